@@ -1,0 +1,34 @@
+#pragma once
+// The environment every test binary runs in, so that results never depend on
+// the machine: offscreen Qt, a pinned fontconfig file, Warsaw time and a
+// neutral locale. Call before any Qt object is made (the test mains do).
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace TestEnv {
+
+void Prepare();
+
+// Repository paths of the source and build trees.
+QString SourceDir();
+QString BinaryDir();
+
+// A file under tests/ of the source tree ("support/fonts.conf").
+QString TestDataPath(const QString& ARelative);
+
+}  // namespace TestEnv
+
+// A fresh folder removed with all its content when the object goes.
+class TempDir {
+public:
+  TempDir();
+  const QString& Path() const { return FPath; }
+  // Absolute path of a file inside the folder.
+  QString File(const QString& AName) const;
+
+private:
+  std::unique_ptr<QTemporaryDir> FDir;
+  QString FPath;
+};
