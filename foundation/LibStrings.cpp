@@ -1,6 +1,7 @@
 #include "foundation/LibStrings.h"
 
 #include "platform/core/CodePages.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
 #include <QtGlobal>
@@ -922,10 +923,10 @@ QString AmountInWords(double Value, const QString& CurrencyWord, const QString& 
   const int decimals = CurrencyDecimals();
   quint64 base = 1;
   for (int k = 0; k < decimals; ++k) base *= 10;
-  const double scaled = std::nearbyint(Value * double(base));
+  const double scaled = Value * double(base);
   if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18)
     RaiseConvertError(QStringLiteral("The amount %1 cannot be written in words").arg(FloatAsStr(Value)));
-  const qint64 subUnits = qint64(scaled);
+  const qint64 subUnits = Round(scaled);
   const quint64 mag = subUnits < 0 ? 0u - quint64(subUnits) : quint64(subUnits);
   QString r = subUnits < 0 ? QStringLiteral("minus ") : QString();
   r += NumberInWords(qint64(mag / base));
