@@ -1,5 +1,6 @@
 #include "foundation/LibStrings.h"
 
+#include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
@@ -631,6 +632,69 @@ TArrayOfString SplitToArray(const QString& Sep, const QString& S, int MaxCount) 
   return result;
 }
 
+bool FindDuplicates(const TStrings& List, QString& Text) {
+  QStringList items = List.ToQStringList();
+  std::stable_sort(items.begin(), items.end(),
+                   [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
+  TStringList dups;
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    if (!AnsiSameText(items[i], items[i - 1])) continue;
+    if (dups.Count() == 0 || !AnsiSameText(dups[dups.Count() - 1], items[i])) dups.Add(items[i - 1]);
+  }
+  Text = dups.CommaText();
+  return dups.Count() > 0;
+}
+
+void SplitOutsideQuotes(const QString& S, QChar Sep, TStrings& List, int MinIndex) {
+  List.BeginUpdate();
+  List.Clear();
+  bool inSingle = false, inDouble = false;
+  int depth = 0;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < S.size(); ++i) {
+    const QChar c = S[i];
+    if (inSingle) {
+      if (c == u'\'') inSingle = false;
+    } else if (inDouble) {
+      if (c == u'"') inDouble = false;
+    } else if (depth > 0) {
+      if (c == u'(') ++depth;
+      else if (c == u')') --depth;
+    } else if (c == u'(') {
+      depth = 1;
+    } else if (c == u'\'') {
+      inSingle = true;
+    } else if (c == u'"') {
+      inDouble = true;
+    } else if (c == Sep) {
+      List.Add(S.mid(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < S.size()) List.Add(S.mid(start));
+  if (MinIndex > 0)
+    while (List.Count() <= MinIndex) List.Add(QString());
+  List.EndUpdate();
+}
+
+void SplitByText(const QString& S, const QString& Sep, TStrings& List) {
+  List.BeginUpdate();
+  List.Clear();
+  if (!S.isEmpty()) {
+    if (Sep.isEmpty()) {
+      List.Add(S);
+    } else {
+      qsizetype start = 0;
+      for (qsizetype i = S.indexOf(Sep); i >= 0; i = S.indexOf(Sep, start)) {
+        List.Add(S.mid(start, i - start));
+        start = i + Sep.size();
+      }
+      List.Add(S.mid(start));
+    }
+  }
+  List.EndUpdate();
+}
+
 QString JoinStrings(const QStringList& Items, const QString& Sep) { return Items.join(Sep); }
 
 // ---------------------------------------------------------------------------
@@ -1247,4 +1311,23 @@ QByteArray ToCodePage(const QString& S, int CodePage) {
   const std::optional<TCodePage> page = CodePageFromNumber(CodePage);
   if (!page) RaiseConvertError(QStringLiteral("Code page %1 is not supported").arg(CodePage));
   return EncodeCodePage(S, *page);
+}
+
+void SaveTextToFile(const QString& S, const QString& FileName, bool Wrap, const QString& Sep) {
+  QString text = Sep.isEmpty() ? S : ReplaceExact(S, Sep, QStringLiteral("\r\n"));
+  if (Wrap && Sep.isEmpty()) {
+    constexpr qsizetype kWidth = 80, kLookBack = 40;
+    qsizetype lineStart = 0;  // 0-based
+    while (text.size() - lineStart > kWidth) {
+      qsizetype cut = lineStart + kWidth;
+      // The last blank among the 41 characters ending at the cut goes to the next line.
+      const qsizetype blank = text.lastIndexOf(u' ', lineStart + kWidth);
+      if (blank >= lineStart + kLookBack) cut = blank;
+      text.insert(cut, QStringLiteral("\r\n"));
+      lineStart = cut + 2;
+    }
+  }
+  TStringList lines;
+  lines.SetText(text);
+  lines.SaveToFile(FileName);
 }

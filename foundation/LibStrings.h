@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+class TStrings;
+
 using TArrayOfString = QStringList;
 
 // ---------------------------------------------------------------------------
@@ -118,6 +120,11 @@ QString ReplaceToken(const QString& S, const QString& NewItem, const QString& Se
 QString AppendDelimited(const QString& A, const QString& B, const QString& Delim);
 void DistinctItems(QString& S, bool TrimItems = true, bool KeepAggregates = true,
                    const QString& Sep = QStringLiteral(","));
+// Text: the comma text of every item found at least twice (letter case
+// ignored), once each, sorted; true when there is one.
+bool FindDuplicates(const TStrings& List, QString& Text);
+void SplitOutsideQuotes(const QString& S, QChar Sep, TStrings& List, int MinIndex = 0);
+void SplitByText(const QString& S, const QString& Sep, TStrings& List);
 TArrayOfString SplitToArray(const QString& Sep, const QString& S, int MaxCount = 0);
 QString JoinStrings(const QStringList& Items, const QString& Sep);
 
@@ -126,6 +133,12 @@ QString JoinStrings(const QStringList& Items, const QString& Sep);
 // ---------------------------------------------------------------------------
 QString FormatStrArray(const QString& Format, const TArrayOfString& Args);
 QString Copy_1(const QString& S, int Index, const QString& finishChars);
+// Writes S as the lines of a string list (CR LF, the ANSI code page, no byte
+// order mark); Sep, when given, marks the line breaks; Wrap without Sep breaks
+// lines longer than 80 characters at a blank. A file that cannot be written
+// raises EFCreateError.
+void SaveTextToFile(const QString& S, const QString& FileName, bool Wrap = false,
+                    const QString& Sep = QString());
 
 // ---------------------------------------------------------------------------
 // Integer texts

@@ -1,7 +1,11 @@
 #include "foundation/LibStrings.h"
 #include "tests/foundation/text/QStringPrint.h"
 
+#include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +316,83 @@ TEST(LibStringsFormat, Copy1) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "(Copy_1) Podaj co najmniej 1 znak w tablicy finishChars !");
   }
+}
+
+TEST(LibStringsItems, SplitIntoLists) {
+  TStringList list;
+  SplitOutsideQuotes("a, f(b,c), 'd,e'", u',', list);
+  EXPECT_EQ(list.ToQStringList(), QStringList({"a", " f(b,c)", " 'd,e'"}));
+  SplitOutsideQuotes("a, f(b,c), 'd,e'", u',', list, 4);
+  EXPECT_EQ(list.ToQStringList(), QStringList({"a", " f(b,c)", " 'd,e'", "", ""}));
+  SplitOutsideQuotes("f(a,(b,c)),')',d", u',', list);
+  EXPECT_EQ(list.ToQStringList(), QStringList({"f(a,(b,c))", "')'", "d"}));
+  SplitOutsideQuotes("f(')'),x", u',', list);
+  EXPECT_EQ(list.ToQStringList(), QStringList({"f(')'),x"}))
+      << "inside parentheses a quote is plain text, so the quote after ')' opens";
+  SplitOutsideQuotes(")a,b,", u',', list);
+  EXPECT_EQ(list.ToQStringList(), QStringList({")a", "b"}));
+  SplitOutsideQuotes("'open,quote", u',', list);
+  EXPECT_EQ(list.ToQStringList(), QStringList({"'open,quote"}));
+
+  struct Case {
+    QString text, sep;
+    QStringList expected;
+  } cases[] = {
+      {"{#}a{#}{#}b{#}", "{#}", {"", "a", "", "b", ""}},
+      {"abc", "{#}", {"abc"}},
+      {"", "{#}", {}},
+      {"a,b", "", {"a,b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    SplitByText(c.text, c.sep, list);
+    EXPECT_EQ(list.ToQStringList(), c.expected);
+  }
+}
+
+TEST(LibStringsItems, FindDuplicates) {
+  TStringList list;
+  list.SetText("b\r\nNowak Jan\r\nA\r\nnowak jan\r\na\r\nc\r\nA\r\nb");
+  QString text = "old";
+  EXPECT_TRUE(FindDuplicates(list, text));
+  EXPECT_EQ(text, "A,b,\"Nowak Jan\"");
+
+  list.SetText("x\r\ny");
+  EXPECT_FALSE(FindDuplicates(list, text));
+  EXPECT_EQ(text, "");
+}
+
+TEST(LibStringsFiles, SaveTextToFileWritesAnsiLines) {
+  TempDir dir;
+  const QString long90 = QString(45, u'a') + u' ' + QString(44, u'b');  // 90 characters, a blank at 46
+  const QString noBlank = QString(170, u'x');
+  struct Case {
+    const char* what;
+    QString text;
+    bool wrap;
+    QString sep;
+    QByteArray expected;
+  } cases[] = {
+      {"separator marks lines", "zażółć|gęślą", false, "|", "za\xBF\xF3\xB3\xE6\r\ng\xEA\x9Cl\xB9\r\n"},
+      {"line breaks kept", "a\nb\r\n", false, "", "a\r\nb\r\n"},
+      {"break at the last blank", long90, true, "",
+       QByteArray(45, 'a') + "\r\n " + QByteArray(44, 'b') + "\r\n"},
+      {"break after 80 without a blank", noBlank, true, "",
+       QByteArray(80, 'x') + "\r\n" + QByteArray(80, 'x') + "\r\n" + QByteArray(10, 'x') + "\r\n"},
+      {"no wrap", noBlank, false, "", QByteArray(170, 'x') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = dir.File("out.txt");
+    SaveTextToFile(c.text, name, c.wrap, c.sep);
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.expected);
+  }
+}
+
+TEST(LibStringsFiles, SaveTextToFileReportsFailure) {
+  TempDir dir;
+  EXPECT_THROW(SaveTextToFile("x", dir.File("missing/folder/out.txt")), EFCreateError);
+  EXPECT_THROW(SaveTextToFile("x", dir.Path()), EFCreateError) << "a folder is not a file";
 }
