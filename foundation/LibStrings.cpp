@@ -498,14 +498,10 @@ int TokenAsInt(const QString& S, int N, int Default) {
   return StrAsIntDef(GetToken(S, QStringLiteral(","), N), Default);
 }
 
-namespace {
-
-// Calls AItem(start, length) for every item of S cut at ASep outside single and
-// double quotes (each kind toggled by its own character while the other is not
-// open). The text after the last separator is passed too, even when empty.
-template <typename F>
-void ForEachItemOutsideQuotes(QStringView S, QChar ASep, F&& AItem) {
+void ScanItemsOutsideQuotes(QStringView S, QChar ASep, bool AParentheses,
+                            const std::function<bool(qsizetype, qsizetype)>& AItem) {
   bool inSingle = false, inDouble = false;
+  int depth = 0;
   qsizetype start = 0;
   for (qsizetype i = 0; i < S.size(); ++i) {
     const QChar c = S[i];
@@ -513,6 +509,11 @@ void ForEachItemOutsideQuotes(QStringView S, QChar ASep, F&& AItem) {
       if (c == u'\'') inSingle = false;
     } else if (inDouble) {
       if (c == u'"') inDouble = false;
+    } else if (depth > 0) {
+      if (c == u'(') ++depth;
+      else if (c == u')') --depth;
+    } else if (c == u'(' && AParentheses) {
+      depth = 1;
     } else if (c == u'\'') {
       inSingle = true;
     } else if (c == u'"') {
@@ -525,13 +526,11 @@ void ForEachItemOutsideQuotes(QStringView S, QChar ASep, F&& AItem) {
   AItem(start, S.size() - start);
 }
 
-}  // namespace
-
 QString GetTokenOutsideQuotes(const QString& S, QChar Sep, int N) {
   if (N < 1) return QString();
   QString result;
   int k = 0;
-  ForEachItemOutsideQuotes(S, Sep, [&](qsizetype start, qsizetype len) {
+  ScanItemsOutsideQuotes(S, Sep, false, [&](qsizetype start, qsizetype len) {
     if (++k == N) {
       result = S.mid(start, len);
       return false;
@@ -648,30 +647,11 @@ bool FindDuplicates(const TStrings& List, QString& Text) {
 void SplitOutsideQuotes(const QString& S, QChar Sep, TStrings& List, int MinIndex) {
   List.BeginUpdate();
   List.Clear();
-  bool inSingle = false, inDouble = false;
-  int depth = 0;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < S.size(); ++i) {
-    const QChar c = S[i];
-    if (inSingle) {
-      if (c == u'\'') inSingle = false;
-    } else if (inDouble) {
-      if (c == u'"') inDouble = false;
-    } else if (depth > 0) {
-      if (c == u'(') ++depth;
-      else if (c == u')') --depth;
-    } else if (c == u'(') {
-      depth = 1;
-    } else if (c == u'\'') {
-      inSingle = true;
-    } else if (c == u'"') {
-      inDouble = true;
-    } else if (c == Sep) {
-      List.Add(S.mid(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (start < S.size()) List.Add(S.mid(start));
+  ScanItemsOutsideQuotes(S, Sep, true, [&](qsizetype start, qsizetype len) {
+    // The rest after the last separator only when it is not empty.
+    if (len > 0 || start + len < S.size()) List.Add(S.mid(start, len));
+    return true;
+  });
   if (MinIndex > 0)
     while (List.Count() <= MinIndex) List.Add(QString());
   List.EndUpdate();

@@ -116,6 +116,13 @@ QString GetToken(const QString& S, const QString& Sep, int N);
 QString TokenFromRight(const QString& S, const QString& Sep, int N);
 int TokenAsInt(const QString& S, int N, int Default = 0);
 QString GetTokenOutsideQuotes(const QString& S, QChar Sep, int N);
+// Calls AItem(start, length), 0-based, for every item of S cut at ASep where it
+// stands outside single and double quotes (each kind toggled by its own
+// character while the other is not open) and, with AParentheses, outside
+// parentheses (where quotes are plain text). The rest after the last separator
+// is passed too, even when empty. AItem returns false to stop.
+void ScanItemsOutsideQuotes(QStringView S, QChar ASep, bool AParentheses,
+                            const std::function<bool(qsizetype, qsizetype)>& AItem);
 QString ReplaceToken(const QString& S, const QString& NewItem, const QString& Sep, int N);
 QString AppendDelimited(const QString& A, const QString& B, const QString& Delim);
 void DistinctItems(QString& S, bool TrimItems = true, bool KeepAggregates = true,
