@@ -34,6 +34,7 @@ private:
 class TAction : public TBasicAction {
 public:
   explicit TAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+  ~TAction() override { SetActionList(nullptr); }
   QString ClassName() const override { return QStringLiteral("TAction"); }
   bool Execute() override;
 

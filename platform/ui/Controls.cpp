@@ -664,8 +664,8 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (FWidget) {
     const QRect want(Left(), Top(), Width(), Height());
     if (FWidget->isWindow()) {
-      if (FWidget->pos() != want.topLeft()) FWidget->move(want.topLeft());
-      if (FWidget->size() != want.size()) FWidget->resize(want.size());
+      // A window's bounds are those of its client area; the frame lies around.
+      if (FWidget->geometry() != want) FWidget->setGeometry(want);
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
       sub->move(want.topLeft());
       if (FWidget->size() != want.size()) FWidget->resize(want.size());
@@ -1063,9 +1063,10 @@ void THostWidget::resizeEvent(QResizeEvent*) {
 
 void THostWidget::moveEvent(QMoveEvent*) {
   if (!FOwner || !isWindow()) return;
-  if (x() != FOwner->Left() || y() != FOwner->Top()) {
-    FOwner->FLeft = x();
-    FOwner->FTop = y();
+  const QPoint p = geometry().topLeft();
+  if (p.x() != FOwner->Left() || p.y() != FOwner->Top()) {
+    FOwner->FLeft = p.x();
+    FOwner->FTop = p.y();
   }
 }
 

@@ -72,6 +72,13 @@ QChar CharOfKey(QKeyEvent* E, Word AKey, TShiftState AShift) {
   return QChar();
 }
 
+// Brings a top-level window to the front and activates it (the offscreen
+// platform has no stacking to change).
+void RaiseWindow(QWidget* W) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) W->raise();
+  W->activateWindow();
+}
+
 TButton* FindButton(TWinControl* AContainer, bool ADefault) {
   for (int i = 0; i < AContainer->ControlCount(); ++i) {
     TControl* c = AContainer->Controls(i);
@@ -192,8 +199,7 @@ void TCustomForm::SetVisible(bool AValue) {
       sub->show();
       if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     } else if (!Parent()) {
-      Widget()->raise();
-      Widget()->activateWindow();
+      RaiseWindow(Widget());
     }
     Widget()->setFocus(Qt::ActiveWindowFocusReason);
   } else {
@@ -204,7 +210,14 @@ void TCustomForm::SetVisible(bool AValue) {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  BringToFront();
+  // Showing a shown form brings it to the front and activates it.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
+    if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  } else if (!Parent()) {
+    RaiseWindow(Widget());
+  } else {
+    BringToFront();
+  }
 }
 
 int TCustomForm::ShowModal() {
@@ -388,6 +401,7 @@ void TCustomForm::DispatchQtKey(QKeyEvent* E, bool APress) {
       return;
     }
     if (key) {
+      // A key taken as a shortcut types no character either.
       if (IsShortCut(key, shift)) return;
       TKeyMessage m{TKeyMessage::KeyDown, key, QChar(), shift, sys};
       KeyMessage(m);
@@ -457,8 +471,9 @@ void TCustomForm::SetFormStyle(TFormStyle AValue) {
       TCustomForm* before = last->Get();
       if (now == before) return;
       *last = TWeakRef<TCustomForm>(now);
-      if (before) Guarded(before, [before] { before->Deactivate(); });
-      if (now) Guarded(now, [now] { now->Activate(); });
+      // A form being freed gets no more notifications.
+      if (before && !before->Destroying()) Guarded(before, [before] { before->Deactivate(); });
+      if (now && !now->Destroying()) Guarded(now, [now] { now->Activate(); });
     });
     Realign();
   } else if (AValue == fsMDIChild) {
@@ -579,7 +594,7 @@ void TApplication::HandleException(TObject* ASender) {
       if (OnException)
         OnException(ASender, E);
       else
-        ShowException(E);
+        ShowExceptionOf(ASender, E);
     } catch (const std::exception& inner) {
       std::fprintf(stderr, "Error while reporting an error: %s\n", inner.what());
     } catch (...) {
@@ -599,7 +614,9 @@ void TApplication::HandleException(TObject* ASender) {
   }
 }
 
-void TApplication::ShowException(const Exception& E) {
+void TApplication::ShowException(const Exception& E) { ShowExceptionOf(nullptr, E); }
+
+void TApplication::ShowExceptionOf(TObject* ASender, const Exception& E) {
   auto show = [this](const Exception& X) {
     if (ExceptionDialog)
       ExceptionDialog(nullptr, X);
@@ -608,7 +625,9 @@ void TApplication::ShowException(const Exception& E) {
   };
   if (InPaint()) {
     const TReportedError copy(E.Message(), E.ClassName());
-    PostAfterPaint(&E, [show, copy] { show(copy); });
+    // One box per control, whatever number of paints fail before it shows.
+    PostAfterPaint(ASender ? static_cast<const void*>(ASender) : static_cast<const void*>(this),
+                   [show, copy] { show(copy); });
     return;
   }
   show(E);

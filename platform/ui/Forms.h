@@ -170,6 +170,9 @@ public:
   // silent, anything else goes to OnException or the error dialog.
   void HandleException(TObject* ASender);
   void ShowException(const Exception& E);
+  // As ShowException, for the exception of a given sender: raised while
+  // painting, it is shown after the paint, once per sender.
+  void ShowExceptionOf(TObject* ASender, const Exception& E);
   TExceptionEvent OnException;
   // The error dialog; the message functions install theirs at start-up.
   TExceptionEvent ExceptionDialog;
