@@ -88,7 +88,6 @@ private:
 };
 
 TARVO_DECLARE_EXCEPTION(EComponentError, Exception);
-TARVO_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 
 enum TComponentStateItem : unsigned {
   csLoading = 1u << 0,
