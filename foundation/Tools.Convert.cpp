@@ -1,5 +1,6 @@
 #include "foundation/Tools.Convert.h"
 
+#include "foundation/LibStrings.h"
 #include "platform/core/SysUtils.h"
 
 int TConvert::HexToInt(const QString& AHex) {
@@ -24,9 +25,7 @@ int TConvert::AlphaToInt(const QString& AValue) {
 }
 
 QString TConvert::PhoneNumberToMobile(const QString& ANumber) {
-  QString digits;
-  for (QChar c : ANumber.trimmed())
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  QString digits = DigitsOnly(ANumber.trimmed(), true);
   if (digits.size() == 11 && digits.startsWith(QLatin1String("48"))) digits.remove(0, 2);
   return digits;
 }

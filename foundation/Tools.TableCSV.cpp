@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LibStrings.h"
 #include "foundation/Tools.Messages.h"
 
 namespace {
@@ -310,6 +311,11 @@ int TTableCSV::GetAsInteger(const QString& ACol, int ARow) const {
 }
 
 double TTableCSV::GetAsFloat(const QString& ACol, int ARow) const { return NumberOrZero(GetAsString(ACol, ARow)); }
+
+TDateTime TTableCSV::GetAsDate(const QString& ACol, int ARow) const {
+  TDateTime value;
+  return TryStrToDateTime(GetAsString(ACol, ARow), value) ? DateOf(value) : TDateTime();
+}
 
 void TTableCSV::SetAsString(const QString& ACol, int ARow, const QString& AValue) {
   if (!IsGoodRecNo(ARow)) RaiseError(QStringLiteral("DoSetField"), QStringLiteral("Wiersz poza zasięgiem!: %1").arg(ARow));
@@ -955,21 +961,19 @@ void TUpdateInsertCSV::Put(const QString& AFieldName, const QString& AValue) {
 void TUpdateInsertCSV::Put(const QString& AFieldName, int AValue) { Put(AFieldName, QString::number(AValue)); }
 
 void TUpdateInsertCSV::Put(const QString& AFieldName, double AValue) {
-  TFormatSettings fs = PolishFormatSettings();
-  fs.DecimalSeparator = u'.';
-  Put(AFieldName, FloatToStr(AValue, fs));
+  Put(AFieldName, FloatAsStrDot(AValue));
 }
 
 void TUpdateInsertCSV::Put(const QString& AFieldName, bool AValue) {
   Put(AFieldName, AValue ? GetCharTrue() : GetCharFalse());
 }
 
-void TUpdateInsertCSV::PutDT(const QString& AFieldName, const QDateTime& AValue) {
-  Put(AFieldName, AValue.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+void TUpdateInsertCSV::PutDT(const QString& AFieldName, TDateTime AValue) {
+  Put(AFieldName, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), AValue));
 }
 
-void TUpdateInsertCSV::PutDate(const QString& AFieldName, const QDate& AValue) {
-  Put(AFieldName, AValue.toString(QStringLiteral("yyyy-MM-dd")));
+void TUpdateInsertCSV::PutDate(const QString& AFieldName, TDateTime AValue) {
+  Put(AFieldName, FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue));
 }
 
 bool TUpdateInsertCSV::IsFieldSet(const QString& AFieldName) const {

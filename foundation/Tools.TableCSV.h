@@ -10,8 +10,6 @@
 // quotes every cell that needs it, so a saved table reads back whole, and
 // writes a temporary file that replaces the old one only once it is complete.
 
-#include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/CodePages.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/SysUtils.h"
 
 TARVO_DECLARE_EXCEPTION(ETableCSVError, Exception);
@@ -83,6 +82,8 @@ public:
   QString GetAsString(const QString& ACol, int ARow) const;
   int GetAsInteger(const QString& ACol, int ARow) const;
   double GetAsFloat(const QString& ACol, int ARow) const;
+  // The date part of the cell read as a date-time; 0 when it is none.
+  TDateTime GetAsDate(const QString& ACol, int ARow) const;
   void SetAsString(const QString& ACol, int ARow, const QString& AValue);
   void SetAsInteger(const QString& ACol, int ARow, int AValue);
   QString GetCell(int ARow) const;
@@ -148,8 +149,8 @@ public:
   void Put(const QString& AFieldName, bool AValue);
   void Put(const QString& AFieldName, const char* AValue) { Put(AFieldName, QString::fromUtf8(AValue)); }
   // "yyyy-mm-dd hh:nn:ss" and "yyyy-mm-dd".
-  void PutDT(const QString& AFieldName, const QDateTime& AValue);
-  void PutDate(const QString& AFieldName, const QDate& AValue);
+  void PutDT(const QString& AFieldName, TDateTime AValue);
+  void PutDate(const QString& AFieldName, TDateTime AValue);
   bool IsFieldSet(const QString& AFieldName) const;
 
   bool Insert(TTableCSV& ATableCSV, int AForceRow = -1);
