@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "tests/foundation/utils/QtPrinters.h"
+
 #include <map>
 
 namespace {
