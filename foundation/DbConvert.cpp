@@ -1,5 +1,6 @@
 #include "foundation/DbConvert.h"
 
+#include "foundation/DbAP.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
 
@@ -197,7 +198,7 @@ QString EncodeBase36Pairs(const QString& S) {
 
 QString UCP(const QString& S) {
   auto fail = [](const QString& text) {
-    if (DbConvertHooks().ShowError) DbConvertHooks().ShowError(text);
+    AP::Messages().MsgError(text);
     return QString();
   };
   if (S.size() % 2 != 0) return fail(QStringLiteral("(UCP) APass powinno mieć parzystą ilość znaków!"));
@@ -266,11 +267,4 @@ QString ZDecompressStr(const QString& S, qsizetype AMaxSize) {
   }
   inflateEnd(&zs);
   return FromAnsi(out);
-}
-
-// --------------------------------------------------------------- hooks
-
-TDbConvertHooks& DbConvertHooks() {
-  static TDbConvertHooks hooks;
-  return hooks;
 }

@@ -6,7 +6,6 @@
 // compressed replies.
 
 #include <QString>
-#include <functional>
 
 // ------------------------------------------------------------------ numbers
 
@@ -63,8 +62,7 @@ qint64 BaseToInt(const QString& S, int ABase);
 // Every UTF-16 unit of S as two base-36 digits.
 QString EncodeBase36Pairs(const QString& S);
 // The reverse of EncodeBase36Pairs. An odd length, or a pair that is no
-// base-36 number, is reported through DbConvertHooks().ShowError and gives
-// an empty text.
+// base-36 number, is shown as an error box and gives an empty text.
 QString UCP(const QString& S);
 
 // -------------------------------------------------------------- sex letters
@@ -83,12 +81,3 @@ bool IsZlibData(const QString& S);
 // S as wire bytes, inflated, and read back in the wire code page. A stream
 // that is no valid zlib data, or inflates beyond AMaxSize bytes, raises.
 QString ZDecompressStr(const QString& S, qsizetype AMaxSize = MaxInflatedSize);
-
-// --------------------------------------------------------------- hooks
-
-// The error dialog of the message functions, installed by the controls
-// library at start; no dialog while it is empty.
-struct TDbConvertHooks {
-  std::function<void(const QString&)> ShowError;
-};
-TDbConvertHooks& DbConvertHooks();

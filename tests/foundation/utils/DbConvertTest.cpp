@@ -1,4 +1,6 @@
+#include "foundation/DbAP.h"
 #include "foundation/DbConvert.h"
+#include "tests/foundation/link/MessageRecorder.h"
 
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
@@ -163,23 +165,23 @@ TEST(DbConvert, BaseConversions) {
 }
 
 TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
-  std::vector<QString> errors;
-  DbConvertHooks().ShowError = [&](const QString& t) { errors.push_back(t); };
+  auto boxes = std::make_shared<TMessageRecorder>();
+  AP::SetMessages(boxes);
   const QString secret = QStringLiteral("Tajne hasło ż!");
   const QString encoded = EncodeBase36Pairs(secret);
   EXPECT_EQ(encoded.size(), secret.size() * 2);
   EXPECT_EQ(EncodeBase36Pairs("Az"), "1t3e");
   EXPECT_EQ(UCP(encoded), secret);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(boxes->Calls.empty());
 
   EXPECT_EQ(UCP("abc"), "");
   EXPECT_EQ(UCP("1t3"), "");
   EXPECT_EQ(UCP("1T3e"), "");  // a capital is no digit
-  EXPECT_EQ(errors, (std::vector<QString>{QStringLiteral("(UCP) APass powinno mieć parzystą ilość znaków!"),
-                                          QStringLiteral("(UCP) APass powinno mieć parzystą ilość znaków!"),
-                                          QStringLiteral("(UCP) APass zawiera niedozwolone znaki!")}));
+  EXPECT_EQ(boxes->Boxes(), (QStringList{QStringLiteral("error: (UCP) APass powinno mieć parzystą ilość znaków!"),
+                                         QStringLiteral("error: (UCP) APass powinno mieć parzystą ilość znaków!"),
+                                         QStringLiteral("error: (UCP) APass zawiera niedozwolone znaki!")}));
   EXPECT_EQ(UCP(""), "");
-  DbConvertHooks() = {};
+  AP::SetMessages(nullptr);
 }
 
 TEST(DbConvert, SexLetters) {
