@@ -81,6 +81,87 @@ QString IntStrDef(const QString& S, const QString& ADefault) {
   return QStringLiteral("0");
 }
 
+// -------------------------------------------------------------------- dates
+
+namespace {
+
+// The SQL forms are fixed whatever the process-wide settings say.
+const TFormatSettings& SqlDateSettings() {
+  static const TFormatSettings settings = [] {
+    TFormatSettings s = PolishFormatSettings();
+    s.DateSeparator = u'-';
+    s.TimeSeparator = u':';
+    s.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+    return s;
+  }();
+  return settings;
+}
+
+const bool kFormatsSet = (InitDbConvertFormats(), true);
+
+}  // namespace
+
+void InitDbConvertFormats() {
+  TFormatSettings& s = FormatSettings();
+  s.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+  s.LongDateFormat = QStringLiteral("d MMMM yyyy");
+  s.DateSeparator = u'-';
+  s.TimeSeparator = u':';
+}
+
+QString SQLDateTime(TDateTime AValue) {
+  return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.z"), AValue, SqlDateSettings());
+}
+
+QString SQLDate(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue, SqlDateSettings()); }
+
+QString SQLDateOr(const QString& ADefault, TDateTime AValue) { return AValue.IsNull() ? ADefault : SQLDate(AValue); }
+
+QString SQLDateTimeStr(const QString& ADate, const QString& ATime) {
+  const QString date = Trim(ADate);
+  QString time = Trim(ATime);
+  if (time == QLatin1String("23:59")) time = QStringLiteral("23:59:59");
+  if (IsNULLStr(date)) return QStringLiteral("NULL");
+  if (date.isEmpty()) return QString();
+  TDateTime probe;
+  static const QStringList words{"NOW", "TODAY", "YESTERDAY", "TOMORROW"};
+  if (!words.contains(date, Qt::CaseInsensitive) && !TryStrToDate(date, probe) &&
+      !TryStrToDate(date, probe, SqlDateSettings()))
+    throw EConvertError(QStringLiteral("'%1' nie jest poprawną datą").arg(ADate));
+  if (!time.isEmpty() && !TryStrToTime(time, probe) && !TryStrToTime(time, probe, SqlDateSettings()))
+    throw EConvertError(QStringLiteral("'%1' nie jest poprawnym czasem").arg(ATime));
+  return date + QLatin1Char(' ') + time;
+}
+
+QString DBDateStr(const QString& S) {
+  try {
+    QString text = S;
+    QString bare = Trim(S);
+    while (bare.startsWith(u'\'') || bare.endsWith(u'\'')) {
+      if (bare.startsWith(u'\'')) bare.remove(0, 1);
+      if (bare.endsWith(u'\'')) bare.chop(1);
+      bare = Trim(bare);
+    }
+    if (bare.compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
+      const TDateTime now = AP::Session().GetServerTime();
+      // The server could not tell its time: no date rather than a wrong one.
+      if (now.Value() <= 0) return QString();
+      text = DateTimeToStr(now);
+    }
+    if (Trim(text).isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return QString();
+    const TDateTime value = StrToDateTimeDef(text, 0);
+    return value.IsNull() ? QString() : SQLDate(value);
+  } catch (const EAbort&) {
+    throw;  // the program is ending: not a failure of this conversion
+  } catch (...) {
+    return QString();
+  }
+}
+
+TDateTime DBStrToDateDef(const QString& S, TDateTime ADefault) { return StrToDateDef(DBDateStr(S), ADefault); }
+
+TDateTime DBStrToDateTimeDef(const QString& S, TDateTime ADefault) { return StrToDateTimeDef(S, ADefault); }
+
 // --------------------------------------------------- lists, fields, WHERE
 
 QString SQLQuotedInList(const QString& AList, int& ACount) {
