@@ -1,6 +1,7 @@
 #include "foundation/DbConvert.h"
 
 #include "foundation/DbAP.h"
+#include "foundation/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
 
@@ -53,6 +54,12 @@ double DBStrToFloatDef(const QString& S, double ADefault) {
 }
 
 QString DBFloatStr(const QString& S, double ADefault) { return FloatToStr(DBStrToFloatDef(S, ADefault)); }
+
+QString DBAmountAsCurrencyStr(const QString& S, double ADefault) {
+  return AmountAsCurrencyStr(DBStrToFloatDef(S, ADefault));
+}
+
+QString DBAmountAsStr(const QString& S, double ADefault) { return AmountAsStr(DBStrToFloatDef(S, ADefault)); }
 
 QString SQLFloatStr(const QString& S) {
   const QString t = Trim(S);
@@ -136,13 +143,7 @@ QString SQLDateTimeStr(const QString& ADate, const QString& ATime) {
 QString DBDateStr(const QString& S) {
   try {
     QString text = S;
-    QString bare = Trim(S);
-    while (bare.startsWith(u'\'') || bare.endsWith(u'\'')) {
-      if (bare.startsWith(u'\'')) bare.remove(0, 1);
-      if (bare.endsWith(u'\'')) bare.chop(1);
-      bare = Trim(bare);
-    }
-    if (bare.compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
+    if (TrimLeftChar(S, u'\'').compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
       const TDateTime now = AP::Session().GetServerTime();
       // The server could not tell its time: no date rather than a wrong one.
       if (now.Value() <= 0) return QString();
@@ -180,6 +181,12 @@ QString SQLQuotedInList(const QString& AList, int& ACount) {
 QString SQLQuotedInList(const QString& AList) {
   int count = 0;
   return SQLQuotedInList(AList, count);
+}
+
+QString StringsToInList(const TStrings& AStrings, int AFrom, int ATo) {
+  QStringList items;
+  for (int i = std::max(AFrom, 0); i <= ATo && i < AStrings.Count(); ++i) items << AStrings[i];
+  return QLatin1Char('(') + items.join(u',') + QLatin1Char(')');
 }
 
 QString PadRightTo(const QString& S, int N) {

@@ -5,6 +5,7 @@
 // WHERE joining, base-36 numbers, sex letters and the inflation of
 // compressed replies.
 
+#include "platform/core/Classes.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ QString SQLFloatStr(const QString& S);
 // AValue with exactly ADecimals digits after ".", fixed notation, no
 // grouping. A value that is not finite raises EConvertError.
 QString SQLFloat(int ADecimals, double AValue);
+// DBFloatStr's value as an amount with and without the currency.
+QString DBAmountAsCurrencyStr(const QString& S, double ADefault);
+QString DBAmountAsStr(const QString& S, double ADefault);
 // S with every "," replaced by ".".
 QString CommaToDot(const QString& S);
 // The decimal text of the integer in S (trimmed), else that of ADefault,
@@ -64,6 +68,10 @@ TDateTime DBStrToDateTimeDef(const QString& S, TDateTime ADefault);
 // 0 for a blank list.
 QString SQLQuotedInList(const QString& AList, int& ACount);
 QString SQLQuotedInList(const QString& AList);
+
+// "(" + the items AFrom..ATo (0-based; positions outside the list skipped)
+// joined by "," + ")". The items go in as they are: callers pass ids.
+QString StringsToInList(const TStrings& AStrings, int AFrom, int ATo);
 
 // S padded with blanks on the right and cut to exactly N characters.
 QString PadRightTo(const QString& S, int N);

@@ -1,5 +1,6 @@
 #include "foundation/DbAP.h"
 #include "foundation/DbConvert.h"
+#include "foundation/LibStrings.h"
 #include "tests/foundation/link/MessageRecorder.h"
 
 #include "platform/core/CodePages.h"
@@ -315,6 +316,25 @@ TEST(DbConvert, DBDateStr) {
   AP::SetSession(std::make_shared<FixedClockSession>(-1));
   EXPECT_EQ(DBDateStr("NOW"), "");
   AP::SetSession(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DbConvert, StringsToInListAndAmounts) {
+  TStringList list;
+  list.Add("10");
+  list.Add("20");
+  list.Add("30");
+  EXPECT_EQ(StringsToInList(list, 1, 5), "(20,30)");
+  EXPECT_EQ(StringsToInList(list, 0, 2), "(10,20,30)");
+  EXPECT_EQ(StringsToInList(list, -2, 0), "(10)");
+  EXPECT_EQ(StringsToInList(list, 3, 5), "()");
+  EXPECT_EQ(StringsToInList(list, 2, 1), "()");
+  EXPECT_EQ(DBAmountAsStr("1234.5", 0), AmountAsStr(1234.5));
+  EXPECT_EQ(DBAmountAsCurrencyStr("12,5", 0), AmountAsCurrencyStr(12.5));
+  EXPECT_EQ(DBAmountAsCurrencyStr("x", 3), AmountAsCurrencyStr(3));
 }
 
 }  // namespace
