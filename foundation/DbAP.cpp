@@ -1,6 +1,8 @@
 #include "foundation/DbAP.h"
 
 #include "foundation/DbAP_Frame.h"
+#include "foundation/Logger.Factory.h"
+#include "foundation/Tools.Debug.h"
 #include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 
@@ -110,8 +112,10 @@ struct TIndicatorGuard {
   ~TIndicatorGuard() { AP::WaitIndicator().Disable(); }
 };
 
-void Log(TAPLogKind AKind, const QString& AText) {
-  if (AP::OnLog) AP::OnLog(AKind, AText);
+// Lines of the link go to logger "TarvoLog" under the link's class name; the
+// logger masks the secrets it can recognise in any line.
+void Log(TLogLevel ALevel, const QString& AText) {
+  GetLogger(QStringLiteral("TarvoLog")).Log(ALevel, AText, QStringLiteral("RizER"));
 }
 
 // Up to the first "{#}" (the whole text when there is none).
@@ -125,27 +129,17 @@ bool IsSuccessWord(const QString& AWord) {
   return w == QLatin1String("OK") || w == QLatin1String("{-}") || w == QLatin1String("WARNING");
 }
 
-// Statements that name a column holding a secret: their literals and their
-// replies never reach the log.
+// Statements that name a column holding a secret: the values in their replies
+// never reach the log (the logger cannot tell such a reply from any other).
 bool NamesSecret(const QString& AStatement) {
   static const QRegularExpression secret(QStringLiteral("PASS|TICKET|SECRET"),
                                          QRegularExpression::CaseInsensitiveOption);
   return secret.match(AStatement).hasMatch();
 }
 
-QString MaskLiterals(const QString& AStatement) {
-  static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
-  QString out = AStatement;
-  out.replace(literal, QStringLiteral("'***'"));
-  return out;
-}
-
 QString QueryForLog(const QString& ACode, const QString& ABody) {
   QString body = ABody;
-  if (ACode == QLatin1String("01") || ACode == QLatin1String("37"))
-    AP::MaskFields(body, {2}, QStringLiteral("***"));
-  else if (ACode == QLatin1String("02") && NamesSecret(body))
-    body = MaskLiterals(body);
+  if (ACode == QLatin1String("01") || ACode == QLatin1String("37")) AP::MaskFields(body, {2}, QStringLiteral("***"));
   return body;
 }
 
@@ -153,17 +147,6 @@ QString ReplyForLog(const QString& ACode, const QString& ABody, const QString& A
   if (ACode == QLatin1String("02") && NamesSecret(ABody)) {
     const QString word = FirstHashField(AReply);
     return word == AReply ? AReply : word + KField + QStringLiteral("***");
-  }
-  if (ACode == QLatin1String("00")) {
-    // The update password: part 5 of the "{@}"-joined UPDATE_TO item.
-    QStringList items = AReply.split(KField);
-    for (QString& item : items) {
-      if (!item.startsWith(QLatin1String("UPDATE_TO:"), Qt::CaseInsensitive)) continue;
-      QStringList parts = item.split(APTokens::LineBreak);
-      if (parts.size() >= 5) parts[4] = QStringLiteral("***");
-      item = parts.join(APTokens::LineBreak);
-    }
-    return items.join(KField);
   }
   return AReply;
 }
@@ -433,7 +416,7 @@ struct TAPRequest {
   void TakeHeader(const APFrame::TReply& AParts) {
     IAPSession& session = AP::Session();
     AP::ServerTimeStamp = FromAnsi(AParts.TimeStamp);
-    if (session.TimeStamp() == QLatin1String("0") || session.NoRestartNeeded())
+    if (session.TimeStamp() == QLatin1String("0") || TDebug::Instance().NoRestartNeeded)
       session.SetTimeStamp(AP::ServerTimeStamp);
     if (AParts.HasServerTime && HasBody && !Body.contains(QLatin1String("G_MESSAGES"), Qt::CaseInsensitive)) {
       const QString text = FromAnsi(AParts.ServerTime).trimmed();
@@ -455,7 +438,7 @@ struct TAPRequest {
     }
     if (error != SocketErrorNone && WaitCounter > TORepeat) {
       if (AP::LogResponses)
-        Log(TAPLogKind::Response, QStringLiteral("*** TIMEOUT *** (%1 x %2)").arg(Timeout).arg(TORepeat));
+        Log(TLogLevel::ctResponse, QStringLiteral("*** TIMEOUT *** (%1 x %2)").arg(Timeout).arg(TORepeat));
       const QString hint =
           Code == QLatin1String("00")
               ? QStringLiteral("<b>Problem z połączeniem może wynikać z przekroczenia limitu równocześnie "
@@ -668,7 +651,7 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
     TPendingGuard pending;
     TIndicatorGuard indicator;
     const QString logBody = QueryForLog(ACode, request.Body);
-    if (LogQueries && AStream) Log(TAPLogKind::Query, ACode + KField + logBody);
+    if (LogQueries && AStream) Log(TLogLevel::ctQuery, ACode + KField + logBody);
     request.Run();
     reply = request.Reply;
   }
@@ -678,9 +661,9 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
     if (reply.isEmpty() && !Terminating) {
       const QString body = QueryForLog(ACode, request.Body);
       Messages().MsgError(QStringLiteral("(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: ") + body);
-      Log(TAPLogKind::Error, QStringLiteral("NO RESPONSE for query: %1!").arg(body));
+      Log(TLogLevel::ctError, QStringLiteral("NO RESPONSE for query: %1!").arg(body));
     } else {
-      Log(TAPLogKind::Response, ReplyForLog(ACode, request.Body, reply));
+      Log(TLogLevel::ctResponse, ReplyForLog(ACode, request.Body, reply));
     }
   }
   AResult = reply;

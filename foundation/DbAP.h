@@ -40,10 +40,6 @@ private:
   int FCounter = 0;
 };
 
-// Where the link's log lines go: the request, reply and error lines of logger
-// "TarvoLog".
-enum class TAPLogKind { Query, Response, Error };
-
 class AP {
 public:
   // --- settings (the shell sets them from the ini file) ---
@@ -95,8 +91,6 @@ public:
   static IAPMessages& Messages();
   static IAPApplication& Application();
   static IAPSession& Session();
-  // Log sink; the default writes to logger "TarvoLog".
-  static inline std::function<void(TAPLogKind, const QString&)> OnLog;
 
   // --- connection ---
   static TConnectionStatus Connect();

@@ -55,8 +55,6 @@ public:
   virtual void SetTimeStamp(const QString& AValue) { FTimeStamp = AValue; }
   virtual QString TimeToRestart() const { return FTimeToRestart; }
   virtual void SetTimeToRestart(const QString& AValue) { FTimeToRestart = AValue; }
-  // Service switch: the timestamp follows the server on every reply.
-  virtual bool NoRestartNeeded() const { return false; }
   // Dialect flag characters.
   virtual QString CharTrue() const { return QStringLiteral("T"); }
   virtual QString CharFalse() const { return QStringLiteral("N"); }
