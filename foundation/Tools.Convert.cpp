@@ -3,6 +3,32 @@
 #include "foundation/LibStrings.h"
 #include "platform/core/SysUtils.h"
 
+QMap<QString, TRecipient> TConvert::DBTableToGenericUserDict(
+    int ARowCount, const std::function<QString(int, const QString&)>& ACell) {
+  QMap<QString, TRecipient> users;
+  for (int r = 0; r < ARowCount; ++r) {
+    TRecipient u;
+    u.Who = StrAsIntDef(ACell(r, QStringLiteral("WHO")).trimmed(), 0);
+    u.WhoID = StrAsIntDef(ACell(r, QStringLiteral("WHO_ID")).trimmed(), 0);
+    u.Name = ACell(r, QStringLiteral("NAME"));
+    u.Forename = ACell(r, QStringLiteral("FORENAME"));
+    u.Email = ACell(r, QStringLiteral("EMAIL"));
+    u.Mobile = PhoneNumberToMobile(ACell(r, QStringLiteral("MOBILE")));
+    u.IDFiled = ACell(r, QStringLiteral("IDFIELD"));
+    const QString key = u.KeyText();
+    if (!users.contains(key)) users.insert(key, u);
+  }
+  return users;
+}
+
+QString TConvert::UserToAPMailUser(const TRecipient& AUser) {
+  return AUser.Email + QLatin1Char(',') + QString::number(AUser.Who) + QLatin1Char(',') + QString::number(AUser.WhoID);
+}
+
+QString TConvert::UserToAPSMSUser(const TRecipient& AUser) {
+  return AUser.Mobile + QLatin1Char(',') + QString::number(AUser.Who) + QLatin1Char(',') + QString::number(AUser.WhoID);
+}
+
 int TConvert::HexToInt(const QString& AHex) {
   qint32 value = 0;
   const int code = ValInt32(QLatin1Char('$') + AHex, value);

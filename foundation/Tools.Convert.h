@@ -5,13 +5,42 @@
 // Paths are built with "/" (Qt takes it on every system). Names of files that
 // come from the server go through SafeFileName before they reach a path.
 
+#include <QMap>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/CodePages.h"
 
+// What the converters and the recipient checks read of a message recipient
+// (the generic user of the data model): its key and its descriptor. The data
+// model fills it from its own objects.
+struct TRecipient {
+  int Who = 0;    // the kind: 1 student, 2 teacher, 4 dean's office employee
+  int WhoID = 0;  // the person's id
+  QString Name;
+  QString Forename;
+  QString Email;
+  QString Mobile;
+  QString IDFiled;  // the album number, teacher code or login
+  bool Archival = false;
+
+  // Who, "_", WhoID: the key of a recipient set.
+  QString KeyText() const { return QString::number(Who) + QLatin1Char('_') + QString::number(WhoID); }
+};
+
 class TConvert {
 public:
+  // The recipients of the rows of a result table (columns WHO, WHO_ID, NAME,
+  // FORENAME, EMAIL, MOBILE, IDFIELD) by their key. ACell gives a row's value
+  // of a column. A key that comes again keeps its first row.
+  static QMap<QString, TRecipient> DBTableToGenericUserDict(
+      int ARowCount, const std::function<QString(int ARow, const QString& AColumn)>& ACell);
+  // One recipient of the server's mail procedure: Email, ",", Who, ",", WhoID.
+  static QString UserToAPMailUser(const TRecipient& AUser);
+  // One recipient of the server's SMS procedure: Mobile, ",", Who, ",", WhoID.
+  static QString UserToAPSMSUser(const TRecipient& AUser);
+
   // The value of AHex read as a hexadecimal number; EConvertError
   // "Conversion error: <position>" for a text that does not read.
   static int HexToInt(const QString& AHex);

@@ -2,6 +2,7 @@
 
 #include "foundation/LibStrings.h"
 #include "foundation/Tools.Convert.h"
+#include "foundation/Logger.Factory.h"
 #include "foundation/Tools.Messages.h"
 
 std::function<int(int)> TStudySystemValidator::SysOfStudySystem;
@@ -88,6 +89,40 @@ void TEmailAddressValidator::Validate(const QString& AValue, const QString&) {
   const qsizetype dot = domain.indexOf(QLatin1Char('.'));
   if (dot < 0 || domain.size() - dot - 1 < 2) Refuse(QStringLiteral("Niepoprawny adres email"));
   if (!IsIdentText(local) || !IsIdentText(domain)) Refuse(QStringLiteral("Adres zawiera niedozwolone znaki"));
+}
+
+namespace {
+
+bool CheckRecipient(const TRecipient& AUser, QString& AErrorMsg, const QString& AClass,
+                    const std::function<void()>& AChecks) {
+  try {
+    AChecks();
+    return true;
+  } catch (const EValidationError& e) {
+    GetLogger(QStringLiteral("error"))
+        .Error(AUser.Name + QStringLiteral(" (") + AUser.IDFiled + QStringLiteral(") ") + e.Message(), AClass);
+    AErrorMsg = e.Message();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool TSMSValidator::Validate(const TRecipient& AUser, QString& AErrorMsg) {
+  return CheckRecipient(AUser, AErrorMsg, QStringLiteral("TSMSValidator"), [&] {
+    TEmptyValidator::Validate(AUser.Mobile, QStringLiteral("Brak numeru telefonu"));
+    TMobileValidator::Validate(AUser.Mobile);
+    TPositiveValidator::Validate(QString::number(AUser.Who), QStringLiteral("Błędny typ odbiorcy"));
+  });
+}
+
+bool TMailValidator::Validate(const TRecipient& AUser, QString& AErrorMsg) {
+  return CheckRecipient(AUser, AErrorMsg, QStringLiteral("TMailValidator"), [&] {
+    TEmptyValidator::Validate(AUser.Email, QStringLiteral("Brak adresu email"));
+    TEmailAddressValidator::Validate(AUser.Email);
+    TPositiveValidator::Validate(QString::number(AUser.WhoID), QStringLiteral("Błędny identyfikator odbiorcy"));
+    TPositiveValidator::Validate(QString::number(AUser.Who), QStringLiteral("Błędny typ odbiorcy"));
+  });
 }
 
 bool TTimeValidator::ValidateHour(const QString& AHour, QString& AErrorMsg, bool AAcceptEmpty) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/Core.Exceptions.h"
+#include "foundation/Tools.Convert.h"
 
 // A reference to a check taking the value and the message.
 using TValidatorDelegate = std::function<void(const QString& AValue, const QString& AMsg)>;
@@ -54,6 +55,18 @@ public:
 class TEmailAddressValidator : public TValidator {
 public:
   static void Validate(const QString& AValue, const QString& AMsg = QString());
+};
+
+// Recipient checks of the SMS and e-mail windows: false with the message (also
+// written to the "error" log) for the first check that fails.
+class TSMSValidator {
+public:
+  static bool Validate(const TRecipient& AUser, QString& AErrorMsg);
+};
+
+class TMailValidator {
+public:
+  static bool Validate(const TRecipient& AUser, QString& AErrorMsg);
 };
 
 class TTimeValidator {

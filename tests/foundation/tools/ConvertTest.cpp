@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/tools/QtPrinters.h"
@@ -139,4 +140,24 @@ TEST(UnitCodeGenerator, CountsPartsUntilExhausted) {
   shortPattern.values = {QStringLiteral("A")};
   shortPattern.params = {TFormatOptions::foAutoInc};
   EXPECT_THROW(TUnitCodeGenerator(&shortPattern).GetNext(), EArgumentOutOfRangeException);
+}
+
+TEST(Convert, RecipientSets) {
+  // Rows of a result table; the third repeats the first one's key.
+  const QList<QMap<QString, QString>> rows = {
+      {{"WHO", "1"}, {"WHO_ID", "15"}, {"NAME", "Nowak"}, {"FORENAME", "Anna"}, {"EMAIL", "a@uczelnia.pl"},
+       {"MOBILE", "+48 601-234-567"}, {"IDFIELD", "A15"}},
+      {{"WHO", "2"}, {"WHO_ID", "15"}, {"NAME", "Lis"}, {"MOBILE", "0048601234567"}},
+      {{"WHO", "1"}, {"WHO_ID", "15"}, {"NAME", "Duplikat"}},
+  };
+  const auto users = TConvert::DBTableToGenericUserDict(
+      static_cast<int>(rows.size()), [&](int ARow, const QString& ACol) { return rows.at(ARow).value(ACol); });
+  ASSERT_EQ(users.keys(), QStringList({"1_15", "2_15"}));
+  const TRecipient& anna = users.value(QStringLiteral("1_15"));
+  EXPECT_EQ(anna.Name, QStringLiteral("Nowak"));  // the first row of a key stays
+  EXPECT_EQ(anna.Mobile, QStringLiteral("601234567"));
+  EXPECT_EQ(anna.IDFiled, QStringLiteral("A15"));
+  EXPECT_FALSE(anna.Archival);
+  EXPECT_EQ(TConvert::UserToAPMailUser(anna), QStringLiteral("a@uczelnia.pl,1,15"));
+  EXPECT_EQ(TConvert::UserToAPSMSUser(users.value(QStringLiteral("2_15"))), QStringLiteral("0048601234567,2,15"));
 }
