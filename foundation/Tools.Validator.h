@@ -8,6 +8,7 @@
 
 #include "foundation/Core.Exceptions.h"
 #include "foundation/Tools.Convert.h"
+#include "foundation/Tools.Messages.h"
 
 // A reference to a check taking the value and the message.
 using TValidatorDelegate = std::function<void(const QString& AValue, const QString& AMsg)>;
@@ -67,6 +68,20 @@ public:
 class TMailValidator {
 public:
   static bool Validate(const TRecipient& AUser, QString& AErrorMsg);
+};
+
+// Form checks: when the fail condition holds, the message is shown as a
+// warning and the focus moves to the control (any control with SetFocus()).
+class TControlValidator {
+public:
+  template <class TControl>
+  static bool Validate(TControl* AControl, bool AFailCondition, const QString& AMsg) {
+    if (AFailCondition) {
+      TToolsMessages::MsgWarning(AMsg);
+      if (AControl) AControl->SetFocus();
+    }
+    return !AFailCondition;
+  }
 };
 
 class TTimeValidator {

@@ -220,3 +220,23 @@ TEST(Validator, Recipients) {
   EXPECT_TRUE(log.contains(QStringLiteral("[TSMSValidator] Kowalski (A123) Brak numeru telefonu"))) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("[TMailValidator] Kowalski (A123) Brak adresu email")));
 }
+
+namespace {
+struct TFocusable {
+  int focused = 0;
+  void SetFocus() { ++focused; }
+};
+}  // namespace
+
+TEST(Validator, ControlChecks) {
+  QStringList warnings;
+  TToolsMessages::Warning = [&](const QString& AText) { warnings << AText; };
+  TFocusable edit;
+  EXPECT_TRUE(TControlValidator::Validate(&edit, false, QStringLiteral("Pole puste")));
+  EXPECT_EQ(edit.focused, 0);
+  EXPECT_FALSE(TControlValidator::Validate(&edit, true, QStringLiteral("Pole puste")));
+  EXPECT_EQ(edit.focused, 1);
+  EXPECT_FALSE(TControlValidator::Validate<TFocusable>(nullptr, true, QStringLiteral("Bez kontrolki")));
+  EXPECT_EQ(warnings, QStringList({"Pole puste", "Bez kontrolki"}));
+  TToolsMessages::Warning = nullptr;
+}
