@@ -1,7 +1,17 @@
 #include "foundation/Tools.Convert.h"
 
+#include "foundation/DbConvert.h"
 #include "foundation/LibStrings.h"
 #include "platform/core/SysUtils.h"
+
+std::function<QString(const QString&)> TConvert::TownSizeTowns;
+
+QString TConvert::TownFilterToTownsizeFilter(int AItemIndex, const QString& AKey, const QString& AQuery) {
+  if (AItemIndex <= 0 || !TownSizeTowns) return AQuery;
+  const QString towns = TownSizeTowns(AKey);
+  if (towns.trimmed().isEmpty()) return AQuery;
+  return AddWhereCondition(AQuery, QStringLiteral(" and TOWN_SIZE in (") + towns + QLatin1Char(')'));
+}
 
 QMap<QString, TRecipient> TConvert::DBTableToGenericUserDict(
     int ARowCount, const std::function<QString(int, const QString&)>& ACell) {

@@ -55,6 +55,12 @@ public:
   // The encoding's name as the server expects it: "UTF-8", "Cp1250",
   // "ISO-8859-1" (ASCII), empty for any other.
   static QString EncodingToStr(TTextEncoding AEncoding);
+  // The towns of a town-size key, as the town-size dictionary lists them
+  // (installed by the dictionaries at start).
+  static std::function<QString(const QString& AKey)> TownSizeTowns;
+  // AQuery with " and TOWN_SIZE in (<towns>)" for the chosen item of the
+  // town-size combo box (index and key); the first item means no filter.
+  static QString TownFilterToTownsizeFilter(int AItemIndex, const QString& AKey, const QString& AQuery);
   static QString BoolToOnOff(bool AValue) { return AValue ? QStringLiteral("ON") : QStringLiteral("OFF"); }
 };
 

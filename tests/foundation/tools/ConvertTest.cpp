@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 
+#include "foundation/DbConvert.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"
@@ -160,4 +161,18 @@ TEST(Convert, RecipientSets) {
   EXPECT_FALSE(anna.Archival);
   EXPECT_EQ(TConvert::UserToAPMailUser(anna), QStringLiteral("a@uczelnia.pl,1,15"));
   EXPECT_EQ(TConvert::UserToAPSMSUser(users.value(QStringLiteral("2_15"))), QStringLiteral("0048601234567,2,15"));
+}
+
+TEST(Convert, TownSizeCondition) {
+  TConvert::TownSizeTowns = [](const QString& AKey) {
+    return AKey == QLatin1String("M") ? QStringLiteral("3,4,5") : QString();
+  };
+  const QString query = QStringLiteral("SEX = 'K'");
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(0, QStringLiteral("M"), query), query);  // the first item: no filter
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(-1, QStringLiteral("M"), query), query);
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(2, QStringLiteral("X"), query), query);  // no towns for the key
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(1, QStringLiteral("M"), query),
+            AddWhereCondition(query, QStringLiteral(" and TOWN_SIZE in (3,4,5)")));
+  EXPECT_TRUE(TConvert::TownFilterToTownsizeFilter(1, QStringLiteral("M"), query).contains(QStringLiteral("TOWN_SIZE in (3,4,5)")));
+  TConvert::TownSizeTowns = nullptr;
 }
