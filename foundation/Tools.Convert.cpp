@@ -139,6 +139,25 @@ QString ShortFileName(const QString& APath, int AMaxLen) {
   return base.left(keep) + QStringLiteral("...") + base.right(keep + 1) + ext;
 }
 
+std::function<bool(const QString&, const QString&, QString&)> TChooseFolderHooks::BrowseForFolder;
+std::function<QString(const QString&, const QString&)> TChooseFolderHooks::SettingStr;
+std::function<void(const QString&, const QString&)> TChooseFolderHooks::SetSetting;
+
+bool ChooseFolder(QString& AFolder) {
+  AFolder.clear();
+  if (!TChooseFolderHooks::BrowseForFolder) return false;
+  const QString setting = QStringLiteral("LAST_FOLDER_PATH");
+  const QString start =
+      TChooseFolderHooks::SettingStr ? TChooseFolderHooks::SettingStr(setting, QString()) : QString();
+  QString folder;
+  if (!TChooseFolderHooks::BrowseForFolder(QStringLiteral("Wybierz folder docelowy..."), start, folder) ||
+      folder.isEmpty())
+    return false;
+  AFolder = folder;
+  if (TChooseFolderHooks::SetSetting) TChooseFolderHooks::SetSetting(setting, folder);
+  return true;
+}
+
 QString SizeAsText(std::int64_t ABytes) {
   double value = static_cast<double>(ABytes);
   QString unit = QStringLiteral("B");

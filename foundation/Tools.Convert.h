@@ -82,3 +82,15 @@ QString SafeFileName(const QString& AName);
 QString ShortFileName(const QString& APath, int AMaxLen);
 // "%f %s" with two decimals: bytes up to 1024 in B, up to 1048576 in KB, else MB.
 QString SizeAsText(std::int64_t ABytes);
+
+// What ChooseFolder needs of the later layers, installed at start: the folder
+// picker (title, start folder, chosen folder; false when cancelled) and the
+// user's settings (read with a default; write keeping the owner).
+struct TChooseFolderHooks {
+  static std::function<bool(const QString& ATitle, const QString& AStart, QString& AFolder)> BrowseForFolder;
+  static std::function<QString(const QString& AName, const QString& ADefault)> SettingStr;
+  static std::function<void(const QString& AName, const QString& AValue)> SetSetting;
+};
+// Lets the user pick a folder, starting at the one chosen last time; the
+// choice is remembered in the setting LAST_FOLDER_PATH.
+bool ChooseFolder(QString& AFolder);

@@ -176,3 +176,29 @@ TEST(Convert, TownSizeCondition) {
   EXPECT_TRUE(TConvert::TownFilterToTownsizeFilter(1, QStringLiteral("M"), query).contains(QStringLiteral("TOWN_SIZE in (3,4,5)")));
   TConvert::TownSizeTowns = nullptr;
 }
+
+TEST(Convert, ChooseFolderRemembersTheChoice) {
+  QMap<QString, QString> settings{{QStringLiteral("LAST_FOLDER_PATH"), QStringLiteral("/srv/wydruki")}};
+  QStringList asked;
+  QString answer;
+  TChooseFolderHooks::SettingStr = [&](const QString& AName, const QString& ADefault) {
+    return settings.value(AName, ADefault);
+  };
+  TChooseFolderHooks::SetSetting = [&](const QString& AName, const QString& AValue) { settings[AName] = AValue; };
+  TChooseFolderHooks::BrowseForFolder = [&](const QString& ATitle, const QString& AStart, QString& AFolder) {
+    asked << ATitle + QLatin1Char('|') + AStart;
+    AFolder = answer;
+    return !answer.isEmpty();
+  };
+  QString folder = QStringLiteral("old");
+  EXPECT_FALSE(ChooseFolder(folder));  // cancelled
+  EXPECT_TRUE(folder.isEmpty());
+  answer = QStringLiteral("/home/u/eksport");
+  EXPECT_TRUE(ChooseFolder(folder));
+  EXPECT_EQ(folder, answer);
+  EXPECT_EQ(settings.value(QStringLiteral("LAST_FOLDER_PATH")), answer);
+  EXPECT_EQ(asked, QStringList({"Wybierz folder docelowy...|/srv/wydruki", "Wybierz folder docelowy...|/srv/wydruki"}));
+  TChooseFolderHooks::BrowseForFolder = nullptr;
+  TChooseFolderHooks::SettingStr = nullptr;
+  TChooseFolderHooks::SetSetting = nullptr;
+}
