@@ -873,18 +873,21 @@ bool TTableCSV::WriteFile(const QString& AFileName, QString& AError) const {
 }
 
 bool TTableCSV::SaveToFile(const QString& AFileName) {
-  // Every character must exist in the code page the file is written in.
-  for (size_t r = 0; r < FRows.size(); ++r)
-    for (const QString& cell : FRows[r])
-      for (QChar ch : cell)
-        if (CodePageByte(AnsiCodePage, ch.unicode()) < 0) {
-          TToolsMessages::MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" w wierszu %2 nie "
-                                                  "istnieje w stronie kodowej 1250||||FileName: %3")
-                                       .arg(QString(ch))
-                                       .arg(r)
-                                       .arg(AFileName));
-          return false;
-        }
+  // Every character written must exist in the code page of the file.
+  auto unmappable = [](const QString& AText) {
+    for (QChar ch : AText)
+      if (CodePageByte(AnsiCodePage, ch.unicode()) < 0) return QString(ch);
+    return QString();
+  };
+  QString bad = unmappable(FFieldNamesSL.join(QString()));
+  for (int r = 0; r < RecordCount() && bad.isEmpty(); ++r)
+    for (int c = 0; c < FFieldNamesSL.size() && bad.isEmpty(); ++c) bad = unmappable(Cell(c, r));
+  if (!bad.isEmpty()) {
+    TToolsMessages::MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" nie istnieje w stronie "
+                                            "kodowej 1250||||FileName: %2")
+                                 .arg(bad, AFileName));
+    return false;
+  }
   for (;;) {
     QString error;
     if (WriteFile(AFileName, error)) {
