@@ -22,6 +22,9 @@
 
 TARVO_DECLARE_EXCEPTION(ETableCSVError, Exception);
 
+// A column name in capitals: every letter whose capital the ANSI code page has.
+QString UpperName(const QString& AName);
+
 // One row's cells.
 using TCSVRow = QStringList;
 
@@ -68,7 +71,7 @@ public:
   void SetFieldNames(const QString& AValue);
   const QStringList& FieldNamesSL() const { return FFieldNamesSL; }
   const QString& AutoIncField() const { return FAutoIncField; }
-  void SetAutoIncField(const QString& AValue) { FAutoIncField = AValue.trimmed().toUpper(); }
+  void SetAutoIncField(const QString& AValue) { FAutoIncField = UpperName(AValue.trimmed()); }
   int FieldCount() const;
   int RecordCount() const { return static_cast<int>(FRows.size()); }
   int Count() const { return RecordCount(); }

@@ -4,6 +4,9 @@
 #include "foundation/Tools.TableCSV.h"
 #include "platform/core/CodePages.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const int columns = table.IsEmpty() ? 0 : int(table.Rows().front().size());
   for (const TCSVRow& row : table.Rows())
     if (row.size() != columns) std::abort();
+  // A table with plain column names saves and reads back whole.
+  static const QRegularExpression plainName(QStringLiteral("^[^;,\"\\s]+$"));
+  bool plain = title && !table.FieldNamesSL().isEmpty() && table.FieldNamesSL().size() == columns;
+  for (const QString& name : table.FieldNamesSL()) plain = plain && plainName.match(name).hasMatch();
+  if (plain) {
+    static const QString file = QDir::tempPath() + QStringLiteral("/tarvo_fuzz_csv_%1.csv").arg(QCoreApplication::applicationPid());
+    if (!table.SaveToFile(file)) std::abort();
+    TTableCSV back;
+    if (!back.LoadFromFile(file, true) || back.FieldNamesSL() != table.FieldNamesSL() || back.Rows() != table.Rows())
+      std::abort();
+  }
   if (!table.FieldNamesSL().isEmpty()) {
     const QString first = table.FieldNamesSL().first();
     table.Sort(first, AData[0] & 4);

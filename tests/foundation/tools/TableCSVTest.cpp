@@ -396,3 +396,13 @@ TEST_F(TableCSV, UpdateInsert) {
   EXPECT_TRUE(ui.Update(*t, QStringLiteral("ID=2")));
   EXPECT_EQ(t->GetAsString(QStringLiteral("FLAG"), 0), QStringLiteral("N"));
 }
+
+TEST_F(TableCSV, ColumnNamesStayInTheCodePage) {
+  // "µ" has no capital in code page 1250; "ł" has.
+  auto t = Load(QStringLiteral("µm;łódź\n1;2\n"));
+  EXPECT_EQ(t->FieldNamesSL(), QStringList({"µM", "ŁÓDŹ"}));
+  EXPECT_EQ(t->ColumnIndex(QStringLiteral("łÓdź")), 1);
+  t->SetModified(true);
+  ASSERT_TRUE(t->SaveChanges());
+  EXPECT_EQ(ReadBytes(t->FileName()), ToAnsi(QStringLiteral("µM;ŁÓDŹ\r\n1;2\r\n")));
+}
