@@ -11,14 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
-class TObject {
-public:
-  virtual ~TObject() = default;
-};
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using Word = std::uint16_t;
 
 struct TPoint {
