@@ -1,6 +1,5 @@
 #include "Components/LigControls.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Components/LigMarkup.h"
 #include "Components/LigMessages.h"
 #include "foundation/LibStrings.h"
+#include "foundation/Logger.Factory.h"
 #include "platform/core/RtlMath.h"
 #include "platform/ui/Forms.h"
 
@@ -23,7 +23,6 @@ const QString GreyPrefix = QStringLiteral("_");
 namespace {
 
 TGetBoolFunction GCharTrue, GCharFalse;
-TLigErrorLogProc GErrorLog;
 TLigCustomFocusable* GFocusTarget = nullptr;
 bool GDevEnvironment = false;
 
@@ -65,13 +64,9 @@ void SetLigCharFunctions(TGetBoolFunction ATrue, TGetBoolFunction AFalse) {
   GCharFalse = std::move(AFalse);
 }
 
-void SetLigErrorLog(TLigErrorLogProc AProc) { GErrorLog = std::move(AProc); }
-
-void LigLogError(const QString& AText) {
-  if (GErrorLog)
-    GErrorLog(AText);
-  else
-    qWarning().noquote() << AText;
+void LigLogError(const QString& AText, const QString& AClass) {
+  GetLogger(QStringLiteral("TarvoLog")).Error(AText, AClass);
+  GetLogger(QStringLiteral("error")).Error(AText, AClass);
 }
 
 TLigCustomFocusable* FocusTarget() { return GFocusTarget; }
@@ -372,7 +367,7 @@ void TLigControl::Paint() {
   auto report = [this](const char* AHook, const QString& AMessage) {
     const QString text =
         QStringLiteral("Exception in <b>%1</b> for: ").arg(QLatin1String(AHook)) + Name() + QStringLiteral("||") + AMessage;
-    LigLogError(StripMessageMarkup(MarkupLineBreaks(text)));
+    LigLogError(StripMessageMarkup(MarkupLineBreaks(text)), ClassName());
     // One box per control until it paints without an error again; the box
     // waits until the paint is over.
     if (FPaintErrorShown) return;

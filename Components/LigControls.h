@@ -29,11 +29,9 @@ enum TDirection { diForward, diBackward };
 // the SQL dialect).
 void SetLigCharFunctions(TGetBoolFunction ATrue, TGetBoolFunction AFalse);
 
-// Where errors of painting go besides the one box per control (installed by
-// the shell with the program's error log).
-using TLigErrorLogProc = std::function<void(const QString& AText)>;
-void SetLigErrorLog(TLigErrorLogProc AProc);
-void LigLogError(const QString& AText);
+// Errors of painting go to the session and error logs besides the one box
+// per control.
+void LigLogError(const QString& AText, const QString& AClass);
 
 class TLigControl : public TGraphicControl {
 public:

@@ -591,14 +591,8 @@ void TLigFrame::SaveLayout() {
 void TLigFrame::Resize() {
   TFrame::Resize();
   if (FGrowing || Loading()) return;
-  // The frame keeps room for all of its children (the extent they scroll over).
-  int right = 0, bottom = 0;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (!c->Visible() || c->Align() != alNone) continue;
-    right = std::max(right, c->Left() + c->Width());
-    bottom = std::max(bottom, c->Top() + c->Height());
-  }
+  // The frame keeps room for the extent its children scroll over.
+  const int right = HorzScrollBar().Range(), bottom = VertScrollBar().Range();
   if (Width() >= right && Height() >= bottom) return;
   FGrowing = true;
   struct TClear {
