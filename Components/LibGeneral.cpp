@@ -540,6 +540,65 @@ void DrawShadowText(TCanvas& C, int X, int Y, const QString& AText, TColor AColo
   }
 }
 
+void DrawShadowTextRect(TCanvas& C, const TRect& R, int X, const QString& AText, TColor AColor, int Y) {
+  C.Brush().SetStyle(bsClear);
+  const bool dark = IsDarkColor(ColorToRGB(AColor));
+  const struct {
+    int DX, DY;
+    TColor Light, Dark;
+  } passes[4] = {{1, -1, RGB(20, 20, 0), RGB(230, 230, 210)},
+                 {2, 0, RGB(40, 40, 20), RGB(200, 200, 180)},
+                 {-1, -2, RGB(100, 100, 80), RGB(150, 150, 120)},
+                 {1, -3, RGB(70, 70, 50), RGB(180, 180, 160)}};
+  for (const auto& p : passes) {
+    C.Font().SetColor(dark ? p.Dark : p.Light);
+    C.TextRect(R, X + p.DX, Y + p.DY, AText);
+  }
+  C.Font().SetColor(AColor);
+  C.TextRect(R, X, Y - 2, AText);
+}
+
+bool GetEditButtonColors(const TLigControl* AEdit, TLigBevelKind AKind, TColor& AFrame, TColor& AFace,
+                         TColor& AArrow) {
+  const TSkinSettings& skin = SkinSettings();
+  const bool enabled = !AEdit || AEdit->Enabled();
+  bool modern = skin.SkinType == skinModern || AKind == bkModern;
+  if (modern) {
+    AFrame = AdjustColorHLS(ColorToRGB(skin.ColorPageA), 0, enabled ? -85 : -50, enabled ? -30 : -60);
+    AFace = AdjustColorHLS(ColorToRGB(skin.ColorPageA), 0, -28, -40);
+    AArrow = AdjustColorHLS(ColorToRGB(skin.ColorFrame), 0, -10, 0);
+  } else {
+    AFrame = cl3DDkShadow;
+    AFace = RGB(160, 160, 164);
+    AArrow = RGB(0, 0, 128);
+  }
+  if (!enabled)
+    AArrow = ClampColorLightness(AdjustColorHLS(ColorToRGB(skin.ColorFrame), 0, 80, -90), 150, 190);
+  return modern;
+}
+
+void DrawEditDropButton(TLigControl* AEdit, TLigBevelKind AKind) {
+  if (!AEdit) return;
+  TColor frame, face, arrow;
+  const bool modern = GetEditButtonColors(AEdit, AKind, frame, face, arrow);
+  const TRect client = AEdit->ClientRect();
+  TCanvas& c = AEdit->Canvas();
+  const TRect r = Rect(client.Right - 20, client.Top + 1, client.Right - 2, client.Bottom - 2);
+  DrawButtonFace(c, r, AKind, true, face, frame, false, false);
+  DrawArrowDown(c, client.Right - 11 - (modern ? 1 : 0), client.Top + (client.Height() - 4) / 2, arrow);
+}
+
+TColor GetScrollBoxColor(const TLigControl* ABox, TLigBevelKind AKind) {
+  const TSkinSettings& skin = SkinSettings();
+  const TLigBevelKind kind = AKind == bkDefault ? skin.BevelKind : AKind;
+  if (kind == bkModern) {
+    if (ABox && !ABox->Enabled()) return skin.EditColorDis;
+    return BlendColors(skin.EditColor, skin.EditColor2);
+  }
+  if (auto* f = dynamic_cast<const TLigCustomFocusable*>(ABox)) return f->ColorEn();
+  return ABox ? ABox->Color() : clWindow;
+}
+
 // ---------------------------------------------------------------- text fitting
 
 QString GetClippedLine(TCanvas& C, const QString& AText, int AWidth) {

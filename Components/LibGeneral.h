@@ -155,6 +155,15 @@ void DrawArrowDown(TCanvas& ACanvas, int X, int Y, TColor AColor);
 void DrawArrowLeft(TCanvas& ACanvas, int X, int Y, TColor AColor);
 void DrawArrowRight(TCanvas& ACanvas, int X, int Y, TColor AColor);
 void DrawShadowText(TCanvas& ACanvas, int X, int Y, const QString& AText, TColor AColor);
+// The same clipped to R, with light shades under a dark colour.
+void DrawShadowTextRect(TCanvas& ACanvas, const TRect& R, int X, const QString& AText, TColor AColor, int Y);
+// The colours of an edit's drop-down button; true for the modern look.
+bool GetEditButtonColors(const TLigControl* AEdit, TLigBevelKind AKind, TColor& AFrame, TColor& AFace,
+                         TColor& AArrow);
+// The drop-down button inside the right end of an edit.
+void DrawEditDropButton(TLigControl* AEdit, TLigBevelKind AKind);
+// The background of memos and list boxes.
+TColor GetScrollBoxColor(const TLigControl* ABox, TLigBevelKind AKind);
 
 // ---------------------------------------------------------------- text fitting
 

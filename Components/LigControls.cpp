@@ -535,10 +535,10 @@ void TLigCustomFocusable::DoCreate() {
 void TLigCustomFocusable::Loaded() {
   TLigControl::Loaded();
   FixDuplicateTabOrder();
-  for (TWinControl* p = Parent(); p; p = nullptr) {
-    if (p->ClassName() == QLatin1String("TLigPanel") && p->Name().contains(QLatin1String("pSearch"), Qt::CaseInsensitive))
-      EnterAsTab = false;
-  }
+  // Enter searches in the search panels instead of moving on.
+  if (TWinControl* p = Parent();
+      p && p->ClassName() == QLatin1String("TLigPanel") && p->Name().contains(QLatin1String("pSearch"), Qt::CaseInsensitive))
+    EnterAsTab = false;
 }
 
 void TLigCustomFocusable::SetName(const QString& AName) {

@@ -90,6 +90,23 @@ public:
   }
 };
 
+// What the window asks of a list grid.
+class TTestGrid : public TLigCustomFocusable, public ILigFormGrid {
+public:
+  explicit TTestGrid(TComponent* AOwner) : TLigCustomFocusable(AOwner) {}
+  bool Shown = true;
+  bool Editing = false;
+  int Refreshes = 0, Posts = 0;
+  bool CreatedAndShowed() const override { return Shown; }
+  bool EditingRow() const override { return Editing; }
+  void RefreshRows() override { ++Refreshes; }
+  void PostRow() override {
+    ++Posts;
+    Editing = false;
+  }
+  void FocusGrid() override { SetFocus(); }
+};
+
 // Helpers to build windows in code.
 template <class T>
 T* Add(TComponent* AOwner, TWinControl* AParent, const QString& AName, int ATabOrder = 0) {

@@ -2,6 +2,8 @@
 // modal rules.
 #include <gtest/gtest.h>
 
+#include "Components/LibColorConv.h"
+#include "Components/LibColors.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
@@ -349,6 +351,109 @@ TEST(LigFrame, GrowsToItsChildrenOnResize) {
   frame->SetBlockVis(false);
   frame->SetVisible(true);
   EXPECT_TRUE(frame->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A list window that reloads its configuration while it is being built, as
+// windows do from their creation handler.
+class TGridForm : public TLigForm {
+public:
+  explicit TGridForm(TComponent* AOwner) : TLigForm(AOwner) {
+    SetName(QStringLiteral("frmGrid"));
+    SetBounds(0, 0, 400, 300);
+    edFind = Add<TTestEdit>(this, this, "edFind", 0);
+    grid = Add<TTestGrid>(this, this, "gList", 1);
+    frame = Add<TLigFrame>(this, this, "FrameDetail");
+    frameGrid = Add<TTestGrid>(frame, frame, "gDetail");
+    ReloadConfig();
+  }
+  TTestEdit* edFind;
+  TTestGrid *grid, *frameGrid;
+  TLigFrame* frame;
+};
+
+TEST(LigForm, GridsAreRefreshedOnlyOnceTheWindowIsBuilt) {
+  auto* form = Make<TGridForm>(nullptr);
+  TFormGuard guard{form};
+  EXPECT_EQ(form->grid->Refreshes, 0);
+  form->ReloadConfig();
+  EXPECT_EQ(form->grid->Refreshes, 1);
+  form->grid->Shown = false;
+  form->ReloadConfig();
+  EXPECT_EQ(form->grid->Refreshes, 1);
+}
+
+TEST(LigForm, AltWPostsTheEditedRow) {
+  auto* form = Make<TGridForm>(nullptr);
+  TFormGuard guard{form};
+  UiTest::ShowAndWait(form);
+  form->edFind->SetFocus();
+  // No grid is editing: the key reaches the focused control.
+  UiTest::KeyClick(form, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+  EXPECT_EQ(form->edFind->Text(), QStringLiteral("w"));
+  // The first editing grid, also one in a frame the window owns, posts.
+  form->frameGrid->Editing = true;
+  UiTest::KeyClick(form, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+  EXPECT_EQ(form->frameGrid->Posts, 1);
+  EXPECT_EQ(form->FocusedControl, form->frameGrid);
+  EXPECT_EQ(form->edFind->Text(), QStringLiteral("w"));
+}
+
+TEST(LigForm, CaptionsAndStripsArePainted) {
+  ResetSkinSettings();
+  auto* form = Make<TLigForm>(nullptr);
+  TFormGuard guard{form};
+  form->SetName(QStringLiteral("frmPaint"));
+  form->SetBounds(0, 0, 400, 200);
+  auto* e = Add<TTestEdit>(form, form, "edName");
+  e->SetBounds(10, 10, 180, 24);
+  e->SetCaption(QStringLiteral("Nazwisko"));
+  e->SetCtPanelColor(RGB(1, 2, 3));
+  UiTest::ShowAndWait(form);
+  {
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(form);
+    const auto fills = rec.OfKind(TCanvasOp::FillRect, QStringLiteral("edName"));
+    ASSERT_EQ(fills.size(), 4u);
+    for (const auto& f : fills) EXPECT_EQ(f.BrushColor, RGB(1, 2, 3));
+    EXPECT_EQ(fills[0].R, Rect(0, 0, e->Width(), 1));
+    const auto texts = rec.OfKind(TCanvasOp::DrawText, QStringLiteral("edName"));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, QStringLiteral("Nazwisko :"));
+    EXPECT_EQ(texts[0].FontName, QStringLiteral("Trebuchet MS"));
+    EXPECT_EQ(texts[0].FontStyle, TFontStyles(fsBold));
+    EXPECT_EQ(texts[0].R.Right, e->CtLeft() - 1);
+    EXPECT_EQ(texts[0].R.Left, e->CtLeft() - e->TrueCaptionWidth() - 4);
+  }
+  // A disabled caption with the disabled look: an embossed shadow first.
+  e->SetEnableCaption(true);
+  e->SetEnabled(false);
+  {
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(form);
+    const auto texts = rec.OfKind(TCanvasOp::DrawText, QStringLiteral("edName"));
+    ASSERT_EQ(texts.size(), 2u);
+    const TColor back = ColorToRGB(SkinSettings().ColorPageA);
+    EXPECT_EQ(texts[0].FontColor, AdjustColor(back, 32));
+    EXPECT_EQ(texts[0].R.Left, texts[1].R.Left + 1);
+    // On a dark panel the caption turns pale yellow.
+    EXPECT_EQ(texts[1].FontColor, BlendColors(TColor(0x0092FFFF), back));
+  }
+}
+
+TEST(LibGeneralFigures, DropButtonColoursFollowTheSkin) {
+  ResetSkinSettings();
+  TColor frame, face, arrow;
+  EXPECT_FALSE(GetEditButtonColors(nullptr, bkSoft, frame, face, arrow));
+  EXPECT_EQ(frame, cl3DDkShadow);
+  EXPECT_EQ(face, RGB(160, 160, 164));
+  EXPECT_EQ(arrow, RGB(0, 0, 128));
+  EXPECT_TRUE(GetEditButtonColors(nullptr, bkModern, frame, face, arrow));
+  EXPECT_EQ(face, AdjustColorHLS(ColorToRGB(SkinSettings().ColorPageA), 0, -28, -40));
+  EXPECT_EQ(GetScrollBoxColor(nullptr, bkModern), BlendColors(SkinSettings().EditColor, SkinSettings().EditColor2));
 }
 
 }  // namespace
