@@ -516,6 +516,7 @@ void TLigForm::KeyMessage(TKeyMessage& M) {
     if (IsDevEnvironmentRunning())
       ErrorIgn(QStringLiteral("WNDPROC_EX_3"), QStringLiteral("Exception in <b>TLigForm.WndProc</b> for: ") + Name() +
                                                    QStringLiteral("||") + QString::fromUtf8(e.what()));
+  } catch (...) {
   }
 }
 

@@ -457,3 +457,35 @@ TEST(LibGeneralFigures, DropButtonColoursFollowTheSkin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LigForm, KeyRoutingSwallowsErrorsAndLosesFocusWithTheWindow) {
+  UiTest::MessageCapture capture;
+  auto* form = Make<TButtonForm>(nullptr);
+  TFormGuard guard{form};
+  UiTest::ShowAndWait(form);
+  form->btnOK->Throws = true;
+  form->edName->SetFocus();
+  UiTest::KeyClick(form, Qt::Key_Return);
+  EXPECT_EQ(form->btnOK->Presses, 1);
+  EXPECT_TRUE(capture.Calls().empty());
+  EXPECT_TRUE(capture.Errors().empty());
+  // With the developer diagnostics on, the error is shown in a box the user
+  // can silence.
+  SetDevEnvironmentRunning(true);
+  UiTest::KeyClick(form, Qt::Key_Return);
+  SetDevEnvironmentRunning(false);
+  ASSERT_EQ(capture.Calls().size(), 1u);
+  EXPECT_EQ(capture.Calls()[0].Function, QStringLiteral("ErrorIgn"));
+  EXPECT_EQ(capture.Calls()[0].Caption, QStringLiteral("WNDPROC_EX_3"));
+  EXPECT_EQ(capture.Calls()[0].Text, QStringLiteral("Exception in <b>TLigForm.WndProc</b> for: frmButtons||press failed"));
+
+  // Losing the focus to another window takes it from the library control.
+  ASSERT_EQ(form->FocusedControl, form->edName);
+  form->Deactivate();
+  EXPECT_EQ(form->FocusedControl, nullptr);
+  EXPECT_FALSE(form->edName->Focused());
+}
+
+}  // namespace
