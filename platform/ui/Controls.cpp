@@ -679,18 +679,20 @@ void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent)
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FWidget) {
-    const QRect want(Left(), Top(), Width(), Height());
-    if (FWidget->isWindow()) {
-      // A window's bounds are those of its client area; the frame lies around.
-      if (FWidget->geometry() != want) FWidget->setGeometry(want);
-    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
-      sub->move(want.topLeft());
-      if (FWidget->size() != want.size()) FWidget->resize(want.size());
-      sub->adjustSize();
-    } else if (FWidget->geometry() != want) {
-      FWidget->setGeometry(want);
-    }
+  if (FWidget) ApplyWidgetGeometry();
+}
+
+void TWinControl::ApplyWidgetGeometry() {
+  const QRect want(Left(), Top(), Width(), Height());
+  if (FWidget->isWindow()) {
+    // A window's bounds are those of its client area; the frame lies around.
+    if (FWidget->geometry() != want) FWidget->setGeometry(want);
+  } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
+    sub->move(want.topLeft());
+    if (FWidget->size() != want.size()) FWidget->resize(want.size());
+    sub->adjustSize();
+  } else if (FWidget->geometry() != want) {
+    FWidget->setGeometry(want);
   }
 }
 

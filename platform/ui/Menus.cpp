@@ -98,6 +98,12 @@ void TMenuItem::SetAction(TBasicAction* AAction) {
   }
 }
 
+void TMenuItem::Changed() {
+  const TMenuItem* root = this;
+  while (root->FParent) root = root->FParent;
+  if (auto* menu = dynamic_cast<TMenu*>(root->Owner()); menu && menu->Items() == root) menu->Changed();
+}
+
 void TMenuItem::Add(TMenuItem* AItem) { Insert(Count(), AItem); }
 
 void TMenuItem::Insert(int AIndex, TMenuItem* AItem) {
@@ -106,6 +112,7 @@ void TMenuItem::Insert(int AIndex, TMenuItem* AItem) {
   AIndex = std::clamp(AIndex, 0, Count());
   FItems.insert(FItems.begin() + AIndex, AItem);
   AItem->FParent = this;
+  Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* AItem) {
@@ -113,6 +120,7 @@ void TMenuItem::Remove(TMenuItem* AItem) {
   if (it == FItems.end()) return;
   FItems.erase(it);
   AItem->FParent = nullptr;
+  if (!Destroying()) Changed();
 }
 
 int TMenuItem::IndexOf(const TMenuItem* AItem) const {

@@ -31,11 +31,13 @@ public:
   QString ClassName() const override { return QStringLiteral("TMenuItem"); }
 
   const QString& Caption() const { return FCaption; }
-  virtual void SetCaption(const QString& AValue) { FCaption = AValue; }
+  virtual void SetCaption(const QString& AValue) { FCaption = AValue; Changed(); }
   virtual bool Enabled() const { return FEnabled; }
-  virtual void SetEnabled(bool AValue) { FEnabled = AValue; }
+  virtual void SetEnabled(bool AValue) { FEnabled = AValue; Changed(); }
   virtual bool Visible() const { return FVisible; }
-  virtual void SetVisible(bool AValue) { FVisible = AValue; }
+  virtual void SetVisible(bool AValue) { FVisible = AValue; Changed(); }
+  // Tells the menu the item belongs to that it has to be shown anew.
+  void Changed();
   bool Checked = false;
   bool RadioItem = false;
   bool Default = false;
@@ -88,6 +90,11 @@ public:
   // Builds the Qt menu entries of the items into a menu (popups do it when
   // shown; tests to look at them).
   void BuildMenu(QMenu* AMenu) const { Build(AMenu, Items()); }
+  // An item below changed; the form showing the menu rebuilds it.
+  TNotifyEvent OnChange;
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
 
 protected:
   // Builds the Qt menu entries of an item's sub-items.

@@ -1,7 +1,7 @@
 // Menus: shortcuts, actions, and owner-drawn popup items on real Qt menus.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidgetAction>
@@ -91,6 +91,91 @@ TEST(Menus, OwnerDrawnItemsAreMeasuredPaintedAndClicked) {
   EXPECT_EQ(log.last(), QStringLiteral("click"));
   EXPECT_FALSE(menu.isVisible());
   form->Free();
+}
+
+}  // namespace
+
+#include <QMenuBar>
+
+#include "platform/ui/ExtCtrls.h"
+
+namespace {
+
+TEST(Menus, MainMenuBarSitsAboveTheClientAreaAndFollowsItsItems) {
+  TForm* form = Make<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Tarvo"));
+  form->SetBounds(20, 30, 300, 200);
+  auto* top = Make<TPanel>(form);
+  top->BevelOuter = bvNone;
+  top->SetColor(clNavy);
+  top->SetParent(form);
+  top->SetHeight(20);
+  top->SetAlign(alTop);
+  auto* menu = Make<TMainMenu>(form);
+  auto* file = Make<TMenuItem>(form);
+  file->SetCaption(QStringLiteral("&Plik"));
+  menu->Items()->Add(file);
+  auto* quit = Make<TMenuItem>(form);
+  quit->SetCaption(QStringLiteral("&Zakończ"));
+  int quits = 0;
+  quit->OnClick = [&](TObject*) { ++quits; };
+  file->Add(quit);
+  auto* hidden = Make<TMenuItem>(form);
+  hidden->SetCaption(QStringLiteral("Ukryte"));
+  hidden->SetVisible(false);
+  menu->Items()->Add(hidden);
+  form->SetMenu(menu);
+  UiTest::ShowAndWait(form);
+
+  QMenuBar* bar = form->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int bh = bar->height();
+  EXPECT_GT(bh, 0);
+  // The bounds stay those of the client area.
+  EXPECT_EQ(form->BoundsRect(), Rect(20, 30, 320, 230));
+  EXPECT_EQ(form->TopWidget()->geometry(), QRect(20, 30, 300, 200 + bh));
+  EXPECT_EQ(form->TopWidget()->windowTitle(), QStringLiteral("Tarvo"));
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 20));
+  QImage window(form->TopWidget()->size(), QImage::Format_RGB32);
+  form->TopWidget()->render(&window);
+  EXPECT_EQ(UiTest::PixelAt(window, 150, bh + 5), clNavy);
+
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions().at(0)->text(), QStringLiteral("&Plik"));
+  QMenu* sub = bar->actions().at(0)->menu();
+  ASSERT_NE(sub, nullptr);
+  sub->actions().at(0)->trigger();
+  EXPECT_EQ(quits, 1);
+
+  // Changes of the items reach the bar once the events are handled.
+  hidden->SetVisible(true);
+  file->SetCaption(QStringLiteral("&Dane"));
+  UiTest::ProcessEvents();
+  ASSERT_EQ(bar->actions().size(), 2);
+  EXPECT_EQ(bar->actions().at(0)->text(), QStringLiteral("&Dane"));
+
+  // Closing the window closes the form.
+  form->TopWidget()->close();
+  EXPECT_FALSE(form->Showing());
+  // Without the menu the client area is the window again.
+  form->SetMenu(nullptr);
+  EXPECT_EQ(form->MenuBar(), nullptr);
+  EXPECT_TRUE(form->Widget()->isWindow());
+  form->Free();
+}
+
+TEST(Menus, AFormFreedWithItsMenuBarLeavesNothingBehind) {
+  TForm* form = Make<TForm>(nullptr);
+  auto* menu = Make<TMainMenu>(form);
+  auto* item = Make<TMenuItem>(form);
+  item->SetCaption(QStringLiteral("Okno"));
+  menu->Items()->Add(item);
+  form->SetMenu(menu);
+  UiTest::ShowAndWait(form);
+  const int before = int(QApplication::topLevelWidgets().size());
+  form->Free();
+  UiTest::ProcessEvents();
+  EXPECT_LT(int(QApplication::topLevelWidgets().size()), before);
 }
 
 }  // namespace
