@@ -21,8 +21,9 @@
 
 namespace {
 
-TApplication GApplication;
+// The screen outlives the application object (forms leave its list when freed).
 TScreen GScreen;
+TApplication GApplication;
 TModalHook GModalHook;
 
 // An exception seen by HandleException, kept to be shown later.

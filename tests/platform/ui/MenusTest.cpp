@@ -20,7 +20,9 @@ TEST(Menus, ShortcutTextsConvertBothWays) {
                {"", 0}, {"Ctrl+", 0}, {"Hyper+X", 0}};
   for (auto& c : cases) {
     EXPECT_EQ(TextToShortCut(QString::fromLatin1(c.Text)), c.Want) << c.Text;
-    if (c.Want) EXPECT_EQ(ShortCutToText(c.Want), QString::fromLatin1(c.Text));
+    if (c.Want) {
+      EXPECT_EQ(ShortCutToText(c.Want), QString::fromLatin1(c.Text));
+    }
   }
   EXPECT_EQ(ShortCut('S', {ssCtrl}), TextToShortCut(QStringLiteral("ctrl+s")));
 }
