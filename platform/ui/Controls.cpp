@@ -427,7 +427,8 @@ void TControl::InvalidateRect(const TRect& R) {
 
 void TControl::Repaint() {
   TWinControl* host = Host();
-  if (!host || !host->Widget() || !host->Widget()->isVisible()) {
+  // Inside a paint event a repaint can only be asked for, not done.
+  if (!host || !host->Widget() || !host->Widget()->isVisible() || InPaintEvent()) {
     Invalidate();
     return;
   }
@@ -871,7 +872,7 @@ void TWinControl::Invalidate() {
 }
 
 void TWinControl::Repaint() {
-  if (FWidget && FWidget->isVisible())
+  if (FWidget && FWidget->isVisible() && !InPaintEvent())
     FWidget->repaint();
   else
     Invalidate();

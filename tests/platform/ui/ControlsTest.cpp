@@ -385,3 +385,35 @@ TEST(PageControl, OnePageShowsAtATimeAndTabsSwitchThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Controls, RepaintPaintsAtOnceOutsidePaintingAndIsOnlyAskedForInsideIt) {
+  class TCounting : public TGraphicControl {
+  public:
+    using TGraphicControl::TGraphicControl;
+    int Paints = 0;
+    bool RepaintInside = false;
+    void Paint() override {
+      ++Paints;
+      if (RepaintInside) Repaint();  // must not recurse
+    }
+  };
+  TForm* form = NewForm(100, 100);
+  auto* c = Make<TCounting>(form);
+  c->SetParent(form);
+  c->SetBounds(0, 0, 20, 20);
+  UiTest::ShowAndWait(form);
+  const int before = c->Paints;
+  c->Repaint();
+  EXPECT_EQ(c->Paints, before + 1);
+  c->RepaintInside = true;
+  c->Repaint();
+  EXPECT_EQ(c->Paints, before + 2);
+  c->RepaintInside = false;
+  UiTest::ProcessEvents();  // the repaint asked for inside runs now
+  EXPECT_GE(c->Paints, before + 3);
+  form->Free();
+}
+
+}  // namespace
