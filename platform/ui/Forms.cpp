@@ -137,6 +137,7 @@ TApplication* Application = &GApplication;
 TScreen* Screen = &GScreen;
 
 void SetModalHook(TModalHook AHook) { GModalHook = std::move(AHook); }
+TModalHook ModalHook() { return GModalHook; }
 
 // ---------------------------------------------------------------- TCustomForm
 

@@ -258,3 +258,4 @@ extern TScreen* Screen;
 // the form being shown modally (see UiTest.h).
 using TModalHook = std::function<void(TCustomForm& AForm)>;
 void SetModalHook(TModalHook AHook);
+TModalHook ModalHook();

@@ -11,7 +11,7 @@
 
 namespace UiTest {
 
-ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) {
+ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) : FPrevious(ModalHook()) {
   auto calls = FCalls;
   SetModalHook([calls, AResponder](TCustomForm& F) {
     ++*calls;
@@ -19,7 +19,7 @@ ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) {
   });
 }
 
-ModalResponder::~ModalResponder() { SetModalHook(nullptr); }
+ModalResponder::~ModalResponder() { SetModalHook(FPrevious); }
 
 MessageCapture::MessageCapture() {
   auto calls = FCalls;

@@ -17,7 +17,8 @@ namespace UiTest {
 
 // While alive, runs AResponder inside every modal loop once it has started
 // (the form is shown): it may set the modal result, send input, grab the
-// form, or open a nested modal form.
+// form, or open a nested modal form. A responder made while another is alive
+// takes over until it goes.
 class ModalResponder {
 public:
   explicit ModalResponder(std::function<void(TCustomForm& AForm)> AResponder);
@@ -26,6 +27,7 @@ public:
 
 private:
   std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+  TModalHook FPrevious;
 };
 
 // While alive, answers every message-function call with Answer (or with what

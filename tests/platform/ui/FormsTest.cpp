@@ -551,3 +551,40 @@ TEST(Grab, ControlsAreSavedAsPngFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Errors, OnExceptionGetsTheSenderAndTheExceptionInsteadOfTheDialog) {
+  TForm* form = NewForm(QStringLiteral("frmOnException"));
+  auto* btn = Make<TButton>(form);
+  btn->SetName(QStringLiteral("btnFail"));
+  btn->SetParent(form);
+  btn->SetBounds(0, 0, 50, 20);
+  btn->OnClick = [](TObject*) { throw EInvalidOperation(QStringLiteral("nie wolno")); };
+  UiTest::ShowAndWait(form);
+  UiTest::MessageCapture capture;
+  QString seen;
+  Application->OnException = [&](TObject* Sender, const Exception& E) {
+    seen = dynamic_cast<TComponent*>(Sender)->Name() + QLatin1Char(' ') + E.ClassName() + QLatin1Char(' ') +
+           E.Message();
+  };
+  UiTest::MouseClick(btn, Point(5, 5));
+  Application->OnException = nullptr;
+  EXPECT_EQ(seen, QStringLiteral("btnFail EInvalidOperation nie wolno"));
+  EXPECT_TRUE(capture.Errors().empty());
+  form->Free();
+}
+
+TEST(Modal, InnerRespondersTakeOverAndHandBack) {
+  TForm* dlg = NewForm(QStringLiteral("dlgStack"));
+  UiTest::ModalResponder outer([](TCustomForm& F) { F.SetModalResult(mrYes); });
+  {
+    UiTest::ModalResponder inner([](TCustomForm& F) { F.SetModalResult(mrNo); });
+    EXPECT_EQ(dlg->ShowModal(), mrNo);
+  }
+  EXPECT_EQ(dlg->ShowModal(), mrYes);
+  EXPECT_EQ(outer.Calls(), 1);
+  dlg->Free();
+}
+
+}  // namespace
