@@ -21,7 +21,7 @@ ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) : F
 
 ModalResponder::~ModalResponder() { SetModalHook(FPrevious); }
 
-MessageCapture::MessageCapture() {
+MessageCapture::MessageCapture() : FOldInterceptor(MessageInterceptor()) {
   auto calls = FCalls;
   SetMessageInterceptor([this, calls](const TMessageCall& C, int& AResult) {
     calls->push_back(C);
@@ -34,7 +34,7 @@ MessageCapture::MessageCapture() {
 }
 
 MessageCapture::~MessageCapture() {
-  SetMessageInterceptor(nullptr);
+  SetMessageInterceptor(FOldInterceptor);
   Application->ExceptionDialog = FOldDialog;
 }
 

@@ -31,7 +31,8 @@ private:
 };
 
 // While alive, answers every message-function call with Answer (or with what
-// the callback returns) and records the calls; no box is shown.
+// the callback returns) and records the calls; no box is shown. Captures
+// nest like responders.
 class MessageCapture {
 public:
   MessageCapture();
@@ -46,6 +47,7 @@ private:
   std::shared_ptr<std::vector<TMessageCall>> FCalls = std::make_shared<std::vector<TMessageCall>>();
   std::shared_ptr<std::vector<QString>> FErrors = std::make_shared<std::vector<QString>>();
   TExceptionEvent FOldDialog;
+  TMessageInterceptor FOldInterceptor;
 };
 
 // While alive, timers, GetTickCount and Sleep run on a manual clock.
