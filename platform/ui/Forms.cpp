@@ -291,7 +291,12 @@ int TCustomForm::ShowModal() {
   TCloseAction action = caHide;
   while (true) {
     if (FModalResult == mrNone && !GApplication.Terminated()) loop.exec();
-    if (alive.expired()) return mrCancel;
+    if (alive.expired()) {
+      // Freed while shown: nothing of the form may be touched any more.
+      --GApplication.FModalLevel;
+      GScreen.SetCursor(savedCursor);
+      return mrCancel;
+    }
     if (GApplication.Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
     if (FModalResult == mrNone) continue;
     action = caHide;

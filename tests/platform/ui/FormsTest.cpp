@@ -72,6 +72,8 @@ TEST(Keys, QtKeyEventsArriveWithTheOriginalCodesAtTheActiveGraphicControl) {
       {Qt::Key_X, Qt::AltModifier, "x", {"down 88 [ssAlt]", "press #120", "up 88"}},
       {Qt::Key_5, Qt::KeypadModifier, "5", {"down 101 []", "press #53", "up 101"}},
       {Qt::Key_Aacute, Qt::NoModifier, "\xc3\xb3", {"press #243"}},
+      // Ctrl+Tab types nothing and moves no focus: the form's owner decides.
+      {Qt::Key_Tab, Qt::ControlModifier, "\t", {"down 9 [ssCtrl]", "up 9"}},
   };
   for (auto& tc : cases) {
     box->Log.clear();
@@ -573,6 +575,15 @@ TEST(Errors, OnExceptionGetsTheSenderAndTheExceptionInsteadOfTheDialog) {
   EXPECT_EQ(seen, QStringLiteral("btnFail EInvalidOperation nie wolno"));
   EXPECT_TRUE(capture.Errors().empty());
   form->Free();
+}
+
+TEST(Modal, AFormFreedWhileShownModallyEndsItsLoop) {
+  TForm* dlg = NewForm(QStringLiteral("dlgFreed"));
+  const int level = Application->ModalLevel();
+  UiTest::ModalResponder responder([](TCustomForm& F) { F.Free(); });
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  EXPECT_EQ(Application->ModalLevel(), level);
+  UiTest::ProcessEvents();
 }
 
 TEST(Modal, InnerRespondersTakeOverAndHandBack) {
