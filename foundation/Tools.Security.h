@@ -1,0 +1,79 @@
+#pragma once
+// Password helpers shared by the password windows and the main window:
+// hexadecimal digests of texts, random passwords, the salted password key
+// stored in G_USERS.PASSKEY, the password policy check and the single-sign-on
+// service ticket.
+//
+// The key is salt + "$" + SHA1Hex(salt + MD5Hex(salt + password + salt) +
+// salt). The web portal checks passwords against the same form, so it stays
+// as it is, although a fast unsalted-iteration hash is weak against offline
+// guessing once the table leaks.
+
+#include <QString>
+#include <functional>
+#include <map>
+
+// The 57 characters of generated passwords, salts and tickets (no 0, 1, I, O, l).
+extern const QString PasswordAlphabet;
+
+// SHA-1 / MD5 of the text in the workstation's ANSI code page, lower-case hex.
+QString SHA1Hex(const QString& S);
+QString MD5Hex(const QString& S);
+
+// N characters drawn uniformly from PasswordAlphabet with OpenSSL's secure
+// random source; empty for N <= 0. Raises when the random source fails.
+QString RandomPassword(int N);
+
+QString SaltedPasswordHash(const QString& ASalt, const QString& APassword);
+// A new salt of 8 characters, "$" and the salted hash: 49 characters.
+QString MakePasswordKey(const QString& APassword);
+
+enum class TPasswordError { peNone, peSimilar, peWrongDigit, peTooShort, peNoInfo, peSaveError };
+// The message of each password error (empty for peNone).
+const std::map<TPasswordError, QString>& PasswordErrorMessages();
+QString PasswordErrorMessage(TPasswordError AError);
+
+// ------------------------------------------------------------ password policy
+
+// The installation's password settings (kept by the settings of the shell).
+struct TPasswordPolicy {
+  int MinPasswordLength = 3;
+  bool StrictPasswords = false;
+  bool PassUseStrong = false;
+};
+
+enum class TPolicyBox { None, Error, Warning };
+
+// Why a password is refused: the box to show and its text; Box None when the
+// password may be used.
+struct TPolicyVerdict {
+  TPolicyBox Box = TPolicyBox::None;
+  QString Text;
+  bool Accepted() const { return Box == TPolicyBox::None; }
+};
+
+// The first rule the password breaks under APolicy.
+TPolicyVerdict PasswordPolicyVerdict(const QString& APassword, const QString& AConfirmation,
+                                     const TPasswordPolicy& APolicy);
+
+// What CheckPasswordPolicy needs of later layers: the policy of the
+// installation and the message boxes. The shell installs them at start.
+struct TSecurityHooks {
+  std::function<TPasswordPolicy()> Policy;
+  std::function<void(TPolicyBox, const QString&)> ShowBox;
+};
+TSecurityHooks& SecurityHooks();
+
+// The password may be used; a refusal shows its box and returns false.
+bool CheckPasswordPolicy(const QString& APassword, const QString& AConfirmation);
+
+// ------------------------------------------------------------- service ticket
+
+struct TServiceTicket {
+  static constexpr int TICKET_RAND_LEN = 32;
+  static constexpr const char* TICKET_PREFIX = "ST";
+};
+
+// "ST-<seconds>-<32 random characters>"; AServerSeconds is the server's
+// local time counted as seconds since 1970-01-01 as if it were UTC.
+QString MakeServiceTicket(qint64 AServerSeconds);
