@@ -231,3 +231,17 @@ QString SqlTokensText(const QString& AText, const QVector<TSqlToken>& ATokens, i
   out += QStringView(AText).mid(from, ATokens[ALast - 1].End() - from);
   return out.trimmed();
 }
+
+QStringList SqlSplitTopLevel(const QString& AText, TSqlDialect ADialect, QChar ASeparator) {
+  QStringList items;
+  if (AText.trimmed().isEmpty()) return items;
+  int from = 0;
+  for (const TSqlToken& t : TSqlTokenizer::Tokenize(AText, ADialect, false)) {
+    if (t.Depth == 0 && t.IsSymbol(ASeparator)) {
+      items << AText.mid(from, t.Pos - from).trimmed();
+      from = t.End();
+    }
+  }
+  items << AText.mid(from).trimmed();
+  return items;
+}

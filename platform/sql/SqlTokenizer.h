@@ -6,6 +6,7 @@
 // all that is needed to find clause keywords and paging words reliably.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -58,3 +59,8 @@ QString SqlTransformOutsideQuotes(const QString& AText, TSqlDialect ADialect,
 // one blank (so that a line comment never swallows text that is appended
 // later), trimmed.
 QString SqlTokensText(const QString& AText, const QVector<TSqlToken>& ATokens, int AFirst, int ALast);
+
+// The items of a list cut at the separator where it stands outside brackets,
+// literals, quoted names and comments; each item trimmed. A blank text gives
+// no item; "a,,b" gives three.
+QStringList SqlSplitTopLevel(const QString& AText, TSqlDialect ADialect, QChar ASeparator = u',');
