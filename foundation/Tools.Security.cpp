@@ -1,5 +1,6 @@
 #include "foundation/Tools.Security.h"
 
+#include "foundation/DbAP.h"
 #include "foundation/MessageDigests.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
@@ -109,17 +110,20 @@ TPolicyVerdict PasswordPolicyVerdict(const QString& APassword, const QString& AC
   return {};
 }
 
-TSecurityHooks& SecurityHooks() {
-  static TSecurityHooks hooks;
-  return hooks;
+std::function<TPasswordPolicy()>& PasswordPolicySource() {
+  static std::function<TPasswordPolicy()> source;
+  return source;
 }
 
 bool CheckPasswordPolicy(const QString& APassword, const QString& AConfirmation) {
-  const auto& hooks = SecurityHooks();
-  const TPasswordPolicy policy = hooks.Policy ? hooks.Policy() : TPasswordPolicy{};
+  const auto& source = PasswordPolicySource();
+  const TPasswordPolicy policy = source ? source() : TPasswordPolicy{};
   const TPolicyVerdict verdict = PasswordPolicyVerdict(APassword, AConfirmation, policy);
   if (verdict.Accepted()) return true;
-  if (hooks.ShowBox) hooks.ShowBox(verdict.Box, verdict.Text);
+  if (verdict.Box == TPolicyBox::Error)
+    AP::Messages().MsgError(verdict.Text);
+  else
+    AP::Messages().MsgWarning(verdict.Text);
   return false;
 }
 

@@ -56,15 +56,12 @@ struct TPolicyVerdict {
 TPolicyVerdict PasswordPolicyVerdict(const QString& APassword, const QString& AConfirmation,
                                      const TPasswordPolicy& APolicy);
 
-// What CheckPasswordPolicy needs of later layers: the policy of the
-// installation and the message boxes. The shell installs them at start.
-struct TSecurityHooks {
-  std::function<TPasswordPolicy()> Policy;
-  std::function<void(TPolicyBox, const QString&)> ShowBox;
-};
-TSecurityHooks& SecurityHooks();
+// The installation's policy, installed by the settings of the shell at start;
+// until then the defaults of TPasswordPolicy stand.
+std::function<TPasswordPolicy()>& PasswordPolicySource();
 
-// The password may be used; a refusal shows its box and returns false.
+// The password may be used; a refusal shows its box (the message functions
+// of the link) and returns false.
 bool CheckPasswordPolicy(const QString& APassword, const QString& AConfirmation);
 
 // ------------------------------------------------------------- service ticket

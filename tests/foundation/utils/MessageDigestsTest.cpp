@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
+#include "tests/foundation/utils/QtPrinters.h"
+
 #include <memory>
 
 namespace {

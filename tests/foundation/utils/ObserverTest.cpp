@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/utils/QtPrinters.h"
+
 #include <functional>
 #include <vector>
 

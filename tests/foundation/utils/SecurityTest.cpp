@@ -1,7 +1,11 @@
+#include "foundation/DbAP.h"
 #include "foundation/Tools.Security.h"
+#include "tests/foundation/link/MessageRecorder.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include "tests/foundation/utils/QtPrinters.h"
 
 #include <map>
 
@@ -106,18 +110,21 @@ TEST(Security, PolicyRulesInOrder) {
 }
 
 TEST(Security, CheckPasswordPolicyShowsTheRefusal) {
-  std::vector<std::pair<TPolicyBox, QString>> shown;
-  SecurityHooks().Policy = [] { return TPasswordPolicy{8, true, true}; };
-  SecurityHooks().ShowBox = [&](TPolicyBox box, const QString& text) { shown.emplace_back(box, text); };
+  auto boxes = std::make_shared<TMessageRecorder>();
+  AP::SetMessages(boxes);
+  // Without a policy source the defaults stand: three characters, not strict.
+  EXPECT_TRUE(CheckPasswordPolicy("abc", "abc"));
+  EXPECT_FALSE(CheckPasswordPolicy("ab", "ab"));
+  PasswordPolicySource() = [] { return TPasswordPolicy{8, true, true}; };
   EXPECT_TRUE(CheckPasswordPolicy("Abc1defg", "Abc1defg"));
-  EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(CheckPasswordPolicy("Abc1defg", "Abc1defh"));
   EXPECT_FALSE(CheckPasswordPolicy("abc1defg", "abc1defg"));
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].first, TPolicyBox::Error);
-  EXPECT_EQ(shown[1].first, TPolicyBox::Warning);
-  EXPECT_TRUE(shown[1].second.contains("JEDNĄ wielką"));
-  SecurityHooks() = {};
+  EXPECT_EQ(boxes->Boxes(),
+            (QStringList{"warning: <b>UWAGA: </b>Hasło musi mieć co najmniej 3 znaków długości",
+                         "error: Hasło i potwierdzenie nie są zgodne!",
+                         "warning: <b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\"."}));
+  PasswordPolicySource() = nullptr;
+  AP::SetMessages(nullptr);
 }
 
 TEST(Security, PasswordErrorTexts) {

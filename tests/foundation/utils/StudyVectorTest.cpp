@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/utils/QtPrinters.h"
+
 namespace {
 
 TStudyVector Vector(int unv, int fac, int mjr, int spc, int spz, int inst) {
