@@ -147,3 +147,55 @@ TEST(Security, ServiceTicketForm) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClockSession : public IAPSession {
+public:
+  TDateTime Now = EncodeDateTime(2024, 5, 6, 10, 11, 12, 600);
+  TDateTime GetServerTime() override { return Now; }
+};
+
+TEST(Security, TicketSecondsAndStatement) {
+  EXPECT_EQ(TicketSeconds(EncodeDateTime(1970, 1, 1, 0, 0, 0, 0)), 0);
+  EXPECT_EQ(TicketSeconds(EncodeDateTime(2023, 11, 14, 22, 13, 20, 0)), 1700000000);
+  EXPECT_EQ(TicketSeconds(EncodeDateTime(2023, 11, 14, 22, 13, 20, 600)), 1700000001);
+  EXPECT_TRUE(MakeServiceTicket(EncodeDateTime(2023, 11, 14, 22, 13, 20, 0)).startsWith("ST-1700000000-"));
+
+  TServiceTicketRow row;
+  row.Service = "plagiat'; --";
+  row.IsPrimary = 1;
+  row.Created = EncodeDateTime(2024, 5, 6, 10, 11, 12, 5);
+  row.Who = 4;
+  row.WhoID = 77;
+  row.Ticket = "ST-1-abc";
+  EXPECT_EQ(ServiceTicketInsertSQL(row),
+            "INSERT INTO AUTH_CAS_TICKET_SERVICE (SERVICE, IS_PRIMARY, CREATED, WHO, WHO_ID, TICKET) "
+            "VALUES ('plagiat''; --', 1, '2024-05-06 10:11:12.5', 4, 77, 'ST-1-abc')");
+}
+
+TEST(Security, TicketIsRefusedForAnyoneButTheLoggedInUser) {
+  auto boxes = std::make_shared<TMessageRecorder>();
+  AP::SetMessages(boxes);
+  AP::SetSession(std::make_shared<ClockSession>());
+  const auto sentBefore = AP::BytesSent;
+  struct Row {
+    std::optional<TTicketOwner> Owner;
+    int Who, WhoID;
+  };
+  const Row rows[] = {{std::nullopt, 4, 77}, {TTicketOwner{4, 77}, 4, 78}, {TTicketOwner{4, 77}, 1, 77}};
+  for (const Row& r : rows) {
+    TicketOwnerSource() = [&] { return r.Owner; };
+    QString ticket = "stale";
+    CreateServiceTicket("tarvo", r.Who, r.WhoID, ticket, 1);
+    EXPECT_EQ(ticket, "");
+  }
+  EXPECT_EQ(boxes->Of("error").size(), 3);
+  EXPECT_EQ(boxes->Of("error").value(0), QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
+  EXPECT_EQ(AP::BytesSent, sentBefore);
+  TicketOwnerSource() = nullptr;
+  AP::SetSession(nullptr);
+  AP::SetMessages(nullptr);
+}
+
+}  // namespace

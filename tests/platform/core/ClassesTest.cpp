@@ -1,8 +1,8 @@
 #include "platform/core/Classes.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include "tests/platform/core/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -13,18 +13,6 @@ TStringList* ListOf(TStringList& AList, const QStringList& AItems) {
   AList.Clear();
   AList.AddStrings(AItems);
   return &AList;
-}
-
-QByteArray ReadBytes(const QString& AFileName) {
-  QFile f(AFileName);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return f.readAll();
-}
-
-void WriteBytes(const QString& AFileName, const QByteArray& ABytes) {
-  QFile f(AFileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(ABytes);
 }
 
 // Counts its destructions.
