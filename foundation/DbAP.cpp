@@ -6,7 +6,11 @@
 #include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 
+#include "platform/core/IniFiles.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -190,6 +194,15 @@ IAPMessages& AP::Messages() { return *MessagesRef(); }
 IAPApplication& AP::Application() { return *ApplicationRef(); }
 IAPSession& AP::Session() { return *SessionRef(); }
 
+void AP::ReadCAFileSetting(const TIniFile& AIni) {
+  const QString path = AIni.ReadString(QStringLiteral("HOST"), QStringLiteral("CAFILE"), QString()).trimmed();
+  if (path.isEmpty() || QDir::isAbsolutePath(path)) {
+    CAFile = path;
+    return;
+  }
+  CAFile = QFileInfo(AIni.FileName()).absoluteDir().filePath(path);
+}
+
 void AP::Reset() {
   Host = QStringLiteral("127.0.0.1");
   Port = QStringLiteral("1100");
@@ -372,6 +385,7 @@ struct TAPRequest {
         APFrame::HeadNumber(AP::Session().TimeStamp()), APFrame::HeadNumber(AP::Session().UserIDF()), Compress);
     SentLength = APFrame::FrameLength(frame);
     TTLSSocket* s = AP::SocketAP();
+    if (!s) return;
     s->ClearError();
     try {
       s->Send(frame);
@@ -383,7 +397,7 @@ struct TAPRequest {
   // One wait for one reply, allowing Timeout x AMultiplier ms.
   QString ReceiveOne(int AMultiplier) {
     TTLSSocket* s = AP::SocketAP();
-    if (s->LastError() != SocketErrorNone && !s->Connected()) return QString();  // send failed
+    if (!s || (s->LastError() != SocketErrorNone && !s->Connected())) return QString();  // send failed
     s->ClearError();
     QByteArray raw;
     const auto got = s->ReceiveLengthPrefixed(raw, int(qMin<qint64>(qint64(Timeout) * AMultiplier, INT_MAX)),
@@ -480,7 +494,6 @@ struct TAPRequest {
       }
     } restoreTransaction{lostTransaction};
 
-    TPendingRelease release;
     const QString savedStream = AP::RequestStream;
     int tries = 1;
     int limit = 10;
@@ -513,7 +526,11 @@ struct TAPRequest {
         }
         AP::Application().RepaintMainWindow();
         AP::Application().ProcessMessages();
-        const TConnectionStatus status = AP::Connect();
+        TConnectionStatus status;
+        {
+          TPendingRelease release;  // only the re-login passes the guard
+          status = AP::Connect();
+        }
         AP::RequestStream = savedStream;
         if (status != TConnectionStatus::csConnected) throw Exception(QStringLiteral("Nie mozna polaczyc sie z AP..."));
         hide();
