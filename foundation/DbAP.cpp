@@ -30,9 +30,9 @@ bool IAPSession::ValidBool(const QString& AValue) const {
 bool IAPSession::Char2Bool(const QString& AValue) const { return AValue == CharTrue(); }
 
 void IAPSession::RollBack() {
+  AP::InTransaction = false;
   QString reply;
   AP::SQLSend(QString(), QStringLiteral("05"), nullptr, QString(), 0, 1, false, reply);
-  AP::InTransaction = false;
 }
 
 TDateTime IAPSession::GetServerTime() {
@@ -686,7 +686,8 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   AResult = reply;
   if (request.SkipErrorCheck) return;
   if (!IsSuccessWord(FirstHashField(reply))) {
-    if (InTransaction) Session().RollBack();
+    // A failed rollback is not rolled back once more.
+    if (InTransaction && ACode != QLatin1String("05")) Session().RollBack();
     if (ReportErrors) ShowServerError(reply);
   }
 }
