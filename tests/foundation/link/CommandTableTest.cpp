@@ -202,7 +202,10 @@ TEST_F(CommandTableTest, RoutinesReadTheirReplyFields) {
       {"delete cascade error", "08", "ERROR{#}B009: nie{#}", [&] { return QString::number(SQLDeleteCascade("T", "a", r)); }, "-1"},
       {"refresh activity without number", "09", "OK{#}", [&] { return QString::number(SQLRefreshActivity(1, "s", "", r)); }, "-1"},
       {"move unit code and students", "06", "OK{#}1{#}17{#}",
-       [&] { return QString::number(SQLMoveUnit("0", "a", "b", "c", "d", students, r)) + "/" + QString::number(students); },
+       [&] {
+         const int code = SQLMoveUnit("0", "a", "b", "c", "d", students, r);
+         return QString::number(code) + "/" + QString::number(students);
+       },
        "1/17"},
       {"move unit error is no success", "06", "ERROR{#}B009: zajęte{#}",
        [&] { return QString::number(SQLMoveUnit("0", "a", "b", "c", "d", students, r)); }, "-1"},

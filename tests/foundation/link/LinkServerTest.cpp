@@ -3,6 +3,7 @@
 
 #include "foundation/DbAP_Functions.h"
 #include "foundation/Logger.Factory.h"
+#include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 #include "tests/foundation/link/LinkFixture.h"
 #include "tests/platform/net/TlsPeer.h"
@@ -241,23 +242,27 @@ TEST_F(LinkTest, AlterAndRestartReachTheObserver) {
 
 TEST_F(LinkTest, RequestMadeWhileAnotherWaitsGetsNothingAndLeavesItAlone) {
   QString nested = "unset";
-  int pendingInside = -1, counterInside = -1;
+  int pendingInside = -1;
+  bool waitingInside = false, stillWaiting = false;
   App->OnProcessMessages = [&] {
     if (nested != "unset") return;
     pendingInside = AP::PendingRequests();
-    counterInside = AP::WaitIndicator().Counter();
+    waitingInside = AP::WaitIndicator().TimerActive();
     AP::SQLSend("", "02", AP::MakeRequestStream("SELECT 2 FROM G_CONFIG"), "", 0, 1, true, nested);
+    stillWaiting = AP::WaitIndicator().TimerActive() && AP::PendingRequests() == 1;
   };
   Control("fbbreak 1");
   const QString reply = Send("02", KSelect);
   App->OnProcessMessages = {};
   EXPECT_EQ(nested, "");
   EXPECT_EQ(pendingInside, 1);
-  EXPECT_EQ(counterInside, 1);
+  EXPECT_TRUE(waitingInside);
+  EXPECT_TRUE(stillWaiting);
   EXPECT_TRUE(reply.startsWith("OK{#}")) << reply.toStdString();
   EXPECT_EQ(CountBody(Log(), "SELECT 2 FROM G_CONFIG"), 0);
   EXPECT_EQ(AP::PendingRequests(), 0);
   EXPECT_EQ(AP::WaitIndicator().Counter(), 2);
+  EXPECT_FALSE(AP::WaitIndicator().TimerActive());
 }
 
 TEST_F(LinkTest, TimeoutQuestionComesAfterAllWaitsAndYesWaitsOnce) {
