@@ -33,7 +33,10 @@ QStringList Codes(const QList<TLogged>& ALog) {
 // ---------------------------------------------------------------- frames
 
 TEST_P(LinkBothTest, StatementTravelsWithItsHeadAndComesBackOK) {
+  AP::BytesSent = AP::BytesReceived = 0;
   const QString reply = Send("02", KSelect, 0, 1, "ID00000007", "150");
+  EXPECT_EQ(AP::BytesSent, QString("02{#}ID00000007{#}150{#}").size() + KSelect.size() + 2);
+  EXPECT_EQ(AP::BytesReceived, reply.size());
   EXPECT_TRUE(reply.startsWith("OK{#}")) << reply.toStdString();
   const QList<TLogged> log = Log();
   ASSERT_EQ(log.size(), 1);
@@ -68,10 +71,11 @@ TEST_P(LinkBothTest, SixtyThousandBytesPassAndOneMoreIsRefusedUnsent) {
 }
 
 TEST_P(LinkBothTest, CompressedAndPlainRepliesReadAlike) {
-  const QString sql = "SELECT * FROM G_USERS ORDER BY CODE";
+  const QString sql = "SELECT ID, UNV, ALBUM, NAME, FORENAME, EMAIL, PESEL FROM E_STUDENTS ORDER BY ID";
   const QString packed = Send("02", sql, 0, 1, "ID1", "0", true);
   const QString plain = Send("02", sql, 0, 1, "ID1", "0", false);
   EXPECT_TRUE(plain.startsWith("OK{#}"));
+  EXPECT_GT(plain.size(), 4096);  // long enough for the server to compress it
   EXPECT_EQ(packed, plain);
 }
 
@@ -338,7 +342,7 @@ TEST_F(LinkTest, DataRightsFilterRewritesOrRefuses) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(LinkTest, LoginIsLoggedWithTheP4sswordMasked) {
+TEST_F(LinkTest, LinkLinesGoToTheLogWithThePasswordMasked) {
   TempDir dir;
   GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(dir.File("tarvo.log"), AllLogLevels));
   AP::LogQueries = true;
@@ -350,6 +354,30 @@ TEST_F(LinkTest, LoginIsLoggedWithTheP4sswordMasked) {
   EXPECT_TRUE(text.contains("QUERY [RizER] 01{#}" + Login + "{#}***{#}1.0.0{#}FP-TEST{#}0")) << text.toStdString();
   EXPECT_FALSE(text.contains(Password)) << text.toStdString();
   EXPECT_TRUE(text.contains("RESPONSE [RizER] OK{#}"));
+
+  // An empty reply while replies are logged is reported.
+  Control("zero");
+  EXPECT_EQ(Send("02", KSelect), "");
+  EXPECT_EQ(Msgs->Of("error"),
+            QStringList({"(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: " + KSelect}));
+  f.seek(0);
+  EXPECT_TRUE(FromAnsi(f.readAll()).contains("ERROR [RizER] NO RESPONSE for query: " + KSelect + "!"));
+}
+
+TEST_F(LinkTest, UnreachableServerDuringReconnectAsksWithGrowingLimits) {
+  Msgs->Answers = {true, false};
+  AP::Port = "1";  // the server is gone for the link
+  Control("reset");
+  QString reply;
+  EXPECT_THROW(AP::SQLSend("", "02", AP::MakeRequestStream(KSelect), "", 0, 1, true, reply), EAbort);
+  EXPECT_EQ(Msgs->Of("question"),
+            QStringList({"Nieudana próba połaczenia z serwerem.||Próbować ponownie przez 10 sekund?",
+                         "Nieudana próba połaczenia z serwerem.||Próbować ponownie przez 30 sekund?"}));
+  EXPECT_TRUE(Msgs->Of("error").value(0).startsWith("Brak łączności z serwerem!"));
+  EXPECT_EQ(Msgs->Of("wait").size(), Msgs->Of("hide").size());
+  EXPECT_EQ(App->Locks, App->Unlocks);
+  EXPECT_EQ(AP::PendingRequests(), 0);
+  EXPECT_TRUE(AP::Terminating);
 }
 
 TEST_F(LinkTest, ConnectReportsAnUnreachableServerAndRecovers) {
