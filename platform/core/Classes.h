@@ -61,7 +61,8 @@ public:
   virtual void Move(int ACurIndex, int ANewIndex);
   void AddStrings(const TStrings& AStrings);
   void AddStrings(const QStringList& AStrings);
-  // Copies the items, objects and the text settings of ASource.
+  // Copies the items, objects and the text settings of ASource. The objects
+  // are shared, not copied: at most one of the lists may own them.
   virtual void Assign(const TStrings& ASource);
 
   QString Strings(int AIndex) const { return Get(AIndex); }

@@ -216,10 +216,13 @@ TEST(DateTime, Reading) {
     const QString s = QString::fromUtf8(c.Text);
     TDateTime v = 7;
     EXPECT_EQ(TryStrToDate(s, v), c.Date);
-    if (!c.Date) EXPECT_EQ(v.Value(), 7);
+    if (!c.Date) {
+      EXPECT_EQ(v.Value(), 7);
+    }
     EXPECT_EQ(TryStrToDateTime(s, v), c.DateTime);
-    if (c.DateTime) EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v), QString::fromUtf8(c.Shown));
-    else {
+    if (c.DateTime) {
+      EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v), QString::fromUtf8(c.Shown));
+    } else {
       EXPECT_THROW(StrToDateTime(s), EConvertError);
       EXPECT_EQ(StrToDateTimeDef(s, 3).Value(), 3);
     }

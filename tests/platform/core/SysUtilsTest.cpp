@@ -218,8 +218,9 @@ TEST(DecimalTexts, Reading) {
     SCOPED_TRACE(c.Text);
     double v = -99;
     EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.Text), v), c.Ok);
-    if (c.Ok) EXPECT_DOUBLE_EQ(v, c.Value);
-    else {
+    if (c.Ok) {
+      EXPECT_DOUBLE_EQ(v, c.Value);
+    } else {
       EXPECT_EQ(StrToFloatDef(QString::fromUtf8(c.Text), 7.5), 7.5);
       EXPECT_THROW(StrToFloat(QString::fromUtf8(c.Text)), EConvertError);
     }
