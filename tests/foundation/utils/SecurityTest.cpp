@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 #include <map>
 
