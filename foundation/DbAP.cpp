@@ -6,7 +6,11 @@
 #include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 
+#include "platform/core/IniFiles.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -26,9 +30,9 @@ bool IAPSession::ValidBool(const QString& AValue) const {
 bool IAPSession::Char2Bool(const QString& AValue) const { return AValue == CharTrue(); }
 
 void IAPSession::RollBack() {
+  AP::InTransaction = false;
   QString reply;
   AP::SQLSend(QString(), QStringLiteral("05"), nullptr, QString(), 0, 1, false, reply);
-  AP::InTransaction = false;
 }
 
 TDateTime IAPSession::GetServerTime() {
@@ -189,6 +193,15 @@ void AP::SetSession(std::shared_ptr<IAPSession> ASession) {
 IAPMessages& AP::Messages() { return *MessagesRef(); }
 IAPApplication& AP::Application() { return *ApplicationRef(); }
 IAPSession& AP::Session() { return *SessionRef(); }
+
+void AP::ReadCAFileSetting(const TIniFile& AIni) {
+  const QString path = AIni.ReadString(QStringLiteral("HOST"), QStringLiteral("CAFILE"), QString()).trimmed();
+  if (path.isEmpty() || QDir::isAbsolutePath(path)) {
+    CAFile = path;
+    return;
+  }
+  CAFile = QFileInfo(AIni.FileName()).absoluteDir().filePath(path);
+}
 
 void AP::Reset() {
   Host = QStringLiteral("127.0.0.1");
@@ -372,6 +385,7 @@ struct TAPRequest {
         APFrame::HeadNumber(AP::Session().TimeStamp()), APFrame::HeadNumber(AP::Session().UserIDF()), Compress);
     SentLength = APFrame::FrameLength(frame);
     TTLSSocket* s = AP::SocketAP();
+    if (!s) return;
     s->ClearError();
     try {
       s->Send(frame);
@@ -383,7 +397,7 @@ struct TAPRequest {
   // One wait for one reply, allowing Timeout x AMultiplier ms.
   QString ReceiveOne(int AMultiplier) {
     TTLSSocket* s = AP::SocketAP();
-    if (s->LastError() != SocketErrorNone && !s->Connected()) return QString();  // send failed
+    if (!s || (s->LastError() != SocketErrorNone && !s->Connected())) return QString();  // send failed
     s->ClearError();
     QByteArray raw;
     const auto got = s->ReceiveLengthPrefixed(raw, int(qMin<qint64>(qint64(Timeout) * AMultiplier, INT_MAX)),
@@ -480,7 +494,6 @@ struct TAPRequest {
       }
     } restoreTransaction{lostTransaction};
 
-    TPendingRelease release;
     const QString savedStream = AP::RequestStream;
     int tries = 1;
     int limit = 10;
@@ -513,7 +526,11 @@ struct TAPRequest {
         }
         AP::Application().RepaintMainWindow();
         AP::Application().ProcessMessages();
-        const TConnectionStatus status = AP::Connect();
+        TConnectionStatus status;
+        {
+          TPendingRelease release;  // only the re-login passes the guard
+          status = AP::Connect();
+        }
         AP::RequestStream = savedStream;
         if (status != TConnectionStatus::csConnected) throw Exception(QStringLiteral("Nie mozna polaczyc sie z AP..."));
         hide();
@@ -669,7 +686,8 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   AResult = reply;
   if (request.SkipErrorCheck) return;
   if (!IsSuccessWord(FirstHashField(reply))) {
-    if (InTransaction) Session().RollBack();
+    // A failed rollback is not rolled back once more.
+    if (InTransaction && ACode != QLatin1String("05")) Session().RollBack();
     if (ReportErrors) ShowServerError(reply);
   }
 }
