@@ -355,6 +355,11 @@ TEST_F(LinkTest, LinkLinesGoToTheLogWithThePasswordMasked) {
   EXPECT_FALSE(text.contains(Password)) << text.toStdString();
   EXPECT_TRUE(text.contains("RESPONSE [RizER] OK{#}"));
 
+  // Replies to statements that read secrets keep only their status word.
+  EXPECT_TRUE(Send("02", "SELECT LOGIN, PASSKEY FROM G_USERS").startsWith("OK{#}"));
+  f.seek(0);
+  EXPECT_TRUE(FromAnsi(f.readAll()).contains("RESPONSE [RizER] OK{#}***\r\n"));
+
   // An empty reply while replies are logged is reported.
   Control("zero");
   EXPECT_EQ(Send("02", KSelect), "");
@@ -398,6 +403,14 @@ TEST_F(LinkTest, ServerCertificateMustChainToTheConfiguredCA) {
   AP::Timeout = 3000;
   EXPECT_NE(AP::Connect(), TConnectionStatus::csConnected);
   EXPECT_FALSE(AP::SocketAP()->Connected());
+}
+
+TEST_F(LinkTest, DateTimeFieldWithoutDefaultTakesTheServerTime) {
+  QString text = "{#}", none;
+  TDateTime when;
+  AP::CutFieldAsDateTime(text, when, TDateTime());
+  EXPECT_LT(std::abs(DaySpan(Now(), when)), 1.0 / 24);
+  EXPECT_EQ(Codes(Log()), QStringList({"42"}));
 }
 
 TEST_F(LinkTest, ArgumentWithASeparatorIsRefusedUnsent) {
