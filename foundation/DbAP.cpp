@@ -703,9 +703,8 @@ void AP::CutFirstField(QString& AText, QString& AField) {
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + 3);
-  AText = rest;
-  AField = field;  // when both name one variable, it ends as the field
+  AText.remove(0, at + 3);  // in place: no copy of the rest for every field
+  AField = std::move(field);  // when both name one variable, it ends as the field
 }
 
 void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparator) {
@@ -719,9 +718,8 @@ void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparat
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + ASeparator.size());
-  AText = rest;
-  AField = field;
+  AText.remove(0, at + ASeparator.size());
+  AField = std::move(field);
 }
 
 bool AP::IsResultOK(QString& AReply) {
