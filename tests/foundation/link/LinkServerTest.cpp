@@ -255,9 +255,17 @@ TEST_F(LinkTest, RequestMadeWhileAnotherWaitsGetsNothingAndLeavesItAlone) {
     AP::SQLSend("", "02", AP::MakeRequestStream("SELECT 2 FROM G_CONFIG"), "", 0, 1, true, nested);
     stillWaiting = AP::WaitIndicator().TimerActive() && AP::PendingRequests() == 1;
   };
+  EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
+  AP::InTransaction = true;
+  ClearLog();
   Control("fbbreak 1");
   const QString reply = Send("02", KSelect);
   App->OnProcessMessages = {};
+  // The refused request rolled nothing back under the one in flight.
+  EXPECT_TRUE(AP::InTransaction);
+  EXPECT_FALSE(Codes(Log()).contains("05"));
+  EXPECT_TRUE(Send("05", QString()).startsWith("OK{#}"));
+  AP::InTransaction = false;
   EXPECT_EQ(nested, "");
   EXPECT_EQ(pendingInside, 1);
   EXPECT_TRUE(waitingInside);
