@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 
 namespace {
@@ -402,6 +403,11 @@ TEST_F(LinkTest, ConnectReportsAnUnreachableServerAndRecovers) {
   EXPECT_FALSE(AP::SocketAP()->Connected());
   AP::Port = port;
   EXPECT_EQ(AP::Connect(), TConnectionStatus::csConnected);
+  EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
+  // The threads of the failed attempts go on trying for a while on their own
+  // sockets; they never touch the link's.
+  QThread::msleep(2500);
+  EXPECT_TRUE(AP::SocketAP()->Connected());
   EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
 }
 
