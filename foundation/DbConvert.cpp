@@ -1,6 +1,7 @@
 #include "foundation/DbConvert.h"
 
 #include "foundation/DbAP.h"
+#include "foundation/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
 
@@ -54,6 +55,12 @@ double DBStrToFloatDef(const QString& S, double ADefault) {
 
 QString DBFloatStr(const QString& S, double ADefault) { return FloatToStr(DBStrToFloatDef(S, ADefault)); }
 
+QString DBAmountAsCurrencyStr(const QString& S, double ADefault) {
+  return AmountAsCurrencyStr(DBStrToFloatDef(S, ADefault));
+}
+
+QString DBAmountAsStr(const QString& S, double ADefault) { return AmountAsStr(DBStrToFloatDef(S, ADefault)); }
+
 QString SQLFloatStr(const QString& S) {
   const QString t = Trim(S);
   if (t.isEmpty()) return QStringLiteral("0");
@@ -81,6 +88,81 @@ QString IntStrDef(const QString& S, const QString& ADefault) {
   return QStringLiteral("0");
 }
 
+// -------------------------------------------------------------------- dates
+
+namespace {
+
+// The SQL forms are fixed whatever the process-wide settings say.
+const TFormatSettings& SqlDateSettings() {
+  static const TFormatSettings settings = [] {
+    TFormatSettings s = PolishFormatSettings();
+    s.DateSeparator = u'-';
+    s.TimeSeparator = u':';
+    s.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+    return s;
+  }();
+  return settings;
+}
+
+const bool kFormatsSet = (InitDbConvertFormats(), true);
+
+}  // namespace
+
+void InitDbConvertFormats() {
+  TFormatSettings& s = FormatSettings();
+  s.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+  s.LongDateFormat = QStringLiteral("d MMMM yyyy");
+  s.DateSeparator = u'-';
+  s.TimeSeparator = u':';
+}
+
+QString SQLDateTime(TDateTime AValue) {
+  return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.z"), AValue, SqlDateSettings());
+}
+
+QString SQLDate(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue, SqlDateSettings()); }
+
+QString SQLDateOr(const QString& ADefault, TDateTime AValue) { return AValue.IsNull() ? ADefault : SQLDate(AValue); }
+
+QString SQLDateTimeStr(const QString& ADate, const QString& ATime) {
+  const QString date = Trim(ADate);
+  QString time = Trim(ATime);
+  if (time == QLatin1String("23:59")) time = QStringLiteral("23:59:59");
+  if (IsNULLStr(date)) return QStringLiteral("NULL");
+  if (date.isEmpty()) return QString();
+  TDateTime probe;
+  static const QStringList words{"NOW", "TODAY", "YESTERDAY", "TOMORROW"};
+  if (!words.contains(date, Qt::CaseInsensitive) && !TryStrToDate(date, probe) &&
+      !TryStrToDate(date, probe, SqlDateSettings()))
+    throw EConvertError(QStringLiteral("'%1' nie jest poprawną datą").arg(ADate));
+  if (!time.isEmpty() && !TryStrToTime(time, probe) && !TryStrToTime(time, probe, SqlDateSettings()))
+    throw EConvertError(QStringLiteral("'%1' nie jest poprawnym czasem").arg(ATime));
+  return date + QLatin1Char(' ') + time;
+}
+
+QString DBDateStr(const QString& S) {
+  try {
+    QString text = S;
+    if (TrimLeftChar(S, u'\'').compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
+      const TDateTime now = AP::Session().GetServerTime();
+      // The server could not tell its time: no date rather than a wrong one.
+      if (now.Value() <= 0) return QString();
+      text = DateTimeToStr(now);
+    }
+    if (Trim(text).isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return QString();
+    const TDateTime value = StrToDateTimeDef(text, 0);
+    return value.IsNull() ? QString() : SQLDate(value);
+  } catch (const EAbort&) {
+    throw;  // the program is ending: not a failure of this conversion
+  } catch (...) {
+    return QString();
+  }
+}
+
+TDateTime DBStrToDateDef(const QString& S, TDateTime ADefault) { return StrToDateDef(DBDateStr(S), ADefault); }
+
+TDateTime DBStrToDateTimeDef(const QString& S, TDateTime ADefault) { return StrToDateTimeDef(S, ADefault); }
+
 // --------------------------------------------------- lists, fields, WHERE
 
 QString SQLQuotedInList(const QString& AList, int& ACount) {
@@ -99,6 +181,12 @@ QString SQLQuotedInList(const QString& AList, int& ACount) {
 QString SQLQuotedInList(const QString& AList) {
   int count = 0;
   return SQLQuotedInList(AList, count);
+}
+
+QString StringsToInList(const TStrings& AStrings, int AFrom, int ATo) {
+  QStringList items;
+  for (int i = std::max(AFrom, 0); i <= ATo && i < AStrings.Count(); ++i) items << AStrings[i];
+  return QLatin1Char('(') + items.join(u',') + QLatin1Char(')');
 }
 
 QString PadRightTo(const QString& S, int N) {
@@ -214,17 +302,17 @@ QString UCP(const QString& S) {
 
 // -------------------------------------------------------------- sex letters
 
-TSex SexFromChar(const QString& S) {
-  if (S == QLatin1String("M")) return TSex::Male;
-  if (S == QLatin1String("K")) return TSex::Female;
-  return TSex::Unknown;
+DbConvert::TSex SexFromChar(const QString& S) {
+  if (S == QLatin1String("M")) return DbConvert::TSex::Male;
+  if (S == QLatin1String("K")) return DbConvert::TSex::Female;
+  return DbConvert::TSex::Unknown;
 }
 
-QString SexToChar(TSex ASex) {
+QString SexToChar(DbConvert::TSex ASex) {
   switch (ASex) {
-    case TSex::Male:
+    case DbConvert::TSex::Male:
       return QStringLiteral("M");
-    case TSex::Female:
+    case DbConvert::TSex::Female:
       return QStringLiteral("K");
     default:
       return QStringLiteral("?");

@@ -5,6 +5,9 @@
 // WHERE joining, base-36 numbers, sex letters and the inflation of
 // compressed replies.
 
+#include "platform/core/Classes.h"
+#include "platform/core/DateTime.h"
+
 #include <QString>
 
 // ------------------------------------------------------------------ numbers
@@ -23,11 +26,40 @@ QString SQLFloatStr(const QString& S);
 // AValue with exactly ADecimals digits after ".", fixed notation, no
 // grouping. A value that is not finite raises EConvertError.
 QString SQLFloat(int ADecimals, double AValue);
+// DBFloatStr's value as an amount with and without the currency.
+QString DBAmountAsCurrencyStr(const QString& S, double ADefault);
+QString DBAmountAsStr(const QString& S, double ADefault);
 // S with every "," replaced by ".".
 QString CommaToDot(const QString& S);
 // The decimal text of the integer in S (trimmed), else that of ADefault,
 // else "0".
 QString IntStrDef(const QString& S, const QString& ADefault);
+
+// -------------------------------------------------------------------- dates
+
+// Sets the process-wide date formats every date text relies on: short date
+// "yyyy-MM-dd", long date "d MMMM yyyy", separators "-" and ":". Done when
+// the program starts (also when this unit is first linked in).
+void InitDbConvertFormats();
+
+// "yyyy-mm-dd hh:nn:ss.z" (z: milliseconds without leading zeros).
+QString SQLDateTime(TDateTime AValue);
+// "yyyy-mm-dd".
+QString SQLDate(TDateTime AValue);
+// SQLDate of AValue, or ADefault when AValue is 0.
+QString SQLDateOr(const QString& ADefault, TDateTime AValue);
+// Both trimmed; "23:59" becomes "23:59:59"; "NULL" for the NULL marker as
+// date; date + " " + time for a date; empty for an empty date. A date that
+// is neither a readable date nor NOW/TODAY/YESTERDAY/TOMORROW, or a time
+// that is not a readable time, raises EConvertError: the text goes into a
+// statement literal.
+QString SQLDateTimeStr(const QString& ADate, const QString& ATime);
+// The date of S as "yyyy-mm-dd", or empty: NOW (quotes around allowed) is
+// the server's current time; "null", an empty text and a text that is no
+// date give an empty result. Never raises.
+QString DBDateStr(const QString& S);
+TDateTime DBStrToDateDef(const QString& S, TDateTime ADefault);
+TDateTime DBStrToDateTimeDef(const QString& S, TDateTime ADefault);
 
 // --------------------------------------------------- lists, fields, WHERE
 
@@ -36,6 +68,10 @@ QString IntStrDef(const QString& S, const QString& ADefault);
 // 0 for a blank list.
 QString SQLQuotedInList(const QString& AList, int& ACount);
 QString SQLQuotedInList(const QString& AList);
+
+// "(" + the items AFrom..ATo (0-based; positions outside the list skipped)
+// joined by "," + ")". The items go in as they are: callers pass ids.
+QString StringsToInList(const TStrings& AStrings, int AFrom, int ATo);
 
 // S padded with blanks on the right and cut to exactly N characters.
 QString PadRightTo(const QString& S, int N);
@@ -67,9 +103,13 @@ QString UCP(const QString& S);
 
 // -------------------------------------------------------------- sex letters
 
+// A type of this unit's own, apart from the student model's sex.
+namespace DbConvert {
 enum class TSex { Unknown = 0, Male = 1, Female = 2 };
-TSex SexFromChar(const QString& S);
-QString SexToChar(TSex ASex);
+}
+// "M" Male, "K" Female (exact), anything else Unknown.
+DbConvert::TSex SexFromChar(const QString& S);
+QString SexToChar(DbConvert::TSex ASex);
 
 // ------------------------------------------------------- compressed replies
 

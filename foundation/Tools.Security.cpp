@@ -1,8 +1,11 @@
 #include "foundation/Tools.Security.h"
 
 #include "foundation/DbAP.h"
+#include "foundation/DbConvert.h"
+#include "foundation/Logger.Factory.h"
 #include "foundation/MessageDigests.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
 #include <openssl/rand.h>
@@ -54,6 +57,12 @@ QString SaltedPasswordHash(const QString& ASalt, const QString& APassword) {
 }
 
 QString MakePasswordKey(const QString& APassword) {
+  // The key is made over the ANSI bytes of the password: a character the code
+  // page lacks would turn into "?" and the key would accept other passwords.
+  for (QChar c : APassword)
+    if (CodePageByte(AnsiCodePage, c.unicode()) < 0)
+      throw EConvertError(QStringLiteral("Hasło zawiera niedozwolony znak: %1")
+                              .arg(c.isSurrogate() ? QStringLiteral("?") : QString(c)));
   const QString salt = RandomPassword(8);
   return salt + QLatin1Char('$') + SaltedPasswordHash(salt, APassword);
 }
@@ -104,9 +113,9 @@ TPolicyVerdict PasswordPolicyVerdict(const QString& APassword, const QString& AC
     return {TPolicyBox::Warning,
             QStringLiteral("<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\".")};
   if (!other)
-    return {TPolicyBox::Warning,
-            QStringLiteral(
-                "<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDEN znak nie będący literą (np. cyfrę).")};
+    return {
+        TPolicyBox::Warning,
+        QStringLiteral("<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDEN znak nie będący literą (np. cyfrę).")};
   return {};
 }
 
@@ -125,6 +134,55 @@ bool CheckPasswordPolicy(const QString& APassword, const QString& AConfirmation)
   else
     AP::Messages().MsgWarning(verdict.Text);
   return false;
+}
+
+qint64 TicketSeconds(TDateTime AServerTime) {
+  // 25569 is the day count of 1970-01-01.
+  return Round((AServerTime.Value() - 25569.0) * SecsPerDay);
+}
+
+QString MakeServiceTicket(TDateTime AServerTime) { return MakeServiceTicket(TicketSeconds(AServerTime)); }
+
+QString ServiceTicketInsertSQL(const TServiceTicketRow& ARow) {
+  return QStringLiteral(
+             "INSERT INTO AUTH_CAS_TICKET_SERVICE (SERVICE, IS_PRIMARY, CREATED, WHO, WHO_ID, TICKET) "
+             "VALUES (%1, %2, %3, %4, %5, %6)")
+      .arg(QuotedStr(ARow.Service))
+      .arg(ARow.IsPrimary)
+      .arg(QuotedStr(SQLDateTime(ARow.Created)))
+      .arg(ARow.Who)
+      .arg(ARow.WhoID)
+      .arg(QuotedStr(ARow.Ticket));
+}
+
+std::function<std::optional<TTicketOwner>()>& TicketOwnerSource() {
+  static std::function<std::optional<TTicketOwner>()> source;
+  return source;
+}
+
+void CreateServiceTicket(const QString& AService, int AWho, int AWhoID, QString& ATicket, int AIsPrimary) {
+  ATicket.clear();
+  const auto owner = TicketOwnerSource() ? TicketOwnerSource()() : std::nullopt;
+  if (!owner || owner->Who != AWho || owner->WhoID != AWhoID) {
+    AP::Messages().MsgError(QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
+    GetLogger(QStringLiteral("error"))
+        .Error(QStringLiteral("Odmowa biletu usługi %1 dla %2_%3").arg(AService).arg(AWho).arg(AWhoID),
+               QStringLiteral("CreateServiceTicket"));
+    return;
+  }
+  const TDateTime now = AP::Session().GetServerTime();
+  if (now.Value() <= 0) return;
+  TServiceTicketRow row;
+  row.Service = AService;
+  row.IsPrimary = AIsPrimary;
+  row.Created = now;
+  row.Who = AWho;
+  row.WhoID = AWhoID;
+  row.Ticket = MakeServiceTicket(now);
+  QString reply;
+  AP::SQLSend(QStringLiteral("ID#CreateServiceTicket"), QStringLiteral("02"),
+              AP::MakeRequestStream(ServiceTicketInsertSQL(row)), QStringLiteral("0"), 0, 1, false, reply);
+  if (AP::IsResultOK(reply)) ATicket = row.Ticket;
 }
 
 QString MakeServiceTicket(qint64 AServerSeconds) {

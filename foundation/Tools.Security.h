@@ -9,9 +9,12 @@
 // as it is, although a fast unsalted-iteration hash is weak against offline
 // guessing once the table leaks.
 
+#include "platform/core/DateTime.h"
+
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 // The 57 characters of generated passwords, salts and tickets (no 0, 1, I, O, l).
 extern const QString PasswordAlphabet;
@@ -25,7 +28,8 @@ QString MD5Hex(const QString& S);
 QString RandomPassword(int N);
 
 QString SaltedPasswordHash(const QString& ASalt, const QString& APassword);
-// A new salt of 8 characters, "$" and the salted hash: 49 characters.
+// A new salt of 8 characters, "$" and the salted hash: 49 characters. A
+// password with a character the ANSI code page lacks raises EConvertError.
 QString MakePasswordKey(const QString& APassword);
 
 enum class TPasswordError { peNone, peSimilar, peWrongDigit, peTooShort, peNoInfo, peSaveError };
@@ -74,3 +78,33 @@ struct TServiceTicket {
 // "ST-<seconds>-<32 random characters>"; AServerSeconds is the server's
 // local time counted as seconds since 1970-01-01 as if it were UTC.
 QString MakeServiceTicket(qint64 AServerSeconds);
+// The same with the seconds of a server time, rounded to the nearest second.
+QString MakeServiceTicket(TDateTime AServerTime);
+qint64 TicketSeconds(TDateTime AServerTime);
+
+// One row of AUTH_CAS_TICKET_SERVICE.
+struct TServiceTicketRow {
+  QString Service;
+  int IsPrimary = 0;
+  TDateTime Created;
+  int Who = 0;
+  int WhoID = 0;
+  QString Ticket;
+};
+// The INSERT of the row, the texts as quoted literals.
+QString ServiceTicketInsertSQL(const TServiceTicketRow& ARow);
+
+// The kind and id of the logged-in person (kind 4: a dean's office user and
+// the user's code), installed by the user layer at login; empty before.
+struct TTicketOwner {
+  int Who = 0;
+  int WhoID = 0;
+};
+std::function<std::optional<TTicketOwner>()>& TicketOwnerSource();
+
+// Makes a ticket and stores it for AService with the server's time through
+// the link (command "02"; the link shows an error reply). ATicket receives
+// the ticket, or empty when anything failed. A ticket is only written for
+// the logged-in person: AWho/AWhoID naming anyone else is refused with an
+// error box and nothing is sent.
+void CreateServiceTicket(const QString& AService, int AWho, int AWhoID, QString& ATicket, int AIsPrimary);

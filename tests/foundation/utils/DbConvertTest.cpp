@@ -1,5 +1,6 @@
 #include "foundation/DbAP.h"
 #include "foundation/DbConvert.h"
+#include "foundation/LibStrings.h"
 #include "tests/foundation/link/MessageRecorder.h"
 
 #include "platform/core/CodePages.h"
@@ -185,6 +186,7 @@ TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
 }
 
 TEST(DbConvert, SexLetters) {
+  using DbConvert::TSex;
   EXPECT_EQ(SexFromChar("M"), TSex::Male);
   EXPECT_EQ(SexFromChar("K"), TSex::Female);
   EXPECT_EQ(SexFromChar("k"), TSex::Unknown);
@@ -221,6 +223,119 @@ TEST(DbConvert, ZlibReplies) {
   EXPECT_LT(bomb.size(), 20000);
   EXPECT_THROW(ZDecompressStr(bomb, 1024 * 1024), Exception);
   EXPECT_EQ(ZDecompressStr(bomb).size(), 10 * 1024 * 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// The server's clock as the session reports it.
+class FixedClockSession : public IAPSession {
+public:
+  explicit FixedClockSession(TDateTime ANow) : FNow(ANow) {}
+  TDateTime GetServerTime() override { return FNow; }
+
+private:
+  TDateTime FNow;
+};
+
+TEST(DbConvert, ProcessWideDateFormats) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().ShortDateFormat = "dd.MM.yyyy";
+  FormatSettings().DateSeparator = u'.';
+  InitDbConvertFormats();
+  EXPECT_EQ(FormatSettings().ShortDateFormat, "yyyy-MM-dd");
+  EXPECT_EQ(FormatSettings().LongDateFormat, "d MMMM yyyy");
+  EXPECT_EQ(FormatSettings().DateSeparator, u'-');
+  EXPECT_EQ(FormatSettings().TimeSeparator, u':');
+  FormatSettings() = saved;
+}
+
+TEST(DbConvert, SQLDates) {
+  const TDateTime t = EncodeDateTime(2024, 2, 29, 7, 5, 3, 40);
+  EXPECT_EQ(SQLDateTime(t), "2024-02-29 07:05:03.40");
+  EXPECT_EQ(SQLDateTime(EncodeDateTime(2024, 1, 2, 23, 59, 59, 0)), "2024-01-02 23:59:59.0");
+  EXPECT_EQ(SQLDate(t), "2024-02-29");
+  EXPECT_EQ(SQLDateOr("NULL", 0), "NULL");
+  EXPECT_EQ(SQLDateOr("NULL", t), "2024-02-29");
+  // The process-wide settings do not change the SQL form.
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().TimeSeparator = u'.';
+  EXPECT_EQ(SQLDateTime(t), "2024-02-29 07:05:03.40");
+  FormatSettings() = saved;
+}
+
+TEST(DbConvert, SQLDateTimeStr) {
+  struct Row {
+    QString Date, Time, Result;
+  };
+  const Row rows[] = {
+      {"2024-01-31", "23:59", "2024-01-31 23:59:59"},
+      {" 2024-01-31 ", " 12:30 ", "2024-01-31 12:30"},
+      {"2024-01-31", "", "2024-01-31 "},
+      {"null", "12:00", "NULL"},
+      {"NULL", "", "NULL"},
+      {"", "12:00", ""},
+      {"   ", "", ""},
+      {"now", "", "now "},
+  };
+  for (const Row& r : rows) EXPECT_EQ(SQLDateTimeStr(r.Date, r.Time), r.Result) << r.Date.toStdString();
+  const std::pair<QString, QString> bad[] = {
+      {"2024-01-31' OR '1'='1", ""}, {"2024-02-30", ""}, {"jutro", ""}, {"2024-01-31", "12:00'; --"},
+      {"2024-01-31", "25:00"}};
+  for (const auto& [date, time] : bad) EXPECT_THROW(SQLDateTimeStr(date, time), EConvertError) << date.toStdString();
+}
+
+TEST(DbConvert, DBDateStr) {
+  AP::SetSession(std::make_shared<FixedClockSession>(EncodeDateTime(2024, 5, 6, 10, 11, 12, 0)));
+  struct Row {
+    QString Text, Date;
+  };
+  const Row rows[] = {
+      {"'NOW'", "2024-05-06"},
+      {"now", "2024-05-06"},
+      {" ''Now'' ", "2024-05-06"},
+      {"null", ""},
+      {"NULL", ""},
+      {"", ""},
+      {"   ", ""},
+      {"2024-02-30", ""},
+      {"2024-02-29", "2024-02-29"},
+      {"2024-03-01 13:45:10", "2024-03-01"},
+      {"2024-03-01 13:45", "2024-03-01"},
+      {"'2024-03-01'", ""},  // only NOW may be quoted
+      {"1899-12-30", ""},    // the day count 0 is no date
+      {"abc", ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DBDateStr(r.Text), r.Date) << r.Text.toStdString();
+  EXPECT_EQ(DBStrToDateDef("2024-03-01 13:45:10", 7), EncodeDate(2024, 3, 1));
+  EXPECT_EQ(DBStrToDateDef("nonsense", 7), TDateTime(7));
+  EXPECT_EQ(DBStrToDateTimeDef("2024-03-01 13:45:10", 7), EncodeDateTime(2024, 3, 1, 13, 45, 10, 0));
+  EXPECT_EQ(DBStrToDateTimeDef("2024-13-01", 7), TDateTime(7));
+
+  // A server that cannot tell its time gives no date for NOW.
+  AP::SetSession(std::make_shared<FixedClockSession>(-1));
+  EXPECT_EQ(DBDateStr("NOW"), "");
+  AP::SetSession(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DbConvert, StringsToInListAndAmounts) {
+  TStringList list;
+  list.Add("10");
+  list.Add("20");
+  list.Add("30");
+  EXPECT_EQ(StringsToInList(list, 1, 5), "(20,30)");
+  EXPECT_EQ(StringsToInList(list, 0, 2), "(10,20,30)");
+  EXPECT_EQ(StringsToInList(list, -2, 0), "(10)");
+  EXPECT_EQ(StringsToInList(list, 3, 5), "()");
+  EXPECT_EQ(StringsToInList(list, 2, 1), "()");
+  EXPECT_EQ(DBAmountAsStr("1234.5", 0), AmountAsStr(1234.5));
+  EXPECT_EQ(DBAmountAsCurrencyStr("12,5", 0), AmountAsCurrencyStr(12.5));
+  EXPECT_EQ(DBAmountAsCurrencyStr("x", 3), AmountAsCurrencyStr(3));
 }
 
 }  // namespace
