@@ -485,6 +485,14 @@ TSession::TBody TSession::DeleteFiles(const std::string& ABody) {
   return {"OK{#}"};
 }
 
+// A later part of a mail or SMS continues a message of the same user.
+void TSession::CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId) {
+  TResult r = ADb.Execute(Placeholders(FState.Dialect(), "SELECT USER_CODE FROM " + AQueue + " WHERE ID = ?"),
+                          {TParam::Text(std::to_string(AId))});
+  if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
+    throw std::runtime_error("Nie ma wiadomości " + std::to_string(AId));
+}
+
 TSession::TBody TSession::SendMail(const std::string& ABody) {
   const auto f = SplitFields(ABody, 7);
   if (f.size() < 7) return {Refuse("Niepełne polecenie wysłania poczty")};
@@ -500,10 +508,7 @@ TSession::TBody TSession::SendMail(const std::string& ABody) {
                               TParam::Text(std::to_string(FUserCode))});
       mailId = std::stoll(r.Rows.at(0).at(0).value());
     } else {
-      TResult r = db.Execute(Placeholders(d, "SELECT USER_CODE FROM AP_MAIL_QUEUE WHERE ID = ?"),
-                             {TParam::Text(std::to_string(mailId))});
-      if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
-        throw std::runtime_error("Nie ma wiadomości " + std::to_string(mailId));
+      CheckOwnMessage(db, "AP_MAIL_QUEUE", mailId);
     }
     const std::string mid = std::to_string(mailId);
     for (const std::string& att : SplitList(f[5])) {
@@ -538,10 +543,7 @@ TSession::TBody TSession::SendSms(const std::string& ABody) {
                               TParam::Text(std::to_string(FUserCode))});
       smsId = std::stoll(r.Rows.at(0).at(0).value());
     } else {
-      TResult r = db.Execute(Placeholders(d, "SELECT USER_CODE FROM AP_SMS_QUEUE WHERE ID = ?"),
-                             {TParam::Text(std::to_string(smsId))});
-      if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
-        throw std::runtime_error("Nie ma wiadomości SMS " + std::to_string(smsId));
+      CheckOwnMessage(db, "AP_SMS_QUEUE", smsId);
     }
     for (const std::string& rcpt : SplitList(f[4]))
       db.Execute(Placeholders(d, "INSERT INTO AP_SMS_RCPT (SMS_ID, RECIPIENT) VALUES (?, ?)"),

@@ -440,10 +440,14 @@ TRawLink::TReply TRawLink::Request(const std::string& ACode, const std::string& 
   q.StatementId = AStatementId;
   q.RowLimit = ARowLimit;
   q.Compress = ACompress;
-  q.UserId = UserId;
-  q.TimeStamp = TimeStamp;
-  if (!SendRaw(apserver::BuildFrame(q))) return {};
-  return ReadReply(ACode == "00");
+  return Send(q);
+}
+
+TRawLink::TReply TRawLink::Send(apserver::TRequest& ARequest) {
+  ARequest.UserId = UserId;
+  ARequest.TimeStamp = TimeStamp;
+  if (!SendRaw(apserver::BuildFrame(ARequest))) return {};
+  return ReadReply(ARequest.Code == "00");
 }
 
 TRawLink::TReply TRawLink::RequestBytes(const std::string& ACode, const std::string& ABytes, bool ACompress) {
@@ -451,10 +455,7 @@ TRawLink::TReply TRawLink::RequestBytes(const std::string& ACode, const std::str
   q.Code = ACode;
   q.Body = ABytes;
   q.Compress = ACompress;
-  q.UserId = UserId;
-  q.TimeStamp = TimeStamp;
-  if (!SendRaw(apserver::BuildFrame(q))) return {};
-  return ReadReply(ACode == "00");
+  return Send(q);
 }
 
 bool TRawLink::LoginAs(const std::string& ALogin, const std::string& APassword, std::string* AReply) {

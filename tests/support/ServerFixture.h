@@ -26,6 +26,8 @@
 
 #include <openssl/ssl.h>
 
+#include "apserver/Wire.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,7 @@ public:
   unsigned long long TimeStamp = 0;
 
 private:
+  TReply Send(apserver::TRequest& ARequest);
   std::string FHost, FCaFile, FVerifyName;
   int FPort, FFd = -1;
   SSL_CTX* FCtx = nullptr;
