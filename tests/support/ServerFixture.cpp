@@ -181,8 +181,11 @@ void TServerFixture::StopAll() {
 }
 
 TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
-  char tmpl[] = "/tmp/tarvo-apserver-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  // The database, the engine's lock files and the stored files live under the build tree.
+  const std::string runs = std::string(TARVO_BINARY_DIR) + "/test-run";
+  mkdir(runs.c_str(), 0755);
+  std::string tmpl = runs + "/apserver-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   FWorkDir = tmpl;
   FStorage = FWorkDir + "/files";
   const std::string certs = std::string(TARVO_BINARY_DIR) + "/test-certs";
