@@ -1,7 +1,6 @@
 // The commands of one client session.
 #include <cctype>
 #include <ctime>
-#include <regex>
 #include <set>
 
 #include "apserver/Security.h"
@@ -236,13 +235,18 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
 }
 
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql) {
-  static const std::regex suffix(R"(\{#\}\s*(\d{1,4})\s*$)");
+  // A SELECT ends with "{#}" and the number of columns the client reads.
   std::string sql = ASql;
   std::size_t keep = 0;
-  std::smatch m;
-  if (std::regex_search(sql, m, suffix)) {
-    keep = static_cast<std::size_t>(std::stoul(m[1]));
-    sql.erase(static_cast<std::size_t>(m.position(0)));
+  const auto mark = sql.rfind("{#}");
+  if (mark != std::string::npos) {
+    std::string count = sql.substr(mark + 3);
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.front()))) count.erase(0, 1);
+    if (!count.empty() && count.size() <= 4 && Integer(count) && count[0] != '-') {
+      keep = static_cast<std::size_t>(std::stoul(count));
+      sql.erase(mark);
+    }
   }
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   try {
@@ -290,7 +294,7 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   if (f.size() < 2) return {Refuse("Niepełne dane logowania")};
   const std::string login = Upper(f[0]);
   // The password is checked in the bytes it came in (Windows-1250).
-  const std::string password = Utf8ToCp1250(f[1]);
+  const std::string password = SplitFields(FRawBody).at(1);
   TResult r = Db().Execute(
       Placeholders(FState.Dialect(),
                    "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN FROM G_USERS WHERE LOGIN = ?"),

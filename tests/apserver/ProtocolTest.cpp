@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apserver/Security.h"
 #include "apserver/Wire.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
@@ -166,6 +167,15 @@ TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
       EXPECT_EQ(f[3], "2130706433");
       EXPECT_GT(l.UserId, 0u);
     }
+  }
+  // The key is made over the Windows-1250 bytes of the password, as the client makes it.
+  const std::string key = apserver::MakePasswordKey(apserver::Utf8ToCp1250("Hasło-Żółw"));
+  S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY) VALUES ('POLSKI', '" + key + "')");
+  {
+    TRawLink l(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(l.Connect());
+    EXPECT_TRUE(l.LoginAs("polski", "Hasło-Żółw"));
+    EXPECT_FALSE(l.LoginAs("POLSKI", "Haslo-Zolw"));
   }
   // MAXCONN limits the sessions of one account at a time.
   S->Sql("UPDATE G_USERS SET MAXCONN = 1 WHERE LOGIN = 'ADMIN'");
