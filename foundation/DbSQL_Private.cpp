@@ -335,9 +335,11 @@ namespace {
 
 // Walks the rows and fields of a reply by positions, without cutting the text:
 // AField(k, value) for every field, ARowDone() after every row. A field ends
-// at "{#}"; text after a row's last "{#}" is no field. False from AField stops.
+// at "{#}"; text after a row's last "{#}" is no field. A row with more than
+// AColumns fields stops the walk with the error of ACaller.
 template <typename FField, typename FRow>
-void ForEachField(const QString& AReply, FField AField, FRow ARowDone) {
+void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
+                  bool* AComplete = nullptr) {
   qsizetype pos = 0;
   for (;;) {
     const qsizetype rowEnd = AReply.indexOf(KRow, pos);
@@ -346,7 +348,12 @@ void ForEachField(const QString& AReply, FField AField, FRow ARowDone) {
     for (qsizetype f = pos;;) {
       const qsizetype fieldEnd = AReply.indexOf(KField, f);
       if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
-      if (!AField(k++, QStringView(AReply).mid(f, fieldEnd - f))) return;
+      if (k >= AColumns) {
+        Msg().MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+        if (AComplete) *AComplete = false;
+        return;
+      }
+      AField(k++, QStringView(AReply).mid(f, fieldEnd - f));
       f = fieldEnd + KField.size();
     }
     ARowDone();
@@ -369,14 +376,10 @@ void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int A
       }
     r = int(lines.size());
   }
-  bool tooMany = false;
+  bool complete = true;
   ForEachField(
-      AReply,
+      AReply, int(ALists.size()), "SplitQueryResult",
       [&](int k, QStringView AValue) {
-        if (k >= ALists.size()) {
-          tooMany = true;
-          return false;
-        }
         TStrings* list = ALists[k];
         const QString value = AValue.toString().replace(QLatin1String("\r\n"), QLatin1String("{@}"));
         if (AMode == 1) {
@@ -387,13 +390,9 @@ void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int A
         } else if (AMode == 2) {
           list->Add(value);
         }
-        return true;
       },
-      [&] { ++r; });
-  if (tooMany) {
-    Msg().MsgError(QStringLiteral("(SplitQueryResult)") + TooManyFields);
-    return;
-  }
+      [&] { ++r; }, &complete);
+  if (!complete) return;
   if (AMode == 2)
     for (TStrings* list : ALists)
       while (list->Count() > r) list->Delete(list->Count() - 1);
@@ -419,20 +418,13 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
       for (TStrings* list : ALists) list->Put(i, lines[i]);
     r = int(lines.size());
   }
-  bool tooMany = false;
   ForEachField(
-      AReply,
+      AReply, int(ALists.size()), "QUICK_SplitQueryResult",
       [&](int k, QStringView AValue) {
-        if (k >= ALists.size()) {
-          tooMany = true;
-          return false;
-        }
         const int at = AMode == 1 ? count - 1 - r : r;
         if (at >= 0 && at < count) ALists[k]->Put(at, AValue == u"null" ? QString() : AValue.toString());
-        return true;
       },
       [&] { ++r; });
-  if (tooMany) Msg().MsgError(QStringLiteral("(QUICK_SplitQueryResult)") + TooManyFields);
 }
 
 int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, const QString& AFields,
