@@ -82,23 +82,17 @@ const QString KRow = APTokens::Row;
 
 int gPending = 0;
 
-std::shared_ptr<TTLSSocket>& SocketRef() {
-  static std::shared_ptr<TTLSSocket> socket = std::make_shared<TTLSSocket>();
-  return socket;
+// The process-wide instance of a link part, made on first use.
+template <class T>
+std::shared_ptr<T>& Instance() {
+  static std::shared_ptr<T> instance = std::make_shared<T>();
+  return instance;
 }
 
-std::shared_ptr<IAPMessages>& MessagesRef() {
-  static std::shared_ptr<IAPMessages> m = std::make_shared<IAPMessages>();
-  return m;
-}
-std::shared_ptr<IAPApplication>& ApplicationRef() {
-  static std::shared_ptr<IAPApplication> a = std::make_shared<IAPApplication>();
-  return a;
-}
-std::shared_ptr<IAPSession>& SessionRef() {
-  static std::shared_ptr<IAPSession> s = std::make_shared<IAPSession>();
-  return s;
-}
+std::shared_ptr<TTLSSocket>& SocketRef() { return Instance<TTLSSocket>(); }
+std::shared_ptr<IAPMessages>& MessagesRef() { return Instance<IAPMessages>(); }
+std::shared_ptr<IAPApplication>& ApplicationRef() { return Instance<IAPApplication>(); }
+std::shared_ptr<IAPSession>& SessionRef() { return Instance<IAPSession>(); }
 
 // Counts one request inside SQLSend for as long as it lives.
 struct TPendingGuard {
@@ -709,9 +703,8 @@ void AP::CutFirstField(QString& AText, QString& AField) {
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + 3);
-  AText = rest;
-  AField = field;  // when both name one variable, it ends as the field
+  AText.remove(0, at + 3);  // in place: no copy of the rest for every field
+  AField = std::move(field);  // when both name one variable, it ends as the field
 }
 
 void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparator) {
@@ -725,9 +718,8 @@ void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparat
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + ASeparator.size());
-  AText = rest;
-  AField = field;
+  AText.remove(0, at + ASeparator.size());
+  AField = std::move(field);
 }
 
 bool AP::IsResultOK(QString& AReply) {

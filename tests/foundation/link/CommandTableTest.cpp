@@ -5,6 +5,7 @@
 #include "foundation/Cache.Redis.h"
 #include "foundation/DbAP_Functions.h"
 #include "foundation/DbAP_Functions_Private.h"
+#include "platform/core/CodePages.h"
 #include "tests/foundation/link/LinkFixture.h"
 
 #include <functional>
@@ -274,4 +275,24 @@ TEST_F(CommandTableTest, ServerKeptCacheByNamespace) {
   TRedisCache("EMPTY_NS").Invalidate();
   EXPECT_EQ(Log().value(0).Body, "DEL{#}zezure:dic_empty_ns:*{#}{#}0");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+TEST_F(CommandTableTest, StoredFileComesBackAsBytes) {
+  const QString data = "Zażółć gęślą jaźń, " + QString(6000, 'x');
+  const QString path = "docs/link-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".txt";
+  QString r;
+  ASSERT_EQ(SQLSaveFile("0", "plik.txt", path, data.size(), "", r), 0) << r.toStdString();
+  ASSERT_EQ(SQLSaveFile("2", "plik.txt", path, data.size(), data, r), 0) << r.toStdString();
+  ASSERT_EQ(SQLSaveFile("3", "", "", 0, "", r), 0) << r.toStdString();
+
+  const QByteArray got = SQLLoadFile(path, r);
+  EXPECT_EQ(r, "OK{#}");
+  EXPECT_EQ(got, ToAnsi(data));
+  EXPECT_EQ(AP::ReplyTextStream, data);
+
+  Msgs->Clear();
+  EXPECT_TRUE(SQLLoadFile("docs/no-such-file.txt", r).isEmpty());
+  EXPECT_EQ(r, "");
+  EXPECT_TRUE(AP::ReplyStream.isEmpty());
+  EXPECT_TRUE(AP::ReplyTextStream.isEmpty());
 }
