@@ -226,6 +226,14 @@ TEST_P(SqlUpdates, LongInListWithATailUpdatesExactlyItsRows) {
   EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'x'"), 1000);
   EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'x' AND (GRP <> 1 OR ID > 2000)"), 0);
 
+  // A NOT elsewhere in the condition does not stop the cut.
+  ClearLog();
+  EXPECT_TRUE(UPDATE_1("SQLT_ROWS", "GRP", "3", "F IS NOT NULL AND SQLT_ROWS.ID IN (" + Ids(2001, 2050) + "," + Ids(1, 1300) + ")"));
+  EXPECT_EQ(Statements().size(), 2);
+  EXPECT_EQ(DirectCount("SQLT_ROWS", "GRP = 3"), 1350);
+  EXPECT_TRUE(UPDATE_1Int("SQLT_ROWS", "GRP", 1, "MOD(ID, 2) = 1"));
+  EXPECT_TRUE(UPDATE_1Int("SQLT_ROWS", "GRP", 0, "MOD(ID, 2) = 0"));
+
   // A negated list is not cut: it goes out whole.
   ClearLog();
   EXPECT_TRUE(UPDATE_1("SQLT_ROWS", "F", "y", "ID NOT IN (" + Ids(1, 1500) + ")"));
@@ -241,6 +249,13 @@ TEST_P(SqlUpdates, LongInListWithATailUpdatesExactlyItsRows) {
   EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'O''Neil'"), 2);
   EXPECT_TRUE(UPDATE_1Int("SQLT_ROWS", "GRP", 7, "ID = 5"));
   EXPECT_EQ(DirectCount("SQLT_ROWS", "GRP = 7"), 1);
+
+  // The first group fails (the value is too long): the second is not sent.
+  const int before = DirectCount("SQLT_ROWS", "F = 'x'");
+  ClearLog();
+  EXPECT_FALSE(UPDATE_1("SQLT_ROWS", "F", "far too long a value", "ID IN (" + Ids(1, 2000) + ")"));
+  EXPECT_EQ(Statements().size(), 1);
+  EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'x'"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SqlUpdates, ::testing::Bool(), DialectName);
@@ -291,6 +306,37 @@ TEST_P(SqlReading, DistinctOrderedByAColumnOutsideTheList) {
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(AsString(reply, 1), QStringLiteral("Ewa"));
   EXPECT_EQ(AsString(reply, 2), QString()) << "only the listed column comes back";
+}
+
+// A rights filter that rewrites SELECTs the way the data-rights check does:
+// taken apart, one more condition, written again. What cannot be taken apart
+// is refused, so it never reaches the server unfiltered.
+TEST_P(SqlReading, RewrittenSelectsAndRefusedOnes) {
+  IDatabase& d = TDatabase::Driver();
+  AP::OnRequestFilter = [&d](const QString& AStatement) {
+    if (!AStatement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+        !AStatement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+      return AStatement;
+    try {
+      TQueryParams p = d.RawSQLToQueryParams(AStatement);
+      p.AddFilter(QStringLiteral("GRP = 1"));
+      return d.GetRawSQLSelectQuery(p);
+    } catch (const ESqlSplitError&) {
+      return QString();
+    }
+  };
+  int rows = 0;
+  QString reply = SendSELECT("ID1", rows, 2, {}, "ID, NAME", "SQLT_PAGE", "ID > 1 OR ID = 1", "", "ID");
+  ASSERT_TRUE(IsResultOK(reply)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(AsInteger(reply, 1), 1);
+  EXPECT_EQ(SQL::Count("ID", "SQLT_PAGE"), 3);
+  const QString union_ = QStringLiteral("SELECT ID FROM SQLT_PAGE UNION SELECT ID FROM SQLT_PAGE{#}1");
+  EXPECT_EQ(SendStatement("ID1", "02", AP::MakeRequestStream(union_)), QString());
+  const QString with = QStringLiteral("WITH X AS (SELECT ID FROM SQLT_PAGE) SELECT ID FROM X{#}1");
+  EXPECT_EQ(SendStatement("ID1", "02", AP::MakeRequestStream(with)), QString());
+  AP::OnRequestFilter = {};
+  EXPECT_TRUE(Statements().filter("UNION").isEmpty());
 }
 
 TEST_P(SqlReading, SplitsAndQuickReader) {
