@@ -75,7 +75,9 @@ TEST_P(TicketServerTest, LogWithQueriesAndResponsesHoldsNoSecret) {
   EXPECT_TRUE(log.contains("QUERY [RizER] 01{#}")) << log.toStdString();
   for (const QString& secret :
        {QString::fromStdString(Server->Password()), key, key.mid(9), oldKey.mid(9), ticket, ticket.right(32)})
-    if (!secret.isEmpty()) EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << "\n" << log.toStdString();
+    if (!secret.isEmpty()) {
+      EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << "\n" << log.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, TicketServerTest, ::testing::Values(false, true), DialectName);
