@@ -288,3 +288,31 @@ TEST(Drivers, KeywordSplitterTakesOverForOddStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts glued from SQL pieces at random (fixed seed): taking them apart either
+// gives parameters the driver can write again or raises the splitter's error.
+TEST(Drivers, AnyTextGivesParametersOrTheSplitError) {
+  const char* pieces[] = {"FROM ", "WHERE ", "ORDER BY ", "GROUP BY ", "HAVING ", "JOIN ", "DISTINCT ", "FIRST 5 ",
+                          "SKIP 2 ", "LIMIT 3 ", "OFFSET 1 ", "UNION ", "(", ")", "'x''y' ", "'open ", "\"q\" ",
+                          "-- c\n", "EXTRACT (YEAR FROM d) ", "ROWS 2 ", "a ", "b, ", "t ", ";", "{#}2", "NULLS FIRST "};
+  quint32 seed = 777;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (bool pg : {false, true}) {
+    DriverScope d(pg);
+    for (int i = 0; i < 2000; ++i) {
+      QString sql = QStringLiteral("SELECT ");
+      const int n = int(next() % 12);
+      for (int k = 0; k < n; ++k) sql += QString::fromUtf8(pieces[next() % std::size(pieces)]);
+      try {
+        const TQueryParams p = d->RawSQLToQueryParams(sql);
+        EXPECT_GE(p.RowsLimit, 0);
+        d->GetRawSQLSelectQuery(p);
+      } catch (const ESqlSplitError&) {
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -156,3 +156,35 @@ TEST(SelectSplitter, FromTextJoinsTableAndJoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts glued from SQL pieces at random (fixed seed): the splitter either
+// takes them apart or raises its own error, and what it returns lies inside
+// the text it got.
+TEST(SelectSplitter, AnyTextGivesClausesOrItsError) {
+  const char* pieces[] = {"SELECT ", "FROM ", "WHERE ", "ORDER BY ", "GROUP BY ", "HAVING ", "JOIN ", "LEFT ",
+                          "DISTINCT ", "FIRST 5 ", "SKIP 2 ", "LIMIT 3 ", "OFFSET 1 ", "UNION ", "WITH ", "(", ")",
+                          "'x''y' ", "'open ", "\"q\" ", "-- c\n", "/* c */ ", "$$d$$ ", "E'\\'' ", "a ", "b, ",
+                          "EXTRACT(YEAR FROM d) ", "IS DISTINCT FROM ", ";", "[", "]", "1 ", "? ", ":p "};
+  quint32 seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int i = 0; i < 3000; ++i) {
+    QString sql = QStringLiteral("SELECT ");
+    const int n = int(next() % 12);
+    for (int k = 0; k < n; ++k) sql += QString::fromUtf8(pieces[next() % std::size(pieces)]);
+    for (TSqlDialect d : {TSqlDialect::sdFirebird, TSqlDialect::sdPostgreSQL}) {
+      try {
+        const TSelectClauses c = TSelectSplitter::Split(sql, d);
+        for (const QString* part : {&c.Fields, &c.Table, &c.Joins, &c.Where, &c.GroupBy, &c.Having, &c.OrderBy})
+          EXPECT_LE(part->size(), sql.size()) << sql.toStdString();
+        EXPECT_FALSE(c.Fields.isEmpty()) << sql.toStdString();
+        EXPECT_FALSE(c.Table.isEmpty()) << sql.toStdString();
+      } catch (const ESqlSplitError&) {
+      }
+      TSqlTokenizer::Tokenize(sql, d, false);
+    }
+  }
+}
+
+}  // namespace
