@@ -302,17 +302,17 @@ QString UCP(const QString& S) {
 
 // -------------------------------------------------------------- sex letters
 
-TSex SexFromChar(const QString& S) {
-  if (S == QLatin1String("M")) return TSex::Male;
-  if (S == QLatin1String("K")) return TSex::Female;
-  return TSex::Unknown;
+DbConvert::TSex SexFromChar(const QString& S) {
+  if (S == QLatin1String("M")) return DbConvert::TSex::Male;
+  if (S == QLatin1String("K")) return DbConvert::TSex::Female;
+  return DbConvert::TSex::Unknown;
 }
 
-QString SexToChar(TSex ASex) {
+QString SexToChar(DbConvert::TSex ASex) {
   switch (ASex) {
-    case TSex::Male:
+    case DbConvert::TSex::Male:
       return QStringLiteral("M");
-    case TSex::Female:
+    case DbConvert::TSex::Female:
       return QStringLiteral("K");
     default:
       return QStringLiteral("?");

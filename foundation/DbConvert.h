@@ -103,9 +103,13 @@ QString UCP(const QString& S);
 
 // -------------------------------------------------------------- sex letters
 
+// A type of this unit's own, apart from the student model's sex.
+namespace DbConvert {
 enum class TSex { Unknown = 0, Male = 1, Female = 2 };
-TSex SexFromChar(const QString& S);
-QString SexToChar(TSex ASex);
+}
+// "M" Male, "K" Female (exact), anything else Unknown.
+DbConvert::TSex SexFromChar(const QString& S);
+QString SexToChar(DbConvert::TSex ASex);
 
 // ------------------------------------------------------- compressed replies
 

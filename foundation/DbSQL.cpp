@@ -8,6 +8,7 @@
 #include "foundation/DbAP.h"
 #include "foundation/DbConvert.h"
 #include "foundation/LibStrings.h"
+#include "foundation/Tools.Convert.h"
 #include "platform/core/RtlMath.h"
 #include "platform/sql/DB.h"
 
@@ -676,14 +677,6 @@ void SQL::LogChange(const QString& ATable, const QString& AField, const QString&
 
 namespace {
 
-QString EncodingName(TTextEncoding AEncoding) {
-  switch (AEncoding) {
-    case TTextEncoding::Utf8: return QStringLiteral("UTF-8");
-    case TTextEncoding::Ascii: return QStringLiteral("ISO-8859-1");
-    default: return QStringLiteral("Cp1250");
-  }
-}
-
 QString Joined(const QStringList& AFields) { return AFields.join(KField); }
 
 // Sends one "33" body; the status number after "OK" (9 when it is none), -1 for a reply that is not "OK".
@@ -699,7 +692,7 @@ bool SQL::UpdateBLOB(const QString& ATable, const QString& AFieldSize, const QSt
                      const QString& ARecordID, const QString& ARecordKeyFieldName, const QString& AOutputType,
                      TTextEncoding AEncoding, const QByteArray& ABlobData) {
   const QString start = Joined({QStringLiteral("0"), QString::number(ABlobData.size()), ATable, AFieldSize, AFieldBlob,
-                                ARecordKeyFieldName, AOutputType, EncodingName(AEncoding)});
+                                ARecordKeyFieldName, AOutputType, TConvert::EncodingToStr(AEncoding)});
   int status = BlobStep(QStringLiteral("ID00350019"), start);
   if (status < 0) return false;
   for (int starts = 1; status != 0; ++starts) {
@@ -735,7 +728,7 @@ const QByteArray* SQL::SelectBLOB(const QString& ATable, const QString& AFieldSi
                                   const QString& ARecordID, const QString& ARecordKeyFieldName,
                                   const QString& AOutputType, TTextEncoding AEncoding, bool ACompress) {
   const QString body = Joined({ATable, AFieldSize, AFieldBlob, ARecordID, ARecordKeyFieldName, AOutputType,
-                               EncodingName(AEncoding)});
+                               TConvert::EncodingToStr(AEncoding)});
   QString reply = SendStatement(QStringLiteral("ID00350022"), QStringLiteral("34"), AP::MakeRequestStream(body),
                                 QString(), ACompress);
   return IsResultOK(reply) ? &AP::ReplyStream : nullptr;

@@ -331,6 +331,38 @@ const QString TooManyFields =
 
 }  // namespace
 
+namespace {
+
+// Walks the rows and fields of a reply by positions, without cutting the text:
+// AField(k, value) for every field, ARowDone() after every row. A field ends
+// at "{#}"; text after a row's last "{#}" is no field. A row with more than
+// AColumns fields stops the walk with the error of ACaller.
+template <typename FField, typename FRow>
+void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
+                  bool* AComplete = nullptr) {
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype rowEnd = AReply.indexOf(KRow, pos);
+    if (rowEnd < 0) return;
+    int k = 0;
+    for (qsizetype f = pos;;) {
+      const qsizetype fieldEnd = AReply.indexOf(KField, f);
+      if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
+      if (k >= AColumns) {
+        Msg().MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+        if (AComplete) *AComplete = false;
+        return;
+      }
+      AField(k++, QStringView(AReply).mid(f, fieldEnd - f));
+      f = fieldEnd + KField.size();
+    }
+    ARowDone();
+    pos = rowEnd + KRow.size();
+  }
+}
+
+}  // namespace
+
 void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
                       const QVector<TStrings*>& ALists) {
   if (AP::Terminating) return;
@@ -344,30 +376,23 @@ void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int A
       }
     r = int(lines.size());
   }
-  QString text = AReply, row, field;
-  for (;;) {
-    CutFirstRow(text, row);
-    if (row == KRow) break;
-    for (int k = 0;; ++k) {
-      AP::CutFirstField(row, field);
-      if (field == KField) break;
-      if (k >= ALists.size()) {
-        Msg().MsgError(QStringLiteral("(SplitQueryResult)") + TooManyFields);
-        return;
-      }
-      TStrings* list = ALists[k];
-      const QString value = QString(field).replace(QLatin1String("\r\n"), QLatin1String("{@}"));
-      if (AMode == 1) {
-        const int pos = list->Count() - 1 - r;
-        if (pos >= 0) list->Put(pos, value);
-      } else if (r < list->Count()) {
-        list->Put(r, value);
-      } else if (AMode == 2) {
-        list->Add(value);
-      }
-    }
-    ++r;
-  }
+  bool complete = true;
+  ForEachField(
+      AReply, int(ALists.size()), "SplitQueryResult",
+      [&](int k, QStringView AValue) {
+        TStrings* list = ALists[k];
+        const QString value = AValue.toString().replace(QLatin1String("\r\n"), QLatin1String("{@}"));
+        if (AMode == 1) {
+          const int at = list->Count() - 1 - r;
+          if (at >= 0) list->Put(at, value);
+        } else if (r < list->Count()) {
+          list->Put(r, value);
+        } else if (AMode == 2) {
+          list->Add(value);
+        }
+      },
+      [&] { ++r; }, &complete);
+  if (!complete) return;
   if (AMode == 2)
     for (TStrings* list : ALists)
       while (list->Count() > r) list->Delete(list->Count() - 1);
@@ -393,21 +418,13 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
       for (TStrings* list : ALists) list->Put(i, lines[i]);
     r = int(lines.size());
   }
-  QString text = AReply, row, field;
-  for (;; ++r) {
-    CutFirstRow(text, row);
-    if (row == KRow) break;
-    const int pos = AMode == 1 ? count - 1 - r : r;
-    for (int k = 0;; ++k) {
-      AP::CutFirstField(row, field);
-      if (field == KField) break;
-      if (k >= ALists.size()) {
-        Msg().MsgError(QStringLiteral("(QUICK_SplitQueryResult)") + TooManyFields);
-        return;
-      }
-      if (pos >= 0 && pos < count) ALists[k]->Put(pos, field == QLatin1String("null") ? QString() : field);
-    }
-  }
+  ForEachField(
+      AReply, int(ALists.size()), "QUICK_SplitQueryResult",
+      [&](int k, QStringView AValue) {
+        const int at = AMode == 1 ? count - 1 - r : r;
+        if (at >= 0 && at < count) ALists[k]->Put(at, AValue == u"null" ? QString() : AValue.toString());
+      },
+      [&] { ++r; });
 }
 
 int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, const QString& AFields,

@@ -203,16 +203,7 @@ bool StartsTextNoCase(const QString& Prefix, const QString& S) {
   return S.size() >= Prefix.size() && AnsiSameText(S.left(Prefix.size()), Prefix);
 }
 
-bool EqualNoCase(const QString& A, const QString& B) {
-  if (A.size() != B.size()) return false;
-  for (qsizetype i = 0; i < A.size(); ++i) {
-    char16_t a = A[i].unicode(), b = B[i].unicode();
-    if (a >= u'a' && a <= u'z') a -= 32;
-    if (b >= u'a' && b <= u'z') b -= 32;
-    if (a != b) return false;
-  }
-  return true;
-}
+bool EqualNoCase(const QString& A, const QString& B) { return SameText(A, B); }
 
 bool AllCharsIn(const QString& S, const QString& Chars) {
   return std::all_of(S.begin(), S.end(), [&](QChar c) { return Chars.contains(c); });

@@ -2,9 +2,8 @@
 // LibStrings: the class-less text routines of the program.
 //
 // All texts are QString (UTF-16). Positions are 1-based, as everywhere in the
-// program. Case-insensitive comparisons of whole texts use Qt's case folding,
-// the comparison of the user's language (AnsiSameText); trimming is the
-// runtime's Trim. The Polish letter case of this unit (UpperCasePL and friends)
+// program. Case-insensitive comparisons use the comparison of the user's
+// language (AnsiSameText, AnsiUpperCase); trimming is the runtime's Trim. The Polish letter case of this unit (UpperCasePL and friends)
 // never changes a text's length.
 //
 // Number texts never depend on the process locale: they follow the program's
@@ -15,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <cstdint>
 #include <functional>
 
 class TStrings;
@@ -26,7 +24,7 @@ using TArrayOfString = QStringList;
 // Error box
 // ---------------------------------------------------------------------------
 // A few routines report a bad argument to the user in an error box and go on
-// (FormatStrArray, StrAsSurname). The shell installs the program's error box at
+// (FormatStrArray, StrAsSurname, a TStringListEx freed while referenced). The shell installs the program's error box at
 // start; until then the text goes to the debug log. Tests install their own.
 using TErrorBoxProc = std::function<void(const QString& AText)>;
 void SetErrorBoxProc(TErrorBoxProc AProc);

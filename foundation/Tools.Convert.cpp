@@ -1,6 +1,43 @@
 #include "foundation/Tools.Convert.h"
 
+#include "foundation/DbConvert.h"
+#include "foundation/LibStrings.h"
 #include "platform/core/SysUtils.h"
+
+std::function<QString(const QString&)> TConvert::TownSizeTowns;
+
+QString TConvert::TownFilterToTownsizeFilter(int AItemIndex, const QString& AKey, const QString& AQuery) {
+  if (AItemIndex <= 0 || !TownSizeTowns) return AQuery;
+  const QString towns = TownSizeTowns(AKey);
+  if (towns.trimmed().isEmpty()) return AQuery;
+  return AddWhereCondition(AQuery, QStringLiteral(" and TOWN_SIZE in (") + towns + QLatin1Char(')'));
+}
+
+QMap<QString, TRecipient> TConvert::DBTableToGenericUserDict(
+    int ARowCount, const std::function<QString(int, const QString&)>& ACell) {
+  QMap<QString, TRecipient> users;
+  for (int r = 0; r < ARowCount; ++r) {
+    TRecipient u;
+    u.Who = StrAsIntDef(ACell(r, QStringLiteral("WHO")).trimmed(), 0);
+    u.WhoID = StrAsIntDef(ACell(r, QStringLiteral("WHO_ID")).trimmed(), 0);
+    u.Name = ACell(r, QStringLiteral("NAME"));
+    u.Forename = ACell(r, QStringLiteral("FORENAME"));
+    u.Email = ACell(r, QStringLiteral("EMAIL"));
+    u.Mobile = PhoneNumberToMobile(ACell(r, QStringLiteral("MOBILE")));
+    u.IDFiled = ACell(r, QStringLiteral("IDFIELD"));
+    const QString key = u.KeyText();
+    if (!users.contains(key)) users.insert(key, u);
+  }
+  return users;
+}
+
+QString TConvert::UserToAPMailUser(const TRecipient& AUser) {
+  return AUser.Email + QLatin1Char(',') + QString::number(AUser.Who) + QLatin1Char(',') + QString::number(AUser.WhoID);
+}
+
+QString TConvert::UserToAPSMSUser(const TRecipient& AUser) {
+  return AUser.Mobile + QLatin1Char(',') + QString::number(AUser.Who) + QLatin1Char(',') + QString::number(AUser.WhoID);
+}
 
 int TConvert::HexToInt(const QString& AHex) {
   qint32 value = 0;
@@ -24,9 +61,7 @@ int TConvert::AlphaToInt(const QString& AValue) {
 }
 
 QString TConvert::PhoneNumberToMobile(const QString& ANumber) {
-  QString digits;
-  for (QChar c : ANumber.trimmed())
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  QString digits = DigitsOnly(ANumber.trimmed(), true);
   if (digits.size() == 11 && digits.startsWith(QLatin1String("48"))) digits.remove(0, 2);
   return digits;
 }
@@ -102,6 +137,25 @@ QString ShortFileName(const QString& APath, int AMaxLen) {
   const QString base = dot < 0 ? name : name.left(dot);
   const qsizetype keep = std::max<qsizetype>(0, (AMaxLen - ext.size() - 3) / 2);
   return base.left(keep) + QStringLiteral("...") + base.right(keep + 1) + ext;
+}
+
+std::function<bool(const QString&, const QString&, QString&)> TChooseFolderHooks::BrowseForFolder;
+std::function<QString(const QString&, const QString&)> TChooseFolderHooks::SettingStr;
+std::function<void(const QString&, const QString&)> TChooseFolderHooks::SetSetting;
+
+bool ChooseFolder(QString& AFolder) {
+  AFolder.clear();
+  if (!TChooseFolderHooks::BrowseForFolder) return false;
+  const QString setting = QStringLiteral("LAST_FOLDER_PATH");
+  const QString start =
+      TChooseFolderHooks::SettingStr ? TChooseFolderHooks::SettingStr(setting, QString()) : QString();
+  QString folder;
+  if (!TChooseFolderHooks::BrowseForFolder(QStringLiteral("Wybierz folder docelowy..."), start, folder) ||
+      folder.isEmpty())
+    return false;
+  AFolder = folder;
+  if (TChooseFolderHooks::SetSetting) TChooseFolderHooks::SetSetting(setting, folder);
+  return true;
 }
 
 QString SizeAsText(std::int64_t ABytes) {

@@ -4,8 +4,8 @@
 #include "foundation/DbConvert.h"
 #include "foundation/Logger.Factory.h"
 #include "foundation/MessageDigests.h"
-#include "platform/core/RtlMath.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
 #include <openssl/rand.h>
@@ -57,6 +57,12 @@ QString SaltedPasswordHash(const QString& ASalt, const QString& APassword) {
 }
 
 QString MakePasswordKey(const QString& APassword) {
+  // The key is made over the ANSI bytes of the password: a character the code
+  // page lacks would turn into "?" and the key would accept other passwords.
+  for (QChar c : APassword)
+    if (CodePageByte(AnsiCodePage, c.unicode()) < 0)
+      throw EConvertError(QStringLiteral("Hasło zawiera niedozwolony znak: %1")
+                              .arg(c.isSurrogate() ? QStringLiteral("?") : QString(c)));
   const QString salt = RandomPassword(8);
   return salt + QLatin1Char('$') + SaltedPasswordHash(salt, APassword);
 }
@@ -107,9 +113,9 @@ TPolicyVerdict PasswordPolicyVerdict(const QString& APassword, const QString& AC
     return {TPolicyBox::Warning,
             QStringLiteral("<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\".")};
   if (!other)
-    return {TPolicyBox::Warning,
-            QStringLiteral(
-                "<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDEN znak nie będący literą (np. cyfrę).")};
+    return {
+        TPolicyBox::Warning,
+        QStringLiteral("<b>UWAGA: </b>Hasło musi zawierać co najmniej JEDEN znak nie będący literą (np. cyfrę).")};
   return {};
 }
 

@@ -28,7 +28,8 @@ QString MD5Hex(const QString& S);
 QString RandomPassword(int N);
 
 QString SaltedPasswordHash(const QString& ASalt, const QString& APassword);
-// A new salt of 8 characters, "$" and the salted hash: 49 characters.
+// A new salt of 8 characters, "$" and the salted hash: 49 characters. A
+// password with a character the ANSI code page lacks raises EConvertError.
 QString MakePasswordKey(const QString& APassword);
 
 enum class TPasswordError { peNone, peSimilar, peWrongDigit, peTooShort, peNoInfo, peSaveError };

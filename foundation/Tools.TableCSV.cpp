@@ -1,6 +1,5 @@
 #include "foundation/Tools.TableCSV.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LibStrings.h"
 #include "foundation/Tools.Messages.h"
 
 namespace {
@@ -169,6 +169,21 @@ QString CellText(const QString& ACell) {
   return Quote + t + Quote;
 }
 
+}  // namespace
+
+// Column names in capitals, each letter only where its capital exists in the
+// code page of the files (so a name always saves).
+QString UpperName(const QString& AName) {
+  QString r = AName;
+  for (QChar& c : r) {
+    const QChar upper = c.toUpper();
+    if (upper != c && CodePageByte(AnsiCodePage, upper.unicode()) >= 0) c = upper;
+  }
+  return r;
+}
+
+namespace {
+
 QString BackupName(const QString& AFileName) {
   const QFileInfo fi(AFileName);
   const QString name = fi.fileName();
@@ -178,16 +193,8 @@ QString BackupName(const QString& AFileName) {
   return dir + base + QStringLiteral(".bak");
 }
 
-QCollator& PolishCollator() {
-  static QCollator collator = [] {
-    QCollator c{QLocale(QLocale::Polish, QLocale::Poland)};
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return collator;
-}
-
-int CollateText(const QString& A, const QString& B) { return PolishCollator().compare(A, B); }
+// Texts compare in the Polish order, letter case ignored.
+int CollateText(const QString& A, const QString& B) { return AnsiCompareText(A, B); }
 
 }  // namespace
 
@@ -252,7 +259,7 @@ void TTableCSV::SetFieldNames(const QString& AValue) {
   names.remove(QLatin1Char(' '));
   FFieldNames = names;
   FFieldNamesSL.clear();
-  names = names.toUpper();
+  names = UpperName(names);
   names.replace(QLatin1Char(';'), QLatin1Char(','));
   if (names.isEmpty()) return;
   for (const QString& name : SplitOutsideQuotes(names, QLatin1Char(','))) FFieldNamesSL.append(Dequote(name));
@@ -267,14 +274,14 @@ int TTableCSV::FieldCount() const {
 int TTableCSV::ColumnIndex(const QString& AName) const {
   for (int i = 0; i < FFieldNamesSL.size(); ++i)
     if (FFieldNamesSL.at(i).compare(AName, Qt::CaseInsensitive) == 0) return i;
-  const QString name = AName.trimmed().toUpper();
+  const QString name = UpperName(AName.trimmed());
   for (int i = 0; i < FFieldNamesSL.size(); ++i)
     if (FFieldNamesSL.at(i) == name) return i;
   return -1;
 }
 
 QString TTableCSV::ColumnName(int AIndex) const {
-  return AIndex >= 0 && AIndex < FFieldNamesSL.size() ? FFieldNamesSL.at(AIndex).toUpper() : QString();
+  return AIndex >= 0 && AIndex < FFieldNamesSL.size() ? UpperName(FFieldNamesSL.at(AIndex)) : QString();
 }
 
 void TTableCSV::RaiseError(const QString& AOperation, const QString& AText) const {
@@ -310,6 +317,11 @@ int TTableCSV::GetAsInteger(const QString& ACol, int ARow) const {
 }
 
 double TTableCSV::GetAsFloat(const QString& ACol, int ARow) const { return NumberOrZero(GetAsString(ACol, ARow)); }
+
+TDateTime TTableCSV::GetAsDate(const QString& ACol, int ARow) const {
+  TDateTime value;
+  return TryStrToDateTime(GetAsString(ACol, ARow), value) ? DateOf(value) : TDateTime();
+}
 
 void TTableCSV::SetAsString(const QString& ACol, int ARow, const QString& AValue) {
   if (!IsGoodRecNo(ARow)) RaiseError(QStringLiteral("DoSetField"), QStringLiteral("Wiersz poza zasięgiem!: %1").arg(ARow));
@@ -358,7 +370,7 @@ void TTableCSV::AddColumn(const QString& AColName, const QString& ADefValue) {
     return;
   }
   const int width = FieldCount();
-  FFieldNamesSL.append(AColName.trimmed().toUpper());
+  FFieldNamesSL.append(UpperName(AColName.trimmed()));
   for (TCSVRow& row : FRows) {
     while (row.size() < width) row.append(QString());
     row.append(ADefValue);
@@ -367,7 +379,7 @@ void TTableCSV::AddColumn(const QString& AColName, const QString& ADefValue) {
 }
 
 int TTableCSV::FindRow(const QString& AColNames, const QString& AValues, bool AIgnoreCase) const {
-  const QStringList cols = SplitOutsideQuotes(AColNames.toUpper(), QLatin1Char(';'));
+  const QStringList cols = SplitOutsideQuotes(UpperName(AColNames), QLatin1Char(';'));
   QStringList values = SplitOutsideQuotes(AValues, QLatin1Char(';'));
   for (QString& v : values) v = Dequote(v);
   if (cols.size() != values.size())
@@ -831,7 +843,7 @@ bool TTableCSV::LoadFromFile(const QString& AFileName, TTextEncoding AEncoding, 
 bool TTableCSV::WriteFile(const QString& AFileName, QString& AError) const {
   QString text;
   const QString eol = QStringLiteral("\r\n");
-  if (!FFieldNamesSL.isEmpty()) text += FFieldNamesSL.join(QLatin1Char(';')).toUpper() + eol;
+  if (!FFieldNamesSL.isEmpty()) text += UpperName(FFieldNamesSL.join(QLatin1Char(';'))) + eol;
   const int columns = static_cast<int>(FFieldNamesSL.size());
   for (size_t r = 0; r < FRows.size(); ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -867,18 +879,21 @@ bool TTableCSV::WriteFile(const QString& AFileName, QString& AError) const {
 }
 
 bool TTableCSV::SaveToFile(const QString& AFileName) {
-  // Every character must exist in the code page the file is written in.
-  for (size_t r = 0; r < FRows.size(); ++r)
-    for (const QString& cell : FRows[r])
-      for (QChar ch : cell)
-        if (CodePageByte(AnsiCodePage, ch.unicode()) < 0) {
-          TToolsMessages::MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" w wierszu %2 nie "
-                                                  "istnieje w stronie kodowej 1250||||FileName: %3")
-                                       .arg(QString(ch))
-                                       .arg(r)
-                                       .arg(AFileName));
-          return false;
-        }
+  // Every character written must exist in the code page of the file.
+  auto unmappable = [](const QString& AText) {
+    for (QChar ch : AText)
+      if (CodePageByte(AnsiCodePage, ch.unicode()) < 0) return QString(ch);
+    return QString();
+  };
+  QString bad = unmappable(FFieldNamesSL.join(QString()));
+  for (int r = 0; r < RecordCount() && bad.isEmpty(); ++r)
+    for (int c = 0; c < FFieldNamesSL.size() && bad.isEmpty(); ++c) bad = unmappable(Cell(c, r));
+  if (!bad.isEmpty()) {
+    TToolsMessages::MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" nie istnieje w stronie "
+                                            "kodowej 1250||||FileName: %2")
+                                 .arg(bad, AFileName));
+    return false;
+  }
   for (;;) {
     QString error;
     if (WriteFile(AFileName, error)) {
@@ -932,7 +947,7 @@ void TUpdateInsertCSV::Put(const QString& AFieldName, const QString& AValue) {
   if (value.size() >= 2 && value.startsWith(Quote) && value.endsWith(Quote)) value = value.mid(1, value.size() - 2);
   value.replace(QLatin1Char('\''), Grave);
   value.replace(Quote, Grave);
-  const QString key = AFieldName.trimmed().toUpper();
+  const QString key = UpperName(AFieldName.trimmed());
   const qsizetype at = FslFields.indexOf(key);
   if (at >= 0) {
     FslValues[at] = value;
@@ -955,25 +970,23 @@ void TUpdateInsertCSV::Put(const QString& AFieldName, const QString& AValue) {
 void TUpdateInsertCSV::Put(const QString& AFieldName, int AValue) { Put(AFieldName, QString::number(AValue)); }
 
 void TUpdateInsertCSV::Put(const QString& AFieldName, double AValue) {
-  TFormatSettings fs = PolishFormatSettings();
-  fs.DecimalSeparator = u'.';
-  Put(AFieldName, FloatToStr(AValue, fs));
+  Put(AFieldName, FloatAsStrDot(AValue));
 }
 
 void TUpdateInsertCSV::Put(const QString& AFieldName, bool AValue) {
   Put(AFieldName, AValue ? GetCharTrue() : GetCharFalse());
 }
 
-void TUpdateInsertCSV::PutDT(const QString& AFieldName, const QDateTime& AValue) {
-  Put(AFieldName, AValue.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+void TUpdateInsertCSV::PutDT(const QString& AFieldName, TDateTime AValue) {
+  Put(AFieldName, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), AValue));
 }
 
-void TUpdateInsertCSV::PutDate(const QString& AFieldName, const QDate& AValue) {
-  Put(AFieldName, AValue.toString(QStringLiteral("yyyy-MM-dd")));
+void TUpdateInsertCSV::PutDate(const QString& AFieldName, TDateTime AValue) {
+  Put(AFieldName, FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue));
 }
 
 bool TUpdateInsertCSV::IsFieldSet(const QString& AFieldName) const {
-  return FslFields.contains(AFieldName.trimmed().toUpper());
+  return FslFields.contains(UpperName(AFieldName.trimmed()));
 }
 
 bool TUpdateInsertCSV::Insert(TTableCSV& ATableCSV, int AForceRow) {

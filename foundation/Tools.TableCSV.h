@@ -10,8 +10,6 @@
 // quotes every cell that needs it, so a saved table reads back whole, and
 // writes a temporary file that replaces the old one only once it is complete.
 
-#include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,9 +17,13 @@
 #include <vector>
 
 #include "platform/core/CodePages.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/SysUtils.h"
 
 TARVO_DECLARE_EXCEPTION(ETableCSVError, Exception);
+
+// A column name in capitals: every letter whose capital the ANSI code page has.
+QString UpperName(const QString& AName);
 
 // One row's cells.
 using TCSVRow = QStringList;
@@ -69,7 +71,7 @@ public:
   void SetFieldNames(const QString& AValue);
   const QStringList& FieldNamesSL() const { return FFieldNamesSL; }
   const QString& AutoIncField() const { return FAutoIncField; }
-  void SetAutoIncField(const QString& AValue) { FAutoIncField = AValue.trimmed().toUpper(); }
+  void SetAutoIncField(const QString& AValue) { FAutoIncField = UpperName(AValue.trimmed()); }
   int FieldCount() const;
   int RecordCount() const { return static_cast<int>(FRows.size()); }
   int Count() const { return RecordCount(); }
@@ -83,6 +85,8 @@ public:
   QString GetAsString(const QString& ACol, int ARow) const;
   int GetAsInteger(const QString& ACol, int ARow) const;
   double GetAsFloat(const QString& ACol, int ARow) const;
+  // The date part of the cell read as a date-time; 0 when it is none.
+  TDateTime GetAsDate(const QString& ACol, int ARow) const;
   void SetAsString(const QString& ACol, int ARow, const QString& AValue);
   void SetAsInteger(const QString& ACol, int ARow, int AValue);
   QString GetCell(int ARow) const;
@@ -148,8 +152,8 @@ public:
   void Put(const QString& AFieldName, bool AValue);
   void Put(const QString& AFieldName, const char* AValue) { Put(AFieldName, QString::fromUtf8(AValue)); }
   // "yyyy-mm-dd hh:nn:ss" and "yyyy-mm-dd".
-  void PutDT(const QString& AFieldName, const QDateTime& AValue);
-  void PutDate(const QString& AFieldName, const QDate& AValue);
+  void PutDT(const QString& AFieldName, TDateTime AValue);
+  void PutDate(const QString& AFieldName, TDateTime AValue);
   bool IsFieldSet(const QString& AFieldName) const;
 
   bool Insert(TTableCSV& ATableCSV, int AForceRow = -1);

@@ -1,6 +1,8 @@
 #include "foundation/Tools.Validator.h"
 
+#include "foundation/LibStrings.h"
 #include "foundation/Tools.Convert.h"
+#include "foundation/Logger.Factory.h"
 #include "foundation/Tools.Messages.h"
 
 std::function<int(int)> TStudySystemValidator::SysOfStudySystem;
@@ -21,23 +23,10 @@ bool AllDigits(const QString& AText) {
   return true;
 }
 
-// Letters, digits, "-", "." and "_" only.
-bool IsIdentPart(const QString& AText) {
-  for (QChar c : AText)
-    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.') &&
-        c != QLatin1Char('_'))
-      return false;
-  return true;
-}
-
 const char* const MobilePrefixes[] = {"50", "51", "53", "57", "60", "66",
                                       "69", "72", "73", "78", "79", "88"};
 
-// The n-th (1-based) part of ACode between "-" signs, empty when there is none.
-QString CodePart(const QString& ACode, int AIndex) {
-  const QStringList parts = ACode.split(QLatin1Char('-'));
-  return AIndex <= parts.size() ? parts.at(AIndex - 1) : QString();
-}
+QString CodePart(const QString& ACode, int AIndex) { return GetToken(ACode, QStringLiteral("-"), AIndex); }
 
 bool Warn(const QString& AText, QString* AMsg) {
   if (AMsg) *AMsg = AText;
@@ -67,13 +56,13 @@ void TEmptyValidator::Validate(const QString& AValue, const QString& AMsg) {
 }
 
 void TPositiveValidator::Validate(const QString& AValue, const QString& AMsg) {
-  if (StrToIntDef(AValue, 0) < 1) Refuse(AMsg);
+  if (StrAsIntDef(AValue, 0) < 1) Refuse(AMsg);
 }
 
 void TStudySystemValidator::Validate(const QString& AValue, const QString&) {
   TPositiveValidator::Validate(AValue, QStringLiteral("Puste pole: System Studiów"));
   if (!SysOfStudySystem) throw Exception(QStringLiteral("Słownik systemów studiów nie jest wczytany."));
-  if (SysOfStudySystem(StrToIntDef(AValue, 0)) == 0) Refuse(QStringLiteral("Nieobsługiwany system studiów"));
+  if (SysOfStudySystem(StrAsIntDef(AValue, 0)) == 0) Refuse(QStringLiteral("Nieobsługiwany system studiów"));
 }
 
 void TMobileValidator::Validate(const QString& AValue, const QString&) {
@@ -99,7 +88,41 @@ void TEmailAddressValidator::Validate(const QString& AValue, const QString&) {
   if (local.isEmpty() || domain.size() < 5) Refuse(QStringLiteral("Niepoprawna długość adresu email"));
   const qsizetype dot = domain.indexOf(QLatin1Char('.'));
   if (dot < 0 || domain.size() - dot - 1 < 2) Refuse(QStringLiteral("Niepoprawny adres email"));
-  if (!IsIdentPart(local) || !IsIdentPart(domain)) Refuse(QStringLiteral("Adres zawiera niedozwolone znaki"));
+  if (!IsIdentText(local) || !IsIdentText(domain)) Refuse(QStringLiteral("Adres zawiera niedozwolone znaki"));
+}
+
+namespace {
+
+bool CheckRecipient(const TRecipient& AUser, QString& AErrorMsg, const QString& AClass,
+                    const std::function<void()>& AChecks) {
+  try {
+    AChecks();
+    return true;
+  } catch (const EValidationError& e) {
+    GetLogger(QStringLiteral("error"))
+        .Error(AUser.Name + QStringLiteral(" (") + AUser.IDFiled + QStringLiteral(") ") + e.Message(), AClass);
+    AErrorMsg = e.Message();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool TSMSValidator::Validate(const TRecipient& AUser, QString& AErrorMsg) {
+  return CheckRecipient(AUser, AErrorMsg, QStringLiteral("TSMSValidator"), [&] {
+    TEmptyValidator::Validate(AUser.Mobile, QStringLiteral("Brak numeru telefonu"));
+    TMobileValidator::Validate(AUser.Mobile);
+    TPositiveValidator::Validate(QString::number(AUser.Who), QStringLiteral("Błędny typ odbiorcy"));
+  });
+}
+
+bool TMailValidator::Validate(const TRecipient& AUser, QString& AErrorMsg) {
+  return CheckRecipient(AUser, AErrorMsg, QStringLiteral("TMailValidator"), [&] {
+    TEmptyValidator::Validate(AUser.Email, QStringLiteral("Brak adresu email"));
+    TEmailAddressValidator::Validate(AUser.Email);
+    TPositiveValidator::Validate(QString::number(AUser.WhoID), QStringLiteral("Błędny identyfikator odbiorcy"));
+    TPositiveValidator::Validate(QString::number(AUser.Who), QStringLiteral("Błędny typ odbiorcy"));
+  });
 }
 
 bool TTimeValidator::ValidateHour(const QString& AHour, QString& AErrorMsg, bool AAcceptEmpty) {

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "foundation/Core.Exceptions.h"
+#include "foundation/Tools.Convert.h"
+#include "foundation/Tools.Messages.h"
 
 // A reference to a check taking the value and the message.
 using TValidatorDelegate = std::function<void(const QString& AValue, const QString& AMsg)>;
@@ -54,6 +56,32 @@ public:
 class TEmailAddressValidator : public TValidator {
 public:
   static void Validate(const QString& AValue, const QString& AMsg = QString());
+};
+
+// Recipient checks of the SMS and e-mail windows: false with the message (also
+// written to the "error" log) for the first check that fails.
+class TSMSValidator {
+public:
+  static bool Validate(const TRecipient& AUser, QString& AErrorMsg);
+};
+
+class TMailValidator {
+public:
+  static bool Validate(const TRecipient& AUser, QString& AErrorMsg);
+};
+
+// Form checks: when the fail condition holds, the message is shown as a
+// warning and the focus moves to the control (any control with SetFocus()).
+class TControlValidator {
+public:
+  template <class TControl>
+  static bool Validate(TControl* AControl, bool AFailCondition, const QString& AMsg) {
+    if (AFailCondition) {
+      TToolsMessages::MsgWarning(AMsg);
+      if (AControl) AControl->SetFocus();
+    }
+    return !AFailCondition;
+  }
 };
 
 class TTimeValidator {

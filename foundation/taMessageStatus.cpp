@@ -21,8 +21,8 @@ QString NextWord(const QString& S, qsizetype& AFrom) {
 }
 
 bool IsJoinKeyword(const QString& AWord) {
-  static const QStringList keywords{"LEFT",  "RIGHT", "INNER", "OUTER", "FULL",  "CROSS", "NATURAL", "JOIN",
-                                    "ON",    "WHERE", "ORDER", "GROUP", "UNION", "HAVING", "USING",  "LATERAL"};
+  static const QStringList keywords{"LEFT", "RIGHT", "INNER", "OUTER", "FULL",  "CROSS",  "NATURAL", "JOIN",
+                                    "ON",   "WHERE", "ORDER", "GROUP", "UNION", "HAVING", "USING",   "LATERAL"};
   return keywords.contains(AWord, Qt::CaseInsensitive);
 }
 
@@ -50,10 +50,10 @@ QString AliasInTableList(const QString& ATables, const QString& ATable, bool AWi
 QString RemoveAliasPrefix(const QString& AText, const QString& AField, const QString& AAlias) {
   if (AAlias.isEmpty() || AField.isEmpty()) return AText;
   // Whole names only, so that alias X leaves XX.NAME and X.NAME2 alone.
-  const QRegularExpression prefixed(QStringLiteral("(?<![\\w$\".])") +
-                                        QRegularExpression::escape(AAlias + QLatin1Char('.') + AField) +
-                                        QStringLiteral("(?![\\w$])"),
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  const QRegularExpression prefixed(
+      QStringLiteral("(?<![\\w$\".])") + QRegularExpression::escape(AAlias + QLatin1Char('.') + AField) +
+          QStringLiteral("(?![\\w$])"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   QString text = AText;
   return text.replace(prefixed, AField);
 }

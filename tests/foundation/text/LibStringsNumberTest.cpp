@@ -298,3 +298,20 @@ TEST(LibStringsWords, PluralAndRoman) {
     EXPECT_EQ(IntAsRoman(c.value), c.expected);
   }
 }
+
+// Number texts follow the program's format settings, never the process locale.
+TEST(LibStringsDecimals, FollowTheProgramSettings) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = u'.';
+  FormatSettings().CurrencyString = QStringLiteral("EUR");
+  FormatSettings().CurrencyDecimals = 3;
+  EXPECT_EQ(FloatAsStr(1.5, 2), "1.50");
+  EXPECT_EQ(FloatAsStr(0.25), "0.25");
+  EXPECT_DOUBLE_EQ(StrAsFloatDef("1,5", 0), 1.5);
+  EXPECT_EQ(FixDecimalSeparator("1,5"), "1.5");
+  EXPECT_EQ(FormatDecimalStr("2,345", 2, rpDown), "2.34");
+  EXPECT_EQ(AmountAsCurrencyStr(2.5), "2.500 EUR");
+  EXPECT_EQ(AmountInWords(2.5, "EUR", "c"), "dwa EUR 500/1000 c");
+  FormatSettings() = saved;
+  EXPECT_EQ(FloatAsStr(1.5, 2), "1,50");
+}

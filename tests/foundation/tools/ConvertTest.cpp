@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
+#include "foundation/DbConvert.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"
@@ -139,4 +141,64 @@ TEST(UnitCodeGenerator, CountsPartsUntilExhausted) {
   shortPattern.values = {QStringLiteral("A")};
   shortPattern.params = {TFormatOptions::foAutoInc};
   EXPECT_THROW(TUnitCodeGenerator(&shortPattern).GetNext(), EArgumentOutOfRangeException);
+}
+
+TEST(Convert, RecipientSets) {
+  // Rows of a result table; the third repeats the first one's key.
+  const QList<QMap<QString, QString>> rows = {
+      {{"WHO", "1"}, {"WHO_ID", "15"}, {"NAME", "Nowak"}, {"FORENAME", "Anna"}, {"EMAIL", "a@uczelnia.pl"},
+       {"MOBILE", "+48 601-234-567"}, {"IDFIELD", "A15"}},
+      {{"WHO", "2"}, {"WHO_ID", "15"}, {"NAME", "Lis"}, {"MOBILE", "0048601234567"}},
+      {{"WHO", "1"}, {"WHO_ID", "15"}, {"NAME", "Duplikat"}},
+  };
+  const auto users = TConvert::DBTableToGenericUserDict(
+      static_cast<int>(rows.size()), [&](int ARow, const QString& ACol) { return rows.at(ARow).value(ACol); });
+  ASSERT_EQ(users.keys(), QStringList({"1_15", "2_15"}));
+  const TRecipient& anna = users.value(QStringLiteral("1_15"));
+  EXPECT_EQ(anna.Name, QStringLiteral("Nowak"));  // the first row of a key stays
+  EXPECT_EQ(anna.Mobile, QStringLiteral("601234567"));
+  EXPECT_EQ(anna.IDFiled, QStringLiteral("A15"));
+  EXPECT_FALSE(anna.Archival);
+  EXPECT_EQ(TConvert::UserToAPMailUser(anna), QStringLiteral("a@uczelnia.pl,1,15"));
+  EXPECT_EQ(TConvert::UserToAPSMSUser(users.value(QStringLiteral("2_15"))), QStringLiteral("0048601234567,2,15"));
+}
+
+TEST(Convert, TownSizeCondition) {
+  TConvert::TownSizeTowns = [](const QString& AKey) {
+    return AKey == QLatin1String("M") ? QStringLiteral("3,4,5") : QString();
+  };
+  const QString query = QStringLiteral("SEX = 'K'");
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(0, QStringLiteral("M"), query), query);  // the first item: no filter
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(-1, QStringLiteral("M"), query), query);
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(2, QStringLiteral("X"), query), query);  // no towns for the key
+  EXPECT_EQ(TConvert::TownFilterToTownsizeFilter(1, QStringLiteral("M"), query),
+            AddWhereCondition(query, QStringLiteral(" and TOWN_SIZE in (3,4,5)")));
+  EXPECT_TRUE(TConvert::TownFilterToTownsizeFilter(1, QStringLiteral("M"), query).contains(QStringLiteral("TOWN_SIZE in (3,4,5)")));
+  TConvert::TownSizeTowns = nullptr;
+}
+
+TEST(Convert, ChooseFolderRemembersTheChoice) {
+  QMap<QString, QString> settings{{QStringLiteral("LAST_FOLDER_PATH"), QStringLiteral("/srv/wydruki")}};
+  QStringList asked;
+  QString answer;
+  TChooseFolderHooks::SettingStr = [&](const QString& AName, const QString& ADefault) {
+    return settings.value(AName, ADefault);
+  };
+  TChooseFolderHooks::SetSetting = [&](const QString& AName, const QString& AValue) { settings[AName] = AValue; };
+  TChooseFolderHooks::BrowseForFolder = [&](const QString& ATitle, const QString& AStart, QString& AFolder) {
+    asked << ATitle + QLatin1Char('|') + AStart;
+    AFolder = answer;
+    return !answer.isEmpty();
+  };
+  QString folder = QStringLiteral("old");
+  EXPECT_FALSE(ChooseFolder(folder));  // cancelled
+  EXPECT_TRUE(folder.isEmpty());
+  answer = QStringLiteral("/home/u/eksport");
+  EXPECT_TRUE(ChooseFolder(folder));
+  EXPECT_EQ(folder, answer);
+  EXPECT_EQ(settings.value(QStringLiteral("LAST_FOLDER_PATH")), answer);
+  EXPECT_EQ(asked, QStringList({"Wybierz folder docelowy...|/srv/wydruki", "Wybierz folder docelowy...|/srv/wydruki"}));
+  TChooseFolderHooks::BrowseForFolder = nullptr;
+  TChooseFolderHooks::SettingStr = nullptr;
+  TChooseFolderHooks::SetSetting = nullptr;
 }

@@ -375,7 +375,7 @@ TEST_F(TableCSV, UpdateInsert) {
   ui.Put(QStringLiteral("name"), QStringLiteral("'O'Brien \"x\"'"));
   ui.Put(QStringLiteral("Flag"), true);
   ui.Put(QStringLiteral("AMOUNT"), 2.5);
-  ui.PutDate(QStringLiteral("WHEN"), QDate(2026, 1, 31));
+  ui.PutDate(QStringLiteral("WHEN"), EncodeDate(2026, 1, 31));
   EXPECT_EQ(ui.Set(), QStringLiteral("name=O`Brien `x`; Flag=T; AMOUNT=2.5; WHEN=2026-01-31"));
   ui.Put(QStringLiteral("NAME "), QStringLiteral("a;b"));
   EXPECT_EQ(ui.Set(), QStringLiteral("NAME=\"a;b\"; FLAG=T; AMOUNT=2.5; WHEN=2026-01-31"));
@@ -387,10 +387,22 @@ TEST_F(TableCSV, UpdateInsert) {
   EXPECT_EQ(t->GetCell(0), QStringLiteral("1;a;b;T;2026-01-31;2.5"));
 
   ui.Put(QStringLiteral("NAME"), QStringLiteral("c"));
-  ui.PutDT(QStringLiteral("WHEN"), QDateTime(QDate(2026, 2, 1), QTime(8, 5, 9)));
+  ui.PutDT(QStringLiteral("WHEN"), EncodeDateTime(2026, 2, 1, 8, 5, 9, 0));
   EXPECT_TRUE(ui.Insert(*t, 0));
   EXPECT_EQ(t->GetCell(0), QStringLiteral("2;c;;2026-02-01 08:05:09;"));
+  EXPECT_EQ(DateToStr(t->GetAsDate(QStringLiteral("WHEN"), 0)), QStringLiteral("2026-02-01"));
+  EXPECT_EQ(t->GetAsDate(QStringLiteral("NAME"), 0).Value(), 0);
   ui.Put(QStringLiteral("FLAG"), false);
   EXPECT_TRUE(ui.Update(*t, QStringLiteral("ID=2")));
   EXPECT_EQ(t->GetAsString(QStringLiteral("FLAG"), 0), QStringLiteral("N"));
+}
+
+TEST_F(TableCSV, ColumnNamesStayInTheCodePage) {
+  // "µ" has no capital in code page 1250; "ł" has.
+  auto t = Load(QStringLiteral("µm;łódź\n1;2\n"));
+  EXPECT_EQ(t->FieldNamesSL(), QStringList({"µM", "ŁÓDŹ"}));
+  EXPECT_EQ(t->ColumnIndex(QStringLiteral("łÓdź")), 1);
+  t->SetModified(true);
+  ASSERT_TRUE(t->SaveChanges());
+  EXPECT_EQ(ReadBytes(t->FileName()), ToAnsi(QStringLiteral("µM;ŁÓDŹ\r\n1;2\r\n")));
 }

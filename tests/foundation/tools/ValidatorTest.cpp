@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "foundation/Logger.Factory.h"
 #include "foundation/Tools.Messages.h"
+#include "platform/core/CodePages.h"
+#include "tests/support/TestEnv.h"
 #include "tests/foundation/tools/QtPrinters.h"
 
 namespace {
@@ -170,5 +175,68 @@ TEST(Validator, UnitCodes) {
     EXPECT_EQ(msg, c.message ? *c.message : QString()) << c.code;
     EXPECT_EQ(warnings, c.message ? QStringList{*c.message} : QStringList()) << c.code;
   }
+  TToolsMessages::Warning = nullptr;
+}
+
+TEST(Validator, Recipients) {
+  TempDir dir;
+  const QString logFile = dir.File(QStringLiteral("error.log"));
+  GetLogger(QStringLiteral("error")).AddAppender(std::make_unique<TAppenderTxt>(logFile, AllLogLevels));
+
+  auto user = [](int AWho, int AWhoID, const char* AMobile, const char* AEmail) {
+    TRecipient u;
+    u.Who = AWho;
+    u.WhoID = AWhoID;
+    u.Name = QStringLiteral("Kowalski");
+    u.IDFiled = QStringLiteral("A123");
+    u.Mobile = QString::fromUtf8(AMobile);
+    u.Email = QString::fromUtf8(AEmail);
+    return u;
+  };
+  const struct {
+    TRecipient user;
+    const char* sms;   // "" when the SMS check passes
+    const char* mail;  // "" when the mail check passes
+  } cases[] = {
+      {user(1, 7, "601 234 567", "jan@uczelnia.pl"), "", ""},
+      {user(1, 7, "", ""), "Brak numeru telefonu", "Brak adresu email"},
+      {user(1, 7, "52 123 45 67", "jan@uczelnia"), "Numer spoza polskiej sieci komórkowej", "Niepoprawny adres email"},
+      {user(0, 7, "601234567", "jan@uczelnia.pl"), "Błędny typ odbiorcy", "Błędny typ odbiorcy"},
+      {user(2, 0, "601234567", "jan@uczelnia.pl"), "", "Błędny identyfikator odbiorcy"},
+  };
+  int failures = 0;
+  for (const auto& c : cases) {
+    QString sms, mail;
+    EXPECT_EQ(TSMSValidator::Validate(c.user, sms), *c.sms == 0) << c.sms;
+    EXPECT_EQ(sms, QString::fromUtf8(c.sms));
+    EXPECT_EQ(TMailValidator::Validate(c.user, mail), *c.mail == 0) << c.mail;
+    EXPECT_EQ(mail, QString::fromUtf8(c.mail));
+    failures += (*c.sms != 0) + (*c.mail != 0);
+  }
+  QFile f(logFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString log = FromAnsi(f.readAll());
+  EXPECT_EQ(log.count(QStringLiteral("] Kowalski (A123) ")), failures);
+  EXPECT_TRUE(log.contains(QStringLiteral("[TSMSValidator] Kowalski (A123) Brak numeru telefonu"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("[TMailValidator] Kowalski (A123) Brak adresu email")));
+}
+
+namespace {
+struct TFocusable {
+  int focused = 0;
+  void SetFocus() { ++focused; }
+};
+}  // namespace
+
+TEST(Validator, ControlChecks) {
+  QStringList warnings;
+  TToolsMessages::Warning = [&](const QString& AText) { warnings << AText; };
+  TFocusable edit;
+  EXPECT_TRUE(TControlValidator::Validate(&edit, false, QStringLiteral("Pole puste")));
+  EXPECT_EQ(edit.focused, 0);
+  EXPECT_FALSE(TControlValidator::Validate(&edit, true, QStringLiteral("Pole puste")));
+  EXPECT_EQ(edit.focused, 1);
+  EXPECT_FALSE(TControlValidator::Validate<TFocusable>(nullptr, true, QStringLiteral("Bez kontrolki")));
+  EXPECT_EQ(warnings, QStringList({"Pole puste", "Bez kontrolki"}));
   TToolsMessages::Warning = nullptr;
 }

@@ -186,6 +186,7 @@ TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
 }
 
 TEST(DbConvert, SexLetters) {
+  using DbConvert::TSex;
   EXPECT_EQ(SexFromChar("M"), TSex::Male);
   EXPECT_EQ(SexFromChar("K"), TSex::Female);
   EXPECT_EQ(SexFromChar("k"), TSex::Unknown);

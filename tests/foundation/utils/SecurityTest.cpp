@@ -1,5 +1,6 @@
 #include "foundation/DbAP.h"
 #include "foundation/Tools.Security.h"
+#include "platform/core/SysUtils.h"
 #include "tests/foundation/link/MessageRecorder.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,9 @@ TEST(Security, SaltedHashAndKeyFormat) {
     EXPECT_EQ(key.mid(9), SaltedPasswordHash(key.left(8), QStringLiteral("Hasło1")));
   }
   EXPECT_NE(a.left(8), b.left(8));
+  // "?" would stand for these characters and open the same key.
+  EXPECT_THROW(MakePasswordKey(QStringLiteral("hasło😀")), EConvertError);
+  EXPECT_THROW(MakePasswordKey(QStringLiteral("пароль")), EConvertError);
   EXPECT_NE(a.mid(9), b.mid(9));
 }
 
@@ -82,7 +86,10 @@ TEST(Security, PolicyRulesInOrder) {
       {"abc", "abd", lax, TPolicyBox::Error, mismatch},
       {"ab", "abc", lax, TPolicyBox::Error, mismatch},  // mismatch is decided before the length
       {" abc", "abc ", lax, TPolicyBox::None, ""},      // blanks around do not matter to the comparison
-      {"ab ", "ab", {4, false, false}, TPolicyBox::Warning,  // ... but count in the length
+      {"ab ",
+       "ab",
+       {4, false, false},
+       TPolicyBox::Warning,  // ... but count in the length
        QStringLiteral("<b>UWAGA: </b>Hasło musi mieć co najmniej 4 znaków długości")},
       {"ab ", "ab", {3, false, false}, TPolicyBox::None, ""},
       {"abcdefgh", "abcdefgh", lax, TPolicyBox::None, ""},  // lax: small letters only are fine
@@ -119,17 +126,19 @@ TEST(Security, CheckPasswordPolicyShowsTheRefusal) {
   EXPECT_TRUE(CheckPasswordPolicy("Abc1defg", "Abc1defg"));
   EXPECT_FALSE(CheckPasswordPolicy("Abc1defg", "Abc1defh"));
   EXPECT_FALSE(CheckPasswordPolicy("abc1defg", "abc1defg"));
-  EXPECT_EQ(boxes->Boxes(),
-            (QStringList{"warning: <b>UWAGA: </b>Hasło musi mieć co najmniej 3 znaków długości",
-                         "error: Hasło i potwierdzenie nie są zgodne!",
-                         "warning: <b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\"."}));
+  EXPECT_EQ(
+      boxes->Boxes(),
+      (QStringList{"warning: <b>UWAGA: </b>Hasło musi mieć co najmniej 3 znaków długości",
+                   "error: Hasło i potwierdzenie nie są zgodne!",
+                   "warning: <b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\"."}));
   PasswordPolicySource() = nullptr;
   AP::SetMessages(nullptr);
 }
 
 TEST(Security, PasswordErrorTexts) {
   EXPECT_EQ(PasswordErrorMessage(TPasswordError::peNone), "");
-  EXPECT_EQ(PasswordErrorMessage(TPasswordError::peSimilar), QStringLiteral("Nowe hasło musi różnić się od poprzedniego"));
+  EXPECT_EQ(PasswordErrorMessage(TPasswordError::peSimilar),
+            QStringLiteral("Nowe hasło musi różnić się od poprzedniego"));
   EXPECT_EQ(PasswordErrorMessage(TPasswordError::peWrongDigit), QStringLiteral("Hasło zawiera niedozwolone znaki"));
   EXPECT_EQ(PasswordErrorMessage(TPasswordError::peTooShort), QStringLiteral("Hasło zbyt krótkie"));
   EXPECT_EQ(PasswordErrorMessage(TPasswordError::peNoInfo), QStringLiteral("Błąd wysyłania powiadomienia o haśle"));
@@ -151,7 +160,7 @@ TEST(Security, ServiceTicketForm) {
 namespace {
 
 class ClockSession : public IAPSession {
-public:
+ public:
   TDateTime Now = EncodeDateTime(2024, 5, 6, 10, 11, 12, 600);
   TDateTime GetServerTime() override { return Now; }
 };
@@ -191,7 +200,8 @@ TEST(Security, TicketIsRefusedForAnyoneButTheLoggedInUser) {
     EXPECT_EQ(ticket, "");
   }
   EXPECT_EQ(boxes->Of("error").size(), 3);
-  EXPECT_EQ(boxes->Of("error").value(0), QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
+  EXPECT_EQ(boxes->Of("error").value(0),
+            QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
   EXPECT_EQ(AP::BytesSent, sentBefore);
   TicketOwnerSource() = nullptr;
   AP::SetSession(nullptr);
