@@ -616,14 +616,15 @@ bool TDbRecord::InsertUpdateRecord(const QString& AutoIDName, bool ADoValidation
       return false;
     case wtEdit: {
       if (!CheckKeyForUpdate("InsertUpdateRecord")) return false;
-      if (ADoValidation && !ValidateData(QString())) {
-        FLastOpStatus = rosErrorMsg;
-        return false;
-      }
+      // Nothing to write: nothing is sent, not even the check.
       const QString set = SQLNeedUpdateFields();
       if (set.isEmpty()) {
         FLastOpStatus = rosOK;
         return true;
+      }
+      if (ADoValidation && !ValidateData(QString())) {
+        FLastOpStatus = rosErrorMsg;
+        return false;
       }
       reply = SQLUpdate(QStringLiteral("ID00280005"), FTable, set, FKey);
       if (!UpdateReplyOK(reply)) {
@@ -686,13 +687,13 @@ bool TDbRecord::UpdateRecordFields(const QString& AFields, bool ADoValidation) {
     return false;
   }
   if (!CheckKeyForUpdate("UpdateRecordFields")) return false;
-  if (ADoValidation && !ValidateData(QString())) {
-    FLastOpStatus = rosErrorMsg;
-    return false;
-  }
   if (SQLNeedUpdateFields().isEmpty()) {
     FLastOpStatus = rosOK;
     return true;
+  }
+  if (ADoValidation && !ValidateData(QString())) {
+    FLastOpStatus = rosErrorMsg;
+    return false;
   }
   QStringList set;
   std::vector<TTADBField*> written;
