@@ -2,7 +2,9 @@
 // PostgreSQL: paged reads, refused reads, the record's write-back with its
 // conflict checks, and the values that must arrive as they were typed.
 
+#include "foundation/Core.DB.h"
 #include "foundation/DbTable.h"
+#include "foundation/LibStrings.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 
 namespace {
@@ -357,6 +359,58 @@ TEST_P(DbRecordServerTest, ChosenFieldsOnly) {
   EXPECT_TRUE(rec.GetModified("NOTE"));
   EXPECT_FALSE(rec.UpdateRecordFields("NAME,NO_SUCH_FIELD"));
   EXPECT_EQ(UpdatesAndSelects().filter("UPDATE").size(), 1);
+}
+
+TEST_P(DbRecordServerTest, ComparisonToleratesTheFormsOfOneValue) {
+  CreateTable("T_CMP", "ID INTEGER NOT NULL PRIMARY KEY, NUM NUMERIC(10,2), D TIMESTAMP, T VARCHAR(10), "
+                       "N VARCHAR(10)");
+  ASSERT_TRUE(Direct("INSERT INTO T_CMP VALUES (1, 1.5, '2024-01-01 00:00:00', NULL, NULL)").startsWith("OK"));
+  // The login window makes the dialect's midnight the zero time.
+  const QString keptZero = ZeroTimeText;
+  ZeroTimeText = TDatabase::Driver().GetZeroTimeString();
+  const struct {
+    QString Field, Start;
+    bool Valid;
+  } cases[] = {
+      {"NUM", "1,5", true},     {"NUM", "1.50", true}, {"NUM", "12", false},  {"D", "2024-01-01", true},
+      {"D", "2024-01-02", false}, {"T", "", true},      {"N", "NULL", true},   {"T", "x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.Field + "=" + c.Start).toStdString());
+    Msgs->Clear();
+    TDbRecord rec("T_CMP", "ID,NUM,D,T,N", wtEdit, false, "");
+    rec.SetKey("(ID='1')");
+    rec.FieldByName(c.Field)->SetEachValue(c.Start);
+    rec.SetValue(c.Field, "edited");
+    EXPECT_EQ(rec.ValidateData(QString()), c.Valid);
+    EXPECT_EQ(Msgs->Of("error").size(), c.Valid ? 0 : 1);
+  }
+  ZeroTimeText = keptZero;
+}
+
+TEST_P(DbRecordServerTest, RightsBypassOnlyForTheIgnoringForm) {
+  MakeAudited();
+  AP::OnRequestFilter = [](const QString& AStatement) {
+    return AStatement.startsWith("UPDATE T_AUDIT") ? QString() : AStatement;
+  };
+  QList<int> refusals;
+  DBAccessErrorHook = [&](int AKind, const QString& ATable) {
+    refusals << AKind;
+    EXPECT_EQ(ATable, "T_AUDIT");
+  };
+  TDbRecord rec("T_AUDIT", "ID,NAME", wtEdit, false, "");
+  ASSERT_TRUE(rec.ReadFromTable("(ID='1')", ""));
+  rec.SetValue("NAME", "Ola");
+  EXPECT_FALSE(rec.InsertUpdateRecord());
+  EXPECT_EQ(rec.LastOpStatus(), rosErrorMsg);
+  EXPECT_FALSE(rec.Overwrite());
+  EXPECT_EQ(rec.LastOpStatus(), rosDBAccessViolation);
+  EXPECT_EQ(refusals, QList<int>{0});
+  EXPECT_TRUE(rec.GetModified("NAME"));
+  ASSERT_TRUE(rec.InsertUpdateRecord_Ign());
+  EXPECT_FALSE(BypassDataRights());
+  EXPECT_EQ(DirectValue("SELECT NAME FROM T_AUDIT WHERE ID=1"), "Ola");
+  DBAccessErrorHook = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, DbTableServerTest, ::testing::Values(false, true), DialectName);
