@@ -14,6 +14,10 @@ protected:
   void TearDown() override {
     AP::OnRequestFilter = {};
     TDbTableUI::ErrorIgn = {};
+    TDbTableUI::ProgressStart = {};
+    TDbTableUI::ProgressStep = {};
+    TDbTableUI::ProgressFinish = {};
+    DBAccessErrorHook = nullptr;
     FreeDbTableSlots();
     SqlServerTest::TearDown();
   }
@@ -70,6 +74,21 @@ TEST_P(DbTableServerTest, ReadsInPagesUntilNoNext) {
   EXPECT_EQ(t.GetAsInteger("ID"), 600);
   EXPECT_EQ(t.GetAsString("NME"), "n600");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
+
+  // With a caption the rows are counted first and the progress window steps once a row.
+  QStringList progress;
+  TDbTableUI::ProgressStart = [&](const QString& ACaption, int ASteps) {
+    progress << ACaption + " " + QString::number(ASteps);
+  };
+  int steps = 0;
+  TDbTableUI::ProgressStep = [&] { ++steps; };
+  TDbTableUI::ProgressFinish = [&] { progress << "finish"; };
+  ClearLog();
+  ASSERT_TRUE(t.ReadFromTable("Studenci"));
+  EXPECT_EQ(t.Count(), 600);
+  EXPECT_EQ(progress, QStringList({"Studenci 600", "finish"}));
+  EXPECT_EQ(steps, 600);
+  EXPECT_EQ(Statements().size(), 4);
 
   TDbTable first("T_PAGES", "FIRST 5 ID,NME", "ID", QString(), QString());
   ClearLog();
@@ -410,7 +429,6 @@ TEST_P(DbRecordServerTest, RightsBypassOnlyForTheIgnoringForm) {
   ASSERT_TRUE(rec.InsertUpdateRecord_Ign());
   EXPECT_FALSE(BypassDataRights());
   EXPECT_EQ(DirectValue("SELECT NAME FROM T_AUDIT WHERE ID=1"), "Ola");
-  DBAccessErrorHook = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, DbTableServerTest, ::testing::Values(false, true), DialectName);
