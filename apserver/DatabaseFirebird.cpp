@@ -135,6 +135,13 @@ std::string ScaledText(long long AValue, short AScale) {
 }
 
 template <typename T>
+T Load(const XSQLVAR& AVar) {
+  T x;
+  std::memcpy(&x, AVar.sqldata, sizeof x);
+  return x;
+}
+
+template <typename T>
 std::string FloatText(T AValue) {
   char b[64];
   auto r = std::to_chars(b, b + sizeof b, AValue);
@@ -432,32 +439,17 @@ private:
         std::memcpy(&len, v.sqldata, sizeof len);
         return std::string(v.sqldata + 2, static_cast<std::size_t>(len));
       }
-      case SQL_SHORT: {
-        short x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        return ScaledText(x, v.sqlscale);
-      }
-      case SQL_LONG: {
-        ISC_LONG x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        return ScaledText(x, v.sqlscale);
-      }
-      case SQL_INT64: {
-        ISC_INT64 x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        return ScaledText(x, v.sqlscale);
-      }
-      case SQL_FLOAT: {
-        float x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        return FloatText(x);
-      }
+      case SQL_SHORT:
+        return ScaledText(Load<short>(v), v.sqlscale);
+      case SQL_LONG:
+        return ScaledText(Load<ISC_LONG>(v), v.sqlscale);
+      case SQL_INT64:
+        return ScaledText(Load<ISC_INT64>(v), v.sqlscale);
+      case SQL_FLOAT:
+        return FloatText(Load<float>(v));
       case SQL_DOUBLE:
-      case SQL_D_FLOAT: {
-        double x;
-        std::memcpy(&x, v.sqldata, sizeof x);
-        return FloatText(x);
-      }
+      case SQL_D_FLOAT:
+        return FloatText(Load<double>(v));
       case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, v.sqldata, sizeof ts);

@@ -56,7 +56,7 @@ class TPostgreSQLSession final : public TDbSession {
 public:
   explicit TPostgreSQLSession(const TDbConfig& AConfig) {
     FConnInfo = AConfig.PgConnInfo + " dbname=" + AConfig.PgDatabase +
-                " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres'";
+                " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres -c lock_timeout=10s'";
     Connect();
   }
   ~TPostgreSQLSession() override {

@@ -161,6 +161,7 @@ private:
   TBody RefreshGenerator(const std::string& ABody);
   template <typename F>
   void Atomic(F AWork);
+  void CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId);
 
   TServerState& FState;
   unsigned long long FId;

@@ -1,7 +1,6 @@
 // The commands of one client session.
 #include <cctype>
 #include <ctime>
-#include <regex>
 #include <set>
 
 #include "apserver/Security.h"
@@ -236,13 +235,18 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
 }
 
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql) {
-  static const std::regex suffix(R"(\{#\}\s*(\d{1,4})\s*$)");
+  // A SELECT ends with "{#}" and the number of columns the client reads.
   std::string sql = ASql;
   std::size_t keep = 0;
-  std::smatch m;
-  if (std::regex_search(sql, m, suffix)) {
-    keep = static_cast<std::size_t>(std::stoul(m[1]));
-    sql.erase(static_cast<std::size_t>(m.position(0)));
+  const auto mark = sql.rfind("{#}");
+  if (mark != std::string::npos) {
+    std::string count = sql.substr(mark + 3);
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.front()))) count.erase(0, 1);
+    if (!count.empty() && count.size() <= 4 && Integer(count) && count[0] != '-') {
+      keep = static_cast<std::size_t>(std::stoul(count));
+      sql.erase(mark);
+    }
   }
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   try {
@@ -290,7 +294,7 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   if (f.size() < 2) return {Refuse("Niepełne dane logowania")};
   const std::string login = Upper(f[0]);
   // The password is checked in the bytes it came in (Windows-1250).
-  const std::string password = Utf8ToCp1250(f[1]);
+  const std::string password = SplitFields(FRawBody).at(1);
   TResult r = Db().Execute(
       Placeholders(FState.Dialect(),
                    "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN FROM G_USERS WHERE LOGIN = ?"),
@@ -485,6 +489,14 @@ TSession::TBody TSession::DeleteFiles(const std::string& ABody) {
   return {"OK{#}"};
 }
 
+// A later part of a mail or SMS continues a message of the same user.
+void TSession::CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId) {
+  TResult r = ADb.Execute(Placeholders(FState.Dialect(), "SELECT USER_CODE FROM " + AQueue + " WHERE ID = ?"),
+                          {TParam::Text(std::to_string(AId))});
+  if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
+    throw std::runtime_error("Nie ma wiadomości " + std::to_string(AId));
+}
+
 TSession::TBody TSession::SendMail(const std::string& ABody) {
   const auto f = SplitFields(ABody, 7);
   if (f.size() < 7) return {Refuse("Niepełne polecenie wysłania poczty")};
@@ -500,10 +512,7 @@ TSession::TBody TSession::SendMail(const std::string& ABody) {
                               TParam::Text(std::to_string(FUserCode))});
       mailId = std::stoll(r.Rows.at(0).at(0).value());
     } else {
-      TResult r = db.Execute(Placeholders(d, "SELECT USER_CODE FROM AP_MAIL_QUEUE WHERE ID = ?"),
-                             {TParam::Text(std::to_string(mailId))});
-      if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
-        throw std::runtime_error("Nie ma wiadomości " + std::to_string(mailId));
+      CheckOwnMessage(db, "AP_MAIL_QUEUE", mailId);
     }
     const std::string mid = std::to_string(mailId);
     for (const std::string& att : SplitList(f[5])) {
@@ -538,10 +547,7 @@ TSession::TBody TSession::SendSms(const std::string& ABody) {
                               TParam::Text(std::to_string(FUserCode))});
       smsId = std::stoll(r.Rows.at(0).at(0).value());
     } else {
-      TResult r = db.Execute(Placeholders(d, "SELECT USER_CODE FROM AP_SMS_QUEUE WHERE ID = ?"),
-                             {TParam::Text(std::to_string(smsId))});
-      if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
-        throw std::runtime_error("Nie ma wiadomości SMS " + std::to_string(smsId));
+      CheckOwnMessage(db, "AP_SMS_QUEUE", smsId);
     }
     for (const std::string& rcpt : SplitList(f[4]))
       db.Execute(Placeholders(d, "INSERT INTO AP_SMS_RCPT (SMS_ID, RECIPIENT) VALUES (?, ?)"),

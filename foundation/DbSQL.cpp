@@ -327,9 +327,16 @@ bool UpdateConditions(const QString& AWhere, QStringList& AConditions) {
       break;
     }
   if (in < 0) return true;
-  // A negated condition cannot be cut: NOT x IN (g1) also takes the rows of g2.
-  for (const TSqlToken& k : t)
-    if (k.Depth == 0 && k.IsWord("NOT")) return true;
+  // A negated list cannot be cut: NOT x IN (g1) also takes the rows of g2.
+  int column = in - 1;
+  auto isName = [](const TSqlToken& k) {
+    return k.Kind == TSqlTokenKind::tkWord || k.Kind == TSqlTokenKind::tkQuotedName;
+  };
+  if (t[column].IsWord("NOT")) return true;
+  while (column > 0 && (isName(t[column - 1]) || t[column - 1].IsSymbol(u'.')) &&
+         (t[column - 1].IsSymbol(u'.') || t[column].IsSymbol(u'.')))
+    --column;
+  if (column > 0 && t[column - 1].IsWord("NOT")) return true;
   int close = in + 2;
   for (; close < t.size(); ++close) {
     const TSqlToken& k = t[close];

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <type_traits>
 
 #include "foundation/DbSQL_Private.h"
 #include "platform/core/CodePages.h"
@@ -68,6 +69,14 @@ public:
   }
   void Put(const QString& AFieldName, int AValue);
   void Put(const QString& AFieldName, qint64 AValue);
+  // Any other integer type (long, qsizetype, unsigned) in decimal.
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                             !std::is_same_v<T, int> && !std::is_same_v<T, qint64>,
+                                         int> = 0>
+  void Put(const QString& AFieldName, T AValue) {
+    if constexpr (std::is_unsigned_v<T>) Put(AFieldName, QString::number(quint64(AValue)));
+    else Put(AFieldName, qint64(AValue));
+  }
   void Put(const QString& AFieldName, bool AValue);
   void Put(const QString& AFieldName, double AValue);
   // A database null: SET NAME=NULL; left out of an INSERT so the column takes its default.

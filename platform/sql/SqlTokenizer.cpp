@@ -68,9 +68,9 @@ public:
         ++i;
         t.Kind = TSqlTokenKind::tkSymbol;
         t.Sym = c;
-        if (c == u'(') {
+        if (c == u'(' || c == u'[') {
           ++depth;
-        } else if (c == u')') {
+        } else if (c == u')' || c == u']') {
           if (depth == 0) {
             if (Strict) throw ESqlSplitError(QStringLiteral("Unbalanced closing bracket at position %1").arg(t.Pos + 1));
           } else {

@@ -28,7 +28,7 @@ struct TSqlToken {
   TSqlTokenKind Kind = TSqlTokenKind::tkSymbol;
   int Pos = 0;    // 0-based position in the source text
   int Len = 0;
-  int Depth = 0;  // bracket depth the token stands at; "(" and ")" carry the outer depth
+  int Depth = 0;  // bracket depth ("(" and "[") the token stands at; brackets carry the outer depth
   QString Upper;  // words only: the word in upper case
   QChar Sym;      // symbols only: the character
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apserver/Security.h"
 #include "apserver/Wire.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
@@ -167,6 +168,33 @@ TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
       EXPECT_GT(l.UserId, 0u);
     }
   }
+  // The key is made over the Windows-1250 bytes of the password, as the client makes it.
+  const std::string key = apserver::MakePasswordKey(apserver::Utf8ToCp1250("Hasło-Żółw"));
+  S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY) VALUES ('POLSKI', '" + key + "')");
+  {
+    TRawLink l(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(l.Connect());
+    EXPECT_TRUE(l.LoginAs("polski", "Hasło-Żółw"));
+    EXPECT_FALSE(l.LoginAs("POLSKI", "Haslo-Zolw"));
+  }
+  // MAXCONN limits the sessions of one account at a time.
+  S->Sql("UPDATE G_USERS SET MAXCONN = 1 WHERE LOGIN = 'ADMIN'");
+  {
+    TRawLink first(S->Host(), S->Port(), S->CaFile()), second(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(first.Connect() && second.Connect());
+    EXPECT_TRUE(first.LoginAs(S->Login(), S->Password()));
+    std::string reply;
+    EXPECT_FALSE(second.LoginAs(S->Login(), S->Password(), &reply));
+    EXPECT_EQ(reply, "ERROR{#}B009:Przekroczona liczba jednoczesnych połączeń użytkownika{#}");
+    first.Close();
+    bool later = false;
+    for (int i = 0; i < 50 && !later; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      later = second.LoginAs(S->Login(), S->Password());
+    }
+    EXPECT_TRUE(later);
+  }
+  S->Sql("UPDATE G_USERS SET MAXCONN = 0 WHERE LOGIN = 'ADMIN'");
   // Archived and disabled accounts are refused even with the right key.
   S->Sql("UPDATE G_USERS SET PASSKEY = (SELECT PASSKEY FROM G_USERS WHERE LOGIN = 'ADMIN') WHERE LOGIN <> 'ADMIN'");
   for (const char* login : {"ARCHIWUM", "NIEAKTYWNY"}) {

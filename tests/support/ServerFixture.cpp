@@ -181,8 +181,11 @@ void TServerFixture::StopAll() {
 }
 
 TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
-  char tmpl[] = "/tmp/tarvo-apserver-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  // The database, the engine's lock files and the stored files live under the build tree.
+  const std::string runs = std::string(TARVO_BINARY_DIR) + "/test-run";
+  mkdir(runs.c_str(), 0755);
+  std::string tmpl = runs + "/apserver-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   FWorkDir = tmpl;
   FStorage = FWorkDir + "/files";
   const std::string certs = std::string(TARVO_BINARY_DIR) + "/test-certs";
@@ -440,10 +443,14 @@ TRawLink::TReply TRawLink::Request(const std::string& ACode, const std::string& 
   q.StatementId = AStatementId;
   q.RowLimit = ARowLimit;
   q.Compress = ACompress;
-  q.UserId = UserId;
-  q.TimeStamp = TimeStamp;
-  if (!SendRaw(apserver::BuildFrame(q))) return {};
-  return ReadReply(ACode == "00");
+  return Send(q);
+}
+
+TRawLink::TReply TRawLink::Send(apserver::TRequest& ARequest) {
+  ARequest.UserId = UserId;
+  ARequest.TimeStamp = TimeStamp;
+  if (!SendRaw(apserver::BuildFrame(ARequest))) return {};
+  return ReadReply(ARequest.Code == "00");
 }
 
 TRawLink::TReply TRawLink::RequestBytes(const std::string& ACode, const std::string& ABytes, bool ACompress) {
@@ -451,10 +458,7 @@ TRawLink::TReply TRawLink::RequestBytes(const std::string& ACode, const std::str
   q.Code = ACode;
   q.Body = ABytes;
   q.Compress = ACompress;
-  q.UserId = UserId;
-  q.TimeStamp = TimeStamp;
-  if (!SendRaw(apserver::BuildFrame(q))) return {};
-  return ReadReply(ACode == "00");
+  return Send(q);
 }
 
 bool TRawLink::LoginAs(const std::string& ALogin, const std::string& APassword, std::string* AReply) {

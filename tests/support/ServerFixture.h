@@ -13,7 +13,9 @@
 // Each test binary gets, per dialect, one server on its own fresh database
 // (Firebird: a file in a temporary folder; PostgreSQL: a database in the
 // cluster named by TARVO_PG_CLUSTER, or in a private cluster the fixture
-// starts and stops itself). The server stops when the binary ends.
+// starts and stops itself). The server stops when the binary ends. In CMake,
+// tarvo_server_test(NAME) after tarvo_test(NAME ...) makes the binary use the
+// cluster that the test run shares.
 //
 // Control commands: "fbbreak N" (the next N replies are FBBREAK), "alter",
 // "restart" (the next reply), "restart-time 12.30" (time to restart in every
@@ -25,6 +27,8 @@
 // "timestamp N" (the configuration timestamp).
 
 #include <openssl/ssl.h>
+
+#include "apserver/Wire.h"
 
 #include <memory>
 #include <string>
@@ -102,6 +106,7 @@ public:
   unsigned long long TimeStamp = 0;
 
 private:
+  TReply Send(apserver::TRequest& ARequest);
   std::string FHost, FCaFile, FVerifyName;
   int FPort, FFd = -1;
   SSL_CTX* FCtx = nullptr;

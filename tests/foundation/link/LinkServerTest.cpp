@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 
 namespace {
@@ -255,9 +256,17 @@ TEST_F(LinkTest, RequestMadeWhileAnotherWaitsGetsNothingAndLeavesItAlone) {
     AP::SQLSend("", "02", AP::MakeRequestStream("SELECT 2 FROM G_CONFIG"), "", 0, 1, true, nested);
     stillWaiting = AP::WaitIndicator().TimerActive() && AP::PendingRequests() == 1;
   };
+  EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
+  AP::InTransaction = true;
+  ClearLog();
   Control("fbbreak 1");
   const QString reply = Send("02", KSelect);
   App->OnProcessMessages = {};
+  // The refused request rolled nothing back under the one in flight.
+  EXPECT_TRUE(AP::InTransaction);
+  EXPECT_FALSE(Codes(Log()).contains("05"));
+  EXPECT_TRUE(Send("05", QString()).startsWith("OK{#}"));
+  AP::InTransaction = false;
   EXPECT_EQ(nested, "");
   EXPECT_EQ(pendingInside, 1);
   EXPECT_TRUE(waitingInside);
@@ -394,6 +403,11 @@ TEST_F(LinkTest, ConnectReportsAnUnreachableServerAndRecovers) {
   EXPECT_FALSE(AP::SocketAP()->Connected());
   AP::Port = port;
   EXPECT_EQ(AP::Connect(), TConnectionStatus::csConnected);
+  EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
+  // The threads of the failed attempts go on trying for a while on their own
+  // sockets; they never touch the link's.
+  QThread::msleep(2500);
+  EXPECT_TRUE(AP::SocketAP()->Connected());
   EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
 }
 

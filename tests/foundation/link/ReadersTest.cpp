@@ -145,3 +145,24 @@ TEST_F(DbAPReaders, CAFileComesFromTheIniFile) {
     EXPECT_EQ(AP::CAFile, want) << content.toStdString();
   }
 }
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+TEST_F(DbAPReaders, WaitIndicatorCountsWhileEnabled) {
+  TWaitForAPThread indicator;
+  QList<int> seen;
+  indicator.OnAnimTimer = [&] { seen << indicator.Counter(); };
+  EXPECT_EQ(indicator.Counter(), 0);
+  indicator.Enable();
+  EXPECT_EQ(seen, QList<int>({1}));
+  EXPECT_TRUE(indicator.TimerActive());
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_GE(indicator.Counter(), 3);  // 150 ms ticks
+  indicator.Disable();
+  EXPECT_EQ(indicator.Counter(), 2);
+  EXPECT_EQ(seen.last(), 2);
+  EXPECT_FALSE(indicator.TimerActive());
+}

@@ -55,9 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                   b.Put("BIG", qint64(9007199254740993LL));
                   b.Put("F", 2.5);
                   b.Put("OK", true);
+                  b.Put("N", QStringList{"a", "b"}.size());
+                  b.Put("U", 18446744073709551615ull);
                 },
-                "INSERT INTO T (BIG, F, OK) VALUES ('9007199254740993', '2.5000', 'T')",
-                "UPDATE T SET BIG='9007199254740993', F='2.5000', OK='T' WHERE ID=1;"},
+                "INSERT INTO T (BIG, F, OK, N, U) VALUES ('9007199254740993', '2.5000', 'T', '2', '18446744073709551615')",
+                "UPDATE T SET BIG='9007199254740993', F='2.5000', OK='T', N='2', U='18446744073709551615' WHERE ID=1;"},
         PutCase{"Dates",
                 [](auto& b) {
                   b.PutDate("D", EncodeDateTime(2024, 2, 29, 13, 5, 7, 0));

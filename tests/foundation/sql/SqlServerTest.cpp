@@ -226,6 +226,14 @@ TEST_P(SqlUpdates, LongInListWithATailUpdatesExactlyItsRows) {
   EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'x'"), 1000);
   EXPECT_EQ(DirectCount("SQLT_ROWS", "F = 'x' AND (GRP <> 1 OR ID > 2000)"), 0);
 
+  // A NOT elsewhere in the condition does not stop the cut.
+  ClearLog();
+  EXPECT_TRUE(UPDATE_1("SQLT_ROWS", "GRP", "3", "F IS NOT NULL AND SQLT_ROWS.ID IN (" + Ids(2001, 2050) + "," + Ids(1, 1300) + ")"));
+  EXPECT_EQ(Statements().size(), 2);
+  EXPECT_EQ(DirectCount("SQLT_ROWS", "GRP = 3"), 1350);
+  EXPECT_TRUE(UPDATE_1Int("SQLT_ROWS", "GRP", 1, "MOD(ID, 2) = 1"));
+  EXPECT_TRUE(UPDATE_1Int("SQLT_ROWS", "GRP", 0, "MOD(ID, 2) = 0"));
+
   // A negated list is not cut: it goes out whole.
   ClearLog();
   EXPECT_TRUE(UPDATE_1("SQLT_ROWS", "F", "y", "ID NOT IN (" + Ids(1, 1500) + ")"));

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"PostgresNestedComment", PG, "/* a /* b */ c */ d", "C:/* a /* b */ c */ W:d@0"},
         TokenCase{"FirebirdCommentsDoNotNest", FB, "/* a /* b */ c", "C:/* a /* b */ W:c@0"},
         TokenCase{"CastAndParams", PG, "x::text = :name and y = ?", "W:x@0 Y:: Y:: W:text@0 Y:= P::name W:and@0 W:y@0 Y:= P:?"},
+        TokenCase{"SquareBrackets", PG, "array[a, b] c", "W:array@0 Y:[ W:a@1 Y:, W:b@1 Y:] W:c@0"},
         TokenCase{"Numbers", FB, "1.5e3 .5 10", "#:1.5e3 #:.5 #:10"},
         TokenCase{"PolishLetters", FB, "zażółć='Łódź'", "W:zażółć@0 Y:= S:'Łódź'"}),
     [](const auto& info) { return std::string(info.param.Name); });
