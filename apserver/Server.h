@@ -192,6 +192,8 @@ public:
   void Start();
   int Port() const { return FPort; }
   int ControlPort() const { return FControlPort; }
+  // The secret a control client sends first ("auth TOKEN").
+  const std::string& ControlToken() const { return FControlToken; }
   // Serves until Stop() (callable from a signal handler through the pipe).
   void Run();
   void Stop();
@@ -205,6 +207,7 @@ private:
   void* FSsl = nullptr;  // SSL_CTX
   int FListen = -1, FControl = -1, FPort = 0, FControlPort = -1;
   int FWake[2] = {-1, -1};
+  std::string FControlToken;
   std::atomic<unsigned long long> FNextSession{1};
   std::mutex FLock;
   std::map<unsigned long long, std::pair<std::thread, int>> FThreads;  // connection threads and their sockets

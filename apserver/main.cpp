@@ -6,7 +6,9 @@
 //            [--create-only] [--drop] [--announce-ca FILE]
 //
 // PostgreSQL passwords come from the environment (PGPASSWORD or PGPASSFILE),
-// never from the command line.
+// never from the command line. With --control-port the server prints
+// "control on 127.0.0.1:PORT token TOKEN"; a control client sends
+// "auth TOKEN" first.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
       std::string login, password;
       if (in >> login >> password) std::printf("login: %s password: %s\n", login.c_str(), password.c_str());
     }
-    if (server.ControlPort() >= 0) std::printf("control on 127.0.0.1:%d\n", server.ControlPort());
+    if (server.ControlPort() >= 0)
+      std::printf("control on 127.0.0.1:%d token %s\n", server.ControlPort(), server.ControlToken().c_str());
     std::fflush(stdout);
     server.Run();
     GServer = nullptr;

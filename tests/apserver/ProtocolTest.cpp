@@ -1,5 +1,8 @@
 // The stand-in server over real TLS, on Firebird and on PostgreSQL.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -451,6 +454,26 @@ TEST_P(Protocol, ControlChannelFaults) {
   ASSERT_TRUE(l.Connect());
   l.TimeStamp = std::stoull(l.Request("42", "").TimeStamp) + 1;
   EXPECT_EQ(l.Request("42", "").Text(), "RESTART{#}");
+}
+
+TEST_P(Protocol, TheControlChannelWantsItsTokenFirst) {
+  for (const std::string first : {"ping", "auth wrong", "auth "}) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(S->ControlPort()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string line = first + "\nfbbreak 5\n";
+    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    char buf[64] = {};
+    ASSERT_GT(read(fd, buf, sizeof buf - 1), 0);
+    EXPECT_EQ(std::string(buf), "ERR 13\nunauthorized\n") << first;
+    close(fd);
+  }
+  // Nothing was injected.
+  Login();
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
 }
 
 TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {

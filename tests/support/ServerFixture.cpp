@@ -226,6 +226,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
     }
     if (line.rfind("control on 127.0.0.1:", 0) == 0) {
       FControlPort = std::stoi(line.substr(21));
+      const auto t = line.find(" token ");
+      if (t != std::string::npos) FControlToken = line.substr(t + 7);
       break;
     }
   }
@@ -233,6 +235,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
   if (!FPort || !FControlPort) throw std::runtime_error("the stand-in server did not start");
   FControlFd = ConnectTcp("127.0.0.1", FControlPort);
   if (FControlFd < 0) throw std::runtime_error("cannot reach the control channel");
+  std::string none;
+  if (!Ask("auth " + FControlToken, none)) throw std::runtime_error("the control channel refused the token");
 }
 
 TServerFixture::~TServerFixture() {
