@@ -607,4 +607,13 @@ TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
   EXPECT_EQ(names, Fb() ? "IPS ITS KZS STUDY_FREE " : "ips its kzs study_free ");
 }
 
+TEST(DemoData, IsTheSameOnBothDatabases) {
+  const std::string sql = "SELECT ALBUM, SEX, FAC, MJR, SSYS, BIRTH_DATE FROM E_STUDENTS WHERE ID <= 300 ORDER BY ID";
+  const std::string fb = TServerFixture::Get(TDialect::Firebird).Sql(sql);
+  const std::string pg = TServerFixture::Get(TDialect::PostgreSQL).Sql(sql);
+  EXPECT_EQ(BodyRows(fb).size(), 300u);
+  EXPECT_EQ(fb, pg);
+  EXPECT_EQ(BodyRows(fb).at(0).at(0), "100000");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, Protocol, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);

@@ -64,6 +64,7 @@ public:
 private:
   explicit TServerFixture(TDialect ADialect);
   bool Ask(const std::string& ACommand, std::string& APayload);
+  void DropDatabase();
 
   TDialect FDialect;
   int FPort = 0, FControlPort = 0, FControlFd = -1;
