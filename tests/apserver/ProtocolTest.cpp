@@ -205,6 +205,10 @@ TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
     EXPECT_FALSE(Link->LoginAs(login, S->Password(), &reply));
     EXPECT_EQ(reply, "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
   }
+  S->Sql(std::string("UPDATE G_USERS SET DESKTOP_ACCESS = ") + (Fb() ? "'N'" : "false") + " WHERE LOGIN = 'POLSKI'");
+  std::string reply;
+  EXPECT_FALSE(Link->LoginAs("POLSKI", S->Password(), &reply));  // its key is the demo one now
+  EXPECT_EQ(reply, "ERROR{#}B009:Konto nie ma dostępu do aplikacji{#}");
 }
 
 TEST_P(Protocol, BeforeLoginOnlyConfigurationLoginAndTimeAreServed) {
