@@ -143,6 +143,7 @@ private:
     std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
     bool Raw = false;   // a file reply: bytes as they are
   };
+  std::optional<std::string> Gate(const TRequest& ARequest) const;
   TBody Dispatch(const TRequest& ARequest);
   TDbSession& Db();
   void DropDb();

@@ -481,6 +481,10 @@ TEST_P(Protocol, TheControlChannelWantsItsTokenFirst) {
 }
 
 TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {
+  // Scripted replies keep the rules of the session: nothing before the login.
+  S->Control("script 15\t*\tOK{#}scripted{#}");
+  EXPECT_EQ(BodyFields(Link->Request("15", "x").Text()).at(0), "ERROR");
+  S->Control("script-clear");
   Login();
   S->Control("log-clear");
   S->Control("script 15\t250{#}20251{#}*\tOK{#}u1{#}{|}NONEXT{#}\t0\tonce");
