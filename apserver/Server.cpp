@@ -112,6 +112,10 @@ TServer::TServer(TServerOptions AOptions) : FState(std::move(AOptions)) {
 
 TServer::~TServer() {
   Stop();
+  // The embedded engine does not let the last attachments go while it runs
+  // down: it is shut down first, which also rolls back what stayed open, and
+  // the sessions then close what is left of them.
+  if (FState.Dialect() == TDialect::Firebird) ShutdownFirebird();
   {
     std::lock_guard g(FLock);
     for (auto& [id, t] : FThreads) shutdown(t.second, SHUT_RDWR);
