@@ -88,6 +88,8 @@ std::string Placeholders(TDialect ADialect, const std::string& ASql);
 std::unique_ptr<TDbSession> OpenFirebird(const TDbConfig& AConfig);
 std::unique_ptr<TDbSession> OpenPostgreSQL(const TDbConfig& AConfig);
 bool CreateFirebird(const TDbConfig& AConfig);
+// Ends the embedded engine: open attachments are rolled back and closed.
+void ShutdownFirebird();
 bool CreatePostgreSQL(const TDbConfig& AConfig);
 void DropPostgreSQL(const TDbConfig& AConfig);
 

@@ -494,6 +494,8 @@ std::unique_ptr<TDbSession> OpenFirebird(const TDbConfig& AConfig) {
   return std::make_unique<TFirebirdSession>(AConfig);
 }
 
+void ShutdownFirebird() { fb_shutdown(5000, fb_shutrsn_app_stopped); }
+
 bool CreateFirebird(const TDbConfig& AConfig) {
   if (access(AConfig.FirebirdFile.c_str(), F_OK) == 0) return false;
   std::string path = AConfig.FirebirdFile;

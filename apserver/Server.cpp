@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "apserver/Security.h"
 #include "apserver/Server.h"
 
 namespace apserver {
@@ -110,6 +112,10 @@ TServer::TServer(TServerOptions AOptions) : FState(std::move(AOptions)) {
 
 TServer::~TServer() {
   Stop();
+  // The embedded engine does not let the last attachments go while it runs
+  // down: it is shut down first, which also rolls back what stayed open, and
+  // the sessions then close what is left of them.
+  if (FState.Dialect() == TDialect::Firebird) ShutdownFirebird();
   {
     std::lock_guard g(FLock);
     for (auto& [id, t] : FThreads) shutdown(t.second, SHUT_RDWR);
@@ -146,7 +152,10 @@ void TServer::Start() {
   if (SSL_CTX_use_PrivateKey_file(ctx, o.KeyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1)
     throw std::runtime_error("cannot load the key " + o.KeyFile + ": " + SslError());
   FListen = Listen(o.Port, FPort);
-  if (o.ControlPort >= 0) FControl = Listen(o.ControlPort, FControlPort);
+  if (o.ControlPort >= 0) {
+    FControl = Listen(o.ControlPort, FControlPort);
+    FControlToken = RandomPassword(32);
+  }
 }
 
 void TServer::Stop() {
@@ -268,6 +277,19 @@ void TServer::Serve(int AFd, std::string APeer) {
 
 void TServer::Control(int AFd) {
   std::string line;
+  // Anyone on the machine can reach a loopback port: the first line must
+  // carry the token that only the process which started the server has seen.
+  SetReadTimeout(AFd, 10);
+  const std::string expected = "auth " + FControlToken;
+  if (!ReadLine(AFd, line) || line.size() != expected.size() ||
+      CRYPTO_memcmp(line.data(), expected.data(), expected.size()) != 0) {
+    LogLine("control connection without the token, closing");
+    SendPlain(AFd, "ERR 13\nunauthorized\n");
+    close(AFd);
+    return;
+  }
+  SendPlain(AFd, "OK 0\n");
+  SetReadTimeout(AFd, 0);
   while (ReadLine(AFd, line)) {
     bool ok = true;
     std::string payload;

@@ -143,6 +143,7 @@ private:
     std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
     bool Raw = false;   // a file reply: bytes as they are
   };
+  std::optional<std::string> Gate(const TRequest& ARequest) const;
   TBody Dispatch(const TRequest& ARequest);
   TDbSession& Db();
   void DropDb();
@@ -192,6 +193,8 @@ public:
   void Start();
   int Port() const { return FPort; }
   int ControlPort() const { return FControlPort; }
+  // The secret a control client sends first ("auth TOKEN").
+  const std::string& ControlToken() const { return FControlToken; }
   // Serves until Stop() (callable from a signal handler through the pipe).
   void Run();
   void Stop();
@@ -205,6 +208,7 @@ private:
   void* FSsl = nullptr;  // SSL_CTX
   int FListen = -1, FControl = -1, FPort = 0, FControlPort = -1;
   int FWake[2] = {-1, -1};
+  std::string FControlToken;
   std::atomic<unsigned long long> FNextSession{1};
   std::mutex FLock;
   std::map<unsigned long long, std::pair<std::thread, int>> FThreads;  // connection threads and their sockets

@@ -162,6 +162,8 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     reply.Text = "RESTART{#}";
   else if (ARequest.TimeStamp != 0 && std::to_string(ARequest.TimeStamp) != head.TimeStamp)
     reply.Text = "RESTART{#}";  // the configuration changed since the client read it
+  else if (auto refusal = Gate(ARequest))
+    reply.Text = *refusal;
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
     reply.Text = script->Reply;
     out.DelayMs += script->DelayMs;
@@ -193,13 +195,20 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   return out;
 }
 
+// Before a login only "00", "01" and "42" pass; after it every frame must
+// carry the id this session handed out.
+std::optional<std::string> TSession::Gate(const TRequest& ARequest) const {
+  const std::string& code = ARequest.Code;
+  const bool open = code == "00" || code == "01" || code == "42";
+  if (!FLoggedIn && !open) return Refuse("Przed zalogowaniem serwer przyjmuje tylko polecenia 00, 01 i 42");
+  if (FLoggedIn && !open && ARequest.UserId != FUserId)
+    return Refuse("Identyfikator użytkownika w zapytaniu nie odpowiada zalogowanej sesji");
+  return std::nullopt;
+}
+
 TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   const std::string& code = ARequest.Code;
   const std::string& body = ARequest.Body;
-  const bool open = code == "00" || code == "01" || code == "42";
-  if (!FLoggedIn && !open) return {Refuse("Przed zalogowaniem serwer przyjmuje tylko polecenia 00, 01 i 42")};
-  if (FLoggedIn && !open && ARequest.UserId != FUserId)
-    return {Refuse("Identyfikator użytkownika w zapytaniu nie odpowiada zalogowanej sesji")};
 
   if (code == "00") {
     const std::string text = body == "T" || body == "t" ? FState.VersionsText() : FState.ConfigText();

@@ -3,10 +3,13 @@
 //   apserver --dialect firebird --database FILE | --dialect postgresql --pg "CONNINFO" --pg-database NAME
 //            --cert FILE --key FILE [--port N] [--control-port N] [--db-dir DIR] [--storage DIR]
 //            [--script FILE] [--request-log FILE] [--create [--scale N] [--login-file FILE]]
-//            [--create-only] [--drop] [--announce-ca FILE]
+//            [--create-only] [--drop] [--announce-ca FILE] [--parent-pid PID]
 //
 // PostgreSQL passwords come from the environment (PGPASSWORD or PGPASSFILE),
-// never from the command line.
+// never from the command line. With --control-port the server prints
+// "control on 127.0.0.1:PORT token TOKEN"; a control client sends
+// "auth TOKEN" first.
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
       {"--cert", true},    {"--key", true},      {"--port", true},       {"--control-port", true},
       {"--db-dir", true},  {"--storage", true},  {"--script", true},     {"--request-log", true},
       {"--create", false}, {"--scale", true},    {"--login-file", true}, {"--create-only", false},
-      {"--drop", false},   {"--announce-ca", true}};
+      {"--drop", false},   {"--announce-ca", true}, {"--parent-pid", true}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto k = known.find(a);
@@ -87,6 +90,12 @@ int main(int argc, char** argv) {
     }
   }
   auto get = [&](const std::string& k, const std::string& d = "") { return args.count(k) ? args[k] : d; };
+  if (args.count("--parent-pid")) {
+    // Started by a test: end together with it, so that no server outlives
+    // the test run (holding its output open).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (std::to_string(getppid()) != args["--parent-pid"]) return 1;
+  }
   using namespace apserver;
   try {
     TServerOptions o;
@@ -151,7 +160,8 @@ int main(int argc, char** argv) {
       std::string login, password;
       if (in >> login >> password) std::printf("login: %s password: %s\n", login.c_str(), password.c_str());
     }
-    if (server.ControlPort() >= 0) std::printf("control on 127.0.0.1:%d\n", server.ControlPort());
+    if (server.ControlPort() >= 0)
+      std::printf("control on 127.0.0.1:%d token %s\n", server.ControlPort(), server.ControlToken().c_str());
     std::fflush(stdout);
     server.Run();
     GServer = nullptr;

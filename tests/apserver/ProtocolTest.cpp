@@ -1,5 +1,8 @@
 // The stand-in server over real TLS, on Firebird and on PostgreSQL.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +205,10 @@ TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
     EXPECT_FALSE(Link->LoginAs(login, S->Password(), &reply));
     EXPECT_EQ(reply, "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
   }
+  S->Sql(std::string("UPDATE G_USERS SET DESKTOP_ACCESS = ") + (Fb() ? "'N'" : "false") + " WHERE LOGIN = 'POLSKI'");
+  std::string reply;
+  EXPECT_FALSE(Link->LoginAs("POLSKI", S->Password(), &reply));  // its key is the demo one now
+  EXPECT_EQ(reply, "ERROR{#}B009:Konto nie ma dostępu do aplikacji{#}");
 }
 
 TEST_P(Protocol, BeforeLoginOnlyConfigurationLoginAndTimeAreServed) {
@@ -453,7 +460,31 @@ TEST_P(Protocol, ControlChannelFaults) {
   EXPECT_EQ(l.Request("42", "").Text(), "RESTART{#}");
 }
 
+TEST_P(Protocol, TheControlChannelWantsItsTokenFirst) {
+  for (const std::string first : {"ping", "auth wrong", "auth "}) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(S->ControlPort()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string line = first + "\nfbbreak 5\n";
+    ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    char buf[64] = {};
+    ASSERT_GT(read(fd, buf, sizeof buf - 1), 0);
+    EXPECT_EQ(std::string(buf), "ERR 13\nunauthorized\n") << first;
+    close(fd);
+  }
+  // Nothing was injected.
+  Login();
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+}
+
 TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {
+  // Scripted replies keep the rules of the session: nothing before the login.
+  S->Control("script 15\t*\tOK{#}scripted{#}");
+  EXPECT_EQ(BodyFields(Link->Request("15", "x").Text()).at(0), "ERROR");
+  S->Control("script-clear");
   Login();
   S->Control("log-clear");
   S->Control("script 15\t250{#}20251{#}*\tOK{#}u1{#}{|}NONEXT{#}\t0\tonce");
@@ -506,6 +537,15 @@ TEST_P(Protocol, FilesStayUnderTheStorageRoot) {
   EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
   const auto back = Link->Request("44", "reports/2025/raport.csv");
   EXPECT_EQ(back.Body, data);
+  // A file that begins like a zlib stream would be inflated by the client:
+  // it comes compressed, so that inflating gives the file back.
+  const std::string zlike = "\x78\x9C not really zlib";
+  EXPECT_EQ(save("0", "z.bin", std::to_string(zlike.size()), ""), "OK{#}0{#}");
+  EXPECT_EQ(save("2", "z.bin", std::to_string(zlike.size()), zlike), "OK{#}0{#}");
+  EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
+  const auto z = Link->Request("44", "z.bin", "", 0, false);
+  EXPECT_TRUE(z.Compressed);
+  EXPECT_EQ(z.Body, zlike);
   // Wrong size, no start.
   EXPECT_EQ(save("0", "reports/x.csv", "10", ""), "OK{#}0{#}");
   EXPECT_EQ(save("2", "reports/x.csv", "10", "abc"), "OK{#}2{#}");
@@ -582,6 +622,15 @@ TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
   std::string names;
   for (const auto& r : BodyRows(Q(bools))) names += r.at(0) + " ";
   EXPECT_EQ(names, Fb() ? "IPS ITS KZS STUDY_FREE " : "ips its kzs study_free ");
+}
+
+TEST(DemoData, IsTheSameOnBothDatabases) {
+  const std::string sql = "SELECT ALBUM, SEX, FAC, MJR, SSYS, BIRTH_DATE FROM E_STUDENTS WHERE ID <= 300 ORDER BY ID";
+  const std::string fb = TServerFixture::Get(TDialect::Firebird).Sql(sql);
+  const std::string pg = TServerFixture::Get(TDialect::PostgreSQL).Sql(sql);
+  EXPECT_EQ(BodyRows(fb).size(), 300u);
+  EXPECT_EQ(fb, pg);
+  EXPECT_EQ(BodyRows(fb).at(0).at(0), "100000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Protocol, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);

@@ -2,11 +2,14 @@
 // helpers of the server, without a network or a database.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "apserver/Schema.h"
 #include "apserver/Security.h"
 #include "apserver/Server.h"
 #include "apserver/Storage.h"
 #include "apserver/Wire.h"
+#include "tests/support/TestEnv.h"
 
 using namespace apserver;
 
@@ -212,4 +215,49 @@ TEST(SchemaText, FillsPlaceholdersPerDialect) {
   EXPECT_THROW(SchemaStatements("CREATE TABLE X (A {{NOPE}});\n", TDialect::Firebird), std::runtime_error);
   EXPECT_THROW(SchemaStatements("CREATE TABLE X (A INTEGER)\n", TDialect::Firebird), std::runtime_error);
   EXPECT_EQ(Placeholders(TDialect::PostgreSQL, "A = ? AND B = '?' AND C = ?"), "A = $1 AND B = '?' AND C = $2");
+}
+
+TEST(ServerState, ScriptsFromAFileAndTheRequestLogFile) {
+  TempDir dir;
+  const std::string scripts = dir.File("scripts.txt").toStdString();
+  {
+    std::ofstream f(scripts);
+    f << "# code, pattern, reply, delay, once\n"
+         "15\t250{#}*\tOK{#}u1{#}{|}NONEXT{#}\t0\tonce\n"
+         "15\t*\tOK{#}NONEXT{#}\n"
+         "not a script line\n";
+  }
+  TServerOptions o;
+  o.ScriptFile = scripts;
+  o.RequestLogFile = dir.File("requests.log").toStdString();
+  TServerState state(o);
+  EXPECT_EQ(state.FindScript("15", "250{#}20251")->Reply, "OK{#}u1{#}{|}NONEXT{#}");
+  EXPECT_EQ(state.FindScript("15", "250{#}20251")->Reply, "OK{#}NONEXT{#}");  // the first was used once
+  EXPECT_FALSE(state.FindScript("16", "x"));
+  state.Log({7, 0, "02", "ID1", "10", "SELECT 1"});
+  state.Log({7, 0, "01", "", "", "ADMIN{#}***"});
+  std::ifstream log(o.RequestLogFile);
+  std::string first, second;
+  std::getline(log, first);
+  std::getline(log, second);
+  EXPECT_EQ(first, "7\t1\t02\tID1\t10\tSELECT 1");
+  EXPECT_EQ(second, "7\t2\t01\t\t\tADMIN{#}***");
+  EXPECT_EQ(state.LogEntries().size(), 2u);
+}
+
+TEST(ServerState, CacheNamespacesAndUploadClaims) {
+  TServerState state{TServerOptions{}};
+  state.CacheSet("zezure:dic_a:1", "x", 0);
+  state.CacheSet("zezure:dic_ab:1", "y", 0);
+  EXPECT_EQ(state.CacheKeys("zezure:dic_a:*"), (std::vector<std::string>{"zezure:dic_a:1"}));
+  EXPECT_EQ(state.CacheDelete("zezure:dic_a:*"), 1);
+  EXPECT_EQ(state.CacheGet("zezure:dic_ab:1").value(), "y");
+  EXPECT_EQ(state.CacheDelete("zezure:dic_a?:1"), -1);
+  EXPECT_TRUE(state.ClaimUpload("a/b", 1));
+  EXPECT_TRUE(state.ClaimUpload("a/b", 1));
+  EXPECT_FALSE(state.ClaimUpload("a/b", 2));
+  state.ReleaseUpload("a/b", 2);
+  EXPECT_FALSE(state.ClaimUpload("a/b", 2));
+  state.ReleaseUpload("a/b", 1);
+  EXPECT_TRUE(state.ClaimUpload("a/b", 2));
 }

@@ -205,6 +205,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
                "--pg-database", FDbName};
     env.push_back("PGPASSWORD=" + c.Password);
   }
+  // A database left by a run that was killed must not be taken for a fresh one.
+  if (FDialect == TDialect::PostgreSQL) DropDatabase();
   std::vector<std::string> args = {TARVO_APSERVER_PATH};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   const std::vector<std::string> rest = {"--create",       "--scale",   "1",
@@ -212,7 +214,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
                                          certs + "/server.pem", "--key", certs + "/server.key",
                                          "--port",         "0",         "--control-port",
                                          "0",              "--storage", FStorage,
-                                         "--announce-ca",  FCaFile};
+                                         "--announce-ca",  FCaFile,
+                                         "--parent-pid",   std::to_string(getpid())};
   args.insert(args.end(), rest.begin(), rest.end());
   int out = -1;
   FPid = Spawn(args, env, &out);
@@ -226,6 +229,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
     }
     if (line.rfind("control on 127.0.0.1:", 0) == 0) {
       FControlPort = std::stoi(line.substr(21));
+      const auto t = line.find(" token ");
+      if (t != std::string::npos) FControlToken = line.substr(t + 7);
       break;
     }
   }
@@ -233,6 +238,8 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
   if (!FPort || !FControlPort) throw std::runtime_error("the stand-in server did not start");
   FControlFd = ConnectTcp("127.0.0.1", FControlPort);
   if (FControlFd < 0) throw std::runtime_error("cannot reach the control channel");
+  std::string none;
+  if (!Ask("auth " + FControlToken, none)) throw std::runtime_error("the control channel refused the token");
 }
 
 TServerFixture::~TServerFixture() {
@@ -252,21 +259,24 @@ TServerFixture::~TServerFixture() {
       waitpid(FPid, &status, 0);
     }
   }
-  if (FDialect == TDialect::PostgreSQL && Cluster()) {
-    std::vector<std::string> args = {TARVO_APSERVER_PATH};
-    args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
-    args.push_back("--drop");
-    int out = -1;
-    try {
-      const int pid = Spawn(args, {"PGPASSWORD=" + Cluster()->Password}, &out);
-      int status;
-      waitpid(pid, &status, 0);
-      close(out);
-    } catch (...) {
-    }
-  }
+  if (FDialect == TDialect::PostgreSQL) DropDatabase();
   try {
     Run("rm -rf " + Quote(FWorkDir));
+  } catch (...) {
+  }
+}
+
+void TServerFixture::DropDatabase() {
+  if (!Cluster()) return;
+  std::vector<std::string> args = {TARVO_APSERVER_PATH};
+  args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
+  args.push_back("--drop");
+  int out = -1;
+  try {
+    const int pid = Spawn(args, {"PGPASSWORD=" + Cluster()->Password}, &out);
+    int status;
+    waitpid(pid, &status, 0);
+    close(out);
   } catch (...) {
   }
 }
@@ -347,6 +357,8 @@ void TRawLink::Close() {
 
 bool TRawLink::Connect(std::string* AError) {
   Close();
+  // A write to a connection the server has dropped must fail, not end the test.
+  signal(SIGPIPE, SIG_IGN);
   auto fail = [&](const std::string& AWhy) {
     if (AError) {
       char buf[256] = "";

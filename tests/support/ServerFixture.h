@@ -50,6 +50,7 @@ public:
   const std::string& Login() const { return FLogin; }
   const std::string& Password() const { return FPassword; }
   const std::string& StorageRoot() const { return FStorage; }
+  int ControlPort() const { return FControlPort; }
 
   // The payload of a control command's answer; throws when it fails.
   std::string Control(const std::string& ACommand);
@@ -63,11 +64,12 @@ public:
 private:
   explicit TServerFixture(TDialect ADialect);
   bool Ask(const std::string& ACommand, std::string& APayload);
+  void DropDatabase();
 
   TDialect FDialect;
   int FPort = 0, FControlPort = 0, FControlFd = -1;
   int FPid = -1;
-  std::string FCaFile, FLogin, FPassword, FStorage, FWorkDir, FDbName;
+  std::string FCaFile, FLogin, FPassword, FStorage, FWorkDir, FDbName, FControlToken;
   std::vector<std::string> FDbArgs;
 };
 
