@@ -1,0 +1,89 @@
+#include "platform/ui/Dialogs.h"
+
+#include <vector>
+
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+TMessageInterceptor GInterceptor;
+
+struct TButtonInfo {
+  TMsgDlgBtn Button;
+  const char* Caption;
+  int Result;
+};
+
+const TButtonInfo ButtonInfos[] = {
+    {mbYes, "&Yes", mrYes},         {mbNo, "&No", mrNo},           {mbOK, "OK", mrOk},
+    {mbCancel, "Cancel", mrCancel}, {mbAbort, "&Abort", mrAbort},  {mbRetry, "&Retry", mrRetry},
+    {mbIgnore, "&Ignore", mrIgnore}, {mbAll, "&All", mrAll},       {mbNoToAll, "N&o to All", mrNoToAll},
+    {mbYesToAll, "Yes to &All", mrYesToAll}, {mbHelp, "&Help", mrNone}, {mbClose, "&Close", mrClose}};
+
+const char* TypeCaption(TMsgDlgType T) {
+  switch (T) {
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void SetMessageInterceptor(TMessageInterceptor AInterceptor) { GInterceptor = std::move(AInterceptor); }
+
+bool InterceptMessage(const TMessageCall& ACall, int& AResult) {
+  return GInterceptor && GInterceptor(ACall, AResult);
+}
+
+int MessageDlg(const QString& AText, TMsgDlgType AType, TMsgDlgButtons AButtons) {
+  int bits = 0;
+  for (TMsgDlgBtn b : AButtons) bits |= 1 << b;
+  TMessageCall call{QStringLiteral("MessageDlg"), AText, QString::fromLatin1(TypeCaption(AType)), int(AType), bits};
+  int result = mrNone;
+  if (InterceptMessage(call, result)) return result;
+
+  TForm* form = Make<TForm>(nullptr);
+  struct TFree {
+    TForm* F;
+    ~TFree() { F->Free(); }
+  } guard{form};
+  form->SetName(QStringLiteral("MessageDlgForm"));
+  form->SetCaption(call.Caption);
+  form->Position = poScreenCenter;
+  form->BorderStyle = bsDialog;
+  auto* label = Make<TLabel>(form);
+  label->SetName(QStringLiteral("Message"));
+  label->WordWrap = true;
+  label->SetParent(form);
+  label->SetBounds(16, 16, 360, 17);
+  label->SetCaption(AText);
+  const int n = int(AButtons.size());
+  const int bw = 75, gap = 8;
+  const int width = std::max(392, n * (bw + gap) + 24);
+  const int top = label->Top() + label->Height() + 16;
+  int x = (width - (n * bw + (n - 1) * gap)) / 2;
+  bool first = true;
+  for (TMsgDlgBtn b : AButtons) {
+    for (const auto& info : ButtonInfos) {
+      if (info.Button != b) continue;
+      auto* btn = Make<TButton>(form);
+      btn->SetName(QStringLiteral("Button%1").arg(int(b)));
+      btn->SetParent(form);
+      btn->SetBounds(x, top, bw, 25);
+      btn->SetCaption(QString::fromLatin1(info.Caption));
+      btn->ModalResult = info.Result;
+      btn->Default = first;
+      btn->Cancel = b == mbCancel || (n == 1);
+      if (first) form->SetActiveControl(btn);
+      first = false;
+      x += bw + gap;
+    }
+  }
+  form->SetBounds(form->Left(), form->Top(), width, top + 25 + 16);
+  return form->ShowModal();
+}
+
+void ShowMessage(const QString& AText) { MessageDlg(AText, mtCustom, {mbOK}); }

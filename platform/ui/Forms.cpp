@@ -1,0 +1,719 @@
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/HostWidget.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+TApplication GApplication;
+TScreen GScreen;
+TModalHook GModalHook;
+
+// An exception seen by HandleException, kept to be shown later.
+class TReportedError : public Exception {
+public:
+  TReportedError(const QString& AMessage, const QString& AClass) : Exception(AMessage), FClass(AClass) {}
+  QString ClassName() const override { return FClass; }
+
+private:
+  QString FClass;
+};
+
+TCustomForm* FormOfWidget(QWidget* W) {
+  auto* host = dynamic_cast<THostWidget*>(W);
+  return host ? dynamic_cast<TCustomForm*>(host->Control()) : nullptr;
+}
+
+// The character a key event types, as the original's character messages:
+// Ctrl+letter is #1..#26; Enter, Esc, Tab and Backspace have their codes.
+QChar CharOfKey(QKeyEvent* E, Word AKey, TShiftState AShift) {
+  const bool ctrl = AShift.Contains(ssCtrl), alt = AShift.Contains(ssAlt);
+  if (ctrl && !alt) {
+    if (AKey >= 'A' && AKey <= 'Z') return QChar(AKey - 'A' + 1);
+    switch (AKey) {
+      case VK_RETURN: return QChar(10);
+      case VK_BACK: return QChar(127);
+      case VK_OEM_4: return QChar(27);
+      case VK_OEM_5: return QChar(28);
+      case VK_OEM_6: return QChar(29);
+      default: return QChar();
+    }
+  }
+  switch (AKey) {
+    case VK_RETURN: return QChar(13);
+    case VK_ESCAPE: return QChar(27);
+    case VK_TAB: return QChar(9);
+    case VK_BACK: return QChar(8);
+    default: break;
+  }
+  const QString t = E->text();
+  if (!t.isEmpty() && t[0] >= QLatin1Char(' ') && t[0] != QChar(127)) return t[0];
+  // Synthetic events may come without text.
+  if (t.isEmpty()) {
+    if (AKey >= 'A' && AKey <= 'Z') return AShift.Contains(ssShift) ? QChar(AKey) : QChar(AKey + 32);
+    if (AKey >= '0' && AKey <= '9' && !AShift.Contains(ssShift)) return QChar(AKey);
+    if (AKey == VK_SPACE) return QChar(' ');
+  }
+  return QChar();
+}
+
+// Brings a top-level window to the front and activates it (the offscreen
+// platform has no stacking to change).
+void RaiseWindow(QWidget* W) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) W->raise();
+  W->activateWindow();
+}
+
+TButton* FindButton(TWinControl* AContainer, bool ADefault) {
+  for (int i = 0; i < AContainer->ControlCount(); ++i) {
+    TControl* c = AContainer->Controls(i);
+    if (auto* b = dynamic_cast<TButton*>(c)) {
+      if ((ADefault ? b->Default : b->Cancel) && b->Visible() && b->Enabled()) return b;
+    }
+    if (c->IsWindowed() && c->Visible())
+      if (TButton* b = FindButton(static_cast<TWinControl*>(c), ADefault)) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TApplication* Application = &GApplication;
+TScreen* Screen = &GScreen;
+
+void SetModalHook(TModalHook AHook) { GModalHook = std::move(AHook); }
+
+// ---------------------------------------------------------------- TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FParentFont = false;
+  FWidth = 320;
+  FHeight = 240;
+  QWidget* w = Widget();
+  w->setFocusPolicy(Qt::StrongFocus);
+  w->setAttribute(Qt::WA_KeyCompression, false);
+  w->resize(FWidth, FHeight);
+  GScreen.FForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  if (FModalLoop) FModalLoop->exit();
+  // MDI children live inside our client area: they go first.
+  while (FMdiArea && MDIChildCount() > 0) MDIChildren(MDIChildCount() - 1)->Free();
+  auto& forms = GScreen.FForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (GApplication.FMainForm == this) GApplication.FMainForm = nullptr;
+}
+
+void TCustomForm::AfterConstruction() {
+  TWinControl::AfterConstruction();
+  DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+  Guarded(this, [this] { DoDestroy(); });
+  TWinControl::BeforeDestruction();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& AAction) {
+  if (OnClose) OnClose(this, AAction);
+}
+
+bool TCustomForm::CloseQuery() {
+  bool can = true;
+  for (int i = 0; i < MDIChildCount(); ++i)
+    if (!MDIChildren(i)->CloseQuery()) return false;
+  if (OnCloseQuery) OnCloseQuery(this, can);
+  return can;
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation AOperation) {
+  TWinControl::Notification(AComponent, AOperation);
+  if (AOperation == opRemove) {
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
+    if (AComponent == FMenu) FMenu = nullptr;
+  }
+}
+
+void TCustomForm::ForgetControl(TControl* AControl) {
+  if (FActiveControl == AControl) FActiveControl = nullptr;
+}
+
+void TCustomForm::SetCaption(const QString& AValue) {
+  SetText(AValue);
+  if (Widget()) Widget()->setWindowTitle(AValue);
+}
+
+bool TCustomForm::Showing() const { return Widget() && Widget()->isVisible(); }
+
+void TCustomForm::SetVisible(bool AValue) {
+  if (AValue == FVisible && AValue == Showing()) return;
+  if (AValue) {
+    if (FFormStyle == fsMDIChild) {
+      AttachToMdiParent();
+    } else if (!FShown && !Parent()) {
+      if (Position == poScreenCenter || Position == poMainFormCenter || Position == poOwnerFormCenter) {
+        TRect area = Rect(0, 0, GScreen.Width(), GScreen.Height());
+        TCustomForm* main = GApplication.MainForm();
+        if (Position != poScreenCenter && main && main != this && main->Showing()) area = main->BoundsRect();
+        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+                  Height());
+      }
+    }
+    FShown = true;
+    DoShow();
+    TWinControl::SetVisible(true);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
+      sub->show();
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else if (!Parent()) {
+      RaiseWindow(Widget());
+    }
+    Widget()->setFocus(Qt::ActiveWindowFocusReason);
+  } else {
+    TWinControl::SetVisible(false);
+    DoHide();
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  // Showing a shown form brings it to the front and activates it.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
+    if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  } else if (!Parent()) {
+    RaiseWindow(Widget());
+  } else {
+    BringToFront();
+  }
+}
+
+int TCustomForm::ShowModal() {
+  if (FModal) throw EInvalidOperation(QStringLiteral("Cannot make a modal window modal again"));
+  if (Visible()) throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  if (!Enabled()) throw EInvalidOperation(QStringLiteral("Cannot make a disabled window modal"));
+  if (FFormStyle == fsMDIChild) throw EInvalidOperation(QStringLiteral("Cannot make an MDI child window modal"));
+  const std::weak_ptr<bool> alive = AliveToken();
+  FModal = true;
+  FModalResult = mrNone;
+  ++GApplication.FModalLevel;
+  const TCursor savedCursor = GScreen.Cursor();
+  GScreen.SetCursor(crDefault);
+  Widget()->setWindowModality(Qt::ApplicationModal);
+  Show();
+  QEventLoop loop;
+  FModalLoop = &loop;
+  if (GModalHook) {
+    TWeakRef<TCustomForm> self(this);
+    GApplication.Post([self] {
+      if (TCustomForm* f = self.Get(); f && f->FModal && GModalHook) GModalHook(*f);
+    });
+  }
+  TCloseAction action = caHide;
+  while (true) {
+    if (FModalResult == mrNone && !GApplication.Terminated()) loop.exec();
+    if (alive.expired()) return mrCancel;
+    if (GApplication.Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
+    if (FModalResult == mrNone) continue;
+    action = caHide;
+    bool ok = true;
+    Guarded(this, [&] {
+      ok = CloseQuery();
+      if (ok) DoClose(action);
+    });
+    if (GApplication.Terminated() || (ok && action != caNone)) break;
+    FModalResult = mrNone;
+  }
+  FModalLoop = nullptr;
+  Hide();
+  Widget()->setWindowModality(Qt::NonModal);
+  FModal = false;
+  --GApplication.FModalLevel;
+  GScreen.SetCursor(savedCursor);
+  if (action == caFree) Release();
+  return FModalResult;
+}
+
+void TCustomForm::SetModalResult(TModalResult AValue) {
+  FModalResult = AValue;
+  if (FModal && AValue != mrNone && FModalLoop) FModalLoop->exit();
+}
+
+void TCustomForm::Close() {
+  if (FModal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = FFormStyle == fsMDIChild ? caMinimize : caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (this == GApplication.MainForm()) {
+    Hide();
+    GApplication.Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
+void TCustomForm::Release() {
+  if (FReleased) return;
+  FReleased = true;
+  TWeakRef<TCustomForm> self(this);
+  GApplication.Post([self] {
+    if (TCustomForm* f = self.Get()) f->Free();
+  });
+}
+
+TWindowState TCustomForm::WindowState() const {
+  QWidget* w = Widget();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) w = sub;
+  if (w->isMinimized()) return wsMinimized;
+  if (w->isMaximized()) return wsMaximized;
+  return wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState AValue) {
+  QWidget* w = Widget();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) w = sub;
+  switch (AValue) {
+    case wsMinimized: w->showMinimized(); break;
+    case wsMaximized: w->showMaximized(); break;
+    default: w->showNormal(); break;
+  }
+}
+
+bool TCustomForm::Active() const {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget()))
+    return sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
+  return Widget()->isActiveWindow();
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::SetActiveControl(TControl* AControl) {
+  if (AControl == FActiveControl) return;
+  if (AControl && GetParentForm(AControl) != this)
+    throw EInvalidOperation(QStringLiteral("The control %1 is not on the form %2").arg(AControl->Name(), Name()));
+  TControl* old = FActiveControl;
+  FActiveControl = AControl;
+  if (old) {
+    TWeakRef<TControl> o(old);
+    old->DoExit();
+    if (o) old->Invalidate();
+  }
+  if (AControl && FActiveControl == AControl) {
+    AControl->DoEnter();
+    AControl->Invalidate();
+  }
+  if (Widget() && Widget()->isVisible() && !Widget()->hasFocus()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::CollectTabStops(TWinControl* AContainer, std::vector<TControl*>& AList) {
+  std::vector<TControl*> children;
+  for (int i = 0; i < AContainer->ControlCount(); ++i) children.push_back(AContainer->Controls(i));
+  std::stable_sort(children.begin(), children.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (TControl* c : children) {
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (c->TabStop() && c->CanFocus()) AList.push_back(c);
+    if (c->IsWindowed()) CollectTabStops(static_cast<TWinControl*>(c), AList);
+  }
+}
+
+void TCustomForm::SelectNext(bool AForward) {
+  std::vector<TControl*> list;
+  CollectTabStops(this, list);
+  if (list.empty()) return;
+  auto it = std::find(list.begin(), list.end(), FActiveControl);
+  int idx;
+  if (it == list.end())
+    idx = AForward ? 0 : int(list.size()) - 1;
+  else
+    idx = (int(it - list.begin()) + (AForward ? 1 : int(list.size()) - 1)) % int(list.size());
+  SetActiveControl(list[idx]);
+}
+
+bool TCustomForm::IsShortCut(Word AKey, TShiftState AShift) {
+  const TShortCut sc = ShortCut(AKey, AShift);
+  if (FMenu && FMenu->IsShortCut(sc)) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TActionList*>(Components(i)))
+      if (list->IsShortCut(sc)) return true;
+  return false;
+}
+
+void TCustomForm::DispatchQtKey(QKeyEvent* E, bool APress) {
+  if (!APress && E->isAutoRepeat()) return;
+  const Word key = KeyCodeFromQt(E->key(), E->modifiers());
+  const TShiftState shift = ShiftFromQt(E->modifiers());
+  const bool sys = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+  const QChar ch = APress ? CharOfKey(E, key, shift) : QChar();
+  TWeakRef<TCustomForm> self(this);
+  Guarded(this, [&] {
+    if (!APress) {
+      if (!key) return;
+      TKeyMessage m{TKeyMessage::KeyUp, key, QChar(), shift, sys};
+      KeyMessage(m);
+      return;
+    }
+    if (key) {
+      // A key taken as a shortcut types no character either.
+      if (IsShortCut(key, shift)) return;
+      TKeyMessage m{TKeyMessage::KeyDown, key, QChar(), shift, sys};
+      KeyMessage(m);
+    }
+    if (!ch.isNull() && self) {
+      TKeyMessage m{TKeyMessage::Char, 0, ch, shift, sys};
+      KeyMessage(m);
+    }
+  });
+}
+
+void TCustomForm::KeyMessage(TKeyMessage& M) {
+  TControl* target = FActiveControl && FActiveControl != this ? FActiveControl : nullptr;
+  switch (M.Kind) {
+    case TKeyMessage::KeyDown:
+      if (KeyPreview || !target) TWinControl::KeyDown(M.Key, M.Shift);
+      if (M.Key && target) target->KeyDown(M.Key, M.Shift);
+      break;
+    case TKeyMessage::KeyUp:
+      if (KeyPreview || !target) TWinControl::KeyUp(M.Key, M.Shift);
+      if (M.Key && target) target->KeyUp(M.Key, M.Shift);
+      break;
+    case TKeyMessage::Char: {
+      const bool alt = M.Shift.Contains(ssAlt), ctrl = M.Shift.Contains(ssCtrl);
+      if (M.CharCode == QChar(9) && !alt && !ctrl) {
+        SelectNext(!M.Shift.Contains(ssShift));
+        return;
+      }
+      if (M.CharCode == QChar(13) || M.CharCode == QChar(27)) {
+        if (TButton* b = FindButton(this, M.CharCode == QChar(13))) {
+          b->Click();
+          return;
+        }
+      }
+      QChar ch = M.CharCode;
+      if (KeyPreview || !target) TWinControl::KeyPress(ch);
+      if (!ch.isNull() && target) target->KeyPress(ch);
+      break;
+    }
+  }
+}
+
+void TCustomForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMousePos) {
+  TControl* target = FActiveControl ? FActiveControl : this;
+  target->DoMouseWheel(AShift, AWheelDelta, AMousePos);
+}
+
+void TCustomForm::SetMenu(TMainMenu* AMenu) {
+  FMenu = AMenu;
+  if (AMenu) AMenu->FreeNotification(this);
+}
+
+// ---------------------------------------------------------------- MDI
+
+void TCustomForm::SetFormStyle(TFormStyle AValue) {
+  if (AValue == FFormStyle) return;
+  if (FFormStyle == fsMDIChild || FFormStyle == fsMDIForm)
+    throw EInvalidOperation(QStringLiteral("The form style of an MDI window cannot change"));
+  FFormStyle = AValue;
+  if (AValue == fsMDIForm) {
+    FMdiArea = new QMdiArea(Widget());
+    FMdiArea->setBackground(QBrush(ToQColor(clAppWorkSpace)));
+    FMdiArea->show();
+    auto last = std::make_shared<TWeakRef<TCustomForm>>();
+    QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, FMdiArea, [last](QMdiSubWindow* sub) {
+      TCustomForm* now = sub ? FormOfWidget(sub->widget()) : nullptr;
+      TCustomForm* before = last->Get();
+      if (now == before) return;
+      *last = TWeakRef<TCustomForm>(now);
+      // A form being freed gets no more notifications.
+      if (before && !before->Destroying()) Guarded(before, [before] { before->Deactivate(); });
+      if (now && !now->Destroying()) Guarded(now, [now] { now->Activate(); });
+    });
+    Realign();
+  } else if (AValue == fsMDIChild) {
+    AttachToMdiParent();
+  } else if (AValue == fsStayOnTop) {
+    Widget()->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  }
+}
+
+void TCustomForm::AttachToMdiParent() {
+  if (qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) return;
+  TCustomForm* main = GApplication.MainForm();
+  if (!main || main->FormStyle() != fsMDIForm || !main->FMdiArea)
+    throw EInvalidOperation(QStringLiteral("Cannot create form. No MDI forms are currently active"));
+  QMdiSubWindow* sub = main->FMdiArea->addSubWindow(Widget());
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setWindowTitle(Caption());
+  Widget()->resize(Width(), Height());
+  sub->adjustSize();
+  sub->move(Left(), Top());
+  FVisible = true;
+  if (!FShown) {
+    FShown = true;
+    DoShow();
+  }
+  Widget()->show();
+  sub->show();
+  main->FMdiArea->setActiveSubWindow(sub);
+}
+
+void TCustomForm::AlignedRemainder(const TRect& R) {
+  if (FMdiArea) FMdiArea->setGeometry(R.Left, R.Top, std::max(R.Width(), 0), std::max(R.Height(), 0));
+}
+
+int TCustomForm::MDIChildCount() const { return FMdiArea ? int(FMdiArea->subWindowList().size()) : 0; }
+
+TCustomForm* TCustomForm::MDIChildren(int AIndex) const {
+  if (!FMdiArea || AIndex < 0 || AIndex >= MDIChildCount())
+    throw EInvalidOperation(QStringLiteral("MDI child index out of bounds (%1)").arg(AIndex));
+  return FormOfWidget(FMdiArea->subWindowList().at(AIndex)->widget());
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const {
+  if (!FMdiArea || !FMdiArea->currentSubWindow()) return nullptr;
+  return FormOfWidget(FMdiArea->currentSubWindow()->widget());
+}
+
+void TCustomForm::Cascade() {
+  if (FMdiArea) FMdiArea->cascadeSubWindows();
+}
+
+void TCustomForm::Tile() {
+  if (FMdiArea) FMdiArea->tileSubWindows();
+}
+
+void TCustomForm::Next() {
+  if (FMdiArea) FMdiArea->activateNextSubWindow();
+}
+
+void TCustomForm::Previous() {
+  if (FMdiArea) FMdiArea->activatePreviousSubWindow();
+}
+
+// ---------------------------------------------------------------- TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  // Without Qt any more the forms cannot be taken down cleanly.
+  if (!QCoreApplication::instance()) ForgetComponents();
+}
+
+void TApplication::Run() {
+  if (!FMainForm) return;
+  FRunning = true;
+  FMainForm->Show();
+  QEventLoop loop;
+  FMainLoop = &loop;
+  QTimer idle;
+  idle.setInterval(100);
+  QObject::connect(&idle, &QTimer::timeout, &loop, [this] { Guarded(this, [this] { DoIdle(); }); });
+  idle.start();
+  if (!FTerminated) loop.exec();
+  FMainLoop = nullptr;
+  FRunning = false;
+  DestroyComponents();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  for (int i = 0; i < GScreen.FormCount(); ++i)
+    if (QEventLoop* loop = GScreen.Forms(i)->FModalLoop) loop->exit();
+  if (FMainLoop) FMainLoop->exit();
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+void TApplication::DoIdle() {
+  TActionList::UpdateAll();
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+}
+
+void TApplication::SetHint(const QString& AValue) {
+  if (AValue == FHint) return;
+  FHint = AValue;
+  if (OnHint) Guarded(this, [this] { OnHint(this); });
+}
+
+void TApplication::HandleException(TObject* ASender) {
+  const std::exception_ptr ep = std::current_exception();
+  if (!ep) return;
+  auto report = [&](const Exception& E) {
+    try {
+      if (OnException)
+        OnException(ASender, E);
+      else
+        ShowExceptionOf(ASender, E);
+    } catch (const std::exception& inner) {
+      std::fprintf(stderr, "Error while reporting an error: %s\n", inner.what());
+    } catch (...) {
+      std::fprintf(stderr, "Error while reporting an error\n");
+    }
+  };
+  try {
+    std::rethrow_exception(ep);
+  } catch (const EAbort&) {
+    return;
+  } catch (const Exception& e) {
+    report(e);
+  } catch (const std::exception& e) {
+    report(TReportedError(QString::fromUtf8(e.what()), QStringLiteral("Exception")));
+  } catch (...) {
+    report(TReportedError(QStringLiteral("Unknown exception"), QStringLiteral("Exception")));
+  }
+}
+
+void TApplication::ShowException(const Exception& E) { ShowExceptionOf(nullptr, E); }
+
+void TApplication::ShowExceptionOf(TObject* ASender, const Exception& E) {
+  auto show = [this](const Exception& X) {
+    if (ExceptionDialog)
+      ExceptionDialog(nullptr, X);
+    else
+      MessageDlg(X.Message(), mtError, {mbOK});
+  };
+  if (InPaint()) {
+    const TReportedError copy(E.Message(), E.ClassName());
+    // One box per control, whatever number of paints fail before it shows.
+    PostAfterPaint(ASender ? static_cast<const void*>(ASender) : static_cast<const void*>(this),
+                   [show, copy] { show(copy); });
+    return;
+  }
+  show(E);
+}
+
+void TApplication::Post(std::function<void()> AWork) {
+  if (!QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [work = std::move(AWork)] { Guarded(nullptr, work); }, Qt::QueuedConnection);
+}
+
+bool TApplication::InPaint() const { return InPaintEvent(); }
+
+void TApplication::PostAfterPaint(const void* AKey, std::function<void()> AWork) {
+  if (!InPaint()) {
+    Guarded(nullptr, AWork);
+    return;
+  }
+  for (auto& [key, work] : FAfterPaint)
+    if (key == AKey) return;
+  FAfterPaint.emplace_back(AKey, std::move(AWork));
+  if (!FAfterPaintPosted) {
+    FAfterPaintPosted = true;
+    Post([this] { FlushAfterPaint(); });
+  }
+}
+
+void TApplication::FlushAfterPaint() {
+  FAfterPaintPosted = false;
+  auto list = std::move(FAfterPaint);
+  FAfterPaint.clear();
+  for (auto& [key, work] : list) Guarded(nullptr, work);
+}
+
+// ---------------------------------------------------------------- TScreen
+
+int TScreen::Width() const {
+  if (FWidth > 0) return FWidth;
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const {
+  if (FHeight > 0) return FHeight;
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 768;
+}
+
+TRect TScreen::WorkAreaRect() const {
+  if (FWidth > 0 && FHeight > 0) return Rect(0, 0, FWidth, FHeight);
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return Rect(0, 0, Width(), Height());
+  const QRect r = s->availableGeometry();
+  return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+void TScreen::SetMetrics(int AWidth, int AHeight) {
+  FWidth = std::max(AWidth, 0);
+  FHeight = std::max(AHeight, 0);
+}
+
+void TScreen::SetCursor(TCursor AValue) {
+  if (AValue == FCursor) return;
+  const bool hadOverride = FCursor != crDefault;
+  FCursor = AValue;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  if (AValue == crDefault) {
+    if (hadOverride) QGuiApplication::restoreOverrideCursor();
+  } else if (hadOverride) {
+    QGuiApplication::changeOverrideCursor(QCursor(Qt::CursorShape(CursorShape(AValue))));
+  } else {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CursorShape(CursorShape(AValue))));
+  }
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+  if (QWidget* w = QApplication::activeWindow())
+    if (TCustomForm* f = FormOfWidget(w)) return f;
+  for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+    if ((*it)->Showing() && (*it)->InModal()) return *it;
+  return nullptr;
+}
+
+TControl* TScreen::ActiveControl() const {
+  TCustomForm* f = ActiveForm();
+  return f ? f->ActiveControl() : nullptr;
+}
+
+QStringList TScreen::Fonts() const { return QFontDatabase::families(); }

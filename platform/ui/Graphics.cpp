@@ -1,0 +1,915 @@
+#include "platform/ui/Graphics.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Fixed values of the system colours (the desktop defaults the program was
+// designed against), indexed like the original's system colour numbers.
+constexpr TColor SystemColors[] = {
+    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219),
+    RGB(240, 240, 240), RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(180, 180, 180), RGB(244, 247, 252),
+    RGB(171, 171, 171), RGB(51, 153, 255),  RGB(255, 255, 255), RGB(240, 240, 240),
+    RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(67, 78, 84),
+    RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),
+    RGB(255, 255, 225), RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234),
+    RGB(215, 228, 242), RGB(51, 153, 255),  RGB(240, 240, 240)};
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+// The text cell of a font as the program expects it: its top is the top of
+// the tallest accented capital, so nothing is drawn above the y given.
+struct TCellMetrics {
+  int Ascent;
+  int Height;
+};
+
+TCellMetrics CellMetrics(const QFont& AFont) {
+  static QHash<QString, TCellMetrics> cache;
+  const QString key = AFont.key();
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  const QFontMetrics fm(AFont);
+  const int accents = -fm.boundingRect(QStringLiteral("\u00C9\u00D3\u017B\u0104\u0106\u015A\u0179")).top();
+  const int ascent = std::max(fm.ascent(), accents);
+  const TCellMetrics m{ascent, ascent + fm.descent()};
+  cache.insert(key, m);
+  return m;
+}
+
+}  // namespace
+
+TColor ColorToRGB(TColor AColor) {
+  if (AColor == clNone) return clWhite;
+  if (AColor == clDefault) return clBlack;
+  if ((unsigned(AColor) & 0xFF000000u) == 0xFF000000u) {
+    const unsigned idx = unsigned(AColor) & 0xFFu;
+    if (idx < std::size(SystemColors)) return SystemColors[idx];
+    return clBlack;
+  }
+  return AColor & 0x00FFFFFF;
+}
+
+QColor ToQColor(TColor AColor) {
+  const TColor c = ColorToRGB(AColor);
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor& AColor) { return RGB(AColor.red(), AColor.green(), AColor.blue()); }
+
+// ---------------------------------------------------------------- TFont
+
+TFont::TFont() = default;
+TFont::TFont(const TFont& AOther)
+    : FName(AOther.FName), FHeight(AOther.FHeight), FStyle(AOther.FStyle), FColor(AOther.FColor),
+      FCharset(AOther.FCharset), FPitch(AOther.FPitch), FOrientation(AOther.FOrientation) {}
+
+void TFont::Assign(const TFont& A) {
+  if (&A == this) return;
+  FName = A.FName;
+  FHeight = A.FHeight;
+  FStyle = A.FStyle;
+  FColor = A.FColor;
+  FCharset = A.FCharset;
+  FPitch = A.FPitch;
+  FOrientation = A.FOrientation;
+  Changed();
+}
+
+void TFont::Changed() {
+  if (OnChange) OnChange(nullptr);
+}
+
+void TFont::SetName(const QString& AValue) {
+  if (AValue.isEmpty() || AValue == FName) return;
+  FName = AValue;
+  Changed();
+}
+
+int TFont::Size() const { return FHeight < 0 ? -MulDiv(FHeight, 72, 96) : MulDiv(FHeight, 72, 96); }
+
+void TFont::SetSize(int AValue) { SetHeight(-MulDiv(AValue, 96, 72)); }
+
+void TFont::SetHeight(int AValue) {
+  if (AValue == FHeight) return;
+  FHeight = AValue;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles AValue) {
+  if (AValue == FStyle) return;
+  FStyle = AValue;
+  Changed();
+}
+
+void TFont::SetColor(TColor AValue) {
+  if (AValue == FColor) return;
+  FColor = AValue;
+  Changed();
+}
+
+void TFont::SetCharset(int AValue) {
+  if (AValue == FCharset) return;
+  FCharset = AValue;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch AValue) {
+  if (AValue == FPitch) return;
+  FPitch = AValue;
+  Changed();
+}
+
+void TFont::SetOrientation(int AValue) {
+  if (AValue == FOrientation) return;
+  FOrientation = AValue;
+  Changed();
+}
+
+bool TFont::operator==(const TFont& A) const {
+  return FName == A.FName && FHeight == A.FHeight && FStyle == A.FStyle && FColor == A.FColor &&
+         FCharset == A.FCharset && FPitch == A.FPitch && FOrientation == A.FOrientation;
+}
+
+QFont TFont::ToQFont() const {
+  QFont f(FName);
+  // A negative height is the character height; a positive one the cell
+  // height, of which the character takes about four fifths.
+  int px = FHeight < 0 ? -FHeight : (FHeight * 4 + 2) / 5;
+  f.setPixelSize(std::max(px, 1));
+  f.setBold(FStyle & fsBold);
+  f.setItalic(FStyle & fsItalic);
+  f.setUnderline(FStyle & fsUnderline);
+  f.setStrikeOut(FStyle & fsStrikeOut);
+  if (FPitch == fpFixed) f.setFixedPitch(true);
+  f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  f.setKerning(false);
+  return f;
+}
+
+// ---------------------------------------------------------------- recording
+
+std::vector<TCanvasOp> TCanvasRecording::OfKind(TCanvasOp::TKind AKind, const QString& AControl) const {
+  std::vector<TCanvasOp> out;
+  for (const auto& op : Ops)
+    if (op.Kind == AKind && (AControl.isEmpty() || op.Control == AControl)) out.push_back(op);
+  return out;
+}
+
+void TCanvasRecording::PlayInto(TCanvas& C) const {
+  for (const auto& op : Ops) {
+    C.Pen().SetColor(op.PenColor);
+    C.Pen().SetWidth(op.PenWidth);
+    C.Pen().SetStyle(op.PenStyle);
+    C.Brush().SetColor(op.BrushColor);
+    C.Brush().SetStyle(op.BrushStyle);
+    C.Font().SetName(op.FontName);
+    C.Font().SetHeight(op.FontHeight);
+    C.Font().SetColor(op.FontColor);
+    C.Font().SetStyle(op.FontStyle);
+    C.Font().SetOrientation(op.FontOrientation);
+    const TRect& r = op.R;
+    switch (op.Kind) {
+      case TCanvasOp::FillRect: C.FillRect(r); break;
+      case TCanvasOp::FrameRect: C.FrameRect(r); break;
+      case TCanvasOp::Rectangle: C.Rectangle(r); break;
+      case TCanvasOp::RoundRect:
+        C.RoundRect(r.Left, r.Top, r.Right, r.Bottom, op.Points.at(0).X, op.Points.at(0).Y);
+        break;
+      case TCanvasOp::Ellipse: C.Ellipse(r); break;
+      case TCanvasOp::MoveTo: C.MoveTo(r.Left, r.Top); break;
+      case TCanvasOp::LineTo: C.MoveTo(r.Left, r.Top); C.LineTo(r.Right, r.Bottom); break;
+      case TCanvasOp::Polyline: C.Polyline(op.Points); break;
+      case TCanvasOp::Polygon: C.Polygon(op.Points); break;
+      case TCanvasOp::Arc:
+        C.Arc(r.Left, r.Top, r.Right, r.Bottom, op.Points.at(0).X, op.Points.at(0).Y, op.Points.at(1).X,
+              op.Points.at(1).Y);
+        break;
+      case TCanvasOp::Pixel: C.SetPixel(r.Left, r.Top, op.PenColor); break;
+      case TCanvasOp::TextOut: C.TextOut(r.Left, r.Top, op.Text); break;
+      case TCanvasOp::TextRect:
+        C.TextRect(r, op.Points.at(0).X, op.Points.at(0).Y, op.Text);
+        break;
+      case TCanvasOp::DrawText: {
+        TRect rr = r;
+        C.DrawText(op.Text, rr, op.Flags);
+        break;
+      }
+      case TCanvasOp::Draw:
+      case TCanvasOp::StretchDraw: {
+        if (!op.Image) break;
+        TBitmap b;
+        b.SetImage(*op.Image);
+        b.Transparent = op.Flags != 0;
+        if (op.Kind == TCanvasOp::Draw)
+          C.Draw(r.Left, r.Top, b);
+        else
+          C.StretchDraw(r, b);
+        break;
+      }
+      case TCanvasOp::CopyRect: break;  // the source canvas is not kept
+      case TCanvasOp::FocusRect: C.DrawFocusRect(r); break;
+      case TCanvasOp::ClipRect: C.SetClipRect(r); break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- TCanvas
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() { UnbindPainter(); }
+
+void TCanvas::BindPainter(QPainter* APainter, TPoint AOrigin, const TRect& AClip) {
+  UnbindPainter();
+  FPainter = APainter;
+  FOrigin = AOrigin;
+  if (!FPainter) return;
+  FPainter->save();
+  FPainter->translate(AOrigin.X, AOrigin.Y);
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  FClipSet = !AClip.IsEmpty();
+  FClip = AClip;
+  if (FClipSet) FPainter->setClipRect(ToQRect(AClip), Qt::IntersectClip);
+}
+
+void TCanvas::UnbindPainter() {
+  if (FPainter && !FLazy) FPainter->restore();
+  FPainter = nullptr;
+  FClipSet = false;
+  FClip = {};
+  FOrigin = {};
+}
+
+QPainter* TCanvas::Painter() const {
+  if (!FPainter && FLazy) {
+    FPainter = FLazy();
+    if (FPainter) {
+      FPainter->setRenderHint(QPainter::Antialiasing, false);
+      FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+  }
+  return FPainter;
+}
+
+void TCanvas::SetRecording(TCanvasRecording* ARecording, const QString& AControlName) {
+  FRecording = ARecording;
+  FRecordName = AControlName;
+}
+
+void TCanvas::Record(TCanvasOp::TKind AKind, const TRect& R, const QString& AText, unsigned AFlags,
+                     std::vector<TPoint> APoints, std::shared_ptr<QImage> AImage) {
+  if (!FRecording) return;
+  TCanvasOp op;
+  op.Kind = AKind;
+  op.R = R;
+  op.Text = AText;
+  op.Flags = AFlags;
+  op.Points = std::move(APoints);
+  op.PenColor = FPen.Color();
+  op.PenWidth = FPen.Width();
+  op.PenStyle = FPen.Style();
+  op.BrushColor = FBrush.Color();
+  op.BrushStyle = FBrush.Style();
+  op.FontName = FFont.Name();
+  op.FontHeight = FFont.Height();
+  op.FontColor = FFont.Color();
+  op.FontStyle = FFont.Style();
+  op.FontOrientation = FFont.Orientation();
+  op.Origin = FOrigin;
+  op.Control = FRecordName;
+  op.Image = std::move(AImage);
+  FRecording->Ops.push_back(std::move(op));
+}
+
+QPainter* TCanvas::Begin() const {
+  QPainter* p = Painter();
+  if (!p) return nullptr;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return p;
+}
+
+void TCanvas::ApplyPen(QPainter& P) const {
+  if (FPen.Style() == psClear) {
+    P.setPen(Qt::NoPen);
+    return;
+  }
+  QPen pen(ToQColor(FPen.Color()));
+  pen.setWidth(FPen.Width() <= 1 ? 0 : FPen.Width());
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  switch (FPen.Style()) {
+    case psDash: pen.setStyle(Qt::DashLine); break;
+    case psDot: pen.setStyle(Qt::DotLine); break;
+    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+  }
+  P.setPen(pen);
+  switch (FPen.Mode()) {
+    case pmXor: P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case pmNot: P.setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case pmNotXor: P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    case pmMerge: P.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case pmMask: P.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    default: P.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+  }
+}
+
+void TCanvas::ApplyBrush(QPainter& P) const {
+  if (FBrush.Style() == bsClear) {
+    P.setBrush(Qt::NoBrush);
+    return;
+  }
+  Qt::BrushStyle s = Qt::SolidPattern;
+  switch (FBrush.Style()) {
+    case bsHorizontal: s = Qt::HorPattern; break;
+    case bsVertical: s = Qt::VerPattern; break;
+    case bsFDiagonal: s = Qt::FDiagPattern; break;
+    case bsBDiagonal: s = Qt::BDiagPattern; break;
+    case bsCross: s = Qt::CrossPattern; break;
+    case bsDiagCross: s = Qt::DiagCrossPattern; break;
+    default: break;
+  }
+  P.setBrush(QBrush(ToQColor(FBrush.Color()), s));
+}
+
+// Pixels of a line as the original draws them: Bresenham from A, the end
+// pixel left out unless asked for.
+void TCanvas::PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
+  std::vector<QPoint> pts;
+  int x = A.X, y = A.Y;
+  const int dx = std::abs(B.X - A.X), dy = -std::abs(B.Y - A.Y);
+  const int sx = A.X < B.X ? 1 : -1, sy = A.Y < B.Y ? 1 : -1;
+  int err = dx + dy;
+  pts.reserve(size_t(std::max(dx, -dy)) + 1);
+  while (true) {
+    const bool atEnd = x == B.X && y == B.Y;
+    if (atEnd) {
+      if (AIncludeEnd) pts.emplace_back(x, y);
+      break;
+    }
+    pts.emplace_back(x, y);
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+  if (!pts.empty()) P.drawPoints(pts.data(), int(pts.size()));
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  Record(TCanvasOp::FillRect, R);
+  QPainter* p = Begin();
+  if (!p || R.IsEmpty() || FBrush.Style() == bsClear) return;
+  ApplyBrush(*p);
+  p->fillRect(ToQRect(R), p->brush());
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  Record(TCanvasOp::FrameRect, R);
+  QPainter* p = Begin();
+  if (!p || R.IsEmpty()) return;
+  const QColor c = ToQColor(FBrush.Color());
+  p->fillRect(QRect(R.Left, R.Top, R.Width(), 1), c);
+  p->fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), c);
+  p->fillRect(QRect(R.Left, R.Top, 1, R.Height()), c);
+  p->fillRect(QRect(R.Right - 1, R.Top, 1, R.Height()), c);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  Record(TCanvasOp::Rectangle, Rect(X1, Y1, X2, Y2));
+  QPainter* p = Begin();
+  if (!p) return;
+  if (X2 < X1) std::swap(X1, X2);
+  if (Y2 < Y1) std::swap(Y1, Y2);
+  const bool noPen = FPen.Style() == psClear;
+  // Without a pen the filled area is one pixel smaller each way.
+  const int fx2 = noPen ? X2 - 1 : X2, fy2 = noPen ? Y2 - 1 : Y2;
+  if (FBrush.Style() != bsClear && fx2 > X1 && fy2 > Y1) {
+    ApplyBrush(*p);
+    p->fillRect(QRect(X1, Y1, fx2 - X1, fy2 - Y1), p->brush());
+  }
+  if (noPen || X2 <= X1 || Y2 <= Y1) return;
+  ApplyPen(*p);
+  if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
+    PlotLine(*p, {X1, Y1}, {X2 - 1, Y1}, true);
+    PlotLine(*p, {X2 - 1, Y1}, {X2 - 1, Y2 - 1}, true);
+    PlotLine(*p, {X2 - 1, Y2 - 1}, {X1, Y2 - 1}, true);
+    PlotLine(*p, {X1, Y2 - 1}, {X1, Y1}, true);
+  } else {
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+  }
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+  Record(TCanvasOp::RoundRect, Rect(X1, Y1, X2, Y2), QString(), 0, {{X3, Y3}});
+  QPainter* p = Begin();
+  if (!p || X2 - X1 < 2 || Y2 - Y1 < 2) return;
+  ApplyBrush(*p);
+  ApplyPen(*p);
+  p->drawRoundedRect(QRectF(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), X3 / 2.0, Y3 / 2.0);
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  Record(TCanvasOp::Ellipse, Rect(X1, Y1, X2, Y2));
+  QPainter* p = Begin();
+  if (!p || X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  ApplyBrush(*p);
+  ApplyPen(*p);
+  p->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+void TCanvas::MoveTo(int X, int Y) {
+  Record(TCanvasOp::MoveTo, Rect(X, Y, X, Y));
+  FPenPos = {X, Y};
+}
+
+void TCanvas::LineTo(int X, int Y) {
+  Record(TCanvasOp::LineTo, Rect(FPenPos.X, FPenPos.Y, X, Y));
+  QPainter* p = Begin();
+  const TPoint from = FPenPos;
+  FPenPos = {X, Y};
+  if (!p || FPen.Style() == psClear) return;
+  ApplyPen(*p);
+  if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
+    PlotLine(*p, from, {X, Y}, false);
+  } else {
+    p->drawLine(from.X, from.Y, X, Y);
+  }
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& APoints) {
+  Record(TCanvasOp::Polyline, {}, QString(), 0, APoints);
+  QPainter* p = Begin();
+  if (!p || APoints.size() < 2 || FPen.Style() == psClear) return;
+  ApplyPen(*p);
+  for (size_t i = 1; i < APoints.size(); ++i) {
+    if (FPen.Width() <= 1 && FPen.Style() == psSolid)
+      PlotLine(*p, APoints[i - 1], APoints[i], false);
+    else
+      p->drawLine(APoints[i - 1].X, APoints[i - 1].Y, APoints[i].X, APoints[i].Y);
+  }
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& APoints) {
+  Record(TCanvasOp::Polygon, {}, QString(), 0, APoints);
+  QPainter* p = Begin();
+  if (!p || APoints.size() < 2) return;
+  QPolygon poly;
+  for (auto& pt : APoints) poly << QPoint(pt.X, pt.Y);
+  if (FBrush.Style() != bsClear) {
+    ApplyBrush(*p);
+    p->setPen(Qt::NoPen);
+    p->drawPolygon(poly, Qt::OddEvenFill);
+  }
+  if (FPen.Style() == psClear) return;
+  ApplyPen(*p);
+  for (size_t i = 0; i < APoints.size(); ++i) {
+    const TPoint a = APoints[i], b = APoints[(i + 1) % APoints.size()];
+    if (FPen.Width() <= 1 && FPen.Style() == psSolid)
+      PlotLine(*p, a, b, true);
+    else
+      p->drawLine(a.X, a.Y, b.X, b.Y);
+  }
+}
+
+void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  Record(TCanvasOp::Arc, Rect(X1, Y1, X2, Y2), QString(), 0, {{X3, Y3}, {X4, Y4}});
+  QPainter* p = Begin();
+  if (!p || FPen.Style() == psClear || X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  ApplyPen(*p);
+  p->setBrush(Qt::NoBrush);
+  const double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+  const double a1 = std::atan2(cy - Y3, X3 - cx) * 180.0 / M_PI;
+  const double a2 = std::atan2(cy - Y4, X4 - cx) * 180.0 / M_PI;
+  double span = a2 - a1;
+  while (span <= 0) span += 360.0;
+  p->drawArc(QRectF(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  Record(TCanvasOp::FocusRect, R);
+  QPainter* p = Begin();
+  if (!p || R.IsEmpty()) return;
+  // Every other pixel of the border, inverted.
+  std::vector<QPoint> pts;
+  for (int x = R.Left; x < R.Right; ++x) {
+    if (((x - R.Left) & 1) == 0) pts.emplace_back(x, R.Top);
+    if (R.Height() > 1 && ((x - R.Left + R.Height() - 1) & 1) == 0) pts.emplace_back(x, R.Bottom - 1);
+  }
+  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    if (((y - R.Top) & 1) == 0) pts.emplace_back(R.Left, y);
+    if (R.Width() > 1 && ((y - R.Top + R.Width() - 1) & 1) == 0) pts.emplace_back(R.Right - 1, y);
+  }
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->setPen(QPen(Qt::white, 0));
+  p->drawPoints(pts.data(), int(pts.size()));
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+TColor TCanvas::Pixel(int X, int Y) const {
+  if (!FImage) return -1;
+  const int x = X + FOrigin.X, y = Y + FOrigin.Y;
+  if (x < 0 || y < 0 || x >= FImage->width() || y >= FImage->height()) return -1;
+  return FromQColor(QColor(FImage->pixel(x, y)));
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor AColor) {
+  if (FRecording) {
+    const TColor keep = FPen.Color();
+    FPen.SetColor(AColor);
+    Record(TCanvasOp::Pixel, Rect(X, Y, X + 1, Y + 1));
+    FPen.SetColor(keep);
+  }
+  QPainter* p = Begin();
+  if (!p) return;
+  p->setPen(QPen(ToQColor(AColor), 0));
+  p->drawPoint(X, Y);
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& AText) {
+  Record(TCanvasOp::TextOut, Rect(X, Y, X, Y), AText);
+  const int w = TextWidth(AText);
+  QPainter* p = Begin();
+  FPenPos = {X + w, Y};
+  if (!p) return;
+  const QFont f = FFont.ToQFont();
+  const TCellMetrics cm = CellMetrics(f);
+  p->setFont(f);
+  p->save();
+  p->translate(X, Y);
+  if (FFont.Orientation() != 0) p->rotate(-FFont.Orientation() / 10.0);
+  if (FBrush.Style() != bsClear) p->fillRect(QRect(0, 0, w, cm.Height), ToQColor(FBrush.Color()));
+  p->setPen(ToQColor(FFont.Color()));
+  p->drawText(0, cm.Ascent, AText);
+  p->restore();
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
+  Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
+  QPainter* p = Begin();
+  if (!p) return;
+  const QFont f = FFont.ToQFont();
+  const TCellMetrics cm = CellMetrics(f);
+  p->save();
+  p->setClipRect(ToQRect(R), Qt::IntersectClip);
+  if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
+  p->setFont(f);
+  p->setPen(ToQColor(FFont.Color()));
+  p->drawText(X, Y + cm.Ascent, AText);
+  p->restore();
+}
+
+namespace {
+
+// Removes the accelerator signs: "&&" gives "&", a single "&" goes.
+QString StripPrefix(const QString& S) {
+  QString out;
+  out.reserve(S.size());
+  for (int i = 0; i < S.size(); ++i) {
+    if (S[i] == QLatin1Char('&') && i + 1 < S.size()) {
+      ++i;
+      out += S[i];
+    } else if (S[i] != QLatin1Char('&') || i + 1 == S.size()) {
+      out += S[i];
+    }
+  }
+  return out;
+}
+
+QStringList WrapLines(const QString& AText, const QFontMetrics& fm, int AWidth, bool AWrap) {
+  QString t = AText;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QStringList paragraphs = t.split(QLatin1Char('\n'));
+  if (!AWrap) return paragraphs;
+  QStringList out;
+  for (const QString& para : paragraphs) {
+    const QStringList words = para.split(QLatin1Char(' '));
+    QString line;
+    for (const QString& w : words) {
+      const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+      if (!line.isEmpty() && fm.horizontalAdvance(candidate) > AWidth) {
+        out << line;
+        line = w;
+      } else {
+        line = candidate;
+      }
+    }
+    out << line;
+  }
+  return out;
+}
+
+}  // namespace
+
+int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
+  if (!(AFlags & DT_CALCRECT)) Record(TCanvasOp::DrawText, R, AText, AFlags);
+  const QFont f = FFont.ToQFont();
+  const QFontMetrics fm(f);
+  const QString text = (AFlags & DT_NOPREFIX) ? AText : StripPrefix(AText);
+  const bool single = AFlags & DT_SINGLELINE;
+  QStringList lines;
+  if (single) {
+    QString s = text;
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lines << s;
+  } else {
+    lines = WrapLines(text, fm, R.Width(), AFlags & DT_WORDBREAK);
+  }
+  const TCellMetrics cm = CellMetrics(f);
+  const int lineH = cm.Height;
+  const int totalH = lineH * int(lines.size());
+  if (AFlags & DT_CALCRECT) {
+    int w = 0;
+    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    if (!(AFlags & DT_WORDBREAK) || w > R.Width()) R.Right = R.Left + w;
+    R.Bottom = R.Top + totalH;
+    return totalH;
+  }
+  QPainter* p = Begin();
+  if (!p) return totalH;
+  p->save();
+  if (!(AFlags & DT_NOCLIP)) p->setClipRect(ToQRect(R), Qt::IntersectClip);
+  p->setFont(f);
+  p->setPen(ToQColor(FFont.Color()));
+  int y = R.Top;
+  if (single) {
+    if (AFlags & DT_VCENTER)
+      y = R.Top + (R.Height() - lineH) / 2;
+    else if (AFlags & DT_BOTTOM)
+      y = R.Bottom - lineH;
+  }
+  for (QString line : lines) {
+    if (AFlags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) line = fm.elidedText(line, Qt::ElideRight, R.Width());
+    const int w = fm.horizontalAdvance(line);
+    int x = R.Left;
+    if (AFlags & DT_CENTER)
+      x = R.Left + (R.Width() - w) / 2;
+    else if (AFlags & DT_RIGHT)
+      x = R.Right - w;
+    if (FBrush.Style() != bsClear) p->fillRect(QRect(x, y, w, lineH), ToQColor(FBrush.Color()));
+    p->drawText(x, y + cm.Ascent, line);
+    y += lineH;
+  }
+  p->restore();
+  return totalH;
+}
+
+int TCanvas::TextWidth(const QString& AText) const {
+  return QFontMetrics(FFont.ToQFont()).horizontalAdvance(AText);
+}
+
+int TCanvas::TextHeight(const QString& AText) const {
+  Q_UNUSED(AText);
+  return CellMetrics(FFont.ToQFont()).Height;
+}
+
+TPoint TCanvas::TextExtent(const QString& AText) const { return {TextWidth(AText), TextHeight(AText)}; }
+
+void TCanvas::DrawImage(const TRect& R, const QImage& AImage, bool ATransparent, TColor ATransparentColor) {
+  QPainter* p = Begin();
+  if (!p || AImage.isNull() || R.IsEmpty()) return;
+  if (ATransparent) {
+    QImage img = AImage.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(ATransparentColor).rgb() & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+    p->drawImage(ToQRect(R), img);
+  } else {
+    p->drawImage(ToQRect(R), AImage);
+  }
+}
+
+void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap) {
+  if (ABitmap.Empty()) return;
+  const QImage& img = ABitmap.Image();
+  if (FRecording)
+    Record(TCanvasOp::Draw, Bounds(X, Y, img.width(), img.height()), QString(), ABitmap.Transparent ? 1 : 0, {},
+           std::make_shared<QImage>(img));
+  DrawImage(Bounds(X, Y, img.width(), img.height()), img, ABitmap.Transparent, ABitmap.TransparentColor());
+}
+
+void TCanvas::StretchDraw(const TRect& R, const TBitmap& ABitmap) {
+  if (ABitmap.Empty()) return;
+  const QImage& img = ABitmap.Image();
+  if (FRecording)
+    Record(TCanvasOp::StretchDraw, R, QString(), ABitmap.Transparent ? 1 : 0, {}, std::make_shared<QImage>(img));
+  DrawImage(R, img, ABitmap.Transparent, ABitmap.TransparentColor());
+}
+
+void TCanvas::CopyRect(const TRect& ADest, TCanvas& ASource, const TRect& ASourceRect) {
+  Record(TCanvasOp::CopyRect, ADest);
+  QPainter* p = Begin();
+  if (!p || !ASource.FImage) return;
+  if (ASource.FPainter && ASource.FLazy) {
+    // Make sure everything drawn on the source has reached its image.
+  }
+  const QImage part = ASource.FImage->copy(ToQRect(OffsetRect(ASourceRect, ASource.FOrigin.X, ASource.FOrigin.Y)));
+  p->drawImage(ToQRect(ADest), part);
+}
+
+TRect TCanvas::ClipRect() const {
+  if (FClipSet) return FClip;
+  QPainter* p = Painter();
+  if (p && p->hasClipping()) {
+    const QRect r = p->clipBoundingRect().toAlignedRect();
+    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+  }
+  if (FImage) return Rect(0, 0, FImage->width(), FImage->height());
+  if (p && p->device()) return Rect(0, 0, p->device()->width(), p->device()->height());
+  return {};
+}
+
+void TCanvas::SetClipRect(const TRect& R) {
+  Record(TCanvasOp::ClipRect, R);
+  QPainter* p = Painter();
+  if (!p) return;
+  p->setClipRect(ToQRect(R), Qt::ReplaceClip);
+  FClip = R;
+  FClipSet = true;
+}
+
+void TCanvas::IntersectClipRect(const TRect& R) {
+  TRect r = FClipSet ? IntersectRect(FClip, R) : R;
+  QPainter* p = Painter();
+  if (!p) return;
+  p->setClipRect(ToQRect(R), Qt::IntersectClip);
+  FClip = r;
+  FClipSet = true;
+}
+
+// ---------------------------------------------------------------- TBitmap
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int AWidth, int AHeight) { SetSize(AWidth, AHeight); }
+
+TBitmap::TBitmap(const TBitmap& AOther) { Assign(AOther); }
+
+TBitmap& TBitmap::operator=(const TBitmap& AOther) {
+  Assign(AOther);
+  return *this;
+}
+
+TBitmap::~TBitmap() {
+  if (FCanvas) FCanvas->UnbindPainter();
+  EndDrawing();
+}
+
+void TBitmap::EndDrawing() const {
+  if (FCanvas) FCanvas->UnbindPainter();
+  if (FPainter) {
+    FPainter->end();
+    FPainter.reset();
+  }
+}
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (AWidth == Width() && AHeight == Height() && !FImage.isNull()) return;
+  EndDrawing();
+  QImage img(AWidth, AHeight, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  if (!FImage.isNull() && AWidth > 0 && AHeight > 0) {
+    QPainter p(&img);
+    p.drawImage(0, 0, FImage);
+  }
+  FImage = img;
+  if (OnChange) OnChange(nullptr);
+}
+
+TColor TBitmap::TransparentColor() const {
+  if (TransparentMode == tmFixed && FTransparentColor != clNone) return FTransparentColor;
+  if (Empty()) return clNone;
+  return Pixel(0, Height() - 1);
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TCanvas>();
+    FCanvas->SetImage(&FImage);
+    FCanvas->SetLazyPainter([this]() -> QPainter* {
+      if (FImage.isNull() || FImage.width() == 0 || FImage.height() == 0) return nullptr;
+      if (!FPainter) FPainter = std::make_unique<QPainter>(&FImage);
+      return FPainter.get();
+    });
+  }
+  return *FCanvas;
+}
+
+TColor TBitmap::Pixel(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return -1;
+  return FromQColor(QColor(FImage.pixel(X, Y)));
+}
+
+void TBitmap::SetPixel(int X, int Y, TColor AColor) {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return;
+  EndDrawing();
+  FImage.setPixel(X, Y, ToQColor(AColor).rgb());
+}
+
+void TBitmap::Assign(const TBitmap& ASource) {
+  if (&ASource == this) return;
+  EndDrawing();
+  ASource.EndDrawing();
+  FImage = ASource.FImage.copy();
+  FPixelFormat = ASource.FPixelFormat;
+  Transparent = ASource.Transparent;
+  TransparentMode = ASource.TransparentMode;
+  FTransparentColor = ASource.FTransparentColor;
+  if (OnChange) OnChange(nullptr);
+}
+
+const QImage& TBitmap::Image() const {
+  EndDrawing();
+  return FImage;
+}
+
+void TBitmap::SetImage(const QImage& AImage) {
+  EndDrawing();
+  FImage = AImage.convertToFormat(QImage::Format_RGB32);
+  if (OnChange) OnChange(nullptr);
+}
+
+void TBitmap::LoadFromFile(const QString& AFileName) {
+  QImageReader reader(AFileName);
+  QImage img = reader.read();
+  if (img.isNull())
+    throw Exception(QStringLiteral("Cannot read the image \"%1\": %2").arg(AFileName, reader.errorString()));
+  SetImage(img);
+}
+
+void TBitmap::LoadFromData(const QByteArray& AData) {
+  QImage img;
+  if (!img.loadFromData(AData)) throw Exception(QStringLiteral("Bitmap image is not valid"));
+  SetImage(img);
+}
+
+void TBitmap::SaveToFile(const QString& AFileName) const {
+  QImageWriter writer(AFileName, "bmp");
+  if (!writer.write(Image()))
+    throw Exception(QStringLiteral("Cannot write the image \"%1\": %2").arg(AFileName, writer.errorString()));
+}
+
+// ---------------------------------------------------------------- photos
+
+namespace {
+
+QImage ReadImage(const QString& AFileName, const char* AFormat) {
+  QImageReader reader(AFileName, AFormat);
+  reader.setDecideFormatFromContent(true);
+  QImage img = reader.read();
+  if (img.isNull())
+    throw Exception(QStringLiteral("Cannot read the image \"%1\": %2").arg(AFileName, reader.errorString()));
+  return img;
+}
+
+QImage ReadImageData(const QByteArray& AData, const char* AFormat) {
+  QImage img;
+  if (!img.loadFromData(AData, AFormat)) throw Exception(QStringLiteral("The %1 data is not valid").arg(QString::fromLatin1(AFormat)));
+  return img;
+}
+
+void WriteImage(const QImage& AImage, QIODevice* ADevice, const QString& AName, const char* AFormat, int AQuality) {
+  QImageWriter writer(ADevice, AFormat);
+  if (AQuality >= 0) writer.setQuality(AQuality);
+  if (!writer.write(AImage))
+    throw Exception(QStringLiteral("Cannot write the image \"%1\": %2").arg(AName, writer.errorString()));
+}
+
+}  // namespace
+
+void TPhotoImage::LoadFromFile(const QString& AFileName) { FBitmap.SetImage(ReadImage(AFileName, FFormat)); }
+void TPhotoImage::LoadFromData(const QByteArray& AData) { FBitmap.SetImage(ReadImageData(AData, FFormat)); }
+
+void TPhotoImage::SaveToFile(const QString& AFileName) const {
+  QFile f(AFileName);
+  if (!f.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Cannot write the image \"%1\": %2").arg(AFileName, f.errorString()));
+  WriteImage(FBitmap.Image(), &f, AFileName, FFormat, FQuality);
+}
+
+QByteArray TPhotoImage::SaveToData() const {
+  QByteArray data;
+  QBuffer buf(&data);
+  buf.open(QIODevice::WriteOnly);
+  WriteImage(FBitmap.Image(), &buf, QStringLiteral("(memory)"), FFormat, FQuality);
+  return data;
+}

@@ -1,0 +1,379 @@
+#pragma once
+// Colours, fonts, pens, brushes, the canvas and bitmaps, with the drawing rules
+// the program was written for: no antialiasing, a filled rectangle leaves out
+// its right column and bottom row, a line leaves out its end pixel, text is
+// placed by its top. A canvas paints through a QPainter, records what it is
+// asked to do into an operation list, or both.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Classes.h"
+
+class QPainter;
+class QPaintDevice;
+
+// 0x00BBGGRR; system colours carry 0xFF in the top byte and their index.
+using TColor = std::int32_t;
+
+constexpr TColor clSystemColor = TColor(0xFF000000u);
+constexpr TColor SysColor(int AIndex) { return TColor(0xFF000000u | unsigned(AIndex)); }
+
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
+                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
+                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
+                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
+                 clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF,
+                 clMedGray = 0xA4A0A0, clLtGray = 0xC0C0C0, clDkGray = 0x808080;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor clScrollBar = SysColor(0), clBackground = SysColor(1), clActiveCaption = SysColor(2),
+                 clInactiveCaption = SysColor(3), clMenu = SysColor(4), clWindow = SysColor(5),
+                 clWindowFrame = SysColor(6), clMenuText = SysColor(7), clWindowText = SysColor(8),
+                 clCaptionText = SysColor(9), clActiveBorder = SysColor(10),
+                 clInactiveBorder = SysColor(11), clAppWorkSpace = SysColor(12),
+                 clHighlight = SysColor(13), clHighlightText = SysColor(14), clBtnFace = SysColor(15),
+                 clBtnShadow = SysColor(16), clGrayText = SysColor(17), clBtnText = SysColor(18),
+                 clInactiveCaptionText = SysColor(19), clBtnHighlight = SysColor(20),
+                 cl3DDkShadow = SysColor(21), cl3DLight = SysColor(22), clInfoText = SysColor(23),
+                 clInfoBk = SysColor(24), clHotLight = SysColor(26),
+                 clGradientActiveCaption = SysColor(27), clGradientInactiveCaption = SysColor(28),
+                 clMenuHighlight = SysColor(29), clMenuBar = SysColor(30);
+
+// A system colour becomes its entry of the fixed table; clNone and clDefault
+// become white and black; plain colours are returned as they are.
+TColor ColorToRGB(TColor AColor);
+constexpr TColor RGB(int R, int G, int B) { return TColor((R & 0xFF) | ((G & 0xFF) << 8) | ((B & 0xFF) << 16)); }
+QColor ToQColor(TColor AColor);
+TColor FromQColor(const QColor& AColor);
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+
+// Fonts are sized in pixels at 96 dpi: Height = -MulDiv(Size, 96, 72).
+class TFont {
+public:
+  TFont();
+  TFont(const TFont& AOther);
+  TFont& operator=(const TFont& AOther) { Assign(AOther); return *this; }
+
+  void Assign(const TFont& ASource);
+
+  const QString& Name() const { return FName; }
+  void SetName(const QString& AValue);
+  int Size() const;
+  void SetSize(int AValue);
+  int Height() const { return FHeight; }
+  void SetHeight(int AValue);
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles AValue);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AValue);
+  int Charset() const { return FCharset; }
+  void SetCharset(int AValue);
+  TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch AValue);
+  // Escapement of the text in tenths of a degree, counter-clockwise.
+  int Orientation() const { return FOrientation; }
+  void SetOrientation(int AValue);
+
+  bool operator==(const TFont& AOther) const;
+
+  QFont ToQFont() const;
+  TNotifyEvent OnChange;
+
+private:
+  void Changed();
+  QString FName = QStringLiteral("Tahoma");
+  int FHeight = -11;  // 8 pt
+  TFontStyles FStyle = 0;
+  TColor FColor = clWindowText;
+  int FCharset = 1;
+  TFontPitch FPitch = fpDefault;
+  int FOrientation = 0;
+};
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenMode { pmCopy, pmNot, pmXor, pmNotXor, pmMerge, pmMask, pmBlack, pmWhite };
+
+class TPen {
+public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AValue) { if (FColor != AValue) { FColor = AValue; Changed(); } }
+  int Width() const { return FWidth; }
+  void SetWidth(int AValue) { if (AValue < 0) AValue = 0; if (FWidth != AValue) { FWidth = AValue; Changed(); } }
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle AValue) { if (FStyle != AValue) { FStyle = AValue; Changed(); } }
+  TPenMode Mode() const { return FMode; }
+  void SetMode(TPenMode AValue) { if (FMode != AValue) { FMode = AValue; Changed(); } }
+  void Assign(const TPen& A) { FColor = A.FColor; FWidth = A.FWidth; FStyle = A.FStyle; FMode = A.FMode; Changed(); }
+  TNotifyEvent OnChange;
+
+private:
+  void Changed() { if (OnChange) OnChange(nullptr); }
+  TColor FColor = clBlack;
+  int FWidth = 1;
+  TPenStyle FStyle = psSolid;
+  TPenMode FMode = pmCopy;
+};
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+class TBrush {
+public:
+  TColor Color() const { return FColor; }
+  // Setting a colour makes a clear brush solid again, as the original does.
+  void SetColor(TColor AValue) {
+    if (FColor == AValue && FStyle != bsClear) return;
+    FColor = AValue;
+    if (FStyle == bsClear) FStyle = bsSolid;
+    Changed();
+  }
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle AValue) { if (FStyle != AValue) { FStyle = AValue; Changed(); } }
+  void Assign(const TBrush& A) { FColor = A.FColor; FStyle = A.FStyle; Changed(); }
+  TNotifyEvent OnChange;
+
+private:
+  void Changed() { if (OnChange) OnChange(nullptr); }
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+// Flags of DrawText, as the original's.
+enum TDrawTextFlag : unsigned {
+  DT_LEFT = 0x0, DT_TOP = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
+  DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100,
+  DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800, DT_END_ELLIPSIS = 0x8000, DT_PATH_ELLIPSIS = 0x4000,
+};
+
+class TBitmap;
+class TCanvas;
+
+// One recorded canvas operation. Coordinates are those the caller passed
+// (the control's own); Origin is where the control's (0, 0) lay on the device.
+struct TCanvasOp {
+  enum TKind {
+    FillRect, FrameRect, Rectangle, RoundRect, Ellipse, MoveTo, LineTo, Polyline, Polygon, Arc,
+    Pixel, TextOut, TextRect, DrawText, Draw, StretchDraw, CopyRect, FocusRect, ClipRect
+  };
+  TKind Kind;
+  TRect R;                   // rectangle, or (x1, y1, x2, y2) of a line
+  std::vector<TPoint> Points;
+  QString Text;
+  unsigned Flags = 0;        // DrawText flags, or the transparent flag of Draw
+  TColor PenColor = 0;
+  int PenWidth = 1;
+  TPenStyle PenStyle = psSolid;
+  TColor BrushColor = 0;
+  TBrushStyle BrushStyle = bsSolid;
+  QString FontName;
+  int FontHeight = 0;
+  TColor FontColor = 0;
+  TFontStyles FontStyle = 0;
+  int FontOrientation = 0;
+  TPoint Origin;
+  QString Control;           // name of the control being painted, when known
+  std::shared_ptr<QImage> Image;  // for Draw and StretchDraw
+};
+
+// An operation list: what a recording canvas collected. It can be replayed
+// into another canvas (previews and printers play pages this way).
+class TCanvasRecording {
+public:
+  std::vector<TCanvasOp> Ops;
+  void Clear() { Ops.clear(); }
+  void PlayInto(TCanvas& ACanvas) const;
+  // The operations of one kind, optionally only those of a named control.
+  std::vector<TCanvasOp> OfKind(TCanvasOp::TKind AKind, const QString& AControl = QString()) const;
+};
+
+// The drawing surface. Bound to a QPainter it paints; with a recording set it
+// records; with neither, drawing does nothing and measuring still works.
+class TCanvas {
+public:
+  TCanvas();
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TFont& Font() { return FFont; }
+  TPen& Pen() { return FPen; }
+  TBrush& Brush() { return FBrush; }
+  void SetFont(const TFont& A) { FFont.Assign(A); }
+
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint P) { FPenPos = P; }
+
+  void FillRect(const TRect& R);
+  void FrameRect(const TRect& R);
+  void Rectangle(int X1, int Y1, int X2, int Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
+  void Ellipse(int X1, int Y1, int X2, int Y2);
+  void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  void MoveTo(int X, int Y);
+  void LineTo(int X, int Y);
+  void Polyline(const std::vector<TPoint>& APoints);
+  void Polygon(const std::vector<TPoint>& APoints);
+  // Counter-clockwise arc of the ellipse bounded by (X1, Y1, X2, Y2), from the
+  // ray towards (X3, Y3) to the ray towards (X4, Y4).
+  void Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+  void DrawFocusRect(const TRect& R);
+
+  TColor Pixel(int X, int Y) const;
+  void SetPixel(int X, int Y, TColor AColor);
+
+  void TextOut(int X, int Y, const QString& AText);
+  void TextRect(const TRect& R, int X, int Y, const QString& AText);
+  // Formats text in a rectangle; with DT_CALCRECT only measures and widens or
+  // heightens R. Returns the height of the text.
+  int DrawText(const QString& AText, TRect& R, unsigned AFlags);
+  int TextWidth(const QString& AText) const;
+  int TextHeight(const QString& AText) const;
+  TPoint TextExtent(const QString& AText) const;
+
+  void Draw(int X, int Y, const TBitmap& ABitmap);
+  void StretchDraw(const TRect& R, const TBitmap& ABitmap);
+  void CopyRect(const TRect& ADest, TCanvas& ASource, const TRect& ASourceRect);
+
+  // Clipping, in the canvas's coordinates; ClipRect is the visible part.
+  TRect ClipRect() const;
+  void SetClipRect(const TRect& R);
+  void IntersectClipRect(const TRect& R);
+
+  // Binding (used by the windows and bitmaps that own canvases).
+  void BindPainter(QPainter* APainter, TPoint AOrigin = {}, const TRect& AClip = {});
+  void UnbindPainter();
+  QPainter* Painter() const;
+  bool HasPainter() const { return Painter() != nullptr; }
+  void SetRecording(TCanvasRecording* ARecording, const QString& AControlName = QString());
+  TCanvasRecording* Recording() const { return FRecording; }
+  // A canvas whose painter starts only when the first drawing needs it
+  // (bitmaps): the callback returns the painter.
+  void SetLazyPainter(std::function<QPainter*()> AProvider) { FLazy = std::move(AProvider); }
+  // Reads pixels when the device is an image (bitmaps).
+  void SetImage(QImage* AImage) { FImage = AImage; }
+
+private:
+  friend class TCanvasRecording;
+  void Record(TCanvasOp::TKind AKind, const TRect& R, const QString& AText = QString(), unsigned AFlags = 0,
+              std::vector<TPoint> APoints = {}, std::shared_ptr<QImage> AImage = {});
+  QPainter* Begin() const;  // painter with pen, brush and font applied, or null
+  void ApplyPen(QPainter& P) const;
+  void ApplyBrush(QPainter& P) const;
+  void PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd);
+  void DrawImage(const TRect& R, const QImage& AImage, bool ATransparent, TColor ATransparentColor);
+
+  TFont FFont;
+  TPen FPen;
+  TBrush FBrush;
+  TPoint FPenPos;
+  mutable QPainter* FPainter = nullptr;
+  std::function<QPainter*()> FLazy;
+  QImage* FImage = nullptr;
+  TPoint FOrigin;
+  TRect FClip;       // device clip in canvas coordinates; empty = whole device
+  bool FClipSet = false;
+  TCanvasRecording* FRecording = nullptr;
+  QString FRecordName;
+};
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TTransparentMode { tmAuto, tmFixed };
+
+// A bitmap over a QImage (RGB, no alpha). Its canvas draws into the image.
+class TBitmap {
+public:
+  TBitmap();
+  TBitmap(int AWidth, int AHeight);
+  TBitmap(const TBitmap& AOther);
+  TBitmap& operator=(const TBitmap& AOther);
+  ~TBitmap();
+
+  int Width() const { return FImage.width(); }
+  int Height() const { return FImage.height(); }
+  void SetWidth(int AValue) { SetSize(AValue, Height()); }
+  void SetHeight(int AValue) { SetSize(Width(), AValue); }
+  // Keeps the pixels that still fit; new pixels are white.
+  void SetSize(int AWidth, int AHeight);
+  bool Empty() const { return FImage.isNull() || Width() == 0 || Height() == 0; }
+
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat AValue) { FPixelFormat = AValue; }
+
+  bool Transparent = false;
+  TTransparentMode TransparentMode = tmAuto;
+  // With tmAuto the bottom-left pixel; otherwise the colour set.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor AValue) { FTransparentColor = AValue; TransparentMode = tmFixed; }
+
+  TCanvas& Canvas();
+  TColor Pixel(int X, int Y) const;
+  void SetPixel(int X, int Y, TColor AColor);
+
+  void Assign(const TBitmap& ASource);
+  // Image access; ends any drawing in progress first.
+  const QImage& Image() const;
+  void SetImage(const QImage& AImage);
+
+  // BMP files (any format QImage reads, in fact); errors raise Exception.
+  void LoadFromFile(const QString& AFileName);
+  void SaveToFile(const QString& AFileName) const;
+  void LoadFromData(const QByteArray& AData);
+
+  TNotifyEvent OnChange;
+
+private:
+  void EndDrawing() const;
+  QImage FImage;
+  TPixelFormat FPixelFormat = pf24bit;
+  TColor FTransparentColor = clNone;
+  mutable std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// Photo formats. Both load into and save from a bitmap; failures raise
+// Exception with the file name.
+class TPhotoImage {
+public:
+  void LoadFromFile(const QString& AFileName);
+  void SaveToFile(const QString& AFileName) const;
+  void LoadFromData(const QByteArray& AData);
+  QByteArray SaveToData() const;
+  void Assign(const TBitmap& ABitmap) { FBitmap.Assign(ABitmap); }
+  void AssignTo(TBitmap& ABitmap) const { ABitmap.Assign(FBitmap); }
+  int Width() const { return FBitmap.Width(); }
+  int Height() const { return FBitmap.Height(); }
+  bool Empty() const { return FBitmap.Empty(); }
+  TBitmap& Bitmap() { return FBitmap; }
+
+protected:
+  TPhotoImage(const char* AFormat, int AQuality) : FFormat(AFormat), FQuality(AQuality) {}
+  const char* FFormat;
+  int FQuality;  // -1: the format has none
+
+private:
+  TBitmap FBitmap;
+};
+
+class TJPEGImage : public TPhotoImage {
+public:
+  TJPEGImage() : TPhotoImage("jpeg", 90) {}
+  int CompressionQuality() const { return FQuality; }
+  void SetCompressionQuality(int AValue) { FQuality = AValue < 1 ? 1 : AValue > 100 ? 100 : AValue; }
+};
+
+class TPngImage : public TPhotoImage {
+public:
+  TPngImage() : TPhotoImage("png", -1) {}
+};

@@ -1,0 +1,191 @@
+#include "platform/ui/Menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Controls.h"
+
+TShortCut ShortCut(Word AKey, TShiftState AShift) {
+  TShortCut sc = AKey & 0xFF;
+  if (AShift.Contains(ssShift)) sc |= scShift;
+  if (AShift.Contains(ssCtrl)) sc |= scCtrl;
+  if (AShift.Contains(ssAlt)) sc |= scAlt;
+  return sc;
+}
+
+namespace {
+
+const std::pair<Word, const char*> KeyNames[] = {
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},  {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},      {VK_HOME, "Home"},   {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},    {VK_INSERT, "Ins"},  {VK_DELETE, "Del"}};
+
+}  // namespace
+
+QString ShortCutToText(TShortCut S) {
+  const Word key = S & 0xFF;
+  QString name;
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+    name = QChar(key);
+  else if (key >= VK_F1 && key <= VK_F24)
+    name = QStringLiteral("F%1").arg(key - VK_F1 + 1);
+  else
+    for (auto& [k, n] : KeyNames)
+      if (k == key) name = QString::fromLatin1(n);
+  if (name.isEmpty()) return QString();
+  QString out;
+  if (S & scShift) out += QStringLiteral("Shift+");
+  if (S & scCtrl) out += QStringLiteral("Ctrl+");
+  if (S & scAlt) out += QStringLiteral("Alt+");
+  return out + name;
+}
+
+TShortCut TextToShortCut(const QString& AText) {
+  QString t = AText.trimmed();
+  TShortCut mods = 0;
+  while (true) {
+    if (t.startsWith(QStringLiteral("Shift+"), Qt::CaseInsensitive)) { mods |= scShift; t = t.mid(6); }
+    else if (t.startsWith(QStringLiteral("Ctrl+"), Qt::CaseInsensitive)) { mods |= scCtrl; t = t.mid(5); }
+    else if (t.startsWith(QStringLiteral("Alt+"), Qt::CaseInsensitive)) { mods |= scAlt; t = t.mid(4); }
+    else break;
+  }
+  if (t.size() == 1) {
+    const QChar c = t[0].toUpper();
+    if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+      return mods | c.unicode();
+  }
+  if (t.size() >= 2 && (t[0] == QLatin1Char('F') || t[0] == QLatin1Char('f'))) {
+    bool ok = false;
+    const int n = t.mid(1).toInt(&ok);
+    if (ok && n >= 1 && n <= 24) return mods | Word(VK_F1 + n - 1);
+  }
+  for (auto& [k, n] : KeyNames)
+    if (t.compare(QString::fromLatin1(n), Qt::CaseInsensitive) == 0) return mods | k;
+  return 0;
+}
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem() {
+  for (TMenuItem* i : FItems) i->FParent = nullptr;
+  if (FParent) FParent->Remove(this);
+  if (FAction) FAction->RemoveFreeNotification(this);
+}
+
+void TMenuItem::SetAction(TBasicAction* AAction) {
+  FAction = AAction;
+  if (auto* a = dynamic_cast<TAction*>(AAction)) {
+    FCaption = a->Caption();
+    FEnabled = a->Enabled();
+    FVisible = a->Visible();
+    Checked = a->Checked();
+    ShortCut = a->ShortCut;
+    Hint = a->Hint();
+    a->FreeNotification(this);
+  }
+}
+
+void TMenuItem::Add(TMenuItem* AItem) { Insert(Count(), AItem); }
+
+void TMenuItem::Insert(int AIndex, TMenuItem* AItem) {
+  if (!AItem) return;
+  if (AItem->FParent) throw EInvalidOperation(QStringLiteral("Menu item already inserted"));
+  AIndex = std::clamp(AIndex, 0, Count());
+  FItems.insert(FItems.begin() + AIndex, AItem);
+  AItem->FParent = this;
+}
+
+void TMenuItem::Remove(TMenuItem* AItem) {
+  auto it = std::find(FItems.begin(), FItems.end(), AItem);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  AItem->FParent = nullptr;
+}
+
+int TMenuItem::IndexOf(const TMenuItem* AItem) const {
+  auto it = std::find(FItems.begin(), FItems.end(), AItem);
+  return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+void TMenuItem::Click() {
+  if (!Enabled()) return;
+  if (OnClick)
+    OnClick(this);
+  else if (FAction)
+    FAction->Execute();
+}
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
+
+namespace {
+
+TMenuItem* FindIn(TMenuItem* AItem, TShortCut S) {
+  for (int i = 0; i < AItem->Count(); ++i) {
+    TMenuItem* it = AItem->Items(i);
+    if (it->ShortCut == S && it->Enabled() && it->Visible()) return it;
+    if (TMenuItem* sub = FindIn(it, S)) return sub;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TMenuItem* TMenu::FindItem(TShortCut S) const { return S ? FindIn(FItems, S) : nullptr; }
+
+bool TMenu::IsShortCut(TShortCut S) {
+  TMenuItem* item = FindItem(S);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
+  for (int i = 0; i < AItem->Count(); ++i) {
+    TMenuItem* it = AItem->Items(i);
+    if (!it->Visible()) continue;
+    if (it->IsLine()) {
+      AMenu->addSeparator();
+      continue;
+    }
+    QString text = it->Caption();
+    if (it->Count() > 0) {
+      QMenu* sub = AMenu->addMenu(text);
+      sub->setEnabled(it->Enabled());
+      Build(sub, it);
+      continue;
+    }
+    QAction* a = AMenu->addAction(text);
+    a->setEnabled(it->Enabled());
+    a->setCheckable(it->Checked || it->RadioItem);
+    a->setChecked(it->Checked);
+    if (it->ShortCut) a->setShortcut(QKeySequence(ShortCutToText(it->ShortCut)));
+    a->setShortcutContext(Qt::WidgetShortcut);
+    TWeakRef<TMenuItem> ref(it);
+    QObject::connect(a, &QAction::triggered, a, [ref] {
+      if (TMenuItem* m = ref.Get()) Guarded(m, [m] { m->Click(); });
+    });
+  }
+}
+
+void TMainMenu::RebuildBar(QMenuBar* ABar) const {
+  ABar->clear();
+  TMenuItem* root = Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    TMenuItem* it = root->Items(i);
+    if (!it->Visible()) continue;
+    QMenu* m = ABar->addMenu(it->Caption());
+    m->setEnabled(it->Enabled());
+    Build(m, it);
+  }
+}
+
+void TPopupMenu::Popup(int X, int Y) {
+  if (OnPopup) OnPopup(this);
+  QMenu menu;
+  Build(&menu, Items());
+  if (menu.isEmpty()) return;
+  menu.exec(QPoint(X, Y));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Menus: items with captions, shortcuts, checks and sub-items; the main menu
+// of a form (a QMenuBar) and popup menus (a QMenu built when shown).
+
+#include <QString>
+#include <vector>
+
+#include "platform/ui/Classes.h"
+
+class QMenu;
+class QMenuBar;
+class TBasicAction;
+class TCustomForm;
+
+// A key with its modifiers: the key code with 0x2000 for Shift, 0x4000 for
+// Ctrl and 0x8000 for Alt.
+using TShortCut = Word;
+constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+TShortCut ShortCut(Word AKey, TShiftState AShift);
+// "Ctrl+S", "F5", "Shift+Ins" and the like; 0 for an empty or unknown text.
+TShortCut TextToShortCut(const QString& AText);
+QString ShortCutToText(TShortCut AShortCut);
+
+class TMenuItem : public TComponent {
+public:
+  explicit TMenuItem(TComponent* AOwner);
+  ~TMenuItem() override;
+  QString ClassName() const override { return QStringLiteral("TMenuItem"); }
+
+  const QString& Caption() const { return FCaption; }
+  virtual void SetCaption(const QString& AValue) { FCaption = AValue; }
+  virtual bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool AValue) { FEnabled = AValue; }
+  virtual bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool AValue) { FVisible = AValue; }
+  bool Checked = false;
+  bool RadioItem = false;
+  bool Default = false;
+  int GroupIndex = 0;
+  int ImageIndex = -1;
+  QString Hint;
+  TShortCut ShortCut = 0;
+  TBasicAction* Action() const { return FAction; }
+  void SetAction(TBasicAction* AAction);
+
+  int Count() const { return int(FItems.size()); }
+  TMenuItem* Items(int AIndex) const { return FItems.at(AIndex); }
+  TMenuItem* Parent() const { return FParent; }
+  void Add(TMenuItem* AItem);
+  void Insert(int AIndex, TMenuItem* AItem);
+  void Remove(TMenuItem* AItem);
+  int IndexOf(const TMenuItem* AItem) const;
+  bool IsLine() const { return FCaption == QStringLiteral("-"); }
+
+  // Fires OnClick, or the action.
+  virtual void Click();
+  TNotifyEvent OnClick;
+
+private:
+  friend class TMenu;
+  TMenuItem* FParent = nullptr;
+  std::vector<TMenuItem*> FItems;
+  QString FCaption;
+  bool FEnabled = true;
+  bool FVisible = true;
+  TBasicAction* FAction = nullptr;
+};
+
+class TMenu : public TComponent {
+public:
+  explicit TMenu(TComponent* AOwner);
+  TMenuItem* Items() const { return FItems; }
+  // Clicks the enabled, visible item with this shortcut; true when one did.
+  bool IsShortCut(TShortCut AShortCut);
+  TMenuItem* FindItem(TShortCut AShortCut) const;
+
+protected:
+  // Builds the Qt menu entries of an item's sub-items.
+  void Build(QMenu* AMenu, TMenuItem* AItem) const;
+
+private:
+  TMenuItem* FItems;
+};
+
+class TMainMenu : public TMenu {
+public:
+  explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TMainMenu"); }
+  // Rebuilds the menu bar of the form from the items.
+  void RebuildBar(QMenuBar* ABar) const;
+};
+
+class TPopupMenu : public TMenu {
+public:
+  explicit TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TPopupMenu"); }
+  // Shows the menu at a screen position (its own loop, like the original's).
+  virtual void Popup(int X, int Y);
+  TComponent* PopupComponent() const { return FPopupComponent; }
+  void SetPopupComponent(TComponent* AValue) { FPopupComponent = AValue; }
+  TNotifyEvent OnPopup;
+
+private:
+  TComponent* FPopupComponent = nullptr;
+};

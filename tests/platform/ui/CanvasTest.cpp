@@ -1,0 +1,348 @@
+// The canvas rules on real bitmaps, the recording backend, colours, fonts and
+// the photo formats on real files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/ui/Graphics.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A white bitmap of the given size.
+TBitmap White(int W, int H) {
+  TBitmap b(W, H);
+  b.Canvas().Brush().SetColor(clWhite);
+  b.Canvas().FillRect(Rect(0, 0, W, H));
+  return b;
+}
+
+// The set pixels (not white) of a bitmap as "x,y" strings, in row order.
+std::vector<TPoint> Painted(const TBitmap& B) {
+  std::vector<TPoint> out;
+  for (int y = 0; y < B.Height(); ++y)
+    for (int x = 0; x < B.Width(); ++x)
+      if (B.Pixel(x, y) != clWhite) out.push_back({x, y});
+  return out;
+}
+
+TRect BoundingBox(const std::vector<TPoint>& P) {
+  if (P.empty()) return {};
+  TRect r{P[0].X, P[0].Y, P[0].X + 1, P[0].Y + 1};
+  for (auto& p : P) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X + 1);
+    r.Bottom = std::max(r.Bottom, p.Y + 1);
+  }
+  return r;
+}
+
+TEST(Canvas, FilledShapesLeaveOutTheirRightColumnAndBottomRow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+    TRect Painted;  // bounding box of the painted pixels
+  } cases[] = {
+      {"FillRect", [](TCanvas& c) { c.FillRect(Rect(2, 3, 7, 9)); }, Rect(2, 3, 7, 9)},
+      {"Rectangle", [](TCanvas& c) { c.Rectangle(2, 3, 7, 9); }, Rect(2, 3, 7, 9)},
+      {"Rectangle without pen",
+       [](TCanvas& c) {
+         c.Pen().SetStyle(psClear);
+         c.Rectangle(2, 3, 7, 9);
+       },
+       Rect(2, 3, 6, 8)},
+      {"FrameRect", [](TCanvas& c) { c.FrameRect(Rect(1, 1, 5, 4)); }, Rect(1, 1, 5, 4)},
+      {"Empty FillRect", [](TCanvas& c) { c.FillRect(Rect(5, 5, 5, 9)); }, TRect{}},
+      {"Inverted FillRect", [](TCanvas& c) { c.FillRect(Rect(7, 7, 3, 3)); }, TRect{}},
+  };
+  for (auto& tc : cases) {
+    TBitmap b = White(12, 12);
+    TCanvas& c = b.Canvas();
+    c.Brush().SetColor(clRed);
+    c.Pen().SetColor(clBlue);
+    tc.Draw(c);
+    EXPECT_EQ(BoundingBox(Painted(b)), tc.Painted) << tc.Name;
+  }
+}
+
+TEST(Canvas, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+  TBitmap b = White(10, 10);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clRed);
+  c.Pen().SetColor(clBlue);
+  c.Rectangle(1, 1, 6, 5);
+  EXPECT_EQ(b.Pixel(1, 1), clBlue);
+  EXPECT_EQ(b.Pixel(5, 4), clBlue);  // last column and row of the outline
+  EXPECT_EQ(b.Pixel(3, 2), clRed);
+  EXPECT_EQ(b.Pixel(6, 2), clWhite);
+  EXPECT_EQ(b.Pixel(3, 5), clWhite);
+}
+
+TEST(Canvas, LinesLeaveOutTheirEndPixel) {
+  struct TCase {
+    TPoint From, To;
+    std::vector<TPoint> Want;
+  } cases[] = {
+      {{1, 1}, {4, 1}, {{1, 1}, {2, 1}, {3, 1}}},
+      {{2, 5}, {2, 2}, {{2, 3}, {2, 4}, {2, 5}}},
+      {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+      {{3, 3}, {3, 3}, {}},
+  };
+  for (auto& tc : cases) {
+    TBitmap b = White(8, 8);
+    b.Canvas().Pen().SetColor(clBlack);
+    b.Canvas().MoveTo(tc.From.X, tc.From.Y);
+    b.Canvas().LineTo(tc.To.X, tc.To.Y);
+    EXPECT_EQ(Painted(b), tc.Want) << tc.From.X << "," << tc.From.Y << " -> " << tc.To.X << "," << tc.To.Y;
+    EXPECT_EQ(b.Canvas().PenPos(), tc.To);
+  }
+}
+
+TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
+  TBitmap b = White(120, 60);
+  TCanvas& c = b.Canvas();
+  c.Font().SetName(QStringLiteral("Tahoma"));
+  c.Font().SetSize(12);
+  c.Font().SetColor(clBlack);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(10, 20, QStringLiteral("ÉgH"));
+  const TRect box = BoundingBox(Painted(b));
+  ASSERT_FALSE(box.IsEmpty());
+  EXPECT_GE(box.Top, 20);
+  EXPECT_LE(box.Top, 20 + 4);  // the accent sits right under the top
+  EXPECT_LE(box.Bottom, 20 + c.TextHeight(QStringLiteral("ÉgH")));
+  EXPECT_GE(box.Left, 10);
+  EXPECT_EQ(c.PenPos(), Point(10 + c.TextWidth(QStringLiteral("ÉgH")), 20));
+
+  // An opaque brush fills the text cell.
+  TBitmap o = White(120, 60);
+  o.Canvas().Font().SetSize(12);
+  o.Canvas().Brush().SetColor(clYellow);
+  o.Canvas().TextOut(10, 20, QStringLiteral("H"));
+  EXPECT_EQ(o.Pixel(10, 20), clYellow);
+  EXPECT_EQ(o.Pixel(9, 20), clWhite);
+  EXPECT_EQ(o.Pixel(10, 19), clWhite);
+}
+
+TEST(Canvas, RotatedTextRunsUpwardsFromItsOrigin) {
+  TBitmap b = White(80, 120);
+  TCanvas& c = b.Canvas();
+  c.Font().SetSize(12);
+  c.Font().SetOrientation(900);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(20, 100, QStringLiteral("HHHH"));
+  const TRect box = BoundingBox(Painted(b));
+  ASSERT_FALSE(box.IsEmpty());
+  EXPECT_GT(box.Height(), box.Width());
+  EXPECT_LE(box.Bottom, 101);
+  EXPECT_GE(box.Left, 20);
+}
+
+TEST(Canvas, ClippingKeepsDrawingInsideTheClipRectangle) {
+  TBitmap b = White(10, 10);
+  TCanvas& c = b.Canvas();
+  c.SetClipRect(Rect(2, 2, 5, 5));
+  EXPECT_EQ(c.ClipRect(), Rect(2, 2, 5, 5));
+  c.Brush().SetColor(clGreen);
+  c.FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(BoundingBox(Painted(b)), Rect(2, 2, 5, 5));
+}
+
+TEST(Canvas, DrawTextAlignsAndMeasures) {
+  TBitmap b = White(100, 40);
+  TCanvas& c = b.Canvas();
+  c.Font().SetSize(10);
+  c.Brush().SetStyle(bsClear);
+  const int w = c.TextWidth(QStringLiteral("Ok"));
+  TRect r = Rect(0, 0, 100, 40);
+  c.DrawText(QStringLiteral("&Ok"), r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  const TRect box = BoundingBox(Painted(b));
+  EXPECT_GE(box.Left, 100 - w - 1);
+  EXPECT_LE(box.Right, 100);
+  EXPECT_GT(box.Top, 5);
+
+  TRect calc = Rect(0, 0, 30, 0);
+  const int h = c.DrawText(QStringLiteral("one two three four"), calc, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(h, c.TextHeight(QStringLiteral("x")));
+  EXPECT_EQ(calc.Bottom, h);
+  TRect single = Rect(5, 5, 5, 5);
+  c.DrawText(QStringLiteral("abc"), single, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(single.Width(), c.TextWidth(QStringLiteral("abc")));
+}
+
+TEST(Canvas, TransparentDrawSkipsTheBottomLeftColour) {
+  TBitmap glyph(3, 2);
+  glyph.Canvas().Brush().SetColor(clFuchsia);
+  glyph.Canvas().FillRect(Rect(0, 0, 3, 2));
+  glyph.SetPixel(1, 0, clNavy);
+  glyph.Transparent = true;
+  EXPECT_EQ(glyph.TransparentColor(), clFuchsia);
+  TBitmap b = White(6, 6);
+  b.Canvas().Draw(2, 2, glyph);
+  EXPECT_EQ(Painted(b), (std::vector<TPoint>{{3, 2}}));
+  EXPECT_EQ(b.Pixel(3, 2), clNavy);
+  glyph.Transparent = false;
+  b.Canvas().Draw(2, 2, glyph);
+  EXPECT_EQ(b.Pixel(2, 2), clFuchsia);
+}
+
+TEST(Canvas, RecordingListsTheCallsAndReplaysToTheSamePixels) {
+  TCanvasRecording rec;
+  TBitmap direct = White(20, 20);
+  auto paint = [](TCanvas& c) {
+    c.Brush().SetColor(clRed);
+    c.FillRect(Rect(1, 1, 9, 9));
+    c.Pen().SetColor(clBlue);
+    c.MoveTo(0, 15);
+    c.LineTo(19, 15);
+    c.SetPixel(18, 2, clLime);
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(2, 10, QStringLiteral("x"));
+  };
+  direct.Canvas().SetRecording(&rec, QStringLiteral("box"));
+  paint(direct.Canvas());
+  direct.Canvas().SetRecording(nullptr);
+
+  ASSERT_EQ(rec.Ops.size(), 5u);
+  EXPECT_EQ(rec.Ops[0].Kind, TCanvasOp::FillRect);
+  EXPECT_EQ(rec.Ops[0].R, Rect(1, 1, 9, 9));
+  EXPECT_EQ(rec.Ops[0].BrushColor, clRed);
+  EXPECT_EQ(rec.Ops[0].Control, QStringLiteral("box"));
+  EXPECT_EQ(rec.Ops[2].Kind, TCanvasOp::LineTo);
+  EXPECT_EQ(rec.Ops[2].R, Rect(0, 15, 19, 15));
+  EXPECT_EQ(rec.Ops[3].PenColor, clLime);
+  EXPECT_EQ(rec.OfKind(TCanvasOp::TextOut).at(0).Text, QStringLiteral("x"));
+
+  // A canvas with no device records without painting.
+  TCanvas blind;
+  TCanvasRecording rec2;
+  blind.SetRecording(&rec2);
+  paint(blind);
+  EXPECT_EQ(rec2.Ops.size(), 5u);
+
+  TBitmap replayed = White(20, 20);
+  rec.PlayInto(replayed.Canvas());
+  EXPECT_EQ(replayed.Image(), direct.Image());
+}
+
+TEST(Colors, SystemColoursComeFromTheFixedTable) {
+  struct {
+    TColor In, Want;
+  } cases[] = {{clBtnFace, RGB(240, 240, 240)}, {clWindow, clWhite}, {clWindowText, clBlack},
+               {clHighlight, RGB(51, 153, 255)}, {clRed, 0x0000FF}, {RGB(1, 2, 3), 0x030201},
+               {clNone, clWhite}, {SysColor(200), clBlack}};
+  for (auto& c : cases) EXPECT_EQ(ColorToRGB(c.In), c.Want) << std::hex << c.In;
+  EXPECT_EQ(ToQColor(RGB(10, 20, 30)), QColor(10, 20, 30));
+}
+
+TEST(Fonts, HeightsArePixelsAt96Dpi) {
+  struct {
+    int Size, Height;
+  } cases[] = {{8, -11}, {10, -13}, {12, -16}, {9, -12}};
+  for (auto& c : cases) {
+    TFont f;
+    f.SetSize(c.Size);
+    EXPECT_EQ(f.Height(), c.Height) << c.Size;
+    EXPECT_EQ(f.Size(), c.Size);
+    EXPECT_EQ(f.ToQFont().pixelSize(), -c.Height);
+  }
+  TFont f;
+  int changes = 0;
+  f.OnChange = [&](TObject*) { ++changes; };
+  f.SetStyle(fsBold | fsItalic);
+  f.SetStyle(fsBold | fsItalic);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(f.ToQFont().bold());
+  EXPECT_TRUE(f.ToQFont().italic());
+}
+
+TEST(Fonts, WindowsFacesResolveToInstalledOnes) {
+  // The pinned font configuration maps the faces the windows ask for.
+  for (const char* face : {"Tahoma", "Arial", "Trebuchet MS", "MS Sans Serif"}) {
+    TFont f;
+    f.SetName(QString::fromLatin1(face));
+    TBitmap b = White(60, 30);
+    b.Canvas().Font().Assign(f);
+    b.Canvas().Brush().SetStyle(bsClear);
+    b.Canvas().TextOut(2, 2, QStringLiteral("Żółw"));
+    EXPECT_FALSE(Painted(b).empty()) << face;
+  }
+}
+
+TEST(Bitmap, ResizeKeepsPixelsAndCopiesAreIndependent) {
+  TBitmap b = White(4, 4);
+  b.SetPixel(1, 1, clRed);
+  b.SetSize(6, 3);
+  EXPECT_EQ(b.Width(), 6);
+  EXPECT_EQ(b.Pixel(1, 1), clRed);
+  EXPECT_EQ(b.Pixel(5, 2), clWhite);
+  EXPECT_EQ(b.Pixel(6, 0), -1);
+  TBitmap copy = b;
+  copy.SetPixel(1, 1, clBlue);
+  EXPECT_EQ(b.Pixel(1, 1), clRed);
+  TBitmap empty;
+  EXPECT_TRUE(empty.Empty());
+  empty.Canvas().FillRect(Rect(0, 0, 5, 5));  // nothing to draw on, no crash
+}
+
+TEST(Images, PngAndBmpRoundTripExactlyAndJpegClosely) {
+  TempDir dir;
+  TBitmap src(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) src.SetPixel(x, y, RGB(x * 16, y * 32, 128));
+
+  TPngImage png;
+  png.Assign(src);
+  png.SaveToFile(dir.File(QStringLiteral("a.png")));
+  TPngImage pngBack;
+  pngBack.LoadFromFile(dir.File(QStringLiteral("a.png")));
+  TBitmap fromPng;
+  pngBack.AssignTo(fromPng);
+  EXPECT_EQ(fromPng.Image(), src.Image());
+
+  src.SaveToFile(dir.File(QStringLiteral("a.bmp")));
+  TBitmap fromBmp;
+  fromBmp.LoadFromFile(dir.File(QStringLiteral("a.bmp")));
+  EXPECT_EQ(fromBmp.Image(), src.Image());
+
+  TJPEGImage jpg;
+  jpg.Assign(src);
+  jpg.SetCompressionQuality(100);
+  jpg.SaveToFile(dir.File(QStringLiteral("a.jpg")));
+  TJPEGImage jpgBack;
+  jpgBack.LoadFromFile(dir.File(QStringLiteral("a.jpg")));
+  ASSERT_EQ(jpgBack.Width(), 16);
+  const TColor p = jpgBack.Bitmap().Pixel(8, 4);
+  EXPECT_NEAR(p & 0xFF, 128, 12);
+  EXPECT_NEAR((p >> 16) & 0xFF, 128, 12);
+}
+
+TEST(Images, UnreadableFilesRaiseWithTheFileName) {
+  TempDir dir;
+  QFile f(dir.File(QStringLiteral("broken.jpg")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a picture");
+  f.close();
+  struct {
+    std::function<void()> Load;
+  } cases[] = {
+      {[&] { TJPEGImage j; j.LoadFromFile(dir.File(QStringLiteral("broken.jpg"))); }},
+      {[&] { TPngImage p; p.LoadFromFile(dir.File(QStringLiteral("missing.png"))); }},
+      {[&] { TBitmap b; b.LoadFromFile(dir.File(QStringLiteral("broken.jpg"))); }},
+      {[&] { TJPEGImage j; j.LoadFromData(QByteArray("xx")); }},
+  };
+  for (auto& c : cases) {
+    try {
+      c.Load();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_FALSE(e.Message().isEmpty());
+    }
+  }
+  TPngImage p;
+  p.Assign(TBitmap(2, 2));
+  EXPECT_THROW(p.SaveToFile(dir.File(QStringLiteral("no/such/folder/x.png"))), Exception);
+}
+
+}  // namespace

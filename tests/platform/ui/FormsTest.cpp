@@ -1,0 +1,456 @@
+// Forms on real offscreen windows: key routing with the original codes, Tab
+// moved by the form, modal loops, exceptions at the dispatch boundary,
+// timers on the manual clock and MDI children.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <QMdiArea>
+#include <QWidget>
+
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+// A focusable graphic control that logs the keys it is given.
+class TKeyBox : public TGraphicControl {
+public:
+  explicit TKeyBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetTabStop(true); }
+  QStringList Log;
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Log << QStringLiteral("down %1 %2").arg(Key).arg(Shift.ToString());
+  }
+  void KeyPress(QChar& Key) override { Log << QStringLiteral("press #%1").arg(Key.unicode()); }
+  void KeyUp(Word& Key, TShiftState Shift) override { Log << QStringLiteral("up %1").arg(Key); }
+  bool DoMouseWheel(TShiftState Shift, int Delta, TPoint) override {
+    Log << QStringLiteral("wheel %1").arg(Delta);
+    return true;
+  }
+  void DoEnter() override { Log << QStringLiteral("enter"); }
+  void DoExit() override { Log << QStringLiteral("exit"); }
+};
+
+TForm* NewForm(const QString& AName, int W = 240, int H = 160) {
+  TForm* f = Make<TForm>(nullptr);
+  f->SetName(AName);
+  f->SetBounds(0, 0, W, H);
+  return f;
+}
+
+TKeyBox* AddBox(TForm* F, TWinControl* AParent, const QString& AName, int ATabOrder) {
+  auto* b = Make<TKeyBox>(F);
+  b->SetName(AName);
+  b->SetParent(AParent);
+  b->SetBounds(10 + 30 * ATabOrder, 10, 25, 20);
+  b->SetTabOrder(ATabOrder);
+  return b;
+}
+
+TEST(Keys, QtKeyEventsArriveWithTheOriginalCodesAtTheActiveGraphicControl) {
+  TForm* form = NewForm(QStringLiteral("frmKeys"));
+  TKeyBox* box = AddBox(form, form, QStringLiteral("box"), 0);
+  UiTest::ShowAndWait(form);
+  form->SetActiveControl(box);
+  box->Log.clear();
+  struct TCase {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+    QStringList Want;
+  } cases[] = {
+      {Qt::Key_V, Qt::ControlModifier, "\x16", {"down 86 [ssCtrl]", "press #22", "up 86"}},
+      {Qt::Key_V, Qt::ControlModifier, "", {"down 86 [ssCtrl]", "press #22", "up 86"}},
+      {Qt::Key_A, Qt::ShiftModifier, "A", {"down 65 [ssShift]", "press #65", "up 65"}},
+      {Qt::Key_Return, Qt::NoModifier, "\r", {"down 13 []", "press #13", "up 13"}},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", {"down 27 []", "press #27", "up 27"}},
+      {Qt::Key_F5, Qt::NoModifier, "", {"down 116 []", "up 116"}},
+      {Qt::Key_Left, Qt::NoModifier, "", {"down 37 []", "up 37"}},
+      {Qt::Key_Delete, Qt::NoModifier, "", {"down 46 []", "up 46"}},
+      {Qt::Key_X, Qt::AltModifier, "x", {"down 88 [ssAlt]", "press #120", "up 88"}},
+      {Qt::Key_5, Qt::KeypadModifier, "5", {"down 101 []", "press #53", "up 101"}},
+      {Qt::Key_Aacute, Qt::NoModifier, "\xc3\xb3", {"press #243"}},
+  };
+  for (auto& tc : cases) {
+    box->Log.clear();
+    UiTest::KeyClick(form, tc.Key, tc.Mods, QString::fromUtf8(tc.Text));
+    EXPECT_EQ(box->Log, tc.Want) << tc.Key;
+  }
+  form->Free();
+}
+
+TEST(Keys, TabAndShiftTabMoveTheLogicalFocusAndQtFocusStaysOnTheForm) {
+  TForm* form = NewForm(QStringLiteral("frmTab"));
+  auto* panel = Make<TPanel>(form);
+  panel->SetName(QStringLiteral("pnl"));
+  panel->SetParent(form);
+  panel->SetBounds(0, 60, 240, 60);
+  TKeyBox* a = AddBox(form, form, QStringLiteral("a"), 0);
+  TKeyBox* c = AddBox(form, form, QStringLiteral("c"), 1);
+  TKeyBox* b = AddBox(form, panel, QStringLiteral("b"), 0);
+  TKeyBox* skipped = AddBox(form, form, QStringLiteral("skipped"), 2);
+  skipped->SetTabStop(false);
+  TKeyBox* hidden = AddBox(form, form, QStringLiteral("hidden"), 3);
+  hidden->Hide();
+  // The panel (its container's first windowed child) comes right after a.
+  UiTest::ShowAndWait(form);
+  form->SetActiveControl(a);
+  QWidget* qtFocus = QApplication::focusWidget();
+  EXPECT_EQ(qtFocus, form->Widget());
+
+  const struct {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    TControl* Want;
+  } steps[] = {
+      {Qt::Key_Tab, Qt::NoModifier, b},         {Qt::Key_Tab, Qt::NoModifier, c},
+      {Qt::Key_Tab, Qt::NoModifier, a},         {Qt::Key_Backtab, Qt::ShiftModifier, c},
+      {Qt::Key_Backtab, Qt::ShiftModifier, b},
+  };
+  for (auto& s : steps) {
+    UiTest::KeyClick(form, s.Key, s.Mods, QStringLiteral("\t"));
+    EXPECT_EQ(form->ActiveControl(), s.Want) << s.Want->Name().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form->Widget());
+  }
+  // The controls saw their focus come and go and the Tab keys themselves,
+  // but never a Tab character.
+  EXPECT_EQ(a->Log, (QStringList{"enter", "down 9 []", "exit", "enter", "up 9", "down 9 [ssShift]", "exit"}));
+  form->Free();
+}
+
+TEST(Keys, WheelStepsGoToTheActiveControl) {
+  TForm* form = NewForm(QStringLiteral("frmWheel"));
+  TKeyBox* a = AddBox(form, form, QStringLiteral("a"), 0);
+  AddBox(form, form, QStringLiteral("b"), 1);
+  UiTest::ShowAndWait(form);
+  form->SetActiveControl(a);
+  a->Log.clear();
+  UiTest::Wheel(form, Point(200, 100), -240);
+  EXPECT_EQ(a->Log, QStringList{"wheel -240"});
+  form->Free();
+}
+
+TEST(Keys, ShortcutsOfActionsRunBeforeTheControlSeesTheKey) {
+  TForm* form = NewForm(QStringLiteral("frmShort"));
+  TKeyBox* a = AddBox(form, form, QStringLiteral("a"), 0);
+  auto* list = Make<TActionList>(form);
+  auto* save = Make<TAction>(form);
+  save->SetActionList(list);
+  save->ShortCut = TextToShortCut(QStringLiteral("Ctrl+S"));
+  int runs = 0;
+  save->OnExecute = [&](TObject*) { ++runs; };
+  UiTest::ShowAndWait(form);
+  form->SetActiveControl(a);
+  a->Log.clear();
+  UiTest::KeyClick(form, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(a->Log, (QStringList{"up 83"}));
+  save->SetEnabled(false);
+  UiTest::KeyClick(form, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ShortCutToText(save->ShortCut), QStringLiteral("Ctrl+S"));
+  form->Free();
+}
+
+TEST(Modal, ResponderClosesTheFormAndShowModalReturnsItsResult) {
+  TForm* dlg = NewForm(QStringLiteral("dlg"));
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    seen << F.Name() + (F.Showing() ? " shown" : " hidden") + (F.InModal() ? " modal" : "");
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_EQ(seen, QStringList{"dlg shown modal"});
+  EXPECT_FALSE(dlg->Showing());
+  EXPECT_FALSE(dlg->InModal());
+  // The same form can be shown modally again.
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  dlg->Free();
+}
+
+TEST(Modal, NestedModalBoxInsideAModalForm) {
+  TForm* outer = NewForm(QStringLiteral("outer"));
+  TForm* inner = NewForm(QStringLiteral("inner"));
+  QStringList order;
+  int innerResult = -1;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    order << F.Name();
+    if (&F == outer) {
+      innerResult = inner->ShowModal();
+      order << QStringLiteral("inner returned");
+      EXPECT_TRUE(outer->InModal());
+      F.SetModalResult(mrNo);
+    } else {
+      F.SetModalResult(mrYes);
+    }
+  });
+  EXPECT_EQ(outer->ShowModal(), mrNo);
+  EXPECT_EQ(innerResult, mrYes);
+  EXPECT_EQ(order, (QStringList{"outer", "inner", "inner returned"}));
+  inner->Free();
+  outer->Free();
+}
+
+TEST(Modal, ButtonsCloseTheFormThroughRealClicksAndKeys) {
+  TForm* dlg = NewForm(QStringLiteral("dlgButtons"));
+  auto* ok = Make<TButton>(dlg);
+  ok->SetName(QStringLiteral("btnOK"));
+  ok->SetParent(dlg);
+  ok->SetBounds(10, 100, 75, 25);
+  ok->ModalResult = mrOk;
+  ok->Default = true;
+  auto* cancel = Make<TButton>(dlg);
+  cancel->SetName(QStringLiteral("btnCancel"));
+  cancel->SetParent(dlg);
+  cancel->SetBounds(100, 100, 75, 25);
+  cancel->ModalResult = mrCancel;
+  cancel->Cancel = true;
+  struct {
+    std::function<void(TCustomForm&)> Answer;
+    int Want;
+  } cases[] = {
+      {[&](TCustomForm&) { UiTest::MouseClick(UiTest::Find<TButton>(dlg, "btnCancel"), Point(5, 5)); }, mrCancel},
+      {[&](TCustomForm&) { UiTest::MouseClick(ok, Point(5, 5)); }, mrOk},
+      {[&](TCustomForm& F) { UiTest::KeyClick(&F, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }, mrOk},
+      {[&](TCustomForm& F) { UiTest::KeyClick(&F, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")); },
+       mrCancel},
+  };
+  for (auto& c : cases) {
+    UiTest::ModalResponder responder(c.Answer);
+    EXPECT_EQ(dlg->ShowModal(), c.Want);
+  }
+  dlg->Free();
+}
+
+TEST(Modal, ShowModalRefusesWhatCannotBeShownModally) {
+  TForm* visible = NewForm(QStringLiteral("visibleForm"));
+  visible->Show();
+  TForm* disabled = NewForm(QStringLiteral("disabledForm"));
+  disabled->SetEnabled(false);
+  for (TForm* f : {visible, disabled}) {
+    try {
+      f->ShowModal();
+      ADD_FAILURE() << "no error for " << f->Name().toStdString();
+    } catch (const EInvalidOperation& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot make"))) << e.Message().toStdString();
+    }
+  }
+  visible->Free();
+  disabled->Free();
+}
+
+TEST(Modal, CloseQueryCanKeepTheModalFormOpen) {
+  TForm* dlg = NewForm(QStringLiteral("dlgQuery"));
+  int asked = 0;
+  dlg->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = ++asked > 1; };
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    F.SetModalResult(mrOk);
+    // Refused once: the loop goes on; the second answer closes it.
+    Application->Post([&F] { F.SetModalResult(mrRetry); });
+  });
+  EXPECT_EQ(dlg->ShowModal(), mrRetry);
+  EXPECT_EQ(asked, 2);
+  dlg->Free();
+}
+
+TEST(Errors, ExceptionInAClickHandlerReachesHandleExceptionAndTheProgramGoesOn) {
+  TForm* form = NewForm(QStringLiteral("frmErrors"));
+  auto* btn = Make<TButton>(form);
+  btn->SetParent(form);
+  btn->SetBounds(10, 10, 75, 25);
+  UiTest::ShowAndWait(form);
+  UiTest::MessageCapture capture;
+  int clicks = 0;
+  struct {
+    std::function<void()> Handler;
+    std::vector<QString> Errors;
+  } cases[] = {
+      {[] { throw Exception(QStringLiteral("Błąd zapisu")); }, {"Błąd zapisu"}},
+      {[] { Abort(); }, {}},
+      {[] { throw std::runtime_error("low level"); }, {"low level"}},
+      {[&] { ++clicks; }, {}},
+  };
+  for (auto& c : cases) {
+    btn->OnClick = [&c](TObject*) { c.Handler(); };
+    const size_t before = capture.Errors().size();
+    UiTest::MouseClick(btn, Point(5, 5));
+    std::vector<QString> got(capture.Errors().begin() + long(before), capture.Errors().end());
+    EXPECT_EQ(got, c.Errors);
+  }
+  EXPECT_EQ(clicks, 1);
+  form->Free();
+}
+
+TEST(Errors, ABoxOpenedWhilePaintingRunsAfterThePaintOncePerControl) {
+  class TFaulty : public TGraphicControl {
+  public:
+    using TGraphicControl::TGraphicControl;
+    void Paint() override { throw Exception(QStringLiteral("paint of ") + Name()); }
+  };
+  TForm* form = NewForm(QStringLiteral("frmPaint"));
+  for (const char* n : {"one", "two"}) {
+    auto* f = Make<TFaulty>(form);
+    f->SetName(QString::fromLatin1(n));
+    f->SetParent(form);
+    f->SetBounds(n[0] == 'o' ? 0 : 50, 0, 40, 40);
+  }
+  UiTest::MessageCapture capture;
+  std::vector<bool> shownInPaint;
+  Application->ExceptionDialog = [&](TObject*, const Exception& E) {
+    shownInPaint.push_back(Application->InPaint());
+    const_cast<std::vector<QString>&>(capture.Errors()).push_back(E.Message());
+  };
+  UiTest::Grab(form);
+  UiTest::Grab(form);
+  EXPECT_TRUE(capture.Errors().empty());
+  UiTest::ProcessEvents();
+  ASSERT_EQ(capture.Errors().size(), 2u);
+  EXPECT_EQ(capture.Errors()[0], QStringLiteral("paint of one"));
+  EXPECT_EQ(capture.Errors()[1], QStringLiteral("paint of two"));
+  for (bool b : shownInPaint) EXPECT_FALSE(b);
+  form->Free();
+}
+
+TEST(Errors, MessageDlgGoesThroughTheCaptureOrRunsModally) {
+  {
+    UiTest::MessageCapture capture;
+    capture.Answer = mrNo;
+    EXPECT_EQ(MessageDlg(QStringLiteral("Usunąć?"), mtConfirmation, {mbYes, mbNo}), mrNo);
+    ASSERT_EQ(capture.Calls().size(), 1u);
+    EXPECT_EQ(capture.Calls()[0].Text, QStringLiteral("Usunąć?"));
+    EXPECT_EQ(capture.Calls()[0].Kind, int(mtConfirmation));
+  }
+  // Uncaptured, the box is a real modal form: the responder presses its
+  // default button with Enter and looks at its text.
+  QString text;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    if (auto* l = UiTest::Find<TLabel>(&F, "Message")) text = l->Caption();
+    UiTest::KeyClick(&F, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  });
+  EXPECT_EQ(MessageDlg(QStringLiteral("Zapisano."), mtInformation, {mbOK, mbCancel}), mrOk);
+  EXPECT_EQ(text, QStringLiteral("Zapisano."));
+}
+
+TEST(Timers, ManualClockFiresDueTimersInOrder) {
+  UiTest::ManualClock clock;
+  TForm* owner = NewForm(QStringLiteral("frmTimers"));
+  QStringList log;
+  auto* fast = Make<TTimer>(owner);
+  fast->SetInterval(100);
+  fast->OnTimer = [&](TObject*) { log << QStringLiteral("fast@%1").arg(GetTickCount()); };
+  auto* slow = Make<TTimer>(owner);
+  slow->SetInterval(250);
+  slow->OnTimer = [&](TObject*) { log << QStringLiteral("slow@%1").arg(GetTickCount()); };
+  auto* once = Make<TTimer>(owner);
+  once->SetInterval(150);
+  once->OnTimer = [&](TObject*) {
+    log << QStringLiteral("once@%1").arg(GetTickCount());
+    once->SetEnabled(false);
+  };
+  clock.Advance(500);
+  EXPECT_EQ(log, (QStringList{"fast@100", "once@150", "fast@200", "slow@250", "fast@300", "fast@400", "fast@500",
+                              "slow@500"}));
+  EXPECT_EQ(GetTickCount(), 500u);
+
+  // A failing tick is reported; the timer keeps running.
+  UiTest::MessageCapture capture;
+  log.clear();
+  slow->SetEnabled(false);
+  fast->OnTimer = [&](TObject*) {
+    log << QStringLiteral("tick");
+    throw Exception(QStringLiteral("tick failed"));
+  };
+  Sleep(200);
+  EXPECT_EQ(log, (QStringList{"tick", "tick"}));
+  EXPECT_EQ(capture.Errors(), (std::vector<QString>{"tick failed", "tick failed"}));
+  owner->Free();
+  EXPECT_EQ(clock.ActiveTimers(), 0);
+}
+
+TEST(Mdi, ChildrenOpenActivateAndCloseInsideTheMainForm) {
+  TForm* main = NewForm(QStringLiteral("frmMain"), 600, 400);
+  main->SetFormStyle(fsMDIForm);
+  auto* bar = Make<TPanel>(main);
+  bar->SetParent(main);
+  bar->SetHeight(30);
+  bar->SetAlign(alTop);
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  EXPECT_EQ(main->MdiArea()->geometry(), QRect(0, 30, 600, 370));
+
+  QStringList log;
+  auto child = [&](const QString& AName) {
+    TForm* c = NewForm(AName, 200, 120);
+    c->OnActivate = [&log, c](TObject*) { log << c->Name() + QStringLiteral(" active"); };
+    c->OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+    c->SetFormStyle(fsMDIChild);
+    return c;
+  };
+  TForm* first = child(QStringLiteral("first"));
+  TForm* second = child(QStringLiteral("second"));
+  UiTest::ProcessEvents();
+  EXPECT_EQ(main->MDIChildCount(), 2);
+  EXPECT_EQ(main->ActiveMDIChild(), second);
+  EXPECT_TRUE(first->Showing());
+
+  first->Show();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(main->ActiveMDIChild(), first);
+  EXPECT_TRUE(log.contains(QStringLiteral("first active")));
+  EXPECT_THROW(first->ShowModal(), EInvalidOperation);
+
+  TWeakRef<TForm> firstRef(first);
+  first->Close();
+  UiTest::ProcessEvents();
+  EXPECT_FALSE(firstRef);
+  EXPECT_EQ(main->MDIChildCount(), 1);
+  EXPECT_EQ(main->MDIChildren(0), second);
+
+  // Freeing the main form takes its children with it.
+  TWeakRef<TForm> secondRef(second);
+  Application->SetMainForm(nullptr);
+  main->Free();
+  EXPECT_FALSE(secondRef);
+}
+
+TEST(Mdi, ChildWithoutAnMdiMainFormIsRefused) {
+  TForm* child = NewForm(QStringLiteral("orphan"));
+  EXPECT_THROW(child->SetFormStyle(fsMDIChild), EInvalidOperation);
+  child->Free();
+}
+
+TEST(Screen, MetricsCanBeSetForTests) {
+  {
+    UiTest::ScreenMetrics metrics(1280, 1024);
+    EXPECT_EQ(Screen->Width(), 1280);
+    EXPECT_EQ(Screen->Height(), 1024);
+    TForm* f = NewForm(QStringLiteral("frmCentre"), 200, 100);
+    f->Position = poScreenCenter;
+    f->Show();
+    EXPECT_EQ(f->Left(), 540);
+    EXPECT_EQ(f->Top(), 462);
+    f->Free();
+  }
+  EXPECT_GT(Screen->Width(), 0);
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Lookup, ControlsAreFoundByPath) {
+  TForm* form = NewForm(QStringLiteral("frmPath"));
+  auto* frame = Make<TFrame>(form);
+  frame->SetName(QStringLiteral("frameList"));
+  frame->SetParent(form);
+  auto* inner = Make<TButton>(frame);
+  inner->SetName(QStringLiteral("btnGo"));
+  inner->SetParent(frame);
+  EXPECT_EQ(UiTest::Find<TButton>(form, "frameList.btnGo"), inner);
+  EXPECT_EQ(UiTest::FindByPath(form, "frameList.missing"), nullptr);
+  EXPECT_EQ(UiTest::FindByPath(form, "nothing.btnGo"), nullptr);
+  form->Free();
+}
+
+}  // namespace
