@@ -16,6 +16,9 @@
 namespace {
 
 int GPaintDepth = 0;
+// Host widgets handling an event right now; a widget freed meanwhile is
+// deleted later, once Qt is out of its handler.
+int GEventDepth = 0;
 TCanvasRecording* GPaintRecording = nullptr;
 TControl* GCapture = nullptr;
 
@@ -594,14 +597,28 @@ void TWinControl::DestroyWidget() {
   FWidget->Detach();
   QWidget* w = FWidget;
   FWidget = nullptr;
+  const bool later = GEventDepth > 0;
   // An MDI child's widget sits in a sub-window that goes with it.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
     sub->setWidget(nullptr);
-    delete w;
-    delete sub;
+    if (later) {
+      sub->hide();
+      w->hide();
+      sub->deleteLater();
+      w->deleteLater();
+    } else {
+      delete w;
+      delete sub;
+    }
     return;
   }
-  delete w;
+  if (later) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  } else {
+    delete w;
+  }
 }
 
 QWidget* TWinControl::Widget() const { return FWidget; }
@@ -1094,6 +1111,10 @@ bool THostWidget::focusNextPrevChild(bool) {
 }
 
 bool THostWidget::event(QEvent* e) {
+  struct TDepth {
+    TDepth() { ++GEventDepth; }
+    ~TDepth() { --GEventDepth; }
+  } depth;
   if (e->type() == QEvent::ToolTip && FOwner) {
     auto* he = static_cast<QHelpEvent*>(e);
     TControl* c = FOwner->ControlAtPos(TPoint{he->pos().x(), he->pos().y()}, true);

@@ -63,8 +63,8 @@ QChar CharOfKey(QKeyEvent* E, Word AKey, TShiftState AShift) {
   }
   const QString t = E->text();
   if (!t.isEmpty() && t[0] >= QLatin1Char(' ') && t[0] != QChar(127)) return t[0];
-  // Synthetic events may come without text.
-  if (t.isEmpty()) {
+  // Synthetic events may come without text (Ctrl with Alt types nothing).
+  if (t.isEmpty() && !ctrl) {
     if (AKey >= 'A' && AKey <= 'Z') return AShift.Contains(ssShift) ? QChar(AKey) : QChar(AKey + 32);
     if (AKey >= '0' && AKey <= '9' && !AShift.Contains(ssShift)) return QChar(AKey);
     if (AKey == VK_SPACE) return QChar(' ');

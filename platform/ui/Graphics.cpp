@@ -208,6 +208,10 @@ void TCanvasRecording::PlayInto(TCanvas& C) const {
       case TCanvasOp::Draw:
       case TCanvasOp::StretchDraw: {
         if (!op.Image) break;
+        if (op.Kind == TCanvasOp::Draw && op.Image->hasAlphaChannel()) {
+          C.DrawAlphaImage(r.Left, r.Top, *op.Image);
+          break;
+        }
         TBitmap b;
         b.SetImage(*op.Image);
         b.Transparent = op.Flags != 0;
@@ -703,6 +707,14 @@ void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap) {
     Record(TCanvasOp::Draw, Bounds(X, Y, img.width(), img.height()), QString(), ABitmap.Transparent ? 1 : 0, {},
            std::make_shared<QImage>(img));
   DrawImage(Bounds(X, Y, img.width(), img.height()), img, ABitmap.Transparent, ABitmap.TransparentColor());
+}
+
+void TCanvas::DrawAlphaImage(int X, int Y, const QImage& AImage) {
+  if (AImage.isNull()) return;
+  const TRect r = Bounds(X, Y, AImage.width(), AImage.height());
+  if (FRecording) Record(TCanvasOp::Draw, r, QString(), 0, {}, std::make_shared<QImage>(AImage));
+  QPainter* p = Begin();
+  if (p) p->drawImage(X, Y, AImage);
 }
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& ABitmap) {

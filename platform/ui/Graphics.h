@@ -243,6 +243,8 @@ public:
   TPoint TextExtent(const QString& AText) const;
 
   void Draw(int X, int Y, const TBitmap& ABitmap);
+  // An image with alpha (image lists): its transparent pixels are left out.
+  void DrawAlphaImage(int X, int Y, const QImage& AImage);
   void StretchDraw(const TRect& R, const TBitmap& ABitmap);
   void CopyRect(const TRect& ADest, TCanvas& ASource, const TRect& ASourceRect);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -450,6 +451,102 @@ TEST(Lookup, ControlsAreFoundByPath) {
   EXPECT_EQ(UiTest::Find<TButton>(form, "frameList.btnGo"), inner);
   EXPECT_EQ(UiTest::FindByPath(form, "frameList.missing"), nullptr);
   EXPECT_EQ(UiTest::FindByPath(form, "nothing.btnGo"), nullptr);
+  form->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// A form that logs the key messages its routing receives.
+class TLoggingForm : public TForm {
+public:
+  using TForm::TForm;
+  QStringList Messages;
+  void KeyMessage(TKeyMessage& M) override {
+    Messages << QStringLiteral("%1 %2%3")
+                    .arg(M.Kind == TKeyMessage::Char ? QStringLiteral("char") : M.Kind == TKeyMessage::KeyDown
+                                                                                    ? QStringLiteral("down")
+                                                                                    : QStringLiteral("up"))
+                    .arg(M.Kind == TKeyMessage::Char ? int(M.CharCode.unicode()) : int(M.Key))
+                    .arg(M.System ? QStringLiteral(" system") : QString());
+    TForm::KeyMessage(M);
+  }
+};
+
+TEST(Keys, AltMakesTheSystemVariantOfTheKeyMessages) {
+  auto* form = Make<TLoggingForm>(nullptr);
+  form->SetBounds(0, 0, 100, 100);
+  UiTest::ShowAndWait(form);
+  UiTest::KeyClick(form, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+  UiTest::KeyClick(form, Qt::Key_W, Qt::AltModifier | Qt::ControlModifier);
+  UiTest::KeyClick(form, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+  EXPECT_EQ(form->Messages, (QStringList{"down 87 system", "char 119 system", "up 87 system", "down 87", "up 87",
+                                         "down 87", "char 119", "up 87"}));
+  form->Free();
+}
+
+TEST(Application, IdleUpdatesActionsAndHoverSetsTheHint) {
+  TForm* form = NewForm(QStringLiteral("frmIdle"));
+  auto* list = Make<TActionList>(form);
+  auto* act = Make<TAction>(form);
+  act->SetActionList(list);
+  act->SetCaption(QStringLiteral("&Zapisz"));
+  bool canSave = false;
+  act->OnUpdate = [&](TObject*) { act->SetEnabled(canSave); };
+  auto* btn = Make<TButton>(form);
+  btn->SetParent(form);
+  btn->SetAction(act);
+  EXPECT_EQ(btn->Caption(), QStringLiteral("&Zapisz"));
+  Application->DoIdle();
+  EXPECT_FALSE(btn->Enabled());
+  canSave = true;
+  Application->DoIdle();
+  EXPECT_TRUE(btn->Enabled());
+  int executed = 0;
+  act->OnExecute = [&](TObject*) { ++executed; };
+
+  auto* box = Make<TKeyBox>(form);
+  box->SetParent(form);
+  box->SetBounds(100, 10, 40, 40);
+  box->SetHint(QStringLiteral("Pole wyboru|Wybierz pozycję z listy"));
+  QStringList hints;
+  Application->OnHint = [&](TObject*) { hints << Application->Hint(); };
+  UiTest::ShowAndWait(form);
+  UiTest::MouseClick(btn, Point(5, 5));
+  EXPECT_EQ(executed, 1);
+  UiTest::MouseMove(form, Point(110, 20));
+  EXPECT_EQ(Application->Hint(), QStringLiteral("Pole wyboru|Wybierz pozycję z listy"));
+  EXPECT_FALSE(hints.isEmpty());
+  Application->OnHint = nullptr;
+  form->Free();
+}
+
+TEST(Application, AFormFreedInsideItsOwnClickHandlerIsSafe) {
+  TForm* form = NewForm(QStringLiteral("frmSelfFree"));
+  auto* btn = Make<TButton>(form);
+  btn->SetParent(form);
+  btn->SetBounds(0, 0, 50, 20);
+  TWeakRef<TForm> ref(form);
+  btn->OnClick = [form](TObject*) { form->Free(); };
+  UiTest::ShowAndWait(form);
+  UiTest::MouseClick(btn, Point(5, 5));
+  EXPECT_FALSE(ref);
+  UiTest::ProcessEvents();  // the widget goes now that Qt is out of its handler
+}
+
+TEST(Grab, ControlsAreSavedAsPngFiles) {
+  TempDir dir;
+  TForm* form = NewForm(QStringLiteral("frmGrab"), 60, 40);
+  form->SetColor(clYellow);
+  UiTest::ShowAndWait(form);
+  const QString file = dir.File(QStringLiteral("form.png"));
+  UiTest::GrabToPng(form, file);
+  QImage back(file);
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back.size(), QSize(60, 40));
+  EXPECT_EQ(UiTest::PixelAt(back, 30, 20), clYellow);
+  EXPECT_THROW(UiTest::GrabToPng(form, dir.File(QStringLiteral("no/dir/x.png"))), Exception);
   form->Free();
 }
 

@@ -1,0 +1,87 @@
+// Recorded pages and printing to the virtual PDF printer, on real files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/ui/Printers.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+TMetafile Page(TColor AColor) {
+  TMetafile page;
+  page.Width = 100;
+  page.Height = 50;
+  TMetafileCanvas c(page);
+  c.Brush().SetColor(AColor);
+  c.FillRect(Rect(10, 10, 30, 20));
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(40, 5, QStringLiteral("Strona"));
+  return page;
+}
+
+int PdfPages(const QString& AFile) {
+  QFile f(AFile);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray data = f.readAll();
+  if (!data.startsWith("%PDF")) return -1;
+  return int(data.count("/Type /Page\n") + data.count("/Type /Page\r") + data.count("/Type /Page>>") +
+             data.count("/Type /Page "));
+}
+
+TEST(Metafile, RecordedPagePlaysScaledIntoACanvas) {
+  const TMetafile page = Page(clRed);
+  EXPECT_EQ(page.Ops.Ops.size(), 2u);
+  TBitmap b(200, 100);
+  b.Canvas().Brush().SetColor(clWhite);
+  b.Canvas().FillRect(Rect(0, 0, 200, 100));
+  page.PlayOn(b.Canvas(), Rect(0, 0, 200, 100));
+  EXPECT_EQ(b.Pixel(20, 20), clRed);
+  EXPECT_EQ(b.Pixel(59, 39), clRed);
+  EXPECT_EQ(b.Pixel(60, 40), clWhite);
+  EXPECT_EQ(b.Pixel(19, 19), clWhite);
+}
+
+TEST(Printer, VirtualPdfPrinterWritesEveryPage) {
+  TempDir dir;
+  TPrinter printer;
+  EXPECT_EQ(printer.Printers().at(0), TPrinter::VirtualPdfName());
+  EXPECT_TRUE(printer.IsVirtualPdf());
+  printer.FileName = dir.File(QStringLiteral("out.pdf"));
+  printer.Title = QStringLiteral("Wydruk próbny");
+  EXPECT_GT(printer.PageHeight(), printer.PageWidth());
+  EXPECT_NEAR(printer.PhysicalWidth(), 2480, 2);  // A4 at 300 dpi
+  printer.BeginDoc();
+  EXPECT_TRUE(printer.Printing());
+  for (TColor c : {clRed, clBlue, clGreen}) {
+    if (printer.PageNumber() > 1 || c != clRed) printer.NewPage();
+    Page(c).PlayOn(printer.Canvas(), Rect(0, 0, printer.PageWidth(), printer.PageHeight() / 2));
+  }
+  EXPECT_EQ(printer.PageNumber(), 3);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(PdfPages(printer.FileName), 3);
+}
+
+TEST(Printer, MisuseAndAbortAreReported) {
+  TempDir dir;
+  TPrinter printer;
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);  // no file for the PDF printer
+  EXPECT_THROW(printer.NewPage(), EPrinter);
+  EXPECT_THROW(printer.EndDoc(), EPrinter);
+  EXPECT_THROW(printer.Canvas(), EPrinter);
+  EXPECT_THROW(printer.SetPrinterIndex(printer.Printers().size()), EPrinter);
+  EXPECT_THROW(printer.SetResolution(5), EPrinter);
+  printer.FileName = dir.File(QStringLiteral("no/such/dir/x.pdf"));
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);
+
+  printer.FileName = dir.File(QStringLiteral("aborted.pdf"));
+  printer.BeginDoc();
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);
+  printer.Canvas().FillRect(Rect(0, 0, 10, 10));
+  printer.Abort();
+  EXPECT_TRUE(printer.Aborted());
+  EXPECT_FALSE(QFile::exists(printer.FileName));
+}
+
+}  // namespace
