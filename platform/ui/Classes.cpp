@@ -16,16 +16,6 @@ TRect OffsetRect(const TRect& R, int DX, int DY) {
   return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
 }
 
-int MulDiv(int A, int B, int C) {
-  if (C == 0) return -1;
-  const long long p = (long long)A * B;
-  // Rounds half away from zero, like the system routine.
-  long long q = p / C;
-  long long r = p % C;
-  if (2 * std::llabs(r) >= std::llabs((long long)C)) q += ((p < 0) != (C < 0)) ? -1 : 1;
-  return int(q);
-}
-
 QString TShiftState::ToString() const {
   static const std::pair<TShiftStateItem, const char*> names[] = {
       {ssShift, "ssShift"}, {ssAlt, "ssAlt"},       {ssCtrl, "ssCtrl"},     {ssLeft, "ssLeft"},

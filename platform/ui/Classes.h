@@ -11,14 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Classes.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
-class TObject {
-public:
-  virtual ~TObject() = default;
-};
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using Word = std::uint16_t;
 
 struct TPoint {
@@ -50,8 +46,6 @@ inline TRect Bounds(int ALeft, int ATop, int AWidth, int AHeight) {
 // Intersection; empty (all zero) when the two do not overlap.
 TRect IntersectRect(const TRect& A, const TRect& B);
 TRect OffsetRect(const TRect& R, int DX, int DY);
-// a * b / c rounded to the nearest, as the original's MulDiv (c = 0 gives -1).
-int MulDiv(int A, int B, int C);
 
 enum TShiftStateItem : unsigned {
   ssShift = 1u << 0,

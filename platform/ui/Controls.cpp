@@ -238,6 +238,7 @@ void TControl::ApplyBounds(int L, int T, int W, int H, bool ARealignParent) {
   if (ARealignParent) {
     UpdateAnchorRules();
     if (FAlign != alNone) RequestAlign();
+    if (FParent) FParent->ChildBoundsChanged(this);
   }
   if (resized && !Loading()) Resize();
 }

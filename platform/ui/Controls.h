@@ -332,6 +332,9 @@ protected:
   void FontChanged() override;
   // What remains of the client area after alignment (the MDI client area).
   virtual void AlignedRemainder(const TRect&) {}
+  // A child's bounds changed (scrolling controls recompute their range).
+  virtual void ChildBoundsChanged(TControl*) {}
+  void SetAligning(bool AValue) { FAligning = AValue; }
   // Paints the control itself, then its graphic children; from paint events.
   virtual void PaintWindow(QPainter& APainter, const TRect& AUpdate);
   virtual void DestroyWidget();

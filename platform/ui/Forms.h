@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScrollBox.h"
 
 class QKeyEvent;
 class QMdiArea;
@@ -131,10 +132,11 @@ public:
   QString ClassName() const override { return QStringLiteral("TForm"); }
 };
 
-// A reusable panel of controls placed on forms; it owns its controls.
-class TFrame : public TWinControl {
+// A reusable panel of controls placed on forms; it owns its controls and
+// scrolls them when they do not fit.
+class TFrame : public TScrollingWinControl {
 public:
-  explicit TFrame(TComponent* AOwner) : TWinControl(AOwner) {}
+  explicit TFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TFrame"); }
 };
 

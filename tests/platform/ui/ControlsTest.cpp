@@ -270,3 +270,69 @@ TEST(Controls, FreeingAParentFreesItsChildrenBeforeItsWidget) {
 }
 
 }  // namespace
+
+#include <QScrollBar>
+
+#include "platform/ui/ScrollBox.h"
+
+namespace {
+
+TEST(ScrollBox, BarsFollowTheChildrenAndScrollingMovesThem) {
+  TForm* form = NewForm(200, 200);
+  auto* box = Make<TScrollBox>(form);
+  box->SetParent(form);
+  box->SetBounds(0, 0, 100, 100);
+  auto* far = Make<TPanel>(form);
+  far->SetParent(box);
+  far->SetBounds(10, 150, 50, 50);
+  auto* mark = Make<TBox>(form);
+  mark->SetName(QStringLiteral("mark"));
+  mark->SetParent(box);
+  mark->SetBounds(0, 160, 20, 20);
+  UiTest::ShowAndWait(form);
+  EXPECT_EQ(box->VertScrollBar().Range(), 200);
+  EXPECT_TRUE(box->VertScrollBar().IsScrollBarVisible());
+  EXPECT_FALSE(box->HorzScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(box->ClientWidth(), 100 - TScrollingWinControl::ScrollBarSize);
+
+  struct {
+    int Position, Want, FarTop;
+  } steps[] = {{60, 60, 90}, {500, 100, 50}, {-5, 0, 150}};
+  for (auto& s : steps) {
+    box->VertScrollBar().SetPosition(s.Position);
+    EXPECT_EQ(box->VertScrollBar().Position(), s.Want);
+    EXPECT_EQ(far->Top(), s.FarTop);
+    EXPECT_EQ(far->Widget()->geometry().top(), s.FarTop);
+  }
+  // The Qt scroll bar drives the same scrolling.
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* b : box->Widget()->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Vertical) bar = b;
+  ASSERT_NE(bar, nullptr);
+  bar->setValue(30);
+  EXPECT_EQ(box->VertScrollBar().Position(), 30);
+  EXPECT_EQ(mark->Top(), 130);
+  // A graphic child scrolled into view paints where it now is.
+  box->ScrollInView(mark);
+  EXPECT_EQ(mark->Top() + mark->Height(), box->ClientHeight());
+  const QImage img = UiTest::Grab(box);
+  EXPECT_EQ(UiTest::PixelAt(img, 5, mark->Top() + 5), clRed);
+  form->Free();
+}
+
+TEST(HintWindow, ShowsTheTextAtTheGivenPlace) {
+  auto* hint = Make<THintWindow>(nullptr);
+  const TRect r = hint->CalcHintRect(200, QStringLiteral("Podpowiedź dla pola"));
+  EXPECT_GT(r.Width(), 20);
+  hint->ActivateHint(OffsetRect(r, 50, 60), QStringLiteral("Podpowiedź dla pola"));
+  EXPECT_TRUE(hint->Showing());
+  EXPECT_EQ(hint->Left(), 50);
+  const QImage img = UiTest::Grab(hint);
+  EXPECT_EQ(UiTest::PixelAt(img, 0, 0), clBlack);
+  EXPECT_EQ(UiTest::PixelAt(img, 1, r.Height() - 2), ColorToRGB(clInfoBk));
+  hint->ReleaseHandle();
+  EXPECT_FALSE(hint->Showing());
+  hint->Free();
+}
+
+}  // namespace
