@@ -49,7 +49,7 @@ void SetCaptionFont(TCanvas& C) {
 void SetHintFont(TCanvas& C, bool ABold) {
   C.Font().SetName(QStringLiteral("Trebuchet MS"));
   C.Font().SetSize(8);
-  C.Font().SetStyle(ABold ? fsBold : 0);
+  C.Font().SetStyle(ABold ? TFontStyles(fsBold) : TFontStyles(0));
 }
 
 QString ShortCutText(const TMenuItem* AItem) {
