@@ -202,11 +202,26 @@ void TLigBitBtn::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && Key == GetShortcutKey()) {
-    if (Enabled() && Visible())
+    if (Enabled() && Visible()) {
+      FAcceleratorClicked = true;
       Click();
-    else
+    } else {
       TLigCustomFocusable::KeyDown(Key, Shift);
+    }
   }
+}
+
+void TLigBitBtn::KeyUp(Word& Key, TShiftState Shift) {
+  FAcceleratorClicked = false;
+  TLigCustomFocusable::KeyUp(Key, Shift);
+}
+
+void TLigBitBtn::PressButton() {
+  if (FAcceleratorClicked) {
+    FAcceleratorClicked = false;
+    return;
+  }
+  if (Enabled() && Visible()) Click();
 }
 
 void TLigBitBtn::Click() {

@@ -45,9 +45,8 @@ public:
   bool IsDefaultButton() const override { return FDefault; }
   bool IsCancelButton() const override { return Cancel; }
   QString ButtonCaption() const override { return Caption(); }
-  void PressButton() override {
-    if (Enabled() && Visible()) Click();
-  }
+  void PressButton() override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -82,4 +81,7 @@ protected:
   bool FBlockClick = false;
   bool FDown = false;
   TGlyphKind FGlyphKind = gkCustom;
+  // The accelerator's key-down clicked this focused button; the window's
+  // accelerator handling of the same key press must not click it again.
+  bool FAcceleratorClicked = false;
 };

@@ -44,7 +44,7 @@ void TLigDataInfo::SetDescription(const QString& AValue) {
 }
 
 void TLigDataInfo::SetCaption(const QString& AValue) {
-  FCaption = RemoveZeroTime(TrimRight(AValue));
+  FCaption = TrimRight(RemoveZeroTime(TrimRight(AValue)));
   Invalidate();
   DataInfoAutoSize();
 }
