@@ -871,6 +871,7 @@ void TLigEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (X >= CtRight() - FMarginRight) return;
   if (Button == mbRight) {
     const TPoint p = ClientToScreen(Point(X, Y));
+    FPopup->SetPopupComponent(this);
     FPopup->Popup(p.X, p.Y);
     return;
   }

@@ -465,6 +465,65 @@ TEST_F(EditTest, DoubleAndTripleClickOnTheManualClock) {
   EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha beta g"));
 }
 
+TEST_F(EditTest, RefusedKeysReachOnKeyPressAsZeroAndQuotesNotAtAll) {
+  QStringList seen;
+  Edit->OnKeyPress = [&](TObject*, QChar& K) { seen << QString::number(K.unicode()); };
+  Prepare(edtCardinal, "", 0);
+  Type(QStringLiteral("1a"));
+  Prepare(edtString, "", 0);
+  Type(QStringLiteral("'b"));
+  EXPECT_EQ(seen.join(','), QStringLiteral("49,0,98"));
+}
+
+TEST_F(EditTest, DraggingAndTheRightButtonMenu) {
+  UiTest::ManualClock& clock = ManualClock();
+  Edit->SetText(QStringLiteral("alpha beta"));
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(0);
+  auto xOf = [&](const QString& APrefix) {
+    return Edit->CtLeft() + Edit->TextX() + GetTextWidth(Edit->Font(), APrefix);
+  };
+  const int y = Edit->Height() / 2;
+  clock.Advance(1000);
+  UiTest::MouseClick(Edit, Point(xOf("al"), y));  // the click after the focus change
+  clock.Advance(1000);
+  UiTest::MousePress(Edit, Point(xOf("al"), y));
+  UiTest::MouseMove(Edit, Point(xOf("alpha b"), y), Qt::LeftButton);
+  UiTest::MouseRelease(Edit, Point(xOf("alpha b"), y));
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha b"));
+  // The right button opens the edit's menu in its Polish texts.
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  TMenu2007Popup* popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->Showing());
+  QStringList captions;
+  for (int i = 0; i < popup->Root()->Count(); ++i) captions << popup->Root()->Items(i)->Caption();
+  EXPECT_EQ(captions, (QStringList{"Wytnij (Ctrl+X)", "Kopiuj (Ctrl+C)", "Wklej (Ctrl+V)", "Usuń (DEL)", "-",
+                                   "Zaznacz wszystko (Ctrl+A)"}));
+  EXPECT_TRUE(Edit->Focused()) << "the edit keeps the focus and its selection while its menu is open";
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha b"));
+  // Cut from the menu, then paste back from it.
+  UiTest::MouseClick(popup, Point(50, popup->ItemRects()[0].Top + 3));
+  EXPECT_FALSE(popup->Showing());
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("aleta"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("pha b"));
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  UiTest::MouseClick(popup, Point(50, popup->ItemRects()[2].Top + 3));
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("alpha beta"));
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  // Keys move in the menu, Enter runs the item: select all.
+  UiTest::KeyClick(popup, Qt::Key_Up);
+  EXPECT_EQ(popup->Selected(), 5);
+  UiTest::KeyClick(popup, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_FALSE(popup->Showing());
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("alpha beta"));
+}
+
 TEST_F(EditTest, CaretBlinksWhileFocusedAndPaintsInRed) {
   UiTest::ManualClock& clock = ManualClock();
   Other->SetFocus();
