@@ -178,7 +178,8 @@ void TLigEdit::FreeBlinkTimer() {
 // ---------------------------------------------------------------- texts
 
 QString TLigEdit::GetText() const {
-  if (IsMoney()) return Format(QStringLiteral("%m"), {Value()});
+  // An empty amount stays empty: it is no amount of zero.
+  if (IsMoney() && !Trim(StoredText()).isEmpty()) return Format(QStringLiteral("%m"), {Value()});
   return StoredText();
 }
 

@@ -253,6 +253,14 @@ TEST_F(EditTest, MoneyShowsTheCurrencyFormatOutsideTheFocus) {
   EXPECT_EQ(Edit->StoredText(), Format(QStringLiteral("%m"), {1234567.25}));
   EXPECT_TRUE(Edit->StoredText().contains(u'.'));
   EXPECT_DOUBLE_EQ(Edit->Value(), 1234567.25);
+  // An empty amount stays empty through focus changes: no zero appears.
+  Edit->SetText(QString());
+  Edit->SetModified(false);
+  Edit->SetFocus();
+  EXPECT_EQ(Edit->StoredText(), QString());
+  Other->SetFocus();
+  EXPECT_EQ(Edit->Text(), QString());
+  EXPECT_FALSE(Edit->Modified());
   // A positive money edit keeps amounts non-negative.
   Edit->SetDataType(edtMoneyPositive);
   Edit->SetValue(-5);
