@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Components/LibColors.h"
+#include "platform/core/RtlMath.h"
 
 namespace {
 
 int Limit(int V) { return std::clamp(V, 0, 255); }
-// Rounding to the nearest, ties to even (the default rounding mode).
-int RoundEven(double V) { return int(std::nearbyint(V)); }
+int RoundEven(double V) { return int(Round(V)); }
 
 }  // namespace
 

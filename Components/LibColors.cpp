@@ -1,5 +1,7 @@
 #include "Components/LibColors.h"
 
+#include "platform/core/RtlMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +17,7 @@ TColor Step(TColor A, TColor B, double K, double D) {
   int ar, ag, ab, br, bg, bb;
   SplitColor(A, ar, ag, ab);
   SplitColor(B, br, bg, bb);
-  auto mix = [K, D](int a, int b) { return int(std::trunc(a + K * (b - a) / D)); };
+  auto mix = [K, D](int a, int b) { return int(Trunc(a + K * (b - a) / D)); };
   return MakeColor(mix(ar, br), mix(ag, bg), mix(ab, bb));
 }
 
@@ -176,7 +178,7 @@ void DrawGradientVerticalLimited(TCanvas& C, const TRect& ARect, TColor ATop, TC
   for (int i = 0; i <= 3; ++i) {
     const TColor row = Step(ATop, ABottom, i, h + 1);
     const TColor light = AdjustColor(row, 65 - std::abs(i - 1) * 30);
-    const int t = int(std::trunc((R.Right - R.Left) * 0.15 - std::abs(i - 1) * 0.1));
+    const int t = int(Trunc((R.Right - R.Left) * 0.15 - std::abs(i - 1) * 0.1));
     DrawGradientLineSymmetric(C, R.Left + t, R.Right - t, R.Top + i + 1, row, light);
   }
 }
@@ -275,7 +277,7 @@ void DrawGradientOval(TCanvas& C, const TRect& R, int ARadius, TColor AOuter) {
   TPenKeeper keep(C);
   const int keepWidth = C.Pen().Width();
   for (int i = 1; i <= radius; ++i) {
-    auto mix = [i, radius](int a, int b) { return int(std::lround(double((radius - i) * a + i * b) / radius)); };
+    auto mix = [i, radius](int a, int b) { return int(Round(double((radius - i) * a + i * b) / radius)); };
     C.Pen().SetColor(MakeColor(mix(ir, orr), mix(ig, og), mix(ib, ob)));
     C.Pen().SetStyle(psSolid);
     C.Pen().SetWidth(i < radius - 3 ? 2 : 1);
@@ -321,7 +323,7 @@ void DrawCaptionTab(TCanvas& C, const TRect& R, TColor ABox, TColor ALeftBack, T
     const int s = 6 - (y - R.Top);
     // A fade wider than six rows would run past the backgrounds; the
     // components are kept inside 0..255.
-    auto fade = [s](int box, int back) { return Limit(int(std::trunc(box + s * (back - box) / 6.0))); };
+    auto fade = [s](int box, int back) { return Limit(int(Trunc(box + s * (back - box) / 6.0))); };
     const TColor l = MakeColor(fade(br, lr), fade(bg, lg), fade(bb, lb));
     const TColor r = MakeColor(fade(br, rr), fade(bg, rg), fade(bb, rb));
     DrawGradientLineH(C, R.Left, R.Left + f, y, ALeftBack, l);
@@ -377,7 +379,7 @@ void MakeGlyphStates(TBitmap& ABitmap, bool AWithHot) {
   const int w = ABitmap.Width() / (AWithHot ? 3 : 2);
   const int h = ABitmap.Height();
   auto brightness = [](int r, int g, int b) {
-    return int(std::nearbyint(std::sqrt((r * r + g * g + b * b) / 3.0))) / 2;
+    return int(Round(std::sqrt((r * r + g * g + b * b) / 3.0))) / 2;
   };
   int tr, tg, tb;
   SplitColor(ABitmap.Pixel(0, h - 1), tr, tg, tb);

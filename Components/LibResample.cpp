@@ -1,5 +1,7 @@
 #include "Components/LibResample.h"
 
+#include "platform/core/RtlMath.h"
+
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -49,7 +51,7 @@ TContributorList Contributors(int ADstSize, int ASrcSize, float AScale, TFilterP
   return list;
 }
 
-std::uint8_t ToByte(float V) { return std::uint8_t(std::clamp(int(std::nearbyint(V)), 0, 255)); }
+std::uint8_t ToByte(float V) { return std::uint8_t(std::clamp(int(Round(V)), 0, 255)); }
 
 float Scale(int ADst, int ASrc) {
   return ASrc == 1 ? float(ADst) / float(ASrc) : float(ADst - 1) / float(ASrc - 1);

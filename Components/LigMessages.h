@@ -20,5 +20,6 @@ void MsgWarning(const QString& AText);
 void MsgInfo(const QString& AText);
 // True when the user answered Yes.
 bool MsgQuestion(const QString& AText);
-// An error box the user can silence for the rest of the run by its key.
+// An error box the user can silence for the rest of the run by its key (the
+// seam passes the key as the call's caption).
 void ErrorIgn(const QString& AKey, const QString& AText);

@@ -6,7 +6,11 @@
 #include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 
+#include "platform/core/IniFiles.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -26,9 +30,9 @@ bool IAPSession::ValidBool(const QString& AValue) const {
 bool IAPSession::Char2Bool(const QString& AValue) const { return AValue == CharTrue(); }
 
 void IAPSession::RollBack() {
+  AP::InTransaction = false;
   QString reply;
   AP::SQLSend(QString(), QStringLiteral("05"), nullptr, QString(), 0, 1, false, reply);
-  AP::InTransaction = false;
 }
 
 TDateTime IAPSession::GetServerTime() {
@@ -78,23 +82,17 @@ const QString KRow = APTokens::Row;
 
 int gPending = 0;
 
-std::shared_ptr<TTLSSocket>& SocketRef() {
-  static std::shared_ptr<TTLSSocket> socket = std::make_shared<TTLSSocket>();
-  return socket;
+// The process-wide instance of a link part, made on first use.
+template <class T>
+std::shared_ptr<T>& Instance() {
+  static std::shared_ptr<T> instance = std::make_shared<T>();
+  return instance;
 }
 
-std::shared_ptr<IAPMessages>& MessagesRef() {
-  static std::shared_ptr<IAPMessages> m = std::make_shared<IAPMessages>();
-  return m;
-}
-std::shared_ptr<IAPApplication>& ApplicationRef() {
-  static std::shared_ptr<IAPApplication> a = std::make_shared<IAPApplication>();
-  return a;
-}
-std::shared_ptr<IAPSession>& SessionRef() {
-  static std::shared_ptr<IAPSession> s = std::make_shared<IAPSession>();
-  return s;
-}
+std::shared_ptr<TTLSSocket>& SocketRef() { return Instance<TTLSSocket>(); }
+std::shared_ptr<IAPMessages>& MessagesRef() { return Instance<IAPMessages>(); }
+std::shared_ptr<IAPApplication>& ApplicationRef() { return Instance<IAPApplication>(); }
+std::shared_ptr<IAPSession>& SessionRef() { return Instance<IAPSession>(); }
 
 // Counts one request inside SQLSend for as long as it lives.
 struct TPendingGuard {
@@ -189,6 +187,15 @@ void AP::SetSession(std::shared_ptr<IAPSession> ASession) {
 IAPMessages& AP::Messages() { return *MessagesRef(); }
 IAPApplication& AP::Application() { return *ApplicationRef(); }
 IAPSession& AP::Session() { return *SessionRef(); }
+
+void AP::ReadCAFileSetting(const TIniFile& AIni) {
+  const QString path = AIni.ReadString(QStringLiteral("HOST"), QStringLiteral("CAFILE"), QString()).trimmed();
+  if (path.isEmpty() || QDir::isAbsolutePath(path)) {
+    CAFile = path;
+    return;
+  }
+  CAFile = QFileInfo(AIni.FileName()).absoluteDir().filePath(path);
+}
 
 void AP::Reset() {
   Host = QStringLiteral("127.0.0.1");
@@ -372,6 +379,7 @@ struct TAPRequest {
         APFrame::HeadNumber(AP::Session().TimeStamp()), APFrame::HeadNumber(AP::Session().UserIDF()), Compress);
     SentLength = APFrame::FrameLength(frame);
     TTLSSocket* s = AP::SocketAP();
+    if (!s) return;
     s->ClearError();
     try {
       s->Send(frame);
@@ -383,7 +391,7 @@ struct TAPRequest {
   // One wait for one reply, allowing Timeout x AMultiplier ms.
   QString ReceiveOne(int AMultiplier) {
     TTLSSocket* s = AP::SocketAP();
-    if (s->LastError() != SocketErrorNone && !s->Connected()) return QString();  // send failed
+    if (!s || (s->LastError() != SocketErrorNone && !s->Connected())) return QString();  // send failed
     s->ClearError();
     QByteArray raw;
     const auto got = s->ReceiveLengthPrefixed(raw, int(qMin<qint64>(qint64(Timeout) * AMultiplier, INT_MAX)),
@@ -480,7 +488,6 @@ struct TAPRequest {
       }
     } restoreTransaction{lostTransaction};
 
-    TPendingRelease release;
     const QString savedStream = AP::RequestStream;
     int tries = 1;
     int limit = 10;
@@ -513,7 +520,11 @@ struct TAPRequest {
         }
         AP::Application().RepaintMainWindow();
         AP::Application().ProcessMessages();
-        const TConnectionStatus status = AP::Connect();
+        TConnectionStatus status;
+        {
+          TPendingRelease release;  // only the re-login passes the guard
+          status = AP::Connect();
+        }
         AP::RequestStream = savedStream;
         if (status != TConnectionStatus::csConnected) throw Exception(QStringLiteral("Nie mozna polaczyc sie z AP..."));
         hide();
@@ -669,7 +680,8 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   AResult = reply;
   if (request.SkipErrorCheck) return;
   if (!IsSuccessWord(FirstHashField(reply))) {
-    if (InTransaction) Session().RollBack();
+    // A failed rollback is not rolled back once more.
+    if (InTransaction && ACode != QLatin1String("05")) Session().RollBack();
     if (ReportErrors) ShowServerError(reply);
   }
 }
@@ -691,9 +703,8 @@ void AP::CutFirstField(QString& AText, QString& AField) {
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + 3);
-  AText = rest;
-  AField = field;  // when both name one variable, it ends as the field
+  AText.remove(0, at + 3);  // in place: no copy of the rest for every field
+  AField = std::move(field);  // when both name one variable, it ends as the field
 }
 
 void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparator) {
@@ -707,9 +718,8 @@ void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparat
     return;
   }
   QString field = AText.left(at);
-  QString rest = AText.mid(at + ASeparator.size());
-  AText = rest;
-  AField = field;
+  AText.remove(0, at + ASeparator.size());
+  AField = std::move(field);
 }
 
 bool AP::IsResultOK(QString& AReply) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class TIniFile;
 class TTLSSocket;
 
 // The waiting-for-the-server sign of the status bar: a 150 ms GUI timer.
@@ -49,6 +50,9 @@ public:
   // PEM file of the certificates trusted for the server (ini HOST/CAFILE);
   // empty: the system's trusted roots.
   static inline QString CAFile;
+  // Sets CAFile from key CAFILE of section HOST; a relative path is taken from
+  // the ini file's folder. No key: the system's roots.
+  static void ReadCAFileSetting(const TIniFile& AIni);
   static inline bool LogQueries = false;
   static inline bool LogResponses = false;
 

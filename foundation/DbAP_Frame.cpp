@@ -1,8 +1,8 @@
 #include "foundation/DbAP_Frame.h"
 
+#include "foundation/DbConvert.h"
 #include "platform/core/CodePages.h"
 
-#include <zlib.h>
 
 namespace APFrame {
 
@@ -91,30 +91,11 @@ TReply SplitReply(const QByteArray& ARaw, bool AWithServerTime, bool AAllowInfla
 }
 
 QByteArray Inflate(const QByteArray& AData, qsizetype AMaxLength) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw EAPReplyError(QStringLiteral("Błąd biblioteki zlib"));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.constData()));
-  z.avail_in = uInt(AData.size());
-  QByteArray out;
-  char chunk[65536];
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const qsizetype got = qsizetype(sizeof chunk - z.avail_out);
-    if (out.size() + got > AMaxLength) {
-      inflateEnd(&z);
-      throw EAPReplyError(QStringLiteral("Odpowiedź serwera po rozpakowaniu przekracza %1 bajtów").arg(AMaxLength));
-    }
-    out.append(chunk, got);
-    if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // input ended early
+  try {
+    return ToAnsi(ZDecompressStr(FromAnsi(AData), AMaxLength));
+  } catch (const Exception& e) {
+    throw EAPReplyError(QStringLiteral("Uszkodzona skompresowana odpowiedź serwera (%1)").arg(e.Message()));
   }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END)
-    throw EAPReplyError(QStringLiteral("Uszkodzona skompresowana odpowiedź serwera"));
-  return out;
 }
 
 }  // namespace APFrame

@@ -1,6 +1,7 @@
 #include "foundation/DbAP_Functions.h"
 
 #include "foundation/DbAP_Args.h"
+#include "foundation/LibStrings.h"
 
 namespace APArgs {
 
@@ -148,7 +149,7 @@ QString SQLSuggestFinNo(const QString& AColumn, const QString& ATable, const QSt
                         const QString& AFac, const QString& ASSys, const QString& ASTyp, const QString& ABranch,
                         const QString& AMjr, const QString& AExtraCondition, QString& AResult) {
   Send("16",
-       {W(AColumn.toUpper()), W(ATable.toUpper()), W(AMode), W(AUnv), W(AFac), W(ASSys), W(ASTyp), W(ABranch),
+       {W(UpperCasePL(AColumn)), W(UpperCasePL(ATable)), W(AMode), W(AUnv), W(AFac), W(ASSys), W(ASTyp), W(ABranch),
         W(AMjr), W(AExtraCondition)},
        AResult);
   QString rest = AResult;

@@ -2,6 +2,7 @@
 
 #include "foundation/DbAP.h"
 #include "foundation/DbConvert.h"
+#include "foundation/DbSQL.h"
 #include "foundation/Logger.Factory.h"
 #include "foundation/MessageDigests.h"
 #include "platform/core/CodePages.h"
@@ -143,16 +144,13 @@ qint64 TicketSeconds(TDateTime AServerTime) {
 
 QString MakeServiceTicket(TDateTime AServerTime) { return MakeServiceTicket(TicketSeconds(AServerTime)); }
 
-QString ServiceTicketInsertSQL(const TServiceTicketRow& ARow) {
-  return QStringLiteral(
-             "INSERT INTO AUTH_CAS_TICKET_SERVICE (SERVICE, IS_PRIMARY, CREATED, WHO, WHO_ID, TICKET) "
-             "VALUES (%1, %2, %3, %4, %5, %6)")
-      .arg(QuotedStr(ARow.Service))
-      .arg(ARow.IsPrimary)
-      .arg(QuotedStr(SQLDateTime(ARow.Created)))
-      .arg(ARow.Who)
-      .arg(ARow.WhoID)
-      .arg(QuotedStr(ARow.Ticket));
+void PutServiceTicketRow(TUpdateInsertSQL& AStatement, const TServiceTicketRow& ARow) {
+  AStatement.Put(QStringLiteral("SERVICE"), ARow.Service);
+  AStatement.Put(QStringLiteral("IS_PRIMARY"), ARow.IsPrimary);
+  AStatement.PutDT(QStringLiteral("CREATED"), ARow.Created);
+  AStatement.Put(QStringLiteral("WHO"), ARow.Who);
+  AStatement.Put(QStringLiteral("WHO_ID"), ARow.WhoID);
+  AStatement.Put(QStringLiteral("TICKET"), ARow.Ticket);
 }
 
 std::function<std::optional<TTicketOwner>()>& TicketOwnerSource() {
@@ -179,10 +177,9 @@ void CreateServiceTicket(const QString& AService, int AWho, int AWhoID, QString&
   row.Who = AWho;
   row.WhoID = AWhoID;
   row.Ticket = MakeServiceTicket(now);
-  QString reply;
-  AP::SQLSend(QStringLiteral("ID#CreateServiceTicket"), QStringLiteral("02"),
-              AP::MakeRequestStream(ServiceTicketInsertSQL(row)), QStringLiteral("0"), 0, 1, false, reply);
-  if (AP::IsResultOK(reply)) ATicket = row.Ticket;
+  TUpdateInsertSQL statement;
+  PutServiceTicketRow(statement, row);
+  if (statement.Insert(QStringLiteral("AUTH_CAS_TICKET_SERVICE"), tfNoFooter, true)) ATicket = row.Ticket;
 }
 
 QString MakeServiceTicket(qint64 AServerSeconds) {

@@ -91,8 +91,9 @@ struct TServiceTicketRow {
   int WhoID = 0;
   QString Ticket;
 };
-// The INSERT of the row, the texts as quoted literals.
-QString ServiceTicketInsertSQL(const TServiceTicketRow& ARow);
+class TUpdateInsertSQL;
+// Puts the row's columns into the statement builder.
+void PutServiceTicketRow(TUpdateInsertSQL& AStatement, const TServiceTicketRow& ARow);
 
 // The kind and id of the logged-in person (kind 4: a dean's office user and
 // the user's code), installed by the user layer at login; empty before.
@@ -102,8 +103,8 @@ struct TTicketOwner {
 };
 std::function<std::optional<TTicketOwner>()>& TicketOwnerSource();
 
-// Makes a ticket and stores it for AService with the server's time through
-// the link (command "02"; the link shows an error reply). ATicket receives
+// Makes a ticket and inserts it for AService with the server's time (no
+// audit columns; an error reply is shown to the user). ATicket receives
 // the ticket, or empty when anything failed. A ticket is only written for
 // the logged-in person: AWho/AWhoID naming anyone else is refused with an
 // error box and nothing is sent.

@@ -1,5 +1,6 @@
 #include "foundation/taMessageStatus.h"
 
+#include "foundation/DbSQL.h"
 #include "foundation/LibStrings.h"
 #include "platform/core/SysUtils.h"
 
@@ -45,6 +46,21 @@ QString AliasInTableList(const QString& ATables, const QString& ATable, bool AWi
     return AWithDot ? alias + QLatin1Char('.') : alias;
   }
   return QString();
+}
+
+std::function<QString()>& VAccModeSource() {
+  static std::function<QString()> source;
+  return source;
+}
+
+void SetAccRoleByVAccMode(TUpdateInsertSQL& AStatement) {
+  const QString mode = VAccModeSource() ? VAccModeSource()() : QStringLiteral("xr");
+  const QString accType = AStatement.GetFieldValue(QStringLiteral("ACCTYPE"));
+  const QString fac = AStatement.GetFieldValue(QStringLiteral("FAC"));
+  if (mode == QLatin1String("xr") && accType == QLatin1String("00"))
+    AStatement.Put(QStringLiteral("ACC_ROLE"), 99);
+  else if (mode == QLatin1String("vx") && (fac == QLatin1String("01") || fac == QLatin1String("02")))
+    AStatement.Put(QStringLiteral("ACC_ROLE"), fac);
 }
 
 QString RemoveAliasPrefix(const QString& AText, const QString& AField, const QString& AAlias) {

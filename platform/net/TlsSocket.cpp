@@ -25,9 +25,14 @@ using namespace TlsErrors;
 namespace {
 
 // A write to a socket the peer has closed must fail with EPIPE, not kill us.
-void IgnoreSigPipe() {
+// OpenSSL is set up before the first socket exists, so that its clean-up at
+// exit comes after a socket kept in a static object has been closed.
+void InitOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+  std::call_once(once, [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    OPENSSL_init_ssl(0, nullptr);
+  });
 }
 
 qint64 NowMs() {
@@ -87,7 +92,7 @@ struct TTLSSocket::TImpl {
   }
 };
 
-TTLSSocket::TTLSSocket() : FImpl(std::make_unique<TImpl>()) { IgnoreSigPipe(); }
+TTLSSocket::TTLSSocket() : FImpl(std::make_unique<TImpl>()) { InitOnce(); }
 
 TTLSSocket::~TTLSSocket() { Close(); }
 

@@ -204,8 +204,8 @@ TTextAttributes TRichEdit::SelAttributes() const {
   const QTextCharFormat f = c.charFormat();
   TTextAttributes a;
   a.Color = f.hasProperty(QTextFormat::ForegroundBrush) ? FromQColor(f.foreground().color()) : Font().Color();
-  a.Style = (f.fontWeight() >= QFont::Bold ? fsBold : 0) | (f.fontItalic() ? fsItalic : 0) |
-            (f.fontUnderline() ? fsUnderline : 0) | (f.fontStrikeOut() ? fsStrikeOut : 0);
+  a.Style = (f.fontWeight() >= QFont::Bold ? unsigned(fsBold) : 0u) | (f.fontItalic() ? unsigned(fsItalic) : 0u) |
+            (f.fontUnderline() ? unsigned(fsUnderline) : 0u) | (f.fontStrikeOut() ? unsigned(fsStrikeOut) : 0u);
   const int px = f.hasProperty(QTextFormat::FontPixelSize) ? f.intProperty(QTextFormat::FontPixelSize) : -Font().Height();
   a.Size = MulDiv(px, 72, 96);
   a.Name = f.fontFamilies().toStringList().value(0, Font().Name());

@@ -427,7 +427,8 @@ void TControl::InvalidateRect(const TRect& R) {
 
 void TControl::Repaint() {
   TWinControl* host = Host();
-  if (!host || !host->Widget() || !host->Widget()->isVisible()) {
+  // Inside a paint event a repaint can only be asked for, not done.
+  if (!host || !host->Widget() || !host->Widget()->isVisible() || InPaintEvent()) {
     Invalidate();
     return;
   }
@@ -679,18 +680,20 @@ void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent)
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (FWidget) {
-    const QRect want(Left(), Top(), Width(), Height());
-    if (FWidget->isWindow()) {
-      // A window's bounds are those of its client area; the frame lies around.
-      if (FWidget->geometry() != want) FWidget->setGeometry(want);
-    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
-      sub->move(want.topLeft());
-      if (FWidget->size() != want.size()) FWidget->resize(want.size());
-      sub->adjustSize();
-    } else if (FWidget->geometry() != want) {
-      FWidget->setGeometry(want);
-    }
+  if (FWidget) ApplyWidgetGeometry();
+}
+
+void TWinControl::ApplyWidgetGeometry() {
+  const QRect want(Left(), Top(), Width(), Height());
+  if (FWidget->isWindow()) {
+    // A window's bounds are those of its client area; the frame lies around.
+    if (FWidget->geometry() != want) FWidget->setGeometry(want);
+  } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
+    sub->move(want.topLeft());
+    if (FWidget->size() != want.size()) FWidget->resize(want.size());
+    sub->adjustSize();
+  } else if (FWidget->geometry() != want) {
+    FWidget->setGeometry(want);
   }
 }
 
@@ -869,7 +872,7 @@ void TWinControl::Invalidate() {
 }
 
 void TWinControl::Repaint() {
-  if (FWidget && FWidget->isVisible())
+  if (FWidget && FWidget->isVisible() && !InPaintEvent())
     FWidget->repaint();
   else
     Invalidate();

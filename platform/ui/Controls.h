@@ -242,6 +242,7 @@ private:
   friend class TWinControl;
   friend class THostWidget;
   friend class TCustomForm;
+  friend class TFormFrame;
   void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight, bool ARealignParent);
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -334,6 +335,8 @@ protected:
   virtual void AlignedRemainder(const TRect&) {}
   // A child's bounds changed (scrolling controls recompute their range).
   virtual void ChildBoundsChanged(TControl*) {}
+  // Puts the widget where the bounds say (forms with a menu bar differ).
+  virtual void ApplyWidgetGeometry();
   void SetAligning(bool AValue) { FAligning = AValue; }
   // Paints the control itself, then its graphic children; from paint events.
   virtual void PaintWindow(QPainter& APainter, const TRect& AUpdate);

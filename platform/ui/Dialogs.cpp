@@ -33,6 +33,7 @@ const char* TypeCaption(TMsgDlgType T) {
 }  // namespace
 
 void SetMessageInterceptor(TMessageInterceptor AInterceptor) { GInterceptor = std::move(AInterceptor); }
+TMessageInterceptor MessageInterceptor() { return GInterceptor; }
 
 bool InterceptMessage(const TMessageCall& ACall, int& AResult) {
   return GInterceptor && GInterceptor(ACall, AResult);

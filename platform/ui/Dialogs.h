@@ -27,6 +27,7 @@ struct TMessageCall {
 // modal result); the box is then not shown.
 using TMessageInterceptor = std::function<bool(const TMessageCall& ACall, int& AResult)>;
 void SetMessageInterceptor(TMessageInterceptor AInterceptor);
+TMessageInterceptor MessageInterceptor();
 // Every message function asks here first.
 bool InterceptMessage(const TMessageCall& ACall, int& AResult);
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -20,8 +21,9 @@
 
 namespace {
 
-TApplication GApplication;
+// The screen outlives the application object (forms leave its list when freed).
 TScreen GScreen;
+TApplication GApplication;
 TModalHook GModalHook;
 
 // An exception seen by HandleException, kept to be shown later.
@@ -93,10 +95,49 @@ TButton* FindButton(TWinControl* AContainer, bool ADefault) {
 
 }  // namespace
 
+// The top-level window of a form with a menu bar: the bar on top, the form's
+// own widget (its client area) below.
+class TFormFrame : public QWidget {
+public:
+  explicit TFormFrame(TCustomForm* AForm) : FForm(AForm) { setFocusPolicy(Qt::NoFocus); }
+  void Detach() { FForm = nullptr; }
+
+protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (!FForm || !FForm->FMenuBar) return;
+    const int h = height() - FForm->FMenuBar->sizeHint().height();
+    if (width() != FForm->Width() || h != FForm->Height()) {
+      TCustomForm* f = FForm;
+      const int w = width();
+      Guarded(f, [&] { f->SetBounds(f->Left(), f->Top(), w, std::max(h, 0)); });
+    }
+  }
+  void moveEvent(QMoveEvent*) override {
+    if (!FForm) return;
+    FForm->FLeft = geometry().x();
+    FForm->FTop = geometry().y();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (TCustomForm* f = FForm) Guarded(f, [f] { f->Close(); });
+  }
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !FForm) return;
+    TCustomForm* f = FForm;
+    const bool active = isActiveWindow();
+    Guarded(f, [f, active] { active ? f->Activate() : f->Deactivate(); });
+  }
+
+private:
+  TCustomForm* FForm;
+};
+
 TApplication* Application = &GApplication;
 TScreen* Screen = &GScreen;
 
 void SetModalHook(TModalHook AHook) { GModalHook = std::move(AHook); }
+TModalHook ModalHook() { return GModalHook; }
 
 // ---------------------------------------------------------------- TCustomForm
 
@@ -114,6 +155,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
   if (FModalLoop) FModalLoop->exit();
+  DropMenuBar();
   // MDI children live inside our client area: they go first.
   while (FMdiArea && MDIChildCount() > 0) MDIChildren(MDIChildCount() - 1)->Free();
   auto& forms = GScreen.FForms;
@@ -163,7 +205,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation AOperation) {
   TWinControl::Notification(AComponent, AOperation);
   if (AOperation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
-    if (AComponent == FMenu) FMenu = nullptr;
+    if (AComponent == FMenu) {
+      FMenu = nullptr;
+      if (FMenuBar) FMenuBar->clear();
+    }
   }
 }
 
@@ -173,7 +218,7 @@ void TCustomForm::ForgetControl(TControl* AControl) {
 
 void TCustomForm::SetCaption(const QString& AValue) {
   SetText(AValue);
-  if (Widget()) Widget()->setWindowTitle(AValue);
+  if (Widget()) TopWidget()->setWindowTitle(AValue);
 }
 
 bool TCustomForm::Showing() const { return Widget() && Widget()->isVisible(); }
@@ -195,14 +240,16 @@ void TCustomForm::SetVisible(bool AValue) {
     FShown = true;
     DoShow();
     TWinControl::SetVisible(true);
+    if (FFrame) FFrame->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
       sub->show();
       if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     } else if (!Parent()) {
-      RaiseWindow(Widget());
+      RaiseWindow(TopWidget());
     }
     Widget()->setFocus(Qt::ActiveWindowFocusReason);
   } else {
+    if (FFrame) FFrame->hide();
     TWinControl::SetVisible(false);
     DoHide();
   }
@@ -214,7 +261,7 @@ void TCustomForm::Show() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
     if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
   } else if (!Parent()) {
-    RaiseWindow(Widget());
+    RaiseWindow(TopWidget());
   } else {
     BringToFront();
   }
@@ -231,7 +278,7 @@ int TCustomForm::ShowModal() {
   ++GApplication.FModalLevel;
   const TCursor savedCursor = GScreen.Cursor();
   GScreen.SetCursor(crDefault);
-  Widget()->setWindowModality(Qt::ApplicationModal);
+  TopWidget()->setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;
   FModalLoop = &loop;
@@ -244,7 +291,12 @@ int TCustomForm::ShowModal() {
   TCloseAction action = caHide;
   while (true) {
     if (FModalResult == mrNone && !GApplication.Terminated()) loop.exec();
-    if (alive.expired()) return mrCancel;
+    if (alive.expired()) {
+      // Freed while shown: nothing of the form may be touched any more.
+      --GApplication.FModalLevel;
+      GScreen.SetCursor(savedCursor);
+      return mrCancel;
+    }
     if (GApplication.Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
     if (FModalResult == mrNone) continue;
     action = caHide;
@@ -258,7 +310,7 @@ int TCustomForm::ShowModal() {
   }
   FModalLoop = nullptr;
   Hide();
-  Widget()->setWindowModality(Qt::NonModal);
+  TopWidget()->setWindowModality(Qt::NonModal);
   FModal = false;
   --GApplication.FModalLevel;
   GScreen.SetCursor(savedCursor);
@@ -303,7 +355,7 @@ void TCustomForm::Release() {
 }
 
 TWindowState TCustomForm::WindowState() const {
-  QWidget* w = Widget();
+  QWidget* w = TopWidget();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) w = sub;
   if (w->isMinimized()) return wsMinimized;
   if (w->isMaximized()) return wsMaximized;
@@ -311,7 +363,7 @@ TWindowState TCustomForm::WindowState() const {
 }
 
 void TCustomForm::SetWindowState(TWindowState AValue) {
-  QWidget* w = Widget();
+  QWidget* w = TopWidget();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) w = sub;
   switch (AValue) {
     case wsMinimized: w->showMinimized(); break;
@@ -449,9 +501,78 @@ void TCustomForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMous
   target->DoMouseWheel(AShift, AWheelDelta, AMousePos);
 }
 
+QWidget* TCustomForm::TopWidget() const { return FFrame ? FFrame : Widget(); }
+
 void TCustomForm::SetMenu(TMainMenu* AMenu) {
+  if (AMenu == FMenu) return;
+  if (FMenu) FMenu->OnChange = nullptr;
   FMenu = AMenu;
-  if (AMenu) AMenu->FreeNotification(this);
+  if (!AMenu) {
+    DropMenuBar();
+    return;
+  }
+  AMenu->FreeNotification(this);
+  TWeakRef<TCustomForm> self(this);
+  // Changes of the items are gathered and shown once.
+  AMenu->OnChange = [self](TObject*) {
+    TCustomForm* f = self.Get();
+    if (!f || f->FMenuPending || f->Destroying()) return;
+    f->FMenuPending = true;
+    GApplication.Post([self] {
+      if (TCustomForm* g = self.Get()) g->RebuildMenuBar();
+    });
+  };
+  if (FFormStyle == fsMDIChild || Parent()) return;
+  if (!FFrame) {
+    const bool shown = Widget()->isVisible();
+    auto* frame = new TFormFrame(this);
+    frame->setWindowTitle(Caption());
+    FMenuBar = new QMenuBar(frame);
+    Widget()->setParent(frame);
+    FFrame = frame;
+    ApplyWidgetGeometry();
+    Widget()->setVisible(FVisible);
+    if (shown) frame->show();
+  }
+  RebuildMenuBar();
+}
+
+void TCustomForm::RebuildMenuBar() {
+  FMenuPending = false;
+  if (!FMenuBar) return;
+  if (FMenu)
+    FMenu->RebuildBar(FMenuBar);
+  else
+    FMenuBar->clear();
+  ApplyWidgetGeometry();
+}
+
+void TCustomForm::DropMenuBar() {
+  if (!FFrame) return;
+  auto* frame = static_cast<TFormFrame*>(FFrame);
+  frame->Detach();
+  FFrame = nullptr;
+  FMenuBar = nullptr;
+  const bool shown = frame->isVisible() && FVisible;
+  // The client area becomes the window again before the frame goes.
+  Widget()->setParent(nullptr);
+  delete frame;
+  if (!Destroying()) {
+    ApplyWidgetGeometry();
+    Widget()->setVisible(shown);
+  }
+}
+
+void TCustomForm::ApplyWidgetGeometry() {
+  if (!FFrame) {
+    TWinControl::ApplyWidgetGeometry();
+    return;
+  }
+  const int bar = FMenuBar->sizeHint().height();
+  const QRect frame(Left(), Top(), Width(), Height() + bar);
+  if (FFrame->geometry() != frame) FFrame->setGeometry(frame);
+  FMenuBar->setGeometry(0, 0, Width(), bar);
+  if (Widget()->geometry() != QRect(0, bar, Width(), Height())) Widget()->setGeometry(0, bar, Width(), Height());
 }
 
 // ---------------------------------------------------------------- MDI
@@ -479,7 +600,7 @@ void TCustomForm::SetFormStyle(TFormStyle AValue) {
   } else if (AValue == fsMDIChild) {
     AttachToMdiParent();
   } else if (AValue == fsStayOnTop) {
-    Widget()->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    TopWidget()->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
 }
 

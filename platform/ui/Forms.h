@@ -14,6 +14,7 @@
 class QKeyEvent;
 class QMdiArea;
 class QEventLoop;
+class QMenuBar;
 class TActionList;
 class TMainMenu;
 
@@ -86,7 +87,12 @@ public:
   void ForgetControl(TControl* AControl);
 
   TMainMenu* Menu() const { return FMenu; }
+  // Shows the menu in a bar above the client area (the form's bounds stay
+  // those of the client area).
   void SetMenu(TMainMenu* AMenu);
+  QMenuBar* MenuBar() const { return FMenuBar; }
+  // The top-level Qt window of the form.
+  QWidget* TopWidget() const;
 
   // MDI: the main form's client area and its children.
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -110,9 +116,13 @@ protected:
   virtual void DoClose(TCloseAction& AAction);
   void Notification(TComponent* AComponent, TOperation AOperation) override;
   void AlignedRemainder(const TRect& R) override;
+  void ApplyWidgetGeometry() override;
 
 private:
   friend class TApplication;
+  friend class TFormFrame;
+  void RebuildMenuBar();
+  void DropMenuBar();
   void AttachToMdiParent();
   void CollectTabStops(TWinControl* AContainer, std::vector<TControl*>& AList);
   TControl* FActiveControl = nullptr;
@@ -123,6 +133,9 @@ private:
   QEventLoop* FModalLoop = nullptr;
   QMdiArea* FMdiArea = nullptr;
   TMainMenu* FMenu = nullptr;
+  QWidget* FFrame = nullptr;  // the window around the client area and the menu bar
+  QMenuBar* FMenuBar = nullptr;
+  bool FMenuPending = false;
   bool FShown = false;
 };
 
@@ -245,3 +258,4 @@ extern TScreen* Screen;
 // the form being shown modally (see UiTest.h).
 using TModalHook = std::function<void(TCustomForm& AForm)>;
 void SetModalHook(TModalHook AHook);
+TModalHook ModalHook();

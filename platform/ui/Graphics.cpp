@@ -728,10 +728,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& ABitmap) {
 void TCanvas::CopyRect(const TRect& ADest, TCanvas& ASource, const TRect& ASourceRect) {
   Record(TCanvasOp::CopyRect, ADest);
   QPainter* p = Begin();
+  // Only a bitmap's canvas can be read back.
   if (!p || !ASource.FImage) return;
-  if (ASource.FPainter && ASource.FLazy) {
-    // Make sure everything drawn on the source has reached its image.
-  }
   const QImage part = ASource.FImage->copy(ToQRect(OffsetRect(ASourceRect, ASource.FOrigin.X, ASource.FOrigin.Y)));
   p->drawImage(ToQRect(ADest), part);
 }

@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidgetAction>
 #include <algorithm>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 
 TShortCut ShortCut(Word AKey, TShiftState AShift) {
   TShortCut sc = AKey & 0xFF;
@@ -75,7 +79,13 @@ TMenuItem::~TMenuItem() {
   if (FAction) FAction->RemoveFreeNotification(this);
 }
 
+void TMenuItem::Notification(TComponent* AComponent, TOperation AOperation) {
+  TComponent::Notification(AComponent, AOperation);
+  if (AOperation == opRemove && AComponent == FAction) FAction = nullptr;
+}
+
 void TMenuItem::SetAction(TBasicAction* AAction) {
+  if (FAction) FAction->RemoveFreeNotification(this);
   FAction = AAction;
   if (auto* a = dynamic_cast<TAction*>(AAction)) {
     FCaption = a->Caption();
@@ -88,6 +98,12 @@ void TMenuItem::SetAction(TBasicAction* AAction) {
   }
 }
 
+void TMenuItem::Changed() {
+  const TMenuItem* root = this;
+  while (root->FParent) root = root->FParent;
+  if (auto* menu = dynamic_cast<TMenu*>(root->Owner()); menu && menu->Items() == root) menu->Changed();
+}
+
 void TMenuItem::Add(TMenuItem* AItem) { Insert(Count(), AItem); }
 
 void TMenuItem::Insert(int AIndex, TMenuItem* AItem) {
@@ -96,6 +112,7 @@ void TMenuItem::Insert(int AIndex, TMenuItem* AItem) {
   AIndex = std::clamp(AIndex, 0, Count());
   FItems.insert(FItems.begin() + AIndex, AItem);
   AItem->FParent = this;
+  Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* AItem) {
@@ -103,6 +120,7 @@ void TMenuItem::Remove(TMenuItem* AItem) {
   if (it == FItems.end()) return;
   FItems.erase(it);
   AItem->FParent = nullptr;
+  if (!Destroying()) Changed();
 }
 
 int TMenuItem::IndexOf(const TMenuItem* AItem) const {
@@ -142,10 +160,80 @@ bool TMenu::IsShortCut(TShortCut S) {
   return true;
 }
 
+namespace {
+
+// One owner-drawn menu entry: measured and painted by its item's handlers.
+class TMenuItemWidget : public QWidget {
+public:
+  explicit TMenuItemWidget(TMenuItem* AItem) : FItem(AItem) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+  }
+  QSize sizeHint() const override {
+    TMenuItem* item = FItem.Get();
+    if (!item) return {0, 0};
+    TCanvas c;
+    c.Font().SetName(QStringLiteral("Tahoma"));
+    int w = c.TextWidth(item->Caption()) + 24, h = c.TextHeight(item->Caption()) + 6;
+    if (item->OnMeasureItem) Guarded(item, [&] { item->OnMeasureItem(item, c, w, h); });
+    return {std::max(w, 0), std::max(h, 0)};
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    TMenuItem* item = FItem.Get();
+    if (!item) return;
+    QPainter p(this);
+    TCanvas c;
+    c.BindPainter(&p);
+    const TRect r = Rect(0, 0, width(), height());
+    const bool selected = underMouse() && item->Enabled();
+    if (item->OnDrawItem) {
+      Guarded(item, [&] { item->OnDrawItem(item, c, r, selected); });
+    } else if (item->IsLine()) {
+      c.Brush().SetColor(clMenu);
+      c.FillRect(r);
+      c.Pen().SetColor(clBtnShadow);
+      c.MoveTo(2, height() / 2);
+      c.LineTo(width() - 2, height() / 2);
+    } else {
+      c.Brush().SetColor(selected ? clHighlight : clMenu);
+      c.FillRect(r);
+      c.Font().SetColor(!item->Enabled() ? clGrayText : selected ? clHighlightText : clMenuText);
+      c.Brush().SetStyle(bsClear);
+      TRect t = Rect(20, 0, width(), height());
+      c.DrawText(item->Caption(), t, DT_SINGLELINE | DT_VCENTER);
+    }
+    c.UnbindPainter();
+  }
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    TMenuItem* item = FItem.Get();
+    if (!item || !item->Enabled() || e->button() != Qt::LeftButton) return;
+    // The menu closes first, as for any chosen item.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+      if (auto* m = qobject_cast<QMenu*>(w)) m->close();
+    Guarded(item, [item] { item->Click(); });
+  }
+
+private:
+  TWeakRef<TMenuItem> FItem;
+};
+
+}  // namespace
+
 void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
   for (int i = 0; i < AItem->Count(); ++i) {
     TMenuItem* it = AItem->Items(i);
     if (!it->Visible()) continue;
+    if (OwnerDraw && it->Count() == 0) {
+      auto* wa = new QWidgetAction(AMenu);
+      wa->setDefaultWidget(new TMenuItemWidget(it));
+      wa->setEnabled(it->Enabled());
+      AMenu->addAction(wa);
+      continue;
+    }
     if (it->IsLine()) {
       AMenu->addSeparator();
       continue;

@@ -3,6 +3,7 @@
 // of a form (a QMenuBar) and popup menus (a QMenu built when shown).
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Classes.h"
@@ -10,7 +11,9 @@
 class QMenu;
 class QMenuBar;
 class TBasicAction;
+class TCanvas;
 class TCustomForm;
+struct TRect;
 
 // A key with its modifiers: the key code with 0x2000 for Shift, 0x4000 for
 // Ctrl and 0x8000 for Alt.
@@ -28,11 +31,13 @@ public:
   QString ClassName() const override { return QStringLiteral("TMenuItem"); }
 
   const QString& Caption() const { return FCaption; }
-  virtual void SetCaption(const QString& AValue) { FCaption = AValue; }
+  virtual void SetCaption(const QString& AValue) { FCaption = AValue; Changed(); }
   virtual bool Enabled() const { return FEnabled; }
-  virtual void SetEnabled(bool AValue) { FEnabled = AValue; }
+  virtual void SetEnabled(bool AValue) { FEnabled = AValue; Changed(); }
   virtual bool Visible() const { return FVisible; }
-  virtual void SetVisible(bool AValue) { FVisible = AValue; }
+  virtual void SetVisible(bool AValue) { FVisible = AValue; Changed(); }
+  // Tells the menu the item belongs to that it has to be shown anew.
+  void Changed();
   bool Checked = false;
   bool RadioItem = false;
   bool Default = false;
@@ -55,6 +60,13 @@ public:
   // Fires OnClick, or the action.
   virtual void Click();
   TNotifyEvent OnClick;
+  // Owner drawing (menus with OwnerDraw): the size the item needs, and its
+  // painting; without handlers the item is measured and drawn plainly.
+  std::function<void(TObject* Sender, TCanvas& ACanvas, int& AWidth, int& AHeight)> OnMeasureItem;
+  std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect, bool ASelected)> OnDrawItem;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation AOperation) override;
 
 private:
   friend class TMenu;
@@ -73,6 +85,16 @@ public:
   // Clicks the enabled, visible item with this shortcut; true when one did.
   bool IsShortCut(TShortCut AShortCut);
   TMenuItem* FindItem(TShortCut AShortCut) const;
+  // Items are measured and painted by their OnMeasureItem and OnDrawItem.
+  bool OwnerDraw = false;
+  // Builds the Qt menu entries of the items into a menu (popups do it when
+  // shown; tests to look at them).
+  void BuildMenu(QMenu* AMenu) const { Build(AMenu, Items()); }
+  // An item below changed; the form showing the menu rebuilds it.
+  TNotifyEvent OnChange;
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
 
 protected:
   // Builds the Qt menu entries of an item's sub-items.

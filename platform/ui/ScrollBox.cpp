@@ -38,6 +38,9 @@ TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOw
   FVertBar = new QScrollBar(Qt::Vertical, Widget());
   FHorzBar->hide();
   FVertBar->hide();
+  // The form keeps the keyboard.
+  FHorzBar->setFocusPolicy(Qt::NoFocus);
+  FVertBar->setFocusPolicy(Qt::NoFocus);
   auto sync = [this](TControlScrollBar& ABar) {
     return [this, &ABar](int AValue) {
       if (!FUpdating) Guarded(this, [&] { ABar.SetPosition(AValue); });

@@ -11,7 +11,7 @@
 
 namespace UiTest {
 
-ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) {
+ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) : FPrevious(ModalHook()) {
   auto calls = FCalls;
   SetModalHook([calls, AResponder](TCustomForm& F) {
     ++*calls;
@@ -19,9 +19,9 @@ ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) {
   });
 }
 
-ModalResponder::~ModalResponder() { SetModalHook(nullptr); }
+ModalResponder::~ModalResponder() { SetModalHook(FPrevious); }
 
-MessageCapture::MessageCapture() {
+MessageCapture::MessageCapture() : FOldInterceptor(MessageInterceptor()) {
   auto calls = FCalls;
   SetMessageInterceptor([this, calls](const TMessageCall& C, int& AResult) {
     calls->push_back(C);
@@ -34,7 +34,7 @@ MessageCapture::MessageCapture() {
 }
 
 MessageCapture::~MessageCapture() {
-  SetMessageInterceptor(nullptr);
+  SetMessageInterceptor(FOldInterceptor);
   Application->ExceptionDialog = FOldDialog;
 }
 

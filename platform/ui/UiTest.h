@@ -17,7 +17,8 @@ namespace UiTest {
 
 // While alive, runs AResponder inside every modal loop once it has started
 // (the form is shown): it may set the modal result, send input, grab the
-// form, or open a nested modal form.
+// form, or open a nested modal form. A responder made while another is alive
+// takes over until it goes.
 class ModalResponder {
 public:
   explicit ModalResponder(std::function<void(TCustomForm& AForm)> AResponder);
@@ -26,10 +27,12 @@ public:
 
 private:
   std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+  TModalHook FPrevious;
 };
 
 // While alive, answers every message-function call with Answer (or with what
-// the callback returns) and records the calls; no box is shown.
+// the callback returns) and records the calls; no box is shown. Captures
+// nest like responders.
 class MessageCapture {
 public:
   MessageCapture();
@@ -44,6 +47,7 @@ private:
   std::shared_ptr<std::vector<TMessageCall>> FCalls = std::make_shared<std::vector<TMessageCall>>();
   std::shared_ptr<std::vector<QString>> FErrors = std::make_shared<std::vector<QString>>();
   TExceptionEvent FOldDialog;
+  TMessageInterceptor FOldInterceptor;
 };
 
 // While alive, timers, GetTickCount and Sleep run on a manual clock.

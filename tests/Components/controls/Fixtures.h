@@ -53,7 +53,11 @@ public:
   bool IsDefaultButton() const override { return Default; }
   bool IsCancelButton() const override { return Cancel; }
   QString ButtonCaption() const override { return Text(); }
-  void PressButton() override { ++Presses; }
+  bool Throws = false;
+  void PressButton() override {
+    ++Presses;
+    if (Throws) throw Exception(QStringLiteral("press failed"));
+  }
 };
 
 class TTestPage : public TWinControl, public ILigTabPage {

@@ -311,6 +311,11 @@ TEST(LigForm, ShowModalRefusesWhatThePlatformCannotShow) {
   EXPECT_TRUE(wasModal);
   EXPECT_FALSE(form->Showing());
 
+  form->SetBlockVis(true);
+  EXPECT_THROW(form->ShowModal(), EInvalidOperation);
+  EXPECT_FALSE(form->Showing());
+  form->SetBlockVis(false);
+
   auto* main = Make<TForm>(nullptr);
   TFormGuard mainGuard{main};
   main->SetName(QStringLiteral("frmMain"));
@@ -454,6 +459,38 @@ TEST(LibGeneralFigures, DropButtonColoursFollowTheSkin) {
   EXPECT_TRUE(GetEditButtonColors(nullptr, bkModern, frame, face, arrow));
   EXPECT_EQ(face, AdjustColorHLS(ColorToRGB(SkinSettings().ColorPageA), 0, -28, -40));
   EXPECT_EQ(GetScrollBoxColor(nullptr, bkModern), BlendColors(SkinSettings().EditColor, SkinSettings().EditColor2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LigForm, KeyRoutingSwallowsErrorsAndLosesFocusWithTheWindow) {
+  UiTest::MessageCapture capture;
+  auto* form = Make<TButtonForm>(nullptr);
+  TFormGuard guard{form};
+  UiTest::ShowAndWait(form);
+  form->btnOK->Throws = true;
+  form->edName->SetFocus();
+  UiTest::KeyClick(form, Qt::Key_Return);
+  EXPECT_EQ(form->btnOK->Presses, 1);
+  EXPECT_TRUE(capture.Calls().empty());
+  EXPECT_TRUE(capture.Errors().empty());
+  // With the developer diagnostics on, the error is shown in a box the user
+  // can silence.
+  SetDevEnvironmentRunning(true);
+  UiTest::KeyClick(form, Qt::Key_Return);
+  SetDevEnvironmentRunning(false);
+  ASSERT_EQ(capture.Calls().size(), 1u);
+  EXPECT_EQ(capture.Calls()[0].Function, QStringLiteral("ErrorIgn"));
+  EXPECT_EQ(capture.Calls()[0].Caption, QStringLiteral("WNDPROC_EX_3"));
+  EXPECT_EQ(capture.Calls()[0].Text, QStringLiteral("Exception in <b>TLigForm.WndProc</b> for: frmButtons||press failed"));
+
+  // Losing the focus to another window takes it from the library control.
+  ASSERT_EQ(form->FocusedControl, form->edName);
+  form->Deactivate();
+  EXPECT_EQ(form->FocusedControl, nullptr);
+  EXPECT_FALSE(form->edName->Focused());
 }
 
 }  // namespace

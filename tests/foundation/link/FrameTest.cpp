@@ -1,21 +1,18 @@
 // The request frame and the reply envelope, byte for byte.
 
+#include "apserver/Wire.h"
 #include "foundation/DbAP_Frame.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace APFrame;
 
 namespace {
 
+// The server's own compressor: an independent peer of the client's reader.
 QByteArray Compress(const QByteArray& AData) {
-  uLongf size = compressBound(uLong(AData.size()));
-  QByteArray out(qsizetype(size), '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.constData()),
-            uLong(AData.size()), Z_DEFAULT_COMPRESSION);
-  out.resize(qsizetype(size));
-  return out;
+  const std::string out = apserver::Deflate(std::string_view(AData.constData(), size_t(AData.size())));
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray Hex(const char* AHex) { return QByteArray::fromHex(AHex); }

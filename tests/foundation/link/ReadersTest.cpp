@@ -122,3 +122,47 @@ TEST_F(DbAPReaders, MaskFieldsReplacesOnlyTheListedFields) {
     EXPECT_EQ(t, want);
   }
 }
+
+#include "platform/core/IniFiles.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+
+TEST_F(DbAPReaders, CAFileComesFromTheIniFile) {
+  TempDir dir;
+  const std::pair<QByteArray, QString> cases[] = {
+      {"[HOST]\r\nNAME=srv\r\n", ""},
+      {"[HOST]\r\nCAFILE=/etc/tarvo/ca.pem\r\n", "/etc/tarvo/ca.pem"},
+      {"[HOST]\r\nCAFILE=certs/ca.pem\r\n", dir.File("certs/ca.pem")},
+  };
+  for (const auto& [content, want] : cases) {
+    QFile f(dir.File("tarvo.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+    f.close();
+    AP::CAFile = "stale";
+    AP::ReadCAFileSetting(TIniFile(dir.File("tarvo.ini")));
+    EXPECT_EQ(AP::CAFile, want) << content.toStdString();
+  }
+}
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+TEST_F(DbAPReaders, WaitIndicatorCountsWhileEnabled) {
+  TWaitForAPThread indicator;
+  QList<int> seen;
+  indicator.OnAnimTimer = [&] { seen << indicator.Counter(); };
+  EXPECT_EQ(indicator.Counter(), 0);
+  indicator.Enable();
+  EXPECT_EQ(seen, QList<int>({1}));
+  EXPECT_TRUE(indicator.TimerActive());
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_GE(indicator.Counter(), 3);  // 150 ms ticks
+  indicator.Disable();
+  EXPECT_EQ(indicator.Counter(), 2);
+  EXPECT_EQ(seen.last(), 2);
+  EXPECT_FALSE(indicator.TimerActive());
+}

@@ -1,9 +1,10 @@
+#include "foundation/DbSQL.h"
 #include "foundation/taExceptions.h"
 #include "foundation/taMessageStatus.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 namespace {
 
@@ -129,6 +130,37 @@ TEST(DataLayerHelpers, ReadDicFailureIsAnException) {
     EXPECT_EQ(e.ClassName(), "EReadDicFailure");
     EXPECT_EQ(e.Message(), QStringLiteral("słownik"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataLayerHelpers, AccRoleByVirtualAccountMode) {
+  struct Row {
+    QString Mode;  // empty: no settings installed
+    QString AccType, Fac, AccRole;
+    QString Expected;  // ACC_ROLE afterwards; empty: not put
+  };
+  const Row rows[] = {
+      {"", "00", "05", "", "99"},     {"xr", "00", "05", "3", "99"}, {"xr", "01", "05", "3", "3"},
+      {"xr", "", "", "", ""},         {"vx", "00", "01", "", "01"},  {"vx", "00", "02", "7", "02"},
+      {"vx", "00", "03", "7", "7"},   {"other", "00", "01", "", ""},
+  };
+  for (const Row& r : rows) {
+    if (r.Mode.isEmpty())
+      VAccModeSource() = nullptr;
+    else
+      VAccModeSource() = [&] { return r.Mode; };
+    TUpdateInsertSQL st;
+    if (!r.AccType.isEmpty()) st.Put("ACCTYPE", r.AccType);
+    if (!r.Fac.isEmpty()) st.Put("FAC", r.Fac);
+    if (!r.AccRole.isEmpty()) st.Put("ACC_ROLE", r.AccRole);
+    SetAccRoleByVAccMode(st);
+    EXPECT_EQ(st.GetFieldValue("ACC_ROLE"), r.Expected) << r.Mode.toStdString() << "/" << r.AccType.toStdString();
+    EXPECT_EQ(st.IsFieldSet("ACC_ROLE"), !r.Expected.isEmpty());
+  }
+  VAccModeSource() = nullptr;
 }
 
 }  // namespace

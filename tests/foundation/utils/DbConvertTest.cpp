@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 #include <zlib.h>
 
 namespace {

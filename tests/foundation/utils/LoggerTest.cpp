@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "foundation/DbAP.h"
+#include "foundation/DbSQL.h"
 #include "foundation/Tools.Security.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/link/MessageRecorder.h"
@@ -6,7 +7,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 #include <map>
 
@@ -178,9 +179,11 @@ TEST(Security, TicketSecondsAndStatement) {
   row.Who = 4;
   row.WhoID = 77;
   row.Ticket = "ST-1-abc";
-  EXPECT_EQ(ServiceTicketInsertSQL(row),
+  TUpdateInsertSQL statement;
+  PutServiceTicketRow(statement, row);
+  EXPECT_EQ(statement.GetInsertSQL("AUTH_CAS_TICKET_SERVICE"),
             "INSERT INTO AUTH_CAS_TICKET_SERVICE (SERVICE, IS_PRIMARY, CREATED, WHO, WHO_ID, TICKET) "
-            "VALUES ('plagiat''; --', 1, '2024-05-06 10:11:12.5', 4, 77, 'ST-1-abc')");
+            "VALUES ('plagiat''; --', '1', '2024-05-06 10:11:12.5', '4', '77', 'ST-1-abc')");
 }
 
 TEST(Security, TicketIsRefusedForAnyoneButTheLoggedInUser) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/utils/QtPrinters.h"
+#include "tests/platform/sql/QStringPrint.h"
 
 namespace {
 

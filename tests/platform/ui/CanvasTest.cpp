@@ -66,6 +66,45 @@ TEST(Canvas, FilledShapesLeaveOutTheirRightColumnAndBottomRow) {
   }
 }
 
+TEST(Canvas, CurvedAndPolygonShapesStayInsideTheirBounds) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+    TRect Within;
+  } cases[] = {
+      {"Ellipse", [](TCanvas& c) { c.Ellipse(2, 2, 12, 9); }, Rect(2, 2, 12, 9)},
+      {"RoundRect", [](TCanvas& c) { c.RoundRect(1, 1, 11, 11, 4, 4); }, Rect(1, 1, 11, 11)},
+      {"Arc", [](TCanvas& c) { c.Arc(0, 0, 10, 10, 10, 5, 5, 0); }, Rect(5, 0, 10, 6)},
+      {"Polygon", [](TCanvas& c) { c.Polygon({{2, 2}, {10, 2}, {6, 8}}); }, Rect(2, 2, 11, 9)},
+      {"Polyline", [](TCanvas& c) { c.Polyline({{0, 0}, {5, 0}, {5, 5}}); }, Rect(0, 0, 6, 5)},
+  };
+  for (auto& tc : cases) {
+    TBitmap b = White(16, 16);
+    b.Canvas().Brush().SetColor(clRed);
+    b.Canvas().Pen().SetColor(clBlue);
+    tc.Draw(b.Canvas());
+    const TRect box = BoundingBox(Painted(b));
+    EXPECT_FALSE(box.IsEmpty()) << tc.Name;
+    EXPECT_EQ(IntersectRect(box, tc.Within), box) << tc.Name;
+  }
+  // The polyline leaves out only its last point.
+  TBitmap b = White(8, 8);
+  b.Canvas().Polyline({{0, 0}, {5, 0}, {5, 5}});
+  EXPECT_EQ(b.Pixel(5, 0), clBlack);
+  EXPECT_EQ(b.Pixel(5, 4), clBlack);
+  EXPECT_EQ(b.Pixel(5, 5), clWhite);
+}
+
+TEST(Canvas, CopyRectScalesPartOfABitmapCanvas) {
+  TBitmap src = White(10, 10);
+  src.Canvas().Brush().SetColor(clGreen);
+  src.Canvas().FillRect(Rect(0, 0, 5, 5));
+  TBitmap dst = White(20, 20);
+  dst.Canvas().CopyRect(Rect(0, 0, 20, 20), src.Canvas(), Rect(0, 0, 10, 10));
+  EXPECT_EQ(dst.Pixel(9, 9), clGreen);
+  EXPECT_EQ(dst.Pixel(10, 10), clWhite);
+}
+
 TEST(Canvas, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   TBitmap b = White(10, 10);
   TCanvas& c = b.Canvas();

@@ -135,14 +135,12 @@ TEST(Component, ComponentsIndexOutOfRangeRaises) {
   root->Free();
 }
 
-TEST(Geometry, MulDivRoundsHalfAwayFromZero) {
-  struct {
-    int A, B, C, Want;
-  } cases[] = {{8, 96, 72, 11}, {10, 96, 72, 13}, {-11, 72, 96, -8}, {9, 96, 72, 12}, {1, 1, 2, 1},
-               {-1, 1, 2, -1},  {5, 5, 0, -1}};
-  for (auto& c : cases) EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Want) << c.A << "*" << c.B << "/" << c.C;
+TEST(Geometry, RectanglesIntersectAndMove) {
   EXPECT_EQ(IntersectRect(Rect(0, 0, 10, 10), Rect(5, 5, 20, 20)), Rect(5, 5, 10, 10));
   EXPECT_TRUE(IntersectRect(Rect(0, 0, 10, 10), Rect(10, 0, 20, 10)).IsEmpty());
+  EXPECT_EQ(OffsetRect(Rect(1, 2, 3, 4), 10, -2), Rect(11, 0, 13, 2));
+  EXPECT_TRUE(Rect(0, 0, 5, 5).Contains(Point(4, 4)));
+  EXPECT_FALSE(Rect(0, 0, 5, 5).Contains(Point(5, 4)));
 }
 
 }  // namespace

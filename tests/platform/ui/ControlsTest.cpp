@@ -336,3 +336,84 @@ TEST(HintWindow, ShowsTheTextAtTheGivenPlace) {
 }
 
 }  // namespace
+
+#include "platform/ui/PageControl.h"
+
+namespace {
+
+TEST(PageControl, OnePageShowsAtATimeAndTabsSwitchThem) {
+  TForm* form = NewForm(300, 200);
+  auto* pages = Make<TPageControl>(form);
+  pages->SetParent(form);
+  pages->SetAlign(alClient);
+  std::vector<TTabSheet*> sheets;
+  for (const char* caption : {"Dane", "Adres", "Uwagi"}) {
+    auto* t = Make<TTabSheet>(form);
+    t->SetCaption(QString::fromLatin1(caption));
+    t->SetPageControl(pages);
+    sheets.push_back(t);
+  }
+  QStringList log;
+  pages->OnChange = [&](TObject*) { log << pages->ActivePage()->Caption(); };
+  UiTest::ShowAndWait(form);
+  EXPECT_EQ(pages->ActivePage(), sheets[0]);
+  EXPECT_TRUE(sheets[0]->Showing());
+  EXPECT_FALSE(sheets[1]->Showing());
+  EXPECT_EQ(sheets[0]->BoundsRect(), Rect(2, 22, 298, 198));
+
+  const TRect tab = pages->TabRect(2);
+  UiTest::MouseClick(pages, Point(tab.Left + 3, tab.Top + 5));
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  EXPECT_TRUE(sheets[2]->Showing());
+  EXPECT_FALSE(sheets[0]->Showing());
+
+  bool allow = false;
+  pages->OnChanging = [&](TObject*, bool& Allow) { Allow = allow; };
+  pages->SetActivePageIndex(1);
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  allow = true;
+  sheets[0]->SetTabVisible(false);
+  pages->SelectNextPage(true);  // skips the hidden tab
+  EXPECT_EQ(pages->ActivePage(), sheets[1]);
+  EXPECT_TRUE(pages->TabRect(0).IsEmpty());
+  EXPECT_EQ(log, (QStringList{"Uwagi", "Adres"}));
+
+  sheets[1]->Free();
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  form->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Controls, RepaintPaintsAtOnceOutsidePaintingAndIsOnlyAskedForInsideIt) {
+  class TCounting : public TGraphicControl {
+  public:
+    using TGraphicControl::TGraphicControl;
+    int Paints = 0;
+    bool RepaintInside = false;
+    void Paint() override {
+      ++Paints;
+      if (RepaintInside) Repaint();  // must not recurse
+    }
+  };
+  TForm* form = NewForm(100, 100);
+  auto* c = Make<TCounting>(form);
+  c->SetParent(form);
+  c->SetBounds(0, 0, 20, 20);
+  UiTest::ShowAndWait(form);
+  const int before = c->Paints;
+  c->Repaint();
+  EXPECT_EQ(c->Paints, before + 1);
+  c->RepaintInside = true;
+  c->Repaint();
+  EXPECT_EQ(c->Paints, before + 2);
+  c->RepaintInside = false;
+  UiTest::ProcessEvents();  // the repaint asked for inside runs now
+  EXPECT_GE(c->Paints, before + 3);
+  form->Free();
+}
+
+}  // namespace

@@ -72,6 +72,8 @@ TEST(Keys, QtKeyEventsArriveWithTheOriginalCodesAtTheActiveGraphicControl) {
       {Qt::Key_X, Qt::AltModifier, "x", {"down 88 [ssAlt]", "press #120", "up 88"}},
       {Qt::Key_5, Qt::KeypadModifier, "5", {"down 101 []", "press #53", "up 101"}},
       {Qt::Key_Aacute, Qt::NoModifier, "\xc3\xb3", {"press #243"}},
+      // Ctrl+Tab types nothing and moves no focus: the form's owner decides.
+      {Qt::Key_Tab, Qt::ControlModifier, "\t", {"down 9 [ssCtrl]", "up 9"}},
   };
   for (auto& tc : cases) {
     box->Log.clear();
@@ -548,6 +550,52 @@ TEST(Grab, ControlsAreSavedAsPngFiles) {
   EXPECT_EQ(UiTest::PixelAt(back, 30, 20), clYellow);
   EXPECT_THROW(UiTest::GrabToPng(form, dir.File(QStringLiteral("no/dir/x.png"))), Exception);
   form->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Errors, OnExceptionGetsTheSenderAndTheExceptionInsteadOfTheDialog) {
+  TForm* form = NewForm(QStringLiteral("frmOnException"));
+  auto* btn = Make<TButton>(form);
+  btn->SetName(QStringLiteral("btnFail"));
+  btn->SetParent(form);
+  btn->SetBounds(0, 0, 50, 20);
+  btn->OnClick = [](TObject*) { throw EInvalidOperation(QStringLiteral("nie wolno")); };
+  UiTest::ShowAndWait(form);
+  UiTest::MessageCapture capture;
+  QString seen;
+  Application->OnException = [&](TObject* Sender, const Exception& E) {
+    seen = dynamic_cast<TComponent*>(Sender)->Name() + QLatin1Char(' ') + E.ClassName() + QLatin1Char(' ') +
+           E.Message();
+  };
+  UiTest::MouseClick(btn, Point(5, 5));
+  Application->OnException = nullptr;
+  EXPECT_EQ(seen, QStringLiteral("btnFail EInvalidOperation nie wolno"));
+  EXPECT_TRUE(capture.Errors().empty());
+  form->Free();
+}
+
+TEST(Modal, AFormFreedWhileShownModallyEndsItsLoop) {
+  TForm* dlg = NewForm(QStringLiteral("dlgFreed"));
+  const int level = Application->ModalLevel();
+  UiTest::ModalResponder responder([](TCustomForm& F) { F.Free(); });
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  EXPECT_EQ(Application->ModalLevel(), level);
+  UiTest::ProcessEvents();
+}
+
+TEST(Modal, InnerRespondersTakeOverAndHandBack) {
+  TForm* dlg = NewForm(QStringLiteral("dlgStack"));
+  UiTest::ModalResponder outer([](TCustomForm& F) { F.SetModalResult(mrYes); });
+  {
+    UiTest::ModalResponder inner([](TCustomForm& F) { F.SetModalResult(mrNo); });
+    EXPECT_EQ(dlg->ShowModal(), mrNo);
+  }
+  EXPECT_EQ(dlg->ShowModal(), mrYes);
+  EXPECT_EQ(outer.Calls(), 1);
+  dlg->Free();
 }
 
 }  // namespace

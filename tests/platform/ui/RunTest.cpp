@@ -31,8 +31,6 @@ TEST(Run, ShowsTheMainFormRunsPostedAndIdleWorkAndEndsOnTerminate) {
   };
   bool posted = false;
   Application->Post([&] { posted = true; });
-  // Closing the main form is what ends the program normally; here the idle
-  // pass does it through Terminate.
   Application->Run();
   EXPECT_TRUE(posted);
   EXPECT_GE(TMainWindow::Updates, 1);

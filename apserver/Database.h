@@ -1,0 +1,94 @@
+#pragma once
+// One database session of the server (one per client connection), over
+// Firebird (embedded engine) or PostgreSQL. Texts are UTF-8 here; the wire
+// encoding is the caller's business.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace apserver {
+
+enum class TDialect { Firebird, PostgreSQL };
+
+const char* DialectName(TDialect ADialect);
+std::optional<TDialect> ParseDialect(const std::string& AName);
+
+// A failed statement, classified so that the reply can name what the client
+// looks for.
+class EDbError : public std::runtime_error {
+public:
+  enum class TKind { Other, Duplicate, Conversion, ConnectionLost };
+  EDbError(TKind AKind, const std::string& AMessage, std::string ADetail = {})
+      : std::runtime_error(AMessage), Kind(AKind), Detail(std::move(ADetail)) {}
+  TKind Kind;
+  // Duplicate: the constraint or index name (upper case); Conversion: the
+  // offending value as the database quotes it.
+  std::string Detail;
+};
+
+// A bound parameter: null, text or bytes (for binary BLOB columns).
+struct TParam {
+  std::optional<std::string> Value;
+  bool Binary = false;
+  static TParam Text(std::string AValue) { return {std::move(AValue), false}; }
+  static TParam Bytes(std::string AValue) { return {std::move(AValue), true}; }
+  static TParam Null() { return {std::nullopt, false}; }
+};
+
+using TValue = std::optional<std::string>;  // nullopt is a database null
+using TRow = std::vector<TValue>;
+
+struct TResult {
+  enum class TKind { Rows, Returning, Count };
+  TKind Kind = TKind::Count;
+  std::size_t Columns = 0;
+  std::vector<TRow> Rows;
+  long long Affected = 0;
+};
+
+class TDbSession {
+public:
+  virtual ~TDbSession() = default;
+  // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
+  // Outside a transaction the statement commits on its own.
+  virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},
+                          std::size_t AMaxRows = 0) = 0;
+  // The first column of the first row as raw bytes; nullopt when no row.
+  virtual std::optional<TValue> FetchBlob(const std::string& ASql, const std::vector<TParam>& AParams) = 0;
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+  virtual TDialect Dialect() const = 0;
+  // Runs a script statement (DDL) outside any open transaction.
+  virtual void ExecuteDdl(const std::string& ASql) = 0;
+};
+
+struct TDbConfig {
+  TDialect Dialect = TDialect::Firebird;
+  std::string FirebirdFile;   // database file
+  std::string PgConnInfo;     // libpq connection string without the database name
+  std::string PgDatabase;     // database name
+};
+
+// Opens a session; throws EDbError when the database is unreachable.
+std::unique_ptr<TDbSession> OpenSession(const TDbConfig& AConfig);
+
+// Creates an empty database (Firebird file or PostgreSQL database); false
+// when it exists already.
+bool CreateDatabase(const TDbConfig& AConfig);
+void DropDatabase(const TDbConfig& AConfig);
+
+// Turns the "?" parameter marks of ASql into the dialect's own ($1, $2 ...).
+std::string Placeholders(TDialect ADialect, const std::string& ASql);
+
+std::unique_ptr<TDbSession> OpenFirebird(const TDbConfig& AConfig);
+std::unique_ptr<TDbSession> OpenPostgreSQL(const TDbConfig& AConfig);
+bool CreateFirebird(const TDbConfig& AConfig);
+bool CreatePostgreSQL(const TDbConfig& AConfig);
+void DropPostgreSQL(const TDbConfig& AConfig);
+
+}  // namespace apserver

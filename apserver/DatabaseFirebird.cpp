@@ -1,0 +1,515 @@
+// Firebird 3 through the classic C API; the embedded engine opens the
+// database file in this process.
+#include <ibase.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "apserver/Database.h"
+
+namespace apserver {
+
+namespace {
+
+constexpr short kSqlBoolean = 32764;  // SQL_BOOLEAN of Firebird 3
+constexpr short kSqlNull = 32766;
+
+struct TSqlda {
+  XSQLDA* Ptr = nullptr;
+  explicit TSqlda(short AVars) { Alloc(AVars); }
+  ~TSqlda() { Free(); }
+  TSqlda(const TSqlda&) = delete;
+  TSqlda& operator=(const TSqlda&) = delete;
+  void Alloc(short AVars) {
+    Free();
+    if (AVars < 1) AVars = 1;
+    Ptr = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(AVars)));
+    Ptr->version = SQLDA_VERSION1;
+    Ptr->sqln = AVars;
+  }
+  void Free() {
+    if (!Ptr) return;
+    for (short i = 0; i < Ptr->sqln; ++i) {
+      free(Ptr->sqlvar[i].sqldata);
+      free(Ptr->sqlvar[i].sqlind);
+    }
+    free(Ptr);
+    Ptr = nullptr;
+  }
+};
+
+std::string StatusText(const ISC_STATUS* AStatus) {
+  std::string text;
+  const ISC_STATUS* p = AStatus;
+  char buf[1024];
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+    if (!text.empty()) text += "; ";
+    text += buf;
+  }
+  return text;
+}
+
+// The first string argument that follows error code ACode in the vector.
+std::optional<std::string> StringArgOf(const ISC_STATUS* AStatus, ISC_STATUS ACode) {
+  bool inCode = false;
+  for (const ISC_STATUS* p = AStatus; *p != isc_arg_end;) {
+    const ISC_STATUS kind = p[0];
+    if (kind == isc_arg_gds) {
+      inCode = p[1] == ACode;
+      p += 2;
+    } else if (kind == isc_arg_string || kind == isc_arg_interpreted || kind == isc_arg_sql_state) {
+      if (inCode && kind == isc_arg_string) return std::string(reinterpret_cast<const char*>(p[1]));
+      p += 2;
+    } else if (kind == isc_arg_cstring) {
+      if (inCode) return std::string(reinterpret_cast<const char*>(p[2]), static_cast<std::size_t>(p[1]));
+      p += 3;
+    } else {
+      p += 2;
+    }
+  }
+  return std::nullopt;
+}
+
+bool HasCode(const ISC_STATUS* AStatus, ISC_STATUS ACode) {
+  for (const ISC_STATUS* p = AStatus; *p != isc_arg_end;) {
+    if (p[0] == isc_arg_gds && p[1] == ACode) return true;
+    p += p[0] == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
+}
+
+[[noreturn]] void Throw(const ISC_STATUS* AStatus) {
+  const std::string text = StatusText(AStatus);
+  if (HasCode(AStatus, isc_unique_key_violation)) {
+    throw EDbError(EDbError::TKind::Duplicate, text, StringArgOf(AStatus, isc_unique_key_violation).value_or(""));
+  }
+  if (HasCode(AStatus, isc_no_dup))
+    throw EDbError(EDbError::TKind::Duplicate, text, StringArgOf(AStatus, isc_no_dup).value_or(""));
+  if (HasCode(AStatus, isc_convert_error))
+    throw EDbError(EDbError::TKind::Conversion, text, "\"" + StringArgOf(AStatus, isc_convert_error).value_or("") + "\"");
+  if (HasCode(AStatus, isc_network_error) || HasCode(AStatus, isc_att_shutdown) ||
+      HasCode(AStatus, isc_shutdown) || HasCode(AStatus, isc_bad_db_handle))
+    throw EDbError(EDbError::TKind::ConnectionLost, text);
+  throw EDbError(EDbError::TKind::Other, text);
+}
+
+std::string Pad2(int v) {
+  return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+}
+
+std::string DateText(const std::tm& t) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  return b;
+}
+
+std::string TimeText(const std::tm& t) {
+  return Pad2(t.tm_hour) + ":" + Pad2(t.tm_min) + ":" + Pad2(t.tm_sec);
+}
+
+// Fraction of ISC_TIME (1/10000 s) with trailing zeros cut, at least one digit.
+std::string FractionText(ISC_TIME ATime) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04u", static_cast<unsigned>(ATime % 10000));
+  std::string f = b;
+  while (f.size() > 1 && f.back() == '0') f.pop_back();
+  return f;
+}
+
+std::string ScaledText(long long AValue, short AScale) {
+  if (AScale >= 0) {
+    std::string s = std::to_string(AValue);
+    for (short i = 0; i < AScale; ++i) s += '0';
+    return s;
+  }
+  const bool neg = AValue < 0;
+  unsigned long long v = neg ? 0ULL - static_cast<unsigned long long>(AValue) : static_cast<unsigned long long>(AValue);
+  std::string digits = std::to_string(v);
+  const std::size_t scale = static_cast<std::size_t>(-AScale);
+  if (digits.size() <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+  digits.insert(digits.size() - scale, ".");
+  return neg ? "-" + digits : digits;
+}
+
+template <typename T>
+T Load(const XSQLVAR& AVar) {
+  T x;
+  std::memcpy(&x, AVar.sqldata, sizeof x);
+  return x;
+}
+
+template <typename T>
+std::string FloatText(T AValue) {
+  char b[64];
+  auto r = std::to_chars(b, b + sizeof b, AValue);
+  return std::string(b, r.ptr);
+}
+
+class TFirebirdSession final : public TDbSession {
+public:
+  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile) { Attach(); }
+
+  ~TFirebirdSession() override {
+    ISC_STATUS_ARRAY st;
+    if (FTr) isc_rollback_transaction(st, &FTr);
+    if (FDb) isc_detach_database(st, &FDb);
+  }
+
+  TDialect Dialect() const override { return TDialect::Firebird; }
+  bool InTransaction() const override { return FExplicit; }
+
+  void Begin() override {
+    if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
+    StartTransaction();
+    FExplicit = true;
+  }
+  void Commit() override {
+    if (!FTr) return;
+    ISC_STATUS_ARRAY st;
+    FExplicit = false;
+    if (isc_commit_transaction(st, &FTr)) {
+      ISC_STATUS_ARRAY st2;
+      if (FTr) isc_rollback_transaction(st2, &FTr);
+      FTr = 0;
+      Throw(st);
+    }
+  }
+  void Rollback() override {
+    FExplicit = false;
+    if (!FTr) return;
+    ISC_STATUS_ARRAY st;
+    if (isc_rollback_transaction(st, &FTr)) {
+      FTr = 0;
+      Throw(st);
+    }
+  }
+
+  std::optional<TValue> FetchBlob(const std::string& ASql, const std::vector<TParam>& AParams) override {
+    TResult r = Execute(ASql, AParams, 1);
+    if (r.Rows.empty() || r.Columns == 0) return std::nullopt;
+    return r.Rows[0][0];
+  }
+
+  void ExecuteDdl(const std::string& ASql) override {
+    if (FExplicit) Rollback();
+    StartTransaction();
+    ISC_STATUS_ARRAY st;
+    if (isc_dsql_execute_immediate(st, &FDb, &FTr, 0, ASql.c_str(), 3, nullptr)) {
+      ISC_STATUS_ARRAY st2;
+      isc_rollback_transaction(st2, &FTr);
+      FTr = 0;
+      Throw(st);
+    }
+    Commit();
+  }
+
+  TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
+    const bool own = !FExplicit;
+    if (own) StartTransaction();
+    try {
+      TResult r = Run(ASql, AParams, AMaxRows);
+      if (own) Commit();
+      return r;
+    } catch (...) {
+      if (own) {
+        ISC_STATUS_ARRAY st;
+        if (FTr) isc_rollback_transaction(st, &FTr);
+        FTr = 0;
+      }
+      throw;
+    }
+  }
+
+private:
+  void Attach() {
+    std::string dpb;
+    dpb.push_back(isc_dpb_version1);
+    auto add = [&](char ATag, const std::string& AValue) {
+      dpb.push_back(ATag);
+      dpb.push_back(static_cast<char>(AValue.size()));
+      dpb += AValue;
+    };
+    add(isc_dpb_user_name, "SYSDBA");
+    add(isc_dpb_lc_ctype, "UTF8");
+    ISC_STATUS_ARRAY st;
+    if (isc_attach_database(st, 0, FFile.c_str(), &FDb, static_cast<short>(dpb.size()), dpb.data())) {
+      FDb = 0;
+      const std::string text = StatusText(st);
+      throw EDbError(EDbError::TKind::ConnectionLost, text);
+    }
+  }
+
+  void StartTransaction() {
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write,      isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_wait,     isc_tpb_lock_timeout, 1,                    10};
+    ISC_STATUS_ARRAY st;
+    if (isc_start_transaction(st, &FTr, 1, &FDb, static_cast<unsigned short>(sizeof tpb), tpb)) {
+      FTr = 0;
+      Throw(st);
+    }
+  }
+
+  struct TStatement {
+    isc_stmt_handle H = 0;
+    ~TStatement() {
+      ISC_STATUS_ARRAY st;
+      if (H) isc_dsql_free_statement(st, &H, DSQL_drop);
+    }
+  };
+
+  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    ISC_STATUS_ARRAY st;
+    TStatement stmt;
+    if (isc_dsql_allocate_statement(st, &FDb, &stmt.H)) Throw(st);
+    TSqlda out(20);
+    if (isc_dsql_prepare(st, &FTr, &stmt.H, 0, ASql.c_str(), 3, out.Ptr)) Throw(st);
+    if (out.Ptr->sqld > out.Ptr->sqln) {
+      const short n = out.Ptr->sqld;
+      out.Alloc(n);
+      if (isc_dsql_describe(st, &stmt.H, 1, out.Ptr)) Throw(st);
+    }
+    const int type = StatementType(stmt.H);
+    TSqlda in(static_cast<short>(AParams.size()));
+    if (isc_dsql_describe_bind(st, &stmt.H, 1, in.Ptr)) Throw(st);
+    if (in.Ptr->sqld > in.Ptr->sqln) {
+      const short n = in.Ptr->sqld;
+      in.Alloc(n);
+      if (isc_dsql_describe_bind(st, &stmt.H, 1, in.Ptr)) Throw(st);
+    }
+    if (static_cast<std::size_t>(in.Ptr->sqld) != AParams.size())
+      throw EDbError(EDbError::TKind::Other, "statement expects " + std::to_string(in.Ptr->sqld) + " parameters, got " +
+                                                 std::to_string(AParams.size()));
+    Bind(in.Ptr, AParams);
+    PrepareOutput(out.Ptr);
+    XSQLDA* inDa = in.Ptr->sqld ? in.Ptr : nullptr;
+
+    TResult r;
+    r.Columns = static_cast<std::size_t>(out.Ptr->sqld);
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+      r.Kind = TResult::TKind::Rows;
+      if (isc_dsql_execute(st, &FTr, &stmt.H, 1, inDa)) Throw(st);
+      while (AMaxRows == 0 || r.Rows.size() < AMaxRows) {
+        const ISC_STATUS rc = isc_dsql_fetch(st, &stmt.H, 1, out.Ptr);
+        if (rc == 100) break;
+        if (rc) Throw(st);
+        r.Rows.push_back(ReadRow(out.Ptr));
+      }
+      return r;
+    }
+    if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
+      r.Kind = TResult::TKind::Returning;
+      if (isc_dsql_execute2(st, &FTr, &stmt.H, 1, inDa, out.Ptr)) Throw(st);
+      r.Rows.push_back(ReadRow(out.Ptr));
+      r.Affected = 1;
+      return r;
+    }
+    r.Kind = TResult::TKind::Count;
+    if (isc_dsql_execute(st, &FTr, &stmt.H, 1, inDa)) Throw(st);
+    r.Affected = RecordCount(stmt.H, type);
+    return r;
+  }
+
+  int StatementType(isc_stmt_handle& AStmt) {
+    ISC_STATUS_ARRAY st;
+    char item = isc_info_sql_stmt_type;
+    char buf[16];
+    if (isc_dsql_sql_info(st, &AStmt, 1, &item, sizeof buf, buf)) Throw(st);
+    if (buf[0] != isc_info_sql_stmt_type) return 0;
+    const short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
+    return static_cast<int>(isc_vax_integer(buf + 3, len));
+  }
+
+  long long RecordCount(isc_stmt_handle& AStmt, int AType) {
+    ISC_STATUS_ARRAY st;
+    char item = isc_info_sql_records;
+    char buf[64];
+    if (isc_dsql_sql_info(st, &AStmt, 1, &item, sizeof buf, buf)) Throw(st);
+    if (buf[0] != isc_info_sql_records) return 0;
+    long long upd = 0, del = 0, ins = 0;
+    const char* p = buf + 3;
+    while (*p != isc_info_end && p < buf + sizeof buf - 3) {
+      const char tag = *p++;
+      const short len = static_cast<short>(isc_vax_integer(p, 2));
+      p += 2;
+      const long long v = isc_vax_integer(p, len);
+      p += len;
+      if (tag == isc_info_req_update_count) upd = v;
+      if (tag == isc_info_req_delete_count) del = v;
+      if (tag == isc_info_req_insert_count) ins = v;
+    }
+    if (AType == isc_info_sql_stmt_update) return upd;
+    if (AType == isc_info_sql_stmt_delete) return del;
+    if (AType == isc_info_sql_stmt_insert) return ins;
+    return upd + del + ins;
+  }
+
+  void Bind(XSQLDA* AIn, const std::vector<TParam>& AParams) {
+    for (short i = 0; i < AIn->sqld; ++i) {
+      XSQLVAR& v = AIn->sqlvar[i];
+      const TParam& p = AParams[static_cast<std::size_t>(i)];
+      v.sqlind = static_cast<short*>(calloc(1, sizeof(short)));
+      const short base = v.sqltype & ~1;
+      if (!p.Value) {
+        v.sqltype = static_cast<short>(base | 1);
+        *v.sqlind = -1;
+        v.sqldata = static_cast<char*>(calloc(1, v.sqllen > 0 ? v.sqllen : 1));
+        continue;
+      }
+      if (base == SQL_BLOB) {
+        v.sqltype = SQL_BLOB | 1;
+        v.sqldata = static_cast<char*>(calloc(1, sizeof(ISC_QUAD)));
+        WriteBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata), *p.Value);
+        continue;
+      }
+      if (base != SQL_TEXT && base != SQL_VARYING) v.sqlsubtype = 0;
+      v.sqltype = SQL_TEXT | 1;
+      v.sqlscale = 0;
+      v.sqllen = static_cast<short>(p.Value->size());
+      v.sqldata = static_cast<char*>(malloc(p.Value->size() + 1));
+      std::memcpy(v.sqldata, p.Value->data(), p.Value->size());
+    }
+  }
+
+  void WriteBlob(ISC_QUAD* AId, const std::string& AData) {
+    ISC_STATUS_ARRAY st;
+    isc_blob_handle blob = 0;
+    if (isc_create_blob2(st, &FDb, &FTr, &blob, AId, 0, nullptr)) Throw(st);
+    for (std::size_t pos = 0; pos < AData.size(); pos += 32768) {
+      const auto n = static_cast<unsigned short>(std::min<std::size_t>(32768, AData.size() - pos));
+      if (isc_put_segment(st, &blob, n, AData.data() + pos)) {
+        ISC_STATUS_ARRAY st2;
+        isc_cancel_blob(st2, &blob);
+        Throw(st);
+      }
+    }
+    if (isc_close_blob(st, &blob)) Throw(st);
+  }
+
+  std::string ReadBlob(ISC_QUAD* AId) {
+    ISC_STATUS_ARRAY st;
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(st, &FDb, &FTr, &blob, AId, 0, nullptr)) Throw(st);
+    std::string data;
+    char buf[32768];
+    while (true) {
+      unsigned short got = 0;
+      const ISC_STATUS rc = isc_get_segment(st, &blob, &got, sizeof buf, buf);
+      if (rc && rc != isc_segment) break;
+      data.append(buf, got);
+    }
+    ISC_STATUS_ARRAY st2;
+    isc_close_blob(st2, &blob);
+    return data;
+  }
+
+  static void PrepareOutput(XSQLDA* AOut) {
+    for (short i = 0; i < AOut->sqld; ++i) {
+      XSQLVAR& v = AOut->sqlvar[i];
+      const short base = v.sqltype & ~1;
+      std::size_t size = static_cast<std::size_t>(v.sqllen);
+      if (base == SQL_VARYING) size += 2;
+      v.sqldata = static_cast<char*>(calloc(1, size + 1));
+      v.sqlind = static_cast<short*>(calloc(1, sizeof(short)));
+      v.sqltype = static_cast<short>(base | 1);
+    }
+  }
+
+  TRow ReadRow(XSQLDA* AOut) {
+    TRow row;
+    row.reserve(static_cast<std::size_t>(AOut->sqld));
+    for (short i = 0; i < AOut->sqld; ++i) row.push_back(ReadValue(AOut->sqlvar[i]));
+    return row;
+  }
+
+  TValue ReadValue(XSQLVAR& v) {
+    if (*v.sqlind < 0) return std::nullopt;
+    const short base = v.sqltype & ~1;
+    switch (base) {
+      case SQL_TEXT: {
+        std::string s(v.sqldata, static_cast<std::size_t>(v.sqllen));
+        if (v.sqlsubtype != 1)  // not OCTETS: drop the blank padding
+          while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+      }
+      case SQL_VARYING: {
+        short len;
+        std::memcpy(&len, v.sqldata, sizeof len);
+        return std::string(v.sqldata + 2, static_cast<std::size_t>(len));
+      }
+      case SQL_SHORT:
+        return ScaledText(Load<short>(v), v.sqlscale);
+      case SQL_LONG:
+        return ScaledText(Load<ISC_LONG>(v), v.sqlscale);
+      case SQL_INT64:
+        return ScaledText(Load<ISC_INT64>(v), v.sqlscale);
+      case SQL_FLOAT:
+        return FloatText(Load<float>(v));
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT:
+        return FloatText(Load<double>(v));
+      case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, v.sqldata, sizeof ts);
+        std::tm t{};
+        isc_decode_timestamp(&ts, &t);
+        return DateText(t) + " " + TimeText(t) + "." + FractionText(ts.timestamp_time);
+      }
+      case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, v.sqldata, sizeof d);
+        std::tm t{};
+        isc_decode_sql_date(&d, &t);
+        return DateText(t);
+      }
+      case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        std::tm t{};
+        isc_decode_sql_time(&x, &t);
+        return TimeText(t);
+      }
+      case SQL_BLOB:
+        return ReadBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata));
+      case kSqlBoolean:
+        return std::string(*reinterpret_cast<unsigned char*>(v.sqldata) ? "T" : "N");
+      case kSqlNull:
+        return std::nullopt;
+      default:
+        throw EDbError(EDbError::TKind::Other, "unsupported column type " + std::to_string(base));
+    }
+  }
+
+  std::string FFile;
+  isc_db_handle FDb = 0;
+  isc_tr_handle FTr = 0;
+  bool FExplicit = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TDbSession> OpenFirebird(const TDbConfig& AConfig) {
+  return std::make_unique<TFirebirdSession>(AConfig);
+}
+
+bool CreateFirebird(const TDbConfig& AConfig) {
+  if (access(AConfig.FirebirdFile.c_str(), F_OK) == 0) return false;
+  std::string path = AConfig.FirebirdFile;
+  std::string quoted;
+  for (char c : path) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  const std::string sql =
+      "CREATE DATABASE '" + quoted + "' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+  ISC_STATUS_ARRAY st;
+  isc_db_handle db = 0;
+  isc_tr_handle tr = 0;
+  if (isc_dsql_execute_immediate(st, &db, &tr, 0, sql.c_str(), 3, nullptr)) Throw(st);
+  isc_detach_database(st, &db);
+  return true;
+}
+
+}  // namespace apserver

@@ -1,0 +1,241 @@
+// PostgreSQL through libpq.
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "apserver/Database.h"
+
+namespace apserver {
+
+namespace {
+
+struct TResultCloser {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using TPgResult = std::unique_ptr<PGresult, TResultCloser>;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Field(const PGresult* ARes, int ACode) {
+  const char* v = PQresultErrorField(ARes, ACode);
+  return v ? v : "";
+}
+
+// The last double-quoted piece of a message ("... integer: \"abc\"").
+std::string QuotedValue(const std::string& AMessage) {
+  const auto end = AMessage.rfind('"');
+  if (end == std::string::npos || end == 0) return {};
+  const auto start = AMessage.rfind('"', end - 1);
+  if (start == std::string::npos) return {};
+  return AMessage.substr(start, end - start + 1);
+}
+
+std::string StartsWord(const std::string& ASql) {
+  std::size_t i = 0;
+  while (i < ASql.size() && (std::isspace(static_cast<unsigned char>(ASql[i])) || ASql[i] == '(')) ++i;
+  std::size_t j = i;
+  while (j < ASql.size() && std::isalpha(static_cast<unsigned char>(ASql[j]))) ++j;
+  return Upper(ASql.substr(i, j - i));
+}
+
+std::string Quote(const std::string& AName) {
+  std::string q = "\"";
+  for (char c : AName) {
+    q += c;
+    if (c == '"') q += '"';
+  }
+  return q + "\"";
+}
+
+class TPostgreSQLSession final : public TDbSession {
+public:
+  explicit TPostgreSQLSession(const TDbConfig& AConfig) {
+    FConnInfo = AConfig.PgConnInfo + " dbname=" + AConfig.PgDatabase +
+                " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres -c lock_timeout=10s'";
+    Connect();
+  }
+  ~TPostgreSQLSession() override {
+    if (FConn) PQfinish(FConn);
+  }
+
+  TDialect Dialect() const override { return TDialect::PostgreSQL; }
+  bool InTransaction() const override { return FExplicit; }
+
+  void Begin() override {
+    if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
+    Simple("BEGIN");
+    FExplicit = true;
+  }
+  void Commit() override {
+    if (!FExplicit) return;
+    FExplicit = false;
+    Simple("COMMIT");
+  }
+  void Rollback() override {
+    if (!FExplicit) return;
+    FExplicit = false;
+    Simple("ROLLBACK");
+  }
+  void ExecuteDdl(const std::string& ASql) override { Simple(ASql); }
+
+  std::optional<TValue> FetchBlob(const std::string& ASql, const std::vector<TParam>& AParams) override {
+    FBinaryResults = true;
+    try {
+      TResult r = Execute(ASql, AParams, 1);
+      FBinaryResults = false;
+      if (r.Rows.empty() || r.Columns == 0) return std::nullopt;
+      return r.Rows[0][0];
+    } catch (...) {
+      FBinaryResults = false;
+      throw;
+    }
+  }
+
+  TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
+    // Inside a transaction a failed statement must not spoil the transaction
+    // (the client decides what to do with it), so it runs under a savepoint.
+    if (FExplicit) Simple("SAVEPOINT tarvo_stmt");
+    try {
+      TResult r = Run(ASql, AParams, AMaxRows);
+      if (FExplicit) Simple("RELEASE SAVEPOINT tarvo_stmt");
+      return r;
+    } catch (const EDbError& e) {
+      if (FExplicit && e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
+      throw;
+    }
+  }
+
+private:
+  void Connect() {
+    FConn = PQconnectdb(FConnInfo.c_str());
+    if (PQstatus(FConn) != CONNECTION_OK) {
+      const std::string msg = PQerrorMessage(FConn);
+      PQfinish(FConn);
+      FConn = nullptr;
+      throw EDbError(EDbError::TKind::ConnectionLost, msg);
+    }
+  }
+
+  [[noreturn]] void Throw(const PGresult* ARes) {
+    std::string msg = ARes ? Field(ARes, PG_DIAG_MESSAGE_PRIMARY) : "";
+    if (msg.empty()) msg = PQerrorMessage(FConn);
+    if (PQstatus(FConn) != CONNECTION_OK) {
+      FExplicit = false;
+      PQfinish(FConn);
+      FConn = nullptr;
+      throw EDbError(EDbError::TKind::ConnectionLost, msg);
+    }
+    const std::string state = ARes ? Field(ARes, PG_DIAG_SQLSTATE) : "";
+    if (state == "23505") throw EDbError(EDbError::TKind::Duplicate, msg, Upper(Field(ARes, PG_DIAG_CONSTRAINT_NAME)));
+    if (state == "22P02" || state == "22007" || state == "22008")
+      throw EDbError(EDbError::TKind::Conversion, msg, QuotedValue(msg));
+    const std::string detail = ARes ? Field(ARes, PG_DIAG_MESSAGE_DETAIL) : "";
+    throw EDbError(EDbError::TKind::Other, detail.empty() ? msg : msg + "; " + detail);
+  }
+
+  void Simple(const std::string& ASql) {
+    if (!FConn) Connect();
+    TPgResult res(PQexec(FConn, ASql.c_str()));
+    const auto st = PQresultStatus(res.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Throw(res.get());
+  }
+
+  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    if (!FConn) Connect();
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (const TParam& p : AParams) {
+      values.push_back(p.Value ? p.Value->data() : nullptr);
+      lengths.push_back(p.Value ? static_cast<int>(p.Value->size()) : 0);
+      formats.push_back(p.Binary ? 1 : 0);
+    }
+    // Binary parameters come with binary results: the one column read is raw bytes.
+    const bool binary = std::any_of(AParams.begin(), AParams.end(), [](const TParam& p) { return p.Binary; });
+    TPgResult res(PQexecParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), binary || FBinaryResults ? 1 : 0));
+    const auto st = PQresultStatus(res.get());
+    TResult r;
+    if (st == PGRES_COMMAND_OK) {
+      r.Kind = TResult::TKind::Count;
+      const char* n = PQcmdTuples(res.get());
+      r.Affected = n && *n ? std::stoll(n) : 0;
+      return r;
+    }
+    if (st != PGRES_TUPLES_OK) Throw(res.get());
+    const std::string word = StartsWord(ASql);
+    const bool query = word == "SELECT" || word == "WITH" || word == "VALUES" || word == "SHOW" || word == "TABLE";
+    r.Kind = query ? TResult::TKind::Rows : TResult::TKind::Returning;
+    r.Columns = static_cast<std::size_t>(PQnfields(res.get()));
+    int rows = PQntuples(res.get());
+    if (AMaxRows && static_cast<std::size_t>(rows) > AMaxRows) rows = static_cast<int>(AMaxRows);
+    r.Rows.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+      TRow row;
+      for (int c = 0; c < static_cast<int>(r.Columns); ++c) {
+        if (PQgetisnull(res.get(), i, c))
+          row.emplace_back(std::nullopt);
+        else
+          row.emplace_back(std::string(PQgetvalue(res.get(), i, c), static_cast<std::size_t>(PQgetlength(res.get(), i, c))));
+      }
+      r.Rows.push_back(std::move(row));
+    }
+    r.Affected = rows;
+    return r;
+  }
+
+  std::string FConnInfo;
+  PGconn* FConn = nullptr;
+  bool FExplicit = false;
+  bool FBinaryResults = false;
+
+};
+
+PGconn* Maintenance(const TDbConfig& AConfig) {
+  const std::string info = AConfig.PgConnInfo + " dbname=postgres client_encoding=UTF8";
+  PGconn* c = PQconnectdb(info.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    const std::string msg = PQerrorMessage(c);
+    PQfinish(c);
+    throw EDbError(EDbError::TKind::ConnectionLost, msg);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::unique_ptr<TDbSession> OpenPostgreSQL(const TDbConfig& AConfig) {
+  return std::make_unique<TPostgreSQLSession>(AConfig);
+}
+
+bool CreatePostgreSQL(const TDbConfig& AConfig) {
+  PGconn* c = Maintenance(AConfig);
+  const char* params[] = {AConfig.PgDatabase.c_str()};
+  TPgResult exists(PQexecParams(c, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, params, nullptr, nullptr, 0));
+  if (PQresultStatus(exists.get()) == PGRES_TUPLES_OK && PQntuples(exists.get()) > 0) {
+    PQfinish(c);
+    return false;
+  }
+  const std::string sql = "CREATE DATABASE " + Quote(AConfig.PgDatabase) + " ENCODING 'UTF8' TEMPLATE template0";
+  TPgResult res(PQexec(c, sql.c_str()));
+  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) {
+    const std::string msg = PQresultErrorMessage(res.get());
+    PQfinish(c);
+    throw EDbError(EDbError::TKind::Other, msg);
+  }
+  PQfinish(c);
+  return true;
+}
+
+void DropPostgreSQL(const TDbConfig& AConfig) {
+  PGconn* c = Maintenance(AConfig);
+  const std::string sql = "DROP DATABASE IF EXISTS " + Quote(AConfig.PgDatabase) + " WITH (FORCE)";
+  TPgResult res(PQexec(c, sql.c_str()));
+  PQfinish(c);
+}
+
+}  // namespace apserver

@@ -1,0 +1,219 @@
+#include "apserver/Schema.h"
+
+#include <cctype>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include "apserver/Security.h"
+
+namespace apserver {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+}  // namespace
+
+std::vector<std::string> SchemaStatements(const std::string& AText, TDialect ADialect) {
+  const bool fb = ADialect == TDialect::Firebird;
+  std::vector<std::string> out;
+  std::istringstream in(AText);
+  std::string line, current;
+  std::vector<std::string> raw;
+  while (std::getline(in, line)) {
+    const std::string t = Trim(line);
+    if (t.empty() || t.rfind("--", 0) == 0) continue;
+    current += line + "\n";
+    if (t.back() == ';') {
+      raw.push_back(Trim(current.substr(0, current.rfind(';'))));
+      current.clear();
+    }
+  }
+  if (!Trim(current).empty()) throw std::runtime_error("schema: statement without a closing ';'");
+  static const std::regex table(R"(^CREATE\s+TABLE\s+(\w+))", std::regex::icase);
+  static const std::regex serial(R"((\w+)\s+\{\{SERIAL\}\})");
+  for (std::string s : raw) {
+    if (s.rfind("@firebird", 0) == 0) {
+      if (!fb) continue;
+      s = Trim(s.substr(9));
+    } else if (s.rfind("@postgresql", 0) == 0) {
+      if (fb) continue;
+      s = Trim(s.substr(11));
+    }
+    std::smatch tm, sm;
+    std::string tableName, keyColumn;
+    if (std::regex_search(s, tm, table)) tableName = tm[1];
+    if (std::regex_search(s, sm, serial)) keyColumn = sm[1];
+    ReplaceAll(s, "{{SERIAL}}", fb ? "INTEGER NOT NULL PRIMARY KEY" : "SERIAL PRIMARY KEY");
+    ReplaceAll(s, "{{BOOL}}", fb ? "LOGICAL" : "BOOLEAN");
+    ReplaceAll(s, "{{TRUE}}", fb ? "'T'" : "TRUE");
+    ReplaceAll(s, "{{FALSE}}", fb ? "'N'" : "FALSE");
+    ReplaceAll(s, "{{TEXT}}", fb ? "BLOB SUB_TYPE 1" : "TEXT");
+    ReplaceAll(s, "{{BLOB}}", fb ? "BLOB SUB_TYPE 0" : "BYTEA");
+    if (s.find("{{") != std::string::npos) throw std::runtime_error("schema: unknown placeholder in: " + s);
+    out.push_back(s);
+    if (fb && !tableName.empty() && !keyColumn.empty()) {
+      const std::string gen = "GEN_" + tableName + "_" + keyColumn;
+      out.push_back("CREATE GENERATOR " + gen);
+      out.push_back("CREATE TRIGGER " + tableName + "_BI FOR " + tableName +
+                    " ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW." + keyColumn + " IS NULL) THEN NEW." +
+                    keyColumn + " = GEN_ID(" + gen + ", 1); END");
+    }
+  }
+  return out;
+}
+
+void LoadSchema(TDbSession& ASession, const std::string& APath) {
+  std::ifstream f(APath);
+  if (!f) throw std::runtime_error("cannot read the schema file " + APath);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  for (const std::string& s : SchemaStatements(ss.str(), ASession.Dialect())) ASession.ExecuteDdl(s);
+}
+
+namespace {
+
+struct TInserter {
+  TDbSession& S;
+  bool Fb;
+  std::string B(bool v) const { return Fb ? (v ? "T" : "N") : (v ? "t" : "f"); }
+  void Row(const std::string& ATable, const std::string& AColumns, const std::vector<TParam>& AValues) {
+    std::string marks;
+    for (std::size_t i = 0; i < AValues.size(); ++i) marks += (i ? ", " : "") + Mark(i);
+    S.Execute("INSERT INTO " + ATable + " (" + AColumns + ") VALUES (" + marks + ")", AValues);
+  }
+  std::string Mark(std::size_t i) const { return Fb ? "?" : "$" + std::to_string(i + 1); }
+};
+
+TParam T(const std::string& s) { return TParam::Text(s); }
+TParam I(long long v) { return TParam::Text(std::to_string(v)); }
+
+const char* const kSurnames[] = {"Kowalski", "Nowak",     "Wiśniewski", "Wójcik",   "Kowalczyk", "Kamiński",
+                                 "Lewandowski", "Zieliński", "Szymański",  "Woźniak",  "Dąbrowski", "Kozłowski",
+                                 "Jankowski", "Mazur",     "Krawczyk",   "Piotrowski", "Grabowski", "Pawłowski"};
+const char* const kMen[] = {"Jan", "Piotr", "Paweł", "Michał", "Krzysztof", "Tomasz", "Łukasz", "Grzegorz"};
+const char* const kWomen[] = {"Anna", "Maria", "Katarzyna", "Małgorzata", "Agnieszka", "Zofia", "Ewa", "Żaneta"};
+
+std::string FemaleSurname(std::string s) {
+  const std::string ski = "ski", cki = "cki";
+  if (s.size() > 3 && (s.compare(s.size() - 3, 3, ski) == 0 || s.compare(s.size() - 3, 3, cki) == 0)) {
+    s.back() = 'a';
+  }
+  return s;
+}
+
+}  // namespace
+
+TDemoAccount MakeDemoData(TDbSession& ASession, int AScale) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  TInserter ins{ASession, fb};
+  ASession.Begin();
+  try {
+    // Rights templates: data-rights (kind 0) and function-rights (kind 1).
+    ins.Row("DIC_ACCTEMPL", "IDX, NME, SHT, KIND", {I(1), T("Pełny dostęp do danych"), T("PELNY"), I(0)});
+    ins.Row("DIC_ACCTEMPL", "IDX, NME, SHT, KIND", {I(2), T("Wszystkie funkcje"), T("ADMIN"), I(1)});
+    ins.Row("DIC_ACCTEMPL", "IDX, NME, SHT, KIND", {I(3), T("Dziekanat"), T("DZIEKANAT"), I(1)});
+
+    TDemoAccount demo{"ADMIN", RandomPassword(12)};
+    ins.Row("G_USERS", "LOGIN, PASSKEY, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD, EMAIL, MAXCONN",
+            {T(demo.Login), T(MakePasswordKey(demo.Password)), T("Administrator"), T("Systemu"), I(1), I(1), I(2),
+             T("admin@uczelnia.example"), I(0)});
+    // An archived account and a disabled one, for the refusals of the login.
+    ins.Row("G_USERS", "LOGIN, PASSKEY, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD, ARC",
+            {T("ARCHIWUM"), T(MakePasswordKey(RandomPassword(12))), T("Konto"), T("Archiwalne"), I(0), I(1), I(3),
+             T(ins.B(true))});
+    ins.Row("G_USERS", "LOGIN, PASSKEY, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD, ACCOUNT_ACTIVE",
+            {T("NIEAKTYWNY"), T(MakePasswordKey(RandomPassword(12))), T("Konto"), T("Wyłączone"), I(0), I(1), I(3),
+             T(ins.B(false))});
+
+    const char* tables[] = {"E_STUDENTS", "G_USERS", "G_CONFIG", "G_SETTINGS", "DIC_SEM", "G_TEMPLATES"};
+    int cd = 1;
+    for (const char* t : tables) {
+      ins.Row("G_DB_TABLES", "CD, TABNAME, DESCR, TREE_EWD", {I(cd), T(t), T(std::string("Tabela ") + t), I(cd == 1 ? 5 : 0)});
+      ins.Row("G_DB_ACCESS", "VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES", {I(1), I(cd), I(0), T("-1")});
+      ++cd;
+    }
+    ins.Row("G_IFACE_ACC_DESCR", "FUNC_ID, FORM, COMPONENT, TAG, DESCR", {I(1), T("TfrmMain"), T(""), I(0), T("Okno główne")});
+    ins.Row("G_IFACE_ACC_RIGHTS", "ACCTEMPL_CD, FUNC_ID, LIMIT_TYPE", {I(3), I(1), I(0)});
+
+    ins.Row("DIC_SSL", "CD, IDX, NME, SHT", {I(0), I(0), T("Brak"), T("BRAK")});
+    ins.Row("DIC_SSL", "CD, IDX, NME, SHT", {I(1), I(1), T("TLS"), T("TLS")});
+    ins.Row("G_CONFIG", "STUDENT_IDENT_STR, CURSEM, CURENRSEM, LASTSEM, GEN_PK_TYPE, RECR_TYPE, CIPHER, TIMEOUT",
+            {T("Uczelnia Demonstracyjna"), I(20251), I(20261), I(20242), T("0"), T("1"), I(1), I(6000)});
+    ins.Row("G_SETTINGS", "USER_CD, SETT_NAME, SETT_VALUE", {I(0), T("MSG_CHECK_INTERVAL"), T("120")});
+    ins.Row("G_SETTINGS", "USER_CD, SETT_NAME, SETT_VALUE", {I(0), T("MEAN_ROUND_POLICY"), T("0")});
+
+    const char* marks[][3] = {{"2", "ndst", "2.0"}, {"3", "dst", "3.0"}, {"3.5", "dst+", "3.5"},
+                              {"4", "db", "4.0"},   {"4.5", "db+", "4.5"}, {"5", "bdb", "5.0"}};
+    int idx = 1;
+    for (auto& m : marks)
+      ins.Row("DIC_MARK", "IDX, NME, SHT, VAL, IS_PASS", {I(idx++), T(m[1]), T(m[0]), T(m[2]), T(ins.B(idx > 2))});
+    ins.Row("DIC_MARK", "IDX, NME, SHT, VAL, IS_PASS", {I(idx++), T("zaliczenie"), T("zal"), T("-1"), T(ins.B(true))});
+
+    const char* statuses[][2] = {{"Kandydat", "N"}, {"Student", "T"}, {"Skreślony", "N"}, {"Absolwent", "N"}};
+    idx = 1;
+    for (auto& s : statuses)
+      ins.Row("DIC_STDSTATUS", "IDX, NME, SHT, RECR", {I(idx++), T(s[0]), T(s[0]), T(ins.B(s[1][0] == 'T'))});
+
+    ins.Row("C_CHRG_TYPE_MAIN", "IDX, NME, SHT, INTEREST", {I(1), T("Czesne"), T("CZ"), T(ins.B(false))});
+    ins.Row("C_CHRG_TYPE_MAIN", "IDX, NME, SHT, INTEREST", {I(2), T("Odsetki"), T("ODS"), T(ins.B(true))});
+
+    ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_REGEXP, ZIP_MAX_LEN", {I(1), T("Polska"), T("PL"), T("^\\d{2}-\\d{3}$"), I(6)});
+    ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_MAX_LEN", {I(2), T("Niemcy"), T("DE"), I(5)});
+
+    for (int year = 2023; year <= 2026; ++year)
+      for (int half = 1; half <= 2; ++half) {
+        const int code = year * 10 + half;
+        const std::string y = std::to_string(year) + "/" + std::to_string(year + 1);
+        const std::string beg = half == 1 ? std::to_string(year) + "-10-01 00:00:00" : std::to_string(year + 1) + "-02-20 00:00:00";
+        const std::string end = half == 1 ? std::to_string(year + 1) + "-02-19 00:00:00" : std::to_string(year + 1) + "-09-30 00:00:00";
+        ins.Row("DIC_SEM", "CD, IDX, NME, SHT, SEMBEG, SEMEND",
+                {I(code), I(code), T(y + (half == 1 ? " zimowy" : " letni")), T(std::to_string(code)), T(beg), T(end)});
+      }
+
+    ins.Row("G_DICTIONARIES", "NAME, DESCR, VIRTUAL", {T("DIC_COUNTRY"), T("Kraje"), T(ins.B(false))});
+    ins.Row("DIC_DICTIONARY", "CD, IDX, NME, SHT", {I(1), I(1), T("Akty prawne"), T("ACT")});
+    ins.Row("DIC_VALUE", "DIC, IDX, CD, SHT, NME", {I(1), I(1), I(1), T("ZARZ"), T("Zarządzenie")});
+    ins.Row("DIC_VALUE", "DIC, IDX, CD, SHT, NME", {I(1), I(2), I(2), T("UCHW"), T("Uchwała")});
+    ins.Row("SMS_CONFIG", "NAME, PRO_NAME, POINTS, PRO_COUNT, ECO_COUNT", {T("Bramka SMS"), T("UCZELNIA"), T("100.5"), I(250), I(500)});
+
+    // Students: 300 per scale step, spread over 3 faculties and 4 majors each.
+    std::mt19937 rng(20251);
+    const int students = 300 * AScale;
+    for (int i = 0; i < students; ++i) {
+      const bool woman = rng() % 2;
+      const std::string surname = kSurnames[rng() % std::size(kSurnames)];
+      const std::string forename = woman ? kWomen[rng() % std::size(kWomen)] : kMen[rng() % std::size(kMen)];
+      const int fac = 1 + i % 3, mjr = 1 + (i / 3) % 4;
+      const int year = 1995 + static_cast<int>(rng() % 10);
+      char birth[16];
+      std::snprintf(birth, sizeof birth, "%04d-%02d-%02d", year, 1 + static_cast<int>(rng() % 12),
+                    1 + static_cast<int>(rng() % 28));
+      ins.Row("E_STUDENTS",
+              "UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, "
+              "STATUS, BIRTH_DATE, ITS, STUDY_FREE",
+              {I(1), T(std::to_string(100000 + i)), I(1), T(woman ? FemaleSurname(surname) : surname), T(forename),
+               T(woman ? "K" : "M"), I(fac), I(mjr), I(0), I(0), I(0), I(1), I(1 + i % 2), I(0), I(1 + i % 6), I(20251),
+               I(2), T(birth), T(ins.B(i % 7 == 0)), T(ins.B(i % 5 != 0))});
+    }
+    ASession.Commit();
+    return demo;
+  } catch (...) {
+    ASession.Rollback();
+    throw;
+  }
+}
+
+}  // namespace apserver

@@ -1,0 +1,216 @@
+#pragma once
+// The stand-in application server: TLS on a loopback port, one thread and one
+// database session per connection, and an optional control channel through
+// which tests inject faults, script replies and read the request log.
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apserver/Database.h"
+#include "apserver/Wire.h"
+
+namespace apserver {
+
+struct TServerOptions {
+  TDbConfig Db;
+  std::string CertFile, KeyFile;
+  int Port = 0;          // 0: any free port
+  int ControlPort = -1;  // -1: no control channel; 0: any free port
+  std::string ConfigFile;    // server configuration text ("00" with the false character)
+  std::string VersionsFile;  // versions list ("00" with the true character)
+  std::string StorageRoot;   // files of "44", "49" and "57"
+  std::string ScriptFile;    // scripted replies loaded at start
+  std::string RequestLogFile;
+};
+
+// One scripted reply: a command code, a pattern over the request body ("*"
+// and "?" wildcards), the reply body, a delay and whether it is used once.
+struct TScript {
+  std::string Code, Pattern, Reply;
+  int DelayMs = 0;
+  bool Once = false;
+};
+
+// Parses "CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]".
+std::optional<TScript> ParseScript(const std::string& ALine);
+bool GlobMatch(std::string_view APattern, std::string_view AText);
+
+struct TLogEntry {
+  unsigned long long Session = 0, Seq = 0;
+  std::string Code, StatementId, RowLimit, Body;  // body in UTF-8, passwords masked
+};
+
+// What the control channel asks of the next replies (any connection).
+struct TFaults {
+  int FbBreak = 0;
+  bool Alter = false, Restart = false, Reset = false, Zero = false;
+  int DelayMs = 0, DelayCount = 0;
+  std::string TimeToRestart;
+};
+
+// The state every connection shares.
+class TServerState {
+public:
+  explicit TServerState(TServerOptions AOptions);
+  const TServerOptions& Options() const { return FOptions; }
+  TDialect Dialect() const { return FOptions.Db.Dialect; }
+
+  std::string TimeStamp();
+  void SetTimeStamp(const std::string& AValue);
+  std::string ConfigText() const;    // UTF-8, lines
+  std::string VersionsText() const;  // UTF-8, lines
+
+  // Faults: takes what applies to the reply being made now.
+  struct TTaken {
+    bool FbBreak = false, Alter = false, Restart = false, Reset = false, Zero = false;
+    int DelayMs = 0;
+  };
+  TTaken TakeFaults();
+  std::string TimeToRestart();
+  void ChangeFaults(const std::function<void(TFaults&)>& AChange);
+
+  std::optional<TScript> FindScript(const std::string& ACode, const std::string& ABody);
+  void AddScript(TScript AScript);
+  void ClearScripts();
+
+  void Log(TLogEntry AEntry);
+  std::vector<TLogEntry> LogEntries();
+  void ClearLog();
+
+  // Server-kept cache ("39").
+  std::optional<std::string> CacheGet(const std::string& AKey);
+  void CacheSet(const std::string& AKey, const std::string& AValue, long long ASeconds);
+  int CacheDelete(const std::string& APattern);
+  std::vector<std::string> CacheKeys(const std::string& APattern);
+
+  // Logged-in sessions per user code (MAXCONN).
+  int SessionsOf(long long ACode);
+  void AddSession(long long ACode);
+  void RemoveSession(long long ACode);
+
+  // Uploads in progress per stored path ("49"): false when another session has it.
+  bool ClaimUpload(const std::string& APath, unsigned long long ASession);
+  void ReleaseUpload(const std::string& APath, unsigned long long ASession);
+
+private:
+  TServerOptions FOptions;
+  std::mutex FLock;
+  std::string FTimeStamp;
+  TFaults FFaults;
+  std::vector<TScript> FScripts;
+  std::vector<TLogEntry> FLog;
+  unsigned long long FLogSeq = 0;
+  struct TCacheItem {
+    std::string Value;
+    std::chrono::steady_clock::time_point Expires;
+    bool Expiring = false;
+  };
+  std::map<std::string, TCacheItem> FCache;
+  std::map<long long, int> FSessions;
+  std::map<std::string, unsigned long long> FUploads;
+};
+
+// One client connection's session: login state, database session,
+// transfers in progress. Handle() turns one request into the wire reply.
+class TSession {
+public:
+  TSession(TServerState& AState, unsigned long long AId, std::string APeerAddress);
+  ~TSession();
+
+  struct TOutcome {
+    std::string Wire;        // bytes to send; empty with Close
+    bool Close = false;      // close the connection without a reply
+    bool Reset = false;      // ... abruptly
+    int DelayMs = 0;
+  };
+  TOutcome Handle(const TRequest& ARequest);
+
+  // "02" on this session, body and reply in UTF-8 (also used by the control channel).
+  std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql);
+
+private:
+  struct TBody {
+    std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
+    bool Raw = false;   // a file reply: bytes as they are
+  };
+  TBody Dispatch(const TRequest& ARequest);
+  TDbSession& Db();
+  void DropDb();
+
+  TBody Login(const std::string& ABody);
+  TBody Transaction(const std::string& ACode);
+  TBody BlobUpload(const std::string& ABody);
+  TBody BlobDownload(const std::string& ABody);
+  TBody Cache(const std::string& ABody);
+  TBody LoadFile(const std::string& ABody);
+  TBody SaveFile(const std::string& ABody);
+  TBody DeleteFiles(const std::string& ABody);
+  TBody SendMail(const std::string& ABody);
+  TBody SendSms(const std::string& ABody);
+  TBody SmsLimit(const std::string& ABody);
+  TBody RefreshGenerator(const std::string& ABody);
+  template <typename F>
+  void Atomic(F AWork);
+  void CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId);
+
+  TServerState& FState;
+  unsigned long long FId;
+  std::string FRawBody;  // the request body as it came (bytes of uploads)
+  std::string FPeerAddress;
+  std::unique_ptr<TDbSession> FDb;
+  bool FLoggedIn = false;
+  unsigned long long FUserId = 0;  // the id handed out at login
+  long long FUserCode = 0;
+
+  struct TBlobUpload {
+    bool Active = false;
+    std::size_t Size = 0;
+    std::string Table, SizeColumn, BlobColumn, KeyColumn, OutputType, Encoding, Data;
+  } FBlob;
+  struct TFileUpload {
+    bool Active = false, Complete = false;
+    std::size_t Size = 0;
+    std::string Path, Data;
+  } FFile;
+};
+
+class TServer {
+public:
+  explicit TServer(TServerOptions AOptions);
+  ~TServer();
+  // Binds the ports; afterwards Port() and ControlPort() are known.
+  void Start();
+  int Port() const { return FPort; }
+  int ControlPort() const { return FControlPort; }
+  // Serves until Stop() (callable from a signal handler through the pipe).
+  void Run();
+  void Stop();
+
+private:
+  void Serve(int AFd, std::string APeer);
+  void Control(int AFd);
+  std::string ControlCommand(const std::string& ALine, bool& AOk);
+
+  TServerState FState;
+  void* FSsl = nullptr;  // SSL_CTX
+  int FListen = -1, FControl = -1, FPort = 0, FControlPort = -1;
+  int FWake[2] = {-1, -1};
+  std::atomic<unsigned long long> FNextSession{1};
+  std::mutex FLock;
+  std::map<unsigned long long, std::pair<std::thread, int>> FThreads;  // connection threads and their sockets
+  std::vector<unsigned long long> FFinished;
+  std::unique_ptr<TSession> FControlSession;
+  std::mutex FControlLock;
+};
+
+}  // namespace apserver

@@ -1,0 +1,591 @@
+// The commands of one client session.
+#include <cctype>
+#include <ctime>
+#include <set>
+
+#include "apserver/Security.h"
+#include "apserver/Server.h"
+#include "apserver/Storage.h"
+
+namespace apserver {
+
+namespace {
+
+const std::set<std::string> kNeverSent = {"10", "13", "32", "36", "37", "38", "40", "48", "50", "56", "61"};
+
+std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
+std::string Refuse(const std::string& AText) { return Err("B009:" + AText); }
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
+  return b;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool Truthy(const TValue& v) { return v && (*v == "T" || *v == "t"); }
+
+// Database messages go into the error field: no separators, one line.
+std::string Clean(std::string s) {
+  for (const char* sep : {"{#}", "{|}", "{@}", "{$}", "{~}"})
+    for (std::size_t p = s.find(sep); p != std::string::npos; p = s.find(sep)) s.replace(p, 3, "(?)");
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+std::optional<long long> Integer(const std::string& s) {
+  if (s.empty() || s.size() > 18) return std::nullopt;
+  std::size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return std::nullopt;
+  for (; i < s.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+  return std::stoll(s);
+}
+
+std::string Encode(const std::string& AUtf8, const std::string& AEncoding) {
+  if (AEncoding == "Cp1250") return Utf8ToCp1250(AUtf8);
+  if (AEncoding == "ISO-8859-1") return Utf8ToLatin1(AUtf8);
+  return AUtf8;
+}
+
+std::string Decode(const std::string& ABytes, const std::string& AEncoding) {
+  if (AEncoding == "Cp1250") return Cp1250ToUtf8(ABytes);
+  if (AEncoding == "ISO-8859-1") return Latin1ToUtf8(ABytes);
+  return ABytes;
+}
+
+// The non-empty items of a "{$}"-joined list.
+std::vector<std::string> SplitList(const std::string& AText) {
+  std::vector<std::string> items;
+  std::size_t s = 0;
+  while (s < AText.size()) {
+    std::size_t e = AText.find("{$}", s);
+    if (e == std::string::npos) e = AText.size();
+    if (e > s) items.push_back(AText.substr(s, e - s));
+    s = e + 3;
+  }
+  return items;
+}
+
+// The signed 32-bit number of an IPv4 address in dotted form.
+std::string AddressNumber(const std::string& AAddress) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (std::sscanf(AAddress.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4) return "0";
+  const std::uint32_t v = (a << 24) | (b << 16) | (c << 8) | d;
+  return std::to_string(static_cast<std::int32_t>(v));
+}
+
+}  // namespace
+
+TSession::TSession(TServerState& AState, unsigned long long AId, std::string APeerAddress)
+    : FState(AState), FId(AId), FPeerAddress(std::move(APeerAddress)) {}
+
+TSession::~TSession() {
+  if (FLoggedIn) FState.RemoveSession(FUserCode);
+  if (FFile.Active) FState.ReleaseUpload(FFile.Path, FId);
+  if (FDb && FDb->InTransaction()) {
+    try {
+      FDb->Rollback();
+    } catch (...) {
+    }
+  }
+}
+
+TDbSession& TSession::Db() {
+  if (!FDb) FDb = OpenSession(FState.Options().Db);
+  return *FDb;
+}
+
+void TSession::DropDb() { FDb.reset(); }
+
+template <typename F>
+void TSession::Atomic(F AWork) {
+  TDbSession& db = Db();
+  if (db.InTransaction()) {
+    AWork(db);
+    return;
+  }
+  db.Begin();
+  try {
+    AWork(db);
+    db.Commit();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+}
+
+TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
+  TOutcome out;
+  const std::string body = Cp1250ToUtf8(ARequest.Body);
+  {
+    TLogEntry e{FId, 0, ARequest.Code, ARequest.StatementId,
+                ARequest.Code == "02" ? std::to_string(ARequest.RowLimit) : "", body};
+    if (ARequest.Code == "01" || ARequest.Code == "37") {
+      auto f = SplitFields(e.Body);
+      if (f.size() > 1) f[1] = "***";
+      e.Body.clear();
+      for (std::size_t i = 0; i < f.size(); ++i) e.Body += (i ? "{#}" : "") + f[i];
+    }
+    FState.Log(std::move(e));
+  }
+  const auto faults = FState.TakeFaults();
+  out.DelayMs = faults.DelayMs;
+  if (faults.Reset) {
+    out.Close = out.Reset = true;
+    return out;
+  }
+  if (faults.Zero) {
+    out.Wire = "0{#}";
+    return out;
+  }
+  TReplyHead head;
+  head.TimeStamp = FState.TimeStamp();
+  head.WithServerTime = ARequest.Code != "00";
+  head.ServerTime = Now();
+  head.TimeToRestart = FState.TimeToRestart();
+
+  TBody reply;
+  if (faults.FbBreak)
+    reply.Text = "FBBREAK{#}";
+  else if (faults.Alter)
+    reply.Text = "ALTER{#}";
+  else if (faults.Restart)
+    reply.Text = "RESTART{#}";
+  else if (ARequest.TimeStamp != 0 && std::to_string(ARequest.TimeStamp) != head.TimeStamp)
+    reply.Text = "RESTART{#}";  // the configuration changed since the client read it
+  else if (auto script = FState.FindScript(ARequest.Code, body)) {
+    reply.Text = script->Reply;
+    out.DelayMs += script->DelayMs;
+  } else {
+    TRequest decoded = ARequest;
+    decoded.Body = body;
+    FRawBody = ARequest.Body;
+    try {
+      reply = Dispatch(decoded);
+    } catch (const EDbError& e) {
+      if (e.Kind == EDbError::TKind::ConnectionLost) {
+        DropDb();
+        reply.Text = "FBBREAK{#}";
+      } else {
+        reply.Text = Err("B021:" + Clean(e.what()));
+      }
+      reply.Raw = false;
+    } catch (const std::exception& e) {
+      reply.Text = Err(std::string("B009:") + Clean(e.what()));
+      reply.Raw = false;
+    }
+  }
+  std::string bytes = reply.Raw ? reply.Text : Utf8ToCp1250(reply.Text);
+  bool compress = ARequest.Compress && bytes.size() >= kCompressThreshold;
+  // A file that itself begins like a zlib stream would be inflated by the
+  // client; sending it compressed gives the client the file back unchanged.
+  if (reply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
+  out.Wire = BuildReply(head, bytes, compress);
+  return out;
+}
+
+TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
+  const std::string& code = ARequest.Code;
+  const std::string& body = ARequest.Body;
+  const bool open = code == "00" || code == "01" || code == "42";
+  if (!FLoggedIn && !open) return {Refuse("Przed zalogowaniem serwer przyjmuje tylko polecenia 00, 01 i 42")};
+  if (FLoggedIn && !open && ARequest.UserId != FUserId)
+    return {Refuse("Identyfikator użytkownika w zapytaniu nie odpowiada zalogowanej sesji")};
+
+  if (code == "00") {
+    const std::string text = body == "T" || body == "t" ? FState.VersionsText() : FState.ConfigText();
+    TBodyBuilder b;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] != '#') b.Field(line);
+      start = end + 1;
+    }
+    return {b.Take()};
+  }
+  if (code == "01") return Login(body);
+  if (code == "42") return {TBodyBuilder().Field(Now()).Take()};
+  if (code == "02") return {RunStatement(ARequest.StatementId, ARequest.RowLimit, body)};
+  if (code == "03" || code == "04" || code == "05") return Transaction(code);
+  if (code == "33") return BlobUpload(body);
+  if (code == "34") return BlobDownload(body);
+  if (code == "39") return Cache(body);
+  if (code == "44") return LoadFile(body);
+  if (code == "49") return SaveFile(body);
+  if (code == "57") return DeleteFiles(body);
+  if (code == "59") return SendMail(body);
+  if (code == "60") return SendSms(body);
+  if (code == "62") return SmsLimit(body);
+  if (code == "63") return RefreshGenerator(body);
+  const int n = std::stoi(code);
+  if (kNeverSent.count(code) || n > 67) return {Refuse("unknown command " + code)};
+  return {Refuse("procedure " + code + " not implemented")};
+}
+
+std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql) {
+  // A SELECT ends with "{#}" and the number of columns the client reads.
+  std::string sql = ASql;
+  std::size_t keep = 0;
+  const auto mark = sql.rfind("{#}");
+  if (mark != std::string::npos) {
+    std::string count = sql.substr(mark + 3);
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.front()))) count.erase(0, 1);
+    if (!count.empty() && count.size() <= 4 && Integer(count) && count[0] != '-') {
+      keep = static_cast<std::size_t>(std::stoul(count));
+      sql.erase(mark);
+    }
+  }
+  const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
+  try {
+    TResult r = Db().Execute(sql, {}, limit ? limit + 1 : 0);
+    TBodyBuilder b;
+    if (r.Kind == TResult::TKind::Count) {
+      b.Field(std::to_string(r.Affected));
+      return b.Take();
+    }
+    if (r.Kind == TResult::TKind::Returning) {
+      if (!r.Rows.empty())
+        for (const TValue& v : r.Rows[0]) v ? b.Field(*v) : b.Null();
+      return b.Take();
+    }
+    const std::size_t columns = keep > 0 && keep < r.Columns ? keep : r.Columns;
+    const bool more = limit && r.Rows.size() > limit;
+    const std::size_t rows = more ? limit : r.Rows.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+      for (std::size_t c = 0; c < columns; ++c) r.Rows[i][c] ? b.Field(*r.Rows[i][c]) : b.Null();
+      b.EndRow();
+    }
+    if (!more) b.Field("NONEXT");
+    return b.Take();
+  } catch (const EDbError& e) {
+    if (e.Kind == EDbError::TKind::ConnectionLost) throw;
+    std::string text;
+    if (e.Kind == EDbError::TKind::Duplicate)
+      text = "attempt to store duplicate value (visible to active transactions) in unique index \"" + e.Detail +
+             "\"; " + Clean(e.what());
+    else if (e.Kind == EDbError::TKind::Conversion)
+      text = "conversion error from string " + Clean(e.Detail);
+    else
+      text = Clean(e.what());
+    return "ERROR{#}B021:" + text + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) + "{#}{|}";
+  }
+}
+
+TSession::TBody TSession::Login(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  if (FLoggedIn) {
+    FState.RemoveSession(FUserCode);
+    FLoggedIn = false;
+    FUserId = 0;
+  }
+  if (f.size() < 2) return {Refuse("Niepełne dane logowania")};
+  const std::string login = Upper(f[0]);
+  // The password is checked in the bytes it came in (Windows-1250).
+  const std::string password = SplitFields(FRawBody).at(1);
+  TResult r = Db().Execute(
+      Placeholders(FState.Dialect(),
+                   "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN FROM G_USERS WHERE LOGIN = ?"),
+      {TParam::Text(login)}, 2);
+  const std::string wrong = "Nieprawidłowy login lub hasło";
+  if (r.Rows.size() != 1 || !r.Rows[0][1] || !CheckPasswordKey(*r.Rows[0][1], password)) return {Refuse(wrong)};
+  const TRow& u = r.Rows[0];
+  if (Truthy(u[3]) || !Truthy(u[4])) return {Refuse("Konto użytkownika jest nieaktywne")};
+  if (!Truthy(u[5])) return {Refuse("Konto nie ma dostępu do aplikacji")};
+  const long long code = std::stoll(*u[0]);
+  const long long maxconn = u[6] ? Integer(*u[6]).value_or(0) : 0;
+  if (maxconn > 0 && FState.SessionsOf(code) >= maxconn)
+    return {Refuse("Przekroczona liczba jednoczesnych połączeń użytkownika")};
+  FLoggedIn = true;
+  FUserCode = code;
+  FUserId = RandomId();
+  FState.AddSession(code);
+  TBodyBuilder b;
+  b.Field(u[2].value_or("")).Field(*u[0]).Field(AddressNumber(FPeerAddress)).Field(std::to_string(FUserId));
+  return {b.Take()};
+}
+
+TSession::TBody TSession::Transaction(const std::string& ACode) {
+  TDbSession& db = Db();
+  if (ACode == "03") {
+    if (db.InTransaction()) return {Refuse("Poprzednia transakcja nie została zakończona")};
+    db.Begin();
+  } else if (ACode == "04") {
+    db.Commit();
+  } else {
+    db.Rollback();
+  }
+  return {"OK{#}"};
+}
+
+TSession::TBody TSession::BlobUpload(const std::string& ABody) {
+  const auto head = SplitFields(ABody, 2);
+  const std::string& phase = head[0];
+  if (phase == "0") {
+    const auto f = SplitFields(ABody);
+    if (f.size() < 8) return {Refuse("Niepełny początek transmisji BLOB")};
+    for (std::size_t i : {2u, 4u, 5u})
+      if (!IsIdentifier(f[i])) return {Refuse("Niedozwolona nazwa tabeli lub kolumny: " + f[i])};
+    if (!f[3].empty() && !IsIdentifier(f[3])) return {Refuse("Niedozwolona nazwa kolumny: " + f[3])};
+    const auto size = Integer(f[1]);
+    if (!size || *size < 0) return {Refuse("Niepoprawny rozmiar danych")};
+    FBlob = {true, static_cast<std::size_t>(*size), f[2], f[3], f[4], f[5], f[6], f[7], {}};
+    return {"OK{#}0{#}"};
+  }
+  if (phase == "1") {
+    // The data travel as bytes, one per character: take them as they came.
+    const auto raw = SplitFields(FRawBody, 2);
+    std::string data = raw.size() > 1 ? raw[1] : std::string();
+    if (!FBlob.Active || FBlob.Data.size() + data.size() > FBlob.Size) {
+      FBlob = {};
+      return {"OK{#}3{#}"};
+    }
+    FBlob.Data += data;
+    return {"OK{#}0{#}"};
+  }
+  if (phase == "2") {
+    if (!FBlob.Active) return {Refuse("Nie rozpoczęto transmisji BLOB")};
+    TBlobUpload up = std::move(FBlob);
+    FBlob = {};
+    if (up.Data.size() != up.Size)
+      return {Refuse("Otrzymano " + std::to_string(up.Data.size()) + " z " + std::to_string(up.Size) + " bajtów")};
+    const std::string key = head.size() > 1 ? head[1] : "";
+    const bool binary = up.OutputType == "blob";
+    std::string sql = "UPDATE " + up.Table + " SET " + up.BlobColumn + " = ?";
+    std::vector<TParam> params{binary ? TParam::Bytes(up.Data) : TParam::Text(Decode(up.Data, up.Encoding))};
+    if (!up.SizeColumn.empty()) {
+      sql += ", " + up.SizeColumn + " = ?";
+      params.push_back(TParam::Text(std::to_string(up.Data.size())));
+    }
+    sql += " WHERE " + up.KeyColumn + " = ?";
+    params.push_back(TParam::Text(key));
+    TResult r = Db().Execute(Placeholders(FState.Dialect(), sql), params);
+    if (r.Affected != 1) return {Refuse("Nie znaleziono wiersza o kluczu " + key)};
+    return {"OK{#}"};
+  }
+  return {Refuse("Nieznana faza transmisji BLOB")};
+}
+
+TSession::TBody TSession::BlobDownload(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  auto fail = [](const std::string& AText) { return TBody{"0{#}ERROR{#}B009:" + AText + "{#}", true}; };
+  if (f.size() < 7) return fail("Niepełne polecenie pobrania BLOB");
+  if (!IsIdentifier(f[0]) || !IsIdentifier(f[2]) || !IsIdentifier(f[4]))
+    return fail("Niedozwolona nazwa tabeli lub kolumny");
+  const std::string sql = "SELECT " + f[2] + " FROM " + f[0] + " WHERE " + f[4] + " = ?";
+  std::optional<TValue> v;
+  try {
+    v = Db().FetchBlob(Placeholders(FState.Dialect(), sql), {TParam::Text(f[3])});
+  } catch (const EDbError& e) {
+    if (e.Kind == EDbError::TKind::ConnectionLost) throw;
+    return fail(Clean(e.what()));
+  }
+  if (!v) return fail("Nie znaleziono wiersza o kluczu " + Clean(f[3]));
+  const std::string data = v->value_or("");
+  return {f[5] == "blob" ? data : Encode(data, f[6]), true};
+}
+
+TSession::TBody TSession::Cache(const std::string& ABody) {
+  const auto f = SplitFields(ABody, 4);
+  if (f.size() < 2) return {Refuse("Niepełne polecenie pamięci podręcznej")};
+  const std::string& op = f[0];
+  const std::string& key = f[1];
+  if (op == "GET") return {TBodyBuilder().Field(FState.CacheGet(key).value_or("")).Take()};
+  if (op == "SET") {
+    if (key.find_first_of("*?") != std::string::npos) return {Refuse("Klucz nie może zawierać znaków * i ?")};
+    const long long ttl = f.size() > 3 ? Integer(f[3]).value_or(0) : 0;
+    FState.CacheSet(key, f.size() > 2 ? f[2] : "", ttl);
+    return {"OK{#}1{#}"};
+  }
+  if (op == "DEL") {
+    const int n = FState.CacheDelete(key);
+    if (n < 0) return {Refuse("Wzorzec klucza musi wskazywać jedną przestrzeń nazw")};
+    return {TBodyBuilder().Field(std::to_string(n)).Take()};
+  }
+  if (op == "KEYS") {
+    std::string joined;
+    for (const auto& k : FState.CacheKeys(key)) joined += (joined.empty() ? "" : ",") + k;
+    return {TBodyBuilder().Field(joined).Take()};
+  }
+  return {Refuse("Nieznana operacja pamięci podręcznej: " + op)};
+}
+
+TSession::TBody TSession::LoadFile(const std::string& ABody) {
+  std::string data;
+  const std::string err = ReadStoredFile(FState.Options().StorageRoot, ABody, data);
+  if (!err.empty()) return {"0{#}ERROR{#}B009:" + err + "{#}", true};
+  return {data, true};
+}
+
+TSession::TBody TSession::SaveFile(const std::string& ABody) {
+  const auto f = SplitFields(ABody, 5);
+  if (f.size() < 4) return {Refuse("Niepełne polecenie zapisu pliku")};
+  const std::string& phase = f[0];
+  const std::string& root = FState.Options().StorageRoot;
+  if (phase == "0") {
+    if (FFile.Active) FState.ReleaseUpload(FFile.Path, FId);
+    FFile = {};
+    const auto size = Integer(f[3]);
+    if (!size || *size < 0) return {"OK{#}2{#}"};
+    if (!StoredPathParts(f[2])) return {Refuse("Niedozwolona ścieżka pliku: " + f[2])};
+    if (!FState.ClaimUpload(f[2], FId)) return {"OK{#}1{#}"};
+    FFile = {true, false, static_cast<std::size_t>(*size), f[2], {}};
+    return {"OK{#}0{#}"};
+  }
+  if (phase == "1" || phase == "2") {
+    if (!FFile.Active || FFile.Complete || f[2] != FFile.Path) return {"OK{#}3{#}"};
+    const auto raw = SplitFields(FRawBody, 5);
+    FFile.Data += raw.size() > 4 ? raw[4] : std::string();
+    if (FFile.Data.size() > FFile.Size || (phase == "2" && FFile.Data.size() != FFile.Size)) {
+      FState.ReleaseUpload(FFile.Path, FId);
+      FFile = {};
+      return {"OK{#}2{#}"};
+    }
+    if (phase == "2") FFile.Complete = true;
+    return {"OK{#}0{#}"};
+  }
+  if (phase == "3") {
+    if (!FFile.Active || !FFile.Complete) {
+      if (FFile.Active) FState.ReleaseUpload(FFile.Path, FId);
+      FFile = {};
+      return {"OK{#}3{#}"};
+    }
+    TFileUpload up = std::move(FFile);
+    FFile = {};
+    FState.ReleaseUpload(up.Path, FId);
+    const std::string err = WriteStoredFile(root, up.Path, up.Data);
+    if (!err.empty()) return {Refuse("Nie zapisano pliku: " + err)};
+    return {"OK{#}0{#}"};
+  }
+  return {Refuse("Nieznana faza zapisu pliku")};
+}
+
+TSession::TBody TSession::DeleteFiles(const std::string& ABody) {
+  std::string failed;
+  std::size_t start = 0;
+  while (start <= ABody.size()) {
+    std::size_t end = ABody.find(',', start);
+    if (end == std::string::npos) end = ABody.size();
+    const std::string path = ABody.substr(start, end - start);
+    if (!path.empty()) {
+      const std::string err = DeleteStoredFile(FState.Options().StorageRoot, path);
+      if (!err.empty()) failed += (failed.empty() ? "" : ", ") + path + " (" + err + ")";
+    }
+    start = end + 1;
+  }
+  if (!failed.empty()) return {Refuse("Nie usunięto plików: " + failed)};
+  return {"OK{#}"};
+}
+
+// A later part of a mail or SMS continues a message of the same user.
+void TSession::CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId) {
+  TResult r = ADb.Execute(Placeholders(FState.Dialect(), "SELECT USER_CODE FROM " + AQueue + " WHERE ID = ?"),
+                          {TParam::Text(std::to_string(AId))});
+  if (r.Rows.empty() || r.Rows[0][0].value_or("") != std::to_string(FUserCode))
+    throw std::runtime_error("Nie ma wiadomości " + std::to_string(AId));
+}
+
+TSession::TBody TSession::SendMail(const std::string& ABody) {
+  const auto f = SplitFields(ABody, 7);
+  if (f.size() < 7) return {Refuse("Niepełne polecenie wysłania poczty")};
+  const auto id = Integer(f[0]);
+  if (!id || *id < 0) return {Refuse("Niepoprawny identyfikator wiadomości")};
+  const TDialect d = FState.Dialect();
+  long long mailId = *id;
+  Atomic([&](TDbSession& db) {
+    if (mailId == 0) {
+      TResult r = db.Execute(Placeholders(d, "INSERT INTO AP_MAIL_QUEUE (SENDER, SUBJECT, BODY_TEXT, BODY_HTML, USER_CODE, "
+                                             "CREATE_TIME) VALUES (?, ?, ?, ?, ?, CURRENT_TIMESTAMP) RETURNING ID"),
+                             {TParam::Text(f[1]), TParam::Text(f[2]), TParam::Text(f[3]), TParam::Text(f[4]),
+                              TParam::Text(std::to_string(FUserCode))});
+      mailId = std::stoll(r.Rows.at(0).at(0).value());
+    } else {
+      CheckOwnMessage(db, "AP_MAIL_QUEUE", mailId);
+    }
+    const std::string mid = std::to_string(mailId);
+    for (const std::string& att : SplitList(f[5])) {
+      // "display name,stored path,size": the name may hold commas, the rest not.
+      const auto c2 = att.rfind(',');
+      const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : att.rfind(',', c2 - 1);
+      if (c1 == std::string::npos) throw std::runtime_error("Niepoprawny opis załącznika: " + att);
+      db.Execute(Placeholders(d, "INSERT INTO AP_MAIL_ATT (MAIL_ID, DISPLAY_NAME, STORED_PATH, FILE_SIZE) VALUES (?, ?, ?, ?)"),
+                 {TParam::Text(mid), TParam::Text(att.substr(0, c1)), TParam::Text(att.substr(c1 + 1, c2 - c1 - 1)),
+                  TParam::Text(std::to_string(Integer(att.substr(c2 + 1)).value_or(0)))});
+    }
+    for (const std::string& rcpt : SplitList(f[6]))
+      db.Execute(Placeholders(d, "INSERT INTO AP_MAIL_RCPT (MAIL_ID, RECIPIENT) VALUES (?, ?)"),
+                 {TParam::Text(mid), TParam::Text(rcpt)});
+  });
+  return {TBodyBuilder().Field(std::to_string(mailId)).Take()};
+}
+
+TSession::TBody TSession::SendSms(const std::string& ABody) {
+  const auto f = SplitFields(ABody, 5);
+  if (f.size() < 5) return {Refuse("Niepełne polecenie wysłania SMS")};
+  const auto id = Integer(f[0]);
+  const auto config = Integer(f[1]);
+  if (!id || *id < 0 || !config) return {Refuse("Niepoprawny identyfikator wiadomości lub konfiguracji SMS")};
+  const TDialect d = FState.Dialect();
+  long long smsId = *id;
+  Atomic([&](TDbSession& db) {
+    if (smsId == 0) {
+      TResult r = db.Execute(Placeholders(d, "INSERT INTO AP_SMS_QUEUE (SMS_CONFIG_ID, MESSAGE, SENDER, USER_CODE, CREATE_TIME) "
+                                             "VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP) RETURNING ID"),
+                             {TParam::Text(std::to_string(*config)), TParam::Text(f[2]), TParam::Text(f[3]),
+                              TParam::Text(std::to_string(FUserCode))});
+      smsId = std::stoll(r.Rows.at(0).at(0).value());
+    } else {
+      CheckOwnMessage(db, "AP_SMS_QUEUE", smsId);
+    }
+    for (const std::string& rcpt : SplitList(f[4]))
+      db.Execute(Placeholders(d, "INSERT INTO AP_SMS_RCPT (SMS_ID, RECIPIENT) VALUES (?, ?)"),
+                 {TParam::Text(std::to_string(smsId)), TParam::Text(rcpt)});
+  });
+  return {TBodyBuilder().Field(std::to_string(smsId)).Take()};
+}
+
+TSession::TBody TSession::SmsLimit(const std::string& ABody) {
+  const auto id = Integer(SplitFields(ABody)[0]);
+  if (!id) return {Refuse("Niepoprawny identyfikator konfiguracji SMS")};
+  TResult r = Db().Execute(Placeholders(FState.Dialect(), "SELECT POINTS, PRO_COUNT, ECO_COUNT FROM SMS_CONFIG WHERE ID = ?"),
+                           {TParam::Text(std::to_string(*id))});
+  if (r.Rows.empty()) return {Refuse("Nie ma konfiguracji SMS " + std::to_string(*id))};
+  TBodyBuilder b;
+  for (const TValue& v : r.Rows[0]) b.Field(v.value_or("0"));
+  return {b.Take()};
+}
+
+TSession::TBody TSession::RefreshGenerator(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  if (f.size() < 3) return {Refuse("Niepełne polecenie odświeżenia generatora")};
+  std::string generator = f[2];
+  // The client may hand the name as its catalogue query cut it, with an apostrophe.
+  while (!generator.empty() && generator.back() == '\'') generator.pop_back();
+  while (!generator.empty() && generator.front() == '\'') generator.erase(0, 1);
+  if (!IsIdentifier(f[0]) || !IsIdentifier(f[1]) || !IsIdentifier(generator))
+    return {Refuse("Niedozwolona nazwa tabeli, kolumny lub generatora")};
+  TDbSession& db = Db();
+  TResult r = db.Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
+  const long long max = r.Rows.empty() || !r.Rows[0][0] ? 0 : Integer(*r.Rows[0][0]).value_or(0);
+  if (FState.Dialect() == TDialect::Firebird)
+    db.Execute("SET GENERATOR " + generator + " TO " + std::to_string(max));
+  else if (max > 0)
+    db.Execute("SELECT setval($1, $2)", {TParam::Text(generator), TParam::Text(std::to_string(max))});
+  else
+    db.Execute("SELECT setval($1, 1, false)", {TParam::Text(generator)});
+  return {"OK{#}"};
+}
+
+}  // namespace apserver

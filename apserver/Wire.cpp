@@ -1,0 +1,244 @@
+#include "apserver/Wire.h"
+
+#include <iconv.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace apserver {
+
+namespace {
+
+std::uint64_t ReadBE(std::string_view AData, std::size_t APos, std::size_t ASize) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < ASize; ++i) v = (v << 8) | static_cast<unsigned char>(AData[APos + i]);
+  return v;
+}
+
+void WriteBE(std::string& AOut, std::uint64_t AValue, std::size_t ASize) {
+  for (std::size_t i = ASize; i-- > 0;) AOut.push_back(static_cast<char>((AValue >> (8 * i)) & 0xFF));
+}
+
+bool AllDigits(std::string_view AText) {
+  if (AText.empty()) return false;
+  for (char c : AText)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Cuts the text before the next "{#}"; false when there is none.
+bool CutField(std::string_view& AText, std::string_view& AField) {
+  const auto pos = AText.find(kFieldSep);
+  if (pos == std::string_view::npos) return false;
+  AField = AText.substr(0, pos);
+  AText.remove_prefix(pos + kFieldSep.size());
+  return true;
+}
+
+// iconv with one substitute for what cannot be converted.
+std::string Convert(const char* ATo, const char* AFrom, std::string_view AText, std::string_view ASubstitute,
+                    bool AFromUtf8) {
+  struct TCloser {
+    void operator()(void* h) const { iconv_close(static_cast<iconv_t>(h)); }
+  };
+  iconv_t h = iconv_open(ATo, AFrom);
+  if (h == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  std::unique_ptr<void, TCloser> guard(h);
+  std::string out;
+  out.reserve(AText.size() + AText.size() / 2 + 8);
+  char* in = const_cast<char*>(AText.data());
+  std::size_t inLeft = AText.size();
+  char buf[4096];
+  while (inLeft > 0) {
+    char* o = buf;
+    std::size_t oLeft = sizeof buf;
+    const std::size_t r = iconv(h, &in, &inLeft, &o, &oLeft);
+    out.append(buf, o - buf);
+    if (r != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: skip one input character and put the substitute.
+    std::size_t skip = 1;
+    if (AFromUtf8) {
+      const auto c = static_cast<unsigned char>(*in);
+      skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (skip > inLeft) skip = inLeft;
+      for (std::size_t i = 1; i < skip; ++i)
+        if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
+          skip = i;
+          break;
+        }
+    }
+    in += skip;
+    inLeft -= skip;
+    out += ASubstitute;
+    iconv(h, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t FrameLength(std::string_view AHead) {
+  if (AHead.size() < 4) return 0;
+  return static_cast<std::uint32_t>(ReadBE(AHead, 0, 4));
+}
+
+std::string CheckFrameLength(std::uint32_t ALength) {
+  if (ALength > kMaxFrameLength)
+    return "frame length " + std::to_string(ALength) + " exceeds " + std::to_string(kMaxFrameLength);
+  if (ALength < 2 + 5) return "frame length " + std::to_string(ALength) + " is too short for a header";
+  return {};
+}
+
+TFrameResult ParseFrame(std::string_view AData) {
+  TFrameResult r;
+  if (AData.size() < kFrameHeadSize) return r;
+  const std::uint32_t len = FrameLength(AData);
+  r.Error = CheckFrameLength(len);
+  if (!r.Error.empty()) {
+    r.Status = TFrameStatus::Malformed;
+    return r;
+  }
+  if (AData.size() < kFrameHeadSize + len) return r;
+  r.Consumed = kFrameHeadSize + len;
+  auto fail = [&](std::string AWhy) {
+    r.Status = TFrameStatus::Malformed;
+    r.Error = std::move(AWhy);
+    return r;
+  };
+  TRequest& q = r.Request;
+  q.TimeStamp = ReadBE(AData, 4, 8);
+  q.UserId = ReadBE(AData, 12, 8);
+  const auto flag = static_cast<unsigned char>(AData[20]);
+  if (flag > 1) return fail("compression flag " + std::to_string(flag) + " is neither 0 nor 1");
+  q.Compress = flag == 1;
+  std::string_view text = AData.substr(kFrameHeadSize, len);
+  if (text.substr(text.size() - 2) != "\r\n") return fail("frame does not end with CR LF");
+  text.remove_suffix(2);
+  std::string_view code;
+  if (!CutField(text, code) || code.size() != 2 || !AllDigits(code)) return fail("header has no two-digit command code");
+  q.Code = std::string(code);
+  if (q.Code == "02") {
+    std::string_view id, limit;
+    if (!CutField(text, id)) return fail("command 02 has no statement id");
+    if (!CutField(text, limit)) return fail("command 02 has no row limit");
+    if (!limit.empty()) {
+      if (!AllDigits(limit) || limit.size() > 9) return fail("row limit is not a decimal number");
+      q.RowLimit = std::stoll(std::string(limit));
+    }
+    q.StatementId = std::string(id);
+  }
+  q.Body = std::string(text);
+  r.Status = TFrameStatus::Complete;
+  return r;
+}
+
+std::string BuildFrame(const TRequest& ARequest) {
+  std::string text = ARequest.Code + std::string(kFieldSep);
+  if (ARequest.Code == "02")
+    text += ARequest.StatementId + std::string(kFieldSep) + std::to_string(ARequest.RowLimit) + std::string(kFieldSep);
+  text += ARequest.Body;
+  text += "\r\n";
+  std::string out;
+  out.reserve(kFrameHeadSize + text.size());
+  WriteBE(out, text.size(), 4);
+  WriteBE(out, ARequest.TimeStamp, 8);
+  WriteBE(out, ARequest.UserId, 8);
+  out.push_back(ARequest.Compress ? 1 : 0);
+  out += text;
+  return out;
+}
+
+std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
+  std::string text = AHead.TimeStamp + std::string(kFieldSep);
+  if (AHead.WithServerTime) text += AHead.ServerTime + std::string(kFieldSep);
+  text += AHead.TimeToRestart + std::string(kFieldSep);
+  if (ACompress)
+    text += Deflate(ABody);
+  else
+    text += ABody;
+  return std::to_string(text.size()) + std::string(kFieldSep) + text;
+}
+
+std::string Deflate(std::string_view AData) {
+  uLongf size = compressBound(static_cast<uLong>(AData.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+                static_cast<uLong>(AData.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    throw std::runtime_error("zlib compression failed");
+  out.resize(size);
+  return out;
+}
+
+std::optional<std::string> Inflate(std::string_view AData) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+  z.avail_in = static_cast<uInt>(AData.size());
+  std::string out;
+  char buf[16384];
+  int rc;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      inflateEnd(&z);
+      return std::nullopt;
+    }
+    out.append(buf, sizeof buf - z.avail_out);
+  } while (rc != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return out;
+}
+
+std::string Utf8ToCp1250(std::string_view AText) { return Convert("WINDOWS-1250", "UTF-8", AText, "?", true); }
+std::string Cp1250ToUtf8(std::string_view AText) {
+  return Convert("UTF-8", "WINDOWS-1250", AText, "\xEF\xBF\xBD", false);
+}
+std::string Latin1ToUtf8(std::string_view AText) { return Convert("UTF-8", "ISO-8859-1", AText, "?", false); }
+std::string Utf8ToLatin1(std::string_view AText) { return Convert("ISO-8859-1", "UTF-8", AText, "?", true); }
+
+std::vector<std::string> SplitFields(std::string_view ABody, std::size_t AMaxParts) {
+  std::vector<std::string> parts;
+  while (true) {
+    if (AMaxParts && parts.size() + 1 == AMaxParts) break;
+    const auto pos = ABody.find(kFieldSep);
+    if (pos == std::string_view::npos) break;
+    parts.emplace_back(ABody.substr(0, pos));
+    ABody.remove_prefix(pos + kFieldSep.size());
+  }
+  parts.emplace_back(ABody);
+  return parts;
+}
+
+TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
+  std::size_t start = 0;
+  while (true) {
+    const auto pos = AValue.find("\r\n", start);
+    if (pos == std::string_view::npos) break;
+    FText.append(AValue.substr(start, pos - start));
+    FText += "{@}";
+    start = pos + 2;
+  }
+  FText.append(AValue.substr(start));
+  FText += kFieldSep;
+  return *this;
+}
+
+bool IsIdentifier(std::string_view AText) {
+  if (AText.empty() || AText.size() > 63) return false;
+  for (std::size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    if (!(letter || (i > 0 && (digit || c == '$')))) return false;
+  }
+  return true;
+}
+
+}  // namespace apserver

@@ -1,0 +1,110 @@
+#pragma once
+// The request frame and the reply envelope of the application server, and the
+// Windows-1250 text that travels inside them.
+//
+// Request frame: 4 bytes length L (big-endian), 8 bytes configuration
+// timestamp, 8 bytes user id, 1 byte compression flag, then L bytes: the header
+// text ("NN{#}", for "02" also "<statement id>{#}<row limit>{#}"), the body and
+// CR LF. L is at most 60000.
+// Reply: the byte count in decimal, "{#}", then that many bytes: the header
+// fields (timestamp, server time except for "00", time to restart), each
+// closed by "{#}", and the body, zlib-compressed when the client allows it
+// and the body is large.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apserver {
+
+inline constexpr std::size_t kFrameHeadSize = 21;
+inline constexpr std::uint32_t kMaxFrameLength = 60000;
+// Bodies at least this long are compressed when the client accepts it.
+inline constexpr std::size_t kCompressThreshold = 4096;
+
+inline constexpr std::string_view kFieldSep = "{#}";
+inline constexpr std::string_view kRowSep = "{|}";
+
+struct TRequest {
+  std::uint64_t TimeStamp = 0;
+  std::uint64_t UserId = 0;
+  bool Compress = false;
+  std::string Code;         // two digits
+  std::string StatementId;  // "02" only
+  std::int64_t RowLimit = 0;  // "02" only
+  std::string Body;         // Windows-1250 bytes, without the closing CR LF
+};
+
+enum class TFrameStatus { Complete, NeedMore, Malformed };
+
+struct TFrameResult {
+  TFrameStatus Status = TFrameStatus::NeedMore;
+  std::size_t Consumed = 0;  // bytes of one whole frame when Complete
+  std::string Error;         // the reason when Malformed
+  TRequest Request;
+};
+
+// Length field of a 21-byte head (the bytes that follow the head).
+std::uint32_t FrameLength(std::string_view AHead);
+
+// Checks a length field: empty when acceptable, else the reason.
+std::string CheckFrameLength(std::uint32_t ALength);
+
+// Reads one frame from the front of AData.
+TFrameResult ParseFrame(std::string_view AData);
+
+// Builds a request frame (the client side; used by tests and tools).
+std::string BuildFrame(const TRequest& ARequest);
+
+struct TReplyHead {
+  std::string TimeStamp = "0";
+  std::string ServerTime;        // omitted for "00"
+  bool WithServerTime = true;
+  std::string TimeToRestart;     // "" or e.g. "12.30"
+};
+
+// The whole reply as it goes on the wire: "<n>{#}" and n bytes.
+std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress);
+
+// zlib at the default level (the stream starts with 0x78 0x9C).
+std::string Deflate(std::string_view AData);
+// Inflates a zlib stream; nullopt when it is not one.
+std::optional<std::string> Inflate(std::string_view AData);
+
+// Windows-1250 <-> UTF-8. Characters that Windows-1250 lacks become "?";
+// bytes that it leaves undefined become U+FFFD.
+std::string Utf8ToCp1250(std::string_view AText);
+std::string Cp1250ToUtf8(std::string_view AText);
+// ISO-8859-1 <-> UTF-8 (for BLOBs stored in that encoding).
+std::string Latin1ToUtf8(std::string_view AText);
+std::string Utf8ToLatin1(std::string_view AText);
+
+// Splits ABody at "{#}" into at most AMaxParts pieces (the last piece keeps
+// any further separators); AMaxParts 0 means no limit.
+std::vector<std::string> SplitFields(std::string_view ABody, std::size_t AMaxParts = 0);
+
+// Builds a reply body of fields and rows.
+class TBodyBuilder {
+public:
+  explicit TBodyBuilder(std::string_view AStatus = "OK") { Field(AStatus); }
+  // A value followed by "{#}"; CR LF inside it becomes "{@}".
+  TBodyBuilder& Field(std::string_view AValue);
+  TBodyBuilder& Null() { return Field("null"); }
+  TBodyBuilder& EndRow() {
+    FText += kRowSep;
+    return *this;
+  }
+  const std::string& Text() const { return FText; }
+  std::string Take() { return std::move(FText); }
+
+private:
+  std::string FText;
+};
+
+// Whether AText is a plain SQL identifier (letters, digits, "_" and "$",
+// not starting with a digit), so it may be put into a statement.
+bool IsIdentifier(std::string_view AText);
+
+}  // namespace apserver

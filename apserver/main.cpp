@@ -1,0 +1,163 @@
+// apserver: the stand-in application server.
+//
+//   apserver --dialect firebird --database FILE | --dialect postgresql --pg "CONNINFO" --pg-database NAME
+//            --cert FILE --key FILE [--port N] [--control-port N] [--db-dir DIR] [--storage DIR]
+//            [--script FILE] [--request-log FILE] [--create [--scale N] [--login-file FILE]]
+//            [--create-only] [--drop] [--announce-ca FILE]
+//
+// PostgreSQL passwords come from the environment (PGPASSWORD or PGPASSFILE),
+// never from the command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "apserver/Schema.h"
+#include "apserver/Server.h"
+
+#ifndef APSERVER_DB_DIR
+#define APSERVER_DB_DIR "db"
+#endif
+
+namespace {
+
+apserver::TServer* GServer = nullptr;
+
+void OnSignal(int) {
+  if (GServer) GServer->Stop();
+}
+
+std::string Dir(const std::string& APath) {
+  const auto p = APath.rfind('/');
+  return p == std::string::npos ? "." : APath.substr(0, p);
+}
+
+// The embedded Firebird engine reads its configuration and keeps its lock
+// files where these variables say; both go next to the database so that the
+// server runs the same as root and as any user.
+void PrepareFirebirdRuntime(const std::string& ADatabase) {
+  if (getenv("FIREBIRD")) return;
+  const std::string base = Dir(ADatabase) + "/.fb-runtime";
+  const std::string root = base + "/root", lock = base + "/lock";
+  mkdir(base.c_str(), 0700);
+  mkdir(root.c_str(), 0700);
+  mkdir(lock.c_str(), 0700);
+  const std::string system = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+  for (const char* item : {"firebird.msg", "intl", "plugins", "lib", "UDF", "plugins.conf"}) {
+    const std::string link = root + "/" + item;
+    if (access(link.c_str(), F_OK) != 0) [[maybe_unused]] int r = symlink((system + "/" + item).c_str(), link.c_str());
+  }
+  std::ofstream conf(root + "/firebird.conf");
+  conf << "# Embedded engine only: no network listener, no external authentication.\n"
+          "Providers = Engine12\nServerMode = Super\nRemoteServicePort = 0\nUdfAccess = None\n";
+  setenv("FIREBIRD", root.c_str(), 1);
+  setenv("FIREBIRD_LOCK", lock.c_str(), 1);
+  setenv("FIREBIRD_TMP", lock.c_str(), 1);
+}
+
+int Usage(const std::string& AWhy) {
+  std::cerr << "apserver: " << AWhy << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> args;
+  const std::map<std::string, bool> known = {
+      {"--dialect", true}, {"--database", true}, {"--pg", true},         {"--pg-database", true},
+      {"--cert", true},    {"--key", true},      {"--port", true},       {"--control-port", true},
+      {"--db-dir", true},  {"--storage", true},  {"--script", true},     {"--request-log", true},
+      {"--create", false}, {"--scale", true},    {"--login-file", true}, {"--create-only", false},
+      {"--drop", false},   {"--announce-ca", true}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto k = known.find(a);
+    if (k == known.end()) return Usage("unknown option " + a);
+    if (k->second) {
+      if (i + 1 >= argc) return Usage(a + " needs a value");
+      args[a] = argv[++i];
+    } else {
+      args[a] = "1";
+    }
+  }
+  auto get = [&](const std::string& k, const std::string& d = "") { return args.count(k) ? args[k] : d; };
+  using namespace apserver;
+  try {
+    TServerOptions o;
+    const auto dialect = ParseDialect(get("--dialect", "firebird"));
+    if (!dialect) return Usage("--dialect is firebird or postgresql");
+    o.Db.Dialect = *dialect;
+    if (o.Db.Dialect == TDialect::Firebird) {
+      o.Db.FirebirdFile = get("--database");
+      if (o.Db.FirebirdFile.empty()) return Usage("--database names the Firebird database file");
+      if (o.Db.FirebirdFile[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) o.Db.FirebirdFile = std::string(cwd) + "/" + o.Db.FirebirdFile;
+      }
+      PrepareFirebirdRuntime(o.Db.FirebirdFile);
+    } else {
+      o.Db.PgConnInfo = get("--pg");
+      o.Db.PgDatabase = get("--pg-database", "tarvo");
+      if (o.Db.PgConnInfo.find("password") != std::string::npos)
+        return Usage("give the PostgreSQL password through PGPASSWORD or PGPASSFILE");
+    }
+    if (args.count("--drop")) {
+      DropDatabase(o.Db);
+      return 0;
+    }
+    const std::string dbDir = get("--db-dir", APSERVER_DB_DIR);
+    if (args.count("--create") && CreateDatabase(o.Db)) {
+      auto s = OpenSession(o.Db);
+      LoadSchema(*s, dbDir + "/schema.sql");
+      const TDemoAccount demo = MakeDemoData(*s, std::stoi(get("--scale", "1")));
+      if (args.count("--login-file")) {
+        const std::string f = get("--login-file");
+        const mode_t old = umask(077);
+        std::ofstream out(f, std::ios::trunc);
+        umask(old);
+        out << demo.Login << " " << demo.Password << "\n";
+        if (!out) throw std::runtime_error("cannot write " + f);
+      }
+    }
+    if (args.count("--create-only")) return 0;
+    o.CertFile = get("--cert");
+    o.KeyFile = get("--key");
+    if (o.CertFile.empty() || o.KeyFile.empty()) return Usage("--cert and --key name the server certificate and key");
+    o.Port = std::stoi(get("--port", "0"));
+    o.ControlPort = std::stoi(get("--control-port", "-1"));
+    o.ConfigFile = dbDir + "/server-config.txt";
+    o.VersionsFile = dbDir + "/versions.txt";
+    o.StorageRoot = get("--storage", Dir(o.Db.FirebirdFile.empty() ? "./x" : o.Db.FirebirdFile) + "/files");
+    mkdir(o.StorageRoot.c_str(), 0750);
+    o.ScriptFile = get("--script");
+    o.RequestLogFile = get("--request-log");
+
+    TServer server(o);
+    server.Start();
+    GServer = &server;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    std::printf("listening on 127.0.0.1:%d\n", server.Port());
+    if (args.count("--announce-ca")) std::printf("ca: %s\n", get("--announce-ca").c_str());
+    if (args.count("--login-file")) {
+      std::ifstream in(get("--login-file"));
+      std::string login, password;
+      if (in >> login >> password) std::printf("login: %s password: %s\n", login.c_str(), password.c_str());
+    }
+    if (server.ControlPort() >= 0) std::printf("control on 127.0.0.1:%d\n", server.ControlPort());
+    std::fflush(stdout);
+    server.Run();
+    GServer = nullptr;
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "apserver: " << e.what() << "\n";
+    return 1;
+  }
+}

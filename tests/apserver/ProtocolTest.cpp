@@ -1,0 +1,587 @@
+// The stand-in server over real TLS, on Firebird and on PostgreSQL.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "apserver/Security.h"
+#include "apserver/Wire.h"
+#include "tests/support/ServerFixture.h"
+#include "tests/support/TestEnv.h"
+
+using TDialect = TServerFixture::TDialect;
+
+namespace {
+
+class Protocol : public ::testing::TestWithParam<TDialect> {
+protected:
+  void SetUp() override {
+    S = &TServerFixture::Get(GetParam());
+    S->Control("clear");
+    S->Control("script-clear");
+    Link = std::make_unique<TRawLink>(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(Link->Connect());
+  }
+  void TearDown() override { S->Control("clear"); }
+
+  bool Fb() const { return GetParam() == TDialect::Firebird; }
+  // A one-row select in the dialect.
+  std::string One() const { return Fb() ? "SELECT 1 FROM RDB$DATABASE" : "SELECT 1"; }
+  void Login() { ASSERT_TRUE(Link->LoginAs(S->Login(), S->Password())); }
+  std::string Q(const std::string& ASql, long long ALimit = 0, const std::string& AId = "ID00000001") {
+    return Link->Request("02", ASql, AId, ALimit).Text();
+  }
+  // A fresh link that must still be served after another one was dropped.
+  void ExpectServerStillServes() {
+    TRawLink other(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(other.Connect());
+    EXPECT_EQ(BodyFields(other.Request("42", "").Text()).at(0), "OK");
+  }
+  long long Count(const std::string& ATableWhere) {
+    const auto rows = BodyRows(S->Sql("SELECT COUNT(*) FROM " + ATableWhere));
+    return rows.empty() ? -1 : std::stoll(rows[0].at(0));
+  }
+
+  TServerFixture* S = nullptr;
+  std::unique_ptr<TRawLink> Link;
+};
+
+std::string Name(const ::testing::TestParamInfo<TDialect>& AInfo) {
+  return AInfo.param == TDialect::Firebird ? "Firebird" : "PostgreSQL";
+}
+
+}  // namespace
+
+TEST_P(Protocol, TlsIsVerifiedAgainstTheTestCaForTheAddressAndTheHostName) {
+  for (const char* name : {"127.0.0.1", "localhost"}) {
+    TRawLink l(S->Host(), S->Port(), S->CaFile(), name);
+    std::string why;
+    EXPECT_TRUE(l.Connect(&why)) << name << ": " << why;
+  }
+  TRawLink wrongName(S->Host(), S->Port(), S->CaFile(), "tarvo.example");
+  EXPECT_FALSE(wrongName.Connect());
+  // A CA that did not sign the server's certificate.
+  TempDir other;
+  ASSERT_EQ(system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=Other -keyout " +
+                    other.File("k.pem").toStdString() + " -out " + other.File("ca.pem").toStdString() + " 2>/dev/null")
+                       .c_str()),
+            0);
+  TRawLink wrongCa(S->Host(), S->Port(), other.File("ca.pem").toStdString());
+  EXPECT_FALSE(wrongCa.Connect());
+  ExpectServerStillServes();
+}
+
+TEST_P(Protocol, FrameOfExactly60000BytesIsServedAndOneByteMoreClosesTheConnection) {
+  Login();
+  const std::string header = "02{#}ID1{#}0{#}";
+  auto frame = [&](std::size_t ALength) {
+    apserver::TRequest q;
+    q.Code = "02";
+    q.StatementId = "ID1";
+    q.UserId = Link->UserId;
+    q.Body = One() + std::string(ALength - header.size() - 2 - One().size(), ' ');
+    return apserver::BuildFrame(q);
+  };
+  const std::string ok = frame(60000);
+  ASSERT_EQ(apserver::FrameLength(ok), 60000u);
+  ASSERT_TRUE(Link->SendRaw(ok));
+  EXPECT_EQ(Link->ReadReply().Text(), "OK{#}1{#}{|}NONEXT{#}");
+  const std::string big = frame(60001);
+  ASSERT_EQ(apserver::FrameLength(big), 60001u);
+  Link->SendRaw(big);
+  EXPECT_FALSE(Link->ReadReply().Received);
+  ExpectServerStillServes();
+}
+
+TEST_P(Protocol, MalformedAndTruncatedFramesCloseOnlyTheirConnection) {
+  const std::string good = apserver::BuildFrame({0, 0, false, "42", "", 0, ""});
+  struct {
+    const char* What;
+    std::string Bytes;
+    bool CloseAfter;  // truncated: the client goes away mid-frame
+  } cases[] = {
+      {"no CR LF", good.substr(0, good.size() - 2) + "xx", false},
+      {"letters for a code", std::string(good).replace(21, 2, "AB"), false},
+      {"bad flag", std::string(good).replace(20, 1, "\x05"), false},
+      {"length below a header", std::string("\0\0\0\x03", 4) + std::string(17, '\0') + "01\r", false},
+      {"length over the limit", std::string("\xFF\xFF\xFF\xFF", 4) + std::string(17, '\0'), false},
+      {"02 without a row limit", apserver::BuildFrame({0, 0, false, "03", "", 0, ""}).replace(21, 2, "02"), false},
+      {"truncated head", good.substr(0, 10), true},
+      {"truncated body", good.substr(0, good.size() - 3), true},
+  };
+  for (const auto& c : cases) {
+    TRawLink l(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(l.Connect()) << c.What;
+    ASSERT_TRUE(l.SendRaw(c.Bytes)) << c.What;
+    if (c.CloseAfter) {
+      l.Close();
+    } else {
+      EXPECT_FALSE(l.ReadReply().Received) << c.What;
+    }
+    ExpectServerStillServes();
+  }
+}
+
+TEST_P(Protocol, ConfigurationAndVersionsComeWithTwoHeaderFields) {
+  const auto config = Link->Request("00", Fb() ? "N" : "f");
+  ASSERT_TRUE(config.Received);
+  EXPECT_EQ(config.ServerTime, "");
+  EXPECT_EQ(config.TimeToRestart, "");
+  EXPECT_FALSE(config.TimeStamp.empty());
+  EXPECT_EQ(config.Text(), "OK{#}SCHOOL:Uczelnia Demonstracyjna{#}DBURL:127.0.0.1/tarvo{#}WORKING_AP_VERSION:1.0.0{#}");
+  EXPECT_EQ(Link->Request("00", Fb() ? "T" : "t").Text(), "OK{#}alter:1.0.0:1{#}");
+  // Every other reply has the server time as its second field.
+  const auto time = Link->Request("42", "");
+  EXPECT_EQ(time.ServerTime.size(), 19u);
+  EXPECT_EQ(BodyFields(time.Text()).at(1).size(), 19u);
+}
+
+TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
+  struct {
+    std::string Login, Password;
+    const char* Refusal;  // nullptr: accepted
+  } cases[] = {
+      {S->Login(), "wrong", "B009:Nieprawidłowy login lub hasło"},
+      {"NOBODY", S->Password(), "B009:Nieprawidłowy login lub hasło"},
+      {S->Login() + "' OR '1'='1", S->Password(), "B009:Nieprawidłowy login lub hasło"},
+      {S->Login(), "", "B009:Nieprawidłowy login lub hasło"},
+      {S->Login(), S->Password(), nullptr},
+  };
+  for (const auto& c : cases) {
+    TRawLink l(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(l.Connect());
+    std::string reply;
+    const bool ok = l.LoginAs(c.Login, c.Password, &reply);
+    if (c.Refusal) {
+      EXPECT_FALSE(ok) << c.Login;
+      EXPECT_EQ(reply, std::string("ERROR{#}") + c.Refusal + "{#}");
+    } else {
+      ASSERT_TRUE(ok) << reply;
+      const auto f = BodyFields(reply);
+      ASSERT_EQ(f.size(), 5u);
+      EXPECT_EQ(f[1], "");  // SETUP is null
+      EXPECT_EQ(f[2], BodyRows(S->Sql("SELECT CODE FROM G_USERS WHERE LOGIN = 'ADMIN'")).at(0).at(0));
+      EXPECT_EQ(f[3], "2130706433");
+      EXPECT_GT(l.UserId, 0u);
+    }
+  }
+  // The key is made over the Windows-1250 bytes of the password, as the client makes it.
+  const std::string key = apserver::MakePasswordKey(apserver::Utf8ToCp1250("Hasło-Żółw"));
+  S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY) VALUES ('POLSKI', '" + key + "')");
+  {
+    TRawLink l(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(l.Connect());
+    EXPECT_TRUE(l.LoginAs("polski", "Hasło-Żółw"));
+    EXPECT_FALSE(l.LoginAs("POLSKI", "Haslo-Zolw"));
+  }
+  // MAXCONN limits the sessions of one account at a time.
+  S->Sql("UPDATE G_USERS SET MAXCONN = 1 WHERE LOGIN = 'ADMIN'");
+  {
+    TRawLink first(S->Host(), S->Port(), S->CaFile()), second(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(first.Connect() && second.Connect());
+    EXPECT_TRUE(first.LoginAs(S->Login(), S->Password()));
+    std::string reply;
+    EXPECT_FALSE(second.LoginAs(S->Login(), S->Password(), &reply));
+    EXPECT_EQ(reply, "ERROR{#}B009:Przekroczona liczba jednoczesnych połączeń użytkownika{#}");
+    first.Close();
+    bool later = false;
+    for (int i = 0; i < 50 && !later; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      later = second.LoginAs(S->Login(), S->Password());
+    }
+    EXPECT_TRUE(later);
+  }
+  S->Sql("UPDATE G_USERS SET MAXCONN = 0 WHERE LOGIN = 'ADMIN'");
+  // Archived and disabled accounts are refused even with the right key.
+  S->Sql("UPDATE G_USERS SET PASSKEY = (SELECT PASSKEY FROM G_USERS WHERE LOGIN = 'ADMIN') WHERE LOGIN <> 'ADMIN'");
+  for (const char* login : {"ARCHIWUM", "NIEAKTYWNY"}) {
+    std::string reply;
+    EXPECT_FALSE(Link->LoginAs(login, S->Password(), &reply));
+    EXPECT_EQ(reply, "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
+  }
+}
+
+TEST_P(Protocol, BeforeLoginOnlyConfigurationLoginAndTimeAreServed) {
+  EXPECT_EQ(BodyFields(Q(One())).at(0), "ERROR");
+  EXPECT_EQ(BodyFields(Link->Request("03", "").Text()).at(0), "ERROR");
+  EXPECT_EQ(BodyFields(Link->Request("42", "").Text()).at(0), "OK");
+  Login();
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+}
+
+TEST_P(Protocol, AFrameNamingAnotherUserIsRefused) {
+  Login();
+  const unsigned long long mine = Link->UserId;
+  for (unsigned long long other : {0ULL, mine + 1, 1ULL}) {
+    Link->UserId = other;
+    EXPECT_EQ(Q(One()), "ERROR{#}B009:Identyfikator użytkownika w zapytaniu nie odpowiada zalogowanej sesji{#}");
+  }
+  Link->UserId = mine;
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+}
+
+TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
+  Login();
+  const std::string students = Fb() ? "SELECT FIRST %d ALBUM FROM E_STUDENTS ORDER BY ALBUM{#}1"
+                                    : "SELECT album FROM e_students ORDER BY album LIMIT %d{#}1";
+  auto sql = [&](int AAsk) {
+    char b[200];
+    std::snprintf(b, sizeof b, students.c_str(), AAsk);
+    return std::string(b);
+  };
+  struct {
+    int Limit, Ask;
+    std::size_t Rows;
+    bool NoNext;
+  } cases[] = {{10, 11, 10, false}, {299, 300, 299, false}, {300, 301, 300, true}, {400, 401, 300, true}};
+  for (const auto& c : cases) {
+    const std::string reply = Q(sql(c.Ask), c.Limit);
+    EXPECT_EQ(BodyRows(reply).size(), c.Rows) << c.Limit;
+    EXPECT_EQ(reply.size() >= 11 && reply.compare(reply.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext) << c.Limit;
+    EXPECT_EQ(reply.rfind("OK{#}100000{#}{|}100001{#}{|}", 0), 0u);
+  }
+  // No limit: every row and NONEXT.
+  const std::string all = Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS{#}1" : "SELECT album FROM e_students{#}1", 0);
+  EXPECT_EQ(BodyRows(all).size(), 300u);
+  EXPECT_EQ(all.substr(all.size() - 9), "NONEXT{#}");
+  // PostgreSQL needs the order columns of a DISTINCT select in its field list;
+  // the "{#}k" suffix says how many of them the client reads.
+  const std::string distinct = Fb() ? "SELECT FIRST 6 DISTINCT FAC, MJR FROM E_STUDENTS ORDER BY FAC DESC, MJR{#}1"
+                                    : "SELECT DISTINCT fac, mjr FROM e_students ORDER BY fac DESC, mjr LIMIT 6{#}1";
+  EXPECT_EQ(Q(distinct, 5), "OK{#}3{#}{|}3{#}{|}3{#}{|}3{#}{|}2{#}{|}");
+  EXPECT_EQ(Q(Fb() ? "SELECT FAC, MJR FROM E_STUDENTS WHERE ID = 1" : "SELECT fac, mjr FROM e_students WHERE id = 1"),
+            "OK{#}1{#}1{#}{|}NONEXT{#}");
+}
+
+TEST_P(Protocol, NullsLineBreaksCountsAndReturnedValues) {
+  Login();
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET REMARKS = 'first line\r\nsecond', EMAIL = NULL WHERE ID = 2"), "OK{#}1{#}");
+  EXPECT_EQ(Q("SELECT REMARKS, EMAIL, BIRTH_DATE, ITS FROM E_STUDENTS WHERE ID = 2{#}4").substr(0, 34),
+            "OK{#}first line{@}second{#}null{#}");
+  EXPECT_EQ(Q("SELECT ITS FROM E_STUDENTS WHERE ID = 1{#}1"), Fb() ? "OK{#}T{#}{|}NONEXT{#}" : "OK{#}t{#}{|}NONEXT{#}");
+  EXPECT_EQ(Q("SELECT ITS FROM E_STUDENTS WHERE ID = 2{#}1"), Fb() ? "OK{#}N{#}{|}NONEXT{#}" : "OK{#}f{#}{|}NONEXT{#}");
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET SEM = 20252 WHERE FAC = 3"), "OK{#}100{#}");
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET SEM = 20252 WHERE ID = -1"), "OK{#}0{#}");
+  const std::string inserted = Q("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, CREATE_TIME) VALUES (1, 'N1', 1, 'Nowy', "
+                                 "'2025-03-04 05:06:07') RETURNING ID");
+  const auto f = BodyFields(inserted);
+  ASSERT_EQ(f.size(), 2u) << inserted;
+  EXPECT_EQ(f[0], "OK");
+  EXPECT_GT(std::stoll(f[1]), 300);
+  EXPECT_EQ(Q("SELECT CREATE_TIME, BIRTH_DATE FROM E_STUDENTS WHERE ID = " + f[1] + "{#}2"),
+            Fb() ? "OK{#}2025-03-04 05:06:07.0{#}null{#}{|}NONEXT{#}" : "OK{#}2025-03-04 05:06:07{#}null{#}{|}NONEXT{#}");
+  EXPECT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'X1', 'v')"), "OK{#}1{#}");
+  EXPECT_EQ(Q("DELETE FROM E_STUDENTS WHERE ID = " + f[1]), "OK{#}1{#}");
+}
+
+TEST_P(Protocol, DatabaseErrorsComeAsTheErrorRepliesTheClientDecodes) {
+  Login();
+  struct {
+    std::string Sql, Start, Contains;
+  } cases[] = {
+      {"INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO) VALUES (1, '100000', 1)",
+       "ERROR{#}B021:attempt to store duplicate value (visible to active transactions) in unique index "
+       "\"ESTUDENTS_UNV_ALBUM_DEGNO\"",
+       "{|}02{#}ID00000042{#}INSERT INTO E_STUDENTS"},
+      {"INSERT INTO DIC_ACCTEMPL (SHT, KIND) VALUES ('ADMIN', 1)",
+       "ERROR{#}B021:attempt to store duplicate value (visible to active transactions) in unique index \"DICACCTEMPL_CD\"",
+       "{|}02{#}"},
+      {"UPDATE E_STUDENTS SET UNV = 'abc' WHERE ID = 1", "ERROR{#}B021:conversion error from string \"abc\"{|}02{#}",
+       "UPDATE E_STUDENTS SET UNV = 'abc'"},
+      {"UPDATE E_STUDENTS SET BIRTH_DATE = 'xyz' WHERE ID = 1",
+       "ERROR{#}B021:conversion error from string \"xyz\"{|}02{#}", "{#}{|}"},
+      {"SELECT NOPE FROM E_STUDENTS{#}1", "ERROR{#}B021:", "{|}02{#}ID00000042{#}SELECT NOPE FROM E_STUDENTS{#}{|}"},
+  };
+  for (const auto& c : cases) {
+    const std::string reply = Q(c.Sql, 0, "ID00000042");
+    EXPECT_EQ(reply.rfind(c.Start, 0), 0u) << reply;
+    EXPECT_NE(reply.find(c.Contains), std::string::npos) << reply;
+  }
+  // After the errors the session works as before.
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+}
+
+TEST_P(Protocol, TransactionsCommitRollBackAndSurviveAFailedStatement) {
+  Login();
+  EXPECT_EQ(Link->Request("03", "").Text(), "OK{#}");
+  EXPECT_EQ(BodyFields(Link->Request("03", "").Text()).at(0), "ERROR");
+  EXPECT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (7, 'T1', 'a')"), "OK{#}1{#}");
+  // Another session does not see it yet.
+  EXPECT_EQ(Count("G_SETTINGS WHERE USER_CD = 7"), 0);
+  EXPECT_EQ(BodyFields(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME) VALUES (7, 'T1')")).at(0), "ERROR");
+  EXPECT_EQ(Q("SELECT COUNT(*) FROM G_SETTINGS WHERE USER_CD = 7{#}1"), "OK{#}1{#}{|}NONEXT{#}");
+  EXPECT_EQ(Link->Request("05", "").Text(), "OK{#}");
+  EXPECT_EQ(Count("G_SETTINGS WHERE USER_CD = 7"), 0);
+
+  EXPECT_EQ(Link->Request("03", "").Text(), "OK{#}");
+  EXPECT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (7, 'T2', 'b')"), "OK{#}1{#}");
+  EXPECT_EQ(Link->Request("04", "").Text(), "OK{#}");
+  EXPECT_EQ(Count("G_SETTINGS WHERE USER_CD = 7"), 1);
+  // Commit and rollback without a transaction are harmless.
+  EXPECT_EQ(Link->Request("04", "").Text(), "OK{#}");
+  EXPECT_EQ(Link->Request("05", "").Text(), "OK{#}");
+}
+
+TEST_P(Protocol, AClosedConnectionRollsBackItsTransaction) {
+  Login();
+  EXPECT_EQ(Link->Request("03", "").Text(), "OK{#}");
+  EXPECT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (8, 'GONE', 'x')"), "OK{#}1{#}");
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET NAME = 'Zmieniony' WHERE ID = 3"), "OK{#}1{#}");
+  Link->Close();
+  long long left = -1;
+  for (int i = 0; i < 100 && left != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = Count("G_SETTINGS WHERE USER_CD = 8");
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(Count("E_STUDENTS WHERE ID = 3 AND NAME = 'Zmieniony'"), 0);
+}
+
+TEST_P(Protocol, BlobsGoUpInPiecesAndComeBackByteForByte) {
+  Login();
+  for (std::size_t size : {std::size_t{0}, std::size_t{10000}, std::size_t{25000}}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    EXPECT_EQ(Link->Request("33", "0{#}" + std::to_string(size) + "{#}E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}ID{#}blob{#}UTF-8")
+                  .Text(),
+              "OK{#}0{#}");
+    for (std::size_t pos = 0; pos < size; pos += 10000)
+      EXPECT_EQ(Link->RequestBytes("33", "1{#}" + data.substr(pos, 10000)).Text(), "OK{#}0{#}") << pos;
+    EXPECT_EQ(Link->Request("33", "2{#}5").Text(), "OK{#}");
+    EXPECT_EQ(Q("SELECT JPG_SIZE FROM E_STUDENTS WHERE ID = 5{#}1"), "OK{#}" + std::to_string(size) + "{#}{|}NONEXT{#}");
+    const auto back = Link->Request("34", "E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}5{#}ID{#}blob{#}UTF-8", "", 0, true);
+    ASSERT_TRUE(back.Received);
+    EXPECT_EQ(back.Body.size(), size);
+    EXPECT_TRUE(back.Body == data) << size;
+    EXPECT_EQ(back.Compressed, size >= apserver::kCompressThreshold);
+  }
+  // A text BLOB in Windows-1250 is stored as text and read back the same way.
+  const std::string text = apserver::Utf8ToCp1250("Zażółć\r\ngęślą jaźń");
+  EXPECT_EQ(Link->Request("33", "0{#}" + std::to_string(text.size()) + "{#}E_STUDENTS{#}{#}REMARKS{#}ID{#}text{#}Cp1250").Text(),
+            "OK{#}0{#}");
+  EXPECT_EQ(Link->RequestBytes("33", "1{#}" + text).Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->Request("33", "2{#}6").Text(), "OK{#}");
+  EXPECT_EQ(BodyRows(S->Sql("SELECT REMARKS FROM E_STUDENTS WHERE ID = 6")).at(0).at(0), "Zażółć{@}gęślą jaźń");
+  EXPECT_EQ(Link->Request("34", "E_STUDENTS{#}{#}REMARKS{#}6{#}ID{#}text{#}Cp1250").Body, text);
+}
+
+TEST_P(Protocol, BlobTransfersRefuseWhatDoesNotFit) {
+  Login();
+  // More data than announced fails the piece; the end without a start fails too.
+  EXPECT_EQ(Link->Request("33", "0{#}3{#}E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}ID{#}blob{#}UTF-8").Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->RequestBytes("33", "1{#}abcd").Text(), "OK{#}3{#}");
+  EXPECT_EQ(BodyFields(Link->Request("33", "2{#}5").Text()).at(0), "ERROR");
+  // Less data than announced is not stored.
+  EXPECT_EQ(Link->Request("33", "0{#}5{#}E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}ID{#}blob{#}UTF-8").Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->RequestBytes("33", "1{#}abc").Text(), "OK{#}0{#}");
+  EXPECT_EQ(BodyFields(Link->Request("33", "2{#}7").Text()).at(0), "ERROR");
+  // Names are never pasted into SQL unless they are plain identifiers.
+  EXPECT_EQ(BodyFields(Link->Request("33", "0{#}1{#}E_STUDENTS; DROP TABLE G_USERS{#}S{#}B{#}ID{#}blob{#}UTF-8").Text()).at(0),
+            "ERROR");
+  const auto missing = Link->Request("34", "E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}999999{#}ID{#}blob{#}UTF-8");
+  EXPECT_EQ(BodyFields(missing.Body).at(1), "ERROR");
+  const auto injected = Link->Request("34", "E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}1 OR 1=1{#}ID{#}blob{#}UTF-8");
+  EXPECT_EQ(BodyFields(injected.Body).at(1), "ERROR");
+}
+
+TEST_P(Protocol, PolishTextSurvivesTheCodePageBothWays) {
+  Login();
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET NAME = 'Łódź-Żółć', FORENAME = 'Жанна' WHERE ID = 4"), "OK{#}1{#}");
+  EXPECT_EQ(BodyRows(S->Sql("SELECT NAME, FORENAME FROM E_STUDENTS WHERE ID = 4")).at(0),
+            (std::vector<std::string>{"Łódź-Żółć", "?????"}));
+  const auto r = Link->Request("02", "SELECT NAME FROM E_STUDENTS WHERE ID = 4{#}1", "ID1");
+  EXPECT_EQ(r.Body, "OK{#}\xA3\xF3" "d\x9F-\xAF\xF3\xB3\xE6{#}{|}NONEXT{#}");
+  const std::string where = Fb() ? "SELECT COUNT(*) FROM E_STUDENTS WHERE NAME STARTING WITH 'Łódź'{#}1"
+                                 : "SELECT COUNT(*) FROM e_students WHERE name LIKE 'Łódź%'{#}1";
+  EXPECT_EQ(Q(where), "OK{#}1{#}{|}NONEXT{#}");
+}
+
+TEST_P(Protocol, LargeRepliesAreCompressedWhenTheClientAllowsIt) {
+  Login();
+  const std::string sql = "SELECT NAME, FORENAME, ALBUM FROM E_STUDENTS ORDER BY ID{#}3";
+  const auto plain = Link->Request("02", sql, "ID1", 0, false);
+  const auto packed = Link->Request("02", sql, "ID1", 0, true);
+  EXPECT_FALSE(plain.Compressed);
+  EXPECT_TRUE(packed.Compressed);
+  EXPECT_LT(packed.Length, plain.Length);
+  EXPECT_EQ(packed.Body, plain.Body);
+  EXPECT_EQ(BodyRows(packed.Text()).size(), 300u);
+  EXPECT_FALSE(Link->Request("02", One(), "ID1", 0, true).Compressed);  // small: sent as it is
+}
+
+TEST_P(Protocol, ControlChannelFaults) {
+  Login();
+  S->Control("fbbreak 2");
+  EXPECT_EQ(Q(One()), "FBBREAK{#}");
+  EXPECT_EQ(Q(One()), "FBBREAK{#}");
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+
+  for (const char* notice : {"alter", "restart"}) {
+    S->Control(notice);
+    EXPECT_EQ(Q(One()), std::string(notice) == "alter" ? "ALTER{#}" : "RESTART{#}");
+    EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+  }
+
+  S->Control("restart-time 12.30");
+  EXPECT_EQ(Link->Request("42", "").TimeToRestart, "12.30");
+  EXPECT_EQ(Link->Request("00", "N").TimeToRestart, "12.30");
+  S->Control("restart-time");
+  EXPECT_EQ(Link->Request("42", "").TimeToRestart, "");
+
+  S->Control("delay 300");
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(290));
+
+  S->Control("zero");
+  const auto zero = Link->Request("02", One(), "ID1");
+  EXPECT_TRUE(zero.Received);
+  EXPECT_EQ(zero.Length, 0u);
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+
+  S->Control("reset");
+  EXPECT_FALSE(Link->Request("02", One(), "ID1").Received);
+  ExpectServerStillServes();
+
+  // A frame with another configuration timestamp than the server's asks for a restart.
+  TRawLink l(S->Host(), S->Port(), S->CaFile());
+  ASSERT_TRUE(l.Connect());
+  l.TimeStamp = std::stoull(l.Request("42", "").TimeStamp) + 1;
+  EXPECT_EQ(l.Request("42", "").Text(), "RESTART{#}");
+}
+
+TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {
+  Login();
+  S->Control("log-clear");
+  S->Control("script 15\t250{#}20251{#}*\tOK{#}u1{#}{|}NONEXT{#}\t0\tonce");
+  EXPECT_EQ(Link->Request("15", "250{#}20251{#}0{#}1").Text(), "OK{#}u1{#}{|}NONEXT{#}");
+  EXPECT_EQ(Link->Request("15", "250{#}20251{#}0{#}1").Text(), "ERROR{#}B009:procedure 15 not implemented{#}");
+  EXPECT_EQ(Link->Request("10", "").Text(), "ERROR{#}B009:unknown command 10{#}");
+  Link->LoginAs(S->Login(), S->Password());
+  Q("SELECT ALBUM FROM E_STUDENTS WHERE NAME = 'Żak'{#}1", 25, "ID00050082");
+  const auto log = S->RequestLog();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].Code, "15");
+  EXPECT_EQ(log[0].Body, "250{#}20251{#}0{#}1");
+  EXPECT_EQ(log[3].Code, "01");
+  EXPECT_EQ(log[3].Body, S->Login() + "{#}***{#}1.0.0{#}abcdef{#}2130706433");
+  EXPECT_EQ(log[4].StatementId, "ID00050082");
+  EXPECT_EQ(log[4].RowLimit, "25");
+  EXPECT_EQ(log[4].Body, "SELECT ALBUM FROM E_STUDENTS WHERE NAME = 'Żak'{#}1");
+}
+
+TEST_P(Protocol, CacheKeepsValuesWithExpiryAndDeletesOnlyWithinANamespace) {
+  Login();
+  auto c = [&](const std::string& ABody) { return Link->Request("39", ABody).Text(); };
+  EXPECT_EQ(c("SET{#}zezure:dic_d_units:a{#}1{#}0"), "OK{#}1{#}");
+  EXPECT_EQ(c("SET{#}zezure:dic_d_units:b{#}2{#}0"), "OK{#}1{#}");
+  EXPECT_EQ(c("SET{#}zezure:dic_other:a{#}3{#}0"), "OK{#}1{#}");
+  EXPECT_EQ(c("SET{#}zezure:dic_other:short{#}4{#}1"), "OK{#}1{#}");
+  EXPECT_EQ(c("GET{#}zezure:dic_d_units:a{#}{#}0"), "OK{#}1{#}");
+  EXPECT_EQ(c("GET{#}zezure:dic_d_units:none{#}{#}0"), "OK{#}{#}");
+  EXPECT_EQ(c("KEYS{#}zezure:dic_d_units:*{#}{#}0"), "OK{#}zezure:dic_d_units:a,zezure:dic_d_units:b{#}");
+  for (const char* wide : {"DEL{#}*{#}{#}0", "DEL{#}zezure:*{#}{#}0", "DEL{#}zezure:dic_*{#}{#}0", "DEL{#}*:a{#}{#}0"})
+    EXPECT_EQ(BodyFields(c(wide)).at(0), "ERROR") << wide;
+  EXPECT_EQ(c("DEL{#}zezure:dic_d_units:*{#}{#}0"), "OK{#}2{#}");
+  EXPECT_EQ(c("GET{#}zezure:dic_d_units:a{#}{#}0"), "OK{#}{#}");
+  EXPECT_EQ(c("GET{#}zezure:dic_other:a{#}{#}0"), "OK{#}3{#}");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(c("GET{#}zezure:dic_other:short{#}{#}0"), "OK{#}{#}");
+  EXPECT_EQ(c("DEL{#}zezure:dic_other:a{#}{#}0"), "OK{#}1{#}");
+}
+
+TEST_P(Protocol, FilesStayUnderTheStorageRoot) {
+  Login();
+  const std::string data = "a,b\r\n\xB9\xE6,{#}\x00\x81";
+  const std::string n = std::to_string(data.size());
+  auto save = [&](const std::string& APhase, const std::string& APath, const std::string& ASize, const std::string& AData) {
+    return Link->RequestBytes("49", APhase + "{#}raport.csv{#}" + APath + "{#}" + ASize + "{#}" + AData).Text();
+  };
+  EXPECT_EQ(save("0", "reports/2025/raport.csv", n, ""), "OK{#}0{#}");
+  EXPECT_EQ(save("1", "reports/2025/raport.csv", n, data.substr(0, 4)), "OK{#}0{#}");
+  EXPECT_EQ(save("2", "reports/2025/raport.csv", n, data.substr(4)), "OK{#}0{#}");
+  EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
+  const auto back = Link->Request("44", "reports/2025/raport.csv");
+  EXPECT_EQ(back.Body, data);
+  // Wrong size, no start.
+  EXPECT_EQ(save("0", "reports/x.csv", "10", ""), "OK{#}0{#}");
+  EXPECT_EQ(save("2", "reports/x.csv", "10", "abc"), "OK{#}2{#}");
+  EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}3{#}");
+  // Paths that would leave the root, also through a link placed inside it.
+  ASSERT_EQ(symlink("/etc", (S->StorageRoot() + "/outside").c_str()), 0);
+  for (const std::string bad : {"../escape.txt", "/etc/passwd", "reports/../../x", "outside/passwd", "C:\\x"}) {
+    EXPECT_EQ(BodyFields(save("0", bad, "1", "")).at(0), bad == "outside/passwd" ? "OK" : "ERROR") << bad;
+    if (bad == "outside/passwd") {
+      EXPECT_EQ(save("2", bad, "1", "x"), "OK{#}0{#}");
+      EXPECT_EQ(BodyFields(Link->Request("49", "3{#}{#}{#}0{#}").Text()).at(0), "ERROR");
+    }
+    EXPECT_EQ(BodyFields(Link->Request("44", bad).Body).at(1), "ERROR") << bad;
+    EXPECT_EQ(BodyFields(Link->Request("57", bad).Text()).at(0), "ERROR") << bad;
+  }
+  unlink((S->StorageRoot() + "/outside").c_str());
+  EXPECT_EQ(Link->Request("57", "reports/2025/raport.csv").Text(), "OK{#}");
+  EXPECT_EQ(BodyFields(Link->Request("44", "reports/2025/raport.csv").Body).at(1), "ERROR");
+}
+
+TEST_P(Protocol, MailAndSmsAreQueuedNeverSent) {
+  Login();
+  const std::string first = Link->Request("59", "0{#}dziekanat@uczelnia.example,1,1{#}Temat{#}Treść{#}<p>Treść</p>{#}"
+                                                "plan, wersja 2.pdf,mail/plan.pdf,1200{#}a@x.pl,2,10{$}b@x.pl,2,11")
+                                .Text();
+  const auto f = BodyFields(first);
+  ASSERT_EQ(f.size(), 2u) << first;
+  EXPECT_EQ(f[0], "OK");
+  const std::string id = f[1];
+  EXPECT_EQ(Link->Request("59", id + "{#}{#}{#}{#}{#}{#}c@x.pl,2,12").Text(), "OK{#}" + id + "{#}");
+  EXPECT_EQ(Count("AP_MAIL_RCPT WHERE MAIL_ID = " + id), 3);
+  EXPECT_EQ(BodyRows(S->Sql("SELECT DISPLAY_NAME, STORED_PATH, FILE_SIZE FROM AP_MAIL_ATT WHERE MAIL_ID = " + id)).at(0),
+            (std::vector<std::string>{"plan, wersja 2.pdf", "mail/plan.pdf", "1200"}));
+  EXPECT_EQ(BodyRows(S->Sql("SELECT SUBJECT, BODY_TEXT FROM AP_MAIL_QUEUE WHERE ID = " + id)).at(0),
+            (std::vector<std::string>{"Temat", "Treść"}));
+  EXPECT_EQ(BodyFields(Link->Request("59", "999999{#}{#}{#}{#}{#}{#}d@x.pl").Text()).at(0), "ERROR");
+
+  const std::string sms = Link->Request("60", "0{#}1{#}Zajęcia odwołane{#}600100200,1,1{#}600000001,2,10{$}600000002,2,11").Text();
+  const auto g = BodyFields(sms);
+  ASSERT_EQ(g.size(), 2u) << sms;
+  EXPECT_EQ(Count("AP_SMS_RCPT WHERE SMS_ID = " + g[1]), 2);
+  EXPECT_EQ(Link->Request("62", "1").Text(), "OK{#}100.5{#}250{#}500{#}");
+  EXPECT_EQ(BodyFields(Link->Request("62", "77").Text()).at(0), "ERROR");
+}
+
+TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
+  Login();
+  // The generator of a table, as the dialect driver asks for it.
+  const std::string nameQuery =
+      Fb() ? "SELECT D.RDB$DEPENDED_ON_NAME FROM RDB$TRIGGERS a left join RDB$DEPENDENCIES D on (A.RDB$TRIGGER_NAME = "
+             "D.RDB$DEPENDENT_NAME and D.RDB$DEPENDED_ON_TYPE=14) WHERE a.RDB$TRIGGER_TYPE=1 and "
+             "a.RDB$RELATION_NAME='G_SETTINGS'{#}1"
+           : "SELECT substring(column_default from 10 for (position(':'  in column_default) - 10 )) FROM "
+             "information_schema.columns WHERE table_name=LOWER('G_SETTINGS') and column_default like 'nextval%'{#}1";
+  const auto rows = BodyRows(Q(nameQuery));
+  ASSERT_EQ(rows.size(), 1u);
+  std::string gen = rows[0].at(0);
+  EXPECT_EQ(gen, Fb() ? "GEN_G_SETTINGS_ID" : "g_settings_id_seq'");
+  EXPECT_EQ(Q("INSERT INTO G_SETTINGS (ID, USER_CD, SETT_NAME) VALUES (5000, 9, 'HIGH')"), "OK{#}1{#}");
+  EXPECT_EQ(Link->Request("63", "G_SETTINGS{#}ID{#}" + gen + "{#}0").Text(), "OK{#}");
+  if (!Fb()) gen.pop_back();
+  const std::string next = Fb() ? "SELECT GEN_ID(" + gen + ", 1) FROM RDB$DATABASE{#}1"
+                                : "SELECT nextval('" + gen + "') FROM information_schema.sequences WHERE sequence_name = '" +
+                                      gen + "'{#}1";
+  EXPECT_EQ(Q(next), "OK{#}5001{#}{|}NONEXT{#}");
+  EXPECT_EQ(BodyFields(Link->Request("63", "G_SETTINGS{#}ID; DROP TABLE X{#}" + gen + "{#}0").Text()).at(0), "ERROR");
+
+  // The boolean columns of E_STUDENTS, found through the catalogue.
+  const std::string bools =
+      Fb() ? "SELECT RF.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON RF.RDB$FIELD_SOURCE = "
+             "F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME='E_STUDENTS' AND F.RDB$FIELD_NAME='LOGICAL' ORDER BY 1{#}1"
+           : "SELECT column_name FROM information_schema.columns WHERE table_name = 'e_students' and udt_name='bool' "
+             "ORDER BY 1{#}1";
+  std::string names;
+  for (const auto& r : BodyRows(Q(bools))) names += r.at(0) + " ";
+  EXPECT_EQ(names, Fb() ? "IPS ITS KZS STUDY_FREE " : "ips its kzs study_free ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, Protocol, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);

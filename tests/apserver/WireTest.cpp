@@ -1,0 +1,215 @@
+// The frame reader, the reply envelope, the code page and the small pure
+// helpers of the server, without a network or a database.
+#include <gtest/gtest.h>
+
+#include "apserver/Schema.h"
+#include "apserver/Security.h"
+#include "apserver/Server.h"
+#include "apserver/Storage.h"
+#include "apserver/Wire.h"
+
+using namespace apserver;
+
+namespace {
+
+std::string Head(std::uint32_t ALength, std::uint64_t ATs = 0, std::uint64_t AUser = 0, char AFlag = 0) {
+  std::string h;
+  for (int i = 3; i >= 0; --i) h.push_back(static_cast<char>((ALength >> (8 * i)) & 0xFF));
+  for (int i = 7; i >= 0; --i) h.push_back(static_cast<char>((ATs >> (8 * i)) & 0xFF));
+  for (int i = 7; i >= 0; --i) h.push_back(static_cast<char>((AUser >> (8 * i)) & 0xFF));
+  h.push_back(AFlag);
+  return h;
+}
+
+std::string Frame(const std::string& AText, char AFlag = 0) {
+  return Head(static_cast<std::uint32_t>(AText.size()), 7, 9, AFlag) + AText;
+}
+
+}  // namespace
+
+TEST(FrameReader, ReadsTheHeadAndHeaderFieldsOfEveryCommandForm) {
+  struct {
+    std::string Text, Code, Id, Body;
+    long long Limit;
+  } cases[] = {
+      {"02{#}ID00050082{#}250{#}SELECT A FROM T{#}1\r\n", "02", "ID00050082", "SELECT A FROM T{#}1", 250},
+      {"02{#}{#}0{#}UPDATE T SET A=1\r\n", "02", "", "UPDATE T SET A=1", 0},
+      {"02{#}X{#}{#}DELETE FROM T\r\n", "02", "X", "DELETE FROM T", 0},
+      {"01{#}ADMIN{#}secret{#}1.0.0\r\n", "01", "", "ADMIN{#}secret{#}1.0.0", 0},
+      {"03{#}\r\n", "03", "", "", 0},
+      {"33{#}1{#}a{#}b\r\nc\r\n", "33", "", "1{#}a{#}b\r\nc", 0},
+  };
+  for (const auto& c : cases) {
+    const TFrameResult r = ParseFrame(Frame(c.Text, 1));
+    ASSERT_EQ(r.Status, TFrameStatus::Complete) << c.Text << r.Error;
+    EXPECT_EQ(r.Consumed, kFrameHeadSize + c.Text.size());
+    EXPECT_EQ(r.Request.TimeStamp, 7u);
+    EXPECT_EQ(r.Request.UserId, 9u);
+    EXPECT_TRUE(r.Request.Compress);
+    EXPECT_EQ(r.Request.Code, c.Code);
+    EXPECT_EQ(r.Request.StatementId, c.Id);
+    EXPECT_EQ(r.Request.RowLimit, c.Limit);
+    EXPECT_EQ(r.Request.Body, c.Body);
+  }
+}
+
+TEST(FrameReader, RefusesMalformedFramesWithAReason) {
+  struct {
+    std::string Frame, Reason;
+  } cases[] = {
+      {Frame("02{#}ID{#}10{#}SELECT 1\n\n"), "CR LF"},
+      {Frame("2X{#}body\r\n"), "two-digit"},
+      {Frame("123{#}\r\n"), "two-digit"},
+      {Frame("02{#}ID-only\r\n"), "statement id"},
+      {Frame("02{#}ID{#}no limit\r\n"), "row limit"},
+      {Frame("02{#}ID{#}1x{#}SELECT 1\r\n"), "row limit"},
+      {Frame("03{#}\r\n", 2), "compression flag"},
+      {Head(3) + "ab\n", "too short"},
+      {Head(60001) + std::string(60001, 'a'), "exceeds 60000"},
+      {Head(0xFFFFFFFF), "exceeds 60000"},
+  };
+  for (const auto& c : cases) {
+    const TFrameResult r = ParseFrame(c.Frame);
+    EXPECT_EQ(r.Status, TFrameStatus::Malformed) << c.Reason;
+    EXPECT_NE(r.Error.find(c.Reason), std::string::npos) << r.Error;
+  }
+}
+
+TEST(FrameReader, WaitsForTheRestOfATruncatedFrameAndAcceptsTheLimit) {
+  const std::string whole = Frame("02{#}ID{#}0{#}SELECT 1\r\n");
+  for (std::size_t n : {std::size_t{0}, std::size_t{20}, std::size_t{21}, whole.size() - 1})
+    EXPECT_EQ(ParseFrame(whole.substr(0, n)).Status, TFrameStatus::NeedMore) << n;
+  const std::string prefix = "02{#}ID{#}0{#}";
+  std::string text = prefix + std::string(kMaxFrameLength - prefix.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(text.size(), kMaxFrameLength);
+  EXPECT_EQ(ParseFrame(Frame(text)).Status, TFrameStatus::Complete);
+  // Two frames in one buffer: the first is read and its size reported.
+  const TFrameResult r = ParseFrame(whole + whole);
+  EXPECT_EQ(r.Status, TFrameStatus::Complete);
+  EXPECT_EQ(r.Consumed, whole.size());
+}
+
+TEST(FrameReader, BuildFrameIsReadBackUnchanged) {
+  TRequest q;
+  q.Code = "02";
+  q.StatementId = "ID1";
+  q.RowLimit = 42;
+  q.Body = "SELECT \xB9\xE6 FROM T{#}1";
+  q.TimeStamp = 0x0102030405060708ULL;
+  q.UserId = 0x7FFFFFFFFFFFFFFFULL;
+  const std::string f = BuildFrame(q);
+  EXPECT_EQ(FrameLength(f), f.size() - kFrameHeadSize);
+  const TFrameResult r = ParseFrame(f);
+  ASSERT_EQ(r.Status, TFrameStatus::Complete);
+  EXPECT_EQ(r.Request.Body, q.Body);
+  EXPECT_EQ(r.Request.TimeStamp, q.TimeStamp);
+  EXPECT_EQ(r.Request.UserId, q.UserId);
+}
+
+TEST(ReplyEnvelope, CountsBytesAndCompressesAtTheDefaultLevel) {
+  TReplyHead h;
+  h.TimeStamp = "123";
+  h.ServerTime = "2025-01-02 03:04:05";
+  EXPECT_EQ(BuildReply(h, "OK{#}", false), "36{#}123{#}2025-01-02 03:04:05{#}{#}OK{#}");
+  h.WithServerTime = false;
+  h.TimeToRestart = "12.30";
+  EXPECT_EQ(BuildReply(h, "OK{#}", false), "19{#}123{#}12.30{#}OK{#}");
+  const std::string body = "OK{#}" + std::string(10000, 'a') + "{#}";
+  const std::string wire = BuildReply(h, body, true);
+  const auto start = wire.find("12.30{#}") + 8;
+  EXPECT_EQ(wire.substr(start, 2), "\x78\x9C");
+  EXPECT_EQ(Inflate(wire.substr(start)).value(), body);
+  EXPECT_EQ(std::stoul(wire), wire.size() - wire.find("{#}") - 3);
+  EXPECT_FALSE(Inflate("not zlib").has_value());
+}
+
+TEST(CodePage, PolishLettersTakeTheirWindows1250Bytes) {
+  struct {
+    std::string Utf8, Cp1250;
+  } cases[] = {
+      {"zażółć gęślą jaźń", "za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"},
+      {"ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "ZA\xAF\xD3\xA3\xC6 G\xCA\x8CL\xA5 JA\x8F\xD1"},
+      {"€ – „cytat”", "\x80 \x96 \x84""cytat\x94"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCp1250(c.Utf8), c.Cp1250) << c.Utf8;
+    EXPECT_EQ(Cp1250ToUtf8(c.Cp1250), c.Utf8) << c.Utf8;
+  }
+  // What the code page lacks becomes "?"; its undefined bytes become U+FFFD.
+  EXPECT_EQ(Utf8ToCp1250("Ж中a"), "??a");
+  EXPECT_EQ(Utf8ToCp1250("a\xFF" "b"), "a?b");
+  EXPECT_EQ(Cp1250ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
+}
+
+TEST(ReplyBody, FieldsRowsAndLineBreaks) {
+  TBodyBuilder b;
+  b.Field("1").Field("A\r\nB\nC").Null().EndRow().Field("NONEXT");
+  EXPECT_EQ(b.Text(), "OK{#}1{#}A{@}B\nC{#}null{#}{|}NONEXT{#}");
+  EXPECT_EQ(SplitFields("1{#}a{#}b{#}c", 2), (std::vector<std::string>{"1", "a{#}b{#}c"}));
+  EXPECT_EQ(SplitFields("a{#}{#}"), (std::vector<std::string>{"a", "", ""}));
+}
+
+TEST(Identifiers, OnlyPlainNamesPass) {
+  for (const char* ok : {"E_STUDENTS", "jpg_blob", "GEN_X$1", "_a"}) EXPECT_TRUE(IsIdentifier(ok)) << ok;
+  for (const char* bad : {"", "1A", "A B", "A;DROP", "T--", "\"T\"", "A.B", "a'b"}) EXPECT_FALSE(IsIdentifier(bad)) << bad;
+}
+
+TEST(StoredPaths, StayUnderTheRoot) {
+  EXPECT_EQ(StoredPathParts("mail/2025/a.pdf").value(), (std::vector<std::string>{"mail", "2025", "a.pdf"}));
+  EXPECT_EQ(StoredPathParts("polon\\test.csv").value(), (std::vector<std::string>{"polon", "test.csv"}));
+  for (const char* bad : {"", "/etc/passwd", "\\x", "C:\\x", "a/../b", "..", "a/./b", "a//b", "a/"})
+    EXPECT_FALSE(StoredPathParts(bad).has_value()) << bad;
+}
+
+TEST(PasswordKey, SaltDollarAndSha1OfTheSaltedMd5) {
+  // sha1("abcdefgh" + md5("abcdefgh" "secret" "abcdefgh") + "abcdefgh"), worked out with coreutils.
+  EXPECT_EQ(SaltedPasswordHash("abcdefgh", "secret"), "92cb9ae4482a6ae15f62e9596f385b6cba0a4a4d");
+  const std::string k1 = MakePasswordKey("Hasło1"), k2 = MakePasswordKey("Hasło1");
+  EXPECT_EQ(k1.size(), 49u);
+  EXPECT_EQ(k1[8], '$');
+  EXPECT_NE(k1, k2);
+  EXPECT_TRUE(CheckPasswordKey(k1, "Hasło1"));
+  EXPECT_FALSE(CheckPasswordKey(k1, "Hasło2"));
+  EXPECT_FALSE(CheckPasswordKey(k1.substr(0, 48), "Hasło1"));
+  for (char c : RandomPassword(200)) EXPECT_NE(kPasswordAlphabet.find(c), std::string_view::npos);
+  EXPECT_EQ(RandomPassword(0), "");
+}
+
+TEST(Scripts, PatternsAndLines) {
+  EXPECT_TRUE(GlobMatch("*", ""));
+  EXPECT_TRUE(GlobMatch("20251{#}*", "20251{#}1{#}x"));
+  EXPECT_TRUE(GlobMatch("a?c*", "abcdef"));
+  EXPECT_FALSE(GlobMatch("a?c", "abcd"));
+  EXPECT_TRUE(GlobMatch("[x]*", "[x]1"));
+  const auto s = ParseScript("15\t*\tOK{#}1{#}\t250\tonce");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Reply, "OK{#}1{#}");
+  EXPECT_EQ(s->DelayMs, 250);
+  EXPECT_TRUE(s->Once);
+  EXPECT_FALSE(ParseScript("15\tonly two"));
+  EXPECT_FALSE(ParseScript("15\t*\tOK\tsoon"));
+}
+
+TEST(SchemaText, FillsPlaceholdersPerDialect) {
+  const std::string text =
+      "-- comment\n@firebird CREATE DOMAIN LOGICAL AS CHAR(1);\n@postgresql CREATE DOMAIN dic_cd AS integer;\n"
+      "CREATE TABLE T (\n  ID {{SERIAL}},\n  F {{BOOL}} DEFAULT {{TRUE}},\n  B {{BLOB}}\n);\n";
+  const auto fb = SchemaStatements(text, TDialect::Firebird);
+  ASSERT_EQ(fb.size(), 4u);
+  EXPECT_EQ(fb[0], "CREATE DOMAIN LOGICAL AS CHAR(1)");
+  EXPECT_NE(fb[1].find("ID INTEGER NOT NULL PRIMARY KEY"), std::string::npos);
+  EXPECT_NE(fb[1].find("F LOGICAL DEFAULT 'T'"), std::string::npos);
+  EXPECT_NE(fb[1].find("B BLOB SUB_TYPE 0"), std::string::npos);
+  EXPECT_EQ(fb[2], "CREATE GENERATOR GEN_T_ID");
+  EXPECT_NE(fb[3].find("BEFORE INSERT"), std::string::npos);
+  EXPECT_NE(fb[3].find("GEN_ID(GEN_T_ID, 1)"), std::string::npos);
+  const auto pg = SchemaStatements(text, TDialect::PostgreSQL);
+  ASSERT_EQ(pg.size(), 2u);
+  EXPECT_EQ(pg[0], "CREATE DOMAIN dic_cd AS integer");
+  EXPECT_NE(pg[1].find("ID SERIAL PRIMARY KEY"), std::string::npos);
+  EXPECT_NE(pg[1].find("F BOOLEAN DEFAULT TRUE"), std::string::npos);
+  EXPECT_THROW(SchemaStatements("CREATE TABLE X (A {{NOPE}});\n", TDialect::Firebird), std::runtime_error);
+  EXPECT_THROW(SchemaStatements("CREATE TABLE X (A INTEGER)\n", TDialect::Firebird), std::runtime_error);
+  EXPECT_EQ(Placeholders(TDialect::PostgreSQL, "A = ? AND B = '?' AND C = ?"), "A = $1 AND B = '?' AND C = $2");
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "foundation/DbSQL.h"
+#include "tests/foundation/sql/DriverScope.h"
+
+namespace {
+
+TEST(Replies, CutRowsAndFields) {
+  QString text = QStringLiteral("1{#}A1{#}{|}2{#}B2{#}{|}NONEXT{#}"), row, field;
+  CutFirstRow(text, row);
+  EXPECT_EQ(row, QStringLiteral("1{#}A1{#}"));
+  CutFirstFieldOnly(row, field);
+  EXPECT_EQ(field, QStringLiteral("1"));
+  CutFirstRow(text, row);
+  EXPECT_EQ(row, QStringLiteral("2{#}B2{#}"));
+  const QString rest = text;
+  CutFirstRow(text, row);
+  EXPECT_EQ(row, QStringLiteral("{|}"));  // the end marker alone holds no row
+  EXPECT_EQ(text, rest);
+}
+
+TEST(Replies, AsStringAndCheck) {
+  EXPECT_EQ(AsString("5{#}{|}", 1), QStringLiteral("5"));
+  EXPECT_EQ(AsString("5{#}x{#}{|}9{#}y{#}{|}", 2), QStringLiteral("x"));
+  EXPECT_EQ(AsString("5{#}x{#}{|}", 3), QString());
+  EXPECT_EQ(AsString("5{#}", 0), QString());
+  EXPECT_EQ(AsString("ab", 1), QString());
+  EXPECT_EQ(AsInteger("12{#}{|}", 1), 12);
+  EXPECT_EQ(AsInteger("x{#}{|}", 1), 0);
+  EXPECT_TRUE(CheckDBValueError("{#}"));
+  EXPECT_FALSE(CheckDBValueError("1"));
+}
+
+struct Lists {
+  explicit Lists(int ACount, int AItems) {
+    for (int k = 0; k < ACount; ++k) {
+      Owned.emplace_back(std::make_unique<TStringList>());
+      for (int i = 0; i < AItems; ++i) Owned.back()->Add(QStringLiteral("old%1").arg(i));
+      Ptrs << Owned.back().get();
+    }
+  }
+  QString Column(int k) const {
+    QStringList out;
+    for (int i = 0; i < Owned[k]->Count(); ++i) out << (*Owned[k])[i];
+    return out.join(u'|');
+  }
+  std::vector<std::unique_ptr<TStringList>> Owned;
+  QVector<TStrings*> Ptrs;
+};
+
+TEST(Replies, SplitQueryResultModes) {
+  const QString reply = QStringLiteral("1{#}a\r\nb{#}{|}2{#}c{#}{|}3{#}d{#}{|}NONEXT{#}");
+  {
+    Lists l(2, 10);
+    SplitQueryResult(QString(), reply, 2, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("1|2|3"));
+    EXPECT_EQ(l.Column(1), QStringLiteral("a{@}b|c|d"));
+  }
+  {
+    Lists l(2, 4);
+    SplitQueryResult(QString(), reply, 0, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("1|2|3|old3"));
+  }
+  {
+    Lists l(2, 0);
+    SplitQueryResult(QStringLiteral("H"), reply, 2, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("H|1|2|3"));
+  }
+  {
+    Lists l(2, 4);
+    SplitQueryResult(QString(), reply, 1, l.Ptrs);  // filled from the end
+    EXPECT_EQ(l.Column(0), QStringLiteral("old0|3|2|1"));
+  }
+  {
+    Lists l(1, 0);
+    SplitQueryResult(QString(), reply, 2, l.Ptrs);  // more fields than lists: stops at the first row
+    EXPECT_EQ(l.Column(0), QStringLiteral("1"));
+  }
+}
+
+TEST(Replies, QuickSplitQueryResult) {
+  {
+    Lists l(2, 5);
+    QUICK_SplitQueryResult(QString(), QStringLiteral("1{#}null{#}{|}2{#}b{#}{|}"), 1, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("old0|old1|old2|2|1"));
+    EXPECT_EQ(l.Column(1), QStringLiteral("old0|old1|old2|b|"));
+  }
+  {
+    Lists l(1, 2);
+    QUICK_SplitQueryResult(QString(), QStringLiteral("1{#}{|}2{#}{|}3{#}{|}"), 0, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("1|2"));  // rows past the lists are dropped
+  }
+  {
+    Lists l(2, 2);
+    l.Owned[1]->Add("extra");
+    QUICK_SplitQueryResult(QString(), QStringLiteral("1{#}x{#}{|}"), 0, l.Ptrs);  // unequal lengths: nothing split
+    EXPECT_EQ(l.Column(0), QStringLiteral("old0|old1"));
+  }
+}
+
+}  // namespace
