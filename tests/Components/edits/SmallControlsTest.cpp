@@ -205,6 +205,11 @@ TEST_F(SmallControlsTest, RadioButtonsOfOneParentFormAGroup) {
   EXPECT_EQ(r[0]->IBBool(), QStringLiteral("N"));
   r[0]->SetIBBool(QStringLiteral("T"));
   EXPECT_EQ(state(), QStringLiteral("X.."));
+  // Writing "not checked" into an unchecked button leaves the group alone.
+  r[2]->SetIBBool(QStringLiteral("N"));
+  EXPECT_EQ(state(), QStringLiteral("X.."));
+  r[0]->SetIBBool(QStringLiteral("N"));
+  EXPECT_EQ(state(), QStringLiteral(".X."));
   // A lone radio button cannot be unchecked.
   auto* lone = Make<TLigRadioButton>(Form);
   auto* panel = AddControl<TLigForm>(nullptr, nullptr, QStringLiteral("frmLone"), 0, 0, 100, 50);
