@@ -283,6 +283,9 @@ TEST_F(EditTest, ValuesAndSqlTexts) {
     Edit->SetValue(w.Value);
     EXPECT_EQ(Edit->StoredText(), w.Text) << TypeName(w.Type) << " " << w.Value;
   }
+  Prepare(edtInteger, "5", 0);
+  EXPECT_THROW(Edit->SetValue(1e12), EConvertError);
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("5"));
   struct TRead {
     QString Text;
     double Value;
