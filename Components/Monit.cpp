@@ -325,6 +325,10 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   }
   pHeader->SetText(Caption());
 
+  // The whole text in Tahoma where it is installed; set as the control's
+  // font, so the markup's styles and colours stay.
+  RichEdit->Font().SetName(Screen->Fonts().contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
+                                                                               : QStringLiteral("Arial CE"));
   const QString text = QString(AText).replace(QLatin1String("||"), QLatin1String("\r\n"));
   RichEdit->SetText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   RichEdit->ReadOnly = false;
@@ -337,11 +341,6 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   const bool big = upper.contains(QLatin1String("<BIG>")) || upper.contains(QLatin1String("[BIG]"));
   int textHeight = big ? lines * 22 + 20 : lines * 18 + 15;
 
-  RichEdit->SetSelStart(0);
-  RichEdit->SetSelLength(int(RichEdit->Text().size()));
-  TTextAttributes a = RichEdit->SelAttributes();
-  a.Name = Screen->Fonts().contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma") : QStringLiteral("Arial CE");
-  RichEdit->SetSelAttributes(a);
   RichEdit->SetSelLength(0);
   RichEdit->ReadOnly = true;
 

@@ -321,6 +321,28 @@ TEST_F(MonitTest, ClipboardButtonCopiesThePlainText) {
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Uwaga: pierwsza\r\ndruga"));
 }
 
+TEST_F(MonitTest, MarkupKeepsItsFormatsInTheBox) {
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    TRichEdit* r = Box(F).RichEdit;
+    struct TProbe {
+      int Pos;
+      TFontStyles Style;
+      TColor Color;
+    };
+    // "Uwaga: Pole Nazwisko jest czerwone"
+    for (const TProbe p : {TProbe{1, fsBold, clBlack}, TProbe{8, 0, clBlack}, TProbe{27, 0, clRed}}) {
+      r->SetSelStart(p.Pos);
+      r->SetSelLength(1);
+      EXPECT_EQ(r->SelAttributes().Style, p.Style) << p.Pos;
+      EXPECT_EQ(ColorToRGB(r->SelAttributes().Color), ColorToRGB(p.Color)) << p.Pos;
+      EXPECT_FALSE(r->SelAttributes().Name.isEmpty());
+    }
+    F.SetModalResult(mrOk);
+  });
+  MsgInfo(QStringLiteral("<B>Uwaga:</B> Pole Nazwisko jest <red>czerwone</red>"));
+  EXPECT_EQ(responder.Calls(), 1);
+}
+
 TEST_F(MonitTest, EveryLayerReportsThroughTheBox) {
   std::vector<std::pair<QString, QString>> shown;  // title, text
   UiTest::ModalResponder responder([&](TCustomForm& F) {
