@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Components/LibProgressBar.h"
+#include "Components/LibColors.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigPlace.h"
 #include "foundation/DbAP.h"
@@ -134,6 +135,31 @@ int PromptIndex(const QString& AKey) {
   return -1;
 }
 
+// The four pictures of the box, drawn on a see-through white ground: a
+// disc with a sign, or a triangle with "!".
+void DrawPicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATriangle) {
+  TBitmap bmp(AImage->Width(), AImage->Height());
+  TCanvas& c = bmp.Canvas();
+  const int w = bmp.Width(), h = bmp.Height();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, w, h));
+  c.Pen().SetColor(AdjustColor(AFace, -60));
+  c.Brush().SetColor(AFace);
+  if (ATriangle)
+    c.Polygon({TPoint{w / 2, 1}, TPoint{w - 2, h - 2}, TPoint{1, h - 2}});
+  else
+    c.Ellipse(2, 2, w - 2, h - 2);
+  c.Font().SetName(QStringLiteral("Tahoma"));
+  c.Font().SetHeight(-(h / 2));
+  c.Font().SetStyle(fsBold);
+  c.Font().SetColor(ATriangle ? clBlack : clWhite);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut((w - c.TextWidth(ASign)) / 2, (h - c.TextHeight(ASign)) / 2 + (ATriangle ? 4 : 0), ASign);
+  bmp.Transparent = true;
+  AImage->Picture().Assign(bmp);
+  AImage->Transparent = true;
+}
+
 // The rich-text control as the markup renderer's target.
 class TRichEditTarget : public IRichTextTarget {
 public:
@@ -212,6 +238,10 @@ void TfrmMonit::Build() {
   iQuestion = PlaceControl<TImage>(this, pIcons, "iQuestion", 6, 7, 48, 48);
   iInfo = PlaceControl<TImage>(this, pIcons, "iInfo", 6, 7, 48, 48);
   iWarning = PlaceControl<TImage>(this, pIcons, "iWarning", 6, 10, 48, 40);
+  DrawPicture(iError, RGB(204, 32, 32), QStringLiteral("X"), false);
+  DrawPicture(iQuestion, RGB(40, 90, 200), QStringLiteral("?"), false);
+  DrawPicture(iInfo, RGB(40, 90, 200), QStringLiteral("i"), false);
+  DrawPicture(iWarning, RGB(250, 200, 40), QStringLiteral("!"), true);
 
   pMessage = PlaceControl<TLigPanel>(this, pMain, "pMessage", 0, 0, 400, 60);
   pMessage->SetAlign(alClient);
@@ -349,9 +379,9 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   textHeight = std::min(textHeight, Screen->Height() - 150);
 
   pValues->BringToFront();
-  const int height = textHeight + SystemCaptionHeight + pButtons->Height() + 20;
-  Constraints().MinHeight = Constraints().MaxHeight = 0;
-  Constraints().MinWidth = Constraints().MaxWidth = 0;
+  // The layout's least size (150 x 450) still holds when the height is set.
+  const int height = std::max(textHeight + SystemCaptionHeight + pButtons->Height() + 20, 150);
+  Constraints().MaxHeight = Constraints().MaxWidth = 0;
   SetHeight(height);
   Constraints().MinHeight = Constraints().MaxHeight = height;
   Constraints().MinWidth = Constraints().MaxWidth = Width();
