@@ -380,3 +380,36 @@ TEST(LigPanel, GradientBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LigGroupBox, CaptionColourOnDarkBoxes) {
+  struct TCase {
+    TSkinType Skin;
+    TColor Box;
+    TColor Caption;
+  };
+  const TCase cases[] = {
+      {skinXP, RGB(240, 240, 240), 0x800000},
+      {skinXP, RGB(20, 20, 40), 0x0092FFFF},
+      {skinModern, RGB(20, 20, 40), 0x800000},
+  };
+  for (const TCase& c : cases) {
+    TLigForm* form = NewForm("frmDark");
+    TFormGuard guard{form};
+    SkinSettings().SkinType = c.Skin;
+    auto* box = AddTo<TLigGroupBox>(form, form, QStringLiteral("gbDark"));
+    box->SetSkinPaintMode(vadIndependent);
+    box->SetColor(c.Box);
+    box->SetGradientColor(c.Box);
+    box->SetCaption(QStringLiteral("Dane"));
+    UiTest::PaintRecorder recorder;
+    UiTest::Grab(box);
+    const auto texts = recorder.OfKind(TCanvasOp::TextOut, QStringLiteral("gbDark"));
+    ASSERT_FALSE(texts.empty()) << c.Skin;
+    EXPECT_EQ(ColorToRGB(texts.back().FontColor), ColorToRGB(c.Caption)) << c.Skin << " " << c.Box;
+    ResetSkinSettings();
+  }
+}
+
+}  // namespace
