@@ -283,6 +283,9 @@ TEST_F(EditTest, ValuesAndSqlTexts) {
     Edit->SetValue(w.Value);
     EXPECT_EQ(Edit->StoredText(), w.Text) << TypeName(w.Type) << " " << w.Value;
   }
+  Prepare(edtInteger, "5", 0);
+  EXPECT_THROW(Edit->SetValue(1e12), EConvertError);
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("5"));
   struct TRead {
     QString Text;
     double Value;
@@ -530,6 +533,46 @@ TEST_F(EditTest, DraggingAndTheRightButtonMenu) {
   UiTest::KeyClick(popup, Qt::Key_Return, Qt::NoModifier, "\r");
   EXPECT_FALSE(popup->Showing());
   EXPECT_EQ(Edit->SelectedText(), QStringLiteral("alpha beta"));
+}
+
+TEST_F(EditTest, PaintedTextFollowsAlignmentMaskAndState) {
+  Other->SetFocus();
+  Edit->SetText(QStringLiteral("1234"));
+  auto paintedText = [&] {
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(Form);
+    const auto ops = rec.OfKind(TCanvasOp::TextRect, Edit->Name());
+    EXPECT_FALSE(ops.empty());
+    return ops.empty() ? TCanvasOp{} : ops.back();
+  };
+  const int w = GetTextWidth(Edit->Font(), QStringLiteral("1234"));
+  struct TCase {
+    TAlignment Alignment;
+    int X;
+  } cases[] = {{taLeftJustify, Edit->CtLeft() + Edit->TextX()},
+               {taRightJustify, Edit->CtRight() - Edit->TextX() - 1 - w},
+               {taCenter, Edit->CtLeft() + (Edit->CtRight() - Edit->CtLeft() - w) / 2}};
+  for (const auto& c : cases) {
+    Edit->SetAlignment(c.Alignment);
+    const TCanvasOp op = paintedText();
+    EXPECT_EQ(op.Text, QStringLiteral("1234"));
+    ASSERT_EQ(op.Points.size(), 1u);
+    EXPECT_EQ(op.Points[0].X, c.X) << c.Alignment;
+    EXPECT_EQ(op.Points[0].Y, Edit->CtTop() + Edit->GetTextTop());
+  }
+  // Focused, the text is always left-aligned.
+  Edit->SetFocus();
+  EXPECT_EQ(paintedText().Points.at(0).X, Edit->CtLeft() + Edit->TextX());
+  // A password shows its mask; a disabled edit a lighter text.
+  Edit->SetPasswordChar(u'*');
+  EXPECT_EQ(paintedText().Text, QStringLiteral("****"));
+  Edit->SetPasswordChar(QChar());
+  Other->SetFocus();
+  const TColor enabledColour = paintedText().FontColor;
+  Edit->SetEnabled(false);
+  const TColor disabledColour = paintedText().FontColor;
+  EXPECT_NE(disabledColour, enabledColour);
+  EXPECT_EQ(disabledColour, AdjustColor(ColorToRGB(Edit->Font().Color()), SkinSettings().DisabledTextStep));
 }
 
 TEST_F(EditTest, CaretBlinksWhileFocusedAndPaintsInRed) {

@@ -80,6 +80,24 @@ TEST(LigMenuItem, BlockEnableHideShowSequences) {
   }
 }
 
+TEST(LigMenuItem, WindowRightsBlockTheItemsItOwns) {
+  // As a window built in code owns its menu items.
+  TComponent owner(nullptr);
+  TTree t;
+  t.Menu = Make<TPopupMenu>(&owner);
+  t.Parent = Make<TLigMenuItem>(&owner);
+  t.A = Make<TLigMenuItem>(&owner);
+  t.Menu->Items()->Add(t.Parent);
+  t.Parent->Add(t.A);
+  SetControlsBlocked(&owner, true);
+  EXPECT_TRUE(t.Parent->Blocked());
+  EXPECT_FALSE(t.Parent->Enabled());
+  EXPECT_TRUE(t.A->Blocked());
+  SetControlsBlocked(&owner, false);
+  EXPECT_FALSE(t.Parent->Blocked());
+  EXPECT_FALSE(t.Parent->Enabled()) << "lifting a block restores nothing";
+}
+
 TEST(LigMenuItem, NestedItemsPassTheStateDown) {
   TComponent owner(nullptr);
   TTree t = MakeTree(&owner);
