@@ -1078,7 +1078,7 @@ QString AddFileNameSuffix(const QString& APath, const QString& ASuffix) {
 
 void FitDropDownToScreen(const TLigControl* AControl, TPoint& APos, int& AWidth, int& AHeight) {
   const int X = APos.X, Y = APos.Y;
-  const int h = AControl->CtHeight();
+  const int h = AControl ? AControl->CtHeight() : 0;
   const int H = Screen->Height(), W = Screen->Width();
   const int below = H - Y - h - 3;
   int top;
@@ -1095,7 +1095,7 @@ void FitDropDownToScreen(const TLigControl* AControl, TPoint& APos, int& AWidth,
   }
   int left = X;
   if (W - X - 5 < AWidth) {
-    const int aligned = X + AControl->CtWidth() - AWidth;
+    const int aligned = X + (AControl ? AControl->CtWidth() : 0) - AWidth;
     if (aligned >= 1)
       left = aligned;
     else

@@ -356,6 +356,9 @@ int TLigForm::ShowModal() {
     throw EInvalidOperation(QStringLiteral("Cannot make a not Enabled window modal!"));
   if (InModal()) throw EInvalidOperation(QStringLiteral("Cannot make window with (fsModal in FFormState) modal!"));
   if (FormStyle() == fsMDIChild) throw EInvalidOperation(QStringLiteral("Cannot make a MDIChild window modal!"));
+  // Shown modally while the rights keep it hidden, the window would wait
+  // for an answer nobody can give.
+  if (FBlockVis) throw EInvalidOperation(QStringLiteral("Cannot make a window hidden by BlockVis modal!"));
   return TForm::ShowModal();
 }
 

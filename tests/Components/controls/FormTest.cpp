@@ -311,6 +311,11 @@ TEST(LigForm, ShowModalRefusesWhatThePlatformCannotShow) {
   EXPECT_TRUE(wasModal);
   EXPECT_FALSE(form->Showing());
 
+  form->SetBlockVis(true);
+  EXPECT_THROW(form->ShowModal(), EInvalidOperation);
+  EXPECT_FALSE(form->Showing());
+  form->SetBlockVis(false);
+
   auto* main = Make<TForm>(nullptr);
   TFormGuard mainGuard{main};
   main->SetName(QStringLiteral("frmMain"));

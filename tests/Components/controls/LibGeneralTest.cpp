@@ -370,3 +370,51 @@ TEST(LibGeneralFigures, BevelsDrawTheirKindsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LibGeneralFigures, ArrowsCaretAndShadowKeepTheirSizesAndColours) {
+  TCanvas canvas;
+  TCanvasRecording rec;
+  canvas.SetRecording(&rec);
+  DrawArrowDown(canvas, 10, 10, clRed);
+  DrawArrowUp(canvas, 30, 10, clRed);
+  DrawArrowLeft(canvas, 50, 10, clBlue);
+  DrawArrowRight(canvas, 70, 10, clBlue);
+  const auto polys = rec.OfKind(TCanvasOp::Polygon);
+  ASSERT_EQ(polys.size(), 6u);  // up and down with their outline first
+  EXPECT_EQ(polys[1].Points, (std::vector<TPoint>{{7, 10}, {13, 10}, {10, 13}}));
+  EXPECT_EQ(polys[1].BrushColor, clRed);
+  EXPECT_EQ(polys[3].Points, (std::vector<TPoint>{{30, 10}, {33, 13}, {27, 13}}));
+  EXPECT_EQ(polys[4].Points, (std::vector<TPoint>{{50, 10}, {53, 7}, {53, 13}}));
+  EXPECT_EQ(polys[5].Points, (std::vector<TPoint>{{73, 10}, {70, 7}, {70, 13}}));
+  EXPECT_EQ(polys[0].BrushStyle, bsClear);
+
+  rec.Clear();
+  DrawCaretBeam(canvas, 5, 2, clRed, 14);
+  const auto lines = rec.OfKind(TCanvasOp::LineTo);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].R, Rect(5, 3, 5, 16));  // the stroke from Y+1 to Y+Height-1
+  EXPECT_EQ(lines[1].R, Rect(4, 2, 7, 2));   // cross bars three pixels wide
+  EXPECT_EQ(lines[2].R, Rect(4, 16, 7, 16));
+
+  rec.Clear();
+  DrawShadowText(canvas, 10, 20, QStringLiteral("Tarvo"), clWhite);
+  const auto texts = rec.OfKind(TCanvasOp::TextOut);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0].FontColor, RGB(20, 20, 0));
+  EXPECT_EQ(texts[0].R.Left, 11);
+  EXPECT_EQ(texts[0].R.Top, 19);
+  EXPECT_EQ(texts[4].FontColor, clWhite);
+  EXPECT_EQ(texts[4].R.Top, 18);
+
+  rec.Clear();
+  DrawCheckGlyph(canvas, 2, 0, 0, true, true);
+  EXPECT_TRUE(rec.Ops.empty());
+  DrawCheckGlyph(canvas, 12, 0, 0, false, false);
+  const auto grip = rec.OfKind(TCanvasOp::LineTo);
+  ASSERT_EQ(grip.size(), 3u);
+  EXPECT_EQ(grip[0].PenColor, clBtnShadow);
+}
+
+}  // namespace
