@@ -49,21 +49,23 @@ bool ParseTimeText(const QString& AText, int& AHour, int& AMinute) {
   return true;
 }
 
-TLigTimePicker::TLigTimePicker(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigTimePicker::TLigTimePicker(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigTimePicker::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
   FInitValue = ivNow;
+  SetDataType(edtHour);
+  SetMaxLength(5);
+  ParseInput = true;
+  SetMarginRight(30);
   SetBounds(Left(), Top(), 210, Height());
   SetCtX(120);
   SetCtWidth(90);
 }
 
-void TLigTimePicker::SetTimeText(const QString& AText) {
-  const QString before = Text();
-  SetText(ParseInput ? NormalizeTimeText(AText) : AText);
-  Invalidate();
-  if (Text() != before && !BlockOnChange && OnChange) OnChange(this);
+void TLigTimePicker::ParseUserInput(QString& ANewText, bool& AAccept) {
+  if (ParseInput) ANewText = NormalizeTimeText(ANewText);
+  TLigEdit::ParseUserInput(ANewText, AAccept);
 }
 
 QString TLigTimePicker::IBTime() const {
@@ -125,36 +127,24 @@ void TLigTimePicker::StepMinutes(int ADelta) {
 
 void TLigTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (ReadOnly()) {
-    TLigEditable::KeyDown(Key, Shift);
+    TLigEdit::KeyDown(Key, Shift);
     return;
   }
   switch (Key) {
-    case VK_DELETE: SetTimeText(QString()); return;
+    case VK_DELETE: SetText(QString()); return;
     case VK_RETURN:
       // Completes what was typed: 8 becomes 08:00, 12:3 becomes 12:03.
-      if (!Text().isEmpty()) SetTimeText(Text() + QStringLiteral(":0000"));
+      if (!StoredText().isEmpty()) SetText(StoredText() + QStringLiteral(":0000"));
       break;
     case VK_UP: StepMinutes(1); return;
     case VK_DOWN: StepMinutes(-1); return;
     default: break;
   }
-  TLigEditable::KeyDown(Key, Shift);
-}
-
-void TLigTimePicker::KeyPress(QChar& Key) {
-  TLigEditable::KeyPress(Key);
-  if (ReadOnly() || Key.isNull()) return;
-  if (Key == QChar(8)) {
-    QString t = Text();
-    t.chop(1);
-    SetTimeText(t);
-  } else if ((Key >= u'0' && Key <= u'9') || Key == u':') {
-    if (Text().size() < 5) SetTimeText(Text() + Key);
-  }
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TLigEditable::MouseDown(Button, Shift, X, Y);
+  TLigEdit::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || ReadOnly()) return;
   if (X >= CtRight() - 32 && X < CtRight() - 18)
     StepMinutes(-1);
@@ -163,23 +153,17 @@ void TLigTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TLigTimePicker::DoPaint() {
-  TLigEditable::DoPaint();
+  TLigEdit::DoPaint();
   if (Creating()) return;
   TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Brush().SetStyle(bsClear);
-  c.TextOut(CtLeft() + 3, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
   TColor frame = clBlack, face = RGB(160, 160, 164), arrow = clNavy;
-  GetEditButtonColors(this, SkinSettings().BevelKind, frame, face, arrow);
+  GetEditButtonColors(this, EffectiveBevelKind(), frame, face, arrow);
   const int my = CtTop() + (CtBottom() - CtTop()) / 2;
-  DrawButtonFace(c, Rect(CtRight() - 32, CtTop() + 2, CtRight() - 18, CtBottom() - 1), SkinSettings().BevelKind,
-                 true, Color(), frame, false, false);
-  DrawButtonFace(c, Rect(CtRight() - 16, CtTop() + 2, CtRight() - 2, CtBottom() - 1), SkinSettings().BevelKind,
-                 true, Color(), frame, false, false);
-  DrawArrowLeft(c, CtRight() - 27, my, arrow);
-  DrawArrowRight(c, CtRight() - 10, my, arrow);
+  const int shift = EffectiveBevelKind() == bkModern ? 1 : 0;
+  DrawButtonFace(c, Rect(CtRight() - 32, CtTop() + 2, CtRight() - 18, CtBottom() - 1), EffectiveBevelKind(), true,
+                 Color(), frame, false, false);
+  DrawButtonFace(c, Rect(CtRight() - 16, CtTop() + 2, CtRight() - 2, CtBottom() - 1), EffectiveBevelKind(), true,
+                 Color(), frame, false, false);
+  DrawArrowLeft(c, CtRight() - 27 - shift, my, arrow);
+  DrawArrowRight(c, CtRight() - 10 - shift, my, arrow);
 }

@@ -3,7 +3,7 @@
 // arrow buttons at its right end that step the time like the arrow keys.
 // Windows read and write it for SQL through IBTime ("HH:mm" or "NULL").
 
-#include "Components/LigControls.h"
+#include "Components/LigEdit.h"
 #include "platform/core/DateTime.h"
 
 enum TInitTimeValue { ivClearTime, ivNow, ivTime };
@@ -15,7 +15,7 @@ QString NormalizeTimeText(const QString& AText);
 // "HH:mm" of a time text; false when it holds no time.
 bool ParseTimeText(const QString& AText, int& AHour, int& AMinute);
 
-class TLigTimePicker : public TLigEditable {
+class TLigTimePicker : public TLigEdit {
 public:
   explicit TLigTimePicker(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigTimePicker"); }
@@ -29,13 +29,12 @@ public:
   void SetInitValue(TInitTimeValue AValue);
   TDateTime InitTime() const { return FInitTime; }
   void SetInitTime(TDateTime AValue);
-  bool ParseInput = true;
   // The text the field shows, normalised as typed text is.
-  void SetTimeText(const QString& AText);
-  TNotifyEvent OnChange, OnCloseUp;
+  void SetTimeText(const QString& AText) { SetText(AText); }
+  TNotifyEvent OnCloseUp;
+  void ParseUserInput(QString& ANewText, bool& AAccept) override;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
