@@ -20,10 +20,12 @@ bool ParseDateText(const QString& AText, QDate& ADate) {
   return true;
 }
 
-TLigDatePicker::TLigDatePicker(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigDatePicker::TLigDatePicker(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigDatePicker::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  SetDataType(edtAccount);
+  SetMarginRight(21);
   fDateTime = TDateTime::FromQDate(QDate::currentDate());
   FInitDate = fDateTime;
   FInitValue = ivClear;
@@ -37,31 +39,25 @@ void TLigDatePicker::DoDestroy() {
     FCalendar->OnClose = nullptr;
     FCalendar = nullptr;
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
-void TLigDatePicker::ChangeText(const QString& AText) {
-  const QString before = Text();
-  SetDateText(AText);
-  if (Text() != before && !BlockOnChange && OnChange) OnChange(this);
+void TLigDatePicker::SetDateText(const QString& AText) { SetText(AText); }
+
+void TLigDatePicker::SetText(const QString& AValue) {
+  TLigEdit::SetText(AValue);
+  if (!Loading() && FIsFilter && StoredText().isEmpty()) TLigEdit::SetText(FCaptionAll);
 }
 
-void TLigDatePicker::SetDateText(const QString& AText) {
-  SetText(AText);
+void TLigDatePicker::StoreText(const QString& ANewText) {
+  TLigEdit::StoreText(ANewText);
   QDate d;
-  if (ParseDateText(AText.left(10), d)) fDateTime = TDateTime::FromQDate(d);
-  if (!Loading() && FIsFilter && Text().isEmpty()) SetText(FCaptionAll);
-  Invalidate();
+  if (ParseDateText(StoredText().left(10), d)) fDateTime = TDateTime::FromQDate(d);
 }
 
 void TLigDatePicker::SetDateTime(TDateTime AValue) {
   fDateTime = AValue;
-  if (!Loading()) {
-    const QString before = Text();
-    SetText(AValue.ToQDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Invalidate();
-    if (Text() != before && !BlockOnChange && OnChange) OnChange(this);
-  }
+  if (!Loading()) TLigEdit::SetText(AValue.ToQDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString TLigDatePicker::IBDate() const {
@@ -74,9 +70,9 @@ void TLigDatePicker::SetIBDate(const QString& AValue) {
   const int blank = v.indexOf(u' ');
   if (blank >= 0) v = v.left(blank);
   if (v.isEmpty() && FIsFilter)
-    ChangeText(FCaptionAll);
+    TLigEdit::SetText(FCaptionAll);
   else
-    ChangeText(v);
+    TLigEdit::SetText(v);
   CheckText();
 }
 
@@ -102,7 +98,7 @@ void TLigDatePicker::SetNullString(const QString& AValue) {
 }
 
 void TLigDatePicker::SetCaptionAll(const QString& AValue) {
-  if (!Loading() && Text().compare(FCaptionAll, Qt::CaseInsensitive) == 0) SetText(AValue);
+  if (!Loading() && Text().compare(FCaptionAll, Qt::CaseInsensitive) == 0) TLigEdit::SetText(AValue);
   FCaptionAll = AValue;
   Invalidate();
 }
@@ -110,7 +106,7 @@ void TLigDatePicker::SetCaptionAll(const QString& AValue) {
 void TLigDatePicker::SetIsFilter(bool AValue) {
   FIsFilter = AValue;
   CaptionSpace = !AValue;
-  if (AValue && Text().isEmpty()) SetText(FCaptionAll);
+  if (AValue && Text().isEmpty()) TLigEdit::SetText(FCaptionAll);
   Invalidate();
 }
 
@@ -165,7 +161,7 @@ void TLigDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_RETURN:
       if (FIsFilter) {
-        if (Text().isEmpty()) ChangeText(FCaptionAll);
+        if (Text().isEmpty()) TLigEdit::SetText(FCaptionAll);
         return;
       }
       if (!Shift.Contains(ssShift)) CheckText();
@@ -174,64 +170,36 @@ void TLigDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DELETE:
       if (FIsFilter) {
         // Toggles between the "all" caption and an empty text to type in.
-        const QString before = Text();
-        SetText(before.compare(FCaptionAll, Qt::CaseInsensitive) == 0 ? QString() : FCaptionAll);
-        Invalidate();
-        if (Text() != before && !BlockOnChange && OnChange) OnChange(this);
+        ChangeText(Text().compare(FCaptionAll, Qt::CaseInsensitive) == 0 ? QString() : FCaptionAll);
       } else if (AllowNull) {
         ChangeText(QString());
       }
       return;
     default: break;
   }
-  TLigEditable::KeyDown(Key, Shift);
-}
-
-void TLigDatePicker::KeyPress(QChar& Key) {
-  TLigEditable::KeyPress(Key);
-  if (ReadOnly() || Key.isNull()) return;
-  QString t = Text();
-  if (t.compare(FCaptionAll, Qt::CaseInsensitive) == 0) t.clear();
-  if (Key == QChar(8)) {
-    t.chop(1);
-  } else if ((Key >= u'0' && Key <= u'9') || Key == u'-') {
-    t += Key;
-  } else {
-    return;
-  }
-  SetText(t);
-  Invalidate();
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigDatePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (GetTickCount() - FDeactivatedTC < 200 && FDeactivatedTC != 0) return;
   FOnExitEnabled = false;
-  TLigEditable::MouseDown(Button, Shift, X, Y);
+  TLigEdit::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft && X > CtRight() - 21) DropDown();
 }
 
 void TLigDatePicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TLigEditable::MouseUp(Button, Shift, X, Y);
+  TLigEdit::MouseUp(Button, Shift, X, Y);
   FOnExitEnabled = true;
 }
 
 void TLigDatePicker::DoExit() {
   if (!FOnExitEnabled) return;
-  if (!FCalendar) TLigEditable::DoExit();
+  if (!FCalendar) TLigEdit::DoExit();
   CheckText();
 }
 
 void TLigDatePicker::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Font().SetColor(Enabled() ? TColor(clBlack) : TColor(clGrayText));
-  c.Brush().SetStyle(bsClear);
-  c.TextOut(CtLeft() + 3, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
 }

@@ -6,7 +6,7 @@
 
 #include <QDate>
 
-#include "Components/LigControls.h"
+#include "Components/LigEdit.h"
 #include "platform/core/DateTime.h"
 
 class TDropDown;
@@ -17,7 +17,7 @@ enum TInitValue { ivClear, ivToday, ivDate };
 // is no date.
 bool ParseDateText(const QString& AText, QDate& ADate);
 
-class TLigDatePicker : public TLigEditable {
+class TLigDatePicker : public TLigEdit {
 public:
   explicit TLigDatePicker(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigDatePicker"); }
@@ -56,12 +56,13 @@ public:
   void CalendarClosed(TDropDown* AWindow);
   void NoteCalendarDeactivated();
 
-  TNotifyEvent OnChange, OnDropDown, OnRollUp;
+  TNotifyEvent OnDropDown, OnRollUp;
   // Runs when the calendar closes (the edit's own Modified check).
   TNotifyEvent OnUpdateModified;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(QChar& Key) override;
+  void SetText(const QString& AValue) override;
+  void StoreText(const QString& ANewText) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
@@ -70,7 +71,6 @@ protected:
   void DoDestroy() override;
   void DoPaint() override;
   void DoExit() override;
-  void ChangeText(const QString& AText);
 
   bool FOnExitEnabled = true;
   TDateTime fDateTime;

@@ -14,10 +14,11 @@ constexpr int MaxLayoutText = 30;
 bool LayoutSafe(const QString& S) { return !S.contains(u'|') && !S.contains(u'\\'); }
 }  // namespace
 
-TLigPickFilter::TLigPickFilter(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigPickFilter::TLigPickFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigPickFilter::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  SetMarginRight(42);
   CaptionSpace = false;
   FCaptionAll = QStringLiteral("Wszystkie");
   FCaptionAllColor = clGrayText;
@@ -163,20 +164,7 @@ void TLigPickFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     Reset();
     return;
   }
-  TLigEditable::MouseDown(Button, Shift, X, Y);
-}
-
-void TLigPickFilter::KeyPress(QChar& Key) {
-  TLigEditable::KeyPress(Key);
-  if (ReadOnly() || Key.isNull()) return;
-  if (Key == QChar(8)) {
-    QString t = Text();
-    t.chop(1);
-    SetText(t);
-  } else if (Key.unicode() >= 32) {
-    SetText(Text() + Key);
-  }
-  Invalidate();
+  TLigEdit::MouseDown(Button, Shift, X, Y);
 }
 
 void TLigPickFilter::KeyDown(Word& Key, TShiftState Shift) {
@@ -185,16 +173,16 @@ void TLigPickFilter::KeyDown(Word& Key, TShiftState Shift) {
     UpdateModified();
     return;
   }
-  TLigEditable::KeyDown(Key, Shift);
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigPickFilter::KeyUp(Word& Key, TShiftState Shift) {
-  TLigEditable::KeyUp(Key, Shift);
+  TLigEdit::KeyUp(Key, Shift);
   if (!FIsFilter || Key == VK_RETURN) UpdateModified();
 }
 
 void TLigPickFilter::DoFirstPaint() {
-  TLigEditable::DoFirstPaint();
+  TLigEdit::DoFirstPaint();
   FstrValuePrev = Text();
 }
 
@@ -204,36 +192,30 @@ void TLigPickFilter::DoEnter() {
     SetText(QString());
     FKeyValues.clear();
   }
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
 }
 
 void TLigPickFilter::DoExit() {
   UpdateModified();
-  TLigEditable::DoExit();
+  TLigEdit::DoExit();
 }
 
 void TLigPickFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
+  if (Font().Color() != TextColor()) Font().SetColor(TextColor());
+  TLigEdit::DoPaint();
   TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Font().SetColor(TextColor());
-  const TRect r = Rect(CtLeft() + 3, CtTop() + 2, CtRight() - 42, CtBottom() - 1);
-  c.Brush().SetStyle(bsClear);
-  c.TextRect(r, r.Left, r.Top + (r.Bottom - r.Top - c.TextHeight(QStringLiteral("Ag"))) / 2, Text());
   TColor frame = clBlack, face = clBtnFace, arrow = clBlack;
-  GetEditButtonColors(this, SkinSettings().BevelKind, frame, face, arrow);
+  GetEditButtonColors(this, EffectiveBevelKind(), frame, face, arrow);
   const TRect pick = Rect(CtRight() - 20, CtTop() + 2, CtRight() - 2, CtBottom() - 1);
   const TRect clear = Rect(CtRight() - 40, CtTop() + 2, CtRight() - 22, CtBottom() - 1);
   c.Brush().SetStyle(bsSolid);
-  DrawButtonFace(c, pick, SkinSettings().BevelKind, true, Color(), frame, false, false);
-  DrawButtonFace(c, clear, SkinSettings().BevelKind, true, Color(), frame, false, false);
+  DrawButtonFace(c, pick, EffectiveBevelKind(), true, Color(), frame, false, false);
+  DrawButtonFace(c, clear, EffectiveBevelKind(), true, Color(), frame, false, false);
+  c.SetFont(Font());
   c.Brush().SetStyle(bsClear);
   c.Font().SetColor(arrow);
   c.TextOut(CtRight() - 17, pick.Top + 1, QStringLiteral("..."));
-  c.TextOut(CtRight() - (SkinSettings().BevelKind == bkModern ? 35 : 34), clear.Top + 1, QStringLiteral("X"));
+  c.TextOut(CtRight() - (EffectiveBevelKind() == bkModern ? 35 : 34), clear.Top + 1, QStringLiteral("X"));
   c.Brush().SetStyle(bsSolid);
 }

@@ -6,11 +6,12 @@
 
 #include <functional>
 
+#include "Components/LigEdit.h"
 #include "Components/LigFilter.h"
 
 using THandlePickListEvent = std::function<void(TObject* Sender, QString& OutText, QString& OutKeys)>;
 
-class TLigPickFilter : public TLigEditable, public ILayoutParticipant {
+class TLigPickFilter : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigPickFilter(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigPickFilter"); }
@@ -39,16 +40,14 @@ public:
   void Reset();
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
 
   THandlePickListEvent OnHandlePickList;
-  TNotifyEvent OnClickClearBtn, OnModifiedChanged;
+  TNotifyEvent OnClickClearBtn;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void KeyPress(QChar& Key) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 protected:
@@ -59,7 +58,6 @@ protected:
   void DoExit() override;
 
   QString FstrValuePrev;
-  bool FModified = false;
   QString FCaptionAll = QStringLiteral("Wszystkie");
   TColor FCaptionAllColor = clGrayText;
   bool FIsFilter = false;

@@ -355,3 +355,44 @@ TEST_F(DatePickerTest, CalendarWindowFollowsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+class TypingTest : public WindowFixture {};
+
+TEST_F(TypingTest, ThroughTheWindowsKeyRouting) {
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"), 10, 10);
+  auto* p = AddControl<TLigPickFilter>(Form, Form, QStringLiteral("pfStudent"), 10, 40);
+  p->SetIsFilter(true);
+  p->SetTabStop(true);
+  auto* t = AddControl<TLigTimePicker>(Form, Form, QStringLiteral("tpFrom"), 10, 70);
+  t->SetInitValue(ivClearTime);
+  d->SetTabOrder(0);
+  p->SetTabOrder(1);
+  t->SetTabOrder(2);
+  UiTest::ShowAndWait(Form);
+  auto type = [this](const QString& S) {
+    for (QChar ch : S) UiTest::KeyClick(Form, 0, Qt::NoModifier, QString(ch));
+  };
+
+  d->SetFocus();
+  type("2015-4-7x");  // the letter is refused
+  EXPECT_EQ(d->Text(), "2015-4-7");
+  UiTest::KeyClick(Form, Qt::Key_Tab);
+  EXPECT_EQ(d->Text(), "2015-04-07");  // checked on leaving
+  EXPECT_EQ(Form->FocusedControl, p);
+  EXPECT_EQ(p->Text(), "");            // the "all" caption cleared for typing
+  type("Nowak");
+  EXPECT_EQ(p->Text(), "Nowak");
+  EXPECT_EQ(p->SelectedKeys(), "'Nowak'");
+  for (int i = 0; i < 5; ++i) UiTest::KeyClick(Form, Qt::Key_Backspace);
+  UiTest::KeyClick(Form, Qt::Key_Return);
+  EXPECT_EQ(p->Text(), "Wszystkie");
+
+  t->SetFocus();
+  type("9");
+  UiTest::KeyClick(Form, Qt::Key_Return);
+  EXPECT_EQ(t->Text(), "09:00");
+}
+
+}  // namespace
