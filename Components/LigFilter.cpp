@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "Components/LibGeneral.h"
+#include "Components/LigCheckBox.h"
+#include "Components/LigPanel.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigMessages.h"
 #include "foundation/LibStrings.h"
@@ -577,14 +579,44 @@ void TLigFilter::PrepareListBox() {
       AAction = caFree;
       DropDownClose();
     };
+    FPanel = Make<TLigPanel>(FDropDownForm);
+    FPanel->BevelOuter = bvNone;
+    FPanel->BevelInner = bvNone;
+    FPanel->SetFrameStyle(fsThickLine);
+    FPanel->SetFrameColor(clBlack);
+    FPanel->SetParent(FDropDownForm);
+    FCheckBox = Make<TLigCheckBox>(FDropDownForm);
+    FCheckBox->SetParent(FPanel);
+    FCheckBox->SetCaption(QStringLiteral("Pokaż archiwalne"));
+    FCheckBox->SetChecked(FLastShowARC);
+    FCheckBox->SetVisible(false);
+    FCheckBox->OnClick = [this](TObject*) { SetShowArchival(FCheckBox->Checked()); };
+    FNotCheckBox = Make<TLigCheckBox>(FDropDownForm);
+    FNotCheckBox->SetParent(FPanel);
+    FNotCheckBox->SetCaption(QStringLiteral("Nie zawiera"));
+    FNotCheckBox->SetChecked(FLastShowNot);
+    FNotCheckBox->SetVisible(FHandleNegation);
+    FNotCheckBox->OnClick = [this](TObject*) { SetFilterNegative(FNotCheckBox->Checked()); };
     FillListBox();
     const int shown = int(FIListVis.size());
     int rows = DropDownCount > 0 ? std::min(DropDownCount, shown) : shown;
     rows = std::min(std::max(rows, 1), 15);
-    FListBox->SetParent(FDropDownForm);
+    FListBox->SetParent(FPanel);
     FListBox->SetBevelKind(bkFlat);
     int h = 2 * FListBox->BevelSize() + rows * FListBox->ItemHeight() + 6;
-    int w = std::max(FListBox->RangeX() + 31, CtWidth());
+    int w = FListBox->RangeX() + 31;
+    int top = 2;
+    if (FHandleArchival) {
+      h += FCheckBox->Height();
+      top += FCheckBox->Height();
+    }
+    if (FHandleNegation) {
+      w = std::max(w, FNotCheckBox->Width() + 6);
+      FNotCheckBox->SetBounds(3, top, FNotCheckBox->Width(), FNotCheckBox->Height());
+      h += FNotCheckBox->Height();
+      top += FNotCheckBox->Height();
+    }
+    w = std::max(w, CtWidth());
     if (w > 3 * CtWidth()) {
       w = 3 * CtWidth();
       h += 30;
@@ -592,7 +624,8 @@ void TLigFilter::PrepareListBox() {
     TPoint pos = ClientToScreen(TPoint{CtLeft(), CtTop()});
     FitDropDownToScreen(this, pos, w, h);
     FDropDownForm->SetBounds(pos.X, pos.Y, w, h);
-    FListBox->SetBounds(0, 0, w, h);
+    FPanel->SetBounds(0, 0, w, h);
+    FListBox->SetBounds(2, top, w - 4, h - top - 2);
     FListBox->SetVisible(true);
     bDroppedDown = true;
     FDropDownForm->Show();
@@ -609,6 +642,8 @@ void TLigFilter::DropDownClose() {
   }
   bDroppedDown = false;
   FDropDownForm = nullptr;
+  FPanel = nullptr;
+  FCheckBox = FNotCheckBox = nullptr;
   FCloseTC = GetTickCount();
   UpdateModified();
   if (OnCloseUp) OnCloseUp(this);

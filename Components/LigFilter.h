@@ -58,6 +58,9 @@ public:
 
 // ---------------------------------------------------------------- list filter
 
+class TLigCheckBox;
+class TLigPanel;
+
 class TLigFilter : public TLigEditable, public ILayoutParticipant {
 public:
   explicit TLigFilter(TComponent* AOwner);
@@ -150,6 +153,9 @@ public:
   void RollUp(bool AFocusSelf);
   bool IsExpanded() const { return Visible() && bDroppedDown; }
   TForm* DropDownForm() const { return FDropDownForm; }
+  // The boxes "Nie zawiera" and "Pokaż archiwalne" of the open drop-down.
+  TLigCheckBox* NotCheckBox() const { return FNotCheckBox; }
+  TLigCheckBox* ArchivalCheckBox() const { return FCheckBox; }
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override { (void)Key; }
@@ -171,6 +177,9 @@ protected:
   QString FstrBold;
   TForm* FDropDownForm = nullptr;
   TLigListBox* FListBox = nullptr;
+  TLigPanel* FPanel = nullptr;
+  TLigCheckBox* FCheckBox = nullptr;
+  TLigCheckBox* FNotCheckBox = nullptr;
   std::unique_ptr<TStringListEx> FItems, FItemsShort;
   TFilterItemList FIListVis;
   int FShortcutLimit = 4;

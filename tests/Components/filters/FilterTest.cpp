@@ -1,6 +1,7 @@
 // The filter protocol and the list filter.
 #include <gtest/gtest.h>
 
+#include "Components/LigCheckBox.h"
 #include "Components/LigFilter.h"
 #include "Components/LigMarkup.h"
 #include "tests/Components/filters/FilterFixtures.h"
@@ -266,7 +267,7 @@ TEST_F(ListFilterTest, ModifiedAndDropDown) {
   EXPECT_GE(dd->Top(), 0);
   EXPECT_LE(dd->Left() + dd->Width(), 800);
   EXPECT_LE(dd->Top() + dd->Height(), 600);
-  EXPECT_EQ(f->ListBox()->Parent(), dd);
+  EXPECT_EQ(GetParentForm(f->ListBox()), dd);
   f->RollUp(false);
   UiTest::ProcessEvents();
   EXPECT_FALSE(f->IsExpanded());
@@ -274,6 +275,26 @@ TEST_F(ListFilterTest, ModifiedAndDropDown) {
   // The list outlives its windows.
   f->RollDown();
   EXPECT_TRUE(f->IsExpanded());
+  f->RollUp(false);
+  UiTest::ProcessEvents();
+
+  // With negation offered, the box "Nie zawiera" turns it on.
+  f->SetNegationEnabled(true);
+  f->SetItemChecked(0, true);
+  f->RollDown();
+  ASSERT_NE(f->NotCheckBox(), nullptr);
+  EXPECT_TRUE(f->NotCheckBox()->Visible());
+  EXPECT_FALSE(f->ArchivalCheckBox()->Visible());
+  EXPECT_EQ(f->NotCheckBox()->Caption(), "Nie zawiera");
+  UiTest::MouseClick(f->NotCheckBox(), TPoint{4, 4});
+  EXPECT_TRUE(f->FilterNegative());
+  EXPECT_EQ(f->Text(), "nie A");
+  QString cond;
+  f->BuildFilter("F", cond);
+  EXPECT_EQ(cond, "F not in (1)");
+  f->RollUp(false);
+  UiTest::ProcessEvents();
+  EXPECT_TRUE(f->FilterNegative());  // the choice stays after the box is gone
 }
 
 }  // namespace
