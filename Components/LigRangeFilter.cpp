@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "Components/LibGeneral.h"
+#include "Components/LigBitBtn.h"
+#include "Components/LigEdit.h"
+#include "Components/LigLabel.h"
+#include "Components/LigMessages.h"
+#include "platform/ui/Timers.h"
 #include "Components/LigAdvSkin.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigTimePicker.h"
@@ -58,7 +63,19 @@ void TLigRangeFilter::DoCreate() {
   RebuildText();
 }
 
+void TLigRangeFilter::DoDestroy() {
+  // The pickers are the filter's own: they leave an open panel first.
+  if (FDropDownForm) {
+    FDropDownForm->OnClose = nullptr;
+    FDropDownForm->OnDeactivate = nullptr;
+    for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo})
+      if (p) p->SetParent(nullptr);
+  }
+  TLigEditable::DoDestroy();
+}
+
 void TLigRangeFilter::SetFilterRangeType(TFilterRangeType AValue) {
+  RollUp(false);
   FFilterRangeType = AValue;
   RebuildText();
 }
@@ -341,4 +358,126 @@ void TLigRangeFilter::DoPaint() {
   c.TextRect(Rect(CtLeft() + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1), CtLeft() + 4, CtTop() + 3, Text());
   c.Brush().SetStyle(bsSolid);
   DrawEditDropButton(this, SkinSettings().BevelKind);
+}
+
+// ---------------------------------------------------------------- panel
+
+namespace {
+TEditDataType EditTypeOf(TFilterRangeType AType) {
+  switch (AType) {
+    case frInteger: return edtInteger;
+    case frCardinal: return edtCardinal;
+    case frFloat: return edtFloat;
+    case frFloatNotNegative: return edtFloatPositive;
+    case frMoney: return edtMoney;
+    case frMoneyPositive: return edtMoneyPositive;
+    default: return edtString;
+  }
+}
+}  // namespace
+
+void TLigRangeFilter::RollDown() {
+  if (FDropDownForm) return;
+  TCustomForm* parentForm = GetParentForm(this);
+  if (!parentForm) return;
+  try {
+    FDropDownForm = Make<TLigForm>(this);
+    FDropDownForm->BorderStyle = bsNone;
+    FDropDownForm->SetFormStyle(fsStayOnTop);
+    FDropDownForm->SetColor(RGB(210, 210, 250));
+    const int w = std::max(CtWidth(), 180);
+    const int h = ButtonAllVisible ? 113 : 90;
+    FDescr = Make<TLigLabel>(FDropDownForm);
+    FDescr->SetParent(FDropDownForm);
+    FDescr->SetCaption(QStringLiteral("Wybierz zakres:"));
+    FDescr->SetBounds(5, 2, w - 11, 18);
+    TControl* fieldFrom = nullptr;
+    if (IsDateType()) {
+      for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo}) {
+        p->SetParent(FDropDownForm);
+        p->SetVisible(true);
+      }
+      FDatePickFrom->SetBounds(5, 27, w - 11, 23);
+      FDatePickTo->SetBounds(5, 52, w - 11, 23);
+      FDatePickFrom->SetCtX(50);
+      FDatePickTo->SetCtX(50);
+      fieldFrom = FDatePickFrom;
+    } else {
+      FEditFromCtl = Make<TLigEdit>(FDropDownForm);
+      FEditToCtl = Make<TLigEdit>(FDropDownForm);
+      int order = 0;
+      for (TLigEdit* e : {FEditFromCtl, FEditToCtl}) {
+        e->SetParent(FDropDownForm);
+        e->SetDataType(EditTypeOf(FFilterRangeType));
+        e->SetMaxLength(12);
+        e->SetCaption(order == 0 ? CaptionFrom : CaptionTo);
+        e->SetBounds(5, order == 0 ? 27 : 52, w - 11, 23);
+        e->SetCtX(50);
+        e->SetTabOrder(order++);
+        e->OnChange = [this](TObject*) {
+          if (!FInternalChange && FEditFromCtl && FEditToCtl) TakeEdits(FEditFromCtl->Text(), FEditToCtl->Text());
+        };
+      }
+      FInternalChange = true;
+      FEditFromCtl->SetText(FEditFrom);
+      FEditToCtl->SetText(FEditTo);
+      FInternalChange = false;
+      fieldFrom = FEditFromCtl;
+    }
+    if (ButtonAllVisible) {
+      FButtonAll = Make<TLigBitBtn>(FDropDownForm);
+      FButtonAll->SetParent(FDropDownForm);
+      FButtonAll->SetCaption(FCaptionAll.trimmed().isEmpty() ? QStringLiteral("Wszystko") : FCaptionAll);
+      FButtonAll->SetBounds(w - 88, 52 + 23 + 8, 75, 23);
+      FButtonAll->SetTabOrder(4);
+      FButtonAll->OnClick = [this](TObject*) {
+        ChooseAll();
+        RollUp(true);
+      };
+    }
+    FDropDownForm->OnDeactivate = [this](TObject*) {
+      if (FDropDownForm) FDropDownForm->Close();
+    };
+    FDropDownForm->OnClose = [this](TObject*, TCloseAction& AAction) {
+      AAction = caFree;
+      DropDownClosed();
+    };
+    int pw = w, ph = h;
+    TPoint pos = ClientToScreen(TPoint{CtLeft(), CtTop()});
+    FitDropDownToScreen(this, pos, pw, ph);
+    FDropDownForm->SetBounds(pos.X, pos.Y, pw, ph);
+    FstrRange = Text();
+    FDropDownForm->Show();
+    if (auto* f = dynamic_cast<TLigCustomFocusable*>(fieldFrom)) f->SetFocus();
+  } catch (const Exception& E) {
+    MsgError(QStringLiteral("#001 ") + E.Message());
+  }
+}
+
+void TLigRangeFilter::DropDownClosed() {
+  for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo})
+    if (p) p->SetParent(nullptr);
+  FDropDownForm = nullptr;
+  FEditFromCtl = FEditToCtl = nullptr;
+  FButtonAll = nullptr;
+  FDescr = nullptr;
+  FCloseTC = GetTickCount();
+  FstrRange = Text();
+  UpdateModified();
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TLigRangeFilter::RollUp(bool AFocusSelf) {
+  if (!FDropDownForm) return;
+  FDropDownForm->Close();
+  if (AFocusSelf) SetFocus();
+}
+
+void TLigRangeFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TLigEditable::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (FDropDownForm)
+    RollUp(true);
+  else if (GetTickCount() - FCloseTC >= 100)
+    RollDown();
 }

@@ -12,6 +12,10 @@ enum TFilterRangeType {
   frInteger, frCardinal, frFloat, frFloatNotNegative, frDate, frMoney, frMoneyPositive, frString, frHour, frDateTime
 };
 
+class TLigEdit;
+class TLigBitBtn;
+class TLigLabel;
+
 class TLigRangeFilter : public TLigEditable, public ILayoutParticipant {
 public:
   explicit TLigRangeFilter(TComponent* AOwner);
@@ -64,6 +68,17 @@ public:
 
   void BuildFilter(const QString& AFieldName, QString& AFilter) const;
   bool IsSelected() const { return !FFullRange && Enabled(); }
+
+  // The panel: a borderless window below the filter with the two fields,
+  // a title and the button that returns to the full range.
+  void RollDown();
+  void RollUp(bool AFocusSelf);
+  bool IsExpanded() const { return Visible() && FDropDownForm != nullptr; }
+  TLigForm* DropDownForm() const { return FDropDownForm; }
+  TLigEdit* EditFromControl() const { return FEditFromCtl; }
+  TLigEdit* EditToControl() const { return FEditToCtl; }
+  TLigBitBtn* ButtonAll() const { return FButtonAll; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Reset();
   void ResetAll();
   void SaveLayout(QString& ALayout) override;
@@ -75,6 +90,7 @@ public:
 
 protected:
   void DoCreate() override;
+  void DoDestroy() override;
   void DoPaint() override;
   void DoEnter() override;
   void RebuildText();
@@ -84,6 +100,13 @@ protected:
   TLigDatePicker* FDatePickFrom = nullptr;
   TLigDatePicker* FDatePickTo = nullptr;
   QString FEditFrom, FEditTo;
+  TLigForm* FDropDownForm = nullptr;
+  TLigEdit* FEditFromCtl = nullptr;
+  TLigEdit* FEditToCtl = nullptr;
+  TLigBitBtn* FButtonAll = nullptr;
+  TLigLabel* FDescr = nullptr;
+  std::uint32_t FCloseTC = 0;
+  void DropDownClosed();
   QString FCaptionAll = QStringLiteral("Wszystko");
   TFilterRangeType FFilterRangeType = frDate;
   TDateTime FDateMin, FDateMax, FDateFrom, FDateTo;

@@ -1,7 +1,9 @@
 // The range filter and the date-time filter.
 #include <gtest/gtest.h>
 
+#include "Components/LigBitBtn.h"
 #include "Components/LigDateTimeFilter.h"
+#include "Components/LigEdit.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigRangeFilter.h"
 #include "tests/Components/filters/FilterFixtures.h"
@@ -140,6 +142,55 @@ TEST_F(RangeFilterTest, LayoutRoundTripsThroughAReopenedWindow) {
   r->Reset();
   r->SaveLayout(UserLayout);
   EXPECT_EQ(ReadLayoutEntry(r, LayoutOwnerText(r), UserLayout), "Wszystko");
+}
+
+TEST_F(RangeFilterTest, PanelTakesTheUsersInput) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* r = NewRange(Form, frFloat);
+  r->SetBounds(10, 10, 200, 24);
+  int closes = 0;
+  r->OnCloseUp = [&](TObject*) { ++closes; };
+  UiTest::ShowAndWait(Form);
+  r->RollDown();
+  ASSERT_TRUE(r->IsExpanded());
+  TLigForm* panel = r->DropDownForm();
+  EXPECT_EQ(panel->Owner(), r);
+  EXPECT_EQ(panel->BorderStyle, bsNone);
+  EXPECT_EQ(panel->Height(), 113);
+  ASSERT_NE(r->EditFromControl(), nullptr);
+  EXPECT_EQ(panel->FocusedControl, r->EditFromControl());
+  for (QChar ch : QStringLiteral("1,5")) UiTest::KeyClick(panel, 0, Qt::NoModifier, QString(ch));
+  UiTest::KeyClick(panel, Qt::Key_Tab);
+  for (QChar ch : QStringLiteral("2")) UiTest::KeyClick(panel, 0, Qt::NoModifier, QString(ch));
+  QString f;
+  r->BuildFilter("F", f);
+  EXPECT_EQ(f, "(F>=1.500) and (F<=2.000)");
+  r->RollUp(false);
+  UiTest::ProcessEvents();
+  EXPECT_FALSE(r->IsExpanded());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(r->Modified());
+
+  // The "all" button returns to the full range and closes the panel.
+  r->RollDown();
+  ASSERT_NE(r->ButtonAll(), nullptr);
+  r->ButtonAll()->Click();
+  UiTest::ProcessEvents();
+  EXPECT_TRUE(r->FullRange());
+  EXPECT_FALSE(r->IsExpanded());
+  EXPECT_EQ(r->Text(), "Wszystko");
+
+  // Date types show the filter's own pickers, which stay with the filter.
+  r->SetFilterRangeType(frDate);
+  r->RollDown();
+  ASSERT_TRUE(r->IsExpanded());
+  EXPECT_EQ(r->DatePickFrom()->Parent(), r->DropDownForm());
+  r->DatePickFrom()->SetIBDate("2015-01-01");
+  r->DatePickTo()->SetIBDate("2015-01-31");
+  f.clear();
+  r->BuildFilter("D", f);
+  EXPECT_EQ(f, "(D>='2015-01-01') and (D<='2015-01-31')");
+  // Freed with the panel open.
 }
 
 // ---------------------------------------------------------------- date-time
