@@ -4,6 +4,8 @@
 
 #include "Components/LibGeneral.h"
 #include "Components/LigAdvSkin.h"
+#include "Components/LigLabel.h"
+#include "Components/LigSpeedButton.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigMessages.h"
 #include "foundation/LibStrings.h"
@@ -15,29 +17,6 @@ bool IsNullText(const QString& S) {
   return t.isEmpty() || t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
-// One hour button of the drop-down window: its caption goes into the time
-// picker when clicked.
-class THourButton : public TLigCustomFocusable {
-public:
-  explicit THourButton(TComponent* AOwner) : TLigCustomFocusable(AOwner) {}
-  std::function<void()> OnPress;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-    TLigCustomFocusable::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft && OnPress) OnPress();
-  }
-
-protected:
-  void DoPaint() override {
-    TCanvas& c = Canvas();
-    TColor frame = clBlack, face = clBtnFace, arrow = clBlack;
-    GetEditButtonColors(this, SkinSettings().BevelKind, frame, face, arrow);
-    DrawButtonFace(c, Rect(0, 0, Width(), Height()), SkinSettings().BevelKind, true, Color(), frame, false, false);
-    c.SetFont(Font());
-    c.Brush().SetStyle(bsClear);
-    c.TextOut((Width() - c.TextWidth(Text())) / 2, (Height() - c.TextHeight(Text())) / 2, Text());
-    c.Brush().SetStyle(bsSolid);
-  }
-};
 }  // namespace
 
 QStringList& TLigDateTimeFilter::HourList() {
@@ -213,6 +192,10 @@ void TLigDateTimeFilter::PrepareDropDown() {
     if (parentForm->FormStyle() == fsStayOnTop) FComboForm->SetFormStyle(fsStayOnTop);
     const int w = std::max(CtWidth(), 180);
     FComboForm->SetBounds(0, 0, w, 85);
+    FDescr = Make<TLigLabel>(FComboForm);
+    FDescr->SetParent(FComboForm);
+    FDescr->SetCaption(QStringLiteral("Wybierz datę i godzinę:"));
+    FDescr->SetBounds(5, 2, w - 11, 19);
     FDatePicker = Make<TLigDatePicker>(FComboForm);
     FDatePicker->SetParent(FComboForm);
     FDatePicker->SetCaption(CaptionDate);
@@ -235,11 +218,11 @@ void TLigDateTimeFilter::PrepareDropDown() {
     const int bw = std::min((w - 26) / 4, 45);
     const QStringList& hours = HourList();
     for (int i = 0; i < hours.size(); ++i) {
-      auto* b = Make<THourButton>(FComboForm);
+      auto* b = Make<TLigSpeedButton>(FComboForm);
       b->SetParent(FComboForm);
-      b->SetText(hours[i]);
+      b->SetCaption(hours[i]);
       b->SetBounds((i % 4) * (bw + 4) + 8, (i / 4) * 23 + 88, bw, 20);
-      b->OnPress = [this, i] { ClickHourButton(i); };
+      b->OnClick = [this, i](TObject*) { ClickHourButton(i); };
       FHourBtns.push_back(b);
     }
     FComboForm->OnDeactivate = [this](TObject*) {
@@ -252,6 +235,7 @@ void TLigDateTimeFilter::PrepareDropDown() {
       FDatePicker = nullptr;
       FTimePicker = nullptr;
       FHourBtns.clear();
+      FDescr = nullptr;
       FCloseTC = GetTickCount();
     };
   } catch (const Exception& E) {
@@ -292,7 +276,7 @@ void TLigDateTimeFilter::TakePickers() {
 
 void TLigDateTimeFilter::ClickHourButton(int AIndex) {
   if (!FTimePicker || AIndex < 0 || AIndex >= int(FHourBtns.size())) return;
-  FTimePicker->SetIBTime(FHourBtns[AIndex]->Text());
+  FTimePicker->SetIBTime(FHourBtns[AIndex]->Caption());
   TakePickers();
   FPickedTime = FTimePicker->IBTime();
 }

@@ -12,6 +12,9 @@
 #include "Components/LigFilter.h"
 #include "Components/LigTimePicker.h"
 
+class TLigSpeedButton;
+class TLigLabel;
+
 class TLigDateTimeFilter : public TLigEditable, public ILayoutParticipant {
 public:
   explicit TLigDateTimeFilter(TComponent* AOwner);
@@ -55,6 +58,7 @@ public:
   // Clicks the hour button with that index.
   void ClickHourButton(int AIndex);
   int HourButtonCount() const { return int(FHourBtns.size()); }
+  TLigSpeedButton* HourButton(int AIndex) const { return FHourBtns.at(AIndex); }
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
@@ -73,7 +77,8 @@ protected:
   QString FCaptionAll = QStringLiteral("Wszystkie");
   TLigDatePicker* FDatePicker = nullptr;
   TLigTimePicker* FTimePicker = nullptr;
-  std::vector<TLigCustomFocusable*> FHourBtns;
+  std::vector<TLigSpeedButton*> FHourBtns;
+  TLigLabel* FDescr = nullptr;
   TLigForm* FComboForm = nullptr;
   bool bDroppedDown = false;
   std::uint32_t FCloseTC = 0;

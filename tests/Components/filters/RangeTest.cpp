@@ -4,6 +4,7 @@
 #include "Components/LigBitBtn.h"
 #include "Components/LigDateTimeFilter.h"
 #include "Components/LigEdit.h"
+#include "Components/LigSpeedButton.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigRangeFilter.h"
 #include "tests/Components/filters/FilterFixtures.h"
@@ -245,7 +246,10 @@ TEST_F(DateTimeFilterTest, WindowAndLayoutRoundTrip) {
   EXPECT_EQ(f->ComboForm()->Height(), 139);  // two rows of four hour buttons
   EXPECT_EQ(f->HourButtonCount(), 8);
   f->DatePicker()->SetIBDate("2015-04-17");
-  f->ClickHourButton(3);
+  TControl* hour = f->HourButton(3);
+  ASSERT_NE(hour, nullptr);
+  EXPECT_EQ(hour->Caption(), "13:30");
+  UiTest::MouseClick(hour, TPoint{hour->Width() / 2, hour->Height() / 2});
   EXPECT_EQ(f->TimePicker()->Text(), "13:30");
   EXPECT_EQ(f->PickedDateTime(), "2015-04-17 13:30");
   EXPECT_EQ(f->Text(), "2015-04-17 13:30");
