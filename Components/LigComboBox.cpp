@@ -10,7 +10,7 @@
 
 const QString TLigComboBox::ErrorText = QStringLiteral("!! Błąd !!");
 
-TLigComboBox::TLigComboBox(TComponent* AOwner) : TLigEditable(AOwner) {
+TLigComboBox::TLigComboBox(TComponent* AOwner) : TLigEdit(AOwner) {
   FItems = std::make_unique<TStringList>();
   FKeyItems = std::make_unique<TStringList>();
 }
@@ -18,7 +18,9 @@ TLigComboBox::TLigComboBox(TComponent* AOwner) : TLigEditable(AOwner) {
 TLigComboBox::~TLigComboBox() = default;
 
 void TLigComboBox::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  UseCarret = false;
+  SetMarginRight(21);
   FItemIndex = -1;
   FStyle = csDropDownList;
   FDropDownCount = 12;
@@ -31,7 +33,7 @@ void TLigComboBox::DoDestroy() {
     FComboForm->OnClose = nullptr;
     FComboForm->OnDeactivate = nullptr;
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigComboBox::SetIsFilter(bool AValue) {
@@ -57,7 +59,7 @@ bool TLigComboBox::KeysDistinct() const {
 void TLigComboBox::EnterErrorState() {
   if (!FErrorState) FPrevColor = Color();
   FErrorState = true;
-  SetText(ErrorText);
+  TLigEditable::SetText(ErrorText);
   SetColor(ErrorColor);
   FItemIndex = -1;
 }
@@ -82,9 +84,8 @@ void TLigComboBox::SetItems(const TStrings& AItems) {
 void TLigComboBox::SetKeyItems(const TStrings& AKeys) { FKeyItems->Assign(AKeys); }
 
 void TLigComboBox::StoreText(const QString& S) {
-  QString t = S;
-  if (FirstLetterBig && t.size() == 1) t = FirstUpper(t);
-  SetText(t);
+  TLigEdit::StoreText(S);
+  const QString t = StoredText();
   int index = 0;
   const bool distinct = KeysDistinct();
   if (distinct) index = FKeyItems->IndexOf(SelectedKey());
@@ -99,9 +100,9 @@ void TLigComboBox::StoreText(const QString& S) {
 }
 
 void TLigComboBox::ChangeText(const QString& S) {
-  const QString before = Text();
+  const QString before = StoredText();
   StoreText(S);
-  if (Text() != before && !FItemIndexChanging && !BlockOnChange && OnChange) OnChange(this);
+  if (StoredText() != before && !FItemIndexChanging && !Loading()) Change();
 }
 
 void TLigComboBox::SetItemIndex(int AValue) {
@@ -118,7 +119,7 @@ void TLigComboBox::SetItemIndexCh(int AValue) {
   SetItemIndex(AValue);
   if (BlockOnChange || Loading()) return;
   Click();
-  if (FItemIndex != before && OnChange) OnChange(this);
+  if (FItemIndex != before) Change();
 }
 
 QString TLigComboBox::SelectedKey() const {
@@ -129,7 +130,7 @@ QString TLigComboBox::SelectedKey() const {
 void TLigComboBox::SelectItemByKey(const QString& AKeyValue) {
   if (AKeyValue.isEmpty()) {
     LeaveErrorState();
-    SetText(QString());
+    TLigEditable::SetText(QString());
     FItemIndex = 0;
     Invalidate();
     return;
@@ -154,10 +155,10 @@ void TLigComboBox::SelectItemByKey(const QString& AKeyValue) {
     } else {
       LeaveErrorState();
       if (i < 0) {
-        SetText(QString());
+        TLigEditable::SetText(QString());
         FItemIndex = -1;
       } else {
-        SetText(FItems->Get(i));
+        TLigEditable::SetText(FItems->Get(i));
         FItemIndex = i;
       }
     }
@@ -358,7 +359,7 @@ bool TLigComboBox::Validate(bool AFocus) {
     if (AFocus) SetFocus();
     return false;
   }
-  return TLigEditable::Validate(AFocus);
+  return TLigEdit::Validate(AFocus);
 }
 
 // ---------------------------------------------------------------- keys
@@ -366,7 +367,12 @@ bool TLigComboBox::Validate(bool AFocus) {
 void TLigComboBox::KeyPress(QChar& Key) {
   if (ReadOnly()) return;
   if (FStyle != csDropDownList) {
-    TLigEditable::KeyPress(Key);
+    TLigEdit::KeyPress(Key);
+    // Completion: the first item that begins with the typed text.
+    if (!StoredText().trimmed().isEmpty()) {
+      const int i = IndexOfPrefix(*FItems, StoredText());
+      if (i >= 0) FItemIndex = i;
+    }
     return;
   }
   const std::uint32_t now = GetTickCount();
@@ -438,11 +444,12 @@ void TLigComboBox::KeyDown(Word& Key, TShiftState Shift) {
       return;
     default: break;
   }
-  TLigEditable::KeyDown(Key, Shift);
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TLigEditable::MouseDown(Button, Shift, X, Y);
+  if (FStyle != csDropDownList) TLigEdit::MouseDown(Button, Shift, X, Y);
+  else TLigEditable::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || FStyle == csSimple) return;
   const bool onButton = X >= CtRight() - 21;
   if (FStyle != csDropDownList && !onButton) return;
@@ -455,13 +462,13 @@ void TLigComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TLigComboBox::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!FClosing && !FModified) FPreviousText = Text();
 }
 
 void TLigComboBox::DoExit() {
   if (bDroppedDown) return;
-  TLigEditable::DoExit();
+  TLigEdit::DoExit();
   UpdateModified();
   Invalidate();
 }
@@ -555,21 +562,12 @@ void TLigComboBox::CloseUp(bool AFocusSelf) {
 // ---------------------------------------------------------------- painting
 
 void TLigComboBox::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  const int left = CaptionSpace ? CtLeft() : 0;
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(left, CtTop(), CtRight() + 1, CtBottom() + 1));
-  const TRect r = Rect(left + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1);
-  if (Focused() && FStyle == csDropDownList) DrawSelectionFrame(c, r, Color());
-  QString t = Text();
-  c.SetFont(Font());
-  c.Font().SetColor(HasGreyPrefix(t) ? GreyTextColor : TColor(clBlack));
-  c.Brush().SetStyle(bsClear);
-  c.TextRect(r, r.Left + 2, r.Top + (r.Bottom - r.Top - c.TextHeight(QStringLiteral("Ag"))) / 2,
-             RemoveGreyPrefix(t));
-  c.Brush().SetStyle(bsSolid);
-  if (FStyle != csSimple) DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  if (FStyle != csSimple) DrawEditDropButton(this, EffectiveBevelKind());
+}
+
+QString TLigComboBox::GetTextToPaint() const {
+  QString t = TLigEdit::GetTextToPaint();
+  return RemoveGreyPrefix(t);
 }

@@ -8,13 +8,14 @@
 #include <QString>
 #include <memory>
 
+#include "Components/LigEdit.h"
 #include "Components/LigFilter.h"
 #include "Components/LigListBox.h"
 
 enum TLigComboBoxStyle { csDropDownList, csDropDown, csSimple, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TComboKeyType { cktString, cktInteger, cktBoolean };
 
-class TLigComboBox : public TLigEditable, public ILayoutParticipant {
+class TLigComboBox : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigComboBox(TComponent* AOwner);
   ~TLigComboBox() override;
@@ -59,8 +60,8 @@ public:
   void SetSortedItemsAndKeys(const QString& AItemsCRLF, const QString& AKeyItemsCRLF);
 
   // The text: StoreText without the change event; ChangeText with it.
-  void StoreText(const QString& S);
-  void ChangeText(const QString& S);
+  void StoreText(const QString& S) override;
+  void ChangeText(const QString& S) override;
 
   TLigComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TLigComboBoxStyle AValue) { FStyle = AValue; }
@@ -74,8 +75,7 @@ public:
   bool SaveDefaultChoice = false;
   int ItemHeight = 18;
   TComboKeyType KeyType = cktString;
-  bool FirstLetterBig = false;
-  TNotifyEvent OnSelect, OnCloseUp, OnModifiedChanged, OnChange;
+  TNotifyEvent OnSelect, OnCloseUp;
   TDrawItemEvent OnDrawItem;
   TItemFontAndColor OnItemFontAndColor;
 
@@ -85,9 +85,8 @@ public:
   void Reset();
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
   QString PreviousText() const { return FPreviousText; }
 
   bool Validate(bool AFocus) override;
@@ -102,6 +101,7 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  QString GetTextToPaint() const override;
 
 protected:
   void DoCreate() override;
@@ -119,7 +119,6 @@ protected:
   int FItemIndex = -1;
   bool FItemIndexChanging = false;
   QString FPreviousText;
-  bool FModified = false;
   bool FIsFilter = false;
   int FDropDownCount = 12;
   TLigComboBoxStyle FStyle = csDropDownList;

@@ -229,3 +229,23 @@ TEST_F(ComboTest, DropDownPicksARow) {
 }
 
 }  // namespace
+
+namespace {
+
+class ComboTypingTest : public WindowFixture {};
+
+TEST_F(ComboTypingTest, EditableStyleTypesThroughTheEdit) {
+  auto* c = AddControl<TLigComboBox>(Form, Form, QStringLiteral("cbName"));
+  for (const char* s : {"Adam", "Kowalski", "Kozioł", "_Stary"}) c->AddItem(QString::fromUtf8(s), QString());
+  c->SetStyle(csDropDown);
+  UiTest::ShowAndWait(Form);
+  c->SetFocus();
+  for (QChar ch : QStringLiteral("koz")) UiTest::KeyClick(Form, 0, Qt::NoModifier, QString(ch));
+  EXPECT_EQ(c->Text(), "koz");
+  EXPECT_EQ(c->ItemIndex(), 2);
+  c->SetItemIndex(3);
+  EXPECT_EQ(c->Text(), "_Stary");
+  EXPECT_EQ(c->GetTextToPaint(), "Stary");  // the archival prefix is not shown
+}
+
+}  // namespace
