@@ -29,10 +29,7 @@ void TLigComboBox::DoCreate() {
 }
 
 void TLigComboBox::DoDestroy() {
-  if (FComboForm) {
-    FComboForm->OnClose = nullptr;
-    FComboForm->OnDeactivate = nullptr;
-  }
+  ReleaseDropDownWindow(FComboForm);
   TLigEdit::DoDestroy();
 }
 
@@ -479,21 +476,13 @@ void TLigComboBox::DropDown() {
   if (ReadOnly() || bDroppedDown) return;
   FStartingItemIndex = FItemIndex;
   try {
-    TCustomForm* parentForm = GetParentForm(this);
-    if (!parentForm) return;
-    FComboForm = Make<TForm>(this);
-    FComboForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FComboForm->SetFormStyle(fsStayOnTop);
-    FComboForm->OnDeactivate = [this](TObject*) {
-      if (FComboForm) FComboForm->Close();
-    };
-    FComboForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
+    FComboForm = MakeDropDownWindow<TForm>(this, [this] {
       bDroppedDown = false;
       FComboForm = nullptr;
       FListBox = nullptr;
       FCloseTC = GetTickCount();
-    };
+    });
+    if (!FComboForm) return;
     FListBox = Make<TLigListBox>(FComboForm);
     FListBox->SetParent(FComboForm);
     FListBox->SetBevelKind(bkThick);

@@ -40,10 +40,7 @@ void TLigDateTimeFilter::DoCreate() {
 }
 
 void TLigDateTimeFilter::DoDestroy() {
-  if (FComboForm) {
-    FComboForm->OnClose = nullptr;
-    FComboForm->OnDeactivate = nullptr;
-  }
+  ReleaseDropDownWindow(FComboForm);
   TLigEditable::DoDestroy();
 }
 
@@ -184,12 +181,21 @@ void TLigDateTimeFilter::DoEnter() {
 // ---------------------------------------------------------------- drop-down
 
 void TLigDateTimeFilter::PrepareDropDown() {
-  TCustomForm* parentForm = GetParentForm(this);
-  if (!parentForm || Creating()) return;
+  if (Creating()) return;
   try {
-    FComboForm = Make<TLigForm>(this);
-    FComboForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FComboForm->SetFormStyle(fsStayOnTop);
+    FComboForm = MakeDropDownWindow<TLigForm>(
+        this,
+        [this] {
+          bDroppedDown = false;
+          FComboForm = nullptr;
+          FDatePicker = nullptr;
+          FTimePicker = nullptr;
+          FHourBtns.clear();
+          FDescr = nullptr;
+          FCloseTC = GetTickCount();
+        },
+        false, [this] { return FDatePicker && FDatePicker->Dropped; });
+    if (!FComboForm) return;
     const int w = std::max(CtWidth(), 180);
     FComboForm->SetBounds(0, 0, w, 85);
     FDescr = Make<TLigLabel>(FComboForm);
@@ -225,19 +231,6 @@ void TLigDateTimeFilter::PrepareDropDown() {
       b->OnClick = [this, i](TObject*) { ClickHourButton(i); };
       FHourBtns.push_back(b);
     }
-    FComboForm->OnDeactivate = [this](TObject*) {
-      if (FComboForm && !(FDatePicker && FDatePicker->Dropped)) FComboForm->Close();
-    };
-    FComboForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      bDroppedDown = false;
-      FComboForm = nullptr;
-      FDatePicker = nullptr;
-      FTimePicker = nullptr;
-      FHourBtns.clear();
-      FDescr = nullptr;
-      FCloseTC = GetTickCount();
-    };
   } catch (const Exception& E) {
     MsgError(QStringLiteral("#001 ") + E.Message());
   }

@@ -139,8 +139,7 @@ void TLigFilter::DoCreate() {
 void TLigFilter::DoDestroy() {
   if (FDropDownForm) {
     FListBox->SetParent(nullptr);
-    FDropDownForm->OnClose = nullptr;
-    FDropDownForm->OnDeactivate = nullptr;
+    ReleaseDropDownWindow(FDropDownForm);
   }
   TLigEditable::DoDestroy();
 }
@@ -567,18 +566,8 @@ void TLigFilter::UpdateModified() {
 
 void TLigFilter::PrepareListBox() {
   try {
-    TCustomForm* parentForm = GetParentForm(this);
-    if (!parentForm) return;
-    FDropDownForm = Make<TForm>(this);
-    FDropDownForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FDropDownForm->SetFormStyle(fsStayOnTop);
-    FDropDownForm->OnDeactivate = [this](TObject*) {
-      if (FDropDownForm) FDropDownForm->Close();
-    };
-    FDropDownForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      DropDownClose();
-    };
+    FDropDownForm = MakeDropDownWindow<TForm>(this, [this] { DropDownClose(); });
+    if (!FDropDownForm) return;
     FPanel = Make<TLigPanel>(FDropDownForm);
     FPanel->BevelOuter = bvNone;
     FPanel->BevelInner = bvNone;

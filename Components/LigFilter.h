@@ -41,6 +41,34 @@ void StripFilterJoin(QString& AFilter);
 // The protocol's steps 2 to 4: strip, append " and " + ACondition, strip.
 void AppendFilterCondition(QString& AFilter, const QString& ACondition);
 
+// The drop-down window of a control: borderless, owned by the control,
+// stay-on-top when the control's window is (or when AStayOnTop), closed
+// when it loses activation unless AKeepOpen says otherwise, freed on
+// closing after AClosed ran. Null when the control sits on no window.
+template <class TWindow>
+TWindow* MakeDropDownWindow(TLigControl* AControl, std::function<void()> AClosed, bool AStayOnTop = false,
+                            std::function<bool()> AKeepOpen = nullptr) {
+  TCustomForm* parentForm = GetParentForm(AControl);
+  if (!parentForm) return nullptr;
+  TWindow* w = Make<TWindow>(AControl);
+  w->BorderStyle = bsNone;
+  if (AStayOnTop || parentForm->FormStyle() == fsStayOnTop) w->SetFormStyle(fsStayOnTop);
+  w->OnDeactivate = [w, AKeepOpen](TObject*) {
+    if (!AKeepOpen || !AKeepOpen()) w->Close();
+  };
+  w->OnClose = [AClosed](TObject*, TCloseAction& AAction) {
+    AAction = caFree;
+    if (AClosed) AClosed();
+  };
+  return w;
+}
+// Cuts a window from its control before the control goes.
+inline void ReleaseDropDownWindow(TCustomForm* AWindow) {
+  if (!AWindow) return;
+  AWindow->OnClose = nullptr;
+  AWindow->OnDeactivate = nullptr;
+}
+
 // One entry of a list filter.
 struct TFilterItem {
   QString ID;

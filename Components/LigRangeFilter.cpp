@@ -66,8 +66,7 @@ void TLigRangeFilter::DoCreate() {
 void TLigRangeFilter::DoDestroy() {
   // The pickers are the filter's own: they leave an open panel first.
   if (FDropDownForm) {
-    FDropDownForm->OnClose = nullptr;
-    FDropDownForm->OnDeactivate = nullptr;
+    ReleaseDropDownWindow(FDropDownForm);
     for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo})
       if (p) p->SetParent(nullptr);
   }
@@ -378,12 +377,9 @@ TEditDataType EditTypeOf(TFilterRangeType AType) {
 
 void TLigRangeFilter::RollDown() {
   if (FDropDownForm) return;
-  TCustomForm* parentForm = GetParentForm(this);
-  if (!parentForm) return;
   try {
-    FDropDownForm = Make<TLigForm>(this);
-    FDropDownForm->BorderStyle = bsNone;
-    FDropDownForm->SetFormStyle(fsStayOnTop);
+    FDropDownForm = MakeDropDownWindow<TLigForm>(this, [this] { DropDownClosed(); }, true);
+    if (!FDropDownForm) return;
     FDropDownForm->SetColor(RGB(210, 210, 250));
     const int w = std::max(CtWidth(), 180);
     const int h = ButtonAllVisible ? 113 : 90;
@@ -435,13 +431,6 @@ void TLigRangeFilter::RollDown() {
         RollUp(true);
       };
     }
-    FDropDownForm->OnDeactivate = [this](TObject*) {
-      if (FDropDownForm) FDropDownForm->Close();
-    };
-    FDropDownForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      DropDownClosed();
-    };
     int pw = w, ph = h;
     TPoint pos = ClientToScreen(TPoint{CtLeft(), CtTop()});
     FitDropDownToScreen(this, pos, pw, ph);
