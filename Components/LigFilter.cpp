@@ -460,7 +460,9 @@ void TLigFilter::BuildFilter(const QString& AFieldName, QString& AFilter) const 
   QStringList keys;
   for (int i = 0; i < int(FIListVis.size()); ++i)
     if (FListBox->IsItemChecked(i)) keys << SqlKeyValue(FIListVis[i].ID);
-  if (!keys.isEmpty()) {
+  // Every entry checked means all, as no entry checked does: no condition
+  // (an IN list of every entry would still drop rows outside the list).
+  if (!keys.isEmpty() && !AllChecked()) {
     const QString op = FilterNegative() ? QStringLiteral(" not in (") : QStringLiteral(" in (");
     AFilter += QStringLiteral(" and ") + AFieldName + op + keys.join(u',') + u')';
   }
