@@ -130,6 +130,13 @@ void TLigFilter::DoCreate() {
   FListBox->ItemFollowMouse = true;
   FListBox->WheelLaunchesClick = false;
   FListBox->OnCheckChange = [this](TObject*) { RebuildText(); };
+  // Archival entries grey on light grey.
+  FListBox->OnItemFontAndColor = [this](int AIndex, TFont& AFont, TColor& AColorBG) {
+    if (!FHandleArchival || AIndex < 0 || AIndex >= int(FIListVis.size())) return;
+    const bool arc = FIListVis[AIndex].ARC;
+    AFont.SetColor(arc ? GreyTextColor : TColor(clBlack));
+    if (AColorBG != TColor(clHighlight)) AColorBG = arc ? RGB(247, 247, 247) : TColor(clWhite);
+  };
   FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN || Key == VK_ESCAPE) RollUp(true);
   };

@@ -190,6 +190,18 @@ TEST_F(ListFilterTest, ItemsKeysAndArchival) {
   f->SetBoldItems("2,4,77");
   EXPECT_EQ(f->BoldFlags().left(4), "0101");
   EXPECT_EQ(f->GetItemIntID(2), 3);
+
+  // Archival rows: grey on light grey; the others black on white.
+  ASSERT_TRUE(f->ListBox()->OnItemFontAndColor);
+  TFont font;
+  TColor bg = clWindow;
+  f->ListBox()->OnItemFontAndColor(1, font, bg);
+  EXPECT_EQ(font.Color(), TColor(0x808080));
+  EXPECT_EQ(bg, RGB(247, 247, 247));
+  bg = clWindow;
+  f->ListBox()->OnItemFontAndColor(0, font, bg);
+  EXPECT_EQ(font.Color(), TColor(clBlack));
+  EXPECT_EQ(bg, TColor(clWhite));
 }
 
 TEST_F(ListFilterTest, LayoutRoundTripsThroughAReopenedWindow) {
