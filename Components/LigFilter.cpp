@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "Components/LibColors.h"
 #include "Components/LibGeneral.h"
 #include "Components/LigCheckBox.h"
 #include "Components/LigPanel.h"
@@ -105,7 +106,7 @@ void FillList(TStrings& AList, const QStringList& AItems) {
 }
 }  // namespace
 
-TLigFilter::TLigFilter(TComponent* AOwner) : TLigEditable(AOwner) {
+TLigFilter::TLigFilter(TComponent* AOwner) : TLigEdit(AOwner) {
   FItems = std::make_unique<TStringListEx>();
   FItems->SetAutoTrim(false);
   FItems->SetAutoCutNull(false);
@@ -117,7 +118,10 @@ TLigFilter::TLigFilter(TComponent* AOwner) : TLigEditable(AOwner) {
 TLigFilter::~TLigFilter() = default;
 
 void TLigFilter::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  UseCarret = false;
+  AutoSelect = false;
+  SetMarginRight(21);
   CaptionSpace = false;
   SetTabStop(false);
   SetCtWidth(130);
@@ -148,7 +152,7 @@ void TLigFilter::DoDestroy() {
     FListBox->SetParent(nullptr);
     ReleaseDropDownWindow(FDropDownForm);
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigFilter::InitItems(const QString& AIDs, const QString& ANames, const QString& AShortcuts,
@@ -455,7 +459,8 @@ void TLigFilter::RebuildText() {
   if (caption.isEmpty()) caption = FCaptionAll;
   FCaptionNegative = FHandleNegation && FLastShowNot && !All();
   if (FCaptionNegative) caption = QStringLiteral("nie ") + caption;
-  SetText(caption);
+  // The caption is no typed text: stored as it is, Modified follows the choice.
+  TLigEditable::SetText(caption);
   Invalidate();
 }
 
@@ -673,7 +678,7 @@ void TLigFilter::KeyDown(Word& Key, TShiftState Shift) {
       RollDown();
     return;
   }
-  TLigEditable::KeyDown(Key, Shift);
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -686,7 +691,7 @@ void TLigFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 }
 
 void TLigFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!FModified && !bDroppedDown) {
     FstrCheckedPrev = FListBox->GetCheckedStr();
     FNotCheckedPrev = FilterNegative();
@@ -694,21 +699,24 @@ void TLigFilter::DoEnter() {
 }
 
 void TLigFilter::DoExit() {
-  TLigEditable::DoExit();
+  TLigEdit::DoExit();
 }
 
 void TLigFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
+}
+
+void TLigFilter::PaintText() {
   TCanvas& c = Canvas();
   const TRect r = Rect(CtLeft() + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1);
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Focused() ? TColor(clHighlight) : Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Font().SetColor(FCaptionNegative ? TColor(clRed) : Enabled() ? TColor(clBlack) : TColor(clGrayText));
+  if (Focused()) DrawSelectionFrame(c, r, Color());
+  c.Font().Assign(Font());
+  TColor fc = FCaptionNegative ? TColor(clRed) : TColor(clBlack);
+  if (!Enabled()) fc = AdjustColor(ColorToRGB(fc), SkinSettings().DisabledTextStep);
+  c.Font().SetColor(fc);
   c.Brush().SetStyle(bsClear);
-  c.TextRect(r, r.Left + 2, r.Top + (r.Bottom - r.Top - c.TextHeight(Text())) / 2, Text());
+  c.TextRect(r, r.Left + 2, GetTextTop(), StoredText());
   c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Components/LigEdit.h"
 #include "Components/LigForm.h"
 #include "Components/LigListBox.h"
 #include "foundation/LibStringList.h"
@@ -89,7 +90,7 @@ public:
 class TLigCheckBox;
 class TLigPanel;
 
-class TLigFilter : public TLigEditable, public ILayoutParticipant {
+class TLigFilter : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigFilter(TComponent* AOwner);
   ~TLigFilter() override;
@@ -159,10 +160,8 @@ public:
   void ResetAll(bool ASilent);
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
-  TNotifyEvent OnModifiedChanged;
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
   TNotifyEvent OnCloseUp;
 
   QString GetLayoutNew() const;
@@ -192,9 +191,13 @@ public:
 protected:
   void DoCreate() override;
   void DoDestroy() override;
-  void DoPaint() override;
   void DoEnter() override;
   void DoExit() override;
+  // The caption without caret or selection: red while negated; the focused
+  // text area drawn as a selection.
+  void PaintText() override;
+  void PaintSelection() override {}
+  void DoPaint() override;
   virtual void PrepareListBox();
   void FillListBox();
   void RebuildText();
@@ -213,7 +216,6 @@ protected:
   int FShortcutLimit = 4;
   QString FCaptionAll = QStringLiteral("Wszystkie");
   QString FCaptionNone = QStringLiteral("Wszystkie");
-  bool FModified = false;
   QString FItemSeparator = QStringLiteral(" + ");
   bool FHandleArchival = false;
   bool FHandleNegation = false;
