@@ -24,10 +24,13 @@ QStringList& TLigDateTimeFilter::HourList() {
   return list;
 }
 
-TLigDateTimeFilter::TLigDateTimeFilter(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigDateTimeFilter::TLigDateTimeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigDateTimeFilter::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  UseCarret = false;
+  AutoSelect = false;
+  SetMarginRight(21);
   CaptionSpace = false;
   SetTabStop(false);
   SetColor(clWindow);
@@ -36,12 +39,12 @@ void TLigDateTimeFilter::DoCreate() {
   SetCtWidth(135);
   FCaptionAll = QStringLiteral("Wszystkie");
   FstrValue = FstrValuePrev = FCaptionAll;
-  SetText(FCaptionAll);
+  TLigEditable::SetText(FCaptionAll);
 }
 
 void TLigDateTimeFilter::DoDestroy() {
   ReleaseDropDownWindow(FComboForm);
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigDateTimeFilter::SetButtonHours(const QString& ACommaText) {
@@ -111,7 +114,7 @@ void TLigDateTimeFilter::UpdateText() {
     const QString dt = PickedDateTime();
     t = dt == QLatin1String("NULL") || dt.trimmed().isEmpty() ? FCaptionAll : dt;
   }
-  SetText(t);
+  TLigEditable::SetText(t);
   Invalidate();
 }
 
@@ -119,7 +122,7 @@ void TLigDateTimeFilter::Reset() {
   FPickedDate.clear();
   FPickedTime.clear();
   FstrValue = FCaptionAll;
-  SetText(FCaptionAll);
+  TLigEditable::SetText(FCaptionAll);
   UpdateModified();
   Invalidate();
 }
@@ -174,7 +177,7 @@ void TLigDateTimeFilter::UpdateModified() {
 }
 
 void TLigDateTimeFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!bDroppedDown && !FModified) FstrValuePrev = FstrValue;
 }
 
@@ -293,15 +296,7 @@ void TLigDateTimeFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X
 }
 
 void TLigDateTimeFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Brush().SetStyle(bsClear);
-  c.TextOut(CtLeft() + 3, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
 }

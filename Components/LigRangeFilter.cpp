@@ -43,10 +43,13 @@ QString HourLiteral(const QString& S, bool& AOk) {
 }
 }  // namespace
 
-TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigRangeFilter::DoCreate() {
-  TLigEditable::DoCreate();
+  TLigEdit::DoCreate();
+  UseCarret = false;
+  AutoSelect = false;
+  SetMarginRight(21);
   CaptionSpace = false;
   SetTabStop(false);
   SetCtWidth(145);
@@ -70,7 +73,7 @@ void TLigRangeFilter::DoDestroy() {
     for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo})
       if (p) p->SetParent(nullptr);
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigRangeFilter::SetFilterRangeType(TFilterRangeType AValue) {
@@ -172,7 +175,7 @@ void TLigRangeFilter::RebuildText() {
       default: t = FEditFrom + QStringLiteral("  -  ") + FEditTo; break;
     }
   }
-  SetText(t);
+  TLigEditable::SetText(t);
   Invalidate();
 }
 
@@ -341,22 +344,14 @@ void TLigRangeFilter::UpdateModified() {
 }
 
 void TLigRangeFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!FModified) FstrRangePrev = Text();
 }
 
 void TLigRangeFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Brush().SetStyle(bsClear);
-  c.TextRect(Rect(CtLeft() + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1), CtLeft() + 4, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
 }
 
 // ---------------------------------------------------------------- panel
