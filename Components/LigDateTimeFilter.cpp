@@ -28,11 +28,7 @@ TLigDateTimeFilter::TLigDateTimeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigDateTimeFilter::DoCreate() {
   TLigEdit::DoCreate();
-  UseCarret = false;
-  AutoSelect = false;
-  SetMarginRight(21);
-  CaptionSpace = false;
-  SetTabStop(false);
+  SetUpFilterEdit(*this);
   SetColor(clWindow);
   SetBounds(Left(), Top(), 210, 24);
   SetCtX(75);

@@ -119,11 +119,7 @@ TLigFilter::~TLigFilter() = default;
 
 void TLigFilter::DoCreate() {
   TLigEdit::DoCreate();
-  UseCarret = false;
-  AutoSelect = false;
-  SetMarginRight(21);
-  CaptionSpace = false;
-  SetTabStop(false);
+  SetUpFilterEdit(*this);
   SetCtWidth(130);
   SetBounds(Left(), Top(), Width(), 24);
   FstrBold = QString(999, u'0');

@@ -63,6 +63,16 @@ TWindow* MakeDropDownWindow(TLigControl* AControl, std::function<void()> AClosed
   };
   return w;
 }
+// The look of the filters that show their choice as text: no caption
+// space, no caret, no tab stop, room for the drop-down button.
+inline void SetUpFilterEdit(TLigEdit& AEdit) {
+  AEdit.UseCarret = false;
+  AEdit.AutoSelect = false;
+  AEdit.SetMarginRight(21);
+  AEdit.CaptionSpace = false;
+  AEdit.SetTabStop(false);
+}
+
 // Cuts a window from its control before the control goes.
 inline void ReleaseDropDownWindow(TCustomForm* AWindow) {
   if (!AWindow) return;

@@ -47,11 +47,7 @@ TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigRangeFilter::DoCreate() {
   TLigEdit::DoCreate();
-  UseCarret = false;
-  AutoSelect = false;
-  SetMarginRight(21);
-  CaptionSpace = false;
-  SetTabStop(false);
+  SetUpFilterEdit(*this);
   SetCtWidth(145);
   const TDateTime today = TDateTime::FromQDate(QDate::currentDate());
   FDateMin = TDateTime(today.Value() - 10980);
