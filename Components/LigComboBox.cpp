@@ -103,6 +103,7 @@ void TLigComboBox::ChangeText(const QString& S) {
 }
 
 void TLigComboBox::SetItemIndex(int AValue) {
+  FHintText.clear();
   FItemIndexChanging = true;
   FItemIndex = AValue;
   LeaveErrorState();
@@ -364,12 +365,21 @@ bool TLigComboBox::Validate(bool AFocus) {
 void TLigComboBox::KeyPress(QChar& Key) {
   if (ReadOnly()) return;
   if (FStyle != csDropDownList) {
+    const bool backspace = Key == QChar(8);
     TLigEdit::KeyPress(Key);
-    // Completion: the first item that begins with the typed text.
+    // Completion: the first item that begins with the typed text; its rest
+    // is proposed after the text.
+    FHintText.clear();
     if (!StoredText().trimmed().isEmpty()) {
       const int i = IndexOfPrefix(*FItems, StoredText());
-      if (i >= 0) FItemIndex = i;
+      if (i >= 0) {
+        FItemIndex = i;
+        const QString item = FItems->Get(i).trimmed();
+        const QString typed = StoredText().trimmed();
+        if (!backspace && PasswordChar().isNull() && item.size() > typed.size()) FHintText = item.mid(typed.size());
+      }
     }
+    Invalidate();
     return;
   }
   const std::uint32_t now = GetTickCount();
@@ -465,6 +475,11 @@ void TLigComboBox::DoEnter() {
 
 void TLigComboBox::DoExit() {
   if (bDroppedDown) return;
+  if (FStyle == csDropDown && !FHintText.isEmpty()) {
+    const QString completed = StoredText() + FHintText;
+    FHintText.clear();
+    ChangeText(completed);
+  }
   TLigEdit::DoExit();
   UpdateModified();
   Invalidate();
@@ -557,6 +572,7 @@ void TLigComboBox::DoPaint() {
 }
 
 QString TLigComboBox::GetTextToPaint() const {
-  QString t = TLigEdit::GetTextToPaint();
-  return RemoveGreyPrefix(t);
+  QString t = RemoveGreyPrefix(TLigEdit::GetTextToPaint());
+  if (PasswordChar().isNull()) t += FHintText;
+  return t;
 }
