@@ -1,6 +1,8 @@
 #include "Components/LibGeneral.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QIODevice>
 #include <algorithm>
 #include <set>
 
@@ -9,6 +11,7 @@
 #include "Components/LigAdvSkin.h"
 #include "Components/LigControls.h"
 #include "Components/LigMessages.h"
+#include "Components/LigPanel.h"
 #include "foundation/LibStrings.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/ExtCtrls.h"
@@ -158,6 +161,13 @@ TControl* FindChildControl(const TWinControl* ARoot, const QString& AName) {
       if (TControl* f = FindChildControl(static_cast<TWinControl*>(c), AName)) return f;
   }
   return nullptr;
+}
+
+void InvalidateInnerPanels(TWinControl* AGroupBox) {
+  if (!AGroupBox) return;
+  for (int i = 0; i < AGroupBox->ControlCount(); ++i)
+    if (auto* p = dynamic_cast<TLigPanel*>(AGroupBox->Controls(i)))
+      if (p->BevelOuter == bvNone && p->BevelInner == bvNone && p->GradientKind() == gkNone) p->Invalidate();
 }
 
 // ---------------------------------------------------------------- key filters
@@ -758,3 +768,19 @@ void TFormDragger::MouseUp(TObject* Sender, int Button, TShiftState, int, int) {
   if (i < 0 || Button != mbLeft) return;
   FDrag[size_t(i)].Dragging = false;
 }
+
+// ---------------------------------------------------------------- streams
+
+QString StreamToString(QIODevice& AStream, TTextEncoding AEncoding) {
+  if (auto* buffer = qobject_cast<QBuffer*>(&AStream)) return DecodeText(buffer->data(), AEncoding);
+  if (!AStream.isOpen() || !AStream.isReadable())
+    throw EStreamError(QStringLiteral("StreamToString: the stream is not open for reading"));
+  if (AStream.isSequential() || !AStream.seek(0))
+    throw EStreamError(QStringLiteral("StreamToString: the stream cannot be read from its start"));
+  const QByteArray bytes = AStream.readAll();
+  if (bytes.size() < AStream.size())
+    throw EStreamError(QStringLiteral("StreamToString: reading the stream failed: ") + AStream.errorString());
+  return DecodeText(bytes, AEncoding);
+}
+
+QString StreamToString(const QByteArray& AStream, TTextEncoding AEncoding) { return DecodeText(AStream, AEncoding); }

@@ -19,6 +19,7 @@ class TControl;
 class TWinControl;
 class TStrings;
 class TLigControl;
+class QIODevice;
 
 
 enum TLigBevelKind { bkDefault, bkNone, bkTile, bkSoft, bkFlat, bkThick, bkModern };
@@ -102,6 +103,9 @@ bool HasOwnBackground(const TControl* AControl, bool ADeep);
 TColor GetBackgroundColorAt(const TControl* AControl, int X, int Y);
 // Depth-first among the child controls, the name compared without ASCII case.
 TControl* FindChildControl(const TWinControl* ARoot, const QString& AName);
+// Repaints the panels placed directly on a group box that draw neither a
+// bevel nor a gradient: their background follows the box's when it resizes.
+void InvalidateInnerPanels(TWinControl* AGroupBox);
 
 // ---------------------------------------------------------------- key filters
 // Each takes the control and the typed character. A refusal sets the
@@ -179,6 +183,15 @@ QString CutAtLastBlank(const QString& AText);
 
 bool SaveListToFileRetry(const TStrings* AList, const QString& AFileName);
 bool LoadListFromFileRetry(TStrings* AList, const QString& AFileName, TTextEncoding AEncoding);
+
+// ---------------------------------------------------------------- streams
+
+// The text a stream holds, decoded from AEncoding. A memory buffer (QBuffer)
+// gives its data as it stands, wherever its position; any other device is
+// read whole from position 0 and is left at its end. A device that is not
+// open for reading, or cannot go back to its start, raises EStreamError.
+QString StreamToString(QIODevice& AStream, TTextEncoding AEncoding = TTextEncoding::Ansi);
+QString StreamToString(const QByteArray& AStream, TTextEncoding AEncoding = TTextEncoding::Ansi);
 
 // ---------------------------------------------------------------- dragging
 

@@ -108,9 +108,7 @@ void TLigGroupBox::SetFocus() {
 
 void TLigGroupBox::Resize() {
   TCustomLigPanel::Resize();
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* p = dynamic_cast<TLigPanel*>(Controls(i)))
-      if (p->BevelOuter == bvNone && p->BevelInner == bvNone && p->GradientKind() == gkNone) p->Invalidate();
+  InvalidateInnerPanels(this);
 }
 
 void TLigGroupBox::Paint() {

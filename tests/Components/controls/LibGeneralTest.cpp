@@ -1,11 +1,17 @@
 // Key filters, the control-tree walks, text fitting, list files, drop-down
 // placement and window dragging.
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
 
 #include "Components/LibColors.h"
+#include "Components/LigGroupBox.h"
+#include "Components/LigPanel.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
@@ -245,6 +251,94 @@ TEST_F(LibGeneralTest, ClippedLinesAndWordWrap) {
   EXPECT_EQ(joined.simplified(), words);
   EXPECT_EQ(CutAtLastBlank(QStringLiteral("abc def")), QStringLiteral("abc "));
   EXPECT_EQ(CutAtLastBlank(QStringLiteral("abcdef")), QStringLiteral("abcdef"));
+}
+
+// A panel that counts its paints.
+class TCountingPanel : public TLigPanel {
+public:
+  explicit TCountingPanel(TComponent* AOwner) : TLigPanel(AOwner) {}
+  int Paints = 0;
+  void Paint() override {
+    ++Paints;
+    TLigPanel::Paint();
+  }
+};
+
+// The group box's resize repaints the plain panels on it (their background
+// follows the box's); bevelled and gradient panels keep their own picture.
+TEST_F(LibGeneralTest, InnerPanelsOfAGroupBox) {
+  auto* box = Add<TLigGroupBox>(Form, Form, QStringLiteral("gbData"));
+  box->SetBounds(10, 10, 400, 300);
+  std::map<QString, TCountingPanel*> panels;
+  int x = 10;
+  for (const char* name : {"pPlain", "pPlain2", "pBevel", "pInner", "pGradient"}) {
+    auto* p = Add<TCountingPanel>(Form, box, QString::fromLatin1(name));
+    p->SetBounds(x, 40, 60, 60);
+    p->BevelOuter = bvNone;
+    x += 70;
+    panels[p->Name()] = p;
+  }
+  panels["pBevel"]->BevelOuter = bvRaised;
+  panels["pInner"]->BevelInner = bvLowered;
+  panels["pGradient"]->SetGradientKind(gkVertical);
+  UiTest::ShowAndWait(Form);
+  UiTest::ProcessEvents();
+  for (auto& [name, p] : panels) p->Paints = 0;
+  InvalidateInnerPanels(box);
+  UiTest::ProcessEvents();
+  for (auto& [name, p] : panels)
+    EXPECT_EQ(p->Paints > 0, name.startsWith(QStringLiteral("pPlain"))) << name.toStdString();
+  InvalidateInnerPanels(nullptr);  // no box, nothing to do
+}
+
+// StreamToString: a buffer's data wherever it stands, other devices read
+// whole from the start, in the Windows-1250 text of the program or UTF-8.
+TEST(StreamToString, BuffersFilesAndDevicesThatCannotBeRead) {
+  const QString text = QStringLiteral("Zażółć gęślą jaźń\r\n2024");
+  const QByteArray ansi = ToAnsi(text);
+  TempDir dir;
+  const QString path = dir.File(QStringLiteral("strumien.txt"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ansi);
+  }
+  QBuffer closed;
+  closed.setData(ansi);
+  EXPECT_EQ(StreamToString(closed), text) << "a buffer need not be open";
+  QBuffer midway;
+  midway.setData(ansi);
+  ASSERT_TRUE(midway.open(QIODevice::ReadOnly));
+  midway.seek(5);
+  EXPECT_EQ(StreamToString(midway), text);
+  EXPECT_EQ(midway.pos(), 5) << "a buffer keeps its place";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  file.read(3);
+  EXPECT_EQ(StreamToString(file), text);
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(StreamToString(text.toUtf8(), TTextEncoding::Utf8), text);
+  EXPECT_EQ(StreamToString(ansi), text);
+  EXPECT_EQ(StreamToString(QByteArray()), QString());
+
+  QFile notOpen(path);
+  EXPECT_THROW(StreamToString(notOpen), EStreamError);
+  QFile writeOnly(dir.File(QStringLiteral("zapis.txt")));
+  ASSERT_TRUE(writeOnly.open(QIODevice::WriteOnly));
+  EXPECT_THROW(StreamToString(writeOnly), EStreamError);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "abc", 3), 3);
+  QFile pipeEnd;
+  ASSERT_TRUE(pipeEnd.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+  ASSERT_TRUE(pipeEnd.isSequential());
+  try {
+    StreamToString(pipeEnd);
+    ADD_FAILURE() << "a pipe cannot go back to its start";
+  } catch (const EStreamError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("start"))) << e.Message().toStdString();
+  }
+  close(fds[1]);
 }
 
 TEST_F(LibGeneralTest, ListFilesAskBeforeRetrying) {
