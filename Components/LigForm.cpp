@@ -1,5 +1,6 @@
 #include "Components/LigForm.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -408,6 +409,9 @@ void TLigForm::FocusNextControl(TDirection ADirection) {
 
 // Keyboard -------------------------------------------------------------------------
 
+// Qt's application state: active while one of our windows has the focus.
+bool TLigForm::ApplicationIsActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
 void TLigForm::PressDefaultOrCancel(bool ADefault, bool& AFound) {
   ILigButton* b = FindButton(
       this, [ADefault](ILigButton* x) { return ADefault ? x->IsDefaultButton() : x->IsCancelButton(); });
@@ -458,7 +462,7 @@ void TLigForm::SwitchPage(bool AForward) {
 }
 
 void TLigForm::KeyMessage(TKeyMessage& M) {
-  if (Loading() || Destroying() || FDestroyed) {
+  if (Loading() || Destroying() || FDestroyed || !ApplicationIsActive()) {
     TForm::KeyMessage(M);
     return;
   }
@@ -524,6 +528,10 @@ void TLigForm::KeyMessage(TKeyMessage& M) {
 }
 
 void TLigForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMousePos) {
+  if (Loading() || Destroying() || FDestroyed || !ApplicationIsActive()) {
+    TForm::WheelMessage(AShift, AWheelDelta, AMousePos);
+    return;
+  }
   if (!FocusedControl) return;
   Swallow([&] { FocusedControl->DoMouseWheel(AShift, AWheelDelta, AMousePos); });
 }
