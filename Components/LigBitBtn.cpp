@@ -3,6 +3,7 @@
 #include "Components/LibColors.h"
 #include "Components/LibGraph.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Timers.h"
 
 namespace {
 // The skin prepares its shared glyphs through the buttons' routine.
@@ -221,7 +222,18 @@ void TLigBitBtn::PressButton() {
     FAcceleratorClicked = false;
     return;
   }
-  if (Enabled() && Visible()) Click();
+  if (!Enabled() || !Visible()) return;
+  // The window's key press shows the button pressed for a moment first.
+  TWeakRef<TLigBitBtn> self(this);
+  const bool wasDown = ButtonDown();
+  SetButtonDown(true);
+  Repaint();
+  Sleep(PressedLookMs);
+  if (!self) return;
+  Click();
+  // A tool button keeps its pressed look through Click; this one was the
+  // window's, so it goes again (a mouse press in progress keeps its own).
+  if (self && IsToolButton() && !wasDown) SetButtonDown(false);
 }
 
 void TLigBitBtn::Click() {

@@ -41,6 +41,9 @@ public:
 
   void Click() override;
 
+  // How long a button pressed by the window shows pressed before it clicks.
+  static constexpr int PressedLookMs = 100;
+
   // What the window's Enter, Esc and accelerator handling presses.
   bool IsDefaultButton() const override { return FDefault; }
   bool IsCancelButton() const override { return Cancel; }

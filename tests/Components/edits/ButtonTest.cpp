@@ -2,8 +2,12 @@
 // results and the glyph images as painted.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+
 #include "Components/LibColors.h"
 #include "Components/LigBitBtn.h"
+#include "Components/LigEdit.h"
 #include "Components/LigSpeedButton.h"
 #include "tests/Components/edits/EditFixture.h"
 
@@ -70,6 +74,72 @@ TEST_F(ButtonTest, SpaceEnterAndAcceleratorOnEnabledAndDisabledButtons) {
   EXPECT_EQ(saves, 4);
   UiTest::MouseClick(cancel, Point(20, 10));
   EXPECT_EQ(cancels, 1);
+}
+
+// Enter, Esc and an accelerator handled by the window show the button
+// pressed (darker face) for 100 ms on the manual clock, then click it once
+// and let it up again; the focus stays in the edit.
+TEST_F(ButtonTest, WindowPressShowsThePressedLookBeforeTheClick) {
+  auto* edit = AddControl<TLigEdit>(Form, Form, QStringLiteral("edName"), 10, 60, 150, 24);
+  auto* ok = AddControl<TLigBitBtn>(Form, Form, QStringLiteral("btnOK"), 10, 10, 120, 33);
+  ok->SetCaption(QStringLiteral("OK"));
+  ok->SetDefault(true);
+  auto* cancel = AddControl<TLigBitBtn>(Form, Form, QStringLiteral("btnCancel"), 140, 10, 120, 33);
+  cancel->SetCaption(QStringLiteral("Anuluj"));
+  cancel->Cancel = true;
+  auto* find = AddControl<TLigSpeedButton>(Form, Form, QStringLiteral("sbFind"), 270, 10, 90, 28);
+  find->SetCaption(QStringLiteral("&Szukaj"));
+  std::map<TLigBitBtn*, int> clicks;
+  for (TLigBitBtn* b : {static_cast<TLigBitBtn*>(ok), cancel, static_cast<TLigBitBtn*>(find)})
+    b->OnClick = [&clicks, b](TObject*) { ++clicks[b]; };
+  ManualClock();
+  Show();
+  edit->SetFocus();
+  ASSERT_TRUE(edit->Focused());
+  auto face = [&](TLigBitBtn* B) { return UiTest::PixelAt(UiTest::Grab(Form), B->Left() + 6, B->Top() + B->Height() - 7); };
+  struct TCase {
+    TLigBitBtn* Button;
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+  } cases[] = {
+      {ok, Qt::Key_Return, Qt::NoModifier, "\r"},
+      {cancel, Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+      {find, Qt::Key_S, Qt::AltModifier, "s"},
+  };
+  for (const auto& c : cases) {
+    const TColor upFace = face(c.Button);
+    const int before = clicks[c.Button];
+    bool seen = false, downMidway = false;
+    int clicksMidway = -1;
+    TColor midFace = clNone;
+    const std::uint64_t start = Clock->Now();
+    const int probe = Clock->Start(50, [&] {
+      if (seen) return;
+      seen = true;
+      downMidway = c.Button->ButtonDown();
+      clicksMidway = clicks[c.Button];
+      midFace = face(c.Button);
+    });
+    Key(c.Key, c.Mods, QString::fromLatin1(c.Text));
+    Clock->Stop(probe);
+    const std::string what = c.Button->Name().toStdString();
+    ASSERT_TRUE(seen) << what;
+    EXPECT_TRUE(downMidway) << what;
+    EXPECT_EQ(clicksMidway, before) << what << ": no click while it shows pressed";
+    EXPECT_NE(midFace, upFace) << what;
+    EXPECT_EQ(Clock->Now() - start, std::uint64_t(TLigBitBtn::PressedLookMs)) << what;
+    EXPECT_EQ(clicks[c.Button], before + 1) << what;
+    EXPECT_FALSE(c.Button->ButtonDown()) << what;
+    EXPECT_EQ(face(c.Button), upFace) << what;
+    EXPECT_TRUE(edit->Focused()) << what;
+  }
+  // A disabled default button is neither pressed nor waited for.
+  ok->SetEnabled(false);
+  const std::uint64_t start = Clock->Now();
+  Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(Clock->Now(), start);
+  EXPECT_EQ(clicks[ok], 1);
 }
 
 TEST_F(ButtonTest, ClickGuardSurvivesAnExceptionInTheHandler) {
