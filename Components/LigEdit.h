@@ -59,6 +59,9 @@ public:
   bool FirstLetterBig() const { return FFirstLetterBig; }
   void SetFirstLetterBig(bool AValue);
   bool AutoSelect = true;
+  // Kept for the window definitions. The edit draws itself at the height it
+  // is given, so this never resizes it; off, as on every designed edit.
+  bool AutoSize = false;
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase AValue);
   int MaxLength() const { return FMaxLength; }
