@@ -1,0 +1,258 @@
+// Menu items with the rights overlay, and the owner-drawn menu painter with
+// its popup window on real offscreen windows.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "Components/LibColors.h"
+#include "Components/LibMenu2007.h"
+#include "Components/LigMenuItem.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+struct TTree {
+  TPopupMenu* Menu;
+  TLigMenuItem* Parent;
+  TLigMenuItem* A;
+  TLigMenuItem* B;
+};
+
+TTree MakeTree(TComponent* AOwner) {
+  TTree t;
+  t.Menu = Make<TPopupMenu>(AOwner);
+  t.Parent = Make<TLigMenuItem>(t.Menu);
+  t.A = Make<TLigMenuItem>(t.Menu);
+  t.B = Make<TLigMenuItem>(t.Menu);
+  t.Menu->Items()->Add(t.Parent);
+  t.Parent->Add(t.A);
+  t.Parent->Add(t.B);
+  return t;
+}
+
+QString States(const TTree& t) {
+  auto f = [](const TMenuItem* i) { return QStringLiteral("%1%2").arg(i->Enabled() ? 'E' : 'd').arg(i->Visible() ? 'V' : 'h'); };
+  return f(t.Parent) + ' ' + f(t.A) + ' ' + f(t.B);
+}
+
+TEST(LigMenuItem, BlockEnableHideShowSequences) {
+  // Steps: "b"/"u" block/unblock, "e"/"d" enable/disable, "h"/"s" hide/show,
+  // "V"/"v" BlockVis on/off, "B0" disables sub-item B; each sequence starts
+  // with B disabled by the window.
+  struct TCase {
+    QStringList Steps;
+    QString Want;
+  } cases[] = {
+      {{"d"}, "dV dV dV"},
+      {{"d", "e"}, "EV EV dV"},               // B gets its own state back
+      {{"h", "s"}, "EV EV dV"},
+      {{"b"}, "dV dV dV"},
+      {{"b", "e"}, "dV dV dV"},               // a block wins over Enabled
+      {{"b", "u"}, "dV dV dV"},               // lifting it restores nothing
+      {{"b", "u", "e"}, "EV EV dV"},
+      {{"V"}, "Eh dV dV"},
+      {{"V", "s"}, "Eh dV dV"},
+      {{"V", "v", "s"}, "EV EV dV"},
+      // Disabling and then hiding, or disabling twice, used to record the
+      // disabled state the parent itself forced: the sub-items stayed off.
+      {{"d", "h", "e", "s"}, "EV EV dV"},
+      {{"d", "h", "s", "e"}, "EV EV dV"},
+      {{"d", "d", "e"}, "EV EV dV"},
+      {{"h", "h", "s"}, "EV EV dV"},
+      {{"b", "h", "u", "e", "s"}, "EV EV dV"},
+      {{"d", "h", "e"}, "Eh dV dV"},          // still hidden: still held off
+  };
+  for (const auto& c : cases) {
+    TComponent owner(nullptr);
+    TTree t = MakeTree(&owner);
+    t.B->SetEnabled(false);
+    for (const QString& s : c.Steps) {
+      if (s == "b") t.Parent->SetBlocked(true);
+      if (s == "u") t.Parent->SetBlocked(false);
+      if (s == "e") t.Parent->SetEnabled(true);
+      if (s == "d") t.Parent->SetEnabled(false);
+      if (s == "h") t.Parent->Hide();
+      if (s == "s") t.Parent->Show();
+      if (s == "V") t.Parent->SetBlockVis(true);
+      if (s == "v") t.Parent->SetBlockVis(false);
+    }
+    EXPECT_EQ(States(t), c.Want) << c.Steps.join(',').toStdString();
+  }
+}
+
+TEST(LigMenuItem, NestedItemsPassTheStateDown) {
+  TComponent owner(nullptr);
+  TTree t = MakeTree(&owner);
+  auto* grand = Make<TLigMenuItem>(t.Menu);
+  t.A->Add(grand);
+  t.Parent->SetEnabled(false);
+  EXPECT_FALSE(grand->Enabled());
+  t.Parent->SetEnabled(true);
+  EXPECT_TRUE(t.A->Enabled());
+  EXPECT_TRUE(grand->Enabled());
+}
+
+class Menu2007Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetMenu2007Colors();
+    FreeMenu2007();
+  }
+  void TearDown() override { FreeMenu2007(); }
+};
+
+TMenuItem* AddItem(TMenu* AMenu, TMenuItem* AParent, const QString& ACaption, const QString& AHint = QString(),
+                   TShortCut AShortCut = 0) {
+  auto* item = Make<TLigMenuItem>(AMenu);
+  item->SetCaption(ACaption);
+  item->Hint = AHint;
+  item->ShortCut = AShortCut;
+  AParent->Add(item);
+  return item;
+}
+
+int CaptionWidth(const QString& AText, int ASize, TFontStyles AStyle) {
+  TFont f;
+  f.SetName(QStringLiteral("Trebuchet MS"));
+  f.SetSize(ASize);
+  f.SetStyle(AStyle);
+  return GetTextWidth(f, AText);
+}
+
+TEST_F(Menu2007Test, MeasuresItemsSeparatorsAndBandTitles) {
+  TComponent owner(nullptr);
+  auto* menu = Make<TPopupMenu>(&owner);
+  TMenuItem* root = menu->Items();
+  TMenuItem* title = AddItem(menu, root, QStringLiteral("&CUT,Plik"));
+  TMenuItem* plain = AddItem(menu, root, QStringLiteral("&Otwórz"));
+  TMenuItem* withKey = AddItem(menu, root, QStringLiteral("Zapisz"), QString(), TextToShortCut("Ctrl+S"));
+  TMenuItem* hinted = AddItem(menu, root, QStringLiteral("Drukuj"), QStringLiteral("Wydruk bieżącego widoku na drukarce"));
+  TMenuItem* hidden = AddItem(menu, root, QStringLiteral("Ukryta"));
+  hidden->SetVisible(false);
+  TMenuItem* line = AddItem(menu, root, QStringLiteral("-"));
+  TMenuItem* header = AddItem(menu, root, QStringLiteral("-"), QStringLiteral("Raporty"));
+  TMenuItem* second = AddItem(menu, root, QStringLiteral("xCUT,y"));
+  TMenuItem* sub = AddItem(menu, plain, QStringLiteral("Ostatnie"));
+  ApplyMenu2007(menu, false);
+  EXPECT_EQ(Menu2007HandlerOf(plain), TMenu2007Handler::Item);
+  EXPECT_EQ(Menu2007HandlerOf(line), TMenu2007Handler::Separator);
+  EXPECT_EQ(Menu2007HandlerOf(sub), TMenu2007Handler::Item);
+
+  TBitmap scratch(1, 1);
+  TCanvas& c = scratch.Canvas();
+  auto measure = [&](TMenuItem* AItem) {
+    int w = -1, h = -1;
+    Menu2007()->Measure(AItem, c, w, h);
+    return std::pair{w, h};
+  };
+  c.Font().SetName(QStringLiteral("Trebuchet MS"));
+  c.Font().SetSize(10);
+  c.Font().SetStyle(fsBold);
+  const int lineH = c.TextHeight(QStringLiteral("Otwórz"));
+  struct TCase {
+    TMenuItem* Item;
+    int W, H;
+  } cases[] = {
+      {title, 0, 0},
+      {second, 0, 0},
+      {hidden, 0, 0},
+      {plain, 32 + CaptionWidth("Otwórz", 10, fsBold) + 8, lineH + 9},
+      {withKey, 32 + CaptionWidth("Zapisz", 10, fsBold) + CaptionWidth("Ctrl+S", 10, fsBold) + 8 + 8, lineH + 9},
+      {hinted, 32 + CaptionWidth("Drukuj", 10, fsBold) + 8, lineH + 9},  // hints off
+      {line, 10, 5},
+      {sub, CaptionWidth("Ostatnie", 10, fsBold) + 8, lineH + 9},        // no band below the top level
+  };
+  for (const auto& k : cases) EXPECT_EQ(measure(k.Item), std::pair(k.W, k.H)) << k.Item->Caption().toStdString();
+  c.Font().SetSize(8);
+  EXPECT_EQ(measure(header), std::pair(c.TextWidth("Raporty") + 14, c.TextHeight("Raporty") + 12));
+
+  Menu2007()->DrawHints = true;
+  c.Font().SetStyle(0);
+  const int hintW = c.TextWidth(hinted->Hint);
+  const int hintH = c.TextHeight(hinted->Hint);
+  EXPECT_EQ(measure(hinted), std::pair(32 + std::max(CaptionWidth("Drukuj", 10, fsBold), hintW + 10) + 8,
+                                       lineH + hintH + 9));
+  EXPECT_EQ(measure(plain).second, lineH + 9) << "an item without a hint adds no hint line";
+
+  // Images widen the item and set its least height.
+  auto* images = Make<TImageList>(&owner);
+  images->SetSize(24, 40);
+  ApplyMenu2007(menu, false, images);
+  EXPECT_EQ(measure(plain), std::pair(32 + CaptionWidth("Otwórz", 10, fsBold) + 8 + 24 + 13, 40));
+}
+
+TEST_F(Menu2007Test, RenderedPopupShowsItsSideBandWithTheTitle) {
+  TComponent owner(nullptr);
+  auto* menu = Make<TPopupMenu2007>(&owner);
+  TMenuItem* root = menu->Items();
+  AddItem(menu, root, QStringLiteral("CUT,Tarvo"));
+  TMenuItem* open = AddItem(menu, root, QStringLiteral("Otwórz"));
+  AddItem(menu, root, QStringLiteral("-"));
+  TMenuItem* save = AddItem(menu, root, QStringLiteral("Zapisz"), QString(), TextToShortCut("Ctrl+S"));
+  TMenuItem* off = AddItem(menu, root, QStringLiteral("Wyłączona"));
+  off->SetEnabled(false);
+  QStringList clicked;
+  open->OnClick = [&](TObject*) { clicked << "open"; };
+  off->OnClick = [&](TObject*) { clicked << "off"; };
+  menu->Popup(100, 100);
+  TMenu2007Popup* popup = menu->PopupWindow();
+  ASSERT_TRUE(popup);
+  UiTest::ProcessEvents();
+  ASSERT_TRUE(popup->Showing());
+  const auto& rects = popup->ItemRects();
+  ASSERT_EQ(rects.size(), 5u);
+  EXPECT_EQ(rects[0].Height(), 0) << "the title item never shows";
+  EXPECT_EQ(rects[2].Height(), 5);
+  EXPECT_EQ(popup->Height(), rects[4].Bottom);
+
+  const QImage img = UiTest::Grab(popup);
+  const int h = popup->Height();
+  // The navy frame of the band, its gradient inside, the items right of it.
+  EXPECT_EQ(UiTest::PixelAt(img, 0, h / 2), Menu2007SideBandFrame);
+  EXPECT_EQ(UiTest::PixelAt(img, 31, h / 2), Menu2007SideBandFrame);
+  auto near = [](TColor A, TColor B) {
+    int r1, g1, b1, r2, g2, b2;
+    SplitColor(A, r1, g1, b1);
+    SplitColor(B, r2, g2, b2);
+    return std::abs(r1 - r2) <= 3 && std::abs(g1 - g2) <= 3 && std::abs(b1 - b2) <= 3;
+  };
+  EXPECT_TRUE(near(UiTest::PixelAt(img, 2, h - 2), Menu2007Colors().SideBand)) << "the gradient ends in the band colour";
+  EXPECT_TRUE(near(UiTest::PixelAt(img, 2, 1), AdjustColor(Menu2007Colors().SideBand, 40)));
+  EXPECT_EQ(UiTest::PixelAt(img, popup->Width() - 3, rects[1].Top + 2), Menu2007Background);
+  // The rotated title: white pixels inside the band, in its lower part.
+  int white = 0, whiteTop = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 1; x < 31; ++x)
+      if (UiTest::PixelAt(img, x, y) == clWhite) {
+        ++white;
+        whiteTop = std::min(whiteTop, y);
+      }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(whiteTop, 0);
+  // The separator line 2 pixels above its bottom.
+  EXPECT_EQ(UiTest::PixelAt(img, 60, rects[2].Bottom - 3), Menu2007Lines);
+
+  // Hovering selects, clicking a disabled item does nothing, clicking an
+  // enabled one closes the window and clicks the item.
+  UiTest::MouseMove(popup, Point(60, rects[3].Top + 4));
+  EXPECT_EQ(popup->Selected(), 3);
+  UiTest::MouseClick(popup, Point(60, rects[4].Top + 4));
+  EXPECT_TRUE(clicked.isEmpty());
+  EXPECT_TRUE(popup->Showing());
+  UiTest::MouseClick(popup, Point(60, rects[1].Top + 4));
+  EXPECT_EQ(clicked, QStringList{"open"});
+  EXPECT_FALSE(popup->Showing());
+  (void)save;
+}
+
+TEST_F(Menu2007Test, ColoursReplaceOnlyWhatIsGiven) {
+  const TMenu2007Colors before = Menu2007Colors();
+  SetMenu2007Colors(0, RGB(1, 2, 3), 0, RGB(4, 5, 6), 0, 0);
+  EXPECT_EQ(Menu2007Colors().Text, before.Text);
+  EXPECT_EQ(Menu2007Colors().ImageStart, RGB(1, 2, 3));
+  EXPECT_EQ(Menu2007Colors().ImageEnd, before.ImageEnd);
+  EXPECT_EQ(Menu2007Colors().Selection, RGB(4, 5, 6));
+  EXPECT_EQ(before.ImageStart, AdjustColor(RGB(233, 238, 238), -24));
+}
+
+}  // namespace
