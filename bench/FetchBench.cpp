@@ -1,0 +1,329 @@
+// Reading 100,000 rows x 12 columns of the demo students into a TDbTable
+// through the link and the stand-in server on PostgreSQL, beside libpq
+// reading the same rows straight from the same database; and the split of
+// that reply body alone, beside a bare memchr tokenizer over the same text.
+//
+// Every link benchmark carries the counter "x_libpq": its time per read over
+// the libpq read's, measured in the same run. The split benchmarks carry
+// "x_memchr" the same way.
+//
+// The demo university is scaled up once at start: its students are copied
+// until there are more than 100,000 of them.
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Core.DB.h"
+#include "foundation/DbAP.h"
+#include "foundation/DbSQL.h"
+#include "foundation/DbTable.h"
+#include "platform/core/CodePages.h"
+#include "tests/foundation/link/LinkServices.h"
+#include "tests/support/ServerFixture.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kTable = QStringLiteral("E_STUDENTS");
+const QString kFields =
+    QStringLiteral("ID,UNV,ALBUM,NAME,FORENAME,SEX,FAC,MJR,SEMNO,BIRTH_DATE,EMAIL,PESEL");
+
+double Seconds(std::chrono::steady_clock::duration ADuration) {
+  return std::chrono::duration<double>(ADuration).count();
+}
+
+// The mean time of ATimes runs after one run that warms the caches.
+template <typename F>
+double MeanOf(int ATimes, F&& AWork) {
+  AWork();
+  double total = 0;
+  for (int i = 0; i < ATimes; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    AWork();
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  return total / ATimes;
+}
+
+class TWorld {
+public:
+  static TWorld& Get() {
+    static TWorld world;
+    return world;
+  }
+
+  bool Ready() const { return FReady; }
+  const std::string& Problem() const { return FProblem; }
+  PGconn* Pg() const { return FPg; }
+  const QString& Body() const { return FBody; }
+  const QByteArray& BodyBytes() const { return FBodyBytes; }
+  double LibpqSeconds() const { return FLibpqSeconds; }
+  double MemchrSeconds() const { return FMemchrSeconds; }
+  std::string LibpqQuery() const {
+    return ("SELECT " + kFields + " FROM " + kTable + " ORDER BY ID LIMIT " + QString::number(kRows)).toStdString();
+  }
+
+  ~TWorld() {
+    if (FPg) PQfinish(FPg);
+    if (FServer && !FRole.empty()) {
+      try {
+        FServer->Sql("DROP OWNED BY " + FRole);
+        FServer->Sql("DROP ROLE " + FRole);
+      } catch (...) {
+      }
+    }
+    AP::FreeSocket();
+    AP::Reset();
+    TDatabase::ClearDriver();
+  }
+
+private:
+  TWorld() {
+    try {
+      Start();
+      FReady = true;
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+
+  void Start() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "bench_FetchBench";
+      static char* argv[] = {name, nullptr};
+      FApp = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    FServer = &TServerFixture::Get(TServerFixture::TDialect::PostgreSQL);
+
+    // The demo students, copied until there are enough of them.
+    const std::string copy =
+        "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SEMNO, BIRTH_DATE, EMAIL, PESEL) "
+        "SELECT s.UNV, s.ALBUM || '-' || g, s.DEGNO, s.NAME, s.FORENAME, s.SEX, s.FAC, s.MJR, s.SEMNO, s.BIRTH_DATE, "
+        "s.EMAIL, s.PESEL FROM E_STUDENTS s CROSS JOIN generate_series(1, 400) g";
+    if (FServer->Sql(copy).rfind("OK", 0) != 0) throw std::runtime_error("the students could not be copied");
+    FServer->Sql("ANALYZE E_STUDENTS");
+
+    // A reader of the same database for libpq, with a password of this run.
+    const std::string port = FirstValue("SELECT inet_server_port()");
+    const std::string db = FirstValue("SELECT current_database()");
+    FRole = "bench_fetch_" + std::to_string(QCoreApplication::applicationPid());
+    const std::string password = QString::number(QRandomGenerator::system()->generate64(), 36).toStdString();
+    FServer->Sql("DROP ROLE IF EXISTS " + FRole);
+    if (FServer->Sql("CREATE ROLE " + FRole + " LOGIN PASSWORD '" + password + "'").rfind("OK", 0) != 0)
+      throw std::runtime_error("the libpq reader role could not be made");
+    FServer->Sql("GRANT SELECT ON E_STUDENTS TO " + FRole);
+    const std::string conninfo = "host=127.0.0.1 port=" + port + " dbname=" + db + " user=" + FRole +
+                                 " password=" + password + " sslmode=disable";
+    FPg = PQconnectdb(conninfo.c_str());
+    if (PQstatus(FPg) != CONNECTION_OK) throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(FPg));
+
+    // The link, logged in as the demo administrator.
+    AP::Reset();
+    AP::Host = QString::fromStdString(FServer->Host());
+    AP::Port = QString::number(FServer->Port());
+    AP::CAFile = QString::fromStdString(FServer->CaFile());
+    AP::Timeout = 60000;
+    auto session = std::make_shared<TTestSession>();
+    session->FLogin = QString::fromStdString(FServer->Login());
+    session->FPassword = QString::fromStdString(FServer->Password());
+    session->FCharTrue = QStringLiteral("t");
+    session->FCharFalse = QStringLiteral("f");
+    AP::SetSession(session);
+    AP::SetApplication(std::make_shared<TTestApplication>());
+    TDatabase::ClearDriver();
+    TDatabase::SetDriver(CreateDriverForIniValue(1));
+    AP::CreateSocket();
+    if (AP::Connect() != TConnectionStatus::csConnected) throw std::runtime_error("the link did not connect");
+
+    // The reply body of all the rows in one page, for the split benchmarks.
+    int rows = 0;
+    FBody = SendSELECT(QStringLiteral("ID-BENCH"), rows, kRows, qoForward, kFields, kTable, QString(), QString(),
+                       QStringLiteral("ID"));
+    if (!IsResultOK(FBody) || rows < kRows) throw std::runtime_error("the rows did not come back");
+    FBodyBytes = ToAnsi(FBody);
+
+    FLibpqSeconds = MeanOf(5, [this] { benchmark::DoNotOptimize(ReadWithLibpq()); });
+    FMemchrSeconds = MeanOf(20, [this] { benchmark::DoNotOptimize(MemchrTokens()); });
+  }
+
+  std::string FirstValue(const std::string& ASql) {
+    const auto rows = BodyRows(FServer->Sql(ASql));
+    if (rows.empty() || rows[0].empty()) throw std::runtime_error("no value for " + ASql);
+    return rows[0][0];
+  }
+
+public:
+  // The libpq read: every value taken into a row of texts, as the table keeps them.
+  size_t ReadWithLibpq() const {
+    PGresult* res = PQexec(FPg, LibpqQuery().c_str());
+    std::vector<QStringList> rows;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+      const int n = PQntuples(res);
+      const int cols = PQnfields(res);
+      rows.reserve(size_t(n));
+      for (int r = 0; r < n; ++r) {
+        QStringList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+          row.append(PQgetisnull(res, r, c) ? QStringLiteral("null")
+                                            : QString::fromUtf8(PQgetvalue(res, r, c), PQgetlength(res, r, c)));
+        rows.push_back(std::move(row));
+      }
+    }
+    PQclear(res);
+    return rows.size();
+  }
+
+  // A bare tokenizer over the wire bytes: memchr to every "{", then the
+  // separator's two further characters; fields and rows counted.
+  size_t MemchrTokens() const {
+    const char* p = FBodyBytes.constData();
+    const char* end = p + FBodyBytes.size();
+    size_t fields = 0, rows = 0;
+    const char* start = p;
+    while (p < end) {
+      const char* b = static_cast<const char*>(std::memchr(p, '{', size_t(end - p)));
+      if (!b || end - b < 3) break;
+      if (b[2] == '}' && (b[1] == '#' || b[1] == '|')) {
+        benchmark::DoNotOptimize(std::string_view(start, size_t(b - start)));
+        (b[1] == '#' ? fields : rows)++;
+        p = start = b + 3;
+      } else {
+        p = b + 1;
+      }
+    }
+    return fields + rows;
+  }
+
+private:
+  std::unique_ptr<QCoreApplication> FApp;  // first made, last gone
+  bool FReady = false;
+  std::string FProblem;
+  TServerFixture* FServer = nullptr;
+  std::string FRole;
+  PGconn* FPg = nullptr;
+  QString FBody;
+  QByteArray FBodyBytes;
+  double FLibpqSeconds = 0;
+  double FMemchrSeconds = 0;
+};
+
+bool Prepare(benchmark::State& AState) {
+  TWorld& w = TWorld::Get();
+  if (!w.Ready()) AState.SkipWithError(("the stand-in server is not available: " + w.Problem()).c_str());
+  return w.Ready();
+}
+
+void SetCounters(benchmark::State& AState, double ASeconds, double ABaseline, const char* AName) {
+  AState.counters["rows"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+  if (ABaseline > 0 && AState.iterations() > 0)
+    AState.counters[AName] = ASeconds / double(AState.iterations()) / ABaseline;
+}
+
+// ------------------------------------------------------------ through the link
+
+void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer) {
+  if (!Prepare(AState)) return;
+  double total = 0;
+  for (auto _ : AState) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TDbTable t(kTable, kFields, QStringLiteral("ID"), QString(), QStringLiteral("ID"));
+    t.SetTableMode(AMode);
+    t.SetRowBuffer(ARowBuffer);
+    if (!t.ReadFromTable_Limit(kRows, QString(), QString(), drmNormal, false) || t.Count() != kRows) {
+      AState.SkipWithError("the read failed");
+      return;
+    }
+    benchmark::DoNotOptimize(t.Count());
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  SetCounters(AState, total, TWorld::Get().LibpqSeconds(), "x_libpq");
+}
+
+// The program's own paging: pages of 250 rows, each skipping the rows held.
+void BM_LinkToTable_Pages250(benchmark::State& AState) { ReadThroughLink(AState, tmSimple, 250); }
+// One page for all rows: the cost of the link and the table without paging.
+void BM_LinkToTable_OnePage(benchmark::State& AState) { ReadThroughLink(AState, tmSimple, kRows); }
+// The same into row records, as edit windows read.
+void BM_LinkToTable_OnePageRecords(benchmark::State& AState) { ReadThroughLink(AState, tmFullTable, kRows); }
+
+void BM_Libpq(benchmark::State& AState) {
+  if (!Prepare(AState)) return;
+  double total = 0;
+  for (auto _ : AState) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpq());
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  SetCounters(AState, total, TWorld::Get().LibpqSeconds(), "x_libpq");
+}
+
+// --------------------------------------------------------------- the split
+
+void BM_SplitIntoTable(benchmark::State& AState) {
+  if (!Prepare(AState)) return;
+  const QString& body = TWorld::Get().Body();
+  double total = 0;
+  for (auto _ : AState) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TDbTable t(kTable, kFields, QStringLiteral("ID"), QString(), QStringLiteral("ID"));
+    t.SetTableMode(tmSimple);
+    bool noNext = false;
+    benchmark::DoNotOptimize(t.AddRowsFromReply(body, 0, noNext));
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+}
+
+// The reader's walk alone: every field found, nothing kept.
+void BM_SplitWalk(benchmark::State& AState) {
+  if (!Prepare(AState)) return;
+  const QString& body = TWorld::Get().Body();
+  double total = 0;
+  for (auto _ : AState) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TReplyBodyReader r(body);
+    size_t fields = 0;
+    QStringView f;
+    while (r.NextRow())
+      while (r.NextField(f)) {
+        benchmark::DoNotOptimize(f);
+        ++fields;
+      }
+    benchmark::DoNotOptimize(fields);
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+}
+
+void BM_MemchrTokenizer(benchmark::State& AState) {
+  if (!Prepare(AState)) return;
+  double total = 0;
+  for (auto _ : AState) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(TWorld::Get().MemchrTokens());
+    total += Seconds(std::chrono::steady_clock::now() - t0);
+  }
+  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+}
+
+}  // namespace
+
+// The reads wait for the server and the database: their rates go by the clock.
+BENCHMARK(BM_Libpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LinkToTable_Pages250)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LinkToTable_OnePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LinkToTable_OnePageRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SplitIntoTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SplitWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
