@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Components/LibColors.h"
+#include "Components/LigForm.h"
 
 namespace {
 
@@ -407,13 +408,30 @@ void TMenu2007Popup::PopupAt(int X, int Y) {
   FView->Invalidate();
 }
 
+void TMenu2007Popup::KeepFocusOf(TCustomForm* AForm) {
+  FOrigin = TWeakRef<TCustomForm>(AForm);
+  auto* lig = dynamic_cast<TLigForm*>(AForm);
+  if (!lig || !lig->FocusedControl) return;
+  // Out of the window's reach while it is inactive: it would defocus it.
+  FOriginFocus = TWeakRef<TComponent>(lig->FocusedControl);
+  lig->FocusedControl = nullptr;
+}
+
 void TMenu2007Popup::CloseUp() {
   if (FSub) {
     FSub->CloseUp();
     FSub->Release();
     FSub = nullptr;
   }
-  if (Visible()) Hide();
+  const bool wasShown = Visible();
+  if (wasShown) Hide();
+  TCustomForm* origin = FOrigin.Get();
+  FOrigin = TWeakRef<TCustomForm>();
+  auto* focus = dynamic_cast<TLigCustomFocusable*>(FOriginFocus.Get());
+  FOriginFocus = TWeakRef<TComponent>();
+  if (auto* lig = dynamic_cast<TLigForm*>(origin); lig && focus && !lig->FocusedControl && focus->Focused())
+    lig->FocusedControl = focus;
+  if (origin && wasShown && origin->Showing()) origin->Show();
 }
 
 int TMenu2007Popup::ItemAt(int X, int Y) const {
@@ -493,5 +511,7 @@ void TPopupMenu2007::Popup(int X, int Y) {
   if (TMenu2007Popup* old = FWindow.Get()) old->Release();
   auto* window = Make<TMenu2007Popup>(this, Items());
   FWindow = TWeakRef<TMenu2007Popup>(window);
+  auto* control = dynamic_cast<TControl*>(PopupComponent());
+  window->KeepFocusOf(control ? GetParentForm(control) : Screen->ActiveForm());
   window->PopupAt(X, Y);
 }

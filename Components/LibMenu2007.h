@@ -98,6 +98,10 @@ public:
   int ItemAt(int X, int Y) const;
   void ClickItem(int AIndex);
   TMenu2007Popup* SubPopup() const { return FSub; }
+  // The window the menu was opened from: its focused library control keeps
+  // the focus while the menu is shown (showing the menu activates the menu's
+  // own window), and the window is active again once the menu closes.
+  void KeepFocusOf(TCustomForm* AForm);
 
   void Deactivate() override;
   void KeyMessage(TKeyMessage& AMessage) override;
@@ -110,6 +114,8 @@ private:
   std::vector<TRect> FRects;
   int FSelected = -1;
   TMenu2007Popup* FSub = nullptr;
+  TWeakRef<TCustomForm> FOrigin;
+  TWeakRef<TComponent> FOriginFocus;
 };
 
 // A popup menu shown in our own window in the painter's look.

@@ -178,7 +178,8 @@ void TLigEdit::FreeBlinkTimer() {
 // ---------------------------------------------------------------- texts
 
 QString TLigEdit::GetText() const {
-  if (IsMoney()) return Format(QStringLiteral("%m"), {Value()});
+  // An empty amount stays empty: it is no amount of zero.
+  if (IsMoney() && !Trim(StoredText()).isEmpty()) return Format(QStringLiteral("%m"), {Value()});
   return StoredText();
 }
 
@@ -871,6 +872,7 @@ void TLigEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (X >= CtRight() - FMarginRight) return;
   if (Button == mbRight) {
     const TPoint p = ClientToScreen(Point(X, Y));
+    FPopup->SetPopupComponent(this);
     FPopup->Popup(p.X, p.Y);
     return;
   }

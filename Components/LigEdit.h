@@ -51,7 +51,7 @@ public:
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment AValue);
   TLigBevelKind BevelKind() const { return FBevelKind; }
-  void SetBevelKind(TLigBevelKind AValue);
+  virtual void SetBevelKind(TLigBevelKind AValue);
   // The bevel actually drawn (the skin's for bkDefault).
   TLigBevelKind EffectiveBevelKind() const;
   TEditDataType DataType() const { return FDataType; }

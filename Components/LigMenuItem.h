@@ -6,9 +6,10 @@
 
 #include <map>
 
+#include "Components/LibGeneral.h"
 #include "platform/ui/Menus.h"
 
-class TLigMenuItem : public TMenuItem {
+class TLigMenuItem : public TMenuItem, public ILigBlockable {
 public:
   explicit TLigMenuItem(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigMenuItem"); }
@@ -23,6 +24,8 @@ public:
   void SetVisible(bool AValue) override;
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  // The window's function rights block the item like any control.
+  void SetBlockedState(bool AValue) override { SetBlocked(AValue); }
   // The enabled state remembered while this item's parent held it disabled.
   bool OldEnabled() const { return FOldEnabled; }
 

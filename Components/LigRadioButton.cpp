@@ -13,6 +13,12 @@ void TLigRadioButton::DoCreate() {
 }
 
 void TLigRadioButton::SetChecked(bool AValue) {
+  // Unchecking a button that is not checked moves nothing: writing "not
+  // checked" into one button must not take the check from another.
+  if (!AValue && !FChecked) {
+    Invalidate();
+    return;
+  }
   bool value = AValue;
   if (TWinControl* p = Parent()) {
     if (AValue) {

@@ -77,6 +77,11 @@ void TLigSpinEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   PlaceButtons();
 }
 
+void TLigSpinEdit::SetBevelKind(TLigBevelKind AValue) {
+  TLigEdit::SetBevelKind(AValue);
+  PlaceButtons();
+}
+
 void TLigSpinEdit::UpdateCtRect() {
   TLigEdit::UpdateCtRect();
   PlaceButtons();

@@ -32,6 +32,7 @@ public:
   void SetVisible(bool AValue) override;
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetBevelKind(TLigBevelKind AValue) override;
 
 protected:
   void DoCreate() override;

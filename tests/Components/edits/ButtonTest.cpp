@@ -141,6 +141,22 @@ TEST_F(ButtonTest, GlyphImageFollowsHoverPressAndEnabled) {
   EXPECT_EQ(glyphColour(b3), clGreen);
 }
 
+TEST_F(ButtonTest, SharedGlyphsOfTheSkin) {
+  auto* skin = Make<TLigAdvSkin>(Form);
+  skin->SetGlyphOK(ColourGlyph(1));
+  EXPECT_EQ(SkinSettings().GlyphOK.Width(), 32) << "prepared: widened by its disabled copy";
+  auto* ok = AddControl<TLigBitBtn>(Form, Form, QStringLiteral("btnOK"), 10, 10, 120, 33);
+  ok->SetGlyph(ColourGlyph(3));
+  ok->SetGlyphKind(gkOK);
+  EXPECT_EQ(&ok->Glyph(), &SkinSettings().GlyphOK);
+  EXPECT_EQ(ok->NumGlyphs(), 2);
+  EXPECT_EQ(ok->GlyphKind(), gkOK);
+  // Giving the button a glyph of its own makes it custom again.
+  ok->SetGlyph(ColourGlyph(4));
+  EXPECT_EQ(ok->GlyphKind(), gkCustom);
+  EXPECT_EQ(ok->NumGlyphs(), 4);
+}
+
 TEST_F(ButtonTest, FaceColoursComeFromTheSkinOrTheButtonColour) {
   auto* skin = AddControl<TLigBitBtn>(Form, Form, QStringLiteral("btnSkin"), 10, 10, 120, 33);
   auto* own = AddControl<TLigBitBtn>(Form, Form, QStringLiteral("btnOwn"), 150, 10, 120, 33);

@@ -253,6 +253,14 @@ TEST_F(EditTest, MoneyShowsTheCurrencyFormatOutsideTheFocus) {
   EXPECT_EQ(Edit->StoredText(), Format(QStringLiteral("%m"), {1234567.25}));
   EXPECT_TRUE(Edit->StoredText().contains(u'.'));
   EXPECT_DOUBLE_EQ(Edit->Value(), 1234567.25);
+  // An empty amount stays empty through focus changes: no zero appears.
+  Edit->SetText(QString());
+  Edit->SetModified(false);
+  Edit->SetFocus();
+  EXPECT_EQ(Edit->StoredText(), QString());
+  Other->SetFocus();
+  EXPECT_EQ(Edit->Text(), QString());
+  EXPECT_FALSE(Edit->Modified());
   // A positive money edit keeps amounts non-negative.
   Edit->SetDataType(edtMoneyPositive);
   Edit->SetValue(-5);
@@ -275,6 +283,9 @@ TEST_F(EditTest, ValuesAndSqlTexts) {
     Edit->SetValue(w.Value);
     EXPECT_EQ(Edit->StoredText(), w.Text) << TypeName(w.Type) << " " << w.Value;
   }
+  Prepare(edtInteger, "5", 0);
+  EXPECT_THROW(Edit->SetValue(1e12), EConvertError);
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("5"));
   struct TRead {
     QString Text;
     double Value;
@@ -463,6 +474,105 @@ TEST_F(EditTest, DoubleAndTripleClickOnTheManualClock) {
   clock.Advance(400);
   UiTest::MouseClick(Edit, Point(Edit->CtRight() - 10, y));
   EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha beta g"));
+}
+
+TEST_F(EditTest, RefusedKeysReachOnKeyPressAsZeroAndQuotesNotAtAll) {
+  QStringList seen;
+  Edit->OnKeyPress = [&](TObject*, QChar& K) { seen << QString::number(K.unicode()); };
+  Prepare(edtCardinal, "", 0);
+  Type(QStringLiteral("1a"));
+  Prepare(edtString, "", 0);
+  Type(QStringLiteral("'b"));
+  EXPECT_EQ(seen.join(','), QStringLiteral("49,0,98"));
+}
+
+TEST_F(EditTest, DraggingAndTheRightButtonMenu) {
+  UiTest::ManualClock& clock = ManualClock();
+  Edit->SetText(QStringLiteral("alpha beta"));
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(0);
+  auto xOf = [&](const QString& APrefix) {
+    return Edit->CtLeft() + Edit->TextX() + GetTextWidth(Edit->Font(), APrefix);
+  };
+  const int y = Edit->Height() / 2;
+  clock.Advance(1000);
+  UiTest::MouseClick(Edit, Point(xOf("al"), y));  // the click after the focus change
+  clock.Advance(1000);
+  UiTest::MousePress(Edit, Point(xOf("al"), y));
+  UiTest::MouseMove(Edit, Point(xOf("alpha b"), y), Qt::LeftButton);
+  UiTest::MouseRelease(Edit, Point(xOf("alpha b"), y));
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha b"));
+  // The right button opens the edit's menu in its Polish texts.
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  TMenu2007Popup* popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->Showing());
+  QStringList captions;
+  for (int i = 0; i < popup->Root()->Count(); ++i) captions << popup->Root()->Items(i)->Caption();
+  EXPECT_EQ(captions, (QStringList{"Wytnij (Ctrl+X)", "Kopiuj (Ctrl+C)", "Wklej (Ctrl+V)", "Usuń (DEL)", "-",
+                                   "Zaznacz wszystko (Ctrl+A)"}));
+  EXPECT_TRUE(Edit->Focused()) << "the edit keeps the focus and its selection while its menu is open";
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("pha b"));
+  // Cut from the menu, then paste back from it.
+  UiTest::MouseClick(popup, Point(50, popup->ItemRects()[0].Top + 3));
+  EXPECT_FALSE(popup->Showing());
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("aleta"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("pha b"));
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  UiTest::MouseClick(popup, Point(50, popup->ItemRects()[2].Top + 3));
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("alpha beta"));
+  UiTest::MouseClick(Edit, Point(xOf("al"), y), Qt::RightButton);
+  popup = Edit->EditPopup()->PopupWindow();
+  ASSERT_TRUE(popup);
+  // Keys move in the menu, Enter runs the item: select all.
+  UiTest::KeyClick(popup, Qt::Key_Up);
+  EXPECT_EQ(popup->Selected(), 5);
+  UiTest::KeyClick(popup, Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_FALSE(popup->Showing());
+  EXPECT_EQ(Edit->SelectedText(), QStringLiteral("alpha beta"));
+}
+
+TEST_F(EditTest, PaintedTextFollowsAlignmentMaskAndState) {
+  Other->SetFocus();
+  Edit->SetText(QStringLiteral("1234"));
+  auto paintedText = [&] {
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(Form);
+    const auto ops = rec.OfKind(TCanvasOp::TextRect, Edit->Name());
+    EXPECT_FALSE(ops.empty());
+    return ops.empty() ? TCanvasOp{} : ops.back();
+  };
+  const int w = GetTextWidth(Edit->Font(), QStringLiteral("1234"));
+  struct TCase {
+    TAlignment Alignment;
+    int X;
+  } cases[] = {{taLeftJustify, Edit->CtLeft() + Edit->TextX()},
+               {taRightJustify, Edit->CtRight() - Edit->TextX() - 1 - w},
+               {taCenter, Edit->CtLeft() + (Edit->CtRight() - Edit->CtLeft() - w) / 2}};
+  for (const auto& c : cases) {
+    Edit->SetAlignment(c.Alignment);
+    const TCanvasOp op = paintedText();
+    EXPECT_EQ(op.Text, QStringLiteral("1234"));
+    ASSERT_EQ(op.Points.size(), 1u);
+    EXPECT_EQ(op.Points[0].X, c.X) << c.Alignment;
+    EXPECT_EQ(op.Points[0].Y, Edit->CtTop() + Edit->GetTextTop());
+  }
+  // Focused, the text is always left-aligned.
+  Edit->SetFocus();
+  EXPECT_EQ(paintedText().Points.at(0).X, Edit->CtLeft() + Edit->TextX());
+  // A password shows its mask; a disabled edit a lighter text.
+  Edit->SetPasswordChar(u'*');
+  EXPECT_EQ(paintedText().Text, QStringLiteral("****"));
+  Edit->SetPasswordChar(QChar());
+  Other->SetFocus();
+  const TColor enabledColour = paintedText().FontColor;
+  Edit->SetEnabled(false);
+  const TColor disabledColour = paintedText().FontColor;
+  EXPECT_NE(disabledColour, enabledColour);
+  EXPECT_EQ(disabledColour, AdjustColor(ColorToRGB(Edit->Font().Color()), SkinSettings().DisabledTextStep));
 }
 
 TEST_F(EditTest, CaretBlinksWhileFocusedAndPaintsInRed) {

@@ -80,6 +80,24 @@ TEST(LigMenuItem, BlockEnableHideShowSequences) {
   }
 }
 
+TEST(LigMenuItem, WindowRightsBlockTheItemsItOwns) {
+  // As a window built in code owns its menu items.
+  TComponent owner(nullptr);
+  TTree t;
+  t.Menu = Make<TPopupMenu>(&owner);
+  t.Parent = Make<TLigMenuItem>(&owner);
+  t.A = Make<TLigMenuItem>(&owner);
+  t.Menu->Items()->Add(t.Parent);
+  t.Parent->Add(t.A);
+  SetControlsBlocked(&owner, true);
+  EXPECT_TRUE(t.Parent->Blocked());
+  EXPECT_FALSE(t.Parent->Enabled());
+  EXPECT_TRUE(t.A->Blocked());
+  SetControlsBlocked(&owner, false);
+  EXPECT_FALSE(t.Parent->Blocked());
+  EXPECT_FALSE(t.Parent->Enabled()) << "lifting a block restores nothing";
+}
+
 TEST(LigMenuItem, NestedItemsPassTheStateDown) {
   TComponent owner(nullptr);
   TTree t = MakeTree(&owner);
@@ -243,6 +261,47 @@ TEST_F(Menu2007Test, RenderedPopupShowsItsSideBandWithTheTitle) {
   EXPECT_EQ(clicked, QStringList{"open"});
   EXPECT_FALSE(popup->Showing());
   (void)save;
+}
+
+TEST_F(Menu2007Test, SubMenusOpenBesideTheirItemAndEscapeCloses) {
+  TComponent owner(nullptr);
+  auto* menu = Make<TPopupMenu2007>(&owner);
+  TMenuItem* root = menu->Items();
+  TMenuItem* recent = AddItem(menu, root, QStringLiteral("Ostatnie"));
+  TMenuItem* first = AddItem(menu, recent, QStringLiteral("plik1.csv"));
+  AddItem(menu, root, QStringLiteral("Zamknij"));
+  int opened = 0;
+  first->OnClick = [&](TObject*) { ++opened; };
+  menu->Popup(50, 50);
+  TMenu2007Popup* popup = menu->PopupWindow();
+  ASSERT_TRUE(popup);
+  UiTest::MouseClick(popup, Point(50, popup->ItemRects()[0].Top + 3));
+  TMenu2007Popup* sub = popup->SubPopup();
+  ASSERT_TRUE(sub);
+  EXPECT_TRUE(sub->Showing());
+  EXPECT_GE(sub->Left(), popup->Left() + popup->Width() - 2);
+  EXPECT_EQ(sub->ItemRects()[0].Left, 0);
+  int w = 0, h = 0;
+  TBitmap scratch(1, 1);
+  Menu2007()->Measure(first, scratch.Canvas(), w, h);
+  EXPECT_EQ(sub->ItemRects()[0].Height(), h);
+  UiTest::MouseClick(sub, Point(20, 5));
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(popup->Showing());
+  // Esc closes a shown menu.
+  menu->Popup(50, 50);
+  popup = menu->PopupWindow();
+  ASSERT_TRUE(popup->Showing());
+  UiTest::KeyClick(popup, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  EXPECT_FALSE(popup->Showing());
+  // One item and its sub-items can be attached on their own.
+  auto* loose = Make<TLigMenuItem>(&owner);
+  auto* child = Make<TLigMenuItem>(&owner);
+  child->SetCaption(QStringLiteral("-"));
+  loose->Add(child);
+  ApplyMenu2007Item(loose, true);
+  EXPECT_EQ(Menu2007HandlerOf(loose), TMenu2007Handler::Item);
+  EXPECT_EQ(Menu2007HandlerOf(child), TMenu2007Handler::Separator);
 }
 
 TEST_F(Menu2007Test, ColoursReplaceOnlyWhatIsGiven) {

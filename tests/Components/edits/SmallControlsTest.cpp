@@ -44,6 +44,13 @@ TEST_F(SmallControlsTest, SpinButtonsSitInsideTheContentInBothLooks) {
     EXPECT_EQ(up->Top(), spin->Top() + spin->CtTop() + 1);
     spin->Free();
   }
+  // The edit's own bevel counts as well.
+  SkinSettings().BevelKind = bkSoft;
+  auto* spin = AddControl<TLigSpinEdit>(Form, Form, QStringLiteral("spinOwn"), 10, 10, 180, 26);
+  spin->SetBevelKind(bkModern);
+  EXPECT_EQ(spin->ButtonUp()->Height(), 11);
+  spin->SetBevelKind(bkDefault);
+  EXPECT_EQ(spin->ButtonUp()->Height(), 12);
 }
 
 TEST_F(SmallControlsTest, SpinClicksStepTheValueAndStateReachesTheButtons) {
@@ -123,9 +130,20 @@ TEST_F(SmallControlsTest, CheckBoxFlagsAndClicks) {
   Key(Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_TRUE(box->Checked());
   EXPECT_EQ(clicks, 3);
+  // The check sign is painted in green while checked.
+  auto greenPixels = [&] {
+    const QImage img = UiTest::Grab(Form);
+    int n = 0;
+    for (int y = box->Top(); y < box->Top() + box->Height(); ++y)
+      for (int x = box->Left(); x < box->Left() + 24; ++x)
+        if (UiTest::PixelAt(img, x, y) == RGB(0, 190, 0)) ++n;
+    return n;
+  };
+  EXPECT_GT(greenPixels(), 3);
   box->Invert();
   EXPECT_FALSE(box->Checked());
   EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(greenPixels(), 0);
   // Box sizes.
   struct TSize {
     int In, Stored;
@@ -187,6 +205,11 @@ TEST_F(SmallControlsTest, RadioButtonsOfOneParentFormAGroup) {
   EXPECT_EQ(r[0]->IBBool(), QStringLiteral("N"));
   r[0]->SetIBBool(QStringLiteral("T"));
   EXPECT_EQ(state(), QStringLiteral("X.."));
+  // Writing "not checked" into an unchecked button leaves the group alone.
+  r[2]->SetIBBool(QStringLiteral("N"));
+  EXPECT_EQ(state(), QStringLiteral("X.."));
+  r[0]->SetIBBool(QStringLiteral("N"));
+  EXPECT_EQ(state(), QStringLiteral(".X."));
   // A lone radio button cannot be unchecked.
   auto* lone = Make<TLigRadioButton>(Form);
   auto* panel = AddControl<TLigForm>(nullptr, nullptr, QStringLiteral("frmLone"), 0, 0, 100, 50);

@@ -1,0 +1,70 @@
+#pragma once
+// The calendar drop-down of the date picker: the month model (a 7 x 7 grid
+// whose first row names the days from Monday, the others the days around
+// the shown month), its key navigation, and the borderless window TDropDown
+// that shows it for one picker and closes on deactivation.
+
+#include <QDate>
+#include <QString>
+
+#include "Components/LigControls.h"
+#include "platform/core/DateTime.h"
+#include "platform/ui/Forms.h"
+
+class TLigDatePicker;
+
+struct TCellDatum {
+  QString Display;
+  int DayNumber = -1;  // the day as a date number; -1 in the names row
+  QDate Date;
+};
+
+class TCalendarModel {
+public:
+  TCalendarModel();
+  QDate Date() const { return FDate; }
+  // Dates before 1900-01-01 show 1900-01-01.
+  void SetDate(const QDate& ADate);
+  // PgUp/PgDn a year, Home/End a month (the day held to the month's
+  // length), the arrows a day or a week. True when the key moved the date.
+  bool HandleKey(Word AKey);
+  const TCellDatum& Cell(int ACol, int ARow) const { return FCells[ARow][ACol]; }
+  // A two-digit year: below 35 in this century, else in the last.
+  static int ExpandYear(int AYear);
+  // The header's date: a day past the month's end becomes its last day; an
+  // impossible date gives today.
+  static QDate HeaderDate(const QString& AYear, int AMonth, const QString& ADay);
+
+private:
+  void Fill();
+  QDate FDate;
+  int FFilledYear = 0, FFilledMonth = 0;
+  TCellDatum FCells[7][7];
+};
+
+// Where the calendar of a picker opens: left at the control's screen left +
+// CtX, top below the control, both moved so that 295 x 275 pixels fit.
+TPoint CalendarDropDownPos(TPoint AControlScreenPos, int AControlHeight, int ACtX, int AScreenWidth,
+                           int AScreenHeight);
+
+class TDropDown : public TForm {
+public:
+  explicit TDropDown(TComponent* AOwner);
+  QString ClassName() const override { return QStringLiteral("TDropDown"); }
+  // Opens the calendar at the screen point for the picker, not modal.
+  static TDropDown* GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTime AStartDate, bool AAllowNull);
+  TCalendarModel& Model() { return FModel; }
+  TLigDatePicker* Associate() const { return FAssociate; }
+  // Shows a date and hands it to the picker at once.
+  void ShowDate(const QDate& ADate);
+  void ClearValue();
+  void KeyMessage(TKeyMessage& AMessage) override;
+  void Deactivate() override;
+
+private:
+  TCalendarModel FModel;
+  TLigDatePicker* FAssociate = nullptr;
+  bool FAllowNull = true;
+  TLigCustomFocusable* FGrid = nullptr;
+  friend class TCalendarGrid;
+};

@@ -1,0 +1,398 @@
+// The pick filter, the time picker, the date picker and its calendar.
+#include <gtest/gtest.h>
+
+#include "Components/LigCalendarDP.h"
+#include "Components/LigDatePicker.h"
+#include "Components/LigMarkup.h"
+#include "Components/LigPickFilter.h"
+#include "Components/LigTimePicker.h"
+#include "tests/Components/filters/FilterFixtures.h"
+
+namespace {
+
+class PickFilterTest : public WindowFixture {
+protected:
+  TLigPickFilter* NewPick(TLigForm* AForm) {
+    auto* p = AddControl<TLigPickFilter>(AForm, AForm, QStringLiteral("pfStudent"));
+    p->SetBounds(10, 10, 200, 24);
+    p->SetIsFilter(true);
+    return p;
+  }
+};
+
+TEST_F(PickFilterTest, BuildFilterTable) {
+  struct TCase {
+    const char* Text;
+    const char* Keys;
+    const char* Before;
+    const char* After;
+    bool Selected;
+  };
+  const std::vector<TCase> cases = {
+      {"Wszystkie", "", "", "", false},
+      {"wszystkie", "12", "A=1", "A=1", false},
+      {"Nowak, Kowal", "12,15", "", "S.ID in (12,15)", true},
+      {"Nowak, Kowal", "12,15", " AND A=1", "A=1 and S.ID in (12,15)", true},
+      {"Nowak", "", "", "", true},  // no keys: selected, but no condition
+      {"Kody", "'S','N'", "", "S.ID in ('S','N')", true},
+      {"x", "1) or (1=1", "", "S.ID in ('1) or (1=1')", true},
+      {"x", "12,x' or '1'='1", "", "S.ID in (12,'x'' or ''1''=''1')", true},
+      {"x", "O'R", "", "S.ID in ('O''R')", true},
+  };
+  auto* p = NewPick(Form);
+  for (const auto& c : cases) {
+    p->SetText(QString::fromUtf8(c.Text));
+    p->SetKeyValues(QString::fromUtf8(c.Keys));
+    QString f = QString::fromUtf8(c.Before);
+    p->BuildFilter(QStringLiteral("S.ID"), f);
+    EXPECT_EQ(f, QString::fromUtf8(c.After)) << c.Text << " / " << c.Keys;
+    EXPECT_EQ(p->IsSelected(), c.Selected) << c.Text;
+  }
+  p->SetText("Nowak; O'Brien ,Kowal");
+  EXPECT_EQ(p->SelectedKeys(), "'Nowak','O''Brien','Kowal'");
+}
+
+TEST_F(PickFilterTest, PickResetAndFocus) {
+  auto* p = NewPick(Form);
+  UiTest::ShowAndWait(Form);
+  EXPECT_EQ(p->Text(), "Wszystkie");
+  EXPECT_EQ(p->TextColor(), TColor(clGrayText));
+  int clears = 0;
+  p->OnClickClearBtn = [&](TObject*) {
+    ++clears;
+    EXPECT_EQ(p->KeyValues(), "12,15");  // fired before clearing
+  };
+  p->OnHandlePickList = [](TObject*, QString& AText, QString& AKeys) {
+    AText = QStringLiteral("Nowak, Kowal");
+    AKeys = QStringLiteral("12,15");
+  };
+  UiTest::MouseClick(p, TPoint{p->CtRight() - 10, 10});
+  EXPECT_EQ(p->Text(), "Nowak, Kowal");
+  EXPECT_EQ(p->KeyValues(), "12,15");
+  EXPECT_TRUE(p->Modified());
+  UiTest::MouseClick(p, TPoint{p->CtRight() - 30, 10});  // the "X" face
+  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(p->Text(), "Wszystkie");
+  EXPECT_EQ(p->KeyValues(), "");
+
+  // A handler that raises keeps the choice and reports it.
+  UiTest::MessageCapture capture;
+  p->OnHandlePickList = [](TObject*, QString& AText, QString&) {
+    AText = QStringLiteral("half");
+    throw Exception(QStringLiteral("boom"));
+  };
+  p->Pick();
+  EXPECT_EQ(p->Text(), "Wszystkie");
+  ASSERT_EQ(capture.Calls().size(), 1u);
+  EXPECT_EQ(capture.Calls()[0].Text, "Obsługa zdarzenia OnHandlePickList wywołała wyjątek!");
+}
+
+TEST_F(PickFilterTest, LayoutRoundTripAndHostileValues) {
+  auto* p = NewPick(Form);
+  UiTest::ShowAndWait(Form);
+  p->SetText("Nowak, Kowal");
+  p->SetKeyValues("12,15");
+  Form->Close();
+  EXPECT_EQ(ReadLayoutEntry(p, LayoutOwnerText(p), UserLayout), "Nowak, Kowal|12,15");
+  Guard.Form = nullptr;
+  Form->Free();
+  Form = NewForm();
+  Guard.Form = Form;
+  p = NewPick(Form);
+  UiTest::ShowAndWait(Form);
+  EXPECT_EQ(p->Text(), "Nowak, Kowal");
+  EXPECT_EQ(p->KeyValues(), "12,15");
+  QString f;
+  p->BuildFilter("S.ID", f);
+  EXPECT_EQ(f, "S.ID in (12,15)");
+
+  struct TSave {
+    const char* Text;
+    const char* Keys;
+    const char* Saved;  // empty: the entry is removed
+  };
+  const std::vector<TSave> saves = {
+      {"Nowak", "12", "Nowak|12"},
+      {"Nowak", "", "Nowak"},
+      {"Wszystkie", "12", ""},
+      {"123456789012345678901234567890", "1", "123456789012345678901234567890|1"},
+      {"1234567890123456789012345678901", "1", ""},           // 31 characters: not kept
+      {"Nowak", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", "Nowak"},  // keys too long: the text alone
+      {"x|0) or 1=1 or 0 in (0", "1", ""},                    // a bar in the text: never saved
+      {"a\\b", "1", ""},
+      {"Nowak", "1) or (1=1", "Nowak"},                       // keys that are no list stay out
+  };
+  for (const auto& s : saves) {
+    QString layout;
+    p->SetText(QString::fromUtf8(s.Text));
+    p->SetKeyValues(QString::fromUtf8(s.Keys));
+    p->SaveLayout(layout);
+    EXPECT_EQ(ReadLayoutEntry(p, LayoutOwnerText(p), layout), QString::fromUtf8(s.Saved)) << s.Text;
+  }
+  struct TLoad {
+    const char* Value;
+    const char* Text;
+    const char* Keys;
+  };
+  const std::vector<TLoad> loads = {
+      {"Nowak|12,15", "Nowak", "12,15"},
+      {"Nowak", "Nowak", ""},
+      {"Kody|'S','N'", "Kody", "'S','N'"},
+      {"x|0) or 1=1 or 0 in (0", "Wszystkie", ""},  // raw SQL in the keys: dropped whole
+      {"x|'a' or 1=1", "Wszystkie", ""},
+      {"|12", "Wszystkie", ""},
+  };
+  for (const auto& l : loads) {
+    p->Reset();
+    QString layout;
+    WriteLayoutEntry(p, LayoutOwnerText(p), QString::fromUtf8(l.Value), layout);
+    p->LoadLayout(layout);
+    EXPECT_EQ(p->Text(), QString::fromUtf8(l.Text)) << l.Value;
+    EXPECT_EQ(p->KeyValues(), QString::fromUtf8(l.Keys)) << l.Value;
+    QString cond;
+    p->BuildFilter("S.ID", cond);
+    EXPECT_FALSE(cond.contains("or 1=1")) << l.Value;
+  }
+}
+
+// ---------------------------------------------------------------- time
+
+TEST(TimeText, Normalisation) {
+  struct TCase {
+    const char* In;
+    const char* Out;
+  };
+  const std::vector<TCase> cases = {
+      {"9:0000", "09:00"}, {"12:3:0000", "12:03"}, {"1230:0000", "12:00"}, {"25:75", "23:59"},
+      {"8a:3b0c0", "08:30"}, {"8a:3b0", "8:30"}, {"12:3", "12:3"},       {"", ""},               {"ab", ""},
+      {"07:45", "07:45"},  {"99:99:99", "23:59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizeTimeText(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;
+}
+
+class TimePickerTest : public WindowFixture {};
+
+TEST_F(TimePickerTest, TypingEnterAndIBTime) {
+  auto* t = AddControl<TLigTimePicker>(Form, Form, QStringLiteral("tpFrom"));
+  t->SetInitValue(ivClearTime);
+  struct TCase {
+    const char* Typed;
+    const char* Shown;
+  };
+  const std::vector<TCase> cases = {{"9", "09:00"}, {"12:3", "12:03"}, {"1230", "12:00"}, {"25:75", "23:59"},
+                                    {"7x:1y5", "07:15"}};
+  for (const auto& c : cases) {
+    Word del = VK_DELETE;
+    t->KeyDown(del, TShiftState());
+    for (QChar ch : QString::fromUtf8(c.Typed)) t->KeyPress(ch);
+    Word enter = VK_RETURN;
+    t->KeyDown(enter, TShiftState());
+    EXPECT_EQ(t->Text(), QString::fromUtf8(c.Shown)) << c.Typed;
+  }
+  t->SetTimeText("");
+  EXPECT_EQ(t->IBTime(), "NULL");
+  t->SetTimeText("12");
+  EXPECT_EQ(t->IBTime(), "NULL");  // no ":"
+  t->SetIBTime("8:30");
+  EXPECT_EQ(t->Text(), "08:30");
+  EXPECT_NEAR(double(t->Time()), 8.5 / 24, 1e-9);
+  t->SetTime(0.75);
+  EXPECT_EQ(t->Text(), "18:00");
+  t->SetIBTime("null");
+  EXPECT_EQ(t->Text(), "");
+  t->SetIBTime("garbage");
+  EXPECT_EQ(t->Text(), "");
+  t->SetInitTime(EncodeTime(13, 30, 0, 0));
+  t->SetInitValue(ivTime);
+  EXPECT_EQ(t->Text(), "13:30");
+  Word up = VK_UP;
+  t->KeyDown(up, TShiftState());
+  EXPECT_EQ(t->Text(), "13:31");
+}
+
+// ---------------------------------------------------------------- calendar
+
+TEST(CalendarModel, NavigationAndCells) {
+  struct TCase {
+    QDate From;
+    Word Key;
+    QDate To;
+  };
+  const std::vector<TCase> cases = {
+      {QDate(2016, 2, 29), VK_NEXT, QDate(2017, 2, 28)},  {QDate(2016, 2, 29), VK_PRIOR, QDate(2015, 2, 28)},
+      {QDate(2016, 3, 31), VK_HOME, QDate(2016, 2, 29)},  {QDate(2015, 3, 31), VK_HOME, QDate(2015, 2, 28)},
+      {QDate(2016, 1, 31), VK_END, QDate(2016, 2, 29)},   {QDate(2016, 12, 31), VK_RIGHT, QDate(2017, 1, 1)},
+      {QDate(2016, 1, 3), VK_UP, QDate(2015, 12, 27)},    {QDate(2016, 1, 3), VK_DOWN, QDate(2016, 1, 10)},
+      {QDate(1900, 1, 3), VK_PRIOR, QDate(1900, 1, 1)},   // never before 1900
+  };
+  TCalendarModel m;
+  for (const auto& c : cases) {
+    m.SetDate(c.From);
+    EXPECT_TRUE(m.HandleKey(c.Key));
+    EXPECT_EQ(m.Date(), c.To) << c.From.toString().toStdString() << " key " << c.Key;
+  }
+  EXPECT_FALSE(m.HandleKey(VK_TAB));
+
+  // February 2016 starts on a Monday: row 1 begins with the 1st.
+  m.SetDate(QDate(2016, 2, 10));
+  EXPECT_EQ(m.Cell(0, 1).Date, QDate(2016, 2, 1));
+  EXPECT_EQ(m.Cell(0, 0).DayNumber, -1);
+  EXPECT_EQ(m.Cell(0, 0).Display, QLocale(QLocale::Polish).dayName(1, QLocale::ShortFormat));
+  EXPECT_EQ(m.Cell(6, 6).Date, QDate(2016, 3, 13));
+  // March 2016 starts on a Tuesday: one day of February before it.
+  m.SetDate(QDate(2016, 3, 5));
+  EXPECT_EQ(m.Cell(0, 1).Date, QDate(2016, 2, 29));
+  EXPECT_EQ(m.Cell(1, 1).Date, QDate(2016, 3, 1));
+  EXPECT_EQ(m.Cell(1, 1).DayNumber, int(TDateTime::FromQDate(QDate(2016, 3, 1)).Value()));
+
+  struct TYear {
+    int In, Out;
+  };
+  for (const TYear& y : std::vector<TYear>{{34, 2034}, {35, 1935}, {0, 2000}, {99, 1999}, {2015, 2015}})
+    EXPECT_EQ(TCalendarModel::ExpandYear(y.In), y.Out) << y.In;
+  EXPECT_EQ(TCalendarModel::HeaderDate("2015", 2, "31"), QDate(2015, 2, 28));
+  EXPECT_EQ(TCalendarModel::HeaderDate("x", 3, ""), QDate(2008, 3, 1));
+}
+
+TEST(CalendarModel, DropDownStaysOnTheScreen) {
+  struct TCase {
+    TPoint Control;
+    int CtX;
+    TPoint Expected;
+  };
+  // Screen 1024 x 768, control 24 pixels high.
+  const std::vector<TCase> cases = {
+      {{100, 100}, 50, {150, 124}},
+      {{900, 100}, 50, {1024 - 295, 124}},   // near the right edge
+      {{100, 700}, 0, {100, 768 - 275}},     // near the bottom: opened above
+      {{1000, 760}, 10, {1024 - 295, 768 - 275}},
+  };
+  for (const auto& c : cases) {
+    const TPoint p = CalendarDropDownPos(c.Control, 24, c.CtX, 1024, 768);
+    EXPECT_EQ(p.X, c.Expected.X) << c.Control.X << "," << c.Control.Y;
+    EXPECT_EQ(p.Y, c.Expected.Y) << c.Control.X << "," << c.Control.Y;
+    EXPECT_LE(p.X + 295, 1024);
+    EXPECT_LE(p.Y + 275 - 24, 768);
+  }
+}
+
+class DatePickerTest : public WindowFixture {};
+
+TEST_F(DatePickerTest, TextChecksAndBuildFilter) {
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  struct TCase {
+    const char* Typed;
+    const char* Shown;
+  };
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  const std::vector<TCase> cases = {{"2015-4-7", "2015-04-07"}, {"2015-04-07", "2015-04-07"},
+                                    {"2015-02-30", nullptr},     {"abc", nullptr},
+                                    {"", ""}};
+  for (const auto& c : cases) {
+    d->SetDateText(QString::fromUtf8(c.Typed));
+    d->CheckText();
+    EXPECT_EQ(d->Text(), c.Shown ? QString::fromUtf8(c.Shown) : today) << c.Typed;
+  }
+  d->SetIBDate("2015-04-07 12:30");
+  EXPECT_EQ(d->Text(), "2015-04-07");
+  EXPECT_EQ(d->IBDate(), "2015-04-07");
+  d->SetIBDate("");
+  EXPECT_EQ(d->IBDate(), "NULL");
+
+  d->SetIsFilter(true);
+  EXPECT_EQ(d->Text(), "Wszystkie");
+  EXPECT_EQ(d->IBDate(), "NULL");
+  Word del = VK_DELETE;
+  d->KeyDown(del, TShiftState());
+  EXPECT_EQ(d->Text(), "");
+  d->KeyDown(del, TShiftState());
+  EXPECT_EQ(d->Text(), "Wszystkie");
+
+  struct TFilter {
+    const char* Text;
+    const char* Before;
+    const char* After;
+  };
+  const std::vector<TFilter> filters = {
+      {"2015-01-31", "", "D='2015-01-31'"},
+      {"2015-1-3", " AND A=1", "A=1 and D='2015-01-03'"},
+      {"Wszystkie", "A=1", "A=1"},
+      {"", "", ""},
+      {"NULL", "", ""},
+      {"2015-01-31' or '1'='1", "", ""},  // no date: no condition
+      {"x", "", ""},
+  };
+  for (const auto& f : filters) {
+    d->SetText(QString::fromUtf8(f.Text));
+    QString cond = QString::fromUtf8(f.Before);
+    d->BuildFilter("D", cond);
+    EXPECT_EQ(cond, QString::fromUtf8(f.After)) << f.Text;
+  }
+}
+
+TEST_F(DatePickerTest, CalendarWindowFollowsKeys) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  d->SetBounds(900, 700, 150, 24);
+  UiTest::ShowAndWait(Form);
+  d->SetIBDate("2016-02-29");
+  d->DropDown();
+  TDropDown* cal = d->Calendar();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_TRUE(d->Dropped);
+  EXPECT_EQ(cal->Owner(), d);
+  EXPECT_EQ(cal->BorderStyle, bsNone);
+  EXPECT_LE(cal->Left() + 295, 1024);
+  EXPECT_LE(cal->Top() + 275, 768 + 24);
+  EXPECT_EQ(cal->Model().Date(), QDate(2016, 2, 29));
+  UiTest::KeyClick(cal, Qt::Key_PageDown);
+  EXPECT_EQ(d->Text(), "2017-02-28");  // the picker follows at once
+  UiTest::KeyClick(cal, Qt::Key_Escape);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(d->Calendar(), nullptr);
+  EXPECT_FALSE(d->Dropped);
+  EXPECT_EQ(d->Text(), "2017-02-28");
+}
+
+}  // namespace
+
+namespace {
+
+class TypingTest : public WindowFixture {};
+
+TEST_F(TypingTest, ThroughTheWindowsKeyRouting) {
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"), 10, 10);
+  auto* p = AddControl<TLigPickFilter>(Form, Form, QStringLiteral("pfStudent"), 10, 40);
+  p->SetIsFilter(true);
+  p->SetTabStop(true);
+  auto* t = AddControl<TLigTimePicker>(Form, Form, QStringLiteral("tpFrom"), 10, 70);
+  t->SetInitValue(ivClearTime);
+  d->SetTabOrder(0);
+  p->SetTabOrder(1);
+  t->SetTabOrder(2);
+  UiTest::ShowAndWait(Form);
+  auto type = [this](const QString& S) {
+    for (QChar ch : S) UiTest::KeyClick(Form, 0, Qt::NoModifier, QString(ch));
+  };
+
+  d->SetFocus();
+  type("2015-4-7x");  // the letter is refused
+  EXPECT_EQ(d->Text(), "2015-4-7");
+  UiTest::KeyClick(Form, Qt::Key_Tab);
+  EXPECT_EQ(d->Text(), "2015-04-07");  // checked on leaving
+  EXPECT_EQ(Form->FocusedControl, p);
+  EXPECT_EQ(p->Text(), "");            // the "all" caption cleared for typing
+  type("Nowak");
+  EXPECT_EQ(p->Text(), "Nowak");
+  EXPECT_EQ(p->SelectedKeys(), "'Nowak'");
+  for (int i = 0; i < 5; ++i) UiTest::KeyClick(Form, Qt::Key_Backspace);
+  UiTest::KeyClick(Form, Qt::Key_Return);
+  EXPECT_EQ(p->Text(), "Wszystkie");
+
+  t->SetFocus();
+  type("9");
+  UiTest::KeyClick(Form, Qt::Key_Return);
+  EXPECT_EQ(t->Text(), "09:00");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The message box and its functions, answered through the modal responder
+// on real offscreen windows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "Components/Monit.h"
+#include "foundation/DbAP.h"
+#include "foundation/LibStrings.h"
+#include "foundation/Tools.Messages.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+TfrmMonit& Box(TCustomForm& AForm) {
+  auto* box = dynamic_cast<TfrmMonit*>(&AForm);
+  if (!box) throw Exception(QStringLiteral("not the message box: ") + AForm.ClassName());
+  return *box;
+}
+
+std::set<QString> VisibleButtons(TfrmMonit& B) {
+  std::set<QString> names;
+  for (TLigBitBtn* b : {B.bbtnYes, B.bbtnAbort, B.bbtnOK, B.bbtnNo, B.bbtnRetry, B.bbtnCancel})
+    if (b->Visible()) names.insert(b->Name());
+  return names;
+}
+
+QString VisiblePicture(TfrmMonit& B) {
+  QString name;
+  for (TImage* i : {B.iError, B.iQuestion, B.iInfo, B.iWarning})
+    if (i->Visible()) name += i->Name();
+  return name;
+}
+
+QString FocusedName(TfrmMonit& B) { return B.FocusedControl ? B.FocusedControl->Name() : QStringLiteral("-"); }
+
+class MonitTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetSkinSettings();
+    InstallMonitMessages();
+    ClearIgnoredMessages();
+  }
+};
+
+TEST_F(MonitTest, KindTable) {
+  struct TCase {
+    TMonitType Kind;
+    std::set<QString> Buttons;
+    QString Title, Picture, Focus;
+  };
+  const TCase cases[] = {
+      {motError, {"bbtnOK"}, TitleError, "iError", "bbtnOK"},
+      {motWarning, {"bbtnOK"}, TitleWarning, "iWarning", "bbtnOK"},
+      {motInfo, {"bbtnOK"}, TitleInfo, "iInfo", "bbtnOK"},
+      {motQuestion, {"bbtnYes", "bbtnNo"}, TitleQuestion, "iQuestion", "bbtnYes"},
+      {motConfirmation, {"bbtnYes", "bbtnNo", "bbtnCancel"}, TitleConfirmation, "iQuestion", "bbtnYes"},
+      {motAbortRetry, {"bbtnAbort", "bbtnRetry"}, TitleQuestion, "iError", "bbtnAbort"},
+  };
+  for (const TCase& c : cases) {
+    bool seen = false;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      seen = true;
+      EXPECT_EQ(VisibleButtons(b), c.Buttons) << c.Title.toStdString();
+      EXPECT_EQ(b.Caption(), c.Title);
+      EXPECT_EQ(b.pHeader->Text(), c.Title);
+      EXPECT_EQ(VisiblePicture(b), c.Picture);
+      EXPECT_EQ(FocusedName(b), c.Focus) << int(c.Kind);
+      EXPECT_EQ(b.MonitType(), c.Kind);
+      EXPECT_EQ(b.FormStyle(), fsStayOnTop);
+      EXPECT_EQ(b.Width(), 514);
+      F.SetModalResult(mrRetry);
+    });
+    EXPECT_EQ(MsgMonit(QStringLiteral("Treść [b]komunikatu[/b]"), c.Kind), mrRetry);
+    EXPECT_TRUE(seen);
+  }
+  // Question buttons sit either side of the middle; confirmation from the left.
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    if (b.MonitType() == motQuestion) {
+      EXPECT_EQ(b.bbtnYes->Left(), 514 / 2 - 83 - 20);
+      EXPECT_EQ(b.bbtnNo->Left(), 514 / 2 + 20);
+    } else {
+      EXPECT_EQ(b.bbtnYes->Left(), 25);
+      EXPECT_EQ(b.bbtnNo->Left(), 83 + 50);
+    }
+    EXPECT_EQ(b.bbtnYes->Caption(), CaptionYes);
+    F.SetModalResult(mrNo);
+  });
+  EXPECT_FALSE(MsgQuestion(QStringLiteral("Czy?"), true));
+  EXPECT_EQ(MsgConfirmation(QStringLiteral("Na pewno?")), mrNo);
+}
+
+TEST_F(MonitTest, EmptyTextShowsNothing) {
+  UiTest::ModalResponder responder([](TCustomForm& F) { F.SetModalResult(mrOk); });
+  EXPECT_EQ(MsgMonit(QString(), motError), -1);
+  MsgError(QString());
+  MsgInfo(QString());
+  EXPECT_FALSE(MsgQuestion(QString(), true));
+  EXPECT_EQ(MsgConfirmation(QString()), -1);
+  EXPECT_EQ(responder.Calls(), 0);
+}
+
+TEST_F(MonitTest, KeyboardAnswersAndTheHeaderButton) {
+  struct TCase {
+    const char* Name;
+    TMonitType Kind;
+    int Tag;
+    QString FirstPaintFocus;
+    std::function<void(TfrmMonit&)> Answer;
+    int Expected;
+  };
+  auto key = [](int AKey) { return [AKey](TfrmMonit& B) { UiTest::KeyClick(&B, AKey); }; };
+  const TCase cases[] = {
+      {"question, default No: Enter", motQuestion, 1, "bbtnNo", key(Qt::Key_Return), mrYes},
+      {"question, default No: Esc", motQuestion, 1, "bbtnNo", key(Qt::Key_Escape), mrNo},
+      {"question, default No: Space on No", motQuestion, 1, "bbtnNo", key(Qt::Key_Space), mrNo},
+      {"question: Enter", motQuestion, 0, "bbtnYes", key(Qt::Key_Return), mrYes},
+      {"error: Esc", motError, 0, "bbtnOK", key(Qt::Key_Escape), mrOk},
+      {"confirmation: Esc", motConfirmation, 0, "bbtnYes", key(Qt::Key_Escape), mrCancel},
+      {"confirmation: header button", motConfirmation, 0, "bbtnYes",
+       [](TfrmMonit& B) { UiTest::MouseClick(B.btnClose2, TPoint{10, 10}); }, mrAbort},
+      {"abort/retry: Tag 1", motAbortRetry, 1, "bbtnAbort", key(Qt::Key_Space), mrAbort},
+  };
+  for (const TCase& c : cases) {
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      UiTest::Grab(&b);  // the first paint
+      EXPECT_EQ(FocusedName(b), c.FirstPaintFocus) << c.Name;
+      c.Answer(b);
+      if (b.ModalResult() == mrNone) {
+        ADD_FAILURE() << c.Name << ": no answer";
+        F.SetModalResult(mrIgnore);
+      }
+    });
+    EXPECT_EQ(MsgMonit(QStringLiteral("Pytanie testowe"), c.Kind, nullptr, c.Tag), c.Expected) << c.Name;
+  }
+  // MsgQuestion with default-yes off is the Tag 1 question.
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    UiTest::Grab(&F);
+    EXPECT_EQ(FocusedName(Box(F)), QStringLiteral("bbtnNo"));
+    UiTest::KeyClick(&F, Qt::Key_Return);
+  });
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Usunąć?"), false));
+}
+
+TEST_F(MonitTest, SilencedMessagesAreRememberedPerKey) {
+  bool tick = true;
+  int answer = mrOk;
+  QString shownCheck;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    EXPECT_TRUE(b.chbIgnore->Visible());
+    EXPECT_TRUE(b.pValues->Visible());
+    shownCheck = b.chbIgnore->Caption();
+    b.chbIgnore->SetChecked(tick);
+    F.SetModalResult(answer);
+  });
+  // Not ticked: asks again.
+  tick = false;
+  EXPECT_FALSE(WarningIgn(QStringLiteral("WRN-A"), QStringLiteral("Uwaga")));
+  EXPECT_EQ(shownCheck, CaptionIgnoreNext);
+  EXPECT_FALSE(WarningIgn(QStringLiteral("WRN-A"), QStringLiteral("Uwaga")));
+  EXPECT_EQ(responder.Calls(), 2);
+  // Ticked: silent from then on, for this key only (exact case).
+  tick = true;
+  EXPECT_TRUE(WarningIgn(QStringLiteral("WRN-A"), QStringLiteral("Uwaga")));
+  EXPECT_TRUE(ErrorIgnEx(QStringLiteral("!ERR-TBL-RIGHT"), QStringLiteral("Błąd")));
+  EXPECT_TRUE(WarningIgn(QString(), QStringLiteral("Pusty klucz")));
+  const int calls = responder.Calls();
+  EXPECT_FALSE(WarningIgn(QStringLiteral("WRN-A"), QStringLiteral("Uwaga")));
+  EXPECT_FALSE(ErrorIgnEx(QStringLiteral("!ERR-TBL-RIGHT"), QStringLiteral("Błąd")));
+  EXPECT_FALSE(WarningIgn(QString(), QStringLiteral("Pusty klucz")));
+  EXPECT_EQ(responder.Calls(), calls);
+  EXPECT_TRUE(WarningIgn(QStringLiteral("wrn-a"), QStringLiteral("Uwaga")));
+  // Clearing keeps only the "!" keys.
+  ClearIgnoredMessages();
+  EXPECT_EQ(IgnoredMessages(), QStringList{QStringLiteral("!ERR-TBL-RIGHT")});
+  tick = false;
+  EXPECT_FALSE(WarningIgn(QStringLiteral("WRN-A"), QStringLiteral("Uwaga")));
+  EXPECT_EQ(responder.Calls(), calls + 2);
+  // The library's ErrorIgn uses the same list.
+  ErrorIgn(QStringLiteral("!ERR-TBL-RIGHT"), QStringLiteral("Błąd"));
+  EXPECT_EQ(responder.Calls(), calls + 2);
+
+  // Questions remember the answer given with the box ticked.
+  tick = true;
+  answer = mrNo;
+  EXPECT_FALSE(QuestionIgn(QStringLiteral("#!ACCMOVEWARN"), QStringLiteral("Przenieść?")));
+  EXPECT_EQ(shownCheck, CaptionSameAnswer);
+  EXPECT_TRUE(IgnoredMessages().contains(QStringLiteral("#!ACCMOVEWARN#N#")));
+  answer = mrYes;
+  EXPECT_FALSE(QuestionIgn(QStringLiteral("#!ACCMOVEWARN"), QStringLiteral("Przenieść?")));
+  EXPECT_TRUE(QuestionIgn(QStringLiteral("Q"), QStringLiteral("Dalej?")));
+  const int asked = responder.Calls();
+  EXPECT_TRUE(QuestionIgn(QStringLiteral("Q"), QStringLiteral("Dalej?")));
+  EXPECT_EQ(responder.Calls(), asked);
+  ClearIgnoredMessages();  // "Q#T#" holds no "!"
+  RemoveIgnoredMessage(QStringLiteral("#!ACCMOVEWARN"));
+  EXPECT_TRUE(QuestionIgn(QStringLiteral("#!ACCMOVEWARN"), QStringLiteral("Przenieść?")));
+  EXPECT_TRUE(QuestionIgn(QStringLiteral("Q"), QStringLiteral("Dalej?")));
+  EXPECT_EQ(responder.Calls(), asked + 2);
+  RemoveIgnoredMessage(QStringLiteral("#!ACCMOVEWARN"));
+  RemoveIgnoredMessage(QStringLiteral("Q"));
+  RemoveIgnoredMessage(QStringLiteral("!ERR-TBL-RIGHT"));
+  EXPECT_TRUE(IgnoredMessages().isEmpty());
+}
+
+TEST_F(MonitTest, ValuePromptsRememberAndCancel) {
+  QString typed, offered;
+  int answer = mrYes;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    EXPECT_TRUE(b.eValue->Visible());
+    EXPECT_EQ(FocusedName(b), QStringLiteral("eValue"));
+    EXPECT_EQ(b.bbtnYes->Caption(), QStringLiteral("OK"));
+    EXPECT_EQ(b.bbtnNo->Caption(), QStringLiteral("Anuluj"));
+    offered = b.eValue->Text();
+    if (!typed.isNull()) b.eValue->SetText(typed);
+    F.SetModalResult(answer);
+  });
+  const QString prompt = QStringLiteral("Podaj numer=albumu studenta");
+  QString value = QStringLiteral("stale");
+  typed = QStringLiteral("12345");
+  EXPECT_TRUE(GetValue(value, prompt));
+  EXPECT_EQ(value, QStringLiteral("12345"));
+  EXPECT_TRUE(LastPromptValues().contains(QStringLiteral("Podaj numer_alb=12345")));
+  // The same prompt without a default offers the last value.
+  typed = QString();
+  EXPECT_TRUE(GetValue(value, prompt));
+  EXPECT_EQ(offered, QStringLiteral("12345"));
+  // A given default wins over the remembered one.
+  EXPECT_TRUE(GetValue(value, prompt, QStringLiteral("777")));
+  EXPECT_EQ(offered, QStringLiteral("777"));
+  EXPECT_EQ(value, QStringLiteral("777"));
+  // Cancel: empty value, false, and the remembered value stays.
+  answer = mrNo;
+  typed = QStringLiteral("999");
+  EXPECT_FALSE(GetValue(value, prompt));
+  EXPECT_TRUE(value.isEmpty());
+  answer = mrAbort;
+  EXPECT_FALSE(GetValue(value, prompt));
+  answer = mrYes;
+  typed = QString();
+  EXPECT_TRUE(GetValue(value, prompt));
+  EXPECT_EQ(value, QStringLiteral("777"));
+  EXPECT_EQ(LastPromptValues().filter(QStringLiteral("Podaj numer_alb=")).size(), 1);
+}
+
+TEST_F(MonitTest, ChoicePrompt) {
+  struct TCase {
+    int Answer;
+    bool PickSecond;
+    bool Result;
+    int Choice;
+  };
+  for (const TCase c : {TCase{mrYes, false, true, 0}, TCase{mrYes, true, true, 1}, TCase{mrNo, true, false, -1},
+                        TCase{mrAbort, false, false, -1}}) {
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      EXPECT_TRUE(b.rbOption1->Checked());
+      EXPECT_EQ(b.rbOption2->Caption(), QStringLiteral("Drugi"));
+      if (c.PickSecond) b.rbOption2->SetChecked(true);
+      F.SetModalResult(c.Answer);
+    });
+    int choice = 42;
+    EXPECT_EQ(GetValueChoice(choice, QStringLiteral("Wybierz"), QStringLiteral("Pierwszy"), QStringLiteral("Drugi")),
+              c.Result);
+    EXPECT_EQ(choice, c.Choice);
+  }
+}
+
+TEST_F(MonitTest, HeightFollowsTheTextAndStopsAtTheScreen) {
+  UiTest::ScreenMetrics screen(1024, 600);
+  struct TCase {
+    QString Text;
+    bool Values;
+    int TextHeight;
+    bool Scrolls;
+  };
+  QString tall;
+  for (int i = 0; i < 60; ++i) tall += QStringLiteral("wiersz %1||").arg(i);
+  tall += QStringLiteral("koniec");
+  const TCase cases[] = {
+      {QStringLiteral("Jedna linia"), false, 18 + 15, false},
+      {QStringLiteral("a||b||c"), false, 3 * 18 + 15, false},
+      {QStringLiteral("a||[big]b[/big]"), false, 2 * 22 + 20, false},
+      {QStringLiteral("<Big>duży</Big>"), false, 22 + 20, false},
+      {QStringLiteral("a||b"), true, 2 * 18 + 15 + 44 + 6, false},
+      {tall, false, 450, true},  // 600 - 150
+  };
+  for (const TCase& c : cases) {
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      EXPECT_EQ(b.Height(), c.TextHeight + SystemCaptionHeight + 41 + 20) << c.Text.left(20).toStdString();
+      EXPECT_EQ(b.Constraints().MinHeight, b.Height());
+      EXPECT_EQ(b.Constraints().MaxHeight, b.Height());
+      EXPECT_EQ(b.MessageScrolls(), c.Scrolls) << c.Text.left(20).toStdString();
+      EXPECT_EQ(b.RichEdit->LineCount(), int(c.Text.count(QStringLiteral("||")) + 1));
+      F.SetModalResult(mrOk);
+    });
+    if (c.Values) {
+      EXPECT_FALSE(WarningIgn(QStringLiteral("H"), c.Text));
+    } else {
+      MsgMonit(c.Text, motInfo);
+    }
+    EXPECT_EQ(responder.Calls(), 1);
+  }
+}
+
+TEST_F(MonitTest, ClipboardButtonCopiesThePlainText) {
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    UiTest::MouseClick(b.btnClipbrd, TPoint{10, 10});
+    F.SetModalResult(mrOk);
+  });
+  MsgError(QStringLiteral("<B>Uwaga:</B> pierwsza||druga"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Uwaga: pierwsza\r\ndruga"));
+}
+
+TEST_F(MonitTest, EveryLayerReportsThroughTheBox) {
+  std::vector<std::pair<QString, QString>> shown;  // title, text
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    shown.emplace_back(b.Caption(), b.RichEdit->Text());
+    F.SetModalResult(b.MonitType() == motQuestion ? mrYes : mrOk);
+  });
+  // The server link: a request without a connection is a link fault.
+  AP::Reset();
+  InstallMonitMessages();
+  AP::FreeSocket();
+  QString result;
+  AP::SQLSend(QStringLiteral("ID00000001"), QStringLiteral("00"), AP::MakeRequestStream(QString()), QString(), 0, 0,
+              false, result);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, TitleError);
+  EXPECT_EQ(shown[0].second, QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
+  AP::Reset();
+  InstallMonitMessages();
+  EXPECT_TRUE(AP::Messages().MsgQuestion(QStringLiteral("Ponowić?")));
+  EXPECT_EQ(shown.back().first, TitleQuestion);
+
+  TToolsMessages::MsgWarning(QStringLiteral("Narzędzia"));
+  EXPECT_EQ(shown.back(), std::make_pair(TitleWarning, QStringLiteral("Narzędzia")));
+  ShowErrorBox(QStringLiteral("Teksty"));
+  EXPECT_EQ(shown.back(), std::make_pair(TitleError, QStringLiteral("Teksty")));
+  Application->ShowException(Exception(QStringLiteral("Wyjątek")));
+  EXPECT_EQ(shown.back(), std::make_pair(TitleError, QStringLiteral("Wyjątek")));
+  EXPECT_EQ(shown.size(), 5u);
+  AP::Reset();
+}
+
+TEST_F(MonitTest, BoxesAskedForWhilePaintingWaitUntilThePaintIsOver) {
+  auto* form = Make<TLigForm>(nullptr);
+  form->SetBounds(0, 0, 200, 100);
+  auto* paint = Make<TPaintBox>(form);
+  paint->SetParent(form);
+  paint->SetBounds(0, 0, 100, 50);
+  int fromPaint = 0, question = 0;
+  paint->OnPaint = [&](TObject*) {
+    if (fromPaint++ == 0) {
+      MsgError(QStringLiteral("Z malowania"));
+      question = MsgMonit(QStringLiteral("Pytanie z malowania"), motQuestion);
+    }
+  };
+  std::vector<QString> texts;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    texts.push_back(Box(F).RichEdit->Text());
+    F.SetModalResult(mrOk);
+  });
+  UiTest::ShowAndWait(form);
+  UiTest::Grab(form);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(question, -1);
+  EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("Z malowania")});
+  form->Free();
+}
+
+}  // namespace
