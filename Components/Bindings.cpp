@@ -43,6 +43,10 @@ int TBindings::Find(const QString& ATableName, const QString& AFieldName) const 
 }
 
 int TBindings::FindOrMake(const QString& AFieldName, TDbRecord* ADbRecord) {
+  if (!ADbRecord) {
+    MsgError(QStringLiteral("TBindings.Add  :  ") + NoRecord);
+    return -1;
+  }
   if (!ADbRecord->FieldByName(AFieldName)) {
     MsgWarning(QStringLiteral("DbRecord has no field: ") + AFieldName + QStringLiteral("!||(TBinding.Add)"));
     return -1;
@@ -68,10 +72,6 @@ void TBindings::Add(TControl* AControl, const QString& AFieldName, TDbRecord* AD
     MsgWarning(QStringLiteral("AControl is nil! (TBinding.Add)"));
     return;
   }
-  if (!ADbRecord) {
-    MsgError(QStringLiteral("TBindings.Add  :  ") + NoRecord);
-    return;
-  }
   const int i = FindOrMake(AFieldName, ADbRecord);
   if (i < 0) return;
   TBindingRec& b = FBindings[i];
@@ -86,10 +86,6 @@ void TBindings::Add(TControl* AControl, const QString& AFieldName, TDbRecord* AD
 void TBindings::Add(const QString& AConstant, const QString& AFieldName, TDbRecord* ADbRecord) {
   if (AFieldName.trimmed().isEmpty()) {
     MsgWarning(QStringLiteral("AFieldName is empty! (TBinding.Add)"));
-    return;
-  }
-  if (!ADbRecord) {
-    MsgError(QStringLiteral("TBindings.Add  :  ") + NoRecord);
     return;
   }
   const int i = FindOrMake(AFieldName, ADbRecord);

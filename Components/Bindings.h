@@ -51,7 +51,7 @@ public:
 
 private:
   // The entry for the field, made (with its column facts) when missing; -1
-  // when the record has no such field.
+  // (reported) without a record or when the record has no such field.
   int FindOrMake(const QString& AFieldName, TDbRecord* ADbRecord);
   std::vector<TBindingRec> FBindings;
 };

@@ -197,6 +197,9 @@ void TLigStringGrid::RemoveAllRows() {
 void TLigStringGrid::FillFromCSV(const TTableCSV* ATableCSV, const QString& AColumnsCSV, int AFirstRow) {
   if (!ATableCSV) return;
   const QStringList names = AColumnsCSV.split(QLatin1Char(','));
+  // A name the table lacks fails before anything changes.
+  if (ATableCSV->RecordCount() > 0)
+    for (int k = 0; k < names.size() && k < FColCount; ++k) ATableCSV->GetAsString(names[k], 0);
   SetRowCount(AFirstRow + ATableCSV->RecordCount());
   for (int k = 0; k < names.size() && k < FColCount; ++k)
     for (int j = 0; j < ATableCSV->RecordCount(); ++j)

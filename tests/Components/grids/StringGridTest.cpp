@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Components/LigStringGrid.h"
+#include "foundation/Tools.TableCSV.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/grids/GridsFixture.h"
 
@@ -218,6 +219,33 @@ TEST_F(StringGridTest, CtrlCCopiesTheFocusedCellOnly) {
   Grid->FocusCell(2, 1);
   Key(Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("druga"));
+}
+
+TEST_F(StringGridTest, FillsFromACSVTableByColumnNames) {
+  TTableCSV t(QStringLiteral("OCENY"));
+  t.SetSeparator(QLatin1Char(';'));
+  t.LoadFromText(QStringLiteral("RODZAJ;OCENA;DATA\r\negz;5;2024-01-02\r\nzal;4;2024-02-03\r\n"), true);
+  ASSERT_EQ(t.RecordCount(), 2);
+  Grid->FillFromCSV(&t, QStringLiteral("OCENA, rodzaj"), 1);
+  EXPECT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(Grid->Cells(0, 1), QStringLiteral("5"));
+  EXPECT_EQ(Grid->Cells(1, 2), QStringLiteral("zal"));
+  Grid->SetCells(2, 2, QString());
+  Grid->FillRowFromCSV(1, &t, QStringLiteral("OCENA,RODZAJ,DATA"), 1);
+  EXPECT_EQ(Grid->Cells(2, 2), QStringLiteral("2024-02-03"));
+  Grid->FillRowFromCSV(5, &t, QStringLiteral("DATA"), 1);  // no such record: rows only
+  EXPECT_EQ(Grid->RowCount(), 3);
+  Grid->FillRowFromCSV(0, nullptr, QStringLiteral("DATA"), 1);
+  // A name the table lacks fails with the table's error, the grid untouched.
+  EXPECT_ANY_THROW(Grid->FillFromCSV(&t, QStringLiteral("OCENA,BRAK"), 0));
+  EXPECT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(Grid->Cells(1, 2), QStringLiteral("zal"));
+  std::unique_ptr<TStringList> col(Grid->CreateColSL(1));
+  ASSERT_EQ(col->Count(), Grid->RowCount());
+  EXPECT_EQ((*col)[1], QStringLiteral("egz"));
+  Grid->ClearCells();
+  Grid->FillCol(1, *col);
+  EXPECT_EQ(Grid->Cells(1, 2), QStringLiteral("zal"));
 }
 
 }  // namespace
