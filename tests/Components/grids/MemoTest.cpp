@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include "Components/LibColors.h"
+#include "Components/LibMenu2007.h"
 #include "Components/LigMemo.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/grids/GridsFixture.h"
@@ -303,6 +305,66 @@ TEST_F(MemoTest, LineSpacingAndValidation) {
   Memo->OnValidate = [](TObject*, bool&, QString&) { throw std::runtime_error("boom"); };
   EXPECT_TRUE(Memo->Validate());
   EXPECT_EQ(boxes.Calls().size(), 3u);
+}
+
+// The point of (row, column) in the memo's client coordinates.
+TPoint PointOf(TLigMemo* M, int ARow, int ACol) {
+  const QString row = M->ShowLines().value(ARow);
+  return TPoint{M->CtLeft() + 3 + GetTextWidth(M->Font(), row.left(ACol)),
+                M->CtTop() + 2 + ARow * M->LineSpacing() + M->LineSpacing() / 2};
+}
+
+TEST_F(MemoTest, MousePlacesTheCaretAndSelects) {
+  SetLines({"hello world", "second line"});
+  UiTest::MouseClick(Memo, PointOf(Memo, 1, 3));
+  EXPECT_EQ(Memo->CarretRow(), 1);
+  EXPECT_EQ(Memo->CarretCol(), 3);
+  EXPECT_EQ(Memo->SelLength(), 0);
+  UiTest::MouseClick(Memo, PointOf(Memo, 0, 2), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(Memo->CarretRow(), 0);
+  EXPECT_EQ(Memo->CarretCol(), 2);
+  EXPECT_EQ(Memo->SelLength(), -12);
+  EXPECT_EQ(Memo->SelectedText(), QStringLiteral("llo world\r\nsec"));
+  // A press on the caret itself keeps the selection.
+  UiTest::MouseClick(Memo, PointOf(Memo, 0, 2));
+  EXPECT_EQ(Memo->SelLength(), -12);
+  // Selected parts are painted in the highlight colour.
+  const QImage img = UiTest::Grab(Memo);
+  const TPoint inside = PointOf(Memo, 0, 5);
+  EXPECT_NE(UiTest::PixelAt(img, inside.X, inside.Y - 5), TColor(0xFFFFFF));
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(LinesOf(Memo), (QStringList{"he", "ond line"}));
+  // Dragging grows the selection from the fixed anchor.
+  SetLines({"hello world"});
+  UiTest::MousePress(Memo, PointOf(Memo, 0, 0));
+  UiTest::MouseMove(Memo, PointOf(Memo, 0, 3), Qt::LeftButton);
+  UiTest::MouseMove(Memo, PointOf(Memo, 0, 5), Qt::LeftButton);
+  UiTest::MouseRelease(Memo, PointOf(Memo, 0, 5));
+  EXPECT_EQ(Memo->SelectedText(), QStringLiteral("hello"));
+  EXPECT_EQ(Memo->SelLength(), 5);
+}
+
+TEST_F(MemoTest, ContextMenuCommands) {
+  TMenuItem* root = Memo->Popup()->Items();
+  QStringList captions;
+  for (int i = 0; i < root->Count(); ++i) captions << root->Items(i)->Caption();
+  EXPECT_EQ(captions, (QStringList{"CUT,Edycja", "Wytnij (Ctrl+X)", "Kopiuj (Ctrl+C)", "Wklej (Ctrl+V)", "Usuń (DEL)",
+                                   "-", "Zaznacz wszystko (Ctrl+A)"}));
+  SetLines({"abc", "de"});
+  CaretTo(0, 1);
+  Clipboard()->SetAsText(QStringLiteral("keep"));
+  root->Items(1)->Click();  // cut without a selection: nothing
+  EXPECT_EQ(LinesOf(Memo), (QStringList{"abc", "de"}));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("keep"));
+  root->Items(2)->Click();  // copy without a selection: the whole text
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("abc\r\nde"));
+  root->Items(4)->Click();  // delete forward
+  EXPECT_EQ(LinesOf(Memo), (QStringList{"ac", "de"}));
+  root->Items(6)->Click();
+  EXPECT_EQ(Memo->SelectedText(), QStringLiteral("ac\r\nde"));
+  root->Items(1)->Click();
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("ac\r\nde"));
+  EXPECT_TRUE(LinesOf(Memo).join(QString()).isEmpty());
 }
 
 }  // namespace
