@@ -6,6 +6,7 @@
 
 #include "Components/LibColors.h"
 #include "Components/LigControls.h"
+#include "Components/LigPlace.h"
 #include "Components/Monit.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Timers.h"
@@ -30,22 +31,10 @@ void Pump() {
   if (Application) Application->ProcessMessages();
 }
 
-template <class T>
-T* Place(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
-  T* c = Make<T>(AOwner);
-  c->SetName(QString::fromLatin1(AName));
-  c->SetParent(AParent);
-  c->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return c;
-}
-
 TLabel* TimeLabel(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
                   const QString& AText) {
-  auto* l = Place<TLabel>(AOwner, AParent, AName, ALeft, ATop, 50, 16);
-  l->SetParentFont(false);
-  l->Font().SetName(QStringLiteral("Trebuchet MS"));
-  l->Font().SetHeight(-13);
-  l->Font().SetStyle(fsItalic);
+  auto* l = PlaceControl<TLabel>(AOwner, AParent, AName, ALeft, ATop, 50, 16);
+  SetOwnFont(l, QStringLiteral("Trebuchet MS"), -13, fsItalic);
   l->Font().SetColor(0x404040);
   l->SetCaption(AText);
   return l;
@@ -86,7 +75,7 @@ TfrmProgresBar::TfrmProgresBar(TComponent* AOwner) : TForm(AOwner) {
   Font().SetName(QStringLiteral("Trebuchet MS"));
   Font().SetHeight(-13);
 
-  MainPanel = Place<TLigPanel>(this, this, "MainPanel", 0, 0, 406, 244);
+  MainPanel = PlaceControl<TLigPanel>(this, this, "MainPanel", 0, 0, 406, 244);
   MainPanel->SetAlign(alClient);
   MainPanel->BevelOuter = bvNone;
   MainPanel->BorderWidth = 2;
@@ -94,26 +83,21 @@ TfrmProgresBar::TfrmProgresBar(TComponent* AOwner) : TForm(AOwner) {
   MainPanel->SetFrameColor(0x49876C);
   MainPanel->SetGradientKind(gkHorizontal);
 
-  pProgress = Place<TLigPanel>(this, MainPanel, "pProgress", 0, 0, 400, 104);
+  pProgress = PlaceControl<TLigPanel>(this, MainPanel, "pProgress", 0, 0, 400, 104);
   pProgress->SetAlign(alTop);
   pProgress->BevelOuter = bvNone;
-  PaintBox = Place<TPaintBox>(this, pProgress, "PaintBox", 15, 51, 370, 18);
+  PaintBox = PlaceControl<TPaintBox>(this, pProgress, "PaintBox", 15, 51, 370, 18);
   PaintBox->SetAnchors(akLeft | akTop | akRight);
   PaintBox->OnPaint = [this](TObject* S) { PaintBoxPaint(S); };
-  labDescr = Place<TLabel>(this, pProgress, "labDescr", 16, 7, 360, 18);
-  labDescr->SetParentFont(false);
-  labDescr->Font().SetName(QStringLiteral("Arial Narrow"));
-  labDescr->Font().SetHeight(-15);
-  labDescr->Font().SetStyle(fsBold);
-  labSmallDescr = Place<TLabel>(this, pProgress, "labSmallDescr", 15, 25, 360, 18);
-  labSmallDescr->SetParentFont(false);
-  labSmallDescr->Font().SetName(QStringLiteral("Trebuchet MS"));
-  labSmallDescr->Font().SetHeight(-15);
-  Image = Place<TImage>(this, pProgress, "Image", 18, 10, 55, 58);
-  Shape = Place<TShape>(this, pProgress, "Shape", 15, 7, 61, 63);
+  labDescr = PlaceControl<TLabel>(this, pProgress, "labDescr", 16, 7, 360, 18);
+  SetOwnFont(labDescr, QStringLiteral("Arial Narrow"), -15, fsBold);
+  labSmallDescr = PlaceControl<TLabel>(this, pProgress, "labSmallDescr", 15, 25, 360, 18);
+  SetOwnFont(labSmallDescr, QStringLiteral("Trebuchet MS"), -15);
+  Image = PlaceControl<TImage>(this, pProgress, "Image", 18, 10, 55, 58);
+  Shape = PlaceControl<TShape>(this, pProgress, "Shape", 15, 7, 61, 63);
   Shape->Pen().SetColor(0x3C4D44);
   Shape->Brush().SetStyle(bsClear);
-  pElapsed2 = Place<TLigPanel>(this, pProgress, "pElapsed2", 15, 74, 370, 22);
+  pElapsed2 = PlaceControl<TLigPanel>(this, pProgress, "pElapsed2", 15, 74, 370, 22);
   pElapsed2->BevelOuter = bvNone;
   pElapsed2->Hide();
   labEla = TimeLabel(this, pElapsed2, "labEla", 0, 2, ProgressElapsedLabel);
@@ -121,12 +105,12 @@ TfrmProgresBar::TfrmProgresBar(TComponent* AOwner) : TForm(AOwner) {
   labLeft = TimeLabel(this, pElapsed2, "labLeft", 180, 2, ProgressRemainingLabel);
   labEstimated2 = TimeLabel(this, pElapsed2, "labEstimated2", 250, 2, QStringLiteral("?"));
 
-  pButton = Place<TLigPanel>(this, MainPanel, "pButton", 0, 0, 400, 42);
+  pButton = PlaceControl<TLigPanel>(this, MainPanel, "pButton", 0, 0, 400, 42);
   pButton->SetAlign(alBottom);
   pButton->BevelOuter = bvNone;
-  btnAbort = Place<TLigBitBtn>(this, pButton, "btnAbort", 150, 4, 116, 33);
+  btnAbort = PlaceControl<TLigBitBtn>(this, pButton, "btnAbort", 150, 4, 116, 33);
   btnAbort->OnClick = [this](TObject* S) { btnAbortClick(S); };
-  pElapsed = Place<TLigPanel>(this, pButton, "pElapsed", 6, 0, 120, 40);
+  pElapsed = PlaceControl<TLigPanel>(this, pButton, "pElapsed", 6, 0, 120, 40);
   pElapsed->BevelOuter = bvNone;
   pElapsed->Hide();
   labEla2 = TimeLabel(this, pElapsed, "labEla2", 0, 2, ProgressElapsedLabel);
@@ -134,18 +118,16 @@ TfrmProgresBar::TfrmProgresBar(TComponent* AOwner) : TForm(AOwner) {
   labLeft2 = TimeLabel(this, pElapsed, "labLeft2", 0, 20, ProgressRemainingLabel);
   labEstimated = TimeLabel(this, pElapsed, "labEstimated", 60, 20, QStringLiteral("?"));
 
-  pLOG = Place<TLigPanel>(this, MainPanel, "pLOG", 0, 104, 400, 100);
+  pLOG = PlaceControl<TLigPanel>(this, MainPanel, "pLOG", 0, 104, 400, 100);
   pLOG->SetAlign(alClient);
   pLOG->BevelOuter = bvNone;
   pLOG->BorderWidth = 5;
   pLOG->Hide();
-  mLOG = Place<TRichEdit>(this, pLOG, "mLOG", 0, 0, 390, 90);
+  mLOG = PlaceControl<TRichEdit>(this, pLOG, "mLOG", 0, 0, 390, 90);
   mLOG->SetAlign(alClient);
   mLOG->PlainText = true;
   mLOG->SetColor(0xDAF4F8);
-  mLOG->SetParentFont(false);
-  mLOG->Font().SetName(QStringLiteral("Arial"));
-  mLOG->Font().SetHeight(-11);
+  SetOwnFont(mLOG, QStringLiteral("Arial"), -11);
 
   // FormCreate.
   SetCaption(ProgressWaitCaption);

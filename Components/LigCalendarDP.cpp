@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "Components/LibColors.h"
+#include "Components/LigComboBox.h"
 #include "Components/LigDatePicker.h"
+#include "Components/LigEdit.h"
+#include "Components/LigSpeedButton.h"
 #include "platform/ui/Timers.h"
 
 TCalendarModel::TCalendarModel() { SetDate(QDate::currentDate()); }
@@ -151,7 +154,7 @@ protected:
   }
 };
 
-TDropDown::TDropDown(TComponent* AOwner) : TForm(AOwner) {
+TDropDown::TDropDown(TComponent* AOwner) : TLigForm(AOwner) {
   BorderStyle = bsNone;
   SetFormStyle(fsStayOnTop);
   SetCaption(QStringLiteral("Wybierz datę"));
@@ -164,11 +167,48 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   w->FAllowNull = AAllowNull;
   double start = std::max(0.0, AStartDate.Value());
   w->FModel.SetDate(start > 0 ? TDateTime(start).ToQDate() : QDate::currentDate());
+  const QLocale pl(QLocale::Polish, QLocale::Poland);
+  w->FYear = Make<TLigEdit>(w);
+  w->FYear->SetParent(w);
+  w->FYear->SetDataType(edtInteger);
+  w->FYear->SetMaxLength(4);
+  w->FYear->CaptionSpace = false;
+  w->FYear->SetBounds(4, 30, 60, 24);
+  w->FYear->OnChange = [w](TObject*) {
+    if (!w->SelfChange && w->FYear->Text().size() > 3) w->ApplyHeader();
+  };
+  w->FYear->OnExit = [w](TObject*) { w->YearExit(); };
+  w->FMonth = Make<TLigComboBox>(w);
+  w->FMonth->SetParent(w);
+  w->FMonth->SetIsFilter(true);
+  for (int m = 1; m <= 12; ++m) w->FMonth->AddItem(QStringLiteral("%1 - %2").arg(m).arg(pl.monthName(m)), QString::number(m));
+  w->FMonth->SetBounds(68, 30, 150, 24);
+  w->FMonth->SetCtWidth(150);
+  w->FMonth->OnChange = [w](TObject*) {
+    if (!w->SelfChange) w->ApplyHeader();
+  };
+  w->FDay = Make<TLigEdit>(w);
+  w->FDay->SetParent(w);
+  w->FDay->SetDataType(edtInteger);
+  w->FDay->SetMaxLength(2);
+  w->FDay->CaptionSpace = false;
+  w->FDay->SetBounds(222, 30, 40, 24);
+  w->FDay->OnChange = [w](TObject*) {
+    if (!w->SelfChange) w->ApplyHeader();
+  };
+  w->FClear = Make<TLigSpeedButton>(w);
+  w->FClear->SetParent(w);
+  w->FClear->SetCaption(QStringLiteral("X"));
+  w->FClear->SetHint(QStringLiteral("Wyczyść wartość"));
+  w->FClear->SetBounds(262, 4, 21, 21);
+  w->FClear->SetVisible(AAllowNull);
+  w->FClear->OnClick = [w](TObject*) { w->ClearValue(); };
   auto* grid = Make<TCalendarGrid>(w);
   grid->Window = w;
   w->FGrid = grid;
   grid->SetParent(w);
-  grid->SetBounds(0, 0, 7 * TCalendarGrid::CellW, 8 * TCalendarGrid::CellH);
+  grid->SetBounds(0, 60, 7 * TCalendarGrid::CellW, 8 * TCalendarGrid::CellH);
+  w->ShowHeader();
   w->OnClose = [w](TObject*, TCloseAction& AAction) {
     AAction = caFree;
     if (w->FAssociate) w->FAssociate->CalendarClosed(w);
@@ -179,8 +219,36 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   return w;
 }
 
+void TDropDown::ShowHeader() {
+  if (!FYear) return;
+  SelfChange = true;
+  const QDate d = FModel.Date();
+  FYear->SetText(QString::number(d.year()));
+  FMonth->SetItemIndex(d.month() - 1);
+  FDay->SetText(QString::number(d.day()));
+  SelfChange = false;
+}
+
+void TDropDown::ApplyHeader() {
+  if (SelfChange || !FYear) return;
+  ShowDate(TCalendarModel::HeaderDate(FYear->Text(), std::max(0, FMonth->ItemIndex()) + 1, FDay->Text()));
+}
+
+void TDropDown::YearExit() {
+  if (!FYear) return;
+  bool ok = false;
+  const int y = FYear->Text().trimmed().toInt(&ok);
+  if (ok && FYear->Text().trimmed().size() <= 2) {
+    SelfChange = true;
+    FYear->SetText(QString::number(TCalendarModel::ExpandYear(y)));
+    SelfChange = false;
+  }
+  ApplyHeader();
+}
+
 void TDropDown::ShowDate(const QDate& ADate) {
   FModel.SetDate(ADate);
+  ShowHeader();
   if (FAssociate) FAssociate->SetDateTime(TDateTime::FromQDate(FModel.Date()));
   Invalidate();
 }
@@ -196,17 +264,12 @@ void TDropDown::KeyMessage(TKeyMessage& AMessage) {
       Close();
       return;
     }
-    if (FGrid) {
-      Word key = AMessage.Key;
-      FGrid->KeyDown(key, AMessage.Shift);
-      return;
-    }
   }
-  TForm::KeyMessage(AMessage);
+  TLigForm::KeyMessage(AMessage);
 }
 
 void TDropDown::Deactivate() {
-  TForm::Deactivate();
+  TLigForm::Deactivate();
   if (FAssociate) FAssociate->NoteCalendarDeactivated();
   Close();
 }

@@ -8,10 +8,14 @@
 #include <QString>
 
 #include "Components/LigControls.h"
+#include "Components/LigForm.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Forms.h"
 
 class TLigDatePicker;
+class TLigEdit;
+class TLigComboBox;
+class TLigSpeedButton;
 
 struct TCellDatum {
   QString Display;
@@ -47,7 +51,7 @@ private:
 TPoint CalendarDropDownPos(TPoint AControlScreenPos, int AControlHeight, int ACtX, int AScreenWidth,
                            int AScreenHeight);
 
-class TDropDown : public TForm {
+class TDropDown : public TLigForm {
 public:
   explicit TDropDown(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TDropDown"); }
@@ -58,6 +62,16 @@ public:
   // Shows a date and hands it to the picker at once.
   void ShowDate(const QDate& ADate);
   void ClearValue();
+  // The header: year, month and day fields, the clear button.
+  TLigEdit* eYear() const { return FYear; }
+  TLigComboBox* Month() const { return FMonth; }
+  TLigEdit* eDay() const { return FDay; }
+  TLigSpeedButton* btnClearValue() const { return FClear; }
+  TLigCustomFocusable* Calendar() const { return FGrid; }
+  // Takes the header's year, month and day.
+  void ApplyHeader();
+  // Leaving the year: two digits become a year of this or the last century.
+  void YearExit();
   void KeyMessage(TKeyMessage& AMessage) override;
   void Deactivate() override;
 
@@ -66,5 +80,11 @@ private:
   TLigDatePicker* FAssociate = nullptr;
   bool FAllowNull = true;
   TLigCustomFocusable* FGrid = nullptr;
+  TLigEdit* FYear = nullptr;
+  TLigComboBox* FMonth = nullptr;
+  TLigEdit* FDay = nullptr;
+  TLigSpeedButton* FClear = nullptr;
+  bool SelfChange = false;
+  void ShowHeader();
   friend class TCalendarGrid;
 };

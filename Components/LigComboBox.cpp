@@ -29,10 +29,7 @@ void TLigComboBox::DoCreate() {
 }
 
 void TLigComboBox::DoDestroy() {
-  if (FComboForm) {
-    FComboForm->OnClose = nullptr;
-    FComboForm->OnDeactivate = nullptr;
-  }
+  ReleaseDropDownWindow(FComboForm);
   TLigEdit::DoDestroy();
 }
 
@@ -106,6 +103,7 @@ void TLigComboBox::ChangeText(const QString& S) {
 }
 
 void TLigComboBox::SetItemIndex(int AValue) {
+  FHintText.clear();
   FItemIndexChanging = true;
   FItemIndex = AValue;
   LeaveErrorState();
@@ -367,12 +365,21 @@ bool TLigComboBox::Validate(bool AFocus) {
 void TLigComboBox::KeyPress(QChar& Key) {
   if (ReadOnly()) return;
   if (FStyle != csDropDownList) {
+    const bool backspace = Key == QChar(8);
     TLigEdit::KeyPress(Key);
-    // Completion: the first item that begins with the typed text.
+    // Completion: the first item that begins with the typed text; its rest
+    // is proposed after the text.
+    FHintText.clear();
     if (!StoredText().trimmed().isEmpty()) {
       const int i = IndexOfPrefix(*FItems, StoredText());
-      if (i >= 0) FItemIndex = i;
+      if (i >= 0) {
+        FItemIndex = i;
+        const QString item = FItems->Get(i).trimmed();
+        const QString typed = StoredText().trimmed();
+        if (!backspace && PasswordChar().isNull() && item.size() > typed.size()) FHintText = item.mid(typed.size());
+      }
     }
+    Invalidate();
     return;
   }
   const std::uint32_t now = GetTickCount();
@@ -468,6 +475,11 @@ void TLigComboBox::DoEnter() {
 
 void TLigComboBox::DoExit() {
   if (bDroppedDown) return;
+  if (FStyle == csDropDown && !FHintText.isEmpty()) {
+    const QString completed = StoredText() + FHintText;
+    FHintText.clear();
+    ChangeText(completed);
+  }
   TLigEdit::DoExit();
   UpdateModified();
   Invalidate();
@@ -479,21 +491,13 @@ void TLigComboBox::DropDown() {
   if (ReadOnly() || bDroppedDown) return;
   FStartingItemIndex = FItemIndex;
   try {
-    TCustomForm* parentForm = GetParentForm(this);
-    if (!parentForm) return;
-    FComboForm = Make<TForm>(this);
-    FComboForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FComboForm->SetFormStyle(fsStayOnTop);
-    FComboForm->OnDeactivate = [this](TObject*) {
-      if (FComboForm) FComboForm->Close();
-    };
-    FComboForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
+    FComboForm = MakeDropDownWindow<TForm>(this, [this] {
       bDroppedDown = false;
       FComboForm = nullptr;
       FListBox = nullptr;
       FCloseTC = GetTickCount();
-    };
+    });
+    if (!FComboForm) return;
     FListBox = Make<TLigListBox>(FComboForm);
     FListBox->SetParent(FComboForm);
     FListBox->SetBevelKind(bkThick);
@@ -568,6 +572,7 @@ void TLigComboBox::DoPaint() {
 }
 
 QString TLigComboBox::GetTextToPaint() const {
-  QString t = TLigEdit::GetTextToPaint();
-  return RemoveGreyPrefix(t);
+  QString t = RemoveGreyPrefix(TLigEdit::GetTextToPaint());
+  if (PasswordChar().isNull()) t += FHintText;
+  return t;
 }

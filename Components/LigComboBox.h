@@ -102,6 +102,8 @@ public:
   void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   QString GetTextToPaint() const override;
+  // The rest of the item the typed text begins with, proposed after it.
+  QString HintText() const { return FHintText; }
 
 protected:
   void DoCreate() override;
@@ -129,6 +131,7 @@ protected:
   std::uint32_t FSearchTime = 0;
   TColor FPrevColor = clWindow;
   bool FErrorState = false;
+  QString FHintText;
   bool bDroppedDown = false;
   std::uint32_t FCloseTC = 0;
   bool FClosing = false;

@@ -24,27 +24,23 @@ QStringList& TLigDateTimeFilter::HourList() {
   return list;
 }
 
-TLigDateTimeFilter::TLigDateTimeFilter(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigDateTimeFilter::TLigDateTimeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigDateTimeFilter::DoCreate() {
-  TLigEditable::DoCreate();
-  CaptionSpace = false;
-  SetTabStop(false);
+  TLigEdit::DoCreate();
+  SetUpFilterEdit(*this);
   SetColor(clWindow);
   SetBounds(Left(), Top(), 210, 24);
   SetCtX(75);
   SetCtWidth(135);
   FCaptionAll = QStringLiteral("Wszystkie");
   FstrValue = FstrValuePrev = FCaptionAll;
-  SetText(FCaptionAll);
+  TLigEditable::SetText(FCaptionAll);
 }
 
 void TLigDateTimeFilter::DoDestroy() {
-  if (FComboForm) {
-    FComboForm->OnClose = nullptr;
-    FComboForm->OnDeactivate = nullptr;
-  }
-  TLigEditable::DoDestroy();
+  ReleaseDropDownWindow(FComboForm);
+  TLigEdit::DoDestroy();
 }
 
 void TLigDateTimeFilter::SetButtonHours(const QString& ACommaText) {
@@ -114,7 +110,7 @@ void TLigDateTimeFilter::UpdateText() {
     const QString dt = PickedDateTime();
     t = dt == QLatin1String("NULL") || dt.trimmed().isEmpty() ? FCaptionAll : dt;
   }
-  SetText(t);
+  TLigEditable::SetText(t);
   Invalidate();
 }
 
@@ -122,7 +118,7 @@ void TLigDateTimeFilter::Reset() {
   FPickedDate.clear();
   FPickedTime.clear();
   FstrValue = FCaptionAll;
-  SetText(FCaptionAll);
+  TLigEditable::SetText(FCaptionAll);
   UpdateModified();
   Invalidate();
 }
@@ -177,19 +173,28 @@ void TLigDateTimeFilter::UpdateModified() {
 }
 
 void TLigDateTimeFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!bDroppedDown && !FModified) FstrValuePrev = FstrValue;
 }
 
 // ---------------------------------------------------------------- drop-down
 
 void TLigDateTimeFilter::PrepareDropDown() {
-  TCustomForm* parentForm = GetParentForm(this);
-  if (!parentForm || Creating()) return;
+  if (Creating()) return;
   try {
-    FComboForm = Make<TLigForm>(this);
-    FComboForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FComboForm->SetFormStyle(fsStayOnTop);
+    FComboForm = MakeDropDownWindow<TLigForm>(
+        this,
+        [this] {
+          bDroppedDown = false;
+          FComboForm = nullptr;
+          FDatePicker = nullptr;
+          FTimePicker = nullptr;
+          FHourBtns.clear();
+          FDescr = nullptr;
+          FCloseTC = GetTickCount();
+        },
+        false, [this] { return FDatePicker && FDatePicker->Dropped; });
+    if (!FComboForm) return;
     const int w = std::max(CtWidth(), 180);
     FComboForm->SetBounds(0, 0, w, 85);
     FDescr = Make<TLigLabel>(FComboForm);
@@ -225,19 +230,6 @@ void TLigDateTimeFilter::PrepareDropDown() {
       b->OnClick = [this, i](TObject*) { ClickHourButton(i); };
       FHourBtns.push_back(b);
     }
-    FComboForm->OnDeactivate = [this](TObject*) {
-      if (FComboForm && !(FDatePicker && FDatePicker->Dropped)) FComboForm->Close();
-    };
-    FComboForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      bDroppedDown = false;
-      FComboForm = nullptr;
-      FDatePicker = nullptr;
-      FTimePicker = nullptr;
-      FHourBtns.clear();
-      FDescr = nullptr;
-      FCloseTC = GetTickCount();
-    };
   } catch (const Exception& E) {
     MsgError(QStringLiteral("#001 ") + E.Message());
   }
@@ -300,15 +292,7 @@ void TLigDateTimeFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X
 }
 
 void TLigDateTimeFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Brush().SetStyle(bsClear);
-  c.TextOut(CtLeft() + 3, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
 }

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "Components/LigDatePicker.h"
+#include "Components/LigEdit.h"
 #include "Components/LigFilter.h"
 #include "Components/LigTimePicker.h"
 
 class TLigSpeedButton;
 class TLigLabel;
 
-class TLigDateTimeFilter : public TLigEditable, public ILayoutParticipant {
+class TLigDateTimeFilter : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigDateTimeFilter(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigDateTimeFilter"); }
@@ -43,10 +44,9 @@ public:
   void ResetAll();
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
-  TNotifyEvent OnModifiedChanged, OnCloseUp;
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
+  TNotifyEvent OnCloseUp;
 
   // The drop-down window.
   void RollDown();
@@ -61,6 +61,8 @@ public:
   TLigSpeedButton* HourButton(int AIndex) const { return FHourBtns.at(AIndex); }
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The text is built from the choice; typing goes to the drop-down's fields.
+  void KeyPress(QChar& Key) override { (void)Key; }
 
 protected:
   void DoCreate() override;
@@ -82,6 +84,5 @@ protected:
   TLigForm* FComboForm = nullptr;
   bool bDroppedDown = false;
   std::uint32_t FCloseTC = 0;
-  bool FModified = false;
   bool FTaking = false;
 };

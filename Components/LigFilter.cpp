@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "Components/LibColors.h"
 #include "Components/LibGeneral.h"
 #include "Components/LigCheckBox.h"
 #include "Components/LigPanel.h"
@@ -105,7 +106,7 @@ void FillList(TStrings& AList, const QStringList& AItems) {
 }
 }  // namespace
 
-TLigFilter::TLigFilter(TComponent* AOwner) : TLigEditable(AOwner) {
+TLigFilter::TLigFilter(TComponent* AOwner) : TLigEdit(AOwner) {
   FItems = std::make_unique<TStringListEx>();
   FItems->SetAutoTrim(false);
   FItems->SetAutoCutNull(false);
@@ -117,9 +118,8 @@ TLigFilter::TLigFilter(TComponent* AOwner) : TLigEditable(AOwner) {
 TLigFilter::~TLigFilter() = default;
 
 void TLigFilter::DoCreate() {
-  TLigEditable::DoCreate();
-  CaptionSpace = false;
-  SetTabStop(false);
+  TLigEdit::DoCreate();
+  SetUpFilterEdit(*this);
   SetCtWidth(130);
   SetBounds(Left(), Top(), Width(), 24);
   FstrBold = QString(999, u'0');
@@ -130,6 +130,13 @@ void TLigFilter::DoCreate() {
   FListBox->ItemFollowMouse = true;
   FListBox->WheelLaunchesClick = false;
   FListBox->OnCheckChange = [this](TObject*) { RebuildText(); };
+  // Archival entries grey on light grey.
+  FListBox->OnItemFontAndColor = [this](int AIndex, TFont& AFont, TColor& AColorBG) {
+    if (!FHandleArchival || AIndex < 0 || AIndex >= int(FIListVis.size())) return;
+    const bool arc = FIListVis[AIndex].ARC;
+    AFont.SetColor(arc ? GreyTextColor : TColor(clBlack));
+    if (AColorBG != TColor(clHighlight)) AColorBG = arc ? RGB(247, 247, 247) : TColor(clWhite);
+  };
   FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN || Key == VK_ESCAPE) RollUp(true);
   };
@@ -139,10 +146,9 @@ void TLigFilter::DoCreate() {
 void TLigFilter::DoDestroy() {
   if (FDropDownForm) {
     FListBox->SetParent(nullptr);
-    FDropDownForm->OnClose = nullptr;
-    FDropDownForm->OnDeactivate = nullptr;
+    ReleaseDropDownWindow(FDropDownForm);
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigFilter::InitItems(const QString& AIDs, const QString& ANames, const QString& AShortcuts,
@@ -449,7 +455,8 @@ void TLigFilter::RebuildText() {
   if (caption.isEmpty()) caption = FCaptionAll;
   FCaptionNegative = FHandleNegation && FLastShowNot && !All();
   if (FCaptionNegative) caption = QStringLiteral("nie ") + caption;
-  SetText(caption);
+  // The caption is no typed text: stored as it is, Modified follows the choice.
+  TLigEditable::SetText(caption);
   Invalidate();
 }
 
@@ -461,7 +468,9 @@ void TLigFilter::BuildFilter(const QString& AFieldName, QString& AFilter) const 
   QStringList keys;
   for (int i = 0; i < int(FIListVis.size()); ++i)
     if (FListBox->IsItemChecked(i)) keys << SqlKeyValue(FIListVis[i].ID);
-  if (!keys.isEmpty()) {
+  // Every entry checked means all, as no entry checked does: no condition
+  // (an IN list of every entry would still drop rows outside the list).
+  if (!keys.isEmpty() && !AllChecked()) {
     const QString op = FilterNegative() ? QStringLiteral(" not in (") : QStringLiteral(" in (");
     AFilter += QStringLiteral(" and ") + AFieldName + op + keys.join(u',') + u')';
   }
@@ -567,18 +576,8 @@ void TLigFilter::UpdateModified() {
 
 void TLigFilter::PrepareListBox() {
   try {
-    TCustomForm* parentForm = GetParentForm(this);
-    if (!parentForm) return;
-    FDropDownForm = Make<TForm>(this);
-    FDropDownForm->BorderStyle = bsNone;
-    if (parentForm->FormStyle() == fsStayOnTop) FDropDownForm->SetFormStyle(fsStayOnTop);
-    FDropDownForm->OnDeactivate = [this](TObject*) {
-      if (FDropDownForm) FDropDownForm->Close();
-    };
-    FDropDownForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      DropDownClose();
-    };
+    FDropDownForm = MakeDropDownWindow<TForm>(this, [this] { DropDownClose(); });
+    if (!FDropDownForm) return;
     FPanel = Make<TLigPanel>(FDropDownForm);
     FPanel->BevelOuter = bvNone;
     FPanel->BevelInner = bvNone;
@@ -675,7 +674,7 @@ void TLigFilter::KeyDown(Word& Key, TShiftState Shift) {
       RollDown();
     return;
   }
-  TLigEditable::KeyDown(Key, Shift);
+  TLigEdit::KeyDown(Key, Shift);
 }
 
 void TLigFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -688,7 +687,7 @@ void TLigFilter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 }
 
 void TLigFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!FModified && !bDroppedDown) {
     FstrCheckedPrev = FListBox->GetCheckedStr();
     FNotCheckedPrev = FilterNegative();
@@ -696,21 +695,24 @@ void TLigFilter::DoEnter() {
 }
 
 void TLigFilter::DoExit() {
-  TLigEditable::DoExit();
+  TLigEdit::DoExit();
 }
 
 void TLigFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
+}
+
+void TLigFilter::PaintText() {
   TCanvas& c = Canvas();
   const TRect r = Rect(CtLeft() + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1);
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Focused() ? TColor(clHighlight) : Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Font().SetColor(FCaptionNegative ? TColor(clRed) : Enabled() ? TColor(clBlack) : TColor(clGrayText));
+  if (Focused()) DrawSelectionFrame(c, r, Color());
+  c.Font().Assign(Font());
+  TColor fc = FCaptionNegative ? TColor(clRed) : TColor(clBlack);
+  if (!Enabled()) fc = AdjustColor(ColorToRGB(fc), SkinSettings().DisabledTextStep);
+  c.Font().SetColor(fc);
   c.Brush().SetStyle(bsClear);
-  c.TextRect(r, r.Left + 2, r.Top + (r.Bottom - r.Top - c.TextHeight(Text())) / 2, Text());
+  c.TextRect(r, r.Left + 2, GetTextTop(), StoredText());
   c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
 }

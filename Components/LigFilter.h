@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Components/LigEdit.h"
 #include "Components/LigForm.h"
 #include "Components/LigListBox.h"
 #include "foundation/LibStringList.h"
@@ -41,6 +42,44 @@ void StripFilterJoin(QString& AFilter);
 // The protocol's steps 2 to 4: strip, append " and " + ACondition, strip.
 void AppendFilterCondition(QString& AFilter, const QString& ACondition);
 
+// The drop-down window of a control: borderless, owned by the control,
+// stay-on-top when the control's window is (or when AStayOnTop), closed
+// when it loses activation unless AKeepOpen says otherwise, freed on
+// closing after AClosed ran. Null when the control sits on no window.
+template <class TWindow>
+TWindow* MakeDropDownWindow(TLigControl* AControl, std::function<void()> AClosed, bool AStayOnTop = false,
+                            std::function<bool()> AKeepOpen = nullptr) {
+  TCustomForm* parentForm = GetParentForm(AControl);
+  if (!parentForm) return nullptr;
+  TWindow* w = Make<TWindow>(AControl);
+  w->BorderStyle = bsNone;
+  if (AStayOnTop || parentForm->FormStyle() == fsStayOnTop) w->SetFormStyle(fsStayOnTop);
+  w->OnDeactivate = [w, AKeepOpen](TObject*) {
+    if (!AKeepOpen || !AKeepOpen()) w->Close();
+  };
+  w->OnClose = [AClosed](TObject*, TCloseAction& AAction) {
+    AAction = caFree;
+    if (AClosed) AClosed();
+  };
+  return w;
+}
+// The look of the filters that show their choice as text: no caption
+// space, no caret, no tab stop, room for the drop-down button.
+inline void SetUpFilterEdit(TLigEdit& AEdit) {
+  AEdit.UseCarret = false;
+  AEdit.AutoSelect = false;
+  AEdit.SetMarginRight(21);
+  AEdit.CaptionSpace = false;
+  AEdit.SetTabStop(false);
+}
+
+// Cuts a window from its control before the control goes.
+inline void ReleaseDropDownWindow(TCustomForm* AWindow) {
+  if (!AWindow) return;
+  AWindow->OnClose = nullptr;
+  AWindow->OnDeactivate = nullptr;
+}
+
 // One entry of a list filter.
 struct TFilterItem {
   QString ID;
@@ -61,7 +100,7 @@ public:
 class TLigCheckBox;
 class TLigPanel;
 
-class TLigFilter : public TLigEditable, public ILayoutParticipant {
+class TLigFilter : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigFilter(TComponent* AOwner);
   ~TLigFilter() override;
@@ -131,10 +170,8 @@ public:
   void ResetAll(bool ASilent);
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
-  TNotifyEvent OnModifiedChanged;
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
   TNotifyEvent OnCloseUp;
 
   QString GetLayoutNew() const;
@@ -164,9 +201,13 @@ public:
 protected:
   void DoCreate() override;
   void DoDestroy() override;
-  void DoPaint() override;
   void DoEnter() override;
   void DoExit() override;
+  // The caption without caret or selection: red while negated; the focused
+  // text area drawn as a selection.
+  void PaintText() override;
+  void PaintSelection() override {}
+  void DoPaint() override;
   virtual void PrepareListBox();
   void FillListBox();
   void RebuildText();
@@ -185,7 +226,6 @@ protected:
   int FShortcutLimit = 4;
   QString FCaptionAll = QStringLiteral("Wszystkie");
   QString FCaptionNone = QStringLiteral("Wszystkie");
-  bool FModified = false;
   QString FItemSeparator = QStringLiteral(" + ");
   bool FHandleArchival = false;
   bool FHandleNegation = false;

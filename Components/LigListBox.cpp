@@ -504,12 +504,14 @@ void TLigListBox::DrawItem(int AIndex) {
     bg = Enabled() ? TColor(clHighlight) : AdjustColorHLS(clHighlight, 0, 0, -150);
   TFont font;
   font.Assign(Font());
+  const TColor fontColor = font.Color();
   if (OnItemFontAndColor) OnItemFontAndColor(AIndex, font, bg);
   c.SetFont(font);
   c.Brush().SetColor(AIndex == FItemIndex && Enabled() ? AdjustColorRGB(Color(), -10, -8, 5) : bg);
   c.FillRect(r);
   const QString text = FItems->Get(AIndex);
-  c.Font().SetColor(HasGreyPrefix(text) ? GreyTextColor : TColor(clBlack));
+  // Grey for the archival prefix; a colour the event chose stands.
+  if (font.Color() == fontColor) c.Font().SetColor(HasGreyPrefix(text) ? GreyTextColor : TColor(clBlack));
   if (!Enabled()) {
     const TColor fc = c.Font().Color();
     c.Font().SetColor(IsDarkColor(fc) ? AdjustColor(fc, 110) : AdjustColor(fc, -110));

@@ -43,12 +43,11 @@ QString HourLiteral(const QString& S, bool& AOk) {
 }
 }  // namespace
 
-TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEditable(AOwner) {}
+TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
 
 void TLigRangeFilter::DoCreate() {
-  TLigEditable::DoCreate();
-  CaptionSpace = false;
-  SetTabStop(false);
+  TLigEdit::DoCreate();
+  SetUpFilterEdit(*this);
   SetCtWidth(145);
   const TDateTime today = TDateTime::FromQDate(QDate::currentDate());
   FDateMin = TDateTime(today.Value() - 10980);
@@ -66,12 +65,11 @@ void TLigRangeFilter::DoCreate() {
 void TLigRangeFilter::DoDestroy() {
   // The pickers are the filter's own: they leave an open panel first.
   if (FDropDownForm) {
-    FDropDownForm->OnClose = nullptr;
-    FDropDownForm->OnDeactivate = nullptr;
+    ReleaseDropDownWindow(FDropDownForm);
     for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo})
       if (p) p->SetParent(nullptr);
   }
-  TLigEditable::DoDestroy();
+  TLigEdit::DoDestroy();
 }
 
 void TLigRangeFilter::SetFilterRangeType(TFilterRangeType AValue) {
@@ -173,7 +171,7 @@ void TLigRangeFilter::RebuildText() {
       default: t = FEditFrom + QStringLiteral("  -  ") + FEditTo; break;
     }
   }
-  SetText(t);
+  TLigEditable::SetText(t);
   Invalidate();
 }
 
@@ -342,22 +340,14 @@ void TLigRangeFilter::UpdateModified() {
 }
 
 void TLigRangeFilter::DoEnter() {
-  TLigEditable::DoEnter();
+  TLigEdit::DoEnter();
   if (!FModified) FstrRangePrev = Text();
 }
 
 void TLigRangeFilter::DoPaint() {
-  TLigEditable::DoPaint();
   if (Creating()) return;
-  TCanvas& c = Canvas();
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(Color());
-  c.FillRect(Rect(CtLeft(), CtTop(), CtRight() + 1, CtBottom() + 1));
-  c.SetFont(Font());
-  c.Brush().SetStyle(bsClear);
-  c.TextRect(Rect(CtLeft() + 2, CtTop() + 2, CtRight() - 21, CtBottom() - 1), CtLeft() + 4, CtTop() + 3, Text());
-  c.Brush().SetStyle(bsSolid);
-  DrawEditDropButton(this, SkinSettings().BevelKind);
+  TLigEdit::DoPaint();
+  DrawEditDropButton(this, EffectiveBevelKind());
 }
 
 // ---------------------------------------------------------------- panel
@@ -378,12 +368,9 @@ TEditDataType EditTypeOf(TFilterRangeType AType) {
 
 void TLigRangeFilter::RollDown() {
   if (FDropDownForm) return;
-  TCustomForm* parentForm = GetParentForm(this);
-  if (!parentForm) return;
   try {
-    FDropDownForm = Make<TLigForm>(this);
-    FDropDownForm->BorderStyle = bsNone;
-    FDropDownForm->SetFormStyle(fsStayOnTop);
+    FDropDownForm = MakeDropDownWindow<TLigForm>(this, [this] { DropDownClosed(); }, true);
+    if (!FDropDownForm) return;
     FDropDownForm->SetColor(RGB(210, 210, 250));
     const int w = std::max(CtWidth(), 180);
     const int h = ButtonAllVisible ? 113 : 90;
@@ -435,13 +422,6 @@ void TLigRangeFilter::RollDown() {
         RollUp(true);
       };
     }
-    FDropDownForm->OnDeactivate = [this](TObject*) {
-      if (FDropDownForm) FDropDownForm->Close();
-    };
-    FDropDownForm->OnClose = [this](TObject*, TCloseAction& AAction) {
-      AAction = caFree;
-      DropDownClosed();
-    };
     int pw = w, ph = h;
     TPoint pos = ClientToScreen(TPoint{CtLeft(), CtTop()});
     FitDropDownToScreen(this, pos, pw, ph);

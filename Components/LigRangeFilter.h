@@ -6,17 +6,17 @@
 // literals.
 
 #include "Components/LigDatePicker.h"
+#include "Components/LigEdit.h"
 #include "Components/LigFilter.h"
 
 enum TFilterRangeType {
   frInteger, frCardinal, frFloat, frFloatNotNegative, frDate, frMoney, frMoneyPositive, frString, frHour, frDateTime
 };
 
-class TLigEdit;
 class TLigBitBtn;
 class TLigLabel;
 
-class TLigRangeFilter : public TLigEditable, public ILayoutParticipant {
+class TLigRangeFilter : public TLigEdit, public ILayoutParticipant {
 public:
   explicit TLigRangeFilter(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TLigRangeFilter"); }
@@ -79,14 +79,15 @@ public:
   TLigEdit* EditToControl() const { return FEditToCtl; }
   TLigBitBtn* ButtonAll() const { return FButtonAll; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The text is built from the choice; typing goes to the drop-down's fields.
+  void KeyPress(QChar& Key) override { (void)Key; }
   void Reset();
   void ResetAll();
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
-  bool Modified() const { return FModified; }
-  void SetModified(bool AValue);
-  void UpdateModified();
-  TNotifyEvent OnModifiedChanged, OnCloseUp;
+  void SetModified(bool AValue) override;
+  void UpdateModified() override;
+  TNotifyEvent OnCloseUp;
 
 protected:
   void DoCreate() override;
@@ -113,5 +114,4 @@ protected:
   double FNumberMax = 1000, FNumberMin = 0, FNumberFrom = 0, FNumberTo = 0;
   bool FFullRange = true;
   QString FStringFrom, FStringTo;
-  bool FModified = false;
 };

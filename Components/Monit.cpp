@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Components/LibProgressBar.h"
+#include "Components/LibColors.h"
 #include "Components/LigMarkup.h"
+#include "Components/LigPlace.h"
 #include "foundation/DbAP.h"
 #include "foundation/LibStrings.h"
 #include "foundation/Tools.Messages.h"
@@ -35,18 +37,9 @@ namespace {
 QStringList GIgnored;
 QStringList GLastPrompt;
 
-template <class T>
-T* Place(TfrmMonit* AForm, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
-  T* c = Make<T>(AForm);
-  c->SetName(QString::fromLatin1(AName));
-  c->SetParent(AParent);
-  c->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return c;
-}
-
 TLigBitBtn* Button(TfrmMonit* AForm, TWinControl* AParent, const char* AName, int ALeft, int AWidth,
                    TModalResult AResult, int ATabOrder) {
-  auto* b = Place<TLigBitBtn>(AForm, AParent, AName, ALeft, 7, AWidth, 29);
+  auto* b = PlaceControl<TLigBitBtn>(AForm, AParent, AName, ALeft, 7, AWidth, 29);
   b->ModalResult = AResult;
   b->SetTabOrder(ATabOrder);
   return b;
@@ -142,6 +135,31 @@ int PromptIndex(const QString& AKey) {
   return -1;
 }
 
+// The four pictures of the box, drawn on a see-through white ground: a
+// disc with a sign, or a triangle with "!".
+void DrawPicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATriangle) {
+  TBitmap bmp(AImage->Width(), AImage->Height());
+  TCanvas& c = bmp.Canvas();
+  const int w = bmp.Width(), h = bmp.Height();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, w, h));
+  c.Pen().SetColor(AdjustColor(AFace, -60));
+  c.Brush().SetColor(AFace);
+  if (ATriangle)
+    c.Polygon({TPoint{w / 2, 1}, TPoint{w - 2, h - 2}, TPoint{1, h - 2}});
+  else
+    c.Ellipse(2, 2, w - 2, h - 2);
+  c.Font().SetName(QStringLiteral("Tahoma"));
+  c.Font().SetHeight(-(h / 2));
+  c.Font().SetStyle(fsBold);
+  c.Font().SetColor(ATriangle ? clBlack : clWhite);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut((w - c.TextWidth(ASign)) / 2, (h - c.TextHeight(ASign)) / 2 + (ATriangle ? 4 : 0), ASign);
+  bmp.Transparent = true;
+  AImage->Picture().Assign(bmp);
+  AImage->Transparent = true;
+}
+
 // The rich-text control as the markup renderer's target.
 class TRichEditTarget : public IRichTextTarget {
 public:
@@ -188,14 +206,14 @@ void TfrmMonit::Build() {
   Font().SetCharset(238);
   MonitParams = std::make_unique<TMonitParams>();
 
-  pMain = Place<TLigPanel>(this, this, "pMain", 0, 0, 514, 150);
+  pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 0, 514, 150);
   pMain->SetAlign(alClient);
   pMain->BevelOuter = bvNone;
   pMain->SetFrameStyle(fsThickLine);
   pMain->SetFrameColor(0x242C3E);
   pMain->BorderWidth = 2;
 
-  pHeader = Place<TLigPanel>(this, pMain, "pHeader", 0, 0, 500, 36);
+  pHeader = PlaceControl<TLigPanel>(this, pMain, "pHeader", 0, 0, 500, 36);
   pHeader->SetAlign(alTop);
   pHeader->BevelOuter = bvNone;
   pHeader->SetSkinPaintMode(vadIndependent);
@@ -206,48 +224,48 @@ void TfrmMonit::Build() {
   pHeader->SetFrameColor(0x5F5A58);
   pHeader->Font().SetName(QStringLiteral("Tahoma"));
   pHeader->Font().SetHeight(-15);
-  btnClose2 = Place<TLigSpeedButton>(this, pHeader, "btnClose2", 3, 3, 29, 29);
+  btnClose2 = PlaceControl<TLigSpeedButton>(this, pHeader, "btnClose2", 3, 3, 29, 29);
   btnClose2->ModalResult = mrAbort;
 
   // Created bottom first, so the button row lies below the message.
-  pButtons = Place<TLigPanel>(this, pMain, "pButtons", 0, 0, 500, 41);
+  pButtons = PlaceControl<TLigPanel>(this, pMain, "pButtons", 0, 0, 500, 41);
   pButtons->SetAlign(alBottom);
   pButtons->BevelOuter = bvNone;
-  pIcons = Place<TLigPanel>(this, pMain, "pIcons", 0, 0, 61, 60);
+  pIcons = PlaceControl<TLigPanel>(this, pMain, "pIcons", 0, 0, 61, 60);
   pIcons->SetAlign(alLeft);
   pIcons->BevelOuter = bvNone;
-  iError = Place<TImage>(this, pIcons, "iError", 6, 7, 48, 48);
-  iQuestion = Place<TImage>(this, pIcons, "iQuestion", 6, 7, 48, 48);
-  iInfo = Place<TImage>(this, pIcons, "iInfo", 6, 7, 48, 48);
-  iWarning = Place<TImage>(this, pIcons, "iWarning", 6, 10, 48, 40);
+  iError = PlaceControl<TImage>(this, pIcons, "iError", 6, 7, 48, 48);
+  iQuestion = PlaceControl<TImage>(this, pIcons, "iQuestion", 6, 7, 48, 48);
+  iInfo = PlaceControl<TImage>(this, pIcons, "iInfo", 6, 7, 48, 48);
+  iWarning = PlaceControl<TImage>(this, pIcons, "iWarning", 6, 10, 48, 40);
+  DrawPicture(iError, RGB(204, 32, 32), QStringLiteral("X"), false);
+  DrawPicture(iQuestion, RGB(40, 90, 200), QStringLiteral("?"), false);
+  DrawPicture(iInfo, RGB(40, 90, 200), QStringLiteral("i"), false);
+  DrawPicture(iWarning, RGB(250, 200, 40), QStringLiteral("!"), true);
 
-  pMessage = Place<TLigPanel>(this, pMain, "pMessage", 0, 0, 400, 60);
+  pMessage = PlaceControl<TLigPanel>(this, pMain, "pMessage", 0, 0, 400, 60);
   pMessage->SetAlign(alClient);
   pMessage->BevelOuter = bvNone;
-  pValues = Place<TLigPanel>(this, pMessage, "pValues", 0, 0, 400, 44);
+  pValues = PlaceControl<TLigPanel>(this, pMessage, "pValues", 0, 0, 400, 44);
   pValues->SetAlign(alBottom);
   pValues->BevelOuter = bvNone;
   pValues->Hide();
-  pReachEdit = Place<TScrollBox>(this, pMessage, "pReachEdit", 0, 0, 400, 40);
+  pReachEdit = PlaceControl<TScrollBox>(this, pMessage, "pReachEdit", 0, 0, 400, 40);
   pReachEdit->SetAlign(alClient);
   pReachEdit->HorzScrollBar().SetVisible(false);
-  RichEdit = Place<TRichEdit>(this, pReachEdit, "RichEdit", 0, 0, 400, 40);
+  RichEdit = PlaceControl<TRichEdit>(this, pReachEdit, "RichEdit", 0, 0, 400, 40);
   RichEdit->SetColor(0xD7E9E1);
-  RichEdit->SetParentFont(false);
-  RichEdit->Font().SetName(QStringLiteral("Trebuchet MS"));
-  RichEdit->Font().SetHeight(-13);
+  SetOwnFont(RichEdit, QStringLiteral("Trebuchet MS"), -13);
 
-  eValue = Place<TLigEdit>(this, pValues, "eValue", 1, 4, 100, 26);
+  eValue = PlaceControl<TLigEdit>(this, pValues, "eValue", 1, 4, 100, 26);
   eValue->SetCtPaneled(false);
   eValue->SetCtPanelColor(0xD7E9E1);
   eValue->Hide();
-  chbIgnore = Place<TLigCheckBox>(this, pValues, "chbIgnore", 0, 7, 274, 20);
-  chbIgnore->SetParentFont(false);
-  chbIgnore->Font().SetName(QStringLiteral("Trebuchet MS"));
-  chbIgnore->Font().SetHeight(-13);
+  chbIgnore = PlaceControl<TLigCheckBox>(this, pValues, "chbIgnore", 0, 7, 274, 20);
+  SetOwnFont(chbIgnore, QStringLiteral("Trebuchet MS"), -13);
   chbIgnore->Hide();
-  rbOption1 = Place<TLigRadioButton>(this, pValues, "rbOption1", 8, 0, 409, 16);
-  rbOption2 = Place<TLigRadioButton>(this, pValues, "rbOption2", 8, 16, 409, 16);
+  rbOption1 = PlaceControl<TLigRadioButton>(this, pValues, "rbOption1", 8, 0, 409, 16);
+  rbOption2 = PlaceControl<TLigRadioButton>(this, pValues, "rbOption2", 8, 16, 409, 16);
   rbOption1->Hide();
   rbOption2->Hide();
 
@@ -263,7 +281,7 @@ void TfrmMonit::Build() {
   bbtnNo->Cancel = true;
   bbtnYes = Button(this, pButtons, "bbtnYes", 31, 83, mrYes, 5);
   bbtnYes->SetDefault(true);
-  btnClipbrd = Place<TLigSpeedButton>(this, pButtons, "btnClipbrd", 475, 7, 29, 29);
+  btnClipbrd = PlaceControl<TLigSpeedButton>(this, pButtons, "btnClipbrd", 475, 7, 29, 29);
   btnClipbrd->SetTabOrder(6);
   btnClipbrd->SetHint(HintCopyMessage);
   btnClipbrd->OnClick = [this](TObject* S) { btnClipbrdClick(S); };
@@ -337,6 +355,10 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   }
   pHeader->SetText(Caption());
 
+  // The whole text in Tahoma where it is installed; set as the control's
+  // font, so the markup's styles and colours stay.
+  RichEdit->Font().SetName(Screen->Fonts().contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
+                                                                               : QStringLiteral("Arial CE"));
   const QString text = QString(AText).replace(QLatin1String("||"), QLatin1String("\r\n"));
   RichEdit->SetText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   RichEdit->ReadOnly = false;
@@ -349,11 +371,6 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   const bool big = upper.contains(QLatin1String("<BIG>")) || upper.contains(QLatin1String("[BIG]"));
   int textHeight = big ? lines * 22 + 20 : lines * 18 + 15;
 
-  RichEdit->SetSelStart(0);
-  RichEdit->SetSelLength(int(RichEdit->Text().size()));
-  TTextAttributes a = RichEdit->SelAttributes();
-  a.Name = Screen->Fonts().contains(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma") : QStringLiteral("Arial CE");
-  RichEdit->SetSelAttributes(a);
   RichEdit->SetSelLength(0);
   RichEdit->ReadOnly = true;
 
@@ -362,9 +379,9 @@ int TfrmMonit::ShowModal(const QString& AText, TMonitType AKind) {
   textHeight = std::min(textHeight, Screen->Height() - 150);
 
   pValues->BringToFront();
-  const int height = textHeight + SystemCaptionHeight + pButtons->Height() + 20;
-  Constraints().MinHeight = Constraints().MaxHeight = 0;
-  Constraints().MinWidth = Constraints().MaxWidth = 0;
+  // The layout's least size (150 x 450) still holds when the height is set.
+  const int height = std::max(textHeight + SystemCaptionHeight + pButtons->Height() + 20, 150);
+  Constraints().MaxHeight = Constraints().MaxWidth = 0;
   SetHeight(height);
   Constraints().MinHeight = Constraints().MaxHeight = height;
   Constraints().MinWidth = Constraints().MaxWidth = Width();
@@ -576,7 +593,9 @@ public:
 
 int LibraryHandler(TLigMsgKind AKind, const QString& AText, const QString& AKey) {
   switch (AKind) {
-    case TLigMsgKind::Question: return ShowQuestion(AText, true) ? mrYes : mrNo;
+    case TLigMsgKind::Question:
+      if (Application && Application->InPaint()) return mrNone;
+      return ShowQuestion(AText, true) ? mrYes : mrNo;
     case TLigMsgKind::ErrorIgn:
       if (Application && Application->InPaint()) return mrNone;
       return SilenceableBox(AKey, AText, motError, "ErrorIgn") ? mrYes : mrNo;

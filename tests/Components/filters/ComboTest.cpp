@@ -243,6 +243,17 @@ TEST_F(ComboTypingTest, EditableStyleTypesThroughTheEdit) {
   for (QChar ch : QStringLiteral("koz")) UiTest::KeyClick(Form, 0, Qt::NoModifier, QString(ch));
   EXPECT_EQ(c->Text(), "koz");
   EXPECT_EQ(c->ItemIndex(), 2);
+  EXPECT_EQ(c->HintText(), "ioł");
+  EXPECT_EQ(c->GetTextToPaint(), "kozioł");
+  UiTest::KeyClick(Form, Qt::Key_Backspace);
+  EXPECT_EQ(c->Text(), "ko");
+  EXPECT_EQ(c->HintText(), "");  // no proposal after Backspace
+  UiTest::KeyClick(Form, 0, Qt::NoModifier, QStringLiteral("w"));
+  EXPECT_EQ(c->HintText(), "alski");
+  auto* other = AddControl<TLigComboBox>(Form, Form, QStringLiteral("cbOther"), 10, 60);
+  other->SetFocus();  // leaving takes the proposal
+  EXPECT_EQ(c->Text(), "kowalski");
+  EXPECT_EQ(c->ItemIndex(), 1);
   c->SetItemIndex(3);
   EXPECT_EQ(c->Text(), "_Stary");
   EXPECT_EQ(c->GetTextToPaint(), "Stary");  // the archival prefix is not shown

@@ -96,11 +96,12 @@ TEST_F(ListFilterTest, BuildFilterTable) {
       {"S|N|X", {0, 1}, true, " AND A=1", "A=1 and F not in ('S','N')"},
       {"3|S|9", {0, 1}, false, "", "F in (3,'S')"},          // each key on its own
       {"S|3|9", {0, 1}, false, "", "F in ('S',3)"},
-      {"O'R|1) or (1=1|x' or '1'='1", {0, 1, 2}, false, "",
-       "F in ('O''R','1) or (1=1','x'' or ''1''=''1')"},
+      {"O'R|1) or (1=1|x' or '1'='1", {0, 1}, false, "", "F in ('O''R','1) or (1=1')"},
+      {"O'R|1) or (1=1|x' or '1'='1", {2}, true, "", "F not in ('x'' or ''1''=''1')"},
       {"3|7|9", {}, false, "A=1", "A=1"},                     // nothing checked: nothing
       {"3|7|9", {}, false, " AND A=1", "A=1"},
-      {"3|7|9", {0, 1, 2}, false, "", "F in (3,7,9)"},        // all checked still writes the list
+      {"3|7|9", {0, 1, 2}, false, "A=1", "A=1"},              // all checked: all, no condition
+      {"3|7|9", {0, 1, 2}, true, "", ""},
   };
   for (const auto& c : cases) {
     auto* f = NewFilter(QString::fromUtf8(c.IDs), "a|b|c", "A|B|C");
@@ -189,6 +190,18 @@ TEST_F(ListFilterTest, ItemsKeysAndArchival) {
   f->SetBoldItems("2,4,77");
   EXPECT_EQ(f->BoldFlags().left(4), "0101");
   EXPECT_EQ(f->GetItemIntID(2), 3);
+
+  // Archival rows: grey on light grey; the others black on white.
+  ASSERT_TRUE(f->ListBox()->OnItemFontAndColor);
+  TFont font;
+  TColor bg = clWindow;
+  f->ListBox()->OnItemFontAndColor(1, font, bg);
+  EXPECT_EQ(font.Color(), TColor(0x808080));
+  EXPECT_EQ(bg, RGB(247, 247, 247));
+  bg = clWindow;
+  f->ListBox()->OnItemFontAndColor(0, font, bg);
+  EXPECT_EQ(font.Color(), TColor(clBlack));
+  EXPECT_EQ(bg, TColor(clWhite));
 }
 
 TEST_F(ListFilterTest, LayoutRoundTripsThroughAReopenedWindow) {

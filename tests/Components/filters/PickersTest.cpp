@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Components/LigCalendarDP.h"
+#include "Components/LigComboBox.h"
+#include "Components/LigEdit.h"
+#include "Components/LigSpeedButton.h"
 #include "Components/LigDatePicker.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigPickFilter.h"
@@ -347,11 +350,43 @@ TEST_F(DatePickerTest, CalendarWindowFollowsKeys) {
   EXPECT_EQ(cal->Model().Date(), QDate(2016, 2, 29));
   UiTest::KeyClick(cal, Qt::Key_PageDown);
   EXPECT_EQ(d->Text(), "2017-02-28");  // the picker follows at once
+  UiTest::KeyClick(cal, Qt::Key_Home);
+  EXPECT_EQ(d->Text(), "2017-01-28");
+  EXPECT_EQ(cal->eYear()->Text(), "2017");  // the header follows
+  EXPECT_EQ(cal->Month()->ItemIndex(), 0);
+  EXPECT_EQ(cal->eDay()->Text(), "28");
+
+  // A two-digit year on leaving the field; a day past the month's end.
+  struct TYear {
+    const char* Typed;
+    const char* Shown;
+  };
+  for (const TYear& y : std::vector<TYear>{{"34", "2034-01-28"}, {"35", "1935-01-28"}}) {
+    cal->eYear()->SetFocus();
+    cal->eYear()->SetText(QString::fromUtf8(y.Typed));
+    cal->Calendar()->SetFocus();
+    EXPECT_EQ(d->Text(), QString::fromUtf8(y.Shown)) << y.Typed;
+  }
+  cal->Month()->SetItemIndexCh(1);
+  EXPECT_EQ(d->Text(), "1935-02-28");
+  cal->eDay()->SetText("31");
+  EXPECT_EQ(d->Text(), "1935-02-28");
+  cal->Calendar()->SetFocus();
   UiTest::KeyClick(cal, Qt::Key_Escape);
   UiTest::ProcessEvents();
   EXPECT_EQ(d->Calendar(), nullptr);
   EXPECT_FALSE(d->Dropped);
-  EXPECT_EQ(d->Text(), "2017-02-28");
+  EXPECT_EQ(d->Text(), "1935-02-28");
+
+  // The clear button empties the picker and closes the calendar.
+  d->DropDown();
+  ASSERT_NE(d->Calendar(), nullptr);
+  TControl* clear = d->Calendar()->btnClearValue();
+  ASSERT_TRUE(clear->Visible());
+  UiTest::MouseClick(clear, TPoint{5, 5});
+  UiTest::ProcessEvents();
+  EXPECT_EQ(d->Calendar(), nullptr);
+  EXPECT_EQ(d->IBDate(), "NULL");
 }
 
 }  // namespace

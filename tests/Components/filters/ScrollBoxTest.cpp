@@ -243,3 +243,33 @@ TEST_F(ListBoxTest, MouseChecksAndPicks) {
 }
 
 }  // namespace
+
+namespace {
+
+class PaintingTest : public WindowFixture {};
+
+TEST_F(PaintingTest, SlidersAndRowsOnTheScreen) {
+  auto* box = AddControl<TCustomLigScrollBox>(Form, Form, "box", 0, 0);
+  box->SetSkinPaintMode(vadIndependent);
+  box->SetColorThumb(RGB(200, 0, 0));
+  box->SmoothScrollVer = false;
+  box->VerVisibleItems = 10;
+  box->SetAll(10, 1800, 50, 100);
+  auto* lb = AddControl<TLigListBox>(Form, Form, "lb", 320, 0);
+  for (const char* s : {"Alfa", "_Beta", "Gamma"}) lb->Items().Add(QString::fromUtf8(s));
+  lb->SetItemIndex(0);
+  UiTest::ShowAndWait(Form);
+  const QImage img = UiTest::Grab(Form);
+  ASSERT_FALSE(img.isNull());
+  // The thumb in its colour, the black frame of the single border.
+  const int tx = box->VerBtnX() + 2, ty = box->VerThumbY() + 1;
+  EXPECT_EQ(UiTest::PixelAt(img, tx, ty), RGB(200, 0, 0));
+  EXPECT_EQ(UiTest::PixelAt(img, 0, 100), TColor(clBlack));
+  // The list: the current row differs from the rows below the last item.
+  const TRect first = lb->ItemRect(0);
+  const TColor empty = UiTest::PixelAt(img, 320 + 50, 150);
+  EXPECT_EQ(empty, ColorToRGB(GetScrollBoxColor(lb, lb->BevelKind())));
+  EXPECT_NE(UiTest::PixelAt(img, 320 + first.Right - 20, first.Top + 4), empty);
+}
+
+}  // namespace

@@ -287,6 +287,7 @@ TEST_F(MonitTest, HeightFollowsTheTextAndStopsAtTheScreen) {
   const TCase cases[] = {
       {QStringLiteral("Jedna linia"), false, 18 + 15, false},
       {QStringLiteral("a||b||c"), false, 3 * 18 + 15, false},
+      {QStringLiteral("a||b||c||d||e"), false, 5 * 18 + 15, false},
       {QStringLiteral("a||[big]b[/big]"), false, 2 * 22 + 20, false},
       {QStringLiteral("<Big>duży</Big>"), false, 22 + 20, false},
       {QStringLiteral("a||b"), true, 2 * 18 + 15 + 44 + 6, false},
@@ -295,7 +296,9 @@ TEST_F(MonitTest, HeightFollowsTheTextAndStopsAtTheScreen) {
   for (const TCase& c : cases) {
     UiTest::ModalResponder responder([&](TCustomForm& F) {
       TfrmMonit& b = Box(F);
-      EXPECT_EQ(b.Height(), c.TextHeight + SystemCaptionHeight + 41 + 20) << c.Text.left(20).toStdString();
+      // Never below the box's least height of 150.
+      EXPECT_EQ(b.Height(), std::max(c.TextHeight + SystemCaptionHeight + 41 + 20, 150))
+          << c.Text.left(20).toStdString();
       EXPECT_EQ(b.Constraints().MinHeight, b.Height());
       EXPECT_EQ(b.Constraints().MaxHeight, b.Height());
       EXPECT_EQ(b.MessageScrolls(), c.Scrolls) << c.Text.left(20).toStdString();
@@ -319,6 +322,28 @@ TEST_F(MonitTest, ClipboardButtonCopiesThePlainText) {
   });
   MsgError(QStringLiteral("<B>Uwaga:</B> pierwsza||druga"));
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Uwaga: pierwsza\r\ndruga"));
+}
+
+TEST_F(MonitTest, MarkupKeepsItsFormatsInTheBox) {
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    TRichEdit* r = Box(F).RichEdit;
+    struct TProbe {
+      int Pos;
+      TFontStyles Style;
+      TColor Color;
+    };
+    // "Uwaga: Pole Nazwisko jest czerwone"
+    for (const TProbe p : {TProbe{1, fsBold, clBlack}, TProbe{8, 0, clBlack}, TProbe{27, 0, clRed}}) {
+      r->SetSelStart(p.Pos);
+      r->SetSelLength(1);
+      EXPECT_EQ(r->SelAttributes().Style, p.Style) << p.Pos;
+      EXPECT_EQ(ColorToRGB(r->SelAttributes().Color), ColorToRGB(p.Color)) << p.Pos;
+      EXPECT_FALSE(r->SelAttributes().Name.isEmpty());
+    }
+    F.SetModalResult(mrOk);
+  });
+  MsgInfo(QStringLiteral("<B>Uwaga:</B> Pole Nazwisko jest <red>czerwone</red>"));
+  EXPECT_EQ(responder.Calls(), 1);
 }
 
 TEST_F(MonitTest, EveryLayerReportsThroughTheBox) {

@@ -230,3 +230,62 @@ TEST(LigAdvPages, PagesFillTheAreaBelowTheBarAndTheActiveTabIsOutlined) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LigAdvPages, ColoursFollowTheSkinUnlessIndependent) {
+  TPagesForm f(0);
+  SkinSettings().ColorBg1 = RGB(0, 0, 0);
+  SkinSettings().ColorBg2 = RGB(255, 255, 255);
+  using TGet = TColor (TLigAdvPages::*)() const;
+  using TSet = void (TLigAdvPages::*)(TColor);
+  struct TCase {
+    TGet Get;
+    TSet Set;
+  };
+  const TCase cases[] = {
+      {&TLigAdvPages::ColorBg1, &TLigAdvPages::SetColorBg1},     {&TLigAdvPages::ColorBg2, &TLigAdvPages::SetColorBg2},
+      {&TLigAdvPages::ColorFrame, &TLigAdvPages::SetColorFrame}, {&TLigAdvPages::ColorPageA, &TLigAdvPages::SetColorPageA},
+      {&TLigAdvPages::ColorPageB, &TLigAdvPages::SetColorPageB}, {&TLigAdvPages::ColorTab, &TLigAdvPages::SetColorTab},
+  };
+  for (const TCase& c : cases) {
+    const TColor skin = (f.Pages->*c.Get)();
+    (f.Pages->*c.Set)(RGB(1, 2, 3));
+    EXPECT_EQ((f.Pages->*c.Get)(), skin);
+    f.Pages->SetSkinPaintMode(vadIndependent);
+    (f.Pages->*c.Set)(RGB(1, 2, 3));
+    EXPECT_EQ((f.Pages->*c.Get)(), RGB(1, 2, 3));
+    f.Pages->SetSkinPaintMode(vadSkin);
+    f.Pages->SetSkinPaintMode(vadIndependent);
+    EXPECT_EQ((f.Pages->*c.Get)(), skin);
+    f.Pages->SetSkinPaintMode(vadSkin);
+  }
+  // Without pages the whole area below the bar is the Bg1 to Bg2 gradient.
+  const QImage img = UiTest::Grab(f.Pages);
+  const int y = f.Pages->TabBarHeight() + 20;
+  EXPECT_LT(GetRValue(UiTest::PixelAt(img, 5, y)), 10);
+  EXPECT_GT(GetRValue(UiTest::PixelAt(img, 290, y)), 245);
+  ResetSkinSettings();
+}
+
+TEST(LigAdvPages, PlainPanelOnAPageContinuesItsGradient) {
+  TPagesForm f(1);
+  SkinSettings().ColorPageA = RGB(0, 0, 0);
+  SkinSettings().ColorPageB = RGB(200, 200, 200);
+  auto* plain = Make<TLigPanel>(f.Form);
+  plain->SetName(QStringLiteral("pPlain"));
+  plain->SetParent(f.Page[0]);
+  plain->BevelOuter = bvNone;
+  plain->SetBounds(10, 20, 50, 100);
+  const int half = f.Page[0]->Height() / 2;
+  const QImage img = UiTest::Grab(plain);
+  // Row r of the panel is row 20 + r of the page: the truncated blend, then the bottom colour.
+  for (const int r : {0, 10, 40}) {
+    const int v = int((20 + r) * 200.0 / half);
+    EXPECT_EQ(UiTest::PixelAt(img, 5, r), RGB(v, v, v)) << r;
+  }
+  EXPECT_EQ(UiTest::PixelAt(img, 5, half - 20 + 5), RGB(200, 200, 200));
+  ResetSkinSettings();
+}
+
+}  // namespace

@@ -317,3 +317,99 @@ TEST(TNotify, NoticesReachTheRegisteredPanelWhileTheBarLives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LigPanel, ColoursFollowTheSkinInSkinMode) {
+  ResetSkinSettings();
+  SkinSettings().ColorBg1 = RGB(9, 9, 9);
+  SkinSettings().ColorBg2 = RGB(8, 8, 8);
+  TLigForm* form = NewForm("frmSkin");
+  TFormGuard guard{form};
+  SkinSettings().ColorBg1 = RGB(9, 9, 9);
+  SkinSettings().ColorBg2 = RGB(8, 8, 8);
+  auto* p = AddTo<TLigPanel>(form, form, QStringLiteral("pMain"));
+  p->SetColor(RGB(1, 1, 1));
+  p->SetGradientColor(RGB(2, 2, 2));
+  EXPECT_EQ(p->Color(), RGB(8, 8, 8));
+  EXPECT_EQ(p->GradientColor(), RGB(9, 9, 9));
+  p->SetSkinPaintMode(vadIndependent);
+  p->SetColor(RGB(1, 1, 1));
+  p->SetGradientColor(RGB(2, 2, 2));
+  EXPECT_EQ(p->Color(), RGB(1, 1, 1));
+  EXPECT_EQ(p->GradientColor(), RGB(2, 2, 2));
+  p->SetSkinPaintMode(vadSkin);
+  p->SetSkinPaintMode(vadIndependent);
+  EXPECT_EQ(p->Color(), RGB(8, 8, 8));
+  auto* box = AddTo<TLigGroupBox>(form, form, QStringLiteral("gbBox"));
+  SkinSettings().ColorPageA = RGB(7, 7, 7);
+  EXPECT_EQ(box->Color(), RGB(7, 7, 7));
+  ResetSkinSettings();
+}
+
+TEST(LigPanel, GradientBodies) {
+  struct TCase {
+    TGradientKind Kind;
+    TColor TopLeft, BottomRight;
+  };
+  const TColor c = RGB(255, 0, 0), g = RGB(0, 0, 255);
+  const TCase cases[] = {
+      {gkNone, c, c},
+      {gkVertical, c, g},
+      {gkHorizontal, g, c},
+      {gkSkew, c, g},
+  };
+  for (const TCase& k : cases) {
+    TLigForm* form = NewForm("frmBodies");
+    TFormGuard guard{form};
+    auto* p = AddTo<TLigPanel>(form, form, QStringLiteral("pMain"));
+    p->SetBounds(0, 0, 100, 80);
+    p->BevelOuter = bvNone;
+    p->SetSkinPaintMode(vadIndependent);
+    p->SetColor(c);
+    p->SetGradientColor(g);
+    p->SetGradientKind(k.Kind);
+    const QImage img = UiTest::Grab(p);
+    EXPECT_EQ(UiTest::PixelAt(img, 0, 0), k.TopLeft) << k.Kind;
+    const TColor br = UiTest::PixelAt(img, 99, 79);
+    // The last rows of a gradient may stop a few shades short.
+    EXPECT_LE(std::abs(GetRValue(br) - GetRValue(k.BottomRight)) + std::abs(GetBValue(br) - GetBValue(k.BottomRight)),
+              20)
+        << k.Kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LigGroupBox, CaptionColourOnDarkBoxes) {
+  struct TCase {
+    TSkinType Skin;
+    TColor Box;
+    TColor Caption;
+  };
+  const TCase cases[] = {
+      {skinXP, RGB(240, 240, 240), 0x800000},
+      {skinXP, RGB(20, 20, 40), 0x0092FFFF},
+      {skinModern, RGB(20, 20, 40), 0x800000},
+  };
+  for (const TCase& c : cases) {
+    TLigForm* form = NewForm("frmDark");
+    TFormGuard guard{form};
+    SkinSettings().SkinType = c.Skin;
+    auto* box = AddTo<TLigGroupBox>(form, form, QStringLiteral("gbDark"));
+    box->SetSkinPaintMode(vadIndependent);
+    box->SetColor(c.Box);
+    box->SetGradientColor(c.Box);
+    box->SetCaption(QStringLiteral("Dane"));
+    UiTest::PaintRecorder recorder;
+    UiTest::Grab(box);
+    const auto texts = recorder.OfKind(TCanvasOp::TextOut, QStringLiteral("gbDark"));
+    ASSERT_FALSE(texts.empty()) << c.Skin;
+    EXPECT_EQ(ColorToRGB(texts.back().FontColor), ColorToRGB(c.Caption)) << c.Skin << " " << c.Box;
+    ResetSkinSettings();
+  }
+}
+
+}  // namespace

@@ -174,6 +174,36 @@ TEST_F(ProgressTest, FinishWithAndWithoutLog) {
   EXPECT_FALSE(ProgressWindow()->pLOG->Visible());
 }
 
+TEST_F(ProgressTest, DescriptionsHideShowAndClear) {
+  ProgressDescribe(QStringLiteral("bez okna"), QString());  // nothing to describe
+  ProgressStart(QStringLiteral("Opis"), false, 3);
+  TfrmProgresBar* w = ProgressWindow();
+  struct TCase {
+    QString First, Second;
+    const char *Descr, *Small;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("Etap 1"), QStringLiteral("student 1"), "Etap 1", "student 1"},
+      {QStringLiteral("  "), QStringLiteral("student 2"), "Etap 1", "student 2"},
+      {QStringLiteral("Etap 2"), QString(), "Etap 2", "student 2"},
+  };
+  for (const TCase& c : cases) {
+    ProgressDescribe(c.First, c.Second);
+    EXPECT_EQ(w->labDescr->Caption(), QString::fromUtf8(c.Descr));
+    EXPECT_EQ(w->labSmallDescr->Caption(), QString::fromUtf8(c.Small));
+  }
+  ProgressHide();
+  EXPECT_FALSE(w->Visible());
+  ProgressShow();
+  EXPECT_TRUE(w->Visible());
+  ProgressLog(QStringLiteral("wpis"));
+  ProgressClearLog();
+  EXPECT_FALSE(w->LogHasText());
+  // An emptied log lets the window go at once.
+  ProgressFinish();
+  EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
 TEST_F(ProgressTest, QuietLogIsSavedToAFile) {
   QTemporaryDir dir;
   ProgressStart(QStringLiteral("Cicho"), false, 1);
