@@ -280,7 +280,12 @@ qint64 BaseToInt(const QString& S, int ABase) {
 QString EncodeBase36Pairs(const QString& S) {
   QString result;
   result.reserve(S.size() * 2);
-  for (QChar c : S) result += IntToBase(c.unicode(), 36, 2);
+  for (QChar c : S) {
+    if (c.unicode() >= 36 * 36)
+      throw EConvertError(QStringLiteral("Znak \"%1\" nie może być zapisany w haśle")
+                              .arg(c.isSurrogate() ? QStringLiteral("?") : QString(c)));
+    result += IntToBase(c.unicode(), 36, 2);
+  }
   return result;
 }
 
@@ -323,7 +328,8 @@ QString SexToChar(DbConvert::TSex ASex) {
 
 bool IsZlibData(const QString& S) {
   if (S.size() < 2) return false;
-  return CodePageByte(AnsiCodePage, S.at(0).unicode()) == 0x78 && CodePageByte(AnsiCodePage, S.at(1).unicode()) == 0x9C;
+  return CodePageByte(AnsiCodePage, S.at(0).unicode()) == 0x78 &&
+         CodePageByte(AnsiCodePage, S.at(1).unicode()) == 0x9C;
 }
 
 QString ZDecompressStr(const QString& S, qsizetype AMaxSize) {

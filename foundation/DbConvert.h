@@ -95,7 +95,9 @@ QString IntToBase(qint64 AValue, int ABase, int AMinLength);
 // S read in ABase; -1 when a character is not a digit (capitals included) or
 // the value leaves the 64-bit range; 0 for an empty S.
 qint64 BaseToInt(const QString& S, int ABase);
-// Every UTF-16 unit of S as two base-36 digits.
+// Every UTF-16 unit of S as two base-36 digits. A character of code 1296 or
+// more has no two-digit form: it raises EConvertError rather than giving a
+// text that UCP cannot read back.
 QString EncodeBase36Pairs(const QString& S);
 // The reverse of EncodeBase36Pairs. An odd length, or a pair that is no
 // base-36 number, is shown as an error box and gives an empty text.

@@ -1,7 +1,6 @@
 #include "foundation/DbRecord.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -234,8 +233,8 @@ void TDbRecord::RemoveField(const QString& AName) {
 
 TTADBField* TDbRecord::FieldByName(const QString& AName) const {
   QString sought = AName;
-  sought.replace(QRegularExpression(QStringLiteral(" DESC"), QRegularExpression::CaseInsensitiveOption), QString());
-  sought.replace(QRegularExpression(QStringLiteral(" ASC"), QRegularExpression::CaseInsensitiveOption), QString());
+  sought.replace(QLatin1String(" DESC"), QString(), Qt::CaseInsensitive);
+  sought.replace(QLatin1String(" ASC"), QString(), Qt::CaseInsensitive);
   sought = UpperCasePL(Trim(sought));
   for (const auto& f : FFields)
     if (NamesEqual(sought, f->FieldName)) return f.get();

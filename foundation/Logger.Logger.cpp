@@ -81,7 +81,7 @@ void MaskUpdateLocation(QString& AText) {
 // COLUMN = 'value' (SET lists, conditions).
 void MaskAssignments(QString& AText) {
   static const QRegularExpression re(
-      QStringLiteral("\\b(PASSKEY|MAILPASS|PASS|PASSWORD|TICKET)(\\s*=\\s*)'(?:[^']|'')*'"),
+      QStringLiteral("\\b(PASSKEY|MAILPASS|PASS|PASSWORD|TICKET)(\"?\\s*=\\s*)'(?:[^']|'')*'"),
       QRegularExpression::CaseInsensitiveOption);
   AText.replace(re, QStringLiteral("\\1\\2'***'"));
 }

@@ -22,30 +22,17 @@ QString TStudyVector::ToString() const {
       .arg(FProfile);
 }
 
-std::int32_t TStudyVector::SetUniversity(std::int32_t AValue) {
-  FUniversity = AValue;
+std::int32_t TStudyVector::SetElement(std::int32_t& AElement, std::int32_t AValue) {
+  AElement = AValue;
   return UpdateLevel();
 }
-std::int32_t TStudyVector::SetFaculty(std::int32_t AValue) {
-  FFaculty = AValue;
-  return UpdateLevel();
-}
-std::int32_t TStudyVector::SetMajor(std::int32_t AValue) {
-  FMajor = AValue;
-  return UpdateLevel();
-}
-std::int32_t TStudyVector::SetSpeciality(std::int32_t AValue) {
-  FSpeciality = AValue;
-  return UpdateLevel();
-}
-std::int32_t TStudyVector::SetSpecialization(std::int32_t AValue) {
-  FSpecialization = AValue;
-  return UpdateLevel();
-}
-std::int32_t TStudyVector::SetInstitute(std::int32_t AValue) {
-  FInstitute = AValue;
-  return UpdateLevel();
-}
+
+std::int32_t TStudyVector::SetUniversity(std::int32_t AValue) { return SetElement(FUniversity, AValue); }
+std::int32_t TStudyVector::SetFaculty(std::int32_t AValue) { return SetElement(FFaculty, AValue); }
+std::int32_t TStudyVector::SetMajor(std::int32_t AValue) { return SetElement(FMajor, AValue); }
+std::int32_t TStudyVector::SetSpeciality(std::int32_t AValue) { return SetElement(FSpeciality, AValue); }
+std::int32_t TStudyVector::SetSpecialization(std::int32_t AValue) { return SetElement(FSpecialization, AValue); }
+std::int32_t TStudyVector::SetInstitute(std::int32_t AValue) { return SetElement(FInstitute, AValue); }
 
 std::int32_t TStudyVector::UpdateLevel() {
   if (FFaculty == 0) {

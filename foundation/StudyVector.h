@@ -52,6 +52,7 @@ struct TStudyVector {
   QString GetWhere(const QString& AAlias = QString()) const;
 
 private:
+  std::int32_t SetElement(std::int32_t& AElement, std::int32_t AValue);
   void SetAll(std::int32_t AValue);
 };
 

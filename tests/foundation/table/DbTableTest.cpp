@@ -2,6 +2,7 @@
 // bodies, the cursor, getters, lookups, local edits and the file it writes.
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "foundation/Tools.TableCSV.h"
 #include "tests/foundation/table/TableTestSupport.h"
@@ -94,6 +95,37 @@ TEST(ReplyBodyReaderTest, RowsFieldsAndTail) {
     }
     EXPECT_EQ(rows, c.Rows);
     EXPECT_EQ(r.TailIsNoNext(), c.NoNext);
+  }
+}
+
+// Bodies made of separators, their pieces and text: the reader finds the
+// rows and fields that plain text searches find, and the same tail.
+TEST(ReplyBodyReaderTest, AnyBodySplitsAsPlainSearchesSplitIt) {
+  const QStringList pieces = {"{#}", "{|}", "{", "#", "|", "}", "a", "NONEXT", "{#", "|}", "ż"};
+  QRandomGenerator random(20261215);
+  for (int n = 0; n < 3000; ++n) {
+    QString body;
+    const int len = int(random.bounded(12));
+    for (int i = 0; i < len; ++i) body += pieces[int(random.bounded(pieces.size()))];
+    SCOPED_TRACE(body.toStdString());
+    std::vector<QStringList> expected;
+    qsizetype pos = 0;
+    for (qsizetype end; (end = body.indexOf("{|}", pos)) >= 0; pos = end + 3) {
+      const QString row = body.mid(pos, end - pos);
+      QStringList fields;
+      for (qsizetype f = 0, e; (e = row.indexOf("{#}", f)) >= 0; f = e + 3) fields << row.mid(f, e - f);
+      expected.push_back(fields);
+    }
+    TReplyBodyReader r(body);
+    std::vector<QStringList> rows;
+    while (r.NextRow()) {
+      QStringList fields;
+      QStringView f;
+      while (r.NextField(f)) fields << f.toString();
+      rows.push_back(fields);
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(r.Tail().toString(), body.mid(pos));
   }
 }
 

@@ -172,6 +172,9 @@ TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
   const QString encoded = EncodeBase36Pairs(secret);
   EXPECT_EQ(encoded.size(), secret.size() * 2);
   EXPECT_EQ(EncodeBase36Pairs("Az"), "1t3e");
+  EXPECT_EQ(EncodeBase36Pairs(QString(QChar(1295))), "zz");
+  EXPECT_THROW(EncodeBase36Pairs(QString(QChar(1296))), EConvertError);
+  EXPECT_THROW(EncodeBase36Pairs(QStringLiteral("hasło€")), EConvertError);
   EXPECT_EQ(UCP(encoded), secret);
   EXPECT_TRUE(boxes->Calls.empty());
 

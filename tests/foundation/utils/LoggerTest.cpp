@@ -185,6 +185,8 @@ TEST(Logger, SecretsAreMasked) {
       {"OK{#}" + key + "{#}{|}", "OK{#}***{#}{|}"},
       {"OK{#}" + ticket + "{#}", "OK{#}ST-***{#}"},
       {"PASSED='T' and COMPASS = 'N'", "PASSED='T' and COMPASS = 'N'"},
+      {"UPDATE E_TEACHERS SET \"PASS\" = 'abc', T.TICKET='x' WHERE ID=1",
+       "UPDATE E_TEACHERS SET \"PASS\" = '***', T.TICKET='***' WHERE ID=1"},
       {"cena $ 100", "cena $ 100"},
   };
   for (const Row& r : rows) EXPECT_EQ(MaskLogSecrets(r.In), r.Out) << r.In.toStdString();

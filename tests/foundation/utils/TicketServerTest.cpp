@@ -28,7 +28,7 @@ TEST_P(TicketServerTest, TicketIsInsertedForTheUserAndReadBack) {
 
   const QString reply = Direct("SELECT SERVICE, IS_PRIMARY, WHO, WHO_ID FROM AUTH_CAS_TICKET_SERVICE WHERE TICKET = '" +
                                ticket + "'");
-  EXPECT_EQ(reply, QStringLiteral("OK{#}tarvo{#}1{#}4{#}%1{#}{|}").arg(code)) << reply.toStdString();
+  EXPECT_EQ(reply, QStringLiteral("OK{#}tarvo{#}1{#}4{#}%1{#}{|}NONEXT{#}").arg(code)) << reply.toStdString();
   EXPECT_EQ(DirectCount("AUTH_CAS_TICKET_SERVICE", "TICKET = '" + ticket + "' AND CREATED IS NOT NULL"), 1);
 
   // Someone else's key is refused before anything is sent.
@@ -50,13 +50,13 @@ TEST_P(TicketServerTest, LogWithQueriesAndResponsesHoldsNoSecret) {
   ASSERT_EQ(AP::Connect(), TConnectionStatus::csConnected);
   const QString where = "CODE='" + Session->FUserCode + "'";
   ASSERT_TRUE(QUICK_Select("PASSKEY", "G_USERS", where));
-  const QString oldKey = QUICK_AsString(0);
+  const QString oldKey = QUICK_AsString(1);
   const QString key = MakePasswordKey(QStringLiteral("Nowe-Hasło1"));
   TUpdateInsertSQL st;
   st.Put("PASSKEY", key);
   EXPECT_TRUE(st.Update("G_USERS", where));
   ASSERT_TRUE(QUICK_Select("PASSKEY", "G_USERS", where));
-  EXPECT_EQ(QUICK_AsString(0), key);
+  EXPECT_EQ(QUICK_AsString(1), key);
   // The demo user logs in with its own password again afterwards.
   st.Put("PASSKEY", oldKey);
   EXPECT_TRUE(st.Update("G_USERS", where));
@@ -75,7 +75,9 @@ TEST_P(TicketServerTest, LogWithQueriesAndResponsesHoldsNoSecret) {
   EXPECT_TRUE(log.contains("QUERY [RizER] 01{#}")) << log.toStdString();
   for (const QString& secret :
        {QString::fromStdString(Server->Password()), key, key.mid(9), oldKey.mid(9), ticket, ticket.right(32)})
-    if (!secret.isEmpty()) EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << "\n" << log.toStdString();
+    if (!secret.isEmpty()) {
+      EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << "\n" << log.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, TicketServerTest, ::testing::Values(false, true), DialectName);
