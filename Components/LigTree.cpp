@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Components/LibColors.h"
+#include "Components/LibHints.h"
 #include "Components/LibMenu2007.h"
 #include "Components/LigMenuItem.h"
 #include "Components/LigMessages.h"
@@ -349,6 +350,23 @@ void TLigTree::MouseMove(TShiftState Shift, int X, int Y) {
   if (hot != FHighLight) {
     FHighLight = hot;
     Invalidate();
+  }
+  // A text wider than its cell shows whole as a hint at the mouse.
+  QString text;
+  if (row >= 0 && col >= 0) {
+    const bool header = IsHeader(row);
+    const QString cell = Cells(header && col == 1 ? 2 : col, row);
+    if (col > 0 && col < 3 && GetTextWidth(header ? FFontHeader : Font(), cell) > ColWidths(col) - 4) text = cell;
+  }
+  if (text == FHintText) return;
+  FHintText = text;
+  if (TLigHintWindow* old = CurrentHintWindow()) old->CloseHint();
+  if (text.isEmpty()) return;
+  THintParams params;
+  params.Text = text;
+  if (TLigHintWindow* hint = ShowHintAt(this, params)) {
+    const TPoint p = ClientToParent(TPoint{X + 12, Y + 16}, hint->Parent());
+    hint->ActivateHint(p.X, p.Y);
   }
 }
 

@@ -91,6 +91,8 @@ protected:
   std::unique_ptr<TStringList> FItemsGroup, FItemsKeys, FItems, FItemsCodes, FItemsImgIndx;
   bool FChanging = false;
   TPopupMenu2007* FMenu = nullptr;
+  // The text of the hint shown for a cell too narrow for it.
+  QString FHintText;
   // A missing code entry has been reported for the lists as they stand.
   bool FCodeErrorReported = false;
 };

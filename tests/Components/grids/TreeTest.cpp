@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "Components/LibHints.h"
 #include "Components/LigTree.h"
 #include "tests/Components/grids/GridsFixture.h"
 
@@ -152,6 +153,30 @@ TEST_F(TreeTest, ImageIndexesFollowTheItemRows) {
   Tree->SetItemImageIndex(3, QStringLiteral("5"));
   EXPECT_EQ(Tree->ItemsImgIndx()[1], QStringLiteral("5"));
   EXPECT_EQ(Tree->Cells(0, 3), QStringLiteral("5"));
+}
+
+TEST_F(TreeTest, TextWiderThanItsCellShowsAsAHint) {
+  TStringList names, codes;
+  Fill(names, {"a name far too long for its narrow column", "short"});
+  Fill(codes, {"1", "2"});
+  Tree->SetItemsCodes(codes);
+  Tree->SetItems(names);
+  Show();
+  Tree->SetColWidths(2, 60);
+  auto centre = [&](int ACol, int ARow) {
+    const TRect r = Tree->CellRect(ACol, ARow);
+    return TPoint{Tree->CtLeft() + (r.Left + r.Right) / 2, Tree->CtTop() + (r.Top + r.Bottom) / 2};
+  };
+  UiTest::MouseMove(Tree, centre(2, 1));
+  TLigHintWindow* hint = CurrentHintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Text(), QStringLiteral("a name far too long for its narrow column"));
+  UiTest::MouseMove(Tree, centre(2, 2));
+  UiTest::ProcessEvents();
+  EXPECT_EQ(CurrentHintWindow(), nullptr);
+  EXPECT_EQ(Tree->Cursor(), crDefault);
+  UiTest::MouseMove(Tree, centre(1, 0));
+  EXPECT_EQ(Tree->Cursor(), crHandPoint);
 }
 
 TEST_F(TreeTest, MissingCodeIsReportedOnceOutsidePainting) {
