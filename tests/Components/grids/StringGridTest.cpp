@@ -180,6 +180,12 @@ TEST_F(StringGridTest, CellStrRoundTrip) {
     EXPECT_EQ(Grid->Cells(3, 7), QString());
     EXPECT_EQ(Grid->CellStr(), c.Text);
   }
+  // Written while the window loads, the text waits for the end of loading.
+  Grid->BeginLoading();
+  Grid->SetCellStr(QStringLiteral("p;q"));
+  EXPECT_EQ(Grid->Cells(0, 0), QString());
+  Grid->EndLoading();
+  EXPECT_EQ(Grid->Cells(1, 0), QStringLiteral("q"));
   // Cells outside the table read empty and take no writes.
   Grid->SetCells(9, 9, QStringLiteral("lost"));
   EXPECT_EQ(Grid->Cells(9, 9), QString());
