@@ -224,7 +224,8 @@ void TfrmDialogMultiType::AfterConstruction() {
   FormCreate();
 }
 
-void TfrmDialogMultiType::FormCreate() { FTop = gbxMain->Top() + 25 - gbxMain->Top(); }
+// The fields stand in the group box, so its own top is 0 for them.
+void TfrmDialogMultiType::FormCreate() { FTop = 25; }
 
 void TfrmDialogMultiType::bbOKClick() { SetModalResult(ValidateAllControls(gbxMain) ? mrOk : mrNone); }
 
