@@ -32,6 +32,19 @@ void TLigDatePicker::DoCreate() {
   FNullString = QStringLiteral("NULL");
   FCaptionAll = QStringLiteral("Wszystkie");
   AllowNull = true;
+  fFontDayName.Assign(Font());
+  fFontDayName.SetStyle(fsBold);
+  fFontGrayDate.Assign(Font());
+  fFontGrayDate.SetColor(clSilver);
+  fFontNormalDate.Assign(Font());
+  fFontSelectedDate.Assign(Font());
+  fFontSelectedDate.SetStyle(fsBold);
+  fFontSelectedDate.SetColor(clBlue);
+}
+
+void TLigDatePicker::FontChanged() {
+  TLigEdit::FontChanged();
+  for (TFont* f : {&fFontDayName, &fFontGrayDate, &fFontNormalDate, &fFontSelectedDate}) f->SetName(Font().Name());
 }
 
 void TLigDatePicker::DoDestroy() {

@@ -1,4 +1,5 @@
 // The pick filter, the time picker, the date picker and its calendar.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Components/LigCalendarDP.h"
@@ -387,6 +388,122 @@ TEST_F(DatePickerTest, CalendarWindowFollowsKeys) {
   UiTest::ProcessEvents();
   EXPECT_EQ(d->Calendar(), nullptr);
   EXPECT_EQ(d->IBDate(), "NULL");
+}
+
+// The year strip, the month grid and the spin buttons move the shown date
+// (and the picker with it); a double click on the "today" line takes today.
+TEST_F(DatePickerTest, CalendarStripGridAndButtons) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  UiTest::ShowAndWait(Form);
+  d->SetIBDate("2016-03-31");
+  d->DropDown();
+  TDropDown* cal = d->Calendar();
+  ASSERT_NE(cal, nullptr);
+  const int thisYear = QDate::currentDate().year();
+  auto cellOf = [](int ACol, int ARow, int AW, int AH) { return TPoint{ACol * AW + AW / 2, ARow * AH + AH / 2}; };
+  struct TStep {
+    const char* What;
+    std::function<void()> Act;
+    QDate Shown;
+  };
+  const std::vector<TStep> steps = {
+      {"strip, first year", [&] { UiTest::MouseClick(cal->dgYear(), cellOf(0, 0, 44, 18)); },
+       QDate(thisYear - 2, 3, 31)},
+      {"strip, last year", [&] { UiTest::MouseClick(cal->dgYear(), cellOf(4, 0, 44, 18)); },
+       QDate(thisYear + 2, 3, 31)},
+      {"month grid: column 1, row 3 is October", [&] { UiTest::MouseClick(cal->dgMonth(), cellOf(1, 3, 23, 28)); },
+       QDate(thisYear + 2, 10, 31)},
+      {"month grid: column 0, row 5 is June, day held to 30",
+       [&] { UiTest::MouseClick(cal->dgMonth(), cellOf(0, 5, 23, 28)); }, QDate(thisYear + 2, 6, 30)},
+      {"day up stops at the month's end", [&] { UiTest::MouseClick(cal->btnDayUp(), TPoint{5, 5}); },
+       QDate(thisYear + 2, 6, 30)},
+      {"day down", [&] { UiTest::MouseClick(cal->btnDayDown(), TPoint{5, 5}); }, QDate(thisYear + 2, 6, 29)},
+      {"year down", [&] { UiTest::MouseClick(cal->btnYearDown(), TPoint{5, 5}); }, QDate(thisYear + 1, 6, 29)},
+      {"year up", [&] { UiTest::MouseClick(cal->btnYearUp(), TPoint{5, 5}); }, QDate(thisYear + 2, 6, 29)},
+  };
+  for (const TStep& st : steps) {
+    st.Act();
+    EXPECT_EQ(cal->Model().Date(), st.Shown) << st.What;
+    EXPECT_EQ(d->Text(), st.Shown.toString("yyyy-MM-dd")) << st.What;
+    EXPECT_EQ(cal->eYear()->Text(), QString::number(st.Shown.year())) << st.What;
+    EXPECT_EQ(cal->Month()->ItemIndex(), st.Shown.month() - 1) << st.What;
+    EXPECT_EQ(cal->eDay()->Text(), QString::number(st.Shown.day())) << st.What;
+  }
+  // Day one cannot go lower; a year field with no number steps from 2008.
+  cal->ShowDate(QDate(2020, 5, 1));
+  UiTest::MouseClick(cal->btnDayDown(), TPoint{5, 5});
+  EXPECT_EQ(cal->Model().Date(), QDate(2020, 5, 1));
+  cal->eYear()->SetText("");
+  cal->StepYear(1);
+  EXPECT_EQ(cal->Model().Date(), QDate(2009, 5, 1));
+  EXPECT_EQ(TDropDown::GridMonth(0, 0), 1);
+  EXPECT_EQ(TDropDown::GridMonth(1, 5), 12);
+
+  // The "today" line, below the seven rows of the grid.
+  TControl* grid = cal->Calendar();
+  const int rowH = grid->Height() / 8;
+  UiTest::MouseDoubleClick(grid, TPoint{20, 7 * rowH + rowH / 2});
+  UiTest::ProcessEvents();
+  EXPECT_EQ(d->Calendar(), nullptr);
+  EXPECT_EQ(d->Text(), QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+// The calendar paints with the picker's colours and fonts: weekend columns
+// redder, the selected day in its font, today's number circled in blue.
+TEST_F(DatePickerTest, CalendarPaintsWithThePickersColoursAndFonts) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  d->SetCalendarColor(clWhite);
+  d->FontNormalDate().SetColor(clGreen);
+  d->FontSelectedDate().SetColor(clPurple);
+  EXPECT_TRUE(d->FontDayName().Style() & fsBold);
+  EXPECT_EQ(d->FontGrayDate().Color(), clSilver);
+  d->Font().SetName(QStringLiteral("DejaVu Sans"));
+  for (TFont* f : {&d->FontDayName(), &d->FontGrayDate(), &d->FontNormalDate(), &d->FontSelectedDate()})
+    EXPECT_EQ(f->Name(), "DejaVu Sans");
+  EXPECT_EQ(d->FontGrayDate().Color(), clSilver);  // only the name follows
+  UiTest::ShowAndWait(Form);
+  const QDate today = QDate::currentDate();
+  // Another day of this month is selected, so today is a plain cell.
+  const QDate shown = today.day() > 1 ? today.addDays(-1) : today.addDays(1);
+  d->SetIBDate(shown.toString("yyyy-MM-dd"));
+  d->DropDown();
+  TDropDown* cal = d->Calendar();
+  ASSERT_NE(cal, nullptr);
+  UiTest::ProcessEvents();
+  TControl* grid = cal->Calendar();
+  const int rowH = grid->Height() / 8;
+  const QImage img = UiTest::Grab(grid);
+  auto cellHas = [&](int ACol, int ARow, TColor AColor) {
+    for (int y = ARow * rowH + 1; y < (ARow + 1) * rowH - 1; ++y)
+      for (int x = ACol * 32 + 1; x < (ACol + 1) * 32 - 1; ++x)
+        if (UiTest::PixelAt(img, x, y) == AColor) return true;
+    return false;
+  };
+  int todayCol = -1, todayRow = -1, shownCol = -1, shownRow = -1;
+  for (int r = 1; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) {
+      if (cal->Model().Cell(c, r).Date == today) todayCol = c, todayRow = r;
+      if (cal->Model().Cell(c, r).Date == shown) shownCol = c, shownRow = r;
+    }
+  ASSERT_GE(todayRow, 1);
+  ASSERT_GE(shownRow, 1);
+  EXPECT_TRUE(cellHas(todayCol, todayRow, clBlue));
+  EXPECT_TRUE(cellHas(shownCol, shownRow, clPurple));
+  EXPECT_FALSE(cellHas(shownCol, shownRow, clBlue));
+  // A plain weekday of the month in the normal font, on the grid colour;
+  // Saturday and Sunday backgrounds lowered in green and blue.
+  // Rows 2 to 4 hold days of the shown month only.
+  int plainRow = 2;
+  while (plainRow == todayRow || plainRow == shownRow) ++plainRow;
+  const int plainCol = 1;
+  EXPECT_TRUE(cellHas(plainCol, plainRow, clGreen));
+  EXPECT_EQ(UiTest::PixelAt(img, plainCol * 32 + 30, plainRow * rowH + 2), clWhite);
+  EXPECT_EQ(UiTest::PixelAt(img, 5 * 32 + 30, plainRow * rowH + 2), RGB(255, 225, 225));
+  EXPECT_EQ(UiTest::PixelAt(img, 6 * 32 + 30, plainRow * rowH + 2), RGB(255, 195, 195));
+  cal->Close();
+  UiTest::ProcessEvents();
 }
 
 }  // namespace
