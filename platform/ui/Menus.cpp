@@ -355,6 +355,9 @@ std::vector<TMenuItem*> TMainMenu::MergedItems(const TMainMenu* AChild) const {
 }
 
 void TMainMenu::RebuildBar(QMenuBar* ABar, const TMainMenu* AMerged) const {
+  // The drop-downs of the last build go too (clearing the bar keeps them as
+  // its children); later, as one of them may be running its loop now.
+  for (QMenu* m : ABar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) m->deleteLater();
   ABar->clear();
   if (auto* style = dynamic_cast<TOwnerDrawMenuStyle*>(ABar->style()); style && style->parent() == ABar)
     style->Forget();

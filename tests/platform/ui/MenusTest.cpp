@@ -350,6 +350,9 @@ TEST(Menus, TheActiveMdiChildsMenuShowsInTheMainBar) {
   withMenu->Close();
   UiTest::ProcessEvents();
   EXPECT_EQ(BarTexts(bar), mainOnly);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), mainOnly.size())
+      << "the drop-downs of earlier builds are gone";
   Application->SetMainForm(nullptr);
   main->Free();
 }
