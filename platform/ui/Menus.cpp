@@ -348,7 +348,8 @@ std::vector<TMenuItem*> TMainMenu::MergedItems(const TMainMenu* AChild) const {
   });
   for (int i = 0; i < childRoot->Count(); ++i) {
     TMenuItem* it = childRoot->Items(i);
-    auto at = std::find_if(items.begin(), items.end(), [it](TMenuItem* AItem) { return AItem->GroupIndex > it->GroupIndex; });
+    auto at = std::find_if(items.begin(), items.end(),
+                           [it](TMenuItem* AItem) { return AItem->GroupIndex > it->GroupIndex; });
     items.insert(at, it);
   }
   return items;

@@ -401,7 +401,8 @@ TEST_F(Menu2007Test, TheHighlightStaysInsideItsRoundedRegion) {
   int r1, g1, b1, r2, g2, b2;
   SplitColor(UiTest::PixelAt(img, left + 3, top + 1), r1, g1, b1);
   SplitColor(Menu2007Colors().Selection, r2, g2, b2);
-  EXPECT_LE(std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2), 9) << "the gradient starts in the selection colour";
+  EXPECT_LE(std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2), 9)
+      << "the gradient starts in the selection colour";
 }
 
 TEST_F(Menu2007Test, MainMenuBarIsPaintedInTheLibrarysLook) {
