@@ -1,6 +1,5 @@
 #include "Components/LigCalendarDP.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <functional>
 
@@ -8,7 +7,10 @@
 #include "Components/LigComboBox.h"
 #include "Components/LigDatePicker.h"
 #include "Components/LigEdit.h"
+#include "Components/LigLabel.h"
 #include "Components/LigSpeedButton.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Timers.h"
 
 TCalendarModel::TCalendarModel() { SetDate(QDate::currentDate()); }
@@ -40,9 +42,10 @@ void TCalendarModel::SetDate(const QDate& ADate) {
 void TCalendarModel::Fill() {
   FFilledYear = FDate.year();
   FFilledMonth = FDate.month();
-  const QLocale pl(QLocale::Polish, QLocale::Poland);
+  const TFormatSettings& fs = FormatSettings();
   for (int c = 0; c < 7; ++c) {
-    FCells[0][c].Display = pl.dayName(c + 1, QLocale::ShortFormat);
+    // The settings count from Sunday; the grid from Monday.
+    FCells[0][c].Display = fs.ShortDayNames[(c + 1) % 7];
     FCells[0][c].DayNumber = -1;
     FCells[0][c].Date = QDate();
   }
@@ -88,10 +91,6 @@ TPoint CalendarDropDownPos(TPoint AControlScreenPos, int AControlHeight, int ACt
 
 namespace {
 constexpr int ColW = 32;
-const QLocale& Polish() {
-  static const QLocale pl(QLocale::Polish, QLocale::Poland);
-  return pl;
-}
 int FontTextHeight(const TFont* AFont) {
   TCanvas c;
   if (AFont) c.SetFont(*AFont);
@@ -105,16 +104,25 @@ public:
   explicit TCalendarGrid(TComponent* AOwner) : TLigCustomFocusable(AOwner) {}
   TDropDown* Window = nullptr;
   std::uint32_t LastEvent = 0;
+  bool HadEvent = false;  // no key or click yet: the first press always counts
   int LastRow = -1;
-  int RowH = 22;
+  int NameH = 22, RowH = 22;
 
-  // Rows as high as the highest of the four fonts and two pixels.
+  // The names row takes the day-name font's height, the day rows and the
+  // "today" line the highest of the four fonts, each with two pixels more.
   void Measure() {
-    RowH = 2 + std::max({FontTextHeight(Window->DayNameFont), FontTextHeight(Window->GrayDateFont),
-                         FontTextHeight(Window->NormalDateFont), FontTextHeight(Window->SelectedDateFont)});
+    const int names = FontTextHeight(Window->DayNameFont);
+    NameH = 2 + names;
+    RowH = 2 + std::max({names, FontTextHeight(Window->GrayDateFont), FontTextHeight(Window->NormalDateFont),
+                         FontTextHeight(Window->SelectedDateFont)});
   }
+  int RowTop(int ARow) const { return ARow == 0 ? 0 : NameH + (ARow - 1) * RowH; }
+  int RowBottom(int ARow) const { return ARow == 0 ? NameH : NameH + ARow * RowH; }
+  // The row under Y: 0 the names, 1 to 6 the days, 7 the "today" line.
+  int RowAt(int Y) const { return Y < NameH ? 0 : 1 + (Y - NameH) / RowH; }
   void KeyDown(Word& Key, TShiftState Shift) override {
     LastEvent = GetTickCount();
+    HadEvent = true;
     if (Key == VK_RETURN || Key == VK_ESCAPE) {
       Window->Close();
       return;
@@ -128,15 +136,16 @@ public:
   }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     TLigCustomFocusable::MouseDown(Button, Shift, X, Y);
-    const int row = Y / RowH, col = X / ColW;
+    const int row = RowAt(Y), col = X / ColW;
     LastRow = row;
     if (row == 7) {
       Window->TodayClick();
       return;
     }
     const std::uint32_t now = GetTickCount();
-    if (now - LastEvent < 86) return;
+    if (HadEvent && now - LastEvent < 86) return;
     LastEvent = now;
+    HadEvent = true;
     if (row >= 1 && row <= 6 && col >= 0 && col < 7) Window->ShowDate(Window->Model().Cell(col, row).Date);
   }
   void DblClick() override {
@@ -160,7 +169,7 @@ protected:
         if (col == 5) bg = AdjustColorRGB(bg, 0, -30, -30);
         if (col == 6) bg = AdjustColorRGB(bg, 0, -60, -60);
         if (r == 0) bg = AdjustColor(bg, -20);
-        const TRect cell = Rect(col * ColW, r * RowH, (col + 1) * ColW, (r + 1) * RowH);
+        const TRect cell = Rect(col * ColW, RowTop(r), (col + 1) * ColW, RowBottom(r));
         c.Brush().SetStyle(bsSolid);
         c.Brush().SetColor(selected ? AdjustColor(bg, -30) : bg);
         c.FillRect(cell);
@@ -179,7 +188,7 @@ protected:
         if (r == 0 && col == 6) c.Font().SetColor(clRed);
         c.Brush().SetStyle(bsClear);
         const int th = c.TextHeight(d.Display);
-        c.TextOut(cell.Left + 6, cell.Top + (RowH - th) / 2, d.Display);
+        c.TextOut(cell.Left + 6, cell.Top + (cell.Bottom - cell.Top - th) / 2, d.Display);
         if (r > 0 && d.Date == today) {
           c.Pen().SetColor(clBlue);
           c.Ellipse(cell.Left, cell.Top + 1, cell.Left + 6 + c.TextWidth(d.Display) + 8, cell.Bottom - 1);
@@ -187,22 +196,25 @@ protected:
         c.Brush().SetStyle(bsSolid);
       }
     c.Pen().SetColor(clBlack);
-    c.MoveTo(0, RowH - 1);
-    c.LineTo(7 * ColW, RowH - 1);
+    c.MoveTo(0, NameH - 1);
+    c.LineTo(7 * ColW, NameH - 1);
     c.Brush().SetColor(Window->FFooterColor);
-    c.FillRect(Rect(0, 7 * RowH, 7 * ColW, 8 * RowH));
+    c.FillRect(Rect(0, RowTop(7), 7 * ColW, RowBottom(7)));
     c.Font().SetColor(Window->FTodayColor);
     c.Font().SetStyle(c.Font().Style() | fsUnderline);
     c.Brush().SetStyle(bsClear);
-    c.TextOut(6, 7 * RowH + 1, TodayText());
+    c.TextOut(6, RowTop(7) + 1, TDropDown::TodayText());
     c.Brush().SetStyle(bsSolid);
   }
-
-public:
-  static QString TodayText() {
-    return QStringLiteral("Dziś: ") + Polish().toString(QDate::currentDate(), QStringLiteral("yyyy MMMM d"));
-  }
 };
+
+QString TDropDown::TodayText() {
+  return QStringLiteral("Dziś: ") +
+         FormatDateTime(QStringLiteral("yyy mmmm d"), TDateTime::FromQDate(QDate::currentDate()));
+}
+
+int TDropDown::NameRowHeight() const { return static_cast<const TCalendarGrid*>(FGrid)->NameH; }
+int TDropDown::RowHeight() const { return static_cast<const TCalendarGrid*>(FGrid)->RowH; }
 
 // Five years around this year in one row; the year of the header bold blue.
 class TYearStrip : public TLigCustomFocusable {
@@ -275,7 +287,7 @@ protected:
         c.Font().SetSize(7);
         c.Font().SetStyle(0);
         c.Font().SetColor(RGB(55, 55, 55));
-        const QString name = Polish().standaloneMonthName(month, QLocale::ShortFormat);
+        const QString name = FormatSettings().ShortMonthNames[month - 1];
         c.TextOut(cell.Left + (CellW - c.TextWidth(name)) / 2, cell.Top + CellH / 2, name);
         c.Brush().SetStyle(bsSolid);
       }
@@ -330,7 +342,8 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   w->FMonth->SetIsFilter(true);
   w->FMonth->SetDropDownCount(13);
   for (int m = 1; m <= 12; ++m)
-    w->FMonth->AddItem(QStringLiteral("%1 - %2").arg(m).arg(Polish().standaloneMonthName(m)), QString::number(m));
+    w->FMonth->AddItem(QStringLiteral("%1 - %2").arg(m).arg(FormatSettings().LongMonthNames[m - 1]),
+                       QString::number(m));
   w->FMonth->SetCtX(0);
   w->FMonth->SetBounds(76, 30, 136, 24);
   w->FMonth->SetCtWidth(136);
@@ -353,9 +366,22 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   w->FClear->SetParent(w);
   w->FClear->SetCaption(QStringLiteral("X"));
   w->FClear->SetHint(QStringLiteral("Wyczyść wartość"));
-  w->FClear->SetBounds(262, 4, 21, 21);
+  w->FClear->SetBounds(240, 4, 21, 21);
   w->FClear->SetVisible(AAllowNull);
   w->FClear->OnClick = [w](TObject*) { w->ClearValue(); };
+  w->FActionList = Make<TActionList>(w);
+  w->FacClose = Make<TAction>(w);
+  w->FacClose->SetActionList(w->FActionList);
+  w->FacClose->ShortCut = ShortCut(VK_ESCAPE, TShiftState());
+  w->FacClose->OnExecute = [w](TObject*) { w->Close(); };
+  w->FCloseBtn = Make<TLigSpeedButton>(w);
+  w->FCloseBtn->SetParent(w);
+  w->FCloseBtn->SetCaption(QStringLiteral("\u00D7"));
+  w->FCloseBtn->SetBounds(262, 4, 21, 21);
+  w->FCloseBtn->SetAction(w->FacClose);
+  w->FChooseDate = Make<TLigLabel>(w);
+  w->FChooseDate->SetParent(w);
+  w->FChooseDate->SetBounds(4, 8, 200, 16);
   auto* months = Make<TMonthGrid>(w);
   months->Window = w;
   w->FMonthGrid = months;
@@ -371,13 +397,13 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   grid->Measure();
   w->FGrid = grid;
   grid->SetParent(w);
-  grid->SetBounds(50, 80, 7 * ColW, 8 * grid->RowH);
+  grid->SetBounds(50, 80, 7 * ColW, grid->RowBottom(7));
   w->ShowHeader();
   w->OnClose = [w](TObject*, TCloseAction& AAction) {
     AAction = caFree;
     if (w->FAssociate) w->FAssociate->CalendarClosed(w);
   };
-  w->SetBounds(X, Y, 287, std::max(243, 80 + 8 * grid->RowH + 2));
+  w->SetBounds(X, Y, 287, std::max(243, 80 + grid->RowBottom(7) + 2));
   w->Show();
   grid->SetFocus();
   return w;
@@ -461,14 +487,9 @@ void TDropDown::ClearValue() {
   Close();
 }
 
-void TDropDown::KeyMessage(TKeyMessage& AMessage) {
-  if (AMessage.Kind == TKeyMessage::KeyDown) {
-    if (AMessage.Key == VK_ESCAPE) {
-      Close();
-      return;
-    }
-  }
-  TLigForm::KeyMessage(AMessage);
+void TDropDown::DoShow() {
+  TLigForm::DoShow();
+  if (FChooseDate) FChooseDate->SetCaption(QStringLiteral("Wybierz datę:"));
 }
 
 void TDropDown::Deactivate() {

@@ -16,6 +16,9 @@ class TLigDatePicker;
 class TLigEdit;
 class TLigComboBox;
 class TLigSpeedButton;
+class TLigLabel;
+class TAction;
+class TActionList;
 
 struct TCellDatum {
   QString Display;
@@ -67,6 +70,16 @@ public:
   TLigComboBox* Month() const { return FMonth; }
   TLigEdit* eDay() const { return FDay; }
   TLigSpeedButton* btnClearValue() const { return FClear; }
+  TLigSpeedButton* btnClose() const { return FCloseBtn; }
+  TLigLabel* labChooseDate() const { return FChooseDate; }
+  // Closes the window; Esc runs it from anywhere in the window.
+  TAction* acClose() const { return FacClose; }
+  // The "today" line: "Dziś: " and the date as year, month name and day.
+  static QString TodayText();
+  // The names row is as high as the day-name font's text; the day rows
+  // (and the "today" line under them) as the highest of the day fonts.
+  int NameRowHeight() const;
+  int RowHeight() const;
   TLigSpeedButton* btnYearDown() const { return FYearDown; }
   TLigSpeedButton* btnYearUp() const { return FYearUp; }
   TLigSpeedButton* btnDayDown() const { return FDayDown; }
@@ -92,8 +105,10 @@ public:
   void ApplyHeader();
   // Leaving the year: two digits become a year of this or the last century.
   void YearExit();
-  void KeyMessage(TKeyMessage& AMessage) override;
   void Deactivate() override;
+
+protected:
+  void DoShow() override;
 
 private:
   TCalendarModel FModel;
@@ -104,6 +119,10 @@ private:
   TLigComboBox* FMonth = nullptr;
   TLigEdit* FDay = nullptr;
   TLigSpeedButton* FClear = nullptr;
+  TLigSpeedButton* FCloseBtn = nullptr;
+  TLigLabel* FChooseDate = nullptr;
+  TActionList* FActionList = nullptr;
+  TAction* FacClose = nullptr;
   TLigSpeedButton *FYearDown = nullptr, *FYearUp = nullptr, *FDayDown = nullptr, *FDayUp = nullptr;
   TLigCustomFocusable* FYearStrip = nullptr;
   TLigCustomFocusable* FMonthGrid = nullptr;

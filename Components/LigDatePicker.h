@@ -62,6 +62,13 @@ public:
   TFont& FontGrayDate() { return fFontGrayDate; }
   TFont& FontNormalDate() { return fFontNormalDate; }
   TFont& FontSelectedDate() { return fFontSelectedDate; }
+  // A calendar font is written with the control only when it is not its
+  // default: the control font's character set, size and name in the style
+  // and colour the picker gives that font.
+  bool IsFontDayNameStored() const;
+  bool IsFontGrayDateStored() const;
+  bool IsFontNormalDateStored() const;
+  bool IsFontSelectedDateStored() const;
 
   void BuildFilter(const QString& AFieldName, QString& AFilter) const;
 
@@ -92,6 +99,9 @@ protected:
   bool FOnExitEnabled = true;
   TColor fHeaderColor = clBtnFace, fCalendarColor = clWindow, fFooterColor = clBtnFace, fTodayColor = clNavy;
   TFont fFontDayName, fFontGrayDate, fFontNormalDate, fFontSelectedDate;
+
+private:
+  bool IsCalendarFontStored(const TFont& AFont, TFontStyles AStyle, TColor AColor) const;
   TDateTime fDateTime;
   TDateTime FInitDate;
   TInitValue FInitValue = ivClear;
