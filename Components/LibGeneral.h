@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/LibGeneral.h"  // TQueryOption, TQueryOptions
 #include "platform/core/CodePages.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/Graphics.h"
@@ -30,8 +31,6 @@ enum TEditDataType {
   edtMoneyPositiveE
 };
 
-enum TQueryOption : unsigned { qoForward = 1, qoBackward = 2, qoDistinct = 4 };
-using TQueryOptions = unsigned;
 
 struct TDragInfo {
   bool Dragging = false;

@@ -4,8 +4,13 @@
 #include <map>
 #include <memory>
 
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
 #include "Components/LibColors.h"
 #include "Components/LigForm.h"
+#include "platform/ui/ExtCtrls.h"
 
 namespace {
 
@@ -29,10 +34,6 @@ struct TAttached {
 };
 std::map<const TMenuItem*, TAttached>& Attached() {
   static std::map<const TMenuItem*, TAttached> m;
-  return m;
-}
-std::map<const TMenuItem*, std::pair<TWeakRef<TMenuItem>, TWeakRef<TCustomImageList>>>& ImagesOfRoot() {
-  static std::map<const TMenuItem*, std::pair<TWeakRef<TMenuItem>, TWeakRef<TCustomImageList>>> m;
   return m;
 }
 
@@ -111,6 +112,22 @@ int ImageColumnWidth(const TMenuItem* AItem) {
 
 }  // namespace
 
+QRegion Menu2007RoundRegion(const TRect& R, int ACorner) {
+  const int w = R.Width(), h = R.Height();
+  if (w <= 0 || h <= 0) return {};
+  // The corner ellipse is ACorner pixels across; a pixel of a row inside its
+  // height is left out when any part of it lies outside the ellipse (the
+  // corner pixels of a 3-pixel corner go, the frame's line stays inside).
+  const double r = std::min({std::max(ACorner, 0), w, h}) / 2.0;
+  QRegion region;
+  for (int y = 0; y < h; ++y) {
+    const double dy = r - (std::min(y, h - 1 - y) + 1);
+    const int inset = dy > 0 ? int(std::ceil(r - std::sqrt(r * r - dy * dy) - 1e-9)) : 0;
+    if (w - 2 * inset > 0) region += QRect(R.Left + inset, R.Top + y, w - 2 * inset, 1);
+  }
+  return region;
+}
+
 QString Menu2007StripAmp(const QString& ACaption) {
   QString s = ACaption;
   s.remove(QLatin1Char('&'));
@@ -140,6 +157,13 @@ void AttachMenu2007(TMenuItem* AItem) {
   // Entries of freed items go first (their addresses may be reused).
   for (auto it = m.begin(); it != m.end();) it = it->second.Ref ? std::next(it) : m.erase(it);
   m[AItem] = {TWeakRef<TMenuItem>(AItem), AItem->IsLine() ? TMenu2007Handler::Separator : TMenu2007Handler::Item};
+  // The menus of the platform measure and paint the item through these.
+  AItem->OnMeasureItem = [](TObject* ASender, TCanvas& C, int& W, int& H) {
+    Menu2007()->Measure(dynamic_cast<TMenuItem*>(ASender), C, W, H);
+  };
+  AItem->OnDrawItem = [](TObject* ASender, TCanvas& C, const TRect& R, bool ASelected) {
+    Menu2007()->Draw(dynamic_cast<TMenuItem*>(ASender), C, R, ASelected);
+  };
   for (int i = 0; i < AItem->Count(); ++i) AttachMenu2007(AItem->Items(i));
 }
 
@@ -152,17 +176,16 @@ TMenu2007Handler Menu2007HandlerOf(const TMenuItem* AItem) {
 
 TCustomImageList* Menu2007Images(const TMenuItem* AItem) {
   const TMenuItem* root = RootOf(AItem);
-  auto& m = ImagesOfRoot();
-  auto it = m.find(root);
-  if (it == m.end() || it->second.first.Get() != root) return nullptr;
-  return it->second.second.Get();
+  auto* menu = root ? dynamic_cast<TMenu*>(root->Owner()) : nullptr;
+  return menu && menu->Items() == root ? menu->Images : nullptr;
 }
 
 void ApplyMenu2007(TMenu* AMenu, bool ADrawHints, TCustomImageList* AImages) {
   if (!AMenu) return;
   Menu2007()->DrawHints = ADrawHints;
+  AMenu->OwnerDraw = true;
+  if (AImages) AMenu->Images = AImages;
   TMenuItem* root = AMenu->Items();
-  ImagesOfRoot()[root] = {TWeakRef<TMenuItem>(root), TWeakRef<TCustomImageList>(AImages)};
   for (int i = 0; i < root->Count(); ++i) AttachMenu2007(root->Items(i));
 }
 
@@ -250,6 +273,13 @@ void TMenu2007::DrawMenuItem2007(TMenuItem* AItem, TCanvas& C, const TRect& R, b
   const TRect face = Rect(R.Left + band + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
   if (ASelected && AItem->Enabled()) {
     const TColor dark = AdjustColorRGB(col.Selection, -0x2B, -0x23, -0x11);
+    // The gradient stays inside the rounded region: the corner pixels keep
+    // the background.
+    QPainter* clip = C.Painter();
+    if (clip) {
+      clip->save();
+      clip->setClipRegion(Menu2007RoundRegion(face, 3), Qt::IntersectClip);
+    }
     if (DrawHints && hintHeight > 0) {
       const int split = std::min(face.Bottom, face.Top + captionHeight + 6);
       DrawGradientVertical(C, Rect(face.Left, face.Top, face.Right, split), col.Selection, dark);
@@ -258,7 +288,8 @@ void TMenu2007::DrawMenuItem2007(TMenuItem* AItem, TCanvas& C, const TRect& R, b
     } else {
       DrawGradientVertical(C, face, col.Selection, dark);
     }
-    // The rounded corners: background pixels, then the grey rounded frame.
+    if (clip) clip->restore();
+    // The grey rounded frame around.
     C.Pen().SetColor(Menu2007Lines);
     C.Brush().SetStyle(bsClear);
     C.RoundRect(face.Left, face.Top, face.Right, face.Bottom, 3, 3);
@@ -351,7 +382,10 @@ public:
   }
   void MouseMove(TShiftState Shift, int X, int Y) override {
     TGraphicControl::MouseMove(Shift, X, Y);
-    FPopup->SetSelected(FPopup->ItemAt(X, Y));
+    const int at = FPopup->ItemAt(X, Y);
+    if (at == FPopup->Selected()) return;
+    FPopup->SetSelected(at);
+    FPopup->HoverItem(at);
   }
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     TGraphicControl::MouseUp(Button, Shift, X, Y);
@@ -376,6 +410,47 @@ void TMenu2007Popup::AfterConstruction() {
   view->SetParent(this);
   view->SetAlign(alClient);
   FView = view;
+  FHoverTimer = Make<TTimer>(this);
+  FHoverTimer->SetEnabled(false);
+  FHoverTimer->SetInterval(SubMenuDelay);
+  FHoverTimer->OnTimer = [this](TObject*) { HoverElapsed(); };
+}
+
+void TMenu2007Popup::HoverItem(int AIndex) {
+  FHoverTimer->SetEnabled(false);
+  FHoverIndex = AIndex;
+  // Nothing to open and nothing open to close: no wait.
+  const bool opens = AIndex >= 0 && AIndex < FRoot->Count() && FRoot->Items(AIndex)->Count() > 0;
+  if (opens || (FSub && AIndex >= 0)) FHoverTimer->SetEnabled(true);
+}
+
+void TMenu2007Popup::HoverElapsed() {
+  FHoverTimer->SetEnabled(false);
+  const int i = FHoverIndex;
+  if (i < 0 || i >= FRoot->Count() || i != FSelected) return;
+  TMenuItem* item = FRoot->Items(i);
+  if (item->Count() > 0) {
+    if (!FSub || FSub->Root() != item) OpenSub(i);
+  } else {
+    CloseSub();
+  }
+}
+
+void TMenu2007Popup::CloseSub() {
+  if (!FSub) return;
+  FSub->CloseUp();
+  FSub->Release();
+  FSub = nullptr;
+}
+
+void TMenu2007Popup::OpenSub(int AIndex) {
+  TMenuItem* item = FRoot->Items(AIndex);
+  if (!item->Visible() || !item->Enabled()) return;
+  CloseSub();
+  FSub = Make<TMenu2007Popup>(this, item);
+  const TRect& r = FRects[AIndex];
+  const TPoint p = ClientToScreen(Point(r.Right - 2, r.Top));
+  FSub->PopupAt(p.X, p.Y);
 }
 
 void TMenu2007Popup::Layout() {
@@ -418,11 +493,8 @@ void TMenu2007Popup::KeepFocusOf(TCustomForm* AForm) {
 }
 
 void TMenu2007Popup::CloseUp() {
-  if (FSub) {
-    FSub->CloseUp();
-    FSub->Release();
-    FSub = nullptr;
-  }
+  if (FHoverTimer) FHoverTimer->SetEnabled(false);
+  CloseSub();
   const bool wasShown = Visible();
   if (wasShown) Hide();
   TCustomForm* origin = FOrigin.Get();
@@ -451,14 +523,8 @@ void TMenu2007Popup::ClickItem(int AIndex) {
   TMenuItem* item = FRoot->Items(AIndex);
   if (!item->Visible() || !item->Enabled() || item->IsLine()) return;
   if (item->Count() > 0) {
-    if (FSub) {
-      FSub->CloseUp();
-      FSub->Release();
-    }
-    FSub = Make<TMenu2007Popup>(this, item);
-    const TRect& r = FRects[AIndex];
-    const TPoint p = ClientToScreen(Point(r.Right - 2, r.Top));
-    FSub->PopupAt(p.X, p.Y);
+    FHoverTimer->SetEnabled(false);
+    OpenSub(AIndex);
     return;
   }
   // Close the whole chain, then click.

@@ -5,6 +5,7 @@
 // vertical side band with a rotated title), and the popup window of our own
 // that shows a menu painted by it.
 
+#include <QRegion>
 #include <QString>
 #include <vector>
 
@@ -48,14 +49,15 @@ public:
 TMenu2007* Menu2007();
 void FreeMenu2007();
 
-// Creates the painter when needed, sets its DrawHints and attaches it to every
-// item of the menu. AImages is the image list the menu draws its items with.
+// Creates the painter when needed, sets its DrawHints, makes the menu
+// owner-drawn and attaches the painter to every item. AImages, when given,
+// becomes the menu's image list.
 void ApplyMenu2007(TMenu* AMenu, bool ADrawHints, TCustomImageList* AImages = nullptr);
 // Creates the painter when needed (an existing one keeps its DrawHints) and
 // attaches it to the item and its sub-items.
 void ApplyMenu2007Item(TMenuItem* AItem, bool ADrawHints);
-// "-" items get the separator handlers, every other item the item handlers;
-// recursively.
+// "-" items get the separator handlers, every other item the item handlers,
+// as their OnMeasureItem and OnDrawItem; recursively.
 void AttachMenu2007(TMenuItem* AItem);
 TMenu2007Handler Menu2007HandlerOf(const TMenuItem* AItem);
 // The image list of the menu an item belongs to, or null.
@@ -75,13 +77,21 @@ bool IsBandTitleItem(const TMenuItem* AItem);
 // The item sits directly under a menu's root item (the items of a popup, the
 // bar items of a main menu): it is drawn right of the side band.
 bool InBandedList(const TMenuItem* AItem);
+// The region of the highlight: the rectangle with its corners rounded by an
+// ellipse ACorner pixels across, in whole pixels.
+QRegion Menu2007RoundRegion(const TRect& R, int ACorner);
+
+class TTimer;
 
 // A borderless window that shows the sub-items of one item painted by the
 // painter: moving the mouse selects, a click on an enabled item closes the
 // window and clicks the item, an item with sub-items opens them to its right.
+// Resting the mouse on an item with sub-items opens them after
+// SubMenuDelay, and on a plain item closes an open sub-menu.
 // Up, Down, Enter and Esc work as in a menu.
 class TMenu2007Popup : public TForm {
 public:
+  static constexpr int SubMenuDelay = 400;
   TMenu2007Popup(TComponent* AOwner, TMenuItem* ARoot);
   QString ClassName() const override { return QStringLiteral("TMenu2007Popup"); }
   void AfterConstruction() override;
@@ -97,6 +107,8 @@ public:
   // The index of the item at a point, -1 for none.
   int ItemAt(int X, int Y) const;
   void ClickItem(int AIndex);
+  // The mouse rests on an item (-1: on none): the sub-menu timer starts.
+  void HoverItem(int AIndex);
   TMenu2007Popup* SubPopup() const { return FSub; }
   // The window the menu was opened from: its focused library control keeps
   // the focus while the menu is shown (showing the menu activates the menu's
@@ -109,7 +121,12 @@ public:
 private:
   friend class TMenu2007View;
   void Layout();
+  void OpenSub(int AIndex);
+  void CloseSub();
+  void HoverElapsed();
   TMenuItem* FRoot;
+  TTimer* FHoverTimer = nullptr;
+  int FHoverIndex = -1;
   TControl* FView = nullptr;
   std::vector<TRect> FRects;
   int FSelected = -1;
@@ -127,7 +144,6 @@ public:
   // The window of the last Popup (kept until the next one or the menu goes).
   TMenu2007Popup* PopupWindow() const { return FWindow.Get(); }
   bool DrawHints = false;
-  TCustomImageList* Images = nullptr;
 
 private:
   TWeakRef<TMenu2007Popup> FWindow;

@@ -123,9 +123,9 @@ TfrmProgresBar::TfrmProgresBar(TComponent* AOwner) : TForm(AOwner) {
   pLOG->BevelOuter = bvNone;
   pLOG->BorderWidth = 5;
   pLOG->Hide();
-  mLOG = PlaceControl<TRichEdit>(this, pLOG, "mLOG", 0, 0, 390, 90);
+  mLOG = PlaceControl<TLigMemo>(this, pLOG, "mLOG", 0, 0, 390, 90);
   mLOG->SetAlign(alClient);
-  mLOG->PlainText = true;
+  mLOG->SetReadOnly(true);
   mLOG->SetColor(0xDAF4F8);
   SetOwnFont(mLOG, QStringLiteral("Arial"), -11);
 
@@ -361,15 +361,14 @@ void ProgressLog(const QString& ALine) {
   if (!GProgress->pLOG->Visible()) ProgressShowLog();
   // The pump above may have ended the progress.
   if (!GProgress) return;
-  QString text = GProgress->mLOG->Text();
-  GProgress->mLOG->SetText(text + line + QLatin1Char('\n'));
+  for (const QString& part : line.split(QLatin1Char('\n'))) GProgress->mLOG->AddLine(part);
   GProgress->Repaint();
   Pump();
 }
 
 void ProgressClearLog() {
   if (!GProgress) return;
-  GProgress->mLOG->SetText(QString());
+  GProgress->mLOG->Clear();
   GProgress->Repaint();
   Pump();
 }
@@ -380,8 +379,8 @@ void ProgressSetQuietLog(bool AValue) {
 
 void ProgressSaveLog(const QString& AFileName) {
   if (!GProgress) return;
-  const QString text = GProgress->QuietLog ? GProgress->slLog.join(QLatin1Char('\n')) + QLatin1Char('\n')
-                                           : GProgress->mLOG->Text();
+  const QStringList lines = GProgress->QuietLog ? GProgress->slLog : GProgress->mLOG->Lines().ToQStringList();
+  const QString text = lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
   QFile f(AFileName);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0)
     throw Exception(QStringLiteral("Nie można zapisać pliku %1").arg(AFileName));
@@ -396,7 +395,7 @@ void WaitStart(const QString& ACaption) {
   w->pLOG->Hide();
   w->labSmallDescr->Hide();
   w->SetHeight((w->Abortable() ? 166 : 131) + H);
-  w->mLOG->SetText(QString());
+  w->mLOG->Clear();
   w->SetProgressCaption(ACaption);
   w->SetKind(kWaitWnd);
   w->Show();

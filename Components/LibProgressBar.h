@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Components/LigBitBtn.h"
+#include "Components/LigMemo.h"
 #include "Components/LigPanel.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -60,7 +61,7 @@ public:
       *labEstimated;
   TImage* Image;
   TShape* Shape;
-  TRichEdit* mLOG;
+  TLigMemo* mLOG;
   TLigBitBtn* btnAbort;
 
 protected:

@@ -1,13 +1,16 @@
 #include "Components/LigCalendarDP.h"
 
-#include <QLocale>
 #include <algorithm>
+#include <functional>
 
 #include "Components/LibColors.h"
 #include "Components/LigComboBox.h"
 #include "Components/LigDatePicker.h"
 #include "Components/LigEdit.h"
+#include "Components/LigLabel.h"
 #include "Components/LigSpeedButton.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Timers.h"
 
 TCalendarModel::TCalendarModel() { SetDate(QDate::currentDate()); }
@@ -39,9 +42,10 @@ void TCalendarModel::SetDate(const QDate& ADate) {
 void TCalendarModel::Fill() {
   FFilledYear = FDate.year();
   FFilledMonth = FDate.month();
-  const QLocale pl(QLocale::Polish, QLocale::Poland);
+  const TFormatSettings& fs = FormatSettings();
   for (int c = 0; c < 7; ++c) {
-    FCells[0][c].Display = pl.dayName(c + 1, QLocale::ShortFormat);
+    // The settings count from Sunday; the grid from Monday.
+    FCells[0][c].Display = fs.ShortDayNames[(c + 1) % 7];
     FCells[0][c].DayNumber = -1;
     FCells[0][c].Date = QDate();
   }
@@ -85,16 +89,40 @@ TPoint CalendarDropDownPos(TPoint AControlScreenPos, int AControlHeight, int ACt
 
 // ---------------------------------------------------------------- window
 
+namespace {
+constexpr int ColW = 32;
+int FontTextHeight(const TFont* AFont) {
+  TCanvas c;
+  if (AFont) c.SetFont(*AFont);
+  return c.TextHeight(QStringLiteral("Wy0"));
+}
+}  // namespace
+
 // The day grid of the calendar window, with the "today" line under it.
 class TCalendarGrid : public TLigCustomFocusable {
 public:
   explicit TCalendarGrid(TComponent* AOwner) : TLigCustomFocusable(AOwner) {}
   TDropDown* Window = nullptr;
   std::uint32_t LastEvent = 0;
-  static constexpr int CellW = 34, CellH = 22;
+  bool HadEvent = false;  // no key or click yet: the first press always counts
+  int LastRow = -1;
+  int NameH = 22, RowH = 22;
 
+  // The names row takes the day-name font's height, the day rows and the
+  // "today" line the highest of the four fonts, each with two pixels more.
+  void Measure() {
+    const int names = FontTextHeight(Window->DayNameFont);
+    NameH = 2 + names;
+    RowH = 2 + std::max({names, FontTextHeight(Window->GrayDateFont), FontTextHeight(Window->NormalDateFont),
+                         FontTextHeight(Window->SelectedDateFont)});
+  }
+  int RowTop(int ARow) const { return ARow == 0 ? 0 : NameH + (ARow - 1) * RowH; }
+  int RowBottom(int ARow) const { return ARow == 0 ? NameH : NameH + ARow * RowH; }
+  // The row under Y: 0 the names, 1 to 6 the days, 7 the "today" line.
+  int RowAt(int Y) const { return Y < NameH ? 0 : 1 + (Y - NameH) / RowH; }
   void KeyDown(Word& Key, TShiftState Shift) override {
     LastEvent = GetTickCount();
+    HadEvent = true;
     if (Key == VK_RETURN || Key == VK_ESCAPE) {
       Window->Close();
       return;
@@ -108,49 +136,161 @@ public:
   }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     TLigCustomFocusable::MouseDown(Button, Shift, X, Y);
+    const int row = RowAt(Y), col = X / ColW;
+    LastRow = row;
+    if (row == 7) {
+      Window->TodayClick();
+      return;
+    }
     const std::uint32_t now = GetTickCount();
-    if (now - LastEvent < 86) return;
+    if (HadEvent && now - LastEvent < 86) return;
     LastEvent = now;
-    const int row = Y / CellH, col = X / CellW;
+    HadEvent = true;
     if (row >= 1 && row <= 6 && col >= 0 && col < 7) Window->ShowDate(Window->Model().Cell(col, row).Date);
-    if (row == 7) Window->ShowDate(QDate::currentDate());
   }
-  void DblClick() override { Window->Close(); }
+  void DblClick() override {
+    if (LastRow == 7)
+      Window->TodayDblClick();
+    else
+      Window->Close();
+  }
 
 protected:
   void DoPaint() override {
     TCanvas& c = Canvas();
     const TCalendarModel& m = Window->Model();
-    const TColor base = clWindow;
+    const TColor base = ColorToRGB(Window->FCalendarColor);
+    const QDate today = QDate::currentDate();
     for (int r = 0; r < 7; ++r)
       for (int col = 0; col < 7; ++col) {
         const TCellDatum& d = m.Cell(col, r);
+        const bool selected = r > 0 && d.Date == m.Date();
         TColor bg = base;
         if (col == 5) bg = AdjustColorRGB(bg, 0, -30, -30);
         if (col == 6) bg = AdjustColorRGB(bg, 0, -60, -60);
         if (r == 0) bg = AdjustColor(bg, -20);
-        if (r > 0 && d.Date == m.Date()) bg = AdjustColor(bg, -30);
+        const TRect cell = Rect(col * ColW, RowTop(r), (col + 1) * ColW, RowBottom(r));
         c.Brush().SetStyle(bsSolid);
-        c.Brush().SetColor(bg);
-        const TRect cell = Rect(col * CellW, r * CellH, (col + 1) * CellW, (r + 1) * CellH);
+        c.Brush().SetColor(selected ? AdjustColor(bg, -30) : bg);
         c.FillRect(cell);
-        c.SetFont(Font());
-        TColor fc = clBlack;
-        if (r == 0 && col == 6) fc = clRed;
-        if (r > 0 && d.Date.month() != m.Date().month()) fc = clSilver;
-        if (r > 0 && d.Date == m.Date()) fc = clBlue;
-        c.Font().SetColor(fc);
+        if (selected) {
+          c.Brush().SetColor(AdjustColor(bg, -35));
+          c.FrameRect(cell);
+        }
+        const TFont* f = Window->NormalDateFont;
+        if (r == 0)
+          f = Window->DayNameFont;
+        else if (selected)
+          f = Window->SelectedDateFont;
+        else if (d.Date.month() != m.Date().month())
+          f = Window->GrayDateFont;
+        if (f) c.SetFont(*f);
+        if (r == 0 && col == 6) c.Font().SetColor(clRed);
         c.Brush().SetStyle(bsClear);
-        c.TextOut(cell.Left + 6, cell.Top + 3, d.Display);
+        const int th = c.TextHeight(d.Display);
+        c.TextOut(cell.Left + 6, cell.Top + (cell.Bottom - cell.Top - th) / 2, d.Display);
+        if (r > 0 && d.Date == today) {
+          c.Pen().SetColor(clBlue);
+          c.Ellipse(cell.Left, cell.Top + 1, cell.Left + 6 + c.TextWidth(d.Display) + 8, cell.Bottom - 1);
+        }
+        c.Brush().SetStyle(bsSolid);
       }
-    c.Brush().SetStyle(bsSolid);
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(Rect(0, 7 * CellH, 7 * CellW, 8 * CellH));
-    c.Font().SetColor(clNavy);
+    c.Pen().SetColor(clBlack);
+    c.MoveTo(0, NameH - 1);
+    c.LineTo(7 * ColW, NameH - 1);
+    c.Brush().SetColor(Window->FFooterColor);
+    c.FillRect(Rect(0, RowTop(7), 7 * ColW, RowBottom(7)));
+    c.Font().SetColor(Window->FTodayColor);
+    c.Font().SetStyle(c.Font().Style() | fsUnderline);
     c.Brush().SetStyle(bsClear);
-    const QLocale pl(QLocale::Polish, QLocale::Poland);
-    c.TextOut(6, 7 * CellH + 3, QStringLiteral("Dziś: ") + pl.toString(QDate::currentDate(), QStringLiteral("yyyy MMMM d")));
+    c.TextOut(6, RowTop(7) + 1, TDropDown::TodayText());
     c.Brush().SetStyle(bsSolid);
+  }
+};
+
+QString TDropDown::TodayText() {
+  return QStringLiteral("Dziś: ") +
+         FormatDateTime(QStringLiteral("yyy mmmm d"), TDateTime::FromQDate(QDate::currentDate()));
+}
+
+int TDropDown::NameRowHeight() const { return static_cast<const TCalendarGrid*>(FGrid)->NameH; }
+int TDropDown::RowHeight() const { return static_cast<const TCalendarGrid*>(FGrid)->RowH; }
+
+// Five years around this year in one row; the year of the header bold blue.
+class TYearStrip : public TLigCustomFocusable {
+public:
+  explicit TYearStrip(TComponent* AOwner) : TLigCustomFocusable(AOwner) { SetTabStop(false); }
+  TDropDown* Window = nullptr;
+  static constexpr int CellW = 44;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TLigCustomFocusable::MouseDown(Button, Shift, X, Y);
+    const int col = X / CellW;
+    if (col >= 0 && col < 5) Window->ChooseYear(TDropDown::StripYear(col));
+  }
+
+protected:
+  void DoPaint() override {
+    TCanvas& c = Canvas();
+    const int shown = Window->Model().Date().year();
+    for (int col = 0; col < 5; ++col) {
+      const int y = TDropDown::StripYear(col);
+      const TRect cell = Rect(col * CellW, 0, (col + 1) * CellW, Height());
+      c.Brush().SetStyle(bsSolid);
+      c.Brush().SetColor(ColorToRGB(Window->FCalendarColor));
+      c.FillRect(cell);
+      c.SetFont(Font());
+      if (y == shown) {
+        c.Font().SetStyle(fsBold);
+        c.Font().SetColor(clBlue);
+      }
+      c.Brush().SetStyle(bsClear);
+      const QString t = QString::number(y);
+      c.TextOut(cell.Left + (CellW - c.TextWidth(t)) / 2, (Height() - c.TextHeight(t)) / 2, t);
+      c.Brush().SetStyle(bsSolid);
+    }
+  }
+};
+
+// The twelve months in two columns of six: the number over the short name.
+class TMonthGrid : public TLigCustomFocusable {
+public:
+  explicit TMonthGrid(TComponent* AOwner) : TLigCustomFocusable(AOwner) { SetTabStop(false); }
+  TDropDown* Window = nullptr;
+  static constexpr int CellW = 23, CellH = 28;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TLigCustomFocusable::MouseDown(Button, Shift, X, Y);
+    const int col = X / CellW, row = Y / CellH;
+    if (col >= 0 && col < 2 && row >= 0 && row < 6) Window->ChooseMonth(TDropDown::GridMonth(col, row));
+  }
+
+protected:
+  void DoPaint() override {
+    TCanvas& c = Canvas();
+    const int shown = Window->Model().Date().month();
+    for (int col = 0; col < 2; ++col)
+      for (int row = 0; row < 6; ++row) {
+        const int month = TDropDown::GridMonth(col, row);
+        const TRect cell = Rect(col * CellW, row * CellH, (col + 1) * CellW, (row + 1) * CellH);
+        const bool selected = month == shown;
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(selected ? AdjustColorRGB(ColorToRGB(clYellow), -25, -20, 0)
+                                    : ColorToRGB(Window->FCalendarColor));
+        c.FillRect(cell);
+        c.Brush().SetStyle(bsClear);
+        c.SetFont(Font());
+        if (selected) {
+          c.Font().SetStyle(fsBold);
+          c.Font().SetColor(clBlue);
+        }
+        const QString n = QString::number(month);
+        c.TextOut(cell.Left + (CellW - c.TextWidth(n)) / 2, cell.Top + 1, n);
+        c.Font().SetSize(7);
+        c.Font().SetStyle(0);
+        c.Font().SetColor(RGB(55, 55, 55));
+        const QString name = FormatSettings().ShortMonthNames[month - 1];
+        c.TextOut(cell.Left + (CellW - c.TextWidth(name)) / 2, cell.Top + CellH / 2, name);
+        c.Brush().SetStyle(bsSolid);
+      }
   }
 };
 
@@ -165,58 +305,144 @@ TDropDown* TDropDown::GetDate(TLigDatePicker* AAssociate, int X, int Y, TDateTim
   auto* w = Make<TDropDown>(AAssociate);
   w->FAssociate = AAssociate;
   w->FAllowNull = AAllowNull;
+  if (AAssociate) {
+    w->DayNameFont = &AAssociate->FontDayName();
+    w->GrayDateFont = &AAssociate->FontGrayDate();
+    w->NormalDateFont = &AAssociate->FontNormalDate();
+    w->SelectedDateFont = &AAssociate->FontSelectedDate();
+    w->FCalendarColor = AAssociate->CalendarColor();
+    w->FFooterColor = AAssociate->FooterColor();
+    w->FTodayColor = AAssociate->TodayColor();
+  }
   double start = std::max(0.0, AStartDate.Value());
   w->FModel.SetDate(start > 0 ? TDateTime(start).ToQDate() : QDate::currentDate());
-  const QLocale pl(QLocale::Polish, QLocale::Poland);
+  auto spin = [w](const QString& ACaption, int ALeft, std::function<void()> AStep) {
+    auto* b = Make<TLigSpeedButton>(w);
+    b->SetParent(w);
+    b->SetCaption(ACaption);
+    b->SetBounds(ALeft, 30, 14, 24);
+    b->OnClick = [AStep = std::move(AStep)](TObject*) { AStep(); };
+    return b;
+  };
+  w->FYearDown = spin(QStringLiteral("<"), 2, [w] { w->StepYear(-1); });
   w->FYear = Make<TLigEdit>(w);
   w->FYear->SetParent(w);
   w->FYear->SetDataType(edtInteger);
   w->FYear->SetMaxLength(4);
   w->FYear->CaptionSpace = false;
-  w->FYear->SetBounds(4, 30, 60, 24);
+  w->FYear->SetCtX(0);
+  w->FYear->SetBounds(16, 30, 44, 24);
   w->FYear->OnChange = [w](TObject*) {
     if (!w->SelfChange && w->FYear->Text().size() > 3) w->ApplyHeader();
   };
   w->FYear->OnExit = [w](TObject*) { w->YearExit(); };
+  w->FYearUp = spin(QStringLiteral(">"), 60, [w] { w->StepYear(1); });
   w->FMonth = Make<TLigComboBox>(w);
   w->FMonth->SetParent(w);
   w->FMonth->SetIsFilter(true);
-  for (int m = 1; m <= 12; ++m) w->FMonth->AddItem(QStringLiteral("%1 - %2").arg(m).arg(pl.monthName(m)), QString::number(m));
-  w->FMonth->SetBounds(68, 30, 150, 24);
-  w->FMonth->SetCtWidth(150);
+  w->FMonth->SetDropDownCount(13);
+  for (int m = 1; m <= 12; ++m)
+    w->FMonth->AddItem(QStringLiteral("%1 - %2").arg(m).arg(FormatSettings().LongMonthNames[m - 1]),
+                       QString::number(m));
+  w->FMonth->SetCtX(0);
+  w->FMonth->SetBounds(76, 30, 136, 24);
+  w->FMonth->SetCtWidth(136);
   w->FMonth->OnChange = [w](TObject*) {
     if (!w->SelfChange) w->ApplyHeader();
   };
+  w->FDayDown = spin(QStringLiteral("<"), 214, [w] { w->StepDay(-1); });
   w->FDay = Make<TLigEdit>(w);
   w->FDay->SetParent(w);
   w->FDay->SetDataType(edtInteger);
   w->FDay->SetMaxLength(2);
   w->FDay->CaptionSpace = false;
-  w->FDay->SetBounds(222, 30, 40, 24);
+  w->FDay->SetCtX(0);
+  w->FDay->SetBounds(228, 30, 30, 24);
   w->FDay->OnChange = [w](TObject*) {
     if (!w->SelfChange) w->ApplyHeader();
   };
+  w->FDayUp = spin(QStringLiteral(">"), 258, [w] { w->StepDay(1); });
   w->FClear = Make<TLigSpeedButton>(w);
   w->FClear->SetParent(w);
   w->FClear->SetCaption(QStringLiteral("X"));
   w->FClear->SetHint(QStringLiteral("Wyczyść wartość"));
-  w->FClear->SetBounds(262, 4, 21, 21);
+  w->FClear->SetBounds(240, 4, 21, 21);
   w->FClear->SetVisible(AAllowNull);
   w->FClear->OnClick = [w](TObject*) { w->ClearValue(); };
+  w->FActionList = Make<TActionList>(w);
+  w->FacClose = Make<TAction>(w);
+  w->FacClose->SetActionList(w->FActionList);
+  w->FacClose->ShortCut = ShortCut(VK_ESCAPE, TShiftState());
+  w->FacClose->OnExecute = [w](TObject*) { w->Close(); };
+  w->FCloseBtn = Make<TLigSpeedButton>(w);
+  w->FCloseBtn->SetParent(w);
+  w->FCloseBtn->SetCaption(QStringLiteral("\u00D7"));
+  w->FCloseBtn->SetBounds(262, 4, 21, 21);
+  w->FCloseBtn->SetAction(w->FacClose);
+  w->FChooseDate = Make<TLigLabel>(w);
+  w->FChooseDate->SetParent(w);
+  w->FChooseDate->SetBounds(4, 8, 200, 16);
+  auto* months = Make<TMonthGrid>(w);
+  months->Window = w;
+  w->FMonthGrid = months;
+  months->SetParent(w);
+  months->SetBounds(2, 60, 2 * TMonthGrid::CellW, 6 * TMonthGrid::CellH);
+  auto* years = Make<TYearStrip>(w);
+  years->Window = w;
+  w->FYearStrip = years;
+  years->SetParent(w);
+  years->SetBounds(50, 60, 5 * TYearStrip::CellW, 18);
   auto* grid = Make<TCalendarGrid>(w);
   grid->Window = w;
+  grid->Measure();
   w->FGrid = grid;
   grid->SetParent(w);
-  grid->SetBounds(0, 60, 7 * TCalendarGrid::CellW, 8 * TCalendarGrid::CellH);
+  grid->SetBounds(50, 80, 7 * ColW, grid->RowBottom(7));
   w->ShowHeader();
   w->OnClose = [w](TObject*, TCloseAction& AAction) {
     AAction = caFree;
     if (w->FAssociate) w->FAssociate->CalendarClosed(w);
   };
-  w->SetBounds(X, Y, 287, 243);
+  w->SetBounds(X, Y, 287, std::max(243, 80 + grid->RowBottom(7) + 2));
   w->Show();
   grid->SetFocus();
   return w;
+}
+
+void TDropDown::ChooseYear(int AYear) {
+  if (FYear) FYear->SetText(QString::number(AYear));
+  ApplyHeader();
+}
+
+void TDropDown::ChooseMonth(int AMonth) {
+  if (!FMonth) return;
+  SelfChange = true;
+  FMonth->SetItemIndex(AMonth - 1);
+  SelfChange = false;
+  ApplyHeader();
+}
+
+void TDropDown::StepYear(int ADelta) {
+  if (!FYear) return;
+  bool ok = false;
+  int y = FYear->Text().trimmed().toInt(&ok);
+  if (!ok) y = 2008;
+  ChooseYear(y + ADelta);
+}
+
+void TDropDown::StepDay(int ADelta) {
+  if (!FDay) return;
+  const QDate d = FModel.Date();
+  const int day = std::clamp(d.day() + ADelta, 1, d.daysInMonth());
+  FDay->SetText(QString::number(day));
+  ApplyHeader();
+}
+
+void TDropDown::TodayClick() { ShowDate(QDate::currentDate()); }
+
+void TDropDown::TodayDblClick() {
+  ShowDate(QDate::currentDate());
+  Close();
 }
 
 void TDropDown::ShowHeader() {
@@ -251,6 +477,9 @@ void TDropDown::ShowDate(const QDate& ADate) {
   ShowHeader();
   if (FAssociate) FAssociate->SetDateTime(TDateTime::FromQDate(FModel.Date()));
   Invalidate();
+  for (TControl* c : {static_cast<TControl*>(FGrid), static_cast<TControl*>(FYearStrip),
+                      static_cast<TControl*>(FMonthGrid)})
+    if (c) c->Invalidate();
 }
 
 void TDropDown::ClearValue() {
@@ -258,14 +487,9 @@ void TDropDown::ClearValue() {
   Close();
 }
 
-void TDropDown::KeyMessage(TKeyMessage& AMessage) {
-  if (AMessage.Kind == TKeyMessage::KeyDown) {
-    if (AMessage.Key == VK_ESCAPE) {
-      Close();
-      return;
-    }
-  }
-  TLigForm::KeyMessage(AMessage);
+void TDropDown::DoShow() {
+  TLigForm::DoShow();
+  if (FChooseDate) FChooseDate->SetCaption(QStringLiteral("Wybierz datę:"));
 }
 
 void TDropDown::Deactivate() {

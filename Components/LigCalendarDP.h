@@ -16,6 +16,9 @@ class TLigDatePicker;
 class TLigEdit;
 class TLigComboBox;
 class TLigSpeedButton;
+class TLigLabel;
+class TAction;
+class TActionList;
 
 struct TCellDatum {
   QString Display;
@@ -67,13 +70,45 @@ public:
   TLigComboBox* Month() const { return FMonth; }
   TLigEdit* eDay() const { return FDay; }
   TLigSpeedButton* btnClearValue() const { return FClear; }
+  TLigSpeedButton* btnClose() const { return FCloseBtn; }
+  TLigLabel* labChooseDate() const { return FChooseDate; }
+  // Closes the window; Esc runs it from anywhere in the window.
+  TAction* acClose() const { return FacClose; }
+  // The "today" line: "Dziś: " and the date as year, month name and day.
+  static QString TodayText();
+  // The names row is as high as the day-name font's text; the day rows
+  // (and the "today" line under them) as the highest of the day fonts.
+  int NameRowHeight() const;
+  int RowHeight() const;
+  TLigSpeedButton* btnYearDown() const { return FYearDown; }
+  TLigSpeedButton* btnYearUp() const { return FYearUp; }
+  TLigSpeedButton* btnDayDown() const { return FDayDown; }
+  TLigSpeedButton* btnDayUp() const { return FDayUp; }
   TLigCustomFocusable* Calendar() const { return FGrid; }
+  // The strip of five years around this year and the 2 x 6 month grid.
+  TLigCustomFocusable* dgYear() const { return FYearStrip; }
+  TLigCustomFocusable* dgMonth() const { return FMonthGrid; }
+  // The year a strip cell stands for, and the month of a month grid cell
+  // (column c, row r: 6c + r + 1).
+  static int StripYear(int ACol) { return QDate::currentDate().year() - 2 + ACol; }
+  static int GridMonth(int ACol, int ARow) { return 6 * ACol + ARow + 1; }
+  void ChooseYear(int AYear);
+  void ChooseMonth(int AMonth);
+  // The spin buttons: the year (2008 when none) one less or more, the day
+  // one less (not below 1) or more (not past the month's end).
+  void StepYear(int ADelta);
+  void StepDay(int ADelta);
+  // The "today" line: a click shows today, a double click takes it and closes.
+  void TodayClick();
+  void TodayDblClick();
   // Takes the header's year, month and day.
   void ApplyHeader();
   // Leaving the year: two digits become a year of this or the last century.
   void YearExit();
-  void KeyMessage(TKeyMessage& AMessage) override;
   void Deactivate() override;
+
+protected:
+  void DoShow() override;
 
 private:
   TCalendarModel FModel;
@@ -84,7 +119,20 @@ private:
   TLigComboBox* FMonth = nullptr;
   TLigEdit* FDay = nullptr;
   TLigSpeedButton* FClear = nullptr;
+  TLigSpeedButton* FCloseBtn = nullptr;
+  TLigLabel* FChooseDate = nullptr;
+  TActionList* FActionList = nullptr;
+  TAction* FacClose = nullptr;
+  TLigSpeedButton *FYearDown = nullptr, *FYearUp = nullptr, *FDayDown = nullptr, *FDayUp = nullptr;
+  TLigCustomFocusable* FYearStrip = nullptr;
+  TLigCustomFocusable* FMonthGrid = nullptr;
   bool SelfChange = false;
   void ShowHeader();
+  // Lent by the picker.
+  const TFont *DayNameFont = nullptr, *GrayDateFont = nullptr, *NormalDateFont = nullptr,
+              *SelectedDateFont = nullptr;
+  TColor FCalendarColor = clWindow, FFooterColor = clBtnFace, FTodayColor = clNavy;
   friend class TCalendarGrid;
+  friend class TYearStrip;
+  friend class TMonthGrid;
 };

@@ -1,10 +1,13 @@
 #include "Components/LigComboBox.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "Components/LigMarkup.h"
 #include "Components/LigMessages.h"
 #include "foundation/LibStrings.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Timers.h"
 
@@ -93,6 +96,28 @@ void TLigComboBox::StoreText(const QString& S) {
   }
   if (index >= 0 || t.isEmpty()) FItemIndex = index;
   LeaveErrorState();
+  Invalidate();
+}
+
+void TLigComboBox::SetValue(double AValue) {
+  if (FStyle != csDropDownList) return;
+  const TEditDataType t = DataType();
+  if (t == edtMoneyPositive || t == edtFloatPositive) AValue = std::abs(AValue);
+  QString s;
+  switch (t) {
+    case edtMoney:
+    case edtMoneyPositive: s = Format(QStringLiteral("%m"), {AValue}); break;
+    case edtFloat:
+    case edtFloatPositive: s = Format(QStringLiteral("%f"), {AValue}); break;
+    case edtInteger:
+    case edtCardinal:
+      if (!std::isfinite(AValue) || std::abs(AValue) > double(INT_MAX))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(AValue));
+      s = Format(QStringLiteral("%d"), {qint64(Round(AValue))});
+      break;
+    default: return;
+  }
+  TLigEditable::SetText(s);
   Invalidate();
 }
 

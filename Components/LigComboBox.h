@@ -65,6 +65,9 @@ public:
 
   TLigComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TLigComboBoxStyle AValue) { FStyle = AValue; }
+  // Only the drop-down-list style takes a number: the text shows it in the
+  // DataType's format and the selection stays; the other styles ignore it.
+  void SetValue(double AValue);
   bool IsFilter() const { return FIsFilter; }
   void SetIsFilter(bool AValue);
   int DropDownCount() const { return FDropDownCount; }

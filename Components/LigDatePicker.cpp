@@ -32,6 +32,37 @@ void TLigDatePicker::DoCreate() {
   FNullString = QStringLiteral("NULL");
   FCaptionAll = QStringLiteral("Wszystkie");
   AllowNull = true;
+  fFontDayName.Assign(Font());
+  fFontDayName.SetStyle(fsBold);
+  fFontGrayDate.Assign(Font());
+  fFontGrayDate.SetColor(clSilver);
+  fFontNormalDate.Assign(Font());
+  fFontSelectedDate.Assign(Font());
+  fFontSelectedDate.SetStyle(fsBold);
+  fFontSelectedDate.SetColor(clBlue);
+}
+
+void TLigDatePicker::FontChanged() {
+  TLigEdit::FontChanged();
+  for (TFont* f : {&fFontDayName, &fFontGrayDate, &fFontNormalDate, &fFontSelectedDate}) f->SetName(Font().Name());
+}
+
+bool TLigDatePicker::IsCalendarFontStored(const TFont& AFont, TFontStyles AStyle, TColor AColor) const {
+  const TFont& f = Font();
+  return AFont.Charset() != f.Charset() || AFont.Size() != f.Size() ||
+         AFont.Name().compare(f.Name(), Qt::CaseInsensitive) != 0 ||
+         AFont.Style() != AStyle || AFont.Color() != AColor;
+}
+
+bool TLigDatePicker::IsFontDayNameStored() const {
+  return IsCalendarFontStored(fFontDayName, fsBold, Font().Color());
+}
+bool TLigDatePicker::IsFontGrayDateStored() const { return IsCalendarFontStored(fFontGrayDate, 0, clSilver); }
+bool TLigDatePicker::IsFontNormalDateStored() const {
+  return IsCalendarFontStored(fFontNormalDate, 0, Font().Color());
+}
+bool TLigDatePicker::IsFontSelectedDateStored() const {
+  return IsCalendarFontStored(fFontSelectedDate, fsBold, clBlue);
 }
 
 void TLigDatePicker::DoDestroy() {

@@ -47,6 +47,29 @@ public:
   void SetInitDate(TDateTime AValue);
   bool Dropped = false;
 
+  // Handed to the calendar: the colours of its grid, its "today" line and
+  // the four fonts of its day cells (copies of the control's font, which
+  // give their name to all four when it changes).
+  TColor HeaderColor() const { return fHeaderColor; }
+  void SetHeaderColor(TColor AValue) { fHeaderColor = AValue; }
+  TColor CalendarColor() const { return fCalendarColor; }
+  void SetCalendarColor(TColor AValue) { fCalendarColor = AValue; }
+  TColor FooterColor() const { return fFooterColor; }
+  void SetFooterColor(TColor AValue) { fFooterColor = AValue; }
+  TColor TodayColor() const { return fTodayColor; }
+  void SetTodayColor(TColor AValue) { fTodayColor = AValue; }
+  TFont& FontDayName() { return fFontDayName; }
+  TFont& FontGrayDate() { return fFontGrayDate; }
+  TFont& FontNormalDate() { return fFontNormalDate; }
+  TFont& FontSelectedDate() { return fFontSelectedDate; }
+  // A calendar font is written with the control only when it is not its
+  // default: the control font's character set, size and name in the style
+  // and colour the picker gives that font.
+  bool IsFontDayNameStored() const;
+  bool IsFontGrayDateStored() const;
+  bool IsFontNormalDateStored() const;
+  bool IsFontSelectedDateStored() const;
+
   void BuildFilter(const QString& AFieldName, QString& AFilter) const;
 
   virtual void DropDown();
@@ -71,8 +94,14 @@ protected:
   void DoDestroy() override;
   void DoPaint() override;
   void DoExit() override;
+  void FontChanged() override;
 
   bool FOnExitEnabled = true;
+  TColor fHeaderColor = clBtnFace, fCalendarColor = clWindow, fFooterColor = clBtnFace, fTodayColor = clNavy;
+  TFont fFontDayName, fFontGrayDate, fFontNormalDate, fFontSelectedDate;
+
+private:
+  bool IsCalendarFontStored(const TFont& AFont, TFontStyles AStyle, TColor AColor) const;
   TDateTime fDateTime;
   TDateTime FInitDate;
   TInitValue FInitValue = ivClear;

@@ -628,8 +628,11 @@ void TLigFilter::PrepareListBox() {
     FListBox->SetVisible(true);
     bDroppedDown = true;
     FDropDownForm->Show();
+    FFocusingListBox = true;
     FListBox->SetFocus();
+    FFocusingListBox = false;
   } catch (const Exception& E) {
+    FFocusingListBox = false;
     MsgError(QStringLiteral("[TLigFilter.PrepareListBox] ") + E.Message());
   }
 }
@@ -696,6 +699,11 @@ void TLigFilter::DoEnter() {
 
 void TLigFilter::DoExit() {
   TLigEdit::DoExit();
+  // Focus moving into the check list is no leaving: the list is being
+  // focused, or the window lost the focus as a whole to the drop-down.
+  if (FFocusingListBox) return;
+  if (TCustomForm* form = GetParentForm(this); form && !form->Active()) return;
+  RollUp(false);
 }
 
 void TLigFilter::DoPaint() {

@@ -230,6 +230,7 @@ protected:
   bool FHandleArchival = false;
   bool FHandleNegation = false;
   bool bDroppedDown = false;
+  bool FFocusingListBox = false;  // focus moving into the check list
   std::uint32_t FCloseTC = 0;
   bool FLastShowARC = true;
   bool FLastShowNot = false;

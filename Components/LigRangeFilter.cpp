@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Components/LibGeneral.h"
 #include "Components/LigBitBtn.h"
@@ -12,6 +13,7 @@
 #include "Components/LigAdvSkin.h"
 #include "Components/LigMarkup.h"
 #include "Components/LigTimePicker.h"
+#include "platform/ui/ExtCtrls.h"
 #include "foundation/LibStrings.h"
 #include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
@@ -41,6 +43,36 @@ QString HourLiteral(const QString& S, bool& AOk) {
   AOk = digits && ParseTimeText(NormalizeTimeText(S + QStringLiteral(":0000")), h, m);
   return QuotedStr(QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')));
 }
+// The filter's glyphs, 16 x 16 on white (the transparent colour): a black
+// arrow down or up, a green tick.
+TBitmap ArrowGlyph(bool ADown) {
+  TBitmap b(16, 16);
+  b.Transparent = true;
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 16, 16));
+  c.Pen().SetColor(clBlack);
+  c.Brush().SetColor(clBlack);
+  if (ADown)
+    c.Polygon({TPoint{3, 5}, TPoint{12, 5}, TPoint{8, 11}, TPoint{7, 11}});
+  else
+    c.Polygon({TPoint{3, 10}, TPoint{12, 10}, TPoint{8, 4}, TPoint{7, 4}});
+  return b;
+}
+
+TBitmap OkGlyph() {
+  TBitmap b(16, 16);
+  b.Transparent = true;
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 16, 16));
+  c.Pen().SetColor(RGB(0, 128, 0));
+  c.Pen().SetWidth(2);
+  c.MoveTo(3, 8);
+  c.LineTo(6, 12);
+  c.LineTo(13, 3);
+  return b;
+}
 }  // namespace
 
 TLigRangeFilter::TLigRangeFilter(TComponent* AOwner) : TLigEdit(AOwner) {}
@@ -59,7 +91,20 @@ void TLigRangeFilter::DoCreate() {
   FDatePickTo->SetCaption(CaptionTo);
   FDatePickFrom->OnChange = [this](TObject*) { TakePickers(); };
   FDatePickTo->OnChange = [this](TObject*) { TakePickers(); };
+  FButtonGlyph1 = ArrowGlyph(true);
+  FButtonGlyph2 = ArrowGlyph(false);
+  FButtonAllGlyph = OkGlyph();
   RebuildText();
+}
+
+void TLigRangeFilter::SetButtonGlyph2(const TBitmap& AValue) {
+  FButtonGlyph2.Assign(AValue);
+  Invalidate();
+}
+
+void TLigRangeFilter::SetButtonAllGlyph(const TBitmap& AValue) {
+  FButtonAllGlyph.Assign(AValue);
+  if (FButtonAll) FButtonAll->SetGlyph(FButtonAllGlyph);
 }
 
 void TLigRangeFilter::DoDestroy() {
@@ -368,28 +413,57 @@ TEditDataType EditTypeOf(TFilterRangeType AType) {
 
 void TLigRangeFilter::RollDown() {
   if (FDropDownForm) return;
-  try {
-    FDropDownForm = MakeDropDownWindow<TLigForm>(this, [this] { DropDownClosed(); }, true);
-    if (!FDropDownForm) return;
-    FDropDownForm->SetColor(RGB(210, 210, 250));
-    const int w = std::max(CtWidth(), 180);
-    const int h = ButtonAllVisible ? 113 : 90;
+  // Each step of building the panel reports its own code; a failed step
+  // leaves the others to run, so the filter stays usable.
+  auto step = [](const char* ACode, const std::function<void()>& AStep) {
+    try {
+      AStep();
+      return true;
+    } catch (const Exception& E) {
+      MsgError(QStringLiteral("%1: %2").arg(QLatin1String(ACode), E.Message()));
+    } catch (const std::exception& E) {
+      MsgError(QStringLiteral("%1: %2").arg(QLatin1String(ACode), QString::fromUtf8(E.what())));
+    }
+    return false;
+  };
+  const int w = std::max(CtWidth(), 180);
+  const int h = ButtonAllVisible ? 113 : 90;
+  if (!step("#001", [&] {
+        FDropDownForm = MakeDropDownWindow<TLigForm>(this, [this] { DropDownClosed(); }, true);
+        if (FDropDownForm) FDropDownForm->SetColor(RGB(210, 210, 250));
+      }) ||
+      !FDropDownForm)
+    return;
+  step("#003", [&] {
     FDescr = Make<TLigLabel>(FDropDownForm);
     FDescr->SetParent(FDropDownForm);
     FDescr->SetCaption(QStringLiteral("Wybierz zakres:"));
+    FDescr->Font().SetStyle(fsBold);
+    FDescr->Font().SetSize(Font().Size() + 1);
     FDescr->SetBounds(5, 2, w - 11, 18);
-    TControl* fieldFrom = nullptr;
-    if (IsDateType()) {
+  });
+  step("#003 b", [&] {
+    FShapeLine = Make<TShape>(FDropDownForm);
+    FShapeLine->SetParent(FDropDownForm);
+    FShapeLine->Pen().SetColor(clBtnShadow);
+    FShapeLine->SetBounds(5, 20, w - 11, 1);
+  });
+  TControl* fieldFrom = nullptr;
+  if (IsDateType()) {
+    step("#004", [&] {
       for (TLigDatePicker* p : {FDatePickFrom, FDatePickTo}) {
         p->SetParent(FDropDownForm);
         p->SetVisible(true);
+        p->SetCtX(50);
       }
+      FDatePickFrom->SetTabOrder(2);
+      FDatePickTo->SetTabOrder(3);
       FDatePickFrom->SetBounds(5, 27, w - 11, 23);
       FDatePickTo->SetBounds(5, 52, w - 11, 23);
-      FDatePickFrom->SetCtX(50);
-      FDatePickTo->SetCtX(50);
       fieldFrom = FDatePickFrom;
-    } else {
+    });
+  } else {
+    step("#005", [&] {
       FEditFromCtl = Make<TLigEdit>(FDropDownForm);
       FEditToCtl = Make<TLigEdit>(FDropDownForm);
       int order = 0;
@@ -410,18 +484,22 @@ void TLigRangeFilter::RollDown() {
       FEditToCtl->SetText(FEditTo);
       FInternalChange = false;
       fieldFrom = FEditFromCtl;
-    }
-    if (ButtonAllVisible) {
+    });
+  }
+  if (ButtonAllVisible)
+    step("#007", [&] {
       FButtonAll = Make<TLigBitBtn>(FDropDownForm);
       FButtonAll->SetParent(FDropDownForm);
       FButtonAll->SetCaption(FCaptionAll.trimmed().isEmpty() ? QStringLiteral("Wszystko") : FCaptionAll);
+      FButtonAll->SetGlyph(FButtonAllGlyph);
       FButtonAll->SetBounds(w - 88, 52 + 23 + 8, 75, 23);
       FButtonAll->SetTabOrder(4);
       FButtonAll->OnClick = [this](TObject*) {
         ChooseAll();
         RollUp(true);
       };
-    }
+    });
+  step("#022", [&] {
     int pw = w, ph = h;
     TPoint pos = ClientToScreen(TPoint{CtLeft(), CtTop()});
     FitDropDownToScreen(this, pos, pw, ph);
@@ -429,9 +507,7 @@ void TLigRangeFilter::RollDown() {
     FstrRange = Text();
     FDropDownForm->Show();
     if (auto* f = dynamic_cast<TLigCustomFocusable*>(fieldFrom)) f->SetFocus();
-  } catch (const Exception& E) {
-    MsgError(QStringLiteral("#001 ") + E.Message());
-  }
+  });
 }
 
 void TLigRangeFilter::DropDownClosed() {
@@ -441,6 +517,7 @@ void TLigRangeFilter::DropDownClosed() {
   FEditFromCtl = FEditToCtl = nullptr;
   FButtonAll = nullptr;
   FDescr = nullptr;
+  FShapeLine = nullptr;
   FCloseTC = GetTickCount();
   FstrRange = Text();
   UpdateModified();

@@ -15,6 +15,7 @@ enum TFilterRangeType {
 
 class TLigBitBtn;
 class TLigLabel;
+class TShape;
 
 class TLigRangeFilter : public TLigEdit, public ILayoutParticipant {
 public:
@@ -66,6 +67,14 @@ public:
   // The "all" button of the panel.
   void ChooseAll();
 
+  // Kept for the windows that draw them: a down arrow, an upward arrow and
+  // the OK sign of the "all" button.
+  const TBitmap& ButtonGlyph1() const { return FButtonGlyph1; }
+  const TBitmap& ButtonGlyph2() const { return FButtonGlyph2; }
+  void SetButtonGlyph2(const TBitmap& AValue);
+  const TBitmap& ButtonAllGlyph() const { return FButtonAllGlyph; }
+  void SetButtonAllGlyph(const TBitmap& AValue);
+
   void BuildFilter(const QString& AFieldName, QString& AFilter) const;
   bool IsSelected() const { return !FFullRange && Enabled(); }
 
@@ -106,6 +115,8 @@ protected:
   TLigEdit* FEditToCtl = nullptr;
   TLigBitBtn* FButtonAll = nullptr;
   TLigLabel* FDescr = nullptr;
+  TShape* FShapeLine = nullptr;
+  TBitmap FButtonGlyph1, FButtonGlyph2, FButtonAllGlyph;
   std::uint32_t FCloseTC = 0;
   void DropDownClosed();
   QString FCaptionAll = QStringLiteral("Wszystko");

@@ -135,6 +135,45 @@ int PromptIndex(const QString& AKey) {
   return -1;
 }
 
+// The text a prompt offers: the default, or the last value confirmed with
+// the same key when the default is blank.
+QString OfferedValue(const QString& AKey, const QString& ADefault) {
+  const int remembered = PromptIndex(AKey);
+  if (remembered >= 0 && ADefault.trimmed().isEmpty()) return GLastPrompt[remembered].mid(AKey.size() + 1);
+  return ADefault;
+}
+
+void RememberValue(const QString& AKey, const QString& AValue) {
+  const int i = PromptIndex(AKey);
+  const QString line = AKey + QLatin1Char('=') + AValue;
+  if (i >= 0)
+    GLastPrompt[i] = line;
+  else
+    GLastPrompt.append(line);
+}
+
+// The initial value of the date-and-hour prompt as the filter reads it:
+// the default date-time text, with the hour written out at midnight too
+// (the default format leaves a zero time out).
+QString InitialDateTimeText(TDateTime AValue) {
+  QString text = DateTimeToStr(AValue);
+  if (!text.contains(QLatin1Char(' '))) text += QStringLiteral(" 00:00");
+  return text;
+}
+
+// The date-and-hour prompt's own hour buttons; the list is shared by every
+// date-time filter, so the one in force before comes back afterwards.
+class TBoxHours {
+public:
+  TBoxHours() : FSaved(TLigDateTimeFilter::HourList()) {
+    TLigDateTimeFilter::HourList() = QStringLiteral("8:00,10:15,12:15,13:30,14:45,16:00").split(QLatin1Char(','));
+  }
+  ~TBoxHours() { TLigDateTimeFilter::HourList() = FSaved; }
+
+private:
+  QStringList FSaved;
+};
+
 // The four pictures of the box, drawn on a see-through white ground: a
 // disc with a sign, or a triangle with "!".
 void DrawPicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATriangle) {
@@ -268,6 +307,23 @@ void TfrmMonit::Build() {
   rbOption2 = PlaceControl<TLigRadioButton>(this, pValues, "rbOption2", 8, 16, 409, 16);
   rbOption1->Hide();
   rbOption2->Hide();
+  DateAndHour = PlaceControl<TLigDateTimeFilter>(this, pValues, "DateAndHour", 1, 12, 155, 24);
+  // No caption of its own: the value takes the whole width.
+  DateAndHour->SetCtX(0);
+  DateAndHour->SetCtWidth(155);
+  DateAndHour->SetBounds(1, 12, 155, 24);
+  DateAndHour->SetCaptionAll(QStringLiteral("Brak wartości"));
+  DateAndHour->CaptionDate = QStringLiteral("Data:");
+  DateAndHour->CaptionTime = QStringLiteral("Godz.:");
+  DateAndHour->SaveFilter = false;
+  DateAndHour->Hide();
+  mValue = PlaceControl<TLigMemo>(this, pValues, "mValue", 0, 0, pValues->Width() - 5, pValues->Height());
+  mValue->SetAnchors(akLeft | akTop | akRight | akBottom);
+  mValue->SetWordWrap(true);
+  mValue->WantReturns = false;
+  mValue->Hide();
+  DatePicker = PlaceControl<TLigDatePicker>(this, pValues, "DatePicker", 200, 12, 120, 24);
+  DatePicker->Hide();
 
   // The keyboard rules look for the default and cancel buttons in this order.
   bbtnCancel = Button(this, pButtons, "bbtnCancel", 382, 88, mrCancel, 0);
@@ -412,6 +468,7 @@ void TfrmMonit::DoShow() {
   // paint in case showing moved the focus.
   if (Tag == 1) FocusNegative();
   if (eValue->Visible()) FocusSafely(eValue);
+  if (mValue->Visible()) FocusSafely(mValue);
 }
 
 void TfrmMonit::Paint() {
@@ -515,9 +572,7 @@ bool GetValue(QString& AValue, const QString& APrompt, const QString& ADefault, 
               TEditDataType ADataType, int AWidth, int AMaxLength, QChar APasswordChar) {
   AValue.clear();
   const QString key = PromptKey(APrompt);
-  QString def = ADefault;
-  const int remembered = PromptIndex(key);
-  if (remembered >= 0 && ADefault.trimmed().isEmpty()) def = GLastPrompt[remembered].mid(key.size() + 1);
+  const QString def = OfferedValue(key, ADefault);
   int result = mrNo;
   if (Intercepted("GetValue", APrompt, def, int(motQuestion), result)) return false;
   if (Application && Application->InPaint()) return false;
@@ -538,16 +593,62 @@ bool GetValue(QString& AValue, const QString& APrompt, const QString& ADefault, 
     box->pValues->Show();
     if (box->ShowModal(APrompt, motQuestion) != mrYes) return false;
     AValue = e->Text();
-    const int i = PromptIndex(key);
-    const QString line = key + QLatin1Char('=') + AValue;
-    if (i >= 0)
-      GLastPrompt[i] = line;
-    else
-      GLastPrompt.append(line);
+    RememberValue(key, AValue);
     return true;
   } catch (...) {
     AValue.clear();
     GeneralError(ErrorText("GetValue", " !"));
+    return false;
+  }
+}
+
+bool GetValueMemo(QString& AValue, const QString& APrompt, const QString& ADefault, int AMaxLength) {
+  AValue.clear();
+  const QString key = PromptKey(APrompt);
+  const QString def = OfferedValue(key, ADefault);
+  int result = mrNo;
+  if (Intercepted("GetValueMemo", APrompt, def, int(motQuestion), result)) return false;
+  if (Application && Application->InPaint()) return false;
+  try {
+    TBox box;
+    box->ValuePrompt = true;
+    TLigMemo* m = box->mValue;
+    m->SetText(def);
+    m->SetMaxLength(AMaxLength);
+    m->SetModified(false);
+    m->Show();
+    box->pValues->Show();
+    if (box->ShowModal(APrompt, motQuestion) != mrYes) return false;
+    AValue = m->Text();
+    RememberValue(key, AValue);
+    return true;
+  } catch (...) {
+    AValue.clear();
+    GeneralError(ErrorText("GetValueMemo", " !"));
+    return false;
+  }
+}
+
+bool GetValueDateAndHour(QString& AValue, const QString& APrompt, TDateTime AInitial) {
+  AValue.clear();
+  const QString initial = InitialDateTimeText(AInitial);
+  int result = mrNo;
+  if (Intercepted("GetValueDateAndHour", APrompt, initial, int(motQuestion), result)) return false;
+  if (Application && Application->InPaint()) return false;
+  try {
+    const TBoxHours hours;
+    TBox box;
+    box->ValuePrompt = true;
+    TLigDateTimeFilter* f = box->DateAndHour;
+    f->SetPickedDateTime(initial);
+    f->Show();
+    box->pValues->Show();
+    if (box->ShowModal(APrompt, motQuestion) != mrYes) return false;
+    AValue = f->PickedDateTime();
+    return true;
+  } catch (...) {
+    AValue.clear();
+    GeneralError(ErrorText("GetValueDateAndHour", " !"));
     return false;
   }
 }

@@ -14,14 +14,18 @@
 
 #include "Components/LigBitBtn.h"
 #include "Components/LigCheckBox.h"
+#include "Components/LigDatePicker.h"
+#include "Components/LigDateTimeFilter.h"
 #include "Components/LigEdit.h"
 #include "Components/LigForm.h"
+#include "Components/LigMemo.h"
 #include "Components/LigMessages.h"
 #include "Components/LigPanel.h"
 #include "Components/LigRadioButton.h"
 #include "Components/LigSpeedButton.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/core/DateTime.h"
 
 enum TMonitType { motError, motWarning, motQuestion, motConfirmation, motInfo, motAbortRetry };
 
@@ -68,6 +72,10 @@ public:
   TLigEdit* eValue;
   TLigCheckBox* chbIgnore;
   TLigRadioButton *rbOption1, *rbOption2;
+  TLigDateTimeFilter* DateAndHour;
+  TLigMemo* mValue;
+  // Part of the layout, never shown.
+  TLigDatePicker* DatePicker;
   TLigBitBtn *bbtnYes, *bbtnAbort, *bbtnOK, *bbtnNo, *bbtnRetry, *bbtnCancel;
 
 protected:
@@ -112,6 +120,12 @@ const QStringList& LastPromptValues();
 bool GetValue(QString& AValue, const QString& APrompt, const QString& ADefault = QString(),
               TEditCharCase ACharCase = ecNormal, TEditDataType ADataType = edtString, int AWidth = 100,
               int AMaxLength = 0, QChar APasswordChar = QChar());
+// A multi-line text prompt; remembers and cancels as GetValue. Enter answers
+// OK instead of breaking the line.
+bool GetValueMemo(QString& AValue, const QString& APrompt, const QString& ADefault = QString(), int AMaxLength = 0);
+// A date with an hour, preset with AInitial: the picked "yyyy-mm-dd hh:mm"
+// ("NULL" when the user cleared the date); empty and false when cancelled.
+bool GetValueDateAndHour(QString& AValue, const QString& APrompt, TDateTime AInitial);
 // A choice between two options: 0 or 1; -1 and false when cancelled.
 bool GetValueChoice(int& AChoice, const QString& APrompt, const QString& AOption1, const QString& AOption2);
 

@@ -1,6 +1,9 @@
 #include "apserver/Schema.h"
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -114,6 +117,104 @@ std::string FemaleSurname(std::string s) {
   return s;
 }
 
+// The tables the data rights describe, in the order of their codes. A table
+// of the schema missing here is described after them, by its name.
+const char* const kTableDescriptions[][2] = {
+    {"E_STUDENTS", "Studenci"},
+    {"G_USERS", "Użytkownicy systemu"},
+    {"DIC_ACCTEMPL", "Szablony uprawnień"},
+    {"G_IFACE_ACC_DESCR", "Funkcje interfejsu"},
+    {"G_IFACE_ACC_RIGHTS", "Uprawnienia do funkcji interfejsu"},
+    {"G_DB_TABLES", "Tabele objęte uprawnieniami do danych"},
+    {"G_DB_ACCESS", "Uprawnienia do danych"},
+    {"G_CONFIG", "Konfiguracja uczelni"},
+    {"G_SETTINGS", "Ustawienia"},
+    {"DIC_SSL", "Słownik szyfrowania połączeń"},
+    {"DIC_MARK", "Słownik ocen"},
+    {"DIC_STDSTATUS", "Słownik statusów studenta"},
+    {"DIC_SEM", "Słownik semestrów"},
+    {"DIC_COUNTRY", "Słownik krajów"},
+    {"REG_RECRUITMENT_DATES", "Terminy rekrutacji"},
+    {"C_CHRG_TYPE_MAIN", "Rodzaje należności"},
+    {"G_DICTIONARIES", "Słowniki"},
+    {"DIC_DICTIONARY", "Słowniki ogólne"},
+    {"DIC_VALUE", "Wartości słowników ogólnych"},
+    {"G_DATA_MONITOR", "Dziennik zmian danych"},
+    {"AUTH_CAS_TICKET_SERVICE", "Bilety usług uwierzytelniania"},
+    {"G_MESSAGES", "Wiadomości wewnętrzne"},
+    {"G_MESSAGE_STATUS", "Stan wiadomości u adresatów"},
+    {"G_TEMPLATES", "Szablony wydruków"},
+    {"G_PRINTOUT_LOG", "Dziennik wydruków"},
+    {"G_LOCKNO", "Zajęte numery albumów"},
+    {"SMS_CONFIG", "Konfiguracja bramki SMS"},
+    {"AP_MAIL_QUEUE", "Kolejka poczty"},
+    {"AP_MAIL_ATT", "Załączniki poczty"},
+    {"AP_MAIL_RCPT", "Adresaci poczty"},
+    {"AP_SMS_QUEUE", "Kolejka SMS"},
+    {"AP_SMS_RCPT", "Adresaci SMS"},
+};
+
+// The columns of every table of the database, names in upper case.
+std::map<std::string, std::set<std::string>> TableColumns(TDbSession& ASession) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  const TResult r = ASession.Execute(
+      fb ? "SELECT r.RDB$RELATION_NAME, f.RDB$FIELD_NAME FROM RDB$RELATIONS r JOIN RDB$RELATION_FIELDS f "
+           "ON f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
+           "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL"
+         : "SELECT c.table_name, c.column_name FROM information_schema.columns c JOIN information_schema.tables t "
+           "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+           "WHERE c.table_schema = current_schema() AND t.table_type = 'BASE TABLE'");
+  std::map<std::string, std::set<std::string>> out;
+  auto upper = [](std::string s) {
+    s = Trim(s);
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (const TRow& row : r.Rows)
+    if (row.size() >= 2 && row[0] && row[1]) out[upper(*row[0])].insert(upper(*row[1]));
+  return out;
+}
+
+// How many of ALevels, from the first on, the columns hold without a gap.
+int TreeDepth(const std::set<std::string>& AColumns, std::initializer_list<const char*> ALevels) {
+  int depth = 0;
+  for (const char* level : ALevels) {
+    if (!AColumns.count(level)) break;
+    ++depth;
+  }
+  return depth;
+}
+
+// One G_DB_TABLES row for every table, and full access to each of them for
+// the data-rights template 1. The depths and flags say which of the columns
+// the data rights limit the table carries; the two tables that hold the
+// rights themselves carry such names as settings, not as data.
+void DescribeTables(TDbSession& ASession, TInserter& AIns) {
+  auto columns = TableColumns(ASession);
+  std::vector<std::pair<std::string, std::string>> tables;
+  for (const auto& d : kTableDescriptions)
+    if (columns.count(d[0])) tables.emplace_back(d[0], d[1]);
+  for (const auto& [name, cols] : columns) {
+    const bool known = std::any_of(std::begin(kTableDescriptions), std::end(kTableDescriptions),
+                                   [&](const auto& d) { return name == d[0]; });
+    if (!known) tables.emplace_back(name, name);
+  }
+  int cd = 1;
+  for (const auto& [name, descr] : tables) {
+    static const std::set<std::string> none;
+    const bool rights = name == "G_DB_TABLES" || name == "G_DB_ACCESS";
+    const std::set<std::string>& c = rights ? none : columns[name];
+    auto flag = [&](const char* AColumn) { return TParam::Text(AIns.B(c.count(AColumn) > 0)); };
+    AIns.Row("G_DB_TABLES",
+             "CD, TABNAME, DESCR, TREE_EWD, TREE_DID, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEMACC, CHRG_TYPE",
+             {I(cd), T(name), T(descr), I(TreeDepth(c, {"UNV", "FAC", "MJR", "SPC", "SPZ"})),
+              I(TreeDepth(c, {"DUNV", "DFAC", "DINS"})), flag("BRANCH"), flag("STYP"), flag("SSYS"), flag("PROFILE"),
+              flag("SEMNO"), flag("SEMACC"), flag("CHRG_TYPE")});
+    AIns.Row("G_DB_ACCESS", "VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES", {I(1), I(cd), I(0), T("-1")});
+    ++cd;
+  }
+}
+
 }  // namespace
 
 TDemoAccount MakeDemoData(TDbSession& ASession, int AScale) {
@@ -138,13 +239,7 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale) {
             {T("NIEAKTYWNY"), T(MakePasswordKey(RandomPassword(12))), T("Konto"), T("Wyłączone"), I(0), I(1), I(3),
              T(ins.B(false))});
 
-    const char* tables[] = {"E_STUDENTS", "G_USERS", "G_CONFIG", "G_SETTINGS", "DIC_SEM", "G_TEMPLATES"};
-    int cd = 1;
-    for (const char* t : tables) {
-      ins.Row("G_DB_TABLES", "CD, TABNAME, DESCR, TREE_EWD", {I(cd), T(t), T(std::string("Tabela ") + t), I(cd == 1 ? 5 : 0)});
-      ins.Row("G_DB_ACCESS", "VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES", {I(1), I(cd), I(0), T("-1")});
-      ++cd;
-    }
+    DescribeTables(ASession, ins);
     ins.Row("G_IFACE_ACC_DESCR", "FUNC_ID, FORM, COMPONENT, TAG, DESCR", {I(1), T("TfrmMain"), T(""), I(0), T("Okno główne")});
     ins.Row("G_IFACE_ACC_RIGHTS", "ACCTEMPL_CD, FUNC_ID, LIMIT_TYPE", {I(3), I(1), I(0)});
 

@@ -319,6 +319,10 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
   if (cmd == "fbbreak") {
     const int n = arg.empty() ? 1 : number(arg);
     FState.ChangeFaults([&](TFaults& f) { f.FbBreak = n; });
+  } else if (cmd == "blob-busy") {
+    const int n = arg.empty() ? 1 : number(arg);
+    if (n < 0) throw std::runtime_error("blob-busy needs a count of 0 or more");
+    FState.ChangeFaults([&](TFaults& f) { f.BlobBusy = n; });
   } else if (cmd == "alter") {
     FState.ChangeFaults([](TFaults& f) { f.Alter = true; });
   } else if (cmd == "restart") {

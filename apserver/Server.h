@@ -53,6 +53,7 @@ struct TLogEntry {
 // What the control channel asks of the next replies (any connection).
 struct TFaults {
   int FbBreak = 0;
+  int BlobBusy = 0;  // BLOB upload starts answered "busy"
   bool Alter = false, Restart = false, Reset = false, Zero = false;
   int DelayMs = 0, DelayCount = 0;
   std::string TimeToRestart;
@@ -77,6 +78,8 @@ public:
   };
   TTaken TakeFaults();
   std::string TimeToRestart();
+  // True when this BLOB upload start is to be answered "busy" (counts one down).
+  bool TakeBlobBusy();
   void ChangeFaults(const std::function<void(TFaults&)>& AChange);
 
   std::optional<TScript> FindScript(const std::string& ACode, const std::string& ABody);

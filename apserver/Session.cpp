@@ -350,6 +350,8 @@ TSession::TBody TSession::BlobUpload(const std::string& ABody) {
     if (!f[3].empty() && !IsIdentifier(f[3])) return {Refuse("Niedozwolona nazwa kolumny: " + f[3])};
     const auto size = Integer(f[1]);
     if (!size || *size < 0) return {Refuse("Niepoprawny rozmiar danych")};
+    // Busy with another transfer: the client asks again later; nothing starts.
+    if (FState.TakeBlobBusy()) return {"OK{#}1{#}"};
     FBlob = {true, static_cast<std::size_t>(*size), f[2], f[3], f[4], f[5], f[6], f[7], {}};
     return {"OK{#}0{#}"};
   }

@@ -135,6 +135,13 @@ std::string TServerState::TimeToRestart() {
   return FFaults.TimeToRestart;
 }
 
+bool TServerState::TakeBlobBusy() {
+  std::lock_guard g(FLock);
+  if (FFaults.BlobBusy <= 0) return false;
+  --FFaults.BlobBusy;
+  return true;
+}
+
 void TServerState::ChangeFaults(const std::function<void(TFaults&)>& AChange) {
   std::lock_guard g(FLock);
   AChange(FFaults);

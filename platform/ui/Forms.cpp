@@ -208,6 +208,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation AOperation) {
     if (AComponent == FMenu) {
       FMenu = nullptr;
       if (FMenuBar) FMenuBar->clear();
+      if (FFormStyle == fsMDIChild) RebuildMenuBar();
     }
   }
 }
@@ -509,6 +510,7 @@ void TCustomForm::SetMenu(TMainMenu* AMenu) {
   FMenu = AMenu;
   if (!AMenu) {
     DropMenuBar();
+    if (FFormStyle == fsMDIChild) RebuildMenuBar();
     return;
   }
   AMenu->FreeNotification(this);
@@ -522,7 +524,11 @@ void TCustomForm::SetMenu(TMainMenu* AMenu) {
       if (TCustomForm* g = self.Get()) g->RebuildMenuBar();
     });
   };
-  if (FFormStyle == fsMDIChild || Parent()) return;
+  if (FFormStyle == fsMDIChild) {
+    RebuildMenuBar();
+    return;
+  }
+  if (Parent()) return;
   if (!FFrame) {
     const bool shown = Widget()->isVisible();
     auto* frame = new TFormFrame(this);
@@ -539,9 +545,17 @@ void TCustomForm::SetMenu(TMainMenu* AMenu) {
 
 void TCustomForm::RebuildMenuBar() {
   FMenuPending = false;
+  if (FFormStyle == fsMDIChild) {
+    // An MDI child's menu shows merged into the main form's bar.
+    TCustomForm* main = GApplication.MainForm();
+    if (main && main != this && main->FMdiArea && !main->Destroying()) main->RebuildMenuBar();
+    return;
+  }
   if (!FMenuBar) return;
+  TCustomForm* child = ActiveMDIChild();
+  const TMainMenu* merged = child && !child->Destroying() ? child->FMenu : nullptr;
   if (FMenu)
-    FMenu->RebuildBar(FMenuBar);
+    FMenu->RebuildBar(FMenuBar, merged);
   else
     FMenuBar->clear();
   ApplyWidgetGeometry();
@@ -587,17 +601,22 @@ void TCustomForm::SetFormStyle(TFormStyle AValue) {
     FMdiArea->setBackground(QBrush(ToQColor(clAppWorkSpace)));
     FMdiArea->show();
     auto last = std::make_shared<TWeakRef<TCustomForm>>();
-    QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, FMdiArea, [last](QMdiSubWindow* sub) {
+    TWeakRef<TCustomForm> self(this);
+    QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, FMdiArea, [last, self](QMdiSubWindow* sub) {
       TCustomForm* now = sub ? FormOfWidget(sub->widget()) : nullptr;
       TCustomForm* before = last->Get();
       if (now == before) return;
       *last = TWeakRef<TCustomForm>(now);
+      // The bar shows the menu of the active child merged in.
+      if (TCustomForm* main = self.Get(); main && !main->Destroying() && main->FMenuBar) main->RebuildMenuBar();
       // A form being freed gets no more notifications.
       if (before && !before->Destroying()) Guarded(before, [before] { before->Deactivate(); });
       if (now && !now->Destroying()) Guarded(now, [now] { now->Activate(); });
     });
     Realign();
   } else if (AValue == fsMDIChild) {
+    // The child's menu shows in the main form's bar, not a bar of its own.
+    DropMenuBar();
     AttachToMdiParent();
   } else if (AValue == fsStayOnTop) {
     TopWidget()->setWindowFlag(Qt::WindowStaysOnTopHint, true);

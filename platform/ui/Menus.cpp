@@ -5,8 +5,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QWidgetAction>
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
@@ -223,6 +228,77 @@ private:
 
 }  // namespace
 
+// Bar items of an owner-drawn main menu, and items with sub-items in an
+// owner-drawn drop-down, are measured and painted by their item's handlers
+// through the style of the bar or menu. The style knows the items of the
+// entries it serves.
+class TOwnerDrawMenuStyle : public QProxyStyle {
+public:
+  explicit TOwnerDrawMenuStyle(QWidget* AOwner) : QProxyStyle() {
+    setParent(AOwner);
+    AOwner->setStyle(this);
+  }
+  static TOwnerDrawMenuStyle* Of(QWidget* AWidget) {
+    auto* style = dynamic_cast<TOwnerDrawMenuStyle*>(AWidget->style());
+    return style && style->parent() == AWidget ? style : new TOwnerDrawMenuStyle(AWidget);
+  }
+  void Serve(QAction* AAction, TMenuItem* AItem) { FItems[AAction] = TWeakRef<TMenuItem>(AItem); }
+  void Forget() { FItems.clear(); }
+
+  QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ASize,
+                         const QWidget* AWidget) const override {
+    const QSize plain = QProxyStyle::sizeFromContents(AType, AOption, ASize, AWidget);
+    if (AType != CT_MenuBarItem && AType != CT_MenuItem) return plain;
+    const auto* opt = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+    TMenuItem* item = opt && AWidget ? ItemByText(AWidget, opt->text) : nullptr;
+    if (!item || !item->OnMeasureItem) return plain;
+    TCanvas c;
+    int w = plain.width(), h = plain.height();
+    Guarded(item, [&] { item->OnMeasureItem(item, c, w, h); });
+    return {std::max(w, 0), std::max(h, 0)};
+  }
+
+  void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                   const QWidget* AWidget) const override {
+    TMenuItem* item = nullptr;
+    if (AElement == CE_MenuBarItem || AElement == CE_MenuItem) item = ItemAt(AWidget, AOption->rect);
+    if (!item || !item->OnDrawItem) {
+      QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
+      return;
+    }
+    const QRect& q = AOption->rect;
+    const TRect r = Rect(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+    const bool selected = (AOption->state & State_Selected) && item->Enabled();
+    TCanvas c;
+    c.BindPainter(APainter);
+    Guarded(item, [&] { item->OnDrawItem(item, c, r, selected); });
+    c.UnbindPainter();
+  }
+
+private:
+  TMenuItem* Served(const QAction* AAction) const {
+    auto it = FItems.find(AAction);
+    return it == FItems.end() ? nullptr : it->second.Get();
+  }
+  TMenuItem* ItemAt(const QWidget* AWidget, const QRect& ARect) const {
+    QAction* a = nullptr;
+    if (auto* bar = qobject_cast<const QMenuBar*>(AWidget))
+      a = bar->actionAt(ARect.center());
+    else if (auto* menu = qobject_cast<const QMenu*>(AWidget))
+      a = menu->actionAt(ARect.center());
+    return a ? Served(a) : nullptr;
+  }
+  // Sizes are asked before the entries have places: the entry goes by its
+  // text (entries of equal text measure alike).
+  TMenuItem* ItemByText(const QWidget* AWidget, const QString& AText) const {
+    for (QAction* a : AWidget->actions())
+      if (a->text() == AText)
+        if (TMenuItem* item = Served(a)) return item;
+    return nullptr;
+  }
+  std::map<const QAction*, TWeakRef<TMenuItem>> FItems;
+};
+
 void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
   for (int i = 0; i < AItem->Count(); ++i) {
     TMenuItem* it = AItem->Items(i);
@@ -242,6 +318,7 @@ void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
     if (it->Count() > 0) {
       QMenu* sub = AMenu->addMenu(text);
       sub->setEnabled(it->Enabled());
+      if (OwnerDraw) TOwnerDrawMenuStyle::Of(AMenu)->Serve(sub->menuAction(), it);
       Build(sub, it);
       continue;
     }
@@ -258,22 +335,64 @@ void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
   }
 }
 
-void TMainMenu::RebuildBar(QMenuBar* ABar) const {
-  ABar->clear();
+std::vector<TMenuItem*> TMainMenu::MergedItems(const TMainMenu* AChild) const {
+  std::vector<TMenuItem*> items;
   TMenuItem* root = Items();
-  for (int i = 0; i < root->Count(); ++i) {
-    TMenuItem* it = root->Items(i);
+  for (int i = 0; i < root->Count(); ++i) items.push_back(root->Items(i));
+  if (!AChild || AChild == this) return items;
+  TMenuItem* childRoot = AChild->Items();
+  std::vector<int> groups;
+  for (int i = 0; i < childRoot->Count(); ++i) groups.push_back(childRoot->Items(i)->GroupIndex);
+  std::erase_if(items, [&](TMenuItem* AItem) {
+    return std::find(groups.begin(), groups.end(), AItem->GroupIndex) != groups.end();
+  });
+  for (int i = 0; i < childRoot->Count(); ++i) {
+    TMenuItem* it = childRoot->Items(i);
+    auto at = std::find_if(items.begin(), items.end(),
+                           [it](TMenuItem* AItem) { return AItem->GroupIndex > it->GroupIndex; });
+    items.insert(at, it);
+  }
+  return items;
+}
+
+void TMainMenu::RebuildBar(QMenuBar* ABar, const TMainMenu* AMerged) const {
+  // The drop-downs of the last build go too (clearing the bar keeps them as
+  // its children); later, as one of them may be running its loop now.
+  for (QMenu* m : ABar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) m->deleteLater();
+  ABar->clear();
+  if (auto* style = dynamic_cast<TOwnerDrawMenuStyle*>(ABar->style()); style && style->parent() == ABar)
+    style->Forget();
+  const TMenuItem* childRoot = AMerged ? AMerged->Items() : nullptr;
+  for (TMenuItem* it : MergedItems(AMerged)) {
     if (!it->Visible()) continue;
+    // Each item is built by the menu it belongs to, in that menu's way.
+    const TMainMenu* menu = it->Parent() == childRoot ? AMerged : this;
     QMenu* m = ABar->addMenu(it->Caption());
     m->setEnabled(it->Enabled());
-    Build(m, it);
+    if (menu->OwnerDraw) TOwnerDrawMenuStyle::Of(ABar)->Serve(m->menuAction(), it);
+    menu->Build(m, it);
   }
 }
+
+namespace {
+TPopupHook GPopupHook;
+}  // namespace
+
+void SetPopupHook(TPopupHook AHook) { GPopupHook = std::move(AHook); }
+TPopupHook PopupHook() { return GPopupHook; }
 
 void TPopupMenu::Popup(int X, int Y) {
   if (OnPopup) OnPopup(this);
   QMenu menu;
   Build(&menu, Items());
   if (menu.isEmpty()) return;
+  if (GPopupHook) {
+    TPopupHook hook = GPopupHook;
+    TWeakRef<TPopupMenu> self(this);
+    QTimer::singleShot(0, &menu, [&menu, hook, self] {
+      if (TPopupMenu* popup = self.Get()) hook(menu, *popup);
+      if (menu.isVisible()) menu.close();
+    });
+  }
   menu.exec(QPoint(X, Y));
 }

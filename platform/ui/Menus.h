@@ -13,6 +13,8 @@ class QMenuBar;
 class TBasicAction;
 class TCanvas;
 class TCustomForm;
+class TCustomImageList;
+class TPopupMenu;
 struct TRect;
 
 // A key with its modifiers: the key code with 0x2000 for Shift, 0x4000 for
@@ -85,8 +87,11 @@ public:
   // Clicks the enabled, visible item with this shortcut; true when one did.
   bool IsShortCut(TShortCut AShortCut);
   TMenuItem* FindItem(TShortCut AShortCut) const;
-  // Items are measured and painted by their OnMeasureItem and OnDrawItem.
+  // Items are measured and painted by their OnMeasureItem and OnDrawItem
+  // (the bar items of a main menu and items with sub-items too).
   bool OwnerDraw = false;
+  // The images the items' owner drawing uses (not owned).
+  TCustomImageList* Images = nullptr;
   // Builds the Qt menu entries of the items into a menu (popups do it when
   // shown; tests to look at them).
   void BuildMenu(QMenu* AMenu) const { Build(AMenu, Items()); }
@@ -108,8 +113,13 @@ class TMainMenu : public TMenu {
 public:
   explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TMainMenu"); }
-  // Rebuilds the menu bar of the form from the items.
-  void RebuildBar(QMenuBar* ABar) const;
+  // Rebuilds the menu bar of the form from the items, with the bar items of
+  // AMerged (the active MDI child's menu) merged in.
+  void RebuildBar(QMenuBar* ABar, const TMainMenu* AMerged = nullptr) const;
+  // The bar items with a child menu merged in: the child's items take the
+  // place of the items of the same GroupIndex, and the others go in by
+  // ascending GroupIndex (after the items of an equal or lower one).
+  std::vector<TMenuItem*> MergedItems(const TMainMenu* AChild) const;
 };
 
 class TPopupMenu : public TMenu {
@@ -125,3 +135,9 @@ public:
 private:
   TComponent* FPopupComponent = nullptr;
 };
+
+// Called with a popup menu's Qt menu once its loop runs (tests answer it:
+// trigger an entry or close it); the menu closes when the hook returns.
+using TPopupHook = std::function<void(QMenu& AMenu, TPopupMenu& APopup)>;
+void SetPopupHook(TPopupHook AHook);
+TPopupHook PopupHook();

@@ -1,10 +1,21 @@
 #include "platform/ui/Printers.h"
 
 #include <QFile>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
+
+#include "platform/ui/Forms.h"
+
+namespace {
+TPrinterDialogHook GPrinterDialogHook;
+}  // namespace
+
+void SetPrinterDialogHook(TPrinterDialogHook AHook) { GPrinterDialogHook = std::move(AHook); }
+TPrinterDialogHook PrinterDialogHook() { return GPrinterDialogHook; }
 
 QString TPrinter::VirtualPdfName() { return QStringLiteral("PDF"); }
 
@@ -28,6 +39,16 @@ void TPrinter::SetPrinterIndex(int AIndex) {
 
 QString TPrinter::PrinterName() const { return Printers().value(FPrinterIndex); }
 
+QString TPrinter::DeviceName() const {
+  if (IsVirtualPdf()) return VirtualPdfName();
+  return QPrinterInfo::printerInfo(PrinterName()).makeAndModel();
+}
+
+QString TPrinter::Port() const {
+  if (IsVirtualPdf()) return FileName;
+  return QPrinterInfo::printerInfo(PrinterName()).location();
+}
+
 void TPrinter::SetResolution(int ADpi) {
   if (ADpi < 72 || ADpi > 2400) throw EPrinter(QStringLiteral("Printer resolution %1 is not valid").arg(ADpi));
   FResolution = ADpi;
@@ -46,19 +67,24 @@ void TPrinter::Configure(QPrinter& P) const {
   P.setFullPage(false);
 }
 
+void TPrinter::Prepare(QPrinter& P) const {
+  if (IsVirtualPdf()) {
+    P.setOutputFormat(QPrinter::PdfFormat);
+    if (!FileName.isEmpty()) P.setOutputFileName(FileName);
+  } else {
+    P.setPrinterName(PrinterName());
+    if (!FileName.isEmpty()) P.setOutputFileName(FileName);
+  }
+  Configure(P);
+}
+
 void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
   FAborted = false;
+  if (IsVirtualPdf() && FileName.isEmpty())
+    throw EPrinter(QStringLiteral("No output file given for the PDF printer"));
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (IsVirtualPdf()) {
-    if (FileName.isEmpty()) throw EPrinter(QStringLiteral("No output file given for the PDF printer"));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(FileName);
-  } else {
-    printer->setPrinterName(PrinterName());
-    if (!FileName.isEmpty()) printer->setOutputFileName(FileName);
-  }
-  Configure(*printer);
+  Prepare(*printer);
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(printer.get()))
     throw EPrinter(QStringLiteral("Cannot start printing on \"%1\"").arg(PrinterName()));
@@ -153,4 +179,30 @@ void TMetafile::PlayOn(TCanvas& ACanvas, const TRect& ADest) const {
   Ops.PlayInto(ACanvas);
   ACanvas.SetRecording(keep);
   p->restore();
+}
+
+bool TPrinterSetupDialog::Execute() {
+  TPrinter* printer = Printer();
+  if (printer->Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+  QPrinter q(QPrinter::HighResolution);
+  printer->Prepare(q);
+  TCustomForm* active = Screen->ActiveForm();
+  QPageSetupDialog dialog(&q, active ? active->TopWidget() : nullptr);
+  if (GPrinterDialogHook) {
+    TPrinterDialogHook hook = GPrinterDialogHook;
+    QTimer::singleShot(0, &dialog, [&dialog, hook] {
+      hook(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QPageLayout layout = q.pageLayout();
+  printer->Orientation = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+  // The paper as it stands upright; the orientation turns it.
+  const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+  if (mm.width() > 0 && mm.height() > 0) {
+    printer->PaperWidthMM = mm.width();
+    printer->PaperHeightMM = mm.height();
+  }
+  return true;
 }

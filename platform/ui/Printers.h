@@ -9,6 +9,11 @@
 
 #include "platform/ui/Graphics.h"
 
+#include <functional>
+
+#include "platform/ui/Classes.h"
+
+class QDialog;
 class QPrinter;
 class QPainter;
 
@@ -28,6 +33,11 @@ public:
   void SetPrinterIndex(int AIndex);
   QString PrinterName() const;
   bool IsVirtualPdf() const { return FPrinterIndex == 0; }
+  // What the printer dialogs show of the current printer: its device (make
+  // and model) and where it prints (its location; the file for the virtual
+  // PDF printer). Empty when the system does not tell.
+  QString DeviceName() const;
+  QString Port() const;
 
   QString Title;
   // Where the virtual printer (or any printer printing to a file) writes.
@@ -58,6 +68,9 @@ public:
   TCanvas& Canvas();
 
 private:
+  friend class TPrinterSetupDialog;
+  // A Qt printer for the current printer with the job's settings.
+  void Prepare(QPrinter& APrinter) const;
   void Configure(QPrinter& APrinter) const;
   int FPrinterIndex = 0;
   int FResolution = 300;
@@ -69,6 +82,24 @@ private:
 };
 
 TPrinter* Printer();
+
+// The setup of the current printer (paper and orientation) in the system's
+// page setup dialog. Execute shows it modally; when the user accepts, the
+// choice goes into the printer and the result is true.
+class TPrinterSetupDialog : public TComponent {
+public:
+  explicit TPrinterSetupDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TPrinterSetupDialog"); }
+  // Raises EPrinter while the printer is printing.
+  bool Execute();
+};
+
+// Called with a printer dialog once its loop runs (tests answer it: set its
+// fields, accept or reject); the dialog is rejected when the hook returns
+// with it still open.
+using TPrinterDialogHook = std::function<void(QDialog& ADialog)>;
+void SetPrinterDialogHook(TPrinterDialogHook AHook);
+TPrinterDialogHook PrinterDialogHook();
 
 // One recorded page, of a size in its own pixels.
 class TMetafile {

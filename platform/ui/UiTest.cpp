@@ -21,6 +21,27 @@ ModalResponder::ModalResponder(std::function<void(TCustomForm&)> AResponder) : F
 
 ModalResponder::~ModalResponder() { SetModalHook(FPrevious); }
 
+PopupResponder::PopupResponder(std::function<void(QMenu&, TPopupMenu&)> AResponder) : FPrevious(PopupHook()) {
+  auto calls = FCalls;
+  SetPopupHook([calls, AResponder](QMenu& M, TPopupMenu& P) {
+    ++*calls;
+    AResponder(M, P);
+  });
+}
+
+PopupResponder::~PopupResponder() { SetPopupHook(FPrevious); }
+
+PrinterDialogResponder::PrinterDialogResponder(std::function<void(QDialog&)> AResponder)
+    : FPrevious(PrinterDialogHook()) {
+  auto calls = FCalls;
+  SetPrinterDialogHook([calls, AResponder](QDialog& D) {
+    ++*calls;
+    AResponder(D);
+  });
+}
+
+PrinterDialogResponder::~PrinterDialogResponder() { SetPrinterDialogHook(FPrevious); }
+
 MessageCapture::MessageCapture() : FOldInterceptor(MessageInterceptor()) {
   auto calls = FCalls;
   SetMessageInterceptor([this, calls](const TMessageCall& C, int& AResult) {

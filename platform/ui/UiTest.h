@@ -11,7 +11,12 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/Timers.h"
+
+class QDialog;
+class QMenu;
 
 namespace UiTest {
 
@@ -28,6 +33,34 @@ public:
 private:
   std::shared_ptr<int> FCalls = std::make_shared<int>(0);
   TModalHook FPrevious;
+};
+
+// While alive, runs AResponder with every popup menu shown in Qt's own menu
+// loop, once the menu is up: it may look at the entries and trigger one;
+// the menu closes when it returns. Responders nest like modal responders.
+class PopupResponder {
+public:
+  explicit PopupResponder(std::function<void(QMenu& AMenu, TPopupMenu& APopup)> AResponder);
+  ~PopupResponder();
+  int Calls() const { return *FCalls; }
+
+private:
+  std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+  TPopupHook FPrevious;
+};
+
+// While alive, runs AResponder with every printer dialog once it is shown:
+// it may set the dialog's fields and accept it; a dialog still open when it
+// returns is rejected.
+class PrinterDialogResponder {
+public:
+  explicit PrinterDialogResponder(std::function<void(QDialog& ADialog)> AResponder);
+  ~PrinterDialogResponder();
+  int Calls() const { return *FCalls; }
+
+private:
+  std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+  TPrinterDialogHook FPrevious;
 };
 
 // While alive, answers every message-function call with Answer (or with what

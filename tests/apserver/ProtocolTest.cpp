@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "apserver/Security.h"
@@ -432,6 +433,18 @@ TEST_P(Protocol, ControlChannelFaults) {
     EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
   }
 
+  // Busy BLOB starts start nothing: a piece after them finds no transfer.
+  S->Control("blob-busy 2");
+  const std::string start = "0{#}1{#}E_STUDENTS{#}JPG_SIZE{#}JPG_BLOB{#}ID{#}blob{#}UTF-8";
+  EXPECT_EQ(Link->Request("33", start).Text(), "OK{#}1{#}");
+  EXPECT_EQ(Link->RequestBytes("33", "1{#}x").Text(), "OK{#}3{#}");
+  EXPECT_EQ(Link->Request("33", start).Text(), "OK{#}1{#}");
+  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");  // other commands are not held up
+  EXPECT_EQ(Link->Request("33", start).Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->RequestBytes("33", "1{#}x").Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->Request("33", "2{#}5").Text(), "OK{#}");
+  EXPECT_THROW(S->Control("blob-busy -1"), std::exception);
+
   S->Control("restart-time 12.30");
   EXPECT_EQ(Link->Request("42", "").TimeToRestart, "12.30");
   EXPECT_EQ(Link->Request("00", "N").TimeToRestart, "12.30");
@@ -631,6 +644,54 @@ TEST(DemoData, IsTheSameOnBothDatabases) {
   EXPECT_EQ(BodyRows(fb).size(), 300u);
   EXPECT_EQ(fb, pg);
   EXPECT_EQ(BodyRows(fb).at(0).at(0), "100000");
+}
+
+TEST(DemoData, DescribesEveryTableOfTheSchemaForTheDataRights) {
+  std::ifstream schema(std::string(TARVO_SOURCE_DIR) + "/db/schema.sql");
+  ASSERT_TRUE(schema);
+  std::size_t tables = 0;
+  for (std::string line; std::getline(schema, line);) tables += line.rfind("CREATE TABLE ", 0) == 0;
+  ASSERT_GT(tables, 30u);
+
+  // Booleans as 1/0 so that both dialects give the same text.
+  std::string flags;
+  for (const char* f : {"BRANCH", "STYP", "SSYS", "PROFILE", "SEMNO", "SEMACC", "CHRG_TYPE"})
+    flags += std::string(", CASE WHEN ") + f + " = " + "{T} THEN 1 ELSE 0 END";
+  auto read = [&](TDialect ADialect) {
+    std::string sql = "SELECT CD, TABNAME, DESCR, TREE_EWD, TREE_DID" + flags + " FROM G_DB_TABLES ORDER BY CD";
+    const std::string t = ADialect == TDialect::Firebird ? "'T'" : "TRUE";
+    for (std::size_t p = sql.find("{T}"); p != std::string::npos; p = sql.find("{T}")) sql.replace(p, 3, t);
+    return TServerFixture::Get(ADialect).Sql(sql);
+  };
+  const std::string fb = read(TDialect::Firebird);
+  EXPECT_EQ(fb, read(TDialect::PostgreSQL));
+  const auto rows = BodyRows(fb);
+  ASSERT_EQ(rows.size(), tables);
+
+  std::map<std::string, std::vector<std::string>> byName;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[0], std::to_string(i + 1));  // codes 1, 2, 3 ... without a gap
+    EXPECT_FALSE(r[2].empty());
+    EXPECT_TRUE(byName.emplace(r[1], std::vector<std::string>(r.begin() + 2, r.end())).second) << r[1];
+  }
+  // DESCR, TREE_EWD, TREE_DID, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEMACC, CHRG_TYPE
+  const std::pair<const char*, std::vector<std::string>> expected[] = {
+      {"E_STUDENTS", {"Studenci", "5", "3", "1", "1", "1", "1", "1", "0", "0"}},
+      {"G_LOCKNO", {"Zajęte numery albumów", "3", "0", "1", "1", "1", "0", "0", "0", "0"}},
+      {"G_USERS", {"Użytkownicy systemu", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+      // The rights tables name the limits as settings: they are no limited data.
+      {"G_DB_ACCESS", {"Uprawnienia do danych", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+      {"G_DB_TABLES", {"Tabele objęte uprawnieniami do danych", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+  };
+  for (const auto& [name, row] : expected) EXPECT_EQ(byName[name], row) << name;
+  EXPECT_EQ(rows.at(0).at(1), "E_STUDENTS");
+  // Template 1 reaches every described table.
+  EXPECT_EQ(TServerFixture::Get(TDialect::Firebird)
+                .Sql("SELECT COUNT(*) FROM G_DB_TABLES t WHERE NOT EXISTS (SELECT 1 FROM G_DB_ACCESS a WHERE "
+                     "a.TAB_CD = t.CD AND a.VERACCTMPL_CD = 1)"),
+            "OK{#}0{#}{|}NONEXT{#}");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Protocol, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);

@@ -17,7 +17,8 @@
 // tarvo_server_test(NAME) after tarvo_test(NAME ...) makes the binary use the
 // cluster that the test run shares.
 //
-// Control commands: "fbbreak N" (the next N replies are FBBREAK), "alter",
+// Control commands: "fbbreak N" (the next N replies are FBBREAK), "blob-busy N"
+// (the next N BLOB upload starts answer that the server is busy), "alter",
 // "restart" (the next reply), "restart-time 12.30" (time to restart in every
 // reply; empty clears), "delay MS [N]" (delay the next N replies), "reset"
 // (drop the connection at the next request), "zero" (answer the next request

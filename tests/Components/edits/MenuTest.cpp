@@ -2,6 +2,8 @@
 // its popup window on real offscreen windows.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 
 #include "Components/LibColors.h"
@@ -302,6 +304,144 @@ TEST_F(Menu2007Test, SubMenusOpenBesideTheirItemAndEscapeCloses) {
   ApplyMenu2007Item(loose, true);
   EXPECT_EQ(Menu2007HandlerOf(loose), TMenu2007Handler::Item);
   EXPECT_EQ(Menu2007HandlerOf(child), TMenu2007Handler::Separator);
+}
+
+TEST_F(Menu2007Test, HoverOpensAndClosesSubMenusAfterTheDelay) {
+  UiTest::ManualClock clock;
+  TComponent owner(nullptr);
+  auto* menu = Make<TPopupMenu2007>(&owner);
+  TMenuItem* root = menu->Items();
+  TMenuItem* recent = AddItem(menu, root, QStringLiteral("Ostatnie"));
+  AddItem(menu, recent, QStringLiteral("plik1.csv"));
+  AddItem(menu, root, QStringLiteral("Zamknij"));
+  TMenuItem* more = AddItem(menu, root, QStringLiteral("Więcej"));
+  AddItem(menu, more, QStringLiteral("Eksport"));
+  more->SetEnabled(false);
+  menu->Popup(50, 50);
+  TMenu2007Popup* popup = menu->PopupWindow();
+  ASSERT_TRUE(popup);
+  const auto& rects = popup->ItemRects();
+  auto hover = [&](int AIndex) { UiTest::MouseMove(popup, Point(40, rects[AIndex].Top + 3)); };
+  auto sub = [&]() -> QString { return popup->SubPopup() ? popup->SubPopup()->Root()->Caption() : QString(); };
+
+  struct Step {
+    const char* What;
+    int Hover;    // the item the mouse moves onto, -1 for no move
+    int Advance;  // then the clock moves on by this many ms
+    const char* Want;
+  };
+  const int d = TMenu2007Popup::SubMenuDelay;
+  const Step steps[] = {
+      {"resting on an item with sub-items, not yet", 0, d - 1, ""},
+      {"the delay ends", -1, 1, "Ostatnie"},
+      {"moving to a plain item keeps it for the delay", 1, d - 1, "Ostatnie"},
+      {"then it closes", -1, 1, ""},
+      {"passing over the item without resting opens nothing", 0, d / 2, ""},
+      {"", 1, d, ""},
+      {"a disabled item with sub-items never opens", 2, d * 2, ""},
+      {"resting again opens again", 0, d, "Ostatnie"},
+  };
+  for (const Step& s : steps) {
+    if (s.Hover >= 0) hover(s.Hover);
+    clock.Advance(s.Advance);
+    EXPECT_EQ(sub(), QString::fromUtf8(s.Want)) << s.What;
+  }
+  ASSERT_TRUE(popup->SubPopup());
+  EXPECT_TRUE(popup->SubPopup()->Showing());
+  popup->CloseUp();
+  EXPECT_EQ(popup->SubPopup(), nullptr);
+  EXPECT_EQ(clock.ActiveTimers(), 0) << "a closed menu leaves no timer running";
+}
+
+TEST_F(Menu2007Test, TheHighlightStaysInsideItsRoundedRegion) {
+  struct Case {
+    TRect R;
+    int Corner;
+    std::vector<std::pair<int, int>> Rows;  // the first and last pixel of each row
+  };
+  const Case cases[] = {
+      {Rect(0, 0, 6, 4), 3, {{1, 4}, {0, 5}, {0, 5}, {1, 4}}},
+      {Rect(10, 20, 14, 22), 0, {{10, 13}, {10, 13}}},
+      {Rect(0, 0, 8, 8), 6, {{1, 6}, {1, 6}, {0, 7}, {0, 7}, {0, 7}, {0, 7}, {1, 6}, {1, 6}}},
+      {Rect(0, 0, 0, 5), 3, {}},
+  };
+  for (const Case& c : cases) {
+    const QRegion region = Menu2007RoundRegion(c.R, c.Corner);
+    std::vector<std::pair<int, int>> rows;
+    for (int y = c.R.Top; y < c.R.Bottom; ++y) {
+      int first = -1, last = -1;
+      for (int x = c.R.Left - 1; x <= c.R.Right; ++x)
+        if (region.contains(QPoint(x, y))) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first >= 0) rows.emplace_back(first, last);
+    }
+    EXPECT_EQ(rows, c.Rows) << c.R.Width() << "x" << c.R.Height() << " corner " << c.Corner;
+  }
+
+  // Painted: the gradient fills the inside of the selected item and never
+  // its corners.
+  TComponent owner(nullptr);
+  auto* menu = Make<TPopupMenu>(&owner);
+  ApplyMenu2007(menu, false);
+  TMenuItem* item = AddItem(menu, menu->Items(), QStringLiteral("Otwórz"));
+  AddItem(menu, menu->Items(), QStringLiteral("Zamknij"));  // the band goes with the last item
+  TBitmap bmp(200, 30);
+  const TRect r = Rect(0, 0, 200, 30);
+  Menu2007()->DrawMenuItem2007(item, bmp.Canvas(), r, true);
+  const QImage& img = bmp.Image();
+  const int left = Menu2007BandWidth + 1, top = 1, right = 200 - 2, bottom = 30 - 2;
+  for (auto [x, y] : {std::pair(left, top), std::pair(right, top), std::pair(left, bottom), std::pair(right, bottom)}) {
+    const TColor corner = UiTest::PixelAt(img, x, y);
+    EXPECT_TRUE(corner == Menu2007Background || corner == Menu2007Lines)
+        << x << "," << y << ": the gradient never reaches a corner";
+  }
+  EXPECT_EQ(UiTest::PixelAt(img, left - 1, top + 5), Menu2007Background) << "nothing left of the face";
+  int r1, g1, b1, r2, g2, b2;
+  SplitColor(UiTest::PixelAt(img, left + 3, top + 1), r1, g1, b1);
+  SplitColor(Menu2007Colors().Selection, r2, g2, b2);
+  EXPECT_LE(std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2), 9)
+      << "the gradient starts in the selection colour";
+}
+
+TEST_F(Menu2007Test, MainMenuBarIsPaintedInTheLibrarysLook) {
+  TForm* form = Make<TForm>(nullptr);
+  form->SetBounds(10, 10, 400, 150);
+  auto* menu = Make<TMainMenu>(form);
+  TMenuItem* file = AddItem(menu, menu->Items(), QStringLiteral("&Plik"));
+  AddItem(menu, file, QStringLiteral("Otwórz"));
+  TMenuItem* help = AddItem(menu, menu->Items(), QStringLiteral("Pomoc"));
+  AddItem(menu, help, QStringLiteral("O programie"));
+  ApplyMenu2007(menu, false);
+  EXPECT_TRUE(menu->OwnerDraw);
+  form->SetMenu(menu);
+  UiTest::ShowAndWait(form);
+  QMenuBar* bar = form->MenuBar();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->actions().size(), 2);
+  int w = 0, h = 0;
+  TBitmap scratch(1, 1);
+  Menu2007()->Measure(file, scratch.Canvas(), w, h);
+  const QRect fileRect = bar->actionGeometry(bar->actions().at(0));
+  EXPECT_EQ(fileRect.size(), QSize(w, h)) << "bar items take the painter's measure";
+  QImage img(bar->size(), QImage::Format_RGB32);
+  bar->render(&img);
+  EXPECT_EQ(UiTest::PixelAt(img, fileRect.right() - 2, fileRect.top() + 2), Menu2007Background);
+  // The bar items lie in a banded list: the band comes with the last one.
+  const QRect helpRect = bar->actionGeometry(bar->actions().at(1));
+  EXPECT_EQ(UiTest::PixelAt(img, helpRect.left(), helpRect.bottom()), Menu2007SideBandFrame);
+
+  // The drop-downs are drawn by the painter too.
+  QMenu* drop = bar->actions().at(0)->menu();
+  drop->popup(QPoint(20, 40));
+  UiTest::ProcessEvents();
+  QImage dropImg(drop->size(), QImage::Format_RGB32);
+  drop->render(&dropImg);
+  const QRect open = drop->actionGeometry(drop->actions().at(0));
+  EXPECT_EQ(UiTest::PixelAt(dropImg, open.right() - 2, open.center().y()), Menu2007Background);
+  drop->close();
+  form->Free();
 }
 
 TEST_F(Menu2007Test, ColoursReplaceOnlyWhatIsGiven) {

@@ -55,6 +55,45 @@ TEST_F(ComboTest, SelectItemByKey) {
   EXPECT_FALSE(c->InErrorState());
 }
 
+// Writing Value: only the drop-down-list style takes it, in the DataType's
+// format, and the selection stays where it was.
+TEST_F(ComboTest, ValueWrite) {
+  auto* c = NewCombo(Form, {"A", "B", "C"}, {"1", "2", "3"});
+  const QString nbsp(QChar(0x00A0));
+  struct TCase {
+    TLigComboBoxStyle Style;
+    TEditDataType Type;
+    double Value;
+    QString Text;
+  };
+  const std::vector<TCase> cases = {
+      {csDropDownList, edtInteger, 2.6, "3"},
+      {csDropDownList, edtCardinal, -2.4, "-2"},
+      {csDropDownList, edtFloat, -2.5, "-2,50"},
+      {csDropDownList, edtFloatPositive, -2.5, "2,50"},
+      {csDropDownList, edtMoney, 1234.5, "1" + nbsp + "234,50 zł"},
+      {csDropDownList, edtMoneyPositive, -12.3, "12,30 zł"},
+      {csDropDownList, edtString, 7, "B"},  // no number format: the text stays
+      {csDropDown, edtInteger, 7, "B"},     // the editable styles ignore it
+      {csSimple, edtFloat, 7, "B"},
+  };
+  for (const auto& k : cases) {
+    c->SetStyle(k.Style);
+    c->SetDataType(k.Type);
+    c->SetItemIndex(1);
+    c->SetValue(k.Value);
+    EXPECT_EQ(c->StoredText(), k.Text) << int(k.Type) << " " << k.Value;
+    EXPECT_EQ(c->ItemIndex(), 1) << int(k.Type) << " " << k.Value;
+    EXPECT_EQ(c->SelectedKey(), "2");
+  }
+  c->SetStyle(csDropDownList);
+  c->SetDataType(edtInteger);
+  c->SetValue(42);
+  EXPECT_DOUBLE_EQ(c->Value(), 42);
+  EXPECT_THROW(c->SetValue(1e12), EConvertError);
+  EXPECT_EQ(c->StoredText(), "42");
+}
+
 TEST_F(ComboTest, BuildFilterTable) {
   struct TCase {
     const char* Key;

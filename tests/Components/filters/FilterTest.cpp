@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/LigCheckBox.h"
+#include "Components/LigEdit.h"
 #include "Components/LigFilter.h"
 #include "Components/LigMarkup.h"
 #include "tests/Components/filters/FilterFixtures.h"
@@ -308,6 +309,34 @@ TEST_F(ListFilterTest, ModifiedAndDropDown) {
   f->RollUp(false);
   UiTest::ProcessEvents();
   EXPECT_TRUE(f->FilterNegative());  // the choice stays after the box is gone
+}
+
+// The drop-down closes when another control of the window takes the focus,
+// not when the focus moves into its own list.
+TEST_F(ListFilterTest, DropDownClosesWhenTheFilterLosesFocus) {
+  auto* f = NewFilter("1|2|3", "a|b|c", "A|B|C");
+  f->SetTabStop(true);
+  auto* other = AddControl<TLigEdit>(Form, Form, QStringLiteral("edOther"), 10, 60);
+  UiTest::ShowAndWait(Form);
+  f->SetFocus();
+  ASSERT_TRUE(f->Focused());
+  f->RollDown();
+  UiTest::ProcessEvents();
+  ASSERT_TRUE(f->IsExpanded());
+  EXPECT_TRUE(f->ListBox()->Focused());
+  f->SetItemChecked(2, true);
+  other->SetFocus();
+  UiTest::ProcessEvents();
+  EXPECT_FALSE(f->IsExpanded());
+  EXPECT_EQ(f->DropDownForm(), nullptr);
+  EXPECT_EQ(f->Text(), "C");  // the choice made in the list stays
+  // Without the drop-down, leaving is harmless; it opens again afterwards.
+  f->SetFocus();
+  other->SetFocus();
+  f->RollDown();
+  EXPECT_TRUE(f->IsExpanded());
+  f->RollUp(false);
+  UiTest::ProcessEvents();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The pick filter, the time picker, the date picker and its calendar.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Components/LigCalendarDP.h"
 #include "Components/LigComboBox.h"
 #include "Components/LigEdit.h"
+#include "Components/LigLabel.h"
+#include "platform/ui/ActnList.h"
 #include "Components/LigSpeedButton.h"
 #include "Components/LigDatePicker.h"
 #include "Components/LigMarkup.h"
@@ -387,6 +390,239 @@ TEST_F(DatePickerTest, CalendarWindowFollowsKeys) {
   UiTest::ProcessEvents();
   EXPECT_EQ(d->Calendar(), nullptr);
   EXPECT_EQ(d->IBDate(), "NULL");
+}
+
+// The year strip, the month grid and the spin buttons move the shown date
+// (and the picker with it); a double click on the "today" line takes today.
+TEST_F(DatePickerTest, CalendarStripGridAndButtons) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  UiTest::ShowAndWait(Form);
+  d->SetIBDate("2016-03-31");
+  d->DropDown();
+  TDropDown* cal = d->Calendar();
+  ASSERT_NE(cal, nullptr);
+  const int thisYear = QDate::currentDate().year();
+  auto cellOf = [](int ACol, int ARow, int AW, int AH) { return TPoint{ACol * AW + AW / 2, ARow * AH + AH / 2}; };
+  struct TStep {
+    const char* What;
+    std::function<void()> Act;
+    QDate Shown;
+  };
+  const std::vector<TStep> steps = {
+      {"strip, first year", [&] { UiTest::MouseClick(cal->dgYear(), cellOf(0, 0, 44, 18)); },
+       QDate(thisYear - 2, 3, 31)},
+      {"strip, last year", [&] { UiTest::MouseClick(cal->dgYear(), cellOf(4, 0, 44, 18)); },
+       QDate(thisYear + 2, 3, 31)},
+      {"month grid: column 1, row 3 is October", [&] { UiTest::MouseClick(cal->dgMonth(), cellOf(1, 3, 23, 28)); },
+       QDate(thisYear + 2, 10, 31)},
+      {"month grid: column 0, row 5 is June, day held to 30",
+       [&] { UiTest::MouseClick(cal->dgMonth(), cellOf(0, 5, 23, 28)); }, QDate(thisYear + 2, 6, 30)},
+      {"day up stops at the month's end", [&] { UiTest::MouseClick(cal->btnDayUp(), TPoint{5, 5}); },
+       QDate(thisYear + 2, 6, 30)},
+      {"day down", [&] { UiTest::MouseClick(cal->btnDayDown(), TPoint{5, 5}); }, QDate(thisYear + 2, 6, 29)},
+      {"year down", [&] { UiTest::MouseClick(cal->btnYearDown(), TPoint{5, 5}); }, QDate(thisYear + 1, 6, 29)},
+      {"year up", [&] { UiTest::MouseClick(cal->btnYearUp(), TPoint{5, 5}); }, QDate(thisYear + 2, 6, 29)},
+  };
+  for (const TStep& st : steps) {
+    st.Act();
+    EXPECT_EQ(cal->Model().Date(), st.Shown) << st.What;
+    EXPECT_EQ(d->Text(), st.Shown.toString("yyyy-MM-dd")) << st.What;
+    EXPECT_EQ(cal->eYear()->Text(), QString::number(st.Shown.year())) << st.What;
+    EXPECT_EQ(cal->Month()->ItemIndex(), st.Shown.month() - 1) << st.What;
+    EXPECT_EQ(cal->eDay()->Text(), QString::number(st.Shown.day())) << st.What;
+  }
+  // Day one cannot go lower; a year field with no number steps from 2008.
+  cal->ShowDate(QDate(2020, 5, 1));
+  UiTest::MouseClick(cal->btnDayDown(), TPoint{5, 5});
+  EXPECT_EQ(cal->Model().Date(), QDate(2020, 5, 1));
+  cal->eYear()->SetText("");
+  cal->StepYear(1);
+  EXPECT_EQ(cal->Model().Date(), QDate(2009, 5, 1));
+  EXPECT_EQ(TDropDown::GridMonth(0, 0), 1);
+  EXPECT_EQ(TDropDown::GridMonth(1, 5), 12);
+
+  // The "today" line, below the seven rows of the grid.
+  TControl* grid = cal->Calendar();
+  UiTest::MouseDoubleClick(grid, TPoint{20, cal->NameRowHeight() + 6 * cal->RowHeight() + cal->RowHeight() / 2});
+  UiTest::ProcessEvents();
+  EXPECT_EQ(d->Calendar(), nullptr);
+  EXPECT_EQ(d->Text(), QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+// The calendar paints with the picker's colours and fonts: weekend columns
+// redder, the selected day in its font, today's number circled in blue.
+TEST_F(DatePickerTest, CalendarPaintsWithThePickersColoursAndFonts) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  d->SetCalendarColor(clWhite);
+  d->FontNormalDate().SetColor(clGreen);
+  d->FontSelectedDate().SetColor(clPurple);
+  EXPECT_TRUE(d->FontDayName().Style() & fsBold);
+  EXPECT_EQ(d->FontGrayDate().Color(), clSilver);
+  d->Font().SetName(QStringLiteral("DejaVu Sans"));
+  for (TFont* f : {&d->FontDayName(), &d->FontGrayDate(), &d->FontNormalDate(), &d->FontSelectedDate()})
+    EXPECT_EQ(f->Name(), "DejaVu Sans");
+  EXPECT_EQ(d->FontGrayDate().Color(), clSilver);  // only the name follows
+  UiTest::ShowAndWait(Form);
+  const QDate today = QDate::currentDate();
+  // Another day of this month is selected, so today is a plain cell.
+  const QDate shown = today.day() > 1 ? today.addDays(-1) : today.addDays(1);
+  d->SetIBDate(shown.toString("yyyy-MM-dd"));
+  d->DropDown();
+  TDropDown* cal = d->Calendar();
+  ASSERT_NE(cal, nullptr);
+  UiTest::ProcessEvents();
+  TControl* grid = cal->Calendar();
+  const int nameH = cal->NameRowHeight(), rowH = cal->RowHeight();
+  auto top = [&](int ARow) { return ARow == 0 ? 0 : nameH + (ARow - 1) * rowH; };
+  const QImage img = UiTest::Grab(grid);
+  auto cellHas = [&](int ACol, int ARow, TColor AColor) {
+    for (int y = top(ARow) + 1; y < top(ARow) + rowH - 1; ++y)
+      for (int x = ACol * 32 + 1; x < (ACol + 1) * 32 - 1; ++x)
+        if (UiTest::PixelAt(img, x, y) == AColor) return true;
+    return false;
+  };
+  int todayCol = -1, todayRow = -1, shownCol = -1, shownRow = -1;
+  for (int r = 1; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) {
+      if (cal->Model().Cell(c, r).Date == today) todayCol = c, todayRow = r;
+      if (cal->Model().Cell(c, r).Date == shown) shownCol = c, shownRow = r;
+    }
+  ASSERT_GE(todayRow, 1);
+  ASSERT_GE(shownRow, 1);
+  EXPECT_TRUE(cellHas(todayCol, todayRow, clBlue));
+  EXPECT_TRUE(cellHas(shownCol, shownRow, clPurple));
+  EXPECT_FALSE(cellHas(shownCol, shownRow, clBlue));
+  // A plain weekday of the month in the normal font, on the grid colour;
+  // Saturday and Sunday backgrounds lowered in green and blue.
+  // Rows 2 to 4 hold days of the shown month only.
+  int plainRow = 2;
+  while (plainRow == todayRow || plainRow == shownRow) ++plainRow;
+  const int plainCol = 1;
+  EXPECT_TRUE(cellHas(plainCol, plainRow, clGreen));
+  EXPECT_EQ(UiTest::PixelAt(img, plainCol * 32 + 30, top(plainRow) + 2), clWhite);
+  EXPECT_EQ(UiTest::PixelAt(img, 5 * 32 + 30, top(plainRow) + 2), RGB(255, 225, 225));
+  EXPECT_EQ(UiTest::PixelAt(img, 6 * 32 + 30, top(plainRow) + 2), RGB(255, 195, 195));
+  cal->Close();
+  UiTest::ProcessEvents();
+}
+
+// The names row has its own height; the day rows and the "today" line the
+// highest of the fonts. A click just under the names row hits the first week.
+TEST_F(DatePickerTest, CalendarRowHeights) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  struct TCase {
+    const char* What;
+    TFont& (TLigDatePicker::*Font)();
+    int Size;
+    bool NamesLower;
+  };
+  const std::vector<TCase> cases = {
+      {"a large day font", &TLigDatePicker::FontNormalDate, 18, true},
+      {"a large names font", &TLigDatePicker::FontDayName, 18, false},
+  };
+  for (const TCase& k : cases) {
+    auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+    (d->*k.Font)().SetSize(k.Size);
+    UiTest::ShowAndWait(Form);
+    d->SetIBDate("2016-03-15");
+    d->DropDown();
+    TDropDown* cal = d->Calendar();
+    ASSERT_NE(cal, nullptr) << k.What;
+    EXPECT_EQ(cal->NameRowHeight() < cal->RowHeight(), k.NamesLower) << k.What;
+    EXPECT_LE(cal->NameRowHeight(), cal->RowHeight()) << k.What;
+    EXPECT_EQ(cal->Calendar()->Height(), cal->NameRowHeight() + 7 * cal->RowHeight()) << k.What;
+    // March 2016 starts on a Tuesday: row 1, column 2 is 2 March.
+    UiTest::MouseClick(cal->Calendar(), TPoint{2 * 32 + 10, cal->NameRowHeight() + 1});
+    EXPECT_EQ(d->Text(), "2016-03-02") << k.What;
+    cal->Close();
+    UiTest::ProcessEvents();
+    delete d;
+  }
+}
+
+// The header reads "Wybierz datę:" once shown; the close button and Esc both
+// close through the window's close action, and the picker keeps its date.
+TEST_F(DatePickerTest, CalendarHeaderAndClosing) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+  UiTest::ShowAndWait(Form);
+  struct TCase {
+    const char* What;
+    std::function<void(TDropDown*)> Close;
+  };
+  const std::vector<TCase> cases = {
+      {"close button", [](TDropDown* c) { UiTest::MouseClick(c->btnClose(), TPoint{5, 5}); }},
+      {"Esc in the year field",
+       [](TDropDown* c) {
+         c->eYear()->SetFocus();
+         UiTest::KeyClick(c, Qt::Key_Escape);
+       }},
+  };
+  for (const TCase& k : cases) {
+    d->SetIBDate("2015-04-07");
+    d->DropDown();
+    TDropDown* cal = d->Calendar();
+    ASSERT_NE(cal, nullptr) << k.What;
+    EXPECT_EQ(cal->Caption(), "Wybierz datę");
+    EXPECT_EQ(cal->labChooseDate()->Caption(), "Wybierz datę:");
+    EXPECT_TRUE(cal->labChooseDate()->Visible());
+    ASSERT_TRUE(cal->btnClose()->Visible()) << k.What;
+    EXPECT_EQ(cal->btnClose()->Action(), cal->acClose());
+    UiTest::KeyClick(cal, Qt::Key_Right);
+    k.Close(cal);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(d->Calendar(), nullptr) << k.What;
+    EXPECT_FALSE(d->Dropped) << k.What;
+    EXPECT_EQ(d->Text(), "2015-04-08") << k.What;
+  }
+}
+
+// "Dziś: " and the year, the month's own (nominative) name and the day.
+TEST(CalendarTodayLine, NamesTheMonthInItsOwnForm) {
+  static const char* const months[12] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
+                                         "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(TDropDown::TodayText(), QStringLiteral("Dziś: %1 %2 %3")
+                                        .arg(today.year())
+                                        .arg(QString::fromUtf8(months[today.month() - 1]))
+                                        .arg(today.day()));
+}
+
+// A calendar font is stored only when it left its default: the control
+// font's character set, size and name with the picker's style and colour.
+TEST_F(DatePickerTest, CalendarFontsStoredOnlyWhenChanged) {
+  struct TCase {
+    const char* What;
+    std::function<void(TLigDatePicker*)> Change;
+    bool DayName, Gray, Normal, Selected;
+  };
+  const std::vector<TCase> cases = {
+      {"defaults", [](TLigDatePicker*) {}, false, false, false, false},
+      {"control font renamed: all follow", [](TLigDatePicker* d) { d->Font().SetName("DejaVu Sans"); }, false,
+       false, false, false},
+      {"control font resized: none follow", [](TLigDatePicker* d) { d->Font().SetSize(14); }, true, true, true,
+       true},
+      {"names not bold", [](TLigDatePicker* d) { d->FontDayName().SetStyle(0); }, true, false, false, false},
+      {"gray days black", [](TLigDatePicker* d) { d->FontGrayDate().SetColor(clBlack); }, false, true, false,
+       false},
+      {"normal days larger", [](TLigDatePicker* d) { d->FontNormalDate().SetSize(12); }, false, false, true,
+       false},
+      {"selected day in another charset", [](TLigDatePicker* d) { d->FontSelectedDate().SetCharset(0); }, false,
+       false, false, true},
+      {"selected day in another face", [](TLigDatePicker* d) { d->FontSelectedDate().SetName("Courier"); },
+       false, false, false, true},
+  };
+  for (const TCase& k : cases) {
+    auto* d = AddControl<TLigDatePicker>(Form, Form, QStringLiteral("dpDay"));
+    k.Change(d);
+    EXPECT_EQ(d->IsFontDayNameStored(), k.DayName) << k.What;
+    EXPECT_EQ(d->IsFontGrayDateStored(), k.Gray) << k.What;
+    EXPECT_EQ(d->IsFontNormalDateStored(), k.Normal) << k.What;
+    EXPECT_EQ(d->IsFontSelectedDateStored(), k.Selected) << k.What;
+    delete d;
+  }
 }
 
 }  // namespace

@@ -194,6 +194,57 @@ TEST_F(RangeFilterTest, PanelTakesTheUsersInput) {
   // Freed with the panel open.
 }
 
+// Pixels of a glyph in a band of rows that are of the colour.
+int CountPixels(const TBitmap& AGlyph, int ARowFrom, int ARowTo, TColor AColor) {
+  int n = 0;
+  for (int y = ARowFrom; y <= ARowTo; ++y)
+    for (int x = 0; x < std::min(16, AGlyph.Width()); ++x) n += AGlyph.Pixel(x, y) == AColor;
+  return n;
+}
+
+TEST_F(RangeFilterTest, GlyphsAndThePanelOfEveryType) {
+  UiTest::ScreenMetrics screen(1024, 768);
+  auto* r = NewRange(Form, frDate);
+  UiTest::ShowAndWait(Form);
+  // The down arrow is wide at the top, the upward one at the bottom; the
+  // OK sign is green; all on the transparent white.
+  const TBitmap& down = r->ButtonGlyph1();
+  const TBitmap& up = r->ButtonGlyph2();
+  ASSERT_EQ(down.Width(), 16);
+  ASSERT_EQ(up.Height(), 16);
+  EXPECT_GT(CountPixels(down, 4, 7, clBlack), CountPixels(down, 8, 11, clBlack) + 5);
+  EXPECT_GT(CountPixels(up, 8, 11, clBlack), CountPixels(up, 4, 7, clBlack) + 5);
+  EXPECT_GT(CountPixels(r->ButtonAllGlyph(), 0, 15, RGB(0, 128, 0)), 10);
+  for (const TBitmap* g : {&down, &up, &r->ButtonAllGlyph()}) {
+    EXPECT_TRUE(g->Transparent);
+    EXPECT_EQ(g->TransparentColor(), clWhite);
+  }
+
+  // Every type builds its panel without an error; the "all" button wears
+  // the OK sign, and a new sign reaches the open panel's button.
+  UiTest::MessageCapture messages;
+  for (TFilterRangeType t : {frInteger, frCardinal, frFloat, frFloatNotNegative, frDate, frMoney,
+                             frMoneyPositive, frString, frHour, frDateTime}) {
+    r->SetFilterRangeType(t);
+    r->RollDown();
+    ASSERT_TRUE(r->IsExpanded()) << int(t);
+    ASSERT_NE(r->ButtonAll(), nullptr);
+    EXPECT_GT(CountPixels(r->ButtonAll()->Glyph(), 0, 15, RGB(0, 128, 0)), 10) << int(t);
+    r->RollUp(false);
+    UiTest::ProcessEvents();
+  }
+  EXPECT_TRUE(messages.Calls().empty());
+  r->RollDown();
+  TBitmap red(16, 16);
+  red.Canvas().Brush().SetColor(clRed);
+  red.Canvas().FillRect(Rect(0, 0, 16, 16));
+  r->SetButtonAllGlyph(red);
+  EXPECT_EQ(r->ButtonAll()->Glyph().Pixel(8, 8), clRed);
+  EXPECT_EQ(r->ButtonAllGlyph().Pixel(8, 8), clRed);
+  r->RollUp(false);
+  UiTest::ProcessEvents();
+}
+
 // ---------------------------------------------------------------- date-time
 
 class DateTimeFilterTest : public WindowFixture {

@@ -404,4 +404,167 @@ TEST_F(MonitTest, BoxesAskedForWhilePaintingWaitUntilThePaintIsOver) {
   form->Free();
 }
 
+
+// The two ways to leave a value prompt without an answer.
+void PressEsc(TfrmMonit& B) { UiTest::KeyClick(&B, Qt::Key_Escape); }
+void ClickHeaderClose(TfrmMonit& B) { UiTest::MouseClick(B.btnClose2, TPoint{14, 14}); }
+
+void Type(TfrmMonit& B, const QString& AText) {
+  for (QChar c : AText) {
+    const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+    UiTest::KeyClick(&B, key, Qt::NoModifier, QString(c));
+  }
+}
+
+TEST_F(MonitTest, MemoPromptTakesSeveralLinesAndAnswersOnEnter) {
+  struct TCase {
+    const char* Name;
+    QString Default;
+    int MaxLength;
+    std::function<void(TfrmMonit&)> Answer;
+    bool Result;
+    QString Value;
+  };
+  const TCase cases[] = {
+      {"lines set, OK", QString(), 0,
+       [](TfrmMonit& B) {
+         B.mValue->SetText(QStringLiteral("wiersz 1\r\nwiersz 2"));
+         B.SetModalResult(mrYes);
+       },
+       true, QStringLiteral("wiersz 1\r\nwiersz 2")},
+      {"typed, Enter answers without breaking the line", QString(), 0,
+       [](TfrmMonit& B) {
+         Type(B, QStringLiteral("ab"));
+         UiTest::KeyClick(&B, Qt::Key_Return);
+         EXPECT_EQ(B.mValue->Lines().Count(), 1);
+       },
+       true, QStringLiteral("ab")},
+      {"the limit cuts the default and stops typing", QStringLiteral("abcdefgh"), 5,
+       [](TfrmMonit& B) {
+         EXPECT_EQ(B.mValue->Text(), QStringLiteral("abcde"));
+         Type(B, QStringLiteral("xyz"));
+         B.SetModalResult(mrYes);
+       },
+       true, QStringLiteral("abcde")},
+      {"Esc cancels", QStringLiteral("tekst"), 0, PressEsc, false, QString()},
+      {"header button cancels", QStringLiteral("tekst"), 0, ClickHeaderClose, false, QString()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool seen = false;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      seen = true;
+      EXPECT_TRUE(b.pValues->Visible());
+      EXPECT_TRUE(b.mValue->Visible());
+      EXPECT_FALSE(b.eValue->Visible());
+      EXPECT_TRUE(b.mValue->WordWrap());
+      EXPECT_FALSE(b.mValue->WantReturns);
+      EXPECT_EQ(FocusedName(b), QStringLiteral("mValue"));
+      EXPECT_EQ(b.bbtnYes->Caption(), QStringLiteral("OK"));
+      EXPECT_EQ(b.bbtnNo->Caption(), QStringLiteral("Anuluj"));
+      c.Answer(b);
+    });
+    QString value = QStringLiteral("stale");
+    // Each case its own prompt, so no value remembered by another one is offered.
+    EXPECT_EQ(GetValueMemo(value, QString::fromUtf8(c.Name), c.Default, c.MaxLength), c.Result);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(value, c.Value);
+  }
+}
+
+TEST_F(MonitTest, MemoPromptRemembersTheLastConfirmedText) {
+  QString offered, typed;
+  int answer = mrYes;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    offered = b.mValue->Text();
+    if (!typed.isNull()) b.mValue->SetText(typed);
+    F.SetModalResult(answer);
+  });
+  const QString prompt = QStringLiteral("Uzasadnienie=decyzji dziekana");
+  QString value;
+  typed = QStringLiteral("pierwsza\r\ndruga");
+  EXPECT_TRUE(GetValueMemo(value, prompt));
+  EXPECT_TRUE(LastPromptValues().contains(QStringLiteral("Uzasadnienie_de=pierwsza\r\ndruga")));
+  typed = QString();
+  EXPECT_TRUE(GetValueMemo(value, prompt, QStringLiteral("  ")));
+  EXPECT_EQ(offered, QStringLiteral("pierwsza\r\ndruga"));
+  EXPECT_EQ(value, offered);
+  // Cancelled: empty, false, and the remembered text stays for the next time.
+  answer = mrNo;
+  typed = QStringLiteral("inna");
+  EXPECT_FALSE(GetValueMemo(value, prompt));
+  EXPECT_TRUE(value.isEmpty());
+  answer = mrYes;
+  typed = QString();
+  EXPECT_TRUE(GetValueMemo(value, prompt, QStringLiteral("podana")));
+  EXPECT_EQ(offered, QStringLiteral("podana"));
+  EXPECT_EQ(LastPromptValues().filter(QStringLiteral("Uzasadnienie_de=")).size(), 1);
+}
+
+TEST_F(MonitTest, DateAndHourPromptPresetsAndReturnsThePickedTime) {
+  const QStringList hoursBefore = TLigDateTimeFilter::HourList();
+  struct TCase {
+    const char* Name;
+    TDateTime Initial;
+    std::function<void(TfrmMonit&)> Answer;
+    bool Result;
+    QString Value;
+  };
+  const TDateTime afternoon = EncodeDateTime(2026, 3, 4, 13, 30, 0, 0);
+  const TCase cases[] = {
+      {"taken as preset", afternoon, [](TfrmMonit& B) { B.SetModalResult(mrYes); }, true,
+       QStringLiteral("2026-03-04 13:30")},
+      {"midnight keeps its hour", EncodeDate(2026, 3, 4), [](TfrmMonit& B) { B.SetModalResult(mrYes); }, true,
+       QStringLiteral("2026-03-04 00:00")},
+      {"an hour button", afternoon,
+       [](TfrmMonit& B) {
+         B.DateAndHour->RollDown();
+         ASSERT_TRUE(B.DateAndHour->IsExpanded());
+         EXPECT_EQ(B.DateAndHour->HourButtonCount(), 6);
+         EXPECT_EQ(B.DateAndHour->HourButton(5)->Caption(), QStringLiteral("16:00"));
+         B.DateAndHour->ClickHourButton(0);
+         B.DateAndHour->RollUp();
+         B.SetModalResult(mrYes);
+       },
+       true, QStringLiteral("2026-03-04 08:00")},
+      {"cleared", afternoon,
+       [](TfrmMonit& B) {
+         B.DateAndHour->Reset();
+         EXPECT_EQ(B.DateAndHour->Text(), QStringLiteral("Brak wartości"));
+         B.SetModalResult(mrYes);
+       },
+       true, QStringLiteral("NULL")},
+      {"Esc cancels", afternoon, PressEsc, false, QString()},
+      {"header button cancels", afternoon, ClickHeaderClose, false, QString()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool seen = false;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      TfrmMonit& b = Box(F);
+      seen = true;
+      EXPECT_TRUE(b.pValues->Visible());
+      EXPECT_TRUE(b.DateAndHour->Visible());
+      EXPECT_FALSE(b.DatePicker->Visible());
+      EXPECT_FALSE(b.eValue->Visible());
+      EXPECT_EQ(b.DateAndHour->BoundsRect(), Rect(1, 12, 156, 12 + b.DateAndHour->Height()));
+      EXPECT_EQ(b.DateAndHour->CaptionDate, QStringLiteral("Data:"));
+      EXPECT_EQ(b.DateAndHour->CaptionTime, QStringLiteral("Godz.:"));
+      EXPECT_FALSE(b.DateAndHour->SaveFilter);
+      EXPECT_EQ(b.bbtnYes->Caption(), QStringLiteral("OK"));
+      EXPECT_EQ(TLigDateTimeFilter::HourList().join(u','), QStringLiteral("8:00,10:15,12:15,13:30,14:45,16:00"));
+      c.Answer(b);
+    });
+    QString value = QStringLiteral("stale");
+    EXPECT_EQ(GetValueDateAndHour(value, QStringLiteral("Termin egzaminu"), c.Initial), c.Result);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(value, c.Value);
+    // The hours of every other date-time filter are back.
+    EXPECT_EQ(TLigDateTimeFilter::HourList(), hoursBefore);
+  }
+  EXPECT_TRUE(LastPromptValues().filter(QStringLiteral("Termin egzaminu")).isEmpty());
+}
+
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(ProgressTest, FinishWithAndWithoutLog) {
   ProgressLog(QStringLiteral("pierwszy||drugi"));
   EXPECT_TRUE(w->pLOG->Visible());
   EXPECT_EQ(w->Height(), 332 + H - 35);
-  EXPECT_EQ(w->mLOG->Lines(), (QStringList{"pierwszy", "drugi", ""}));
+  EXPECT_EQ(w->mLOG->Lines().ToQStringList(), (QStringList{"pierwszy", "drugi"}));
+  EXPECT_TRUE(w->mLOG->ReadOnly());
   ProgressFinish();
   ASSERT_EQ(ProgressWindow(), w);
   EXPECT_TRUE(w->pButton->Visible());
@@ -204,24 +205,30 @@ TEST_F(ProgressTest, DescriptionsHideShowAndClear) {
   EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
-TEST_F(ProgressTest, QuietLogIsSavedToAFile) {
-  QTemporaryDir dir;
-  ProgressStart(QStringLiteral("Cicho"), false, 1);
-  ProgressSetQuietLog(true);
-  ProgressLog(QStringLiteral("wiersz 1"));
-  ProgressLog(QStringLiteral("wiersz||2"));
-  EXPECT_FALSE(ProgressWindow()->pLOG->Visible());
-  UiTest::MessageCapture capture;
-  const QString file = dir.filePath(QStringLiteral("log.txt"));
-  ProgressSaveLog(file);
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("wiersz 1\nwiersz\n2\n"));
-  ASSERT_EQ(capture.Calls().size(), 1u);
-  EXPECT_EQ(capture.Calls()[0].Text, ProgressLogSavedText + QStringLiteral(": ") + file);
-  EXPECT_THROW(ProgressSaveLog(dir.filePath(QStringLiteral("brak/log.txt"))), Exception);
-  ProgressFinish();
-  EXPECT_EQ(ProgressWindow(), nullptr);
+TEST_F(ProgressTest, LogIsSavedToAFile) {
+  // Quiet logging keeps the lines out of sight; either log is saved as lines.
+  for (const bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet ? "quiet" : "visible");
+    QTemporaryDir dir;
+    ProgressStart(QStringLiteral("Log"), false, 1);
+    ProgressSetQuietLog(quiet);
+    ProgressLog(QStringLiteral("wiersz 1"));
+    ProgressLog(QStringLiteral("wiersz||2"));
+    EXPECT_EQ(ProgressWindow()->pLOG->Visible(), !quiet);
+    EXPECT_EQ(ProgressWindow()->LogHasText(), !quiet);
+    UiTest::MessageCapture capture;
+    const QString file = dir.filePath(QStringLiteral("log.txt"));
+    ProgressSaveLog(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("wiersz 1\nwiersz\n2\n"));
+    ASSERT_EQ(capture.Calls().size(), 1u);
+    EXPECT_EQ(capture.Calls()[0].Text, ProgressLogSavedText + QStringLiteral(": ") + file);
+    EXPECT_THROW(ProgressSaveLog(dir.filePath(QStringLiteral("brak/log.txt"))), Exception);
+    ProgressClearLog();
+    ProgressFinish();
+    EXPECT_EQ(ProgressWindow(), nullptr);
+  }
 }
 
 TEST_F(ProgressTest, BarPixelsAndPlacement) {

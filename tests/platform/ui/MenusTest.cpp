@@ -181,3 +181,219 @@ TEST(Menus, AFormFreedWithItsMenuBarLeavesNothingBehind) {
 }
 
 }  // namespace
+
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+TMenuItem* NewItem(TComponent* AOwner, const QString& ACaption, int AGroup = 0) {
+  auto* item = Make<TMenuItem>(AOwner);
+  item->SetCaption(ACaption);
+  item->GroupIndex = AGroup;
+  return item;
+}
+
+QStringList BarTexts(QMenuBar* ABar) {
+  QStringList texts;
+  for (QAction* a : ABar->actions()) texts << a->text();
+  return texts;
+}
+
+TEST(Menus, OwnerDrawnBarItemsAndSubMenuEntriesUseTheirHandlers) {
+  TForm* form = Make<TForm>(nullptr);
+  form->SetBounds(10, 10, 300, 150);
+  auto* menu = Make<TMainMenu>(form);
+  menu->OwnerDraw = true;
+  QStringList log;
+  auto drawn = [&](TColor AColor, int AW, int AH) {
+    return std::pair<std::function<void(TObject*, TCanvas&, int&, int&)>,
+                     std::function<void(TObject*, TCanvas&, const TRect&, bool)>>(
+        [AW, AH](TObject*, TCanvas&, int& W, int& H) {
+          W = AW;
+          H = AH;
+        },
+        [&log, AColor](TObject* S, TCanvas& C, const TRect& R, bool Selected) {
+          log << static_cast<TMenuItem*>(S)->Caption() + (Selected ? QStringLiteral(" selected") : QString());
+          C.Brush().SetColor(AColor);
+          C.FillRect(R);
+        });
+  };
+  auto* file = NewItem(form, QStringLiteral("&Plik"));
+  std::tie(file->OnMeasureItem, file->OnDrawItem) = drawn(clTeal, 70, 24);
+  auto* plain = NewItem(form, QStringLiteral("&Widok"));
+  menu->Items()->Add(file);
+  menu->Items()->Add(plain);
+  auto* export_ = NewItem(form, QStringLiteral("Eksport"));
+  std::tie(export_->OnMeasureItem, export_->OnDrawItem) = drawn(clMaroon, 110, 22);
+  file->Add(export_);
+  export_->Add(NewItem(form, QStringLiteral("PDF")));
+  plain->Add(NewItem(form, QStringLiteral("Odśwież")));
+  form->SetMenu(menu);
+  UiTest::ShowAndWait(form);
+
+  QMenuBar* bar = form->MenuBar();
+  ASSERT_EQ(bar->actions().size(), 2);
+  const QRect fileRect = bar->actionGeometry(bar->actions().at(0));
+  EXPECT_EQ(fileRect.size(), QSize(70, 24)) << "the bar item has the size its handler measured";
+  QImage img(bar->size(), QImage::Format_RGB32);
+  bar->render(&img);
+  EXPECT_EQ(UiTest::PixelAt(img, fileRect.left() + 5, fileRect.top() + 5), clTeal);
+  const QRect plainRect = bar->actionGeometry(bar->actions().at(1));
+  EXPECT_NE(UiTest::PixelAt(img, plainRect.center().x(), plainRect.center().y()), clTeal)
+      << "an item without handlers is drawn plainly";
+  EXPECT_TRUE(log.contains(QStringLiteral("&Plik")));
+
+  // The drop-down's entry with sub-items is drawn by its handler too.
+  QMenu* drop = bar->actions().at(0)->menu();
+  ASSERT_NE(drop, nullptr);
+  drop->popup(QPoint(20, 40));
+  UiTest::ProcessEvents();
+  ASSERT_EQ(drop->actions().size(), 1);
+  const QRect exportRect = drop->actionGeometry(drop->actions().at(0));
+  EXPECT_EQ(exportRect.height(), 22);
+  QImage dropImg(drop->size(), QImage::Format_RGB32);
+  drop->render(&dropImg);
+  EXPECT_EQ(UiTest::PixelAt(dropImg, exportRect.left() + 3, exportRect.top() + 3), clMaroon);
+  drop->close();
+
+  // The items going away leave the bar's painting safe.
+  export_->Free();
+  file->Free();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(BarTexts(bar), QStringList{QStringLiteral("&Widok")});
+  bar->render(&img);
+  form->Free();
+}
+
+TEST(Menus, MdiChildMenusMergeByGroupIndex) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<const char*, int>> Main, Child;
+    QStringList Want;
+  };
+  const Case cases[] = {
+      {"child groups replace and insert",
+       {{"Plik", 0}, {"Edycja", 1}, {"Okno", 9}},
+       {{"Dane", 1}, {"Raport", 5}},
+       {"Plik", "Dane", "Raport", "Okno"}},
+      {"equal groups go after the main items of lower ones",
+       {{"Plik", 0}, {"Pomoc", 10}},
+       {{"Student", 3}, {"Oceny", 3}},
+       {"Plik", "Student", "Oceny", "Pomoc"}},
+      {"child before every main group", {{"Okno", 9}}, {{"Start", 0}}, {"Start", "Okno"}},
+      {"empty child", {{"Plik", 0}}, {}, {"Plik"}},
+  };
+  for (const Case& c : cases) {
+    TComponent owner(nullptr);
+    auto* main = Make<TMainMenu>(&owner);
+    auto* child = Make<TMainMenu>(&owner);
+    for (auto& [name, group] : c.Main) main->Items()->Add(NewItem(&owner, QString::fromUtf8(name), group));
+    for (auto& [name, group] : c.Child) child->Items()->Add(NewItem(&owner, QString::fromUtf8(name), group));
+    QStringList got;
+    for (TMenuItem* it : main->MergedItems(child)) got << it->Caption();
+    EXPECT_EQ(got, c.Want) << c.Name;
+    got.clear();
+    for (TMenuItem* it : main->MergedItems(nullptr)) got << it->Caption();
+    EXPECT_EQ(got.size(), int(c.Main.size())) << c.Name << ": without a child the main items stand";
+  }
+}
+
+TEST(Menus, TheActiveMdiChildsMenuShowsInTheMainBar) {
+  TForm* main = Make<TForm>(nullptr);
+  main->SetBounds(0, 0, 600, 400);
+  main->SetFormStyle(fsMDIForm);
+  auto* mainMenu = Make<TMainMenu>(main);
+  mainMenu->Items()->Add(NewItem(main, QStringLiteral("Plik"), 0));
+  mainMenu->Items()->Add(NewItem(main, QStringLiteral("Edycja"), 1));
+  mainMenu->Items()->Add(NewItem(main, QStringLiteral("Okno"), 9));
+  main->SetMenu(mainMenu);
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  QMenuBar* bar = main->MenuBar();
+  const QStringList mainOnly{"Plik", "Edycja", "Okno"};
+  EXPECT_EQ(BarTexts(bar), mainOnly);
+
+  TForm* withMenu = Make<TForm>(nullptr);
+  withMenu->SetBounds(10, 10, 200, 120);
+  auto* childMenu = Make<TMainMenu>(withMenu);
+  auto* data = NewItem(withMenu, QStringLiteral("Dane"), 1);
+  int clicks = 0;
+  auto* refresh = NewItem(withMenu, QStringLiteral("Odśwież"));
+  refresh->OnClick = [&](TObject*) { ++clicks; };
+  data->Add(refresh);
+  childMenu->Items()->Add(data);
+  withMenu->SetMenu(childMenu);
+  withMenu->OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+  withMenu->SetFormStyle(fsMDIChild);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(main->ActiveMDIChild(), withMenu);
+  EXPECT_EQ(BarTexts(bar), (QStringList{"Plik", "Dane", "Okno"}));
+  EXPECT_EQ(withMenu->MenuBar(), nullptr) << "the child has no bar of its own";
+  bar->actions().at(1)->menu()->actions().at(0)->trigger();
+  EXPECT_EQ(clicks, 1);
+
+  // A child without a menu shows the main menu alone; back to the first
+  // child, its menu again; changes of the child's items reach the bar.
+  TForm* without = Make<TForm>(nullptr);
+  without->SetBounds(30, 30, 200, 120);
+  without->SetFormStyle(fsMDIChild);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(BarTexts(bar), mainOnly);
+  withMenu->Show();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(BarTexts(bar), (QStringList{"Plik", "Dane", "Okno"}));
+  data->SetCaption(QStringLiteral("Studenci"));
+  UiTest::ProcessEvents();
+  EXPECT_EQ(BarTexts(bar), (QStringList{"Plik", "Studenci", "Okno"}));
+
+  // Closing the child takes its items out of the bar.
+  withMenu->Close();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(BarTexts(bar), mainOnly);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), mainOnly.size())
+      << "the drop-downs of earlier builds are gone";
+  Application->SetMainForm(nullptr);
+  main->Free();
+}
+
+TEST(Menus, PopupMenusInQtsLoopAreAnsweredByTheResponder) {
+  TForm* form = Make<TForm>(nullptr);
+  auto* popup = Make<TPopupMenu>(form);
+  QStringList log;
+  popup->OnPopup = [&](TObject*) { log << QStringLiteral("popup"); };
+  auto* copy = NewItem(form, QStringLiteral("Kopiuj"));
+  copy->OnClick = [&](TObject*) { log << QStringLiteral("copy"); };
+  auto* paste = NewItem(form, QStringLiteral("Wklej"));
+  paste->SetEnabled(false);
+  popup->Items()->Add(copy);
+  popup->Items()->Add(paste);
+
+  struct Case {
+    const char* Name;
+    const char* Trigger;  // null: the responder only looks
+    QStringList Want;
+  };
+  const Case cases[] = {{"an entry chosen", "Kopiuj", {"popup", "copy"}},
+                        {"a disabled entry does nothing", "Wklej", {"popup"}},
+                        {"looked at and left", nullptr, {"popup"}}};
+  for (const Case& c : cases) {
+    log.clear();
+    QStringList seen;
+    UiTest::PopupResponder responder([&](QMenu& M, TPopupMenu& P) {
+      EXPECT_EQ(&P, popup);
+      EXPECT_TRUE(M.isVisible());
+      for (QAction* a : M.actions()) seen << a->text() + (a->isEnabled() ? "" : " (off)");
+      if (!c.Trigger) return;
+      for (QAction* a : M.actions())
+        if (a->text() == QString::fromUtf8(c.Trigger) && a->isEnabled()) a->trigger();
+    });
+    popup->Popup(50, 50);  // returns: the responder closed the menu
+    EXPECT_EQ(responder.Calls(), 1) << c.Name;
+    EXPECT_EQ(seen, (QStringList{"Kopiuj", "Wklej (off)"})) << c.Name;
+    EXPECT_EQ(log, c.Want) << c.Name;
+  }
+  form->Free();
+}
+
+}  // namespace

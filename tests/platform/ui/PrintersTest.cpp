@@ -1,9 +1,12 @@
 // Recorded pages and printing to the virtual PDF printer, on real files.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
+#include <QRadioButton>
 
 #include "platform/ui/Printers.h"
+#include "platform/ui/UiTest.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -82,6 +85,52 @@ TEST(Printer, MisuseAndAbortAreReported) {
   printer.Abort();
   EXPECT_TRUE(printer.Aborted());
   EXPECT_FALSE(QFile::exists(printer.FileName));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterSetupDialog, TheChoiceGoesIntoThePrinterOnlyWhenAccepted) {
+  TPrinter* printer = Printer();
+  printer->SetPrinterIndex(0);
+  printer->FileName = QStringLiteral("/tmp/tarvo-setup.pdf");
+  EXPECT_EQ(printer->DeviceName(), TPrinter::VirtualPdfName());
+  EXPECT_EQ(printer->Port(), printer->FileName);
+
+  struct Case {
+    const char* Name;
+    bool Landscape;  // the radio button the user picks
+    bool Accept;
+    bool WantResult;
+    TPrinterOrientation Want;
+  };
+  const Case cases[] = {{"landscape accepted", true, true, true, poLandscape},
+                        {"portrait picked but cancelled", false, false, false, poLandscape},
+                        {"portrait accepted", false, true, true, poPortrait}};
+  printer->Orientation = poPortrait;
+  TPrinterSetupDialog dialog(nullptr);
+  for (const Case& c : cases) {
+    UiTest::PrinterDialogResponder responder([&](QDialog& D) {
+      EXPECT_TRUE(D.isVisible()) << c.Name;
+      auto* radio = D.findChild<QRadioButton*>(c.Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+      ASSERT_NE(radio, nullptr) << c.Name;
+      radio->click();
+      if (c.Accept) D.accept();
+    });
+    EXPECT_EQ(dialog.Execute(), c.WantResult) << c.Name;
+    EXPECT_EQ(responder.Calls(), 1) << c.Name;
+    EXPECT_EQ(printer->Orientation, c.Want) << c.Name;
+  }
+  // The paper came back upright (A4), whatever the orientation.
+  EXPECT_NEAR(printer->PaperWidthMM, 210, 0.5);
+  EXPECT_NEAR(printer->PaperHeightMM, 297, 0.5);
+
+  // Not while a job runs.
+  printer->BeginDoc();
+  EXPECT_THROW(dialog.Execute(), EPrinter);
+  printer->Abort();
+  printer->FileName.clear();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "tests/Components/grids/BindingsServerEnv.h"
+
+#include "tests/foundation/sql/SqlServerFixture.h"
+
+// The SQL layer's fixture, run by hand; it takes the dialect from the
+// parameter of the test that is running.
+class TBindingsServerEnv::TImpl : public SqlServerTest {
+public:
+  void TestBody() override {}
+  using SqlServerTest::CreateTable;
+  using SqlServerTest::Direct;
+  using SqlServerTest::SetUp;
+  using SqlServerTest::TearDown;
+};
+
+TBindingsServerEnv::TBindingsServerEnv() : F(std::make_unique<TImpl>()) {}
+TBindingsServerEnv::~TBindingsServerEnv() = default;
+
+void TBindingsServerEnv::Start() { F->SetUp(); }
+void TBindingsServerEnv::Stop() { F->TearDown(); }
+QString TBindingsServerEnv::Direct(const QString& ASql) { return F->Direct(ASql); }
+void TBindingsServerEnv::CreateTable(const QString& AName, const QString& AColumns) { F->CreateTable(AName, AColumns); }
+
+QString TBindingsServerEnv::DirectValue(const QString& ASelect) {
+  const auto rows = BodyRows(F->Direct(ASelect).toStdString());
+  return rows.empty() || rows[0].empty() ? QString("<no row>") : QString::fromStdString(rows[0][0]);
+}
