@@ -1,6 +1,5 @@
 #include "Components/LigForm.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -409,9 +408,6 @@ void TLigForm::FocusNextControl(TDirection ADirection) {
 
 // Keyboard -------------------------------------------------------------------------
 
-// Qt's application state: active while one of our windows has the focus.
-bool TLigForm::ApplicationIsActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
-
 void TLigForm::PressDefaultOrCancel(bool ADefault, bool& AFound) {
   ILigButton* b = FindButton(
       this, [ADefault](ILigButton* x) { return ADefault ? x->IsDefaultButton() : x->IsCancelButton(); });
@@ -462,7 +458,7 @@ void TLigForm::SwitchPage(bool AForward) {
 }
 
 void TLigForm::KeyMessage(TKeyMessage& M) {
-  if (Loading() || Destroying() || FDestroyed || !ApplicationIsActive()) {
+  if (Loading() || Destroying() || FDestroyed) {
     TForm::KeyMessage(M);
     return;
   }
@@ -528,10 +524,6 @@ void TLigForm::KeyMessage(TKeyMessage& M) {
 }
 
 void TLigForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMousePos) {
-  if (Loading() || Destroying() || FDestroyed || !ApplicationIsActive()) {
-    TForm::WheelMessage(AShift, AWheelDelta, AMousePos);
-    return;
-  }
   if (!FocusedControl) return;
   Swallow([&] { FocusedControl->DoMouseWheel(AShift, AWheelDelta, AMousePos); });
 }

@@ -115,9 +115,6 @@ public:
   TLigCustomFocusable* FocusedControl = nullptr;
   bool FAfterLoadFilters = false;
 
-  // Keys and the wheel reach the routing below only while this application
-  // is the active one; otherwise they take the platform's way unchanged.
-  static bool ApplicationIsActive();
   void KeyMessage(TKeyMessage& AMessage) override;
   void WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMousePos) override;
   void Activate() override;
