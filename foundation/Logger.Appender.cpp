@@ -2,7 +2,6 @@
 
 #include "platform/core/CodePages.h"
 
-#include <unistd.h>
 
 QString LogLevelName(TLogLevel ALevel) {
   switch (ALevel) {
@@ -71,8 +70,9 @@ bool TAppenderTxt::Equals(const TAppender& AOther) const {
 
 void TAppenderTxt::WriteLine(const QString& AText) {
   const QByteArray bytes = ToAnsi(AText) + QByteArrayLiteral("\r\n");
+  // The file is unbuffered: each line reaches the system at once, so a crash of
+  // the program loses nothing, without a disk sync on every request's log line.
   FS.write(bytes);
-  ::fdatasync(FS.handle());
 }
 
 void TAppenderTxt::LogMessage(const QString& Msg, const QString& LogClass, TLogLevel Level, TDateTime TimeStamp) {
