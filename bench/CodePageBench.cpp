@@ -2,7 +2,7 @@
 // tables (the LibStrings routine and the raw buffer form of the runtime)
 // against glibc's iconv, in one run over the same text.
 
-#include "foundation/LibStrings.h"
+#include "foundation/text/LibStrings.h"
 #include "platform/core/CodePages.h"
 
 #include <benchmark/benchmark.h>

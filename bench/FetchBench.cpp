@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Core.DB.h"
-#include "foundation/DbAP.h"
-#include "foundation/DbSQL.h"
-#include "foundation/DbTable.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
 #include "platform/core/CodePages.h"
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/support/ServerFixture.h"

@@ -1,8 +1,8 @@
 // Taking a large reply apart: the envelope (with inflation) and the readers
 // that cut it row by row and field by field.
 
-#include "foundation/DbAP.h"
-#include "foundation/DbAP_Frame.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Frame.h"
 #include "platform/core/CodePages.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The cost of masking secrets in log lines: every line a logger writes goes
 // through MaskLogSecrets, replies of a few hundred kilobytes included.
-#include "foundation/Logger.Logger.h"
-#include "foundation/Tools.Security.h"
+#include "foundation/utils/Logger.Logger.h"
+#include "foundation/tools/Tools.Security.h"
 
 #include <benchmark/benchmark.h>
 

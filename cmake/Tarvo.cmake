@@ -2,7 +2,7 @@
 
 # tarvo_library(NAME DIR <folder relative to this CMakeLists> [RECURSE] DEPS <libs...>)
 # Builds one static library from every .cpp in the folder; headers are included
-# from the repository root ("foundation/LibStrings.h").
+# from the repository root ("foundation/text/LibStrings.h").
 function(tarvo_library name)
   cmake_parse_arguments(ARG "RECURSE" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)

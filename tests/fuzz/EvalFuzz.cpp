@@ -1,7 +1,7 @@
 // Arbitrary text through the expression evaluator: infix, postfix and back.
 // Every failure must be an Exception with a message.
 
-#include "foundation/Tools.Eval.h"
+#include "foundation/tools/Tools.Eval.h"
 
 #include <cstddef>
 #include <cstdint>

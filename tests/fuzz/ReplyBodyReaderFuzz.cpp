@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/DbTable.h"
+#include "foundation/table/DbTable.h"
 #include "platform/core/CodePages.h"
 
 namespace {

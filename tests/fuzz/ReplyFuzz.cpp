@@ -1,7 +1,7 @@
 // Arbitrary bytes through the reply envelope and the field readers.
 
-#include "foundation/DbAP.h"
-#include "foundation/DbAP_Frame.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Frame.h"
 #include "platform/core/CodePages.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Arbitrary bytes through the CSV reader, then the table's own operations on
 // what it read: every row must have the column count and survive a sort.
 
-#include "foundation/Tools.TableCSV.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "platform/core/CodePages.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Hue-lightness-saturation conversions, blending and the null-value test.
 #include <gtest/gtest.h>
 
-#include "Components/LibColorConv.h"
-#include "Components/LibColors.h"
+#include "Components/colour/LibColorConv.h"
+#include "Components/colour/LibColors.h"
 
 namespace {
 

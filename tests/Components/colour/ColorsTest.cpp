@@ -2,7 +2,7 @@
 // bitmaps.
 #include <gtest/gtest.h>
 
-#include "Components/LibColors.h"
+#include "Components/colour/LibColors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bitmap resampling with each filter, on real bitmaps.
 #include <gtest/gtest.h>
 
-#include "Components/LibResample.h"
+#include "Components/colour/LibResample.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The control base classes on real offscreen windows.
 #include <gtest/gtest.h>
 
-#include "Components/LigMessages.h"
+#include "Components/controls/LigMessages.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
 #include "tests/Components/controls/Fixtures.h"

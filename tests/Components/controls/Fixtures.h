@@ -9,9 +9,9 @@
 #include <ostream>
 #include <vector>
 
-#include "Components/LibGeneral.h"
-#include "Components/LigForm.h"
-#include "Components/LigMarkup.h"
+#include "Components/controls/LibGeneral.h"
+#include "Components/controls/LigForm.h"
+#include "Components/controls/LigMarkup.h"
 
 inline void PrintTo(const QString& S, std::ostream* O) { *O << '"' << S.toStdString() << '"'; }
 

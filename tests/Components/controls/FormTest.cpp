@@ -2,8 +2,8 @@
 // modal rules.
 #include <gtest/gtest.h>
 
-#include "Components/LibColorConv.h"
-#include "Components/LibColors.h"
+#include "Components/colour/LibColorConv.h"
+#include "Components/colour/LibColors.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"

@@ -9,9 +9,9 @@
 
 #include <map>
 
-#include "Components/LibColors.h"
-#include "Components/LigGroupBox.h"
-#include "Components/LigPanel.h"
+#include "Components/colour/LibColors.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"

@@ -1,7 +1,7 @@
 // Message markup rendered into a rich text, and the layout string.
 #include <gtest/gtest.h>
 
-#include "Components/LigMarkup.h"
+#include "Components/controls/LigMarkup.h"
 #include "tests/Components/controls/Fixtures.h"
 
 namespace {

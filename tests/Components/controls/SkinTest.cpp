@@ -1,9 +1,9 @@
 // Skin settings edited through TLigAdvSkin.
 #include <gtest/gtest.h>
 
-#include "Components/LibColorConv.h"
-#include "Components/LibColors.h"
-#include "Components/LigAdvSkin.h"
+#include "Components/colour/LibColorConv.h"
+#include "Components/colour/LibColors.h"
+#include "Components/controls/LigAdvSkin.h"
 #include "tests/Components/controls/Fixtures.h"
 
 namespace {

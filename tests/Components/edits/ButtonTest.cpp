@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 
-#include "Components/LibColors.h"
-#include "Components/LigBitBtn.h"
-#include "Components/LigEdit.h"
-#include "Components/LigSpeedButton.h"
+#include "Components/colour/LibColors.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigSpeedButton.h"
 #include "tests/Components/edits/EditFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
-#include "Components/LigAdvSkin.h"
-#include "Components/LigForm.h"
+#include "Components/controls/LigAdvSkin.h"
+#include "Components/controls/LigForm.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/UiTest.h"
 

@@ -5,10 +5,10 @@
 
 #include <QStringList>
 
-#include "Components/LibColors.h"
-#include "Components/LibHints.h"
-#include "Components/LibMenu2007.h"
-#include "Components/LigEdit.h"
+#include "Components/colour/LibColors.h"
+#include "Components/edits/LibHints.h"
+#include "Components/edits/LibMenu2007.h"
+#include "Components/edits/LigEdit.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/edits/EditFixture.h"
 

@@ -2,7 +2,7 @@
 // image transparently.
 #include <gtest/gtest.h>
 
-#include "Components/LibGraph.h"
+#include "Components/edits/LibGraph.h"
 
 namespace {
 

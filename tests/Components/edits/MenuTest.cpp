@@ -6,9 +6,9 @@
 #include <QMenuBar>
 #include <QStringList>
 
-#include "Components/LibColors.h"
-#include "Components/LibMenu2007.h"
-#include "Components/LigMenuItem.h"
+#include "Components/colour/LibColors.h"
+#include "Components/edits/LibMenu2007.h"
+#include "Components/edits/LigMenuItem.h"
 #include "platform/ui/UiTest.h"
 
 namespace {

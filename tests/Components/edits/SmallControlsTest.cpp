@@ -4,13 +4,13 @@
 
 #include <QStringList>
 
-#include "Components/LibColors.h"
-#include "Components/LigCheckBox.h"
-#include "Components/LigDataInfo.h"
-#include "Components/LigLabel.h"
-#include "Components/LigRadioButton.h"
-#include "Components/LigSpinEdit.h"
-#include "foundation/LibStrings.h"
+#include "Components/colour/LibColors.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigDataInfo.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/edits/LigSpinEdit.h"
+#include "foundation/text/LibStrings.h"
 #include "tests/Components/edits/EditFixture.h"
 
 namespace {

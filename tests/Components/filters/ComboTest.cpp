@@ -1,8 +1,8 @@
 // The keyed combo box on a real window.
 #include <gtest/gtest.h>
 
-#include "Components/LigComboBox.h"
-#include "Components/LigMarkup.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/controls/LigMarkup.h"
 #include "tests/Components/filters/FilterFixtures.h"
 
 namespace {

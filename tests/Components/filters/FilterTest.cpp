@@ -1,10 +1,10 @@
 // The filter protocol and the list filter.
 #include <gtest/gtest.h>
 
-#include "Components/LigCheckBox.h"
-#include "Components/LigEdit.h"
-#include "Components/LigFilter.h"
-#include "Components/LigMarkup.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/controls/LigMarkup.h"
 #include "tests/Components/filters/FilterFixtures.h"
 
 namespace {

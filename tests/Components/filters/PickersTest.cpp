@@ -2,16 +2,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "Components/LigCalendarDP.h"
-#include "Components/LigComboBox.h"
-#include "Components/LigEdit.h"
-#include "Components/LigLabel.h"
+#include "Components/filters/LigCalendarDP.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "platform/ui/ActnList.h"
-#include "Components/LigSpeedButton.h"
-#include "Components/LigDatePicker.h"
-#include "Components/LigMarkup.h"
-#include "Components/LigPickFilter.h"
-#include "Components/LigTimePicker.h"
+#include "Components/edits/LigSpeedButton.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/controls/LigMarkup.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/filters/LigTimePicker.h"
 #include "tests/Components/filters/FilterFixtures.h"
 
 namespace {

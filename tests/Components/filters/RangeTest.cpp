@@ -1,12 +1,12 @@
 // The range filter and the date-time filter.
 #include <gtest/gtest.h>
 
-#include "Components/LigBitBtn.h"
-#include "Components/LigDateTimeFilter.h"
-#include "Components/LigEdit.h"
-#include "Components/LigSpeedButton.h"
-#include "Components/LigMarkup.h"
-#include "Components/LigRangeFilter.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/filters/LigDateTimeFilter.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigSpeedButton.h"
+#include "Components/controls/LigMarkup.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "tests/Components/filters/FilterFixtures.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The scroll-box base and the list box on real offscreen windows.
 #include <gtest/gtest.h>
 
-#include "Components/LigListBox.h"
-#include "Components/LigScrollBox.h"
+#include "Components/filters/LigListBox.h"
+#include "Components/filters/LigScrollBox.h"
 #include "tests/Components/filters/FilterFixtures.h"
 
 namespace {

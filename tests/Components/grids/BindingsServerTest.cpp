@@ -6,14 +6,14 @@
 
 #include <QStringList>
 
-#include "Components/Bindings.h"
-#include "Components/LigCheckBox.h"
-#include "Components/LigComboBox.h"
-#include "Components/LigEdit.h"
-#include "Components/LigForm.h"
-#include "Components/LigLabel.h"
-#include "Components/LigMemo.h"
-#include "foundation/DbRecord.h"
+#include "Components/grids/Bindings.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/controls/LigForm.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigMemo.h"
+#include "foundation/table/DbRecord.h"
 #include "platform/ui/UiTest.h"
 #include "tests/Components/grids/BindingsServerEnv.h"
 

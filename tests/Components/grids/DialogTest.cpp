@@ -4,15 +4,15 @@
 // range check of list-filter fields.
 #include <gtest/gtest.h>
 
-#include "Components/DialogMultiType.h"
-#include "Components/LigBitBtn.h"
-#include "Components/LigCheckBox.h"
-#include "Components/LigComboBox.h"
-#include "Components/LigDatePicker.h"
-#include "Components/LigFilter.h"
-#include "Components/LigEdit.h"
-#include "Components/LigLabel.h"
-#include "Components/LigRadioButton.h"
+#include "Components/grids/DialogMultiType.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/edits/LigRadioButton.h"
 #include "tests/Components/grids/GridsFixture.h"
 
 namespace {

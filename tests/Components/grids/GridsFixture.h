@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-#include "Components/LigAdvSkin.h"
-#include "Components/LigForm.h"
+#include "Components/controls/LigAdvSkin.h"
+#include "Components/controls/LigForm.h"
 #include "platform/ui/UiTest.h"
 
 inline void PrintTo(const QString& S, std::ostream* O) { *O << '"' << S.toStdString() << '"'; }

@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
-#include "Components/LibColors.h"
-#include "Components/LibMenu2007.h"
-#include "Components/LigMemo.h"
+#include "Components/colour/LibColors.h"
+#include "Components/edits/LibMenu2007.h"
+#include "Components/grids/LigMemo.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/grids/GridsFixture.h"
 

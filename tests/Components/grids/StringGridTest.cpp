@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Components/LigStringGrid.h"
-#include "foundation/Tools.TableCSV.h"
+#include "Components/grids/LigStringGrid.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/grids/GridsFixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "Components/LibHints.h"
-#include "Components/LigTree.h"
+#include "Components/edits/LibHints.h"
+#include "Components/grids/LigTree.h"
 #include "tests/Components/grids/GridsFixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <set>
 
-#include "Components/Monit.h"
-#include "foundation/DbAP.h"
-#include "foundation/LibStrings.h"
-#include "foundation/Tools.Messages.h"
+#include "Components/monit/Monit.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/tools/Tools.Messages.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/UiTest.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Components/LibColors.h"
-#include "Components/LigAdvPages.h"
+#include "Components/colour/LibColors.h"
+#include "Components/monit/LigAdvPages.h"
 #include "platform/ui/UiTest.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <functional>
 
-#include "Components/LibColors.h"
-#include "Components/LigGroupBox.h"
-#include "Components/LigMarkup.h"
-#include "Components/LigPanel.h"
-#include "Components/Tools.Notify.h"
+#include "Components/colour/LibColors.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigMarkup.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/monit/Tools.Notify.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/UiTest.h"
 

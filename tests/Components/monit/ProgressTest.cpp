@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Components/LibProgressBar.h"
-#include "Components/Monit.h"
-#include "foundation/DbAP.h"
+#include "Components/monit/LibProgressBar.h"
+#include "Components/monit/Monit.h"
+#include "foundation/link/DbAP.h"
 #include "platform/ui/UiTest.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // server logged it, the reply fields the routine reads, and the checks that
 // keep a request from being sent.
 
-#include "foundation/Cache.Redis.h"
-#include "foundation/DbAP_Functions.h"
-#include "foundation/DbAP_Functions_Private.h"
+#include "foundation/link/Cache.Redis.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/link/DbAP_Functions_Private.h"
 #include "platform/core/CodePages.h"
 #include "tests/foundation/link/LinkFixture.h"
 

@@ -1,7 +1,7 @@
 // The request frame and the reply envelope, byte for byte.
 
 #include "apserver/Wire.h"
-#include "foundation/DbAP_Frame.h"
+#include "foundation/link/DbAP_Frame.h"
 
 #include <gtest/gtest.h>
 

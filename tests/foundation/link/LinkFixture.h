@@ -3,7 +3,7 @@
 // LinkServices.h and MessageRecorder.h installed, and the server's control
 // channel and request log at hand.
 
-#include "foundation/DbAP.h"
+#include "foundation/link/DbAP.h"
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/foundation/link/MessageRecorder.h"
 

@@ -1,8 +1,8 @@
 // The link against the running stand-in server: frames, reply headers,
 // notices, faults injected through the control channel.
 
-#include "foundation/DbAP_Functions.h"
-#include "foundation/Logger.Factory.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/utils/Logger.Factory.h"
 #include "platform/core/CodePages.h"
 #include "platform/net/TlsSocket.h"
 #include "tests/foundation/link/LinkFixture.h"

@@ -4,8 +4,8 @@
 // "01", an application that counts locks and terminations, and an observer
 // that records the server notices.
 
-#include "foundation/DbAP.h"
-#include "foundation/DbAP_Functions.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
 
 #include <QString>
 #include <vector>

@@ -2,7 +2,7 @@
 // Stands in for the message functions and the wait window: records every call
 // and answers questions from a queue (then with the default answer).
 
-#include "foundation/DbAP_Hooks.h"
+#include "foundation/link/DbAP_Hooks.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The field readers of a reply.
 
-#include "foundation/DbAP.h"
+#include "foundation/link/DbAP.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // AP::ShowServerError: which box shows which text.
 
-#include "foundation/DbAP.h"
+#include "foundation/link/DbAP.h"
 #include "tests/foundation/link/MessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/DbSQL.h"
+#include "foundation/sql/DbSQL.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 
 #include <chrono>

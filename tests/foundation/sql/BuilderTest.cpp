@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/DbSQL.h"
+#include "foundation/sql/DbSQL.h"
 #include "platform/core/DateTime.h"
 #include "tests/foundation/sql/DriverScope.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Makes one dialect the current driver for the life of the object.
-#include "foundation/Core.DB.h"
+#include "foundation/sql/Core.DB.h"
 #include "tests/platform/sql/QStringPrint.h"
 
 class DriverScope {

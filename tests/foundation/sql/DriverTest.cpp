@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Core.DB.Driver.h"
+#include "foundation/sql/Core.DB.Driver.h"
 #include "platform/sql/SqlTokenizer.h"
 #include "tests/foundation/sql/DriverScope.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Driver.SQLParser.Parser.h"
+#include "foundation/sql/Driver.SQLParser.Parser.h"
 #include "platform/sql/SqlTokenizer.h"
 #include "tests/foundation/sql/DriverScope.h"
 

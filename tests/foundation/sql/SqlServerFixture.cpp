@@ -1,6 +1,6 @@
 #include "tests/foundation/sql/SqlServerFixture.h"
 
-#include "foundation/DbAP.h"
+#include "foundation/link/DbAP.h"
 
 void SqlServerTest::SetUp() {
   Server = &TServerFixture::Get(Postgres() ? TServerFixture::TDialect::PostgreSQL : TServerFixture::TDialect::Firebird);

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "foundation/DbSQL.h"
+#include "foundation/sql/DbSQL.h"
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/foundation/sql/DriverScope.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "foundation/DbAP.h"
+#include "foundation/link/DbAP.h"
 #include "platform/core/DateTime.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 

@@ -2,9 +2,9 @@
 // PostgreSQL: paged reads, refused reads, the record's write-back with its
 // conflict checks, and the values that must arrive as they were typed.
 
-#include "foundation/Core.DB.h"
-#include "foundation/DbTable.h"
-#include "foundation/LibStrings.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "foundation/Tools.TableCSV.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "tests/foundation/table/TableTestSupport.h"
 #include "tests/support/TestEnv.h"
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "foundation/DbAP.h"
-#include "foundation/DbSQL.h"
-#include "foundation/DbTable.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/platform/sql/QStringPrint.h"
 

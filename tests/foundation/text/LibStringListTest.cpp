@@ -1,5 +1,5 @@
-#include "foundation/LibStringList.h"
-#include "foundation/LibStrings.h"
+#include "foundation/text/LibStringList.h"
+#include "foundation/text/LibStrings.h"
 #include "tests/foundation/text/QStringPrint.h"
 
 #include "tests/support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "foundation/LibStrings.h"
+#include "foundation/text/LibStrings.h"
 #include "tests/foundation/text/QStringPrint.h"
 
 #include "platform/core/SysUtils.h"

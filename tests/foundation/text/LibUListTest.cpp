@@ -1,4 +1,4 @@
-#include "foundation/LibUList.h"
+#include "foundation/text/LibUList.h"
 
 #include <gtest/gtest.h>
 

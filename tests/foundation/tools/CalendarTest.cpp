@@ -1,8 +1,8 @@
-#include "foundation/Tools.Calendar.h"
+#include "foundation/tools/Tools.Calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/Tools.TableCSV.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"
 

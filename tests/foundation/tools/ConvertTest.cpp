@@ -1,5 +1,5 @@
-#include "foundation/Tools.Convert.h"
-#include "foundation/Tools.Generator.h"
+#include "foundation/tools/Tools.Convert.h"
+#include "foundation/tools/Tools.Generator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QMap>
 
-#include "foundation/DbConvert.h"
+#include "foundation/utils/DbConvert.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "foundation/Tools.Eval.h"
+#include "foundation/tools/Tools.Eval.h"
 #include <limits>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/Tools.QueryJSON.h"
+#include "foundation/tools/Tools.QueryJSON.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/Tools.TableCSV.h"
+#include "foundation/tools/Tools.TableCSV.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <unistd.h>
 
-#include "foundation/Tools.Messages.h"
+#include "foundation/tools/Tools.Messages.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"
 

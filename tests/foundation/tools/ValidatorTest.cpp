@@ -1,11 +1,11 @@
-#include "foundation/Tools.Validator.h"
+#include "foundation/tools/Tools.Validator.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include "foundation/Logger.Factory.h"
-#include "foundation/Tools.Messages.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "foundation/tools/Tools.Messages.h"
 #include "platform/core/CodePages.h"
 #include "tests/support/TestEnv.h"
 #include "tests/foundation/tools/QtPrinters.h"

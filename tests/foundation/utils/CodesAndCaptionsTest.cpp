@@ -1,6 +1,6 @@
-#include "foundation/DbSQL.h"
-#include "foundation/taExceptions.h"
-#include "foundation/taMessageStatus.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/utils/taExceptions.h"
+#include "foundation/utils/taMessageStatus.h"
 
 #include <gtest/gtest.h>
 

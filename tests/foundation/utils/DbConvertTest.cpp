@@ -1,6 +1,6 @@
-#include "foundation/DbAP.h"
-#include "foundation/DbConvert.h"
-#include "foundation/LibStrings.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/utils/DbConvert.h"
+#include "foundation/text/LibStrings.h"
 #include "tests/foundation/link/MessageRecorder.h"
 
 #include "platform/core/CodePages.h"

@@ -1,6 +1,6 @@
-#include "foundation/Logger.Factory.h"
-#include "foundation/Tools.Debug.h"
-#include "foundation/Tools.Security.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "foundation/tools/Tools.Debug.h"
+#include "foundation/tools/Tools.Security.h"
 
 #include "platform/core/CodePages.h"
 #include "tests/support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "foundation/MessageDigests.h"
+#include "foundation/utils/MessageDigests.h"
 
 #include "platform/core/SysUtils.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/Core.Exceptions.h"
-#include "foundation/taObserver.h"
+#include "foundation/utils/Core.Exceptions.h"
+#include "foundation/utils/taObserver.h"
 
 #include <gtest/gtest.h>
 

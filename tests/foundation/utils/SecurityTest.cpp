@@ -1,6 +1,6 @@
-#include "foundation/DbAP.h"
-#include "foundation/DbSQL.h"
-#include "foundation/Tools.Security.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Security.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/link/MessageRecorder.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/StudyVector.h"
+#include "foundation/utils/StudyVector.h"
 
 #include <gtest/gtest.h>
 

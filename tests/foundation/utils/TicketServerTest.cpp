@@ -1,9 +1,9 @@
 // The service ticket and the query log against the stand-in server, on
 // Firebird and on PostgreSQL.
 
-#include "foundation/DbAP.h"
-#include "foundation/Logger.Factory.h"
-#include "foundation/Tools.Security.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "foundation/tools/Tools.Security.h"
 #include "platform/core/CodePages.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 #include "tests/support/TestEnv.h"

@@ -1,9 +1,0 @@
-#pragma once
-// The keyword splitter for Firebird statements (FIRST and SKIP after SELECT).
-
-#include "foundation/Driver.SQLParser.Core.h"
-
-class TSQLParserFirebird : public TLegacyDriver {
-public:
-  TQueryParams ParseSelect(const QString& ARawSQL) override;
-};

@@ -1,9 +1,0 @@
-#pragma once
-// The keyword splitter for PostgreSQL statements (LIMIT and OFFSET at the end).
-
-#include "foundation/Driver.SQLParser.Core.h"
-
-class TSQLParserPostgreSQL : public TLegacyDriver {
-public:
-  TQueryParams ParseSelect(const QString& ARawSQL) override;
-};

@@ -1,0 +1,485 @@
+#include "foundation/sql/DbSQL_Private.h"
+
+#include <QRegularExpression>
+
+#include "foundation/sql/Core.DB.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Const.h"
+#include "foundation/sql/DbSQL.h"
+
+namespace {
+
+const QString KField = QStringLiteral("{#}");
+const QString KRow = QStringLiteral("{|}");
+
+bool GTransactionAborted = false;
+
+IAPMessages& Msg() { return AP::Messages(); }
+
+QString Sent(const QString& AErrorID, const QString& AText, const QString& ARowLimit = QString()) {
+  return SendStatement(AErrorID, QStringLiteral("02"), AP::MakeRequestStream(AText), ARowLimit);
+}
+
+// The field list and value list of an audited INSERT.
+void AddInsertAudit(QString& AFields, QString& AValues) {
+  AFields += QStringLiteral(",CREATE_USER,CREATE_TIME");
+  AValues += (AValues.trimmed().isEmpty() ? QString() : QStringLiteral(",")) + AuditUserLiteral() +
+             QStringLiteral(",'NOW'");
+}
+
+int NextFieldAsInt(QString& AReply) {
+  QString field;
+  AP::CutFirstField(AReply, field);
+  bool ok = false;
+  const int v = field.trimmed().toInt(&ok);
+  return ok ? v : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The send path
+
+bool TransactionAborted() { return GTransactionAborted; }
+void SetTransactionAborted(bool AValue) { GTransactionAborted = AValue; }
+
+QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText, const QString& ARowLimit,
+                      bool ACompress, int ATimeout) {
+  if (GTransactionAborted) {
+    Msg().MsgError(QStringLiteral("Transakcja została przerwana przez błąd i wycofana.||"
+                                  "Polecenie nie zostało wysłane; zakończ transakcję przed następnym poleceniem."));
+    return QString();
+  }
+  const bool inTransaction = AP::InTransaction;
+  QString reply;
+  AP::SQLSend(AErrorID, ACode, AText, ARowLimit, ATimeout, 1, ACompress, reply);
+  // The link rolls an open transaction back when an error reply arrives, and
+  // loses it with the connection: what the caller sends next must not run
+  // outside the transaction it believes in.
+  if (inTransaction && (!AP::InTransaction || AP::TransactionLost)) GTransactionAborted = true;
+  return reply;
+}
+
+// ---------------------------------------------------------------------------
+// SELECT
+
+QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,
+                   const QString& AFields, const QString& ATables, const QString& AWhere, const QString& AStart,
+                   const QString& AOrder, const QString& AGroupBy, int ASkip, const QString& AHaving) {
+  if (AP::Terminating) return QString();
+  if (AFields.isEmpty() || ATables.isEmpty()) {
+    Msg().MsgError(QStringLiteral("(SendSELECT) Błąd - pusty string. Lista pól: \"%1\"; lista tabel: \"%2\"")
+                       .arg(AFields, ATables));
+    return QString();
+  }
+  TQueryParams p;
+  p.RowsLimit = ARowLimit;
+  p.QueryOptions = AOptions;
+  p.SetFields(AFields);
+  p.SetTable(ATables);
+  p.SetOrder(AOrder);
+  p.Filter = AWhere;
+  p.Start = AStart;
+  p.GroupBy = AGroupBy;
+  p.Skip = ASkip;
+  p.Having = AHaving;
+  const QString reply = Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(ARowLimit));
+  ARowCount = int(reply.count(KRow));
+  return reply;
+}
+
+QString SendSELECT_NoRights(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,
+                            const QString& AFields, const QString& ATables, const QString& AWhere,
+                            const QString& AStart, const QString& AOrder, const QString& AGroupBy, int ASkip,
+                            const QString& AHaving) {
+  return WithoutDataRights([&] {
+    return SendSELECT(AErrorID, ARowCount, ARowLimit, AOptions, AFields, ATables, AWhere, AStart, AOrder, AGroupBy,
+                      ASkip, AHaving);
+  });
+}
+
+QString SendSELECT_Short(const QString& AErrorID, int ARowLimit, const QString& AFields, const QString& ATables,
+                         const QString& AWhere, const QString& AOrder) {
+  int rows = 0;
+  return SendSELECT(AErrorID, rows, ARowLimit, qoForward, AFields, ATables, AWhere, QString(), AOrder);
+}
+
+QString SendSELECT_ShortNoRights(const QString& AErrorID, int ARowLimit, const QString& AFields,
+                                 const QString& ATables, const QString& AWhere, const QString& AOrder) {
+  return WithoutDataRights([&] { return SendSELECT_Short(AErrorID, ARowLimit, AFields, ATables, AWhere, AOrder); });
+}
+
+// ---------------------------------------------------------------------------
+// UPDATE and INSERT
+
+QString AuditUserLiteral() {
+  QString code = SQLUserCodeHook ? SQLUserCodeHook() : QString();
+  if (code.isEmpty()) code = QStringLiteral("0");
+  return u'\'' + code.replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+QString AuditSetTail() { return QStringLiteral(",CHANGE_USER=") + AuditUserLiteral() + QStringLiteral(", CHANGE_TIME='NOW'"); }
+
+bool ListNamesColumn(const QString& AList, const QString& AColumn) {
+  for (const QString& item : SqlSplitTopLevel(AList, TDatabase::Dialect()))
+    if (item.compare(AColumn, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool SetAssignsColumn(const QString& ASet, const QString& AColumn) {
+  for (const QString& item : SqlSplitTopLevel(ASet, TDatabase::Dialect())) {
+    const int eq = item.indexOf(u'=');
+    if (eq > 0 && item.left(eq).trimmed().compare(AColumn, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+QString SQLUpdate(const QString& AErrorID, const QString& ATable, const QString& ASet, const QString& AWhere,
+                  bool AAllRows) {
+  if (AP::Terminating) return QString();
+  if (ATable.isEmpty()) {
+    Msg().MsgError(QStringLiteral("(SQLUpdate) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
+    return QString();
+  }
+  const bool noWhere = AWhere.trimmed().isEmpty();
+  if (noWhere && !AAllRows) {
+    Msg().MsgError(QStringLiteral("(SQLUpdate) Brak warunku WHERE dla tabeli %1 !||"
+                                  "Zmiana wszystkich rekordów wymaga wyraźnego wskazania.")
+                       .arg(ATable));
+    return QString();
+  }
+  QString text = QStringLiteral("UPDATE ") + ATable + QStringLiteral(" SET ") + ASet;
+  if (!noWhere) text += QStringLiteral(" WHERE ") + AWhere;
+  return Sent(AErrorID, text);
+}
+
+QString SQLUpdate_NoRights(const QString& AErrorID, const QString& ATable, const QString& ASet,
+                           const QString& AWhere, bool AAllRows) {
+  return WithoutDataRights([&] { return SQLUpdate(AErrorID, ATable, ASet, AWhere, AAllRows); });
+}
+
+QString SQLUpdateAudit(const QString& ATable, const QString& ASet, const QString& AWhere, bool AAllRows) {
+  if (SetAssignsColumn(ASet, QStringLiteral("CHANGE_USER")))
+    return SQLUpdate(QStringLiteral("ID00350004"), ATable, ASet, AWhere, AAllRows);
+  return SQLUpdate(QStringLiteral("ID00350005"), ATable, ASet + AuditSetTail(), AWhere, AAllRows);
+}
+
+QString SQLUpdateAudit_NoRights(const QString& ATable, const QString& ASet, const QString& AWhere, bool AAllRows) {
+  return WithoutDataRights([&] { return SQLUpdateAudit(ATable, ASet, AWhere, AAllRows); });
+}
+
+QString SQLInsert(const QString& AErrorID, const QString& ATable, const QString& AFields, const QString& AValues,
+                  const QString& AReturning) {
+  if (AP::Terminating) return QString();
+  if (ATable.isEmpty()) {
+    Msg().MsgError(QStringLiteral("(SQLInsert) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
+    return QString();
+  }
+  TQueryParams p;
+  p.SetTable(ATable);
+  p.SetFields(AFields);
+  p.Values = AValues;
+  p.Returning = AReturning;
+  return Sent(AErrorID, TDatabase::Driver().GetRawSQLInsertQuery(p));
+}
+
+QString SQLInsert_NoRights(const QString& AErrorID, const QString& ATable, const QString& AFields,
+                           const QString& AValues) {
+  return WithoutDataRights([&] { return SQLInsert(AErrorID, ATable, AFields, AValues); });
+}
+
+QString SQLInsertAudit(const QString& ATable, const QString& AFields, const QString& AValues) {
+  if (ListNamesColumn(AFields, QStringLiteral("CREATE_USER")))
+    return SQLInsert(QStringLiteral("ID00350006"), ATable, AFields, AValues);
+  QString fields = AFields, values = AValues;
+  AddInsertAudit(fields, values);
+  return SQLInsert(QStringLiteral("ID00350007"), ATable, fields, values);
+}
+
+QString SQLInsertAudit_NoRights(const QString& ATable, const QString& AFields, const QString& AValues) {
+  return WithoutDataRights([&] { return SQLInsertAudit(ATable, AFields, AValues); });
+}
+
+int SQLInsertReturning(const QString& ATable, const QString& AFields, const QString& AValues,
+                       const QString& ARetField) {
+  if (AP::Terminating) return -1;
+  QString reply = SQLInsert(QStringLiteral("ID00350008"), ATable, AFields, AValues, ARetField);
+  if (reply.isEmpty()) return -2;
+  if (!IsResultOK(reply)) return -1;
+  return NextFieldAsInt(reply);
+}
+
+int SQLInsertAuditReturning(const QString& ATable, const QString& AFields, const QString& AValues,
+                            const QString& ARetField) {
+  QString fields = AFields, values = AValues;
+  if (!ListNamesColumn(AFields, QStringLiteral("CREATE_USER"))) AddInsertAudit(fields, values);
+  return SQLInsertReturning(ATable, fields, values, ARetField);
+}
+
+namespace {
+QString KeyColumn(const QString& ATable) {
+  return ATable.contains(QLatin1String("DIC_"), Qt::CaseInsensitive) ? QStringLiteral("CD") : QStringLiteral("ID");
+}
+}  // namespace
+
+int SQLInsertGetID(const QString& ATable, const QString& AFields, const QString& AValues) {
+  if (AP::Terminating) return -1;
+  QString reply = SQLInsert(QStringLiteral("ID00350008"), ATable, AFields, AValues, KeyColumn(ATable));
+  if (!IsResultOK(reply)) return -1;
+  return NextFieldAsInt(reply);
+}
+
+int SQLInsertAuditGetID(const QString& ATable, const QString& AFields, const QString& AValues) {
+  QString fields = AFields, values = AValues;
+  if (!ListNamesColumn(AFields, QStringLiteral("CREATE_USER"))) AddInsertAudit(fields, values);
+  return SQLInsertGetID(ATable, fields, values);
+}
+
+QString SQLInsertUpdate(const QString& AErrorID, const QString& AStatement) {
+  if (AP::Terminating) return QString();
+  const QString s = AStatement.trimmed();
+  if (s.isEmpty()) return QString();
+  const QString head = s.toUpper();
+  if (!head.startsWith(QLatin1String("INSERT ")) && !head.startsWith(QLatin1String("UPDATE "))) {
+    Msg().MsgError(QStringLiteral("(SQLInsertUpdate) Złe polecenie SQL !||") + AStatement);
+    return QString();
+  }
+  return Sent(AErrorID, AStatement);
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+bool IsResultOK(QString& AReply, bool) { return AP::IsResultOK(AReply); }
+bool IsResultNoNext(QString& AReply, bool) { return AP::IsResultNoNext(AReply); }
+
+bool IsSuccessReply(const QString& AReply) {
+  QString copy = AReply, status;
+  AP::CutFirstField(copy, status);
+  status = status.trimmed();
+  return status == QLatin1String("OK") || status == QLatin1String("{-}") || status == QLatin1String("WARNING");
+}
+
+void CutFirstRow(QString& AText, QString& ARow) { AP::CutToSeparator(AText, ARow, KRow); }
+void CutFirstRow(QString& AText, QString& ARow, QString& ARowToo) {
+  AP::CutToSeparator(AText, ARow, KRow);
+  ARowToo = ARow;
+}
+void CutToSeparator(QString& AText, QString& APiece, const QString& ASeparator, QString& APieceToo) {
+  AP::CutToSeparator(AText, APiece, ASeparator);
+  APieceToo = APiece;
+}
+void CutToSeparatorOnly(QString& AText, const QString& ASeparator, QString& APiece) {
+  AP::CutToSeparator(AText, APiece, ASeparator);
+}
+void CutFirstField(QString& AText, QString& AField, QString& AFieldToo) {
+  AP::CutFirstField(AText, AField);
+  AFieldToo = AField;
+}
+void CutFirstFieldOnly(QString& AText, QString& AField) { AP::CutFirstField(AText, AField); }
+void CutFieldAsBoolean(QString& AText, bool& AValue) { AP::CutFieldAsBoolean(AText, AValue, false); }
+void CutFieldAsInteger(QString& AText, int& AValue) { AP::CutFieldAsInteger(AText, AValue, 0); }
+void CutFieldAsFloat(QString& AText, double& AValue) { AP::CutFieldAsFloat(AText, AValue, 0); }
+void CutFieldAsSingle(QString& AText, float& AValue) { AP::CutFieldAsSingle(AText, AValue, 0); }
+void CutFieldAsDateTime(QString& AText, TDateTime& AValue) { AP::CutFieldAsDateTime(AText, AValue, TDateTime(0)); }
+
+QString AsString(const QString& AReply, int AFieldNo) {
+  if (AP::Terminating) return QString();
+  if (AFieldNo <= 0) {
+    Msg().MsgError(QStringLiteral("(AsString) FieldNo jest indeksowane od 1 !!!"));
+    return QString();
+  }
+  if (AReply.size() <= 3) return QString();
+  const int rowEnd = AReply.indexOf(KRow);
+  const QString row = rowEnd < 0 ? AReply : AReply.left(rowEnd + KRow.size());
+  if (row.count(KField) < AFieldNo) return QString();
+  int from = 0;
+  for (int k = 1; k < AFieldNo; ++k) from = row.indexOf(KField, from) + KField.size();
+  return row.mid(from, row.indexOf(KField, from) - from);
+}
+
+int AsInteger(const QString& AReply, int AFieldNo) {
+  if (AP::Terminating) return 0;
+  bool ok = false;
+  const int v = AsString(AReply, AFieldNo).trimmed().toInt(&ok);
+  return ok ? v : 0;
+}
+
+bool CheckDBValueError(const QString& AValue) {
+  if (AP::Terminating) return false;
+  if (AValue != KField) return false;
+  Msg().MsgError(QStringLiteral("Błąd krytyczny||Błędna wartość pobrana z bazy danych (") + AValue + u')');
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Column splitters
+
+namespace {
+
+QStringList LeadingLines(const QString& AText) {
+  TStringList lines;
+  lines.SetText(AText);
+  QStringList out;
+  for (int i = 0; i < lines.Count(); ++i) out << lines[i];
+  return out;
+}
+
+const QString TooManyFields =
+    QStringLiteral(" Błąd podczas rozdzielania kolumn||Przypuszczalnie liczba pól w wierszu tabeli jest większa od "
+                   "liczby podanych kolumn!");
+
+}  // namespace
+
+namespace {
+
+// Walks the rows and fields of a reply by positions, without cutting the text:
+// AField(k, value) for every field, ARowDone() after every row. A field ends
+// at "{#}"; text after a row's last "{#}" is no field. A row with more than
+// AColumns fields stops the walk with the error of ACaller.
+template <typename FField, typename FRow>
+void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
+                  bool* AComplete = nullptr) {
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype rowEnd = AReply.indexOf(KRow, pos);
+    if (rowEnd < 0) return;
+    int k = 0;
+    for (qsizetype f = pos;;) {
+      const qsizetype fieldEnd = AReply.indexOf(KField, f);
+      if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
+      if (k >= AColumns) {
+        Msg().MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+        if (AComplete) *AComplete = false;
+        return;
+      }
+      AField(k++, QStringView(AReply).mid(f, fieldEnd - f));
+      f = fieldEnd + KField.size();
+    }
+    ARowDone();
+    pos = rowEnd + KRow.size();
+  }
+}
+
+}  // namespace
+
+void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
+                      const QVector<TStrings*>& ALists) {
+  if (AP::Terminating) return;
+  int r = 0;
+  if (AMode != 1) {
+    const QStringList lines = LeadingLines(ALeadingLines);
+    for (int i = 0; i < lines.size(); ++i)
+      for (TStrings* list : ALists) {
+        if (i < list->Count()) list->Put(i, lines[i]);
+        else if (AMode == 2) list->Add(lines[i]);
+      }
+    r = int(lines.size());
+  }
+  bool complete = true;
+  ForEachField(
+      AReply, int(ALists.size()), "SplitQueryResult",
+      [&](int k, QStringView AValue) {
+        TStrings* list = ALists[k];
+        const QString value = AValue.toString().replace(QLatin1String("\r\n"), QLatin1String("{@}"));
+        if (AMode == 1) {
+          const int at = list->Count() - 1 - r;
+          if (at >= 0) list->Put(at, value);
+        } else if (r < list->Count()) {
+          list->Put(r, value);
+        } else if (AMode == 2) {
+          list->Add(value);
+        }
+      },
+      [&] { ++r; }, &complete);
+  if (!complete) return;
+  if (AMode == 2)
+    for (TStrings* list : ALists)
+      while (list->Count() > r) list->Delete(list->Count() - 1);
+}
+
+void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
+                            const QVector<TStrings*>& ALists) {
+  if (AP::Terminating || ALists.isEmpty()) return;
+  const int count = ALists[0]->Count();
+  for (int k = 1; k < ALists.size(); ++k)
+    if (ALists[k]->Count() != count) {
+      Msg().MsgError(QStringLiteral("(QUICK_SplitQueryResult)||String-lista o indeksie %1 ma inną długość (%2) niż "
+                                    "string-lista o indeksie 0 (%3) !!")
+                         .arg(k)
+                         .arg(ALists[k]->Count())
+                         .arg(count));
+      return;
+    }
+  int r = 0;
+  if (AMode != 1) {
+    const QStringList lines = LeadingLines(ALeadingLines);
+    for (int i = 0; i < lines.size() && i < count; ++i)
+      for (TStrings* list : ALists) list->Put(i, lines[i]);
+    r = int(lines.size());
+  }
+  ForEachField(
+      AReply, int(ALists.size()), "QUICK_SplitQueryResult",
+      [&](int k, QStringView AValue) {
+        const int at = AMode == 1 ? count - 1 - r : r;
+        if (at >= 0 && at < count) ALists[k]->Put(at, AValue == u"null" ? QString() : AValue.toString());
+      },
+      [&] { ++r; });
+}
+
+int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, const QString& AFields,
+                  const QString& AWhere, const QString& AOrder, const QString& AErrorText, const QString& AGroupBy) {
+  try {
+    int rows = 0;
+    QString reply = SendSELECT(QStringLiteral("ID00350032"), rows, 0, TQueryOptions(), AFields, ATables, AWhere,
+                               QString(), AOrder, AGroupBy);
+    if (IsResultOK(reply)) {
+      SplitQueryResult(QString(), reply, 2, ALists);
+      return rows;
+    }
+    if (!AErrorText.isEmpty()) Msg().MsgError(QString(AErrorText).replace(QLatin1String("$ORG_ERR$"), reply));
+    return -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// IN lists
+
+QStringList SQLInGroups(const QString& AField, const QString& AValues) {
+  QStringList out;
+  if (AValues.trimmed().isEmpty()) return out;
+  static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+  const TSqlDialect dialect = TDatabase::GetInstance() ? TDatabase::Dialect() : TSqlDialect::sdFirebird;
+  const QStringList values = SqlSplitTopLevel(AValues, dialect);
+  for (const QString& v : values) {
+    bool ok = integer.match(v).hasMatch();
+    if (!ok) {
+      const QVector<TSqlToken> t = TSqlTokenizer::Tokenize(v, dialect, false);
+      ok = t.size() == 1 && t[0].Kind == TSqlTokenKind::tkString && t[0].Len == v.size() && v.startsWith(u'\'') &&
+           v.endsWith(u'\'') && v.size() >= 2;
+    }
+    if (!ok) throw EArgumentException(QStringLiteral("(SQLInGroups) Niepoprawna wartość na liście IN: \"%1\"").arg(v));
+  }
+  const QString open = AField + QStringLiteral(" IN (");
+  QString cond = open;
+  bool pending = false;
+  for (int i = 0; i < values.size(); ++i) {
+    if (!pending) {
+      cond = open;
+      pending = true;
+    }
+    cond += values[i] + u',';
+    if (i > 0 && i % 1300 == 0) {
+      cond.chop(1);
+      out << cond + u')';
+      pending = false;
+    }
+  }
+  if (pending) {
+    cond.chop(1);
+    out << cond + u')';
+  }
+  return out;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The keyword splitter for Firebird statements (FIRST and SKIP after SELECT).
+
+#include "foundation/sql/Driver.SQLParser.Core.h"
+
+class TSQLParserFirebird : public TLegacyDriver {
+public:
+  TQueryParams ParseSelect(const QString& ARawSQL) override;
+};
