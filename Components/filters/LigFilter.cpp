@@ -453,7 +453,7 @@ void TLigFilter::RebuildText() {
     }
   }
   if (caption.isEmpty()) caption = FCaptionAll;
-  FCaptionNegative = FHandleNegation && FLastShowNot && !All();
+  FCaptionNegative = FilterNegative() && Restricts();
   if (FCaptionNegative) caption = QStringLiteral("nie ") + caption;
   // The caption is no typed text: stored as it is, Modified follows the choice.
   TLigEditable::SetText(caption);
@@ -469,15 +469,19 @@ void TLigFilter::BuildFilter(const QString& AFieldName, QString& AFilter) const 
   for (int i = 0; i < int(FIListVis.size()); ++i)
     if (FListBox->IsItemChecked(i)) keys << SqlKeyValue(FIListVis[i].ID);
   // Every entry checked means all, as no entry checked does: no condition
-  // (an IN list of every entry would still drop rows outside the list).
-  if (!keys.isEmpty() && !AllChecked()) {
+  // (an IN list of every entry would still drop rows outside the list). The
+  // negated choice always writes its list: "none of every entry" is asked
+  // for as it stands.
+  if (!keys.isEmpty() && (FilterNegative() || !AllChecked())) {
     const QString op = FilterNegative() ? QStringLiteral(" not in (") : QStringLiteral(" in (");
     AFilter += QStringLiteral(" and ") + AFieldName + op + keys.join(u',') + u')';
   }
   StripFilterJoin(AFilter);
 }
 
-bool TLigFilter::IsSelected() const { return !All() && Enabled(); }
+bool TLigFilter::IsSelected() const { return Restricts() && Enabled(); }
+
+bool TLigFilter::Restricts() const { return FilterNegative() ? !NoneChecked() : !All(); }
 
 void TLigFilter::Reset() {
   for (int i = 0; i < int(FIListVis.size()); ++i) FListBox->SetItemChecked(i, false);

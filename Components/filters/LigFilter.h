@@ -145,6 +145,9 @@ public:
   void SetNegationEnabled(bool AValue);
   // The user's "Nie zawiera" choice.
   bool FilterNegative() const { return FHandleNegation && FLastShowNot; }
+  // True when the choice drops rows: anything but all or nothing checked,
+  // and, negated, anything checked (every entry negated shows no row).
+  bool Restricts() const;
   void SetFilterNegative(bool AValue);
   bool HandleArchival() const { return FHandleArchival; }
   bool ShowArchival() const { return FLastShowARC; }

@@ -42,6 +42,11 @@ QString Bool2Char(bool AValue) { return TDatabase::Driver().Bool2Char(AValue); }
 bool Char2Bool(const QString& AText) { return TDatabase::Driver().Char2Bool(AText); }
 bool BypassDataRights() { return AP::BypassDataRights; }
 void SetBypassDataRights(bool AValue) { AP::BypassDataRights = AValue; }
+
+TBypassDataRightsScope::TBypassDataRightsScope(bool ABypass) : FPrevious(AP::BypassDataRights) {
+  if (ABypass) AP::BypassDataRights = true;
+}
+TBypassDataRightsScope::~TBypassDataRightsScope() { AP::BypassDataRights = FPrevious; }
 const QString& BLOBStream() { return AP::ReplyTextStream; }
 
 // ---------------------------------------------------------------------------

@@ -107,12 +107,26 @@ QStringList SQLInGroups(const QString& AField, const QString& AValues);
 // marks the transaction failed when the link rolled it back after an error.
 QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText,
                       const QString& ARowLimit = QString(), bool ACompress = true, int ATimeout = 75000);
-// The bypass switch set for one call and cleared again afterwards, whatever happens.
+// The bypass switch set for one call and put back as it was afterwards, whatever happens.
 template <typename F>
 auto WithoutDataRights(F&& AFunc) -> decltype(AFunc());
 // A failed transaction: true from an error reply inside a transaction until
 // the caller rolls back (or begins anew).
 bool TransactionAborted();
 void SetTransactionAborted(bool AValue);
+
+// Bypasses the data-rights filter for the requests of its scope (when
+// ABypass is set) and puts the switch back as it found it however the scope
+// ends, so a nested bypass never ends an outer one early.
+class TBypassDataRightsScope {
+public:
+  explicit TBypassDataRightsScope(bool ABypass = true);
+  ~TBypassDataRightsScope();
+  TBypassDataRightsScope(const TBypassDataRightsScope&) = delete;
+  TBypassDataRightsScope& operator=(const TBypassDataRightsScope&) = delete;
+
+private:
+  bool FPrevious;
+};
 
 #include "foundation/sql/DbSQL_Private.inl"

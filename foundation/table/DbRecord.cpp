@@ -80,12 +80,6 @@ QString SqlLiteral(const QString& AValue) {
   return u'\'' + v + u'\'';
 }
 
-// Clears the bypass switch of the data-rights filter however the scope ends.
-struct TBypassGuard {
-  TBypassGuard() { SetBypassDataRights(true); }
-  ~TBypassGuard() { SetBypassDataRights(false); }
-};
-
 }  // namespace
 
 QString WriteModeMessage() { return QStringLiteral("DBRecord ma nie ustawioną wartość SQLWriteType !!!"); }
@@ -648,7 +642,7 @@ bool TDbRecord::InsertUpdateRecord(const QString& AutoIDName, bool ADoValidation
 }
 
 bool TDbRecord::InsertUpdateRecord_Ign(const QString& AutoIDName, bool ADoValidation) {
-  TBypassGuard guard;
+  TBypassDataRightsScope bypass;
   return InsertUpdateRecord(AutoIDName, ADoValidation);
 }
 

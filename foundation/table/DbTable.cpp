@@ -1301,8 +1301,7 @@ std::unique_ptr<TDbTable> QuickSELECTToTable(const QString& ATable, const QStrin
   if (!SplitFieldText(AFields, keys, fields)) return nullptr;
   QString reply;
   {
-    SetBypassDataRights(ANoRights);
-    auto clear = qScopeGuard([] { SetBypassDataRights(false); });
+    TBypassDataRightsScope bypass(ANoRights);
     int rows = 0;
     reply = SendSELECT(QString(), rows, ARowLimit,
                        ADistinct ? TQueryOptions(qoForward | qoDistinct) : TQueryOptions(qoForward), fields, ATable,

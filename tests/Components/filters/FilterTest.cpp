@@ -102,7 +102,8 @@ TEST_F(ListFilterTest, BuildFilterTable) {
       {"3|7|9", {}, false, "A=1", "A=1"},                     // nothing checked: nothing
       {"3|7|9", {}, false, " AND A=1", "A=1"},
       {"3|7|9", {0, 1, 2}, false, "A=1", "A=1"},              // all checked: all, no condition
-      {"3|7|9", {0, 1, 2}, true, "", ""},
+      {"3|7|9", {0, 1, 2}, true, "", "F not in (3,7,9)"},  // negated, all checked: no row
+      {"3|7|9", {}, true, "A=1", "A=1"},                     // negated, nothing checked: all
   };
   for (const auto& c : cases) {
     auto* f = NewFilter(QString::fromUtf8(c.IDs), "a|b|c", "A|B|C");
@@ -112,7 +113,7 @@ TEST_F(ListFilterTest, BuildFilterTable) {
     QString filter = QString::fromUtf8(c.Before);
     f->BuildFilter(QStringLiteral("F"), filter);
     EXPECT_EQ(filter, QString::fromUtf8(c.After)) << c.IDs << " / " << c.Before;
-    EXPECT_EQ(f->IsSelected(), !c.Checked.empty() && c.Checked.size() < 3) << c.IDs;
+    EXPECT_EQ(f->IsSelected(), !c.Checked.empty() && (c.Negation || c.Checked.size() < 3)) << c.IDs;
     f->Free();
   }
   // A hidden filter leaves even a leading " AND " alone.
@@ -141,6 +142,7 @@ TEST_F(ListFilterTest, CaptionsShortcutsAndNegation) {
       {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, "Wszystkie"},
       {{0, 1}, true, "nie A + B"},
       {{}, true, "Wszystkie"},                        // no "nie" for all
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, true, "nie Wszystkie"},  // every entry negated: no row
   };
   f->SetNegationEnabled(true);
   for (const auto& c : cases) {
@@ -148,7 +150,7 @@ TEST_F(ListFilterTest, CaptionsShortcutsAndNegation) {
     f->SetFilterNegative(c.Negative);
     for (int i : c.Checked) f->SetItemChecked(i, true);
     EXPECT_EQ(f->Text(), QString::fromUtf8(c.Caption));
-    EXPECT_EQ(f->CaptionNegative(), c.Negative && !c.Checked.empty() && c.Checked.size() < 10);
+    EXPECT_EQ(f->CaptionNegative(), c.Negative && !c.Checked.empty());
   }
   // Switching negation on and off never doubles or leaves the prefix.
   f->Reset();

@@ -3,6 +3,8 @@
 // conflict checks, and the values that must arrive as they were typed.
 
 #include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
@@ -429,6 +431,41 @@ TEST_P(DbRecordServerTest, RightsBypassOnlyForTheIgnoringForm) {
   ASSERT_TRUE(rec.InsertUpdateRecord_Ign());
   EXPECT_FALSE(BypassDataRights());
   EXPECT_EQ(DirectValue("SELECT NAME FROM T_AUDIT WHERE ID=1"), "Ola");
+}
+
+// A bypassing call inside an outer bypass leaves the outer one standing: the
+// record's ignoring save, a bypassing quick read, a plain quick read and an
+// ignoring count each put the switch back as they found it.
+TEST_P(DbRecordServerTest, NestedBypassKeepsTheOuterOne) {
+  MakeAudited();
+  AP::OnRequestFilter = [](const QString&) { return QString(); };  // the data rights refuse everything
+  TDbRecord rec("T_AUDIT", "ID,NAME", wtEdit, false, "");
+  {
+    TBypassDataRightsScope outer;
+    ASSERT_TRUE(rec.ReadFromTable("(ID='1')", ""));
+    rec.SetValue("NAME", "Ewa");
+    ASSERT_TRUE(rec.InsertUpdateRecord_Ign());
+    EXPECT_TRUE(BypassDataRights());
+    for (bool noRights : {true, false}) {
+      SCOPED_TRACE(noRights ? "bypassing quick read" : "plain quick read");
+      bool ok = false;
+      auto t = QuickSELECTToTable("T_AUDIT", "ID | NAME", "", 10, 0, "ID", "", "", noRights, false, false, &ok);
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(t->Count(), 2);
+      EXPECT_TRUE(BypassDataRights());
+    }
+    EXPECT_EQ(SQL::Count_Ign("ID", "T_AUDIT"), 2);
+    EXPECT_TRUE(BypassDataRights());
+    // Still outside the filter: the outer scope's next read is not refused.
+    ASSERT_TRUE(rec.ReadFromTable("(ID='1')", ""));
+    EXPECT_EQ(rec.GetAsString("NAME"), "Ewa");
+  }
+  EXPECT_FALSE(BypassDataRights());
+  // The scope ended: the same read is refused again.
+  bool ok = true;
+  auto t = QuickSELECTToTable("T_AUDIT", "ID | NAME", "", 10, 0, "ID", "", "", false, false, false, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(t->Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, DbTableServerTest, ::testing::Values(false, true), DialectName);
