@@ -1,6 +1,5 @@
 #include "foundation/sql/Core.DB.Firebird.h"
 
-
 #include "foundation/text/LibStrings.h"
 #include "platform/sql/SqlTokenizer.h"
 
