@@ -188,9 +188,10 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   }
   std::string bytes = reply.Raw ? reply.Text : Utf8ToCp1250(reply.Text);
   bool compress = ARequest.Compress && bytes.size() >= kCompressThreshold;
-  // A file that itself begins like a zlib stream would be inflated by the
-  // client; sending it compressed gives the client the file back unchanged.
-  if (reply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
+  // A file that itself begins like a zlib stream would be inflated by a client
+  // that allowed compression; sending it compressed gives that client the file
+  // back unchanged. A client that did not allow it inflates nothing.
+  if (ARequest.Compress && reply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
   out.Wire = BuildReply(head, bytes, compress);
   return out;
 }

@@ -1,5 +1,7 @@
 #include "foundation/sql/Core.DB.Driver.h"
 
+#include <QRegularExpression>
+
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/Driver.SQLParser.Parser.h"
 #include "platform/core/DateTime.h"
@@ -106,6 +108,14 @@ QString TDriver::BoolText(const QString& S) {
   QString t = S.trimmed();
   if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) t = t.mid(1, t.size() - 2);
   return t;
+}
+
+QString TDriver::GeneratorName(const QString& AGenerator) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+  const QString name = AGenerator.trimmed();
+  if (!identifier.match(name).hasMatch())
+    throw EArgumentException(QStringLiteral("Niepoprawna nazwa generatora: \"%1\"").arg(AGenerator));
+  return name;
 }
 
 QString TDriver::DateArgument(const QString& AValue, const QString& ABefore, const QString& AAfter) {

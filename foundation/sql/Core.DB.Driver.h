@@ -36,6 +36,11 @@ protected:
   static QString LiteralText(const QString& AValue);
   // S trimmed, one pair of enclosing double quotes removed.
   static QString BoolText(const QString& S);
+  // A generator or sequence name, trimmed, for a statement that takes its next
+  // value. It must be a plain name (a letter, then letters, digits, "_" or
+  // "$"): anything else ("?", a quote, a bracket, a blank) raises
+  // EArgumentException before a statement is written.
+  static QString GeneratorName(const QString& AGenerator);
   // The argument as a date literal when it reads as a date (ABefore + text + AAfter), else as it is.
   static QString DateArgument(const QString& AValue, const QString& ABefore, const QString& AAfter);
 };

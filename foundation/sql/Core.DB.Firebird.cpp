@@ -1,7 +1,5 @@
 #include "foundation/sql/Core.DB.Firebird.h"
 
-#include <QRegularExpression>
-
 #include "foundation/text/LibStrings.h"
 #include "platform/sql/SqlTokenizer.h"
 
@@ -128,11 +126,8 @@ TQueryParams TFirebirdDriver::GetGeneratorNameQueryParams(const QString& ATable)
 }
 
 TQueryParams TFirebirdDriver::GetGeneratorNextValueQueryParams(const QString& AGenerator) {
-  // The name goes into the statement as an identifier, so it must be one.
-  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-  const QString name = AGenerator.trimmed();
-  if (!identifier.match(name).hasMatch())
-    throw EArgumentException(QStringLiteral("Niepoprawna nazwa generatora: \"%1\"").arg(AGenerator));
+  // The name goes into the statement as an identifier.
+  const QString name = GeneratorName(AGenerator);
   TQueryParams p;
   p.SetFields(QStringLiteral("GEN_ID(") + name + QStringLiteral(", 1)"));
   p.SetTable(QStringLiteral("RDB$DATABASE"));

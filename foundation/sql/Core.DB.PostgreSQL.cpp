@@ -125,10 +125,11 @@ TQueryParams TPostgreSQLDriver::GetGeneratorNameQueryParams(const QString& ATabl
 }
 
 TQueryParams TPostgreSQLDriver::GetGeneratorNextValueQueryParams(const QString& AGenerator) {
+  const QString name = GeneratorName(AGenerator);
   TQueryParams p;
-  p.SetFields(QStringLiteral("nextval('") + LiteralText(AGenerator) + QStringLiteral("')"));
+  p.SetFields(QStringLiteral("nextval('") + name + QStringLiteral("')"));
   p.SetTable(QStringLiteral("information_schema.sequences"));
-  p.Filter = QStringLiteral("sequence_name = '") + LiteralText(AGenerator) +
+  p.Filter = QStringLiteral("sequence_name = '") + name +
              QStringLiteral("' and sequence_schema = current_schema()");
   return p;
 }

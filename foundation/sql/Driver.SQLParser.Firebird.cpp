@@ -3,7 +3,7 @@
 TQueryParams TSQLParserFirebird::ParseSelect(const QString& ARawSQL) {
   TQueryParams r;
   QString s = ARawSQL.trimmed();
-  DropFieldCount(s, TSqlDialect::sdFirebird);
+  DropFieldCount(s);
   CutFirstWord(s);
   r.SetOrder(CutClause(s, QStringLiteral("ORDER BY")).trimmed());
   r.Having = CutClause(s, QStringLiteral("HAVING")).trimmed();

@@ -5,5 +5,6 @@
 
 class TSQLParserFirebird : public TLegacyDriver {
 public:
+  TSQLParserFirebird() : TLegacyDriver(TSqlDialect::sdFirebird) {}
   TQueryParams ParseSelect(const QString& ARawSQL) override;
 };

@@ -3,7 +3,7 @@
 TQueryParams TSQLParserPostgreSQL::ParseSelect(const QString& ARawSQL) {
   TQueryParams r;
   QString s = ARawSQL.trimmed();
-  DropFieldCount(s, TSqlDialect::sdPostgreSQL);
+  DropFieldCount(s);
   CutFirstWord(s);
   // LIMIT and OFFSET stand at the end, OFFSET after LIMIT.
   r.Skip = CutNumber(s, QStringLiteral("OFFSET"));

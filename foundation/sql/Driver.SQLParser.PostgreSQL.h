@@ -5,5 +5,6 @@
 
 class TSQLParserPostgreSQL : public TLegacyDriver {
 public:
+  TSQLParserPostgreSQL() : TLegacyDriver(TSqlDialect::sdPostgreSQL) {}
   TQueryParams ParseSelect(const QString& ARawSQL) override;
 };

@@ -22,20 +22,16 @@ class TSplitRun {
 public:
   TSplitRun(const QString& ASql, TSqlDialect ADialect) : Sql(ASql), D(ADialect) {
     Tokens = TSqlTokenizer::Tokenize(ASql, ADialect, true);
-    for (int k = 0; k < Tokens.size(); ++k)
-      if (Tokens[k].Kind != TSqlTokenKind::tkComment) Sig.append(k);
+    Sig = SqlSignificant(Tokens);
     if (Sig.isEmpty()) Refuse(QStringLiteral("Empty statement"));
     if (Tok(Sig.size() - 1).IsSymbol(u';')) Sig.removeLast();
     if (Sig.isEmpty()) Refuse(QStringLiteral("Empty statement"));
   }
 
-  // Checks shared by the splitter and the keyword splitter.
+  // Checks shared by the splitter and the keyword splitter. Each rule has a
+  // message of its own; the words at bracket depth 0 are looked at first, so
+  // that a WITH query is refused as one and not as "no SELECT".
   void CheckShape() const {
-    const TSqlToken& first = Tok(0);
-    if (!first.IsWord("SELECT")) {
-      const QString head = Sql.mid(first.Pos, first.Len);
-      Refuse(QStringLiteral("Not a plain SELECT statement (it begins with %1)").arg(head));
-    }
     for (int k = 0; k < Sig.size(); ++k) {
       const TSqlToken& t = Tok(k);
       if (t.IsSymbol(u';')) Refuse(QStringLiteral("More than one statement in the text"));
@@ -43,8 +39,14 @@ public:
       if (t.Upper == QLatin1String("UNION") || t.Upper == QLatin1String("INTERSECT") ||
           t.Upper == QLatin1String("EXCEPT") || t.Upper == QLatin1String("MINUS"))
         Refuse(QStringLiteral("A set operation (%1) cannot be taken apart").arg(t.Upper));
+      // A common table expression at the start, WITH LOCK at the end.
       if (t.Upper == QLatin1String("WITH")) Refuse(QStringLiteral("WITH cannot be taken apart"));
       if (k > 0 && t.Upper == QLatin1String("SELECT")) Refuse(QStringLiteral("A second SELECT outside brackets"));
+    }
+    const TSqlToken& first = Tok(0);
+    if (!first.IsWord("SELECT")) {
+      const QString head = Sql.mid(first.Pos, first.Len);
+      Refuse(QStringLiteral("Not a plain SELECT statement (it begins with %1)").arg(head));
     }
   }
 
@@ -73,7 +75,7 @@ public:
       TClauseKind kind;
       int width = 1;
       if (t.Upper == QLatin1String("FROM")) {
-        if (IsDistinctFrom(k)) continue;
+        if (SqlIsDistinctFrom(Tokens, Sig, k)) continue;
         kind = ckFrom;
       } else if (t.Upper == QLatin1String("WHERE")) {
         kind = ckWhere;
@@ -144,13 +146,6 @@ private:
     if (D == TSqlDialect::sdFirebird)
       for (const char* w : firebird)
         if (t.IsWord(w)) Refuse(QStringLiteral("%1 cannot be taken apart").arg(t.Upper));
-  }
-
-  // FROM as part of "x IS [NOT] DISTINCT FROM y".
-  bool IsDistinctFrom(int k) const {
-    if (k < 2 || !Tok(k - 1).IsWord("DISTINCT")) return false;
-    if (Tok(k - 2).IsWord("IS")) return true;
-    return k >= 3 && Tok(k - 2).IsWord("NOT") && Tok(k - 3).IsWord("IS");
   }
 
   // A FIRST or SKIP value: a number, a parameter or a bracketed expression.

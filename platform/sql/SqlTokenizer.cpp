@@ -232,6 +232,20 @@ QString SqlTokensText(const QString& AText, const QVector<TSqlToken>& ATokens, i
   return out.trimmed();
 }
 
+QVector<int> SqlSignificant(const QVector<TSqlToken>& ATokens) {
+  QVector<int> sig;
+  for (int k = 0; k < ATokens.size(); ++k)
+    if (ATokens[k].Kind != TSqlTokenKind::tkComment) sig.append(k);
+  return sig;
+}
+
+bool SqlIsDistinctFrom(const QVector<TSqlToken>& ATokens, const QVector<int>& ASig, int k) {
+  auto word = [&](int i, const char* w) { return ATokens[ASig[i]].IsWord(w); };
+  if (k < 2 || !word(k, "FROM") || !word(k - 1, "DISTINCT")) return false;
+  if (word(k - 2, "IS")) return true;
+  return k >= 3 && word(k - 2, "NOT") && word(k - 3, "IS");
+}
+
 QStringList SqlSplitTopLevel(const QString& AText, TSqlDialect ADialect, QChar ASeparator) {
   QStringList items;
   if (AText.trimmed().isEmpty()) return items;

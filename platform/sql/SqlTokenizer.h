@@ -60,6 +60,13 @@ QString SqlTransformOutsideQuotes(const QString& AText, TSqlDialect ADialect,
 // later), trimmed.
 QString SqlTokensText(const QString& AText, const QVector<TSqlToken>& ATokens, int AFirst, int ALast);
 
+// The indices of the tokens that are no comments.
+QVector<int> SqlSignificant(const QVector<TSqlToken>& ATokens);
+
+// Whether the significant token k (ATokens[ASig[k]]) is the FROM of
+// "x IS [NOT] DISTINCT FROM y", which starts no FROM clause.
+bool SqlIsDistinctFrom(const QVector<TSqlToken>& ATokens, const QVector<int>& ASig, int k);
+
 // The items of a list cut at the separator where it stands outside brackets,
 // literals, quoted names and comments; each item trimmed. A blank text gives
 // no item; "a,,b" gives three.

@@ -550,15 +550,18 @@ TEST_P(Protocol, FilesStayUnderTheStorageRoot) {
   EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
   const auto back = Link->Request("44", "reports/2025/raport.csv");
   EXPECT_EQ(back.Body, data);
-  // A file that begins like a zlib stream would be inflated by the client:
-  // it comes compressed, so that inflating gives the file back.
+  // A file that begins like a zlib stream would be inflated by a client that
+  // allowed compression: to that one it comes compressed, so that inflating
+  // gives the file back; to one that did not allow it, as it is.
   const std::string zlike = "\x78\x9C not really zlib";
   EXPECT_EQ(save("0", "z.bin", std::to_string(zlike.size()), ""), "OK{#}0{#}");
   EXPECT_EQ(save("2", "z.bin", std::to_string(zlike.size()), zlike), "OK{#}0{#}");
   EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
-  const auto z = Link->Request("44", "z.bin", "", 0, false);
-  EXPECT_TRUE(z.Compressed);
-  EXPECT_EQ(z.Body, zlike);
+  for (bool allowed : {false, true}) {
+    const auto z = Link->Request("44", "z.bin", "", 0, allowed);
+    EXPECT_EQ(z.Compressed, allowed);
+    EXPECT_EQ(z.Body, zlike);
+  }
   // Wrong size, no start.
   EXPECT_EQ(save("0", "reports/x.csv", "10", ""), "OK{#}0{#}");
   EXPECT_EQ(save("2", "reports/x.csv", "10", "abc"), "OK{#}2{#}");

@@ -161,9 +161,11 @@ TEST(Drivers, CatalogueQueriesQuoteTheirNames) {
   const TQueryParams e = pg->FieldExistsQueryParams("col'", "tab");
   EXPECT_EQ(e.Filter, QStringLiteral("table_name = LOWER('tab') and column_name = LOWER('col''') and "
                                      "table_schema = current_schema()"));
-  const TQueryParams g = pg->GetGeneratorNextValueQueryParams("s'q");
-  EXPECT_EQ(g.AllFields(), QStringLiteral("nextval('s''q')"));
-  EXPECT_EQ(g.Filter, QStringLiteral("sequence_name = 's''q' and sequence_schema = current_schema()"));
+  const TQueryParams g = pg->GetGeneratorNextValueQueryParams(" e_students_id_seq ");
+  EXPECT_EQ(g.AllFields(), QStringLiteral("nextval('e_students_id_seq')"));
+  EXPECT_EQ(g.Filter, QStringLiteral("sequence_name = 'e_students_id_seq' and sequence_schema = current_schema()"));
+  for (const char* bad : {"s'q", "?", "", "a b", "x')--"})
+    EXPECT_THROW(pg->GetGeneratorNextValueQueryParams(QString::fromUtf8(bad)), EArgumentException) << bad;
   EXPECT_TRUE(pg->GetGeneratorNameQueryParams("t").Filter.endsWith(QStringLiteral("and table_schema = current_schema()")));
   EXPECT_TRUE(pg->GetStudentsBoolFieldsQueryParams().Filter.contains(QStringLiteral("current_schema()")));
 }

@@ -469,6 +469,49 @@ TEST_P(SqlKeys, BlobsOf25000BytesRoundTrip) {
   EXPECT_EQ(DirectCount("E_STUDENTS", QStringLiteral("ID = %1 AND JPG_SIZE = 0").arg(student)), 1);
 }
 
+// A next value that does not come ("?") gives no key, and is never looked up
+// in the table as if it were one.
+TEST_P(SqlKeys, NewIdFromAGeneratorThatGivesNoValueIsEmpty) {
+  ClearLog();
+  EXPECT_EQ(SQL::GetNewID("E_STUDENTS", "ID", "NO_SUCH_GENERATOR"), QString());
+  for (const QString& s : Statements()) EXPECT_FALSE(s.contains(QStringLiteral("COUNT("), Qt::CaseInsensitive)) << s.toStdString();
+}
+
+// A generator name goes into the statement as a name: "?" and any other text
+// that is no plain name is refused before anything is sent.
+TEST_P(SqlKeys, UnsafeGeneratorNamesAreRefusedBeforeSending) {
+  const char* names[] = {"?", " ? ", "GEN ID", "G, 1) FROM RDB$DATABASE --", "s'); DELETE FROM E_STUDENTS; --",
+                         "\"GEN\"", "GEN;", "1GEN", " "};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ClearLog();
+    EXPECT_THROW(SQL::GetNewID("E_STUDENTS", "ID", QString::fromUtf8(name)), EArgumentException);
+    EXPECT_THROW(SQL::GetGeneratorNextValue(QString::fromUtf8(name)), EArgumentException);
+    EXPECT_EQ(Statements(), QStringList());
+  }
+}
+
+// Replies are inflated only for a request that allowed compression. A stored
+// file that itself is a zlib stream comes back byte for byte either way.
+TEST_P(SqlKeys, FileRepliesInflatedOnlyWhenCompressionWasAsked) {
+  const int student = NewStudent(QStringLiteral("ZLIB-%1").arg(Postgres()));
+  ASSERT_GT(student, 0);
+  const QByteArray zlibFile = qCompress(QByteArray("a file that is a zlib stream itself, ") .repeated(20)).mid(4);
+  ASSERT_EQ(zlibFile.left(2), QByteArray("\x78\x9c", 2));
+  QByteArray large(9000, '\0');
+  for (int i = 0; i < large.size(); ++i) large[i] = char((i * 13) & 0xFF);
+  for (const QByteArray& file : {zlibFile, large}) {
+    ASSERT_TRUE(SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", file));
+    for (bool compress : {false, true}) {
+      SCOPED_TRACE(testing::Message() << file.size() << " bytes, compression " << (compress ? "asked" : "not asked"));
+      const QByteArray* back =
+          SQL::SelectBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", compress);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(*back, file);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, SqlKeys, ::testing::Bool(), DialectName);
 
 }  // namespace
