@@ -6,9 +6,7 @@
 #include "Components/colour/LibColors.h"
 #include "Components/controls/LigMarkup.h"
 #include "Components/controls/LigPlace.h"
-#include "foundation/link/DbAP.h"
 #include "foundation/text/LibStrings.h"
-#include "foundation/tools/Tools.Messages.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 
@@ -682,40 +680,35 @@ bool GetValueChoice(int& AChoice, const QString& APrompt, const QString& AOption
 
 namespace {
 
-class TMonitLinkMessages : public IAPMessages {
+// The box as the voice of the message seam.
+class TMonitMessages : public IMessages {
 public:
-  void MsgError(const QString& AText) override { ::MsgError(AText); }
-  void MsgWarning(const QString& AText) override { ::MsgWarning(AText); }
-  void MsgInfo(const QString& AText) override { ::MsgInfo(AText); }
-  bool MsgQuestion(const QString& AText) override { return ::MsgQuestion(AText); }
+  TModalResult Show(TMsgKind AKind, const QString& AText, const QString& AKey) override {
+    const bool inPaint = Application && Application->InPaint();
+    switch (AKind) {
+      case TMsgKind::Question:
+        if (inPaint) return mrNone;
+        return ShowQuestion(AText, true) ? mrYes : mrNo;
+      case TMsgKind::ErrorIgn:
+        if (inPaint) return mrNone;
+        return SilenceableBox(AKey, AText, motError, "ErrorIgn") ? mrYes : mrNo;
+      case TMsgKind::Error:
+      case TMsgKind::Warning:
+      case TMsgKind::Info: break;
+    }
+    const TMonitType kind =
+        AKind == TMsgKind::Warning ? motWarning : AKind == TMsgKind::Info ? motInfo : motError;
+    if (DeferredFromPaint([AText, kind] { ShowMonit(AText, kind, nullptr, 0); })) return mrNone;
+    return ShowMonit(AText, kind, nullptr, 0);
+  }
   void ShowWaitWindow(const QString& AText) override { WaitStart(AText); }
   void HideWaitWindow() override { WaitEnd(); }
 };
 
-int LibraryHandler(TLigMsgKind AKind, const QString& AText, const QString& AKey) {
-  switch (AKind) {
-    case TLigMsgKind::Question:
-      if (Application && Application->InPaint()) return mrNone;
-      return ShowQuestion(AText, true) ? mrYes : mrNo;
-    case TLigMsgKind::ErrorIgn:
-      if (Application && Application->InPaint()) return mrNone;
-      return SilenceableBox(AKey, AText, motError, "ErrorIgn") ? mrYes : mrNo;
-    default: break;
-  }
-  const TMonitType kind = AKind == TLigMsgKind::Warning ? motWarning : AKind == TLigMsgKind::Info ? motInfo : motError;
-  if (DeferredFromPaint([AText, kind] { ShowMonit(AText, kind, nullptr, 0); })) return mrNone;
-  return ShowMonit(AText, kind, nullptr, 0);
-}
-
 }  // namespace
 
 void InstallMonitMessages() {
-  SetLigMessageHandler(LibraryHandler);
-  AP::SetMessages(std::make_shared<TMonitLinkMessages>());
-  TToolsMessages::Warning = [](const QString& T) { ::MsgWarning(T); };
-  TToolsMessages::Error = [](const QString& T) { ::MsgError(T); };
-  TToolsMessages::Question = [](const QString& T) { return ::MsgQuestion(T); };
-  SetErrorBoxProc([](const QString& T) { ::MsgError(T); });
+  SetMessages(std::make_shared<TMonitMessages>());
   if (Application)
     Application->ExceptionDialog = [](TObject*, const Exception& E) { ::MsgError(E.Message()); };
 }

@@ -6,7 +6,7 @@
 // message (markup and "||" line breaks). No function raises to its caller.
 //
 // The one-argument MsgError, MsgWarning, MsgInfo, MsgQuestion and ErrorIgn
-// of LigMessages.h reach the box once InstallMonitMessages has run.
+// of the message seam reach the box once InstallMonitMessages has run.
 
 #include <QString>
 #include <QStringList>
@@ -129,7 +129,8 @@ bool GetValueDateAndHour(QString& AValue, const QString& APrompt, TDateTime AIni
 // A choice between two options: 0 or 1; -1 and false when cancelled.
 bool GetValueChoice(int& AChoice, const QString& APrompt, const QString& AOption1, const QString& AOption2);
 
-// Makes the box the voice of every layer: the library's message functions,
-// the server link, the foundation tools, the string routines' error box and
-// the application's error dialog.
+// Makes the box the voice of the message seam (platform/core/Messages.h),
+// through which every layer reports: the library's message functions, the
+// server link and its wait window, the foundation tools, the string routines'
+// error box; and of the application's error dialog.
 void InstallMonitMessages();

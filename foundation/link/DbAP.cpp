@@ -7,6 +7,7 @@
 #include "platform/net/TlsSocket.h"
 
 #include "platform/core/IniFiles.h"
+#include "platform/core/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,6 @@ std::shared_ptr<T>& Instance() {
 }
 
 std::shared_ptr<TTLSSocket>& SocketRef() { return Instance<TTLSSocket>(); }
-std::shared_ptr<IAPMessages>& MessagesRef() { return Instance<IAPMessages>(); }
 std::shared_ptr<IAPApplication>& ApplicationRef() { return Instance<IAPApplication>(); }
 std::shared_ptr<IAPSession>& SessionRef() { return Instance<IAPSession>(); }
 
@@ -175,16 +175,12 @@ TTLSSocket* AP::SocketAP() { return SocketRef().get(); }
 void AP::CreateSocket() { SocketRef() = std::make_shared<TTLSSocket>(); }
 void AP::FreeSocket() { SocketRef().reset(); }
 
-void AP::SetMessages(std::shared_ptr<IAPMessages> AMessages) {
-  MessagesRef() = AMessages ? AMessages : std::make_shared<IAPMessages>();
-}
 void AP::SetApplication(std::shared_ptr<IAPApplication> AApplication) {
   ApplicationRef() = AApplication ? AApplication : std::make_shared<IAPApplication>();
 }
 void AP::SetSession(std::shared_ptr<IAPSession> ASession) {
   SessionRef() = ASession ? ASession : std::make_shared<IAPSession>();
 }
-IAPMessages& AP::Messages() { return *MessagesRef(); }
 IAPApplication& AP::Application() { return *ApplicationRef(); }
 IAPSession& AP::Session() { return *SessionRef(); }
 
@@ -215,7 +211,6 @@ void AP::Reset() {
   ReplyStream.clear();
   ReplyTextStream.clear();
   CreateSocket();
-  SetMessages(nullptr);
   SetApplication(nullptr);
   SetSession(nullptr);
 }
@@ -316,7 +311,7 @@ TConnectionStatus TryConnect() {
 TConnectionStatus AP::Connect() {
   if (Application().Terminated() || Terminating) return TConnectionStatus::csDisconnected;
   if (!SocketAP()) {
-    Messages().MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
+    MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
     Application().Terminate();
     return TConnectionStatus::csDisconnected;
   }
@@ -344,7 +339,7 @@ void AP::FatalNoConnection(bool AShowMessage) {
   if (Terminating) return;
   Terminating = true;
   if (AShowMessage)
-    Messages().MsgError(QStringLiteral(
+    MsgError(QStringLiteral(
         "Brak łączności z serwerem!||System Tarvo zostanie zamknięty||Skontaktuj się z administratorem systemu."));
   Application().Terminate();
   Application().ProcessMessages();
@@ -457,7 +452,7 @@ struct TAPRequest {
                          "<B>[NIE]</B> - awaryjne wyjście z programu.")
               .arg(hint)
               .arg(qint64(Timeout) * TORepeat / 1000);
-      if (AP::Messages().MsgQuestion(question)) {
+      if (MsgQuestion(question)) {
         WaitCounter = 1;
       } else {
         AP::FatalNoConnection(true);
@@ -496,14 +491,14 @@ struct TAPRequest {
     auto hide = [&] {
       if (!shown) return;
       shown = false;
-      AP::Messages().HideWaitWindow();
+      HideWaitWindow();
       AP::Application().LockMDIChildren(false);
     };
     while (!declined && AP::SocketAP() && !AP::Terminating) {
       ++tries;
       if (!shown) {
         AP::Application().LockMDIChildren(true);
-        AP::Messages().ShowWaitWindow(QStringLiteral("Ponowne nawiązywanie połączenia z serwerem..."));
+        ShowWaitWindow(QStringLiteral("Ponowne nawiązywanie połączenia z serwerem..."));
         shown = true;
       }
       try {
@@ -542,7 +537,7 @@ struct TAPRequest {
         AP::RequestStream = savedStream;
         if (tries > limit) {
           hide();
-          declined = !AP::Messages().MsgQuestion(
+          declined = !MsgQuestion(
               QStringLiteral("Nieudana próba połaczenia z serwerem.||Próbować ponownie przez %1 sekund?").arg(limit));
           tries = 1;
           limit *= 3;
@@ -556,7 +551,7 @@ struct TAPRequest {
 
   QString FBBreakRecovery(QString AReply) {
     AP::Application().LockMDIChildren(true);
-    AP::Messages().ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
+    ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
     bool shown = true;
     int counter = 1;
     while (FirstHashField(AReply) == QLatin1String("FBBREAK")) {
@@ -566,22 +561,22 @@ struct TAPRequest {
       QThread::msleep(250);
       AP::Application().ProcessMessages();
       if (FirstHashField(AReply) == QLatin1String("FBBREAK") && counter > 5) {
-        AP::Messages().HideWaitWindow();
+        HideWaitWindow();
         shown = false;
-        if (!AP::Messages().MsgQuestion(
+        if (!MsgQuestion(
                 QStringLiteral("Minął czas oczekiwania na odpowiedź serwera||Czy wykonać ponowną próbę połączenia?"))) {
           AP::Application().LockMDIChildren(false);
           AP::Terminating = false;  // the message is shown even when the link was already abandoned
           AP::FatalNoConnection(true);
         }
         counter = 1;
-        AP::Messages().ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
+        ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
         shown = true;
       }
     }
-    if (shown) AP::Messages().HideWaitWindow();
+    if (shown) HideWaitWindow();
     AP::Application().LockMDIChildren(false);
-    AP::Messages().MsgInfo(QStringLiteral("Przywrócono połączenie z serwerem"));
+    MsgInfo(QStringLiteral("Przywrócono połączenie z serwerem"));
     return AReply;
   }
 
@@ -604,7 +599,7 @@ struct TAPRequest {
     } catch (const EAbort&) {
       throw;
     } catch (const Exception& e) {
-      AP::Messages().MsgWarning(e.Message());
+      MsgWarning(e.Message());
       Reply = QStringLiteral("ERROR");
       SkipErrorCheck = true;
     }
@@ -618,7 +613,7 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   if (ATimeout <= 3000) ATimeout = 3000;
   if (Application().Terminated() || Terminating) return;
   if (!SocketAP()) {
-    Messages().MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
+    MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
     Application().Terminate();
     return;
   }
@@ -671,7 +666,7 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   if (LogResponses && AStream) {
     if (reply.isEmpty() && !Terminating) {
       const QString body = QueryForLog(ACode, request.Body);
-      Messages().MsgError(QStringLiteral("(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: ") + body);
+      MsgError(QStringLiteral("(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: ") + body);
       Log(TLogLevel::ctError, QStringLiteral("NO RESPONSE for query: %1!").arg(body));
     } else {
       Log(TLogLevel::ctResponse, ReplyForLog(ACode, request.Body, reply));

@@ -89,10 +89,8 @@ public:
   static void FreeSocket();
 
   // --- services of the later layers ---
-  static void SetMessages(std::shared_ptr<IAPMessages> AMessages);
   static void SetApplication(std::shared_ptr<IAPApplication> AApplication);
   static void SetSession(std::shared_ptr<IAPSession> ASession);
-  static IAPMessages& Messages();
   static IAPApplication& Application();
   static IAPSession& Session();
 

@@ -2,6 +2,7 @@
 
 #include "foundation/link/DbAP_Args.h"
 #include "foundation/text/LibStrings.h"
+#include "platform/core/Messages.h"
 
 namespace APArgs {
 
@@ -233,7 +234,7 @@ void SQLSetCrsMark(int AVerTemplCD, const QString& ACourseID, const QString& AMa
   AResult.clear();
   const QString course = ACourseID.trimmed();
   if (course.isEmpty()) {
-    AP::Messages().MsgError(QStringLiteral("Błąd krytyczny!||(SQLSetCrsMark) Puste ID kursu!!!"));
+    MsgError(QStringLiteral("Błąd krytyczny!||(SQLSetCrsMark) Puste ID kursu!!!"));
     return;
   }
   const QString mark = AMark.trimmed().isEmpty() ? QStringLiteral("0") : AMark;
@@ -255,7 +256,7 @@ void SQLGenRegistrationPosition(const QString& AVerTemplCD, const QString& AUnvR
       {&verTempl, "AVerTemplCD"}, {&unvReg, "AUnvReg"}, {&action, "AAction"}, {&where, "AWhere"}};
   for (const auto& [value, name] : required) {
     if (value->isEmpty()) {
-      AP::Messages().MsgError(
+      MsgError(
           QStringLiteral("Błąd krytyczny!||(SQLGenRegistrationPosition) Pusty parametr %1!!!").arg(QLatin1String(name)));
       return;
     }

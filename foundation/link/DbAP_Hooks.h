@@ -1,26 +1,13 @@
 #pragma once
 // What the server link needs of the layers built after it. Each layer installs
-// its implementation at start (AP::SetMessages, AP::SetApplication,
-// AP::SetSession); until then the defaults below stand: silent message
-// functions that answer No, no user, configuration timestamp "0", the Firebird
-// flag characters.
+// its implementation at start (AP::SetApplication, AP::SetSession); until then
+// the defaults below stand: no user, configuration timestamp "0", the Firebird
+// flag characters. The link reports to the user through the message seam of
+// platform/core/Messages.h.
 
 #include "platform/core/DateTime.h"
 
 #include <QString>
-
-// The message functions and the wait window of the controls library.
-class IAPMessages {
-public:
-  virtual ~IAPMessages() = default;
-  virtual void MsgError(const QString& AText) {}
-  virtual void MsgWarning(const QString& AText) {}
-  virtual void MsgInfo(const QString& AText) {}
-  // A Yes/No question; true for Yes.
-  virtual bool MsgQuestion(const QString& AText) { return false; }
-  virtual void ShowWaitWindow(const QString& AText) {}
-  virtual void HideWaitWindow() {}
-};
 
 // The application and its main window.
 class IAPApplication {

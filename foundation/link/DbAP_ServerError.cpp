@@ -1,6 +1,7 @@
 // AP::ShowServerError: the server's error text as one message box.
 
 #include "foundation/link/DbAP.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -41,21 +42,21 @@ void AP::ShowServerError(const QString& AReply) {
 
   if (text.startsWith(QLatin1String("Z000:"))) return;
   if (text.startsWith(QLatin1String("B009:"))) {
-    Messages().MsgWarning(text);
+    MsgWarning(text);
     return;
   }
   if (!text.startsWith(QLatin1String("B021:"))) {
-    Messages().MsgError(text);
+    MsgError(text);
     return;
   }
   if (text.contains(QLatin1String("attempt to store duplicate value"))) {
     for (const TDuplicateKey& key : KDuplicateKeys) {
       if (text.contains(QString::fromUtf8(key.Name))) {
-        Messages().MsgWarning(QStringLiteral("<big>") + QString::fromUtf8(key.Message) + QStringLiteral("</big>"));
+        MsgWarning(QStringLiteral("<big>") + QString::fromUtf8(key.Message) + QStringLiteral("</big>"));
         return;
       }
     }
-    Messages().MsgWarning(QStringLiteral("Próba wprowadzenia powtarzającej się wartości w polu ID/CD||") + text);
+    MsgWarning(QStringLiteral("Próba wprowadzenia powtarzającej się wartości w polu ID/CD||") + text);
     return;
   }
   static const QString phrase = QStringLiteral("conversion error from string");
@@ -65,10 +66,10 @@ void AP::ShowServerError(const QString& AReply) {
     const qsizetype bar = text.indexOf(QLatin1String(" | "), from);
     if (bar >= 0) {
       const QString value = text.mid(from, bar - from).trimmed();
-      Messages().MsgWarning(QStringLiteral("Błąd przy konwersji tekstu: <BB>") + value +
-                            QStringLiteral("</BB>||Upewnij się, że dane są wpisane poprawnie.||") + text);
+      MsgWarning(QStringLiteral("Błąd przy konwersji tekstu: <BB>") + value +
+                 QStringLiteral("</BB>||Upewnij się, że dane są wpisane poprawnie.||") + text);
       return;
     }
   }
-  Messages().MsgError(text);
+  MsgError(text);
 }

@@ -11,13 +11,12 @@
 #include "foundation/tools/Tools.Convert.h"
 #include "platform/core/RtlMath.h"
 #include "platform/sql/DB.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
 const QString KField = QStringLiteral("{#}");
 const QString KRow = QStringLiteral("{|}");
-
-IAPMessages& Msg() { return AP::Messages(); }
 
 // An SQL string literal of the text: apostrophes doubled, nothing else changed.
 QString Literal(const QString& AText) { return u'\'' + QString(AText).replace(u'\'', QLatin1String("''")) + u'\''; }
@@ -357,7 +356,7 @@ bool UpdateConditions(const QString& AWhere, QStringList& AConditions) {
   try {
     AConditions = SQLInGroups(head, list);
   } catch (const EArgumentException& e) {
-    Msg().MsgError(e.Message());
+    MsgError(e.Message());
     return false;
   }
   if (AConditions.isEmpty() || head.isEmpty()) return false;
@@ -380,9 +379,9 @@ bool RunUpdate(const QString& AErrorID, const QString& ATable, const QString& AS
 
 bool UPDATE_1(const QString& ATable, const QString& AField, const QString& AValue, const QString& AWhere, bool AAudit,
               bool ANoRights, bool AQuote) {
-  if (IsBlank(AWhere)) return Msg().MsgError(QStringLiteral("UPDATE_1: Puste AWhere")), false;
-  if (IsBlank(ATable)) return Msg().MsgError(QStringLiteral("UPDATE_1: Puste ATable")), false;
-  if (IsBlank(AField)) return Msg().MsgError(QStringLiteral("UPDATE_1: Puste AField")), false;
+  if (IsBlank(AWhere)) return MsgError(QStringLiteral("UPDATE_1: Puste AWhere")), false;
+  if (IsBlank(ATable)) return MsgError(QStringLiteral("UPDATE_1: Puste ATable")), false;
+  if (IsBlank(AField)) return MsgError(QStringLiteral("UPDATE_1: Puste AField")), false;
   // A quoted value is a text: one pair of enclosing apostrophes is taken as
   // the caller's quoting. An unquoted value is SQL of the caller's.
   const QString assignment =
@@ -416,8 +415,8 @@ void UPDATE_1E_Ign(const QString& ATable, const QString& AField, const QString& 
 
 bool UPDATE(const QString& ATable, const QString& ASet, const QString& AWhere, bool AAudit, bool ANoRights,
             bool AAllRows) {
-  if (IsBlank(ASet)) return Msg().MsgError(QStringLiteral("UPDATE: Puste ASet")), false;
-  if (IsBlank(ATable)) return Msg().MsgError(QStringLiteral("UPDATE: Puste ATable")), false;
+  if (IsBlank(ASet)) return MsgError(QStringLiteral("UPDATE: Puste ASet")), false;
+  if (IsBlank(ATable)) return MsgError(QStringLiteral("UPDATE: Puste ATable")), false;
   return RunUpdate(QStringLiteral("ID0000x"), ATable, ASet, AWhere, AAudit, ANoRights, AAllRows);
 }
 
@@ -431,9 +430,9 @@ enum class TDeleteOutcome { Done, Failed, Declined };
 TDeleteOutcome RunDelete(const QString& ATable, const QString& AWhere, bool ASilent) {
   if (IsBlank(AWhere)) {
     if (!ASilent &&
-        !Msg().MsgQuestion(QStringLiteral("Operacja kasowania dotyczy <RB>wszystkich</RB> rekordów tabeli <B>%1</B>.||"
-                                          "Kontynuować ?")
-                               .arg(ATable)))
+        !MsgQuestion(QStringLiteral("Operacja kasowania dotyczy <RB>wszystkich</RB> rekordów tabeli <B>%1</B>.||"
+                                    "Kontynuować ?")
+                         .arg(ATable)))
       return TDeleteOutcome::Declined;
     QString reply = SendStatement(QStringLiteral("ID#SQL.Delete"), QStringLiteral("02"),
                                   AP::MakeRequestStream(QStringLiteral("DELETE FROM ") + ATable));
@@ -482,8 +481,8 @@ int CountOrMax(const char* AFunc, const QString& AField, const QString& ATable, 
   try {
     return Aggregate<int>(QStringLiteral("CN000001"), AggregateText(AFunc, AField, ATable, AWhere), 0, -1, ReadInt);
   } catch (const std::exception&) {
-    Msg().MsgError(QStringLiteral("Błąd podczas liczenia rekordów (Pole w tabeli: %1, Tabela: %2, Warunki: %3)")
-                       .arg(AField, ATable, AWhere));
+    MsgError(QStringLiteral("Błąd podczas liczenia rekordów (Pole w tabeli: %1, Tabela: %2, Warunki: %3)")
+                 .arg(AField, ATable, AWhere));
     return 0;
   }
 }
@@ -492,7 +491,7 @@ int CountOrMax(const char* AFunc, const QString& AField, const QString& ATable, 
 
 bool SQL::Delete(const QString& ATable, const QString& AWhere, bool ASilent) {
   if (ATable.isEmpty()) {
-    Msg().MsgError(QStringLiteral("(SQL.Delete) Nie podano nazwy tabeli !||Where: ") + AWhere);
+    MsgError(QStringLiteral("(SQL.Delete) Nie podano nazwy tabeli !||Where: ") + AWhere);
     return false;
   }
   return RunDelete(ATable, AWhere, ASilent) == TDeleteOutcome::Done;
@@ -513,7 +512,7 @@ bool SQL::Delete_Ign(const QString& ATable, const QString& AWhere) {
 
 bool SQL::DeleteMsg(const QString& ATable, const QString& AWhere, const QString& AMessage) {
   const bool ok = Delete(ATable, AWhere, false);
-  if (!ok) Msg().MsgError(AMessage);
+  if (!ok) MsgError(AMessage);
   return ok;
 }
 
@@ -534,8 +533,8 @@ float SQL::Sum(const QString& AField, const QString& ATable, const QString& AWhe
   try {
     return Aggregate<float>(QString(), AggregateText("SUM", AField, ATable, AWhere, AHaving), 0, -1, ReadFloat);
   } catch (const std::exception&) {
-    Msg().MsgError(QStringLiteral("Błąd podczas sumowania rekordów (Pole w tabeli: %1, Tabela: %2, Warunki: %3)")
-                       .arg(AField, ATable, AWhere));
+    MsgError(QStringLiteral("Błąd podczas sumowania rekordów (Pole w tabeli: %1, Tabela: %2, Warunki: %3)")
+                 .arg(AField, ATable, AWhere));
     return 0;
   }
 }
@@ -551,8 +550,8 @@ bool SQL::TransactionActive() { return AP::InTransaction || TransactionAborted()
 bool SQL::BeginTransaction() {
   if (AP::Terminating) return false;
   if (AP::InTransaction || TransactionAborted()) {
-    if (!Msg().MsgQuestion(QStringLiteral("Poprzednia operacja na bazie danych nie została zakończona!||"
-                                          "Chcesz zakończyć błędną operację?")))
+    if (!MsgQuestion(QStringLiteral("Poprzednia operacja na bazie danych nie została zakończona!||"
+                                    "Chcesz zakończyć błędną operację?")))
       return false;
     RollBack();
   }
@@ -592,8 +591,8 @@ bool SQL::CopyRecord(const QString& ATable, const QString& AFields, const QStrin
   QString reply = SendSELECT(QStringLiteral("ID00350045"), rows, 0, TQueryOptions(), fields, ATable, AWhere);
   if (!IsResultOK(reply)) return false;
   if (rows != 1) {
-    Msg().MsgWarning(QStringLiteral("Nie można skopiować rekordu (sekcja where nie wskazuje na pojedynczy rekord).||ATable: ") +
-                     ATable + QStringLiteral("||AFields: ") + AFields + QStringLiteral("||AWhere: ") + AWhere);
+    MsgWarning(QStringLiteral("Nie można skopiować rekordu (sekcja where nie wskazuje na pojedynczy rekord).||ATable: ") +
+               ATable + QStringLiteral("||AFields: ") + AFields + QStringLiteral("||AWhere: ") + AWhere);
     return false;
   }
   const TSqlDialect dialect = TDatabase::Dialect();
@@ -615,8 +614,8 @@ bool SQL::CopyRecord(const QString& ATable, const QString& AFields, const QStrin
     for (int k = 0; k < columns.size(); ++k)
       if (columns[k].compare(name, Qt::CaseInsensitive) == 0) at = k;
     if (at < 0) {
-      Msg().MsgWarning(QStringLiteral("Na liście pól (") + AFields + QStringLiteral(") brakuje pola do zmiany: ") + name +
-                       QStringLiteral("||||Mimo tego kopiowanie rekordu zostaje kontynuowane (bez wykonania zmiany tego pola)..."));
+      MsgWarning(QStringLiteral("Na liście pól (") + AFields + QStringLiteral(") brakuje pola do zmiany: ") + name +
+                 QStringLiteral("||||Mimo tego kopiowanie rekordu zostaje kontynuowane (bez wykonania zmiany tego pola)..."));
       continue;
     }
     // The new value is SQL of the caller's when it is one quoted literal or
@@ -709,8 +708,8 @@ bool SQL::UpdateBLOB(const QString& ATable, const QString& AFieldSize, const QSt
   if (status < 0) return false;
   for (int starts = 1; status != 0; ++starts) {
     if (starts >= 26) {
-      Msg().MsgWarning(QStringLiteral("Nie powiodła się inicjacja transmisji pliku binarnego.||Przez 5 sekund RizER "
-                                      "zwracała status: \"realizacja zgłoszenia innego użytkownika\"."));
+      MsgWarning(QStringLiteral("Nie powiodła się inicjacja transmisji pliku binarnego.||Przez 5 sekund RizER "
+                                "zwracała status: \"realizacja zgłoszenia innego użytkownika\"."));
       return false;
     }
     if (status == 1) {
@@ -726,8 +725,8 @@ bool SQL::UpdateBLOB(const QString& ATable, const QString& AFieldSize, const QSt
     const int piece = BlobStep(QStringLiteral("ID00350020"), QStringLiteral("1") + KField + text.mid(at, 10000));
     if (piece < 0) return false;
     if (piece == 3) {
-      Msg().MsgError(QStringLiteral("Przesyłanie zdjęcia do bazy danych nie powiodło się (przekroczony limit czasu "
-                                    "połaczenia?).||Prosimy spróbować ponownie."));
+      MsgError(QStringLiteral("Przesyłanie zdjęcia do bazy danych nie powiodło się (przekroczony limit czasu "
+                              "połaczenia?).||Prosimy spróbować ponownie."));
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Const.h"
 #include "foundation/sql/DbSQL.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ const QString KField = QStringLiteral("{#}");
 const QString KRow = QStringLiteral("{|}");
 
 bool GTransactionAborted = false;
-
-IAPMessages& Msg() { return AP::Messages(); }
 
 QString Sent(const QString& AErrorID, const QString& AText, const QString& ARowLimit = QString()) {
   return SendStatement(AErrorID, QStringLiteral("02"), AP::MakeRequestStream(AText), ARowLimit);
@@ -46,8 +45,8 @@ void SetTransactionAborted(bool AValue) { GTransactionAborted = AValue; }
 QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText, const QString& ARowLimit,
                       bool ACompress, int ATimeout) {
   if (GTransactionAborted) {
-    Msg().MsgError(QStringLiteral("Transakcja została przerwana przez błąd i wycofana.||"
-                                  "Polecenie nie zostało wysłane; zakończ transakcję przed następnym poleceniem."));
+    MsgError(QStringLiteral("Transakcja została przerwana przez błąd i wycofana.||"
+                            "Polecenie nie zostało wysłane; zakończ transakcję przed następnym poleceniem."));
     return QString();
   }
   const bool inTransaction = AP::InTransaction;
@@ -68,8 +67,8 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
                    const QString& AOrder, const QString& AGroupBy, int ASkip, const QString& AHaving) {
   if (AP::Terminating) return QString();
   if (AFields.isEmpty() || ATables.isEmpty()) {
-    Msg().MsgError(QStringLiteral("(SendSELECT) Błąd - pusty string. Lista pól: \"%1\"; lista tabel: \"%2\"")
-                       .arg(AFields, ATables));
+    MsgError(QStringLiteral("(SendSELECT) Błąd - pusty string. Lista pól: \"%1\"; lista tabel: \"%2\"")
+                 .arg(AFields, ATables));
     return QString();
   }
   TQueryParams p;
@@ -138,14 +137,14 @@ QString SQLUpdate(const QString& AErrorID, const QString& ATable, const QString&
                   bool AAllRows) {
   if (AP::Terminating) return QString();
   if (ATable.isEmpty()) {
-    Msg().MsgError(QStringLiteral("(SQLUpdate) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
+    MsgError(QStringLiteral("(SQLUpdate) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
     return QString();
   }
   const bool noWhere = AWhere.trimmed().isEmpty();
   if (noWhere && !AAllRows) {
-    Msg().MsgError(QStringLiteral("(SQLUpdate) Brak warunku WHERE dla tabeli %1 !||"
-                                  "Zmiana wszystkich rekordów wymaga wyraźnego wskazania.")
-                       .arg(ATable));
+    MsgError(QStringLiteral("(SQLUpdate) Brak warunku WHERE dla tabeli %1 !||"
+                            "Zmiana wszystkich rekordów wymaga wyraźnego wskazania.")
+                 .arg(ATable));
     return QString();
   }
   QString text = QStringLiteral("UPDATE ") + ATable + QStringLiteral(" SET ") + ASet;
@@ -172,7 +171,7 @@ QString SQLInsert(const QString& AErrorID, const QString& ATable, const QString&
                   const QString& AReturning) {
   if (AP::Terminating) return QString();
   if (ATable.isEmpty()) {
-    Msg().MsgError(QStringLiteral("(SQLInsert) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
+    MsgError(QStringLiteral("(SQLInsert) Brak nazwy tabeli do modyfikacji (ATable = \"\") !"));
     return QString();
   }
   TQueryParams p;
@@ -241,7 +240,7 @@ QString SQLInsertUpdate(const QString& AErrorID, const QString& AStatement) {
   if (s.isEmpty()) return QString();
   const QString head = s.toUpper();
   if (!head.startsWith(QLatin1String("INSERT ")) && !head.startsWith(QLatin1String("UPDATE "))) {
-    Msg().MsgError(QStringLiteral("(SQLInsertUpdate) Złe polecenie SQL !||") + AStatement);
+    MsgError(QStringLiteral("(SQLInsertUpdate) Złe polecenie SQL !||") + AStatement);
     return QString();
   }
   return Sent(AErrorID, AStatement);
@@ -286,7 +285,7 @@ void CutFieldAsDateTime(QString& AText, TDateTime& AValue) { AP::CutFieldAsDateT
 QString AsString(const QString& AReply, int AFieldNo) {
   if (AP::Terminating) return QString();
   if (AFieldNo <= 0) {
-    Msg().MsgError(QStringLiteral("(AsString) FieldNo jest indeksowane od 1 !!!"));
+    MsgError(QStringLiteral("(AsString) FieldNo jest indeksowane od 1 !!!"));
     return QString();
   }
   if (AReply.size() <= 3) return QString();
@@ -308,7 +307,7 @@ int AsInteger(const QString& AReply, int AFieldNo) {
 bool CheckDBValueError(const QString& AValue) {
   if (AP::Terminating) return false;
   if (AValue != KField) return false;
-  Msg().MsgError(QStringLiteral("Błąd krytyczny||Błędna wartość pobrana z bazy danych (") + AValue + u')');
+  MsgError(QStringLiteral("Błąd krytyczny||Błędna wartość pobrana z bazy danych (") + AValue + u')');
   return true;
 }
 
@@ -349,7 +348,7 @@ void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FFie
       const qsizetype fieldEnd = AReply.indexOf(KField, f);
       if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
       if (k >= AColumns) {
-        Msg().MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+        MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
         if (AComplete) *AComplete = false;
         return;
       }
@@ -404,11 +403,11 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
   const int count = ALists[0]->Count();
   for (int k = 1; k < ALists.size(); ++k)
     if (ALists[k]->Count() != count) {
-      Msg().MsgError(QStringLiteral("(QUICK_SplitQueryResult)||String-lista o indeksie %1 ma inną długość (%2) niż "
-                                    "string-lista o indeksie 0 (%3) !!")
-                         .arg(k)
-                         .arg(ALists[k]->Count())
-                         .arg(count));
+      MsgError(QStringLiteral("(QUICK_SplitQueryResult)||String-lista o indeksie %1 ma inną długość (%2) niż "
+                              "string-lista o indeksie 0 (%3) !!")
+                   .arg(k)
+                   .arg(ALists[k]->Count())
+                   .arg(count));
       return;
     }
   int r = 0;
@@ -437,7 +436,7 @@ int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, cons
       SplitQueryResult(QString(), reply, 2, ALists);
       return rows;
     }
-    if (!AErrorText.isEmpty()) Msg().MsgError(QString(AErrorText).replace(QLatin1String("$ORG_ERR$"), reply));
+    if (!AErrorText.isEmpty()) MsgError(QString(AErrorText).replace(QLatin1String("$ORG_ERR$"), reply));
     return -1;
   } catch (const std::exception&) {
     return -1;

@@ -13,6 +13,7 @@
 #include "foundation/utils/taExceptions.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const QString kCreateTime = QStringLiteral("CREATE_TIME");
 const QString kChangeUser = QStringLiteral("CHANGE_USER");
 const QString kChangeTime = QStringLiteral("CHANGE_TIME");
 
-void Err(const QString& AText) { AP::Messages().MsgError(AText); }
+void Err(const QString& AText) { MsgError(AText); }
 
 QString LoggedUserCode() {
   const QString code = SQLUserCodeHook ? SQLUserCodeHook() : QString();

@@ -13,6 +13,7 @@
 #include "foundation/text/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ const QString kObligFields = QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSY
 const QString kNotRead = QStringLiteral("Jeszcze nie odczytano danych!");
 const QString kCRLF = QStringLiteral("\r\n");
 
-void Err(const QString& AText) { AP::Messages().MsgError(AText); }
-void Warn(const QString& AText) { AP::Messages().MsgWarning(AText); }
-void Info(const QString& AText) { AP::Messages().MsgInfo(AText); }
+void Err(const QString& AText) { MsgError(AText); }
+void Warn(const QString& AText) { MsgWarning(AText); }
+void Info(const QString& AText) { MsgInfo(AText); }
 
 bool IsNullText(const QString& S) { return S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0; }
 
@@ -408,12 +409,12 @@ bool TDbTable::ReadFromTable_Limit(int ARowLimit, const QString& AProgressCaptio
     if (caption) {
       if (TDbTableUI::ProgressFinish) TDbTableUI::ProgressFinish();
       if (TDbTableUI::WaitEnd) TDbTableUI::WaitEnd();
-      else AP::Messages().HideWaitWindow();
+      else HideWaitWindow();
     }
   });
   auto waitStart = [&] {
     if (TDbTableUI::WaitStart) TDbTableUI::WaitStart(AProgressCaption);
-    else AP::Messages().ShowWaitWindow(AProgressCaption);
+    else ShowWaitWindow(AProgressCaption);
   };
 
   ClearRows();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/Messages.h"
 #include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
@@ -15,23 +16,7 @@
 // ---------------------------------------------------------------------------
 // Error box
 // ---------------------------------------------------------------------------
-namespace {
-
-TErrorBoxProc& ErrorBoxProc() {
-  static TErrorBoxProc proc;
-  return proc;
-}
-
-}  // namespace
-
-void SetErrorBoxProc(TErrorBoxProc AProc) { ErrorBoxProc() = std::move(AProc); }
-
-void ShowErrorBox(const QString& AText) {
-  if (ErrorBoxProc())
-    ErrorBoxProc()(AText);
-  else
-    qWarning("%s", qUtf8Printable(AText));
-}
+void ShowErrorBox(const QString& AText) { MsgError(AText); }
 
 // ---------------------------------------------------------------------------
 // Small helpers

@@ -24,10 +24,8 @@ using TArrayOfString = QStringList;
 // Error box
 // ---------------------------------------------------------------------------
 // A few routines report a bad argument to the user in an error box and go on
-// (FormatStrArray, StrAsSurname, a TStringListEx freed while referenced). The shell installs the program's error box at
-// start; until then the text goes to the debug log. Tests install their own.
-using TErrorBoxProc = std::function<void(const QString& AText)>;
-void SetErrorBoxProc(TErrorBoxProc AProc);
+// (FormatStrArray, StrAsSurname, a TStringListEx freed while referenced): an
+// error through the message seam (platform/core/Messages.h).
 void ShowErrorBox(const QString& AText);
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/core/CodePages.h"
 #include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/Messages.h"
 
 #include <openssl/rand.h>
 
@@ -131,9 +132,9 @@ bool CheckPasswordPolicy(const QString& APassword, const QString& AConfirmation)
   const TPolicyVerdict verdict = PasswordPolicyVerdict(APassword, AConfirmation, policy);
   if (verdict.Accepted()) return true;
   if (verdict.Box == TPolicyBox::Error)
-    AP::Messages().MsgError(verdict.Text);
+    MsgError(verdict.Text);
   else
-    AP::Messages().MsgWarning(verdict.Text);
+    MsgWarning(verdict.Text);
   return false;
 }
 
@@ -162,7 +163,7 @@ void CreateServiceTicket(const QString& AService, int AWho, int AWhoID, QString&
   ATicket.clear();
   const auto owner = TicketOwnerSource() ? TicketOwnerSource()() : std::nullopt;
   if (!owner || owner->Who != AWho || owner->WhoID != AWhoID) {
-    AP::Messages().MsgError(QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
+    MsgError(QStringLiteral("Bilet usługi można wystawić tylko dla zalogowanego użytkownika."));
     GetLogger(QStringLiteral("error"))
         .Error(QStringLiteral("Odmowa biletu usługi %1 dla %2_%3").arg(AService).arg(AWho).arg(AWhoID),
                QStringLiteral("CreateServiceTicket"));

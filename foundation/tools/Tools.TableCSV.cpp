@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "foundation/text/LibStrings.h"
-#include "foundation/tools/Tools.Messages.h"
+#include "platform/core/Messages.h"
 
 namespace {
 
@@ -366,7 +366,7 @@ void TTableCSV::SetColumn(const QString& AColName, const QString& AValue) {
 
 void TTableCSV::AddColumn(const QString& AColName, const QString& ADefValue) {
   if (ColumnIndex(AColName) >= 0) {
-    TToolsMessages::MsgWarning(QStringLiteral("Tabela \"%1\" zawiera już kolumnę \"%2\"!").arg(FTableName, AColName));
+    MsgWarning(QStringLiteral("Tabela \"%1\" zawiera już kolumnę \"%2\"!").arg(FTableName, AColName));
     return;
   }
   const int width = FieldCount();
@@ -446,8 +446,8 @@ bool TTableCSV::AddRow(const QString& AAssignments, int ARecNo) {
     FModified = true;
     return true;
   } catch (const std::exception& e) {
-    TToolsMessages::MsgError(QStringLiteral("AddRow. Error: ") + FTableName + QStringLiteral(" - ") +
-                             QString::fromUtf8(e.what()));
+    MsgError(QStringLiteral("AddRow. Error: ") + FTableName + QStringLiteral(" - ") +
+             QString::fromUtf8(e.what()));
     return false;
   }
 }
@@ -485,10 +485,10 @@ void TTableCSV::AddRows(const TTableCSV& ATableCSV, const QString& ASetFields, c
 
 void TTableCSV::DeleteRow(int ARecNo) {
   if (!IsGoodRecNo(ARecNo)) {
-    TToolsMessages::MsgError(QStringLiteral("Próba skasowania rekordu nr %1 a tabela (%2) ma %3 rekordów!!!")
-                                 .arg(ARecNo)
-                                 .arg(FTableName)
-                                 .arg(RecordCount()));
+    MsgError(QStringLiteral("Próba skasowania rekordu nr %1 a tabela (%2) ma %3 rekordów!!!")
+                 .arg(ARecNo)
+                 .arg(FTableName)
+                 .arg(RecordCount()));
     return;
   }
   FRows.erase(FRows.begin() + ARecNo);
@@ -502,7 +502,7 @@ bool TTableCSV::ParseWhere(const QString& ASimpleWhere, std::vector<TCondition>&
   QString where = ASimpleWhere.trimmed();
   const bool hasNot = (QLatin1Char(' ') + where + QLatin1Char(' ')).contains(QLatin1String(" NOT "), Qt::CaseInsensitive);
   if (hasNot) {
-    TToolsMessages::MsgWarning(QStringLiteral("Nieprawidłowy operator w filtrze \"NOT\"||TTableCSV.DoQuery"));
+    MsgWarning(QStringLiteral("Nieprawidłowy operator w filtrze \"NOT\"||TTableCSV.DoQuery"));
     return false;
   }
 
@@ -519,7 +519,7 @@ bool TTableCSV::ParseWhere(const QString& ASimpleWhere, std::vector<TCondition>&
   where.replace(QStringLiteral(" in("), QStringLiteral(" IN ("), Qt::CaseInsensitive);
   if (where.contains(QLatin1String(" AND (")) || where.contains(QLatin1String(" AND(")) ||
       where.contains(QLatin1String(" OR (")) || where.contains(QLatin1String(" OR("))) {
-    TToolsMessages::MsgWarning(
+    MsgWarning(
         QStringLiteral("W filtrze nie można stosować nawiasów do grupowania warunków!||TTableCSV.DoQuery"));
     return false;
   }
@@ -664,14 +664,14 @@ void TTableCSV::LeftJoin(const TTableCSV* ATableCSV, const QString& ANewFields, 
   for (const QString& f : fieldsText.split(QLatin1Char(';')))
     if (!f.trimmed().isEmpty()) fields.append(f.trimmed());
   auto missing = [](const TTableCSV* t, const QString& f) {
-    TToolsMessages::MsgError(QStringLiteral("Tablica %1 nie zawiera pola %2!").arg(t->FTableName, f));
+    MsgError(QStringLiteral("Tablica %1 nie zawiera pola %2!").arg(t->FTableName, f));
   };
   std::vector<int> theirCols;
   for (const QString& f : fields) {
     const int c = ATableCSV->ColumnIndex(f);
     if (c < 0) return missing(ATableCSV, f);
     if (ColumnIndex(f) >= 0) {
-      TToolsMessages::MsgError(QStringLiteral("Tablica %1 już zawiera pole %2!").arg(FTableName, f));
+      MsgError(QStringLiteral("Tablica %1 już zawiera pole %2!").arg(FTableName, f));
       return;
     }
     theirCols.push_back(c);
@@ -713,7 +713,7 @@ void TTableCSV::Sort(const QString& AColNames, bool AAscending) {
     if (name.isEmpty()) continue;
     const int col = ColumnIndex(name);
     if (col < 0) {
-      TToolsMessages::MsgError(QStringLiteral("Tablica %1 nie zawiera kolumny: %2!").arg(FTableName, name));
+      MsgError(QStringLiteral("Tablica %1 nie zawiera kolumny: %2!").arg(FTableName, name));
       return;
     }
     // The kind of a column: integers, numbers or texts, over every non-empty cell.
@@ -769,8 +769,8 @@ void TTableCSV::Sort(const QString& AColNames, bool AAscending) {
     FRows = std::move(sorted);
     FModified = true;
   } catch (const std::exception& e) {
-    TToolsMessages::MsgError(QStringLiteral("TTableCSV.Sort -> Błąd sortowania. Komunikat: ") +
-                             QString::fromUtf8(e.what()));
+    MsgError(QStringLiteral("TTableCSV.Sort -> Błąd sortowania. Komunikat: ") +
+             QString::fromUtf8(e.what()));
   }
 }
 
@@ -825,12 +825,12 @@ bool TTableCSV::LoadFromFile(const QString& AFileName, bool ATitleRowExists) {
 bool TTableCSV::LoadFromFile(const QString& AFileName, TTextEncoding AEncoding, bool ATitleRowExists) {
   FFileName = AFileName;
   if (!QFileInfo(AFileName).isFile()) {
-    TToolsMessages::MsgWarning(QStringLiteral("Brak pliku: ") + AFileName);
+    MsgWarning(QStringLiteral("Brak pliku: ") + AFileName);
     return false;
   }
   QFile file(AFileName);
   while (!file.open(QIODevice::ReadOnly)) {
-    if (!TToolsMessages::MsgQuestion(
+    if (!MsgQuestion(
             QStringLiteral("Błąd otwarcia pliku. Może tego pliku używa inny program.||||Spróbować otworzyć ponownie?")))
       return false;
   }
@@ -889,9 +889,9 @@ bool TTableCSV::SaveToFile(const QString& AFileName) {
   for (int r = 0; r < RecordCount() && bad.isEmpty(); ++r)
     for (int c = 0; c < FFieldNamesSL.size() && bad.isEmpty(); ++c) bad = unmappable(Cell(c, r));
   if (!bad.isEmpty()) {
-    TToolsMessages::MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" nie istnieje w stronie "
-                                            "kodowej 1250||||FileName: %2")
-                                 .arg(bad, AFileName));
+    MsgError(QStringLiteral("TTableCSV.SaveToFile. Error: Znak \"%1\" nie istnieje w stronie "
+                            "kodowej 1250||||FileName: %2")
+                 .arg(bad, AFileName));
     return false;
   }
   for (;;) {
@@ -900,7 +900,7 @@ bool TTableCSV::SaveToFile(const QString& AFileName) {
       FModified = false;
       return true;
     }
-    if (!TToolsMessages::MsgQuestion(
+    if (!MsgQuestion(
             QStringLiteral("Błąd podczas zapisu pliku!||Plik/nośnik może być zabezpieczony przed zapisem (np. przez "
                            "inny program).||||Spróbować ponownie zapisać?")))
       return false;

@@ -3,7 +3,7 @@
 #include "foundation/text/LibStrings.h"
 #include "foundation/tools/Tools.Convert.h"
 #include "foundation/utils/Logger.Factory.h"
-#include "foundation/tools/Tools.Messages.h"
+#include "platform/core/Messages.h"
 
 std::function<int(int)> TStudySystemValidator::SysOfStudySystem;
 
@@ -30,7 +30,7 @@ QString CodePart(const QString& ACode, int AIndex) { return GetToken(ACode, QStr
 
 bool Warn(const QString& AText, QString* AMsg) {
   if (AMsg) *AMsg = AText;
-  TToolsMessages::MsgWarning(AText);
+  MsgWarning(AText);
   return false;
 }
 

@@ -8,7 +8,7 @@
 
 #include "foundation/utils/Core.Exceptions.h"
 #include "foundation/tools/Tools.Convert.h"
-#include "foundation/tools/Tools.Messages.h"
+#include "platform/core/Messages.h"
 
 // A reference to a check taking the value and the message.
 using TValidatorDelegate = std::function<void(const QString& AValue, const QString& AMsg)>;
@@ -77,7 +77,7 @@ public:
   template <class TControl>
   static bool Validate(TControl* AControl, bool AFailCondition, const QString& AMsg) {
     if (AFailCondition) {
-      TToolsMessages::MsgWarning(AMsg);
+      MsgWarning(AMsg);
       if (AControl) AControl->SetFocus();
     }
     return !AFailCondition;

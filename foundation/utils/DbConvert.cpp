@@ -4,6 +4,7 @@
 #include "foundation/text/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/Messages.h"
 
 #include <QRegularExpression>
 #include <zlib.h>
@@ -291,7 +292,7 @@ QString EncodeBase36Pairs(const QString& S) {
 
 QString UCP(const QString& S) {
   auto fail = [](const QString& text) {
-    AP::Messages().MsgError(text);
+    MsgError(text);
     return QString();
   };
   if (S.size() % 2 != 0) return fail(QStringLiteral("(UCP) APass powinno mieć parzystą ilość znaków!"));

@@ -6,8 +6,6 @@
 
 namespace {
 
-TMessageInterceptor GInterceptor;
-
 struct TButtonInfo {
   TMsgDlgBtn Button;
   const char* Caption;
@@ -32,11 +30,27 @@ const char* TypeCaption(TMsgDlgType T) {
 
 }  // namespace
 
-void SetMessageInterceptor(TMessageInterceptor AInterceptor) { GInterceptor = std::move(AInterceptor); }
-TMessageInterceptor MessageInterceptor() { return GInterceptor; }
+namespace {
 
-bool InterceptMessage(const TMessageCall& ACall, int& AResult) {
-  return GInterceptor && GInterceptor(ACall, AResult);
+class TDialogMessages : public IMessages {
+public:
+  TModalResult Show(TMsgKind AKind, const QString& AText, const QString&) override {
+    switch (AKind) {
+      case TMsgKind::Question: return MessageDlg(AText, mtConfirmation, {mbYes, mbNo});
+      case TMsgKind::Warning: return MessageDlg(AText, mtWarning, {mbOK});
+      case TMsgKind::Info: return MessageDlg(AText, mtInformation, {mbOK});
+      case TMsgKind::Error:
+      case TMsgKind::ErrorIgn: break;
+    }
+    return MessageDlg(AText, mtError, {mbOK});
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<IMessages> DialogMessages() {
+  static const std::shared_ptr<IMessages> messages = std::make_shared<TDialogMessages>();
+  return messages;
 }
 
 int MessageDlg(const QString& AText, TMsgDlgType AType, TMsgDlgButtons AButtons) {

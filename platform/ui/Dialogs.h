@@ -1,11 +1,14 @@
 #pragma once
-// The platform's plain message dialog, and the seam where the program's
-// message functions are intercepted (tests capture them there).
+// The platform's plain message dialog. It hangs under the message seam of
+// platform/core/Messages.h: it asks the seam's interceptor first (tests
+// capture it there), and it is the seam's default voice in the UI layer.
 
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+#include "platform/core/Messages.h"
 #include "platform/ui/Forms.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -13,23 +16,9 @@ enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll
                   mbClose };
 using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
 
-// One call of a message function: which function, its text and caption, the
-// box kind and the buttons offered.
-struct TMessageCall {
-  QString Function;
-  QString Text;
-  QString Caption;
-  int Kind = 0;
-  int Buttons = 0;
-};
-
-// Returns true when it answered the call itself (AResult then holds the
-// modal result); the box is then not shown.
-using TMessageInterceptor = std::function<bool(const TMessageCall& ACall, int& AResult)>;
-void SetMessageInterceptor(TMessageInterceptor AInterceptor);
-TMessageInterceptor MessageInterceptor();
-// Every message function asks here first.
-bool InterceptMessage(const TMessageCall& ACall, int& AResult);
+// The message seam's default while the program has installed no messages of
+// its own: the plain dialog below (a Yes/No confirmation for a question).
+std::shared_ptr<IMessages> DialogMessages();
 
 // A modal box with the text and the buttons; the modal result of the button.
 int MessageDlg(const QString& AText, TMsgDlgType AType, TMsgDlgButtons AButtons);

@@ -679,7 +679,9 @@ void TCustomForm::Previous() {
 
 // ---------------------------------------------------------------- TApplication
 
-TApplication::TApplication() : TComponent(nullptr) {}
+// The platform's plain dialog speaks for the message seam until the program
+// installs its own messages.
+TApplication::TApplication() : TComponent(nullptr) { SetDefaultMessages(DialogMessages()); }
 
 TApplication::~TApplication() {
   // Without Qt any more the forms cannot be taken down cleanly.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Messages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScrollBox.h"
 
@@ -18,9 +19,6 @@ class QMenuBar;
 class TActionList;
 class TMainMenu;
 
-using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };

@@ -8,7 +8,7 @@
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/text/LibStrings.h"
-#include "foundation/tools/Tools.Messages.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/UiTest.h"
 
@@ -363,18 +363,44 @@ TEST_F(MonitTest, EveryLayerReportsThroughTheBox) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, TitleError);
   EXPECT_EQ(shown[0].second, QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
+  // A server error reply.
   AP::Reset();
-  InstallMonitMessages();
-  EXPECT_TRUE(AP::Messages().MsgQuestion(QStringLiteral("Ponowić?")));
+  AP::ShowServerError(QStringLiteral("ERROR{#}B021: conversion error from string \"x\""));
+  EXPECT_EQ(shown.back(), std::make_pair(TitleError, QStringLiteral("B021: conversion error from string \"x\"")));
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Ponowić?")));
   EXPECT_EQ(shown.back().first, TitleQuestion);
-
-  TToolsMessages::MsgWarning(QStringLiteral("Narzędzia"));
-  EXPECT_EQ(shown.back(), std::make_pair(TitleWarning, QStringLiteral("Narzędzia")));
-  ShowErrorBox(QStringLiteral("Teksty"));
-  EXPECT_EQ(shown.back(), std::make_pair(TitleError, QStringLiteral("Teksty")));
+  // A tool and the string routines.
+  TTableCSV table(QStringLiteral("T"));
+  table.AddColumn(QStringLiteral("ID"), QString());
+  table.AddColumn(QStringLiteral("id"), QString());
+  EXPECT_EQ(shown.back(), std::make_pair(TitleWarning, QStringLiteral("Tabela \"T\" zawiera już kolumnę \"id\"!")));
+  FormatStrArray(QStringLiteral("x %d"), {QStringLiteral("a")});
+  EXPECT_EQ(shown.back(),
+            std::make_pair(TitleError, QStringLiteral("(FormatStrArray) Błędny format. Po znaku \"%\" jest błędny znak: d")));
   Application->ShowException(Exception(QStringLiteral("Wyjątek")));
   EXPECT_EQ(shown.back(), std::make_pair(TitleError, QStringLiteral("Wyjątek")));
-  EXPECT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown.size(), 6u);
+  AP::Reset();
+}
+
+TEST_F(MonitTest, ACaptureOnTheSeamComesBeforeTheBox) {
+  UiTest::ModalResponder responder([&](TCustomForm& F) { F.SetModalResult(mrOk); });
+  UiTest::MessageCapture capture;
+  capture.Answer = mrYes;
+  AP::Reset();
+  AP::ShowServerError(QStringLiteral("ERROR{#}Brak uprawnień"));
+  TTableCSV table(QStringLiteral("T"));
+  table.DeleteRow(3);
+  ShowErrorBox(QStringLiteral("Teksty"));
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Ponowić?")));
+  EXPECT_EQ(responder.Calls(), 0);
+  std::vector<std::pair<QString, QString>> calls;  // function, text
+  for (const TMessageCall& c : capture.Calls()) calls.emplace_back(c.Function, c.Text);
+  EXPECT_EQ(calls, (std::vector<std::pair<QString, QString>>{
+                       {"MsgError", "Brak uprawnień"},
+                       {"MsgError", "Próba skasowania rekordu nr 3 a tabela (T) ma 0 rekordów!!!"},
+                       {"MsgError", "Teksty"},
+                       {"MsgQuestion", "Ponowić?"}}));
   AP::Reset();
 }
 

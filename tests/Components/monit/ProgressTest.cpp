@@ -7,7 +7,6 @@
 
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
-#include "foundation/link/DbAP.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -287,11 +286,11 @@ TEST_F(ProgressTest, WaitWindowIsOneWindow) {
   WaitEnd();
   EXPECT_EQ(WaitWindow(), nullptr);
   EXPECT_EQ(Screen->Cursor(), crDefault);
-  // The server link's wait window is this one.
-  AP::Messages().ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
+  // The message seam's wait window (the server link's) is this one.
+  ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z serwerem"));
   ASSERT_NE(WaitWindow(), nullptr);
   EXPECT_EQ(WaitWindow()->labDescr->Caption(), QStringLiteral("Nawiązywanie połączenia z serwerem"));
-  AP::Messages().HideWaitWindow();
+  HideWaitWindow();
   EXPECT_EQ(WaitWindow(), nullptr);
 }
 

@@ -28,7 +28,7 @@ void LinkTest::Start(TLinkDialect ADialect) {
     Session->FCharTrue = "t";
     Session->FCharFalse = "f";
   }
-  AP::SetMessages(Msgs);
+  SetMessages(Msgs);
   AP::SetSession(Session);
   AP::SetApplication(App);
   AP::Observable().RegisterObserver(&Notices);
@@ -50,6 +50,7 @@ void LinkTest::Start(TLinkDialect ADialect) {
 void LinkTest::TearDown() {
   AP::Observable().UnregisterObserver(&Notices);
   AP::Reset();
+  SetMessages(nullptr);
   if (GCurrent) GCurrent->Control("clear");
 }
 

@@ -284,16 +284,16 @@ TEST_F(LinkTest, TimeoutQuestionComesAfterAllWaitsAndYesWaitsOnce) {
   struct TTimedRecorder : TMessageRecorder {
     QElapsedTimer* Clock;
     qint64* AskedAt;
-    bool MsgQuestion(const QString& AText) override {
+    bool Answer(const QString& AText) override {
       *AskedAt = Clock->elapsed();
-      return TMessageRecorder::MsgQuestion(AText);
+      return TMessageRecorder::Answer(AText);
     }
   };
   auto timed = std::make_shared<TTimedRecorder>();
   timed->Clock = &clock;
   timed->AskedAt = &askedAt;
   timed->Answers = {true};
-  AP::SetMessages(timed);
+  SetMessages(timed);
   std::vector<int> progress;
   AP::OnConnectProgress = [&](int AWait) { progress.push_back(AWait); };
 

@@ -41,15 +41,16 @@ TEST(DbAPServerError, ErrorClassesAndKnownConstraints) {
     SCOPED_TRACE(c.Name);
     AP::Reset();
     auto rec = std::make_shared<TMessageRecorder>();
-    AP::SetMessages(rec);
+    SetMessages(rec);
     AP::ShowServerError(c.Reply);
     EXPECT_EQ(rec->Boxes(), c.Boxes);
   }
   AP::Reset();
   auto rec = std::make_shared<TMessageRecorder>();
-  AP::SetMessages(rec);
+  SetMessages(rec);
   AP::Terminating = true;
   AP::ShowServerError("ERROR{#}X");
   EXPECT_TRUE(rec->Boxes().isEmpty());
   AP::Reset();
+  SetMessages(nullptr);
 }

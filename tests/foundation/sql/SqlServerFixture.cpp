@@ -15,7 +15,7 @@ void SqlServerTest::SetUp() {
   Session->FPassword = QString::fromStdString(Server->Password());
   Session->FCharTrue = Postgres() ? QStringLiteral("t") : QStringLiteral("T");
   Session->FCharFalse = Postgres() ? QStringLiteral("f") : QStringLiteral("N");
-  AP::SetMessages(Msgs);
+  SetMessages(Msgs);
   AP::SetSession(Session);
   AP::SetApplication(std::make_shared<TTestApplication>());
   Driver = std::make_unique<DriverScope>(Postgres());
@@ -33,7 +33,7 @@ void SqlServerTest::TearDown() {
   SQLUserCodeHook = nullptr;
   AP::FreeSocket();
   AP::Reset();
-  AP::SetMessages(nullptr);
+  SetMessages(nullptr);
   AP::SetSession(nullptr);
   AP::SetApplication(nullptr);
   Driver.reset();

@@ -16,11 +16,11 @@ class MessagesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Messages = std::make_shared<TMessageRecorder>();
-    AP::SetMessages(Messages);
+    SetMessages(Messages);
     SQLUserCodeHook = [] { return QStringLiteral("77"); };
   }
   void TearDown() override {
-    AP::SetMessages(nullptr);
+    SetMessages(nullptr);
     SQLUserCodeHook = nullptr;
   }
   QStringList Errors() const { return Messages->Of("error"); }

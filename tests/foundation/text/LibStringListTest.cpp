@@ -2,6 +2,7 @@
 #include "foundation/text/LibStrings.h"
 #include "tests/foundation/text/QStringPrint.h"
 
+#include "tests/foundation/link/MessageRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -239,8 +240,7 @@ TEST(TStringListEx, ItemEditors) {
 }
 
 TEST(TStringListEx, ReferenceCounting) {
-  QStringList boxes;
-  SetErrorBoxProc([&](const QString& AText) { boxes.append(AText); });
+  TRecordedMessages boxes;
   {
     TStringListExRef first(new TStringListEx);
     EXPECT_EQ(first->RefCount(), 1);
@@ -252,13 +252,12 @@ TEST(TStringListEx, ReferenceCounting) {
     EXPECT_EQ(first->RefCount(), 1);
     EXPECT_EQ(first->First(), "a");
   }  // freed with its last reference (the leak checker sees the rest)
-  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_TRUE(boxes->Calls.empty());
   {
     TStringListEx owned;
     owned._AddRef();
   }
-  EXPECT_EQ(boxes, QStringList({"TStringListEx.BeforeDestruction -> Invalid pointer"}));
-  SetErrorBoxProc(nullptr);
+  EXPECT_EQ(boxes->Boxes(), QStringList({"error: TStringListEx.BeforeDestruction -> Invalid pointer"}));
 }
 
 TEST(StringListRoutines, IndexOfFieldName) {

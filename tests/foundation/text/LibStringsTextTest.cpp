@@ -3,6 +3,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "tests/foundation/link/MessageRecorder.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -33,16 +34,6 @@ void RunCases(const std::vector<CallCase<T>>& ACases) {
 
 void RunTextCases(const std::vector<CallCase<QString>>& ACases) { RunCases(ACases); }
 void RunIntCases(const std::vector<CallCase<int>>& ACases) { RunCases(ACases); }
-
-// Captures the error boxes shown while it lives.
-class ErrorBoxCapture {
-public:
-  ErrorBoxCapture() {
-    SetErrorBoxProc([this](const QString& AText) { Texts.append(AText); });
-  }
-  ~ErrorBoxCapture() { SetErrorBoxProc(nullptr); }
-  QStringList Texts;
-};
 
 }  // namespace
 
@@ -299,9 +290,10 @@ TEST(LibStringsFormat, FormatStrArrayPlaceholders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ErrorBoxCapture boxes;
+    TRecordedMessages boxes;
     EXPECT_EQ(FormatStrArray(c.format, c.args), c.expected);
-    EXPECT_EQ(boxes.Texts, c.boxes);
+    EXPECT_EQ(boxes->Of("error"), c.boxes);
+    EXPECT_EQ(boxes->Boxes().size(), c.boxes.size());
   }
 }
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <unistd.h>
 
-#include "foundation/tools/Tools.Messages.h"
+#include "tests/foundation/link/MessageRecorder.h"
 #include "tests/foundation/tools/QtPrinters.h"
 #include "tests/support/TestEnv.h"
 
@@ -29,19 +29,6 @@ QString Fixture(const char* AName) { return TestEnv::TestDataPath(QStringLiteral
 // Catches what the table shows the user.
 class TableCSV : public ::testing::Test {
 protected:
-  void SetUp() override {
-    TToolsMessages::Warning = [this](const QString& AText) { warnings << AText; };
-    TToolsMessages::Error = [this](const QString& AText) { errors << AText; };
-    TToolsMessages::Question = [this](const QString& AText) {
-      questions << AText;
-      return false;
-    };
-  }
-  void TearDown() override {
-    TToolsMessages::Warning = nullptr;
-    TToolsMessages::Error = nullptr;
-    TToolsMessages::Question = nullptr;
-  }
   // A table read from the given text in code page 1250 through a real file.
   std::unique_ptr<TTableCSV> Load(const QString& AText, bool ATitle = true) {
     const QString file = dir.File(QStringLiteral("t%1.csv").arg(++files));
@@ -56,7 +43,11 @@ protected:
 
   TempDir dir;
   int files = 0;
-  QStringList warnings, errors, questions;
+  // Questions are answered No.
+  TRecordedMessages Boxes;
+  QStringList warnings() const { return Boxes->Of("warning"); }
+  QStringList errors() const { return Boxes->Of("error"); }
+  QStringList questions() const { return Boxes->Of("question"); }
 };
 
 }  // namespace
@@ -90,7 +81,7 @@ TEST_F(TableCSV, FixtureLoadsSortsAndSavesBack) {
   back.SetModified(true);
   ASSERT_TRUE(back.SaveChanges());
   EXPECT_EQ(ReadBytes(out), ReadBytes(Fixture("students-sorted.csv")));
-  EXPECT_TRUE(errors.isEmpty() && warnings.isEmpty());
+  EXPECT_TRUE(errors().isEmpty() && warnings().isEmpty());
 }
 
 TEST_F(TableCSV, ReadingRules) {
@@ -122,7 +113,7 @@ TEST_F(TableCSV, ReadingRules) {
   EXPECT_EQ(plain->FileName(), empty);
 
   EXPECT_FALSE(plain->LoadFromFile(dir.File(QStringLiteral("none.csv")), true));
-  EXPECT_EQ(warnings, QStringList{QStringLiteral("Brak pliku: ") + dir.File(QStringLiteral("none.csv"))});
+  EXPECT_EQ(warnings(), QStringList{QStringLiteral("Brak pliku: ") + dir.File(QStringLiteral("none.csv"))});
   EXPECT_EQ(plain->RecordCount(), 2);
 
   // UTF-8 with a byte-order mark.
@@ -158,8 +149,8 @@ TEST_F(TableCSV, SavingQuotesBackupsAndFailures) {
   EXPECT_FALSE(t->SaveToFile(file));
   EXPECT_TRUE(t->Modified());
   EXPECT_EQ(ReadBytes(file), before);
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors.first().startsWith(QStringLiteral("TTableCSV.SaveToFile. Error: "))) << errors.first().toStdString();
+  ASSERT_EQ(errors().size(), 1);
+  EXPECT_TRUE(errors().first().startsWith(QStringLiteral("TTableCSV.SaveToFile. Error: "))) << errors().first().toStdString();
 
   // A names-less table writes an empty line per row.
   TTableCSV bare;
@@ -193,8 +184,8 @@ TEST_F(TableCSV, WriteToReadOnlyFolderKeepsOldFile) {
   EXPECT_TRUE(t.Modified());
   EXPECT_EQ(ReadBytes(file), QByteArray("A\n1\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("lista.csv")});
-  ASSERT_EQ(questions.size(), 1);
-  EXPECT_TRUE(questions.first().startsWith(QStringLiteral("Błąd podczas zapisu pliku!")));
+  ASSERT_EQ(questions().size(), 1);
+  EXPECT_TRUE(questions().first().startsWith(QStringLiteral("Błąd podczas zapisu pliku!")));
 }
 
 TEST_F(TableCSV, SimpleWhere) {
@@ -228,15 +219,15 @@ TEST_F(TableCSV, SimpleWhere) {
   for (const auto& c : cases) {
     TTableCSV dest(QStringLiteral("D"));
     dest.Append({QStringLiteral("untouched")});
-    warnings.clear();
+    Boxes->Clear();
     t->DoQuery(&dest, QString::fromUtf8(c.where));
     const QString ids = QString::fromUtf8(c.ids);
     if (ids == QLatin1String("-")) {
       EXPECT_EQ(dest.RecordCount(), 1) << c.where;
-      EXPECT_EQ(warnings.size(), 1) << c.where;
+      EXPECT_EQ(warnings().size(), 1) << c.where;
       continue;
     }
-    EXPECT_TRUE(warnings.isEmpty()) << c.where;
+    EXPECT_TRUE(warnings().isEmpty()) << c.where;
     EXPECT_EQ(dest.FieldNames(), t->FieldNames());
     EXPECT_EQ(Column(dest, QStringLiteral("ID")).join(QLatin1Char(',')), ids) << c.where;
   }
@@ -288,12 +279,12 @@ TEST_F(TableCSV, RowsKeysAndCells) {
   t->DeleteRow(-1);
   t->DeleteRow(6);
   EXPECT_EQ(t->RecordCount(), 6);
-  EXPECT_EQ(errors, QStringList({"Próba skasowania rekordu nr -1 a tabela (T) ma 6 rekordów!!!",
+  EXPECT_EQ(errors(), QStringList({"Próba skasowania rekordu nr -1 a tabela (T) ma 6 rekordów!!!",
                                  "Próba skasowania rekordu nr 6 a tabela (T) ma 6 rekordów!!!"}));
   t->SetColumn(QStringLiteral("ID"), QStringLiteral("0"));
   EXPECT_EQ(Column(*t, QStringLiteral("ID")), QStringList(6, QStringLiteral("0")));
   t->AddColumn(QStringLiteral("name"), QString());
-  EXPECT_EQ(warnings, QStringList{QStringLiteral("Tabela \"T\" zawiera już kolumnę \"name\"!")});
+  EXPECT_EQ(warnings(), QStringList{QStringLiteral("Tabela \"T\" zawiera już kolumnę \"name\"!")});
   t->AddColumn(QStringLiteral(" extra "), QStringLiteral("e"));
   EXPECT_EQ(t->ColumnName(3), QStringLiteral("EXTRA"));
   EXPECT_EQ(t->GetAsString(QStringLiteral("extra"), 5), QStringLiteral("e"));
@@ -344,7 +335,7 @@ TEST_F(TableCSV, SortKinds) {
   EXPECT_EQ(Column(two, QStringLiteral("K")).join(QLatin1Char(',')), QStringLiteral("b,b,a,A,a"));
 
   two.Sort(QStringLiteral("K;NOPE"), true);
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Tablica  nie zawiera kolumny: NOPE!")});
+  EXPECT_EQ(errors(), QStringList{QStringLiteral("Tablica  nie zawiera kolumny: NOPE!")});
 }
 
 TEST_F(TableCSV, JoinAndAddRows) {
@@ -358,7 +349,7 @@ TEST_F(TableCSV, JoinAndAddRows) {
   students->LeftJoin(groups.get(), QStringLiteral("NOPE"), QStringLiteral("GROUP_ID"), QStringLiteral("GID"));
   students->LeftJoin(groups.get(), QStringLiteral("ROOM"), QStringLiteral("GROUP_ID"), QStringLiteral("GID"));
   students->LeftJoin(groups.get(), QStringLiteral("GID"), QStringLiteral("NOPE"), QStringLiteral("GID"));
-  EXPECT_EQ(errors, QStringList({"Tablica T nie zawiera pola NOPE!", "Tablica T już zawiera pole ROOM!",
+  EXPECT_EQ(errors(), QStringList({"Tablica T nie zawiera pola NOPE!", "Tablica T już zawiera pole ROOM!",
                                  "Tablica T nie zawiera pola NOPE!"}));
   EXPECT_EQ(students->FieldCount(), 5);
 

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "foundation/utils/Logger.Factory.h"
-#include "foundation/tools/Tools.Messages.h"
+#include "tests/foundation/link/MessageRecorder.h"
 #include "platform/core/CodePages.h"
 #include "tests/support/TestEnv.h"
 #include "tests/foundation/tools/QtPrinters.h"
@@ -137,8 +137,7 @@ TEST(Validator, Hours) {
 }
 
 TEST(Validator, UnitCodes) {
-  QStringList warnings;
-  TToolsMessages::Warning = [&](const QString& AText) { warnings << AText; };
+  TRecordedMessages boxes;
   const QString tooShort = QStringLiteral(
       "<b>Uwaga:</b> Za krótki <bb>kod zajęć</bb>. Wymagane co najmniej 3 znaki zawierające w środku myślnik, "
       "np.: 10-23");
@@ -166,16 +165,15 @@ TEST(Validator, UnitCodes) {
       {"AB-1234", true, &searchParts}, {"Ą-1", true, &chars},
   };
   for (const auto& c : cases) {
-    warnings.clear();
+    boxes->Clear();
     QString msg;
     const QString code = QString::fromUtf8(c.code);
     const bool ok = c.forSearching ? TUnitCodeValidator::ValidateForSearching(code, &msg)
                                    : TUnitCodeValidator::Validate(code, &msg);
     EXPECT_EQ(ok, c.message == nullptr) << c.code;
     EXPECT_EQ(msg, c.message ? *c.message : QString()) << c.code;
-    EXPECT_EQ(warnings, c.message ? QStringList{*c.message} : QStringList()) << c.code;
+    EXPECT_EQ(boxes->Boxes(), c.message ? QStringList{"warning: " + *c.message} : QStringList()) << c.code;
   }
-  TToolsMessages::Warning = nullptr;
 }
 
 TEST(Validator, Recipients) {
@@ -229,14 +227,12 @@ struct TFocusable {
 }  // namespace
 
 TEST(Validator, ControlChecks) {
-  QStringList warnings;
-  TToolsMessages::Warning = [&](const QString& AText) { warnings << AText; };
+  TRecordedMessages boxes;
   TFocusable edit;
   EXPECT_TRUE(TControlValidator::Validate(&edit, false, QStringLiteral("Pole puste")));
   EXPECT_EQ(edit.focused, 0);
   EXPECT_FALSE(TControlValidator::Validate(&edit, true, QStringLiteral("Pole puste")));
   EXPECT_EQ(edit.focused, 1);
   EXPECT_FALSE(TControlValidator::Validate<TFocusable>(nullptr, true, QStringLiteral("Bez kontrolki")));
-  EXPECT_EQ(warnings, QStringList({"Pole puste", "Bez kontrolki"}));
-  TToolsMessages::Warning = nullptr;
+  EXPECT_EQ(boxes->Boxes(), QStringList({"warning: Pole puste", "warning: Bez kontrolki"}));
 }

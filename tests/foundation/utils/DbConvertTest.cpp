@@ -167,7 +167,7 @@ TEST(DbConvert, BaseConversions) {
 
 TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
   auto boxes = std::make_shared<TMessageRecorder>();
-  AP::SetMessages(boxes);
+  SetMessages(boxes);
   const QString secret = QStringLiteral("Tajne hasło ż!");
   const QString encoded = EncodeBase36Pairs(secret);
   EXPECT_EQ(encoded.size(), secret.size() * 2);
@@ -185,7 +185,7 @@ TEST(DbConvert, Base36PairsRoundTripAndUCPErrors) {
                                          QStringLiteral("error: (UCP) APass powinno mieć parzystą ilość znaków!"),
                                          QStringLiteral("error: (UCP) APass zawiera niedozwolone znaki!")}));
   EXPECT_EQ(UCP(""), "");
-  AP::SetMessages(nullptr);
+  SetMessages(nullptr);
 }
 
 TEST(DbConvert, SexLetters) {

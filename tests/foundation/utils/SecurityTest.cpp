@@ -119,7 +119,7 @@ TEST(Security, PolicyRulesInOrder) {
 
 TEST(Security, CheckPasswordPolicyShowsTheRefusal) {
   auto boxes = std::make_shared<TMessageRecorder>();
-  AP::SetMessages(boxes);
+  SetMessages(boxes);
   // Without a policy source the defaults stand: three characters, not strict.
   EXPECT_TRUE(CheckPasswordPolicy("abc", "abc"));
   EXPECT_FALSE(CheckPasswordPolicy("ab", "ab"));
@@ -133,7 +133,7 @@ TEST(Security, CheckPasswordPolicyShowsTheRefusal) {
                    "error: Hasło i potwierdzenie nie są zgodne!",
                    "warning: <b>UWAGA: </b>Hasło musi zawierać co najmniej JEDNĄ wielką literę \"A\" - \"Z\"."}));
   PasswordPolicySource() = nullptr;
-  AP::SetMessages(nullptr);
+  SetMessages(nullptr);
 }
 
 TEST(Security, PasswordErrorTexts) {
@@ -188,7 +188,7 @@ TEST(Security, TicketSecondsAndStatement) {
 
 TEST(Security, TicketIsRefusedForAnyoneButTheLoggedInUser) {
   auto boxes = std::make_shared<TMessageRecorder>();
-  AP::SetMessages(boxes);
+  SetMessages(boxes);
   AP::SetSession(std::make_shared<ClockSession>());
   const auto sentBefore = AP::BytesSent;
   struct Row {
@@ -208,7 +208,7 @@ TEST(Security, TicketIsRefusedForAnyoneButTheLoggedInUser) {
   EXPECT_EQ(AP::BytesSent, sentBefore);
   TicketOwnerSource() = nullptr;
   AP::SetSession(nullptr);
-  AP::SetMessages(nullptr);
+  SetMessages(nullptr);
 }
 
 }  // namespace

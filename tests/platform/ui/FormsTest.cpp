@@ -335,6 +335,42 @@ TEST(Errors, MessageDlgGoesThroughTheCaptureOrRunsModally) {
   EXPECT_EQ(text, QStringLiteral("Zapisano."));
 }
 
+TEST(Errors, ThePlainDialogSpeaksForTheMessageSeamUntilTheProgramInstallsItsOwn) {
+  SetMessages(nullptr);
+  struct TSeen {
+    QString Caption, Text;
+    bool operator==(const TSeen&) const = default;
+  };
+  std::vector<TSeen> seen;
+  TModalResult answer = mrYes;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* l = UiTest::Find<TLabel>(&F, "Message");
+    seen.push_back({F.Caption(), l ? l->Caption() : QString()});
+    F.SetModalResult(answer);
+  });
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Usunąć?")));
+  answer = mrNo;
+  EXPECT_FALSE(MsgQuestion(QStringLiteral("Zapisać?")));
+  answer = mrOk;
+  MsgError(QStringLiteral("Błąd"));
+  MsgWarning(QStringLiteral("Uwaga"));
+  MsgInfo(QStringLiteral("Gotowe"));
+  ErrorIgn(QStringLiteral("K"), QStringLiteral("Znowu"));
+  EXPECT_EQ(seen, (std::vector<TSeen>{{"Confirm", "Usunąć?"},
+                                      {"Confirm", "Zapisać?"},
+                                      {"Error", "Błąd"},
+                                      {"Warning", "Uwaga"},
+                                      {"Information", "Gotowe"},
+                                      {"Error", "Znowu"}}));
+  // A capture on the seam answers before the dialog is made.
+  UiTest::MessageCapture capture;
+  capture.Answer = mrYes;
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Usunąć?")));
+  EXPECT_EQ(seen.size(), 6u);
+  ASSERT_EQ(capture.Calls().size(), 1u);
+  EXPECT_EQ(capture.Calls()[0].Function, QStringLiteral("MsgQuestion"));
+}
+
 TEST(Timers, ManualClockFiresDueTimersInOrder) {
   UiTest::ManualClock clock;
   TForm* owner = NewForm(QStringLiteral("frmTimers"));
