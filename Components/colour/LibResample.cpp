@@ -2,7 +2,6 @@
 
 #include "platform/core/RtlMath.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -132,21 +131,20 @@ void StretchBitmap(TBitmap& ASrc, TBitmap& ADst, TFilterProc AFilter, float ASup
   // A one-pixel destination from a larger source has no scale to divide by.
   if (xscale <= 0.0f || yscale <= 0.0f) throw Exception(QStringLiteral("Destination bitmap too small"));
 
-  const QImage src = ASrc.Image().convertToFormat(QImage::Format_RGB32);
   const TContributorList horizontal = Contributors(dw, sw, xscale, AFilter, ASupport);
   const TContributorList vertical = Contributors(dh, sh, yscale, AFilter, ASupport);
 
   // First pass: as high as the source, as wide as the destination.
   std::vector<std::uint8_t> work(size_t(dw) * size_t(sh) * 3);
   for (int y = 0; y < sh; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    const std::uint32_t* line = ASrc.ScanLine(y);
     for (int x = 0; x < dw; ++x) {
       float r = 0, g = 0, b = 0;
       for (const TContributor& c : horizontal[size_t(x)]) {
-        const QRgb p = line[c.Pixel];
-        r += float(qRed(p)) * c.Weight;
-        g += float(qGreen(p)) * c.Weight;
-        b += float(qBlue(p)) * c.Weight;
+        const std::uint32_t p = line[c.Pixel];
+        r += float((p >> 16) & 0xFF) * c.Weight;
+        g += float((p >> 8) & 0xFF) * c.Weight;
+        b += float(p & 0xFF) * c.Weight;
       }
       std::uint8_t* out = &work[(size_t(y) * size_t(dw) + size_t(x)) * 3];
       out[0] = ToByte(r);
@@ -155,9 +153,10 @@ void StretchBitmap(TBitmap& ASrc, TBitmap& ADst, TFilterProc AFilter, float ASup
     }
   }
   // Second pass: down the columns of the intermediate image.
-  QImage dst(dw, dh, QImage::Format_RGB32);
+  // Built apart, then handed to the destination whole.
+  TBitmap dst(dw, dh);
   for (int y = 0; y < dh; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(dst.scanLine(y));
+    std::uint32_t* line = dst.ScanLine(y);
     for (int x = 0; x < dw; ++x) {
       float r = 0, g = 0, b = 0;
       for (const TContributor& c : vertical[size_t(y)]) {
@@ -166,8 +165,8 @@ void StretchBitmap(TBitmap& ASrc, TBitmap& ADst, TFilterProc AFilter, float ASup
         g += float(in[1]) * c.Weight;
         b += float(in[2]) * c.Weight;
       }
-      line[x] = qRgb(ToByte(r), ToByte(g), ToByte(b));
+      line[x] = 0xFF000000u | std::uint32_t(ToByte(r)) << 16 | std::uint32_t(ToByte(g)) << 8 | ToByte(b);
     }
   }
-  ADst.SetImage(dst);
+  ADst.AssignPixels(dst, Rect(0, 0, dw, dh));
 }

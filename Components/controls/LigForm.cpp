@@ -1,6 +1,5 @@
 #include "Components/controls/LigForm.h"
 
-#include <QWidget>
 #include <algorithm>
 #include <vector>
 
@@ -259,12 +258,7 @@ void TLigForm::BeforeDestruction() {
 
 bool TLigForm::CanFocus() const { return TForm::CanFocus() && Visible() && Enabled(); }
 
-void TLigForm::TakeFocus() {
-  if (QWidget* w = Widget()) {
-    w->activateWindow();
-    w->setFocus(Qt::ActiveWindowFocusReason);
-  }
-}
+void TLigForm::TakeFocus() { TakeWidgetFocus(true); }
 
 bool TLigForm::Enabled() const { return FOwnEnabled && !FBlocked; }
 
@@ -530,7 +524,7 @@ void TLigForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMousePo
 
 void TLigForm::Activate() {
   TForm::Activate();
-  if (CanFocus() && Widget() && !Widget()->hasFocus()) Widget()->setFocus(Qt::ActiveWindowFocusReason);
+  if (CanFocus() && !HasWidgetFocus()) TakeWidgetFocus();
 }
 
 void TLigForm::Deactivate() {

@@ -1,7 +1,5 @@
 #include "Components/edits/LibGraph.h"
 
-#include <QPainter>
-
 #include "Components/colour/LibColors.h"
 
 void DrawGlyphImage(TCanvas* ACanvas, int X, int Y, const TBitmap* ABitmap, int ANumImages, int AIndex) {
@@ -10,7 +8,7 @@ void DrawGlyphImage(TCanvas* ACanvas, int X, int Y, const TBitmap* ABitmap, int 
   const int h = ABitmap->Height();
   if (w <= 0) return;
   TMyBitmap image;
-  image.SetImage(ABitmap->Image().copy(AIndex * w, 0, w, h));
+  image.AssignPixels(*ABitmap, Bounds(AIndex * w, 0, w, h));
   image.Transparent = true;
   image.SetTransparentColor(ABitmap->Pixel(0, h - 1));
   ACanvas->Draw(X, Y, image);
@@ -42,27 +40,23 @@ TBitmap RadioFaceBitmap(bool AChecked, bool ALarge) {
   const int size = ALarge ? 15 : 13;
   const TColor back = RGB(255, 0, 255);
   TBitmap bmp(size, size);
-  QImage img(size, size, QImage::Format_RGB32);
-  img.fill(ToQColor(back));
-  {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // A round face with a darker rim, lighter towards the middle.
-    p.setPen(ToQColor(RGB(28, 81, 128)));
-    p.setBrush(ToQColor(RGB(236, 238, 232)));
-    p.drawEllipse(0, 0, size - 1, size - 1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ToQColor(RGB(250, 250, 248)));
-    p.drawEllipse(3, 3, size - 7, size - 7);
-    if (AChecked) {
-      const int d = ALarge ? 7 : 5;
-      const int o = (size - d) / 2;
-      p.setBrush(ToQColor(RGB(40, 160, 40)));
-      p.drawEllipse(o, o, d - 1, d - 1);
-    }
+  TCanvas& c = bmp.Canvas();
+  c.Brush().SetColor(back);
+  c.FillRect(Rect(0, 0, size, size));
+  // A round face with a darker rim, lighter towards the middle.
+  c.Pen().SetColor(RGB(28, 81, 128));
+  c.Brush().SetColor(RGB(236, 238, 232));
+  c.Ellipse(0, 0, size, size);
+  c.Pen().SetStyle(psClear);
+  c.Brush().SetColor(RGB(250, 250, 248));
+  c.Ellipse(3, 3, size - 3, size - 3);
+  if (AChecked) {
+    const int d = ALarge ? 7 : 5;
+    const int o = (size - d) / 2;
+    c.Brush().SetColor(RGB(40, 160, 40));
+    c.Ellipse(o, o, o + d, o + d);
   }
   // The see-through corner stays in the background colour.
-  img.setPixel(0, size - 1, ToQColor(back).rgb());
-  bmp.SetImage(img);
+  bmp.SetPixel(0, size - 1, back);
   return bmp;
 }

@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <QPainter>
-#include <QRegion>
 #include <cmath>
 
 #include "Components/colour/LibColors.h"
@@ -112,18 +110,18 @@ int ImageColumnWidth(const TMenuItem* AItem) {
 
 }  // namespace
 
-QRegion Menu2007RoundRegion(const TRect& R, int ACorner) {
+TRegion Menu2007RoundRegion(const TRect& R, int ACorner) {
   const int w = R.Width(), h = R.Height();
   if (w <= 0 || h <= 0) return {};
   // The corner ellipse is ACorner pixels across; a pixel of a row inside its
   // height is left out when any part of it lies outside the ellipse (the
   // corner pixels of a 3-pixel corner go, the frame's line stays inside).
   const double r = std::min({std::max(ACorner, 0), w, h}) / 2.0;
-  QRegion region;
+  TRegion region;
   for (int y = 0; y < h; ++y) {
     const double dy = r - (std::min(y, h - 1 - y) + 1);
     const int inset = dy > 0 ? int(std::ceil(r - std::sqrt(r * r - dy * dy) - 1e-9)) : 0;
-    if (w - 2 * inset > 0) region += QRect(R.Left + inset, R.Top + y, w - 2 * inset, 1);
+    region += Rect(R.Left + inset, R.Top + y, R.Right - inset, R.Top + y + 1);
   }
   return region;
 }
@@ -275,11 +273,8 @@ void TMenu2007::DrawMenuItem2007(TMenuItem* AItem, TCanvas& C, const TRect& R, b
     const TColor dark = AdjustColorRGB(col.Selection, -0x2B, -0x23, -0x11);
     // The gradient stays inside the rounded region: the corner pixels keep
     // the background.
-    QPainter* clip = C.Painter();
-    if (clip) {
-      clip->save();
-      clip->setClipRegion(Menu2007RoundRegion(face, 3), Qt::IntersectClip);
-    }
+    C.SaveClip();
+    C.IntersectClipRegion(Menu2007RoundRegion(face, 3));
     if (DrawHints && hintHeight > 0) {
       const int split = std::min(face.Bottom, face.Top + captionHeight + 6);
       DrawGradientVertical(C, Rect(face.Left, face.Top, face.Right, split), col.Selection, dark);
@@ -288,7 +283,7 @@ void TMenu2007::DrawMenuItem2007(TMenuItem* AItem, TCanvas& C, const TRect& R, b
     } else {
       DrawGradientVertical(C, face, col.Selection, dark);
     }
-    if (clip) clip->restore();
+    C.RestoreClip();
     // The grey rounded frame around.
     C.Pen().SetColor(Menu2007Lines);
     C.Brush().SetStyle(bsClear);

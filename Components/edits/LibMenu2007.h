@@ -5,7 +5,6 @@
 // vertical side band with a rotated title), and the popup window of our own
 // that shows a menu painted by it.
 
-#include <QRegion>
 #include <QString>
 #include <vector>
 
@@ -79,7 +78,7 @@ bool IsBandTitleItem(const TMenuItem* AItem);
 bool InBandedList(const TMenuItem* AItem);
 // The region of the highlight: the rectangle with its corners rounded by an
 // ellipse ACorner pixels across, in whole pixels.
-QRegion Menu2007RoundRegion(const TRect& R, int ACorner);
+TRegion Menu2007RoundRegion(const TRect& R, int ACorner);
 
 class TTimer;
 

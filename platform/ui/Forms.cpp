@@ -248,7 +248,7 @@ void TCustomForm::SetVisible(bool AValue) {
     } else if (!Parent()) {
       RaiseWindow(TopWidget());
     }
-    Widget()->setFocus(Qt::ActiveWindowFocusReason);
+    TakeWidgetFocus();
   } else {
     if (FFrame) FFrame->hide();
     TWinControl::SetVisible(false);
@@ -371,6 +371,15 @@ void TCustomForm::SetWindowState(TWindowState AValue) {
     case wsMaximized: w->showMaximized(); break;
     default: w->showNormal(); break;
   }
+}
+
+bool TCustomForm::HasWidgetFocus() const { return Widget() && Widget()->hasFocus(); }
+
+void TCustomForm::TakeWidgetFocus(bool AActivateWindow) {
+  QWidget* w = Widget();
+  if (!w) return;
+  if (AActivateWindow) w->activateWindow();
+  w->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TCustomForm::Active() const {

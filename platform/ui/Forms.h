@@ -81,6 +81,11 @@ public:
 
   virtual void Activate();
   virtual void Deactivate();
+  // The form's own widget holds the Qt focus (keys reach the form there).
+  bool HasWidgetFocus() const;
+  // Gives the form's widget the Qt focus; with AActivateWindow its window is
+  // made the active one first.
+  void TakeWidgetFocus(bool AActivateWindow = false);
   // A control going away stops being the active control.
   void ForgetControl(TControl* AControl);
 

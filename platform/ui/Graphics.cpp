@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -228,6 +229,12 @@ void TCanvasRecording::PlayInto(TCanvas& C) const {
   }
 }
 
+// ---------------------------------------------------------------- TRegion
+
+bool TRegion::Contains(int X, int Y) const {
+  return std::any_of(FRects.begin(), FRects.end(), [&](const TRect& R) { return R.Contains({X, Y}); });
+}
+
 // ---------------------------------------------------------------- TCanvas
 
 TCanvas::TCanvas() = default;
@@ -249,6 +256,10 @@ void TCanvas::BindPainter(QPainter* APainter, TPoint AOrigin, const TRect& AClip
 }
 
 void TCanvas::UnbindPainter() {
+  // Clip states still saved go with the painter, before its own state.
+  for (auto i = FSavedClips.rbegin(); i != FSavedClips.rend(); ++i)
+    if (FPainter && i->Painter == FPainter) FPainter->restore();
+  FSavedClips.clear();
   if (FPainter && !FLazy) FPainter->restore();
   FPainter = nullptr;
   FClipSet = false;
@@ -764,6 +775,37 @@ void TCanvas::IntersectClipRect(const TRect& R) {
   FClipSet = true;
 }
 
+void TCanvas::IntersectClipRegion(const TRegion& ARegion) {
+  QPainter* p = Painter();
+  if (!p) return;
+  QRegion region;
+  TRect bounds;
+  for (const TRect& r : ARegion.Rects()) {
+    region += ToQRect(r);
+    bounds = bounds.IsEmpty() ? r
+                              : Rect(std::min(bounds.Left, r.Left), std::min(bounds.Top, r.Top),
+                                     std::max(bounds.Right, r.Right), std::max(bounds.Bottom, r.Bottom));
+  }
+  p->setClipRegion(region, Qt::IntersectClip);
+  FClip = FClipSet ? IntersectRect(FClip, bounds) : bounds;
+  FClipSet = true;
+}
+
+void TCanvas::SaveClip() {
+  QPainter* p = Painter();
+  if (p) p->save();
+  FSavedClips.push_back({FClip, FClipSet, p});
+}
+
+void TCanvas::RestoreClip() {
+  if (FSavedClips.empty()) return;
+  const TSavedClip saved = FSavedClips.back();
+  FSavedClips.pop_back();
+  if (saved.Painter && saved.Painter == FPainter) FPainter->restore();
+  FClip = saved.Clip;
+  FClipSet = saved.ClipSet;
+}
+
 // ---------------------------------------------------------------- TBitmap
 
 TBitmap::TBitmap() = default;
@@ -833,6 +875,23 @@ void TBitmap::SetPixel(int X, int Y, TColor AColor) {
   if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return;
   EndDrawing();
   FImage.setPixel(X, Y, ToQColor(AColor).rgb());
+}
+
+const std::uint32_t* TBitmap::ScanLine(int Y) const {
+  EndDrawing();
+  if (Y < 0 || Y >= Height()) return nullptr;
+  return reinterpret_cast<const std::uint32_t*>(FImage.constScanLine(Y));
+}
+
+std::uint32_t* TBitmap::ScanLine(int Y) {
+  EndDrawing();
+  if (Y < 0 || Y >= Height()) return nullptr;
+  return reinterpret_cast<std::uint32_t*>(FImage.scanLine(Y));
+}
+
+void TBitmap::AssignPixels(const TBitmap& ASource, const TRect& R) {
+  ASource.EndDrawing();
+  SetImage(ASource.FImage.copy(ToQRect(R)));
 }
 
 void TBitmap::Assign(const TBitmap& ASource) {

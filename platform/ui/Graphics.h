@@ -159,6 +159,22 @@ enum TDrawTextFlag : unsigned {
 class TBitmap;
 class TCanvas;
 
+// A set of whole pixels made of rectangles (the rounded face of a highlight);
+// a canvas can narrow its clip to one.
+class TRegion {
+public:
+  TRegion& operator+=(const TRect& R) {
+    if (!R.IsEmpty()) FRects.push_back(R);
+    return *this;
+  }
+  bool Empty() const { return FRects.empty(); }
+  bool Contains(int X, int Y) const;
+  const std::vector<TRect>& Rects() const { return FRects; }
+
+private:
+  std::vector<TRect> FRects;
+};
+
 // One recorded canvas operation. Coordinates are those the caller passed
 // (the control's own); Origin is where the control's (0, 0) lay on the device.
 struct TCanvasOp {
@@ -252,6 +268,11 @@ public:
   TRect ClipRect() const;
   void SetClipRect(const TRect& R);
   void IntersectClipRect(const TRect& R);
+  // Leaves only the pixels of the region drawable. A recording keeps no
+  // trace of it; it holds until the RestoreClip matching a SaveClip.
+  void IntersectClipRegion(const TRegion& ARegion);
+  void SaveClip();
+  void RestoreClip();
 
   // Binding (used by the windows and bitmaps that own canvases).
   void BindPainter(QPainter* APainter, TPoint AOrigin = {}, const TRect& AClip = {});
@@ -288,6 +309,12 @@ private:
   bool FClipSet = false;
   TCanvasRecording* FRecording = nullptr;
   QString FRecordName;
+  struct TSavedClip {
+    TRect Clip;
+    bool ClipSet;
+    QPainter* Painter;  // the painter whose state was saved, if any
+  };
+  std::vector<TSavedClip> FSavedClips;
 };
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
@@ -322,8 +349,16 @@ public:
   TCanvas& Canvas();
   TColor Pixel(int X, int Y) const;
   void SetPixel(int X, int Y, TColor AColor);
+  // Row Y, left to right, as 32-bit words 0xFFRRGGBB (in memory blue, green,
+  // red, 0xFF: the 32-bit scan line); null outside the bitmap. Ends any
+  // drawing in progress. Written pixels keep 0xFF in the top byte.
+  const std::uint32_t* ScanLine(int Y) const;
+  std::uint32_t* ScanLine(int Y);
 
   void Assign(const TBitmap& ASource);
+  // Takes the pixels of rectangle R of ASource as its image (pixels outside
+  // ASource black), keeping its own settings.
+  void AssignPixels(const TBitmap& ASource, const TRect& R);
   // Image access; ends any drawing in progress first.
   const QImage& Image() const;
   void SetImage(const QImage& AImage);

@@ -366,12 +366,12 @@ TEST_F(Menu2007Test, TheHighlightStaysInsideItsRoundedRegion) {
       {Rect(0, 0, 0, 5), 3, {}},
   };
   for (const Case& c : cases) {
-    const QRegion region = Menu2007RoundRegion(c.R, c.Corner);
+    const TRegion region = Menu2007RoundRegion(c.R, c.Corner);
     std::vector<std::pair<int, int>> rows;
     for (int y = c.R.Top; y < c.R.Bottom; ++y) {
       int first = -1, last = -1;
       for (int x = c.R.Left - 1; x <= c.R.Right; ++x)
-        if (region.contains(QPoint(x, y))) {
+        if (region.Contains(x, y)) {
           if (first < 0) first = x;
           last = x;
         }

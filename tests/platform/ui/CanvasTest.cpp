@@ -188,6 +188,40 @@ TEST(Canvas, ClippingKeepsDrawingInsideTheClipRectangle) {
   EXPECT_EQ(BoundingBox(Painted(b)), Rect(2, 2, 5, 5));
 }
 
+TEST(Canvas, RegionClipHoldsUntilTheMatchingRestore) {
+  TBitmap b = White(10, 10);
+  TCanvas& c = b.Canvas();
+  c.IntersectClipRect(Rect(0, 0, 9, 9));
+  TRegion region;
+  region += Rect(1, 1, 3, 2);
+  region += Rect(6, 4, 8, 6);
+  region += Rect(5, 5, 5, 9);  // empty: adds nothing
+  EXPECT_TRUE(region.Contains(7, 5));
+  EXPECT_FALSE(region.Contains(3, 1)) << "the right column lies outside";
+  EXPECT_FALSE(region.Contains(5, 6));
+
+  c.SaveClip();
+  c.IntersectClipRegion(region);
+  EXPECT_EQ(c.ClipRect(), Rect(1, 1, 8, 6)) << "the clip's bounding box";
+  c.Brush().SetColor(clGreen);
+  c.FillRect(Rect(0, 0, 10, 10));
+  const std::vector<TPoint> inside = {{1, 1}, {2, 1}, {6, 4}, {7, 4}, {6, 5}, {7, 5}};
+  EXPECT_EQ(Painted(b), inside);
+  c.RestoreClip();
+  EXPECT_EQ(c.ClipRect(), Rect(0, 0, 9, 9));
+  c.RestoreClip();  // one too many: nothing to restore, no harm
+  c.Brush().SetColor(clRed);
+  c.FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(BoundingBox(Painted(b)), Rect(0, 0, 9, 9)) << "the rectangle clip from before the save holds again";
+
+  // An empty region leaves nothing drawable.
+  TBitmap e = White(4, 4);
+  e.Canvas().IntersectClipRegion(TRegion());
+  e.Canvas().Brush().SetColor(clGreen);
+  e.Canvas().FillRect(Rect(0, 0, 4, 4));
+  EXPECT_TRUE(Painted(e).empty());
+}
+
 TEST(Canvas, DrawTextAlignsAndMeasures) {
   TBitmap b = White(100, 40);
   TCanvas& c = b.Canvas();
@@ -323,6 +357,32 @@ TEST(Bitmap, ResizeKeepsPixelsAndCopiesAreIndependent) {
   TBitmap empty;
   EXPECT_TRUE(empty.Empty());
   empty.Canvas().FillRect(Rect(0, 0, 5, 5));  // nothing to draw on, no crash
+}
+
+TEST(Bitmap, ScanLinesAndPixelCopiesMatchThePixels) {
+  TBitmap b = White(3, 2);
+  b.Canvas().Brush().SetColor(RGB(10, 20, 30));
+  b.Canvas().FillRect(Rect(1, 0, 2, 1));  // drawing in progress: read back first
+  const TBitmap& cb = b;
+  ASSERT_NE(cb.ScanLine(0), nullptr);
+  EXPECT_EQ(cb.ScanLine(0)[1], 0xFF0A141Eu) << "0xFFRRGGBB words";
+  EXPECT_EQ(cb.ScanLine(1)[2], 0xFFFFFFFFu);
+  EXPECT_EQ(cb.ScanLine(-1), nullptr);
+  EXPECT_EQ(b.ScanLine(2), nullptr);
+  b.ScanLine(1)[0] = 0xFF000000u | 0x405060u;
+  EXPECT_EQ(b.Pixel(0, 1), RGB(0x40, 0x50, 0x60));
+
+  TBitmap part;
+  part.Transparent = true;
+  part.AssignPixels(b, Bounds(0, 0, 4, 2));  // one column beyond the source
+  EXPECT_EQ(part.Width(), 4);
+  EXPECT_EQ(part.Pixel(1, 0), RGB(10, 20, 30));
+  EXPECT_EQ(part.Pixel(0, 1), RGB(0x40, 0x50, 0x60));
+  EXPECT_EQ(part.Pixel(3, 0), clBlack) << "outside the source";
+  EXPECT_TRUE(part.Transparent) << "its own settings stay";
+  b.AssignPixels(b, Bounds(1, 0, 1, 1));  // from itself
+  EXPECT_EQ(b.Width(), 1);
+  EXPECT_EQ(b.Pixel(0, 0), RGB(10, 20, 30));
 }
 
 TEST(Images, PngAndBmpRoundTripExactlyAndJpegClosely) {
