@@ -188,6 +188,11 @@ const QString KLostTransaction = QStringLiteral(
     "Połączenie z serwerem zostało przerwane w trakcie transakcji.||"
     "Transakcja została wycofana przez serwer; zapytanie nie zostało wykonane.");
 
+const QString KCommitOutcomeUnknown = QStringLiteral(
+    "Połączenie z serwerem zostało przerwane w trakcie zatwierdzania transakcji.||"
+    "Nie wiadomo, czy transakcja została zapisana. Przed ponownym wykonaniem operacji "
+    "sprawdź dane w systemie.");
+
 }  // namespace
 
 int AP::PendingRequests() { return gPending; }
@@ -401,6 +406,8 @@ struct TAPRequest {
   quint32 SentLength = 0;
   QString Reply;
   bool SkipErrorCheck = false;
+  // The frame went out whole at least once: the server may have acted on it.
+  bool FrameSent = false;
 
   int SocketError() const { return AP::SocketAP() ? AP::SocketAP()->LastError() : 0; }
 
@@ -414,6 +421,7 @@ struct TAPRequest {
     s->ClearError();
     try {
       s->Send(frame);
+      FrameSent = true;
     } catch (const ESocketError&) {
       // A connection that died while idle: the wait below reports it.
     }
@@ -560,6 +568,14 @@ struct TAPRequest {
         if (status != TConnectionStatus::csConnected) throw Exception(QStringLiteral("Nie mozna polaczyc sie z AP..."));
         hide();
         if (Code == QLatin1String("33") || Code == QLatin1String("49")) return false;
+        if (lostTransaction && Code == QLatin1String("04") && FrameSent) {
+          // The commit may have been carried out before the connection went:
+          // no rollback is claimed, and none is left to do on the new session.
+          restoreTransaction.Lost = false;
+          Log(TLogLevel::ctError, QStringLiteral("COMMIT OUTCOME UNKNOWN: connection lost awaiting the reply to 04!"));
+          Reply = QStringLiteral("ERROR{#}") + KCommitOutcomeUnknown;
+          return false;
+        }
         if (lostTransaction) {
           Reply = QStringLiteral("ERROR{#}") + KLostTransaction;
           return false;

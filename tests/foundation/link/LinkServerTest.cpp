@@ -115,6 +115,39 @@ TEST_P(LinkBothTest, TimeToRestartIsStoredWithColonsAndNotifiedOnce) {
   EXPECT_TRUE(Notices.Notices.empty());
 }
 
+TEST_P(LinkBothTest, CommitWhoseReplyIsLostIsReportedAsUnknownNotRolledBack) {
+  TempDir dir;
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(dir.File("tarvo.log"), AllLogLevels));
+  const QString name = "COMMIT" + QString::number(QDateTime::currentMSecsSinceEpoch());
+  const QString where = " FROM G_SETTINGS WHERE USER_CD = 0 AND SETT_NAME = '" + name + "'";
+  EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
+  AP::InTransaction = true;
+  EXPECT_TRUE(Send("02", "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '" + name + "', 'x')")
+                  .startsWith("OK{#}"));
+  ClearLog();
+  Control("reset-after");
+  const QString reply = Send("04", QString());
+
+  const QString unknown =
+      "Połączenie z serwerem zostało przerwane w trakcie zatwierdzania transakcji.||Nie wiadomo, czy transakcja "
+      "została zapisana. Przed ponownym wykonaniem operacji sprawdź dane w systemie.";
+  EXPECT_EQ(reply, "ERROR{#}" + unknown);
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"error: " + unknown}));
+  EXPECT_FALSE(AP::InTransaction);
+  EXPECT_FALSE(AP::TransactionLost);
+  const QList<TLogged> log = Log();
+  EXPECT_EQ(Codes(log).count(QStringLiteral("04")), 1);  // never sent again
+  EXPECT_FALSE(Codes(log).contains("05"));
+  EXPECT_TRUE(Codes(log).contains("01"));  // the link is restored for what comes next
+  QFile f(dir.File("tarvo.log"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(FromAnsi(f.readAll()).contains("ERROR [RizER] COMMIT OUTCOME UNKNOWN"));
+
+  // The server did commit: a fresh read finds the row.
+  EXPECT_TRUE(Send("02", "SELECT COUNT(*)" + where).startsWith("OK{#}1{#}"));
+  EXPECT_TRUE(Send("02", "DELETE" + where).startsWith("OK{#}1"));
+}
+
 TEST_P(LinkBothTest, EmptyReplyRollsBackSilently) {
   EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
   AP::InTransaction = true;
