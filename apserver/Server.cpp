@@ -340,6 +340,8 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     });
   } else if (cmd == "reset") {
     FState.ChangeFaults([](TFaults& f) { f.Reset = true; });
+  } else if (cmd == "reset-after") {
+    FState.ChangeFaults([](TFaults& f) { f.ResetAfter = true; });
   } else if (cmd == "zero") {
     FState.ChangeFaults([](TFaults& f) { f.Zero = true; });
   } else if (cmd == "clear") {

@@ -55,6 +55,8 @@ struct TFaults {
   int FbBreak = 0;
   int BlobBusy = 0;  // BLOB upload starts answered "busy"
   bool Alter = false, Restart = false, Reset = false, Zero = false;
+  // The next request is carried out, then its connection is reset unanswered.
+  bool ResetAfter = false;
   int DelayMs = 0, DelayCount = 0;
   std::string TimeToRestart;
 };
@@ -73,7 +75,7 @@ public:
 
   // Faults: takes what applies to the reply being made now.
   struct TTaken {
-    bool FbBreak = false, Alter = false, Restart = false, Reset = false, Zero = false;
+    bool FbBreak = false, Alter = false, Restart = false, Reset = false, Zero = false, ResetAfter = false;
     int DelayMs = 0;
   };
   TTaken TakeFaults();

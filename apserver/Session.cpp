@@ -186,6 +186,11 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
       reply.Raw = false;
     }
   }
+  if (faults.ResetAfter) {
+    // Done, but the client never hears of it.
+    out.Close = out.Reset = true;
+    return out;
+  }
   std::string bytes = reply.Raw ? reply.Text : Utf8ToCp1250(reply.Text);
   bool compress = ARequest.Compress && bytes.size() >= kCompressThreshold;
   // A file that itself begins like a zlib stream would be inflated by a client

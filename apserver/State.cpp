@@ -113,6 +113,9 @@ TServerState::TTaken TServerState::TakeFaults() {
   } else if (FFaults.Zero) {
     t.Zero = true;
     FFaults.Zero = false;
+  } else if (FFaults.ResetAfter) {
+    t.ResetAfter = true;
+    FFaults.ResetAfter = false;
   } else if (FFaults.FbBreak > 0) {
     t.FbBreak = true;
     --FFaults.FbBreak;

@@ -99,11 +99,42 @@ struct TPendingGuard {
   TPendingGuard() { ++gPending; }
   ~TPendingGuard() { --gPending; }
 };
-// Lets the re-login requests of a reconnect pass the one-request guard.
-struct TPendingRelease {
-  TPendingRelease() { --gPending; }
-  ~TPendingRelease() { ++gPending; }
+// The re-login of a reconnect: the requests that AP::Connect makes itself pass
+// the one-request guard of the interrupted request. A request started from the
+// event loop meanwhile (a timer tick, a posted event, a click in a modal box)
+// does not: the permit holds only at the count and event-loop level at which
+// it was given, and never while the link pumps events.
+int gReloginPending = 0;  // the count of the interrupted request; 0: no re-login runs
+int gReloginLoopLevel = 0;
+int gPumping = 0;
+
+struct TReloginPermit {
+  int SavedPending = gReloginPending;
+  int SavedLoopLevel = gReloginLoopLevel;
+  TReloginPermit() {
+    gReloginPending = gPending;
+    gReloginLoopLevel = QThread::currentThread()->loopLevel();
+  }
+  ~TReloginPermit() {
+    gReloginPending = SavedPending;
+    gReloginLoopLevel = SavedLoopLevel;
+  }
 };
+
+// Whether a new request may start now.
+bool GuardOpen() {
+  if (gPending == 0) return true;
+  return gPending == gReloginPending && gPumping == 0 && QThread::currentThread()->loopLevel() == gReloginLoopLevel;
+}
+
+// Handles pending events; what they start is no re-login.
+void PumpEvents() {
+  struct TPumping {
+    TPumping() { ++gPumping; }
+    ~TPumping() { --gPumping; }
+  } pumping;
+  AP::Application().ProcessMessages();
+}
 
 struct TIndicatorGuard {
   TIndicatorGuard() { AP::WaitIndicator().Enable(); }
@@ -157,6 +188,11 @@ const QString KLostTransaction = QStringLiteral(
     "Połączenie z serwerem zostało przerwane w trakcie transakcji.||"
     "Transakcja została wycofana przez serwer; zapytanie nie zostało wykonane.");
 
+const QString KCommitOutcomeUnknown = QStringLiteral(
+    "Połączenie z serwerem zostało przerwane w trakcie zatwierdzania transakcji.||"
+    "Nie wiadomo, czy transakcja została zapisana. Przed ponownym wykonaniem operacji "
+    "sprawdź dane w systemie.");
+
 }  // namespace
 
 int AP::PendingRequests() { return gPending; }
@@ -206,7 +242,7 @@ void AP::Reset() {
   ServerTimeStamp = QStringLiteral("0");
   LastRequestTime = TDateTime();
   BytesSent = BytesReceived = 0;
-  gPending = 0;
+  gPending = gReloginPending = gReloginLoopLevel = gPumping = 0;
   RequestStream.clear();
   ReplyStream.clear();
   ReplyTextStream.clear();
@@ -325,7 +361,7 @@ TConnectionStatus AP::Connect() {
   const QString login = Session().Login();
   const QString password = Session().Password();
   if (!login.isEmpty() && !password.isEmpty()) {
-    Application().ProcessMessages();
+    PumpEvents();
     QString config;
     const QString flag = Session().CharFalse();
     SQLSend(QStringLiteral("ID00350011"), QStringLiteral("00"), MakeRequestStream(flag), QString(), 7000, 10,
@@ -342,7 +378,7 @@ void AP::FatalNoConnection(bool AShowMessage) {
     MsgError(QStringLiteral(
         "Brak łączności z serwerem!||System Tarvo zostanie zamknięty||Skontaktuj się z administratorem systemu."));
   Application().Terminate();
-  Application().ProcessMessages();
+  PumpEvents();
   Abort();
 }
 
@@ -365,6 +401,8 @@ struct TAPRequest {
   quint32 SentLength = 0;
   QString Reply;
   bool SkipErrorCheck = false;
+  // The frame went out whole at least once: the server may have acted on it.
+  bool FrameSent = false;
 
   int SocketError() const { return AP::SocketAP() ? AP::SocketAP()->LastError() : 0; }
 
@@ -378,6 +416,7 @@ struct TAPRequest {
     s->ClearError();
     try {
       s->Send(frame);
+      FrameSent = true;
     } catch (const ESocketError&) {
       // A connection that died while idle: the wait below reports it.
     }
@@ -502,7 +541,7 @@ struct TAPRequest {
         shown = true;
       }
       try {
-        AP::Application().ProcessMessages();
+        PumpEvents();
         {
           TTLSSocket probe;
           probe.SetTimeout(2000);
@@ -514,16 +553,24 @@ struct TAPRequest {
           }
         }
         AP::Application().RepaintMainWindow();
-        AP::Application().ProcessMessages();
+        PumpEvents();
         TConnectionStatus status;
         {
-          TPendingRelease release;  // only the re-login passes the guard
+          TReloginPermit permit;  // only the re-login passes the guard
           status = AP::Connect();
         }
         AP::RequestStream = savedStream;
         if (status != TConnectionStatus::csConnected) throw Exception(QStringLiteral("Nie mozna polaczyc sie z AP..."));
         hide();
         if (Code == QLatin1String("33") || Code == QLatin1String("49")) return false;
+        if (lostTransaction && Code == QLatin1String("04") && FrameSent) {
+          // The commit may have been carried out before the connection went:
+          // no rollback is claimed, and none is left to do on the new session.
+          restoreTransaction.Lost = false;
+          Log(TLogLevel::ctError, QStringLiteral("COMMIT OUTCOME UNKNOWN: connection lost awaiting the reply to 04!"));
+          Reply = QStringLiteral("ERROR{#}") + KCommitOutcomeUnknown;
+          return false;
+        }
         if (lostTransaction) {
           Reply = QStringLiteral("ERROR{#}") + KLostTransaction;
           return false;
@@ -559,7 +606,7 @@ struct TAPRequest {
       SendFrame();
       AReply = ReceiveOne(counter);
       QThread::msleep(250);
-      AP::Application().ProcessMessages();
+      PumpEvents();
       if (FirstHashField(AReply) == QLatin1String("FBBREAK") && counter > 5) {
         HideWaitWindow();
         shown = false;
@@ -651,7 +698,7 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
 
   // One request at a time: a request made while another waits gets nothing
   // and leaves the other alone.
-  if (gPending > 0) return;
+  if (!GuardOpen()) return;
   QString reply;
   {
     TPendingGuard pending;

@@ -466,6 +466,20 @@ TEST_P(Protocol, ControlChannelFaults) {
   EXPECT_FALSE(Link->Request("02", One(), "ID1").Received);
   ExpectServerStillServes();
 
+  // The request is carried out before its connection is reset unanswered.
+  {
+    TRawLink d(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(d.Connect());
+    ASSERT_TRUE(d.LoginAs(S->Login(), S->Password()));
+    S->Control("reset-after");
+    EXPECT_FALSE(
+        d.Request("02", "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (9, 'RESET_AFTER', 'x')", "ID1")
+            .Received);
+    EXPECT_EQ(Count("G_SETTINGS WHERE USER_CD = 9 AND SETT_NAME = 'RESET_AFTER'"), 1);
+    S->Sql("DELETE FROM G_SETTINGS WHERE USER_CD = 9 AND SETT_NAME = 'RESET_AFTER'");
+    ExpectServerStillServes();
+  }
+
   // A frame with another configuration timestamp than the server's asks for a restart.
   TRawLink l(S->Host(), S->Port(), S->CaFile());
   ASSERT_TRUE(l.Connect());

@@ -21,7 +21,8 @@
 // (the next N BLOB upload starts answer that the server is busy), "alter",
 // "restart" (the next reply), "restart-time 12.30" (time to restart in every
 // reply; empty clears), "delay MS [N]" (delay the next N replies), "reset"
-// (drop the connection at the next request), "zero" (answer the next request
+// (drop the connection at the next request), "reset-after" (carry out the next
+// request, then drop its connection unanswered), "zero" (answer the next request
 // with a zero length), "clear" (all of these off), "script
 // CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]" (a scripted reply for
 // a command whose body matches the * ? pattern), "script-clear", "log-clear",

@@ -9,9 +9,12 @@
 #include "tests/platform/net/TlsPeer.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -112,6 +115,39 @@ TEST_P(LinkBothTest, TimeToRestartIsStoredWithColonsAndNotifiedOnce) {
   EXPECT_TRUE(Notices.Notices.empty());
 }
 
+TEST_P(LinkBothTest, CommitWhoseReplyIsLostIsReportedAsUnknownNotRolledBack) {
+  TempDir dir;
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(dir.File("tarvo.log"), AllLogLevels));
+  const QString name = "COMMIT" + QString::number(QDateTime::currentMSecsSinceEpoch());
+  const QString where = " FROM G_SETTINGS WHERE USER_CD = 0 AND SETT_NAME = '" + name + "'";
+  EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
+  AP::InTransaction = true;
+  EXPECT_TRUE(Send("02", "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '" + name + "', 'x')")
+                  .startsWith("OK{#}"));
+  ClearLog();
+  Control("reset-after");
+  const QString reply = Send("04", QString());
+
+  const QString unknown =
+      "Połączenie z serwerem zostało przerwane w trakcie zatwierdzania transakcji.||Nie wiadomo, czy transakcja "
+      "została zapisana. Przed ponownym wykonaniem operacji sprawdź dane w systemie.";
+  EXPECT_EQ(reply, "ERROR{#}" + unknown);
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"error: " + unknown}));
+  EXPECT_FALSE(AP::InTransaction);
+  EXPECT_FALSE(AP::TransactionLost);
+  const QList<TLogged> log = Log();
+  EXPECT_EQ(Codes(log).count(QStringLiteral("04")), 1);  // never sent again
+  EXPECT_FALSE(Codes(log).contains("05"));
+  EXPECT_TRUE(Codes(log).contains("01"));  // the link is restored for what comes next
+  QFile f(dir.File("tarvo.log"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(FromAnsi(f.readAll()).contains("ERROR [RizER] COMMIT OUTCOME UNKNOWN"));
+
+  // The server did commit: a fresh read finds the row.
+  EXPECT_TRUE(Send("02", "SELECT COUNT(*)" + where).startsWith("OK{#}1{#}"));
+  EXPECT_TRUE(Send("02", "DELETE" + where).startsWith("OK{#}1"));
+}
+
 TEST_P(LinkBothTest, EmptyReplyRollsBackSilently) {
   EXPECT_TRUE(Send("03", QString()).startsWith("OK{#}"));
   AP::InTransaction = true;
@@ -187,6 +223,73 @@ TEST_F(LinkTest, ResetInsideATransactionFailsTheRequestInsteadOfResending) {
   // The half-done transaction left nothing behind.
   const QString count = Send("02", "SELECT COUNT(*) FROM G_SETTINGS WHERE SETT_NAME = 'LOST" + key + "'");
   EXPECT_TRUE(count.startsWith("OK{#}0{#}")) << count.toStdString();
+}
+
+// A request started from the event loop while a reconnect logs in again:
+// from the events the reconnect pumps, or from a modal loop that the login
+// itself runs (as a message box of the user layer would).
+TEST_F(LinkTest, RequestFromTheEventLoopDuringTheReloginSendsNothing) {
+  const QString other = "SELECT 3 FROM G_CONFIG";
+  for (const bool fromModalLoop : {false, true}) {
+    SCOPED_TRACE(fromModalLoop ? "modal loop of the login" : "events pumped by the reconnect");
+    ClearLog();
+    Msgs->Clear();
+    const int logins = Session->Logins;
+    struct TAttempt {
+      QString Reply;
+      bool LinkUp;  // the new connection was already open
+    };
+    std::vector<TAttempt> attempts;
+    bool armed = true;
+    QObject context;
+    auto intrude = [&] {
+      if (!armed) return;
+      const bool up = AP::SocketAP()->Connected();
+      QString nested = "unset";
+      AP::SQLSend("", "02", AP::MakeRequestStream(other), "", 0, 1, true, nested);
+      attempts.push_back({nested, up});
+    };
+    if (fromModalLoop) {
+      Session->OnLogin = [&] {
+        QEventLoop loop;
+        QTimer::singleShot(0, &context, [&] {
+          intrude();
+          loop.quit();
+        });
+        loop.exec();
+      };
+    } else {
+      // Every pump delivers the event posted at the one before it.
+      App->OnProcessMessages = [&] { QMetaObject::invokeMethod(&context, intrude, Qt::QueuedConnection); };
+    }
+    Control("reset");
+    const QString reply = Send("02", KSelect);
+    armed = false;
+    App->OnProcessMessages = {};
+    Session->OnLogin = {};
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(reply.startsWith("OK{#}")) << reply.toStdString();
+    ASSERT_FALSE(attempts.empty());
+    bool duringRelogin = false;
+    for (const TAttempt& a : attempts) {
+      EXPECT_EQ(a.Reply, "");
+      duringRelogin = duringRelogin || a.LinkUp;
+    }
+    EXPECT_TRUE(duringRelogin);
+    const QList<TLogged> log = Log();
+    EXPECT_EQ(CountBody(log, other), 0);
+    EXPECT_EQ(CountBody(log, KSelect), 2);
+    EXPECT_TRUE(Codes(log).contains("00"));
+    EXPECT_EQ(Session->Logins, logins + 1);
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(AP::PendingRequests(), 0);
+
+    // Logged in again: the next request goes out and is served.
+    ClearLog();
+    EXPECT_TRUE(Send("02", other).startsWith("OK{#}"));
+    EXPECT_EQ(CountBody(Log(), other), 1);
+  }
 }
 
 struct TFbBreakCase {

@@ -8,6 +8,7 @@
 #include "foundation/link/DbAP_Functions.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TTestSession : public IAPSession {
@@ -16,6 +17,8 @@ public:
   QString FLogin, FPassword, FUserCode, FUserSetup;
   QString FCharTrue = QStringLiteral("T"), FCharFalse = QStringLiteral("N");
   int Logins = 0;
+  // Runs as a login begins (as the user layer's own boxes would).
+  std::function<void()> OnLogin;
 
   QString UserIDF() const override { return FUserIDF; }
   QString Login() const override { return FLogin; }
@@ -27,6 +30,7 @@ public:
   // hash and id from an "OK" reply.
   bool DoLogin(const QString& ALogin, const QString& APassword) override {
     ++Logins;
+    if (OnLogin) OnLogin();
     QString reply;
     SQLLogin(ALogin, APassword, QStringLiteral("1.0.0"), QStringLiteral("FP-TEST"), QStringLiteral("0"), reply);
     FLogin = ALogin;
