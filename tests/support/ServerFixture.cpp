@@ -128,20 +128,31 @@ struct TPgCluster {
   }
 };
 
-std::mutex GLock;
-std::map<TServerFixture::TDialect, std::unique_ptr<TServerFixture>>& Fixtures() {
-  static std::map<TServerFixture::TDialect, std::unique_ptr<TServerFixture>> m;
-  return m;
-}
-std::unique_ptr<TPgCluster>& Cluster() {
-  static std::unique_ptr<TPgCluster> c;
-  return c;
+// Everything the fixture starts in this process, in one object so that the
+// teardown order is fixed: the servers go first (each drops its database in
+// the cluster), the cluster after them. It is made on the first Get(), and
+// therefore destroyed at exit before anything made earlier.
+struct TStarted {
+  std::mutex Lock;
+  std::unique_ptr<TPgCluster> Cluster;
+  std::map<TServerFixture::TDialect, std::unique_ptr<TServerFixture>> Servers;
+
+  ~TStarted() { Stop(); }
+  void Stop() {
+    Servers.clear();
+    Cluster.reset();
+  }
+  TPgCluster& PgCluster();
+};
+
+TStarted& Started() {
+  static TStarted s;
+  return s;
 }
 
-TPgCluster& PgCluster() {
-  auto& c = Cluster();
-  if (c) return *c;
-  c = std::make_unique<TPgCluster>();
+TPgCluster& TStarted::PgCluster() {
+  if (Cluster && !Cluster->Port.empty()) return *Cluster;
+  auto c = std::make_unique<TPgCluster>();
   const char* shared = getenv("TARVO_PG_CLUSTER");
   if (shared && *shared) {
     c->Dir = shared;
@@ -152,32 +163,30 @@ TPgCluster& PgCluster() {
     chmod(tmpl, 0755);
     c->Own = true;
   }
-  std::istringstream addr(Run(std::string(TARVO_SOURCE_DIR) + "/db/pgcluster start " + Quote(c->Dir)));
-  addr >> c->Host >> c->Port;
-  c->Password = ReadText(c->Dir + "/password");
-  return *c;
+  // Owned from here on, so that a private cluster that fails to start is still removed.
+  Cluster = std::move(c);
+  std::istringstream addr(Run(std::string(TARVO_SOURCE_DIR) + "/db/pgcluster start " + Quote(Cluster->Dir)));
+  addr >> Cluster->Host >> Cluster->Port;
+  Cluster->Password = ReadText(Cluster->Dir + "/password");
+  if (Cluster->Port.empty()) throw std::runtime_error("the PostgreSQL cluster gave no address");
+  return *Cluster;
 }
 
 }  // namespace
 
 TServerFixture& TServerFixture::Get(TDialect ADialect) {
-  std::lock_guard g(GLock);
-  auto& m = Fixtures();
-  auto it = m.find(ADialect);
-  if (it == m.end()) {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      std::atexit([] { StopAll(); });
-    }
-    it = m.emplace(ADialect, std::unique_ptr<TServerFixture>(new TServerFixture(ADialect))).first;
-  }
+  TStarted& s = Started();
+  std::lock_guard g(s.Lock);
+  auto it = s.Servers.find(ADialect);
+  if (it == s.Servers.end())
+    it = s.Servers.emplace(ADialect, std::unique_ptr<TServerFixture>(new TServerFixture(ADialect))).first;
   return *it->second;
 }
 
 void TServerFixture::StopAll() {
-  Fixtures().clear();
-  Cluster().reset();
+  TStarted& s = Started();
+  std::lock_guard g(s.Lock);
+  s.Stop();
 }
 
 TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
@@ -196,14 +205,15 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
   if (FDialect == TDialect::Firebird) {
     FDbArgs = {"--dialect", "firebird", "--database", FWorkDir + "/tarvo.fdb"};
   } else {
-    TPgCluster& c = PgCluster();
+    const TPgCluster& c = Started().PgCluster();
     std::string name = program_invocation_short_name;
     for (char& ch : name)
       if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     FDbName = "t_" + name + "_" + std::to_string(getpid());
     FDbArgs = {"--dialect", "postgresql", "--pg", "host=" + c.Host + " port=" + c.Port + " user=postgres",
                "--pg-database", FDbName};
-    env.push_back("PGPASSWORD=" + c.Password);
+    FPgPassword = c.Password;
+    env.push_back("PGPASSWORD=" + FPgPassword);
   }
   // A database left by a run that was killed must not be taken for a fresh one.
   if (FDialect == TDialect::PostgreSQL) DropDatabase();
@@ -267,13 +277,12 @@ TServerFixture::~TServerFixture() {
 }
 
 void TServerFixture::DropDatabase() {
-  if (!Cluster()) return;
   std::vector<std::string> args = {TARVO_APSERVER_PATH};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   args.push_back("--drop");
   int out = -1;
   try {
-    const int pid = Spawn(args, {"PGPASSWORD=" + Cluster()->Password}, &out);
+    const int pid = Spawn(args, {"PGPASSWORD=" + FPgPassword}, &out);
     int status;
     waitpid(pid, &status, 0);
     close(out);

@@ -72,6 +72,7 @@ private:
   int FPort = 0, FControlPort = 0, FControlFd = -1;
   int FPid = -1;
   std::string FCaFile, FLogin, FPassword, FStorage, FWorkDir, FDbName, FControlToken;
+  std::string FPgPassword;  // the cluster superuser's, kept to drop the database
   std::vector<std::string> FDbArgs;
 };
 
