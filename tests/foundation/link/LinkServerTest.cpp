@@ -228,7 +228,7 @@ TEST_F(LinkTest, ResetInsideATransactionFailsTheRequestInsteadOfResending) {
 // A request started from the event loop while a reconnect logs in again:
 // from the events the reconnect pumps, or from a modal loop that the login
 // itself runs (as a message box of the user layer would).
-TEST_F(LinkTest, RequestFromTheEventLoopDuringTheReloginSendsNothing) {
+TEST_P(LinkBothTest, RequestFromTheEventLoopDuringTheReloginSendsNothing) {
   const QString other = "SELECT 3 FROM G_CONFIG";
   for (const bool fromModalLoop : {false, true}) {
     SCOPED_TRACE(fromModalLoop ? "modal loop of the login" : "events pumped by the reconnect");
