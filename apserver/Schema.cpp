@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <fstream>
@@ -78,12 +79,34 @@ std::vector<std::string> SchemaStatements(const std::string& AText, TDialect ADi
   return out;
 }
 
-void LoadSchema(TDbSession& ASession, const std::string& APath) {
+namespace {
+
+std::string ReadWholeFile(const std::string& APath) {
   std::ifstream f(APath);
   if (!f) throw std::runtime_error("cannot read the schema file " + APath);
   std::stringstream ss;
   ss << f.rdbuf();
-  for (const std::string& s : SchemaStatements(ss.str(), ASession.Dialect())) ASession.ExecuteDdl(s);
+  return ss.str();
+}
+
+}  // namespace
+
+std::vector<std::string> DropInFiles(const std::string& ADir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(ADir, ec)) return files;
+  for (const auto& e : std::filesystem::directory_iterator(ADir))
+    if (e.is_regular_file() && e.path().extension() == ".sql") files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void LoadSchema(TDbSession& ASession, const std::string& APath) {
+  std::vector<std::string> files{APath};
+  const std::string dir = std::filesystem::path(APath).parent_path().string();
+  for (const std::string& f : DropInFiles((dir.empty() ? std::string(".") : dir) + "/schema.d")) files.push_back(f);
+  for (const std::string& file : files)
+    for (const std::string& s : SchemaStatements(ReadWholeFile(file), ASession.Dialect())) ASession.ExecuteDdl(s);
 }
 
 namespace {
@@ -217,7 +240,7 @@ void DescribeTables(TDbSession& ASession, TInserter& AIns) {
 
 }  // namespace
 
-TDemoAccount MakeDemoData(TDbSession& ASession, int AScale) {
+TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& ADbDir) {
   const bool fb = ASession.Dialect() == TDialect::Firebird;
   TInserter ins{ASession, fb};
   ASession.Begin();
@@ -240,6 +263,11 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale) {
              T(ins.B(false))});
 
     DescribeTables(ASession, ins);
+    // Each subsystem's code lists and demo rows, as plain statements in the
+    // schema file's notation.
+    if (!ADbDir.empty())
+      for (const std::string& file : DropInFiles(ADbDir + "/demo.d"))
+        for (const std::string& st : SchemaStatements(ReadWholeFile(file), ASession.Dialect())) ASession.Execute(st);
     ins.Row("G_IFACE_ACC_DESCR", "FUNC_ID, FORM, COMPONENT, TAG, DESCR", {I(1), T("TfrmMain"), T(""), I(0), T("Okno główne")});
     ins.Row("G_IFACE_ACC_RIGHTS", "ACCTEMPL_CD, FUNC_ID, LIMIT_TYPE", {I(3), I(1), I(0)});
 

@@ -1,5 +1,9 @@
 #pragma once
 // Loading db/schema.sql into either database, and the demo data.
+//
+// Subsystems add their tables in db/schema.d/*.sql and their demo rows in
+// db/demo.d/*.sql (same notation as schema.sql); the files run in name order,
+// after schema.sql and after the built-in demo rows respectively.
 
 #include <string>
 #include <vector>
@@ -11,7 +15,10 @@ namespace apserver {
 // The statements of a schema file for one dialect, placeholders filled in and
 // Firebird generators and triggers added for the generated keys.
 std::vector<std::string> SchemaStatements(const std::string& AText, TDialect ADialect);
+// Loads APath, then every .sql file of schema.d beside it.
 void LoadSchema(TDbSession& ASession, const std::string& APath);
+// The .sql files of a folder in name order (none when it does not exist).
+std::vector<std::string> DropInFiles(const std::string& ADir);
 
 struct TDemoAccount {
   std::string Login;
@@ -21,6 +28,7 @@ struct TDemoAccount {
 // Fills the database with a small university; the same AScale gives the same
 // data, except the demo account's password, which is new every time.
 // AScale 0 makes only the code lists and the accounts.
-TDemoAccount MakeDemoData(TDbSession& ASession, int AScale);
+// ADbDir names the db folder whose demo.d rows are added (empty: none).
+TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& ADbDir = "");
 
 }  // namespace apserver

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     if (args.count("--create") && CreateDatabase(o.Db)) {
       auto s = OpenSession(o.Db);
       LoadSchema(*s, dbDir + "/schema.sql");
-      const TDemoAccount demo = MakeDemoData(*s, std::stoi(get("--scale", "1")));
+      const TDemoAccount demo = MakeDemoData(*s, std::stoi(get("--scale", "1")), dbDir);
       if (args.count("--login-file")) {
         const std::string f = get("--login-file");
         const mode_t old = umask(077);

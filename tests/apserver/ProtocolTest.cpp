@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "apserver/Schema.h"
 #include "apserver/Security.h"
 #include "apserver/Wire.h"
 #include "tests/support/ServerFixture.h"
@@ -664,10 +665,15 @@ TEST(DemoData, IsTheSameOnBothDatabases) {
 }
 
 TEST(DemoData, DescribesEveryTableOfTheSchemaForTheDataRights) {
-  std::ifstream schema(std::string(TARVO_SOURCE_DIR) + "/db/schema.sql");
-  ASSERT_TRUE(schema);
+  const std::string db = std::string(TARVO_SOURCE_DIR) + "/db";
+  std::vector<std::string> files = apserver::DropInFiles(db + "/schema.d");
+  files.insert(files.begin(), db + "/schema.sql");
   std::size_t tables = 0;
-  for (std::string line; std::getline(schema, line);) tables += line.rfind("CREATE TABLE ", 0) == 0;
+  for (const std::string& file : files) {
+    std::ifstream schema(file);
+    ASSERT_TRUE(schema) << file;
+    for (std::string line; std::getline(schema, line);) tables += line.rfind("CREATE TABLE ", 0) == 0;
+  }
   ASSERT_GT(tables, 30u);
 
   // Booleans as 1/0 so that both dialects give the same text.
