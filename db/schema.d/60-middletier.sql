@@ -19,19 +19,17 @@ CREATE TABLE E_TEACHERS (
 
 -- Portal functions of students (WHO 1), teachers (2) and system users (4),
 -- each within a didactic unit.
--- (On Firebird the key's generator gets a shorter name: identifiers end at 31 characters.)
-@postgresql CREATE TABLE G_USERS_ASSIGNED_FUNCTION (
-  ID {{SERIAL}},
-  WHO INTEGER NOT NULL, WHO_ID INTEGER NOT NULL, FUNCTION_ID INTEGER NOT NULL,
-  DUNV INTEGER, DFAC INTEGER, DINS INTEGER, SELF_ONLY {{BOOL}} DEFAULT {{FALSE}}
-);
-@firebird CREATE TABLE G_USERS_ASSIGNED_FUNCTION (
+-- The key's generator is named here: the usual name would pass Firebird's
+-- 31-character limit.
+CREATE TABLE G_USERS_ASSIGNED_FUNCTION (
   ID INTEGER NOT NULL PRIMARY KEY,
   WHO INTEGER NOT NULL, WHO_ID INTEGER NOT NULL, FUNCTION_ID INTEGER NOT NULL,
   DUNV INTEGER, DFAC INTEGER, DINS INTEGER, SELF_ONLY {{BOOL}} DEFAULT {{FALSE}}
 );
 @firebird CREATE GENERATOR GEN_G_USERS_ASSIGNED_FUNC_ID;
 @firebird CREATE TRIGGER G_USERS_ASSIGNED_FUNCTION_BI FOR G_USERS_ASSIGNED_FUNCTION ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_G_USERS_ASSIGNED_FUNC_ID, 1); END;
+@postgresql CREATE SEQUENCE g_users_assigned_function_id_seq OWNED BY G_USERS_ASSIGNED_FUNCTION.ID;
+@postgresql ALTER TABLE G_USERS_ASSIGNED_FUNCTION ALTER COLUMN ID SET DEFAULT nextval('g_users_assigned_function_id_seq');
 
 -- One row per user and assigned function, with the user's data.
 @firebird CREATE VIEW V_USER_ASSIGNED_FUNCTION AS
