@@ -76,7 +76,7 @@ void TSettings::SetValue(const QString& AName, const QString& AValue, int AUserI
   const QString name = AName.trimmed();
   int owner = AUserID;
   if (owner < 0) {
-    const auto it = Cache().constFind(AName);
+    const auto it = Cache().constFind(name);
     owner = it != Cache().constEnd() ? it->UserID : LoggedInUserCode();
   }
   const TSetting setting{owner, name, AValue.trimmed()};
