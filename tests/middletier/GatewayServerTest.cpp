@@ -2,6 +2,7 @@
 // group sets against the stand-in server on both databases.
 #include "tests/support/LoggedInFixture.h"
 
+#include "middletier/DataModel.Abstract.Footer.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/DataModel.SELS.Legitimation.h"
 #include "middletier/Gateway.D.GroupSet.Factory.h"
@@ -361,6 +362,22 @@ TEST_P(GatewayTest, GroupAndMajorSetsByCode) {
   DirectOk("DELETE FROM D_MAJORS WHERE SHT = 'MT-INF'");
   DirectOk("DELETE FROM D_GRPSETDEF WHERE GRPSET_CD = 'O''K'");
   DirectOk("DELETE FROM D_GRPSET WHERE CODE = 'O''K'");
+}
+
+TEST_P(GatewayTest, FooterNamesItsUsersAndTimes) {
+  TFooter footer;
+  footer.CreateUser = UserCode();
+  footer.ChangeUser = 999999;
+  EXPECT_EQ(footer.GetCreateUserRep(), "Administrator Systemu");
+  EXPECT_EQ(footer.GetChangeUserRep(), "---");
+  EXPECT_EQ(footer.GetCreateTimeRep(), "---");
+  EXPECT_EQ(footer.GetChangeTimeRep(), "---");
+  EXPECT_FALSE(footer.WasChanged());
+  footer.CreateTime = EncodeDateTime(2025, 3, 4, 13, 45, 0, 0);
+  footer.ChangeTime = EncodeDate(2025, 3, 5);
+  EXPECT_EQ(footer.GetCreateTimeRep(), "2025-03-04 13:45:00");
+  EXPECT_EQ(footer.GetChangeTimeRep(), "2025-03-05") << "no time at midnight";
+  EXPECT_TRUE(footer.WasChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GatewayTest, ::testing::Bool(), LoggedInTest::Name);
