@@ -451,18 +451,23 @@ TSession::TBody TSession::SaveFile(const std::string& ABody) {
   if (f.size() < 4) return {Refuse("Niepełne polecenie zapisu pliku")};
   const std::string& phase = f[0];
   const std::string& root = FState.Options().StorageRoot;
+  // Field 2 is the folder, field 3 the file name: the file is stored as
+  // folder "/" name, the path a later "44" asks for.
+  std::string path = f[1];
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  path = path.empty() ? f[2] : path + "/" + f[2];
   if (phase == "0") {
     if (FFile.Active) FState.ReleaseUpload(FFile.Path, FId);
     FFile = {};
     const auto size = Integer(f[3]);
     if (!size || *size < 0) return {"OK{#}2{#}"};
-    if (!StoredPathParts(f[2])) return {Refuse("Niedozwolona ścieżka pliku: " + f[2])};
-    if (!FState.ClaimUpload(f[2], FId)) return {"OK{#}1{#}"};
-    FFile = {true, false, static_cast<std::size_t>(*size), f[2], {}};
+    if (!StoredPathParts(path)) return {Refuse("Niedozwolona ścieżka pliku: " + path)};
+    if (!FState.ClaimUpload(path, FId)) return {"OK{#}1{#}"};
+    FFile = {true, false, static_cast<std::size_t>(*size), path, {}};
     return {"OK{#}0{#}"};
   }
   if (phase == "1" || phase == "2") {
-    if (!FFile.Active || FFile.Complete || f[2] != FFile.Path) return {"OK{#}3{#}"};
+    if (!FFile.Active || FFile.Complete || path != FFile.Path) return {"OK{#}3{#}"};
     const auto raw = SplitFields(FRawBody, 5);
     FFile.Data += raw.size() > 4 ? raw[4] : std::string();
     if (FFile.Data.size() > FFile.Size || (phase == "2" && FFile.Data.size() != FFile.Size)) {
@@ -532,7 +537,8 @@ TSession::TBody TSession::SendMail(const std::string& ABody) {
       CheckOwnMessage(db, "AP_MAIL_QUEUE", mailId);
     }
     const std::string mid = std::to_string(mailId);
-    for (const std::string& att : SplitList(f[5])) {
+    // Later parts repeat the attachments of the first; the mail has them already.
+    for (const std::string& att : SplitList(*id == 0 ? f[5] : std::string())) {
       // "display name,stored path,size": the name may hold commas, the rest not.
       const auto c2 = att.rfind(',');
       const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : att.rfind(',', c2 - 1);

@@ -2,6 +2,7 @@
 
 #include "foundation/link/DbAP_Args.h"
 #include "foundation/text/LibStrings.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/Messages.h"
 
 namespace APArgs {
@@ -318,9 +319,15 @@ void SQLPolonRecruitExport(const QString& ASemester, const QString& AVersion, QS
   Send("46", {W(ASemester), W(AVersion)}, AResult);
 }
 
-int SQLSaveFile(const QString& APhase, const QString& AName, const QString& APath, qint64 ASize,
-                const QString& AData, QString& AResult) {
-  Send("49", {W(APhase), W(AName), W(APath), W(ASize), W(AData)}, AResult);
+int SQLSaveFile(const QString& APhase, const QString& ADirectory, const QString& AName, qint64 ASize,
+                const QByteArray& AData, QString& AResult) {
+  // The chunk is the last field and travels byte for byte: it is exempt from
+  // the separator check (the server takes the rest of the body as it is), and
+  // each byte becomes the Windows-1250 character that the link encodes back
+  // into the same byte.
+  const QString body = Join("49", {W(APhase), W(ADirectory), W(AName), W(ASize)}) + APTokens::Field +
+                       DecodeCodePage(AData, TCodePage::Windows1250);
+  AP::SQLSend(QString(), QStringLiteral("49"), AP::MakeRequestStream(body), QString(), 75000, 1, true, AResult);
   QString r = AResult;
   if (!AP::IsResultOK(r)) return -1;  // an error reply is no acceptance
   int code = 0;

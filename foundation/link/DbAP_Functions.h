@@ -106,10 +106,12 @@ QByteArray SQLLoadFile(const QString& APath, QString& AResult);
 // "45": wire fields of the export; "46"
 void SQLPolonExportStudent(const QStringList& AFields, QString& AResult);
 void SQLPolonRecruitExport(const QString& ASemester, const QString& AVersion, QString& AResult);
-// "49": one phase of a file upload; the result code (0 accepted, 1 busy,
-// 2 wrong size, 3 not started), -1 on an error reply.
-int SQLSaveFile(const QString& APhase, const QString& AName, const QString& APath, qint64 ASize,
-                const QString& AData, QString& AResult);
+// "49": one phase of a file upload into ADirectory under AName (the stored
+// file is ADirectory "/" AName); the chunk AData is sent as bytes. The result
+// code (0 accepted, 1 busy, 2 wrong size, 3 not started), -1 on an error
+// reply.
+int SQLSaveFile(const QString& APhase, const QString& ADirectory, const QString& AName, qint64 ASize,
+                const QByteArray& AData, QString& AResult);
 // "51"
 void SQLGetTeacherHistory(const QString& ATeacherCode, const QString& ASemester, const QString& ADate,
                           QString& AResult);

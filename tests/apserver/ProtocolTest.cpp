@@ -556,8 +556,12 @@ TEST_P(Protocol, FilesStayUnderTheStorageRoot) {
   Login();
   const std::string data = "a,b\r\n\xB9\xE6,{#}\x00\x81";
   const std::string n = std::to_string(data.size());
+  // Field 2 is the folder, field 3 the name; the file is stored as folder "/" name.
   auto save = [&](const std::string& APhase, const std::string& APath, const std::string& ASize, const std::string& AData) {
-    return Link->RequestBytes("49", APhase + "{#}raport.csv{#}" + APath + "{#}" + ASize + "{#}" + AData).Text();
+    const auto slash = APath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : APath.substr(0, slash);
+    const std::string name = slash == std::string::npos ? APath : APath.substr(slash + 1);
+    return Link->RequestBytes("49", APhase + "{#}" + dir + "{#}" + name + "{#}" + ASize + "{#}" + AData).Text();
   };
   EXPECT_EQ(save("0", "reports/2025/raport.csv", n, ""), "OK{#}0{#}");
   EXPECT_EQ(save("1", "reports/2025/raport.csv", n, data.substr(0, 4)), "OK{#}0{#}");

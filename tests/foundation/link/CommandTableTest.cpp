@@ -96,8 +96,8 @@ TEST_F(CommandTableTest, EveryProcedureSendsItsArgumentsInOrder) {
       {"registry export", [](QString& r) { SQLPolonExportStudent({"SELECT 1", "20231,20232", "3", "T"}, r); }, "45",
        "SELECT 1{#}20231,20232{#}3{#}T"},
       {"recruitment export", [](QString& r) { SQLPolonRecruitExport("20231", "3", r); }, "46", "20231{#}3"},
-      {"save file start", [](QString& r) { SQLSaveFile("0", "a.txt", "up/a.txt", 3, "", r); }, "49",
-       "0{#}a.txt{#}up/a.txt{#}3{#}"},
+      {"save file start", [](QString& r) { SQLSaveFile("0", "up", "a.txt", 3, QByteArray(), r); }, "49",
+       "0{#}up{#}a.txt{#}3{#}"},
       {"teacher history", [](QString& r) { SQLGetTeacherHistory("T01", "20231", "", r); }, "51", "T01{#}20231{#}"},
       {"move courses", [](QString& r) { SQLMoveCourses({"5", "20231", "1", "100", "1", "2", "1", "7{$}8"}, r); }, "53",
        "5{#}20231{#}1{#}100{#}1{#}2{#}1{#}7{$}8"},
@@ -210,9 +210,9 @@ TEST_F(CommandTableTest, RoutinesReadTheirReplyFields) {
        "1/17"},
       {"move unit error is no success", "06", "ERROR{#}B009: zajęte{#}",
        [&] { return QString::number(SQLMoveUnit("0", "a", "b", "c", "d", students, r)); }, "-1"},
-      {"save file busy", "49", "OK{#}1{#}", [&] { return QString::number(SQLSaveFile("0", "n", "p", 1, "", r)); }, "1"},
+      {"save file busy", "49", "OK{#}1{#}", [&] { return QString::number(SQLSaveFile("0", "n", "p", 1, QByteArray(), r)); }, "1"},
       {"save file error is no acceptance", "49", "ERROR{#}B009: brak miejsca{#}",
-       [&] { return QString::number(SQLSaveFile("0", "n", "p", 1, "", r)); }, "-1"},
+       [&] { return QString::number(SQLSaveFile("0", "n", "p", 1, QByteArray(), r)); }, "-1"},
       {"units row count", "15", "OK{#}a{#}{|}OK{#}b{#}{|}NONEXT{#}",
        [&] {
          SQLGetUnits("0", "s", 0, "", "", "", "", "", "", "", "", "", 0, "", rows, r);
@@ -279,11 +279,12 @@ TEST_F(CommandTableTest, ServerKeptCacheByNamespace) {
 
 TEST_F(CommandTableTest, StoredFileComesBackAsBytes) {
   const QString data = "Zażółć gęślą jaźń, " + QString(6000, 'x');
-  const QString path = "docs/link-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".txt";
+  const QString name = "link-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + ".txt";
+  const QString path = "docs/" + name;
   QString r;
-  ASSERT_EQ(SQLSaveFile("0", "plik.txt", path, data.size(), "", r), 0) << r.toStdString();
-  ASSERT_EQ(SQLSaveFile("2", "plik.txt", path, data.size(), data, r), 0) << r.toStdString();
-  ASSERT_EQ(SQLSaveFile("3", "", "", 0, "", r), 0) << r.toStdString();
+  ASSERT_EQ(SQLSaveFile("0", "docs", name, data.size(), QByteArray(), r), 0) << r.toStdString();
+  ASSERT_EQ(SQLSaveFile("2", "docs", name, data.size(), ToAnsi(data), r), 0) << r.toStdString();
+  ASSERT_EQ(SQLSaveFile("3", "", "", 0, QByteArray(), r), 0) << r.toStdString();
 
   const QByteArray got = SQLLoadFile(path, r);
   EXPECT_EQ(r, "OK{#}");

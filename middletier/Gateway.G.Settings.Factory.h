@@ -1,0 +1,5 @@
+#pragma once
+#include "middletier/Gateway.Factory.h"
+#include "middletier/Gateway.G.Settings.h"
+
+class TSettingsGatewayFactory : public TGatewayFactory<ISettingsGateway, TSettingsGateway> {};

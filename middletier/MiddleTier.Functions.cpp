@@ -1,0 +1,357 @@
+#include "middletier/MiddleTier.Functions.h"
+
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/link/DbAP_Functions_Private.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Convert.h"
+#include "foundation/utils/Core.Exceptions.h"
+#include "platform/ui/Timers.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype kChunk = 50000;
+constexpr int kBatch = 200;
+
+QString N(int AValue) { return QString::number(AValue); }
+QString B(bool AValue) { return Bool2Char(AValue); }
+
+// The reply after its "OK"; false when it is no "OK".
+bool OkRest(const QString& AReply, QString& ARest) {
+  ARest = AReply;
+  return AP::IsResultOK(ARest);
+}
+
+int NextInt(QString& ARest, int ADefault = 0) {
+  int v = ADefault;
+  AP::CutFieldAsInteger(ARest, v, ADefault);
+  return v;
+}
+
+QString UploadError(int AStatus) {
+  switch (AStatus) {
+    case 1: return QStringLiteral("Nie udało się wysłać pliku! Serwer zajęty");
+    case 2: return QStringLiteral("Nie udało się wysłać pliku! Błędny rozmiar pliku");
+    case 3: return QStringLiteral("Nie zainicjalizowano transmisji");
+    default: return QStringLiteral("Nie udało się wysłać pliku! Nieznany błąd");
+  }
+}
+
+// One "49" request; the status the server gave. A reply that is no "OK" or
+// carries no status is an error of no known kind.
+int UploadStep(const QString& APhase, const QString& ADirectory, const QString& AName, qint64 ASize,
+               const QByteArray& AChunk) {
+  QString reply;
+  SQLSaveFile(APhase, ADirectory, AName, ASize, AChunk, reply);
+  QString rest;
+  if (!OkRest(reply, rest)) throw EAPTransmissionError(UploadError(-1));
+  QString field;
+  AP::CutFirstField(rest, field);
+  bool ok = false;
+  const int status = field.trimmed().toInt(&ok);
+  if (!ok) throw EAPTransmissionError(UploadError(-1));
+  return status;
+}
+
+void RequireAccepted(int AStatus) {
+  if (AStatus != 0) throw EAPTransmissionError(UploadError(AStatus));
+}
+
+QString UserText(const TGenericUser* AUser, bool AMobile) {
+  if (!AUser) return QString();
+  const TRecipient r = AUser->ToRecipient();
+  return AMobile ? TConvert::UserToAPSMSUser(r) : TConvert::UserToAPMailUser(r);
+}
+
+// The batches of a message: every kBatch recipients ASend goes out with the
+// batch number so far; the server's number for the first batch must come
+// back for every later one. AAfterBatch runs after each accepted intermediate
+// batch. The result is whether the last batch passed.
+bool SendInBatches(const std::vector<std::unique_ptr<TGenericUser>>& ARecipients, bool AMobile,
+                   const std::function<QString(const QString& ABatch, const QStringList& ARecipients)>& ASend,
+                   const std::function<void()>& AAfterBatch) {
+  int batch = 0;
+  QStringList recipients;
+  for (const auto& user : ARecipients) {
+    recipients << UserText(user.get(), AMobile);
+    if (recipients.size() < kBatch) continue;
+    QString rest;
+    if (!OkRest(ASend(N(batch), recipients), rest)) return false;
+    const int given = NextInt(rest, 0);
+    if (given < 1 || (batch > 0 && given != batch)) return false;
+    batch = given;
+    recipients.clear();
+    AAfterBatch();
+  }
+  QString rest;
+  return OkRest(ASend(N(batch), recipients), rest);
+}
+
+}  // namespace
+
+TDateTime TFunctions::GetServerTime() {
+  QString reply, rest;
+  SQLGetServerTime(reply);
+  if (!OkRest(reply, rest)) return TDateTime(-1);
+  TDateTime t;
+  AP::CutFieldAsDateTime(rest, t, TDateTime(0));
+  return t;
+}
+
+QString TFunctions::CheckClosing(const TCheckClosingParams& AParams) {
+  QString reply;
+  SQLCheckClosing({B(AParams.CVSFormat), B(AParams.DetailedInfo), B(AParams.ShowOnlyErrors), N(AParams.Closing),
+                   N(AParams.Semester), N(AParams.WhereKind), AParams.Where},
+                  reply);
+  QString first;
+  AP::CutFirstField(reply, first);
+  return reply;
+}
+
+QByteArray TFunctions::LoadFile(const QString& ARemotePath) {
+  QString reply;
+  return SQLLoadFile(ARemotePath, reply);
+}
+
+QString TFunctions::SaveFileFromServer(const QString& ASource, const QString& ADest) {
+  // The name after the last "/", or else after the last "\" or ":".
+  const qsizetype cut = ASource.contains(u'/') ? ASource.lastIndexOf(u'/')
+                                               : qMax(ASource.lastIndexOf(u'\\'), ASource.lastIndexOf(u':'));
+  const QString path = PathJoin(ADest, ASource.mid(cut + 1));
+  QString reply;
+  const QByteArray data = SQLLoadFile(ASource, reply);
+  QString rest;
+  if (!OkRest(reply, rest)) return path;  // a failed load leaves the file as it was
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(data);
+  return path;
+}
+
+TFunctionReport TFunctions::StudentGroupDataChange(const TStudentDataChgParams& P) {
+  const TStudentDidacticData& d = P.StudentDidacticData;
+  const TStudyVector& v = P.StudentVector;
+  QString reply;
+  SQLStudentGroupDataChange(
+      {N(P.VertTemplateCD), N(P.StudentKey.University), N(P.StudentKey.Album), N(P.StudentKey.Degno),
+       P.StudyFree.Text(), P.MajorFee.Text(), N(P.ExtraECTS), N(d.SembegStatus), N(d.SemStatus), N(d.SemendStatus),
+       N(d.Status), d.FrameCode, N(v.FUniversity), N(v.FFaculty), N(v.FMajor), N(v.FSpeciality), N(v.FSpecialization),
+       N(v.FBranch), N(v.FStudyType), N(v.FStudySystem), N(v.FProfile), N(d.Semno), P.ITS.Text(), P.IPS.Text(),
+       B(P.IncSemester), B(P.GenerateSemesterHead), N(P.ModifiedLevel), N(P.Semester), N(P.RecKind), P.SessionEnd,
+       P.SemRegDate, P.SemEndDate, P.ExtendedSession.Text(), P.KZS.Text()},
+      reply);
+  TFunctionReport report;
+  QString rest;
+  report.Correct = OkRest(reply, rest);
+  if (!report.Correct) {
+    AP::CutFirstField(rest, report.ErrorMsg);
+    if (report.ErrorMsg == QLatin1String("{#}")) report.ErrorMsg.clear();
+    return report;
+  }
+  report.EStudentsModified = NextInt(rest);
+  report.DStdSemModified = NextInt(rest);
+  report.DStdSemAdded = NextInt(rest);
+  report.DCoursesModified = NextInt(rest);
+  return report;
+}
+
+int TFunctions::MoveCourses(const TMoveCoursesAPParams& P) {
+  QString reply, rest;
+  SQLMoveCourses({N(P.VertTemplateCD), N(P.Semester), N(P.StudentKey.University), N(P.StudentKey.Album),
+                  N(P.PrevDegno), N(P.StudentKey.Degno), N(int(P.MoveCourseMode)), P.GetCourseIDSerialized()},
+                 reply);
+  if (!OkRest(reply, rest)) return -1;
+  return NextInt(rest);
+}
+
+bool TFunctions::MoveCourses2(const TMoveCoursesAPParams& P) {
+  QString reply, rest;
+  SQLMoveCourses2({N(P.VertTemplateCD), N(P.StudentKey.University), N(P.StudentKey.Album), N(P.StudentKey.Degno),
+                   P.GetCourseIDSerialized(), N(P.Semester)},
+                  reply);
+  return OkRest(reply, rest);
+}
+
+int TFunctions::SaveFile(const TSendFileParams& P) {
+  if (P.FileSize != P.Data.size()) throw EAPTransmissionError(UploadError(2));
+  const QString name = P.ServerFileName();
+  int status = UploadStep(QStringLiteral("0"), P.Directory, name, P.FileSize, QByteArray());
+  for (int attempt = 2; status != 0 && attempt <= 5; ++attempt) {
+    Sleep(1000 * (attempt - 1));
+    status = UploadStep(QStringLiteral("0"), P.Directory, name, P.FileSize, QByteArray());
+  }
+  RequireAccepted(status);
+  qsizetype at = 0;
+  for (; P.FileSize - at > kChunk; at += kChunk)
+    RequireAccepted(UploadStep(QStringLiteral("1"), P.Directory, name, P.FileSize, P.Data.mid(at, kChunk)));
+  RequireAccepted(UploadStep(QStringLiteral("2"), P.Directory, name, P.FileSize, P.Data.mid(at)));
+  RequireAccepted(UploadStep(QStringLiteral("3"), QString(), QString(), 0, QByteArray()));
+  return 0;
+}
+
+bool TFunctions::CountSemCP(const TStudentKey& AKey) {
+  QString reply, rest;
+  SQLCountSemCP(AP::Session().VerTemplCD(), N(AKey.University), N(AKey.Album), N(AKey.Degno), reply);
+  return OkRest(reply, rest);
+}
+
+bool TFunctions::ChangeMajor(const TChangeMajorParams& P) {
+  const TStudyVector& v = P.Vector;
+  QString reply;
+  return SQLChangeMajor({N(AP::Session().VerTemplCD()), N(v.FUniversity), N(P.OldKey.Album), N(P.OldKey.Degno),
+                         N(P.NewKey.Degno), P.FrameCD, N(P.Status), P.ITS, P.IPS, N(P.MajorNumber), N(v.FProfile),
+                         P.StartDate, N(v.FFaculty), N(v.FMajor), N(v.FSpeciality), N(v.FSpecialization),
+                         N(v.FStudyType), N(v.FStudySystem), N(v.FBranch), N(P.Semno), P.MajorFee, P.StudyFree,
+                         N(P.Semester), N(P.SemBegStstus)},
+                        reply);
+}
+
+QByteArray TFunctions::ConvertFile(const TSendFileParams& AParams, const QString& AFormat) {
+  SaveFile(AParams);
+  const QString target = URLPathJoin(AParams.Directory, QStringLiteral("test.csv"));
+  QString reply;
+  if (!SQLConvertFile(AParams.ServerPath(), target, AFormat, reply)) return QByteArray();
+  return LoadFile(target);
+}
+
+bool TFunctions::CloseMajor(const TCloseMajorParams& P) {
+  if (P.FinishDate.isEmpty()) return true;
+  QString reply;
+  return SQLCloseMajor(AP::Session().VerTemplCD(), N(P.OldKey.University), N(P.OldKey.Album), N(P.OldKey.Degno),
+                       P.FinishDate, reply);
+}
+
+bool TFunctions::DeleteFiles(const QList<TSendFileParams>& AParams) {
+  QStringList paths;
+  for (const TSendFileParams& p : AParams) paths << p.ServerPath();
+  QString reply;
+  return SQLDeleteFiles(paths, reply);
+}
+
+bool TFunctions::SendMail(const TMailParams& AParams) {
+  const QString sender = UserText(AParams.Sender.get(), false);
+  QList<APFunctionsPriv::TAttachment> attachments;
+  for (const TSendFileParams& a : AParams.Attachments) attachments.append({a.DisplayName, a.ServerPath(), a.FileSize});
+  QString bodyTxt = AParams.BodyTxt;
+  return SendInBatches(
+      AParams.Recipients, false,
+      [&](const QString& ABatch, const QStringList& ARecipients) {
+        QString reply;
+        APFunctionsPriv::SendMail(ABatch, sender, AParams.Subject, bodyTxt, AParams.BodyHtml, attachments, ARecipients,
+                                  reply);
+        return reply;
+      },
+      [&] { bodyTxt.clear(); });
+}
+
+bool TFunctions::SendSMS(const TSMSParams& AParams) {
+  const QString sender = UserText(AParams.Sender.get(), true);
+  const QString config = AParams.Config() ? N(AParams.Config()->ID()) : QString();
+  QString msg = AParams.Msg();
+  return SendInBatches(
+      AParams.Recipients, true,
+      [&](const QString& ABatch, const QStringList& ARecipients) {
+        QString reply;
+        APFunctionsPriv::SendSMS(ABatch, config, msg, sender, ARecipients, reply);
+        return reply;
+      },
+      [&] { msg.clear(); });
+}
+
+TSMSLImit TFunctions::CheckSMSLimit(int AConfigID) {
+  TSMSLImit limit;
+  if (AConfigID < 0) return limit;
+  QString reply, rest;
+  APFunctionsPriv::CheckSMSLimit(N(AConfigID), reply);
+  if (!OkRest(reply, rest)) return limit;
+  AP::CutFieldAsSingle(rest, limit.Points, 0);
+  limit.PRO = NextInt(rest);
+  limit.ECO = NextInt(rest);
+  return limit;
+}
+
+bool TFunctions::RefreshGenerator(const QString& ATable, const QString& AField, const QString& AGenerator) {
+  QString reply, rest;
+  APFunctionsPriv::RefreshGenerator(ATable, AField, AGenerator, reply);
+  return OkRest(reply, rest);
+}
+
+int TFunctions::SQLCountMissingMarks(int ASemester) {
+  QString reply, rest;
+  APFunctionsPriv::CountMissingMarks(N(ASemester), reply);
+  if (!OkRest(reply, rest)) throw Exception(QStringLiteral("Błąd funkcji F47: SQLCountMissingMarks"));
+  return NextInt(rest);
+}
+
+TGenVirtualUnitStats TFunctions::SQLGenerateVirtualUnits(int ASemester, bool AExclRewritten, bool AExclWithMarks) {
+  TGenVirtualUnitStats stats;
+  QString reply, rest;
+  APFunctionsPriv::GenerateVirtualUnits(N(ASemester), AExclRewritten, AExclWithMarks, reply);
+  if (!OkRest(reply, rest)) {
+    stats.new_units = -1;
+    return stats;
+  }
+  stats.new_units = NextInt(rest);
+  stats.updated_courses = NextInt(rest);
+  return stats;
+}
+
+QString TFunctions::PutAutoMarks(int ASemester) {
+  QString reply;
+  SQLPutAutoMarks(N(ASemester), reply);
+  return reply;
+}
+
+QString TFunctions::GetCache(const QString& AKey) {
+  QString reply;
+  return SQLCache(QStringLiteral("GET"), AKey, QString(), 0, reply);
+}
+
+QString TFunctions::SetCache(const QString& AKey, const QString& AValue, int AExpireTime) {
+  QString reply;
+  return SQLCache(QStringLiteral("SET"), AKey, AValue, AExpireTime, reply);
+}
+
+int TFunctions::DeleteCache(const QString& AKey) {
+  QString reply;
+  bool ok = false;
+  const int n = SQLCache(QStringLiteral("DEL"), AKey, QString(), 0, reply).trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+QString TFunctions::GetCacheKeys(const QString& APattern) {
+  QString reply;
+  return SQLCache(QStringLiteral("KEYS"), APattern, QString(), 0, reply);
+}
+
+QString TFunctions::GetChargesForPeriod(const QString& AJson) {
+  QString reply;
+  return SQLGetChargesForPeriod(AJson, reply);
+}
+
+QString TFunctions::GetChargesListContext(const QString& AJson) { return SQLGetChargesListContext(AJson); }
+
+QString TFunctions::PolonExportStudent(const TPolonExportParams& P) {
+  QString reply;
+  SQLPolonExportStudent({P.SQLQuery, P.SemList.join(u','), P.Version, B(P.Validate), B(P.PrepareZIP),
+                         P.PositiveDate(), B(P.Correction), B(P.Phd)},
+                        reply);
+  return reply;
+}
+
+std::unique_ptr<IChargeDetails> TFunctions::GetChargeHistory(const TChargeHistoryParams& AParams) {
+  QString reply, rest;
+  {
+    const bool report = AP::ReportErrors;
+    AP::ReportErrors = false;
+    struct TRestore {
+      bool Value;
+      ~TRestore() { AP::ReportErrors = Value; }
+    } restore{report};
+    // The date alone: the wrapper puts the dialect's midnight after it.
+    rest = SQLGetChargeHistory(N(AParams.chargeID), DateToStr(AParams.date), reply);
+  }
+  if (rest.isEmpty() || !ChargeDetailsFactory) return nullptr;
+  return ChargeDetailsFactory(rest);
+}

@@ -1,0 +1,126 @@
+#include "tests/support/LoggedInFixture.h"
+
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/DbSQL.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "middletier/Gateway.D.GroupSet.Factory.h"
+#include "middletier/Gateway.G.MarkConfig.Factory.h"
+#include "middletier/Gateway.G.Settings.Factory.h"
+#include "middletier/Gateway.G.User.Factory.h"
+#include "middletier/Gateway.G.UserFunctions.Factory.h"
+#include "middletier/Gateway.SELS.Legitimation.Factory.h"
+#include "tests/foundation/sql/DriverScope.h"
+
+#include <functional>
+
+QString TLoggedInSession::ZeroTimeString() const { return TDatabase::Driver().GetZeroTimeString(); }
+
+bool TLoggedInSession::Char2Bool(const QString& AValue) const { return TDatabase::Driver().Char2Bool(AValue); }
+
+bool TLoggedInSession::DoLogin(const QString& ALogin, const QString& APassword) {
+  QString reply;
+  SQLLogin(ALogin, APassword, QStringLiteral("1.0.0"), QStringLiteral("FP-TEST"), QStringLiteral("0"), reply);
+  FLogin = ALogin;
+  FPassword = APassword;
+  if (!AP::IsResultOK(reply)) return false;
+  QString setup, outer;
+  AP::CutFirstField(reply, setup);
+  AP::CutFirstField(reply, FUserCode);
+  AP::CutFirstField(reply, outer);
+  AP::CutFirstField(reply, FUserIDF);
+  return true;
+}
+
+const QStringList& GatewaySetUpOrder() {
+  static const QStringList order = {
+      "TUnitsGateway",        "TGroupSetGateway",      "TSettingsGateway", "TMarkConfigGateway",
+      "TDissertationGateway", "TTeacherGateway",       "TLegitimationGateway", "TUnitDayGateway",
+      "TDutyDiffGateway",     "TUserFunctionsGateway", "TUserGateway",     "TDutyCloseGateway",
+      "TStudentGateway",      "TExamGateway"};
+  return order;
+}
+
+void SetUpGatewayFactories() {
+  const std::function<void(const QString&)> factories[] = {
+      TGroupSetGatewayFactory::SetUp,     TSettingsGatewayFactory::SetUp, TMarkConfigGatewayFactory::SetUp,
+      TLegitimationGatewayFactory::SetUp, TUserFunctionsGatewayFactory::SetUp, TUserGatewayFactory::SetUp};
+  // Each name goes to every factory; only the factory of that class takes it.
+  for (const QString& name : GatewaySetUpOrder())
+    for (const auto& setUp : factories) setUp(name);
+}
+
+void LoggedInTest::SetUp() {
+  Server = &TServerFixture::Get(Postgres() ? TServerFixture::TDialect::PostgreSQL : TServerFixture::TDialect::Firebird);
+  AP::Reset();
+  AP::Host = QString::fromStdString(Server->Host());
+  AP::Port = QString::number(Server->Port());
+  AP::CAFile = QString::fromStdString(Server->CaFile());
+  AP::Timeout = 10000;
+  Msgs = std::make_shared<TMessageRecorder>();
+  Session = std::make_shared<TLoggedInSession>();
+  Session->FLogin = QString::fromStdString(Server->Login());
+  Session->FPassword = QString::fromStdString(Server->Password());
+  Session->FCharTrue = Postgres() ? QStringLiteral("t") : QStringLiteral("T");
+  Session->FCharFalse = Postgres() ? QStringLiteral("f") : QStringLiteral("N");
+  SetMessages(Msgs);
+  AP::SetSession(Session);
+  AP::SetApplication(std::make_shared<IAPApplication>());
+  Driver = std::make_unique<DriverScope>(Postgres());
+  SQLUserCodeHook = [this] { return Session->FUserCode; };
+  AP::CreateSocket();
+  ASSERT_EQ(AP::Connect(), TConnectionStatus::csConnected);
+  ASSERT_FALSE(Session->FUserCode.isEmpty()) << "the demo user did not log in";
+  Session->FVerTemplCD = DirectValue("SELECT VER_TEMPL_CD FROM G_USERS WHERE CODE = " + Session->FUserCode).toInt();
+  SetUpGatewayFactories();
+  TSettings::Clear();
+  Server->Control("script-clear");
+  ClearLog();
+}
+
+void LoggedInTest::TearDown() {
+  TSettings::Clear();
+  if (Server) Server->Control("script-clear");
+  if (AP::InTransaction) SQL::RollBack();
+  SQLUserCodeHook = nullptr;
+  AP::FreeSocket();
+  AP::Reset();
+  SetMessages(nullptr);
+  AP::SetSession(nullptr);
+  AP::SetApplication(nullptr);
+  Driver.reset();
+}
+
+QString LoggedInTest::Direct(const QString& ASql) { return QString::fromStdString(Server->Sql(ASql.toStdString())); }
+
+QString LoggedInTest::DirectValue(const QString& ASql) {
+  const auto rows = BodyRows(Server->Sql(ASql.toStdString()));
+  return rows.empty() || rows[0].empty() ? QString() : QString::fromStdString(rows[0][0]);
+}
+
+void LoggedInTest::DirectOk(const QString& ASql) {
+  const QString reply = Direct(ASql);
+  ASSERT_TRUE(reply.startsWith(QLatin1String("OK"))) << ASql.toStdString() << "\n" << reply.toStdString();
+}
+
+QList<LoggedInTest::TLogged> LoggedInTest::Log() {
+  QList<TLogged> out;
+  for (const auto& e : Server->RequestLog())
+    out.append({QString::fromStdString(e.Code), QString::fromStdString(e.Body)});
+  return out;
+}
+
+QList<LoggedInTest::TLogged> LoggedInTest::Log(const QString& ACode) {
+  QList<TLogged> out;
+  for (const TLogged& e : Log())
+    if (e.Code == ACode) out << e;
+  return out;
+}
+
+void LoggedInTest::ClearLog() { Server->Control("log-clear"); }
+
+void LoggedInTest::Script(const QString& ACode, const QString& APattern, const QString& AReply, bool AOnce) {
+  Server->Control((QStringLiteral("script ") + ACode + u'\t' + APattern + u'\t' + AReply +
+                   (AOnce ? QStringLiteral("\t0\tonce") : QString()))
+                      .toStdString());
+}
