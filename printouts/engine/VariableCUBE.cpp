@@ -170,7 +170,9 @@ TVariableOperationDescriptor TVariableCUBE::ParseReference(const QString& ARefer
   const QString key = Trim(s);
   if (const auto it = FVariableOperationsCache.find(key); it != FVariableOperationsCache.end()) return it->second;
 
-  TVariableOperationDescriptor d{s, 0, QString()};
+  // The name is trimmed like the cache key, so that "T" and "T\t" (which
+  // share the key) read the same variable whichever came first.
+  TVariableOperationDescriptor d{key, 0, QString()};
   const qsizetype open = s.indexOf(u'['), close = s.lastIndexOf(u']');
   bool cache = true;
   if (open >= 0 && close >= 0 && open < close) {
@@ -199,7 +201,7 @@ TVariableOperationDescriptor TVariableCUBE::ParseReference(const QString& ARefer
       name = Translate(name);
       if (name.startsWith(u'_')) name.remove(0, 1);
     }
-    d.variableName = name;
+    d.variableName = Trim(name);
   }
   if (cache) {
     LimitCache(FVariableOperationsCache);

@@ -86,6 +86,13 @@ TEST_F(FixtureStore, ReferencesTranslate) {
   for (const auto& r : rows) EXPECT_EQ(Translated(Store, r.Text), r.Expected) << r.Text.toStdString();
 }
 
+TEST_F(FixtureStore, ReferencesSharingACacheKeyReadTheSameVariable) {
+  EXPECT_EQ(Store.Translate("T\t"), "tekst");
+  EXPECT_EQ(Store.Translate("T"), "tekst");
+  EXPECT_EQ(Store.Translate(" l "), "r2");
+  EXPECT_EQ(Store.Translate("L"), "r2");
+}
+
 TEST_F(FixtureStore, IndirectReferenceReadsTheCurrentTargetEachTime) {
   Store.AddVariableDBList("L2", Rows(Buffer, {"a"}), "", false);
   EXPECT_EQ(Translated(Store, "$_X[COUNT]"), "4");
