@@ -357,7 +357,7 @@ QString GroupCodeValue(const QStringList& P) {
   return result;
 }
 
-QString IntParamOrZero(const QStringList& P, int AIndex) { return Trim(Param(P, AIndex)); }
+QString TrimmedParam(const QStringList& P, int AIndex) { return Trim(Param(P, AIndex)); }
 
 const TPlainTextFunction::TCompute kLower = [](const QStringList& P) { return LowerCasePL(Param(P, 0)); };
 const TPlainTextFunction::TCompute kUpper = [](const QStringList& P) { return UpperCasePL(Param(P, 0)); };
@@ -384,12 +384,12 @@ const TPlainTextFunction::TCompute kPos = [](const QStringList& P) {
 const TPlainTextFunction::TCompute kLength = [](const QStringList& P) { return IntToStr(Param(P, 0).size()); };
 const TPlainTextFunction::TCompute kCutLast = [](const QStringList& P) {
   const QString text = Param(P, 0);
-  const qsizetype n = std::max(StrAsIntDef(IntParamOrZero(P, 1), 0), 0);
+  const qsizetype n = std::max(StrAsIntDef(TrimmedParam(P, 1), 0), 0);
   return text.left(std::max<qsizetype>(text.size() - n, 0));
 };
 const TPlainTextFunction::TCompute kCutFirst = [](const QStringList& P) {
   const QString text = Param(P, 0);
-  const qsizetype n = std::max(StrAsIntDef(IntParamOrZero(P, 1), 0), 0);
+  const qsizetype n = std::max(StrAsIntDef(TrimmedParam(P, 1), 0), 0);
   return n >= text.size() ? QString() : text.mid(n);
 };
 const TPlainTextFunction::TCompute kDaySpan = [](const QStringList& P) {
