@@ -320,15 +320,14 @@ void TVariableCUBE::TranslateDollars(QString& AText) {
       ++FSubstitutions;
       AText.replace(p, refLength, value);
       for (TSpan& s : spans) s.End += grown;
+      // The value is scanned again, from its start or, when it quotes its own
+      // reference, from right after that "$"; inside it the reference is
+      // being expanded and stays as written.
       const qsizetype self = value.indexOf(QStringLiteral("$") + name);
-      if (self >= 0) {
-        pos = p + self + 1;
-      } else {
-        pos = p;
-        if (!value.isEmpty()) {
-          spans.push_back({p + value.size(), key});
-          FExpanding.append(key);
-        }
+      pos = self >= 0 ? p + self + 1 : p;
+      if (!value.isEmpty()) {
+        spans.push_back({p + value.size(), key});
+        FExpanding.append(key);
       }
     }
   } catch (...) {

@@ -123,20 +123,38 @@ TEST(VariableCUBE, ExpansionCyclesEndWithTheReferencesAsWritten) {
   for (const auto& r : rows) EXPECT_EQ(Translated(store, r.Text), r.Expected) << r.Text.toStdString();
 }
 
+TEST(VariableCUBE, ValuesQuotingTheirOwnReferenceStayAsWritten) {
+  TVariableCUBE store;
+  store.AddVariableString("G", "$G$G");
+  store.AddVariableString("H", QString(3000, u'h') + "$H");
+  // Found by the fuzzer: each round inserted the value again, up to the bound.
+  store.AddVariableString("B", "[$BB=$: $B$A $A$");
+  EXPECT_EQ(Translated(store, "$G"), "$G$G");
+  EXPECT_EQ(Translated(store, "$H"), QString(3000, u'h') + "$H");
+  EXPECT_EQ(Translated(store, "x $B y"), "x [$BB=$: $B$A $A$ y");
+}
+
 TEST(VariableCUBE, TranslateAllIsBoundedInSubstitutionsAndLength) {
   TVariableCUBE store;
-  // Each value quotes its own reference twice: without a bound it grows forever.
-  store.AddVariableString("G", "$G$G");
-  QString t = "$G";
+  // Fifteen levels that each double: 32768 x's take more substitutions than allowed.
+  for (int i = 0; i < 15; ++i)
+    store.AddVariableString(QStringLiteral("V%1").arg(i), QStringLiteral("$V%1$V%1").arg(i + 1));
+  store.AddVariableString("V15", "x");
+  QString t = "$V0";
   store.TranslateAll(t);
-  EXPECT_LE(t.size(), 4 * TVariableCUBE::MaxSubstitutions + 4);
-  EXPECT_TRUE(t.endsWith("$G"));
+  EXPECT_TRUE(t.contains("$V"));
+  EXPECT_LE(t.count(u'x'), TVariableCUBE::MaxSubstitutions);
+  EXPECT_GT(t.count(u'x'), 1000);
 
-  store.AddVariableString("H", QString(300000, u'h') + "$H");
-  t = "$H";
+  // Ten levels over 2000 characters: 2,048,000 characters, more than allowed.
+  for (int i = 0; i < 10; ++i)
+    store.AddVariableString(QStringLiteral("W%1").arg(i), QStringLiteral("$W%1$W%1").arg(i + 1));
+  store.AddVariableString("W10", QString(2000, u'y'));
+  t = "$W0";
   store.TranslateAll(t);
   EXPECT_LE(t.size(), TVariableCUBE::MaxTranslatedLength);
-  EXPECT_TRUE(t.endsWith("$H"));
+  EXPECT_GT(t.size(), TVariableCUBE::MaxTranslatedLength / 2);
+  EXPECT_TRUE(t.contains("$W"));
 }
 
 TEST(VariableCUBE, Adding) {
