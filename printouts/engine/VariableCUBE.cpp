@@ -168,13 +168,15 @@ TVariable* TVariableCUBE::FindVariable(const QString& AName) const {
 TVariableOperationDescriptor TVariableCUBE::ParseReference(const QString& AReference) {
   QString s = UpperCasePL(AReference);
   const QString key = Trim(s);
-  if (const auto it = FVariableOperationsCache.find(key); it != FVariableOperationsCache.end()) return it->second;
+  // A reference with blanks or control characters around it shares its key
+  // with the bare one but names another variable: it is neither looked up
+  // nor cached, so that both read the same whichever came first.
+  bool cache = s.size() == key.size();
+  if (cache)
+    if (const auto it = FVariableOperationsCache.find(key); it != FVariableOperationsCache.end()) return it->second;
 
-  // The name is trimmed like the cache key, so that "T" and "T\t" (which
-  // share the key) read the same variable whichever came first.
-  TVariableOperationDescriptor d{key, 0, QString()};
+  TVariableOperationDescriptor d{s, 0, QString()};
   const qsizetype open = s.indexOf(u'['), close = s.lastIndexOf(u']');
-  bool cache = true;
   if (open >= 0 && close >= 0 && open < close) {
     static const std::pair<const char16_t*, int> kTokens[] = {
         {u"[SUM]", 1},  {u"[AVG]", 2},  {u"[MIN]", 3},   {u"[MAX]", 4},   {u"[COUNT]", 5},
@@ -201,7 +203,7 @@ TVariableOperationDescriptor TVariableCUBE::ParseReference(const QString& ARefer
       name = Translate(name);
       if (name.startsWith(u'_')) name.remove(0, 1);
     }
-    d.variableName = Trim(name);
+    d.variableName = name;
   }
   if (cache) {
     LimitCache(FVariableOperationsCache);

@@ -86,11 +86,14 @@ TEST_F(FixtureStore, ReferencesTranslate) {
   for (const auto& r : rows) EXPECT_EQ(Translated(Store, r.Text), r.Expected) << r.Text.toStdString();
 }
 
-TEST_F(FixtureStore, ReferencesSharingACacheKeyReadTheSameVariable) {
-  EXPECT_EQ(Store.Translate("T\t"), "tekst");
+TEST_F(FixtureStore, ReferencesSharingACacheKeyReadTheSameWhicheverComesFirst) {
+  // A line break belongs to a name: such a reference stays as written.
+  EXPECT_EQ(Store.Translate("T\r\n"), "$T\r\n");
   EXPECT_EQ(Store.Translate("T"), "tekst");
-  EXPECT_EQ(Store.Translate(" l "), "r2");
-  EXPECT_EQ(Store.Translate("L"), "r2");
+  EXPECT_EQ(Store.Translate("T\r\n"), "$T\r\n");
+  EXPECT_EQ(Translated(Store, "$T\r\n"), "$T\r\n");
+  EXPECT_EQ(Store.Translate("L[COUNT]"), "4");
+  EXPECT_EQ(Store.Translate("\tL[COUNT]"), "$\tL[COUNT]");
 }
 
 TEST_F(FixtureStore, IndirectReferenceReadsTheCurrentTargetEachTime) {
