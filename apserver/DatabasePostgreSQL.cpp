@@ -125,7 +125,10 @@ public:
     const bool own = !FExplicit;
     Simple(own ? "BEGIN" : "SAVEPOINT tarvo_stmt");
     try {
-      Simple("DECLARE tarvo_page NO SCROLL CURSOR FOR " + ASql);
+      // Through the extended protocol, as every statement runs: one statement, never several.
+      TPgResult res(PQexecParams(FConn, ("DECLARE tarvo_page NO SCROLL CURSOR FOR " + ASql).c_str(), 0, nullptr,
+                                 nullptr, nullptr, nullptr, 0));
+      if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) Throw(res.get());
       if (!own) Simple("RELEASE SAVEPOINT tarvo_stmt");
     } catch (const EDbError& e) {
       if (e.Kind != EDbError::TKind::ConnectionLost) Simple(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT tarvo_stmt");
