@@ -65,6 +65,17 @@ public:
   virtual TDialect Dialect() const = 0;
   // Runs a script statement (DDL) outside any open transaction.
   virtual void ExecuteDdl(const std::string& ASql) = 0;
+
+  // One forward cursor per session over a SELECT, read in pages, so that all
+  // pages come from one execution and one snapshot. Outside a transaction
+  // the cursor has a transaction of its own, ended when the cursor closes;
+  // inside one it lives in it. Opening closes the previous cursor, and so
+  // does every other statement or transaction call of the session.
+  virtual void OpenCursor(const std::string& ASql) = 0;
+  // Up to ARows further rows (fewer at the end), with the column count.
+  virtual TResult FetchCursor(std::size_t ARows) = 0;
+  virtual void CloseCursor() = 0;
+  virtual bool CursorOpen() const = 0;
 };
 
 struct TDbConfig {

@@ -154,6 +154,8 @@ public:
 
   ~TFirebirdSession() override {
     ISC_STATUS_ARRAY st;
+    FCursor.reset();
+    if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
     if (FTr) isc_rollback_transaction(st, &FTr);
     if (FDb) isc_detach_database(st, &FDb);
   }
@@ -162,11 +164,13 @@ public:
   bool InTransaction() const override { return FExplicit; }
 
   void Begin() override {
+    CloseCursor();
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
-    StartTransaction();
+    StartTransaction(FTr, false);
     FExplicit = true;
   }
   void Commit() override {
+    CloseCursor();
     if (!FTr) return;
     ISC_STATUS_ARRAY st;
     FExplicit = false;
@@ -178,6 +182,7 @@ public:
     }
   }
   void Rollback() override {
+    CloseCursor();
     FExplicit = false;
     if (!FTr) return;
     ISC_STATUS_ARRAY st;
@@ -194,8 +199,9 @@ public:
   }
 
   void ExecuteDdl(const std::string& ASql) override {
+    CloseCursor();
     if (FExplicit) Rollback();
-    StartTransaction();
+    StartTransaction(FTr, false);
     ISC_STATUS_ARRAY st;
     if (isc_dsql_execute_immediate(st, &FDb, &FTr, 0, ASql.c_str(), 3, nullptr)) {
       ISC_STATUS_ARRAY st2;
@@ -207,8 +213,9 @@ public:
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
+    CloseCursor();
     const bool own = !FExplicit;
-    if (own) StartTransaction();
+    if (own) StartTransaction(FTr, false);
     try {
       TResult r = Run(ASql, AParams, AMaxRows);
       if (own) Commit();
@@ -222,6 +229,66 @@ public:
       throw;
     }
   }
+
+  // Outside a transaction the cursor reads in a snapshot transaction of its
+  // own. Inside the client's (read committed) transaction it is the open
+  // statement of that transaction, which sees what others commit meanwhile.
+  void OpenCursor(const std::string& ASql) override {
+    CloseCursor();
+    const bool own = !FExplicit;
+    if (own) StartTransaction(FCursorTr, true);
+    isc_tr_handle& tr = own ? FCursorTr : FTr;
+    auto c = std::make_unique<TPrepared>();
+    try {
+      Prepare(*c, tr, ASql);
+      if (c->Type != isc_info_sql_stmt_select && c->Type != isc_info_sql_stmt_select_for_upd)
+        throw EDbError(EDbError::TKind::Other, "a cursor needs a query");
+      ISC_STATUS_ARRAY st;
+      if (isc_dsql_execute(st, &tr, &c->Stmt.H, 1, nullptr)) Throw(st);
+    } catch (...) {
+      c.reset();
+      ISC_STATUS_ARRAY st;
+      if (own && FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+      FCursorTr = 0;
+      throw;
+    }
+    FCursor = std::move(c);
+  }
+
+  TResult FetchCursor(std::size_t ARows) override {
+    if (!FCursor) throw EDbError(EDbError::TKind::Other, "no cursor is open");
+    isc_tr_handle& tr = FCursorTr ? FCursorTr : FTr;
+    TResult r;
+    r.Kind = TResult::TKind::Rows;
+    r.Columns = static_cast<std::size_t>(FCursor->Out.Ptr->sqld);
+    try {
+      ISC_STATUS_ARRAY st;
+      while (r.Rows.size() < ARows) {
+        const ISC_STATUS rc = isc_dsql_fetch(st, &FCursor->Stmt.H, 1, FCursor->Out.Ptr);
+        if (rc == 100) break;
+        if (rc) Throw(st);
+        r.Rows.push_back(ReadRow(FCursor->Out.Ptr, tr));
+      }
+    } catch (...) {
+      CloseCursor();
+      throw;
+    }
+    return r;
+  }
+
+  void CloseCursor() override {
+    if (!FCursor) return;
+    FCursor.reset();
+    if (!FCursorTr) return;
+    ISC_STATUS_ARRAY st;
+    if (isc_commit_transaction(st, &FCursorTr)) {
+      ISC_STATUS_ARRAY st2;
+      if (FCursorTr) isc_rollback_transaction(st2, &FCursorTr);
+    }
+    FCursorTr = 0;
+  }
+
+  bool CursorOpen() const override { return FCursor != nullptr; }
 
 private:
   void Attach() {
@@ -242,12 +309,18 @@ private:
     }
   }
 
-  void StartTransaction() {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write,      isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait,     isc_tpb_lock_timeout, 1,                    10};
+  // ASnapshot: one snapshot for the whole transaction (the paged cursor's);
+  // otherwise read committed, as every statement runs.
+  void StartTransaction(isc_tr_handle& ATr, bool ASnapshot) {
+    static const char committed[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    static const char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    const char* tpb = ASnapshot ? snapshot : committed;
+    const auto size = static_cast<unsigned short>(ASnapshot ? sizeof snapshot : sizeof committed);
     ISC_STATUS_ARRAY st;
-    if (isc_start_transaction(st, &FTr, 1, &FDb, static_cast<unsigned short>(sizeof tpb), tpb)) {
-      FTr = 0;
+    if (isc_start_transaction(st, &ATr, 1, &FDb, size, tpb)) {
+      ATr = 0;
       Throw(st);
     }
   }
@@ -260,18 +333,34 @@ private:
     }
   };
 
-  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+  // A prepared statement with its output area ready for fetching.
+  struct TPrepared {
+    TStatement Stmt;
+    TSqlda Out{20};
+    int Type = 0;
+  };
+
+  void Prepare(TPrepared& AInto, isc_tr_handle& ATr, const std::string& ASql) {
     ISC_STATUS_ARRAY st;
-    TStatement stmt;
-    if (isc_dsql_allocate_statement(st, &FDb, &stmt.H)) Throw(st);
-    TSqlda out(20);
-    if (isc_dsql_prepare(st, &FTr, &stmt.H, 0, ASql.c_str(), 3, out.Ptr)) Throw(st);
+    if (isc_dsql_allocate_statement(st, &FDb, &AInto.Stmt.H)) Throw(st);
+    TSqlda& out = AInto.Out;
+    if (isc_dsql_prepare(st, &ATr, &AInto.Stmt.H, 0, ASql.c_str(), 3, out.Ptr)) Throw(st);
     if (out.Ptr->sqld > out.Ptr->sqln) {
       const short n = out.Ptr->sqld;
       out.Alloc(n);
-      if (isc_dsql_describe(st, &stmt.H, 1, out.Ptr)) Throw(st);
+      if (isc_dsql_describe(st, &AInto.Stmt.H, 1, out.Ptr)) Throw(st);
     }
-    const int type = StatementType(stmt.H);
+    AInto.Type = StatementType(AInto.Stmt.H);
+    PrepareOutput(out.Ptr);
+  }
+
+  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    ISC_STATUS_ARRAY st;
+    TPrepared prepared;
+    Prepare(prepared, FTr, ASql);
+    TStatement& stmt = prepared.Stmt;
+    TSqlda& out = prepared.Out;
+    const int type = prepared.Type;
     TSqlda in(static_cast<short>(AParams.size()));
     if (isc_dsql_describe_bind(st, &stmt.H, 1, in.Ptr)) Throw(st);
     if (in.Ptr->sqld > in.Ptr->sqln) {
@@ -283,7 +372,6 @@ private:
       throw EDbError(EDbError::TKind::Other, "statement expects " + std::to_string(in.Ptr->sqld) + " parameters, got " +
                                                  std::to_string(AParams.size()));
     Bind(in.Ptr, AParams);
-    PrepareOutput(out.Ptr);
     XSQLDA* inDa = in.Ptr->sqld ? in.Ptr : nullptr;
 
     TResult r;
@@ -295,14 +383,14 @@ private:
         const ISC_STATUS rc = isc_dsql_fetch(st, &stmt.H, 1, out.Ptr);
         if (rc == 100) break;
         if (rc) Throw(st);
-        r.Rows.push_back(ReadRow(out.Ptr));
+        r.Rows.push_back(ReadRow(out.Ptr, FTr));
       }
       return r;
     }
     if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
       r.Kind = TResult::TKind::Returning;
       if (isc_dsql_execute2(st, &FTr, &stmt.H, 1, inDa, out.Ptr)) Throw(st);
-      r.Rows.push_back(ReadRow(out.Ptr));
+      r.Rows.push_back(ReadRow(out.Ptr, FTr));
       r.Affected = 1;
       return r;
     }
@@ -388,10 +476,10 @@ private:
     if (isc_close_blob(st, &blob)) Throw(st);
   }
 
-  std::string ReadBlob(ISC_QUAD* AId) {
+  std::string ReadBlob(ISC_QUAD* AId, isc_tr_handle& ATr) {
     ISC_STATUS_ARRAY st;
     isc_blob_handle blob = 0;
-    if (isc_open_blob2(st, &FDb, &FTr, &blob, AId, 0, nullptr)) Throw(st);
+    if (isc_open_blob2(st, &FDb, &ATr, &blob, AId, 0, nullptr)) Throw(st);
     std::string data;
     char buf[32768];
     while (true) {
@@ -417,14 +505,14 @@ private:
     }
   }
 
-  TRow ReadRow(XSQLDA* AOut) {
+  TRow ReadRow(XSQLDA* AOut, isc_tr_handle& ATr) {
     TRow row;
     row.reserve(static_cast<std::size_t>(AOut->sqld));
-    for (short i = 0; i < AOut->sqld; ++i) row.push_back(ReadValue(AOut->sqlvar[i]));
+    for (short i = 0; i < AOut->sqld; ++i) row.push_back(ReadValue(AOut->sqlvar[i], ATr));
     return row;
   }
 
-  TValue ReadValue(XSQLVAR& v) {
+  TValue ReadValue(XSQLVAR& v, isc_tr_handle& ATr) {
     if (*v.sqlind < 0) return std::nullopt;
     const short base = v.sqltype & ~1;
     switch (base) {
@@ -472,7 +560,7 @@ private:
         return TimeText(t);
       }
       case SQL_BLOB:
-        return ReadBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata));
+        return ReadBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata), ATr);
       case kSqlBoolean:
         return std::string(*reinterpret_cast<unsigned char*>(v.sqldata) ? "T" : "N");
       case kSqlNull:
@@ -486,6 +574,8 @@ private:
   isc_db_handle FDb = 0;
   isc_tr_handle FTr = 0;
   bool FExplicit = false;
+  std::unique_ptr<TPrepared> FCursor;
+  isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
 };
 
 }  // namespace

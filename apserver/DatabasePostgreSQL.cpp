@@ -67,21 +67,27 @@ public:
   bool InTransaction() const override { return FExplicit; }
 
   void Begin() override {
+    CloseCursor();
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
     Simple("BEGIN");
     FExplicit = true;
   }
   void Commit() override {
+    CloseCursor();
     if (!FExplicit) return;
     FExplicit = false;
     Simple("COMMIT");
   }
   void Rollback() override {
+    CloseCursor();
     if (!FExplicit) return;
     FExplicit = false;
     Simple("ROLLBACK");
   }
-  void ExecuteDdl(const std::string& ASql) override { Simple(ASql); }
+  void ExecuteDdl(const std::string& ASql) override {
+    CloseCursor();
+    Simple(ASql);
+  }
 
   std::optional<TValue> FetchBlob(const std::string& ASql, const std::vector<TParam>& AParams) override {
     FBinaryResults = true;
@@ -97,6 +103,7 @@ public:
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
+    CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
     // (the client decides what to do with it), so it runs under a savepoint.
     if (FExplicit) Simple("SAVEPOINT tarvo_stmt");
@@ -109,6 +116,53 @@ public:
       throw;
     }
   }
+
+  // A cursor sees the snapshot taken when it is declared, whatever the
+  // isolation level; outside a transaction it gets one of its own.
+  void OpenCursor(const std::string& ASql) override {
+    CloseCursor();
+    if (!FConn) Connect();
+    const bool own = !FExplicit;
+    Simple(own ? "BEGIN" : "SAVEPOINT tarvo_stmt");
+    try {
+      // Through the extended protocol, as every statement runs: one statement, never several.
+      TPgResult res(PQexecParams(FConn, ("DECLARE tarvo_page NO SCROLL CURSOR FOR " + ASql).c_str(), 0, nullptr,
+                                 nullptr, nullptr, nullptr, 0));
+      if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) Throw(res.get());
+      if (!own) Simple("RELEASE SAVEPOINT tarvo_stmt");
+    } catch (const EDbError& e) {
+      if (e.Kind != EDbError::TKind::ConnectionLost) Simple(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT tarvo_stmt");
+      throw;
+    }
+    FCursor = own ? TCursor::OwnTransaction : TCursor::InTransaction;
+  }
+
+  TResult FetchCursor(std::size_t ARows) override {
+    if (FCursor == TCursor::None) throw EDbError(EDbError::TKind::Other, "no cursor is open");
+    // A failed fetch must not spoil the client's transaction either.
+    const bool own = FCursor == TCursor::OwnTransaction;
+    if (!own) Simple("SAVEPOINT tarvo_stmt");
+    TPgResult res(PQexec(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()));
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
+      FCursor = TCursor::None;
+      if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT tarvo_stmt; CLOSE tarvo_page"));
+      Throw(res.get());
+    }
+    if (!own) Simple("RELEASE SAVEPOINT tarvo_stmt");
+    TResult r = Rows(res.get(), 0);
+    r.Kind = TResult::TKind::Rows;
+    return r;
+  }
+
+  void CloseCursor() override {
+    if (FCursor == TCursor::None) return;
+    const bool own = FCursor == TCursor::OwnTransaction;
+    FCursor = TCursor::None;
+    if (!FConn) return;
+    Simple(own ? "COMMIT" : "CLOSE tarvo_page");
+  }
+
+  bool CursorOpen() const override { return FCursor != TCursor::None; }
 
 private:
   void Connect() {
@@ -126,6 +180,7 @@ private:
     if (msg.empty()) msg = PQerrorMessage(FConn);
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
+      FCursor = TCursor::None;
       PQfinish(FConn);
       FConn = nullptr;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
@@ -159,8 +214,8 @@ private:
     TPgResult res(PQexecParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, values.data(),
                                lengths.data(), formats.data(), binary || FBinaryResults ? 1 : 0));
     const auto st = PQresultStatus(res.get());
-    TResult r;
     if (st == PGRES_COMMAND_OK) {
+      TResult r;
       r.Kind = TResult::TKind::Count;
       const char* n = PQcmdTuples(res.get());
       r.Affected = n && *n ? std::stoll(n) : 0;
@@ -169,18 +224,25 @@ private:
     if (st != PGRES_TUPLES_OK) Throw(res.get());
     const std::string word = StartsWord(ASql);
     const bool query = word == "SELECT" || word == "WITH" || word == "VALUES" || word == "SHOW" || word == "TABLE";
+    TResult r = Rows(res.get(), AMaxRows);
     r.Kind = query ? TResult::TKind::Rows : TResult::TKind::Returning;
-    r.Columns = static_cast<std::size_t>(PQnfields(res.get()));
-    int rows = PQntuples(res.get());
+    return r;
+  }
+
+  static TResult Rows(const PGresult* ARes, std::size_t AMaxRows) {
+    TResult r;
+    r.Columns = static_cast<std::size_t>(PQnfields(ARes));
+    int rows = PQntuples(ARes);
     if (AMaxRows && static_cast<std::size_t>(rows) > AMaxRows) rows = static_cast<int>(AMaxRows);
     r.Rows.reserve(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
       TRow row;
+      row.reserve(r.Columns);
       for (int c = 0; c < static_cast<int>(r.Columns); ++c) {
-        if (PQgetisnull(res.get(), i, c))
+        if (PQgetisnull(ARes, i, c))
           row.emplace_back(std::nullopt);
         else
-          row.emplace_back(std::string(PQgetvalue(res.get(), i, c), static_cast<std::size_t>(PQgetlength(res.get(), i, c))));
+          row.emplace_back(std::string(PQgetvalue(ARes, i, c), static_cast<std::size_t>(PQgetlength(ARes, i, c))));
       }
       r.Rows.push_back(std::move(row));
     }
@@ -192,6 +254,7 @@ private:
   PGconn* FConn = nullptr;
   bool FExplicit = false;
   bool FBinaryResults = false;
+  enum class TCursor { None, OwnTransaction, InTransaction } FCursor = TCursor::None;
 
 };
 

@@ -228,6 +228,12 @@ void TServer::Serve(int AFd, std::string APeer) {
     TSession session(FState, id, APeer);
     while (true) {
       char head[kFrameHeadSize];
+      // A paged read left open waits a while for its next page, then ends.
+      if (session.PagedReadOpen() && SSL_pending(ssl) == 0) {
+        pollfd p{AFd, POLLIN, 0};
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kPagedReadIdle).count();
+        if (poll(&p, 1, static_cast<int>(wait)) == 0) session.ClosePagedRead();
+      }
       SetReadTimeout(AFd, 0);
       if (!ReadAll(ssl, head, 1)) break;
       // Once a frame has begun, the rest must follow soon.
@@ -358,7 +364,7 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     std::string out;
     for (const auto& e : FState.LogEntries())
       out += std::to_string(e.Session) + "\x1f" + e.Code + "\x1f" + e.StatementId + "\x1f" + e.RowLimit + "\x1f" +
-             e.Body + "\x1e";
+             e.Run + "\x1f" + e.Body + "\x1e";
     return out;
   } else if (cmd == "log-clear") {
     FState.ClearLog();

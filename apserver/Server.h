@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apserver/Database.h"
+#include "apserver/PagedCursor.h"
 #include "apserver/Wire.h"
 
 namespace apserver {
@@ -48,6 +49,9 @@ bool GlobMatch(std::string_view APattern, std::string_view AText);
 struct TLogEntry {
   unsigned long long Session = 0, Seq = 0;
   std::string Code, StatementId, RowLimit, Body;  // body in UTF-8, passwords masked
+  // "02" SELECTs with a row limit: "execute" when the statement ran on the
+  // database, "cursor" when it read on from the open paged read.
+  std::string Run{};
 };
 
 // What the control channel asks of the next replies (any connection).
@@ -88,7 +92,9 @@ public:
   void AddScript(TScript AScript);
   void ClearScripts();
 
-  void Log(TLogEntry AEntry);
+  // Returns the entry's sequence number, for NoteRun.
+  unsigned long long Log(TLogEntry AEntry);
+  void NoteRun(unsigned long long ASeq, const std::string& ARun);
   std::vector<TLogEntry> LogEntries();
   void ClearLog();
 
@@ -139,6 +145,9 @@ public:
     int DelayMs = 0;
   };
   TOutcome Handle(const TRequest& ARequest);
+  // A paged read left open between its pages, and its end when it idles.
+  bool PagedReadOpen() const { return FPaged.Open(); }
+  void ClosePagedRead();
 
   // "02" on this session, body and reply in UTF-8 (also used by the control channel).
   std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql);
@@ -174,6 +183,8 @@ private:
   std::string FRawBody;  // the request body as it came (bytes of uploads)
   std::string FPeerAddress;
   std::unique_ptr<TDbSession> FDb;
+  TPagedCursor FPaged;
+  unsigned long long FLogSeq = 0;  // the log entry of the request being handled
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login
   long long FUserCode = 0;

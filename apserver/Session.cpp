@@ -104,7 +104,14 @@ TDbSession& TSession::Db() {
   return *FDb;
 }
 
-void TSession::DropDb() { FDb.reset(); }
+void TSession::DropDb() {
+  FPaged.Close(nullptr);
+  FDb.reset();
+}
+
+void TSession::ClosePagedRead() {
+  if (FPaged.Open()) FPaged.Close(FDb.get());
+}
 
 template <typename F>
 void TSession::Atomic(F AWork) {
@@ -128,15 +135,16 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   const std::string body = Cp1250ToUtf8(ARequest.Body);
   {
     TLogEntry e{FId, 0, ARequest.Code, ARequest.StatementId,
-                ARequest.Code == "02" ? std::to_string(ARequest.RowLimit) : "", body};
+                ARequest.Code == "02" ? std::to_string(ARequest.RowLimit) : "", body, {}};
     if (ARequest.Code == "01" || ARequest.Code == "37") {
       auto f = SplitFields(e.Body);
       if (f.size() > 1) f[1] = "***";
       e.Body.clear();
       for (std::size_t i = 0; i < f.size(); ++i) e.Body += (i ? "{#}" : "") + f[i];
     }
-    FState.Log(std::move(e));
+    FLogSeq = FState.Log(std::move(e));
   }
+  if (ARequest.Code != "02") ClosePagedRead();
   const auto faults = FState.TakeFaults();
   out.DelayMs = faults.DelayMs;
   if (faults.Reset) {
@@ -265,7 +273,9 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   }
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   try {
-    TResult r = Db().Execute(sql, {}, limit ? limit + 1 : 0);
+    TResult r = FPaged.Read(Db(), sql, limit);
+    if (limit && FLogSeq && r.Kind == TResult::TKind::Rows)
+      FState.NoteRun(FLogSeq, FPaged.LastSource() == TPagedCursor::TSource::Cursor ? "cursor" : "execute");
     TBodyBuilder b;
     if (r.Kind == TResult::TKind::Count) {
       b.Field(std::to_string(r.Affected));

@@ -171,9 +171,9 @@ void TServerState::ClearScripts() {
   FScripts.clear();
 }
 
-void TServerState::Log(TLogEntry AEntry) {
+unsigned long long TServerState::Log(TLogEntry AEntry) {
   std::lock_guard g(FLock);
-  AEntry.Seq = ++FLogSeq;
+  const unsigned long long seq = AEntry.Seq = ++FLogSeq;
   if (!FOptions.RequestLogFile.empty()) {
     std::ofstream f(FOptions.RequestLogFile, std::ios::app);
     f << AEntry.Session << '\t' << AEntry.Seq << '\t' << AEntry.Code << '\t' << AEntry.StatementId << '\t'
@@ -181,6 +181,16 @@ void TServerState::Log(TLogEntry AEntry) {
   }
   FLog.push_back(std::move(AEntry));
   if (FLog.size() > 100000) FLog.erase(FLog.begin(), FLog.begin() + 50000);
+  return seq;
+}
+
+void TServerState::NoteRun(unsigned long long ASeq, const std::string& ARun) {
+  std::lock_guard g(FLock);
+  for (auto it = FLog.rbegin(); it != FLog.rend(); ++it)
+    if (it->Seq == ASeq) {
+      it->Run = ARun;
+      return;
+    }
 }
 
 std::vector<TLogEntry> TServerState::LogEntries() {

@@ -3,10 +3,13 @@
 #include <iconv.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace apserver {
 
@@ -78,6 +81,107 @@ std::string Convert(const char* ATo, const char* AFrom, std::string_view AText, 
   }
   return out;
 }
+
+// Windows-1250 both ways through one table of its 256 bytes, made once from
+// iconv. The results are iconv's own, "?" and U+FFFD standing for what has
+// no counterpart, and an invalid UTF-8 sequence losing as many bytes as
+// Convert skips.
+class TCp1250 {
+public:
+  static const TCp1250& Get() {
+    static const TCp1250 table;
+    return table;
+  }
+
+  std::string ToUtf8(std::string_view ABytes) const {
+    std::string out;
+    out.reserve(ABytes.size() + ABytes.size() / 8 + 8);
+    for (char c : ABytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80)
+        out += c;
+      else
+        out += FUtf8[b];
+    }
+    return out;
+  }
+
+  std::string FromUtf8(std::string_view AText) const {
+    std::string out;
+    out.reserve(AText.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
+    const auto* end = p + AText.size();
+    while (p < end) {
+      const unsigned char c = *p;
+      if (c < 0x80) {
+        // The plain run up to the next multi-byte character, at once.
+        const auto* q = p + 1;
+        while (q < end && *q < 0x80) ++q;
+        out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
+        p = q;
+        continue;
+      }
+      std::size_t len = 0;
+      const std::uint32_t cp = Decode(p, static_cast<std::size_t>(end - p), len);
+      const auto it = cp ? FBytes.find(cp) : FBytes.end();
+      if (it != FBytes.end()) {
+        out += it->second;
+        p += len;
+        continue;
+      }
+      // Not valid, or not in the code page: the bytes Convert skips, one "?".
+      std::size_t skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      skip = std::min(skip, static_cast<std::size_t>(end - p));
+      for (std::size_t i = 1; i < skip; ++i)
+        if ((p[i] & 0xC0) != 0x80) {
+          skip = i;
+          break;
+        }
+      out += '?';
+      p += skip;
+    }
+    return out;
+  }
+
+private:
+  TCp1250() {
+    for (int b = 0x80; b < 0x100; ++b) {
+      const char byte = static_cast<char>(b);
+      FUtf8[b] = Convert("UTF-8", "WINDOWS-1250", std::string_view(&byte, 1), "\xEF\xBF\xBD", false);
+      std::size_t len = 0;
+      const auto* u = reinterpret_cast<const unsigned char*>(FUtf8[b].data());
+      const std::uint32_t cp = Decode(u, FUtf8[b].size(), len);
+      if (cp && cp != 0xFFFD && len == FUtf8[b].size()) FBytes.emplace(cp, byte);
+    }
+  }
+
+  // The code point of a well-formed UTF-8 sequence of two to four bytes at
+  // AText (its length in ALen); 0 when it is not one.
+  static std::uint32_t Decode(const unsigned char* AText, std::size_t ALeft, std::size_t& ALen) {
+    const unsigned char c = AText[0];
+    std::uint32_t cp;
+    std::uint32_t least;
+    if (c >= 0xC2 && c <= 0xDF) {
+      ALen = 2, cp = c & 0x1Fu, least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      ALen = 3, cp = c & 0x0Fu, least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      ALen = 4, cp = c & 0x07u, least = 0x10000;
+    } else {
+      return 0;
+    }
+    if (ALen > ALeft) return 0;
+    for (std::size_t i = 1; i < ALen; ++i) {
+      if ((AText[i] & 0xC0) != 0x80) return 0;
+      cp = (cp << 6) | (AText[i] & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return cp;
+  }
+
+  std::array<std::string, 256> FUtf8;
+  std::unordered_map<std::uint32_t, char> FBytes;  // code point -> byte, above ASCII
+};
 
 }  // namespace
 
@@ -163,13 +267,19 @@ std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACo
   return std::to_string(text.size()) + std::string(kFieldSep) + text;
 }
 
+// The fastest level: replies are made once and read at once, over loopback
+// or a LAN. The client knows a compressed body only by the header 0x78 0x9C,
+// the one the default level writes; the header's level bits are a mere note
+// (RFC 1950, FLEVEL), so the stream carries that header whatever level made
+// it (0x789C is a multiple of 31, as the check bits require).
 std::string Deflate(std::string_view AData) {
   uLongf size = compressBound(static_cast<uLong>(AData.size()));
   std::string out(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
-                static_cast<uLong>(AData.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
     throw std::runtime_error("zlib compression failed");
   out.resize(size);
+  out[1] = '\x9C';
   return out;
 }
 
@@ -196,10 +306,8 @@ std::optional<std::string> Inflate(std::string_view AData) {
   return out;
 }
 
-std::string Utf8ToCp1250(std::string_view AText) { return Convert("WINDOWS-1250", "UTF-8", AText, "?", true); }
-std::string Cp1250ToUtf8(std::string_view AText) {
-  return Convert("UTF-8", "WINDOWS-1250", AText, "\xEF\xBF\xBD", false);
-}
+std::string Utf8ToCp1250(std::string_view AText) { return TCp1250::Get().FromUtf8(AText); }
+std::string Cp1250ToUtf8(std::string_view AText) { return TCp1250::Get().ToUtf8(AText); }
 std::string Latin1ToUtf8(std::string_view AText) { return Convert("UTF-8", "ISO-8859-1", AText, "?", false); }
 std::string Utf8ToLatin1(std::string_view AText) { return Convert("ISO-8859-1", "UTF-8", AText, "?", true); }
 

@@ -9,6 +9,7 @@
 // never from the command line. With --control-port the server prints
 // "control on 127.0.0.1:PORT token TOKEN"; a control client sends
 // "auth TOKEN" first.
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,12 @@ int Usage(const std::string& AWhy) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A large reply passes through several buffers of its size; glibc would
+  // map and unmap each of them for every reply, and fault all of it in
+  // again. Freed memory stays in the process instead.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   std::map<std::string, std::string> args;
   const std::map<std::string, bool> known = {
       {"--dialect", true}, {"--database", true}, {"--pg", true},         {"--pg-database", true},

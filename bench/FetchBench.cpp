@@ -3,9 +3,13 @@
 // reading the same rows straight from the same database; and the split of
 // that reply body alone, beside a bare memchr tokenizer over the same text.
 //
-// Every link benchmark carries the counter "x_libpq": its time per read over
-// the libpq read's, measured in the same run. The split benchmarks carry
-// "x_memchr" the same way.
+// The references are benchmarks of this run like the others, timed the same
+// way (a table's time includes its destruction). At the end the program
+// prints each of ours over its reference as the ratio of their medians; run
+// it with --benchmark_repetitions=N (N >= 3) for medians worth the name.
+//
+// The heap is kept for the tables as the program keeps it (KeepHeapForTables);
+// --heap=glibc leaves glibc's own settings, to compare.
 //
 // The demo university is scaled up once at start: its students are copied
 // until there are more than 100,000 of them.
@@ -16,9 +20,11 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +32,7 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/table/Heap.h"
 #include "platform/core/CodePages.h"
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/support/ServerFixture.h"
@@ -37,37 +44,21 @@ const QString kTable = QStringLiteral("E_STUDENTS");
 const QString kFields =
     QStringLiteral("ID,UNV,ALBUM,NAME,FORENAME,SEX,FAC,MJR,SEMNO,BIRTH_DATE,EMAIL,PESEL");
 
-double Seconds(std::chrono::steady_clock::duration ADuration) {
-  return std::chrono::duration<double>(ADuration).count();
-}
-
-// The mean time of ATimes runs after one run that warms the caches.
-template <typename F>
-double MeanOf(int ATimes, F&& AWork) {
-  AWork();
-  double total = 0;
-  for (int i = 0; i < ATimes; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    AWork();
-    total += Seconds(std::chrono::steady_clock::now() - t0);
-  }
-  return total / ATimes;
-}
-
 class TWorld {
 public:
   static TWorld& Get() {
-    static TWorld world;
-    return world;
+    if (!FWorld) FWorld.reset(new TWorld);
+    return *FWorld;
   }
+  // Ends the link, the libpq reader and the server before main returns,
+  // while everything they use still exists.
+  static void End() { FWorld.reset(); }
 
   bool Ready() const { return FReady; }
   const std::string& Problem() const { return FProblem; }
   PGconn* Pg() const { return FPg; }
   const QString& Body() const { return FBody; }
   const QByteArray& BodyBytes() const { return FBodyBytes; }
-  double LibpqSeconds() const { return FLibpqSeconds; }
-  double MemchrSeconds() const { return FMemchrSeconds; }
   std::string LibpqQuery() const {
     return ("SELECT " + kFields + " FROM " + kTable + " ORDER BY ID LIMIT " + QString::number(kRows)).toStdString();
   }
@@ -84,6 +75,7 @@ public:
     AP::FreeSocket();
     AP::Reset();
     TDatabase::ClearDriver();
+    TServerFixture::StopAll();
   }
 
 private:
@@ -111,7 +103,10 @@ private:
         "SELECT s.UNV, s.ALBUM || '-' || g, s.DEGNO, s.NAME, s.FORENAME, s.SEX, s.FAC, s.MJR, s.SEMNO, s.BIRTH_DATE, "
         "s.EMAIL, s.PESEL FROM E_STUDENTS s CROSS JOIN generate_series(1, 400) g";
     if (FServer->Sql(copy).rfind("OK", 0) != 0) throw std::runtime_error("the students could not be copied");
-    FServer->Sql("ANALYZE E_STUDENTS");
+    // Fresh statistics and a visibility map for the new rows, as a database
+    // that has been in use has them.
+    if (FServer->Sql("VACUUM ANALYZE E_STUDENTS").rfind("OK", 0) != 0)
+      throw std::runtime_error("the students could not be vacuumed");
 
     // A reader of the same database for libpq, with a password of this run.
     const std::string port = FirstValue("SELECT inet_server_port()");
@@ -151,9 +146,6 @@ private:
                        QStringLiteral("ID"));
     if (!IsResultOK(FBody) || rows < kRows) throw std::runtime_error("the rows did not come back");
     FBodyBytes = ToAnsi(FBody);
-
-    FLibpqSeconds = MeanOf(5, [this] { benchmark::DoNotOptimize(ReadWithLibpq()); });
-    FMemchrSeconds = MeanOf(20, [this] { benchmark::DoNotOptimize(MemchrTokens()); });
   }
 
   std::string FirstValue(const std::string& ASql) {
@@ -206,6 +198,7 @@ public:
   }
 
 private:
+  static inline std::unique_ptr<TWorld> FWorld;
   std::unique_ptr<QCoreApplication> FApp;  // first made, last gone
   bool FReady = false;
   std::string FProblem;
@@ -214,8 +207,6 @@ private:
   PGconn* FPg = nullptr;
   QString FBody;
   QByteArray FBodyBytes;
-  double FLibpqSeconds = 0;
-  double FMemchrSeconds = 0;
 };
 
 bool Prepare(benchmark::State& AState) {
@@ -224,19 +215,16 @@ bool Prepare(benchmark::State& AState) {
   return w.Ready();
 }
 
-void SetCounters(benchmark::State& AState, double ASeconds, double ABaseline, const char* AName) {
+void SetRows(benchmark::State& AState) {
   AState.counters["rows"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
-  if (ABaseline > 0 && AState.iterations() > 0)
-    AState.counters[AName] = ASeconds / double(AState.iterations()) / ABaseline;
 }
 
 // ------------------------------------------------------------ through the link
 
+// Each iteration makes, reads and destroys one table.
 void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer) {
   if (!Prepare(AState)) return;
-  double total = 0;
   for (auto _ : AState) {
-    const auto t0 = std::chrono::steady_clock::now();
     TDbTable t(kTable, kFields, QStringLiteral("ID"), QString(), QStringLiteral("ID"));
     t.SetTableMode(AMode);
     t.SetRowBuffer(ARowBuffer);
@@ -245,9 +233,8 @@ void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer)
       return;
     }
     benchmark::DoNotOptimize(t.Count());
-    total += Seconds(std::chrono::steady_clock::now() - t0);
   }
-  SetCounters(AState, total, TWorld::Get().LibpqSeconds(), "x_libpq");
+  SetRows(AState);
 }
 
 // The program's own paging: pages of 250 rows, each skipping the rows held.
@@ -257,15 +244,11 @@ void BM_LinkToTable_OnePage(benchmark::State& AState) { ReadThroughLink(AState, 
 // The same into row records, as edit windows read.
 void BM_LinkToTable_OnePageRecords(benchmark::State& AState) { ReadThroughLink(AState, tmFullTable, kRows); }
 
+// The reference of the reads.
 void BM_Libpq(benchmark::State& AState) {
   if (!Prepare(AState)) return;
-  double total = 0;
-  for (auto _ : AState) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpq());
-    total += Seconds(std::chrono::steady_clock::now() - t0);
-  }
-  SetCounters(AState, total, TWorld::Get().LibpqSeconds(), "x_libpq");
+  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpq());
+  SetRows(AState);
 }
 
 // --------------------------------------------------------------- the split
@@ -273,25 +256,20 @@ void BM_Libpq(benchmark::State& AState) {
 void BM_SplitIntoTable(benchmark::State& AState) {
   if (!Prepare(AState)) return;
   const QString& body = TWorld::Get().Body();
-  double total = 0;
   for (auto _ : AState) {
-    const auto t0 = std::chrono::steady_clock::now();
     TDbTable t(kTable, kFields, QStringLiteral("ID"), QString(), QStringLiteral("ID"));
     t.SetTableMode(tmSimple);
     bool noNext = false;
     benchmark::DoNotOptimize(t.AddRowsFromReply(body, 0, noNext));
-    total += Seconds(std::chrono::steady_clock::now() - t0);
   }
-  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+  SetRows(AState);
 }
 
 // The reader's walk alone: every field found, nothing kept.
 void BM_SplitWalk(benchmark::State& AState) {
   if (!Prepare(AState)) return;
   const QString& body = TWorld::Get().Body();
-  double total = 0;
   for (auto _ : AState) {
-    const auto t0 = std::chrono::steady_clock::now();
     TReplyBodyReader r(body);
     size_t fields = 0;
     QStringView f;
@@ -301,29 +279,86 @@ void BM_SplitWalk(benchmark::State& AState) {
         ++fields;
       }
     benchmark::DoNotOptimize(fields);
-    total += Seconds(std::chrono::steady_clock::now() - t0);
   }
-  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+  SetRows(AState);
 }
 
+// The reference of the split.
 void BM_MemchrTokenizer(benchmark::State& AState) {
   if (!Prepare(AState)) return;
-  double total = 0;
-  for (auto _ : AState) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(TWorld::Get().MemchrTokens());
-    total += Seconds(std::chrono::steady_clock::now() - t0);
-  }
-  SetCounters(AState, total, TWorld::Get().MemchrSeconds(), "x_memchr");
+  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().MemchrTokens());
+  SetRows(AState);
 }
+
+// ------------------------------------------------------------ the ratios
+
+// Passes everything to the console and keeps each benchmark's median real
+// time per iteration (its only run when there are no repetitions).
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    for (const Run& r : ARuns) {
+      if (r.error_occurred || r.iterations == 0) continue;
+      const std::string name = r.run_name.function_name;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median)
+        FMedians[name] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+        FMedians.emplace(name, r.GetAdjustedRealTime());
+    }
+    ConsoleReporter::ReportRuns(ARuns);
+  }
+
+  void PrintRatios(const char* AHeap) const {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_LinkToTable_OnePage", "BM_Libpq"},
+        {"BM_LinkToTable_Pages250", "BM_Libpq"},
+        {"BM_LinkToTable_OnePageRecords", "BM_Libpq"},
+        {"BM_SplitIntoTable", "BM_MemchrTokenizer"},
+        {"BM_SplitWalk", "BM_MemchrTokenizer"},
+    };
+    std::printf("\nRatios of medians, this run (heap: %s)\n", AHeap);
+    for (const auto& [ours, reference] : pairs) {
+      const auto a = FMedians.find(ours), b = FMedians.find(reference);
+      if (a == FMedians.end() || b == FMedians.end() || b->second <= 0) continue;
+      std::printf("  %-31s / %-19s %6.2fx\n", ours, reference, a->second / b->second);
+    }
+    std::fflush(stdout);
+  }
+
+private:
+  std::map<std::string, double> FMedians;
+};
 
 }  // namespace
 
 // The reads wait for the server and the database: their rates go by the clock.
 BENCHMARK(BM_Libpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_LinkToTable_Pages250)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LinkToTable_Pages250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePageRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_SplitIntoTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SplitWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SplitIntoTable)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SplitWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+int main(int argc, char** argv) {
+  // Our own flag goes before the library sees the others.
+  bool glibcHeap = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--heap=glibc") == 0)
+      glibcHeap = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  const bool kept_heap = !glibcHeap && KeepHeapForTables();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios(kept_heap ? "kept for tables" : "glibc defaults");
+  TWorld::End();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -92,7 +92,7 @@ TReply SplitReply(const QByteArray& ARaw, bool AWithServerTime, bool AAllowInfla
 
 QByteArray Inflate(const QByteArray& AData, qsizetype AMaxLength) {
   try {
-    return ToAnsi(ZDecompressStr(FromAnsi(AData), AMaxLength));
+    return ZDecompressBytes(AData, AMaxLength);
   } catch (const Exception& e) {
     throw EAPReplyError(QStringLiteral("Uszkodzona skompresowana odpowiedź serwera (%1)").arg(e.Message()));
   }

@@ -65,6 +65,15 @@ QString SendStatement(const QString& AErrorID, const QString& ACode, const QStri
 QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,
                    const QString& AFields, const QString& ATables, const QString& AWhere, const QString& AStart,
                    const QString& AOrder, const QString& AGroupBy, int ASkip, const QString& AHaving) {
+  const QString reply =
+      SendSELECTReply(AErrorID, ARowLimit, AOptions, AFields, ATables, AWhere, AStart, AOrder, AGroupBy, ASkip, AHaving);
+  ARowCount = int(reply.count(KRow));
+  return reply;
+}
+
+QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
+                        const QString& ATables, const QString& AWhere, const QString& AStart, const QString& AOrder,
+                        const QString& AGroupBy, int ASkip, const QString& AHaving) {
   if (AP::Terminating) return QString();
   if (AFields.isEmpty() || ATables.isEmpty()) {
     MsgError(QStringLiteral("(SendSELECT) Błąd - pusty string. Lista pól: \"%1\"; lista tabel: \"%2\"")
@@ -82,9 +91,7 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
   p.GroupBy = AGroupBy;
   p.Skip = ASkip;
   p.Having = AHaving;
-  const QString reply = Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(ARowLimit));
-  ARowCount = int(reply.count(KRow));
-  return reply;
+  return Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(ARowLimit));
 }
 
 QString SendSELECT_NoRights(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,

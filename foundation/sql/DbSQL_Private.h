@@ -20,6 +20,11 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
                    const QString& AFields, const QString& ATables, const QString& AWhere,
                    const QString& AStart = QString(), const QString& AOrder = QString(),
                    const QString& AGroupBy = QString(), int ASkip = 0, const QString& AHaving = QString());
+// SendSELECT for a caller that reads the rows itself: no count of them.
+QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
+                        const QString& ATables, const QString& AWhere, const QString& AStart = QString(),
+                        const QString& AOrder = QString(), const QString& AGroupBy = QString(), int ASkip = 0,
+                        const QString& AHaving = QString());
 QString SendSELECT_NoRights(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,
                             const QString& AFields, const QString& ATables, const QString& AWhere,
                             const QString& AStart = QString(), const QString& AOrder = QString(),

@@ -310,7 +310,7 @@ void TDbTable::SetTableMode(TTableMode AValue) {
   FTableMode = AValue;
 }
 
-int TDbTable::Count() const { return FTableMode == tmFullTable ? int(FRecordsDB.size()) : int(FRecordsSL.size()); }
+int TDbTable::Count() const { return FTableMode == tmFullTable ? int(FRecordsDB.size()) : FRecordsSL.Size(); }
 
 QString TDbTable::FieldNames() const { return Joined(FslFields, QStringLiteral(",")); }
 
@@ -367,10 +367,11 @@ QString TDbTable::RowKey(const QStringList& AValues) const {
   return u'(' + r + u')';
 }
 
-int TDbTable::AddRowsFromReply(QStringView ABody, int ALimit, bool& ANoNext) {
+int TDbTable::AddRowsFromReply(const QString& ABody, int ALimit, bool& ANoNext) {
   if (!FRowPrototype && FTableMode == tmFullTable) PrepareRowShape();
   if (FKeyColumns.empty() && FslKeyFields.Count() > 0) PrepareRowShape();
   ANoNext = false;
+  if (FTableMode == tmSimple) return AddSimpleRows(ABody, ALimit, ANoNext);
   TReplyBodyReader reader(ABody);
   const int columns = FieldCount();
   int taken = 0;
@@ -383,15 +384,49 @@ int TDbTable::AddRowsFromReply(QStringView ABody, int ALimit, bool& ANoNext) {
     values.reserve(columns);
     QStringView field;
     while (reader.NextField(field)) values.append(field.toString());
-    if (FTableMode == tmFullTable) {
-      std::unique_ptr<TDbRecord> rec = NewRowRecord(wtEdit);
-      const int n = std::min(int(values.size()), rec->Count());
-      for (int i = 0; i < n; ++i) rec->FFields[size_t(i)]->SetEachValue(values[i]);
-      rec->SetKey(RowKey(values));
-      FRecordsDB.push_back(std::move(rec));
-    } else {
-      FRecordsSL.push_back(std::make_unique<QStringList>(std::move(values)));
+    std::unique_ptr<TDbRecord> rec = NewRowRecord(wtEdit);
+    const int n = std::min(int(values.size()), rec->Count());
+    for (int i = 0; i < n; ++i) rec->FFields[size_t(i)]->SetEachValue(values[i]);
+    rec->SetKey(RowKey(values));
+    FRecordsDB.push_back(std::move(rec));
+    ++taken;
+    if (FProgressOn && TDbTableUI::ProgressStep) TDbTableUI::ProgressStep();
+  }
+  return taken;
+}
+
+// One pass over the text, as TReplyBodyReader reads it: every "{#}" ends a
+// cell, every "{|}" a row; text after a row's last "{#}" is no cell, and a
+// row that no "{|}" closes is no row.
+int TDbTable::AddSimpleRows(const QString& ABody, int ALimit, bool& ANoNext) {
+  const QStringView body(ABody);
+  const char16_t* d = body.utf16();
+  const qsizetype n = body.size();
+  FRecordsSL.Keep(ABody);
+  int taken = 0;
+  qsizetype at = 0;    // where the search for the next separator goes on
+  qsizetype cell = 0;  // start of the cell being read
+  while (ALimit <= 0 || Count() < ALimit) {
+    const qsizetype rowStart = cell;
+    bool closed = false;
+    while (!closed) {
+      const qsizetype b = body.indexOf(u'{', at);
+      if (b < 0 || b + 2 >= n) break;
+      const char16_t mark = d[b + 1];
+      if (d[b + 2] != u'}' || (mark != u'#' && mark != u'|')) {
+        at = b + 1;
+        continue;
+      }
+      if (mark == u'#') FRecordsSL.AddCell(cell, b - cell);
+      closed = mark == u'|';
+      at = cell = b + 3;
     }
+    if (!closed) {
+      FRecordsSL.DropOpenRow();
+      ANoNext = body.mid(rowStart).startsWith(QLatin1String("NONEXT"));
+      break;
+    }
+    FRecordsSL.EndRow();
     ++taken;
     if (FProgressOn && TDbTableUI::ProgressStep) TDbTableUI::ProgressStep();
   }
@@ -456,9 +491,8 @@ bool TDbTable::ReadFromTable_Limit(int ARowLimit, const QString& AProgressCaptio
   const QString id = ADistinct == drmDistinct ? QStringLiteral("ID00100004") : QStringLiteral("ID00100005");
   const TQueryOptions options = ADistinct == drmDistinct ? TQueryOptions(qoForward | qoDistinct) : TQueryOptions(qoForward);
   while (true) {
-    int rowCount = 0;
-    QString reply = SendSELECT(id, rowCount, page, options, fields, FTable, FSQLCase, QString(), FSort, FGroupBy,
-                               Count(), FHaving);
+    QString reply =
+        SendSELECTReply(id, page, options, fields, FTable, FSQLCase, QString(), FSort, FGroupBy, Count(), FHaving);
     if (reply.isEmpty()) {
       // The data-rights filter refused the statement: no rows to read. The
       // read is complete, so the caller's cursor loop ends at once.
@@ -510,7 +544,7 @@ QStringList* TDbTable::GetRecord_SL(int AIndex) const {
                {AIndex, FTable, Count()}));
     return nullptr;
   }
-  return FRecordsSL[size_t(AIndex)].get();
+  return FRecordsSL.List(AIndex);
 }
 
 TDbRecord* TDbTable::GetRecordByKey(const QString& AKey) const {
@@ -535,7 +569,7 @@ QString TDbTable::GetValueByKey(const QString& AKey, const QString& AFieldName) 
 
 void TDbTable::ClearRows() {
   FRecordsDB.clear();
-  FRecordsSL.clear();
+  FRecordsSL.Clear();
   SetCursor(-1);
 }
 
@@ -546,7 +580,7 @@ void TDbTable::Delete(int ARecNo) {
     return;
   }
   if (FTableMode == tmFullTable) FRecordsDB.erase(FRecordsDB.begin() + ARecNo);
-  else FRecordsSL.erase(FRecordsSL.begin() + ARecNo);
+  else FRecordsSL.Erase(ARecNo);
   SetCursor(FSQLRowCursor);
 }
 
@@ -578,7 +612,7 @@ bool TDbTable::AddRec(const QString& AValues, const QString& AKey, bool ACommaSe
     FRecordsDB.push_back(std::move(rec));
   } else {
     const QString text = TrimRight(AValues);
-    FRecordsSL.push_back(std::make_unique<QStringList>(ACommaSep ? text.split(u',') : SplitFieldValues(text)));
+    FRecordsSL.Append(ACommaSep ? text.split(u',') : SplitFieldValues(text));
   }
   if (FSQLRowCursor == -1) SetCursor(0);
   return true;
@@ -594,7 +628,7 @@ bool TDbTable::InsertRec(const QString& AValues, int AIdx) {
   if (FTableMode == tmFullTable) {
     FRecordsDB.insert(FRecordsDB.begin() + AIdx, AddedRowRecord(values));
   } else {
-    FRecordsSL.insert(FRecordsSL.begin() + AIdx, std::make_unique<QStringList>(values));
+    FRecordsSL.Insert(AIdx, values);
   }
   if (FSQLRowCursor == -1) SetCursor(0);
   else SetCursor(FSQLRowCursor);
@@ -672,7 +706,7 @@ bool TDbTable::AddCol(const QString& AName, const QString& ADefValue) {
       for (const auto& rec : FRecordsDB)
         if (!rec->AddField(col, ADefValue)) return false;
     } else {
-      for (const auto& row : FRecordsSL) row->append(ADefValue);
+      for (int r = 0; r < FRecordsSL.Size(); ++r) FRecordsSL.List(r)->append(ADefValue);
     }
     FFieldsSQL += u',' + Trim(AName);
     FslFields.Add(col);
@@ -754,7 +788,7 @@ bool TDbTable::SORT_AddMissRec_SL(int& FindIndx, const QString& ASortedColNames,
   };
   int insertAt = Count();
   for (int r = 0; r < Count(); ++r) {
-    const QStringList& row = *FRecordsSL[size_t(r)];
+    const QStringList& row = *FRecordsSL.List(r);
     bool all = true;
     for (size_t k = 0; k < idx.size(); ++k)
       if (!ValueEquals(row.value(idx[k]), vals.value(int(k)))) all = false;
@@ -770,7 +804,7 @@ bool TDbTable::SORT_AddMissRec_SL(int& FindIndx, const QString& ASortedColNames,
       break;
     }
   }
-  FRecordsSL.insert(FRecordsSL.begin() + insertAt, std::make_unique<QStringList>(SLRec));
+  FRecordsSL.Insert(insertAt, SLRec);
   if (FSQLRowCursor == -1) SetCursor(0);
   else SetCursor(FSQLRowCursor);
   return true;
@@ -803,14 +837,13 @@ int TDbTable::FieldIndexOf(const QString& AFieldName) const {
 }
 
 QString TDbTable::SimpleValue(int ARow, int ACol) const {
-  const QStringList& row = *FRecordsSL[size_t(ARow)];
-  if (ACol >= row.size()) {
+  if (ACol >= FRecordsSL.Cells(ARow)) {
     Info(Format(QStringLiteral("[TDbTable.GetField]||||Próba pobrania pola o indeksie: %d, nazwa pola: %s.||Zawartość "
                                "rekordu: %s "),
-                {ACol, GetFieldName(ACol), row.join(u',')}));
+                {ACol, GetFieldName(ACol), FRecordsSL.List(ARow)->join(u',')}));
     return QString();
   }
-  return row[ACol];
+  return FRecordsSL.Cell(ARow, ACol);
 }
 
 QString TDbTable::GetField(int ARow, const QString& AFieldName) const {
@@ -843,7 +876,7 @@ void TDbTable::SetCursor(int AValue) {
   FCursorSL = nullptr;
   if (AValue < 0 || AValue >= Count()) return;
   if (FTableMode == tmFullTable) FCursorDB = FRecordsDB[size_t(AValue)].get();
-  else FCursorSL = FRecordsSL[size_t(AValue)].get();
+  else FCursorSL = FRecordsSL.List(AValue);
 }
 
 void TDbTable::RequireRead(const QString& AText) const {
@@ -1035,7 +1068,7 @@ QStringList* TDbTable::LocateSL(const QString& ATabColNames, const QString& ASea
     return nullptr;
   }
   const int r = Find(ATabColNames, ASearchVals);
-  return r < 0 ? nullptr : FRecordsSL[size_t(r)].get();
+  return r < 0 ? nullptr : FRecordsSL.List(r);
 }
 
 QString TDbTable::ColValueByColValue(const QString& ATabColNameSearch, const QString& ASearchValue,
@@ -1141,7 +1174,7 @@ bool TDbTable::SaveToFile(const QString& AFileNameCSV, const QString& AHeaderCSV
         const TTADBField* f = FRecordsDB[size_t(row)]->FieldByNumber(cols[k]);
         v = f ? f->Value() : QString();
       } else {
-        v = FRecordsSL[size_t(row)]->value(cols[k]);
+        v = FRecordsSL.Cell(row, cols[k]);
       }
       if (IsNullText(v)) v.clear();
       if (k > 0) line += u';';
@@ -1303,10 +1336,9 @@ std::unique_ptr<TDbTable> QuickSELECTToTable(const QString& ATable, const QStrin
   QString reply;
   {
     TBypassDataRightsScope bypass(ANoRights);
-    int rows = 0;
-    reply = SendSELECT(QString(), rows, ARowLimit,
-                       ADistinct ? TQueryOptions(qoForward | qoDistinct) : TQueryOptions(qoForward), fields, ATable,
-                       AWhere, QString(), AOrder, AGroupBy, ASkip, AHaving);
+    reply = SendSELECTReply(QString(), ARowLimit,
+                            ADistinct ? TQueryOptions(qoForward | qoDistinct) : TQueryOptions(qoForward), fields,
+                            ATable, AWhere, QString(), AOrder, AGroupBy, ASkip, AHaving);
   }
   auto table = std::make_unique<TDbTable>(ATable, fields, keys, QString(), QString(), false);
   table->SetTableMode(tmSimple);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/table/DbRecord.h"
+#include "foundation/table/SimpleRows.h"
 #include "foundation/text/LibStringList.h"
 #include "platform/core/DateTime.h"
 
@@ -138,8 +139,12 @@ public:
   bool ReadWithCase(const QString& ACase, const QString& AProgressCaption = QString());
   // Appends the rows of one reply body (status field removed) as a read does,
   // at most ALimit rows in all when ALimit is positive; the number of rows
-  // taken. ANoNext tells whether the body ended with "NONEXT".
-  int AddRowsFromReply(QStringView ABody, int ALimit, bool& ANoNext);
+  // taken. ANoNext tells whether the body ended with "NONEXT". A tmSimple
+  // table keeps the text (shared) and its rows point into it.
+  int AddRowsFromReply(const QString& ABody, int ALimit, bool& ANoNext);
+  int AddRowsFromReply(QStringView ABody, int ALimit, bool& ANoNext) {
+    return AddRowsFromReply(ABody.toString(), ALimit, ANoNext);
+  }
   // Ends a read (or a fill by AddRowsFromReply): the cursor goes to the first row.
   void FinishRead() { SetCursor(0); }
 
@@ -245,7 +250,7 @@ protected:
   QString FGroupBy;
   QString FHaving;
   std::vector<std::unique_ptr<TDbRecord>> FRecordsDB;
-  std::vector<std::unique_ptr<QStringList>> FRecordsSL;
+  TSimpleRows FRecordsSL;
   std::vector<TDbRecord*> FRecordsEnumerable;
   int FRowBuffer = 250;
   TStringListEx FslFields;
@@ -271,6 +276,7 @@ private:
   std::unique_ptr<TDbRecord> FRowPrototype;  // the structure every read row copies
   std::vector<int> FKeyColumns;              // column of every key item, -1 when absent
   void PrepareRowShape();
+  int AddSimpleRows(const QString& ABody, int ALimit, bool& ANoNext);
 };
 
 // ------------------------------------------------------------------ loaders

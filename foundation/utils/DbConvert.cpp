@@ -333,12 +333,13 @@ bool IsZlibData(const QString& S) {
          CodePageByte(AnsiCodePage, S.at(1).unicode()) == 0x9C;
 }
 
-QString ZDecompressStr(const QString& S, qsizetype AMaxSize) {
-  const QByteArray in = ToAnsi(S);
+QString ZDecompressStr(const QString& S, qsizetype AMaxSize) { return FromAnsi(ZDecompressBytes(ToAnsi(S), AMaxSize)); }
+
+QByteArray ZDecompressBytes(const QByteArray& AData, qsizetype AMaxSize) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw Exception(QStringLiteral("zlib: inflateInit failed"));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-  zs.avail_in = static_cast<uInt>(in.size());
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.constData()));
+  zs.avail_in = static_cast<uInt>(AData.size());
   QByteArray out;
   char chunk[16384];
   int rc = Z_OK;
@@ -361,5 +362,5 @@ QString ZDecompressStr(const QString& S, qsizetype AMaxSize) {
     out.append(chunk, produced);
   }
   inflateEnd(&zs);
-  return FromAnsi(out);
+  return out;
 }

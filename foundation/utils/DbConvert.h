@@ -123,3 +123,5 @@ bool IsZlibData(const QString& S);
 // S as wire bytes, inflated, and read back in the wire code page. A stream
 // that is no valid zlib data, or inflates beyond AMaxSize bytes, raises.
 QString ZDecompressStr(const QString& S, qsizetype AMaxSize = MaxInflatedSize);
+// The same on the bytes themselves.
+QByteArray ZDecompressBytes(const QByteArray& AData, qsizetype AMaxSize = MaxInflatedSize);

@@ -2,8 +2,11 @@
 // helpers of the server, without a network or a database.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <fstream>
 
+#include "apserver/PagedCursor.h"
 #include "apserver/Schema.h"
 #include "apserver/Security.h"
 #include "apserver/Server.h"
@@ -143,6 +146,84 @@ TEST(CodePage, PolishLettersTakeTheirWindows1250Bytes) {
   EXPECT_EQ(Utf8ToCp1250("Ж中a"), "??a");
   EXPECT_EQ(Utf8ToCp1250("a\xFF" "b"), "a?b");
   EXPECT_EQ(Cp1250ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
+}
+
+// The code page goes through a table of its own; it must answer as iconv
+// does, byte for byte, for every character and for broken UTF-8 alike.
+std::string IconvTo1250(const std::string& AText) {
+  iconv_t h = iconv_open("WINDOWS-1250", "UTF-8");
+  std::string out;
+  char* in = const_cast<char*>(AText.data());
+  std::size_t left = AText.size();
+  while (left > 0) {
+    char buf[256];
+    char* o = buf;
+    std::size_t room = sizeof buf;
+    const std::size_t r = iconv(h, &in, &left, &o, &room);
+    out.append(buf, o - buf);
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    const auto c = static_cast<unsigned char>(*in);
+    std::size_t skip = std::min<std::size_t>(c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1, left);
+    for (std::size_t i = 1; i < skip; ++i)
+      if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
+        skip = i;
+        break;
+      }
+    in += skip;
+    left -= skip;
+    out += '?';
+    iconv(h, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(h);
+  return out;
+}
+
+TEST(CodePage, TheTableAnswersAsIconv) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = Cp1250ToUtf8(all);
+  EXPECT_EQ(Utf8ToCp1250(utf8), IconvTo1250(utf8));
+  const char* broken[] = {
+      "\xC3",             "\xC3(",          "\xE2\x82",        "\xE2\x82(z",     "\xC0\x80",
+      "\xE0\x80\x80",     "\xED\xA0\x80",   "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\x80\xBF",
+      "\xFE\xFF",         "a\xF0\x9F\x98",  "\xF0\x9F\x98\x80 emoji", "\xEF\xBF\xBE",   "\xC2\x80\xC2\xA0",
+  };
+  for (const char* b : broken) EXPECT_EQ(Utf8ToCp1250(b), IconvTo1250(b)) << b;
+}
+
+// The paging words of a page of a long read, by dialect; anything else is no
+// page (and runs as it is).
+TEST(PagedRead, FindsThePagingWordsOfAPage) {
+  struct {
+    TDialect Dialect;
+    std::string Sql;
+    std::size_t Limit;
+    bool Page;
+    std::string Base;
+    std::size_t Skip;
+  } cases[] = {
+      {TDialect::PostgreSQL, "SELECT ID,NME FROM T ORDER BY ID LIMIT 251", 250, true, "SELECT ID,NME FROM T ORDER BY ID", 0},
+      {TDialect::PostgreSQL, "SELECT ID FROM T WHERE A=1 ORDER BY ID LIMIT 251 OFFSET 500", 250, true,
+       "SELECT ID FROM T WHERE A=1 ORDER BY ID", 500},
+      {TDialect::PostgreSQL, "select id from t limit 6 offset 5 ", 5, true, "SELECT id from t", 5},
+      {TDialect::PostgreSQL, "SELECT ID FROM T LIMIT 250", 250, false, "", 0},
+      {TDialect::PostgreSQL, "SELECT ID FROM T OFFSET 250", 250, false, "", 0},
+      {TDialect::PostgreSQL, "SELECT ID FROM T WHERE ID IN (SELECT ID FROM U LIMIT 251)", 250, false, "", 0},
+      {TDialect::PostgreSQL, "UPDATE T SET A=1 LIMIT 251", 250, false, "", 0},
+      {TDialect::PostgreSQL, "LIMIT 251", 250, false, "", 0},
+      {TDialect::Firebird, "SELECT FIRST 251 ID,NME FROM T ORDER BY ID", 250, true, "SELECT ID,NME FROM T ORDER BY ID", 0},
+      {TDialect::Firebird, "SELECT FIRST 251 SKIP 250 DISTINCT ID FROM T", 250, true, "SELECT DISTINCT ID FROM T", 250},
+      {TDialect::Firebird, "SELECT FIRST 11 SKIP X ID FROM T", 10, false, "", 0},
+      {TDialect::Firebird, "SELECT SKIP 250 ID FROM T", 250, false, "", 0},
+      {TDialect::Firebird, "SELECT ID FROM T ORDER BY ID LIMIT 251", 250, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    const auto p = ParsePaging(c.Dialect, c.Sql, c.Limit);
+    ASSERT_EQ(p.has_value(), c.Page) << c.Sql;
+    if (!p) continue;
+    EXPECT_EQ(p->Base, c.Base) << c.Sql;
+    EXPECT_EQ(p->Skip, c.Skip) << c.Sql;
+  }
 }
 
 TEST(ReplyBody, FieldsRowsAndLineBreaks) {

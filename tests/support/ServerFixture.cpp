@@ -329,13 +329,13 @@ std::vector<TServerFixture::TLogEntry> TServerFixture::RequestLog() {
     const std::string rec = text.substr(start, end - start);
     std::vector<std::string> f;
     std::size_t s = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       const std::size_t e = rec.find('\x1f', s);
       f.push_back(rec.substr(s, e - s));
       s = e + 1;
     }
     f.push_back(rec.substr(s));
-    entries.push_back({f[0], f[1], f[2], f[3], f[4]});
+    entries.push_back({f[0], f[1], f[2], f[3], f[5], f[4]});
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -60,6 +60,9 @@ public:
 
   struct TLogEntry {
     std::string Session, Code, StatementId, RowLimit, Body;
+    // "02" SELECTs with a row limit: "execute" (the statement ran) or
+    // "cursor" (read on from the open paged read).
+    std::string Run;
   };
   std::vector<TLogEntry> RequestLog();
 

@@ -43,6 +43,16 @@ protected:
     return rows.empty() || rows[0].empty() ? QString("<no row>") : QString::fromStdString(rows[0][0]);
   }
 
+  // How the server came by the rows of each paged "02" request on ATable since
+  // the last ClearLog: "execute" or "cursor".
+  QStringList PageRuns(const QString& ATable) {
+    QStringList runs;
+    for (const auto& e : Server->RequestLog())
+      if (e.Code == "02" && !e.Run.empty() && QString::fromStdString(e.Body).contains(ATable, Qt::CaseInsensitive))
+        runs << QString::fromStdString(e.Run);
+    return runs;
+  }
+
   QStringList UpdatesAndSelects() {
     QStringList out;
     for (const QString& s : Statements())
@@ -102,6 +112,70 @@ TEST_P(DbTableServerTest, ReadsInPagesUntilNoNext) {
   ASSERT_TRUE(limited.ReadFromTable_Limit(260, QString(), "ID > 100", drmNormal, true));
   EXPECT_EQ(limited.Count(), 260);
   EXPECT_EQ(limited.GetAsInteger("ID"), 600);
+}
+
+// Others delete and insert rows between the pages of a long read: the read
+// still returns exactly the rows of the moment it began, each once, and the
+// server runs the statement once for all its pages.
+TEST_P(DbTableServerTest, PagedReadSeesOneSnapshot) {
+  MakeNumbered("T_SNAP", 600);
+  const QString skip = Postgres() ? "OFFSET " : "SKIP ";
+  AP::OnRequestFilter = [&](const QString& AStatement) {
+    if (AStatement.contains("T_SNAP", Qt::CaseInsensitive)) {
+      // Before the second page: ten rows of the first page go; before the
+      // third: twenty rows come in that sort before all the others.
+      if (AStatement.contains(skip + "250")) EXPECT_TRUE(Direct("DELETE FROM T_SNAP WHERE ID <= 10").startsWith("OK"));
+      if (AStatement.contains(skip + "500"))
+        EXPECT_TRUE(Direct("INSERT INTO T_SNAP SELECT -ID, 'x' FROM T_SNAP WHERE ID BETWEEN 11 AND 30").startsWith("OK"));
+    }
+    return AStatement;
+  };
+  ClearLog();
+  TDbTable t("T_SNAP", "ID,NME", "ID", QString(), QString());
+  t.SetTableMode(tmSimple);
+  ASSERT_TRUE(t.ReadFromTable());
+  AP::OnRequestFilter = {};
+  QList<int> ids;
+  for (int i = 0; i < t.Count(); ++i) ids << t.GetField(i, "ID").toInt();
+  QList<int> snapshot;
+  for (int i = 1; i <= 600; ++i) snapshot << i;
+  EXPECT_EQ(ids, snapshot);
+  EXPECT_EQ(PageRuns("T_SNAP"), QStringList({"execute", "cursor", "cursor"}));
+  EXPECT_EQ(DirectCount("T_SNAP", "ID > 0"), 590);
+  EXPECT_EQ(DirectCount("T_SNAP", "ID < 0"), 20);
+
+  // Pages that do not follow one another, or follow a write of the session
+  // itself, run on their own and still give the rows of their place.
+  struct TCase {
+    const char* Name;
+    int FirstSkip, NextSkip;
+    bool WriteBetween;
+    int FirstId, Rows;
+  } cases[] = {
+      {"a skip out of sequence", 0, 500, false, 511, 90},
+      {"a skip back", 250, 0, false, 11, 250},
+      {"a write of the session between", 0, 250, true, 261, 250},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearLog();
+    int rows = 0;
+    QString first =
+        SendSELECT("ID-SNAP", rows, 250, qoForward, "ID", "T_SNAP", "ID > 0", QString(), "ID", QString(), c.FirstSkip);
+    ASSERT_TRUE(IsResultOK(first)) << first.toStdString();
+    if (c.WriteBetween) {
+      QString written = SQLUpdate("ID-SNAP", "T_SNAP", "NME = 'w'", "ID = 600");
+      ASSERT_TRUE(IsResultOK(written)) << written.toStdString();
+    }
+    const QString next =
+        SendSELECT("ID-SNAP", rows, 250, qoForward, "ID", "T_SNAP", "ID > 0", QString(), "ID", QString(), c.NextSkip);
+    const auto got = BodyRows(next.toStdString());
+    ASSERT_EQ(int(got.size()), c.Rows) << next.left(200).toStdString();
+    EXPECT_EQ(got.front().at(0), std::to_string(c.FirstId));
+    EXPECT_EQ(got.back().at(0), std::to_string(c.FirstId + c.Rows - 1));
+    EXPECT_EQ(PageRuns("T_SNAP"), QStringList({"execute", "execute"}));
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
 }
 
 TEST_P(DbTableServerTest, RefusedReadGivesAnEmptyTableAndOneMessage) {

@@ -98,15 +98,21 @@ TEST(ReplyBodyReaderTest, RowsFieldsAndTail) {
   }
 }
 
+// A body of up to eleven pieces: separators, their parts and text.
+QString RandomBody(QRandomGenerator& ARandom) {
+  static const QStringList pieces = {"{#}", "{|}", "{", "#", "|", "}", "a", "NONEXT", "{#", "|}", "ż"};
+  QString body;
+  const int len = int(ARandom.bounded(12));
+  for (int i = 0; i < len; ++i) body += pieces[int(ARandom.bounded(pieces.size()))];
+  return body;
+}
+
 // Bodies made of separators, their pieces and text: the reader finds the
 // rows and fields that plain text searches find, and the same tail.
 TEST(ReplyBodyReaderTest, AnyBodySplitsAsPlainSearchesSplitIt) {
-  const QStringList pieces = {"{#}", "{|}", "{", "#", "|", "}", "a", "NONEXT", "{#", "|}", "ż"};
   QRandomGenerator random(20261215);
   for (int n = 0; n < 3000; ++n) {
-    QString body;
-    const int len = int(random.bounded(12));
-    for (int i = 0; i < len; ++i) body += pieces[int(random.bounded(pieces.size()))];
+    const QString body = RandomBody(random);
     SCOPED_TRACE(body.toStdString());
     std::vector<QStringList> expected;
     qsizetype pos = 0;
@@ -127,6 +133,47 @@ TEST(ReplyBodyReaderTest, AnyBodySplitsAsPlainSearchesSplitIt) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(r.Tail().toString(), body.mid(pos));
   }
+}
+
+// A simple table keeps its rows as places in the reply text: the same random
+// bodies give the rows and cells the reader gives, read cell by cell (no row
+// list made) and as row lists, and "NONEXT" is seen in the same tail.
+TEST_F(DbTableTest, SimpleRowsHoldWhatTheReaderSplits) {
+  QRandomGenerator random(20261216);
+  for (int n = 0; n < 3000; ++n) {
+    const QString body = RandomBody(random);
+    SCOPED_TRACE(body.toStdString());
+    std::vector<QStringList> expected;
+    TReplyBodyReader r(body);
+    while (r.NextRow()) {
+      QStringList fields;
+      QStringView f;
+      while (r.NextField(f)) fields << f.toString();
+      expected.push_back(fields);
+    }
+    TDbTable t("T", "A,B", "A", QString(), QString());
+    t.SetTableMode(tmSimple);
+    bool noNext = false;
+    // The text is handed over and changed after: the table keeps its own.
+    QString given = body;
+    ASSERT_EQ(t.AddRowsFromReply(given, 0, noNext), int(expected.size()));
+    given.fill(u'x');
+    t.FinishRead();
+    EXPECT_EQ(noNext, r.TailIsNoNext());
+    for (int row = 0; row < t.Count(); ++row) {
+      const QStringList& want = expected[size_t(row)];
+      for (int col = 0; col < 2 && col < want.size(); ++col) EXPECT_EQ(t.GetField(row, t.GetFieldName(col)), want[col]);
+      EXPECT_EQ(*t.GetRecord_SL(row), want);
+    }
+  }
+  // A row list, once handed out, is the row: its edits are what the table reads.
+  auto t = FilledTable("T", "A,B", "A", "1{#}x{#}{|}2{#}y{#}{|}NONEXT{#}");
+  (*t->GetRecord_SL(1))[1] = "z";
+  t->Delete(0);
+  EXPECT_EQ(t->GetField(0, "B"), "z");
+  ASSERT_TRUE(t->AddCol("C", "c"));
+  EXPECT_EQ(*t->GetRecord_SL(0), QStringList({"2", "z", "c"}));
+  EXPECT_TRUE(Errors().isEmpty());
 }
 
 TEST_F(DbTableTest, RowsFromReplyInBothModesWithKeys) {
