@@ -207,6 +207,18 @@ TEST_P(DictionaryServerTest, FixedConditionsAndOrders) {
 }
 
 TEST_P(DictionaryServerTest, DataRightsComeBackAfterAFailedTablesRead) {
+  // The tables read passes by the data-rights filter; the reads around it do not.
+  QStringList filtered;
+  AP::OnRequestFilter = [&](const QString& ABody) {
+    filtered << ABody;
+    return ABody;
+  };
+  TDBAccessTableDictionary::GetCastedDictionary("PDIC_DB_TABLES");
+  TVATDictionary::GetCastedDictionary("PDIC_VAT");
+  AP::OnRequestFilter = {};
+  ASSERT_EQ(filtered.size(), 1);
+  EXPECT_TRUE(filtered[0].contains("C_VAT", Qt::CaseInsensitive)) << filtered[0].toStdString();
+
   const struct {
     const char* Case;
     std::string Control;
