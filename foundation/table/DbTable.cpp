@@ -1141,7 +1141,7 @@ QString TDbTable::Except0ColLikeDic(const QString& AName, TShowArc AShowArc) con
   return r;
 }
 
-QString TDbTable::TranslColLikeDic(const QString& AName, const TCustomDictionary& ADic, bool AShorts) const {
+QString TDbTable::TranslColLikeDic(const QString& AName, const IDictionaryLookup& ADic, bool AShorts) const {
   QString r;
   for (int row = 0; row < Count(); ++row) {
     const int code = StrAsIntDef(Trim(GetField(row, AName)), 0);

@@ -27,10 +27,11 @@ enum TDistinctReadMode { drmNormal, drmDistinct };
 enum TShowArc { saAll, saNoArc, saArc };
 
 // A code list as the column texts need it: the short text and the name of
-// the entry with an ID (the list's null entry when there is none).
-class TCustomDictionary {
+// the entry with an ID (the list's null entry when there is none). The
+// loaded dictionaries of the dictionaries library implement it.
+class IDictionaryLookup {
 public:
-  virtual ~TCustomDictionary() = default;
+  virtual ~IDictionaryLookup() = default;
   virtual QString EntryShort(int AID) const = 0;
   virtual QString EntryName(int AID) const = 0;
 };
@@ -212,7 +213,7 @@ public:
   QString ColLikeDic(const QString& AName, TShowArc AShowArc = saAll, const QString& ASeparator = "\r\n",
                      const QString& ABoundChar = QString(), bool ARemoveEmpty = false) const;
   QString Except0ColLikeDic(const QString& AName, TShowArc AShowArc = saAll) const;
-  QString TranslColLikeDic(const QString& AName, const TCustomDictionary& ADic, bool AShorts) const;
+  QString TranslColLikeDic(const QString& AName, const IDictionaryLookup& ADic, bool AShorts) const;
 
   // -------------------------------------------------------------------- other
   // The rows as a ";"-separated file: a header line, then one line per row.

@@ -333,7 +333,7 @@ TEST_F(DbTableTest, RowsByKey) {
 
 // ------------------------------------------------------------ column texts
 
-class Dic : public TCustomDictionary {
+class Dic : public IDictionaryLookup {
 public:
   QString EntryShort(int AID) const override { return AID == 1 ? "S1" : "?"; }
   QString EntryName(int AID) const override { return AID == 1 ? "Name 1" : "(brak)"; }
