@@ -1,5 +1,6 @@
 // The gateways of settings, marks, users, user functions, student cards and
 // group sets against the stand-in server on both databases.
+#include <algorithm>
 #include "tests/support/LoggedInFixture.h"
 
 #include "middletier/DataModel.Abstract.Footer.h"
@@ -349,17 +350,22 @@ TEST_P(GatewayTest, GroupAndMajorSetsByCode) {
   EXPECT_EQ(ok->Groups().at(0)->Faculty(), 2);
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 
-  // Majors: only the member whose major is in D_MAJORS.
-  DirectOk("DELETE FROM D_MAJORS WHERE SHT = 'MT-INF'");
-  DirectOk("INSERT INTO D_MAJORS (SHT, NME, UNV, FAC, MJR, SPC, SPZ) VALUES ('MT-INF', 'Informatyka', 1, 1, 1, 0, 0)");
+  // Majors: only the members whose major is in D_MAJORS (the demo tree has
+  // majors 1 and 2 of faculty 1; major 9 is in no tree).
+  DirectOk("DELETE FROM D_MJRSETDEF WHERE MJRSET_CD = 'WYDZ1' AND MJR = 9");
+  DirectOk("INSERT INTO D_MJRSETDEF (MJRSET_CD, UNV, FAC, MJR, SPC, SPZ) VALUES ('WYDZ1', 1, 1, 9, 0, 0)");
   const auto majors = gateway->GetMajorSet("WYDZ1");
   ASSERT_NE(majors, nullptr);
   EXPECT_EQ(majors->Name(), "Kierunki wydziału 1");
-  ASSERT_EQ(majors->Majors().size(), 1u);
-  EXPECT_EQ(majors->Majors()[0]->Major(), 1);
-  EXPECT_EQ(majors->Majors()[0]->Faculty(), 1);
+  std::vector<int> found;
+  for (const auto& m : majors->Majors()) {
+    EXPECT_EQ(m->Faculty(), 1);
+    found.push_back(m->Major());
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<int>{1, 2}));
   EXPECT_EQ(gateway->GetMajorSet("BRAK"), nullptr);
-  DirectOk("DELETE FROM D_MAJORS WHERE SHT = 'MT-INF'");
+  DirectOk("DELETE FROM D_MJRSETDEF WHERE MJRSET_CD = 'WYDZ1' AND MJR = 9");
   DirectOk("DELETE FROM D_GRPSETDEF WHERE GRPSET_CD = 'O''K'");
   DirectOk("DELETE FROM D_GRPSET WHERE CODE = 'O''K'");
 }
