@@ -1,6 +1,5 @@
 #include "shell/settings/taVersions.h"
 
-#include "foundation/link/DbAP.h"
 #include "foundation/tools/Tools.Debug.h"
 #include "shell/settings/taVersionMismatch.h"
 #include "shell/startup/taProgram.h"
@@ -15,8 +14,11 @@ TTAVersions* GVersions = nullptr;
 
 void TTAVersions::Load(const QString& AVersions) {
   FSubmoduleList.clear();
-  QString text = AVersions, status;
-  AP::CutFirstField(text, status);
+  // The status field ends at the first field or row separator.
+  QString text = AVersions;
+  const qsizetype field = text.indexOf(QStringLiteral("{#}")), row = text.indexOf(QStringLiteral("{|}"));
+  const qsizetype end = field < 0 ? row : row < 0 ? field : qMin(field, row);
+  text = end < 0 ? QString() : text.mid(end + 3);
   text.replace(QStringLiteral("{#}"), QStringLiteral("#"));
   for (const QString& item : text.split(u'#', Qt::SkipEmptyParts)) {
     const QStringList parts = item.split(u':', Qt::SkipEmptyParts);

@@ -155,8 +155,8 @@ void TOOL_UnregisterAfterLeave(const QString& AStudentID, const QString& AAction
                     QStringLiteral("ID=%1").arg(studentId)) ||
       QUICK_RowCount == 0)
     return;
-  const QString unv = QUICK_AsString(0), album = QUICK_AsString(1), degno = QUICK_AsString(2),
-                sex = QUICK_AsString(3);
+  const QString unv = QUICK_AsString(1), album = QUICK_AsString(2), degno = QUICK_AsString(3),
+                sex = QUICK_AsString(4);
   const QString where = QStringLiteral("SEM=%1 AND DEL='%2' AND UNV='%3' AND ALBUM='%4' AND DEGNO='%5'")
                             .arg(sem)
                             .arg(AP::Session().CharFalse(), QString(unv).replace(u'\'', QStringLiteral("''")),
