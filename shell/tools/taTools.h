@@ -82,6 +82,20 @@ QString TOOL_GetCandNoFieldName(QString& AName);
 
 // ------------------------------------------------------------ windows
 
+class TControl;
+class TWinControl;
+// Shows a database text in a label or memo: "{@}" and line breaks become two
+// blanks, the NULL marker goes; a blank or NULL text shows "- - -" when asked.
+void TOOL_ShowTextInControl(TControl* AControl, const QString& AText, bool AShowDashes);
+// Widens the visible captioned controls and sub-panels of a filter panel
+// wider than 599 pixels (right edge) into its free width, row by row and
+// column by column; AOuterBounds measures the controls whole, otherwise by
+// their content rectangle.
+void TOOL_ArrangeFilterPanel(TWinControl* APanel, bool AOuterBounds);
+// Lays the panel's controls out in cells from ALeftMargin and sets its
+// height (at least 30), which it returns.
+int TOOL_LayoutFilterPanel(TWinControl* APanel, int ALeftMargin, bool AEqualWidths);
+
 // What the close question needs of a window's navigator.
 class INavigatorEdit {
 public:

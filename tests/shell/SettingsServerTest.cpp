@@ -6,12 +6,16 @@
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/DialogMultiType.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "platform/core/CodePages.h"
 #include "platform/ui/UiTest.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
 #include "shell/tools/taTools.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
+#include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +187,23 @@ TEST_P(ShellServerTest, SaveThenLoadRoundTrip) {
   EXPECT_EQ(back.CityName, s.CityName);
 }
 
+TEST_P(ShellServerTest, TheQueryLogMasksTheMailPassword) {
+  TempDir dir;
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(dir.File("tarvo.log"), AllLogLevels));
+  AP::LogQueries = true;
+  TTASettings s;
+  ASSERT_TRUE(s.Load());
+  s.MailPass = "Tajne'Haslo";
+  ASSERT_TRUE(s.Save());
+  AP::LogQueries = false;
+  EXPECT_EQ(Value("SELECT MAILPASS FROM G_CONFIG"), "Tajne'Haslo");
+  QFile f(dir.File("tarvo.log"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = FromAnsi(f.readAll());
+  EXPECT_TRUE(text.contains("MAILPASS='***'")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Tajne")) << text.toStdString();
+}
+
 TEST_P(ShellServerTest, SaveOverANullSemesterWritesTheRowByItsKey) {
   Exec("UPDATE G_CONFIG SET CURSEM=NULL");
   TTASettings s;
@@ -339,7 +360,9 @@ TEST_P(ShellServerTest, UnregisterAfterLeaveChecksTheLeaveDates) {
     TOOL_UnregisterAfterLeave("1", c.Action, c.Date1, c.Date2);
     EXPECT_EQ(responder.Calls(), 0);
     EXPECT_EQ(Msgs->Boxes().size(), c.Box ? 1 : 0) << Msgs->Boxes().join('\n').toStdString();
-    if (c.Box) EXPECT_TRUE(Msgs->Boxes().value(0).startsWith(c.Box));
+    if (c.Box) {
+      EXPECT_TRUE(Msgs->Boxes().value(0).startsWith(c.Box));
+    }
   }
   // 243 days are still asked about.
   UiTest::ModalResponder responder([](TCustomForm& F) { F.SetModalResult(mrCancel); });
