@@ -74,12 +74,6 @@ void ClearProgramEndRequest() {
 
 bool ScriptedRun() { return qEnvironmentVariable(ScriptedRunVariable) == QLatin1String("1"); }
 
-void InstallScriptedRunMessages() {
-  // Kept for the run of the process.
-  static TScriptedRun* run = nullptr;
-  if (!run) run = new TScriptedRun();
-}
-
 int RunProgram(const QStringList& AArguments) {
   ClearProgramEndRequest();
   const TScriptedRun scripted;

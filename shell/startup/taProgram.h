@@ -26,8 +26,6 @@ void ClearProgramEndRequest();
 // The name of the scripted-run switch and whether it is on.
 inline constexpr const char* ScriptedRunVariable = "TARVO_SCRIPTED_RUN";
 bool ScriptedRun();
-// Installs the scripted-run answers on the message seam.
-void InstallScriptedRunMessages();
 
 // The printout variable store (name, value): the global variables the
 // shell sets. Installed by the printout engine.

@@ -2,6 +2,7 @@
 
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
 #include "platform/sys/Shell.h"
 #include "shell/settings/taSettings.h"
@@ -140,6 +141,44 @@ QString TOOL_FormatSQLDate(const QString& ADate) {
   if (s.compare(QStringLiteral("NOW"), Qt::CaseInsensitive) == 0) d = AP::Session().GetServerTime();
   else d = StrToDateTime(s);
   return FormatDateTime(QStringLiteral("yyyy-mm-dd"), d);
+}
+
+bool TOOL_DescribeEntryAuthor(const QString& ACode, QString& ALabel, QString& AName, bool AAcceptZero,
+                              QString& AOffice) {
+  ALabel.clear();
+  AName.clear();
+  AOffice.clear();
+  const QString code = Trim(ACode);
+  if (code.isEmpty() || code.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return false;
+  if (code == QLatin1String("0")) {
+    if (!AAcceptZero) return false;
+    ALabel = QStringLiteral("Samodz. wpis studenta");
+    return true;
+  }
+  bool ok = false;
+  const qint64 n = code.toLongLong(&ok);
+  if (!ok) return false;
+  const auto joined = [](const QString& AFirst, const QString& ASecond) {
+    return Trim(AFirst + u' ' + ASecond);
+  };
+  if (n < 0) {
+    if (!QUICK_Select(QStringLiteral("FORENAME, NAME, CODE"), QStringLiteral("E_TEACHERS"),
+                      QStringLiteral("ID=%1").arg(-n)))
+      return false;
+    AName = joined(QUICK_AsString(1), QUICK_AsString(2));
+    if (!AName.isEmpty()) AName[0] = AName[0].toUpper();
+    ALabel = QStringLiteral("Prowadzący: ") + QUICK_AsString(3);
+    return true;
+  }
+  if (!QUICK_Select(QStringLiteral("U.LOGIN, U.FORENAME, U.NAME, O.CODE, O.NAME"),
+                    QStringLiteral("G_USERS U LEFT JOIN G_OFFICE O ON O.ID = U.OFFICE"),
+                    QStringLiteral("U.CODE=%1").arg(n)))
+    return false;
+  ALabel = QUICK_AsString(1);
+  AName = joined(QUICK_AsString(2), QUICK_AsString(3));
+  const QString officeCode = QUICK_AsString(4), officeName = QUICK_AsString(5);
+  if (!officeCode.isEmpty() || !officeName.isEmpty()) AOffice = officeCode + QStringLiteral(" - ") + officeName;
+  return true;
 }
 
 TDateTime TOOL_SecondsToTime(int ASeconds) {

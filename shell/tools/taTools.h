@@ -70,6 +70,13 @@ double TOOL_MeanOfSlashList(const QString& AText);
 // gives an empty text.
 QString TOOL_FormatSQLDate(const QString& ADate);
 
+// Who made a record, from its CREATE_USER / CHANGE_USER code: a user (label
+// the login, the name, the office "code - name"), a teacher (a negative
+// code: "Prowadzący: " + the teacher's code) or, when AAcceptZero, the
+// student's own entry ("0"). False for a blank, NULL or unknown code.
+bool TOOL_DescribeEntryAuthor(const QString& ACode, QString& ALabel, QString& AName, bool AAcceptZero,
+                              QString& AOffice);
+
 TDateTime TOOL_SecondsToTime(int ASeconds);
 int TOOL_TimeToSeconds(TDateTime ATime);
 

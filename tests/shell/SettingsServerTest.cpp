@@ -373,3 +373,35 @@ TEST_P(ShellServerTest, UnregisterAfterLeaveChecksTheLeaveDates) {
 INSTANTIATE_TEST_SUITE_P(Dialects, ShellServerTest, ::testing::Bool(), DialectName);
 
 }  // namespace
+
+namespace {
+
+TEST_P(ShellServerTest, EntryAuthorOfAUserWithHisOffice) {
+  const QString admin = Value("SELECT CODE FROM G_USERS WHERE LOGIN='ADMIN'");
+  const QString office = Value("SELECT ID FROM G_OFFICE WHERE CODE='DZ1'");
+  const QString oldOffice = Value("SELECT OFFICE FROM G_USERS WHERE CODE=" + admin);
+  Exec("UPDATE G_USERS SET OFFICE=" + office + " WHERE CODE=" + admin);
+  struct {
+    QString Code;
+    bool AcceptZero, Result;
+    QString Label, Name, Office;
+  } cases[] = {{admin, false, true, "ADMIN", "Administrator Systemu", "DZ1 - Dziekanat Wydziału 1"},
+               {" NULL ", true, false, "", "", ""},
+               {"", true, false, "", "", ""},
+               {"0", false, false, "", "", ""},
+               {"0", true, true, "Samodz. wpis studenta", "", ""},
+               {"999999", false, false, "", "", ""}};
+  for (const auto& c : cases) {
+    QString label = "x", name = "x", off = "x";
+    EXPECT_EQ(TOOL_DescribeEntryAuthor(c.Code, label, name, c.AcceptZero, off), c.Result) << c.Code.toStdString();
+    EXPECT_EQ(label, c.Label);
+    EXPECT_EQ(name, c.Name);
+    EXPECT_EQ(off, c.Office);
+  }
+  Exec("UPDATE G_USERS SET OFFICE=" + Num(oldOffice) + " WHERE CODE=" + admin);
+  QString label, name, off;
+  EXPECT_TRUE(TOOL_DescribeEntryAuthor(admin, label, name, false, off));
+  EXPECT_EQ(off, "") << "no office";
+}
+
+}  // namespace

@@ -238,3 +238,13 @@ TEST(CloseQuestionTest, AsksOnlyWhileEditingAModifiedWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SmallHelpersTest, SqlDates) {
+  const std::pair<QString, QString> cases[] = {
+      {"2024-05-06", "2024-05-06"}, {"2024-05-06 13:45:00", "2024-05-06"}, {"", ""}, {"null", ""}, {" NULL ", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(TOOL_FormatSQLDate(in), out) << in.toStdString();
+}
+
+}  // namespace
