@@ -9,6 +9,7 @@
 #include "shell/startup/taProgram.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <cmath>
 
 #ifndef TARVO_VERSION
@@ -220,6 +221,20 @@ QString TOOL_GetCandNoFieldName(QString& AName) {
   const int type = TASettings() ? TASettings()->iRecrType() : -1;
   AName = type >= 4 && type <= 9 ? QStringLiteral("ENR_FOLDER_NO") : QStringLiteral("ENR_CAND_NO");
   return AName;
+}
+
+int TOOL_CountCandidatePreferences(const QString& AFlagColumn, const QString& ARegNo) {
+  // The column goes into the statement: a plain column name only.
+  static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!column.match(AFlagColumn).hasMatch()) return 1;
+  QString regSem;
+  if (TASettings()) TASettings()->Store().Read(QStringLiteral("REGSEM"), regSem);
+  else TSettingsTableStore().Read(QStringLiteral("REGSEM"), regSem);
+  const QString where = QStringLiteral("CAND_REGNO='%1' AND DELETED='%2' AND ENR_SEM=%3 AND %4='%5'")
+                            .arg(QString(ARegNo).replace(u'\'', QStringLiteral("''")), AP::Session().CharFalse())
+                            .arg(StrToIntDef(Trim(regSem), -1))
+                            .arg(AFlagColumn, AP::Session().CharTrue());
+  return SQL::Count(QStringLiteral("ID"), QStringLiteral("REG_PREFERENCE"), where) == 0 ? 0 : 1;
 }
 
 // ------------------------------------------------------------ windows

@@ -87,6 +87,11 @@ bool TOOL_CheckScaleValue(int AScale, double AValue);
 // "ENR_FOLDER_NO" for recruitment types 4 to 9, else "ENR_CAND_NO".
 QString TOOL_GetCandNoFieldName(QString& AName);
 
+// 1 when REG_PREFERENCE holds a row of the registration number, not deleted,
+// in the registration semester (setting "REGSEM"), with AFlagColumn true;
+// else 0. A count that fails gives 1.
+int TOOL_CountCandidatePreferences(const QString& AFlagColumn, const QString& ARegNo);
+
 // ------------------------------------------------------------ windows
 
 class TControl;
