@@ -263,11 +263,6 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
              T(ins.B(false))});
 
     DescribeTables(ASession, ins);
-    // Each subsystem's code lists and demo rows, as plain statements in the
-    // schema file's notation.
-    if (!ADbDir.empty())
-      for (const std::string& file : DropInFiles(ADbDir + "/demo.d"))
-        for (const std::string& st : SchemaStatements(ReadWholeFile(file), ASession.Dialect())) ASession.Execute(st);
     ins.Row("G_IFACE_ACC_DESCR", "FUNC_ID, FORM, COMPONENT, TAG, DESCR", {I(1), T("TfrmMain"), T(""), I(0), T("Okno główne")});
     ins.Row("G_IFACE_ACC_RIGHTS", "ACCTEMPL_CD, FUNC_ID, LIMIT_TYPE", {I(3), I(1), I(0)});
 
@@ -331,6 +326,11 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
                T(woman ? "K" : "M"), I(fac), I(mjr), I(0), I(0), I(0), I(1), I(1 + i % 2), I(0), I(1 + i % 6), I(20251),
                I(2), T(birth), T(ins.B(i % 7 == 0)), T(ins.B(i % 5 != 0))});
     }
+    // Each subsystem's code lists and demo rows, as plain statements in the
+    // schema file's notation, after the built-in rows (they may change those).
+    if (!ADbDir.empty())
+      for (const std::string& file : DropInFiles(ADbDir + "/demo.d"))
+        for (const std::string& st : SchemaStatements(ReadWholeFile(file), ASession.Dialect())) ASession.Execute(st);
     ASession.Commit();
     return demo;
   } catch (...) {

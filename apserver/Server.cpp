@@ -354,6 +354,10 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     FState.ChangeFaults([](TFaults& f) { f = {}; });
   } else if (cmd == "timestamp") {
     FState.SetTimeStamp(arg);
+  } else if (cmd == "config") {
+    FState.SetConfigItem(arg);
+  } else if (cmd == "versions") {
+    FState.SetVersions(arg);
   } else if (cmd == "script") {
     auto s = ParseScript(arg);
     if (!s) throw std::runtime_error("script needs CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]");

@@ -74,8 +74,13 @@ public:
 
   std::string TimeStamp();
   void SetTimeStamp(const std::string& AValue);
-  std::string ConfigText() const;    // UTF-8, lines
-  std::string VersionsText() const;  // UTF-8, lines
+  std::string ConfigText();    // UTF-8, lines
+  std::string VersionsText();  // UTF-8, lines
+  // Control "config NAME:value": sets one item of the configuration text
+  // (an empty value removes it); "versions TEXT": the versions list becomes
+  // the blank-separated items of TEXT (none: the file's list again).
+  void SetConfigItem(const std::string& AItem);
+  void SetVersions(const std::string& AItems);
 
   // Faults: takes what applies to the reply being made now.
   struct TTaken {
@@ -129,6 +134,8 @@ private:
   std::map<std::string, TCacheItem> FCache;
   std::map<long long, int> FSessions;
   std::map<std::string, unsigned long long> FUploads;
+  std::map<std::string, std::optional<std::string>> FConfigItems;  // by name; nullopt: removed
+  std::optional<std::string> FVersions;
 };
 
 // One client connection's session: login state, database session,

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "apserver/Server.h"
@@ -101,8 +102,57 @@ void TServerState::SetTimeStamp(const std::string& AValue) {
   std::lock_guard g(FLock);
   FTimeStamp = AValue;
 }
-std::string TServerState::ConfigText() const { return ReadFile(FOptions.ConfigFile); }
-std::string TServerState::VersionsText() const { return ReadFile(FOptions.VersionsFile); }
+std::string TServerState::ConfigText() {
+  const std::string file = ReadFile(FOptions.ConfigFile);
+  std::lock_guard g(FLock);
+  if (FConfigItems.empty()) return file;
+  // The file's lines with the items set over the control channel in their
+  // place; new names go at the end.
+  std::string out;
+  std::set<std::string> done;
+  std::istringstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string name = line.substr(0, line.find(':'));
+    const auto it = line.empty() || line[0] == '#' ? FConfigItems.end() : FConfigItems.find(name);
+    if (it == FConfigItems.end()) {
+      out += line + "\n";
+      continue;
+    }
+    done.insert(name);
+    if (it->second) out += name + ":" + *it->second + "\n";
+  }
+  for (const auto& [name, value] : FConfigItems)
+    if (value && !done.count(name)) out += name + ":" + *value + "\n";
+  return out;
+}
+
+std::string TServerState::VersionsText() {
+  {
+    std::lock_guard g(FLock);
+    if (FVersions) return *FVersions;
+  }
+  return ReadFile(FOptions.VersionsFile);
+}
+
+void TServerState::SetConfigItem(const std::string& AItem) {
+  const auto colon = AItem.find(':');
+  if (colon == std::string::npos || colon == 0) throw std::runtime_error("config needs NAME:value");
+  const std::string value = AItem.substr(colon + 1);
+  std::lock_guard g(FLock);
+  FConfigItems[AItem.substr(0, colon)] = value.empty() ? std::nullopt : std::optional<std::string>(value);
+}
+
+void TServerState::SetVersions(const std::string& AItems) {
+  std::string text;
+  std::istringstream in(AItems);
+  std::string item;
+  while (in >> item) text += item + "\n";
+  std::lock_guard g(FLock);
+  if (text.empty()) FVersions.reset();  // served from the file again
+  else FVersions = text;
+}
 
 TServerState::TTaken TServerState::TakeFaults() {
   std::lock_guard g(FLock);

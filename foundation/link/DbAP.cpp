@@ -169,6 +169,10 @@ bool NamesSecret(const QString& AStatement) {
 QString QueryForLog(const QString& ACode, const QString& ABody) {
   QString body = ABody;
   if (ACode == QLatin1String("01") || ACode == QLatin1String("37")) AP::MaskFields(body, {2}, QStringLiteral("***"));
+  // The mail account's password written by the administrator's settings.
+  static const QRegularExpression mailPass(QStringLiteral("(MAILPASS\\s*=\\s*)'(?:[^']|'')*'"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  if (ACode == QLatin1String("02")) body.replace(mailPass, QStringLiteral("\\1'***'"));
   return body;
 }
 

@@ -26,7 +26,9 @@
 // with a zero length), "clear" (all of these off), "script
 // CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]" (a scripted reply for
 // a command whose body matches the * ? pattern), "script-clear", "log-clear",
-// "timestamp N" (the configuration timestamp).
+// "timestamp N" (the configuration timestamp), "config NAME:value" (one item
+// of the configuration text; an empty value removes it), "versions ITEM ..."
+// (the versions list, blank-separated; none: the file's list again).
 
 #include <openssl/ssl.h>
 

@@ -1,0 +1,82 @@
+#include "shell/startup/Units.h"
+
+#include "Components/monit/Monit.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/tools/Tools.Debug.h"
+#include "foundation/utils/DbConvert.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Messages.h"
+#include "shell/settings/taSettings.h"
+#include "shell/settings/taVersions.h"
+#include "shell/startup/taProgram.h"
+#include "shell/startup/taSession.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct TUnit {
+  const char* Name;
+  std::function<void()> Initialize;
+  std::function<void()> Finalize;
+};
+
+// Each unit after the units it uses. A subsystem adds its rows here.
+const std::vector<TUnit>& UnitList() {
+  static const std::vector<TUnit> units = {
+      {"Tools.Debug", [] { TDebug::Instance(); }, {}},
+      {"date settings",
+       [] {
+         FormatSettings() = PolishFormatSettings();
+         InitDbConvertFormats();
+       },
+       {}},
+      {"LibMonit", [] { InstallMonitMessages(); }, [] { SetMessages(nullptr); }},
+      {"DbAP", [] { AP::Reset(); }, [] { AP::Reset(); AP::FreeSocket(); }},
+      {"Components.Printouts.Variable",
+       [] {
+         if (!PrintoutVariableHook) return;
+         const TDateTime today = Date();
+         PrintoutVariableHook(QStringLiteral("YEAR"), FormatDateTime(QStringLiteral("yyyy"), today));
+         PrintoutVariableHook(QStringLiteral("MONTH"), FormatDateTime(QStringLiteral("mm"), today));
+         PrintoutVariableHook(QStringLiteral("DAY"), FormatDateTime(QStringLiteral("dd"), today));
+       },
+       {}},
+      {"taVersions", [] { CreateTAVersions(); }, [] { FreeTAVersions(); }},
+      {"taSettings",
+       [] {
+         CreateTASettings();
+         TASettings()->OnPublishVariable = [](const QString& AName, const QString& AValue) {
+           if (PrintoutVariableHook) PrintoutVariableHook(AName, AValue);
+         };
+         AP::SetSession(std::make_shared<TShellSession>());
+       },
+       [] {
+         AP::SetSession(nullptr);
+         FreeTASettings();
+       }},
+  };
+  return units;
+}
+
+std::size_t GInitialized = 0;
+
+}  // namespace
+
+void InitializeUnits() {
+  const auto& units = UnitList();
+  while (GInitialized < units.size()) {
+    const TUnit& u = units[GInitialized];
+    if (u.Initialize) u.Initialize();
+    ++GInitialized;
+  }
+}
+
+void FinalizeUnits() {
+  const auto& units = UnitList();
+  while (GInitialized > 0) {
+    const TUnit& u = units[--GInitialized];
+    if (u.Finalize) u.Finalize();
+  }
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The unit initializations: one ordered list (each unit after the units it
+// uses), run once at start; the finalizations run in reverse order. No
+// global constructor does work; a subsystem adds its row to the list in
+// Units.cpp.
+
+void InitializeUnits();
+// Finalizes the units initialized so far, last first; safe to call twice.
+void FinalizeUnits();
