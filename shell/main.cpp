@@ -1,10 +1,13 @@
 // The tarvo program.
+#include "foundation/table/Heap.h"
 #include "platform/ui/AppHost.h"
 #include "shell/startup/taProgram.h"
 
 #include <QStringList>
 
 int main(int argc, char** argv) {
+  // Before the first table is read: a list read twice reuses its memory.
+  KeepHeapForTables();
   return RunQtApplication(argc, argv, [&] {
     // Qt has taken its own options out of argv by now.
     QStringList args;
