@@ -508,10 +508,6 @@ void TLigGrid::DefineKeyColumns(const QString& AKeys) {
 // ---------------------------------------------------------------- default bodies
 // Filled by paging, painting, editing, sorting and the layout store.
 
-void TLigGrid::SortColumns() {
-  if (OnSortColumns && FSortSchemeList) OnSortColumns(this, FSortSchemeList->Items(FCurrentSortSchemeIndex));
-}
-
 bool TLigGrid::BeforeCellChange(const QString& ANewText, const QString& AColName, int ARow) {
   bool allow = true;
   if (OnBeforeCellChange) OnBeforeCellChange(this, ANewText, AColName, ARow, allow);
@@ -546,13 +542,6 @@ void TLigGrid::SchemeListDblClick(TObject*) { ApplySchemeChoice(); }
 void TLigGrid::SchemeListExit(TObject*) {}
 void TLigGrid::ApplySchemeChoice() {
   if (FPanelSS) FPanelSS->SetVisible(false);
-}
-void TLigGrid::ApplySchemeSortTypes() {}
-void TLigGrid::ClearSchemeSortTypes() {
-  for (auto& d : FColumnsDesc) {
-    d->SortType = 0;
-    d->NullFirst = false;
-  }
 }
 void TLigGrid::GoFirstColumn() {
   FCurrentCol = FmInd;

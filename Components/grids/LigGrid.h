@@ -509,6 +509,55 @@ public:
   int FixedColsWidth() const { return FFixedColsWidth; }
   int AllColsWidth() const { return FAllColsWidth; }
 
+  // ------------------------------------------------ sort schemes (LigGridSort.cpp)
+  // The current scheme; with schemes and none current, scheme 0 becomes
+  // current first (which reads the rows again).
+  TSortScheme* CurrentSortScheme();
+  // Changes the current scheme and the columns' sort marks without reading.
+  bool QuietChangeSortScheme(int AIndex);
+  // QuietChangeSortScheme, and SortColumns when it changed.
+  void SetCurrentSortSchemeIndex(int AIndex);
+  QString SQL_Order() const;
+  bool SortSchemesCreating() const { return FSortSchemesCreating; }
+  void SetSortSchemesCreating(bool AValue);
+  // Sorting on column titles: a title click (AShift: Shift or Ctrl held)
+  // or the title popup's ascending and descending items.
+  enum TTitleSort { tsTitleClick, tsPopupAsc, tsPopupDesc };
+  void SortByColumn(const QString& AColName, TTitleSort AHow, bool AShift);
+
+  // ------------------------------------------------ selection and SQL fragments (LigGridSelection.cpp)
+  bool IsAnyRowSelected();
+  bool IsAnyRowSelectedCorrected();
+  bool RowIsSelected(int ARowOnGrid);
+  void SelectAllRows();
+  void DeselectAllRows();
+  void AddSelectedRows(int AFirst, int ALast);
+  int GetSelectedRecordsCount(bool ACountIfUnknown);
+  void SetSelectingAllowed(bool AValue);
+  void SetGlyphSelectRow(const TBitmap& AValue);
+  bool GlyphSelectRowModified() const { return FGlyphSelectRowMDF; }
+  QString ValuesFromColumns(TColumnsType AColumnsType, const QString& ASepar, int ADataRow);
+  void DefineSQL_Fields(const QString& ASQL_Fields, const QString& ASQL_GridColumns);
+  QString GetSQL_FieldByColName(const QString& AColName);
+  QString GetSQL_GridColumn(int AIndex) const;
+  QString GetSQL_Field(int AIndex) const;
+  QString SQL_Fields() const;
+  int SQL_FieldCount() const { return int(FSQL_FieldsSL.size()); }
+  int SQL_GridColumnCount() const { return int(FSQL_GridColumnsSL.size()); }
+  QString SQL_KeyFields();
+  bool SQL_IsDistinct() const;
+  // Stores a new filter: clears the selection (AutoClearSelection), goes
+  // to the top and forgets the record count.
+  void SetSQL_Filter(const QString& AValue);
+  QString SQL_ForSelectedRows();
+  QString SQL_SelectionWhere();
+  QString GetSQL_GridValues();
+  QString GetSQL_GridValuesExcept(const QString& AFieldNameToSkip);
+  QString GetSQL_UpdateFromGridExcept(const QString& AFieldNameToSkip);
+  QString GetSQL_FieldsExcept(const QString& AFieldName);
+  void ChangeEditedKeyCols(const QStringList& AColNames, const QStringList& AValues);
+  const QString& EditedRecordID() const { return FEditedRecordID; }
+
   // ------------------------------------------------ small properties (LigGrid.cpp)
   const TFont& FixedFont() const { return FFixedFont; }
   void SetFixedFont(const TFont& AValue);
@@ -752,4 +801,16 @@ protected:
   bool FShowColMoveRect = false;
   bool FCreated = false;
   bool FPainted = false;
+  bool FSortSchemesCreating = false;
+  bool FGlyphSelectRowMDF = false;
+  QStringList FSQL_FieldsSL, FSQL_GridColumnsSL;
+
+  friend class TSortSchemeList;
+  // Sorting and selection helpers.
+  void SetSortSchemeIndexDirect(int AIndex) { FCurrentSortSchemeIndex = AIndex; }
+  QString RowKey(int ADataRow);
+  int KnownRecordCount(bool ACount);
+  void SelectionChanged();
+  // The current row's cell of bound field AIndex as a quoted value.
+  QString QuotedGridValue(int AIndex);
 };

@@ -1,25 +1,101 @@
 #pragma once
 // The grid's named sort schemes: a scheme is a named list of sorted columns
-// with the start-condition templates of keyset paging; the list belongs to
-// one grid and owns its schemes. Only the holder is here so far: the grid
-// creates and frees it.
+// with its ORDER BY text and the start-condition templates of keyset
+// paging; the list belongs to one grid and owns its schemes.
+//
+// A start condition filled from a row is built comparison by comparison
+// from the row's values, never by patching a filled template: each
+// comparison knows where the engine puts NULLs in its column's direction,
+// so that the condition picks exactly the rows after (or before) the row in
+// ORDER BY, NULL rows included.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
+#include "Components/grids/LigGrid.h"
+#include "platform/sql/SqlTokenizer.h"
+
 class TLigGrid;
+
+class TSortColumnInfo {
+public:
+  QString ColName;
+  QString ColNameSQL;
+  TColumnSortDir SortDir = sdAsc;
+  bool NullFirst = false;
+  QString DefNullValue;
+  TTAColDataType ColDataType = dtString;
+  // Set when the column can never hold NULL (a NOT NULL table column): its
+  // comparisons need no NULL branch and an empty cell is an empty text.
+  bool NotNull = false;
+};
+
+// One value of a start condition: a text, or NULL.
+struct TStartValue {
+  QString Text;
+  bool IsNull = false;
+};
 
 class TSortScheme {
 public:
-  explicit TSortScheme(TLigGrid* AGrid) : FLigGrid(AGrid) {}
+  TSortScheme(TLigGrid* AGrid, const QString& AName, bool AFreeSorting, bool AVisible);
+  ~TSortScheme();
+  TSortScheme(const TSortScheme&) = delete;
+  TSortScheme& operator=(const TSortScheme&) = delete;
+
+  int Count() const { return int(FColumns.size()); }
+  // The column info; an index out of range shows an error and gives none.
+  TSortColumnInfo* GetColumnInfo(int AIndex) const;
+  TSortColumnInfo* AddColumn(std::unique_ptr<TSortColumnInfo> AInfo);
+  int FindColName(const QString& AColName) const;
+
+  bool FreeSorting() const { return FFreeSorting; }
   TLigGrid* LigGrid() const { return FLigGrid; }
-  QString Name;
-  QString SortSQL;
-  bool Visible = true;
+  const QString& Name() const { return FName; }
+  QString Description() const;
+  QString NameWithDesc() const;
+  const QString& SortSQL() const { return FSortSQL; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValue) { FVisible = AValue; }
+  const QString& StartSQL_Asc() const { return FStartSQL_Asc; }
+  const QString& StartSQL_Desc() const { return FStartSQL_Desc; }
+  const QString& StartSQL_Equal() const { return FStartSQL_Equal; }
+  const QString& StartSQL_Search() const { return FStartSQL_Search; }
+  bool SortByPK() const { return FName == QLatin1String("#PK"); }
+  QString SQL_SortedFields() const;
+
+  // The start condition of a direction: from the given values when there
+  // is one per column and ARow > 0 (taken as they stand, quotes already
+  // doubled by the caller), else from grid row ARow (ARow >= 0; below the
+  // fixed rows the current row). Empty for sdCorect and for ARow < 0.
+  QString GetStartSQLString(TScrollDirection ADirection, int ARow, const QStringList& AValues);
+  // The same condition from values that may be NULL, for the given engine.
+  QString StartCondition(TScrollDirection ADirection, const std::vector<TStartValue>& AValues,
+                         TSqlDialect ADialect) const;
+  void GetColValuesFromGrid(QStringList& AValues, int ARow) const;
+  void GetColDefNullValues(QStringList& AValues) const;
+
+  // Whether NULLs come after the values of column AIndex in its ORDER BY
+  // direction on the engine.
+  bool NullsLast(int AIndex, TSqlDialect ADialect) const;
+  // Asks the catalogue once which plain columns of the grid's plain table
+  // are NOT NULL.
+  void LearnNotNullColumns();
 
 private:
+  friend class TSortSchemeList;
+  // False, with an error box, when the array has not one entry per column.
+  bool CheckValuesLength(const QStringList& AValues, const char* AOperation) const;
+  QString FName;
+  QString FSortSQL;
+  QString FStartSQL_Desc, FStartSQL_Asc, FStartSQL_Equal, FStartSQL_Search;
   TLigGrid* FLigGrid;
+  bool FFreeSorting;
+  bool FVisible;
+  bool FNotNullLearned = false;
+  std::vector<std::unique_ptr<TSortColumnInfo>> FColumns;
 };
 
 class TSortSchemeList {
@@ -27,13 +103,23 @@ public:
   explicit TSortSchemeList(TLigGrid* AGrid) : FLigGrid(AGrid) {}
   TLigGrid* LigGrid() const { return FLigGrid; }
   int Count() const { return int(FItems.size()); }
+  // Indexed access without a message (none outside the range).
   TSortScheme* Items(int AIndex) const {
     return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)].get() : nullptr;
   }
-  TSortScheme* Add() {
-    FItems.push_back(std::make_unique<TSortScheme>(FLigGrid));
-    return FItems.back().get();
-  }
+  // Indexed access; out of range shows an error and gives none.
+  TSortScheme* GetSortScheme(int AIndex) const;
+
+  // Parallel arrays, one entry per sort column; the new index or -1.
+  int AddScheme(const QString& AName, const QStringList& AColNames, const QStringList& ASQLFields,
+                const QStringList& ADefNullValues, const std::vector<TTAColDataType>& AColDataTypes,
+                const std::vector<TColumnSortDir>& ASortDirs, bool AVisible);
+  // Ascending text columns with the default " "; lists of different
+  // counts add nothing.
+  int AddScheme(const QString& AName, const TStrings& AColNames, const TStrings& ASQLFields, bool AVisible);
+  int AddPKScheme(const QString& AColName, const QString& ASQLField);
+  // Builds the scheme's texts and appends it; the new index, -1 for none.
+  int Add(std::unique_ptr<TSortScheme> AItem);
   void Clear() { FItems.clear(); }
 
 private:

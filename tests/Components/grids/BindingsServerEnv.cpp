@@ -21,7 +21,17 @@ void TBindingsServerEnv::Stop() { F->TearDown(); }
 QString TBindingsServerEnv::Direct(const QString& ASql) { return F->Direct(ASql); }
 void TBindingsServerEnv::CreateTable(const QString& AName, const QString& AColumns) { F->CreateTable(AName, AColumns); }
 
+std::vector<QStringList> TBindingsServerEnv::DirectRows(const QString& ASelect) {
+  std::vector<QStringList> out;
+  for (const auto& row : BodyRows(F->Direct(ASelect).toStdString())) {
+    QStringList r;
+    for (const auto& v : row) r << QString::fromStdString(v);
+    out.push_back(r);
+  }
+  return out;
+}
+
 QString TBindingsServerEnv::DirectValue(const QString& ASelect) {
-  const auto rows = BodyRows(F->Direct(ASelect).toStdString());
-  return rows.empty() || rows[0].empty() ? QString("<no row>") : QString::fromStdString(rows[0][0]);
+  const auto rows = DirectRows(ASelect);
+  return rows.empty() || rows[0].empty() ? QString("<no row>") : rows[0][0];
 }

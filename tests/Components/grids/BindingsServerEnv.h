@@ -4,6 +4,8 @@
 // Used from a test parameterized by the dialect (true: PostgreSQL).
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 #include <memory>
 
 class TBindingsServerEnv {
@@ -17,6 +19,8 @@ public:
   QString Direct(const QString& ASql);
   // The first value of a select in that session ("<no row>" when none).
   QString DirectValue(const QString& ASelect);
+  // Every row of a select in that session.
+  std::vector<QStringList> DirectRows(const QString& ASelect);
   void CreateTable(const QString& AName, const QString& AColumns);
 
 private:

@@ -1,0 +1,506 @@
+// Sort schemes, their ORDER BY texts and start conditions, and the grid's
+// current scheme and title sorting.
+
+#include <QRegularExpression>
+
+#include "Components/grids/BindingsCatalog.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "foundation/sql/Core.DB.h"
+#include "platform/core/Classes.h"
+
+namespace {
+
+bool IsDescending(TColumnSortDir ADir) { return ADir == sdDesc || ADir == sdDescNullFirst || ADir == sdDescNullLast; }
+
+// The ORDER BY suffix of a direction, unless the expression already says it.
+QString OrderSuffix(const QString& AExpr, TColumnSortDir ADir) {
+  const QString up = AExpr.toUpper();
+  const bool hasNulls = up.contains(QLatin1String(" NULLS "));
+  switch (ADir) {
+    case sdAsc: return QString();
+    case sdDesc: return up.contains(QLatin1String(" DESC ")) ? QString() : QStringLiteral(" DESC");
+    case sdAscNullFirst: return hasNulls ? QString() : QStringLiteral(" NULLS FIRST");
+    case sdDescNullFirst: return hasNulls ? QString() : QStringLiteral(" DESC NULLS FIRST");
+    case sdDescNullLast: return hasNulls ? QString() : QStringLiteral(" DESC NULLS LAST");
+  }
+  return QString();
+}
+
+// What a start condition asks of the rows: after the row in the order,
+// before it, or at or after it.
+enum TRelation { rlAfter, rlBefore, rlAtOrAfter };
+
+// One comparison of column AExpr with a value; "true" and "false" stand
+// for a comparison that drops out.
+struct TComparison {
+  enum { ckText, ckTrue, ckFalse } Kind = ckText;
+  QString Text;
+};
+
+QString Quoted(const QString& AExpr, const QString& AOp, const QString& AValue) {
+  return QStringLiteral("(%1%2'%3')").arg(AExpr, AOp, AValue);
+}
+
+TComparison Equality(const QString& AExpr, const TStartValue& AValue, bool ANotNull) {
+  if (AValue.IsNull && !ANotNull) return {TComparison::ckText, QStringLiteral("(%1 is null)").arg(AExpr)};
+  return {TComparison::ckText, Quoted(AExpr, QStringLiteral("="), AValue.Text)};
+}
+
+// ANullsLast: NULLs come after the values in the column's direction.
+TComparison Ordering(const QString& AExpr, TRelation ARel, bool ADesc, const TStartValue& AValue, bool ANotNull,
+                     bool ANullsLast) {
+  QString op;
+  switch (ARel) {
+    case rlAfter: op = ADesc ? QStringLiteral("<") : QStringLiteral(">"); break;
+    case rlBefore: op = ADesc ? QStringLiteral(">") : QStringLiteral("<"); break;
+    case rlAtOrAfter: op = ADesc ? QStringLiteral("<=") : QStringLiteral(">="); break;
+  }
+  if (ANotNull) return {TComparison::ckText, Quoted(AExpr, op, AValue.Text)};
+  // Where the NULL rows lie as seen from this comparison.
+  const bool nullsOnOurSide = ARel == rlBefore ? !ANullsLast : ANullsLast;
+  if (!AValue.IsNull) {
+    if (!nullsOnOurSide) return {TComparison::ckText, Quoted(AExpr, op, AValue.Text)};
+    return {TComparison::ckText, QStringLiteral("(%1%2'%3' or %1 is null)").arg(AExpr, op, AValue.Text)};
+  }
+  // The row itself holds NULL.
+  if (ARel == rlAtOrAfter)
+    return nullsOnOurSide ? TComparison{TComparison::ckText, QStringLiteral("(%1 is null)").arg(AExpr)}
+                          : TComparison{TComparison::ckTrue, QString()};
+  return nullsOnOurSide ? TComparison{TComparison::ckFalse, QString()}
+                        : TComparison{TComparison::ckText, QStringLiteral("(%1 is not null)").arg(AExpr)};
+}
+
+bool PlainIdentifier(const QString& AText) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  return re.match(AText).hasMatch();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TSortScheme
+
+TSortScheme::TSortScheme(TLigGrid* AGrid, const QString& AName, bool AFreeSorting, bool AVisible)
+    : FName(AName), FLigGrid(AGrid), FFreeSorting(AFreeSorting), FVisible(AVisible) {}
+
+TSortScheme::~TSortScheme() = default;
+
+TSortColumnInfo* TSortScheme::GetColumnInfo(int AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) {
+    MsgError(QStringLiteral("(TSortScheme.GetColumnInfo [%1]) Index out of range 0 - %2 (indx: %3)")
+                 .arg(FName)
+                 .arg(Count())
+                 .arg(AIndex));
+    return nullptr;
+  }
+  return FColumns[size_t(AIndex)].get();
+}
+
+TSortColumnInfo* TSortScheme::AddColumn(std::unique_ptr<TSortColumnInfo> AInfo) {
+  FColumns.push_back(std::move(AInfo));
+  return FColumns.back().get();
+}
+
+int TSortScheme::FindColName(const QString& AColName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FColumns[size_t(i)]->ColName.compare(AColName, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString TSortScheme::Description() const {
+  QStringList parts;
+  for (const auto& c : FColumns) {
+    QString d = UpperCasePL(c->ColName.left(1)) + LowerCasePL(c->ColName.mid(1, 255));
+    if (IsDescending(c->SortDir)) d += QStringLiteral(" (Mal.)");
+    parts << d;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+QString TSortScheme::NameWithDesc() const {
+  const QString d = Description();
+  return d.isEmpty() ? FName : FName + QStringLiteral(" (") + d + QStringLiteral(")");
+}
+
+QString TSortScheme::SQL_SortedFields() const {
+  QStringList parts;
+  for (const auto& c : FColumns) parts << c->ColNameSQL;
+  return parts.join(QLatin1Char(','));
+}
+
+bool TSortScheme::NullsLast(int AIndex, TSqlDialect ADialect) const {
+  const TSortColumnInfo& c = *FColumns[size_t(AIndex)];
+  const QString up = c.ColNameSQL.toUpper();
+  if (up.contains(QLatin1String(" NULLS LAST"))) return true;
+  if (up.contains(QLatin1String(" NULLS FIRST"))) return false;
+  if (c.SortDir == sdDescNullLast) return true;
+  if (c.SortDir == sdAscNullFirst || c.SortDir == sdDescNullFirst) return false;
+  const bool desc = IsDescending(c.SortDir);
+  // PostgreSQL takes NULL as larger than every value, Firebird as smaller.
+  return ADialect == TSqlDialect::sdPostgreSQL ? !desc : desc;
+}
+
+QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vector<TStartValue>& AValues,
+                                    TSqlDialect ADialect) const {
+  if (ADirection == sdCorect || Count() == 0 || int(AValues.size()) != Count()) return QString();
+  if (ADirection == sdStrickSearch) {
+    const TSortColumnInfo& c = *FColumns[0];
+    return Equality(c.ColNameSQL, AValues[0], c.NotNull).Text;
+  }
+  const TRelation rel = ADirection == sdScrollUp ? rlBefore : ADirection == sdScrollDown ? rlAfter : rlAtOrAfter;
+  QStringList disjuncts;
+  for (int k = 0; k < Count(); ++k) {
+    const TSortColumnInfo& ck = *FColumns[size_t(k)];
+    if (ck.ColDataType == dtBoolean) continue;
+    QStringList conj;
+    for (int j = 0; j < k; ++j) {
+      const TSortColumnInfo& cj = *FColumns[size_t(j)];
+      conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull).Text;
+    }
+    const TComparison last = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)], ck.NotNull,
+                                      NullsLast(k, ADialect));
+    if (last.Kind == TComparison::ckFalse) continue;
+    if (last.Kind == TComparison::ckText) conj << last.Text;
+    // Every row with this prefix qualifies: with no prefix, every row.
+    if (conj.isEmpty()) return QStringLiteral("(1=1)");
+    disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
+  }
+  if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
+  return QStringLiteral("(") + disjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+void TSortScheme::LearnNotNullColumns() {
+  if (FNotNullLearned || !FLigGrid) return;
+  FNotNullLearned = true;
+  const QString table = FLigGrid->SQL_Table.trimmed();
+  if (!PlainIdentifier(table)) return;
+  for (auto& c : FColumns) {
+    if (c->NotNull) continue;
+    QString field = c->ColNameSQL.trimmed();
+    const int dot = field.indexOf(QLatin1Char('.'));
+    if (dot > 0) field = field.mid(dot + 1);
+    if (!PlainIdentifier(field)) continue;
+    TColumnFacts facts;
+    if (ReadColumnFacts(table, field, facts)) c->NotNull = facts.Required;
+  }
+}
+
+QString TSortScheme::GetStartSQLString(TScrollDirection ADirection, int ARow, const QStringList& AValues) {
+  if (ADirection == sdCorect) return QString();
+  std::vector<TStartValue> values;
+  if (AValues.size() == Count() && ARow > 0) {
+    for (const QString& v : AValues) values.push_back({v, false});
+  } else if (ARow >= 0 && FLigGrid) {
+    LearnNotNullColumns();
+    QStringList cells;
+    for (int i = 0; i < Count(); ++i) cells << QString();
+    GetColValuesFromGrid(cells, ARow);
+    for (const QString& v : cells) {
+      QString q = v;
+      values.push_back({q.replace(QLatin1Char('\''), QStringLiteral("''")), v.isEmpty()});
+    }
+  } else {
+    return QString();
+  }
+  // Without a database there is no engine to follow: Firebird's order.
+  const TSqlDialect dialect = TDatabase::GetInstance() ? TDatabase::Dialect() : TSqlDialect::sdFirebird;
+  return StartCondition(ADirection, values, dialect);
+}
+
+bool TSortScheme::CheckValuesLength(const QStringList& AValues, const char* AOperation) const {
+  if (AValues.size() == Count()) return true;
+  MsgError(QStringLiteral("(TSortScheme.%1) Zła długość tablicy dla wartości! Schemat sortowania %2 dotyczy innej "
+                          "ilości kolumn (%3)")
+               .arg(QLatin1String(AOperation), FName)
+               .arg(Count()));
+  return false;
+}
+
+void TSortScheme::GetColValuesFromGrid(QStringList& AValues, int ARow) const {
+  if (!CheckValuesLength(AValues, "GetColValuesFromGrid")) return;
+  for (int i = 0; i < Count(); ++i) {
+    const QString& name = FColumns[size_t(i)]->ColName;
+    bool isNumber = false;
+    const int pos = name.toInt(&isNumber);
+    AValues[i] = isNumber ? FLigGrid->CellByPos(pos, ARow < FLigGrid->FixedRows() ? FLigGrid->CurrentRow() : ARow)
+                          : FLigGrid->GetCell(name, ARow);
+  }
+}
+
+void TSortScheme::GetColDefNullValues(QStringList& AValues) const {
+  if (!CheckValuesLength(AValues, "GetColDefNullValues")) return;
+  for (int i = 0; i < Count(); ++i) AValues[i] = FColumns[size_t(i)]->DefNullValue;
+}
+
+// ---------------------------------------------------------------- TSortSchemeList
+
+TSortScheme* TSortSchemeList::GetSortScheme(int AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) {
+    MsgError(QStringLiteral("(TSortSchemeList.GetSortScheme) Index out of range 0 - %1 (indx: %2)")
+                 .arg(Count())
+                 .arg(AIndex));
+    return nullptr;
+  }
+  return FItems[size_t(AIndex)].get();
+}
+
+int TSortSchemeList::AddScheme(const QString& AName, const QStringList& AColNames, const QStringList& ASQLFields,
+                               const QStringList& ADefNullValues, const std::vector<TTAColDataType>& AColDataTypes,
+                               const std::vector<TColumnSortDir>& ASortDirs, bool AVisible) {
+  const QString place = QStringLiteral("(TSortSchemeList.AddScheme [Schemat: %1]) ").arg(AName);
+  const int n = int(AColNames.size());
+  if (n == 0 || ASQLFields.size() != n || ADefNullValues.size() != n || int(AColDataTypes.size()) != n ||
+      int(ASortDirs.size()) != n) {
+    MsgError(place + QStringLiteral("Ilości elementów w tablicach różne lub puste tablice !!"));
+    return -1;
+  }
+  auto scheme = std::make_unique<TSortScheme>(FLigGrid, AName, false, AVisible);
+  for (int i = 0; i < n; ++i) {
+    const QString& name = AColNames[i];
+    bool isNumber = false;
+    const int number = name.toInt(&isNumber);
+    const bool known = (FLigGrid && (FLigGrid->ColNames()->IndexOf(name) >= 0 ||
+                                     FLigGrid->ColNamesEx()->IndexOf(name) >= 0)) ||
+                       (isNumber && number >= 1);
+    if (!known) {
+      MsgError(place + QStringLiteral("Zła nazwa kolumny w schemacie sortowania (%1)").arg(name));
+      return -1;
+    }
+    if (ASQLFields[i].isEmpty()) {
+      MsgError(place + QStringLiteral("Nazwa kolumny z tabeli dla kolumny %1 jest pustym łańcuchem").arg(name));
+      return -1;
+    }
+    auto info = std::make_unique<TSortColumnInfo>();
+    info->ColName = name;
+    info->ColNameSQL = ASQLFields[i];
+    const TColumnSortDir dir = ASortDirs[size_t(i)];
+    info->NullFirst = dir == sdAscNullFirst || dir == sdDescNullFirst;
+    info->SortDir = dir == sdAscNullFirst ? sdAsc : dir == sdDescNullFirst ? sdDesc : dir;
+    info->DefNullValue = ADefNullValues[i];
+    info->ColDataType = AColDataTypes[size_t(i)];
+    scheme->AddColumn(std::move(info));
+  }
+  const int index = Add(std::move(scheme));
+  if (Count() == 1 && FLigGrid) {
+    const bool enabled = FLigGrid->SortSchemesEnabled;
+    FLigGrid->SortSchemesEnabled = true;
+    FLigGrid->SetSortSchemeIndexDirect(0);
+    FLigGrid->ApplySchemeSortTypes();
+    FLigGrid->SortSchemesEnabled = enabled;
+  }
+  return index;
+}
+
+int TSortSchemeList::AddScheme(const QString& AName, const TStrings& AColNames, const TStrings& ASQLFields,
+                               bool AVisible) {
+  if (AColNames.Count() != ASQLFields.Count()) return -1;
+  QStringList names, fields, nulls;
+  for (int i = 0; i < AColNames.Count(); ++i) {
+    names << AColNames[i];
+    fields << ASQLFields[i];
+    nulls << QStringLiteral(" ");
+  }
+  return AddScheme(AName, names, fields, nulls, std::vector<TTAColDataType>(size_t(names.size()), dtString),
+                   std::vector<TColumnSortDir>(size_t(names.size()), sdAsc), AVisible);
+}
+
+int TSortSchemeList::AddPKScheme(const QString& AColName, const QString& ASQLField) {
+  return AddScheme(QStringLiteral("#PK"), {AColName}, {ASQLField}, {QStringLiteral("0")}, {dtInteger}, {sdAsc},
+                   false);
+}
+
+int TSortSchemeList::Add(std::unique_ptr<TSortScheme> AItem) {
+  if (!AItem) return -1;
+  if (AItem->FFreeSorting) {
+    TSortScheme* current = FLigGrid ? FLigGrid->SortSchemeList() == this ? Items(FLigGrid->CurrentSortSchemeIndex())
+                                                                          : nullptr
+                                    : nullptr;
+    for (int i = Count() - 1; i >= 0; --i) {
+      if (!FItems[size_t(i)]->FFreeSorting) continue;
+      if (FItems[size_t(i)].get() == current) FLigGrid->SetSortSchemeIndexDirect(-1);
+      else if (FLigGrid && i < FLigGrid->CurrentSortSchemeIndex())
+        FLigGrid->SetSortSchemeIndexDirect(FLigGrid->CurrentSortSchemeIndex() - 1);
+      FItems.erase(FItems.begin() + i);
+    }
+  }
+  TSortScheme& s = *AItem;
+  QStringList order;
+  QString asc = QStringLiteral("("), desc = QStringLiteral("("), search = QStringLiteral("(");
+  bool first = true;
+  for (int k = 0; k < s.Count(); ++k) {
+    const TSortColumnInfo& ck = *s.FColumns[size_t(k)];
+    order << ck.ColNameSQL + OrderSuffix(ck.ColNameSQL, ck.SortDir);
+    if (ck.ColDataType == dtBoolean) continue;
+    QString prefix;
+    for (int j = 0; j < k; ++j)
+      prefix += QStringLiteral("(%1='%%2:s') and ").arg(s.FColumns[size_t(j)]->ColNameSQL).arg(j);
+    const bool d = IsDescending(ck.SortDir);
+    const QString ph = QStringLiteral("'%%1:s')").arg(k);
+    const QString sep = first ? QString() : QStringLiteral(" OR ");
+    asc += sep + QStringLiteral("(") + prefix + QStringLiteral("(") + ck.ColNameSQL + (d ? "<" : ">") + ph + ")";
+    desc += sep + QStringLiteral("(") + prefix + QStringLiteral("(") + ck.ColNameSQL + (d ? ">" : "<") + ph + ")";
+    search += sep + QStringLiteral("(") + prefix + QStringLiteral("(") + ck.ColNameSQL + (d ? "<=" : ">=") + ph + ")";
+    first = false;
+  }
+  s.FSortSQL = order.join(QLatin1Char(','));
+  s.FStartSQL_Asc = asc + QStringLiteral(")");
+  s.FStartSQL_Desc = desc + QStringLiteral(")");
+  s.FStartSQL_Search = search + QStringLiteral(")");
+  s.FStartSQL_Equal =
+      s.Count() > 0 ? QStringLiteral("(") + s.FColumns[0]->ColNameSQL + QStringLiteral("='%0:s')") : QString();
+  s.FLigGrid = FLigGrid;
+  FItems.push_back(std::move(AItem));
+  return Count() - 1;
+}
+
+// ---------------------------------------------------------------- the grid's side
+
+TSortScheme* TLigGrid::CurrentSortScheme() {
+  if (FSortSchemeList && FSortSchemeList->Count() > 0 && FCurrentSortSchemeIndex < 0) SetCurrentSortSchemeIndex(0);
+  TSortScheme* s = FSortSchemeList ? FSortSchemeList->Items(FCurrentSortSchemeIndex) : nullptr;
+  if (!s && SortSchemeRequired && Visible()) MsgError(
+      QStringLiteral("Nie zdefiniowano żadnego schematu sortowania dla grida %1").arg(GridName()));
+  return s;
+}
+
+bool TLigGrid::QuietChangeSortScheme(int AIndex) {
+  if (!FSortSchemeList || AIndex >= FSortSchemeList->Count() || AIndex == FCurrentSortSchemeIndex) return false;
+  ClearSchemeSortTypes();
+  FCurrentSortSchemeIndex = AIndex;
+  ApplySchemeSortTypes();
+  Invalidate();
+  return true;
+}
+
+void TLigGrid::SetCurrentSortSchemeIndex(int AIndex) {
+  if (QuietChangeSortScheme(AIndex)) SortColumns();
+}
+
+QString TLigGrid::SQL_Order() const {
+  const TSortScheme* s = FSortSchemeList ? FSortSchemeList->Items(FCurrentSortSchemeIndex) : nullptr;
+  return s ? s->SortSQL() : QString();
+}
+
+void TLigGrid::SetSortSchemesCreating(bool AValue) { FSortSchemesCreating = FreeSorting && SortSchemesEnabled && AValue; }
+
+void TLigGrid::SortColumns() {
+  try {
+    if (OnSortColumns) {
+      const bool wasEnabled = Enabled();
+      if (DisabledDuringSorting) SetEnabled(false);
+      struct TRestore {
+        TLigGrid* G;
+        bool Was, Disabled;
+        ~TRestore() {
+          if (Disabled && Was) G->SetEnabled(true);
+        }
+      } restore{this, wasEnabled, DisabledDuringSorting};
+      OnSortColumns(this, FSortSchemeList ? FSortSchemeList->Items(FCurrentSortSchemeIndex) : nullptr);
+      Invalidate();
+    } else {
+      RefreshRows();
+    }
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    MsgError(Place("SortColumns") + QStringLiteral("General error!"));
+  }
+}
+
+void TLigGrid::ApplySchemeSortTypes() {
+  try {
+    const TSortScheme* s = FSortSchemeList ? FSortSchemeList->Items(FCurrentSortSchemeIndex) : nullptr;
+    if (!s) return;
+    for (int i = 0; i < s->Count(); ++i) {
+      const TSortColumnInfo* c = s->GetColumnInfo(i);
+      TColumnDesc* d = Desc(DescIndexByColName(c->ColName));
+      if (!d) continue;
+      if (c->SortDir == sdAsc) d->SortType = 2 * i + 1;
+      else if (c->SortDir == sdDesc) d->SortType = 2 * i + 2;
+    }
+  } catch (...) {
+  }
+}
+
+void TLigGrid::ClearSchemeSortTypes() {
+  const TSortScheme* s = FSortSchemeList ? FSortSchemeList->Items(FCurrentSortSchemeIndex) : nullptr;
+  if (!s) return;
+  for (int i = 0; i < s->Count(); ++i) {
+    TColumnDesc* d = Desc(DescIndexByColName(s->GetColumnInfo(i)->ColName));
+    if (!d) continue;
+    d->SortType = 0;
+    d->NullFirst = false;
+  }
+}
+
+void TLigGrid::SortByColumn(const QString& AColName, TTitleSort AHow, bool AShift) {
+  constexpr int maxSorted = 6;
+  TColumnDesc* d = Desc(DescIndexByColName(AColName));
+  if (!d) return;
+  if (!d->CanBeSorted) {
+    MsgWarning(QStringLiteral("Po tej kolumnie nie można sortować"));
+    return;
+  }
+  if (d->ColumnDataType == cdtMerged) {
+    if (!d->PickList || d->PickList->Count() == 0) return;
+    d = Desc(DescIndexByColName((*d->PickList)[0]));
+    if (!d) return;
+  }
+  auto highest = [this] {
+    int h = 0;
+    for (auto& c : FColumnsDesc) h = std::max(h, c->SortType);
+    return h;
+  };
+  auto clearOthers = [this, d] {
+    for (auto& c : FColumnsDesc)
+      if (c.get() != d) c->SortType = 0;
+  };
+  const int c = d->SortType;
+  if (AHow != tsTitleClick) {
+    clearOthers();
+    d->SortType = AHow == tsPopupAsc ? 1 : 2;
+  } else if (c == 0 && AShift) {
+    const int h = highest();
+    const int n = h == 0 ? 0 : (h - 1) / 2 + 1;
+    if (n >= maxSorted) {
+      MsgWarning(QStringLiteral("Nie wolno sortować po więcej niż %1 kolumnach").arg(maxSorted));
+      return;
+    }
+    d->SortType = 2 * n + 1;
+  } else if (c == 0) {
+    clearOthers();
+    d->SortType = 1;
+  } else if (c % 2 == 1) {
+    d->SortType = c + 1;
+  } else {
+    const int pos = (c + 1) / 2;
+    d->SortType = 0;
+    for (auto& o : FColumnsDesc)
+      if ((o->SortType + 1) / 2 > pos) o->SortType -= 2;
+  }
+  // The temporary scheme: sorted columns by position, then the key columns.
+  auto scheme = std::make_unique<TSortScheme>(this, QStringLiteral("Tymczasowy"), true, true);
+  const int positions = (highest() + 1) / 2;
+  for (int p = 1; p <= positions; ++p)
+    for (auto& o : FColumnsDesc) {
+      if (o->SortType == 0 || (o->SortType + 1) / 2 != p) continue;
+      auto info = std::make_unique<TSortColumnInfo>();
+      info->ColName = o->ColName;
+      info->ColNameSQL = GetSQL_FieldByColName(o->ColName);
+      info->SortDir = o->SortType % 2 == 1 ? sdAsc : sdDesc;
+      info->DefNullValue = QStringLiteral("0");
+      scheme->AddColumn(std::move(info));
+    }
+  for (int i = 0; i < KeyColumns->Count(); ++i) {
+    const QString key = (*KeyColumns)[i];
+    if (scheme->FindColName(key) >= 0) continue;
+    auto info = std::make_unique<TSortColumnInfo>();
+    info->ColName = key;
+    info->ColNameSQL = GetSQL_FieldByColName(key);
+    info->DefNullValue = QStringLiteral("0");
+    scheme->AddColumn(std::move(info));
+  }
+  const int index = FSortSchemeList->Add(std::move(scheme));
+  SetCurrentSortSchemeIndex(-1);
+  SetCurrentSortSchemeIndex(index);
+}

@@ -1,0 +1,136 @@
+// Start conditions against the engines themselves: on a table with repeated
+// values and NULLs, each row's scroll-down condition selects exactly the
+// rows after it in the scheme's ORDER BY, and its scroll-up condition
+// exactly those before it, on Firebird and on PostgreSQL.
+
+#include <QStringList>
+#include <vector>
+
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "platform/core/Classes.h"
+#include "platform/ui/UiTest.h"
+#include "tests/Components/grids/BindingsServerEnv.h"
+#include "tests/Components/grids/GridsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int RowCount = 2000;
+
+class LigGridSortServerTest : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    Env.Start();
+    if (HasFatalFailure()) return;
+    Env.CreateTable("T_SORTP", "ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10), B INTEGER");
+    // 50 x 40 numbers; Firebird's recursion stops at 1024 levels.
+    const QString seed = GetParam() ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT 1 FROM RDB$DATABASE");
+    const QString insert = QStringLiteral(
+        "INSERT INTO T_SORTP (ID, A, B) "
+        "WITH RECURSIVE N(I) AS (%1 UNION ALL SELECT I + 1 FROM N WHERE I < 50), "
+        "M(J) AS (%1 UNION ALL SELECT J + 1 FROM M WHERE J < 40) "
+        "SELECT (J - 1) * 50 + I, "
+        "CASE MOD((J - 1) * 50 + I, 7) WHEN 0 THEN NULL WHEN 1 THEN 'a' WHEN 2 THEN 'b' WHEN 3 THEN 'O''x' "
+        "WHEN 4 THEN 'a' ELSE 'c' END, "
+        "CASE WHEN MOD((J - 1) * 50 + I, 5) = 0 THEN NULL ELSE MOD((J - 1) * 50 + I, 3) END FROM N, M")
+                               .arg(seed);
+    ASSERT_TRUE(Env.Direct(insert).startsWith("OK")) << Env.Direct(insert).toStdString();
+    ASSERT_EQ(Env.DirectValue("SELECT COUNT(*) FROM T_SORTP"), QString::number(RowCount));
+    Form = Make<TLigForm>(nullptr);
+    Form->SetName("frmSortP");
+    Grid = PlaceControl<TLigGrid>(Form, "gSortP", 0, 0, 400, 300);
+    Grid->SetGridColumns("ID,A,B", QString(), QString());
+    Grid->SetSimpleMode(true);
+    Grid->SQL_Table = "T_SORTP";
+  }
+  void TearDown() override {
+    if (Form) Form->Free();
+    Env.Stop();
+  }
+  // Reads the table in the scheme's order into the grid; the IDs in order.
+  std::vector<qint64> Load(const TSortScheme& AScheme) {
+    const auto rows = Env.DirectRows("SELECT ID, A, B FROM T_SORTP ORDER BY " + AScheme.SortSQL());
+    EXPECT_EQ(int(rows.size()), RowCount);
+    Grid->SetRowCount(Grid->FixedRows() + int(rows.size()));
+    Grid->SetCachedRowsCurrent(int(rows.size()));
+    std::vector<qint64> ids;
+    for (int r = 0; r < int(rows.size()); ++r) {
+      // NULL comes as "null", which the grid's reading turns into an empty cell.
+      for (int c = 0; c < 3; ++c) {
+        const QString v = rows[r].value(c);
+        Grid->SetCell(QStringList{"ID", "A", "B"}[c], Grid->FixedRows() + r, v == "null" ? QString() : v);
+      }
+      ids.push_back(rows[r].value(0).toLongLong());
+    }
+    return ids;
+  }
+  // For each condition: the number of rows it selects and the sum of their IDs.
+  std::vector<std::pair<qint64, qint64>> Measure(const QStringList& AConditions) {
+    QStringList items;
+    for (const QString& c : AConditions)
+      items << QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %1 THEN ID ELSE 0 END)").arg(c);
+    const QString select = "SELECT " + items.join(", ") + " FROM T_SORTP";
+    const auto rows = Env.DirectRows(select);
+    std::vector<std::pair<qint64, qint64>> out;
+    if (rows.empty()) {
+      ADD_FAILURE() << Env.Direct(select).left(300).toStdString();
+      return out;
+    }
+    for (int i = 0; i + 1 < rows[0].size(); i += 2) out.push_back({rows[0][i].toLongLong(), rows[0][i + 1].toLongLong()});
+    return out;
+  }
+  TBindingsServerEnv Env;
+  TLigForm* Form = nullptr;
+  TLigGrid* Grid = nullptr;
+  UiTest::MessageCapture Boxes;
+};
+
+std::string Dialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
+
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeIt) {
+  const std::vector<std::vector<TColumnSortDir>> schemes = {
+      {sdAsc, sdDesc, sdAsc}, {sdDesc, sdAsc, sdDesc}, {sdDescNullLast, sdAsc, sdAsc}, {sdAsc, sdDescNullLast, sdDesc}};
+  const std::vector<QStringList> columns = {{"A", "B", "ID"}, {"B", "A", "ID"}, {"A", "B", "ID"}, {"B", "A", "ID"}};
+  for (size_t s = 0; s < schemes.size(); ++s) {
+    SCOPED_TRACE(columns[s].join(",").toStdString() + " scheme " + std::to_string(s));
+    // The callers' default " " for every column: an empty cell is still NULL.
+    const int at = Grid->SortSchemeList()->AddScheme(
+        QStringLiteral("S%1").arg(s), columns[s], columns[s], {" ", " ", " "}, {dtString, dtInteger, dtInteger},
+        schemes[s], true);
+    ASSERT_GE(at, 0);
+    TSortScheme* scheme = Grid->SortSchemeList()->Items(at);
+    const std::vector<qint64> ids = Load(*scheme);
+    std::vector<qint64> prefix(ids.size() + 1, 0);
+    for (size_t i = 0; i < ids.size(); ++i) prefix[i + 1] = prefix[i] + ids[i];
+    const qint64 total = prefix.back();
+    constexpr int batch = 40;
+    for (int first = 0; first < RowCount; first += batch) {
+      QStringList down, up;
+      for (int p = first; p < std::min(RowCount, first + batch); ++p) {
+        down << scheme->GetStartSQLString(sdScrollDown, Grid->FixedRows() + p, {});
+        up << scheme->GetStartSQLString(sdScrollUp, Grid->FixedRows() + p, {});
+      }
+      const auto after = Measure(down), before = Measure(up);
+      ASSERT_EQ(after.size(), size_t(down.size()));
+      ASSERT_EQ(before.size(), size_t(up.size()));
+      for (int k = 0; k < down.size(); ++k) {
+        const int p = first + k;
+        ASSERT_EQ(after[size_t(k)], std::make_pair(qint64(RowCount - 1 - p), total - prefix[size_t(p) + 1]))
+            << "row " << p << ": " << down[k].toStdString();
+        ASSERT_EQ(before[size_t(k)], std::make_pair(qint64(p), prefix[size_t(p)]))
+            << "row " << p << ": " << up[k].toStdString();
+      }
+    }
+  }
+  // The catalogue told the key column from the nullable ones.
+  const TSortScheme* s0 = Grid->SortSchemeList()->Items(0);
+  EXPECT_TRUE(s0->GetColumnInfo(2)->NotNull);
+  EXPECT_FALSE(s0->GetColumnInfo(0)->NotNull);
+  EXPECT_TRUE(Boxes.Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), Dialect);
+
+}  // namespace
