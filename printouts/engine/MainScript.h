@@ -1,0 +1,68 @@
+#pragma once
+// The root of a parsed template: the prepared template text in its three
+// copies (as written, upper case, upper case without line breaks), the
+// cursor the parser moves over them with its line and column, and the
+// reports of script errors and warnings.
+
+#include <QString>
+
+class TMainScript {
+public:
+  TMainScript() = default;
+  virtual ~TMainScript() = default;
+  TMainScript(const TMainScript&) = delete;
+  TMainScript& operator=(const TMainScript&) = delete;
+
+  // Normalises line breaks and tabs, removes comments in braces (outside
+  // double quotes), collapses blanks outside quotes and appends one blank;
+  // the cursor then stands on the first character that is not blank.
+  // A "{" that no "}" closes is kept with the rest of the text and reported
+  // as a script error at its line: false then.
+  bool PrepareForParsing(const QString& AText);
+
+  // Cursor moves; each counts lines (CR) and columns.
+  void SkipBlanks();
+  void SkipBlanksAndSemicolon();
+  void Skip(int ACount);
+
+  QString ScriptRemain() const { return ScriptTxt.mid(CharIndex - 1); }
+  QString ScriptRemainUpr() const { return ScriptTxtUpr.mid(CharIndex - 1); }
+  QString ScriptRemainNoBR() const { return ScriptTxtNoBR.mid(CharIndex - 1); }
+  // The next 40 characters as written, trimmed and cut before a line break.
+  QString ScriptRemainSht() const;
+  int RemainScriptLength() const { return FRemainScriptLength; }
+  int CurrLine() const { return FCurrLine; }
+  int CurrChar() const { return FCurrChar; }
+  const QString& StartingRemainScriptSht() const { return FStartingRemainScriptSht; }
+  void SetStartingRemainScriptSht(const QString& AExcerpt) { FStartingRemainScriptSht = AExcerpt; }
+
+  // A warning box naming the excerpt, the message and the cursor's line.
+  void ScriptError(const QString& AMessage);
+  // An information box, only while ShowWarnings is on.
+  void ScriptWarning(const QString& AMessage);
+
+  QString ScriptTxt;
+  QString ScriptTxtUpr;
+  QString ScriptTxtNoBR;
+  int ScriptLength = 0;
+  // 1-based; the same position in all three copies.
+  int CharIndex = 1;
+  int ErrorLine = 0;
+  int ErrorChar = 0;
+  bool ShowWarnings = true;
+  bool ExecutionAborted = false;
+
+  static constexpr int ExcerptLength = 40;
+
+protected:
+  // Frees the instructions of an earlier parse.
+  virtual void ClearInstructions() {}
+
+  int FRemainScriptLength = 0;
+  int FCurrLine = 1;
+  int FCurrChar = 1;
+  QString FStartingRemainScriptSht;
+
+private:
+  void SkipWhile(bool ASemicolons);
+};
