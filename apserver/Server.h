@@ -170,6 +170,8 @@ private:
   void DropDb();
 
   TBody Login(const std::string& ABody);
+  std::optional<std::string> CheckWorkstation(long long ACode, long long ARegMachine, const std::string& AStored,
+                                              const std::string& APrint);
   TBody Transaction(const std::string& ACode);
   TBody BlobUpload(const std::string& ABody);
   TBody BlobDownload(const std::string& ABody);

@@ -1,4 +1,5 @@
 // The commands of one client session.
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <set>
@@ -309,6 +310,35 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   }
 }
 
+// The workstation registration of a user (REG_MACHINE): 0 checks the
+// fingerprint against the stored ones ("," joined) when any is stored; 1
+// stores this one in place of them; 2 adds it to them. After 1 or 2 the
+// column goes back to 0, so the next login is checked. The fingerprint is
+// what the client says of itself: this is a registration check that keeps
+// an account to its workstations, not a proof of who is connecting.
+std::optional<std::string> TSession::CheckWorkstation(long long ACode, long long ARegMachine,
+                                                      const std::string& AStored, const std::string& APrint) {
+  std::vector<std::string> prints;
+  for (std::size_t at = 0; at <= AStored.size();) {
+    const std::size_t end = std::min(AStored.find(',', at), AStored.size());
+    if (end > at) prints.push_back(AStored.substr(at, end - at));
+    at = end + 1;
+  }
+  const bool known = std::find(prints.begin(), prints.end(), APrint) != prints.end();
+  if (ARegMachine != 1 && ARegMachine != 2) {
+    if (prints.empty() || known) return std::nullopt;
+    return Refuse("Stanowisko nie jest zarejestrowane dla tego użytkownika");
+  }
+  if (APrint.empty()) return Refuse("Brak identyfikatora stanowiska do rejestracji");
+  if (ARegMachine == 1) prints = {APrint};
+  else if (!known) prints.push_back(APrint);
+  std::string joined;
+  for (const std::string& p : prints) joined += (joined.empty() ? "" : ",") + p;
+  Db().Execute(Placeholders(FState.Dialect(), "UPDATE G_USERS SET FINGERPRINTS = ?, REG_MACHINE = 0 WHERE CODE = ?"),
+               {TParam::Text(joined), TParam::Text(std::to_string(ACode))});
+  return std::nullopt;
+}
+
 TSession::TBody TSession::Login(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   if (FLoggedIn) {
@@ -322,7 +352,8 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   const std::string password = SplitFields(FRawBody).at(1);
   TResult r = Db().Execute(
       Placeholders(FState.Dialect(),
-                   "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN FROM G_USERS WHERE LOGIN = ?"),
+                   "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN, REG_MACHINE, FINGERPRINTS "
+                   "FROM G_USERS WHERE LOGIN = ?"),
       {TParam::Text(login)}, 2);
   const std::string wrong = "Nieprawidłowy login lub hasło";
   if (r.Rows.size() != 1 || !r.Rows[0][1] || !CheckPasswordKey(*r.Rows[0][1], password)) return {Refuse(wrong)};
@@ -333,6 +364,9 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   const long long maxconn = u[6] ? Integer(*u[6]).value_or(0) : 0;
   if (maxconn > 0 && FState.SessionsOf(code) >= maxconn)
     return {Refuse("Przekroczona liczba jednoczesnych połączeń użytkownika")};
+  if (auto refusal = CheckWorkstation(code, u[7] ? Integer(*u[7]).value_or(0) : 0, u[8].value_or(""),
+                                      f.size() > 3 ? f[3] : std::string()))
+    return {*refusal};
   FLoggedIn = true;
   FUserCode = code;
   FUserId = RandomId();

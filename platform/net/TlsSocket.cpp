@@ -98,6 +98,16 @@ TTLSSocket::~TTLSSocket() { Close(); }
 
 bool TTLSSocket::Connected() const { return FImpl->Up; }
 
+QString TTLSSocket::LocalAddress() const {
+  if (FImpl->Fd < 0) return {};
+  sockaddr_storage addr{};
+  socklen_t len = sizeof(addr);
+  if (::getsockname(FImpl->Fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.ss_family != AF_INET) return {};
+  char text[INET_ADDRSTRLEN] = {};
+  if (!::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof(text))) return {};
+  return QString::fromLatin1(text);
+}
+
 void TTLSSocket::ClearError() {
   FLastError = SocketErrorNone;
   FLastErrorText.clear();

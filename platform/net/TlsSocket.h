@@ -51,6 +51,9 @@ public:
   // Closes an earlier connection first. Raises ESocketError (LastError set).
   void Connect(const QString& AHost, const QString& APort);
   bool Connected() const;
+  // The local IPv4 address of the connected socket in dotted form; empty when
+  // not connected or not IPv4.
+  QString LocalAddress() const;
   // Sends close_notify when the session is up, then closes. Never raises.
   void Close();
 

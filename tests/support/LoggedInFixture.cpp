@@ -14,22 +14,11 @@
 
 #include <functional>
 
-QString TLoggedInSession::ZeroTimeString() const { return TDatabase::Driver().GetZeroTimeString(); }
-
-bool TLoggedInSession::Char2Bool(const QString& AValue) const { return TDatabase::Driver().Char2Bool(AValue); }
-
 bool TLoggedInSession::DoLogin(const QString& ALogin, const QString& APassword) {
-  QString reply;
-  SQLLogin(ALogin, APassword, QStringLiteral("1.0.0"), QStringLiteral("FP-TEST"), QStringLiteral("0"), reply);
-  FLogin = ALogin;
-  FPassword = APassword;
-  if (!AP::IsResultOK(reply)) return false;
-  QString setup, outer;
-  AP::CutFirstField(reply, setup);
-  AP::CutFirstField(reply, FUserCode);
-  AP::CutFirstField(reply, outer);
-  AP::CutFirstField(reply, FUserIDF);
-  return true;
+  const bool done = TUserSession::DoLogin(ALogin, APassword);
+  FUserCode = done ? CurrentUser().sUserCode : QString();
+  FVerTemplCD = done ? CurrentUser().VerTempl_CD.toInt() : 0;
+  return done;
 }
 
 const QStringList& GatewaySetUpOrder() {
@@ -58,20 +47,18 @@ void LoggedInTest::SetUp() {
   AP::CAFile = QString::fromStdString(Server->CaFile());
   AP::Timeout = 10000;
   Msgs = std::make_shared<TMessageRecorder>();
+  ResetCurrentUser();
   Session = std::make_shared<TLoggedInSession>();
-  Session->FLogin = QString::fromStdString(Server->Login());
-  Session->FPassword = QString::fromStdString(Server->Password());
-  Session->FCharTrue = Postgres() ? QStringLiteral("t") : QStringLiteral("T");
-  Session->FCharFalse = Postgres() ? QStringLiteral("f") : QStringLiteral("N");
+  CurrentUser().Login = QString::fromStdString(Server->Login());
+  CurrentUser().Password = QString::fromStdString(Server->Password());
   SetMessages(Msgs);
   AP::SetSession(Session);
   AP::SetApplication(std::make_shared<IAPApplication>());
   Driver = std::make_unique<DriverScope>(Postgres());
-  SQLUserCodeHook = [this] { return Session->FUserCode; };
+  InstallUserHooks();
   AP::CreateSocket();
   ASSERT_EQ(AP::Connect(), TConnectionStatus::csConnected);
   ASSERT_FALSE(Session->FUserCode.isEmpty()) << "the demo user did not log in";
-  Session->FVerTemplCD = DirectValue("SELECT VER_TEMPL_CD FROM G_USERS WHERE CODE = " + Session->FUserCode).toInt();
   SetUpGatewayFactories();
   TSettings::Clear();
   Server->Control("script-clear");
@@ -82,13 +69,14 @@ void LoggedInTest::TearDown() {
   TSettings::Clear();
   if (Server) Server->Control("script-clear");
   if (AP::InTransaction) SQL::RollBack();
-  SQLUserCodeHook = nullptr;
+  RemoveUserHooks();
   AP::FreeSocket();
   AP::Reset();
   SetMessages(nullptr);
   AP::SetSession(nullptr);
   AP::SetApplication(nullptr);
   Driver.reset();
+  ResetCurrentUser();
 }
 
 QString LoggedInTest::Direct(const QString& ASql) { return QString::fromStdString(Server->Sql(ASql.toStdString())); }

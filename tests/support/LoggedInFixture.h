@@ -17,28 +17,19 @@
 #include <memory>
 
 #include "foundation/link/DbAP_Hooks.h"
+#include "security/taUser.h"
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/support/ServerFixture.h"
 
 #include "tests/foundation/sql/DriverScope.h"
 
-// The logged-in user of the tests: the login of "01" and the user's data.
-class TLoggedInSession : public IAPSession {
+// The logged-in user of the tests: the program's own user session (the
+// login of "01" through TUser), with the user's code and data-rights
+// template kept at hand.
+class TLoggedInSession : public TUserSession {
 public:
-  QString FUserIDF = QStringLiteral("0");
-  QString FLogin, FPassword, FUserCode;
-  QString FCharTrue = QStringLiteral("T"), FCharFalse = QStringLiteral("N");
+  QString FUserCode;
   int FVerTemplCD = 0;
-
-  QString UserIDF() const override { return FUserIDF; }
-  QString Login() const override { return FLogin; }
-  QString Password() const override { return FPassword; }
-  QString CharTrue() const override { return FCharTrue; }
-  QString CharFalse() const override { return FCharFalse; }
-  QString ZeroTimeString() const override;
-  int VerTemplCD() const override { return FVerTemplCD; }
-  // The dialect's reading: the true letter, in either case.
-  bool Char2Bool(const QString& AValue) const override;
   bool DoLogin(const QString& ALogin, const QString& APassword) override;
 };
 
