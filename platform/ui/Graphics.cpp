@@ -1,6 +1,7 @@
 #include "platform/ui/Graphics.h"
 
 #include <QBuffer>
+#include <iterator>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHash>
@@ -73,12 +74,14 @@ TColor FromQColor(const QColor& AColor) { return RGB(AColor.red(), AColor.green(
 TFont::TFont() = default;
 TFont::TFont(const TFont& AOther)
     : FName(AOther.FName), FHeight(AOther.FHeight), FStyle(AOther.FStyle), FColor(AOther.FColor),
-      FCharset(AOther.FCharset), FPitch(AOther.FPitch), FOrientation(AOther.FOrientation) {}
+      FPixelsPerInch(AOther.FPixelsPerInch), FCharset(AOther.FCharset), FPitch(AOther.FPitch),
+      FOrientation(AOther.FOrientation) {}
 
 void TFont::Assign(const TFont& A) {
   if (&A == this) return;
   FName = A.FName;
   FHeight = A.FHeight;
+  FPixelsPerInch = A.FPixelsPerInch;
   FStyle = A.FStyle;
   FColor = A.FColor;
   FCharset = A.FCharset;
@@ -97,9 +100,17 @@ void TFont::SetName(const QString& AValue) {
   Changed();
 }
 
-int TFont::Size() const { return FHeight < 0 ? -MulDiv(FHeight, 72, 96) : MulDiv(FHeight, 72, 96); }
+int TFont::Size() const {
+  return FHeight < 0 ? -MulDiv(FHeight, 72, FPixelsPerInch) : MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int AValue) { SetHeight(-MulDiv(AValue, 96, 72)); }
+void TFont::SetSize(int AValue) { SetHeight(-MulDiv(AValue, FPixelsPerInch, 72)); }
+
+void TFont::SetPixelsPerInch(int AValue) {
+  if (AValue <= 0 || AValue == FPixelsPerInch) return;
+  FPixelsPerInch = AValue;
+  Changed();
+}
 
 void TFont::SetHeight(int AValue) {
   if (AValue == FHeight) return;
@@ -138,7 +149,8 @@ void TFont::SetOrientation(int AValue) {
 }
 
 bool TFont::operator==(const TFont& A) const {
-  return FName == A.FName && FHeight == A.FHeight && FStyle == A.FStyle && FColor == A.FColor &&
+  return FName == A.FName && FHeight == A.FHeight && FPixelsPerInch == A.FPixelsPerInch &&
+         FStyle == A.FStyle && FColor == A.FColor &&
          FCharset == A.FCharset && FPitch == A.FPitch && FOrientation == A.FOrientation;
 }
 
@@ -165,6 +177,51 @@ std::vector<TCanvasOp> TCanvasRecording::OfKind(TCanvasOp::TKind AKind, const QS
   for (const auto& op : Ops)
     if (op.Kind == AKind && (AControl.isEmpty() || op.Control == AControl)) out.push_back(op);
   return out;
+}
+
+QString CanvasOpKindName(TCanvasOp::TKind AKind) {
+  static const char* const names[] = {"FillRect", "FrameRect", "Rectangle", "RoundRect", "Ellipse",
+                                      "MoveTo", "LineTo", "Polyline", "Polygon", "Arc",
+                                      "Pixel", "TextOut", "TextRect", "DrawText", "Draw",
+                                      "StretchDraw", "CopyRect", "FocusRect", "ClipRect"};
+  const int i = int(AKind);
+  return i >= 0 && i < int(std::size(names)) ? QString::fromLatin1(names[i]) : QStringLiteral("?");
+}
+
+QStringList TCanvasRecording::ToText() const {
+  auto hex = [](TColor C) { return QStringLiteral("%1").arg(quint32(C), 6, 16, QLatin1Char('0')); };
+  QStringList lines;
+  for (const auto& op : Ops) {
+    QString line = CanvasOpKindName(op.Kind) +
+                   QStringLiteral(" %1,%2,%3,%4").arg(op.R.Left).arg(op.R.Top).arg(op.R.Right).arg(op.R.Bottom);
+    if (!op.Points.empty()) {
+      QStringList pts;
+      for (const auto& p : op.Points) pts << QStringLiteral("%1,%2").arg(p.X).arg(p.Y);
+      line += QStringLiteral(" pts=") + pts.join(QLatin1Char(' '));
+    }
+    if (op.Flags) line += QStringLiteral(" flags=%1").arg(op.Flags, 0, 16);
+    line += QStringLiteral(" pen=%1/%2/%3 brush=%4/%5")
+                .arg(hex(op.PenColor))
+                .arg(op.PenWidth)
+                .arg(int(op.PenStyle))
+                .arg(hex(op.BrushColor))
+                .arg(int(op.BrushStyle));
+    if (op.Kind == TCanvasOp::TextOut || op.Kind == TCanvasOp::TextRect || op.Kind == TCanvasOp::DrawText) {
+      line += QStringLiteral(" font=%1/%2/%3/%4/%5")
+                  .arg(op.FontName)
+                  .arg(op.FontHeight)
+                  .arg(op.FontStyle)
+                  .arg(hex(op.FontColor))
+                  .arg(op.FontOrientation);
+      QString text = op.Text;
+      text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+      line += QStringLiteral(" text=\"") + text + QLatin1Char('"');
+    }
+    if (op.Image) line += QStringLiteral(" image=%1x%2").arg(op.Image->width()).arg(op.Image->height());
+    if (op.Origin.X || op.Origin.Y) line += QStringLiteral(" origin=%1,%2").arg(op.Origin.X).arg(op.Origin.Y);
+    lines << line;
+  }
+  return lines;
 }
 
 void TCanvasRecording::PlayInto(TCanvas& C) const {

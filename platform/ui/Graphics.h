@@ -59,7 +59,9 @@ enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrike
 using TFontStyles = unsigned;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
-// Fonts are sized in pixels at 96 dpi: Height = -MulDiv(Size, 96, 72).
+// Fonts are sized in pixels at their resolution (96 dpi unless set):
+// Height = -MulDiv(Size, PixelsPerInch, 72). A font meant for a printer page
+// takes the printer's resolution, so that its pixels are the page's pixels.
 class TFont {
 public:
   TFont();
@@ -74,6 +76,10 @@ public:
   void SetSize(int AValue);
   int Height() const { return FHeight; }
   void SetHeight(int AValue);
+  // Changing the resolution keeps the height in pixels; the size read back
+  // then follows the new resolution (set the size again to keep the size).
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int AValue);
   TFontStyles Style() const { return FStyle; }
   void SetStyle(TFontStyles AValue);
   TColor Color() const { return FColor; }
@@ -95,6 +101,7 @@ private:
   void Changed();
   QString FName = QStringLiteral("Tahoma");
   int FHeight = -11;  // 8 pt
+  int FPixelsPerInch = 96;
   TFontStyles FStyle = 0;
   TColor FColor = clWindowText;
   int FCharset = 1;
@@ -211,7 +218,13 @@ public:
   void PlayInto(TCanvas& ACanvas) const;
   // The operations of one kind, optionally only those of a named control.
   std::vector<TCanvasOp> OfKind(TCanvasOp::TKind AKind, const QString& AControl = QString()) const;
+  // One line per operation: its kind, geometry, text and the pen, brush and
+  // font it was drawn with (images by size). Stable, for comparing pages.
+  QStringList ToText() const;
 };
+
+// The name of a kind as ToText writes it.
+QString CanvasOpKindName(TCanvasOp::TKind AKind);
 
 // The drawing surface. Bound to a QPainter it paints; with a recording set it
 // records; with neither, drawing does nothing and measuring still works.

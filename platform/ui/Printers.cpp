@@ -12,7 +12,15 @@
 
 namespace {
 TPrinterDialogHook GPrinterDialogHook;
+bool GPrintersHidden = false;
+
+void CheckPrinterPresent() {
+  if (GPrintersHidden) throw EPrinter(QStringLiteral("There is no default printer currently selected"));
+}
 }  // namespace
+
+void TPrinter::SetPrintersHidden(bool AHidden) { GPrintersHidden = AHidden; }
+bool TPrinter::PrintersHidden() { return GPrintersHidden; }
 
 void SetPrinterDialogHook(TPrinterDialogHook AHook) { GPrinterDialogHook = std::move(AHook); }
 TPrinterDialogHook PrinterDialogHook() { return GPrinterDialogHook; }
@@ -26,6 +34,7 @@ TPrinter::~TPrinter() {
 }
 
 QStringList TPrinter::Printers() const {
+  if (GPrintersHidden) return {};
   QStringList list{VirtualPdfName()};
   list << QPrinterInfo::availablePrinterNames();
   return list;
@@ -38,6 +47,15 @@ void TPrinter::SetPrinterIndex(int AIndex) {
 }
 
 QString TPrinter::PrinterName() const { return Printers().value(FPrinterIndex); }
+
+namespace {
+// The virtual printer's paper keeps its gutter; a system printer keeps the
+// margins its driver reports.
+void SetVirtualGutter(QPrinter& P) {
+  const double g = TPrinter::VirtualPdfGutterMM;
+  P.setPageMargins(QMarginsF(g, g, g, g), QPageLayout::Millimeter);
+}
+}  // namespace
 
 QString TPrinter::DeviceName() const {
   if (IsVirtualPdf()) return VirtualPdfName();
@@ -76,10 +94,12 @@ void TPrinter::Prepare(QPrinter& P) const {
     if (!FileName.isEmpty()) P.setOutputFileName(FileName);
   }
   Configure(P);
+  if (IsVirtualPdf()) SetVirtualGutter(P);
 }
 
 void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+  CheckPrinterPresent();
   FAborted = false;
   if (IsVirtualPdf() && FileName.isEmpty())
     throw EPrinter(QStringLiteral("No output file given for the PDF printer"));
@@ -142,26 +162,34 @@ QPageLayout PlannedLayout(const TPrinter& P) {
     q.setPageSize(QPageSize(QSizeF(P.PaperWidthMM, P.PaperHeightMM), QPageSize::Millimeter));
   else
     q.setPageSize(QPageSize(QPageSize::A4));
+  if (P.IsVirtualPdf()) {
+    SetVirtualGutter(q);
+  } else {
+    QPrinter system(QPrinter::HighResolution);
+    system.setPrinterName(P.PrinterName());
+    q.setPageMargins(system.pageLayout().margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+  }
   return q.pageLayout();
+}
+
+QPageLayout CurrentLayout(const TPrinter& P, const QPrinter* AJob) {
+  CheckPrinterPresent();
+  return AJob ? AJob->pageLayout() : PlannedLayout(P);
 }
 
 }  // namespace
 
-int TPrinter::PageWidth() const {
-  return (FPrinter ? FPrinter->pageLayout() : PlannedLayout(*this)).paintRectPixels(FResolution).width();
-}
+int TPrinter::PageWidth() const { return CurrentLayout(*this, FPrinter.get()).paintRectPixels(FResolution).width(); }
 
-int TPrinter::PageHeight() const {
-  return (FPrinter ? FPrinter->pageLayout() : PlannedLayout(*this)).paintRectPixels(FResolution).height();
-}
+int TPrinter::PageHeight() const { return CurrentLayout(*this, FPrinter.get()).paintRectPixels(FResolution).height(); }
 
-int TPrinter::PhysicalWidth() const {
-  return (FPrinter ? FPrinter->pageLayout() : PlannedLayout(*this)).fullRectPixels(FResolution).width();
-}
+int TPrinter::PhysicalWidth() const { return CurrentLayout(*this, FPrinter.get()).fullRectPixels(FResolution).width(); }
 
-int TPrinter::PhysicalHeight() const {
-  return (FPrinter ? FPrinter->pageLayout() : PlannedLayout(*this)).fullRectPixels(FResolution).height();
-}
+int TPrinter::PhysicalHeight() const { return CurrentLayout(*this, FPrinter.get()).fullRectPixels(FResolution).height(); }
+
+int TPrinter::PhysicalOffsetX() const { return CurrentLayout(*this, FPrinter.get()).paintRectPixels(FResolution).left(); }
+
+int TPrinter::PhysicalOffsetY() const { return CurrentLayout(*this, FPrinter.get()).paintRectPixels(FResolution).top(); }
 
 TPrinter* Printer() {
   static TPrinter printer;

@@ -27,6 +27,13 @@ public:
   ~TPrinter();
   // The name of the virtual PDF printer, the first of the list.
   static QString VirtualPdfName();
+  // The virtual printer prints on A4 (unless a paper is set) at 300 dpi and
+  // keeps this gutter on every side, as a real printer's unprintable edge.
+  static constexpr double VirtualPdfGutterMM = 6.0;
+  // For tests of the path without any printer: while hidden, the list is
+  // empty and every question about the printer raises EPrinter.
+  static void SetPrintersHidden(bool AHidden);
+  static bool PrintersHidden();
   QStringList Printers() const;
   int PrinterIndex() const { return FPrinterIndex; }
   // Raises EPrinter for an index outside the list.
@@ -58,6 +65,9 @@ public:
   int PageHeight() const;
   int PhysicalWidth() const;
   int PhysicalHeight() const;
+  // Where the printable area starts on the paper, in printer pixels.
+  int PhysicalOffsetX() const;
+  int PhysicalOffsetY() const;
 
   void BeginDoc();
   void NewPage();

@@ -1,6 +1,7 @@
 #include "platform/ui/UiTest.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,6 +212,29 @@ TComponent* FindByPath(TComponent* ARoot, const QString& APath) {
     cur = next;
   }
   return cur;
+}
+
+QString CompareWithGolden(const QStringList& ALines, const QString& AGoldenPath) {
+  if (qEnvironmentVariableIntValue("TARVO_REWRITE_GOLDEN") == 1) {
+    QFile out(AGoldenPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return QStringLiteral("cannot write %1").arg(AGoldenPath);
+    out.write((ALines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return {};
+  }
+  QFile in(AGoldenPath);
+  if (!in.open(QIODevice::ReadOnly))
+    return QStringLiteral("no golden file %1 (run with TARVO_REWRITE_GOLDEN=1 to write it)").arg(AGoldenPath);
+  QStringList want = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+  if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
+  const qsizetype n = std::max(want.size(), ALines.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const QString w = want.value(i, QStringLiteral("<end>"));
+    const QString g = ALines.value(i, QStringLiteral("<end>"));
+    if (w != g)
+      return QStringLiteral("%1 line %2:\n  want: %3\n  got:  %4").arg(AGoldenPath).arg(i + 1).arg(w, g);
+  }
+  return {};
 }
 
 }  // namespace UiTest

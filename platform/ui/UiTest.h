@@ -141,4 +141,20 @@ T* Find(TComponent* ARoot, const QString& APath) {
   return dynamic_cast<T*>(FindByPath(ARoot, APath));
 }
 
+// While alive, no printer is installed (not even the virtual one).
+class NoPrinters {
+public:
+  NoPrinters() : FWas(TPrinter::PrintersHidden()) { TPrinter::SetPrintersHidden(true); }
+  ~NoPrinters() { TPrinter::SetPrintersHidden(FWas); }
+
+private:
+  bool FWas;
+};
+
+// Compares lines with a golden file (one line each). Empty when they match,
+// else a description of the first difference. With TARVO_REWRITE_GOLDEN=1 in
+// the environment the file is written anew from the lines and the result is
+// empty.
+QString CompareWithGolden(const QStringList& ALines, const QString& AGoldenPath);
+
 }  // namespace UiTest

@@ -165,7 +165,7 @@ void TDotsToDecimalSeparatorVariableOperation::Execute(const QString& S, const Q
 }
 
 void TReplaceNullStringVariableOperation::Execute(const QString& S, const QString& A, QString& R) const {
-  R = SameText(S, NullText) ? A : S;
+  R = SameText(S, NullValueText) ? A : S;
 }
 
 void TSubTagsToCRLFVariableOperation::Execute(const QString& S, const QString&, QString& R) const {

@@ -124,4 +124,4 @@ public:
 // The store's global texts.
 inline const QString SubFieldSeparator = QStringLiteral("{$}");
 inline const QString LineBreakCode = QStringLiteral("{@}");
-inline const QString NullText = QStringLiteral("null");
+inline const QString NullValueText = QStringLiteral("null");

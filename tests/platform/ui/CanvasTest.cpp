@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "platform/ui/Graphics.h"
+#include "platform/ui/UiTest.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -328,6 +329,64 @@ TEST(Fonts, HeightsArePixelsAt96Dpi) {
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(f.ToQFont().bold());
   EXPECT_TRUE(f.ToQFont().italic());
+}
+
+TEST(Fonts, TheResolutionTurnsSizesIntoItsOwnPixels) {
+  struct {
+    int Ppi, Size, Height;
+  } cases[] = {{300, 12, -50}, {300, 10, -42}, {300, 72, -300}, {600, 12, -100}, {72, 12, -12}};
+  for (auto& c : cases) {
+    TFont f;
+    f.SetPixelsPerInch(c.Ppi);
+    f.SetSize(c.Size);
+    EXPECT_EQ(f.Height(), c.Height) << c.Ppi << " " << c.Size;
+    EXPECT_EQ(f.Size(), c.Size);
+    EXPECT_EQ(f.ToQFont().pixelSize(), -c.Height);
+    // A copy keeps the resolution, so its size reads the same.
+    TFont copy(f);
+    EXPECT_EQ(copy.Size(), c.Size);
+  }
+  TFont f;
+  EXPECT_EQ(f.PixelsPerInch(), 96);
+  f.SetSize(12);
+  f.SetPixelsPerInch(300);  // the pixels stay, the size follows
+  EXPECT_EQ(f.Height(), -16);
+  EXPECT_EQ(f.Size(), 4);
+  f.SetPixelsPerInch(0);  // refused
+  EXPECT_EQ(f.PixelsPerInch(), 300);
+}
+
+TEST(Canvas, RecordingTextFormHasOneLinePerOperation) {
+  TCanvasRecording rec;
+  TCanvas c;
+  c.SetRecording(&rec);
+  c.Pen().SetWidth(5);
+  c.MoveTo(10, 10);
+  c.LineTo(100, 10);
+  c.Font().SetName(QStringLiteral("Arial"));
+  c.Font().SetSize(10);
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(3, 4, QStringLiteral("a\\b\nc"));
+  const QStringList want{
+      QStringLiteral("MoveTo 10,10,10,10 pen=000000/5/0 brush=ffffff/0"),
+      QStringLiteral("LineTo 10,10,100,10 pen=000000/5/0 brush=ffffff/0"),
+      QStringLiteral("TextOut 3,4,3,4 pen=000000/5/0 brush=ffffff/1 font=Arial/-13/0/ff000008/0 text=\"a\\\\b\\nc\""),
+  };
+  EXPECT_EQ(rec.ToText(), want);
+
+  // The golden switch: a missing file is reported; rewriting writes it, and
+  // from then on the same lines match and other lines do not.
+  TempDir dir;
+  const QString golden = dir.File(QStringLiteral("page.txt"));
+  EXPECT_TRUE(UiTest::CompareWithGolden(want, golden).contains(QStringLiteral("no golden file")));
+  qputenv("TARVO_REWRITE_GOLDEN", "1");
+  EXPECT_EQ(UiTest::CompareWithGolden(want, golden), QString());
+  qunsetenv("TARVO_REWRITE_GOLDEN");
+  EXPECT_EQ(UiTest::CompareWithGolden(want, golden), QString());
+  QStringList other = want;
+  other[1] = QStringLiteral("LineTo 10,10,101,10");
+  EXPECT_TRUE(UiTest::CompareWithGolden(other, golden).contains(QStringLiteral("line 2")));
+  EXPECT_TRUE(UiTest::CompareWithGolden(want.mid(0, 2), golden).contains(QStringLiteral("<end>")));
 }
 
 TEST(Fonts, WindowsFacesResolveToInstalledOnes) {

@@ -134,3 +134,37 @@ TEST(PrinterSetupDialog, TheChoiceGoesIntoThePrinterOnlyWhenAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Printer, VirtualPrinterIsA4At300DpiWithSixMillimetreGutters) {
+  TPrinter printer;
+  ASSERT_TRUE(printer.IsVirtualPdf());
+  EXPECT_EQ(printer.Resolution(), 300);
+  // 210 x 297 mm at 300 dpi; 6 mm = 70.87 px on each side.
+  EXPECT_NEAR(printer.PhysicalWidth(), 2480, 1);
+  EXPECT_NEAR(printer.PhysicalHeight(), 3508, 1);
+  EXPECT_NEAR(printer.PhysicalOffsetX(), 71, 1);
+  EXPECT_NEAR(printer.PhysicalOffsetY(), 71, 1);
+  EXPECT_NEAR(printer.PageWidth(), printer.PhysicalWidth() - 2 * printer.PhysicalOffsetX(), 1);
+  EXPECT_NEAR(printer.PageHeight(), printer.PhysicalHeight() - 2 * printer.PhysicalOffsetY(), 1);
+}
+
+TEST(Printer, HiddenPrintersAnswerWithPrinterErrors) {
+  TPrinter printer;
+  TempDir dir;
+  printer.FileName = dir.File(QStringLiteral("hidden.pdf"));
+  {
+    UiTest::NoPrinters none;
+    EXPECT_TRUE(printer.Printers().isEmpty());
+    EXPECT_THROW(printer.PageWidth(), EPrinter);
+    EXPECT_THROW(printer.PhysicalHeight(), EPrinter);
+    EXPECT_THROW(printer.PhysicalOffsetX(), EPrinter);
+    EXPECT_THROW(printer.BeginDoc(), EPrinter);
+  }
+  EXPECT_FALSE(TPrinter::PrintersHidden());
+  EXPECT_EQ(printer.Printers().at(0), TPrinter::VirtualPdfName());
+  EXPECT_GT(printer.PageWidth(), 0);
+}
+
+}  // namespace

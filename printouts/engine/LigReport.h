@@ -1,0 +1,272 @@
+#pragma once
+// TLigReport: the paged report canvas. Lengths given to it are millimetres,
+// positions inside it printer pixels; every page is recorded as an operation
+// list at the printer's resolution and kept in the page list.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Components/filters/LigScrollBox.h"
+#include "platform/ui/Printers.h"
+#include "platform/ui/StdCtrls.h"
+
+enum TTableMode { tmOff, tmToMemory, tmFromMemory };
+enum TShowPageNumber { spnOff, spnHeader, spnFooter, spnBoth };
+enum TPageBorder : unsigned { pbTop = 1, pbBottom = 2, pbLeft = 4, pbRight = 8 };
+using TPageBorders = unsigned;
+enum TZoomLocation { zlTopLeft, zlTopCenter, zlCenter };
+enum TWriteOption : unsigned {
+  woBreakLine = 1, woIgnoreWidth = 2, woDontStore = 4, woPrintOnMargins = 8, woPrintIndent = 16
+};
+using TWriteOptions = unsigned;
+enum TTitleRowMode { trmOff, trmOn, trmDrawing };
+
+TARVO_DECLARE_EXCEPTION(EPagePrinter, EPrinter);
+TARVO_DECLARE_EXCEPTION(ECancelPrinting, EPagePrinter);
+
+// The recorded pages; owns them.
+class TPageList {
+public:
+  int Count() const { return int(FPages.size()); }
+  TMetafile* GetPage(int AIndex) const;
+  TMetafile* Add(std::unique_ptr<TMetafile> APage);
+
+private:
+  std::vector<std::unique_ptr<TMetafile>> FPages;
+};
+
+// Hooks the shell installs: one binary column of one row (table, size
+// field, BLOB field, record id, key field) into AData, and one e-mail.
+using TSelectBlobHook = std::function<bool(const QString& ATable, const QString& AFieldSize,
+                                           const QString& AFieldBlob, const QString& ARecordID,
+                                           const QString& AKeyField, QByteArray& AData)>;
+using TSendMailHook = std::function<bool(const QString& ATo, const QString& ASubject, const QString& ABody)>;
+extern TSelectBlobHook REP_SQLSelectBLOB;
+extern TSendMailHook REP_SQLSendMail;
+
+class TLigReport : public TCustomLigScrollBox {
+public:
+  explicit TLigReport(TComponent* AOwner);
+  QString ClassName() const override { return QStringLiteral("TLigReport"); }
+
+  static constexpr int MaxColumns = 50;
+
+  // ------------------------------------------------------------ units
+  int MM_ToPixelsH(double AMM) const;
+  int MM_ToPixelsV(double AMM) const;
+  double PixelsToMM_H(int APixels) const;
+  double PixelsToMM_V(int APixels) const;
+  int PrinterXDPI() const;
+  int PrinterYDPI() const;
+  double PrinterXDPI_ByDPI() const;
+  double PrinterYDPI_ByDPI() const;
+  bool NoPrinter() const { return bNoPrinter; }
+
+  // ---------------------------------------------------------- geometry
+  double PhysicalPageWidth() const;
+  double PhysicalPageHeight() const;
+  double GutterTop() const;
+  double GutterBottom() const { return GutterTop(); }
+  double GutterLeft() const;
+  double GutterRight() const { return GutterLeft(); }
+  double AvailablePageWidth() const;
+  double AvailablePageHeight() const;
+  double PrintableWidth() const { return PhysicalPageWidth() - MarginLeft() - MarginRight(); }
+  double PrintableHeight() const { return PhysicalPageHeight() - MarginTop() - MarginBottom(); }
+
+  double MarginTop() const { return FMarginTop; }
+  double MarginBottom() const { return FMarginBottom; }
+  double MarginLeft() const;
+  double MarginRight() const;
+  double MarginBinding() const { return FMarginBinding; }
+  void SetMarginTop(double AValue);
+  void SetMarginBottom(double AValue);
+  void SetMarginLeft(double AValue);
+  void SetMarginRight(double AValue);
+  void SetMarginBinding(double AValue);
+  double OffsetLeft() const { return PixelsToMM_H(fOffsetLeft); }
+  void SetOffsetLeft(int APixels);
+
+  int pcStartingLeft() const { return FStartLeft; }
+  int pcStartingRight() const { return FStartRight; }
+  int pcStartingTop() const { return FStartTop; }
+  int pcStartingBottom() const { return FStartBottom; }
+  int pcPixelPrintWidth() const { return FPrintWidth; }
+  int pcPixelPrintHeight() const { return FPrintHeight; }
+  int LineSpace() const { return fLineSpace; }
+  int PageWidthPixels() const;
+  int PageHeightPixels() const;
+
+  // Paper set by the template (clamped to 30..5080 mm); 0 uses the printer's.
+  void SetPhysicalPageWidth(double AMM);
+  void SetPhysicalPageHeight(double AMM);
+
+  // ------------------------------------------------------------ cursor
+  int CursorX() const { return FTableMode == tmToMemory ? fCursorX_mem : fCursorX; }
+  int CursorY() const { return FTableMode == tmToMemory ? fCursorY_mem : fCursorY; }
+  void SetCursorX(int AValue);
+  void SetCursorY(int AValue);
+  void MoveCursorX(double AMM);
+  void MoveCursorY(double AMM);
+  double CursorX_mm() const { return PixelsToMM_H(CursorX()); }
+  double CursorY_mm() const { return PixelsToMM_V(CursorY()); }
+  QString sCursorX_mm() const { return QString::number(CursorX_mm(), 'f'); }
+  QString sCursorY_mm() const { return QString::number(CursorY_mm(), 'f'); }
+  TTableMode TableMode() const { return FTableMode; }
+  void SetTableMode(TTableMode AValue);
+  void UpdateRemainWidth();
+  int RemainWidth() const { return fRemainWidth; }
+  int RemainWidth2() const { return fRemainWidth2; }
+  int iRowMaxHeight() const { return FiRowMaxHeight; }
+  void SetiRowMaxHeight(int AValue);
+  double dForcedLineSpace() const { return fForcedLineSpace; }
+  void SetdForcedLineSpace(double AValue);
+
+  // -------------------------------------------------------- properties
+  double LineSpacing() const { return FLineSpacing; }
+  void SetLineSpacing(double AValue);
+  int Copies() const { return FCopies; }
+  void SetCopies(int AValue) { FCopies = AValue < 1 ? 1 : AValue; }
+  int PrintFromPage() const { return FPrintFromPage; }
+  int PrintToPage() const { return FPrintToPage; }
+  void SetPrintFromPage(int AValue);
+  void SetPrintToPage(int AValue);
+  TPrinterOrientation Orientation() const;
+  void SetOrientation(TPrinterOrientation AValue);
+  QString Title() const;
+  void SetTitle(const QString& AValue);
+  bool Printing() const { return fPrinting; }
+  bool EmptyPage() const { return fEmptyPage; }
+  int PageCount() const { return fPages ? fPages->Count() : 0; }
+  TPageList* Pages() const { return fPages.get(); }
+  int PageNumber() const { return fPageNumber; }
+  // The canvas of the current page (a temporary page is made when none is).
+  TCanvas& PCanvas();
+  void RefreshProperties();
+  void ApplyPrinterDPI();
+  void RecalcLineSpace();
+
+  TPageBorders PageBorders = 0;
+  double PageBorderOffset = 0;
+  bool Collate = true, ShowProgress = true, ShowCancel = true, AbortOnCancel = false, WordWrap = true;
+  int TabSize = 8, DefaultColWidth = 0;
+  TAlignment Alignment = taLeftJustify;
+  TShowPageNumber ShowPageNumber = spnOff;
+  bool HeaderSwitching = false, FooterSwitching = false;
+
+  // Table state, column arrays as the table layout keeps them.
+  int iColWidths[MaxColumns] = {};
+  int iColWidthsTitle[MaxColumns] = {};
+  float rColsGrid[MaxColumns + 1] = {};
+  float rRowGrid[MaxColumns] = {};
+  TAlignment ColsAlignment[MaxColumns] = {};
+  TColor ColsBGColor[MaxColumns] = {};
+  int iColumns = 0, iCol = 0, iRow = 0, iColLeftX = 0, iCellPadding = 0, iRowTopY = 0;
+  bool bForceUpperRowLine = false;
+
+  // Current font state.
+  bool bBold = false, bItalic = false, bUnderline = false, bStrikeout = false;
+  int iFontSize = 0;
+  TColor FontColor = clBlack;
+  QString sFontName;
+
+  // --------------------------------------------------- document, pages
+  void BeginDoc();
+  void EndDoc(bool ALastOne);
+  void Clear();
+  void ResetPageList(bool AStoreFirst);
+  void CreateTempPage();
+  void AddNewPage();
+  void FinishPrintPage();
+  void StartPageLayout();
+  int NewPage();
+  int NewSheet();
+  void NewLine(bool AGenHTML);
+  bool TestForNewPage(int ALines);
+
+  void Header(const QString& ALeft, const QString& ACenter, const QString& ARight);
+  void Footer(const QString& ALeft, const QString& ACenter, const QString& ARight);
+  void HeaderHR() { FHeaderHR = true; }
+  void FooterHR() { FFooterHR = true; }
+  void ResetHeaderAndFooter();
+  void DrawHeaderAndFooter();
+
+  void ResetPageCount();
+  void PublishPageNumbers();
+  // The counting pass: ARun runs the whole template once while nothing is
+  // output; skipped when the template does not use PAGE_COUNT.
+  void CountPages(const QString& ATemplateText, const std::function<void()>& ARun);
+  bool CountingPages = false;
+  bool AfterCountPages = false;
+  int TotalPages() const { return FTotalPages; }
+  QString& PageCountResetStr() { return fPageCountResetStr; }
+
+  void SetPaperWidth(const QString& AText);
+  void SetPaperHeight(const QString& AText);
+  void SetOrientationSTR(const QString& AText);
+  void SetLineSpacing_STR(const QString& AText);
+  void PageSettings(double AMarginLeft, double AMarginRight, double AMarginTop, double AMarginBottom,
+                    double AMarginBinding, const QString& AOrientation, double APageWidthMM,
+                    double APageHeightMM);
+
+  // Plays the stored pages onto the printer as one job.
+  void PrintPagesTo(TPrinter& APrinter);
+
+  TNotifyEvent OnNewPage, OnFinishPage;
+
+protected:
+  void DoCreate() override;
+  void DoDestroy() override;
+
+private:
+  struct TTextFont {
+    QString Name;
+    int Size = 0;
+    TColor Color = clBlack;
+    TFontStyles Style = 0;
+  };
+  void CheckNotPrinting(const char* AWhat) const;
+  void RecalcStarts();
+  void PublishCursor(const QString& AName, double AMM);
+  void WriteRunning(const QString AText[3], bool AHeader);
+  double MarginClamped(double AValue, double ALow, double AHigh) const;
+  void SetMargin(double& AField, double AValue, const char* AWhat, double ALow, double AHigh);
+  TTextFont CurrentTextFont() const;
+  void ApplyTextFont(const TTextFont& AFont);
+  template <class F>
+  void WithOrientationFrame(F AChange);
+
+  std::unique_ptr<TPageList> fPages;
+  std::unique_ptr<TMetafile> fTempPage;  // the current page while temporary
+  TMetafile* fPage = nullptr;
+  std::unique_ptr<TMetafileCanvas> fPCanvas;
+  TFont FPageFont;
+  bool fUsingTempPage = true;
+  bool fPrinting = false;
+  bool fEmptyPage = true;
+  bool bNoPrinter = false;
+  bool FCreating = true;
+  int fPageNumber = 0;
+  int FTotalPages = 0;
+  QString fPageCountResetStr;
+  QStringList fPageWidths, fPageHeights;
+
+  mutable int FXDPI = -1, FYDPI = -1;
+  double FMarginTop = 6, FMarginBottom = 6, FMarginLeft = 6, FMarginRight = 6, FMarginBinding = 0;
+  double FPhysicalPageWidth = 0, FPhysicalPageHeight = 0;
+  int fOffsetLeft = 0;
+  int FStartLeft = 0, FStartRight = 0, FStartTop = 0, FStartBottom = 0, FPrintWidth = 0, FPrintHeight = 0;
+  int fCursorX = 0, fCursorY = 0, fCursorX_mem = 0, fCursorY_mem = 0;
+  int fRemainWidth = 0, fRemainWidth2 = 0;
+  int FiRowMaxHeight = 0;
+  double fForcedLineSpace = -1;
+  TTableMode FTableMode = tmOff;
+  double FLineSpacing = 1.0;
+  int fLineSpace = 0;
+  int FCopies = 1, FPrintFromPage = 0, FPrintToPage = 0;
+  QString FHeader[3], FFooter[3];
+  TTextFont FHeaderFont, FFooterFont;
+  bool FHeaderHR = false, FFooterHR = false;
+};
