@@ -1,0 +1,14 @@
+-- Demo rows of the over-base kinds and the engagements (a zero code, an
+-- archival row, a base duty with a decimal comma).
+
+INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (0, 0, 1, '', '', {{FALSE}}, NULL, NULL);
+INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (1, 1, 1, 'Zw', 'Zwykłe', {{FALSE}}, NULL, NULL);
+INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (2, 2, 1.5, 'Obc', 'Zajęcia w języku obcym', {{FALSE}}, 20141, NULL);
+INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (3, 3, 0.5, 'Pół', 'Połowa godziny', {{TRUE}}, NULL, 20131);
+
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (0, 0, '', '', {{FALSE}}, '0');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (1, 1, 'prof.', 'profesor', {{FALSE}}, '210');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (2, 2, 'adj.', 'adiunkt', {{FALSE}}, '240');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (3, 3, 'st. wykł.', 'starszy wykładowca', {{FALSE}}, '360');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (4, 4, 'asyst.', 'asystent', {{FALSE}}, '180,5');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (5, 5, 'hon.', 'wykładowca honorowy', {{TRUE}}, '');
