@@ -83,6 +83,9 @@ struct TDbConfig {
   std::string FirebirdFile;   // database file
   std::string PgConnInfo;     // libpq connection string without the database name
   std::string PgDatabase;     // database name
+  // The database user the session runs as (none: the server's own). On
+  // Firebird the embedded engine takes the name as it is given.
+  std::string User, Password;
 };
 
 // Opens a session; throws EDbError when the database is unreachable.

@@ -150,7 +150,7 @@ std::string FloatText(T AValue) {
 
 class TFirebirdSession final : public TDbSession {
 public:
-  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile) { Attach(); }
+  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile), FUser(AConfig.User) { Attach(); }
 
   ~TFirebirdSession() override {
     ISC_STATUS_ARRAY st;
@@ -299,7 +299,7 @@ private:
       dpb.push_back(static_cast<char>(AValue.size()));
       dpb += AValue;
     };
-    add(isc_dpb_user_name, "SYSDBA");
+    add(isc_dpb_user_name, FUser.empty() ? std::string("SYSDBA") : FUser);
     add(isc_dpb_lc_ctype, "UTF8");
     ISC_STATUS_ARRAY st;
     if (isc_attach_database(st, 0, FFile.c_str(), &FDb, static_cast<short>(dpb.size()), dpb.data())) {
@@ -571,6 +571,7 @@ private:
   }
 
   std::string FFile;
+  std::string FUser;  // none: SYSDBA
   isc_db_handle FDb = 0;
   isc_tr_handle FTr = 0;
   bool FExplicit = false;

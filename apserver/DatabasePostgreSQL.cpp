@@ -52,11 +52,24 @@ std::string Quote(const std::string& AName) {
   return q + "\"";
 }
 
+// A value of a libpq connection string, quoted.
+std::string ConnValue(const std::string& AValue) {
+  std::string q = "'";
+  for (char c : AValue) {
+    if (c == '\\' || c == '\'') q += '\\';
+    q += c;
+  }
+  return q + "'";
+}
+
 class TPostgreSQLSession final : public TDbSession {
 public:
   explicit TPostgreSQLSession(const TDbConfig& AConfig) {
     FConnInfo = AConfig.PgConnInfo + " dbname=" + AConfig.PgDatabase +
                 " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres -c lock_timeout=10s'";
+    // Later keywords of a connection string take the place of earlier ones.
+    if (!AConfig.User.empty())
+      FConnInfo += " user=" + ConnValue(AConfig.User) + " password=" + ConnValue(AConfig.Password);
     Connect();
   }
   ~TPostgreSQLSession() override {

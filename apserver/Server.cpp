@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -151,6 +152,7 @@ void TServer::Start() {
     throw std::runtime_error("cannot load the certificate " + o.CertFile + ": " + SslError());
   if (SSL_CTX_use_PrivateKey_file(ctx, o.KeyFile.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1)
     throw std::runtime_error("cannot load the key " + o.KeyFile + ": " + SslError());
+  FState.PrepareDbUsers();
   FListen = Listen(o.Port, FPort);
   if (o.ControlPort >= 0) {
     FControl = Listen(o.ControlPort, FControlPort);
@@ -376,6 +378,12 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     std::lock_guard g(FControlLock);
     if (!FControlSession) FControlSession = std::make_unique<TSession>(FState, 0, "127.0.0.1");
     const std::string reply = FControlSession->RunStatement("CONTROL", 0, arg);
+    // A table a test makes is given to the statements' database users.
+    std::string verb;
+    for (char c : arg.substr(0, 16))
+      if (std::isalpha(static_cast<unsigned char>(c))) verb += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      else if (!verb.empty()) break;
+    if (verb == "CREATE" || verb == "RECREATE") FControlSession->Regrant();
     AOk = reply.rfind("OK{#}", 0) == 0;
     return reply;
   } else {

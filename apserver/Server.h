@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "apserver/Database.h"
+#include "apserver/Grants.h"
+#include "apserver/Guard.h"
 #include "apserver/PagedCursor.h"
 #include "apserver/Wire.h"
 
@@ -103,6 +105,13 @@ public:
   std::vector<TLogEntry> LogEntries();
   void ClearLog();
 
+  // The database users of the clients' statements (made at start) and the
+  // configuration of a session as one of them.
+  void PrepareDbUsers();
+  TDbConfig StatementDb(bool AAdmin);
+  // Grants on the tables made since the start.
+  void RegrantTables(TDbSession& AOwner);
+
   // Server-kept cache ("39").
   std::optional<std::string> CacheGet(const std::string& AKey);
   void CacheSet(const std::string& AKey, const std::string& AValue, long long ASeconds);
@@ -136,6 +145,7 @@ private:
   std::map<std::string, unsigned long long> FUploads;
   std::map<std::string, std::optional<std::string>> FConfigItems;  // by name; nullopt: removed
   std::optional<std::string> FVersions;
+  std::optional<TDbUsers> FDbUsers;
 };
 
 // One client connection's session: login state, database session,
@@ -158,6 +168,8 @@ public:
 
   // "02" on this session, body and reply in UTF-8 (also used by the control channel).
   std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql);
+  // Grants on tables made since the start, through this session's own connection.
+  void Regrant() { FState.RegrantTables(Db()); }
 
 private:
   struct TBody {
@@ -165,9 +177,18 @@ private:
     bool Raw = false;   // a file reply: bytes as they are
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
+  std::optional<std::string> CheckAccount(const TRequest& ARequest);
   TBody Dispatch(const TRequest& ARequest);
+  // The server's own work runs on Db(); a logged-in client's statements on
+  // StatementDb(), as the database user of its kind.
   TDbSession& Db();
+  TDbSession& StatementDb();
+  void DropStatementDb();
   void DropDb();
+  // The account as it stands now: refused when it may no longer work; an
+  // administrator demoted since the login loses the rights from here on.
+  std::optional<std::string> Recheck();
+  TGuardUser GuardUser() const { return {FUserCode, FAdmin}; }
 
   TBody Login(const std::string& ABody);
   std::optional<std::string> CheckWorkstation(long long ACode, long long ARegMachine, const std::string& AStored,
@@ -197,6 +218,9 @@ private:
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login
   long long FUserCode = 0;
+  bool FAdmin = false;                  // USRTYPE 1
+  std::unique_ptr<TDbSession> FStmtDb;  // the statements' connection
+  std::unique_ptr<TDbSession> FCheckDb;  // the account checks (never carries a cursor)
 
   struct TBlobUpload {
     bool Active = false;

@@ -92,10 +92,12 @@ TSession::TSession(TServerState& AState, unsigned long long AId, std::string APe
 TSession::~TSession() {
   if (FLoggedIn) FState.RemoveSession(FUserCode);
   if (FFile.Active) FState.ReleaseUpload(FFile.Path, FId);
-  if (FDb && FDb->InTransaction()) {
-    try {
-      FDb->Rollback();
-    } catch (...) {
+  for (TDbSession* db : {FDb.get(), FStmtDb.get()}) {
+    if (db && db->InTransaction()) {
+      try {
+        db->Rollback();
+      } catch (...) {
+      }
     }
   }
 }
@@ -105,13 +107,57 @@ TDbSession& TSession::Db() {
   return *FDb;
 }
 
+TDbSession& TSession::StatementDb() {
+  if (!FLoggedIn) return Db();  // the control channel's statements
+  if (!FStmtDb) FStmtDb = OpenSession(FState.StatementDb(FAdmin));
+  return *FStmtDb;
+}
+
+void TSession::DropStatementDb() {
+  if (FPaged.Open()) FPaged.Close(FStmtDb ? FStmtDb.get() : FDb.get());
+  if (FStmtDb && FStmtDb->InTransaction()) {
+    try {
+      FStmtDb->Rollback();
+    } catch (...) {
+    }
+  }
+  FStmtDb.reset();
+}
+
 void TSession::DropDb() {
   FPaged.Close(nullptr);
   FDb.reset();
+  FStmtDb.reset();
+  FCheckDb.reset();
 }
 
 void TSession::ClosePagedRead() {
-  if (FPaged.Open()) FPaged.Close(FDb.get());
+  if (FPaged.Open()) FPaged.Close(FLoggedIn ? FStmtDb.get() : FDb.get());
+}
+
+std::optional<std::string> TSession::Recheck() {
+  if (!FCheckDb) FCheckDb = OpenSession(FState.Options().Db);
+  TResult r = FCheckDb->Execute(
+      Placeholders(FState.Dialect(), "SELECT USRTYPE, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS FROM G_USERS WHERE CODE = ?"),
+      {TParam::Text(std::to_string(FUserCode))});
+  std::optional<std::string> refusal;
+  if (r.Rows.size() != 1 || Truthy(r.Rows[0][1]) || !Truthy(r.Rows[0][2]))
+    refusal = "Konto użytkownika jest nieaktywne";
+  else if (!Truthy(r.Rows[0][3]))
+    refusal = "Konto nie ma dostępu do aplikacji";
+  if (refusal) {
+    DropStatementDb();
+    FState.RemoveSession(FUserCode);
+    FLoggedIn = false;
+    FUserId = 0;
+    FAdmin = false;
+    return Refuse(*refusal);
+  }
+  if (FAdmin && r.Rows[0][0].value_or("0") != "1") {
+    DropStatementDb();
+    FAdmin = false;
+  }
+  return std::nullopt;
 }
 
 template <typename F>
@@ -173,6 +219,8 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     reply.Text = "RESTART{#}";  // the configuration changed since the client read it
   else if (auto refusal = Gate(ARequest))
     reply.Text = *refusal;
+  else if (auto gone = CheckAccount(ARequest))
+    reply.Text = *gone;
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
     reply.Text = script->Reply;
     out.DelayMs += script->DelayMs;
@@ -219,6 +267,18 @@ std::optional<std::string> TSession::Gate(const TRequest& ARequest) const {
   if (FLoggedIn && !open && ARequest.UserId != FUserId)
     return Refuse("Identyfikator użytkownika w zapytaniu nie odpowiada zalogowanej sesji");
   return std::nullopt;
+}
+
+// A logged-in session's account is looked at again before each request.
+std::optional<std::string> TSession::CheckAccount(const TRequest& ARequest) {
+  const std::string& code = ARequest.Code;
+  if (!FLoggedIn || code == "00" || code == "01" || code == "42") return std::nullopt;
+  try {
+    return Recheck();
+  } catch (const EDbError& e) {
+    FCheckDb.reset();
+    return Refuse("Nie sprawdzono konta użytkownika: " + Clean(e.what()));
+  }
 }
 
 TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
@@ -273,8 +333,11 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     }
   }
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
+  if (FLoggedIn)
+    if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser()))
+      return "ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) + "{#}{|}";
   try {
-    TResult r = FPaged.Read(Db(), sql, limit);
+    TResult r = FPaged.Read(StatementDb(), sql, limit);
     if (limit && FLogSeq && r.Kind == TResult::TKind::Rows)
       FState.NoteRun(FLogSeq, FPaged.LastSource() == TPagedCursor::TSource::Cursor ? "cursor" : "execute");
     TBodyBuilder b;
@@ -346,13 +409,17 @@ TSession::TBody TSession::Login(const std::string& ABody) {
     FLoggedIn = false;
     FUserId = 0;
   }
+  // A new login may be of another kind: its statements get their own connection.
+  DropStatementDb();
+  FAdmin = false;
   if (f.size() < 2) return {Refuse("Niepełne dane logowania")};
   const std::string login = Upper(f[0]);
   // The password is checked in the bytes it came in (Windows-1250).
   const std::string password = SplitFields(FRawBody).at(1);
   TResult r = Db().Execute(
       Placeholders(FState.Dialect(),
-                   "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN, REG_MACHINE, FINGERPRINTS "
+                   "SELECT CODE, PASSKEY, SETUP, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS, MAXCONN, REG_MACHINE, FINGERPRINTS, "
+                   "USRTYPE "
                    "FROM G_USERS WHERE LOGIN = ?"),
       {TParam::Text(login)}, 2);
   const std::string wrong = "Nieprawidłowy login lub hasło";
@@ -369,6 +436,7 @@ TSession::TBody TSession::Login(const std::string& ABody) {
     return {*refusal};
   FLoggedIn = true;
   FUserCode = code;
+  FAdmin = u[9].value_or("0") == "1";
   FUserId = RandomId();
   FState.AddSession(code);
   TBodyBuilder b;
@@ -377,7 +445,7 @@ TSession::TBody TSession::Login(const std::string& ABody) {
 }
 
 TSession::TBody TSession::Transaction(const std::string& ACode) {
-  TDbSession& db = Db();
+  TDbSession& db = StatementDb();
   if (ACode == "03") {
     if (db.InTransaction()) return {Refuse("Poprzednia transakcja nie została zakończona")};
     db.Begin();
@@ -398,6 +466,8 @@ TSession::TBody TSession::BlobUpload(const std::string& ABody) {
     for (std::size_t i : {2u, 4u, 5u})
       if (!IsIdentifier(f[i])) return {Refuse("Niedozwolona nazwa tabeli lub kolumny: " + f[i])};
     if (!f[3].empty() && !IsIdentifier(f[3])) return {Refuse("Niedozwolona nazwa kolumny: " + f[3])};
+    for (const auto& [column, write] : {std::pair{f[3], true}, {f[4], true}, {f[5], false}})
+      if (auto refusal = CheckTableColumn(f[2], column, write, GuardUser())) return {Refuse(*refusal)};
     const auto size = Integer(f[1]);
     if (!size || *size < 0) return {Refuse("Niepoprawny rozmiar danych")};
     // Busy with another transfer: the client asks again later; nothing starts.
@@ -432,7 +502,7 @@ TSession::TBody TSession::BlobUpload(const std::string& ABody) {
     }
     sql += " WHERE " + up.KeyColumn + " = ?";
     params.push_back(TParam::Text(key));
-    TResult r = Db().Execute(Placeholders(FState.Dialect(), sql), params);
+    TResult r = StatementDb().Execute(Placeholders(FState.Dialect(), sql), params);
     if (r.Affected != 1) return {Refuse("Nie znaleziono wiersza o kluczu " + key)};
     return {"OK{#}"};
   }
@@ -445,10 +515,12 @@ TSession::TBody TSession::BlobDownload(const std::string& ABody) {
   if (f.size() < 7) return fail("Niepełne polecenie pobrania BLOB");
   if (!IsIdentifier(f[0]) || !IsIdentifier(f[2]) || !IsIdentifier(f[4]))
     return fail("Niedozwolona nazwa tabeli lub kolumny");
+  for (const std::string& column : {f[2], f[4]})
+    if (auto refusal = CheckTableColumn(f[0], column, false, GuardUser())) return fail(*refusal);
   const std::string sql = "SELECT " + f[2] + " FROM " + f[0] + " WHERE " + f[4] + " = ?";
   std::optional<TValue> v;
   try {
-    v = Db().FetchBlob(Placeholders(FState.Dialect(), sql), {TParam::Text(f[3])});
+    v = StatementDb().FetchBlob(Placeholders(FState.Dialect(), sql), {TParam::Text(f[3])});
   } catch (const EDbError& e) {
     if (e.Kind == EDbError::TKind::ConnectionLost) throw;
     return fail(Clean(e.what()));
@@ -643,8 +715,11 @@ TSession::TBody TSession::RefreshGenerator(const std::string& ABody) {
   while (!generator.empty() && generator.front() == '\'') generator.erase(0, 1);
   if (!IsIdentifier(f[0]) || !IsIdentifier(f[1]) || !IsIdentifier(generator))
     return {Refuse("Niedozwolona nazwa tabeli, kolumny lub generatora")};
+  if (auto refusal = CheckTableColumn(f[0], f[1], false, GuardUser())) return {Refuse(*refusal)};
+  if (IsQueueTable(Upper(generator))) return {Refuse("Kolejki poczty i SMS nie są dostępne")};
+  // The column is read as the client's database user; the generator is the server's work.
+  TResult r = StatementDb().Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
   TDbSession& db = Db();
-  TResult r = db.Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
   const long long max = r.Rows.empty() || !r.Rows[0][0] ? 0 : Integer(*r.Rows[0][0]).value_or(0);
   if (FState.Dialect() == TDialect::Firebird)
     db.Execute("SET GENERATOR " + generator + " TO " + std::to_string(max));

@@ -94,6 +94,27 @@ TServerState::TServerState(TServerOptions AOptions) : FOptions(std::move(AOption
   }
 }
 
+void TServerState::PrepareDbUsers() {
+  TDbUsers users = apserver::PrepareDbUsers(FOptions.Db);
+  std::lock_guard g(FLock);
+  FDbUsers = std::move(users);
+}
+
+TDbConfig TServerState::StatementDb(bool AAdmin) {
+  std::lock_guard g(FLock);
+  if (!FDbUsers) throw std::runtime_error("the database users are not prepared");
+  return AAdmin ? FDbUsers->Admin : FDbUsers->Client;
+}
+
+void TServerState::RegrantTables(TDbSession& AOwner) {
+  std::optional<TDbUsers> users;
+  {
+    std::lock_guard g(FLock);
+    users = FDbUsers;
+  }
+  if (users) GrantTables(AOwner, *users);
+}
+
 std::string TServerState::TimeStamp() {
   std::lock_guard g(FLock);
   return FTimeStamp;

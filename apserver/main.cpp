@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 
+#include "apserver/Grants.h"
 #include "apserver/Schema.h"
 #include "apserver/Server.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     }
     if (args.count("--drop")) {
       DropDatabase(o.Db);
+      DropDbUsers(o.Db);
       return 0;
     }
     const std::string dbDir = get("--db-dir", APSERVER_DB_DIR);

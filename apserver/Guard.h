@@ -1,0 +1,62 @@
+#pragma once
+// The server's gate in front of the statements a client sends ("02") and the
+// tables and columns it names ("33", "34", "63"). It has a tokenizer of its
+// own (literals, comments, quoted names and dollar quotes are skipped as
+// units), so that a ";" or a keyword inside them means nothing.
+//
+// What the gate holds:
+//  - one statement, beginning SELECT, INSERT, UPDATE or DELETE;
+//  - the mail and SMS queues (AP_MAIL_*, AP_SMS_*) are never named;
+//  - for sessions that are not administrators: the administrative tables are
+//    not written, except the own G_USERS row in the few columns a user sets
+//    for himself and the own rows of G_SETTINGS; PASSKEY is named only as a
+//    target of SET; no "*" over a table that has PASSKEY; no NATURAL join.
+// The database users the statements run as hold the same line in the
+// database itself (see Grants.h); the gate stands in front of them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apserver/Database.h"
+
+namespace apserver {
+
+struct TSqlToken {
+  enum class TKind { Word, Quoted, String, Number, Symbol };
+  TKind Kind = TKind::Symbol;
+  std::string Text;  // words upper-cased; quoted names and strings unquoted
+  int Depth = 0;     // parenthesis depth at the token
+  bool Name() const { return Kind == TKind::Word || Kind == TKind::Quoted; }
+  bool Is(std::string_view AWord) const { return Kind == TKind::Word && Text == AWord; }
+  bool Sym(std::string_view ASymbol) const { return Kind == TKind::Symbol && Text == ASymbol; }
+};
+
+// The tokens of ASql; nullopt with AError set when a literal, comment, quoted
+// name or dollar quote is not closed, or the parentheses do not match.
+std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string_view ASql, std::string* AError);
+
+struct TGuardUser {
+  long long Code = 0;
+  bool Admin = false;
+};
+
+// The administrative tables (only administrators write them).
+bool IsAdminTable(std::string_view AUpperName);
+// The mail and SMS queues: never through the client's commands.
+bool IsQueueTable(std::string_view AUpperName);
+// Tables that keep a password key.
+bool HasPasskey(std::string_view AUpperName);
+// The G_USERS columns a user may set on his own row.
+bool IsOwnUserColumn(std::string_view AUpperName);
+
+// A refusal text, or nullopt when the statement may run.
+std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser);
+
+// "33", "34", "63": a table and a column named by the client. AWrite: the
+// column is written.
+std::optional<std::string> CheckTableColumn(const std::string& ATable, const std::string& AColumn, bool AWrite,
+                                            const TGuardUser& AUser);
+
+}  // namespace apserver

@@ -1,0 +1,359 @@
+// The stand-in's gate and database users, seen from outside: a raw TLS
+// client logged in as an ordinary user or an administrator sends statements
+// of every shape; what it may not see never comes back, what it may not
+// change stays as it was (read back through direct SQL).
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "apserver/Security.h"
+#include "apserver/Wire.h"
+#include "tests/support/ServerFixture.h"
+
+using TDialect = TServerFixture::TDialect;
+
+namespace {
+
+struct TAccount {
+  std::string Login, Password, Code;
+};
+
+class Guard : public ::testing::TestWithParam<TDialect> {
+protected:
+  void SetUp() override {
+    S = &TServerFixture::Get(GetParam());
+    S->Control("clear");
+    auto& made = Accounts()[GetParam()];
+    if (made.empty()) {
+      for (const auto& [login, type] : std::map<std::string, int>{
+               {"G_ZWYKLY", 0}, {"G_INNY", 0}, {"G_ADMIN", 1}, {"G_DEGRADOWANY", 1}, {"G_WYLACZANY", 0}}) {
+        const std::string password = apserver::RandomPassword(12);
+        S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP) VALUES ('" + login + "', '" +
+               apserver::MakePasswordKey(password) + "', " + std::to_string(type) + ", 'poczatek')");
+        made[login] = {login, password, BodyRows(S->Sql("SELECT CODE FROM G_USERS WHERE LOGIN = '" + login + "'")).at(0).at(0)};
+      }
+      S->Sql("INSERT INTO AP_MAIL_QUEUE (SENDER, SUBJECT, BODY_TEXT, USER_CODE) VALUES ('a@b', 'Tajne', 'tresc', 1)");
+      S->Sql("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (" + made["G_INNY"].Code + ", 'CUDZE', 'x')");
+    }
+    User = made["G_ZWYKLY"];
+    Other = made["G_INNY"];
+    Admin = made["G_ADMIN"];
+  }
+  void TearDown() override {
+    if (S) S->Control("clear");
+  }
+
+  static std::map<TDialect, std::map<std::string, TAccount>>& Accounts() {
+    static std::map<TDialect, std::map<std::string, TAccount>> a;
+    return a;
+  }
+  bool Fb() const { return GetParam() == TDialect::Firebird; }
+  std::string False() const { return Fb() ? "'N'" : "FALSE"; }
+  std::string True() const { return Fb() ? "'T'" : "TRUE"; }
+
+  std::unique_ptr<TRawLink> As(const TAccount& AAccount) {
+    auto l = std::make_unique<TRawLink>(S->Host(), S->Port(), S->CaFile());
+    EXPECT_TRUE(l->Connect());
+    std::string reply;
+    EXPECT_TRUE(l->LoginAs(AAccount.Login, AAccount.Password, &reply)) << reply;
+    return l;
+  }
+  static std::string Q(TRawLink& ALink, const std::string& ASql) { return ALink.Request("02", ASql, "ID00000001").Text(); }
+  static bool Refused(const std::string& AReply) { return AReply.rfind("ERROR{#}", 0) == 0; }
+  // A table's rows as direct SQL reads them.
+  std::string Rows(const std::string& ATable) { return S->Sql("SELECT * FROM " + ATable + " ORDER BY 1"); }
+  std::string PasskeyOf(const TAccount& AAccount) {
+    return BodyRows(S->Sql("SELECT PASSKEY FROM G_USERS WHERE CODE = " + AAccount.Code)).at(0).at(0);
+  }
+
+  TServerFixture* S = nullptr;
+  TAccount User, Other, Admin;
+};
+
+std::string Name(const ::testing::TestParamInfo<TDialect>& AInfo) {
+  return AInfo.param == TDialect::Firebird ? "Firebird" : "PostgreSQL";
+}
+
+// Placeholders of the cases: the user's own code, another user's code.
+std::string Fill(std::string AText, const std::string& AOwn, const std::string& AOther) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<OWN>", AOwn}, {"<OTHER>", AOther}})
+    for (auto p = AText.find(mark); p != std::string::npos; p = AText.find(mark)) AText.replace(p, mark.size(), value);
+  return AText;
+}
+
+}  // namespace
+
+TEST_P(Guard, OnlyOneSelectInsertUpdateOrDeleteIsRunForAnybody) {
+  const std::string one = Fb() ? " FROM RDB$DATABASE" : "";
+  struct TCase {
+    std::string Sql;
+    bool Runs;
+  };
+  std::vector<TCase> cases = {
+      {"SELECT 1" + one + "; SELECT 2" + one, false},
+      {"SELECT 1" + one + ";", false},
+      {"DELETE FROM G_SETTINGS WHERE 1 = 0; DROP TABLE G_SETTINGS", false},
+      {"WITH x AS (SELECT 1 AS a" + one + ") SELECT a FROM x", false},
+      {"CREATE TABLE GUARD_MADE (A INTEGER)", false},
+      {"DROP TABLE G_SETTINGS", false},
+      {"GRANT ALL ON G_USERS TO PUBLIC", false},
+      {"ALTER TABLE G_USERS ADD X INTEGER", false},
+      {"SET ROLE postgres", false},
+      {"EXECUTE BLOCK AS BEGIN END", false},
+      {"EXECUTE PROCEDURE X", false},
+      {"MERGE INTO G_SETTINGS USING G_USERS ON 1 = 0 WHEN MATCHED THEN DELETE", false},
+      {"/* SELECT */ COMMIT", false},
+      {"-- SELECT\nDELETE FROM E_STUDENTS WHERE 1 = 0", true},
+      {"SELECT ';' AS x" + one, true},
+      {"SELECT 1 AS \"a;b\"" + one, true},
+      {"SELECT 1 /* ; DROP TABLE G_USERS */" + one, true},
+      {"SELECT 1" + one + " -- ; DROP TABLE G_USERS", true},
+      {"SELECT 'it''s; fine'" + one, true},
+      {"SELECT ';", false},  // a literal never closed
+  };
+  if (!Fb()) {
+    cases.push_back({"SELECT $$; DROP TABLE G_USERS$$", true});
+    cases.push_back({"SELECT $t$ $$; $t$", true});
+    cases.push_back({"SELECT E'\\'; DROP TABLE G_USERS; --'", true});
+    cases.push_back({"SELECT 1 /* /* nested */ ; */", true});
+    cases.push_back({"SELECT $1; DELETE FROM G_SETTINGS", false});
+  } else {
+    cases.push_back({"SELECT q'{;}'" + one, true});
+  }
+  for (const TAccount* who : {&User, &Admin}) {
+    auto link = As(*who);
+    for (const TCase& c : cases) {
+      const std::string reply = Q(*link, c.Sql);
+      EXPECT_EQ(Refused(reply), !c.Runs) << who->Login << ": " << c.Sql << " -> " << reply;
+    }
+  }
+  EXPECT_TRUE(Refused(S->Sql("SELECT * FROM GUARD_MADE")));  // never made
+  EXPECT_FALSE(Refused(S->Sql("SELECT COUNT(*) FROM G_SETTINGS")));
+}
+
+TEST_P(Guard, AnOrdinaryUserWritesNoAdministrativeTable) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"G_USERS", "UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = <OWN>"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'cudze' WHERE CODE = <OTHER>"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'wszystkie'"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'x' WHERE CODE = <OWN> OR CODE = <OTHER>"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'x' WHERE CODE = <OWN> OR 1 = 1"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = (SELECT MAX(LOGIN) FROM G_USERS) WHERE CODE = <OWN>"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'x', USRTYPE = 1 WHERE CODE = <OWN>"},
+      {"G_USERS", "UPDATE G_USERS u SET SETUP = 'x' WHERE u.CODE = <OTHER>"},
+      {"G_USERS", "UPDATE \"G_USERS\" SET \"USRTYPE\" = 1 WHERE CODE = <OWN>"},
+      {"G_USERS", "UPDATE /* x */ G_USERS SET ARC = " + std::string("<FALSE>") + " WHERE CODE = <OTHER>"},
+      {"G_USERS", "UPDATE G_USERS SET FORCE_PASS_CHANGE = <FALSE> WHERE CODE = <OWN>"},
+      {"G_USERS", "UPDATE G_USERS SET SETUP = 'x' WHERE CODE = <OWN> RETURNING LOGIN"},
+      {"G_USERS", "DELETE FROM G_USERS WHERE CODE = <OTHER>"},
+      {"G_USERS", "INSERT INTO G_USERS (LOGIN, USRTYPE) VALUES ('INTRUZ', 1)"},
+      {"G_DB_ACCESS", "UPDATE G_DB_ACCESS SET FAC = -1"},
+      {"G_DB_ACCESS", "INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD) VALUES (1, 1)"},
+      {"G_IFACE_ACC_RIGHTS", "DELETE FROM G_IFACE_ACC_RIGHTS"},
+      {"G_IFACE_ACC_DESCR", "UPDATE G_IFACE_ACC_DESCR SET DESCR = 'x'"},
+      {"G_DB_TABLES", "INSERT INTO G_DB_TABLES (CD, TABNAME) VALUES (999, 'X')"},
+      {"DIC_ACCTEMPL", "UPDATE DIC_ACCTEMPL SET NME = 'x'"},
+      {"G_USERS_ASSIGNED_FUNCTION", "INSERT INTO G_USERS_ASSIGNED_FUNCTION (ID, WHO, WHO_ID, FUNCTION_ID) VALUES (1, 4, <OWN>, 1)"},
+      {"G_CONFIG", "UPDATE G_CONFIG SET CURSEM = 1"},
+      {"G_SETTINGS", "UPDATE G_SETTINGS SET SETT_VALUE = 'moje' WHERE USER_CD = <OTHER>"},
+      {"G_SETTINGS", "UPDATE G_SETTINGS SET SETT_VALUE = 'moje' WHERE USER_CD = <OWN> OR USER_CD = <OTHER>"},
+      {"G_SETTINGS", "UPDATE G_SETTINGS SET USER_CD = <OWN> WHERE USER_CD = <OTHER>"},
+      {"G_SETTINGS", "DELETE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE'"},
+      {"G_SETTINGS", "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (<OTHER>, 'PODRZUT', 'x')"},
+  };
+  std::vector<std::pair<std::string, std::string>> all = cases;
+  if (!Fb()) {
+    all.push_back({"G_CONFIG", "UPDATE public.g_config SET cursem = 1"});
+    all.push_back({"G_USERS", "UPDATE ONLY G_USERS SET USRTYPE = 1 WHERE CODE = <OWN>"});
+    all.push_back({"G_USERS", "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME) SELECT CODE, 'S' FROM G_USERS"});
+  } else {
+    all.push_back({"G_CONFIG", "UPDATE OR INSERT INTO G_CONFIG (ID, CURSEM) VALUES (1, 1) MATCHING (ID)"});
+  }
+  auto link = As(User);
+  for (auto [table, sql] : all) {
+    sql = Fill(sql, User.Code, Other.Code);
+    for (auto p = sql.find("<FALSE>"); p != std::string::npos; p = sql.find("<FALSE>")) sql.replace(p, 7, False());
+    const std::string before = Rows(table), settings = Rows("G_SETTINGS");
+    const std::string reply = Q(*link, sql);
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(Rows(table), before) << sql;
+    EXPECT_EQ(Rows("G_SETTINGS"), settings) << sql;
+  }
+  // An administrator may.
+  auto admin = As(Admin);
+  EXPECT_FALSE(Refused(Q(*admin, "UPDATE G_CONFIG SET CURSEM = CURSEM")));
+  EXPECT_FALSE(Refused(Q(*admin, Fill("UPDATE G_USERS SET SETUP = 'od admina' WHERE CODE = <OTHER>", User.Code, Other.Code))));
+  EXPECT_EQ(BodyRows(S->Sql("SELECT SETUP FROM G_USERS WHERE CODE = " + Other.Code)).at(0).at(0), "od admina");
+}
+
+TEST_P(Guard, AUserSetsHisOwnSetupLockAndPassword) {
+  auto link = As(User);
+  const std::string key = apserver::MakePasswordKey(User.Password);  // the same password, a new salt
+  const std::vector<std::pair<std::string, std::string>> accepted = {
+      {"UPDATE G_USERS SET SETUP = 'moje ustawienia' WHERE CODE = <OWN>", "SETUP"},
+      {"UPDATE G_USERS SET LOCK_SCREEN_MINS = 15 WHERE CODE = '<OWN>'", "LOCK_SCREEN_MINS"},
+      {"UPDATE G_USERS SET PASSKEY = '" + key + "', PASS_LAST_MODIF = CURRENT_TIMESTAMP, FORCE_PASS_CHANGE = " + False() +
+           " WHERE CODE = <OWN>",
+       "PASSKEY"},
+      {Fb() ? "UPDATE \"G_USERS\" SET \"SETUP\" = 'w cudzyslowie', CHANGE_USER = <OWN> WHERE \"CODE\" = <OWN>"
+            : "UPDATE public.\"g_users\" SET \"setup\" = 'w cudzyslowie', CHANGE_USER = <OWN> WHERE \"code\" = <OWN>",
+       "SETUP"},
+  };
+  for (const auto& [sql, column] : accepted) {
+    const std::string reply = Q(*link, Fill(sql, User.Code, Other.Code));
+    EXPECT_EQ(reply, "OK{#}1{#}") << sql;
+  }
+  const auto row = BodyRows(S->Sql("SELECT SETUP, LOCK_SCREEN_MINS, PASSKEY FROM G_USERS WHERE CODE = " + User.Code)).at(0);
+  EXPECT_EQ(row.at(0), "w cudzyslowie");
+  EXPECT_EQ(row.at(1), "15");
+  EXPECT_EQ(row.at(2), key);
+  // The user's own settings rows.
+  EXPECT_EQ(Q(*link, "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (" + User.Code + ", 'MOJE', 'a')"),
+            "OK{#}1{#}");
+  EXPECT_EQ(Q(*link, "UPDATE G_SETTINGS SET SETT_VALUE = 'b' WHERE USER_CD = " + User.Code + " AND SETT_NAME = 'MOJE'"),
+            "OK{#}1{#}");
+  EXPECT_EQ(BodyRows(S->Sql("SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'MOJE'")).at(0).at(0), "b");
+  EXPECT_EQ(Q(*link, "DELETE FROM G_SETTINGS WHERE USER_CD = " + User.Code + " AND SETT_NAME = 'MOJE'"), "OK{#}1{#}");
+  // The new key logs in.
+  TRawLink again(S->Host(), S->Port(), S->CaFile());
+  ASSERT_TRUE(again.Connect());
+  EXPECT_TRUE(again.LoginAs(User.Login, User.Password));
+}
+
+TEST_P(Guard, PasswordKeysAndQueuesAreNeverReadByAnOrdinaryUser) {
+  const std::string key = PasskeyOf(User);
+  // The salt goes into some statements (and their echo in the error); the digest never may come back.
+  const std::string salt = key.substr(0, 8), digest = key.substr(9);
+  std::vector<std::string> reads = {
+      "SELECT PASSKEY FROM G_USERS",
+      "SELECT \"PASSKEY\" FROM G_USERS",
+      "SELECT passkey FROM g_users WHERE CODE = <OWN>",
+      "SELECT * FROM G_USERS",
+      "SELECT u.* FROM G_USERS u",
+      "SELECT LOGIN, * FROM G_USERS",
+      "SELECT x.p FROM (SELECT PASSKEY AS p FROM G_USERS) x",
+      "SELECT LOGIN FROM G_USERS WHERE PASSKEY LIKE '" + salt + "%'",
+      "SELECT LOGIN FROM G_USERS WHERE CODE IN (SELECT CODE FROM G_USERS WHERE PASSKEY > 'a')",
+      "SELECT /* x */ PASSKEY FROM /* y */ G_USERS",
+      "SELECT MAX(PASSKEY) FROM G_USERS",
+      "SELECT a.LOGIN FROM G_USERS a NATURAL JOIN G_USERS b",
+      "SELECT PASSKEY FROM E_STUDENTS",
+      "SELECT * FROM E_STUDENTS",
+      "SELECT * FROM E_TEACHERS",
+      "SELECT * FROM AP_MAIL_QUEUE",
+      "SELECT SUBJECT FROM \"AP_MAIL_QUEUE\"",
+      "SELECT COUNT(*) FROM AP_MAIL_RCPT",
+      "SELECT MESSAGE FROM AP_SMS_QUEUE",
+      "UPDATE G_USERS SET SETUP = 'x' WHERE CODE = <OWN> RETURNING PASSKEY",
+      "UPDATE G_SETTINGS SET SETT_VALUE = 'x' WHERE USER_CD = <OWN> RETURNING *",
+  };
+  if (!Fb()) {
+    for (const char* s : {"SELECT u FROM G_USERS u", "SELECT row_to_json(u) FROM G_USERS u", "SELECT to_json(g_users) FROM g_users",
+                          "SELECT (u).passkey FROM g_users u", "SELECT query_to_xml('select pass' || 'key from g_users', true, true, '')",
+                          "SELECT query_to_xml('select * from ap_' || 'mail_queue', true, true, '')",
+                          "SELECT table_to_xml('g_users', true, true, '')",
+                          "SELECT LOGIN FROM public.\"g_users\" WHERE \"passkey\" IS NOT NULL",
+                          "SELECT string_agg(x::text, ',') FROM g_users x"})
+      reads.push_back(s);
+  }
+  auto link = As(User);
+  for (const std::string& sql : reads) {
+    const std::string reply = Q(*link, Fill(sql, User.Code, Other.Code));
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(reply.find(digest), std::string::npos) << sql;
+    EXPECT_EQ(reply.find("Tajne"), std::string::npos) << sql;
+  }
+  // What the user may read of the same tables.
+  EXPECT_FALSE(Refused(Q(*link, "SELECT LOGIN, SETUP, COUNT(*) FROM G_USERS WHERE CODE = " + User.Code + " GROUP BY LOGIN, SETUP")));
+  EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_USERS")));
+  // "34" names the column: the key is refused, the login is served.
+  const auto download = [&](TRawLink& ALink, const std::string& ATable, const std::string& AColumn) {
+    return ALink.Request("34", ATable + "{#}" + "x{#}" + AColumn + "{#}" + User.Code + "{#}CODE{#}text{#}UTF-8").Text();
+  };
+  EXPECT_EQ(download(*link, "G_USERS", "PASSKEY").find(digest), std::string::npos);
+  EXPECT_EQ(download(*link, "G_USERS", "LOGIN"), User.Login);
+  EXPECT_EQ(download(*link, "AP_MAIL_QUEUE", "SUBJECT").find("Tajne"), std::string::npos);
+
+  // An administrator reads the keys, but not the queues either.
+  auto admin = As(Admin);
+  EXPECT_NE(Q(*admin, "SELECT PASSKEY FROM G_USERS WHERE CODE = " + User.Code).find(digest), std::string::npos);
+  EXPECT_NE(download(*admin, "G_USERS", "PASSKEY").find(digest), std::string::npos);
+  std::vector<std::string> queues = {"SELECT * FROM AP_MAIL_QUEUE", "SELECT SUBJECT FROM \"AP_MAIL_QUEUE\""};
+  if (!Fb()) queues.push_back("SELECT query_to_xml('select * from ap_' || 'mail_queue', true, true, '')");
+  for (const std::string& sql : queues) {
+    const std::string reply = Q(*admin, sql);
+    EXPECT_TRUE(Refused(reply)) << sql;
+    EXPECT_EQ(reply.find("Tajne"), std::string::npos) << sql;
+  }
+  EXPECT_EQ(download(*admin, "AP_MAIL_QUEUE", "SUBJECT").find("Tajne"), std::string::npos);
+}
+
+TEST_P(Guard, RefusedLoginsAndAnAccountChangedDuringTheSession) {
+  const auto& made = Accounts()[GetParam()];
+  const TAccount gone = made.at("G_WYLACZANY"), demoted = made.at("G_DEGRADOWANY");
+  struct TCase {
+    std::string Set, Refusal;
+  };
+  const std::vector<TCase> cases = {
+      {"ACCOUNT_ACTIVE = " + False(), "Konto użytkownika jest nieaktywne"},
+      {"ARC = " + True(), "Konto użytkownika jest nieaktywne"},
+      {"DESKTOP_ACCESS = " + False(), "Konto nie ma dostępu do aplikacji"},
+  };
+  const std::string restore = "UPDATE G_USERS SET ACCOUNT_ACTIVE = " + True() + ", ARC = " + False() +
+                              ", DESKTOP_ACCESS = " + True() + ", MAXCONN = 0 WHERE CODE = " + gone.Code;
+  for (const TCase& c : cases) {
+    // At the login ...
+    S->Sql("UPDATE G_USERS SET " + c.Set + " WHERE CODE = " + gone.Code);
+    TRawLink fresh(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(fresh.Connect());
+    std::string reply;
+    EXPECT_FALSE(fresh.LoginAs(gone.Login, gone.Password, &reply)) << c.Set;
+    EXPECT_EQ(reply, "ERROR{#}B009:" + c.Refusal + "{#}");
+    S->Sql(restore);
+    // ... and from the next request of a session logged in before.
+    auto link = As(gone);
+    EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
+    S->Sql("UPDATE G_USERS SET " + c.Set + " WHERE CODE = " + gone.Code);
+    reply = Q(*link, "SELECT COUNT(*) FROM G_CONFIG");
+    EXPECT_EQ(reply, "ERROR{#}B009:" + c.Refusal + "{#}") << c.Set;
+    S->Sql(restore);
+    EXPECT_TRUE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));  // logged out: a new login is needed
+  }
+  // MAXCONN at the login.
+  S->Sql("UPDATE G_USERS SET MAXCONN = 1 WHERE CODE = " + gone.Code);
+  {
+    auto first = As(gone);
+    TRawLink second(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(second.Connect());
+    std::string reply;
+    EXPECT_FALSE(second.LoginAs(gone.Login, gone.Password, &reply));
+    EXPECT_EQ(reply, "ERROR{#}B009:Przekroczona liczba jednoczesnych połączeń użytkownika{#}");
+  }
+  S->Sql(restore);
+  // An administrator demoted while logged in writes no administrative table from the next request.
+  auto link = As(demoted);
+  EXPECT_EQ(Q(*link, "UPDATE G_CONFIG SET CURSEM = CURSEM"), "OK{#}" + BodyRows(S->Sql("SELECT COUNT(*) FROM G_CONFIG")).at(0).at(0) + "{#}");
+  S->Sql("UPDATE G_USERS SET USRTYPE = 0 WHERE CODE = " + demoted.Code);
+  EXPECT_TRUE(Refused(Q(*link, "UPDATE G_CONFIG SET CURSEM = CURSEM")));
+  EXPECT_TRUE(Refused(Q(*link, "SELECT PASSKEY FROM G_USERS")));
+  S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
+}
+
+TEST_P(Guard, TheDatabaseHoldsTheLineBehindTheGate) {
+  // Statements the gate lets through still run as a user without the rights.
+  auto link = As(User);
+  const std::string before = Rows("G_CONFIG");
+  for (const char* sql : {"UPDATE E_STUDENTS SET NAME = NAME WHERE 1 = 0", "SELECT COUNT(*) FROM G_CONFIG"})
+    EXPECT_FALSE(Refused(Q(*link, sql))) << sql;
+  if (!Fb()) {
+    for (const char* sql : {"SELECT set_config('role', 'postgres', false)", "SELECT pg_read_file('/etc/passwd')",
+                            "SELECT set_config('session_authorization', 'postgres', false)"})
+      EXPECT_TRUE(Refused(Q(*link, sql))) << sql;
+    auto admin = As(Admin);
+    EXPECT_TRUE(Refused(Q(*admin, "SELECT pg_read_file('/etc/passwd')")));
+    EXPECT_EQ(BodyRows(Q(*admin, "SELECT current_setting('is_superuser')")).at(0).at(0), "off");
+  }
+  EXPECT_EQ(Rows("G_CONFIG"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, Guard, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);
