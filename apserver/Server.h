@@ -220,7 +220,6 @@ private:
   long long FUserCode = 0;
   bool FAdmin = false;                  // USRTYPE 1
   std::unique_ptr<TDbSession> FStmtDb;  // the statements' connection
-  std::unique_ptr<TDbSession> FCheckDb;  // the account checks (never carries a cursor)
 
   struct TBlobUpload {
     bool Active = false;

@@ -128,7 +128,6 @@ void TSession::DropDb() {
   FPaged.Close(nullptr);
   FDb.reset();
   FStmtDb.reset();
-  FCheckDb.reset();
 }
 
 void TSession::ClosePagedRead() {
@@ -136,8 +135,8 @@ void TSession::ClosePagedRead() {
 }
 
 std::optional<std::string> TSession::Recheck() {
-  if (!FCheckDb) FCheckDb = OpenSession(FState.Options().Db);
-  TResult r = FCheckDb->Execute(
+  // The server's own connection: it never carries the client's statements or reads.
+  TResult r = Db().Execute(
       Placeholders(FState.Dialect(), "SELECT USRTYPE, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS FROM G_USERS WHERE CODE = ?"),
       {TParam::Text(std::to_string(FUserCode))});
   std::optional<std::string> refusal;
@@ -276,7 +275,10 @@ std::optional<std::string> TSession::CheckAccount(const TRequest& ARequest) {
   try {
     return Recheck();
   } catch (const EDbError& e) {
-    FCheckDb.reset();
+    if (e.Kind == EDbError::TKind::ConnectionLost) {
+      DropDb();
+      return std::string("FBBREAK{#}");
+    }
     return Refuse("Nie sprawdzono konta użytkownika: " + Clean(e.what()));
   }
 }

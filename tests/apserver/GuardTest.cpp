@@ -224,6 +224,9 @@ TEST_P(Guard, PasswordKeysAndQueuesAreNeverReadByAnOrdinaryUser) {
   const std::string key = PasskeyOf(User);
   // The salt goes into some statements (and their echo in the error); the digest never may come back.
   const std::string salt = key.substr(0, 8), digest = key.substr(9);
+  // The same key on a student, a teacher and a candidate.
+  for (const char* table : {"E_STUDENTS", "E_TEACHERS", "REG_CANDIDATE"})
+    S->Sql(std::string("UPDATE ") + table + " SET PASSKEY = '" + key + "'");
   std::vector<std::string> reads = {
       "SELECT PASSKEY FROM G_USERS",
       "SELECT \"PASSKEY\" FROM G_USERS",
@@ -240,6 +243,11 @@ TEST_P(Guard, PasswordKeysAndQueuesAreNeverReadByAnOrdinaryUser) {
       "SELECT PASSKEY FROM E_STUDENTS",
       "SELECT * FROM E_STUDENTS",
       "SELECT * FROM E_TEACHERS",
+      "SELECT t.* FROM E_TEACHERS t",
+      "SELECT REGNO, PASSKEY FROM REG_CANDIDATE",
+      "SELECT c.REGNO FROM REG_CANDIDATE c WHERE c.PASSKEY IS NOT NULL",
+      "SELECT s.ALBUM FROM E_STUDENTS s JOIN REG_CANDIDATE c ON c.PASSKEY = s.PASSKEY",
+      "UPDATE E_STUDENTS SET NAME = PASSKEY WHERE 1 = 0",
       "SELECT * FROM AP_MAIL_QUEUE",
       "SELECT SUBJECT FROM \"AP_MAIL_QUEUE\"",
       "SELECT COUNT(*) FROM AP_MAIL_RCPT",
@@ -266,6 +274,8 @@ TEST_P(Guard, PasswordKeysAndQueuesAreNeverReadByAnOrdinaryUser) {
   // What the user may read of the same tables.
   EXPECT_FALSE(Refused(Q(*link, "SELECT LOGIN, SETUP, COUNT(*) FROM G_USERS WHERE CODE = " + User.Code + " GROUP BY LOGIN, SETUP")));
   EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_USERS")));
+  EXPECT_FALSE(Refused(Q(*link, "SELECT ALBUM, NAME FROM E_STUDENTS")));
+  EXPECT_FALSE(Refused(Q(*link, "SELECT REGNO, EMAIL FROM REG_CANDIDATE")));
   // "34" names the column: the key is refused, the login is served.
   const auto download = [&](TRawLink& ALink, const std::string& ATable, const std::string& AColumn) {
     return ALink.Request("34", ATable + "{#}" + "x{#}" + AColumn + "{#}" + User.Code + "{#}CODE{#}text{#}UTF-8").Text();
