@@ -37,7 +37,9 @@ protected:
     for (const auto& e : Log()) {
       for (const QString& p : Passwords) EXPECT_FALSE(e.Body.contains(p)) << e.Code.toStdString();
       for (const auto& row : BodyRows(keys.toStdString()))
-        if (!row.empty() && row[0].size() > 8) EXPECT_FALSE(e.Body.contains(QString::fromStdString(row[0])));
+        if (!row.empty() && row[0].size() > 8) {
+          EXPECT_FALSE(e.Body.contains(QString::fromStdString(row[0])));
+        }
     }
     LoggedInTest::TearDown();
   }
