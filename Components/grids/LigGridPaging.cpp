@@ -434,7 +434,7 @@ void TLigGrid::DoRefresh(bool AKeepPosition, const QString& AStartCondition) {
       TSortScheme* scheme = CheckSortScheme() ? CurrentSortScheme() : nullptr;
       if (!scheme && SortSchemeRequired) return;
       QString condition = AStartCondition;
-      if (condition.isEmpty() && scheme) condition = scheme->GetStartSQLString(sdSearch, 1, QStringList());
+      if (condition.isEmpty() && scheme) condition = scheme->AtOrAfterRow(1);
       RequestRows(rrSearch, condition, current);
     }
     if (Gone(alive)) return;

@@ -40,7 +40,9 @@ void TLigGrid::Search(TSortScheme* AScheme, const QStringList& AValues) {
   if (AScheme == current) {
     // The rows at or after the values, the row equal in every column
     // included, whatever the direction of the last column.
-    const QString condition = AScheme->GetStartSQLString(sdSearch, 1, SchemeValues(*AScheme, AValues, AsGiven));
+    std::vector<TStartValue> values;
+    for (const QString& v : SchemeValues(*AScheme, AValues, AsGiven)) values.push_back({v, false});
+    const QString condition = AScheme->AtOrAfterCondition(values, CurrentDialect());
     FRecordNumber = -1;
     RequestRows(rrSearch, condition, 1);
   } else if (current) {
@@ -56,16 +58,8 @@ void TLigGrid::Search(TSortScheme* AScheme, const QStringList& AValues) {
         FRecordNumber = -1;
         FCurrentRowOnGrid = GridRowOfDataRow(1);
         found = KeyValuesOfRow(1);
-        // The current scheme's rows at or after the first match, from the
-        // scratch row (an empty cell is NULL).
-        current->LearnNotNullColumns();
-        std::vector<TStartValue> values;
-        for (int i = 0; i < current->Count(); ++i) {
-          const TStringList* list = ColByName(current->GetColumnInfo(i)->ColName);
-          const QString v = list->Count() > 1 ? (*list)[1] : QString();
-          values.push_back({QuotesDoubled(v), v.isEmpty()});
-        }
-        from = current->StartCondition(sdSearch, values, CurrentDialect());
+        // The current scheme's rows at or after the first match (scratch row 1).
+        from = current->AtOrAfterRow(1);
       }
     }
     if (FStrictSearchCount <= 0) {
