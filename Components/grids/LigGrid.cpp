@@ -16,6 +16,19 @@
 
 bool DefaultForceCountRecords = false;
 
+// The reader a grid starts with: the process-wide one, through the grid.
+struct TLigGrid::TDefaultReader {
+  TLigGrid* Grid;
+  void operator()(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndOfList, int ARowsLimit, TQueryOptions AOptions,
+                  const QString& AStartCondition) const {
+    Grid->DefaultReadCachedRows(AGrid, ReturnedRowCount, EndOfList, ARowsLimit, AOptions, AStartCondition);
+  }
+};
+
+bool TLigGrid::NothingToReadWith() const {
+  return !GlobalReadCachedRows && FUNCT_ReadCachedRows.target<TDefaultReader>() != nullptr;
+}
+
 // ---------------------------------------------------------------- TColumnDesc
 
 TColumnDesc::TColumnDesc()
@@ -63,9 +76,7 @@ void TLigGrid::DoCreate() {
   FTopGridRow = 1;
   FReadData_RESULT.clear();
   FFirstError.fill(true);
-  FUNCT_ReadCachedRows = [this](TLigGrid* g, int& n, bool& eol, int lim, TQueryOptions o, const QString& s) {
-    DefaultReadCachedRows(g, n, eol, lim, o, s);
-  };
+  FUNCT_ReadCachedRows = TDefaultReader{this};
   FUNCT_FillCachedRows = [this](TLigGrid* g, TQueryOptions o) { DefaultFillCachedRows(g, o); };
   ClearAllEvents();
   FBeforeFirstPaint = true;
@@ -425,11 +436,22 @@ void TLigGrid::DoFirstPaintTasks() {
 
 void TLigGrid::FirstReadTimerTick() {
   if (FFirstReadTimer) FFirstReadTimer->SetEnabled(false);
-  FFirstRequest = false;
+  if (!LocateKey.isEmpty())
+    RequestRows(rrScrollDown, LocateKey, 1);
+  else
+    RequestRows(rrFirst, QString(), 1);
 }
 
-void TLigGrid::DefaultReadCachedRows(TLigGrid*, int&, bool&, int, TQueryOptions, const QString&) {}
-void TLigGrid::DefaultFillCachedRows(TLigGrid*, TQueryOptions) {}
+void TLigGrid::DefaultReadCachedRows(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndOfList, int ARowsLimit,
+                                     TQueryOptions AQueryOption, const QString& AStartCondition) {
+  if (!GlobalReadCachedRows) return;
+  GlobalReadCachedRows(AGrid, ReturnedRowCount, EndOfList, ARowsLimit, AQueryOption, SQL_Fields(), SQL_Table,
+                       SQL_Filter, AStartCondition, SQL_Order(), SQL_GroupBy, SQL_Having);
+}
+
+void TLigGrid::DefaultFillCachedRows(TLigGrid* AGrid, TQueryOptions AQueryOptions) {
+  if (GlobalFillCachedRows) GlobalFillCachedRows(AGrid, AQueryOptions);
+}
 
 void TLigGrid::Resize() {
   if (FDontInvokeResize) return;

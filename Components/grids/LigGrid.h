@@ -116,6 +116,19 @@ public:
 // The process-wide default of ForceCountRecords taken by each new grid.
 extern bool DefaultForceCountRecords;
 
+// The process-wide row reader and filler behind every grid's default hooks;
+// empty until the program installs its own at start.
+using TGlobalReadCachedRows = void (*)(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndOfList, int ARowsLimit,
+                                       TQueryOptions AQueryOption, const QString& AFields, const QString& ATable,
+                                       const QString& AFilter, const QString& AStartCondition,
+                                       const QString& AOrder, const QString& AGroupBy, const QString& AHaving);
+using TGlobalFillCachedRows = void (*)(TLigGrid* AGrid, TQueryOptions AQueryOptions);
+extern TGlobalReadCachedRows GlobalReadCachedRows;
+extern TGlobalFillCachedRows GlobalFillCachedRows;
+// The depth of the requests that grids run now (nested ones counted):
+// windows refuse to close while it is above 0.
+extern int GridRequestInProgress;
+
 // ---------------------------------------------------------------- column descriptor
 
 class TColumnDesc {
@@ -258,7 +271,7 @@ public:
   // ------------------------------------------------ the window's view (ILigFormGrid)
   bool CreatedAndShowed() const override;
   bool EditingRow() const override { return FGridState != gsBrowsing; }
-  void RefreshRows() override {}
+  void RefreshRows() override { Refresh(); }
   void PostRow() override {}
   void FocusGrid() override;
 
@@ -486,11 +499,13 @@ public:
   int CurrentCol() const { return FCurrentCol; }
   void SetCurrentCol(int AValue) { FCurrentCol = AValue; }
   int CachedRows() const { return FCachedRows; }
-  void SetCachedRows(int AValue) { FCachedRows = AValue; }
+  void SetCachedRows(int AValue);
   int CachedRowsCurrent() const { return FCachedRowsCurrent; }
-  void SetCachedRowsCurrent(int AValue) { FCachedRowsCurrent = AValue; }
+  void SetCachedRowsCurrent(int AValue);
   bool CacheBOF() const { return FCacheBOF; }
   bool CacheEOF() const { return FCacheEOF; }
+  void SetCacheBOF(bool AValue);
+  void SetCacheEOF(bool AValue);
   void SetCacheEnds(bool ABOF, bool AEOF) { FCacheBOF = ABOF; FCacheEOF = AEOF; }
   int RecordNumber() const { return FRecordNumber; }
   TGridState GridState() const { return FGridState; }
@@ -508,6 +523,46 @@ public:
   void MoveGridColumn(int AFrom, int ATo);
   int FixedColsWidth() const { return FFixedColsWidth; }
   int AllColsWidth() const { return FAllColsWidth; }
+
+  // ------------------------------------------------ paging (LigGridPaging.cpp)
+  void RequestRows(TRequestRowsType AType, const QString& AStartCondition, int ANewCurrentRow);
+  void Refresh();
+  void DoRefresh(bool AKeepPosition, const QString& AStartCondition);
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  void MoveCursorDown(int ADiff);
+  void MoveCursorUp(int ADiff);
+  // The first cached data row whose key values joined by "," equal
+  // AKeyValues (both trimmed unless AKeyValues is blank); -1 for none.
+  int FindRowWithKeyValues(const QString& AKeyValues);
+  int SelectRowWithKeyValues(const QString& AKeyValues);
+  QString KeyValuesOfRow(int ADataRow);
+  int CountRecords(bool AForcedCount);
+  void UpdateAfterRequest(int ANewCachedRows, int ANewCurrentRow, TScrollDirection AScrollDir);
+  void ForceFirstRefresh();
+  void SetLastRecordCount(int AValue);
+  void BeginTempColumns();
+  void EndTempColumns();
+  bool TempColumnsMode() const { return FTempColumnsMode; }
+  // The current-row notification: OnCurrentRowChange between message pumps.
+  void CurrentRowChange();
+  bool RequestingRows() const { return FRequestingRows > 0; }
+  int StrictSearchCount() const { return FStrictSearchCount; }
+  // Whether a sort scheme is current (scheme 0 becomes current when none
+  // is); false, with the message when one is required, when none can be.
+  bool CheckSortScheme();
+  int DataRowOfGridRow(int AGridRow) const;
+  int GridRowOfDataRow(int ADataRow) const;
+  // Makes data row ADataRow current in the current column and keeps the
+  // record number in step.
+  void GoToDataRow(int ADataRow);
+
+  // ------------------------------------------------ search (LigGridSearch.cpp)
+  void Search(TSortScheme* AScheme, const QStringList& AValues);
+  void SelectRowByPK(int APK);
+  int Locate(const QString& AColumn, const QString& AValue, bool ACaseSensitive);
 
   // ------------------------------------------------ sort schemes (LigGridSort.cpp)
   // The current scheme; with schemes and none current, scheme 0 becomes
@@ -652,6 +707,10 @@ protected:
   void DefaultReadCachedRows(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndOfList, int ARowsLimit,
                              TQueryOptions AQueryOption, const QString& AStartCondition);
   void DefaultFillCachedRows(TLigGrid* AGrid, TQueryOptions AQueryOptions);
+  // The grid's own reader is in place and no process-wide one is installed:
+  // a request reads nothing.
+  bool NothingToReadWith() const;
+  struct TDefaultReader;
   void FirstReadTimerTick();
   void CreateEditors();
   void CreateSchemeChooser();
@@ -739,7 +798,8 @@ protected:
   QString FUndoCellStr;
   int FShowingColumn = -1, FShowingColumnDestWidth = 0;
   bool FEditing = false;
-  bool FRequestingRows = false;
+  int FRequestingRows = 0;  // depth: an end-of-list branch nests requests
+  bool FRequestFailed = false;  // the last request ended with its error box
   int FiChangingRow = 0, FiCountingRows = 0;
   bool FKeyColsDefined = false;
   int FiLastMouseUpTime = 0, FiLastMouseUpColumn = -1, FiLastMouseUpRow = -1;
@@ -809,6 +869,9 @@ protected:
   // Sorting and selection helpers.
   void SetSortSchemeIndexDirect(int AIndex) { FCurrentSortSchemeIndex = AIndex; }
   QString RowKey(int ADataRow);
+  void HandleRequestRows(TRequestRowsType AType, const QString& AStartCondition, int ANewCurrentRow);
+  // Places the view around grid row ARow after a read or a move.
+  void PlaceView(int ARow, TScrollDirection AScrollDir);
   int KnownRecordCount(bool ACount);
   void SelectionChanged();
   // The current row's cell of bound field AIndex as a quoted value.

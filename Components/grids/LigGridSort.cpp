@@ -169,6 +169,43 @@ QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vect
   return QStringLiteral("(") + disjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+QString TSortScheme::AtOrAfterCondition(const std::vector<TStartValue>& AValues, TSqlDialect ADialect) const {
+  if (Count() == 0 || int(AValues.size()) != Count()) return QString();
+  QStringList disjuncts;
+  for (int k = 0; k < Count(); ++k) {
+    const TSortColumnInfo& ck = *FColumns[size_t(k)];
+    const bool last = k == Count() - 1;
+    if (ck.ColDataType == dtBoolean && !last) continue;
+    QStringList conj;
+    for (int j = 0; j < k; ++j) {
+      const TSortColumnInfo& cj = *FColumns[size_t(j)];
+      conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull).Text;
+    }
+    const TComparison cmp = Ordering(ck.ColNameSQL, last ? rlAtOrAfter : rlAfter, IsDescending(ck.SortDir),
+                                     AValues[size_t(k)], ck.NotNull, NullsLast(k, ADialect));
+    if (cmp.Kind == TComparison::ckFalse) continue;
+    if (cmp.Kind == TComparison::ckText) conj << cmp.Text;
+    if (conj.isEmpty()) return QStringLiteral("(1=1)");
+    disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
+  }
+  if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
+  return QStringLiteral("(") + disjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+QString TSortScheme::AtOrAfterRow(int ARow) {
+  if (!FLigGrid) return QString();
+  LearnNotNullColumns();
+  std::vector<TStartValue> values;
+  for (const auto& c : FColumns) {
+    const TStringList* list = FLigGrid->ColByName(c->ColName);
+    const QString v = ARow >= 0 && ARow < list->Count() ? (*list)[ARow] : QString();
+    QString q = v;
+    values.push_back({q.replace(QLatin1Char('\''), QStringLiteral("''")), v.isEmpty()});
+  }
+  const TSqlDialect dialect = TDatabase::GetInstance() ? TDatabase::Dialect() : TSqlDialect::sdFirebird;
+  return AtOrAfterCondition(values, dialect);
+}
+
 void TSortScheme::LearnNotNullColumns() {
   if (FNotNullLearned || !FLigGrid) return;
   FNotNullLearned = true;

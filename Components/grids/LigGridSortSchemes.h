@@ -74,6 +74,12 @@ public:
   // The same condition from values that may be NULL, for the given engine.
   QString StartCondition(TScrollDirection ADirection, const std::vector<TStartValue>& AValues,
                          TSqlDialect ADialect) const;
+  // The rows at or after the values in the scheme's order exactly: every
+  // comparison strict but the last, which takes the equal row too.
+  QString AtOrAfterCondition(const std::vector<TStartValue>& AValues, TSqlDialect ADialect) const;
+  // The same from the values of data row ARow as the grid's column lists
+  // hold them now (an empty cell is NULL).
+  QString AtOrAfterRow(int ARow);
   void GetColValuesFromGrid(QStringList& AValues, int ARow) const;
   void GetColDefNullValues(QStringList& AValues) const;
 

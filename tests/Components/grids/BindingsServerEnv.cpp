@@ -11,6 +11,8 @@ public:
   using SqlServerTest::Direct;
   using SqlServerTest::SetUp;
   using SqlServerTest::TearDown;
+  using SqlServerTest::ClearLog;
+  using SqlServerTest::Server;
 };
 
 TBindingsServerEnv::TBindingsServerEnv() : F(std::make_unique<TImpl>()) {}
@@ -35,3 +37,14 @@ QString TBindingsServerEnv::DirectValue(const QString& ASelect) {
   const auto rows = DirectRows(ASelect);
   return rows.empty() || rows[0].empty() ? QString("<no row>") : rows[0][0];
 }
+
+std::vector<TBindingsServerEnv::TStatement> TBindingsServerEnv::Statements() {
+  std::vector<TStatement> out;
+  for (const auto& e : F->Server->RequestLog())
+    if (e.Code == "02")
+      out.push_back({QString::fromStdString(e.StatementId), QString::fromStdString(e.RowLimit),
+                     QString::fromStdString(e.Body)});
+  return out;
+}
+
+void TBindingsServerEnv::ClearLog() { F->ClearLog(); }

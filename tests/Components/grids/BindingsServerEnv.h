@@ -22,6 +22,12 @@ public:
   // Every row of a select in that session.
   std::vector<QStringList> DirectRows(const QString& ASelect);
   void CreateTable(const QString& AName, const QString& AColumns);
+  // The "02" requests the server got since the last ClearLog.
+  struct TStatement {
+    QString StatementId, RowLimit, Body;
+  };
+  std::vector<TStatement> Statements();
+  void ClearLog();
 
 private:
   class TImpl;
