@@ -333,6 +333,26 @@ TEST_F(LigReportTest, HtmlFragmentsOfTheOperations) {
   r->EndDoc(false);
 }
 
+TEST_F(LigReportTest, TitleRowRepeatedOnANewPageStaysOutOfTheHtml) {
+  TLigReport* r = NewReport();
+  r->GenerateHTML = true;
+  r->BeginDoc();
+  int repeated = 0;
+  r->RepeatTitleRow = [&] {
+    ++repeated;
+    r->AddHTML(QStringLiteral("<TR><TD>Nazwisko</TD></TR>"));
+  };
+  r->NewPage();
+  EXPECT_EQ(repeated, 0);  // only while a row is recorded
+  r->SetTableMode(tmToMemory);
+  r->HTML.clear();
+  r->NewPage();
+  EXPECT_EQ(repeated, 1);
+  EXPECT_EQ(r->HTML, QStringLiteral("<BR><BR><BR>\r\n"));
+  r->SetTableMode(tmOff);
+  r->EndDoc(false);
+}
+
 TEST_F(LigReportTest, HtmlCopySavedAtTheEnd) {
   TempDir dir;
   const QString file = dir.File(QStringLiteral("kopia.html"));
