@@ -2,41 +2,31 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Messages.h"
+#include "platform/core/CodePages.h"
 #include "platform/core/RtlMath.h"
+#include "printouts/engine/LigReportInternal.h"
 #include "printouts/engine/TextFunctions.h"
 #include "printouts/engine/VariableCUBE.h"
 
 TSelectBlobHook REP_SQLSelectBLOB;
 TSendMailHook REP_SQLSendMail;
+TAskSaveNameHook REP_AskSaveFileName;
 
 namespace {
 
 constexpr double FallbackDPI = 300.0;
 constexpr double MinPaperMM = 30.0, MaxPaperMM = 5080.0;
 
-// Millimetres at a resolution, saturated at the integer range.
-int ToPixels(double AMM, double ADpi) {
-  const double v = AMM / 25.4 * ADpi;
-  if (std::isnan(v)) return 0;
-  if (v >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return int(Round(v));
-}
+using ligreport::ReadNumber;
 
-// A number from template text with "." or "," as the separator.
-bool ReadNumber(const QString& AText, double& AValue) {
-  QString t = AText.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (ok && std::isfinite(v)) AValue = v;
-  return ok && std::isfinite(v);
-}
+// Millimetres at a resolution, saturated at the integer range.
+int ToPixels(double AMM, double ADpi) { return ligreport::RoundSat(AMM / 25.4 * ADpi); }
 
 // A header or footer text: trimmed, one pair of enclosing quotes removed.
 QString RunningText(const QString& AText) {
@@ -408,8 +398,9 @@ TLigReport::TTextFont TLigReport::CurrentTextFont() const {
   f.Name = sFontName;
   f.Size = iFontSize;
   f.Color = FontColor;
-  f.Style = (bBold ? fsBold : 0) | (bItalic ? fsItalic : 0) | (bUnderline ? fsUnderline : 0) |
-            (bStrikeout ? fsStrikeOut : 0);
+  f.Style = (bBold ? TFontStyles(fsBold) : 0) | (bItalic ? TFontStyles(fsItalic) : 0) |
+            (bUnderline ? TFontStyles(fsUnderline) : 0) |
+            (bStrikeout ? TFontStyles(fsStrikeOut) : 0);
   return f;
 }
 
@@ -463,6 +454,10 @@ void TLigReport::FinishPrintPage() {
     }
   }
   DrawHeaderAndFooter();
+  if (!CountingPages) {
+    if (FHeaderHR) DrawHeaderHR();
+    if (FFooterHR) DrawFooterHR();
+  }
   fPCanvas.reset();
   if (fUsingTempPage) {
     fTempPage.reset();
@@ -523,7 +518,7 @@ void TLigReport::BeginDoc() {
   VariableCUBE().SetDocumentStart(TDateTime::FromQDateTime(QDateTime::currentDateTime()));
 }
 
-void TLigReport::EndDoc(bool) {
+void TLigReport::EndDoc(bool ALastOne) {
   try {
     FinishPrintPage();
     fPrinting = false;
@@ -531,9 +526,56 @@ void TLigReport::EndDoc(bool) {
     FPhysicalPageWidth = FPhysicalPageHeight = 0;
     RecalcStarts();
     Invalidate();
+    EndDocOutputs(ALastOne);
+    FMailPersons = FMailNoAddress = 0;
   } catch (const std::exception& E) {
     MsgError(QStringLiteral("(TLigReport.EndDoc) Błąd #3: ") + QString::fromUtf8(E.what()));
   }
+}
+
+void TLigReport::EndDocOutputs(bool ALastOne) {
+  if (ALastOne && GenerateHTML && !EnableSendMail) {
+    const QString framed = FramedHTML();
+    HideWaitWindow();
+    const QString name =
+        REP_AskSaveFileName ? REP_AskSaveFileName(QStringLiteral("HTML"),
+                                                  QStringLiteral("Pliki HTML (*.html; *.htm)|*.html;*.htm|"
+                                                                 "Wszystkie pliki (*.*)|*.*"),
+                                                  QStringLiteral("Podaj nazwę pliku HTML"))
+                            : QString();
+    if (!name.isEmpty()) {
+      QFile f(name);
+      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(ToAnsi(framed));
+    }
+  }
+  if (EnableSendMail && FMailNoAddress > 0)
+    MsgError(QStringLiteral("Wystąpiły osoby nie posiadające adresu e-mail, wiadomość nie może zostać im "
+                            "dostarczona. Uzupełnij brakujące dane i ponów operację dla tych osób. Liczba osób "
+                            "zaznaczonych : %1  Liczba osób bez adresu   : %2")
+                 .arg(FMailPersons)
+                 .arg(FMailNoAddress));
+}
+
+QString TLigReport::FramedHTML() const {
+  return QStringLiteral("<html>\r\n<head>\r\n  <meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=windows-1250\"></head>\r\n\r\n<BODY>\r\n <basefont face=\"Arial, Verdana, "
+                        "Tahoma\">\r\n") +
+         HTML + QStringLiteral("\r\n</body>\r\n</html>");
+}
+
+void TLigReport::SendMail(const QString& AAddress, const QString& ASubject) {
+  if (!EnableSendMail) return;
+  if (!REP_SQLSendMail) {
+    MsgWarning(QStringLiteral("Zmienna REP_SQLSendMail nie została zainicjowana!"));
+    EnableSendMail = false;
+    return;
+  }
+  ++FMailPersons;
+  if (!AAddress.isEmpty())
+    REP_SQLSendMail(AAddress, ASubject, FramedHTML());
+  else
+    ++FMailNoAddress;
+  HTML.clear();
 }
 
 void TLigReport::Clear() {
@@ -558,6 +600,18 @@ int TLigReport::NewPage() {
     fCursorY = fCursorY_mem = MM_ToPixelsV(3);
     VariableCUBE().AddVariableString(QStringLiteral("CursorY"), QStringLiteral("3"));
   }
+  if (FTableMode == tmToMemory && RepeatTitleRow) {
+    const bool suspended = FHTMLSuspended;
+    FHTMLSuspended = true;
+    try {
+      RepeatTitleRow();
+    } catch (...) {
+      FHTMLSuspended = suspended;
+      throw;
+    }
+    FHTMLSuspended = suspended;
+  }
+  AddHTML(QStringLiteral("<BR><BR><BR>\r\n"));
   return fPageNumber;
 }
 
@@ -568,15 +622,26 @@ int TLigReport::NewSheet() {
   return fPageNumber;
 }
 
-void TLigReport::NewLine(bool) {
+void TLigReport::NewLine(bool AGenHTML) {
+  if (AGenHTML) AddHTML(QStringLiteral("<BR>\r\n"));
   if (fPageNumber >= 2 && fEmptyPage && FTableMode == tmOff) return;
   if (FTableMode == tmToMemory) {
     fCursorX_mem = iColLeftX;
     return;
   }
   fCursorX = FTableMode == tmFromMemory ? iColLeftX : 0;
+  UpdateRemainWidth();
   fCursorY += fLineSpace;
   if (fCursorY + fLineSpace >= FPrintHeight && FTableMode != tmFromMemory) NewPage();
+}
+
+void TLigReport::VSkip(const QString& AText) {
+  double size = 5;
+  ReadNumber(AText, size);
+  const int previous = iFontSize > 0 ? iFontSize : PCanvas().Font().Size();
+  SetFontSize(ligreport::RoundSat(size));
+  NewLine(true);
+  SetFontSize(previous);
 }
 
 bool TLigReport::TestForNewPage(int ALines) {
@@ -646,7 +711,6 @@ void TLigReport::WriteRunning(const QString AText[3], bool AHeader) {
   }
   if ((AHeader ? HeaderSwitching : FooterSwitching) && fPageNumber % 2 == 1) std::swap(lists[0], lists[2]);
   c.Brush().SetColor(clWhite);
-  const qsizetype n = std::max({lists[0].size(), lists[1].size(), lists[2].size()});
   const int lineHeight = c.TextHeight(QStringLiteral("Aj_"));
   for (int k = 0; k < 3; ++k) {
     for (qsizetype i = 0; i < lists[k].size(); ++i) {
@@ -655,7 +719,9 @@ void TLigReport::WriteRunning(const QString AText[3], bool AHeader) {
       measured.replace(QStringLiteral("PAGE_COUNT"), QStringLiteral("   "));
       const int w = c.TextWidth(measured);
       const int x = k == 0 ? FStartLeft : k == 2 ? FStartLeft + FPrintWidth - w : (FPrintWidth - w) / 2 + FStartLeft;
-      const int y = AHeader ? FStartTop - int(n - i) * lineHeight
+      // Each header list ends just above the printable area, so lists of
+      // different lengths share their last baseline.
+      const int y = AHeader ? FStartTop - int(lists[k].size() - i) * lineHeight
                             : FStartTop + FPrintHeight + int(i) * int(Round(lineHeight * 1.1));
       c.TextOut(x, y, line);
     }

@@ -3,7 +3,9 @@
 // positions inside it printer pixels; every page is recorded as an operation
 // list at the printer's resolution and kept in the page list.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,6 +47,13 @@ using TSelectBlobHook = std::function<bool(const QString& ATable, const QString&
 using TSendMailHook = std::function<bool(const QString& ATo, const QString& ASubject, const QString& ABody)>;
 extern TSelectBlobHook REP_SQLSelectBLOB;
 extern TSendMailHook REP_SQLSendMail;
+// Asks the user for the name of a file to save (default extension, filter,
+// title); empty when cancelled or when no window is there to ask.
+using TAskSaveNameHook =
+    std::function<QString(const QString& ADefaultExt, const QString& AFilter, const QString& ATitle)>;
+extern TAskSaveNameHook REP_AskSaveFileName;
+
+class TBitmap;
 
 class TLigReport : public TCustomLigScrollBox {
 public:
@@ -211,6 +220,82 @@ public:
                     double AMarginBinding, const QString& AOrientation, double APageWidthMM,
                     double APageHeightMM);
 
+  void VSkip(const QString& AText);
+  // The table's title row drawn again at the top of a new page while a row
+  // is being recorded (installed by the table layout).
+  std::function<void()> RepeatTitleRow;
+
+  // ------------------------------------------------------- text output
+  void WriteLine(const QString& ALine, TWriteOptions AOptions = 0, int ADotsLen = 0, int AMoveX = 0,
+                 int AIndentLen = 0);
+  void WriteLineWithFormat(const QStringList& AParts, TWriteOptions AOptions = 0, int ADotsLen = 0,
+                           int AMoveX = 0);
+  void WriteLineAligned(TAlignment AAlignment, const QString& ALine);
+  void WriteDots(const QString& ATxt, const QString& ALength, bool ADontBreak, bool ABold, bool AItal);
+  void WriteAngle(const QString& ALine, int AAngleDeg);
+  void TextOutAngle(int X, int Y, int ADegrees, const QString& AText);
+  void WriteUpScr(const QString& ALine);
+  void SplitLineAndPrint(const QString& AText, int AWidth, TWriteOptions AOptions, int ADotsLen, int AIndent);
+  // Cuts the next line (at most AWidth wide) off the front of ARest.
+  QString SplitLine(QString& ARest, int AWidth);
+  QString GetClippedLine(const QString& AText, int AWidth);
+  int GetIndentWidth(const QString& AText, int ADefault);
+  void TextOutJustify(TCanvas& ACanvas, int X, int Y, int AWidth, const QString& AText);
+  static bool HasFormatTags(const QString& AText);
+  static QStringList SplitFormattedText(const QString& AText);
+  // The width of a text on the page font; cached per font state.
+  int TextWidth(const QString& AText);
+
+  void SetFontSize(int ASize);
+  void SetFontName(const QString& AName);
+  void SetFontColor(TColor AColor);
+  void SetFontColorSTR(const QString& AName);
+  void SetBold(bool AValue);
+  void SetItalic(bool AValue);
+  void SetUnderline(bool AValue);
+  void SetStrikeout(bool AValue);
+  void SetTextAlignmentSTR(const QString& AValue);
+  static TColor ColorByName(const QString& AName, TColor ADefault);
+  static TColor HexToColor(const QString& AHex);
+
+  // A millimetre expression of a template, evaluated over the variables.
+  QString EvaluateMM(const QString& AText);
+  void cmd_SetCursorX(const QString& AText, int AKind);
+  void cmd_SetCursorY(const QString& AText, int AKind);
+  void cmd_SetOffset(const QString& AText);
+
+  // ------------------------------------------------ shapes, rules, images
+  static TPenStyle PenStyleByName(const QString& AName);
+  void DrawLine(const QString& AParams);
+  void DrawRectangle(const QString& AParams);
+  void DrawEllipse(const QString& AParams);
+  void DrawTriangle(const QString& AParams);
+  void DrawHR();
+  void AddHR();
+  void HR(const QString& AX, const QString& AWidth);
+  void cmd_HorRule(const QString& AParams);
+  void HorRuleFromParams(const QStringList& AParams);
+  int iHR_X = 0, iHR_Width = 0;
+  void PutImage(const TBitmap& ABitmap, double AScale);
+  void LoadPutImage(const QString& AFileName, double AScale);
+  void LoadFromDBPutImage(const QString& ATable, const QString& ABlobSizeField, const QString& ABlobField,
+                          const QString& ARecordID, double AScale, const QString& AKeyField);
+  void LoadPutBGImage(const QString& AFileName, bool ACenter, bool AStretch);
+  void PutBGImage(const TBitmap& ABitmap, bool ACenter, bool AStretch);
+  int ImagePixelWidth(const TBitmap& ABitmap) const;
+  int ImagePixelHeight(const TBitmap& ABitmap) const;
+
+  // ----------------------------------------------------------- HTML copy
+  bool GenerateHTML = false;
+  QString HTML;
+  bool HTML_NoRow = true, HTML_NoCol = true;
+  int FFontSizeHTML = 0;
+  bool EnableSendMail = false;
+  void AddHTML(const QString& AText);
+  // The copy wrapped in its page frame, as saved or mailed.
+  QString FramedHTML() const;
+  void SendMail(const QString& AAddress, const QString& ASubject);
+
   // Plays the stored pages onto the printer as one job.
   void PrintPagesTo(TPrinter& APrinter);
 
@@ -237,6 +322,17 @@ private:
   void ApplyTextFont(const TTextFont& AFont);
   template <class F>
   void WithOrientationFrame(F AChange);
+  double EvaluatedMM(const QString& AText);
+  void WritePlain(const QString& AText, TWriteOptions AOptions, int AWidth, int ADotsLen);
+  void WriteDotRun(int X, int Y, int AWidth);
+  void AfterWrite(TWriteOptions AOptions, int AWidth, int ADotsLen);
+  void SetStyle(bool& AField, bool AValue, TFontStyle AStyle, const char* AOn, const char* AOff);
+  void DrawRuledHR(int ACursorY);
+  void DrawHeaderHR();
+  void DrawFooterHR();
+  void DrawShape(const char* AWhat, const QString& AParams, int ACoords);
+  void PlaceBitmapFile(const QString& AFileName, double AScale, bool ABackground, bool ACenter, bool AStretch);
+  void EndDocOutputs(bool ALastOne);
 
   std::unique_ptr<TPageList> fPages;
   std::unique_ptr<TMetafile> fTempPage;  // the current page while temporary
@@ -269,4 +365,10 @@ private:
   QString FHeader[3], FFooter[3];
   TTextFont FHeaderFont, FFooterFont;
   bool FHeaderHR = false, FFooterHR = false;
+  bool FHTMLSuspended = false;
+  int FMailPersons = 0, FMailNoAddress = 0;
+  // Text widths per font state (name, pixel height, styles).
+  QString FWidthKey;
+  QHash<QString, int>* FWidths = nullptr;
+  QHash<QString, QHash<QString, int>> FWidthCache;
 };

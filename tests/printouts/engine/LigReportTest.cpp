@@ -2,34 +2,10 @@
 // cycle and page numbering, and stored pages printed to a PDF.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
-
-#include "Components/controls/LigForm.h"
-#include "printouts/engine/LigReport.h"
-#include "printouts/engine/VariableCUBE.h"
-#include "platform/ui/UiTest.h"
+#include "tests/printouts/engine/ReportFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
-
-QString Var(const char* AName) { return VariableCUBE().Translate(QString::fromLatin1(AName)); }
-
-class LigReportTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Printer()->SetPrinterIndex(0);
-    Form = Make<TLigForm>(nullptr);
-    Form->SetBounds(0, 0, 640, 480);
-  }
-  void TearDown() override { Form->Free(); }
-  TLigReport* NewReport() {
-    auto* r = Make<TLigReport>(Form);
-    r->SetParent(Form);
-    return r;
-  }
-  TLigForm* Form = nullptr;
-};
 
 TEST_F(LigReportTest, GeometryAtThePrinterResolution) {
   TLigReport* r = NewReport();
@@ -145,17 +121,8 @@ TEST_F(LigReportTest, SheetsLinesAndCountedFooterInThePdf) {
   EXPECT_EQ(r->Pages()->GetPage(0)->Ops.OfKind(TCanvasOp::TextOut).at(0).Text, QStringLiteral("Strona 1/3"));
 
   TempDir dir;
-  TPrinter printer;
-  printer.FileName = dir.File(QStringLiteral("pages.pdf"));
-  r->PrintPagesTo(printer);
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {printer.FileName});
-  ASSERT_TRUE(info.waitForFinished(30000));
-  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\b")));
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {printer.FileName, QStringLiteral("-")});
-  ASSERT_TRUE(text.waitForFinished(30000));
-  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  const auto [pages, out] = PrintedPdf(*r, dir.File(QStringLiteral("pages.pdf")));
+  EXPECT_EQ(pages, 3);
   EXPECT_TRUE(out.contains(QStringLiteral("Strona 1/3")) && out.contains(QStringLiteral("Strona 3/3"))) << out.toStdString();
 }
 
