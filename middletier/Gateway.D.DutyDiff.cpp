@@ -1,0 +1,255 @@
+#include "middletier/Gateway.D.DutyDiff.h"
+
+#include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/DbConvert.h"
+#include "middletier/DataModel.D.UnitDay.h"
+#include "middletier/MiddleTier.Dates.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+const QString kDiffTable = QStringLiteral("D_DUTY_DIFF");
+const QString kDiffFields = QStringLiteral(
+    "DD.ID, DD.SUBSTITUTION, DD.CODE, DD.DIFF_REASON, DD.DIFF_FROM, DD.DIFF_TO, DD.HR, DD.SEM, DD.UTS_CD, DD.DELETED, "
+    "T.NAME, T.FORENAME, T.ENG, T.DEGREE");
+const QString kDiffJoin = QStringLiteral("D_DUTY_DIFF DD LEFT JOIN E_TEACHERS T ON (DD.CODE=T.CODE)");
+
+std::unique_ptr<TDbTable> ReadDiffs(const QString& ATable, const QString& AFields, const QString& AWhere, int ALimit) {
+  auto table = std::make_unique<TDbTable>(ATable, AFields, QStringLiteral("DD.ID"), AWhere, QStringLiteral("DD.ID"));
+  if (!table->ReadFromTable_Limit(ALimit, QString(), QString(), drmNormal, false)) table->ClearRows();
+  return table;
+}
+
+std::unique_ptr<TDutyDiff> DiffFromRow(const TDbRecord& ARow) {
+  auto d = std::make_unique<TDutyDiff>();
+  d->ID = ARow.GetAsInteger(QStringLiteral("ID"));
+  const QString code = ARow.GetValue(QStringLiteral("CODE")).trimmed();
+  if (!code.isEmpty()) {
+    auto t = std::make_shared<TTeacher>();
+    t->Code = code;
+    t->Name = ARow.GetValue(QStringLiteral("T.NAME"));
+    t->Forename = ARow.GetValue(QStringLiteral("T.FORENAME"));
+    t->Degree = ARow.GetAsInteger(QStringLiteral("T.DEGREE"));
+    t->Engagement = ARow.GetAsInteger(QStringLiteral("T.ENG"));
+    d->Teacher = t;
+  }
+  d->DiffReason = ARow.GetAsInteger(QStringLiteral("DIFF_REASON"));
+  d->Semester = ARow.GetAsInteger(QStringLiteral("SEM"));
+  d->DiffFrom = StrictDateTime(ARow.GetValue(QStringLiteral("DIFF_FROM")));
+  d->DiffTo = StrictDateTime(ARow.GetValue(QStringLiteral("DIFF_TO")));
+  d->Hours = float(StrAsFloatDef(ARow.GetValue(QStringLiteral("HR")).trimmed(), 0));
+  d->UnitCode = ARow.GetValue(QStringLiteral("UTS_CD"));
+  d->Deleted = Char2Bool(ARow.GetValue(QStringLiteral("DELETED")));
+  d->Substitution = std::make_unique<TDutyDiff>();
+  if (ARow.FieldByName(QStringLiteral("FRM_CD"))) {
+    d->OfferForm = ARow.GetAsInteger(QStringLiteral("FRM_CD"));
+    d->OfferCode = ARow.GetValue(QStringLiteral("U.OFR_CD"));
+    d->OfferName = ARow.GetValue(QStringLiteral("O.NAME"));
+  }
+  return d;
+}
+
+// Rows not flagged deleted of the semesters and teachers (all when a list
+// is empty).
+QString ListCondition(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  QStringList sems, codes;
+  for (int s : ASemesters) sems << QString::number(s);
+  for (const QString& c : ATeacherCodes) codes << QuotedStr(c);
+  QString where = QStringLiteral("DD.DELETED = '%1'").arg(DBCharFalse());
+  if (!sems.isEmpty()) where = AddWhereCondition(where, QStringLiteral("and DD.SEM in (%1)").arg(sems.join(',')));
+  if (!codes.isEmpty()) where = AddWhereCondition(where, QStringLiteral("and DD.CODE in (%1)").arg(codes.join(',')));
+  return where;
+}
+
+// Runs AWrites in a transaction of its own: false, with nothing sent, when
+// the server does not open one; false after a rollback when a write raises.
+template <typename F>
+bool InTransaction(F AWrites) {
+  if (!SQL::BeginTransaction()) return false;
+  try {
+    AWrites();
+  } catch (const std::exception&) {
+    SQL::RollBack();
+    return false;
+  }
+  if (SQL::Commit()) return true;
+  SQL::RollBack();
+  return false;
+}
+
+// Inserts one row with the meeting's times of AMeeting; the new key.
+int InsertRow(const TDutyDiff& AMeeting, const QString& ACode, int AReason, float AHours) {
+  TUpdateInsertSQL& uis = SharedUIS();
+  uis.Init();
+  uis.Put(QStringLiteral("CODE"), ACode);
+  uis.Put(QStringLiteral("DIFF_REASON"), AReason);
+  uis.Put(QStringLiteral("DIFF_FROM"), ExactTimeLiteral(AMeeting.DiffFrom), true);
+  uis.Put(QStringLiteral("DIFF_TO"), ExactTimeLiteral(AMeeting.DiffTo), true);
+  uis.Put(QStringLiteral("HR"), double(AHours));
+  uis.Put(QStringLiteral("SEM"), AMeeting.Semester);
+  uis.Put(QStringLiteral("UTS_CD"), AMeeting.UnitCode);
+  uis.Put(QStringLiteral("DELETED"), AMeeting.Deleted);
+  uis.Put(QStringLiteral("SUBSTITUTION"), -1);
+  return uis.InsertGetIDE(kDiffTable, tfWithFooter);
+}
+
+void SetColumn(int AID, const QString& AColumn, int AValue) {
+  TUpdateInsertSQL& uis = SharedUIS();
+  uis.Init();
+  uis.Put(AColumn, AValue);
+  uis.UpdateE(kDiffTable, QStringLiteral("ID=%1").arg(AID));
+}
+
+void FlagDeleted(int AID) {
+  TUpdateInsertSQL& uis = SharedUIS();
+  uis.Init();
+  uis.Put(QStringLiteral("DELETED"), true);
+  uis.UpdateE(kDiffTable, QStringLiteral("ID=%1").arg(AID));
+}
+
+// The substitution row of the absence and its link; inside the caller's
+// transaction.
+void StoreSubstitution(TDutyDiff& AAbsence) {
+  TDutyDiff& sub = *AAbsence.Substitution;
+  sub.ID = InsertRow(AAbsence, sub.Teacher->Code, -1, sub.Hours);
+  SetColumn(AAbsence.ID, QStringLiteral("SUBSTITUTION"), sub.ID);
+}
+
+}  // namespace
+
+std::unique_ptr<TDutyDiff> TDutyDiffGateway::GetDutyDiff(const TUnitDay& AUnitDay) {
+  const QString where =
+      QStringLiteral("DD.SEM = %1 and DD.UTS_CD = %2 and DD.CODE = %3 and DD.DIFF_FROM = %4 and DD.DIFF_TO = %5 "
+                     "and DD.DIFF_REASON <> -1 and DD.DELETED = '%6'")
+          .arg(QString::number(AUnitDay.Semester), QuotedStr(AUnitDay.UnitCode), QuotedStr(AUnitDay.Teacher->Code),
+               ExactTimeLiteral(AUnitDay.FullTimeFrom()), ExactTimeLiteral(AUnitDay.FullTimeTo()), DBCharFalse());
+  auto table = ReadDiffs(kDiffJoin, kDiffFields, where, 1);
+  if (table->Count() == 0) return std::make_unique<TDutyDiff>();
+  std::unique_ptr<TDutyDiff> diff = DiffFromRow(*table->GetRecordByNumber(0));
+  const int substitution = table->GetRecordByNumber(0)->GetAsInteger(QStringLiteral("SUBSTITUTION"));
+  if (substitution != -1) {
+    auto sub = ReadDiffs(kDiffJoin, kDiffFields, QStringLiteral("DD.ID = %1").arg(substitution), 1);
+    if (sub->Count() > 0) diff->Substitution = DiffFromRow(*sub->GetRecordByNumber(0));
+  }
+  return diff;
+}
+
+TDutyDiffList TDutyDiffGateway::GetDutyDiffList(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  auto table = ReadDiffs(
+      kDiffJoin + QStringLiteral(" LEFT JOIN D_UNITS U on (DD.UTS_CD = U.CODE and DD.SEM = U.SEM) "
+                                 "LEFT JOIN D_OFFER O on (U.OFR_CD = O.CODE) "),
+      kDiffFields + QStringLiteral(", U.OFR_CD,  U.FRM_CD, O.NAME"), ListCondition(ASemesters, ATeacherCodes), -1);
+  TDutyDiffList list;
+  for (TDbRecord* r : *table) list.push_back(DiffFromRow(*r));
+  return list;
+}
+
+QMap<QString, float> TDutyDiffGateway::GetDutyDiffHours(const QList<int>& ASemesters,
+                                                        const QStringList& ATeacherCodes) {
+  auto table = ReadDiffs(kDiffJoin, QStringLiteral("DD.ID, DD.CODE, DD.DIFF_REASON, DD.HR"),
+                         ListCondition(ASemesters, ATeacherCodes), -1);
+  QMap<QString, float> hours;
+  for (TDbRecord* r : *table) {
+    const QString code = r->GetValue(QStringLiteral("CODE")).trimmed();
+    const double hr = StrAsFloatDef(r->GetValue(QStringLiteral("HR")).trimmed(), 0);
+    const double sum = hours.value(code, 0);
+    hours[code] = float(r->GetAsInteger(QStringLiteral("DIFF_REASON")) < 0 ? sum + hr : sum - hr);
+  }
+  return hours;
+}
+
+bool TDutyDiffGateway::AddDutyDiff(TDutyDiff* ADutyDiff) {
+  if (!ADutyDiff) return false;
+  const int savedID = ADutyDiff->ID;
+  const bool done = InTransaction([&] {
+    ADutyDiff->ID = InsertRow(*ADutyDiff, ADutyDiff->Teacher->Code, ADutyDiff->DiffReason, ADutyDiff->Hours);
+    if (ADutyDiff->Substitution) StoreSubstitution(*ADutyDiff);
+  });
+  if (!done) {
+    // Nothing was stored: the keys handed out in the rolled-back transaction are void.
+    ADutyDiff->ID = savedID;
+    if (ADutyDiff->Substitution) ADutyDiff->Substitution->ID = -1;
+  }
+  return done;
+}
+
+bool TDutyDiffGateway::AddSubstitution(TDutyDiff* ADutyDiff) {
+  if (!ADutyDiff || !ADutyDiff->Substitution) return false;
+  const bool done = InTransaction([&] { StoreSubstitution(*ADutyDiff); });
+  if (!done) ADutyDiff->Substitution->ID = -1;
+  return done;
+}
+
+bool TDutyDiffGateway::UpdateDutyDiff(TDutyDiff* ADutyDiff) {
+  if (!ADutyDiff) return false;
+  return InTransaction([&] {
+    TUpdateInsertSQL& uis = SharedUIS();
+    uis.Init();
+    uis.Put(QStringLiteral("CODE"), ADutyDiff->Teacher->Code);
+    uis.Put(QStringLiteral("HR"), double(ADutyDiff->Hours));
+    uis.Put(QStringLiteral("DIFF_REASON"), ADutyDiff->DiffReason);
+    uis.UpdateE(kDiffTable, QStringLiteral("ID=%1").arg(ADutyDiff->ID), tfWithFooter);
+  });
+}
+
+bool TDutyDiffGateway::DeleteSubstitution(TDutyDiff* ADutyDiff) {
+  if (!ADutyDiff || !ADutyDiff->HasSubstitution()) return false;
+  if (!SQL::BeginTransaction()) return false;
+  try {
+    FlagDeleted(ADutyDiff->Substitution->ID);
+    SetColumn(ADutyDiff->ID, QStringLiteral("SUBSTITUTION"), -1);
+    if (!SQL::Commit()) throw Exception(QStringLiteral("commit"));
+  } catch (const std::exception&) {
+    SQL::RollBack();
+    throw Exception(QStringLiteral("TDutyDiffGateway.DeleteSubstitution"));
+  }
+  return true;
+}
+
+bool TDutyDiffGateway::DeleteDutyDiff(TDutyDiff* ADutyDiff) {
+  if (!ADutyDiff) return false;
+  try {
+    if (ADutyDiff->HasSubstitution()) DeleteSubstitution(ADutyDiff);
+    FlagDeleted(ADutyDiff->ID);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------- closing
+
+namespace {
+
+bool ClosingFlag(int ASem, const QString& AColumn) {
+  if (!QUICK_Select(AColumn, QStringLiteral("D_DUTY_CLOSE"), QStringLiteral("SEM=%1").arg(ASem))) return false;
+  return QUICK_AsBoolean(1);
+}
+
+}  // namespace
+
+bool TDutyCloseGateway::IsDutyClosed(int ASem) { return ClosingFlag(ASem, QStringLiteral("DUTY_CLOSED")); }
+
+bool TDutyCloseGateway::IsPlanClosed(int ASem) { return ClosingFlag(ASem, QStringLiteral("PLAN_CLOSED")); }
+
+void TDutyCloseGateway::SetFlag(int ASem, const QString& AColumn, bool AValue) {
+  const QString table = QStringLiteral("D_DUTY_CLOSE"), where = QStringLiteral("SEM=%1").arg(ASem);
+  const bool done = InTransaction([&] {
+    TUpdateInsertSQL& uis = SharedUIS();
+    if (!QUICK_Select(QStringLiteral("ID"), table, where)) {
+      uis.Init();
+      uis.Put(QStringLiteral("SEM"), ASem);
+      uis.Put(QStringLiteral("PLAN_CLOSED"), false);
+      uis.Put(QStringLiteral("DUTY_CLOSED"), false);
+      uis.InsertGetIDE(table, tfWithFooter);
+    }
+    uis.Init();
+    uis.Put(QStringLiteral("SEM"), ASem);
+    uis.Put(AColumn, AValue);
+    uis.UpdateE(table, where, tfWithFooter);
+  });
+  if (done) SQL::LogChange(table, AColumn, Bool2Char(AValue), ASem);
+}
