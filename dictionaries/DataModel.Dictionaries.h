@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <map>
 #include <unordered_map>
 
 #include "dictionaries/Gateway.Dictionary.h"
@@ -133,13 +134,113 @@ private:
   mutable std::unique_ptr<std::unordered_map<QString, TDBAccessTableEntry*>> FEntriesByName;
 };
 
+// The levels and fields of the majors tree's projections.
+enum class TMajorsLevel { Unv, Fac, Mjr, Spc, Spz, UnvFac, BelowUnv };
+enum class TMajorsField {
+  IDs, Names, EnglishNames, GermanNames, FrenchNames, Shortcuts, SimpleShortcuts, WWWs, CodesForXMLExport, Archivals
+};
+
+// The organisational tree (universities, faculties, majors, specialities,
+// specializations) as one flat list in tree order.
 class TMajorsDictionary : public TTypedDictionary<TMajorsDictionary, TMajorsEntry> {
 public:
   using TTypedDictionary::TTypedDictionary;
   static constexpr TLoadParameters kLoad{&IDictionaryGateway::GetMajorsDictionary, "", "UNV,FAC,MJR,SPC,SPZ ASC"};
 
+  // The entry of the vector's five organisational parts (branch, study
+  // type, study system, profile and institute do not matter).
+  TMajorsEntry* GetByStudyVector(const TStudyVector& AVector) const;
+  // The first entry of that level with that proper code.
+  TMajorsEntry* GetUniversityOfLevel(int ALevel) const;
+  TMajorsEntry* GetFacultyOfLevel(int ALevel) const;
+  TMajorsEntry* GetMajorOfLevel(int ALevel) const;
+  TMajorsEntry* GetSpecialityOfLevel(int ALevel) const;
+  TMajorsEntry* GetSpecializationOfLevel(int ALevel) const;
+
+  // One level as a CR LF list: the entries whose level test holds for
+  // ALevel (the parent's code; 0 or less: every parent), kept as the last
+  // selection. BelowUnv indents by ATabMark from the faculties down.
+  QString Projection(TMajorsLevel ALevelKind, TMajorsField AField, TZeroEntryFilter AZeroFilter,
+                     TArchivalEntryFilter AArchivalFilter, int ALevel, const QString& ATabMark = QString()) const;
+  // The whole tree, each level indented by one more ATabMark.
+  using TTypedDictionary::Names;
+  using TTypedDictionary::Shortcuts;
+  QString Names(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, const QString& ATabMark) const;
+  QString Shortcuts(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, const QString& ATabMark) const;
+  QString Names(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, const char* ATabMark) const {
+    return Names(AZeroFilter, AArchivalFilter, QString::fromUtf8(ATabMark));
+  }
+  QString Shortcuts(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, const char* ATabMark) const {
+    return Shortcuts(AZeroFilter, AArchivalFilter, QString::fromUtf8(ATabMark));
+  }
+  // Universities and faculties, the faculties' names after two blanks.
+  QString UnvFacNames(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, int ALevel = 0) const;
+
+#define TARVO_MAJORS_PROJECTION(Name, Level, Field)                                                   \
+  QString Name(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, int ALevel = 0) const { \
+    return Projection(TMajorsLevel::Level, TMajorsField::Field, AZeroFilter, AArchivalFilter, ALevel);      \
+  }
+#define TARVO_MAJORS_LEVEL(L)                            \
+  TARVO_MAJORS_PROJECTION(L##IDs, L, IDs)                \
+  TARVO_MAJORS_PROJECTION(L##Names, L, Names)            \
+  TARVO_MAJORS_PROJECTION(L##Shortcuts, L, Shortcuts)    \
+  TARVO_MAJORS_PROJECTION(L##SimpleShortcuts, L, SimpleShortcuts) \
+  TARVO_MAJORS_PROJECTION(L##EnglishNames, L, EnglishNames) \
+  TARVO_MAJORS_PROJECTION(L##GermanNames, L, GermanNames) \
+  TARVO_MAJORS_PROJECTION(L##FrenchNames, L, FrenchNames)
+  TARVO_MAJORS_LEVEL(Unv)
+  TARVO_MAJORS_LEVEL(Fac)
+  TARVO_MAJORS_LEVEL(Mjr)
+  TARVO_MAJORS_LEVEL(Spc)
+  TARVO_MAJORS_LEVEL(Spz)
+  TARVO_MAJORS_PROJECTION(FacWWWs, Fac, WWWs)
+  TARVO_MAJORS_PROJECTION(MjrWWWs, Mjr, WWWs)
+  TARVO_MAJORS_PROJECTION(FacCodesForXMLExport, Fac, CodesForXMLExport)
+  TARVO_MAJORS_PROJECTION(MjrCodesForXMLExport, Mjr, CodesForXMLExport)
+  TARVO_MAJORS_PROJECTION(SpcCodesForXMLExport, Spc, CodesForXMLExport)
+  TARVO_MAJORS_PROJECTION(UnvFacIDs, UnvFac, IDs)
+  TARVO_MAJORS_PROJECTION(UnvFacShortcuts, UnvFac, Shortcuts)
+#undef TARVO_MAJORS_LEVEL
+#undef TARVO_MAJORS_PROJECTION
+
+#define TARVO_MAJORS_BELOW(Name, Field)                                                                    \
+  QString Name(TZeroEntryFilter AZeroFilter, TArchivalEntryFilter AArchivalFilter, const QString& ATabMark, \
+               int ALevel = 0) const {                                                                      \
+    return Projection(TMajorsLevel::BelowUnv, TMajorsField::Field, AZeroFilter, AArchivalFilter, ALevel, ATabMark); \
+  }
+  TARVO_MAJORS_BELOW(BelowUnvIDs, IDs)
+  TARVO_MAJORS_BELOW(BelowUnvNames, Names)
+  TARVO_MAJORS_BELOW(BelowUnvShortcuts, Shortcuts)
+  TARVO_MAJORS_BELOW(BelowUnvArchivals, Archivals)
+#undef TARVO_MAJORS_BELOW
+
+  // The university code of the university at that position; raises beyond them.
+  int GetUniversityByPosition(int APosition) const;
+  // Faculty, major, speciality, specialization of the vector's level joined
+  // by ASeparator (names / simple shortcuts); the university is never part.
+  QString GetFullMajorName(const TStudyVector& AVector, const QString& ASeparator) const;
+  QString GetFullMajorShort(const TStudyVector& AVector, const QString& ASeparator) const;
+  // The codes of the entries in that entry's subtree (itself included).
+  std::vector<int> GetMajorsRangeBelow(int AMajorID) const;
+  // The entries the last projection selected.
+  const std::vector<TMajorsEntry*>& LastSelection() const { return FEntriesByDelegate; }
+
 protected:
   void NormalizeEntry(TMajorsEntry& AEntry) override;
+  void ClearMaps() override;
+
+private:
+  struct TVectorLess {
+    bool operator()(const TStudyVector& A, const TStudyVector& B) const;
+  };
+  TMajorsEntry* FirstWhere(const std::function<bool(const TMajorsEntry&)>& ATest) const;
+  std::vector<TMajorsEntry*> Select(TMajorsLevel ALevelKind, int ALevel) const;
+  static QString List(const std::vector<TMajorsEntry*>& AEntries, TMajorsField AField, TZeroEntryFilter AZeroFilter,
+                      TArchivalEntryFilter AArchivalFilter, int ABaseLevel, const QString& ATabMark, bool ARowIDs);
+  QString FullPath(const TStudyVector& AVector, const QString& ASeparator, bool AShort) const;
+
+  mutable std::unique_ptr<std::map<TStudyVector, TMajorsEntry*, TVectorLess>> FEntriesByStudyVector;
+  mutable std::vector<TMajorsEntry*> FEntriesByDelegate;
 };
 
 class TDidUnitsDictionary : public TTypedDictionary<TDidUnitsDictionary, TDidUnitsEntry> {

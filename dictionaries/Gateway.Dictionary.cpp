@@ -37,6 +37,11 @@ void DictionaryRows::Standard(const TDbTable& ATable, TBaseDictionaryEntry& AEnt
   AEntry.Archival = Flag(ATable, QStringLiteral("ARC"));
 }
 
+bool IsDictionaryTableName(const QString& AName) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  return re.match(AName).hasMatch();
+}
+
 namespace {
 
 const QString kStandard = QStringLiteral("IDX,CD,NME,NME_EN,SHT,ARC");
@@ -55,10 +60,7 @@ void Languages(const TDbTable& ATable, TLanguageMap& AMap, const QString& APolis
   AMap[TLanguage::French] = Text(ATable, QLatin1String(AFrench));
 }
 
-bool IsTableName(const QString& AName) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-  return re.match(AName).hasMatch();
-}
+bool IsTableName(const QString& AName) { return IsDictionaryTableName(AName); }
 
 class TDictionaryGateway : public IDictionaryGateway {
 public:

@@ -88,6 +88,10 @@ public:
 };
 #undef TARVO_DICTIONARY_OPERATION
 
+// A plain table name (letters, digits, "_" and "$", not starting with a
+// digit): the only dictionary names that may become the table of a statement.
+bool IsDictionaryTableName(const QString& AName);
+
 class TDictionaryGatewayFactory {
 public:
   // Creates the gateway when the slot is empty and AGatewayClass is exactly
