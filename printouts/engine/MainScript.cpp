@@ -78,17 +78,54 @@ bool TMainScript::PrepareForParsing(const QString& AText) {
   return false;
 }
 
+TMainScript::TMainScript() : TScript(this, nullptr, 0) {}
+
+TMainScript::~TMainScript() { ClearInstructions(); }
+
+void TMainScript::ClearInstructions() {
+  MacroCache.clear();
+  FreeAndClear();
+}
+
+TInstruction* TMainScript::GetMacro(const QString& AName) const {
+  const auto it = MacroCache.find(AName);
+  if (it == MacroCache.end()) throw EUndefinedMacro(AName);
+  return it->second;
+}
+
+bool TMainScript::UpdateMacros() {
+  MacroCache.clear();
+  for (const auto& instruction : Items) {
+    if (!instruction || instruction->Kind != cmdNewMacro) continue;
+    const QString name = UpperCasePL(Trim(instruction->FParams.join(u'\n')));
+    if (!MacroCache.emplace(name, instruction.get()).second) {
+      ScriptError(QStringLiteral("Makro o nazwie %1 zostało już zdefiniowane!").arg(name));
+      return false;
+    }
+  }
+  return true;
+}
+
+void TMainScript::StepOver() {
+  if (ScriptTxt.at(CharIndex - 1) == CR) {
+    ++FCurrLine;
+    FCurrChar = 1;
+  } else {
+    ++FCurrChar;
+  }
+  ++CharIndex;
+}
+
+void TMainScript::Advance(int ACount) {
+  for (; ACount > 0 && CharIndex <= ScriptLength; --ACount) StepOver();
+  FRemainScriptLength = ScriptLength - CharIndex + 1;
+}
+
 void TMainScript::SkipWhile(bool ASemicolons) {
   while (CharIndex <= ScriptLength) {
     const QChar c = ScriptTxt.at(CharIndex - 1);
     if (c.unicode() > 32 && !(ASemicolons && c == u';')) break;
-    if (c == CR) {
-      ++FCurrLine;
-      FCurrChar = 1;
-    } else {
-      ++FCurrChar;
-    }
-    ++CharIndex;
+    StepOver();
   }
   FRemainScriptLength = ScriptLength - CharIndex + 1;
 }

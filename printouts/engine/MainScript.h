@@ -2,16 +2,37 @@
 // The root of a parsed template: the prepared template text in its three
 // copies (as written, upper case, upper case without line breaks), the
 // cursor the parser moves over them with its line and column, and the
-// reports of script errors and warnings.
+// reports of script errors and warnings; the list of its instructions,
+// the handlers the printing windows install and the macros it defines.
+
+#include "printouts/engine/ScriptParser.h"
+#include "printouts/engine/StringHash.h"
 
 #include <QString>
 
-class TMainScript {
+class TMainScript : public TScript {
 public:
-  TMainScript() = default;
-  virtual ~TMainScript() = default;
-  TMainScript(const TMainScript&) = delete;
-  TMainScript& operator=(const TMainScript&) = delete;
+  TMainScript();
+  ~TMainScript() override;
+
+  // Asked for a statement or tag that no keyword names; sets ARecognized
+  // when it took the instruction.
+  using TParseEvent = std::function<void(TInstruction& AInstruction, bool& ARecognized)>;
+  using TExecuteEvent = std::function<void(TInstruction& AInstruction, bool& AOk)>;
+  using TRecognizeEvent = std::function<void(bool& AKnown)>;
+  TRecognizeEvent OnRecognizeInstrType;
+  TParseEvent OnParseInstruction;
+  TExecuteEvent OnExecute;
+  // The canvas the instructions draw on; null when only analysed.
+  TLigReport* Report = nullptr;
+  bool Aborting = true;
+  // The NEWMACRO instructions of the root's own list by upper-case name.
+  TTextMap<TInstruction*> MacroCache;
+
+  // Raises EUndefinedMacro when no macro has the name.
+  TInstruction* GetMacro(const QString& AName) const;
+  // Rebuilds MacroCache; a name defined twice is a script error: false.
+  bool UpdateMacros();
 
   // Normalises line breaks and tabs, removes comments in braces (outside
   // double quotes), collapses blanks outside quotes and appends one blank;
@@ -24,6 +45,8 @@ public:
   void SkipBlanks();
   void SkipBlanksAndSemicolon();
   void Skip(int ACount);
+  // Moves over ACount characters counting lines, blanks not skipped.
+  void Advance(int ACount);
 
   QString ScriptRemain() const { return ScriptTxt.mid(CharIndex - 1); }
   QString ScriptRemainUpr() const { return ScriptTxtUpr.mid(CharIndex - 1); }
@@ -56,7 +79,7 @@ public:
 
 protected:
   // Frees the instructions of an earlier parse.
-  virtual void ClearInstructions() {}
+  void ClearInstructions();
 
   int FRemainScriptLength = 0;
   int FCurrLine = 1;
@@ -64,5 +87,7 @@ protected:
   QString FStartingRemainScriptSht;
 
 private:
+  // One character forward, counting its line or column.
+  void StepOver();
   void SkipWhile(bool ASemicolons);
 };

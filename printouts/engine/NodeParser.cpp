@@ -14,6 +14,11 @@ bool TryReadNumber(const QString& AText, double& AValue) {
   return TryStrToFloat(AText, AValue, format);
 }
 
+QString RemoveEnclosingQuotes(const QString& AText) {
+  if (AText.size() >= 2 && AText.startsWith(u'"') && AText.endsWith(u'"')) return AText.mid(1, AText.size() - 2);
+  return AText;
+}
+
 QString TStringNode::Representation() const { return QStringLiteral("<STRING NODE : %1>").arg(Text); }
 
 bool TStringNode::IsString() const {

@@ -15,6 +15,9 @@ class TTextFunction;
 // decimal separator; AValue gets it.
 bool TryReadNumber(const QString& AText, double& AValue);
 
+// The text without one pair of double quotes that encloses it whole.
+QString RemoveEnclosingQuotes(const QString& AText);
+
 class TNode {
 public:
   virtual ~TNode() = default;

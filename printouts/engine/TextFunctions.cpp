@@ -1,5 +1,6 @@
 #include "printouts/engine/TextFunctions.h"
 
+#include "printouts/engine/NodeParser.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/core/Classes.h"
 #include "platform/core/DateTime.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-QString TrimAndUnquote(const QString& S) {
-  QString t = Trim(S);
-  if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) t = t.mid(1, t.size() - 2);
-  return t;
-}
+QString TrimAndUnquote(const QString& S) { return RemoveEnclosingQuotes(Trim(S)); }
 
 // Every argument followed by ",".
 QString ArgumentsText(const QStringList& AParams) {

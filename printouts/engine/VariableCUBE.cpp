@@ -397,7 +397,7 @@ void TVariableCUBE::SetExprEvaluator(TExprEvaluator AEvaluator) { ExprEvaluator(
 void TVariableCUBE::EvaluateExpr(const QString& AExpression, int, QString& AResult) {
   if (!ExprEvaluator())
     throw EInvalidOperation(QStringLiteral("(TVariableCUBE.EvaluateExpr) Brak kalkulatora wyrażeń"));
-  AResult = ExprEvaluator()(AExpression);
+  AResult = ExprEvaluator()(*this, AExpression);
 }
 
 void TVariableCUBE::AlterVariable(const QString& AName, TDBListOperation AOperation, const QString& AArgument) {

@@ -67,7 +67,7 @@ public:
 
   // The calculator that evaluates expressions (installed by the template
   // language); without one, EvaluateExpr raises.
-  using TExprEvaluator = std::function<QString(const QString& AExpression)>;
+  using TExprEvaluator = std::function<QString(TVariableCUBE& AStore, const QString& AExpression)>;
   static void SetExprEvaluator(TExprEvaluator AEvaluator);
   void EvaluateExpr(const QString& AExpression, int ARecurrence, QString& AResult);
 

@@ -6,6 +6,8 @@
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
+#include "printouts/engine/ONPCalculator.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
 #include "shell/startup/taProgram.h"
@@ -43,6 +45,8 @@ const std::vector<TUnit>& UnitList() {
          PrintoutVariableHook(QStringLiteral("DAY"), FormatDateTime(QStringLiteral("dd"), today));
        },
        {}},
+      {"Printouts.ONPCalculator", [] { InstallExpressionCalculator(); },
+       [] { TVariableCUBE::SetExprEvaluator(nullptr); }},
       {"taVersions", [] { CreateTAVersions(); }, [] { FreeTAVersions(); }},
       {"taSettings",
        [] {

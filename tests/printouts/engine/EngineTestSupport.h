@@ -3,10 +3,23 @@
 // which a table runs, and readable texts in failure messages.
 
 #include "platform/core/SysUtils.h"
+#include "tests/foundation/link/MessageRecorder.h"
 #include "tests/foundation/text/QStringPrint.h"
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts streamed into failure messages.
+inline std::ostream& operator<<(std::ostream& AOut, const QString& S) { return AOut << S.toStdString(); }
+
+// Every message of a test recorded instead of shown.
+class WithMessages : public ::testing::Test {
+protected:
+  std::shared_ptr<TMessageRecorder> Recorder = std::make_shared<TMessageRecorder>();
+  void SetUp() override { SetMessages(Recorder); }
+  void TearDown() override { SetMessages(nullptr); }
+};
 
 // Sets the program's decimal separator for as long as it lives.
 class SeparatorScope {

@@ -1,7 +1,6 @@
 #include "printouts/engine/Instructions.h"
 #include "printouts/engine/MainScript.h"
 
-#include "tests/foundation/link/MessageRecorder.h"
 #include "tests/printouts/engine/EngineTestSupport.h"
 
 #include <QRegularExpression>
@@ -82,12 +81,9 @@ TEST(InstructionTable, TryApplyTextFunctions) {
   EXPECT_GT(message.size(), QString("Nieznany błąd dla tekstu: $UPPER(a,b,c)||").size());
 }
 
-class Prepared : public ::testing::Test {
+class Prepared : public WithMessages {
 protected:
-  std::shared_ptr<TMessageRecorder> Recorder = std::make_shared<TMessageRecorder>();
   TMainScript Script;
-  void SetUp() override { SetMessages(Recorder); }
-  void TearDown() override { SetMessages(nullptr); }
 };
 
 TEST_F(Prepared, Table) {

@@ -372,7 +372,7 @@ TEST(VariableCUBE, EvaluateExprGoesThroughTheInstalledCalculator) {
   QString result;
   TVariableCUBE::SetExprEvaluator(nullptr);
   EXPECT_THROW(store.EvaluateExpr("1+2", 0, result), Exception);
-  TVariableCUBE::SetExprEvaluator([](const QString& AExpression) { return "=" + AExpression; });
+  TVariableCUBE::SetExprEvaluator([](TVariableCUBE&, const QString& AExpression) { return "=" + AExpression; });
   store.EvaluateExpr("1+2", 0, result);
   EXPECT_EQ(result, "=1+2");
   TVariableCUBE::SetExprEvaluator(nullptr);
