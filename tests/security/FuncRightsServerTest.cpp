@@ -56,6 +56,7 @@ public:
     grdList = Place<TLigGrid>(this, this, "grdList");
     grdList->SetBounds(0, 200, 400, 200);
     grdList->SetGridColumns(QStringLiteral("A,B,C,D"), QString(), QString());
+    grdList->SetSimpleMode(true);  // rows filled by the window, no reads
     navList = Make<TNavigatorProbe>(this);
     navList->SetName(QStringLiteral("navList"));
     pgeDetails = Place<TLigAdvPage>(this, this, "pgeDetails");
