@@ -183,6 +183,31 @@ void DrawGradientVerticalLimited(TCanvas& C, const TRect& ARect, TColor ATop, TC
   }
 }
 
+void DrawShadowedText(TCanvas& C, const TRect& R, int X, const QString& AText, TColor AColor, int Y) {
+  struct TShadow {
+    int DX, DY;
+    TColor Light, Dark;
+  };
+  static const TShadow shadows[] = {
+      {2, 2, MakeColor(230, 230, 210), MakeColor(20, 20, 20)},
+      {1, 2, MakeColor(200, 200, 180), MakeColor(40, 40, 40)},
+      {1, 1, MakeColor(150, 150, 120), MakeColor(100, 100, 100)},
+      {2, 1, MakeColor(180, 180, 160), MakeColor(70, 70, 70)},
+  };
+  const TColor oldFont = C.Font().Color();
+  const TBrushStyle oldBrush = C.Brush().Style();
+  C.Brush().SetStyle(bsClear);
+  const bool dark = IsDarkColor(AColor);
+  for (const TShadow& s : shadows) {
+    C.Font().SetColor(dark ? s.Light : s.Dark);
+    C.TextRect(R, X + s.DX, Y + s.DY, AText);
+  }
+  C.Font().SetColor(AColor);
+  C.TextRect(R, X, Y, AText);
+  C.Font().SetColor(oldFont);
+  C.Brush().SetStyle(oldBrush);
+}
+
 void DrawGradientFromEdges(TCanvas& C, const TRect& R, TColor AEdge, TColor AMiddle, int AFirstRow) {
   if (R.IsEmpty()) return;
   const int n = (R.Bottom - R.Top) / 2;

@@ -56,6 +56,11 @@ void DrawGradientRadial(TCanvas& ACanvas, const TRect& R, TColor AOuter, TColor 
 void DrawGradientOval(TCanvas& ACanvas, const TRect& R, int ARadius, TColor AOuter);
 // The group box's caption tab, fading into the backgrounds at its sides.
 void DrawCaptionTab(TCanvas& ACanvas, const TRect& R, TColor ABox, TColor ALeftBack, TColor ARightBack, int AFade);
+// The text at (X, Y), clipped to R, over a clear brush: four shadow copies
+// one or two pixels off (light shades under a dark text, dark shades under
+// a light one), then the text in AColor. The canvas's font and brush come
+// back as they were.
+void DrawShadowedText(TCanvas& ACanvas, const TRect& R, int X, const QString& AText, TColor AColor, int Y);
 // Kind 1 down, 2 up, 3 right, 4 left; any other kind draws the box alone.
 void DrawArrowBox(TCanvas& ACanvas, const TRect& R, int AKind, TColor AFrame, TColor AFaceEdge, TColor AFaceMiddle,
                   TColor AArrowBrush, TColor AArrowPen);

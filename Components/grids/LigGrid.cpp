@@ -402,13 +402,6 @@ bool TLigGrid::IsGridDestroying() const {
 
 bool TLigGrid::CreatedAndShowed() const { return FPainted && Visible() && !IsGridDestroying(); }
 
-void TLigGrid::DoPaint() {
-  if (Loading() || !FbCreated || IsFormCreating() || IsGridDestroying()) return;
-  if (FBeforeFirstPaint) DoFirstPaintTasks();
-  TCustomLigScrollBox::DoPaint();
-  FPainted = true;
-}
-
 void TLigGrid::DoFirstPaintTasks() {
   try {
     StepHor = 40;
@@ -570,10 +563,6 @@ void TLigGrid::GoFirstColumn() {
   SetPosHor(0);
 }
 void TLigGrid::GoLastColumn() { FCurrentCol = std::max(FmInd, FColCount - 1); }
-void TLigGrid::SaveLayout(QString&) {}
-void TLigGrid::LoadLayout(const QString&) {}
-void TLigGrid::StoreLayout(const QString&) {}
-void TLigGrid::RestoreLayout(const QString&) {}
 void TLigGrid::ShowCellEditor() {}
 bool TLigGrid::CanEditRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }
 bool TLigGrid::CanDeleteRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }

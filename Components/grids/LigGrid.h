@@ -115,6 +115,18 @@ public:
 
 // The process-wide default of ForceCountRecords taken by each new grid.
 extern bool DefaultForceCountRecords;
+// Titles of columns whose sort priority is at most this show a sort arrow.
+extern int SortArrowPriorities;
+// The labels over a grid that is reading its first rows or has none.
+extern QString GridWaitLabelText, GridEmptyLabelText;
+// Text widths the grids measured while painting (for the benchmarks).
+extern long long GridTextMeasurements;
+
+// The text as a left-aligned cell of that width shows it: as it is when it
+// fits in the width less 5 pixels, else the longest prefix within the width
+// less 12 followed by "..."; empty in a cell under 10 pixels or when "..."
+// does not fit.
+QString FitCellText(const TCanvas& ACanvas, const QString& AText, int ACellWidth);
 
 // The process-wide row reader and filler behind every grid's default hooks;
 // empty until the program installs its own at start.
@@ -254,6 +266,7 @@ public:
   void SaveLayout(QString& ALayout) override;
   void LoadLayout(const QString& ALayout) override;
   virtual void LoadColorSetup(const QString& sConfigString, int iColorScheme);
+  // Keeps the current layout under a name, in memory only.
   virtual void StoreLayout(const QString& AName);
   virtual void RestoreLayout(const QString& AName);
   virtual void ShowCellEditor();
@@ -613,6 +626,20 @@ public:
   void ChangeEditedKeyCols(const QStringList& AColNames, const QStringList& AValues);
   const QString& EditedRecordID() const { return FEditedRecordID; }
 
+  // ------------------------------------------------ painting and the current cell (LigGridPaint.cpp)
+  // Makes a cell current: the nearest shown column (a tie goes right), a
+  // row beyond the cache the last cached one.
+  void SelectCell(int ANewCol, int ANewDataRow);
+  void ShowWaitLabel(bool AOn);
+  bool WaitLabelShown() const { return FPaintWaitLabel; }
+  // The point size of the wait and empty labels on a grid of that size.
+  static int LabelFontSize(int AWidth, int AHeight);
+
+  // ------------------------------------------------ layout (LigGridLayout.cpp)
+  // Replaces the grid's "[owner.grid]" section of a settings list with the lines of slSettings.
+  void InsertSettingsToList(const TStrings& slSettings, TStrings& slDestList);
+  void Loaded() override;
+
   // ------------------------------------------------ small properties (LigGrid.cpp)
   const TFont& FixedFont() const { return FFixedFont; }
   void SetFixedFont(const TFont& AValue);
@@ -696,6 +723,7 @@ protected:
   void DoCreate() override;
   void DoDestroy() override;
   void DoPaint() override;
+  void DoAfterPaint() override;
   void DoAfterSetParent() override;
   void DoPosHorChanged() override;
   void DoPosVerChanged() override;
@@ -739,6 +767,22 @@ protected:
   int DescIndexByOrderOnGridQuiet(int AGrOrd) const;
   // Stores a position's pixel width, nothing more.
   void PutPosWidth(int ACol, int AWidth);
+
+  // Painting.
+  virtual void DoSelectCell(int ANewCol, int ANewDataRow);
+  void DrawCell(int ACol, int ARow);
+  void DrawSpacerRow(int ARow, const TRect& ARect);
+  void DrawIndicatorCell(int ARow, const TRect& ARect);
+  void DrawCurrentRowBackground(const TRect& ARect, TColor ARowColor);
+  void DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const TRect& ARect, const TRect& AClip,
+                    const QString& AText, int AWidth, int ATextY);
+  void FrameCurrentCell(int ACol, int ARow, const TRect& ARect);
+  void DrawSortArrow(int ADesc, const TRect& ARect);
+  void PaintGridLines();
+  void PaintFreeArea(int ALastRow);
+  void PaintMouseOperation();
+  int LastVisibleGridRow() const;
+  bool IsShownPosition(int APos) const;
 
   // Geometry.
   void ResizeArrays(int ANewColCount, int ANewRowCount);

@@ -1,0 +1,458 @@
+// Painting the grid cell by cell and keeping its current cell: the order of
+// painting, texts placed by their column's justification and cut with
+// "..." when too wide, glyphs and bitmaps, title gradients with shadowed
+// text, sort arrows, row marks, the current-row gradient, the grid lines,
+// the wait and empty labels, and the moves of the current cell.
+//
+// One bad cell never stops a paint: each cell swallows its own failure.
+
+#include <algorithm>
+
+#include "Components/colour/LibColorConv.h"
+#include "Components/colour/LibColors.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+
+int SortArrowPriorities = 1;
+QString GridWaitLabelText = QStringLiteral("Proszę czekać, odczyt danych...");
+QString GridEmptyLabelText = QStringLiteral("Brak danych");
+
+long long GridTextMeasurements = 0;
+
+namespace {
+
+constexpr int TextOffsetX = 3;
+
+int Measure(const TCanvas& ACanvas, const QString& AText) {
+  ++GridTextMeasurements;
+  return ACanvas.TextWidth(AText);
+}
+const QString Dots = QStringLiteral("...");
+
+// Control characters other than CR and LF become blanks.
+QString PrintableText(QString AText) {
+  for (QChar& ch : AText)
+    if (ch.unicode() < 32 && ch != QLatin1Char('\r') && ch != QLatin1Char('\n')) ch = QLatin1Char(' ');
+  return AText;
+}
+
+QString WithoutTrailingBlanks(const QString& AText) {
+  int n = AText.size();
+  while (n > 0 && AText[n - 1] == QLatin1Char(' ')) --n;
+  return AText.left(n);
+}
+
+}  // namespace
+
+QString FitCellText(const TCanvas& ACanvas, const QString& AText, int ACellWidth) {
+  if (ACellWidth < 10) return QString();
+  if (Measure(ACanvas, AText) <= ACellWidth - 5) return AText;
+  if (Measure(ACanvas, Dots) > ACellWidth - TextOffsetX) return QString();
+  // The longest prefix within the cell less 12 pixels, by halving the step.
+  const int room = ACellWidth - 12;
+  int len = 0;
+  for (int step = std::max(1, int(AText.size()) / 2);; step = std::max(1, step / 2)) {
+    while (len + step <= AText.size() && Measure(ACanvas, AText.left(len + step)) <= room) len += step;
+    if (step == 1) break;
+  }
+  return AText.left(len) + Dots;
+}
+
+// ---------------------------------------------------------------- paint
+
+void TLigGrid::DoPaint() {
+  if (Loading() || !FbCreated || IsFormCreating() || IsGridDestroying() || !Visible() || BlockPaint) return;
+  if (FBeforeFirstPaint) {
+    FPaintWaitLabel = true;
+    UpdateRanges();
+    RecalcColumnWidths();
+    DoFirstPaintTasks();
+  }
+  TCustomLigScrollBox::DoPaint();
+  TCanvas& c = Canvas();
+  try {
+    c.SetFont(Font());
+    FFontHeight = c.TextHeight(QStringLiteral("S")) - 1;
+    PaintGridLines();
+    const int lastRow = LastVisibleGridRow();
+    const int firstCol = FmInd;
+    for (int r = 0; r < FFixedRows && r < FRowCount; ++r)
+      for (int col = firstCol; col < FColCount; ++col) DrawCell(col, r);
+    if (FIndicator) {
+      for (int r = 0; r < FFixedRows && r < FRowCount; ++r) DrawCell(0, r);
+      for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(0, r);
+    }
+    for (int col = firstCol; col < FColCount; ++col)
+      for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(col, r);
+    PaintFreeArea(lastRow);
+    PaintMouseOperation();
+  } catch (const std::exception&) {
+    // The next paint tries again.
+  }
+  FPainted = true;
+}
+
+int TLigGrid::LastVisibleGridRow() const {
+  const int limit = HeightReal();
+  int last = FTopGridRow - 1;
+  for (int r = FTopGridRow; r < FRowCount && CellRect(0, r).Top < limit; ++r) last = r;
+  return last;
+}
+
+void TLigGrid::PaintFreeArea(int ALastRow) {
+  TCanvas& c = Canvas();
+  const int border = iBorder();
+  const int right = std::min(WidthReal(), border + FAllColsWidth - PosHor());
+  const int bottom = ALastRow >= FTopGridRow ? CellRect(0, ALastRow).Bottom : border + FixedRowsHeight();
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(AdjustColorForState(ColorBase()));
+  const int w = WidthReal(), h = HeightReal();
+  if (right < w) c.FillRect(Rect(CtLeft() + std::max(border, right), CtTop() + border, CtLeft() + w, CtTop() + h));
+  if (bottom < h) c.FillRect(Rect(CtLeft() + border, CtTop() + bottom, CtLeft() + std::min(right, w), CtTop() + h));
+}
+
+void TLigGrid::PaintMouseOperation() {
+  TCanvas& c = Canvas();
+  const int top = iBorder(), bottom = HeightReal() - 1;
+  c.Pen().SetWidth(1);
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetColor(clBlack);
+  if (FGridMouseOperation == gmoColSizing && FColumnOperation >= 0 && MouseBtnLeft()) {
+    c.MoveTo(CtLeft() + FColumnBoundaryX2, CtTop() + top);
+    c.LineTo(CtLeft() + FColumnBoundaryX2, CtTop() + bottom);
+  } else if (FGridMouseOperation == gmoColMoving && FShowColMoveRect) {
+    c.Brush().SetColor(clBlack);
+    c.FrameRect(Rect(CtLeft() + FColumnBoundaryX1, CtTop() + top, CtLeft() + FColumnBoundaryX2, CtTop() + bottom));
+  }
+}
+
+void TLigGrid::PaintGridLines() {
+  TCanvas& c = Canvas();
+  const int border = iBorder();
+  const int lastRow = LastVisibleGridRow();
+  const int right = std::min(WidthReal(), border + FAllColsWidth - PosHor());
+  const int fixedRight = std::min(right, border + FFixedColsWidth);
+  c.Pen().SetWidth(1);
+  c.Pen().SetStyle(psSolid);
+  auto rowLine = [&](int ARow) {
+    const int y = CtTop() + CellRect(0, ARow).Bottom - 1;
+    c.Pen().SetColor(FixedLineColor());
+    c.MoveTo(CtLeft() + border, y);
+    c.LineTo(CtLeft() + fixedRight, y);
+    c.Pen().SetColor(FixedColor());
+    c.LineTo(CtLeft() + right, y);
+  };
+  for (int r = 0; r < FFixedRows && r < FRowCount; ++r) rowLine(r);
+  for (int r = FTopGridRow; r <= lastRow; ++r) rowLine(r);
+  const int titleBottom = CtTop() + border + FixedRowsHeight();
+  const int gridBottom = lastRow >= FTopGridRow ? CtTop() + CellRect(0, lastRow).Bottom : titleBottom;
+  for (int col = 0; col < FColCount; ++col) {
+    const TRect r = CellRect(col, 0);
+    if (r.Right - r.Left < 1 || r.Right > WidthReal() || (col >= FFixedCols && r.Right <= border + FFixedColsWidth))
+      continue;
+    const int x = CtLeft() + r.Right - 1;
+    c.Pen().SetColor(FixedLineColor());
+    c.MoveTo(x, CtTop() + border);
+    c.LineTo(x, titleBottom);
+    c.Pen().SetColor(FixedColor());
+    c.LineTo(x, gridBottom);
+  }
+}
+
+// ---------------------------------------------------------------- one cell
+
+void TLigGrid::DrawCell(int ACol, int ARow) {
+  try {
+    const TRect cell = CellRect(ACol, ARow);
+    const int border = iBorder();
+    const bool scrollable = ACol >= FFixedCols;
+    if (cell.Right - cell.Left < 2 || cell.Left >= WidthReal() || cell.Top >= HeightReal()) return;
+    if (scrollable && cell.Right <= border + FFixedColsWidth) return;
+    if (ARow >= FFixedRows && ARow < FTopGridRow) return;
+    if (FEditorVisible && ACol == FEditorCol && ARow == FEditorRow) return;
+    TCanvas& c = Canvas();
+    const TRect r = Rect(CtLeft() + cell.Left, CtTop() + cell.Top, CtLeft() + cell.Right, CtTop() + cell.Bottom);
+    TRect clip = Rect(r.Left + 1, r.Top, std::min(r.Right, CtLeft() + WidthReal()), r.Bottom);
+    if (scrollable) clip.Left = std::max(clip.Left, CtLeft() + border + FFixedColsWidth);
+    const bool title = ARow < FFixedRows;
+    c.SetFont(title ? FFixedFont : Font());
+    const int textY =
+        r.Top + (RowHeightAt(ARow) - FFontHeight) / 2 + FFontDescentY + (ARow == 0 ? 1 : 0);
+    if (!title && IsSpacerRow(ARow)) {
+      if (ACol == FmInd) DrawSpacerRow(ARow, r);
+      return;
+    }
+    if (ACol < FmInd) {
+      DrawIndicatorCell(ARow, r);
+      return;
+    }
+    const int d = DescIndexByOrderOnGridQuiet(ACol);
+    const TColumnDesc* desc = Desc(d);
+    if (!desc || !desc->Visible() || desc->BlockedVis) return;
+    const int dataRow = FSpacerRowsEnabled ? DataRowNoAt(ARow) : ARow;
+    const QString text = PrintableText(title ? desc->Title : CellDisplayText(d, dataRow));
+    const int width = ACol == FShowingColumn && FShowingColumnDestWidth > 0 ? FShowingColumnDestWidth
+                                                                              : r.Right - r.Left;
+    if (title) {
+      DrawGradientVerticalLimited(c, r, AdjustColor(FixedColor(), -60), AdjustColor(FixedColor(), 10));
+      const QString shown = FitCellText(c, WithoutTrailingBlanks(text), width);
+      if (!shown.isEmpty()) DrawShadowedText(c, clip, r.Left + TextOffsetX, shown, MakeColor(255, 255, 240), textY);
+      DrawSortArrow(d, r);
+      return;
+    }
+    DrawDataCell(d, ACol, ARow, dataRow, r, clip, text, width, textY);
+  } catch (const std::exception&) {
+    // A bad cell stays unpainted.
+  }
+}
+
+void TLigGrid::DrawSpacerRow(int ARow, const TRect& ARect) {
+  TCanvas& c = Canvas();
+  const int border = iBorder();
+  const TRect r = Rect(CtLeft() + border, ARect.Top, CtLeft() + std::min(WidthReal(), border + FAllColsWidth - PosHor()),
+                       ARect.Bottom);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(SpacerRowColor());
+  c.FillRect(r);
+  c.SetFont(FSpacerRowFont);
+  const int d = DescIndexByColName(FSpacerRowsGenCol);
+  const QString text = d >= 0 ? PrintableText(CellDisplayText(d, ARow)) : QString();
+  const int tw = Measure(c, text);
+  const int total = FAllColsWidth;
+  int x = 15;
+  if (FSpacerRowAligment == taRightJustify) x = total - 15 - tw;
+  else if (FSpacerRowAligment == taCenter) x = (total - tw) / 2;
+  c.Brush().SetStyle(bsClear);
+  c.TextRect(r, CtLeft() + border + x - PosHor(), ARect.Top + (ARect.Bottom - ARect.Top - c.TextHeight(text)) / 2,
+             text);
+  c.Brush().SetStyle(bsSolid);
+}
+
+void TLigGrid::DrawIndicatorCell(int ARow, const TRect& ARect) {
+  TCanvas& c = Canvas();
+  const TColor fixed = FixedColor();
+  DrawGradientHorizontal(c, ARect, AdjustColorRGB(fixed, 50, 50, 70), fixed);
+  if (ARow < FFixedRows) {
+    if (SortSchemesEnabled && !FGlyphSortScheme.Empty())
+      c.Draw(ARect.Left + (ARect.Right - ARect.Left - FGlyphSortScheme.Width()) / 2,
+             ARect.Top + (ARect.Bottom - ARect.Top - FGlyphSortScheme.Height()) / 2, FGlyphSortScheme);
+    return;
+  }
+  if (ARow >= FFixedRows + FCachedRowsCurrent) return;
+  if (RowIsSelected(ARow) && !FGlyphSelectRow.Empty()) c.Draw(ARect.Left + 2, ARect.Top + 2, FGlyphSelectRow);
+  if (ARow == FCurrentRowOnGrid) {
+    const int in = FGridLineWidth == 0 ? 1 : 0;
+    c.Brush().SetColor(clBlack);
+    c.FrameRect(Rect(ARect.Left + in, ARect.Top + in, ARect.Right - in, ARect.Bottom - in));
+    c.FrameRect(Rect(ARect.Left + in + 1, ARect.Top + in + 1, ARect.Right - in - 1, ARect.Bottom - in - 1));
+  }
+}
+
+void TLigGrid::DrawCurrentRowBackground(const TRect& ARect, TColor ARowColor) {
+  TCanvas& c = Canvas();
+  if (Focused())
+    DrawGradientFromEdges(c, ARect, AdjustColorHLS(ARowColor, 0, -22, 0), AdjustColorHLS(ARowColor, 0, 22, 0), 0);
+  else
+    DrawGradientFromEdges(c, ARect, AdjustColorHLS(ARowColor, 0, -10, -160), AdjustColorHLS(ARowColor, 0, -5, -130),
+                          0);
+}
+
+void TLigGrid::DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const TRect& ARect, const TRect& AClip,
+                            const QString& AText, int AWidth, int ATextY) {
+  TCanvas& c = Canvas();
+  const TColumnDesc* desc = Desc(ADesc);
+  if (FDisabledRowsEnabled && IsDisabledRow(ADataRow)) c.SetFont(FDisabledRowsFont);
+  if (!Enabled()) c.Font().SetColor(BlendColors(c.Font().Color(), ColorBase()));
+  const bool hasData = ARow < FFixedRows + FCachedRowsCurrent;
+  const bool current = hasData && ARow == FCurrentRowOnGrid;
+  const TColor back = DataCellColor(ACol, ARow);
+  c.Brush().SetStyle(bsSolid);
+  if (current) {
+    DrawCurrentRowBackground(ARect, back);
+  } else {
+    c.Brush().SetColor(back);
+    c.FillRect(ARect);
+  }
+  c.Brush().SetStyle(bsClear);
+  const bool bitmaps = desc->ColumnDataType == cdtBitmaps || desc->UseBitmaps;
+  int indent = 0;
+  if (bitmaps && hasData) {
+    const QString key = CellByDesc(ADesc, ADataRow);
+    const int k = desc->BmpKeysList ? desc->BmpKeysList->IndexOf(key) : -1;
+    if (k >= 0 && size_t(k) < desc->Bitmaps.size() && desc->Bitmaps[size_t(k)]) {
+      const TBitmap& b = *desc->Bitmaps[size_t(k)];
+      const int x = desc->ColumnDataType == cdtBitmaps ? ARect.Left + (ARect.Right - ARect.Left - b.Width()) / 2
+                                                       : ARect.Left + 4;
+      c.SaveClip();
+      c.IntersectClipRect(AClip);
+      c.Draw(x, ARect.Top + (ARect.Bottom - ARect.Top - b.Height()) / 2, b);
+      c.RestoreClip();
+    }
+    if (desc->ColumnDataType == cdtBitmaps) {
+      FrameCurrentCell(ACol, ARow, ARect);
+      return;
+    }
+    indent = desc->JustifMargin;
+  }
+  if (desc->ColumnDataType == cdtBoolean && desc->BoolDisplay == bdGlyphs && hasData) {
+    const QString stored = CellByDesc(ADesc, ADataRow);
+    const bool yes = stored == desc->BoolYesStr || stored == GetCharTrue();
+    const TBitmap& g = yes ? FGlyphYes : FGlyphNo;
+    if (!g.Empty())
+      c.Draw(ARect.Left + (ARect.Right - ARect.Left - g.Width()) / 2,
+             ARect.Top + (ARect.Bottom - ARect.Top - g.Height()) / 2, g);
+    FrameCurrentCell(ACol, ARow, ARect);
+    return;
+  }
+  QString text = AText;
+  int x = ARect.Left + TextOffsetX + indent;
+  switch (desc->Justification) {
+    case cjRight: x = ARect.Right - TextOffsetX - Measure(c, text); break;
+    case cjCurrency: {
+      const int sep = text.lastIndexOf(FormatSettings().DecimalSeparator);
+      const int head = Measure(c, sep >= 0 ? text.left(sep + 1) : text);
+      x = ARect.Right - TextOffsetX - desc->JustifMargin - head;
+      break;
+    }
+    case cjCenter:
+    case cjLeft:
+      text = FitCellText(c, WithoutTrailingBlanks(text), AWidth);
+      if (desc->Justification == cjCenter) x = ARect.Left + (AWidth - Measure(c, text)) / 2;
+      break;
+  }
+  if (!text.isEmpty()) c.TextRect(AClip, x, ATextY, text);
+  c.Brush().SetStyle(bsSolid);
+  FrameCurrentCell(ACol, ARow, ARect);
+}
+
+void TLigGrid::FrameCurrentCell(int ACol, int ARow, const TRect& ARect) {
+  if (ACol != FCurrentCol || ARow != FCurrentRowOnGrid || ARow >= FFixedRows + FCachedRowsCurrent) return;
+  TCanvas& c = Canvas();
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(0x808080);
+  c.FrameRect(ARect);
+}
+
+void TLigGrid::DrawSortArrow(int ADesc, const TRect& ARect) {
+  const TColumnDesc* desc = Desc(ADesc);
+  if (!desc || desc->SortType <= 0) return;
+  const int priority = (desc->SortType + 1) / 2;
+  if (priority > SortArrowPriorities) return;
+  TCanvas& c = Canvas();
+  const int left = ARect.Right - 15, top = ARect.Top + (ARect.Bottom - ARect.Top - 12) / 2;
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(SortArrowColor());
+  c.Pen().SetColor(clBlack);
+  c.Pen().SetWidth(1);
+  if (desc->SortType % 2 == 1)
+    c.Polygon({{left, top + 2}, {left + 11, top + 2}, {left + 5, top + 11}});
+  else
+    c.Polygon({{left + 5, top}, {left + 11, top + 6}, {left + 8, top + 6}, {left + 8, top + 11}, {left + 3, top + 11},
+               {left + 3, top + 6}, {left, top + 6}});
+  if (priority > 1) {
+    TFont f;
+    f.SetName(QStringLiteral("Arial"));
+    f.SetSize(7);
+    f.SetColor(clBlack);
+    c.SetFont(f);
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(left - 7, top, IntAsStr(priority));
+    c.Brush().SetStyle(bsSolid);
+  }
+}
+
+// ---------------------------------------------------------------- after paint
+
+void TLigGrid::DoAfterPaint() {
+  if (Loading() || !FbCreated || IsGridDestroying() || !Visible() || BlockPaint) return;
+  try {
+    const QString label = FPaintWaitLabel ? GridWaitLabelText : FCachedRowsCurrent == 0 ? GridEmptyLabelText : QString();
+    if (!FSimpleMode && ShowLabels && !label.isEmpty()) {
+      TCanvas& c = Canvas();
+      TFont f;
+      f.SetName(QStringLiteral("Trebuchet MS"));
+      f.SetSize(LabelFontSize(Width(), Height()));
+      f.SetColor(0x808080);
+      c.SetFont(f);
+      c.Brush().SetStyle(bsSolid);
+      c.Brush().SetColor(ColorBase());
+      c.TextOut(CtLeft() + (Width() - Measure(c, label)) / 2, CtTop() + Height() / 2, label);
+    }
+  } catch (const std::exception&) {
+  }
+  TCustomLigScrollBox::DoAfterPaint();
+  if (FIndicator && ColWidthAt(0) != FIndicatorWidth) SetColWidthAt(0, FIndicatorWidth);
+}
+
+int TLigGrid::LabelFontSize(int AWidth, int AHeight) {
+  int size = AWidth >= 451 ? 20 : AWidth >= 351 ? 17 : AWidth >= 251 ? 14 : AWidth < 176 ? 9 : 11;
+  if (AHeight <= 99) size -= 4;
+  else if (AHeight < 150) size -= 3;
+  else if (AHeight < 200) size -= 2;
+  return std::max(9, size);
+}
+
+void TLigGrid::ShowWaitLabel(bool AOn) {
+  if (AOn == FPaintWaitLabel) return;
+  FPaintWaitLabel = AOn;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------- the current cell
+
+void TLigGrid::SelectCell(int ANewCol, int ANewDataRow) {
+  if (IsGridDestroying() || !Parent()) return;
+  if (FEditorVisible && (ANewCol != FCurrentCol || ANewDataRow != CurrentRow())) HideCellEditor();
+  if (IsSpacerRow(FCurrentRowOnGrid)) FCurrentRowOnGrid = -1;
+  if (ANewCol != FCurrentCol || ANewDataRow != CurrentRow()) DoSelectCell(ANewCol, ANewDataRow);
+}
+
+bool TLigGrid::IsShownPosition(int APos) const {
+  if (APos < FmInd || APos >= FColCount || ColWidthAt(APos) <= 0) return false;
+  const TColumnDesc* d = Desc(DescIndexByOrderOnGridQuiet(APos));
+  return d && d->Visible();
+}
+
+void TLigGrid::DoSelectCell(int ANewCol, int ANewDataRow) {
+  try {
+    if (ANewCol < FmInd || ANewDataRow < FFixedRows) return;
+    int col = -1;
+    for (int k = 0; col < 0 && (ANewCol + k < FColCount || ANewCol - k >= FmInd); ++k) {
+      if (IsShownPosition(ANewCol + k)) col = ANewCol + k;
+      else if (IsShownPosition(ANewCol - k)) col = ANewCol - k;
+    }
+    if (col < 0) return;
+    const int lastData = FFixedRows + std::max(0, FCachedRowsCurrent) - 1;
+    const int dataRow = std::max(FFixedRows, std::min(ANewDataRow, lastData));
+    int gridRow = dataRow;
+    if (FSpacerRowsEnabled)
+      for (int r = FFixedRows; r < FRowCount; ++r)
+        if (!IsSpacerRow(r) && DataRowNoAt(r) == dataRow) {
+          gridRow = r;
+          break;
+        }
+    const int oldRow = CurrentRow();
+    if (FRecordNumber != -1) FRecordNumber += dataRow - oldRow;
+    FCurrentCol = col;
+    FCurrentRowOnGrid = gridRow;
+    if (auto* nav = dynamic_cast<ILigGridNavigator*>(FLigNavigator)) nav->GridStateChanged(this);
+    const int visible = std::max(1, VisibleRowCount());
+    if (gridRow >= FTopGridRow + visible) SetTopGridRow(gridRow - visible + 1);
+    else if (gridRow < FTopGridRow) SetTopGridRow(gridRow);
+    if (dataRow == FFixedRows && gridRow > FFixedRows && IsSpacerRow(gridRow - 1)) SetTopGridRow(FFixedRows);
+    FCurrentRowOnGrid = gridRow;
+    if (dataRow != oldRow && FbGenerateRowChangeEvent && OnCurrentRowChange) OnCurrentRowChange(this);
+    const TRect r = CellRect(col, gridRow);
+    const int fixedEdge = iBorder() + FFixedColsWidth;
+    if (r.Right > WidthReal()) SetPosHor(PosHor() + r.Right - WidthReal() + 5);
+    else if (col >= FFixedCols && r.Left < fixedEdge) SetPosHor(std::max(0, PosHor() - (fixedEdge - r.Left) - 5));
+    SetPosVer(dataRow - 1);
+    FCurrentRowOnGrid = gridRow;
+    Invalidate();
+    Click();
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("(TLigGrid.DoSelectCell [%1]) General error!").arg(GridName()));
+  }
+}
