@@ -172,6 +172,8 @@ void TLigGrid::RequestRows(TRequestRowsType AType, const QString& AStartConditio
     --GridRequestInProgress;
     if (Gone(alive)) return;
     --FRequestingRows;
+    // Once a read has ended the list shows its rows or "no data".
+    if (FRequestingRows == 0) ShowWaitLabel(false);
     Invalidate();
   });
   const bool outermost = FRequestingRows == 1;

@@ -248,9 +248,11 @@ TEST_F(LigGridPagingTest, NothingIsReadBeforeTheFirstPaintAndOnceAfterIt) {
   EXPECT_EQ(Calls(), 0);
   Show();
   EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Grid->WaitLabelShown()) << "the first paint shows the wait label until the read";
   Clock.Advance(1);
   EXPECT_EQ(Calls(), 1);
   EXPECT_EQ(firstFramed, 2);
+  EXPECT_FALSE(Grid->WaitLabelShown()) << "the read has ended";
   Clock.Advance(50);
   Grid->Repaint();
   EXPECT_EQ(Calls(), 1);
