@@ -1,7 +1,5 @@
 #include "security/taUser.h"
 
-#include "security/taDBAccess.h"
-
 #include "Components/controls/LigForm.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
@@ -111,9 +109,7 @@ bool TUser::DoLogin(const QString& ALogin, const QString& APass) {
       // The program's own reads: no data rights, switched back on however
       // this ends.
       TBypassDataRightsScope bypass;
-      // The data rights come with the login: without them nothing may be
-      // limited as it should, so the login fails with them.
-      done = ReadUserRow() && LoadUserDataRights(VerTempl_CD, IsAdmin());
+      done = ReadUserRow();
     }
   } catch (const std::exception&) {
     MsgError(QStringLiteral("(TUser.DoLogin) Błąd podczas logowania użytkownika"));
