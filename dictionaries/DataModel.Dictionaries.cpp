@@ -1,4 +1,5 @@
 #include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 
 #include <algorithm>
 
@@ -218,4 +219,11 @@ std::vector<TChoice> TPermissionDictionary::GetModuleChoices() const {
     if (!seen) r.emplace_back(e->ID, e->ModuleName);
   }
   return r;
+}
+
+bool TChargePluginDictionary::ChargeWithPlugin(int AChargeType) const {
+  const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+  const TChargeTypeEntry* type = types->GetByID(AChargeType);
+  if (type == TChargeTypeDictionary::NullEntry()) return false;
+  return GetByID(type->PluginID) != NullEntry();
 }

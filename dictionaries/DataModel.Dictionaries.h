@@ -79,6 +79,10 @@ class TChargePluginDictionary : public TTypedDictionary<TChargePluginDictionary,
 public:
   using TTypedDictionary::TTypedDictionary;
   static constexpr TLoadParameters kLoad{&IDictionaryGateway::GetChargePluginDictionary, "", "FUNCTNO ASC"};
+
+  // True exactly when the charge type (of the library's charge types) names
+  // a plugin of this dictionary; a type without one, or no such type, is false.
+  bool ChargeWithPlugin(int AChargeType) const;
 };
 
 class TVATDictionary : public TTypedDictionary<TVATDictionary, TVATEntry> {

@@ -158,6 +158,35 @@ TEST(LibraryChoices, LogicalChoices) {
   EXPECT_EQ(TPseudoDicLibrary::GetLogicalChoices(false), with);
 }
 
+// Charge types pointing at a plugin, at none (0), at a code that names no
+// plugin, and a type that does not exist.
+TEST_P(LibraryServerTest, ChargeWithPlugin) {
+  const auto rows = BodyRows(Server->Sql("SELECT ID FROM C_PLUGIN WHERE FUNCTNO = 20"));
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string plugin = rows[0][0];
+  const char* insert =
+      "INSERT INTO C_CHRG_TYPE_MAIN (CD, IDX, NME, SHT, ARC, INCOME, PLUGIN_ID, WHO) VALUES (%1, %1, 'Test', 'T', "
+      "%2, %2, %3, 1)";
+  const std::string f = Postgres() ? "FALSE" : "'N'";
+  struct TCase {
+    int ChargeType;
+    std::string PluginID;
+    bool Want;
+  };
+  const std::vector<TCase> cases = {{901, plugin, true}, {902, "0", false}, {903, "99999", false}, {904, "", false}};
+  for (const TCase& c : cases)
+    if (!c.PluginID.empty())
+      Server->Sql(QString::fromLatin1(insert)
+                      .arg(c.ChargeType)
+                      .arg(QString::fromStdString(f), QString::fromStdString(c.PluginID))
+                      .toStdString());
+  TPseudoDicLibrary::Instance().Refresh();
+  const auto plugins = TPseudoDicLibrary::Instance().ChargePluginDictionary();
+  for (const TCase& c : cases) EXPECT_EQ(plugins->ChargeWithPlugin(c.ChargeType), c.Want) << c.ChargeType;
+  Server->Sql("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD BETWEEN 901 AND 904");
+  TPseudoDicLibrary::Instance().Refresh();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, LibraryServerTest, ::testing::Values(false, true), DialectName);
 
 }  // namespace
