@@ -1,5 +1,7 @@
 #include "shell/startup/Units.h"
 
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/tools/Tools.Debug.h"
@@ -47,6 +49,11 @@ const std::vector<TUnit>& UnitList() {
        {}},
       {"Printouts.ONPCalculator", [] { InstallExpressionCalculator(); },
        [] { TVariableCUBE::SetExprEvaluator(nullptr); }},
+      {"Grids.UniversalReader", [] { InstallUniversalGridHooks(); },
+       [] {
+         GlobalReadCachedRows = nullptr;
+         GlobalFillCachedRows = nullptr;
+       }},
       {"taVersions", [] { CreateTAVersions(); }, [] { FreeTAVersions(); }},
       {"taSettings",
        [] {

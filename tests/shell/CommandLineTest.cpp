@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+
 namespace {
 
 struct TCommandLineCase {
@@ -117,9 +120,12 @@ TEST(ProgramTest, LoginHookDecidesAndEndRequestWins) {
   UiTest::MessageCapture capture;
   OnLogin = [] {
     EXPECT_NE(TASettings(), nullptr);
+    EXPECT_EQ(GlobalReadCachedRows, &UNIVERSAL_ReadCachedRows) << "lists read through the universal reader";
+    EXPECT_EQ(GlobalFillCachedRows, &UNIVERSAL_FillCachedRows);
     return TExitCode::Normal;
   };
   EXPECT_EQ(RunProgram({}), int(TExitCode::Normal));
+  EXPECT_EQ(GlobalReadCachedRows, nullptr) << "the units were finalized";
   // A fatal path asks for the end and unwinds with EAbort: no box.
   OnLogin = []() -> TExitCode { TOOL_ExitProgram(); };
   EXPECT_EQ(RunProgram({}), int(TExitCode::Normal));
