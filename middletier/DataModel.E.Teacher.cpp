@@ -1,6 +1,7 @@
 #include "middletier/DataModel.E.Teacher.h"
 
 #include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.TableDictionary.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"
@@ -20,9 +21,14 @@ TTeacher::TCodeTexts ReadCodeTexts(const QString& ATable, int ACode) {
 }  // namespace
 
 std::function<QString(int)> TTeacher::BaseDutyText = [](int AEngagement) {
-  if (!QUICK_Select(QStringLiteral("PNS"), QStringLiteral("DIC_TCHENG"), QStringLiteral("CD=%1").arg(AEngagement)))
-    return QString();
-  return QUICK_AsString(1);
+  // The engagements are read once, at the first duty computed, not once a
+  // teacher; a failed read is tried again at the next one.
+  // Kept for the whole run (never destroyed after the program's end).
+  static auto* engagements = new TTDic_TchEng;
+  if (!engagements->IsLoaded()) engagements->Load();
+  if (!engagements->IsLoaded()) return QString();
+  const TDbRecord* row = engagements->GetRecordByKey(QString::number(AEngagement));
+  return row ? row->GetValue(QStringLiteral("PNS")) : QString();
 };
 
 std::function<TTeacher::TCodeTexts(int)> TTeacher::DegreeTexts = [](int ADegree) -> TTeacher::TCodeTexts {
