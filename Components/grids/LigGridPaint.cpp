@@ -50,13 +50,8 @@ QString FitCellText(const TCanvas& ACanvas, const QString& AText, int ACellWidth
   if (ACellWidth < 10) return QString();
   if (Measure(ACanvas, AText) <= ACellWidth - 5) return AText;
   if (Measure(ACanvas, Dots) > ACellWidth - TextOffsetX) return QString();
-  // The longest prefix within the cell less 12 pixels, by halving the step.
-  const int room = ACellWidth - 12;
-  int len = 0;
-  for (int step = std::max(1, int(AText.size()) / 2);; step = std::max(1, step / 2)) {
-    while (len + step <= AText.size() && Measure(ACanvas, AText.left(len + step)) <= room) len += step;
-    if (step == 1) break;
-  }
+  // The longest beginning within the cell less 12 pixels.
+  const int len = ACanvas.TextFitLength(AText, ACellWidth - 12, &GridTextMeasurements);
   return AText.left(len) + Dots;
 }
 

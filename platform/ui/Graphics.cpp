@@ -73,8 +73,8 @@ TColor FromQColor(const QColor& AColor) { return RGB(AColor.red(), AColor.green(
 
 TFont::TFont() = default;
 TFont::TFont(const TFont& AOther)
-    : FName(AOther.FName), FHeight(AOther.FHeight), FStyle(AOther.FStyle), FColor(AOther.FColor),
-      FPixelsPerInch(AOther.FPixelsPerInch), FCharset(AOther.FCharset), FPitch(AOther.FPitch),
+    : FName(AOther.FName), FHeight(AOther.FHeight), FPixelsPerInch(AOther.FPixelsPerInch),
+      FStyle(AOther.FStyle), FColor(AOther.FColor), FCharset(AOther.FCharset), FPitch(AOther.FPitch),
       FOrientation(AOther.FOrientation) {}
 
 void TFont::Assign(const TFont& A) {
@@ -148,9 +148,10 @@ void TFont::SetOrientation(int AValue) {
   Changed();
 }
 
-bool TFont::operator==(const TFont& A) const {
-  return FName == A.FName && FHeight == A.FHeight && FPixelsPerInch == A.FPixelsPerInch &&
-         FStyle == A.FStyle && FColor == A.FColor &&
+bool TFont::operator==(const TFont& A) const { return FColor == A.FColor && SameShape(A); }
+
+bool TFont::SameShape(const TFont& A) const {
+  return FName == A.FName && FHeight == A.FHeight && FPixelsPerInch == A.FPixelsPerInch && FStyle == A.FStyle &&
          FCharset == A.FCharset && FPitch == A.FPitch && FOrientation == A.FOrientation;
 }
 
@@ -440,6 +441,26 @@ void TCanvas::PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
   if (!pts.empty()) P.drawPoints(pts.data(), int(pts.size()));
 }
 
+// A one-pixel solid opaque line along a row or a column is the rectangle of
+// its pixels; anything else goes pixel by pixel.
+void TCanvas::PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
+  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.pen().color().alpha() != 255) {
+    PlotLine(P, A, B, AIncludeEnd);
+  } else if (A.Y == B.Y && A.X != B.X) {
+    const int x1 = std::min(A.X, B.X), x2 = std::max(A.X, B.X);
+    const int left = A.X < B.X || AIncludeEnd ? x1 : x1 + 1;
+    const int right = A.X < B.X && !AIncludeEnd ? x2 - 1 : x2;
+    P.fillRect(QRect(left, A.Y, right - left + 1, 1), P.pen().color());
+  } else if (A.X == B.X && A.Y != B.Y) {
+    const int y1 = std::min(A.Y, B.Y), y2 = std::max(A.Y, B.Y);
+    const int top = A.Y < B.Y || AIncludeEnd ? y1 : y1 + 1;
+    const int bottom = A.Y < B.Y && !AIncludeEnd ? y2 - 1 : y2;
+    P.fillRect(QRect(A.X, top, 1, bottom - top + 1), P.pen().color());
+  } else {
+    PlotLine(P, A, B, AIncludeEnd);
+  }
+}
+
 void TCanvas::FillRect(const TRect& R) {
   Record(TCanvasOp::FillRect, R);
   QPainter* p = Begin();
@@ -475,10 +496,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   if (noPen || X2 <= X1 || Y2 <= Y1) return;
   ApplyPen(*p);
   if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
-    PlotLine(*p, {X1, Y1}, {X2 - 1, Y1}, true);
-    PlotLine(*p, {X2 - 1, Y1}, {X2 - 1, Y2 - 1}, true);
-    PlotLine(*p, {X2 - 1, Y2 - 1}, {X1, Y2 - 1}, true);
-    PlotLine(*p, {X1, Y2 - 1}, {X1, Y1}, true);
+    PlotStraightOrLine(*p, {X1, Y1}, {X2 - 1, Y1}, true);
+    PlotStraightOrLine(*p, {X2 - 1, Y1}, {X2 - 1, Y2 - 1}, true);
+    PlotStraightOrLine(*p, {X2 - 1, Y2 - 1}, {X1, Y2 - 1}, true);
+    PlotStraightOrLine(*p, {X1, Y2 - 1}, {X1, Y1}, true);
   } else {
     p->setBrush(Qt::NoBrush);
     p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
@@ -516,7 +537,7 @@ void TCanvas::LineTo(int X, int Y) {
   if (!p || FPen.Style() == psClear) return;
   ApplyPen(*p);
   if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
-    PlotLine(*p, from, {X, Y}, false);
+    PlotStraightOrLine(*p, from, {X, Y}, false);
   } else {
     p->drawLine(from.X, from.Y, X, Y);
   }
@@ -529,7 +550,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& APoints) {
   ApplyPen(*p);
   for (size_t i = 1; i < APoints.size(); ++i) {
     if (FPen.Width() <= 1 && FPen.Style() == psSolid)
-      PlotLine(*p, APoints[i - 1], APoints[i], false);
+      PlotStraightOrLine(*p, APoints[i - 1], APoints[i], false);
     else
       p->drawLine(APoints[i - 1].X, APoints[i - 1].Y, APoints[i].X, APoints[i].Y);
   }
@@ -551,7 +572,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& APoints) {
   for (size_t i = 0; i < APoints.size(); ++i) {
     const TPoint a = APoints[i], b = APoints[(i + 1) % APoints.size()];
     if (FPen.Width() <= 1 && FPen.Style() == psSolid)
-      PlotLine(*p, a, b, true);
+      PlotStraightOrLine(*p, a, b, true);
     else
       p->drawLine(a.X, a.Y, b.X, b.Y);
   }
@@ -607,8 +628,7 @@ void TCanvas::SetPixel(int X, int Y, TColor AColor) {
   }
   QPainter* p = Begin();
   if (!p) return;
-  p->setPen(QPen(ToQColor(AColor), 0));
-  p->drawPoint(X, Y);
+  p->fillRect(QRect(X, Y, 1, 1), ToQColor(AColor));
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& AText) {
@@ -617,8 +637,8 @@ void TCanvas::TextOut(int X, int Y, const QString& AText) {
   QPainter* p = Begin();
   FPenPos = {X + w, Y};
   if (!p) return;
-  const QFont f = FFont.ToQFont();
-  const TCellMetrics cm = CellMetrics(f);
+  const QFont& f = CurrentQFont();
+  const TCellMetrics cm{FCellAscent, FCellHeight};
   p->setFont(f);
   p->save();
   p->translate(X, Y);
@@ -633,8 +653,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
   QPainter* p = Begin();
   if (!p) return;
-  const QFont f = FFont.ToQFont();
-  const TCellMetrics cm = CellMetrics(f);
+  const QFont& f = CurrentQFont();
+  const TCellMetrics cm{FCellAscent, FCellHeight};
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
@@ -740,13 +760,52 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   return totalH;
 }
 
-int TCanvas::TextWidth(const QString& AText) const {
-  return QFontMetrics(FFont.ToQFont()).horizontalAdvance(AText);
+const QFontMetrics& TCanvas::Metrics() const {
+  if (!FMetrics || !FMetricsFont.SameShape(FFont)) {
+    FQFont = FFont.ToQFont();
+    FMetrics = std::make_unique<QFontMetrics>(FQFont);
+    const TCellMetrics cm = CellMetrics(FQFont);
+    FCellAscent = cm.Ascent;
+    FCellHeight = cm.Height;
+    FMetricsFont = FFont;
+  }
+  return *FMetrics;
+}
+
+const QFont& TCanvas::CurrentQFont() const {
+  Metrics();
+  return FQFont;
+}
+
+int TCanvas::TextWidth(const QString& AText) const { return Metrics().horizontalAdvance(AText); }
+
+int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {
+  const QFontMetrics& fm = Metrics();
+  // A first guess from the characters' own advances, then the exact widths
+  // of the beginnings around it (shaping can make a beginning narrower or
+  // wider than the sum of its characters).
+  int len = 0, sum = 0;
+  while (len < AText.size()) {
+    const int w = fm.horizontalAdvance(AText[len]);
+    if (sum + w > AMaxWidth) break;
+    sum += w;
+    ++len;
+  }
+  long long taken = 0;
+  auto fits = [&](int ALength) {
+    ++taken;
+    return fm.horizontalAdvance(AText.left(ALength)) <= AMaxWidth;
+  };
+  while (len > 0 && !fits(len)) --len;
+  while (len < AText.size() && fits(len + 1)) ++len;
+  if (AWidthsTaken) *AWidthsTaken += taken + 1;  // the characters' advances count as one
+  return len;
 }
 
 int TCanvas::TextHeight(const QString& AText) const {
   Q_UNUSED(AText);
-  return CellMetrics(FFont.ToQFont()).Height;
+  Metrics();
+  return FCellHeight;
 }
 
 TPoint TCanvas::TextExtent(const QString& AText) const { return {TextWidth(AText), TextHeight(AText)}; }

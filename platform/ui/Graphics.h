@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,8 @@ public:
   void SetOrientation(int AValue);
 
   bool operator==(const TFont& AOther) const;
+  // Equal but for the colour: the same glyphs and metrics.
+  bool SameShape(const TFont& AOther) const;
 
   QFont ToQFont() const;
   TNotifyEvent OnChange;
@@ -268,6 +271,9 @@ public:
   // heightens R. Returns the height of the text.
   int DrawText(const QString& AText, TRect& R, unsigned AFlags);
   int TextWidth(const QString& AText) const;
+  // The length of the longest beginning of AText at most AMaxWidth wide;
+  // AWidthsTaken, when given, grows by the texts it measured.
+  int TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken = nullptr) const;
   int TextHeight(const QString& AText) const;
   TPoint TextExtent(const QString& AText) const;
 
@@ -308,9 +314,18 @@ private:
   void ApplyPen(QPainter& P) const;
   void ApplyBrush(QPainter& P) const;
   void PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd);
+  void PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd);
   void DrawImage(const TRect& R, const QImage& AImage, bool ATransparent, TColor ATransparentColor);
 
+  // Metrics of the current font, made again only when the font changes.
+  const QFontMetrics& Metrics() const;
+  const QFont& CurrentQFont() const;
+
   TFont FFont;
+  mutable std::unique_ptr<QFontMetrics> FMetrics;
+  mutable TFont FMetricsFont;
+  mutable QFont FQFont;
+  mutable int FCellAscent = 0, FCellHeight = 0;
   TPen FPen;
   TBrush FBrush;
   TPoint FPenPos;

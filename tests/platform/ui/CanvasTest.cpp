@@ -126,6 +126,8 @@ TEST(Canvas, LinesLeaveOutTheirEndPixel) {
   } cases[] = {
       {{1, 1}, {4, 1}, {{1, 1}, {2, 1}, {3, 1}}},
       {{2, 5}, {2, 2}, {{2, 3}, {2, 4}, {2, 5}}},
+      {{4, 1}, {1, 1}, {{2, 1}, {3, 1}, {4, 1}}},
+      {{2, 2}, {2, 5}, {{2, 2}, {2, 3}, {2, 4}}},
       {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
       {{3, 3}, {3, 3}, {}},
   };
@@ -137,6 +139,24 @@ TEST(Canvas, LinesLeaveOutTheirEndPixel) {
     EXPECT_EQ(Painted(b), tc.Want) << tc.From.X << "," << tc.From.Y << " -> " << tc.To.X << "," << tc.To.Y;
     EXPECT_EQ(b.Canvas().PenPos(), tc.To);
   }
+}
+
+// The fitting length is the longest beginning whose own width fits, as
+// found by measuring every beginning.
+TEST(Canvas, TextFitLengthIsTheLongestBeginningThatFits) {
+  TBitmap b = White(10, 10);
+  TCanvas& c = b.Canvas();
+  const QString texts[] = {QStringLiteral("Studia stacjonarne pierwszego stopnia"), QStringLiteral("Zażółć gęślą jaźń"),
+                           QStringLiteral("WAVAW fi ffl"), QStringLiteral("i"), QString()};
+  for (const QString& text : texts)
+    for (int width : {-1, 0, 3, 7, 20, 55, 1000}) {
+      int want = 0;
+      for (int len = 1; len <= text.size(); ++len)
+        if (c.TextWidth(text.left(len)) <= width) want = len;
+      long long taken = 0;
+      EXPECT_EQ(c.TextFitLength(text, width, &taken), want) << text.toStdString() << " in " << width;
+      EXPECT_GE(taken, 1);
+    }
 }
 
 TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
