@@ -101,6 +101,7 @@ void TLigGrid::DoCreate() {
     SelectedRows = std::make_unique<TStringList>();
     FScratchList = std::make_unique<TStringList>();
     FLayoutBuffer = std::make_unique<TStringList>();
+    FDataLink = std::make_unique<TLigGridDataLink>(this);
     LocateKey.clear();
     // 3. Glyphs.
     LoadGlyphs();
@@ -367,6 +368,7 @@ void TLigGrid::AutoDestroy() {
     });
     FreeGroup(QStringLiteral("(TLigGrid.AutoDestroy) Error #005 in grid with name: ") + GridName(),
               [this] { FSortSchemeList.reset(); });
+    FDataLink.reset();
     FLayoutBuffer.reset();
     FDACDescriptorList.clear();
   } catch (...) {
@@ -377,6 +379,7 @@ void TLigGrid::AutoDestroy() {
 void TLigGrid::Notification(TComponent* AComponent, TOperation AOperation) {
   TCustomLigScrollBox::Notification(AComponent, AOperation);
   if (AOperation == opRemove && AComponent == FLigNavigator) FLigNavigator = nullptr;
+  if (AOperation == opRemove && AComponent && AComponent == DataSource()) SetDataSource(nullptr);
 }
 
 void TLigGrid::SetLigNavigator(TComponent* AValue) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
+#include "platform/data/DataSet.h"
 #include "platform/ui/StdCtrls.h"
 
 class TLigGrid;
@@ -228,6 +229,21 @@ struct TDACDescriptor {
   double dComparedValue = 0;
 };
 using TDACDescriptorList = std::vector<std::unique_ptr<TDACDescriptor>>;
+
+// ---------------------------------------------------------------- the grid's data link
+
+// Binds a data-aware grid to a data source: the grid reloads when the data
+// set opens, follows its cursor and repaints when its records change.
+class TLigGridDataLink : public TDataLink {
+public:
+  explicit TLigGridDataLink(TLigGrid* AGrid) : FLigGrid(AGrid) { VisualControl = true; }
+  void ActiveChanged() override;
+  void DataSetScrolled(int ADistance) override;
+  void RecordChanged(TField* AField) override;
+
+private:
+  TLigGrid* FLigGrid;  // not owned
+};
 
 // ---------------------------------------------------------------- the grid
 
@@ -572,6 +588,33 @@ public:
   // record number in step.
   void GoToDataRow(int ADataRow);
 
+  // ------------------------------------------------ data-aware mode (LigGridDataAware.cpp)
+  // In data-aware mode the grid shows the records of a data set through its
+  // data link instead of reading rows: the fields become columns by name,
+  // the link's buffered records are the cached rows (record i in grid row
+  // i + FixedRows), and the moves move the data set.
+  bool DataAware() const { return FDataAware; }
+  // Setting it true also clears SortSchemeRequired.
+  void SetDataAware(bool AValue);
+  TDataSource* DataSource() const;
+  // Only on a data-aware grid, and only for another source: the old data
+  // set's columns go, the new one's are added (and its records shown when
+  // it is open).
+  void SetDataSource(TDataSource* AValue);
+  TLigGridDataLink* DataLink() const { return FDataLink.get(); }
+  // Removes the names of the data set's fields from ColNames and ColNamesEx;
+  // AddDataSetColumns appends those in neither. A closed data set is opened
+  // for the time of the step.
+  void ReleaseDataSetColumns();
+  void AddDataSetColumns();
+  // Binds each field, by index, to the value list of the column of its
+  // name; once, unless forced or the columns changed since.
+  void PrepareFieldBindings(bool AForce);
+  // Writes the display texts of the link's active record into its grid row.
+  void CopyActiveRecordToRow();
+  // Shows the data set's first records again (six, the link's buffer).
+  void ReloadFromDataSet();
+
   // ------------------------------------------------ search (LigGridSearch.cpp)
   void Search(TSortScheme* AScheme, const QStringList& AValues);
   void SelectRowByPK(int APK);
@@ -687,7 +730,6 @@ public:
   bool SetupPopupEnabled = true;
   bool AutoClearSelection = true;
   bool SelectingAllowed = true;
-  bool DataAware = false;
   bool IndicatorClick = false;
   bool ForceCountRecords = false;
   bool BlockPaint = false;
@@ -908,6 +950,37 @@ protected:
   bool FSortSchemesCreating = false;
   bool FGlyphSelectRowMDF = false;
   QStringList FSQL_FieldsSL, FSQL_GridColumnsSL;
+
+  // ------------------------------------------------ data-aware mode (LigGridDataAware.cpp)
+  friend class TLigGridDataLink;
+  bool FDataAware = false;
+  std::unique_ptr<TLigGridDataLink> FDataLink;
+  std::vector<TStringList*> FDA_ColFieldBinding;
+  bool FDA_ColFieldBindingsPrepared = false;
+  // A closed data set is open only to read its field names: the link ignores it.
+  bool FDA_ReadingFields = false;
+  // The data-aware branches of the moves and the refresh: false on a grid
+  // that is not data-aware (the normal path runs), else true once done.
+  bool DataAwareFirst();
+  bool DataAwareLast();
+  bool DataAwareStep(bool ANext);
+  bool DataAwareMoveDown(int ADiff);
+  bool DataAwareMoveUp(int ADiff);
+  bool DataAwareRefresh();
+  void DataAwareActiveChanged();
+  void DataAwareScrolled(int ADistance);
+  // Widens the link's buffer to at least ABufferCount and copies the records
+  // it brings in as new rows.
+  void DataAwareGrow(int ABufferCount);
+  // Copies every record of the link's window into the rows.
+  void DataAwareCopyWindow();
+  void DataAwareUpdateEnds();
+  void DataAwareSelectActive();
+  // The active record's row current, the ends in step, and the current-row
+  // notification when the row is another than ARowBefore.
+  void DataAwareMoved(int ARowBefore);
+  void DropFieldBindings();
+  QStringList DataSetFieldNames();
 
   friend class TSortSchemeList;
   // Sorting and selection helpers.

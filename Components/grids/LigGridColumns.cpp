@@ -67,6 +67,7 @@ void TLigGrid::DropNamesOfOtherList(TStringList& AList, const TStringList& AOthe
 }
 
 void TLigGrid::OnColNamesChanged() {
+  DropFieldBindings();
   if (FBlockRecurse || !FColNames) return;
   TFlagGuard guard(FBlockRecurse);
   try {
@@ -81,6 +82,7 @@ void TLigGrid::OnColNamesChanged() {
 }
 
 void TLigGrid::OnColNamesExChanged() {
+  DropFieldBindings();
   if (FBlockRecurse || !FColNamesEx) return;
   TFlagGuard guard(FBlockRecurse);
   try {

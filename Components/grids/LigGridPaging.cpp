@@ -206,7 +206,7 @@ void TLigGrid::RequestRows(TRequestRowsType AType, const QString& AStartConditio
 void TLigGrid::HandleRequestRows(TRequestRowsType AType, const QString& AStartCondition, int ANewCurrentRow) {
   FReadData_RESULT.clear();
   if (!FCreated || !Visible() || FBeforeFirstPaint) return;
-  if (!DataAware && (SQL_FieldCount() == 0 || SQL_Table.trimmed().isEmpty())) {
+  if (!FDataAware && (SQL_FieldCount() == 0 || SQL_Table.trimmed().isEmpty())) {
     MsgError(Place("HandleRequestRows") + QStringLiteral("SQL_Fields=\"\" albo SQL_Table=\"\" !"));
     return;
   }
@@ -317,7 +317,7 @@ void TLigGrid::HandleRequestRows(TRequestRowsType AType, const QString& AStartCo
 }
 
 void TLigGrid::UpdateAfterRequest(int ANewCachedRows, int ANewCurrentRow, TScrollDirection AScrollDir) {
-  if (DataAware) return;
+  if (FDataAware) return;
   if (ANewCurrentRow > ANewCachedRows) ANewCurrentRow = ANewCachedRows > 0 ? ANewCachedRows : -1;
   SetCachedRowsCurrent(ANewCachedRows);
   SetRowCount(FFixedRows + ANewCachedRows + FSpacerRowCount);
@@ -415,7 +415,8 @@ void TLigGrid::Refresh() {
 }
 
 void TLigGrid::DoRefresh(bool AKeepPosition, const QString& AStartCondition) {
-  if (IsGridDestroying() || !Visible() || BlockPaint || FSimpleMode || DataAware) return;
+  if (IsGridDestroying() || !Visible() || BlockPaint || FSimpleMode) return;
+  if (DataAwareRefresh()) return;
   const std::weak_ptr<bool> alive = AliveToken();
   if (OnBeforeRefresh) OnBeforeRefresh(this);
   if (Gone(alive)) return;
@@ -459,6 +460,7 @@ void TLigGrid::DoRefresh(bool AKeepPosition, const QString& AStartCondition) {
 
 void TLigGrid::First() {
   if (IsGridDestroying()) return;
+  if (DataAwareFirst()) return;
   if (!FCacheBOF) {
     RequestRows(rrFirst, QString(), 1);
     return;
@@ -473,6 +475,7 @@ void TLigGrid::First() {
 
 void TLigGrid::Last() {
   if (IsGridDestroying()) return;
+  if (DataAwareLast()) return;
   if (!FCacheEOF) {
     RequestRows(rrLast, QString(), FRowCount - 1);
     return;
@@ -485,11 +488,16 @@ void TLigGrid::Last() {
   CurrentRowChange();
 }
 
-void TLigGrid::Next() { MoveCursorDown(1); }
-void TLigGrid::Prior() { MoveCursorUp(1); }
+void TLigGrid::Next() {
+  if (!DataAwareStep(true)) MoveCursorDown(1);
+}
+void TLigGrid::Prior() {
+  if (!DataAwareStep(false)) MoveCursorUp(1);
+}
 
 void TLigGrid::MoveCursorDown(int ADiff) {
   if (IsGridDestroying() || !Parent() || ADiff <= 0 || FRequestingRows > 0) return;
+  if (DataAwareMoveDown(ADiff)) return;
   if (!CheckSortScheme()) return;
   try {
     const int targetGrid = FCurrentRowOnGrid + ADiff;
@@ -531,6 +539,7 @@ void TLigGrid::MoveCursorDown(int ADiff) {
 
 void TLigGrid::MoveCursorUp(int ADiff) {
   if (IsGridDestroying() || !Parent() || ADiff <= 0 || FRequestingRows > 0) return;
+  if (DataAwareMoveUp(ADiff)) return;
   if (!CheckSortScheme()) return;
   if (FCacheBOF && ADiff >= FCurrentRowOnGrid) ADiff = FCurrentRowOnGrid - FFixedRows;
   if (ADiff <= 0) {

@@ -57,7 +57,7 @@ TEST_F(LigGridTest, CreationDefaults) {
       {"SortSchemesEnabled", g->SortSchemesEnabled, true},
       {"SortSchemeRequired", g->SortSchemeRequired, true},
       {"DarkenGrid", g->DarkenGrid(), false},
-      {"DataAware", g->DataAware, false},
+      {"DataAware", g->DataAware(), false},
       {"FixedColor", g->FixedColor(), 0x63BEA8},
       {"FixedLineColor", g->FixedLineColor(), 0},
       {"ColorRow1", g->ColorRow1(), 0xEDF8F5},
