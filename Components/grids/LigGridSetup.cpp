@@ -37,6 +37,12 @@ void DrawCheck(TCanvas& C, int X, int Y) {
   }
 }
 
+void DrawGlyph(TCanvas& C, int X, int Y, const char* AName) {
+  TBitmap b = GridGlyph(QLatin1String(AName));
+  b.Transparent = true;
+  C.Draw(X, Y, b);
+}
+
 void DrawCross(TCanvas& C, int X, int Y) {
   C.Pen().SetColor(0x0000C0);
   C.MoveTo(X + 3, Y + 3);
@@ -164,10 +170,16 @@ void TfrmLigGridSetup::AfterConstruction() {
     if (!FDontChangeAnchor) ToggleAnchor(sgColumns->Row(), false);
   };
   lColWidthStr = label(tsColumns, "lColWidthStr", QStringLiteral("Szerokość zaznaczonej kolumny:"), 414, 192);
+  lColWidthStr->SetAutoSize(false);
+  lColWidthStr->SetWordWrap(true);
+  lColWidthStr->SetBounds(414, 192, 126, 32);
   eColWidth = Make<TLigEdit>(this);
   eColWidth->SetName(QStringLiteral("eColWidth"));
   eColWidth->SetParent(tsColumns);
+  eColWidth->SetEnableCaption(false);
   eColWidth->SetBounds(414, 227, 60, 21);
+  eColWidth->SetCtWidth(60);
+  eColWidth->SetCtX(0);
   eColWidth->EnterAsTab = false;
   eColWidth->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key != VK_RETURN) return;
@@ -560,11 +572,11 @@ void TfrmLigGridSetup::DrawColumnsCell(int ACol, int ARow, const TRect& R, unsig
     else if (text == ExtraMark) c.TextOut(x + 12, y, ExtraMark);
     else DrawCross(c, x + 10, y);
   } else if (ACol == colAnchor) {
-    if (text == Yes) c.Draw(x + 12, y, GridGlyph(QStringLiteral("ANCHOR")));
+    if (text == Yes) DrawGlyph(c, x + 12, y, "ANCHOR");
     else if (text == ExtraMark) c.TextOut(x + 14, y, ExtraMark);
   } else if (ACol == colSort) {
     const int v = text.toInt();
-    if (v > 0) c.Draw(x, y, GridGlyph(v % 2 == 1 ? QStringLiteral("SORT_ASC") : QStringLiteral("SORT_DESC")));
+    if (v > 0) DrawGlyph(c, x, y, v % 2 == 1 ? "SORT_ASC" : "SORT_DESC");
     if (v > 2) {
       TFont f = c.Font();
       c.Font().SetName(QStringLiteral("Arial"));

@@ -547,6 +547,7 @@ void TLigGrid::UseTemporarySortScheme() {
     scheme->AddColumn(std::move(info));
   }
   const int index = FSortSchemeList->Add(std::move(scheme));
-  SetCurrentSortSchemeIndex(-1);
+  // One read, with the new scheme: the old one only gives back its marks.
+  QuietChangeSortScheme(-1);
   SetCurrentSortSchemeIndex(index);
 }
