@@ -612,6 +612,9 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeave() override;
+  // The grid tells double clicks by the times of its button-ups, not by
+  // the window system's double-click event.
+  void DblClick() override {}
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // What a double click (or Enter) on the current cell does: the editor in

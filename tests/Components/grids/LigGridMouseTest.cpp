@@ -121,6 +121,72 @@ TEST_F(LigGridMouseTest, DoubleClickOnTheCurrentCellRunsTheCellAction) {
   EXPECT_EQ(doubles, 1);
 }
 
+TEST_F(LigGridMouseTest, AWindowDoubleClickRunsTheCellActionOnce) {
+  int doubles = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubles; };
+  Advance(1000);
+  UiTest::MouseDoubleClick(Grid, CellPoint(Position("NAME"), 3));
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Grid->CurrentRowOnGrid(), 3);
+}
+
+// Counts the editor requests a grid gets from the mouse.
+class TEditorCountingGrid : public TLigGrid {
+public:
+  explicit TEditorCountingGrid(TComponent* AOwner) : TLigGrid(AOwner) {}
+  void ShowCellEditor() override { ++Requests; }
+  int Requests = 0;
+};
+
+TEST_F(LigGridMouseTest, TheSecondClickOnTheCurrentRowAsksForTheEditor) {
+  auto* g = PlaceControl<TEditorCountingGrid>(Form, QStringLiteral("gEdit"), 10, 320, 420, 90);
+  g->SetGridColumns("A,B", QString(), QString());
+  g->SetSimpleMode(true);
+  g->SetRowCount(g->FixedRows() + 2);
+  UiTest::ProcessEvents();
+  auto at = [g](int ACol, int ARow) {
+    const TRect r = g->CellRect(ACol, ARow);
+    return TPoint{g->CtLeft() + (r.Left + r.Right) / 2, g->CtTop() + (r.Top + r.Bottom) / 2};
+  };
+  const int a = g->OrderOnGridByColName("A"), b = g->OrderOnGridByColName("B");
+  struct Case {
+    const char* What;
+    int Col, Row, Want;
+  } cases[] = {
+      {"another row only becomes current", a, 2, 0},
+      {"the current cell again", a, 2, 1},
+      {"another cell of the current row", b, 2, 2},
+      {"back to the first row", b, 1, 2},
+  };
+  for (const Case& c : cases) {
+    Advance(1000);
+    UiTest::MouseClick(g, at(c.Col, c.Row));
+    EXPECT_EQ(g->Requests, c.Want) << c.What;
+    EXPECT_EQ(g->CurrentRowOnGrid(), c.Row) << c.What;
+    EXPECT_EQ(g->CurrentCol(), c.Col) << c.What;
+  }
+}
+
+TEST_F(LigGridMouseTest, DraggingATitleMovesTheColumn) {
+  const int name = Position("NAME"), city = Position("CITY");
+  ASSERT_EQ(city, name + 1);
+  const TPoint from = CellPoint(name, 0);
+  const TPoint to = CellPoint(city, 0);
+  UiTest::MouseMove(Grid, from);
+  EXPECT_EQ(Grid->GridMouseOperation(), gmoColMoving);
+  UiTest::MousePress(Grid, from);
+  UiTest::MouseMove(Grid, TPoint{(from.X + to.X) / 2, from.Y}, Qt::LeftButton);
+  UiTest::MouseMove(Grid, TPoint{to.X + 10, to.Y}, Qt::LeftButton);
+  UiTest::MouseRelease(Grid, TPoint{to.X + 10, to.Y});
+  EXPECT_EQ(Position("NAME"), city);
+  EXPECT_EQ(Position("CITY"), name);
+  EXPECT_EQ(Grid->GridMouseOperation(), gmoSelecting);
+  // With moving blocked a title press is a plain click.
+  Grid->SetOptions(Grid->Options() | goBlockColMoving);
+  UiTest::MouseMove(Grid, CellPoint(Position("ID"), 0));
+  EXPECT_EQ(Grid->GridMouseOperation(), gmoSelecting);
+}
+
 TEST_F(LigGridMouseTest, DraggingATitleEdgeSizesTheColumn) {
   Grid->GetColDesc("NAME")->MinWidth = 0;
   Grid->GetColDesc("CITY")->MinWidth = 40;
