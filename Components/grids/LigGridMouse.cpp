@@ -216,14 +216,10 @@ void TLigGrid::EndColumnOperation() {
   SetCursor(crDefault);
   Invalidate();
   if (op != gmoColSizing || col < FmInd || col >= FColCount) return;
-  // The width is kept, not below the column's minimum (a hidden column
-  // that is not blocked keeps 0), and stored in its descriptor.
-  if (TColumnDesc* d = Desc(DescIndexByOrderOnGridQuiet(col))) {
-    int w = ColWidthAt(col);
-    if (!(w == 0 && !d->Visible() && !d->BlockedVis)) w = std::max(w, d->MinWidth);
-    d->Width = w;
-    SetColWidthAt(col, w);
-  }
+  // The width is kept, not below the column's minimum, and stored in its
+  // descriptor and the width list. (Only a shown column can be sized.)
+  const QString name = ColNameByOrderOnGrid(col);
+  if (Desc(DescIndexByColName(name))) SetColWidth(name, ColWidthAt(col));
   ColumnWidthChanged(col);
 }
 

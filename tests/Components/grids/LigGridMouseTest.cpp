@@ -219,6 +219,7 @@ TEST_F(LigGridMouseTest, DraggingATitleEdgeSizesTheColumn) {
     EXPECT_EQ(Grid->GridMouseOperation(), gmoSelecting) << c.Column;
     EXPECT_EQ(Grid->ColWidthAt(pos), c.WantWidth) << c.Column;
     EXPECT_EQ(Grid->GetColWidth(c.Column), c.WantWidth) << c.Column;
+    EXPECT_EQ((*Grid->ColWidths())[Grid->DescIndexByColName(c.Column)], QString::number(c.WantWidth)) << c.Column;
     EXPECT_EQ(changed, std::vector<int>{pos}) << c.Column;
     Grid->SetColWidth(c.Column, 120);
   }

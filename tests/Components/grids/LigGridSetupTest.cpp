@@ -5,6 +5,7 @@
 // when the window closes.
 
 #include <QDir>
+#include <QMenu>
 #include <QFileInfo>
 #include <functional>
 #include <vector>
@@ -310,6 +311,21 @@ TEST_F(LigGridSetupTest, TheSchemePageListsSchemes) {
   });
   EXPECT_EQ(warnings, (QStringList{"Bieżący schemat sortowania jest już na liście",
                                    "Nie można usunąć bazowego schemtu sortowania"}));
+}
+
+TEST_F(LigGridSetupTest, OpenedFromTheTitleMenu) {
+  QString caption;
+  UiTest::ModalResponder dialog([&](TCustomForm& F) {
+    caption = F.Caption();
+    F.SetModalResult(mrOk);
+  });
+  UiTest::PopupResponder menu([&](QMenu&, TPopupMenu& P) { P.Items()->Items(0)->Click(); });
+  const TRect r = Grid->CellRect(Grid->OrderOnGridByColName("NAME"), 0);
+  UiTest::MouseClick(Grid, TPoint{Grid->CtLeft() + (r.Left + r.Right) / 2, Grid->CtTop() + (r.Top + r.Bottom) / 2},
+                     Qt::RightButton);
+  EXPECT_EQ(menu.Calls(), 1);
+  EXPECT_EQ(dialog.Calls(), 1);
+  EXPECT_EQ(caption, "Ustawienia kolumn");
 }
 
 TEST_F(LigGridSetupTest, GrabOfTheWindow) {
