@@ -135,6 +135,11 @@ TEST_F(LigGridSetupTest, OpeningFillsTheRowsAndTheLayout) {
       EXPECT_EQ(f.sgColumns->Cells(0, 9), "X");
       EXPECT_FALSE(f.cbPickList->Visible());
       EXPECT_FALSE(f.bHide->Enabled());
+      // The mouse over a data cell names what the column means.
+      const TRect anchorCell = f.sgColumns->CellRect(1, 2);
+      UiTest::MouseMove(f.sgColumns, TPoint{f.sgColumns->CtLeft() + anchorCell.Left + 5,
+                                            f.sgColumns->CtTop() + anchorCell.Top + 5});
+      EXPECT_EQ(f.sgColumns->Hint(), "Czy pozycja kolumny ma być stała podczas przewijania poziomego listy");
       // The first row is selected and its buttons set.
       ClickCell(f, 3, 1);
       EXPECT_FALSE(f.bMoveUp->Enabled());
