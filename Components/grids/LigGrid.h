@@ -105,6 +105,17 @@ using TFUNCT_ReadCachedRows = std::function<void(TLigGrid* AGrid, int& ReturnedR
                                                  const QString& AStartCondition)>;
 using TFUNCT_FillCachedRows = std::function<void(TLigGrid* AGrid, TQueryOptions AQueryOptions)>;
 
+// ---------------------------------------------------------------- mouse: the navigator's edit button
+// A navigator that offers its edit button to the grid's cell action (a
+// double click or Enter on a cell) implements this too.
+class ILigGridEditButton {
+public:
+  virtual ~ILigGridEditButton() = default;
+  // The edit button is visible and enabled.
+  virtual bool EditButtonUsable() = 0;
+  virtual void PressEditButton() = 0;
+};
+
 // The grid's side of a navigator bar: the bar implements it and learns of
 // state changes and of the grid going away.
 class ILigGridNavigator {
@@ -635,6 +646,32 @@ public:
   // or the title popup's ascending and descending items.
   enum TTitleSort { tsTitleClick, tsPopupAsc, tsPopupDesc };
   void SortByColumn(const QString& AColName, TTitleSort AHow, bool AShift);
+  // Builds the temporary scheme "Tymczasowy" from the columns' sort marks
+  // and makes it current (which reads the rows).
+  void UseTemporarySortScheme();
+
+  // ------------------------------------------------ mouse, wheel, hints, menus and the scheme chooser (LigGridMouse.cpp)
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseLeave() override;
+  // The grid tells double clicks by the times of its button-ups, not by
+  // the window system's double-click event.
+  void DblClick() override {}
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // What a double click (or Enter) on the current cell does: the editor in
+  // simple in-place mode or on a quick-edit column, else the navigator's
+  // edit button, else OnDblClick.
+  void CellAction();
+  // The sort-scheme chooser over the grid; closing applies the choice.
+  void OpenSchemeChooser();
+  void CloseSchemeChooser();
+  bool SchemeChooserOpen() const;
+  // The column setup dialog ("Kolumny..." of the title menu).
+  void ShowColumnSetup();
+  // The cell hint shown now (empty when none).
+  const QString& CellHint() const { return FCellHint; }
 
   // ------------------------------------------------ selection and SQL fragments (LigGridSelection.cpp)
   bool IsAnyRowSelected();
@@ -888,7 +925,8 @@ protected:
   bool FRequestFailed = false;  // the last request ended with its error box
   int FiChangingRow = 0, FiCountingRows = 0;
   bool FKeyColsDefined = false;
-  int FiLastMouseUpTime = 0, FiLastMouseUpColumn = -1, FiLastMouseUpRow = -1;
+  std::uint64_t FiLastMouseUpTime = 0;
+  int FiLastMouseUpColumn = -1, FiLastMouseUpRow = -1;
   bool FTempColumnsMode = false;
   std::vector<std::unique_ptr<TStringList>> FTempColumns;
   int FStrictSearchCount = 0;
@@ -922,7 +960,7 @@ protected:
   int FSpacerRowCount = 0;
   bool FSimpleMode = false;
   TGridMouseOperation FGridMouseOperation = gmoSelecting;
-  int FHintTime = 0;
+  std::uint64_t FHintTime = 0;
   int FColumnOperation = -1, FColumnOpMinWid = 0;
   int FColumnBoundaryX1 = 0, FColumnBoundaryX2 = 0, FColumnBoundaryX1_org = 0, FColumnBoundaryX2_org = 0;
   int FColMoveDiff = 0;
@@ -981,6 +1019,23 @@ protected:
   void DataAwareMoved(int ARowBefore);
   void DropFieldBindings();
   QStringList DataSetFieldNames();
+
+  // Mouse (LigGridMouse.cpp).
+  void MouseDownLeft(TShiftState Shift, int X, int Y);
+  void MouseDownRight(int X, int Y);
+  void PrepareTitleMenu(int ADescIndex);
+  void EndColumnOperation();
+  void DragColumnOperation(int X);
+  void UpdateCellHint(int X, int Y);
+  void HideCellHint();
+  // The mouse cell as a position and grid row; a point right of the last
+  // column counts as the last column.
+  TGridCoord MouseCell(int X, int Y) const;
+  bool IsDataGridRow(int ARow) const;
+  QString FCellHint;
+  TGridCoord FCellHintAt;
+  bool FHadMouseUp = false;
+  std::vector<int> FChooserSchemes;
 
   friend class TSortSchemeList;
   // Sorting and selection helpers.

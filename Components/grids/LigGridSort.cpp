@@ -470,6 +470,14 @@ void TLigGrid::ClearSchemeSortTypes() {
   }
 }
 
+namespace {
+int HighestSortType(const std::vector<std::unique_ptr<TColumnDesc>>& AColumns) {
+  int h = 0;
+  for (auto& c : AColumns) h = std::max(h, c->SortType);
+  return h;
+}
+}  // namespace
+
 void TLigGrid::SortByColumn(const QString& AColName, TTitleSort AHow, bool AShift) {
   constexpr int maxSorted = 6;
   TColumnDesc* d = Desc(DescIndexByColName(AColName));
@@ -483,11 +491,7 @@ void TLigGrid::SortByColumn(const QString& AColName, TTitleSort AHow, bool AShif
     d = Desc(DescIndexByColName((*d->PickList)[0]));
     if (!d) return;
   }
-  auto highest = [this] {
-    int h = 0;
-    for (auto& c : FColumnsDesc) h = std::max(h, c->SortType);
-    return h;
-  };
+  auto highest = [this] { return HighestSortType(FColumnsDesc); };
   auto clearOthers = [this, d] {
     for (auto& c : FColumnsDesc)
       if (c.get() != d) c->SortType = 0;
@@ -515,6 +519,11 @@ void TLigGrid::SortByColumn(const QString& AColName, TTitleSort AHow, bool AShif
     for (auto& o : FColumnsDesc)
       if ((o->SortType + 1) / 2 > pos) o->SortType -= 2;
   }
+  UseTemporarySortScheme();
+}
+
+void TLigGrid::UseTemporarySortScheme() {
+  auto highest = [this] { return HighestSortType(FColumnsDesc); };
   // The temporary scheme: sorted columns by position, then the key columns.
   auto scheme = std::make_unique<TSortScheme>(this, QStringLiteral("Tymczasowy"), true, true);
   const int positions = (highest() + 1) / 2;
@@ -538,6 +547,7 @@ void TLigGrid::SortByColumn(const QString& AColName, TTitleSort AHow, bool AShif
     scheme->AddColumn(std::move(info));
   }
   const int index = FSortSchemeList->Add(std::move(scheme));
-  SetCurrentSortSchemeIndex(-1);
+  // One read, with the new scheme: the old one only gives back its marks.
+  QuietChangeSortScheme(-1);
   SetCurrentSortSchemeIndex(index);
 }
