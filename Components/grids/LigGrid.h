@@ -113,6 +113,10 @@ public:
   virtual void GridGone(TLigGrid* AGrid) = 0;
 };
 
+// The question asked before a grid (or a window) deletes rows.
+extern const QString GridDeleteConfirmText;
+// The grid's text editor: the grid filters its keys before the edit takes them.
+TLigEdit* MakeGridCellEdit(TLigGrid* AGrid);
 // The process-wide default of ForceCountRecords taken by each new grid.
 extern bool DefaultForceCountRecords;
 // Titles of columns whose sort priority is at most this show a sort arrow.
@@ -626,6 +630,39 @@ public:
   void ChangeEditedKeyCols(const QStringList& AColNames, const QStringList& AValues);
   const QString& EditedRecordID() const { return FEditedRecordID; }
 
+  // ------------------------------------------------ cell editor and record editing (LigGridEdit.cpp)
+  // Opens the column's editor on a cell (grid position, data row).
+  void ShowCellEditor(int AColOnGrid, int ADataRow);
+  // Commits the open editor's value and hides it; AKeepEditorCell keeps
+  // the editor's cell and the editor shown.
+  void HideCellEditor(bool AKeepEditorCell);
+  bool EditorVisible() const { return FEditorVisible; }
+  int EditorCol() const { return FEditorCol; }
+  int EditorRow() const { return FEditorRow; }
+  void Edit();
+  void Insert();
+  void Post();
+  void Abort();
+  void Delete();
+  // "(FIELD='value') and ..." of a row's key values (a row below the first
+  // data row: the current row); ACutAliases drops "A." from the fields.
+  QString SQLWhereForRow(int ADataRow, TColumnsType AColumnsType, bool ACutAliases);
+  void AddRow();
+  void AddRows(int ACount);
+  // Removes data row ARow (a negative ARow: the last row).
+  void DeleteRow(int ARow);
+  // What a double click or Enter does on the current cell.
+  void CellAction();
+  // An item of the row-indicator popup whose handler gets the grid, the
+  // table and the WHERE text of the right-clicked row.
+  using TPopupOptionProc = std::function<void(TLigGrid* AGrid, const QString& ATable, const QString& AWhere)>;
+  void AddPopupOption(const QString& AOptionCaption, TPopupOptionProc AHandleProc);
+  void HandleAdditionalPopupOption(int AIndex);
+  // Keys (LigGridKeys.cpp).
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+
   // ------------------------------------------------ painting and the current cell (LigGridPaint.cpp)
   // Makes a cell current: the nearest shown column (a tie goes right), a
   // row beyond the cache the last cached one.
@@ -908,6 +945,14 @@ protected:
   bool FSortSchemesCreating = false;
   bool FGlyphSelectRowMDF = false;
   QStringList FSQL_FieldsSL, FSQL_GridColumnsSL;
+
+  // Cell editor and record editing (LigGridEdit.cpp).
+  QString FUndoCellRaw;  // the stored value of the cell when its editor opened
+  std::vector<TPopupOptionProc> FPopupOptionProcs;
+  void HideEditorControls();
+  // The value the open editor commits; false when it has none.
+  bool EditorNewValue(int ADesc, const QString& ADisplay, QString& AValue);
+  friend class TLigGridCellEdit;
 
   friend class TSortSchemeList;
   // Sorting and selection helpers.
