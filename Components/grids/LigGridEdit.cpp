@@ -38,6 +38,15 @@ private:
 
 TLigNav* NavOf(TComponent* ANavigator) { return dynamic_cast<TLigNav*>(ANavigator); }
 
+// Runs a copy of the window's event: the event may free the window, and
+// the grid holding the event with it.
+template <class TEvent, class... TArgs>
+void Fire(const TEvent& AEvent, TArgs&&... AArgs) {
+  if (!AEvent) return;
+  const TEvent event = AEvent;
+  event(std::forward<TArgs>(AArgs)...);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the text editor
@@ -321,7 +330,7 @@ void TLigGrid::Edit() {
     if (FInplaceEditing) ShowCellEditor(FCurrentCol, row);
     if (Gone(alive)) return;
   }
-  if (OnDataEdit) OnDataEdit(this);
+  Fire(OnDataEdit, this);
 }
 
 void TLigGrid::Insert() {
@@ -345,7 +354,7 @@ void TLigGrid::Insert() {
       if (!FInplaceEditing) FOptions &= ~unsigned(goEditing);
     }
   }
-  if (OnDataInsert) OnDataInsert(this);
+  Fire(OnDataInsert, this);
 }
 
 void TLigGrid::Post() {
@@ -356,7 +365,7 @@ void TLigGrid::Post() {
   }
   const std::weak_ptr<bool> alive = AliveToken();
   bool allowed = false;
-  OnDataValidation(this, allowed);
+  Fire(OnDataValidation, this, allowed);
   if (Gone(alive) || !allowed || !FEditing) return;
   const TGridState state = FGridState;
   FEditing = false;
@@ -396,7 +405,7 @@ void TLigGrid::Post() {
         if (Gone(alive)) return;
         try {
           QString keys;
-          OnSQLInsert(this, keys);
+          Fire(OnSQLInsert, this, keys);
           if (Gone(alive)) return;
           DoRefresh(true, QString());
           if (Gone(alive)) return;
@@ -413,7 +422,7 @@ void TLigGrid::Post() {
           break;
         }
         try {
-          OnSQLUpdate(this, SQLWhereForRow(CurrentRow(), ctKeyColumns, true));
+          Fire(OnSQLUpdate, this, SQLWhereForRow(CurrentRow(), ctKeyColumns, true));
           if (Gone(alive)) return;
           DoRefresh(true, QString());
         } catch (const std::exception& e) {
@@ -463,7 +472,7 @@ void TLigGrid::Abort() {
       MsgError(Place("Abort") + QStringLiteral("Error during aborting !"));
     }
   }
-  if (OnDataAbort) OnDataAbort(this);
+  Fire(OnDataAbort, this);
 }
 
 void TLigGrid::Delete() {
@@ -483,7 +492,7 @@ void TLigGrid::Delete() {
   const std::weak_ptr<bool> alive = AliveToken();
   if (ConfirmDelete && !MsgQuestion(GridDeleteConfirmText)) return;
   if (Gone(alive)) return;
-  OnSQLDelete(this, SQL_SelectionWhere());
+  Fire(OnSQLDelete, this, SQL_SelectionWhere());
   if (Gone(alive)) return;
   DoRefresh(false, QString());
 }
@@ -568,7 +577,7 @@ void TLigGrid::CellAction() {
       return;
     }
   }
-  if (OnDblClick) OnDblClick(this);
+  Fire(OnDblClick, this);
 }
 
 // ---------------------------------------------------------------- added popup items

@@ -168,6 +168,48 @@ TEST_F(LigGridEditTest, AbortStopsWhenTheWindowGoesWhileItPumps) {
   Grid = nullptr;
 }
 
+// A window's event that frees the window ends the operation there.
+TEST_F(LigGridEditTest, EventsFreeingTheWindowEndTheOperation) {
+  struct Case {
+    const char* What;
+    std::function<void(std::function<void()> AClose)> Arm;
+    std::function<void()> Run;
+  } cases[] = {
+      {"delete", [&](auto AClose) { Grid->OnSQLDelete = [AClose](TObject*, const QString&) { AClose(); }; },
+       [&] { Grid->Delete(); }},
+      {"update", [&](auto AClose) { Grid->OnSQLUpdate = [AClose](TObject*, const QString&) { AClose(); }; },
+       [&] { Grid->Edit(); Grid->Post(); }},
+      {"validation", [&](auto AClose) { Grid->OnDataValidation = [AClose](TObject*, bool&) { AClose(); }; },
+       [&] { Grid->Edit(); Grid->Post(); }},
+      {"abort", [&](auto AClose) { Grid->OnDataAbort = [AClose](TObject*) { AClose(); }; },
+       [&] { Grid->Edit(); Grid->Abort(); }},
+      {"cell action", [&](auto AClose) { Grid->OnDblClick = [AClose](TObject*) { AClose(); }; },
+       [&] { Grid->FocusGrid(); UiTest::KeyPress(Form, Qt::Key_Return); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (!Form) {
+      Form = Make<TLigForm>(nullptr);
+      Form->SetBounds(0, 0, 600, 420);
+      Grid = PlaceControl<TLigGrid>(Form, QStringLiteral("gList"), 10, 10, 420, 300);
+    }
+    Fill("ID", {{"ID", {"1", "2"}}});
+    Grid->DefineKeyColumns("ID");
+    Grid->DefineSQL_Fields("ID", "ID");
+    Grid->ConfirmDelete = false;
+    Grid->OnDataValidation = [](TObject*, bool& ok) { ok = true; };
+    Show();
+    TLigForm* form = Form;
+    c.Arm([this, form] {
+      form->Free();
+      Form = nullptr;
+      Grid = nullptr;
+    });
+    c.Run();
+    EXPECT_EQ(Form, nullptr);
+  }
+}
+
 // ---------------------------------------------------------------- Esc keeps stored values
 
 TEST_F(LigGridEditTest, EscRestoresTheStoredValueAndPostSendsIt) {
