@@ -450,6 +450,7 @@ void TLigGrid::Resize() {
   FDontInvokeResize = true;
   TCustomLigScrollBox::Resize();
   if (FCreated && !IsGridDestroying()) UpdateRanges();
+  if (FEditorVisible) PlaceEditorPanel();
   FDontInvokeResize = false;
 }
 

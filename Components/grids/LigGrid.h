@@ -658,6 +658,8 @@ public:
   using TPopupOptionProc = std::function<void(TLigGrid* AGrid, const QString& ATable, const QString& AWhere)>;
   void AddPopupOption(const QString& AOptionCaption, TPopupOptionProc AHandleProc);
   void HandleAdditionalPopupOption(int AIndex);
+  // Moves an open editor along with the grid.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // Keys (LigGridKeys.cpp).
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
@@ -950,6 +952,8 @@ protected:
   QString FUndoCellRaw;  // the stored value of the cell when its editor opened
   std::vector<TPopupOptionProc> FPopupOptionProcs;
   void HideEditorControls();
+  // Keeps the open editor over its cell (after scrolls and resizes).
+  void PlaceEditorPanel();
   // The value the open editor commits; false when it has none.
   bool EditorNewValue(int ADesc, const QString& ADisplay, QString& AValue);
   friend class TLigGridCellEdit;

@@ -88,7 +88,6 @@ void TLigGrid::ShowCellEditor(int AColOnGrid, int ADataRow) {
   FEditorRow = ADataRow;
   TGridFlag showing(FShowingEditor, alive);
   Invalidate();
-  const int gridRow = GridRowOfDataRow(ADataRow);
   const QString display = CellDisplayText(descIndex, ADataRow);
   const QString raw = CellByDesc(descIndex, ADataRow);
   FUndoCellRaw = raw;
@@ -104,14 +103,12 @@ void TLigGrid::ShowCellEditor(int AColOnGrid, int ADataRow) {
     return;
   }
 
-  // The host panel over the cell, one pixel wider each way.
-  const TRect cell = CellRect(AColOnGrid, gridRow);
-  FPanel->SetBounds(Left() + cell.Left, Top() + cell.Top, cell.Right - cell.Left + 2, cell.Bottom - cell.Top + 2);
+  PlaceEditorPanel();
   FPanel->BringToFront();
   FPanel->SetVisible(true);
   auto place = [this](TLigEdit* AEditor) {
     AEditor->SetParent(FPanel);
-    AEditor->SetBounds(0, 0, FPanel->Width(), FPanel->Height());
+    PlaceEditorPanel();
     AEditor->SetFont(Font());
     AEditor->BringToFront();
   };
@@ -164,6 +161,20 @@ void TLigGrid::ShowCellEditor(int AColOnGrid, int ADataRow) {
     }
     case etClickChangeBool: break;
   }
+}
+
+// The host panel over the editor's cell, two pixels larger.
+void TLigGrid::PlaceEditorPanel() {
+  if (!FPanel || FEditorCol < 0 || FEditorRow < 0) return;
+  const TRect cell = CellRect(FEditorCol, GridRowOfDataRow(FEditorRow));
+  FPanel->SetBounds(Left() + cell.Left, Top() + cell.Top, cell.Right - cell.Left + 2, cell.Bottom - cell.Top + 2);
+  for (TLigEdit* e : {static_cast<TLigEdit*>(FEdit), static_cast<TLigEdit*>(FCombo), static_cast<TLigEdit*>(FDatePick)})
+    if (e && e->Parent() == FPanel) e->SetBounds(0, 0, FPanel->Width(), FPanel->Height());
+}
+
+void TLigGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TCustomLigScrollBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FEditorVisible) PlaceEditorPanel();
 }
 
 void TLigGrid::HideCellEditor() { HideCellEditor(false); }

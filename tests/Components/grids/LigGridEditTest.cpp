@@ -415,6 +415,23 @@ TEST_F(LigGridEditTest, TextEditorCommitsThroughTheCellEvents) {
   EXPECT_TRUE(HasBox("OnBeforeCellChange event raised an exception!"));
 }
 
+TEST_F(LigGridEditTest, EditorStaysOverItsCellWhenTheGridScrolls) {
+  Fill("A,B,C,D,E", {{"A", {"1"}}, {"B", {"2"}}, {"C", {"3"}}, {"D", {"4"}}, {"E", {"5"}}});
+  Grid->SetInplaceEditing(true);
+  Show();
+  Grid->SelectCell(Grid->OrderOnGridByColName("C"), 1);
+  Grid->ShowCellEditor();
+  ASSERT_TRUE(Grid->EditorVisible());
+  const TRect cell = Grid->CellRect(Grid->OrderOnGridByColName("C"), 1);
+  EXPECT_EQ(Grid->EditorPanel()->Left(), Grid->Left() + cell.Left);
+  EXPECT_EQ(Grid->EditorPanel()->Width(), cell.Right - cell.Left + 2);
+  EXPECT_EQ(Grid->CellEdit()->Width(), Grid->EditorPanel()->Width());
+  Grid->SetPosHor(Grid->PosHorGrid() + 30);
+  EXPECT_EQ(Grid->EditorPanel()->Left(), Grid->Left() + cell.Left - 30);
+  Grid->SetBounds(Grid->Left() + 5, Grid->Top(), Grid->Width(), Grid->Height());
+  EXPECT_EQ(Grid->EditorPanel()->Left(), Grid->Left() + cell.Left - 30);
+}
+
 TEST_F(LigGridEditTest, KeyFiltersOfTheTextEditor) {
   Fill("DIG,B,AC,INT", {{"DIG", {"1"}}, {"B", {"N"}}, {"AC", {"a"}}, {"INT", {"5"}}});
   Grid->SetColumnDataType("DIG", cdtDigit);
