@@ -92,6 +92,19 @@ TEST_F(LigNavTest, EnabledButtonsFollowTheGrid) {
   EXPECT_TRUE(Nav->Button(onbCount)->Enabled());
 }
 
+TEST_F(LigNavTest, MovesAndReadsUpdateTheBar) {
+  ThreeRows();
+  Show();
+  Grid->GoToDataRow(1);
+  EXPECT_FALSE(Nav->Button(onbPrior)->Enabled());
+  Grid->FocusGrid();
+  Key(Qt::Key_Down);
+  EXPECT_TRUE(Nav->Button(onbPrior)->Enabled());
+  Key(Qt::Key_End);
+  EXPECT_FALSE(Nav->Button(onbNext)->Enabled());
+  EXPECT_EQ(Nav->InfoText(), "3 / ?  [0]");
+}
+
 TEST_F(LigNavTest, BlockedBarWritesNothing) {
   ThreeRows();
   Show();
