@@ -130,8 +130,8 @@ void TLigNav::AfterConstruction() {
   for (int i = 0; i < NavButtonCount; ++i) {
     auto* b = Make<TNavButton>(this);
     b->SetParent(this);
+    // Counted by the button: the glyph and its grey disabled copy.
     b->SetGlyph(NavGlyph(NavGlyphName(TLigNavBtn(i))));
-    b->SetNumGlyphs(1);
     b->SetHint(NavHint(TLigNavBtn(i)));
     b->SetShowHint(true);
     b->SetCaption(QString());
@@ -157,7 +157,7 @@ TLigNav::~TLigNav() {
 
 void TLigNav::Loaded() {
   TCustomLigPanel::Loaded();
-  for (TNavButton* b : FNavBtn) b->SetNumGlyphs(b->Glyph().Empty() ? 0 : 1);
+  for (TNavButton* b : FNavBtn) b->SetGlyph(TBitmap(b->Glyph()));
   SetVisibleButtons(FVisibleButtons);
   ApplyButtonColors();
   ApplyButtonSizes();

@@ -209,7 +209,8 @@ TEST_F(LigNavTest, LayoutAndCaptions) {
   Nav->SetCaptions(false);
   EXPECT_EQ(Nav->Button(onbPost)->Caption(), "");
   EXPECT_EQ(Nav->Button(onbPost)->Hint(), "Zachowaj zmiany bieżącego rekordu (Klawisz: Alt + W)");
-  for (int i = 0; i < NavButtonCount; ++i) EXPECT_FALSE(Nav->Button(TLigNavBtn(i))->Glyph().Empty()) << i;
+  // Every glyph has its disabled copy.
+  for (int i = 0; i < NavButtonCount; ++i) EXPECT_EQ(Nav->Button(TLigNavBtn(i))->NumGlyphs(), 2) << i;
 }
 
 // A frame holding a grid and its bar, freed part by part while the window runs.
