@@ -5,6 +5,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigMenuItem.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/Classes.h"
@@ -120,6 +121,29 @@ void CloseHiddenWindow(TLigForm* AForm) {
   }
 }
 
+// The grids' button bar seen as the rights' navigator.
+class TLigNavRights : public IFuncRightsNavigator {
+public:
+  explicit TLigNavRights(TLigNav* ANav) : FNav(ANav) {}
+  void SetBlocked(bool AValue) override { FNav->SetBlocked(AValue); }
+  void SetBlockVis(bool AValue) override { FNav->SetBlockVis(AValue); }
+  void AddBlockVisButtons(const QStringList& AButtons) override {
+    TLigButtonSet hidden = FNav->BlockVisButtons();
+    for (int i = 0; i < NavButtonCount; ++i)
+      if (AButtons.contains(NavButtonName(TLigNavBtn(i)))) hidden |= NavBit(TLigNavBtn(i));
+    FNav->SetBlockVisButtons(hidden);
+  }
+
+private:
+  TLigNav* FNav;
+};
+
+// A mask without buttons hides the whole bar.
+void ApplyNavigatorLimit(IFuncRightsNavigator& ANav, const TUserFuncRight& ARight) {
+  if ((ARight.TAG & 16383) == 0) ANav.SetBlockVis(true);
+  else ANav.AddBlockVisButtons(NavigatorButtonsOfMask(ARight.TAG));
+}
+
 void ApplyLimit(TComponent* AComp, const TUserFuncRight& ARight, TComponent* AWindow, bool AWarn) {
   const TFuncRightLimitType limit = ARight.LIMIT_TYPE;
   if (limit == ltFull || !AComp) return;
@@ -131,9 +155,11 @@ void ApplyLimit(TComponent* AComp, const TUserFuncRight& ARight, TComponent* AWi
     if (hide) grid->SetBlockVis(true);
     else if (ARight.TAG != 0) HideGridColumns(grid, ARight.TAG);
     else grid->SetBlocked(true);
+  } else if (auto* ligNav = dynamic_cast<TLigNav*>(AComp)) {
+    TLigNavRights rights(ligNav);
+    ApplyNavigatorLimit(rights, ARight);
   } else if (auto* nav = dynamic_cast<IFuncRightsNavigator*>(AComp)) {
-    if ((ARight.TAG & 16383) == 0) nav->SetBlockVis(true);
-    else nav->AddBlockVisButtons(NavigatorButtonsOfMask(ARight.TAG));
+    ApplyNavigatorLimit(*nav, ARight);
   } else if (auto* control = dynamic_cast<TLigControl*>(AComp)) {
     if (hide) control->SetBlockVis(true);
     else control->SetBlocked(true);

@@ -220,10 +220,9 @@ void TLigGrid::CreateEditors() {
     AEdit->SetVisible(false);
     AEdit->OnExit = [this](TObject* s) { EditorExit(s); };
   };
-  FEdit = Make<TLigEdit>(this);
+  FEdit = MakeGridCellEdit(this);
   prepare(FEdit);
   FEdit->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditorKeyDown(s, k, sh); };
-  FEdit->OnKeyPress = [this](TObject* s, QChar& k) { EditorKeyPress(s, k); };
   FCombo = Make<TLigComboBox>(this);
   prepare(FCombo);
   FCombo->OnChange = [this](TObject* s) { ComboChange(s); };
@@ -454,6 +453,7 @@ void TLigGrid::Resize() {
   FDontInvokeResize = true;
   TCustomLigScrollBox::Resize();
   if (FCreated && !IsGridDestroying()) UpdateRanges();
+  if (FEditorVisible) PlaceEditorPanel();
   FDontInvokeResize = false;
 }
 
@@ -550,11 +550,6 @@ void TLigGrid::DoSelectedRowsChanged() {
   if (OnSelectedRowsChanged) OnSelectedRowsChanged(this);
 }
 
-void TLigGrid::EditorExit(TObject*) {}
-void TLigGrid::HideCellEditor() { FEditorVisible = false; }
-void TLigGrid::EditorKeyDown(TObject*, Word&, TShiftState) {}
-void TLigGrid::EditorKeyPress(TObject*, QChar&) {}
-void TLigGrid::ComboChange(TObject*) {}
 void TLigGrid::SchemeListClick(TObject*) {}
 void TLigGrid::SchemeListDblClick(TObject*) { ApplySchemeChoice(); }
 void TLigGrid::SchemeListExit(TObject*) {}
@@ -566,11 +561,4 @@ void TLigGrid::GoFirstColumn() {
   SetPosHor(0);
 }
 void TLigGrid::GoLastColumn() { FCurrentCol = std::max(FmInd, FColCount - 1); }
-void TLigGrid::ShowCellEditor() {}
-bool TLigGrid::CanEditRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }
-bool TLigGrid::CanDeleteRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }
-bool TLigGrid::CanInsertRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }
-bool TLigGrid::CanPostRecord() { return !IsGridDestroying() && FGridState != gsBrowsing; }
-bool TLigGrid::CanAbortRecord() { return !IsGridDestroying() && FGridState != gsBrowsing; }
-bool TLigGrid::CanSearchRecord() { return !IsGridDestroying() && FGridState == gsBrowsing; }
-bool TLigGrid::CanRefresh() { return !IsGridDestroying() && FGridState == gsBrowsing; }
+

@@ -105,17 +105,6 @@ using TFUNCT_ReadCachedRows = std::function<void(TLigGrid* AGrid, int& ReturnedR
                                                  const QString& AStartCondition)>;
 using TFUNCT_FillCachedRows = std::function<void(TLigGrid* AGrid, TQueryOptions AQueryOptions)>;
 
-// ---------------------------------------------------------------- mouse: the navigator's edit button
-// A navigator that offers its edit button to the grid's cell action (a
-// double click or Enter on a cell) implements this too.
-class ILigGridEditButton {
-public:
-  virtual ~ILigGridEditButton() = default;
-  // The edit button is visible and enabled.
-  virtual bool EditButtonUsable() = 0;
-  virtual void PressEditButton() = 0;
-};
-
 // The grid's side of a navigator bar: the bar implements it and learns of
 // state changes and of the grid going away.
 class ILigGridNavigator {
@@ -125,6 +114,10 @@ public:
   virtual void GridGone(TLigGrid* AGrid) = 0;
 };
 
+// The question asked before a grid (or a window) deletes rows.
+extern const QString GridDeleteConfirmText;
+// The grid's text editor: the grid filters its keys before the edit takes them.
+TLigEdit* MakeGridCellEdit(TLigGrid* AGrid);
 // The process-wide default of ForceCountRecords taken by each new grid.
 extern bool DefaultForceCountRecords;
 // Titles of columns whose sort priority is at most this show a sort arrow.
@@ -660,10 +653,6 @@ public:
   void DblClick() override {}
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-  // What a double click (or Enter) on the current cell does: the editor in
-  // simple in-place mode or on a quick-edit column, else the navigator's
-  // edit button, else OnDblClick.
-  void CellAction();
   // The sort-scheme chooser over the grid; closing applies the choice.
   void OpenSchemeChooser();
   void CloseSchemeChooser();
@@ -705,6 +694,43 @@ public:
   QString GetSQL_FieldsExcept(const QString& AFieldName);
   void ChangeEditedKeyCols(const QStringList& AColNames, const QStringList& AValues);
   const QString& EditedRecordID() const { return FEditedRecordID; }
+
+  // ------------------------------------------------ cell editor and record editing (LigGridEdit.cpp)
+  // Opens the column's editor on a cell (grid position, data row).
+  void ShowCellEditor(int AColOnGrid, int ADataRow);
+  // Commits the open editor's value and hides it; AKeepEditorCell keeps
+  // the editor's cell and the editor shown.
+  void HideCellEditor(bool AKeepEditorCell);
+  bool EditorVisible() const { return FEditorVisible; }
+  int EditorCol() const { return FEditorCol; }
+  int EditorRow() const { return FEditorRow; }
+  void Edit();
+  void Insert();
+  void Post();
+  void Abort();
+  void Delete();
+  // "(FIELD='value') and ..." of a row's key values (a row below the first
+  // data row: the current row); ACutAliases drops "A." from the fields.
+  QString SQLWhereForRow(int ADataRow, TColumnsType AColumnsType, bool ACutAliases);
+  void AddRow();
+  void AddRows(int ACount);
+  // Removes data row ARow (a negative ARow: the last row).
+  void DeleteRow(int ARow);
+  // What a double click (or Enter) on the current cell does: the editor in
+  // simple in-place mode or on a quick-edit column, else the navigator's
+  // edit button, else OnDblClick.
+  void CellAction();
+  // An item of the row-indicator popup whose handler gets the grid, the
+  // table and the WHERE text of the right-clicked row.
+  using TPopupOptionProc = std::function<void(TLigGrid* AGrid, const QString& ATable, const QString& AWhere)>;
+  void AddPopupOption(const QString& AOptionCaption, TPopupOptionProc AHandleProc);
+  void HandleAdditionalPopupOption(int AIndex);
+  // Moves an open editor along with the grid.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Keys (LigGridKeys.cpp).
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
 
   // ------------------------------------------------ painting and the current cell (LigGridPaint.cpp)
   // Makes a cell current: the nearest shown column (a tie goes right), a
@@ -1036,6 +1062,16 @@ protected:
   TGridCoord FCellHintAt;
   bool FHadMouseUp = false;
   std::vector<int> FChooserSchemes;
+
+  // Cell editor and record editing (LigGridEdit.cpp).
+  QString FUndoCellRaw;  // the stored value of the cell when its editor opened
+  std::vector<TPopupOptionProc> FPopupOptionProcs;
+  void HideEditorControls();
+  // Keeps the open editor over its cell (after scrolls and resizes).
+  void PlaceEditorPanel();
+  // The value the open editor commits; false when it has none.
+  bool EditorNewValue(int ADesc, const QString& ADisplay, QString& AValue);
+  friend class TLigGridCellEdit;
 
   friend class TSortSchemeList;
   // Sorting and selection helpers.

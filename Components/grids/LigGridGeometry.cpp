@@ -520,6 +520,7 @@ void TLigGrid::SetSimpleMode(bool AValue) {
 
 void TLigGrid::DoPosHorChanged() {
   RecalcColumnWidths();
+  if (FEditorVisible) PlaceEditorPanel();
   Invalidate();
   TCustomLigScrollBox::DoPosHorChanged();
 }

@@ -342,23 +342,6 @@ bool TLigGrid::DoMouseWheelUp(TShiftState Shift, TPoint) {
   return true;
 }
 
-// ---------------------------------------------------------------- the cell action
-
-void TLigGrid::CellAction() {
-  const TColumnDesc* d = Desc(DescIndexByOrderOnGridQuiet(FCurrentCol));
-  if ((FSimpleMode && FInplaceEditing) || (d && d->QuickEdit)) {
-    ShowCellEditor();
-    return;
-  }
-  if (auto* nav = dynamic_cast<ILigGridEditButton*>(FLigNavigator)) {
-    if (nav->EditButtonUsable()) {
-      nav->PressEditButton();
-      return;
-    }
-  }
-  if (OnDblClick) OnDblClick(this);
-}
-
 // ---------------------------------------------------------------- the sort-scheme chooser
 
 bool TLigGrid::SchemeChooserOpen() const { return FPanelSS && FPanelSS->Visible(); }

@@ -103,6 +103,7 @@ void TLigGrid::GoToDataRow(int ADataRow) {
   if (FRecordNumber != -1 && before >= 1) FRecordNumber += ADataRow - before;
   FCurrentRowOnGrid = GridRowOfDataRow(ADataRow);
   PlaceView(FCurrentRowOnGrid, sdCorect);
+  if (auto* nav = dynamic_cast<ILigGridNavigator*>(FLigNavigator)) nav->GridStateChanged(this);
   Invalidate();
 }
 
@@ -387,6 +388,7 @@ int TLigGrid::CountRecords(bool AForcedCount) {
 
 void TLigGrid::CurrentRowChange() {
   const std::weak_ptr<bool> alive = AliveToken();
+  if (auto* nav = dynamic_cast<ILigGridNavigator*>(FLigNavigator)) nav->GridStateChanged(this);
   for (;;) {
     ++FiChangingRow;
     if (!IsGridDestroying() && !Name().isEmpty() && FiChangingRow <= 1) {

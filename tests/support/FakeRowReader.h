@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
 
 class TFakeRowReader {
 public:
@@ -82,3 +83,19 @@ private:
     AEndOfList = EndOnlyWhenShort ? ALimit <= 0 || n < ALimit : n == available;
   }
 };
+
+// Prepares AGrid to read the reader's list: columns ID and NAME bound to a
+// table that is not a plain name (no catalogue is asked), key ID, one
+// ascending scheme on ID, pages of APage rows.
+inline void ReadFakeIds(TLigGrid* AGrid, TFakeRowReader& AReader, int APage) {
+  AGrid->SetGridColumns(QStringLiteral("ID,NAME"), QString(), QString());
+  AGrid->DefineSQL_Fields(QStringLiteral("ID, NAME"), QStringLiteral("ID,NAME"));
+  AGrid->SQL_Table = QStringLiteral("FAKE_IDS F");
+  AGrid->DefineKeyColumns(QStringLiteral("ID"));
+  AGrid->SortSchemeList()->AddScheme(QStringLiteral("ID"), {QStringLiteral("ID")}, {QStringLiteral("ID")},
+                                     {QStringLiteral("0")}, {dtInteger}, {sdAsc}, true);
+  AGrid->SortSchemeList()->Items(0)->GetColumnInfo(0)->NotNull = true;
+  AGrid->QuietChangeSortScheme(0);
+  AGrid->SetCachedRows(APage);
+  AGrid->FUNCT_ReadCachedRows = AReader.Hook();
+}

@@ -31,21 +31,11 @@ protected:
     Reader = std::make_unique<TFakeRowReader>(ARows);
     Reader->EndOnlyWhenShort = ALazyEnd;
     Grid = PlaceControl<TLigGrid>(Form, QStringLiteral("gPaging"), 0, 0, 400, 300);
-    Grid->SetGridColumns(QStringLiteral("ID,NAME"), QString(), QString());
-    Grid->DefineSQL_Fields(QStringLiteral("ID, NAME"), QStringLiteral("ID,NAME"));
-    // Not a plain table name: the scheme does not ask a catalogue.
-    Grid->SQL_Table = QStringLiteral("FAKE_IDS F");
-    Grid->DefineKeyColumns(QStringLiteral("ID"));
-    Grid->SortSchemeList()->AddScheme(QStringLiteral("ID"), {QStringLiteral("ID")}, {QStringLiteral("ID")},
-                                      {QStringLiteral("0")}, {dtInteger}, {sdAsc}, true);
-    Grid->SortSchemeList()->Items(0)->GetColumnInfo(0)->NotNull = true;
-    Grid->QuietChangeSortScheme(0);
-    Grid->SetCachedRows(APage);
+    ReadFakeIds(Grid, *Reader, APage);
     if (ASpacers) {
       Grid->SetSpacerRowsGenCol(QStringLiteral("NAME"));
       Grid->SetSpacerRowsEnabled(true);
     }
-    Grid->FUNCT_ReadCachedRows = Reader->Hook();
     Show();
     Clock.Advance(1);
   }
