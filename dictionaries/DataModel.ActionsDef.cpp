@@ -71,6 +71,18 @@ bool TTAEwdActionRecord::AddField(const QString& AName, const QString& AValue) {
   return true;
 }
 
+bool TTAEwdActionRecord::ReadFromTable(const QString& AKey, const QString& ASort) {
+  if (!TDbRecord::ReadFromTable(AKey, ASort)) return false;
+  // The base read fills the base's fields; this record answers from its own.
+  QStringList values;
+  for (const auto& f : FFieldsEx) {
+    const TTADBField* read = TDbRecord::FieldByName(f->FieldName);
+    values << (read ? read->Value() : QString());
+  }
+  FillFromValues(values);
+  return true;
+}
+
 void TTAEwdActionRecord::FillFromTableRow(const QString& ARow) {
   QStringList values = ARow.split(QStringLiteral("{#}"));
   FillFromValues(values);

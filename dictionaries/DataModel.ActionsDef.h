@@ -51,6 +51,8 @@ public:
   // Appends a field that is filled and shown, with no prompt.
   bool AddField(const QString& AName, const QString& AValue) override;
 
+  // The base read of the row of that condition, then FillExFields.
+  bool ReadFromTable(const QString& AKey, const QString& ASort) override;
   // One row of a reply ("value{#}value{#}..."): the values by position, then FillExFields.
   void FillFromTableRow(const QString& ARow);
   void FillFromValues(const QStringList& AValues);

@@ -169,6 +169,11 @@ TEST_P(DicLibraryServerTest, TableAndPseudoDictionaryHolders) {
   EXPECT_EQ(actions->ActionByCode(1)->FieldMonitName("START_DATE"), "Data wpisu");
   EXPECT_TRUE(actions->ActionByCode(1)->FieldMonitRequired("START_DATE"));
   EXPECT_EQ(TPDictionary::GetPDicActionsDef(), actions);
+  TTAEwdActionRecord one("E_ACTIONS_DEF", TTAEwdActionRecord::FieldList());
+  ASSERT_TRUE(one.ReadFromTable("CD=2", ""));
+  EXPECT_EQ(one.FieldMonitName("ALBUM"), "Numer albumu");
+  EXPECT_TRUE(one.FieldMonitRequired("ALBUM"));
+  EXPECT_EQ(one.GetValue("SHT"), "SKR");
   EXPECT_TRUE(TPDictionary::GetPDicDidUnits()->IsLoaded());
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
 }
