@@ -84,6 +84,13 @@ protected:
     AddColumn("T_NOLABEL", "second", 2, "STRING", "", "NULL");
     AddValue("T_NOLABEL", 1, 1, "Jedyny");
     AddExtra("T_NOLABEL", 1, "first", "x");
+    AddDictionary("T_NULLVALUE");
+    AddColumn("T_NULLVALUE", "first", 1, "STRING", "");
+    AddColumn("T_NULLVALUE", "second", 2, "STRING", "");
+    AddValue("T_NULLVALUE", 1, 1, "Z luką");
+    AddExtra("T_NULLVALUE", 1, "first", "x");
+    Sql("UPDATE G_DIC_EXTRA_VALUES SET COL_VALUE = NULL WHERE COL_VALUE = 'x'");
+    AddExtra("T_NULLVALUE", 1, "second", "y");
     AddDictionary("T_O'BRIEN");
     AddValue("T_O'BRIEN", 1, 1, "Irlandzki");
   }
@@ -160,6 +167,11 @@ TEST_P(DicManagerServerTest, ColumnsAndValuesFromData) {
   EXPECT_EQ(broken->Descriptor().Columns().size(), 6u);
   EXPECT_EQ(broken->GetByCD(1)->Name(), "Jedyny");
   EXPECT_FALSE(broken->GetByCD(1)->Has("first"));
+
+  // A NULL value cannot pair with its column: the entry gets the defaults.
+  const TGenericDicPtr gap = builder.Build("T_NULLVALUE");
+  EXPECT_EQ(gap->GetByCD(1)->GetString("first"), "0");
+  EXPECT_EQ(gap->GetByCD(1)->GetString("second"), "0");
 
   // An apostrophe in a name is part of the name.
   EXPECT_EQ(builder.Build("t_o'brien")->GetByCD(1)->Name(), "Irlandzki");
