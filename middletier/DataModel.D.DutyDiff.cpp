@@ -1,5 +1,7 @@
 #include "middletier/DataModel.D.DutyDiff.h"
 
+#include "dictionaries/DataModel.DicManager.h"
+
 TDutyDiff::TDutyDiff(const TDutyDiff& ADutyDiff)
     : ID(ADutyDiff.ID),
       Substitution(ADutyDiff.Substitution ? std::make_unique<TDutyDiff>(*ADutyDiff.Substitution) : nullptr),
@@ -27,3 +29,7 @@ const TDutyDiff& TDutyDiff::Null() {
 }
 
 TDutyDiffPtr NullDutyDiffPtr() { return TDutyDiffPtr(std::shared_ptr<void>(), &TDutyDiff::Null()); }
+
+QString TDutyDiff::ReasonName() const {
+  return TDicManager::GetInstance().GetByName(QStringLiteral("DIC_DUTYDIFFABSENCE_TYPE"))->GetByCD(DiffReason)->Name();
+}

@@ -30,6 +30,9 @@ public:
   QString OfferCode, OfferName;
 
   TDateTime DiffDate() const { return DiffFrom; }
+  // The name of the absence reason DiffReason in the configurable
+  // dictionary DIC_DUTYDIFFABSENCE_TYPE; empty for an unknown code.
+  QString ReasonName() const;
   bool HasSubstitution() const { return Substitution && Substitution->ID != -1; }
   bool Equals(const TDutyDiff& ADutyDiff) const;
 

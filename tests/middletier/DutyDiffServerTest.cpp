@@ -6,6 +6,7 @@
 
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
+#include "dictionaries/DataModel.DicManager.h"
 #include "middletier/DataModel.D.UnitDay.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 
@@ -250,6 +251,19 @@ TEST_P(DutyDiffTest, ClosingWritesOneRowAndOneMonitorRow) {
   EXPECT_FALSE(Closing->IsPlanClosed(20262));
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_DUTY_CLOSE WHERE SEM = 20262"), "1");
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_DATA_MONITOR WHERE DATA_TABLE = 'D_DUTY_CLOSE'"), "3");
+}
+
+TEST_P(DutyDiffTest, ReasonNameFromTheConfigurableDictionary) {
+  TDicManager::GetInstance().Invalidate("DIC_DUTYDIFFABSENCE_TYPE");  // read from this database
+  TDutyDiff absence;
+  const struct {
+    int Reason;
+    const char* Name;
+  } cases[] = {{1, "Choroba"}, {3, "Urlop"}, {0, ""}, {-1, ""}, {99, ""}};
+  for (const auto& c : cases) {
+    absence.DiffReason = c.Reason;
+    EXPECT_EQ(absence.ReasonName(), c.Name) << c.Reason;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DutyDiffTest, ::testing::Bool(), LoggedInTest::Name);
