@@ -6,9 +6,9 @@ INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (
 INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (2, 2, 1.5, 'Obc', 'Zajęcia w języku obcym', {{FALSE}}, 20141, NULL);
 INSERT INTO DIC_OVERBASE (CD, IDX, CX, SHT, NME, ARC, SEM_FROM, SEM_TO) VALUES (3, 3, 0.5, 'Pół', 'Połowa godziny', {{TRUE}}, NULL, 20131);
 
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (0, 0, '', '', {{FALSE}}, '0');
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (1, 1, 'prof.', 'profesor', {{FALSE}}, '210');
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (2, 2, 'adj.', 'adiunkt', {{FALSE}}, '240');
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (3, 3, 'st. wykł.', 'starszy wykładowca', {{FALSE}}, '360');
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (4, 4, 'asyst.', 'asystent', {{FALSE}}, '180,5');
-INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, ARC, PNS) VALUES (5, 5, 'hon.', 'wykładowca honorowy', {{TRUE}}, '');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (0, 0, '', '', '', {{FALSE}}, '0');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (1, 1, 'prof.', 'profesor', 'professor', {{FALSE}}, '210');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (2, 2, 'adj.', 'adiunkt', 'assistant professor', {{FALSE}}, '240');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (3, 3, 'st. wykł.', 'starszy wykładowca', 'senior lecturer', {{FALSE}}, '360');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (4, 4, 'asyst.', 'asystent', 'assistant', {{FALSE}}, '180,5');
+INSERT INTO DIC_TCHENG (CD, IDX, SHT, NME, NME_EN, ARC, PNS) VALUES (5, 5, 'hon.', 'wykładowca honorowy', 'honorary lecturer', {{TRUE}}, '');
