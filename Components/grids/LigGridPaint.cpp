@@ -31,6 +31,18 @@ int Measure(const TCanvas& ACanvas, const QString& AText) {
 }
 const QString Dots = QStringLiteral("...");
 
+// The width of "..." in the canvas's font, measured again only when the font
+// changes shape.
+int DotsWidth(const TCanvas& ACanvas) {
+  static TFont font;
+  static int width = -1;
+  if (width < 0 || !font.SameShape(ACanvas.Font())) {
+    width = Measure(ACanvas, Dots);
+    font.Assign(ACanvas.Font());
+  }
+  return width;
+}
+
 // Control characters other than CR and LF become blanks.
 QString PrintableText(QString AText) {
   for (QChar& ch : AText)
@@ -49,7 +61,7 @@ QString WithoutTrailingBlanks(const QString& AText) {
 QString FitCellText(const TCanvas& ACanvas, const QString& AText, int ACellWidth) {
   if (ACellWidth < 10) return QString();
   if (Measure(ACanvas, AText) <= ACellWidth - 5) return AText;
-  if (Measure(ACanvas, Dots) > ACellWidth - TextOffsetX) return QString();
+  if (DotsWidth(ACanvas) > ACellWidth - TextOffsetX) return QString();
   // The longest beginning within the cell less 12 pixels.
   const int len = ACanvas.TextFitLength(AText, ACellWidth - 12, &GridTextMeasurements);
   return AText.left(len) + Dots;

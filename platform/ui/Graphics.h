@@ -239,6 +239,7 @@ public:
   TCanvas& operator=(const TCanvas&) = delete;
 
   TFont& Font() { return FFont; }
+  const TFont& Font() const { return FFont; }
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }
   void SetFont(const TFont& A) { FFont.Assign(A); }
