@@ -367,10 +367,10 @@ bool TDBAccessCUBE::Load() {
                              QString(), RowOrder());
   if (!IsResultOK(reply)) return false;
   QList<TDBAccessRow> rows;
-  while (!reply.isEmpty()) {
+  // Each row ends with its mark; what follows the last one ("NONEXT") is no row.
+  for (int k = 0; k < count; ++k) {
     QString line;
     CutFirstRow(reply, line);
-    if (line.isEmpty()) continue;
     TDBAccessRow row;
     for (const QString& name : FieldNames()) {
       QString v;
@@ -381,8 +381,9 @@ bool TDBAccessCUBE::Load() {
   }
   // The table names come from the DB-tables dictionary; without it no row
   // could be matched to its table.
-  TablesSlot() = LoadTables();
-  if (!TablesSlot()) return false;
+  auto tables = LoadTables();
+  if (!tables) return false;
+  TablesSlot() = std::move(tables);
   FRows = rows;
   BuildConditions();
   FLoaded = true;
@@ -581,10 +582,9 @@ TCheckAccessRights TDBAccessCUBE::ProbeRecords(const TProbe& AProbe) {
                                         AProbe.Where);
     if (!IsResultOK(reply)) throw Exception(QStringLiteral("probe"));
     int records = 0;
-    while (!reply.isEmpty()) {
+    for (int k = 0; k < count; ++k) {
       QString line;
       CutFirstRow(reply, line);
-      if (line.isEmpty()) continue;
       ++records;
       QStringList values = line.split(QStringLiteral("{#}"));
       if (!values.isEmpty() && values.last().isEmpty()) values.removeLast();
