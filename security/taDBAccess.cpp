@@ -1,6 +1,7 @@
 #include "security/taDBAccess.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "dictionaries/DataModel.Dictionaries.h"
@@ -371,6 +372,8 @@ bool TDBAccessCUBE::Load() {
   for (int k = 0; k < count; ++k) {
     QString line;
     CutFirstRow(reply, line);
+    // A row cut short or run together with the next is no right to hold.
+    if (line.count(QLatin1String("{#}")) != FieldNames().size()) return false;
     TDBAccessRow row;
     for (const QString& name : FieldNames()) {
       QString v;
@@ -1227,6 +1230,14 @@ QString TDBAccessCUBE::CheckSELECT(const QString& ASQL, TRecordOperationType AFo
 
 QString TDBAccessCUBE::ApplyRights(const QString& ASQL) {
   if (BypassDataRights()) return ASQL;
+  // A SELECT travels with the number of its fields after a "{#}": the
+  // checks read the statement, the number goes out with what they give.
+  static const QRegularExpression fieldCount(QStringLiteral("\\{#\\}\\d*\\s*$"));
+  const QRegularExpressionMatch tail = fieldCount.match(ASQL);
+  if (tail.hasMatch() && tail.capturedStart() > 0) {
+    const QString out = ApplyRights(ASQL.left(tail.capturedStart()));
+    return out.isEmpty() ? out : out + tail.captured();
+  }
   try {
     const QString bad = QStringLiteral("Błędne zapytanie SQL!||") + ASQL;
     std::unique_ptr<TStatement> s;
