@@ -10,6 +10,11 @@
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/tools/Tools.Security.h"
 #include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/UiTest.h"
+#include "tests/support/TestEnv.h"
 #include "security/taUser.h"
 
 #include <QRegularExpression>
@@ -31,7 +36,7 @@ protected:
     InstallDataRightsFilter();
   }
   void TearDown() override {
-    RemoveDataRightsFilter();
+    RemoveDataRights();
     DataRightsSettings() = {};
     DBAccessSuppressedTables().clear();
     LoggedInTest::TearDown();
@@ -287,6 +292,45 @@ TEST_P(DataRightsTest, FailedReloadKeepsTheRights) {
     EXPECT_EQ(ClientIDs("E_STUDENTS"), before);
     EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + FirstID("E_STUDENTS", "FAC = 1")));
   }
+}
+
+// A refused edit explains itself in the refusal window: the table, the
+// operation, the field with the value used and the value allowed. Asked not
+// to tell again, the window stays away for that table, and the edits stay
+// refused.
+TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
+  LoginAs("R_FAC1_EDIT");
+  if (HasFatalFailure()) return;
+  InstallDataRights();
+  QStringList lines;
+  QImage image;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto& w = dynamic_cast<TfrmDBNoAccess&>(F);
+    lines = QStringList{w.Caption(), w.labInfo3->Caption(), w.labTable->Caption(), w.labDescr->Caption(),
+                        w.labField->Caption(), w.labValueWrong->Caption(), w.labValueGood->Caption()};
+    const QString file = TestEnv::BinaryDir() + QStringLiteral("/tests/security/db-no-access-%1.png")
+                                                    .arg(Postgres() ? "pg" : "fb");
+    UiTest::GrabToPng(&F, file);
+    image = QImage(file);
+    w.chbDontShow->SetChecked(true);
+    F.SetModalResult(mrOk);
+  });
+  const QStringList others = DirectIDs("E_STUDENTS", "FAC = 2").values();
+  ASSERT_GE(others.size(), 2);
+  const QString before0 = Descr("E_STUDENTS", others[0]), before1 = Descr("E_STUDENTS", others[1]);
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[0]));
+  EXPECT_EQ(responder.Calls(), 1);
+  EXPECT_EQ(lines, (QStringList{"Ostrzeżenie", "Brak uprawnień do edycji danych", "Tabela : E_STUDENTS",
+                                "Opis : Studenci", "Pole naruszające upr. : FAC (kod wydziału)", "Użyta wartość : 2",
+                                "Wartość poprawna : 1"}));
+  EXPECT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(450, 270));
+  EXPECT_EQ(Descr("E_STUDENTS", others[0]), before0);
+
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[1]));
+  EXPECT_EQ(responder.Calls(), 1) << "the table was suppressed";
+  EXPECT_EQ(Descr("E_STUDENTS", others[1]), before1);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataRightsTest, ::testing::Bool(), LoggedInTest::Name);
