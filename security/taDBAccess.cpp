@@ -1,6 +1,7 @@
 #include "security/taDBAccess.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "dictionaries/DataModel.Dictionaries.h"
@@ -367,10 +368,12 @@ bool TDBAccessCUBE::Load() {
                              QString(), RowOrder());
   if (!IsResultOK(reply)) return false;
   QList<TDBAccessRow> rows;
-  while (!reply.isEmpty()) {
+  // Each row ends with its mark; what follows the last one ("NONEXT") is no row.
+  for (int k = 0; k < count; ++k) {
     QString line;
     CutFirstRow(reply, line);
-    if (line.isEmpty()) continue;
+    // A row cut short or run together with the next is no right to hold.
+    if (line.count(QLatin1String("{#}")) != FieldNames().size()) return false;
     TDBAccessRow row;
     for (const QString& name : FieldNames()) {
       QString v;
@@ -381,8 +384,9 @@ bool TDBAccessCUBE::Load() {
   }
   // The table names come from the DB-tables dictionary; without it no row
   // could be matched to its table.
-  TablesSlot() = LoadTables();
-  if (!TablesSlot()) return false;
+  auto tables = LoadTables();
+  if (!tables) return false;
+  TablesSlot() = std::move(tables);
   FRows = rows;
   BuildConditions();
   FLoaded = true;
@@ -581,10 +585,9 @@ TCheckAccessRights TDBAccessCUBE::ProbeRecords(const TProbe& AProbe) {
                                         AProbe.Where);
     if (!IsResultOK(reply)) throw Exception(QStringLiteral("probe"));
     int records = 0;
-    while (!reply.isEmpty()) {
+    for (int k = 0; k < count; ++k) {
       QString line;
       CutFirstRow(reply, line);
-      if (line.isEmpty()) continue;
       ++records;
       QStringList values = line.split(QStringLiteral("{#}"));
       if (!values.isEmpty() && values.last().isEmpty()) values.removeLast();
@@ -1227,6 +1230,14 @@ QString TDBAccessCUBE::CheckSELECT(const QString& ASQL, TRecordOperationType AFo
 
 QString TDBAccessCUBE::ApplyRights(const QString& ASQL) {
   if (BypassDataRights()) return ASQL;
+  // A SELECT travels with the number of its fields after a "{#}": the
+  // checks read the statement, the number goes out with what they give.
+  static const QRegularExpression fieldCount(QStringLiteral("\\{#\\}\\d*\\s*$"));
+  const QRegularExpressionMatch tail = fieldCount.match(ASQL);
+  if (tail.hasMatch() && tail.capturedStart() > 0) {
+    const QString out = ApplyRights(ASQL.left(tail.capturedStart()));
+    return out.isEmpty() ? out : out + tail.captured();
+  }
   try {
     const QString bad = QStringLiteral("Błędne zapytanie SQL!||") + ASQL;
     std::unique_ptr<TStatement> s;

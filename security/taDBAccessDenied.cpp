@@ -1,5 +1,7 @@
 #include "security/taDBAccessDenied.h"
 
+#include "foundation/table/DbRecord.h"
+
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigLabel.h"
@@ -100,4 +102,22 @@ void InstallDBAccessWindow() {
     form->ShowModal();
     return form->chbDontShow->Checked();
   });
+}
+
+void InstallDataRights() {
+  InstallDataRightsFilter();
+  InstallDBAccessWindow();
+  // The record's kinds (0 editing, 1 deleting, 2 adding, 3 viewing) are the
+  // operation codes.
+  DBAccessErrorHook = [](int AKind, const QString& ATable) {
+    const TRecordOperationType operation =
+        AKind >= 0 && AKind <= 3 ? static_cast<TRecordOperationType>(AKind) : TRecordOperationType::rotDefault;
+    DBAccessErrorMsgByTable(operation, ATable, QString(), QString(), QString());
+  };
+}
+
+void RemoveDataRights() {
+  DBAccessErrorHook = nullptr;
+  SetDBAccessErrorHook(nullptr);
+  RemoveDataRightsFilter();
 }

@@ -40,3 +40,9 @@ void SetDBAccessPreviewHook(TDBAccessPreviewHook AHook);
 
 // Makes the refusal window the one DBAccessErrorMsg shows.
 void InstallDBAccessWindow();
+
+// Everything the data rights hang into at program start: the request filter
+// of the server link, the refusal window, and the refusal of a record's
+// write that the filter kept from going out. RemoveDataRights undoes it.
+void InstallDataRights();
+void RemoveDataRights();

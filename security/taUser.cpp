@@ -1,5 +1,7 @@
 #include "security/taUser.h"
 
+#include "security/taDBAccess.h"
+
 #include "Components/controls/LigForm.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
@@ -110,6 +112,13 @@ bool TUser::DoLogin(const QString& ALogin, const QString& APass) {
       // this ends.
       TBypassDataRightsScope bypass;
       done = ReadUserRow();
+      // Without its data rights the session would read everything the
+      // server lets it: no rights, no login.
+      if (done && !LoadUserDataRights(VerTempl_CD, UsrType.trimmed() == QLatin1String("1"))) {
+        MsgError(QStringLiteral(
+            "(TUser.DoLogin) Błąd podczas pobierania uprawnień do danych dla zalogowanego użytkownika!"));
+        done = false;
+      }
     }
   } catch (const std::exception&) {
     MsgError(QStringLiteral("(TUser.DoLogin) Błąd podczas logowania użytkownika"));

@@ -30,3 +30,13 @@ INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, SUM_ALL, SUM_PAYED) SELECT WHO, WHO_
 
 INSERT INTO REG_CANDIDATE (REGNO, NAME, FORENAME, SEX, EMAIL, UNV, FAC, MJR) VALUES ('K/2026/0001', 'Kandydacka', 'Ola', 'K', 'ola@kandydat.example', 1, 1, 1);
 INSERT INTO REG_CANDIDATE (REGNO, NAME, FORENAME, SEX, EMAIL, UNV, FAC, MJR) VALUES ('K/2026/0002', 'Kandydacki', 'Adam', 'M', 'adam@kandydat.example', 1, 2, 3);
+
+-- Charge items belong to a semester: the semester access of the rights
+-- limits their writes. Every template reaches all semesters except the one
+-- that keeps to the current semester; items of the closing and of the next
+-- semester give it something to be kept from.
+UPDATE G_DB_TABLES SET SEMACC = {{TRUE}} WHERE TABNAME = 'C_DETAILS';
+UPDATE G_DB_ACCESS SET SEMACC = 6 WHERE TAB_CD IN (SELECT CD FROM G_DB_TABLES WHERE TABNAME = 'C_DETAILS');
+INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, t.CD, 4, 0, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_SEM_CURRENT' AND a.KIND = 0 AND t.TABNAME = 'C_DETAILS';
+INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, UNV, FAC, MJR, SEMNO, SEM, AMOUNT, DATE_TO, DESCR) SELECT 1, ID, 1, UNV, FAC, MJR, SEMNO, 20242, 100, '2025-03-15', 'Czesne (semestr zamykany)' FROM E_STUDENTS WHERE ID <= 2;
+INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, UNV, FAC, MJR, SEMNO, SEM, AMOUNT, DATE_TO, DESCR) SELECT 1, ID, 1, UNV, FAC, MJR, SEMNO, 20261, 100, '2026-03-15', 'Czesne (semestr następny)' FROM E_STUDENTS WHERE ID <= 2;

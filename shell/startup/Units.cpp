@@ -10,6 +10,8 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/ONPCalculator.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
 #include "shell/startup/taProgram.h"
@@ -66,6 +68,19 @@ const std::vector<TUnit>& UnitList() {
        [] {
          AP::SetSession(nullptr);
          FreeTASettings();
+       }},
+      {"taDBAccess",
+       [] {
+         InstallDataRights();
+         const auto setting = [](QString TTASettings::*AField) {
+           return [AField] { return TASettings() ? TASettings()->*AField : QString(); };
+         };
+         DataRightsSettings() = {setting(&TTASettings::CurSem), setting(&TTASettings::LastSem),
+                                 setting(&TTASettings::SQLSelectMdf)};
+       },
+       [] {
+         DataRightsSettings() = {};
+         RemoveDataRights();
        }},
   };
   return units;

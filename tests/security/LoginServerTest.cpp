@@ -161,6 +161,8 @@ TEST_P(LoginTest, AcceptedLoginWithoutItsRowOrRightsFailsClosed) {
       {"no G_USERS row", "01", "*", "OK{#}{#}987654{#}0{#}4242{#}",
        "(TUser.DoLogin) Błąd podczas pobierania schematu upraw. do funkcji dla zalogowanego użytkownika!"},
       {"function rights unreadable", "02", "*R.ACCTEMPL_CD=*", "ERROR{#}B021:scripted failure{|}", ""},
+      {"data rights unreadable", "02", "*VerAccTmpl_CD=*", "ERROR{#}B021:scripted failure{|}",
+       "(TUser.DoLogin) Błąd podczas pobierania uprawnień do danych dla zalogowanego użytkownika!"},
   };
   for (const TCase& c : cases) {
     Server->Control("script-clear");

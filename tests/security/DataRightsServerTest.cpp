@@ -1,0 +1,338 @@
+// The data rights from outside, on both databases: each demo template's
+// account logs in through TUser, its statements pass the real request filter
+// and the stand-in server, and what came back or changed is read back with
+// direct SQL. The refusals explain themselves through the message capture
+// (no refusal window is installed here), so nothing waits for an answer.
+#include "tests/support/LoggedInFixture.h"
+
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/sql/DbSQL_Private.h"
+#include "foundation/tools/Tools.Security.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/UiTest.h"
+#include "tests/support/TestEnv.h"
+#include "security/taUser.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+using TIDs = QSet<QString>;
+
+class DataRightsTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    const QString t = True();
+    DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                            [t] { return t; }};
+    InstallDataRightsFilter();
+  }
+  void TearDown() override {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    DBAccessSuppressedTables().clear();
+    LoggedInTest::TearDown();
+  }
+
+  // Logs in as a demo account with a fresh password set directly.
+  void LoginAs(const QString& ALogin) {
+    const QString password = RandomPassword(16);
+    DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'")
+                 .arg(MakePasswordKey(password), ALogin));
+    Msgs->Clear();
+    ASSERT_TRUE(CurrentUser().DoLogin(ALogin, password)) << Msgs->Boxes().join('\n').toStdString();
+    ASSERT_TRUE(DBAccessCUBE().Loaded());
+    Msgs->Clear();
+  }
+
+  // IDs of a direct query (first column).
+  TIDs DirectIDs(const QString& ASql) {
+    TIDs out;
+    for (const auto& row : BodyRows(Direct(ASql).toStdString()))
+      if (!row.empty() && row[0] != "null") out << QString::fromStdString(row[0]);
+    return out;
+  }
+  TIDs DirectIDs(const QString& ATable, const QString& AWhere) {
+    return DirectIDs(QStringLiteral("SELECT ID FROM %1 WHERE %2").arg(ATable, AWhere));
+  }
+
+  // IDs through the program's SELECT sender, the filter and the stand-in;
+  // nullopt when the filter refused the statement.
+  std::optional<TIDs> ClientIDs(const QString& ATable, const QString& AWhere = QString()) {
+    int count = 0;
+    QString reply = SendSELECT(QStringLiteral("ID_TEST"), count, 0, TQueryOptions(), QStringLiteral("ID"), ATable, AWhere);
+    if (reply.isEmpty()) return std::nullopt;
+    if (!IsResultOK(reply)) return std::nullopt;
+    TIDs out;
+    for (int k = 0; k < count; ++k) {
+      QString row, id;
+      CutFirstRow(reply, row);
+      CutFirstFieldOnly(row, id);
+      out << id;
+    }
+    return out;
+  }
+
+  // An UPDATE through the filter; true when the server ran it.
+  bool ClientUpdate(const QString& ATable, const QString& ASet, const QString& AWhere) {
+    QString reply = SQLUpdate(QStringLiteral("ID_TEST"), ATable, ASet, AWhere);
+    return !reply.isEmpty() && IsResultOK(reply);
+  }
+
+  static QString TextColumn(const QString& ATable) {
+    return ATable == QLatin1String("C_DETAILS") ? QStringLiteral("DESCR") : QStringLiteral("NAME");
+  }
+  QString Descr(const QString& ATable, const QString& AId) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(TextColumn(ATable), ATable, AId));
+  }
+  // The ID of the first row of a direct condition.
+  QString FirstID(const QString& ATable, const QString& AWhere) {
+    return DirectValue(QStringLiteral("SELECT MIN(ID) FROM %1 WHERE %2").arg(ATable, AWhere));
+  }
+};
+
+// What one account may read (the rows of a direct condition, or a refused
+// SELECT) and which single-row edits go through.
+struct TRead {
+  const char* Table;
+  const char* Allowed;  // direct condition of the readable rows; nullptr: SELECT refused
+};
+struct TEdit {
+  const char* Table;
+  const char* Row;  // direct condition, its first row is edited
+  bool Granted;
+};
+struct TRole {
+  const char* Login;
+  std::vector<TRead> Reads;
+  std::vector<TEdit> Edits;
+};
+
+const std::vector<TRole>& Roles() {
+  static const std::vector<TRole> roles = {
+      {"R_ALL",
+       {{"E_STUDENTS", "1=1"}, {"C_DETAILS", "1=1"}, {"REG_CANDIDATE", "1=1"}},
+       {{"E_STUDENTS", "FAC = 2", true}, {"C_DETAILS", "SEM = 20242", true}, {"REG_CANDIDATE", "FAC = 2", true}}},
+      {"R_FAC1_READ",
+       {{"E_STUDENTS", "UNV = 1 AND FAC = 1"}, {"C_DETAILS", nullptr}, {"REG_CANDIDATE", nullptr}},
+       {{"E_STUDENTS", "FAC = 1", false}, {"E_STUDENTS", "FAC = 2", false}, {"C_DETAILS", "1=1", false}}},
+      {"R_FAC1_EDIT",
+       {{"E_STUDENTS", "UNV = 1 AND FAC = 1 AND MJR <> 3"}, {"C_DETAILS", nullptr}},
+       {{"E_STUDENTS", "FAC = 1 AND MJR = 1", true},
+        {"E_STUDENTS", "FAC = 1 AND MJR = 3", false},
+        {"E_STUDENTS", "FAC = 2", false}}},
+      {"R_NO_STUDENTS",
+       {{"E_STUDENTS", "1=0"}, {"C_DETAILS", nullptr}},
+       {{"E_STUDENTS", "FAC = 1", false}, {"E_STUDENTS", "FAC = 3", false}}},
+      {"R_CHRG_3_5",
+       {{"C_DETAILS", "CHRG_TYPE IN (3, 5)"}, {"E_STUDENTS", nullptr}},
+       {{"C_DETAILS", "CHRG_TYPE = 3", true}, {"C_DETAILS", "CHRG_TYPE = 5", true}, {"C_DETAILS", "CHRG_TYPE = 1", false},
+        {"E_STUDENTS", "1=1", false}}},
+      // Semester access does not limit reading; only the current semester's
+      // items may change.
+      {"R_SEM_CURRENT",
+       {{"C_DETAILS", "1=1"}, {"E_STUDENTS", "1=1"}},
+       {{"C_DETAILS", "SEM = 20251", true}, {"C_DETAILS", "SEM = 20242", false}, {"C_DETAILS", "SEM = 20261", false}}},
+  };
+  return roles;
+}
+
+TEST_P(DataRightsTest, EachTemplateReadsAndChangesOnlyWhatItsRightsAllow) {
+  int stamp = 0;
+  for (const TRole& role : Roles()) {
+    SCOPED_TRACE(role.Login);
+    LoginAs(role.Login);
+    if (HasFatalFailure()) return;
+    for (const TRead& r : role.Reads) {
+      SCOPED_TRACE(r.Table);
+      const auto got = ClientIDs(r.Table);
+      if (!r.Allowed) {
+        EXPECT_FALSE(got.has_value());
+        continue;
+      }
+      ASSERT_TRUE(got.has_value()) << Msgs->Boxes().join('\n').toStdString() << "\n"
+                                   << DBAccessCUBE().ApplyRights(QStringLiteral("SELECT ID FROM ") + r.Table).toStdString();
+      EXPECT_EQ(*got, DirectIDs(r.Table, r.Allowed));
+    }
+    for (const TEdit& e : role.Edits) {
+      SCOPED_TRACE(std::string(e.Table) + " " + e.Row);
+      const QString id = FirstID(e.Table, e.Row);
+      ASSERT_FALSE(id.isEmpty());
+      const QString column = TextColumn(e.Table);
+      const QString before = Descr(e.Table, id);
+      const QString value = QStringLiteral("zmiana %1").arg(++stamp);
+      Msgs->Clear();
+      EXPECT_EQ(ClientUpdate(e.Table, column + "='" + value + "'", "ID=" + id), e.Granted);
+      EXPECT_EQ(Descr(e.Table, id), e.Granted ? value : before);
+      // A refusal is explained, a granted edit is not.
+      EXPECT_EQ(Msgs->Boxes().isEmpty(), e.Granted) << Msgs->Boxes().join('\n').toStdString();
+      if (e.Granted) DirectOk(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE ID = %4").arg(e.Table, column, before, id));
+    }
+  }
+}
+
+// For every row of the limited tables, the cube's own answer for reading the
+// record agrees with whether the rewritten SELECT brought it back.
+TEST_P(DataRightsTest, RecordCheckAgreesWithTheRewrittenSelect) {
+  for (const TRole& role : Roles()) {
+    SCOPED_TRACE(role.Login);
+    LoginAs(role.Login);
+    if (HasFatalFailure()) return;
+    TDBAccessCUBE& cube = DBAccessCUBE();
+    for (const char* table : {"E_STUDENTS", "C_DETAILS", "REG_CANDIDATE"}) {
+      SCOPED_TRACE(table);
+      const TIDs returned = ClientIDs(table).value_or(TIDs());
+      const QStringList vect = cube.GetAccVectFields(table).split(u',', Qt::SkipEmptyParts);
+      ASSERT_FALSE(vect.isEmpty());
+      QStringList read = vect;
+      read.replaceInStrings(QRegularExpression("^SEMACC$"), "SEM");
+      const auto rows = BodyRows(Direct(QStringLiteral("SELECT ID, %1 FROM %2").arg(read.join(','), table)).toStdString());
+      ASSERT_GT(rows.size(), 1u);
+      int inside = 0;
+      for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), std::size_t(vect.size() + 1));
+        cube.FSL = vect;
+        cube.FSL2.clear();
+        for (std::size_t k = 1; k < row.size(); ++k) cube.FSL2 << QString::fromStdString(row[k]);
+        const QString id = QString::fromStdString(row[0]);
+        const bool readable = cube.CheckAccRights(table, 1, true) == TCheckAccessRights::carOK;
+        EXPECT_EQ(readable, returned.contains(id)) << "row " << id.toStdString();
+        inside += readable;
+      }
+      EXPECT_EQ(inside, returned.size());
+    }
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// Statement shapes that try to get past the rights of a read-only faculty
+// account: each is refused (nothing sent) or what it reads is confined to
+// faculty 1.
+TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  const TIDs faculty1 = DirectIDs("E_STUDENTS", "UNV = 1 AND FAC = 1");
+  ASSERT_FALSE(faculty1.isEmpty());
+  const QString other = FirstID("E_STUDENTS", "FAC = 2");
+  struct TCase {
+    const char* Name;
+    QString Sql;
+    bool Refused;
+  };
+  const TCase cases[] = {
+      // (1) the condition as written, not upper-cased
+      {"lower-case or", "select ID from E_STUDENTS where name = 'x' or 1=1", false},
+      {"literal with a keyword", "SELECT ID FROM E_STUDENTS WHERE NAME <> ' union select ID from E_STUDENTS '", false},
+      {"update with a true tail", "UPDATE E_STUDENTS SET NAME='x' WHERE ID=" + other + " or 'a'='A'", true},
+      // (2) names written in other ways
+      {"alias", "UPDATE E_STUDENTS A SET NAME='x' WHERE A.ID=" + other, true},
+      {"quoted name", "UPDATE \"E_STUDENTS\" SET NAME='x' WHERE ID=" + other, true},
+      {"comment before the name", "UPDATE /* t */ E_STUDENTS SET NAME='x' WHERE ID=" + other, true},
+      {"delete using", "DELETE FROM E_STUDENTS USING G_USERS WHERE E_STUDENTS.ID=" + other, true},
+      {"update from", "UPDATE E_STUDENTS SET NAME='x' FROM G_USERS WHERE E_STUDENTS.ID=" + other, true},
+      // (3) every tuple and the vector names as written
+      {"second tuple", "INSERT INTO E_STUDENTS (UNV, FAC, MJR, ALBUM) VALUES (1, 1, 1, 'a1'), (1, 2, 1, 'a2')", true},
+      {"quoted vector name", "INSERT INTO E_STUDENTS (UNV, \"fac\", MJR, ALBUM) VALUES (1, 2, 1, 'a3')", true},
+      // (4) other joins, subqueries and unions naming the table
+      {"inner join", "SELECT s.ID FROM E_STUDENTS s JOIN G_USERS u ON u.CODE = s.ID", true},
+      {"right join", "SELECT s.ID FROM G_USERS u RIGHT JOIN E_STUDENTS s ON u.CODE = s.ID", true},
+      {"subquery", "SELECT CODE FROM G_USERS WHERE CODE IN (SELECT ID FROM E_STUDENTS)", true},
+      {"union", "SELECT ID FROM E_STUDENTS WHERE FAC = 1 UNION SELECT ID FROM E_STUDENTS", true},
+      {"field subquery", "SELECT (SELECT MAX(ID) FROM E_STUDENTS) FROM G_USERS", true},
+      // (5) a left-joined table
+      {"left join with rights", "SELECT s.ID FROM G_USERS u LEFT JOIN E_STUDENTS s ON s.ID = u.CODE", false},
+      {"left join without a row", "SELECT c.ID FROM G_USERS u LEFT JOIN C_DETAILS c ON c.WHO_ID = u.CODE", false},
+      // (6) several statements
+      {"two statements", "SELECT ID FROM E_STUDENTS; DELETE FROM G_SETTINGS", true},
+      {"a semicolon in a literal", "SELECT ID FROM E_STUDENTS WHERE NAME <> ';'", false},
+      // (7) vector values that are no integers
+      {"expression as a code", "UPDATE E_STUDENTS SET UNV=1, FAC=1+1, MJR=1, SPC=0, SPZ=0 WHERE ID=" + other, true},
+      {"no statement", "EXECUTE BLOCK AS BEGIN END", true},
+  };
+  const QString settings = Direct("SELECT COUNT(*) FROM G_SETTINGS");
+  const QString students = Direct("SELECT ID, NAME, FAC FROM E_STUDENTS ORDER BY ID");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString out = DBAccessCUBE().ApplyRights(c.Sql);
+    EXPECT_EQ(out.isEmpty(), c.Refused) << out.toStdString();
+    if (out.isEmpty()) continue;
+    // What the rewritten statement reads stays inside faculty 1.
+    const TIDs got = DirectIDs(out);
+    for (const QString& id : got) EXPECT_TRUE(faculty1.contains(id)) << id.toStdString() << " " << out.toStdString();
+  }
+  EXPECT_EQ(Direct("SELECT COUNT(*) FROM G_SETTINGS"), settings);
+  EXPECT_EQ(Direct("SELECT ID, NAME, FAC FROM E_STUDENTS ORDER BY ID"), students);
+}
+
+// A reload that fails on the way keeps the rights the session had.
+TEST_P(DataRightsTest, FailedReloadKeepsTheRights) {
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  TDBAccessCUBE& cube = DBAccessCUBE();
+  const int rows = cube.RowCount();
+  ASSERT_GT(rows, 0);
+  const auto before = ClientIDs("E_STUDENTS");
+  ASSERT_TRUE(before.has_value());
+  // The rights rows refused by the server, or a row cut short.
+  for (const char* reply : {"ERROR{#}B021:odmowa{#}", "OK{#}1{#}2{#}{|}NONEXT{#}"}) {
+    SCOPED_TRACE(reply);
+    Script("02", Postgres() ? "*g_db_access*" : "*G_DB_ACCESS*", reply);
+    EXPECT_FALSE(cube.Load());
+    Server->Control("script-clear");
+    EXPECT_TRUE(cube.Loaded());
+    EXPECT_EQ(cube.RowCount(), rows);
+    EXPECT_EQ(ClientIDs("E_STUDENTS"), before);
+    EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + FirstID("E_STUDENTS", "FAC = 1")));
+  }
+}
+
+// A refused edit explains itself in the refusal window: the table, the
+// operation, the field with the value used and the value allowed. Asked not
+// to tell again, the window stays away for that table, and the edits stay
+// refused.
+TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
+  LoginAs("R_FAC1_EDIT");
+  if (HasFatalFailure()) return;
+  InstallDataRights();
+  QStringList lines;
+  QImage image;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto& w = dynamic_cast<TfrmDBNoAccess&>(F);
+    lines = QStringList{w.Caption(), w.labInfo3->Caption(), w.labTable->Caption(), w.labDescr->Caption(),
+                        w.labField->Caption(), w.labValueWrong->Caption(), w.labValueGood->Caption()};
+    const QString file = TestEnv::BinaryDir() + QStringLiteral("/tests/security/db-no-access-%1.png")
+                                                    .arg(Postgres() ? "pg" : "fb");
+    UiTest::GrabToPng(&F, file);
+    image = QImage(file);
+    w.chbDontShow->SetChecked(true);
+    F.SetModalResult(mrOk);
+  });
+  const QStringList others = DirectIDs("E_STUDENTS", "FAC = 2").values();
+  ASSERT_GE(others.size(), 2);
+  const QString before0 = Descr("E_STUDENTS", others[0]), before1 = Descr("E_STUDENTS", others[1]);
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[0]));
+  EXPECT_EQ(responder.Calls(), 1);
+  EXPECT_EQ(lines, (QStringList{"Ostrzeżenie", "Brak uprawnień do edycji danych", "Tabela : E_STUDENTS",
+                                "Opis : Studenci", "Pole naruszające upr. : FAC (kod wydziału)", "Użyta wartość : 2",
+                                "Wartość poprawna : 1"}));
+  EXPECT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(450, 270));
+  EXPECT_EQ(Descr("E_STUDENTS", others[0]), before0);
+
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[1]));
+  EXPECT_EQ(responder.Calls(), 1) << "the table was suppressed";
+  EXPECT_EQ(Descr("E_STUDENTS", others[1]), before1);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DataRightsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
