@@ -25,6 +25,9 @@ struct TLoadParameters {
   const char* Where;
   const char* Order;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <typename P>
+TLoadParameters(P, const char*, const char*) -> TLoadParameters<P>;
 
 template <typename D, typename T>
 class TTypedDictionary : public TBaseDictionary<T> {

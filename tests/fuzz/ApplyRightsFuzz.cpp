@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <QRegularExpression>
+
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/Core.DB.h"
 #include "platform/sql/SqlTokenizer.h"
@@ -37,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   for (int driver : {0, 1}) {
     TDatabase::ClearDriver();
     TDatabase::SetDriver(CreateDriverForIniValue(driver));
-    const QString out = Cube().ApplyRights(sql);
+    QString out = Cube().ApplyRights(sql);
     if (out.isEmpty()) continue;
+    // The field count after "{#}" travels beside the statement, not in it.
+    static const QRegularExpression fieldCount(QStringLiteral("(\\{#\\}\\d*\\s*)+$"));
+    out.remove(fieldCount);
     // What passes is one statement of the tokenizer's reading.
     QVector<TSqlToken> tokens;
     try {
