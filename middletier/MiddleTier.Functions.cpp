@@ -6,6 +6,8 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/tools/Tools.Convert.h"
 #include "foundation/utils/Core.Exceptions.h"
+#include "foundation/text/LibStrings.h"
+#include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/Timers.h"
 
 #include <QFile>
@@ -354,4 +356,128 @@ std::unique_ptr<IChargeDetails> TFunctions::GetChargeHistory(const TChargeHistor
   }
   if (rest.isEmpty() || !ChargeDetailsFactory) return nullptr;
   return ChargeDetailsFactory(rest);
+}
+
+// ------------------------------------------------------------- courses
+
+namespace {
+
+QString MarksSeparator() {
+  const QString s = TSettings::GetStr(QStringLiteral("MULTIPLE_MARKS_SEPARATOR"));
+  return s.isEmpty() ? QStringLiteral(" ") : s;
+}
+
+QString NextText(QString& ARest) {
+  QString field;
+  AP::CutFirstField(ARest, field);
+  return field == QLatin1String("{#}") ? QString() : field;
+}
+
+bool NextBool(QString& ARest) { return Char2Bool(NextText(ARest)); }
+
+double NextFloat(QString& ARest) {
+  double v = 0;
+  AP::CutFieldAsFloat(ARest, v, 0);
+  return v;
+}
+
+// The marks of a course row: "id:date" items separated by blanks.
+void ReadMarks(const QString& AField, bool AOnlyPositive, const QString& ASeparator, QList<int>& AIDs,
+               QString& AMarks, QString& ADates, QStringList& ADatesList) {
+  QStringList shorts, dates;
+  for (const QString& item : AField.split(u' ', Qt::SkipEmptyParts)) {
+    const qsizetype colon = item.indexOf(u':');
+    bool ok = false;
+    const int id = (colon < 0 ? item : item.left(colon)).trimmed().toInt(&ok);
+    if (!ok) continue;
+    const auto [shortName, passed] = TBaseStudentCourse::MarkTexts(id);
+    if (AOnlyPositive && !passed) continue;
+    const QString date = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
+    AIDs << id;
+    shorts << shortName;
+    dates << (date.isEmpty() ? QStringLiteral("brak") : date);
+  }
+  AMarks = shorts.join(ASeparator);
+  ADates = dates.join(u' ');
+  ADatesList = dates;
+}
+
+std::unique_ptr<TStudentCourse> ReadCourse(QString AFields, const TCoursesParams& P, const QString& ASeparator) {
+  auto c = std::make_unique<TStudentCourse>();
+  c->ID = NextInt(AFields);
+  c->Deleted = NextBool(AFields);
+  c->Semester = NextInt(AFields);
+  c->RepeatedOfferCode = NextText(AFields);
+  c->UnitCode = NextText(AFields);
+  c->OfferCode = NextText(AFields).trimmed();
+  c->FormCode = NextInt(AFields);
+  const int tf = P.TitleFormat;
+  if (tf >= 0 && tf <= 9) c->Name[tf == 2 || tf == 3 ? TLanguage::English : TLanguage::Polish] = NextText(AFields);
+  c->Hours = NextFloat(AFields);
+  c->CreditPoints = NextFloat(AFields);
+  c->TeacherDegree = NextInt(AFields);
+  c->TeacherEngagement = NextInt(AFields);
+  c->TeacherName = NextText(AFields);
+  c->StudyVector.SetUniversity(NextInt(AFields));
+  c->StudyVector.SetFaculty(NextInt(AFields));
+  c->StudyVector.SetMajor(NextInt(AFields));
+  c->StudyVector.SetSpeciality(NextInt(AFields));
+  c->StudyVector.SetSpecialization(NextInt(AFields));
+  c->StudyVector.FBranch = NextInt(AFields);
+  c->StudyVector.FStudyType = NextInt(AFields);
+  c->StudyVector.FStudySystem = NextInt(AFields);
+  c->Semno = NextInt(AFields);
+  c->RegKind = NextInt(AFields);
+  // A line break travels as "{@}".
+  c->Remarks = NextText(AFields).replace(QStringLiteral("{@}"), QStringLiteral("\r\n"));
+  ReadMarks(NextText(AFields), P.GetOnlyPositiveMark, ASeparator, c->MarksID, c->Marks, c->MarksDates,
+            c->MarksDatesList);
+  ReadMarks(NextText(AFields), P.GetOnlyPositiveMark, ASeparator, c->ExamMarksID, c->ExamMarks, c->ExamMarksDates,
+            c->ExamMarksDatesList);
+  c->Failed = NextBool(AFields);
+  c->Unpaid = NextBool(AFields);
+  c->Closing = NextInt(AFields);
+  c->Overframe = NextBool(AFields);
+  c->InFrame = NextBool(AFields);
+  c->SemnoLo = NextInt(AFields);
+  c->SemnoHi = NextInt(AFields);
+  for (const QString& n : NextText(AFields).split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int v = n.trimmed().toInt(&ok);
+    if (ok) c->MeanNumbers << v;
+  }
+  if (tf >= 4 && tf <= 9)
+    c->Name[tf <= 5 ? TLanguage::English : (tf <= 7 ? TLanguage::German : TLanguage::French)] = NextText(AFields);
+  for (TLanguage l : {TLanguage::Polish, TLanguage::English, TLanguage::German, TLanguage::French})
+    c->Name.try_emplace(l);
+  c->SemBegStatus = NextInt(AFields);
+  c->SemStatus = NextInt(AFields);
+  c->SemEndStatus = NextInt(AFields);
+  return c;
+}
+
+}  // namespace
+
+QString TFunctions::CorrectMarks(const QString& AMarks) {
+  return ReplaceAll(QStringLiteral("-"), MarksSeparator(), AMarks, true);
+}
+
+std::unique_ptr<TStudentCourses> TFunctions::GetStudyCourses(const TCoursesParams& P) {
+  auto courses = std::make_unique<TStudentCourses>();
+  int rows = 0;
+  QString reply, rest;
+  APFunctionsPriv::GetStudyCourses({N(P.Unv), N(P.Album), N(P.Degno), B(P.DeletedCourses), B(!P.SkipFailedSemesters),
+                                    B(P.LongTeacherName), N(P.TitleFormat), P.SemWhere.trimmed(),
+                                    P.BlockWhere.trimmed(), P.OwnerWhere.trimmed(), B(P.DefTeacher),
+                                    N(int(P.CourseFrom)), B(P.AlwaysGetFramesData), B(P.SemStatus)},
+                                   rows, reply);
+  if (!OkRest(reply, rest)) return courses;
+  // The marks are joined with the separator here: turning every "-" into it
+  // afterwards would split a mark such as "4-".
+  const QString separator = MarksSeparator();
+  for (const QString& row : rest.split(QStringLiteral("{|}"))) {
+    if (row.isEmpty() || row.startsWith(QLatin1String("NONEXT"))) continue;
+    courses->Add(ReadCourse(row, P, separator));
+  }
+  return courses;
 }

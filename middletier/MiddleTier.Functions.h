@@ -84,6 +84,11 @@ public:
   static QString GetChargesListContext(const QString& AJson);
   // "45": the raw reply.
   static QString PolonExportStudent(const TPolonExportParams& AParams);
+  // AMarks with every "-" turned into the setting MULTIPLE_MARKS_SEPARATOR
+  // (a blank when it is empty).
+  static QString CorrectMarks(const QString& AMarks);
+  // "14": one course a reply row; an empty set when the reply is not "OK".
+  static std::unique_ptr<TStudentCourses> GetStudyCourses(const TCoursesParams& AParams);
   // "67" with the link's error display off; null without a reply text.
   static std::unique_ptr<IChargeDetails> GetChargeHistory(const TChargeHistoryParams& AParams);
 };
