@@ -8,6 +8,7 @@
 #include "foundation/utils/Core.Exceptions.h"
 #include "foundation/text/LibStrings.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "Components/monit/LibProgressBar.h"
 #include "platform/ui/Timers.h"
 
 #include <QFile>
@@ -480,4 +481,131 @@ std::unique_ptr<TStudentCourses> TFunctions::GetStudyCourses(const TCoursesParam
     courses->Add(ReadCourse(row, P, separator));
   }
   return courses;
+}
+
+// ------------------------------------------------------------- units
+
+namespace {
+
+QString Quoted(const QString& AValue) { return u'\'' + QString(AValue).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// The condition that takes the next page after the last unit of this one,
+// for the keys the order names.
+QString NextPageCondition(const QString& AOrder, const TUnit& ALast) {
+  const QString s = Quoted(QString::number(ALast.Semester)), id = Quoted(QString::number(ALast.ID));
+  QString out;
+  if (AOrder.contains(QLatin1String("CODE"), Qt::CaseInsensitive)) {
+    const QString code = Quoted(ALast.Code);
+    out += QStringLiteral(" AND (((SEM > %1 )) OR  (( SEM = %1) AND (CODE > %2)) OR  (( SEM = %1) AND (CODE = %2)"
+                          " AND (ID > %3)))")
+               .arg(s, code, id);
+  }
+  if (AOrder.contains(QLatin1String("OFR_CD"), Qt::CaseInsensitive)) {
+    const QString offer = Quoted(ALast.OfferCode), form = Quoted(QString::number(ALast.FormCode));
+    out += QStringLiteral(" AND (((SEM > %1 )) OR  (( SEM = %1) AND (OFR_CD > %2)) OR  (( SEM = %1) AND (OFR_CD = %2)"
+                          " AND (FRM_CD > %3)) OR (( SEM = %1) AND (OFR_CD = %2) AND (FRM_CD = %3) AND (ID > %4)))")
+               .arg(s, offer, form, id);
+  }
+  return out;
+}
+
+// The reply date-time texts carry a fraction of the second: read up to it.
+bool ReadDateTime(const QString& AText, TDateTime& AValue) {
+  const QString t = AText.trimmed().section(u'.', 0, 0);
+  if (t.isEmpty()) {
+    AValue = TDateTime(0);
+    return true;
+  }
+  TFormatSettings settings = PolishFormatSettings();
+  return TryStrToDateTime(t, AValue, settings);
+}
+
+}  // namespace
+
+std::unique_ptr<TUnitList> TFunctions::GetUnits(TUnitsParams& P, const QString& AProgressMsg, bool AHideEmptyUnits) {
+  auto list = std::make_unique<TUnitList>();
+  const QString trimmed = P.Where.trimmed();
+  if (trimmed.startsWith(QLatin1String("AND"))) P.Where = trimmed.mid(3);
+  const QString addition = P.Where.isEmpty() ? QString() : QStringLiteral(" AND ") + P.Where;
+  if (P.Order.isEmpty()) P.Order = QStringLiteral("SEM, CODE, ID");
+  const QString order = QStringLiteral(" ORDER BY ") + P.Order;
+  const bool paged = P.RowsLimit <= 0;
+  if (paged) P.RowsLimit = 250;
+  // Pages follow each other only through an order by unit code or by offer.
+  const bool keyed = order.contains(QLatin1String("CODE"), Qt::CaseInsensitive) ||
+                     order.contains(QLatin1String("OFR_CD"), Qt::CaseInsensitive);
+  const bool progress = !AProgressMsg.isEmpty();
+  if (progress) ProgressStart(AProgressMsg, false, SQL::Count(QStringLiteral("ID"), QStringLiteral("D_UNITS"), P.Where));
+  QString condition = addition;
+  while (true) {
+    int rows = 0;
+    QString reply, rest;
+    SQLGetUnits(N(P.RowsLimit), N(P.Semester), P.VirtualUnits, P.FetchStrategy, condition, order, P.Destination,
+                P.UnitTeacher, P.UnitDay, P.OfferBlock, P.Groups, P.MajorSet, P.MainUnits, P.MainUnitCode, rows, reply);
+    if (!OkRest(reply, rest)) break;
+    int read = 0;
+    const QStringList parts = rest.split(QStringLiteral("{|}"));
+    for (const QString& row : parts) {
+      if (row.isEmpty() || row.startsWith(QLatin1String("NONEXT"))) continue;
+      auto unit = TUnit::FromReplyRow(row);
+      if (!unit) continue;
+      ++read;
+      if (progress) ProgressStep();
+      if (AHideEmptyUnits && unit->StudentsCount == 0) continue;
+      list->Add(std::move(unit));
+    }
+    list->EndOfList = !parts.isEmpty() && parts.last().startsWith(QLatin1String("NONEXT"));
+    if (!paged || list->EndOfList || !keyed || read == 0) break;
+    condition = addition + NextPageCondition(order, list->Last());
+  }
+  if (progress) ProgressFinish();
+  return list;
+}
+
+TUnitsStatistics TFunctions::GetUnitsStatistics(const TUnitsParams& P) {
+  TUnitsStatistics s;
+  int rows = 0;
+  QString reply, rest;
+  SQLGetUnits(QStringLiteral("-1"), N(P.Semester), P.VirtualUnits, P.FetchStrategy, P.Where, P.Order, P.Destination,
+              P.UnitTeacher, P.UnitDay, P.OfferBlock, P.Groups, P.MajorSet, P.MainUnits, P.MainUnitCode, rows, reply);
+  if (!OkRest(reply, rest)) return s;
+  s.UnitsCount = NextInt(rest, -1);
+  s.StudentCount = NextInt(rest, -1);
+  s.FemaleCount = NextInt(rest, -1);
+  s.AvailableUnits = NextInt(rest, -1);
+  return s;
+}
+
+std::unique_ptr<TTeacherHistory> TFunctions::GetTeacherHistory(const QString& ATeacherCode, int ASemester,
+                                                               TDateTime ADate) {
+  auto h = std::make_unique<TTeacherHistory>();
+  if (ATeacherCode.trimmed().isEmpty()) return h;
+  QString reply, rest;
+  const QString date = ADate.Value() == 0 ? QString() : FormatDateTime(QStringLiteral("yyyy-mm-dd"), ADate);
+  SQLGetTeacherHistory(ATeacherCode, N(ASemester), date, reply);
+  if (!OkRest(reply, rest) || rest.trimmed().isEmpty()) return h;
+  h->ID = NextInt(rest);
+  h->Code = NextText(rest);
+  h->DidUnitVector.SetUniversity(NextInt(rest));
+  h->DidUnitVector.SetFaculty(NextInt(rest));
+  h->DidUnitVector.SetInstitute(NextInt(rest));
+  h->Degree = NextInt(rest);
+  h->Name = NextText(rest);
+  h->Status = NextInt(rest);
+  h->Engagement = NextInt(rest);
+  h->Duty.CX = NextFloat(rest);
+  h->Duty.Correction = NextInt(rest);
+  h->Duty.Lowering = NextInt(rest);
+  const QString opDate = NextText(rest);
+  if (!ReadDateTime(opDate, h->OperationDate) || opDate.trimmed().isEmpty())
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(opDate));
+  h->Sem = NextInt(rest);
+  // A time never set (NULL) reads as none.
+  for (auto [user, time] : {std::pair{&h->Footer.CreateUser, &h->Footer.CreateTime},
+                            std::pair{&h->Footer.ChangeUser, &h->Footer.ChangeTime}}) {
+    *user = NextInt(rest);
+    const QString text = NextText(rest);
+    if (!ReadDateTime(text, *time)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+  }
+  return h;
 }
