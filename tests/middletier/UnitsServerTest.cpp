@@ -10,6 +10,8 @@
 #include "middletier/DataModel.D.Unit.h"
 #include "middletier/Gateway.D.Units.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
+#include "printouts/engine/Variable.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "tests/platform/sql/QStringPrint.h"
 
 #include <QSet>
@@ -113,6 +115,14 @@ TEST_P(UnitsTest, PagedReadOfASemester) {
   for (const auto& [name, items] : cube) EXPECT_EQ(items.size(), 600) << name.toStdString();
   EXPECT_EQ(cube.at("FORM_UTS_CD").value(0), "GEN-0001");
   EXPECT_EQ(cube.at("HR").value(0), "30.0");
+  TVariableCUBE store;
+  list->PublishVariables(store);
+  for (const char* name : {"CODE", "TCH_MAIN", "UTSDAY"}) {
+    TVariable* v = store.FindVariable(name);
+    ASSERT_NE(v, nullptr) << name;
+    EXPECT_EQ(v->SL->Count(), 600) << name;
+  }
+  EXPECT_EQ(store.FindVariable("CODE")->SL->Get(599), "GEN0600");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
