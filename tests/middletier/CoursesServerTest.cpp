@@ -139,6 +139,30 @@ TEST_P(CoursesTest, MarksJoinWithTheSeparatorSetting) {
   EXPECT_EQ(TFunctions::CorrectMarks("3-4"), "3/4");
 }
 
+TEST_P(CoursesTest, PastedConditionsPassTheStatementGate) {
+  TCoursesParams p;
+  p.Unv = 1;
+  p.Album = 900001;
+  p.Degno = 1;
+  p.SemWhere = "  SEM = 20232 ";
+  auto one = TFunctions::GetStudyCourses(p);
+  ASSERT_EQ(one->Count(), 1);
+  EXPECT_EQ(one->Courses().Item(0)->OfferCode, "FIZ01");
+  EXPECT_TRUE(Msgs->Boxes().isEmpty());
+
+  // A condition that reaches for the mail queue, or carries a second
+  // statement, is refused as a whole: an empty set and the refusal shown.
+  for (const char* hostile : {"SEM NOT IN (SELECT ID FROM AP_MAIL_QUEUE)", "1 = 1); DELETE FROM D_COURSES WHERE (1 = 1"}) {
+    Msgs->Clear();
+    p.SemWhere = hostile;
+    auto none = TFunctions::GetStudyCourses(p);
+    EXPECT_EQ(none->Count(), 0) << hostile;
+    ASSERT_FALSE(Msgs->Boxes().isEmpty()) << hostile;
+    EXPECT_TRUE(Msgs->Boxes().last().contains("B009")) << Msgs->Boxes().last().toStdString();
+  }
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM = '900001'"), "3");
+}
+
 TEST_P(CoursesTest, RepeatedAndFailedCourses) {
   auto set = Read(900002);
   ASSERT_EQ(set->Count(), 4);  // the flagged entry is not sent
