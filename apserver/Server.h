@@ -204,6 +204,13 @@ private:
   TBody SendSms(const std::string& ABody);
   TBody SmsLimit(const std::string& ABody);
   TBody RefreshGenerator(const std::string& ABody);
+  // Courses.cpp
+  TBody StudyCourses(const std::string& ABody);
+  TBody Units(const std::string& ABody);
+  TBody TeacherHistory(const std::string& ABody);
+  // Runs a SELECT of a procedure through the statement gate on the
+  // statement connection; the error reply when the gate refuses it.
+  std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);
   template <typename F>
   void Atomic(F AWork);
   void CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId);

@@ -305,6 +305,9 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "42") return {TBodyBuilder().Field(Now()).Take()};
   if (code == "02") return {RunStatement(ARequest.StatementId, ARequest.RowLimit, body)};
   if (code == "03" || code == "04" || code == "05") return Transaction(code);
+  if (code == "14") return StudyCourses(body);
+  if (code == "15") return Units(body);
+  if (code == "51") return TeacherHistory(body);
   if (code == "33") return BlobUpload(body);
   if (code == "34") return BlobDownload(body);
   if (code == "39") return Cache(body);

@@ -2,6 +2,7 @@
 // The parameter objects and result records of the server procedures.
 
 #include "foundation/utils/StudyVector.h"
+#include "middletier/DataModel.D.StudentCourses.h"
 #include "middletier/DataModel.E.Student.h"
 #include "middletier/DataModel.Generic.User.h"
 #include "platform/core/DateTime.h"
@@ -186,4 +187,31 @@ struct TSMSLImit {
   float Points = 0;
   int ECO = 0;
   int PRO = 0;
+};
+
+enum TFrameCourse { fcIndependent, mcInFrame, mtOutsideFrame };
+
+// The request of a student's courses ("14").
+struct TCoursesParams {
+  int Unv = -1, Album = -1, Degno = -1;
+  QString SemWhere, BlockWhere, OwnerWhere;
+  bool DeletedCourses = false;
+  bool SkipFailedSemesters = true;
+  int TitleFormat = 1;
+  bool LongTeacherName = false, DefTeacher = false, SemStatus = true;
+  TFrameCourse CourseFrom = fcIndependent;
+  TCourseSortType CourseSortType = csNone;
+  bool GetOnlyPositiveMark = false, AlwaysGetFramesData = false;
+  void SetDefaults() { *this = TCoursesParams(); }
+};
+
+// The request of the units of a semester ("15").
+class TUnitsParams {
+public:
+  int RowsLimit = -1;  // 0 or less: paged reading of all units
+  int Semester = -1;
+  QString Where, Order, Destination, UnitTeacher, UnitDay, OfferBlock, Groups, MajorSet, FetchStrategy;
+  int MainUnits = 0;
+  QString MainUnitCode;
+  int VirtualUnits = 1;
 };

@@ -6,6 +6,9 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/tools/Tools.Convert.h"
 #include "foundation/utils/Core.Exceptions.h"
+#include "foundation/text/LibStrings.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "Components/monit/LibProgressBar.h"
 #include "platform/ui/Timers.h"
 
 #include <QFile>
@@ -354,4 +357,255 @@ std::unique_ptr<IChargeDetails> TFunctions::GetChargeHistory(const TChargeHistor
   }
   if (rest.isEmpty() || !ChargeDetailsFactory) return nullptr;
   return ChargeDetailsFactory(rest);
+}
+
+// ------------------------------------------------------------- courses
+
+namespace {
+
+QString MarksSeparator() {
+  const QString s = TSettings::GetStr(QStringLiteral("MULTIPLE_MARKS_SEPARATOR"));
+  return s.isEmpty() ? QStringLiteral(" ") : s;
+}
+
+QString NextText(QString& ARest) {
+  QString field;
+  AP::CutFirstField(ARest, field);
+  return field == QLatin1String("{#}") ? QString() : field;
+}
+
+bool NextBool(QString& ARest) { return Char2Bool(NextText(ARest)); }
+
+double NextFloat(QString& ARest) {
+  double v = 0;
+  AP::CutFieldAsFloat(ARest, v, 0);
+  return v;
+}
+
+// The marks of a course row: "id:date" items separated by blanks.
+void ReadMarks(const QString& AField, bool AOnlyPositive, const QString& ASeparator, QList<int>& AIDs,
+               QString& AMarks, QString& ADates, QStringList& ADatesList) {
+  QStringList shorts, dates;
+  for (const QString& item : AField.split(u' ', Qt::SkipEmptyParts)) {
+    const qsizetype colon = item.indexOf(u':');
+    bool ok = false;
+    const int id = (colon < 0 ? item : item.left(colon)).trimmed().toInt(&ok);
+    if (!ok) continue;
+    const auto [shortName, passed] = TBaseStudentCourse::MarkTexts(id);
+    if (AOnlyPositive && !passed) continue;
+    const QString date = colon < 0 ? QString() : item.mid(colon + 1).trimmed();
+    AIDs << id;
+    shorts << shortName;
+    dates << (date.isEmpty() ? QStringLiteral("brak") : date);
+  }
+  AMarks = shorts.join(ASeparator);
+  ADates = dates.join(u' ');
+  ADatesList = dates;
+}
+
+std::unique_ptr<TStudentCourse> ReadCourse(QString AFields, const TCoursesParams& P, const QString& ASeparator) {
+  auto c = std::make_unique<TStudentCourse>();
+  c->ID = NextInt(AFields);
+  c->Deleted = NextBool(AFields);
+  c->Semester = NextInt(AFields);
+  c->RepeatedOfferCode = NextText(AFields);
+  c->UnitCode = NextText(AFields);
+  c->OfferCode = NextText(AFields).trimmed();
+  c->FormCode = NextInt(AFields);
+  const int tf = P.TitleFormat;
+  if (tf >= 0 && tf <= 9) c->Name[tf == 2 || tf == 3 ? TLanguage::English : TLanguage::Polish] = NextText(AFields);
+  c->Hours = NextFloat(AFields);
+  c->CreditPoints = NextFloat(AFields);
+  c->TeacherDegree = NextInt(AFields);
+  c->TeacherEngagement = NextInt(AFields);
+  c->TeacherName = NextText(AFields);
+  c->StudyVector.SetUniversity(NextInt(AFields));
+  c->StudyVector.SetFaculty(NextInt(AFields));
+  c->StudyVector.SetMajor(NextInt(AFields));
+  c->StudyVector.SetSpeciality(NextInt(AFields));
+  c->StudyVector.SetSpecialization(NextInt(AFields));
+  c->StudyVector.FBranch = NextInt(AFields);
+  c->StudyVector.FStudyType = NextInt(AFields);
+  c->StudyVector.FStudySystem = NextInt(AFields);
+  c->Semno = NextInt(AFields);
+  c->RegKind = NextInt(AFields);
+  // A line break travels as "{@}".
+  c->Remarks = NextText(AFields).replace(QStringLiteral("{@}"), QStringLiteral("\r\n"));
+  ReadMarks(NextText(AFields), P.GetOnlyPositiveMark, ASeparator, c->MarksID, c->Marks, c->MarksDates,
+            c->MarksDatesList);
+  ReadMarks(NextText(AFields), P.GetOnlyPositiveMark, ASeparator, c->ExamMarksID, c->ExamMarks, c->ExamMarksDates,
+            c->ExamMarksDatesList);
+  c->Failed = NextBool(AFields);
+  c->Unpaid = NextBool(AFields);
+  c->Closing = NextInt(AFields);
+  c->Overframe = NextBool(AFields);
+  c->InFrame = NextBool(AFields);
+  c->SemnoLo = NextInt(AFields);
+  c->SemnoHi = NextInt(AFields);
+  for (const QString& n : NextText(AFields).split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int v = n.trimmed().toInt(&ok);
+    if (ok) c->MeanNumbers << v;
+  }
+  if (tf >= 4 && tf <= 9)
+    c->Name[tf <= 5 ? TLanguage::English : (tf <= 7 ? TLanguage::German : TLanguage::French)] = NextText(AFields);
+  for (TLanguage l : {TLanguage::Polish, TLanguage::English, TLanguage::German, TLanguage::French})
+    c->Name.try_emplace(l);
+  c->SemBegStatus = NextInt(AFields);
+  c->SemStatus = NextInt(AFields);
+  c->SemEndStatus = NextInt(AFields);
+  return c;
+}
+
+}  // namespace
+
+QString TFunctions::CorrectMarks(const QString& AMarks) {
+  return ReplaceAll(QStringLiteral("-"), MarksSeparator(), AMarks, true);
+}
+
+std::unique_ptr<TStudentCourses> TFunctions::GetStudyCourses(const TCoursesParams& P) {
+  auto courses = std::make_unique<TStudentCourses>();
+  int rows = 0;
+  QString reply, rest;
+  APFunctionsPriv::GetStudyCourses({N(P.Unv), N(P.Album), N(P.Degno), B(P.DeletedCourses), B(!P.SkipFailedSemesters),
+                                    B(P.LongTeacherName), N(P.TitleFormat), P.SemWhere.trimmed(),
+                                    P.BlockWhere.trimmed(), P.OwnerWhere.trimmed(), B(P.DefTeacher),
+                                    N(int(P.CourseFrom)), B(P.AlwaysGetFramesData), B(P.SemStatus)},
+                                   rows, reply);
+  if (!OkRest(reply, rest)) return courses;
+  // The marks are joined with the separator here: turning every "-" into it
+  // afterwards would split a mark such as "4-".
+  const QString separator = MarksSeparator();
+  for (const QString& row : rest.split(QStringLiteral("{|}"))) {
+    if (row.isEmpty() || row.startsWith(QLatin1String("NONEXT"))) continue;
+    courses->Add(ReadCourse(row, P, separator));
+  }
+  return courses;
+}
+
+// ------------------------------------------------------------- units
+
+namespace {
+
+QString Quoted(const QString& AValue) { return u'\'' + QString(AValue).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// The condition that takes the next page after the last unit of this one,
+// for the keys the order names.
+QString NextPageCondition(const QString& AOrder, const TUnit& ALast) {
+  const QString s = Quoted(QString::number(ALast.Semester)), id = Quoted(QString::number(ALast.ID));
+  QString out;
+  if (AOrder.contains(QLatin1String("CODE"), Qt::CaseInsensitive)) {
+    const QString code = Quoted(ALast.Code);
+    out += QStringLiteral(" AND (((SEM > %1 )) OR  (( SEM = %1) AND (CODE > %2)) OR  (( SEM = %1) AND (CODE = %2)"
+                          " AND (ID > %3)))")
+               .arg(s, code, id);
+  }
+  if (AOrder.contains(QLatin1String("OFR_CD"), Qt::CaseInsensitive)) {
+    const QString offer = Quoted(ALast.OfferCode), form = Quoted(QString::number(ALast.FormCode));
+    out += QStringLiteral(" AND (((SEM > %1 )) OR  (( SEM = %1) AND (OFR_CD > %2)) OR  (( SEM = %1) AND (OFR_CD = %2)"
+                          " AND (FRM_CD > %3)) OR (( SEM = %1) AND (OFR_CD = %2) AND (FRM_CD = %3) AND (ID > %4)))")
+               .arg(s, offer, form, id);
+  }
+  return out;
+}
+
+// The reply date-time texts carry a fraction of the second: read up to it.
+bool ReadDateTime(const QString& AText, TDateTime& AValue) {
+  const QString t = AText.trimmed().section(u'.', 0, 0);
+  if (t.isEmpty()) {
+    AValue = TDateTime(0);
+    return true;
+  }
+  TFormatSettings settings = PolishFormatSettings();
+  return TryStrToDateTime(t, AValue, settings);
+}
+
+}  // namespace
+
+std::unique_ptr<TUnitList> TFunctions::GetUnits(TUnitsParams& P, const QString& AProgressMsg, bool AHideEmptyUnits) {
+  auto list = std::make_unique<TUnitList>();
+  const QString trimmed = P.Where.trimmed();
+  if (trimmed.startsWith(QLatin1String("AND"))) P.Where = trimmed.mid(3);
+  const QString addition = P.Where.isEmpty() ? QString() : QStringLiteral(" AND ") + P.Where;
+  if (P.Order.isEmpty()) P.Order = QStringLiteral("SEM, CODE, ID");
+  const QString order = QStringLiteral(" ORDER BY ") + P.Order;
+  const bool paged = P.RowsLimit <= 0;
+  if (paged) P.RowsLimit = 250;
+  // Pages follow each other only through an order by unit code or by offer.
+  const bool keyed = order.contains(QLatin1String("CODE"), Qt::CaseInsensitive) ||
+                     order.contains(QLatin1String("OFR_CD"), Qt::CaseInsensitive);
+  const bool progress = !AProgressMsg.isEmpty();
+  if (progress) ProgressStart(AProgressMsg, false, SQL::Count(QStringLiteral("ID"), QStringLiteral("D_UNITS"), P.Where));
+  QString condition = addition;
+  while (true) {
+    int rows = 0;
+    QString reply, rest;
+    SQLGetUnits(N(P.RowsLimit), N(P.Semester), P.VirtualUnits, P.FetchStrategy, condition, order, P.Destination,
+                P.UnitTeacher, P.UnitDay, P.OfferBlock, P.Groups, P.MajorSet, P.MainUnits, P.MainUnitCode, rows, reply);
+    if (!OkRest(reply, rest)) break;
+    int read = 0;
+    const QStringList parts = rest.split(QStringLiteral("{|}"));
+    for (const QString& row : parts) {
+      if (row.isEmpty() || row.startsWith(QLatin1String("NONEXT"))) continue;
+      auto unit = TUnit::FromReplyRow(row);
+      if (!unit) continue;
+      ++read;
+      if (progress) ProgressStep();
+      if (AHideEmptyUnits && unit->StudentsCount == 0) continue;
+      list->Add(std::move(unit));
+    }
+    list->EndOfList = !parts.isEmpty() && parts.last().startsWith(QLatin1String("NONEXT"));
+    if (!paged || list->EndOfList || !keyed || read == 0) break;
+    condition = addition + NextPageCondition(order, list->Last());
+  }
+  if (progress) ProgressFinish();
+  return list;
+}
+
+TUnitsStatistics TFunctions::GetUnitsStatistics(const TUnitsParams& P) {
+  TUnitsStatistics s;
+  int rows = 0;
+  QString reply, rest;
+  SQLGetUnits(QStringLiteral("-1"), N(P.Semester), P.VirtualUnits, P.FetchStrategy, P.Where, P.Order, P.Destination,
+              P.UnitTeacher, P.UnitDay, P.OfferBlock, P.Groups, P.MajorSet, P.MainUnits, P.MainUnitCode, rows, reply);
+  if (!OkRest(reply, rest)) return s;
+  s.UnitsCount = NextInt(rest, -1);
+  s.StudentCount = NextInt(rest, -1);
+  s.FemaleCount = NextInt(rest, -1);
+  s.AvailableUnits = NextInt(rest, -1);
+  return s;
+}
+
+std::unique_ptr<TTeacherHistory> TFunctions::GetTeacherHistory(const QString& ATeacherCode, int ASemester,
+                                                               TDateTime ADate) {
+  auto h = std::make_unique<TTeacherHistory>();
+  if (ATeacherCode.trimmed().isEmpty()) return h;
+  QString reply, rest;
+  const QString date = ADate.Value() == 0 ? QString() : FormatDateTime(QStringLiteral("yyyy-mm-dd"), ADate);
+  SQLGetTeacherHistory(ATeacherCode, N(ASemester), date, reply);
+  if (!OkRest(reply, rest) || rest.trimmed().isEmpty()) return h;
+  h->ID = NextInt(rest);
+  h->Code = NextText(rest);
+  h->DidUnitVector.SetUniversity(NextInt(rest));
+  h->DidUnitVector.SetFaculty(NextInt(rest));
+  h->DidUnitVector.SetInstitute(NextInt(rest));
+  h->Degree = NextInt(rest);
+  h->Name = NextText(rest);
+  h->Status = NextInt(rest);
+  h->Engagement = NextInt(rest);
+  h->Duty.CX = NextFloat(rest);
+  h->Duty.Correction = NextInt(rest);
+  h->Duty.Lowering = NextInt(rest);
+  const QString opDate = NextText(rest);
+  if (!ReadDateTime(opDate, h->OperationDate) || opDate.trimmed().isEmpty())
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(opDate));
+  h->Sem = NextInt(rest);
+  // A time never set (NULL) reads as none.
+  for (auto [user, time] : {std::pair{&h->Footer.CreateUser, &h->Footer.CreateTime},
+                            std::pair{&h->Footer.ChangeUser, &h->Footer.ChangeTime}}) {
+    *user = NextInt(rest);
+    const QString text = NextText(rest);
+    if (!ReadDateTime(text, *time)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+  }
+  return h;
 }

@@ -6,6 +6,7 @@
 // An error reply has already been shown to the user by the link; the
 // operations then give their failure value (false, -1, empty).
 
+#include "middletier/DataModel.D.Unit.h"
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/DateTime.h"
 
@@ -84,6 +85,24 @@ public:
   static QString GetChargesListContext(const QString& AJson);
   // "45": the raw reply.
   static QString PolonExportStudent(const TPolonExportParams& AParams);
+  // AMarks with every "-" turned into the setting MULTIPLE_MARKS_SEPARATOR
+  // (a blank when it is empty).
+  static QString CorrectMarks(const QString& AMarks);
+  // "14": one course a reply row; an empty set when the reply is not "OK".
+  static std::unique_ptr<TStudentCourses> GetStudyCourses(const TCoursesParams& AParams);
+  // "15" in keyset pages of 250 (RowsLimit 0 or less) or one request of
+  // RowsLimit rows; units without students left out with AHideEmptyUnits.
+  // A Where beginning with AND loses it, an empty Order becomes
+  // "SEM, CODE, ID" (both written back).
+  static std::unique_ptr<TUnitList> GetUnits(TUnitsParams& AParams, const QString& AProgressMsg,
+                                             bool AHideEmptyUnits);
+  // "15" with the row limit "-1": all four -1 when the reply is not "OK".
+  static TUnitsStatistics GetUnitsStatistics(const TUnitsParams& AParams);
+  // "51": the history row of a teacher valid at ADate (0: the latest); an
+  // empty history for a blank code, a failed reply or no row. An unreadable
+  // operation date raises EConvertError.
+  static std::unique_ptr<TTeacherHistory> GetTeacherHistory(const QString& ATeacherCode, int ASemester,
+                                                            TDateTime ADate);
   // "67" with the link's error display off; null without a reply text.
   static std::unique_ptr<IChargeDetails> GetChargeHistory(const TChargeHistoryParams& AParams);
 };

@@ -517,7 +517,8 @@ TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {
   S->Control("log-clear");
   S->Control("script 15\t250{#}20251{#}*\tOK{#}u1{#}{|}NONEXT{#}\t0\tonce");
   EXPECT_EQ(Link->Request("15", "250{#}20251{#}0{#}1").Text(), "OK{#}u1{#}{|}NONEXT{#}");
-  EXPECT_EQ(Link->Request("15", "250{#}20251{#}0{#}1").Text(), "ERROR{#}B009:procedure 15 not implemented{#}");
+  // Used up: the stand-in answers with the semester's own units.
+  EXPECT_EQ(Link->Request("15", "250{#}20251{#}0{#}1").Text().substr(0, 19), "OK{#}1{#}20251{#}IN");
   EXPECT_EQ(Link->Request("10", "").Text(), "ERROR{#}B009:unknown command 10{#}");
   Link->LoginAs(S->Login(), S->Password());
   Q("SELECT ALBUM FROM E_STUDENTS WHERE NAME = 'Żak'{#}1", 25, "ID00050082");

@@ -1,0 +1,286 @@
+// The procedures over courses, units and teachers: "14" a student's courses
+// with their marks, "15" the units of a semester in keyset pages (or their
+// counts), "51" a teacher's history row valid at a date. They run on the
+// session's own statement connection; a condition or order the client pastes
+// in goes into the statement, which then passes the same gate as "02".
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+
+#include "apserver/Guard.h"
+#include "apserver/Server.h"
+
+namespace apserver {
+
+namespace {
+
+std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
+
+bool IsTrue(const TValue& v) { return v && (*v == "T" || *v == "t"); }
+
+std::string Text(const TValue& v) { return v ? *v : std::string(); }
+
+std::string Trim(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
+  return s;
+}
+
+// A whole text (blanks around it aside) that is a decimal integer.
+std::optional<long long> Int(const std::string& AText) {
+  const std::string s = Trim(AText);
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::string Field(const std::vector<std::string>& F, std::size_t I) { return I < F.size() ? F[I] : std::string(); }
+
+bool Flag(const std::string& s) { return s == "T" || s == "t"; }
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+
+// A pasted condition joined to a WHERE: as it is when it begins with AND
+// or OR, else after AND in parentheses.
+std::string Condition(const std::string& AText) {
+  const std::string t = Trim(AText);
+  if (t.empty()) return {};
+  std::string head;
+  for (char c : t.substr(0, 4)) head += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (head.rfind("AND ", 0) == 0 || head.rfind("OR ", 0) == 0 || head.rfind("AND(", 0) == 0) return " " + t;
+  return " AND (" + t + ")";
+}
+
+// The first character of a UTF-8 text.
+std::string FirstChar(const std::string& s) {
+  if (s.empty()) return {};
+  std::size_t n = 1;
+  while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+  return s.substr(0, n);
+}
+
+std::string Number(const TValue& v) {
+  if (!v) return "0";
+  std::string s = *v;
+  // Firebird writes doubles with all their digits: cut the zeros of the fraction.
+  if (s.find('.') != std::string::npos && s.find_first_of("eE") == std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s.empty() ? "0" : s;
+}
+
+}  // namespace
+
+std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult& AResult) {
+  if (auto refusal = CheckStatement(FState.Dialect(), ASql, GuardUser())) return Err("B009:" + *refusal);
+  AResult = StatementDb().Execute(ASql);
+  return std::nullopt;
+}
+
+// "14": Unv; Album; Degno; deleted courses too; failed semesters too; long
+// teacher names; title format; semester, block and owner conditions; the
+// offer's teacher where the course has none; frame (0 all, 1 in the frame, 2
+// outside it); frames' data; semester statuses.
+TSession::TBody TSession::StudyCourses(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto unv = Int(Field(f, 0)), album = Int(Field(f, 1)), degno = Int(Field(f, 2));
+  const auto titleFormat = Int(Field(f, 6)), frame = Int(Field(f, 11));
+  if (!unv || !album || !degno || !titleFormat || !frame) return {Err("B009:Błędne parametry polecenia 14")};
+  const bool deleted = Flag(Field(f, 3)), longNames = Flag(Field(f, 5)), defTeacher = Flag(Field(f, 10));
+  const bool statuses = Flag(Field(f, 13));
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  const std::string no = pg ? "false" : "'N'", yes = pg ? "true" : "'T'";
+
+  std::string where = "UNV = " + std::to_string(*unv) + " AND ALBUM = " + Quote(std::to_string(*album)) +
+                      " AND DEGNO = " + std::to_string(*degno);
+  if (!deleted) where += " AND COALESCE(DEL, " + no + ") = " + no;
+  if (*frame == 1) where += " AND COALESCE(INFRAME, " + no + ") = " + yes;
+  if (*frame == 2) where += " AND COALESCE(INFRAME, " + no + ") = " + no;
+  where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));
+  const std::string teacher = defTeacher ? "COALESCE(C.TCH_CD, O.DEF_TEACHER_CODE)" : "C.TCH_CD";
+  const std::string sql =
+      "SELECT C.ID, C.DEL, C.SEM, C.REP_OFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.NAME_EN, O.NAME_DE, "
+      "O.NAME_FR, C.HR, C.ECTS, COALESCE(C.TDEG, T.DEGREE), COALESCE(C.TENG, T.ENG), T.NAME, T.FORENAME, C.UNV, "
+      "C.FAC, C.MJR, C.SPC, C.SPZ, C.BRANCH, C.STYP, C.SSYS, C.SEMNO, C.REG_KIND, C.REM, C.FAILED, C.UNPAID, "
+      "C.CLOSING, C.OVERFRAME, C.INFRAME, C.SEMNO_LO, C.SEMNO_HI, C.MEAN_NO, C.SEMBEG_STATUS, C.SEM_STATUS, "
+      "C.SEMEND_STATUS FROM (SELECT * FROM D_COURSES WHERE " +
+      where +
+      ") C LEFT JOIN D_OFFER O ON O.CODE = C.OFR_CD LEFT JOIN E_TEACHERS T ON T.CODE = " + teacher +
+      " ORDER BY C.SEM, C.ID";
+  TResult courses;
+  if (auto refusal = GatedRead(sql, courses)) return {*refusal};
+
+  // The marks of those courses: class marks and exam marks (mark numbers of
+  // type 2 or 4), each "mark:date".
+  std::map<std::string, std::pair<std::string, std::string>> marks;
+  if (!courses.Rows.empty()) {
+    std::string ids;
+    for (const TRow& r : courses.Rows) ids += (ids.empty() ? "" : ",") + Text(r[0]);
+    TResult m;
+    const std::string msql =
+        "SELECT M.CRS_ID, M.MARK, M.PDATE, COALESCE(N.MARK_TYPE, 0) FROM D_CRSMRK M LEFT JOIN DIC_MRKNO N ON "
+        "N.CD = M.MARK_NO WHERE M.CRS_ID IN (" + ids + ") AND COALESCE(M.DEL, " + no + ") = " + no +
+        " ORDER BY M.CRS_ID, M.ID";
+    if (auto refusal = GatedRead(msql, m)) return {*refusal};
+    for (const TRow& r : m.Rows) {
+      const std::string type = Text(r[3]);
+      std::string& list = type == "2" || type == "4" ? marks[Text(r[0])].second : marks[Text(r[0])].first;
+      list += (list.empty() ? "" : " ") + Text(r[1]) + ":" + Text(r[2]).substr(0, 10);
+    }
+  }
+
+  const long long tf = *titleFormat;
+  TBodyBuilder b;
+  for (const TRow& r : courses.Rows) {
+    auto v = [&](std::size_t i) { return Text(r[i]); };
+    auto n = [&](std::size_t i) { return r[i] ? *r[i] : std::string("0"); };
+    auto flag = [&](std::size_t i) { return IsTrue(r[i]) ? std::string(pg ? "t" : "T") : std::string(pg ? "f" : "N"); };
+    b.Field(v(0)).Field(flag(1)).Field(n(2)).Field(v(3)).Field(v(4)).Field(v(5)).Field(n(6));
+    if (tf >= 0 && tf <= 9) b.Field(tf == 2 || tf == 3 ? v(8) : v(7));
+    std::string name = v(15);
+    if (!v(16).empty()) name += " " + (longNames ? v(16) : FirstChar(v(16)) + ".");
+    b.Field(Number(r[11])).Field(Number(r[12])).Field(n(13)).Field(n(14)).Field(name);
+    for (std::size_t i = 17; i <= 24; ++i) b.Field(n(i));
+    b.Field(n(25)).Field(n(26)).Field(v(27));
+    const auto& mk = marks[v(0)];
+    b.Field(mk.first).Field(mk.second);
+    b.Field(flag(28)).Field(flag(29)).Field(n(30)).Field(flag(31)).Field(flag(32)).Field(n(33)).Field(n(34));
+    b.Field(v(35));
+    if (tf >= 4 && tf <= 9) b.Field(tf <= 5 ? v(8) : (tf <= 7 ? v(9) : v(10)));
+    if (statuses)
+      b.Field(n(36)).Field(n(37)).Field(n(38));
+    else
+      b.Field("0").Field("0").Field("0");
+    b.EndRow();
+  }
+  return {b.Take()};
+}
+
+
+// "15": row limit ("-1": the counts); semester (-1 any); virtual units (0
+// leaves them out); fetch strategy; WHERE addition (" AND ..."); ORDER BY
+// text; destination; teacher; day; offer block; groups; major set; main
+// units; main unit code. Units come one a row, teachers and meetings as
+// "{$}" lists of "{!}" items, then "NONEXT" when no row is left.
+TSession::TBody TSession::Units(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto limit = Int(Field(f, 0)), semester = Int(Field(f, 1)), virtualUnits = Int(Field(f, 2));
+  if (!limit || !semester) return {Err("B009:Błędne parametry polecenia 15")};
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  const std::string no = pg ? "false" : "'N'";
+  std::string where = "1 = 1";
+  if (*semester != -1) where += " AND SEM = " + std::to_string(*semester);
+  if (virtualUnits && *virtualUnits == 0) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+
+  if (*limit == -1) {
+    TResult r;
+    const std::string sql =
+        "SELECT COUNT(*), COALESCE(SUM(NSTUD), 0), COALESCE(SUM(NASS), 0), COALESCE(SUM(NMAX), 0) FROM D_UNITS "
+        "WHERE " + where + Condition(Field(f, 4));
+    if (auto refusal = GatedRead(sql, r)) return {*refusal};
+    TBodyBuilder b;
+    for (std::size_t i = 0; i < 4; ++i) b.Field(r.Rows.empty() ? "0" : Number(r.Rows[0][i]));
+    return {b.Take()};
+  }
+
+  std::string order = Trim(Field(f, 5));
+  if (order.empty()) order = "ORDER BY SEM, CODE, ID";
+  const std::string sql =
+      "SELECT ID, SEM, CODE, IS_VIRTUAL, DUNV, DFAC, DINS, OFR_CD, FRM_CD, CLOSING, KIND, LOCK, SEX, NSTUD, NMIN, "
+      "NMAX, NASS, MAXASS, MJRSET_DEST, MJRSET_REST, GRPSET_DEST, GRPSET_REST, UNV_LINE, MARKS_FROM, MARKS_TO, "
+      "MARKS_END, HR, ECTS, AUTO_ENROLL FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
+  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  const std::size_t rows = *limit > 0 ? static_cast<std::size_t>(*limit) : 0;
+  TResult units = StatementDb().Execute(sql, {}, rows ? rows + 1 : 0);
+  const bool more = rows && units.Rows.size() > rows;
+  if (more) units.Rows.resize(rows);
+
+  // Titles, teachers and meetings of the units of this page.
+  std::string offers, keys;
+  for (const TRow& r : units.Rows) {
+    offers += (offers.empty() ? "" : ",") + Quote(Text(r[7]));
+    keys += (keys.empty() ? "" : ",") + Quote(Text(r[1]) + "_" + Text(r[2]));
+  }
+  std::map<std::string, std::pair<std::string, std::string>> titles;
+  std::map<std::string, std::string> teachers, meetings;
+  if (!units.Rows.empty()) {
+    TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE CODE IN (" + offers + ")");
+    for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
+    const std::string key = pg ? "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD" : "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD";
+    TResult t = StatementDb().Execute(
+        "SELECT " + key + ", T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
+        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + key + " IN (" + keys + ") ORDER BY S.ID");
+    for (const TRow& r : t.Rows) {
+      std::string& list = teachers[Text(r[0])];
+      list += (list.empty() ? "" : "{$}") + Text(r[1]) + "{!}" + Text(r[2]) + "{!}" + Number(r[3]) + "{!}" +
+              Text(r[4]) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
+              "{!}" + (IsTrue(r[7]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) + "{!}" + Number(r[8]) + "{!}" +
+              Number(r[9]);
+    }
+    const std::string dkey = "CAST(D.SEM AS VARCHAR(11)) || '_' || D.UTS_CD";
+    TResult d = StatementDb().Execute("SELECT " + dkey +
+                                      ", D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
+                                      "D_UTSDAY D WHERE " + dkey + " IN (" + keys + ") ORDER BY D.ID");
+    for (const TRow& r : d.Rows) {
+      std::string& list = meetings[Text(r[0])];
+      list += (list.empty() ? "" : "{$}") + Text(r[1]).substr(0, 10) + "{!}" + Number(r[2]) + "{!}" +
+              Number(r[3]) + "{!}" + Text(r[4]) + "{!}" + Text(r[5]) + "{!}" + Text(r[6]) + "{!}" + Text(r[7]) +
+              "{!}" + Text(r[8]);
+    }
+  }
+
+  TBodyBuilder b;
+  for (const TRow& r : units.Rows) {
+    auto flag = [&](std::size_t i) { return IsTrue(r[i]) ? std::string(pg ? "t" : "T") : std::string(pg ? "f" : "N"); };
+    const std::string key = Text(r[1]) + "_" + Text(r[2]);
+    b.Field(Text(r[0])).Field(Text(r[1])).Field(Text(r[2])).Field(flag(3));
+    for (std::size_t i = 4; i <= 6; ++i) b.Field(Number(r[i]));
+    b.Field(Text(r[7]));
+    for (std::size_t i = 8; i <= 10; ++i) b.Field(Number(r[i]));
+    b.Field(flag(11));
+    for (std::size_t i = 12; i <= 17; ++i) b.Field(Number(r[i]));
+    for (std::size_t i = 18; i <= 21; ++i) b.Field(Text(r[i]));
+    b.Field(flag(22));
+    for (std::size_t i = 23; i <= 25; ++i) b.Field(Text(r[i]));
+    const auto& title = titles[Text(r[7])];
+    b.Field(title.first + "{$}" + title.second);
+    b.Field(Number(r[26]) + "{!}" + Number(r[27]));
+    b.Field(teachers[key]).Field(meetings[key]).Field(flag(28));
+    b.EndRow();
+  }
+  if (!more) b.Field("NONEXT");
+  return {b.Take()};
+}
+
+// "51": teacher code; semester; date "yyyy-mm-dd" (empty: the latest row).
+// The history row valid at that date; "OK" alone when there is none.
+TSession::TBody TSession::TeacherHistory(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const std::string code = Trim(Field(f, 0)), date = Trim(Field(f, 2));
+  if (!date.empty()) {
+    const bool shape = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                       std::all_of(date.begin(), date.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; });
+    if (!shape) return {Err("B009:Błędna data polecenia 51")};
+  }
+  std::string sql =
+      "SELECT ID, CODE, DUNV, DFAC, DINS, DEGREE, NAME, STATUS, ENG, DUTY_CX, DUTY_COR, DUTY_LOW, OP_DATE, SEM, "
+      "CREATE_USER, CREATE_TIME, CHANGE_USER, CHANGE_TIME FROM D_TCHSEM WHERE CODE = " + Quote(code);
+  if (!date.empty()) sql += " AND OP_DATE <= '" + date + "'";
+  sql += " ORDER BY OP_DATE DESC, ID DESC";
+  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  TResult r = StatementDb().Execute(sql, {}, 1);
+  TBodyBuilder b;
+  if (!r.Rows.empty())
+    for (const TValue& v : r.Rows[0]) b.Field(v ? *v : std::string());
+  return {b.Take()};
+}
+
+}  // namespace apserver

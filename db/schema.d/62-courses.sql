@@ -1,0 +1,29 @@
+-- The marks of students' courses, the course blocks of the offers and the
+-- code lists of class forms and closing kinds.
+
+-- A mark of a course entry: MARK a DIC_MARK code, MARK_NO a DIC_MRKNO code
+-- (of type 2 or 4 for an exam), PDATE the day it was given (may be unknown).
+-- Rows are flagged, never removed.
+CREATE TABLE D_CRSMRK (
+  ID {{SERIAL}},
+  CRS_ID INTEGER NOT NULL, MARK_NO INTEGER, MARK INTEGER, KIND INTEGER, DEL {{BOOL}} DEFAULT {{FALSE}}, PDATE DATE,
+  CREATE_USER INTEGER, CREATE_TIME TIMESTAMP, CHANGE_USER INTEGER, CHANGE_TIME TIMESTAMP
+);
+
+-- Offers grouped into blocks (language courses, faculty courses, physical
+-- education, diploma courses).
+CREATE TABLE D_OFRBLK (
+  ID {{SERIAL}},
+  OFR_CD VARCHAR(20) NOT NULL, BLK_CD VARCHAR(20) NOT NULL
+);
+
+-- Forms of classes (lecture, exercises...) and closing kinds of courses.
+CREATE TABLE DIC_CRSFRM (
+  CD INTEGER NOT NULL PRIMARY KEY,
+  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
+);
+
+CREATE TABLE DIC_CRSCLOSE (
+  CD INTEGER NOT NULL PRIMARY KEY,
+  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
+);

@@ -1,0 +1,364 @@
+#include "middletier/DataModel.D.Unit.h"
+
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
+#include "foundation/text/LibStrings.h"
+#include "middletier/DataModel.D.StudentCourse.h"
+#include "middletier/Gateway.D.Units.Factory.h"
+#include "platform/core/Classes.h"
+#include "printouts/engine/VariableCUBE.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString B(bool AValue) { return AValue ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString Short(const char* ADictionary, int ACode) {
+  return TBaseStudentCourse::CodeTexts(QString::fromLatin1(ADictionary), ACode).Short;
+}
+
+QString Dot1(double AValue) { return FloatAsStr(AValue, 1).replace(u',', u'.'); }
+
+QString Lines(const QStringList& ALines) {
+  QString out;
+  for (const QString& l : ALines) out += l + kCrLf;
+  return out;
+}
+
+QString Joined(const QStringList& AItems) {
+  QString out;
+  for (const QString& i : AItems) out = AppendDelimited(out, i, kCrLf);
+  return out;
+}
+
+QStringList Split(const QString& AText, const char* ASeparator) {
+  return AText.split(QString::fromLatin1(ASeparator));
+}
+
+QString Item(const QStringList& AItems, int AIndex) { return AIndex < AItems.size() ? AItems[AIndex] : QString(); }
+
+int IntOf(const QString& AText) { return StrAsIntDef(AText.trimmed(), 0); }
+
+QTime TimeOf(const QString& AText) {
+  for (const char* format : {"hh:mm:ss", "hh:mm", "h:mm"}) {
+    const QTime t = QTime::fromString(AText.trimmed(), QString::fromLatin1(format));
+    if (t.isValid()) return t;
+  }
+  return QTime(0, 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- records
+
+void TPlace::LoadFromRecord(const TDbRecord& R) {
+  ObjectCode = R.GetValue(QStringLiteral("OBJ_CD")).trimmed();
+  Code = R.GetValue(QStringLiteral("CODE")).trimmed();
+  DUnv = R.GetAsInteger(QStringLiteral("DUNV"));
+  DFac = R.GetAsInteger(QStringLiteral("DFAC"));
+  DIns = R.GetAsInteger(QStringLiteral("DINS"));
+  Kind = R.GetAsInteger(QStringLiteral("KIND"));
+  Rem = R.GetValue(QStringLiteral("REM")).trimmed();
+  Arc = R.GetAsBoolean(QStringLiteral("ARC"));
+  Didactic = R.GetAsBoolean(QStringLiteral("DIDACTIC"));
+  Empty = false;
+}
+
+QString TUnitDaySimple::GetDisplayText() const {
+  QString out = Parity == 5 ? Udate + QStringLiteral("  ")
+                            : Short("DIC_DOW", DayOfWeek) + u' ' + Short("DIC_UTSPERIOD", Parity) + u' ';
+  return out + TimeFrom.toString(QStringLiteral("hh:mm")) + u'-' + TimeTo.toString(QStringLiteral("hh:mm")) + u' ' +
+         ObjectID + u'/' + PlaceID;
+}
+
+QString TUnitDaySimple::GetPlaceText() const {
+  if (Place.Empty) return QString();
+  return QStringList{Place.ObjectCode, Place.Code, QString::number(Place.DUnv), QString::number(Place.DFac),
+                     QString::number(Place.DIns), QString::number(Place.Kind), Place.Rem, B(Place.Arc),
+                     B(Place.Didactic)}
+      .join(u'#');
+}
+
+QString TUnitDaySimple::Serialize(const QString& S) const {
+  return QStringLiteral("Udate: ") + Udate + S + QStringLiteral("DayOfWeek: ") + QString::number(DayOfWeek) + S +
+         QStringLiteral("TimeFrom: ") + TimeFrom.toString(QStringLiteral("hh:mm:ss")) + S + QStringLiteral("TimeTo: ") +
+         TimeTo.toString(QStringLiteral("hh:mm:ss")) + S + QStringLiteral("PlaceID: ") + PlaceID + S +
+         QStringLiteral("ObjectID: ") + ObjectID + S + QStringLiteral("Remarks: ") + Remarks;
+}
+
+QString TUnitsStatistics::GetTakenPlacesPercent() const {
+  if (AvailableUnits == 0) return QStringLiteral("??");
+  return FloatAsStr(double(StudentCount) / AvailableUnits * 100, 2) + u'%';
+}
+
+// ------------------------------------------------------------- unit
+
+TUnit::TUnit() {
+  DidUnitVector.SetUniversity(-1);
+  DidUnitVector.SetFaculty(-1);
+  DidUnitVector.SetInstitute(-1);
+}
+
+bool TUnit::AddTeacher(std::unique_ptr<TTeacher> ATeacher) {
+  if (Teacher(ATeacher->Code)) return false;
+  const QString code = ATeacher->Code;
+  Teachers.emplace_back(code, std::move(ATeacher));
+  return true;
+}
+
+const TTeacher* TUnit::Teacher(const QString& ACode) const {
+  for (const auto& [code, teacher] : Teachers)
+    if (code == ACode) return teacher.get();
+  return nullptr;
+}
+
+QString TUnit::FormatCode(const QString& ACode) { return ACode.left(3).trimmed() + u'-' + ACode.mid(3, 6).trimmed(); }
+
+QString TUnit::GetUnitDaysList() const {
+  QStringList items;
+  for (const TUnitDaySimple& d : UnitDays) items << d.GetDisplayText();
+  return Joined(items);
+}
+
+QString TUnit::GetUnitPlacesList() const {
+  QStringList items;
+  for (const TUnitDaySimple& d : UnitDays) items << d.GetPlaceText();
+  return Joined(items);
+}
+
+QString TUnit::GetUnitRemarks() const {
+  QStringList items;
+  for (const TUnitDaySimple& d : UnitDays)
+    if (!d.Remarks.isEmpty()) items << d.Remarks;
+  return Joined(items);
+}
+
+// Main teachers go to the top as they come (so several of them stand in
+// reverse order), teaching ones follow.
+std::vector<const TTeacher*> TUnit::ShownTeachers() const {
+  std::vector<const TTeacher*> shown;
+  for (const auto& [code, t] : Teachers) {
+    if (t->Main)
+      shown.insert(shown.begin(), t.get());
+    else if (t->Teaches)
+      shown.push_back(t.get());
+  }
+  return shown;
+}
+
+QString TUnit::GetTeachersList(const QString& AFormat, const QString& AShowTeacherEngagementIds) const {
+  QStringList engagements;
+  for (const QString& e : AShowTeacherEngagementIds.split(u',', Qt::SkipEmptyParts)) engagements << e.trimmed();
+  QStringList lines;
+  for (const TTeacher* t : ShownTeachers()) lines << t->GetTeacherFormatted(AFormat, &engagements, false);
+  return Lines(lines);
+}
+
+QString TUnit::GetAssignedHoursList() const {
+  QStringList lines;
+  for (const TTeacher* t : ShownTeachers()) lines << Dot1(Assignation.value(t->Code).Hours);
+  return Lines(lines);
+}
+
+QString TUnit::GetTeachersMainFlag() const {
+  QStringList lines;
+  for (const TTeacher* t : ShownTeachers()) lines << (t->Main ? QStringLiteral("M") : QStringLiteral("-"));
+  return Lines(lines);
+}
+
+bool TUnit::Insert() const {
+  auto gateway = TUnitsGatewayFactory::GetGateway();
+  return gateway && gateway->CreateUnit(*this);
+}
+
+QString TUnit::Serialize(const QString& S) const {
+  auto item = [&S](const char* ALabel, const QString& AValue) { return QString::fromLatin1(ALabel) + AValue + S; };
+  auto n = [](int AValue) { return QString::number(AValue); };
+  QString out = item("ID: ", n(ID)) + item("Semester: ", n(Semester)) + item("AutoEnroll", B(AutoEnroll)) +
+                item("Code: ", Code) + item("DidUnitVector: ", DidUnitVector.ToString()) +
+                item("OfferCode: ", OfferCode) + item("FormCode: ", n(FormCode)) + item("Name: ", Name) +
+                item("NameShortcut: ", NameShortcut) + item("Hours: ", FloatAsStr(Hours)) +
+                item("Closing: ", n(Closing)) + item("Kind: ", n(Kind)) + item("Lock: ", B(Lock)) +
+                item("Sex: ", n(Sex)) + item("StudentsCount: ", n(StudentsCount)) +
+                item("StudentsMin: ", n(StudentsMin)) + item("StudentsMax: ", n(StudentsMax)) +
+                item("FemaleCount: ", n(FemaleCount)) + item("FemaleMax: ", n(FemaleMax)) +
+                item("DestinationMajors: ", DestinationMajors) + item("RestrictionMajors: ", RestrictionMajors) +
+                item("DestinationGroups: ", DestinationGroups) + item("RestrictionGroups: ", RestrictionGroups) +
+                item("UseDepartmentLine: ", B(UseDepartmentLine)) + QStringLiteral("Teachers: ");
+  for (const auto& [code, t] : Teachers) {
+    const TUnitAssignation a = Assignation.value(code);
+    out += t->Serialize(kCrLf) + item("Hours: ", FloatAsStr(a.Hours)) + item("Overbase: ", FloatAsStr(a.Overbase));
+  }
+  out += QStringLiteral("UnitDays: ");
+  for (const TUnitDaySimple& d : UnitDays) out += d.Serialize(kCrLf);
+  out.chop(2);
+  return out;
+}
+
+std::unique_ptr<TUnit> TUnit::FromReplyRow(const QString& ARow) {
+  const QStringList f = Split(ARow, "{#}");
+  if (f.size() < 31) return nullptr;
+  auto u = std::make_unique<TUnit>();
+  auto b = [&f](int i) { return Char2Bool(f[i]); };
+  u->ID = IntOf(f[0]);
+  u->Semester = IntOf(f[1]);
+  u->Code = f[2];
+  u->VirtualUnit = b(3);
+  u->DidUnitVector.SetUniversity(IntOf(f[4]));
+  u->DidUnitVector.SetFaculty(IntOf(f[5]));
+  u->DidUnitVector.SetInstitute(IntOf(f[6]));
+  u->OfferCode = f[7].trimmed();
+  u->FormCode = IntOf(f[8]);
+  u->Closing = IntOf(f[9]);
+  u->Kind = IntOf(f[10]);
+  u->Lock = b(11);
+  u->Sex = IntOf(f[12]);
+  u->StudentsCount = IntOf(f[13]);
+  u->StudentsMin = IntOf(f[14]);
+  u->StudentsMax = IntOf(f[15]);
+  u->FemaleCount = IntOf(f[16]);
+  u->FemaleMax = IntOf(f[17]);
+  u->DestinationMajors = f[18].trimmed();
+  u->RestrictionMajors = f[19].trimmed();
+  u->DestinationGroups = f[20].trimmed();
+  u->RestrictionGroups = f[21].trimmed();
+  u->UseDepartmentLine = b(22);
+  TDateTime* dates[3] = {&u->MarksFrom, &u->MarksTo, &u->MarksEnd};
+  for (int i = 0; i < 3; ++i) *dates[i] = StrToDateTimeDef(f[23 + i].trimmed(), TDateTime(-1.0));
+  const QStringList title = Split(f[26], "{$}");
+  u->Name = Item(title, 0).trimmed();
+  u->NameShortcut = Item(title, 1).trimmed();
+  const QStringList figures = Split(f[27], "{!}");
+  u->Hours = StrAsFloatDef(Item(figures, 0).trimmed(), 0);
+  u->CreditPoints = StrAsFloatDef(Item(figures, 1).trimmed(), 0);
+  if (!f[28].isEmpty())
+    for (const QString& item : Split(f[28], "{$}")) {
+      const QStringList t = Split(item, "{!}");
+      auto teacher = std::make_unique<TTeacher>();
+      teacher->Name = Item(t, 0).trimmed();
+      teacher->Forename = Item(t, 1).trimmed();
+      teacher->Degree = IntOf(Item(t, 2));
+      teacher->Code = Item(t, 3).trimmed();
+      teacher->Engagement = IntOf(Item(t, 4));
+      teacher->Main = Char2Bool(Item(t, 5));
+      teacher->Teaches = Char2Bool(Item(t, 6));
+      const QString code = teacher->Code;
+      u->AddTeacher(std::move(teacher));
+      u->Assignation[code] = {StrAsFloatDef(Item(t, 7).trimmed(), 0), StrAsFloatDef(Item(t, 8).trimmed(), 0)};
+    }
+  if (!f[29].isEmpty())
+    for (const QString& item : Split(f[29], "{$}")) {
+      const QStringList d = Split(item, "{!}");
+      TUnitDaySimple day;
+      day.Udate = Item(d, 0);
+      day.DayOfWeek = IntOf(Item(d, 1));
+      day.Parity = IntOf(Item(d, 2));
+      day.TimeFrom = TimeOf(Item(d, 3));
+      day.TimeTo = TimeOf(Item(d, 4));
+      day.ObjectID = Item(d, 5).trimmed();
+      day.PlaceID = Item(d, 6).trimmed();
+      day.Remarks = Item(d, 7).trimmed();
+      u->UnitDays << day;
+    }
+  u->AutoEnroll = b(30);
+  return u;
+}
+
+const TUnit& NullUnit() {
+  static const TUnit* unit = new TUnit();  // kept to the end of the run
+  return *unit;
+}
+
+// ------------------------------------------------------------- list
+
+const std::map<QString, const TUnit*>& TUnitList::Index() const {
+  if (!FUnitsByKey) {
+    FUnitsByKey = std::make_unique<std::map<QString, const TUnit*>>();
+    for (const auto& u : FUnits) FUnitsByKey->emplace(u->SemCodeKey(), u.get());
+  }
+  return *FUnitsByKey;
+}
+
+void TUnitList::Add(std::unique_ptr<TUnit> AUnit) {
+  if (!AUnit || Index().count(AUnit->SemCodeKey())) return;
+  FUnits.push_back(std::move(AUnit));
+  FUnitsByKey.reset();
+}
+
+const TUnit& TUnitList::GetByKey(const QString& AKey) const {
+  const auto it = Index().find(AKey);
+  return it == Index().end() ? NullUnit() : *it->second;
+}
+
+QStringList TUnitList::Collect(const TUnitDelegate& ADelegate, const QString& AQuoteChar) const {
+  QStringList out;
+  for (const auto& u : FUnits) {
+    QString text = ADelegate(*u);
+    if (!AQuoteChar.isEmpty()) text.replace(AQuoteChar, AQuoteChar + AQuoteChar);
+    out << AQuoteChar + text + AQuoteChar;
+  }
+  return out;
+}
+
+QString TUnitList::Fields(const TUnitDelegate& ADelegate, const QString& ASeparator, const QString& AQuoteChar) const {
+  return Collect(ADelegate, AQuoteChar).join(ASeparator);
+}
+
+QString TUnitList::Hours(const TUnit& U) { return Dot1(U.Hours); }
+QString TUnitList::Lock(const TUnit& U) { return Bool2Char(U.Lock); }
+QString TUnitList::UseDepartmentLine(const TUnit& U) { return Bool2Char(U.UseDepartmentLine); }
+
+std::map<QString, QStringList> TUnitList::BuildVariableCube() const {
+  const QString format = FTeacherFormat;
+  const std::pair<const char*, TUnitDelegate> variables[] = {
+      {"CODE", Code},
+      {"CLOSING", Closing},
+      {"OFR_CD", OfferCode},
+      {"UTSDAY", UnitDay},
+      {"UTSDAY_REM", Remark},
+      {"SEM", Semester},
+      {"FRM_CD", FormCode},
+      {"OFR_TITLE", NameShortcut},
+      {"OFR_NAME", Name},
+      {"HR", Hours},
+      {"KIND", Kind},
+      {"LOCK", Lock},
+      {"SEX", Sex},
+      {"NSTUD", StudentsCount},
+      {"NMIN", StudentsMin},
+      {"NMAX", StudentsMax},
+      {"NASS", FemaleCount},
+      {"MAXASS", FemaleMax},
+      {"MJRSET_DEST", DestinationMajors},
+      {"MJRSET_REST", RestrictionMajors},
+      {"GRPSET_DEST", DestinationGroups},
+      {"GRPSET_REST", RestrictionGroups},
+      {"UNV_LINE", UseDepartmentLine},
+      {"DUNV", University},
+      {"DFAC", Faculty},
+      {"DINS", Institute},
+      {"TCH_FULL_NAME", [format](const TUnit& U) { return TeacherFormatted(U, format); }},
+      {"FORM_UTS_CD", CodeFormatted},
+      {"TCH_HOURS", TeacherHoursAssigned},
+      {"TCH_MAIN", TeacherMainFlag},
+  };
+  std::map<QString, QStringList> cube;
+  for (const auto& [name, getter] : variables) cube[QString::fromLatin1(name)] = Collect(getter, QString());
+  return cube;
+}
+
+void TUnitList::PublishVariables(TVariableCUBE& AStore) const {
+  for (const auto& [name, items] : BuildVariableCube()) {
+    TStringList list;
+    for (const QString& i : items) list.Add(i);
+    AStore.AddVariableDBList(name, list, QStringLiteral("VARGRP_PLAN_OG"), false);
+  }
+}
+
+QString TUnitList::Serialize() const {
+  QString out;
+  for (const auto& u : FUnits) out += u->Serialize(kCrLf) + kCrLf + QString(28, u'-') + kCrLf;
+  out.chop(2);
+  return out;
+}
