@@ -17,13 +17,5 @@ CREATE TABLE D_OFRBLK (
   OFR_CD VARCHAR(20) NOT NULL, BLK_CD VARCHAR(20) NOT NULL
 );
 
--- Forms of classes (lecture, exercises...) and closing kinds of courses.
-CREATE TABLE DIC_CRSFRM (
-  CD INTEGER NOT NULL PRIMARY KEY,
-  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
-);
-
-CREATE TABLE DIC_CRSCLOSE (
-  CD INTEGER NOT NULL PRIMARY KEY,
-  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
-);
+-- The forms of classes and closing kinds of courses (DIC_CRSFRM, DIC_CRSCLOSE)
+-- are standard code lists created with the configurable dictionaries.
