@@ -148,6 +148,7 @@ public:
   void SetTitle(const QString& AValue);
   bool Printing() const { return fPrinting; }
   bool EmptyPage() const { return fEmptyPage; }
+  void SetEmptyPage(bool AValue) { fEmptyPage = AValue; }
   int PageCount() const { return fPages ? fPages->Count() : 0; }
   TPageList* Pages() const { return fPages.get(); }
   int PageNumber() const { return fPageNumber; }
