@@ -14,6 +14,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Graphics.h"
 #include "printouts/engine/LigReport.h"
+#include "printouts/engine/Instructions.h"
 #include "printouts/engine/LigReportInternal.h"
 #include "printouts/engine/VariableCUBE.h"
 
@@ -218,6 +219,7 @@ void TLigReport::HorRuleFromParams(const QStringList& AParams) {
 }
 
 void TLigReport::cmd_HorRule(const QString& AParams) {
+  if (RecordInstruction(cmdHR, {AParams})) return;
   QString t = AParams;
   while (t.contains(QStringLiteral(" =")) || t.contains(QStringLiteral("= ")))
     t.replace(QStringLiteral(" ="), QStringLiteral("=")).replace(QStringLiteral("= "), QStringLiteral("="));

@@ -353,7 +353,56 @@ void RegisterPageCommands(TReportCommandRegistry& A) {
   Add<TPageSettingsPageCommand>(A, cmdPageSettings);
 }
 
-// Table commands are registered by the table unit; until tables are laid
-// out they have none.
-void RegisterTableCommands(TReportCommandRegistry&) {}
-void RegisterTablePrintCommands(TReportCommandRegistry&) {}
+// ---------------------------------------------------------------- table
+
+// A move past the last column fails the instruction (PRINTTD, PRINTMC and
+// TABLENEXTCOL are then reported with the column message).
+TARVO_PRINT_COMMAND(TPrintTDCommand, TSizedPrintCommand, R.WriteNextCol(P(I, 0), false))
+TARVO_PRINT_COMMAND(TPrintTRCommand, TSizedPrintCommand, R.WriteNextRow(P(I, 0)))
+TARVO_PRINT_COMMAND(TPrintMCCommand, TAbstractPrintCommand, R.WriteMultiCol(All(I), false))
+TARVO_PRINT_COMMAND(TPrintCellSpanCommand, TAbstractPrintCommand, R.WriteCellSpan(P(I, 0), P(I, 1)))
+
+TARVO_COMMAND(TTableStartCommand, TAbstractTableCommand, R.HandleNewTableTag_STR(All(I)))
+TARVO_COMMAND(TNextColCommand, TAbstractTableCommand, R.TableNextCol(P(I, 0), false))
+TARVO_COMMAND(TNextRowCommand, TAbstractTableCommand, (void)I; R.TableNextRow())
+TARVO_COMMAND(TVertLinesCommand, TAbstractTableCommand, R.SetColsGrid(All(I)))
+TARVO_COMMAND(THorLinesCommand, TAbstractTableCommand, R.SetRowGrid(All(I)))
+TARVO_COMMAND(TRowLineCommand, TAbstractTableCommand, R.SetRowLineWidth(P(I, 0)))
+TARVO_COMMAND(TColsBGCommand, TAbstractTableCommand, R.SetColsBGs(All(I)))
+TARVO_COMMAND(TRowBGCommand, TAbstractTableCommand, R.SetRowBG(P(I, 0)))
+TARVO_COMMAND(TColsAlignCommand, TAbstractTableCommand, R.SetColsAlignment(All(I)))
+TARVO_COMMAND(TTableEndCommand, TAbstractTableCommand, (void)I; R.TableEnd())
+TARVO_COMMAND(TTitleRowStartCommand, TAbstractTableCommand, (void)I; R.HandleTitleRowTag())
+TARVO_COMMAND(TTitleRowEndCommand, TAbstractTableCommand, (void)I; R.HandleTitleRowEndTag())
+TARVO_COMMAND(TBorderWidthCommand, TAbstractTableCommand, R.TableBorderWidth(P(I, 0)))
+TARVO_COMMAND(TForceUpRowLineCommand, TAbstractTableCommand, (void)I; R.HandleForceUpRowLine())
+TARVO_COMMAND(TRowHeightCommand, TAbstractTableCommand, R.HandleTableRowHeight(P(I, 0)))
+TARVO_COMMAND(TCellWidthCommand, TAbstractTableCommand, R.HandleTableCellWidth(P(I, 0)))
+TARVO_COMMAND(TColWidthsCommand, TAbstractTableCommand, R.SetColWidths(All(I)))
+
+void RegisterTablePrintCommands(TReportCommandRegistry& A) {
+  Add<TPrintTDCommand>(A, cmdPrintTD);
+  Add<TPrintTRCommand>(A, cmdPrintTR);
+  Add<TPrintMCCommand>(A, cmdPrintMC);
+  Add<TPrintCellSpanCommand>(A, cmdPrintCellSpan);
+}
+
+void RegisterTableCommands(TReportCommandRegistry& A) {
+  Add<TTableStartCommand>(A, cmdTableStart);
+  Add<TNextColCommand>(A, cmdTableNextCol);
+  Add<TNextRowCommand>(A, cmdTableNextRow);
+  Add<TVertLinesCommand>(A, cmdTableVertLines);
+  Add<THorLinesCommand>(A, cmdTableHorLines);
+  Add<TRowLineCommand>(A, cmdTableRowLine);
+  Add<TColsBGCommand>(A, cmdTableColsBG);
+  Add<TRowBGCommand>(A, cmdTableRowBG);
+  Add<TColsAlignCommand>(A, cmdTableColsAlign);
+  Add<TTableEndCommand>(A, cmdTableEnd);
+  Add<TTitleRowStartCommand>(A, cmdTableTitleRowStart);
+  Add<TTitleRowEndCommand>(A, cmdTableTitleRowEnd);
+  Add<TBorderWidthCommand>(A, cmdTableBorderWidth);
+  Add<TForceUpRowLineCommand>(A, cmdTableForceUpRowLine);
+  Add<TRowHeightCommand>(A, cmdTableRowHeight);
+  Add<TCellWidthCommand>(A, cmdTableCellWidth);
+  Add<TColWidthsCommand>(A, cmdTableColWidths);
+}

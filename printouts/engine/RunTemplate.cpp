@@ -10,6 +10,7 @@ namespace {
 
 bool RunParsed(TLigReport& R, TMainScript& S, const QString& AText, bool ALastOne) {
   S.Report = &R;
+  R.Script = &S;
   S.OnParseInstruction = [](TInstruction& I, bool& ARecognized) { ARecognized = TTagParser::CheckTag(I); };
   // The commands are bound while parsing.
   TReportCommandRegistry::GetInstance();

@@ -73,13 +73,11 @@ TEST_F(TemplateRunTest, LogWriteCallsTheHookOnlyWhenInstalled) {
 TEST_F(TemplateRunTest, EveryKindButTheControlOnesHasOneCommand) {
   const TReportCommandRegistry& registry = TReportCommandRegistry::GetInstance();
   const QList<TInstructionKind> none{cmdIf, cmdWhile, cmdAssign, cmdLoopTagsEnd};
-  // The file outputs (CSV, XML, text files) are not on the canvas yet, nor
-  // are tables.
-  QList<TInstructionKind> outputs{cmdPrintTD, cmdPrintTR, cmdPrintMC, cmdPrintCellSpan,cmdCSVGetFileName, cmdCSVSaveFile, cmdCSVPutData, cmdCSVNextLine,
+  // The file outputs (CSV, XML, text files) are not on the canvas yet.
+  const QList<TInstructionKind> outputs{cmdCSVGetFileName, cmdCSVSaveFile, cmdCSVPutData, cmdCSVNextLine,
                                         cmdXMLGetFileName, cmdXMLEncoding, cmdXMLSaveFile, cmdXMLBegin,
                                         cmdXMLEnd, cmdXMLPut, cmdXMLFileSplitting, cmdCreateFile,
                                         cmdFileEncoding, cmdWriteToFile, cmdCloseFile};
-  for (int k = cmdTableStart; k <= cmdTableColWidths; ++k) outputs << TInstructionKind(k);
   for (int k = 0; k < InstructionKindCount; ++k) {
     const auto kind = TInstructionKind(k);
     SCOPED_TRACE(GetInstructionText(kind));
