@@ -404,7 +404,7 @@ void TLigReport::DrawRowFrame() {
       if (i < columns && ColsBGColor[i] != TColor(-1)) {
         c.Brush().SetStyle(bsSolid);
         c.Brush().SetColor(ColsBGColor[i]);
-        c.FillRect(TRect(x, top + s, std::min(x + w, xe), bottom + s));
+        c.FillRect(TRect{x, top + s, std::min(x + w, xe), bottom + s});
       }
       if (rColsGrid[i] != 0 && (bDrawColGrid || i == 0 || i == columns)) {
         c.Pen().SetWidth(LineWidthPixels(rColsGrid[i]));
