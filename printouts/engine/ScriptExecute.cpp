@@ -254,6 +254,8 @@ bool TInstruction::HandleLoopTags(bool AKeepValParams) {
     int rounds = 0;
     bool result = true;
     QString ignored;
+    const qint64 progressEvery = std::max<qint64>(1, rows / ProgressUpdates);
+    qint64 pending = 0;
     while (store.IterateDBListsFromSL(names, iaCheckEOL, ignored) && !M.ExecutionAborted) {
       result = Script ? Script->Execute(AKeepValParams) : true;
       if (M.ExecutionAborted) break;
@@ -264,7 +266,13 @@ bool TInstruction::HandleLoopTags(bool AKeepValParams) {
                          QStringLiteral(".||") + LongRunHint))
           break;
       }
-      if (progress) ProgressStep();
+      // The bar moves in at most ProgressUpdates steps: each one repaints
+      // the window.
+      if (progress && ++pending >= progressEvery) {
+        if (TfrmProgresBar* bar = ProgressWindow()) bar->SetPosition(bar->Position() + (pending - 1) * bar->Step());
+        ProgressStep();
+        pending = 0;
+      }
     }
     finish();
     return result;

@@ -20,5 +20,7 @@ constexpr int LoopQuestionRounds = 10000;
 constexpr int WhileForcedQuestionRounds = 100000;
 // Loops of more steps (rows times body instructions) show the progress window.
 constexpr int LoopProgressSteps = 700;
+// The progress bar of a loop is moved at most this many times.
+constexpr int ProgressUpdates = 500;
 // The key of the WHILE question's remembered answer.
 inline const QString RepeatWhileKey = QStringLiteral("#!REPEAT_WHILE");
