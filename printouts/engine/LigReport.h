@@ -414,6 +414,12 @@ private:
   bool FCellLineCounted = false;
   int FTitleRowHeight = 0;
   bool FTableOpen = false;
+  // The pictures of the row being recorded, drawn again in order when it
+  // is replayed (a database picture is read once).
+  std::vector<std::shared_ptr<TBitmap>> lMemBitmap;
+  size_t iBitmapCount = 0;
+  // The picture kept for the replay, or null outside a replay.
+  const TBitmap* ReplayedBitmap();
   std::unique_ptr<TScript, TScriptFree> FRowScript, FTitleScript;
   std::unique_ptr<TScript, TScriptFree> FOwnScript;
 

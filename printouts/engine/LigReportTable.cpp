@@ -361,6 +361,8 @@ void TLigReport::FlushRow() {
   FiRowMaxHeight = 0;
   FCellLineCounted = false;
   FRowStartFont = CurrentTextFont();
+  lMemBitmap.clear();
+  iBitmapCount = 0;
   UpdateRemainWidth();
 }
 

@@ -67,24 +67,50 @@ protected:
     for (const auto& e : Server->RequestLog()) n += e.Code == "34" ? 1 : 0;
     return n;
   }
+  // A new student with a photo in JPG_BLOB; its id, 0 when it failed.
+  int StudentWithPhoto(const QString& AAlbum) {
+    TUpdateInsertSQL b;
+    b.Put("UNV", 1);
+    b.Put("ALBUM", AAlbum + (Postgres() ? "-pg" : "-fb"));
+    const int student = b.InsertGetID("E_STUDENTS");
+    const QByteArray jpeg = NoiseJpeg();
+    EXPECT_GT(jpeg.size(), 1000);
+    if (student <= 0 ||
+        !SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", jpeg))
+      return 0;
+    return student;
+  }
   TLigForm* Form = nullptr;
 };
 
 TEST_P(DBJPGServer, AStudentsPhotoIsDrawnAfterOneRequest) {
-  TUpdateInsertSQL b;
-  b.Put("UNV", 1);
-  b.Put("ALBUM", QStringLiteral("JPG-%1").arg(Postgres()));
-  const int student = b.InsertGetID("E_STUDENTS");
+  const int student = StudentWithPhoto("JPG");
   ASSERT_GT(student, 0);
-  const QByteArray jpeg = NoiseJpeg();
-  ASSERT_GT(jpeg.size(), 1000);
-  ASSERT_TRUE(SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", jpeg));
   ClearLog();
   const QStringList ops =
       Run(QStringLiteral("$S = %1; DBJPG(\"E_STUDENTS\", \"JPG_SIZE\", \"JPG_BLOB\", $S, 1, \"ID\");").arg(student));
   EXPECT_EQ(BlobRequests(), 1);
   EXPECT_EQ(ops.filter(QStringLiteral("StretchDraw")).size(), 1) << ops.join('\n').toStdString();
   EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+TEST_P(DBJPGServer, APhotoInARightAlignedCellIsReadOnceAndEndsAtTheCellsRightEdge) {
+  const int student = StudentWithPhoto("JPG-TD");
+  ASSERT_GT(student, 0);
+  ClearLog();
+  const QStringList ops = Run(QStringLiteral("<TABLE COLUMNS=2 WIDTHS=\"40,60\"><COLUMNS_ALIGNMENT VALUES=\"L,R\">"
+                                             "PRINTTD(\"zdjęcie\"); DBJPG(E_STUDENTS, JPG_SIZE, JPG_BLOB, %1, 1, ID);"
+                                             "TABLENEXTROW;</TABLE>")
+                                  .arg(student));
+  EXPECT_EQ(BlobRequests(), 1);
+  const QStringList draws = ops.filter(QStringLiteral("StretchDraw"));
+  ASSERT_EQ(draws.size(), 1) << ops.join('\n').toStdString();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  // Its right edge is the table's: 40 + 60 mm at 300 dpi.
+  const QStringList box = draws[0].section(u' ', 1, 1).split(u',');
+  ASSERT_EQ(box.size(), 4);
+  EXPECT_EQ(box[2].toInt(), 1181) << draws[0].toStdString();
+  EXPECT_EQ(box[2].toInt() - box[0].toInt(), 120);
 }
 
 TEST_P(DBJPGServer, HostileNamesAndIdsNeverReachTheServer) {
