@@ -400,6 +400,8 @@ private:
   void RestoreRowState();
   int LineWidthPixels(double AWidth) const;
   void SetActivePos(int X, int Y);
+  // The font and the style flags as they were.
+  void RestoreTextFont(const TTextFont& AFont);
   struct TRowState {
     int Col = 0, RowHeight = 0, CellHeight = 0, ColLeftX = 0;
     int Widths[MaxColumns] = {};

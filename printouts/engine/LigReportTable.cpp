@@ -76,6 +76,19 @@ int TLigReport::LineWidthPixels(double AWidth) const { return RoundSat(AWidth * 
 
 int TLigReport::MinCellHeight() const { return MM_ToPixelsH(0.5) + 2 * iCellPadding; }
 
+void TLigReport::RestoreTextFont(const TTextFont& AFont) {
+  ApplyTextFont(AFont);
+  PCanvas().Font().SetStyle(AFont.Style);
+  PCanvas().Font().SetColor(AFont.Color);
+  sFontName = AFont.Name;
+  iFontSize = AFont.Size;
+  FontColor = AFont.Color;
+  bBold = AFont.Style & fsBold;
+  bItalic = AFont.Style & fsItalic;
+  bUnderline = AFont.Style & fsUnderline;
+  bStrikeout = AFont.Style & fsStrikeOut;
+}
+
 void TLigReport::SetActivePos(int X, int Y) {
   (FTableMode == tmToMemory ? fCursorX_mem : fCursorX) = X;
   (FTableMode == tmToMemory ? fCursorY_mem : fCursorY) = Y;
@@ -331,7 +344,7 @@ void TLigReport::FlushRow() {
   ++iRow;
   if (recording && FRowScript) {
     const TTextFont end = CurrentTextFont();
-    ApplyTextFont(FRowStartFont);
+    RestoreTextFont(FRowStartFont);
     FTableMode = tmFromMemory;
     UpdateRemainWidth();
     // The replayed instructions are the recorded ones: the script is moved
@@ -345,7 +358,7 @@ void TLigReport::FlushRow() {
       throw;
     }
     FTableMode = tmToMemory;
-    ApplyTextFont(end);
+    RestoreTextFont(end);
     if (TitleRowMode == trmOn || TitleRowMode == trmDrawing) FTitleRowHeight = FiRowMaxHeight;
   }
   iCol = 0;
@@ -546,7 +559,7 @@ void TLigReport::DrawTitleRow() {
   TitleRowMode = trmOff;
   FRowScript->FreeAndClear();
   FRowScript->Items.swap(aside);
-  ApplyTextFont(font);
+  RestoreTextFont(font);
   FCellLineCounted = false;
 }
 

@@ -515,12 +515,13 @@ void TLigReport::SetFontName(const QString& AName) {
 }
 
 void TLigReport::SetFontColor(TColor AColor) {
+  // Recorded as the number of the colour, which the colour names accept.
+  RecordInstruction(cmdSetFontColor, {QString::number(qint64(AColor))});
   PCanvas().Font().SetColor(AColor);
   FontColor = AColor;
 }
 
 void TLigReport::SetFontColorSTR(const QString& AName) {
-  RecordInstruction(cmdSetFontColor, {AName});
   SetFontColor(ColorByName(AName, clBlack));
   QString name = AName;
   name.replace(QLatin1Char('"'), QStringLiteral("&quot;"));

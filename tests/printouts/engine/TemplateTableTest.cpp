@@ -27,6 +27,8 @@ TEST_F(TemplateRunTest, TablesMatchTheirGoldenPages) {
        "<TABLE BORDER=1 COLUMNS=2 WIDTHS=\"40,60\"><TITLE_ROW>PRINTTD(\"Lp.\"); PRINTTR(\"Nazwa\");</TITLE_ROW>"
        "TABLEROWLINE(0);"
        "LOOPTAGS(WIERSZ); PRINTTD($WIERSZ); PRINTTR(\"wiersz $WIERSZ\"); LOOPTAGSEND;</TABLE>PRINT(\"koniec\");"},
+      {"table-font-tags", "<TABLE BORDER=0 COLUMNS=2 WIDTHS=\"40,40\">PRINTTD(\"zwykły\"); <FONT COLOR=red SIZE=14>"
+                          "<B>PRINTTR(\"czerwony\");</B><FONT COLOR=black SIZE=11>PRINTTD(\"a\"); PRINTTR(\"b\");</TABLE>"},
       {"table-aligned", "<TABLE BORDER=0 COLUMNS=3 WIDTHS=\"40,40,40\"><COLUMNS_ALIGNMENT VALUES=\"L,C,R\">"
                         "PRINTTD(\"lewo\"); PRINTTD(\"środek\"); PRINTTR(\"prawo\");</TABLE>"},
   };
