@@ -1,4 +1,5 @@
 #include "printouts/engine/LigReport.h"
+#include "printouts/engine/Instructions.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -626,6 +627,9 @@ void TLigReport::NewLine(bool AGenHTML) {
   if (AGenHTML) AddHTML(QStringLiteral("<BR>\r\n"));
   if (fPageNumber >= 2 && fEmptyPage && FTableMode == tmOff) return;
   if (FTableMode == tmToMemory) {
+    RecordInstruction(cmdBR, {});
+    if (!FCellLineCounted) IncreaseCellHeight(fLineSpace);
+    FCellLineCounted = false;
     fCursorX_mem = iColLeftX;
     return;
   }

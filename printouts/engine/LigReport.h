@@ -54,6 +54,12 @@ using TAskSaveNameHook =
 extern TAskSaveNameHook REP_AskSaveFileName;
 
 class TBitmap;
+class TScript;
+class TMainScript;
+// Frees a script of the table layout (defined where scripts are complete).
+struct TScriptFree {
+  void operator()(TScript* AScript) const;
+};
 
 class TLigReport : public TCustomLigScrollBox {
 public:
@@ -148,6 +154,7 @@ public:
   void SetTitle(const QString& AValue);
   bool Printing() const { return fPrinting; }
   bool EmptyPage() const { return fEmptyPage; }
+  void SetEmptyPage(bool AValue) { fEmptyPage = AValue; }
   int PageCount() const { return fPages ? fPages->Count() : 0; }
   TPageList* Pages() const { return fPages.get(); }
   int PageNumber() const { return fPageNumber; }
@@ -174,6 +181,49 @@ public:
   TColor ColsBGColor[MaxColumns] = {};
   int iColumns = 0, iCol = 0, iRow = 0, iColLeftX = 0, iCellPadding = 0, iRowTopY = 0;
   bool bForceUpperRowLine = false;
+
+  // ------------------------------------------------------------- tables
+  // The root the canvas runs; recorded table rows belong to it. Without one
+  // the canvas keeps a root of its own.
+  TMainScript* Script = nullptr;
+  TMainScript& ScriptRoot();
+  void HandleNewTableTag(const QStringList& ATagParams, const QString& ABorder = QString(),
+                         const QString& AColumns = QString(), const QString& ACellPad = QString(),
+                         const QString& AOffsetX = QString(), const QString& AWidths = QString());
+  void HandleNewTableTag_STR(const QString& AText);
+  void BeginTable(const QString& AColumns, const QString& ABorder, const QString& ACellPad, const QString& AOffsetX,
+                  const QString& AWidths);
+  bool TableNextCol(const QString& ACount, bool AShowError);
+  void TableNextRow();
+  void TableEnd();
+  bool WriteNextCol(const QString& AText, bool AShowError);
+  void WriteNextRow(const QString& AText);
+  void WriteCellSpan(const QString& ACells, const QString& ATxt);
+  bool WriteMultiCol(const QString& AText, bool AShowError);
+  void HandleTitleRowTag();
+  void HandleTitleRowEndTag();
+  void SetColWidths(const QString& AText);
+  void SetColsGrid(const QString& AText);
+  void SetRowGrid(const QString& AText);
+  void SetRowLineWidth(const QString& AText);
+  void SetColsBGs(const QString& AText);
+  void SetRowBG(const QString& AText);
+  void SetColsAlignment(const QString& AText);
+  void TableBorderWidth(const QString& AText);
+  void HandleForceUpRowLine();
+  void HandleTableRowHeight(const QString& AText);
+  void HandleTableCellWidth(const QString& AText);
+  void SetColGrid(bool AValue) { bDrawColGrid = AValue; }
+  // The instructions recorded for the row being written, and for the title row.
+  TScript* RowScript() const { return FRowScript.get(); }
+  TScript* TitleScript() const { return FTitleScript.get(); }
+
+  int FPrevCurrentColumnWidths[MaxColumns] = {};
+  int iTableY = 0, iCellHeight = 0, iTableOffsetX = 0, iTableWidth = 0, iCellPaddingHTML = 0;
+  float rTabBorder = 0;
+  bool bDrawColGrid = true;
+  TTitleRowMode TitleRowMode = trmOff;
+  bool TitleRowDefined = false;
 
   // Current font state.
   bool bBold = false, bItalic = false, bUnderline = false, bStrikeout = false;
@@ -333,6 +383,47 @@ private:
   void DrawShape(const char* AWhat, const QString& AParams, int ACoords);
   void PlaceBitmapFile(const QString& AFileName, double AScale, bool ABackground, bool ACenter, bool AStretch);
   void EndDocOutputs(bool ALastOne);
+  // Table layout steps.
+  bool RecordInstruction(int AKind, const QStringList& AParams);
+  void MeasureCellText(const QString& AText, TWriteOptions AOptions);
+  void StartTableLayout();
+  void MoveToRowTextOrigin();
+  int MinCellHeight() const;
+  void IncreaseCellHeight(int AHeight);
+  void FlushRow();
+  void DrawRowFrame();
+  void DrawRowTopLine(double AWidth);
+  bool RowLinesAreBorder() const;
+  void RepeatTableTitleRow();
+  void DrawTitleRow();
+  void SaveRowState();
+  void RestoreRowState();
+  int LineWidthPixels(double AWidth) const;
+  void SetActivePos(int X, int Y);
+  // The font and the style flags as they were.
+  void RestoreTextFont(const TTextFont& AFont);
+  struct TRowState {
+    int Col = 0, RowHeight = 0, CellHeight = 0, ColLeftX = 0;
+    int Widths[MaxColumns] = {};
+    TAlignment Align[MaxColumns] = {};
+    TColor BG[MaxColumns] = {};
+    float RowGrid[MaxColumns] = {};
+    float ColsGrid[MaxColumns + 1] = {};
+    TTextFont Font;
+  };
+  TRowState FSavedRow;
+  TTextFont FRowStartFont;
+  bool FCellLineCounted = false;
+  int FTitleRowHeight = 0;
+  bool FTableOpen = false;
+  // The pictures of the row being recorded, drawn again in order when it
+  // is replayed (a database picture is read once).
+  std::vector<std::shared_ptr<TBitmap>> lMemBitmap;
+  size_t iBitmapCount = 0;
+  // The picture kept for the replay, or null outside a replay.
+  const TBitmap* ReplayedBitmap();
+  std::unique_ptr<TScript, TScriptFree> FRowScript, FTitleScript;
+  std::unique_ptr<TScript, TScriptFree> FOwnScript;
 
   std::unique_ptr<TPageList> fPages;
   std::unique_ptr<TMetafile> fTempPage;  // the current page while temporary

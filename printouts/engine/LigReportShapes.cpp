@@ -14,6 +14,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Graphics.h"
 #include "printouts/engine/LigReport.h"
+#include "printouts/engine/Instructions.h"
 #include "printouts/engine/LigReportInternal.h"
 #include "printouts/engine/VariableCUBE.h"
 
@@ -218,6 +219,7 @@ void TLigReport::HorRuleFromParams(const QStringList& AParams) {
 }
 
 void TLigReport::cmd_HorRule(const QString& AParams) {
+  if (RecordInstruction(cmdHR, {AParams})) return;
   QString t = AParams;
   while (t.contains(QStringLiteral(" =")) || t.contains(QStringLiteral("= ")))
     t.replace(QStringLiteral(" ="), QStringLiteral("=")).replace(QStringLiteral("= "), QStringLiteral("="));
@@ -279,6 +281,19 @@ void TLigReport::PutImage(const TBitmap& ABitmap, double AScale) {
       drawn = FPrintHeight;
       w = RoundSat(double(w) * FPrintHeight / h);
     }
+    if (FTableMode == tmToMemory) {
+      // A cell being recorded: kept for the replay and measured.
+      lMemBitmap.push_back(std::make_shared<TBitmap>(ABitmap));
+      IncreaseCellHeight(drawn);
+      return;
+    }
+    if (FTableMode == tmFromMemory) {
+      const int col = std::clamp(iCol, 0, MaxColumns - 1);
+      if (ColsAlignment[col] == taRightJustify) fCursorX = iColLeftX + iColWidths[col] - w - iCellPadding;
+      if (!CountingPages) PCanvas().StretchDraw(Bounds(fCursorX + FStartLeft, fCursorY + FStartTop, w, drawn), ABitmap);
+      fCursorY += drawn;
+      return;
+    }
     if (qint64(fCursorY) + drawn >= FPrintHeight) NewPage();
     if (!CountingPages) {
       PCanvas().StretchDraw(Bounds(fCursorX + FStartLeft, fCursorY + FStartTop, w, drawn), ABitmap);
@@ -306,8 +321,18 @@ void TLigReport::PlaceBitmapFile(const QString& AFileName, double AScale, bool A
 }
 
 void TLigReport::LoadPutImage(const QString& AFileName, double AScale) {
+  if (const TBitmap* kept = ReplayedBitmap()) {
+    PutImage(*kept, AScale);
+    return;
+  }
+  RecordInstruction(cmdBitmap, {AFileName, QString::number(AScale, 'g', 17)});
   if (AFileName.isEmpty()) return;
   PlaceBitmapFile(AFileName, AScale, false, false, false);
+}
+
+const TBitmap* TLigReport::ReplayedBitmap() {
+  if (FTableMode != tmFromMemory || iBitmapCount >= lMemBitmap.size()) return nullptr;
+  return lMemBitmap[iBitmapCount++].get();
 }
 
 void TLigReport::LoadFromDBPutImage(const QString& ATable, const QString& ABlobSizeField, const QString& ABlobField,
@@ -316,6 +341,11 @@ void TLigReport::LoadFromDBPutImage(const QString& ATable, const QString& ABlobS
     MsgWarning(QStringLiteral("Zmienna REP_SQLSelectBLOB nie została zainicjowana!||<i>TLigReport.LoadFromDBPutImage</i>"));
     return;
   }
+  if (const TBitmap* kept = ReplayedBitmap()) {
+    PutImage(*kept, AScale);
+    return;
+  }
+  RecordInstruction(cmdDBJPG, {ATable, ABlobSizeField, ABlobField, ARecordID, QString::number(AScale, 'g', 17), AKeyField});
   QByteArray data;
   if (!REP_SQLSelectBLOB(ATable.trimmed(), ABlobSizeField, ABlobField, ARecordID, AKeyField, data)) return;
   if (data.size() < 1000) return;

@@ -7,6 +7,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Forms.h"
+#include "printouts/engine/Instructions.h"
 #include "printouts/engine/LigReport.h"
 #include "printouts/engine/LigReportInternal.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -90,6 +91,15 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
                            int AIndentLen) {
   try {
     fEmptyPage = false;
+    if (FTableMode == tmToMemory) {
+      // A cell being recorded: the write is kept for the replay and only
+      // measured now.
+      if (!(AOptions & woDontStore))
+        RecordInstruction((AOptions & woIgnoreWidth) ? cmdPrintIG : (AOptions & woBreakLine) ? cmdPrint : cmdPrintNB,
+                          {ALine});
+      MeasureCellText(ALine, AOptions);
+      return;
+    }
     QString text = ALine;
     text.replace(QStringLiteral("{@}"), QStringLiteral("\n"));
     if (text.contains(QLatin1Char('\n'))) {
@@ -127,14 +137,23 @@ void TLigReport::WritePlain(const QString& AText, TWriteOptions AOptions, int AW
   int w = AWidth < 0 ? TextWidth(AText) : AWidth;
   w = std::min(w, fRemainWidth);
   if (ADotsLen > 0) ADotsLen = std::min(ADotsLen, fRemainWidth);
-  if (AOptions & woBreakLine) {
+  if ((AOptions & woBreakLine) && FTableMode == tmFromMemory) {
+    // Within the cell, by the column's alignment.
+    const int col = std::clamp(iCol, 0, MaxColumns - 1);
+    const int cell = iColWidths[col] - 2 * iCellPadding;
+    if (ColsAlignment[col] == taRightJustify)
+      fCursorX = iColLeftX + cell - w;
+    else if (ColsAlignment[col] == taCenter)
+      fCursorX = iColLeftX + (cell - w) / 2;
+    UpdateRemainWidth();
+  } else if (AOptions & woBreakLine) {
     if (Alignment == taRightJustify)
       fCursorX = FPrintWidth - w;
     else if (Alignment == taCenter)
       fCursorX = (FPrintWidth - w) / 2;
     UpdateRemainWidth();
   }
-  if (!(AOptions & woPrintOnMargins) && fCursorY + fLineSpace >= FPrintHeight) NewPage();
+  if (!(AOptions & woPrintOnMargins) && FTableMode != tmFromMemory && fCursorY + fLineSpace >= FPrintHeight) NewPage();
   if (!CountingPages) {
     if (ADotsLen > 0) {
       const int run = ADotsLen == fRemainWidth ? -1 : fCursorX;
@@ -280,7 +299,7 @@ void TLigReport::SplitLineAndPrint(const QString& AText, int AWidth, TWriteOptio
       fEmptyPage = false;
       if (more || (AOptions & woBreakLine)) {
         NewLine(false);
-        width = FPrintWidth;
+        width = FTableMode == tmOff ? FPrintWidth : fRemainWidth;
       }
       if (!more) break;
     }
@@ -392,6 +411,10 @@ void TLigReport::TextOutJustify(TCanvas& ACanvas, int X, int Y, int AWidth, cons
 // ---------------------------------------------------- leaders, angle, scr
 
 void TLigReport::WriteDots(const QString& ATxt, const QString& ALength, bool ADontBreak, bool ABold, bool AItal) {
+  if (RecordInstruction(ABold ? cmdPrintBoldDots : AItal ? cmdPrintItalDots : cmdPrintDots, {ATxt, ALength})) {
+    MeasureCellText(ATxt, ADontBreak ? 0 : woBreakLine);
+    return;
+  }
   double mm = 0;
   const bool toEnd = !ReadNumber(ALength, mm) || mm < 0;
   int w = toEnd ? fRemainWidth2 : MM_ToPixelsH(mm);
@@ -412,6 +435,7 @@ void TLigReport::WriteDots(const QString& ATxt, const QString& ALength, bool ADo
 }
 
 void TLigReport::WriteAngle(const QString& ALine, int AAngleDeg) {
+  if (RecordInstruction(cmdPrintAngle, {ALine, QString::number(AAngleDeg)})) return;
   try {
     fEmptyPage = false;
     QString text = ALine;
@@ -449,6 +473,10 @@ void TLigReport::TextOutAngle(int X, int Y, int ADegrees, const QString& AText) 
 }
 
 void TLigReport::WriteUpScr(const QString& ALine) {
+  if (RecordInstruction(cmdPrintUpScr, {ALine})) {
+    MeasureCellText(ALine, 0);
+    return;
+  }
   const int y = fCursorY;
   const int size = iFontSize > 0 ? iFontSize : PCanvas().Font().Size();
   SetFontSize(int(Round(size - size * 0.22)));
@@ -462,6 +490,7 @@ void TLigReport::WriteUpScr(const QString& ALine) {
 
 void TLigReport::SetFontSize(int ASize) {
   if (ASize == 0) return;
+  RecordInstruction(cmdSetFontSize, {QString::number(ASize)});
   const int size = std::clamp(ASize, 1, 1000);
   const int html = std::abs(size - 2) / 3 + 1;
   if (GenerateHTML && html != FFontSizeHTML) {
@@ -476,6 +505,7 @@ void TLigReport::SetFontSize(int ASize) {
 }
 
 void TLigReport::SetFontName(const QString& AName) {
+  RecordInstruction(cmdSetFontName, {AName});
   QString name = AName;
   name.remove(QLatin1Char('"'));
   TFont& f = PCanvas().Font();
@@ -485,6 +515,8 @@ void TLigReport::SetFontName(const QString& AName) {
 }
 
 void TLigReport::SetFontColor(TColor AColor) {
+  // Recorded as the number of the colour, which the colour names accept.
+  RecordInstruction(cmdSetFontColor, {QString::number(qint64(AColor))});
   PCanvas().Font().SetColor(AColor);
   FontColor = AColor;
 }
@@ -504,12 +536,25 @@ void TLigReport::SetStyle(bool& AField, bool AValue, TFontStyle AStyle, const ch
   if (AOn) AddHTML(QLatin1String(AValue ? AOn : AOff));
 }
 
-void TLigReport::SetBold(bool AValue) { SetStyle(bBold, AValue, fsBold, " <B> ", " </B> "); }
-void TLigReport::SetItalic(bool AValue) { SetStyle(bItalic, AValue, fsItalic, " <I> ", " </I> "); }
-void TLigReport::SetUnderline(bool AValue) { SetStyle(bUnderline, AValue, fsUnderline, " <U> ", " </U> "); }
-void TLigReport::SetStrikeout(bool AValue) { SetStyle(bStrikeout, AValue, fsStrikeOut, nullptr, nullptr); }
+void TLigReport::SetBold(bool AValue) {
+  RecordInstruction(AValue ? cmdBoldOn : cmdBoldOff, {});
+  SetStyle(bBold, AValue, fsBold, " <B> ", " </B> ");
+}
+void TLigReport::SetItalic(bool AValue) {
+  RecordInstruction(AValue ? cmdItalicOn : cmdItalicOff, {});
+  SetStyle(bItalic, AValue, fsItalic, " <I> ", " </I> ");
+}
+void TLigReport::SetUnderline(bool AValue) {
+  RecordInstruction(AValue ? cmdUnderlineOn : cmdUnderlineOff, {});
+  SetStyle(bUnderline, AValue, fsUnderline, " <U> ", " </U> ");
+}
+void TLigReport::SetStrikeout(bool AValue) {
+  RecordInstruction(AValue ? cmdStrikeOutOn : cmdStrikeOutOff, {});
+  SetStyle(bStrikeout, AValue, fsStrikeOut, nullptr, nullptr);
+}
 
 void TLigReport::SetTextAlignmentSTR(const QString& AValue) {
+  RecordInstruction(cmdAlignment, {AValue});
   const QString t = AValue.trimmed().toUpper();
   if (t == QLatin1String("CENTER") || t == QLatin1String("MIDDLE") || t == QStringLiteral("ŚRODEK") ||
       t == QLatin1String("SRODEK") || t == QLatin1String("CENTRUM"))
@@ -571,6 +616,7 @@ double TLigReport::EvaluatedMM(const QString& AText) {
 }
 
 void TLigReport::cmd_SetCursorX(const QString& AText, int AKind) {
+  if (RecordInstruction(cmdCursorX, {AText})) return;
   const double mm = EvaluatedMM(AText);
   if (AKind == 1)
     MoveCursorX(mm);
@@ -581,6 +627,7 @@ void TLigReport::cmd_SetCursorX(const QString& AText, int AKind) {
 }
 
 void TLigReport::cmd_SetCursorY(const QString& AText, int AKind) {
+  if (RecordInstruction(cmdCursorY, {AText})) return;
   const double mm = EvaluatedMM(AText);
   if (AKind == 1)
     MoveCursorY(mm);
@@ -588,4 +635,7 @@ void TLigReport::cmd_SetCursorY(const QString& AText, int AKind) {
     SetCursorY(MM_ToPixelsV(mm));
 }
 
-void TLigReport::cmd_SetOffset(const QString& AText) { SetOffsetLeft(MM_ToPixelsH(EvaluatedMM(AText))); }
+void TLigReport::cmd_SetOffset(const QString& AText) {
+  if (RecordInstruction(cmdOffset, {AText})) return;
+  SetOffsetLeft(MM_ToPixelsH(EvaluatedMM(AText)));
+}

@@ -54,6 +54,13 @@ public:
   virtual void ParseParamNodes(bool ARaw);
   virtual bool GetParams(bool AIgnoreCommas);
   virtual bool Parse();
+  // Runs the instruction; false when it failed. With AKeepValParams the
+  // evaluated parameters it holds are used again.
+  virtual bool Execute(bool AKeepValParams);
+  // Evaluates the parameter nodes into FValParams.
+  virtual void TranslateParams();
+  // Runs the body once per row of the listed variables.
+  bool HandleLoopTags(bool AKeepValParams);
 
   QString GetParam(int AIndex) const { return FParams.value(AIndex); }
   int ParamCount() const { return int(FParams.size()); }
@@ -102,6 +109,8 @@ public:
   QString ValParamsAll() const override;
   bool GetParams(bool AIgnoreCommas) override;
   bool Parse() override;
+  bool Execute(bool AKeepValParams) override;
+  void TranslateParams() override;
   // Puts the named parameters of the known tags in their fixed order.
   void ReformatTagParams();
 
@@ -114,6 +123,7 @@ public:
   TInstructionASSIGN(TScript* AParentScript, TMainScript* AMainScript);
   QString DebugScript() const override;
   bool Parse() override;
+  bool Execute(bool AKeepValParams) override;
 
   std::unique_ptr<TExpresionMath> MathExpr;
   std::unique_ptr<TExpresionMath> ArrIndxExpr;
@@ -131,6 +141,7 @@ public:
   QString DebugScript() const override;
   void FindVariables(QStringList& ANames) override;
   bool Parse() override;
+  bool Execute(bool AKeepValParams) override;
 
   std::unique_ptr<TExpresionLogical> ExprLogic;
   std::unique_ptr<TScript> ScriptTHEN;
@@ -143,6 +154,7 @@ public:
   using TInstruction::TInstruction;
   QString DebugScript() const override;
   bool Parse() override;
+  bool Execute(bool AKeepValParams) override;
 
   std::unique_ptr<TExpresionLogical> ExprLogic;
 };
@@ -170,6 +182,13 @@ public:
   TInstruction* CreateAndStore2(TInstructionKind AKind, const QString& AValues);
   // Raises EScriptAbort when the run is being aborted.
   void CheckAbort() const;
+  // Runs the instructions in order; false when one failed (it has been
+  // reported then, and the rest of the run winds down).
+  bool Execute(bool AKeepValParams);
+  // The excerpt of the block around one of its instructions, for messages.
+  QString GetErrorContext(int AIndex) const;
+  // Raises EUnassignedVariableCube when there is no variable store.
+  void CheckVariableStore() const;
 
   std::vector<std::unique_ptr<TInstruction>> Items;
   TScript* Parent;
