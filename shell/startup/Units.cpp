@@ -6,6 +6,7 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/tools/Tools.Debug.h"
 #include "foundation/utils/DbConvert.h"
+#include "middletier/DataModel.E.Teacher.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/ONPCalculator.h"
@@ -64,8 +65,10 @@ const std::vector<TUnit>& UnitList() {
            if (PrintoutVariableHook) PrintoutVariableHook(AName, AValue);
          };
          AP::SetSession(std::make_shared<TShellSession>());
+         TTeacherHistory::CurrentSemester = [] { return TASettings() ? TASettings()->CurSem.trimmed().toInt() : 0; };
        },
        [] {
+         TTeacherHistory::CurrentSemester = [] { return 0; };
          AP::SetSession(nullptr);
          FreeTASettings();
        }},
