@@ -217,7 +217,8 @@ void DescribeTables(TDbSession& ASession, TInserter& AIns) {
   std::vector<std::pair<std::string, std::string>> tables;
   for (const auto& d : kTableDescriptions)
     if (columns.count(d[0])) tables.emplace_back(d[0], d[1]);
-  for (const auto& [name, cols] : columns) {
+  for (const auto& entry : columns) {
+    const std::string& name = entry.first;
     const bool known = std::any_of(std::begin(kTableDescriptions), std::end(kTableDescriptions),
                                    [&](const auto& d) { return name == d[0]; });
     if (!known) tables.emplace_back(name, name);
