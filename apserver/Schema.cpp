@@ -341,7 +341,6 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
 
 long long ScaleStudents(TDbSession& ASession, long long ATotal) {
   const bool fb = ASession.Dialect() == TDialect::Firebird;
-  const std::string one = fb ? " FROM RDB$DATABASE" : "";
   auto count = [&] {
     const TResult r = ASession.Execute("SELECT COUNT(*) FROM E_STUDENTS");
     return std::stoll(r.Rows.at(0).at(0).value());
@@ -349,54 +348,42 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal) {
   const long long have = count();
   if (ATotal <= have) return have;
   if (ATotal - have > 10000000) throw std::runtime_error("students: at most 10,000,000 rows at once");
-  // A name table by number, and the numbers 0..10^6-1 (times ten more per
-  // further digit) from a cross join of digits: Firebird's recursion stops
-  // at 1024 levels.
-  auto names = [&](const char* const* AItems, std::size_t ACount, bool AFemale) {
-    std::string t;
-    for (std::size_t i = 0; i < ACount; ++i) {
-      std::string n = AFemale ? FemaleSurname(AItems[i]) : AItems[i];
-      t += (i ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " AS I, CAST('" + n +
-           "' AS VARCHAR(80)) AS S" + one;
-    }
-    return "(" + t + ")";
+  // Row K (1-based, counted on from the rows there) by expressions of K
+  // alone; multiplying by primes spreads the names so that neighbouring
+  // rows differ. Odd K is a woman.
+  auto pick = [](const std::string& AK, long long APrime, const char* const* AItems, std::size_t ACount,
+                 bool AFemale) {
+    std::string t = "CASE MOD(" + AK + " * " + std::to_string(APrime) + ", " + std::to_string(ACount) + ")";
+    for (std::size_t i = 0; i < ACount; ++i)
+      t += " WHEN " + std::to_string(i) + " THEN '" + (AFemale ? FemaleSurname(AItems[i]) : std::string(AItems[i])) + "'";
+    return t + " END";
   };
-  std::string digits;
-  for (int d = 0; d < 10; ++d) digits += (d ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(d) + " AS D" + one;
-  const long long need = ATotal - have;
-  int places = 1;
-  for (long long span = 10; span < need; span *= 10) ++places;
-  std::string from, number;
-  long long weight = 1;
-  for (int p = 0; p < places; ++p, weight *= 10) {
-    const std::string a = "D" + std::to_string(p);
-    from += (p ? ", " : "") + std::string("(") + digits + ") " + a;
-    number += (p ? " + " : "") + a + ".D * " + std::to_string(weight);
-  }
-  const std::size_t nSur = std::size(kSurnames), nMen = std::size(kMen), nWomen = std::size(kWomen);
-  // K is 1-based; odd K a woman. Multiplying by primes spreads the names
-  // so that neighbouring rows differ.
-  const std::string k = "N.K";
-  const std::string sel =
-      "SELECT 1, 'S' || CAST(" + k + " AS VARCHAR(12)), 1, "
-      "CASE WHEN MOD(" + k + ", 499) = 0 THEN NULL WHEN MOD(" + k + ", 2) = 1 THEN SF.S ELSE SM.S END, "
-      "CASE WHEN MOD(" + k + ", 2) = 1 THEN FW.S ELSE FM.S END, "
-      "CASE WHEN MOD(" + k + ", 2) = 1 THEN 'K' ELSE 'M' END, "
-      "1 + MOD(" + k + ", 3), 1 + MOD(" + k + ", 4), 0, 0, 0, 1, 1 + MOD(" + k + ", 2), 0, 1 + MOD(" + k + ", 6), "
-      "20251, 2 "
-      "FROM (SELECT " + number + " + 1 AS K FROM " + from + ") N "
-      "JOIN " + names(kSurnames, nSur, false) + " SM ON SM.I = MOD(" + k + " * 7919, " + std::to_string(nSur) + ") "
-      "JOIN " + names(kSurnames, nSur, true) + " SF ON SF.I = MOD(" + k + " * 7919, " + std::to_string(nSur) + ") "
-      "JOIN " + names(kMen, nMen, false) + " FM ON FM.I = MOD(" + k + " * 104729, " + std::to_string(nMen) + ") "
-      "JOIN " + names(kWomen, nWomen, false) + " FW ON FW.I = MOD(" + k + " * 104729, " + std::to_string(nWomen) + ") "
-      "WHERE " + k + " <= " + std::to_string(need);
-  ASession.Execute(
+  auto values = [&](const std::string& AK) {
+    const std::string album = "'S' || CAST(" + AK + " + " + std::to_string(have) + " AS VARCHAR(12))";
+    return "1, " + album + ", 1, " +
+           "CASE WHEN MOD(" + AK + ", 499) = 0 THEN NULL WHEN MOD(" + AK + ", 2) = 1 THEN " +
+           pick(AK, 7919, kSurnames, std::size(kSurnames), true) + " ELSE " +
+           pick(AK, 7919, kSurnames, std::size(kSurnames), false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN " + pick(AK, 104729, kWomen, std::size(kWomen), false) + " ELSE " +
+           pick(AK, 104729, kMen, std::size(kMen), false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN 'K' ELSE 'M' END, " +
+           "1 + MOD(" + AK + ", 3), 1 + MOD(" + AK + ", 4), 0, 0, 0, 1, 1 + MOD(" + AK + ", 2), 0, 1 + MOD(" + AK +
+           ", 6), 20251, 2";
+  };
+  const std::string columns =
       "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
-      "PROFILE, SEMNO, SEM, STATUS) " + sel);
-  // The planner's figures for the new size.
-  if (!fb) ASession.Execute("ANALYZE E_STUDENTS");
-  else
-    for (const char* ix : {"IX_ESTUDENTS_NAME", "IX_ESTUDENTS_NAME_D"}) ASession.ExecuteDdl(std::string("SET STATISTICS INDEX ") + ix);
+      "PROFILE, SEMNO, SEM, STATUS) ";
+  const std::string need = std::to_string(ATotal - have);
+  if (fb) {
+    // A loop inside the engine: Firebird has no row generator.
+    ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + need + ") DO BEGIN " +
+                     columns + "VALUES (" + values(":K") + "); K = K + 1; END END");
+    for (const char* ix : {"IX_ESTUDENTS_NAME", "IX_ESTUDENTS_NAME_D"})
+      ASession.ExecuteDdl(std::string("SET STATISTICS INDEX ") + ix);
+  } else {
+    ASession.Execute(columns + "SELECT " + values("K") + " FROM generate_series(1, " + need + ") AS G(K)");
+    ASession.Execute("ANALYZE E_STUDENTS");
+  }
   return count();
 }
 
