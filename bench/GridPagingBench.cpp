@@ -92,7 +92,9 @@ public:
     v.Name = QString::fromStdString(rows[0][0]);
     v.Forename = QString::fromStdString(rows[0][1]);
     v.Id = QString::fromStdString(rows[0][2]);
-    v.NameNull = rows[0][0].empty();
+    // The reply body spells a NULL "null".
+    v.NameNull = rows[0][0].empty() || rows[0][0] == "null";
+    if (v.NameNull) v.Name.clear();
     return v;
   }
   long long NullCount() {
