@@ -340,4 +340,53 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
   }
 }
 
+long long ScaleStudents(TDbSession& ASession, long long ATotal) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  auto count = [&] {
+    const TResult r = ASession.Execute("SELECT COUNT(*) FROM E_STUDENTS");
+    return std::stoll(r.Rows.at(0).at(0).value());
+  };
+  const long long have = count();
+  if (ATotal <= have) return have;
+  if (ATotal - have > 10000000) throw std::runtime_error("students: at most 10,000,000 rows at once");
+  // Row K (1-based, counted on from the rows there) by expressions of K
+  // alone; multiplying by primes spreads the names so that neighbouring
+  // rows differ. Odd K is a woman.
+  auto pick = [](const std::string& AK, long long APrime, const char* const* AItems, std::size_t ACount,
+                 bool AFemale) {
+    std::string t = "CASE MOD(" + AK + " * " + std::to_string(APrime) + ", " + std::to_string(ACount) + ")";
+    for (std::size_t i = 0; i < ACount; ++i)
+      t += " WHEN " + std::to_string(i) + " THEN '" + (AFemale ? FemaleSurname(AItems[i]) : std::string(AItems[i])) + "'";
+    return t + " END";
+  };
+  auto values = [&](const std::string& AK) {
+    const std::string album = "'S' || CAST(" + AK + " + " + std::to_string(have) + " AS VARCHAR(12))";
+    return "1, " + album + ", 1, " +
+           "CASE WHEN MOD(" + AK + ", 499) = 0 THEN NULL WHEN MOD(" + AK + ", 2) = 1 THEN " +
+           pick(AK, 7919, kSurnames, std::size(kSurnames), true) + " ELSE " +
+           pick(AK, 7919, kSurnames, std::size(kSurnames), false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN " + pick(AK, 104729, kWomen, std::size(kWomen), false) + " ELSE " +
+           pick(AK, 104729, kMen, std::size(kMen), false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN 'K' ELSE 'M' END, " +
+           "1 + MOD(" + AK + ", 3), 1 + MOD(" + AK + ", 4), 0, 0, 0, 1, 1 + MOD(" + AK + ", 2), 0, 1 + MOD(" + AK +
+           ", 6), 20251, 2";
+  };
+  const std::string columns =
+      "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
+      "PROFILE, SEMNO, SEM, STATUS) ";
+  const std::string need = std::to_string(ATotal - have);
+  if (fb) {
+    // A loop inside the engine: Firebird has no row generator.
+    ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + need + ") DO BEGIN " +
+                     columns + "VALUES (" + values(":K") + "); K = K + 1; END END");
+    for (const char* ix : {"IX_ESTUDENTS_NAME", "IX_ESTUDENTS_NAME_D"})
+      ASession.ExecuteDdl(std::string("SET STATISTICS INDEX ") + ix);
+  } else {
+    ASession.Execute(columns + "SELECT " + values("K") + " FROM generate_series(1, " + need + ") AS G(K)");
+    ASession.Execute("ANALYZE E_STUDENTS");
+  }
+  return count();
+}
+
 }  // namespace apserver
+

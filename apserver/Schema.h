@@ -31,4 +31,12 @@ struct TDemoAccount {
 // ADbDir names the db folder whose demo.d rows are added (empty: none).
 TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& ADbDir = "");
 
+// Adds students of university 1 until E_STUDENTS holds ATotal rows (none
+// when it holds that many already); returns the count then. The added rows
+// are the same on every run and on both engines: row k (counted on from the
+// rows already there) gets the album "S" + k, a surname and forename picked
+// by k, and no surname when k is a multiple of 499. Set-based: a million
+// rows take seconds on PostgreSQL and well under a minute on Firebird.
+long long ScaleStudents(TDbSession& ASession, long long ATotal);
+
 }  // namespace apserver

@@ -21,6 +21,8 @@
 #include "apserver/Security.h"
 #include "apserver/Server.h"
 
+#include "apserver/Schema.h"
+
 namespace apserver {
 
 namespace {
@@ -372,6 +374,16 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
       out += std::to_string(e.Session) + "\x1f" + e.Code + "\x1f" + e.StatementId + "\x1f" + e.RowLimit + "\x1f" +
              e.Run + "\x1f" + e.Body + "\x1e";
     return out;
+  } else if (cmd == "students") {
+    // Benchmarks and long walks only: the demo set-up stays small.
+    long long total = 0;
+    try {
+      total = std::stoll(arg);
+    } catch (...) {
+      throw std::runtime_error("students needs the number of rows");
+    }
+    auto db = OpenSession(FState.Options().Db);
+    return std::to_string(ScaleStudents(*db, total));
   } else if (cmd == "log-clear") {
     FState.ClearLog();
   } else if (cmd == "sql") {

@@ -231,6 +231,11 @@ CREATE TABLE E_STUDENTS (
   CONSTRAINT ESTUDENTS_UNV_ALBUM_DEGNO UNIQUE (UNV, ALBUM, DEGNO)
 );
 
+-- The students' list by surname, forename and ID, read a page at a time in
+-- both directions (Firebird walks an index one way only)
+CREATE INDEX IX_ESTUDENTS_NAME ON E_STUDENTS (NAME, FORENAME, ID);
+@firebird CREATE DESCENDING INDEX IX_ESTUDENTS_NAME_D ON E_STUDENTS (NAME, FORENAME, ID);
+
 -- The server's own queues: mail and SMS are stored, never sent
 CREATE TABLE AP_MAIL_QUEUE (
   ID {{SERIAL}},

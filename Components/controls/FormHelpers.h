@@ -1,9 +1,22 @@
 #pragma once
-// Helpers of the editing windows: the question before leaving changed data
-// and whether a window opened from a paged list can step further in it.
+// Helpers that windows use on whole groups of controls: resetting input
+// controls to their defaults, enabling the library's controls, resetting and
+// testing filter panels, blanking detail labels, switching a page control;
+// and the two questions of the editing windows: whether to save changed data
+// before leaving, and whether a window opened from a paged list can step
+// further in it. Each helper walks the child controls of its container and
+// enters only the kinds of containers its comment names.
+//
+// A control's Tag carries its default for ClearControl: the item index of a
+// combo box, whether a check box is checked (odd: checked); 1000 or more on
+// a combo box or an edit keeps it as it is.
 
 #include <QString>
+#include <cstdint>
 
+class TComponent;
+class TControl;
+class TLigAdvPages;
 class TLigGrid;
 
 extern const QString SaveChangesQuestion;
@@ -18,3 +31,38 @@ bool AskSaveChanges(bool& AMayClose);
 // without leaving the cached rows; warns at the ends of the cached rows
 // that are not the ends of the list.
 bool CanScrollRecord(TLigGrid* AGrid, bool ABackward);
+
+// Resets one control to its default: date and time pickers cleared, a pick
+// filter's text emptied, a combo box's text emptied (editable styles) or
+// item Tag selected, another edit's text emptied, a check box checked for
+// an odd Tag; frames, panels, group boxes, page controls and pages are
+// cleared whole; a memo emptied; anything else left.
+void ClearControl(TControl* AControl);
+// ClearControl on each child control of AContainer, then on each control
+// it owns.
+void ClearControls(TComponent* AContainer);
+// Enabled of every library control among the components AContainer owns
+// and its child controls; frames, panels, group boxes and the pages of page
+// controls are entered.
+void EnableLigControls(TComponent* AContainer, bool AEnabled);
+// Visible child controls: filters and combo boxes reset, other edits
+// emptied; panels and group boxes entered.
+void ResetFilterControls(TControl* AContainer);
+// Visible filters, date pickers and combo boxes lose their Modified flag;
+// panels and group boxes entered (not frames or pages).
+void ClearModifiedFlags(TControl* AContainer);
+// Whether a visible filter, date picker, combo box or edit is modified;
+// panels and group boxes entered (not frames or pages).
+bool AnyControlModified(TControl* AContainer);
+// Whether a visible filter is set: a range filter off its full range, a
+// list filter with a chosen item, a combo box past its first item; panels
+// entered (not group boxes).
+bool AnyFilterSet(TControl* AContainer);
+// Children whose Tag is ATag: labels and data infos show "---", memos are
+// emptied; windowed children are entered.
+void ClearTaggedLabels(TControl* AContainer, std::intptr_t ATag);
+// Switches APages to page AIndex (by way of pages 0 and 1) when that page
+// exists, shows its tab and is not active already; then the focusable
+// control of that name owned by the page control's window takes the focus.
+// Errors end it silently.
+void ShowPageAndFocus(TLigAdvPages* APages, int AIndex, const QString& AControlName);

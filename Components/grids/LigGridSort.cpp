@@ -71,6 +71,28 @@ TComparison Ordering(const QString& AExpr, TRelation ARel, bool ADesc, const TSt
                         : TComparison{TComparison::ckText, QStringLiteral("(%1 is not null)").arg(AExpr)};
 }
 
+// A bound on the first column that every row on the reading side of the
+// row meets anyway: with it the engine starts its index walk at the row
+// instead of filtering from the end of the index. None where the NULL rows
+// lie on that side of a value (the bound would need an OR that no index
+// walk takes).
+QString LeadingBound(const QString& AExpr, TRelation ARel, bool ADesc, const TStartValue& AValue, bool ANotNull,
+                     bool ANullsLast) {
+  const bool nullsOnOurSide = !ANotNull && (ARel == rlBefore ? !ANullsLast : ANullsLast);
+  if (AValue.IsNull && !ANotNull) return nullsOnOurSide ? QStringLiteral("(%1 is null)").arg(AExpr) : QString();
+  if (nullsOnOurSide) return QString();
+  const bool upward = ARel == rlBefore ? !ADesc : ADesc;
+  return Quoted(AExpr, upward ? QStringLiteral("<=") : QStringLiteral(">="), AValue.Text);
+}
+
+// The disjunction of a start condition, with the first column's bound in
+// front when there is more than one branch.
+QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
+  const QString any = QStringLiteral("(") + ADisjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+  if (ADisjuncts.size() < 2 || ABound.isEmpty()) return any;
+  return QStringLiteral("(") + ABound + QStringLiteral(" and ") + any + QStringLiteral(")");
+}
+
 bool PlainIdentifier(const QString& AText) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   return re.match(AText).hasMatch();
@@ -166,7 +188,10 @@ QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vect
     disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
   }
   if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
-  return QStringLiteral("(") + disjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+  const TSortColumnInfo& c0 = *FColumns[0];
+  return WithLeadingBound(disjuncts, c0.ColDataType == dtBoolean ? QString()
+                                     : LeadingBound(c0.ColNameSQL, rel, IsDescending(c0.SortDir), AValues[0],
+                                                    c0.NotNull, NullsLast(0, ADialect)));
 }
 
 QString TSortScheme::AtOrAfterCondition(const std::vector<TStartValue>& AValues, TSqlDialect ADialect) const {
@@ -189,7 +214,10 @@ QString TSortScheme::AtOrAfterCondition(const std::vector<TStartValue>& AValues,
     disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
   }
   if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
-  return QStringLiteral("(") + disjuncts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+  const TSortColumnInfo& c0 = *FColumns[0];
+  return WithLeadingBound(disjuncts, c0.ColDataType == dtBoolean ? QString()
+                                     : LeadingBound(c0.ColNameSQL, rlAtOrAfter, IsDescending(c0.SortDir),
+                                                    AValues[0], c0.NotNull, NullsLast(0, ADialect)));
 }
 
 QString TSortScheme::AtOrAfterRow(int ARow) {

@@ -1,5 +1,6 @@
 #include "shell/startup/Units.h"
 
+#include "Components/controls/FormBaseAE.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/monit/Monit.h"
@@ -75,6 +76,9 @@ const std::vector<TUnit>& UnitList() {
       {"taDBAccess",
        [] {
          InstallDataRights();
+         OperationGrantedHook = [](const QString& ATable, const QString& ARecordWhere, bool AShowMessage) {
+           return DBAccessCUBE().OperationGranted(TRecordOperationType::rotEdit, ATable, ARecordWhere, AShowMessage);
+         };
          const auto setting = [](QString TTASettings::*AField) {
            return [AField] { return TASettings() ? TASettings()->*AField : QString(); };
          };
@@ -83,6 +87,7 @@ const std::vector<TUnit>& UnitList() {
        },
        [] {
          DataRightsSettings() = {};
+         OperationGrantedHook = nullptr;
          RemoveDataRights();
        }},
   };

@@ -117,17 +117,17 @@ TEST_F(LigGridSortTest, ConditionsFromValues) {
     QStringList Vals;
     QString Expected;
   } cases[] = {
-      {{"A", "B"}, {sdAsc, sdDesc}, sdScrollDown, {"1", "2"}, "(((A>'1')) OR ((A='1') and (B<'2')))"},
-      {{"A", "B"}, {sdAsc, sdDesc}, sdScrollUp, {"1", "2"}, "(((A<'1')) OR ((A='1') and (B>'2')))"},
-      {{"A", "B"}, {sdAsc, sdDesc}, sdSearch, {"1", "2"}, "(((A>='1')) OR ((A='1') and (B<='2')))"},
+      {{"A", "B"}, {sdAsc, sdDesc}, sdScrollDown, {"1", "2"}, "((A>='1') and (((A>'1')) OR ((A='1') and (B<'2'))))"},
+      {{"A", "B"}, {sdAsc, sdDesc}, sdScrollUp, {"1", "2"}, "((A<='1') and (((A<'1')) OR ((A='1') and (B>'2'))))"},
+      {{"A", "B"}, {sdAsc, sdDesc}, sdSearch, {"1", "2"}, "((A>='1') and (((A>='1')) OR ((A='1') and (B<='2'))))"},
       {{"A", "B"}, {sdAsc, sdDesc}, sdStrickSearch, {"1", "2"}, "(A='1')"},
       {{"A", "B"}, {sdAsc, sdDesc}, sdCorect, {"1", "2"}, ""},
       {{"A"}, {sdAsc}, sdScrollDown, {">''"}, "(((A>'>''')))"},
       {{"A"}, {sdAsc}, sdScrollDown, {"x OR y"}, "(((A>'x OR y')))"},
       {{"A"}, {sdAsc}, sdScrollDown, {"%0:s=''"}, "(((A>'%0:s=''')))"},
-      {{"A", "B"}, {sdAsc, sdAsc}, sdScrollDown, {"<''", "=''"}, "(((A>'<''')) OR ((A='<''') and (B>'=''')))"},
+      {{"A", "B"}, {sdAsc, sdAsc}, sdScrollDown, {"<''", "=''"}, "((A>='<''') and (((A>'<''')) OR ((A='<''') and (B>'='''))))"},
       {{"100*A%3", "B"}, {sdAsc, sdAsc}, sdScrollDown, {"1", "2"},
-       "(((100*A%3>'1')) OR ((100*A%3='1') and (B>'2')))"},
+       "((100*A%3>='1') and (((100*A%3>'1')) OR ((100*A%3='1') and (B>'2'))))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Expected.toStdString());
@@ -157,19 +157,19 @@ TEST_F(LigGridSortTest, NullFormsOfEachEngine) {
   } cases[] = {
       // PostgreSQL ascending: NULLs last.
       {sdAsc, pg, sdScrollDown, {"a", "5"}, "(((A>'a' or A is null)) OR ((A='a') and (ID>'5')))"},
-      {sdAsc, pg, sdScrollUp, {"a", "5"}, "(((A<'a')) OR ((A='a') and (ID<'5')))"},
+      {sdAsc, pg, sdScrollUp, {"a", "5"}, "((A<='a') and (((A<'a')) OR ((A='a') and (ID<'5'))))"},
       {sdAsc, pg, sdScrollDown, {"<null>", "5"}, "(((A is null) and (ID>'5')))"},
       {sdAsc, pg, sdScrollUp, {"<null>", "5"}, "(((A is not null)) OR ((A is null) and (ID<'5')))"},
-      {sdAsc, pg, sdSearch, {"<null>", "5"}, "(((A is null)) OR ((A is null) and (ID>='5')))"},
+      {sdAsc, pg, sdSearch, {"<null>", "5"}, "((A is null) and (((A is null)) OR ((A is null) and (ID>='5'))))"},
       {sdAsc, pg, sdStrickSearch, {"<null>", "5"}, "(A is null)"},
       // Firebird ascending: NULLs first.
-      {sdAsc, fb, sdScrollDown, {"a", "5"}, "(((A>'a')) OR ((A='a') and (ID>'5')))"},
+      {sdAsc, fb, sdScrollDown, {"a", "5"}, "((A>='a') and (((A>'a')) OR ((A='a') and (ID>'5'))))"},
       {sdAsc, fb, sdScrollUp, {"a", "5"}, "(((A<'a' or A is null)) OR ((A='a') and (ID<'5')))"},
       {sdAsc, fb, sdScrollDown, {"<null>", "5"}, "(((A is not null)) OR ((A is null) and (ID>'5')))"},
       {sdAsc, fb, sdScrollUp, {"<null>", "5"}, "(((A is null) and (ID<'5')))"},
       {sdAsc, fb, sdSearch, {"<null>", "5"}, "(1=1)"},
       // Descending: PostgreSQL puts NULLs first, Firebird last.
-      {sdDesc, pg, sdScrollDown, {"a", "5"}, "(((A<'a')) OR ((A='a') and (ID>'5')))"},
+      {sdDesc, pg, sdScrollDown, {"a", "5"}, "((A<='a') and (((A<'a')) OR ((A='a') and (ID>'5'))))"},
       {sdDesc, pg, sdScrollUp, {"a", "5"}, "(((A>'a' or A is null)) OR ((A='a') and (ID<'5')))"},
       {sdDesc, fb, sdScrollDown, {"a", "5"}, "(((A<'a' or A is null)) OR ((A='a') and (ID>'5')))"},
       // An explicit NULLS LAST wins over the engine.
@@ -219,8 +219,8 @@ TEST_F(LigGridSortTest, ConditionsFromGridRows) {
   EXPECT_EQ(s->StartCondition(sdScrollDown, row3, TSqlDialect::sdPostgreSQL),
             "(((A>'O''Neil' or A is null)) OR ((A='O''Neil') and (B is null) and (ID>'3')))");
   EXPECT_EQ(s->StartCondition(sdScrollDown, row3, TSqlDialect::sdFirebird),
-            "(((A>'O''Neil')) OR ((A='O''Neil') and (B is not null)) OR ((A='O''Neil') and (B is null) and "
-            "(ID>'3')))");
+            "((A>='O''Neil') and (((A>'O''Neil')) OR ((A='O''Neil') and (B is not null)) OR ((A='O''Neil') and "
+            "(B is null) and (ID>'3'))))");
   // The grid's row gives the same values.
   QStringList cells{"", "", ""};
   s->GetColValuesFromGrid(cells, 3);

@@ -1,0 +1,448 @@
+// One 150-row page of the students' list through the grids' universal
+// reader against the stand-in server, on Firebird and on PostgreSQL, over
+// the demo students scaled up (--students=N, default 20,000 so that a brief
+// run stays short; the figures worth reading come from 1,000,000): the page
+// after and the page before the row near the start, the middle and the end
+// of the list, and the last page (Last). In the same run the same pages by
+// the engine's best hand-written condition sent the same way (PostgreSQL a
+// row-value comparison, Firebird the disjunction under a leading NAME >= x)
+// and by OFFSET. The list is ordered by the indexed surname, forename, ID;
+// some surnames are NULL. Each case: 50 warm runs (--runs=N), median and p95.
+//
+// Also one page's split, fill and row update in the grid (150 rows of 30
+// columns, spacer rows, row colours) against a plain split of the same text
+// into a std::vector<QString>.
+//
+// At the end the program prints the ratios: the page near the end over the
+// page near the start, and the grid's fill over the plain split.
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/controls/LigForm.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/UniversalReader.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL.h"
+#include "platform/ui/AppHost.h"
+#include "platform/ui/UiTest.h"
+#include "tests/foundation/link/LinkServices.h"
+#include "tests/support/ServerFixture.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+long long GStudents = 20000;
+// Timed runs of each page case (--runs=N): 50 for the figures, a few for a check.
+int GRuns = 50;
+const QString kFields = QStringLiteral("ID, NAME, FORENAME, ALBUM");
+const QString kOrder = QStringLiteral("NAME, FORENAME, ID");
+
+// The link logged in on one engine's server; the grid whose reader is timed.
+class TWorld {
+public:
+  static TWorld& Get(bool APostgres) {
+    auto& w = Worlds()[APostgres];
+    if (!w) w.reset(new TWorld(APostgres));
+    w->Activate();
+    return *w;
+  }
+  static void EndAll() {
+    Active() = nullptr;
+    Worlds().clear();
+    AP::FreeSocket();
+    AP::Reset();
+    TDatabase::ClearDriver();
+    TServerFixture::StopAll();
+  }
+  ~TWorld() {
+    if (FForm) FForm->Free();
+  }
+
+  bool Ready() const { return FProblem.empty(); }
+  const std::string& Problem() const { return FProblem; }
+  TLigGrid* Grid() const { return FGrid; }
+  TSortScheme* Scheme() const { return FGrid->SortSchemeList()->Items(0); }
+  bool Postgres() const { return FPostgres; }
+  TSqlDialect Dialect() const { return FPostgres ? TSqlDialect::sdPostgreSQL : TSqlDialect::sdFirebird; }
+
+  struct TRowValues {
+    QString Name, Forename, Id;
+    bool NameNull = false;
+  };
+  // The row at 0-based position APos of the list's order.
+  TRowValues RowAt(long long APos) {
+    const auto rows = BodyRows(FServer->Sql(
+        ("SELECT NAME, FORENAME, ID FROM E_STUDENTS ORDER BY " + kOrder + " OFFSET " + QString::number(APos) +
+         " ROWS FETCH NEXT 1 ROWS ONLY")
+            .toStdString()));
+    if (rows.empty() || rows[0].size() < 3) throw std::runtime_error("no row at that position");
+    TRowValues v;
+    v.Name = QString::fromStdString(rows[0][0]);
+    v.Forename = QString::fromStdString(rows[0][1]);
+    v.Id = QString::fromStdString(rows[0][2]);
+    // The reply body spells a NULL "null".
+    v.NameNull = rows[0][0].empty() || rows[0][0] == "null";
+    if (v.NameNull) v.Name.clear();
+    return v;
+  }
+  long long NullCount() {
+    if (FNulls < 0) {
+      const auto rows = BodyRows(FServer->Sql("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME IS NULL"));
+      FNulls = rows.empty() ? 0 : std::stoll(rows[0].at(0));
+    }
+    return FNulls;
+  }
+  // One page through the universal reader; the IDs it brought.
+  QStringList Read(const QString& ACondition, bool ABackward, const QString& AOrder = kOrder) {
+    int n = 0;
+    bool eol = false;
+    UNIVERSAL_ReadCachedRows(FGrid, n, eol, 150, ABackward ? TQueryOptions(qoBackward) : TQueryOptions(qoForward),
+                             kFields, QStringLiteral("E_STUDENTS"), QString(), ACondition, AOrder, QString(),
+                             QString());
+    QStringList ids;
+    const QString& body = FGrid->FReadData_RESULT;
+    for (qsizetype pos = 0; pos < body.size();) {
+      const qsizetype f = body.indexOf(QLatin1String("{#}"), pos);
+      const qsizetype r = body.indexOf(QLatin1String("{|}"), pos);
+      if (f < 0 || r < 0) break;
+      ids << body.mid(pos, f - pos);
+      pos = r + 3;
+    }
+    return ids;
+  }
+
+private:
+  static std::map<bool, std::unique_ptr<TWorld>>& Worlds() {
+    static std::map<bool, std::unique_ptr<TWorld>> w;
+    return w;
+  }
+  static TWorld*& Active() {
+    static TWorld* a = nullptr;
+    return a;
+  }
+
+  explicit TWorld(bool APostgres) : FPostgres(APostgres) {
+    try {
+      FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
+                                               : TServerFixture::TDialect::Firebird);
+      long long have = std::stoll(FServer->Control("students 0"));
+      while (have < GStudents)
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 200000))));
+      FForm = Make<TLigForm>(nullptr);
+      FForm->SetName(QStringLiteral("frmBench"));
+      FGrid = Make<TLigGrid>(FForm);
+      FGrid->SetName(QStringLiteral("gStudents"));
+      FGrid->SetParent(FForm);
+      FGrid->SetGridColumns("ID,NAME,FORENAME,ALBUM", QString(), QString());
+      FGrid->DefineSQL_Fields(kFields, "ID,NAME,FORENAME,ALBUM");
+      FGrid->SQL_Table = QStringLiteral("E_STUDENTS");
+      FGrid->DefineKeyColumns("ID");
+      FGrid->SortSchemeList()->AddScheme("Nazwisko", {"NAME", "FORENAME", "ID"}, {"NAME", "FORENAME", "ID"},
+                                         {" ", " ", "0"}, {dtString, dtString, dtInteger}, {sdAsc, sdAsc, sdAsc},
+                                         true);
+      FGrid->QuietChangeSortScheme(0);
+      FGrid->SetSimpleMode(true);
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+
+  void Activate() {
+    if (Active() == this || !FProblem.empty()) return;
+    try {
+      AP::FreeSocket();
+      AP::Reset();
+      AP::Host = QString::fromStdString(FServer->Host());
+      AP::Port = QString::number(FServer->Port());
+      AP::CAFile = QString::fromStdString(FServer->CaFile());
+      AP::Timeout = 60000;
+      FSession = std::make_shared<TTestSession>();
+      FSession->FLogin = QString::fromStdString(FServer->Login());
+      FSession->FPassword = QString::fromStdString(FServer->Password());
+      FSession->FCharTrue = FPostgres ? QStringLiteral("t") : QStringLiteral("T");
+      FSession->FCharFalse = FPostgres ? QStringLiteral("f") : QStringLiteral("N");
+      AP::SetSession(FSession);
+      AP::SetApplication(std::make_shared<TTestApplication>());
+      TDatabase::ClearDriver();
+      TDatabase::SetDriver(CreateDriverForIniValue(FPostgres ? 1 : 0));
+      AP::CreateSocket();
+      if (AP::Connect() != TConnectionStatus::csConnected) throw std::runtime_error("the link did not connect");
+      Active() = this;
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+
+  bool FPostgres;
+  long long FNulls = -1;
+  std::string FProblem;
+  TServerFixture* FServer = nullptr;
+  std::shared_ptr<TTestSession> FSession;
+  TLigForm* FForm = nullptr;
+  TLigGrid* FGrid = nullptr;
+};
+
+QString Quoted(const QString& AText) { return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// The engine's best hand-written condition for the page after (or before)
+// the row, among the rows on the row's side of the NULL surnames; with
+// ACrossing (the page reaches the other side) the other side is added, so
+// that the condition stays exact (checked against the reader's page).
+QString BestForm(const TWorld& AWorld, const TWorld::TRowValues& AV, bool ABefore, bool ACrossing) {
+  const QString op = ABefore ? QStringLiteral("<") : QStringLiteral(">");
+  const QString b = Quoted(AV.Forename), c = AV.Id;
+  QString form;
+  if (AV.NameNull) {
+    form = AWorld.Postgres()
+               ? QStringLiteral("NAME IS NULL AND (FORENAME, ID) %1 (%2, %3)").arg(op, b, c)
+               : QStringLiteral("NAME IS NULL AND (FORENAME %1 %2 OR (FORENAME = %2 AND ID %1 %3))").arg(op, b, c);
+  } else {
+    const QString a = Quoted(AV.Name);
+    form = AWorld.Postgres() ? QStringLiteral("(NAME, FORENAME, ID) %1 (%2, %3, %4)").arg(op, a, b, c)
+                             : QStringLiteral("NAME %1= %2 AND (NAME %1 %2 OR (NAME = %2 AND FORENAME %1 %3) OR "
+                                              "(NAME = %2 AND FORENAME = %3 AND ID %1 %4))")
+                                   .arg(op, a, b, c);
+  }
+  if (!ACrossing) return form;
+  return u'(' + form + QStringLiteral(") OR NAME IS ") + (AV.NameNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
+}
+
+enum TForm { fReader, fBest, fOffset };
+const char* const kFormNames[] = {"reader", "best", "offset"};
+
+struct TCase {
+  bool Postgres;
+  TForm Form;
+  const char* Place;  // "start", "middle", "end", "last"
+  bool Up;
+};
+
+long long PositionOf(const char* APlace) {
+  if (!std::strcmp(APlace, "start")) return 150;
+  if (!std::strcmp(APlace, "middle")) return GStudents / 2;
+  return std::min(GStudents - 151, (long long)std::llround(GStudents * 0.999));
+}
+
+void BM_Page(benchmark::State& AState, TCase ACase) {
+  TWorld& w = TWorld::Get(ACase.Postgres);
+  if (!w.Ready()) {
+    AState.SkipWithError(w.Problem().c_str());
+    return;
+  }
+  std::function<QStringList()> read;
+  try {
+    const bool last = !std::strcmp(ACase.Place, "last");
+    const long long pos = last ? GStudents - 150 : PositionOf(ACase.Place);
+    const TWorld::TRowValues v = w.RowAt(pos);
+    std::vector<TStartValue> values = {{QString(v.Name).replace(u'\'', QStringLiteral("''")), v.NameNull},
+                                       {QString(v.Forename).replace(u'\'', QStringLiteral("''")), false},
+                                       {v.Id, false}};
+    const QString universal =
+        last ? QString() : w.Scheme()->StartCondition(ACase.Up ? sdScrollUp : sdScrollDown, values, w.Dialect());
+    const QStringList reference = w.Read(universal, last || ACase.Up);
+    if (reference.size() != 150) throw std::runtime_error("the reader's page is not 150 rows");
+    switch (ACase.Form) {
+      case fReader: read = [&w, universal, last, ACase] { return w.Read(universal, last || ACase.Up); }; break;
+      case fBest: {
+        if (last) throw std::runtime_error("no best form of the last page");
+        // Where the NULL surnames lie: last on PostgreSQL, first on Firebird.
+        const long long nulls = w.NullCount();
+        const long long from = ACase.Up ? pos - 150 : pos + 1, to = from + 149;
+        const long long border = w.Postgres() ? GStudents - nulls : nulls;  // the first position of the second part
+        const bool crossing = from < border && to >= border;
+        const QString best = BestForm(w, v, ACase.Up, crossing);
+        read = [&w, best, ACase] { return w.Read(best, ACase.Up); };
+        break;
+      }
+      case fOffset: {
+        // The same rows by position, in the list's order.
+        const long long from = last ? GStudents - 150 : ACase.Up ? pos - 150 : pos + 1;
+        const QString order = kOrder + QStringLiteral(" OFFSET %1 ROWS").arg(from);
+        read = [&w, order] { return w.Read(QString(), false, order); };
+        break;
+      }
+    }
+    // Warm, and the same rows as the reader's (its backward page comes in
+    // the reverse order).
+    QStringList got = read();
+    if (ACase.Form == fOffset && (last || ACase.Up)) std::reverse(got.begin(), got.end());
+    if (got != reference) throw std::runtime_error("the page differs from the reader's");
+    for (int i = 0; i < 2; ++i) read();
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  for (auto _ : AState) benchmark::DoNotOptimize(read());
+}
+
+// ---------------------------------------------------------------- the fill
+
+QString ReplyOf150x30() {
+  QString body;
+  for (int r = 0; r < 150; ++r) {
+    for (int c = 0; c < 30; ++c) {
+      if (c == 0) body += QString::number(1000 + r);
+      else if (c == 1) body += QStringLiteral("Grupa %1").arg(r / 10);  // a spacer row every 10 rows
+      else if (c == 2) body += QString::number(r % 3);                  // row colour key
+      else body += QStringLiteral("wartość %1/%2").arg(r).arg(c);
+      body += QStringLiteral("{#}");
+    }
+    body += QStringLiteral("{|}");
+  }
+  return body;
+}
+
+struct TFillGrid {
+  TLigForm* Form = nullptr;
+  TLigGrid* Grid = nullptr;
+  TFillGrid() {
+    Form = Make<TLigForm>(nullptr);
+    Form->SetName(QStringLiteral("frmFill"));
+    Form->SetBounds(0, 0, 800, 600);
+    Grid = Make<TLigGrid>(Form);
+    Grid->SetName(QStringLiteral("gFill"));
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 780, 580);
+    QStringList names;
+    for (int c = 1; c <= 30; ++c) names << QStringLiteral("C%1").arg(c);
+    Grid->SetGridColumns(names.join(u','), QString(), QString());
+    Grid->DefineSQL_Fields(names.join(QStringLiteral(", ")), names.join(u','));
+    Grid->SetSimpleMode(true);
+    Grid->SetCachedRows(150);
+    Grid->SetSpacerRowsGenCol(QStringLiteral("C2"));
+    Grid->SetSpacerRowsEnabled(true);
+    Grid->SetRowColoringCol(QStringLiteral("C3"));
+    Grid->SetDataAwareColoring(QStringLiteral("C3"), cmWholeRow, coEqual, QStringLiteral("1"), cvtString, 0x8080FF,
+                               0x6060FF);
+    Grid->EnableDataAwareColoring();
+    Grid->SetCachedRowsCurrent(150);
+  }
+  ~TFillGrid() { Form->Free(); }
+};
+
+void BM_GridFill(benchmark::State& AState) {
+  TFillGrid g;
+  const QString body = ReplyOf150x30();
+  for (auto _ : AState) {
+    g.Grid->FReadData_RESULT = body;
+    UNIVERSAL_FillCachedRows(g.Grid, TQueryOptions(qoForward));
+  }
+  if (g.Grid->GetCell("C1", 150) != "1149") AState.SkipWithError("the grid was not filled");
+  if (g.Grid->SpacerRowCount() == 0) AState.SkipWithError("no spacer rows");
+}
+
+void BM_PlainSplit(benchmark::State& AState) {
+  const QString body = ReplyOf150x30();
+  const QString field = QStringLiteral("{#}"), row = QStringLiteral("{|}");
+  for (auto _ : AState) {
+    std::vector<QString> out;
+    out.reserve(150 * 30);
+    for (qsizetype pos = 0;;) {
+      const qsizetype end = body.indexOf(row, pos);
+      if (end < 0) break;
+      for (qsizetype f = pos;;) {
+        const qsizetype e = body.indexOf(field, f);
+        if (e < 0 || e >= end) break;
+        out.push_back(body.mid(f, e - f));
+        f = e + field.size();
+      }
+      pos = end + row.size();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+double P95(const std::vector<double>& AValues) {
+  if (AValues.empty()) return 0;
+  std::vector<double> v = AValues;
+  std::sort(v.begin(), v.end());
+  return v[size_t(std::ceil(0.95 * double(v.size()))) - 1];
+}
+
+// Keeps the medians to print the ratios at the end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& AReports) override {
+    for (const Run& r : AReports)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        FMedians[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(AReports);
+  }
+  void PrintRatios() const {
+    auto ratio = [&](const std::string& A, const std::string& B) {
+      auto a = FMedians.find(A), b = FMedians.find(B);
+      if (a == FMedians.end() || b == FMedians.end() || b->second <= 0) return;
+      std::printf("%-58s %.2f\n", (A + " / " + B).c_str(), a->second / b->second);
+    };
+    std::printf("\nRatios of the medians (%lld students):\n", GStudents);
+    for (const char* e : {"Firebird", "PostgreSQL"})
+      for (const char* f : kFormNames)
+        for (const char* d : {"down", "up"}) {
+          const std::string stem = std::string("BM_Page/") + e + "/" + f + "/";
+          ratio(stem + "end/" + d, stem + "start/" + d);
+        }
+    ratio("BM_GridFill", "BM_PlainSplit");
+  }
+
+private:
+  std::map<std::string, double> FMedians;
+};
+
+void RegisterAll() {
+  for (bool pg : {false, true})
+    for (TForm f : {fReader, fBest, fOffset})
+      for (const char* place : {"start", "middle", "end", "last"})
+        for (bool up : {false, true}) {
+          if (!std::strcmp(place, "last") && (up || f == fBest)) continue;
+          const std::string name = std::string("BM_Page/") + (pg ? "PostgreSQL" : "Firebird") + "/" +
+                                   kFormNames[f] + "/" + place + (std::strcmp(place, "last") ? (up ? "/up" : "/down") : "");
+          benchmark::RegisterBenchmark(name.c_str(), BM_Page, TCase{pg, f, place, up})
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1)
+              ->Repetitions(GRuns)
+              ->ComputeStatistics("p95", P95)
+              ->ReportAggregatesOnly(true);
+        }
+  for (auto* b : {benchmark::RegisterBenchmark("BM_GridFill", BM_GridFill),
+                  benchmark::RegisterBenchmark("BM_PlainSplit", BM_PlainSplit)})
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--students=", 11) == 0)
+      GStudents = std::max(1000LL, std::atoll(argv[i] + 11));
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+      GRuns = std::max(1, std::atoi(argv[i] + 7));
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  TestEnv::Prepare();
+  return RunQtApplication(argc, argv, [&] {
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    TWorld::EndAll();
+    benchmark::Shutdown();
+    return 0;
+  });
+}
