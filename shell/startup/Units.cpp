@@ -14,10 +14,12 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
 #include "shell/startup/taProgram.h"
 #include "shell/startup/taSession.h"
+#include "shell/tools/taTools.h"
 
 #include <functional>
 #include <vector>
@@ -58,7 +60,14 @@ const std::vector<TUnit>& UnitList() {
          GlobalReadCachedRows = nullptr;
          GlobalFillCachedRows = nullptr;
        }},
-      {"taVersions", [] { CreateTAVersions(); }, [] { FreeTAVersions(); }},
+      {"taVersions",
+       [] {
+         CreateTAVersions();
+         // The version the login reports to the server.
+         QString version;
+         ProgramVersionText = TOOL_GetVersionText(version);
+       },
+       [] { FreeTAVersions(); }},
       {"taSettings",
        [] {
          CreateTASettings();
