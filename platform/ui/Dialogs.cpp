@@ -1,5 +1,8 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <vector>
 
 #include "platform/ui/StdCtrls.h"
@@ -102,3 +105,49 @@ int MessageDlg(const QString& AText, TMsgDlgType AType, TMsgDlgButtons AButtons)
 }
 
 void ShowMessage(const QString& AText) { MessageDlg(AText, mtCustom, {mbOK}); }
+
+namespace {
+TSaveDialogHook GSaveDialogHook;
+}
+
+void SetSaveDialogHook(TSaveDialogHook AHook) { GSaveDialogHook = std::move(AHook); }
+TSaveDialogHook SaveDialogHook() { return GSaveDialogHook; }
+
+QString QtFileFilter(const QString& AFilter) {
+  const QStringList parts = AFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    QString description = parts[i];
+    // Qt reads the patterns from the last parentheses of the description.
+    const int open = description.lastIndexOf(QLatin1Char('('));
+    if (open >= 0) description = description.left(open).trimmed();
+    filters << description + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+bool TSaveDialog::Execute() {
+  TCustomForm* active = Screen->ActiveForm();
+  QFileDialog dialog(active ? active->TopWidget() : nullptr, Title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(DefaultExt);
+  if (!Filter.isEmpty()) dialog.setNameFilter(QtFileFilter(Filter));
+  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  if (GSaveDialogHook) {
+    TSaveDialogHook hook = GSaveDialogHook;
+    QTimer::singleShot(0, &dialog, [&dialog, hook, this] {
+      hook(dialog, *this);
+      if (dialog.isVisible()) dialog.reject();
+    });
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+  FileName = QDir::toNativeSeparators(chosen.first());
+  return true;
+}

@@ -23,3 +23,31 @@ std::shared_ptr<IMessages> DialogMessages();
 // A modal box with the text and the buttons; the modal result of the button.
 int MessageDlg(const QString& AText, TMsgDlgType AType, TMsgDlgButtons AButtons);
 void ShowMessage(const QString& AText);
+
+class QFileDialog;
+
+// The system's dialog asking for the name of a file to save. Filter holds
+// "description|patterns" pairs joined by "|"; DefaultExt (no dot) is added
+// to a name typed without an extension. An existing file is not questioned.
+class TSaveDialog : public TComponent {
+public:
+  explicit TSaveDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TSaveDialog"); }
+  QString DefaultExt;
+  QString Filter;
+  QString Title;
+  QString FileName;  // the start name, and the chosen one after Execute
+  // True when the user chose a file; FileName is then its full path.
+  bool Execute();
+};
+
+// Called with a save dialog once its loop runs (tests answer it: select a
+// file and accept, or reject); the dialog is rejected when the hook returns
+// with it still open.
+using TSaveDialogHook = std::function<void(QFileDialog& ADialog, TSaveDialog& ASource)>;
+void SetSaveDialogHook(TSaveDialogHook AHook);
+TSaveDialogHook SaveDialogHook();
+
+// The patterns of a "description|patterns|..." filter in Qt's form
+// ("description (patterns);;...").
+QString QtFileFilter(const QString& AFilter);

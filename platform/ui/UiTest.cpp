@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,23 @@ PrinterDialogResponder::PrinterDialogResponder(std::function<void(QDialog&)> ARe
 }
 
 PrinterDialogResponder::~PrinterDialogResponder() { SetPrinterDialogHook(FPrevious); }
+
+SaveDialogResponder::SaveDialogResponder(std::function<QString(const TSaveDialog&)> AResponder)
+    : FPrevious(SaveDialogHook()) {
+  auto calls = FCalls;
+  SetSaveDialogHook([calls, AResponder](QFileDialog& D, TSaveDialog& S) {
+    ++*calls;
+    const QString name = AResponder(S);
+    if (name.isEmpty()) {
+      D.reject();
+      return;
+    }
+    D.selectFile(name);
+    QMetaObject::invokeMethod(&D, "accept", Qt::DirectConnection);
+  });
+}
+
+SaveDialogResponder::~SaveDialogResponder() { SetSaveDialogHook(FPrevious); }
 
 MessageCapture::MessageCapture() : FOldInterceptor(MessageInterceptor()) {
   auto calls = FCalls;

@@ -63,6 +63,19 @@ private:
   TPrinterDialogHook FPrevious;
 };
 
+// While alive, answers every save dialog: AResponder gets the dialog's
+// settings and gives the file name to choose, or an empty text to cancel.
+class SaveDialogResponder {
+public:
+  explicit SaveDialogResponder(std::function<QString(const TSaveDialog& ADialog)> AResponder);
+  ~SaveDialogResponder();
+  int Calls() const { return *FCalls; }
+
+private:
+  std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+  TSaveDialogHook FPrevious;
+};
+
 // While alive, answers every message-function call with Answer (or with what
 // the callback returns) and records the calls; no box is shown. Captures
 // nest like responders.

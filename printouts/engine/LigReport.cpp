@@ -17,7 +17,6 @@
 
 TSelectBlobHook REP_SQLSelectBLOB;
 TSendMailHook REP_SQLSendMail;
-TAskSaveNameHook REP_AskSaveFileName;
 
 namespace {
 
@@ -532,51 +531,6 @@ void TLigReport::EndDoc(bool ALastOne) {
   } catch (const std::exception& E) {
     MsgError(QStringLiteral("(TLigReport.EndDoc) Błąd #3: ") + QString::fromUtf8(E.what()));
   }
-}
-
-void TLigReport::EndDocOutputs(bool ALastOne) {
-  if (ALastOne && GenerateHTML && !EnableSendMail) {
-    const QString framed = FramedHTML();
-    HideWaitWindow();
-    const QString name =
-        REP_AskSaveFileName ? REP_AskSaveFileName(QStringLiteral("HTML"),
-                                                  QStringLiteral("Pliki HTML (*.html; *.htm)|*.html;*.htm|"
-                                                                 "Wszystkie pliki (*.*)|*.*"),
-                                                  QStringLiteral("Podaj nazwę pliku HTML"))
-                            : QString();
-    if (!name.isEmpty()) {
-      QFile f(name);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(ToAnsi(framed));
-    }
-  }
-  if (EnableSendMail && FMailNoAddress > 0)
-    MsgError(QStringLiteral("Wystąpiły osoby nie posiadające adresu e-mail, wiadomość nie może zostać im "
-                            "dostarczona. Uzupełnij brakujące dane i ponów operację dla tych osób. Liczba osób "
-                            "zaznaczonych : %1  Liczba osób bez adresu   : %2")
-                 .arg(FMailPersons)
-                 .arg(FMailNoAddress));
-}
-
-QString TLigReport::FramedHTML() const {
-  return QStringLiteral("<html>\r\n<head>\r\n  <meta http-equiv=\"Content-Type\" content=\"text/html; "
-                        "charset=windows-1250\"></head>\r\n\r\n<BODY>\r\n <basefont face=\"Arial, Verdana, "
-                        "Tahoma\">\r\n") +
-         HTML + QStringLiteral("\r\n</body>\r\n</html>");
-}
-
-void TLigReport::SendMail(const QString& AAddress, const QString& ASubject) {
-  if (!EnableSendMail) return;
-  if (!REP_SQLSendMail) {
-    MsgWarning(QStringLiteral("Zmienna REP_SQLSendMail nie została zainicjowana!"));
-    EnableSendMail = false;
-    return;
-  }
-  ++FMailPersons;
-  if (!AAddress.isEmpty())
-    REP_SQLSendMail(AAddress, ASubject, FramedHTML());
-  else
-    ++FMailNoAddress;
-  HTML.clear();
 }
 
 void TLigReport::Clear() {

@@ -40,18 +40,18 @@ private:
 };
 
 // Hooks the shell installs: one binary column of one row (table, size
-// field, BLOB field, record id, key field) into AData, and one e-mail.
+// field, BLOB field, record id, key field) into AData, and one e-mail per
+// person: the address, two empty texts, the subject, the controls' true
+// character (the body is HTML), the HTML text, an empty text, and a text the
+// sender may fill with its answer.
 using TSelectBlobHook = std::function<bool(const QString& ATable, const QString& AFieldSize,
                                            const QString& AFieldBlob, const QString& ARecordID,
                                            const QString& AKeyField, QByteArray& AData)>;
-using TSendMailHook = std::function<bool(const QString& ATo, const QString& ASubject, const QString& ABody)>;
+using TSendMailHook = std::function<void(const QString& ATo, const QString& AArg2, const QString& AArg3,
+                                         const QString& ASubject, const QString& AIsHTML, const QString& ABody,
+                                         const QString& AArg7, QString& AResult)>;
 extern TSelectBlobHook REP_SQLSelectBLOB;
 extern TSendMailHook REP_SQLSendMail;
-// Asks the user for the name of a file to save (default extension, filter,
-// title); empty when cancelled or when no window is there to ask.
-using TAskSaveNameHook =
-    std::function<QString(const QString& ADefaultExt, const QString& AFilter, const QString& ATitle)>;
-extern TAskSaveNameHook REP_AskSaveFileName;
 
 class TBitmap;
 class TScript;
@@ -345,6 +345,33 @@ public:
   // The copy wrapped in its page frame, as saved or mailed.
   QString FramedHTML() const;
   void SendMail(const QString& AAddress, const QString& ASubject);
+
+  // ------------------------------------- file outputs (LigReportFiles.cpp)
+  // CSV, XML and text files share one buffer of lines and one file name;
+  // without a chosen name every file operation does nothing.
+  void CSV_GetFileName();
+  void XML_GetFileName();
+  void CreateFile(const QString& AFileExtension);
+  void CSV_PutData(const QString& S);
+  void CSV_NextLine();
+  void CSV_SaveFile();
+  void FileEncoding(const QString& AEncodingName);
+  void WriteToFile(const QString& AText);
+  void CloseFile();
+  void XML_Encoding(const QString& AEncodingName);
+  void XML_Begin(const QString& ASectionName);
+  void XML_End(const QString& ASectionName);
+  void XML_Put(const QString& AParams);
+  void XML_FileSplitting(const QString& ASizeKB, const QString& ASection, const QString& AFinalSection);
+  void XML_SaveFile(bool AShowMesg);
+  QString FCSV_FileName0, FCSV_FileName, FCSV_Line;
+  std::unique_ptr<QStringList> FCSV_Buffer;
+  int FXML_Indent = 0;
+  int FXML_Encoding = 1;  // 0 utf-8 (references), 1 windows-1250, 2 iso-8859-2
+  int FXMLFileSplitSize = 1000;
+  QString FXMLFileSplitSect, FXMLFileSplitFinalSect;
+  bool CSV_ExportMode = false;
+  // ----------------------------------------------------- end file outputs
 
   // Plays the stored pages onto the printer as one job.
   void PrintPagesTo(TPrinter& APrinter);

@@ -357,8 +357,8 @@ TEST_F(LigReportTest, HtmlCopySavedAtTheEnd) {
   TempDir dir;
   const QString file = dir.File(QStringLiteral("kopia.html"));
   QStringList asked;
-  HookScope<TAskSaveNameHook> scope(REP_AskSaveFileName, [&](const QString& E, const QString& F, const QString& T) {
-    asked << E << F << T;
+  UiTest::SaveDialogResponder responder([&](const TSaveDialog& D) {
+    asked << D.DefaultExt << D.Filter << D.Title;
     return file;
   });
   TLigReport* r = NewReport();
@@ -376,12 +376,14 @@ TEST_F(LigReportTest, HtmlCopySavedAtTheEnd) {
   const QString saved = FromAnsi(f.readAll());
   EXPECT_EQ(saved, QStringLiteral("<html>\r\n<head>\r\n  <meta http-equiv=\"Content-Type\" content=\"text/html; "
                                   "charset=windows-1250\"></head>\r\n\r\n<BODY>\r\n <basefont face=\"Arial, "
-                                  "Verdana, Tahoma\">\r\nZaświadczenie <BR>\r\n</body>\r\n</html>"));
+                                  "Verdana, Tahoma\">\r\nZaświadczenie <BR>\r\n</body>\r\n</html>\r\n"));
 }
 
 TEST_F(LigReportTest, MailPerPerson) {
   {
     HookScope<TSendMailHook> none(REP_SQLSendMail, nullptr);
+    // With mail off the copy is offered as a file at the end.
+    UiTest::SaveDialogResponder cancel([](const TSaveDialog&) { return QString(); });
     UiTest::MessageCapture capture;
     TLigReport* r = NewReport();
     r->GenerateHTML = r->EnableSendMail = true;
@@ -394,9 +396,10 @@ TEST_F(LigReportTest, MailPerPerson) {
     r->Free();
   }
   QStringList sent;
-  HookScope<TSendMailHook> hook(REP_SQLSendMail, [&](const QString& To, const QString& S, const QString& B) {
-    sent << To + QLatin1Char('|') + S + QLatin1Char('|') + B.section(QStringLiteral("\r\n"), 6, 6);
-    return true;
+  HookScope<TSendMailHook> hook(REP_SQLSendMail, [&](const QString& To, const QString& A2, const QString& A3,
+                                                      const QString& S, const QString& Html, const QString& B,
+                                                      const QString& A7, QString&) {
+    sent << QStringList({To, A2, A3, S, Html, B.section(QStringLiteral("\r\n"), 6, 6), A7}).join(QLatin1Char('|'));
   });
   UiTest::MessageCapture capture;
   TLigReport* r = NewReport();
@@ -407,7 +410,7 @@ TEST_F(LigReportTest, MailPerPerson) {
   r->WriteLine(QStringLiteral("Jan"), woBreakLine);
   r->SendMail(QString(), QStringLiteral("Decyzja"));
   r->EndDoc(true);
-  EXPECT_EQ(sent, QStringList({QStringLiteral("anna@uczelnia.pl|Decyzja|Anna <BR>")}));
+  EXPECT_EQ(sent, QStringList({QStringLiteral("anna@uczelnia.pl|||Decyzja|T|Anna <BR>|")}));
   ASSERT_EQ(capture.Calls().size(), 1u);
   EXPECT_TRUE(capture.Calls()[0].Text.endsWith(
       QStringLiteral("Liczba osób zaznaczonych : 2  Liczba osób bez adresu   : 1")));
