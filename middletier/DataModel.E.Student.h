@@ -2,6 +2,9 @@
 // The key of a student's study record and the didactic state of a student in
 // a semester, as the server procedures take them.
 
+#include "foundation/utils/StudyVector.h"
+#include "platform/core/DateTime.h"
+
 #include <QString>
 
 struct TStudentKey {
@@ -26,4 +29,30 @@ struct TStudentDidacticData {
   TMean Mean;
   int SembegStatus = -1, SemStatus = -1, SemendStatus = -1, Semno = -1;
   void Init() { *this = TStudentDidacticData(); }
+};
+
+// The identity and study record of one student as the dissertation and
+// student reads fill it. A record as initialised counts as empty.
+struct TStudentBasicData {
+  int ID = -1;
+  int Album = 0;
+  QString Name, Forename, Forename2, Pesel, IDCardNumber, BirthPlace;
+  int Sex = 0;  // DbConvert::TSex
+  TStudyVector StudyVector;
+  int Degno = 0, Semno = 0, Yearno = 0, Finno = 0, Status = 0;
+  TDateTime BirthDate = TDateTime(-1.0);
+  TDateTime StudyStartDate = TDateTime(-1.0);
+  TDateTime RegistrationDate = TDateTime(-1.0);
+
+  void Init() { *this = TStudentBasicData(); }
+  bool Equals(const TStudentBasicData& AOther) const {
+    return ID == AOther.ID && Album == AOther.Album && Name == AOther.Name && Forename == AOther.Forename &&
+           Forename2 == AOther.Forename2 && Pesel == AOther.Pesel && IDCardNumber == AOther.IDCardNumber &&
+           BirthPlace == AOther.BirthPlace && Sex == AOther.Sex && StudyVector.Equals(AOther.StudyVector) &&
+           Degno == AOther.Degno && Semno == AOther.Semno && Yearno == AOther.Yearno && Finno == AOther.Finno &&
+           Status == AOther.Status && BirthDate.Value() == AOther.BirthDate.Value() &&
+           StudyStartDate.Value() == AOther.StudyStartDate.Value() &&
+           RegistrationDate.Value() == AOther.RegistrationDate.Value();
+  }
+  bool IsEmpty() const { return Equals(TStudentBasicData()); }
 };
