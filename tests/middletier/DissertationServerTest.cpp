@@ -395,4 +395,41 @@ TEST_P(DissertationServerTest, MarksFromTheStudentsRowOnlyThroughPlainNames) {
   DirectOk("DELETE FROM E_DISSERTATION_CONF WHERE DISSERTATION_TYPE = 9");
 }
 
+TEST_P(DissertationServerTest, NewDiplomaOperationForAStudent) {
+  TStudentBasicData student;
+  student.ID = kStudent;
+  student.Name = "Zapisana";
+  student.Forename = "Ewa";
+  student.StudyVector.FStudyType = 1;  // first-cycle studies, degree 1
+  EXPECT_EQ(CreateStudentDissertation(TStudentBasicData(), kSem, 1), nullptr);
+
+  // A master's operation for a first-cycle student: asked, declined.
+  Msgs->Calls.clear();
+  Msgs->Answers = {false};
+  EXPECT_EQ(CreateStudentDissertation(student, kSem, 2), nullptr);
+  ASSERT_EQ(Msgs->Boxes().size(), 1);
+  EXPECT_TRUE(Msgs->Boxes()[0].contains("nie jest przeznaczona dla typu studiów")) << Msgs->Boxes()[0].toStdString();
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = %1").arg(kStudent)), "0");
+
+  Msgs->Calls.clear();
+  TDissertationPtr created = CreateStudentDissertation(student, kSem, 1);
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty());
+  EXPECT_TRUE(created->Temporary);
+  EXPECT_GE(created->ID, 0);
+  EXPECT_EQ(created->Degree, 1);
+  EXPECT_NE(created->StudyMean(), EmptyDissertationMark()) << "the mark taken from the student's row";
+
+  Msgs->Answers = {true};
+  TDissertationPtr again = CreateStudentDissertation(student, kSem, 1);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(Msgs->Boxes().back().contains("posiada już operację")) << Msgs->Boxes().back().toStdString();
+  EXPECT_EQ(again->ID, created->ID);
+  EXPECT_FALSE(again->Temporary);
+
+  DeleteStudentDissertation(created);
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = %1").arg(kStudent)), "0");
+  EXPECT_EQ(Rows("E_DISSERTATION_MARK", created->ID), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DissertationServerTest, ::testing::Bool(), LoggedInTest::Name);
