@@ -31,34 +31,28 @@ struct TStudentDidacticData {
   void Init() { *this = TStudentDidacticData(); }
 };
 
-// The identity and study data of one E_STUDENTS row (the sex is not
-// carried yet).
+// The identity and study record of one student as the dissertation, exam
+// and student reads fill it. A record as initialised counts as empty.
 struct TStudentBasicData {
   int ID = -1;
-  int Status = -1;
-  int Album = -1;
-  QString Name, NamePrefix, Forename, Forename2, Email, Pesel, IDCardNumber;
-  TStudyVector StudentVector;
-  int Degno = -1, Semno = -1, Yearno = -1;
-  TDateTime BirthDate = -1.0, StudyStartDate = -1.0, RegistrationDate = -1.0, FinishDate = -1.0;
-  QString BirthPlace, Finno;
-  bool BHPTraining = false;
+  int Album = 0;
+  QString Name, Forename, Forename2, Pesel, IDCardNumber, BirthPlace, Email;
+  int Sex = 0;  // DbConvert::TSex
+  TStudyVector StudyVector;
+  int Degno = 0, Semno = 0, Yearno = 0, Finno = 0, Status = 0;
+  TDateTime BirthDate = TDateTime(-1.0);
+  TDateTime StudyStartDate = TDateTime(-1.0);
+  TDateTime RegistrationDate = TDateTime(-1.0);
 
-  TStudentBasicData() { StudentVector.SetAny(); }
-  // Everything to its empty value except BHPTraining.
-  void Init() {
-    const bool bhp = BHPTraining;
-    *this = TStudentBasicData();
-    BHPTraining = bhp;
-  }
-  TStudentKey GetKey() const { return TStudentKey{Album, Degno, StudentVector.FUniversity}; }
-  // Registration and finish dates and BHPTraining are not compared.
-  bool Equals(const TStudentBasicData& A) const {
-    return ID == A.ID && Status == A.Status && Album == A.Album && Name == A.Name && NamePrefix == A.NamePrefix &&
-           Forename == A.Forename && Forename2 == A.Forename2 && Email == A.Email && Pesel == A.Pesel &&
-           IDCardNumber == A.IDCardNumber && StudentVector.Equals(A.StudentVector) &&
-           Degno == A.Degno && Semno == A.Semno && Yearno == A.Yearno && BirthDate == A.BirthDate &&
-           BirthPlace == A.BirthPlace && StudyStartDate == A.StudyStartDate && Finno == A.Finno;
+  void Init() { *this = TStudentBasicData(); }
+  bool Equals(const TStudentBasicData& AOther) const {
+    return ID == AOther.ID && Album == AOther.Album && Name == AOther.Name && Forename == AOther.Forename &&
+           Forename2 == AOther.Forename2 && Pesel == AOther.Pesel && IDCardNumber == AOther.IDCardNumber &&
+           BirthPlace == AOther.BirthPlace && Email == AOther.Email && Sex == AOther.Sex && StudyVector.Equals(AOther.StudyVector) &&
+           Degno == AOther.Degno && Semno == AOther.Semno && Yearno == AOther.Yearno && Finno == AOther.Finno &&
+           Status == AOther.Status && BirthDate.Value() == AOther.BirthDate.Value() &&
+           StudyStartDate.Value() == AOther.StudyStartDate.Value() &&
+           RegistrationDate.Value() == AOther.RegistrationDate.Value();
   }
   bool IsEmpty() const { return Equals(TStudentBasicData()); }
 };
