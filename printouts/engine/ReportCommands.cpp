@@ -91,6 +91,8 @@ TReportCommandRegistry& TReportCommandRegistry::GetInstance() {
     RegisterPrintCommands(instance);
     RegisterTableCommands(instance);
     RegisterFormatCommands(instance);
+    RegisterCSVCommands(instance);
+    RegisterXMLCommands(instance);
     RegisterLoggingCommands(instance);
     RegisterRestCommands(instance);
     RegisterPageCommands(instance);
@@ -295,6 +297,44 @@ TARVO_COMMAND(THeaderRestInstruction, TAbstractRestInstruction, R.Header(Raw(I, 
 TARVO_COMMAND(TFooterRestInstruction, TAbstractRestInstruction, R.Footer(Raw(I, 0), Raw(I, 1), Raw(I, 2)))
 TARVO_COMMAND(TSendMailRestInstruction, TAbstractRestInstruction, R.SendMail(P(I, 0), P(I, 1)))
 
+// ----------------------------------------------------------------- CSV and XML files
+
+TARVO_COMMAND(TGetFileNameCSVCommand, TAbstractCSVCommand, (void)I; R.CSV_GetFileName())
+TARVO_COMMAND(TSaveFileCSVCommand, TAbstractCSVCommand, (void)I; R.CSV_SaveFile())
+TARVO_COMMAND(TPutDataCSVCommand, TAbstractCSVCommand, R.CSV_PutData(All(I)))
+TARVO_COMMAND(TNextLineCSVCommand, TAbstractCSVCommand, (void)I; R.CSV_NextLine())
+
+void RegisterCSVCommands(TReportCommandRegistry& A) {
+  Add<TGetFileNameCSVCommand>(A, cmdCSVGetFileName);
+  Add<TSaveFileCSVCommand>(A, cmdCSVSaveFile);
+  Add<TPutDataCSVCommand>(A, cmdCSVPutData);
+  Add<TNextLineCSVCommand>(A, cmdCSVNextLine);
+}
+
+TARVO_COMMAND(TGetFileNameXMLInstruction, TAbstractXMLInstruction, (void)I; R.XML_GetFileName())
+TARVO_COMMAND(TEncodingXMLInstruction, TAbstractXMLInstruction, R.XML_Encoding(P(I, 0)))
+TARVO_COMMAND(TSaveFileXMLInstruction, TAbstractXMLInstruction, (void)I; R.XML_SaveFile(true))
+TARVO_COMMAND(TBeginXMLInstruction, TAbstractXMLInstruction, R.XML_Begin(P(I, 0)))
+TARVO_COMMAND(TEndXMLInstruction, TAbstractXMLInstruction, R.XML_End(P(I, 0)))
+TARVO_COMMAND(TPutXMLInstruction, TAbstractXMLInstruction, R.XML_Put(P(I, 0) + u',' + P(I, 1)))
+TARVO_COMMAND(TFileSplittingXMLInstruction, TAbstractXMLInstruction, R.XML_FileSplitting(P(I, 0), P(I, 1), P(I, 2)))
+
+void RegisterXMLCommands(TReportCommandRegistry& A) {
+  Add<TGetFileNameXMLInstruction>(A, cmdXMLGetFileName);
+  Add<TEncodingXMLInstruction>(A, cmdXMLEncoding);
+  Add<TSaveFileXMLInstruction>(A, cmdXMLSaveFile);
+  Add<TBeginXMLInstruction>(A, cmdXMLBegin);
+  Add<TEndXMLInstruction>(A, cmdXMLEnd);
+  Add<TPutXMLInstruction>(A, cmdXMLPut);
+  Add<TFileSplittingXMLInstruction>(A, cmdXMLFileSplitting);
+}
+
+// The text files of the rest group.
+TARVO_COMMAND(TCreateFileRestInstruction, TAbstractRestInstruction, R.CreateFile(Raw(I, 0)))
+TARVO_COMMAND(TWriteToFileRestInstruction, TAbstractRestInstruction, R.WriteToFile(All(I)))
+TARVO_COMMAND(TCloseFileRestInstruction, TAbstractRestInstruction, (void)I; R.CloseFile())
+TARVO_COMMAND(TFileEncodingRestInstruction, TAbstractRestInstruction, R.FileEncoding(P(I, 0)))
+
 void RegisterRestCommands(TReportCommandRegistry& A) {
   Add<TBrRestInstruction>(A, cmdBR);
   Add<TCursorXRestInstruction>(A, cmdCursorX);
@@ -316,6 +356,10 @@ void RegisterRestCommands(TReportCommandRegistry& A) {
   Add<TFooterHRRestInstruction>(A, cmdFooterHR);
   Add<THeaderRestInstruction>(A, cmdHeader);
   Add<TFooterRestInstruction>(A, cmdFooter);
+  Add<TCreateFileRestInstruction>(A, cmdCreateFile);
+  Add<TWriteToFileRestInstruction>(A, cmdWriteToFile);
+  Add<TCloseFileRestInstruction>(A, cmdCloseFile);
+  Add<TFileEncodingRestInstruction>(A, cmdFileEncoding);
   Add<TSendMailRestInstruction>(A, cmdSendMail);
 }
 

@@ -66,6 +66,8 @@ void RegisterTableCommands(TReportCommandRegistry& ARegistry);
 // PRINTCELLSPAN), registered in their place by the table unit.
 void RegisterTablePrintCommands(TReportCommandRegistry& ARegistry);
 void RegisterFormatCommands(TReportCommandRegistry& ARegistry);
+void RegisterCSVCommands(TReportCommandRegistry& ARegistry);
+void RegisterXMLCommands(TReportCommandRegistry& ARegistry);
 void RegisterLoggingCommands(TReportCommandRegistry& ARegistry);
 void RegisterRestCommands(TReportCommandRegistry& ARegistry);
 void RegisterPageCommands(TReportCommandRegistry& ARegistry);

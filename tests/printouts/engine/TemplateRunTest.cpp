@@ -3,6 +3,9 @@
 // macros and the failure rules of a run.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "tests/printouts/engine/TemplateRunSupport.h"
 
 namespace {
@@ -73,17 +76,35 @@ TEST_F(TemplateRunTest, LogWriteCallsTheHookOnlyWhenInstalled) {
 TEST_F(TemplateRunTest, EveryKindButTheControlOnesHasOneCommand) {
   const TReportCommandRegistry& registry = TReportCommandRegistry::GetInstance();
   const QList<TInstructionKind> none{cmdIf, cmdWhile, cmdAssign, cmdLoopTagsEnd};
-  // The file outputs (CSV, XML, text files) are not on the canvas yet.
-  const QList<TInstructionKind> outputs{cmdCSVGetFileName, cmdCSVSaveFile, cmdCSVPutData, cmdCSVNextLine,
-                                        cmdXMLGetFileName, cmdXMLEncoding, cmdXMLSaveFile, cmdXMLBegin,
-                                        cmdXMLEnd, cmdXMLPut, cmdXMLFileSplitting, cmdCreateFile,
-                                        cmdFileEncoding, cmdWriteToFile, cmdCloseFile};
   for (int k = 0; k < InstructionKindCount; ++k) {
     const auto kind = TInstructionKind(k);
     SCOPED_TRACE(GetInstructionText(kind));
-    EXPECT_EQ(registry.GetCommand(kind) != nullptr, !none.contains(kind) && !outputs.contains(kind));
+    EXPECT_EQ(registry.GetCommand(kind) != nullptr, !none.contains(kind));
   }
   EXPECT_THROW(const_cast<TReportCommandRegistry&>(registry).RegisterCommand(cmdPrint, nullptr), std::logic_error);
+}
+
+// The file statements reach the canvas's file outputs: one CSV, one XML and
+// one text file from one template, each named through the save dialog.
+TEST_F(TemplateRunTest, FileStatementsWriteTheirFiles) {
+  QTemporaryDir dir;
+  QStringList answers{dir.filePath("lista.csv"), dir.filePath("lista.xml"), dir.filePath("opis.txt")};
+  UiTest::SaveDialogResponder responder{[&](const TSaveDialog&) { return answers.isEmpty() ? QString() : answers.takeFirst(); }};
+  UiTest::MessageCapture capture;
+  Run("CSVGETFILENAME; CSVPUTDATA(\"Nowak\"); CSVPUTDATA(\"Jan Maria\"); CSVNEXTLINE; CSVSAVEFILE;"
+      "XMLGETFILENAME; XMLBEGIN(\"lista\"); XMLPUT(\"imie\", \"Jan\"); XMLEND(\"lista\"); XMLSAVEFILE;"
+      "CREATEFILE(\"txt\"); WRITETOFILE(\"wiersz\"); CLOSEFILE;");
+  EXPECT_EQ(responder.Calls(), 3);
+  auto read = [](const QString& APath) {
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  const QByteArray csv = read(dir.filePath("lista.csv"));
+  EXPECT_TRUE(csv.startsWith("Nowak;\"Jan Maria\"")) << csv.toStdString();
+  EXPECT_TRUE(csv.endsWith("\r\n")) << csv.toStdString();
+  const QByteArray xml = read(dir.filePath("lista.xml"));
+  EXPECT_TRUE(xml.contains("<lista>") && xml.contains("<imie>Jan</imie>") && xml.contains("</lista>")) << xml.toStdString();
+  EXPECT_TRUE(read(dir.filePath("opis.txt")).startsWith("wiersz")) << read(dir.filePath("opis.txt")).toStdString();
 }
 
 // ------------------------------------------------------------------ tags
