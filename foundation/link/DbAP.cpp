@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <string_view>
 #include <mutex>
 #include <thread>
 
@@ -75,6 +76,29 @@ void TWaitForAPThread::DoTimer() {
 // Link state
 
 namespace {
+
+// The reply bytes without the filler marks, removed left to right as they
+// come, as from the text they decode to (the marks are plain ASCII, and no
+// other byte decodes to their characters). Most replies have none: then the
+// bytes are only searched, not copied. ARemoved: the marks taken out.
+QByteArray WithoutFiller(const QByteArray& ABytes, qsizetype& ARemoved) {
+  static constexpr std::string_view mark = "{~}";
+  const std::string_view text(ABytes.constData(), size_t(ABytes.size()));
+  ARemoved = 0;
+  size_t at = text.find(mark);
+  if (at == std::string_view::npos) return ABytes;
+  QByteArray out;
+  out.reserve(ABytes.size());
+  size_t from = 0;
+  for (; at != std::string_view::npos; at = text.find(mark, from)) {
+    out.append(text.data() + from, qsizetype(at - from));
+    from = at + mark.size();
+    ++ARemoved;
+  }
+  out.append(text.data() + from, qsizetype(text.size() - from));
+  return out;
+}
+
 
 using namespace TlsErrors;
 
@@ -453,7 +477,9 @@ struct TAPRequest {
         reply = QStringLiteral("OK{#}");
       }
     } else {
-      reply = FromAnsi(parts.Body);
+      qsizetype fillers = 0;
+      reply = FromAnsi(WithoutFiller(parts.Body, fillers));
+      AP::BytesReceived += fillers * APTokens::Filler.size();
     }
     AP::BytesReceived += reply.size();
     return reply;
@@ -713,7 +739,6 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
     reply = request.Reply;
   }
 
-  reply.remove(APTokens::Filler);
   if (LogResponses && AStream) {
     if (reply.isEmpty() && !Terminating) {
       const QString body = QueryForLog(ACode, request.Body);
