@@ -16,7 +16,7 @@
 #include <QThread>
 
 #include <condition_variable>
-#include <string_view>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -80,25 +80,34 @@ namespace {
 // The reply bytes without the filler marks, removed left to right as they
 // come, as from the text they decode to (the marks are plain ASCII, and no
 // other byte decodes to their characters). Most replies have none: then the
-// bytes are only searched, not copied. ARemoved: the marks taken out.
+// bytes are only searched, not copied. The search goes by the rare "~", not
+// by the "{" that every field separator holds. ARemoved: the marks taken out.
 QByteArray WithoutFiller(const QByteArray& ABytes, qsizetype& ARemoved) {
-  static constexpr std::string_view mark = "{~}";
-  const std::string_view text(ABytes.constData(), size_t(ABytes.size()));
+  const char* const begin = ABytes.constData();
+  const char* const end = begin + ABytes.size();
+  auto next = [&](const char* AFrom) -> const char* {
+    for (const char* p = AFrom; p < end;) {
+      const auto* t = static_cast<const char*>(std::memchr(p, '~', size_t(end - p)));
+      if (!t) break;
+      if (t > begin && t + 1 < end && t[-1] == '{' && t[1] == '}') return t - 1;
+      p = t + 1;
+    }
+    return nullptr;
+  };
   ARemoved = 0;
-  size_t at = text.find(mark);
-  if (at == std::string_view::npos) return ABytes;
+  const char* at = next(begin + (begin < end ? 1 : 0));
+  if (!at) return ABytes;
   QByteArray out;
   out.reserve(ABytes.size());
-  size_t from = 0;
-  for (; at != std::string_view::npos; at = text.find(mark, from)) {
-    out.append(text.data() + from, qsizetype(at - from));
-    from = at + mark.size();
+  const char* from = begin;
+  for (; at; at = next(from + 1)) {
+    out.append(from, qsizetype(at - from));
+    from = at + 3;
     ++ARemoved;
   }
-  out.append(text.data() + from, qsizetype(text.size() - from));
+  out.append(from, qsizetype(end - from));
   return out;
 }
-
 
 using namespace TlsErrors;
 
