@@ -5,16 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <exception>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
 namespace apserver {
 
@@ -277,94 +272,14 @@ std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACo
 // the one the default level writes; the header's level bits are a mere note
 // (RFC 1950, FLEVEL), so the stream carries that header whatever level made
 // it (0x789C is a multiple of 31, as the check bits require).
-//
-// A long body is deflated in slices of kDeflateSlice bytes on several
-// threads. Each slice is a run of raw deflate blocks primed with the 32 KiB
-// before it, so matches reach back over its start as in one stream; all but
-// the last end on a byte boundary (a sync flush), and the last carries the
-// final block. The slices joined, between the header and the Adler-32 of the
-// whole body, are one zlib stream that any inflater reads. The slicing
-// depends on the length alone, so the same body always gives the same bytes.
-namespace {
-
-constexpr std::size_t kDeflateSlice = std::size_t(1) << 20;
-constexpr std::size_t kDeflateWindow = std::size_t(1) << 15;
-
-std::string DeflateSlice(std::string_view AData, std::size_t AStart, std::size_t AEnd, bool ALast) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("zlib compression failed");
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
-  if (AStart > 0) {
-    const std::size_t from = AStart > kDeflateWindow ? AStart - kDeflateWindow : 0;
-    if (deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(AData.data() + from), uInt(AStart - from)) != Z_OK)
-      throw std::runtime_error("zlib compression failed");
-  }
-  std::string out(deflateBound(&z, uLong(AEnd - AStart)) + 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data() + AStart));
-  z.avail_in = uInt(AEnd - AStart);
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int rc = deflate(&z, ALast ? Z_FINISH : Z_SYNC_FLUSH);
-  if (rc != (ALast ? Z_STREAM_END : Z_OK) || z.avail_in != 0) throw std::runtime_error("zlib compression failed");
-  out.resize(out.size() - z.avail_out);
-  return out;
-}
-
-}  // namespace
-
 std::string Deflate(std::string_view AData) {
-  if (AData.size() <= kDeflateSlice) {
-    uLongf size = compressBound(static_cast<uLong>(AData.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
-                  static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
-      throw std::runtime_error("zlib compression failed");
-    out.resize(size);
-    out[1] = '\x9C';
-    return out;
-  }
-  const std::size_t slices = (AData.size() + kDeflateSlice - 1) / kDeflateSlice;
-  std::vector<std::string> parts(slices);
-  std::vector<uLong> sums(slices);
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < slices;) {
-      const std::size_t start = i * kDeflateSlice, end = std::min(AData.size(), start + kDeflateSlice);
-      try {
-        parts[i] = DeflateSlice(AData, start, end, i + 1 == slices);
-        sums[i] = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(AData.data() + start),
-                          uInt(end - start));
-      } catch (...) {
-        std::lock_guard lock(failureLock);
-        failure = std::current_exception();
-      }
-    }
-  };
-  const std::size_t helpers =
-      std::min<std::size_t>(slices, std::max(1u, std::min(4u, std::thread::hardware_concurrency()))) - 1;
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (auto& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
-
-  std::size_t total = 6;
-  for (const auto& p : parts) total += p.size();
-  std::string out;
-  out.reserve(total);
-  out += "\x78\x9C";
-  uLong sum = sums[0];
-  for (std::size_t i = 0; i < slices; ++i) {
-    out += parts[i];
-    if (i > 0) {
-      const std::size_t len = std::min(AData.size(), (i + 1) * kDeflateSlice) - i * kDeflateSlice;
-      sum = adler32_combine(sum, sums[i], z_off_t(len));
-    }
-  }
-  WriteBE(out, sum, 4);
+  uLongf size = compressBound(static_cast<uLong>(AData.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+                static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
+    throw std::runtime_error("zlib compression failed");
+  out.resize(size);
+  out[1] = '\x9C';
   return out;
 }
 

@@ -68,8 +68,7 @@ struct TReplyHead {
 // The whole reply as it goes on the wire: "<n>{#}" and n bytes.
 std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress);
 
-// A zlib stream at the fastest level, starting with 0x78 0x9C; a long body is
-// deflated in slices on several threads, into one stream all the same.
+// zlib at the default level (the stream starts with 0x78 0x9C).
 std::string Deflate(std::string_view AData);
 // Inflates a zlib stream; nullopt when it is not one.
 std::optional<std::string> Inflate(std::string_view AData);

@@ -111,26 +111,3 @@ TEST(DbAPFrame, BrokenOrOversizedCompressionIsRefused) {
   EXPECT_THROW(SplitReply("1{#}t{#}{#}" + packed.left(packed.size() / 2), true, true), EAPReplyError);
   EXPECT_THROW(SplitReply(QByteArray("1{#}t{#}{#}\x78\x9c garbage", 20), true, true), EAPReplyError);
 }
-
-// A body of several slices: rows of varied text that repeat now and then, so
-// that matches reach back across the slice borders.
-TEST(DbAPFrame, LongBodyDeflatedInSlicesInflatesWhole) {
-  QByteArray plain;
-  quint32 seed = 12345;
-  while (plain.size() < 3 * (1 << 20) + 777) {
-    seed = seed * 1103515245u + 12345u;
-    plain += "OK{#}" + QByteArray::number(seed % 100000) + "{#}Kowalska-" + QByteArray::number(seed >> 20) +
-             "{#}\xb9\xea{|}";
-  }
-  const QByteArray packed = Compress(plain);
-  EXPECT_EQ(packed.left(2), Hex("789c"));
-  EXPECT_LT(packed.size(), plain.size() / 2);
-  EXPECT_EQ(Compress(plain), packed);
-  EXPECT_EQ(Inflate(packed), plain);
-  const TReply r = SplitReply("1{#}t{#}{#}" + packed, true, true);
-  EXPECT_TRUE(r.WasCompressed);
-  EXPECT_EQ(r.Body, plain);
-  QByteArray broken = packed;
-  broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 1);
-  EXPECT_THROW(Inflate(broken), EAPReplyError);
-}
