@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -75,6 +76,38 @@ void TWaitForAPThread::DoTimer() {
 // Link state
 
 namespace {
+
+// The reply bytes without the filler marks, removed left to right as they
+// come, as from the text they decode to (the marks are plain ASCII, and no
+// other byte decodes to their characters). Most replies have none: then the
+// bytes are only searched, not copied. The search goes by the rare "~", not
+// by the "{" that every field separator holds. ARemoved: the marks taken out.
+QByteArray WithoutFiller(const QByteArray& ABytes, qsizetype& ARemoved) {
+  const char* const begin = ABytes.constData();
+  const char* const end = begin + ABytes.size();
+  auto next = [&](const char* AFrom) -> const char* {
+    for (const char* p = AFrom; p < end;) {
+      const auto* t = static_cast<const char*>(std::memchr(p, '~', size_t(end - p)));
+      if (!t) break;
+      if (t > begin && t + 1 < end && t[-1] == '{' && t[1] == '}') return t - 1;
+      p = t + 1;
+    }
+    return nullptr;
+  };
+  ARemoved = 0;
+  const char* at = next(begin + (begin < end ? 1 : 0));
+  if (!at) return ABytes;
+  QByteArray out;
+  out.reserve(ABytes.size());
+  const char* from = begin;
+  for (; at; at = next(from + 1)) {
+    out.append(from, qsizetype(at - from));
+    from = at + 3;
+    ++ARemoved;
+  }
+  out.append(from, qsizetype(end - from));
+  return out;
+}
 
 using namespace TlsErrors;
 
@@ -453,7 +486,9 @@ struct TAPRequest {
         reply = QStringLiteral("OK{#}");
       }
     } else {
-      reply = FromAnsi(parts.Body);
+      qsizetype fillers = 0;
+      reply = FromAnsi(WithoutFiller(parts.Body, fillers));
+      AP::BytesReceived += fillers * APTokens::Filler.size();
     }
     AP::BytesReceived += reply.size();
     return reply;
@@ -713,7 +748,6 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
     reply = request.Reply;
   }
 
-  reply.remove(APTokens::Filler);
   if (LogResponses && AStream) {
     if (reply.isEmpty() && !Terminating) {
       const QString body = QueryForLog(ACode, request.Body);

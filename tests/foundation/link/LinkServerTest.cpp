@@ -538,3 +538,22 @@ TEST_F(LinkTest, ArgumentWithASeparatorIsRefusedUnsent) {
   EXPECT_THROW(SQLDeleteFiles({"a.txt", "b{#}.txt"}, reply), EArgumentException);
   EXPECT_TRUE(Log().isEmpty());
 }
+
+// Filler marks carry nothing: they leave the reply, short or long, one after
+// another as they stand, and the bytes received still count them.
+TEST_F(LinkTest, FillerMarksLeaveTheReply) {
+  const QString tail = QString(5000, u'x');
+  const std::pair<QString, QString> cases[] = {
+      {"OK{#}a{~}b{#}{|}", "OK{#}ab{#}{|}"},
+      {"OK{#}{{~}~}{#}{~}", "OK{#}{~}{#}"},
+      {"OK{#}żółć{~}{#}" + tail + "{~}{#}", "OK{#}żółć{#}" + tail + "{#}"},
+      {"OK{#}none{#}", "OK{#}none{#}"},
+  };
+  for (const auto& [scripted, expected] : cases) {
+    SCOPED_TRACE(scripted.left(40).toStdString());
+    Control(QStringLiteral("script 02\t*FILLER*\t") + scripted + QStringLiteral("\t0\tonce"));
+    const qint64 before = AP::BytesReceived;
+    EXPECT_EQ(Send("02", QStringLiteral("SELECT 'FILLER' FROM G_USERS")), expected);
+    EXPECT_EQ(AP::BytesReceived - before, scripted.size());
+  }
+}
