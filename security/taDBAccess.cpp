@@ -1193,7 +1193,14 @@ QString TDBAccessCUBE::CheckSELECT(const QString& ASQL, TRecordOperationType AFo
       QStringList both;
       if (!unlimited && !allow.isEmpty()) both << u'(' + allow.join(QStringLiteral(" or ")) + u')';
       if (!exclude.isEmpty()) both << u'(' + exclude.join(QStringLiteral(" AND ")) + u')';
-      if (!both.isEmpty()) perTable << both.join(QStringLiteral("  AND  "));
+      if (both.isEmpty()) continue;
+      const QString limit = both.join(QStringLiteral("  AND  "));
+      // A left-joined table is limited in its join, so that the rows it
+      // joins to stay (with its columns empty where it may not be read).
+      if (item.Left)
+        item.On = u'(' + item.On + QStringLiteral(") AND (") + limit + u')';
+      else
+        perTable << limit;
     }
 
     QString from;

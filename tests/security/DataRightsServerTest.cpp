@@ -266,7 +266,12 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
     if (out.isEmpty()) continue;
     // What the rewritten statement reads stays inside faculty 1.
     const TIDs got = DirectIDs(out);
-    for (const QString& id : got) EXPECT_TRUE(faculty1.contains(id)) << id.toStdString() << " " << out.toStdString();
+    for (const QString& id : got)
+      if (!id.isEmpty()) EXPECT_TRUE(faculty1.contains(id)) << id.toStdString() << " " << out.toStdString();
+    // A left join keeps every row it joins to; only the joined table's
+    // columns are limited.
+    if (QString(c.Name).startsWith("left join"))
+      EXPECT_EQ(Direct("SELECT COUNT(*) FROM (" + out + ") q"), Direct("SELECT COUNT(*) FROM G_USERS")) << out.toStdString();
   }
   EXPECT_EQ(Direct("SELECT COUNT(*) FROM G_SETTINGS"), settings);
   EXPECT_EQ(Direct("SELECT ID, NAME, FAC FROM E_STUDENTS ORDER BY ID"), students);
