@@ -382,7 +382,8 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal) {
     for (const char* ix : {"IX_ESTUDENTS_NAME", "IX_ESTUDENTS_NAME_D"})
       ASession.ExecuteDdl(std::string("SET STATISTICS INDEX ") + ix);
   } else {
-    ASession.Execute(columns + "SELECT " + values("K") + " FROM generate_series(1, " + need + ") AS G(K)");
+    // K as bigint: K * 104729 leaves the integer range from K = 20,506.
+    ASession.Execute(columns + "SELECT " + values("K") + " FROM generate_series(1::bigint, " + need + ") AS G(K)");
     ASession.Execute("ANALYZE E_STUDENTS");
   }
   return count();
