@@ -3,6 +3,8 @@
 // started with which arguments, and what is left in the program folder.
 // Starting the program is the one thing recorded instead of done here; the
 // end-to-end test starts the real processes.
+#include "foundation/utils/Logger.Appender.h"
+#include "foundation/utils/Logger.Factory.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Timers.h"
 #include "shell/settings/taSettings.h"
@@ -223,9 +225,11 @@ TEST_F(SelfUpdateTest, DecisionTable) {
 }
 
 // What the HTTP server saw: the school, the agent, the accepted types and
-// the credentials only where a login is configured.
+// the credentials only where a login is configured; the session log keeps
+// the password out.
 TEST_F(SelfUpdateTest, HttpRequestHeaders) {
   TempDir folder;
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(HttpLog->File("session.log"), AllLogLevels));
   QFile::remove(HttpLog->File("auth.log"));
   QFile::remove(HttpLog->File("open.log"));
   for (const char* entry : {"1.0.1{@}1{@}127.0.0.1{@}aktualizacja{@}tajne haslo:1{@}{HTTP}{@}/wersje/tarvo 1.0.1{@}{SHA}",
@@ -247,6 +251,9 @@ TEST_F(SelfUpdateTest, HttpRequestHeaders) {
     EXPECT_EQ(r["user_agent"].toString(), "Tarvo");
     EXPECT_EQ(r["accept"].toString(), "text/html, */*");
   }
+  const QString log = QString::fromUtf8(ReadBytes(HttpLog->File("session.log")));
+  EXPECT_TRUE(log.contains("login aktualizacja, password *****")) << log.toStdString();
+  EXPECT_FALSE(log.contains("tajne")) << log.toStdString();
 }
 
 // A left-over "update" that cannot be deleted: ten tries, 2000 ms apart,
