@@ -87,7 +87,9 @@ bool DownloadUpdateFile(const TUpdateEntry& AEntry, const QString& ASchoolName, 
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Tarvo");
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_slist* list = curl_slist_append(nullptr, "Accept: text/html, */*");
-    list = curl_slist_append(list, ("Schoolname: " + HeaderValue(ASchoolName)).constData());
+    // "Name;" is libcurl's way to send a header with an empty value.
+    const QByteArray school = HeaderValue(ASchoolName).trimmed();
+    list = curl_slist_append(list, (school.isEmpty() ? QByteArray("Schoolname;") : "Schoolname: " + school).constData());
     headers.reset(list);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
     if (!AEntry.Login.isEmpty()) {
