@@ -3,7 +3,14 @@
 // during a save keeps the rows that were there.
 #include "tests/support/LoggedInFixture.h"
 
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/UiTest.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
 #include "security/taDBAccessEditStore.h"
+#include "security/taFrameDBAccessControl.h"
 
 namespace {
 
@@ -80,6 +87,50 @@ TEST_P(DBAccessEditTest, TablesWithDifferentLimitsAreNotEditedTogether) {
                     a.SemNo == b.SemNo && a.SemAcc == b.SemAcc && a.ChrgType == b.ChrgType;
   EXPECT_EQ(ReadTableLimits({Tab, other}, both), same);
   if (same) EXPECT_EQ(both.TreeEwd, std::min({a.TreeEwd, b.TreeEwd, 5}));
+}
+
+TEST_P(DBAccessEditTest, PreviewFromARefusalShowsTheRefusedTableLoaded) {
+  auto m = Model();
+  m->SetRight(m->EwdRoots.front().get(), 2);
+  ASSERT_TRUE(SaveStoredRights(kTemplate, {Tab}, m->SaveRows()));
+  const QString before = StoredText();
+  const QString held = DBAccessCUBE().VerAccTmpl_CD();
+  DBAccessCUBE().SetVerAccTmpl_CD(QString::number(kTemplate));
+  InstallDBAccessPreview();
+  std::vector<int> shownTables;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* view = dynamic_cast<TfrmDBAccessView*>(&AForm);
+    ASSERT_NE(view, nullptr);
+    TframeDBAccessControl* f = view->frameDBAccessControl;
+    shownTables.push_back(f->SelectedTabCD());
+    if (f->SelectedTabCD() == Tab) {
+      EXPECT_TRUE(f->labTable->Caption().endsWith("(E_STUDENTS)")) << f->labTable->Caption().toStdString();
+      ASSERT_GT(f->tvEwd->Items()->Count(), 0);
+      TTreeNode* root = f->tvEwd->Items()->GetFirstNode();
+      EXPECT_EQ(root->ImageIndex, 2) << "the stored right is loaded";
+      EXPECT_FALSE(f->btnSaveChanges->Visible());
+      const TRect icon = f->tvEwd->IconRect(root);
+      UiTest::MouseClick(f->tvEwd, {icon.Left + 2, icon.Top + 2});
+      EXPECT_EQ(root->ImageIndex, 2) << "read-only: a click changes nothing";
+      EXPECT_FALSE(f->Modified());
+      EXPECT_FALSE(UiTest::Grab(view).isNull());
+    } else {
+      EXPECT_EQ(f->tvEwd->Items()->Count(), 0) << "no table until one is picked";
+    }
+    view->SetModalResult(mrCancel);
+  });
+  std::unique_ptr<TfrmDBNoAccess> refusal(Make<TfrmDBNoAccess>(nullptr));
+  TDBAccessRefusal r;
+  r.TabCD = Tab;
+  r.TableName = "E_STUDENTS";
+  refusal->SetRefusal(r);
+  refusal->btnShowSQL->OnClick(nullptr);
+  ShowDBAccessPreview(nullptr);
+  SetDBAccessPreviewHook(nullptr);
+  DBAccessCUBE().SetVerAccTmpl_CD(held);
+  DBAccessCUBE().Load();
+  EXPECT_EQ(shownTables, (std::vector<int>{Tab, -1}));
+  EXPECT_EQ(StoredText().toStdString(), before.toStdString()) << "closing the preview writes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DBAccessEditTest, ::testing::Bool(), LoggedInTest::Name);
