@@ -14,6 +14,11 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taDBAccessDenied.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Security.h"
+#include "security/taFrameDBAccessControl.h"
+#include "security/taPasswordSettings.h"
+#include "security/taPasswordVerifier.h"
 #include "security/taUser.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
@@ -98,6 +103,32 @@ const std::vector<TUnit>& UnitList() {
          DataRightsSettings() = {};
          OperationGrantedHook = nullptr;
          RemoveDataRights();
+       }},
+      // The password windows and the lock read the administrator's settings;
+      // the logged-in user's password is wiped at exit.
+      {"taPasswords",
+       [] {
+         PasswordSettingsSource() = [] {
+           TPasswordSettings s;
+           if (const TTASettings* t = TASettings())
+             s = TPasswordSettings{::Char2Bool(t->StrictPasswords), ::Char2Bool(t->PassNonSimilar),
+                                   ::Char2Bool(t->PassUseStrong), t->PassPrdDays, t->PassPrdMon, t->AutoLockApp,
+                                   t->MailUser, t->MailFrom, t->SchoolName};
+           return s;
+         };
+         PasswordPolicySource() = [] {
+           TPasswordPolicy p;
+           if (const TTASettings* t = TASettings())
+             p = {t->MinPasswordLength(), ::Char2Bool(t->StrictPasswords), ::Char2Bool(t->PassUseStrong)};
+           return p;
+         };
+         InstallDBAccessPreview();
+       },
+       [] {
+         WipeUserPassword();
+         SetDBAccessPreviewHook(nullptr);
+         PasswordSettingsSource() = nullptr;
+         PasswordPolicySource() = nullptr;
        }},
   };
   return units;
