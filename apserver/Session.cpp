@@ -188,6 +188,15 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
       e.Body.clear();
       for (std::size_t i = 0; i < f.size(); ++i) e.Body += (i ? "{#}" : "") + f[i];
     }
+    if (ARequest.Code == "59") {
+      // A mail's text and HTML bodies (a password mail carries the password);
+      // an empty body stays empty. The queue itself keeps them.
+      auto f = SplitFields(e.Body);
+      for (std::size_t i : {std::size_t(3), std::size_t(4)})
+        if (i < f.size() && !f[i].empty()) f[i] = "***";
+      e.Body.clear();
+      for (std::size_t i = 0; i < f.size(); ++i) e.Body += (i ? "{#}" : "") + f[i];
+    }
     FLogSeq = FState.Log(std::move(e));
   }
   if (ARequest.Code != "02") ClosePagedRead();

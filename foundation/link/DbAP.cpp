@@ -202,6 +202,14 @@ bool NamesSecret(const QString& AStatement) {
 QString QueryForLog(const QString& ACode, const QString& ABody) {
   QString body = ABody;
   if (ACode == QLatin1String("01") || ACode == QLatin1String("37")) AP::MaskFields(body, {2}, QStringLiteral("***"));
+  // A mail's text and HTML bodies: a password mail carries the new password.
+  // An empty body (the later batches of one mail) stays empty.
+  if (ACode == QLatin1String("59")) {
+    QStringList parts = body.split(KField);
+    for (int i : {3, 4})
+      if (i < parts.size() && !parts[i].isEmpty()) parts[i] = QStringLiteral("***");
+    body = parts.join(KField);
+  }
   // The mail account's password written by the administrator's settings.
   static const QRegularExpression mailPass(QStringLiteral("(MAILPASS\\s*=\\s*)'(?:[^']|'')*'"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -657,7 +657,7 @@ TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
              "ORDER BY 1{#}1";
   std::string names;
   for (const auto& r : BodyRows(Q(bools))) names += r.at(0) + " ";
-  EXPECT_EQ(names, Fb() ? "IPS ITS KZS STUDY_FREE " : "ips its kzs study_free ");
+  EXPECT_EQ(names, Fb() ? "FORCE_PASS_CHANGE IPS ITS KZS STUDY_FREE " : "force_pass_change ips its kzs study_free ");
 }
 
 TEST(DemoData, IsTheSameOnBothDatabases) {

@@ -6,7 +6,9 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/utils/Core.Exceptions.h"
+#include "foundation/utils/Logger.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
+#include "platform/core/CodePages.h"
 #include "platform/ui/Timers.h"
 #include "tests/platform/sql/QStringPrint.h"
 #include "tests/support/TestEnv.h"
@@ -154,8 +156,21 @@ TEST_P(FunctionsTest, MailGoesInBatchesOf200) {
     u->Descriptor.Email = QStringLiteral("s%1@uczelnia.example").arg(i);
     mail.Recipients.push_back(std::move(u));
   }
-  ASSERT_TRUE(TFunctions::SendMail(mail)) << Msgs->Boxes().join('\n').toStdString();
+  TempDir dir;
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(dir.File("tarvo.log"), AllLogLevels));
+  AP::LogQueries = true;
+  const bool sentOk = TFunctions::SendMail(mail);
+  AP::LogQueries = false;
+  ASSERT_TRUE(sentOk) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(mail.BodyTxt, "Treść wiadomości") << "the caller's body stays";
+  {
+    // The client's own query log keeps the bodies out too.
+    QFile f(dir.File("tarvo.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = FromAnsi(f.readAll());
+    EXPECT_TRUE(text.contains("Plan zajęć")) << text.left(2000).toStdString();
+    EXPECT_FALSE(text.contains("Treść")) << text.left(2000).toStdString();
+  }
 
   const auto sent = Log("59");
   ASSERT_EQ(sent.size(), 3);
@@ -165,15 +180,17 @@ TEST_P(FunctionsTest, MailGoesInBatchesOf200) {
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM AP_MAIL_ATT WHERE MAIL_ID = " + id).toInt(), 1);
   EXPECT_EQ(DirectValue("SELECT BODY_TEXT FROM AP_MAIL_QUEUE WHERE ID = " + id), "Treść wiadomości");
   const QStringList first = sent[0].Body.split("{#}");
-  EXPECT_EQ(first.mid(0, 6), (QStringList{"0", "dziekanat@uczelnia.example,2,1", "Plan zajęć", "Treść wiadomości",
-                                          "<p>Treść</p>", "Plan, wersja 2.pdf,mail/plany/plan.pdf,1200"}));
+  EXPECT_EQ(DirectValue("SELECT BODY_HTML FROM AP_MAIL_QUEUE WHERE ID = " + id), "<p>Treść</p>");
+  // The request log keeps the bodies out: a password mail carries the password.
+  EXPECT_EQ(first.mid(0, 6), (QStringList{"0", "dziekanat@uczelnia.example,2,1", "Plan zajęć", "***", "***",
+                                          "Plan, wersja 2.pdf,mail/plany/plan.pdf,1200"}));
   EXPECT_EQ(first[6].count("{$}"), 199);
   EXPECT_TRUE(first[6].startsWith("s1@uczelnia.example,1,1{$}"));
   for (int b : {1, 2}) {
     const QStringList f = sent[b].Body.split("{#}");
     EXPECT_EQ(f[0], id) << b;
     EXPECT_EQ(f[3], "") << "later batches carry no text body";
-    EXPECT_EQ(f[4], "<p>Treść</p>");
+    EXPECT_EQ(f[4], "***");
   }
   EXPECT_EQ(sent[2].Body.split("{#}")[6], "s401@uczelnia.example,1,401");
 }

@@ -125,7 +125,8 @@ TEST_F(CommandTableTest, EveryProcedureSendsItsArgumentsInOrder) {
          P::SendMail("0", "s@x.pl", "Temat", "treść", "<b>h</b>", {{"a.pdf", "st/a.pdf", 10}, {"b.pdf", "st/b.pdf", 20}},
                      {"r1@x.pl", "r2@x.pl"}, r);
        },
-       "59", "0{#}s@x.pl{#}Temat{#}treść{#}<b>h</b>{#}a.pdf,st/a.pdf,10{$}b.pdf,st/b.pdf,20{#}r1@x.pl{$}r2@x.pl"},
+       // The request log masks the two bodies; the mail queue holds them.
+       "59", "0{#}s@x.pl{#}Temat{#}***{#}***{#}a.pdf,st/a.pdf,10{$}b.pdf,st/b.pdf,20{#}r1@x.pl{$}r2@x.pl"},
       {"sms", [](QString& r) { P::SendSMS("0", "1", "msg", "Uczelnia", {"+48111", "+48222"}, r); }, "60",
        "0{#}1{#}msg{#}Uczelnia{#}+48111{$}+48222"},
       {"sms limit", [](QString& r) { P::CheckSMSLimit("1", r); }, "62", "1"},
