@@ -77,6 +77,87 @@ std::string Number(const TValue& v) {
   return s.empty() ? "0" : s;
 }
 
+
+// A list of quoted literals as the client writes it ("'A','B'", with or
+// without brackets), rewritten as "('A','B')"; nothing for any other text.
+std::optional<std::string> QuotedList(const std::string& AText) {
+  std::string t = Trim(AText);
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = Trim(t.substr(1, t.size() - 2));
+  std::string out;
+  std::size_t i = 0;
+  while (true) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i >= t.size() || t[i] != '\'') return std::nullopt;
+    std::string item;
+    for (++i;; ++i) {
+      if (i >= t.size()) return std::nullopt;
+      if (t[i] != '\'') {
+        item += t[i];
+      } else if (i + 1 < t.size() && t[i + 1] == '\'') {
+        item += '\'';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    ++i;
+    out += (out.empty() ? "" : ",") + Quote(item);
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i == t.size()) return "(" + out + ")";
+    if (t[i] != ',') return std::nullopt;
+    ++i;
+  }
+}
+
+// The side filters of "15" as conditions on D_UNITS (fields 3 and 6 to 11
+// of the request): the fetch strategy (digits 1 to 6, a hint that changes
+// no result), the destination ("1" or empty: the destination sets, "2" the
+// restriction sets), the teachers ("NULL": units without one, else a quoted
+// list of codes), a condition on the meetings' columns, a quoted list of
+// offer blocks, a quoted list of groups of the unit's group set and a
+// condition on the columns of the unit's major set. Lists are rebuilt from
+// their items; conditions are pasted in and pass the statement gate with
+// the whole statement. Nothing when a field is malformed.
+std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
+  for (char c : Trim(Field(F, 3)))
+    if (c < '1' || c > '6') return std::nullopt;
+  const std::string destination = Trim(Field(F, 6));
+  if (!destination.empty() && destination != "1" && destination != "2") return std::nullopt;
+  const std::string kind = destination == "2" ? "REST" : "DEST";
+  std::string w;
+  const std::string teacher = Trim(Field(F, 7));
+  const std::string ofUnit = ".SEM = D_UNITS.SEM AND ";
+  if (teacher == "NULL" || teacher == "null") {
+    w += " AND NOT EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE)";
+  } else if (!teacher.empty()) {
+    const auto list = QuotedList(teacher);
+    if (!list) return std::nullopt;
+    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND UT.TCH_CD IN " +
+         *list + ")";
+  }
+  const std::string day = Trim(Field(F, 8));
+  if (!day.empty())
+    w += " AND EXISTS (SELECT 1 FROM D_UTSDAY UD WHERE UD" + ofUnit + "UD.UTS_CD = D_UNITS.CODE AND (" + day + "))";
+  const std::string block = Trim(Field(F, 9));
+  if (!block.empty()) {
+    const auto list = QuotedList(block);
+    if (!list) return std::nullopt;
+    w += " AND D_UNITS.OFR_CD IN (SELECT OB.OFR_CD FROM D_OFRBLK OB WHERE OB.BLK_CD IN " + *list + ")";
+  }
+  const std::string groups = Trim(Field(F, 10));
+  if (!groups.empty()) {
+    const auto list = QuotedList(groups);
+    if (!list) return std::nullopt;
+    w += " AND EXISTS (SELECT 1 FROM D_GRPSETDEF GD WHERE GD.GRPSET_CD = D_UNITS.GRPSET_" + kind +
+         " AND GD.GRP_CD IN " + *list + ")";
+  }
+  const std::string majors = Trim(Field(F, 11));
+  if (!majors.empty())
+    w += " AND EXISTS (SELECT 1 FROM D_MJRSETDEF MD WHERE MD.MJRSET_CD = D_UNITS.MJRSET_" + kind + " AND (" + majors +
+         "))";
+  return w;
+}
+
 }  // namespace
 
 std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult& AResult) {
@@ -179,6 +260,9 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   std::string where = "1 = 1";
   if (*semester != -1) where += " AND SEM = " + std::to_string(*semester);
   if (virtualUnits && *virtualUnits == 0) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+  const auto filters = UnitFilters(f);
+  if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
+  where += *filters;
 
   if (*limit == -1) {
     TResult r;
