@@ -259,7 +259,18 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string no = pg ? "false" : "'N'";
   std::string where = "1 = 1";
   if (*semester != -1) where += " AND SEM = " + std::to_string(*semester);
-  if (virtualUnits && *virtualUnits == 0) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+  // Virtual units: 0 all, 1 (the default) none, 2 only those; base units
+  // (main units of a D_UTSSUB link): 0 all, 1 only those, 2 none.
+  const std::string yes = pg ? "true" : "'T'";
+  const long long virtualKey = virtualUnits ? *virtualUnits : 1;
+  if (virtualKey == 1) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+  if (virtualKey == 2) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + yes;
+  const auto mainUnits = Trim(Field(f, 12)).empty() ? std::optional<long long>(0) : Int(Field(f, 12));
+  if (!mainUnits || *mainUnits < 0 || *mainUnits > 2 || virtualKey < 0 || virtualKey > 2)
+    return {Err("B009:Błędne parametry polecenia 15")};
+  const std::string linked = " EXISTS (SELECT 1 FROM D_UTSSUB US WHERE US.SEM = D_UNITS.SEM AND US.MAIN_CODE = D_UNITS.CODE)";
+  if (*mainUnits == 1) where += " AND" + linked;
+  if (*mainUnits == 2) where += " AND NOT" + linked;
   const auto filters = UnitFilters(f);
   if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
   where += *filters;
@@ -277,10 +288,18 @@ TSession::TBody TSession::Units(const std::string& ABody) {
 
   std::string order = Trim(Field(f, 5));
   if (order.empty()) order = "ORDER BY SEM, CODE, ID";
+  // With a main unit named, a unit's automatic enrolment is that of its link
+  // to that main unit (none without a link).
+  const std::string mainCode = Trim(Field(f, 13));
+  const std::string autoEnroll =
+      mainCode.empty() ? std::string("AUTO_ENROLL")
+                       : "COALESCE((SELECT MAX(CASE WHEN US.AUTO_ENROLL = " + yes + " THEN 1 ELSE 0 END) FROM D_UTSSUB US "
+                         "WHERE US.SEM = D_UNITS.SEM AND US.SUB_CODE = D_UNITS.CODE AND US.MAIN_CODE = " +
+                             Quote(mainCode) + "), 0)";
   const std::string sql =
       "SELECT ID, SEM, CODE, IS_VIRTUAL, DUNV, DFAC, DINS, OFR_CD, FRM_CD, CLOSING, KIND, LOCK, SEX, NSTUD, NMIN, "
       "NMAX, NASS, MAXASS, MJRSET_DEST, MJRSET_REST, GRPSET_DEST, GRPSET_REST, UNV_LINE, MARKS_FROM, MARKS_TO, "
-      "MARKS_END, HR, ECTS, AUTO_ENROLL FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
+      "MARKS_END, HR, ECTS, " + autoEnroll + " FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
   if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
   const std::size_t rows = *limit > 0 ? static_cast<std::size_t>(*limit) : 0;
   TResult units = StatementDb().Execute(sql, {}, rows ? rows + 1 : 0);
@@ -337,7 +356,8 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     const auto& title = titles[Text(r[7])];
     b.Field(title.first + "{$}" + title.second);
     b.Field(Number(r[26]) + "{!}" + Number(r[27]));
-    b.Field(teachers[key]).Field(meetings[key]).Field(flag(28));
+    const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : Text(r[28]) == "1";
+    b.Field(teachers[key]).Field(meetings[key]).Field(autoEnrolled ? (pg ? "t" : "T") : (pg ? "f" : "N"));
     b.EndRow();
   }
   if (!more) b.Field("NONEXT");

@@ -33,6 +33,16 @@ protected:
                             "('FLT02', %1, 'PRK01', 1, 'INF1', 'WYDZ1', 5)").arg(kSem));
     DirectOk(QStringLiteral("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, GRPSET_DEST, NSTUD) VALUES "
                             "('FLT03', %1, 'GEN01', 1, 'PUSTY', 0)").arg(kSem));
+    // FLT04 is virtual; FLT01 is the main unit of FLT02 (enrolled
+    // automatically through the link) and of FLT03 (enrolled automatically
+    // by its own flag, not through the link).
+    DirectOk(QStringLiteral("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, IS_VIRTUAL) VALUES ('FLT04', %1, 'GEN01', 1, "
+                            "%2)").arg(kSem).arg(Sql(true)));
+    DirectOk(QStringLiteral("UPDATE D_UNITS SET AUTO_ENROLL = %1 WHERE CODE = 'FLT03' AND SEM = %2").arg(Sql(true)).arg(kSem));
+    DirectOk(QStringLiteral("INSERT INTO D_UTSSUB (MAIN_CODE, SEM, SUB_CODE, AUTO_ENROLL) VALUES ('FLT01', %1, 'FLT02', %2)")
+                 .arg(kSem).arg(Sql(true)));
+    DirectOk(QStringLiteral("INSERT INTO D_UTSSUB (MAIN_CODE, SEM, SUB_CODE, AUTO_ENROLL) VALUES ('FLT01', %1, 'FLT03', %2)")
+                 .arg(kSem).arg(Sql(false)));
     DirectOk(QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('FLT01', %1, 'T001', 30, 1)").arg(kSem));
     DirectOk(QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('FLT02', %1, 'T002', 15, 1)").arg(kSem));
     DirectOk(QStringLiteral("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD) VALUES "
@@ -45,9 +55,14 @@ protected:
     LoggedInTest::TearDown();
   }
   void Clean() {
-    for (const char* t : {"D_UTSDAY", "D_UTSTCH"})
+    for (const char* t : {"D_UTSDAY", "D_UTSTCH", "D_UTSSUB"})
       DirectOk(QStringLiteral("DELETE FROM %1 WHERE SEM = %2").arg(QLatin1String(t)).arg(kSem));
     DirectOk(QStringLiteral("DELETE FROM D_UNITS WHERE SEM = %1").arg(kSem));
+  }
+
+  QString Sql(bool AValue) const {
+    if (Postgres()) return AValue ? "TRUE" : "FALSE";
+    return AValue ? "'T'" : "'N'";
   }
 
   struct TFilter {
@@ -110,6 +125,34 @@ TEST_P(UnitFiltersTest, EachFilterSelectsItsUnits) {
   EXPECT_EQ(s.StudentCount, 15);
 }
 
+TEST_P(UnitFiltersTest, VirtualAndBaseUnits) {
+  struct Case {
+    int Virtual, Main;
+    QStringList Expected;
+  } cases[] = {
+      {1, 0, {"FLT01", "FLT02", "FLT03"}}, {0, 0, {"FLT01", "FLT02", "FLT03", "FLT04"}}, {2, 0, {"FLT04"}},
+      {1, 1, {"FLT01"}},                   {0, 2, {"FLT02", "FLT03", "FLT04"}},
+  };
+  for (const Case& c : cases) {
+    TUnitsParams p = Params({});
+    p.VirtualUnits = c.Virtual;
+    p.MainUnits = c.Main;
+    EXPECT_EQ(Codes(*TFunctions::GetUnits(p, QString(), false)), c.Expected) << c.Virtual << " " << c.Main;
+  }
+
+  auto enrolled = [&](const QString& AMainCode) {
+    TUnitsParams p = Params({});
+    p.MainUnitCode = AMainCode;
+    QStringList flags;
+    const auto units = TFunctions::GetUnits(p, QString(), false);
+    for (int i = 0; i < units->Count(); ++i) flags << (units->Item(i).AutoEnroll ? "T" : "N");
+    return flags;
+  };
+  EXPECT_EQ(enrolled(QString()), (QStringList{"N", "N", "T"})) << "each unit's own flag";
+  EXPECT_EQ(enrolled("FLT01"), (QStringList{"N", "T", "N"})) << "the flags of the links to FLT01";
+  EXPECT_EQ(enrolled("FLT01' OR 'A'='A"), (QStringList{"N", "N", "N"})) << "a code is a code";
+}
+
 TEST_P(UnitFiltersTest, MalformedFiltersAreRefused) {
   const TFilter cases[] = {
       {.Teacher = "('T001') OR 1=1"},
@@ -126,7 +169,14 @@ TEST_P(UnitFiltersTest, MalformedFiltersAreRefused) {
     EXPECT_EQ(units->Count(), 0) << f.Teacher << f.Block << f.Groups << f.Strategy << f.Destination;
     EXPECT_FALSE(Msgs->Boxes().isEmpty()) << "the refusal is shown";
   }
-  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_UNITS WHERE SEM = %1").arg(kSem)), "3");
+  for (int bad : {3, -1}) {
+    Msgs->Clear();
+    TUnitsParams p = Params({});
+    p.MainUnits = bad;
+    EXPECT_EQ(TFunctions::GetUnits(p, QString(), false)->Count(), 0) << bad;
+    EXPECT_FALSE(Msgs->Boxes().isEmpty());
+  }
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_UNITS WHERE SEM = %1").arg(kSem)), "4");
 }
 
 // The progress window counts the units, steps once a unit while the pages
