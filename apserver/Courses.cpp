@@ -166,7 +166,7 @@ std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult&
   return std::nullopt;
 }
 
-// "14": Unv; Album; Degno; deleted courses too; failed semesters too; long
+// "14": Unv; Album; Degno; deleted courses too; failed (repeated) semesters too; long
 // teacher names; title format; semester, block and owner conditions; the
 // offer's teacher where the course has none; frame (0 all, 1 in the frame, 2
 // outside it); frames' data; semester statuses.
@@ -183,6 +183,13 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
   std::string where = "UNV = " + std::to_string(*unv) + " AND ALBUM = " + Quote(std::to_string(*album)) +
                       " AND DEGNO = " + std::to_string(*degno);
   if (!deleted) where += " AND COALESCE(DEL, " + no + ") = " + no;
+  // A failed semester is one the student repeated: a later semester of the
+  // study record has the same semester number. Its courses come only when
+  // asked for.
+  if (!Flag(Field(f, 4)))
+    where += " AND NOT EXISTS (SELECT 1 FROM D_COURSES L WHERE L.UNV = D_COURSES.UNV AND L.ALBUM = D_COURSES.ALBUM "
+             "AND L.DEGNO = D_COURSES.DEGNO AND L.SEMNO = D_COURSES.SEMNO AND L.SEM > D_COURSES.SEM AND "
+             "COALESCE(L.DEL, " + no + ") = " + no + ")";
   if (*frame == 1) where += " AND COALESCE(INFRAME, " + no + ") = " + yes;
   if (*frame == 2) where += " AND COALESCE(INFRAME, " + no + ") = " + no;
   where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));

@@ -14,6 +14,7 @@
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "middletier/Gateway.E.Student.Factory.h"
 #include "middletier/MiddleTier.Functions.Params.h"
+#include "middletier/MiddleTier.Functions.h"
 #include "platform/core/SysUtils.h"
 #include "tests/platform/sql/QStringPrint.h"
 
@@ -354,6 +355,43 @@ TEST_P(StudentServerTest, GainedPointsSplitByTheSemesterTaken) {
 
   DirectOk("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM = '900077')");
   DirectOk("DELETE FROM D_COURSES WHERE ALBUM = '900077'");
+}
+
+// The courses procedure leaves out a semester the student repeated unless
+// failed semesters are asked for.
+TEST_P(StudentServerTest, RepeatedSemestersComeOnlyWhenAsked) {
+  const QString f = Postgres() ? "FALSE" : "'N'", t = Postgres() ? "TRUE" : "'T'";
+  struct Row {
+    const char* Code;
+    int Sem, Semno;
+    bool Failed, Deleted;
+  } rows[] = {{"RPT01", 20231, 1, true, false},
+              {"RPT02", 20232, 1, false, false},
+              {"RPT03", 20241, 2, false, false},
+              {"RPT04", 20242, 2, false, true}};  // a deleted later entry repeats nothing
+  for (const Row& r : rows)
+    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, SEMNO, ECTS, FAILED, "
+                     "CLOSING) VALUES ('%1', %2, %3, 'RPT', 1, 1, '900078', 1, %4, 1, %5, 1)")
+                 .arg(r.Code)
+                 .arg(r.Sem)
+                 .arg(r.Deleted ? t : f)
+                 .arg(r.Semno)
+                 .arg(r.Failed ? t : f));
+  auto codes = [](bool ASkipFailed) {
+    TCoursesParams p;
+    p.Unv = 1;
+    p.Album = 900078;
+    p.Degno = 1;
+    p.SkipFailedSemesters = ASkipFailed;
+    QStringList list;
+    const auto courses = TFunctions::GetStudyCourses(p);
+    for (TBaseStudentCourse* c : courses->Courses()) list << c->UnitCode;
+    list.sort();
+    return list;
+  };
+  EXPECT_EQ(codes(true), (QStringList{"RPT02", "RPT03"}));
+  EXPECT_EQ(codes(false), (QStringList{"RPT01", "RPT02", "RPT03"}));
+  DirectOk("DELETE FROM D_COURSES WHERE ALBUM = '900078'");
 }
 
 TEST_P(StudentServerTest, DissertationDictionaryMarkPrintsTheShortcut) {
