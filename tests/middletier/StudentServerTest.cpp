@@ -192,6 +192,20 @@ TEST_P(StudentServerTest, SeededStudentLoadsEveryPartAndReloads) {
   }
 }
 
+TEST_P(StudentServerTest, SharedEmptyDissertationOutlivesItsHolders) {
+  const TDissertation* shared = EmptyDissertation().get();
+  for (int i = 0; i < 2; ++i) {
+    TStudent s;
+    Seeded(s, kFull);
+    s.GetDissertations();
+    s.GetDissertations();
+    EXPECT_EQ(s.Dissertation(), shared);
+  }
+  EXPECT_EQ(EmptyDissertation().get(), shared);
+  EXPECT_TRUE(IsEmptyDissertation(shared));
+  EXPECT_EQ(shared->ID, EmptyDissertation()->ID) << "still readable";
+}
+
 TEST_P(StudentServerTest, StudentWithoutItemsGetsNullItems) {
   TStudent s;
   Seeded(s, kEmpty);
