@@ -77,6 +77,87 @@ std::string Number(const TValue& v) {
   return s.empty() ? "0" : s;
 }
 
+
+// A list of quoted literals as the client writes it ("'A','B'", with or
+// without brackets), rewritten as "('A','B')"; nothing for any other text.
+std::optional<std::string> QuotedList(const std::string& AText) {
+  std::string t = Trim(AText);
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = Trim(t.substr(1, t.size() - 2));
+  std::string out;
+  std::size_t i = 0;
+  while (true) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i >= t.size() || t[i] != '\'') return std::nullopt;
+    std::string item;
+    for (++i;; ++i) {
+      if (i >= t.size()) return std::nullopt;
+      if (t[i] != '\'') {
+        item += t[i];
+      } else if (i + 1 < t.size() && t[i + 1] == '\'') {
+        item += '\'';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    ++i;
+    out += (out.empty() ? "" : ",") + Quote(item);
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i == t.size()) return "(" + out + ")";
+    if (t[i] != ',') return std::nullopt;
+    ++i;
+  }
+}
+
+// The side filters of "15" as conditions on D_UNITS (fields 3 and 6 to 11
+// of the request): the fetch strategy (digits 1 to 6, a hint that changes
+// no result), the destination ("1" or empty: the destination sets, "2" the
+// restriction sets), the teachers ("NULL": units without one, else a quoted
+// list of codes), a condition on the meetings' columns, a quoted list of
+// offer blocks, a quoted list of groups of the unit's group set and a
+// condition on the columns of the unit's major set. Lists are rebuilt from
+// their items; conditions are pasted in and pass the statement gate with
+// the whole statement. Nothing when a field is malformed.
+std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
+  for (char c : Trim(Field(F, 3)))
+    if (c < '1' || c > '6') return std::nullopt;
+  const std::string destination = Trim(Field(F, 6));
+  if (!destination.empty() && destination != "1" && destination != "2") return std::nullopt;
+  const std::string kind = destination == "2" ? "REST" : "DEST";
+  std::string w;
+  const std::string teacher = Trim(Field(F, 7));
+  const std::string ofUnit = ".SEM = D_UNITS.SEM AND ";
+  if (teacher == "NULL" || teacher == "null") {
+    w += " AND NOT EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE)";
+  } else if (!teacher.empty()) {
+    const auto list = QuotedList(teacher);
+    if (!list) return std::nullopt;
+    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND UT.TCH_CD IN " +
+         *list + ")";
+  }
+  const std::string day = Trim(Field(F, 8));
+  if (!day.empty())
+    w += " AND EXISTS (SELECT 1 FROM D_UTSDAY UD WHERE UD" + ofUnit + "UD.UTS_CD = D_UNITS.CODE AND (" + day + "))";
+  const std::string block = Trim(Field(F, 9));
+  if (!block.empty()) {
+    const auto list = QuotedList(block);
+    if (!list) return std::nullopt;
+    w += " AND D_UNITS.OFR_CD IN (SELECT OB.OFR_CD FROM D_OFRBLK OB WHERE OB.BLK_CD IN " + *list + ")";
+  }
+  const std::string groups = Trim(Field(F, 10));
+  if (!groups.empty()) {
+    const auto list = QuotedList(groups);
+    if (!list) return std::nullopt;
+    w += " AND EXISTS (SELECT 1 FROM D_GRPSETDEF GD WHERE GD.GRPSET_CD = D_UNITS.GRPSET_" + kind +
+         " AND GD.GRP_CD IN " + *list + ")";
+  }
+  const std::string majors = Trim(Field(F, 11));
+  if (!majors.empty())
+    w += " AND EXISTS (SELECT 1 FROM D_MJRSETDEF MD WHERE MD.MJRSET_CD = D_UNITS.MJRSET_" + kind + " AND (" + majors +
+         "))";
+  return w;
+}
+
 }  // namespace
 
 std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult& AResult) {
@@ -85,7 +166,7 @@ std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult&
   return std::nullopt;
 }
 
-// "14": Unv; Album; Degno; deleted courses too; failed semesters too; long
+// "14": Unv; Album; Degno; deleted courses too; failed (repeated) semesters too; long
 // teacher names; title format; semester, block and owner conditions; the
 // offer's teacher where the course has none; frame (0 all, 1 in the frame, 2
 // outside it); frames' data; semester statuses.
@@ -102,6 +183,13 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
   std::string where = "UNV = " + std::to_string(*unv) + " AND ALBUM = " + Quote(std::to_string(*album)) +
                       " AND DEGNO = " + std::to_string(*degno);
   if (!deleted) where += " AND COALESCE(DEL, " + no + ") = " + no;
+  // A failed semester is one the student repeated: a later semester of the
+  // study record has the same semester number. Its courses come only when
+  // asked for.
+  if (!Flag(Field(f, 4)))
+    where += " AND NOT EXISTS (SELECT 1 FROM D_COURSES L WHERE L.UNV = D_COURSES.UNV AND L.ALBUM = D_COURSES.ALBUM "
+             "AND L.DEGNO = D_COURSES.DEGNO AND L.SEMNO = D_COURSES.SEMNO AND L.SEM > D_COURSES.SEM AND "
+             "COALESCE(L.DEL, " + no + ") = " + no + ")";
   if (*frame == 1) where += " AND COALESCE(INFRAME, " + no + ") = " + yes;
   if (*frame == 2) where += " AND COALESCE(INFRAME, " + no + ") = " + no;
   where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));
@@ -178,7 +266,21 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string no = pg ? "false" : "'N'";
   std::string where = "1 = 1";
   if (*semester != -1) where += " AND SEM = " + std::to_string(*semester);
-  if (virtualUnits && *virtualUnits == 0) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+  // Virtual units: 0 all, 1 (the default) none, 2 only those; base units
+  // (main units of a D_UTSSUB link): 0 all, 1 only those, 2 none.
+  const std::string yes = pg ? "true" : "'T'";
+  const long long virtualKey = virtualUnits ? *virtualUnits : 1;
+  if (virtualKey == 1) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + no;
+  if (virtualKey == 2) where += " AND COALESCE(IS_VIRTUAL, " + no + ") = " + yes;
+  const auto mainUnits = Trim(Field(f, 12)).empty() ? std::optional<long long>(0) : Int(Field(f, 12));
+  if (!mainUnits || *mainUnits < 0 || *mainUnits > 2 || virtualKey < 0 || virtualKey > 2)
+    return {Err("B009:Błędne parametry polecenia 15")};
+  const std::string linked = " EXISTS (SELECT 1 FROM D_UTSSUB US WHERE US.SEM = D_UNITS.SEM AND US.MAIN_CODE = D_UNITS.CODE)";
+  if (*mainUnits == 1) where += " AND" + linked;
+  if (*mainUnits == 2) where += " AND NOT" + linked;
+  const auto filters = UnitFilters(f);
+  if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
+  where += *filters;
 
   if (*limit == -1) {
     TResult r;
@@ -193,10 +295,18 @@ TSession::TBody TSession::Units(const std::string& ABody) {
 
   std::string order = Trim(Field(f, 5));
   if (order.empty()) order = "ORDER BY SEM, CODE, ID";
+  // With a main unit named, a unit's automatic enrolment is that of its link
+  // to that main unit (none without a link).
+  const std::string mainCode = Trim(Field(f, 13));
+  const std::string autoEnroll =
+      mainCode.empty() ? std::string("AUTO_ENROLL")
+                       : "COALESCE((SELECT MAX(CASE WHEN US.AUTO_ENROLL = " + yes + " THEN 1 ELSE 0 END) FROM D_UTSSUB US "
+                         "WHERE US.SEM = D_UNITS.SEM AND US.SUB_CODE = D_UNITS.CODE AND US.MAIN_CODE = " +
+                             Quote(mainCode) + "), 0)";
   const std::string sql =
       "SELECT ID, SEM, CODE, IS_VIRTUAL, DUNV, DFAC, DINS, OFR_CD, FRM_CD, CLOSING, KIND, LOCK, SEX, NSTUD, NMIN, "
       "NMAX, NASS, MAXASS, MJRSET_DEST, MJRSET_REST, GRPSET_DEST, GRPSET_REST, UNV_LINE, MARKS_FROM, MARKS_TO, "
-      "MARKS_END, HR, ECTS, AUTO_ENROLL FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
+      "MARKS_END, HR, ECTS, " + autoEnroll + " FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
   if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
   const std::size_t rows = *limit > 0 ? static_cast<std::size_t>(*limit) : 0;
   TResult units = StatementDb().Execute(sql, {}, rows ? rows + 1 : 0);
@@ -253,7 +363,8 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     const auto& title = titles[Text(r[7])];
     b.Field(title.first + "{$}" + title.second);
     b.Field(Number(r[26]) + "{!}" + Number(r[27]));
-    b.Field(teachers[key]).Field(meetings[key]).Field(flag(28));
+    const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : Text(r[28]) == "1";
+    b.Field(teachers[key]).Field(meetings[key]).Field(autoEnrolled ? (pg ? "t" : "T") : (pg ? "f" : "N"));
     b.EndRow();
   }
   if (!more) b.Field("NONEXT");

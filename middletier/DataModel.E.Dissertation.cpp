@@ -259,8 +259,8 @@ TLockStatus TDissertation::GetStatus() const {
   if (FDeleted) return lsDeleted;
   if (!SchoolIsVariant2Hook || !SchoolIsVariant2Hook()) return lsUnlocked;
   const TStudentBasicData& s = StudentData;
-  const TStudyVector& v = s.StudyVector;
-  if (s.Album == 0 || s.Forename.trimmed().isEmpty() || s.Name.trimmed().isEmpty() || s.BirthDate.Value() < 1 ||
+  const TStudyVector& v = s.StudentVector;
+  if (s.Album <= 0 || s.Forename.trimmed().isEmpty() || s.Name.trimmed().isEmpty() || s.BirthDate.Value() < 1 ||
       s.StudyStartDate.Value() < 1 || v.FProfile == 0 || v.FStudyType == 0 || v.FStudySystem == 0 || v.FMajor == 0 ||
       v.FFaculty == 0)
     return lsInvalid;
@@ -292,7 +292,7 @@ TDissertationPtr CreateStudentDissertation(const TStudentBasicData& AStudentData
   const QString typeName =
       TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_DISSERTATION_TYPE"))->GetByID(ADissertationType)->Name;
   const TStudyTypeEntry* studyType =
-      TPseudoDicLibrary::Instance().StudyTypeDictionary()->GetByID(AStudentData.StudyVector.FStudyType);
+      TPseudoDicLibrary::Instance().StudyTypeDictionary()->GetByID(AStudentData.StudentVector.FStudyType);
   if (config->Degree != 0 && config->Degree != studyType->Degree &&
       !MsgQuestion(QStringLiteral("[b]Uwaga:[/b] Operacja dyplomowania [b]%1[/b] nie jest przeznaczona dla typu "
                                   "studiów wybranego studenta [b]%2[/b].||Czy dodać operację dyplomowania?")

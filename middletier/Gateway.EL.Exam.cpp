@@ -77,7 +77,7 @@ std::unique_ptr<TExamCard> CardFromRow(const TDbRecord& ARow) {
   s.Email = ARow.GetValue(QStringLiteral("E.EMAIL"));
   s.Pesel = Trimmed(ARow, QStringLiteral("E.PESEL"));
   s.Semno = ARow.GetAsInteger(QStringLiteral("E.SEMNO"));
-  TStudyVector& v = s.StudyVector;
+  TStudyVector& v = s.StudentVector;
   v.SetUniversity(ARow.GetAsInteger(QStringLiteral("E.UNV")));
   v.SetFaculty(ARow.GetAsInteger(QStringLiteral("E.FAC")));
   v.SetMajor(ARow.GetAsInteger(QStringLiteral("E.MJR")));

@@ -400,7 +400,7 @@ TEST_P(DissertationServerTest, NewDiplomaOperationForAStudent) {
   student.ID = kStudent;
   student.Name = "Zapisana";
   student.Forename = "Ewa";
-  student.StudyVector.FStudyType = 1;  // first-cycle studies, degree 1
+  student.StudentVector.FStudyType = 1;  // first-cycle studies, degree 1
   EXPECT_EQ(CreateStudentDissertation(TStudentBasicData(), kSem, 1), nullptr);
 
   // A master's operation for a first-cycle student: asked, declined.

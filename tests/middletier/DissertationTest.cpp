@@ -144,7 +144,7 @@ TEST(DissertationModel, KeysNumbersAndStatus) {
 TEST(DissertationModel, SerializeNamesEveryPart) {
   std::unique_ptr<TDissertation> d = Sample();
   const QString s = d->Serialize();
-  EXPECT_TRUE(s.startsWith("ID: 7;DissertationType: 1;StudentData.Album: 0;StudentData.Name: Kowalska;")) << s.toStdString();
+  EXPECT_TRUE(s.startsWith("ID: 7;DissertationType: 1;StudentData.Album: -1;StudentData.Name: Kowalska;")) << s.toStdString();
   EXPECT_TRUE(s.contains("TeacherType: 2 Code: T011 Name: Nazwisko T011;"));
   EXPECT_TRUE(s.contains("MarkType: 3 Mark: 4.5;DataType: 1;") || s.contains("MarkType: 3 Mark: 4,5;DataType: 1;"));
   EXPECT_TRUE(s.contains("DateType: 3 DateValue: "));

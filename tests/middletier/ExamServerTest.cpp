@@ -171,8 +171,8 @@ TEST_P(ExamTest, CardsAreFinishedAttemptsWithStudentAndMark) {
   EXPECT_EQ(first.StudentData.Name, DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = '100011'"));
   EXPECT_EQ(first.StudentData.Forename2, "Maria");
   EXPECT_EQ(first.StudentData.Pesel, "95010100100");
-  EXPECT_EQ(first.StudentData.StudyVector.FMajor, 4);
-  EXPECT_EQ(first.StudentData.StudyVector.FStudySystem, 2);
+  EXPECT_EQ(first.StudentData.StudentVector.FMajor, 4);
+  EXPECT_EQ(first.StudentData.StudentVector.FStudySystem, 2);
   ASSERT_TRUE(first.ExamDef);
   EXPECT_EQ(first.ExamDef->Name, "Szkolenie BHP");
   EXPECT_EQ(first.ExamDef->TimeLimitInMinutes, 20);
