@@ -14,6 +14,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Forms.h"
+#include "security/Security.Controls.h"
 
 QList<QPair<int, QString>> ConfigDictionaryEntries(const QString& ADictionary) {
   QList<QPair<int, QString>> out;
@@ -28,21 +29,8 @@ QList<QPair<int, QString>> ConfigDictionaryEntries(const QString& ADictionary) {
 
 namespace {
 
-template <class T>
-T* Place(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
-  T* c = Make<T>(AOwner);
-  c->SetName(QLatin1String(AName));
-  c->SetParent(AParent);
-  c->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return c;
-}
-
-void Label(TComponent* AOwner, TWinControl* AParent, const QString& AText, int ALeft, int ATop) {
-  auto* l = Make<TLigLabel>(AOwner);
-  l->SetParent(AParent);
-  l->SetBounds(ALeft, ATop + 3, 130, 18);
-  l->SetCaption(AText);
-}
+using SecurityControls::AddLabel;
+using SecurityControls::Place;
 
 void FillCombo(TLigComboBox* ACombo, const QString& ADictionary) {
   TStringList names, keys;
@@ -70,15 +58,15 @@ void TfrmDataShareAE::AfterConstruction() {
 
   gbStudent = Place<TLigGroupBox>(this, this, "gbStudent", 8, 8, 496, 112);
   gbStudent->SetCaption(QStringLiteral("Dane studenta"));
-  Label(this, gbStudent, QStringLiteral("Imię i nazwisko :"), 12, 24);
+  AddLabel(this, gbStudent, QStringLiteral("Imię i nazwisko :"), 12, 24);
   eStudent = Place<TLigEdit>(this, gbStudent, "eStudent", 150, 24, 330, 22);
-  Label(this, gbStudent, QStringLiteral("Nr albumu/fak :"), 12, 52);
+  AddLabel(this, gbStudent, QStringLiteral("Nr albumu/fak :"), 12, 52);
   eAlbum = Place<TLigEdit>(this, gbStudent, "eAlbum", 150, 52, 200, 22);
-  Label(this, gbStudent, QStringLiteral("PESEL :"), 12, 80);
+  AddLabel(this, gbStudent, QStringLiteral("PESEL :"), 12, 80);
   ePesel = Place<TLigEdit>(this, gbStudent, "ePesel", 150, 80, 200, 22);
   for (TLigEdit* e : {eStudent, eAlbum, ePesel}) e->SetReadOnly(true);
 
-  Label(this, this, QStringLiteral("Odbiorca :"), 20, 132);
+  AddLabel(this, this, QStringLiteral("Odbiorca :"), 20, 132);
   cbDataRecipient = Place<TLigComboBox>(this, this, "cbDataRecipient", 158, 132, 300, 22);
   btnEditDic = Place<TLigBitBtn>(this, this, "btnEditDic", 464, 131, 40, 24);
   btnEditDic->SetCaption(QStringLiteral("..."));
@@ -86,9 +74,9 @@ void TfrmDataShareAE::AfterConstruction() {
     if (EditConfigDictionaryHook) EditConfigDictionaryHook(QStringLiteral("DIC_DATA_RECIPIENT"));
     ReloadConfig();
   };
-  Label(this, this, QStringLiteral("Decyzja :"), 20, 162);
+  AddLabel(this, this, QStringLiteral("Decyzja :"), 20, 162);
   cbShareDecision = Place<TLigComboBox>(this, this, "cbShareDecision", 158, 162, 300, 22);
-  Label(this, this, QStringLiteral("Data :"), 20, 192);
+  AddLabel(this, this, QStringLiteral("Data :"), 20, 192);
   dpShareDate = Place<TLigDatePicker>(this, this, "dpShareDate", 158, 192, 120, 22);
 
   gbInfo = Place<TLigGroupBox>(this, this, "gbInfo", 8, 224, 496, 170);

@@ -6,9 +6,19 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/core/IniFiles.h"
 #include "security/DataShare.Record.h"
 #include "security/taUser.h"
 #include "security/taUserSetup.h"
+#include "security/taUserSetup.Form.h"
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "platform/ui/UiTest.h"
+
+#include <QImage>
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +114,48 @@ TEST_P(SetupTest, TheLoginGoesToTheIniFileOnlyWhenChanged) {
   EXPECT_TRUE(SaveUserSetup(v, unwritable));
   ASSERT_EQ(Msgs->Of("warning").size(), 1);
   EXPECT_TRUE(Msgs->Of("warning")[0].contains(unwritable));
+}
+
+TEST_P(SetupTest, TheWindowShowsTheUsersValuesAndSavesThem) {
+  const QString ini = Dir.filePath("tarvo.ini");
+  {
+    TIniFile f(ini);
+    f.WriteString("USER", "LOGIN", "JKOWALSKI");
+  }
+  WorkstationIniHook = [&] { return ini; };
+  DirectOk("UPDATE G_USERS SET LOCK_SCREEN_MINS = 3 WHERE CODE = " + Session->FUserCode);
+  CurrentUser().LockScreenMins = 3;
+  CurrentUser().SkinMainColor = 0x00123456;  // no such scheme: the first one
+  CurrentUser().SkinGridColor = 0x00654321;  // no such list colour: "Morski"
+  QString scheme, grid, login, lock, mins;
+  QImage shot;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* f = dynamic_cast<TfrmUserSetup*>(&F);
+    ASSERT_NE(f, nullptr);
+    shot = UiTest::Grab(f);
+    scheme = f->cmbColorScheme->Text();
+    grid = f->cmbGrid->Text();
+    login = f->eLogin->Text();
+    lock = f->eLockScreenMins->Text();
+    mins = f->labMins->Caption();
+    f->eLockScreenMins->SetText("15");
+    f->btnOK->Click();
+  });
+  TfrmUserSetup* f = Make<TfrmUserSetup>(nullptr);
+  const int result = f->ShowModal();
+  f->Free();
+  WorkstationIniHook = nullptr;
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(scheme, "Oliwkowy (Domyślny)");
+  EXPECT_EQ(grid, "Morski");
+  EXPECT_EQ(login, "JKOWALSKI");
+  EXPECT_EQ(lock, "3");
+  EXPECT_EQ(mins, "minuty");
+  EXPECT_EQ(LockMins(), "15");
+  EXPECT_EQ(Setting(Session->FUserCode.toInt(), "LAYOUT_GRID"), "$00CDDCB4");
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("frmUserSetup.png"));
 }
 
 TEST(SetupWords, MinutesAndColours) {
