@@ -178,4 +178,15 @@ bool CheckAccountEdit(int ACode, const QString& AField, const QString& AValue) {
   return false;
 }
 
+bool UpdateUserAddress(int ACode, const QString& AField, const QString& AAddress) {
+  const QString field = AField.trimmed().toUpper();
+  if (field != QLatin1String("EMAIL") && field != QLatin1String("PHONE")) {
+    MsgError(QStringLiteral("(TframeAdminUser.AddressModification) Nieznane pole adresu: %1").arg(AField));
+    return false;
+  }
+  // Enclosed whole (UPDATE_1 takes one enclosing pair as the quoting and
+  // writes the rest as one text), so an address with apostrophes stays as typed.
+  return UPDATE_1(QStringLiteral("G_USERS"), field, u'\'' + AAddress + u'\'', QStringLiteral("CODE=%1").arg(ACode));
+}
+
 }  // namespace UserAccounts

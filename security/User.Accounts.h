@@ -50,6 +50,11 @@ bool SetAccountsActive(const QList<int>& ACodes, bool AActive, const QString& AC
 // would leave no usable administrator is refused with its message.
 bool CheckAccountEdit(int ACode, const QString& AField, const QString& AValue);
 
+// Stores a corrected address of the account ACode (the mail manager's
+// correction): AField must be EMAIL or PHONE, the address goes as a quoted
+// text. False, with its message, otherwise or when the write fails.
+bool UpdateUserAddress(int ACode, const QString& AField, const QString& AAddress);
+
 // "FIELD IN (...)" conditions over AValues, at most AGroup values each.
 QStringList InConditions(const QString& AField, const QList<int>& AValues, int AGroup = 1300);
 

@@ -170,6 +170,33 @@ TEST_P(AccountsTest, GroupActivationSendsLongListsInGroups) {
   EXPECT_EQ(UserAccounts::InConditions("CODE", {1, 2, 3}, 2), (QStringList{"CODE IN (1,2)", "CODE IN (3)"}));
 }
 
+TEST_P(AccountsTest, ACorrectedAddressIsStoredAsTextOnlyInAnAddressColumn) {
+  const int u = MakeUser("ADRES_KONTA", false);
+  const int other = MakeUser("ADRES_INNY", false);
+  const QString email = QStringLiteral("SELECT EMAIL FROM G_USERS WHERE CODE = %1");
+  struct TCase {
+    const char* Field;
+    QString Address;
+    bool Stored;
+  };
+  const std::vector<TCase> cases = {
+      {"EMAIL", "o'brien@uczelnia.example", true},
+      {"EMAIL", "'w apostrofach'@uczelnia.example'", true},
+      {"email", "a@b.example', USRTYPE = '1", true},  // stays one text
+      {"USRTYPE", "1", false},
+      {"EMAIL = 'x', USRTYPE", "1", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field);
+    Msgs->Clear();
+    EXPECT_EQ(UserAccounts::UpdateUserAddress(u, c.Field, c.Address), c.Stored);
+    if (c.Stored) EXPECT_EQ(DirectValue(email.arg(u)), c.Address);
+    else EXPECT_EQ(Msgs->Of("error").size(), 1);
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT USRTYPE FROM G_USERS WHERE CODE = %1").arg(u)), "2");
+  }
+  EXPECT_FALSE(DirectValue(email.arg(other)).contains('@'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, AccountsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
