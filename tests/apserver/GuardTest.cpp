@@ -349,6 +349,27 @@ TEST_P(Guard, RefusedLoginsAndAnAccountChangedDuringTheSession) {
   S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
 }
 
+TEST_P(Guard, PortalPermissionsAreWrittenOnlyByAnAdministrator) {
+  const std::string perm = BodyRows(S->Sql("SELECT MIN(ID) FROM AUTH_PERM")).at(0).at(0);
+  const std::string grant =
+      "INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (" + perm + ", 4, " + User.Code + ")";
+  const std::string revoke = "DELETE FROM AUTH_USER_PERMS WHERE WHO = 4 AND WHO_ID = " + User.Code;
+  auto user = As(User);
+  for (const std::string& sql : {grant, revoke, std::string("UPDATE AUTH_USER_PERMS SET WHO_ID = " + User.Code)}) {
+    const std::string before = Rows("AUTH_USER_PERMS");
+    EXPECT_TRUE(Refused(Q(*user, sql))) << sql;
+    EXPECT_EQ(Rows("AUTH_USER_PERMS"), before) << sql;
+  }
+  auto admin = As(Admin);
+  const std::string held = "SELECT COUNT(*) FROM AUTH_USER_PERMS WHERE WHO = 4 AND WHO_ID = " + User.Code;
+  EXPECT_FALSE(Refused(Q(*admin, grant)));
+  EXPECT_EQ(BodyRows(S->Sql(held)).at(0).at(0), "1");
+  // The key holds one row per permission and person.
+  EXPECT_TRUE(Refused(Q(*admin, grant)));
+  EXPECT_FALSE(Refused(Q(*admin, revoke)));
+  EXPECT_EQ(BodyRows(S->Sql(held)).at(0).at(0), "0");
+}
+
 TEST_P(Guard, TheDatabaseHoldsTheLineBehindTheGate) {
   // Statements the gate lets through still run as a user without the rights.
   auto link = As(User);
