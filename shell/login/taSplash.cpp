@@ -6,12 +6,10 @@
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "dictionaries/DataModel.DicLibrary.h"
-#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/Core.DB.h"
-#include "foundation/sql/DbSQL_Private.h"
 #include "foundation/tools/Tools.Debug.h"
 #include "foundation/tools/Tools.Security.h"
 #include "foundation/utils/Logger.Factory.h"
@@ -539,11 +537,8 @@ void TfrmSplash::bLoginClick() {
   // 4.
   for (TControl* c : std::initializer_list<TControl*>{lUser, eUser, lPass, ePass, btnLogin}) c->Hide();
   PlaceAfter(labLoginOK, lLogowanie);
-  // 5. The tables the data rights name.
-  {
-    const TBypassDataRightsScope bypass;
-    TPseudoDicLibrary::Instance().DBAccessTableDictionary();
-  }
+  // 5. The tables the data rights name came with the data rights the login
+  // itself loaded; reading them again here would only repeat the request.
   // 6.
   lLoadDic->Show();
   if (Application) Application->ProcessMessages();
@@ -565,6 +560,8 @@ void TfrmSplash::bLoginClick() {
   // rights would filter by empty semesters: no login. A missing mark range
   // only warns.
   if (TASettings()) {
+    // The named settings of this user over the global ones.
+    TASettings()->SetStore(std::make_shared<TSettingsTableStore>([] { return CurrentUser().UserCode(); }));
     TASettings()->ConfigID = -1;
     if (!TASettings()->Load()) {
       if (TASettings()->ConfigID < 0) {
