@@ -61,6 +61,10 @@ void Grab(TControl* AControl, const QString& AName, const QString& AWhat) {
 // window; with a login file the fields are filled from it and "&Loguj" is
 // pressed once, without one the run ends at the login fields.
 void AttachScriptedLogin(TfrmSplash* ASplash) {
+  ASplash->OnActivate = [ASplash](TObject*) {
+    if (ASplash->Mode != 0 || !ASplash->FFirstActivate) return;
+    PrintLine(QStringLiteral("login window exposed"));
+  };
   ASplash->OnConnectError = [ASplash] {
     Application->Post([ASplash] { ASplash->bOKClick(); });
   };
@@ -117,6 +121,7 @@ int RunLoginAndMainWindow() {
   if (scripted)
     main->OnShown = [main] {
       Application->Post([main] {
+        PrintLine(QStringLiteral("main window exposed"));
         Grab(main, QStringLiteral("main-window.png"), QStringLiteral("main window"));
         main->Close();
       });
