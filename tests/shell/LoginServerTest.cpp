@@ -25,6 +25,7 @@
 #include "shell/startup/Units.h"
 #include "shell/startup/taProgram.h"
 #include "shell/tools/taTools.h"
+#include "tests/shell/ShellStart.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -43,14 +44,7 @@ protected:
                                              : TServerFixture::TDialect::Firebird);
     ASSERT_TRUE(FDir.isValid());
     Server->Control("script-clear");
-    ClearProgramEndRequest();
-    InitializeUnits();
-    // The link's plain application: a cancel here ends no test run.
-    AP::SetApplication(std::make_shared<IAPApplication>());
-    TASettings()->Params = TOOL_ReadCommandLine({});
-    ProgramFolder = FDir.path() + "/";
-    LogFolder = ProgramFolder + "log/";
-    IniPath = ProgramFolder + "tarvo.ini";
+    StartShell(FDir.path());
     WriteIni(Server->Port());
     ResetCurrentUser();
     // The dictionaries as a fresh program has them.
@@ -65,10 +59,8 @@ protected:
     FuncRightsHook = nullptr;
     UserLayout.clear();
     DBAccessCUBE().Clear();
-    FinalizeUnits();
-    TDatabase::ClearDriver();
+    EndShell();
     ResetCurrentUser();
-    ClearProgramEndRequest();
     Server->Control("script-clear");
   }
   void WriteIni(int APort) {

@@ -20,6 +20,7 @@
 #include "shell/startup/Units.h"
 #include "shell/startup/taProgram.h"
 #include "shell/tools/taTools.h"
+#include "tests/shell/ShellStart.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -37,22 +38,13 @@ class ShellWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
-    ClearProgramEndRequest();
-    InitializeUnits();
-    // The link's plain application: no window of this test ends the run.
-    AP::SetApplication(std::make_shared<IAPApplication>());
-    TASettings()->Params = TOOL_ReadCommandLine({});
-    ProgramFolder = FDir.path() + "/";
-    LogFolder = ProgramFolder + "log/";
-    IniPath = ProgramFolder + "tarvo.ini";
+    StartShell(FDir.path());
   }
   void TearDown() override {
     UnregisterMainWindowEntries();
     ProgramVersionForCheck = nullptr;
     SetLoggingEnabled(true);
-    FinalizeUnits();
-    TDatabase::ClearDriver();
-    ClearProgramEndRequest();
+    EndShell();
   }
   void WriteIni(const QString& AText) {
     QFile f(IniPath);
