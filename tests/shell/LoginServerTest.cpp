@@ -243,6 +243,16 @@ TEST_P(LoginServerTest, RetryConnectsOnceTheServerIsThere) {
   EXPECT_EQ(result, mrAbort);
 }
 
+TEST_P(LoginServerTest, ASlowConfigurationReplyAddsDotsPerRetry) {
+  // The configuration request waits 7 s on the socket: the first wait fails.
+  Server->Control("delay 7600 1");
+  const int result = RunSplash([&](TfrmSplash& S) {
+    EXPECT_EQ(S.lDBConnection->Caption(), "Testowanie połączenia z bazą: ..");
+    EXPECT_TRUE(S.btnLogin->Visible()) << "the reply came in the end";
+  });
+  EXPECT_EQ(result, mrAbort);
+}
+
 TEST_P(LoginServerTest, CancelEndsTheProgramWithoutALogin) {
   // The whole run: the login window, cancelled at the login fields.
   const UiTest::ModalResponder responder([&](TCustomForm& AForm) {
