@@ -383,8 +383,9 @@ void TfrmMain::BeforeDestruction() {
 void TfrmMain::BuildMenu() {
   ActionList = Make<TActionList>(this);
   ActionList->SetName(QStringLiteral("ActionList"));
-  ActionList->OnUpdate = [this](TBasicAction*, bool& AHandled) {
-    ActionUpdate();
+  // The idle update asks for each action; one pass sets them all.
+  ActionList->OnUpdate = [this](TBasicAction* AAction, bool& AHandled) {
+    if (ActionList->ActionCount() > 0 && AAction == ActionList->Actions(0)) ActionUpdate();
     AHandled = true;
   };
   MainMenu = Make<TMainMenu>(this);

@@ -216,7 +216,7 @@ TEST_F(ShellWindowTest, MenuDumpMatchesTheGoldenList) {
       EXPECT_TRUE(line.contains(" | disabled | ")) << line.toStdString();
     }
   UiTest::ShowAndWait(main);
-  main->ActionUpdate();
+  TActionList::UpdateAll();  // the idle update of the message loop
   const QString diff = UiTest::CompareWithGolden(main->MenuDump(), TestEnv::SourceDir() + "/tests/shell/golden/main-menu.txt");
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
   main->Free();
