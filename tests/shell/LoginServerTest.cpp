@@ -81,7 +81,11 @@ protected:
     const UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       auto* s = dynamic_cast<TfrmSplash*>(&AForm);
       if (!s) return;
-      s->ConnectToServer();
+      try {
+        s->ConnectToServer();
+      } catch (const EAbort&) {
+        return;  // the program ends
+      }
       AStep(*s);
       if (s->ModalResult() == mrNone) s->SetModalResult(mrAbort);
     });
@@ -226,6 +230,17 @@ TEST_P(LoginServerTest, AnEmptyConfigurationReplyShowsTheErrorAndClose) {
     S.bOKClick();
   });
   EXPECT_EQ(result, mrAbort);
+  EXPECT_EQ(Count("01", ""), 0);
+}
+
+TEST_P(LoginServerTest, AnErrorConfigurationReplyIsShownAndEndsTheProgram) {
+  Server->Control(std::string("script 00\t") + (GetParam() ? "f" : "N") + "\tERROR{#}Serwer w konserwacji{#}");
+  bool stepped = false;
+  const int result = RunSplash([&](TfrmSplash&) { stepped = true; });
+  EXPECT_EQ(result, mrAbort);
+  EXPECT_FALSE(stepped) << "no login step after the error";
+  EXPECT_TRUE(ProgramEndRequested());
+  EXPECT_TRUE(Boxes().contains("Serwer w konserwacji")) << Boxes().toStdString();
   EXPECT_EQ(Count("01", ""), 0);
 }
 
