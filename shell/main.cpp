@@ -1,6 +1,8 @@
 // The tarvo program.
 #include "foundation/table/Heap.h"
 #include "platform/ui/AppHost.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 
 #include <QStringList>
@@ -10,6 +12,11 @@ int main(int argc, char** argv) {
   KeepHeapForTables();
   return RunQtApplication(argc, argv, [&] {
     // Qt has taken its own options out of argv by now.
+    // The global variables the shell sets go to the printouts' store.
+    PrintoutVariableHook = [](const QString& AName, const QString& AValue) {
+      TVariableCUBE::Instance().AddVariableString(AName, AValue);
+    };
+    OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     return RunProgram(args);

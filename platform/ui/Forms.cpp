@@ -513,6 +513,18 @@ void TCustomForm::WheelMessage(TShiftState AShift, int AWheelDelta, TPoint AMous
 
 QWidget* TCustomForm::TopWidget() const { return FFrame ? FFrame : Widget(); }
 
+// --- window opacity ---
+void TCustomForm::SetAlphaBlend(bool AValue) {
+  FAlphaBlend = AValue;
+  TopWidget()->setWindowOpacity(FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0);
+}
+
+void TCustomForm::SetAlphaBlendValue(int AValue) {
+  FAlphaBlendValue = std::clamp(AValue, 0, 255);
+  if (FAlphaBlend) TopWidget()->setWindowOpacity(FAlphaBlendValue / 255.0);
+}
+// --- end of window opacity ---
+
 void TCustomForm::SetMenu(TMainMenu* AMenu) {
   if (AMenu == FMenu) return;
   if (FMenu) FMenu->OnChange = nullptr;

@@ -107,6 +107,15 @@ public:
   void Next();
   void Previous();
 
+  // --- window opacity (the login window fades out after the login) ---
+  // With AlphaBlend on, the top-level window is drawn with the opacity
+  // AlphaBlendValue (0 transparent .. 255 opaque).
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool AValue);
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int AValue);
+  // --- end of window opacity ---
+
   TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
@@ -140,6 +149,8 @@ private:
   QMenuBar* FMenuBar = nullptr;
   bool FMenuPending = false;
   bool FShown = false;
+  bool FAlphaBlend = false;     // window opacity
+  int FAlphaBlendValue = 255;   // window opacity
 };
 
 class TForm : public TCustomForm {

@@ -22,6 +22,7 @@
 #include "security/taUser.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
+#include "shell/main/taMainRun.h"
 #include "shell/startup/taProgram.h"
 #include "shell/startup/taSession.h"
 #include "shell/tools/taTools.h"
@@ -87,6 +88,9 @@ const std::vector<TUnit>& UnitList() {
          AP::SetSession(nullptr);
          FreeTASettings();
        }},
+      {"taUser", [] { InstallUserHooks(); }, [] { RemoveUserHooks(); }},
+      {"taMain", [] { AP::SetApplication(std::make_shared<TShellApplication>()); },
+       [] { AP::SetApplication(nullptr); }},
       {"taDBAccess",
        [] {
          InstallDataRights();
