@@ -13,12 +13,14 @@
 #include "foundation/tools/Tools.Debug.h"
 #include "foundation/tools/Tools.Security.h"
 #include "foundation/utils/Logger.Factory.h"
+#include "security/taPasswordVerifier.h"
 #include "foundation/utils/taExceptions.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.D.GroupSet.Factory.h"
 #include "middletier/Gateway.D.UnitDay.Factory.h"
 #include "middletier/Gateway.D.Units.Factory.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/Gateway.E.Student.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "middletier/Gateway.EL.Exam.Factory.h"
 #include "middletier/Gateway.G.MarkConfig.Factory.h"
@@ -449,9 +451,7 @@ void TfrmSplash::ConnectToServer() {
     labAPVersion->SetCaption(QStringLiteral("Wersja AP: ") + (TASettings() ? TASettings()->WorkingAP : QString()));
 
     if (SelfUpdateHook) {
-      lUpdateInProgress->Show();
-      const bool started = SelfUpdateHook();
-      lUpdateInProgress->Hide();
+      const bool started = SelfUpdateHook(config, [this](bool AShow) { lUpdateInProgress->SetVisible(AShow); });
       if (started || ProgramEndRequested()) {
         SplashResult = mrAbort;
         SetModalResult(mrAbort);
@@ -520,6 +520,8 @@ void TfrmSplash::bLoginClick() {
     ePass->SetText(QString());
     return;
   }
+  // The lock and the password change compare with a verifier of it.
+  RememberUserPassword(ePass->Text());
   ePass->SetText(QString());
   SessionLog().Info(QStringLiteral("Zalogowano: ") + user.Login, QStringLiteral("TfrmSplash"));
   // 2. The layout string and the function rights of every window.
@@ -556,6 +558,7 @@ void TfrmSplash::bLoginClick() {
   TUserFunctionsGatewayFactory::SetUp(QStringLiteral("TUserFunctionsGateway"));
   TUserGatewayFactory::SetUp(QStringLiteral("TUserGateway"));
   TDutyCloseGatewayFactory::SetUp(QStringLiteral("TDutyCloseGateway"));
+  TStudentGatewayFactory::SetUp(QStringLiteral("TStudentGateway"));
   // 8. The administrator's settings. Without the G_CONFIG row the data
   // rights would filter by empty semesters: no login. A missing mark range
   // only warns.

@@ -23,12 +23,13 @@ class TTimer;
 
 // Seams of the parts built beside the login window. Each is empty until its
 // part installs it; an empty one is skipped.
-//   SelfUpdateHook: runs the self-update; true when an update was started
-//     (the program is then ending).
+//   SelfUpdateHook: runs the self-update over the "00" configuration text,
+//     showing the update caption through the switch it is given; true when
+//     an update was started (the program is then ending).
 //   StudentFieldListsHook: reads the student table's field lists.
 //   InterestChargeTypeHook: reads the interest charge type.
 //   TeacherPickListHook: creates and registers the teacher pick list.
-inline std::function<bool()> SelfUpdateHook;
+inline std::function<bool(const QString& AConfig, std::function<void(bool)> AShowCaption)> SelfUpdateHook;
 inline std::function<void()> StudentFieldListsHook;
 inline std::function<void()> InterestChargeTypeHook;
 inline std::function<void()> TeacherPickListHook;

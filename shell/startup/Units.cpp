@@ -22,10 +22,13 @@
 #include "security/taUser.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
+#include "shell/login/taSplash.h"
 #include "shell/main/taMainRun.h"
 #include "shell/startup/taProgram.h"
 #include "shell/startup/taSession.h"
+#include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools.h"
+#include "shell/update/SelfUpdate.h"
 
 #include <functional>
 #include <vector>
@@ -91,6 +94,18 @@ const std::vector<TUnit>& UnitList() {
       {"taUser", [] { InstallUserHooks(); }, [] { RemoveUserHooks(); }},
       {"taMain", [] { AP::SetApplication(std::make_shared<TShellApplication>()); },
        [] { AP::SetApplication(nullptr); }},
+      // The login's self-update and the student table's field lists.
+      {"taSelfUpdate",
+       [] {
+         SelfUpdateHook = [](const QString& AConfig, std::function<void(bool)> AShowCaption) {
+           return SelfUpdate(AConfig, std::move(AShowCaption)) == TSelfUpdateResult::HandedOver;
+         };
+         StudentFieldListsHook = [] { TOOL_LoadStudentFieldLists(); };
+       },
+       [] {
+         SelfUpdateHook = nullptr;
+         StudentFieldListsHook = nullptr;
+       }},
       {"taDBAccess",
        [] {
          InstallDataRights();
