@@ -11,6 +11,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/ONPCalculator.h"
+#include "printouts/engine/ReportCommands.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taDBAccessDenied.h"
@@ -20,6 +21,8 @@
 #include "shell/startup/taProgram.h"
 #include "shell/startup/taSession.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
 
 #include <functional>
 #include <vector>
@@ -82,6 +85,9 @@ const std::vector<TUnit>& UnitList() {
          AP::SetSession(nullptr);
          FreeTASettings();
        }},
+      {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
+      {"taTools.Grid", [] { InstallRefreshAfterInsert(); },
+       [] { TOOL_RefreshAfterInsertByID = DefaultRefreshAfterInsertByID; }},
       {"taDBAccess",
        [] {
          InstallDataRights();
