@@ -271,8 +271,9 @@ void TOOL_MakeGridSelectedRows(TLigGrid* AGrid) {
                              ? AGrid->ColByNameSel((*AGrid->KeyColumns)[0])
                              : QString();
     AGrid->SelectedRows->Clear();
-    if (!keys.isEmpty())
-      for (const QString& k : keys.split(u';')) AGrid->SelectedRows->Add(k);
+    // The keys come separated by ";" or one per line.
+    static const QRegularExpression separators(QStringLiteral("[;\r\n]+"));
+    for (const QString& k : keys.split(separators, Qt::SkipEmptyParts)) AGrid->SelectedRows->Add(k);
     AGrid->AllRowsSelected = false;
   } else {
     AGrid->SelectedRows->Sort();
