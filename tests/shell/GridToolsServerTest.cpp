@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include "shell/tools/taTools_Grid.h"
+#include "tests/shell/StudentGrid.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -19,17 +20,7 @@ protected:
   void SetUp() override {
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
-    Form = Make<TLigForm>(nullptr);
-    Form->SetBounds(0, 0, 600, 400);
-    Grid = Make<TLigGrid>(Form);
-    Grid->SetParent(Form);
-    Grid->SetName("gStudents");
-    Grid->SetBounds(0, 0, 500, 300);
-    Grid->SetGridColumns("ID,ALBUM", QString(), QString());
-    Grid->SetSimpleMode(true);
-    Grid->SQL_Table = "E_STUDENTS S";
-    Grid->DefineSQL_Fields("S.ID,S.ALBUM", "ID,ALBUM");
-    Grid->DefineKeyColumns("ID");
+    Grid = MakeStudentGrid(Form, {"ID", "ALBUM"});
     const QStringList ids = {"5", "6", "7"};
     Grid->SetRowCount(Grid->FixedRows() + ids.size());
     Grid->SetCachedRowsCurrent(int(ids.size()));

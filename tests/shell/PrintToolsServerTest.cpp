@@ -11,6 +11,7 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_Print.h"
+#include "tests/shell/StudentGrid.h"
 #include "tests/support/LoggedInFixture.h"
 
 #include <QProcess>
@@ -27,17 +28,7 @@ protected:
     InstallPrintoutLog();
     ASSERT_TRUE(Dir.isValid());
     TDefaultReportsWindow::PdfFileName() = Dir.filePath("lista.pdf");
-    Form = Make<TLigForm>(nullptr);
-    Form->SetBounds(0, 0, 600, 400);
-    Grid = Make<TLigGrid>(Form);
-    Grid->SetParent(Form);
-    Grid->SetName("gStudents");
-    Grid->SetBounds(0, 0, 500, 300);
-    Grid->SetGridColumns("ID,ALBUM,NAME,BIRTH_DATE", QString(), QString());
-    Grid->SetSimpleMode(true);
-    Grid->SQL_Table = "E_STUDENTS S";
-    Grid->DefineSQL_Fields("S.ID,S.ALBUM,S.NAME,S.BIRTH_DATE", "ID,ALBUM,NAME,BIRTH_DATE");
-    Grid->DefineKeyColumns("ID");
+    Grid = MakeStudentGrid(Form, {"ID", "ALBUM", "NAME", "BIRTH_DATE"});
     Grid->SetSQL_Filter("S.ALBUM IN ('100000','100001','100002')");
   }
   void TearDown() override {
