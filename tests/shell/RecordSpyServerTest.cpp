@@ -2,7 +2,13 @@
 // entries, their addresses, and more than one row.
 
 #include "shell/tools/taRecordSpy.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiTest.h"
 #include "tests/support/LoggedInFixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -58,6 +64,27 @@ TEST_P(RecordSpyServerTest, TwoRowsWarnAndShowTheFirstNoneWarns) {
   Msgs->Clear();
   EXPECT_FALSE(ReadRecordInfo("E_STUDENTS", "ALBUM='nie ma'", info));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Nie znaleziono odpowiedniego rekordu do pokazania !"}));
+}
+
+TEST_P(RecordSpyServerTest, TheWindowShowsTheRowAndGrabsToPng) {
+  QTemporaryDir dir;
+  const QString row = DirectValue("SELECT MIN(ID) FROM D_COURSES");
+  QString caption;
+  QImage image;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    caption = F.Caption();
+    UiTest::GrabToPng(&F, dir.filePath("spy.png"));
+    image = UiTest::Grab(&F);
+    F.SetModalResult(mrOk);
+  });
+  ShowRecordInfo(nullptr, "D_COURSES", "ID=" + row);
+  EXPECT_EQ(responder.Calls(), 1);
+  EXPECT_EQ(caption, "Informacje o rekordzie");
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(QFile::exists(dir.filePath("spy.png")));
+  // An error reply opens nothing.
+  ShowRecordInfo(nullptr, "D_COURSES", "NO_SUCH_COLUMN=1");
+  EXPECT_EQ(responder.Calls(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RecordSpyServerTest, ::testing::Bool(), LoggedInTest::Name);
