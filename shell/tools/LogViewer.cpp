@@ -1,6 +1,10 @@
 #include "shell/tools/LogViewer.h"
 
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/monit/Tools.Notify.h"
+#include "platform/ui/Dialogs.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/Logger.Factory.h"
 #include "foundation/utils/Logger.Logger.h"
@@ -33,9 +37,70 @@ bool SaveLogFile(const QStringList& ALines, QString AFileName, int AKind) {
   return true;
 }
 
+TfrmLogViewer::TfrmLogViewer(TComponent* AOwner) : TLigForm(AOwner) {}
+
+void TfrmLogViewer::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmLogViewer"));
+  SetCaption(QStringLiteral("Raport"));
+  Position = poScreenCenter;
+  SetClientWidth(640);
+  SetClientHeight(480);
+  lHeader = Make<TLigLabel>(this);
+  lHeader->SetName(QStringLiteral("lHeader"));
+  lHeader->SetParent(this);
+  lHeader->SetAutoSize(false);
+  lHeader->SetWordWrap(true);
+  lHeader->SetBounds(8, 8, 624, 32);
+  mLogContent = Make<TLigMemo>(this);
+  mLogContent->SetName(QStringLiteral("mLogContent"));
+  mLogContent->SetParent(this);
+  mLogContent->SetBounds(8, 44, 624, 388);
+  mLogContent->SetReadOnly(true);
+  btnSveLog = Make<TLigBitBtn>(this);
+  btnSveLog->SetName(QStringLiteral("btnSveLog"));
+  btnSveLog->SetParent(this);
+  btnSveLog->SetBounds(8, 442, 93, 31);
+  btnSveLog->SetCaption(QStringLiteral("Zapisz"));
+  btnSveLog->SetHint(QStringLiteral("Zapisz Log do pliku"));
+  btnSveLog->OnClick = [this](TObject*) { btnSveLogClick(); };
+  btnExit = Make<TLigBitBtn>(this);
+  btnExit->SetName(QStringLiteral("btnExit"));
+  btnExit->SetParent(this);
+  btnExit->SetBounds(539, 442, 93, 31);
+  btnExit->SetCaption(QStringLiteral("Wyjdź"));
+  btnExit->Cancel = true;
+  btnExit->ModalResult = mrOk;
+}
+
+void TfrmLogViewer::SetReport(const QString& AHeader, const QString& AText, int AKind) {
+  lHeader->SetCaption(AHeader);
+  mLogContent->SetText(AText);
+  Kind = AKind;
+}
+
+void TfrmLogViewer::btnSveLogClick() {
+  TSaveDialog dialog(this);
+  dialog.Filter = LogFileFilter(Kind);
+  dialog.DefaultExt = LogFileExtension(Kind);
+  if (!dialog.Execute()) return;
+  QStringList lines;
+  for (int i = 0; i < mLogContent->Lines().Count(); ++i) lines << mLogContent->Lines()[i];
+  SaveLogFile(lines, dialog.FileName, Kind);
+}
+
 void ShowLogViewer(const QString& AHeader, const QString& AText, int AKind) {
-  if (ShowLogViewerHook) ShowLogViewerHook(AHeader, AText, AKind);
-  else MsgInfo(AHeader + QStringLiteral("||") + AText);
+  if (ShowLogViewerHook) {
+    ShowLogViewerHook(AHeader, AText, AKind);
+    return;
+  }
+  auto* form = Make<TfrmLogViewer>(nullptr);
+  struct TGuard {
+    TLigForm* Form;
+    ~TGuard() { Form->Free(); }
+  } guard{form};
+  form->SetReport(AHeader, AText, AKind);
+  form->ShowModal();
 }
 
 namespace {

@@ -14,9 +14,29 @@ QString LogFileExtension(int AKind);
 // the file cannot be written.
 bool SaveLogFile(const QStringList& ALines, QString AFileName, int AKind);
 
-// Shows the report under the header; the viewer window installs itself
-// here. Until then the report goes to an information box, so nothing is
-// lost.
+#include "Components/controls/LigForm.h"
+
+class TLigLabel;
+class TLigMemo;
+class TLigBitBtn;
+
+// The report under its header, read-only, with a button that saves it.
+class TfrmLogViewer : public TLigForm {
+public:
+  explicit TfrmLogViewer(TComponent* AOwner);
+  void AfterConstruction() override;
+  void SetReport(const QString& AHeader, const QString& AText, int AKind);
+  // Asks for the file (the kind's filter and extension) and writes the lines.
+  void btnSveLogClick();
+  TLigLabel* lHeader = nullptr;
+  TLigMemo* mLogContent = nullptr;
+  TLigBitBtn* btnSveLog = nullptr;
+  TLigBitBtn* btnExit = nullptr;
+  int Kind = 0;
+};
+
+// Shows the report modally in the viewer; tests and other windows may put
+// their own viewer here.
 using TShowLogViewerHook = std::function<void(const QString& AHeader, const QString& AText, int AKind)>;
 extern TShowLogViewerHook ShowLogViewerHook;
 void ShowLogViewer(const QString& AHeader, const QString& AText, int AKind);

@@ -4,6 +4,11 @@
 // saved for Windows peers.
 
 #include "foundation/link/DbAP.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigMemo.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiTest.h"
 #include "shell/tools/LogViewer.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -82,6 +87,30 @@ TEST(LogFile, KindOneSavesCsvInWindowsCodePageWithCrLf) {
   EXPECT_TRUE(QFile::exists(dir.filePath("log.txt")));
   EXPECT_EQ(LogFileFilter(1), "Dokument CSV|*.csv");
   EXPECT_EQ(LogFileFilter(0), "Dokument tekstowy|*.txt");
+}
+
+TEST(LogViewer, ShowsTheReportAndSavesItAsCsv) {
+  QTemporaryDir dir;
+  QString header, text;
+  UiTest::SaveDialogResponder saver{[&](const TSaveDialog& D) {
+    EXPECT_EQ(D.Filter, "Dokument CSV|*.csv");
+    return dir.filePath("raport");
+  }};
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto& viewer = dynamic_cast<TfrmLogViewer&>(F);
+    header = viewer.lHeader->Caption();
+    text = viewer.mLogContent->Text();
+    EXPECT_TRUE(viewer.mLogContent->ReadOnly());
+    viewer.btnSveLogClick();
+    F.SetModalResult(mrOk);
+  });
+  ShowLogViewer("Nagłówek", "a;1\r\nb;2", 1);
+  EXPECT_EQ(responder.Calls(), 1);
+  EXPECT_EQ(header, "Nagłówek");
+  EXPECT_TRUE(text.startsWith("a;1"));
+  QFile f(dir.filePath("raport.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("a;1\r\nb;2\r\n"));
 }
 
 }  // namespace
