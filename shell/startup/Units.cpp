@@ -11,6 +11,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/ONPCalculator.h"
+#include "printouts/engine/ReportCommands.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taDBAccessDenied.h"
@@ -29,6 +30,8 @@
 #include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools.h"
 #include "shell/update/SelfUpdate.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
 
 #include <functional>
 #include <vector>
@@ -106,6 +109,9 @@ const std::vector<TUnit>& UnitList() {
          SelfUpdateHook = nullptr;
          StudentFieldListsHook = nullptr;
        }},
+      {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
+      {"taTools.Grid", [] { InstallRefreshAfterInsert(); },
+       [] { TOOL_RefreshAfterInsertByID = DefaultRefreshAfterInsertByID; }},
       {"taDBAccess",
        [] {
          InstallDataRights();
