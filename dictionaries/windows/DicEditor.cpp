@@ -89,6 +89,11 @@ void UnregisterDicExtraEditor(const QString& AName) { ExtraEditors().remove(ANam
 
 TfrmDicEditor::TfrmDicEditor(TComponent* AOwner, const QString& AName) : TLigForm(AOwner), FName(AName) {}
 
+void TfrmDicEditor::BeforeDestruction() {
+  if (LigNav) LigNav->SetLigGrid(nullptr);
+  TLigForm::BeforeDestruction();
+}
+
 void TfrmDicEditor::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmDicEditor"));

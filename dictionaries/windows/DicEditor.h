@@ -41,6 +41,8 @@ public:
   TfrmDicEditor(TComponent* AOwner, const QString& AName);
   QString ClassName() const override { return QStringLiteral("TfrmDicEditor"); }
   void AfterConstruction() override;
+  // Parts grid and navigator before the children go, whichever goes first.
+  void BeforeDestruction() override;
 
   // Reads the dictionary anew and fills the labels and the grid.
   void LoadDictionary();

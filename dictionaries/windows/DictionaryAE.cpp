@@ -63,6 +63,11 @@ private:
 TfrmDictionaryAE::TfrmDictionaryAE(TComponent* AOwner, const QString& ADicTable)
     : TLigForm(AOwner), DictionaryTable(ADicTable) {}
 
+void TfrmDictionaryAE::BeforeDestruction() {
+  if (LigNav) LigNav->SetLigGrid(nullptr);
+  TLigForm::BeforeDestruction();
+}
+
 void TfrmDictionaryAE::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmDictionaryAE"));
@@ -192,7 +197,7 @@ void TfrmDictionaryAE::ApplyTitles() {
   for (const auto& [col, title] : titles) ogMain->SetColTitle(QLatin1String(col), *title);
 }
 
-int TfrmDictionaryAE::ShowModal() {
+void TfrmDictionaryAE::ApplyFields() {
   const std::pair<TDictionaryField, std::pair<const char*, TControl*>> fields[] = {
       {dfNME, {"NME", eNME}},       {dfNME_EN, {"NME_EN", eNMEen}}, {dfSHT, {"SHT", eSHT}},
       {dfCD, {"CD", eCD}},          {dfARC, {"ARC", cbARC}},        {dfIDX, {"IDX", eIDX}}};
@@ -203,11 +208,18 @@ int TfrmDictionaryAE::ShowModal() {
   }
   if ((DictionaryFields & DictionaryFieldBit(dfSHT)) == 0 && (DictionaryFields & DictionaryFieldBit(dfIDX)) != 0)
     eIDX->SetTop(eSHT->Top());
+}
+
+int TfrmDictionaryAE::ShowModal() {
+  ApplyFields();
   return TLigForm::ShowModal();
 }
 
 void TfrmDictionaryAE::DoShow() {
   TLigForm::DoShow();
+  // The user's stored grid layout, loaded on showing, must not bring back a
+  // column the window leaves out.
+  ApplyFields();
   TOOL_WarnDictionaryEdit();
   if (ogMain->CanFocus()) ogMain->SetFocus();
 }

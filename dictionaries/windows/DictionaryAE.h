@@ -47,6 +47,8 @@ public:
   TfrmDictionaryAE(TComponent* AOwner, const QString& ADicTable);
   QString ClassName() const override { return QStringLiteral("TfrmDictionaryAE"); }
   void AfterConstruction() override;
+  // Parts grid and navigator before the children go, whichever goes first.
+  void BeforeDestruction() override;
   // Shows and hides the columns and their edits by DictionaryFields, then shows.
   int ShowModal() override;
   bool CloseQuery() override;
@@ -87,6 +89,7 @@ protected:
 private:
   void FormCreate();
   void BuildDetails();
+  void ApplyFields();
   void RowChange();
   void GridStateChange(TGridState AState);
   void NavButtonClick(TLigNavBtn ABtn);
