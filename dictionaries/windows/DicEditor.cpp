@@ -201,6 +201,7 @@ void TfrmDicEditor::LoadDictionary() {
     }
     ++row;
   }
+  ogMain->UpdateAll4Rows();
   ogMain->Invalidate();
   RowChange();
 }
@@ -350,8 +351,9 @@ TControl* TfrmDicForm::MakeField(const TDicColumn& AColumn) {
   if (name == QLatin1String("idx")) {
     auto* e = Make<TLigSpinEdit>(this);
     e->SetMaxLength(6);
-    e->SetIntValue(
-        SQL::Max(QStringLiteral("IDX"), kValues, QStringLiteral("GDICTIONARIES_ID=%1").arg(FDicDescriptor->ID)) + 1);
+    // An empty dictionary (or a failed read) proposes 1.
+    const int max = SQL::Max(QStringLiteral("IDX"), kValues, QStringLiteral("GDICTIONARIES_ID=%1").arg(FDicDescriptor->ID));
+    e->SetIntValue(std::max(max, 0) + 1);
     return e;
   }
   // An edit of the column: its type, length and required flag, and a first text.
@@ -477,7 +479,13 @@ std::unique_ptr<TDicEntry> TfrmDicForm::EntryFromFields() const {
     TControl* field = Field(c->Name());
     if (!field) continue;
     if (auto* box = dynamic_cast<TLigCheckBox*>(field)) entry->AddField(c->Name(), box->IBBool());
-    else if (auto* combo = dynamic_cast<TLigComboBox*>(field)) entry->AddField(c->Name(), combo->iKey());
+    else if (auto* combo = dynamic_cast<TLigComboBox*>(field)) {
+      // A stored code that is none of the choices shows nothing and stays as it is.
+      if (combo->ItemIndex() < 0 && FEditedEntry && FEditedEntry->Has(c->Name()))
+        entry->AddField(c->Name(), FEditedEntry->GetString(c->Name()));
+      else
+        entry->AddField(c->Name(), combo->iKey());
+    }
     else if (auto* edit = dynamic_cast<TLigEdit*>(field)) entry->AddField(c->Name(), edit->Text());
   }
   return entry;

@@ -62,7 +62,8 @@ protected:
     f.eIDX->ChangeText(AIdx);
   }
   static bool GoToCode(TfrmDictionaryAE& f, int ACode) {
-    return f.ogMain->SelectRowWithKeyValues(QString::number(ACode)) >= 0;
+    return f.ogMain->SelectRowWithKeyValues(QString::number(ACode)) >= 0 &&
+           f.ogMain->GetCurrentRowCellAsInt("CD") == ACode;
   }
   QString Row(int ACode) {
     return DirectValue(QString("SELECT NME || '|' || NME_EN || '|' || SHT FROM DIC_POWIAT WHERE CD = %1").arg(ACode));
