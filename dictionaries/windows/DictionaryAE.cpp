@@ -37,10 +37,12 @@ TLigEdit* MakeEdit(TComponent* AOwner, TWinControl* AParent, const char* AName, 
   auto* e = Make<TLigEdit>(AOwner);
   e->SetName(QLatin1String(AName));
   e->SetParent(AParent);
-  e->SetBounds(ALeft, ATop, AWidth, 22);
+  // The caption first: it takes its room left of where the edit stood.
   e->SetCaption(ACaption);
   e->SetEnableCaption(true);
-  e->SetCtX(120);
+  e->SetBounds(ALeft, ATop, AWidth, 22);
+  e->SetCtX(135);
+  e->SetCtWidth(AWidth - 135);
   e->SetRequired(ARequired);
   e->SetDataType(AType);
   e->SetMaxLength(AMaxLength);
@@ -126,10 +128,10 @@ void TfrmDictionaryAE::AfterConstruction() {
 }
 
 void TfrmDictionaryAE::BuildDetails() {
-  eNME = MakeEdit(this, gbDetails, "eNME", QStringLiteral("Nazwa :"), 10, 22, 390, true, edtString, 30);
-  eNMEen = MakeEdit(this, gbDetails, "eNMEen", QStringLiteral("Nazwa w j. ang. :"), 10, 50, 390, false, edtString, 30);
+  eNME = MakeEdit(this, gbDetails, "eNME", QStringLiteral("Nazwa :"), 10, 22, 400, true, edtString, 30);
+  eNMEen = MakeEdit(this, gbDetails, "eNMEen", QStringLiteral("Nazwa w j. ang. :"), 10, 50, 400, false, edtString, 30);
   cbARC = MakeChild<TLigCheckBox>(this, gbDetails, "cbARC");
-  cbARC->SetBounds(130, 80, 200, 22);
+  cbARC->SetBounds(145, 80, 200, 22);
   cbARC->SetCaption(QStringLiteral("Wartość archiwalna"));
   eSHT = MakeEdit(this, gbDetails, "eSHT", QStringLiteral("Skrót :"), 420, 22, 220, true, edtString, 7);
   eCD = MakeEdit(this, gbDetails, "eCD", QStringLiteral("Kod :"), 420, 50, 220, true, edtCardinal, 5);
