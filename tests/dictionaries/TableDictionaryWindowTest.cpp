@@ -209,6 +209,41 @@ TEST_P(TableDictionaryWindowTest, AfterClosingTheLibraryAndItsVariableShowTheEdi
   EXPECT_TRUE(v->SL->Text().contains("Legnicki Nowy"));
 }
 
+TEST_P(TableDictionaryWindowTest, ClosingWhileEditingAsksWhetherToSave) {
+  struct Case {
+    const char* What;
+    int Answer;
+    bool MayClose;
+    const char* Stored;
+  } cases[] = {{"cancel keeps the window", mrCancel, false, "legnicki"},
+               {"yes saves the row first", mrYes, true, "Legnicki zmieniony"},
+               {"no drops the change", mrNo, true, "legnicki"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    DirectOk("UPDATE DIC_POWIAT SET NME = 'legnicki' WHERE CD = 2");
+    UiTest::MessageCapture capture;
+    QStringList asked;
+    capture.Responder = [&](const TMessageCall& ACall) {
+      if (ACall.Text.contains("Trwa edycja danych.")) {
+        asked << ACall.Text;
+        return c.Answer;
+      }
+      return int(mrOk);
+    };
+    Open([&](TfrmDictionaryAE& f) {
+      ASSERT_TRUE(GoToCode(f, 2));
+      Press(f, onbEdit);
+      f.eNME->ChangeText("Legnicki zmieniony");
+      EXPECT_EQ(f.CloseQuery(), c.MayClose);
+      EXPECT_EQ(asked.size(), 1);
+      // Out of editing, the window closes without asking.
+      if (f.ogMain->GridState() != gsBrowsing) Press(f, onbAbort);
+    });
+    EXPECT_EQ(DirectValue("SELECT NME FROM DIC_POWIAT WHERE CD = 2"), c.Stored);
+    EXPECT_EQ(asked.size(), 1);
+  }
+}
+
 // Publishes the grid's rows and runs the first type 6 / subtype 4 template
 // to the PDF printer, as the shell's printing does.
 class TTestPrinting {
