@@ -427,6 +427,12 @@ private:
   void RestoreRowState();
   int LineWidthPixels(double AWidth) const;
   void SetActivePos(int X, int Y);
+  // The HTML copy of a table: a cell's opening tag, the row and cell opened
+  // before text, the row closed.
+  bool HTMLWritable() const;
+  QString HTMLCellOpening(int ACol, int ASpan) const;
+  void HTMLOpenCell();
+  void HTMLRowEnd();
   // The font and the style flags as they were.
   void RestoreTextFont(const TTextFont& AFont);
   struct TRowState {
