@@ -54,6 +54,7 @@ extern TSelectBlobHook REP_SQLSelectBLOB;
 extern TSendMailHook REP_SQLSendMail;
 
 class TBitmap;
+class TfrmPrintProgress;
 class TScript;
 class TMainScript;
 // Frees a script of the table layout (defined where scripts are complete).
@@ -376,6 +377,21 @@ public:
   // Plays the stored pages onto the printer as one job.
   void PrintPagesTo(TPrinter& APrinter);
 
+  // ------------------------------------------ printing (LigReportPrint.cpp)
+  // Prints the range of stored pages in the copies asked on the current
+  // printer; false when the job was cancelled. Raises ECancelPrinting
+  // without a printer.
+  bool Print();
+  void PrintOnePage(int APage, int AFirst, int ALast, bool AIsLast);
+  void ShowPrintProgress(const QString& AStatus, int APage, int AFirst, int ALast);
+  void CancelPrinting() { fCancelPrinting = true; }
+  bool PrintCancelled() const { return fCancelPrinting; }
+  // True while a job sends pages (messages are pumped between them).
+  bool JobRunning() const { return FJobRunning; }
+  TfrmPrintProgress* PrintProgressWindow() const { return frmPrintProgress; }
+  QString ProgressMessage;
+  // ------------------------------------------------------ end printing
+
   TNotifyEvent OnNewPage, OnFinishPage;
 
 protected:
@@ -491,6 +507,8 @@ private:
   bool FHeaderHR = false, FFooterHR = false;
   bool FHTMLSuspended = false;
   int FMailPersons = 0, FMailNoAddress = 0;
+  bool fCancelPrinting = false, FJobRunning = false, FBreakDue = false;
+  TfrmPrintProgress* frmPrintProgress = nullptr;
   // Text widths per font state (name, pixel height, styles).
   QString FWidthKey;
   QHash<QString, int>* FWidths = nullptr;
