@@ -377,6 +377,30 @@ public:
   // Plays the stored pages onto the printer as one job.
   void PrintPagesTo(TPrinter& APrinter);
 
+  // ---------------------------------------- preview (LigReportPreview.cpp)
+  // The page shown; a value outside 1..PageCount raises EPagePrinter.
+  void SetPageNumber(int AValue);
+  int ZoomPercent() const { return fZoomPercent; }
+  void SetZoomPercent(int AValue);
+  TZoomLocation ZoomLocation = zlTopCenter;
+  void ZoomToFit();
+  void ZoomToWidth();
+  void ZoomToHeight();
+  // The current page's size in the preview, in screen pixels at the zoom.
+  int PreviewPageSize(bool AWidth) const;
+  int MMToScreenPixels(double AMM, bool AHorizontal, bool AZoomed) const;
+  void RenderPreview();
+  void PositionPreview();
+  void Invalidate() override;
+  void Resize() override;
+  void BeginUpdate() { ++fUpdateRefCount; }
+  void EndUpdate();
+  int ShadowOffset = 5;
+  bool ShowMargins = true, GradientBackground = true;
+  TColor Color1 = TColor(11266520), Color2 = TColor(6536872);
+  const TBitmap& DisplayBitmap() const;
+  // ----------------------------------------------------------- end preview
+
   // ------------------------------------------ printing (LigReportPrint.cpp)
   // Prints the range of stored pages in the copies asked on the current
   // printer; false when the job was cancelled. Raises ECancelPrinting
@@ -397,6 +421,9 @@ public:
 protected:
   void DoCreate() override;
   void DoDestroy() override;
+  void DoPaint() override;
+  void DoPosHorChanged() override;
+  void DoPosVerChanged() override;
 
 private:
   struct TTextFont {
@@ -509,6 +536,10 @@ private:
   int FMailPersons = 0, FMailNoAddress = 0;
   bool fCancelPrinting = false, FJobRunning = false, FBreakDue = false;
   TfrmPrintProgress* frmPrintProgress = nullptr;
+  int fZoomPercent = 30, fUpdateRefCount = 0;
+  bool fFirstPaint = true, FResizing = false;
+  std::unique_ptr<TBitmap> DisplayCanvas, CnvBuffer;
+  double PrinterToScreen(bool AHorizontal) const;
   // Text widths per font state (name, pixel height, styles).
   QString FWidthKey;
   QHash<QString, int>* FWidths = nullptr;
