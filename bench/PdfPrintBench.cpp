@@ -31,23 +31,14 @@
 #include "printouts/engine/ONPCalculator.h"
 #include "printouts/engine/ReportCommands.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "tests/printouts/engine/StudentListTemplate.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
 constexpr int Students = 40000;
 
-const QString Template = QStringLiteral(
-    "PAGESETTINGS(15, 15, 15, 20, 0, \"\", 210, 297);\r\n"
-    "SETFONTSIZE(10);\r\n"
-    "FOOTER(\"\", \"$PAGE_NO/$PAGE_COUNT\", \"\");\r\n"
-    "<TABLE BORDER=1 COLUMNS=5 WIDTHS=\"25,45,35,55,20\" CELL_PADDING=0.5>\r\n"
-    "<TITLE_ROW>PRINTTD(\"Album\"); PRINTTD(\"Nazwisko\"); PRINTTD(\"Imię\"); PRINTTD(\"Kierunek\");"
-    " PRINTTR(\"Rok\");</TITLE_ROW>\r\n"
-    "LOOPTAGS(\"S_ALBUM,S_NAZWISKO,S_IMIE,S_KIERUNEK,S_ROK\");\r\n"
-    "PRINTTD($S_ALBUM); PRINTTD($S_NAZWISKO); PRINTTD($S_IMIE); PRINTTD($S_KIERUNEK); PRINTTR($S_ROK);\r\n"
-    "LOOPTAGSEND;\r\n"
-    "</TABLE>\r\n");
+const QString& Template = StudentListTemplate();
 
 // The students, made once before any timing and published as lists.
 struct TStudents {

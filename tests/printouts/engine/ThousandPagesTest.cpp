@@ -3,6 +3,7 @@
 // page-number footer make 1,000 pages, checked in the printed file.
 #include <QProcess>
 
+#include "tests/printouts/engine/StudentListTemplate.h"
 #include "tests/printouts/engine/TemplateRunSupport.h"
 #include "tests/support/TestEnv.h"
 
@@ -27,16 +28,7 @@ TEST_F(TemplateRunTest, ThousandPagesOfStudents) {
     VariableCUBE().AddVariableDBList(QString::fromLatin1(name), *rows, QString(), false);
     Published << QString::fromLatin1(name);
   }
-  const QString text = QStringLiteral(
-      "PAGESETTINGS(15, 15, 15, 20, 0, \"\", 210, 297);\r\n"
-      "SETFONTSIZE(10);\r\nFOOTER(\"\", \"$PAGE_NO/$PAGE_COUNT\", \"\");\r\n"
-      "<TABLE BORDER=1 COLUMNS=5 WIDTHS=\"25,45,35,55,20\" CELL_PADDING=0.5>\r\n"
-      "<TITLE_ROW>PRINTTD(\"Album\"); PRINTTD(\"Nazwisko\"); PRINTTD(\"Imię\"); PRINTTD(\"Kierunek\");"
-      " PRINTTR(\"Rok\");</TITLE_ROW>\r\n"
-      "LOOPTAGS(\"S_ALBUM,S_NAZWISKO,S_IMIE,S_KIERUNEK,S_ROK\");\r\n"
-      "PRINTTD($S_ALBUM); PRINTTD($S_NAZWISKO); PRINTTD($S_IMIE); PRINTTD($S_KIERUNEK); PRINTTR($S_ROK);\r\n"
-      "LOOPTAGSEND;\r\n"
-      "</TABLE>\r\n");
+  const QString& text = StudentListTemplate();
   // The long-loop question, every 10,000 rounds of each pass, is answered Yes.
   Answer = [](const TMessageCall&) { return int(mrYes); };
   Run(text);
