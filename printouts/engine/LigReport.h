@@ -496,8 +496,14 @@ private:
   // is replayed (a database picture is read once).
   std::vector<std::shared_ptr<TBitmap>> lMemBitmap;
   size_t iBitmapCount = 0;
-  // The picture kept for the replay, or null outside a replay.
-  const TBitmap* ReplayedBitmap();
+  // Pictures of recorded rows (LigReportShapes.cpp): true when the picture
+  // was taken from the kept ones instead of being loaded.
+  bool ReplayedPicture(double AScale);
+  bool TitleRowPicture(double AScale);
+  // Gives the picture just recorded its slot (empty when none was kept).
+  void KeepPictureSlot(size_t ASlots);
+  std::vector<std::shared_ptr<TBitmap>> FTitleBitmaps;
+  size_t FTitleBitmapIndex = 0;
   std::unique_ptr<TScript, TScriptFree> FRowScript, FTitleScript;
   std::unique_ptr<TScript, TScriptFree> FOwnScript;
 

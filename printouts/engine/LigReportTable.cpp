@@ -146,6 +146,7 @@ void TLigReport::HandleNewTableTag(const QStringList& ATagParams, const QString&
   TitleRowMode = trmOff;
   TitleRowDefined = false;
   FTitleRowHeight = 0;
+  FTitleBitmaps.clear();
   rTabBorder = float(NumberOr(value(ABorder, "BORDER"), 0));
   iColumns = IntegerOr(value(AColumns, "COLUMNS"), -1);
   if (iColumns < 1 || iColumns > MaxColumns) {
@@ -568,6 +569,7 @@ void TLigReport::HandleTitleRowTag() {
   }
   TitleRowMode = trmOn;
   if (FTitleScript) FTitleScript->FreeAndClear();
+  FTitleBitmaps.clear();
 }
 
 void TLigReport::HandleTitleRowEndTag() {
@@ -639,6 +641,7 @@ void TLigReport::DrawTitleRow() {
   FCellLineCounted = false;
   FTableMode = tmToMemory;
   TitleRowMode = trmDrawing;
+  FTitleBitmapIndex = 0;
   // Its writes record into the emptied row script; its recorded row end
   // flushes them as one row.
   FTitleScript->Execute(true);
