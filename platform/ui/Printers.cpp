@@ -101,6 +101,16 @@ void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
   CheckPrinterPresent();
   FAborted = false;
+  if (FRecordingMode) {
+    FJobs.emplace_back();
+    FJobs.back().Steps << QStringLiteral("BeginDoc");
+    FJobs.back().CopiesAtStart = Copies;
+    FJobs.back().Sheets.emplace_back();
+    FCanvas.SetRecording(&FJobs.back().Sheets.back());
+    FRecordingJob = true;
+    FPageNumber = 1;
+    return;
+  }
   if (IsVirtualPdf() && FileName.isEmpty())
     throw EPrinter(QStringLiteral("No output file given for the PDF printer"));
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -116,6 +126,13 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
   if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+  if (FRecordingJob) {
+    FJobs.back().Steps << QStringLiteral("NewPage");
+    FJobs.back().Sheets.emplace_back();
+    FCanvas.SetRecording(&FJobs.back().Sheets.back());
+    ++FPageNumber;
+    return;
+  }
   FCanvas.UnbindPainter();
   if (!FPrinter->newPage()) throw EPrinter(QStringLiteral("Cannot start a new page"));
   ++FPageNumber;
@@ -124,6 +141,13 @@ void TPrinter::NewPage() {
 
 void TPrinter::EndDoc() {
   if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+  if (FRecordingJob) {
+    FJobs.back().Steps << QStringLiteral("EndDoc");
+    FCanvas.SetRecording(nullptr);
+    FRecordingJob = false;
+    FPageNumber = 0;
+    return;
+  }
   FCanvas.UnbindPainter();
   const bool ok = FPainter->end();
   FPainter.reset();
@@ -134,6 +158,14 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
   if (!Printing()) return;
+  if (FRecordingJob) {
+    FJobs.back().Steps << QStringLiteral("Abort");
+    FCanvas.SetRecording(nullptr);
+    FRecordingJob = false;
+    FPageNumber = 0;
+    FAborted = true;
+    return;
+  }
   FCanvas.UnbindPainter();
   FPrinter->abort();
   FPainter->end();
@@ -143,6 +175,12 @@ void TPrinter::Abort() {
   FPageNumber = 0;
   FAborted = true;
   if (!file.isEmpty()) QFile::remove(file);
+}
+
+void TPrinter::SetRecordingMode(bool AOn) {
+  if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+  FRecordingMode = AOn;
+  FJobs.clear();
 }
 
 TCanvas& TPrinter::Canvas() {
@@ -198,6 +236,11 @@ TPrinter* Printer() {
 
 void TMetafile::PlayOn(TCanvas& ACanvas, const TRect& ADest) const {
   QPainter* p = ACanvas.Painter();
+  // A recording canvas keeps the page's operations as they are.
+  if (!p && ACanvas.Recording()) {
+    Ops.PlayInto(ACanvas);
+    return;
+  }
   if (!p || Width <= 0 || Height <= 0 || ADest.IsEmpty()) return;
   p->save();
   p->translate(ADest.Left, ADest.Top);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Graphics.h"
 
@@ -57,7 +58,7 @@ public:
   int Resolution() const { return FResolution; }
   void SetResolution(int ADpi);
 
-  bool Printing() const { return FPainter != nullptr; }
+  bool Printing() const { return FPainter != nullptr || FRecordingJob; }
   bool Aborted() const { return FAborted; }
   int PageNumber() const { return FPageNumber; }
   // The printable area and the paper, in printer pixels.
@@ -77,6 +78,20 @@ public:
   // The canvas of the current page (only between BeginDoc and EndDoc).
   TCanvas& Canvas();
 
+  // ---- recording mode (tests): no device; each job keeps its sheets'
+  // operations and its steps ("BeginDoc", "NewPage", "EndDoc", "Abort") in
+  // order. The page geometry stays that of the current printer.
+  struct TRecordedJob {
+    std::vector<TCanvasRecording> Sheets;
+    QStringList Steps;
+    int CopiesAtStart = 0;  // the printer's copy count when the job began
+  };
+  void SetRecordingMode(bool AOn);
+  bool RecordingMode() const { return FRecordingMode; }
+  // The jobs recorded since recording was switched on, oldest first.
+  const std::vector<TRecordedJob>& RecordedJobs() const { return FJobs; }
+  // ---- end recording mode
+
 private:
   friend class TPrinterSetupDialog;
   // A Qt printer for the current printer with the job's settings.
@@ -89,6 +104,8 @@ private:
   std::unique_ptr<QPrinter> FPrinter;
   std::unique_ptr<QPainter> FPainter;
   TCanvas FCanvas;
+  bool FRecordingMode = false, FRecordingJob = false;
+  std::vector<TRecordedJob> FJobs;
 };
 
 TPrinter* Printer();

@@ -96,6 +96,7 @@ void TLigReport::DoCreate() {
 }
 
 void TLigReport::DoDestroy() {
+  ShowPrintProgress(QStringLiteral("<KONIEC>"), 0, 0, 0);
   fPCanvas.reset();
   fTempPage.reset();
   fPage = nullptr;

@@ -54,6 +54,7 @@ extern TSelectBlobHook REP_SQLSelectBLOB;
 extern TSendMailHook REP_SQLSendMail;
 
 class TBitmap;
+class TfrmPrintProgress;
 class TScript;
 class TMainScript;
 // Frees a script of the table layout (defined where scripts are complete).
@@ -376,11 +377,53 @@ public:
   // Plays the stored pages onto the printer as one job.
   void PrintPagesTo(TPrinter& APrinter);
 
+  // ---------------------------------------- preview (LigReportPreview.cpp)
+  // The page shown; a value outside 1..PageCount raises EPagePrinter.
+  void SetPageNumber(int AValue);
+  int ZoomPercent() const { return fZoomPercent; }
+  void SetZoomPercent(int AValue);
+  TZoomLocation ZoomLocation = zlTopCenter;
+  void ZoomToFit();
+  void ZoomToWidth();
+  void ZoomToHeight();
+  // The current page's size in the preview, in screen pixels at the zoom.
+  int PreviewPageSize(bool AWidth) const;
+  int MMToScreenPixels(double AMM, bool AHorizontal, bool AZoomed) const;
+  void RenderPreview();
+  void PositionPreview();
+  void Invalidate() override;
+  void Resize() override;
+  void BeginUpdate() { ++fUpdateRefCount; }
+  void EndUpdate();
+  int ShadowOffset = 5;
+  bool ShowMargins = true, GradientBackground = true;
+  TColor Color1 = TColor(11266520), Color2 = TColor(6536872);
+  const TBitmap& DisplayBitmap() const;
+  // ----------------------------------------------------------- end preview
+
+  // ------------------------------------------ printing (LigReportPrint.cpp)
+  // Prints the range of stored pages in the copies asked on the current
+  // printer; false when the job was cancelled. Raises ECancelPrinting
+  // without a printer.
+  bool Print();
+  void PrintOnePage(int APage, int AFirst, int ALast, bool AIsLast);
+  void ShowPrintProgress(const QString& AStatus, int APage, int AFirst, int ALast);
+  void CancelPrinting() { fCancelPrinting = true; }
+  bool PrintCancelled() const { return fCancelPrinting; }
+  // True while a job sends pages (messages are pumped between them).
+  bool JobRunning() const { return FJobRunning; }
+  TfrmPrintProgress* PrintProgressWindow() const { return frmPrintProgress; }
+  QString ProgressMessage;
+  // ------------------------------------------------------ end printing
+
   TNotifyEvent OnNewPage, OnFinishPage;
 
 protected:
   void DoCreate() override;
   void DoDestroy() override;
+  void DoPaint() override;
+  void DoPosHorChanged() override;
+  void DoPosVerChanged() override;
 
 private:
   struct TTextFont {
@@ -427,6 +470,12 @@ private:
   void RestoreRowState();
   int LineWidthPixels(double AWidth) const;
   void SetActivePos(int X, int Y);
+  // The HTML copy of a table: a cell's opening tag, the row and cell opened
+  // before text, the row closed.
+  bool HTMLWritable() const;
+  QString HTMLCellOpening(int ACol, int ASpan) const;
+  void HTMLOpenCell();
+  void HTMLRowEnd();
   // The font and the style flags as they were.
   void RestoreTextFont(const TTextFont& AFont);
   struct TRowState {
@@ -447,8 +496,14 @@ private:
   // is replayed (a database picture is read once).
   std::vector<std::shared_ptr<TBitmap>> lMemBitmap;
   size_t iBitmapCount = 0;
-  // The picture kept for the replay, or null outside a replay.
-  const TBitmap* ReplayedBitmap();
+  // Pictures of recorded rows (LigReportShapes.cpp): true when the picture
+  // was taken from the kept ones instead of being loaded.
+  bool ReplayedPicture(double AScale);
+  bool TitleRowPicture(double AScale);
+  // Gives the picture just recorded its slot (empty when none was kept).
+  void KeepPictureSlot(size_t ASlots);
+  std::vector<std::shared_ptr<TBitmap>> FTitleBitmaps;
+  size_t FTitleBitmapIndex = 0;
   std::unique_ptr<TScript, TScriptFree> FRowScript, FTitleScript;
   std::unique_ptr<TScript, TScriptFree> FOwnScript;
 
@@ -485,6 +540,12 @@ private:
   bool FHeaderHR = false, FFooterHR = false;
   bool FHTMLSuspended = false;
   int FMailPersons = 0, FMailNoAddress = 0;
+  bool fCancelPrinting = false, FJobRunning = false, FBreakDue = false;
+  TfrmPrintProgress* frmPrintProgress = nullptr;
+  int fZoomPercent = 30, fUpdateRefCount = 0;
+  bool fFirstPaint = true, FResizing = false;
+  std::unique_ptr<TBitmap> DisplayCanvas, CnvBuffer;
+  double PrinterToScreen(bool AHorizontal) const;
   // Text widths per font state (name, pixel height, styles).
   QString FWidthKey;
   QHash<QString, int>* FWidths = nullptr;

@@ -321,18 +321,41 @@ void TLigReport::PlaceBitmapFile(const QString& AFileName, double AScale, bool A
 }
 
 void TLigReport::LoadPutImage(const QString& AFileName, double AScale) {
-  if (const TBitmap* kept = ReplayedBitmap()) {
-    PutImage(*kept, AScale);
-    return;
-  }
+  if (ReplayedPicture(AScale)) return;
   RecordInstruction(cmdBitmap, {AFileName, QString::number(AScale, 'g', 17)});
-  if (AFileName.isEmpty()) return;
-  PlaceBitmapFile(AFileName, AScale, false, false, false);
+  if (TitleRowPicture(AScale)) return;
+  const size_t taken = lMemBitmap.size();
+  if (!AFileName.isEmpty()) PlaceBitmapFile(AFileName, AScale, false, false, false);
+  KeepPictureSlot(taken);
 }
 
-const TBitmap* TLigReport::ReplayedBitmap() {
-  if (FTableMode != tmFromMemory || iBitmapCount >= lMemBitmap.size()) return nullptr;
-  return lMemBitmap[iBitmapCount++].get();
+// The pictures of a recorded row are loaded once. While the row is recorded
+// every picture takes one slot, empty when it could not be loaded, so the
+// replay draws each in its own place; the title row drawn again on a new
+// page takes its pictures from its first drawing.
+bool TLigReport::ReplayedPicture(double AScale) {
+  if (FTableMode != tmFromMemory) return false;
+  if (iBitmapCount < lMemBitmap.size()) {
+    const std::shared_ptr<TBitmap> kept = lMemBitmap[iBitmapCount++];
+    if (kept) PutImage(*kept, AScale);
+  }
+  return true;
+}
+
+bool TLigReport::TitleRowPicture(double AScale) {
+  if (FTableMode != tmToMemory || TitleRowMode != trmDrawing) return false;
+  const std::shared_ptr<TBitmap> kept =
+      FTitleBitmapIndex < FTitleBitmaps.size() ? FTitleBitmaps[FTitleBitmapIndex++] : nullptr;
+  const size_t taken = lMemBitmap.size();
+  if (kept) PutImage(*kept, AScale);
+  if (lMemBitmap.size() == taken) lMemBitmap.push_back(nullptr);
+  return true;
+}
+
+void TLigReport::KeepPictureSlot(size_t ASlots) {
+  if (FTableMode != tmToMemory) return;
+  if (lMemBitmap.size() == ASlots) lMemBitmap.push_back(nullptr);
+  if (TitleRowMode == trmOn) FTitleBitmaps.push_back(lMemBitmap.back());
 }
 
 void TLigReport::LoadFromDBPutImage(const QString& ATable, const QString& ABlobSizeField, const QString& ABlobField,
@@ -341,11 +364,15 @@ void TLigReport::LoadFromDBPutImage(const QString& ATable, const QString& ABlobS
     MsgWarning(QStringLiteral("Zmienna REP_SQLSelectBLOB nie została zainicjowana!||<i>TLigReport.LoadFromDBPutImage</i>"));
     return;
   }
-  if (const TBitmap* kept = ReplayedBitmap()) {
-    PutImage(*kept, AScale);
-    return;
-  }
+  if (ReplayedPicture(AScale)) return;
   RecordInstruction(cmdDBJPG, {ATable, ABlobSizeField, ABlobField, ARecordID, QString::number(AScale, 'g', 17), AKeyField});
+  if (TitleRowPicture(AScale)) return;
+  const size_t taken = lMemBitmap.size();
+  struct TSlot {
+    TLigReport* R;
+    size_t Taken;
+    ~TSlot() { R->KeepPictureSlot(Taken); }
+  } slot{this, taken};
   QByteArray data;
   if (!REP_SQLSelectBLOB(ATable.trimmed(), ABlobSizeField, ABlobField, ARecordID, AKeyField, data)) return;
   if (data.size() < 1000) return;

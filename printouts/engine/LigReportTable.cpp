@@ -146,6 +146,7 @@ void TLigReport::HandleNewTableTag(const QStringList& ATagParams, const QString&
   TitleRowMode = trmOff;
   TitleRowDefined = false;
   FTitleRowHeight = 0;
+  FTitleBitmaps.clear();
   rTabBorder = float(NumberOr(value(ABorder, "BORDER"), 0));
   iColumns = IntegerOr(value(AColumns, "COLUMNS"), -1);
   if (iColumns < 1 || iColumns > MaxColumns) {
@@ -176,6 +177,12 @@ void TLigReport::HandleNewTableTag(const QStringList& ATagParams, const QString&
   FRowStartFont = CurrentTextFont();
   FCellLineCounted = false;
   UpdateRemainWidth();
+  if (HTMLWritable()) {
+    AddHTML(QStringLiteral("<TABLE cellpadding=%1 cellspacing=0  border=%2>\r\n")
+                .arg(iCellPaddingHTML)
+                .arg(RoundSat(rTabBorder)));
+    HTML_NoRow = HTML_NoCol = true;
+  }
 }
 
 void TLigReport::HandleNewTableTag_STR(const QString& AText) {
@@ -269,7 +276,10 @@ bool TLigReport::TableNextCol(const QString& ACount, bool AShowError) {
     FiRowMaxHeight = std::max(FiRowMaxHeight, iCellHeight);
   }
   bool result = true;
+  const int firstCol = iCol;
+  int steps = 0;
   for (int k = 0; k < n; ++k) {
+    ++steps;
     MoveToRowTextOrigin();
     int x = recording ? fCursorX_mem : fCursorX;
     for (int i = 0; i <= std::min(iCol, MaxColumns - 1); ++i) x += iColWidths[i];
@@ -291,6 +301,18 @@ bool TLigReport::TableNextCol(const QString& ACount, bool AShowError) {
     fCursorY_mem = fCursorY;
   }
   UpdateRemainWidth();
+  if (HTMLWritable()) {
+    if (HTML_NoRow) {
+      AddHTML(QStringLiteral("  <TR>\r\n"));
+      HTML_NoRow = false;
+    }
+    // Each step closes the cell it leaves, empty when nothing was written.
+    for (int k = 0; k < steps; ++k) {
+      if (HTML_NoCol) AddHTML(HTMLCellOpening(firstCol + k, 0) + QStringLiteral(" &nbsp; "));
+      AddHTML(QStringLiteral(" </TD>\r\n"));
+      HTML_NoCol = true;
+    }
+  }
   return result;
 }
 
@@ -320,6 +342,7 @@ void TLigReport::IncreaseCellHeight(int AHeight) {
 
 void TLigReport::TableNextRow() {
   if (FTableMode == tmOff) return;
+  HTMLRowEnd();
   if (FTableMode == tmToMemory && TitleRowMode == trmOn && FTitleScript)
     FTitleScript->CreateAndStore(cmdTableNextRow, {})->bUserFreed = true;
   FlushRow();
@@ -380,6 +403,12 @@ void TLigReport::FlushRow() {
 }
 
 void TLigReport::TableEnd() {
+  // A row left open is closed, so that the copy stays well formed.
+  if (FTableMode != tmOff && !HTML_NoRow) HTMLRowEnd();
+  if (HTMLWritable()) {
+    AddHTML(QStringLiteral("</TABLE>\r\n"));
+    HTML_NoRow = HTML_NoCol = true;
+  }
   if (FTableMode != tmOff) {
     if (FTableMode == tmToMemory) FlushRow();
     if (!RowLinesAreBorder()) DrawRowTopLine(rTabBorder);
@@ -389,6 +418,65 @@ void TLigReport::TableEnd() {
     FTableOpen = false;
     UpdateRemainWidth();
   }
+}
+
+// ------------------------------------------------------------- HTML copy
+
+QString TLigReport::HTMLCellOpening(int ACol, int ASpan) const {
+  QString align = QStringLiteral("left");
+  int width = 70;
+  QString background;
+  if (ACol >= 0 && ACol < MaxColumns && FPrintWidth > 0) {
+    align = ColsAlignment[ACol] == taRightJustify ? QStringLiteral("right")
+            : ColsAlignment[ACol] == taCenter     ? QStringLiteral("center")
+                                                  : QStringLiteral("left");
+    width = RoundSat(iColWidths[ACol] * 950.0 / FPrintWidth);
+    const TColor c = ColsBGColor[ACol];
+    if (c != TColor(-1) && c >= 0)
+      background = QStringLiteral(" bgcolor=\"#") +
+                   QStringLiteral("%1%2%3")
+                       .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+                       .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                       .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                       .toUpper() +
+                   QLatin1Char('"');
+  }
+  QString span;
+  if (ASpan > 0) span = QStringLiteral(" colspan=%1").arg(ASpan);
+  return QStringLiteral("  <TD ") + span + QStringLiteral(" align=") + align + QStringLiteral(" width=") +
+         QString::number(width) + background + QStringLiteral("> ");
+}
+
+// The copy is written, and its row and cell state follows, only outside the
+// counting pass, the replay of a recorded row and the repeated title row.
+bool TLigReport::HTMLWritable() const {
+  return GenerateHTML && !CountingPages && FTableMode != tmFromMemory && !FHTMLSuspended;
+}
+
+void TLigReport::HTMLOpenCell() {
+  if (!HTMLWritable() || FTableMode == tmOff) return;
+  if (HTML_NoRow) {
+    AddHTML(QStringLiteral("  <TR>\r\n"));
+    HTML_NoRow = false;
+  }
+  if (HTML_NoCol) {
+    AddHTML(HTMLCellOpening(iCol, 0));
+    HTML_NoCol = false;
+  }
+}
+
+void TLigReport::HTMLRowEnd() {
+  if (!HTMLWritable()) return;
+  // The columns not reached get empty cells; so does the current one when
+  // nothing was written into it.
+  const int first = HTML_NoCol ? iCol : iCol + 1;
+  if (!HTML_NoCol) AddHTML(QStringLiteral(" </TD> "));
+  if (!HTML_NoRow) {
+    for (int i = first; i < std::clamp(iColumns, 1, MaxColumns); ++i)
+      AddHTML(HTMLCellOpening(i, 0) + QStringLiteral(" &nbsp; </TD> \r\n"));
+    AddHTML(QStringLiteral(" </TR> "));
+  }
+  HTML_NoRow = HTML_NoCol = true;
 }
 
 // ------------------------------------------------------------ row frames
@@ -481,6 +569,7 @@ void TLigReport::HandleTitleRowTag() {
   }
   TitleRowMode = trmOn;
   if (FTitleScript) FTitleScript->FreeAndClear();
+  FTitleBitmaps.clear();
 }
 
 void TLigReport::HandleTitleRowEndTag() {
@@ -552,6 +641,7 @@ void TLigReport::DrawTitleRow() {
   FCellLineCounted = false;
   FTableMode = tmToMemory;
   TitleRowMode = trmDrawing;
+  FTitleBitmapIndex = 0;
   // Its writes record into the emptied row script; its recorded row end
   // flushes them as one row.
   FTitleScript->Execute(true);
@@ -580,6 +670,14 @@ void TLigReport::WriteCellSpan(const QString& ACells, const QString& ATxt) {
   if (n <= 1 || FTableMode == tmOff) {
     WriteLine(ATxt, 0);
     return;
+  }
+  if (HTMLWritable() && HTML_NoCol) {
+    if (HTML_NoRow || iCol == 0) {
+      if (HTML_NoRow) AddHTML(QStringLiteral("  <TR>\r\n"));
+      HTML_NoRow = false;
+    }
+    AddHTML(HTMLCellOpening(iCol, n));
+    HTML_NoCol = false;
   }
   const int col = std::clamp(iCol, 0, MaxColumns - 1);
   int sum = 0;

@@ -98,6 +98,8 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
         RecordInstruction((AOptions & woIgnoreWidth) ? cmdPrintIG : (AOptions & woBreakLine) ? cmdPrint : cmdPrintNB,
                           {ALine});
       MeasureCellText(ALine, AOptions);
+      HTMLOpenCell();
+      AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
       return;
     }
     QString text = ALine;

@@ -94,6 +94,35 @@ TEST_P(DBJPGServer, AStudentsPhotoIsDrawnAfterOneRequest) {
   EXPECT_EQ(Msgs->Boxes(), QStringList());
 }
 
+// A photo in a title row is read once and drawn again with the title row at
+// the top of every page the table runs onto.
+TEST_P(DBJPGServer, APhotoInATitleRowIsReadOnce) {
+  const int student = StudentWithPhoto("JPG-TITLE");
+  ASSERT_GT(student, 0);
+  ClearLog();
+  auto* report = Make<TLigReport>(Form);
+  report->SetParent(Form);
+  report->BeginDoc();
+  TMainScript script;
+  RunTemplate(*report, script,
+              {QStringLiteral("<TABLE BORDER=1 COLUMNS=2 WIDTHS=\"40,60\"><TITLE_ROW>"
+                              "DBJPG(E_STUDENTS, JPG_SIZE, JPG_BLOB, %1, 0.2, ID); TABLENEXTCOL; PRINTTR(\"Tytuł\");"
+                              "</TITLE_ROW>$I = 0; WHILE $I < 400 DO BEGIN PRINTTD($I); PRINTTR(\"x\"); $I = $I + 1; END;"
+                              "</TABLE>")
+                   .arg(student),
+               QStringLiteral("1"), nullptr});
+  const int pages = report->PageCount();
+  EXPECT_GT(pages, 2);
+  for (int i = 0; i < pages; ++i) {
+    const QStringList ops = report->Pages()->GetPage(i)->Ops.ToText();
+    EXPECT_EQ(ops.filter(QStringLiteral("StretchDraw")).size(), 1) << "page " << i + 1;
+    EXPECT_EQ(ops.filter(QStringLiteral("Tytuł")).size(), 1) << "page " << i + 1;
+  }
+  report->Free();
+  EXPECT_EQ(BlobRequests(), 1);
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
 TEST_P(DBJPGServer, APhotoInARightAlignedCellIsReadOnceAndEndsAtTheCellsRightEdge) {
   const int student = StudentWithPhoto("JPG-TD");
   ASSERT_GT(student, 0);

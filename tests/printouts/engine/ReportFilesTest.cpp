@@ -340,3 +340,63 @@ TEST_F(ReportFilesTest, MailWithoutHookWarnsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small table into the HTML copy: widths, alignments, a background, a
+// title row, a hostile cell, a span and a row left short.
+TEST_F(ReportFilesTest, HtmlCopyOfATable) {
+  Reply.File = Path("tabela.html");
+  UiTest::MessageCapture capture;
+  Report->GenerateHTML = true;
+  Report->BeginDoc();
+  Report->WriteLine(QStringLiteral("Lista"), woBreakLine);
+  Report->HandleNewTableTag_STR(QStringLiteral("BORDER=1 COLUMNS=3 WIDTHS=40, 30,50 CELL_PADDING=1.5"));
+  Report->SetColsAlignment(QStringLiteral("L,R,C"));
+  Report->SetColsBGs(QStringLiteral("0,,YELLOW"));
+  Report->HandleTitleRowTag();
+  Report->WriteMultiCol(QStringLiteral("<B>Nazwisko|Album|Uwagi</B>|>"), true);
+  Report->HandleTitleRowEndTag();
+  Report->WriteNextCol(QStringLiteral("<img src=x onerror=alert(1)> & Co"), true);
+  Report->WriteNextCol(QStringLiteral("12345"), true);
+  Report->WriteNextRow(QStringLiteral("Zażółć"));
+  Report->WriteCellSpan(QStringLiteral("2"), QStringLiteral("Razem dwie"));
+  Report->TableNextCol(QStringLiteral("1"), true);
+  Report->WriteNextRow(QStringLiteral("3"));
+  Report->WriteNextCol(QStringLiteral("Krótki"), true);
+  Report->TableNextRow();
+  Report->TableEnd();
+  Report->WriteLine(QStringLiteral("Koniec"), woBreakLine);
+  Report->EndDoc(true);
+  EXPECT_EQ(CompareBytes(Path("tabela.html"), "tabela.html"), QString());
+  EXPECT_TRUE(capture.Calls().empty()) << Texts(capture).join(QLatin1Char('\n')).toStdString();
+}
+
+// A table running over pages: the title row drawn again on each page goes
+// into the copy once, and every data row once.
+TEST_F(ReportFilesTest, HtmlCopyHoldsTheRepeatedTitleRowOnce) {
+  Reply.File = Path("dlugi.html");
+  Report->GenerateHTML = true;
+  Report->BeginDoc();
+  Report->HandleNewTableTag_STR(QStringLiteral("BORDER=1 COLUMNS=2"));
+  Report->HandleTitleRowTag();
+  Report->WriteMultiCol(QStringLiteral("Tytul|Drugi|>"), true);
+  Report->HandleTitleRowEndTag();
+  const int rows = 150;
+  for (int i = 0; i < rows; ++i) {
+    Report->WriteNextCol(QStringLiteral("w%1").arg(i), true);
+    Report->WriteNextRow(QStringLiteral("x"));
+  }
+  Report->TableEnd();
+  const int pages = Report->PageCount() + 1;  // the last page is stored at the end
+  Report->EndDoc(true);
+  ASSERT_GT(pages, 2);
+  const QString html = FromAnsi(FileBytes(Path("dlugi.html")));
+  EXPECT_EQ(html.count(QStringLiteral("Tytul")), 1);
+  EXPECT_EQ(html.count(QStringLiteral("<TR>")), rows + 1);
+  EXPECT_EQ(html.count(QStringLiteral("</TR>")), rows + 1);
+  EXPECT_EQ(html.count(QStringLiteral("<TABLE")), 1);
+  EXPECT_EQ(html.count(QStringLiteral("</TABLE>")), 1);
+}
+
+}  // namespace

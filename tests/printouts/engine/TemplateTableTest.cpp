@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/printouts/engine/TemplateRunSupport.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -92,6 +93,24 @@ TEST_F(TemplateRunTest, ColumnCountsAndMovesStayInsideTheTable) {
       EXPECT_TRUE(capture.Calls().front().Text.startsWith(r.Box)) << capture.Calls().front().Text;
     }
   }
+}
+
+// A picture that cannot be loaded while its row is recorded keeps its place:
+// the next picture of the row is drawn in its own cell, once.
+TEST_F(TemplateRunTest, AFailedPictureKeepsItsPlaceInTheRow) {
+  TempDir dir;
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString file = dir.File(QStringLiteral("obraz.bmp"));
+  ASSERT_TRUE(image.save(file));
+  const QStringList pages = Run(Page + "<TABLE BORDER=0 COLUMNS=2 WIDTHS=\"40,60\">BITMAP(\"" + dir.File("brak.bmp") +
+                                "\", 1); TABLENEXTCOL; BITMAP(\"" + file + "\", 1); TABLENEXTROW;</TABLE>");
+  const QStringList draws = pages.filter(QStringLiteral("StretchDraw"));
+  ASSERT_EQ(draws.size(), 1) << pages.join(u'\n').toStdString();
+  // Its left edge lies in the second column: past 10 mm of margin and the
+  // 40 mm of the first column.
+  const int left = draws[0].section(u' ', 1, 1).split(u',').value(0).toInt();
+  EXPECT_GE(left, Report->MM_ToPixelsH(40)) << draws[0].toStdString();
 }
 
 }  // namespace
