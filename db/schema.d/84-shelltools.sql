@@ -17,7 +17,7 @@ CREATE TABLE D_OFRFRM (
 );
 
 -- Course entries: who made them and from which addresses (IPv4 as integers).
-ALTER TABLE D_COURSES ADD CREATE_USER INTEGER, ADD CREATE_TIME TIMESTAMP, ADD IP INTEGER, ADD IP_X INTEGER,
+ALTER TABLE D_COURSES ADD IP INTEGER, ADD IP_X INTEGER,
   ADD CHANGE_IP INTEGER, ADD CHANGE_IP_X INTEGER;
 
 -- Bank accounts of people (WHO: the payer kind, WHO_ID: the person's ID).

@@ -23,9 +23,16 @@
 #include "platform/ui/Menus.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Print.h"
 
-TDictionaryGridDataHook DictionaryGridDataHook;
-TDictionaryPrintHook DictionaryPrintHook;
+// The program's printing: the grid's rows in their current order, then the
+// matching templates previewed.
+TDictionaryGridDataHook DictionaryGridDataHook = [](TLigGrid* AGrid, const QString& AGroup) {
+  TOOL_AddGridDataToVariables(AGrid, QString(), QString(), QString(), AGroup);
+};
+TDictionaryPrintHook DictionaryPrintHook = [](TComponent* AOwner, const QString& AType, const QString& ASubtypes) {
+  TOOL_ChooseTemplAndPrint(AOwner, AType, ASubtypes, 0);
+};
 const QString DictionaryPrintGroup = QStringLiteral("VARGRP_DIC");
 
 namespace {

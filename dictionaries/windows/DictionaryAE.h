@@ -32,7 +32,7 @@ constexpr TDictionaryFields AllDictionaryFields = 63;
 // The printing of the window goes through these two: the grid's rows become
 // list variables of the group, then the templates of the type whose subtype
 // matches the filter are printed ("!" leading: without the choice window).
-// Empty hooks print nothing.
+// They print through the shell's template choice; empty hooks print nothing.
 using TDictionaryGridDataHook = std::function<void(TLigGrid* AGrid, const QString& AGroup)>;
 using TDictionaryPrintHook =
     std::function<void(TComponent* AOwner, const QString& ATemplateType, const QString& ASubtypeFilter)>;

@@ -21,6 +21,7 @@
 #include "security/taPasswordSettings.h"
 #include "security/taPasswordVerifier.h"
 #include "security/taUser.h"
+#include "security/taUserSetup.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taVersions.h"
 #include "shell/login/taSplash.h"
@@ -94,7 +95,16 @@ const std::vector<TUnit>& UnitList() {
          AP::SetSession(nullptr);
          FreeTASettings();
        }},
-      {"taUser", [] { InstallUserHooks(); }, [] { RemoveUserHooks(); }},
+      {"taUser",
+       [] {
+         InstallUserHooks();
+         // The user settings window refuses a lock time of 0 while it is on.
+         AutoLockAppHook = [] { return TASettings() && TASettings()->AutoLockApp; };
+       },
+       [] {
+         AutoLockAppHook = nullptr;
+         RemoveUserHooks();
+       }},
       {"taMain", [] { AP::SetApplication(std::make_shared<TShellApplication>()); },
        [] { AP::SetApplication(nullptr); }},
       // The login's self-update and the student table's field lists.

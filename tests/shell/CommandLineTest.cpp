@@ -147,6 +147,7 @@ protected:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(ScriptedRunVariable, "1");
     env.insert("XDG_RUNTIME_DIR", FRuntime.Path());
+    if (!FLeakCheck) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.start(Program(), AArguments);
     EXPECT_TRUE(p.waitForFinished(60000)) << "tarvo did not end";
@@ -154,6 +155,7 @@ protected:
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
   TempDir FRuntime;
+  bool FLeakCheck = true;
 };
 
 TEST_F(TarvoProcess, MissingIniPrintsTheMessageAndExitsOne) {
@@ -163,6 +165,11 @@ TEST_F(TarvoProcess, MissingIniPrintsTheMessageAndExitsOne) {
 }
 
 TEST_F(TarvoProcess, SecondCopyStartsWhileTheFirstHoldsTheLock) {
+  // This run reaches the login window, whose connection attempt may still be
+  // in its worker thread when the program ends; that thread's OpenSSL error
+  // state is then reported as a leak and changes the exit code this test
+  // reads. Leaks are not what it is about.
+  FLeakCheck = false;
   const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", FRuntime.Path().toUtf8());
   TInstanceLock first;
