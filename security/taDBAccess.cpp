@@ -1356,7 +1356,7 @@ bool LoadUserDataRights(const QString& AVerTemplCD, bool AAdmin) {
   cube.SetVerAccTmpl_CD(AVerTemplCD);
   TBypassDataRightsScope bypass;
   if (AAdmin) {
-    QString reply = SQLUpdate_NoRights(QStringLiteral("ID00430007"), QStringLiteral("G_DB_ACCESS"),
+    QString reply = SQLUpdate_NoRights(QStringLiteral("ID00310003"), QStringLiteral("G_DB_ACCESS"),
                                        QStringLiteral("CHRG_TYPES='-1'"),
                                        QStringLiteral("TAB_CD<>20 and (CHRG_TYPES is null or CHRG_TYPES='')"));
     if (!IsResultOK(reply)) return false;
