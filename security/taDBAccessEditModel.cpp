@@ -325,6 +325,47 @@ QString TDBAccessEditModel::ChargeText(const std::vector<bool>& AOn) const {
   return codes.isEmpty() ? kNone : codes.join(u'.');
 }
 
+std::vector<int> TDBAccessEditModel::ChargeIcons(const QString& AChrgTypes, int AIcon) const {
+  const QStringList named = AChrgTypes.split(u'.', Qt::SkipEmptyParts);
+  std::vector<int> icons;
+  for (const QString& code : ChargeCodes)
+    icons.push_back(AChrgTypes.isEmpty() || named.contains(code) ? AIcon : 0);
+  return icons;
+}
+
+QString TDBAccessEditModel::ClickCharge(const QString& AChrgTypes, int AIcon, int AIndex) const {
+  std::vector<int> icons = ChargeIcons(AChrgTypes, AIcon);
+  for (int i = 0; i < int(icons.size()); ++i) {
+    int& icon = icons[std::size_t(i)];
+    if (AIndex == AllOn) icon = AIcon;
+    else if (AIndex == AllOff) icon = 0;
+    else if (i == AIndex) icon = icon != 0 ? 0 : AIcon;
+  }
+  std::vector<bool> on;
+  for (int icon : icons) on.push_back(icon != 0);
+  return ChargeText(on);
+}
+
+void TDBAccessEditModel::SetCombinationDetails(TRightsNode* ANode, int AIndex, const TRightsDetails& ADetails) {
+  if (ReadOnly || !ANode) return;
+  auto& combos = Combinations(ANode);
+  if (AIndex < 0 || AIndex >= int(combos.size())) return;
+  combos[std::size_t(AIndex)].Det = ADetails;
+  UpdateParentForEwdDet(ANode);
+  Modified = true;
+}
+
+QString TDBAccessEditModel::LegendText(int AIcon) {
+  static const char* const kTexts[] = {"Brak uprawnień",
+                                       "Tylko do odczytu",
+                                       "Odczyt i edycja",
+                                       "Odczyt, edycja i dodawanie",
+                                       "Odczyt, edycja, dodawanie i kasowanie",
+                                       "Kombinacje Filia/Studia/Dyplom mają różne upraw."};
+  if (AIcon >= 0 && AIcon <= 5) return QString::fromUtf8(kTexts[AIcon]);
+  return AIcon <= 10 ? QStringLiteral("Podgałęzie mają różne uprawnienia") : QString();
+}
+
 QString TDBAccessEditModel::CombinationText(const TCombination& C, const QString& ANames) const {
   QString text = ANames;
   if (Limits.SemNoPanel()) text += QStringLiteral(" [%1 - %2]").arg(C.Det.From).arg(C.Det.To);

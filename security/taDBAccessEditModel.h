@@ -119,6 +119,19 @@ public:
 
   // The charge text of the types switched on (by ChargeCodes' order).
   QString ChargeText(const std::vector<bool>& AOn) const;
+  // The charge-type list as a node or entry with this charge text and icon
+  // shows it: the types it names (all for "") carry the icon, the others 0.
+  std::vector<int> ChargeIcons(const QString& AChrgTypes, int AIcon) const;
+  // The charge text after a click on type AIndex of that list: a type shown
+  // "on" goes off, one shown "off" takes the icon; AllOn / AllOff (-1, -2)
+  // switch every type.
+  static constexpr int AllOn = -1, AllOff = -2;
+  QString ClickCharge(const QString& AChrgTypes, int AIcon, int AIndex) const;
+  // Range, semester access and charge types of one combination entry; the
+  // node and its ancestors are worked out again.
+  void SetCombinationDetails(TRightsNode* ANode, int AIndex, const TRightsDetails& ADetails);
+  // The legend's text of an icon.
+  static QString LegendText(int AIcon);
 
   // Builds (once) and gives the node's combination entries.
   std::vector<TCombination>& Combinations(TRightsNode* ANode);

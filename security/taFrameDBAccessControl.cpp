@@ -6,15 +6,23 @@
 
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/TreeView.h"
 
 #include <functional>
 
 namespace {
+
+const char* const kSemAccItems[] = {"Bieżący semestr",           "Zamykany semestr",
+                                    "Bieżący i zamykany semestr", "Bieżący i przyszłe sem.",
+                                    "Zamykany i przyszłe sem.",   "Bieżący, zamykany i przyszłe sem.",
+                                    "Wszystkie semestry"};
 
 int TemplateCode(bool* AOk) {
   return DBAccessCUBE().VerAccTmpl_CD().trimmed().toInt(AOk);
@@ -47,10 +55,10 @@ void TframeDBAccessControl::AfterConstruction() {
   labTables = label("labTables", 4, 4, 150, QStringLiteral("Lista tabel:"));
   labTable = label("labTable", 170, 4, 580, QStringLiteral("Uprawnienia dla tabeli:"));
   lbTables = tree("lbTables", 4, 24, 160, 450);
-  tvEwd = tree("tvEwd", 170, 24, 300, 300);
-  tvEwdDet = tree("tvEwdDet", 170, 330, 300, 144);
-  tvChrgTypes = tree("tvChrgTypes", 476, 24, 130, 300);
-  tvDyd = tree("tvDyd", 612, 24, 144, 450);
+  tvEwd = tree("tvEwd", 170, 24, 300, 250);
+  tvEwdDet = tree("tvEwdDet", 170, 280, 300, 138);
+  tvChrgTypes = tree("tvChrgTypes", 476, 24, 130, 200);
+  tvDyd = tree("tvDyd", 612, 24, 144, 420);
   lbTables->OnChange = [this](TObject*, TTreeNode* ANode) {
     if (ANode && !FModel.Modified) SelectTable(ANode->Index());
   };
@@ -74,6 +82,205 @@ void TframeDBAccessControl::AfterConstruction() {
   btnAbortChanges->SetCaption(QStringLiteral("Anuluj"));
   btnAbortChanges->Tag = 1;
   btnAbortChanges->OnClick = [this](TObject*) { SelectTable(FCurrent); };
+
+  const auto button = [this](const char* AName, int ALeft, int ATop, int AWidth, const QString& AText, int ATag) {
+    TLigBitBtn* b = Make<TLigBitBtn>(this);
+    b->SetName(QLatin1String(AName));
+    b->SetParent(this);
+    b->SetBounds(ALeft, ATop, AWidth, 24);
+    b->SetCaption(AText);
+    b->Tag = ATag;
+    return b;
+  };
+  const auto semAccBox = [this](const char* AName, int ALeft, int ATop, int AWidth, bool AEmptyItem) {
+    TLigComboBox* c = Make<TLigComboBox>(this);
+    c->SetName(QLatin1String(AName));
+    c->SetParent(this);
+    c->SetEnableCaption(false);
+    c->SetBounds(ALeft, ATop, AWidth, 22);
+    TStringList items;
+    for (const char* item : kSemAccItems) items.Add(QString::fromUtf8(item));
+    if (AEmptyItem) items.Add(QString());
+    c->SetItems(items);
+    return c;
+  };
+  const auto semEdit = [this](const char* AName, int ATop, const QString& ACaption) {
+    TLigEdit* e = Make<TLigEdit>(this);
+    e->SetName(QLatin1String(AName));
+    e->SetParent(this);
+    e->SetCaption(ACaption);
+    e->SetBounds(476, ATop, 130, 22);
+    e->SetMaxLength(2);
+    e->SetHint(QStringLiteral("ENTER - zatwierdzenie zmiany semestru"));
+    e->SetText(AName[7] == 'L' ? QStringLiteral("0") : QStringLiteral("10"));
+    e->OnChange = [this](TObject*) {
+      if (!FInternalEditChange) FSemModified = true;
+    };
+    e->OnKeyUp = [this](TObject*, Word& AKey, TShiftState) {
+      if (AKey == VK_RETURN) ApplySemesterRange();
+    };
+    e->OnExit = [this](TObject*) {
+      if (FSemModified) ApplySemesterRange();
+    };
+    return e;
+  };
+  eSemNO_LO = semEdit("eSemNO_LO", 230, QStringLiteral("Semestr od:"));
+  eSemNO_HI = semEdit("eSemNO_HI", 254, QStringLiteral("do:"));
+  label("labSemAcc", 476, 278, 130, QStringLiteral("Semestr:"));
+  cbSemACC = semAccBox("cbSemACC", 476, 296, 130, false);
+  cbSemACC->OnChange = [this](TObject*) {
+    if (FInternalEditChange || cbSemACC->ItemIndex() < 0) return;
+    TRightsDetails det = DetailTarget().Det;
+    det.SemAcc = cbSemACC->ItemIndex();
+    ApplyDetails(det);
+  };
+  cbDydSemACC = semAccBox("cbDydSemACC", 612, 450, 144, true);
+  cbDydSemACC->SetItemIndex(7);
+  cbDydSemACC->OnChange = [this](TObject*) {
+    TTreeNode* t = tvDyd->Selected();
+    if (FInternalEditChange || !t || cbDydSemACC->ItemIndex() < 0) return;
+    FModel.SetDidSemAcc(static_cast<TRightsNode*>(t->Data), cbDydSemACC->ItemIndex());
+    RefreshIcons();
+  };
+  btnChTFullAccess = button("btnChTFullAccess", 170, 424, 300, QStringLiteral("Włącz dostęp do wszystkich typów opłat"), 1);
+  btnChTFullAccess->OnClick = [this](TObject*) { ChangeAllChrgTypes(DetailTarget().Icon); };
+  btnChTNoAccess = button("btnChTNoAccess", 170, 450, 300, QStringLiteral("Wyłącz dostęp do wszystkich typów opłat"), 1);
+  btnChTNoAccess->OnClick = [this](TObject*) { ChangeAllChrgTypes(0); };
+  tvChrgTypes->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState, int X, int Y) {
+    TTreeNode* t = tvChrgTypes->GetNodeAt(X, Y);
+    if (t && (B == mbRight || IsPointOnNodeImage(tvChrgTypes, X, Y))) ClickChargeType(t->Index());
+  };
+  tvEwd->OnEnter = [this](TObject*) { SetActiveTree(1); };
+  tvEwdDet->OnEnter = [this](TObject*) { SetActiveTree(2); };
+  tvEwdDet->OnChange = [this](TObject*, TTreeNode*) {
+    if (!FInternalEditChange) ShowDetails();
+  };
+  tvDyd->OnChange = [this](TObject*, TTreeNode* ANode) {
+    FInternalEditChange = true;
+    const auto* n = ANode ? static_cast<const TRightsNode*>(ANode->Data) : nullptr;
+    cbDydSemACC->SetItemIndex(n && n->Det.SemAcc >= 0 ? n->Det.SemAcc : -1);
+    FInternalEditChange = false;
+  };
+  tvEwd->OnExpanded = tvEwd->OnCollapsed = [this](TObject*, TTreeNode*) { FTopEwd = FTopDyd = nullptr; };
+
+  // Below the legend's bottom edge, so the open legend never covers it.
+  btnLegend = button("btnLegend", 4, Height() - 33, 90, QStringLiteral("Legenda"), 0);
+  btnLegend->SetAnchors(akLeft | akBottom);
+  pLegend = Make<TLigPanel>(this);
+  pLegend->SetName(QStringLiteral("pLegend"));
+  pLegend->SetParent(this);
+  pLegend->SetBounds(4, Height() - 37 - 140, 340, 140);
+  for (int icon = 0; icon <= 6; ++icon) {
+    TLigLabel* l = Make<TLigLabel>(pLegend);
+    l->SetName(QStringLiteral("labLegend%1").arg(icon));
+    l->SetParent(pLegend);
+    l->SetBounds(8, 4 + icon * 19, 324, 18);
+    l->SetCaption(QString::number(icon) + QStringLiteral(" - ") + TDBAccessEditModel::LegendText(icon));
+  }
+  pLegend->SetVisible(false);
+  btnLegend->OnClick = [this](TObject*) {
+    pLegend->SetTop(Height() - 37 - pLegend->Height());
+    pLegend->SetVisible(!pLegend->Visible());
+    if (pLegend->Visible()) pLegend->BringToFront();
+  };
+
+  TimerTreeGuard = Make<TTimer>(this);
+  TimerTreeGuard->SetInterval(200);
+  TimerTreeGuard->OnTimer = [this](TObject*) { TreeGuardTick(); };
+  TimerTreeGuard->SetEnabled(true);
+}
+
+void TframeDBAccessControl::TreeGuardTick() {
+  for (auto [view, last] : {std::pair{tvEwd, &FTopEwd}, std::pair{tvDyd, &FTopDyd}}) {
+    TTreeNode* top = view->TopItem();
+    if (top == *last) continue;
+    *last = top;
+    view->Repaint();
+  }
+}
+
+void TframeDBAccessControl::SetActiveTree(int AList) {
+  FActiveTree = AList == 2 ? 2 : 1;
+  ShowDetails();
+}
+
+TframeDBAccessControl::TDetailTarget TframeDBAccessControl::DetailTarget() const {
+  TDetailTarget target;
+  TTreeNode* selected = tvEwd->Selected();
+  target.Node = selected ? static_cast<TRightsNode*>(selected->Data) : nullptr;
+  if (!target.Node) return target;
+  target.Icon = target.Node->Kind;
+  target.Det = target.Node->Det;
+  TTreeNode* entry = tvEwdDet->Selected();
+  if (FActiveTree == 2 && entry) {
+    auto& combos = const_cast<TDBAccessEditModel&>(FModel).Combinations(target.Node);
+    if (entry->Index() < int(combos.size())) {
+      target.Combination = entry->Index();
+      target.Icon = combos[std::size_t(target.Combination)].Kind;
+      target.Det = combos[std::size_t(target.Combination)].Det;
+    }
+  }
+  return target;
+}
+
+void TframeDBAccessControl::ApplyDetails(const TRightsDetails& ADetails) {
+  const TDetailTarget target = DetailTarget();
+  if (FReadOnly || !target.Node) return;
+  if (target.Combination >= 0) FModel.SetCombinationDetails(target.Node, target.Combination, ADetails);
+  else FModel.SetDetails(target.Node, ADetails);
+  const int entry = target.Combination;
+  RefreshIcons();
+  if (entry >= 0 && entry < tvEwdDet->Items()->Count()) {
+    FInternalEditChange = true;
+    tvEwdDet->SetSelected(tvEwdDet->Items()->Item(entry));
+    FInternalEditChange = false;
+  }
+  ShowDetails();
+}
+
+void TframeDBAccessControl::ApplySemesterRange() {
+  FSemModified = false;
+  bool okLo = false, okHi = false;
+  const int lo = eSemNO_LO->Text().trimmed().toInt(&okLo), hi = eSemNO_HI->Text().trimmed().toInt(&okHi);
+  if (!okLo || !okHi || lo < 0 || hi < 0) return;
+  TRightsDetails det = DetailTarget().Det;
+  det.From = lo;
+  det.To = hi;
+  ApplyDetails(det);
+}
+
+void TframeDBAccessControl::ClickChargeType(int AIndex) {
+  const TDetailTarget target = DetailTarget();
+  if (FReadOnly || !target.Node) return;
+  TRightsDetails det = target.Det;
+  det.ChrgTypes = FModel.ClickCharge(det.ChrgTypes, target.Icon, AIndex);
+  ApplyDetails(det);
+}
+
+void TframeDBAccessControl::ChangeAllChrgTypes(int AIconIndx) {
+  ClickChargeType(AIconIndx != 0 ? TDBAccessEditModel::AllOn : TDBAccessEditModel::AllOff);
+}
+
+void TframeDBAccessControl::ShowDetails() {
+  const TDetailTarget target = DetailTarget();
+  FInternalEditChange = true;
+  eSemNO_LO->SetText(target.Node ? QString::number(target.Det.From) : QString());
+  eSemNO_HI->SetText(target.Node ? QString::number(target.Det.To) : QString());
+  cbSemACC->SetItemIndex(target.Node && target.Det.SemAcc >= 0 ? target.Det.SemAcc : -1);
+  const std::vector<int> icons =
+      FModel.ChargeIcons(target.Node ? target.Det.ChrgTypes : QStringLiteral("none"), target.Icon);
+  for (int i = 0; i < tvChrgTypes->Items()->Count() && i < int(icons.size()); ++i)
+    tvChrgTypes->Items()->Item(i)->SetImageIndex(icons[std::size_t(i)]);
+  FInternalEditChange = false;
+  FSemModified = false;
+}
+
+void TframeDBAccessControl::ApplyReadOnlyToControls() {
+  for (TControl* c : {static_cast<TControl*>(eSemNO_LO), static_cast<TControl*>(eSemNO_HI),
+                      static_cast<TControl*>(cbSemACC), static_cast<TControl*>(cbDydSemACC)})
+    c->SetEnabled(!FReadOnly);
+  btnChTFullAccess->SetVisible(!FReadOnly);
+  btnChTNoAccess->SetVisible(!FReadOnly);
 }
 
 void TframeDBAccessControl::DoCreate() {
@@ -187,6 +394,7 @@ void TframeDBAccessControl::SetReadOnly(bool AValue) {
   FModel.ReadOnly = AValue;
   btnSaveChanges->SetVisible(!AValue);
   btnAbortChanges->SetVisible(!AValue);
+  ApplyReadOnlyToControls();
 }
 
 void TframeDBAccessControl::ShowTrees() {
@@ -228,6 +436,7 @@ void TframeDBAccessControl::ShowCombinations() {
         nullptr, FModel.CombinationText(c, QStringLiteral("%1 / %2 / %3 / %4").arg(c.Branch).arg(c.Styp).arg(c.Ssys).arg(c.Profile)));
     n->ImageIndex = c.Kind;
   }
+  ShowDetails();
 }
 
 void TframeDBAccessControl::RefreshIcons() {

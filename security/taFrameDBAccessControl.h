@@ -17,6 +17,10 @@ class TLigLabel;
 class TLigBitBtn;
 class TTreeView;
 class TTreeNode;
+class TLigPanel;
+class TLigEdit;
+class TLigComboBox;
+class TTimer;
 
 enum class TSaveRightsMode { srmSaveToDB, srmSaveEwdDydToStringList };
 
@@ -53,8 +57,39 @@ public:
   TLigLabel *labTable = nullptr, *labTables = nullptr;
   TLigBitBtn *btnSaveChanges = nullptr, *btnAbortChanges = nullptr;
 
-private:
+  // The legend, the detail controls (semester range and access of the
+  // active list's selected node or entry, didactic semester access), the
+  // charge-type buttons and the repaint guard of the trees.
+  TLigPanel* pLegend = nullptr;
+  TLigBitBtn *btnLegend = nullptr, *btnChTNoAccess = nullptr, *btnChTFullAccess = nullptr;
+  TLigEdit *eSemNO_LO = nullptr, *eSemNO_HI = nullptr;
+  TLigComboBox *cbSemACC = nullptr, *cbDydSemACC = nullptr;
+  TTimer* TimerTreeGuard = nullptr;
+  // 1: the record tree, 2: the combination list.
+  int ActiveTree() const { return FActiveTree; }
+  void SetActiveTree(int AList);
+  // Sets every charge type to the icon (0: all off) and applies them.
+  void ChangeAllChrgTypes(int AIconIndx);
+  // A click on charge type AIndex of the list.
+  void ClickChargeType(int AIndex);
+  // Applies the two semester edits (Enter, or leaving an edit typed in).
+  void ApplySemesterRange();
+  // Rebuilds the trees' and lists' nodes from the model.
   void ShowTrees();
+  // The guard's tick: repaints a tree whose first visible node moved.
+  void TreeGuardTick();
+
+private:
+  struct TDetailTarget {
+    TRightsNode* Node = nullptr;
+    int Combination = -1;  // -1: the node itself
+    int Icon = 0;
+    TRightsDetails Det;
+  };
+  TDetailTarget DetailTarget() const;
+  void ApplyDetails(const TRightsDetails& ADetails);
+  void ShowDetails();
+  void ApplyReadOnlyToControls();
   void ShowCombinations();
   void RefreshIcons();
   void NodeMouseDown(TTreeView* ATree, TMouseButton AButton, int X, int Y);
@@ -63,6 +98,9 @@ private:
   int FInitTabCD = -1;
   bool FReadOnly = false;
   QString FsEwdTabID;
+  int FActiveTree = 1;
+  bool FSemModified = false, FInternalEditChange = false;
+  TTreeNode *FTopEwd = nullptr, *FTopDyd = nullptr;
 };
 
 // The rights preview "Podgląd uprawnień użytkownika".

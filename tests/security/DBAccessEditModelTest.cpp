@@ -194,4 +194,49 @@ TEST(DBAccessEditModel, AMajorWithoutItsFacultyIsAnError) {
   EXPECT_EQ(m.EwdRoots.size(), 1u);
 }
 
+TEST(DBAccessEditModel, ChargeTypeClicks) {
+  TDBAccessEditModel m;
+  m.ChargeCodes = {"1", "2", "3"};
+  struct {
+    const char* Text;
+    int Icon, Index;
+    const char* Expected;
+  } cases[] = {
+      {"", 3, 1, "1.3"},                     // all on, one clicked off
+      {"1.3", 3, 1, ""},                     // the last off type on again: all
+      {"1", 2, 0, "none"},                   // the only on type off
+      {"none", 2, 2, "3"},                   // an off type takes the node's icon
+      {"2", 8, 0, "1.2"},                    // a greyed node's icon counts as on
+      {"none", 0, 1, "none"},                // with no right a type cannot come on
+      {"1", 4, TDBAccessEditModel::AllOn, ""},
+      {"", 4, TDBAccessEditModel::AllOff, "none"},
+      {"2", 4, 7, "2"},                      // out of the list: nothing changes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.ClickCharge(c.Text, c.Icon, c.Index), c.Expected) << c.Text << " icon " << c.Icon << " click " << c.Index;
+  }
+  EXPECT_EQ(m.ChargeIcons("1.3", 2), (std::vector<int>{2, 0, 2}));
+  EXPECT_EQ(m.ChargeIcons("", 1), (std::vector<int>{1, 1, 1}));
+}
+
+TEST(DBAccessEditModel, OneCombinationsDetailsGreyOnlyItsMajor) {
+  auto m = MakeModel();
+  m->SetRight(Ewd(*m, {1}), 2);
+  TRightsDetails det{7, 3, 6, "none"};  // a range of 7 to 3 stays as typed
+  m->SetCombinationDetails(Ewd(*m, {1, 1, 1}), 1, det);
+  EXPECT_EQ(m->Combinations(Ewd(*m, {1, 1, 1}))[1].Det, det);
+  EXPECT_EQ(Ewd(*m, {1, 1, 1})->Kind, 5) << "the entries differ in details";
+  EXPECT_EQ(Ewd(*m, {1, 1, 2})->Kind, 2);
+  EXPECT_GE(Ewd(*m, {1})->Kind, 5);
+  m->ReadOnly = true;
+  m->SetCombinationDetails(Ewd(*m, {1, 1, 1}), 0, det);
+  EXPECT_NE(m->Combinations(Ewd(*m, {1, 1, 1}))[0].Det, det) << "read-only changes nothing";
+}
+
+TEST(DBAccessEditModel, LegendTexts) {
+  EXPECT_EQ(TDBAccessEditModel::LegendText(0), "Brak uprawnień");
+  EXPECT_EQ(TDBAccessEditModel::LegendText(5), "Kombinacje Filia/Studia/Dyplom mają różne upraw.");
+  for (int i = 6; i <= 10; ++i) EXPECT_EQ(TDBAccessEditModel::LegendText(i), "Podgałęzie mają różne uprawnienia");
+}
+
 }  // namespace
