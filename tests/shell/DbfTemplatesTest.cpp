@@ -2,7 +2,10 @@
 #include "platform/ui/UiTest.h"
 #include "shell/tools/taTools_DBF.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -258,4 +261,26 @@ TEST_F(DbfTemplates, FailuresShowTheirMessageAndGiveFalse) {
   Shown.clear();
   EXPECT_FALSE(TOOL_PrepareDBF(nullptr, broken));
   EXPECT_TRUE(Shown.isEmpty());
+}
+
+TEST_F(DbfTemplates, FolderDialogGivesTheChosenFolderOrEmpty) {
+  struct TCase {
+    bool Accept;
+    QString Result;
+  };
+  for (const TCase& c : {TCase{true, Dir.path()}, TCase{false, QString()}}) {
+    QString title;
+    // The dialog runs its own loop; answer it once it is up.
+    std::function<void()> answer = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return QTimer::singleShot(10, answer);
+      title = dialog->windowTitle();
+      dialog->setDirectory(Dir.path());
+      QDialog* box = dialog;  // accept() is public on the base
+      c.Accept ? box->accept() : box->reject();
+    };
+    QTimer::singleShot(10, answer);
+    EXPECT_EQ(TOOL_BrowseForFolder(QStringLiteral("Folder eksportu"), int(QFileDialog::DontUseNativeDialog)), c.Result);
+    EXPECT_EQ(title, QStringLiteral("Folder eksportu"));
+  }
 }
