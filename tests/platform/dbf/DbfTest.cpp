@@ -177,3 +177,32 @@ TEST_F(DbfFile, BrokenFilesDoNotOpen) {
   missing.SetTableName(Dir.filePath("none.dbf"));
   EXPECT_THROW(missing.Open(), EDbfError);
 }
+
+TEST_F(DbfFile, EveryCutOfAFilledFileOpensWholeOrNotAtAll) {
+  {
+    TDbf dbf;
+    dbf.SetTableName(Name);
+    dbf.SetReadOnly(false);
+    dbf.Open();
+    for (int i = 0; i < 3; ++i) {
+      dbf.Append();
+      dbf.SetField("NR_ALB", 100 + i);
+    }
+  }
+  const QByteArray whole = ReadAll(Name);
+  const int header = 32 + 6 * 32 + 1, record = DbfRecordLength(kLayout.Fields);
+  for (int cut = 0; cut <= whole.size(); ++cut) {
+    WriteAll(Name, whole.left(cut));
+    TDbf dbf;
+    dbf.SetTableName(Name);
+    try {
+      dbf.Open();
+    } catch (const EDbfError&) {
+      EXPECT_LT(cut, header + 3 * record) << cut;
+      continue;
+    }
+    // Only a file that holds all the records it counts opens.
+    ASSERT_GE(cut, header + 3 * record) << cut;
+    for (int i = 0; i < dbf.RecordCount(); ++i) EXPECT_EQ(dbf.FieldText(i, "NR_ALB"), QString::number(100 + i));
+  }
+}
