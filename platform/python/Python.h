@@ -1,0 +1,85 @@
+#pragma once
+// The runner of the stored scoring scripts over the embedded Python 3
+// interpreter. One interpreter serves the process from the first runner to
+// its exit; each runner registers the modules of the scripts it fetched and
+// drops them again when it is freed.
+//
+// Runs on the GUI thread only.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace pybind11 {
+class object;
+}
+
+// One stored script with its base script, as fetched for a runner.
+struct TScript {
+  int ID = -1;  // -1: not available
+  QString Name;  // the module name: the script's NAME followed by its ID
+  QString BaseName;  // the base script's NAME, its module name
+  int SubType = 0;
+  QByteArray Body, BaseBody;
+  QString Version;
+};
+
+// The rows the runner builds its two lookup dictionaries from: the exams
+// (variable name -> name, exam type name) and the majors (variable name ->
+// name).
+struct TPythonExam {
+  QString VarName, Name, ExamType;
+};
+struct TPythonMajor {
+  QString VarName, Name;
+};
+
+class TPython {
+public:
+  // Each call of "setInput" and "execute" may run this long before the
+  // script is stopped.
+  static constexpr int DefaultTimeLimitMs = 10000;
+
+  // Starts the interpreter when it is not running yet, puts "pylibs.zip" of
+  // AProgramFolder on the module search path and imports the loader. A
+  // failure is shown in the program's message box and raised as Exception.
+  TPython(const QList<TPythonExam>& AExams, const QList<TPythonMajor>& AMajors, const QString& AProgramFolder);
+  ~TPython();
+  TPython(const TPython&) = delete;
+  TPython& operator=(const TPython&) = delete;
+
+  // The body as a StringIO object: decoded once as cp1250, bytes the code
+  // page leaves undefined kept as lone surrogates, so n bytes give n
+  // characters. False when the interpreter raised.
+  bool ConvertInput(const QByteArray& ABody, pybind11::object& AOutput);
+
+  // Registers the base module, then the script's module, through the loader.
+  // A failure is shown in the message box and gives false.
+  bool RegisterScript(const TScript& AScript);
+
+  // Runs the script's "EnrollmentUtils" over AInput (a Python dictionary).
+  // True when the script reported no errors. An exception of the script, or
+  // the time limit, gives false with its description in "errors".
+  bool RunScript(const TScript& AScript, const pybind11::object& AInput);
+
+  // The six texts of the last run ("points", "selectedMarksIDs", "errors",
+  // "usedMarks", "pointsCalc", "point_details"); "0" before a run.
+  QString Result(const QString& AKey) const;
+  static const QStringList& ResultKeys();
+
+  void SetTimeLimitMs(int AMs) { FTimeLimitMs = AMs; }
+  int TimeLimitMs() const { return FTimeLimitMs; }
+
+  // The exams and majors dictionaries handed to each scoring object.
+  pybind11::object ExamsDict() const;
+  pybind11::object MajorsDict() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> F;
+  int FTimeLimitMs = DefaultTimeLimitMs;
+  QMap<QString, QString> FResults;
+  QStringList FRegistered;
+};
