@@ -244,6 +244,30 @@ bool TPython::RegisterScript(const TScript& AScript) {
   return true;
 }
 
+TScript TPython::GetScript(int AScriptID) {
+  if (auto It = FScriptMap.constFind(AScriptID); It != FScriptMap.constEnd())
+    return *It;
+  TScript S;
+  TStoredScript Row, Base;
+  if (!FStore || !FStore->ReadScript(AScriptID, Row) || Row.Body.isEmpty())
+    return S;
+  bool IsNumber = false;
+  const int SubType = Row.SubType.trimmed().toInt(&IsNumber);
+  if (!FStore->ReadBaseScript(IsNumber ? SubType : 0, Base) || Base.Body.isEmpty())
+    return S;
+  S.Name = Row.Name.trimmed() + QString::number(AScriptID);
+  S.SubType = IsNumber ? SubType : 0;
+  S.Version = Row.Version;
+  S.Body = Row.Body;
+  S.BaseName = Base.Name.trimmed();
+  S.BaseBody = Base.Body;
+  if (!RegisterScript(S))
+    return TScript();
+  S.ID = AScriptID;
+  FScriptMap.insert(AScriptID, S);
+  return S;
+}
+
 bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
   for (const QString& K : ResultKeys())
     FResults[K] = QStringLiteral("0");

@@ -36,6 +36,25 @@ struct TPythonMajor {
   QString VarName, Name;
 };
 
+// One row of the stored scripts (G_SCRIPTS) as GetScript needs it.
+struct TStoredScript {
+  int ID = -1;
+  QString Name, SubType, Version;
+  QByteArray Body;
+};
+
+// Where GetScript reads the stored scripts; the program hands the runner
+// one over its server link.
+class IScriptStore {
+public:
+  virtual ~IScriptStore() = default;
+  // The row of AID with its body; false when there is none.
+  virtual bool ReadScript(int AID, TStoredScript& ARow) = 0;
+  // The first base script (TYPE_CD '0') of the subtype with its body;
+  // false when there is none.
+  virtual bool ReadBaseScript(int ASubType, TStoredScript& ARow) = 0;
+};
+
 class TPython {
 public:
   // Each call of "setInput" and "execute" may run this long before the
@@ -47,6 +66,15 @@ public:
   // failure is shown in the program's message box and raised as Exception.
   TPython(const QList<TPythonExam>& AExams, const QList<TPythonMajor>& AMajors, const QString& AProgramFolder);
   ~TPython();
+
+  // The stored scripts GetScript reads; null until set.
+  void SetStore(std::shared_ptr<IScriptStore> AStore) { FStore = std::move(AStore); }
+
+  // The script AScriptID with its base script, read, registered and cached
+  // at the first call; ID -1 when it could not be loaded (missing script or
+  // base script, an empty body, a registration failure). Only a registered
+  // script is cached, so a failed one is read again by the next call.
+  TScript GetScript(int AScriptID);
   TPython(const TPython&) = delete;
   TPython& operator=(const TPython&) = delete;
 
@@ -82,4 +110,6 @@ private:
   int FTimeLimitMs = DefaultTimeLimitMs;
   QMap<QString, QString> FResults;
   QStringList FRegistered;
+  std::shared_ptr<IScriptStore> FStore;
+  QMap<int, TScript> FScriptMap;
 };

@@ -226,3 +226,85 @@ TEST_F(PythonTest, ModulesComeFromTheProgramFoldersArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored scripts as rows kept here, counting the reads GetScript makes.
+class TRowsStore : public IScriptStore {
+public:
+  QMap<int, TStoredScript> Scripts;
+  QMap<int, TStoredScript> Bases;  // by subtype
+  int Reads = 0;
+  bool ReadScript(int AID, TStoredScript& ARow) override {
+    ++Reads;
+    if (!Scripts.contains(AID))
+      return false;
+    ARow = Scripts[AID];
+    return true;
+  }
+  bool ReadBaseScript(int ASubType, TStoredScript& ARow) override {
+    if (!Bases.contains(ASubType))
+      return false;
+    ARow = Bases[ASubType];
+    return true;
+  }
+};
+
+TEST_F(PythonTest, GetScriptLoadsRegistersAndCachesOnce) {
+  auto Store = std::make_shared<TRowsStore>();
+  Store->Scripts[7] = {7, "scoring ", "3", "1.2", ScoringSource};
+  Store->Scripts[8] = {8, "nosub", "x", "", "import base_zero\nV = base_zero.BONUS\n"};
+  Store->Bases[3] = {1, "base_ex ", "3", "", BaseSource};
+  Store->Bases[0] = {2, "base_zero", "0", "", "BONUS = 0\n"};
+  Runner->SetStore(Store);
+
+  TScript S = Runner->GetScript(7);
+  EXPECT_EQ(S.ID, 7);
+  EXPECT_EQ(S.Name, "scoring7");
+  EXPECT_EQ(S.BaseName, "base_ex");
+  EXPECT_EQ(S.SubType, 3);
+  EXPECT_EQ(S.Version, "1.2");
+  EXPECT_EQ(Runner->GetScript(7).Name, "scoring7");
+  EXPECT_EQ(Store->Reads, 1);
+  EXPECT_TRUE(Runner->RunScript(S, Input(2)));
+  EXPECT_EQ(Runner->Result("points"), "12");
+
+  // A subtype that is not a number looks for the base script of subtype 0.
+  TScript N = Runner->GetScript(8);
+  EXPECT_EQ(N.ID, 8);
+  EXPECT_EQ(N.SubType, 0);
+  EXPECT_EQ(N.BaseName, "base_zero");
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(PythonTest, GetScriptRefusesWhatItCannotLoad) {
+  struct Case {
+    const char* What;
+    QByteArray Body, BaseBody;
+    bool HasScript, HasBase;
+    int Boxes;
+  } Cases[] = {
+      {"no script row", ScoringSource, BaseSource, false, true, 0},
+      {"empty body", "", BaseSource, true, true, 0},
+      {"no base script", ScoringSource, BaseSource, true, false, 0},
+      {"empty base body", ScoringSource, "", true, true, 0},
+      {"base does not compile", ScoringSource, "def (:\n", true, true, 1},
+      {"script raises", "raise ValueError('x')\n", BaseSource, true, true, 1},
+  };
+  for (const Case& C : Cases) {
+    auto Store = std::make_shared<TRowsStore>();
+    if (C.HasScript)
+      Store->Scripts[7] = {7, "scoring", "3", "", C.Body};
+    if (C.HasBase)
+      Store->Bases[3] = {1, "base_ex", "3", "", C.BaseBody};
+    Runner->SetStore(Store);
+    Messages.clear();
+    EXPECT_EQ(Runner->GetScript(7).ID, -1) << C.What;
+    EXPECT_EQ(Messages.size(), C.Boxes) << C.What;
+    // Nothing was cached: the next call reads the row again.
+    EXPECT_EQ(Runner->GetScript(7).ID, -1) << C.What;
+    EXPECT_EQ(Store->Reads, 2) << C.What;
+  }
+}
+
+}  // namespace
