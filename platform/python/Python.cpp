@@ -313,4 +313,92 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
   return FResults.value(QStringLiteral("errors")).isEmpty();
 }
 
+namespace {
+
+QString Unquoted(QString AText) {
+  AText.remove(QLatin1Char('\''));
+  AText.remove(QLatin1Char('"'));
+  return AText;
+}
+
+py::str Str(const QString& AText) { return py::str(AText.toStdString()); }
+
+}  // namespace
+
+py::object TPython::LoadPersonalData(const QList<TPythonField>& AFields,
+                                     const std::function<QString(int)>& AGcseShortName) {
+  py::dict D;
+  for (const TPythonField& F : AFields) {
+    const QString Key = F.Name.trimmed();
+    QString Value = Unquoted(F.Value).trimmed();
+    if (Key == QStringLiteral("GCSE_TYPE") && AGcseShortName) {
+      bool IsNumber = false;
+      const int ID = Value.toInt(&IsNumber);
+      Value = AGcseShortName(IsNumber ? ID : -1);
+    }
+    D[Str(Key)] = Str(Value);
+  }
+  return std::move(D);
+}
+
+py::object TPython::LoadPoints(const TPythonTable& APoints, const QString& ATrue) {
+  py::dict D;
+  for (const QStringList& Row : APoints.Rows) {
+    py::dict Entry;
+    for (int C = 0; C < APoints.Columns.size() && C < Row.size(); ++C) {
+      const QString& Column = APoints.Columns[C];
+      const QString Value = Unquoted(Row[C]).trimmed();
+      QString Key = Column;
+      Key.replace(QLatin1Char('.'), QLatin1Char('_'));
+      if (Column == QStringLiteral("P_OBLIGATORY") || Column == QStringLiteral("P_IS_ANNEXED"))
+        Entry[Str(Key)] = py::bool_(Value == ATrue);
+      else
+        Entry[Str(Key)] = Str(Value);
+    }
+    D[Str(Row.value(1).trimmed())] = Entry;
+  }
+  return std::move(D);
+}
+
+py::object TPython::LoadSurvey(const TPythonTable& ASurvey, const QMap<int, QStringList>& AVarNamesQuestionMap,
+                               const QString& ATrue) {
+  py::dict D;
+  for (const QStringList& Row : ASurvey.Rows) {
+    py::dict Entry;
+    QString VarName, MjrQuestion, QuestionID;
+    for (int C = 0; C < ASurvey.Columns.size() && C < Row.size(); ++C) {
+      const QString& Column = ASurvey.Columns[C];
+      const QString Key = Column.mid(Column.indexOf(QLatin1Char('.')) + 1, 999);
+      const QString Value = Unquoted(Row[C]);
+      if (Key == QStringLiteral("ANSWER") || Key == QStringLiteral("ANSWER_INT")) {
+        Entry[Str(Key)] = py::int_(Value.trimmed().toInt());
+      } else if (Key == QStringLiteral("ANSWER_BOOL")) {
+        Entry[Str(Key)] = py::bool_(Value.trimmed() == ATrue);
+      } else if (Key == QStringLiteral("ANSWER_FLOAT")) {
+        bool IsNumber = false;
+        const double V = QString(Value.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&IsNumber);
+        Entry[Str(Key)] = py::float_(IsNumber ? V : 0.0);
+      } else {
+        Entry[Str(Key)] = Str(Value);
+      }
+      if (Key == QStringLiteral("VAR_NAME"))
+        VarName = Value.trimmed();
+      else if (Key == QStringLiteral("MJR_QUESTION"))
+        MjrQuestion = Value.trimmed();
+      else if (Key == QStringLiteral("QUESTION_ID"))
+        QuestionID = Value.trimmed();
+    }
+    bool IsNumber = false;
+    const int Question = QuestionID.toInt(&IsNumber);
+    if (MjrQuestion == ATrue && IsNumber && AVarNamesQuestionMap.contains(Question)) {
+      py::list Codes;
+      for (const QString& Code : AVarNamesQuestionMap.value(Question))
+        Codes.append(Str(Code));
+      Entry["MJR_CODES"] = Codes;
+    }
+    D[Str(VarName)] = Entry;
+  }
+  return std::move(D);
+}
+
 QString TPython::Result(const QString& AKey) const { return FResults.value(AKey); }

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace pybind11 {
@@ -55,6 +56,16 @@ public:
   virtual bool ReadBaseScript(int ASubType, TStoredScript& ARow) = 0;
 };
 
+// One field of a candidate record, as its name and text.
+struct TPythonField {
+  QString Name, Value;
+};
+// A table read for a script's input: the column names and each row's texts.
+struct TPythonTable {
+  QStringList Columns;
+  QList<QStringList> Rows;
+};
+
 class TPython {
 public:
   // Each call of "setInput" and "execute" may run this long before the
@@ -91,6 +102,22 @@ public:
   // True when the script reported no errors. An exception of the script, or
   // the time limit, gives false with its description in "errors".
   bool RunScript(const TScript& AScript, const pybind11::object& AInput);
+
+  // The script's input parts. Texts lose every apostrophe and double quote.
+  // AGcseShortName gives the short name of the ENR_GCSE_TYPE entry of an ID
+  // (-1 for a value that is not a number); ATrue is the dialect's true flag.
+  // PERSONALNE: field name -> its text, trimmed; GCSE_TYPE -> the short name.
+  pybind11::object LoadPersonalData(const QList<TPythonField>& AFields,
+                                    const std::function<QString(int)>& AGcseShortName);
+  // OCENY: the row's second column -> {column name with "." as "_": text};
+  // P_OBLIGATORY and P_IS_ANNEXED as booleans.
+  pybind11::object LoadPoints(const TPythonTable& APoints, const QString& ATrue);
+  // ANKIETA: the row's VAR_NAME -> {column name after its first ".": value},
+  // ANSWER and ANSWER_INT as integers, ANSWER_BOOL as a boolean, ANSWER_FLOAT
+  // as a float; a row whose MJR_QUESTION is true and whose QUESTION_ID the
+  // map holds also gets MJR_CODES, the map's texts as a list.
+  pybind11::object LoadSurvey(const TPythonTable& ASurvey, const QMap<int, QStringList>& AVarNamesQuestionMap,
+                              const QString& ATrue);
 
   // The six texts of the last run ("points", "selectedMarksIDs", "errors",
   // "usedMarks", "pointsCalc", "point_details"); "0" before a run.

@@ -308,3 +308,49 @@ TEST_F(PythonTest, GetScriptRefusesWhatItCannotLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The input parts as the script sees them, in Python's repr.
+QString Repr(const py::object& AObject) {
+  return QString::fromStdString(py::repr(AObject).cast<std::string>());
+}
+
+TEST_F(PythonTest, InputPartsFollowTheScriptsContract) {
+  struct Case {
+    const char* What;
+    py::object Got;
+    const char* Expected;
+  } Cases[] = {
+      {"personal data: quotes out, trimmed, the school type by its short name",
+       Runner->LoadPersonalData({{" SURNAME ", " O'Neil \"Jr\" "}, {"GCSE_TYPE", "2"}, {"CITY", ""}},
+                                [](int AID) { return AID == 2 ? QStringLiteral("Matura") : QStringLiteral("?"); }),
+       "{'SURNAME': 'ONeil Jr', 'GCSE_TYPE': 'Matura', 'CITY': ''}"},
+      {"personal data: a school type that is not a number looks for -1",
+       Runner->LoadPersonalData({{"GCSE_TYPE", "abc"}}, [](int AID) { return QString::number(AID); }),
+       "{'GCSE_TYPE': '-1'}"},
+      {"points: keyed by the second column, only the plain flag columns are booleans",
+       Runner->LoadPoints({{"ID", "VAR_NAME", "P.P_OBLIGATORY", "P_OBLIGATORY", "P_IS_ANNEXED"},
+                           {{"1", " MAT ", "T", "T", "N"}, {"2", "INF", "N", "N", "T"}}},
+                          "T"),
+       "{'MAT': {'ID': '1', 'VAR_NAME': 'MAT', 'P_P_OBLIGATORY': 'T', 'P_OBLIGATORY': True, 'P_IS_ANNEXED': False}, "
+       "'INF': {'ID': '2', 'VAR_NAME': 'INF', 'P_P_OBLIGATORY': 'N', 'P_OBLIGATORY': False, 'P_IS_ANNEXED': True}}"},
+      {"survey: typed answers, the major codes of a major question",
+       Runner->LoadSurvey({{"A.VAR_NAME", "A.QUESTION_ID", "A.MJR_QUESTION", "A.ANSWER", "A.ANSWER_INT",
+                            "A.ANSWER_BOOL", "A.ANSWER_FLOAT", "NOTE"},
+                           {{"Q1 ", "5", "t", "x", "12", "t", "2,5", "it's"},
+                            {"Q2", "6", "f", "3", "", "f", "abc", ""},
+                            {"Q3", "7", "t", "0", "0", "t", "1.25", ""}}},
+                          {{5, {"INF1", "MAT2"}}}, "t"),
+       "{'Q1': {'VAR_NAME': 'Q1 ', 'QUESTION_ID': '5', 'MJR_QUESTION': 't', 'ANSWER': 0, 'ANSWER_INT': 12, "
+       "'ANSWER_BOOL': True, 'ANSWER_FLOAT': 2.5, 'NOTE': 'its', 'MJR_CODES': ['INF1', 'MAT2']}, "
+       "'Q2': {'VAR_NAME': 'Q2', 'QUESTION_ID': '6', 'MJR_QUESTION': 'f', 'ANSWER': 3, 'ANSWER_INT': 0, "
+       "'ANSWER_BOOL': False, 'ANSWER_FLOAT': 0.0, 'NOTE': ''}, "
+       "'Q3': {'VAR_NAME': 'Q3', 'QUESTION_ID': '7', 'MJR_QUESTION': 't', 'ANSWER': 0, 'ANSWER_INT': 0, "
+       "'ANSWER_BOOL': True, 'ANSWER_FLOAT': 1.25, 'NOTE': ''}}"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(Repr(C.Got), C.Expected) << C.What;
+}
+
+}  // namespace
