@@ -93,61 +93,78 @@ QString Describe(py::error_already_set& AError) {
   return S;
 }
 
-// The stop of a script past its time limit: a watchdog thread queues a
-// pending call, which the interpreter runs on this thread between byte
-// codes and which raises ScriptTimeLimit there. It is queued again every
-// 50 ms until the call returns, in case the script catches it. The watchdog
-// takes the GIL for a moment each time: that request is what makes the
-// running thread look at its pending calls (3.11 does not wake it for a call
-// queued by another thread).
-std::atomic<bool> GExpired{false};
+// The stop of a script past its time limit: one watchdog thread, armed for
+// each call, queues a pending call once the call's time is up; the
+// interpreter runs it on this thread between byte codes and it raises
+// ScriptTimeLimit there. It is queued again every 50 ms until the call
+// returns, in case the script catches it. The watchdog takes the GIL for a
+// moment each time: that request is what makes the running thread look at
+// its pending calls (3.11 does not wake it for a call queued by another
+// thread). A pending call that runs after its call returned does nothing.
+std::atomic<unsigned long> GArmed{0};  // the running call's number, 0 for none
+std::atomic<unsigned long> GExpired{0};  // the number of the call that ran out of time
 PyObject* GLimitType = nullptr;
 
 int RaiseTimeLimit(void*) {
-  if (!GExpired.load())
+  const unsigned long Armed = GArmed.load();
+  if (Armed == 0 || GExpired.load() != Armed)
     return 0;
   PyErr_SetString(GLimitType, "time limit");
   return -1;
 }
 
-class TTimeLimit {
+class TWatchdog {
 public:
-  explicit TTimeLimit(int AMs) {
-    GExpired = false;
-    FThread = std::thread([this, AMs] {
-      std::unique_lock<std::mutex> L(FMutex);
-      if (FCond.wait_for(L, std::chrono::milliseconds(AMs), [this] { return FDone; }))
-        return;
-      GExpired = true;
-      while (!FDone) {
+  static TWatchdog& Get() {
+    static TWatchdog* W = new TWatchdog;  // runs to the process's end with the interpreter
+    return *W;
+  }
+  unsigned long Arm(int AMs) {
+    std::lock_guard<std::mutex> L(FMutex);
+    const unsigned long Call = ++FCalls;
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
+    GArmed = Call;
+    FCond.notify_all();
+    return Call;
+  }
+  void Disarm() {
+    std::lock_guard<std::mutex> L(FMutex);
+    GArmed = 0;
+    FCond.notify_all();
+  }
+
+private:
+  TWatchdog() { std::thread([this] { Run(); }).detach(); }
+  void Run() {
+    std::unique_lock<std::mutex> L(FMutex);
+    for (;;) {
+      FCond.wait(L, [] { return GArmed.load() != 0; });
+      const unsigned long Call = GArmed.load();
+      if (FCond.wait_until(L, FDeadline, [Call] { return GArmed.load() != Call; }))
+        continue;
+      GExpired = Call;
+      while (GArmed.load() == Call) {
         L.unlock();
         const PyGILState_STATE Gil = PyGILState_Ensure();
         Py_AddPendingCall(RaiseTimeLimit, nullptr);
         PyGILState_Release(Gil);
         L.lock();
-        FCond.wait_for(L, std::chrono::milliseconds(50), [this] { return FDone; });
+        FCond.wait_for(L, std::chrono::milliseconds(50), [Call] { return GArmed.load() != Call; });
       }
-    });
-  }
-  ~TTimeLimit() {
-    {
-      std::lock_guard<std::mutex> L(FMutex);
-      FDone = true;
     }
-    FCond.notify_all();
-    // The watchdog may be waiting for the GIL this thread holds.
-    py::gil_scoped_release Release;
-    FThread.join();
-    GExpired = false;
   }
-  TTimeLimit(const TTimeLimit&) = delete;
-  TTimeLimit& operator=(const TTimeLimit&) = delete;
-
-private:
   std::mutex FMutex;
   std::condition_variable FCond;
-  bool FDone = false;
-  std::thread FThread;
+  std::chrono::steady_clock::time_point FDeadline;
+  unsigned long FCalls = 0;
+};
+
+class TTimeLimit {
+public:
+  explicit TTimeLimit(int AMs) { TWatchdog::Get().Arm(AMs); }
+  ~TTimeLimit() { TWatchdog::Get().Disarm(); }
+  TTimeLimit(const TTimeLimit&) = delete;
+  TTimeLimit& operator=(const TTimeLimit&) = delete;
 };
 
 }  // namespace
