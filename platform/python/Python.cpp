@@ -74,7 +74,9 @@ QString Text(const py::handle& AObject) {
 QString Describe(py::error_already_set& AError) {
   QString S = QString::fromStdString(py::str(AError.type().attr("__name__")).cast<std::string>());
   try {
-    QString Msg = Text(AError.value());
+    // A syntax error's text already names its place; its message alone.
+    const bool Syntax = AError.matches(PyExc_SyntaxError) && py::hasattr(AError.value(), "msg");
+    QString Msg = Text(Syntax ? AError.value().attr("msg") : AError.value());
     if (!Msg.isEmpty())
       S += QStringLiteral(": ") + Msg;
   } catch (const py::error_already_set&) {

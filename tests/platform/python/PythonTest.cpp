@@ -188,7 +188,7 @@ TEST_F(PythonTest, RegistrationFaultsReachTheMessageBox) {
     QByteArray Base, Body;
     const char* Expected;
   } Cases[] = {
-      {"def (:\n", ScoringSource, "(TPython) Błąd rejestracji skryptu base_ex: SyntaxError"},
+      {"def (:\n", ScoringSource, "(TPython) Błąd rejestracji skryptu base_ex: SyntaxError: invalid syntax (linia 1)"},
       {BaseSource, "import no_such_module_x\n", "(TPython) Błąd rejestracji skryptu scoring7: ModuleNotFoundError"},
       {BaseSource, "raise RuntimeError('x')\n", "(TPython) Błąd rejestracji skryptu scoring7: RuntimeError: x (linia 1)"},
   };
