@@ -1,0 +1,423 @@
+// Python's headers come before Qt's, whose "slots" macro breaks them.
+#include <pybind11/embed.h>
+
+#include "platform/python/Python.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
+
+
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace py = pybind11;
+
+namespace {
+
+// Our loader: registers a module from its source text so that a later
+// import by that name finds it, and drops it again. ScriptTimeLimit derives
+// from BaseException so that a script's "except Exception" does not swallow
+// the stop.
+const char* const BootloaderSource = R"PY(
+import sys, types
+
+class ScriptTimeLimit(BaseException):
+    pass
+
+def import_module(source, name):
+    module = types.ModuleType(name)
+    module.__file__ = '<' + name + '>'
+    code = compile(source, module.__file__, 'exec')
+    sys.modules[name] = module
+    try:
+        exec(code, module.__dict__)
+    except BaseException:
+        sys.modules.pop(name, None)
+        raise
+    return module
+
+def drop_module(name):
+    sys.modules.pop(name, None)
+)PY";
+
+// Starts the process's one interpreter and installs the modules every
+// runner relies on: "bootloader" and "StringIO" (io.StringIO under the
+// name the stored scripts import).
+void StartInterpreter() {
+  if (Py_IsInitialized())
+    return;
+  py::initialize_interpreter(false);
+  py::module_ sys = py::module_::import("sys");
+  py::module_ types = py::module_::import("types");
+  py::object modules = sys.attr("modules");
+
+  py::object loader = types.attr("ModuleType")("bootloader");
+  py::exec(BootloaderSource, loader.attr("__dict__"));
+  modules["bootloader"] = loader;
+
+  py::object stringio = types.attr("ModuleType")("StringIO");
+  stringio.attr("StringIO") = py::module_::import("io").attr("StringIO");
+  modules["StringIO"] = stringio;
+}
+
+QString Text(const py::handle& AObject) {
+  return QString::fromStdString(py::str(AObject).cast<std::string>());
+}
+
+// The script's exception as "Type: text (linia N)", N being the line of
+// the innermost frame (or of the syntax error).
+QString Describe(py::error_already_set& AError) {
+  QString S = QString::fromStdString(py::str(AError.type().attr("__name__")).cast<std::string>());
+  try {
+    // A syntax error's text already names its place; its message alone.
+    const bool Syntax = AError.matches(PyExc_SyntaxError) && py::hasattr(AError.value(), "msg");
+    QString Msg = Text(Syntax ? AError.value().attr("msg") : AError.value());
+    if (!Msg.isEmpty())
+      S += QStringLiteral(": ") + Msg;
+  } catch (const py::error_already_set&) {
+  }
+  long Line = -1;
+  if (py::hasattr(AError.value(), "lineno") && !AError.value().attr("lineno").is_none())
+    Line = AError.value().attr("lineno").cast<long>();
+  else if (AError.trace()) {
+    py::object Tb = AError.trace();
+    while (!Tb.attr("tb_next").is_none())
+      Tb = Tb.attr("tb_next");
+    Line = Tb.attr("tb_lineno").cast<long>();
+  }
+  if (Line >= 0)
+    S += QStringLiteral(" (linia %1)").arg(Line);
+  return S;
+}
+
+// The stop of a script past its time limit: one watchdog thread, armed for
+// each call, queues a pending call once the call's time is up; the
+// interpreter runs it on this thread between byte codes and it raises
+// ScriptTimeLimit there. It is queued again every 50 ms until the call
+// returns, in case the script catches it. The watchdog takes the GIL for a
+// moment each time: that request is what makes the running thread look at
+// its pending calls (3.11 does not wake it for a call queued by another
+// thread). A pending call that runs after its call returned does nothing.
+std::atomic<unsigned long> GArmed{0};  // the running call's number, 0 for none
+std::atomic<unsigned long> GExpired{0};  // the number of the call that ran out of time
+PyObject* GLimitType = nullptr;
+
+int RaiseTimeLimit(void*) {
+  const unsigned long Armed = GArmed.load();
+  if (Armed == 0 || GExpired.load() != Armed)
+    return 0;
+  PyErr_SetString(GLimitType, "time limit");
+  return -1;
+}
+
+class TWatchdog {
+public:
+  static TWatchdog& Get() {
+    static TWatchdog* W = new TWatchdog;  // runs to the process's end with the interpreter
+    return *W;
+  }
+  unsigned long Arm(int AMs) {
+    std::lock_guard<std::mutex> L(FMutex);
+    const unsigned long Call = ++FCalls;
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
+    GArmed = Call;
+    FCond.notify_all();
+    return Call;
+  }
+  void Disarm() {
+    std::lock_guard<std::mutex> L(FMutex);
+    GArmed = 0;
+    FCond.notify_all();
+  }
+
+private:
+  TWatchdog() { std::thread([this] { Run(); }).detach(); }
+  void Run() {
+    std::unique_lock<std::mutex> L(FMutex);
+    for (;;) {
+      FCond.wait(L, [] { return GArmed.load() != 0; });
+      const unsigned long Call = GArmed.load();
+      if (FCond.wait_until(L, FDeadline, [Call] { return GArmed.load() != Call; }))
+        continue;
+      GExpired = Call;
+      while (GArmed.load() == Call) {
+        L.unlock();
+        const PyGILState_STATE Gil = PyGILState_Ensure();
+        Py_AddPendingCall(RaiseTimeLimit, nullptr);
+        PyGILState_Release(Gil);
+        L.lock();
+        FCond.wait_for(L, std::chrono::milliseconds(50), [Call] { return GArmed.load() != Call; });
+      }
+    }
+  }
+  std::mutex FMutex;
+  std::condition_variable FCond;
+  std::chrono::steady_clock::time_point FDeadline;
+  unsigned long FCalls = 0;
+};
+
+class TTimeLimit {
+public:
+  explicit TTimeLimit(int AMs) { TWatchdog::Get().Arm(AMs); }
+  ~TTimeLimit() { TWatchdog::Get().Disarm(); }
+  TTimeLimit(const TTimeLimit&) = delete;
+  TTimeLimit& operator=(const TTimeLimit&) = delete;
+};
+
+}  // namespace
+
+struct TPython::TState {
+  py::object Loader, Exams, Majors, LimitType;
+};
+
+const QStringList& TPython::ResultKeys() {
+  static const QStringList Keys = {QStringLiteral("points"),    QStringLiteral("selectedMarksIDs"),
+                                   QStringLiteral("errors"),    QStringLiteral("usedMarks"),
+                                   QStringLiteral("pointsCalc"), QStringLiteral("point_details")};
+  return Keys;
+}
+
+TPython::TPython(const QList<TPythonExam>& AExams, const QList<TPythonMajor>& AMajors,
+                 const QString& AProgramFolder)
+    : F(std::make_unique<TState>()) {
+  for (const QString& K : ResultKeys())
+    FResults[K] = QStringLiteral("0");
+  try {
+    StartInterpreter();
+    py::dict Exams;
+    for (const TPythonExam& E : AExams) {
+      py::dict Entry;
+      Entry["NAME"] = E.Name.trimmed().toStdString();
+      Entry["EXAM_TYPE"] = E.ExamType.trimmed().toStdString();
+      Exams[py::str(E.VarName.trimmed().toStdString())] = Entry;
+    }
+    py::dict Majors;
+    for (const TPythonMajor& M : AMajors)
+      Majors[py::str(M.VarName.trimmed().toStdString())] = M.Name.trimmed().toStdString();
+    F->Exams = Exams;
+    F->Majors = Majors;
+
+    const std::string Archive = QDir::toNativeSeparators(QDir(AProgramFolder).filePath(QStringLiteral("pylibs.zip"))).toStdString();
+    py::list Path = py::module_::import("sys").attr("path");
+    if (!Path.contains(py::str(Archive)))
+      Path.append(Archive);
+    F->Loader = py::module_::import("bootloader");
+    F->LimitType = F->Loader.attr("ScriptTimeLimit");
+    GLimitType = F->LimitType.ptr();
+  } catch (py::error_already_set& E) {
+    const QString Msg = QStringLiteral("(TPython) Nie można uruchomić interpretera Pythona: %1").arg(Describe(E));
+    F.reset();
+    MsgError(Msg);
+    throw Exception(Msg);
+  }
+}
+
+TPython::~TPython() {
+  if (!F)
+    return;
+  for (const QString& Name : FRegistered) {
+    try {
+      F->Loader.attr("drop_module")(Name.toStdString());
+    } catch (py::error_already_set&) {
+    }
+  }
+}
+
+py::object TPython::ExamsDict() const { return F->Exams; }
+py::object TPython::MajorsDict() const { return F->Majors; }
+
+bool TPython::ConvertInput(const QByteArray& ABody, py::object& AOutput) {
+  try {
+    py::bytes Raw(ABody.constData(), static_cast<size_t>(ABody.size()));
+    py::object Decoded = Raw.attr("decode")("cp1250", "surrogateescape");
+    AOutput = py::module_::import("StringIO").attr("StringIO")(Decoded);
+    return true;
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+bool TPython::RegisterScript(const TScript& AScript) {
+  const std::pair<const QByteArray*, const QString*> Parts[] = {{&AScript.BaseBody, &AScript.BaseName},
+                                                                {&AScript.Body, &AScript.Name}};
+  for (const auto& [Body, Name] : Parts) {
+    try {
+      py::object Source;
+      if (!ConvertInput(*Body, Source))
+        throw Exception(QStringLiteral("nie można odczytać treści"));
+      F->Loader.attr("import_module")(Source.attr("getvalue")(), Name->toStdString());
+      FRegistered.append(*Name);
+    } catch (py::error_already_set& E) {
+      MsgError(QStringLiteral("(TPython) Błąd rejestracji skryptu %1: %2").arg(*Name, Describe(E)));
+      return false;
+    } catch (const Exception& E) {
+      MsgError(QStringLiteral("(TPython) Błąd rejestracji skryptu %1: %2").arg(*Name, E.Message()));
+      return false;
+    }
+  }
+  return true;
+}
+
+TScript TPython::GetScript(int AScriptID) {
+  if (auto It = FScriptMap.constFind(AScriptID); It != FScriptMap.constEnd())
+    return *It;
+  TScript S;
+  TStoredScript Row, Base;
+  if (!FStore || !FStore->ReadScript(AScriptID, Row) || Row.Body.isEmpty())
+    return S;
+  bool IsNumber = false;
+  const int SubType = Row.SubType.trimmed().toInt(&IsNumber);
+  if (!FStore->ReadBaseScript(IsNumber ? SubType : 0, Base) || Base.Body.isEmpty())
+    return S;
+  S.Name = Row.Name.trimmed() + QString::number(AScriptID);
+  S.SubType = IsNumber ? SubType : 0;
+  S.Version = Row.Version;
+  S.Body = Row.Body;
+  S.BaseName = Base.Name.trimmed();
+  S.BaseBody = Base.Body;
+  if (!RegisterScript(S))
+    return TScript();
+  S.ID = AScriptID;
+  FScriptMap.insert(AScriptID, S);
+  return S;
+}
+
+bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
+  for (const QString& K : ResultKeys())
+    FResults[K] = QStringLiteral("0");
+  const char* Stage = "";
+  try {
+    py::module_::import(AScript.BaseName.toStdString().c_str());
+    py::module_ Module = py::module_::import(AScript.Name.toStdString().c_str());
+    py::object Utils = Module.attr("EnrollmentUtils")(F->Exams, F->Majors);
+    py::object Result;
+    {
+      Stage = "setInput";
+      TTimeLimit Limit(FTimeLimitMs);
+      Utils.attr("setInput")(AInput);
+    }
+    {
+      Stage = "execute";
+      TTimeLimit Limit(FTimeLimitMs);
+      Result = Utils.attr("execute")();
+    }
+    Stage = "";
+    QMap<QString, QString> Texts;
+    for (const QString& K : ResultKeys()) {
+      py::object Entry = Result[py::str(K.toStdString())];
+      if (K != QStringLiteral("errors")) {
+        Texts[K] = Text(Entry);
+        continue;
+      }
+      QString Errors;
+      for (py::handle Item : Entry)
+        Errors += Text(Item) + QStringLiteral("||");
+      Texts[K] = Errors;
+    }
+    FResults = Texts;
+  } catch (py::error_already_set& E) {
+    if (E.matches(F->LimitType))
+      FResults[QStringLiteral("errors")] =
+          QStringLiteral("Skrypt %1 przerwany: %2 trwało dłużej niż %3 ms||")
+              .arg(AScript.Name, QString::fromLatin1(Stage))
+              .arg(FTimeLimitMs);
+    else
+      FResults[QStringLiteral("errors")] = QStringLiteral("%1||").arg(Describe(E));
+  }
+  return FResults.value(QStringLiteral("errors")).isEmpty();
+}
+
+namespace {
+
+QString Unquoted(QString AText) {
+  AText.remove(QLatin1Char('\''));
+  AText.remove(QLatin1Char('"'));
+  return AText;
+}
+
+py::str Str(const QString& AText) { return py::str(AText.toStdString()); }
+
+}  // namespace
+
+py::object TPython::LoadPersonalData(const QList<TPythonField>& AFields,
+                                     const std::function<QString(int)>& AGcseShortName) {
+  py::dict D;
+  for (const TPythonField& F : AFields) {
+    const QString Key = F.Name.trimmed();
+    QString Value = Unquoted(F.Value).trimmed();
+    if (Key == QStringLiteral("GCSE_TYPE") && AGcseShortName) {
+      bool IsNumber = false;
+      const int ID = Value.toInt(&IsNumber);
+      Value = AGcseShortName(IsNumber ? ID : -1);
+    }
+    D[Str(Key)] = Str(Value);
+  }
+  return std::move(D);
+}
+
+py::object TPython::LoadPoints(const TPythonTable& APoints, const QString& ATrue) {
+  py::dict D;
+  for (const QStringList& Row : APoints.Rows) {
+    py::dict Entry;
+    for (int C = 0; C < APoints.Columns.size() && C < Row.size(); ++C) {
+      const QString& Column = APoints.Columns[C];
+      const QString Value = Unquoted(Row[C]).trimmed();
+      QString Key = Column;
+      Key.replace(QLatin1Char('.'), QLatin1Char('_'));
+      if (Column == QStringLiteral("P_OBLIGATORY") || Column == QStringLiteral("P_IS_ANNEXED"))
+        Entry[Str(Key)] = py::bool_(Value == ATrue);
+      else
+        Entry[Str(Key)] = Str(Value);
+    }
+    D[Str(Row.value(1).trimmed())] = Entry;
+  }
+  return std::move(D);
+}
+
+py::object TPython::LoadSurvey(const TPythonTable& ASurvey, const QMap<int, QStringList>& AVarNamesQuestionMap,
+                               const QString& ATrue) {
+  py::dict D;
+  for (const QStringList& Row : ASurvey.Rows) {
+    py::dict Entry;
+    QString VarName, MjrQuestion, QuestionID;
+    for (int C = 0; C < ASurvey.Columns.size() && C < Row.size(); ++C) {
+      const QString& Column = ASurvey.Columns[C];
+      const QString Key = Column.mid(Column.indexOf(QLatin1Char('.')) + 1, 999);
+      const QString Value = Unquoted(Row[C]);
+      if (Key == QStringLiteral("ANSWER") || Key == QStringLiteral("ANSWER_INT")) {
+        Entry[Str(Key)] = py::int_(Value.trimmed().toInt());
+      } else if (Key == QStringLiteral("ANSWER_BOOL")) {
+        Entry[Str(Key)] = py::bool_(Value.trimmed() == ATrue);
+      } else if (Key == QStringLiteral("ANSWER_FLOAT")) {
+        bool IsNumber = false;
+        const double V = QString(Value.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&IsNumber);
+        Entry[Str(Key)] = py::float_(IsNumber ? V : 0.0);
+      } else {
+        Entry[Str(Key)] = Str(Value);
+      }
+      if (Key == QStringLiteral("VAR_NAME"))
+        VarName = Value.trimmed();
+      else if (Key == QStringLiteral("MJR_QUESTION"))
+        MjrQuestion = Value.trimmed();
+      else if (Key == QStringLiteral("QUESTION_ID"))
+        QuestionID = Value.trimmed();
+    }
+    bool IsNumber = false;
+    const int Question = QuestionID.toInt(&IsNumber);
+    if (MjrQuestion == ATrue && IsNumber && AVarNamesQuestionMap.contains(Question)) {
+      py::list Codes;
+      for (const QString& Code : AVarNamesQuestionMap.value(Question))
+        Codes.append(Str(Code));
+      Entry["MJR_CODES"] = Codes;
+    }
+    D[Str(VarName)] = Entry;
+  }
+  return std::move(D);
+}
+
+QString TPython::Result(const QString& AKey) const { return FResults.value(AKey); }
