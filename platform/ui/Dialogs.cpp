@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -150,4 +151,11 @@ bool TSaveDialog::Execute() {
   if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
   FileName = QDir::toNativeSeparators(chosen.first());
   return true;
+}
+
+QString SelectDirectory(const QString& ATitle, int AOptions) {
+  QWidget* owner = nullptr;
+  if (Application && Application->MainForm()) owner = Application->MainForm()->TopWidget();
+  return QFileDialog::getExistingDirectory(owner, ATitle, QString(),
+                                           QFileDialog::ShowDirsOnly | QFileDialog::Options(AOptions));
 }

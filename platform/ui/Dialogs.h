@@ -51,3 +51,7 @@ TSaveDialogHook SaveDialogHook();
 // The patterns of a "description|patterns|..." filter in Qt's form
 // ("description (patterns);;...").
 QString QtFileFilter(const QString& AFilter);
+
+// The folder chooser over the main form (directories only, with AOptions
+// as Qt's file-dialog options); the chosen folder, or empty when cancelled.
+QString SelectDirectory(const QString& ATitle, int AOptions = 0);

@@ -2,10 +2,10 @@
 
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QSaveFile>
 
 namespace {
@@ -76,9 +76,5 @@ bool TOOL_SaveBlobToFile(const QString& ATable, const QString& ASizeField, const
 }
 
 QString TOOL_BrowseForFolder(const QString& ATitle, int AFlags) {
-  QWidget* owner = nullptr;
-  if (Application && Application->MainForm()) owner = Application->MainForm()->TopWidget();
-  const QString folder = QFileDialog::getExistingDirectory(
-      owner, ATitle, QString(), QFileDialog::ShowDirsOnly | QFileDialog::Options(AFlags));
-  return folder.left(kMaxFolderPath);
+  return SelectDirectory(ATitle, AFlags).left(kMaxFolderPath);
 }
