@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // One clock: the server time the replies carry is this process's local
+  // time, so PostgreSQL's CURRENT_DATE and CURRENT_TIMESTAMP in its sessions
+  // are taken in the same zone (libpq sends PGTZ as the session's TimeZone).
+  if (const char* tz = std::getenv("TZ"); tz && *tz && !std::getenv("PGTZ")) setenv("PGTZ", tz, 1);
   std::map<std::string, std::string> args;
   const std::map<std::string, bool> known = {
       {"--dialect", true}, {"--database", true}, {"--pg", true},         {"--pg-database", true},
