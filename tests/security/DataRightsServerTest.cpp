@@ -3,7 +3,7 @@
 // and the stand-in server, and what came back or changed is read back with
 // direct SQL. The refusals explain themselves through the message capture
 // (no refusal window is installed here), so nothing waits for an answer.
-#include "tests/support/LoggedInFixture.h"
+#include "tests/security/DataRightsLoginFixture.h"
 
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -25,32 +25,11 @@ namespace {
 
 using TIDs = QSet<QString>;
 
-class DataRightsTest : public LoggedInTest {
+class DataRightsTest : public DataRightsLoginTest {
 protected:
-  void SetUp() override {
-    LoggedInTest::SetUp();
-    if (HasFatalFailure()) return;
-    const QString t = True();
-    DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
-                            [t] { return t; }};
-    InstallDataRightsFilter();
-  }
   void TearDown() override {
-    RemoveDataRights();
-    DataRightsSettings() = {};
     DBAccessSuppressedTables().clear();
-    LoggedInTest::TearDown();
-  }
-
-  // Logs in as a demo account with a fresh password set directly.
-  void LoginAs(const QString& ALogin) {
-    const QString password = RandomPassword(16);
-    DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'")
-                 .arg(MakePasswordKey(password), ALogin));
-    Msgs->Clear();
-    ASSERT_TRUE(CurrentUser().DoLogin(ALogin, password)) << Msgs->Boxes().join('\n').toStdString();
-    ASSERT_TRUE(DBAccessCUBE().Loaded());
-    Msgs->Clear();
+    DataRightsLoginTest::TearDown();
   }
 
   // IDs of a direct query (first column).

@@ -3,7 +3,7 @@
 // the list's join through the real request filter and the stand-in server.
 // Whatever comes back, no PESEL of a student outside the account's rights
 // may be among it.
-#include "tests/support/LoggedInFixture.h"
+#include "tests/security/DataRightsLoginFixture.h"
 
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
@@ -18,33 +18,14 @@
 
 namespace {
 
-class DataShareListTest : public LoggedInTest {
+class DataShareListTest : public DataRightsLoginTest {
 protected:
-  void SetUp() override {
-    LoggedInTest::SetUp();
-    if (HasFatalFailure()) return;
-    const QString t = True();
-    DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
-                            [t] { return t; }};
-    InstallDataRightsFilter();
-  }
   void TearDown() override {
-    RemoveDataRights();
-    DataRightsSettings() = {};
     Direct("DELETE FROM G_DATA_SHARE_REQUEST WHERE SHARE_INFO LIKE 'LISTA%'");
     for (const auto& [id, pesel] : FPesels)
       Direct(QStringLiteral("UPDATE E_STUDENTS SET PESEL = %1 WHERE ID = %2")
                  .arg(pesel.isEmpty() || pesel == "null" ? QStringLiteral("NULL") : "'" + pesel + "'", id));
-    LoggedInTest::TearDown();
-  }
-  void LoginAs(const QString& ALogin) {
-    const QString password = RandomPassword(16);
-    DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'")
-                 .arg(MakePasswordKey(password), ALogin));
-    Msgs->Clear();
-    ASSERT_TRUE(CurrentUser().DoLogin(ALogin, password)) << Msgs->Boxes().join('\n').toStdString();
-    ASSERT_TRUE(DBAccessCUBE().Loaded());
-    Msgs->Clear();
+    DataRightsLoginTest::TearDown();
   }
   QList<QPair<QString, QString>> FPesels;  // (student ID, PESEL before the test)
   QSet<QString> DirectPesels(const QString& AWhere) {
