@@ -92,6 +92,7 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* AParent, const QString& AText) {
 void TTreeNodes::Clear() {
   if (FView) {
     FView->FSelected = nullptr;
+    FView->FMulti.clear();
     FView->FTopRow = 0;
   }
   FRoots.clear();
@@ -164,7 +165,58 @@ int TTreeView::RowOf(const TTreeNode* ANode) const {
 }
 
 void TTreeView::SetSelected(TTreeNode* ANode) {
-  if (FSelected == ANode) return;
+  if (FSelected == ANode && FMulti.empty()) return;
+  FSelected = ANode;
+  FMulti.clear();
+  Invalidate();
+  if (OnChange) OnChange(this, ANode);
+}
+
+std::vector<TTreeNode*> TTreeView::Selections() const {
+  std::vector<TTreeNode*> out;
+  for (int i = 0, n = FItems->Count(); i < n; ++i)
+    if (TTreeNode* t = FItems->Item(i); IsSelected(t)) out.push_back(t);
+  return out;
+}
+
+bool TTreeView::IsSelected(const TTreeNode* ANode) const {
+  return ANode && (ANode == FSelected || std::find(FMulti.begin(), FMulti.end(), ANode) != FMulti.end());
+}
+
+void TTreeView::Select(TTreeNode* ANode, TShiftState AShift) {
+  if (!ANode) return;
+  if (!MultiSelect || !FSelected || (!AShift.Contains(ssCtrl) && !AShift.Contains(ssShift))) {
+    SetSelected(ANode);
+    return;
+  }
+  if (AShift.Contains(ssShift)) {
+    // The run between the node selected last and the clicked one, in the
+    // order they are shown.
+    const auto nodes = VisibleNodes();
+    const int from = RowOf(FSelected), to = RowOf(ANode);
+    if (from < 0 || to < 0) {
+      SetSelected(ANode);
+      return;
+    }
+    std::vector<TTreeNode*> run;
+    for (int r = std::min(from, to); r <= std::max(from, to); ++r)
+      if (nodes[std::size_t(r)] != ANode) run.push_back(nodes[std::size_t(r)]);
+    FMulti = std::move(run);
+  } else if (IsSelected(ANode)) {
+    // Ctrl+click on a selected node drops it; the last one stays.
+    if (ANode == FSelected) {
+      if (FMulti.empty()) return;
+      FSelected = FMulti.back();
+      FMulti.pop_back();
+    } else {
+      FMulti.erase(std::find(FMulti.begin(), FMulti.end(), ANode));
+    }
+    Invalidate();
+    if (OnChange) OnChange(this, FSelected);
+    return;
+  } else {
+    FMulti.push_back(FSelected);
+  }
   FSelected = ANode;
   Invalidate();
   if (OnChange) OnChange(this, ANode);
@@ -225,7 +277,7 @@ void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
       if (node->Expanded()) node->Collapse();
       else node->Expand();
     } else {
-      SetSelected(node);
+      Select(node, Shift);
     }
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -260,7 +312,7 @@ void TTreeView::Paint() {
       c.TextOut(icon.Left + 4, icon.Top + 1, QString::number(n->ImageIndex));
       c.Brush().SetStyle(bsSolid);
     }
-    const bool selected = n == FSelected;
+    const bool selected = IsSelected(n);
     c.Brush().SetColor(selected ? clHighlight : Color());
     c.Font().SetColor(selected ? clHighlightText : Font().Color());
     const int tx = icon.Right + 4;

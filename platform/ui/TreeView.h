@@ -1,6 +1,7 @@
 #pragma once
 // A tree of nodes with an icon and a text each, painted by the control
-// itself: expand and collapse, one selected node, the first visible node
+// itself: expand and collapse, one selected node (or, with MultiSelect,
+// several: Ctrl+click adds or drops one, Shift+click a run), the first visible node
 // (TopItem) and a hit test that tells the icon, the text, the button and the
 // indent apart. Icons come from an image list when one is set, otherwise a
 // small square with the icon's number stands for them.
@@ -83,7 +84,19 @@ public:
 
   TTreeNodes* Items() const { return FItems.get(); }
   TTreeNode* Selected() const { return FSelected; }
+  // Makes ANode the selected node and the only one of the selection.
   void SetSelected(TTreeNode* ANode);
+
+  // Several selected nodes: Ctrl+click toggles one, Shift+click selects the
+  // visible nodes from the selected node to the clicked one. Selected()
+  // stays the node clicked last.
+  bool MultiSelect = false;
+  // The selected nodes in tree order (depth first).
+  int SelectionCount() const { return int(Selections().size()); }
+  std::vector<TTreeNode*> Selections() const;
+  bool IsSelected(const TTreeNode* ANode) const;
+  // Selects as a click with these keys held would (plain: only ANode).
+  void Select(TTreeNode* ANode, TShiftState AShift = {});
   // The first node shown at the top.
   TTreeNode* TopItem() const;
   void SetTopItem(TTreeNode* ANode);
@@ -114,6 +127,7 @@ private:
   int RowOf(const TTreeNode* ANode) const;
   std::unique_ptr<TTreeNodes> FItems;
   TTreeNode* FSelected = nullptr;
+  std::vector<TTreeNode*> FMulti;  // the selection besides FSelected (MultiSelect)
   TCustomImageList* FImages = nullptr;
   int FTopRow = 0;
   int FItemHeight = 18, FIndent = 19, FIconSize = 16;

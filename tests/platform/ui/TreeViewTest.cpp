@@ -3,6 +3,8 @@
 // the first visible node, and real mouse clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/UiTest.h"
@@ -103,3 +105,50 @@ TEST_F(TreeViewTest, SelectionTopItemAndClicks) {
 }
 
 }  // namespace
+
+TEST_F(TreeViewTest, MultiSelectionByCtrlAndShiftClicks) {
+  Tree->FullExpand();
+  UiTest::ShowAndWait(Form);
+  // Rows: 0 Root, 1 A, 2 A1, 3 B, 4 Other.
+  const auto click = [&](int ARow, Qt::KeyboardModifiers AKeys) {
+    UiTest::MouseClick(Tree, {120, RowY(ARow)}, Qt::LeftButton, AKeys);
+  };
+  const struct {
+    const char* Name;
+    bool Multi;
+    int Row;
+    Qt::KeyboardModifiers Keys;
+    std::vector<TTreeNode*> Selection;
+    TTreeNode* Current;
+  } cases[] = {
+      {"a plain click", true, 1, Qt::NoModifier, {A}, A},
+      {"Ctrl adds a node", true, 3, Qt::ControlModifier, {A, B}, B},
+      {"Ctrl adds another, kept in tree order", true, 0, Qt::ControlModifier, {Root, A, B}, Root},
+      {"Ctrl on a selected node drops it", true, 1, Qt::ControlModifier, {Root, B}, Root},
+      {"Ctrl on the current node drops it too", true, 0, Qt::ControlModifier, {B}, B},
+      {"Shift selects the run to the clicked node", true, 4, Qt::ShiftModifier, {B, Other}, Other},
+      {"Shift upwards", true, 1, Qt::ShiftModifier, {A, A1, B, Other}, A},
+      {"a plain click leaves one", true, 2, Qt::NoModifier, {A1}, A1},
+      {"without MultiSelect Ctrl selects one", false, 3, Qt::ControlModifier, {B}, B},
+  };
+  for (const auto& c : cases) {
+    Tree->MultiSelect = c.Multi;
+    Changes.clear();
+    click(c.Row, c.Keys);
+    EXPECT_EQ(Tree->Selections(), c.Selection) << c.Name;
+    EXPECT_EQ(Tree->SelectionCount(), int(c.Selection.size())) << c.Name;
+    EXPECT_EQ(Tree->Selected(), c.Current) << c.Name;
+    EXPECT_EQ(Changes, std::vector<TTreeNode*>{c.Current}) << c.Name << ": one change event";
+    for (TTreeNode* n : {Root, A, A1, B, Other})
+      EXPECT_EQ(Tree->IsSelected(n), std::count(c.Selection.begin(), c.Selection.end(), n) == 1) << c.Name;
+  }
+  Tree->MultiSelect = true;
+  click(0, Qt::NoModifier);
+  click(4, Qt::ControlModifier);
+  Tree->SetSelected(B);
+  EXPECT_EQ(Tree->Selections(), std::vector<TTreeNode*>{B}) << "SetSelected leaves one";
+  click(0, Qt::ControlModifier);
+  Tree->Items()->Clear();
+  EXPECT_EQ(Tree->SelectionCount(), 0) << "clearing the nodes clears the selection";
+  EXPECT_EQ(Tree->Selected(), nullptr);
+}
