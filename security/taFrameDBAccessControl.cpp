@@ -16,6 +16,8 @@
 #include "platform/ui/TreeView.h"
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -57,10 +59,11 @@ void TframeDBAccessControl::AfterConstruction() {
   lbTables = tree("lbTables", 4, 24, 160, 450);
   tvEwd = tree("tvEwd", 170, 24, 300, 250);
   tvEwdDet = tree("tvEwdDet", 170, 280, 300, 138);
-  tvChrgTypes = tree("tvChrgTypes", 476, 24, 130, 200);
-  tvDyd = tree("tvDyd", 612, 24, 144, 420);
-  lbTables->OnChange = [this](TObject*, TTreeNode* ANode) {
-    if (ANode && !FModel.Modified) SelectTable(ANode->Index());
+  tvChrgTypes = tree("tvChrgTypes", 476, 60, 130, 164);
+  tvDyd = tree("tvDyd", 612, 24, 144, 396);
+  lbTables->MultiSelect = true;
+  lbTables->OnChange = [this](TObject*, TTreeNode*) {
+    if (!FModel.Modified) RunTableSelection();
   };
   tvEwd->OnChange = [this](TObject*, TTreeNode*) { ShowCombinations(); };
   tvEwd->OnMouseDown = [this](TObject*, TMouseButton B, TShiftState, int X, int Y) { NodeMouseDown(tvEwd, B, X, Y); };
@@ -73,7 +76,10 @@ void TframeDBAccessControl::AfterConstruction() {
   btnSaveChanges->SetCaption(QStringLiteral("Zapisz"));
   btnSaveChanges->Tag = 1;
   btnSaveChanges->OnClick = [this](TObject*) {
-    if (SaveRights(TSaveRightsMode::srmSaveToDB)) FModel.Modified = false;
+    if (!SaveRights(TSaveRightsMode::srmSaveToDB)) return;
+    FModel.Modified = false;
+    ShowCombinations();
+    UpdateModifiedControls();
   };
   btnAbortChanges = Make<TLigBitBtn>(this);
   btnAbortChanges->SetName(QStringLiteral("btnAbortChanges"));
@@ -81,7 +87,9 @@ void TframeDBAccessControl::AfterConstruction() {
   btnAbortChanges->SetBounds(572, 480, 90, 28);
   btnAbortChanges->SetCaption(QStringLiteral("Anuluj"));
   btnAbortChanges->Tag = 1;
-  btnAbortChanges->OnClick = [this](TObject*) { SelectTable(FCurrent); };
+  // Dropping the changes loads the same tables again, so the trees come
+  // back exactly as stored, details included.
+  btnAbortChanges->OnClick = [this](TObject*) { RunTableSelection(); };
 
   const auto button = [this](const char* AName, int ALeft, int ATop, int AWidth, const QString& AText, int ATag) {
     TLigBitBtn* b = Make<TLigBitBtn>(this);
@@ -161,6 +169,24 @@ void TframeDBAccessControl::AfterConstruction() {
     cbDydSemACC->SetItemIndex(n && n->Det.SemAcc >= 0 ? n->Det.SemAcc : -1);
     FInternalEditChange = false;
   };
+  static const char* const kRightNames[] = {"No", "View", "Edit", "Add", "Del"};
+  const auto rightRow = [&](std::array<TLigBitBtn*, 5>& AButtons, const char* ASuffix, int ALeft, int ATop) {
+    for (int r = 0; r < 5; ++r) {
+      AButtons[std::size_t(r)] = button(("btnPrm" + std::string(kRightNames[r]) + ASuffix).c_str(), ALeft + r * 26,
+                                        ATop, 24, QString::number(r), 1);
+      AButtons[std::size_t(r)]->SetHint(TDBAccessEditModel::LegendText(r));
+      AButtons[std::size_t(r)]->OnClick = [this](TObject* ASender) { RightButtonClick(ASender); };
+    }
+  };
+  rightRow(btnPrm, "", 476, 360);
+  rightRow(btnPrmEDet, "EDet", 476, 388);
+  rightRow(btnPrmDyd, "Dyd", 612, 424);
+  for (auto [l, name, top] : {std::tuple{&labSetFor1, "labSetFor1", 322}, std::tuple{&labSetFor2, "labSetFor2", 24}}) {
+    *l = label(name, 476, top, 130, QStringLiteral("Ustaw dla elementu:"));
+    (*l)->SetAutoSize(false);
+    (*l)->SetWordWrap(true);
+    (*l)->SetHeight(34);
+  }
   tvEwd->OnExpanded = tvEwd->OnCollapsed = [this](TObject*, TTreeNode*) { FTopEwd = FTopDyd = nullptr; };
 
   // Below the legend's bottom edge, so the open legend never covers it.
@@ -201,7 +227,57 @@ void TframeDBAccessControl::TreeGuardTick() {
 
 void TframeDBAccessControl::SetActiveTree(int AList) {
   FActiveTree = AList == 2 ? 2 : 1;
+  const QString caption = QStringLiteral("Ustaw dla elementu: ") +
+                          (FActiveTree == 1 ? QStringLiteral("Ewidencja") : QStringLiteral("Filia / Studia / Dyplom"));
+  labSetFor1->SetCaption(caption);
+  labSetFor2->SetCaption(caption);
   ShowDetails();
+}
+
+TRightsDetails TframeDBAccessControl::ShownDetails() const {
+  TRightsDetails det = DetailTarget().Det;
+  bool okLo = false, okHi = false;
+  const int lo = eSemNO_LO->Text().trimmed().toInt(&okLo), hi = eSemNO_HI->Text().trimmed().toInt(&okHi);
+  if (okLo && okHi && lo >= 0 && hi >= 0) {
+    det.From = lo;
+    det.To = hi;
+  }
+  if (cbSemACC->ItemIndex() >= 0) det.SemAcc = cbSemACC->ItemIndex();
+  // Charge types are applied on every click of the list, so the target's own
+  // text is what the list shows (its icons cannot tell "all" from "none"
+  // while the target has no rights).
+  return det;
+}
+
+void TframeDBAccessControl::RightButtonClick(TObject* ASender) {
+  if (FReadOnly) return;
+  for (int r = 0; r < 5; ++r) {
+    if (ASender == btnPrm[std::size_t(r)]) {
+      TTreeNode* t = tvEwd->Selected();
+      if (!t) return;
+      FModel.ShownDetails = ShownDetails();
+      FModel.SetRight(static_cast<TRightsNode*>(t->Data), r);
+    } else if (ASender == btnPrmDyd[std::size_t(r)]) {
+      TTreeNode* t = tvDyd->Selected();
+      if (!t) return;
+      FModel.SetDidRight(static_cast<TRightsNode*>(t->Data), r);
+    } else if (ASender == btnPrmEDet[std::size_t(r)]) {
+      TTreeNode *t = tvEwd->Selected(), *entry = tvEwdDet->Selected();
+      if (!t || !entry) return;
+      FModel.SetCombinationRight(static_cast<TRightsNode*>(t->Data), entry->Index(), r);
+    } else {
+      continue;
+    }
+    RefreshIcons();
+    return;
+  }
+}
+
+void TframeDBAccessControl::UpdateModifiedControls() {
+  lbTables->SetEnabled(!FModel.Modified);
+  const bool range = !eSemNO_LO->Text().trimmed().isEmpty() && !eSemNO_HI->Text().trimmed().isEmpty();
+  btnSaveChanges->SetEnabled(FModel.Modified && !FReadOnly && range);
+  btnAbortChanges->SetEnabled(FModel.Modified && !FReadOnly);
 }
 
 TframeDBAccessControl::TDetailTarget TframeDBAccessControl::DetailTarget() const {
@@ -281,6 +357,8 @@ void TframeDBAccessControl::ApplyReadOnlyToControls() {
     c->SetEnabled(!FReadOnly);
   btnChTFullAccess->SetVisible(!FReadOnly);
   btnChTNoAccess->SetVisible(!FReadOnly);
+  for (const auto* row : {&btnPrm, &btnPrmDyd, &btnPrmEDet})
+    for (TLigBitBtn* b : *row) b->SetVisible(!FReadOnly);
 }
 
 void TframeDBAccessControl::DoCreate() {
@@ -333,40 +411,56 @@ int TframeDBAccessControl::SelectedTabCD() const {
   return FCurrent >= 0 && FCurrent < slTabCD.size() ? slTabCD[FCurrent] : -1;
 }
 
+QList<int> TframeDBAccessControl::SelectedTabCDs() const {
+  QList<int> codes;
+  for (int i : FSelected) codes << slTabCD[i];
+  return codes;
+}
+
 void TframeDBAccessControl::SetInitTabCD(int ATabCD) {
   FInitTabCD = ATabCD;
   SelectTable(int(slTabCD.indexOf(ATabCD)));
 }
 
 void TframeDBAccessControl::SelectTable(int AIndex) {
-  FCurrent = AIndex >= 0 && AIndex < slTabCD.size() ? AIndex : -1;
+  TTreeNode* item = AIndex >= 0 && AIndex < slTabCD.size() ? lbTables->Items()->Root(AIndex) : nullptr;
+  auto change = std::move(lbTables->OnChange);
+  lbTables->SetSelected(item);
+  lbTables->OnChange = std::move(change);
+  RunTableSelection();
+}
+
+void TframeDBAccessControl::RunTableSelection() {
+  FSelected.clear();
+  for (TTreeNode* n : lbTables->Selections())
+    if (!n->Parent() && n->Index() < slTabCD.size()) FSelected << n->Index();
+  TTreeNode* current = lbTables->Selected();
+  FCurrent = current && !FSelected.isEmpty() ? current->Index() : -1;
   FModel = TDBAccessEditModel();
   FModel.ReadOnly = FReadOnly;
   if (FCurrent < 0) {
     labTable->SetCaption(QStringLiteral("Uprawnienia dla tabeli:"));
     ShowTrees();
+    UpdateModifiedControls();
     return;
-  }
-  if (lbTables->Selected() != lbTables->Items()->Root(FCurrent)) {
-    auto change = std::move(lbTables->OnChange);
-    lbTables->SetSelected(lbTables->Items()->Root(FCurrent));
-    lbTables->OnChange = std::move(change);
   }
   labTable->SetCaption(QStringLiteral("Uprawnienia dla tabeli: ") + slTabDescr[FCurrent] + QStringLiteral(" (") +
                        slTabName[FCurrent] + u')');
   lbTables->SetEnabled(false);
-  const bool limits = ReadTableLimits({slTabCD[FCurrent]}, FModel.Limits);
+  const bool limits = ReadTableLimits(SelectedTabCDs(), FModel.Limits);
   if (limits && LoadEditorTrees(FModel)) LoadRights();
-  lbTables->SetEnabled(true);
+  FModel.Modified = false;
   ShowTrees();
+  SetActiveTree(1);
+  UpdateModifiedControls();
 }
 
 bool TframeDBAccessControl::LoadRights() {
   bool ok = false;
   const int templ = TemplateCode(&ok);
-  if (FCurrent < 0 || !ok) return false;
+  if (FSelected.isEmpty() || !ok) return false;
   std::vector<TRightsRow> rows;
-  if (!ReadStoredRights(slTabCD[FCurrent], templ, rows)) return false;
+  if (!ReadStoredRights(slTabCD[FSelected.first()], templ, rows)) return false;
   const bool readOnly = FModel.ReadOnly;
   FModel.LoadRows(rows);
   FModel.ReadOnly = readOnly;
@@ -377,16 +471,16 @@ bool TframeDBAccessControl::LoadRights() {
 bool TframeDBAccessControl::SaveRights(TSaveRightsMode AMode) {
   bool ok = false;
   const int templ = TemplateCode(&ok);
-  if (FCurrent < 0 || !ok) return false;
+  if (FSelected.isEmpty() || !ok) return false;
   const auto rows = FModel.SaveRows();
   if (AMode == TSaveRightsMode::srmSaveEwdDydToStringList) {
     FSLSavedRights.clear();
-    if (QString::number(slTabCD[FCurrent]) == FsEwdTabID)
+    if (!FsEwdTabID.isEmpty() && SelectedTabCDs().contains(FsEwdTabID.toInt()))
       for (const TRightsRow& r : rows) FSLSavedRights << r.Text() + QStringLiteral("{#}");
     return true;
   }
   if (FReadOnly) return false;
-  return SaveStoredRights(templ, {slTabCD[FCurrent]}, rows);
+  return SaveStoredRights(templ, SelectedTabCDs(), rows);
 }
 
 void TframeDBAccessControl::SetReadOnly(bool AValue) {
@@ -395,6 +489,7 @@ void TframeDBAccessControl::SetReadOnly(bool AValue) {
   btnSaveChanges->SetVisible(!AValue);
   btnAbortChanges->SetVisible(!AValue);
   ApplyReadOnlyToControls();
+  UpdateModifiedControls();
 }
 
 void TframeDBAccessControl::ShowTrees() {
@@ -448,6 +543,7 @@ void TframeDBAccessControl::RefreshIcons() {
       t->SetText(view == tvEwd ? FModel.NodeText(r) : r->Name);
     }
   ShowCombinations();
+  UpdateModifiedControls();
   if (OnModified) OnModified(this);
 }
 
@@ -460,6 +556,7 @@ void TframeDBAccessControl::NodeMouseDown(TTreeView* ATree, TMouseButton AButton
     if (!owner) return;
     FModel.ClickCombination(static_cast<TRightsNode*>(owner->Data), t->Index());
   } else if (ATree == tvEwd) {
+    FModel.ShownDetails = ShownDetails();
     FModel.ClickNode(static_cast<TRightsNode*>(t->Data));
   } else {
     FModel.ClickDidNode(static_cast<TRightsNode*>(t->Data));

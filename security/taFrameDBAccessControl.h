@@ -10,6 +10,7 @@
 #include "security/taDBAccessEditModel.h"
 
 #include <QList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -34,8 +35,13 @@ public:
   // Reads the table list; warns when E_STUDENTS is missing or repeated.
   void DoCreate();
   void DoDestroy();
-  // Selects the table of list index AIndex (-1: none) and loads its rights.
+  // Selects the table of list index AIndex (-1: none), alone, and loads its
+  // rights.
   void SelectTable(int AIndex);
+  // The list may hold several selected tables (Ctrl/Shift+click): they are
+  // shown with the rights of the first in list order and saved together.
+  // Their codes in list order.
+  QList<int> SelectedTabCDs() const;
   // Applies the stored rows of the selected table to the trees.
   bool LoadRights();
   bool SaveRights(TSaveRightsMode AMode);
@@ -56,6 +62,11 @@ public:
   TTreeView *lbTables = nullptr, *tvEwd = nullptr, *tvEwdDet = nullptr, *tvChrgTypes = nullptr, *tvDyd = nullptr;
   TLigLabel *labTable = nullptr, *labTables = nullptr;
   TLigBitBtn *btnSaveChanges = nullptr, *btnAbortChanges = nullptr;
+  // The right buttons, 0 (none) to 4 (delete): on the selected record-tree
+  // node, didactic node and combination entry.
+  std::array<TLigBitBtn*, 5> btnPrm{}, btnPrmDyd{}, btnPrmEDet{};
+  // "Ustaw dla elementu:" with the list the detail controls act on.
+  TLigLabel *labSetFor1 = nullptr, *labSetFor2 = nullptr;
 
   // The legend, the detail controls (semester range and access of the
   // active list's selected node or entry, didactic semester access), the
@@ -87,6 +98,13 @@ private:
     TRightsDetails Det;
   };
   TDetailTarget DetailTarget() const;
+  // Reads the selection of the table list and loads the selected tables.
+  void RunTableSelection();
+  // What the detail controls show, for a right set by a click or a button.
+  TRightsDetails ShownDetails() const;
+  void RightButtonClick(TObject* ASender);
+  // The table list, "Zapisz" and "Anuluj" follow Modified.
+  void UpdateModifiedControls();
   void ApplyDetails(const TRightsDetails& ADetails);
   void ShowDetails();
   void ApplyReadOnlyToControls();
@@ -94,7 +112,8 @@ private:
   void RefreshIcons();
   void NodeMouseDown(TTreeView* ATree, TMouseButton AButton, int X, int Y);
   TDBAccessEditModel FModel;
-  int FCurrent = -1;
+  int FCurrent = -1;      // the current item of the table list
+  QList<int> FSelected;  // the selected tables' list indexes, in list order
   int FInitTabCD = -1;
   bool FReadOnly = false;
   QString FsEwdTabID;

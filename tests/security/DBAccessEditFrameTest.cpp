@@ -7,6 +7,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/UiTest.h"
@@ -144,6 +145,66 @@ TEST(DBAccessEditFrame, DetailsChargeTypesAndReadOnly) {
          EXPECT_EQ(root->Det.SemAcc, 2);
          EXPECT_EQ(root->Children[0]->Det.SemAcc, 2);
        }},
+      {"the right buttons set rights on the selected node, entry and didactic node",
+       [](TFrameWindow& w) {
+         w.Select(1);
+         UiTest::MouseClick(w.F->btnPrm[2], {4, 4});
+         w.Select(2);
+         w.F->tvEwdDet->SetSelected(w.Node(w.F->tvEwdDet, 0));
+         UiTest::MouseClick(w.F->btnPrmEDet[4], {4, 4});
+         w.F->tvDyd->SetSelected(w.Node(w.F->tvDyd, 0));
+         UiTest::MouseClick(w.F->btnPrmDyd[3], {4, 4});
+       },
+       [](TFrameWindow& w) {
+         EXPECT_EQ(w.Rights(2)->Kind, 5) << "its entries differ";
+         EXPECT_EQ(w.Rights(1)->Kind, 8) << "greyed on the university's base right";
+         const auto& combos = w.F->Model().Combinations(w.Rights(2));
+         EXPECT_EQ(std::pair(combos[0].Kind, combos[1].Kind), std::pair(4, 2));
+         EXPECT_EQ(w.Rights(3)->Kind, 0);
+         EXPECT_EQ(w.Rights(0)->Kind, 8) << "the faculties differ, the lowest right given is 2";
+         const TRightsNode* did = w.F->Model().DidRoots[0].get();
+         EXPECT_EQ(std::pair(did->Kind, did->Children[0]->Kind), std::pair(3, 3));
+         EXPECT_TRUE(w.F->Modified());
+         EXPECT_FALSE(w.F->lbTables->Enabled()) << "no other table while changes are open";
+         EXPECT_TRUE(w.F->btnSaveChanges->Enabled());
+         EXPECT_EQ(w.F->btnPrm[0]->Hint(), "Brak uprawnień");
+       }},
+      {"a click on a node's icon keeps the node's own range and semester access",
+       [](TFrameWindow& w) {
+         w.F->Model().SetDetails(w.Rights(3), {7, 3, 6, ""});
+         w.F->ShowTrees();
+         w.Select(3);
+         w.RightClick(w.F->tvEwd, 3);
+         UiTest::MouseClick(w.F->btnPrm[4], {4, 4});
+       },
+       [](TFrameWindow& w) {
+         EXPECT_EQ(w.Rights(3)->Kind, 4);
+         EXPECT_EQ(w.Rights(3)->Det, (TRightsDetails{7, 3, 6, ""}));
+       }},
+      {"Enter in a semester edit applies the range typed",
+       [](TFrameWindow& w) {
+         w.Give(1, 2);
+         w.Select(1);
+         w.F->eSemNO_HI->SetFocus();
+         w.F->eSemNO_HI->SetText("6");
+         UiTest::KeyClick(w.Host.get(), Qt::Key_Return);
+       },
+       [](TFrameWindow& w) {
+         EXPECT_EQ(std::pair(w.Rights(1)->Det.From, w.Rights(1)->Det.To), std::pair(0, 6));
+         EXPECT_EQ(std::pair(w.Rights(2)->Det.From, w.Rights(2)->Det.To), std::pair(0, 6)) << "and its major";
+         EXPECT_EQ(w.Rights(3)->Det.To, 10);
+       }},
+      {"the detail labels name the active list",
+       [](TFrameWindow& w) {
+         w.Select(2);
+         w.F->SetActiveTree(2);
+       },
+       [](TFrameWindow& w) {
+         EXPECT_EQ(w.F->labSetFor1->Caption(), "Ustaw dla elementu: Filia / Studia / Dyplom");
+         EXPECT_EQ(w.F->labSetFor2->Caption(), "Ustaw dla elementu: Filia / Studia / Dyplom");
+         w.F->SetActiveTree(1);
+         EXPECT_EQ(w.F->labSetFor1->Caption(), "Ustaw dla elementu: Ewidencja");
+       }},
       {"read-only: detail controls, charge clicks and buttons change nothing",
        [](TFrameWindow& w) {
          w.F->Model().SetRight(w.Rights(0), 2);
@@ -156,11 +217,14 @@ TEST(DBAccessEditFrame, DetailsChargeTypesAndReadOnly) {
          w.F->eSemNO_LO->SetText("5");
          w.F->ApplySemesterRange();
          w.F->cbSemACC->SetItemIndexCh(4);
+         w.F->btnPrm[3]->Click();
        },
        [](TFrameWindow& w) {
          for (int i = 0; i < 4; ++i) EXPECT_EQ(w.Rights(i)->Det, (TRightsDetails{0, 10, 0, ""})) << i;
          EXPECT_FALSE(w.F->Modified());
          EXPECT_FALSE(w.F->btnChTNoAccess->Visible());
+         for (const auto* row : {&w.F->btnPrm, &w.F->btnPrmDyd, &w.F->btnPrmEDet})
+           for (TLigBitBtn* b : *row) EXPECT_FALSE(b->Visible()) << b->Name().toStdString();
          EXPECT_FALSE(w.F->eSemNO_LO->Enabled());
        }},
   };

@@ -5,6 +5,7 @@
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/UiTest.h"
 #include "security/taDBAccess.h"
@@ -131,6 +132,68 @@ TEST_P(DBAccessEditTest, PreviewFromARefusalShowsTheRefusedTableLoaded) {
   DBAccessCUBE().Load();
   EXPECT_EQ(shownTables, (std::vector<int>{Tab, -1}));
   EXPECT_EQ(StoredText().toStdString(), before.toStdString()) << "closing the preview writes nothing";
+}
+
+// The editor frame itself, writable, on the demo tables: two tables chosen
+// with Ctrl+click are saved together; "Anuluj" brings the stored rights back.
+TEST_P(DBAccessEditTest, TwoSelectedTablesAreSavedTogetherAndAnulujDropsChanges) {
+  // A second table description limiting what E_STUDENTS limits.
+  constexpr int kCopy = 9902;
+  const QString dropCopy = QStringLiteral("DELETE FROM G_DB_TABLES WHERE CD = %1").arg(kCopy);
+  Direct(dropCopy);
+  Direct(QStringLiteral("INSERT INTO G_DB_TABLES (CD, TABNAME, DESCR, TREE_EWD, TREE_DID, BRANCH, STYP, SSYS, SEMNO, "
+                        "SEMACC, CHRG_TYPE, PROFILE) SELECT %1, 'E_STUDENTS_KOPIA', 'Kopia', TREE_EWD, TREE_DID, BRANCH, "
+                        "STYP, SSYS, SEMNO, SEMACC, CHRG_TYPE, PROFILE FROM G_DB_TABLES WHERE CD = %2")
+             .arg(kCopy)
+             .arg(Tab));
+  const QString held = DBAccessCUBE().VerAccTmpl_CD();
+  DBAccessCUBE().SetVerAccTmpl_CD(QString::number(kTemplate));
+  std::unique_ptr<TForm> host(Make<TForm>(nullptr));
+  host->SetBounds(0, 0, 780, 540);
+  TframeDBAccessControl* f = Make<TframeDBAccessControl>(host.get());
+  f->SetParent(host.get());
+  f->DoCreate();
+  UiTest::ShowAndWait(host.get());
+  const int first = int(f->slTabCD.indexOf(Tab));
+  ASSERT_GE(first, 0);
+  const int second = int(f->slTabCD.indexOf(kCopy));
+  ASSERT_GE(second, 0);
+  const auto rowY = [&](int AIndex) { return AIndex * f->lbTables->ItemHeight() + f->lbTables->ItemHeight() / 2; };
+  UiTest::MouseClick(f->lbTables, {40, rowY(second)});
+  UiTest::MouseClick(f->lbTables, {40, rowY(first)}, Qt::LeftButton, Qt::ControlModifier);
+  const QList<int> expected = first < second ? QList<int>{Tab, f->slTabCD[second]} : QList<int>{f->slTabCD[second], Tab};
+  EXPECT_EQ(f->SelectedTabCDs(), expected) << "in list order";
+  EXPECT_EQ(f->SelectedTabCD(), Tab) << "the item clicked last";
+  ASSERT_GT(f->tvEwd->Items()->Count(), 0);
+
+  f->tvEwd->SetSelected(f->tvEwd->Items()->GetFirstNode());
+  UiTest::MouseClick(f->btnPrm[3], {4, 4});
+  EXPECT_TRUE(f->Modified());
+  EXPECT_FALSE(f->lbTables->Enabled());
+  UiTest::MouseClick(f->btnSaveChanges, {4, 4});
+  EXPECT_FALSE(f->Modified());
+  EXPECT_TRUE(f->lbTables->Enabled());
+  const QString perTable = QStringLiteral("SELECT COUNT(*) FROM G_DB_ACCESS WHERE VERACCTMPL_CD = %1 AND TAB_CD = %2");
+  const QString rowsFirst = DirectValue(perTable.arg(kTemplate).arg(Tab));
+  EXPECT_NE(rowsFirst, "0");
+  EXPECT_EQ(DirectValue(perTable.arg(kTemplate).arg(f->slTabCD[second])), rowsFirst) << "the same rows for each table";
+  const QString saved = StoredText();
+
+  f->tvEwd->SetSelected(f->tvEwd->Items()->GetFirstNode());
+  UiTest::MouseClick(f->btnPrm[1], {4, 4});
+  ASSERT_TRUE(f->Modified());
+  EXPECT_EQ(f->tvEwd->Items()->GetFirstNode()->ImageIndex, 1);
+  UiTest::MouseClick(f->btnAbortChanges, {4, 4});
+  EXPECT_FALSE(f->Modified());
+  EXPECT_EQ(f->tvEwd->Items()->GetFirstNode()->ImageIndex, 3) << "the stored right is back";
+  EXPECT_EQ(f->SelectedTabCDs(), expected) << "the same tables stay selected";
+  EXPECT_EQ(StoredText().toStdString(), saved.toStdString()) << "dropping writes nothing";
+  // The demo's orphan didactic unit is reported on each build; nothing else.
+  for (const QString& box : Msgs->Boxes())
+    EXPECT_TRUE(box.contains("Błąd w definicji tabeli D_DIDUNITS")) << box.toStdString();
+  f->DoDestroy();
+  DBAccessCUBE().SetVerAccTmpl_CD(held);
+  Direct(dropCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DBAccessEditTest, ::testing::Bool(), LoggedInTest::Name);
