@@ -768,6 +768,9 @@ const QFontMetrics& TCanvas::Metrics() const {
     FCellAscent = cm.Ascent;
     FCellHeight = cm.Height;
     FMetricsFont = FFont;
+    const QString key = FQFont.key();
+    if (FWidthCache.size() >= 16 && !FWidthCache.count(key)) FWidthCache.clear();
+    FWidths = &FWidthCache[key];
   }
   return *FMetrics;
 }
@@ -777,7 +780,17 @@ const QFont& TCanvas::CurrentQFont() const {
   return FQFont;
 }
 
-int TCanvas::TextWidth(const QString& AText) const { return Metrics().horizontalAdvance(AText); }
+int TCanvas::TextWidth(const QString& AText) const {
+  const QFontMetrics& fm = Metrics();
+  constexpr qsizetype LongestKept = 200;
+  constexpr qsizetype MostKept = 4096;
+  if (AText.size() > LongestKept) return fm.horizontalAdvance(AText);
+  if (const auto it = FWidths->constFind(AText); it != FWidths->constEnd()) return *it;
+  if (FWidths->size() >= MostKept) FWidths->clear();
+  const int width = fm.horizontalAdvance(AText);
+  FWidths->insert(AText, width);
+  return width;
+}
 
 int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {
   const QFontMetrics& fm = Metrics();
@@ -794,7 +807,7 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   long long taken = 0;
   auto fits = [&](int ALength) {
     ++taken;
-    return fm.horizontalAdvance(AText.left(ALength)) <= AMaxWidth;
+    return TextWidth(AText.left(ALength)) <= AMaxWidth;
   };
   while (len > 0 && !fits(len)) --len;
   while (len < AText.size() && fits(len + 1)) ++len;

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QFontMetrics>
 #include <QImage>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/Classes.h"
@@ -327,6 +329,11 @@ private:
   mutable TFont FMetricsFont;
   mutable QFont FQFont;
   mutable int FCellAscent = 0, FCellHeight = 0;
+  // The widths of texts measured, per font (QFont::key()), so texts drawn
+  // again (a repaint, repeated values) are shaped once; FWidths is the map
+  // of the metrics' font. Bounded: a full map or too many fonts start over.
+  mutable std::unordered_map<QString, QHash<QString, int>> FWidthCache;
+  mutable QHash<QString, int>* FWidths = nullptr;
   TPen FPen;
   TBrush FBrush;
   TPoint FPenPos;

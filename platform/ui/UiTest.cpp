@@ -86,13 +86,18 @@ QImage Grab(TControl* AControl) {
   TWinControl* host = AControl->Host();
   if (!host || !host->Widget()) return {};
   QWidget* w = host->Widget();
-  QImage img(w->size(), QImage::Format_RGB32);
+  // A control drawn by its host is rendered from its own rectangle of the
+  // host straight into an image of its size: no image of the whole host
+  // and no copy of it.
+  const QRect source = AControl->IsWindowed()
+                           ? QRect(QPoint(), w->size())
+                           : QRect(AControl->Left(), AControl->Top(), AControl->Width(), AControl->Height());
+  QImage img(source.size(), QImage::Format_RGB32);
   img.fill(Qt::white);
   {
     QPainter p(&img);
-    w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    w->render(&p, QPoint(), QRegion(source), QWidget::DrawChildren);
   }
-  if (!AControl->IsWindowed()) img = img.copy(AControl->Left(), AControl->Top(), AControl->Width(), AControl->Height());
   return img;
 }
 
