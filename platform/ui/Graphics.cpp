@@ -655,6 +655,16 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   if (!p) return;
   const QFont& f = CurrentQFont();
   const TCellMetrics cm{FCellAscent, FCellHeight};
+  // A text well inside its rectangle needs no clip, and so no saved and
+  // restored painter state (every drawing sets the pen and font it uses).
+  if (FFont.Orientation() == 0 && X >= R.Left && Y >= R.Top && X + TextWidth(AText) + 2 <= R.Right &&
+      Y + cm.Height <= R.Bottom) {
+    if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
+    p->setFont(f);
+    p->setPen(ToQColor(FFont.Color()));
+    p->drawText(X, Y + cm.Ascent, AText);
+    return;
+  }
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
