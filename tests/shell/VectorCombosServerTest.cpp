@@ -7,6 +7,9 @@
 #include "shell/tools/taTools_Vector.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include "Components/controls/LigForm.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/filters/LigComboBox.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 
@@ -276,6 +279,38 @@ TEST_P(VectorCombosServerTest, TheMajorDefinitionCheckExplainsTheFirstMissingLev
   EXPECT_EQ(Msgs->Boxes(), QStringList({"error: (TOOL_IsCorrectMjrDef) <b>STyp</b> jest pustym stringiem!"}));
   EXPECT_TRUE(Log("02").isEmpty());
   DirectOk("UPDATE D_MJRDEF SET SEMNO_HI=7 WHERE UNV=1 AND FAC=1 AND MJR=1 AND SPC=0 AND BRANCH=1");
+}
+
+TEST_P(VectorCombosServerTest, LibraryComboBoxesTakeTheCascade) {
+  TLigForm* form = Make<TLigForm>(nullptr);
+  form->SetBounds(0, 0, 400, 200);
+  auto* unvBox = PlaceControl<TLigComboBox>(form, form, "cbUnv", 10, 10, 200, 22);
+  auto* facBox = PlaceControl<TLigComboBox>(form, form, "cbFac", 10, 40, 200, 22);
+  auto* mjrBox = PlaceControl<TLigComboBox>(form, form, "cbMjr", 10, 70, 200, 22);
+  TLigVectorCombo unv(unvBox), fac(facBox), mjr(mjrBox);
+  const TVectorCombos combos{&unv, &fac, &mjr};
+  unv.SetList({"", "Uniwersytet Demonstracyjny", "Politechnika Łódzka"}, {"0", "1", "2"});
+  // The library combo shows its blank zero entry where nothing is chosen.
+  EXPECT_EQ(unv.SelectedKey(), "0");
+  unvBox->SetItemIndex(1);
+  TOOL_EwdVectorCombosChange(combos, Keys, false, false);
+  EXPECT_EQ(facBox->KeyItems().CommaText(), "0,1,2");
+  EXPECT_EQ(facBox->ItemIndex(), 0);
+  EXPECT_EQ(Keys.Fac, "0");
+  EXPECT_FALSE(mjrBox->Enabled());
+  facBox->SelectItemByKey("1");
+  TOOL_EwdVectorCombosChange(combos, Keys, false, false);
+  EXPECT_TRUE(mjrBox->Enabled());
+  mjrBox->SelectItemByKey("2");
+  TOOL_EwdVectorCombosChange(combos, Keys, false, false);
+  EXPECT_EQ(Keys.Mjr, "2");
+  // Faculty 2 has no major 2: the major falls back to the zero entry.
+  facBox->SelectItemByKey("2");
+  TOOL_EwdVectorCombosChange(combos, Keys, false, false);
+  EXPECT_EQ(mjrBox->KeyItems().CommaText(), "0,1");
+  EXPECT_EQ(mjrBox->ItemIndex(), 0);
+  EXPECT_EQ(QStringList({Keys.Unv, Keys.Fac, Keys.Mjr}), QStringList({"1", "2", "0"}));
+  form->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, VectorCombosServerTest, ::testing::Bool(), LoggedInTest::Name);
