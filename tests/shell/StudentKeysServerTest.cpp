@@ -92,8 +92,11 @@ TEST_P(StudentKeysServerTest, KeyExistsReadsTakenWhenTheCountFails) {
   EXPECT_EQ(Msgs->Boxes(),
             QStringList({"warning: TOOL_KeyExists) Przekazano pusty łańcuch (Unv, Album, DegNo: 1, , 1) "}));
 
+  // The link shows the server's error; the key reads taken.
+  Msgs->Clear();
   Script("02", "*'A66001'*'2'*", "ERROR{#}B021:odmowa{#}");
   EXPECT_TRUE(TOOL_KeyExists("1", "A66001", "2"));
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"error: B021:odmowa||"}));
 }
 
 TEST_P(StudentKeysServerTest, TheKeyOfARecordIsReadByItsID) {
