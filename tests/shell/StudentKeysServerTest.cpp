@@ -5,6 +5,7 @@
 
 #include "foundation/table/DbRecord.h"
 #include "shell/tools/taTools_Keys.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -241,5 +242,19 @@ TEST_P(StudentKeysServerTest, APeselHeldByCandidatesIsPutToTheUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StudentKeysServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+class StudentKeysRightsTest : public DataRightsLoginTest {};
+
+TEST_P(StudentKeysRightsTest, AHolderHiddenByTheDataRightsStillHoldsTheKey) {
+  LoginAs("R_NO_STUDENTS");
+  EXPECT_TRUE(TOOL_KeyExists("1", "A66001", "1"));
+  EXPECT_FALSE(TOOL_KeyExists("1", "A66001", "2"));
+  // The other reads show only what the user may see.
+  QString album, degNo, unv;
+  EXPECT_FALSE(TOOL_GetStudentKeyByID(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV=1 AND ALBUM='A66001'"), album,
+                                      degNo, unv));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StudentKeysRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
