@@ -242,9 +242,27 @@ void TOOL_FacMjrSpcCombosChange(const TVectorCombos& ACombos, TVectorKeys& AKeys
 
 namespace {
 
+// The faculties of a university, or the institutes of a faculty of that
+// university, after the zero entry. The university is compared too, so that
+// a faculty code of another university does not bring its institutes in.
+void DidUnitList(bool AFaculty, int AUnv, int AFac, QStringList& ANames, QStringList& AKeys) {
+  ANames = QStringList{QString()};
+  AKeys = QStringList{KZero};
+  TPDic_DidUnits* units = TPDictionary::GetPDicDidUnits();
+  if (!units) return;
+  for (int i = 0; i < units->Count(); ++i) {
+    const TPDic_DidUnits_Record* u = units->Unit(i);
+    if (!u || u->DUnv != AUnv) continue;
+    if (AFaculty ? !u->IsFaculty() : !u->IsInstitute() || u->DFac != AFac) continue;
+    ANames << u->Name;
+    AKeys << QString::number(AFaculty ? u->DFac : u->DIns);
+  }
+}
+
 // Refills the faculty or institute combo under AParentKey; false when the
 // combo is closed (zero parent, or its old key is gone).
-bool RefillDidUnit(IVectorCombo* ACombo, const QString& AParentKey, QString& AKey, bool AFaculty) {
+bool RefillDidUnit(IVectorCombo* ACombo, const TDidUnitKeys& AKeys, const QString& AParentKey, QString& AKey,
+                   bool AFaculty) {
   if (!ACombo) return true;
   if (AParentKey == KZero) {
     ACombo->Empty();
@@ -252,11 +270,8 @@ bool RefillDidUnit(IVectorCombo* ACombo, const QString& AParentKey, QString& AKe
     AKey = KZero;
     return false;
   }
-  TPDic_DidUnits* units = TPDictionary::GetPDicDidUnits();
-  const int parent = KeyValue(AParentKey);
-  const QStringList keys = units ? Lines(AFaculty ? units->DFacCDs(parent) : units->DInsCDs(parent)) : QStringList();
-  QStringList names = units ? Lines(AFaculty ? units->DFacNames(parent) : units->DInsNames(parent)) : QStringList();
-  while (names.size() < keys.size()) names << QString();
+  QStringList names, keys;
+  DidUnitList(AFaculty, KeyValue(AKeys.Unv), KeyValue(AKeys.Fac), names, keys);
   const QString previous = ACombo->SelectedKey();
   ACombo->SetList(names, keys);
   ACombo->SetEnabled(true);
@@ -281,12 +296,12 @@ void TOOL_DidUnitCombosChange(IVectorCombo* AUnv, IVectorCombo* AFac, IVectorCom
   };
   if (AUnv && DidKey(AUnv) != AKeys.Unv) {
     AKeys.Unv = DidKey(AUnv);
-    if (!RefillDidUnit(AFac, AKeys.Unv, AKeys.Fac, true)) closeInstitute();
+    if (!RefillDidUnit(AFac, AKeys, AKeys.Unv, AKeys.Fac, true)) closeInstitute();
     return;
   }
   if (AFac && DidKey(AFac) != AKeys.Fac) {
     AKeys.Fac = DidKey(AFac);
-    RefillDidUnit(AIns, AKeys.Fac, AKeys.Ins, false);
+    RefillDidUnit(AIns, AKeys, AKeys.Fac, AKeys.Ins, false);
     return;
   }
   if (AIns && DidKey(AIns) != AKeys.Ins) AKeys.Ins = DidKey(AIns);

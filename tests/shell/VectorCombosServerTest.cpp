@@ -195,6 +195,10 @@ TEST_P(VectorCombosServerTest, TheUpperCascadeLeavesTheLowerKeys) {
 }
 
 TEST_P(VectorCombosServerTest, TheDidacticUnitCascade) {
+  // An institute of faculty 1 of the other university.
+  DirectOk("DELETE FROM D_DIDUNITS WHERE SHT='IEE'");
+  DirectOk("INSERT INTO D_DIDUNITS (SHT, NME, DUNV, DFAC, DINS, LCODE, NFROM, NTO) VALUES ('IEE', "
+           "'Instytut Elektroenergetyki', 2, 1, 7, 'IEE', 1, 9)");
   TFakeCombo dUnv, dFac, dIns;
   TDidUnitKeys keys;
   dUnv.SetList({"", "UD", "PŁ"}, {"0", "1", "2"});
@@ -206,7 +210,8 @@ TEST_P(VectorCombosServerTest, TheDidacticUnitCascade) {
   dFac.Choose("1");
   TOOL_DidUnitCombosChange(&dUnv, &dFac, &dIns, keys);
   EXPECT_TRUE(dIns.Enabled);
-  EXPECT_TRUE(dIns.Names.contains("Instytut Informatyki"));
+  EXPECT_EQ(dIns.Names, QStringList({"", "Instytut Informatyki", "Instytut Matematyki Stosowanej"}));
+  EXPECT_EQ(dIns.Keys, QStringList({"0", "1", "2"}));
   dIns.Choose("1");
   TOOL_DidUnitCombosChange(&dUnv, &dFac, &dIns, keys);
   EXPECT_EQ(QStringList({keys.Unv, keys.Fac, keys.Ins}), QStringList({"1", "1", "1"}));
@@ -220,6 +225,7 @@ TEST_P(VectorCombosServerTest, TheDidacticUnitCascade) {
   EXPECT_FALSE(dFac.Enabled);
   EXPECT_FALSE(dIns.Enabled);
   EXPECT_EQ(QStringList({keys.Unv, keys.Fac, keys.Ins}), QStringList({"0", "0", "0"}));
+  DirectOk("DELETE FROM D_DIDUNITS WHERE SHT='IEE'");
 }
 
 TEST_P(VectorCombosServerTest, TheMajorDefinitionCheckExplainsTheFirstMissingLevel) {
