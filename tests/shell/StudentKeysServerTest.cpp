@@ -1,7 +1,8 @@
 // Student keys on both databases: album reservations aged in server time,
-// key and IDKEY checks against the demo rows (album A66001 at both
-// universities, two candidates with one PESEL), the import of a held album
-// and the PESEL questions answered "Tak" and "Nie".
+// key and IDKEY checks against the demo rows (album A66001, held at the
+// second university too by a row each test adds; two candidates with one
+// PESEL), the import of a held album and the PESEL questions answered "Tak"
+// and "Nie".
 
 #include "foundation/table/DbRecord.h"
 #include "shell/tools/taTools_Keys.h"
@@ -16,9 +17,16 @@ protected:
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
     DirectOk("DELETE FROM G_LOCKNO");
+    // Album A66001, which a student of university 1 holds, held at university 2 too.
+    DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, "
+             "SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, YEARNO, IDKEY) VALUES (2, 'A66001', 1, 'Żurawski', "
+             "'Marek', 'M', 1, 1, 0, 0, 1, 3, 1, 1, 1, 20251, 1, 2, 1, '2-A66001-1')");
   }
   void TearDown() override {
-    if (Server) Direct("DELETE FROM G_LOCKNO");
+    if (Server) {
+      Direct("DELETE FROM G_LOCKNO");
+      Direct("DELETE FROM E_STUDENTS WHERE UNV=2 AND ALBUM='A66001'");
+    }
     LoggedInTest::TearDown();
   }
   // A reservation made AMinutes ago by the database's (the server's) clock.
