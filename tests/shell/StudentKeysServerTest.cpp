@@ -4,7 +4,9 @@
 // PESEL), the import of a held album and the PESEL questions answered "Tak"
 // and "Nie".
 
+#include "Components/monit/Monit.h"
 #include "foundation/table/DbRecord.h"
+#include "platform/ui/UiTest.h"
 #include "shell/tools/taTools_Keys.h"
 #include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
@@ -247,6 +249,30 @@ TEST_P(StudentKeysServerTest, APeselHeldByCandidatesIsPutToTheUser) {
   Msgs->Clear();
   EXPECT_TRUE(TOOL_CheckImportPeselUnique("95010100100", "", saved));
   EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+TEST_P(StudentKeysServerTest, TheProgramsMessageBoxAnswersTheImportQuestions) {
+  InstallMonitMessages();
+  struct {
+    std::vector<bool> Yes;  // "Tak" pressed in the boxes, in order
+    bool Result;
+    const char* DegNo;
+  } cases[] = {{{true, true}, true, "2"}, {{true, false}, false, "0"}};
+  for (const auto& c : cases) {
+    size_t box = 0;
+    QStringList captions;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      auto& monit = dynamic_cast<TfrmMonit&>(F);
+      captions << monit.bbtnYes->Caption() + "/" + monit.bbtnNo->Caption();
+      (box < c.Yes.size() && c.Yes[box] ? monit.bbtnYes : monit.bbtnNo)->Click();
+      ++box;
+    });
+    QString degNo;
+    EXPECT_EQ(TOOL_CheckAlbumForImport("1", "A66001", "", degNo, "1"), c.Result);
+    EXPECT_EQ(degNo, c.DegNo);
+    EXPECT_EQ(box, 2u);
+    EXPECT_EQ(captions, QStringList({CaptionYes + "/" + CaptionNo, CaptionYes + "/" + CaptionNo}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StudentKeysServerTest, ::testing::Bool(), LoggedInTest::Name);
