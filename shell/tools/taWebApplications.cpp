@@ -135,6 +135,7 @@ void TfrmWebApplications::AfterConstruction() {
     auto* f = PlaceControl<TLigFilter>(this, pFilters, p.Name, left, top, 210, 22);
     f->SetCaption(QString::fromUtf8(p.Caption));
     f->OnCloseUp = [this](TObject*) { AnyChange(); };
+    f->OnChange = [this](TObject*) { AnyChange(); };
     *p.Field = f;
     next();
     if (p.Field == &ofDocument) {
@@ -142,6 +143,7 @@ void TfrmWebApplications::AfterConstruction() {
       orfDate->SetCaption(QStringLiteral("Zakres podań:"));
       orfDate->SetFilterRangeType(frDateTime);
       orfDate->OnCloseUp = [this](TObject*) { AnyChange(); };
+      orfDate->OnChange = [this](TObject*) { AnyChange(); };
       next();
     }
     if (p.Field == &ofStudStatus) {
@@ -275,6 +277,7 @@ void TfrmWebApplications::FormCreate() {
   }
   g->SetSQL_Filter(BaseSQL_Filter);
   FillFilters();
+  SetFilterModified(false);
 }
 
 void TfrmWebApplications::FillFilters() {
@@ -338,11 +341,15 @@ void TfrmWebApplications::FormShow() {
 void TfrmWebApplications::FormResize() {
   TOOL_ArrangeFilterPanel(pFilters, false);
   TLigGrid* g = ogApplications;
-  // The grid's columns less the indicator's.
-  const int n = g->ColCount() - 1;
+  // The shown columns share the grid's width (the hidden ID and REM, and
+  // any the user has hidden, take none of it).
+  QStringList shown;
+  for (int i = 0; i < g->DescCount(); ++i)
+    if (const TColumnDesc* d = g->Desc(i); d && d->Visible()) shown << d->ColName;
+  const int n = int(shown.size());
   if (n <= 0) return;
   const int width = int(Round(double(g->Width()) / n)) - int(Round(double(g->IndicatorWidth()) / n)) - 4;
-  for (int col = 1; col <= n; ++col) g->SetColWidthAt(col, width);
+  for (const QString& c : shown) g->SetColWidth(c, width);
 }
 
 bool TfrmWebApplications::PrepareFilter(QString& ACondition) {

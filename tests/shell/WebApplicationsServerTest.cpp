@@ -22,7 +22,9 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/core/DateTime.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
 #include "shell/tools/taWebApplications.h"
 #include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
@@ -343,6 +345,36 @@ TEST_P(WebApplicationsTest, SearchAndCount) {
   EXPECT_EQ(f->ogApplications->GetCurrentRowCell(QStringLiteral("ID")), QString::number(Order[2]));
   EXPECT_FALSE(f->pSearch->Visible());
   EXPECT_EQ(f->ogApplications->GetCurrentRowCell(QStringLiteral("STATUS")), QStringLiteral("1"));
+}
+
+TEST_P(WebApplicationsTest, OpensAsItsKindAndSharesTheWidthAmongTheColumns) {
+  RegisterWebApplicationsWindow();
+  EXPECT_TRUE(FormKindRegistered(WebApplicationsFormKind));
+  OpenWindow();
+  EXPECT_TRUE(IsFormOfKind(Form, WebApplicationsFormKind));
+  EXPECT_FALSE(Form->acApplyFilter->Enabled());
+  TLigGrid* g = Form->ogApplications;
+  for (int width : {900, 1333}) {
+    SCOPED_TRACE(width);
+    Form->SetBounds(0, 0, width, 640);
+    Form->FormResize();
+    // Ten shown columns of equal width and the indicator fill the grid but
+    // for a few pixels a column; the hidden ID and REM stay hidden.
+    QStringList shown;
+    int sum = g->IndicatorWidth();
+    for (int i = 0; i < g->DescCount(); ++i)
+      if (const TColumnDesc* d = g->Desc(i); d->Visible()) {
+        shown << d->ColName;
+        EXPECT_EQ(g->GetColWidth(d->ColName), g->GetColWidth(QStringLiteral("NAME"))) << d->ColName.toStdString();
+        sum += g->GetColWidth(d->ColName);
+      }
+    EXPECT_EQ(shown.size(), 10);
+    EXPECT_FALSE(shown.contains(QStringLiteral("ID")) || shown.contains(QStringLiteral("REM")));
+    const int n = 10;
+    EXPECT_LE(sum, g->Width());
+    EXPECT_GE(sum, g->Width() - 5 * n - 5);
+  }
+  UnregisterFormKinds();
 }
 
 // Removing portal registrations: the candidate's rows in every table.
