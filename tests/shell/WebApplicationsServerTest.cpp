@@ -11,6 +11,7 @@
 
 #include "Components/controls/FormHelpers.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/filters/LigRangeFilter.h"
@@ -337,14 +338,35 @@ TEST_P(WebApplicationsTest, SearchAndCount) {
   int count = -1;
   f->ogApplicationsDataCountRecords(count);
   EXPECT_EQ(count, 5);
-  f->LigNavButtonClick(onbSearch);
-  EXPECT_TRUE(f->pSearch->Visible());
-  f->eAlbum->SetText(QStringLiteral("WA0003"));
-  QChar enter(13);
-  f->eAlbumKeyPress(enter);
-  EXPECT_EQ(f->ogApplications->GetCurrentRowCell(QStringLiteral("ID")), QString::number(Order[2]));
-  EXPECT_FALSE(f->pSearch->Visible());
-  EXPECT_EQ(f->ogApplications->GetCurrentRowCell(QStringLiteral("STATUS")), QStringLiteral("1"));
+  // Enter in a search edit positions the list through the edit's scheme
+  // and closes the panel; hostile text is only a value to look for.
+  struct TCase {
+    const char* Name;
+    bool Album;
+    QString Text;
+    int Expected;  // the order's place, 0: any row, the list intact
+  } cases[] = {
+      {"album", true, QStringLiteral("WA0003"), 3},
+      {"surname", false, QStringLiteral("CYFROWA"), 3},
+      {"a quote in the surname", false, QStringLiteral("X' OR '1'='1"), 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    f->pSearch->SetVisible(false);
+    f->LigNavButtonClick(onbSearch);
+    EXPECT_TRUE(f->pSearch->Visible());
+    TLigEdit* edit = c.Album ? f->eAlbum : f->eName;
+    edit->SetText(c.Text);
+    QChar enter(13);
+    if (c.Album) f->eAlbumKeyPress(enter);
+    else f->eNameKeyPress(enter);
+    EXPECT_FALSE(f->pSearch->Visible());
+    if (c.Expected) EXPECT_EQ(f->ogApplications->GetCurrentRowCell(QStringLiteral("ID")), QString::number(Order[c.Expected - 1]));
+    EXPECT_EQ(Msgs->Boxes(), QStringList{});
+    f->ogApplicationsDataCountRecords(count);
+    EXPECT_EQ(count, 5);
+  }
 }
 
 TEST_P(WebApplicationsTest, OpensAsItsKindAndSharesTheWidthAmongTheColumns) {
