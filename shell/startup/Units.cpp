@@ -33,6 +33,7 @@
 #include "shell/update/SelfUpdate.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Print.h"
+#include "shell/tools/taWebApplications.h"
 
 #include <functional>
 #include <vector>
@@ -120,6 +121,7 @@ const std::vector<TUnit>& UnitList() {
          StudentFieldListsHook = nullptr;
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
+      {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},
       {"taTools.Grid", [] { InstallRefreshAfterInsert(); },
        [] { TOOL_RefreshAfterInsertByID = DefaultRefreshAfterInsertByID; }},
       {"taDBAccess",
