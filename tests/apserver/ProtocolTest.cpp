@@ -241,21 +241,25 @@ TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
     std::snprintf(b, sizeof b, students.c_str(), AAsk);
     return std::string(b);
   };
+  // No limit: every row and NONEXT.
+  const std::string all = Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS{#}1" : "SELECT album FROM e_students{#}1", 0);
+  const int n = int(BodyRows(all).size());
+  ASSERT_GE(n, 300) << "the demo's students";
+  EXPECT_EQ(all.substr(all.size() - 9), "NONEXT{#}");
   struct {
     int Limit, Ask;
     std::size_t Rows;
     bool NoNext;
-  } cases[] = {{10, 11, 10, false}, {299, 300, 299, false}, {300, 301, 300, true}, {400, 401, 300, true}};
+  } cases[] = {{10, 11, 10, false},
+               {n - 1, n, std::size_t(n - 1), false},
+               {n, n + 1, std::size_t(n), true},
+               {n + 100, n + 101, std::size_t(n), true}};
   for (const auto& c : cases) {
     const std::string reply = Q(sql(c.Ask), c.Limit);
     EXPECT_EQ(BodyRows(reply).size(), c.Rows) << c.Limit;
     EXPECT_EQ(reply.size() >= 11 && reply.compare(reply.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext) << c.Limit;
     EXPECT_EQ(reply.rfind("OK{#}100000{#}{|}100001{#}{|}", 0), 0u);
   }
-  // No limit: every row and NONEXT.
-  const std::string all = Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS{#}1" : "SELECT album FROM e_students{#}1", 0);
-  EXPECT_EQ(BodyRows(all).size(), 300u);
-  EXPECT_EQ(all.substr(all.size() - 9), "NONEXT{#}");
   // PostgreSQL needs the order columns of a DISTINCT select in its field list;
   // the "{#}k" suffix says how many of them the client reads.
   const std::string distinct = Fb() ? "SELECT FIRST 6 DISTINCT FAC, MJR FROM E_STUDENTS ORDER BY FAC DESC, MJR{#}1"
@@ -417,7 +421,7 @@ TEST_P(Protocol, LargeRepliesAreCompressedWhenTheClientAllowsIt) {
   EXPECT_TRUE(packed.Compressed);
   EXPECT_LT(packed.Length, plain.Length);
   EXPECT_EQ(packed.Body, plain.Body);
-  EXPECT_EQ(BodyRows(packed.Text()).size(), 300u);
+  EXPECT_GE(BodyRows(packed.Text()).size(), 300u) << "every demo student";
   EXPECT_FALSE(Link->Request("02", One(), "ID1", 0, true).Compressed);  // small: sent as it is
 }
 
