@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
 #include "security/taPasswordLockApp.h"
 #include "shell/main/taMain.h"
 #include "tests/support/LoggedInFixture.h"
@@ -41,6 +42,20 @@ protected:
 
 private:
   QString FClass;
+};
+
+// A window that counts its configuration reloads, or fails them.
+class TReloadWindow : public TLigForm {
+public:
+  TReloadWindow(TComponent* AOwner, bool AFails) : TLigForm(AOwner), Fails(AFails) {}
+  void ReloadConfig() override {
+    ++Reloads;
+    CursorSeen = Cursor();
+    if (Fails) throw Exception("konfiguracja nieczytelna");
+  }
+  bool Fails;
+  int Reloads = 0;
+  TCursor CursorSeen = crDefault;
 };
 
 TFormCreator ChildWindow(const QString& AClass) {
@@ -285,6 +300,35 @@ TEST_P(MainWindowChildrenTest, HelpGoesToTheOpenerOrWarns) {
   EXPECT_TRUE(Msgs->Of("warning").isEmpty());
   QFile::remove(file);
   QDir().rmdir(folder + "Help");
+}
+
+TEST_P(MainWindowChildrenTest, ReloadingTheConfigurationAsksEveryOtherWindowAndTheRights) {
+  ShowMain();
+  const struct {
+    bool FirstFails;
+    int SecondReloads;
+    int Errors;
+  } cases[] = {{false, 1, 0}, {true, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FirstFails);
+    Msgs->Clear();
+    auto* first = Make<TReloadWindow>(nullptr, c.FirstFails);
+    auto* second = Make<TReloadWindow>(nullptr, false);
+    DBAccessCUBE().Clear();
+    Main->ReloadConfig();
+    EXPECT_EQ(first->Reloads, 1);
+    EXPECT_EQ(first->CursorSeen, crHourGlass);
+    EXPECT_EQ(first->Cursor(), crDefault);
+    EXPECT_EQ(second->Reloads, c.SecondReloads);
+    EXPECT_EQ(Msgs->Of("error").size(), c.Errors);
+    if (c.Errors)
+      EXPECT_EQ(Msgs->Of("error").value(0),
+                "(TfrmMain.ReloadConfig) Błąd podczas ponownego odczytu konfiguracji Tarvo !");
+    EXPECT_TRUE(DBAccessCUBE().Loaded()) << "the data rights are read again";
+    EXPECT_EQ(Main->Cursor(), crDefault);
+    first->Free();
+    second->Free();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MainWindowChildrenTest, ::testing::Bool(), LoggedInTest::Name);
