@@ -494,6 +494,7 @@ void TfrmMain::AfterConstruction() {
   labCloseAppTime->SetCaption(QString());
   TNotify::RegisterStatusPanel(StatusBar, 3);
   NewMessageCount = 0;
+  if (Application) Application->OnHint = [this](TObject*) { StatusBarHint(); };
   // The application's activation moves the timetable's info window.
   FAppEvents = std::make_unique<QObject>();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -549,6 +550,7 @@ void TfrmMain::BeforeDestruction() {
   TNotify::RegisterStatusPanel(nullptr, 3);
   FIdleLock.reset();
   FAppEvents.reset();
+  if (Application) Application->OnHint = nullptr;
   while (mniEwdAct && mniEwdAct->Count() > 0) {
     TMenuItem* item = mniEwdAct->Items(0);
     mniEwdAct->Remove(item);
@@ -1020,6 +1022,10 @@ void TfrmMain::acHelpIndexExecute() {
   if (!QFileInfo(file).isFile() || !OpenDocument(file))
     MsgWarning(QStringLiteral("Twoja instalacja nie posiada pliku pomocy: ||") + folder +
                QStringLiteral("Help/Tarvo.CHM||Skontaktuj się z administratorem, aby dołączył plik pomocy do programu."));
+}
+
+void TfrmMain::StatusBarHint() {
+  if (StatusBar && Application) StatusBar->Panels(3)->SetText(Application->Hint());
 }
 
 void TfrmMain::ApplicationEventsActivate() {

@@ -148,6 +148,8 @@ public:
   void btnTileHorClick();
   void btnTileVertClick();
   void ShowDidFrmHeads();
+  // Status panel 3 shows the application's current hint.
+  void StatusBarHint();
   void ApplicationEventsActivate();
   void ApplicationEventsDeactivate();
   void ReloadConfig() override;

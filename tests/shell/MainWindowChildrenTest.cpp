@@ -153,6 +153,43 @@ TEST_P(MainWindowChildrenTest, WindowButtonsAndTheTwoTilings) {
   EXPECT_EQ(Main->MDIChildCount(), 1);
 }
 
+TEST_P(MainWindowChildrenTest, OpeningModesOfTheMenu) {
+  const struct {
+    const char* Action;
+    int Kind;
+    const char* Class;
+    bool Visible;
+    TWindowState State;
+  } cases[] = {
+      // First the normal ones: beside a maximized child window a new one
+      // opens maximized too.
+      {"acChrgBanks", 32, "TfrmBanks", true, wsNormal},                        // list, not maximized
+      {"acDid_GPI", 21, "TfrmGPI", true, wsNormal},                            // shown
+      {"acEwdStudentsList", 1, "TfrmDidStudentsList", true, wsMaximized},     // list
+      {"acRejestrWydrukow", 6, "TfrmPrintoutLog", true, wsMaximized},         // list, no icons
+      {"acChrgBankReports", 36, "TfrmChargesBankReports", false, wsMaximized}, // maximized only
+      {"acChrgPayments", 39, "TfrmChargesMainList", false, wsMaximized},      // fresh list
+  };
+  for (const auto& c : cases) RegisterFormKind(c.Kind, ChildWindow(c.Class));
+  ShowMain();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Action);
+    Main->FindAction(c.Action)->Execute();
+    TCustomForm* f = TOOL_FindOpenFormByKind(c.Kind);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->WindowState(), c.State);
+    if (c.Visible) EXPECT_TRUE(f->Visible());
+  }
+  EXPECT_EQ(Main->MDIChildCount(), int(std::size(cases)));
+}
+
+TEST_P(MainWindowChildrenTest, HintsReachTheNoticePanel) {
+  ShowMain();
+  Application->SetHint("Okno pomocy");
+  EXPECT_EQ(Main->StatusBar->Panels(3)->Text(), "Okno pomocy");
+  Application->SetHint(QString());
+}
+
 TEST_P(MainWindowChildrenTest, LegalActsSubmenu) {
   // The demo dictionary: one item for each act, opening the list for its type.
   ShowMain();
