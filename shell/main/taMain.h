@@ -217,6 +217,8 @@ private:
   std::unique_ptr<QObject> FAppEvents;
   qint64 FLastBytes = 0;
   int FCloseAppTicks = 0;
+  // The countdown's remaining seconds, kept while a reply brings no time.
+  int FRestartLeft = 0;
   std::vector<std::pair<TMenuItem*, const TEntry*>> FItems;
   std::vector<std::pair<TAction*, const TEntry*>> FActions;
 };

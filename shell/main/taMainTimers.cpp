@@ -162,6 +162,7 @@ void TfrmMain::Notify(TUpdateType AUpdateType) {
                              "System zostanie zamknięty za: [b]%1[/b]")
                   .arg(RestartTimeText(seconds)));
       FCloseAppTicks = 0;
+      FRestartLeft = seconds;
       TimerCloseApp->SetEnabled(true);
       return;
     }
@@ -189,11 +190,13 @@ void TfrmMain::Notify(TUpdateType AUpdateType) {
 void TfrmMain::TimerCloseAppTimer() {
   labCloseAppCaption->SetCaption(QStringLiteral("Wyjście z programu za:"));
   labCloseAppCaption->SetVisible(true);
-  int seconds = 0;
-  const QString announced = AP::Session().TimeToRestart();
-  if (!announced.isEmpty() && labCloseAppTime->Caption() != QLatin1String("00:00:00") &&
-      ParseTimeToRestart(announced, seconds)) {
+  // A newer announcement sets the time; a reply without one (the link then
+  // holds an empty text) leaves the countdown running.
+  int seconds = FRestartLeft;
+  if (!ParseTimeToRestart(AP::Session().TimeToRestart(), seconds)) seconds = FRestartLeft;
+  if (labCloseAppTime->Caption() != QLatin1String("00:00:00")) {
     const int t = qMax(0, seconds - 1);
+    FRestartLeft = t;
     AP::Session().SetTimeToRestart(QString::number(t));
     ++FCloseAppTicks;
     if (t < 10) {

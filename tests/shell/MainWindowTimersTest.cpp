@@ -233,6 +233,25 @@ TEST_P(MainWindowTimersTest, RestartCountdownBlinksBeepsAndEnds) {
   EXPECT_EQ(Msgs->Of("info"), QStringList{"Trwa aktualizacja systemu.||[b]Nastąpi wyjście z programu![/b]"});
 }
 
+TEST_P(MainWindowTimersTest, RepliesWithoutATimeLeaveTheCountdownRunning) {
+  Server->Control("restart-time 65");
+  Ordinary();
+  Server->Control("clear");
+  Clock.Advance(1000);
+  ASSERT_EQ(Main->labCloseAppTime->Caption(), "00:01:04");
+  Ordinary();  // no time in this reply
+  EXPECT_EQ(AP::Session().TimeToRestart(), "");
+  Clock.Advance(1000);
+  EXPECT_EQ(Main->labCloseAppTime->Caption(), "00:01:03");
+  EXPECT_FALSE(ProgramEndRequested());
+  // A new announcement takes over.
+  Server->Control("restart-time 30");
+  Ordinary();
+  Server->Control("clear");
+  Clock.Advance(1000);
+  EXPECT_EQ(Main->labCloseAppTime->Caption(), "00:00:29");
+}
+
 TEST_P(MainWindowTimersTest, TimeToRestartForms) {
   const struct {
     const char* Announced;
