@@ -507,7 +507,10 @@ struct TAPRequest {
     AP::ServerTimeStamp = FromAnsi(AParts.TimeStamp);
     if (session.TimeStamp() == QLatin1String("0") || TDebug::Instance().NoRestartNeeded)
       session.SetTimeStamp(AP::ServerTimeStamp);
-    if (AParts.HasServerTime && HasBody && !Body.contains(QLatin1String("G_MESSAGES"), Qt::CaseInsensitive)) {
+    // The message polls (both message tables) are not the user's work: they
+    // must not keep an idle workstation's clock fresh.
+    if (AParts.HasServerTime && HasBody && !Body.contains(QLatin1String("G_MESSAGES"), Qt::CaseInsensitive) &&
+        !Body.contains(QLatin1String("G_MESSAGE_STATUS"), Qt::CaseInsensitive)) {
       const QString text = FromAnsi(AParts.ServerTime).trimmed();
       TDateTime when;
       AP::LastRequestTime = TryStrToDateTime(text, when) ? when : Date();

@@ -1,6 +1,19 @@
 #include "shell/main/taMain.h"
 
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/monit/Tools.Notify.h"
 #include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/sql/DbSQL_Private.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "platform/sys/Shell.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
+#include "security/taPasswordLockApp.h"
+#include "shell/tools/taReportDictionaries.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/tools/Tools.Debug.h"
@@ -18,6 +31,13 @@
 #include "shell/startup/taProgram.h"
 #include "shell/tools/taTools.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
 #include <map>
 
 // ---------------------------------------------------------------- kinds
@@ -200,7 +220,26 @@ TfrmMain* MainWindow() { return GMainWindow; }
 // ---------------------------------------------------------------- menu
 
 // How a menu entry opens its window.
-enum class TOpen { List, ListNoIcons, ListNotMax, ListMaxOnly, ListShown, Fresh, Modal, Operation, Exit, About, Acts };
+enum class TOpen {
+  List,
+  ListNoIcons,
+  ListNotMax,
+  ListMaxOnly,
+  ListShown,
+  Fresh,
+  Modal,
+  Operation,
+  Exit,
+  About,
+  Acts,
+  FrmHeads,
+  Messages,
+  Rights,
+  Lock,
+  SaveLayouts,
+  ResetLayouts,
+  Help
+};
 
 struct TfrmMain::TEntry {
   const char* Name;
@@ -261,7 +300,7 @@ static const std::vector<TMenuDef>& MenuDefs() {
         E{"acDidGroupsList", "Lista &Grup studenckich", "Ctrl+G", TOpen::List, 25, "TfrmDidGroupsList"},
         E{"acDidPlacesList", "Lista &Miejsc zajęć", "Ctrl+M", TOpen::List, 26, "TfrmDidPlacesList"},
         E{"acDidUnitsList", "Lista &Zajęć", "Ctrl+Z", TOpen::List, 28, "TfrmDidUnitsList"},
-        E{"acDidFramesList", "Lista &Ramówek programowych", "Ctrl+P", TOpen::List, 296, "TfrmDidFrmHeadsList"},
+        E{"acDidFramesList", "Lista &Ramówek programowych", "Ctrl+P", TOpen::FrmHeads, 296, "TfrmDidFrmHeadsList"},
         E{"acDidBlocksList", "Bloki kursó&w", "Ctrl+W", TOpen::List, 291, "TfrmDidBlocksList"},
         E{"acDidGroupsSetList", "Zbiory grup s&tudenckich", "Ctrl+T", TOpen::List, 293, "TfrmDidGroupSetsList"},
         E{"acDidMajorsSetList", "Zbiory k&ierunków", "Ctrl+I", TOpen::List, 292, "TfrmDidMajorsSetList"},
@@ -292,23 +331,91 @@ static const std::vector<TMenuDef>& MenuDefs() {
         E{"acChrgConfig", "Kon&figuracja", "", TOpen::Modal, 0, "TfrmChrgConfig"}}},
       {"mniUzytkownik",
        "&Użytkownik",
-       {E{"acEwdMessages", "Wiado&mości", "", TOpen::Modal, 0, "TfrmInternalMessages"},
+       {E{"acEwdMessages", "Wiado&mości", "", TOpen::Messages, 0, "TfrmInternalMessages"},
         E{"acConfUserSetup", "&Ustawienia", "F9", TOpen::Modal, 0, "TfrmUserSetup"},
         E{"acConfAdminSettings", "Ustawienia &admin.", "", TOpen::Modal, 0, "TfrmSettings"},
-        E{"acConfDBAccessTree", "Up&rawnienia", "Ctrl+R", TOpen::Modal, 0, "TfrmDBAccessView"},
+        E{"acConfDBAccessTree", "Up&rawnienia", "Ctrl+R", TOpen::Rights, 0, "TfrmDBAccessView"},
         E{"acConfPassword", "Hasło użytkownika", "", TOpen::Operation},
-        E{"acConfPasswordLockApp", "Blokada stanowiska", "", TOpen::Operation},
-        E{"acConfSaveSettings", "Zapisz ustawienia", "", TOpen::Operation},
-        E{"acConfResetSettings", "Reset ustawień", "", TOpen::Operation}}},
+        E{"acConfPasswordLockApp", "Blokada stanowiska", "", TOpen::Lock},
+        E{"acConfSaveSettings", "Zapisz ustawienia", "", TOpen::SaveLayouts},
+        E{"acConfResetSettings", "Reset ustawień", "", TOpen::ResetLayouts}}},
       {"mniPomoc",
        "&Pomoc",
-       {E{"acHelpIndex", "Pomoc", "F1", TOpen::Operation, 0, "", 0, "", "Okno pomocy"},
+       {E{"acHelpIndex", "Pomoc", "F1", TOpen::Help, 0, "", 0, "", "Okno pomocy"},
         E{"acHelpAbout", "O programie", "", TOpen::About, 0, "", 0, "", "Dane o aplikacji i producencie"}}},
   };
   return menus;
 }
 
 // ---------------------------------------------------------------- window
+
+namespace {
+
+// On Wayland a program cannot read the pointer's position; the lock watches
+// the mouse moves that reach the application instead.
+class TPointerWatch : public QObject {
+public:
+  static TPointerWatch& Instance() {
+    static TPointerWatch* watch = [] {
+      auto* w = new TPointerWatch;
+      QCoreApplication::instance()->installEventFilter(w);
+      return w;
+    }();
+    return *watch;
+  }
+  TPoint Position() const { return FPosition; }
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::MouseMove) {
+      const QPointF p = static_cast<QMouseEvent*>(AEvent)->globalPosition();
+      FPosition = TPoint{int(p.x()), int(p.y())};
+    }
+    return QObject::eventFilter(AObject, AEvent);
+  }
+
+private:
+  TPoint FPosition{};
+};
+
+TPoint PointerPosition() {
+  if (PointerPositionHook) return PointerPositionHook();
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) return TPointerWatch::Instance().Position();
+  const QPoint p = QCursor::pos();
+  return TPoint{p.x(), p.y()};
+}
+
+TLigBitBtn* WindowButton(TfrmMain* AOwner, TWinControl* AParent, const char* AName, const char* AHint,
+                         std::function<void()> AClick) {
+  auto* b = Make<TLigBitBtn>(AOwner);
+  b->SetName(QString::fromLatin1(AName));
+  b->SetParent(AParent);
+  b->SetAlign(alRight);
+  b->SetWidth(28);
+  b->SetHint(QString::fromUtf8(AHint));
+  b->SetShowHint(true);
+  b->OnClick = [AClick = std::move(AClick)](TObject*) { AClick(); };
+  return b;
+}
+
+TLigLabel* PanelLabel(TfrmMain* AOwner, TWinControl* AParent, const char* AName) {
+  auto* l = Make<TLigLabel>(AOwner);
+  l->SetName(QString::fromLatin1(AName));
+  l->SetParent(AParent);
+  l->SetAlign(alLeft);
+  l->SetCaption(QString());
+  return l;
+}
+
+// The layout settings of the student lists and their copies kept while the
+// program runs; the logged-in user's own rows.
+const char* const StudLayoutKeys[] = {"STUD_LAYOUT_ALL", "STUD_LAYOUT_ONE"};
+
+void SetUserSetting(const QString& AName, const QString& AValue) {
+  TSettings::SetValue(AName, AValue, LoggedInUserCode());
+}
+
+}  // namespace
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TLigForm(AOwner) {}
 
@@ -326,6 +433,7 @@ void TfrmMain::AfterConstruction() {
   SetClientHeight(700);
 
   BuildMenu();
+  BuildPanels();
 
   StatusBar = Make<TStatusBar>(this);
   StatusBar->SetName(QStringLiteral("StatusBar"));
@@ -355,6 +463,19 @@ void TfrmMain::AfterConstruction() {
   TimerCloseSplash->SetEnabled(false);
   TimerCloseSplash->SetInterval(100);
   TimerCloseSplash->OnTimer = [this](TObject*) { TimerCloseSplashTimer(); };
+  const auto timer = [this](const char* AName, int AInterval, bool AEnabled, std::function<void()> ATick) {
+    auto* t = Make<TTimer>(this);
+    t->SetName(QString::fromLatin1(AName));
+    t->SetEnabled(false);
+    t->SetInterval(AInterval);
+    t->OnTimer = [ATick = std::move(ATick)](TObject*) { ATick(); };
+    t->SetEnabled(AEnabled);
+    return t;
+  };
+  TimerCountBPS = timer("TimerCountBPS", 1000, false, [this] { TimerCountBPSTimer(); });
+  TimerCheckMessages = timer("TimerCheckMessages", 120000, false, [this] { TimerCheckMessagesTimer(); });
+  TimerCloseApp = timer("TimerCloseApp", 1000, false, [this] { TimerCloseAppTimer(); });
+  TimerCloseBtn = timer("TimerCloseBtn", 500, true, [this] { TimerCloseBtnTimer(); });
 
   // Creation step 4.
   FSplashX = 0;
@@ -367,11 +488,74 @@ void TfrmMain::AfterConstruction() {
   AP::WaitIndicator().OnAnimTimer = [this] {
     if (StatusBar) StatusBar->Invalidate();
   };
+  // 6.
+  AP::Observable().RegisterObserver(this);
+  labCloseAppCaption->SetCaption(QString());
+  labCloseAppTime->SetCaption(QString());
+  TNotify::RegisterStatusPanel(StatusBar, 3);
+  NewMessageCount = 0;
+  if (Application) Application->OnHint = [this](TObject*) { StatusBarHint(); };
+  // The application's activation moves the timetable's info window.
+  FAppEvents = std::make_unique<QObject>();
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, FAppEvents.get(),
+                     [this](Qt::ApplicationState AState) {
+                       if (AState == Qt::ApplicationActive)
+                         ApplicationEventsActivate();
+                       else
+                         ApplicationEventsDeactivate();
+                     });
   ActionUpdate();
 }
 
+void TfrmMain::BuildPanels() {
+  // A panel of the bar above the child windows; the width or height given
+  // is the one its alignment leaves free.
+  const auto panel = [this](const char* AName, TWinControl* AParent, TAlign AAlign, int ASize) {
+    auto* p = Make<TLigPanel>(this);
+    p->SetName(QString::fromLatin1(AName));
+    p->SetParent(AParent);
+    p->SetAlign(AAlign);
+    if (AAlign == alTop)
+      p->SetHeight(ASize);
+    else
+      p->SetWidth(ASize);
+    p->SetCaption(QString());
+    return p;
+  };
+  pMenuBar = panel("pMenuBar", this, alTop, 30);
+  pMessages = panel("pMessages", pMenuBar, alLeft, 420);
+  btnCheckMsg = WindowButton(this, pMessages, "btnCheckMsg", "Wiadomości", [this] { acEwdMessagesExecute(); });
+  btnCheckMsg->SetAlign(alLeft);
+  btnCheckMsg->SetEnabled(false);
+  labMsgCount = PanelLabel(this, pMessages, "labMsgCount");
+  labCloseAppCaption = PanelLabel(this, pMessages, "labCloseAppCaption");
+  labCloseAppTime = PanelLabel(this, pMessages, "labCloseAppTime");
+
+  pWindowButtons = panel("pWindowButtons", pMenuBar, alRight, 90);
+  pWindowButtons->SetVisible(false);
+  btnCloseActiveWnd =
+      WindowButton(this, pWindowButtons, "btnCloseActiveWnd", "Zamknij aktywne okno", [this] { btnCloseActiveWndClick(); });
+  btnTileVert = WindowButton(this, pWindowButtons, "btnTileVert", "Ustaw dwa okna sąsiadująco w pionie",
+                             [this] { btnTileVertClick(); });
+  btnTileHor = WindowButton(this, pWindowButtons, "btnTileHor", "Ustaw dwa okna sąsiadująco w poziomie",
+                            [this] { btnTileHorClick(); });
+}
+
+int TfrmMain::MenuBarHeight() const { return pMenuBar ? pMenuBar->Height() : 0; }
+
 void TfrmMain::BeforeDestruction() {
   AP::WaitIndicator().OnAnimTimer = nullptr;
+  AP::Observable().UnregisterObserver(this);
+  TNotify::RegisterStatusPanel(nullptr, 3);
+  FIdleLock.reset();
+  FAppEvents.reset();
+  if (Application) Application->OnHint = nullptr;
+  while (mniEwdAct && mniEwdAct->Count() > 0) {
+    TMenuItem* item = mniEwdAct->Items(0);
+    mniEwdAct->Remove(item);
+    item->Free();
+  }
   if (GMainWindow == this) GMainWindow = nullptr;
   if (FSplash) {
     FSplash->Free();
@@ -445,10 +629,17 @@ TMenuItem* TfrmMain::FindItem(const QString& AName) const {
 bool TfrmMain::Available(const TEntry& AEntry) const {
   switch (AEntry.Open) {
     case TOpen::Exit:
-    case TOpen::About: return true;
-    case TOpen::Modal: return ModalRegistry().count(QString::fromLatin1(AEntry.Class)) > 0;
+    case TOpen::About:
+    case TOpen::Lock:
+    case TOpen::SaveLayouts:
+    case TOpen::ResetLayouts:
+    case TOpen::Help: return true;
+    case TOpen::Modal:
+    case TOpen::Messages:
+    case TOpen::Rights: return ModalRegistry().count(QString::fromLatin1(AEntry.Class)) > 0;
     case TOpen::Operation: return OperationRegistry().count(QString::fromLatin1(AEntry.Name)) > 0;
     case TOpen::Acts: return FormKindRegistered(AEntry.Kind) && mniEwdAct && mniEwdAct->Count() > 0;
+    case TOpen::FrmHeads: return FormKindRegistered(AEntry.Kind);
     default: return FormKindRegistered(AEntry.Kind);
   }
 }
@@ -539,11 +730,24 @@ void TfrmMain::Execute(const TEntry& AEntry, int ATag) {
       if (it != OperationRegistry().end()) it->second();
       return;
     }
+    case TOpen::FrmHeads: ShowDidFrmHeads(); return;
+    case TOpen::Messages: acEwdMessagesExecute(); return;
+    case TOpen::Rights: {
+      DBAccessCUBE().Load();
+      const auto it = ModalRegistry().find(QString::fromLatin1(AEntry.Class));
+      if (it != ModalRegistry().end()) ShowAndFreeModal(it->second(this));
+      return;
+    }
+    case TOpen::Lock: acConfPasswordLockAppExecute(); return;
+    case TOpen::SaveLayouts: acConfSaveSettings(); return;
+    case TOpen::ResetLayouts: acConfResetSettings(); return;
+    case TOpen::Help: acHelpIndexExecute(); return;
     case TOpen::Acts: {
       if (ShowFormByKind(AEntry.Kind)) return;
       const auto it = KindRegistry().find(AEntry.Kind);
       if (it == KindRegistry().end() || !it->second.Create) return;
       TLigForm* form = it->second.Create(this, ATag);
+      if (!form) return;
       form->Show();
       form->SetWindowState(wsMaximized);
       return;
@@ -568,8 +772,10 @@ void TfrmMain::FormShowSteps() {
   SetWindowState(wsMaximized);
   // 2.
   if (FuncRightsHook && UserFuncRights) FuncRightsHook(UserFuncRights, this);
-  // 7. The fade of the login window.
-  if (FSplash) TimerCloseSplash->SetEnabled(true);
+  // 3 to 6.
+  PublishShowVariables();
+  // 7. The fade of the login window (its ticks also start the transfer rate).
+  TimerCloseSplash->SetEnabled(true);
   if (Screen) Screen->SetCursor(crDefault);
   // 8. The database's version against the program's.
   QString programVersion;
@@ -605,6 +811,21 @@ void TfrmMain::FormShowSteps() {
   // 12.
   SetCaption(caption);
   SetVisible(true);
+  FIdleLock = std::make_unique<TIdleLock>(this, this, [] { return PointerPosition(); });
+  TimerCheckMessages->SetEnabled(true);
+  // 13.
+  BuildActsMenu();
+  // 14.
+  SoundNotify = TSettings::GetBool(QStringLiteral("SYSTEM_SOUND_NOTIFY"));
+  // 15.
+  try {
+    BuildVarDicForReports();
+  } catch (const Exception& E) {
+    MsgError(QStringLiteral("(TfrmMain) Błąd publikacji słowników dla wydruków: ") + E.Message());
+  }
+  // 16. The student lists' layouts as the session began.
+  for (const char* key : StudLayoutKeys)
+    SetUserSetting(QLatin1String(key) + QStringLiteral("_TMP"), TSettings::GetStr(QLatin1String(key)));
   ActionUpdate();
   GetLogger(QStringLiteral("TarvoLog")).Info(QStringLiteral("Okno główne: ") + caption, QStringLiteral("TfrmMain"));
   // 17.
@@ -613,8 +834,9 @@ void TfrmMain::FormShowSteps() {
 
 void TfrmMain::TimerCloseSplashTimer() {
   ++FSplashX;
+  if (FSplashX >= 4) TimerCountBPS->SetEnabled(true);
   if (!FSplash) {
-    TimerCloseSplash->SetEnabled(false);
+    if (FSplashX >= 4) TimerCloseSplash->SetEnabled(false);
     return;
   }
   if (FSplashX >= 4 && FSplashX <= 11) {
@@ -626,4 +848,190 @@ void TfrmMain::TimerCloseSplashTimer() {
     FSplash = nullptr;
     splash->Free();
   }
+}
+
+void TfrmMain::PublishShowVariables() {
+  // 3.
+  TTASettings* settings = TASettings();
+  const QString sem = settings ? settings->CurSem : QString();
+  VariableCUBE().AddVariableString(QStringLiteral("ACADEMIC_YEAR"), TOOL_YearNameBySemCode(sem));
+  VariableCUBE().AddVariableString(QStringLiteral("ACADEMIC_SEM"), TOOL_SemNameBySemCode(sem));
+  VariableCUBE().AddVariableString(
+      QStringLiteral("OPEWD_ZARZADZENIE"),
+      TSettings::StrDef(QStringLiteral("OPER_EWD_ZARZADZENIE"), QStringLiteral(">>> brak zarządzenia w konfiguracji <<<")));
+  // 4, 5.
+  MeanRoundPolicy = TSettings::IntDef(QStringLiteral("MEAN_ROUND_POLICY"), 0);
+  TimerCheckMessages->SetInterval(TSettings::IntDef(QStringLiteral("MSG_CHECK_INTERVAL"), 120) * 1000);
+  // 6.
+  const QLocale locale = QLocale::system();
+  QStringList names, shorts, codes, plain;
+  for (int m = 1; m <= 12; ++m) {
+    names << locale.monthName(m, QLocale::LongFormat);
+    shorts << locale.monthName(m, QLocale::ShortFormat);
+    codes << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    plain << QString::number(m);
+  }
+  VariableCUBE().AddVariableDictionary(QStringLiteral("MONTHS"), names.join(u'|'), shorts.join(u'|'), codes.join(u'|'));
+  VariableCUBE().AddVariableDictionary(QStringLiteral("MONTHS1"), names.join(u'|'), shorts.join(u'|'), plain.join(u'|'));
+}
+
+void TfrmMain::BuildActsMenu() {
+  if (!mniEwdAct) return;
+  while (mniEwdAct->Count() > 0) {
+    TMenuItem* item = mniEwdAct->Items(0);
+    mniEwdAct->Remove(item);
+    item->Free();
+  }
+  std::shared_ptr<TCustomDictionary> acts;
+  try {
+    acts = TDicLibrary::Instance().GetDictionary(QStringLiteral("ACT"));
+  } catch (const Exception& E) {
+    MsgError(QStringLiteral("(TfrmMain) Nie można odczytać słownika ACT: ") + E.Message());
+  }
+  const TEntry* entry = nullptr;
+  for (const auto& [item, e] : FItems)
+    if (item == mniEwdAct) entry = e;
+  if (acts && entry)
+    for (int i = 0; i < acts->Count(); ++i) {
+      const TBaseDictionaryEntry* act = acts->GetEntry(i);
+      if (!act || act->ID <= 0) continue;
+      auto* item = Make<TMenuItem>(MainMenu);
+      item->SetName(QStringLiteral("mniAct%1").arg(act->ID));
+      item->SetCaption(QStringLiteral("Opcja \"%1\"").arg(act->Name));
+      item->Tag = act->ID;
+      item->OnClick = [this, entry, item](TObject*) { Execute(*entry, int(item->Tag)); };
+      mniEwdAct->Add(item);
+    }
+  mniEwdAct->SetEnabled(mniEwdAct->Count() > 0 && FormKindRegistered(8));
+  if (FuncRightsHook && UserFuncRights) FuncRightsHook(UserFuncRights, this);
+}
+
+void TfrmMain::ShowDidFrmHeads() {
+  const auto it = KindRegistry().find(296);
+  if (it == KindRegistry().end() || !it->second.Create) return;
+  if (ShowFormByKind(296)) {
+    frmDidFrmHeads = TOOL_FindOpenFormByKind(296);
+    return;
+  }
+  TLigForm* form = it->second.Create(this, 0);
+  if (!form) return;
+  form->Show();
+  form->SetWindowState(wsMaximized);
+  frmDidFrmHeads = form;
+}
+
+void TfrmMain::acEwdMessagesExecute() {
+  const auto it = ModalRegistry().find(QStringLiteral("TfrmInternalMessages"));
+  // The count is read anew whatever the window did.
+  struct TRecount {
+    TfrmMain* Main;
+    ~TRecount() {
+      const int n = SQL::Count(QStringLiteral("ID"), QStringLiteral("G_MESSAGE_STATUS"),
+                               QStringLiteral("STATUS=1 AND USER_ID=%1").arg(LoggedInUserCode()));
+      NewMessageCount = qMax(0, n);
+      Main->UpdateMessageCounter();
+      Main->FLastCheck = AP::Session().GetServerTime().Value();
+    }
+  } recount{this};
+  if (it != ModalRegistry().end()) ShowAndFreeModal(it->second(this));
+}
+
+// ---------------------------------------------------------------- layouts
+
+void TfrmMain::acConfSaveSettings() {
+  const TCursor cursor = Screen ? Screen->Cursor() : crDefault;
+  if (Screen) Screen->SetCursor(crHourGlass);
+  struct TRestore {
+    TCursor Cursor;
+    ~TRestore() {
+      if (Screen) Screen->SetCursor(Cursor);
+    }
+  } restore{cursor};
+  for (TCustomForm* f : OpenForms())
+    if (auto* form = dynamic_cast<TLigForm*>(f); form && form != this) form->SaveLayout();
+  for (const char* key : StudLayoutKeys)
+    SetUserSetting(QLatin1String(key), TSettings::GetStr(QLatin1String(key) + QStringLiteral("_TMP")));
+  if (CurrentUser().WriteSetup()) MsgInfo(QStringLiteral("Ustawienia zostały zapisane"));
+}
+
+void TfrmMain::acConfResetSettings() {
+  if (!MsgQuestion(QStringLiteral("Na pewno chcesz przywrócić domyślne ustawienia dla wszystkich okien?"))) return;
+  for (const char* key : StudLayoutKeys) {
+    SetUserSetting(QLatin1String(key) + QStringLiteral("_TMP"), QString());
+    SetUserSetting(QLatin1String(key), QString());
+  }
+  QString reply = SQLUpdate(QStringLiteral("ID02220015"), QStringLiteral("G_USERS"), QStringLiteral("SETUP=' '"),
+                            QStringLiteral("CODE=%1").arg(LoggedInUserCode()));
+  const bool done = IsResultOK(reply, false);
+  UserLayout.clear();
+  if (!done) MsgWarning(QStringLiteral("Błąd podczas przywracania domyślnych ustawień!"));
+}
+
+// ---------------------------------------------------------------- window buttons
+
+void TfrmMain::TimerCloseBtnTimer() {
+  const int n = MDIChildCount();
+  if (pWindowButtons->Visible() != (n > 0)) pWindowButtons->SetVisible(n > 0);
+  btnCloseActiveWnd->SetVisible(n > 0);
+  btnTileHor->SetVisible(n > 1);
+  btnTileVert->SetVisible(n > 1);
+}
+
+void TfrmMain::btnCloseActiveWndClick() {
+  if (TCustomForm* f = ActiveMDIChild()) f->Close();
+}
+
+void TfrmMain::TwoChildren(TCustomForm*& AFirst, TCustomForm*& ASecond) const {
+  AFirst = MDIChildCount() > 0 ? MDIChildren(0) : nullptr;
+  ASecond = MDIChildCount() > 1 ? MDIChildren(1) : nullptr;
+}
+
+void TfrmMain::btnTileHorClick() {
+  TCustomForm *first, *second;
+  TwoChildren(first, second);
+  if (!second) return;
+  const int h = (ClientHeight() - MenuBarHeight() - StatusBar->Height() - 8) / 2;
+  for (TCustomForm* f : {first, second}) {
+    if (f->Constraints().MinHeight > h) f->Constraints().MinHeight = h;
+    f->SetWindowState(wsNormal);
+  }
+  first->SetBounds(0, 0, ClientWidth() - 8, h);
+  second->SetBounds(0, first->Height(), ClientWidth() - 8, h);
+}
+
+void TfrmMain::btnTileVertClick() {
+  TCustomForm *first, *second;
+  TwoChildren(first, second);
+  if (!second) return;
+  const int w = (ClientWidth() - 8) / 2;
+  const int h = ClientHeight() - MenuBarHeight() - StatusBar->Height() - 9;
+  for (TCustomForm* f : {first, second}) {
+    if (f->Constraints().MinWidth > w) f->Constraints().MinWidth = w;
+    f->SetWindowState(wsNormal);
+  }
+  first->SetBounds(0, 0, w, h);
+  second->SetBounds(first->Width() + 1, 0, w, h);
+}
+
+// ---------------------------------------------------------------- help and activation
+
+void TfrmMain::acHelpIndexExecute() {
+  QString folder = QCoreApplication::applicationDirPath();
+  if (!folder.endsWith(u'/')) folder += u'/';
+  const QString file = folder + QStringLiteral("Help/Tarvo.chm");
+  if (!QFileInfo(file).isFile() || !OpenDocument(file))
+    MsgWarning(QStringLiteral("Twoja instalacja nie posiada pliku pomocy: ||") + folder +
+               QStringLiteral("Help/Tarvo.CHM||Skontaktuj się z administratorem, aby dołączył plik pomocy do programu."));
+}
+
+void TfrmMain::StatusBarHint() {
+  if (StatusBar && Application) StatusBar->Panels(3)->SetText(Application->Hint());
+}
+
+void TfrmMain::ApplicationEventsActivate() {
+  if (TimetableInfoWindowHook) TimetableInfoWindowHook(true);
+}
+
+void TfrmMain::ApplicationEventsDeactivate() {
+  if (TimetableInfoWindowHook) TimetableInfoWindowHook(false);
 }

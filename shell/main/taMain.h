@@ -10,10 +10,13 @@
 // disabled.
 
 #include "Components/controls/LigForm.h"
+#include "foundation/utils/taIObserver.h"
+#include "platform/core/DateTime.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TAction;
 class TActionList;
@@ -22,6 +25,11 @@ class TMenuItem;
 class TStatusBar;
 class TTimer;
 class TfrmSplash;
+class QObject;
+class TIdleLock;
+class TLigBitBtn;
+class TLigLabel;
+class TLigPanel;
 
 // ---------------------------------------------------------------- kinds
 
@@ -67,9 +75,39 @@ inline std::function<void()> PasswordChangeIfDueHook;
 // Disables (true) or enables every child window of the main window.
 void TOOL_DisableMDIChildren(bool ALock);
 
+// What the main window hands to the machine and to other subsystems; null
+// takes the default given.
+// The beeps of the restart countdown (frequency in Hz, length in ms); null:
+// the system beep.
+inline std::function<void(int AFrequency, int AMs)> BeepHook;
+// Starts the program anew after a changed server configuration; null:
+// StartProgram.
+inline std::function<void(const QString& AProgram, const QStringList& AArguments)> RestartProgramHook;
+// The new-message alert with the count and the action of its "Pokaż"
+// button; null: the alert's text in an information box.
+inline std::function<void(int ACount, std::function<void()> AShow)> NewMessageAlertHook;
+// The timetable planner's floating info window: true when the application
+// is activated (the window goes topmost), false when it is deactivated or
+// minimized (the window goes behind the one above the main window).
+inline std::function<void(bool AActive)> TimetableInfoWindowHook;
+// The pointer position the workstation lock watches; null: QCursor::pos()
+// on X11, the last mouse move seen by the application on Wayland.
+inline std::function<TPoint()> PointerPositionHook;
+// The mean rounding policy of the text functions (setting
+// "MEAN_ROUND_POLICY"), set when the main window is shown.
+inline int MeanRoundPolicy = 0;
+// The user's unread messages as counted by the main window.
+inline int NewMessageCount = 0;
+
+// A time to restart as the server announces it: whole seconds, or h:m or
+// h:m:s; false for anything else.
+bool ParseTimeToRestart(const QString& AText, int& ASeconds);
+// Seconds as "hh:mm:ss" (hours beyond 23 kept).
+QString RestartTimeText(int ASeconds);
+
 // ---------------------------------------------------------------- window
 
-class TfrmMain : public TLigForm {
+class TfrmMain : public TLigForm, public IObserver {
 public:
   explicit TfrmMain(TComponent* AOwner);
   ~TfrmMain() override;
@@ -91,6 +129,35 @@ public:
 
   bool IsShortCut(Word AKey, TShiftState AShift) override;
 
+  // The server's notices.
+  void Notify(TUpdateType AUpdateType) override;
+  void TimerCountBPSTimer();
+  void TimerCheckMessagesTimer();
+  void TimerCloseAppTimer();
+  void TimerCloseBtnTimer();
+  // The unread messages of AUser changed in (ASince, AUntil]; -1 on failure.
+  int CheckNewMessages(const QString& AUser, TDateTime ASince, TDateTime AUntil);
+  // The counter's texts, without the alert.
+  void UpdateMessageCounter();
+  void acConfPasswordLockAppExecute();
+  void acEwdMessagesExecute();
+  void acConfSaveSettings();
+  void acConfResetSettings();
+  void acHelpIndexExecute();
+  void btnCloseActiveWndClick();
+  void btnTileHorClick();
+  void btnTileVertClick();
+  void ShowDidFrmHeads();
+  // Status panel 3 shows the application's current hint.
+  void StatusBarHint();
+  void ApplicationEventsActivate();
+  void ApplicationEventsDeactivate();
+  void ReloadConfig() override;
+  // The height of the bar above the child windows (menu, messages, window
+  // buttons).
+  int MenuBarHeight() const;
+  TIdleLock* IdleLock() const { return FIdleLock.get(); }
+
   int FSplashX = 0;
   QString MessageCheckInfo;
   double FLastCheck = -1.0;
@@ -103,7 +170,25 @@ public:
   TActionList* ActionList = nullptr;
   TStatusBar* StatusBar = nullptr;
   TTimer* TimerCloseSplash = nullptr;
+  TTimer* TimerCountBPS = nullptr;
+  TTimer* TimerCheckMessages = nullptr;
+  TTimer* TimerCloseApp = nullptr;
+  TTimer* TimerCloseBtn = nullptr;
   TMenuItem* mniEwdAct = nullptr;
+  TLigPanel* pMenuBar = nullptr;
+  TLigPanel* pMessages = nullptr;
+  TLigPanel* pWindowButtons = nullptr;
+  TLigLabel* labMsgCount = nullptr;
+  TLigLabel* labCloseAppCaption = nullptr;
+  TLigLabel* labCloseAppTime = nullptr;
+  TLigBitBtn* btnCheckMsg = nullptr;
+  TLigBitBtn* btnCloseActiveWnd = nullptr;
+  TLigBitBtn* btnTileHor = nullptr;
+  TLigBitBtn* btnTileVert = nullptr;
+  // The study-plan frames window opened last.
+  TCustomForm* frmDidFrmHeads = nullptr;
+  // The sound flag of the notices (setting "SYSTEM_SOUND_NOTIFY").
+  bool SoundNotify = false;
 
   // Called after the show steps have run (the scripted run grabs the window).
   std::function<void()> OnShown;
@@ -120,9 +205,20 @@ private:
   bool Available(const TEntry& AEntry) const;
   void OpenList(const TEntry& AEntry);
   void SyncItems(TMenuItem* AItem);
+  void BuildPanels();
+  void BuildActsMenu();
+  void PublishShowVariables();
+  void Beep(int AMs);
+  void TwoChildren(TCustomForm*& AFirst, TCustomForm*& ASecond) const;
 
   TfrmSplash* FSplash = nullptr;
   bool FShownOnce = false;
+  std::unique_ptr<TIdleLock> FIdleLock;
+  std::unique_ptr<QObject> FAppEvents;
+  qint64 FLastBytes = 0;
+  int FCloseAppTicks = 0;
+  // The countdown's remaining seconds, kept while a reply brings no time.
+  int FRestartLeft = 0;
   std::vector<std::pair<TMenuItem*, const TEntry*>> FItems;
   std::vector<std::pair<TAction*, const TEntry*>> FActions;
 };

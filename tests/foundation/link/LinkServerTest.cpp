@@ -101,6 +101,26 @@ TEST_P(LinkBothTest, ConfigurationReplyHasTwoHeaderFieldsAndLeavesTheRequestTime
   EXPECT_LT(std::abs(DaySpan(Now(), AP::LastRequestTime)), 1.0 / 24);
 }
 
+TEST_P(LinkBothTest, OnlyTheUsersOwnRequestsMoveTheLastRequestTime) {
+  const struct {
+    const char* Sql;
+    bool Moves;
+  } cases[] = {
+      {"SELECT COUNT(ID) FROM G_MESSAGE_STATUS WHERE STATUS=1", false},
+      {"select count(id) from g_message_status where status=1", false},
+      {"SELECT COUNT(*) FROM G_MESSAGES", false},
+      {"SELECT COUNT(*) FROM E_STUDENTS", true},
+  };
+  for (const auto& c : cases) {
+    AP::LastRequestTime = TDateTime(1);
+    EXPECT_TRUE(Send("02", c.Sql).startsWith("OK{#}")) << c.Sql;
+    if (c.Moves)
+      EXPECT_LT(std::abs(DaySpan(Now(), AP::LastRequestTime)), 1.0 / 24) << c.Sql;
+    else
+      EXPECT_EQ(AP::LastRequestTime.Value(), 1.0) << c.Sql;
+  }
+}
+
 TEST_P(LinkBothTest, TimeToRestartIsStoredWithColonsAndNotifiedOnce) {
   Control("restart-time 12.30");
   EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
