@@ -15,6 +15,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PageControl.h"
@@ -848,15 +849,15 @@ void TfrmSettings::ReadLogo() {
 }
 
 void TfrmSettings::btnLoadPictureClick() {
-  if (FReadOnly || !SettingsLogoFileHook) return;
+  if (FReadOnly) return;
   TTASettings* s = TASettings();
   if (!s) return;
   if (s->ConfigID < 0) {
     MsgError(QStringLiteral("(TfrmSettings) Nie zapisano logo: nie odczytano wiersza ustawień z tabeli G_CONFIG."));
     return;
   }
-  const QString file = SettingsLogoFileHook(kLogoFilter, QCoreApplication::applicationDirPath());
-  if (file.isEmpty()) return;
+  QString file;
+  if (!SelectOpenFile(kLogoFilter, QCoreApplication::applicationDirPath(), file)) return;
   QString key = QString::number(s->ConfigID);
   if (!TOOL_LoadCheckedPhoto(nullptr, file, QStringLiteral("G_CONFIG"), QStringLiteral("LOGO_SIZE"),
                              QStringLiteral("LOGO_BLOB"), key, 0, 0, 98, false, QStringLiteral("ID")))

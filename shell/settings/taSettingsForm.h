@@ -55,9 +55,6 @@ struct TSettingsFormValues {
 // (installed by the student register; false until then).
 inline std::function<bool()> SettingsSchoolIsVariant3Hook;
 inline std::function<bool()> SettingsSchoolIsVariant7Hook;
-// Asks for the logo file: the filter and the folder to start in; the chosen
-// file, or empty when cancelled. Without it the load button does nothing.
-inline std::function<QString(const QString& AFilter, const QString& AFolder)> SettingsLogoFileHook;
 
 class TfrmSettings : public TLigForm {
 public:

@@ -21,6 +21,8 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -46,7 +48,7 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    SettingsLogoFileHook = nullptr;
+    SetOpenDialogHook(nullptr);
     DirectOk("UPDATE G_CONFIG SET CURSEM=20251, LASTSEM=20242, AUTO_LOCK_DELAY=0, LOGO_SIZE=0, LOGO_BLOB=NULL");
     DirectOk("DELETE FROM G_SETTINGS WHERE SETT_NAME='AFTER_ADD'");
     FreeTASettings();
@@ -263,15 +265,26 @@ TEST_P(SettingsWindowServerTest, TheLogoRoundTripsThroughTheRowOfTheSettings) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(jpeg);
   }
-  QString filter;
-  SettingsLogoFileHook = [&](const QString& AFilter, const QString&) {
-    filter = AFilter;
-    return file;
-  };
+  QString filter, folder;
+  bool cancel = false;
+  SetOpenDialogHook([&](QFileDialog& ADialog) {
+    filter = ADialog.nameFilters().join(";;");
+    folder = ADialog.directory().absolutePath();
+    if (cancel) return;
+    ADialog.selectFile(file);
+    QMetaObject::invokeMethod(&ADialog, "accept", Qt::DirectConnection);
+  });
+  // A cancelled dialog stores nothing.
+  cancel = true;
+  Form->btnLoadPictureClick();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  EXPECT_EQ(Config("LOGO_SIZE"), "0");
+  EXPECT_EQ(folder, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+  cancel = false;
   EXPECT_FALSE(Form->imgLogo->Visible());
   EXPECT_TRUE(Form->labNoLogo->Visible());
   Form->btnLoadPictureClick();
-  EXPECT_TRUE(filter.startsWith("All JPEG (*.jpg;*.jpeg)|"));
+  EXPECT_EQ(filter, "All JPEG (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
   EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Zapisano logo do bazy danych."});
   EXPECT_EQ(Config("LOGO_SIZE").toInt(), jpeg.size());
   EXPECT_TRUE(Form->imgLogo->Visible());
