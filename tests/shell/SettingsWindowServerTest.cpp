@@ -345,6 +345,29 @@ TEST_P(SettingsWindowServerTest, EveryPageDrawsToPng) {
   EXPECT_EQ(responder.Calls(), 1);
 }
 
+TEST_P(SettingsWindowServerTest, TheModalWindowAsksAndSavesByItsOwnControls) {
+  Form.reset();
+  bool zippedBefore = false, zippedAfter = true;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* form = dynamic_cast<TfrmSettings*>(&F);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->btnOK->Visible());
+    // Declined by the recorder's default answer: the box stays as it was.
+    zippedBefore = form->chbZipped->Checked();
+    UiTest::MouseClick(form->chbZipped, {8, 10});
+    zippedAfter = form->chbZipped->Checked();
+    form->eAutoLockDelay->SetText("9");
+    UiTest::MouseClick(form->btnOK, {20, 10});
+    F.SetModalResult(mrCancel);
+  });
+  ShowSettingsWindow(nullptr, false);
+  ASSERT_EQ(responder.Calls(), 1);
+  EXPECT_EQ(zippedAfter, zippedBefore);
+  ASSERT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Ustawienia zostały zapisane"});
+  EXPECT_EQ(Config("AUTO_LOCK_DELAY"), "9");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, SettingsWindowServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
