@@ -739,7 +739,9 @@ void TfrmSettings::btnOKClick() {
 void TfrmSettings::ocbCurSemChange(TObject* Sender) {
   (void)Sender;
   if (FInternalChange) return;
-  if (ocbLastSem->ItemIndex() >= 0 && ocbCurSem->ItemIndex() >= 0 && ocbLastSem->ItemIndex() < ocbCurSem->ItemIndex()) {
+  // By the semester codes, which grow with time, whatever order the list has.
+  if (ocbLastSem->ItemIndex() >= 0 && ocbCurSem->ItemIndex() >= 0 &&
+      IntOrZero(ocbCurSem->SelectedKey()) < IntOrZero(ocbLastSem->SelectedKey())) {
     MsgWarning(QStringLiteral("Nie można ustawić aktualnego semestru wcześniej niż ostatniego (zamkniętego) semestru."));
     FInternalChange = true;
     ocbCurSem->SetItemIndex(ocbLastSem->ItemIndex());

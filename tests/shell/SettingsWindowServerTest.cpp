@@ -207,13 +207,32 @@ TEST_P(SettingsWindowServerTest, HandlersAnswerTheUser) {
     EXPECT_TRUE(Msgs->Of("question").first().contains("Na pewno zmienić ustawienie?"));
     EXPECT_EQ(Form->chbZipped->Checked(), answer ? !before : before);
   }
-  // A last semester before the current one in the list moves the current one.
-  Msgs->Clear();
-  Form->ocbCurSem->SelectItemByKey(QStringLiteral("20251"));
-  Form->ocbLastSem->SetItemIndexCh(Form->ocbCurSem->ItemIndex() - 2);
-  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Nie można ustawić aktualnego semestru wcześniej niż ostatniego "
-                                       "(zamkniętego) semestru."});
-  EXPECT_EQ(Form->ocbCurSem->ItemIndex(), Form->ocbLastSem->ItemIndex());
+  // A last semester older than the current one is the usual case; a newer
+  // one moves the current semester to it, and so does an older current one.
+  const struct {
+    const char* What;
+    TLigComboBox* Changed;
+    const char *Current, *Last, *Chosen;
+    bool Warned;
+    const char* CurrentAfter;
+  } semesters[] = {
+      {"an older last semester", Form->ocbLastSem, "20251", "20241", "20242", false, "20251"},
+      {"a newer last semester", Form->ocbLastSem, "20251", "20241", "20252", true, "20252"},
+      {"an older current semester", Form->ocbCurSem, "20251", "20242", "20241", true, "20242"},
+      {"a newer current semester", Form->ocbCurSem, "20251", "20242", "20252", false, "20252"},
+  };
+  for (const auto& c : semesters) {
+    SCOPED_TRACE(c.What);
+    Form->ocbCurSem->SelectItemByKey(QString(c.Current));
+    Form->ocbLastSem->SelectItemByKey(QString(c.Last));
+    Msgs->Clear();
+    c.Changed->SetItemIndexCh(c.Changed->Items().IndexOf(c.Changed->GetItemByKey(c.Chosen)));
+    EXPECT_EQ(c.Changed->SelectedKey(), c.Warned && c.Changed == Form->ocbCurSem ? c.CurrentAfter : c.Chosen);
+    EXPECT_EQ(Msgs->Boxes(), c.Warned ? QStringList{"warning: Nie można ustawić aktualnego semestru wcześniej niż "
+                                                    "ostatniego (zamkniętego) semestru."}
+                                      : QStringList());
+    EXPECT_EQ(Form->ocbCurSem->SelectedKey(), c.CurrentAfter);
+  }
   // Password periods, the lock minutes, the quality edit and the size label.
   Form->chbStrictPasswords->SetChecked(true);
   Form->chbStrictPasswordsClick();
