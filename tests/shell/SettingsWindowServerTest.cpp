@@ -12,6 +12,7 @@
 #include "Components/edits/LigLabel.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigTimePicker.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/utils/DbConvert.h"
@@ -192,6 +193,38 @@ TEST_P(SettingsWindowServerTest, TheSavedValuesOfTheChoicesAndDefaults) {
   // The window shows the stored password decoded.
   Form->FormShow();
   EXPECT_EQ(Form->eMailPass->Text(), "tajne");
+}
+
+TEST_P(SettingsWindowServerTest, FillingShowsTheStoredValues) {
+  struct TCase {
+    const char* What;
+    QString Sql;
+    std::function<QString(TfrmSettings&)> Shown;
+    QString Expected;
+  };
+  const TCase cases[] = {
+      {"the hour of the automatic functions", "", [](TfrmSettings& F) { return F.tpAutoDidCallHour->Text(); },
+       "02:30"},
+      {"no hour shows midnight", "UPDATE G_SETTINGS SET SETT_VALUE='' WHERE SETT_NAME='AUTO_DID_CALL_HOUR'",
+       [](TfrmSettings& F) { return F.tpAutoDidCallHour->Text(); }, "00:00"},
+      {"the mark scale", "", [](TfrmSettings& F) { return F.cbAutoMarksScale->SelectedKey(); }, "1"},
+      {"the cipher by its key", "UPDATE G_CONFIG SET CIPHER=1",
+       [](TfrmSettings& F) { return F.cbCipher->Text(); }, "TLS"},
+      {"a negative base semester takes the current one", "UPDATE G_CONFIG SET AUTO_DID_SEM=-1",
+       [](TfrmSettings& F) { return F.cbAutoDidSem->SelectedKey(); }, "20251"},
+      {"a negative base semester has no next one", "",
+       [](TfrmSettings& F) { return F.rbSyncNext->Enabled() ? "enabled" : "disabled"; }, "disabled"},
+      {"the next semester's caption", "UPDATE G_CONFIG SET AUTO_DID_SEM=20251",
+       [](TfrmSettings& F) { return F.rbSyncNext->Caption() + " / " + F.labPassSem->Caption(); },
+       "2025/2026 letni / 2025/2026 zimowy"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (!c.Sql.isEmpty()) DirectOk(c.Sql);
+    Form->FormShow();
+    EXPECT_EQ(c.Shown(*Form), c.Expected);
+  }
+  DirectOk("UPDATE G_SETTINGS SET SETT_VALUE='02:30' WHERE SETT_NAME='AUTO_DID_CALL_HOUR'");
 }
 
 TEST_P(SettingsWindowServerTest, HandlersAnswerTheUser) {
