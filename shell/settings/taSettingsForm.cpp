@@ -243,7 +243,7 @@ void TfrmSettings::BuildDidactics() {
   tpAutoDidCallHour = b.Edit<TLigTimePicker>(g, "tpAutoDidCallHour", QStringLiteral("Godzina automatycznych przeliczeń:"),
                                              10, 20, 480, 400);
   cbAutoDidSem = b.Combo(g, "cbAutoDidSem", QStringLiteral("Semestr podstawowy dla automatycznych przeliczeń:"), 10, 48,
-                         600, 400);
+                         604, 412);
   TLigGroupBox* s = b.Group(g, "gbAutoDidSync",
                             QStringLiteral("Synchronizacja nowych/zmienionych statusów semestru"), 10, 78, 606, 90);
   rbSyncNone = b.Radio(s, "rbSyncNone", QStringLiteral("Brak synchronizacji"), 10, 20, 500);
