@@ -159,3 +159,30 @@ QString SelectDirectory(const QString& ATitle, int AOptions) {
   return QFileDialog::getExistingDirectory(owner, ATitle, QString(),
                                            QFileDialog::ShowDirsOnly | QFileDialog::Options(AOptions));
 }
+
+// ---- the open dialog (photos and logos) ----
+
+namespace {
+std::function<void(QFileDialog&)> GOpenDialogHook;
+}
+
+void SetOpenDialogHook(std::function<void(QFileDialog& ADialog)> AHook) { GOpenDialogHook = std::move(AHook); }
+
+bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName) {
+  TCustomForm* active = Screen->ActiveForm();
+  QFileDialog dialog(active ? active->TopWidget() : nullptr);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!AFilter.isEmpty()) dialog.setNameFilter(QtFileFilter(AFilter));
+  if (!AInitialDir.isEmpty()) dialog.setDirectory(AInitialDir);
+  if (const auto hook = GOpenDialogHook)
+    QTimer::singleShot(0, &dialog, [&dialog, hook] {
+      hook(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) return false;
+  AFileName = QDir::toNativeSeparators(dialog.selectedFiles().first());
+  return true;
+}
+// ---- end of the open dialog ----

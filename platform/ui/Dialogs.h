@@ -55,3 +55,13 @@ QString QtFileFilter(const QString& AFilter);
 // The folder chooser over the main form (directories only, with AOptions
 // as Qt's file-dialog options); the chosen folder, or empty when cancelled.
 QString SelectDirectory(const QString& ATitle, int AOptions = 0);
+
+// ---- the open dialog (photos and logos) ----
+// Asks over the active form for an existing file (AFilter as TSaveDialog's
+// Filter), starting in AInitialDir; true with AFileName set to the chosen
+// file's full path.
+bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName);
+// Called with the open dialog once its loop runs (tests choose a file and
+// accept); the dialog is rejected when the hook returns with it still open.
+void SetOpenDialogHook(std::function<void(QFileDialog& ADialog)> AHook);
+// ---- end of the open dialog ----
