@@ -6,6 +6,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
+#include "middletier/DataModel.E.Dissertation.h"
 #include "shell/tools/taTools_Charges.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -462,6 +463,120 @@ TEST_P(ChargesServerTest, ExactlyOneInterestChargeTypeIsExpected) {
   }
   // The demo marks two types.
   DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = CASE WHEN CD IN (2, 11) THEN %1 ELSE %2 END").arg(t, f));
+}
+
+// ---------------------------------------------------- amounts and lookups
+
+TEST_P(ChargesServerTest, BalancesCountOnlyWhatIsStillOpen) {
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString cols = QStringLiteral("AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, ADVP, DELETED, PAYED");
+  AddRow(cols, QStringLiteral("10, 10, 2.25, %1, %2, %2").arg(t, f));        // open: 7.75
+  AddRow(cols, QStringLiteral("5, 5, 3, %1, %2, %1").arg(t, f));             // paid, 2 left on it
+  AddRow(cols, QStringLiteral("40, 40, 0, %1, %1, %2").arg(t, f));           // deleted
+  AddRow(cols, QStringLiteral("50, 50, 0, %1, %1, %1").arg(f));              // no advance payment
+  AddRow(cols, QStringLiteral("1, 1, 0, %1, %2, %2").arg(t, f), QStringLiteral("11"));  // another type
+  const QString other = QString::number(NextPayer());
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, %1) VALUES (1, %2, 10, 100, 100, 0, %3, %4, %4)")
+               .arg(cols, other, t, f));
+  struct TCase {
+    const char* Name;
+    TCalcBalanceParams Params;
+    bool OldPaidValue;
+    qint64 Expected;
+  };
+  const QList<TCase> cases = {
+      {"unpaid rows", {1, Payer, QString()}, false, 77500 + 10000},
+      {"paid rows too", {1, Payer, QString()}, true, 77500 + 20000 + 10000},
+      {"one type", {1, Payer, QStringLiteral("CHRG_TYPE=11")}, false, 10000},
+      {"two payers", {1, Payer + QStringLiteral(", ") + other, QStringLiteral("CHRG_TYPE=10")}, false, 77500 + 1000000},
+      {"a candidate of the same id", {4, Payer, QString()}, false, 0},
+      {"a list that is no list of ids", {1, Payer + QStringLiteral(") OR (1=1"), QString()}, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SchoolIsVariant2Hook = [&] { return c.OldPaidValue; };
+    EXPECT_EQ(TOOL_CalcBalance(c.Params).Units(), c.Expected);
+  }
+  SchoolIsVariant2Hook = nullptr;
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")).size(), 1);  // the refused list
+}
+
+TEST_P(ChargesServerTest, MoneyToDisposeIsWhatStatementsHoldUnused) {
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %1)").arg(t));
+  const QString done = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %2)").arg(t, f));
+  const QString open = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  const auto pos = [&](const QString& AMain, const QString& AValues) {
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED) "
+                            "VALUES (%1, 1, %2, 10, %3)")
+                 .arg(AMain, Payer, AValues));
+  };
+  pos(done, QStringLiteral("100, 10, 30.5"));
+  pos(done, QStringLiteral("-5, 0, 0"));
+  pos(open, QStringLiteral("70, 0, 0"));
+  EXPECT_EQ(TOOL_CalcToDispose({1, Payer, QString()}).Units(), 595000);
+}
+
+TEST_P(ChargesServerTest, SettingAnAmountKeepsDeductionsAndRefreshesTheState) {
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString id = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, AMOUNT_DEDUCTED, AMOUNT_UNPAID, PAYED, DATE_TO"),
+                            QStringLiteral("10, 9.5, 2, 1.5, %1, '%2'").arg(f, Today()));
+  ASSERT_TRUE(TOOL_SetChargeAmount(id, *TChargeAmount::Parse(QStringLiteral("20"))));
+  const QList<TRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].Amount, 20 * U);
+  EXPECT_EQ(rows[0].Total, 19 * U + 5000);
+  EXPECT_EQ(Units(MainValue(QStringLiteral("SUM_ALL")).toStdString()), 19 * U + 5000);
+  EXPECT_FALSE(TOOL_SetChargeAmount(QStringLiteral("999999999"), TChargeAmount()));
+  EXPECT_FALSE(TOOL_SetChargeAmount(QStringLiteral("1 OR 1=1"), TChargeAmount()));
+}
+
+TEST_P(ChargesServerTest, ExtraChargesOfAChargeAreListed) {
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  const QString charge = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL"), QStringLiteral("10, 10"));
+  const QString extra = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, EX_PAYM_FROM_CHRG, DELETED"),
+                               QStringLiteral("3, 3.25, %1, %2").arg(charge, f));
+  const QString interest = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, INTEREST_FROM_CHRG, DELETED"),
+                                  QStringLiteral("0.5, 0.5, %1, %2").arg(charge, f), QStringLiteral("11"));
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, EX_PAYM_FROM_CHRG, DELETED"), QStringLiteral("9, 9, %1, %2").arg(charge, t));
+  QStringList ids = {"x"}, types = {"x"}, amounts = {"x"};
+  TOOL_GetExtraCharges(charge, ids, types, true, amounts);
+  EXPECT_EQ(ids, QStringList({extra, interest}));
+  EXPECT_EQ(types, QStringList({"10", "11"}));
+  EXPECT_EQ(amounts, QStringList({"3.2500", "0.5000"}));
+  TOOL_GetExtraCharges(QStringLiteral(" "), ids, types, false, amounts);
+  EXPECT_EQ(ids.size(), 2);
+}
+
+TEST_P(ChargesServerTest, ThePayerAndStudyVectorOfAChargeAreCopied) {
+  const QString id = AddRow(QStringLiteral("UNV, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, SEM, SEMNUMBER"),
+                            QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 20251, 3"));
+  TDbRecord rec(QStringLiteral("C_DETAILS"), QStringLiteral("ID,WHO,WHO_ID,CHRG_TYPE,UNV,FAC"), wtAdd, false, QString());
+  ASSERT_TRUE(TOOL_CopyChargePayerVector(rec, id, QString()));
+  EXPECT_EQ(rec.GetValue(QStringLiteral("WHO,WHO_ID,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,SEM,SEMNUMBER")),
+            QStringLiteral("1{#}%1{#}1{#}2{#}3{#}4{#}5{#}6{#}7{#}8{#}9{#}20251{#}3{#}").arg(Payer));
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_CopyChargePayerVector(rec, QStringLiteral("999999999"), QStringLiteral("Brak opłaty")));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList({"Brak opłaty"}));
+}
+
+TEST_P(ChargesServerTest, TheStudentsVectorIsGivenAsAnInsertTail) {
+  const auto rows = BodyRows(
+      Server->Sql("SELECT UNV, ALBUM, DEGNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO FROM E_STUDENTS WHERE ID = 1"));
+  ASSERT_EQ(rows.size(), 1u);
+  QStringList v;
+  for (const auto& x : rows[0]) v << (x == "null" ? QString() : QString::fromStdString(x));
+  QString text;
+  TOOL_GetStudentVectorValues(v[0], v[1], v[2], text, QStringLiteral("O'K"), QStringLiteral("DESCR"));
+  EXPECT_EQ(text, QStringLiteral("(UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DESCR) VALUES ('%1', '%2', '%3', '%4', "
+                                 "'%5', '%6', '%7', '%8', '%9','O''K')")
+                      .arg(v[0], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]));
+  TOOL_GetStudentVectorValues(v[0], QStringLiteral("no such album"), v[2], text);
+  EXPECT_TRUE(text.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesServerTest, ::testing::Bool(), LoggedInTest::Name);
