@@ -1,6 +1,8 @@
 #include "shell/tools/taTools_Charges.h"
 
+#include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/sql/DB.h"
+#include "platform/ui/TreeView.h"
 #include "security/taDBAccess.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taSelectRows.h"
@@ -345,6 +348,62 @@ bool DeleteWithExtras(const QString& AWhere, QSet<QString>& AVisited) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- charge types into controls
+
+namespace {
+
+enum class TIncomeFilter { Any, Income, Cost };
+
+QList<const TChargeTypeEntry*> ChargeTypesOf(const QString& AWho, TIncomeFilter AFilter, const QStringList* ALimit) {
+  QList<const TChargeTypeEntry*> out;
+  bool ok = false;
+  const int who = AWho.trimmed().toInt(&ok);
+  if (!ok) return out;
+  const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+  if (!types) return out;
+  for (int i = 0; i < types->Count(); ++i) {
+    const TChargeTypeEntry* e = types->GetEntry(i);
+    if (!e || e->ID < 0 || e->Who != who) continue;
+    if (AFilter == TIncomeFilter::Income && !e->Income) continue;
+    if (AFilter == TIncomeFilter::Cost && e->Income) continue;
+    if (ALimit && !ALimit->isEmpty() && !ALimit->contains(QString::number(e->ID))) continue;
+    out << e;
+  }
+  return out;
+}
+
+void FillTree(TTreeView* AView, QStringList& AIDs, const QList<const TChargeTypeEntry*>& ATypes) {
+  AIDs.clear();
+  if (!AView) return;
+  AView->Items()->Clear();
+  for (const TChargeTypeEntry* e : ATypes) {
+    AView->Items()->AddChild(nullptr, e->Name);
+    AIDs << QString::number(e->ID);
+  }
+}
+
+}  // namespace
+
+void TOOL_FillChargeTypesTree(TTreeView* AView, QStringList& AIDs, const QString& AWho) {
+  FillTree(AView, AIDs, ChargeTypesOf(AWho, TIncomeFilter::Any, nullptr));
+}
+
+void TOOL_FillCostChargeTypesTree(TTreeView* AView, const QStringList* ALimit, QStringList& AIDs,
+                                  const QString& AWho) {
+  FillTree(AView, AIDs, ChargeTypesOf(AWho, TIncomeFilter::Cost, ALimit));
+}
+
+void TOOL_FillIncomeChargeTypesTree(TTreeView* AView, QStringList& AIDs, const QString& AWho) {
+  FillTree(AView, AIDs, ChargeTypesOf(AWho, TIncomeFilter::Income, nullptr));
+}
+
+void TOOL_FillChargeTypesCombo(TLigComboBox* ABox, const QString& AWho) {
+  if (!ABox) return;
+  ABox->Clear();
+  for (const TChargeTypeEntry* e : ChargeTypesOf(AWho, TIncomeFilter::Any, nullptr))
+    ABox->AddItem(e->Name, QString::number(e->ID));
+}
 
 // ------------------------------------------------------------ rows, states
 

@@ -22,7 +22,9 @@
 
 class TCustomForm;
 class TDbRecord;
+class TLigComboBox;
 class TLigGrid;
+class TTreeView;
 
 // ----------------------------------------------------------------- amounts
 
@@ -90,6 +92,19 @@ constexpr int ChargesListWindowKind = 31;
 // ("-1" until the login reads it), and the semester chosen for a plugin run.
 QString& InterestChargeTypeCD();
 QString& ChargePluginSemester();
+
+// ------------------------------------------------- charge types into controls
+
+// The charge types of payer kind AWho (a number as text) in dictionary
+// order: one root node per type (its name) with AIDs parallel, both emptied
+// first. The cost list keeps the types that are no income, and, with a
+// non-empty ALimit, only those whose ID is in it.
+void TOOL_FillChargeTypesTree(TTreeView* AView, QStringList& AIDs, const QString& AWho);
+void TOOL_FillCostChargeTypesTree(TTreeView* AView, const QStringList* ALimit, QStringList& AIDs,
+                                  const QString& AWho);
+void TOOL_FillIncomeChargeTypesTree(TTreeView* AView, QStringList& AIDs, const QString& AWho);
+// Names as items, IDs as keys.
+void TOOL_FillChargeTypesCombo(TLigComboBox* ABox, const QString& AWho);
 
 // ------------------------------------------------------------ rows, states
 

@@ -3,7 +3,11 @@
 // and C_MAIN, its rollback when a statement fails midway, the automatic
 // state, and deleting charges with their interest and extra rows.
 
+#include "Components/filters/LigComboBox.h"
+#include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/sql/DbSQL.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/TreeView.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.E.Dissertation.h"
@@ -577,6 +581,59 @@ TEST_P(ChargesServerTest, TheStudentsVectorIsGivenAsAnInsertTail) {
                       .arg(v[0], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]));
   TOOL_GetStudentVectorValues(v[0], QStringLiteral("no such album"), v[2], text);
   EXPECT_TRUE(text.isEmpty());
+}
+
+// ------------------------------------------------- charge types into controls
+
+TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
+  TDictionaryGatewayFactory::SetUp(QStringLiteral("TDictionaryGateway"));
+  TForm* form = Make<TForm>(nullptr);
+  TTreeView* tree = Make<TTreeView>(form);
+  TLigComboBox* combo = Make<TLigComboBox>(form);
+  const auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < tree->Items()->Count(); ++i) out << tree->Items()->Item(i)->Text;
+    return out;
+  };
+  const QString fee = QStringLiteral("Opłata za legitymację"), interest = QStringLiteral("Odsetki od legitymacji"),
+                grant = QStringLiteral("Stypendium socjalne");
+  const QStringList limit = {"10", "12"}, feeOnly = {"10"}, none;
+  struct TCase {
+    const char* Name;
+    std::function<void(QStringList&)> Fill;
+    QStringList Names, IDs;
+  };
+  const QList<TCase> cases = {
+      {"all of students", [&](QStringList& A) { TOOL_FillChargeTypesTree(tree, A, QStringLiteral("1")); },
+       {fee, interest, grant}, {"10", "11", "12"}},
+      {"income", [&](QStringList& A) { TOOL_FillIncomeChargeTypesTree(tree, A, QStringLiteral("1")); },
+       {fee, interest}, {"10", "11"}},
+      {"cost", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, nullptr, A, QStringLiteral("1")); },
+       {grant}, {"12"}},
+      {"cost, empty limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &none, A, QStringLiteral("1")); },
+       {grant}, {"12"}},
+      {"cost in the limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &limit, A, QStringLiteral("1")); },
+       {grant}, {"12"}},
+      {"cost outside the limit",
+       [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &feeOnly, A, QStringLiteral("1")); }, {}, {}},
+      {"no such kind", [&](QStringList& A) { TOOL_FillChargeTypesTree(tree, A, QStringLiteral("9")); }, {}, {}},
+      {"a kind that is no number", [&](QStringList& A) { TOOL_FillChargeTypesTree(tree, A, QStringLiteral("1 or 1")); },
+       {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList ids = {"stale"};
+    tree->Items()->AddChild(nullptr, QStringLiteral("stale"));
+    c.Fill(ids);
+    EXPECT_EQ(names(), c.Names);
+    EXPECT_EQ(ids, c.IDs);
+  }
+  TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
+  TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
+  EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n"));
+  delete form;
+  TDictionaryGatewayFactory::TearDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesServerTest, ::testing::Bool(), LoggedInTest::Name);
