@@ -7,6 +7,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
+#include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.E.Dissertation.h"
 #include "middletier/DataModel.G.Settings.h"
@@ -804,6 +805,49 @@ TChargeAmount TOOL_CalcToDispose(const TCalcBalanceParams& AParams) {
   if (!IsBlank(AParams.filter)) where = AddWhereCondition(where, QStringLiteral("AND ") + AParams.filter);
   return SumOf("TOOL_CalcToDispose", QStringLiteral("ID00290011"), QStringLiteral("SUM(AMOUNT - CHARGEBACK - USED)"),
                QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON DET.BANKREP_ID = M.ID"), where);
+}
+
+namespace {
+
+std::unique_ptr<TDbTable> ByStudent(const QString& ATables, const QString& AField, const QString& AWhere) {
+  auto table = std::make_unique<TDbTable>(ATables, QStringLiteral("WHO_ID, ") + AField, QStringLiteral("WHO_ID"),
+                                          AWhere, QStringLiteral("WHO_ID"), false, QStringLiteral("WHO_ID"));
+  table->SetRowBuffer(500);
+  if (!table->ReadFromTable(QStringLiteral("Odczyt danych..."))) return nullptr;
+  return table;
+}
+
+// The charge types of a comma list, each an integer.
+std::optional<QString> ChargeTypeIDs(const char* AFunction, const QString& AList) {
+  try {
+    QStringList ids;
+    for (const QString& id : AList.split(u',', Qt::SkipEmptyParts)) ids << IntE(id, "CHRG_TYPE");
+    if (!ids.isEmpty()) return ids.join(u',');
+  } catch (const EConvertError&) {
+  }
+  MsgError(QStringLiteral("(%1) Niepoprawna lista typów opłat: \"%2\"").arg(QLatin1String(AFunction), AList));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<TDbTable> TOOL_UnpaidByStudent(const QString& AChargeTypes) {
+  const auto types = ChargeTypeIDs("TOOL_UnpaidByStudent", AChargeTypes);
+  if (!types) return nullptr;
+  QString where = QStringLiteral("DELETED = '%1' and DET.ADVP = '%2' and WHO = 1 and CHRG_TYPE in (%3)")
+                      .arg(False(), True(), *types);
+  if (UnpaidOnly()) where += QStringLiteral(" and PAYED='") + False() + u'\'';
+  return ByStudent(QStringLiteral("C_DETAILS DET"),
+                   QStringLiteral("COALESCE(SUM(AMOUNT_TOTAL - AMOUNT_PAYED), 0) as UNPAID"), where);
+}
+
+std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes) {
+  const auto types = ChargeTypeIDs("TOOL_ToDisposeByStudent", AChargeTypes);
+  if (!types) return nullptr;
+  return ByStudent(QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON (DET.BANKREP_ID=M.ID)"),
+                   QStringLiteral("COALESCE(SUM(AMOUNT - CHARGEBACK - USED), 0) as TO_DISPOSE"),
+                   QStringLiteral("DONE = '%1' and M.ADVP = '%1' and WHO = 1 and DET.AMOUNT > 0 and CHRG_TYPE in (%2)")
+                       .arg(True(), *types));
 }
 
 void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringList& ATypes, bool AClear,

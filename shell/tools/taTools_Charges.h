@@ -18,10 +18,12 @@
 #include <QStringList>
 #include <compare>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TCustomForm;
 class TDbRecord;
+class TDbTable;
 class TLigComboBox;
 class TLigGrid;
 class TTreeView;
@@ -167,6 +169,12 @@ struct TCalcBalanceParams {
 TChargeAmount TOOL_CalcBalance(const TCalcBalanceParams& AParams);
 // The payers' statement money not yet used.
 TChargeAmount TOOL_CalcToDispose(const TCalcBalanceParams& AParams);
+
+// One row per student (WHO_ID) of the charge types (a comma list of IDs):
+// UNPAID, the open amount of the charges, and TO_DISPOSE, the statement
+// money not yet used; null (after the message) when the read failed.
+std::unique_ptr<TDbTable> TOOL_UnpaidByStudent(const QString& AChargeTypes);
+std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes);
 
 // Appends the extra payments and interest charges raised on the charge
 // (ID, type, total) to the three lists, emptied first when asked.

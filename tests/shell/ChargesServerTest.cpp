@@ -524,6 +524,33 @@ TEST_P(ChargesServerTest, MoneyToDisposeIsWhatStatementsHoldUnused) {
   EXPECT_EQ(TOOL_CalcToDispose({1, Payer, QString()}).Units(), 595000);
 }
 
+TEST_P(ChargesServerTest, OpenAmountsAndMoneyToDisposePerStudent) {
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString cols = QStringLiteral("AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, ADVP, PAYED");
+  const QString first = Payer, second = QString::number(NextPayer());
+  AddRow(cols, QStringLiteral("10, 10, 4, %1, %2").arg(t, f), QStringLiteral("77"));
+  AddRow(cols, QStringLiteral("5, 5, 0, %1, %2").arg(t, f), QStringLiteral("78"));
+  AddRow(cols, QStringLiteral("6, 6, 0, %1, %2").arg(t, f), QStringLiteral("79"));  // a type not asked for
+  Payer = second;
+  AddRow(cols, QStringLiteral("3, 3, 1, %1, %1").arg(t), QStringLiteral("77"));     // paid
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %1)").arg(t));
+  const QString statement = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED) "
+                          "VALUES (%1, 1, %2, 78, 50, 5, 20)")
+               .arg(statement, second));
+  const auto unpaid = TOOL_UnpaidByStudent(QStringLiteral("77, 78"));
+  ASSERT_TRUE(unpaid);
+  EXPECT_EQ(Units(unpaid->GetValueByKey(first, QStringLiteral("UNPAID")).toStdString()), 11 * U);
+  EXPECT_EQ(unpaid->Count(), 1);  // the second student has only paid rows
+  const auto dispose = TOOL_ToDisposeByStudent(QStringLiteral("78"));
+  ASSERT_TRUE(dispose);
+  EXPECT_EQ(Units(dispose->GetValueByKey(second, QStringLiteral("TO_DISPOSE")).toStdString()), 25 * U);
+  EXPECT_FALSE(TOOL_UnpaidByStudent(QStringLiteral("77) OR (1=1")));
+  EXPECT_FALSE(TOOL_ToDisposeByStudent(QString()));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")).size(), 2);
+}
+
 TEST_P(ChargesServerTest, SettingAnAmountKeepsDeductionsAndRefreshesTheState) {
   const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
   const QString id = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, AMOUNT_DEDUCTED, AMOUNT_UNPAID, PAYED, DATE_TO"),
