@@ -663,6 +663,105 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   TDictionaryGatewayFactory::TearDown();
 }
 
+// ------------------------------------------------------ windows and ranges
+
+// Stands for the charges list: a window of its class.
+class TChargesListStandIn : public TForm {
+public:
+  using TForm::TForm;
+  QString ClassName() const override { return QStringLiteral("TfrmChargesMainList"); }
+};
+
+TEST_P(ChargesServerTest, TheOpenChargesListGivesTheRange) {
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"), QStringLiteral("10, 10, %1, '2020-05-05'").arg(f));
+  DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, AUTOFILTER_D1, AUTOFILTER_D2) "
+                          "VALUES (1, %1, %2, '2021-01-01', '2021-12-31')")
+               .arg(Payer, KType));
+  TChargesListStandIn* list = Make<TChargesListStandIn>(nullptr);
+  const TDateTime from = TDateTime::FromQDate(QDate(2020, 5, 1)), to = TDateTime::FromQDate(QDate(2020, 5, 31));
+  TCustomForm* asked = nullptr;
+  bool isList = true;
+  ChargesListDateRangeHook = [&](TCustomForm* AForm, TDateTime& AFrom, TDateTime& ATo) {
+    asked = AForm;
+    if (!isList) return false;
+    AFrom = from;
+    ATo = to;
+    return true;
+  };
+  TDateTime gotTo, gotFrom;
+  EXPECT_FALSE(TOOL_GetChargeAutoFilterDates(QStringLiteral("1"), Payer, KType, gotTo, gotFrom));
+  EXPECT_EQ(asked, list);
+  EXPECT_EQ(SQLDate(gotFrom), QStringLiteral("2020-05-01"));
+  EXPECT_EQ(SQLDate(gotTo), QStringLiteral("2020-05-31"));
+  ASSERT_TRUE(TOOL_RefreshChargeAutoState(QStringLiteral("1"), Payer, KType));
+  EXPECT_EQ(MainValue(QStringLiteral("AUTOSTATE")), QStringLiteral("3"));  // the row of 2020 is overdue
+  EXPECT_EQ(MainValue(QStringLiteral("AUTOFILTER_D1")), QStringLiteral("2020-05-01"));
+  // A window of that kind that is not the list: the stored range.
+  isList = false;
+  EXPECT_TRUE(TOOL_GetChargeAutoFilterDates(QStringLiteral("1"), Payer, KType, gotTo, gotFrom));
+  EXPECT_EQ(SQLDate(gotFrom), QStringLiteral("2020-05-01"));
+  ChargesListDateRangeHook = nullptr;
+  delete list;
+}
+
+TEST_P(ChargesServerTest, APersonsStatesAreRefreshedUnlessDoneTodayForTheRange) {
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"), QStringLiteral("10, 10, %1, '%2'").arg(f, Today()));
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"), QStringLiteral("4, 4, %1, '%2'").arg(f, Today()),
+         QStringLiteral("11"));
+  const TDateTime from = TDateTime::FromQDate(QDate::currentDate().addDays(-3));
+  const TDateTime to = TDateTime::FromQDate(QDate::currentDate().addDays(3));
+  // Type 10 was refreshed today for this range (its sums are stale on
+  // purpose); type 11 yesterday.
+  DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, SUM_ALL, AUTODATE, AUTOFILTER_D1, AUTOFILTER_D2) "
+                          "VALUES (1, %1, 10, 1, '%2', '%3', '%4')")
+               .arg(Payer, Today(), SQLDate(from), SQLDate(to)));
+  DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, SUM_ALL, AUTODATE, AUTOFILTER_D1, AUTOFILTER_D2) "
+                          "VALUES (1, %1, 11, 1, '%2', '%3', '%4')")
+               .arg(Payer, DaysFromToday(-1), SQLDate(from), SQLDate(to)));
+  TOOL_RefreshPersonAutoStates(1, Payer.toInt(), to, from);
+  EXPECT_EQ(Units(MainValue(QStringLiteral("SUM_ALL")).toStdString()), 1 * U);
+  EXPECT_EQ(Units(MainValue(QStringLiteral("SUM_ALL"), QStringLiteral("11")).toStdString()), 4 * U);
+  // Another range refreshes both.
+  TOOL_RefreshPersonAutoStates(1, Payer.toInt(), to, TDateTime::FromQDate(QDate::currentDate().addDays(-2)));
+  EXPECT_EQ(Units(MainValue(QStringLiteral("SUM_ALL")).toStdString()), 10 * U);
+}
+
+TEST_P(ChargesServerTest, TheChargeWindowsOpenThroughTheLedger) {
+  struct TCall {
+    QString ID;
+    bool Adv;
+    QString Object;
+  };
+  QList<TCall> calls;
+  bool saved = true;
+  EditChargeHook = [&](const QString& AID, bool AAdv, TLigGrid*, const QString& AObject, const QString&) {
+    calls << TCall{AID, AAdv, AObject};
+    return saved;
+  };
+  const QString id = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL"), QStringLiteral("10, 10"));
+  EXPECT_TRUE(TOOL_EditCharge(id, true, nullptr, QStringLiteral("Jan Kowalski")));
+  saved = false;
+  EXPECT_FALSE(TOOL_EditCharge(id, false, nullptr, QString()));
+  EXPECT_FALSE(TOOL_EditCharge(QStringLiteral("1 or 1=1"), false, nullptr, QString()));
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[0].ID, id);
+  EXPECT_TRUE(calls[0].Adv);
+  EXPECT_EQ(calls[0].Object, QStringLiteral("Jan Kowalski"));
+  EXPECT_FALSE(calls[1].Adv);
+  EditChargeHook = nullptr;
+  EXPECT_FALSE(TOOL_EditCharge(id, false, nullptr, QString()));
+  QStringList entity;
+  EditChargeEntityHook = [&](const QString& AWho, const QString& AWhoID, TLigGrid*) {
+    entity << AWho + u'/' + AWhoID;
+    return true;
+  };
+  TOOL_EditChargeEntity(QStringLiteral("1"), Payer, nullptr, nullptr);
+  EXPECT_EQ(entity, QStringList({QStringLiteral("1/") + Payer}));
+  EditChargeEntityHook = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, ChargesServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
