@@ -61,6 +61,16 @@ protected:
                       .arg(AMinutes, 2, 10, QChar(u'0')));
   }
 
+  // An unpaid row due in May 2020 and a summary row whose stored range is
+  // the year 2021, with 15 as the default day.
+  void AddRowOutsideTheStoredRange() {
+    AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"),
+           QStringLiteral("10, 10, %1, '2020-05-05'").arg(Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'")));
+    DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, DEFAULT_DAY, AUTOFILTER_D1, AUTOFILTER_D2) "
+                            "VALUES (1, %1, %2, 15, '2021-01-01', '2021-12-31')")
+                 .arg(Payer, KType));
+  }
+
   // A new charge of the payer as a charges window fills it.
   std::unique_ptr<TDbRecord> NewCharge(const QString& AAmount) {
     auto r = std::make_unique<TDbRecord>(
@@ -348,12 +358,7 @@ TEST_P(ChargesServerTest, TheStateFollowsTheRowsInTheOrderOfTheirIDs) {
 }
 
 TEST_P(ChargesServerTest, TheRangeStoredInTheSummaryRowIsUsedWhenNoneIsGiven) {
-  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
-  // Overdue, but outside the stored range.
-  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"), QStringLiteral("10, 10, %1, '2020-05-05'").arg(f));
-  DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, DEFAULT_DAY, AUTOFILTER_D1, AUTOFILTER_D2) "
-                          "VALUES (1, %1, %2, 15, '2021-01-01', '2021-12-31')")
-               .arg(Payer, KType));
+  AddRowOutsideTheStoredRange();
   TDateTime to, from;
   EXPECT_TRUE(TOOL_GetChargeAutoFilterDates(QStringLiteral("1"), Payer, KType, to, from));
   EXPECT_EQ(SQLDate(from), QStringLiteral("2021-01-01"));
@@ -673,11 +678,7 @@ public:
 };
 
 TEST_P(ChargesServerTest, TheOpenChargesListGivesTheRange) {
-  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
-  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"), QStringLiteral("10, 10, %1, '2020-05-05'").arg(f));
-  DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, AUTOFILTER_D1, AUTOFILTER_D2) "
-                          "VALUES (1, %1, %2, '2021-01-01', '2021-12-31')")
-               .arg(Payer, KType));
+  AddRowOutsideTheStoredRange();
   TChargesListStandIn* list = Make<TChargesListStandIn>(nullptr);
   const TDateTime from = TDateTime::FromQDate(QDate(2020, 5, 1)), to = TDateTime::FromQDate(QDate(2020, 5, 31));
   TCustomForm* asked = nullptr;
