@@ -514,18 +514,19 @@ TEST_P(ChargesServerTest, BalancesCountOnlyWhatIsStillOpen) {
 TEST_P(ChargesServerTest, MoneyToDisposeIsWhatStatementsHoldUnused) {
   const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
   const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
-  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %1)").arg(t));
-  const QString done = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
-  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %2)").arg(t, f));
-  const QString open = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
-  const auto pos = [&](const QString& AMain, const QString& AValues) {
-    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED) "
-                            "VALUES (%1, 1, %2, 10, %3)")
-                 .arg(AMain, Payer, AValues));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP) VALUES (%1)").arg(t));
+  const QString advance = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP) VALUES (%1)").arg(f));
+  const QString ordinary = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  const auto pos = [&](const QString& AMain, const QString& AValues, const QString& ADone) {
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED, "
+                            "DONE) VALUES (%1, 1, %2, 10, %3, %4)")
+                 .arg(AMain, Payer, AValues, ADone));
   };
-  pos(done, QStringLiteral("100, 10, 30.5"));
-  pos(done, QStringLiteral("-5, 0, 0"));
-  pos(open, QStringLiteral("70, 0, 0"));
+  pos(advance, QStringLiteral("100, 10, 30.5"), t);
+  pos(advance, QStringLiteral("-5, 0, 0"), t);
+  pos(advance, QStringLiteral("70, 0, 0"), f);   // not cashed
+  pos(ordinary, QStringLiteral("80, 0, 0"), t);  // no advance payment
   EXPECT_EQ(TOOL_CalcToDispose({1, Payer, QString()}).Units(), 595000);
 }
 
@@ -539,11 +540,11 @@ TEST_P(ChargesServerTest, OpenAmountsAndMoneyToDisposePerStudent) {
   AddRow(cols, QStringLiteral("6, 6, 0, %1, %2").arg(t, f), QStringLiteral("79"));  // a type not asked for
   Payer = second;
   AddRow(cols, QStringLiteral("3, 3, 1, %1, %1").arg(t), QStringLiteral("77"));     // paid
-  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP, DONE) VALUES (%1, %1)").arg(t));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (ADVP) VALUES (%1)").arg(t));
   const QString statement = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
-  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED) "
-                          "VALUES (%1, 1, %2, 78, 50, 5, 20)")
-               .arg(statement, second));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED, DONE) "
+                          "VALUES (%1, 1, %2, 78, 50, 5, 20, %3)")
+               .arg(statement, second, t));
   const auto unpaid = TOOL_UnpaidByStudent(QStringLiteral("77, 78"));
   ASSERT_TRUE(unpaid);
   EXPECT_EQ(Units(unpaid->GetValueByKey(first, QStringLiteral("UNPAID")).toStdString()), 11 * U);
