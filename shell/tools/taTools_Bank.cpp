@@ -1,10 +1,16 @@
 #include "shell/tools/taTools_Bank.h"
 
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/LibProgressBar.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/utils/Core.Exceptions.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/sql/DB.h"
 #include "platform/core/Messages.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taTools_Charges.h"
@@ -216,4 +222,96 @@ void TOOL_MakeContractNo(int ASSYS, int AMJR, const QString& APESEL, QString& AN
   const int system = ASSYS >= 1 && ASSYS <= 3 ? systems[ASSYS] : 0;
   ANumber = QString::number(system) + QString::number(majors.value(AMJR, 0)) + APESEL +
             QString::number(QDate::currentDate().year());
+}
+
+bool TOOL_GetReportDetails(int AStatementID, QString& ANumber, QString& AAccountName, QString& ATotal,
+                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName) {
+  if (AStatementID <= 0) return false;
+  ANumber.clear();
+  AAccountName.clear();
+  ADate.clear();
+  ABankShort.clear();
+  ABankName.clear();
+  ATotal = QStringLiteral("0");
+  APositions = QStringLiteral("0");
+  try {
+    TRows rows;
+    if (!TOOL_SelectRows(QStringLiteral("ID00290008"),
+                         QStringLiteral("BRM.NUMBER, BRM.FINACC_ID, BRM.REPDATE, BRM.NPOS, BRM.TOTAL"),
+                         QStringLiteral("C_BANKREP_MAIN BRM"), QStringLiteral("ID='%1'").arg(AStatementID), QString(),
+                         rows) ||
+        rows.isEmpty()) {
+      MsgError(QStringLiteral("(TOOL_GetReportDetails) Problem z pobieraniem informacji o wyciągu bankowym [ID=%1] !")
+                   .arg(AStatementID));
+      return false;
+    }
+    const QStringList& r = rows[0];
+    ANumber = r.value(0).trimmed();
+    ADate = r.value(2).trimmed();
+    APositions = r.value(3).trimmed();
+    if (const auto total = TChargeAmount::Parse(r.value(4)); total && !r.value(4).trimmed().isEmpty())
+      ATotal = total->SQL2();
+    else
+      ATotal.clear();
+    try {
+      const auto accounts = TPseudoDicLibrary::Instance().FinancialAccountDictionary();
+      const TFinancialAccountEntry* account = accounts ? accounts->GetByID(r.value(1).trimmed().toInt()) : nullptr;
+      if (account && account->ID >= 0) {
+        AAccountName = account->Name.trimmed();
+        const QString bank = QString::number(account->BankID);
+        TTDic_Banks* banks = TTDictionary::GetTDicBanks();
+        ABankShort = banks->GetValueByKey(bank, QStringLiteral("SHT")).trimmed();
+        ABankName = banks->GetValueByKey(bank, QStringLiteral("NME")).trimmed();
+      }
+    } catch (const std::exception&) {
+      MsgError(QStringLiteral("Błąd podczas pobierania informacji o wyciągu bank. <blue>(etap 2/3)</blue>"));
+      return false;
+    }
+    for (const QString* v : {&ANumber, &AAccountName, &ATotal, &APositions, &ADate, &ABankShort, &ABankName})
+      if (v->isEmpty()) {
+        MsgError(QStringLiteral("(TOOL_GetReportDetails) Problem z pobieraniem informacji o wyciągu bankowym [2] !"));
+        return false;
+      }
+    return true;
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("Błąd przy pobieraniu informacji o wyciągu !"));
+    return false;
+  }
+}
+
+void TOOL_EditBankReport(const QString& AKey, TLigGrid* AGrid, bool AAdvancePayments) {
+  if (!EditBankReportHook) return;
+  EditBankReportHook(AKey, AAdvancePayments);
+  if (AGrid) AGrid->Refresh();
+}
+
+bool TOOL_ApproveBankReports(const QList<int>& APositionIDs) {
+  if (APositionIDs.isEmpty()) return true;
+  const std::shared_ptr<IBankReportPositions> gateway = BankReportGatewayHook ? BankReportGatewayHook() : nullptr;
+  if (!gateway) return false;
+  gateway->SetAutodispose(TSettings::BoolDef(QStringLiteral("PAYM_AUTO_DISPOSE"), false));
+  ProgressStart(QStringLiteral("Zatwierdzanie wyciągu bankowego..."), false, APositionIDs.size());
+  bool result = true;
+  for (const int id : APositionIDs) {
+    ProgressStep();
+    bool open = false;
+    try {
+      const bool exists = gateway->GetBankReportPosition(id);
+      open = SQL::BeginTransaction();
+      if (!open) throw EDatabaseError(QStringLiteral("Błąd zakładania transakcji SQL!"));
+      if (exists) gateway->Cash(id);
+      open = false;
+      if (!SQL::Commit()) throw EDatabaseError(QStringLiteral("Błąd potwierdzania transakcji SQL!"));
+    } catch (const EWarningException& w) {
+      if (open) SQL::Commit();
+      MsgWarning(w.Message());
+    } catch (const std::exception& e) {
+      SQL::RollBack();
+      MsgError(QString::fromUtf8(e.what()));
+      result = false;
+      break;
+    }
+  }
+  ProgressFinish();
+  return result;
 }

@@ -8,9 +8,14 @@
 
 #include "platform/core/DateTime.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class TDbTable;
+class TLigGrid;
+class TChargeAmount;
 
 // The account mode of the settings.
 QString TOOL_VAccMode();
@@ -43,3 +48,33 @@ int TOOL_MoveOrphanCharges(const QString& ACondition);
 
 // System digit, major code, the PESEL text and the current year.
 void TOOL_MakeContractNo(int ASSYS, int AMJR, const QString& APESEL, QString& ANumber);
+
+// ------------------------------------------------------ bank statements
+
+// What the bank statements' side installs at start; until then statements
+// are neither opened nor cashed here.
+//   EditBankReportHook: the statement window in edit mode for the key, its
+//     grid prepared for advance payments or not, shown modally.
+//   BankReportGatewayHook: the statement gateway.
+class IBankReportPositions {
+public:
+  virtual ~IBankReportPositions() = default;
+  virtual void SetAutodispose(bool AValue) = 0;
+  // False for a position that does not exist.
+  virtual bool GetBankReportPosition(int APositionID) = 0;
+  // Settles the position; raises on failure (EWarningException: settled,
+  // with something to tell the user).
+  virtual void Cash(int APositionID) = 0;
+};
+inline std::function<void(const QString& AKey, bool AAdvancePayments)> EditBankReportHook;
+inline std::function<std::shared_ptr<IBankReportPositions>()> BankReportGatewayHook;
+
+// The statement's header: number, financial account's name, total, number
+// of positions, date, and the bank's short and full name; false (after the
+// message) unless every one was found.
+bool TOOL_GetReportDetails(int AStatementID, QString& ANumber, QString& AAccountName, QString& ATotal,
+                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName);
+void TOOL_EditBankReport(const QString& AKey, TLigGrid* AGrid, bool AAdvancePayments);
+// Cashes each position in a transaction of its own; a warning is shown and
+// the run goes on, an error rolls the position back and ends the run (false).
+bool TOOL_ApproveBankReports(const QList<int>& APositionIDs);

@@ -2,7 +2,12 @@
 // both databases, the accounts' deletes, and the moving of unclaimed
 // statement payments to the owners of the accounts they were sent to.
 
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/utils/Core.Exceptions.h"
+#include "platform/sql/DB.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "shell/tools/taTools_Bank.h"
 #include "shell/tools/taTools_Charges.h"
@@ -154,6 +159,100 @@ TEST_P(ChargesBankServerTest, UnclaimedPaymentsMoveToTheOwnersOfTheirAccounts) {
   EXPECT_EQ(QString::fromStdString(rows[0][10]), QStringLiteral("Jan Kowalski"));
   EXPECT_EQ(QString::fromStdString(rows[0][12]), QStringLiteral("Opłata"));
   EXPECT_EQ(amount(rows[1][2]), 300000);
+}
+
+TEST_P(ChargesBankServerTest, AStatementsHeaderWithItsAccountAndBank) {
+  TDictionaryGatewayFactory::SetUp(QStringLiteral("TDictionaryGateway"));
+  TPseudoDicLibrary::Instance().Refresh();
+  TTDictionary::Refresh();
+  Direct(QStringLiteral("DELETE FROM C_FINACC WHERE ID = 9901"));
+  Direct(QStringLiteral("DELETE FROM DIC_BANKS WHERE CD = 9901"));
+  DirectOk(QStringLiteral("INSERT INTO DIC_BANKS (CD, IDX, SHT, NME, NUMBER) VALUES (9901, 9901, 'PKO', 'PKO Bank "
+                          "Polski', '10201010')"));
+  DirectOk(QStringLiteral("INSERT INTO C_FINACC (ID, NUMBER, NAME, BANK_ID) VALUES (9901, '11', 'Rachunek czesnego', 9901)"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (NUMBER, FINACC_ID, REPDATE, NPOS, TOTAL) VALUES ('W/%1', 9901, "
+                          "'2026-11-30', 12, 1234.5)")
+               .arg(Owner));
+  const int id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN")).toInt();
+  QString number, account, total, positions, date, bankShort, bankName;
+  ASSERT_TRUE(TOOL_GetReportDetails(id, number, account, total, positions, date, bankShort, bankName));
+  EXPECT_EQ(QStringList({number, account, total, positions, date, bankShort, bankName}),
+            QStringList({QStringLiteral("W/") + Owner, QStringLiteral("Rachunek czesnego"), QStringLiteral("1234.50"),
+                         QStringLiteral("12"), QStringLiteral("2026-11-30"), QStringLiteral("PKO"),
+                         QStringLiteral("PKO Bank Polski")}));
+  // A header without a date, and none at all.
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (NUMBER, FINACC_ID, NPOS, TOTAL) VALUES ('X', 9901, 1, 1)"));
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_GetReportDetails(DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN")).toInt(), number,
+                                     account, total, positions, date, bankShort, bankName));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")),
+            QStringList({"(TOOL_GetReportDetails) Problem z pobieraniem informacji o wyciągu bankowym [2] !"}));
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_GetReportDetails(999999, number, account, total, positions, date, bankShort, bankName));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")),
+            QStringList({"(TOOL_GetReportDetails) Problem z pobieraniem informacji o wyciągu bankowym [ID=999999] !"}));
+  EXPECT_TRUE(number.isEmpty());
+  EXPECT_EQ(positions, QStringLiteral("0"));
+  EXPECT_FALSE(TOOL_GetReportDetails(0, number, account, total, positions, date, bankShort, bankName));
+  TPseudoDicLibrary::Instance().Refresh();
+  TTDictionary::Refresh();
+  TDictionaryGatewayFactory::TearDown();
+}
+
+// Stands for the statement gateway of the bank statements' side: cashing
+// marks the position done, and a scripted outcome per position.
+class TPositionsStandIn : public IBankReportPositions {
+public:
+  void SetAutodispose(bool AValue) override { Autodispose = AValue; }
+  bool GetBankReportPosition(int AID) override { return !Missing.contains(AID); }
+  void Cash(int AID) override {
+    UPDATE_1Bool(QStringLiteral("C_BANKREP_DET"), QStringLiteral("DONE"), true, QStringLiteral("ID=%1").arg(AID));
+    Cashed << AID;
+    if (Warn.contains(AID)) throw EWarningException(QStringLiteral("Pozycja rozliczona częściowo"));
+    if (Fail.contains(AID)) throw EDatabaseError(QStringLiteral("Nie udało się rozliczyć pozycji"));
+  }
+  bool Autodispose = false;
+  QList<int> Missing, Warn, Fail, Cashed;
+};
+
+TEST_P(ChargesBankServerTest, StatementPositionsAreCashedEachInItsTransaction) {
+  QList<int> ids;
+  for (int i = 0; i < 5; ++i) {
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (WHO, WHO_ID, AMOUNT) VALUES (1, %1, 10)").arg(Owner));
+    ids << DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_DET")).toInt();
+  }
+  auto gateway = std::make_shared<TPositionsStandIn>();
+  gateway->Missing = {ids[0]};
+  gateway->Warn = {ids[1]};
+  gateway->Fail = {ids[3]};
+  BankReportGatewayHook = [&] { return gateway; };
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  EXPECT_FALSE(TOOL_ApproveBankReports(ids));
+  EXPECT_TRUE(gateway->Autodispose);
+  EXPECT_EQ(gateway->Cashed, QList<int>({ids[1], ids[2], ids[3]}));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList({"Pozycja rozliczona częściowo"}));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList({"Nie udało się rozliczyć pozycji"}));
+  QStringList done;
+  for (const auto& r : BodyRows(Server->Sql(
+           QStringLiteral("SELECT DONE FROM C_BANKREP_DET WHERE WHO_ID = %1 ORDER BY ID").arg(Owner).toStdString())))
+    done << QString::fromStdString(r[0]).toUpper().left(1);
+  // The warned position stays cashed, the failed one is rolled back, the run ends there.
+  const QString y = QStringLiteral("T"), n = Postgres() ? QStringLiteral("F") : QStringLiteral("N");
+  EXPECT_EQ(done, QStringList({n, y, y, n, n}));
+  EXPECT_FALSE(SQL::TransactionActive());
+  EXPECT_TRUE(TOOL_ApproveBankReports({}));
+  BankReportGatewayHook = nullptr;
+  Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'PAYM_AUTO_DISPOSE'"));
+}
+
+TEST_P(ChargesBankServerTest, TheStatementWindowOpensThroughItsSide) {
+  QStringList opened;
+  EditBankReportHook = [&](const QString& AKey, bool AAdvance) { opened << AKey + (AAdvance ? "+" : "-"); };
+  TOOL_EditBankReport(QStringLiteral("17"), nullptr, true);
+  TOOL_EditBankReport(QStringLiteral("18"), nullptr, false);
+  EXPECT_EQ(opened, QStringList({"17+", "18-"}));
+  EditBankReportHook = nullptr;
+  TOOL_EditBankReport(QStringLiteral("19"), nullptr, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesBankServerTest, ::testing::Bool(), LoggedInTest::Name);
