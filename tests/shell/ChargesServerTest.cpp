@@ -278,6 +278,42 @@ TEST_P(ChargesServerTest, AFailureMidwayLeavesTheLedgerAsItWas) {
   }
 }
 
+// A charge statement and the payer's state go together: when either fails
+// nothing of them stays.
+TEST_P(ChargesServerTest, AChargeStatementIsStoredWithItsStateOrNotAtAll) {
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const struct {
+    const char* Name;
+    const char* FailOn;  // the statement that fails, or none
+    int Result;
+  } cases[] = {
+      {"both stored", nullptr, 0},
+      {"the statement fails", "UPDATE C_DETAILS*", 2},
+      {"the state's write fails", "UPDATE C_MAIN*", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Payer = QString::number(NextPayer());
+    const QString id = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, DATE_TO"),
+                              QStringLiteral("10, 10, %1, '%2'").arg(f, Today()));
+    DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, SUM_ALL, SUM_PAYED) VALUES (1, %1, %2, 10, 0)")
+                 .arg(Payer, KType));
+    const QString before = Ledger();
+    Server->Control("script-clear");
+    if (c.FailOn) Script(QStringLiteral("02"), QLatin1String(c.FailOn), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    EXPECT_EQ(TOOL_ExecChargeSQL(QStringLiteral("UPDATE C_DETAILS SET AMOUNT = 25, AMOUNT_TOTAL = 25 WHERE ID = ") + id,
+                                 QStringLiteral("1"), Payer, KType),
+              c.Result);
+    EXPECT_FALSE(SQL::TransactionActive());
+    if (c.Result == 0) {
+      EXPECT_EQ(Units(MainValue(QStringLiteral("SUM_ALL")).toStdString()), 25 * U);
+      EXPECT_EQ(Rows()[0].Amount, 25 * U);
+    } else {
+      EXPECT_EQ(Ledger(), before);
+    }
+  }
+}
+
 TEST_P(ChargesServerTest, TheSettlementJoinsTheCallersTransaction) {
   AddOverpayment(QStringLiteral("30"), 1);
   const QString before = Ledger();
