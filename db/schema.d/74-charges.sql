@@ -1,0 +1,50 @@
+-- The charge items and the per-payer summary rows as the shared charge
+-- routines use them: amounts with four decimals, the settlement columns
+-- (overpayment, state, bank statement), the links between a charge and the
+-- interest or extra charges raised on it, and the payer's study vector.
+
+ALTER TABLE C_DETAILS ALTER COLUMN AMOUNT TYPE NUMERIC(18,4);
+ALTER TABLE C_DETAILS ALTER COLUMN AMOUNT_PAYED TYPE NUMERIC(18,4);
+ALTER TABLE C_DETAILS
+  ADD AMOUNT_TOTAL NUMERIC(18,4), ADD AMOUNT_DEDUCTED NUMERIC(18,4), ADD AMOUNT_UNPAYED NUMERIC(18,4),
+  ADD AMOUNT_UNPAID NUMERIC(18,4), ADD SURCHARGE NUMERIC(18,4),
+  ADD ADVP {{BOOL}} DEFAULT {{FALSE}}, ADD STATE INTEGER, ADD DATE_PAYMENT DATE,
+  ADD BANKREP_ID INTEGER, ADD BANKREP_POS_ID INTEGER, ADD BANKREP_DESCR VARCHAR(70), ADD TEMP_TS VARCHAR(20),
+  ADD INTEREST_CHRG_ID INTEGER, ADD INTEREST_FROM_CHRG INTEGER, ADD EX_PAYM_FROM_CHRG INTEGER,
+  ADD SEMNUMBER INTEGER;
+
+ALTER TABLE C_MAIN ALTER COLUMN AMOUNT TYPE NUMERIC(18,4);
+
+-- Bank statements: the header (number, financial account, date, positions,
+-- total, advance payments) and its positions (the payer, the charge type,
+-- the amount, what was charged back and what charges have used, done when
+-- cashed, and the candidate's preference a payment is for).
+ALTER TABLE C_BANKREP_MAIN
+  ADD NUMBER VARCHAR(40), ADD FINACC_ID INTEGER, ADD REPDATE DATE, ADD NPOS INTEGER, ADD TOTAL NUMERIC(18,4),
+  ADD ADVP {{BOOL}} DEFAULT {{FALSE}};
+ALTER TABLE C_BANKREP_DET
+  ADD BANKREP_ID INTEGER, ADD POSNO INTEGER, ADD POSDATE DATE, ADD DOCNO VARCHAR(40), ADD FROM_ACC VARCHAR(40),
+  ADD FROM_NAME VARCHAR(200), ADD TO_NAME VARCHAR(200), ADD DESCR VARCHAR(400),
+  ADD WHO INTEGER, ADD WHO_ID INTEGER, ADD CHRG_TYPE INTEGER,
+  ADD AMOUNT NUMERIC(18,4), ADD CHARGEBACK NUMERIC(18,4) DEFAULT 0, ADD USED NUMERIC(18,4) DEFAULT 0,
+  ADD DONE {{BOOL}} DEFAULT {{FALSE}}, ADD PREF_ID INTEGER;
+
+-- Virtual (mass-payment) accounts of payers: the faculty, account type and
+-- student code that make up the sender's code of a payment.
+CREATE TABLE C_VIRTUAL_ACC (
+  ID {{SERIAL}},
+  OWNER INTEGER NOT NULL, FAC VARCHAR(2), ACCTYPE VARCHAR(2), STUDCODE VARCHAR(14),
+  ACCOUNT_ACTIVE {{BOOL}} DEFAULT {{TRUE}},
+  CREATE_USER INTEGER, CREATE_TIME TIMESTAMP, CHANGE_USER INTEGER, CHANGE_TIME TIMESTAMP
+);
+
+-- Statement payments that no payer claimed yet; FROMID is the sender's
+-- code: faculty (2), account type (2), student code (14).
+CREATE TABLE C_ORPHAN_CHARGES (
+  ID {{SERIAL}},
+  REP_ID INTEGER, POSNO INTEGER, DOCNO VARCHAR(40), POSDATE DATE, AMOUNT NUMERIC(18,4), FROMACC VARCHAR(40),
+  FROMID VARCHAR(18), FROMNAME VARCHAR(200), TONAME VARCHAR(200), DESCRIPTION VARCHAR(400)
+);
+
+-- Where a student pays (the charges' place of payment).
+ALTER TABLE E_STUDENTS ADD PAY_PLACE INTEGER;
