@@ -89,18 +89,23 @@ TEST_F(ReadyDialogsTest, ApplicationDialogChecksOnOK) {
     bool Copy, NotAwarded;
     int Src;             // source semester picked (copy mode)
     TDateTime From;      // dpFrom set before OK (0: left as filled)
+    TDateTime To;        // dpTo likewise
     bool Closes;
     QString Message;     // a part of the warning when it stays open
   } cases[] = {
-      {"change mode, awarded, dates of the semester", false, false, 0, TDateTime(0), true, ""},
-      {"change mode, awarded, date before the semester", false, false, 0, EncodeDate(2025, 1, 1), false,
+      {"change mode, awarded, dates of the semester", false, false, 0, TDateTime(0), TDateTime(0), true, ""},
+      {"change mode, awarded, date before the semester", false, false, 0, EncodeDate(2025, 1, 1), TDateTime(0), false,
        "Data początkowa okresu musi mieścić się w zakresie semestru"},
-      {"change mode, not awarded: the dates are not checked", false, true, 0, EncodeDate(2025, 1, 1), true, ""},
-      {"copy mode, equal semesters", true, false, 20242, TDateTime(0), false,
+      {"change mode, not awarded: the dates are not checked", false, true, 0, EncodeDate(2025, 1, 1), TDateTime(0), true, ""},
+      {"copy mode, equal semesters", true, false, 20242, TDateTime(0), TDateTime(0), false,
        "Semestr źródłowy musi być wcześniejszy niż semestr docelowy"},
-      {"copy mode, later source", true, false, 20251, TDateTime(0), false,
+      {"copy mode, later source", true, false, 20251, TDateTime(0), TDateTime(0), false,
        "Semestr źródłowy musi być wcześniejszy niż semestr docelowy"},
-      {"copy mode, earlier source", true, false, 20241, TDateTime(0), true, ""},
+      {"copy mode, earlier source", true, false, 20241, TDateTime(0), TDateTime(0), true, ""},
+      {"change mode, start after end", false, false, 0, EncodeDate(2025, 6, 1), EncodeDate(2025, 5, 1), false,
+       "Data końcowa mniejsza niż data początkowa"},
+      {"change mode, end after the semester", false, false, 0, TDateTime(0), EncodeDate(2025, 10, 1), false,
+       "Data końcowa okresu musi mieścić się w zakresie semestru"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -117,6 +122,7 @@ TEST_F(ReadyDialogsTest, ApplicationDialogChecksOnOK) {
         f.rbNotAwarded->Click();
       }
       if (double(c.From) != 0) f.dpFrom->SetDateTime(c.From);
+      if (double(c.To) != 0) f.dpTo->SetDateTime(c.To);
       datesEnabled = f.dpFrom->Enabled();
       f.bbOK->Click();
       result = f.ModalResult();
@@ -226,6 +232,27 @@ TEST_F(ReadyDialogsTest, AddApplicationDatesFollowOneChosenSemester) {
     EXPECT_EQ(p->DateTo, c.To);
   }
   EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+TEST_F(ReadyDialogsTest, AddApplicationChecksTheDatesOfTheOneSemester) {
+  int first = -1;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto& f = dynamic_cast<TfrmAddApplicationDialog&>(F);
+    f.lfSemesters->ChooseKeys("20241");
+    f.lfSemesters->OnCloseUp(nullptr);
+    f.dpTo->SetDateTime(EncodeDate(2025, 2, 15));  // a day after the semester
+    f.bbOK->Click();
+    first = f.ModalResult();
+    f.dpTo->SetDateTime(EncodeDate(2025, 2, 14));
+    f.bbOK->Click();
+  });
+  const auto p = TAddApplicationDialog::GetParams();
+  EXPECT_EQ(first, mrNone);
+  ASSERT_EQ(Texts().size(), 1);
+  EXPECT_TRUE(Texts()[0].contains("Data końcowa okresu musi mieścić się w zakresie semestru")) << Texts()[0].toStdString();
+  EXPECT_TRUE(p->isOK());
+  EXPECT_EQ(p->DateFrom, EncodeDate(2024, 10, 1));
+  EXPECT_EQ(p->DateTo, EncodeDate(2025, 2, 14));
 }
 
 TEST_F(ReadyDialogsTest, SimilarUnitsPattern) {
