@@ -7,6 +7,8 @@ CREATE TABLE E_PHOTO (
 );
 
 ALTER TABLE E_STUDENTS ADD PHOTO_ID INTEGER DEFAULT 0;
+-- A portal registration's photo (removed with the registration).
+ALTER TABLE REG_CANDIDATE ADD PHOTO_ID INTEGER DEFAULT 0;
 
 -- The mark scales the automatic marks of a semester may use.
 CREATE TABLE DIC_SCALES (

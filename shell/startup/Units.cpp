@@ -23,6 +23,8 @@
 #include "security/taUser.h"
 #include "security/taUserSetup.h"
 #include "shell/settings/taSettings.h"
+#include "shell/settings/taSettingsForm.h"
+#include "shell/main/taMain.h"
 #include "shell/settings/taVersions.h"
 #include "shell/login/taSplash.h"
 #include "shell/main/taMainRun.h"
@@ -122,6 +124,16 @@ const std::vector<TUnit>& UnitList() {
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
       {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},
+      // "Ustawienia &admin." shows the administrator's settings read-only.
+      {"taSettings.Form",
+       [] {
+         RegisterModalWindow(QStringLiteral("TfrmSettings"), [](TComponent* AOwner) -> TLigForm* {
+           TfrmSettings* form = Make<TfrmSettings>(AOwner);
+           form->SetReadOnly(true);
+           return form;
+         });
+       },
+       {}},
       {"taTools.Grid", [] { InstallRefreshAfterInsert(); },
        [] { TOOL_RefreshAfterInsertByID = DefaultRefreshAfterInsertByID; }},
       {"taDBAccess",

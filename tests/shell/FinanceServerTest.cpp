@@ -188,17 +188,11 @@ TEST_P(FinanceServerTest, DataAccessVector) {
 }
 
 TEST_P(FinanceServerTest, NewestVirtualAccountByTypeOrFaculty) {
-  // The virtual accounts' own schema makes the table; made here where it
-  // has not landed.
-  if (!Direct("SELECT COUNT(*) FROM C_VIRTUAL_ACC").startsWith("OK"))
-    DirectOk("CREATE TABLE C_VIRTUAL_ACC (ID INTEGER, OWNER VARCHAR(20), CK VARCHAR(2), BANKNO VARCHAR(8), "
-             "SCHOOLNO VARCHAR(4), FAC VARCHAR(2), ACCTYPE VARCHAR(2), STUDCODE VARCHAR(10), ACCOUNT_ACTIVE " +
-             QString(Postgres() ? "BOOLEAN" : "CHAR(1)") + ", CREATE_TIME TIMESTAMP)");
   const QString f = True(), n = Postgres() ? "f" : "N";
   const QString cols = "OWNER, CK, BANKNO, SCHOOLNO, FAC, ACCTYPE, STUDCODE, ACCOUNT_ACTIVE, CREATE_TIME";
-  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('O-9', '11', '10203040', '0007', '01', '05', '0000000001', '" + f + "', '2025-01-01 10:00:00')");
-  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('O-9', '22', '10203040', '0007', '02', '05', '0000000002', '" + n + "', '2025-03-01 10:00:00')");
-  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('O-9', NULL, '10203040', '0007', '01', '06', '0000000003', '" + f + "', '2025-06-01 10:00:00')");
+  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('9009', '11', '10203040', '0007', '01', '05', '0000000001', '" + f + "', '2025-01-01 10:00:00')");
+  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('9009', '22', '10203040', '0007', '02', '05', '0000000002', '" + n + "', '2025-03-01 10:00:00')");
+  DirectOk("INSERT INTO C_VIRTUAL_ACC (" + cols + ") VALUES ('9009', NULL, '10203040', '0007', '01', '06', '0000000003', '" + f + "', '2025-06-01 10:00:00')");
   struct Case {
     const char* Mode;  // VACC_MODE, none when empty
     QString Arg, Account;
@@ -215,7 +209,7 @@ TEST_P(FinanceServerTest, NewestVirtualAccountByTypeOrFaculty) {
     if (*c.Mode) DirectOk(QString("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'VACC_MODE', '%1')").arg(c.Mode));
     bool active = !c.Active;
     QString account = "old";
-    TOOL_GetVirtualAccount(c.Arg, "O-9", active, account);
+    TOOL_GetVirtualAccount(c.Arg, "9009", active, account);
     EXPECT_EQ(account, c.Account) << c.Mode << " " << c.Arg.toStdString();
     EXPECT_EQ(active, c.Active) << c.Mode << " " << c.Arg.toStdString();
   }

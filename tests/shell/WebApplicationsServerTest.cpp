@@ -43,12 +43,6 @@ protected:
     Base::SetUp();
     if (this->HasFatalFailure()) return;
     InstallUniversalGridHooks();
-    // The photo store and the candidates' photo link, where the schema has
-    // not got them yet.
-    if (!this->Direct("SELECT COUNT(*) FROM E_PHOTO").startsWith(QLatin1String("OK")))
-      this->DirectOk(QStringLiteral("CREATE TABLE E_PHOTO (ID INTEGER NOT NULL PRIMARY KEY, PHOTO_SIZE INTEGER)"));
-    if (!this->Direct("SELECT PHOTO_ID FROM REG_CANDIDATE WHERE 1=0").startsWith(QLatin1String("OK")))
-      this->DirectOk(QStringLiteral("ALTER TABLE REG_CANDIDATE ADD PHOTO_ID INTEGER"));
     this->DirectOk(QStringLiteral("DELETE FROM WEB_APPLICATION_ORDERS"));
     struct TStudent {
       const char* Album;
