@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -702,7 +703,59 @@ void TCustomForm::Previous() {
 
 // The platform's plain dialog speaks for the message seam until the program
 // installs its own messages.
-TApplication::TApplication() : TComponent(nullptr) { SetDefaultMessages(DialogMessages()); }
+void Beep() { QApplication::beep(); }
+
+namespace {
+
+// Wayland does not tell a program where the pointer is; the mouse moves that
+// reach the application do.
+class TPointerWatch : public QObject {
+public:
+  static TPointerWatch& Instance() {
+    static TPointerWatch* watch = [] {
+      auto* w = new TPointerWatch;
+      if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(w);
+      return w;
+    }();
+    return *watch;
+  }
+  TPoint Position() const { return FPosition; }
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::MouseMove) {
+      const QPointF p = static_cast<QMouseEvent*>(AEvent)->globalPosition();
+      FPosition = TPoint{int(p.x()), int(p.y())};
+    }
+    return QObject::eventFilter(AObject, AEvent);
+  }
+
+private:
+  TPoint FPosition{};
+};
+
+}  // namespace
+
+TPoint MouseCursorPos() {
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) return TPointerWatch::Instance().Position();
+  const QPoint p = QCursor::pos();
+  return TPoint{p.x(), p.y()};
+}
+
+TApplication::TApplication() : TComponent(nullptr) {
+  SetDefaultMessages(DialogMessages());
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    FStateContext = std::make_unique<QObject>();
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, FStateContext.get(),
+                     [this](Qt::ApplicationState AState) {
+                       if (AState == Qt::ApplicationActive) {
+                         if (OnActivate) OnActivate(this);
+                       } else if (OnDeactivate) {
+                         OnDeactivate(this);
+                       }
+                     });
+  }
+}
 
 TApplication::~TApplication() {
   // Without Qt any more the forms cannot be taken down cleanly.

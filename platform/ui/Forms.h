@@ -4,8 +4,10 @@
 // focus and routes keys and wheel steps to its active control. ShowModal runs
 // its own event loop.
 
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Messages.h"
@@ -170,6 +172,12 @@ public:
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 
+// The system's alert sound.
+void Beep();
+// The pointer's position on the screen. On Wayland, where a program cannot
+// read it, the position of the last mouse move the application saw.
+TPoint MouseCursorPos();
+
 class TApplication : public TComponent {
 public:
   TApplication();
@@ -207,6 +215,9 @@ public:
   TExceptionEvent ExceptionDialog;
   TIdleEvent OnIdle;
   TNotifyEvent OnHint;
+  // The application became the active one of the desktop, or stopped being
+  // it (fired once the first is set; Qt's application state).
+  TNotifyEvent OnActivate, OnDeactivate;
 
   QString Title;
   const QString& Hint() const { return FHint; }
@@ -234,6 +245,7 @@ private:
   QEventLoop* FMainLoop = nullptr;
   std::vector<std::pair<const void*, std::function<void()>>> FAfterPaint;
   bool FAfterPaintPosted = false;
+  std::unique_ptr<QObject> FStateContext;  // receives the application's state changes
 };
 
 extern TApplication* Application;

@@ -1105,6 +1105,39 @@ void WriteImage(const QImage& AImage, QIODevice* ADevice, const QString& AName, 
 }  // namespace
 
 void TPhotoImage::LoadFromFile(const QString& AFileName) { FBitmap.SetImage(ReadImage(AFileName, FFormat)); }
+QImage DecodeImageLimited(const QByteArray& AData, const char* AFormat, int ALimitMB, QSize& ASize, bool& ATooLarge,
+                          QString& AError) {
+  ATooLarge = false;
+  AError.clear();
+  QBuffer buf;
+  buf.setData(AData);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, AFormat);
+  reader.setAllocationLimit(ALimitMB);
+  ASize = reader.size();
+  if (ASize.isValid() && qint64(ASize.width()) * ASize.height() * 4 > qint64(ALimitMB) * 1024 * 1024) {
+    ATooLarge = true;
+    return QImage();
+  }
+  QImage image = reader.read();
+  if (image.isNull()) AError = reader.errorString();
+  return image;
+}
+
+QByteArray EncodeImage(const QImage& AImage, const char* AFormat, int AQuality, QString& AError) {
+  QByteArray data;
+  QBuffer buf(&data);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, AFormat);
+  if (AQuality >= 0) writer.setQuality(AQuality);
+  if (!writer.write(AImage)) {
+    AError = writer.errorString();
+    return QByteArray();
+  }
+  AError.clear();
+  return data;
+}
+
 void TPhotoImage::LoadFromData(const QByteArray& AData) { FBitmap.SetImage(ReadImageData(AData, FFormat)); }
 
 void TPhotoImage::SaveToFile(const QString& AFileName) const {

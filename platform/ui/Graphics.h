@@ -439,6 +439,16 @@ private:
   TBitmap FBitmap;
 };
 
+// Image data decoded without letting it take more than ALimitMB: the size
+// its header gives (ASize; invalid when unreadable) is checked first, as
+// 4 bytes a pixel. A null image on failure, with ATooLarge set when the
+// header was over the limit, else AError saying why.
+QImage DecodeImageLimited(const QByteArray& AData, const char* AFormat, int ALimitMB, QSize& ASize, bool& ATooLarge,
+                          QString& AError);
+// The image in that format (a quality of 1 to 100, -1 the format's own); empty
+// with AError on failure.
+QByteArray EncodeImage(const QImage& AImage, const char* AFormat, int AQuality, QString& AError);
+
 class TJPEGImage : public TPhotoImage {
 public:
   TJPEGImage() : TPhotoImage("jpeg", 90) {}

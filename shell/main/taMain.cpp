@@ -32,12 +32,9 @@
 #include "shell/tools/taTools.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QMouseEvent>
 #include <map>
 
 // ---------------------------------------------------------------- kinds
@@ -351,38 +348,9 @@ static const std::vector<TMenuDef>& MenuDefs() {
 
 namespace {
 
-// On Wayland a program cannot read the pointer's position; the lock watches
-// the mouse moves that reach the application instead.
-class TPointerWatch : public QObject {
-public:
-  static TPointerWatch& Instance() {
-    static TPointerWatch* watch = [] {
-      auto* w = new TPointerWatch;
-      QCoreApplication::instance()->installEventFilter(w);
-      return w;
-    }();
-    return *watch;
-  }
-  TPoint Position() const { return FPosition; }
-
-protected:
-  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::MouseMove) {
-      const QPointF p = static_cast<QMouseEvent*>(AEvent)->globalPosition();
-      FPosition = TPoint{int(p.x()), int(p.y())};
-    }
-    return QObject::eventFilter(AObject, AEvent);
-  }
-
-private:
-  TPoint FPosition{};
-};
-
 TPoint PointerPosition() {
   if (PointerPositionHook) return PointerPositionHook();
-  if (QGuiApplication::platformName() == QLatin1String("wayland")) return TPointerWatch::Instance().Position();
-  const QPoint p = QCursor::pos();
-  return TPoint{p.x(), p.y()};
+  return MouseCursorPos();
 }
 
 TLigBitBtn* WindowButton(TfrmMain* AOwner, TWinControl* AParent, const char* AName, const char* AHint,
@@ -496,15 +464,10 @@ void TfrmMain::AfterConstruction() {
   NewMessageCount = 0;
   if (Application) Application->OnHint = [this](TObject*) { StatusBarHint(); };
   // The application's activation moves the timetable's info window.
-  FAppEvents = std::make_unique<QObject>();
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QObject::connect(app, &QGuiApplication::applicationStateChanged, FAppEvents.get(),
-                     [this](Qt::ApplicationState AState) {
-                       if (AState == Qt::ApplicationActive)
-                         ApplicationEventsActivate();
-                       else
-                         ApplicationEventsDeactivate();
-                     });
+  if (Application) {
+    Application->OnActivate = [this](TObject*) { ApplicationEventsActivate(); };
+    Application->OnDeactivate = [this](TObject*) { ApplicationEventsDeactivate(); };
+  }
   ActionUpdate();
 }
 
@@ -549,7 +512,10 @@ void TfrmMain::BeforeDestruction() {
   AP::Observable().UnregisterObserver(this);
   TNotify::RegisterStatusPanel(nullptr, 3);
   FIdleLock.reset();
-  FAppEvents.reset();
+  if (Application) {
+    Application->OnActivate = nullptr;
+    Application->OnDeactivate = nullptr;
+  }
   if (Application) Application->OnHint = nullptr;
   while (mniEwdAct && mniEwdAct->Count() > 0) {
     TMenuItem* item = mniEwdAct->Items(0);

@@ -214,7 +214,6 @@ private:
   TfrmSplash* FSplash = nullptr;
   bool FShownOnce = false;
   std::unique_ptr<TIdleLock> FIdleLock;
-  std::unique_ptr<QObject> FAppEvents;
   qint64 FLastBytes = 0;
   int FCloseAppTicks = 0;
   // The countdown's remaining seconds, kept while a reply brings no time.

@@ -22,7 +22,6 @@
 #include "shell/settings/taSettings.h"
 #include "shell/startup/taProgram.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -75,7 +74,7 @@ void TfrmMain::Beep(int AMs) {
   if (BeepHook)
     BeepHook(1000, AMs);
   else
-    QApplication::beep();
+    Beep();
 }
 
 // ---------------------------------------------------------------- transfer rate

@@ -10,10 +10,7 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taSelectRows.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
-#include <QImageWriter>
 
 namespace {
 
@@ -35,13 +32,9 @@ TBitmap Scaled(const QImage& AImage, int AWidth, int AHeight) {
 }
 
 QByteArray EncodeJpeg(const QImage& AImage, int AQuality) {
-  QByteArray data;
-  QBuffer buf(&data);
-  buf.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buf, "jpeg");
-  writer.setQuality(AQuality);
-  if (!writer.write(AImage.convertToFormat(QImage::Format_RGB32)))
-    throw Exception(QStringLiteral("Cannot encode the photo: %1").arg(writer.errorString()));
+  QString error;
+  const QByteArray data = EncodeImage(AImage.convertToFormat(QImage::Format_RGB32), "jpeg", AQuality, error);
+  if (data.isEmpty()) throw Exception(QStringLiteral("Cannot encode the photo: %1").arg(error));
   return data;
 }
 
@@ -74,13 +67,11 @@ bool LinkPhoto(const QString& ARecordID, int APhotoID) {
 }  // namespace
 
 bool TOOL_DecodePhoto(const QByteArray& AData, const QString& AName, QImage& AImage, QString& AError) {
-  QBuffer buf;
-  buf.setData(AData);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, "jpeg");
-  reader.setAllocationLimit(PhotoDecodeLimitMB);
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(PhotoDecodeLimitMB) * 1024 * 1024) {
+  QSize size;
+  bool tooLarge = false;
+  QString error;
+  AImage = DecodeImageLimited(AData, "jpeg", PhotoDecodeLimitMB, size, tooLarge, error);
+  if (tooLarge) {
     AError = QStringLiteral("%1: zdjęcie %2 x %3 przekracza limit %4 MB pamięci.")
                  .arg(AName)
                  .arg(size.width())
@@ -88,9 +79,8 @@ bool TOOL_DecodePhoto(const QByteArray& AData, const QString& AName, QImage& AIm
                  .arg(PhotoDecodeLimitMB);
     return false;
   }
-  AImage = reader.read();
   if (AImage.isNull()) {
-    AError = QStringLiteral("%1: %2").arg(AName, reader.errorString());
+    AError = QStringLiteral("%1: %2").arg(AName, error);
     return false;
   }
   return true;
