@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -66,7 +67,12 @@ void StartInterpreter() {
 }
 
 QString Text(const py::handle& AObject) {
-  return QString::fromStdString(py::str(AObject).cast<std::string>());
+  // str() of the object, straight from its UTF-8 form.
+  py::str S(AObject);
+  Py_ssize_t Size = 0;
+  const char* Utf8 = PyUnicode_AsUTF8AndSize(S.ptr(), &Size);
+  if (!Utf8) throw py::error_already_set();
+  return QString::fromUtf8(Utf8, qsizetype(Size));
 }
 
 // The script's exception as "Type: text (linia N)", N being the line of
@@ -121,18 +127,21 @@ public:
     static TWatchdog* W = new TWatchdog;  // runs to the process's end with the interpreter
     return *W;
   }
+  // Arming and disarming only set the deadline: the watchdog sleeps to the
+  // deadline it last saw and then looks again, so it is woken only when it
+  // waits for a first arm or when a new deadline comes before its own. A
+  // script run per candidate thus costs no thread switch.
   unsigned long Arm(int AMs) {
     std::lock_guard<std::mutex> L(FMutex);
     const unsigned long Call = ++FCalls;
     FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
     GArmed = Call;
-    FCond.notify_all();
+    if (FIdle || FDeadline < FSleepUntil) FCond.notify_all();
     return Call;
   }
   void Disarm() {
     std::lock_guard<std::mutex> L(FMutex);
     GArmed = 0;
-    FCond.notify_all();
   }
 
 private:
@@ -140,10 +149,16 @@ private:
   void Run() {
     std::unique_lock<std::mutex> L(FMutex);
     for (;;) {
-      FCond.wait(L, [] { return GArmed.load() != 0; });
+      if (GArmed.load() == 0) {
+        FIdle = true;
+        FCond.wait(L, [] { return GArmed.load() != 0; });
+        FIdle = false;
+      }
       const unsigned long Call = GArmed.load();
-      if (FCond.wait_until(L, FDeadline, [Call] { return GArmed.load() != Call; }))
-        continue;
+      FSleepUntil = FDeadline;
+      FCond.wait_until(L, FSleepUntil);
+      // Disarmed, re-armed or woken early: look again.
+      if (GArmed.load() != Call || std::chrono::steady_clock::now() < FDeadline) continue;
       GExpired = Call;
       while (GArmed.load() == Call) {
         L.unlock();
@@ -157,8 +172,9 @@ private:
   }
   std::mutex FMutex;
   std::condition_variable FCond;
-  std::chrono::steady_clock::time_point FDeadline;
+  std::chrono::steady_clock::time_point FDeadline, FSleepUntil;
   unsigned long FCalls = 0;
+  bool FIdle = false;
 };
 
 class TTimeLimit {
@@ -173,6 +189,9 @@ public:
 
 struct TPython::TState {
   py::object Loader, Exams, Majors, LimitType;
+  // Names looked up on every run, made at the first run.
+  py::object EnrollmentUtils, SetInput, Execute;
+  std::vector<py::str> ResultNames;
 };
 
 const QStringList& TPython::ResultKeys() {
@@ -287,39 +306,60 @@ TScript TPython::GetScript(int AScriptID) {
   return S;
 }
 
+namespace {
+
+// A registered module straight from sys.modules (the import machinery costs
+// more than the script run per candidate); imported when it is not there, so
+// a missing module raises as an import does.
+py::object Loaded(const QString& AName) {
+  const QByteArray Name = AName.toUtf8();
+  if (PyObject* M = PyDict_GetItemString(PyImport_GetModuleDict(), Name.constData()))
+    return py::reinterpret_borrow<py::object>(M);
+  return py::module_::import(Name.constData());
+}
+
+}  // namespace
+
 bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
   for (const QString& K : ResultKeys())
     FResults[K] = QStringLiteral("0");
   const char* Stage = "";
   try {
-    py::module_::import(AScript.BaseName.toStdString().c_str());
-    py::module_ Module = py::module_::import(AScript.Name.toStdString().c_str());
-    py::object Utils = Module.attr("EnrollmentUtils")(F->Exams, F->Majors);
+    Loaded(AScript.BaseName);
+    py::object Module = Loaded(AScript.Name);
+    if (!F->SetInput) {
+      F->EnrollmentUtils = py::str("EnrollmentUtils");
+      F->SetInput = py::str("setInput");
+      F->Execute = py::str("execute");
+    }
+    py::object Utils = Module.attr(F->EnrollmentUtils)(F->Exams, F->Majors);
     py::object Result;
     {
       Stage = "setInput";
       TTimeLimit Limit(FTimeLimitMs);
-      Utils.attr("setInput")(AInput);
+      Utils.attr(F->SetInput)(AInput);
     }
     {
       Stage = "execute";
       TTimeLimit Limit(FTimeLimitMs);
-      Result = Utils.attr("execute")();
+      Result = Utils.attr(F->Execute)();
     }
     Stage = "";
-    QMap<QString, QString> Texts;
-    for (const QString& K : ResultKeys()) {
-      py::object Entry = Result[py::str(K.toStdString())];
-      if (K != QStringLiteral("errors")) {
-        Texts[K] = Text(Entry);
+    const QStringList& Keys = ResultKeys();
+    if (F->ResultNames.empty())
+      for (const QString& K : Keys) F->ResultNames.emplace_back(K.toStdString());
+    QString Texts[6];
+    for (qsizetype I = 0; I < Keys.size(); ++I) {
+      py::object Entry = Result[F->ResultNames[std::size_t(I)]];
+      if (Keys[I] != QLatin1String("errors")) {
+        Texts[I] = Text(Entry);
         continue;
       }
-      QString Errors;
       for (py::handle Item : Entry)
-        Errors += Text(Item) + QStringLiteral("||");
-      Texts[K] = Errors;
+        Texts[I] += Text(Item) + QStringLiteral("||");
     }
-    FResults = Texts;
+    // Only a complete set of results replaces the "0" texts.
+    for (qsizetype I = 0; I < Keys.size(); ++I) FResults[Keys[I]] = std::move(Texts[I]);
   } catch (py::error_already_set& E) {
     if (E.matches(F->LimitType))
       FResults[QStringLiteral("errors")] =
