@@ -74,7 +74,7 @@ void TfrmMain::Beep(int AMs) {
   if (BeepHook)
     BeepHook(1000, AMs);
   else
-    Beep();
+    ::Beep();
 }
 
 // ---------------------------------------------------------------- transfer rate
