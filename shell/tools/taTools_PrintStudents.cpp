@@ -281,23 +281,26 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
     answers.ReadFromTable();
     const bool long_ = qint64(ids.size()) * questions.size() * qMax(1, answers.Count()) > 20000;
     if (long_) ShowWaitWindow(QStringLiteral("Przetwarzanie danych..."));
-    // Per question, per student: the answer by the question's kind.
-    QHash<QString, QHash<QString, QString>> byQuestion;
+    // Per question, one answer a printed row, by the question's kind.
+    QHash<QString, int> rowOf;
+    rowOf.reserve(ids.size());
+    for (int r = 0; r < ids.size(); ++r) rowOf.insert(ids[r], r);
+    QHash<QString, QStringList> byQuestion;
+    for (const QString& code : questions) {
+      QStringList& lines = byQuestion[code];
+      lines.reserve(ids.size());
+      for (int r = 0; r < ids.size(); ++r) lines << QString();
+    }
     for (int r = 0; r < answers.Count(); ++r) {
       const QStringList& row = *answers.GetRecord_SL(r);
+      const auto question = byQuestion.find(row[2].trimmed().toUpper());
+      const auto at = rowOf.constFind(row[1]);
+      if (question == byQuestion.end() || at == rowOf.cend()) continue;
       const int kind = row[3].trimmed().toInt();
       const int column = kind == -4 ? 4 : kind == -3 ? 5 : kind == -2 ? 6 : kind == -1 ? 7 : 8;
-      QString value = row[column];
-      if (IsNULL(value)) value.clear();
-      byQuestion[row[2].trimmed().toUpper()].insert(row[1], value);
+      if (!IsNULL(row[column])) (*question)[*at] = row[column];
     }
-    for (const QString& code : questions) {
-      const QHash<QString, QString>& given = byQuestion[code];
-      QStringList lines;
-      lines.reserve(ids.size());
-      for (const QString& id : ids) lines << given.value(id);
-      Publish(code, lines, AGroup);
-    }
+    for (const QString& code : questions) Publish(code, byQuestion.value(code), AGroup);
     if (long_) HideWaitWindow();
   }
 }
