@@ -2,6 +2,9 @@
 // codes, meetings and teachers, group sets, semester-header deletion, the
 // unit deletion command and the course-entry command with its retry.
 
+#include "Components/monit/Monit.h"
+#include "platform/ui/UiTest.h"
+#include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -226,6 +229,38 @@ TEST_P(DidacticServerTest, CourseEntryRefusedThenRetriedWithTheWindowsAdditions)
   EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), 4);
   EXPECT_TRUE(Log("17").isEmpty());
   EXPECT_EQ(Msgs->Of("error").size(), 1);
+}
+
+TEST_P(DidacticServerTest, NewUnitCodeTypedUntilFreeOrCancelled) {
+  QString code;
+  EXPECT_EQ(TOOL_GetNewUnitCode("bad", code), "");
+  ASSERT_EQ(Msgs->Of("warning").size(), 1) << "no semester name";
+  Msgs->Clear();
+  SetSemesterNameHook([](int ACode, QString& AName) {
+    AName = ACode == 20991 ? QStringLiteral("2099/2100 zimowy") : QString();
+    return ACode == 20991;
+  });
+  AddUnit("ABC009");
+  QStringList typed{"ABC-009", "abc-010"};
+  QStringList prompts;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      auto& box = dynamic_cast<TfrmMonit&>(F);
+      prompts << box.RichEdit->Text();
+      if (typed.isEmpty()) {
+        F.SetModalResult(mrNo);
+        return;
+      }
+      box.eValue->SetText(typed.takeFirst());
+      F.SetModalResult(mrYes);
+    });
+    EXPECT_EQ(TOOL_GetNewUnitCode(kSem, code), "ABC010");
+    ASSERT_EQ(Msgs->Of("warning").size(), 1) << "the taken code";
+    EXPECT_TRUE(Msgs->Of("warning")[0].contains("<b>ABC-009</b>")) << Msgs->Of("warning")[0].toStdString();
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_EQ(TOOL_GetNewUnitCode(kSem, code), "") << "cancelled";
+  }
+  SetSemesterNameHook(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DidacticServerTest, ::testing::Bool(), LoggedInTest::Name);
