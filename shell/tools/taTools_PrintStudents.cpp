@@ -136,7 +136,7 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
   QSet<QString> wanted;
   QStringList fields{QStringLiteral("S.ID")};
   QStringList questions;
-  bool groups = false, school = false, yearFromSemNo = false;
+  bool groups = false, school = false, yearFromSemNo = false, accounts = false;
   for (const QString& variable : AVariables) {
     bool header = false;
     const QString name = BareName(variable, header);
@@ -148,6 +148,10 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
       continue;
     }
     if (SchoolVariable(name)) school = true;
+    if (name == QLatin1String("ENR_ACCNO")) {
+      accounts = candidates;
+      continue;
+    }
     if (ASemesterMode && name == QLatin1String("YEARNO")) {
       yearFromSemNo = true;
       continue;
@@ -170,6 +174,7 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
   }
   if (groups && table.contains(QLatin1String("E_STUDENTS S LEFT JOIN C_DETAILS DET ON (S.ID=DET.WHO_ID)"))) groups = false;
   if (yearFromSemNo && !fields.contains(QStringLiteral("SEM.SEMNO"))) fields << QStringLiteral("SEM.SEMNO");
+  if (accounts && !fields.contains(QStringLiteral("S.ENR_FOLDER_NO"))) fields << QStringLiteral("S.ENR_FOLDER_NO");
   if (school) {
     table += QStringLiteral(" LEFT JOIN E_SSCHOOLS SS ON (SS.ID=S.SS_REGON)");
     if (!fields.contains(QStringLiteral("S.SS_REGON"))) fields << QStringLiteral("S.SS_REGON");
@@ -264,6 +269,33 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
     Publish(QStringLiteral("GROUP_CODE"), codeLines, AGroup);
     Publish(QStringLiteral("GROUP_NAME"), nameLines, AGroup);
     if (finish >= 0) Publish(QStringLiteral("FINISH_YEAR"), years, AGroup);
+  }
+
+  if (accounts) {
+    // The virtual account of the candidate's registration preference.
+    const QStringList folders = Column(data, at.value(QStringLiteral("ENR_FOLDER_NO")));
+    QStringList known;
+    for (const QString& f : folders)
+      if (!IsEmptyOrNULL(f)) known << f.trimmed();
+    QHash<QString, QString> accountOf;
+    if (!known.isEmpty()) {
+      QString in;
+      TOOL_MakeInCondition(QStringLiteral("ENR_FOLDER_NO"), known, QStringLiteral("'"), in);
+      TDbTable preferences(QStringLiteral("REG_PREFERENCE"), QStringLiteral("ID,ENR_FOLDER_NO,CK,BANKNO,SCHOOLNO,ACCNO"),
+                           QStringLiteral("ID"), in + QStringLiteral(" AND CK IS NOT NULL"), QStringLiteral("ID"));
+      preferences.SetTableMode(tmSimple);
+      preferences.SetSQLCountWhenRead(false);
+      if (preferences.SilientReadFromTable())
+        for (int r = 0; r < preferences.Count(); ++r) {
+          const QStringList& row = *preferences.GetRecord_SL(r);
+          accountOf.insert(row[1].trimmed(), row[2].trimmed() + u' ' + row[3].trimmed() + u' ' + row[4].trimmed() +
+                                                 row[5].trimmed());
+        }
+    }
+    QStringList lines;
+    for (const QString& f : folders)
+      lines << accountOf.value(f.trimmed(), QStringLiteral("brak powiązania z kontem kandydata"));
+    Publish(QStringLiteral("ENR_ACCNO"), lines, AGroup);
   }
 
   if (candidates && !questions.isEmpty()) {

@@ -131,6 +131,15 @@ TEST_P(StudentPrintDataServerTest, SurveyAnswersByTheQuestionsKind) {
   EXPECT_EQ(Rows("Q_SOURCE"), QStringList({"", "", "tak"}));
 }
 
+TEST_P(StudentPrintDataServerTest, CandidateWithoutAPreferenceHasNoAccount) {
+  TOOL_PrepareStudentListData("3", Grid, {"ALBUM", "ENR_ACCNO"}, kGroup, false);
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  EXPECT_EQ(Rows("ENR_ACCNO"), QStringList(3, "brak powiązania z kontem kandydata"));
+  VariableCUBE().RemoveVariablesInGroup(kGroup);
+  TOOL_PrepareStudentListData("1", Grid, {"ALBUM", "ENR_ACCNO"}, kGroup, false);
+  EXPECT_EQ(Rows("ENR_ACCNO"), QStringList({"<none>"})) << "students have none";
+}
+
 TEST_P(StudentPrintDataServerTest, NothingForAGridWithoutRowsAndAnErrorWhenNoneIsRead) {
   Grid->SetCachedRowsCurrent(0);
   TOOL_PrepareStudentListData("1", Grid, {"ALBUM"}, kGroup, false);
