@@ -154,7 +154,7 @@ void TOOL_AddDidUnitNamesVariable(const QString& AUnvVar, const QString& AFacVar
   for (int r = 0; r < unv->SL->Count(); ++r) {
     QString name = units ? units->GetShortcutPath(at(unv, r), at(fac, r), at(ins, r)) : QString();
     name.remove(u' ');
-    if (!name.isEmpty()) names << name;
+    if (!IsEmptyOrNULL(name)) names << name;
   }
   store.AddVariableDBList(AResultVar, names.join(QStringLiteral("\r\n")), AGroup);
 }

@@ -4,6 +4,8 @@
 
 #include "Components/monit/Monit.h"
 #include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "dictionaries/DataModel.DicLibrary.h"
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "tests/support/LoggedInFixture.h"
@@ -229,6 +231,24 @@ TEST_P(DidacticServerTest, CourseEntryRefusedThenRetriedWithTheWindowsAdditions)
   EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), 4);
   EXPECT_TRUE(Log("17").isEmpty());
   EXPECT_EQ(Msgs->Of("error").size(), 1);
+}
+
+TEST_P(DidacticServerTest, DidacticUnitNamesPerRowWithoutEmptyOnes) {
+  TPDictionary::Release();
+  TVariableCUBE& store = VariableCUBE();
+  store.AddVariableDBList("T_UNV", "1\r\n0\r\n1", "VARGRP_TEST");
+  store.AddVariableDBList("T_FAC", "1\r\n0\r\n0", "VARGRP_TEST");
+  store.AddVariableDBList("T_INS", "1\r\n0\r\n0", "VARGRP_TEST");
+  TOOL_AddDidUnitNamesVariable("T_UNV", "T_FAC", "T_INS", "T_UNITS", "VARGRP_TEST");
+  const TVariable* units = store.FindVariable("T_UNITS");
+  ASSERT_NE(units, nullptr);
+  QStringList rows;
+  for (int i = 0; i < units->SL->Count(); ++i) rows << (*units->SL)[i];
+  EXPECT_EQ(rows, QStringList({"UD:WMI:IINF", "UD"}));
+  TOOL_AddDidUnitNamesVariable("T_UNV", "T_NONE", "T_INS", "T_UNITS", "VARGRP_TEST");
+  EXPECT_EQ(store.FindVariable("T_UNITS")->sValue(), "") << "a source variable missing";
+  store.RemoveVariablesInGroup("VARGRP_TEST");
+  TPDictionary::Release();
 }
 
 TEST_P(DidacticServerTest, NewUnitCodeTypedUntilFreeOrCancelled) {
