@@ -17,6 +17,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/Students.Shared.h"
 #include "security/User.Accounts.h"
+#include "security/User.GUI.Selection.h"
 
 namespace {
 
@@ -205,10 +206,9 @@ void TframeAdminUser::ApplyFilter() {
 
 QList<int> TframeAdminUser::ChosenCodes() {
   QList<int> out;
-  auto table = QuickSELECTToTable(QStringLiteral("G_USERS"), QStringLiteral("CODE|"), ogUsers->SQL_SelectionWhere(),
-                                  100000, 0, QStringLiteral("CODE"));
+  auto table = ChosenRowsTable(ogUsers, QStringLiteral("CODE"), QString(), QStringLiteral("Przygotowywanie danych."));
   if (!table) return out;
-  for (TDbRecord* r : *table) out << r->GetAsInteger(QStringLiteral("CODE"));
+  for (table->First(); !table->Eof(); table->NextRow()) out << table->GetAsInteger(QStringLiteral("CODE"));
   return out;
 }
 
