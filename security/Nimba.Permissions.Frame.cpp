@@ -43,9 +43,10 @@ void TframeNimbaPerms::AfterConstruction() {
   // The navigator sits unaligned on its own bottom panel.
   auto* pNav = PlaceControl<TLigPanel>(this, gbPermissions, "pNav", 2, 248, 416, 36);
   pNav->SetAlign(alBottom);
-  permissionsNav = PlaceControl<TLigNav>(this, pNav, "permissionsNav", 2, 2, 400, 32);
   ogPermissions = PlaceControl<TLigGrid>(this, gbPermissions, "ogPermissions", 2, 16, 416, 234);
   ogPermissions->SetAlign(alClient);
+  // After its grid: a navigator lets go of its grid when freed.
+  permissionsNav = PlaceControl<TLigNav>(this, pNav, "permissionsNav", 2, 2, 400, 32);
   btnApplyFilter->SetEnabled(false);
 }
 
