@@ -7,6 +7,7 @@
 // message; removing functions with none selected removes nothing.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/filters/LigFilter.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/UiTest.h"
 #include "security/User.Dialogs.Choose.h"
 #include "security/User.Functions.List.h"
+#include "security/User.PickList.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigPickFilter.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -109,6 +113,54 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
     EXPECT_EQ(Held("FUNCTION_ID = 1"), 5);
     EXPECT_EQ(Held("DUNV <> 1"), 0);
   }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  window->Free();
+}
+
+// Adding persons: the person dialog's staff kind runs the user pick list
+// inside it; the chosen accounts get the chosen function.
+TEST_P(UserFunctionsWindowTest, AddsChosenStaffThroughThePickList) {
+  DirectOk("INSERT INTO G_USERS (LOGIN, NAME, FORENAME, USRTYPE) VALUES ('WUF_A', 'Funkcyjny', 'Adam', 2)");
+  DirectOk("INSERT INTO G_USERS (LOGIN, NAME, FORENAME, USRTYPE) VALUES ('WUF_B', 'Funkcyjna', 'Beata', 2)");
+  auto cleanUp = qScopeGuard([&] {
+    Direct("DELETE FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 4 AND WHO_ID IN (SELECT CODE FROM G_USERS WHERE LOGIN LIKE 'WUF_%')");
+    Direct("DELETE FROM G_USERS WHERE LOGIN LIKE 'WUF_%'");
+  });
+  auto* window = Make<TfrmUserFunctions>(nullptr);
+  QString chosenText;
+  QStringList seen;
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    seen << AForm.ClassName();
+    auto close = qScopeGuard([&] {
+      if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+    });
+    if (auto* d = dynamic_cast<TfrmUserChooseDialog*>(&AForm)) {
+      EXPECT_FALSE(d->bbOK->Enabled());
+      d->cbType->SetSelectedKey("4");
+      d->lfUser->Pick();
+      chosenText = d->lfUser->Text();
+      d->bbOK->Click();
+    } else if (auto* pick = dynamic_cast<TfrmUserPickList*>(&AForm)) {
+      TLigGrid* grid = pick->frameAdminUser->ogUsers;
+      grid->SQL_BaseFilter = "LOGIN LIKE 'WUF_%'";
+      pick->frameAdminUser->ApplyFilter();
+      Settle(grid);
+      ASSERT_EQ(grid->CachedRowsCurrent(), 2);
+      grid->AddSelectedRows(grid->FixedRows() + 1, grid->FixedRows() + 1);  // WUF_B, by login
+      pick->ChooseClick();
+    } else if (auto* f = dynamic_cast<TfrmChooseFunctionDialog*>(&AForm)) {
+      for (int i = 0; i < f->lfFunction->Items().Count(); ++i)
+        f->lfFunction->SetItemChecked(i, f->lfFunction->GetItemIntID(i) == 1);
+      f->bbOK->Click();
+    }
+  });
+  window->AddPersons();
+  EXPECT_EQ(seen, (QStringList{"TfrmUserChooseDialog", "TfrmUserPickList", "TfrmChooseFunctionDialog"}));
+  const QString held = DirectValue(
+      "SELECT MIN(WHO_ID) || '/' || COUNT(*) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 4 AND FUNCTION_ID = 1 AND WHO_ID IN "
+      "(SELECT CODE FROM G_USERS WHERE LOGIN LIKE 'WUF_%')");
+  EXPECT_EQ(held, QStringLiteral("%1/1").arg(DirectValue("SELECT CODE FROM G_USERS WHERE LOGIN = 'WUF_B'")));
+  EXPECT_EQ(chosenText, QStringLiteral("B.Funkcyjna"));
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   window->Free();
 }
