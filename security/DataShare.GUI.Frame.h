@@ -10,6 +10,7 @@
 
 #include "Components/controls/LigForm.h"
 #include "middletier/DataModel.E.Student.h"
+#include "security/User.GUI.Selection.h"
 
 class TDbTable;
 class TLigBitBtn;
@@ -23,11 +24,6 @@ class TLigRangeFilter;
 // The student pick list of the records ("Lista wyboru studenta
 // (Ewidencja)"): true with the chosen student. Unset, nobody is chosen.
 inline std::function<bool(TComponent* AOwner, TStudentBasicData& AStudent)> PickDataShareStudentHook;
-// The template choice and printing of a window: the rows to publish as the
-// list variables of AGroup, and the template kinds offered. Unset, nothing
-// is printed.
-using TPrintRowsHook = std::function<void(TComponent* AWindow, const QString& AGroup, TDbTable& ARows,
-                                          const QStringList& AKinds)>;
 inline TPrintRowsHook DataSharePrintHook;
 // The record information window for one row of a table.
 inline std::function<void(const QString& ATable, int AID)> RecordInfoHook;

@@ -12,6 +12,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/utils/DbConvert.h"
 #include "security/Auth.Permission.h"
+#include "security/User.GUI.Selection.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ void TframeNimbaPerms::DoCreate(int AWho) {
   ogPermissions->SortSchemeList()->AddScheme(QStringLiteral("Chronologicznie"), {"ID"}, {"UP.ID"}, {"0"}, {dtInteger},
                                              {sdAsc}, true);
   ogPermissions->QuietChangeSortScheme(0);
+  ogPermissions->OnDataCountRecords = [this](TObject*, int& ACount) {
+    ACount = CountGridRows(ogPermissions, QStringLiteral("UP.ID"));
+  };
   ogPermissions->SetColWidth(QStringLiteral("PERM_NAME"), std::max(40, ogPermissions->Width() - 30));
 
   // The dictionary groups modules whatever their letter case, so the key is

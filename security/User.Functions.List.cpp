@@ -116,6 +116,14 @@ void TfrmUserFunctions::AfterConstruction() {
                                         const QString& AStart) {
     ReadPersons(AGrid, ACount, AEnded, ALimit, AOptions.testFlag(qoBackward), AStart);
   };
+  // The count of distinct persons under the filter, from the gateway.
+  gUsers->OnDataCountRecords = [this](TObject*, int& ACount) {
+    ACount = -1;
+    if (!FUserFunctionGateway) return;
+    TRequestParams params;
+    params.Filter = gUsers->SQL_Filter;
+    ACount = FUserFunctionGateway->Count(params);
+  };
   gUsers->OnCurrentRowChange = [this](TObject*) { gFunctions->Refresh(); };
 
   // The function grid of the current person.

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "Components/grids/LigGrid.h"
+#include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
 
 std::unique_ptr<TDbTable> ChosenRowsTable(TLigGrid* AGrid, const QString& AKeyFields, const QString& AFurtherFields,
@@ -25,4 +26,10 @@ std::unique_ptr<TDbTable> ChosenRowsTable(TLigGrid* AGrid, const QString& AKeyFi
     return nullptr;
   }
   return table;
+}
+
+int CountGridRows(TLigGrid* AGrid, const QString& AField) {
+  if (!QUICK_Select(QStringLiteral("COUNT(%1)").arg(AField), AGrid->SQL_Table, AGrid->SQL_Filter) || !QUICK_OK)
+    return -1;
+  return QUICK_AsInteger(1, -1);
 }
