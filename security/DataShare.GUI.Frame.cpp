@@ -59,10 +59,10 @@ void TframeDataShare::AfterConstruction() {
   lfRecipient->SetCaption(QStringLiteral("Odbiorca:"));
   lfDecision = PlaceControl<TLigFilter>(this, pFilters, "lfDecision", 210, 6, 200, 22);
   lfDecision->SetCaption(QStringLiteral("Decyzja:"));
-  rfShareDate = PlaceControl<TLigRangeFilter>(this, pFilters, "rfShareDate", 416, 6, 220, 22);
+  rfShareDate = PlaceControl<TLigRangeFilter>(this, pFilters, "rfShareDate", 416, 6, 200, 22);
   rfShareDate->SetFilterRangeType(frDate);
   rfShareDate->SetCaption(QStringLiteral("Data:"));
-  cbDeleted = PlaceControl<TLigComboBox>(this, pFilters, "cbDeleted", 642, 6, 150, 22);
+  cbDeleted = PlaceControl<TLigComboBox>(this, pFilters, "cbDeleted", 622, 6, 170, 22);
   cbDeleted->SetCaption(QStringLiteral("Skasowane:"));
   for (TLigEdit* e : std::initializer_list<TLigEdit*>{lfRecipient, lfDecision, rfShareDate})
     e->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };

@@ -52,14 +52,14 @@ void TfrmUserFunctions::AfterConstruction() {
 
   pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 34);
   pFilters->SetAlign(alTop);
-  lfUserType = PlaceControl<TLigFilter>(this, pFilters, "lfUserType", 4, 6, 220, 22);
+  lfUserType = PlaceControl<TLigFilter>(this, pFilters, "lfUserType", 4, 6, 290, 22);
   lfUserType->SetCaption(QStringLiteral("Rodz. użytkownika:"));
   lfUserType->InitItems(QStringLiteral("1|2|4"), QStringLiteral("Student|Prowadzący|Użytkownik"),
                         QStringLiteral("ST|PR|UZ"), QString());
-  lfFunction = PlaceControl<TLigFilter>(this, pFilters, "lfFunction", 230, 6, 220, 22);
+  lfFunction = PlaceControl<TLigFilter>(this, pFilters, "lfFunction", 300, 6, 230, 22);
   lfFunction->SetCaption(QStringLiteral("Funkcja:"));
   InitUserFunctionFilter(lfFunction);
-  cbArc = PlaceControl<TLigComboBox>(this, pFilters, "cbArc", 456, 6, 170, 22);
+  cbArc = PlaceControl<TLigComboBox>(this, pFilters, "cbArc", 536, 6, 190, 22);
   cbArc->SetCaption(QStringLiteral("Archiwalny:"));
   cbArc->AddItem(QStringLiteral("Wszyscy"), QString());
   cbArc->AddItem(QStringLiteral("Tak"), QStringLiteral("T"));
@@ -68,10 +68,10 @@ void TfrmUserFunctions::AfterConstruction() {
   for (TLigEdit* e : std::initializer_list<TLigEdit*>{lfUserType, lfFunction})
     e->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
   cbArc->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
-  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 632, 4, 90, 26);
+  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 732, 4, 90, 26);
   btnApplyFilter->SetCaption(QStringLiteral("Zastosuj"));
   btnApplyFilter->OnClick = [this](TObject*) { ApplyFilter(); };
-  btnClearAll = PlaceControl<TLigBitBtn>(this, pFilters, "btnClearAll", 726, 4, 130, 26);
+  btnClearAll = PlaceControl<TLigBitBtn>(this, pFilters, "btnClearAll", 826, 4, 130, 26);
   btnClearAll->SetCaption(QStringLiteral("Czyszczenie filtrów"));
   btnClearAll->OnClick = [this](TObject*) { ClearFilter(); };
 
