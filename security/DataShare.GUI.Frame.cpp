@@ -118,6 +118,9 @@ void TframeDataShare::DoCreate() {
   schemes->AddScheme(QStringLiteral("PESEL"), {"PESEL", "ID"}, {"S.PESEL", "G.ID"}, {" ", "0"}, {dtString, dtInteger},
                      {sdAsc, sdAsc}, true);
   gDataShare->QuietChangeSortScheme(0);
+  gDataShare->AddPopupOption(QStringLiteral("-"), nullptr);
+  gDataShare->AddPopupOption(QStringLiteral("INFO o rekordzie"),
+                             [this](TLigGrid*, const QString&, const QString&) { ShowRecordInfo(); });
   gDataShare->OnDataCountRecords = [this](TObject*, int& ACount) {
     ACount = CountGridRows(gDataShare, QStringLiteral("G.ID"));
   };

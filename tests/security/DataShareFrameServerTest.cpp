@@ -13,6 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "foundation/table/DbTable.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "security/DataShare.GUI.Frame.h"
 #include "tests/support/LoggedInFixture.h"
@@ -27,6 +28,7 @@ protected:
   }
   void TearDown() override {
     DataSharePrintHook = nullptr;
+    RecordInfoHook = nullptr;
     LoggedInTest::TearDown();
   }
   static void Settle(TLigGrid* AGrid) {
@@ -115,6 +117,18 @@ TEST_P(DataShareFrameTest, EditAddAndPrintTakeOnlyWhatTheyMay) {
   ASSERT_EQ(frame->gDataShare->CachedRowsCurrent(), 1);
   EXPECT_FALSE(frame->EditEntry());
   EXPECT_FALSE(frame->AddEntry());
+
+  // "INFO o rekordzie" of the grid's menu names the current entry.
+  QString info;
+  RecordInfoHook = [&](const QString& ATable, int AID) { info = QStringLiteral("%1 %2").arg(ATable).arg(AID); };
+  TMenuItem* item = nullptr;
+  for (int i = 0; i < frame->gDataShare->PopupIndicator()->Items()->Count(); ++i)
+    if (frame->gDataShare->PopupIndicator()->Items()->Items(i)->Caption() == QStringLiteral("INFO o rekordzie"))
+      item = frame->gDataShare->PopupIndicator()->Items()->Items(i);
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  EXPECT_EQ(info, QStringLiteral("G_DATA_SHARE_REQUEST %1").arg(flaggedID));
+  RecordInfoHook = nullptr;
 
   QStringList handed;
   DataSharePrintHook = [&](TComponent*, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds) {
