@@ -24,3 +24,17 @@ QList<QPair<int, QString>> DidUnitChoices(int ALevel, int AUnv, int AFac) {
     }
   return out;
 }
+
+QList<QPair<int, QString>> AllDidUnitChoices(int ALevel) {
+  QList<QPair<int, QString>> out;
+  if (auto units = TPseudoDicLibrary::Instance().DidUnitsDictionary())
+    for (const TDidUnitsEntry* e : *units) {
+      const TStudyVector& v = e->DidUnitVector;
+      const int key = ALevel == 0 ? v.FUniversity : ALevel == 1 ? v.FFaculty : v.FInstitute;
+      const bool level = ALevel == 0 ? v.FFaculty == 0 && v.FInstitute == 0
+                         : ALevel == 1 ? v.FInstitute == 0
+                                       : true;
+      if (key > 0 && level) out.append({key, e->Name});
+    }
+  return out;
+}

@@ -50,7 +50,7 @@ void TfrmUserFunctions::AfterConstruction() {
   SetBounds(0, 0, 1000, 600);
   FUserFunctionGateway = TUserFunctionsGatewayFactory::GetGateway();
 
-  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 34);
+  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 62);
   pFilters->SetAlign(alTop);
   lfUserType = PlaceControl<TLigFilter>(this, pFilters, "lfUserType", 4, 6, 290, 22);
   lfUserType->SetCaption(QStringLiteral("Rodz. użytkownika:"));
@@ -65,7 +65,20 @@ void TfrmUserFunctions::AfterConstruction() {
   cbArc->AddItem(QStringLiteral("Tak"), QStringLiteral("T"));
   cbArc->AddItem(QStringLiteral("Nie"), QStringLiteral("N"));
   cbArc->SetItemIndex(0);
-  for (TLigEdit* e : std::initializer_list<TLigEdit*>{lfUserType, lfFunction})
+  const QPair<const char*, const char*> units[] = {{"lfDUnv", "Uczelnia:"}, {"lfDFac", "Wydział:"}, {"lfDIns", "Instytut:"}};
+  TLigFilter** unitFilters[] = {&lfDUnv, &lfDFac, &lfDIns};
+  for (int level = 0; level < 3; ++level) {
+    auto* f = PlaceControl<TLigFilter>(this, pFilters, units[level].first, 4 + level * 300, 34, 290, 22);
+    f->SetCaption(QString::fromUtf8(units[level].second));
+    QStringList keys, unitNames;
+    for (const auto& [key, name] : AllDidUnitChoices(level)) {
+      keys << QString::number(key);
+      unitNames << name;
+    }
+    f->InitItems(keys.join(u'|'), unitNames.join(u'|'), unitNames.join(u'|'), QString());
+    *unitFilters[level] = f;
+  }
+  for (TLigEdit* e : std::initializer_list<TLigEdit*>{lfUserType, lfFunction, lfDUnv, lfDFac, lfDIns})
     e->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
   cbArc->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
   btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 732, 4, 90, 26);
@@ -83,11 +96,11 @@ void TfrmUserFunctions::AfterConstruction() {
   btnOK->SetCaption(QStringLiteral("Zamknij"));
   btnOK->OnClick = [this](TObject*) { Close(); };
 
-  pFunctions = PlaceControl<TLigPanel>(this, this, "pFunctions", 500, 34, 500, 526);
+  pFunctions = PlaceControl<TLigPanel>(this, this, "pFunctions", 500, 62, 500, 498);
   pFunctions->SetAlign(alRight);
   gFunctions = PlaceControl<TLigGrid>(this, pFunctions, "gFunctions", 0, 0, 500, 526);
   gFunctions->SetAlign(alClient);
-  pUsers = PlaceControl<TLigPanel>(this, this, "pUsers", 0, 34, 500, 526);
+  pUsers = PlaceControl<TLigPanel>(this, this, "pUsers", 0, 62, 500, 498);
   pUsers->SetAlign(alClient);
   gUsers = PlaceControl<TLigGrid>(this, pUsers, "gUsers", 0, 0, 500, 526);
   gUsers->SetAlign(alClient);
@@ -192,6 +205,9 @@ void TfrmUserFunctions::ApplyFilter() {
   QString where;
   lfUserType->BuildFilter(QStringLiteral("WHO"), where);
   lfFunction->BuildFilter(QStringLiteral("FUNCTION_ID"), where);
+  lfDUnv->BuildFilter(QStringLiteral("DUNV"), where);
+  lfDFac->BuildFilter(QStringLiteral("DFAC"), where);
+  lfDIns->BuildFilter(QStringLiteral("DINS"), where);
   // The combo's own keys, never typed text.
   if (const QString arc = cbArc->SelectedKey(); !arc.isEmpty())
     where = AddWhereCondition(where, QStringLiteral(" and ARC=") + QuotedStr(arc));

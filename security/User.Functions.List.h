@@ -46,7 +46,7 @@ public:
   const TFunctionalUsers& UserListCache() const { return FUserListCache; }
 
   TLigPanel *pFilters = nullptr, *pUsers = nullptr, *pFunctions = nullptr;
-  TLigFilter *lfUserType = nullptr, *lfFunction = nullptr;
+  TLigFilter *lfUserType = nullptr, *lfFunction = nullptr, *lfDUnv = nullptr, *lfDFac = nullptr, *lfDIns = nullptr;
   TLigComboBox* cbArc = nullptr;
   TLigBitBtn *btnApplyFilter = nullptr, *btnClearAll = nullptr, *btnOperations = nullptr, *btnOK = nullptr;
   TLigGrid *gUsers = nullptr, *gFunctions = nullptr;

@@ -117,6 +117,43 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
   window->Free();
 }
 
+// The filters of the page select the persons they name.
+TEST_P(UserFunctionsWindowTest, FiltersSelectThePersonsTheyName) {
+  DirectOk(QStringLiteral("INSERT INTO G_USERS_ASSIGNED_FUNCTION (WHO, WHO_ID, FUNCTION_ID, DUNV, DFAC, DINS, SELF_ONLY) "
+                          "SELECT 1, MIN(ID), 3, 1, 0, 0, %1 FROM E_STUDENTS WHERE %2")
+               .arg(Postgres() ? "FALSE" : "'N'")
+               .arg(kStudents));
+  auto* window = Make<TfrmUserFunctions>(nullptr);
+  window->gUsers->SQL_BaseFilter = "WHO = 1 AND WHO_ID BETWEEN 291 AND 295";
+  UiTest::ShowAndWait(window);
+  ASSERT_GT(window->lfDUnv->Items().Count(), 0);
+  const QString university = QString::number(window->lfDUnv->GetItemIntID(0));
+  struct Case {
+    const char* Name;
+    TLigFilter* Filter;
+    QString Key;
+    int Persons;
+  } cases[] = {
+      {"students", window->lfUserType, "1", 5},
+      {"system users", window->lfUserType, "4", 0},
+      {"a function all hold", window->lfFunction, "2", 5},
+      {"a function one holds", window->lfFunction, "3", 1},
+      {"the first university", window->lfDUnv, university,
+       DirectValue("SELECT COUNT(DISTINCT WHO_ID) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 1 AND WHO_ID BETWEEN 291 AND "
+                   "295 AND DUNV = " + university).toInt()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    window->ClearFilter();
+    c.Filter->ChooseOne(c.Key);
+    window->ApplyFilter();
+    Settle(window->gUsers);
+    EXPECT_EQ(window->gUsers->CachedRowsCurrent(), c.Persons) << window->gUsers->SQL_Filter.toStdString();
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  window->Free();
+}
+
 // Adding persons: the person dialog's staff kind runs the user pick list
 // inside it; the chosen accounts get the chosen function.
 TEST_P(UserFunctionsWindowTest, AddsChosenStaffThroughThePickList) {
