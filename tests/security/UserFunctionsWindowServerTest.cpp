@@ -114,6 +114,25 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
     EXPECT_EQ(Held("DUNV <> 1"), 0);
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
+
+  // Removing persons: "No" keeps everything, "Yes" takes every function of
+  // the two chosen persons and nobody else's.
+  window->ApplyFilter();
+  Settle(window->gUsers);
+  window->gUsers->DeselectAllRows();
+  window->gUsers->AddSelectedRows(window->gUsers->FixedRows(), window->gUsers->FixedRows() + 1);
+  const int before = Held("1=1");
+  Msgs->Answers = {false, true};
+  window->RemovePersons();
+  EXPECT_EQ(Held("1=1"), before);
+  window->RemovePersons();  // the same two, still chosen
+  Settle(window->gUsers);
+  EXPECT_EQ(DirectValue("SELECT COUNT(DISTINCT WHO_ID) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 1 AND WHO_ID "
+                        "BETWEEN 291 AND 295").toInt(),
+            3);
+  EXPECT_EQ(window->gUsers->CachedRowsCurrent(), 3);
+  EXPECT_EQ(Msgs->Boxes(), (QStringList(2, QStringLiteral("question: Czy na pewno chcesz usunąć [b]wszystkie funkcje "
+                                                          "wybranych użytkowników[/b] z bazy danych?"))));
   window->Free();
 }
 
