@@ -119,6 +119,34 @@ TEST_P(UserPickListTest, ChooseHandsBackTheChosenCodes) {
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
 }
 
+// "Select all" past the rows the grid holds: every account under the filter.
+TEST_P(UserPickListTest, SelectAllHoldsPastTheCachedRows) {
+  DirectOk("INSERT INTO G_USERS (LOGIN, NAME, FORENAME, USRTYPE) SELECT 'WPK_M' || ID, 'Wybor', 'Konto', 2 FROM "
+           "E_STUDENTS WHERE ID BETWEEN 1 AND 400");
+  const int all = DirectValue("SELECT COUNT(*) FROM G_USERS WHERE LOGIN LIKE 'WPK_%'").toInt();
+  ASSERT_GT(all, 200);
+  auto* pick = Make<TfrmUserPickList>(nullptr);
+  pick->frameAdminUser->DoCreate();
+  pick->frameAdminUser->ogUsers->SQL_BaseFilter = "LOGIN LIKE 'WPK_%'";
+  int cached = 0;
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    if (&AForm != pick) return;
+    auto close = qScopeGuard([&] {
+      if (pick->ModalResult() == mrNone) pick->SetModalResult(mrCancel);
+    });
+    pick->frameAdminUser->ApplyFilter();
+    WaitForRows(pick->frameAdminUser->ogUsers);
+    cached = pick->frameAdminUser->ogUsers->CachedRowsCurrent();
+    pick->frameAdminUser->ogUsers->SelectAllRows();
+    pick->ChooseClick();
+  });
+  EXPECT_EQ(pick->ShowModal(true), mrOk);
+  EXPECT_LT(cached, all);
+  EXPECT_EQ(UserPickListChosenCodes().split(u',', Qt::SkipEmptyParts).size(), all);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  pick->Free();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, UserPickListTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
