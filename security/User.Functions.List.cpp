@@ -1,6 +1,7 @@
 #include "security/User.Functions.List.h"
 
 #include <QSet>
+#include <cmath>
 
 #include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigPanel.h"
@@ -192,6 +193,8 @@ void TfrmUserFunctions::AfterConstruction() {
     const TPoint at = btnOperations->ClientToScreen(TPoint{-1, btnOperations->Height() / 2});
     pmGroupOperations->Popup(at.X, at.Y);
   };
+  // The function panel takes half of the width below the filters.
+  OnResize = [this](TObject*) { pFunctions->SetWidth(int(std::lround(ClientWidth() / 2.0))); };
   SetFilterModified(false);
 }
 

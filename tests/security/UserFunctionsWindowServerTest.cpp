@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <cmath>
 
+#include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
@@ -83,6 +85,9 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
   EXPECT_FALSE(shot.isNull());
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmUserFunctions.png")));
+  window->SetBounds(window->Left(), window->Top(), 1201, 600);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(window->pFunctions->Width(), int(std::lround(window->ClientWidth() / 2.0)));
 
   // No function row selected: nothing goes.
   window->RemoveSelectedFunctions();
