@@ -17,6 +17,12 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/Students.Shared.h"
 #include "security/User.Accounts.h"
+#include "foundation/text/LibStrings.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/Menus.h"
+#include "security/Auth.Permission.h"
+#include "security/taGeneratePassword.h"
+#include "security/User.GUI.Selection.h"
 
 namespace {
 
@@ -91,6 +97,24 @@ void TframeAdminUser::AfterConstruction() {
   onUsers = PlaceControl<TLigNav>(this, pBottom, "onUsers", 4, 4, 420, 32);
   ogUsers = PlaceControl<TLigGrid>(this, this, "ogUsers", 0, 60, 900, 420);
   ogUsers->SetAlign(alClient);
+  btnOptions = PlaceControl<TLigBitBtn>(this, pBottom, "btnOptions", 430, 4, 110, 31);
+  btnOptions->SetCaption(QStringLiteral("Opcje"));
+  btnOptions->SetHint(QStringLiteral("Funkcje modułu rekrutacji"));
+  pmOptions = Make<TPopupMenu>(this);
+  const QPair<const char*, void (TframeAdminUser::*)()> options[] = {
+      {"Grupowa aktywacja/deaktywacja kont", &TframeAdminUser::GroupActivation},
+      {"Grupowe nadawanie haseł", &TframeAdminUser::GroupPasswords},
+      {"Nadawanie/usuwanie uprawnień", &TframeAdminUser::ChangePermissions}};
+  for (const auto& [caption, action] : options) {
+    auto* item = Make<TMenuItem>(pmOptions);
+    item->SetCaption(QString::fromUtf8(caption));
+    item->OnClick = [this, action = action](TObject*) { (this->*action)(); };
+    pmOptions->Items()->Add(item);
+  }
+  btnOptions->OnClick = [this](TObject*) {
+    const TPoint at = btnOptions->ClientToScreen(TPoint{0, btnOptions->Height()});
+    pmOptions->Popup(at.X, at.Y);
+  };
 
   TLigComboBox** combos[] = {&ocbType, &ocbWebAccess, &ocbDesktopAccess, &ocbActual, &ocbAccountActive};
   int left = 4;
@@ -165,6 +189,7 @@ void TframeAdminUser::DoCreate() {
     const int code = ogUsers->GetCurrentRowCell(QStringLiteral("CODE")).toInt();
     if (UserAccounts::DeleteUser(code)) ogUsers->Refresh();
   };
+  ogUsers->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = CountGridRows(ogUsers, QStringLiteral("CODE")); };
   onUsers->SetLigGrid(ogUsers);
   onUsers->DefaultActionDelete = false;
   pSearch->SetVisible(false);
@@ -205,11 +230,88 @@ void TframeAdminUser::ApplyFilter() {
 
 QList<int> TframeAdminUser::ChosenCodes() {
   QList<int> out;
-  auto table = QuickSELECTToTable(QStringLiteral("G_USERS"), QStringLiteral("CODE|"), ogUsers->SQL_SelectionWhere(),
-                                  100000, 0, QStringLiteral("CODE"));
+  auto table = ChosenRowsTable(ogUsers, QStringLiteral("CODE"), QString(), QStringLiteral("Przygotowywanie danych."));
   if (!table) return out;
-  for (TDbRecord* r : *table) out << r->GetAsInteger(QStringLiteral("CODE"));
+  for (table->First(); !table->Eof(); table->NextRow()) out << table->GetAsInteger(QStringLiteral("CODE"));
   return out;
+}
+
+void TframeAdminUser::DoPrint(int APrtType) {
+  if (!AdminUserPrintHook) return;
+  auto rows = ChosenRowsTable(ogUsers, QStringLiteral("CODE"),
+                              QStringLiteral("NAME, FORENAME, LOGIN, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD,PASS_LAST_MODIF, "
+                                             "REG_MACHINE, FINGERPRINTS, PHONE, MAXCONN"),
+                              QStringLiteral("Odczyt danych..."));
+  if (!rows) return;
+  AdminUserPrintHook(this, QStringLiteral("VARGRP_G_USERS"), *rows,
+                     {QStringLiteral("6"), APrtType == 1 ? QStringLiteral("20") : QStringLiteral("1")});
+}
+
+void TframeAdminUser::ChosenRecipients(Messaging::TRecipientList& AList) {
+  auto rows = ChosenRowsTable(ogUsers, QStringLiteral("CODE"), QStringLiteral("NAME, FORENAME, EMAIL, LOGIN"),
+                              QStringLiteral("Przygotowywanie danych."));
+  if (!rows) return;
+  for (rows->First(); !rows->Eof(); rows->NextRow()) {
+    Messaging::TRecipient r;
+    r.FType = 4;
+    r.FUserID = rows->GetAsInteger(QStringLiteral("CODE"));
+    r.FNumber = QString::number(r.FUserID);
+    r.FName = StrAsSurname(rows->GetAsString(QStringLiteral("NAME")));
+    r.FForename = StrAsSurname(rows->GetAsString(QStringLiteral("FORENAME")));
+    r.FEmail = rows->GetAsString(QStringLiteral("EMAIL"));
+    r.FLogin = rows->GetAsString(QStringLiteral("LOGIN"));
+    if ((r.FName.trimmed().isEmpty() && r.FForename.trimmed().isEmpty()) || AList.Contains(r)) continue;
+    AList.Add(std::move(r));
+  }
+}
+
+void TframeAdminUser::GroupPasswords() {
+  Messaging::TRecipientList recipients;
+  ChosenRecipients(recipients);
+  if (recipients.Count() == 0) return;
+  if (GroupPasswordsHook)
+    GroupPasswordsHook(recipients);
+  else
+    GeneratePasswords(recipients);
+}
+
+void TframeAdminUser::ChangePermissions() {
+  const QList<int> codes = ChosenCodes();
+  if (codes.isEmpty()) return;
+  TPermission::ChangePermission(QStringLiteral("admin"), codes);
+  ApplyFilter();
+}
+
+void TframeAdminUser::InternalMessage() {
+  if (!SendToListHook) return;
+  Messaging::TRecipientList recipients;
+  ChosenRecipients(recipients);
+  if (recipients.Count() > MaxInternalMessageUsers) {
+    MsgWarning(QStringLiteral("Przkroczono maksymalną liczbę użytkowników: [b]%1[/b].").arg(MaxInternalMessageUsers));
+    return;
+  }
+  if (recipients.Count() > 0) SendToListHook(recipients);
+}
+
+void TframeAdminUser::MailManager() {
+  if (!MailManagerHook) return;
+  auto rows = ChosenRowsTable(ogUsers, QStringLiteral("CODE as ID"),
+                              QStringLiteral("EMAIL,LOGIN,NAME,FORENAME, %1 as WHO").arg(2),
+                              QStringLiteral("Przygotowywanie danych."));
+  if (rows) MailManagerHook(this, *rows);
+}
+
+void TframeAdminUser::SendSMS() {
+  if (!SMSSendHook) return;
+  auto rows = ChosenRowsTable(
+      ogUsers, QStringLiteral("CODE as WHO_ID"),
+      QStringLiteral("EMAIL as EMAIL, PHONE as MOBILE, LOGIN as IDFIELD,NAME as NAME, FORENAME as FORENAME , %1 as WHO").arg(2),
+      QStringLiteral("Przygotowywanie danych."));
+  if (rows) SMSSendHook(this, *rows);
+}
+
+bool TframeAdminUser::AddressModification(int AID, const QString& AAddress, const QString& AMailField) {
+  return UserAccounts::UpdateUserAddress(AID, AMailField, AAddress);
 }
 
 // ---------------------------------------------------------------- pick list
@@ -237,6 +339,7 @@ void TfrmUserPickList::AfterConstruction() {
   TLigButtonSet keep = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters}) keep |= NavBit(b);
   frameAdminUser->onUsers->SetVisibleButtons(keep);
+  frameAdminUser->btnOptions->SetVisible(false);
 }
 
 int TfrmUserPickList::ShowModal(bool AMultiChoice) {

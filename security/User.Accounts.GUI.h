@@ -10,12 +10,33 @@
 #include <functional>
 
 #include "Components/controls/LigForm.h"
+#include "security/Messaging.Recipients.h"
+#include "security/User.GUI.Selection.h"
+
+class TframeAdminUser;
+
+// The windows of the messaging and printing parts that the accounts list
+// reaches; unset, those actions do nothing.
+inline TPrintRowsHook AdminUserPrintHook;
+// A new internal message to the recipients, shown modally.
+inline std::function<void(Messaging::TRecipientList& ARecipients)> SendToListHook;
+// The mail manager (with the frame as the message handler) and the SMS
+// window over the chosen rows.
+inline std::function<void(TframeAdminUser* AFrame, TDbTable& ARows)> MailManagerHook;
+inline std::function<void(TframeAdminUser* AFrame, TDbTable& ARows)> SMSSendHook;
+// The bulk password window; unset, GeneratePasswords itself.
+inline std::function<void(Messaging::TRecipientList& ARecipients)> GroupPasswordsHook;
+// The most users one internal message goes to.
+constexpr int MaxInternalMessageUsers = 300;
 
 class TLigGrid;
 class TLigNav;
 class TLigPanel;
 class TLigComboBox;
 class TLigEdit;
+class TLigBitBtn;
+class TPopupMenu;
+class TDbTable;
 
 // The keys and names of a filter combo's items, "Wszystkie" first (no key).
 struct TAdminUserFilterDef {
@@ -48,12 +69,27 @@ public:
   // The codes of the chosen rows (the current row when none is selected).
   QList<int> ChosenCodes();
 
-  // Hooks for the windows of other parts: printing (DoPrint's type) and the
-  // portal permission change of the chosen codes.
-  std::function<void(TframeAdminUser*, int)> OnPrint;
-  void DoPrint(int APrtType) {
-    if (OnPrint) OnPrint(this, APrtType);
-  }
+  // Printing (0 printouts, 1 the message generator): the chosen rows go to
+  // the printing hook with the group "VARGRP_G_USERS".
+  void DoPrint(int APrtType);
+
+  // The options menu on the chosen accounts.
+  void GroupActivation();
+  void GroupPasswords();
+  void ChangePermissions();
+  // The message actions on the chosen accounts.
+  void InternalMessage();
+  void MailManager();
+  void SendSMS();
+  // The mail manager's correction of an address (EMAIL or PHONE).
+  bool AddressModification(int AID, const QString& AAddress, const QString& AMailField);
+  void MessagesGenerator() { DoPrint(1); }
+  // The chosen accounts as recipients (kind 4, key and number CODE); those
+  // without name and forename are left out.
+  void ChosenRecipients(Messaging::TRecipientList& AList);
+
+  TLigBitBtn* btnOptions = nullptr;
+  TPopupMenu* pmOptions = nullptr;
 
   TLigForm* MainForm = nullptr;
   TLigPanel* pTop = nullptr;

@@ -1,0 +1,166 @@
+// The register of disclosures as a real offscreen list window against the
+// stand-in server on both databases: flagged entries stay in the list as
+// disabled rows unless "Skasowane:" "Nie" is applied; the single-student
+// mode lists one student's entries without the student columns; a flagged
+// entry is not edited; adding with no student chosen shows nothing; the
+// print hands the chosen rows to the printing with the register's variable
+// group, and no rows give "Brak danych do wydruku!". The window is grabbed
+// after load.
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "foundation/table/DbTable.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "security/DataShare.GUI.Frame.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+class DataShareFrameTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    InstallUniversalGridHooks();
+  }
+  void TearDown() override {
+    DataSharePrintHook = nullptr;
+    RecordInfoHook = nullptr;
+    LoggedInTest::TearDown();
+  }
+  static void Settle(TLigGrid* AGrid) {
+    QElapsedTimer t;
+    t.start();
+    do UiTest::ProcessEvents();
+    while (AGrid->RequestingRows() && t.elapsed() < 5000);
+  }
+  int Entries(const QString& AWhere) {
+    return DirectValue("SELECT COUNT(*) FROM G_DATA_SHARE_REQUEST WHERE " + AWhere).toInt();
+  }
+  // The grid's rows: how many, and how many shown disabled.
+  static QPair<int, int> Rows(TLigGrid* AGrid) {
+    int disabled = 0;
+    for (int i = 0; i < AGrid->CachedRowsCurrent(); ++i) disabled += AGrid->IsDisabledRow(AGrid->FixedRows() + i);
+    return {AGrid->CachedRowsCurrent(), disabled};
+  }
+};
+
+TEST_P(DataShareFrameTest, ListsFlaggedEntriesAsDisabledRows) {
+  const QString flagged = Postgres() ? "DELETED" : "DELETED = 'T'";
+  const QString kept = Postgres() ? "NOT DELETED" : "DELETED = 'N'";
+  const int all = Entries("1=1"), deleted = Entries(flagged);
+  ASSERT_GT(deleted, 0);
+  ASSERT_GT(all, deleted);
+  const int student = DirectValue("SELECT MIN(STUDENT_ID) FROM G_DATA_SHARE_REQUEST WHERE " + flagged).toInt();
+  const QString his = QStringLiteral("STUDENT_ID = %1").arg(student);
+
+  auto* window = Make<TfrmDataShare>(nullptr);
+  UiTest::ShowAndWait(window);
+  TframeDataShare* frame = window->frameDataShare;
+  frame->ApplyFilter();
+  Settle(frame->gDataShare);
+  const QImage shot = UiTest::Grab(window);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmDataShare.png")));
+
+  struct Case {
+    const char* Name;
+    bool Single;
+    int DeletedItem;  // 0 Wszystkie, 1 Tak, 2 Nie
+    int Rows, Disabled;
+  } cases[] = {
+      {"all entries", false, 0, all, deleted},
+      {"flagged only", false, 1, deleted, deleted},
+      {"without the flagged", false, 2, all - deleted, 0},
+      {"one student", true, 0, Entries(his), Entries(his + " AND " + flagged)},
+      {"one student without the flagged", true, 2, Entries(his + " AND " + kept), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Single && frame->FrameMode() != fmSingle) {
+      TStudentBasicData s;
+      s.ID = student;
+      frame->SetSingleStudentMode(s);
+    }
+    const bool changed = frame->cbDeleted->ItemIndex() != c.DeletedItem;
+    frame->cbDeleted->SetItemIndexCh(c.DeletedItem);
+    EXPECT_EQ(frame->FilterModified(), changed);
+    frame->ApplyFilter();
+    Settle(frame->gDataShare);
+    EXPECT_EQ(Rows(frame->gDataShare), qMakePair(c.Rows, c.Disabled)) << frame->gDataShare->SQL_Filter.toStdString();
+    const int pesel = frame->gDataShare->DescIndexByColName("PESEL");
+    EXPECT_EQ(frame->gDataShare->Desc(pesel)->Visible(), !c.Single);
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  window->Free();
+}
+
+TEST_P(DataShareFrameTest, EditAddAndPrintTakeOnlyWhatTheyMay) {
+  const QString flagged = Postgres() ? "DELETED" : "DELETED = 'T'";
+  const int flaggedID = DirectValue("SELECT MIN(ID) FROM G_DATA_SHARE_REQUEST WHERE " + flagged).toInt();
+  auto* window = Make<TfrmDataShare>(nullptr);
+  UiTest::ShowAndWait(window);
+  TframeDataShare* frame = window->frameDataShare;
+  UiTest::ModalResponder noDialog([](TCustomForm& AForm) {
+    ADD_FAILURE() << "shown: " << AForm.ClassName().toStdString();
+    AForm.SetModalResult(mrCancel);
+  });
+
+  // A flagged entry is not edited; no student chosen adds nothing.
+  frame->gDataShare->SQL_BaseFilter = QStringLiteral("G.ID = %1").arg(flaggedID);
+  frame->ApplyFilter();
+  Settle(frame->gDataShare);
+  ASSERT_EQ(frame->gDataShare->CachedRowsCurrent(), 1);
+  EXPECT_FALSE(frame->EditEntry());
+  EXPECT_FALSE(frame->AddEntry());
+
+  // "INFO o rekordzie" of the grid's menu names the current entry.
+  QString info;
+  RecordInfoHook = [&](const QString& ATable, int AID) { info = QStringLiteral("%1 %2").arg(ATable).arg(AID); };
+  TMenuItem* item = nullptr;
+  for (int i = 0; i < frame->gDataShare->PopupIndicator()->Items()->Count(); ++i)
+    if (frame->gDataShare->PopupIndicator()->Items()->Items(i)->Caption() == QStringLiteral("INFO o rekordzie"))
+      item = frame->gDataShare->PopupIndicator()->Items()->Items(i);
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  EXPECT_EQ(info, QStringLiteral("G_DATA_SHARE_REQUEST %1").arg(flaggedID));
+  RecordInfoHook = nullptr;
+
+  QStringList handed;
+  DataSharePrintHook = [&](TComponent*, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds) {
+    handed << QStringLiteral("%1 %2 rows, kinds %3").arg(AGroup).arg(ARows.Count()).arg(AKinds.join(u','));
+  };
+  struct Case {
+    const char* Name;
+    QString Base;
+    bool SelectAll;
+    QStringList Handed;
+    QStringList Boxes;
+  } cases[] = {
+      {"the current row", "", false, {"VARGRP_DATA_SHARE 1 rows, kinds 1,32"}, {}},
+      {"every row", "", true,
+       {QStringLiteral("VARGRP_DATA_SHARE %1 rows, kinds 1,32").arg(Entries("1=1"))}, {}},
+      {"no rows", "G.ID = -5", false, {}, {"error: Brak danych do wydruku!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    handed.clear();
+    Msgs->Clear();
+    frame->gDataShare->SQL_BaseFilter = c.Base;
+    frame->ApplyFilter();
+    Settle(frame->gDataShare);
+    if (c.SelectAll) frame->gDataShare->SelectAllRows();
+    frame->DoPrint();
+    EXPECT_EQ(handed, c.Handed);
+    EXPECT_EQ(Msgs->Boxes(), c.Boxes);
+  }
+  window->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DataShareFrameTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
