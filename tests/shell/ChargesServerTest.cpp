@@ -506,8 +506,8 @@ TEST_P(ChargesServerTest, ExactlyOneInterestChargeTypeIsExpected) {
       EXPECT_TRUE(Msgs->Boxes().isEmpty());
     }
   }
-  // The demo marks two types.
-  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = CASE WHEN CD IN (2, 11) THEN %1 ELSE %2 END").arg(t, f));
+  // The demo marks one type.
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = CASE WHEN CD = 11 THEN %1 ELSE %2 END").arg(t, f));
 }
 
 // ---------------------------------------------------- amounts and lookups
