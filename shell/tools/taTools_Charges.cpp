@@ -101,6 +101,27 @@ QString& ChargePluginSemester() {
   return semester;
 }
 
+bool TChargeTransaction::Begin() {
+  FOwn = !SQL::TransactionActive();
+  if (FOwn && !SQL::BeginTransaction()) return false;
+  FOpen = true;
+  return true;
+}
+
+bool TChargeTransaction::Commit() {
+  if (!FOpen) return false;
+  FOpen = false;
+  if (!FOwn) return !TransactionAborted();
+  if (SQL::Commit()) return true;
+  SQL::RollBack();
+  return false;
+}
+
+void TChargeTransaction::RollBack() {
+  if (FOpen && FOwn) SQL::RollBack();
+  FOpen = false;
+}
+
 namespace {
 
 const QString KDetails = QStringLiteral("C_DETAILS");
@@ -136,40 +157,6 @@ std::optional<bool> FlagOf(const QString& AText) {
   if (t.compare(False(), Qt::CaseInsensitive) == 0) return false;
   return std::nullopt;
 }
-
-// The charge routines' transaction: the caller's when one is open, else its
-// own, rolled back unless committed.
-class TChargeTransaction {
-public:
-  TChargeTransaction() = default;
-  TChargeTransaction(const TChargeTransaction&) = delete;
-  TChargeTransaction& operator=(const TChargeTransaction&) = delete;
-  ~TChargeTransaction() { RollBack(); }
-
-  bool Begin() {
-    FOwn = !SQL::TransactionActive();
-    if (FOwn && !SQL::BeginTransaction()) return false;
-    FOpen = true;
-    return true;
-  }
-  // A joined transaction is the caller's to commit: it only must not have failed.
-  bool Commit() {
-    if (!FOpen) return false;
-    FOpen = false;
-    if (!FOwn) return !TransactionAborted();
-    if (SQL::Commit()) return true;
-    SQL::RollBack();
-    return false;
-  }
-  void RollBack() {
-    if (FOpen && FOwn) SQL::RollBack();
-    FOpen = false;
-  }
-
-private:
-  bool FOwn = false;
-  bool FOpen = false;
-};
 
 // Updates one charge row through the builder after its history was kept;
 // false when the history or the update failed or no row changed.

@@ -64,6 +64,26 @@ private:
   qint64 FUnits = 0;
 };
 
+// The transaction of the fees routines: the caller's when one is open
+// (committing it is then the caller's, it only must not have failed), else
+// its own, rolled back unless committed.
+class TChargeTransaction {
+public:
+  TChargeTransaction() = default;
+  TChargeTransaction(const TChargeTransaction&) = delete;
+  TChargeTransaction& operator=(const TChargeTransaction&) = delete;
+  ~TChargeTransaction() { RollBack(); }
+
+  bool Begin();
+  bool Commit();
+  void RollBack();
+  bool Own() const { return FOwn; }
+
+private:
+  bool FOwn = false;
+  bool FOpen = false;
+};
+
 // ------------------------------------------------- the charges ledger's part
 
 // Installed by the charges ledger at start; until then no history is kept
