@@ -2,6 +2,7 @@
 
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -860,6 +861,33 @@ void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringLi
     }
   } catch (const std::exception&) {
     MsgError(QStringLiteral("(TOOL_GetExtraCharges) Błąd ogólny!"));
+  }
+}
+
+void TOOL_ShowChargeAmountsGrid(TLigStringGrid* AGrid, const QStringList& ATypes, const QStringList& AAmounts) {
+  if (!AGrid) return;
+  const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+  AGrid->SetFixedRows(0);
+  AGrid->SetFixedCols(0);
+  AGrid->SetColCount(2);
+  AGrid->SetRowCount(std::max<int>(1, ATypes.size()));
+  AGrid->ClearCells();
+  AGrid->SetColWidths(0, AGrid->Width() - 95);
+  AGrid->SetColWidths(1, 70);
+  if (ATypes.isEmpty()) {
+    AGrid->SetRowHeights(0, 0);
+    return;
+  }
+  for (int i = 0; i < ATypes.size(); ++i) {
+    AGrid->SetRowHeights(i, AGrid->DefaultRowHeight());
+    bool ok = false;
+    const int type = ATypes[i].trimmed().toInt(&ok);
+    AGrid->SetCells(0, i, ok && types ? types->GetByID(type)->Name : QString());
+    // An amount is shown exactly, with the user's decimal separator; a text
+    // that is no amount is shown as it came, a missing one not at all.
+    if (i >= AAmounts.size()) continue;
+    const auto amount = TChargeAmount::Parse(AAmounts[i]);
+    AGrid->SetCells(1, i, amount ? amount->SQL2().replace(u'.', FormatSettings().DecimalSeparator) : AAmounts[i]);
   }
 }
 

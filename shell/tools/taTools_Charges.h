@@ -26,6 +26,7 @@ class TDbRecord;
 class TDbTable;
 class TLigComboBox;
 class TLigGrid;
+class TLigStringGrid;
 class TTreeView;
 
 // ----------------------------------------------------------------- amounts
@@ -200,6 +201,10 @@ std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes);
 // (ID, type, total) to the three lists, emptied first when asked.
 void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringList& ATypes, bool AClear,
                           QStringList& AAmounts);
+// Lays the grid out as two columns without fixed cells (the grid's width
+// less 95 pixels, and 70), one row per charge type: its name and the
+// parallel amount with two decimals. No types: one row of height 0.
+void TOOL_ShowChargeAmountsGrid(TLigStringGrid* AGrid, const QStringList& ATypes, const QStringList& AAmounts);
 // AMOUNT := AAmount and AMOUNT_TOTAL := AAmount - AMOUNT_DEDUCTED +
 // AMOUNT_UNPAID, then the payer's state, in one transaction.
 bool TOOL_SetChargeAmount(const QString& AChargeID, TChargeAmount AAmount);
