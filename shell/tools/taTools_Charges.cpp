@@ -118,8 +118,13 @@ bool TChargeTransaction::Commit() {
   return false;
 }
 
+// A joined transaction cannot be rolled back here: it is marked failed, so
+// that the caller's commit refuses what the failed routine left half done.
 void TChargeTransaction::RollBack() {
-  if (FOpen && FOwn) SQL::RollBack();
+  if (FOpen) {
+    if (FOwn) SQL::RollBack();
+    else SetTransactionAborted(true);
+  }
   FOpen = false;
 }
 

@@ -66,8 +66,9 @@ private:
 };
 
 // The transaction of the fees routines: the caller's when one is open
-// (committing it is then the caller's, it only must not have failed), else
-// its own, rolled back unless committed.
+// (committing it is then the caller's, it only must not have failed; a
+// failure marks it failed, so the caller can only roll it back), else its
+// own, rolled back unless committed.
 class TChargeTransaction {
 public:
   TChargeTransaction() = default;

@@ -408,6 +408,13 @@ TEST_P(CandidatePaymentsTest, CashingInsideTheStatementsTransactionJoinsIt) {
   ASSERT_TRUE(SQL::RollBack());
   EXPECT_EQ(Paid(pref).value(0), QStringLiteral("0.00"));
   EXPECT_EQ(Done(now), F());
+  // A failure after the paid sum was written: the caller cannot commit it.
+  ASSERT_TRUE(SQL::BeginTransaction());
+  EXPECT_FALSE(TOOL_UpdateCandidatePayments(999999, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("30")));
+  EXPECT_FALSE(SQL::Commit());
+  ASSERT_TRUE(SQL::RollBack());
+  EXPECT_FALSE(SQL::TransactionActive());
+  EXPECT_EQ(Paid(pref).value(0), QStringLiteral("0.00"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CandidatePaymentsTest, ::testing::Bool(), LoggedInTest::Name);
