@@ -287,7 +287,8 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
       ins.Row("DIC_STDSTATUS", "IDX, NME, SHT, RECR", {I(idx++), T(s[0]), T(s[0]), T(ins.B(s[1][0] == 'T'))});
 
     ins.Row("C_CHRG_TYPE_MAIN", "IDX, NME, SHT, INTEREST", {I(1), T("Czesne"), T("CZ"), T(ins.B(false))});
-    ins.Row("C_CHRG_TYPE_MAIN", "IDX, NME, SHT, INTEREST", {I(2), T("Odsetki"), T("ODS"), T(ins.B(true))});
+    // The interest type is the demo dictionaries' own (CD 11): exactly one is marked.
+    ins.Row("C_CHRG_TYPE_MAIN", "IDX, NME, SHT, INTEREST", {I(2), T("Opłata manipulacyjna"), T("MAN"), T(ins.B(false))});
 
     ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_REGEXP, ZIP_MAX_LEN", {I(1), T("Polska"), T("PL"), T("^\\d{2}-\\d{3}$"), I(6)});
     ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_MAX_LEN", {I(2), T("Niemcy"), T("DE"), I(5)});

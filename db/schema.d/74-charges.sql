@@ -48,3 +48,6 @@ CREATE TABLE C_ORPHAN_CHARGES (
 
 -- Where a student pays (the charges' place of payment).
 ALTER TABLE E_STUDENTS ADD PAY_PLACE INTEGER;
+
+-- Whether a registration candidate paid one of the preferences in full.
+ALTER TABLE REG_CANDIDATE ADD IS_PAID {{BOOL}} DEFAULT {{FALSE}}, ADD CHANGE_USER INTEGER, ADD CHANGE_TIME TIMESTAMP;

@@ -32,6 +32,7 @@
 #include "shell/startup/taSession.h"
 #include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Charges.h"
 #include "shell/update/SelfUpdate.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Print.h"
@@ -110,17 +111,20 @@ const std::vector<TUnit>& UnitList() {
        }},
       {"taMain", [] { AP::SetApplication(std::make_shared<TShellApplication>()); },
        [] { AP::SetApplication(nullptr); }},
-      // The login's self-update and the student table's field lists.
+      // The login's self-update, the student table's field lists and the
+      // interest charge type.
       {"taSelfUpdate",
        [] {
          SelfUpdateHook = [](const QString& AConfig, std::function<void(bool)> AShowCaption) {
            return SelfUpdate(AConfig, std::move(AShowCaption)) == TSelfUpdateResult::HandedOver;
          };
          StudentFieldListsHook = [] { TOOL_LoadStudentFieldLists(); };
+         InterestChargeTypeHook = [] { TOOL_GetInterestChargeType(InterestChargeTypeCD()); };
        },
        [] {
          SelfUpdateHook = nullptr;
          StudentFieldListsHook = nullptr;
+         InterestChargeTypeHook = nullptr;
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
       {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},

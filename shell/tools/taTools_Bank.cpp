@@ -9,9 +9,11 @@
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/utils/Core.Exceptions.h"
+#include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/sql/DB.h"
 #include "platform/core/Messages.h"
+#include "shell/settings/taSettings.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Grid.h"
@@ -314,4 +316,128 @@ bool TOOL_ApproveBankReports(const QList<int>& APositionIDs) {
   }
   ProgressFinish();
   return result;
+}
+
+// ------------------------------------------------- candidates' payments
+
+namespace {
+
+const QString KPreferences = QStringLiteral("REG_PREFERENCE");
+
+// A step of a candidate's payment that failed: its message, shown after the
+// rollback.
+struct ECandidatePayment {
+  QString Message;
+};
+
+void Require(bool AOk, const char* AMessage) {
+  if (!AOk) throw ECandidatePayment{QString::fromUtf8(AMessage)};
+}
+
+TDateTime Later(TDateTime A, TDateTime B) { return A.Value() >= B.Value() ? A : B; }
+
+}  // namespace
+
+bool TOOL_SetPreferencePaid(int APreferenceID, TDateTime ADate, const TChargeAmount& AAmount) {
+  const QString id = QStringLiteral("ID = %1").arg(APreferenceID);
+  TUpdateInsertSQL b;
+  b.Put(QStringLiteral("PAID"), AAmount.SQL2(), true);
+  if (!b.Update(KPreferences, id, tfWithFooter)) return false;
+  b.PutDate(QStringLiteral("PAYMENT_DATE"), ADate);
+  b.Put(QStringLiteral("SELF_CONFIRM_PAY"), false);
+  return b.Update(KPreferences, id + QStringLiteral(" AND PAID >= TO_PAY"), tfWithFooter);
+}
+
+bool TOOL_CandidateHasPaidPreference(const QString& ARegNo, int ASemester) {
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID00290031"), QStringLiteral("COUNT(*)"), KPreferences,
+                       QStringLiteral("(PAID >= TO_PAY AND PAID > 0) AND CAND_REGNO = %1 AND DELETED = '%2' AND "
+                                      "ENR_SEM = %3")
+                           .arg(Quoted(ARegNo), Bool2Char(false))
+                           .arg(ASemester),
+                       QString(), rows) ||
+      rows.isEmpty())
+    return false;
+  return rows[0].value(0).trimmed().toInt() > 0;
+}
+
+bool TOOL_RefreshCandidateIsPaid(const QString& ARegNo, int ASemester) {
+  TUpdateInsertSQL b;
+  b.Put(QStringLiteral("IS_PAID"), TOOL_CandidateHasPaidPreference(ARegNo, ASemester));
+  return b.Update(QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO = ") + Quoted(ARegNo), tfWithFooter);
+}
+
+bool TOOL_UpdateCandidatePayments(int APositionID, int APreferenceID, TDateTime ADate, const TChargeAmount& AAmount) {
+  TChargeTransaction tr;
+  if (!tr.Begin()) {
+    MsgError(QStringLiteral("Błąd zakładania transakcji SQL!"));
+    return false;
+  }
+  QString regNo;
+  int semester = 0;
+  bool havePreference = false;
+  try {
+    TRows pref;
+    Require(TOOL_SelectRows(QStringLiteral("ID00290032"), QStringLiteral("CAND_REGNO, ENR_SEM, CREATE_TIME"),
+                            KPreferences, QStringLiteral("ID = %1").arg(APreferenceID), QString(), pref),
+            "Błąd pobierania danych deklaracji kandydata!");
+    QString dateLimit;
+    if (!pref.isEmpty()) {
+      havePreference = true;
+      regNo = pref[0].value(0).trimmed();
+      semester = pref[0].value(1).trimmed().toInt();
+      const QString created = DBDateStr(pref[0].value(2));
+      if (!created.isEmpty()) dateLimit = QStringLiteral(" and POSDATE >= '%1'").arg(created);
+    }
+
+    TRows sum;
+    Require(TOOL_SelectRows(QStringLiteral("ID00290033"), QStringLiteral("SUM(AMOUNT), MAX(POSDATE)"),
+                            QStringLiteral("C_BANKREP_DET"),
+                            QStringLiteral("WHO = 4 AND PREF_ID = %1 AND DONE = '%2' ").arg(APreferenceID).arg(
+                                Bool2Char(true)) +
+                                dateLimit,
+                            QString(), sum) &&
+                !sum.isEmpty(),
+            "Błąd zliczania sumy wpłat kandydata!");
+    const auto earlier = TChargeAmount::Parse(sum[0].value(0));
+    Require(earlier.has_value(), "Błąd zliczania sumy wpłat kandydata!");
+    const TChargeAmount paid = *earlier + AAmount;
+    const TDateTime date = Later(ADate, DBStrToDateDef(sum[0].value(1), TDateTime(0)));
+
+    Require(TOOL_SetPreferencePaid(APreferenceID, date, paid), "Błąd aktualizacji sumy wpłat kandydata!");
+
+    if (havePreference && TASettings() && TASettings()->iRecrType() == 2) {
+      TRows others;
+      Require(TOOL_SelectRows(QStringLiteral("ID00290034"), QStringLiteral("ID, TO_PAY"), KPreferences,
+                              QStringLiteral("CAND_REGNO = %1 AND ENR_SEM = %2 AND ID <> %3")
+                                  .arg(Quoted(regNo))
+                                  .arg(semester)
+                                  .arg(APreferenceID),
+                              QStringLiteral("ID"), others),
+              "Błąd pobierania listy deklaracji kandydata!");
+      for (const QStringList& o : others) {
+        const auto toPay = TChargeAmount::Parse(o.value(1));
+        Require(toPay.has_value() && IsInteger(o.value(0)), "Błąd pobierania listy deklaracji kandydata!");
+        if (*toPay >= paid)
+          Require(TOOL_SetPreferencePaid(o.value(0).trimmed().toInt(), date, paid),
+                  "Błąd aktualizacji sumy wpłat kandydata!");
+      }
+    }
+
+    TUpdateInsertSQL b;
+    b.Put(QStringLiteral("DONE"), true);
+    b.Put(QStringLiteral("USED"), QStringLiteral("0"), true);
+    Require(b.UpdateCount(QStringLiteral("C_BANKREP_DET"), QStringLiteral("ID = %1").arg(APositionID), tfWithFooter) > 0,
+            "Błąd aktualizacji rekordu wyciągu bankowego!");
+  } catch (const ECandidatePayment& e) {
+    tr.RollBack();
+    MsgError(e.Message);
+    return false;
+  }
+  if (!tr.Commit()) {
+    MsgError(QStringLiteral("Błąd potwierdzenia transakcji SQL!"));
+    return false;
+  }
+  if (havePreference) TOOL_RefreshCandidateIsPaid(regNo, semester);
+  return true;
 }

@@ -46,6 +46,24 @@ void TOOL_VAccDegreeDigit(int AFAC, int ADegree, const QString& APESEL, QString&
 // positions, each in its own transaction; the number moved.
 int TOOL_MoveOrphanCharges(const QString& ACondition);
 
+// ------------------------------------------------- candidates' payments
+
+// A registration candidate's payment (a statement position of WHO 4 for the
+// preference) being cashed: the preference's PAID becomes what was cashed
+// for it before (since the preference was made) plus AAmount; with
+// recruitment type 2 the candidate's other preferences of the semester that
+// cost at least that much get the same. The position is marked done, then
+// the candidate's IS_PAID follows. One transaction (the caller's when one is
+// open); false, after the message, when a step failed.
+bool TOOL_UpdateCandidatePayments(int APositionID, int APreferenceID, TDateTime ADate, const TChargeAmount& AAmount);
+// PAID := AAmount; PAYMENT_DATE := ADate once PAID reaches TO_PAY.
+bool TOOL_SetPreferencePaid(int APreferenceID, TDateTime ADate, const TChargeAmount& AAmount);
+// Whether a preference of the candidate in the semester, not deleted, is
+// paid in full (and costs something).
+bool TOOL_CandidateHasPaidPreference(const QString& ARegNo, int ASemester);
+// REG_CANDIDATE.IS_PAID := TOOL_CandidateHasPaidPreference.
+bool TOOL_RefreshCandidateIsPaid(const QString& ARegNo, int ASemester);
+
 // System digit, major code, the PESEL text and the current year.
 void TOOL_MakeContractNo(int ASSYS, int AMJR, const QString& APESEL, QString& ANumber);
 

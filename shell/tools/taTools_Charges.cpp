@@ -2,6 +2,7 @@
 
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -101,6 +102,32 @@ QString& ChargePluginSemester() {
   return semester;
 }
 
+bool TChargeTransaction::Begin() {
+  FOwn = !SQL::TransactionActive();
+  if (FOwn && !SQL::BeginTransaction()) return false;
+  FOpen = true;
+  return true;
+}
+
+bool TChargeTransaction::Commit() {
+  if (!FOpen) return false;
+  FOpen = false;
+  if (!FOwn) return !TransactionAborted();
+  if (SQL::Commit()) return true;
+  SQL::RollBack();
+  return false;
+}
+
+// A joined transaction cannot be rolled back here: it is marked failed, so
+// that the caller's commit refuses what the failed routine left half done.
+void TChargeTransaction::RollBack() {
+  if (FOpen) {
+    if (FOwn) SQL::RollBack();
+    else SetTransactionAborted(true);
+  }
+  FOpen = false;
+}
+
 namespace {
 
 const QString KDetails = QStringLiteral("C_DETAILS");
@@ -136,40 +163,6 @@ std::optional<bool> FlagOf(const QString& AText) {
   if (t.compare(False(), Qt::CaseInsensitive) == 0) return false;
   return std::nullopt;
 }
-
-// The charge routines' transaction: the caller's when one is open, else its
-// own, rolled back unless committed.
-class TChargeTransaction {
-public:
-  TChargeTransaction() = default;
-  TChargeTransaction(const TChargeTransaction&) = delete;
-  TChargeTransaction& operator=(const TChargeTransaction&) = delete;
-  ~TChargeTransaction() { RollBack(); }
-
-  bool Begin() {
-    FOwn = !SQL::TransactionActive();
-    if (FOwn && !SQL::BeginTransaction()) return false;
-    FOpen = true;
-    return true;
-  }
-  // A joined transaction is the caller's to commit: it only must not have failed.
-  bool Commit() {
-    if (!FOpen) return false;
-    FOpen = false;
-    if (!FOwn) return !TransactionAborted();
-    if (SQL::Commit()) return true;
-    SQL::RollBack();
-    return false;
-  }
-  void RollBack() {
-    if (FOpen && FOwn) SQL::RollBack();
-    FOpen = false;
-  }
-
-private:
-  bool FOwn = false;
-  bool FOpen = false;
-};
 
 // Updates one charge row through the builder after its history was kept;
 // false when the history or the update failed or no row changed.
@@ -873,6 +866,33 @@ void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringLi
     }
   } catch (const std::exception&) {
     MsgError(QStringLiteral("(TOOL_GetExtraCharges) Błąd ogólny!"));
+  }
+}
+
+void TOOL_ShowChargeAmountsGrid(TLigStringGrid* AGrid, const QStringList& ATypes, const QStringList& AAmounts) {
+  if (!AGrid) return;
+  const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+  AGrid->SetFixedRows(0);
+  AGrid->SetFixedCols(0);
+  AGrid->SetColCount(2);
+  AGrid->SetRowCount(std::max<int>(1, ATypes.size()));
+  AGrid->ClearCells();
+  AGrid->SetColWidths(0, AGrid->Width() - 95);
+  AGrid->SetColWidths(1, 70);
+  if (ATypes.isEmpty()) {
+    AGrid->SetRowHeights(0, 0);
+    return;
+  }
+  for (int i = 0; i < ATypes.size(); ++i) {
+    AGrid->SetRowHeights(i, AGrid->DefaultRowHeight());
+    bool ok = false;
+    const int type = ATypes[i].trimmed().toInt(&ok);
+    AGrid->SetCells(0, i, ok && types ? types->GetByID(type)->Name : QString());
+    // An amount is shown exactly, with the user's decimal separator; a text
+    // that is no amount is shown as it came, a missing one not at all.
+    if (i >= AAmounts.size()) continue;
+    const auto amount = TChargeAmount::Parse(AAmounts[i]);
+    AGrid->SetCells(1, i, amount ? amount->SQL2().replace(u'.', FormatSettings().DecimalSeparator) : AAmounts[i]);
   }
 }
 

@@ -26,6 +26,7 @@ class TDbRecord;
 class TDbTable;
 class TLigComboBox;
 class TLigGrid;
+class TLigStringGrid;
 class TTreeView;
 
 // ----------------------------------------------------------------- amounts
@@ -62,6 +63,27 @@ public:
 
 private:
   qint64 FUnits = 0;
+};
+
+// The transaction of the fees routines: the caller's when one is open
+// (committing it is then the caller's, it only must not have failed; a
+// failure marks it failed, so the caller can only roll it back), else its
+// own, rolled back unless committed.
+class TChargeTransaction {
+public:
+  TChargeTransaction() = default;
+  TChargeTransaction(const TChargeTransaction&) = delete;
+  TChargeTransaction& operator=(const TChargeTransaction&) = delete;
+  ~TChargeTransaction() { RollBack(); }
+
+  bool Begin();
+  bool Commit();
+  void RollBack();
+  bool Own() const { return FOwn; }
+
+private:
+  bool FOwn = false;
+  bool FOpen = false;
 };
 
 // ------------------------------------------------- the charges ledger's part
@@ -180,6 +202,10 @@ std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes);
 // (ID, type, total) to the three lists, emptied first when asked.
 void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringList& ATypes, bool AClear,
                           QStringList& AAmounts);
+// Lays the grid out as two columns without fixed cells (the grid's width
+// less 95 pixels, and 70), one row per charge type: its name and the
+// parallel amount with two decimals. No types: one row of height 0.
+void TOOL_ShowChargeAmountsGrid(TLigStringGrid* AGrid, const QStringList& ATypes, const QStringList& AAmounts);
 // AMOUNT := AAmount and AMOUNT_TOTAL := AAmount - AMOUNT_DEDUCTED +
 // AMOUNT_UNPAID, then the payer's state, in one transaction.
 bool TOOL_SetChargeAmount(const QString& AChargeID, TChargeAmount AAmount);

@@ -9,10 +9,12 @@
 #include "foundation/utils/Core.Exceptions.h"
 #include "platform/sql/DB.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_Bank.h"
 #include "shell/tools/taTools_Charges.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,5 +258,165 @@ TEST_P(ChargesBankServerTest, TheStatementWindowOpensThroughItsSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesBankServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// ------------------------------------------------- candidates' payments
+
+// A candidate with preferences of the given prices in semester 20261,
+// made on 2026-10-01; the preferences' IDs.
+class CandidatePaymentsTest : public ChargesBankServerTest {
+protected:
+  void SetUp() override {
+    ChargesBankServerTest::SetUp();
+    RegNo = QStringLiteral("CP/") + Owner;
+    DirectOk(QStringLiteral("INSERT INTO REG_CANDIDATE (REGNO, NAME, FORENAME) VALUES ('%1', 'Wpłacająca', 'Ewa')")
+                 .arg(RegNo));
+    CreateTASettings();
+  }
+  void TearDown() override {
+    FreeTASettings();
+    ChargesBankServerTest::TearDown();
+  }
+  int Preference(const char* AToPay) {
+    DirectOk(QStringLiteral("INSERT INTO REG_PREFERENCE (CAND_REGNO, ENR_SEM, TO_PAY, PAID, CREATE_TIME) VALUES "
+                            "('%1', 20261, %2, 0, '2026-10-01 12:00:00')")
+                 .arg(RegNo, QLatin1String(AToPay)));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM REG_PREFERENCE")).toInt();
+  }
+  // A statement position of the candidate's preference; ADone: cashed before.
+  int Position(int APreference, const char* AAmount, const char* ADate, bool ADone) {
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (WHO, WHO_ID, PREF_ID, AMOUNT, POSDATE, USED, DONE) VALUES "
+                            "(4, %1, %2, %3, '%4', 5, '%5')")
+                 .arg(Owner)
+                 .arg(APreference)
+                 .arg(QLatin1String(AAmount), QLatin1String(ADate), ADone ? True() : (Postgres() ? QStringLiteral("f") : QStringLiteral("N"))));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_DET")).toInt();
+  }
+  // PAID, PAYMENT_DATE and SELF_CONFIRM_PAY of the preference.
+  QStringList Paid(int APreference) {
+    const auto rows = BodyRows(Server->Sql(
+        QStringLiteral("SELECT PAID, PAYMENT_DATE, SELF_CONFIRM_PAY FROM REG_PREFERENCE WHERE ID = %1")
+            .arg(APreference)
+            .toStdString()));
+    if (rows.size() != 1) return {};
+    const auto paid = TChargeAmount::Parse(QString::fromStdString(rows[0][0]));
+    return {paid ? paid->SQL2() : QString::fromStdString(rows[0][0]), QString::fromStdString(rows[0][1]),
+            QString::fromStdString(rows[0][2]).toUpper().left(1)};
+  }
+  QString IsPaid() {
+    return DirectValue(QStringLiteral("SELECT IS_PAID FROM REG_CANDIDATE WHERE REGNO = '%1'").arg(RegNo)).toUpper().left(1);
+  }
+  QString Done(int APosition) {
+    return DirectValue(QStringLiteral("SELECT DONE FROM C_BANKREP_DET WHERE ID = %1").arg(APosition)).toUpper().left(1);
+  }
+  QString T() const { return QStringLiteral("T"); }
+  QString F() const { return Postgres() ? QStringLiteral("F") : QStringLiteral("N"); }
+  static TChargeAmount Amount(const char* A) { return *TChargeAmount::Parse(QLatin1String(A)); }
+  QString RegNo;
+};
+
+TEST_P(CandidatePaymentsTest, EarlierPaymentsAndTheNewOneMakeThePaidSum) {
+  const struct {
+    const char* Name;
+    const char* ToPay;
+    const char* Paid;
+    const char* PaymentDate;  // "null": not paid in full
+    bool CandidatePaid;
+  } cases[] = {
+      {"50 + 30 of 80", "80", "80.00", "2026-11-20", true},
+      {"50 + 30 of 100", "100", "80.00", "null", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Direct(QStringLiteral("DELETE FROM REG_PREFERENCE WHERE CAND_REGNO = '%1'").arg(RegNo));
+    const int pref = Preference(c.ToPay);
+    Position(pref, "50", "2026-11-20", true);    // cashed before, the latest date
+    Position(pref, "7", "2026-09-30", true);     // before the preference was made
+    Position(pref, "11", "2026-11-21", false);   // not cashed yet
+    const int now = Position(pref, "30", "2026-11-05", false);
+    Msgs->Clear();
+    ASSERT_TRUE(TOOL_UpdateCandidatePayments(now, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("30")))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Paid(pref), QStringList({QLatin1String(c.Paid), QLatin1String(c.PaymentDate), F()}));
+    EXPECT_EQ(Done(now), T());
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT USED FROM C_BANKREP_DET WHERE ID = %1").arg(now)).toDouble(), 0.0);
+    EXPECT_EQ(IsPaid(), c.CandidatePaid ? T() : F());
+    EXPECT_EQ(TOOL_CandidateHasPaidPreference(RegNo, 20261), c.CandidatePaid);
+    EXPECT_FALSE(TOOL_CandidateHasPaidPreference(RegNo, 20262));
+    EXPECT_FALSE(SQL::TransactionActive());
+  }
+}
+
+TEST_P(CandidatePaymentsTest, RecruitmentTypeTwoPaysTheOtherPreferencesThatCostAsMuch) {
+  const struct {
+    const char* RecrType;
+    const char* OtherPaid[3];  // the preferences of 80, 60 and 120
+  } cases[] = {
+      {"2", {"80.00", "0.00", "80.00"}},
+      {"1", {"80.00", "0.00", "0.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.RecrType);
+    Direct(QStringLiteral("DELETE FROM REG_PREFERENCE WHERE CAND_REGNO = '%1'").arg(RegNo));
+    TASettings()->RecrType = QLatin1String(c.RecrType);
+    const int pref = Preference("80"), cheaper = Preference("60"), dearer = Preference("120");
+    const int now = Position(pref, "80", "2026-11-05", false);
+    ASSERT_TRUE(TOOL_UpdateCandidatePayments(now, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("80")));
+    EXPECT_EQ(Paid(pref).value(0), QLatin1String(c.OtherPaid[0]));
+    EXPECT_EQ(Paid(cheaper).value(0), QLatin1String(c.OtherPaid[1]));
+    EXPECT_EQ(Paid(dearer).value(0), QLatin1String(c.OtherPaid[2]));
+    EXPECT_EQ(Paid(dearer).value(1), QStringLiteral("null"));
+  }
+}
+
+TEST_P(CandidatePaymentsTest, AFailedStepLeavesThePaymentsAsTheyWere) {
+  const int pref = Preference("80");
+  Position(pref, "50", "2026-11-02", true);
+  const int now = Position(pref, "30", "2026-11-05", false);
+  const struct {
+    const char* Name;
+    int Position;
+    const char* FailOn;  // a request pattern the server refuses
+    const char* Message;
+  } cases[] = {
+      {"the sum", now, "* AND PREF_ID = *", "Błąd zliczania sumy wpłat kandydata!"},
+      {"the paid sum", now, "UPDATE REG_PREFERENCE*", "Błąd aktualizacji sumy wpłat kandydata!"},
+      {"the position", now, "UPDATE C_BANKREP_DET*", "Błąd aktualizacji rekordu wyciągu bankowego!"},
+      {"no such position", 999999, nullptr, "Błąd aktualizacji rekordu wyciągu bankowego!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Server->Control("script-clear");
+    if (c.FailOn) Script(QStringLiteral("02"), QLatin1String(c.FailOn), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    Msgs->Clear();
+    EXPECT_FALSE(TOOL_UpdateCandidatePayments(c.Position, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("30")));
+    EXPECT_TRUE(Msgs->Of(QStringLiteral("error")).contains(QString::fromUtf8(c.Message)))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_FALSE(SQL::TransactionActive());
+    EXPECT_EQ(Paid(pref), QStringList({QStringLiteral("0.00"), QStringLiteral("null"), F()}));
+    EXPECT_EQ(Done(now), F());
+    EXPECT_EQ(IsPaid(), F());
+  }
+  Server->Control("script-clear");
+}
+
+TEST_P(CandidatePaymentsTest, CashingInsideTheStatementsTransactionJoinsIt) {
+  const int pref = Preference("30");
+  const int now = Position(pref, "30", "2026-11-05", false);
+  ASSERT_TRUE(SQL::BeginTransaction());
+  ASSERT_TRUE(TOOL_UpdateCandidatePayments(now, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("30")));
+  EXPECT_TRUE(SQL::TransactionActive()) << "the caller's transaction is the caller's to end";
+  ASSERT_TRUE(SQL::RollBack());
+  EXPECT_EQ(Paid(pref).value(0), QStringLiteral("0.00"));
+  EXPECT_EQ(Done(now), F());
+  // A failure after the paid sum was written: the caller cannot commit it.
+  ASSERT_TRUE(SQL::BeginTransaction());
+  EXPECT_FALSE(TOOL_UpdateCandidatePayments(999999, pref, TDateTime::FromQDate(QDate(2026, 11, 5)), Amount("30")));
+  EXPECT_FALSE(SQL::Commit());
+  ASSERT_TRUE(SQL::RollBack());
+  EXPECT_FALSE(SQL::TransactionActive());
+  EXPECT_EQ(Paid(pref).value(0), QStringLiteral("0.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CandidatePaymentsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

@@ -4,10 +4,13 @@
 // state, and deleting charges with their interest and extra rows.
 
 #include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigStringGrid.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/UiTest.h"
+#include "platform/core/SysUtils.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.E.Dissertation.h"
@@ -506,8 +509,8 @@ TEST_P(ChargesServerTest, ExactlyOneInterestChargeTypeIsExpected) {
       EXPECT_TRUE(Msgs->Boxes().isEmpty());
     }
   }
-  // The demo marks two types.
-  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = CASE WHEN CD IN (2, 11) THEN %1 ELSE %2 END").arg(t, f));
+  // The demo marks one type.
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = CASE WHEN CD = 11 THEN %1 ELSE %2 END").arg(t, f));
 }
 
 // ---------------------------------------------------- amounts and lookups
@@ -701,6 +704,62 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
   EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n"));
+  delete form;
+  TDictionaryGatewayFactory::TearDown();
+}
+
+// The extra rows of a charge as the charge window lists them: read, then
+// shown as type names and amounts, and an empty list after a full one.
+TEST_P(ChargesServerTest, ExtraChargesShowAsTypeNamesAndAmounts) {
+  TDictionaryGatewayFactory::SetUp(QStringLiteral("TDictionaryGateway"));
+  const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString charge = AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED"), QStringLiteral("10, 10, %1").arg(f));
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, INTEREST_FROM_CHRG"), QStringLiteral("0.4512, 0.4512, %1, %2").arg(f, charge),
+         QStringLiteral("11"));
+  AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, EX_PAYM_FROM_CHRG"), QStringLiteral("1234.5, 1234.5, %1, %2").arg(f, charge));
+  TForm* form = Make<TForm>(nullptr);
+  form->SetBounds(0, 0, 400, 200);
+  TLigStringGrid* grid = Make<TLigStringGrid>(form);
+  grid->SetParent(form);
+  grid->SetBounds(5, 5, 300, 120);
+  UiTest::ShowAndWait(form);
+  const auto rows = [&] {
+    QStringList out;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      out << grid->Cells(0, r) + u'|' + grid->Cells(1, r) + u'|' + QString::number(grid->RowHeights(r));
+    return out;
+  };
+  const QString d = FormatSettings().DecimalSeparator;
+  const struct {
+    const char* Name;
+    QString Charge;
+    QStringList Rows;
+  } cases[] = {
+      {"two extras", charge,
+       {QStringLiteral("Odsetki od legitymacji|0") + d + QStringLiteral("45|18"),
+        QStringLiteral("Opłata za legitymację|1234") + d + QStringLiteral("50|18")}},
+      {"none", QString(), {QStringLiteral("||0")}},
+      {"two again", charge,
+       {QStringLiteral("Odsetki od legitymacji|0") + d + QStringLiteral("45|18"),
+        QStringLiteral("Opłata za legitymację|1234") + d + QStringLiteral("50|18")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList ids, types, amounts;
+    TOOL_GetExtraCharges(c.Charge, ids, types, true, amounts);
+    TOOL_ShowChargeAmountsGrid(grid, types, amounts);
+    EXPECT_EQ(rows(), c.Rows);
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(grid->FixedRows(), 0);
+    EXPECT_EQ(grid->FixedCols(), 0);
+    EXPECT_EQ(grid->ColWidths(0), 300 - 95);
+    EXPECT_EQ(grid->ColWidths(1), 70);
+    EXPECT_FALSE(UiTest::Grab(grid).isNull());
+  }
+  // A type the dictionary does not know, an amount that is no number, a
+  // missing amount.
+  TOOL_ShowChargeAmountsGrid(grid, {QStringLiteral("999"), QStringLiteral("x")}, {QStringLiteral("abc")});
+  EXPECT_EQ(rows(), QStringList({QStringLiteral("---|abc|18"), QStringLiteral("||18")}));
   delete form;
   TDictionaryGatewayFactory::TearDown();
 }

@@ -25,6 +25,7 @@
 #include "shell/startup/Units.h"
 #include "shell/startup/taProgram.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Charges.h"
 #include "tests/shell/ShellStart.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
@@ -177,6 +178,7 @@ TEST_P(LoginServerTest, AdministratorLogsInAndTheSessionIsSetUp) {
   EXPECT_TRUE(bool(AP::OnRequestFilter));
   EXPECT_FALSE(TASettings()->CurSem.isEmpty()) << "G_CONFIG was read";
   EXPECT_EQ(Count("UPDATE G_DB_ACCESS SET CHRG_TYPES"), 1) << "the administrator fills the empty limits once";
+  EXPECT_EQ(InterestChargeTypeCD(), QStringLiteral("11")) << "the demo's one interest charge type";
 }
 
 TEST_P(LoginServerTest, OrdinaryUserNeverWritesTheChargeTypeLimits) {

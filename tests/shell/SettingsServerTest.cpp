@@ -412,11 +412,11 @@ TEST_P(ShellServerTest, CandidatePreferencesInTheRegistrationSemester) {
   const QString T = Session->FCharTrue, F = Session->FCharFalse;
   SetSetting(0, "REGSEM", "20251");
   Exec("DELETE FROM REG_PREFERENCE");
-  const auto add = [&](const char* ARegNo, int ASem, const QString& ADeleted, const QString& APaid) {
-    Exec(QString("INSERT INTO REG_PREFERENCE (CAND_REGNO, ENR_SEM, DELETED, PAID) VALUES (%1, %2, '%3', '%4')")
+  const auto add = [&](const char* ARegNo, int ASem, const QString& ADeleted, const QString& AVerified) {
+    Exec(QString("INSERT INTO REG_PREFERENCE (CAND_REGNO, ENR_SEM, DELETED, VERIFIED) VALUES (%1, %2, '%3', '%4')")
              .arg(Lit(ARegNo))
              .arg(ASem)
-             .arg(ADeleted, APaid));
+             .arg(ADeleted, AVerified));
   };
   add("R1", 20251, F, T);
   add("R2", 20251, F, F);
@@ -425,11 +425,11 @@ TEST_P(ShellServerTest, CandidatePreferencesInTheRegistrationSemester) {
   add("O'R", 20251, F, T);
   const std::pair<QString, int> cases[] = {{"R1", 1}, {"R2", 0}, {"R3", 0}, {"R4", 0}, {"O'R", 1}, {"none", 0}};
   for (const auto& [regNo, count] : cases)
-    EXPECT_EQ(TOOL_CountCandidatePreferences("PAID", regNo), count) << regNo.toStdString();
+    EXPECT_EQ(TOOL_CountCandidatePreferences("VERIFIED", regNo), count) << regNo.toStdString();
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
   // A count that fails gives 1; a column that is no plain name is not sent.
   ClearLog();
-  EXPECT_EQ(TOOL_CountCandidatePreferences("PAID='t' OR 1", "R2"), 1);
+  EXPECT_EQ(TOOL_CountCandidatePreferences("VERIFIED='t' OR 1", "R2"), 1);
   EXPECT_EQ(Requests("REG_PREFERENCE"), 0);
   EXPECT_EQ(TOOL_CountCandidatePreferences("NO_SUCH_COLUMN", "R2"), 1);
   Exec("DELETE FROM REG_PREFERENCE");
