@@ -261,7 +261,7 @@ void TframeDataShare::ShowRecordInfo() {
 
 // ------------------------------------------------------------------ window
 
-TfrmDataShare::TfrmDataShare(TComponent* AOwner) : TLigForm(AOwner) {}
+TfrmDataShare::TfrmDataShare(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
 
 void TfrmDataShare::AfterConstruction() {
   TLigForm::AfterConstruction();

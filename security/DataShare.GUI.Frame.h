@@ -71,7 +71,7 @@ private:
 // list mode.
 class TfrmDataShare : public TLigForm {
 public:
-  explicit TfrmDataShare(TComponent* AOwner);
+  explicit TfrmDataShare(TComponent* AOwner, TFormStyle AStyle = fsNormal);
   QString ClassName() const override { return QStringLiteral("TfrmDataShare"); }
   void AfterConstruction() override;
   TframeDataShare* frameDataShare = nullptr;

@@ -36,7 +36,7 @@ QList<TUserFunction> FunctionsOf(const TUserFunctionParams& AParams) {
 
 }  // namespace
 
-TfrmUserFunctions::TfrmUserFunctions(TComponent* AOwner) : TLigForm(AOwner) {}
+TfrmUserFunctions::TfrmUserFunctions(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
 
 TfrmUserFunctions::~TfrmUserFunctions() {
   // The grids' panels go before the navigators' panel; the bars let go first.

@@ -20,7 +20,7 @@ class TPopupMenu;
 
 class TfrmUserFunctions : public TLigForm {
 public:
-  explicit TfrmUserFunctions(TComponent* AOwner);
+  explicit TfrmUserFunctions(TComponent* AOwner, TFormStyle AStyle = fsNormal);
   ~TfrmUserFunctions() override;
   QString ClassName() const override { return QStringLiteral("TfrmUserFunctions"); }
   void AfterConstruction() override;

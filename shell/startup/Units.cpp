@@ -22,6 +22,8 @@
 #include "security/taPasswordVerifier.h"
 #include "security/taUser.h"
 #include "security/taUserSetup.h"
+#include "security/User.Functions.List.h"
+#include "security/DataShare.GUI.Frame.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taSettingsForm.h"
 #include "shell/main/taMain.h"
@@ -128,6 +130,18 @@ const std::vector<TUnit>& UnitList() {
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
       {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},
+      // The user functions and the register of disclosures open as children
+      // of the main window.
+      {"User.Functions.List",
+       [] {
+         RegisterFormClass(QStringLiteral("TfrmUserFunctions"), [](TComponent* AOwner, int) -> TLigForm* {
+           return Make<TfrmUserFunctions>(AOwner, fsMDIChild);
+         });
+         RegisterFormClass(QStringLiteral("TfrmDataShare"), [](TComponent* AOwner, int) -> TLigForm* {
+           return Make<TfrmDataShare>(AOwner, fsMDIChild);
+         });
+       },
+       {}},
       // "Ustawienia &admin." shows the administrator's settings read-only.
       {"taSettings.Form",
        [] {

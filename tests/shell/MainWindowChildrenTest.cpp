@@ -17,7 +17,10 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taPasswordLockApp.h"
+#include "security/DataShare.GUI.Frame.h"
+#include "security/User.Functions.List.h"
 #include "shell/main/taMain.h"
+#include "shell/tools/taWebApplications.h"
 #include "tests/support/LoggedInFixture.h"
 
 #include <QCoreApplication>
@@ -181,6 +184,41 @@ TEST_P(MainWindowChildrenTest, OpeningModesOfTheMenu) {
     if (c.Visible) EXPECT_TRUE(f->Visible());
   }
   EXPECT_EQ(Main->MDIChildCount(), int(std::size(cases)));
+}
+
+// The real list windows of the accounts and the portal open from the menu as
+// children of the main window, registered as the program registers them.
+TEST_P(MainWindowChildrenTest, RealListWindowsOpenAsChildren) {
+  RegisterFormClass("TfrmUserFunctions", [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmUserFunctions>(AOwner, fsMDIChild);
+  });
+  RegisterFormClass("TfrmDataShare", [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDataShare>(AOwner, fsMDIChild);
+  });
+  RegisterWebApplicationsWindow();
+  ShowMain();
+  const struct {
+    const char* Action;
+    int Kind;
+  } cases[] = {{"mniUserFunctions", 64}, {"mniDataShare", 101}, {"acWebApplications", 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Action);
+    if (TAction* action = Main->FindAction(c.Action)) {
+      action->Execute();
+    } else {
+      TMenuItem* item = Main->FindItem(c.Action);
+      ASSERT_NE(item, nullptr);
+      item->Click();
+    }
+    UiTest::ProcessEvents();
+    TCustomForm* f = TOOL_FindOpenFormByKind(c.Kind);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FormStyle(), fsMDIChild);
+    EXPECT_TRUE(f->Visible());
+  }
+  EXPECT_EQ(Main->MDIChildCount(), int(std::size(cases)));
+  for (const auto& c : cases) CloseFormByKind(c.Kind);
+  UiTest::ProcessEvents();
 }
 
 TEST_P(MainWindowChildrenTest, HintsReachTheNoticePanel) {
