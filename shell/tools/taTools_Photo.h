@@ -4,7 +4,7 @@
 // photo through PHOTO_ID). A stored photo shorter than 1000 bytes counts as
 // none. Pictures are 24-bit bitmaps scaled with the Lanczos-3 filter.
 
-#include <QImage>
+#include "platform/ui/Graphics.h"
 #include <QString>
 
 class TImage;
