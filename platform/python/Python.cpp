@@ -8,6 +8,7 @@
 
 
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -73,6 +74,13 @@ QString Text(const py::handle& AObject) {
   const char* Utf8 = PyUnicode_AsUTF8AndSize(S.ptr(), &Size);
   if (!Utf8) throw py::error_already_set();
   return QString::fromUtf8(Utf8, qsizetype(Size));
+}
+
+// A debug dump in the current folder; a file that cannot be written is
+// skipped (debugging must not stop the scoring).
+void SaveDebugText(const QString& AFileName, const QString& AText) {
+  QFile f(AFileName);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(AText.toUtf8());
 }
 
 // The script's exception as "Type: text (linia N)", N being the line of
@@ -339,6 +347,7 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
       TTimeLimit Limit(FTimeLimitMs);
       Utils.attr(F->SetInput)(AInput);
     }
+    if (DebugDumps) SaveDebugText(QStringLiteral("script_input.txt"), Text(AInput));
     {
       Stage = "execute";
       TTimeLimit Limit(FTimeLimitMs);
@@ -397,6 +406,7 @@ py::object TPython::LoadPersonalData(const QList<TPythonField>& AFields,
     }
     D[Str(Key)] = Str(Value);
   }
+  if (DebugDumps) SaveDebugText(QStringLiteral("script.txt"), Text(D));
   return std::move(D);
 }
 

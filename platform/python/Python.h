@@ -127,6 +127,12 @@ public:
   void SetTimeLimitMs(int AMs) { FTimeLimitMs = AMs; }
   int TimeLimitMs() const { return FTimeLimitMs; }
 
+  // In the program's debug mode the caller switches this on: each run saves
+  // its input dictionary's text form as "script_input.txt" and each
+  // LoadPersonalData its dictionary as "script.txt", UTF-8, in the current
+  // folder.
+  bool DebugDumps = false;
+
   // The exams and majors dictionaries handed to each scoring object.
   pybind11::object ExamsDict() const;
   pybind11::object MajorsDict() const;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace py = pybind11;
@@ -126,6 +128,27 @@ TEST_F(PythonTest, RunScriptReadsTheSixTexts) {
     EXPECT_EQ(Runner->Result("point_details"), "d");
   }
   EXPECT_TRUE(Messages.isEmpty());
+}
+
+// Debug dumps land in the current folder only when switched on.
+TEST_F(PythonTest, DebugModeSavesTheInputsTextForms) {
+  TScript S = MakeScript(ScoringSource);
+  ASSERT_TRUE(Runner->RegisterScript(S));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Folder.path()));
+  Runner->RunScript(S, Input(1));
+  Runner->LoadPersonalData({{"NAME", "Łódź"}}, nullptr);
+  EXPECT_FALSE(QFile::exists("script_input.txt"));
+  EXPECT_FALSE(QFile::exists("script.txt"));
+  Runner->DebugDumps = true;
+  EXPECT_TRUE(Runner->RunScript(S, Input(2)));
+  Runner->LoadPersonalData({{"NAME", "Łódź"}}, nullptr);
+  QFile input("script_input.txt"), personal("script.txt");
+  ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(personal.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(input.readAll()), "{'P': 2, 'ERRS': []}");
+  EXPECT_EQ(QString::fromUtf8(personal.readAll()), "{'NAME': 'Łódź'}");
+  QDir::setCurrent(before);
 }
 
 // An exception of the script never reaches the caller: the run is false and
