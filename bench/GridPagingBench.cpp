@@ -39,6 +39,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/support/ServerFixture.h"
+#include "bench/BenchLink.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -162,23 +163,7 @@ private:
   void Activate() {
     if (Active() == this || !FProblem.empty()) return;
     try {
-      AP::FreeSocket();
-      AP::Reset();
-      AP::Host = QString::fromStdString(FServer->Host());
-      AP::Port = QString::number(FServer->Port());
-      AP::CAFile = QString::fromStdString(FServer->CaFile());
-      AP::Timeout = 60000;
-      FSession = std::make_shared<TTestSession>();
-      FSession->FLogin = QString::fromStdString(FServer->Login());
-      FSession->FPassword = QString::fromStdString(FServer->Password());
-      FSession->FCharTrue = FPostgres ? QStringLiteral("t") : QStringLiteral("T");
-      FSession->FCharFalse = FPostgres ? QStringLiteral("f") : QStringLiteral("N");
-      AP::SetSession(FSession);
-      AP::SetApplication(std::make_shared<TTestApplication>());
-      TDatabase::ClearDriver();
-      TDatabase::SetDriver(CreateDriverForIniValue(FPostgres ? 1 : 0));
-      AP::CreateSocket();
-      if (AP::Connect() != TConnectionStatus::csConnected) throw std::runtime_error("the link did not connect");
+      FSession = ConnectBenchLink(*FServer, FPostgres);
       Active() = this;
     } catch (const std::exception& e) {
       FProblem = e.what();

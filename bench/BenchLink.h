@@ -1,0 +1,34 @@
+#pragma once
+// The program's link connected to a stand-in server for a benchmark, as the
+// program logs in: the server's address and CA, a session with the server's
+// demo login and the dialect's flag characters, the dialect's SQL driver.
+// Throws std::runtime_error when the link does not connect.
+
+#include <memory>
+#include <stdexcept>
+
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/Core.DB.h"
+#include "tests/foundation/link/LinkServices.h"
+#include "tests/support/ServerFixture.h"
+
+inline std::shared_ptr<TTestSession> ConnectBenchLink(TServerFixture& AServer, bool APostgres) {
+  AP::FreeSocket();
+  AP::Reset();
+  AP::Host = QString::fromStdString(AServer.Host());
+  AP::Port = QString::number(AServer.Port());
+  AP::CAFile = QString::fromStdString(AServer.CaFile());
+  AP::Timeout = 60000;
+  auto session = std::make_shared<TTestSession>();
+  session->FLogin = QString::fromStdString(AServer.Login());
+  session->FPassword = QString::fromStdString(AServer.Password());
+  session->FCharTrue = APostgres ? QStringLiteral("t") : QStringLiteral("T");
+  session->FCharFalse = APostgres ? QStringLiteral("f") : QStringLiteral("N");
+  AP::SetSession(session);
+  AP::SetApplication(std::make_shared<TTestApplication>());
+  TDatabase::ClearDriver();
+  TDatabase::SetDriver(CreateDriverForIniValue(APostgres ? 1 : 0));
+  AP::CreateSocket();
+  if (AP::Connect() != TConnectionStatus::csConnected) throw std::runtime_error("the link did not connect");
+  return session;
+}
