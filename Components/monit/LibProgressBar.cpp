@@ -228,7 +228,10 @@ void TfrmProgresBar::SetPosition(double AValue) {
       labEstimated2->SetCaption(left);
     }
   }
-  PaintBox->Repaint();
+  // A step too small to move the bar by a pixel draws nothing again.
+  const int w = PaintBox->Width();
+  const int filled = FMax == 0 ? -1 : std::clamp(int(std::nearbyint(w * FPosition / FMax)), 0, w);
+  if (filled != FPaintedFilled || w != FPaintedWidth) PaintBox->Repaint();
 }
 
 void TfrmProgresBar::PaintBoxPaint(TObject*) {
@@ -236,6 +239,8 @@ void TfrmProgresBar::PaintBoxPaint(TObject*) {
   TCanvas& c = PaintBox->Canvas();
   const int w = PaintBox->Width(), h = PaintBox->Height();
   const int filled = std::clamp(int(std::nearbyint(w * FPosition / FMax)), 0, w);
+  FPaintedFilled = filled;
+  FPaintedWidth = w;
   for (int y = 1; y <= h - 2; ++y) {
     // Taller bars than the gradient was drawn for bottom out at black.
     c.Pen().SetColor(MakeColor(std::max(210 - 6 * y, 0), std::max(190 - 6 * y, 0), std::max(230 - 6 * y, 0)));

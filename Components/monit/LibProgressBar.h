@@ -75,6 +75,7 @@ private:
   double FMax = 100;
   double FStep = 10;
   double FPosition = 0;
+  int FPaintedFilled = -1, FPaintedWidth = -1;  // what the bar last showed
   TPBKind FKind = kProgresWnd;
   bool FAbortable = false;
 };

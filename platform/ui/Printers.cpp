@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <optional>
 #include <QPrinterInfo>
 #include <QTimer>
 
@@ -210,9 +211,27 @@ QPageLayout PlannedLayout(const TPrinter& P) {
   return q.pageLayout();
 }
 
+// The planned layout of the last settings asked for: making a QPrinter asks
+// the print system for its printers, far too slow for every measurement of
+// a page.
+QPageLayout CachedPlannedLayout(const TPrinter& P) {
+  struct TKey {
+    QString Printer;
+    int Resolution = 0;
+    bool Landscape = false;
+    double WidthMM = 0, HeightMM = 0;
+    bool operator==(const TKey&) const = default;
+  };
+  static std::optional<std::pair<TKey, QPageLayout>> last;
+  const TKey key{P.IsVirtualPdf() ? QString() : P.PrinterName(), P.Resolution(), P.Orientation == poLandscape,
+                 double(P.PaperWidthMM), double(P.PaperHeightMM)};
+  if (!last || !(last->first == key)) last.emplace(key, PlannedLayout(P));
+  return last->second;
+}
+
 QPageLayout CurrentLayout(const TPrinter& P, const QPrinter* AJob) {
   CheckPrinterPresent();
-  return AJob ? AJob->pageLayout() : PlannedLayout(P);
+  return AJob ? AJob->pageLayout() : CachedPlannedLayout(P);
 }
 
 }  // namespace

@@ -552,9 +552,28 @@ void TVariableCUBE::InitializeDateTimeVariables() {
       {u"TODAY_LONG_PL", u"d mmmm yyyy"}, {u"TODAY_PL", u"dd-mm-yyyy"}, {u"TODAY_LONG", u"dddddd"},
       {u"TODAY", u"ddddd"},               {u"YEAR", u"yyyy"},           {u"MONTH", u"mm"},
       {u"DAY", u"dd"},                    {u"MONTH_LONG", u"mmmm"},     {u"DAY_LONG", u"dddd"}};
-  for (const auto& [name, format] : kDates)
-    AddVariableString(QString::fromUtf16(name), FormatDateTime(QString::fromUtf16(format), today));
-  AddVariableString(QStringLiteral("NOW"), FormatDateTime(QStringLiteral("tt"), FDocumentStart));
+  // Every block sets them again, so their texts are formatted once a day
+  // (and once per document start) and only stored on the later calls.
+  static const QStringList kNames = [] {
+    QStringList names;
+    for (const auto& entry : kDates) names << QString::fromUtf16(entry.first);
+    return names;
+  }();
+  const TFormatSettings& fs = FormatSettings();
+  const QString formats = fs.ShortDateFormat + u'|' + fs.LongDateFormat + u'|' + fs.DateSeparator + u'|' +
+                          fs.LongTimeFormat + u'|' + fs.TimeSeparator + u'|' + fs.TimeAMString + u'|' +
+                          fs.TimePMString + u'|' + fs.LongMonthNames[0] + u'|' + fs.LongDayNames[0];
+  if (FDateTexts.isEmpty() || FDateTextsDay != today || FDateTextsStart != FDocumentStart ||
+      FDateTextsFormats != formats) {
+    FDateTexts.clear();
+    for (const auto& entry : kDates) FDateTexts << FormatDateTime(QString::fromUtf16(entry.second), today);
+    FDateTexts << FormatDateTime(QStringLiteral("tt"), FDocumentStart);
+    FDateTextsDay = today;
+    FDateTextsStart = FDocumentStart;
+    FDateTextsFormats = formats;
+  }
+  for (qsizetype i = 0; i < kNames.size(); ++i) AddVariableString(kNames[i], FDateTexts[i]);
+  AddVariableString(QStringLiteral("NOW"), FDateTexts.last());
 }
 
 void TVariableCUBE::InitializeAdditionalVariables() {

@@ -127,6 +127,10 @@ private:
   QStringList FRecordedNames;
   bool FRecording = false;
   TDateTime FDocumentStart;
+  // The date variables' texts and what they were formatted for.
+  QStringList FDateTexts;
+  TDateTime FDateTextsDay, FDateTextsStart;
+  QString FDateTextsFormats;
 
   // References being expanded (upper-cased, trimmed): a reference to one of
   // them stays as written.
