@@ -7,6 +7,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
@@ -15,6 +16,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/Gateway.G.UserFunctions.Factory.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "security/User.Dialogs.Choose.h"
 #include "security/User.Functions.Pages.h"
@@ -97,6 +99,27 @@ void TfrmUserFunctions::AfterConstruction() {
   btnOK->SetCaption(QStringLiteral("Zamknij"));
   btnOK->OnClick = [this](TObject*) { Close(); };
 
+  pSearching = PlaceControl<TLigPanel>(this, this, "pSearching", 0, 62, 1000, 30);
+  pSearching->SetAlign(alTop);
+  eName = PlaceControl<TLigEdit>(this, pSearching, "eName", 4, 4, 300, 22);
+  eName->SetCaption(QStringLiteral("Nazwisko :"));
+  eName->SetCharCase(ecUpperCase);
+  eName->SetMaxLength(75);
+  eName->EnterAsTab = false;  // Enter searches
+  eName->OnKeyPress = [this](TObject*, QChar& AKey) {
+    if (AKey == QChar(13)) SearchGridOnEnter(gUsers, 0, eName);
+  };
+  btnCloseSearch = PlaceControl<TLigBitBtn>(this, pSearching, "btnCloseSearch", 310, 2, 26, 26);
+  btnCloseSearch->SetCaption(QStringLiteral("X"));
+  btnCloseSearch->OnClick = [this](TObject*) { pSearching->SetVisible(false); };
+  pSearching->SetVisible(false);
+  ActionList = Make<TActionList>(this);
+  acSearch = Make<TAction>(ActionList);
+  acSearch->SetName(QStringLiteral("acSearch"));
+  acSearch->ShortCut = TextToShortCut(QStringLiteral("Ctrl+1"));
+  acSearch->SetActionList(ActionList);
+  acSearch->OnExecute = [this](TObject*) { ToggleSearch(); };
+
   pFunctions = PlaceControl<TLigPanel>(this, this, "pFunctions", 500, 62, 500, 498);
   pFunctions->SetAlign(alRight);
   gFunctions = PlaceControl<TLigGrid>(this, pFunctions, "gFunctions", 0, 0, 500, 526);
@@ -172,6 +195,7 @@ void TfrmUserFunctions::AfterConstruction() {
   userNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbInsert) AddPersons();
     if (AButton == onbDelete) RemovePersons();
+    if (AButton == onbSearch) ToggleSearch();
   };
   functionNav->SetVisibleButtons(functions);
   functionNav->SetLigGrid(gFunctions);
@@ -196,6 +220,11 @@ void TfrmUserFunctions::AfterConstruction() {
   // The function panel takes half of the width below the filters.
   OnResize = [this](TObject*) { pFunctions->SetWidth(int(std::lround(ClientWidth() / 2.0))); };
   SetFilterModified(false);
+}
+
+void TfrmUserFunctions::ToggleSearch() {
+  pSearching->SetVisible(!pSearching->Visible());
+  if (pSearching->Visible() && eName->CanFocus()) eName->SetFocus();
 }
 
 void TfrmUserFunctions::SetFilterModified(bool AValue) {

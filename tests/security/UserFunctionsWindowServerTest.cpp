@@ -12,6 +12,7 @@
 
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
@@ -224,6 +225,34 @@ TEST_P(UserFunctionsWindowTest, AddsChosenStaffThroughThePickList) {
   EXPECT_EQ(chosenText, QStringLiteral("B.Funkcyjna"));
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   window->Free();
+}
+
+// Ctrl+1 shows the search bar with the focus in "Nazwisko :" and hides it
+// again; Enter there moves the person grid to the person of that surname.
+TEST_P(UserFunctionsWindowTest, SearchBarFindsAPersonBySurname) {
+  const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE ID = 294").toUpper();
+  ASSERT_FALSE(name.isEmpty());
+  auto* window = Make<TfrmUserFunctions>(nullptr);
+  auto free = qScopeGuard([window] { window->Free(); });
+  window->gUsers->SQL_BaseFilter = "WHO = 1 AND WHO_ID BETWEEN 291 AND 295";
+  UiTest::ShowAndWait(window);
+  window->ApplyFilter();
+  Settle(window->gUsers);
+  ASSERT_EQ(window->gUsers->CachedRowsCurrent(), 5);
+  EXPECT_FALSE(window->pSearching->Visible());
+  UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
+  UiTest::ProcessEvents();
+  ASSERT_TRUE(window->pSearching->Visible());
+  EXPECT_EQ(window->FocusedControl, window->eName);
+  window->eName->SetText(name);
+  UiTest::KeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  Settle(window->gUsers);
+  EXPECT_EQ(window->gUsers->GetCurrentRowCell("NAME").toUpper(), name);
+  Settle(window->gFunctions);
+  EXPECT_EQ(window->gFunctions->CachedRowsCurrent(), 2);
+  UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
+  UiTest::ProcessEvents();
+  EXPECT_FALSE(window->pSearching->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UserFunctionsWindowTest, ::testing::Bool(), LoggedInTest::Name);
