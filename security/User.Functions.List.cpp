@@ -1,5 +1,6 @@
 #include "security/User.Functions.List.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
+#include "Components/monit/LibProgressBar.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/Gateway.G.UserFunctions.Factory.h"
 #include "platform/core/Messages.h"
@@ -23,6 +25,10 @@
 #include "security/User.GUI.Selection.h"
 
 namespace {
+
+// The group menu's captions, also the titles of their progress windows.
+const char* const kGroupAssignCaption = "Grupowe przypisanie funkcji";
+const char* const kGroupRemoveCaption = "Grupowe usunięcie funkcji";
 
 QList<TUserFunction> FunctionsOf(const TUserFunctionParams& AParams) {
   QList<TUserFunction> out;
@@ -205,8 +211,7 @@ void TfrmUserFunctions::AfterConstruction() {
   };
 
   pmGroupOperations = Make<TPopupMenu>(this);
-  const QPair<const char*, bool> groupItems[] = {{"Grupowe przypisanie funkcji", false},
-                                                 {"Grupowe usunięcie funkcji", true}};
+  const QPair<const char*, bool> groupItems[] = {{kGroupAssignCaption, false}, {kGroupRemoveCaption, true}};
   for (const auto& [caption, remove] : groupItems) {
     auto* item = Make<TMenuItem>(pmGroupOperations);
     item->SetCaption(QString::fromUtf8(caption));
@@ -348,7 +353,14 @@ void TfrmUserFunctions::AddPersons() {
   if (!functions->isOK()) return;
   QList<TGenericUser> persons;
   for (const auto& u : users->Users) persons << *u;
-  AssignFunctions(*FUserFunctionGateway, persons, FunctionsOf(*functions));
+  // One step per person; an abort keeps what was assigned before it.
+  ProgressStart(QStringLiteral("Dodawanie osób bez przypisanych funkcji..."), true, persons.size());
+  auto finish = qScopeGuard([] { ProgressFinish(); });
+  AssignFunctions(*FUserFunctionGateway, persons, FunctionsOf(*functions), [this](const TGenericUser&) {
+    ProgressStep();
+    gUsers->Refresh();
+    return !ProgressAborted();
+  });
   gUsers->Refresh();
 }
 
@@ -375,11 +387,18 @@ void TfrmUserFunctions::GroupOperation(bool ARemove) {
   auto params = TDialogChooseUserFunction::GetParams();
   if (!params->isOK()) return;
   const QList<TUserFunction> functions = FunctionsOf(*params);
+  ProgressStart(QString::fromUtf8(ARemove ? kGroupRemoveCaption : kGroupAssignCaption), false, persons.size());
+  auto finish = qScopeGuard([] { ProgressFinish(); });
   if (ARemove) {
-    for (const TGenericUser& p : persons)
+    for (const TGenericUser& p : persons) {
       for (const TUserFunction& f : functions) FUserFunctionGateway->DeleteUserFunction(p, f);
+      ProgressStep();
+    }
   } else {
-    AssignFunctions(*FUserFunctionGateway, persons, functions);
+    AssignFunctions(*FUserFunctionGateway, persons, functions, [](const TGenericUser&) {
+      ProgressStep();
+      return true;
+    });
   }
   gUsers->Refresh();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <cmath>
 
 #include "Components/controls/LigPanel.h"
@@ -16,6 +17,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/monit/LibProgressBar.h"
 #include "platform/ui/UiTest.h"
 #include "security/User.Dialogs.Choose.h"
 #include "security/User.Functions.List.h"
@@ -253,6 +255,62 @@ TEST_P(UserFunctionsWindowTest, SearchBarFindsAPersonBySurname) {
   UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
   UiTest::ProcessEvents();
   EXPECT_FALSE(window->pSearching->Visible());
+}
+
+// "Dodawanie osób…" runs under an abortable progress window, one step per
+// person: run through, every chosen student gets both functions; aborted
+// after the first student, only that one keeps them. The window is gone
+// afterwards either way.
+TEST_P(UserFunctionsWindowTest, AddingPersonsRunsUnderAnAbortableProgress) {
+  ChooseStudentsHook = [](TComponent*, std::vector<std::unique_ptr<TGenericUser>>& AUsers) {
+    for (int id = 291; id <= 295; ++id) AUsers.push_back(std::make_unique<TGenericUser>(1, id));
+    return true;
+  };
+  auto unhook = qScopeGuard([] { ChooseStudentsHook = nullptr; });
+  struct Case {
+    const char* Name;
+    bool Abort;
+    int Rows;
+  } cases[] = {{"run through", false, 10}, {"aborted after the first person", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clean();
+    auto* window = Make<TfrmUserFunctions>(nullptr);
+    auto free = qScopeGuard([window] { window->Free(); });
+    UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+      auto close = qScopeGuard([&] {
+        if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+      });
+      if (auto* d = dynamic_cast<TfrmUserChooseDialog*>(&AForm)) {
+        d->cbType->SetSelectedKey("1");
+        d->lfUser->Pick();
+        d->bbOK->Click();
+      } else if (auto* f = dynamic_cast<TfrmChooseFunctionDialog*>(&AForm)) {
+        for (int i = 0; i < f->lfFunction->Items().Count(); ++i)
+          f->lfFunction->SetItemChecked(i, f->lfFunction->GetItemIntID(i) <= 2);
+        f->bbOK->Click();
+      }
+    });
+    // Watches the progress window between the steps; aborts once the first
+    // person holds both functions.
+    QString caption;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TfrmProgresBar* progress = ProgressWindow();
+      if (!progress) return;
+      caption = progress->ProgressCaption();
+      if (c.Abort && !ProgressAborted() && Held("1=1") >= 2) ProgressAbort();
+    });
+    watch.start();
+    window->AddPersons();
+    watch.stop();
+    EXPECT_EQ(caption, QStringLiteral("Dodawanie osób bez przypisanych funkcji..."));
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_EQ(Held("1=1"), c.Rows);
+    EXPECT_EQ(Held("FUNCTION_ID > 2"), 0);
+    EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UserFunctionsWindowTest, ::testing::Bool(), LoggedInTest::Name);
