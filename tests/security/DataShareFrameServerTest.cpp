@@ -14,6 +14,9 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "platform/core/DateTime.h"
+#include "security/DataShare.GUI.AE.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "foundation/table/DbTable.h"
@@ -229,6 +232,47 @@ TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
   frame->ShowSearch(frame->eName);
   frame->btnCloseSearch->Click();
   EXPECT_FALSE(frame->pSearching->Visible());
+}
+
+// The dialog's button beside "Odbiorca :" opens the recipients' dictionary
+// through the editor hook, then reloads: an entry added there is offered and
+// the date is back to today.
+TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndReloads) {
+  auto clean = qScopeGuard([&] {
+    EditConfigDictionaryHook = nullptr;
+    Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
+           "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
+  });
+  QStringList edited;
+  EditConfigDictionaryHook = [&](const QString& ADictionary) {
+    edited << ADictionary;
+    DirectOk(QStringLiteral("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, NME_EN, SHT, ARC) SELECT ID, 99, "
+                            "99, 'Prokuratura', 'Prosecutor', 'PRO', %1 FROM G_DICTIONARIES WHERE NAME = "
+                            "'DIC_DATA_RECIPIENT'")
+                 .arg(Postgres() ? "FALSE" : "'N'"));
+  };
+  TDataShareRecord record;
+  record.Student.ID = 4;
+  QStringList before, after;
+  double dateAfter = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
+    ASSERT_NE(f, nullptr);
+    before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+    f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
+    f->btnEditDic->Click();
+    after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+    dateAfter = f->dpShareDate->Date().Value();
+    f->SetModalResult(mrCancel);
+  });
+  auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
+  dialog->ShowModal();
+  dialog->Free();
+  EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"});
+  EXPECT_FALSE(before.contains("Prokuratura"));
+  EXPECT_TRUE(after.contains("Prokuratura"));
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(dateAfter, Date().Value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataShareFrameTest, ::testing::Bool(), LoggedInTest::Name);
