@@ -6,6 +6,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/filters/LigRangeFilter.h"
@@ -15,6 +16,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "security/DataShare.GUI.AE.h"
 #include "security/DataShare.GUI.List.h"
 #include "security/DataShare.Record.h"
@@ -80,7 +82,51 @@ void TframeDataShare::AfterConstruction() {
   btnClose->OnClick = [this](TObject*) {
     if (TCustomForm* f = GetParentForm(this)) f->Close();
   };
-  gDataShare = PlaceControl<TLigGrid>(this, this, "gDataShare", 0, 34, 1000, 446);
+  pSearching = PlaceControl<TLigPanel>(this, this, "pSearching", 0, 34, 1000, 30);
+  pSearching->SetAlign(alTop);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int Left, Width, MaxLength, Scheme;
+    TLigEdit** Edit;
+  } edits[] = {{"eAlbum", "Album :", 4, 160, 15, 0, &eAlbum},
+               {"eName", "Nazwisko :", 170, 260, 30, 1, &eName},
+               {"ePesel", "PESEL :", 436, 200, 11, 2, &ePesel}};
+  for (const auto& e : edits) {
+    TLigEdit* edit = PlaceControl<TLigEdit>(this, pSearching, e.Name, e.Left, 4, e.Width, 22);
+    edit->SetCaption(QString::fromUtf8(e.Caption));
+    edit->SetMaxLength(e.MaxLength);
+    edit->EnterAsTab = false;  // Enter searches
+    edit->OnKeyPress = [this, edit, scheme = e.Scheme](TObject*, QChar& AKey) {
+      if (AKey == QChar(13)) SearchGridOnEnter(gDataShare, scheme, edit);
+    };
+    *e.Edit = edit;
+  }
+  btnCloseSearch = PlaceControl<TLigBitBtn>(this, pSearching, "btnCloseSearch", 642, 2, 26, 26);
+  btnCloseSearch->SetCaption(QStringLiteral("X"));
+  btnCloseSearch->OnClick = [this](TObject*) { HideSearch(); };
+  pSearching->SetVisible(false);
+  // The shortcuts live in a list of the owning window, where its key
+  // handling finds them.
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
+  const struct {
+    const char* Name;
+    const char* ShortCut;
+    TLigEdit* Edit;
+    TAction** Action;
+  } actions[] = {{"acSearchAlbum", "Ctrl+1", eAlbum, &acSearchAlbum},
+                 {"acSearchName", "Ctrl+2", eName, &acSearchName},
+                 {"acSearchPesel", "Ctrl+3", ePesel, &acSearchPesel}};
+  for (const auto& a : actions) {
+    auto* action = Make<TAction>(ActionList);
+    action->SetName(QString::fromLatin1(a.Name));
+    action->ShortCut = TextToShortCut(QString::fromLatin1(a.ShortCut));
+    action->SetActionList(ActionList);
+    action->OnExecute = [this, edit = a.Edit](TObject*) { ShowSearch(edit); };
+    *a.Action = action;
+  }
+  gDataShare = PlaceControl<TLigGrid>(this, this, "gDataShare", 0, 64, 1000, 416);
   gDataShare->SetAlign(alClient);
   navDataShare = PlaceControl<TLigNav>(this, pBottom, "navDataShare", 4, 4, 520, 32);
 }
@@ -130,7 +176,7 @@ void TframeDataShare::DoCreate() {
 
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbEdit, onbRefresh, onbPrint,
-                       onbCount})
+                       onbSearch, onbCount})
     shown |= NavBit(b);
   navDataShare->SetVisibleButtons(shown);
   navDataShare->SetLigGrid(gDataShare);
@@ -140,6 +186,10 @@ void TframeDataShare::DoCreate() {
       case onbInsert: AddEntry(); break;
       case onbEdit: EditEntry(); break;
       case onbPrint: DoPrint(); break;
+      case onbSearch:
+        if (pSearching->Visible()) HideSearch();
+        else ShowSearch(eAlbum);
+        break;
       default: break;
     }
   };
@@ -166,6 +216,7 @@ void TframeDataShare::SetSingleStudentMode(const TStudentBasicData& AStudent) {
   FFrameMode = fmSingle;
   FSingleStudent = AStudent;
   btnClose->SetVisible(false);
+  navDataShare->SetVisibleButtons(navDataShare->VisibleButtons() & ~NavBit(onbSearch));
   for (const char* col : kStudentColumns) {
     gDataShare->SetColVisible(QString::fromLatin1(col), false);
     gDataShare->SetColBlockedVis(QString::fromLatin1(col), true);
@@ -258,6 +309,13 @@ void TframeDataShare::ShowRecordInfo() {
   if (gDataShare->CachedRowsCurrent() <= 0 || !RecordInfoHook) return;
   RecordInfoHook(QStringLiteral("G_DATA_SHARE_REQUEST"), gDataShare->GetCurrentRowCellAsInt(QStringLiteral("ID")));
 }
+
+void TframeDataShare::ShowSearch(TLigEdit* AEdit) {
+  pSearching->SetVisible(true);
+  if (AEdit->CanFocus()) AEdit->SetFocus();
+}
+
+void TframeDataShare::HideSearch() { pSearching->SetVisible(false); }
 
 // ------------------------------------------------------------------ window
 

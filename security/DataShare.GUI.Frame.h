@@ -12,9 +12,12 @@
 #include "middletier/DataModel.E.Student.h"
 #include "security/User.GUI.Selection.h"
 
+class TAction;
+class TActionList;
 class TDbTable;
 class TLigBitBtn;
 class TLigComboBox;
+class TLigEdit;
 class TLigFilter;
 class TLigGrid;
 class TLigNav;
@@ -51,6 +54,10 @@ public:
   // The print of the chosen rows.
   void DoPrint();
   void ShowRecordInfo();
+  // The search bar: shown with the focus in AEdit; Enter in an edit
+  // searches the grid under its sort scheme.
+  void ShowSearch(TLigEdit* AEdit);
+  void HideSearch();
 
   TLigPanel *pFilters = nullptr, *pBottom = nullptr;
   TLigFilter *lfRecipient = nullptr, *lfDecision = nullptr;
@@ -59,6 +66,12 @@ public:
   TLigBitBtn *btnApplyFilter = nullptr, *btnClearAll = nullptr, *btnClose = nullptr;
   TLigGrid* gDataShare = nullptr;
   TLigNav* navDataShare = nullptr;
+  TLigPanel* pSearching = nullptr;
+  TLigEdit *eAlbum = nullptr, *eName = nullptr, *ePesel = nullptr;
+  TLigBitBtn* btnCloseSearch = nullptr;
+  // Owned by the window holding the frame, whose shortcuts run them.
+  TActionList* ActionList = nullptr;
+  TAction *acSearchAlbum = nullptr, *acSearchName = nullptr, *acSearchPesel = nullptr;
 
 private:
   void SetFilterModified(bool AValue);

@@ -1,5 +1,6 @@
 #include "security/User.Functions.List.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <cmath>
 
@@ -7,20 +8,27 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
+#include "Components/monit/LibProgressBar.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/Gateway.G.UserFunctions.Factory.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "security/User.Dialogs.Choose.h"
 #include "security/User.Functions.Pages.h"
 #include "security/User.GUI.Selection.h"
 
 namespace {
+
+// The group menu's captions, also the titles of their progress windows.
+const char* const kGroupAssignCaption = "Grupowe przypisanie funkcji";
+const char* const kGroupRemoveCaption = "Grupowe usunięcie funkcji";
 
 QList<TUserFunction> FunctionsOf(const TUserFunctionParams& AParams) {
   QList<TUserFunction> out;
@@ -97,6 +105,27 @@ void TfrmUserFunctions::AfterConstruction() {
   btnOK->SetCaption(QStringLiteral("Zamknij"));
   btnOK->OnClick = [this](TObject*) { Close(); };
 
+  pSearching = PlaceControl<TLigPanel>(this, this, "pSearching", 0, 62, 1000, 30);
+  pSearching->SetAlign(alTop);
+  eName = PlaceControl<TLigEdit>(this, pSearching, "eName", 4, 4, 300, 22);
+  eName->SetCaption(QStringLiteral("Nazwisko :"));
+  eName->SetCharCase(ecUpperCase);
+  eName->SetMaxLength(75);
+  eName->EnterAsTab = false;  // Enter searches
+  eName->OnKeyPress = [this](TObject*, QChar& AKey) {
+    if (AKey == QChar(13)) SearchGridOnEnter(gUsers, 0, eName);
+  };
+  btnCloseSearch = PlaceControl<TLigBitBtn>(this, pSearching, "btnCloseSearch", 310, 2, 26, 26);
+  btnCloseSearch->SetCaption(QStringLiteral("X"));
+  btnCloseSearch->OnClick = [this](TObject*) { pSearching->SetVisible(false); };
+  pSearching->SetVisible(false);
+  ActionList = Make<TActionList>(this);
+  acSearch = Make<TAction>(ActionList);
+  acSearch->SetName(QStringLiteral("acSearch"));
+  acSearch->ShortCut = TextToShortCut(QStringLiteral("Ctrl+1"));
+  acSearch->SetActionList(ActionList);
+  acSearch->OnExecute = [this](TObject*) { ToggleSearch(); };
+
   pFunctions = PlaceControl<TLigPanel>(this, this, "pFunctions", 500, 62, 500, 498);
   pFunctions->SetAlign(alRight);
   gFunctions = PlaceControl<TLigGrid>(this, pFunctions, "gFunctions", 0, 0, 500, 526);
@@ -172,6 +201,7 @@ void TfrmUserFunctions::AfterConstruction() {
   userNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbInsert) AddPersons();
     if (AButton == onbDelete) RemovePersons();
+    if (AButton == onbSearch) ToggleSearch();
   };
   functionNav->SetVisibleButtons(functions);
   functionNav->SetLigGrid(gFunctions);
@@ -181,8 +211,7 @@ void TfrmUserFunctions::AfterConstruction() {
   };
 
   pmGroupOperations = Make<TPopupMenu>(this);
-  const QPair<const char*, bool> groupItems[] = {{"Grupowe przypisanie funkcji", false},
-                                                 {"Grupowe usunięcie funkcji", true}};
+  const QPair<const char*, bool> groupItems[] = {{kGroupAssignCaption, false}, {kGroupRemoveCaption, true}};
   for (const auto& [caption, remove] : groupItems) {
     auto* item = Make<TMenuItem>(pmGroupOperations);
     item->SetCaption(QString::fromUtf8(caption));
@@ -196,6 +225,11 @@ void TfrmUserFunctions::AfterConstruction() {
   // The function panel takes half of the width below the filters.
   OnResize = [this](TObject*) { pFunctions->SetWidth(int(std::lround(ClientWidth() / 2.0))); };
   SetFilterModified(false);
+}
+
+void TfrmUserFunctions::ToggleSearch() {
+  pSearching->SetVisible(!pSearching->Visible());
+  if (pSearching->Visible() && eName->CanFocus()) eName->SetFocus();
 }
 
 void TfrmUserFunctions::SetFilterModified(bool AValue) {
@@ -319,7 +353,14 @@ void TfrmUserFunctions::AddPersons() {
   if (!functions->isOK()) return;
   QList<TGenericUser> persons;
   for (const auto& u : users->Users) persons << *u;
-  AssignFunctions(*FUserFunctionGateway, persons, FunctionsOf(*functions));
+  // One step per person; an abort keeps what was assigned before it.
+  ProgressStart(QStringLiteral("Dodawanie osób bez przypisanych funkcji..."), true, persons.size());
+  auto finish = qScopeGuard([] { ProgressFinish(); });
+  AssignFunctions(*FUserFunctionGateway, persons, FunctionsOf(*functions), [this](const TGenericUser&) {
+    ProgressStep();
+    gUsers->Refresh();
+    return !ProgressAborted();
+  });
   gUsers->Refresh();
 }
 
@@ -346,11 +387,18 @@ void TfrmUserFunctions::GroupOperation(bool ARemove) {
   auto params = TDialogChooseUserFunction::GetParams();
   if (!params->isOK()) return;
   const QList<TUserFunction> functions = FunctionsOf(*params);
+  ProgressStart(QString::fromUtf8(ARemove ? kGroupRemoveCaption : kGroupAssignCaption), false, persons.size());
+  auto finish = qScopeGuard([] { ProgressFinish(); });
   if (ARemove) {
-    for (const TGenericUser& p : persons)
+    for (const TGenericUser& p : persons) {
       for (const TUserFunction& f : functions) FUserFunctionGateway->DeleteUserFunction(p, f);
+      ProgressStep();
+    }
   } else {
-    AssignFunctions(*FUserFunctionGateway, persons, functions);
+    AssignFunctions(*FUserFunctionGateway, persons, functions, [](const TGenericUser&) {
+      ProgressStep();
+      return true;
+    });
   }
   gUsers->Refresh();
 }

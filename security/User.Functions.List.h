@@ -10,8 +10,11 @@
 #include "Components/controls/LigForm.h"
 #include "middletier/Gateway.G.UserFunctions.h"
 
+class TAction;
+class TActionList;
 class TLigBitBtn;
 class TLigComboBox;
+class TLigEdit;
 class TLigFilter;
 class TLigGrid;
 class TLigNav;
@@ -43,6 +46,9 @@ public:
   // The persons chosen in the person grid (the current one when none is
   // selected), each once.
   QList<TGenericUser> ChosenPersons();
+  // The search bar: shown or hidden; shown, the surname edit has the focus.
+  void ToggleSearch();
+
   const TFunctionalUsers& UserListCache() const { return FUserListCache; }
 
   TLigPanel *pFilters = nullptr, *pUsers = nullptr, *pFunctions = nullptr;
@@ -52,6 +58,11 @@ public:
   TLigGrid *gUsers = nullptr, *gFunctions = nullptr;
   TLigNav *userNav = nullptr, *functionNav = nullptr;
   TPopupMenu* pmGroupOperations = nullptr;
+  TLigPanel* pSearching = nullptr;
+  TLigEdit* eName = nullptr;
+  TLigBitBtn* btnCloseSearch = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction* acSearch = nullptr;
 
 private:
   void SetFilterModified(bool AValue);

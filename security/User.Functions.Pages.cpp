@@ -86,7 +86,8 @@ QString FunctionsText(const TGenericFunctionalUser& APerson) {
 }
 
 int AssignFunctions(IUserFunctionsGateway& AGateway, const QList<TGenericUser>& APersons,
-                    const QList<TUserFunction>& AFunctions) {
+                    const QList<TUserFunction>& AFunctions,
+                    const std::function<bool(const TGenericUser&)>& AAfterPerson) {
   int made = 0;
   QStringList failures;
   for (const TGenericUser& person : APersons) {
@@ -107,6 +108,7 @@ int AssignFunctions(IUserFunctionsGateway& AGateway, const QList<TGenericUser>& 
                              QString::fromUtf8(e.what()));
       }
     }
+    if (AAfterPerson && !AAfterPerson(person)) break;
   }
   if (!failures.isEmpty())
     MsgError(QStringLiteral("Nie udało się przypisać funkcji: [b]%1[/b]||%2").arg(failures.size()).arg(failures.join(u'\n')));

@@ -3,6 +3,7 @@
 // gateway: pages of whole persons (a person's functions never split over two
 // pages), the grids' row texts, and assignments for many persons at once.
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -26,6 +27,8 @@ QString FunctionsText(const TGenericFunctionalUser& APerson);
 // Assigns every function to every person through the gateway. An assignment
 // the person holds already (same function and unit) is skipped silently;
 // other failures are gathered and shown in one summary at the end. The
-// number of assignments made.
+// number of assignments made. AAfterPerson, when set, runs after each
+// person; false stops before the next one.
 int AssignFunctions(IUserFunctionsGateway& AGateway, const QList<TGenericUser>& APersons,
-                    const QList<TUserFunction>& AFunctions);
+                    const QList<TUserFunction>& AFunctions,
+                    const std::function<bool(const TGenericUser&)>& AAfterPerson = {});

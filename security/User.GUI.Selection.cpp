@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "Components/edits/LigEdit.h"
 #include "Components/grids/LigGrid.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
@@ -32,4 +33,14 @@ int CountGridRows(TLigGrid* AGrid, const QString& AField) {
   if (!QUICK_Select(QStringLiteral("COUNT(%1)").arg(AField), AGrid->SQL_Table, AGrid->SQL_Filter) || !QUICK_OK)
     return -1;
   return QUICK_AsInteger(1, -1);
+}
+
+// ------------------------------------------------------------ search bars
+
+void SearchGridOnEnter(TLigGrid* AGrid, int AScheme, TLigEdit* AEdit) {
+  const QString text = AEdit->Text();
+  if (text.isEmpty()) return;
+  AGrid->QuietChangeSortScheme(AScheme);
+  AGrid->Search(AGrid->CurrentSortScheme(), {text});
+  if (AGrid->CanFocus()) AGrid->SetFocus();
 }

@@ -29,3 +29,11 @@ std::unique_ptr<TDbTable> ChosenRowsTable(TLigGrid* AGrid, const QString& AKeyFi
 // count, which "select all" needs past the cached rows); -1 when the count
 // failed.
 int CountGridRows(TLigGrid* AGrid, const QString& AField);
+
+// ------------------------------------------------------------ search bars
+class TLigEdit;
+
+// Enter in a search edit: the grid switches to sort scheme AScheme,
+// searches for the edit's text and takes the focus. An empty edit does
+// nothing.
+void SearchGridOnEnter(TLigGrid* AGrid, int AScheme, TLigEdit* AEdit);

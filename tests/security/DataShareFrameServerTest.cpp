@@ -8,8 +8,15 @@
 // after load.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "platform/core/DateTime.h"
+#include "security/DataShare.GUI.AE.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "foundation/table/DbTable.h"
@@ -159,6 +166,113 @@ TEST_P(DataShareFrameTest, EditAddAndPrintTakeOnlyWhatTheyMay) {
     EXPECT_EQ(Msgs->Boxes(), c.Boxes);
   }
   window->Free();
+}
+
+// Ctrl+1/2/3 open the search bar in the album, surname and PESEL edit; Enter
+// there finds a student's entry under the matching sort scheme.
+TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
+  const QString students = QStringLiteral("ID BETWEEN 291 AND 295");
+  const QString entries = QStringLiteral("STUDENT_ID BETWEEN 291 AND 295");
+  Direct("DELETE FROM G_DATA_SHARE_REQUEST WHERE " + entries);
+  auto clean = qScopeGuard([&] { Direct("DELETE FROM G_DATA_SHARE_REQUEST WHERE " + entries); });
+  DirectOk(QStringLiteral("INSERT INTO G_DATA_SHARE_REQUEST (STUDENT_ID, DIC_DATA_RECIPIENT_CD, DIC_SHARE_DECISION_CD, "
+                          "SHARE_DATE, SHARE_INFO, DELETED) SELECT ID, 1, 1, '2026-03-02', 'Wyszukiwanie', %1 "
+                          "FROM E_STUDENTS WHERE %2")
+               .arg(Postgres() ? "FALSE" : "'N'", students));
+  ASSERT_EQ(Entries(entries), 5);
+  // PESELs of their own for the students without one.
+  DirectOk("UPDATE E_STUDENTS SET PESEL = '90010100' || ID WHERE PESEL IS NULL AND " + students);
+  auto pesels = qScopeGuard([&] { Direct("UPDATE E_STUDENTS SET PESEL = NULL WHERE PESEL LIKE '90010100%'"); });
+  const QString target = QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = 294");
+  const QString album = DirectValue(target.arg("ALBUM")), name = DirectValue(target.arg("NAME")),
+                pesel = DirectValue(target.arg("PESEL"));
+  ASSERT_FALSE(album.isEmpty());
+  ASSERT_FALSE(name.isEmpty());
+  ASSERT_EQ(pesel.size(), 11);
+
+  auto* window = Make<TfrmDataShare>(nullptr);
+  auto free = qScopeGuard([window] { window->Free(); });
+  UiTest::ShowAndWait(window);
+  TframeDataShare* frame = window->frameDataShare;
+  frame->gDataShare->SQL_BaseFilter = "G." + entries;
+  frame->ApplyFilter();
+  Settle(frame->gDataShare);
+  ASSERT_EQ(frame->gDataShare->CachedRowsCurrent(), 5);
+  EXPECT_FALSE(frame->pSearching->Visible());
+
+  struct Case {
+    const char* Name;
+    int Key;
+    TLigEdit* Edit;
+    QString Column, Value;
+    int Scheme;
+  } cases[] = {
+      {"album", Qt::Key_1, frame->eAlbum, "ALBUM", album, 0},
+      {"surname", Qt::Key_2, frame->eName, "NAME", name, 1},
+      {"PESEL", Qt::Key_3, frame->ePesel, "PESEL", pesel, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame->gDataShare->QuietChangeSortScheme(c.Scheme == 0 ? 1 : 0);
+    frame->gDataShare->Refresh();
+    Settle(frame->gDataShare);
+    frame->HideSearch();
+    UiTest::KeyClick(window, c.Key, Qt::ControlModifier);
+    UiTest::ProcessEvents();
+    EXPECT_TRUE(frame->pSearching->Visible());
+    EXPECT_EQ(window->FocusedControl, c.Edit);
+    c.Edit->SetText(c.Value);
+    UiTest::KeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Settle(frame->gDataShare);
+    EXPECT_EQ(frame->gDataShare->CurrentSortSchemeIndex(), c.Scheme);
+    EXPECT_EQ(frame->gDataShare->GetCurrentRowCell(c.Column), c.Value);
+    EXPECT_EQ(frame->gDataShare->GetCurrentRowCellAsInt("STUDENT_ID"), 294);
+  }
+  // The navigator's search button hides the bar again; the close button too.
+  frame->ShowSearch(frame->eName);
+  frame->btnCloseSearch->Click();
+  EXPECT_FALSE(frame->pSearching->Visible());
+}
+
+// The dialog's button beside "Odbiorca :" opens the recipients' dictionary
+// through the editor hook, then reloads: an entry added there is offered and
+// the date is back to today.
+TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndReloads) {
+  auto clean = qScopeGuard([&] {
+    EditConfigDictionaryHook = nullptr;
+    Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
+           "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
+  });
+  QStringList edited;
+  EditConfigDictionaryHook = [&](const QString& ADictionary) {
+    edited << ADictionary;
+    DirectOk(QStringLiteral("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, NME_EN, SHT, ARC) SELECT ID, 99, "
+                            "99, 'Prokuratura', 'Prosecutor', 'PRO', %1 FROM G_DICTIONARIES WHERE NAME = "
+                            "'DIC_DATA_RECIPIENT'")
+                 .arg(Postgres() ? "FALSE" : "'N'"));
+  };
+  TDataShareRecord record;
+  record.Student.ID = 4;
+  QStringList before, after;
+  double dateAfter = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
+    ASSERT_NE(f, nullptr);
+    before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+    f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
+    f->btnEditDic->Click();
+    after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+    dateAfter = f->dpShareDate->Date().Value();
+    f->SetModalResult(mrCancel);
+  });
+  auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
+  dialog->ShowModal();
+  dialog->Free();
+  EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"});
+  EXPECT_FALSE(before.contains("Prokuratura"));
+  EXPECT_TRUE(after.contains("Prokuratura"));
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(dateAfter, Date().Value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataShareFrameTest, ::testing::Bool(), LoggedInTest::Name);

@@ -8,13 +8,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <cmath>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/monit/LibProgressBar.h"
 #include "platform/ui/UiTest.h"
 #include "security/User.Dialogs.Choose.h"
 #include "security/User.Functions.List.h"
@@ -224,6 +227,90 @@ TEST_P(UserFunctionsWindowTest, AddsChosenStaffThroughThePickList) {
   EXPECT_EQ(chosenText, QStringLiteral("B.Funkcyjna"));
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   window->Free();
+}
+
+// Ctrl+1 shows the search bar with the focus in "Nazwisko :" and hides it
+// again; Enter there moves the person grid to the person of that surname.
+TEST_P(UserFunctionsWindowTest, SearchBarFindsAPersonBySurname) {
+  const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE ID = 294").toUpper();
+  ASSERT_FALSE(name.isEmpty());
+  auto* window = Make<TfrmUserFunctions>(nullptr);
+  auto free = qScopeGuard([window] { window->Free(); });
+  window->gUsers->SQL_BaseFilter = "WHO = 1 AND WHO_ID BETWEEN 291 AND 295";
+  UiTest::ShowAndWait(window);
+  window->ApplyFilter();
+  Settle(window->gUsers);
+  ASSERT_EQ(window->gUsers->CachedRowsCurrent(), 5);
+  EXPECT_FALSE(window->pSearching->Visible());
+  UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
+  UiTest::ProcessEvents();
+  ASSERT_TRUE(window->pSearching->Visible());
+  EXPECT_EQ(window->FocusedControl, window->eName);
+  window->eName->SetText(name);
+  UiTest::KeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  Settle(window->gUsers);
+  EXPECT_EQ(window->gUsers->GetCurrentRowCell("NAME").toUpper(), name);
+  Settle(window->gFunctions);
+  EXPECT_EQ(window->gFunctions->CachedRowsCurrent(), 2);
+  UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
+  UiTest::ProcessEvents();
+  EXPECT_FALSE(window->pSearching->Visible());
+}
+
+// "Dodawanie osób…" runs under an abortable progress window, one step per
+// person: run through, every chosen student gets both functions; aborted
+// after the first student, only that one keeps them. The window is gone
+// afterwards either way.
+TEST_P(UserFunctionsWindowTest, AddingPersonsRunsUnderAnAbortableProgress) {
+  ChooseStudentsHook = [](TComponent*, std::vector<std::unique_ptr<TGenericUser>>& AUsers) {
+    for (int id = 291; id <= 295; ++id) AUsers.push_back(std::make_unique<TGenericUser>(1, id));
+    return true;
+  };
+  auto unhook = qScopeGuard([] { ChooseStudentsHook = nullptr; });
+  struct Case {
+    const char* Name;
+    bool Abort;
+    int Rows;
+  } cases[] = {{"run through", false, 10}, {"aborted after the first person", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clean();
+    auto* window = Make<TfrmUserFunctions>(nullptr);
+    auto free = qScopeGuard([window] { window->Free(); });
+    UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+      auto close = qScopeGuard([&] {
+        if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+      });
+      if (auto* d = dynamic_cast<TfrmUserChooseDialog*>(&AForm)) {
+        d->cbType->SetSelectedKey("1");
+        d->lfUser->Pick();
+        d->bbOK->Click();
+      } else if (auto* f = dynamic_cast<TfrmChooseFunctionDialog*>(&AForm)) {
+        for (int i = 0; i < f->lfFunction->Items().Count(); ++i)
+          f->lfFunction->SetItemChecked(i, f->lfFunction->GetItemIntID(i) <= 2);
+        f->bbOK->Click();
+      }
+    });
+    // Watches the progress window between the steps; aborts once the first
+    // person holds both functions.
+    QString caption;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TfrmProgresBar* progress = ProgressWindow();
+      if (!progress) return;
+      caption = progress->ProgressCaption();
+      if (c.Abort && !ProgressAborted() && Held("1=1") >= 2) ProgressAbort();
+    });
+    watch.start();
+    window->AddPersons();
+    watch.stop();
+    EXPECT_EQ(caption, QStringLiteral("Dodawanie osób bez przypisanych funkcji..."));
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_EQ(Held("1=1"), c.Rows);
+    EXPECT_EQ(Held("FUNCTION_ID > 2"), 0);
+    EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UserFunctionsWindowTest, ::testing::Bool(), LoggedInTest::Name);
