@@ -1,7 +1,9 @@
 // The tarvo program.
+#include "dictionaries/windows/DicEditor.h"
 #include "foundation/table/Heap.h"
 #include "platform/ui/AppHost.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "security/DataShare.GUI.AE.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     PrintoutVariableHook = [](const QString& AName, const QString& AValue) {
       TVariableCUBE::Instance().AddVariableString(AName, AValue);
     };
+    // The register's recipients are edited in the configurable dictionaries'
+    // editor, which is built after the shell.
+    EditConfigDictionaryHook = [](const QString& AName) { EditConfigurableDictionary(AName); };
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
