@@ -3,6 +3,9 @@
 #include "platform/core/RtlMath.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 
@@ -165,14 +168,10 @@ void DrawGradientVertical(TCanvas& C, const TRect& R, TColor ATop, TColor ABotto
   for (int k = 0; k < h; ++k) Line(C, Step(ATop, ABottom, k, h + 1), R.Left, R.Top + k, R.Right, R.Top + k);
 }
 
-void DrawGradientVerticalLimited(TCanvas& C, const TRect& ARect, TColor ATop, TColor ABottom) {
-  TRect R = ARect;
-  R.Bottom = std::min(R.Bottom, 2000);
-  R.Right = std::min(R.Right, 3000);
-  R.Top = std::max(R.Top, -1000);
-  R.Left = std::max(R.Left, -1000);
+namespace {
+
+void PaintGradientVerticalLimited(TCanvas& C, const TRect& R, TColor ATop, TColor ABottom) {
   const int h = R.Bottom - R.Top;
-  if (h < 0 || h + 1 > MaxRun) return;
   TPenKeeper keep(C);
   for (int k = 0; k <= h; ++k) Line(C, Step(ATop, ABottom, k, h + 1), R.Left, R.Top + k, R.Right, R.Top + k);
   for (int i = 0; i <= 3; ++i) {
@@ -181,6 +180,44 @@ void DrawGradientVerticalLimited(TCanvas& C, const TRect& ARect, TColor ATop, TC
     const int t = int(Trunc((R.Right - R.Left) * 0.15 - std::abs(i - 1) * 0.1));
     DrawGradientLineSymmetric(C, R.Left + t, R.Right - t, R.Top + i + 1, row, light);
   }
+}
+
+// The gradients of the last sizes and colours drawn, as bitmaps: a grid's
+// title cells repeat a few of them on every paint.
+const TBitmap& CachedGradientVerticalLimited(int AWidth, int AHeight, TColor ATop, TColor ABottom) {
+  using TKey = std::tuple<int, int, TColor, TColor>;
+  static std::map<TKey, std::unique_ptr<TBitmap>> cache;
+  const TKey key{AWidth, AHeight, ATop, ABottom};
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= 64) cache.clear();
+    auto bitmap = std::make_unique<TBitmap>(AWidth, AHeight + 1);
+    bitmap->SetPixelFormat(pf24bit);
+    PaintGradientVerticalLimited(bitmap->Canvas(), Rect(0, 0, AWidth, AHeight), ATop, ABottom);
+    it = cache.emplace(key, std::move(bitmap)).first;
+  }
+  return *it->second;
+}
+
+}  // namespace
+
+void DrawGradientVerticalLimited(TCanvas& C, const TRect& ARect, TColor ATop, TColor ABottom) {
+  TRect R = ARect;
+  R.Bottom = std::min(R.Bottom, 2000);
+  R.Right = std::min(R.Right, 3000);
+  R.Top = std::max(R.Top, -1000);
+  R.Left = std::max(R.Left, -1000);
+  const int h = R.Bottom - R.Top;
+  if (h < 0 || h + 1 > MaxRun) return;
+  // Wide and tall enough, every pixel the gradient sets lies in its rows and
+  // columns, so a kept bitmap of it gives the same pixels.
+  const int w = R.Right - R.Left;
+  if (!C.Recording() && w >= 8 && w <= 2000 && h >= 4 && C.Pen().Width() == 1 && C.Pen().Mode() == pmCopy) {
+    C.Draw(R.Left, R.Top, CachedGradientVerticalLimited(w, h, ATop, ABottom));
+    C.MoveTo(R.Right, R.Bottom);
+    return;
+  }
+  PaintGradientVerticalLimited(C, R, ATop, ABottom);
 }
 
 void DrawShadowedText(TCanvas& C, const TRect& R, int X, const QString& AText, TColor AColor, int Y) {
