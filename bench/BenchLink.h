@@ -32,3 +32,11 @@ inline std::shared_ptr<TTestSession> ConnectBenchLink(TServerFixture& AServer, b
   if (AP::Connect() != TConnectionStatus::csConnected) throw std::runtime_error("the link did not connect");
   return session;
 }
+
+// Drops the link and stops every stand-in server the benchmark started.
+inline void EndBenchLinks() {
+  AP::FreeSocket();
+  AP::Reset();
+  TDatabase::ClearDriver();
+  TServerFixture::StopAll();
+}

@@ -62,10 +62,7 @@ public:
   static void EndAll() {
     Active() = nullptr;
     Worlds().clear();
-    AP::FreeSocket();
-    AP::Reset();
-    TDatabase::ClearDriver();
-    TServerFixture::StopAll();
+    EndBenchLinks();
   }
   ~TWorld() {
     if (FForm) FForm->Free();

@@ -55,10 +55,7 @@ public:
   }
   static void EndAll() {
     Worlds().clear();
-    AP::FreeSocket();
-    AP::Reset();
-    TDatabase::ClearDriver();
-    TServerFixture::StopAll();
+    EndBenchLinks();
   }
   ~TWorld() {
     if (FForm) FForm->Free();

@@ -159,63 +159,78 @@ TRadioDialogParams& TDialogMultiParams::GetRadioParams(const QString& AName) con
 
 // ---------------------------------------------------------------- window
 
+TDialogFrame BuildDialogFrame(TLigForm* AForm, int AClientWidth, int AClientHeight, const QString& AHeader,
+                              const QString& ACancelName) {
+  TDialogFrame f;
+  AForm->BorderStyle = bsDialog;
+  AForm->Position = poMainFormCenter;
+  AForm->Font().SetName(QStringLiteral("Tahoma"));
+  AForm->Font().SetHeight(-11);
+  AForm->SetClientWidth(AClientWidth);
+  AForm->SetClientHeight(AClientHeight);
+
+  f.Header = Make<TLigPanel>(AForm);
+  f.Header->SetName(QStringLiteral("pHeader"));
+  f.Header->SetParent(AForm);
+  f.Header->SetAlign(alTop);
+  f.Header->SetHeight(38);
+  f.Header->SetSkinPaintMode(vadIndependent);
+  f.Header->SetGradientKind(gkVertical);
+  f.Caption = Make<TLigLabel>(AForm);
+  f.Caption->SetName(QStringLiteral("headerCaption"));
+  f.Caption->SetParent(f.Header);
+  f.Caption->SetAutoSize(false);
+  f.Caption->SetWordWrap(true);
+  f.Caption->SetAlign(alClient);
+  f.Caption->Font().SetName(QStringLiteral("Trebuchet MS"));
+  f.Caption->Font().SetHeight(-15);
+  f.Caption->SetCaption(AHeader);
+
+  f.Bottom = Make<TLigPanel>(AForm);
+  f.Bottom->SetName(QStringLiteral("pBottom"));
+  f.Bottom->SetParent(AForm);
+  f.Bottom->SetAlign(alBottom);
+  f.Bottom->SetHeight(45);
+  f.OK = Make<TLigBitBtn>(AForm);
+  f.OK->SetName(QStringLiteral("bbOK"));
+  f.OK->SetParent(f.Bottom);
+  f.OK->SetBounds(AClientWidth - 198, 6, 93, 31);
+  f.OK->SetDefault(true);
+  f.OK->SetCaption(QStringLiteral("OK"));
+  f.OK->ModalResult = mrOk;
+  f.Cancel = Make<TLigBitBtn>(AForm);
+  f.Cancel->SetName(ACancelName);
+  f.Cancel->SetParent(f.Bottom);
+  f.Cancel->SetBounds(AClientWidth - 101, 6, 93, 31);
+  f.Cancel->Cancel = true;
+  f.Cancel->ModalResult = mrCancel;
+  f.Cancel->SetCaption(QStringLiteral("Anuluj"));
+  f.Cancel->SetTabOrder(1);
+
+  f.Main = Make<TLigPanel>(AForm);
+  f.Main->SetName(QStringLiteral("pMain"));
+  f.Main->SetParent(AForm);
+  f.Main->SetAlign(alClient);
+  f.Main->BevelOuter = bvNone;
+  return f;
+}
+
 TfrmDialogMultiType::TfrmDialogMultiType(TComponent* AOwner) : TLigForm(AOwner) {}
 
 void TfrmDialogMultiType::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmDialogMultiType"));
-  BorderStyle = bsDialog;
-  Position = poMainFormCenter;
-  Font().SetName(QStringLiteral("Tahoma"));
-  Font().SetHeight(-11);
-  SetClientWidth(503);
-  SetClientHeight(108);
-
-  pHeader = Make<TLigPanel>(this);
-  pHeader->SetName(QStringLiteral("pHeader"));
-  pHeader->SetParent(this);
-  pHeader->SetAlign(alTop);
-  pHeader->SetHeight(38);
-  pHeader->SetSkinPaintMode(vadIndependent);
-  pHeader->SetGradientKind(gkVertical);
-  headerCaption = Make<TLigLabel>(this);
-  headerCaption->SetName(QStringLiteral("headerCaption"));
-  headerCaption->SetParent(pHeader);
-  headerCaption->SetAutoSize(false);
-  headerCaption->SetWordWrap(true);
-  headerCaption->SetAlign(alClient);
-  headerCaption->Font().SetName(QStringLiteral("Trebuchet MS"));
-  headerCaption->Font().SetHeight(-15);
-  headerCaption->SetCaption(QStringLiteral("Proszę wybrać opcję"));
-
-  pBottom = Make<TLigPanel>(this);
-  pBottom->SetName(QStringLiteral("pBottom"));
-  pBottom->SetParent(this);
-  pBottom->SetAlign(alBottom);
-  pBottom->SetHeight(45);
-  bbOK = Make<TLigBitBtn>(this);
-  bbOK->SetName(QStringLiteral("bbOK"));
-  bbOK->SetParent(pBottom);
-  bbOK->SetBounds(305, 6, 93, 31);
-  bbOK->SetDefault(true);
-  bbOK->SetCaption(QStringLiteral("OK"));
+  const TDialogFrame frame = BuildDialogFrame(this, 503, 108, QStringLiteral("Proszę wybrać opcję"),
+                                              QStringLiteral("bbCancel"));
+  pHeader = frame.Header;
+  headerCaption = frame.Caption;
+  pBottom = frame.Bottom;
+  pMain = frame.Main;
+  bbOK = frame.OK;
+  bbCancel = frame.Cancel;
   // OK closes only when the fields pass their checks (bbOKClick).
   bbOK->ModalResult = mrNone;
   bbOK->OnClick = [this](TObject*) { bbOKClick(); };
-  bbCancel = Make<TLigBitBtn>(this);
-  bbCancel->SetName(QStringLiteral("bbCancel"));
-  bbCancel->SetParent(pBottom);
-  bbCancel->SetBounds(402, 6, 93, 31);
-  bbCancel->Cancel = true;
-  bbCancel->ModalResult = mrCancel;
-  bbCancel->SetCaption(QStringLiteral("Anuluj"));
-  bbCancel->SetTabOrder(1);
-
-  pMain = Make<TLigPanel>(this);
-  pMain->SetName(QStringLiteral("pMain"));
-  pMain->SetParent(this);
-  pMain->SetAlign(alClient);
-  pMain->BevelOuter = bvNone;
   gbxMain = Make<TLigGroupBox>(this);
   gbxMain->SetName(QStringLiteral("gbxMain"));
   gbxMain->SetParent(pMain);

@@ -196,6 +196,17 @@ public:
 
 // ------------------------------------------------------------------ window
 
+// The frame the dialogs share: a dialog border centred on the main window,
+// the header panel with its caption, the button panel with "OK" (default)
+// and "Anuluj" (cancel) at its right, and the client panel between them.
+struct TDialogFrame {
+  TLigPanel *Header = nullptr, *Bottom = nullptr, *Main = nullptr;
+  TLigLabel* Caption = nullptr;
+  TLigBitBtn *OK = nullptr, *Cancel = nullptr;
+};
+TDialogFrame BuildDialogFrame(TLigForm* AForm, int AClientWidth, int AClientHeight, const QString& AHeader,
+                              const QString& ACancelName);
+
 class TfrmDialogMultiType : public TLigForm {
 public:
   explicit TfrmDialogMultiType(TComponent* AOwner);

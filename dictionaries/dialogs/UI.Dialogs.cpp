@@ -139,51 +139,13 @@ void TfrmReadyDialog::BuildFrame(const QString& AName, const QString& ATitle, in
                                  const QString& AHeader) {
   SetName(AName);
   SetCaption(ATitle);
-  BorderStyle = bsDialog;
-  Position = poMainFormCenter;
-  Font().SetName(QStringLiteral("Tahoma"));
-  Font().SetHeight(-11);
-  SetClientWidth(AWidth);
-  SetClientHeight(AHeight);
-  pHeader = Make<TLigPanel>(this);
-  pHeader->SetName(QStringLiteral("pHeader"));
-  pHeader->SetParent(this);
-  pHeader->SetAlign(alTop);
-  pHeader->SetHeight(38);
-  pHeader->SetSkinPaintMode(vadIndependent);
-  pHeader->SetGradientKind(gkVertical);
-  headerCaption = Make<TLigLabel>(this);
-  headerCaption->SetName(QStringLiteral("headerCaption"));
-  headerCaption->SetParent(pHeader);
-  headerCaption->SetAutoSize(false);
-  headerCaption->SetWordWrap(true);
-  headerCaption->SetAlign(alClient);
-  headerCaption->Font().SetHeight(-15);
-  headerCaption->SetCaption(AHeader);
-  pBottom = Make<TLigPanel>(this);
-  pBottom->SetName(QStringLiteral("pBottom"));
-  pBottom->SetParent(this);
-  pBottom->SetAlign(alBottom);
-  pBottom->SetHeight(45);
-  obbCancel = Make<TLigBitBtn>(this);
-  obbCancel->SetName(QStringLiteral("obbCancel"));
-  obbCancel->SetParent(pBottom);
-  obbCancel->SetBounds(AWidth - 101, 6, 93, 31);
-  obbCancel->Cancel = true;
-  obbCancel->ModalResult = mrCancel;
-  obbCancel->SetCaption(QStringLiteral("Anuluj"));
-  bbOK = Make<TLigBitBtn>(this);
-  bbOK->SetName(QStringLiteral("bbOK"));
-  bbOK->SetParent(pBottom);
-  bbOK->SetBounds(AWidth - 198, 6, 93, 31);
-  bbOK->SetDefault(true);
-  bbOK->ModalResult = mrOk;
-  bbOK->SetCaption(QStringLiteral("OK"));
-  pMain = Make<TLigPanel>(this);
-  pMain->SetName(QStringLiteral("pMain"));
-  pMain->SetParent(this);
-  pMain->SetAlign(alClient);
-  pMain->BevelOuter = bvNone;
+  const TDialogFrame frame = BuildDialogFrame(this, AWidth, AHeight, AHeader, QStringLiteral("obbCancel"));
+  pHeader = frame.Header;
+  headerCaption = frame.Caption;
+  pBottom = frame.Bottom;
+  pMain = frame.Main;
+  bbOK = frame.OK;
+  obbCancel = frame.Cancel;
 }
 
 TLigGroupBox* TfrmReadyDialog::Group(const QString& AName, const QString& ACaption, int ATop, int AHeight) {
