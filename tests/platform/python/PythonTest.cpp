@@ -130,6 +130,63 @@ TEST_F(PythonTest, RunScriptReadsTheSixTexts) {
   EXPECT_TRUE(Messages.isEmpty());
 }
 
+// Each of the six texts is Python's str() of the script's value (of each item
+// for "errors"), whatever the value's type; a text UTF-8 cannot carry (a
+// lone surrogate, as ConvertInput makes of undefined bytes) fails the run.
+TEST_F(PythonTest, RunScriptTextsAreStrOfEachValue) {
+  TScript S = MakeScript(R"PY(
+import base_ex
+class Odd(str):
+    def __str__(self):
+        return "odd"
+class EnrollmentUtils:
+    def __init__(self, exams, majors): pass
+    def setInput(self, d):
+        self.v = eval(d["SRC"], {"Odd": Odd})
+    def execute(self):
+        v = self.v
+        return {"points": v, "selectedMarksIDs": v, "errors": [v], "usedMarks": v,
+                "pointsCalc": v, "point_details": str(v)}
+)PY");
+  ASSERT_TRUE(Runner->RegisterScript(S));
+  struct Case {
+    const char* Source;
+    QString Text;  // empty: the run fails on the text
+  } Cases[] = {
+      {"55.0", "55.0"},
+      {"0.1 + 0.2", "0.30000000000000004"},
+      {"1e16", "1e+16"},
+      {"1e-05", "1e-05"},
+      {"-0.0", "-0.0"},
+      {"float('nan')", "nan"},
+      {"float('-inf')", "-inf"},
+      {"12", "12"},
+      {"True", "True"},
+      {"None", "None"},
+      {"''", ""},
+      {"'abc'", "abc"},
+      {"'\\xf3\\xb3'", QString::fromUtf8("\xc3\xb3\xc2\xb3")},  // one byte a character, beyond ASCII
+      {"'\\u0141\\xf3d\\u017a'", QString::fromUtf8("\xc5\x81\xc3\xb3""d\xc5\xba")},
+      {"'\\U0001F600a'", QString::fromUtf8("\xf0\x9f\x98\x80""a")},
+      {"Odd('x')", "odd"},
+      {"['M0', '\\u017c']", QString::fromUtf8("['M0', '\xc5\xbc']")},
+      {"'a\\udc81'", {}},
+  };
+  for (const Case& C : Cases) {
+    py::dict In;
+    In["SRC"] = C.Source;
+    EXPECT_FALSE(Runner->RunScript(S, In)) << C.Source;
+    if (C.Text.isNull()) {
+      EXPECT_TRUE(Runner->Result("errors").startsWith("UnicodeEncodeError")) << Runner->Result("errors").toStdString();
+      EXPECT_EQ(Runner->Result("points"), "0") << C.Source;
+      continue;
+    }
+    EXPECT_EQ(Runner->Result("errors"), C.Text + "||") << C.Source;
+    for (const char* Key : {"points", "selectedMarksIDs", "usedMarks", "pointsCalc", "point_details"})
+      EXPECT_EQ(Runner->Result(Key), C.Text) << C.Source << " " << Key;
+  }
+}
+
 // Debug dumps land in the current folder only when switched on.
 TEST_F(PythonTest, DebugModeSavesTheInputsTextForms) {
   TScript S = MakeScript(ScoringSource);
