@@ -202,6 +202,20 @@ struct TPython::TState {
   std::vector<py::str> ResultNames;
 };
 
+namespace {
+
+// Where "errors" sits among the result keys.
+constexpr std::size_t ErrorsIndex = 2;
+
+// The text of a result before a run or after a failed one; shared, so that
+// filling the results in costs no allocation.
+const QString& ZeroText() {
+  static const QString Zero = QStringLiteral("0");
+  return Zero;
+}
+
+}  // namespace
+
 const QStringList& TPython::ResultKeys() {
   static const QStringList Keys = {QStringLiteral("points"),    QStringLiteral("selectedMarksIDs"),
                                    QStringLiteral("errors"),    QStringLiteral("usedMarks"),
@@ -212,8 +226,7 @@ const QStringList& TPython::ResultKeys() {
 TPython::TPython(const QList<TPythonExam>& AExams, const QList<TPythonMajor>& AMajors,
                  const QString& AProgramFolder)
     : F(std::make_unique<TState>()) {
-  for (const QString& K : ResultKeys())
-    FResults[K] = QStringLiteral("0");
+  FResults.fill(ZeroText());
   try {
     StartInterpreter();
     py::dict Exams;
@@ -329,8 +342,7 @@ py::object Loaded(const QString& AName) {
 }  // namespace
 
 bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
-  for (const QString& K : ResultKeys())
-    FResults[K] = QStringLiteral("0");
+  FResults.fill(ZeroText());
   const char* Stage = "";
   try {
     Loaded(AScript.BaseName);
@@ -354,13 +366,12 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
       Result = Utils.attr(F->Execute)();
     }
     Stage = "";
-    const QStringList& Keys = ResultKeys();
     if (F->ResultNames.empty())
-      for (const QString& K : Keys) F->ResultNames.emplace_back(K.toStdString());
-    QString Texts[6];
-    for (qsizetype I = 0; I < Keys.size(); ++I) {
-      py::object Entry = Result[F->ResultNames[std::size_t(I)]];
-      if (Keys[I] != QLatin1String("errors")) {
+      for (const QString& K : ResultKeys()) F->ResultNames.emplace_back(K.toStdString());
+    std::array<QString, 6> Texts;
+    for (std::size_t I = 0; I < Texts.size(); ++I) {
+      py::object Entry = Result[F->ResultNames[I]];
+      if (I != ErrorsIndex) {
         Texts[I] = Text(Entry);
         continue;
       }
@@ -368,17 +379,16 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
         Texts[I] += Text(Item) + QStringLiteral("||");
     }
     // Only a complete set of results replaces the "0" texts.
-    for (qsizetype I = 0; I < Keys.size(); ++I) FResults[Keys[I]] = std::move(Texts[I]);
+    FResults = std::move(Texts);
   } catch (py::error_already_set& E) {
     if (E.matches(F->LimitType))
-      FResults[QStringLiteral("errors")] =
-          QStringLiteral("Skrypt %1 przerwany: %2 trwało dłużej niż %3 ms||")
-              .arg(AScript.Name, QString::fromLatin1(Stage))
-              .arg(FTimeLimitMs);
+      FResults[ErrorsIndex] = QStringLiteral("Skrypt %1 przerwany: %2 trwało dłużej niż %3 ms||")
+                                  .arg(AScript.Name, QString::fromLatin1(Stage))
+                                  .arg(FTimeLimitMs);
     else
-      FResults[QStringLiteral("errors")] = QStringLiteral("%1||").arg(Describe(E));
+      FResults[ErrorsIndex] = QStringLiteral("%1||").arg(Describe(E));
   }
-  return FResults.value(QStringLiteral("errors")).isEmpty();
+  return FResults[ErrorsIndex].isEmpty();
 }
 
 namespace {
@@ -470,4 +480,7 @@ py::object TPython::LoadSurvey(const TPythonTable& ASurvey, const QMap<int, QStr
   return std::move(D);
 }
 
-QString TPython::Result(const QString& AKey) const { return FResults.value(AKey); }
+QString TPython::Result(const QString& AKey) const {
+  const qsizetype I = ResultKeys().indexOf(AKey);
+  return I < 0 ? QString() : FResults[std::size_t(I)];
+}

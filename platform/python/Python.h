@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -141,7 +142,8 @@ private:
   struct TState;
   std::unique_ptr<TState> F;
   int FTimeLimitMs = DefaultTimeLimitMs;
-  QMap<QString, QString> FResults;
+  // The six texts in the order of ResultKeys.
+  std::array<QString, 6> FResults;
   QStringList FRegistered;
   std::shared_ptr<IScriptStore> FStore;
   QMap<int, TScript> FScriptMap;
