@@ -67,6 +67,13 @@ void StartInterpreter() {
   modules["StringIO"] = stringio;
 }
 
+// A new reference from the C API as an object; null raises the pending
+// Python exception.
+py::object Checked(PyObject* AResult) {
+  if (!AResult) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(AResult);
+}
+
 QString Text(const py::handle& AObject) {
   // str() of the object, straight from its UTF-8 form.
   py::str S(AObject);
@@ -200,6 +207,10 @@ struct TPython::TState {
   // Names looked up on every run, made at the first run.
   py::object EnrollmentUtils, SetInput, Execute;
   std::vector<py::str> ResultNames;
+  // The module names of the script run last, as keys of sys.modules (a
+  // string object keeps its hash): runs of one script make none.
+  QString ModuleName, BaseModuleName;
+  py::object ModuleKey, BaseModuleKey;
 };
 
 namespace {
@@ -332,11 +343,20 @@ namespace {
 // A registered module straight from sys.modules (the import machinery costs
 // more than the script run per candidate); imported when it is not there, so
 // a missing module raises as an import does.
-py::object Loaded(const QString& AName) {
-  const QByteArray Name = AName.toUtf8();
-  if (PyObject* M = PyDict_GetItemString(PyImport_GetModuleDict(), Name.constData()))
+py::object Loaded(const py::object& AName) {
+  if (PyObject* M = PyDict_GetItemWithError(PyImport_GetModuleDict(), AName.ptr()))
     return py::reinterpret_borrow<py::object>(M);
-  return py::module_::import(Name.constData());
+  if (PyErr_Occurred()) throw py::error_already_set();
+  return Checked(PyImport_Import(AName.ptr()));
+}
+
+// The key of a module name, made again only when the name changes.
+const py::object& NameKey(const QString& AName, QString& ALastName, py::object& AKey) {
+  if (!AKey || AName != ALastName) {
+    AKey = py::str(AName.toStdString());
+    ALastName = AName;
+  }
+  return AKey;
 }
 
 }  // namespace
@@ -345,32 +365,38 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
   FResults.fill(ZeroText());
   const char* Stage = "";
   try {
-    Loaded(AScript.BaseName);
-    py::object Module = Loaded(AScript.Name);
+    Loaded(NameKey(AScript.BaseName, F->BaseModuleName, F->BaseModuleKey));
+    py::object Module = Loaded(NameKey(AScript.Name, F->ModuleName, F->ModuleKey));
     if (!F->SetInput) {
       F->EnrollmentUtils = py::str("EnrollmentUtils");
       F->SetInput = py::str("setInput");
       F->Execute = py::str("execute");
     }
-    py::object Utils = Module.attr(F->EnrollmentUtils)(F->Exams, F->Majors);
+    // The calls go straight through the vectorcall protocol: no argument
+    // tuples and no bound methods.
+    py::object Class = Checked(PyObject_GetAttr(Module.ptr(), F->EnrollmentUtils.ptr()));
+    PyObject* const ClassArgs[] = {F->Exams.ptr(), F->Majors.ptr()};
+    py::object Utils = Checked(PyObject_Vectorcall(Class.ptr(), ClassArgs, 2, nullptr));
     py::object Result;
     {
       Stage = "setInput";
       TTimeLimit Limit(FTimeLimitMs);
-      Utils.attr(F->SetInput)(AInput);
+      PyObject* const Args[] = {Utils.ptr(), AInput.ptr()};
+      Checked(PyObject_VectorcallMethod(F->SetInput.ptr(), Args, 2, nullptr));
     }
     if (DebugDumps) SaveDebugText(QStringLiteral("script_input.txt"), Text(AInput));
     {
       Stage = "execute";
       TTimeLimit Limit(FTimeLimitMs);
-      Result = Utils.attr(F->Execute)();
+      PyObject* const Args[] = {Utils.ptr()};
+      Result = Checked(PyObject_VectorcallMethod(F->Execute.ptr(), Args, 1, nullptr));
     }
     Stage = "";
     if (F->ResultNames.empty())
       for (const QString& K : ResultKeys()) F->ResultNames.emplace_back(K.toStdString());
     std::array<QString, 6> Texts;
     for (std::size_t I = 0; I < Texts.size(); ++I) {
-      py::object Entry = Result[F->ResultNames[I]];
+      py::object Entry = Checked(PyObject_GetItem(Result.ptr(), F->ResultNames[I].ptr()));
       if (I != ErrorsIndex) {
         Texts[I] = Text(Entry);
         continue;
