@@ -14,6 +14,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -74,13 +76,90 @@ py::object Checked(PyObject* AResult) {
   return py::reinterpret_steal<py::object>(AResult);
 }
 
-QString Text(const py::handle& AObject) {
-  // str() of the object, straight from its UTF-8 form.
-  py::str S(AObject);
+// A string object's characters; a string UTF-8 cannot carry (a lone
+// surrogate) raises, as the conversion to UTF-8 does.
+QString StrText(PyObject* AStr) {
+  if (PyUnicode_READY(AStr) != 0) throw py::error_already_set();
+  if (PyUnicode_KIND(AStr) == PyUnicode_1BYTE_KIND)  // one byte a character: no surrogates
+    return QString::fromLatin1(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(AStr)),
+                               qsizetype(PyUnicode_GET_LENGTH(AStr)));
   Py_ssize_t Size = 0;
-  const char* Utf8 = PyUnicode_AsUTF8AndSize(S.ptr(), &Size);
+  const char* Utf8 = PyUnicode_AsUTF8AndSize(AStr, &Size);
   if (!Utf8) throw py::error_already_set();
   return QString::fromUtf8(Utf8, qsizetype(Size));
+}
+
+// str() of a float, written as float's own str() writes it.
+QString FloatText(double AValue) {
+  char* Buffer = PyOS_double_to_string(AValue, 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
+  if (!Buffer) {
+    if (!PyErr_Occurred()) PyErr_NoMemory();
+    throw py::error_already_set();
+  }
+  QString S = QString::fromLatin1(Buffer);
+  PyMem_Free(Buffer);
+  return S;
+}
+
+// str() of a list of ASCII strings, each item in its repr as Python writes
+// it: in single quotes unless it holds a single quote and no double quote,
+// the quote and the backslash escaped, tab, newline and return as \t \n \r,
+// other control characters as \xhh. False for any other list, which the
+// interpreter writes.
+bool AsciiListText(PyObject* AList, QString& AText) {
+  const Py_ssize_t Count = PyList_GET_SIZE(AList);
+  for (Py_ssize_t I = 0; I < Count; ++I) {
+    PyObject* Item = PyList_GET_ITEM(AList, I);
+    if (!PyUnicode_CheckExact(Item)) return false;
+    if (PyUnicode_READY(Item) != 0) throw py::error_already_set();
+    if (!PyUnicode_IS_ASCII(Item)) return false;
+  }
+  static const char Hex[] = "0123456789abcdef";
+  std::string Out;
+  Out.reserve(std::size_t(2 + Count * 8));
+  Out += '[';
+  for (Py_ssize_t I = 0; I < Count; ++I) {
+    PyObject* Item = PyList_GET_ITEM(AList, I);
+    const std::string_view Chars(static_cast<const char*>(PyUnicode_DATA(Item)), std::size_t(PyUnicode_GET_LENGTH(Item)));
+    const bool Single = Chars.find('\'') != std::string_view::npos;
+    const char Quote = Single && Chars.find('"') == std::string_view::npos ? '"' : '\'';
+    if (I) Out += ", ";
+    Out += Quote;
+    for (const char Ch : Chars) {
+      if (Ch == Quote || Ch == '\\') {
+        Out += '\\';
+        Out += Ch;
+      } else if (Ch == '\t') {
+        Out += "\\t";
+      } else if (Ch == '\n') {
+        Out += "\\n";
+      } else if (Ch == '\r') {
+        Out += "\\r";
+      } else if (Ch < ' ' || Ch == 0x7f) {
+        Out += "\\x";
+        Out += Hex[(Ch >> 4) & 0xf];
+        Out += Hex[Ch & 0xf];
+      } else {
+        Out += Ch;
+      }
+    }
+    Out += Quote;
+  }
+  Out += ']';
+  AText = QString::fromLatin1(Out.data(), qsizetype(Out.size()));
+  return true;
+}
+
+// str() of the object. The kinds a scoring script returns (strings, floats,
+// lists of variable names) are read straight from the object, without the
+// interpreter making a string object of each.
+QString Text(const py::handle& AObject) {
+  PyObject* O = AObject.ptr();
+  if (PyUnicode_CheckExact(O)) return StrText(O);
+  if (PyFloat_CheckExact(O)) return FloatText(PyFloat_AS_DOUBLE(O));
+  if (QString S; PyList_CheckExact(O) && AsciiListText(O, S)) return S;
+  py::str S(AObject);
+  return StrText(S.ptr());
 }
 
 // A debug dump in the current folder; a file that cannot be written is

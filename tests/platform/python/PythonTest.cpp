@@ -139,10 +139,13 @@ import base_ex
 class Odd(str):
     def __str__(self):
         return "odd"
+class Lst(list):
+    def __str__(self):
+        return "lst"
 class EnrollmentUtils:
     def __init__(self, exams, majors): pass
     def setInput(self, d):
-        self.v = eval(d["SRC"], {"Odd": Odd})
+        self.v = eval(d["SRC"], {"Odd": Odd, "Lst": Lst})
     def execute(self):
         v = self.v
         return {"points": v, "selectedMarksIDs": v, "errors": [v], "usedMarks": v,
@@ -170,6 +173,16 @@ class EnrollmentUtils:
       {"'\\U0001F600a'", QString::fromUtf8("\xf0\x9f\x98\x80""a")},
       {"Odd('x')", "odd"},
       {"['M0', '\\u017c']", QString::fromUtf8("['M0', '\xc5\xbc']")},
+      // Lists of ASCII texts in each quoting and escape Python's repr uses.
+      {"[]", "[]"},
+      {"['']", "['']"},
+      {R"(["it's"])", R"(["it's"])"},
+      {R"(['a"b'])", R"(['a"b'])"},
+      {R"(['a"b\'c', 'x'])", R"(['a"b\'c', 'x'])"},
+      {R"(['back\\slash', 'tab\tnl\nret\r'])", R"(['back\\slash', 'tab\tnl\nret\r'])"},
+      {R"(['\x00\x1f\x7f ~'])", R"(['\x00\x1f\x7f ~'])"},
+      {"['M0', 1]", "['M0', 1]"},
+      {"Lst(['a'])", "lst"},
       {"'a\\udc81'", {}},
   };
   for (const Case& C : Cases) {
