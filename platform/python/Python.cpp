@@ -76,6 +76,8 @@ py::object Checked(PyObject* AResult) {
   return py::reinterpret_steal<py::object>(AResult);
 }
 
+py::object Interned(const char* AName) { return Checked(PyUnicode_InternFromString(AName)); }
+
 // A string object's characters; a string UTF-8 cannot carry (a lone
 // surrogate) raises, as the conversion to UTF-8 does.
 QString StrText(PyObject* AStr) {
@@ -283,9 +285,11 @@ public:
 
 struct TPython::TState {
   py::object Loader, Exams, Majors, LimitType;
-  // Names looked up on every run, made at the first run.
+  // Names looked up on every run, made at the first run. They are interned,
+  // as the script's own attribute names and dictionary keys are, so that a
+  // lookup finds them by identity.
   py::object EnrollmentUtils, SetInput, Execute;
-  std::vector<py::str> ResultNames;
+  std::vector<py::object> ResultNames;
   // The module names of the script run last, as keys of sys.modules (a
   // string object keeps its hash): runs of one script make none.
   QString ModuleName, BaseModuleName;
@@ -441,15 +445,15 @@ const py::object& NameKey(const QString& AName, QString& ALastName, py::object& 
 }  // namespace
 
 bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
-  FResults.fill(ZeroText());
   const char* Stage = "";
   try {
     Loaded(NameKey(AScript.BaseName, F->BaseModuleName, F->BaseModuleKey));
     py::object Module = Loaded(NameKey(AScript.Name, F->ModuleName, F->ModuleKey));
     if (!F->SetInput) {
-      F->EnrollmentUtils = py::str("EnrollmentUtils");
-      F->SetInput = py::str("setInput");
-      F->Execute = py::str("execute");
+      F->EnrollmentUtils = Interned("EnrollmentUtils");
+      F->SetInput = Interned("setInput");
+      F->Execute = Interned("execute");
+      for (const QString& K : ResultKeys()) F->ResultNames.push_back(Interned(K.toUtf8().constData()));
     }
     // The calls go straight through the vectorcall protocol: no argument
     // tuples and no bound methods.
@@ -471,8 +475,6 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
       Result = Checked(PyObject_VectorcallMethod(F->Execute.ptr(), Args, 1, nullptr));
     }
     Stage = "";
-    if (F->ResultNames.empty())
-      for (const QString& K : ResultKeys()) F->ResultNames.emplace_back(K.toStdString());
     std::array<QString, 6> Texts;
     for (std::size_t I = 0; I < Texts.size(); ++I) {
       py::object Entry = Checked(PyObject_GetItem(Result.ptr(), F->ResultNames[I].ptr()));
@@ -483,15 +485,20 @@ bool TPython::RunScript(const TScript& AScript, const py::object& AInput) {
       for (py::handle Item : Entry)
         Texts[I] += Text(Item) + QStringLiteral("||");
     }
-    // Only a complete set of results replaces the "0" texts.
+    // Only a complete set of results replaces the last run's texts; a
+    // failed run leaves "0" in all but "errors".
     FResults = std::move(Texts);
   } catch (py::error_already_set& E) {
+    FResults.fill(ZeroText());
     if (E.matches(F->LimitType))
       FResults[ErrorsIndex] = QStringLiteral("Skrypt %1 przerwany: %2 trwało dłużej niż %3 ms||")
                                   .arg(AScript.Name, QString::fromLatin1(Stage))
                                   .arg(FTimeLimitMs);
     else
       FResults[ErrorsIndex] = QStringLiteral("%1||").arg(Describe(E));
+  } catch (...) {
+    FResults.fill(ZeroText());
+    throw;
   }
   return FResults[ErrorsIndex].isEmpty();
 }
