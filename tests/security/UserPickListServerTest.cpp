@@ -11,6 +11,8 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "platform/ui/UiTest.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigEdit.h"
 #include "security/User.PickList.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -145,6 +147,46 @@ TEST_P(UserPickListTest, SelectAllHoldsPastTheCachedRows) {
   EXPECT_EQ(UserPickListChosenCodes().split(u',', Qt::SkipEmptyParts).size(), all);
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   pick->Free();
+}
+
+// Esc closes the search bar while it is shown and leaves the window open;
+// with the bar closed Esc cancels the window.
+TEST_P(UserPickListTest, EscClosesTheSearchBarBeforeTheWindow) {
+  MakeUser("A");
+  auto* pick = Make<TfrmUserPickList>(nullptr);
+  auto free = qScopeGuard([pick] { pick->Free(); });
+  pick->frameAdminUser->DoCreate();
+  pick->frameAdminUser->ogUsers->SQL_BaseFilter = "LOGIN LIKE 'WPK_%'";
+  QStringList steps;
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    if (&AForm != pick) return;
+    auto close = qScopeGuard([&] {
+      if (pick->ModalResult() == mrNone) pick->SetModalResult(mrAbort);
+    });
+    TframeAdminUser* frame = pick->frameAdminUser;
+    frame->ApplyFilter();
+    WaitForRows(frame->ogUsers);
+    auto state = [&](const char* AAfter) {
+      UiTest::ProcessEvents();
+      steps << QStringLiteral("%1: bar %2, result %3")
+                   .arg(QString::fromLatin1(AAfter))
+                   .arg(frame->pSearch->Visible() ? "shown" : "hidden")
+                   .arg(pick->ModalResult());
+    };
+    UiTest::KeyClick(pick, Qt::Key_2, Qt::ControlModifier);
+    state("Ctrl+2");
+    if (pick->FocusedControl != frame->edName) steps << "focus elsewhere";
+    UiTest::KeyClick(pick, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    state("Esc");
+    UiTest::KeyClick(pick, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    state("Esc again");
+  });
+  EXPECT_EQ(pick->ShowModal(true), mrCancel);
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("Ctrl+2: bar shown, result %1").arg(mrNone),
+                                QStringLiteral("Esc: bar hidden, result %1").arg(mrNone),
+                                QStringLiteral("Esc again: bar hidden, result %1").arg(mrCancel)}));
+  EXPECT_FALSE(pick->Choosen);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UserPickListTest, ::testing::Bool(), LoggedInTest::Name);
