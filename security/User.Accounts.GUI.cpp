@@ -135,6 +135,7 @@ void TframeAdminUser::AfterConstruction() {
   for (int i = 0; i < AdminUserFilterDefs().size(); ++i) {
     const TAdminUserFilterDef& d = AdminUserFilterDefs()[i];
     auto* c = PlaceControl<TLigComboBox>(this, pFilters, d.Name, 4 + (i % 3) * 226, i < 3 ? 4 : 30, 220, 22);
+    c->SetIsFilter(true);  // the choice is kept in the user's layout
     c->SetCaption(QString::fromUtf8(d.Caption));
     c->AddItem(QStringLiteral("Wszystkie"), QString());
     for (const auto& item : d.Items) c->AddItem(item.first, item.second);
@@ -179,7 +180,9 @@ void TframeAdminUser::AfterConstruction() {
                  {"acCloseSearch", "Esc", &acCloseSearch, [this] { HideSearch(); }},
                  {"acApplyFilter", "", &acApplyFilter, [this] { ApplyFilter(); }}};
   for (const auto& a : actions) {
-    auto* action = Make<TAction>(ActionList);
+    // Owned by the frame: the window runs "acApplyFilter" of its frames once
+    // their layout (the stored filters) is loaded.
+    auto* action = Make<TAction>(this);
     action->SetName(QString::fromLatin1(a.Name));
     if (*a.ShortCut) action->ShortCut = TextToShortCut(QString::fromLatin1(a.ShortCut));
     action->SetActionList(ActionList);
@@ -441,6 +444,8 @@ TfrmUserPickList::TfrmUserPickList(TComponent* AOwner) : TLigForm(AOwner) {}
 
 void TfrmUserPickList::AfterConstruction() {
   TLigForm::AfterConstruction();
+  // The name the layout entries and the function rights go by.
+  SetName(QStringLiteral("frmUserPickList"));
   Position = poOwnerFormCenter;
   SetBounds(0, 0, 900, 560);
   frameAdminUser = Make<TframeAdminUser>(this);
@@ -461,6 +466,9 @@ void TfrmUserPickList::AfterConstruction() {
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters}) keep |= NavBit(b);
   frameAdminUser->onUsers->SetVisibleButtons(keep);
   frameAdminUser->btnOptions->SetVisible(false);
+  // The function rights now; the layout when the window is first shown,
+  // after the frame has defined its grid.
+  ReloadConfig();
 }
 
 int TfrmUserPickList::ShowModal(bool AMultiChoice) {
