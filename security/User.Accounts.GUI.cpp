@@ -239,13 +239,15 @@ void TframeAdminUser::DoCreate() {
     u.Put(AColName, AText);
     u.Update(QStringLiteral("G_USERS"), ogUsers->SQLWhereForRow(ARow, ctKeyColumns, true));
   };
+  // After the grid's confirmation; the grid reads its rows again afterwards.
   ogUsers->OnSQLDelete = [this](TObject*, const QString&) {
-    const int code = ogUsers->GetCurrentRowCell(QStringLiteral("CODE")).toInt();
-    if (UserAccounts::DeleteUser(code)) ogUsers->Refresh();
+    UserAccounts::DeleteUser(ogUsers->GetCurrentRowCell(QStringLiteral("CODE")).toInt());
   };
   ogUsers->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = CountGridRows(ogUsers, QStringLiteral("CODE")); };
   onUsers->SetLigGrid(ogUsers);
-  onUsers->DefaultActionDelete = false;
+  // The bar's delete goes to the grid: its confirmation, then the delete
+  // event above.
+  onUsers->DefaultActionDelete = true;
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbEdit, onbRefresh, onbPrint,
                        onbSearch, onbFilters})

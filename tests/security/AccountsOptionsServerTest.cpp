@@ -254,6 +254,51 @@ TEST_P(AccountsOptionsTest, NavigatorPrintsTogglesTheFiltersAndApplies) {
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
 }
 
+// The navigator's delete asks, then keeps the account rules: an account with
+// history stays with the warning naming the table, one without goes; "No"
+// deletes nothing.
+TEST_P(AccountsOptionsTest, NavigatorDeleteKeepsTheAccountRules) {
+  const int a = Code("WOP_A");
+  DirectOk(QStringLiteral("INSERT INTO D_UNITS (CODE, SEM, CREATE_USER) VALUES ('WOPH1', 20251, %1)").arg(a));
+  auto units = qScopeGuard([&] { Direct("DELETE FROM D_UNITS WHERE CODE = 'WOPH1'"); });
+  struct Case {
+    const char* Name;
+    const char* Login;
+    bool Yes;
+    QStringList Boxes;
+    QString Left;
+  } cases[] = {
+      {"answered No", "WOP_B", false, {}, "WOP_A,WOP_B"},
+      {"with history", "WOP_A", true,
+       {"warning: Nie można skasować tego użytkownika ponieważ zmieniał i/lub dodał on w przeszłości 1 rekord(ów) w "
+        "tabeli D_UNITS"},
+       "WOP_A,WOP_B"},
+      {"without history", "WOP_B", true, {}, "WOP_A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Frame->ApplyFilter();
+    Settle();
+    Frame->ogUsers->QuietChangeSortScheme(0);
+    Frame->ogUsers->Search(Frame->ogUsers->CurrentSortScheme(), {QString::fromLatin1(c.Login)});
+    Settle();
+    ASSERT_EQ(Frame->ogUsers->GetCurrentRowCell("LOGIN"), c.Login);
+    Msgs->Clear();
+    Msgs->Answers = {c.Yes};
+    Frame->onUsers->ButtonClick(Frame->onUsers, onbDelete);
+    Settle();
+    QStringList boxes = Msgs->Boxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.takeFirst().startsWith("question: "));
+    EXPECT_EQ(boxes, c.Boxes);
+    QStringList left;
+    for (const auto& row : BodyRows(Server->Sql("SELECT LOGIN FROM G_USERS WHERE LOGIN LIKE 'WOP_%' ORDER BY LOGIN")))
+      left << QString::fromStdString(row.at(0));
+    EXPECT_EQ(left.join(u','), c.Left);
+    EXPECT_EQ(Frame->ogUsers->CachedRowsCurrent(), int(left.size()));
+  }
+}
+
 // "Uprawnienia:" offers the administrators' permissions; the rows are the
 // accounts holding any chosen one, nobody for one nobody holds, everybody
 // with none chosen. "Czyszczenie filtrów" then clears every filter and reads
