@@ -245,9 +245,11 @@ void TframeAdminUser::DoCreate() {
   };
   ogUsers->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = CountGridRows(ogUsers, QStringLiteral("CODE")); };
   onUsers->SetLigGrid(ogUsers);
-  // The bar's delete goes to the grid: its confirmation, then the delete
-  // event above.
+  // The bar's delete and edit go to the grid: its confirmation, then the
+  // delete event above; its editor in place, then the cell events above.
+  ogUsers->SetInplaceEditing(true);
   onUsers->DefaultActionDelete = true;
+  onUsers->DefaultActionEdit = true;
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbEdit, onbRefresh, onbPrint,
                        onbSearch, onbFilters})
@@ -475,6 +477,8 @@ void TfrmUserPickList::AfterConstruction() {
 
 int TfrmUserPickList::ShowModal(bool AMultiChoice) {
   frameAdminUser->DoCreate();
+  // A pick list chooses accounts; it does not edit them.
+  frameAdminUser->ogUsers->SetInplaceEditing(false);
   SetCaption(AMultiChoice ? QStringLiteral("Lista wyboru użytkowników") : QStringLiteral("Lista wyboru użytkownika"));
   Choosen = false;
   frameAdminUser->ogUsers->SetSelectingAllowed(AMultiChoice);

@@ -299,6 +299,63 @@ TEST_P(AccountsOptionsTest, NavigatorDeleteKeepsTheAccountRules) {
   }
 }
 
+// The navigator's edit opens the cell's editor in place; Enter writes the
+// cell, unless the account rules refuse the change (the logged-in
+// administrator demoting himself, the only usable one).
+TEST_P(AccountsOptionsTest, NavigatorEditWritesTheCellInPlace) {
+  const QString me = DirectValue("SELECT MIN(CODE) FROM G_USERS WHERE USRTYPE = 1 AND LOGIN NOT LIKE 'WOP_%'");
+  QStringList others;
+  for (const auto& row : BodyRows(Server->Sql(("SELECT CODE FROM G_USERS WHERE USRTYPE = 1 AND CODE <> " + me).toStdString())))
+    others << QString::fromStdString(row.at(0));
+  auto restore = qScopeGuard([&] {
+    if (!others.isEmpty()) Direct("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE IN (" + others.join(u',') + ")");
+  });
+  if (!others.isEmpty()) DirectOk("UPDATE G_USERS SET USRTYPE = 2 WHERE CODE IN (" + others.join(u',') + ")");
+  Frame->ogUsers->SQL_BaseFilter = QStringLiteral("(LOGIN LIKE 'WOP_%' OR CODE = %1)").arg(me);
+  struct Case {
+    const char* Name;
+    QString Code, Column, Value;
+    QString Stored;
+    bool Refused;
+  } cases[] = {
+      {"a phone", QString::number(Code("WOP_A")), "PHONE", "600100200", "600100200", false},
+      {"the last administrator demoted", me, "USRTYPE", "2", "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    Frame->ApplyFilter();
+    Settle();
+    TLigGrid* g = Frame->ogUsers;
+    g->First();
+    Settle();
+    while (g->GetCurrentRowCell("CODE") != c.Code && g->CurrentRow() < g->CachedRowsCurrent()) g->Next();
+    ASSERT_EQ(g->GetCurrentRowCell("CODE"), c.Code);
+    int col = -1;
+    for (int i = 1; i < 20 && col < 0; ++i)
+      if (g->ColNameByOrderOnGrid(i) == c.Column) col = i;
+    ASSERT_GE(col, 0);
+    g->SelectCell(col, g->CurrentRow());
+    Frame->onUsers->ButtonClick(Frame->onUsers, onbEdit);
+    ASSERT_TRUE(g->EditorVisible());
+    if (TLigComboBox* combo = g->CellCombo(); combo && combo->Visible()) {
+      // Choosing an item ends the edit.
+      const int before = combo->ItemIndex();
+      combo->SetSelectedKey(c.Value);
+      const int chosen = combo->ItemIndex();
+      combo->SetItemIndex(before);
+      combo->SetItemIndexCh(chosen);
+    } else {
+      g->CellEdit()->SetText(c.Value);
+      UiTest::KeyClick(Form, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    UiTest::ProcessEvents();
+    EXPECT_FALSE(g->EditorVisible());
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT %1 FROM G_USERS WHERE CODE = %2").arg(c.Column, c.Code)), c.Stored);
+    EXPECT_EQ(Msgs->Of("warning").size(), c.Refused ? 1 : 0) << Msgs->Boxes().join(u'|').toStdString();
+  }
+}
+
 // "Uprawnienia:" offers the administrators' permissions; the rows are the
 // accounts holding any chosen one, nobody for one nobody holds, everybody
 // with none chosen. "Czyszczenie filtrów" then clears every filter and reads
