@@ -248,6 +248,7 @@ void TframeAdminUser::DoCreate() {
   // The bar's delete and edit go to the grid: its confirmation, then the
   // delete event above; its editor in place, then the cell events above.
   ogUsers->SetInplaceEditing(true);
+  ogUsers->OnGridStateChange = [this](TObject*, TGridState) { UpdateCloseSearch(); };
   onUsers->DefaultActionDelete = true;
   onUsers->DefaultActionEdit = true;
   TLigButtonSet shown = 0;
@@ -285,14 +286,20 @@ void TframeAdminUser::NavButtonClick(int AButton) {
 
 void TframeAdminUser::ShowSearch(TLigEdit* AEdit) {
   pSearch->SetVisible(true);
-  acCloseSearch->SetEnabled(true);
+  UpdateCloseSearch();
   if (AEdit->CanFocus()) AEdit->SetFocus();
 }
 
 void TframeAdminUser::HideSearch() {
   pSearch->SetVisible(false);
-  // Esc belongs to the window again (the pick list's cancel).
-  acCloseSearch->SetEnabled(false);
+  UpdateCloseSearch();
+}
+
+void TframeAdminUser::UpdateCloseSearch() {
+  // Esc closes the bar only while it is shown and no cell is being edited;
+  // otherwise it belongs to the cell's editor or the window (the pick
+  // list's cancel).
+  acCloseSearch->SetEnabled(pSearch->Visible() && ogUsers->GridState() == gsBrowsing);
 }
 
 void TframeAdminUser::ArrangeFilters() {

@@ -139,6 +139,7 @@ private:
   void SetFilterModified(bool AValue);
   void NavButtonClick(int AButton);
   void ArrangeFilters();
+  void UpdateCloseSearch();
   QList<int> ChosenPermissionIDs() const;
   bool FFilterModified = false;
   bool FCreated = false;

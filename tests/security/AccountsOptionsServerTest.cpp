@@ -208,6 +208,16 @@ TEST_P(AccountsOptionsTest, SearchBarFindsAnAccountByLoginAndSurname) {
     UiTest::KeyClick(Form, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     EXPECT_FALSE(Frame->pSearch->Visible()) << c.Name;
   }
+  // While a cell is edited Esc undoes the edit and the bar stays; the next
+  // Esc closes the bar.
+  Frame->ShowSearch(Frame->edName);
+  Frame->onUsers->ButtonClick(Frame->onUsers, onbEdit);
+  ASSERT_TRUE(Frame->ogUsers->EditorVisible());
+  UiTest::KeyClick(Form, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  EXPECT_FALSE(Frame->ogUsers->EditorVisible());
+  EXPECT_TRUE(Frame->pSearch->Visible());
+  UiTest::KeyClick(Form, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  EXPECT_FALSE(Frame->pSearch->Visible());
   // The navigator's button opens the bar at "Login :" and closes it again.
   Frame->onUsers->ButtonClick(Frame->onUsers, onbSearch);
   EXPECT_TRUE(Frame->pSearch->Visible());
