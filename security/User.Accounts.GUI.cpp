@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
+#include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
@@ -19,6 +21,7 @@
 #include "security/User.Accounts.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "security/Auth.Permission.h"
 #include "security/taGeneratePassword.h"
@@ -83,19 +86,31 @@ QString& UserPickListChosenCodes() {
 
 TframeAdminUser::TframeAdminUser(TComponent* AOwner) : TLigFrame(AOwner) {}
 
+TframeAdminUser::~TframeAdminUser() {
+  if (onUsers) onUsers->SetLigGrid(nullptr);
+}
+
 void TframeAdminUser::AfterConstruction() {
   TLigFrame::AfterConstruction();
   SetBounds(0, 0, 900, 520);
-  pTop = PlaceControl<TLigPanel>(this, this, "pTop", 0, 0, 900, 60);
-  pTop->SetAlign(alTop);
-  pFilters = PlaceControl<TLigPanel>(this, pTop, "pFilters", 0, 0, 900, 30);
+  // The filter page in two rows (the re-flow widens them into the free
+  // width), its buttons on the right.
+  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 900, 58);
   pFilters->SetAlign(alTop);
-  pSearch = PlaceControl<TLigPanel>(this, pTop, "pSearch", 0, 30, 900, 30);
+  pFiltersClose = PlaceControl<TLigPanel>(this, pFilters, "pFiltersClose", 690, 0, 210, 58);
+  pFiltersClose->SetAlign(alRight);
+  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFiltersClose, "btnApplyFilter", 4, 2, 200, 26);
+  btnApplyFilter->SetCaption(QStringLiteral("Zastosuj"));
+  btnApplyFilter->OnClick = [this](TObject*) { ApplyFilter(); };
+  btnClearAll = PlaceControl<TLigBitBtn>(this, pFiltersClose, "btnClearAll", 4, 30, 200, 26);
+  btnClearAll->SetCaption(QStringLiteral("Czyszczenie filtrów"));
+  btnClearAll->OnClick = [this](TObject*) { ClearFilter(); };
+  pSearch = PlaceControl<TLigPanel>(this, this, "pSearch", 0, 58, 900, 30);
   pSearch->SetAlign(alTop);
   pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 480, 900, 40);
   pBottom->SetAlign(alBottom);
   onUsers = PlaceControl<TLigNav>(this, pBottom, "onUsers", 4, 4, 420, 32);
-  ogUsers = PlaceControl<TLigGrid>(this, this, "ogUsers", 0, 60, 900, 420);
+  ogUsers = PlaceControl<TLigGrid>(this, this, "ogUsers", 0, 88, 900, 392);
   ogUsers->SetAlign(alClient);
   btnOptions = PlaceControl<TLigBitBtn>(this, pBottom, "btnOptions", 430, 4, 110, 31);
   btnOptions->SetCaption(QStringLiteral("Opcje"));
@@ -117,18 +132,26 @@ void TframeAdminUser::AfterConstruction() {
   };
 
   TLigComboBox** combos[] = {&ocbType, &ocbWebAccess, &ocbDesktopAccess, &ocbActual, &ocbAccountActive};
-  int left = 4;
   for (int i = 0; i < AdminUserFilterDefs().size(); ++i) {
     const TAdminUserFilterDef& d = AdminUserFilterDefs()[i];
-    auto* c = PlaceControl<TLigComboBox>(this, pFilters, d.Name, left, 4, 170, 22);
+    auto* c = PlaceControl<TLigComboBox>(this, pFilters, d.Name, 4 + (i % 3) * 226, i < 3 ? 4 : 30, 220, 22);
+    c->SetIsFilter(true);  // the choice is kept in the user's layout
     c->SetCaption(QString::fromUtf8(d.Caption));
     c->AddItem(QStringLiteral("Wszystkie"), QString());
     for (const auto& item : d.Items) c->AddItem(item.first, item.second);
     c->SetItemIndex(0);
-    c->OnChange = [this](TObject*) { SetFilterModified(true); };
+    c->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
     *combos[i] = c;
-    left += 176;
   }
+  lfPermissions = PlaceControl<TLigFilter>(this, pFilters, "lfPermissions", 456, 30, 220, 22);
+  lfPermissions->SetCaption(QStringLiteral("Uprawnienia:"));
+  lfPermissions->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+  // Captioned filters are the ones the re-flow widens.
+  for (TLigCaptionable* c : std::initializer_list<TLigCaptionable*>{ocbType, ocbWebAccess, ocbDesktopAccess, ocbActual,
+                                                                     ocbAccountActive, lfPermissions})
+    c->SetEnableCaption(true);
+  pFilters->OnResize = [this](TObject*) { ArrangeFilters(); };
+
   edLogin = PlaceControl<TLigEdit>(this, pSearch, "edLogin", 4, 4, 160, 22);
   edLogin->SetCaption(QStringLiteral("Login :"));
   edLogin->SetCharCase(ecUpperCase);
@@ -137,6 +160,37 @@ void TframeAdminUser::AfterConstruction() {
   edName->SetCaption(QStringLiteral("Nazwisko :"));
   edName->SetCharCase(ecUpperCase);
   edName->SetMaxLength(75);
+  const QPair<TLigEdit*, int> searches[] = {{edLogin, 0}, {edName, 1}};
+  for (const auto& [edit, scheme] : searches) {
+    edit->EnterAsTab = false;  // Enter searches
+    edit->OnKeyPress = [this, edit = edit, scheme = scheme](TObject*, QChar& AKey) {
+      if (AKey == QChar(13)) SearchGridOnEnter(ogUsers, scheme, edit);
+    };
+  }
+
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
+  const struct {
+    const char* Name;
+    const char* ShortCut;
+    TAction** Action;
+    std::function<void()> Run;
+  } actions[] = {{"acSearchLogin", "Ctrl+1", &acSearchLogin, [this] { ShowSearch(edLogin); }},
+                 {"acSearchName", "Ctrl+2", &acSearchName, [this] { ShowSearch(edName); }},
+                 {"acCloseSearch", "Esc", &acCloseSearch, [this] { HideSearch(); }},
+                 {"acApplyFilter", "", &acApplyFilter, [this] { ApplyFilter(); }}};
+  for (const auto& a : actions) {
+    // Owned by the frame: the window runs "acApplyFilter" of its frames once
+    // their layout (the stored filters) is loaded.
+    auto* action = Make<TAction>(this);
+    action->SetName(QString::fromLatin1(a.Name));
+    if (*a.ShortCut) action->ShortCut = TextToShortCut(QString::fromLatin1(a.ShortCut));
+    action->SetActionList(ActionList);
+    action->OnExecute = [run = a.Run](TObject*) { run(); };
+    *a.Action = action;
+  }
+  HideSearch();
+  SetFilterModified(false);
 }
 
 void TframeAdminUser::DoCreate() {
@@ -185,15 +239,75 @@ void TframeAdminUser::DoCreate() {
     u.Put(AColName, AText);
     u.Update(QStringLiteral("G_USERS"), ogUsers->SQLWhereForRow(ARow, ctKeyColumns, true));
   };
+  // After the grid's confirmation; the grid reads its rows again afterwards.
   ogUsers->OnSQLDelete = [this](TObject*, const QString&) {
-    const int code = ogUsers->GetCurrentRowCell(QStringLiteral("CODE")).toInt();
-    if (UserAccounts::DeleteUser(code)) ogUsers->Refresh();
+    UserAccounts::DeleteUser(ogUsers->GetCurrentRowCell(QStringLiteral("CODE")).toInt());
   };
   ogUsers->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = CountGridRows(ogUsers, QStringLiteral("CODE")); };
   onUsers->SetLigGrid(ogUsers);
-  onUsers->DefaultActionDelete = false;
-  pSearch->SetVisible(false);
+  // The bar's delete and edit go to the grid: its confirmation, then the
+  // delete event above; its editor in place, then the cell events above.
+  ogUsers->SetInplaceEditing(true);
+  ogUsers->OnGridStateChange = [this](TObject*, TGridState) { UpdateCloseSearch(); };
+  onUsers->DefaultActionDelete = true;
+  onUsers->DefaultActionEdit = true;
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbEdit, onbRefresh, onbPrint,
+                       onbSearch, onbFilters})
+    shown |= NavBit(b);
+  // A window that trimmed the bar before (the pick list) keeps its choice.
+  onUsers->SetVisibleButtons(onUsers->VisibleButtons() & shown);
+  onUsers->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { NavButtonClick(AButton); };
+
+  QStringList ids, names;
+  for (const auto& [id, name] : TPermission::Choices(QStringLiteral("admin"))) {
+    ids << QString::number(id);
+    names << name;
+  }
+  lfPermissions->InitItems(ids.join(u'|'), names.join(u'|'), names.join(u'|'), QString());
+  HideSearch();
+  ClearModifiedFlags(pFilters);
   ApplyFilter();
+}
+
+void TframeAdminUser::NavButtonClick(int AButton) {
+  switch (AButton) {
+    // The bar reads the rows itself after this.
+    case onbRefresh: ApplyFilter(false); break;
+    case onbPrint: DoPrint(0); break;
+    case onbSearch:
+      if (pSearch->Visible()) HideSearch();
+      else ShowSearch(edLogin);
+      break;
+    case onbFilters: pFilters->SetVisible(!pFilters->Visible()); break;
+    default: break;
+  }
+}
+
+void TframeAdminUser::ShowSearch(TLigEdit* AEdit) {
+  pSearch->SetVisible(true);
+  UpdateCloseSearch();
+  if (AEdit->CanFocus()) AEdit->SetFocus();
+}
+
+void TframeAdminUser::HideSearch() {
+  pSearch->SetVisible(false);
+  UpdateCloseSearch();
+}
+
+void TframeAdminUser::UpdateCloseSearch() {
+  // Esc closes the bar only while it is shown and no cell is being edited;
+  // otherwise it belongs to the cell's editor or the window (the pick
+  // list's cancel).
+  acCloseSearch->SetEnabled(pSearch->Visible() && ogUsers->GridState() == gsBrowsing);
+}
+
+void TframeAdminUser::ArrangeFilters() {
+  if (!ArrangeFilterPanelHook || !pFilters->Visible()) return;
+  // A change not applied yet stays pending: the re-flow moves the filters,
+  // it neither applies nor drops their choice.
+  ArrangeFilterPanelHook(pFilters, false);
+  SetFilterModified(AnyControlModified(pFilters));
 }
 
 QString TframeAdminUser::BuildPermissionFilter(const QString& AWhere, const QList<int>& APermIDs) {
@@ -210,7 +324,9 @@ QString TframeAdminUser::PrepareFilter() {
     // The keys are the combo's own constants, never typed text.
     where += QStringLiteral(" and ") + field + u'=' + (field == QLatin1String("USRTYPE") ? key : QuotedStr(key));
   }
-  if (!ChosenPermissions.isEmpty()) where = BuildPermissionFilter(where, ChosenPermissions);
+  // None chosen is no condition; every one chosen still asks for holders.
+  if (const QList<int> permissions = ChosenPermissionIDs(); !permissions.isEmpty())
+    where = BuildPermissionFilter(where, permissions);
   if (!ogUsers->SQL_BaseFilter.trimmed().isEmpty())
     where = AddWhereCondition(where, QStringLiteral(" and ") + ogUsers->SQL_BaseFilter);
   where = where.trimmed();
@@ -218,14 +334,33 @@ QString TframeAdminUser::PrepareFilter() {
   return where;
 }
 
-void TframeAdminUser::SetFilterModified(bool AValue) {
-  FFilterModified = AValue;
+QList<int> TframeAdminUser::ChosenPermissionIDs() const {
+  QList<int> out;
+  for (const QString& id : lfPermissions->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int v = id.toInt(&ok);
+    if (ok) out << v;
+  }
+  return out;
 }
 
-void TframeAdminUser::ApplyFilter() {
+void TframeAdminUser::SetFilterModified(bool AValue) {
+  FFilterModified = AValue;
+  btnApplyFilter->SetEnabled(AValue);
+  acApplyFilter->SetEnabled(AValue);
+  ogUsers->SetDarkenGrid(AValue);
+}
+
+void TframeAdminUser::ApplyFilter(bool ARefresh) {
   ogUsers->SetSQL_Filter(PrepareFilter());
-  ogUsers->Refresh();
+  if (ARefresh) ogUsers->Refresh();
+  ClearModifiedFlags(pFilters);
   SetFilterModified(false);
+}
+
+void TframeAdminUser::ClearFilter() {
+  ResetFilterControls(pFilters);
+  ApplyFilter();
 }
 
 QList<int> TframeAdminUser::ChosenCodes() {
@@ -320,6 +455,8 @@ TfrmUserPickList::TfrmUserPickList(TComponent* AOwner) : TLigForm(AOwner) {}
 
 void TfrmUserPickList::AfterConstruction() {
   TLigForm::AfterConstruction();
+  // The name the layout entries and the function rights go by.
+  SetName(QStringLiteral("frmUserPickList"));
   Position = poOwnerFormCenter;
   SetBounds(0, 0, 900, 560);
   frameAdminUser = Make<TframeAdminUser>(this);
@@ -340,10 +477,15 @@ void TfrmUserPickList::AfterConstruction() {
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters}) keep |= NavBit(b);
   frameAdminUser->onUsers->SetVisibleButtons(keep);
   frameAdminUser->btnOptions->SetVisible(false);
+  // The function rights now; the layout when the window is first shown,
+  // after the frame has defined its grid.
+  ReloadConfig();
 }
 
 int TfrmUserPickList::ShowModal(bool AMultiChoice) {
   frameAdminUser->DoCreate();
+  // A pick list chooses accounts; it does not edit them.
+  frameAdminUser->ogUsers->SetInplaceEditing(false);
   SetCaption(AMultiChoice ? QStringLiteral("Lista wyboru użytkowników") : QStringLiteral("Lista wyboru użytkownika"));
   Choosen = false;
   frameAdminUser->ogUsers->SetSelectingAllowed(AMultiChoice);

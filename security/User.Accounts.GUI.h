@@ -28,6 +28,11 @@ inline std::function<void(TframeAdminUser* AFrame, TDbTable& ARows)> SMSSendHook
 inline std::function<void(Messaging::TRecipientList& ARecipients)> GroupPasswordsHook;
 // The most users one internal message goes to.
 constexpr int MaxInternalMessageUsers = 300;
+// The shell's re-flow of a list window's filter panel (AOuterBounds false:
+// the controls measured by their content); unset, the page keeps its
+// layout.
+class TWinControl;
+inline std::function<void(TWinControl* APanel, bool AOuterBounds)> ArrangeFilterPanelHook;
 
 class TLigGrid;
 class TLigNav;
@@ -35,7 +40,10 @@ class TLigPanel;
 class TLigComboBox;
 class TLigEdit;
 class TLigBitBtn;
+class TLigFilter;
 class TPopupMenu;
+class TActionList;
+class TAction;
 class TDbTable;
 
 // The keys and names of a filter combo's items, "Wszystkie" first (no key).
@@ -50,6 +58,7 @@ const QList<TAdminUserFilterDef>& AdminUserFilterDefs();
 class TframeAdminUser : public TLigFrame {
 public:
   explicit TframeAdminUser(TComponent* AOwner);
+  ~TframeAdminUser() override;
   QString ClassName() const override { return QStringLiteral("TframeAdminUser"); }
   void AfterConstruction() override;
 
@@ -62,9 +71,16 @@ public:
   // AWhere with the condition that CODE is one of the system users (kind 4)
   // holding any of APermIDs; no such user gives CODE = -999.
   static QString BuildPermissionFilter(const QString& AWhere, const QList<int>& APermIDs);
-  // Sets the grid's filter from the page and refreshes.
-  void ApplyFilter();
+  // Sets the grid's filter from the page and refreshes (ARefresh false: the
+  // caller reads the rows, as the navigator's refresh does).
+  void ApplyFilter(bool ARefresh = true);
+  // "Czyszczenie filtrów": every filter of the page back to its first
+  // choice, then one read.
+  void ClearFilter();
   bool FilterModified() const { return FFilterModified; }
+  // The search bar: shown with AEdit focused, or hidden.
+  void ShowSearch(TLigEdit* AEdit);
+  void HideSearch();
 
   // The codes of the chosen rows (the current row when none is selected).
   QList<int> ChosenCodes();
@@ -92,8 +108,11 @@ public:
   TPopupMenu* pmOptions = nullptr;
 
   TLigForm* MainForm = nullptr;
-  TLigPanel* pTop = nullptr;
   TLigPanel* pFilters = nullptr;
+  // The page's buttons, kept right of the filters when they are re-flowed.
+  TLigPanel* pFiltersClose = nullptr;
+  TLigBitBtn* btnApplyFilter = nullptr;
+  TLigBitBtn* btnClearAll = nullptr;
   TLigPanel* pSearch = nullptr;
   TLigPanel* pBottom = nullptr;
   TLigGrid* ogUsers = nullptr;
@@ -105,11 +124,23 @@ public:
   TLigComboBox* ocbDesktopAccess = nullptr;
   TLigComboBox* ocbActual = nullptr;
   TLigComboBox* ocbAccountActive = nullptr;
-  // The portal permissions chosen in the "Uprawnienia:" filter.
-  QList<int> ChosenPermissions;
+  // "Uprawnienia:": the portal permissions meant for administrators.
+  TLigFilter* lfPermissions = nullptr;
+  // In the owning window's list, where its key handling finds them: Ctrl+1
+  // "Login :", Ctrl+2 "Nazwisko :", Esc closing the search bar (only while
+  // it is shown), and applying the filters.
+  TActionList* ActionList = nullptr;
+  TAction* acSearchLogin = nullptr;
+  TAction* acSearchName = nullptr;
+  TAction* acCloseSearch = nullptr;
+  TAction* acApplyFilter = nullptr;
 
 private:
   void SetFilterModified(bool AValue);
+  void NavButtonClick(int AButton);
+  void ArrangeFilters();
+  void UpdateCloseSearch();
+  QList<int> ChosenPermissionIDs() const;
   bool FFilterModified = false;
   bool FCreated = false;
 };

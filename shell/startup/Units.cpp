@@ -23,6 +23,7 @@
 #include "security/taUser.h"
 #include "security/taUserSetup.h"
 #include "security/User.Functions.List.h"
+#include "security/User.Accounts.GUI.h"
 #include "security/DataShare.GUI.Frame.h"
 #include "shell/settings/taSettings.h"
 #include "shell/settings/taSettingsForm.h"
@@ -130,6 +131,7 @@ const std::vector<TUnit>& UnitList() {
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
       {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},
+      {"User.Accounts.GUI", [] { ArrangeFilterPanelHook = TOOL_ArrangeFilterPanel; }, [] { ArrangeFilterPanelHook = nullptr; }},
       // The user functions and the register of disclosures open as children
       // of the main window.
       {"User.Functions.List",

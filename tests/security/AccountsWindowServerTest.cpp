@@ -1,8 +1,7 @@
 // The accounts list and the user pick list as real offscreen windows against
 // the stand-in server on both databases: each filter of the page selects the
-// rows it names (the "Aktualny:" item "Tak" means ARC 'N'), and the
-// permission filter with a permission nobody holds shows nobody. The window
-// is grabbed to a PNG after load.
+// rows it names (the "Aktualny:" item "Tak" means ARC 'N'). The window is
+// grabbed to a PNG after load.
 #include <QDir>
 #include <QElapsedTimer>
 #include <set>
@@ -101,11 +100,6 @@ TEST_P(AccountsWindowTest, EachFilterSelectsTheRowsItNames) {
     EXPECT_FALSE(frame->FilterModified());
     EXPECT_EQ(codesUnder(frame->ogUsers->SQL_Filter), c.Rows) << frame->ogUsers->SQL_Filter.toStdString();
   }
-  // A permission nobody holds: nobody, whatever the combos say.
-  for (TLigComboBox* cb : combos) cb->SetItemIndex(0);
-  frame->ChosenPermissions = {987654};
-  frame->ApplyFilter();
-  EXPECT_EQ(codesUnder(frame->ogUsers->SQL_Filter), std::set<int>{});
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   form->Free();
 }

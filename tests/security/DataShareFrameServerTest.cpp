@@ -23,6 +23,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "security/DataShare.GUI.Frame.h"
+#include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -38,12 +39,7 @@ protected:
     RecordInfoHook = nullptr;
     LoggedInTest::TearDown();
   }
-  static void Settle(TLigGrid* AGrid) {
-    QElapsedTimer t;
-    t.start();
-    do UiTest::ProcessEvents();
-    while (AGrid->RequestingRows() && t.elapsed() < 5000);
-  }
+  static void Settle(TLigGrid* AGrid) { SettleGrid(AGrid); }
   int Entries(const QString& AWhere) {
     return DirectValue("SELECT COUNT(*) FROM G_DATA_SHARE_REQUEST WHERE " + AWhere).toInt();
   }
@@ -200,33 +196,14 @@ TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
   ASSERT_EQ(frame->gDataShare->CachedRowsCurrent(), 5);
   EXPECT_FALSE(frame->pSearching->Visible());
 
-  struct Case {
-    const char* Name;
-    int Key;
-    TLigEdit* Edit;
-    QString Column, Value;
-    int Scheme;
-  } cases[] = {
+  const TSearchBarCase cases[] = {
       {"album", Qt::Key_1, frame->eAlbum, "ALBUM", album, 0},
       {"surname", Qt::Key_2, frame->eName, "NAME", name, 1},
       {"PESEL", Qt::Key_3, frame->ePesel, "PESEL", pesel, 2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    frame->gDataShare->QuietChangeSortScheme(c.Scheme == 0 ? 1 : 0);
-    frame->gDataShare->Refresh();
-    Settle(frame->gDataShare);
-    frame->HideSearch();
-    UiTest::KeyClick(window, c.Key, Qt::ControlModifier);
-    UiTest::ProcessEvents();
-    EXPECT_TRUE(frame->pSearching->Visible());
-    EXPECT_EQ(window->FocusedControl, c.Edit);
-    c.Edit->SetText(c.Value);
-    UiTest::KeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    Settle(frame->gDataShare);
-    EXPECT_EQ(frame->gDataShare->CurrentSortSchemeIndex(), c.Scheme);
-    EXPECT_EQ(frame->gDataShare->GetCurrentRowCell(c.Column), c.Value);
-    EXPECT_EQ(frame->gDataShare->GetCurrentRowCellAsInt("STUDENT_ID"), 294);
+  for (const TSearchBarCase& c : cases) {
+    CheckSearchBar(window, frame->gDataShare, frame->pSearching, [frame] { frame->HideSearch(); }, c);
+    EXPECT_EQ(frame->gDataShare->GetCurrentRowCellAsInt("STUDENT_ID"), 294) << c.Name;
   }
   // The navigator's search button hides the bar again; the close button too.
   frame->ShowSearch(frame->eName);

@@ -11,7 +11,13 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "platform/ui/UiTest.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "security/User.PickList.h"
+#include "security/taUserFuncRights.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -145,6 +151,100 @@ TEST_P(UserPickListTest, SelectAllHoldsPastTheCachedRows) {
   EXPECT_EQ(UserPickListChosenCodes().split(u',', Qt::SkipEmptyParts).size(), all);
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
   pick->Free();
+}
+
+// Esc closes the search bar while it is shown and leaves the window open;
+// with the bar closed Esc cancels the window.
+TEST_P(UserPickListTest, EscClosesTheSearchBarBeforeTheWindow) {
+  MakeUser("A");
+  auto* pick = Make<TfrmUserPickList>(nullptr);
+  auto free = qScopeGuard([pick] { pick->Free(); });
+  pick->frameAdminUser->DoCreate();
+  pick->frameAdminUser->ogUsers->SQL_BaseFilter = "LOGIN LIKE 'WPK_%'";
+  QStringList steps;
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    if (&AForm != pick) return;
+    auto close = qScopeGuard([&] {
+      if (pick->ModalResult() == mrNone) pick->SetModalResult(mrAbort);
+    });
+    TframeAdminUser* frame = pick->frameAdminUser;
+    frame->ApplyFilter();
+    WaitForRows(frame->ogUsers);
+    auto state = [&](const char* AAfter) {
+      UiTest::ProcessEvents();
+      steps << QStringLiteral("%1: bar %2, result %3")
+                   .arg(QString::fromLatin1(AAfter))
+                   .arg(frame->pSearch->Visible() ? "shown" : "hidden")
+                   .arg(pick->ModalResult());
+    };
+    UiTest::KeyClick(pick, Qt::Key_2, Qt::ControlModifier);
+    state("Ctrl+2");
+    if (pick->FocusedControl != frame->edName) steps << "focus elsewhere";
+    UiTest::KeyClick(pick, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    state("Esc");
+    UiTest::KeyClick(pick, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    state("Esc again");
+  });
+  EXPECT_EQ(pick->ShowModal(true), mrCancel);
+  EXPECT_EQ(steps, (QStringList{QStringLiteral("Ctrl+2: bar shown, result %1").arg(mrNone),
+                                QStringLiteral("Esc: bar hidden, result %1").arg(mrNone),
+                                QStringLiteral("Esc again: bar hidden, result %1").arg(mrCancel)}));
+  EXPECT_FALSE(pick->Choosen);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+}
+
+// The window keeps its filters and sort scheme in the user's layout: a
+// second pick list opens with them and reads under them. The function rights
+// of the window reach the frame's controls when it is created.
+TEST_P(UserPickListTest, StoredLayoutAndFunctionRights) {
+  const int admin = MakeUser("ADM");
+  MakeUser("USR");
+  DirectOk(QStringLiteral("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = %1").arg(admin));
+  const QString layoutBefore = UserLayout;
+  UserLayout.clear();
+  auto restore = qScopeGuard([&] {
+    UserLayout = layoutBefore;
+    InstallFuncRights(nullptr);
+  });
+  // Opens a pick list, runs AWhile in it, cancels it.
+  auto open = [&](const std::function<void(TframeAdminUser*)>& AWhile) {
+    auto* pick = Make<TfrmUserPickList>(nullptr);
+    auto free = qScopeGuard([pick] { pick->Free(); });
+    pick->frameAdminUser->DoCreate();
+    pick->frameAdminUser->ogUsers->SQL_BaseFilter = "LOGIN LIKE 'WPK_%'";
+    UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+      if (&AForm != pick) return;
+      auto close = qScopeGuard([&] { pick->SetModalResult(mrCancel); });
+      UiTest::ProcessEvents();
+      WaitForRows(pick->frameAdminUser->ogUsers);
+      AWhile(pick->frameAdminUser);
+    });
+    EXPECT_EQ(pick->ShowModal(true), mrCancel);
+  };
+  open([](TframeAdminUser* AFrame) {
+    AFrame->ocbType->SetItemIndexCh(1);
+    AFrame->ApplyFilter();
+    AFrame->ogUsers->QuietChangeSortScheme(1);
+  });
+  EXPECT_FALSE(UserLayout.isEmpty());
+  open([&](TframeAdminUser* AFrame) {
+    EXPECT_EQ(AFrame->ocbType->ItemIndex(), 1);
+    EXPECT_FALSE(AFrame->FilterModified());
+    EXPECT_EQ(AFrame->ogUsers->CurrentSortSchemeIndex(), 1);
+    EXPECT_EQ(AFrame->ogUsers->CachedRowsCurrent(), 1);
+    EXPECT_EQ(AFrame->ogUsers->GetCurrentRowCellAsInt("CODE"), admin);
+  });
+
+  TUserFuncRights rights;
+  rights.Add(std::make_unique<TUserFuncRight>("frmUserPickList", "frameAdminUser.lfPermissions", 0, 2));
+  rights.Add(std::make_unique<TUserFuncRight>("frmUserPickList", "frameAdminUser.btnClearAll", 0, 1));
+  InstallFuncRights(&rights);
+  auto* pick = Make<TfrmUserPickList>(nullptr);
+  EXPECT_FALSE(pick->frameAdminUser->lfPermissions->Visible());
+  EXPECT_FALSE(pick->frameAdminUser->btnClearAll->Enabled());
+  EXPECT_TRUE(pick->frameAdminUser->ocbType->Visible());
+  pick->Free();
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UserPickListTest, ::testing::Bool(), LoggedInTest::Name);
