@@ -328,8 +328,8 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
     // The answers come by student, so the student's row is looked up once
     // for a run of answers; the question is searched from the one after the
     // last found, which is where the next answer's usually is.
-    QStringView lastStudent;
-    int row = -1;
+    QStringView lastStudent, lastKindText;
+    int row = -1, column = 8;
     qsizetype question = 0;
     for (int r = 0; r < answers.Count(); ++r) {
       const QStringView student = answers.GetCellView_SL(r, 1);
@@ -347,8 +347,14 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
       if (found < 0) found = questions.indexOf(code.toString().toUpper());
       if (found < 0) continue;
       question = (found + 1) % questions.size();
-      const int kind = answers.GetCellView_SL(r, 3).trimmed().toInt();
-      const int column = kind == -4 ? 4 : kind == -3 ? 5 : kind == -2 ? 6 : kind == -1 ? 7 : 8;
+      // The kind is the question's: read again only when its text changes
+      // (column 8 is an empty text's, the start).
+      const QStringView kindText = answers.GetCellView_SL(r, 3);
+      if (kindText != lastKindText) {
+        lastKindText = kindText;
+        const int kind = kindText.trimmed().toInt();
+        column = kind == -4 ? 4 : kind == -3 ? 5 : kind == -2 ? 6 : kind == -1 ? 7 : 8;
+      }
       const QStringView value = answers.GetCellView_SL(r, column);
       if (!IsNULLView(value)) byQuestion[found][row] = value.toString();
     }
