@@ -152,6 +152,13 @@ public:
   // --------------------------------------------------------------------- rows
   TDbRecord* GetRecordByNumber(int AIndex) const;
   QStringList* GetRecord_SL(int AIndex) const;
+  // --- cells of a tmSimple table read without their rows' lists
+  // One cell as a view into the table's own text; GetRecord_SL makes (and
+  // keeps) a list of texts for each row it is asked for, this makes nothing.
+  // Empty out of the table, past the row's last cell or in another mode.
+  // Valid while the row stays unchanged and the table keeps its rows.
+  QStringView GetCellView_SL(int ARow, int ACol) const;
+  // ---
   TDbRecord* GetRecordByKey(const QString& AKey) const;
   QString GetValueByKey(const QString& AKey, const QString& AFieldName) const;
   void ClearRows();

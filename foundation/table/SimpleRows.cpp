@@ -35,6 +35,13 @@ QString TSimpleRows::Cell(int ARow, int ACol) const {
   return View(row, ACol).toString();
 }
 
+QStringView TSimpleRows::CellView(int ARow, int ACol) const {
+  const TRow& row = FRows[size_t(ARow)];
+  if (row.List) return ACol >= 0 && ACol < row.List->size() ? QStringView(row.List->at(ACol)) : QStringView();
+  if (ACol < 0 || ACol >= int(row.Count)) return QStringView();
+  return View(row, ACol);
+}
+
 void TSimpleRows::Insert(int AAt, QStringList AValues) {
   TRow row;
   row.List = std::make_unique<QStringList>(std::move(AValues));

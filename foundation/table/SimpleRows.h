@@ -24,6 +24,10 @@ public:
   // without making the row's list.
   int Cells(int ARow) const;
   QString Cell(int ARow, int ACol) const;
+  // One cell as a view, without making the row's list or a text: into the
+  // page text, or into the row's list once there is one. Empty past the
+  // row's last cell. Valid while the row stays unchanged and the rows kept.
+  QStringView CellView(int ARow, int ACol) const;
 
   void Append(QStringList AValues) { Insert(Size(), std::move(AValues)); }
   void Insert(int AAt, QStringList AValues);

@@ -100,10 +100,18 @@ QString QualifiedOrder(const QString& AOrder) {
   return items.join(u',');
 }
 
+// The cells are read as views into the table's text: asking for whole rows
+// would make a list of texts for every row, most of it never looked at.
+QString Cell(const TDbTable& ATable, int ARow, int AColumn) {
+  return ATable.GetCellView_SL(ARow, AColumn).toString();
+}
+
+bool IsNULLView(QStringView AValue) { return AValue.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0; }
+
 QStringList Column(TDbTable& ATable, int AColumn) {
   QStringList lines;
   lines.reserve(ATable.Count());
-  for (int r = 0; r < ATable.Count(); ++r) lines << (*ATable.GetRecord_SL(r))[AColumn];
+  for (int r = 0; r < ATable.Count(); ++r) lines << Cell(ATable, r, AColumn);
   return lines;
 }
 
@@ -117,10 +125,7 @@ void Publish(const QString& AName, const QStringList& AValues, const QString& AG
 // Per student ID (column 1), the values of a read in its order.
 QHash<QString, QStringList> ByStudent(TDbTable& ATable, int AValueColumn) {
   QHash<QString, QStringList> by;
-  for (int r = 0; r < ATable.Count(); ++r) {
-    const QStringList& row = *ATable.GetRecord_SL(r);
-    by[row[1]] << row[AValueColumn];
-  }
+  for (int r = 0; r < ATable.Count(); ++r) by[Cell(ATable, r, 1)] << Cell(ATable, r, AValueColumn);
   return by;
 }
 
@@ -236,7 +241,7 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
     for (int c : schoolColumns) {
       QStringList values = Column(data, c);
       for (int r = 0; r < data.Count(); ++r)
-        if ((*data.GetRecord_SL(r))[regon].trimmed().toInt() < 1) values[r] = QStringLiteral("---");
+        if (data.GetCellView_SL(r, regon).trimmed().toInt() < 1) values[r] = QStringLiteral("---");
       QString name = fields[c];
       if (const qsizetype as = name.indexOf(QLatin1String(" AS ")); as >= 0) name = name.mid(as + 4);
       bool header = false;
@@ -262,7 +267,7 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
       codeLines << codes.value(ids[r]).join(QStringLiteral(", "));
       nameLines << names.value(ids[r]).join(QStringLiteral(", "));
       if (finish >= 0) {
-        const QString date = (*data.GetRecord_SL(r))[finish];
+        const QString date = Cell(data, r, finish);
         years << (IsEmptyOrNULL(date) ? QStringLiteral("0") : date.left(4));
       }
     }
@@ -287,9 +292,10 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
       preferences.SetSQLCountWhenRead(false);
       if (preferences.SilientReadFromTable())
         for (int r = 0; r < preferences.Count(); ++r) {
-          const QStringList& row = *preferences.GetRecord_SL(r);
-          accountOf.insert(row[1].trimmed(), row[2].trimmed() + u' ' + row[3].trimmed() + u' ' + row[4].trimmed() +
-                                                 row[5].trimmed());
+          const auto part = [&](int AColumn) { return preferences.GetCellView_SL(r, AColumn).trimmed(); };
+          QString account = part(2).toString();
+          account.append(u' ').append(part(3)).append(u' ').append(part(4)).append(part(5));
+          accountOf.insert(part(1).toString(), account);
         }
     }
     QStringList lines;
@@ -317,22 +323,42 @@ void TOOL_PrepareStudentListData(const QString& ARecKind, TLigGrid* AGrid, const
     QHash<QString, int> rowOf;
     rowOf.reserve(ids.size());
     for (int r = 0; r < ids.size(); ++r) rowOf.insert(ids[r], r);
-    QHash<QString, QStringList> byQuestion;
-    for (const QString& code : questions) {
-      QStringList& lines = byQuestion[code];
-      lines.reserve(ids.size());
-      for (int r = 0; r < ids.size(); ++r) lines << QString();
-    }
+    QList<QStringList> byQuestion(questions.size());
+    for (QStringList& lines : byQuestion) lines.resize(ids.size());
+    // The answers come by student, so the student's row is looked up once
+    // for a run of answers; the question is searched from the one after the
+    // last found, which is where the next answer's usually is.
+    QStringView lastStudent, lastKindText;
+    int row = -1, column = 8;
+    qsizetype question = 0;
     for (int r = 0; r < answers.Count(); ++r) {
-      const QStringList& row = *answers.GetRecord_SL(r);
-      const auto question = byQuestion.find(row[2].trimmed().toUpper());
-      const auto at = rowOf.constFind(row[1]);
-      if (question == byQuestion.end() || at == rowOf.cend()) continue;
-      const int kind = row[3].trimmed().toInt();
-      const int column = kind == -4 ? 4 : kind == -3 ? 5 : kind == -2 ? 6 : kind == -1 ? 7 : 8;
-      if (!IsNULL(row[column])) (*question)[*at] = row[column];
+      const QStringView student = answers.GetCellView_SL(r, 1);
+      if (r == 0 || student != lastStudent) {
+        lastStudent = student;
+        row = rowOf.value(student.toString(), -1);
+      }
+      if (row < 0) continue;
+      const QStringView code = answers.GetCellView_SL(r, 2).trimmed();
+      qsizetype found = -1;
+      for (qsizetype k = 0; k < questions.size() && found < 0; ++k) {
+        const qsizetype q = (question + k) % questions.size();
+        if (code == questions[q]) found = q;
+      }
+      if (found < 0) found = questions.indexOf(code.toString().toUpper());
+      if (found < 0) continue;
+      question = (found + 1) % questions.size();
+      // The kind is the question's: read again only when its text changes
+      // (column 8 is an empty text's, the start).
+      const QStringView kindText = answers.GetCellView_SL(r, 3);
+      if (kindText != lastKindText) {
+        lastKindText = kindText;
+        const int kind = kindText.trimmed().toInt();
+        column = kind == -4 ? 4 : kind == -3 ? 5 : kind == -2 ? 6 : kind == -1 ? 7 : 8;
+      }
+      const QStringView value = answers.GetCellView_SL(r, column);
+      if (!IsNULLView(value)) byQuestion[found][row] = value.toString();
     }
-    for (const QString& code : questions) Publish(code, byQuestion.value(code), AGroup);
+    for (qsizetype q = 0; q < questions.size(); ++q) Publish(questions[q], byQuestion[q], AGroup);
     if (long_) HideWaitWindow();
   }
 }

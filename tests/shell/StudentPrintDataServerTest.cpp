@@ -35,7 +35,9 @@ protected:
       Direct("DELETE FROM D_STDSEM WHERE SEM=20991");
       Direct("DELETE FROM D_STDGRP WHERE SEM IN (20981, 20982)");
       Direct("DELETE FROM D_GROUPS WHERE CODE LIKE 'TPG%'");
-      Direct("DELETE FROM ENR_SURVEY WHERE ANSWER_STR LIKE 'test%' OR ANSWER=1 OR ANSWER_INT IS NOT NULL");
+      Direct("DELETE FROM ENR_SURVEY WHERE ANSWER_STR LIKE 'test%' OR ANSWER=1 OR ANSWER_INT IS NOT NULL OR "
+             "QUESTION_ID IN (SELECT ID FROM ENR_QUESTION WHERE CODE LIKE 'TPQ%')");
+      Direct("DELETE FROM ENR_QUESTION WHERE CODE LIKE 'TPQ%'");
       Direct(QString("UPDATE E_STUDENTS SET SS_REGON=NULL, SS_NAME=NULL, ENR_IVIEW_TIME=NULL WHERE %1")
                  .arg(QString(kAlbums).replace("S.", "")));
     }
@@ -129,6 +131,50 @@ TEST_P(StudentPrintDataServerTest, SurveyAnswersByTheQuestionsKind) {
   ASSERT_EQ(Msgs->Boxes(), QStringList());
   EXPECT_EQ(Rows("Q_HOBBY"), QStringList({"test szachy", "", ""}));
   EXPECT_EQ(Rows("Q_SOURCE"), QStringList({"", "", "tak"}));
+}
+
+// Several questions of every kind answered in an order of their own: each
+// answer lands in its student's row and its question's variable, from the
+// column its kind names; a NULL answer keeps what an earlier one gave.
+TEST_P(StudentPrintDataServerTest, SurveyAnswersOfManyQuestionsInAnyOrder) {
+  struct TAnswer {
+    int Student;
+    const char* Code;
+    const char* Column;
+    const char* Value;
+  };
+  const QList<QPair<const char*, int>> questions{
+      {"TPQ_FLOAT", -4}, {"TPQ_TS", -3}, {"TPQ_INT", -2}, {"TPQ_STR", -1}, {"TPQ_DIC", 8}};
+  for (const auto& [code, kind] : questions)
+    DirectOk(QString("INSERT INTO ENR_QUESTION (CODE, NAME, DIC) VALUES ('%1', '%1', %2)").arg(code).arg(kind));
+  // The string question also carries an integer, which its kind ignores.
+  const TAnswer answers[] = {
+      {2, "TPQ_STR", "ANSWER_STR", "'trzeci'"},    {0, "TPQ_DIC", "ANSWER", "1"},
+      {0, "TPQ_STR", "ANSWER_STR", "'pierwszy'"},  {0, "TPQ_INT", "ANSWER_INT", "7"},
+      {0, "TPQ_STR", "ANSWER_STR", "NULL"},        {1, "TPQ_FLOAT", "ANSWER_FLOAT", "2.5"},
+      {1, "TPQ_TS", "ANSWER_TS", "'2026-06-01 09:30:00'"}, {2, "TPQ_STR", "ANSWER_INT", "5"},
+      {2, "TPQ_INT", "ANSWER_INT", "-3"},          {1, "TPQ_DIC", "ANSWER", "999"},
+  };
+  for (const TAnswer& a : answers)
+    DirectOk(QString("INSERT INTO ENR_SURVEY (STUD_ID, QUESTION_ID, %1) SELECT %2, ID, %3 FROM ENR_QUESTION WHERE "
+                     "CODE='%4'")
+                 .arg(a.Column, Ids[a.Student], a.Value, a.Code));
+  const auto stored = [&](const char* AColumn, const char* ACode) {
+    return DirectValue(QString("SELECT SV.%1 FROM ENR_SURVEY SV JOIN ENR_QUESTION Q ON (Q.ID=SV.QUESTION_ID) WHERE "
+                               "Q.CODE='%2' AND SV.%1 IS NOT NULL")
+                           .arg(AColumn, ACode));
+  };
+  TOOL_PrepareStudentListData("3", Grid, {"ALBUM", "tpq_int", "TPQ_DIC", "TPQ_STR", "TPQ_TS", "TPQ_FLOAT"}, kGroup,
+                              false);
+  ASSERT_EQ(Msgs->Boxes(), QStringList());
+  const QList<QPair<const char*, QStringList>> expected{
+      {"TPQ_FLOAT", {"", stored("ANSWER_FLOAT", "TPQ_FLOAT"), ""}},
+      {"TPQ_TS", {"", stored("ANSWER_TS", "TPQ_TS"), ""}},
+      {"TPQ_INT", {"7", "", "-3"}},
+      {"TPQ_STR", {"pierwszy", "", "trzeci"}},
+      {"TPQ_DIC", {"tak", "", ""}},
+  };
+  for (const auto& [code, rows] : expected) EXPECT_EQ(Rows(code), rows) << code;
 }
 
 TEST_P(StudentPrintDataServerTest, CandidateWithoutAPreferenceHasNoAccount) {

@@ -137,7 +137,8 @@ TEST(ReplyBodyReaderTest, AnyBodySplitsAsPlainSearchesSplitIt) {
 
 // A simple table keeps its rows as places in the reply text: the same random
 // bodies give the rows and cells the reader gives, read cell by cell (no row
-// list made) and as row lists, and "NONEXT" is seen in the same tail.
+// list made), as views of cells (empty past a row's last) and as row lists,
+// and "NONEXT" is seen in the same tail.
 TEST_F(DbTableTest, SimpleRowsHoldWhatTheReaderSplits) {
   QRandomGenerator random(20261216);
   for (int n = 0; n < 3000; ++n) {
@@ -163,6 +164,7 @@ TEST_F(DbTableTest, SimpleRowsHoldWhatTheReaderSplits) {
     for (int row = 0; row < t.Count(); ++row) {
       const QStringList& want = expected[size_t(row)];
       for (int col = 0; col < 2 && col < want.size(); ++col) EXPECT_EQ(t.GetField(row, t.GetFieldName(col)), want[col]);
+      for (int col = 0; col <= want.size(); ++col) EXPECT_EQ(t.GetCellView_SL(row, col), want.value(col));
       EXPECT_EQ(*t.GetRecord_SL(row), want);
     }
   }
@@ -171,8 +173,11 @@ TEST_F(DbTableTest, SimpleRowsHoldWhatTheReaderSplits) {
   (*t->GetRecord_SL(1))[1] = "z";
   t->Delete(0);
   EXPECT_EQ(t->GetField(0, "B"), "z");
+  EXPECT_EQ(t->GetCellView_SL(0, 1), u"z");
   ASSERT_TRUE(t->AddCol("C", "c"));
   EXPECT_EQ(*t->GetRecord_SL(0), QStringList({"2", "z", "c"}));
+  EXPECT_EQ(t->GetCellView_SL(0, 2), u"c");
+  EXPECT_TRUE(t->GetCellView_SL(1, 0).isEmpty()) << "past the last row";
   EXPECT_TRUE(Errors().isEmpty());
 }
 
@@ -192,6 +197,7 @@ TEST_F(DbTableTest, RowsFromReplyInBothModesWithKeys) {
       EXPECT_EQ(t->GetRecordByNumber(0)->Key(), "(ID='17')");
       EXPECT_EQ(t->GetRecordByNumber(1)->Key(), "(ID IS NULL)");
       EXPECT_EQ(t->GetRecordByNumber(0)->SQLWriteType(), wtEdit);
+      EXPECT_TRUE(t->GetCellView_SL(0, 0).isEmpty()) << "no cell views of full rows";
     } else {
       EXPECT_EQ(*t->GetRecord_SL(1), QStringList({"null", "X"}));
     }
