@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -637,15 +639,14 @@ void TCanvas::TextOut(int X, int Y, const QString& AText) {
   QPainter* p = Begin();
   FPenPos = {X + w, Y};
   if (!p) return;
-  const QFont& f = CurrentQFont();
+  Metrics();
   const TCellMetrics cm{FCellAscent, FCellHeight};
-  p->setFont(f);
   p->save();
   p->translate(X, Y);
   if (FFont.Orientation() != 0) p->rotate(-FFont.Orientation() / 10.0);
   if (FBrush.Style() != bsClear) p->fillRect(QRect(0, 0, w, cm.Height), ToQColor(FBrush.Color()));
   p->setPen(ToQColor(FFont.Color()));
-  p->drawText(0, cm.Ascent, AText);
+  DrawTextLine(*p, 0, cm.Ascent, AText);
   p->restore();
 }
 
@@ -653,24 +654,22 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
   QPainter* p = Begin();
   if (!p) return;
-  const QFont& f = CurrentQFont();
+  Metrics();
   const TCellMetrics cm{FCellAscent, FCellHeight};
   // A text well inside its rectangle needs no clip, and so no saved and
   // restored painter state (every drawing sets the pen and font it uses).
   if (FFont.Orientation() == 0 && X >= R.Left && Y >= R.Top && X + TextWidth(AText) + 2 <= R.Right &&
       Y + cm.Height <= R.Bottom) {
     if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-    p->setFont(f);
     p->setPen(ToQColor(FFont.Color()));
-    p->drawText(X, Y + cm.Ascent, AText);
+    DrawTextLine(*p, X, Y + cm.Ascent, AText);
     return;
   }
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-  p->setFont(f);
   p->setPen(ToQColor(FFont.Color()));
-  p->drawText(X, Y + cm.Ascent, AText);
+  DrawTextLine(*p, X, Y + cm.Ascent, AText);
   p->restore();
 }
 
@@ -790,16 +789,83 @@ const QFont& TCanvas::CurrentQFont() const {
   return FQFont;
 }
 
-int TCanvas::TextWidth(const QString& AText) const {
+namespace {
+
+constexpr qsizetype LongestKept = 200;     // characters of a text kept
+constexpr qsizetype MostKept = 4096;       // texts kept a font
+constexpr qsizetype MostGlyphsKept = 32768;  // glyphs kept a font
+
+// Texts whose shaped glyphs can be kept and drawn again: no control
+// characters, only scripts written left to right without reordering or
+// joining (Latin, Greek, Cyrillic).
+bool KeepsGlyphs(const QString& AText) {
+  if (AText.isEmpty() || AText.size() > LongestKept) return false;
+  for (const QChar ch : AText) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x0590) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TCanvas::TKeptText& TCanvas::KeptText(const QString& AText) const {
   const QFontMetrics& fm = Metrics();
-  constexpr qsizetype LongestKept = 200;
-  constexpr qsizetype MostKept = 4096;
-  if (AText.size() > LongestKept) return fm.horizontalAdvance(AText);
-  if (const auto it = FWidths->constFind(AText); it != FWidths->constEnd()) return *it;
-  if (FWidths->size() >= MostKept) FWidths->clear();
-  const int width = fm.horizontalAdvance(AText);
-  FWidths->insert(AText, width);
-  return width;
+  if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) return *it;
+  if (FWidths->Texts.size() >= MostKept) {
+    FWidths->Texts.clear();
+    FWidths->Glyphs = 0;
+  }
+  TKeptText kept;
+  kept.Width = fm.horizontalAdvance(AText);
+  return *FWidths->Texts.insert(AText, std::move(kept));
+}
+
+int TCanvas::TextWidth(const QString& AText) const {
+  if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
+  return KeptText(AText).Width;
+}
+
+void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const {
+  const QFont& f = CurrentQFont();
+  // Kept glyphs are drawn through the raster engine's glyph cache at the
+  // positions drawText gives them; anything else (printers, scaled or
+  // rotated painters, decorated fonts, other scripts) is drawn as text.
+  if (!KeepsGlyphs(AText) || f.underline() || f.strikeOut() || f.overline() || !P.paintEngine() ||
+      P.paintEngine()->type() != QPaintEngine::Raster || P.transform().type() > QTransform::TxTranslate ||
+      P.layoutDirection() == Qt::RightToLeft) {
+    P.setFont(f);
+    P.drawText(X, ABaseline, AText);
+    return;
+  }
+  if (FWidths->Glyphs >= MostGlyphsKept) {
+    FWidths->Texts.clear();
+    FWidths->Glyphs = 0;
+  }
+  TKeptText& kept = KeptText(AText);
+  if (!kept.Shaped) {
+    QTextLayout layout(AText, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    // From the layout's top left to the start of the baseline.
+    const QPointF shift(-line.x(), -line.y() - line.ascent());
+    kept.Runs = layout.glyphRuns();
+    for (QGlyphRun& run : kept.Runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& q : positions) q += shift;
+      run.setPositions(positions);
+      FWidths->Glyphs += positions.size();
+    }
+    kept.Shaped = true;
+  }
+  const QPointF origin(X, ABaseline);
+  for (const QGlyphRun& run : kept.Runs) P.drawGlyphRun(origin, run);
 }
 
 int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {
