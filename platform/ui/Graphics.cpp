@@ -443,30 +443,48 @@ void TCanvas::PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
   if (!pts.empty()) P.drawPoints(pts.data(), int(pts.size()));
 }
 
-// A one-pixel solid opaque line along a row or a column is the rectangle of
-// its pixels; anything else goes pixel by pixel.
-void TCanvas::PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
-  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.pen().color().alpha() != 255) {
-    PlotLine(P, A, B, AIncludeEnd);
-  } else if (A.Y == B.Y && A.X != B.X) {
+namespace {
+
+// A one-pixel line along a row or a column is the rectangle of its pixels;
+// false for any other line.
+bool FillStraightLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd, const QColor& AColor) {
+  if (A.Y == B.Y && A.X != B.X) {
     const int x1 = std::min(A.X, B.X), x2 = std::max(A.X, B.X);
     const int left = A.X < B.X || AIncludeEnd ? x1 : x1 + 1;
     const int right = A.X < B.X && !AIncludeEnd ? x2 - 1 : x2;
-    P.fillRect(QRect(left, A.Y, right - left + 1, 1), P.pen().color());
-  } else if (A.X == B.X && A.Y != B.Y) {
+    P.fillRect(QRect(left, A.Y, right - left + 1, 1), AColor);
+    return true;
+  }
+  if (A.X == B.X && A.Y != B.Y) {
     const int y1 = std::min(A.Y, B.Y), y2 = std::max(A.Y, B.Y);
     const int top = A.Y < B.Y || AIncludeEnd ? y1 : y1 + 1;
     const int bottom = A.Y < B.Y && !AIncludeEnd ? y2 - 1 : y2;
-    P.fillRect(QRect(A.X, top, 1, bottom - top + 1), P.pen().color());
-  } else {
-    PlotLine(P, A, B, AIncludeEnd);
+    P.fillRect(QRect(A.X, top, 1, bottom - top + 1), AColor);
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+// A one-pixel solid opaque line along a row or a column is the rectangle of
+// its pixels; anything else goes pixel by pixel.
+void TCanvas::PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
+  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.pen().color().alpha() != 255 ||
+      !FillStraightLine(P, A, B, AIncludeEnd, P.pen().color()))
+    PlotLine(P, A, B, AIncludeEnd);
 }
 
 void TCanvas::FillRect(const TRect& R) {
   Record(TCanvasOp::FillRect, R);
   QPainter* p = Begin();
   if (!p || R.IsEmpty() || FBrush.Style() == bsClear) return;
+  // A solid brush fills with its colour alone, without setting the painter's
+  // brush up (every drawing that uses it sets it).
+  if (FBrush.Style() == bsSolid) {
+    p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
+    return;
+  }
   ApplyBrush(*p);
   p->fillRect(ToQRect(R), p->brush());
 }
@@ -537,6 +555,12 @@ void TCanvas::LineTo(int X, int Y) {
   const TPoint from = FPenPos;
   FPenPos = {X, Y};
   if (!p || FPen.Style() == psClear) return;
+  // A thin solid line along a row or a column in copy mode is filled straight
+  // away, without setting the painter's pen up (every drawing that uses it
+  // sets it).
+  if (FPen.Width() <= 1 && FPen.Style() == psSolid && FPen.Mode() == pmCopy &&
+      FillStraightLine(*p, from, {X, Y}, false, ToQColor(FPen.Color())))
+    return;
   ApplyPen(*p);
   if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
     PlotStraightOrLine(*p, from, {X, Y}, false);
