@@ -893,6 +893,14 @@ void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& ATe
 }
 
 int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {
+  constexpr size_t MostFitsKept = 4;
+  const bool keep = AText.size() <= LongestKept;
+  if (keep)
+    for (const auto& [width, length] : KeptText(AText).Fits)
+      if (width == AMaxWidth) {
+        if (AWidthsTaken) ++*AWidthsTaken;
+        return length;
+      }
   const QFontMetrics& fm = Metrics();
   // A first guess from the characters' own advances, then the exact widths
   // of the beginnings around it (shaping can make a beginning narrower or
@@ -912,6 +920,12 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   while (len > 0 && !fits(len)) --len;
   while (len < AText.size() && fits(len + 1)) ++len;
   if (AWidthsTaken) *AWidthsTaken += taken + 1;  // the characters' advances count as one
+  if (keep) {
+    // Looked up again: measuring the beginnings may have started the map over.
+    std::vector<std::pair<int, int>>& fits = KeptText(AText).Fits;
+    if (fits.size() >= MostFitsKept) fits.erase(fits.begin());
+    fits.emplace_back(AMaxWidth, len);
+  }
   return len;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Classes.h"
@@ -330,12 +331,15 @@ private:
   mutable TFont FMetricsFont;
   mutable QFont FQFont;
   mutable int FCellAscent = 0, FCellHeight = 0;
-  // What is kept of a text in one font: its width, and once it has been
-  // drawn its glyphs as shaped, placed from the start of its baseline.
+  // What is kept of a text in one font: its width, once it has been drawn
+  // its glyphs as shaped, placed from the start of its baseline, and the
+  // lengths of it that fit the widths it was cut to.
   struct TKeptText {
     int Width = 0;
     bool Shaped = false;
     QList<QGlyphRun> Runs;
+    // The fitting lengths found for the last widths asked (width, length).
+    std::vector<std::pair<int, int>> Fits;
   };
   struct TFontTexts {
     QHash<QString, TKeptText> Texts;

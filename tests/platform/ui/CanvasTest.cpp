@@ -150,15 +150,18 @@ TEST(Canvas, TextFitLengthIsTheLongestBeginningThatFits) {
   TCanvas& c = b.Canvas();
   const QString texts[] = {QStringLiteral("Studia stacjonarne pierwszego stopnia"), QStringLiteral("Zażółć gęślą jaźń"),
                            QStringLiteral("WAVAW fi ffl"), QStringLiteral("i"), QString()};
-  for (const QString& text : texts)
-    for (int width : {-1, 0, 3, 7, 20, 55, 1000}) {
-      int want = 0;
-      for (int len = 1; len <= text.size(); ++len)
-        if (c.TextWidth(text.left(len)) <= width) want = len;
-      long long taken = 0;
-      EXPECT_EQ(c.TextFitLength(text, width, &taken), want) << text.toStdString() << " in " << width;
-      EXPECT_GE(taken, 1);
-    }
+  // The second pass asks again: the last widths of each text are answered
+  // from the lengths the canvas kept.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QString& text : texts)
+      for (int width : {-1, 0, 3, 7, 20, 55, 1000}) {
+        int want = 0;
+        for (int len = 1; len <= text.size(); ++len)
+          if (c.TextWidth(text.left(len)) <= width) want = len;
+        long long taken = 0;
+        EXPECT_EQ(c.TextFitLength(text, width, &taken), want) << text.toStdString() << " in " << width << ", pass " << pass;
+        EXPECT_GE(taken, 1);
+      }
 }
 
 TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
