@@ -7,6 +7,9 @@
 // One bad cell never stops a paint: each cell swallows its own failure.
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "Components/colour/LibColorConv.h"
 #include "Components/colour/LibColors.h"
@@ -48,6 +51,58 @@ QString PrintableText(QString AText) {
   for (QChar& ch : AText)
     if (ch.unicode() < 32 && ch != QLatin1Char('\r') && ch != QLatin1Char('\n')) ch = QLatin1Char(' ');
   return AText;
+}
+
+// The current row's gradient from the edges and the row marks' horizontal
+// one, kept as bitmaps per size and colours: every paint repeats a few of
+// them. A bitmap holds exactly the pixels its gradient sets: from the edges
+// all of the rectangle but its last column, horizontally one column beyond.
+enum TKeptGradient { kgFromEdges, kgHorizontal };
+
+const TBitmap& KeptGradient(TKeptGradient AKind, int AWidth, int AHeight, TColor A, TColor B) {
+  using TKey = std::tuple<int, int, int, TColor, TColor>;
+  static std::map<TKey, std::unique_ptr<TBitmap>> kept;
+  const TKey key{AKind, AWidth, AHeight, A, B};
+  auto it = kept.find(key);
+  if (it == kept.end()) {
+    if (kept.size() >= 64) kept.clear();
+    std::unique_ptr<TBitmap> bitmap;
+    if (AKind == kgFromEdges) {
+      bitmap = std::make_unique<TBitmap>(AWidth - 1, AHeight);
+      DrawGradientFromEdges(bitmap->Canvas(), Rect(0, 0, AWidth, AHeight), A, B, 0);
+    } else {
+      bitmap = std::make_unique<TBitmap>(AWidth + 1, AHeight);
+      DrawGradientHorizontal(bitmap->Canvas(), Rect(0, 0, AWidth, AHeight), A, B);
+    }
+    it = kept.emplace(key, std::move(bitmap)).first;
+  }
+  return *it->second;
+}
+
+// Sizes a kept gradient is used for (the gradients leave out larger runs).
+bool KeepsGradient(const TCanvas& ACanvas, int AWidth, int AHeight) {
+  return !ACanvas.Recording() && AWidth >= 2 && AWidth <= 2000 && AHeight >= 2 && AHeight <= 2000;
+}
+
+// As DrawGradientFromEdges from the first row 0.
+void DrawRowGradient(TCanvas& C, const TRect& R, TColor AEdge, TColor AMiddle) {
+  const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+  // Lines of a thin pen in copy mode, every row drawn: the kept bitmap's pixels.
+  if (KeepsGradient(C, w, h) && R.Top >= 0 && C.Pen().Width() <= 1 && C.Pen().Mode() == pmCopy) {
+    C.Draw(R.Left, R.Top, KeptGradient(kgFromEdges, w, h, AEdge, AMiddle));
+    C.MoveTo(R.Right - 1, R.Bottom - h / 2 - 1);  // where the last line ends
+    return;
+  }
+  DrawGradientFromEdges(C, R, AEdge, AMiddle, 0);
+}
+
+void DrawMarkGradient(TCanvas& C, const TRect& R, TColor ALeft, TColor ARight) {
+  const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+  if (KeepsGradient(C, w, h)) {
+    C.Draw(R.Left, R.Top, KeptGradient(kgHorizontal, w, h, ALeft, ARight));
+    return;
+  }
+  DrawGradientHorizontal(C, R, ALeft, ARight);
 }
 
 QString WithoutTrailingBlanks(const QString& AText) {
@@ -240,7 +295,7 @@ void TLigGrid::DrawSpacerRow(int ARow, const TRect& ARect) {
 void TLigGrid::DrawIndicatorCell(int ARow, const TRect& ARect) {
   TCanvas& c = Canvas();
   const TColor fixed = FixedColor();
-  DrawGradientHorizontal(c, ARect, AdjustColorRGB(fixed, 50, 50, 70), fixed);
+  DrawMarkGradient(c, ARect, AdjustColorRGB(fixed, 50, 50, 70), fixed);
   if (ARow < FFixedRows) {
     if (SortSchemesEnabled && !FGlyphSortScheme.Empty())
       c.Draw(ARect.Left + (ARect.Right - ARect.Left - FGlyphSortScheme.Width()) / 2,
@@ -260,10 +315,9 @@ void TLigGrid::DrawIndicatorCell(int ARow, const TRect& ARect) {
 void TLigGrid::DrawCurrentRowBackground(const TRect& ARect, TColor ARowColor) {
   TCanvas& c = Canvas();
   if (Focused())
-    DrawGradientFromEdges(c, ARect, AdjustColorHLS(ARowColor, 0, -22, 0), AdjustColorHLS(ARowColor, 0, 22, 0), 0);
+    DrawRowGradient(c, ARect, AdjustColorHLS(ARowColor, 0, -22, 0), AdjustColorHLS(ARowColor, 0, 22, 0));
   else
-    DrawGradientFromEdges(c, ARect, AdjustColorHLS(ARowColor, 0, -10, -160), AdjustColorHLS(ARowColor, 0, -5, -130),
-                          0);
+    DrawRowGradient(c, ARect, AdjustColorHLS(ARowColor, 0, -10, -160), AdjustColorHLS(ARowColor, 0, -5, -130));
 }
 
 void TLigGrid::DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const TRect& ARect, const TRect& AClip,

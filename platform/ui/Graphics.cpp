@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -441,30 +443,48 @@ void TCanvas::PlotLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
   if (!pts.empty()) P.drawPoints(pts.data(), int(pts.size()));
 }
 
-// A one-pixel solid opaque line along a row or a column is the rectangle of
-// its pixels; anything else goes pixel by pixel.
-void TCanvas::PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
-  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.pen().color().alpha() != 255) {
-    PlotLine(P, A, B, AIncludeEnd);
-  } else if (A.Y == B.Y && A.X != B.X) {
+namespace {
+
+// A one-pixel line along a row or a column is the rectangle of its pixels;
+// false for any other line.
+bool FillStraightLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd, const QColor& AColor) {
+  if (A.Y == B.Y && A.X != B.X) {
     const int x1 = std::min(A.X, B.X), x2 = std::max(A.X, B.X);
     const int left = A.X < B.X || AIncludeEnd ? x1 : x1 + 1;
     const int right = A.X < B.X && !AIncludeEnd ? x2 - 1 : x2;
-    P.fillRect(QRect(left, A.Y, right - left + 1, 1), P.pen().color());
-  } else if (A.X == B.X && A.Y != B.Y) {
+    P.fillRect(QRect(left, A.Y, right - left + 1, 1), AColor);
+    return true;
+  }
+  if (A.X == B.X && A.Y != B.Y) {
     const int y1 = std::min(A.Y, B.Y), y2 = std::max(A.Y, B.Y);
     const int top = A.Y < B.Y || AIncludeEnd ? y1 : y1 + 1;
     const int bottom = A.Y < B.Y && !AIncludeEnd ? y2 - 1 : y2;
-    P.fillRect(QRect(A.X, top, 1, bottom - top + 1), P.pen().color());
-  } else {
-    PlotLine(P, A, B, AIncludeEnd);
+    P.fillRect(QRect(A.X, top, 1, bottom - top + 1), AColor);
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+// A one-pixel solid opaque line along a row or a column is the rectangle of
+// its pixels; anything else goes pixel by pixel.
+void TCanvas::PlotStraightOrLine(QPainter& P, TPoint A, TPoint B, bool AIncludeEnd) {
+  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.pen().color().alpha() != 255 ||
+      !FillStraightLine(P, A, B, AIncludeEnd, P.pen().color()))
+    PlotLine(P, A, B, AIncludeEnd);
 }
 
 void TCanvas::FillRect(const TRect& R) {
   Record(TCanvasOp::FillRect, R);
   QPainter* p = Begin();
   if (!p || R.IsEmpty() || FBrush.Style() == bsClear) return;
+  // A solid brush fills with its colour alone, without setting the painter's
+  // brush up (every drawing that uses it sets it).
+  if (FBrush.Style() == bsSolid) {
+    p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
+    return;
+  }
   ApplyBrush(*p);
   p->fillRect(ToQRect(R), p->brush());
 }
@@ -535,6 +555,12 @@ void TCanvas::LineTo(int X, int Y) {
   const TPoint from = FPenPos;
   FPenPos = {X, Y};
   if (!p || FPen.Style() == psClear) return;
+  // A thin solid line along a row or a column in copy mode is filled straight
+  // away, without setting the painter's pen up (every drawing that uses it
+  // sets it).
+  if (FPen.Width() <= 1 && FPen.Style() == psSolid && FPen.Mode() == pmCopy &&
+      FillStraightLine(*p, from, {X, Y}, false, ToQColor(FPen.Color())))
+    return;
   ApplyPen(*p);
   if (FPen.Width() <= 1 && FPen.Style() == psSolid) {
     PlotStraightOrLine(*p, from, {X, Y}, false);
@@ -637,15 +663,14 @@ void TCanvas::TextOut(int X, int Y, const QString& AText) {
   QPainter* p = Begin();
   FPenPos = {X + w, Y};
   if (!p) return;
-  const QFont& f = CurrentQFont();
+  Metrics();
   const TCellMetrics cm{FCellAscent, FCellHeight};
-  p->setFont(f);
   p->save();
   p->translate(X, Y);
   if (FFont.Orientation() != 0) p->rotate(-FFont.Orientation() / 10.0);
   if (FBrush.Style() != bsClear) p->fillRect(QRect(0, 0, w, cm.Height), ToQColor(FBrush.Color()));
   p->setPen(ToQColor(FFont.Color()));
-  p->drawText(0, cm.Ascent, AText);
+  DrawTextLine(*p, 0, cm.Ascent, AText);
   p->restore();
 }
 
@@ -653,24 +678,22 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
   QPainter* p = Begin();
   if (!p) return;
-  const QFont& f = CurrentQFont();
+  Metrics();
   const TCellMetrics cm{FCellAscent, FCellHeight};
   // A text well inside its rectangle needs no clip, and so no saved and
   // restored painter state (every drawing sets the pen and font it uses).
   if (FFont.Orientation() == 0 && X >= R.Left && Y >= R.Top && X + TextWidth(AText) + 2 <= R.Right &&
       Y + cm.Height <= R.Bottom) {
     if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-    p->setFont(f);
     p->setPen(ToQColor(FFont.Color()));
-    p->drawText(X, Y + cm.Ascent, AText);
+    DrawTextLine(*p, X, Y + cm.Ascent, AText);
     return;
   }
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-  p->setFont(f);
   p->setPen(ToQColor(FFont.Color()));
-  p->drawText(X, Y + cm.Ascent, AText);
+  DrawTextLine(*p, X, Y + cm.Ascent, AText);
   p->restore();
 }
 
@@ -790,19 +813,94 @@ const QFont& TCanvas::CurrentQFont() const {
   return FQFont;
 }
 
-int TCanvas::TextWidth(const QString& AText) const {
+namespace {
+
+constexpr qsizetype LongestKept = 200;     // characters of a text kept
+constexpr qsizetype MostKept = 4096;       // texts kept a font
+constexpr qsizetype MostGlyphsKept = 32768;  // glyphs kept a font
+
+// Texts whose shaped glyphs can be kept and drawn again: no control
+// characters, only scripts written left to right without reordering or
+// joining (Latin, Greek, Cyrillic).
+bool KeepsGlyphs(const QString& AText) {
+  if (AText.isEmpty() || AText.size() > LongestKept) return false;
+  for (const QChar ch : AText) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x0590) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TCanvas::TKeptText& TCanvas::KeptText(const QString& AText) const {
   const QFontMetrics& fm = Metrics();
-  constexpr qsizetype LongestKept = 200;
-  constexpr qsizetype MostKept = 4096;
-  if (AText.size() > LongestKept) return fm.horizontalAdvance(AText);
-  if (const auto it = FWidths->constFind(AText); it != FWidths->constEnd()) return *it;
-  if (FWidths->size() >= MostKept) FWidths->clear();
-  const int width = fm.horizontalAdvance(AText);
-  FWidths->insert(AText, width);
-  return width;
+  if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) return *it;
+  if (FWidths->Texts.size() >= MostKept) {
+    FWidths->Texts.clear();
+    FWidths->Glyphs = 0;
+  }
+  TKeptText kept;
+  kept.Width = fm.horizontalAdvance(AText);
+  return *FWidths->Texts.insert(AText, std::move(kept));
+}
+
+int TCanvas::TextWidth(const QString& AText) const {
+  if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
+  return KeptText(AText).Width;
+}
+
+void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const {
+  const QFont& f = CurrentQFont();
+  // Kept glyphs are drawn through the raster engine's glyph cache at the
+  // positions drawText gives them; anything else (printers, scaled or
+  // rotated painters, decorated fonts, other scripts) is drawn as text.
+  if (!KeepsGlyphs(AText) || f.underline() || f.strikeOut() || f.overline() || !P.paintEngine() ||
+      P.paintEngine()->type() != QPaintEngine::Raster || P.transform().type() > QTransform::TxTranslate ||
+      P.layoutDirection() == Qt::RightToLeft) {
+    P.setFont(f);
+    P.drawText(X, ABaseline, AText);
+    return;
+  }
+  if (FWidths->Glyphs >= MostGlyphsKept) {
+    FWidths->Texts.clear();
+    FWidths->Glyphs = 0;
+  }
+  TKeptText& kept = KeptText(AText);
+  if (!kept.Shaped) {
+    QTextLayout layout(AText, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    // From the layout's top left to the start of the baseline.
+    const QPointF shift(-line.x(), -line.y() - line.ascent());
+    kept.Runs = layout.glyphRuns();
+    for (QGlyphRun& run : kept.Runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& q : positions) q += shift;
+      run.setPositions(positions);
+      FWidths->Glyphs += positions.size();
+    }
+    kept.Shaped = true;
+  }
+  const QPointF origin(X, ABaseline);
+  for (const QGlyphRun& run : kept.Runs) P.drawGlyphRun(origin, run);
 }
 
 int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {
+  constexpr size_t MostFitsKept = 4;
+  const bool keep = AText.size() <= LongestKept;
+  if (keep)
+    for (const auto& [width, length] : KeptText(AText).Fits)
+      if (width == AMaxWidth) {
+        if (AWidthsTaken) ++*AWidthsTaken;
+        return length;
+      }
   const QFontMetrics& fm = Metrics();
   // A first guess from the characters' own advances, then the exact widths
   // of the beginnings around it (shaping can make a beginning narrower or
@@ -822,6 +920,12 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   while (len > 0 && !fits(len)) --len;
   while (len < AText.size() && fits(len + 1)) ++len;
   if (AWidthsTaken) *AWidthsTaken += taken + 1;  // the characters' advances count as one
+  if (keep) {
+    // Looked up again: measuring the beginnings may have started the map over.
+    std::vector<std::pair<int, int>>& fits = KeptText(AText).Fits;
+    if (fits.size() >= MostFitsKept) fits.erase(fits.begin());
+    fits.emplace_back(AMaxWidth, len);
+  }
   return len;
 }
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Classes.h"
@@ -329,11 +331,31 @@ private:
   mutable TFont FMetricsFont;
   mutable QFont FQFont;
   mutable int FCellAscent = 0, FCellHeight = 0;
-  // The widths of texts measured, per font (QFont::key()), so texts drawn
+  // What is kept of a text in one font: its width, once it has been drawn
+  // its glyphs as shaped, placed from the start of its baseline, and the
+  // lengths of it that fit the widths it was cut to.
+  struct TKeptText {
+    int Width = 0;
+    bool Shaped = false;
+    QList<QGlyphRun> Runs;
+    // The fitting lengths found for the last widths asked (width, length).
+    std::vector<std::pair<int, int>> Fits;
+  };
+  struct TFontTexts {
+    QHash<QString, TKeptText> Texts;
+    qsizetype Glyphs = 0;  // in the texts' runs
+  };
+  // The texts measured and drawn, per font (QFont::key()), so texts drawn
   // again (a repaint, repeated values) are shaped once; FWidths is the map
-  // of the metrics' font. Bounded: a full map or too many fonts start over.
-  mutable std::unordered_map<QString, QHash<QString, int>> FWidthCache;
-  mutable QHash<QString, int>* FWidths = nullptr;
+  // of the metrics' font. Bounded: a full map (texts or glyphs) or too many
+  // fonts start over.
+  mutable std::unordered_map<QString, TFontTexts> FWidthCache;
+  mutable TFontTexts* FWidths = nullptr;
+  TKeptText& KeptText(const QString& AText) const;
+  // Draws one line of text with its baseline starting at (X, ABaseline):
+  // glyphs shaped once and kept where the painter is a plain raster one,
+  // otherwise QPainter::drawText.
+  void DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const;
   TPen FPen;
   TBrush FBrush;
   TPoint FPenPos;

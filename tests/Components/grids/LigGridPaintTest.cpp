@@ -230,6 +230,39 @@ TEST_F(LigGridPaintTest, SelectCell) {
   EXPECT_TRUE(Boxes.Calls().empty());
 }
 
+// The title, row-mark and current-row gradients are kept as bitmaps and
+// drawn whole; while a paint is recorded they are drawn line by line. Both
+// must give the same pixels, for odd and even heights and any widths.
+TEST_F(LigGridPaintTest, KeptGradientsGiveThePixelsOfTheDrawnOnes) {
+  struct TCase {
+    int RowHeight, Width;
+  } cases[] = {{17, 31}, {18, 60}, {38, 34}, {5, 9}, {3, 2}};
+  Fill("NAME,CITY", {{"NAME", {"Kowalska", "Nowak-Wiśniewski", "Żak"}}, {"CITY", {"Łódź", "Gdańsk", "Kraków"}}});
+  Grid->SetCachedRowsCurrent(3);
+  Show();
+  for (const TCase& tc : cases) {
+    Grid->SetDefaultRowHeight(tc.RowHeight);
+    Grid->SetColWidth("NAME", tc.Width);
+    Grid->SetColWidth("CITY", tc.Width + 7);
+    Grid->SelectCell(1, 2);
+    const QImage kept = UiTest::Grab(Grid);
+    QImage drawn;
+    {
+      UiTest::PaintRecorder recorder;
+      drawn = UiTest::Grab(Grid);
+    }
+    ASSERT_EQ(kept.size(), drawn.size());
+    bool same = true;
+    for (int y = 0; same && y < kept.height(); ++y)
+      for (int x = 0; same && x < kept.width(); ++x)
+        if (kept.pixel(x, y) != drawn.pixel(x, y)) {
+          ADD_FAILURE() << "rows of " << tc.RowHeight << ", width " << tc.Width << ": first difference at " << x
+                        << "," << y;
+          same = false;
+        }
+  }
+}
+
 TEST_F(LigGridPaintTest, SmallGridImage) {
   Form->SetBounds(0, 0, 260, 110);
   Grid->SetBounds(4, 4, 250, 100);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiTest.h"
@@ -148,15 +150,18 @@ TEST(Canvas, TextFitLengthIsTheLongestBeginningThatFits) {
   TCanvas& c = b.Canvas();
   const QString texts[] = {QStringLiteral("Studia stacjonarne pierwszego stopnia"), QStringLiteral("Zażółć gęślą jaźń"),
                            QStringLiteral("WAVAW fi ffl"), QStringLiteral("i"), QString()};
-  for (const QString& text : texts)
-    for (int width : {-1, 0, 3, 7, 20, 55, 1000}) {
-      int want = 0;
-      for (int len = 1; len <= text.size(); ++len)
-        if (c.TextWidth(text.left(len)) <= width) want = len;
-      long long taken = 0;
-      EXPECT_EQ(c.TextFitLength(text, width, &taken), want) << text.toStdString() << " in " << width;
-      EXPECT_GE(taken, 1);
-    }
+  // The second pass asks again: the last widths of each text are answered
+  // from the lengths the canvas kept.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QString& text : texts)
+      for (int width : {-1, 0, 3, 7, 20, 55, 1000}) {
+        int want = 0;
+        for (int len = 1; len <= text.size(); ++len)
+          if (c.TextWidth(text.left(len)) <= width) want = len;
+        long long taken = 0;
+        EXPECT_EQ(c.TextFitLength(text, width, &taken), want) << text.toStdString() << " in " << width << ", pass " << pass;
+        EXPECT_GE(taken, 1);
+      }
 }
 
 TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
@@ -183,6 +188,69 @@ TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
   EXPECT_EQ(o.Pixel(10, 20), clYellow);
   EXPECT_EQ(o.Pixel(9, 20), clWhite);
   EXPECT_EQ(o.Pixel(10, 19), clWhite);
+}
+
+// The canvas keeps the glyphs of the texts it draws and draws them again
+// without shaping; every text, kept or not, and the second drawing of it must
+// give exactly the pixels QPainter::drawText gives at the same baseline.
+TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
+  struct TFontCase {
+    const char* Name;
+    int Height;
+    TFontStyles Style;
+  } fonts[] = {{"Tahoma", -11, 0}, {"Tahoma", -13, fsBold}, {"Arial", -9, fsItalic},
+               {"Trebuchet MS", -16, 0}, {"Tahoma", -11, fsUnderline}};
+  const QString texts[] = {
+      QStringLiteral("Kowalska"),
+      QStringLiteral("Zażółć gęślą jaźń"),
+      QStringLiteral("12,50 zł"),
+      QStringLiteral("  blanks  around  "),
+      QStringLiteral("WAVAW fi ffl"),
+      QStringLiteral("Ωμέγα Жук"),
+      QStringLiteral("e\u0301 a\u0328"),                  // combining marks
+      QStringLiteral("Studia stacjonarne pierwszego stopnia i drugiego stopnia, wieczorowe"),  // cut by the cell
+      QStringLiteral("שלום עולם"),                        // right to left: drawn as text
+      QStringLiteral("a\tb"),                             // a control character: drawn as text
+  };
+  for (const TFontCase& fc : fonts)
+    for (const QString& text : texts) {
+      const QString what = QStringLiteral("%1 %2 [%3]").arg(QLatin1String(fc.Name)).arg(fc.Height).arg(text);
+      TBitmap b = White(200, 60);
+      TCanvas& c = b.Canvas();
+      c.Font().SetName(QLatin1String(fc.Name));
+      c.Font().SetHeight(fc.Height);
+      c.Font().SetStyle(fc.Style);
+      c.Font().SetColor(clNavy);
+      c.Brush().SetStyle(bsClear);
+      // First drawing shapes the text, the second and third draw what was kept.
+      c.TextOut(3, 2, text);
+      c.TextRect(Rect(10, 20, 120, 40), 12, 21, text);
+      c.TextOut(150, 40, text);
+
+      const QFont qf = c.Font().ToQFont();
+      const int ascent = c.TextHeight(text) - QFontMetrics(qf).descent();
+      QImage want(b.Image().size(), b.Image().format());
+      want.fill(Qt::white);
+      {
+        QPainter p(&want);
+        p.setFont(qf);
+        p.setPen(ToQColor(clNavy));
+        p.drawText(3, 2 + ascent, text);
+        p.save();
+        p.setClipRect(QRect(10, 20, 110, 20));
+        p.drawText(12, 21 + ascent, text);
+        p.restore();
+        p.drawText(150, 40 + ascent, text);
+      }
+      const QImage& got = b.Image();
+      bool same = true;
+      for (int y = 0; same && y < got.height(); ++y)
+        for (int x = 0; same && x < got.width(); ++x)
+          if (got.pixel(x, y) != want.pixel(x, y)) {
+            ADD_FAILURE() << what.toStdString() << ": first difference at " << x << "," << y;
+            same = false;
+          }
+    }
 }
 
 TEST(Canvas, RotatedTextRunsUpwardsFromItsOrigin) {
