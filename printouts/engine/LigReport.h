@@ -547,7 +547,9 @@ private:
   std::unique_ptr<TBitmap> DisplayCanvas, CnvBuffer;
   double PrinterToScreen(bool AHorizontal) const;
   // Text widths per font state (name, pixel height, styles).
-  QString FWidthKey;
+  QString FWidthName;
+  int FWidthHeight = 0;
+  TFontStyles FWidthStyle = 0;
   QHash<QString, int>* FWidths = nullptr;
   QHash<QString, QHash<QString, int>> FWidthCache;
 };

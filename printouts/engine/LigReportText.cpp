@@ -63,11 +63,14 @@ const TNamedColor NamedColors[] = {
 int TLigReport::TextWidth(const QString& AText) {
   TCanvas& c = PCanvas();
   const TFont& f = c.Font();
-  const QString key = f.Name() + QLatin1Char('|') + QString::number(f.Height()) + QLatin1Char('|') +
-                      QString::number(f.Style());
-  if (!FWidths || key != FWidthKey) {
+  // The font rarely changes between calls: its key is only built when it does.
+  if (!FWidths || f.Height() != FWidthHeight || f.Style() != FWidthStyle || f.Name() != FWidthName) {
+    FWidthName = f.Name();
+    FWidthHeight = f.Height();
+    FWidthStyle = f.Style();
+    const QString key = FWidthName + QLatin1Char('|') + QString::number(FWidthHeight) + QLatin1Char('|') +
+                        QString::number(FWidthStyle);
     if (FWidthCache.size() > 64) FWidthCache.clear();
-    FWidthKey = key;
     FWidths = &FWidthCache[key];
   }
   auto it = FWidths->constFind(AText);
