@@ -551,5 +551,6 @@ private:
   int FWidthHeight = 0;
   TFontStyles FWidthStyle = 0;
   QHash<QString, int>* FWidths = nullptr;
+  static constexpr qsizetype MostWidthsKept = 20000;
   QHash<QString, QHash<QString, int>> FWidthCache;
 };

@@ -1,6 +1,7 @@
 // TLigReport: writing text (lines, wrapped and justified paragraphs, dotted
 // leaders, rotated text, superscript), the font state, colour names and the
 // cursor commands of the templates.
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -75,8 +76,13 @@ int TLigReport::TextWidth(const QString& AText) {
   }
   auto it = FWidths->constFind(AText);
   if (it != FWidths->constEnd()) return *it;
-  if (FWidths->size() > 20000) FWidths->clear();
-  const int w = c.TextWidth(AText);
+  // Room for all the widths kept, so the map does not grow step by step.
+  if (FWidths->size() > MostWidthsKept) FWidths->clear();
+  if (FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
+  // While pages are counted nothing is drawn, so the canvas need not keep
+  // the width for a TextOut of the same text: it is measured as the canvas
+  // measures it.
+  const int w = CountingPages ? QFontMetrics(c.PaintFont()).horizontalAdvance(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
   return w;
 }
