@@ -204,6 +204,8 @@ void TLigReport::AfterWrite(TWriteOptions AOptions, int AWidth, int ADotsLen) {
 
 bool TLigReport::HasFormatTags(const QString& AText) {
   static const char* const tags[] = {"<b>", "<i>", "<u>", "<s>", "</b>", "</i>", "</u>", "</s>"};
+  // Most texts hold no tag at all: one look for its opening sign.
+  if (!AText.contains(QLatin1Char('<'))) return false;
   return std::any_of(std::begin(tags), std::end(tags),
                      [&](const char* T) { return AText.contains(QLatin1String(T)); });
 }
