@@ -311,6 +311,15 @@ public:
   // Reads pixels when the device is an image (bitmaps).
   void SetImage(QImage* AImage) { FImage = AImage; }
 
+  // ---- for the printer's page player (Printers.cpp): the font TextOut
+  // paints with and the ascent of its text cell, for the current font.
+  const QFont& PaintFont() const { return CurrentQFont(); }
+  int CellAscent() const {
+    Metrics();
+    return FCellAscent;
+  }
+  // ---- end of the page player's part
+
 private:
   friend class TCanvasRecording;
   void Record(TCanvasOp::TKind AKind, const TRect& R, const QString& AText = QString(), unsigned AFlags = 0,

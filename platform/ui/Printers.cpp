@@ -1,6 +1,7 @@
 #include "platform/ui/Printers.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
@@ -253,6 +254,93 @@ TPrinter* Printer() {
   return &printer;
 }
 
+namespace {
+
+// Plays a page onto a printer's painter. The straight texts, most of a
+// printout's operations, are drawn here as the canvas's TextOut draws them,
+// but the painter keeps the font and pen between them (the canvas sets them,
+// and saves, moves and restores its painter, for every text); the other
+// operations are played by the canvas, in runs between the texts.
+class TPrinterPagePlayer {
+public:
+  TPrinterPagePlayer(TCanvas& ACanvas, QPainter& APainter) : FCanvas(ACanvas), FPainter(APainter) {}
+
+  void Play(const std::vector<TCanvasOp>& AOps) {
+    size_t run = 0;
+    for (size_t i = 0; i < AOps.size(); ++i) {
+      const TCanvasOp& op = AOps[i];
+      if (op.Kind != TCanvasOp::TextOut || op.FontOrientation != 0) continue;
+      PlayRun(AOps, run, i);
+      Text(op);
+      run = i + 1;
+    }
+    PlayRun(AOps, run, AOps.size());
+  }
+
+private:
+  void PlayRun(const std::vector<TCanvasOp>& AOps, size_t AFrom, size_t ATo) {
+    if (AFrom == ATo) return;
+    FRun.Ops.assign(AOps.begin() + qsizetype(AFrom), AOps.begin() + qsizetype(ATo));
+    FRun.PlayInto(FCanvas);
+    // The canvas set its own pens and fonts on the painter.
+    FFontSet = FPenSet = false;
+  }
+
+  void Text(const TCanvasOp& op) {
+    TCanvas& c = FCanvas;
+    c.Pen().SetColor(op.PenColor);
+    c.Pen().SetWidth(op.PenWidth);
+    c.Pen().SetStyle(op.PenStyle);
+    c.Brush().SetColor(op.BrushColor);
+    c.Brush().SetStyle(op.BrushStyle);
+    TFont& f = c.Font();
+    f.SetName(op.FontName);
+    f.SetHeight(op.FontHeight);
+    f.SetColor(op.FontColor);
+    f.SetStyle(op.FontStyle);
+    f.SetOrientation(0);
+    if (!FFontSet || FFontHeight != op.FontHeight || FFontStyle != op.FontStyle || FFontName != op.FontName) {
+      const QFont& painted = c.PaintFont();
+      FPainter.setFont(painted);
+      FMetrics.emplace(painted);
+      FAscent = c.CellAscent();
+      FCellHeight = c.TextHeight(op.Text);
+      FFontName = op.FontName;
+      FFontHeight = op.FontHeight;
+      FFontStyle = op.FontStyle;
+      FFontSet = true;
+    }
+    const int x = op.R.Left, y = op.R.Top;
+    FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Only a text on a filled box is measured (shaping it costs as much as
+    // drawing it). The pen position after a text is not kept: every line of
+    // a recording carries its own start.
+    if (op.BrushStyle != bsClear) {
+      const int w = FMetrics->horizontalAdvance(op.Text);
+      FPainter.fillRect(QRect(x, y, w, FCellHeight), ToQColor(op.BrushColor));
+    }
+    if (!FPenSet || FPenColor != op.FontColor) {
+      FPainter.setPen(ToQColor(op.FontColor));
+      FPenColor = op.FontColor;
+      FPenSet = true;
+    }
+    FPainter.drawText(x, y + FAscent, op.Text);
+  }
+
+  TCanvas& FCanvas;
+  QPainter& FPainter;
+  TCanvasRecording FRun;
+  bool FFontSet = false, FPenSet = false;
+  QString FFontName;
+  int FFontHeight = 0;
+  TFontStyles FFontStyle = 0;
+  std::optional<QFontMetrics> FMetrics;
+  int FAscent = 0, FCellHeight = 0;
+  TColor FPenColor = 0;
+};
+
+}  // namespace
+
 void TMetafile::PlayOn(TCanvas& ACanvas, const TRect& ADest) const {
   QPainter* p = ACanvas.Painter();
   // A recording canvas keeps the page's operations as they are.
@@ -266,7 +354,14 @@ void TMetafile::PlayOn(TCanvas& ACanvas, const TRect& ADest) const {
   p->scale(double(ADest.Width()) / Width, double(ADest.Height()) / Height);
   TCanvasRecording* keep = ACanvas.Recording();
   ACanvas.SetRecording(nullptr);
-  Ops.PlayInto(ACanvas);
+  // A page going to a printer at its own size takes the printer's player;
+  // screens and bitmaps (previews) are played by the canvas.
+  const bool printer = p->device() && p->device()->devType() == QInternal::Printer &&
+                       ADest.Width() == Width && ADest.Height() == Height;
+  if (printer)
+    TPrinterPagePlayer(ACanvas, *p).Play(Ops.Ops);
+  else
+    Ops.PlayInto(ACanvas);
   ACanvas.SetRecording(keep);
   p->restore();
 }

@@ -547,7 +547,10 @@ private:
   std::unique_ptr<TBitmap> DisplayCanvas, CnvBuffer;
   double PrinterToScreen(bool AHorizontal) const;
   // Text widths per font state (name, pixel height, styles).
-  QString FWidthKey;
+  QString FWidthName;
+  int FWidthHeight = 0;
+  TFontStyles FWidthStyle = 0;
   QHash<QString, int>* FWidths = nullptr;
+  static constexpr qsizetype MostWidthsKept = 20000;
   QHash<QString, QHash<QString, int>> FWidthCache;
 };

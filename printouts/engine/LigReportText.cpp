@@ -1,6 +1,7 @@
 // TLigReport: writing text (lines, wrapped and justified paragraphs, dotted
 // leaders, rotated text, superscript), the font state, colour names and the
 // cursor commands of the templates.
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -63,17 +64,25 @@ const TNamedColor NamedColors[] = {
 int TLigReport::TextWidth(const QString& AText) {
   TCanvas& c = PCanvas();
   const TFont& f = c.Font();
-  const QString key = f.Name() + QLatin1Char('|') + QString::number(f.Height()) + QLatin1Char('|') +
-                      QString::number(f.Style());
-  if (!FWidths || key != FWidthKey) {
+  // The font rarely changes between calls: its key is only built when it does.
+  if (!FWidths || f.Height() != FWidthHeight || f.Style() != FWidthStyle || f.Name() != FWidthName) {
+    FWidthName = f.Name();
+    FWidthHeight = f.Height();
+    FWidthStyle = f.Style();
+    const QString key = FWidthName + QLatin1Char('|') + QString::number(FWidthHeight) + QLatin1Char('|') +
+                        QString::number(FWidthStyle);
     if (FWidthCache.size() > 64) FWidthCache.clear();
-    FWidthKey = key;
     FWidths = &FWidthCache[key];
   }
   auto it = FWidths->constFind(AText);
   if (it != FWidths->constEnd()) return *it;
-  if (FWidths->size() > 20000) FWidths->clear();
-  const int w = c.TextWidth(AText);
+  // Room for all the widths kept, so the map does not grow step by step.
+  if (FWidths->size() > MostWidthsKept) FWidths->clear();
+  if (FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
+  // While pages are counted nothing is drawn, so the canvas need not keep
+  // the width for a TextOut of the same text: it is measured as the canvas
+  // measures it.
+  const int w = CountingPages ? QFontMetrics(c.PaintFont()).horizontalAdvance(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
   return w;
 }
@@ -195,6 +204,8 @@ void TLigReport::AfterWrite(TWriteOptions AOptions, int AWidth, int ADotsLen) {
 
 bool TLigReport::HasFormatTags(const QString& AText) {
   static const char* const tags[] = {"<b>", "<i>", "<u>", "<s>", "</b>", "</i>", "</u>", "</s>"};
+  // Most texts hold no tag at all: one look for its opening sign.
+  if (!AText.contains(QLatin1Char('<'))) return false;
   return std::any_of(std::begin(tags), std::end(tags),
                      [&](const char* T) { return AText.contains(QLatin1String(T)); });
 }

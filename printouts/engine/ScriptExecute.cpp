@@ -1,5 +1,7 @@
 #include "printouts/engine/ScriptExecute.h"
 
+#include <chrono>
+
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "foundation/text/LibStrings.h"
@@ -256,6 +258,7 @@ bool TInstruction::HandleLoopTags(bool AKeepValParams) {
     QString ignored;
     const qint64 progressEvery = std::max<qint64>(1, rows / ProgressUpdates);
     qint64 pending = 0;
+    std::chrono::steady_clock::time_point lastMove;
     while (store.IterateDBListsFromSL(names, iaCheckEOL, ignored) && !M.ExecutionAborted) {
       result = Script ? Script->Execute(AKeepValParams) : true;
       if (M.ExecutionAborted) break;
@@ -266,12 +269,16 @@ bool TInstruction::HandleLoopTags(bool AKeepValParams) {
                          QStringLiteral(".||") + LongRunHint))
           break;
       }
-      // The bar moves in at most ProgressUpdates steps: each one repaints
-      // the window.
+      // The bar moves in at most ProgressUpdates steps, and not again within
+      // ProgressMoveMs: each move repaints the window.
       if (progress && ++pending >= progressEvery) {
-        if (TfrmProgresBar* bar = ProgressWindow()) bar->SetPosition(bar->Position() + (pending - 1) * bar->Step());
-        ProgressStep();
-        pending = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastMove >= std::chrono::milliseconds(ProgressMoveMs)) {
+          if (TfrmProgresBar* bar = ProgressWindow()) bar->SetPosition(bar->Position() + (pending - 1) * bar->Step());
+          ProgressStep();
+          pending = 0;
+          lastMove = now;
+        }
       }
     }
     finish();

@@ -22,5 +22,7 @@ constexpr int WhileForcedQuestionRounds = 100000;
 constexpr int LoopProgressSteps = 700;
 // The progress bar of a loop is moved at most this many times.
 constexpr int ProgressUpdates = 500;
+// ... and not again within this many milliseconds of its last move.
+constexpr int ProgressMoveMs = 40;
 // The key of the WHILE question's remembered answer.
 inline const QString RepeatWhileKey = QStringLiteral("#!REPEAT_WHILE");

@@ -526,7 +526,9 @@ QString TVariableCUBE::SerializeToString(const QString& AGroup) const {
 
 // ---------------------------------------------------------------- removing
 
-void TVariableCUBE::RemoveVariable(const QString& AName) { FVariables.erase(AName); }
+void TVariableCUBE::RemoveVariable(const QString& AName) {
+  if (FVariables.erase(AName)) ++FRemovals;
+}
 
 int TVariableCUBE::GroupsListing(const QString& AName) const {
   int n = 0;
@@ -542,6 +544,7 @@ void TVariableCUBE::RemoveVariablesInGroup(const QString& AGroup) {
   for (const QString& name : names)
     if (GroupsListing(name) < 2) RemoveVariable(name);
   FGroupedVariables.erase(AGroup);
+  ++FRemovals;
 }
 
 // ------------------------------------------------------------ housekeeping
@@ -560,20 +563,42 @@ void TVariableCUBE::InitializeDateTimeVariables() {
     return names;
   }();
   const TFormatSettings& fs = FormatSettings();
-  const QString formats = fs.ShortDateFormat + u'|' + fs.LongDateFormat + u'|' + fs.DateSeparator + u'|' +
-                          fs.LongTimeFormat + u'|' + fs.TimeSeparator + u'|' + fs.TimeAMString + u'|' +
-                          fs.TimePMString + u'|' + fs.LongMonthNames[0] + u'|' + fs.LongDayNames[0];
-  if (FDateTexts.isEmpty() || FDateTextsDay != today || FDateTextsStart != FDocumentStart ||
-      FDateTextsFormats != formats) {
+  const TDateFormats& kept = FDateTextsFormats;
+  const bool sameFormats = kept.ShortDate == fs.ShortDateFormat && kept.LongDate == fs.LongDateFormat &&
+                           kept.DateSeparator == fs.DateSeparator && kept.LongTime == fs.LongTimeFormat &&
+                           kept.TimeSeparator == fs.TimeSeparator && kept.AM == fs.TimeAMString &&
+                           kept.PM == fs.TimePMString && kept.Month == fs.LongMonthNames[0] &&
+                           kept.Day == fs.LongDayNames[0];
+  if (FDateTexts.isEmpty() || FDateTextsDay != today || FDateTextsStart != FDocumentStart || !sameFormats) {
     FDateTexts.clear();
     for (const auto& entry : kDates) FDateTexts << FormatDateTime(QString::fromUtf16(entry.second), today);
     FDateTexts << FormatDateTime(QStringLiteral("tt"), FDocumentStart);
     FDateTextsDay = today;
     FDateTextsStart = FDocumentStart;
-    FDateTextsFormats = formats;
+    FDateTextsFormats = {fs.ShortDateFormat, fs.LongDateFormat, fs.DateSeparator,   fs.LongTimeFormat,
+                         fs.TimeSeparator,   fs.TimeAMString,   fs.TimePMString,    fs.LongMonthNames[0],
+                         fs.LongDayNames[0]};
   }
-  for (qsizetype i = 0; i < kNames.size(); ++i) AddVariableString(kNames[i], FDateTexts[i]);
-  AddVariableString(QStringLiteral("NOW"), FDateTexts.last());
+  // The variables themselves are looked up again only after a removal from
+  // the store; until then storing a text is what AddVariableString leaves.
+  if (FDateVariables.empty() || FDateVariablesRemovals != FRemovals) {
+    FDateVariables.clear();
+    for (qsizetype i = 0; i < kNames.size(); ++i) {
+      AddVariableString(kNames[i], FDateTexts[i]);
+      FDateVariables.push_back(FindVariable(kNames[i]));
+    }
+    AddVariableString(QStringLiteral("NOW"), FDateTexts.last());
+    FDateVariables.push_back(FindVariable(QStringLiteral("NOW")));
+    FDateVariablesRemovals = FRemovals;
+    return;
+  }
+  for (size_t i = 0; i < FDateVariables.size(); ++i) {
+    TVariable& v = *FDateVariables[i];
+    v.SetGroupName(QString());
+    v.SetKind(vtString);
+    v.SetCursor(-1);
+    v.SetsValue(FDateTexts[qsizetype(i)]);
+  }
 }
 
 void TVariableCUBE::InitializeAdditionalVariables() {

@@ -130,7 +130,18 @@ private:
   // The date variables' texts and what they were formatted for.
   QStringList FDateTexts;
   TDateTime FDateTextsDay, FDateTextsStart;
-  QString FDateTextsFormats;
+  struct TDateFormats {
+    QString ShortDate, LongDate;
+    QChar DateSeparator;
+    QString LongTime;
+    QChar TimeSeparator;
+    QString AM, PM, Month, Day;
+  };
+  TDateFormats FDateTextsFormats;
+  // Removals of variables or groups so far, and the date variables as found
+  // after the last one.
+  quint64 FRemovals = 0, FDateVariablesRemovals = 0;
+  std::vector<TVariable*> FDateVariables;
 
   // References being expanded (upper-cased, trimmed): a reference to one of
   // them stays as written.

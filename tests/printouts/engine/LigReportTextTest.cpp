@@ -149,6 +149,18 @@ TEST_F(LigReportTest, WrapGuardStopsAfterFortyLines) {
   EXPECT_EQ(lines, 40);
 }
 
+// Only the eight style tags count, opening or closing, anywhere in the text.
+TEST(LigReportFormatTags, TextsWithAndWithoutTags) {
+  const struct {
+    const char* Text;
+    bool Tags;
+  } cases[] = {{"", false},          {"zwykły tekst", false}, {"a < b > c", false}, {"<x>y</x>", false},
+               {"<b>gruby", true},   {"koniec</s>", true},    {"a<u>b", true},      {"<B>", false},
+               {"2 < 3 <i>", true}, {"<", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TLigReport::HasFormatTags(QString::fromUtf8(c.Text)), c.Tags) << c.Text;
+}
+
 TEST_F(LigReportTest, ColourNames) {
   const TColor def = RGB(1, 2, 3);
   struct {

@@ -4,6 +4,7 @@
 // responder.
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -175,6 +176,122 @@ TEST_F(PrintingTest, CancelOnTheSecondPage) {
       EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
     }
     printer->FileName.clear();
+  }
+}
+
+// A page played onto the virtual PDF printer by the printer's player looks
+// exactly as the same page played by the canvas: both files rendered by
+// poppler give the same pixels and the same text. Each case is one way of
+// drawing a page, texts with the painter's font and pen kept between them
+// and the other operations played by the canvas in between.
+TEST_F(PrintingTest, PrinterPlayerDrawsAsTheCanvas) {
+  Printer()->SetRecordingMode(false);
+  const struct {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+  } cases[] = {
+      {"fonts, styles and colours",
+       [](TCanvas& C) {
+         C.Brush().SetStyle(bsClear);
+         const struct {
+           const char* Font;
+           int Height;
+           TFontStyles Style;
+           TColor Color;
+         } texts[] = {{"DejaVu Sans", -40, 0, clBlack},         {"DejaVu Sans", -40, 0, clBlack},
+                      {"DejaVu Sans", -60, fsBold, clBlack},    {"DejaVu Serif", -40, fsItalic, clRed},
+                      {"DejaVu Sans", -40, fsUnderline, clBlue}, {"DejaVu Sans", 50, 0, clBlack}};
+         int y = 100;
+         for (const auto& t : texts) {
+           C.Font().SetName(QString::fromUtf8(t.Font));
+           C.Font().SetHeight(t.Height);
+           C.Font().SetStyle(t.Style);
+           C.Font().SetColor(t.Color);
+           C.TextOut(100, y, QStringLiteral("Zażółć gęślą jaźń %1").arg(y));
+           y += 90;
+         }
+       }},
+      {"filled boxes over a rule",
+       [](TCanvas& C) {
+         C.Pen().SetWidth(6);
+         C.MoveTo(80, 130);
+         C.LineTo(1500, 130);
+         C.Brush().SetColor(clWhite);
+         C.TextOut(200, 100, QStringLiteral("1/1000"));
+         C.Brush().SetColor(clYellow);
+         C.TextOut(700, 100, QStringLiteral("Strona 7 z 9"));
+         C.Brush().SetStyle(bsClear);
+         C.TextOut(1200, 100, QStringLiteral("przezroczysty"));
+       }},
+      {"a table's rows and lines",
+       [](TCanvas& C) {
+         C.Brush().SetStyle(bsClear);
+         C.Font().SetHeight(-42);
+         for (int row = 0; row < 6; ++row) {
+           const int y = 100 + row * 60;
+           C.Pen().SetWidth(row % 2 ? 1 : 3);
+           C.MoveTo(100, y);
+           C.LineTo(1900, y);
+           for (int col = 0; col < 4; ++col) C.TextOut(110 + col * 450, y + 5, QStringLiteral("r%1 k%2").arg(row).arg(col));
+         }
+       }},
+      {"turned text, shapes and a drawn text between",
+       [](TCanvas& C) {
+         C.Brush().SetStyle(bsClear);
+         C.TextOut(100, 100, QStringLiteral("przed"));
+         C.Font().SetOrientation(900);
+         C.TextOut(300, 600, QStringLiteral("obrócony"));
+         C.Font().SetOrientation(0);
+         C.Rectangle(400, 200, 900, 500);
+         TRect r = Rect(1000, 200, 1600, 400);
+         C.Font().SetName(QStringLiteral("DejaVu Serif"));
+         C.DrawText(QStringLiteral("w prostokącie"), r, DT_CENTER);
+         C.Font().SetName(QStringLiteral("DejaVu Sans"));
+         C.TextOut(100, 700, QStringLiteral("po"));
+         C.Ellipse(1000, 500, 1400, 800);
+         C.TextOut(100, 800, QStringLiteral("na końcu"));
+       }},
+  };
+  auto run = [](const QString& AProgram, const QStringList& AArgs) {
+    QProcess p;
+    p.start(AProgram, AArgs);
+    EXPECT_TRUE(p.waitForFinished(60000)) << AProgram.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << AProgram.toStdString() << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMetafile page;
+    {
+      TMetafileCanvas canvas(page);
+      canvas.Font().SetName(QStringLiteral("DejaVu Sans"));
+      canvas.Font().SetHeight(-40);
+      c.Draw(canvas);
+    }
+    page.Width = Printer()->PageWidth();
+    page.Height = Printer()->PageHeight();
+    TempDir dir;
+    QByteArray pixels[2], text[2];
+    for (int way = 0; way < 2; ++way) {
+      const QString pdf = dir.File(QStringLiteral("strona%1.pdf").arg(way));
+      Printer()->FileName = pdf;
+      Printer()->BeginDoc();
+      if (way == 0)
+        page.Ops.PlayInto(Printer()->Canvas());
+      else
+        page.PlayOn(Printer()->Canvas(), Rect(0, 0, page.Width, page.Height));
+      Printer()->EndDoc();
+      const QString image = dir.File(QStringLiteral("strona%1").arg(way));
+      run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-singlefile"), pdf, image});
+      QFile f(image + QStringLiteral(".ppm"));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      pixels[way] = f.readAll();
+      text[way] = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    }
+    Printer()->FileName.clear();
+    EXPECT_FALSE(pixels[0].isEmpty());
+    EXPECT_TRUE(pixels[0] == pixels[1]);
+    EXPECT_EQ(text[0], text[1]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -354,6 +355,42 @@ TEST(VariableCUBE, DateAndAdditionalVariables) {
   EXPECT_EQ(store.Translate("NOW"), "13:14:15");
   store.InitializeAdditionalVariables();
   EXPECT_EQ(Translated(store, "$QUOTE$APSTR"), "\"'");
+}
+
+// Every block stores the date variables again, whatever happened to them in
+// between: overwritten, moved to a group, removed alone or with their group.
+TEST(VariableCUBE, DateVariablesAreStoredAgainAfterChangesAndRemovals) {
+  const struct {
+    const char* Name;
+    std::function<void(TVariableCUBE&)> Change;
+  } cases[] = {
+      {"overwritten", [](TVariableCUBE& S) { S.AddVariableString("TODAY_PL", "x"); }},
+      {"list", [](TVariableCUBE& S) { S.AddVariableDBList("TODAY_PL", "1\r\n2", QString()); }},
+      {"grouped", [](TVariableCUBE& S) { S.AddVariableString("TODAY_PL", "x", "G"); }},
+      {"removed", [](TVariableCUBE& S) { S.RemoveVariable("TODAY_PL"); }},
+      {"group removed", [](TVariableCUBE& S) { S.RemoveVariablesInGroup(QString()); }},
+      {"recorded and freed",
+       [](TVariableCUBE& S) {
+         S.RemoveVariable("TODAY_PL");
+         S.StartRecording();
+         S.InitializeDateTimeVariables();
+         S.StopRecording();
+         S.FreeRecordedVariables();
+       }},
+  };
+  for (const auto& c : cases) {
+    TVariableCUBE store;
+    store.InitializeDateTimeVariables();
+    c.Change(store);
+    store.InitializeDateTimeVariables();
+    EXPECT_EQ(store.Translate("TODAY_PL"), FormatDateTime("dd-mm-yyyy", Date())) << c.Name;
+    TVariable* v = store.FindVariable("TODAY_PL");
+    ASSERT_NE(v, nullptr) << c.Name;
+    EXPECT_EQ(v->Kind(), vtString) << c.Name;
+    EXPECT_EQ(v->GroupName(), QString()) << c.Name;
+    EXPECT_GE(store.GroupsListing("TODAY_PL"), 1) << c.Name;
+    EXPECT_EQ(store.Translate("NOW"), "00:00:00") << c.Name;
+  }
 }
 
 TEST(VariableCUBE, SerializeToStringDumpsOneGroup) {
