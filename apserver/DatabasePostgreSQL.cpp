@@ -162,7 +162,7 @@ public:
       Throw(res.get());
     }
     if (!own) Simple("RELEASE SAVEPOINT tarvo_stmt");
-    TResult r = Rows(res.get(), 0);
+    TResult r = Rows(res.get(), 0, true);
     r.Kind = TResult::TKind::Rows;
     return r;
   }
@@ -237,17 +237,42 @@ private:
     if (st != PGRES_TUPLES_OK) Throw(res.get());
     const std::string word = StartsWord(ASql);
     const bool query = word == "SELECT" || word == "WITH" || word == "VALUES" || word == "SHOW" || word == "TABLE";
-    TResult r = Rows(res.get(), AMaxRows);
+    TResult r = Rows(res.get(), AMaxRows, query && !binary && !FBinaryResults);
     r.Kind = query ? TResult::TKind::Rows : TResult::TKind::Returning;
     return r;
   }
 
-  static TResult Rows(const PGresult* ARes, std::size_t AMaxRows) {
+  // AQuery: the rows of a query, which come in the session's row text form
+  // when it has one.
+  TResult Rows(const PGresult* ARes, std::size_t AMaxRows, bool AQuery) const {
     TResult r;
     r.Columns = static_cast<std::size_t>(PQnfields(ARes));
     int rows = PQntuples(ARes);
     if (AMaxRows && static_cast<std::size_t>(rows) > AMaxRows) rows = static_cast<int>(AMaxRows);
     r.Rows.reserve(static_cast<std::size_t>(rows));
+    if (AQuery && FRowText) {
+      const TRowText& form = *FRowText;
+      const int columns = static_cast<int>(r.Columns);
+      const int kept = form.Columns && form.Columns < r.Columns ? static_cast<int>(form.Columns) : columns;
+      std::size_t size = 0;  // the last row's, room for the next
+      for (int i = 0; i < rows; ++i) {
+        std::string text;
+        text.reserve(size + size / 4 + 16);
+        for (int c = 0; c < kept; ++c) {
+          if (PQgetisnull(ARes, i, c))
+            form.Null(text);
+          else
+            form.Value(text, std::string_view(PQgetvalue(ARes, i, c), static_cast<std::size_t>(PQgetlength(ARes, i, c))));
+        }
+        form.End(text);
+        size = text.size();
+        TRow row;
+        row.emplace_back(std::move(text));
+        r.Rows.push_back(std::move(row));
+      }
+      r.Affected = rows;
+      return r;
+    }
     for (int i = 0; i < rows; ++i) {
       TRow row;
       row.reserve(r.Columns);

@@ -106,16 +106,19 @@ public:
     return out;
   }
 
-  std::string FromUtf8(std::string_view AText) const {
-    std::string out;
-    out.reserve(AText.size());
+  void AppendFromUtf8(std::string& out, std::string_view AText) const {
     const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
     const auto* end = p + AText.size();
     while (p < end) {
       const unsigned char c = *p;
       if (c < 0x80) {
-        // The plain run up to the next multi-byte character, at once.
+        // The plain run up to the next multi-byte character, at once,
+        // looked at eight bytes a time.
         const auto* q = p + 1;
+        for (std::uint64_t w; end - q >= 8; q += 8) {
+          std::memcpy(&w, q, 8);
+          if (w & 0x8080808080808080ULL) break;
+        }
         while (q < end && *q < 0x80) ++q;
         out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
         p = q;
@@ -140,7 +143,6 @@ public:
       out += '?';
       p += skip;
     }
-    return out;
   }
 
 private:
@@ -306,7 +308,13 @@ std::optional<std::string> Inflate(std::string_view AData) {
   return out;
 }
 
-std::string Utf8ToCp1250(std::string_view AText) { return TCp1250::Get().FromUtf8(AText); }
+std::string Utf8ToCp1250(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  TCp1250::Get().AppendFromUtf8(out, AText);
+  return out;
+}
+void AppendCp1250(std::string& AOut, std::string_view AUtf8) { TCp1250::Get().AppendFromUtf8(AOut, AUtf8); }
 std::string Cp1250ToUtf8(std::string_view AText) { return TCp1250::Get().ToUtf8(AText); }
 std::string Latin1ToUtf8(std::string_view AText) { return Convert("UTF-8", "ISO-8859-1", AText, "?", false); }
 std::string Utf8ToLatin1(std::string_view AText) { return Convert("ISO-8859-1", "UTF-8", AText, "?", true); }
@@ -324,17 +332,35 @@ std::vector<std::string> SplitFields(std::string_view ABody, std::size_t AMaxPar
   return parts;
 }
 
-TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
-  std::size_t start = 0;
-  while (true) {
-    const auto pos = AValue.find("\r\n", start);
-    if (pos == std::string_view::npos) break;
-    FText.append(AValue.substr(start, pos - start));
-    FText += "{@}";
-    start = pos + 2;
+void AppendField(std::string& AOut, std::string_view AValue, bool ACp1250) {
+  // CR LF and the conversion do not meet: both leave plain ASCII as it is.
+  const TCp1250* table = ACp1250 ? &TCp1250::Get() : nullptr;
+  auto piece = [&](std::string_view APiece) {
+    if (table)
+      table->AppendFromUtf8(AOut, APiece);
+    else
+      AOut.append(APiece);
+  };
+  const char* p = AValue.data();
+  const char* end = p + AValue.size();
+  while (p < end) {
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (!cr || end - cr < 2) break;
+    if (cr[1] != '\n') {
+      piece(std::string_view(p, static_cast<std::size_t>(cr + 1 - p)));
+      p = cr + 1;
+      continue;
+    }
+    piece(std::string_view(p, static_cast<std::size_t>(cr - p)));
+    AOut += "{@}";
+    p = cr + 2;
   }
-  FText.append(AValue.substr(start));
-  FText += kFieldSep;
+  piece(std::string_view(p, static_cast<std::size_t>(end - p)));
+  AOut += kFieldSep;
+}
+
+TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
+  AppendField(FText, AValue);
   return *this;
 }
 

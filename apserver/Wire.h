@@ -81,6 +81,13 @@ std::string Cp1250ToUtf8(std::string_view AText);
 std::string Latin1ToUtf8(std::string_view AText);
 std::string Utf8ToLatin1(std::string_view AText);
 
+// AUtf8 converted as Utf8ToCp1250 does, appended to AOut.
+void AppendCp1250(std::string& AOut, std::string_view AUtf8);
+// A reply field appended to AOut: AValue with CR LF as "{@}", then "{#}";
+// AValue converted to Windows-1250 on the way when ACp1250 (the text the
+// whole field would become through Utf8ToCp1250).
+void AppendField(std::string& AOut, std::string_view AValue, bool ACp1250 = false);
+
 // Splits ABody at "{#}" into at most AMaxParts pieces (the last piece keeps
 // any further separators); AMaxParts 0 means no limit.
 std::vector<std::string> SplitFields(std::string_view ABody, std::size_t AMaxParts = 0);
