@@ -258,32 +258,53 @@ std::string BuildFrame(const TRequest& ARequest) {
   return out;
 }
 
-std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
-  std::string text = AHead.TimeStamp + std::string(kFieldSep);
-  if (AHead.WithServerTime) text += AHead.ServerTime + std::string(kFieldSep);
-  text += AHead.TimeToRestart + std::string(kFieldSep);
-  if (ACompress)
-    text += Deflate(ABody);
-  else
-    text += ABody;
-  return std::to_string(text.size()) + std::string(kFieldSep) + text;
-}
+namespace {
 
 // The fastest level: replies are made once and read at once, over loopback
 // or a LAN. The client knows a compressed body only by the header 0x78 0x9C,
 // the one the default level writes; the header's level bits are a mere note
 // (RFC 1950, FLEVEL), so the stream carries that header whatever level made
-// it (0x789C is a multiple of 31, as the check bits require).
-std::string Deflate(std::string_view AData) {
+// it (0x789C is a multiple of 31, as the check bits require). The stream
+// goes into a buffer that is not cleared first: compress2 writes what it
+// gives back.
+struct TDeflated {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
+TDeflated DeflateToBuffer(std::string_view AData) {
   uLongf size = compressBound(static_cast<uLong>(AData.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+  TDeflated out{std::unique_ptr<char[]>(new char[size]), 0};
+  if (compress2(reinterpret_cast<Bytef*>(out.Data.get()), &size, reinterpret_cast<const Bytef*>(AData.data()),
                 static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
     throw std::runtime_error("zlib compression failed");
-  out.resize(size);
-  out[1] = '\x9C';
+  out.Size = size;
+  out.Data[1] = '\x9C';
   return out;
 }
+
+}  // namespace
+
+std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
+  std::string head = AHead.TimeStamp + std::string(kFieldSep);
+  if (AHead.WithServerTime) head += AHead.ServerTime + std::string(kFieldSep);
+  head += AHead.TimeToRestart + std::string(kFieldSep);
+  TDeflated deflated;
+  if (ACompress) deflated = DeflateToBuffer(ABody);
+  const std::string_view body = ACompress ? deflated.View() : ABody;
+  // The whole reply made once, in a string of its final size.
+  const std::string count = std::to_string(head.size() + body.size());
+  std::string out;
+  out.reserve(count.size() + kFieldSep.size() + head.size() + body.size());
+  out += count;
+  out += kFieldSep;
+  out += head;
+  out += body;
+  return out;
+}
+
+std::string Deflate(std::string_view AData) { return std::string(DeflateToBuffer(AData).View()); }
 
 std::optional<std::string> Inflate(std::string_view AData) {
   z_stream z{};

@@ -68,7 +68,8 @@ struct TReplyHead {
 // The whole reply as it goes on the wire: "<n>{#}" and n bytes.
 std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress);
 
-// zlib at the default level (the stream starts with 0x78 0x9C).
+// zlib at the fastest level, with the default level's header (the stream
+// starts with 0x78 0x9C).
 std::string Deflate(std::string_view AData);
 // Inflates a zlib stream; nullopt when it is not one.
 std::optional<std::string> Inflate(std::string_view AData);
