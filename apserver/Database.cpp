@@ -1,5 +1,7 @@
 #include "apserver/Database.h"
 
+#include "apserver/Wire.h"
+
 #include <unistd.h>
 
 namespace apserver {
@@ -11,6 +13,8 @@ std::optional<TDialect> ParseDialect(const std::string& AName) {
   if (AName == "postgresql") return TDialect::PostgreSQL;
   return std::nullopt;
 }
+
+void TRowText::Converted(std::string& ARow, std::string_view AValue) const { AppendField(ARow, AValue, Cp1250); }
 
 std::unique_ptr<TDbSession> OpenSession(const TDbConfig& AConfig) {
   return AConfig.Dialect == TDialect::Firebird ? OpenFirebird(AConfig) : OpenPostgreSQL(AConfig);

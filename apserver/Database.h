@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace apserver {
@@ -49,9 +50,46 @@ struct TResult {
   long long Affected = 0;
 };
 
+// ---- Rows in the reply's own form ----
+// A query's rows can come as the reply carries them instead of value by
+// value: each row is then one value holding its text, the first Columns
+// values (all of them when 0 or more than the row has) each closed by "{#}"
+// as TBodyBuilder::Field closes them, "null" for a null, the row closed by
+// "{|}", converted to Windows-1250 when Cp1250 is set. The server sets this
+// form around the read of a statement whose rows go straight into a reply,
+// so that the rows are never copied into a string per value.
+struct TRowText {
+  std::size_t Columns = 0;
+  bool Cp1250 = false;
+  bool operator==(const TRowText&) const = default;
+
+  // Whether column AColumn of a row of ATotal is in the text; then the
+  // pieces of the text, appended to ARow.
+  bool Keeps(std::size_t AColumn, std::size_t ATotal) const {
+    return Columns == 0 || Columns >= ATotal || AColumn < Columns;
+  }
+  void Value(std::string& ARow, std::string_view AValue) const {
+    // Most values are plain: no line break, nothing above ASCII.
+    for (const char c : AValue)
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return Converted(ARow, AValue);
+    ARow.append(AValue);
+    ARow.append("{#}", 3);
+  }
+  void Null(std::string& ARow) const { ARow.append("null{#}", 7); }
+  void End(std::string& ARow) const { ARow.append("{|}", 3); }
+
+private:
+  void Converted(std::string& ARow, std::string_view AValue) const;
+};
+// ---- end of the rows in the reply's form ----
+
 class TDbSession {
 public:
   virtual ~TDbSession() = default;
+  // Rows of queries read by Execute and FetchCursor from now on come in this
+  // form (nullopt: value by value, as they come without it).
+  void SetRowText(std::optional<TRowText> AForm) { FRowText = AForm; }
+  const std::optional<TRowText>& RowText() const { return FRowText; }
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},
@@ -76,6 +114,9 @@ public:
   virtual TResult FetchCursor(std::size_t ARows) = 0;
   virtual void CloseCursor() = 0;
   virtual bool CursorOpen() const = 0;
+
+protected:
+  std::optional<TRowText> FRowText;
 };
 
 struct TDbConfig {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <unistd.h>
 
 #include "apserver/Database.h"
@@ -193,7 +194,16 @@ public:
   }
 
   std::optional<TValue> FetchBlob(const std::string& ASql, const std::vector<TParam>& AParams) override {
-    TResult r = Execute(ASql, AParams, 1);
+    // The bytes as they are, whatever form the session's rows take.
+    const std::optional<TRowText> form = std::exchange(FRowText, std::nullopt);
+    TResult r;
+    try {
+      r = Execute(ASql, AParams, 1);
+    } catch (...) {
+      FRowText = form;
+      throw;
+    }
+    FRowText = form;
     if (r.Rows.empty() || r.Columns == 0) return std::nullopt;
     return r.Rows[0][0];
   }
@@ -267,7 +277,7 @@ public:
         const ISC_STATUS rc = isc_dsql_fetch(st, &FCursor->Stmt.H, 1, FCursor->Out.Ptr);
         if (rc == 100) break;
         if (rc) Throw(st);
-        r.Rows.push_back(ReadRow(FCursor->Out.Ptr, tr));
+        r.Rows.push_back(ReadRow(FCursor->Out.Ptr, tr, true));
       }
     } catch (...) {
       CloseCursor();
@@ -383,7 +393,7 @@ private:
         const ISC_STATUS rc = isc_dsql_fetch(st, &stmt.H, 1, out.Ptr);
         if (rc == 100) break;
         if (rc) Throw(st);
-        r.Rows.push_back(ReadRow(out.Ptr, FTr));
+        r.Rows.push_back(ReadRow(out.Ptr, FTr, true));
       }
       return r;
     }
@@ -505,69 +515,110 @@ private:
     }
   }
 
-  TRow ReadRow(XSQLDA* AOut, isc_tr_handle& ATr) {
+  // A query's row: value by value, or as one text in the session's row text form.
+  TRow ReadRow(XSQLDA* AOut, isc_tr_handle& ATr, bool AQuery = false) {
     TRow row;
-    row.reserve(static_cast<std::size_t>(AOut->sqld));
-    for (short i = 0; i < AOut->sqld; ++i) row.push_back(ReadValue(AOut->sqlvar[i], ATr));
+    const auto columns = static_cast<std::size_t>(AOut->sqld);
+    if (AQuery && FRowText) {
+      const TRowText& form = *FRowText;
+      std::string text;
+      text.reserve(8 + 16 * columns);
+      for (std::size_t i = 0; i < columns; ++i) {
+        std::string_view value;
+        const bool given = ValueText(AOut->sqlvar[i], ATr, FScratch, value);
+        if (!form.Keeps(i, columns)) continue;
+        if (given)
+          form.Value(text, value);
+        else
+          form.Null(text);
+      }
+      form.End(text);
+      row.emplace_back(std::move(text));
+      return row;
+    }
+    row.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+      std::string_view value;
+      if (ValueText(AOut->sqlvar[i], ATr, FScratch, value))
+        row.emplace_back(std::string(value));
+      else
+        row.emplace_back(std::nullopt);
+    }
     return row;
   }
 
-  TValue ReadValue(XSQLVAR& v, isc_tr_handle& ATr) {
-    if (*v.sqlind < 0) return std::nullopt;
+  // The text of a value into AValue (a view of the output area or of
+  // AScratch); false for a null.
+  bool ValueText(XSQLVAR& v, isc_tr_handle& ATr, std::string& AScratch, std::string_view& AValue) {
+    if (*v.sqlind < 0) return false;
     const short base = v.sqltype & ~1;
     switch (base) {
       case SQL_TEXT: {
-        std::string s(v.sqldata, static_cast<std::size_t>(v.sqllen));
+        std::size_t len = static_cast<std::size_t>(v.sqllen);
         if (v.sqlsubtype != 1)  // not OCTETS: drop the blank padding
-          while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
+          while (len > 0 && v.sqldata[len - 1] == ' ') --len;
+        AValue = std::string_view(v.sqldata, len);
+        return true;
       }
       case SQL_VARYING: {
         short len;
         std::memcpy(&len, v.sqldata, sizeof len);
-        return std::string(v.sqldata + 2, static_cast<std::size_t>(len));
+        AValue = std::string_view(v.sqldata + 2, static_cast<std::size_t>(len));
+        return true;
       }
       case SQL_SHORT:
-        return ScaledText(Load<short>(v), v.sqlscale);
+        AScratch = ScaledText(Load<short>(v), v.sqlscale);
+        break;
       case SQL_LONG:
-        return ScaledText(Load<ISC_LONG>(v), v.sqlscale);
+        AScratch = ScaledText(Load<ISC_LONG>(v), v.sqlscale);
+        break;
       case SQL_INT64:
-        return ScaledText(Load<ISC_INT64>(v), v.sqlscale);
+        AScratch = ScaledText(Load<ISC_INT64>(v), v.sqlscale);
+        break;
       case SQL_FLOAT:
-        return FloatText(Load<float>(v));
+        AScratch = FloatText(Load<float>(v));
+        break;
       case SQL_DOUBLE:
       case SQL_D_FLOAT:
-        return FloatText(Load<double>(v));
+        AScratch = FloatText(Load<double>(v));
+        break;
       case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, v.sqldata, sizeof ts);
         std::tm t{};
         isc_decode_timestamp(&ts, &t);
-        return DateText(t) + " " + TimeText(t) + "." + FractionText(ts.timestamp_time);
+        AScratch = DateText(t) + " " + TimeText(t) + "." + FractionText(ts.timestamp_time);
+        break;
       }
       case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, v.sqldata, sizeof d);
         std::tm t{};
         isc_decode_sql_date(&d, &t);
-        return DateText(t);
+        AScratch = DateText(t);
+        break;
       }
       case SQL_TYPE_TIME: {
         ISC_TIME x;
         std::memcpy(&x, v.sqldata, sizeof x);
         std::tm t{};
         isc_decode_sql_time(&x, &t);
-        return TimeText(t);
+        AScratch = TimeText(t);
+        break;
       }
       case SQL_BLOB:
-        return ReadBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata), ATr);
+        AScratch = ReadBlob(reinterpret_cast<ISC_QUAD*>(v.sqldata), ATr);
+        break;
       case kSqlBoolean:
-        return std::string(*reinterpret_cast<unsigned char*>(v.sqldata) ? "T" : "N");
+        AScratch = *reinterpret_cast<unsigned char*>(v.sqldata) ? "T" : "N";
+        break;
       case kSqlNull:
-        return std::nullopt;
+        return false;
       default:
         throw EDbError(EDbError::TKind::Other, "unsupported column type " + std::to_string(base));
     }
+    AValue = AScratch;
+    return true;
   }
 
   std::string FFile;
@@ -577,6 +628,7 @@ private:
   bool FExplicit = false;
   std::unique_ptr<TPrepared> FCursor;
   isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
+  std::string FScratch;  // the text of the value being read, when it is made
 };
 
 }  // namespace

@@ -152,17 +152,17 @@ public:
 
   TResult FetchCursor(std::size_t ARows) override {
     if (FCursor == TCursor::None) throw EDbError(EDbError::TKind::Other, "no cursor is open");
+    if (FCursor == TCursor::OwnTransaction) return FetchOwn(ARows);
     // A failed fetch must not spoil the client's transaction either.
-    const bool own = FCursor == TCursor::OwnTransaction;
-    if (!own) Simple("SAVEPOINT tarvo_stmt");
+    Simple("SAVEPOINT tarvo_stmt");
     TPgResult res(PQexec(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()));
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
       FCursor = TCursor::None;
-      if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT tarvo_stmt; CLOSE tarvo_page"));
+      if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, "ROLLBACK TO SAVEPOINT tarvo_stmt; CLOSE tarvo_page"));
       Throw(res.get());
     }
-    if (!own) Simple("RELEASE SAVEPOINT tarvo_stmt");
-    TResult r = Rows(res.get(), 0);
+    Simple("RELEASE SAVEPOINT tarvo_stmt");
+    TResult r = Rows(res.get(), 0, true);
     r.Kind = TResult::TKind::Rows;
     return r;
   }
@@ -172,12 +172,83 @@ public:
     const bool own = FCursor == TCursor::OwnTransaction;
     FCursor = TCursor::None;
     if (!FConn) return;
+    DropAhead();
     Simple(own ? "COMMIT" : "CLOSE tarvo_page");
   }
 
   bool CursorOpen() const override { return FCursor != TCursor::None; }
 
 private:
+  // A cursor in a transaction of its own is read ahead: when a batch came
+  // whole, the next one of the same size is asked for at once and is on
+  // its way while this one goes to the client, so that a long read, page
+  // after page, does not wait for the database each time. The rows are the
+  // same either way, from the same cursor and snapshot.
+  TResult FetchOwn(std::size_t ARows) {
+    TResult r;
+    r.Kind = TResult::TKind::Rows;
+    bool ended = false;
+    while (r.Rows.size() < ARows && !ended) {
+      if (!FAhead) {
+        if (FAheadSent)
+          TakeAhead();
+        else
+          FetchNow(ARows - r.Rows.size());
+      }
+      const int n = PQntuples(FAhead.get());
+      const int take = std::min(n - FAheadFrom, static_cast<int>(ARows - r.Rows.size()));
+      AppendRows(r, FAhead.get(), FAheadFrom, FAheadFrom + take, true);
+      FAheadFrom += take;
+      if (FAheadFrom == n) {
+        ended = static_cast<std::size_t>(n) < FAheadAsked;
+        FAhead.reset();
+      }
+    }
+    if (!ended && !FAhead && !FAheadSent) SendAhead(ARows);
+    return r;
+  }
+
+  void FetchNow(std::size_t ARows) {
+    TPgResult res(PQexec(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()));
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) FailOwnFetch(res.get());
+    FAhead = std::move(res);
+    FAheadAsked = ARows;
+    FAheadFrom = 0;
+  }
+
+  void SendAhead(std::size_t ARows) {
+    // When it cannot be sent, the next batch is fetched when it is asked for.
+    if (PQsendQuery(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()) == 1) {
+      FAheadSent = true;
+      FAheadAsked = ARows;
+    }
+  }
+
+  void TakeAhead() {
+    FAheadSent = false;
+    TPgResult res(PQgetResult(FConn));
+    while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) FailOwnFetch(res.get());
+    FAhead = std::move(res);
+    FAheadFrom = 0;
+  }
+
+  // The answer of a batch read ahead is waited for and let go.
+  void DropAhead() {
+    FAhead.reset();
+    if (!FAheadSent) return;
+    FAheadSent = false;
+    while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+  }
+
+  [[noreturn]] void FailOwnFetch(const PGresult* ARes) {
+    FCursor = TCursor::None;
+    FAhead.reset();
+    FAheadSent = false;
+    if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, "ROLLBACK"));
+    Throw(ARes);
+  }
+
   void Connect() {
     FConn = PQconnectdb(FConnInfo.c_str());
     if (PQstatus(FConn) != CONNECTION_OK) {
@@ -194,6 +265,8 @@ private:
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
       FCursor = TCursor::None;
+      FAhead.reset();
+      FAheadSent = false;
       PQfinish(FConn);
       FConn = nullptr;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
@@ -237,30 +310,58 @@ private:
     if (st != PGRES_TUPLES_OK) Throw(res.get());
     const std::string word = StartsWord(ASql);
     const bool query = word == "SELECT" || word == "WITH" || word == "VALUES" || word == "SHOW" || word == "TABLE";
-    TResult r = Rows(res.get(), AMaxRows);
+    TResult r = Rows(res.get(), AMaxRows, query && !binary && !FBinaryResults);
     r.Kind = query ? TResult::TKind::Rows : TResult::TKind::Returning;
     return r;
   }
 
-  static TResult Rows(const PGresult* ARes, std::size_t AMaxRows) {
+  TResult Rows(const PGresult* ARes, std::size_t AMaxRows, bool AQuery) const {
     TResult r;
-    r.Columns = static_cast<std::size_t>(PQnfields(ARes));
     int rows = PQntuples(ARes);
     if (AMaxRows && static_cast<std::size_t>(rows) > AMaxRows) rows = static_cast<int>(AMaxRows);
-    r.Rows.reserve(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
+    AppendRows(r, ARes, 0, rows, AQuery);
+    r.Affected = rows;
+    return r;
+  }
+
+  // Rows AFrom to ATo of ARes appended to AInto. AQuery: the rows of a
+  // query, which come in the session's row text form when it has one.
+  void AppendRows(TResult& AInto, const PGresult* ARes, int AFrom, int ATo, bool AQuery) const {
+    AInto.Columns = static_cast<std::size_t>(PQnfields(ARes));
+    const int columns = static_cast<int>(AInto.Columns);
+    AInto.Rows.reserve(AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom));
+    if (AQuery && FRowText) {
+      const TRowText& form = *FRowText;
+      const int kept = form.Columns && form.Columns < AInto.Columns ? static_cast<int>(form.Columns) : columns;
+      std::size_t size = 0;  // the last row's, room for the next
+      for (int i = AFrom; i < ATo; ++i) {
+        std::string text;
+        text.reserve(size + size / 4 + 16);
+        for (int c = 0; c < kept; ++c) {
+          if (PQgetisnull(ARes, i, c))
+            form.Null(text);
+          else
+            form.Value(text, std::string_view(PQgetvalue(ARes, i, c), static_cast<std::size_t>(PQgetlength(ARes, i, c))));
+        }
+        form.End(text);
+        size = text.size();
+        TRow row;
+        row.emplace_back(std::move(text));
+        AInto.Rows.push_back(std::move(row));
+      }
+      return;
+    }
+    for (int i = AFrom; i < ATo; ++i) {
       TRow row;
-      row.reserve(r.Columns);
-      for (int c = 0; c < static_cast<int>(r.Columns); ++c) {
+      row.reserve(AInto.Columns);
+      for (int c = 0; c < columns; ++c) {
         if (PQgetisnull(ARes, i, c))
           row.emplace_back(std::nullopt);
         else
           row.emplace_back(std::string(PQgetvalue(ARes, i, c), static_cast<std::size_t>(PQgetlength(ARes, i, c))));
       }
-      r.Rows.push_back(std::move(row));
+      AInto.Rows.push_back(std::move(row));
     }
-    r.Affected = rows;
-    return r;
   }
 
   std::string FConnInfo;
@@ -268,6 +369,12 @@ private:
   bool FExplicit = false;
   bool FBinaryResults = false;
   enum class TCursor { None, OwnTransaction, InTransaction } FCursor = TCursor::None;
+  // The cursor's batch read ahead: asked for (FAheadSent), or come (FAhead,
+  // its rows from FAheadFrom on not yet given); FAheadAsked rows were asked.
+  bool FAheadSent = false;
+  TPgResult FAhead;
+  int FAheadFrom = 0;
+  std::size_t FAheadAsked = 0;
 
 };
 

@@ -166,8 +166,10 @@ public:
   bool PagedReadOpen() const { return FPaged.Open(); }
   void ClosePagedRead();
 
-  // "02" on this session, body and reply in UTF-8 (also used by the control channel).
-  std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql);
+  // "02" on this session, body in UTF-8, reply in UTF-8 (the control
+  // channel's) or in Windows-1250 (ACp1250, the wire's).
+  std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
+                           bool ACp1250 = false);
   // Grants on tables made since the start, through this session's own connection.
   void Regrant() { FState.RegrantTables(Db()); }
 
@@ -175,6 +177,7 @@ private:
   struct TBody {
     std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
     bool Raw = false;   // a file reply: bytes as they are
+    bool Cp1250 = false;  // Text is in Windows-1250 already
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
   std::optional<std::string> CheckAccount(const TRequest& ARequest);
@@ -221,6 +224,7 @@ private:
   std::string FPeerAddress;
   std::unique_ptr<TDbSession> FDb;
   TPagedCursor FPaged;
+  TRowText FPagedForm;  // the form of the open paged read's rows
   unsigned long long FLogSeq = 0;  // the log entry of the request being handled
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login

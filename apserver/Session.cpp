@@ -245,10 +245,10 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
       } else {
         reply.Text = Err("B021:" + Clean(e.what()));
       }
-      reply.Raw = false;
+      reply.Raw = reply.Cp1250 = false;
     } catch (const std::exception& e) {
       reply.Text = Err(std::string("B009:") + Clean(e.what()));
-      reply.Raw = false;
+      reply.Raw = reply.Cp1250 = false;
     }
   }
   if (faults.ResetAfter) {
@@ -256,7 +256,7 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     out.Close = out.Reset = true;
     return out;
   }
-  std::string bytes = reply.Raw ? reply.Text : Utf8ToCp1250(reply.Text);
+  std::string bytes = reply.Raw || reply.Cp1250 ? std::move(reply.Text) : Utf8ToCp1250(reply.Text);
   bool compress = ARequest.Compress && bytes.size() >= kCompressThreshold;
   // A file that itself begins like a zlib stream would be inflated by a client
   // that allowed compression; sending it compressed gives that client the file
@@ -312,7 +312,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   }
   if (code == "01") return Login(body);
   if (code == "42") return {TBodyBuilder().Field(Now()).Take()};
-  if (code == "02") return {RunStatement(ARequest.StatementId, ARequest.RowLimit, body)};
+  if (code == "02") return {RunStatement(ARequest.StatementId, ARequest.RowLimit, body, true), false, true};
   if (code == "03" || code == "04" || code == "05") return Transaction(code);
   if (code == "14") return StudyCourses(body);
   if (code == "15") return Units(body);
@@ -332,7 +332,9 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   return {Refuse("procedure " + code + " not implemented")};
 }
 
-std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql) {
+std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
+                                   bool ACp1250) {
+  auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };
   // A SELECT ends with "{#}" and the number of columns the client reads.
   std::string sql = ASql;
   std::size_t keep = 0;
@@ -349,9 +351,25 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   if (FLoggedIn)
     if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser()))
-      return "ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) + "{#}{|}";
+      return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
+                     "{#}{|}");
   try {
-    TResult r = FPaged.Read(StatementDb(), sql, limit);
+    // A query's rows come as the reply's own text, each row one value. A
+    // paged read goes on only in the form its rows had so far: the row
+    // read ahead of the last page is in that form.
+    const TRowText form{keep, ACp1250};
+    if (FPaged.Open() && !(FPagedForm == form)) ClosePagedRead();
+    TDbSession& db = StatementDb();
+    db.SetRowText(form);
+    TResult r;
+    try {
+      r = FPaged.Read(db, sql, limit);
+    } catch (...) {
+      db.SetRowText(std::nullopt);
+      throw;
+    }
+    db.SetRowText(std::nullopt);
+    FPagedForm = form;
     if (limit && FLogSeq && r.Kind == TResult::TKind::Rows)
       FState.NoteRun(FLogSeq, FPaged.LastSource() == TPagedCursor::TSource::Cursor ? "cursor" : "execute");
     TBodyBuilder b;
@@ -362,17 +380,20 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     if (r.Kind == TResult::TKind::Returning) {
       if (!r.Rows.empty())
         for (const TValue& v : r.Rows[0]) v ? b.Field(*v) : b.Null();
-      return b.Take();
+      return encoded(b.Take());
     }
-    const std::size_t columns = keep > 0 && keep < r.Columns ? keep : r.Columns;
     const bool more = limit && r.Rows.size() > limit;
     const std::size_t rows = more ? limit : r.Rows.size();
-    for (std::size_t i = 0; i < rows; ++i) {
-      for (std::size_t c = 0; c < columns; ++c) r.Rows[i][c] ? b.Field(*r.Rows[i][c]) : b.Null();
-      b.EndRow();
-    }
-    if (!more) b.Field("NONEXT");
-    return b.Take();
+    constexpr std::string_view ok = "OK{#}", end = "NONEXT{#}";
+    std::size_t size = ok.size() + end.size();
+    for (std::size_t i = 0; i < rows; ++i) size += r.Rows[i].empty() || !r.Rows[i][0] ? 0 : r.Rows[i][0]->size();
+    std::string text;
+    text.reserve(size);
+    text += ok;
+    for (std::size_t i = 0; i < rows; ++i)
+      if (!r.Rows[i].empty() && r.Rows[i][0]) text += *r.Rows[i][0];
+    if (!more) text += end;
+    return text;
   } catch (const EDbError& e) {
     if (e.Kind == EDbError::TKind::ConnectionLost) throw;
     std::string text;
@@ -383,7 +404,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
       text = "conversion error from string " + Clean(e.Detail);
     else
       text = Clean(e.what());
-    return "ERROR{#}B021:" + text + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) + "{#}{|}";
+    return encoded("ERROR{#}B021:" + text + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) + "{#}{|}");
   }
 }
 

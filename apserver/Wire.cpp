@@ -106,16 +106,19 @@ public:
     return out;
   }
 
-  std::string FromUtf8(std::string_view AText) const {
-    std::string out;
-    out.reserve(AText.size());
+  void AppendFromUtf8(std::string& out, std::string_view AText) const {
     const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
     const auto* end = p + AText.size();
     while (p < end) {
       const unsigned char c = *p;
       if (c < 0x80) {
-        // The plain run up to the next multi-byte character, at once.
+        // The plain run up to the next multi-byte character, at once,
+        // looked at eight bytes a time.
         const auto* q = p + 1;
+        for (std::uint64_t w; end - q >= 8; q += 8) {
+          std::memcpy(&w, q, 8);
+          if (w & 0x8080808080808080ULL) break;
+        }
         while (q < end && *q < 0x80) ++q;
         out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
         p = q;
@@ -140,7 +143,6 @@ public:
       out += '?';
       p += skip;
     }
-    return out;
   }
 
 private:
@@ -256,32 +258,53 @@ std::string BuildFrame(const TRequest& ARequest) {
   return out;
 }
 
-std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
-  std::string text = AHead.TimeStamp + std::string(kFieldSep);
-  if (AHead.WithServerTime) text += AHead.ServerTime + std::string(kFieldSep);
-  text += AHead.TimeToRestart + std::string(kFieldSep);
-  if (ACompress)
-    text += Deflate(ABody);
-  else
-    text += ABody;
-  return std::to_string(text.size()) + std::string(kFieldSep) + text;
-}
+namespace {
 
 // The fastest level: replies are made once and read at once, over loopback
 // or a LAN. The client knows a compressed body only by the header 0x78 0x9C,
 // the one the default level writes; the header's level bits are a mere note
 // (RFC 1950, FLEVEL), so the stream carries that header whatever level made
-// it (0x789C is a multiple of 31, as the check bits require).
-std::string Deflate(std::string_view AData) {
+// it (0x789C is a multiple of 31, as the check bits require). The stream
+// goes into a buffer that is not cleared first: compress2 writes what it
+// gives back.
+struct TDeflated {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
+TDeflated DeflateToBuffer(std::string_view AData) {
   uLongf size = compressBound(static_cast<uLong>(AData.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+  TDeflated out{std::unique_ptr<char[]>(new char[size]), 0};
+  if (compress2(reinterpret_cast<Bytef*>(out.Data.get()), &size, reinterpret_cast<const Bytef*>(AData.data()),
                 static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
     throw std::runtime_error("zlib compression failed");
-  out.resize(size);
-  out[1] = '\x9C';
+  out.Size = size;
+  out.Data[1] = '\x9C';
   return out;
 }
+
+}  // namespace
+
+std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
+  std::string head = AHead.TimeStamp + std::string(kFieldSep);
+  if (AHead.WithServerTime) head += AHead.ServerTime + std::string(kFieldSep);
+  head += AHead.TimeToRestart + std::string(kFieldSep);
+  TDeflated deflated;
+  if (ACompress) deflated = DeflateToBuffer(ABody);
+  const std::string_view body = ACompress ? deflated.View() : ABody;
+  // The whole reply made once, in a string of its final size.
+  const std::string count = std::to_string(head.size() + body.size());
+  std::string out;
+  out.reserve(count.size() + kFieldSep.size() + head.size() + body.size());
+  out += count;
+  out += kFieldSep;
+  out += head;
+  out += body;
+  return out;
+}
+
+std::string Deflate(std::string_view AData) { return std::string(DeflateToBuffer(AData).View()); }
 
 std::optional<std::string> Inflate(std::string_view AData) {
   z_stream z{};
@@ -306,7 +329,13 @@ std::optional<std::string> Inflate(std::string_view AData) {
   return out;
 }
 
-std::string Utf8ToCp1250(std::string_view AText) { return TCp1250::Get().FromUtf8(AText); }
+std::string Utf8ToCp1250(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  TCp1250::Get().AppendFromUtf8(out, AText);
+  return out;
+}
+void AppendCp1250(std::string& AOut, std::string_view AUtf8) { TCp1250::Get().AppendFromUtf8(AOut, AUtf8); }
 std::string Cp1250ToUtf8(std::string_view AText) { return TCp1250::Get().ToUtf8(AText); }
 std::string Latin1ToUtf8(std::string_view AText) { return Convert("UTF-8", "ISO-8859-1", AText, "?", false); }
 std::string Utf8ToLatin1(std::string_view AText) { return Convert("ISO-8859-1", "UTF-8", AText, "?", true); }
@@ -324,17 +353,35 @@ std::vector<std::string> SplitFields(std::string_view ABody, std::size_t AMaxPar
   return parts;
 }
 
-TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
-  std::size_t start = 0;
-  while (true) {
-    const auto pos = AValue.find("\r\n", start);
-    if (pos == std::string_view::npos) break;
-    FText.append(AValue.substr(start, pos - start));
-    FText += "{@}";
-    start = pos + 2;
+void AppendField(std::string& AOut, std::string_view AValue, bool ACp1250) {
+  // CR LF and the conversion do not meet: both leave plain ASCII as it is.
+  const TCp1250* table = ACp1250 ? &TCp1250::Get() : nullptr;
+  auto piece = [&](std::string_view APiece) {
+    if (table)
+      table->AppendFromUtf8(AOut, APiece);
+    else
+      AOut.append(APiece);
+  };
+  const char* p = AValue.data();
+  const char* end = p + AValue.size();
+  while (p < end) {
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (!cr || end - cr < 2) break;
+    if (cr[1] != '\n') {
+      piece(std::string_view(p, static_cast<std::size_t>(cr + 1 - p)));
+      p = cr + 1;
+      continue;
+    }
+    piece(std::string_view(p, static_cast<std::size_t>(cr - p)));
+    AOut += "{@}";
+    p = cr + 2;
   }
-  FText.append(AValue.substr(start));
-  FText += kFieldSep;
+  piece(std::string_view(p, static_cast<std::size_t>(end - p)));
+  AOut += kFieldSep;
+}
+
+TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
+  AppendField(FText, AValue);
   return *this;
 }
 

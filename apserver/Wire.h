@@ -68,7 +68,8 @@ struct TReplyHead {
 // The whole reply as it goes on the wire: "<n>{#}" and n bytes.
 std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress);
 
-// zlib at the default level (the stream starts with 0x78 0x9C).
+// zlib at the fastest level, with the default level's header (the stream
+// starts with 0x78 0x9C).
 std::string Deflate(std::string_view AData);
 // Inflates a zlib stream; nullopt when it is not one.
 std::optional<std::string> Inflate(std::string_view AData);
@@ -80,6 +81,13 @@ std::string Cp1250ToUtf8(std::string_view AText);
 // ISO-8859-1 <-> UTF-8 (for BLOBs stored in that encoding).
 std::string Latin1ToUtf8(std::string_view AText);
 std::string Utf8ToLatin1(std::string_view AText);
+
+// AUtf8 converted as Utf8ToCp1250 does, appended to AOut.
+void AppendCp1250(std::string& AOut, std::string_view AUtf8);
+// A reply field appended to AOut: AValue with CR LF as "{@}", then "{#}";
+// AValue converted to Windows-1250 on the way when ACp1250 (the text the
+// whole field would become through Utf8ToCp1250).
+void AppendField(std::string& AOut, std::string_view AValue, bool ACp1250 = false);
 
 // Splits ABody at "{#}" into at most AMaxParts pieces (the last piece keeps
 // any further separators); AMaxParts 0 means no limit.

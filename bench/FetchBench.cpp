@@ -9,7 +9,11 @@
 // it with --benchmark_repetitions=N (N >= 3) for medians worth the name.
 //
 // The heap is kept for the tables as the program keeps it (KeepHeapForTables);
-// --heap=glibc leaves glibc's own settings, to compare.
+// --heap=glibc leaves glibc's own settings, to compare. The libpq reference
+// reads in the same process and so in the same heap: it gains from the
+// setting as our reads do, and a ratio with the setting against one without
+// it compares two references as well. Set the medians of the two runs side
+// by side for the setting itself.
 //
 // The demo university is scaled up once at start: its students are copied
 // until there are more than 100,000 of them.

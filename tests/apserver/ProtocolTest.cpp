@@ -269,6 +269,42 @@ TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
             "OK{#}1{#}1{#}{|}NONEXT{#}");
 }
 
+// A long read whose pages change their size on the way still goes on from
+// its one cursor (PostgreSQL reads that cursor a batch ahead), each row
+// once and in order; a page left unread ends before another statement runs.
+TEST_P(Protocol, PagesOfChangingSizesGoOnFromOneCursor) {
+  Login();
+  const auto all = BodyRows(Q("SELECT ID FROM E_STUDENTS ORDER BY ID{#}1"));
+  ASSERT_GE(all.size(), 300u);
+  auto page = [&](std::size_t ASkip, std::size_t ARows) {
+    const std::string n = std::to_string(ARows + 1), skip = std::to_string(ASkip);
+    return Q(Fb() ? "SELECT FIRST " + n + " SKIP " + skip + " ID FROM E_STUDENTS ORDER BY ID{#}1"
+                  : "SELECT ID FROM E_STUDENTS ORDER BY ID LIMIT " + n + " OFFSET " + skip + "{#}1",
+             static_cast<long long>(ARows));
+  };
+  S->Control("log-clear");
+  std::vector<std::vector<std::string>> got;
+  std::size_t skip = 0;
+  for (const std::size_t size : {100, 40, 7, 100, 150, 1000}) {
+    const auto rows = BodyRows(page(skip, size));
+    got.insert(got.end(), rows.begin(), rows.end());
+    skip += rows.size();
+    if (rows.size() < size) break;
+  }
+  EXPECT_EQ(got, all);
+  std::vector<std::string> runs;
+  for (const auto& e : S->RequestLog()) runs.push_back(e.Run);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0], "execute");
+  for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], "cursor") << i;
+
+  // A first page read, then a write and a read of the same session.
+  const auto first = BodyRows(page(0, 100));
+  ASSERT_EQ(first.size(), 100u);
+  EXPECT_EQ(Q("UPDATE E_STUDENTS SET NAME = NAME WHERE ID = " + all[0][0] + "{#}1"), "OK{#}1{#}");
+  EXPECT_EQ(BodyRows(page(100, 100)), std::vector<std::vector<std::string>>(all.begin() + 100, all.begin() + 200));
+}
+
 TEST_P(Protocol, NullsLineBreaksCountsAndReturnedValues) {
   Login();
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET REMARKS = 'first line\r\nsecond', EMAIL = NULL WHERE ID = 2"), "OK{#}1{#}");

@@ -234,6 +234,35 @@ TEST(ReplyBody, FieldsRowsAndLineBreaks) {
   EXPECT_EQ(SplitFields("a{#}{#}"), (std::vector<std::string>{"a", "", ""}));
 }
 
+// A field put into a reply already in the code page is the field the whole
+// reply would have had through the conversion afterwards: line breaks, a
+// lone CR, letters on both sides of an eight-byte run, broken UTF-8 at the
+// field's end.
+TEST(ReplyBody, AFieldInTheCodePageIsTheConvertedField) {
+  const std::string values[] = {
+      "",
+      "plain ascii longer than a word",
+      "Zażółć\r\ngęślą jaźń",
+      "a\rb\r",
+      "\r\n\r\n",
+      "abcdefgż12345678ł",
+      "12345678abcdefgh\xC3",
+      "\xE2\x82",
+      "Ж中 and \xF0\x9F\x98\x80",
+      "x\r\xC5\x81\r\n",
+  };
+  for (const std::string& v : values) {
+    std::string direct = "OK{#}";
+    AppendField(direct, v, true);
+    TBodyBuilder b;
+    b.Field(v);
+    EXPECT_EQ(direct, Utf8ToCp1250(b.Text())) << v;
+    std::string plain;
+    AppendField(plain, v);
+    EXPECT_EQ("OK{#}" + plain, b.Text()) << v;
+  }
+}
+
 TEST(Identifiers, OnlyPlainNamesPass) {
   for (const char* ok : {"E_STUDENTS", "jpg_blob", "GEN_X$1", "_a"}) EXPECT_TRUE(IsIdentifier(ok)) << ok;
   for (const char* bad : {"", "1A", "A B", "A;DROP", "T--", "\"T\"", "A.B", "a'b"}) EXPECT_FALSE(IsIdentifier(bad)) << bad;
