@@ -481,7 +481,7 @@ struct TAPRequest {
     AP::BytesSent += SentLength;
     QString reply;
     if (raw.isEmpty()) return reply;
-    const APFrame::TReply parts = APFrame::SplitReply(raw, Code != QLatin1String("00"), Compress);
+    const APFrame::TReply parts = APFrame::SplitReply(std::move(raw), Code != QLatin1String("00"), Compress);
     TakeHeader(parts);
     if (IsFileReplyCode(Code)) {
       const QString second = FromAnsi(parts.Body).section(KField, 1, 1);

@@ -3,6 +3,8 @@
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/CodePages.h"
 
+#include <cstring>
+
 
 namespace APFrame {
 
@@ -12,20 +14,32 @@ void PutBE(QByteArray& AOut, quint64 AValue, int ABytes) {
   for (int i = ABytes - 1; i >= 0; --i) AOut.append(char((AValue >> (8 * i)) & 0xFF));
 }
 
-// Cuts one header field: up to the first "{#}" or "{|}". Without either, the
-// rest is the field.
-QByteArray CutHeaderField(QByteArray& ARest) {
-  const qsizetype f = ARest.indexOf("{#}");
-  const qsizetype r = ARest.indexOf("{|}");
-  qsizetype at = f;
-  if (at < 0 || (r >= 0 && r < at)) at = r;
+// Where the header field starting at AFrom ends: at the first "{#}" or "{|}",
+// or -1 when neither follows. Only the short header is scanned; a reply
+// without the marks is looked through once, by memchr.
+qsizetype FieldEnd(const QByteArray& A, qsizetype AFrom) {
+  const char* p = A.constData();
+  const qsizetype n = A.size();
+  for (qsizetype i = AFrom; i < n;) {
+    const void* hit = std::memchr(p + i, '{', std::size_t(n - i));
+    if (!hit) return -1;
+    i = static_cast<const char*>(hit) - p;
+    if (i + 2 < n && (p[i + 1] == '#' || p[i + 1] == '|') && p[i + 2] == '}') return i;
+    ++i;
+  }
+  return -1;
+}
+
+// Cuts one header field off at APos; without either mark the rest is the field.
+QByteArray CutHeaderField(const QByteArray& ARaw, qsizetype& APos) {
+  const qsizetype at = FieldEnd(ARaw, APos);
   if (at < 0) {
-    QByteArray all = ARest;
-    ARest.clear();
+    QByteArray all = ARaw.mid(APos);
+    APos = ARaw.size();
     return all;
   }
-  QByteArray field = ARest.left(at);
-  ARest.remove(0, at + 3);
+  QByteArray field = ARaw.mid(APos, at - APos);
+  APos = at + 3;
   return field;
 }
 
@@ -71,21 +85,26 @@ quint32 FrameLength(const QByteArray& AFrame) {
   return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
-TReply SplitReply(const QByteArray& ARaw, bool AWithServerTime, bool AAllowInflate) {
+TReply SplitReply(QByteArray ARaw, bool AWithServerTime, bool AAllowInflate) {
   TReply r;
   if (ARaw.isEmpty()) return r;
-  QByteArray rest = ARaw;
-  r.TimeStamp = CutHeaderField(rest);
+  qsizetype pos = 0;
+  r.TimeStamp = CutHeaderField(ARaw, pos);
   if (AWithServerTime) {
-    r.ServerTime = CutHeaderField(rest);
+    r.ServerTime = CutHeaderField(ARaw, pos);
     r.HasServerTime = true;
   }
-  r.TimeToRestart = CutHeaderField(rest);
-  if (AAllowInflate && rest.size() >= 2 && uchar(rest[0]) == 0x78 && uchar(rest[1]) == 0x9C) {
-    r.Body = Inflate(rest);
+  r.TimeToRestart = CutHeaderField(ARaw, pos);
+  const qsizetype rest = ARaw.size() - pos;
+  const char* body = ARaw.constData() + pos;
+  if (AAllowInflate && rest >= 2 && uchar(body[0]) == 0x78 && uchar(body[1]) == 0x9C) {
+    // Inflated straight from the received bytes, without copying them first.
+    r.Body = Inflate(QByteArray::fromRawData(body, rest));
     r.WasCompressed = true;
   } else {
-    r.Body = rest;
+    // An unshared array drops its header by moving its start, not its bytes.
+    ARaw.remove(0, pos);
+    r.Body = std::move(ARaw);
   }
   return r;
 }

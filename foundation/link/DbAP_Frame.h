@@ -53,7 +53,7 @@ struct TReply {
 // Takes a reply apart. AWithServerTime is false for "00". The body is inflated
 // only when AAllowInflate is set and it begins with 0x78 0x9C. Raises
 // EAPReplyError when the compressed body is broken or inflates past the bound.
-TReply SplitReply(const QByteArray& ARaw, bool AWithServerTime, bool AAllowInflate);
+TReply SplitReply(QByteArray ARaw, bool AWithServerTime, bool AAllowInflate);
 
 // zlib (RFC 1950) inflate with an output bound; raises EAPReplyError.
 QByteArray Inflate(const QByteArray& AData, qsizetype AMaxLength = MaxInflatedLength);

@@ -340,12 +340,25 @@ QByteArray ZDecompressBytes(const QByteArray& AData, qsizetype AMaxSize) {
   if (inflateInit(&zs) != Z_OK) throw Exception(QStringLiteral("zlib: inflateInit failed"));
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.constData()));
   zs.avail_in = static_cast<uInt>(AData.size());
+  // Inflated straight into the result, which grows geometrically (text
+  // replies inflate to about four to eight times their size).
   QByteArray out;
-  char chunk[16384];
+  qsizetype capacity = qBound<qsizetype>(16384, AData.size() * 4, qMax<qsizetype>(AMaxSize, 16384));
+  out.resize(capacity);
+  qsizetype produced = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    zs.next_out = reinterpret_cast<Bytef*>(chunk);
-    zs.avail_out = sizeof chunk;
+    if (produced == capacity) {
+      if (capacity > AMaxSize) {
+        inflateEnd(&zs);
+        throw Exception(QStringLiteral("zlib: rozpakowane dane przekraczają %1 bajtów").arg(AMaxSize));
+      }
+      capacity = qMin<qsizetype>(capacity * 2, AMaxSize + 1);
+      out.resize(capacity);
+    }
+    const qsizetype room = qMin<qsizetype>(capacity - produced, 1 << 30);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    zs.avail_out = static_cast<uInt>(room);
     rc = inflate(&zs, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       const QString reason = zs.msg ? QString::fromLatin1(zs.msg)
@@ -354,13 +367,13 @@ QByteArray ZDecompressBytes(const QByteArray& AData, qsizetype AMaxSize) {
       inflateEnd(&zs);
       throw Exception(QStringLiteral("zlib: %1").arg(reason));
     }
-    const qsizetype produced = static_cast<qsizetype>(sizeof chunk - zs.avail_out);
-    if (out.size() + produced > AMaxSize) {
+    produced += room - static_cast<qsizetype>(zs.avail_out);
+    if (produced > AMaxSize) {
       inflateEnd(&zs);
       throw Exception(QStringLiteral("zlib: rozpakowane dane przekraczają %1 bajtów").arg(AMaxSize));
     }
-    out.append(chunk, produced);
   }
   inflateEnd(&zs);
+  out.truncate(produced);
   return out;
 }

@@ -92,6 +92,8 @@ TEST(DbAPFrame, SplitsReplyHeaderAndBody) {
       {"compressed body kept when not allowed", "1{#}t{#}{#}" + packed, true, false, "1", "t", "", packed, false},
       {"empty reply", "", true, true, "", "", "", "", false},
       {"header cut short", "9{#}", true, true, "9", "", "", "", false},
+      {"braces that are no marks stay in a field", "7{x}{{#}t{#|}{#}b{", true, true, "7{x}{", "t{#|}", "b{", "", false},
+      {"no marks at all", "{#", true, true, "{#", "", "", "", false},
   };
   for (const TSplitCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -108,6 +110,11 @@ TEST(DbAPFrame, BrokenOrOversizedCompressionIsRefused) {
   const QByteArray packed = Compress(QByteArray(100000, 'x'));
   EXPECT_EQ(Inflate(packed).size(), 100000);
   EXPECT_THROW(Inflate(packed, 99999), EAPReplyError);
+  EXPECT_EQ(Inflate(packed, 100000).size(), 100000);
+  // Output far beyond the first guess of the result's size grows to fit.
+  QByteArray varied(3 * 1024 * 1024 + 7, '\0');
+  for (qsizetype i = 0; i < varied.size(); ++i) varied[i] = char("abcdefgh"[(i * 7 + i / 13) % 8]);
+  EXPECT_EQ(Inflate(Compress(varied)), varied);
   EXPECT_THROW(SplitReply("1{#}t{#}{#}" + packed.left(packed.size() / 2), true, true), EAPReplyError);
   EXPECT_THROW(SplitReply(QByteArray("1{#}t{#}{#}\x78\x9c garbage", 20), true, true), EAPReplyError);
 }
