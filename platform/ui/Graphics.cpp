@@ -657,9 +657,11 @@ void TCanvas::SetPixel(int X, int Y, TColor AColor) {
   p->fillRect(QRect(X, Y, 1, 1), ToQColor(AColor));
 }
 
-void TCanvas::TextOut(int X, int Y, const QString& AText) {
+void TCanvas::TextOut(int X, int Y, const QString& AText) { TextOut(X, Y, AText, TextWidth(AText)); }
+
+void TCanvas::TextOut(int X, int Y, const QString& AText, int AWidth) {
   Record(TCanvasOp::TextOut, Rect(X, Y, X, Y), AText);
-  const int w = TextWidth(AText);
+  const int w = AWidth;
   QPainter* p = Begin();
   FPenPos = {X + w, Y};
   if (!p) return;

@@ -271,6 +271,10 @@ public:
   void SetPixel(int X, int Y, TColor AColor);
 
   void TextOut(int X, int Y, const QString& AText);
+  // ---- for printouts: TextOut of a text the caller has just measured in
+  // the current font (AWidth is its TextWidth), so it is not measured again.
+  void TextOut(int X, int Y, const QString& AText, int AWidth);
+  // ---- end of the printouts' part
   void TextRect(const TRect& R, int X, int Y, const QString& AText);
   // Formats text in a rectangle; with DT_CALCRECT only measures and widens or
   // heightens R. Returns the height of the text.

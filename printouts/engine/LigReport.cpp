@@ -419,8 +419,12 @@ void TLigReport::ApplyTextFont(const TTextFont& AFont) {
 void TLigReport::CreateTempPage() {
   try {
     FinishPrintPage();
+    // Pages of one printout hold about as many operations each: the new one
+    // starts with room for the last one's, not growing step by step.
+    if (fPage) FPageOpsReserved = fPage->Ops.Ops.size();
     fUsingTempPage = true;
     fTempPage = std::make_unique<TMetafile>();
+    fTempPage->Ops.Ops.reserve(FPageOpsReserved);
     fTempPage->Width = PageWidthPixels();
     fTempPage->Height = PageHeightPixels();
     fPage = fTempPage.get();

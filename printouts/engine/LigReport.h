@@ -510,6 +510,8 @@ private:
   std::unique_ptr<TPageList> fPages;
   std::unique_ptr<TMetafile> fTempPage;  // the current page while temporary
   TMetafile* fPage = nullptr;
+  // Operations of the last page begun: a new page reserves room for as many.
+  size_t FPageOpsReserved = 0;
   std::unique_ptr<TMetafileCanvas> fPCanvas;
   TFont FPageFont;
   bool fUsingTempPage = true;

@@ -170,7 +170,9 @@ void TLigReport::WritePlain(const QString& AText, TWriteOptions AOptions, int AW
       const int run = ADotsLen == fRemainWidth ? -1 : fCursorX;
       WriteDotRun(run, fCursorY + fLineSpace / 5, ADotsLen);
     }
-    PCanvas().TextOut(fCursorX + FStartLeft, fCursorY + FStartTop, HardSpacesToBlanks(AText));
+    // The width is mostly known already (this report measures as the canvas does).
+    const QString shown = HardSpacesToBlanks(AText);
+    PCanvas().TextOut(fCursorX + FStartLeft, fCursorY + FStartTop, shown, TextWidth(shown));
   }
   fEmptyPage = false;
   AfterWrite(AOptions, w, ADotsLen);
