@@ -228,7 +228,12 @@ QStringList TCanvasRecording::ToText() const {
 }
 
 void TCanvasRecording::PlayInto(TCanvas& C) const {
-  for (const auto& op : Ops) {
+  PlayRange(Ops.data(), Ops.data() + Ops.size(), C);
+}
+
+void TCanvasRecording::PlayRange(const TCanvasOp* AFirst, const TCanvasOp* ALast, TCanvas& C) {
+  for (const TCanvasOp* it = AFirst; it != ALast; ++it) {
+    const TCanvasOp& op = *it;
     C.Pen().SetColor(op.PenColor);
     C.Pen().SetWidth(op.PenWidth);
     C.Pen().SetStyle(op.PenStyle);

@@ -223,6 +223,8 @@ public:
   std::vector<TCanvasOp> Ops;
   void Clear() { Ops.clear(); }
   void PlayInto(TCanvas& ACanvas) const;
+  // Plays the operations [AFirst, ALast) of any list into a canvas.
+  static void PlayRange(const TCanvasOp* AFirst, const TCanvasOp* ALast, TCanvas& ACanvas);
   // The operations of one kind, optionally only those of a named control.
   std::vector<TCanvasOp> OfKind(TCanvasOp::TKind AKind, const QString& AControl = QString()) const;
   // One line per operation: its kind, geometry, text and the pen, brush and

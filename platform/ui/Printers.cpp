@@ -280,8 +280,9 @@ public:
 private:
   void PlayRun(const std::vector<TCanvasOp>& AOps, size_t AFrom, size_t ATo) {
     if (AFrom == ATo) return;
-    FRun.Ops.assign(AOps.begin() + qsizetype(AFrom), AOps.begin() + qsizetype(ATo));
-    FRun.PlayInto(FCanvas);
+    // Played where they lie: copying them (texts, point lists, images) first
+    // cost as much as drawing them.
+    TCanvasRecording::PlayRange(AOps.data() + AFrom, AOps.data() + ATo, FCanvas);
     // The canvas set its own pens and fonts on the painter.
     FFontSet = FPenSet = false;
   }
@@ -329,7 +330,6 @@ private:
 
   TCanvas& FCanvas;
   QPainter& FPainter;
-  TCanvasRecording FRun;
   bool FFontSet = false, FPenSet = false;
   QString FFontName;
   int FFontHeight = 0;
