@@ -142,7 +142,7 @@ private:
                                                : TServerFixture::TDialect::Firebird);
       long long have = std::stoll(FServer->Control("students 0"));
       while (have < GStudents)
-        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 200000)) +
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 50000)) +
                                            (GDupHeavy ? " dup-heavy" : "")));
       FForm = Make<TLigForm>(nullptr);
       FForm->SetName(QStringLiteral("frmBench"));
