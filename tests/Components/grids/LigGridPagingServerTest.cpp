@@ -124,18 +124,21 @@ protected:
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), long(AOrder.size()));
   }
   // The paged reads in the log: all of the grid's statement, 150 rows each,
-  // the backward ones in the reverse order.
+  // the backward ones in the reverse order. The pages that reach across the
+  // NULL surnames read the two sides as two ranges.
   void CheckLog(int AReads, int ABackward) {
-    int grid = 0, backward = 0;
+    int grid = 0, backward = 0, sides = 0;
     for (const auto& s : Env.Statements()) {
       const QString body = s.Body.toUpper();
       if (!body.contains("E_STUDENTS") || !body.contains("ORDER BY")) continue;
       ++grid;
       EXPECT_EQ(s.RowLimit, "150");
       if (body.contains("NAME DESC")) ++backward;
+      if (body.contains("UNION ALL")) ++sides;
     }
     EXPECT_EQ(grid, AReads);
     EXPECT_EQ(backward, ABackward);
+    EXPECT_GT(sides, 0);
   }
 
   TBindingsServerEnv Env;
