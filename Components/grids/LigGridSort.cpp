@@ -225,7 +225,7 @@ QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vect
   if (rel != rlAtOrAfter && !c0.NotNull && c0.ColDataType != dtBoolean) {
     const bool nullsOnOurSide = rel == rlBefore ? !NullsLast(0, ADialect) : NullsLast(0, ADialect);
     if (!AValues[0].IsNull && nullsOnOurSide)
-      KeepStartSides(condition, {build(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL)});
+      KeepStartSides(condition, {build(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL), true});
     else if (AValues[0].IsNull && !nullsOnOurSide && Count() > 1)
       KeepStartSides(condition, {build(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
   }

@@ -143,6 +143,8 @@ private:
 // may send each side as its own ordered, limited range.
 struct TStartSides {
   QString Near, Far;
+  // Far is the NULL rows (else the rows holding a value).
+  bool FarNull = false;
 };
 // The sides StartCondition kept for ACondition (its exact text); false
 // when it kept none.

@@ -35,6 +35,9 @@ QString SidesTable(const QString& ATable, const QString& AFilter, const QString&
   const QString alias = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
   TStartSides sides;
   if (!FindStartSides(AStart, sides)) return QString();
+  // Firebird starts no index walk at "not NULL": that side would read all
+  // the NULL rows first, slower than the one condition.
+  if (firebird && !sides.FarNull) return QString();
   TQueryParams order;
   order.QueryOptions = AOptions;
   order.SetOrder(AOrder);
