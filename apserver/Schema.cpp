@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -131,6 +132,39 @@ const char* const kSurnames[] = {"Kowalski", "Nowak",     "Wiśniewski", "Wójci
                                  "Jankowski", "Mazur",     "Krawczyk",   "Piotrowski", "Grabowski", "Pawłowski"};
 const char* const kMen[] = {"Jan", "Piotr", "Paweł", "Michał", "Krzysztof", "Tomasz", "Łukasz", "Grzegorz"};
 const char* const kWomen[] = {"Anna", "Maria", "Katarzyna", "Małgorzata", "Agnieszka", "Zofia", "Ewa", "Żaneta"};
+
+// The scaled-up students' surnames: a stem and an ending, 61 x 25 of them
+// a sex; with the 23 forenames a sex and the NULL every 499th row, all the
+// counts are coprime, so every combination turns up evenly.
+const char* const kStems[] = {
+    "Adam",   "Bar",    "Bień",  "Bor",   "Brzez", "Chmiel", "Cich",  "Czar",  "Dąb",    "Dom",   "Dziedzi",
+    "Gaj",    "Głow",   "Gór",   "Grab",  "Jabło", "Jan",    "Jasie", "Kacz",  "Kal",    "Kamie", "Kaczmar",
+    "Klim",   "Kos",    "Kowal", "Kozł",  "Krawc", "Król",   "Krup",  "Lew",   "Lis",    "Mac",   "Maj",
+    "Mal",    "Mazur",  "Mich",  "Mił",   "Nowa",  "Olsz",   "Ostr",  "Pawł",  "Piotr",  "Prus",  "Rad",
+    "Rog",    "Rud",    "Sad",   "Sikor", "Sob",   "Sok",    "Stach", "Szym",  "Tom",    "Wal",   "Wiśn",
+    "Wit",    "Wol",    "Wrób",  "Zaj",   "Zawad", "Żak"};
+const char* const kEndings[] = {"ski", "cki", "owski", "ewski", "iński", "ak",  "czyk", "ek", "ik",
+                                "ewicz", "owicz", "uk", "ko",  "as",    "ała", "ny", "ński", "arz",
+                                "ec", "ka", "ota", "iak", "ul", "ysz", "oń"};
+const char* const kMenMany[] = {"Jan",    "Piotr",   "Paweł",  "Michał", "Krzysztof", "Tomasz", "Łukasz", "Grzegorz",
+                                "Adam",   "Marcin",  "Jakub",  "Marek",  "Andrzej",   "Wojciech", "Kamil", "Mateusz",
+                                "Rafał",  "Dawid",   "Szymon", "Bartosz", "Filip",    "Kacper", "Antoni"};
+const char* const kWomenMany[] = {"Anna",    "Maria",   "Katarzyna", "Małgorzata", "Agnieszka", "Zofia",
+                                  "Ewa",     "Żaneta",  "Barbara",   "Magdalena",  "Joanna",    "Aleksandra",
+                                  "Monika",  "Natalia", "Julia",     "Karolina",   "Marta",     "Beata",
+                                  "Dorota",  "Alicja",  "Hanna",     "Iwona",      "Weronika"};
+static_assert(std::size(kStems) == 61 && std::size(kEndings) == 25 && std::size(kMenMany) == 23 &&
+              std::size(kWomenMany) == 23);
+
+// The woman's form of a surname ending: -ski, -cki and -ny end in -a.
+std::string FemaleEnding(std::string s) {
+  const auto ends = [&](const char* t) {
+    const std::size_t n = std::strlen(t);
+    return s.size() >= n && s.compare(s.size() - n, n, t) == 0;
+  };
+  if (ends("ski") || ends("cki") || ends("ny")) s.back() = 'a';
+  return s;
+}
 
 std::string FemaleSurname(std::string s) {
   const std::string ski = "ski", cki = "cki";
@@ -341,7 +375,7 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
   }
 }
 
-long long ScaleStudents(TDbSession& ASession, long long ATotal) {
+long long ScaleStudents(TDbSession& ASession, long long ATotal, TStudentSpread ASpread) {
   const bool fb = ASession.Dialect() == TDialect::Firebird;
   auto count = [&] {
     const TResult r = ASession.Execute("SELECT COUNT(*) FROM E_STUDENTS");
@@ -354,20 +388,30 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal) {
   // alone; multiplying by primes spreads the names so that neighbouring
   // rows differ. Odd K is a woman.
   auto pick = [](const std::string& AK, long long APrime, const char* const* AItems, std::size_t ACount,
-                 bool AFemale) {
+                 std::string (*AForm)(std::string)) {
     std::string t = "CASE MOD(" + AK + " * " + std::to_string(APrime) + ", " + std::to_string(ACount) + ")";
     for (std::size_t i = 0; i < ACount; ++i)
-      t += " WHEN " + std::to_string(i) + " THEN '" + (AFemale ? FemaleSurname(AItems[i]) : std::string(AItems[i])) + "'";
+      t += " WHEN " + std::to_string(i) + " THEN '" + (AForm ? AForm(AItems[i]) : std::string(AItems[i])) + "'";
     return t + " END";
+  };
+  const bool many = ASpread == TStudentSpread::Realistic;
+  auto surname = [&](const std::string& AK, bool AFemale) {
+    if (!many) return pick(AK, 7919, kSurnames, std::size(kSurnames), AFemale ? &FemaleSurname : nullptr);
+    return pick(AK, 7919, kStems, std::size(kStems), nullptr) + " || " +
+           pick(AK, 6101, kEndings, std::size(kEndings), AFemale ? &FemaleEnding : nullptr);
+  };
+  auto forename = [&](const std::string& AK, bool AFemale) {
+    if (!many) return AFemale ? pick(AK, 104729, kWomen, std::size(kWomen), nullptr)
+                              : pick(AK, 104729, kMen, std::size(kMen), nullptr);
+    return AFemale ? pick(AK, 104729, kWomenMany, std::size(kWomenMany), nullptr)
+                   : pick(AK, 104729, kMenMany, std::size(kMenMany), nullptr);
   };
   auto values = [&](const std::string& AK) {
     const std::string album = "'S' || CAST(" + AK + " + " + std::to_string(have) + " AS VARCHAR(12))";
     return "1, " + album + ", 1, " +
-           "CASE WHEN MOD(" + AK + ", 499) = 0 THEN NULL WHEN MOD(" + AK + ", 2) = 1 THEN " +
-           pick(AK, 7919, kSurnames, std::size(kSurnames), true) + " ELSE " +
-           pick(AK, 7919, kSurnames, std::size(kSurnames), false) + " END, " +
-           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN " + pick(AK, 104729, kWomen, std::size(kWomen), false) + " ELSE " +
-           pick(AK, 104729, kMen, std::size(kMen), false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 499) = 0 THEN NULL WHEN MOD(" + AK + ", 2) = 1 THEN " + surname(AK, true) +
+           " ELSE " + surname(AK, false) + " END, " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN " + forename(AK, true) + " ELSE " + forename(AK, false) + " END, " +
            "CASE WHEN MOD(" + AK + ", 2) = 1 THEN 'K' ELSE 'M' END, " +
            "1 + MOD(" + AK + ", 3), 1 + MOD(" + AK + ", 4), 0, 0, 0, 1, 1 + MOD(" + AK + ", 2), 0, 1 + MOD(" + AK +
            ", 6), 20251, 2";

@@ -37,6 +37,12 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
 // rows already there) gets the album "S" + k, a surname and forename picked
 // by k, and no surname when k is a multiple of 499. Set-based: a million
 // rows take seconds on PostgreSQL and well under a minute on Firebird.
-long long ScaleStudents(TDbSession& ASession, long long ATotal);
+// The usual spread gives about 3,000 surnames (stem and ending) and 23
+// forenames a sex, as a real list has; the duplicate-heavy one only the 36
+// demo surnames and 8 forenames a sex, so that a million rows hold long runs
+// of equal surnames.
+enum class TStudentSpread { Realistic, DuplicateHeavy };
+long long ScaleStudents(TDbSession& ASession, long long ATotal,
+                        TStudentSpread ASpread = TStudentSpread::Realistic);
 
 }  // namespace apserver

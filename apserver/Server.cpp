@@ -376,14 +376,20 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     return out;
   } else if (cmd == "students") {
     // Benchmarks and long walks only: the demo set-up stays small.
+    // "students N [dup-heavy]": the added rows' spread of names.
     long long total = 0;
+    std::istringstream words(arg);
+    std::string count, spread;
+    words >> count >> spread;
     try {
-      total = std::stoll(arg);
+      total = std::stoll(count);
     } catch (...) {
       throw std::runtime_error("students needs the number of rows");
     }
+    if (!spread.empty() && spread != "dup-heavy") throw std::runtime_error("students: unknown spread " + spread);
     auto db = OpenSession(FState.Options().Db);
-    return std::to_string(ScaleStudents(*db, total));
+    return std::to_string(ScaleStudents(*db, total, spread.empty() ? TStudentSpread::Realistic
+                                                                   : TStudentSpread::DuplicateHeavy));
   } else if (cmd == "log-clear") {
     FState.ClearLog();
   } else if (cmd == "sql") {

@@ -8,6 +8,9 @@
 // row-value comparison, Firebird the disjunction under a leading NAME >= x)
 // and by OFFSET. The list is ordered by the indexed surname, forename, ID;
 // some surnames are NULL. Each case: 50 warm runs (--runs=N), median and p95.
+// The students have about 3,000 surnames, as a real list has; with
+// --dup-heavy only the 36 demo surnames, so that a page inside one surname
+// lies in a run of some 28,000 equal ones.
 //
 // Also one page's split, fill and row update in the grid (150 rows of 30
 // columns, spacer rows, row colours) against a plain split of the same text
@@ -45,6 +48,8 @@
 namespace {
 
 long long GStudents = 20000;
+// The spread of the added students' names (--dup-heavy: few surnames).
+bool GDupHeavy = false;
 // Timed runs of each page case (--runs=N): 50 for the figures, a few for a check.
 int GRuns = 50;
 const QString kFields = QStringLiteral("ID, NAME, FORENAME, ALBUM");
@@ -137,7 +142,8 @@ private:
                                                : TServerFixture::TDialect::Firebird);
       long long have = std::stoll(FServer->Control("students 0"));
       while (have < GStudents)
-        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 200000))));
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 50000)) +
+                                           (GDupHeavy ? " dup-heavy" : "")));
       FForm = Make<TLigForm>(nullptr);
       FForm->SetName(QStringLiteral("frmBench"));
       FGrid = Make<TLigGrid>(FForm);
@@ -368,7 +374,8 @@ public:
       if (a == FMedians.end() || b == FMedians.end() || b->second <= 0) return;
       std::printf("%-58s %.2f\n", (A + " / " + B).c_str(), a->second / b->second);
     };
-    std::printf("\nRatios of the medians (%lld students):\n", GStudents);
+    std::printf("\nRatios of the medians (%lld students, %s):\n", GStudents,
+                GDupHeavy ? "36 surnames" : "about 3,000 surnames");
     for (const char* e : {"Firebird", "PostgreSQL"})
       for (const char* f : kFormNames)
         for (const char* d : {"down", "up"}) {
@@ -409,6 +416,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--students=", 11) == 0)
       GStudents = std::max(1000LL, std::atoll(argv[i] + 11));
+    else if (std::strcmp(argv[i], "--dup-heavy") == 0)
+      GDupHeavy = true;
     else if (std::strncmp(argv[i], "--runs=", 7) == 0)
       GRuns = std::max(1, std::atoi(argv[i] + 7));
     else

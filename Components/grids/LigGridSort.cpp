@@ -1,6 +1,7 @@
 // Sort schemes, their ORDER BY texts and start conditions, and the grid's
 // current scheme and title sorting.
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "Components/grids/BindingsCatalog.h"
@@ -93,12 +94,32 @@ QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
   return QStringLiteral("(") + ABound + QStringLiteral(" and ") + any + QStringLiteral(")");
 }
 
+// The sides of the latest split start conditions, by their text; a
+// reader asks for them right after the condition was made.
+QHash<QString, TStartSides>& KeptSides() {
+  static QHash<QString, TStartSides> kept;
+  return kept;
+}
+
+void KeepStartSides(const QString& ACondition, const TStartSides& ASides) {
+  QHash<QString, TStartSides>& kept = KeptSides();
+  if (kept.size() >= 64) kept.clear();
+  kept.insert(ACondition, ASides);
+}
+
 bool PlainIdentifier(const QString& AText) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   return re.match(AText).hasMatch();
 }
 
 }  // namespace
+
+bool FindStartSides(const QString& ACondition, TStartSides& ASides) {
+  const auto it = KeptSides().constFind(ACondition);
+  if (it == KeptSides().constEnd()) return false;
+  ASides = *it;
+  return true;
+}
 
 // ---------------------------------------------------------------- TSortScheme
 
@@ -170,28 +191,45 @@ QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vect
     return Equality(c.ColNameSQL, AValues[0], c.NotNull).Text;
   }
   const TRelation rel = ADirection == sdScrollUp ? rlBefore : ADirection == sdScrollDown ? rlAfter : rlAtOrAfter;
-  QStringList disjuncts;
-  for (int k = 0; k < Count(); ++k) {
-    const TSortColumnInfo& ck = *FColumns[size_t(k)];
-    if (ck.ColDataType == dtBoolean) continue;
-    QStringList conj;
-    for (int j = 0; j < k; ++j) {
-      const TSortColumnInfo& cj = *FColumns[size_t(j)];
-      conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull).Text;
-    }
-    const TComparison last = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)], ck.NotNull,
-                                      NullsLast(k, ADialect));
-    if (last.Kind == TComparison::ckFalse) continue;
-    if (last.Kind == TComparison::ckText) conj << last.Text;
-    // Every row with this prefix qualifies: with no prefix, every row.
-    if (conj.isEmpty()) return QStringLiteral("(1=1)");
-    disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
-  }
-  if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
   const TSortColumnInfo& c0 = *FColumns[0];
-  return WithLeadingBound(disjuncts, c0.ColDataType == dtBoolean ? QString()
-                                     : LeadingBound(c0.ColNameSQL, rel, IsDescending(c0.SortDir), AValues[0],
-                                                    c0.NotNull, NullsLast(0, ADialect)));
+  // AFirstNotNull: the first column taken as holding no NULL (the rows on
+  // a named row's side of the NULL rows); ADropFirst: without the branch
+  // of the first column (the NULL rows' own branches).
+  auto build = [&](bool AFirstNotNull, bool ADropFirst) {
+    QStringList disjuncts;
+    for (int k = ADropFirst ? 1 : 0; k < Count(); ++k) {
+      const TSortColumnInfo& ck = *FColumns[size_t(k)];
+      if (ck.ColDataType == dtBoolean) continue;
+      QStringList conj;
+      for (int j = 0; j < k; ++j) {
+        const TSortColumnInfo& cj = *FColumns[size_t(j)];
+        conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull || (j == 0 && AFirstNotNull)).Text;
+      }
+      const TComparison last = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)],
+                                        ck.NotNull || (k == 0 && AFirstNotNull), NullsLast(k, ADialect));
+      if (last.Kind == TComparison::ckFalse) continue;
+      if (last.Kind == TComparison::ckText) conj << last.Text;
+      // Every row with this prefix qualifies: with no prefix, every row.
+      if (conj.isEmpty()) return QStringLiteral("(1=1)");
+      disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
+    }
+    if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
+    if (c0.ColDataType == dtBoolean) return WithLeadingBound(disjuncts, QString());
+    if (ADropFirst) return WithLeadingBound(disjuncts, QStringLiteral("(%1 is null)").arg(c0.ColNameSQL));
+    return WithLeadingBound(disjuncts, LeadingBound(c0.ColNameSQL, rel, IsDescending(c0.SortDir), AValues[0],
+                                                    c0.NotNull || AFirstNotNull, NullsLast(0, ADialect)));
+  };
+  const QString condition = build(false, false);
+  // Where the reading side reaches across the first column's NULL rows,
+  // keep the two sides for a reader that sends them as two ranges.
+  if (rel != rlAtOrAfter && !c0.NotNull && c0.ColDataType != dtBoolean) {
+    const bool nullsOnOurSide = rel == rlBefore ? !NullsLast(0, ADialect) : NullsLast(0, ADialect);
+    if (!AValues[0].IsNull && nullsOnOurSide)
+      KeepStartSides(condition, {build(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL), true});
+    else if (AValues[0].IsNull && !nullsOnOurSide && Count() > 1)
+      KeepStartSides(condition, {build(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
+  }
+  return condition;
 }
 
 QString TSortScheme::AtOrAfterCondition(const std::vector<TStartValue>& AValues, TSqlDialect ADialect) const {

@@ -132,3 +132,20 @@ private:
   TLigGrid* FLigGrid;
   std::vector<std::unique_ptr<TSortScheme>> FItems;
 };
+
+// ---- The two sides of a start condition --------------------------------
+// A scroll condition whose rows lie on both sides of the first column's
+// NULL rows ("after the row, or NULL") runs on no index walk as one range.
+// StartCondition keeps such a condition's two sides: Near, the rows on the
+// start row's side of the NULL border, and Far, the rows across it (NULL,
+// or not NULL). They are disjoint, Near OR Far is the condition, and in
+// the reading order every Near row comes before every Far row, so a reader
+// may send each side as its own ordered, limited range.
+struct TStartSides {
+  QString Near, Far;
+  // Far is the NULL rows (else the rows holding a value).
+  bool FarNull = false;
+};
+// The sides StartCondition kept for ACondition (its exact text); false
+// when it kept none.
+bool FindStartSides(const QString& ACondition, TStartSides& ASides);

@@ -1,11 +1,59 @@
 #include "Components/grids/UniversalReader.h"
 
+#include <QRegularExpression>
 #include <QVector>
 #include <stdexcept>
 
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/sql/Core.QueryParams.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL_Private.h"
+
+namespace {
+
+// A start condition that reaches across the first column's NULL rows is an
+// OR of two ranges; neither engine walks an index for it: PostgreSQL
+// filters the list from one end, Firebird reads on to the row. Its two sides each walk the index: sent as a derived
+// table of the two, each ordered and limited to the page, the outer ORDER
+// BY and limit pick the page out of at most twice its rows, exactly as the
+// one range would (the page's rows are among the first of each side).
+// Empty where the statement has another shape (DISTINCT, grouping, a join).
+QString SidesTable(const QString& ATable, const QString& AFilter, const QString& AStart, const QString& AOrder,
+                   TQueryOptions AOptions, int ARowsLimit, bool ADistinct, const QString& AGroupBy,
+                   const QString& AHaving) {
+  if (ARowsLimit <= 0 || ADistinct || !AGroupBy.isEmpty() || !AHaving.isEmpty() || AOrder.trimmed().isEmpty())
+    return QString();
+  if (!TDatabase::GetInstance()) return QString();
+  const bool firebird = TDatabase::Dialect() == TSqlDialect::sdFirebird;
+  // The table with an optional alias, which the outer statement's columns name.
+  static const QRegularExpression plain(
+      QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(?:\\s+([A-Za-z_][A-Za-z0-9_$]*))?\\s*$"));
+  const QRegularExpressionMatch m = plain.match(ATable);
+  if (!m.hasMatch()) return QString();
+  const QString alias = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+  TStartSides sides;
+  if (!FindStartSides(AStart, sides)) return QString();
+  // Firebird starts no index walk at "not NULL": that side would read all
+  // the NULL rows first, slower than the one condition.
+  if (firebird && !sides.FarNull) return QString();
+  TQueryParams order;
+  order.QueryOptions = AOptions;
+  order.SetOrder(AOrder);
+  const QString rows = QString::number(qint64(ARowsLimit) + 1);
+  auto side = [&](const QString& ACondition) {
+    const QString where = AFilter.trimmed().isEmpty() ? ACondition : u'(' + AFilter + QStringLiteral(") AND ") + ACondition;
+    const QString from = QStringLiteral(" * FROM ") + ATable.trimmed() + QStringLiteral(" WHERE ") + where +
+                         QStringLiteral(" ORDER BY ") + order.GetOrder();
+    // Firebird orders and limits a member of a UNION only inside a derived table.
+    if (firebird) return QStringLiteral("SELECT * FROM (SELECT FIRST ") + rows + from + QStringLiteral(") ") + alias;
+    return QStringLiteral("(SELECT") + from + QStringLiteral(" LIMIT ") + rows + u')';
+  };
+  return u'(' + side(sides.Near) + QStringLiteral(" UNION ALL ") + side(sides.Far) + QStringLiteral(") ") + alias;
+}
+
+}  // namespace
 
 void UNIVERSAL_ReadCachedRows(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndOfList, int ARowsLimit,
                               TQueryOptions AQueryOption, const QString& AFields, const QString& ATable,
@@ -13,8 +61,13 @@ void UNIVERSAL_ReadCachedRows(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndO
                               const QString& AGroupBy, const QString& AHaving) {
   const bool distinct = AGrid->SQL_IsDistinct() || AQueryOption.testFlag(qoDistinct);
   const QString fields = distinct ? QStringLiteral(" DISTINCT ") + AFields : AFields;
-  QString reply = SendSELECT(QStringLiteral("ID00050082"), ReturnedRowCount, ARowsLimit, AQueryOption, fields,
-                             ATable, AFilter, AStartCondition, AOrder, AGroupBy, 0, AHaving);
+  const QString sides = SidesTable(ATable, AFilter, AStartCondition, AOrder, AQueryOption, ARowsLimit, distinct,
+                                   AGroupBy, AHaving);
+  QString reply = sides.isEmpty()
+                      ? SendSELECT(QStringLiteral("ID00050082"), ReturnedRowCount, ARowsLimit, AQueryOption, fields,
+                                   ATable, AFilter, AStartCondition, AOrder, AGroupBy, 0, AHaving)
+                      : SendSELECT(QStringLiteral("ID00050082"), ReturnedRowCount, ARowsLimit, AQueryOption, fields,
+                                   sides, QString(), QString(), AOrder, QString(), 0, QString());
   if (!reply.isEmpty() && !IsSuccessReply(reply)) {
     ReturnedRowCount = 0;
     throw std::runtime_error("the row read failed");

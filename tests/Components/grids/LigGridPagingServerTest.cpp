@@ -124,18 +124,22 @@ protected:
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), long(AOrder.size()));
   }
   // The paged reads in the log: all of the grid's statement, 150 rows each,
-  // the backward ones in the reverse order.
-  void CheckLog(int AReads, int ABackward) {
-    int grid = 0, backward = 0;
+  // the backward ones in the reverse order. Pages that reach across the
+  // NULL surnames read the two sides as two ranges where ATwoSided (not on
+  // Firebird from the NULL rows, which come first there).
+  void CheckLog(int AReads, int ABackward, bool ATwoSided) {
+    int grid = 0, backward = 0, sides = 0;
     for (const auto& s : Env.Statements()) {
       const QString body = s.Body.toUpper();
       if (!body.contains("E_STUDENTS") || !body.contains("ORDER BY")) continue;
       ++grid;
       EXPECT_EQ(s.RowLimit, "150");
       if (body.contains("NAME DESC")) ++backward;
+      if (body.contains("UNION ALL")) ++sides;
     }
     EXPECT_EQ(grid, AReads);
     EXPECT_EQ(backward, ABackward);
+    EXPECT_EQ(sides > 0, ATwoSided) << sides << " reads by two ranges";
   }
 
   TBindingsServerEnv Env;
@@ -155,7 +159,7 @@ TEST_P(LigGridPagingServerTest, WalksDownAndUpEqualTheEnginesOrder) {
   EXPECT_TRUE(Grid->CacheEOF());
   // Every page read moves the window by half a page.
   EXPECT_LE(Reads, Students / 50 + 3);
-  CheckLog(Reads, BackwardReads);
+  CheckLog(Reads, BackwardReads, GetParam());
 
   Env.ClearLog();
   Reads = BackwardReads = 0;
@@ -164,7 +168,7 @@ TEST_P(LigGridPagingServerTest, WalksDownAndUpEqualTheEnginesOrder) {
   EXPECT_EQ(CurrentId(), want.front());
   EXPECT_TRUE(Grid->CacheBOF());
   EXPECT_GT(BackwardReads, Students / 150);
-  CheckLog(Reads, BackwardReads);
+  CheckLog(Reads, BackwardReads, true);
 }
 
 TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {

@@ -1,7 +1,10 @@
 // Start conditions against the engines themselves: on a table with repeated
 // values and NULLs, each row's scroll-down condition selects exactly the
 // rows after it in the scheme's ORDER BY, and its scroll-up condition
-// exactly those before it, on Firebird and on PostgreSQL.
+// exactly those before it, on Firebird and on PostgreSQL. Where a condition
+// reaches across the first column's NULL rows, its two sides split it: the
+// near side the rows next to the row up to the NULL border, the far side
+// the rest.
 
 #include <QStringList>
 #include <vector>
@@ -105,6 +108,7 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
     std::vector<qint64> prefix(ids.size() + 1, 0);
     for (size_t i = 0; i < ids.size(); ++i) prefix[i + 1] = prefix[i] + ids[i];
     const qint64 total = prefix.back();
+    int split = 0;
     constexpr int batch = 40;
     for (int first = 0; first < RowCount; first += batch) {
       QStringList down, up;
@@ -122,7 +126,30 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
         ASSERT_EQ(before[size_t(k)], std::make_pair(qint64(p), prefix[size_t(p)]))
             << "row " << p << ": " << up[k].toStdString();
       }
+      // The sides: the near one a run next to the row, the far one the
+      // rest of the condition's rows, none in both.
+      for (int k = 0; k < down.size(); ++k) {
+        const int p = first + k;
+        for (const bool isDown : {true, false}) {
+          const QString& condition = isDown ? down[k] : up[k];
+          TStartSides sides;
+          if (!FindStartSides(condition, sides)) continue;
+          ++split;
+          const auto m = Measure({sides.Near, sides.Far, "(" + sides.Near + ") AND (" + sides.Far + ")"});
+          ASSERT_EQ(m.size(), 3u);
+          const auto& all = isDown ? after[size_t(k)] : before[size_t(k)];
+          const qint64 n = m[0].first;
+          const qint64 nearSum = isDown ? prefix[size_t(p + 1 + n)] - prefix[size_t(p) + 1]
+                                        : prefix[size_t(p)] - prefix[size_t(p - n)];
+          EXPECT_EQ(m[0].second, nearSum) << "row " << p << " near side: " << sides.Near.toStdString();
+          EXPECT_EQ(m[0].first + m[1].first, all.first) << "row " << p << " far side: " << sides.Far.toStdString();
+          EXPECT_EQ(m[0].second + m[1].second, all.second) << "row " << p;
+          EXPECT_EQ(m[2].first, 0) << "row " << p;
+        }
+      }
     }
+    // Every scheme's first column holds NULLs: some conditions reach across them.
+    EXPECT_GT(split, 0);
   }
   // The catalogue told the key column from the nullable ones.
   const TSortScheme* s0 = Grid->SortSchemeList()->Items(0);
