@@ -325,6 +325,9 @@ public:
     return FCellAscent;
   }
   // ---- end of the page player's part
+  // A text's width as TextWidth gives it, without keeping the text (pages
+  // that are only counted draw nothing).
+  int MeasureTextWidth(const QString& AText) const { return Metrics().horizontalAdvance(AText); }
 
 private:
   friend class TCanvasRecording;

@@ -1,7 +1,6 @@
 // TLigReport: writing text (lines, wrapped and justified paragraphs, dotted
 // leaders, rotated text, superscript), the font state, colour names and the
 // cursor commands of the templates.
-#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -82,7 +81,7 @@ int TLigReport::TextWidth(const QString& AText) {
   // While pages are counted nothing is drawn, so the canvas need not keep
   // the width for a TextOut of the same text: it is measured as the canvas
   // measures it.
-  const int w = CountingPages ? QFontMetrics(c.PaintFont()).horizontalAdvance(AText) : c.TextWidth(AText);
+  const int w = CountingPages ? c.MeasureTextWidth(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
   return w;
 }
