@@ -370,12 +370,15 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     // A page from a new cursor is compressed as its rows come: the rows of
     // the page (up to the limit; the one beyond only says there are more)
     // go into the stream while the database reads the next ones.
+    // A read that goes on from an open cursor is not looked at.
     std::optional<TDeflater> stream;
     std::size_t streamed = 0;
-    if (ADeflated && limit) {
-      stream.emplace();
-      stream->Feed("OK{#}");
+    if (ADeflated && limit && !FPaged.Open()) {
       db.SetRowsRead([&stream, &streamed, limit](const std::vector<TRow>& ARows, std::size_t AFrom) {
+        if (!stream) {
+          stream.emplace();
+          stream->Feed("OK{#}");
+        }
         for (std::size_t i = AFrom; i < ARows.size() && streamed < limit; ++i, ++streamed)
           if (!ARows[i].empty() && ARows[i][0]) stream->Feed(*ARows[i][0]);
       });
