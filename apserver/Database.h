@@ -3,6 +3,7 @@
 // Firebird (embedded engine) or PostgreSQL. Texts are UTF-8 here; the wire
 // encoding is the caller's business.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +91,14 @@ public:
   // form (nullopt: value by value, as they come without it).
   void SetRowText(std::optional<TRowText> AForm) { FRowText = AForm; }
   const std::optional<TRowText>& RowText() const { return FRowText; }
+  // ---- Rows as a cursor reads them ----
+  // Called after each batch a cursor's fetch reads in a transaction of its
+  // own, with the rows of the fetch so far; those from AFrom on are new. The
+  // next batch is then already asked for, so what the call does with the
+  // rows overlaps the database's work. Empty: nobody looks.
+  using TRowsRead = std::function<void(const std::vector<TRow>& ARows, std::size_t AFrom)>;
+  void SetRowsRead(TRowsRead AOnRows) { FRowsRead = std::move(AOnRows); }
+  // ---- end of the rows as a cursor reads them ----
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},
@@ -117,6 +126,7 @@ public:
 
 protected:
   std::optional<TRowText> FRowText;
+  TRowsRead FRowsRead;
 };
 
 struct TDbConfig {

@@ -180,31 +180,42 @@ public:
 
 private:
   // A cursor in a transaction of its own is read ahead: when a batch came
-  // whole, the next one of the same size is asked for at once and is on
-  // its way while this one goes to the client, so that a long read, page
-  // after page, does not wait for the database each time. The rows are the
-  // same either way, from the same cursor and snapshot.
+  // whole, the next one is asked for at once and is on its way while this
+  // one is put into its form and goes on (within a long fetch, to the
+  // session's look at the rows; after it, to the client), so that a long
+  // read does not wait for the database each time. A long fetch is read in
+  // batches of kBatchRows. The rows are the same either way, from the same
+  // cursor and snapshot.
+  static constexpr std::size_t kBatchRows = 5000;
+
   TResult FetchOwn(std::size_t ARows) {
     TResult r;
     r.Kind = TResult::TKind::Rows;
+    const std::size_t batch = std::min(ARows, kBatchRows);
     bool ended = false;
     while (r.Rows.size() < ARows && !ended) {
       if (!FAhead) {
         if (FAheadSent)
           TakeAhead();
         else
-          FetchNow(ARows - r.Rows.size());
+          FetchNow(std::min(batch, ARows - r.Rows.size()));
       }
+      const std::size_t before = r.Rows.size();
       const int n = PQntuples(FAhead.get());
-      const int take = std::min(n - FAheadFrom, static_cast<int>(ARows - r.Rows.size()));
+      const int take = std::min(n - FAheadFrom, static_cast<int>(ARows - before));
+      const bool usedUp = FAheadFrom + take == n;
+      const bool last = usedUp && static_cast<std::size_t>(n) < FAheadAsked;
+      const std::size_t wanted = ARows - before - static_cast<std::size_t>(take);
+      if (usedUp && !last && wanted > 0) SendAhead(std::min(batch, wanted));
       AppendRows(r, FAhead.get(), FAheadFrom, FAheadFrom + take, true);
       FAheadFrom += take;
-      if (FAheadFrom == n) {
-        ended = static_cast<std::size_t>(n) < FAheadAsked;
+      if (usedUp) {
+        ended = last;
         FAhead.reset();
       }
+      if (FRowsRead) FRowsRead(r.Rows, before);
     }
-    if (!ended && !FAhead && !FAheadSent) SendAhead(ARows);
+    if (!ended && !FAhead && !FAheadSent) SendAhead(batch);
     return r;
   }
 

@@ -168,8 +168,11 @@ public:
 
   // "02" on this session, body in UTF-8, reply in UTF-8 (the control
   // channel's) or in Windows-1250 (ACp1250, the wire's).
+  // ADeflated given (a client that takes compressed replies): a query page
+  // read from a new cursor is compressed as its rows come and its body's
+  // zlib stream left there (else it is left empty).
   std::string RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
-                           bool ACp1250 = false);
+                           bool ACp1250 = false, std::string* ADeflated = nullptr);
   // Grants on tables made since the start, through this session's own connection.
   void Regrant() { FState.RegrantTables(Db()); }
 
@@ -178,6 +181,7 @@ private:
     std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
     bool Raw = false;   // a file reply: bytes as they are
     bool Cp1250 = false;  // Text is in Windows-1250 already
+    std::string Deflated;  // Text compressed already, when not empty
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
   std::optional<std::string> CheckAccount(const TRequest& ARequest);

@@ -262,7 +262,8 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   // that allowed compression; sending it compressed gives that client the file
   // back unchanged. A client that did not allow it inflates nothing.
   if (ARequest.Compress && reply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
-  out.Wire = BuildReply(head, bytes, compress);
+  out.Wire = compress && !reply.Raw && !reply.Deflated.empty() ? BuildReplyDeflated(head, reply.Deflated)
+                                                               : BuildReply(head, bytes, compress);
   return out;
 }
 
@@ -312,7 +313,12 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   }
   if (code == "01") return Login(body);
   if (code == "42") return {TBodyBuilder().Field(Now()).Take()};
-  if (code == "02") return {RunStatement(ARequest.StatementId, ARequest.RowLimit, body, true), false, true};
+  if (code == "02") {
+    TBody reply{{}, false, true, {}};
+    reply.Text = RunStatement(ARequest.StatementId, ARequest.RowLimit, body, true,
+                              ARequest.Compress ? &reply.Deflated : nullptr);
+    return reply;
+  }
   if (code == "03" || code == "04" || code == "05") return Transaction(code);
   if (code == "14") return StudyCourses(body);
   if (code == "15") return Units(body);
@@ -333,7 +339,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
 }
 
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
-                                   bool ACp1250) {
+                                   bool ACp1250, std::string* ADeflated) {
   auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };
   // A SELECT ends with "{#}" and the number of columns the client reads.
   std::string sql = ASql;
@@ -361,14 +367,32 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     if (FPaged.Open() && !(FPagedForm == form)) ClosePagedRead();
     TDbSession& db = StatementDb();
     db.SetRowText(form);
+    // A page from a new cursor is compressed as its rows come: the rows of
+    // the page (up to the limit; the one beyond only says there are more)
+    // go into the stream while the database reads the next ones.
+    // A read that goes on from an open cursor is not looked at.
+    std::optional<TDeflater> stream;
+    std::size_t streamed = 0;
+    if (ADeflated && limit && !FPaged.Open()) {
+      db.SetRowsRead([&stream, &streamed, limit](const std::vector<TRow>& ARows, std::size_t AFrom) {
+        if (!stream) {
+          stream.emplace();
+          stream->Feed("OK{#}");
+        }
+        for (std::size_t i = AFrom; i < ARows.size() && streamed < limit; ++i, ++streamed)
+          if (!ARows[i].empty() && ARows[i][0]) stream->Feed(*ARows[i][0]);
+      });
+    }
     TResult r;
     try {
       r = FPaged.Read(db, sql, limit);
     } catch (...) {
       db.SetRowText(std::nullopt);
+      db.SetRowsRead(nullptr);
       throw;
     }
     db.SetRowText(std::nullopt);
+    db.SetRowsRead(nullptr);
     FPagedForm = form;
     if (limit && FLogSeq && r.Kind == TResult::TKind::Rows)
       FState.NoteRun(FLogSeq, FPaged.LastSource() == TPagedCursor::TSource::Cursor ? "cursor" : "execute");
@@ -393,6 +417,14 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     for (std::size_t i = 0; i < rows; ++i)
       if (!r.Rows[i].empty() && r.Rows[i][0]) text += *r.Rows[i][0];
     if (!more) text += end;
+    // The stream holds the body only when it saw the page's own rows, from
+    // its first: a page that went on from an open cursor began with a row
+    // read for the page before.
+    if (stream && r.Kind == TResult::TKind::Rows && FPaged.LastSource() == TPagedCursor::TSource::Executed &&
+        streamed == rows && stream->Fed() + (more ? 0 : end.size()) == text.size()) {
+      if (!more) stream->Feed(end);
+      *ADeflated = stream->Finish();
+    }
     return text;
   } catch (const EDbError& e) {
     if (e.Kind == EDbError::TKind::ConnectionLost) throw;

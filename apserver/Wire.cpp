@@ -286,22 +286,81 @@ TDeflated DeflateToBuffer(std::string_view AData) {
 
 }  // namespace
 
-std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
+namespace {
+
+std::string Assemble(const TReplyHead& AHead, std::string_view ABody) {
   std::string head = AHead.TimeStamp + std::string(kFieldSep);
   if (AHead.WithServerTime) head += AHead.ServerTime + std::string(kFieldSep);
   head += AHead.TimeToRestart + std::string(kFieldSep);
-  TDeflated deflated;
-  if (ACompress) deflated = DeflateToBuffer(ABody);
-  const std::string_view body = ACompress ? deflated.View() : ABody;
   // The whole reply made once, in a string of its final size.
-  const std::string count = std::to_string(head.size() + body.size());
+  const std::string count = std::to_string(head.size() + ABody.size());
   std::string out;
-  out.reserve(count.size() + kFieldSep.size() + head.size() + body.size());
+  out.reserve(count.size() + kFieldSep.size() + head.size() + ABody.size());
   out += count;
   out += kFieldSep;
   out += head;
-  out += body;
+  out += ABody;
   return out;
+}
+
+}  // namespace
+
+std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACompress) {
+  if (!ACompress) return Assemble(AHead, ABody);
+  return Assemble(AHead, DeflateToBuffer(ABody).View());
+}
+
+std::string BuildReplyDeflated(const TReplyHead& AHead, std::string_view ADeflatedBody) {
+  return Assemble(AHead, ADeflatedBody);
+}
+
+// The stream of compress2 at the same level, made by deflate over the
+// pieces without flushing between them.
+struct TDeflater::TStream {
+  z_stream Z{};
+};
+
+// Room for more of the stream when the output is full: the buffer doubles.
+void TDeflater::Room(z_stream& AZ) {
+  if (AZ.avail_out > 0) return;
+  const std::size_t used = FOut.size();
+  FOut.resize(std::max<std::size_t>(used * 2, 65536));
+  AZ.next_out = reinterpret_cast<Bytef*>(FOut.data() + used);
+  AZ.avail_out = static_cast<uInt>(FOut.size() - used);
+}
+
+TDeflater::TDeflater() : FStream(std::make_unique<TStream>()) {
+  if (deflateInit(&FStream->Z, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib compression failed");
+}
+
+TDeflater::~TDeflater() { deflateEnd(&FStream->Z); }
+
+void TDeflater::Feed(std::string_view APiece) {
+  z_stream& z = FStream->Z;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(APiece.data()));
+  z.avail_in = static_cast<uInt>(APiece.size());
+  FFed += APiece.size();
+  while (z.avail_in > 0) {
+    Room(z);
+    if (deflate(&z, Z_NO_FLUSH) != Z_OK) throw std::runtime_error("zlib compression failed");
+  }
+}
+
+std::string TDeflater::Finish() {
+  z_stream& z = FStream->Z;
+  z.next_in = nullptr;
+  z.avail_in = 0;
+  int rc;
+  do {
+    Room(z);
+    rc = deflate(&z, Z_FINISH);
+    if (rc != Z_OK && rc != Z_STREAM_END) throw std::runtime_error("zlib compression failed");
+  } while (rc != Z_STREAM_END);
+  FOut.resize(FOut.size() - z.avail_out);
+  z.avail_out = 0;
+  if (FOut.size() < 2) throw std::runtime_error("zlib compression failed");
+  FOut[1] = '\x9C';  // the default level's header, as Deflate writes it
+  return std::move(FOut);
 }
 
 std::string Deflate(std::string_view AData) { return std::string(DeflateToBuffer(AData).View()); }

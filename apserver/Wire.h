@@ -12,10 +12,13 @@
 // and the body is large.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct z_stream_s;
 
 namespace apserver {
 
@@ -71,6 +74,32 @@ std::string BuildReply(const TReplyHead& AHead, std::string_view ABody, bool ACo
 // zlib at the fastest level, with the default level's header (the stream
 // starts with 0x78 0x9C).
 std::string Deflate(std::string_view AData);
+
+// ---- A compressed body made as its pieces come ----
+// The same stream Deflate makes of all the pieces fed, one after the other,
+// so that a long body is compressed while the rest of it is still read.
+class TDeflater {
+public:
+  TDeflater();
+  ~TDeflater();
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  void Feed(std::string_view APiece);
+  std::size_t Fed() const { return FFed; }
+  // The whole stream; nothing may be fed after it.
+  std::string Finish();
+
+private:
+  struct TStream;
+  void Room(z_stream_s& AZ);
+  std::unique_ptr<TStream> FStream;
+  std::string FOut;
+  std::size_t FFed = 0;
+};
+// The reply as BuildReply makes it of a body it compresses, from the body
+// compressed already.
+std::string BuildReplyDeflated(const TReplyHead& AHead, std::string_view ADeflatedBody);
+// ---- end of the compressed body made as it comes ----
 // Inflates a zlib stream; nullopt when it is not one.
 std::optional<std::string> Inflate(std::string_view AData);
 

@@ -461,6 +461,38 @@ TEST_P(Protocol, LargeRepliesAreCompressedWhenTheClientAllowsIt) {
   EXPECT_FALSE(Link->Request("02", One(), "ID1", 0, true).Compressed);  // small: sent as it is
 }
 
+// A page read from a new cursor is compressed while its rows are read, in
+// batches; the bytes sent are still the one stream of the whole body that
+// the body alone makes, across the batch bounds, with and without more rows.
+TEST_P(Protocol, APageCompressedAsItIsReadIsTheStreamOfItsBody) {
+  Login();
+  std::string many;  // twenty times the demo's students: rows for several batches
+  for (int i = 0; i < 20; ++i) many += (many.empty() ? "" : " UNION ALL ") + std::string("SELECT ID + ") +
+                                        std::to_string(i * 1000000) + " AS ID, NAME FROM E_STUDENTS";
+  const auto count = BodyRows(Q("SELECT COUNT(*) FROM (" + many + ") t{#}1"));
+  ASSERT_EQ(count.size(), 1u);
+  const std::size_t total = std::stoul(count[0].at(0));
+  ASSERT_GE(total, 6000u);
+  struct {
+    std::size_t Limit;
+    bool NoNext;
+  } cases[] = {{400, false}, {4999, false}, {5000, false}, {5001, false}, {total - 1, false}, {total, true},
+               {total + 7, true}};
+  for (const auto& c : cases) {
+    const std::string n = std::to_string(c.Limit + 1);
+    const std::string sql = Fb() ? "SELECT FIRST " + n + " ID, NAME FROM (" + many + ") t ORDER BY ID{#}2"
+                                 : "SELECT ID, NAME FROM (" + many + ") t ORDER BY ID LIMIT " + n + "{#}2";
+    const auto plain = Link->Request("02", sql, "ID1", static_cast<long long>(c.Limit), false);
+    const auto packed = Link->Request("02", sql, "ID1", static_cast<long long>(c.Limit), true);
+    EXPECT_EQ(BodyRows(plain.Text()).size(), std::min(c.Limit, total)) << c.Limit;
+    EXPECT_EQ(plain.Body.size() >= 9 && plain.Body.compare(plain.Body.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext)
+        << c.Limit;
+    EXPECT_TRUE(packed.Compressed) << c.Limit;
+    EXPECT_EQ(packed.Body, plain.Body) << c.Limit;
+    EXPECT_EQ(packed.Sent, apserver::Deflate(plain.Body)) << c.Limit;
+  }
+}
+
 TEST_P(Protocol, ControlChannelFaults) {
   Login();
   S->Control("fbbreak 2");

@@ -371,3 +371,26 @@ TEST(ServerState, CacheNamespacesAndUploadClaims) {
   state.ReleaseUpload("a/b", 1);
   EXPECT_TRUE(state.ClaimUpload("a/b", 2));
 }
+
+// A body compressed piece by piece is the stream Deflate makes of it whole,
+// however it is cut: pieces empty, of one byte, across the compressor's own
+// buffers, and a body of nothing.
+TEST(Wire, ADeflaterFedInPiecesMakesTheStreamOfTheWhole) {
+  std::string body;
+  for (int i = 0; body.size() < 3'000'000; ++i)
+    body += std::to_string(i * 7919 % 100003) + "{#}Kowalski " + std::to_string(i % 13) + "{#}{|}";
+  struct {
+    std::string Whole;
+    std::size_t Piece;
+  } cases[] = {{body.substr(0, 70'000), 1}, {body, 17}, {body, 65'536}, {body, 1'000'003},
+               {body, body.size()}, {"", 1}, {"OK{#}", 2}};
+  for (const auto& c : cases) {
+    apserver::TDeflater d;
+    d.Feed({});
+    for (std::size_t at = 0; at < c.Whole.size(); at += c.Piece) d.Feed(std::string_view(c.Whole).substr(at, c.Piece));
+    EXPECT_EQ(d.Fed(), c.Whole.size());
+    const std::string stream = d.Finish();
+    EXPECT_EQ(stream, apserver::Deflate(c.Whole)) << c.Whole.size() << " in pieces of " << c.Piece;
+    EXPECT_EQ(apserver::Inflate(stream), c.Whole);
+  }
+}

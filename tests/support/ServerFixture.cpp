@@ -444,6 +444,7 @@ TRawLink::TReply TRawLink::ReadReply(bool ATwoFields, int ATimeoutMs) {
   cut(r.TimeStamp);
   if (!ATwoFields) cut(r.ServerTime);
   cut(r.TimeToRestart);
+  r.Sent = text;
   if (text.size() >= 2 && text[0] == '\x78' && text[1] == '\x9C') {
     if (auto inflated = apserver::Inflate(text)) {
       text = *inflated;

@@ -99,6 +99,7 @@ public:
     std::string TimeStamp, ServerTime, TimeToRestart;
     std::string Body;            // bytes, inflated when it came compressed
     bool Compressed = false;
+    std::string Sent;            // the body's bytes as they came (compressed or not)
     std::string Text() const;    // the body decoded from Windows-1250
   };
   // Sends one request (texts in UTF-8 are turned into Windows-1250) and reads the reply.
