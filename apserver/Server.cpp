@@ -379,14 +379,15 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     // "students N [dup-heavy]": the added rows' spread of names.
     long long total = 0;
     std::istringstream words(arg);
-    std::string count, spread;
-    words >> count >> spread;
+    std::string count, spread, extra;
+    words >> count >> spread >> extra;
     try {
       total = std::stoll(count);
     } catch (...) {
       throw std::runtime_error("students needs the number of rows");
     }
     if (!spread.empty() && spread != "dup-heavy") throw std::runtime_error("students: unknown spread " + spread);
+    if (!extra.empty()) throw std::runtime_error("students: unexpected word " + extra);
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleStudents(*db, total, spread.empty() ? TStudentSpread::Realistic
                                                                    : TStudentSpread::DuplicateHeavy));

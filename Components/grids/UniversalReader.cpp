@@ -15,8 +15,9 @@ namespace {
 
 // A start condition that reaches across the first column's NULL rows is an
 // OR of two ranges; neither engine walks an index for it: PostgreSQL
-// filters the list from one end, Firebird reads on to the row. Its two sides each walk the index: sent as a derived
-// table of the two, each ordered and limited to the page, the outer ORDER
+// filters the list from one end, Firebird reads on to the row. Its two sides
+// each walk the index: sent as a derived table of the two, each ordered and
+// limited to the page, the outer ORDER
 // BY and limit pick the page out of at most twice its rows, exactly as the
 // one range would (the page's rows are among the first of each side).
 // Empty where the statement has another shape (DISTINCT, grouping, a join).
