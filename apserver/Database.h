@@ -99,6 +99,18 @@ public:
   using TRowsRead = std::function<void(const std::vector<TRow>& ARows, std::size_t AFrom)>;
   void SetRowsRead(TRowsRead AOnRows) { FRowsRead = std::move(AOnRows); }
   // ---- end of the rows as a cursor reads them ----
+  // ---- A statement sent ahead ----
+  // Sends a statement (no cursor, no row limit) whose result TakeSent gives
+  // later, so that the database works on it while the caller does other
+  // things; nothing else may run on the session in between. Where the
+  // session cannot send ahead (SendsAhead false), TakeSent runs it then.
+  virtual bool SendsAhead() const { return false; }
+  virtual void Send(const std::string& ASql, const std::vector<TParam>& AParams) {
+    FSentSql = ASql;
+    FSentParams = AParams;
+  }
+  virtual TResult TakeSent() { return Execute(FSentSql, FSentParams); }
+  // ---- end of the statement sent ahead ----
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},
@@ -127,6 +139,8 @@ public:
 protected:
   std::optional<TRowText> FRowText;
   TRowsRead FRowsRead;
+  std::string FSentSql;  // the statement sent ahead, when it was not sent
+  std::vector<TParam> FSentParams;
 };
 
 struct TDbConfig {

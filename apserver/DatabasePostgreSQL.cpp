@@ -115,6 +115,31 @@ public:
     }
   }
 
+  // Outside a transaction the statement goes out at once and its answer is
+  // read when it is taken; inside one it needs its savepoint and runs then.
+  bool SendsAhead() const override { return true; }
+  void Send(const std::string& ASql, const std::vector<TParam>& AParams) override {
+    CloseCursor();
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    const TParamArrays p(AParams);
+    if (!FExplicit && !p.Binary && !FBinaryResults &&
+        PQsendQueryParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, p.Values.data(),
+                          p.Lengths.data(), p.Formats.data(), 0) == 1) {
+      FSent = true;
+      FSentSql = ASql;
+      return;
+    }
+    TDbSession::Send(ASql, AParams);
+  }
+  TResult TakeSent() override {
+    if (!FSent) return TDbSession::TakeSent();
+    FSent = false;
+    TPgResult res(PQgetResult(FConn));
+    while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+    return Finish(res.get(), FSentSql, 0, false);
+  }
+
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
     CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
@@ -278,6 +303,7 @@ private:
       FCursor = TCursor::None;
       FAhead.reset();
       FAheadSent = false;
+      FSent = false;
       PQfinish(FConn);
       FConn = nullptr;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
@@ -290,38 +316,60 @@ private:
     throw EDbError(EDbError::TKind::Other, detail.empty() ? msg : msg + "; " + detail);
   }
 
+  // A statement sent ahead and never taken: its answer is let go.
+  void DropSent() {
+    FSent = false;
+    while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+  }
+
   void Simple(const std::string& ASql) {
     if (!FConn) Connect();
+    if (FSent) DropSent();
     TPgResult res(PQexec(FConn, ASql.c_str()));
     const auto st = PQresultStatus(res.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Throw(res.get());
   }
 
+  // The parameters as libpq takes them.
+  struct TParamArrays {
+    explicit TParamArrays(const std::vector<TParam>& AParams) {
+      for (const TParam& p : AParams) {
+        Values.push_back(p.Value ? p.Value->data() : nullptr);
+        Lengths.push_back(p.Value ? static_cast<int>(p.Value->size()) : 0);
+        Formats.push_back(p.Binary ? 1 : 0);
+        Binary = Binary || p.Binary;
+      }
+    }
+    std::vector<const char*> Values;
+    std::vector<int> Lengths, Formats;
+    bool Binary = false;
+  };
+
   TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
     if (!FConn) Connect();
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
-    for (const TParam& p : AParams) {
-      values.push_back(p.Value ? p.Value->data() : nullptr);
-      lengths.push_back(p.Value ? static_cast<int>(p.Value->size()) : 0);
-      formats.push_back(p.Binary ? 1 : 0);
-    }
+    if (FSent) DropSent();
+    const TParamArrays p(AParams);
     // Binary parameters come with binary results: the one column read is raw bytes.
-    const bool binary = std::any_of(AParams.begin(), AParams.end(), [](const TParam& p) { return p.Binary; });
-    TPgResult res(PQexecParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, values.data(),
-                               lengths.data(), formats.data(), binary || FBinaryResults ? 1 : 0));
-    const auto st = PQresultStatus(res.get());
+    TPgResult res(PQexecParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, p.Values.data(),
+                               p.Lengths.data(), p.Formats.data(), p.Binary || FBinaryResults ? 1 : 0));
+    return Finish(res.get(), ASql, AMaxRows, p.Binary);
+  }
+
+  // The result of statement ASql; ABinary: it had binary parameters.
+  TResult Finish(PGresult* ARes, const std::string& ASql, std::size_t AMaxRows, bool ABinary) {
+    const bool binary = ABinary;
+    const auto st = PQresultStatus(ARes);
     if (st == PGRES_COMMAND_OK) {
       TResult r;
       r.Kind = TResult::TKind::Count;
-      const char* n = PQcmdTuples(res.get());
+      const char* n = PQcmdTuples(ARes);
       r.Affected = n && *n ? std::stoll(n) : 0;
       return r;
     }
-    if (st != PGRES_TUPLES_OK) Throw(res.get());
+    if (st != PGRES_TUPLES_OK) Throw(ARes);
     const std::string word = StartsWord(ASql);
     const bool query = word == "SELECT" || word == "WITH" || word == "VALUES" || word == "SHOW" || word == "TABLE";
-    TResult r = Rows(res.get(), AMaxRows, query && !binary && !FBinaryResults);
+    TResult r = Rows(ARes, AMaxRows, query && !binary && !FBinaryResults);
     r.Kind = query ? TResult::TKind::Rows : TResult::TKind::Returning;
     return r;
   }
@@ -379,6 +427,7 @@ private:
   PGconn* FConn = nullptr;
   bool FExplicit = false;
   bool FBinaryResults = false;
+  bool FSent = false;  // a statement sent ahead waits to be taken
   enum class TCursor { None, OwnTransaction, InTransaction } FCursor = TCursor::None;
   // The cursor's batch read ahead: asked for (FAheadSent), or come (FAhead,
   // its rows from FAheadFrom on not yet given); FAheadAsked rows were asked.

@@ -184,7 +184,11 @@ private:
     std::string Deflated;  // Text compressed already, when not empty
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
-  std::optional<std::string> CheckAccount(const TRequest& ARequest);
+  // *ABeside true (the request only reads the next page of the open paged
+  // read): the check is sent and left to run beside the read, and
+  // FinishCheck decides before the reply is made; *ABeside is cleared when
+  // the check was made at once instead.
+  std::optional<std::string> CheckAccount(const TRequest& ARequest, bool* ABeside = nullptr);
   TBody Dispatch(const TRequest& ARequest);
   // The server's own work runs on Db(); a logged-in client's statements on
   // StatementDb(), as the database user of its kind.
@@ -193,8 +197,17 @@ private:
   void DropStatementDb();
   void DropDb();
   // The account as it stands now: refused when it may no longer work; an
-  // administrator demoted since the login loses the rights from here on.
-  std::optional<std::string> Recheck();
+  // administrator demoted since the login loses the rights from here on
+  // (*ADemoted set). SendRecheck asks, TakeRecheck judges the answer.
+  void SendRecheck();
+  std::optional<std::string> TakeRecheck(bool* ADemoted);
+  // ---- The account check beside a page ----
+  std::optional<std::string> StartCheck();
+  std::optional<std::string> FinishCheck(bool* ADemoted);
+  std::string CheckFailed(const EDbError& AError);
+  // Whether ARequest asks for exactly the next page of the open paged read.
+  bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
+  // ---- end of the account check beside a page ----
   TGuardUser GuardUser() const { return {FUserCode, FAdmin}; }
 
   TBody Login(const std::string& ABody);
@@ -229,6 +242,11 @@ private:
   std::unique_ptr<TDbSession> FDb;
   TPagedCursor FPaged;
   TRowText FPagedForm;  // the form of the open paged read's rows
+  // ---- The open paged read's next request, as the last page left it ----
+  std::string FPagedBase;  // the statement without its paging words
+  std::size_t FPagedNext = 0;  // the skip of the next page
+  std::chrono::steady_clock::time_point FPagedUse;
+  // ---- end of the open paged read's next request ----
   unsigned long long FLogSeq = 0;  // the log entry of the request being handled
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login

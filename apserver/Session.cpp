@@ -76,6 +76,24 @@ std::vector<std::string> SplitList(const std::string& AText) {
   return items;
 }
 
+// A SELECT ends with "{#}" and the number of columns the client reads: the
+// statement without it, and the number in AKeep (0 when there is none).
+std::string CutColumnCount(const std::string& ASql, std::size_t& AKeep) {
+  std::string sql = ASql;
+  AKeep = 0;
+  const auto mark = sql.rfind("{#}");
+  if (mark != std::string::npos) {
+    std::string count = sql.substr(mark + 3);
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
+    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.front()))) count.erase(0, 1);
+    if (!count.empty() && count.size() <= 4 && Integer(count) && count[0] != '-') {
+      AKeep = static_cast<std::size_t>(std::stoul(count));
+      sql.erase(mark);
+    }
+  }
+  return sql;
+}
+
 // The signed 32-bit number of an IPv4 address in dotted form.
 std::string AddressNumber(const std::string& AAddress) {
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -134,11 +152,15 @@ void TSession::ClosePagedRead() {
   if (FPaged.Open()) FPaged.Close(FLoggedIn ? FStmtDb.get() : FDb.get());
 }
 
-std::optional<std::string> TSession::Recheck() {
+void TSession::SendRecheck() {
   // The server's own connection: it never carries the client's statements or reads.
-  TResult r = Db().Execute(
+  Db().Send(
       Placeholders(FState.Dialect(), "SELECT USRTYPE, ARC, ACCOUNT_ACTIVE, DESKTOP_ACCESS FROM G_USERS WHERE CODE = ?"),
       {TParam::Text(std::to_string(FUserCode))});
+}
+
+std::optional<std::string> TSession::TakeRecheck(bool* ADemoted) {
+  TResult r = Db().TakeSent();
   std::optional<std::string> refusal;
   if (r.Rows.size() != 1 || Truthy(r.Rows[0][1]) || !Truthy(r.Rows[0][2]))
     refusal = "Konto użytkownika jest nieaktywne";
@@ -155,6 +177,7 @@ std::optional<std::string> TSession::Recheck() {
   if (FAdmin && r.Rows[0][0].value_or("0") != "1") {
     DropStatementDb();
     FAdmin = false;
+    if (ADemoted) *ADemoted = true;
   }
   return std::nullopt;
 }
@@ -217,6 +240,7 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   head.TimeToRestart = FState.TimeToRestart();
 
   TBody reply;
+  bool beside = false;  // the account check runs beside the read of the page
   if (faults.FbBreak)
     reply.Text = "FBBREAK{#}";
   else if (faults.Alter)
@@ -227,29 +251,51 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     reply.Text = "RESTART{#}";  // the configuration changed since the client read it
   else if (auto refusal = Gate(ARequest))
     reply.Text = *refusal;
-  else if (auto gone = CheckAccount(ARequest))
+  else if (auto gone = CheckAccount(ARequest, &(beside = ContinuesPagedRead(ARequest, body))))
     reply.Text = *gone;
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
-    reply.Text = script->Reply;
-    out.DelayMs += script->DelayMs;
+    if (auto late = beside ? FinishCheck(nullptr) : std::nullopt) {
+      reply.Text = *late;
+    } else {
+      reply.Text = script->Reply;
+      out.DelayMs += script->DelayMs;
+    }
+    beside = false;
   } else {
     TRequest decoded = ARequest;
     decoded.Body = body;
     FRawBody = ARequest.Body;
-    try {
-      reply = Dispatch(decoded);
-    } catch (const EDbError& e) {
-      if (e.Kind == EDbError::TKind::ConnectionLost) {
-        DropDb();
-        reply.Text = "FBBREAK{#}";
-      } else {
-        reply.Text = Err("B021:" + Clean(e.what()));
+    bool lost = false;
+    auto run = [&] {
+      try {
+        reply = Dispatch(decoded);
+      } catch (const EDbError& e) {
+        lost = e.Kind == EDbError::TKind::ConnectionLost;
+        reply.Text = lost ? "FBBREAK{#}" : Err("B021:" + Clean(e.what()));
+        reply.Raw = reply.Cp1250 = false;
+      } catch (const std::exception& e) {
+        reply.Text = Err(std::string("B009:") + Clean(e.what()));
+        reply.Raw = reply.Cp1250 = false;
       }
-      reply.Raw = reply.Cp1250 = false;
-    } catch (const std::exception& e) {
-      reply.Text = Err(std::string("B009:") + Clean(e.what()));
-      reply.Raw = reply.Cp1250 = false;
+    };
+    run();
+    if (beside) {
+      // The check decides before anything of the page leaves: refused, the
+      // page is dropped; an administrator demoted meanwhile had the page
+      // read with the rights he no longer has, and it is read again without
+      // them, as it would have been had the check come first.
+      beside = false;
+      bool demoted = false;
+      if (auto late = FinishCheck(&demoted)) {
+        reply = TBody{};
+        reply.Text = *late;
+      } else if (demoted) {
+        reply = TBody{};
+        lost = false;
+        run();
+      }
     }
+    if (lost) DropDb();
   }
   if (faults.ResetAfter) {
     // Done, but the client never hears of it.
@@ -279,18 +325,59 @@ std::optional<std::string> TSession::Gate(const TRequest& ARequest) const {
 }
 
 // A logged-in session's account is looked at again before each request.
-std::optional<std::string> TSession::CheckAccount(const TRequest& ARequest) {
+std::optional<std::string> TSession::CheckAccount(const TRequest& ARequest, bool* ABeside) {
   const std::string& code = ARequest.Code;
   if (!FLoggedIn || code == "00" || code == "01" || code == "42") return std::nullopt;
-  try {
-    return Recheck();
-  } catch (const EDbError& e) {
-    if (e.Kind == EDbError::TKind::ConnectionLost) {
-      DropDb();
-      return std::string("FBBREAK{#}");
-    }
-    return Refuse("Nie sprawdzono konta użytkownika: " + Clean(e.what()));
+  // The next page of an open paged read comes from the cursor's batch that
+  // is already read or on its way: the check's round trip runs beside it.
+  // Anything else waits for the check before it touches the database.
+  const bool beside = ABeside && *ABeside && FDb && FDb->SendsAhead() && !FDb->InTransaction();
+  if (ABeside) *ABeside = false;
+  if (auto failed = StartCheck()) return failed;
+  if (beside) {
+    *ABeside = true;
+    return std::nullopt;
   }
+  return FinishCheck(nullptr);
+}
+
+bool TSession::ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody) {
+  if (ARequest.Code != "02" || !FLoggedIn || !FPaged.Open() || !FStmtDb || !FStmtDb->CursorOpen() ||
+      FPagedBase.empty() || ARequest.RowLimit <= 0)
+    return false;
+  // Well inside the idle time, so that the read cannot turn into a new
+  // execution of the statement while the check is on its way.
+  if (std::chrono::steady_clock::now() - FPagedUse > kPagedReadIdle / 2 || FPaged.Idle()) return false;
+  std::size_t keep = 0;
+  const std::string sql = CutColumnCount(ABody, keep);
+  if (!(FPagedForm == TRowText{keep, true})) return false;
+  const auto paging = ParsePaging(FState.Dialect(), sql, static_cast<std::size_t>(ARequest.RowLimit));
+  return paging && paging->Skip == FPagedNext && paging->Base == FPagedBase;
+}
+
+std::optional<std::string> TSession::StartCheck() {
+  try {
+    SendRecheck();
+    return std::nullopt;
+  } catch (const EDbError& e) {
+    return CheckFailed(e);
+  }
+}
+
+std::optional<std::string> TSession::FinishCheck(bool* ADemoted) {
+  try {
+    return TakeRecheck(ADemoted);
+  } catch (const EDbError& e) {
+    return CheckFailed(e);
+  }
+}
+
+std::string TSession::CheckFailed(const EDbError& AError) {
+  if (AError.Kind == EDbError::TKind::ConnectionLost) {
+    DropDb();
+    return "FBBREAK{#}";
+  }
+  return Refuse("Nie sprawdzono konta użytkownika: " + Clean(AError.what()));
 }
 
 TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
@@ -341,19 +428,8 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
                                    bool ACp1250, std::string* ADeflated) {
   auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };
-  // A SELECT ends with "{#}" and the number of columns the client reads.
-  std::string sql = ASql;
   std::size_t keep = 0;
-  const auto mark = sql.rfind("{#}");
-  if (mark != std::string::npos) {
-    std::string count = sql.substr(mark + 3);
-    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.back()))) count.pop_back();
-    while (!count.empty() && std::isspace(static_cast<unsigned char>(count.front()))) count.erase(0, 1);
-    if (!count.empty() && count.size() <= 4 && Integer(count) && count[0] != '-') {
-      keep = static_cast<std::size_t>(std::stoul(count));
-      sql.erase(mark);
-    }
-  }
+  const std::string sql = CutColumnCount(ASql, keep);
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   if (FLoggedIn)
     if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser()))
@@ -394,6 +470,14 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     db.SetRowText(std::nullopt);
     db.SetRowsRead(nullptr);
     FPagedForm = form;
+    if (FPaged.Open()) {
+      // The request that would read on: the same text with the skip of the
+      // rows sent so far.
+      const auto paging = ParsePaging(FState.Dialect(), sql, limit);
+      FPagedBase = paging ? paging->Base : std::string();
+      FPagedNext = paging ? paging->Skip + limit : 0;
+      FPagedUse = std::chrono::steady_clock::now();
+    }
     if (limit && FLogSeq && r.Kind == TResult::TKind::Rows)
       FState.NoteRun(FLogSeq, FPaged.LastSource() == TPagedCursor::TSource::Cursor ? "cursor" : "execute");
     TBodyBuilder b;

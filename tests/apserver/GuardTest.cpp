@@ -4,6 +4,7 @@
 // change stays as it was (read back through direct SQL).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "apserver/Security.h"
@@ -347,6 +348,45 @@ TEST_P(Guard, RefusedLoginsAndAnAccountChangedDuringTheSession) {
   EXPECT_TRUE(Refused(Q(*link, "UPDATE G_CONFIG SET CURSEM = CURSEM")));
   EXPECT_TRUE(Refused(Q(*link, "SELECT PASSKEY FROM G_USERS")));
   S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
+}
+
+// The next page of a paged read is read while the account is looked at
+// again; the look still decides what that page's reply is.
+TEST_P(Guard, AnAccountChangedDuringAPagedReadStopsItsNextPage) {
+  const auto& made = Accounts()[GetParam()];
+  const TAccount gone = made.at("G_WYLACZANY"), demoted = made.at("G_DEGRADOWANY");
+  auto page = [&](TRawLink& ALink, const std::string& AColumns, const std::string& ATable, std::size_t ASkip,
+                  std::size_t ARows) {
+    const std::string n = std::to_string(ARows + 1), skip = std::to_string(ASkip);
+    const std::string count = std::to_string(std::count(AColumns.begin(), AColumns.end(), ',') + 1);
+    const std::string sql = Fb() ? "SELECT FIRST " + n + " SKIP " + skip + " " + AColumns + " FROM " + ATable +
+                                       " ORDER BY CODE{#}" + count
+                                 : "SELECT " + AColumns + " FROM " + ATable + " ORDER BY CODE LIMIT " + n +
+                                       " OFFSET " + skip + "{#}" + count;
+    return ALink.Request("02", sql, "ID00000001", static_cast<long long>(ARows)).Text();
+  };
+  const std::string restore = "UPDATE G_USERS SET ACCOUNT_ACTIVE = " + True() + ", ARC = " + False() +
+                              ", DESKTOP_ACCESS = " + True() + " WHERE CODE = " + gone.Code;
+  for (const auto& [set, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"ACCOUNT_ACTIVE = " + False(), "Konto użytkownika jest nieaktywne"},
+           {"DESKTOP_ACCESS = " + False(), "Konto nie ma dostępu do aplikacji"}}) {
+    auto link = As(gone);
+    ASSERT_EQ(BodyRows(page(*link, "CODE", "G_USERS", 0, 2)).size(), 2u) << set;
+    ASSERT_EQ(BodyRows(page(*link, "CODE", "G_USERS", 2, 2)).size(), 2u) << set;
+    S->Sql("UPDATE G_USERS SET " + set + " WHERE CODE = " + gone.Code);
+    EXPECT_EQ(page(*link, "CODE", "G_USERS", 4, 2), "ERROR{#}B009:" + refusal + "{#}") << set;
+    S->Sql(restore);
+    EXPECT_TRUE(Refused(page(*link, "CODE", "G_USERS", 6, 2))) << set;  // logged out
+  }
+  // An administrator demoted between two pages of what only administrators read.
+  auto link = As(demoted);
+  const std::string first = page(*link, "CODE, PASSKEY", "G_USERS", 0, 2);
+  ASSERT_EQ(BodyRows(first).size(), 2u) << first;
+  S->Sql("UPDATE G_USERS SET USRTYPE = 0 WHERE CODE = " + demoted.Code);
+  const std::string next = page(*link, "CODE, PASSKEY", "G_USERS", 2, 2);
+  S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
+  EXPECT_TRUE(Refused(next)) << next;
+  for (const auto& [login, account] : made) EXPECT_EQ(next.find(PasskeyOf(account)), std::string::npos) << login;
 }
 
 TEST_P(Guard, PortalPermissionsAreWrittenOnlyByAnAdministrator) {
