@@ -173,6 +173,7 @@ public:
       throw;
     }
     FCursor = own ? TCursor::OwnTransaction : TCursor::InTransaction;
+    FFetched = false;
   }
 
   TResult FetchCursor(std::size_t ARows) override {
@@ -240,7 +241,11 @@ private:
       }
       if (FRowsRead) FRowsRead(r.Rows, before);
     }
-    if (!ended && !FAhead && !FAheadSent) SendAhead(batch);
+    // Not after a cursor's first fetch: a read that stops at its first page
+    // (a grid showing its top rows) leaves no batch behind for the database
+    // to read and the cursor's close to wait for.
+    if (!ended && !FAhead && !FAheadSent && FFetched) SendAhead(batch);
+    FFetched = true;
     return r;
   }
 
@@ -435,6 +440,7 @@ private:
   TPgResult FAhead;
   int FAheadFrom = 0;
   std::size_t FAheadAsked = 0;
+  bool FFetched = false;  // the cursor has been fetched from since it opened
 
 };
 
