@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -273,12 +274,44 @@ struct TDeflated {
   std::string_view View() const { return {Data.get(), Size}; }
 };
 
+// One compressor per thread, reset for each body: the stream compress2
+// makes, without setting up the compressor's tables of some 300 KB (on
+// glibc the largest of them mapped and faulted in afresh) for every reply.
+struct TThreadDeflater {
+  z_stream Z{};
+  bool Ready = false;
+  ~TThreadDeflater() {
+    if (Ready) deflateEnd(&Z);
+  }
+};
+
+z_stream* ThreadDeflater() {
+  thread_local TThreadDeflater d;
+  if (d.Ready) return deflateReset(&d.Z) == Z_OK ? &d.Z : nullptr;
+  if (deflateInit(&d.Z, Z_BEST_SPEED) != Z_OK) return nullptr;
+  d.Ready = true;
+  return &d.Z;
+}
+
 TDeflated DeflateToBuffer(std::string_view AData) {
   uLongf size = compressBound(static_cast<uLong>(AData.size()));
   TDeflated out{std::unique_ptr<char[]>(new char[size]), 0};
-  if (compress2(reinterpret_cast<Bytef*>(out.Data.get()), &size, reinterpret_cast<const Bytef*>(AData.data()),
-                static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK || size < 2)
+  z_stream* z = AData.size() <= std::numeric_limits<uInt>::max() && size <= std::numeric_limits<uInt>::max()
+                    ? ThreadDeflater()
+                    : nullptr;
+  if (z) {
+    // The bound leaves room for the whole stream at once.
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+    z->avail_in = static_cast<uInt>(AData.size());
+    z->next_out = reinterpret_cast<Bytef*>(out.Data.get());
+    z->avail_out = static_cast<uInt>(size);
+    if (deflate(z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib compression failed");
+    size = z->total_out;
+  } else if (compress2(reinterpret_cast<Bytef*>(out.Data.get()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+                       static_cast<uLong>(AData.size()), Z_BEST_SPEED) != Z_OK) {
     throw std::runtime_error("zlib compression failed");
+  }
+  if (size < 2) throw std::runtime_error("zlib compression failed");
   out.Size = size;
   out.Data[1] = '\x9C';
   return out;
