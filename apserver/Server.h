@@ -190,6 +190,8 @@ private:
   // the check was made at once instead.
   std::optional<std::string> CheckAccount(const TRequest& ARequest, bool* ABeside = nullptr);
   TBody Dispatch(const TRequest& ARequest);
+  // The reply as it goes on the wire (AReply's text is taken).
+  std::string WireReply(const TReplyHead& AHead, const TRequest& ARequest, TBody& AReply);
   // The server's own work runs on Db(); a logged-in client's statements on
   // StatementDb(), as the database user of its kind.
   TDbSession& Db();

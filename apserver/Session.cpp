@@ -241,6 +241,22 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
 
   TBody reply;
   bool beside = false;  // the account check runs beside the read of the page
+  // The request's own work, with its body in UTF-8; lost: the database
+  // connection went, and the sessions are dropped once the reply is made.
+  TRequest decoded;
+  bool lost = false;
+  auto run = [&] {
+    try {
+      reply = Dispatch(decoded);
+    } catch (const EDbError& e) {
+      lost = e.Kind == EDbError::TKind::ConnectionLost;
+      reply.Text = lost ? "FBBREAK{#}" : Err("B021:" + Clean(e.what()));
+      reply.Raw = reply.Cp1250 = false;
+    } catch (const std::exception& e) {
+      reply.Text = Err(std::string("B009:") + Clean(e.what()));
+      reply.Raw = reply.Cp1250 = false;
+    }
+  };
   if (faults.FbBreak)
     reply.Text = "FBBREAK{#}";
   else if (faults.Alter)
@@ -262,55 +278,53 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     }
     beside = false;
   } else {
-    TRequest decoded = ARequest;
+    decoded = ARequest;
     decoded.Body = body;
     FRawBody = ARequest.Body;
-    bool lost = false;
-    auto run = [&] {
-      try {
-        reply = Dispatch(decoded);
-      } catch (const EDbError& e) {
-        lost = e.Kind == EDbError::TKind::ConnectionLost;
-        reply.Text = lost ? "FBBREAK{#}" : Err("B021:" + Clean(e.what()));
-        reply.Raw = reply.Cp1250 = false;
-      } catch (const std::exception& e) {
-        reply.Text = Err(std::string("B009:") + Clean(e.what()));
-        reply.Raw = reply.Cp1250 = false;
-      }
-    };
     run();
-    if (beside) {
-      // The check decides before anything of the page leaves: refused, the
-      // page is dropped; an administrator demoted meanwhile had the page
-      // read with the rights he no longer has, and it is read again without
-      // them, as it would have been had the check come first.
-      beside = false;
-      bool demoted = false;
-      if (auto late = FinishCheck(&demoted)) {
-        reply = TBody{};
-        reply.Text = *late;
-      } else if (demoted) {
-        reply = TBody{};
-        lost = false;
-        run();
-      }
-    }
-    if (lost) DropDb();
   }
+  // A check beside the page decides before anything of the page leaves (its
+  // reply is made meanwhile): refused, the page is dropped; an administrator
+  // demoted meanwhile had the page read with the rights he no longer has,
+  // and it is read again without them, as it would have been had the check
+  // come first. True when the reply changed.
+  auto settle = [&] {
+    if (!beside) return false;
+    beside = false;
+    bool demoted = false;
+    if (auto late = FinishCheck(&demoted)) {
+      reply = TBody{};
+      reply.Text = *late;
+      return true;
+    }
+    if (!demoted) return false;
+    reply = TBody{};
+    lost = false;
+    run();
+    return true;
+  };
   if (faults.ResetAfter) {
     // Done, but the client never hears of it.
+    settle();
+    if (lost) DropDb();
     out.Close = out.Reset = true;
     return out;
   }
-  std::string bytes = reply.Raw || reply.Cp1250 ? std::move(reply.Text) : Utf8ToCp1250(reply.Text);
+  out.Wire = WireReply(head, ARequest, reply);
+  if (settle()) out.Wire = WireReply(head, ARequest, reply);
+  if (lost) DropDb();
+  return out;
+}
+
+std::string TSession::WireReply(const TReplyHead& AHead, const TRequest& ARequest, TBody& AReply) {
+  std::string bytes = AReply.Raw || AReply.Cp1250 ? std::move(AReply.Text) : Utf8ToCp1250(AReply.Text);
   bool compress = ARequest.Compress && bytes.size() >= kCompressThreshold;
   // A file that itself begins like a zlib stream would be inflated by a client
   // that allowed compression; sending it compressed gives that client the file
   // back unchanged. A client that did not allow it inflates nothing.
-  if (ARequest.Compress && reply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
-  out.Wire = compress && !reply.Raw && !reply.Deflated.empty() ? BuildReplyDeflated(head, reply.Deflated)
-                                                               : BuildReply(head, bytes, compress);
-  return out;
+  if (ARequest.Compress && AReply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
+  return compress && !AReply.Raw && !AReply.Deflated.empty() ? BuildReplyDeflated(AHead, AReply.Deflated)
+                                                              : BuildReply(AHead, bytes, compress);
 }
 
 // Before a login only "00", "01" and "42" pass; after it every frame must
