@@ -135,6 +135,11 @@ public:
   virtual TResult FetchCursor(std::size_t ARows) = 0;
   virtual void CloseCursor() = 0;
   virtual bool CursorOpen() const = 0;
+  // ---- The cursor while the client is away ----
+  // Work on the open cursor's next rows done between two requests, never
+  // failing here (what fails, fails the next fetch).
+  virtual void ReadAheadWhileIdle() {}
+  // ---- end of the cursor while the client is away ----
 
 protected:
   std::optional<TRowText> FRowText;

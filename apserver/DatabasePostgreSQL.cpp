@@ -174,6 +174,7 @@ public:
     }
     FCursor = own ? TCursor::OwnTransaction : TCursor::InTransaction;
     FFetched = false;
+    FLastForm.reset();
   }
 
   TResult FetchCursor(std::size_t ARows) override {
@@ -204,6 +205,30 @@ public:
 
   bool CursorOpen() const override { return FCursor != TCursor::None; }
 
+  // The batch read ahead is taken in while the client reads the page before
+  // it, and put into the row form of that page, so that the next page finds
+  // its rows ready. A batch that failed fails the next fetch, as it would
+  // have there.
+  void ReadAheadWhileIdle() override {
+    if (FCursor != TCursor::OwnTransaction || !FAheadSent || FAhead || !FLastForm) return;
+    FAheadSent = false;
+    TPgResult res(PQgetResult(FConn));
+    while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
+      FAheadFailed = std::move(res);
+      return;
+    }
+    FAhead = std::move(res);
+    FAheadFrom = 0;
+    TResult text;
+    const std::optional<TRowText> form = FRowText;
+    FRowText = FLastForm;
+    AppendRows(text, FAhead.get(), 0, PQntuples(FAhead.get()), true);
+    FRowText = form;
+    FAheadText = std::move(text.Rows);
+    FAheadForm = FLastForm;
+  }
+
 private:
   // A cursor in a transaction of its own is read ahead: when a batch came
   // whole, the next one is asked for at once and is on its way while this
@@ -219,6 +244,10 @@ private:
     r.Kind = TResult::TKind::Rows;
     const std::size_t batch = std::min(ARows, kBatchRows);
     bool ended = false;
+    if (FAheadFailed) {
+      const TPgResult failed = std::move(FAheadFailed);
+      FailOwnFetch(failed.get());
+    }
     while (r.Rows.size() < ARows && !ended) {
       if (!FAhead) {
         if (FAheadSent)
@@ -233,11 +262,18 @@ private:
       const bool last = usedUp && static_cast<std::size_t>(n) < FAheadAsked;
       const std::size_t wanted = ARows - before - static_cast<std::size_t>(take);
       if (usedUp && !last && wanted > 0) SendAhead(std::min(batch, wanted));
-      AppendRows(r, FAhead.get(), FAheadFrom, FAheadFrom + take, true);
+      if (FAheadForm && FAheadForm == FRowText) {
+        // Put into this form while the client was away.
+        r.Columns = static_cast<std::size_t>(PQnfields(FAhead.get()));
+        r.Rows.insert(r.Rows.end(), std::make_move_iterator(FAheadText.begin() + FAheadFrom),
+                      std::make_move_iterator(FAheadText.begin() + FAheadFrom + take));
+      } else {
+        AppendRows(r, FAhead.get(), FAheadFrom, FAheadFrom + take, true);
+      }
       FAheadFrom += take;
       if (usedUp) {
         ended = last;
-        FAhead.reset();
+        ResetAhead();
       }
       if (FRowsRead) FRowsRead(r.Rows, before);
     }
@@ -246,6 +282,7 @@ private:
     // to read and the cursor's close to wait for.
     if (!ended && !FAhead && !FAheadSent && FFetched) SendAhead(batch);
     FFetched = true;
+    FLastForm = FRowText;
     return r;
   }
 
@@ -274,9 +311,16 @@ private:
     FAheadFrom = 0;
   }
 
+  void ResetAhead() {
+    FAhead.reset();
+    FAheadText.clear();
+    FAheadForm.reset();
+  }
+
   // The answer of a batch read ahead is waited for and let go.
   void DropAhead() {
-    FAhead.reset();
+    ResetAhead();
+    FAheadFailed.reset();
     if (!FAheadSent) return;
     FAheadSent = false;
     while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
@@ -284,7 +328,7 @@ private:
 
   [[noreturn]] void FailOwnFetch(const PGresult* ARes) {
     FCursor = TCursor::None;
-    FAhead.reset();
+    ResetAhead();
     FAheadSent = false;
     if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, "ROLLBACK"));
     Throw(ARes);
@@ -306,7 +350,8 @@ private:
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
       FCursor = TCursor::None;
-      FAhead.reset();
+      ResetAhead();
+      FAheadFailed.reset();
       FAheadSent = false;
       FSent = false;
       PQfinish(FConn);
@@ -441,6 +486,11 @@ private:
   int FAheadFrom = 0;
   std::size_t FAheadAsked = 0;
   bool FFetched = false;  // the cursor has been fetched from since it opened
+  // The batch read ahead put into a row form while idle (FAheadForm), the
+  // form of the last fetch, and a batch that failed while idle.
+  std::vector<TRow> FAheadText;
+  std::optional<TRowText> FAheadForm, FLastForm;
+  TPgResult FAheadFailed;
 
 };
 

@@ -234,6 +234,7 @@ void TServer::Serve(int AFd, std::string APeer) {
       char head[kFrameHeadSize];
       // A paged read left open waits a while for its next page, then ends.
       if (session.PagedReadOpen() && SSL_pending(ssl) == 0) {
+        session.UseIdle();
         pollfd p{AFd, POLLIN, 0};
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kPagedReadIdle).count();
         if (poll(&p, 1, static_cast<int>(wait)) == 0) session.ClosePagedRead();

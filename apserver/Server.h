@@ -165,6 +165,8 @@ public:
   // A paged read left open between its pages, and its end when it idles.
   bool PagedReadOpen() const { return FPaged.Open(); }
   void ClosePagedRead();
+  // Between two requests of an open paged read: its next rows made ready.
+  void UseIdle();
 
   // "02" on this session, body in UTF-8, reply in UTF-8 (the control
   // channel's) or in Windows-1250 (ACp1250, the wire's).

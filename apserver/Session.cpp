@@ -152,6 +152,15 @@ void TSession::ClosePagedRead() {
   if (FPaged.Open()) FPaged.Close(FLoggedIn ? FStmtDb.get() : FDb.get());
 }
 
+void TSession::UseIdle() {
+  if (!FPaged.Open() || !FLoggedIn || !FStmtDb) return;
+  try {
+    FStmtDb->ReadAheadWhileIdle();
+  } catch (const std::exception&) {
+    // Out of memory at worst; the next page reads its rows as it would have.
+  }
+}
+
 void TSession::SendRecheck() {
   // The server's own connection: it never carries the client's statements or reads.
   Db().Send(

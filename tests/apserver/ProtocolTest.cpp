@@ -305,6 +305,29 @@ TEST_P(Protocol, PagesOfChangingSizesGoOnFromOneCursor) {
   EXPECT_EQ(BodyRows(page(100, 100)), std::vector<std::vector<std::string>>(all.begin() + 100, all.begin() + 200));
 }
 
+// A row that fails in a later batch of a paged read (on PostgreSQL read
+// ahead while the client holds the page before) fails its own page with the
+// error the statement gives when run by itself; the session goes on.
+TEST_P(Protocol, ARowFailingInALaterBatchFailsItsOwnPage) {
+  Login();
+  const auto all = BodyRows(Q("SELECT ID FROM E_STUDENTS ORDER BY ID{#}1"));
+  ASSERT_GE(all.size(), 300u);
+  const std::string bad = all[250][0];
+  auto page = [&](std::size_t ASkip, std::size_t ARows) {
+    const std::string n = std::to_string(ARows + 1), skip = std::to_string(ASkip);
+    return Q(Fb() ? "SELECT FIRST " + n + " SKIP " + skip + " ID, 1 / (ID - " + bad + ") FROM E_STUDENTS ORDER BY ID{#}2"
+                  : "SELECT ID, 1 / (ID - " + bad + ") FROM E_STUDENTS ORDER BY ID LIMIT " + n + " OFFSET " + skip +
+                        "{#}2",
+             static_cast<long long>(ARows));
+  };
+  EXPECT_EQ(BodyRows(page(0, 100)).size(), 100u);
+  EXPECT_EQ(BodyRows(page(100, 100)).size(), 100u);
+  const std::string failed = page(200, 100);
+  EXPECT_EQ(failed.rfind("ERROR{#}B021:", 0), 0u) << failed;
+  EXPECT_EQ(failed, page(200, 100));  // the same statement run by itself
+  EXPECT_EQ(BodyRows(Q("SELECT ID FROM E_STUDENTS WHERE ID = " + all[0][0] + "{#}1")), (std::vector<std::vector<std::string>>{{all[0][0]}}));
+}
+
 TEST_P(Protocol, NullsLineBreaksCountsAndReturnedValues) {
   Login();
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET REMARKS = 'first line\r\nsecond', EMAIL = NULL WHERE ID = 2"), "OK{#}1{#}");
