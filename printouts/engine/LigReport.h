@@ -553,6 +553,9 @@ private:
   int FWidthHeight = 0;
   TFontStyles FWidthStyle = 0;
   QHash<QString, int>* FWidths = nullptr;
+  // The last text measured in that font state and its width.
+  QString FLastMeasured;
+  int FLastWidth = 0;
   static constexpr qsizetype MostWidthsKept = 20000;
   QHash<QString, QHash<QString, int>> FWidthCache;
 };

@@ -72,9 +72,18 @@ int TLigReport::TextWidth(const QString& AText) {
                         QString::number(FWidthStyle);
     if (FWidthCache.size() > 64) FWidthCache.clear();
     FWidths = &FWidthCache[key];
+    FLastMeasured.clear();
   }
+  // A cell's text is measured several times in a row (recorded, its lines
+  // counted, replayed, drawn): comparing it with the last one costs less
+  // than hashing it again.
+  if (!FLastMeasured.isNull() && AText == FLastMeasured) return FLastWidth;
   auto it = FWidths->constFind(AText);
-  if (it != FWidths->constEnd()) return *it;
+  if (it != FWidths->constEnd()) {
+    FLastMeasured = AText;
+    FLastWidth = *it;
+    return *it;
+  }
   // Room for all the widths kept, so the map does not grow step by step.
   if (FWidths->size() > MostWidthsKept) FWidths->clear();
   if (FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
@@ -83,6 +92,8 @@ int TLigReport::TextWidth(const QString& AText) {
   // measures it.
   const int w = CountingPages ? c.MeasureTextWidth(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
+  FLastMeasured = AText;
+  FLastWidth = w;
   return w;
 }
 
