@@ -70,31 +70,42 @@ int TLigReport::TextWidth(const QString& AText) {
     FWidthStyle = f.Style();
     const QString key = FWidthName + QLatin1Char('|') + QString::number(FWidthHeight) + QLatin1Char('|') +
                         QString::number(FWidthStyle);
-    if (FWidthCache.size() > 64) FWidthCache.clear();
+    if (FWidthCache.size() > 64) {
+      FWidthCache.clear();
+      FWidthsKept = 0;
+    }
     FWidths = &FWidthCache[key];
-    FLastMeasured.clear();
+    for (TRecentWidth& r : FRecentWidths) r.Text = QString();
   }
-  // A cell's text is measured several times in a row (recorded, its lines
-  // counted, replayed, drawn): comparing it with the last one costs less
-  // than hashing it again.
-  if (!FLastMeasured.isNull() && AText == FLastMeasured) return FLastWidth;
+  // A cell's text is measured several times while its row is recorded and
+  // again when the row is replayed, with the row's other cells between:
+  // comparing it with the last few texts costs less than hashing it again.
+  for (const TRecentWidth& r : FRecentWidths)
+    if (!r.Text.isNull() && r.Text == AText) return r.Width;
+  auto remember = [&](int AWidth) {
+    TRecentWidth& r = FRecentWidths[FRecentNext];
+    FRecentNext = (FRecentNext + 1) % RecentWidths;
+    r.Text = AText;
+    r.Width = AWidth;
+    return AWidth;
+  };
   auto it = FWidths->constFind(AText);
-  if (it != FWidths->constEnd()) {
-    FLastMeasured = AText;
-    FLastWidth = *it;
-    return *it;
+  if (it != FWidths->constEnd()) return remember(*it);
+  // Kept for the whole document, the page count's texts included, up to a
+  // bound over all fonts: then every font starts over.
+  if (FWidthsKept >= MostWidthsKept) {
+    for (QHash<QString, int>& widths : FWidthCache) widths.clear();
+    FWidthsKept = 0;
   }
-  // Room for all the widths kept, so the map does not grow step by step.
-  if (FWidths->size() > MostWidthsKept) FWidths->clear();
-  if (FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
+  // Room for a long document's texts at once, once a font has many.
+  if (FWidths->size() >= 4096 && FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
   // While pages are counted nothing is drawn, so the canvas need not keep
   // the width for a TextOut of the same text: it is measured as the canvas
   // measures it.
   const int w = CountingPages ? c.MeasureTextWidth(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
-  FLastMeasured = AText;
-  FLastWidth = w;
-  return w;
+  ++FWidthsKept;
+  return remember(w);
 }
 
 // -------------------------------------------------------------- HTML copy
