@@ -22,6 +22,9 @@ void TScriptFree::operator()(TScript* AScript) const { delete AScript; }
 
 namespace {
 
+// A row's worth of instructions, and more, kept for the next rows.
+constexpr size_t MostSpareInstructions = 256;
+
 const QString ColumnOverflow =
     QStringLiteral("Przejście do kolumny w tabeli o numerze większym niż zadeklarowana ilość kolumn!.");
 
@@ -101,7 +104,8 @@ bool TLigReport::RecordInstruction(int AKind, const QStringList& AParams) {
   const auto kind = TInstructionKind(AKind);
   const bool frame = kind == cmdTableStart || kind == cmdTableEnd || kind == cmdTableTitleRowStart ||
                      kind == cmdTableTitleRowEnd;
-  if (!frame && kind != cmdTableNextRow) FRowScript->CreateAndStore(kind, AParams)->bUserFreed = true;
+  if (!frame && kind != cmdTableNextRow)
+    FRowScript->CreateAndStore(kind, AParams, &FRowScript->MainScript->SpareInstructions)->bUserFreed = true;
   if (!frame && TitleRowMode == trmOn && FTitleScript) FTitleScript->CreateAndStore(kind, AParams)->bUserFreed = true;
   return true;
 }
@@ -380,6 +384,8 @@ void TLigReport::FlushRow() {
       FTableMode = tmToMemory;
       throw;
     }
+    // The next rows record into this row's instructions.
+    row->GiveSpares(row->MainScript->SpareInstructions, MostSpareInstructions);
     FTableMode = tmToMemory;
     RestoreTextFont(end);
     if (TitleRowMode == trmOn || TitleRowMode == trmDrawing) FTitleRowHeight = FiRowMaxHeight;
