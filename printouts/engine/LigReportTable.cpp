@@ -117,11 +117,11 @@ void TLigReport::MeasureCellText(const QString& AText, TWriteOptions AOptions) {
   const int col = std::clamp(iCol, 0, MaxColumns - 1);
   const int width = std::max(1, iColWidths[col] - 2 * iCellPadding);
   int lines = 0;
-  for (const QString& part : text.split(u'\n')) {
-    QString rest = HasFormatTags(part) ? SplitFormattedText(part).join(QString()) : part;
+  auto count = [&](const QString& APart) {
+    QString rest = HasFormatTags(APart) ? SplitFormattedText(APart).join(QString()) : APart;
     if (!WordWrap || (AOptions & woIgnoreWidth) || TextWidth(rest) <= width) {
       ++lines;
-      continue;
+      return;
     }
     for (int guard = 0; !rest.isEmpty() && guard < 10000; ++guard) {
       const qsizetype before = rest.size();
@@ -130,7 +130,12 @@ void TLigReport::MeasureCellText(const QString& AText, TWriteOptions AOptions) {
       rest = TrimLeft(rest);
       ++lines;
     }
-  }
+  };
+  // Most cells hold one line: no list of parts for them.
+  if (text.contains(u'\n'))
+    for (const QString& part : text.split(u'\n')) count(part);
+  else
+    count(text);
   lines = std::max(lines, 1);
   if (FCellLineCounted) --lines;
   for (int i = 0; i < lines; ++i) IncreaseCellHeight(fLineSpace);

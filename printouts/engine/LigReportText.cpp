@@ -129,7 +129,8 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
                           {ALine});
       MeasureCellText(ALine, AOptions);
       HTMLOpenCell();
-      AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
+      if (HTMLWritable())
+        AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
       return;
     }
     QString text = ALine;
@@ -156,7 +157,8 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
       WritePlain(GetClippedLine(text, fRemainWidth), AOptions | woBreakLine, -1, 0);
     else
       WritePlain(text, AOptions, w, ADotsLen);
-    AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
+    if (HTMLWritable())
+      AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
   } catch (const std::exception& E) {
     MsgError(QStringLiteral("(WriteLine) Błąd: ") + ErrorText(E) + QStringLiteral("||Line: ") + ALine);
   }
@@ -479,7 +481,7 @@ void TLigReport::WriteAngle(const QString& ALine, int AAngleDeg) {
     text.remove(QLatin1Char('\r'));
     if (!text.contains(QLatin1Char('\n'))) {
       if (!CountingPages) TextOutAngle(fCursorX, fCursorY, AAngleDeg, text);
-      AddHTML(HtmlText(text) + QStringLiteral(" <BR>"));
+      if (HTMLWritable()) AddHTML(HtmlText(text) + QStringLiteral(" <BR>"));
       return;
     }
     const int x = fCursorX;
