@@ -283,8 +283,8 @@ private:
     // Played where they lie: copying them (texts, point lists, images) first
     // cost as much as drawing them.
     TCanvasRecording::PlayRange(AOps.data() + AFrom, AOps.data() + ATo, FCanvas);
-    // The canvas set its own pens and fonts on the painter.
-    FFontSet = FPenSet = false;
+    // The canvas set its own fonts on the painter.
+    FFontSet = false;
   }
 
   void Text(const TCanvasOp& op) {
@@ -320,23 +320,27 @@ private:
       const int w = FMetrics->horizontalAdvance(op.Text);
       FPainter.fillRect(QRect(x, y, w, FCellHeight), ToQColor(op.BrushColor));
     }
-    if (!FPenSet || FPenColor != op.FontColor) {
-      FPainter.setPen(ToQColor(op.FontColor));
-      FPenColor = op.FontColor;
-      FPenSet = true;
-    }
+    // A text is filled with its pen's colour, whatever the pen's width, caps
+    // or dashes: a line pen of the text's colour draws it as the text pen
+    // would, and keeping it spares the PDF a pen change on every row.
+    // Underlines and strike-outs are drawn with the pen, so they get the
+    // text pen.
+    const QColor color = ToQColor(op.FontColor);
+    const QPen& pen = FPainter.pen();
+    if ((op.FontStyle & (fsUnderline | fsStrikeOut)) || pen.style() == Qt::NoPen ||
+        pen.brush().style() != Qt::SolidPattern || pen.color() != color)
+      FPainter.setPen(color);
     FPainter.drawText(x, y + FAscent, op.Text);
   }
 
   TCanvas& FCanvas;
   QPainter& FPainter;
-  bool FFontSet = false, FPenSet = false;
+  bool FFontSet = false;
   QString FFontName;
   int FFontHeight = 0;
   TFontStyles FFontStyle = 0;
   std::optional<QFontMetrics> FMetrics;
   int FAscent = 0, FCellHeight = 0;
-  TColor FPenColor = 0;
 };
 
 }  // namespace

@@ -553,6 +553,17 @@ private:
   int FWidthHeight = 0;
   TFontStyles FWidthStyle = 0;
   QHash<QString, int>* FWidths = nullptr;
-  static constexpr qsizetype MostWidthsKept = 20000;
+  // The last texts measured in that font state and their widths.
+  struct TRecentWidth {
+    QString Text;
+    int Width = 0;
+  };
+  static constexpr int RecentWidths = 8;
+  TRecentWidth FRecentWidths[RecentWidths];
+  int FRecentNext = 0;
+  // Widths kept over all fonts; a thousand-page list has about 50,000
+  // different texts.
+  static constexpr qsizetype MostWidthsKept = 1 << 16;
+  qsizetype FWidthsKept = 0;
   QHash<QString, QHash<QString, int>> FWidthCache;
 };

@@ -22,6 +22,9 @@ void TScriptFree::operator()(TScript* AScript) const { delete AScript; }
 
 namespace {
 
+// A row's worth of instructions, and more, kept for the next rows.
+constexpr size_t MostSpareInstructions = 256;
+
 const QString ColumnOverflow =
     QStringLiteral("Przejście do kolumny w tabeli o numerze większym niż zadeklarowana ilość kolumn!.");
 
@@ -101,7 +104,8 @@ bool TLigReport::RecordInstruction(int AKind, const QStringList& AParams) {
   const auto kind = TInstructionKind(AKind);
   const bool frame = kind == cmdTableStart || kind == cmdTableEnd || kind == cmdTableTitleRowStart ||
                      kind == cmdTableTitleRowEnd;
-  if (!frame && kind != cmdTableNextRow) FRowScript->CreateAndStore(kind, AParams)->bUserFreed = true;
+  if (!frame && kind != cmdTableNextRow)
+    FRowScript->CreateAndStore(kind, AParams, &FRowScript->MainScript->SpareInstructions)->bUserFreed = true;
   if (!frame && TitleRowMode == trmOn && FTitleScript) FTitleScript->CreateAndStore(kind, AParams)->bUserFreed = true;
   return true;
 }
@@ -113,11 +117,11 @@ void TLigReport::MeasureCellText(const QString& AText, TWriteOptions AOptions) {
   const int col = std::clamp(iCol, 0, MaxColumns - 1);
   const int width = std::max(1, iColWidths[col] - 2 * iCellPadding);
   int lines = 0;
-  for (const QString& part : text.split(u'\n')) {
-    QString rest = HasFormatTags(part) ? SplitFormattedText(part).join(QString()) : part;
+  auto count = [&](const QString& APart) {
+    QString rest = HasFormatTags(APart) ? SplitFormattedText(APart).join(QString()) : APart;
     if (!WordWrap || (AOptions & woIgnoreWidth) || TextWidth(rest) <= width) {
       ++lines;
-      continue;
+      return;
     }
     for (int guard = 0; !rest.isEmpty() && guard < 10000; ++guard) {
       const qsizetype before = rest.size();
@@ -126,7 +130,12 @@ void TLigReport::MeasureCellText(const QString& AText, TWriteOptions AOptions) {
       rest = TrimLeft(rest);
       ++lines;
     }
-  }
+  };
+  // Most cells hold one line: no list of parts for them.
+  if (text.contains(u'\n'))
+    for (const QString& part : text.split(u'\n')) count(part);
+  else
+    count(text);
   lines = std::max(lines, 1);
   if (FCellLineCounted) --lines;
   for (int i = 0; i < lines; ++i) IncreaseCellHeight(fLineSpace);
@@ -380,6 +389,8 @@ void TLigReport::FlushRow() {
       FTableMode = tmToMemory;
       throw;
     }
+    // The next rows record into this row's instructions.
+    row->GiveSpares(row->MainScript->SpareInstructions, MostSpareInstructions);
     FTableMode = tmToMemory;
     RestoreTextFont(end);
     if (TitleRowMode == trmOn || TitleRowMode == trmDrawing) FTitleRowHeight = FiRowMaxHeight;

@@ -70,20 +70,42 @@ int TLigReport::TextWidth(const QString& AText) {
     FWidthStyle = f.Style();
     const QString key = FWidthName + QLatin1Char('|') + QString::number(FWidthHeight) + QLatin1Char('|') +
                         QString::number(FWidthStyle);
-    if (FWidthCache.size() > 64) FWidthCache.clear();
+    if (FWidthCache.size() > 64) {
+      FWidthCache.clear();
+      FWidthsKept = 0;
+    }
     FWidths = &FWidthCache[key];
+    for (TRecentWidth& r : FRecentWidths) r.Text = QString();
   }
+  // A cell's text is measured several times while its row is recorded and
+  // again when the row is replayed, with the row's other cells between:
+  // comparing it with the last few texts costs less than hashing it again.
+  for (const TRecentWidth& r : FRecentWidths)
+    if (!r.Text.isNull() && r.Text == AText) return r.Width;
+  auto remember = [&](int AWidth) {
+    TRecentWidth& r = FRecentWidths[FRecentNext];
+    FRecentNext = (FRecentNext + 1) % RecentWidths;
+    r.Text = AText;
+    r.Width = AWidth;
+    return AWidth;
+  };
   auto it = FWidths->constFind(AText);
-  if (it != FWidths->constEnd()) return *it;
-  // Room for all the widths kept, so the map does not grow step by step.
-  if (FWidths->size() > MostWidthsKept) FWidths->clear();
-  if (FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
+  if (it != FWidths->constEnd()) return remember(*it);
+  // Kept for the whole document, the page count's texts included, up to a
+  // bound over all fonts: then every font starts over.
+  if (FWidthsKept >= MostWidthsKept) {
+    for (QHash<QString, int>& widths : FWidthCache) widths.clear();
+    FWidthsKept = 0;
+  }
+  // Room for a long document's texts at once, once a font has many.
+  if (FWidths->size() >= 4096 && FWidths->capacity() <= MostWidthsKept) FWidths->reserve(MostWidthsKept + 1);
   // While pages are counted nothing is drawn, so the canvas need not keep
   // the width for a TextOut of the same text: it is measured as the canvas
   // measures it.
   const int w = CountingPages ? c.MeasureTextWidth(AText) : c.TextWidth(AText);
   FWidths->insert(AText, w);
-  return w;
+  ++FWidthsKept;
+  return remember(w);
 }
 
 // -------------------------------------------------------------- HTML copy
@@ -107,7 +129,8 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
                           {ALine});
       MeasureCellText(ALine, AOptions);
       HTMLOpenCell();
-      AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
+      if (HTMLWritable())
+        AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
       return;
     }
     QString text = ALine;
@@ -134,7 +157,8 @@ void TLigReport::WriteLine(const QString& ALine, TWriteOptions AOptions, int ADo
       WritePlain(GetClippedLine(text, fRemainWidth), AOptions | woBreakLine, -1, 0);
     else
       WritePlain(text, AOptions, w, ADotsLen);
-    AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
+    if (HTMLWritable())
+      AddHTML(HtmlText(ALine) + ((AOptions & woBreakLine) ? QStringLiteral(" <BR>") : QString()));
   } catch (const std::exception& E) {
     MsgError(QStringLiteral("(WriteLine) Błąd: ") + ErrorText(E) + QStringLiteral("||Line: ") + ALine);
   }
@@ -457,7 +481,7 @@ void TLigReport::WriteAngle(const QString& ALine, int AAngleDeg) {
     text.remove(QLatin1Char('\r'));
     if (!text.contains(QLatin1Char('\n'))) {
       if (!CountingPages) TextOutAngle(fCursorX, fCursorY, AAngleDeg, text);
-      AddHTML(HtmlText(text) + QStringLiteral(" <BR>"));
+      if (HTMLWritable()) AddHTML(HtmlText(text) + QStringLiteral(" <BR>"));
       return;
     }
     const int x = fCursorX;

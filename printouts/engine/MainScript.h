@@ -20,6 +20,8 @@ public:
   using TParseEvent = std::function<void(TInstruction& AInstruction, bool& ARecognized)>;
   using TExecuteEvent = std::function<void(TInstruction& AInstruction, bool& AOk)>;
   using TRecognizeEvent = std::function<void(bool& AKnown)>;
+  // Instructions of replayed table rows, made over for the next rows.
+  TSpareInstructions SpareInstructions;
   TRecognizeEvent OnRecognizeInstrType;
   TParseEvent OnParseInstruction;
   TExecuteEvent OnExecute;

@@ -5,6 +5,7 @@
 #include "printouts/engine/MainScript.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -104,6 +105,19 @@ void TInstruction::SetCommand() {
   if (!command) return;
   // The report is read when the command runs: the canvas may change it.
   FCommandDelegate = [this, command] { command(*this, MainScript->Report, false); };
+}
+
+void TInstruction::ResetForReuse(TScript* AParentScript) {
+  ParentScript = AParentScript;
+  FParams.clear();
+  FValParams.clear();
+  FParamsNodes.clear();
+  bParamsForAssign = false;
+  FParamsParsed = false;
+  FPropagateBackslash = false;
+  Group = igNone;
+  Script.reset();
+  bUserFreed = false;
 }
 
 QString TInstruction::ValParamsAll() const { return FValParams.join(u','); }
@@ -643,15 +657,33 @@ bool TScript::FindParseMode(TParseModes AModes) const {
   }
 }
 
-TInstruction* TScript::CreateAndStore(TInstructionKind AKind, const QStringList& AValues) {
-  auto instruction = std::make_unique<TInstruction>(this, MainScript);
-  instruction->Kind = AKind;
-  instruction->KindName = GetInstructionText(AKind);
-  instruction->SetCommand();
+TInstruction* TScript::CreateAndStore(TInstructionKind AKind, const QStringList& AValues,
+                                      TSpareInstructions* ASpares) {
+  std::unique_ptr<TInstruction> instruction;
+  if (ASpares && !ASpares->empty() && ASpares->back()->MainScript == MainScript) {
+    instruction = std::move(ASpares->back());
+    ASpares->pop_back();
+    instruction->ResetForReuse(this);
+  } else {
+    instruction = std::make_unique<TInstruction>(this, MainScript);
+  }
+  // A spare of the same kind keeps its name and bound command.
+  if (instruction->KindName.isNull() || instruction->Kind != AKind) {
+    instruction->Kind = AKind;
+    instruction->KindName = GetInstructionText(AKind);
+    instruction->SetCommand();
+  }
   instruction->FParams = AValues;
   instruction->FValParams = AValues;
   Items.push_back(std::move(instruction));
   return Items.back().get();
+}
+
+void TScript::GiveSpares(TSpareInstructions& ASpares, size_t AMost) {
+  // The last given is the first taken: given from the end.
+  for (auto it = Items.rbegin(); it != Items.rend(); ++it)
+    if (*it && typeid(**it) == typeid(TInstruction) && ASpares.size() < AMost) ASpares.push_back(std::move(*it));
+  FreeAndClear();
 }
 
 TInstruction* TScript::CreateAndStore2(TInstructionKind AKind, const QString& AValues) {

@@ -66,6 +66,9 @@ public:
   int ParamCount() const { return int(FParams.size()); }
   // Binds the command registered for the kind, when there is one.
   void SetCommand();
+  // Made over for another run in AParentScript: parameters, nodes and body
+  // dropped; the kind and its command stay.
+  void ResetForReuse(TScript* AParentScript);
   bool HasCommand() const { return bool(FCommandDelegate); }
   void RunCommand() const { FCommandDelegate(); }
 
@@ -178,7 +181,14 @@ public:
   bool FindParseMode(TParseModes AModes) const;
   // Appends an instruction of the kind with the values as raw and as
   // evaluated parameters.
-  TInstruction* CreateAndStore(TInstructionKind AKind, const QStringList& AValues);
+  // With spares, the last of them is made over instead of a new one.
+  using TSpareInstructions = std::vector<std::unique_ptr<TInstruction>>;
+  TInstruction* CreateAndStore(TInstructionKind AKind, const QStringList& AValues,
+                               TSpareInstructions* ASpares = nullptr);
+  // Empties the script, its plain instructions (the kind CreateAndStore
+  // makes) moved to ASpares, up to AMost there, so that the next ones
+  // stored come in this script's order.
+  void GiveSpares(TSpareInstructions& ASpares, size_t AMost);
   TInstruction* CreateAndStore2(TInstructionKind AKind, const QString& AValues);
   // Raises EScriptAbort when the run is being aborted.
   void CheckAbort() const;

@@ -235,6 +235,32 @@ TEST_F(PrintingTest, PrinterPlayerDrawsAsTheCanvas) {
            for (int col = 0; col < 4; ++col) C.TextOut(110 + col * 450, y + 5, QStringLiteral("r%1 k%2").arg(row).arg(col));
          }
        }},
+      {"texts after wide, dashed and coloured pens",
+       [](TCanvas& C) {
+         C.Brush().SetStyle(bsClear);
+         C.Font().SetHeight(-42);
+         const struct {
+           int Width;
+           TPenStyle Style;
+           TColor Line, Text;
+           TFontStyles Font;
+         } rows[] = {{5, psDash, clBlack, clBlack, 0},   {4, psSolid, clBlue, clBlue, 0},
+                     {4, psSolid, clBlue, clRed, 0},     {6, psDot, clBlack, clBlack, fsUnderline},
+                     {3, psClear, clBlack, clBlack, 0}};
+         int y = 100;
+         for (const auto& r : rows) {
+           C.Pen().SetWidth(r.Width);
+           C.Pen().SetStyle(r.Style);
+           C.Pen().SetColor(r.Line);
+           C.MoveTo(100, y);
+           C.LineTo(1900, y);
+           C.Font().SetColor(r.Text);
+           C.Font().SetStyle(r.Font);
+           C.TextOut(110, y + 5, QStringLiteral("wiersz %1").arg(y));
+           C.TextOut(900, y + 5, QStringLiteral("dalej"));
+           y += 80;
+         }
+       }},
       {"turned text, shapes and a drawn text between",
        [](TCanvas& C) {
          C.Brush().SetStyle(bsClear);
