@@ -6,7 +6,8 @@
 // is one "02" request of 150 rows, read in the reverse order going up.
 // Search on the engine: the row at or after the values in both directions
 // of the last column, quoted values, values beyond the end, strict searches
-// with and without a match, the primary key.
+// with and without a match, the primary key. A two-range page carries only
+// the columns the statement names.
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
+#include "foundation/sql/Core.DB.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/UiTest.h"
 #include "tests/Components/grids/BindingsServerEnv.h"
@@ -277,6 +279,71 @@ TEST_P(LigGridPagingServerTest, StrictSearchesAndThePrimaryKey) {
   const int r = Grid->Locate("ID", "  " + Grid->GetCell("ID", 3) + " ", true);
   EXPECT_EQ(r, 3);
   EXPECT_EQ(Grid->Locate("FORENAME", "no such", false), -1);
+}
+
+// A page that reaches across the NULL surnames is read as two ranges; where
+// the statement names plain columns the ranges carry only those (a sort of
+// whole rows of a wide table costs more than the reads), else every column.
+// Either way the page is the engine's order.
+TEST_P(LigGridPagingServerTest, TwoRangePagesCarryTheNamedColumns) {
+  struct TCase {
+    const char* Name;
+    QString Fields;
+    bool Narrow;
+  };
+  const std::vector<TCase> cases = {
+      {"plain columns", "ID, NAME, FORENAME, SEMNO", true},
+      {"qualified and renamed", "E_STUDENTS.ID, NAME AS SURNAME, FORENAME GIVEN, SEMNO", true},
+      {"an expression", "ID, NAME || '!' AS MARKED, FORENAME", false},
+      {"every column", "E_STUDENTS.*", false},
+  };
+  const QString order = Grid->SQL_Order();
+  const std::vector<int> ids = Ordered(order);
+  const int nulls = Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 2 AND NAME IS NULL").toInt();
+  ASSERT_GT(nulls, 200);
+  // PostgreSQL: NULLs last, the page after a row just before them; Firebird:
+  // NULLs first, the page before a row just after them.
+  const bool pg = GetParam();
+  const int pos = pg ? Students - nulls - 50 : nulls + 50;
+  std::vector<int> want;
+  if (pg) want.assign(ids.begin() + pos + 1, ids.begin() + pos + 151);
+  else want.assign(ids.rbegin() + (Students - pos), ids.rbegin() + (Students - pos) + 150);
+  const auto row = Env.DirectRows(QStringLiteral("SELECT NAME, FORENAME, ID FROM E_STUDENTS WHERE ID = %1").arg(ids[size_t(pos)]));
+  ASSERT_EQ(row.size(), 1u);
+  auto quoted = [](QString v) { return v.replace(u'\'', QStringLiteral("''")); };
+  const std::vector<TStartValue> values = {{quoted(row[0].value(0)), false}, {quoted(row[0].value(1)), false},
+                                           {row[0].value(2), false}};
+  const QString start = Grid->SortSchemeList()->Items(0)->StartCondition(pg ? sdScrollDown : sdScrollUp, values,
+                                                                        TDatabase::Dialect());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Env.ClearLog();
+    int n = 0;
+    bool eol = false;
+    try {
+      UNIVERSAL_ReadCachedRows(Grid, n, eol, 150, pg ? TQueryOptions(qoForward) : TQueryOptions(qoBackward),
+                               c.Fields, "E_STUDENTS", "UNV = 2", start, order, QString(), QString());
+    } catch (const std::exception&) {
+      const auto log = Env.Statements();
+      ADD_FAILURE() << "the read failed: " << (log.empty() ? std::string() : log.back().Body.toStdString());
+      continue;
+    }
+    std::vector<int> got;
+    const QString& body = Grid->FReadData_RESULT;
+    for (qsizetype at = 0;;) {
+      const qsizetype f = body.indexOf(QLatin1String("{#}"), at), r = body.indexOf(QLatin1String("{|}"), at);
+      if (f < 0 || r < 0) break;
+      got.push_back(body.mid(at, f - at).toInt());
+      at = r + 3;
+    }
+    EXPECT_EQ(got, want);
+    const auto log = Env.Statements();
+    ASSERT_FALSE(log.empty());
+    const QString sent = log.back().Body.toUpper();
+    EXPECT_TRUE(sent.contains("UNION ALL")) << sent.toStdString();
+    const bool everyColumn = sent.contains("* FROM E_STUDENTS WHERE");
+    EXPECT_EQ(everyColumn, !c.Narrow) << sent.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, LigGridPagingServerTest, ::testing::Bool(),
