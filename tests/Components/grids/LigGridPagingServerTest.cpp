@@ -6,8 +6,9 @@
 // is one "02" request of 150 rows, read in the reverse order going up.
 // Search on the engine: the row at or after the values in both directions
 // of the last column, quoted values, values beyond the end, strict searches
-// with and without a match, the primary key. A two-range page carries only
-// the columns the statement names.
+// with and without a match, the primary key; a search whose page reaches
+// the NULL rows reads two ranges, as the pages do, and a two-range page
+// carries only the columns the statement names.
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -144,6 +145,13 @@ protected:
     EXPECT_EQ(sides > 0, ATwoSided) << sides << " reads by two ranges";
   }
 
+  // Whether a read since the log was cleared was sent as two ranges.
+  bool ReadByTwoRanges() {
+    for (const auto& s : Env.Statements())
+      if (s.Body.toUpper().contains("UNION ALL")) return true;
+    return false;
+  }
+
   TBindingsServerEnv Env;
   TLigForm* Form = nullptr;
   TLigGrid* Grid = nullptr;
@@ -180,6 +188,9 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
     QStringList Values;
     // The engine's answer: the first ID of the scheme's order at or after the values.
     QString Where;
+    // The page after the row reaches the NULL surnames (PostgreSQL, NULLs
+    // last): read as two ranges.
+    bool ReachesNulls = false;
   };
   const std::vector<TCase> cases = {
       {"equal in every column", 0, {"Nazwisko '5", "Imie 3", "5"}, ""},
@@ -187,12 +198,18 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
       {"an OR and a greater-than in the value", 0, {"Nazwisko '6 OR >'x"}, "NAME >= 'Nazwisko ''6 OR >''x'"},
       {"missing values", 0, {"Nazwisko '7"}, "NAME >= 'Nazwisko ''7'"},
       {"a descending last column, equal row", 1, {"1", "701"}, ""},
+      {"the last surname's last forename, the NULL rows next",
+       0,
+       {"Nazwisko '96", "Imie 9"},
+       "(NAME > 'Nazwisko ''96' OR (NAME = 'Nazwisko ''96' AND FORENAME >= 'Imie 9'))",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Grid->QuietChangeSortScheme(c.Scheme);
     TSortScheme* scheme = Grid->SortSchemeList()->Items(c.Scheme);
     const std::vector<int> order = Ordered(scheme->SortSQL());
+    Env.ClearLog();
     int expected = -1;
     if (QString(c.Where).isEmpty()) {
       // The row equal in all columns: its ID is the last value given.
@@ -228,10 +245,14 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
       ASSERT_TRUE(k >= 0 && k < int(order.size()));
       ASSERT_EQ(Grid->GetCell("ID", r).toInt(), order[size_t(k)]) << "row " << r;
     }
+    if (c.ReachesNulls && GetParam()) {
+      EXPECT_TRUE(ReadByTwoRanges());
+    }
   }
 }
 
 TEST_P(LigGridPagingServerTest, ASearchBeyondTheEndShowsTheLastRow) {
+  Env.ClearLog();
   Grid->Search(Grid->SortSchemeList()->Items(0), {"zzz"});
   const std::vector<int> want = Ordered(Grid->SQL_Order());
   // NULL surnames come last on PostgreSQL and first on Firebird.
@@ -241,6 +262,8 @@ TEST_P(LigGridPagingServerTest, ASearchBeyondTheEndShowsTheLastRow) {
     const auto nulls = Env.DirectRows("SELECT ID FROM E_STUDENTS WHERE UNV = 2 AND NAME IS NULL ORDER BY FORENAME, ID");
     ASSERT_FALSE(nulls.empty());
     EXPECT_EQ(CurrentId(), nulls[0].value(0).toInt());
+    // No row at or after the values but the NULL ones: the second range alone.
+    EXPECT_TRUE(ReadByTwoRanges());
   } else {
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(CurrentId(), want.back());
