@@ -39,6 +39,12 @@ QString SideColumns(const QString& AFields, const QString& AOrder, const QString
     }
     if (n >= t.size() || t[n].Kind != TSqlTokenKind::tkWord) return false;
     const QString column = t[n].Upper;
+    // A word that stands for a value, not a column.
+    static const QStringList values = {"NULL", "TRUE", "FALSE", "UNKNOWN", "USER", "SESSION_USER",
+                                       "CURRENT_USER", "CURRENT_ROLE", "CURRENT_DATE", "CURRENT_TIME",
+                                       "CURRENT_TIMESTAMP", "LOCALTIME", "LOCALTIMESTAMP", "CURRENT_CONNECTION",
+                                       "CURRENT_TRANSACTION", "ROW_COUNT"};
+    if (n == 0 && values.contains(column)) return false;
     QVector<TSqlToken> rest = t.mid(n + 1);
     if (AField) {
       if (!rest.isEmpty() && rest[0].IsWord("AS")) rest.removeFirst();

@@ -318,6 +318,7 @@ TEST_P(LigGridPagingServerTest, TwoRangePagesCarryTheNamedColumns) {
       {"plain columns", "ID, NAME, FORENAME, SEMNO", true},
       {"qualified and renamed", "E_STUDENTS.ID, NAME AS SURNAME, FORENAME GIVEN, SEMNO", true},
       {"an expression", "ID, NAME || '!' AS MARKED, FORENAME", false},
+      {"a constant", "ID, NULL AS NOTHING, CURRENT_DATE AS TODAY", false},
       {"every column", "E_STUDENTS.*", false},
   };
   const QString order = Grid->SQL_Order();
