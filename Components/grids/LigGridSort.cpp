@@ -107,6 +107,63 @@ void KeepStartSides(const QString& ACondition, const TStartSides& ASides) {
   kept.insert(ACondition, ASides);
 }
 
+// The disjunction of a start condition over the scheme's columns: every
+// comparison by ARel, or with AStrictButLast every one strict but the last,
+// which takes the equal row too (and a Boolean last column is compared).
+// AFirstNotNull: the first column taken as holding no NULL (the rows on a
+// named row's side of the NULL rows); ADropFirst: without the branch of the
+// first column (the NULL rows' own branches).
+QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictButLast,
+                       const std::vector<TStartValue>& AValues, TSqlDialect ADialect, bool AFirstNotNull,
+                       bool ADropFirst) {
+  const TSortColumnInfo& c0 = *AScheme.GetColumnInfo(0);
+  const int n = AScheme.Count();
+  QStringList disjuncts;
+  for (int k = ADropFirst ? 1 : 0; k < n; ++k) {
+    const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
+    const bool last = k == n - 1;
+    if (ck.ColDataType == dtBoolean && !(AStrictButLast && last)) continue;
+    QStringList conj;
+    for (int j = 0; j < k; ++j) {
+      const TSortColumnInfo& cj = *AScheme.GetColumnInfo(j);
+      conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull || (j == 0 && AFirstNotNull)).Text;
+    }
+    const TRelation rel = !AStrictButLast ? ARel : last ? rlAtOrAfter : rlAfter;
+    const TComparison cmp = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)],
+                                     ck.NotNull || (k == 0 && AFirstNotNull), AScheme.NullsLast(k, ADialect));
+    if (cmp.Kind == TComparison::ckFalse) continue;
+    if (cmp.Kind == TComparison::ckText) conj << cmp.Text;
+    // Every row with this prefix qualifies: with no prefix, every row.
+    if (conj.isEmpty()) return QStringLiteral("(1=1)");
+    disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
+  }
+  if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
+  if (c0.ColDataType == dtBoolean) return WithLeadingBound(disjuncts, QString());
+  if (ADropFirst) return WithLeadingBound(disjuncts, QStringLiteral("(%1 is null)").arg(c0.ColNameSQL));
+  return WithLeadingBound(disjuncts, LeadingBound(c0.ColNameSQL, ARel, IsDescending(c0.SortDir), AValues[0],
+                                                  c0.NotNull || AFirstNotNull, AScheme.NullsLast(0, ADialect)));
+}
+
+// The condition by BuildCondition; where its reading side (ARel: the rows
+// after or before the values, or at or after them) reaches across the first
+// column's NULL rows, its two sides kept for a reader that sends them as
+// two ranges.
+QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStrictButLast,
+                           const std::vector<TStartValue>& AValues, TSqlDialect ADialect) {
+  const QString condition = BuildCondition(AScheme, ARel, AStrictButLast, AValues, ADialect, false, false);
+  const TSortColumnInfo& c0 = *AScheme.GetColumnInfo(0);
+  if (c0.NotNull || c0.ColDataType == dtBoolean) return condition;
+  const bool nullsOnOurSide = ARel == rlBefore ? !AScheme.NullsLast(0, ADialect) : AScheme.NullsLast(0, ADialect);
+  auto sides = [&](bool AFirstNotNull, bool ADropFirst) {
+    return BuildCondition(AScheme, ARel, AStrictButLast, AValues, ADialect, AFirstNotNull, ADropFirst);
+  };
+  if (!AValues[0].IsNull && nullsOnOurSide)
+    KeepStartSides(condition, {sides(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL), true});
+  else if (AValues[0].IsNull && !nullsOnOurSide && AScheme.Count() > 1)
+    KeepStartSides(condition, {sides(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
+  return condition;
+}
+
 bool PlainIdentifier(const QString& AText) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   return re.match(AText).hasMatch();
@@ -191,71 +248,15 @@ QString TSortScheme::StartCondition(TScrollDirection ADirection, const std::vect
     return Equality(c.ColNameSQL, AValues[0], c.NotNull).Text;
   }
   const TRelation rel = ADirection == sdScrollUp ? rlBefore : ADirection == sdScrollDown ? rlAfter : rlAtOrAfter;
-  const TSortColumnInfo& c0 = *FColumns[0];
-  // AFirstNotNull: the first column taken as holding no NULL (the rows on
-  // a named row's side of the NULL rows); ADropFirst: without the branch
-  // of the first column (the NULL rows' own branches).
-  auto build = [&](bool AFirstNotNull, bool ADropFirst) {
-    QStringList disjuncts;
-    for (int k = ADropFirst ? 1 : 0; k < Count(); ++k) {
-      const TSortColumnInfo& ck = *FColumns[size_t(k)];
-      if (ck.ColDataType == dtBoolean) continue;
-      QStringList conj;
-      for (int j = 0; j < k; ++j) {
-        const TSortColumnInfo& cj = *FColumns[size_t(j)];
-        conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull || (j == 0 && AFirstNotNull)).Text;
-      }
-      const TComparison last = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)],
-                                        ck.NotNull || (k == 0 && AFirstNotNull), NullsLast(k, ADialect));
-      if (last.Kind == TComparison::ckFalse) continue;
-      if (last.Kind == TComparison::ckText) conj << last.Text;
-      // Every row with this prefix qualifies: with no prefix, every row.
-      if (conj.isEmpty()) return QStringLiteral("(1=1)");
-      disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
-    }
-    if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
-    if (c0.ColDataType == dtBoolean) return WithLeadingBound(disjuncts, QString());
-    if (ADropFirst) return WithLeadingBound(disjuncts, QStringLiteral("(%1 is null)").arg(c0.ColNameSQL));
-    return WithLeadingBound(disjuncts, LeadingBound(c0.ColNameSQL, rel, IsDescending(c0.SortDir), AValues[0],
-                                                    c0.NotNull || AFirstNotNull, NullsLast(0, ADialect)));
-  };
-  const QString condition = build(false, false);
-  // Where the reading side reaches across the first column's NULL rows,
-  // keep the two sides for a reader that sends them as two ranges.
-  if (rel != rlAtOrAfter && !c0.NotNull && c0.ColDataType != dtBoolean) {
-    const bool nullsOnOurSide = rel == rlBefore ? !NullsLast(0, ADialect) : NullsLast(0, ADialect);
-    if (!AValues[0].IsNull && nullsOnOurSide)
-      KeepStartSides(condition, {build(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL), true});
-    else if (AValues[0].IsNull && !nullsOnOurSide && Count() > 1)
-      KeepStartSides(condition, {build(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
-  }
-  return condition;
+  // Only a scroll keeps sides.
+  if (rel == rlAtOrAfter) return BuildCondition(*this, rel, false, AValues, ADialect, false, false);
+  return ConditionWithSides(*this, rel, false, AValues, ADialect);
 }
 
 QString TSortScheme::AtOrAfterCondition(const std::vector<TStartValue>& AValues, TSqlDialect ADialect) const {
   if (Count() == 0 || int(AValues.size()) != Count()) return QString();
-  QStringList disjuncts;
-  for (int k = 0; k < Count(); ++k) {
-    const TSortColumnInfo& ck = *FColumns[size_t(k)];
-    const bool last = k == Count() - 1;
-    if (ck.ColDataType == dtBoolean && !last) continue;
-    QStringList conj;
-    for (int j = 0; j < k; ++j) {
-      const TSortColumnInfo& cj = *FColumns[size_t(j)];
-      conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull).Text;
-    }
-    const TComparison cmp = Ordering(ck.ColNameSQL, last ? rlAtOrAfter : rlAfter, IsDescending(ck.SortDir),
-                                     AValues[size_t(k)], ck.NotNull, NullsLast(k, ADialect));
-    if (cmp.Kind == TComparison::ckFalse) continue;
-    if (cmp.Kind == TComparison::ckText) conj << cmp.Text;
-    if (conj.isEmpty()) return QStringLiteral("(1=1)");
-    disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
-  }
-  if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
-  const TSortColumnInfo& c0 = *FColumns[0];
-  return WithLeadingBound(disjuncts, c0.ColDataType == dtBoolean ? QString()
-                                     : LeadingBound(c0.ColNameSQL, rlAtOrAfter, IsDescending(c0.SortDir),
-                                                    AValues[0], c0.NotNull, NullsLast(0, ADialect)));
+  // A search reads on from the values, across the NULL rows perhaps.
+  return ConditionWithSides(*this, rlAtOrAfter, true, AValues, ADialect);
 }
 
 QString TSortScheme::AtOrAfterRow(int ARow) {

@@ -10,18 +10,74 @@
 #include "foundation/sql/Core.QueryParams.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL_Private.h"
+#include "platform/sql/SqlTokenizer.h"
 
 namespace {
+
+// The table columns that the outer statement over the sides names: each
+// field and each ORDER BY item a plain column (bare or under AAlias), a
+// field perhaps renamed ("[AS] name"), an order item perhaps with its
+// direction and NULLS placement. Empty when any item is something else
+// (an expression, a position, "*"): the sides then carry every column.
+// Each side is sorted by the engine and the page again outside, and a sort
+// carries its rows whole: on a wide table the columns nobody reads cost
+// more than the reads themselves.
+QString SideColumns(const QString& AFields, const QString& AOrder, const QString& AAlias, TSqlDialect ADialect) {
+  QStringList columns, renamed;
+  auto take = [&](const QString& AItem, bool AField) {
+    QVector<TSqlToken> t;
+    try {
+      for (const TSqlToken& k : TSqlTokenizer::Tokenize(AItem, ADialect))
+        if (k.Kind != TSqlTokenKind::tkComment) t << k;
+    } catch (const ESqlSplitError&) {
+      return false;
+    }
+    int n = 0;
+    if (t.size() >= 3 && t[1].IsSymbol(u'.')) {
+      if (t[0].Kind != TSqlTokenKind::tkWord || t[0].Upper != AAlias.toUpper()) return false;
+      n = 2;
+    }
+    if (n >= t.size() || t[n].Kind != TSqlTokenKind::tkWord) return false;
+    const QString column = t[n].Upper;
+    // A word that stands for a value, not a column.
+    static const QStringList values = {"NULL", "TRUE", "FALSE", "UNKNOWN", "USER", "SESSION_USER",
+                                       "CURRENT_USER", "CURRENT_ROLE", "CURRENT_DATE", "CURRENT_TIME",
+                                       "CURRENT_TIMESTAMP", "LOCALTIME", "LOCALTIMESTAMP", "CURRENT_CONNECTION",
+                                       "CURRENT_TRANSACTION", "ROW_COUNT"};
+    if (n == 0 && values.contains(column)) return false;
+    QVector<TSqlToken> rest = t.mid(n + 1);
+    if (AField) {
+      if (!rest.isEmpty() && rest[0].IsWord("AS")) rest.removeFirst();
+      if (rest.size() > 1 || (rest.size() == 1 && rest[0].Kind != TSqlTokenKind::tkWord)) return false;
+      if (rest.size() == 1) renamed << rest[0].Upper;
+    } else {
+      // An order item naming a field by its new name names no table column.
+      if (renamed.contains(column)) return false;
+      if (!rest.isEmpty() && (rest[0].IsWord("ASC") || rest[0].IsWord("DESC"))) rest.removeFirst();
+      if (rest.size() == 2 && rest[0].IsWord("NULLS") && (rest[1].IsWord("FIRST") || rest[1].IsWord("LAST")))
+        rest.clear();
+      if (!rest.isEmpty()) return false;
+    }
+    if (!columns.contains(column)) columns << column;
+    return true;
+  };
+  for (const QString& f : SqlSplitTopLevel(AFields, ADialect))
+    if (!take(f, true)) return QString();
+  for (const QString& o : SqlSplitTopLevel(AOrder, ADialect))
+    if (!take(o, false)) return QString();
+  return columns.join(QStringLiteral(", "));
+}
 
 // A start condition that reaches across the first column's NULL rows is an
 // OR of two ranges; neither engine walks an index for it: PostgreSQL
 // filters the list from one end, Firebird reads on to the row. Its two sides
 // each walk the index: sent as a derived table of the two, each ordered and
-// limited to the page, the outer ORDER
-// BY and limit pick the page out of at most twice its rows, exactly as the
-// one range would (the page's rows are among the first of each side).
+// limited to the page, the outer ORDER BY and limit pick the page out of at
+// most twice its rows, exactly as the one range would (the page's rows are
+// among the first of each side). The sides carry only the columns the
+// outer statement names where it names plain ones (SideColumns).
 // Empty where the statement has another shape (DISTINCT, grouping, a join).
-QString SidesTable(const QString& ATable, const QString& AFilter, const QString& AStart, const QString& AOrder,
+QString SidesTable(const QString& AFields, const QString& ATable, const QString& AFilter, const QString& AStart, const QString& AOrder,
                    TQueryOptions AOptions, int ARowsLimit, bool ADistinct, const QString& AGroupBy,
                    const QString& AHaving) {
   if (ARowsLimit <= 0 || ADistinct || !AGroupBy.isEmpty() || !AHaving.isEmpty() || AOrder.trimmed().isEmpty())
@@ -43,9 +99,11 @@ QString SidesTable(const QString& ATable, const QString& AFilter, const QString&
   order.QueryOptions = AOptions;
   order.SetOrder(AOrder);
   const QString rows = QString::number(qint64(ARowsLimit) + 1);
+  QString columns = SideColumns(AFields, AOrder, alias, TDatabase::Dialect());
+  if (columns.isEmpty()) columns = QStringLiteral("*");
   auto side = [&](const QString& ACondition) {
     const QString where = AFilter.trimmed().isEmpty() ? ACondition : u'(' + AFilter + QStringLiteral(") AND ") + ACondition;
-    const QString from = QStringLiteral(" * FROM ") + ATable.trimmed() + QStringLiteral(" WHERE ") + where +
+    const QString from = u' ' + columns + QStringLiteral(" FROM ") + ATable.trimmed() + QStringLiteral(" WHERE ") + where +
                          QStringLiteral(" ORDER BY ") + order.GetOrder();
     // Firebird orders and limits a member of a UNION only inside a derived table.
     if (firebird) return QStringLiteral("SELECT * FROM (SELECT FIRST ") + rows + from + QStringLiteral(") ") + alias;
@@ -62,7 +120,7 @@ void UNIVERSAL_ReadCachedRows(TLigGrid* AGrid, int& ReturnedRowCount, bool& EndO
                               const QString& AGroupBy, const QString& AHaving) {
   const bool distinct = AGrid->SQL_IsDistinct() || AQueryOption.testFlag(qoDistinct);
   const QString fields = distinct ? QStringLiteral(" DISTINCT ") + AFields : AFields;
-  const QString sides = SidesTable(ATable, AFilter, AStartCondition, AOrder, AQueryOption, ARowsLimit, distinct,
+  const QString sides = SidesTable(AFields, ATable, AFilter, AStartCondition, AOrder, AQueryOption, ARowsLimit, distinct,
                                    AGroupBy, AHaving);
   QString reply = sides.isEmpty()
                       ? SendSELECT(QStringLiteral("ID00050082"), ReturnedRowCount, ARowsLimit, AQueryOption, fields,

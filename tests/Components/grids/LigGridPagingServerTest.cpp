@@ -6,7 +6,9 @@
 // is one "02" request of 150 rows, read in the reverse order going up.
 // Search on the engine: the row at or after the values in both directions
 // of the last column, quoted values, values beyond the end, strict searches
-// with and without a match, the primary key.
+// with and without a match, the primary key; a search whose page reaches
+// the NULL rows reads two ranges, as the pages do, and a two-range page
+// carries only the columns the statement names.
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -18,6 +20,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
+#include "foundation/sql/Core.DB.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/UiTest.h"
 #include "tests/Components/grids/BindingsServerEnv.h"
@@ -142,6 +145,13 @@ protected:
     EXPECT_EQ(sides > 0, ATwoSided) << sides << " reads by two ranges";
   }
 
+  // Whether a read since the log was cleared was sent as two ranges.
+  bool ReadByTwoRanges() {
+    for (const auto& s : Env.Statements())
+      if (s.Body.toUpper().contains("UNION ALL")) return true;
+    return false;
+  }
+
   TBindingsServerEnv Env;
   TLigForm* Form = nullptr;
   TLigGrid* Grid = nullptr;
@@ -178,6 +188,9 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
     QStringList Values;
     // The engine's answer: the first ID of the scheme's order at or after the values.
     QString Where;
+    // The page after the row reaches the NULL surnames (PostgreSQL, NULLs
+    // last): read as two ranges.
+    bool ReachesNulls = false;
   };
   const std::vector<TCase> cases = {
       {"equal in every column", 0, {"Nazwisko '5", "Imie 3", "5"}, ""},
@@ -185,12 +198,18 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
       {"an OR and a greater-than in the value", 0, {"Nazwisko '6 OR >'x"}, "NAME >= 'Nazwisko ''6 OR >''x'"},
       {"missing values", 0, {"Nazwisko '7"}, "NAME >= 'Nazwisko ''7'"},
       {"a descending last column, equal row", 1, {"1", "701"}, ""},
+      {"the last surname's last forename, the NULL rows next",
+       0,
+       {"Nazwisko '96", "Imie 9"},
+       "(NAME > 'Nazwisko ''96' OR (NAME = 'Nazwisko ''96' AND FORENAME >= 'Imie 9'))",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Grid->QuietChangeSortScheme(c.Scheme);
     TSortScheme* scheme = Grid->SortSchemeList()->Items(c.Scheme);
     const std::vector<int> order = Ordered(scheme->SortSQL());
+    Env.ClearLog();
     int expected = -1;
     if (QString(c.Where).isEmpty()) {
       // The row equal in all columns: its ID is the last value given.
@@ -226,10 +245,14 @@ TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {
       ASSERT_TRUE(k >= 0 && k < int(order.size()));
       ASSERT_EQ(Grid->GetCell("ID", r).toInt(), order[size_t(k)]) << "row " << r;
     }
+    if (c.ReachesNulls && GetParam()) {
+      EXPECT_TRUE(ReadByTwoRanges());
+    }
   }
 }
 
 TEST_P(LigGridPagingServerTest, ASearchBeyondTheEndShowsTheLastRow) {
+  Env.ClearLog();
   Grid->Search(Grid->SortSchemeList()->Items(0), {"zzz"});
   const std::vector<int> want = Ordered(Grid->SQL_Order());
   // NULL surnames come last on PostgreSQL and first on Firebird.
@@ -239,6 +262,8 @@ TEST_P(LigGridPagingServerTest, ASearchBeyondTheEndShowsTheLastRow) {
     const auto nulls = Env.DirectRows("SELECT ID FROM E_STUDENTS WHERE UNV = 2 AND NAME IS NULL ORDER BY FORENAME, ID");
     ASSERT_FALSE(nulls.empty());
     EXPECT_EQ(CurrentId(), nulls[0].value(0).toInt());
+    // No row at or after the values but the NULL ones: the second range alone.
+    EXPECT_TRUE(ReadByTwoRanges());
   } else {
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(CurrentId(), want.back());
@@ -277,6 +302,72 @@ TEST_P(LigGridPagingServerTest, StrictSearchesAndThePrimaryKey) {
   const int r = Grid->Locate("ID", "  " + Grid->GetCell("ID", 3) + " ", true);
   EXPECT_EQ(r, 3);
   EXPECT_EQ(Grid->Locate("FORENAME", "no such", false), -1);
+}
+
+// A page that reaches across the NULL surnames is read as two ranges; where
+// the statement names plain columns the ranges carry only those (a sort of
+// whole rows of a wide table costs more than the reads), else every column.
+// Either way the page is the engine's order.
+TEST_P(LigGridPagingServerTest, TwoRangePagesCarryTheNamedColumns) {
+  struct TCase {
+    const char* Name;
+    QString Fields;
+    bool Narrow;
+  };
+  const std::vector<TCase> cases = {
+      {"plain columns", "ID, NAME, FORENAME, SEMNO", true},
+      {"qualified and renamed", "E_STUDENTS.ID, NAME AS SURNAME, FORENAME GIVEN, SEMNO", true},
+      {"an expression", "ID, NAME || '!' AS MARKED, FORENAME", false},
+      {"a constant", "ID, NULL AS NOTHING, CURRENT_DATE AS TODAY", false},
+      {"every column", "E_STUDENTS.*", false},
+  };
+  const QString order = Grid->SQL_Order();
+  const std::vector<int> ids = Ordered(order);
+  const int nulls = Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 2 AND NAME IS NULL").toInt();
+  ASSERT_GT(nulls, 200);
+  // PostgreSQL: NULLs last, the page after a row just before them; Firebird:
+  // NULLs first, the page before a row just after them.
+  const bool pg = GetParam();
+  const int pos = pg ? Students - nulls - 50 : nulls + 50;
+  std::vector<int> want;
+  if (pg) want.assign(ids.begin() + pos + 1, ids.begin() + pos + 151);
+  else want.assign(ids.rbegin() + (Students - pos), ids.rbegin() + (Students - pos) + 150);
+  const auto row = Env.DirectRows(QStringLiteral("SELECT NAME, FORENAME, ID FROM E_STUDENTS WHERE ID = %1").arg(ids[size_t(pos)]));
+  ASSERT_EQ(row.size(), 1u);
+  auto quoted = [](QString v) { return v.replace(u'\'', QStringLiteral("''")); };
+  const std::vector<TStartValue> values = {{quoted(row[0].value(0)), false}, {quoted(row[0].value(1)), false},
+                                           {row[0].value(2), false}};
+  const QString start = Grid->SortSchemeList()->Items(0)->StartCondition(pg ? sdScrollDown : sdScrollUp, values,
+                                                                        TDatabase::Dialect());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Env.ClearLog();
+    int n = 0;
+    bool eol = false;
+    try {
+      UNIVERSAL_ReadCachedRows(Grid, n, eol, 150, pg ? TQueryOptions(qoForward) : TQueryOptions(qoBackward),
+                               c.Fields, "E_STUDENTS", "UNV = 2", start, order, QString(), QString());
+    } catch (const std::exception&) {
+      const auto log = Env.Statements();
+      ADD_FAILURE() << "the read failed: " << (log.empty() ? std::string() : log.back().Body.toStdString());
+      continue;
+    }
+    std::vector<int> got;
+    const QString& body = Grid->FReadData_RESULT;
+    for (qsizetype at = 0;;) {
+      const qsizetype f = body.indexOf(QLatin1String("{#}"), at), r = body.indexOf(QLatin1String("{|}"), at);
+      if (f < 0 || r < 0) break;
+      got.push_back(body.mid(at, f - at).toInt());
+      at = r + 3;
+    }
+    EXPECT_EQ(got, want);
+    const auto log = Env.Statements();
+    ASSERT_FALSE(log.empty());
+    const QString sent = log.back().Body.toUpper();
+    EXPECT_TRUE(sent.contains("UNION ALL")) << sent.toStdString();
+    const bool everyColumn = sent.contains("* FROM E_STUDENTS WHERE");
+    EXPECT_EQ(everyColumn, !c.Narrow) << sent.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, LigGridPagingServerTest, ::testing::Bool(),

@@ -108,39 +108,47 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
     std::vector<qint64> prefix(ids.size() + 1, 0);
     for (size_t i = 0; i < ids.size(); ++i) prefix[i + 1] = prefix[i] + ids[i];
     const qint64 total = prefix.back();
-    int split = 0;
+    int split = 0, searchSplit = 0;
     constexpr int batch = 40;
     for (int first = 0; first < RowCount; first += batch) {
-      QStringList down, up;
+      // After the row, before it, and at or after it (a search).
+      QStringList down, up, from;
       for (int p = first; p < std::min(RowCount, first + batch); ++p) {
         down << scheme->GetStartSQLString(sdScrollDown, Grid->FixedRows() + p, {});
         up << scheme->GetStartSQLString(sdScrollUp, Grid->FixedRows() + p, {});
+        from << scheme->AtOrAfterRow(Grid->FixedRows() + p);
       }
-      const auto after = Measure(down), before = Measure(up);
+      const auto after = Measure(down), before = Measure(up), atOrAfter = Measure(from);
       ASSERT_EQ(after.size(), size_t(down.size()));
       ASSERT_EQ(before.size(), size_t(up.size()));
+      ASSERT_EQ(atOrAfter.size(), size_t(from.size()));
       for (int k = 0; k < down.size(); ++k) {
         const int p = first + k;
         ASSERT_EQ(after[size_t(k)], std::make_pair(qint64(RowCount - 1 - p), total - prefix[size_t(p) + 1]))
             << "row " << p << ": " << down[k].toStdString();
         ASSERT_EQ(before[size_t(k)], std::make_pair(qint64(p), prefix[size_t(p)]))
             << "row " << p << ": " << up[k].toStdString();
+        ASSERT_EQ(atOrAfter[size_t(k)], std::make_pair(qint64(RowCount - p), total - prefix[size_t(p)]))
+            << "row " << p << ": " << from[k].toStdString();
       }
-      // The sides: the near one a run next to the row, the far one the
-      // rest of the condition's rows, none in both.
+      // The sides: the near one a run next to the row (from the row itself
+      // for a search), the far one the rest of the condition's rows, none
+      // in both.
       for (int k = 0; k < down.size(); ++k) {
         const int p = first + k;
-        for (const bool isDown : {true, false}) {
-          const QString& condition = isDown ? down[k] : up[k];
+        for (const int d : {0, 1, 2}) {
+          const QString& condition = d == 0 ? down[k] : d == 1 ? up[k] : from[k];
           TStartSides sides;
           if (!FindStartSides(condition, sides)) continue;
           ++split;
+          if (d == 2) ++searchSplit;
           const auto m = Measure({sides.Near, sides.Far, "(" + sides.Near + ") AND (" + sides.Far + ")"});
           ASSERT_EQ(m.size(), 3u);
-          const auto& all = isDown ? after[size_t(k)] : before[size_t(k)];
+          const auto& all = d == 0 ? after[size_t(k)] : d == 1 ? before[size_t(k)] : atOrAfter[size_t(k)];
           const qint64 n = m[0].first;
-          const qint64 nearSum = isDown ? prefix[size_t(p + 1 + n)] - prefix[size_t(p) + 1]
-                                        : prefix[size_t(p)] - prefix[size_t(p - n)];
+          const int start = d == 0 ? p + 1 : p;  // the first row read going down
+          const qint64 nearSum = d == 1 ? prefix[size_t(p)] - prefix[size_t(p - n)]
+                                        : prefix[size_t(start + n)] - prefix[size_t(start)];
           EXPECT_EQ(m[0].second, nearSum) << "row " << p << " near side: " << sides.Near.toStdString();
           EXPECT_EQ(m[0].first + m[1].first, all.first) << "row " << p << " far side: " << sides.Far.toStdString();
           EXPECT_EQ(m[0].second + m[1].second, all.second) << "row " << p;
@@ -150,6 +158,7 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
     }
     // Every scheme's first column holds NULLs: some conditions reach across them.
     EXPECT_GT(split, 0);
+    EXPECT_GT(searchSplit, 0);
   }
   // The catalogue told the key column from the nullable ones.
   const TSortScheme* s0 = Grid->SortSchemeList()->Items(0);
