@@ -118,30 +118,53 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
                        bool ADropFirst) {
   const TSortColumnInfo& c0 = *AScheme.GetColumnInfo(0);
   const int n = AScheme.Count();
+  // The rows on a named row's side of the NULL rows get the first column's
+  // bound (c0 <= x or c0 >= x) in front of their branches; under it a later
+  // branch's "c0 = x" adds nothing (its first branch is strict, c0 < x or
+  // c0 > x, so a row with c0 = x meets the rest exactly as before). Firebird
+  // walks its index with fewer comparisons a record without it.
+  const bool boundedPrefix = AFirstNotNull && !ADropFirst && c0.ColDataType != dtBoolean &&
+                             !AValues[0].IsNull && ADialect == TSqlDialect::sdFirebird;
   QStringList disjuncts;
+  QStringList unprefixed;  // the branches without the first column's equality
   for (int k = ADropFirst ? 1 : 0; k < n; ++k) {
     const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
     const bool last = k == n - 1;
     if (ck.ColDataType == dtBoolean && !(AStrictButLast && last)) continue;
     QStringList conj;
+    QStringList rest;
     for (int j = 0; j < k; ++j) {
       const TSortColumnInfo& cj = *AScheme.GetColumnInfo(j);
       conj << Equality(cj.ColNameSQL, AValues[size_t(j)], cj.NotNull || (j == 0 && AFirstNotNull)).Text;
+      if (j > 0) rest << conj.last();
     }
     const TRelation rel = !AStrictButLast ? ARel : last ? rlAtOrAfter : rlAfter;
     const TComparison cmp = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)],
                                      ck.NotNull || (k == 0 && AFirstNotNull), AScheme.NullsLast(k, ADialect));
     if (cmp.Kind == TComparison::ckFalse) continue;
-    if (cmp.Kind == TComparison::ckText) conj << cmp.Text;
+    if (cmp.Kind == TComparison::ckText) {
+      conj << cmp.Text;
+      if (k > 0) rest << cmp.Text;
+    }
     // Every row with this prefix qualifies: with no prefix, every row.
     if (conj.isEmpty()) return QStringLiteral("(1=1)");
     disjuncts << QStringLiteral("(") + conj.join(QStringLiteral(" and ")) + QStringLiteral(")");
+    // A branch of "c0 = x" alone (the rest dropped out): under the bound
+    // every row qualifies, the bound is the whole condition.
+    const QStringList& own = k == 0 ? conj : rest;
+    unprefixed << (own.isEmpty() ? QString()
+                                 : QStringLiteral("(") + own.join(QStringLiteral(" and ")) + QStringLiteral(")"));
   }
   if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
   if (c0.ColDataType == dtBoolean) return WithLeadingBound(disjuncts, QString());
   if (ADropFirst) return WithLeadingBound(disjuncts, QStringLiteral("(%1 is null)").arg(c0.ColNameSQL));
-  return WithLeadingBound(disjuncts, LeadingBound(c0.ColNameSQL, ARel, IsDescending(c0.SortDir), AValues[0],
-                                                  c0.NotNull || AFirstNotNull, AScheme.NullsLast(0, ADialect)));
+  const QString bound = LeadingBound(c0.ColNameSQL, ARel, IsDescending(c0.SortDir), AValues[0],
+                                     c0.NotNull || AFirstNotNull, AScheme.NullsLast(0, ADialect));
+  if (boundedPrefix && disjuncts.size() >= 2 && !bound.isEmpty()) {
+    if (unprefixed.contains(QString())) return QStringLiteral("(") + bound + QStringLiteral(")");
+    return WithLeadingBound(unprefixed, bound);
+  }
+  return WithLeadingBound(disjuncts, bound);
 }
 
 // The condition by BuildCondition; where its reading side (ARel: the rows
