@@ -122,15 +122,16 @@ public:
     CloseCursor();
     if (!FConn) Connect();
     if (FSent) DropSent();
+    // Kept as well: should another statement run before it is taken, its
+    // answer is let go and TakeSent runs it again.
+    TDbSession::Send(ASql, AParams);
     const TParamArrays p(AParams);
     if (!FExplicit && !p.Binary && !FBinaryResults &&
         PQsendQueryParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, p.Values.data(),
                           p.Lengths.data(), p.Formats.data(), 0) == 1) {
       FSent = true;
-      FSentSql = ASql;
       return;
     }
-    TDbSession::Send(ASql, AParams);
   }
   TResult TakeSent() override {
     if (!FSent) return TDbSession::TakeSent();
