@@ -94,6 +94,42 @@ QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
   return QStringLiteral("(") + ABound + QStringLiteral(" and ") + any + QStringLiteral(")");
 }
 
+// PostgreSQL's row comparison for the columns after the first, where the
+// first holds NULL in the row and its own branch drops out: every branch
+// then starts "c0 is null", and the rest is the lexicographic comparison
+// "(c1, c2, ...) op (v1, v2, ...)", which PostgreSQL walks in its index
+// from the row itself (the OR of branches it takes as a bitmap of all the
+// NULL rows, sorted afterwards). Only where that is exactly the branches:
+// two or more columns, one direction, no Boolean (its branch is left out),
+// no NULL value, and no column whose NULLs lie on the reading side (the
+// comparison leaves out what the branches would take). Empty otherwise.
+// With ALeaveSecondsNulls the second column's NULL rows may lie on the
+// reading side: the comparison then leaves them out, for a side of their own.
+QString NullPrefixRowComparison(const TSortScheme& AScheme, TRelation ARel, bool AStrictButLast,
+                                const std::vector<TStartValue>& AValues, TSqlDialect ADialect,
+                                bool ALeaveSecondsNulls = false) {
+  const int n = AScheme.Count();
+  if (ADialect != TSqlDialect::sdPostgreSQL || n < 3) return QString();
+  if (!AStrictButLast && ARel == rlAtOrAfter) return QString();
+  const bool desc = IsDescending(AScheme.GetColumnInfo(1)->SortDir);
+  QStringList columns, values;
+  for (int k = 1; k < n; ++k) {
+    const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
+    if (ck.ColDataType == dtBoolean || IsDescending(ck.SortDir) != desc) return QString();
+    if (AValues[size_t(k)].IsNull && !ck.NotNull) return QString();
+    const TRelation rel = !AStrictButLast ? ARel : k == n - 1 ? rlAtOrAfter : rlAfter;
+    const bool nullsOnOurSide = rel == rlBefore ? !AScheme.NullsLast(k, ADialect) : AScheme.NullsLast(k, ADialect);
+    if (!ck.NotNull && nullsOnOurSide && !(ALeaveSecondsNulls && k == 1)) return QString();
+    columns << ck.ColNameSQL;
+    values << u'\'' + AValues[size_t(k)].Text + u'\'';
+  }
+  QString op;
+  if (AStrictButLast) op = desc ? QStringLiteral("<=") : QStringLiteral(">=");
+  else if (ARel == rlAfter) op = desc ? QStringLiteral("<") : QStringLiteral(">");
+  else op = desc ? QStringLiteral(">") : QStringLiteral("<");
+  return QStringLiteral("((%1) %2 (%3))").arg(columns.join(QStringLiteral(", ")), op, values.join(QStringLiteral(", ")));
+}
+
 // The sides of the latest split start conditions, by their text; a
 // reader asks for them right after the condition was made.
 QHash<QString, TStartSides>& KeptSides() {
@@ -127,6 +163,7 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
                              !AValues[0].IsNull && ADialect == TSqlDialect::sdFirebird;
   QStringList disjuncts;
   QStringList unprefixed;  // the branches without the first column's equality
+  bool c0Dropped = false;  // the first column's own branch takes no row
   for (int k = ADropFirst ? 1 : 0; k < n; ++k) {
     const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
     const bool last = k == n - 1;
@@ -141,7 +178,10 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
     const TRelation rel = !AStrictButLast ? ARel : last ? rlAtOrAfter : rlAfter;
     const TComparison cmp = Ordering(ck.ColNameSQL, rel, IsDescending(ck.SortDir), AValues[size_t(k)],
                                      ck.NotNull || (k == 0 && AFirstNotNull), AScheme.NullsLast(k, ADialect));
-    if (cmp.Kind == TComparison::ckFalse) continue;
+    if (cmp.Kind == TComparison::ckFalse) {
+      if (k == 0) c0Dropped = true;
+      continue;
+    }
     if (cmp.Kind == TComparison::ckText) {
       conj << cmp.Text;
       if (k > 0) rest << cmp.Text;
@@ -157,7 +197,14 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
   }
   if (disjuncts.isEmpty()) return QStringLiteral("(1=0)");
   if (c0.ColDataType == dtBoolean) return WithLeadingBound(disjuncts, QString());
-  if (ADropFirst) return WithLeadingBound(disjuncts, QStringLiteral("(%1 is null)").arg(c0.ColNameSQL));
+  const QString nullBound = QStringLiteral("(%1 is null)").arg(c0.ColNameSQL);
+  // The first column's NULL rows alone: their own branches, or the row's
+  // value NULL with no rows beyond NULL in the first column.
+  if ((ADropFirst || (AValues[0].IsNull && !c0.NotNull && c0Dropped)) && !AFirstNotNull) {
+    const QString row = NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect);
+    if (!row.isEmpty()) return QStringLiteral("(") + nullBound + QStringLiteral(" and ") + row + QStringLiteral(")");
+  }
+  if (ADropFirst) return WithLeadingBound(disjuncts, nullBound);
   const QString bound = LeadingBound(c0.ColNameSQL, ARel, IsDescending(c0.SortDir), AValues[0],
                                      c0.NotNull || AFirstNotNull, AScheme.NullsLast(0, ADialect));
   if (boundedPrefix && disjuncts.size() >= 2 && !bound.isEmpty()) {
@@ -180,10 +227,25 @@ QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStr
   auto sides = [&](bool AFirstNotNull, bool ADropFirst) {
     return BuildCondition(AScheme, ARel, AStrictButLast, AValues, ADialect, AFirstNotNull, ADropFirst);
   };
-  if (!AValues[0].IsNull && nullsOnOurSide)
+  if (!AValues[0].IsNull && nullsOnOurSide) {
     KeepStartSides(condition, {sides(true, false), QStringLiteral("(%1 is null)").arg(c0.ColNameSQL), true});
-  else if (AValues[0].IsNull && !nullsOnOurSide && AScheme.Count() > 1)
+  } else if (AValues[0].IsNull && !nullsOnOurSide && AScheme.Count() > 1) {
     KeepStartSides(condition, {sides(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
+  } else if (AValues[0].IsNull && nullsOnOurSide && AScheme.Count() > 2 &&
+             NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect).isEmpty()) {
+    // Inside the first column's NULL rows, reading towards the second
+    // column's NULLs: the rows with a second value as one row comparison,
+    // walked from the row, and those without it as the other side.
+    const TSortColumnInfo& c1 = *AScheme.GetColumnInfo(1);
+    const QString row = AValues[1].IsNull
+                            ? QString()
+                            : NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect, true);
+    if (!row.isEmpty()) {
+      const QString nulls = QStringLiteral("(%1 is null)").arg(c0.ColNameSQL);
+      KeepStartSides(condition, {QStringLiteral("(") + nulls + QStringLiteral(" and ") + row + QStringLiteral(")"),
+                                 QStringLiteral("(") + nulls + QStringLiteral(" and (%1 is null))").arg(c1.ColNameSQL)});
+    }
+  }
   return condition;
 }
 

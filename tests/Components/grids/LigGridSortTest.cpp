@@ -193,6 +193,73 @@ TEST_F(LigGridSortTest, NullFormsOfEachEngine) {
   }
 }
 
+// On PostgreSQL the rows of a NULL first column compare the later columns
+// as one row value, where that is exactly the branches; everything else
+// keeps the branches.
+TEST_F(LigGridSortTest, PostgreSqlComparesTheNullRowsLaterColumnsAsARow) {
+  const auto pg = TSqlDialect::sdPostgreSQL, fb = TSqlDialect::sdFirebird;
+  enum TAsk { aDown, aUp, aSearch };
+  struct Case {
+    Dirs Directions;
+    bool BNotNull;
+    TTAColDataType BType;
+    TSqlDialect Dialect;
+    TAsk Ask;
+    QStringList Vals;
+    QString Condition;  // the whole condition
+    QString Near;       // its near side when it has sides ("" none)
+  } cases[] = {
+      // Reading up from a NULL surname: the NULL rows before it are one range.
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"<null>", "b", "5"},
+       "(((A is not null)) OR ((A is null) and (B<'b')) OR ((A is null) and (B='b') and (ID<'5')))",
+       "((A is null) and ((B, ID) < ('b', '5')))"},
+      // Down: B's NULLs come after 'b', which the row value leaves out: they
+      // are the other side.
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aDown, {"<null>", "b", "5"},
+       "((A is null) and (((A is null) and (B>'b' or B is null)) OR ((A is null) and (B='b') and (ID>'5'))))",
+       "((A is null) and ((B, ID) > ('b', '5')))"},
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aSearch, {"<null>", "b", "5"},
+       "((A is null) and (((A is null) and (B>'b' or B is null)) OR ((A is null) and (B='b') and (ID>='5'))))",
+       "((A is null) and ((B, ID) >= ('b', '5')))"},
+      {{sdAsc, sdAsc, sdAsc}, true, dtString, pg, aDown, {"<null>", "b", "5"},
+       "((A is null) and ((B, ID) > ('b', '5')))", ""},
+      // A search takes the equal row.
+      {{sdAsc, sdAsc, sdAsc}, true, dtString, pg, aSearch, {"<null>", "b", "5"},
+       "((A is null) and ((B, ID) >= ('b', '5')))", ""},
+      // Descending later columns: the comparison turns.
+      {{sdAsc, sdDesc, sdDesc}, true, dtString, pg, aDown, {"<null>", "b", "5"},
+       "((A is null) and ((B, ID) < ('b', '5')))", ""},
+      // Mixed directions, a NULL later value, a Boolean, a named surname, Firebird: branches.
+      {{sdAsc, sdDesc, sdAsc}, true, dtString, pg, aDown, {"<null>", "b", "5"},
+       "((A is null) and (((A is null) and (B<'b')) OR ((A is null) and (B='b') and (ID>'5'))))", ""},
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"<null>", "<null>", "5"},
+       "(((A is not null)) OR ((A is null) and (B is not null)) OR ((A is null) and (B is null) and (ID<'5')))",
+       "((A is null) and (((A is null) and (B is not null)) OR ((A is null) and (B is null) and (ID<'5'))))"},
+      {{sdAsc, sdAsc, sdAsc}, true, dtBoolean, pg, aDown, {"<null>", "1", "5"},
+       "(((A is null) and (B='1') and (ID>'5')))", ""},
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"a", "b", "5"},
+       "((A<='a') and (((A<'a')) OR ((A='a') and (B<'b')) OR ((A='a') and (B='b') and (ID<'5'))))", ""},
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, fb, aDown, {"<null>", "b", "5"},
+       "(((A is not null)) OR ((A is null) and (B>'b')) OR ((A is null) and (B='b') and (ID>'5')))",
+       "((A is null) and (((A is null) and (B>'b')) OR ((A is null) and (B='b') and (ID>'5'))))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Condition.toStdString());
+    TSortScheme* s = Add({"A", "B", "ID"}, c.Directions, {dtString, c.BType, dtInteger});
+    s->GetColumnInfo(1)->NotNull = c.BNotNull;
+    s->GetColumnInfo(2)->NotNull = true;
+    const std::vector<TStartValue> values = Values(c.Vals);
+    const QString condition = c.Ask == aSearch ? s->AtOrAfterCondition(values, c.Dialect)
+                                               : s->StartCondition(c.Ask == aUp ? sdScrollUp : sdScrollDown,
+                                                                   values, c.Dialect);
+    EXPECT_EQ(condition, c.Condition);
+    TStartSides sides;
+    EXPECT_EQ(FindStartSides(condition, sides) ? sides.Near : QString(), c.Near);
+    if (c.Near.startsWith("((A is null) and ((B, ID)") && c.Vals[0] == "<null>" && c.Ask != aUp)
+      EXPECT_EQ(sides.Far, "((A is null) and (B is null))");
+  }
+}
+
 // From grid rows: quotes doubled, an empty cell is NULL whatever the
 // column's default, empty first and later columns give whole conditions.
 TEST_F(LigGridSortTest, ConditionsFromGridRows) {
