@@ -65,8 +65,12 @@ std::string ConnValue(const std::string& AValue) {
 class TPostgreSQLSession final : public TDbSession {
 public:
   explicit TPostgreSQLSession(const TDbConfig& AConfig) {
+    // No JIT: a paged list's cursor is planned for all its rows, so on a
+    // large table its cost passes JIT's threshold, and compiling takes
+    // longer than fetching the one page a client asks for.
     FConnInfo = AConfig.PgConnInfo + " dbname=" + AConfig.PgDatabase +
-                " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres -c lock_timeout=10s'";
+                " client_encoding=UTF8 options='-c DateStyle=ISO -c IntervalStyle=postgres -c lock_timeout=10s"
+                " -c jit=off'";
     // Later keywords of a connection string take the place of earlier ones.
     if (!AConfig.User.empty())
       FConnInfo += " user=" + ConnValue(AConfig.User) + " password=" + ConnValue(AConfig.Password);
