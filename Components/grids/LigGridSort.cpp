@@ -100,9 +100,10 @@ QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
 // "(c1, c2, ...) op (v1, v2, ...)", which PostgreSQL walks in its index
 // from the row itself (the OR of branches it takes as a bitmap of all the
 // NULL rows, sorted afterwards). Only where that is exactly the branches:
-// two or more columns, one direction, no Boolean (its branch is left out),
-// no NULL value, and no column whose NULLs lie on the reading side (the
-// comparison leaves out what the branches would take). Empty otherwise.
+// two or more columns after the first, one direction, no Boolean (its
+// branch is left out), no NULL value, and no column whose NULLs lie on the
+// reading side (the comparison leaves out what the branches would take).
+// Empty otherwise.
 // With ALeaveSecondsNulls the second column's NULL rows may lie on the
 // reading side: the comparison then leaves them out, for a side of their own.
 QString NullPrefixRowComparison(const TSortScheme& AScheme, TRelation ARel, bool AStrictButLast,
@@ -127,7 +128,8 @@ QString NullPrefixRowComparison(const TSortScheme& AScheme, TRelation ARel, bool
   if (AStrictButLast) op = desc ? QStringLiteral("<=") : QStringLiteral(">=");
   else if (ARel == rlAfter) op = desc ? QStringLiteral("<") : QStringLiteral(">");
   else op = desc ? QStringLiteral(">") : QStringLiteral("<");
-  return QStringLiteral("((%1) %2 (%3))").arg(columns.join(QStringLiteral(", ")), op, values.join(QStringLiteral(", ")));
+  const QString comma = QStringLiteral(", ");
+  return QStringLiteral("((%1) %2 (%3))").arg(columns.join(comma), op, values.join(comma));
 }
 
 // The sides of the latest split start conditions, by their text; a
@@ -242,8 +244,9 @@ QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStr
                             : NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect, true);
     if (!row.isEmpty()) {
       const QString nulls = QStringLiteral("(%1 is null)").arg(c0.ColNameSQL);
-      KeepStartSides(condition, {QStringLiteral("(") + nulls + QStringLiteral(" and ") + row + QStringLiteral(")"),
-                                 QStringLiteral("(") + nulls + QStringLiteral(" and (%1 is null))").arg(c1.ColNameSQL)});
+      const QString near = QStringLiteral("(") + nulls + QStringLiteral(" and ") + row + QStringLiteral(")");
+      const QString far = QStringLiteral("(%1 and (%2 is null))").arg(nulls, c1.ColNameSQL);
+      KeepStartSides(condition, {near, far});
     }
   }
   return condition;
