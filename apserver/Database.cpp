@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace apserver {
 
 const char* DialectName(TDialect ADialect) { return ADialect == TDialect::Firebird ? "firebird" : "postgresql"; }
@@ -29,6 +31,27 @@ void DropDatabase(const TDbConfig& AConfig) {
     unlink(AConfig.FirebirdFile.c_str());
   else
     DropPostgreSQL(AConfig);
+}
+
+std::string DatabaseUrl(const TDbConfig& AConfig) {
+  if (AConfig.Dialect == TDialect::Firebird) return "127.0.0.1:" + AConfig.FirebirdFile;
+  // The connection string's words "key=value", as libpq takes them.
+  std::string host = "localhost", port = "5432";
+  std::size_t at = 0;
+  const std::string& info = AConfig.PgConnInfo;
+  while (at < info.size()) {
+    while (at < info.size() && info[at] == ' ') ++at;
+    const std::size_t end = std::min(info.find(' ', at), info.size());
+    const std::string word = info.substr(at, end - at);
+    const std::size_t eq = word.find('=');
+    if (eq != std::string::npos) {
+      const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+      if (key == "host" || key == "hostaddr") host = value;
+      if (key == "port") port = value;
+    }
+    at = end;
+  }
+  return "postgresql://" + host + ":" + port + "/" + AConfig.PgDatabase;
 }
 
 std::string Placeholders(TDialect ADialect, const std::string& ASql) {

@@ -166,6 +166,10 @@ std::unique_ptr<TDbSession> OpenSession(const TDbConfig& AConfig);
 bool CreateDatabase(const TDbConfig& AConfig);
 void DropDatabase(const TDbConfig& AConfig);
 
+// The database's address as the configuration text's DBURL names it:
+// "postgresql://HOST:PORT/NAME", or the Firebird file behind "127.0.0.1:".
+std::string DatabaseUrl(const TDbConfig& AConfig);
+
 // Turns the "?" parameter marks of ASql into the dialect's own ($1, $2 ...).
 std::string Placeholders(TDialect ADialect, const std::string& ASql);
 

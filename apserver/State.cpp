@@ -82,6 +82,8 @@ std::optional<TScript> ParseScript(const std::string& ALine) {
 }
 
 TServerState::TServerState(TServerOptions AOptions) : FOptions(std::move(AOptions)) {
+  // The configuration names the database this server runs on.
+  FConfigItems["DBURL"] = DatabaseUrl(FOptions.Db);
   struct stat st {};
   FTimeStamp = stat(FOptions.ConfigFile.c_str(), &st) == 0 ? std::to_string(st.st_mtime) : "1";
   if (!FOptions.ScriptFile.empty()) {
@@ -126,9 +128,8 @@ void TServerState::SetTimeStamp(const std::string& AValue) {
 std::string TServerState::ConfigText() {
   const std::string file = ReadFile(FOptions.ConfigFile);
   std::lock_guard g(FLock);
-  if (FConfigItems.empty()) return file;
-  // The file's lines with the items set over the control channel in their
-  // place; new names go at the end.
+  // The file's lines with the items set here (the database's address, and
+  // what the control channel set) in their place; new names go at the end.
   std::string out;
   std::set<std::string> done;
   std::istringstream in(file);

@@ -136,7 +136,22 @@ TEST_P(Protocol, ConfigurationAndVersionsComeWithTwoHeaderFields) {
   EXPECT_EQ(config.ServerTime, "");
   EXPECT_EQ(config.TimeToRestart, "");
   EXPECT_FALSE(config.TimeStamp.empty());
-  EXPECT_EQ(config.Text(), "OK{#}SCHOOL:Uczelnia Demonstracyjna{#}DBURL:127.0.0.1/tarvo{#}WORKING_AP_VERSION:1.0.0{#}");
+  // DBURL is the address of the database the server runs on, as the
+  // database itself names it.
+  const std::string db =
+      BodyRows(S->Sql(Fb() ? "SELECT RDB$GET_CONTEXT('SYSTEM', 'DB_NAME') FROM RDB$DATABASE" : "SELECT current_database()"))
+          .at(0)
+          .at(0);
+  const auto fields = BodyFields(config.Text());
+  ASSERT_EQ(fields.size(), 4u) << config.Text();
+  EXPECT_EQ(fields[1], "SCHOOL:Uczelnia Demonstracyjna");
+  if (Fb()) {
+    EXPECT_EQ(fields[2], "DBURL:127.0.0.1:" + db);
+  } else {
+    EXPECT_EQ(fields[2].rfind("DBURL:postgresql://127.0.0.1:", 0), 0u) << fields[2];
+    EXPECT_EQ(fields[2].substr(fields[2].rfind('/')), "/" + db) << fields[2];
+  }
+  EXPECT_EQ(fields[3], "WORKING_AP_VERSION:1.0.0");
   EXPECT_EQ(Link->Request("00", Fb() ? "T" : "t").Text(), "OK{#}alter:1.0.0:1{#}");
   // Every other reply has the server time as its second field.
   const auto time = Link->Request("42", "");
