@@ -73,4 +73,13 @@ unsigned long long RandomId() {
   return v;
 }
 
+long long LoginWaitMs(int AFailures) {
+  constexpr int kFree = 3;
+  constexpr long long kFirst = 1000, kLongest = 30000;
+  if (AFailures < kFree) return 0;
+  long long wait = kFirst;
+  for (int i = kFree; i < AFailures && wait < kLongest; ++i) wait *= 2;
+  return wait < kLongest ? wait : kLongest;
+}
+
 }  // namespace apserver

@@ -19,4 +19,8 @@ bool CheckPasswordKey(std::string_view AKey, std::string_view APassword);
 // 63-bit positive random number (session ids).
 unsigned long long RandomId();
 
+// How long a login attempt waits after AFailures failed logins in a row for
+// its login name: nothing for the first three, then 1 s, doubling up to 30 s.
+long long LoginWaitMs(int AFailures);
+
 }  // namespace apserver

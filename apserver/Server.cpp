@@ -115,6 +115,8 @@ TServer::TServer(TServerOptions AOptions) : FState(std::move(AOptions)) {
 
 TServer::~TServer() {
   Stop();
+  // A login waiting out its failures must not hold the connection's thread.
+  FState.StopSleeps();
   // The embedded engine does not let the last attachments go while it runs
   // down: it is shut down first, which also rolls back what stayed open, and
   // the sessions then close what is left of them.
@@ -392,6 +394,9 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleStudents(*db, total, spread.empty() ? TStudentSpread::Realistic
                                                                    : TStudentSpread::DuplicateHeavy));
+  } else if (cmd == "login-wait") {
+    // How long the next login attempt of the name waits, in milliseconds.
+    return std::to_string(FState.LoginWait(arg));
   } else if (cmd == "log-clear") {
     FState.ClearLog();
   } else if (cmd == "sql") {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -127,6 +128,17 @@ public:
   bool ClaimUpload(const std::string& APath, unsigned long long ASession);
   void ReleaseUpload(const std::string& APath, unsigned long long ASession);
 
+  // Failed logins in a row per login name, forgotten at a successful login.
+  // An attempt first waits LoginWaitMs of them on its own connection's
+  // thread; other connections and other names go on meanwhile.
+  long long LoginWait(const std::string& ALogin);
+  void LoginFailed(const std::string& ALogin);
+  void LoginSucceeded(const std::string& ALogin);
+  // Sleeps AMs on the calling thread; false when the server stopped meanwhile.
+  bool SleepUnlessStopping(long long AMs);
+  // Ends every sleep in progress and the ones to come.
+  void StopSleeps();
+
 private:
   TServerOptions FOptions;
   std::mutex FLock;
@@ -146,6 +158,14 @@ private:
   std::map<std::string, std::optional<std::string>> FConfigItems;  // by name; nullopt: removed
   std::optional<std::string> FVersions;
   std::optional<TDbUsers> FDbUsers;
+  struct TLoginFailures {
+    int Count = 0;
+    std::chrono::steady_clock::time_point Last;
+  };
+  std::mutex FLoginLock;  // FLoginFailures and FStopping
+  std::map<std::string, TLoginFailures> FLoginFailures;
+  std::condition_variable FStopped;
+  bool FStopping = false;
 };
 
 // One client connection's session: login state, database session,

@@ -588,6 +588,11 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   FAdmin = false;
   if (f.size() < 2) return {Refuse("Niepełne dane logowania")};
   const std::string login = Upper(f[0]);
+  const std::string wrong = "Nieprawidłowy login lub hasło";
+  // Guessing is slowed down per login name: after three failures in a row
+  // each attempt waits first, here on its own connection.
+  if (const long long wait = FState.LoginWait(login); wait > 0 && !FState.SleepUnlessStopping(wait))
+    return {Refuse(wrong)};
   // The password is checked in the bytes it came in (Windows-1250).
   const std::string password = SplitFields(FRawBody).at(1);
   TResult r = Db().Execute(
@@ -596,8 +601,10 @@ TSession::TBody TSession::Login(const std::string& ABody) {
                    "USRTYPE "
                    "FROM G_USERS WHERE LOGIN = ?"),
       {TParam::Text(login)}, 2);
-  const std::string wrong = "Nieprawidłowy login lub hasło";
-  if (r.Rows.size() != 1 || !r.Rows[0][1] || !CheckPasswordKey(*r.Rows[0][1], password)) return {Refuse(wrong)};
+  if (r.Rows.size() != 1 || !r.Rows[0][1] || !CheckPasswordKey(*r.Rows[0][1], password)) {
+    FState.LoginFailed(login);
+    return {Refuse(wrong)};
+  }
   const TRow& u = r.Rows[0];
   if (Truthy(u[3]) || !Truthy(u[4])) return {Refuse("Konto użytkownika jest nieaktywne")};
   if (!Truthy(u[5])) return {Refuse("Konto nie ma dostępu do aplikacji")};
@@ -608,6 +615,7 @@ TSession::TBody TSession::Login(const std::string& ABody) {
   if (auto refusal = CheckWorkstation(code, u[7] ? Integer(*u[7]).value_or(0) : 0, u[8].value_or(""),
                                       f.size() > 3 ? f[3] : std::string()))
     return {*refusal};
+  FState.LoginSucceeded(login);
   FLoggedIn = true;
   FUserCode = code;
   FAdmin = u[9].value_or("0") == "1";

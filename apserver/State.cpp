@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "apserver/Security.h"
 #include "apserver/Server.h"
 
 namespace apserver {
@@ -323,6 +324,41 @@ std::vector<std::string> TServerState::CacheKeys(const std::string& APattern) {
   for (auto it = FCache.lower_bound(prefix); it != FCache.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
     if (!(it->second.Expiring && it->second.Expires <= now)) keys.push_back(it->first);
   return keys;
+}
+
+long long TServerState::LoginWait(const std::string& ALogin) {
+  std::lock_guard g(FLoginLock);
+  const auto it = FLoginFailures.find(ALogin);
+  return LoginWaitMs(it == FLoginFailures.end() ? 0 : it->second.Count);
+}
+
+void TServerState::LoginFailed(const std::string& ALogin) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard g(FLoginLock);
+  // Names tried once and long ago do not pile up.
+  if (FLoginFailures.size() >= 4096)
+    std::erase_if(FLoginFailures, [&](const auto& AItem) { return now - AItem.second.Last > std::chrono::hours(1); });
+  TLoginFailures& f = FLoginFailures[ALogin];
+  if (f.Count < 1000) ++f.Count;
+  f.Last = now;
+}
+
+void TServerState::LoginSucceeded(const std::string& ALogin) {
+  std::lock_guard g(FLoginLock);
+  FLoginFailures.erase(ALogin);
+}
+
+bool TServerState::SleepUnlessStopping(long long AMs) {
+  std::unique_lock g(FLoginLock);
+  return !FStopped.wait_for(g, std::chrono::milliseconds(AMs), [this] { return FStopping; });
+}
+
+void TServerState::StopSleeps() {
+  {
+    std::lock_guard g(FLoginLock);
+    FStopping = true;
+  }
+  FStopped.notify_all();
 }
 
 int TServerState::SessionsOf(long long ACode) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -226,6 +227,70 @@ TEST_P(Protocol, LoginChecksThePasswordKeyAndTheAccountFlags) {
   std::string reply;
   EXPECT_FALSE(Link->LoginAs("POLSKI", S->Password(), &reply));  // its key is the demo one now
   EXPECT_EQ(reply, "ERROR{#}B009:Konto nie ma dostępu do aplikacji{#}");
+}
+
+// Failed logins in a row slow down the next attempts of the same login name:
+// the fourth waits at least a second; a success starts the count again; other
+// names and other connections are served meanwhile.
+TEST_P(Protocol, RepeatedFailedLoginsOfOneNameWaitAndASuccessEndsTheWait) {
+  const std::string name = "BACKOFF";
+  const std::string password = "Zgadnij-Mnie-7";
+  S->Sql("DELETE FROM G_USERS WHERE LOGIN = '" + name + "'");
+  S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY) VALUES ('" + name + "', '" +
+         apserver::MakePasswordKey(apserver::Utf8ToCp1250(password)) + "')");
+  const auto wait = [&](const std::string& ALogin) { return S->Control("login-wait " + ALogin); };
+  // The administrator's own count starts from nothing.
+  ASSERT_TRUE(TRawLink(S->Host(), S->Port(), S->CaFile()).Connect());
+  Login();
+  EXPECT_EQ(wait(S->Login()), "0");
+
+  TRawLink l(S->Host(), S->Port(), S->CaFile());
+  ASSERT_TRUE(l.Connect());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(wait(name), "0") << i;
+    EXPECT_FALSE(l.LoginAs(name, "zle"));
+  }
+  EXPECT_EQ(wait(name), "1000");
+  // The login name is compared as the server keeps it, in upper case.
+  const auto before = std::chrono::steady_clock::now();
+  std::string reply;
+  EXPECT_FALSE(l.LoginAs("backoff", "zle", &reply));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+  EXPECT_EQ(reply, "ERROR{#}B009:Nieprawidłowy login lub hasło{#}");
+  EXPECT_EQ(wait(name), "2000");
+  EXPECT_EQ(wait(S->Login()), "0");
+
+  // The right password, waiting its two seconds on its own connection while
+  // another connection logs in and is served.
+  const auto attempts = [&] {
+    int n = 0;
+    for (const auto& e : S->RequestLog()) n += e.Code == "01" && e.Body.rfind(name, 0) == 0;
+    return n;
+  };
+  const int sent = attempts();
+  std::atomic<bool> answered{false};
+  bool accepted = false;
+  std::thread waiting([&] {
+    accepted = l.LoginAs(name, password);
+    answered = true;
+  });
+  while (attempts() == sent && !answered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  {
+    TRawLink other(S->Host(), S->Port(), S->CaFile());
+    ASSERT_TRUE(other.Connect());
+    EXPECT_TRUE(other.LoginAs(S->Login(), S->Password()));
+    EXPECT_EQ(BodyFields(other.Request("42", "").Text()).at(0), "OK");
+  }
+  EXPECT_FALSE(answered) << "the other connection was served only after the waiting login";
+  waiting.join();
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(wait(name), "0");
+  // Counting starts again from the success.
+  EXPECT_FALSE(l.LoginAs(name, "zle"));
+  EXPECT_FALSE(l.LoginAs(name, "zle"));
+  EXPECT_EQ(wait(name), "0");
+  EXPECT_TRUE(l.LoginAs(name, password));
+  S->Sql("DELETE FROM G_USERS WHERE LOGIN = '" + name + "'");
 }
 
 TEST_P(Protocol, BeforeLoginOnlyConfigurationLoginAndTimeAreServed) {

@@ -289,6 +289,28 @@ TEST(PasswordKey, SaltDollarAndSha1OfTheSaltedMd5) {
   EXPECT_EQ(RandomPassword(0), "");
 }
 
+// Failed logins in a row of one name: three are free, then each attempt
+// waits a second, doubling up to half a minute; a success forgets them, and
+// a stopping server ends every wait.
+TEST(LoginWait, DoublesFromTheFourthAttemptAndStopsAtThirtySeconds) {
+  const std::pair<int, long long> schedule[] = {{0, 0},        {1, 0},        {2, 0},        {3, 1000},
+                                                {4, 2000},     {5, 4000},     {6, 8000},     {7, 16000},
+                                                {8, 30000},    {9, 30000},    {1000, 30000}, {-1, 0}};
+  for (const auto& [failures, ms] : schedule) EXPECT_EQ(LoginWaitMs(failures), ms) << failures;
+  TServerState state{TServerOptions{}};
+  for (int i = 0; i < 5; ++i) state.LoginFailed("ADMIN");
+  state.LoginFailed("INNY");
+  EXPECT_EQ(state.LoginWait("ADMIN"), 4000);
+  EXPECT_EQ(state.LoginWait("INNY"), 0);
+  EXPECT_EQ(state.LoginWait("NIKT"), 0);
+  state.LoginSucceeded("ADMIN");
+  EXPECT_EQ(state.LoginWait("ADMIN"), 0);
+  state.LoginFailed("ADMIN");
+  EXPECT_EQ(state.LoginWait("ADMIN"), 0);
+  state.StopSleeps();
+  EXPECT_FALSE(state.SleepUnlessStopping(600000));
+}
+
 TEST(Scripts, PatternsAndLines) {
   EXPECT_TRUE(GlobMatch("*", ""));
   EXPECT_TRUE(GlobMatch("20251{#}*", "20251{#}1{#}x"));
