@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     }
   }
   auto get = [&](const std::string& k, const std::string& d = "") { return args.count(k) ? args[k] : d; };
+  // Whatever the server writes (the login file with the demo password, the
+  // request log, stored files, the Firebird database) is its owner's alone.
+  umask(077);
   if (args.count("--parent-pid")) {
     // Started by a test: end together with it, so that no server outlives
     // the test run (holding its output open).
@@ -140,13 +143,15 @@ int main(int argc, char** argv) {
       const TDemoAccount demo = MakeDemoData(*s, std::stoi(get("--scale", "1")), dbDir);
       if (args.count("--login-file")) {
         const std::string f = get("--login-file");
-        const mode_t old = umask(077);
         std::ofstream out(f, std::ios::trunc);
-        umask(old);
+        // A file left by an earlier run keeps its mode: it is set here.
+        chmod(f.c_str(), 0600);
         out << demo.Login << " " << demo.Password << "\n";
         if (!out) throw std::runtime_error("cannot write " + f);
       }
     }
+    // The engine makes its database file readable by its group: it is the owner's alone.
+    if (o.Db.Dialect == TDialect::Firebird) chmod(o.Db.FirebirdFile.c_str(), 0600);
     if (args.count("--create-only")) return 0;
     o.CertFile = get("--cert");
     o.KeyFile = get("--key");
@@ -156,9 +161,11 @@ int main(int argc, char** argv) {
     o.ConfigFile = dbDir + "/server-config.txt";
     o.VersionsFile = dbDir + "/versions.txt";
     o.StorageRoot = get("--storage", Dir(o.Db.FirebirdFile.empty() ? "./x" : o.Db.FirebirdFile) + "/files");
-    mkdir(o.StorageRoot.c_str(), 0750);
+    mkdir(o.StorageRoot.c_str(), 0700);
+    chmod(o.StorageRoot.c_str(), 0700);
     o.ScriptFile = get("--script");
     o.RequestLogFile = get("--request-log");
+    if (!o.RequestLogFile.empty()) chmod(o.RequestLogFile.c_str(), 0600);
 
     TServer server(o);
     server.Start();

@@ -293,6 +293,35 @@ TEST_P(Protocol, RepeatedFailedLoginsOfOneNameWaitAndASuccessEndsTheWait) {
   S->Sql("DELETE FROM G_USERS WHERE LOGIN = '" + name + "'");
 }
 
+// The login file (the demo password), the stored files and the database
+// are readable by the server's owner only.
+TEST_P(Protocol, WhatTheServerWritesIsItsOwnersAlone) {
+  Login();
+  EXPECT_EQ(Link->RequestBytes("49", "0{#}wlasne{#}plik.txt{#}3{#}").Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->RequestBytes("49", "2{#}wlasne{#}plik.txt{#}3{#}abc").Text(), "OK{#}0{#}");
+  EXPECT_EQ(Link->Request("49", "3{#}{#}{#}0{#}").Text(), "OK{#}0{#}");
+  const std::string work = S->StorageRoot().substr(0, S->StorageRoot().rfind('/'));
+  struct {
+    std::string Path;
+    unsigned Mode;
+  } cases[] = {
+      {work + "/login", 0600},
+      {S->StorageRoot(), 0700},
+      {S->StorageRoot() + "/wlasne", 0700},
+      {S->StorageRoot() + "/wlasne/plik.txt", 0600},
+  };
+  for (const auto& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(stat(c.Path.c_str(), &st), 0) << c.Path;
+    EXPECT_EQ(st.st_mode & 0777, c.Mode) << c.Path;
+  }
+  if (Fb()) {
+    struct stat st {};
+    ASSERT_EQ(stat((work + "/tarvo.fdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+  }
+}
+
 TEST_P(Protocol, BeforeLoginOnlyConfigurationLoginAndTimeAreServed) {
   EXPECT_EQ(BodyFields(Q(One())).at(0), "ERROR");
   EXPECT_EQ(BodyFields(Link->Request("03", "").Text()).at(0), "ERROR");
