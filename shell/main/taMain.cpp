@@ -75,8 +75,8 @@ std::map<int, TKindEntry>& KindRegistry() {
   static std::map<int, TKindEntry> registry;
   return registry;
 }
-std::map<QString, std::function<TLigForm*(TComponent*)>>& ModalRegistry() {
-  static std::map<QString, std::function<TLigForm*(TComponent*)>> registry;
+std::map<QString, std::function<TCustomForm*(TComponent*)>>& ModalRegistry() {
+  static std::map<QString, std::function<TCustomForm*(TComponent*)>> registry;
   return registry;
 }
 std::map<QString, std::function<void()>>& OperationRegistry() {
@@ -94,9 +94,9 @@ std::vector<TCustomForm*> OpenForms() {
   return forms;
 }
 
-void ShowAndFreeModal(TLigForm* AForm) {
+void ShowAndFreeModal(TCustomForm* AForm) {
   struct TGuard {
-    TLigForm* Form;
+    TCustomForm* Form;
     ~TGuard() { Form->Free(); }
   } guard{AForm};
   AForm->ShowModal();
@@ -193,7 +193,7 @@ void CloseFormByKind(int AKind) {
   }
 }
 
-void RegisterModalWindow(const QString& AClassName, std::function<TLigForm*(TComponent*)> ACreate) {
+void RegisterModalWindow(const QString& AClassName, std::function<TCustomForm*(TComponent*)> ACreate) {
   ModalRegistry()[AClassName] = std::move(ACreate);
 }
 

@@ -62,7 +62,7 @@ void CloseFormByKind(int AKind);
 
 // Modal windows of the menu by class name, and the menu's other operations
 // by action name.
-void RegisterModalWindow(const QString& AClassName, std::function<TLigForm*(TComponent* AOwner)> ACreate);
+void RegisterModalWindow(const QString& AClassName, std::function<TCustomForm*(TComponent* AOwner)> ACreate);
 void RegisterMainOperation(const QString& AActionName, std::function<void()> AOperation);
 void UnregisterMainWindowEntries();
 

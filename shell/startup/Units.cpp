@@ -21,6 +21,8 @@
 #include "security/taPasswordSettings.h"
 #include "security/taPasswordVerifier.h"
 #include "security/taUser.h"
+#include "security/taPasswordChange.h"
+#include "security/taUserSetup.Form.h"
 #include "security/taUserSetup.h"
 #include "security/User.Functions.List.h"
 #include "security/User.Accounts.GUI.h"
@@ -31,6 +33,7 @@
 #include "shell/settings/taVersions.h"
 #include "shell/login/taSplash.h"
 #include "shell/main/taMainRun.h"
+#include "shell/startup/Core.Initialize.h"
 #include "shell/startup/taProgram.h"
 #include "shell/startup/taSession.h"
 #include "shell/tools/taStudentFields.h"
@@ -39,6 +42,8 @@
 #include "shell/update/SelfUpdate.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Print.h"
+#include "shell/tools/taPlagiarism.h"
+#include "shell/tools/taVideotel.h"
 #include "shell/tools/taWebApplications.h"
 
 #include <functional>
@@ -154,6 +159,27 @@ const std::vector<TUnit>& UnitList() {
          });
        },
        {}},
+      // The menu's other windows and operations that have landed: the user's
+      // settings, the rights preview, the password change on demand, the
+      // bank-account export and the plagiarism-check login; the password
+      // change when due after the main window shows; the user settings'
+      // default login in the workstation's ini file.
+      {"taMain.Menu",
+       [] {
+         RegisterModalWindow(QStringLiteral("TfrmUserSetup"),
+                             [](TComponent* AOwner) -> TCustomForm* { return Make<TfrmUserSetup>(AOwner); });
+         RegisterModalWindow(QStringLiteral("TfrmDBAccessView"),
+                             [](TComponent* AOwner) -> TCustomForm* { return Make<TfrmDBAccessView>(AOwner); });
+         RegisterMainOperation(QStringLiteral("acConfPassword"), [] { ShowPasswordChangeIfDue(false); });
+         RegisterMainOperation(QStringLiteral("acEwdExportVideoTel"), [] { ExportStudentsToVideotel(); });
+         RegisterMainOperation(QStringLiteral("mniPlagiarismLogin"), [] { PlagiarismServiceLogin(); });
+         PasswordChangeIfDueHook = [] { ShowPasswordChangeIfDue(true); };
+         WorkstationIniHook = [] { return IniPath; };
+       },
+       [] {
+         WorkstationIniHook = nullptr;
+         PasswordChangeIfDueHook = nullptr;
+       }},
       {"taTools.Grid", [] { InstallRefreshAfterInsert(); },
        [] { TOOL_RefreshAfterInsertByID = DefaultRefreshAfterInsertByID; }},
       {"taDBAccess",
