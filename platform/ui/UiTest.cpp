@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -86,6 +87,11 @@ QImage Grab(TControl* AControl) {
   TWinControl* host = AControl->Host();
   if (!host || !host->Widget()) return {};
   QWidget* w = host->Widget();
+  // A window's menu bar lies in the frame around its client area: the frame
+  // is rendered, the bar on top.
+  if (auto* form = dynamic_cast<TCustomForm*>(AControl); form && form->MenuBar() && w->parentWidget() &&
+                                                          w->parentWidget() == form->MenuBar()->parentWidget())
+    w = w->parentWidget();
   // A control drawn by its host is rendered from its own rectangle of the
   // host straight into an image of its size: no image of the whole host
   // and no copy of it.

@@ -118,7 +118,8 @@ public:
 };
 
 // Renders a control (a windowed one with its children, a graphic one as its
-// host paints it) into an image, through the normal paint path.
+// host paints it) into an image, through the normal paint path. A window
+// with a menu bar comes with its bar, above its client area.
 QImage Grab(TControl* AControl);
 void GrabToPng(TControl* AControl, const QString& AFileName);
 TColor PixelAt(const QImage& AImage, int X, int Y);

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -343,6 +344,25 @@ TEST_F(ShellWindowTest, DatabaseVersionAgainstTheProgramVersion) {
     EXPECT_EQ(main->StatusBar->Panels(6)->Text(), c.EndRequested ? QString() : "DB: " + QString(c.Database));
     main->Free();
   }
+}
+
+// The window's picture, as the scripted run saves it, has the menu bar with
+// its seven menus on top of the client area.
+TEST_F(ShellWindowTest, ThePictureOfTheMainWindowHasItsMenuBar) {
+  TfrmMain* main = Make<TfrmMain>(nullptr);
+  UiTest::ShowAndWait(main);
+  QMenuBar* bar = main->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->actions().size(), 7);
+  const QImage shot = UiTest::Grab(main);
+  ASSERT_EQ(shot.height(), main->Height() + bar->height());
+  ASSERT_GE(shot.width(), bar->width());
+  const QImage own = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shot.copy(0, 0, own.width(), own.height()), own) << "the picture begins with the bar";
+  // The client area follows the bar: the panel above the child windows.
+  const QImage client = UiTest::Grab(main->StatusBar);
+  EXPECT_EQ(shot.copy(0, shot.height() - client.height(), client.width(), client.height()), client);
+  main->Free();
 }
 
 TEST_F(ShellWindowTest, EndAndAboutWork) {
