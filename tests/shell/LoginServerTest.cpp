@@ -177,6 +177,12 @@ TEST_P(LoginServerTest, AdministratorLogsInAndTheSessionIsSetUp) {
   EXPECT_TRUE(DBAccessCUBE().Loaded()) << "the data-rights filter has its rows";
   EXPECT_TRUE(bool(AP::OnRequestFilter));
   EXPECT_FALSE(TASettings()->CurSem.isEmpty()) << "G_CONFIG was read";
+  // The status bar's "Baza:" names the database the server runs on.
+  const std::string db = BodyRows(Server->Sql(GetParam() ? "SELECT current_database()"
+                                                         : "SELECT RDB$GET_CONTEXT('SYSTEM', 'DB_NAME') FROM RDB$DATABASE"))
+                             .at(0)
+                             .at(0);
+  EXPECT_EQ(TASettings()->DbName().toStdString(), GetParam() ? db : "127.0.0.1:" + db);
   EXPECT_EQ(Count("UPDATE G_DB_ACCESS SET CHRG_TYPES"), 1) << "the administrator fills the empty limits once";
   EXPECT_EQ(InterestChargeTypeCD(), QStringLiteral("11")) << "the demo's one interest charge type";
 }
