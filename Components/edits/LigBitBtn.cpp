@@ -22,6 +22,8 @@ TLigBitBtn::TLigBitBtn(TComponent* AOwner) : TLigCustomFocusable(AOwner) {}
 void TLigBitBtn::DoCreate() {
   TLigCustomFocusable::DoCreate();
   EnterAsTab = false;
+  // A button shows its hint as a tooltip whenever it has one.
+  SetShowHint(true);
   SetColor(TColor(0xFFFFFF));
   SetBounds(Left(), Top(), 120, 33);
   FCtWidth = 120;

@@ -1,6 +1,7 @@
 #include "Components/grids/LigNav.h"
 
 #include "Components/colour/LibColors.h"
+#include "Components/edits/LibGlyphs.h"
 
 namespace {
 
@@ -96,11 +97,22 @@ TBitmap DrawNavGlyph(TLigNavBtn AButton) {
 
 }  // namespace
 
-TBitmap NavGlyph(const QString& AName) {
+namespace {
+
+// The icon theme's image ASize pixels square; the bar's own drawing where
+// the theme has none.
+TBitmap SizedNavGlyph(const QString& AName, int ASize) {
   for (int i = 0; i < NavButtonCount; ++i)
-    if (AName == QLatin1String(ButtonTexts[i].Glyph)) return DrawNavGlyph(TLigNavBtn(i));
+    if (AName == QLatin1String(ButtonTexts[i].Glyph)) {
+      TBitmap icon = NamedGlyph(AName, ASize);
+      return icon.Empty() ? DrawNavGlyph(TLigNavBtn(i)) : icon;
+    }
   return TBitmap();
 }
+
+}  // namespace
+
+TBitmap NavGlyph(const QString& AName) { return SizedNavGlyph(AName, 16); }
 
 QString NavGlyphName(TLigNavBtn AButton) { return QLatin1String(ButtonTexts[AButton].Glyph); }
 QString NavHint(TLigNavBtn AButton) { return QString::fromUtf8(ButtonTexts[AButton].Hint); }
@@ -276,7 +288,14 @@ void TLigNav::SetBtnHeight(int AValue) {
 }
 
 void TLigNav::ApplyButtonSizes() {
-  for (TNavButton* b : FNavBtn) b->SetBounds(b->Left(), b->Top(), FBtnWidth, FBtnHeight);
+  // The glyphs are drawn at the size the buttons leave them, a caption line
+  // below taken off.
+  const int size = GlyphSizeFor(FBtnWidth, FBtnHeight - (FCaptions ? 18 : 0));
+  for (int i = 0; i < NavButtonCount; ++i) {
+    TNavButton* b = FNavBtn[size_t(i)];
+    b->SetBounds(b->Left(), b->Top(), FBtnWidth, FBtnHeight);
+    if (b->Glyph().Height() != size) b->SetGlyph(SizedNavGlyph(NavGlyphName(TLigNavBtn(i)), size));
+  }
   PrepareLayout();
 }
 

@@ -28,7 +28,9 @@ constexpr TLigButtonSet ReadOnlyNavButtons = 0x107C0;
 
 using TButtonClickEvent = std::function<void(TObject* Sender, TLigNavBtn ANavBtn)>;
 
-// The drawn glyph of a button ("NAV_FIRST" ... "NAV_COUNT"); empty for another name.
+// The 16-pixel glyph of a button ("NAV_FIRST" ... "NAV_COUNT"): the icon
+// theme's image, or the bar's own drawing where the theme has none; empty
+// for another name. (The bar draws its glyphs at the size of its buttons.)
 TBitmap NavGlyph(const QString& AName);
 // The button's resource name, hint and caption.
 QString NavGlyphName(TLigNavBtn AButton);

@@ -6,6 +6,7 @@
 #include "Components/colour/LibColors.h"
 #include "Components/controls/LigMarkup.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
@@ -197,6 +198,22 @@ void DrawPicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATrian
   AImage->Transparent = true;
 }
 
+// A picture from the icon theme by the picture's name, as large as fits,
+// centred; the drawn picture where the theme has none.
+void ThemePicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATriangle) {
+  const int w = AImage->Width(), h = AImage->Height();
+  const TBitmap icon = NamedGlyph(AImage->Name(), std::min(w, h));
+  if (icon.Empty()) return DrawPicture(AImage, AFace, ASign, ATriangle);
+  TBitmap bmp(w, h);
+  TCanvas& c = bmp.Canvas();
+  c.Brush().SetColor(NamedGlyphBack);
+  c.FillRect(Rect(0, 0, w, h));
+  c.Draw((w - icon.Width()) / 2, (h - icon.Height()) / 2, icon);
+  bmp.Transparent = true;
+  AImage->Picture().Assign(bmp);
+  AImage->Transparent = true;
+}
+
 // The rich-text control as the markup renderer's target.
 class TRichEditTarget : public IRichTextTarget {
 public:
@@ -263,6 +280,7 @@ void TfrmMonit::Build() {
   pHeader->Font().SetHeight(-15);
   btnClose2 = PlaceControl<TLigSpeedButton>(this, pHeader, "btnClose2", 3, 3, 29, 29);
   btnClose2->ModalResult = mrAbort;
+  btnClose2->SetGlyph(NamedGlyph(btnClose2->Name(), GlyphSizeFor(29, 29)));
 
   // Created bottom first, so the button row lies below the message.
   pButtons = PlaceControl<TLigPanel>(this, pMain, "pButtons", 0, 0, 500, 41);
@@ -275,10 +293,10 @@ void TfrmMonit::Build() {
   iQuestion = PlaceControl<TImage>(this, pIcons, "iQuestion", 6, 7, 48, 48);
   iInfo = PlaceControl<TImage>(this, pIcons, "iInfo", 6, 7, 48, 48);
   iWarning = PlaceControl<TImage>(this, pIcons, "iWarning", 6, 10, 48, 40);
-  DrawPicture(iError, RGB(204, 32, 32), QStringLiteral("X"), false);
-  DrawPicture(iQuestion, RGB(40, 90, 200), QStringLiteral("?"), false);
-  DrawPicture(iInfo, RGB(40, 90, 200), QStringLiteral("i"), false);
-  DrawPicture(iWarning, RGB(250, 200, 40), QStringLiteral("!"), true);
+  ThemePicture(iError, RGB(204, 32, 32), QStringLiteral("X"), false);
+  ThemePicture(iQuestion, RGB(40, 90, 200), QStringLiteral("?"), false);
+  ThemePicture(iInfo, RGB(40, 90, 200), QStringLiteral("i"), false);
+  ThemePicture(iWarning, RGB(250, 200, 40), QStringLiteral("!"), true);
 
   pMessage = PlaceControl<TLigPanel>(this, pMain, "pMessage", 0, 0, 400, 60);
   pMessage->SetAlign(alClient);
@@ -338,6 +356,7 @@ void TfrmMonit::Build() {
   btnClipbrd = PlaceControl<TLigSpeedButton>(this, pButtons, "btnClipbrd", 475, 7, 29, 29);
   btnClipbrd->SetTabOrder(6);
   btnClipbrd->SetHint(HintCopyMessage);
+  btnClipbrd->SetGlyph(NamedGlyph(btnClipbrd->Name(), GlyphSizeFor(29, 29)));
   btnClipbrd->OnClick = [this](TObject* S) { btnClipbrdClick(S); };
 
   // FormCreate.

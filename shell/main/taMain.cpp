@@ -1,6 +1,7 @@
 #include "shell/main/taMain.h"
 
 #include "Components/controls/LigPanel.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/monit/Tools.Notify.h"
@@ -360,6 +361,7 @@ TLigBitBtn* WindowButton(TfrmMain* AOwner, TWinControl* AParent, const char* ANa
   b->SetParent(AParent);
   b->SetAlign(alRight);
   b->SetWidth(28);
+  b->SetGlyph(NamedGlyph(b->Name(), 16));
   b->SetHint(QString::fromUtf8(AHint));
   b->SetShowHint(true);
   b->OnClick = [AClick = std::move(AClick)](TObject*) { AClick(); };

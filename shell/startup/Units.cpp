@@ -1,6 +1,8 @@
 #include "shell/startup/Units.h"
 
 #include "Components/controls/FormBaseAE.h"
+#include "Components/controls/LigAdvSkin.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/monit/Monit.h"
@@ -47,6 +49,7 @@
 #include "shell/tools/taWebApplications.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,6 +71,17 @@ const std::vector<TUnit>& UnitList() {
        },
        {}},
       {"LibMonit", [] { InstallMonitMessages(); }, [] { SetMessages(nullptr); }},
+      // The OK and Cancel glyphs the buttons share.
+      {"LigAdvSkin",
+       [] {
+         std::unique_ptr<TLigAdvSkin> skin(Make<TLigAdvSkin>(nullptr));
+         skin->SetGlyphOK(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
+         skin->SetGlyphCancel(NamedGlyph(QStringLiteral("GLYPH_CANCEL"), 16));
+       },
+       [] {
+         SkinSettings().GlyphOK = TBitmap();
+         SkinSettings().GlyphCancel = TBitmap();
+       }},
       {"DbAP", [] { AP::Reset(); }, [] { AP::Reset(); AP::FreeSocket(); }},
       {"Components.Printouts.Variable",
        [] {

@@ -1,6 +1,8 @@
 // The login window without a server (ini, logs, TLS set-up, no connection)
 // and the main window: its menu, the kinds, the login window's fade and the
 // version check.
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -22,6 +24,7 @@
 #include "shell/tools/taTools.h"
 #include "tests/shell/ShellStart.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Tooltip.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,6 +365,31 @@ TEST_F(ShellWindowTest, ThePictureOfTheMainWindowHasItsMenuBar) {
   // The client area follows the bar: the panel above the child windows.
   const QImage client = UiTest::Grab(main->StatusBar);
   EXPECT_EQ(shot.copy(0, shot.height() - client.height(), client.width(), client.height()), client);
+  main->Free();
+}
+
+// The buttons above the child windows show their icons and their hints as
+// tooltips.
+TEST_F(ShellWindowTest, TheWindowButtonsShowTheirIconsAndHints) {
+  TfrmMain* main = Make<TfrmMain>(nullptr);
+  UiTest::ShowAndWait(main);
+  const struct {
+    TLigBitBtn* Button;
+    const char* Hint;
+  } cases[] = {{main->btnCheckMsg, "Wiadomości"},
+               {main->btnCloseActiveWnd, "Zamknij aktywne okno"},
+               {main->btnTileVert, "Ustaw dwa okna sąsiadująco w pionie"},
+               {main->btnTileHor, "Ustaw dwa okna sąsiadująco w poziomie"}};
+  main->pWindowButtons->SetVisible(true);
+  for (const auto& c : cases) {
+    c.Button->SetVisible(true);
+    const TBitmap icon = NamedGlyph(c.Button->Name(), 16);
+    ASSERT_FALSE(icon.Empty()) << c.Button->Name().toStdString();
+    TBitmap first;
+    first.AssignPixels(c.Button->Glyph(), Bounds(0, 0, 16, 16));
+    EXPECT_EQ(first.Image(), icon.Image()) << c.Button->Name().toStdString();
+    EXPECT_EQ(TooltipOver(c.Button), QString::fromUtf8(c.Hint));
+  }
   main->Free();
 }
 

@@ -1,8 +1,10 @@
 // Glyph bitmaps: counting the images, the grey disabled copy, drawing one
-// image transparently.
+// image transparently; the program's named glyphs from the icon theme.
 #include <gtest/gtest.h>
 
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LibGraph.h"
+#include "platform/ui/Icons.h"
 
 namespace {
 
@@ -88,3 +90,47 @@ TEST(DrawGlyphImage, DrawsOneImageWithTheBottomLeftColourLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a bitmap other than its see-through colour.
+int DrawnPixels(const TBitmap& ABitmap) {
+  const TColor back = ABitmap.Pixel(0, ABitmap.Height() - 1);
+  int n = 0;
+  for (int y = 0; y < ABitmap.Height(); ++y)
+    for (int x = 0; x < ABitmap.Width(); ++x) n += ABitmap.Pixel(x, y) != back;
+  return n;
+}
+
+}  // namespace
+
+// Every glyph name of the table is drawn from its icon of the theme, at the
+// size asked, on the see-through colour.
+TEST(NamedGlyph, EveryNameHasItsThemeIconAtTheSizeAsked) {
+  ASSERT_FALSE(GlyphNames().isEmpty());
+  for (const QString& name : GlyphNames()) {
+    const QString icon = GlyphIconName(name);
+    ASSERT_FALSE(icon.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(ThemeIconExists(icon)) << name.toStdString() << ": " << icon.toStdString() << " is not in the "
+                                       << IconThemeName().toStdString() << " icon theme";
+    for (int size : {16, 22, 48}) {
+      const TBitmap b = NamedGlyph(name, size);
+      ASSERT_EQ(b.Width(), size) << name.toStdString();
+      ASSERT_EQ(b.Height(), size) << name.toStdString();
+      EXPECT_EQ(b.Pixel(0, size - 1), NamedGlyphBack) << name.toStdString();
+      EXPECT_GE(DrawnPixels(b), size / 2) << name.toStdString() << " draws next to nothing at " << size;
+    }
+  }
+  EXPECT_TRUE(NamedGlyph(QStringLiteral("NO_SUCH_GLYPH"), 16).Empty());
+  EXPECT_TRUE(GlyphIconName(QStringLiteral("nav_first")).isEmpty()) << "names are exact";
+  // A glyph on another see-through colour keeps it where the icon is not.
+  EXPECT_EQ(NamedGlyph(QStringLiteral("NAV_INSERT"), 16, clFuchsia).Pixel(0, 15), clFuchsia);
+}
+
+TEST(NamedGlyph, TheSizeForAButtonLeavesFivePixelsEachSide) {
+  const struct {
+    int W, H, Size;
+  } cases[] = {{26, 26, 16}, {28, 28, 16}, {29, 29, 16}, {31, 31, 16}, {32, 32, 22}, {100, 31, 16},
+               {42, 42, 32}, {58, 58, 48}, {200, 200, 48}, {10, 10, 16}};
+  for (const auto& c : cases) EXPECT_EQ(GlyphSizeFor(c.W, c.H), c.Size) << c.W << "x" << c.H;
+}

@@ -6,10 +6,12 @@
 #include <QStringList>
 
 #include "Components/controls/LigForm.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "security/taUserFuncRights.h"
 #include "tests/Components/grids/LigGridFixture.h"
+#include "tests/support/Tooltip.h"
 
 namespace {
 
@@ -46,6 +48,34 @@ protected:
   }
   TLigNav* Nav = nullptr;
 };
+
+// Every button shows its icon of the theme, drawn at the size of the
+// buttons, and its hint as a tooltip.
+TEST_F(LigNavTest, EveryButtonShowsItsIconAndItsHintAsATooltip) {
+  ThreeRows();
+  const auto firstImage = [](TNavButton* AButton) {
+    TBitmap b;
+    b.AssignPixels(AButton->Glyph(), Bounds(0, 0, AButton->Glyph().Width() / AButton->NumGlyphs(),
+                                             AButton->Glyph().Height()));
+    return b.Image();
+  };
+  for (int i = 0; i < NavButtonCount; ++i) {
+    const TLigNavBtn n = TLigNavBtn(i);
+    TNavButton* b = Nav->Button(n);
+    const TBitmap icon = NamedGlyph(NavGlyphName(n), 16);
+    ASSERT_FALSE(icon.Empty()) << NavButtonName(n).toStdString();
+    ASSERT_EQ(b->NumGlyphs(), 2) << "the icon and its grey disabled copy";
+    EXPECT_EQ(firstImage(b), icon.Image()) << NavButtonName(n).toStdString();
+    EXPECT_EQ(TooltipOver(b), NavHint(n)) << NavButtonName(n).toStdString();
+  }
+  // Larger buttons get larger icons; with captions below, the line is left free.
+  Nav->SetBtnWidth(42);
+  Nav->SetBtnHeight(42);
+  EXPECT_EQ(Nav->Button(onbFirst)->Glyph().Height(), 32);
+  EXPECT_EQ(firstImage(Nav->Button(onbNext)), NamedGlyph(QStringLiteral("NAV_NEXT"), 32).Image());
+  Nav->SetCaptions(true);
+  EXPECT_EQ(Nav->Button(onbFirst)->Glyph().Height(), GlyphSizeFor(Nav->BtnWidth(), Nav->BtnHeight() - 18));
+}
 
 TEST_F(LigNavTest, EnabledButtonsFollowTheGrid) {
   const TLigButtonSet always = Set({onbRefresh, onbPrint, onbCount, onbFilters, onbDetails, onbTool});

@@ -5,12 +5,14 @@
 #include <functional>
 #include <set>
 
+#include "Components/edits/LibGlyphs.h"
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/tools/Tools.TableCSV.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/Tooltip.h"
 
 namespace {
 
@@ -322,6 +324,49 @@ TEST_F(MonitTest, ClipboardButtonCopiesThePlainText) {
   });
   MsgError(QStringLiteral("<B>Uwaga:</B> pierwsza||druga"));
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Uwaga: pierwsza\r\ndruga"));
+}
+
+// The box's pictures and its two small squares (the header's close button
+// and the copy button) show their icons of the theme; the copy button shows
+// its hint as a tooltip.
+TEST_F(MonitTest, PicturesAndSmallButtonsShowTheirIconsAndTheCopyButtonItsHint) {
+  int shown = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    TfrmMonit& b = Box(F);
+    for (TLigSpeedButton* button : {b.btnClose2, b.btnClipbrd}) {
+      const TBitmap icon = NamedGlyph(button->Name(), 16);
+      ASSERT_FALSE(icon.Empty()) << button->Name().toStdString();
+      TBitmap first;
+      first.AssignPixels(button->Glyph(), Bounds(0, 0, 16, 16));
+      EXPECT_EQ(first.Image(), icon.Image()) << button->Name().toStdString();
+      // Painted: the icon's middle on the button where the layout puts it.
+      const QImage painted = UiTest::Grab(button);
+      const int x = button->CtLeft() + button->GetGlyphLeft(button->TrueCaptionWidth()), y = button->CtTop() + button->GetGlyphTop();
+      int drawn = 0, same = 0;
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+          if (icon.Pixel(i, j) != NamedGlyphBack) {
+            ++drawn;
+            same += UiTest::PixelAt(painted, x + i, y + j) == icon.Pixel(i, j);
+          }
+      EXPECT_GT(drawn, 0) << button->Name().toStdString();
+      EXPECT_EQ(same, drawn) << button->Name().toStdString();
+    }
+    EXPECT_EQ(TooltipOver(b.btnClipbrd), HintCopyMessage);
+    EXPECT_EQ(TooltipOver(b.btnClose2), QString()) << "no hint, no tooltip";
+    for (TImage* picture : {b.iError, b.iQuestion, b.iInfo, b.iWarning}) {
+      const int size = std::min(picture->Width(), picture->Height());
+      const TBitmap icon = NamedGlyph(picture->Name(), size);
+      ASSERT_FALSE(icon.Empty()) << picture->Name().toStdString();
+      const int x = (picture->Width() - size) / 2 + size / 2, y = (picture->Height() - size) / 2 + size / 2;
+      EXPECT_EQ(picture->Picture().Pixel(x, y), icon.Pixel(size / 2, size / 2)) << picture->Name().toStdString();
+    }
+    EXPECT_EQ(UiTest::PixelAt(UiTest::Grab(b.iError), 24, 24), NamedGlyph(QStringLiteral("iError"), 48).Pixel(24, 24));
+    ++shown;
+    F.SetModalResult(mrOk);
+  });
+  MsgError(QStringLiteral("Błąd"));
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MonitTest, MarkupKeepsItsFormatsInTheBox) {
