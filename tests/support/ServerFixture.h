@@ -28,7 +28,9 @@
 // a command whose body matches the * ? pattern), "script-clear", "log-clear",
 // "timestamp N" (the configuration timestamp), "config NAME:value" (one item
 // of the configuration text; an empty value removes it), "versions ITEM ..."
-// (the versions list, blank-separated; none: the file's list again).
+// (the versions list, blank-separated; none: the file's list again),
+// "login-wait NAME" (how many milliseconds the next login attempt of the
+// upper-case login name waits after its failures).
 
 #include <openssl/ssl.h>
 

@@ -1,0 +1,185 @@
+// The whole menu of the main window for the demo administrator, walked at
+// the display: every enabled item opens its window by a real click and the
+// window is closed again; every disabled item belongs to a subsystem that is
+// not built yet. When a subsystem lands, its items move from the second table
+// to the first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSet>
+
+#include "platform/ui/Forms.h"
+#include "tests/screen/ScreenProgram.h"
+
+using namespace Desktop;
+
+namespace {
+
+// How the window an item opened goes again.
+enum class TClose {
+  Form,    // closed as its close button closes it
+  Keys,    // a message box answered with the keys
+  Unlock,  // the workstation lock, unlocked with the password
+};
+
+struct TOpens {
+  const char* Path;  // captions without "&", joined by " > "
+  const char* Form;  // the class of the window that opens
+  TClose Close;
+  const char* Keys = "";
+};
+
+const TOpens Opens[] = {
+    {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
+    // "Operacja może być czasochłonna ... Kontynuować?": not now.
+    {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
+    {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
+    {"Portal > Funkcje użytkowników", "TfrmUserFunctions", TClose::Form},
+    // The demo's settings name no portal: "Błędny adres portalu Nimba".
+    {"Portal > Logowanie do systemu antyplagiatowego", "TfrmMonit", TClose::Keys, "Return"},
+    {"Użytkownik > Ustawienia", "TfrmUserSetup", TClose::Form},
+    {"Użytkownik > Ustawienia admin.", "TfrmSettings", TClose::Form},
+    {"Użytkownik > Uprawnienia", "TfrmDBAccessView", TClose::Form},
+    {"Użytkownik > Hasło użytkownika", "TfrmPasswordChange", TClose::Form},
+    {"Użytkownik > Blokada stanowiska", "TfrmPasswordLock", TClose::Unlock},
+    // "Ustawienia zostały zapisane".
+    {"Użytkownik > Zapisz ustawienia", "TfrmMonit", TClose::Keys, "Return"},
+    // "Na pewno chcesz przywrócić domyślne ustawienia ...?": no.
+    {"Użytkownik > Reset ustawień", "TfrmMonit", TClose::Keys, "Escape"},
+    // The demo has no help file: the warning that says so.
+    {"Pomoc > Pomoc", "TfrmMonit", TClose::Keys, "Return"},
+    {"Pomoc > O programie", "TfrmAbout", TClose::Form},
+};
+
+// Enabled, and not walked: it ends the program.
+const char* const EndsTheProgram = "Ewidencja > Koniec";
+
+struct TNotBuilt {
+  const char* Path;
+  int Subsystem;
+};
+
+const TNotBuilt NotBuilt[] = {
+    {"Ewidencja > Lista studentów", 11},
+    {"Ewidencja > Lista prowadzących", 18},
+    {"Ewidencja > Lista dyplomowań", 18},
+    {"Ewidencja > Lista prac dyplomowych", 18},
+    {"Ewidencja > Lista szkół średnich", 9},
+    {"Ewidencja > Lista WKU", 9},
+    {"Ewidencja > Lista ELS", 9},
+    {"Ewidencja > Lista rozporządzeń", 9},
+    {"Ewidencja > Rejestr wydruków", 16},
+    {"Ewidencja > Pensum: lista terminów zajęć", 18},
+    {"Ewidencja > Testy wyboru: lista wyników", 18},
+    {"Ewidencja > Testy wyboru: lista terminów", 18},
+    {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", 9},
+    {"Ewidencja > Eksport danych dla Działu Nauczania", 9},
+    {"Ewidencja > Konfiguracja eksportu do Excela", 9},
+    {"Rekrutacja > Lista rekrutacyjna", 13},
+    {"Rekrutacja > Lista podań (www)", 13},
+    {"Rekrutacja > Konfiguracja", 13},
+    {"Dydaktyka > Lista Kierunków", 11},
+    {"Dydaktyka > Lista Kursów", 10},
+    {"Dydaktyka > Lista Grup studenckich", 11},
+    {"Dydaktyka > Lista Miejsc zajęć", 17},
+    {"Dydaktyka > Lista Zajęć", 10},
+    {"Dydaktyka > Lista Ramówek programowych", 12},
+    {"Dydaktyka > Bloki kursów", 10},
+    {"Dydaktyka > Zbiory grup studenckich", 11},
+    {"Dydaktyka > Zbiory kierunków", 11},
+    {"Dydaktyka > Pozwolenia na zapisy", 12},
+    {"Dydaktyka > Plan zajęć", 17},
+    {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
+    {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
+    {"Czesne i opłaty > Lista opłat", 14},
+    {"Czesne i opłaty > Zobowiązania studentów", 14},
+    {"Czesne i opłaty > Banki", 15},
+    {"Czesne i opłaty > Firmy", 14},
+    {"Czesne i opłaty > Konta księgowe", 15},
+    {"Czesne i opłaty > Konta bankowe i wirtualne", 15},
+    {"Czesne i opłaty > Wyciągi bankowe", 15},
+    {"Czesne i opłaty > Wyciągi bankowe + opłaty", 15},
+    {"Czesne i opłaty > Generowanie PK", 15},
+    {"Czesne i opłaty > Lista raportów PK", 15},
+    {"Czesne i opłaty > Konfiguracja \"wtyczek\"", 14},
+    {"Czesne i opłaty > Konfiguracja", 14},
+    {"Użytkownik > Wiadomości", 19},
+};
+
+const QString Step = QStringLiteral(" > ");
+
+QStringList PathOf(const char* APath) { return QString::fromUtf8(APath).split(Step); }
+
+class MenuWalkScreenTest : public ScreenTest {
+protected:
+  // Every item of the bar by its path, its submenus' own items too (an
+  // empty submenu has no items of its own to stand for it).
+  QList<QStringList> Items() {
+    TCustomForm* main = MainForm();
+    QList<QStringList> paths = Gui([&] { return MenuPaths(main); });
+    for (const TNotBuilt& n : NotBuilt)
+      if (!paths.contains(PathOf(n.Path))) paths << PathOf(n.Path);
+    return paths;
+  }
+  bool Enabled(const QStringList& APath) {
+    TCustomForm* main = MainForm();
+    const TMenuState s = Gui([&] { return MenuItemState(APath, main); });
+    EXPECT_TRUE(s.Found) << APath.join(Step).toStdString();
+    return s.Found && s.Enabled;
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuWalkScreenTest, EveryDisabledItemBelongsToASubsystemNotBuiltYet) {
+  QSet<QString> known;
+  for (const TNotBuilt& n : NotBuilt) {
+    known << QString::fromUtf8(n.Path);
+    EXPECT_FALSE(Enabled(PathOf(n.Path))) << n.Path << " is enabled: subsystem " << n.Subsystem
+                                          << " has landed, so the walk must open its window";
+  }
+  // The items of a submenu (the acts of "Lista rozporządzeń") belong to it.
+  const auto belongs = [&](QStringList APath) {
+    for (; !APath.isEmpty(); APath.removeLast())
+      if (known.contains(APath.join(Step))) return true;
+    return false;
+  };
+  for (const QStringList& path : Items())
+    if (!Enabled(path))
+      EXPECT_TRUE(belongs(path)) << path.join(Step).toStdString()
+                                 << " is disabled, yet no subsystem not built yet stands for it";
+}
+
+TEST_F(MenuWalkScreenTest, EveryEnabledItemOpensItsWindowWhichIsClosedAgain) {
+  QSet<QString> walked{QString::fromUtf8(EndsTheProgram)};
+  for (const TOpens& o : Opens) walked << QString::fromUtf8(o.Path);
+  for (const QStringList& path : Items())
+    if (Enabled(path))
+      EXPECT_TRUE(walked.contains(path.join(Step)))
+          << path.join(Step).toStdString() << " is enabled, yet the walk does not know what it opens";
+
+  for (const TOpens& o : Opens) {
+    SCOPED_TRACE(o.Path);
+    const QString form = QString::fromUtf8(o.Form);
+    ASSERT_TRUE(Enabled(PathOf(o.Path)));
+    ASSERT_EQ(Gui([&] { return ShownForm(form); }), nullptr) << "open before the click";
+    Menu(PathOf(o.Path));
+    TCustomForm* opened = WaitForForm(form, 20000);
+    ASSERT_NE(opened, nullptr) << "the item opened no " << o.Form;
+    SaveScreen(QStringLiteral("menu-") + QString::fromUtf8(o.Path).replace(Step, QStringLiteral("-")).replace(u' ', u'_'));
+    switch (o.Close) {
+      case TClose::Form:
+        Gui([&] { opened->Close(); });
+        break;
+      case TClose::Keys:
+        Key(QString::fromUtf8(o.Keys));
+        break;
+      case TClose::Unlock:
+        Type(QString::fromStdString(Server().Password()));
+        Key(QStringLiteral("Return"));
+        break;
+    }
+    ASSERT_TRUE(WaitForNoForm(form, 20000)) << o.Form << " stayed open";
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  }
+}
