@@ -212,44 +212,74 @@ TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
 }
 
 // The dialog's button beside "Odbiorca :" opens the recipients' dictionary
-// through the editor hook, then reloads: an entry added there is offered and
-// the date is back to today.
-TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndReloads) {
+// through the editor hook on the chosen recipient, then reloads: an entry
+// added there is offered, and the recipient, decision and date chosen before
+// stay (the reload used to put both lists back on "---" and the date on
+// today, and a save then stored that).
+TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndKeepsTheEntry) {
   auto clean = qScopeGuard([&] {
     EditConfigDictionaryHook = nullptr;
     Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
            "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
   });
   QStringList edited;
-  EditConfigDictionaryHook = [&](const QString& ADictionary) {
+  QList<int> current;
+  EditConfigDictionaryHook = [&](const QString& ADictionary, int ACurrentCD) {
     edited << ADictionary;
+    current << ACurrentCD;
     DirectOk(QStringLiteral("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, NME_EN, SHT, ARC) SELECT ID, 99, "
                             "99, 'Prokuratura', 'Prosecutor', 'PRO', %1 FROM G_DICTIONARIES WHERE NAME = "
                             "'DIC_DATA_RECIPIENT'")
                  .arg(Postgres() ? "FALSE" : "'N'"));
   };
-  TDataShareRecord record;
-  record.Student.ID = 4;
-  QStringList before, after;
-  double dateAfter = 0;
-  UiTest::ModalResponder responder([&](TCustomForm& F) {
-    auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
-    ASSERT_NE(f, nullptr);
-    before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
-    f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
-    f->btnEditDic->Click();
-    after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
-    dateAfter = f->dpShareDate->Date().Value();
-    f->SetModalResult(mrCancel);
-  });
-  auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
-  dialog->ShowModal();
-  dialog->Free();
-  EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"});
-  EXPECT_FALSE(before.contains("Prokuratura"));
-  EXPECT_TRUE(after.contains("Prokuratura"));
-  EXPECT_EQ(after.size(), before.size() + 1);
-  EXPECT_EQ(dateAfter, Date().Value());
+  struct Case {
+    const char* Name;
+    int ID;  // 0: a new entry
+  } cases[] = {{"new entry", 0}, {"edited entry", 2}};
+  for (const Case& c : cases) {
+    edited.clear();
+    current.clear();
+    Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
+           "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
+    TDataShareRecord record;
+    record.ID = c.ID;
+    record.Student.ID = 4;
+    record.DataRecipientCD = 2;
+    record.ShareDecisionCD = 2;
+    record.ShareDate = TDateTime::FromQDate(QDate(2026, 4, 15));
+    QStringList before, after;
+    QString recipient, decision;
+    double dateChosen = 0, dateAfter = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
+      ASSERT_NE(f, nullptr);
+      before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+      if (c.ID == 0) {
+        f->cbDataRecipient->SetiKey(3);
+        f->cbShareDecision->SetiKey(1);
+        f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
+      }
+      dateChosen = f->dpShareDate->Date().Value();
+      f->btnEditDic->Click();
+      after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+      recipient = f->cbDataRecipient->Text();
+      decision = f->cbShareDecision->Text();
+      dateAfter = f->dpShareDate->Date().Value();
+      f->SetModalResult(mrCancel);
+    });
+    auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
+    dialog->ShowModal();
+    dialog->Free();
+    EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"}) << c.Name;
+    EXPECT_EQ(current, QList<int>{c.ID == 0 ? 3 : 2}) << c.Name;
+    EXPECT_FALSE(before.contains("Prokuratura")) << c.Name;
+    EXPECT_TRUE(after.contains("Prokuratura")) << c.Name;
+    EXPECT_EQ(after.size(), before.size() + 1) << c.Name;
+    EXPECT_EQ(recipient, c.ID == 0 ? "Komornik" : "Sąd") << c.Name;
+    EXPECT_EQ(decision, c.ID == 0 ? "Udostępniono" : "Odmówiono") << c.Name;
+    EXPECT_EQ(dateAfter, dateChosen) << c.Name;
+    EXPECT_NE(dateAfter, Date().Value()) << c.Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataShareFrameTest, ::testing::Bool(), LoggedInTest::Name);
