@@ -43,6 +43,11 @@ void FillCombo(TLigComboBox* ACombo, const QString& ADictionary) {
   if (names.Count() > 0) ACombo->SetItemIndex(0);
 }
 
+// Selects the item of AKey when the list has one; otherwise the selection stays.
+void SelectKeyIfListed(TLigComboBox* ACombo, const QString& AKey) {
+  if (!AKey.isEmpty() && ACombo->KeyItems().IndexOf(AKey) >= 0) ACombo->SetSelectedKey(AKey);
+}
+
 }  // namespace
 
 TfrmDataShareAE::TfrmDataShareAE(TComponent* AOwner, const TDataShareRecord& ARecord)
@@ -70,10 +75,7 @@ void TfrmDataShareAE::AfterConstruction() {
   cbDataRecipient = Place<TLigComboBox>(this, this, "cbDataRecipient", 158, 132, 300, 22);
   btnEditDic = Place<TLigBitBtn>(this, this, "btnEditDic", 464, 131, 40, 24);
   btnEditDic->SetCaption(QStringLiteral("..."));
-  btnEditDic->OnClick = [this](TObject*) {
-    if (EditConfigDictionaryHook) EditConfigDictionaryHook(QStringLiteral("DIC_DATA_RECIPIENT"));
-    ReloadConfig();
-  };
+  btnEditDic->OnClick = [this](TObject*) { btnEditDicClick(); };
   AddLabel(this, this, QStringLiteral("Decyzja :"), 20, 162);
   cbShareDecision = Place<TLigComboBox>(this, this, "cbShareDecision", 158, 162, 300, 22);
   AddLabel(this, this, QStringLiteral("Data :"), 20, 192);
@@ -101,6 +103,19 @@ void TfrmDataShareAE::ReloadConfig() {
   FillCombo(cbShareDecision, QStringLiteral("DIC_SHARE_DECISION"));
   dpShareDate->SetDate(Date());
   TLigForm::ReloadConfig();
+}
+
+void TfrmDataShareAE::btnEditDicClick() {
+  // The editor changes the lists, not this entry: what the user has chosen
+  // and typed stays through the reload, a recipient the editor deleted
+  // excepted.
+  const QString recipient = cbDataRecipient->SelectedKey(), decision = cbShareDecision->SelectedKey();
+  const TDateTime date = dpShareDate->Date();
+  if (EditConfigDictionaryHook) EditConfigDictionaryHook(QStringLiteral("DIC_DATA_RECIPIENT"), cbDataRecipient->iKey());
+  ReloadConfig();
+  SelectKeyIfListed(cbDataRecipient, recipient);
+  SelectKeyIfListed(cbShareDecision, decision);
+  dpShareDate->SetDate(date);
 }
 
 void TfrmDataShareAE::FormShow() {

@@ -15,9 +15,10 @@ class TLigEdit;
 class TLigGroupBox;
 class TLigMemo;
 
-// Opens the editor of a configurable dictionary by its name, modally; the
+// Opens the editor of a configurable dictionary by its name, modally, on the
+// entry of code ACurrentCD (its first row when no entry has it); the
 // dictionaries' editor installs it. Unset: the button does nothing.
-inline std::function<void(const QString& ADictionary)> EditConfigDictionaryHook;
+inline std::function<void(const QString& ADictionary, int ACurrentCD)> EditConfigDictionaryHook;
 
 class TfrmDataShareAE : public TLigForm {
 public:
@@ -38,6 +39,9 @@ public:
 
 private:
   void FormShow();
+  // The button beside "Odbiorca :": the recipients' editor, then the lists
+  // read again.
+  void btnEditDicClick();
   void btnSaveClick();
   TDataShareRecord FDSRecord;
 };

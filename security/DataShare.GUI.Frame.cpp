@@ -180,12 +180,14 @@ void TframeDataShare::DoCreate() {
     shown |= NavBit(b);
   navDataShare->SetVisibleButtons(shown);
   navDataShare->SetLigGrid(gDataShare);
+  UpdateInsertButton();
   navDataShare->DefaultActionDelete = true;
   navDataShare->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     switch (AButton) {
       case onbInsert: AddEntry(); break;
       case onbEdit: EditEntry(); break;
       case onbPrint: DoPrint(); break;
+      case onbCount: gDataShare->CountRecords(true); break;
       case onbSearch:
         if (pSearching->Visible()) HideSearch();
         else ShowSearch(eAlbum);
@@ -222,7 +224,16 @@ void TframeDataShare::SetSingleStudentMode(const TStudentBasicData& AStudent) {
     gDataShare->SetColBlockedVis(QString::fromLatin1(col), true);
   }
   gDataShare->SQL_BaseFilter = DataShareStudentCondition(AStudent.ID);
+  UpdateInsertButton();
   ApplyFilter();
+}
+
+void TframeDataShare::UpdateInsertButton() {
+  // Over all students an entry starts with the student pick list; without
+  // one, adding is not offered.
+  const bool canAdd = FFrameMode == fmSingle || PickDataShareStudentHook != nullptr;
+  const TLigButtonSet enabled = navDataShare->EnabledButtons();
+  navDataShare->SetEnabledButtons(canAdd ? enabled | NavBit(onbInsert) : enabled & ~NavBit(onbInsert));
 }
 
 void TframeDataShare::ApplyFilter() {

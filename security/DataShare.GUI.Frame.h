@@ -75,6 +75,7 @@ public:
 
 private:
   void SetFilterModified(bool AValue);
+  void UpdateInsertButton();
   bool FFilterModified = false;
   TFrameMode FFrameMode = fmList;
   TStudentBasicData FSingleStudent;

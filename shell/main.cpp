@@ -25,7 +25,9 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     };
     // The register's recipients are edited in the configurable dictionaries'
     // editor, which is built after the shell.
-    EditConfigDictionaryHook = [](const QString& AName) { EditConfigurableDictionary(AName); };
+    EditConfigDictionaryHook = [](const QString& AName, int ACurrentCD) {
+      EditConfigurableDictionary(AName, ACurrentCD);
+    };
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -6,6 +6,7 @@
 
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
 
 namespace {
 bool IsNullText(const QString& AText) { return AText.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0; }
@@ -394,7 +395,11 @@ void TLigGrid::SetRowCount(int AValue) {
   if (AValue == FRowCount) return;
   ResizeArrays(FColCount, AValue);
   FRowCount = AValue;
-  if (!Loading() && FSimpleMode && !FRowCountChanging) FCachedRowsCurrent = AValue - FFixedRows;
+  if (!Loading() && FSimpleMode && !FRowCountChanging) {
+    FCachedRowsCurrent = AValue - FFixedRows;
+    // The rows of a simple grid are its whole list.
+    if (auto* nav = dynamic_cast<TLigNav*>(FLigNavigator)) nav->SetLastRowCount(FCachedRowsCurrent);
+  }
   UpdateAfterRowCountChange();
   ResetRowHeights();
   if (FCreated) UpdateRanges();

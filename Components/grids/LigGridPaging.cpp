@@ -11,6 +11,7 @@
 
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigGridTempColumns.h"
+#include "Components/grids/LigNav.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Forms.h"
 
@@ -35,6 +36,8 @@ private:
 
 bool Gone(const std::weak_ptr<bool>& AToken) { return AToken.expired(); }
 
+TLigNav* BoundNav(TComponent* ANavigator) { return dynamic_cast<TLigNav*>(ANavigator); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- setters
@@ -48,6 +51,10 @@ void TLigGrid::SetCachedRows(int AValue) {
 void TLigGrid::SetCachedRowsCurrent(int AValue) {
   if (AValue != FCachedRowsCurrent) {
     FCachedRowsCurrent = std::max(0, AValue);
+    // A simple grid holds its whole list: its rows are its count.
+    TLigNav* nav = BoundNav(FLigNavigator);
+    if (nav && FSimpleMode) nav->SetLastRowCount(FCachedRowsCurrent);
+    if (nav) nav->UpdateButtonsEnabled();
     if (FCurrentRowOnGrid > GridRowOfDataRow(FCachedRowsCurrent) && FCachedRowsCurrent > 0)
       FCurrentRowOnGrid = GridRowOfDataRow(FCachedRowsCurrent);
   }
@@ -71,6 +78,7 @@ void TLigGrid::SetCacheEOF(bool AValue) {
 
 void TLigGrid::SetLastRecordCount(int AValue) {
   LastRecordCount = AValue;
+  if (TLigNav* nav = BoundNav(FLigNavigator)) nav->SetLastRowCount(AValue);
   if (FCreated) UpdateRanges();
 }
 

@@ -143,6 +143,14 @@ void TfrmDicEditor::AfterConstruction() {
   ogMain->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(ogMain);
   ogMain->OnCurrentRowChange = [this](TObject*) { RowChange(); };
+  // The first paint ends by setting the browsing state, its cursor on the
+  // first row.
+  ogMain->OnGridStateChange = [this](TObject*, TGridState AState) {
+    if (AState != gsBrowsing || FFirstPaintCD < 0 || ogMain->BeforeFirstPaint()) return;
+    const int code = FFirstPaintCD;
+    FFirstPaintCD = -1;
+    SelectEntry(code);
+  };
   LigNav->OnButtonClick = [this](TObject*, TLigNavBtn ABtn) { NavButtonClick(ABtn); };
   OnResize = [this](TObject*) { ResizeColumns(); };
 
@@ -239,25 +247,43 @@ void TfrmDicEditor::NavButtonClick(TLigNavBtn ABtn) {
   }
 }
 
-void TfrmDicEditor::AfterChange() {
+bool TfrmDicEditor::SelectEntry(int ACD) {
+  if (ACD < 0 || ogMain->FindRowWithKeyValues(QString::number(ACD)) < 0) return false;
+  if (ogMain->BeforeFirstPaint()) {
+    FFirstPaintCD = ACD;
+    return true;
+  }
+  ogMain->SelectRowWithKeyValues(QString::number(ACD));
+  RowChange();
+  return true;
+}
+
+void TfrmDicEditor::AfterChange(int ACD) {
+  const int row = ogMain->CurrentRow();
   TAdminDicManager::GetInstance().Invalidate(FName);
   TDicManager::GetInstance().Invalidate(FName);
   LoadDictionary();
+  // The reload fills the grid anew from its first row; the user stays where
+  // the change was made.
+  if (SelectEntry(ACD) || ogMain->CachedRowsCurrent() < 1) return;
+  ogMain->GoToDataRow(std::clamp(row, 1, ogMain->CachedRowsCurrent()));
+  RowChange();
 }
 
 void TfrmDicEditor::AddEntry() {
   TFreeOnExit<TfrmDicForm> release(Make<TfrmDicForm>(this, &FDictionary->Descriptor()));
   TfrmDicForm* form = release.Form;
-  if (form->AddEntry() == mrOk) AfterChange();
+  if (form->AddEntry() == mrOk) AfterChange(form->InsertedCD() > 0 ? form->InsertedCD() : -1);
 }
 
 void TfrmDicEditor::EditEntry() {
   if (!CurrentRowChangeable()) return;
-  const TDicEntry* entry = FDictionary->GetByCD(ogMain->GetCurrentRowCellAsInt(QStringLiteral("cd")));
+  const int code = ogMain->GetCurrentRowCellAsInt(QStringLiteral("cd"));
+  const TDicEntry* entry = FDictionary->GetByCD(code);
   if (!entry) return;
   TFreeOnExit<TfrmDicForm> release(Make<TfrmDicForm>(this, &FDictionary->Descriptor()));
   TfrmDicForm* form = release.Form;
-  if (form->EditEntry(entry) == mrOk) AfterChange();
+  if (form->EditEntry(entry) == mrOk) AfterChange(code);
 }
 
 void TfrmDicEditor::DeleteEntry() {
@@ -276,7 +302,7 @@ void TfrmDicEditor::DeleteEntry() {
     if (FDictionary->HasExtraEditor())
       if (auto editor = MakeExtraEditor(d.ExtraEditor)) editor->DeleteEntryDetails(code);
   });
-  if (done) AfterChange();
+  if (done) AfterChange(-1);
 }
 
 void TfrmDicEditor::ShowDetails() {
@@ -285,9 +311,10 @@ void TfrmDicEditor::ShowDetails() {
     editor->ShowEntryDetails(*FDictionary, ogMain->GetCurrentRowCellAsInt(QStringLiteral("cd")));
 }
 
-void EditConfigurableDictionary(const QString& AName) {
+void EditConfigurableDictionary(const QString& AName, int ACurrentCD) {
   TFreeOnExit<TfrmDicEditor> release(Make<TfrmDicEditor>(nullptr, AName));
   TfrmDicEditor* form = release.Form;
+  form->SelectEntry(ACurrentCD);
   form->ShowModal();
 }
 
@@ -503,7 +530,8 @@ void TfrmDicForm::btnOKClick() {
 
 void TfrmDicForm::InsertEntry(const TDicEntry& AEntry) {
   const int id = FDicDescriptor->ID;
-  InTransaction([&] {
+  int code = 0;
+  const bool stored = InTransaction([&] {
     const QString max = TDatabase::Driver().IIF(QStringLiteral("MAX(CD) is null"), QStringLiteral("0"),
                                                  QStringLiteral("MAX(CD)"));
     TUpdateInsertSQL uis;
@@ -515,7 +543,7 @@ void TfrmDicForm::InsertEntry(const TDicEntry& AEntry) {
     uis.Put(QStringLiteral("arc"), AEntry.Archival());
     uis.Put(QStringLiteral("sht"), AEntry.Short());
     uis.Put(QStringLiteral("GDICTIONARIES_ID"), id);
-    const int code = uis.InsertReturningFieldE(kValues, QStringLiteral("CD"));
+    code = uis.InsertReturningFieldE(kValues, QStringLiteral("CD"));
     for (const TDicColumnPtr& c : FDicDescriptor->Columns()) {
       if (IsDefaultDicColumn(c->Name())) continue;
       uis.Put(QStringLiteral("COL_VALUE"), AEntry.Has(c->Name()) ? AEntry.GetString(c->Name()) : QString());
@@ -525,6 +553,7 @@ void TfrmDicForm::InsertEntry(const TDicEntry& AEntry) {
       uis.InsertE(kExtraValues);
     }
   });
+  if (stored) FInsertedCD = code;
 }
 
 void TfrmDicForm::UpdateEntry(const TDicEntry& AEntry) {

@@ -46,6 +46,10 @@ public:
 
   // Reads the dictionary anew and fills the labels and the grid.
   void LoadDictionary();
+  // Makes the entry of code ACD current; false when no row has it. Before
+  // the grid's first paint (which puts the cursor on the first row) it is
+  // made current right after it.
+  bool SelectEntry(int ACD);
   void AddEntry();
   void EditEntry();
   void DeleteEntry();
@@ -71,10 +75,13 @@ protected:
 private:
   void ResizeColumns();
   void RowChange();
-  void AfterChange();
+  // The reload after a change; the entry of code ACD is current afterwards,
+  // else the row the cursor was on.
+  void AfterChange(int ACD);
   void NavButtonClick(TLigNavBtn ABtn);
   TGenericDicPtr FDictionary;
   QString FName;
+  int FFirstPaintCD = -1;
 };
 
 class TfrmDicForm : public TLigForm {
@@ -85,6 +92,8 @@ public:
 
   int AddEntry();
   int EditEntry(const TDicEntry* AEntry);
+  // The code the database gave the entry AddEntry stored; 0 before.
+  int InsertedCD() const { return FInsertedCD; }
   // The field made for a column (named after it).
   TControl* Field(const QString& AColumn) const;
 
@@ -112,6 +121,9 @@ private:
   const TDicEntry* FEditedEntry = nullptr;
   int FMaxCaptionWidth = 0;
   int FOrder = 0;
+  int FInsertedCD = 0;
 };
 
-void EditConfigurableDictionary(const QString& AName);
+// The editor of the dictionary AName, modally, opened on the entry of code
+// ACurrentCD (the caller's current value; its first row when no entry has it).
+void EditConfigurableDictionary(const QString& AName, int ACurrentCD = -1);

@@ -43,6 +43,7 @@
 #include "shell/tools/taTools_Charges.h"
 #include "shell/update/SelfUpdate.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taRecordSpy.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taPlagiarism.h"
 #include "shell/tools/taVideotel.h"
@@ -150,7 +151,15 @@ const std::vector<TUnit>& UnitList() {
        }},
       {"taTools.Print", [] { InstallPrintoutLog(); }, [] { PrintoutLogHook = nullptr; }},
       {"taWebApplications", [] { RegisterWebApplicationsWindow(); }, {}},
-      {"User.Accounts.GUI", [] { ArrangeFilterPanelHook = TOOL_ArrangeFilterPanel; }, [] { ArrangeFilterPanelHook = nullptr; }},
+      {"User.Accounts.GUI",
+       [] {
+         ArrangeFilterPanelHook = TOOL_ArrangeFilterPanel;
+         AdminUserPrintHook = TOOL_PrintChosenRows;
+       },
+       [] {
+         AdminUserPrintHook = nullptr;
+         ArrangeFilterPanelHook = nullptr;
+       }},
       // The user functions and the register of disclosures open as children
       // of the main window.
       {"User.Functions.List",
@@ -161,8 +170,15 @@ const std::vector<TUnit>& UnitList() {
          RegisterFormClass(QStringLiteral("TfrmDataShare"), [](TComponent* AOwner, int) -> TLigForm* {
            return Make<TfrmDataShare>(AOwner, fsMDIChild);
          });
+         DataSharePrintHook = TOOL_PrintChosenRows;
+         RecordInfoHook = [](const QString& ATable, int AID) {
+           ShowRecordInfo(nullptr, ATable, QStringLiteral("ID=%1").arg(AID));
+         };
        },
-       {}},
+       [] {
+         RecordInfoHook = nullptr;
+         DataSharePrintHook = nullptr;
+       }},
       // "Ustawienia &admin." shows the administrator's settings read-only.
       {"taSettings.Form",
        [] {

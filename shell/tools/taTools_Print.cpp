@@ -98,6 +98,17 @@ void TOOL_ChooseTemplAndPrint(TComponent* AOwner, const QString& ATypeFilter, co
   store.LogState();
 }
 
+void TOOL_PrintChosenRows(TComponent* AWindow, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds) {
+  TVariableCUBE& store = VariableCUBE();
+  struct TRemoveGroup {
+    TVariableCUBE& Store;
+    const QString& Group;
+    ~TRemoveGroup() { Store.RemoveVariablesInGroup(Group); }
+  } remove{store, AGroup};
+  AddDBListsFromDBTable(&ARows, QString(), AGroup, QStringLiteral("---"), QString());
+  TOOL_ChooseTemplAndPrint(AWindow, AKinds.value(0), AKinds.value(1, QStringLiteral("-1")), 0);
+}
+
 TTemplateChoice::TTemplateChoice(TTemplateChoice&& AOther) noexcept
     : FChooser(std::move(AOther.FChooser)), FPrintMode(AOther.FPrintMode), FWaitShown(AOther.FWaitShown) {
   AOther.FWaitShown = false;

@@ -24,6 +24,11 @@ class IReportsChooser;
 
 void TOOL_ChooseTemplAndPrint(TComponent* AOwner, const QString& ATypeFilter, const QString& ASubtypeFilter,
                               int APrintMode);
+// The print of a list window's chosen rows: every column of ARows becomes a
+// list variable of AGroup ("---" for empty values), the templates of the
+// kinds (type, then subtype) are chosen and printed for AWindow, and the
+// group is removed again on every way out.
+void TOOL_PrintChosenRows(TComponent* AWindow, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds);
 
 // A pending choice of TOOL_ChooseTemplate: holds the chooser and keeps the
 // wait text up until TOOL_PrintTemplate has run it. Dropped unprinted, it

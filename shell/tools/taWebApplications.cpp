@@ -451,6 +451,7 @@ void TfrmWebApplications::LigNavButtonClick(int ANavBtn) {
     if (pSearch->Visible()) acCloseSearchExecute();
     else acSearch1Execute();
   }
+  if (ANavBtn == onbCount) ogApplications->CountRecords(true);
 }
 
 void TfrmWebApplications::eNameKeyPress(QChar& AKey) {
@@ -534,7 +535,11 @@ void TfrmWebApplications::btnCancelClick() { Close(); }
 void TfrmWebApplications::ogApplicationsCurrentRowChange() {
   TLigGrid* g = ogApplications;
   const bool rows = g->CachedRowsCurrent() > 0;
-  btnChange->SetEnabled(rows && g->GetCurrentRowCell(QStringLiteral("STATUS")).toInt() != 4);
+  const bool changeable = rows && g->GetCurrentRowCell(QStringLiteral("STATUS")).toInt() != 4;
+  btnChange->SetEnabled(changeable);
+  // The remark is the first text of the status change's prompt: where no
+  // change can be made it is only shown.
+  mRemarks->SetReadOnly(!changeable);
   mRemarks->SetText(rows ? g->GetCurrentRowCell(QStringLiteral("REM")) : QString());
 }
 

@@ -73,7 +73,7 @@ protected:
   // Opens the editor of the dictionary; AWork runs in it, AOnForm in every
   // record form it opens.
   void Open(const QString& ADic, const std::function<void(TfrmDicEditor&)>& AWork,
-            const std::function<void(TfrmDicForm&)>& AOnForm = nullptr) {
+            const std::function<void(TfrmDicForm&)>& AOnForm = nullptr, int ACurrentCD = -1) {
     bool shown = false;
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       if (auto* form = dynamic_cast<TfrmDicForm*>(&AForm)) {
@@ -85,7 +85,7 @@ protected:
         editor->btnOK->Click();
       }
     });
-    EditConfigurableDictionary(ADic);
+    EditConfigurableDictionary(ADic, ACurrentCD);
     EXPECT_TRUE(shown);
   }
   static bool Select(TfrmDicEditor& f, int ACD) {
@@ -162,6 +162,69 @@ TEST_P(ConfigurableEditorTest, NewEntriesTakeTheNextCode) {
   const QStringList inserts = Sent("INSERT INTO G_DIC_VALUES");
   ASSERT_EQ(inserts.size(), 2);
   EXPECT_TRUE(inserts[0].contains("MAX(CD)")) << inserts[0].toStdString();
+}
+
+// The editor opens on the entry its caller names (the value chosen in the
+// caller's window), on the first row for a code it does not hold; after a
+// change the cursor stays on the entry edited or added, or at the deleted
+// entry's place (the reload used to put it on the first row). The
+// navigator's panel counts the entries.
+TEST_P(ConfigurableEditorTest, TheCursorStaysOnTheEntryOpenedOnOrChanged) {
+  // In the list's order: Kredka (2), Olimp (1), the archival hall (3).
+  struct TOpen {
+    int CD, Current;
+  } opens[] = {{3, 3}, {1, 1}, {99, 2}, {-1, 2}};
+  for (const TOpen& o : opens) {
+    SCOPED_TRACE(o.CD);
+    int current = -1;
+    QString info;
+    Open(
+        "DIC_DORMITORY",
+        [&](TfrmDicEditor& f) {
+          UiTest::ProcessEvents();  // the grid's first paint
+          current = f.ogMain->GetCurrentRowCellAsInt("cd");
+          info = f.LigNav->InfoText();
+        },
+        nullptr, o.CD);
+    EXPECT_EQ(current, o.Current);
+    EXPECT_TRUE(info.contains(QStringLiteral(" / 3"))) << info.toStdString();
+  }
+
+  struct TChange {
+    const char* Name;
+    int CD;      // the row chosen first
+    char Kind;   // 'e' edit, 'a' add, 'd' delete
+    int After;   // the current entry afterwards; -1: the one that followed the deleted entry
+  } changes[] = {{"an edit", 1, 'e', 1}, {"an edit of the last row", 3, 'e', 3}, {"an add", 2, 'a', 4},
+                 {"a delete", 1, 'd', -1}};
+  Msgs->Answers = {true};
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.Name);
+    int after = -1, rows = 0, expected = c.After;
+    Open(
+        "DIC_DORMITORY",
+        [&](TfrmDicEditor& f) {
+          ASSERT_TRUE(Select(f, c.CD));
+          if (expected < 0) expected = f.ogMain->GetCell("cd", f.ogMain->CurrentRow() + 1).toInt();
+          if (c.Kind == 'e') f.EditEntry();
+          if (c.Kind == 'a') f.AddEntry();
+          if (c.Kind == 'd') f.DeleteEntry();
+          after = f.ogMain->GetCurrentRowCellAsInt("cd");
+          rows = f.ogMain->CachedRowsCurrent();
+          EXPECT_TRUE(f.LigNav->InfoText().contains(QStringLiteral(" / %1").arg(rows))) << f.LigNav->InfoText().toStdString();
+        },
+        [&](TfrmDicForm& form) {
+          SetText(form, "nme", QStringLiteral("Zmieniony %1").arg(c.Name));
+          if (c.Kind == 'a') {
+            SetText(form, "sht", "DSN");
+            SetText(form, "address", "ul. Nowa 1");
+          }
+          form.btnOK->Click();
+        });
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(Boxes().filter("error").isEmpty()) << Boxes().join("\n").toStdString();
+  }
 }
 
 TEST_P(ConfigurableEditorTest, AnEditSendsWhatChanged) {

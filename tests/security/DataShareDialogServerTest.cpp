@@ -1,7 +1,9 @@
 // The disclosure dialog as a real offscreen window against the stand-in
 // server on both databases: its lists come from the two configurable
 // dictionaries, a date after today is refused, a failed save keeps the
-// dialog open with its text, and a good save closes it with the row written.
+// dialog open with its text, a good save closes it with the row written,
+// and a trip through the recipients' dictionary editor keeps what the entry
+// holds.
 #include "tests/support/LoggedInFixture.h"
 
 #include "Components/edits/LigBitBtn.h"
@@ -10,10 +12,16 @@
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigMemo.h"
 #include "platform/ui/UiTest.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/windows/DicEditor.h"
 #include "security/DataShare.GUI.AE.h"
+#include "security/DataShare.GUI.Frame.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QScopeGuard>
 
 namespace {
 
@@ -93,6 +101,68 @@ TEST_P(DataShareDialogTest, FutureDateAndFailedSaveKeepTheDialogWithItsText) {
   EXPECT_EQ(shot.width(), 520);
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("frmDataShareAE.png"));
+}
+
+// The round trip through the recipients' dictionary as a user makes it:
+// the register's row Sąd / Odmówiono / 2026-04-15 edited, "..." opens the
+// real dictionary editor on "Sąd", the user moves to another entry and
+// presses OK, then "Zapisz": the row keeps its recipient, decision and date
+// in the database (the dialog's reload after the editor used to put both
+// lists on "---" and the date on today, and the save stored that).
+TEST_P(DataShareDialogTest, DictionaryRoundTripKeepsRecipientDecisionAndDate) {
+  EditConfigDictionaryHook = [](const QString& AName, int ACurrentCD) { EditConfigurableDictionary(AName, ACurrentCD); };
+  auto clean = qScopeGuard([] { EditConfigDictionaryHook = nullptr; });
+  const QString where = QStringLiteral("SHARE_INFO = 'Przebieg studiów'");
+  const QString id = DirectValue("SELECT ID FROM G_DATA_SHARE_REQUEST WHERE " + where);
+  ASSERT_FALSE(id.isEmpty());
+  const auto row = [&] {
+    QStringList fields;
+    for (const char* column : {"DIC_DATA_RECIPIENT_CD", "DIC_SHARE_DECISION_CD", "SHARE_DATE"})
+      fields << DirectValue(QStringLiteral("SELECT %1 FROM G_DATA_SHARE_REQUEST WHERE ID = %2").arg(column, id)).left(10);
+    return fields;
+  };
+  ASSERT_EQ(row(), (QStringList{"2", "2", "2026-04-15"}));
+
+  InstallUniversalGridHooks();
+  auto* window = Make<TfrmDataShare>(nullptr);
+  auto free = qScopeGuard([window] { window->Free(); });
+  UiTest::ShowAndWait(window);
+  TframeDataShare* frame = window->frameDataShare;
+  frame->ApplyFilter();
+  QElapsedTimer t;
+  t.start();
+  while (frame->gDataShare->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
+  ASSERT_GT(frame->gDataShare->SelectRowWithKeyValues(id), 0);
+
+  int editorCD = -1;
+  QString editorPicked;
+  QStringList before, after;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    if (auto* editor = dynamic_cast<TfrmDicEditor*>(&F)) {
+      UiTest::ProcessEvents();  // the grid's first paint
+      editorCD = editor->ogMain->GetCurrentRowCellAsInt("cd");
+      const int row = editor->ogMain->FindRowWithKeyValues("1");
+      ASSERT_GT(row, 0);
+      editor->ogMain->SelectCell(editor->ogMain->CurrentCol(), row);
+      editor->ogMain->CurrentRowChange();
+      editorPicked = editor->ogMain->GetCurrentRowCell("nme");
+      editor->btnOK->Click();
+      return;
+    }
+    auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
+    ASSERT_NE(f, nullptr) << F.ClassName().toStdString();
+    before = {f->cbDataRecipient->Text(), f->cbShareDecision->Text(), f->dpShareDate->Text()};
+    f->btnEditDic->Click();
+    after = {f->cbDataRecipient->Text(), f->cbShareDecision->Text(), f->dpShareDate->Text()};
+    f->btnSave->Click();
+  });
+  ASSERT_TRUE(frame->EditEntry());
+  EXPECT_EQ(before, (QStringList{"Sąd", "Odmówiono", "2026-04-15"}));
+  EXPECT_EQ(editorCD, 2);
+  EXPECT_EQ(editorPicked, "Policja");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(row(), (QStringList{"2", "2", "2026-04-15"}));
+  for (const QString& box : Msgs->Boxes()) EXPECT_FALSE(box.startsWith("error")) << box.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataShareDialogTest, ::testing::Bool(), LoggedInTest::Name);

@@ -18,6 +18,8 @@
 #include "platform/core/DateTime.h"
 #include "security/DataShare.GUI.AE.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
 #include "foundation/table/DbTable.h"
 #include "platform/ui/Menus.h"
@@ -164,6 +166,102 @@ TEST_P(DataShareFrameTest, EditAddAndPrintTakeOnlyWhatTheyMay) {
   window->Free();
 }
 
+// The navigator's own buttons. Count: with a cache smaller than the list
+// the panel shows "?" until the count button counts the entries. Print:
+// the button hands the current row to the printing. "+" and the Insert key:
+// over all students an entry starts with the student pick list (without one
+// adding is not offered); a chosen student gets the dialog, whose save adds
+// the entry; a cancelled pick adds nothing.
+TEST_P(DataShareFrameTest, NavigatorCountsPrintsAndAddsThroughThePickList) {
+  auto clean = qScopeGuard([&] {
+    PickDataShareStudentHook = nullptr;
+    Direct("DELETE FROM G_DATA_SHARE_REQUEST WHERE SHARE_INFO LIKE 'NAV %'");
+  });
+  const int all = Entries("1=1");
+  {
+    auto* window = Make<TfrmDataShare>(nullptr);
+    auto free = qScopeGuard([window] { window->Free(); });
+    UiTest::ShowAndWait(window);
+    TframeDataShare* frame = window->frameDataShare;
+    TLigNav* nav = frame->navDataShare;
+    frame->gDataShare->SetCachedRows(2);
+    frame->ApplyFilter();
+    Settle(frame->gDataShare);
+    EXPECT_TRUE(nav->InfoText().startsWith(QStringLiteral("1 / ?"))) << nav->InfoText().toStdString();
+    nav->Button(onbCount)->Click();
+    EXPECT_EQ(nav->LastRowCount(), all);
+    EXPECT_TRUE(nav->InfoText().startsWith(QStringLiteral("1 / %1").arg(all))) << nav->InfoText().toStdString();
+
+    QStringList handed;
+    DataSharePrintHook = [&](TComponent*, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds) {
+      handed << QStringLiteral("%1 %2 rows, kinds %3").arg(AGroup).arg(ARows.Count()).arg(AKinds.join(u','));
+    };
+    nav->Button(onbPrint)->Click();
+    EXPECT_EQ(handed, QStringList{"VARGRP_DATA_SHARE 1 rows, kinds 1,32"});
+
+    // No pick list: "+" is off and the Insert key does nothing.
+    EXPECT_FALSE(nav->Button(onbInsert)->Enabled());
+    UiTest::ModalResponder noDialog([](TCustomForm& AForm) {
+      ADD_FAILURE() << "shown: " << AForm.ClassName().toStdString();
+      AForm.SetModalResult(mrCancel);
+    });
+    frame->gDataShare->SetFocus();
+    UiTest::ProcessEvents();
+    UiTest::KeyClick(window, Qt::Key_Insert);
+    UiTest::ProcessEvents();
+  }
+
+  struct Case {
+    const char* Name;
+    bool Key;      // the Insert key, else "+"
+    int Student;   // the pick: -1 cancelled
+    int Added;
+  } cases[] = {{"+, cancelled pick", false, -1, 0}, {"+", false, 4, 1}, {"Insert", true, 5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Direct("DELETE FROM G_DATA_SHARE_REQUEST WHERE SHARE_INFO LIKE 'NAV %'");
+    int picks = 0;
+    PickDataShareStudentHook = [&](TComponent*, TStudentBasicData& AStudent) {
+      ++picks;
+      if (c.Student < 0) return false;
+      AStudent.ID = c.Student;
+      AStudent.Name = QStringLiteral("Wybrany");
+      return true;
+    };
+    auto* window = Make<TfrmDataShare>(nullptr);
+    auto free = qScopeGuard([window] { window->Free(); });
+    UiTest::ShowAndWait(window);
+    TframeDataShare* frame = window->frameDataShare;
+    frame->ApplyFilter();
+    Settle(frame->gDataShare);
+    ASSERT_TRUE(frame->navDataShare->Button(onbInsert)->Enabled());
+    QStringList dialogs;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* f = dynamic_cast<TfrmDataShareAE*>(&AForm);
+      ASSERT_NE(f, nullptr) << AForm.ClassName().toStdString();
+      dialogs << f->eStudent->Text().trimmed();
+      f->cbDataRecipient->SetiKey(1);
+      f->cbShareDecision->SetiKey(1);
+      f->mShareInfo->SetText(QStringLiteral("NAV %1").arg(c.Name));
+      f->btnSave->Click();
+    });
+    if (c.Key) {
+      frame->gDataShare->SetFocus();
+      UiTest::ProcessEvents();
+      UiTest::KeyClick(window, Qt::Key_Insert);
+    } else {
+      frame->navDataShare->Button(onbInsert)->Click();
+    }
+    UiTest::ProcessEvents();
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(dialogs, c.Added ? QStringList{"Wybrany"} : QStringList{});
+    EXPECT_EQ(Entries(QStringLiteral("SHARE_INFO LIKE 'NAV %' AND STUDENT_ID = %1").arg(c.Student)), c.Added);
+    Settle(frame->gDataShare);
+    EXPECT_EQ(frame->gDataShare->CachedRowsCurrent(), all + c.Added);
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{});
+}
+
 // Ctrl+1/2/3 open the search bar in the album, surname and PESEL edit; Enter
 // there finds a student's entry under the matching sort scheme.
 TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
@@ -212,44 +310,74 @@ TEST_P(DataShareFrameTest, SearchBarFindsAnEntryByAlbumSurnameAndPesel) {
 }
 
 // The dialog's button beside "Odbiorca :" opens the recipients' dictionary
-// through the editor hook, then reloads: an entry added there is offered and
-// the date is back to today.
-TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndReloads) {
+// through the editor hook on the chosen recipient, then reloads: an entry
+// added there is offered, and the recipient, decision and date chosen before
+// stay (the reload used to put both lists back on "---" and the date on
+// today, and a save then stored that).
+TEST_P(DataShareFrameTest, RecipientButtonEditsTheDictionaryAndKeepsTheEntry) {
   auto clean = qScopeGuard([&] {
     EditConfigDictionaryHook = nullptr;
     Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
            "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
   });
   QStringList edited;
-  EditConfigDictionaryHook = [&](const QString& ADictionary) {
+  QList<int> current;
+  EditConfigDictionaryHook = [&](const QString& ADictionary, int ACurrentCD) {
     edited << ADictionary;
+    current << ACurrentCD;
     DirectOk(QStringLiteral("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, NME_EN, SHT, ARC) SELECT ID, 99, "
                             "99, 'Prokuratura', 'Prosecutor', 'PRO', %1 FROM G_DICTIONARIES WHERE NAME = "
                             "'DIC_DATA_RECIPIENT'")
                  .arg(Postgres() ? "FALSE" : "'N'"));
   };
-  TDataShareRecord record;
-  record.Student.ID = 4;
-  QStringList before, after;
-  double dateAfter = 0;
-  UiTest::ModalResponder responder([&](TCustomForm& F) {
-    auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
-    ASSERT_NE(f, nullptr);
-    before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
-    f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
-    f->btnEditDic->Click();
-    after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
-    dateAfter = f->dpShareDate->Date().Value();
-    f->SetModalResult(mrCancel);
-  });
-  auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
-  dialog->ShowModal();
-  dialog->Free();
-  EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"});
-  EXPECT_FALSE(before.contains("Prokuratura"));
-  EXPECT_TRUE(after.contains("Prokuratura"));
-  EXPECT_EQ(after.size(), before.size() + 1);
-  EXPECT_EQ(dateAfter, Date().Value());
+  struct Case {
+    const char* Name;
+    int ID;  // 0: a new entry
+  } cases[] = {{"new entry", 0}, {"edited entry", 2}};
+  for (const Case& c : cases) {
+    edited.clear();
+    current.clear();
+    Direct("DELETE FROM G_DIC_VALUES WHERE CD = 99 AND GDICTIONARIES_ID = "
+           "(SELECT ID FROM G_DICTIONARIES WHERE NAME = 'DIC_DATA_RECIPIENT')");
+    TDataShareRecord record;
+    record.ID = c.ID;
+    record.Student.ID = 4;
+    record.DataRecipientCD = 2;
+    record.ShareDecisionCD = 2;
+    record.ShareDate = TDateTime::FromQDate(QDate(2026, 4, 15));
+    QStringList before, after;
+    QString recipient, decision;
+    double dateChosen = 0, dateAfter = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
+      ASSERT_NE(f, nullptr);
+      before = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+      if (c.ID == 0) {
+        f->cbDataRecipient->SetiKey(3);
+        f->cbShareDecision->SetiKey(1);
+        f->dpShareDate->SetDate(TDateTime(Date().Value() - 3));
+      }
+      dateChosen = f->dpShareDate->Date().Value();
+      f->btnEditDic->Click();
+      after = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
+      recipient = f->cbDataRecipient->Text();
+      decision = f->cbShareDecision->Text();
+      dateAfter = f->dpShareDate->Date().Value();
+      f->SetModalResult(mrCancel);
+    });
+    auto* dialog = Make<TfrmDataShareAE>(nullptr, record);
+    dialog->ShowModal();
+    dialog->Free();
+    EXPECT_EQ(edited, QStringList{"DIC_DATA_RECIPIENT"}) << c.Name;
+    EXPECT_EQ(current, QList<int>{c.ID == 0 ? 3 : 2}) << c.Name;
+    EXPECT_FALSE(before.contains("Prokuratura")) << c.Name;
+    EXPECT_TRUE(after.contains("Prokuratura")) << c.Name;
+    EXPECT_EQ(after.size(), before.size() + 1) << c.Name;
+    EXPECT_EQ(recipient, c.ID == 0 ? "Komornik" : "Sąd") << c.Name;
+    EXPECT_EQ(decision, c.ID == 0 ? "Udostępniono" : "Odmówiono") << c.Name;
+    EXPECT_EQ(dateAfter, dateChosen) << c.Name;
+    EXPECT_NE(dateAfter, Date().Value()) << c.Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DataShareFrameTest, ::testing::Bool(), LoggedInTest::Name);

@@ -5,6 +5,7 @@
 
 #include "Components/controls/LigForm.h"
 #include "Components/grids/LigGrid.h"
+#include "foundation/table/DbTable.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/ONPCalculator.h"
 #include "printouts/engine/ReportCommands.h"
@@ -107,6 +108,43 @@ TEST_P(PrintToolsServerTest, TheDemoStudentListPrintsToPdfAndLogsIt) {
   // The run's own variables are gone; the caller's stay.
   EXPECT_EQ(VariableCUBE().FindVariable("TEMPL_ID"), nullptr);
   EXPECT_NE(VariableCUBE().FindVariable("P_ALBUM"), nullptr);
+}
+
+// The print of a list window's chosen rows (the register of disclosures
+// and the user accounts print through it): the rows' columns are the lists
+// of the group while the register's demo template (kind 1, subkind 32)
+// prints them, and the group is gone afterwards, also when no template
+// matches.
+TEST_P(PrintToolsServerTest, ChosenRowsPrintAsListsOfTheirGroupAndTheGroupGoes) {
+  TDbTable rows(QStringLiteral("G_DATA_SHARE_REQUEST G LEFT JOIN E_STUDENTS S ON (G.STUDENT_ID=S.ID)"),
+                QStringLiteral("G.ID, S.ALBUM, S.NAME, S.FORENAME, G.SHARE_DATE, G.SHARE_INFO"), QStringLiteral("G.ID"),
+                QStringLiteral("G.SHARE_INFO = 'Przebieg studiów'"), QStringLiteral("G.ID"));
+  ASSERT_TRUE(rows.ReadFromTable_Limit(0, QString(), QString(), drmNormal, false));
+  const QString album = DirectValue("SELECT S.ALBUM FROM G_DATA_SHARE_REQUEST G JOIN E_STUDENTS S ON "
+                                    "(G.STUDENT_ID=S.ID) WHERE G.SHARE_INFO = 'Przebieg studiów'");
+  ASSERT_FALSE(album.isEmpty());
+  struct TCase {
+    const char* Name;
+    QStringList Kinds;
+    bool Printed;
+  } cases[] = {{"the register's template", {"1", "32"}, true}, {"no template of the kinds", {"1", "999"}, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(TDefaultReportsWindow::PdfFileName());
+    Msgs->Clear();
+    TOOL_PrintChosenRows(nullptr, "VARGRP_DATA_SHARE", rows, c.Kinds);
+    EXPECT_EQ(QFile::exists(TDefaultReportsWindow::PdfFileName()), c.Printed);
+    if (c.Printed) {
+      const QString text = PdfText();
+      EXPECT_TRUE(text.contains("Rejestr udostępniania danych osobowych")) << text.toStdString();
+      EXPECT_TRUE(text.contains(album + " ")) << text.toStdString();
+      EXPECT_TRUE(text.contains("2026-04-15")) << text.toStdString();
+      EXPECT_EQ(Msgs->Boxes(), QStringList());
+    } else {
+      EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Brak odpowiedniego szablonu wydruku!"}));
+    }
+    for (const char* name : {"ALBUM", "SHARE_DATE", "SHARE_INFO"}) EXPECT_EQ(Rows(name), QStringList({"<none>"})) << name;
+  }
 }
 
 TEST_P(PrintToolsServerTest, ABangPrintsTheFirstMatchOrWarns) {

@@ -223,6 +223,7 @@ struct TRemarkAnswer {
       : Responder([this, AText](TCustomForm& F) {
           ++Shown;
           auto& box = dynamic_cast<TfrmMonit&>(F);
+          Offered = box.mValue->Text();
           if (AText.isNull()) {
             F.SetModalResult(mrNo);
             return;
@@ -231,6 +232,7 @@ struct TRemarkAnswer {
           F.SetModalResult(mrYes);
         }) {}
   int Shown = 0;
+  QString Offered;  // the prompt's text when it was shown
   UiTest::ModalResponder Responder;
 };
 
@@ -326,6 +328,42 @@ TEST_P(WebApplicationsTest, CurrentRowChangeKeepsIssuedOrdersAndStoresTheRemark)
   }
 }
 
+// The remark field is the first text of the status change's prompt: on an
+// issued order, which cannot change, it only shows the stored remark and
+// takes no typing (what was typed there used to be thrown away on the next
+// row); on an open order typing goes into the prompt.
+TEST_P(WebApplicationsTest, RemarkTakesTypingOnlyWhereTheStatusCanChange) {
+  OpenWindow();
+  TfrmWebApplications* f = Form;
+  struct TCase {
+    const char* Name;
+    int Place;  // the order's place in the fixture
+    bool Typing;
+  } cases[] = {{"issued", 4, false}, {"submitted", 1, true}, {"issued again", 4, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GoTo(Order[c.Place - 1]);
+    const QString stored = f->mRemarks->Text();
+    EXPECT_EQ(f->mRemarks->ReadOnly(), !c.Typing);
+    EXPECT_EQ(f->btnChange->Enabled(), c.Typing);
+    f->mRemarks->SetFocus();
+    UiTest::ProcessEvents();
+    UiTest::KeyClick(f, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    UiTest::ProcessEvents();
+    const QString typed = f->mRemarks->Text();
+    if (c.Typing) {
+      EXPECT_EQ(typed.size(), stored.size() + 1);
+      EXPECT_EQ(QString(typed).remove(u'x'), QString(stored).remove(u'x'));
+      TRemarkAnswer answer{QString()};  // cancelled: nothing stored
+      f->btnChangeClick();
+      EXPECT_EQ(answer.Shown, 1);
+      EXPECT_EQ(answer.Offered, typed);
+    } else {
+      EXPECT_EQ(typed, stored);
+    }
+  }
+}
+
 TEST_P(WebApplicationsTest, SearchAndCount) {
   OpenWindow();
   TfrmWebApplications* f = Form;
@@ -361,6 +399,17 @@ TEST_P(WebApplicationsTest, SearchAndCount) {
     f->ogApplicationsDataCountRecords(count);
     EXPECT_EQ(count, 5);
   }
+  // A cache of two rows holds part of the list: the navigator shows "?"
+  // until its count button counts the orders on the server.
+  f->ogApplications->SetCachedRows(2);
+  f->ogApplications->Refresh();
+  WaitForRows();
+  TLigNav* nav = f->onApplications;
+  EXPECT_EQ(nav->LastRowCount(), -1);
+  EXPECT_TRUE(nav->InfoText().contains(QStringLiteral(" / ?"))) << nav->InfoText().toStdString();
+  nav->Button(onbCount)->Click();
+  EXPECT_EQ(nav->LastRowCount(), 5);
+  EXPECT_TRUE(nav->InfoText().contains(QStringLiteral(" / 5"))) << nav->InfoText().toStdString();
 }
 
 TEST_P(WebApplicationsTest, OpensAsItsKindAndSharesTheWidthAmongTheColumns) {

@@ -220,6 +220,23 @@ TEST_F(LigNavTest, InformationTexts) {
   EXPECT_EQ(painted(), (std::vector<TColor>{RGB(170, 170, 230), RGB(220, 0, 0)}));
 }
 
+// The grid hands its record count to the bar: a simple grid its rows, any
+// grid the count it sets or counts (the panel used to stay at "?").
+TEST_F(LigNavTest, TheGridHandsItsCountToTheBar) {
+  Nav->SetLigGrid(Grid);
+  Fill("ID,NAME", {{"ID", {"1", "2", "3"}}, {"NAME", {"a", "b", "c"}}});
+  Show();
+  Grid->GoToDataRow(2);
+  EXPECT_EQ(Nav->LastRowCount(), 3);
+  EXPECT_EQ(Nav->InfoText(), "2 / 3  [0]");
+  Grid->SetRowCount(Grid->FixedRows() + 2);
+  EXPECT_EQ(Nav->InfoText(), "2 / 2  [0]");
+  Grid->SetLastRecordCount(7);
+  EXPECT_EQ(Nav->LastRowCount(), 7);
+  Grid->SetLastRecordCount(-1);
+  EXPECT_EQ(Nav->InfoText(), "2 / ?  [0]");
+}
+
 TEST_F(LigNavTest, LayoutAndCaptions) {
   Nav->PrepareLayout();
   EXPECT_EQ(Nav->BtnWidth(), 26);
