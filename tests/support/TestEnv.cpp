@@ -15,7 +15,8 @@ void Prepare() {
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("LANGUAGE");
   std::setlocale(LC_ALL, "C.UTF-8");
-  const QByteArray fonts = TestDataPath(QStringLiteral("support/fonts.conf")).toLocal8Bit();
+  // The program's own font set (the program loads it from memory).
+  const QByteArray fonts = (SourceDir() + QStringLiteral("/platform/ui/fonts.conf")).toLocal8Bit();
   setenv("FONTCONFIG_FILE", fonts.constData(), 1);
   // Qt would otherwise warn about a missing runtime folder under root.
   if (!getenv("XDG_RUNTIME_DIR")) {
