@@ -7,17 +7,20 @@
 
 namespace TestEnv {
 
-void Prepare() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+void Prepare(bool AOffscreen) {
+  setenv("QT_QPA_PLATFORM", AOffscreen ? "offscreen" : "xcb", 1);
   setenv("TZ", "Europe/Warsaw", 1);
   tzset();
   setenv("LC_ALL", "C.UTF-8", 1);
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("LANGUAGE");
   std::setlocale(LC_ALL, "C.UTF-8");
-  // The program's own font set (the program loads it from memory).
-  const QByteArray fonts = (SourceDir() + QStringLiteral("/platform/ui/fonts.conf")).toLocal8Bit();
-  setenv("FONTCONFIG_FILE", fonts.constData(), 1);
+  // Offscreen, the program's own font set by its file (the program loads
+  // the same file from memory, as at a real display).
+  if (AOffscreen) {
+    const QByteArray fonts = (SourceDir() + QStringLiteral("/platform/ui/fonts.conf")).toLocal8Bit();
+    setenv("FONTCONFIG_FILE", fonts.constData(), 1);
+  }
   // Qt would otherwise warn about a missing runtime folder under root.
   if (!getenv("XDG_RUNTIME_DIR")) {
     QDir().mkpath(QStringLiteral("/tmp/tarvo-test-runtime"));
