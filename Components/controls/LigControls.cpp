@@ -285,6 +285,7 @@ void TLigControl::SetCtPaneled(bool AValue) {
 }
 
 void TLigControl::SetCtWidth(int AValue) {
+  if (Loading() && !FbCreating) FCtWidthLoaded = true;
   FCtWidth = std::max(AValue, 0);
   UpdateCtRect();
   Invalidate();
@@ -298,6 +299,7 @@ void TLigControl::SetCtHeight(int AValue) {
 
 void TLigControl::SetCtX(int AValue) {
   if (FResizing) return;
+  if (Loading() && !FbCreating) FCtXLoaded = true;
   const int v = std::max(AValue, 0);
   if (FCtX + FCtWidth == Width()) {
     FCtX = v;
@@ -901,6 +903,19 @@ void TLigCaptionable::SetCaption(const QString& AValue) {
     }
   }
   Invalidate();
+}
+
+void TLigCaptionable::Loaded() {
+  TLigFocusable::Loaded();
+  if (!FCtPaneled) return;
+  if (!FCtWidthLoaded) FCtWidth = std::max(Width() - FCtX, 0);
+  const int need = FCaption.isEmpty() || FCtXLoaded ? 0 : TrueCaptionWidth() + 4 + 1;
+  if (FCtX < need) {
+    const int old = FCtX;
+    FCtX = need;
+    TLigFocusable::SetBounds(Left() + old - need, Top(), Width() + need - old, Height());
+  }
+  UpdateCtRect();
 }
 
 void TLigCaptionable::SetCtPaneled(bool AValue) {

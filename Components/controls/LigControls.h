@@ -166,6 +166,9 @@ protected:
   bool FResizing = false;
   bool FSingleUpdateFR = false;
   bool FVisible = true;
+  // CtX and CtWidth were given while the window was loading (a window that
+  // gives them keeps them; one that does not has them worked out at Loaded).
+  bool FCtXLoaded = false, FCtWidthLoaded = false;
   // An error of painting has been reported; cleared by a good paint.
   bool FPaintErrorShown = false;
 };
@@ -268,6 +271,11 @@ protected:
   void DoCreate() override;
   void AfterCreate() override;
   void DoPaint() override;
+  // A window built between BeginLoading and EndLoading that gave no CtX or
+  // CtWidth of its own gets them as the caption and the bounds need: the
+  // content reaches the right edge, and a caption wider than CtX takes its
+  // room as SetCaption does after loading.
+  void Loaded() override;
   QString CaptionText() const override { return FCaption; }
 
   QString FCaption;

@@ -58,7 +58,9 @@ void TLigLabel::SetCaption(const QString& AValue) {
 }
 
 void TLigLabel::LabelAutoSize(int AOldWidth, int AOldHeight) {
-  if (!FAllowAutoSize || !FAutoSize || !Parent()) return;
+  // Loading keeps the bounds it gives until the first paint; a label placed
+  // in code takes its text's size at once, as a designed one has it.
+  if ((!FAllowAutoSize && (Loading() || FbCreating)) || !FAutoSize || !Parent()) return;
   TBitmap scratch(1, 1);
   scratch.Canvas().SetFont(Font());
   const QString t = Text();

@@ -1,6 +1,8 @@
 #pragma once
 // TLigLabel: a label that cuts a caption too wide for its place, ends it
-// with "...", and then shows the whole caption as the hint.
+// with "...", and then shows the whole caption as the hint. An auto-sized
+// label takes the size of its text when its caption or font changes; while
+// its window is loading, only once it has been painted.
 
 #include "Components/controls/LigControls.h"
 #include "platform/ui/StdCtrls.h"

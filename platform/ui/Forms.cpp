@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
@@ -92,6 +93,20 @@ TButton* FindButton(TWinControl* AContainer, bool ADefault) {
       if (TButton* b = FindButton(static_cast<TWinControl*>(c), ADefault)) return b;
   }
   return nullptr;
+}
+
+// The borders the window manager draws around a window (left, top, right,
+// bottom), as around a framed window of the program already on the screen;
+// none before there is one (and none offscreen).
+TRect WindowFrameMargins() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint) || qobject_cast<QMenu*>(w)) continue;
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    if (outer == inner) continue;
+    return Rect(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom());
+  }
+  return {};
 }
 
 }  // namespace
@@ -231,12 +246,20 @@ void TCustomForm::SetVisible(bool AValue) {
     if (FFormStyle == fsMDIChild) {
       AttachToMdiParent();
     } else if (!FShown && !Parent()) {
+      if (BorderStyle == bsNone) TopWidget()->setWindowFlag(Qt::FramelessWindowHint, true);
       if (Position == poScreenCenter || Position == poMainFormCenter || Position == poOwnerFormCenter) {
-        TRect area = Rect(0, 0, GScreen.Width(), GScreen.Height());
+        // Centred on the work area (or the main window), frame and all
+        // inside the work area: a window larger than it is made to fit.
+        const TRect work = GScreen.WorkAreaRect();
+        const TRect m = BorderStyle == bsNone ? TRect() : WindowFrameMargins();
+        TRect area = work;
         TCustomForm* main = GApplication.MainForm();
         if (Position != poScreenCenter && main && main != this && main->Showing()) area = main->BoundsRect();
-        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
-                  Height());
+        const int w = std::max(std::min(Width(), work.Width() - m.Left - m.Right), 1);
+        const int h = std::max(std::min(Height(), work.Height() - m.Top - m.Bottom), 1);
+        const int x = std::clamp(area.Left + (area.Width() - w) / 2, work.Left + m.Left, work.Right - m.Right - w);
+        const int y = std::clamp(area.Top + (area.Height() - h) / 2, work.Top + m.Top, work.Bottom - m.Bottom - h);
+        SetBounds(x, y, w, h);
       }
     }
     FShown = true;

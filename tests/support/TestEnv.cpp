@@ -15,8 +15,10 @@ void Prepare(bool AOffscreen) {
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("LANGUAGE");
   std::setlocale(LC_ALL, "C.UTF-8");
+  // Offscreen, the program's own font set by its file (the program loads
+  // the same file from memory, as at a real display).
   if (AOffscreen) {
-    const QByteArray fonts = TestDataPath(QStringLiteral("support/fonts.conf")).toLocal8Bit();
+    const QByteArray fonts = (SourceDir() + QStringLiteral("/platform/ui/fonts.conf")).toLocal8Bit();
     setenv("FONTCONFIG_FILE", fonts.constData(), 1);
   }
   // Qt would otherwise warn about a missing runtime folder under root.

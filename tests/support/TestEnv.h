@@ -1,6 +1,6 @@
 #pragma once
 // The environment every test binary runs in, so that results never depend on
-// the machine: offscreen Qt, a pinned fontconfig file, Warsaw time and a
+// the machine: offscreen Qt, the program's pinned fontconfig file, Warsaw time and a
 // neutral locale. Call before any Qt object is made (the test mains do).
 
 #include <QString>
@@ -17,7 +17,7 @@ void Prepare(bool AOffscreen = true);
 QString SourceDir();
 QString BinaryDir();
 
-// A file under tests/ of the source tree ("support/fonts.conf").
+// A file under tests/ of the source tree ("foundation/tools/data/calendar.csv").
 QString TestDataPath(const QString& ARelative);
 
 }  // namespace TestEnv
