@@ -601,8 +601,17 @@ void TLigCustomFocusable::SetFocused(bool AValue) {
       ~TClear() { F = false; }
     } clear{FEntering};
     DefocusOthers();
-    DoEnter();
-    if (TLigForm* form = LigFormOf(this)) {
+    TLigForm* form = LigFormOf(this);
+    TCustomForm* plain = form ? nullptr : GetParentForm(this);
+    if (plain) {
+      // A plain form (a drop-down window) routes its keys to its active
+      // control; taking that place also runs DoEnter.
+      FFocused = true;
+      plain->SetActiveControl(this);
+    } else {
+      DoEnter();
+    }
+    if (form) {
       if (!form->Active() && form->CanFocus()) form->TakeFocus();
       try {
         if (form->FocusedControl && form->FocusedControl != this) form->FocusedControl->SetFocused(false);
@@ -617,7 +626,11 @@ void TLigCustomFocusable::SetFocused(bool AValue) {
   FFocused = AValue && !FBlockFocus;
   if (!FFocused) {
     if (TLigForm* form = LigFormOf(this); form && form->FocusedControl == this) form->FocusedControl = nullptr;
-    DoExit();
+    TCustomForm* plain = LigFormOf(this) ? nullptr : GetParentForm(this);
+    if (plain && plain->ActiveControl() == this)
+      plain->SetActiveControl(nullptr);  // runs DoExit
+    else
+      DoExit();
   }
   Invalidate();
 }

@@ -566,13 +566,15 @@ void TLigComboBox::ListBoxClick() {
   try {
     if (FListBox->ThumbDragged()) return;
     const int i = FListBox->ItemIndex();
+    const bool byKey = FListBox->ItemChangeByKey();
     if (i >= 0 && i < FItems->Count()) {
       SetItemIndexCh(i);
       if (OnSelect) OnSelect(this);
     } else {
       ChangeText(QString());
     }
-    CloseUp(true);
+    // Arrows and pages walk the open list; a click ends it.
+    if (!byKey) CloseUp(true);
   } catch (const Exception& E) {
     MsgError(QStringLiteral("Wyjątek w metodzie TLigComboBox.ListBoxClick: ") + E.Message());
   }

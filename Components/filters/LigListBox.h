@@ -92,6 +92,10 @@ public:
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Resize() override;
 
+  // The current item is being moved by a key (the click it raises is no
+  // choice made with the mouse).
+  bool ItemChangeByKey() const { return FItemChangeByKey; }
+
   // Called by the item list.
   void ItemsInserted(int AIndex);
   void ItemsDeleted(int AIndex);

@@ -1103,7 +1103,10 @@ void THostWidget::changeEvent(QEvent* e) {
   if (e->type() != QEvent::ActivationChange || !FOwner || !isWindow()) return;
   auto* form = dynamic_cast<TCustomForm*>(FOwner);
   if (!form) return;
-  const bool active = isActiveWindow();
+  // Qt may report one change more than once; the form hears each once.
+  const bool active = QApplication::activeWindow() == this;
+  if (active == FActive) return;
+  FActive = active;
   Guarded(form, [form, active] { active ? form->Activate() : form->Deactivate(); });
 }
 

@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -83,6 +85,161 @@ void RaiseWindow(QWidget* W) {
   W->activateWindow();
 }
 
+// The modal forms running, the innermost last.
+std::vector<TWeakRef<TCustomForm>> GModalForms;
+
+// The innermost modal form other than AExcept.
+TCustomForm* TopModalForm(const TCustomForm* AExcept = nullptr) {
+  for (auto it = GModalForms.rbegin(); it != GModalForms.rend(); ++it)
+    if (TCustomForm* f = it->Get(); f && f != AExcept && f->InModal()) return f;
+  return nullptr;
+}
+
+// A modal form laid into another form (the workstation lock) instead of a
+// window of its own: Qt's modality cannot block the window it sits in.
+TCustomForm* EmbeddedModalForm() {
+  TCustomForm* f = TopModalForm();
+  return f && f->Parent() ? f : nullptr;
+}
+
+// The form a window belongs to: the form of the control (or the form) that
+// owns it; null for a window owned by the application.
+TCustomForm* OwningForm(const TCustomForm* AForm) {
+  for (TComponent* o = AForm->Owner(); o; o = o->Owner())
+    if (auto* c = dynamic_cast<TControl*>(o)) return GetParentForm(c);
+  return nullptr;
+}
+
+// AWindow is AAncestor or one of its children or transient children, at any depth.
+bool IsWithinWindow(const QWindow* AWindow, const QWindow* AAncestor) {
+  for (const QWindow* w = AWindow; w; w = w->parent(QWindow::IncludeTransients))
+    if (w == AAncestor) return true;
+  return false;
+}
+
+QWindow* NativeWindow(QWidget* AWidget) {
+  if (!AWidget) return nullptr;
+  QWidget* top = AWidget->window();
+  if (!top->windowHandle()) top->winId();
+  return top->windowHandle();
+}
+
+// A borderless window owned by a control of another window: a drop-down.
+bool IsDropDownWindow(const TCustomForm* AForm) {
+  return AForm->BorderStyle == bsNone && !AForm->InModal() && OwningForm(AForm) != nullptr;
+}
+
+// The window's kind and decorations as its border style and form style say:
+// bsNone has no frame, the tool styles and drop-downs are tool windows,
+// dialogs and modal windows are dialogs (kept above the window they belong to).
+void ApplyWindowFlags(TCustomForm* AForm) {
+  QWidget* top = AForm->TopWidget();
+  if (top->isVisible()) return;  // flags change only while hidden
+  Qt::WindowFlags type = Qt::Window;
+  switch (AForm->BorderStyle) {
+    case bsToolWindow:
+    case bsSizeToolWin: type = Qt::Tool; break;
+    case bsDialog: type = Qt::Dialog; break;
+    default: break;
+  }
+  if (IsDropDownWindow(AForm))
+    type = Qt::Tool;
+  else if (AForm->InModal() && type == Qt::Window)
+    type = Qt::Dialog;
+  const bool frameless = AForm->BorderStyle == bsNone;
+  const bool onTop = AForm->FormStyle() == fsStayOnTop;
+  const Qt::WindowFlags now = top->windowFlags();
+  if ((now & Qt::WindowType_Mask) == type && bool(now & Qt::FramelessWindowHint) == frameless &&
+      bool(now & Qt::WindowStaysOnTopHint) == onTop)
+    return;
+  Qt::WindowFlags flags = type;
+  if (frameless) flags |= Qt::FramelessWindowHint;
+  if (onTop) flags |= Qt::WindowStaysOnTopHint;
+  const QRect g = top->geometry();
+  const bool moved = top->testAttribute(Qt::WA_Moved);
+  top->setWindowFlags(flags);
+  if (moved)
+    top->setGeometry(g);
+  else
+    top->resize(g.size());
+}
+
+// The window a top-level form stays above: the window of the form that owns
+// it, for a modal form without one the active window (or the main form's);
+// while a modal form runs, a window outside it is put under the modal one, so
+// that Qt's modality lets it take input and the window manager keeps it above.
+void ApplyTransientParent(TCustomForm* AForm) {
+  QWindow* self = NativeWindow(AForm->TopWidget());
+  if (!self) return;
+  QWindow* parent = nullptr;
+  if (TCustomForm* owner = OwningForm(AForm); owner && owner != AForm && owner->Showing())
+    parent = NativeWindow(owner->Widget());
+  if (!parent && AForm->InModal()) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != AForm->TopWidget() && active->isVisible())
+      parent = NativeWindow(active);
+    else if (TCustomForm* main = Application->MainForm(); main && main != AForm && main->Showing())
+      parent = NativeWindow(main->Widget());
+  }
+  if (TCustomForm* modal = TopModalForm(AForm); modal && modal->Showing()) {
+    QWindow* m = NativeWindow(modal->Widget());
+    if (!parent || !IsWithinWindow(parent, m)) parent = m;
+  }
+  if (parent && IsWithinWindow(parent, self)) parent = nullptr;  // never a loop
+  if (self->transientParent() != parent) self->setTransientParent(parent);
+}
+
+// While a modal form laid into another form runs, input reaches only that
+// form and the windows that belong to it (its drop-downs, its own modal
+// boxes, Qt's menus and tips): the rest of its window (menu bar, tool bar,
+// child windows) and the program's other windows take none.
+class TEmbeddedModalFilter : public QObject {
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    switch (AEvent->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    TCustomForm* modal = EmbeddedModalForm();
+    auto* w = qobject_cast<QWidget*>(AObject);
+    if (!modal || !w || !modal->Widget()) return false;
+    QWidget* area = modal->Widget();
+    if (w == area || area->isAncestorOf(w)) return false;
+    if (w->window() == area->window()) return true;
+    TCustomForm* form = FormOfTopWidget(w->window());
+    if (!form) return false;
+    for (const TComponent* c = form; c; c = c->Owner())
+      if (c == modal) return false;
+    return true;
+  }
+
+public:
+  static TCustomForm* FormOfTopWidget(QWidget* ATop) {
+    if (TCustomForm* f = FormOfWidget(ATop)) return f;
+    for (int i = 0; i < GScreen.FormCount(); ++i)
+      if (GScreen.Forms(i)->TopWidget() == ATop) return GScreen.Forms(i);
+    return nullptr;
+  }
+};
+
+void InstallEmbeddedModalFilter() {
+  static TEmbeddedModalFilter* filter = nullptr;
+  if (filter || !QCoreApplication::instance()) return;
+  filter = new TEmbeddedModalFilter;
+  filter->setParent(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
 TButton* FindButton(TWinControl* AContainer, bool ADefault) {
   for (int i = 0; i < AContainer->ControlCount(); ++i) {
     TControl* c = AContainer->Controls(i);
@@ -137,16 +294,21 @@ protected:
     e->ignore();
     if (TCustomForm* f = FForm) Guarded(f, [f] { f->Close(); });
   }
+
+protected:
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !FForm) return;
     TCustomForm* f = FForm;
-    const bool active = isActiveWindow();
+    const bool active = QApplication::activeWindow() == this;
+    if (active == FActive) return;
+    FActive = active;
     Guarded(f, [f, active] { active ? f->Activate() : f->Deactivate(); });
   }
 
 private:
   TCustomForm* FForm;
+  bool FActive = false;
 };
 
 TApplication* Application = &GApplication;
@@ -264,6 +426,10 @@ void TCustomForm::SetVisible(bool AValue) {
     }
     FShown = true;
     DoShow();
+    if (!Parent() && FFormStyle != fsMDIChild) {
+      ApplyWindowFlags(this);
+      ApplyTransientParent(this);
+    }
     TWinControl::SetVisible(true);
     if (FFrame) FFrame->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(Widget()->parentWidget())) {
@@ -303,7 +469,30 @@ int TCustomForm::ShowModal() {
   ++GApplication.FModalLevel;
   const TCursor savedCursor = GScreen.Cursor();
   GScreen.SetCursor(crDefault);
-  TopWidget()->setWindowModality(Qt::ApplicationModal);
+  GModalForms.emplace_back(this);
+  // A form laid into another one has no window for Qt to make modal: the
+  // input filter keeps the rest of its window inert, and the menu bar and
+  // shortcuts of the form around it are off meanwhile.
+  const bool embedded = Parent() != nullptr;
+  QMenuBar* hostBar = nullptr;
+  bool hostBarEnabled = false;
+  if (embedded) {
+    InstallEmbeddedModalFilter();
+    if (TCustomForm* host = GetParentForm(this); host && host != this && host->FMenuBar) {
+      hostBar = host->FMenuBar;
+      hostBarEnabled = hostBar->isEnabled();
+      hostBar->setEnabled(false);
+    }
+  } else {
+    TopWidget()->setWindowModality(Qt::ApplicationModal);
+  }
+  const QPointer<QMenuBar> hostBarRef(hostBar);
+  const auto leave = [&] {
+    GModalForms.erase(std::remove_if(GModalForms.begin(), GModalForms.end(),
+                                     [this](const TWeakRef<TCustomForm>& r) { return !r.Get() || r.Get() == this; }),
+                      GModalForms.end());
+    if (hostBarRef) hostBarRef->setEnabled(hostBarEnabled);
+  };
   Show();
   QEventLoop loop;
   FModalLoop = &loop;
@@ -318,6 +507,7 @@ int TCustomForm::ShowModal() {
     if (FModalResult == mrNone && !GApplication.Terminated()) loop.exec();
     if (alive.expired()) {
       // Freed while shown: nothing of the form may be touched any more.
+      leave();
       --GApplication.FModalLevel;
       GScreen.SetCursor(savedCursor);
       return mrCancel;
@@ -335,8 +525,9 @@ int TCustomForm::ShowModal() {
   }
   FModalLoop = nullptr;
   Hide();
-  TopWidget()->setWindowModality(Qt::NonModal);
+  if (!embedded) TopWidget()->setWindowModality(Qt::NonModal);
   FModal = false;
+  leave();
   --GApplication.FModalLevel;
   GScreen.SetCursor(savedCursor);
   if (action == caFree) Release();
@@ -487,8 +678,14 @@ void TCustomForm::DispatchQtKey(QKeyEvent* E, bool APress) {
       return;
     }
     if (key) {
-      // A key taken as a shortcut types no character either.
-      if (IsShortCut(key, shift)) return;
+      // A key taken as a shortcut types no character either. While a modal
+      // form laid into this one runs, only its own shortcuts count.
+      TCustomForm* embedded = EmbeddedModalForm();
+      if (embedded && GetParentForm(embedded) == this) {
+        if (embedded->IsShortCut(key, shift)) return;
+      } else if (IsShortCut(key, shift)) {
+        return;
+      }
       TKeyMessage m{TKeyMessage::KeyDown, key, QChar(), shift, sys};
       KeyMessage(m);
     }

@@ -44,6 +44,7 @@ private:
   TWinControl* FOwner;
   TControl* FHover = nullptr;
   TControl* FPressed = nullptr;
+  bool FActive = false;  // the window's activation as last reported to the form
 };
 
 // Painting in progress (boxes are then posted to run after it).
