@@ -95,10 +95,6 @@ TBitmap DrawNavGlyph(TLigNavBtn AButton) {
   return TBitmap();
 }
 
-}  // namespace
-
-namespace {
-
 // The icon theme's image ASize pixels square; the bar's own drawing where
 // the theme has none.
 TBitmap SizedNavGlyph(const QString& AName, int ASize) {
