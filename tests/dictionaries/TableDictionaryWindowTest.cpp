@@ -125,14 +125,17 @@ TEST_P(TableDictionaryWindowTest, ApostrophesGoInAndOutAndABlankEnglishNameTakes
 }
 
 // After a save the cursor stays on the row saved, under its new code when
-// the code changed.
+// the code changed. (Rows above code 4 are the tests' own: the set-up
+// removes them.)
 TEST_P(TableDictionaryWindowTest, TheCursorStaysOnTheSavedRow) {
+  DirectOk(QString("INSERT INTO DIC_POWIAT (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (6, 3, 'szósty', 'sixth', 'P6', %1)")
+               .arg(False()));
   struct TCase {
     const char* Name;
     int CD;        // the row edited; 0: a new row
     QString Code;  // the code typed, empty: unchanged
     int After;
-  } cases[] = {{"an edit of the name", 3, "", 3}, {"a new code", 3, "8", 8}, {"a new row", 0, "7", 7}};
+  } cases[] = {{"an edit of the name", 6, "", 6}, {"a new code", 6, "8", 8}, {"a new row", 0, "7", 7}};
   Open([&](TfrmDictionaryAE& f) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.Name);
