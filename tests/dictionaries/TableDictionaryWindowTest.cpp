@@ -124,6 +124,39 @@ TEST_P(TableDictionaryWindowTest, ApostrophesGoInAndOutAndABlankEnglishNameTakes
   EXPECT_EQ(Sent("COUNT(CD) FROM DIC_POWIAT WHERE CD =").size(), 1);
 }
 
+// After a save the cursor stays on the row saved, under its new code when
+// the code changed. (Rows above code 4 are the tests' own: the set-up
+// removes them.)
+TEST_P(TableDictionaryWindowTest, TheCursorStaysOnTheSavedRow) {
+  DirectOk(QString("INSERT INTO DIC_POWIAT (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (6, 3, 'szósty', 'sixth', 'P6', %1)")
+               .arg(False()));
+  struct TCase {
+    const char* Name;
+    int CD;        // the row edited; 0: a new row
+    QString Code;  // the code typed, empty: unchanged
+    int After;
+  } cases[] = {{"an edit of the name", 6, "", 6}, {"a new code", 6, "8", 8}, {"a new row", 0, "7", 7}};
+  Open([&](TfrmDictionaryAE& f) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      if (c.CD) {
+        ASSERT_TRUE(GoToCode(f, c.CD));
+        Press(f, onbEdit);
+        f.eNME->ChangeText(QStringLiteral("Zmieniony: %1").arg(c.Name));
+        if (!c.Code.isEmpty()) f.eCD->ChangeText(c.Code);
+      } else {
+        Press(f, onbInsert);
+        Type(f, "Nowy", "", "PNW", c.Code, "9");
+      }
+      Press(f, onbPost);
+      EXPECT_EQ(f.ogMain->GridState(), gsBrowsing);
+      WaitForRows(f.ogMain);
+      EXPECT_EQ(f.ogMain->GetCurrentRowCellAsInt("CD"), c.After);
+    }
+  });
+  EXPECT_TRUE(Boxes().filter("error").isEmpty()) << Boxes().join("\n").toStdString();
+}
+
 TEST_P(TableDictionaryWindowTest, TheCodeMustBeANewPositiveNumber) {
   Open([&](TfrmDictionaryAE& f) {
     Press(f, onbInsert);
