@@ -905,17 +905,20 @@ void TLigCaptionable::SetCaption(const QString& AValue) {
     }
   }
   FCaption = s;
-  if (!(Loading() && FCtX != 0)) {
-    if (!FCaption.isEmpty() && !FCtPaneled) SetCtPaneled(true);
-    const int need = FCaption.isEmpty() ? 0 : TrueCaptionWidth() + 4 + 1;
-    if (FCtX < need) {
-      const int old = FCtX;
-      FCtX = need;
-      SetBounds(Left() + old - need, Top(), Width() + need - old, Height());
-      UpdateCtRect();
-    }
-  }
+  FitCaption();
   Invalidate();
+}
+
+void TLigCaptionable::FitCaption() {
+  if (Loading() && FCtX != 0) return;
+  if (!FCaption.isEmpty() && !FCtPaneled) SetCtPaneled(true);
+  const int need = FCaption.isEmpty() ? 0 : TrueCaptionWidth() + 4 + 1;
+  if (FCtX < need) {
+    const int old = FCtX;
+    FCtX = need;
+    SetBounds(Left() + old - need, Top(), Width() + need - old, Height());
+    UpdateCtRect();
+  }
 }
 
 void TLigCaptionable::Loaded() {

@@ -261,6 +261,11 @@ public:
   // The upper-cased character after the first "&"; 10000 when there is none.
   Word GetShortcutKey() const;
   int TrueCaptionWidth() const override;
+  // The caption's room as SetCaption makes it: CtX grows to the caption's
+  // width and the control to the left, the content staying where it is.
+  // Outside a window the caption can only be guessed at (6 pixels a
+  // character): a frame built before it is placed fits its captions again.
+  void FitCaption();
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetCtPaneled(bool AValue) override;

@@ -586,6 +586,23 @@ void TLigFrame::SaveLayout() {
   Swallow([this] { SaveOwnedLayouts(this); });
 }
 
+namespace {
+
+void FitCaptions(TWinControl* AContainer) {
+  for (int i = 0; i < AContainer->ControlCount(); ++i) {
+    TControl* c = AContainer->Controls(i);
+    if (auto* k = dynamic_cast<TLigCaptionable*>(c)) k->FitCaption();
+    if (auto* w = dynamic_cast<TWinControl*>(c)) FitCaptions(w);
+  }
+}
+
+}  // namespace
+
+void TLigFrame::SetParent(TWinControl* AParent) {
+  TFrame::SetParent(AParent);
+  if (AParent && GetParentForm(this)) FitCaptions(this);
+}
+
 void TLigFrame::Resize() {
   TFrame::Resize();
   if (FGrowing || Loading()) return;

@@ -160,6 +160,9 @@ public:
   bool BlockVis() const { return FBlockVis; }
   void SetBlockVis(bool AValue);
   void SetBlockedState(bool AValue) override { SetBlocked(AValue); }
+  // Placed into a window, the frame's captioned controls fit their captions
+  // (measured now that there is a window to measure them in).
+  void SetParent(TWinControl* AParent) override;
 
   bool FDestroyed = false;
 

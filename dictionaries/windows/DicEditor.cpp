@@ -115,6 +115,8 @@ void TfrmDicEditor::AfterConstruction() {
   labDicDescription->SetAutoSize(false);
   labDicDescription->SetWordWrap(true);
   labDicDescription->SetBounds(12, 36, 1000, 34);
+  // The window is made narrower on a screen that is: the text follows.
+  labDicDescription->SetAnchors(akLeft | akTop | akRight);
   labDicDescription->SetCaption(QStringLiteral("---"));
 
   pBottom = MakeChild<TLigPanel>(this, this, "pBottom", alBottom);

@@ -253,11 +253,14 @@ TButton* FindButton(TWinControl* AContainer, bool ADefault) {
 }
 
 // The borders the window manager draws around a window (left, top, right,
-// bottom), as around a framed window of the program already on the screen;
-// none before there is one (and none offscreen).
+// bottom), as around a framed window of the program already on the screen
+// (a maximised one has none at the sides); none before there is one (and
+// none offscreen).
 TRect WindowFrameMargins() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint) || qobject_cast<QMenu*>(w)) continue;
+    if (!w->isVisible() || w->isMaximized() || w->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+        qobject_cast<QMenu*>(w))
+      continue;
     const QRect outer = w->frameGeometry(), inner = w->geometry();
     if (outer == inner) continue;
     return Rect(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -265,6 +268,43 @@ TRect WindowFrameMargins() {
   }
   return {};
 }
+
+// Once the window manager has put its frame around a window just placed
+// (seen when the window is activated, painted or moved), the frame is kept inside the
+// work area: the window moves in, or is made smaller when it cannot fit.
+// Until a frame is seen (never offscreen) it keeps looking; hiding the
+// window ends it.
+class TFrameKeeper : public QObject {
+public:
+  TFrameKeeper(QWidget* AWindow, TCustomForm* AForm) : QObject(AWindow), FForm(AForm) {
+    AWindow->installEventFilter(this);
+  }
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    auto* w = static_cast<QWidget*>(AObject);
+    const QEvent::Type t = AEvent->type();
+    if (t != QEvent::Paint && t != QEvent::Move && t != QEvent::WindowActivate && t != QEvent::Hide) return false;
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    if (t != QEvent::Hide && outer == inner) return false;
+    w->removeEventFilter(this);
+    deleteLater();
+    if (t == QEvent::Hide || w->isMaximized()) return false;
+    const TRect work = GScreen.WorkAreaRect();
+    const int ml = inner.left() - outer.left(), mt = inner.top() - outer.top();
+    const int mr = outer.right() - inner.right(), mb = outer.bottom() - inner.bottom();
+    const int width = std::max(std::min(inner.width(), work.Width() - ml - mr), 1);
+    const int height = std::max(std::min(inner.height(), work.Height() - mt - mb), 1);
+    const int x = std::clamp(inner.left(), work.Left + ml, work.Right - mr - width);
+    const int y = std::clamp(inner.top(), work.Top + mt, work.Bottom - mb - height);
+    if (x != inner.left() || y != inner.top() || width != inner.width() || height != inner.height()) {
+      TCustomForm* f = FForm;
+      Guarded(f, [&] { f->SetBounds(x, y, f->Width() - inner.width() + width, f->Height() - inner.height() + height); });
+    }
+    return false;
+  }
+
+private:
+  TCustomForm* FForm;
+};
 
 }  // namespace
 
@@ -422,6 +462,7 @@ void TCustomForm::SetVisible(bool AValue) {
         const int x = std::clamp(area.Left + (area.Width() - w) / 2, work.Left + m.Left, work.Right - m.Right - w);
         const int y = std::clamp(area.Top + (area.Height() - h) / 2, work.Top + m.Top, work.Bottom - m.Bottom - h);
         SetBounds(x, y, w, h);
+        new TFrameKeeper(TopWidget(), this);
       }
     }
     FShown = true;

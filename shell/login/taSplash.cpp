@@ -185,11 +185,15 @@ void TfrmSplash::AfterConstruction() {
   pnlPicture->SetName(QStringLiteral("pnlPicture"));
   pnlPicture->SetParent(this);
   pnlPicture->SetBounds(0, 0, PanelWidth, PictureHeight);
+  // The picture keeps its own colour whatever the skin says.
+  pnlPicture->SetSkinPaintMode(vadIndependent);
   pnlPicture->SetColor(clNavy);
   labApplication = MakeLabel(pnlPicture, this, QStringLiteral("labApplication"), QString(), 16, 16, 300);
   labApplication->Font().SetColor(clWhite);
   labApplication->Font().SetStyle(fsBold);
   labApplication->Font().SetHeight(-19);
+  // As high as its large font.
+  labApplication->SetAutoSize(true);
   labVersion = MakeLabel(pnlPicture, this, QStringLiteral("labVersion"), QString(), 16, 72, 260);
   labVersion->Font().SetColor(clWhite);
   labAPVersion = MakeLabel(pnlPicture, this, QStringLiteral("labAPVersion"), QString(), 16, 92, 260);
@@ -197,6 +201,7 @@ void TfrmSplash::AfterConstruction() {
   labSSL = MakeLabel(pnlPicture, this, QStringLiteral("labSSL"), QStringLiteral("połączenie szyfrowane"), 400, 92);
   labSSL->Font().SetColor(clWhite);
   labSSL->Hide();
+  for (TLigLabel* l : {labApplication, labVersion, labAPVersion, labSSL}) l->SetTransparent(true);
 
   pnlLogin = Make<TLigPanel>(this);
   pnlLogin->SetName(QStringLiteral("pnlLogin"));

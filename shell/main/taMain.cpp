@@ -1,5 +1,6 @@
 #include "shell/main/taMain.h"
 
+#include "Components/controls/LigAdvSkin.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
@@ -402,6 +403,16 @@ void TfrmMain::AfterConstruction() {
   SetClientWidth(1024);
   SetClientHeight(700);
 
+  // Creation step 1: the window's skin is the program's; the user's look,
+  // read at login, goes on it now and whenever the settings are read again.
+  auto* skin = Make<TLigAdvSkin>(this);
+  skin->SetName(QStringLiteral("LigAdvSkin"));
+  skin->SetSkinType(skinModern);
+  if (TTASettings* settings = TASettings()) {
+    settings->OnApplySkin = [skin](const TUserLook& ALook) { ApplyUserLookToSkin(*skin, ALook); };
+    settings->ApplySettings();
+  }
+
   BuildMenu();
   BuildPanels();
 
@@ -510,6 +521,7 @@ void TfrmMain::BuildPanels() {
 int TfrmMain::MenuBarHeight() const { return pMenuBar ? pMenuBar->Height() : 0; }
 
 void TfrmMain::BeforeDestruction() {
+  if (TTASettings* settings = TASettings()) settings->OnApplySkin = nullptr;
   AP::WaitIndicator().OnAnimTimer = nullptr;
   AP::Observable().UnregisterObserver(this);
   TNotify::RegisterStatusPanel(nullptr, 3);

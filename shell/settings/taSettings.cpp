@@ -1,5 +1,10 @@
 #include "shell/settings/taSettings.h"
 
+#include "Components/colour/LibColorConv.h"
+#include "Components/colour/LibColors.h"
+#include "Components/controls/LigAdvSkin.h"
+#include "Components/edits/LibMenu2007.h"
+
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
@@ -277,6 +282,28 @@ bool TTASettings::Load() {
 
 void TTASettings::ApplySettings() {
   if (OnApplySkin) OnApplySkin(UserLook);
+}
+
+void ApplyUserLookToSkin(TLigAdvSkin& ASkin, const TUserLook& ALook) {
+  const bool held = ASkin.DisableInvalidate;
+  ASkin.DisableInvalidate = true;
+  ASkin.SetMainColor(TColor(ALook.SkinMainColor));
+  ASkin.SetMainColorGrid(TColor(ALook.SkinGridColor));
+  ASkin.SetSkinType(ALook.OldSkin ? skinXP : skinModern);
+  if (ALook.NoGradients) {
+    ASkin.SetColorBg1(ASkin.ColorBg1());
+    ASkin.SetColorBg2(ASkin.ColorBg2());
+    ASkin.SetColorPageA(ASkin.ColorPageA());
+    ASkin.SetColorPageB(ASkin.ColorPageB());
+    ASkin.SetSkinColorMode(scmCustom);
+    ASkin.SetColorBg2(ASkin.ColorBg1());
+    ASkin.SetColorPageA(ASkin.ColorPageB());
+  }
+  ASkin.DisableInvalidate = held;
+  ASkin.RepaintAll();
+  const TColor main = ColorToRGB(ASkin.MainColor()), edit = ASkin.EditColor();
+  SetMenu2007Colors(Menu2007Colors().Text, main, edit, AdjustColorHLS(main, 0, 0, -30), AdjustColor(main, 11),
+                    AdjustColor(edit, -12));
 }
 
 bool TTASettings::Save() {

@@ -145,5 +145,11 @@ private:
 
 // The process-wide settings (null outside InitializeUnits/FinalizeUnits).
 TTASettings* TASettings();
+
+class TLigAdvSkin;
+// The user's look on the program's skin (the main window's, which installs
+// this as OnApplySkin): its main and grid colours, the modern or the old
+// skin, no gradients; then the colours of the owner-drawn menus.
+void ApplyUserLookToSkin(TLigAdvSkin& ASkin, const TUserLook& ALook);
 void CreateTASettings();
 void FreeTASettings();

@@ -421,24 +421,28 @@ void TfrmSettings::BuildMail() {
   chbMailSMTPSSL = b.Check(c, "chbMailSMTPSSL", QStringLiteral("Użyj szyfrowania SSL :"), 10, 98, 300);
   chbMailCheckCA = b.Check(c, "chbMailCheckCA", QStringLiteral("Sprawdzanie cert. SSL w CA :"), 10, 120, 300);
   TLigGroupBox* x = b.Group(tsMail, "gbMailExtra", QStringLiteral("Dodatkowe"), 6, 160, 626, 110);
-  eMailMaxBCC = b.Edit(x, "eMailMaxBCC", QStringLiteral("Limit ukrytych kopii (BCC) :"), 10, 20, 310, cw, edtCardinal, 3);
+  // The short number edits: room for their digits right of the captions.
+  const int digits = 50;
+  eMailMaxBCC =
+      b.Edit(x, "eMailMaxBCC", QStringLiteral("Limit ukrytych kopii (BCC) :"), 10, 20, cw + digits, cw, edtCardinal, 3);
   b.Label(x, "labBCC1",
           QStringLiteral("Limit ukrytych kopii to liczba określająca do ilu osób można rozesłać wiadomość za jednym "
                          "razem."),
           10, 44, 600);
   b.Label(x, "labBCC2", QStringLiteral("Przekroczenie limitu powoduje utworzenie nowej wiadomości e-mail."), 10, 60, 600);
   eMailMaxThreads =
-      b.Edit(x, "eMailMaxThreads", QStringLiteral("Limit wątków pocztowych :"), 10, 80, 310, cw, edtCardinal, 3);
-  b.Label(x, "labThreads", QStringLiteral("Liczba wiadomości wysyłanych jednocześnie."), 330, 82, 290);
+      b.Edit(x, "eMailMaxThreads", QStringLiteral("Limit wątków pocztowych :"), 10, 80, cw + digits, cw, edtCardinal, 3);
+  b.Label(x, "labThreads", QStringLiteral("Liczba wiadomości wysyłanych jednocześnie."), cw + digits + 16, 82, 260);
   TLigGroupBox* a = b.Group(tsMail, "gbMailAuth", QStringLiteral("Uwierzytelnianie"), 6, 274, 626, 76);
   eMailUser = b.Edit(a, "eMailUser", QStringLiteral("Użytkownik :"), 10, 20, 600, cw, edtString, 200);
   eMailPass = b.Edit(a, "eMailPass", QStringLiteral("Hasło :"), 10, 46, 600, cw, edtString, 50);
   eMailPass->SetPasswordChar(u'*');
   TLigGroupBox* s = b.Group(tsMail, "gbMailAttSize", QStringLiteral("Wielkość załącznika"), 6, 354, 626, 76);
-  eMailAttSize = b.Edit(s, "eMailAttSize", QStringLiteral("Pojedynczy :"), 10, 20, 310, cw, edtCardinal, 2);
-  b.Label(s, "labAttMB", QStringLiteral("MB"), 326, 22, 40);
-  eMailAttTotalSize = b.Edit(s, "eMailAttTotalSize", QStringLiteral("Na wiadomość :"), 10, 46, 310, cw, edtCardinal, 2);
-  b.Label(s, "labAttTotalMB", QStringLiteral("MB"), 326, 48, 40);
+  eMailAttSize = b.Edit(s, "eMailAttSize", QStringLiteral("Pojedynczy :"), 10, 20, cw + digits, cw, edtCardinal, 2);
+  b.Label(s, "labAttMB", QStringLiteral("MB"), cw + digits + 16, 22, 40);
+  eMailAttTotalSize =
+      b.Edit(s, "eMailAttTotalSize", QStringLiteral("Na wiadomość :"), 10, 46, cw + digits, cw, edtCardinal, 2);
+  b.Label(s, "labAttTotalMB", QStringLiteral("MB"), cw + digits + 16, 48, 40);
 }
 
 // ---------------------------------------------------------------- creation and showing

@@ -7,6 +7,7 @@
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/filters/LigRangeFilter.h"
@@ -100,17 +101,21 @@ void TfrmWebApplications::AfterConstruction() {
   BeginLoading();
   SetName(QStringLiteral("frmWebApplications"));
   SetCaption(QStringLiteral("Obsługa podań zamawianych z portalu"));
-  SetBounds(0, 0, 1100, 640);
+  // Designed to fit a maximised child of the main window on a 1024 x 768
+  // screen.
+  SetBounds(0, 0, 1000, 600);
 
-  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1100, 84);
+  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 84);
   pFilters->SetAlign(alTop);
-  pSearch = PlaceControl<TLigPanel>(this, this, "pSearch", 0, 84, 1100, 30);
+  pSearch = PlaceControl<TLigPanel>(this, this, "pSearch", 0, 84, 1000, 30);
   pSearch->SetAlign(alTop);
-  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 520, 1100, 120);
+  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 480, 1000, 120);
   pBottom->SetAlign(alBottom);
-  ogApplications = PlaceControl<TLigGrid>(this, this, "ogApplications", 0, 114, 1100, 406);
+  ogApplications = PlaceControl<TLigGrid>(this, this, "ogApplications", 0, 114, 1000, 366);
   ogApplications->SetAlign(alClient);
 
+  // The filters in three rows of four; the filter panel spreads them over
+  // its width when the window is resized.
   struct TFilterPlace {
     TLigFilter** Field;
     const char* Name;
@@ -123,39 +128,44 @@ void TfrmWebApplications::AfterConstruction() {
       {&ofArchives, "ofArchives", "Archiwa:"},     {&ofSTyp, "ofSTyp", "Dyplom:"},
       {&ofSSys, "ofSSys", "System:"},              {&ofDegno, "ofDegno", "Fakultet:"},
   };
-  int left = 4, top = 4;
-  const auto next = [&] {
-    left += 216;
-    if (left > 900) {
-      left = 4;
-      top += 26;
-    }
+  constexpr int Columns = 4, Step = 248, FilterWidth = 244;
+  std::vector<TLigCaptionable*> placed;
+  const auto cell = [&](TLigCaptionable* AControl) {
+    const int i = int(placed.size());
+    AControl->SetBounds(4 + (i % Columns) * Step, 4 + (i / Columns) * 26, FilterWidth, 22);
+    placed.push_back(AControl);
   };
   for (const TFilterPlace& p : lists) {
-    auto* f = PlaceControl<TLigFilter>(this, pFilters, p.Name, left, top, 210, 22);
+    auto* f = PlaceControl<TLigFilter>(this, pFilters, p.Name, 0, 0, FilterWidth, 22);
     f->SetCaption(QString::fromUtf8(p.Caption));
     f->OnCloseUp = [this](TObject*) { AnyChange(); };
     f->OnChange = [this](TObject*) { AnyChange(); };
     *p.Field = f;
-    next();
+    cell(f);
     if (p.Field == &ofDocument) {
-      orfDate = PlaceControl<TLigRangeFilter>(this, pFilters, "orfDate", left, top, 210, 22);
+      orfDate = PlaceControl<TLigRangeFilter>(this, pFilters, "orfDate", 0, 0, FilterWidth, 22);
       orfDate->SetCaption(QStringLiteral("Zakres podań:"));
       orfDate->SetFilterRangeType(frDateTime);
       orfDate->OnCloseUp = [this](TObject*) { AnyChange(); };
       orfDate->OnChange = [this](TObject*) { AnyChange(); };
-      next();
+      cell(orfDate);
     }
     if (p.Field == &ofStudStatus) {
-      ocbUniversity = PlaceControl<TLigComboBox>(this, pFilters, "ocbUniversity", left, top, 210, 22);
+      ocbUniversity = PlaceControl<TLigComboBox>(this, pFilters, "ocbUniversity", 0, 0, FilterWidth, 22);
       ocbUniversity->SetCaption(QStringLiteral("Uczelnia:"));
       ocbUniversity->OnChange = [this](TObject*) {
         if (FFilling) return;
         FillMajors();
         AnyChange();
       };
-      next();
+      cell(ocbUniversity);
     }
+  }
+  // The captions of a column share the room of its widest one.
+  for (int column = 0; column < Columns; ++column) {
+    int room = 0;
+    for (size_t i = column; i < placed.size(); i += Columns) room = std::max(room, placed[i]->TrueCaptionWidth() + 4 + 1);
+    for (size_t i = column; i < placed.size(); i += Columns) placed[i]->SetCtX(room);
   }
 
   eName = PlaceControl<TLigEdit>(this, pSearch, "eName", 4, 4, 300, 22);
@@ -177,14 +187,24 @@ void TfrmWebApplications::AfterConstruction() {
   for (const TWebOrderStatus& s : WebOrderStatuses())
     if (s.Key > 0) ocbNewStatus->AddItem(QString::fromUtf8(s.Short), QString::number(s.Key));
   ocbNewStatus->SetItemIndex(0);
-  mRemarks = PlaceControl<TLigMemo>(this, pBottom, "mRemarks", 440, 36, 420, 76);
+  // The memo, and the buttons right of it, follow the window's width.
+  const int buttonsLeft = pBottom->ClientWidth() - 112, memoLeft = 520;
+  mRemarks = PlaceControl<TLigMemo>(this, pBottom, "mRemarks", memoLeft, 36, buttonsLeft - 12 - memoLeft, 76);
   mRemarks->SetCaption(QStringLiteral("Uwagi:"));
   mRemarks->SetMaxLength(249);
-  btnChange = PlaceControl<TLigBitBtn>(this, pBottom, "btnChange", 880, 8, 100, 31);
+  mRemarks->SetAnchors(akLeft | akTop | akRight);
+  // The memo shows no caption of its own: a label ends where the captions
+  // of the edits above it end.
+  lRemarks = PlaceControl<TLigLabel>(this, pBottom, "lRemarks", memoLeft - 4 - 80, 38, 80, 16);
+  lRemarks->SetAlignment(taRightJustify);
+  lRemarks->SetCaption(mRemarks->Caption());
+  btnChange = PlaceControl<TLigBitBtn>(this, pBottom, "btnChange", buttonsLeft, 8, 100, 31);
   btnChange->SetCaption(QStringLiteral("Zmień"));
+  btnChange->SetAnchors(akTop | akRight);
   btnChange->OnClick = [this](TObject*) { btnChangeClick(); };
-  btnCancel = PlaceControl<TLigBitBtn>(this, pBottom, "btnCancel", 990, 8, 100, 31);
+  btnCancel = PlaceControl<TLigBitBtn>(this, pBottom, "btnCancel", buttonsLeft, 46, 100, 31);
   btnCancel->SetCaption(QStringLiteral("Wyjdź"));
+  btnCancel->SetAnchors(akTop | akRight);
   btnCancel->OnClick = [this](TObject*) { btnCancelClick(); };
 
   ActionList = Make<TActionList>(this);

@@ -18,6 +18,7 @@ class TLigComboBox;
 class TLigEdit;
 class TLigFilter;
 class TLigGrid;
+class TLigLabel;
 class TLigMemo;
 class TLigNav;
 class TLigPanel;
@@ -86,6 +87,7 @@ public:
   TLigEdit* eAlbum = nullptr;
   TLigComboBox* ocbNewStatus = nullptr;   // "Status :"
   TLigMemo* mRemarks = nullptr;           // "Uwagi:"
+  TLigLabel* lRemarks = nullptr;          // the memo's caption
   TLigBitBtn* btnChange = nullptr;
   TLigBitBtn* btnCancel = nullptr;
   TActionList* ActionList = nullptr;

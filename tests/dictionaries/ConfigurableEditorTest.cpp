@@ -17,6 +17,7 @@
 #include "dictionaries/windows/DicEditor.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "tests/dictionaries/DictionaryWindowsFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -120,6 +121,27 @@ protected:
         });
   }
 };
+
+TEST_P(ConfigurableEditorTest, TheEditorAndItsFormFitTheScreenWithEveryTextWhole) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  Open(
+      "DIC_DORMITORY",
+      [&](TfrmDicEditor& f) {
+        // Designed wider than the screen: it is made to fit, inside it.
+        EXPECT_GE(f.Left(), 0);
+        EXPECT_EQ(LayoutCheck::OutsideTheScreen(&f, Screen->WorkAreaRect()), QStringList());
+        EXPECT_EQ(LayoutCheck::ClippedTexts(&f), QStringList());
+        LayoutCheck::SavePicture(&f, Postgres() ? "frmDicEditor-pg" : "frmDicEditor-fb");
+        ASSERT_TRUE(Select(f, 1));
+        f.EditEntry();
+      },
+      [&](TfrmDicForm& form) {
+        EXPECT_EQ(LayoutCheck::OutsideTheScreen(&form, Screen->WorkAreaRect()), QStringList());
+        EXPECT_EQ(LayoutCheck::ClippedTexts(&form), QStringList());
+        LayoutCheck::SavePicture(&form, Postgres() ? "frmDicForm-pg" : "frmDicForm-fb");
+        form.btnCancel->Click();
+      });
+}
 
 TEST_P(ConfigurableEditorTest, NewEntriesTakeTheNextCode) {
   const QString id = Id("DIC_DORMITORY");

@@ -17,6 +17,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "platform/ui/Printers.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/dictionaries/DictionaryWindowsFixture.h"
 #include "tests/dictionaries/TemplatePrinting.h"
 
@@ -91,6 +92,15 @@ TEST_P(TableDictionaryWindowTest, TheWindowShowsTheTableWithoutItsCodeZeroRow) {
   });
   ASSERT_FALSE(Boxes().isEmpty());
   EXPECT_TRUE(Boxes()[0].startsWith("warning: <big><b>UWAGA:</b>")) << Boxes()[0].toStdString();
+}
+
+TEST_P(TableDictionaryWindowTest, FitsTheScreenWithEveryTextWhole) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  Open([&](TfrmDictionaryAE& f) {
+    EXPECT_EQ(LayoutCheck::OutsideTheScreen(&f, Screen->WorkAreaRect()), QStringList());
+    EXPECT_EQ(LayoutCheck::ClippedTexts(&f), QStringList());
+    LayoutCheck::SavePicture(&f, Postgres() ? "frmDictionaryAE-pg" : "frmDictionaryAE-fb");
+  });
 }
 
 TEST_P(TableDictionaryWindowTest, ApostrophesGoInAndOutAndABlankEnglishNameTakesTheName) {

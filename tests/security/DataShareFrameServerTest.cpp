@@ -25,6 +25,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "security/DataShare.GUI.Frame.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -101,6 +102,25 @@ TEST_P(DataShareFrameTest, ListsFlaggedEntriesAsDisabledRows) {
     EXPECT_EQ(frame->gDataShare->Desc(pesel)->Visible(), !c.Single);
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
+  window->Free();
+}
+
+TEST_P(DataShareFrameTest, FitsTheScreenWithEveryTextWhole) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  auto* window = Make<TfrmDataShare>(nullptr);
+  UiTest::ShowAndWait(window);
+  window->frameDataShare->ApplyFilter();
+  Settle(window->frameDataShare->gDataShare);
+  EXPECT_EQ(LayoutCheck::OutsideTheScreen(window, Screen->WorkAreaRect()), QStringList());
+  // As it opens, with the search bar, and as wide as a maximised child of
+  // the main window.
+  for (int width : {0, 1016}) {
+    SCOPED_TRACE(width);
+    if (width) window->SetBounds(0, 0, width, 620);
+    window->frameDataShare->pSearching->SetVisible(width != 0);
+    EXPECT_EQ(LayoutCheck::ClippedTexts(window), QStringList());
+    LayoutCheck::SavePicture(window, QStringLiteral("frmDataShare-%1-%2").arg(width).arg(Postgres() ? "pg" : "fb"));
+  }
   window->Free();
 }
 

@@ -2,6 +2,7 @@
 // requests of a login, what a login sets up and what a refused or stopped
 // one leaves alone, the retry and the cancel, and that no password reaches
 // a log.
+#include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -26,6 +27,7 @@
 #include "shell/startup/taProgram.h"
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Charges.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/shell/ShellStart.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
@@ -263,6 +265,35 @@ TEST_P(LoginServerTest, RetryConnectsOnceTheServerIsThere) {
     EXPECT_FALSE(S.labNoConnection->Visible() || S.labOverload->Visible());
     EXPECT_EQ(S.btnAbort->Caption(), "&Anuluj");
   });
+  EXPECT_EQ(result, mrAbort);
+}
+
+TEST_P(LoginServerTest, TheWindowFitsTheScreenWithEveryTextWholeOnItsNavyPicture) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  // The title the program's start gives the application.
+  const QString title = Application->Title;
+  Application->Title = QStringLiteral("Tarvo Klient");
+  const int result = RunSplash([&](TfrmSplash& S) {
+    ASSERT_TRUE(S.btnLogin->Visible());
+    EXPECT_EQ(S.labApplication->Caption(), "Tarvo Klient");
+    EXPECT_EQ(LayoutCheck::OutsideTheScreen(&S, Screen->WorkAreaRect()), QStringList());
+    EXPECT_EQ(LayoutCheck::ClippedTexts(&S), QStringList());
+    // The picture is navy whatever the skin, its texts white on it.
+    const QImage picture = UiTest::Grab(S.pnlPicture);
+    EXPECT_EQ(UiTest::PixelAt(picture, 4, 4), TColor(clNavy));
+    const QImage title = UiTest::Grab(S.labApplication);
+    int white = 0, navy = 0;
+    for (int y = 0; y < title.height(); ++y)
+      for (int x = 0; x < title.width(); ++x) {
+        const TColor c = UiTest::PixelAt(title, x, y);
+        white += c == TColor(clWhite);
+        navy += c == TColor(clNavy);
+      }
+    EXPECT_GT(white, 50);
+    EXPECT_GT(navy, white);
+    LayoutCheck::SavePicture(&S, GetParam() ? "frmSplash-pg" : "frmSplash-fb");
+  });
+  Application->Title = title;
   EXPECT_EQ(result, mrAbort);
 }
 

@@ -1,6 +1,9 @@
-// The settings read from the server configuration text, and the fields
-// computed from others.
+// The settings read from the server configuration text, the fields
+// computed from others, and the user's look on the skin.
 #include "shell/settings/taSettings.h"
+#include "Components/colour/LibColors.h"
+#include "Components/controls/LigAdvSkin.h"
+#include "Components/edits/LibMenu2007.h"
 #include "tests/platform/sql/QStringPrint.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,52 @@ TEST(SettingsFieldsTest, DbNameRecrTypeAndPasswordLength) {
   EXPECT_EQ(s.MinPasswordLength(), 3);
   EXPECT_EQ(s.TimeStamp, "0");
   EXPECT_EQ(s.TimeToRestart, "");
+}
+
+}  // namespace
+
+// The user's look on the program's skin: the modern skin unless the old one
+// is asked for (only the modern one leaves a disabled required field without
+// its red frame), its colours from the main colour, no gradients when asked,
+// the menus' colours after it.
+
+namespace {
+
+TEST(UserLookTest, GoesOntoTheSkin) {
+  struct TCase {
+    const char* Name;
+    TUserLook Look;
+    TSkinType Type;
+    TLigBevelKind Bevel;
+  };
+  TUserLook old, flat;
+  old.OldSkin = true;
+  flat.NoGradients = true;
+  const TCase cases[] = {
+      {"the defaults", TUserLook(), skinModern, bkModern},
+      {"the old skin", old, skinXP, bkSoft},
+      {"no gradients", flat, skinModern, bkModern},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetSkinSettings();
+    ResetMenu2007Colors();
+    TLigAdvSkin skin(nullptr);
+    ApplyUserLookToSkin(skin, c.Look);
+    const TSkinSettings& s = SkinSettings();
+    EXPECT_EQ(s.SkinType, c.Type);
+    EXPECT_EQ(s.BevelKind, c.Bevel);
+    EXPECT_EQ(skin.MainColor(), TColor(c.Look.SkinMainColor));
+    if (c.Type == skinModern) {
+      EXPECT_EQ(s.ColorPageB, TColor(c.Look.SkinMainColor));
+      EXPECT_EQ(s.ColorBg2 == s.ColorBg1, c.Look.NoGradients);
+      EXPECT_EQ(s.ColorPageA == s.ColorPageB, c.Look.NoGradients);
+    }
+    EXPECT_EQ(Menu2007Colors().ImageStart, TColor(c.Look.SkinMainColor));
+    EXPECT_EQ(Menu2007Colors().SideBand, AdjustColor(s.EditColor, -12));
+  }
+  ResetSkinSettings();
+  ResetMenu2007Colors();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
 #include <QBuffer>
@@ -283,6 +284,21 @@ TEST_P(SettingsWindowServerTest, HandlersAnswerTheUser) {
   Form->eFilesize->SetText("150000");
   Form->eFilesizeChange();
   EXPECT_EQ(Form->labFilesizeKB->Caption(), "= 146,48 KB");
+}
+
+TEST_P(SettingsWindowServerTest, FitsTheScreenWithEveryTextWhole) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  // As the main window opens it: read-only.
+  Form->SetReadOnly(true);
+  UiTest::ShowAndWait(Form.get());
+  EXPECT_EQ(LayoutCheck::OutsideTheScreen(Form.get(), Screen->WorkAreaRect()), QStringList());
+  // Every page is looked at, shown or not.
+  EXPECT_EQ(LayoutCheck::ClippedTexts(Form.get()), QStringList());
+  for (TTabSheet* page : {Form->tsGeneral, Form->tsSecurity, Form->tsMail}) {
+    Form->pcMain->SetActivePage(page);
+    LayoutCheck::SavePicture(Form.get(), "frmSettings-" + page->Name() + (Postgres() ? "-pg" : "-fb"));
+  }
+  Form->Hide();
 }
 
 TEST_P(SettingsWindowServerTest, ReadOnlyShowsNoSaveAndBlocksEveryInput) {

@@ -28,6 +28,7 @@
 #include "shell/main/taMain.h"
 #include "shell/tools/taWebApplications.h"
 #include "tests/security/DataRightsLoginFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -440,6 +441,38 @@ TEST_P(WebApplicationsTest, OpensAsItsKindAndSharesTheWidthAmongTheColumns) {
     EXPECT_GE(sum, g->Width() - 5 * n - 5);
   }
   UnregisterFormKinds();
+}
+
+TEST_P(WebApplicationsTest, FitsTheScreenWithEveryTextWhole) {
+  const UiTest::ScreenMetrics screen(1024, 768);
+  OpenWindow();
+  EXPECT_EQ(LayoutCheck::OutsideTheScreen(Form, Screen->WorkAreaRect()), QStringList());
+  // As it opens, with the search panel, and as wide as a maximised child of
+  // the main window (its frame takes a few pixels of the 1024).
+  struct TCase {
+    const char* Name;
+    bool Search;
+    int Width, Height;
+  } cases[] = {
+      {"frmWebApplications", false, 0, 0},
+      {"frmWebApplications-search", true, 0, 0},
+      {"frmWebApplications-maximised", true, 1016, 620},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Width) Form->SetBounds(0, 0, c.Width, c.Height);
+    if (c.Search != Form->pSearch->Visible()) Form->LigNavButtonClick(onbSearch);
+    ASSERT_EQ(Form->pSearch->Visible(), c.Search);
+    // The search fields stand in their panel, under the filters.
+    if (c.Search) {
+      EXPECT_TRUE(Form->eName->Showing());
+      EXPECT_TRUE(Form->eAlbum->Showing());
+      EXPECT_GE(Form->pSearch->Top(), Form->pFilters->Top() + Form->pFilters->Height());
+    }
+    EXPECT_LE(Form->Width(), 1016);
+    EXPECT_EQ(LayoutCheck::ClippedTexts(Form), QStringList());
+    LayoutCheck::SavePicture(Form, QString::fromLatin1(c.Name) + (Postgres() ? "-pg" : "-fb"));
+  }
 }
 
 // Removing portal registrations: the candidate's rows in every table.

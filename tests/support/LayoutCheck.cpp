@@ -117,7 +117,11 @@ private:
   void Inside(const TControl* AControl) {
     TRect r = AControl->BoundsRect();
     for (const TWinControl* p = AControl->Parent(); p && p != FWindow->Parent(); p = p->Parent()) {
-      const TRect client = p->ClientRect();
+      TRect client = p->ClientRect();
+      // A page not shown has no size of its own: it gets the shown one's.
+      if (const auto* page = dynamic_cast<const TTabSheet*>(p); page && client.IsEmpty() && page->PageControl() &&
+                                                                page->PageControl()->ActivePage())
+        client = page->PageControl()->ActivePage()->ClientRect();
       if (r.Left < 0 || r.Top < 0 || r.Right > client.Right || r.Bottom > client.Bottom) {
         Fault(AControl, QStringLiteral("(%1,%2)-(%3,%4) outside %5 (%6 x %7)")
                             .arg(r.Left)
@@ -153,7 +157,6 @@ private:
     const QString text = L->Caption();
     if (text.isEmpty()) return;
     Inside(L);
-    if (L->HintOn()) Fault(L, QStringLiteral("\"%1\" cut to \"%2\"").arg(text, L->Text()));
     // The label paints into its content rectangle one pixel wider.
     const int room = L->CtRight() + 2 - L->CtLeft();
     const int high = L->CtBottom() + 1 - L->CtTop();
@@ -163,7 +166,10 @@ private:
       return;
     }
     const int w = FMeasure.Width(L->Font(), text);
-    if (w > room) Fault(L, QStringLiteral("\"%1\" is %2 pixels wide, has %3").arg(text).arg(w).arg(room));
+    if (w > room)
+      Fault(L, QStringLiteral("\"%1\" is %2 pixels wide, has %3").arg(text).arg(w).arg(room));
+    else if (L->HintOn())
+      Fault(L, QStringLiteral("\"%1\" cut to \"%2\"").arg(text, L->Text()));
     const int h = FMeasure.Height(L->Font());
     if (h > high) Fault(L, QStringLiteral("\"%1\" is %2 pixels high, has %3").arg(text).arg(h).arg(high));
   }
