@@ -214,7 +214,15 @@ protected:
     if (!modal || !w || !modal->Widget()) return false;
     QWidget* area = modal->Widget();
     if (w == area || area->isAncestorOf(w)) return false;
-    if (w->window() == area->window()) return true;
+    if (w->window() == area->window()) {
+      // The keys of the window belong to the modal form, wherever Qt's
+      // focus went (a click beside it moves the focus before the filter
+      // sees the click).
+      if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease)
+        QCoreApplication::sendEvent(area, AEvent);
+      AEvent->accept();
+      return true;
+    }
     TCustomForm* form = FormOfTopWidget(w->window());
     if (!form) return false;
     for (const TComponent* c = form; c; c = c->Owner())
@@ -505,6 +513,9 @@ int TCustomForm::ShowModal() {
   if (!embedded) TopWidget()->setWindowModality(Qt::NonModal);
   FModal = false;
   leave();
+  // The keys go back to the form the modal one was laid into.
+  if (embedded)
+    if (TCustomForm* host = GetParentForm(this); host && host != this && host->Showing()) host->TakeWidgetFocus();
   --GApplication.FModalLevel;
   GScreen.SetCursor(savedCursor);
   if (action == caFree) Release();
