@@ -299,6 +299,13 @@ private:
   std::map<const QAction*, TWeakRef<TMenuItem>> FItems;
 };
 
+namespace {
+// Each Qt entry carries its item (as quintptr in the action's data), so that
+// what is shown can be told apart whatever its text: owner-drawn entries have
+// none (the screen tests find the items they click this way).
+void TagAction(QAction* AAction, TMenuItem* AItem) { AAction->setData(QVariant::fromValue(quintptr(AItem))); }
+}  // namespace
+
 void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
   for (int i = 0; i < AItem->Count(); ++i) {
     TMenuItem* it = AItem->Items(i);
@@ -307,6 +314,7 @@ void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
       auto* wa = new QWidgetAction(AMenu);
       wa->setDefaultWidget(new TMenuItemWidget(it));
       wa->setEnabled(it->Enabled());
+      TagAction(wa, it);
       AMenu->addAction(wa);
       continue;
     }
@@ -318,12 +326,14 @@ void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
     if (it->Count() > 0) {
       QMenu* sub = AMenu->addMenu(text);
       sub->setEnabled(it->Enabled());
+      TagAction(sub->menuAction(), it);
       if (OwnerDraw) TOwnerDrawMenuStyle::Of(AMenu)->Serve(sub->menuAction(), it);
       Build(sub, it);
       continue;
     }
     QAction* a = AMenu->addAction(text);
     a->setEnabled(it->Enabled());
+    TagAction(a, it);
     a->setCheckable(it->Checked || it->RadioItem);
     a->setChecked(it->Checked);
     if (it->ShortCut) a->setShortcut(QKeySequence(ShortCutToText(it->ShortCut)));
@@ -369,6 +379,7 @@ void TMainMenu::RebuildBar(QMenuBar* ABar, const TMainMenu* AMerged) const {
     const TMainMenu* menu = it->Parent() == childRoot ? AMerged : this;
     QMenu* m = ABar->addMenu(it->Caption());
     m->setEnabled(it->Enabled());
+    TagAction(m->menuAction(), it);
     if (menu->OwnerDraw) TOwnerDrawMenuStyle::Of(ABar)->Serve(m->menuAction(), it);
     menu->Build(m, it);
   }

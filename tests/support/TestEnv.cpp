@@ -7,16 +7,18 @@
 
 namespace TestEnv {
 
-void Prepare() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+void Prepare(bool AOffscreen) {
+  setenv("QT_QPA_PLATFORM", AOffscreen ? "offscreen" : "xcb", 1);
   setenv("TZ", "Europe/Warsaw", 1);
   tzset();
   setenv("LC_ALL", "C.UTF-8", 1);
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("LANGUAGE");
   std::setlocale(LC_ALL, "C.UTF-8");
-  const QByteArray fonts = TestDataPath(QStringLiteral("support/fonts.conf")).toLocal8Bit();
-  setenv("FONTCONFIG_FILE", fonts.constData(), 1);
+  if (AOffscreen) {
+    const QByteArray fonts = TestDataPath(QStringLiteral("support/fonts.conf")).toLocal8Bit();
+    setenv("FONTCONFIG_FILE", fonts.constData(), 1);
+  }
   // Qt would otherwise warn about a missing runtime folder under root.
   if (!getenv("XDG_RUNTIME_DIR")) {
     QDir().mkpath(QStringLiteral("/tmp/tarvo-test-runtime"));

@@ -9,7 +9,9 @@
 
 namespace TestEnv {
 
-void Prepare();
+// AOffscreen false: the real X display of $DISPLAY (the screen tests), with
+// the fonts the program itself sets up, as on a desktop.
+void Prepare(bool AOffscreen = true);
 
 // Repository paths of the source and build trees.
 QString SourceDir();
