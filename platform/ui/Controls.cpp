@@ -689,9 +689,19 @@ void TWinControl::ApplyWidgetGeometry() {
     // A window's bounds are those of its client area; the frame lies around.
     if (FWidget->geometry() != want) FWidget->setGeometry(want);
   } else if (auto* sub = qobject_cast<QMdiSubWindow*>(FWidget->parentWidget())) {
-    sub->move(want.topLeft());
-    if (FWidget->size() != want.size()) FWidget->resize(want.size());
-    sub->adjustSize();
+    // An MDI child's bounds are those of its client area: the sub-window's
+    // title bar and borders lie around it. A maximized or minimized child
+    // keeps the size the MDI area gives it and takes the bounds asked for
+    // when it returns to normal.
+    const QRect frame(want.topLeft(), want.size().grownBy(sub->contentsMargins()));
+    if (sub->isMaximized() || sub->isMinimized()) {
+      sub->setProperty(MdiNormalGeometry, frame);
+      const QSize now = FWidget->size();
+      if (sub->isMaximized() && now != want.size()) SetBoundsNoAlign(Left(), Top(), now.width(), now.height());
+      return;
+    }
+    sub->setProperty(MdiNormalGeometry, QVariant());
+    if (sub->geometry() != frame) sub->setGeometry(frame);
   } else if (FWidget->geometry() != want) {
     FWidget->setGeometry(want);
   }

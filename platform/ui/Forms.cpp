@@ -20,6 +20,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HostWidget.h"
+#include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -215,7 +216,15 @@ protected:
     if (!modal || !w || !modal->Widget()) return false;
     QWidget* area = modal->Widget();
     if (w == area || area->isAncestorOf(w)) return false;
-    if (w->window() == area->window()) return true;
+    if (w->window() == area->window()) {
+      // The keys of the window belong to the modal form, wherever Qt's
+      // focus went (a click beside it moves the focus before the filter
+      // sees the click).
+      if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::KeyRelease)
+        QCoreApplication::sendEvent(area, AEvent);
+      AEvent->accept();
+      return true;
+    }
     TCustomForm* form = FormOfTopWidget(w->window());
     if (!form) return false;
     for (const TComponent* c = form; c; c = c->Owner())
@@ -335,6 +344,13 @@ protected:
     if (TCustomForm* f = FForm) Guarded(f, [f] { f->Close(); });
   }
 
+public:
+  // The position of a form's window moved by the user.
+  static void NoteMove(TCustomForm* AForm, QPoint APos) {
+    AForm->FLeft = APos.x();
+    AForm->FTop = APos.y();
+  }
+
 protected:
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
@@ -350,6 +366,65 @@ private:
   TCustomForm* FForm;
   bool FActive = false;
 };
+
+namespace {
+
+// Keeps an MDI child's position when the user drags its frame.
+class TMdiFrameWatch : public QObject {
+public:
+  TMdiFrameWatch(TCustomForm* AForm, QMdiSubWindow* ASub) : QObject(ASub), FForm(AForm) {}
+
+protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    auto* sub = qobject_cast<QMdiSubWindow*>(AObject);
+    if (!sub) return false;
+    if (AEvent->type() == QEvent::Move && !sub->isMaximized() && !sub->isMinimized())
+      if (TCustomForm* f = FForm.Get()) TFormFrame::NoteMove(f, sub->pos());
+    if (AEvent->type() == QEvent::WindowStateChange && !sub->isMaximized() && !sub->isMinimized()) {
+      // Bounds set while maximized or minimized apply now, once the
+      // sub-window has put back its own.
+      if (sub->property(MdiNormalGeometry).toRect().isValid()) {
+        QPointer<QMdiSubWindow> ref(sub);
+        QMetaObject::invokeMethod(
+            sub,
+            [ref] {
+              if (!ref || ref->isMaximized() || ref->isMinimized()) return;
+              // Bounds set since then have cleared it.
+              const QRect normal = ref->property(MdiNormalGeometry).toRect();
+              ref->setProperty(MdiNormalGeometry, QVariant());
+              if (normal.isValid()) ref->setGeometry(normal);
+            },
+            Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+
+private:
+  TWeakRef<TCustomForm> FForm;
+};
+
+QMdiSubWindow* SubWindowOf(const TCustomForm* AForm) {
+  return AForm && AForm->Widget() ? qobject_cast<QMdiSubWindow*>(AForm->Widget()->parentWidget()) : nullptr;
+}
+
+}  // namespace
+
+TRect MDIChildFrameBounds(const TCustomForm* AChild) {
+  if (QMdiSubWindow* sub = SubWindowOf(AChild)) {
+    const QRect g = sub->geometry();
+    return Bounds(g.x(), g.y(), g.width(), g.height());
+  }
+  return AChild ? AChild->BoundsRect() : TRect{};
+}
+
+void SetMDIChildFrameBounds(TCustomForm* AChild, const TRect& ABounds) {
+  if (!AChild) return;
+  QMargins m;
+  if (QMdiSubWindow* sub = SubWindowOf(AChild)) m = sub->contentsMargins();
+  AChild->SetBounds(ABounds.Left, ABounds.Top, std::max(ABounds.Width() - m.left() - m.right(), 0),
+                    std::max(ABounds.Height() - m.top() - m.bottom(), 0));
+}
 
 TApplication* Application = &GApplication;
 TScreen* Screen = &GScreen;
@@ -569,6 +644,9 @@ int TCustomForm::ShowModal() {
   if (!embedded) TopWidget()->setWindowModality(Qt::NonModal);
   FModal = false;
   leave();
+  // The keys go back to the form the modal one was laid into.
+  if (embedded)
+    if (TCustomForm* host = GetParentForm(this); host && host != this && host->Showing()) host->TakeWidgetFocus();
   --GApplication.FModalLevel;
   GScreen.SetCursor(savedCursor);
   if (action == caFree) Release();
@@ -586,7 +664,8 @@ void TCustomForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  TCloseAction action = FFormStyle == fsMDIChild ? caMinimize : caHide;
+  // Every child window of the program goes away when it is closed.
+  TCloseAction action = FFormStyle == fsMDIChild ? caFree : caHide;
   DoClose(action);
   if (action == caNone) return;
   if (this == GApplication.MainForm()) {
@@ -913,10 +992,10 @@ void TCustomForm::AttachToMdiParent() {
     throw EInvalidOperation(QStringLiteral("Cannot create form. No MDI forms are currently active"));
   QMdiSubWindow* sub = main->FMdiArea->addSubWindow(Widget());
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->installEventFilter(new TMdiFrameWatch(this, sub));
   sub->setWindowTitle(Caption());
-  Widget()->resize(Width(), Height());
-  sub->adjustSize();
-  sub->move(Left(), Top());
+  // The child opens at its own size, its frame around it.
+  sub->setGeometry(QRect(QPoint(Left(), Top()), QSize(Width(), Height()).grownBy(sub->contentsMargins())));
   FVisible = true;
   if (!FShown) {
     FShown = true;

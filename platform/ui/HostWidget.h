@@ -47,6 +47,10 @@ private:
   bool FActive = false;  // the window's activation as last reported to the form
 };
 
+// The property of an MDI child's sub-window that holds the frame geometry
+// it takes when it returns from maximized or minimized to normal.
+inline constexpr char MdiNormalGeometry[] = "tarvoNormalGeometry";
+
 // Painting in progress (boxes are then posted to run after it).
 bool InPaintEvent();
 // While set, every canvas bound in a paint event also records into it.

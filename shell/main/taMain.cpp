@@ -24,6 +24,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
 #include "security/taUser.h"
 #include "shell/login/taSplash.h"
@@ -972,11 +973,14 @@ void TfrmMain::btnTileHorClick() {
   if (!second) return;
   const int h = (ClientHeight() - MenuBarHeight() - StatusBar->Height() - 8) / 2;
   for (TCustomForm* f : {first, second}) {
-    if (f->Constraints().MinHeight > h) f->Constraints().MinHeight = h;
     f->SetWindowState(wsNormal);
+    // The frame takes its part of h; the minimum is the client area's.
+    const int inner = h - (MDIChildFrameBounds(f).Height() - f->Height());
+    if (f->Constraints().MinHeight > inner) f->Constraints().MinHeight = inner;
   }
-  first->SetBounds(0, 0, ClientWidth() - 8, h);
-  second->SetBounds(0, first->Height(), ClientWidth() - 8, h);
+  // The heights and places are those of the windows' frames.
+  SetMDIChildFrameBounds(first, Bounds(0, 0, ClientWidth() - 8, h));
+  SetMDIChildFrameBounds(second, Bounds(0, MDIChildFrameBounds(first).Height(), ClientWidth() - 8, h));
 }
 
 void TfrmMain::btnTileVertClick() {
@@ -986,11 +990,12 @@ void TfrmMain::btnTileVertClick() {
   const int w = (ClientWidth() - 8) / 2;
   const int h = ClientHeight() - MenuBarHeight() - StatusBar->Height() - 9;
   for (TCustomForm* f : {first, second}) {
-    if (f->Constraints().MinWidth > w) f->Constraints().MinWidth = w;
     f->SetWindowState(wsNormal);
+    const int inner = w - (MDIChildFrameBounds(f).Width() - f->Width());
+    if (f->Constraints().MinWidth > inner) f->Constraints().MinWidth = inner;
   }
-  first->SetBounds(0, 0, w, h);
-  second->SetBounds(first->Width() + 1, 0, w, h);
+  SetMDIChildFrameBounds(first, Bounds(0, 0, w, h));
+  SetMDIChildFrameBounds(second, Bounds(MDIChildFrameBounds(first).Width() + 1, 0, w, h));
 }
 
 // ---------------------------------------------------------------- help and activation

@@ -3,6 +3,7 @@
 // saving and reset, the help file and what the show publishes.
 
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/controls/LigPanel.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
@@ -12,20 +13,28 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taPasswordLockApp.h"
+#include "security/taPasswordVerifier.h"
 #include "security/DataShare.GUI.Frame.h"
 #include "security/User.Functions.List.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taWebApplications.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -134,19 +143,30 @@ TEST_P(MainWindowChildrenTest, WindowButtonsAndTheTwoTilings) {
   first->Constraints().MinHeight = 5000;
   const int bars = Main->MenuBarHeight() + Main->StatusBar->Height();
   const int h = (Main->ClientHeight() - bars - 8) / 2;
+  // The sizes are those of the windows' frames; the client areas inside
+  // them are what the windows lay their controls out in.
   Main->btnTileHorClick();
+  UiTest::ProcessEvents();
   EXPECT_EQ(first->WindowState(), wsNormal);
-  EXPECT_EQ(first->BoundsRect(), Rect(0, 0, Main->ClientWidth() - 8, h));
-  EXPECT_EQ(second->BoundsRect(), Rect(0, h, Main->ClientWidth() - 8, 2 * h));
-  EXPECT_EQ(first->Constraints().MinHeight, h);
+  EXPECT_EQ(MDIChildFrameBounds(first), Rect(0, 0, Main->ClientWidth() - 8, h));
+  EXPECT_EQ(MDIChildFrameBounds(second), Rect(0, h, Main->ClientWidth() - 8, 2 * h));
+  const int titleAndBorders = h - first->Height();
+  EXPECT_GT(titleAndBorders, 0);
+  EXPECT_GT(first->Height(), h / 2) << "a usable window, not a title bar";
+  EXPECT_EQ(first->Constraints().MinHeight, h - titleAndBorders);
+  for (TCustomForm* f : {first, second})
+    EXPECT_EQ(f->Widget()->size(), QSize(f->Width(), f->Height())) << f->Name().toStdString();
 
   second->Constraints().MinWidth = 5000;
   const int w = (Main->ClientWidth() - 8) / 2;
   const int vh = Main->ClientHeight() - bars - 9;
   Main->btnTileVertClick();
-  EXPECT_EQ(first->BoundsRect(), Rect(0, 0, w, vh));
-  EXPECT_EQ(second->BoundsRect(), Rect(w + 1, 0, 2 * w + 1, vh));
-  EXPECT_EQ(second->Constraints().MinWidth, w);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(MDIChildFrameBounds(first), Rect(0, 0, w, vh));
+  EXPECT_EQ(MDIChildFrameBounds(second), Rect(w + 1, 0, 2 * w + 1, vh));
+  EXPECT_EQ(second->Constraints().MinWidth, w - (MDIChildFrameBounds(second).Width() - second->Width()));
+  for (TCustomForm* f : {first, second})
+    EXPECT_EQ(f->Widget()->size(), QSize(f->Width(), f->Height())) << f->Name().toStdString();
 
   // "Zamknij aktywne okno".
   TCustomForm* active = Main->ActiveMDIChild();
@@ -219,6 +239,113 @@ TEST_P(MainWindowChildrenTest, RealListWindowsOpenAsChildren) {
   EXPECT_EQ(Main->MDIChildCount(), int(std::size(cases)));
   for (const auto& c : cases) CloseFormByKind(c.Kind);
   UiTest::ProcessEvents();
+}
+
+// The window's own close button ("Zamknij", "Wyjdź").
+TControl* CloseButtonOf(TWinControl* AWindow) {
+  for (int i = 0; i < AWindow->ControlCount(); ++i) {
+    TControl* c = AWindow->Controls(i);
+    if (auto* b = dynamic_cast<ILigButton*>(c);
+        b && c->Visible() && (b->ButtonCaption() == "Zamknij" || b->ButtonCaption() == "Wyjdź"))
+      return c;
+    if (c->IsWindowed())
+      if (TControl* found = CloseButtonOf(static_cast<TWinControl*>(c))) return found;
+  }
+  return nullptr;
+}
+
+// Each real list window opens inside the MDI area and goes away, its layout
+// saved, whichever way it is closed.
+TEST_P(MainWindowChildrenTest, RealListWindowsCloseEveryWayWithTheirLayoutSaved) {
+  RegisterFormClass("TfrmUserFunctions", [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmUserFunctions>(AOwner, fsMDIChild);
+  });
+  RegisterFormClass("TfrmDataShare", [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDataShare>(AOwner, fsMDIChild);
+  });
+  RegisterWebApplicationsWindow();
+  ShowMain();
+  const struct {
+    const char* Name;
+    std::function<void(TCustomForm*)> Close;
+  } ways[] = {
+      {"its own close button",
+       [this](TCustomForm* F) {
+         TControl* b = CloseButtonOf(F);
+         ASSERT_NE(b, nullptr);
+         dynamic_cast<ILigButton*>(b)->PressButton();
+         Clock.Advance(500);  // the button shows pressed for a moment
+       }},
+      {"the title bar's X", [](TCustomForm* F) { qobject_cast<QMdiSubWindow*>(F->Widget()->parentWidget())->close(); }},
+      {"\"Zamknij aktywne okno\"", [this](TCustomForm*) { Main->btnCloseActiveWndClick(); }},
+      {"the X of the minimized tile",
+       [](TCustomForm* F) {
+         F->SetWindowState(wsMinimized);
+         UiTest::ProcessEvents();
+         qobject_cast<QMdiSubWindow*>(F->Widget()->parentWidget())->close();
+       }},
+  };
+  const struct {
+    const char* Entry;
+    int Kind;
+  } windows[] = {{"mniUserFunctions", 64}, {"mniDataShare", 101}, {"acWebApplications", 60}};
+  for (const auto& w : windows) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(w.Entry) + ", " + way.Name);
+      if (TAction* action = Main->FindAction(w.Entry))
+        action->Execute();
+      else
+        Main->FindItem(w.Entry)->Click();
+      UiTest::ProcessEvents();
+      TCustomForm* f = TOOL_FindOpenFormByKind(w.Kind);
+      ASSERT_NE(f, nullptr);
+      f->SetWindowState(wsMaximized);
+      UiTest::ProcessEvents();
+      EXPECT_LE(f->Width(), Main->MdiArea()->width()) << "maximized, it fits the area";
+      EXPECT_EQ(f->Widget()->size(), QSize(f->Width(), f->Height()));
+      const QString name = f->Name().mid(3);  // the layout names windows without "frm"
+      UserLayout.clear();
+      TWeakRef<TCustomForm> ref(f);
+      way.Close(f);
+      UiTest::ProcessEvents();
+      EXPECT_FALSE(ref) << "closed, not minimized";
+      EXPECT_EQ(Main->MDIChildCount(), 0);
+      EXPECT_TRUE(UserLayout.contains(name)) << UserLayout.toStdString();
+    }
+  }
+}
+
+// The workstation lock over the main window: no menu entry and no shortcut
+// opens a window while it is shown; afterwards the menu works again.
+TEST_P(MainWindowChildrenTest, WhileLockedNoMenuItemOrShortcutOpensAWindow) {
+  ShowMain();
+  const QString password = CurrentUser().Password;
+  RememberUserPassword(password);  // this run's password (the server of each database has its own)
+  int locks = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* lock = dynamic_cast<TfrmPasswordLock*>(&F);
+    if (!lock) return;
+    ++locks;
+    EXPECT_FALSE(Main->MenuBar()->isEnabled());
+    UiTest::KeyClick(Main, Qt::Key_F2);                       // "Lista &studentów"
+    UiTest::KeyClick(Main, Qt::Key_N, Qt::ControlModifier);   // the second shortcut of "Lista &prowadzących"
+    UiTest::ProcessEvents();
+    EXPECT_EQ(Main->MDIChildCount(), 0);
+    // The password typed into the lock opens it.
+    for (QChar ch : password) UiTest::KeyClick(Main, 0, Qt::NoModifier, QString(ch));
+    UiTest::KeyClick(Main, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    if (lock->ModalResult() == mrNone) {
+      ADD_FAILURE() << "the typed password did not open the lock";
+      lock->SetModalResult(mrOk);
+    }
+  });
+  Main->acConfPasswordLockAppExecute();
+  EXPECT_EQ(locks, 1);
+  EXPECT_TRUE(Main->MenuBar()->isEnabled());
+  UiTest::KeyClick(Main, Qt::Key_F2);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(Main->MDIChildCount(), 1);
+  EXPECT_NE(TOOL_FindOpenFormByKind(1), nullptr);
 }
 
 TEST_P(MainWindowChildrenTest, HintsReachTheNoticePanel) {

@@ -6,10 +6,16 @@
 #include <QApplication>
 #include <QStringList>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
+#include <functional>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/MdiFrames.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestEnv.h"
 
@@ -632,6 +638,301 @@ TEST(Modal, InnerRespondersTakeOverAndHandBack) {
   EXPECT_EQ(dlg->ShowModal(), mrYes);
   EXPECT_EQ(outer.Calls(), 1);
   dlg->Free();
+}
+
+}  // namespace
+
+namespace {
+
+QWindow* WindowOf(TCustomForm* AForm) { return AForm->TopWidget()->windowHandle(); }
+
+// AWindow lies under AAncestor, through its transient parents.
+bool IsWithin(const QWindow* AWindow, const QWindow* AAncestor) {
+  for (const QWindow* w = AWindow; w; w = w->transientParent())
+    if (w == AAncestor) return true;
+  return false;
+}
+
+TButton* AddButton(TWinControl* AParent, const QString& AName, int ALeft, int ATop, int* AClicks = nullptr) {
+  auto* b = Make<TButton>(AParent);
+  b->SetName(AName);
+  b->SetParent(AParent);
+  b->SetBounds(ALeft, ATop, 60, 22);
+  if (AClicks) b->OnClick = [AClicks](TObject*) { ++*AClicks; };
+  return b;
+}
+
+// The border style and the window's part decide its kind: borderless windows
+// have no frame, one owned by a control of another window (a drop-down) is a
+// tool window above that window; dialogs and modal windows are dialogs above
+// the window they were opened from.
+TEST(Windows, BorderStylesAndModalitySetTheWindowKind) {
+  TForm* main = NewForm(QStringLiteral("frmMainKinds"), 400, 300);
+  UiTest::ShowAndWait(main);
+  TButton* owner = AddButton(main, QStringLiteral("btnOwner"), 10, 10);
+  const struct {
+    const char* Name;
+    TFormBorderStyle Border;
+    TComponent* Owner;
+    bool Modal;
+    Qt::WindowType Type;
+    bool Frameless;
+    bool UnderMain;
+  } cases[] = {
+      {"a window of its own", bsSizeable, nullptr, false, Qt::Window, false, false},
+      {"a dialog", bsDialog, nullptr, false, Qt::Dialog, false, false},
+      {"a tool window", bsToolWindow, nullptr, false, Qt::Tool, false, false},
+      {"a resizable tool window", bsSizeToolWin, nullptr, false, Qt::Tool, false, false},
+      {"a borderless window", bsNone, nullptr, false, Qt::Window, true, false},
+      {"a drop-down of a control", bsNone, owner, false, Qt::Tool, true, true},
+      {"a window owned by the main form", bsSizeable, main, false, Qt::Window, false, true},
+      {"a modal window", bsSizeable, nullptr, true, Qt::Dialog, false, true},
+      {"a borderless modal box", bsNone, nullptr, true, Qt::Dialog, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = Make<TForm>(c.Owner);
+    f->BorderStyle = c.Border;
+    f->SetBounds(50, 50, 120, 80);
+    auto check = [&](TCustomForm& F) {
+      EXPECT_EQ(F.TopWidget()->windowType(), c.Type);
+      EXPECT_EQ(bool(F.TopWidget()->windowFlags() & Qt::FramelessWindowHint), c.Frameless);
+      EXPECT_EQ(WindowOf(&F)->transientParent(), c.UnderMain ? WindowOf(main) : nullptr);
+      F.SetModalResult(mrOk);
+    };
+    if (c.Modal) {
+      UiTest::ShowAndWait(main);  // opened from the main form
+      UiTest::ModalResponder responder(check);
+      EXPECT_EQ(f->ShowModal(), mrOk);
+    } else {
+      UiTest::ShowAndWait(f);
+      check(*f);
+    }
+    f->Free();
+  }
+  // Stay-on-top stays; a window shown modally and then on its own is a window again.
+  TForm* top = NewForm(QStringLiteral("frmOnTop"));
+  top->SetFormStyle(fsStayOnTop);
+  {
+    UiTest::ModalResponder responder([](TCustomForm& F) { F.SetModalResult(mrOk); });
+    top->ShowModal();
+  }
+  UiTest::ShowAndWait(top);
+  EXPECT_EQ(top->TopWidget()->windowType(), Qt::Window);
+  EXPECT_TRUE(top->TopWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(WindowOf(top)->transientParent(), nullptr);
+  top->Free();
+  main->Free();
+}
+
+// Qt's modality lets through only the modal window and its transient
+// children: every window shown while a modal form runs, a drop-down of it,
+// a window of its own, or a drop-down of that, takes clicks and keys; the
+// modal form's buttons answer after it has gone.
+TEST(Modal, WindowsShownFromInsideAModalFormTakeInput) {
+  TForm* main = NewForm(QStringLiteral("frmMainModal"), 400, 300);
+  UiTest::ShowAndWait(main);
+  TForm* dlg = NewForm(QStringLiteral("dlgHost"), 300, 200);
+  TButton* ok = AddButton(dlg, QStringLiteral("btnOK"), 10, 150);
+  ok->ModalResult = mrOk;
+  TButton* opener = AddButton(dlg, QStringLiteral("btnOpener"), 10, 10);
+  const struct {
+    const char* Name;
+    std::function<TForm*(TForm*& AInner)> Make;
+  } cases[] = {
+      {"a drop-down of a control of the modal form",
+       [&](TForm*&) {
+         auto* f = Make<TForm>(opener);
+         f->BorderStyle = bsNone;
+         return f;
+       }},
+      {"a window of its own, owned by nobody",
+       [&](TForm*&) { return Make<TForm>(nullptr); }},
+      {"a drop-down of the drop-down",
+       [&](TForm*& AInner) {
+         AInner = Make<TForm>(opener);
+         AInner->BorderStyle = bsNone;
+         AInner->SetBounds(20, 20, 150, 100);
+         AInner->Show();
+         TButton* deeper = AddButton(AInner, QStringLiteral("btnDeeper"), 5, 5);
+         auto* f = Make<TForm>(deeper);
+         f->BorderStyle = bsNone;
+         return f;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int clicks = 0;
+    QStringList keys;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      if (&F != dlg) return;
+      TForm* inner = nullptr;
+      TForm* popup = c.Make(inner);
+      popup->SetBounds(40, 40, 160, 100);
+      TButton* b = AddButton(popup, QStringLiteral("btnInside"), 5, 5, &clicks);
+      TKeyBox* box = AddBox(popup, popup, QStringLiteral("boxInside"), 1);
+      UiTest::ShowAndWait(popup);
+      EXPECT_TRUE(IsWithin(WindowOf(popup), WindowOf(dlg)));
+      UiTest::MouseClick(b, Point(5, 5));
+      popup->SetActiveControl(box);
+      UiTest::KeyClick(popup, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      keys = box->Log;
+      popup->Free();
+      if (inner) inner->Free();
+      UiTest::ProcessEvents();
+      UiTest::MouseClick(ok, Point(5, 5));
+    });
+    EXPECT_EQ(dlg->ShowModal(), mrOk);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(keys.contains(QStringLiteral("press #97"))) << keys.join(", ").toStdString();
+  }
+  dlg->Free();
+  main->Free();
+}
+
+// A form laid into another one (the workstation lock over the main window)
+// and shown modally: the rest of the window takes no clicks, its menu bar is
+// off and its shortcuts do nothing, the modal form's own ones work; all of
+// it comes back afterwards.
+TEST(Modal, AFormLaidIntoAnotherRunsModallyOverIt) {
+  TForm* main = NewForm(QStringLiteral("frmMainLocked"), 500, 400);
+  auto* menu = Make<TMainMenu>(main);
+  auto* top = Make<TMenuItem>(menu);
+  top->SetCaption(QStringLiteral("&Ewidencja"));
+  menu->Items()->Add(top);
+  auto* item = Make<TMenuItem>(menu);
+  item->SetCaption(QStringLiteral("Lista &studentów"));
+  item->ShortCut = ShortCut(VK_F1 + 1, TShiftState());
+  int opened = 0, mainClicks = 0, ownKeys = 0;
+  item->OnClick = [&](TObject*) { ++opened; };
+  top->Add(item);
+  main->SetMenu(menu);
+  TButton* mainButton = AddButton(main, QStringLiteral("btnMain"), 10, 10, &mainClicks);
+  UiTest::ShowAndWait(main);
+
+  TForm* lock = Make<TForm>(main);
+  lock->SetParent(main);
+  lock->SetBounds(0, 40, 500, 300);
+  TButton* unlock = AddButton(lock, QStringLiteral("btnUnlock"), 200, 100);
+  unlock->OnClick = [lock](TObject*) { lock->SetModalResult(mrOk); };
+  auto* actions = Make<TActionList>(lock);
+  auto* own = Make<TAction>(lock);
+  own->SetActionList(actions);
+  own->ShortCut = ShortCut(VK_F1 + 2, TShiftState());
+  own->OnExecute = [&](TObject*) { ++ownKeys; };
+
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    if (&F != lock) return;
+    EXPECT_FALSE(main->MenuBar()->isEnabled());
+    UiTest::MouseClick(mainButton, Point(5, 5));
+    UiTest::KeyClick(main, Qt::Key_F2);
+    UiTest::KeyClick(main, Qt::Key_F3);
+    EXPECT_EQ(mainClicks, 0) << "the window around the lock takes no clicks";
+    EXPECT_EQ(opened, 0) << "no shortcut of its menu";
+    EXPECT_EQ(ownKeys, 1) << "the lock's own shortcut";
+    UiTest::MouseClick(unlock, Point(5, 5));
+  });
+  EXPECT_EQ(lock->ShowModal(), mrOk);
+  EXPECT_TRUE(main->MenuBar()->isEnabled());
+  UiTest::MouseClick(mainButton, Point(5, 5));
+  UiTest::KeyClick(main, Qt::Key_F2);
+  EXPECT_EQ(mainClicks, 1);
+  EXPECT_EQ(opened, 1);
+  lock->Free();
+  main->Free();
+}
+
+QMdiSubWindow* SubOf(TCustomForm* AChild) { return qobject_cast<QMdiSubWindow*>(AChild->Widget()->parentWidget()); }
+
+// An MDI child's bounds are those of its client area; its frame lies
+// around. It opens at its own size, maximized it fits the area, and bounds
+// set meanwhile are the ones it returns to.
+TEST(Mdi, ChildrenOpenAtTheirSizeAndFitTheAreaWhenMaximized) {
+  TForm* main = NewForm(QStringLiteral("frmMainMdi"), 800, 600);
+  main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  const QSize area = main->MdiArea()->viewport()->size();
+  for (const QSize designed : {QSize(300, 200), QSize(1000, 700)}) {
+    SCOPED_TRACE(designed.width());
+    TForm* c = NewForm(QStringLiteral("frmChild"), designed.width(), designed.height());
+    c->SetFormStyle(fsMDIChild);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(c->Widget()->size(), designed) << "not a title bar only";
+    const TRect frame = MDIChildFrameBounds(c);
+    EXPECT_GT(frame.Width(), designed.width());
+    EXPECT_GT(frame.Height(), designed.height());
+    EXPECT_EQ(SubOf(c)->geometry(), QRect(frame.Left, frame.Top, frame.Width(), frame.Height()));
+
+    c->SetWindowState(wsMaximized);
+    UiTest::ProcessEvents();
+    EXPECT_LE(SubOf(c)->width(), area.width());
+    EXPECT_LE(c->Width(), area.width());
+    EXPECT_EQ(c->Widget()->size(), QSize(c->Width(), c->Height()));
+    c->SetBounds(10, 20, 250, 150);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(c->WindowState(), wsMaximized);
+    EXPECT_LE(c->Width(), area.width());
+    EXPECT_EQ(c->Widget()->size(), QSize(c->Width(), c->Height()));
+    c->SetWindowState(wsNormal);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(c->BoundsRect(), Rect(10, 20, 260, 170));
+    EXPECT_EQ(c->Widget()->size(), QSize(250, 150));
+
+    SetMDIChildFrameBounds(c, Bounds(0, 0, 400, 300));
+    EXPECT_EQ(MDIChildFrameBounds(c), Bounds(0, 0, 400, 300));
+    EXPECT_EQ(c->Widget()->size(), QSize(c->Width(), c->Height()));
+    c->Free();
+  }
+  Application->SetMainForm(nullptr);
+  main->Free();
+}
+
+// Closing a child frees it, whichever way it is closed; its OnClose can
+// still keep it.
+TEST(Mdi, EveryWayOfClosingAChildFreesIt) {
+  TForm* main = NewForm(QStringLiteral("frmMainClose"), 800, 600);
+  main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  const struct {
+    const char* Name;
+    std::function<void(TForm*)> Close;
+  } ways[] = {
+      {"Close", [](TForm* F) { F->Close(); }},
+      {"the title bar's X", [](TForm* F) { SubOf(F)->close(); }},
+      {"the X of the minimized tile",
+       [](TForm* F) {
+         F->SetWindowState(wsMinimized);
+         UiTest::ProcessEvents();
+         ASSERT_FALSE(F->Widget()->isVisible());
+         SubOf(F)->close();
+       }},
+      {"closing the active child", [main](TForm*) { main->ActiveMDIChild()->Close(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Name);
+    for (bool keep : {false, true}) {
+      TForm* c = NewForm(QStringLiteral("frmChild"), 300, 200);
+      c->SetFormStyle(fsMDIChild);
+      int closes = 0;
+      c->OnClose = [&closes, keep](TObject*, TCloseAction& A) {
+        ++closes;
+        if (keep) A = caNone;
+      };
+      UiTest::ProcessEvents();
+      TWeakRef<TForm> ref(c);
+      w.Close(c);
+      UiTest::ProcessEvents();
+      EXPECT_EQ(closes, 1);
+      EXPECT_EQ(bool(ref), keep);
+      EXPECT_EQ(main->MDIChildCount(), keep ? 1 : 0);
+      if (ref) c->Free();
+      UiTest::ProcessEvents();
+    }
+  }
+  Application->SetMainForm(nullptr);
+  main->Free();
 }
 
 }  // namespace
