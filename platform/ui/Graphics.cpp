@@ -681,6 +681,23 @@ void TCanvas::TextOut(int X, int Y, const QString& AText, int AWidth) {
   p->restore();
 }
 
+namespace {
+
+// Combining marks sit where the font puts them, which may be below the
+// cell (an ogonek under a letter of Liberation Sans reaches past its
+// descent).
+bool HasCombiningMarks(const QString& AText) {
+  for (const QChar ch : AText) {
+    const char16_t u = ch.unicode();
+    if ((u >= 0x0300 && u < 0x0370) || (u >= 0x1AB0 && u < 0x1B00) || (u >= 0x1DC0 && u < 0x1E00) ||
+        (u >= 0x20D0 && u < 0x2100) || (u >= 0xFE20 && u < 0xFE30))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
   QPainter* p = Begin();
@@ -690,7 +707,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   // A text well inside its rectangle needs no clip, and so no saved and
   // restored painter state (every drawing sets the pen and font it uses).
   if (FFont.Orientation() == 0 && X >= R.Left && Y >= R.Top && X + TextWidth(AText) + 2 <= R.Right &&
-      Y + cm.Height <= R.Bottom) {
+      Y + cm.Height <= R.Bottom && !HasCombiningMarks(AText)) {
     if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
     p->setPen(ToQColor(FFont.Color()));
     DrawTextLine(*p, X, Y + cm.Ascent, AText);
