@@ -80,6 +80,14 @@ void TfrmDataShareAE::AfterConstruction() {
   cbShareDecision = Place<TLigComboBox>(this, this, "cbShareDecision", 158, 162, 300, 22);
   AddLabel(this, this, QStringLiteral("Data :"), 20, 192);
   dpShareDate = Place<TLigDatePicker>(this, this, "dpShareDate", 158, 192, 120, 22);
+  // Their captions are the labels left of them: the fields take their whole
+  // bounds, without a caption's room (the date showed as "20").
+  for (TLigEdit* e : std::initializer_list<TLigEdit*>{eStudent, eAlbum, ePesel, cbDataRecipient, cbShareDecision,
+                                                      dpShareDate}) {
+    const TRect bounds = e->BoundsRect();
+    e->SetCtPaneled(false);
+    e->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  }
 
   gbInfo = Place<TLigGroupBox>(this, this, "gbInfo", 8, 224, 496, 170);
   gbInfo->SetCaption(QStringLiteral("Zakres danych / uwagi"));

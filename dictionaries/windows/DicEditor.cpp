@@ -464,14 +464,18 @@ void TfrmDicForm::AlignCaptions() {
       others.push_back(c);
     }
   }
+  // The caption offset: the widest caption and the library's gap between a
+  // caption and its content (without it the widest caption lost its first
+  // letters).
+  const int offset = FMaxCaptionWidth + 4 + 1;
   for (TLigCaptionable* cap : captioned) {
-    cap->SetCtX(FMaxCaptionWidth);
-    const int edit = gbForm->Width() - FMaxCaptionWidth - int(std::lround(FMaxCaptionWidth / 2.0));
+    cap->SetCtX(offset);
+    const int edit = gbForm->Width() - offset - int(std::lround(FMaxCaptionWidth / 2.0));
     cap->SetLeft(FFieldLeft);
-    cap->SetWidth(std::max(edit, 20) + FMaxCaptionWidth);
+    cap->SetWidth(std::max(edit, 20) + offset);
     cap->SetCtWidth(std::max(edit, 20));
   }
-  for (TControl* c : others) c->SetLeft(FMaxCaptionWidth + 19);
+  for (TControl* c : others) c->SetLeft(offset + 19);
 }
 
 void TfrmDicForm::BuildFields() {

@@ -87,6 +87,12 @@ TEST_F(LayoutScreenTest, DataShareRegister) {
   auto* form = dynamic_cast<TfrmDataShare*>(WaitForForm(QStringLiteral("TfrmDataShare")));
   ASSERT_NE(form, nullptr);
   CheckChild(form, "data-share-register" + Suffix());
+  // Its edit dialog, on the first entry.
+  Click(Gui([&] { return static_cast<TControl*>(form->frameDataShare->navDataShare->Button(onbEdit)); }));
+  TCustomForm* dialog = WaitForForm(QStringLiteral("TfrmDataShareAE"));
+  Check(dialog, "data-share-edit" + Suffix());
+  Key(QStringLiteral("Escape"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDataShareAE")));
   Click(form->frameDataShare->btnClose);
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDataShare")));
 }

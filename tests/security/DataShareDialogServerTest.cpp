@@ -5,6 +5,7 @@
 // and a trip through the recipients' dictionary editor keeps what the entry
 // holds.
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/LayoutCheck.h"
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -59,10 +60,14 @@ TEST_P(DataShareDialogTest, FutureDateAndFailedSaveKeepTheDialogWithItsText) {
   std::vector<bool> openAfter;
   QStringList boxes, texts;
   QImage shot;
+  QStringList clipped;
   UiTest::ModalResponder responder([&](TCustomForm& F) {
     auto* f = dynamic_cast<TfrmDataShareAE*>(&F);
     ASSERT_NE(f, nullptr);
+    f->dpShareDate->SetDate(Date());
     shot = UiTest::Grab(f);
+    clipped = LayoutCheck::ClippedTexts(f);
+    LayoutCheck::SavePicture(f, Postgres() ? "frmDataShareAE-pg" : "frmDataShareAE-fb");
     recipients = f->cbDataRecipient->Items().Text().split("\r\n", Qt::SkipEmptyParts);
     student = {f->eStudent->Text(), f->eAlbum->Text(), f->ePesel->Text()};
     f->mShareInfo->SetText("OKNO zakres danych");
@@ -99,6 +104,8 @@ TEST_P(DataShareDialogTest, FutureDateAndFailedSaveKeepTheDialogWithItsText) {
   EXPECT_EQ(student, (QStringList{"Anna Kowalska", "100011/1", "95010100100"}));
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.width(), 520);
+  // Every caption and value whole: the date, for one, not cut to "20".
+  EXPECT_EQ(clipped, QStringList());
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("frmDataShareAE.png"));
 }
