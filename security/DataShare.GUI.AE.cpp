@@ -31,6 +31,7 @@ namespace {
 
 using SecurityControls::AddLabel;
 using SecurityControls::Place;
+using SecurityControls::PlaceField;
 
 void FillCombo(TLigComboBox* ACombo, const QString& ADictionary) {
   TStringList names, keys;
@@ -64,30 +65,22 @@ void TfrmDataShareAE::AfterConstruction() {
   gbStudent = Place<TLigGroupBox>(this, this, "gbStudent", 8, 8, 496, 112);
   gbStudent->SetCaption(QStringLiteral("Dane studenta"));
   AddLabel(this, gbStudent, QStringLiteral("Imię i nazwisko :"), 12, 24);
-  eStudent = Place<TLigEdit>(this, gbStudent, "eStudent", 150, 24, 330, 22);
+  eStudent = PlaceField<TLigEdit>(this, gbStudent, "eStudent", 150, 24, 330, 22);
   AddLabel(this, gbStudent, QStringLiteral("Nr albumu/fak :"), 12, 52);
-  eAlbum = Place<TLigEdit>(this, gbStudent, "eAlbum", 150, 52, 200, 22);
+  eAlbum = PlaceField<TLigEdit>(this, gbStudent, "eAlbum", 150, 52, 200, 22);
   AddLabel(this, gbStudent, QStringLiteral("PESEL :"), 12, 80);
-  ePesel = Place<TLigEdit>(this, gbStudent, "ePesel", 150, 80, 200, 22);
+  ePesel = PlaceField<TLigEdit>(this, gbStudent, "ePesel", 150, 80, 200, 22);
   for (TLigEdit* e : {eStudent, eAlbum, ePesel}) e->SetReadOnly(true);
 
   AddLabel(this, this, QStringLiteral("Odbiorca :"), 20, 132);
-  cbDataRecipient = Place<TLigComboBox>(this, this, "cbDataRecipient", 158, 132, 300, 22);
+  cbDataRecipient = PlaceField<TLigComboBox>(this, this, "cbDataRecipient", 158, 132, 300, 22);
   btnEditDic = Place<TLigBitBtn>(this, this, "btnEditDic", 464, 131, 40, 24);
   btnEditDic->SetCaption(QStringLiteral("..."));
   btnEditDic->OnClick = [this](TObject*) { btnEditDicClick(); };
   AddLabel(this, this, QStringLiteral("Decyzja :"), 20, 162);
-  cbShareDecision = Place<TLigComboBox>(this, this, "cbShareDecision", 158, 162, 300, 22);
+  cbShareDecision = PlaceField<TLigComboBox>(this, this, "cbShareDecision", 158, 162, 300, 22);
   AddLabel(this, this, QStringLiteral("Data :"), 20, 192);
-  dpShareDate = Place<TLigDatePicker>(this, this, "dpShareDate", 158, 192, 120, 22);
-  // Their captions are the labels left of them: the fields take their whole
-  // bounds, without a caption's room (the date showed as "20").
-  for (TLigEdit* e : std::initializer_list<TLigEdit*>{eStudent, eAlbum, ePesel, cbDataRecipient, cbShareDecision,
-                                                      dpShareDate}) {
-    const TRect bounds = e->BoundsRect();
-    e->SetCtPaneled(false);
-    e->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-  }
+  dpShareDate = PlaceField<TLigDatePicker>(this, this, "dpShareDate", 158, 192, 120, 22);
 
   gbInfo = Place<TLigGroupBox>(this, this, "gbInfo", 8, 224, 496, 170);
   gbInfo->SetCaption(QStringLiteral("Zakres danych / uwagi"));

@@ -18,6 +18,18 @@ T* Place(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft,
   return c;
 }
 
+// A field of class T (an edit, a combo box, a date picker) whose caption is
+// a label of its own left of it: the field takes its whole bounds, without
+// the room a captioned field keeps for a caption of its own.
+template <class T>
+T* PlaceField(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth,
+              int AHeight) {
+  T* c = Place<T>(AOwner, AParent, AName, ALeft, ATop, AWidth, AHeight);
+  c->SetCtPaneled(false);
+  c->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return c;
+}
+
 // A caption before the control that starts at ATop.
 inline TLigLabel* AddLabel(TComponent* AOwner, TWinControl* AParent, const QString& AText, int ALeft, int ATop,
                            int AWidth = 150) {

@@ -125,6 +125,7 @@ void TfrmPasswordChange::AfterConstruction() {
   btnOK->SetName(QStringLiteral("btnOK"));
   btnOK->SetParent(this);
   btnOK->SetBounds(210, 330, 93, 31);
+  btnOK->SetAnchors(akRight | akBottom);  // the form loses the rows of the hidden rules
   btnOK->SetCaption(QStringLiteral("OK"));
   btnOK->SetDefault(true);
   btnOK->OnClick = [this](TObject*) { btnOKClick(); };
@@ -132,6 +133,7 @@ void TfrmPasswordChange::AfterConstruction() {
   btnCancel->SetName(QStringLiteral("btnCancel"));
   btnCancel->SetParent(this);
   btnCancel->SetBounds(310, 330, 93, 31);
+  btnCancel->SetAnchors(akRight | akBottom);
   btnCancel->SetCaption(QStringLiteral("Z&amknij"));
   btnCancel->Cancel = true;
   btnCancel->OnClick = [this](TObject*) { btnCancelClick(); };

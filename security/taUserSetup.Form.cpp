@@ -19,6 +19,7 @@ namespace {
 
 using SecurityControls::AddLabel;
 using SecurityControls::Place;
+using SecurityControls::PlaceField;
 
 void FillColours(TLigComboBox* ACombo) {
   TStringList names, keys;
@@ -55,21 +56,21 @@ void TfrmUserSetup::AfterConstruction() {
   gbBasic = Place<TLigGroupBox>(this, this, "gbBasic", 8, 32, 360, 330);
   gbBasic->SetCaption(QStringLiteral("Podstawowe"));
   AddLabel(this, gbBasic, QStringLiteral("Domyślny login :"), 12, 24);
-  eLogin = Place<TLigEdit>(this, gbBasic, "eLogin", 170, 24, 170, 22);
+  eLogin = PlaceField<TLigEdit>(this, gbBasic, "eLogin", 170, 24, 170, 22);
   eLogin->SetCharCase(ecUpperCase);
   AddLabel(this, gbBasic, QStringLiteral("Blokada po :"), 12, 54);
-  eLockScreenMins = Place<TLigEdit>(this, gbBasic, "eLockScreenMins", 170, 54, 60, 22);
+  eLockScreenMins = PlaceField<TLigEdit>(this, gbBasic, "eLockScreenMins", 170, 54, 60, 22);
   eLockScreenMins->SetDataType(edtCardinal);
   eLockScreenMins->SetMaxLength(3);
   eLockScreenMins->SetHint(QStringLiteral(
       "Jeśli użytkownik nie rusza myszką przez powyżej określony czas to ekran Tarvo jest blokowany hasłem (ale "
       "tylko wtedy gdy blokowanie ekranu jest włączone przez administratora)."));
-  labMins = AddLabel(this, gbBasic, QStringLiteral("minut"), 226, 54, 80);
+  labMins = AddLabel(this, gbBasic, QStringLiteral("minut"), 236, 54, 80);
   chbPhotoAutoShow = Place<TLigCheckBox>(this, gbBasic, "chbPhotoAutoShow", 12, 90, 330, 20);
   chbPhotoAutoShow->SetCaption(QStringLiteral("Auto-pokazywanie zdjęć studentów"));
   AddLabel(this, gbBasic, QStringLiteral("i kandydatów"), 30, 110);
   AddLabel(this, gbBasic, QStringLiteral("Separator adresów e-mail :"), 12, 150, 160);
-  eMailSeparator = Place<TLigEdit>(this, gbBasic, "eMailSeparator", 170, 150, 60, 22);
+  eMailSeparator = PlaceField<TLigEdit>(this, gbBasic, "eMailSeparator", 170, 150, 60, 22);
   eMailSeparator->SetDataType(edtASCII);
   eMailSeparator->SetHint(QStringLiteral(
       "Separator adresów dla zewnętrznego programu pocztowego (np. MS Outlook). Domyślnie przecinek."));
@@ -81,9 +82,9 @@ void TfrmUserSetup::AfterConstruction() {
   ogExample->SetSimpleMode(true);
   ogExample->SetGridColumns(QStringLiteral("COL1,COL2,COL3"), QString(), QStringLiteral("Kolumna 1,Kolumna 2,Kolumna 3"));
   AddLabel(this, gbLook, QStringLiteral("Schemat kolorów :"), 12, 166);
-  cmbColorScheme = Place<TLigComboBox>(this, gbLook, "cmbColorScheme", 140, 166, 220, 22);
+  cmbColorScheme = PlaceField<TLigComboBox>(this, gbLook, "cmbColorScheme", 140, 166, 220, 22);
   AddLabel(this, gbLook, QStringLiteral("Kolory list :"), 12, 196);
-  cmbGrid = Place<TLigComboBox>(this, gbLook, "cmbGrid", 140, 196, 220, 22);
+  cmbGrid = PlaceField<TLigComboBox>(this, gbLook, "cmbGrid", 140, 196, 220, 22);
   FillColours(cmbColorScheme);
   FillColours(cmbGrid);
   chbDisableGradients = Place<TLigCheckBox>(this, gbLook, "chbDisableGradients", 12, 232, 340, 20);

@@ -140,6 +140,23 @@ TEST_F(LayoutScreenTest, AdministratorSettings) {
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmSettings")));
 }
 
+// The user's own windows from the "Użytkownik" menu: the password change,
+// which drops the rows of the rules not in force (its buttons must follow
+// the bottom edge), and the user's settings.
+TEST_F(LayoutScreenTest, UserWindows) {
+  SCREEN_ONE_DATABASE_ONLY();
+  Menu({QStringLiteral("Użytkownik"), QStringLiteral("Hasło użytkownika")});
+  TCustomForm* password = WaitForForm(QStringLiteral("TfrmPasswordChange"));
+  Check(password, QStringLiteral("password-change"));
+  Key(QStringLiteral("Escape"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmPasswordChange")));
+  Menu({QStringLiteral("Użytkownik"), QStringLiteral("Ustawienia")});
+  TCustomForm* setup = WaitForForm(QStringLiteral("TfrmUserSetup"));
+  Check(setup, QStringLiteral("user-settings"));
+  Gui([&] { setup->Close(); });
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmUserSetup")));
+}
+
 TEST_F(LayoutScreenTest, LoginWindow) {
   SCREEN_ONE_DATABASE_ONLY();
   // A second login window, shown without connecting, with every line it

@@ -143,6 +143,7 @@ private:
     if (auto* b = dynamic_cast<TLigBitBtn*>(C)) return Button(b);
     if (auto* e = dynamic_cast<TLigEdit*>(C)) {
       Captioned(e);
+      Room(e);
       if (ShowsAValue(e)) Value(e);
       return;
     }
@@ -211,6 +212,16 @@ private:
                    .arg(text)
                    .arg(w)
                    .arg(E->CtLeft() - 4));
+  }
+
+  // A field shows at least two characters of what is typed into it, beside
+  // its drop-down arrow (an empty field squeezed to a line by a caption's
+  // room passes every check of its texts).
+  void Room(TLigEdit* E) {
+    const int arrow = HasDropButton(E) ? 21 : 0;
+    const int need = E->TextX() + FMeasure.Width(E->Font(), QStringLiteral("00")) + 3 + arrow;
+    if (E->CtWidth() < need)
+      Fault(E, QStringLiteral("the field is %1 pixels wide, needs %2").arg(E->CtWidth()).arg(need));
   }
 
   void Value(TLigEdit* E) {
