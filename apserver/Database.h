@@ -135,6 +135,19 @@ public:
   virtual TResult FetchCursor(std::size_t ARows) = 0;
   virtual void CloseCursor() = 0;
   virtual bool CursorOpen() const = 0;
+  // ---- A paged read begun by its first page ----
+  // Runs ASql, the first page of a paged read of ABase (ABase with its row
+  // limit: at most AMaxRows rows), as a statement of its own, planned for
+  // those rows. When AMaxRows rows came, the cursor over ABase is then
+  // open, in the same snapshot, and its next fetch starts after them.
+  // nullopt where the session begins no paged read this way (the caller
+  // opens the cursor and fetches the first page from it).
+  virtual std::optional<TResult> ReadFirstPage(const std::string& ASql, const std::string& ABase,
+                                               std::size_t AMaxRows) {
+    (void)ASql, (void)ABase, (void)AMaxRows;
+    return std::nullopt;
+  }
+  // ---- end of the paged read begun by its first page ----
   // ---- The cursor while the client is away ----
   // Work on the open cursor's next rows done between two requests, never
   // failing here (what fails, fails the next fetch).

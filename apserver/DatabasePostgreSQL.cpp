@@ -182,8 +182,41 @@ public:
     FLastForm.reset();
   }
 
+  // Outside a transaction the first page runs as the statement it is, with
+  // its row limit: planned for the page's rows, where a cursor would be
+  // planned for all of them (on a long list a plan that reads the whole
+  // range first), and its rows sent as they come, where every FETCH puts
+  // its rows into a store first. The transaction's snapshot (repeatable
+  // read) stays for the cursor over the rest, declared only when the next
+  // page is asked for and moved past the rows given.
+  std::optional<TResult> ReadFirstPage(const std::string& ASql, const std::string& ABase,
+                                       std::size_t AMaxRows) override {
+    if (FExplicit || FBinaryResults) return std::nullopt;
+    CloseCursor();
+    if (!FConn) Connect();
+    Simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    TResult r;
+    try {
+      r = Run(ASql, {}, AMaxRows);
+    } catch (const EDbError& e) {
+      if (e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK");
+      throw;
+    }
+    if (r.Kind != TResult::TKind::Rows || r.Rows.size() < AMaxRows) {
+      Simple("COMMIT");
+      return r;
+    }
+    FCursor = TCursor::OwnTransaction;
+    FPendingBase = ABase;
+    FPendingMove = r.Rows.size();
+    FFetched = true;  // the next fetch is a later page: it may read ahead
+    FLastForm = FRowText;
+    return r;
+  }
+
   TResult FetchCursor(std::size_t ARows) override {
     if (FCursor == TCursor::None) throw EDbError(EDbError::TKind::Other, "no cursor is open");
+    if (FPendingMove) DeclarePending();
     if (FCursor == TCursor::OwnTransaction) return FetchOwn(ARows);
     // A failed fetch must not spoil the client's transaction either.
     Simple("SAVEPOINT tarvo_stmt");
@@ -203,6 +236,8 @@ public:
     if (FCursor == TCursor::None) return;
     const bool own = FCursor == TCursor::OwnTransaction;
     FCursor = TCursor::None;
+    FPendingBase.clear();
+    FPendingMove = 0;
     if (!FConn) return;
     DropAhead();
     Simple(own ? "COMMIT" : "CLOSE tarvo_page");
@@ -291,6 +326,21 @@ private:
     return r;
   }
 
+  // The cursor of a read begun by its first page: declared over the
+  // statement without its limit, in the first page's snapshot, and moved
+  // past the rows that page gave.
+  void DeclarePending() {
+    const std::string base = std::move(FPendingBase);
+    const std::size_t skip = FPendingMove;
+    FPendingBase.clear();
+    FPendingMove = 0;
+    TPgResult res(PQexecParams(FConn, ("DECLARE tarvo_page NO SCROLL CURSOR FOR " + base).c_str(), 0, nullptr,
+                               nullptr, nullptr, nullptr, 0));
+    if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) FailOwnFetch(res.get());
+    TPgResult moved(PQexec(FConn, ("MOVE FORWARD " + std::to_string(skip) + " IN tarvo_page").c_str()));
+    if (PQresultStatus(moved.get()) != PGRES_COMMAND_OK) FailOwnFetch(moved.get());
+  }
+
   void FetchNow(std::size_t ARows) {
     TPgResult res(PQexec(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()));
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) FailOwnFetch(res.get());
@@ -333,6 +383,8 @@ private:
 
   [[noreturn]] void FailOwnFetch(const PGresult* ARes) {
     FCursor = TCursor::None;
+    FPendingBase.clear();
+    FPendingMove = 0;
     ResetAhead();
     FAheadSent = false;
     if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, "ROLLBACK"));
@@ -355,6 +407,8 @@ private:
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
       FCursor = TCursor::None;
+      FPendingBase.clear();
+      FPendingMove = 0;
       ResetAhead();
       FAheadFailed.reset();
       FAheadSent = false;
@@ -491,6 +545,10 @@ private:
   int FAheadFrom = 0;
   std::size_t FAheadAsked = 0;
   bool FFetched = false;  // the cursor has been fetched from since it opened
+  // A read begun by its first page: the statement of its cursor, declared
+  // at the first fetch, and the rows to move past then (0: none pending).
+  std::string FPendingBase;
+  std::size_t FPendingMove = 0;
   // The batch read ahead put into a row form while idle (FAheadForm), the
   // form of the last fetch, and a batch that failed while idle.
   std::vector<TRow> FAheadText;

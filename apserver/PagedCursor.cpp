@@ -98,6 +98,27 @@ TResult TPagedCursor::Read(TDbSession& ADb, const std::string& ASql, std::size_t
   }
   FLastSource = TSource::Executed;
   if (!paging || paging->Skip != 0) return ADb.Execute(ASql, {}, ALimit ? ALimit + 1 : 0);
+  std::optional<TResult> first;
+  try {
+    first = ADb.ReadFirstPage(ASql, paging->Base, ALimit + 1);
+  } catch (const EDbError& e) {
+    // A plan for the page's rows may compute a value of a row beyond them
+    // (a sort takes them all): the read goes as the cursor reads it, row by
+    // row, where only the page holding such a row fails.
+    if (e.Kind == EDbError::TKind::ConnectionLost) throw;
+  }
+  if (first) {
+    // More rows than the page: the cursor goes on after the one beyond it.
+    if (first->Rows.size() > ALimit && ADb.CursorOpen()) {
+      FOpen = true;
+      FBase = paging->Base;
+      FNextSkip = ALimit;
+      FAhead = first->Rows.back();
+      FColumns = first->Columns;
+      FLastUse = std::chrono::steady_clock::now();
+    }
+    return std::move(*first);
+  }
   ADb.OpenCursor(paging->Base);
   FOpen = true;
   FBase = paging->Base;

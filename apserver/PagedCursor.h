@@ -7,7 +7,10 @@
 // the first page opens a cursor over the statement without its paging words,
 // and a request that asks for the next page of the same text (skip = the
 // previous skip + the rows sent) reads on from that cursor: one execution
-// and one snapshot for the whole read.
+// and one snapshot for the whole read. Where the session can (PostgreSQL,
+// outside a transaction), the first page runs as the statement it is, with
+// its limit, and the cursor over the rest is declared in its snapshot when
+// the next page is asked for (TDbSession::ReadFirstPage).
 //
 // Anything else closes the cursor: another request, a changed text, a skip
 // out of sequence, the end of the rows, or an idle time-out. Then the

@@ -3,9 +3,15 @@
 // reading the same rows straight from the same database; and the split of
 // that reply body alone, beside a bare memchr tokenizer over the same text.
 //
+// The reference of the reads does the work the table does: libpq's values
+// kept where they are, as a pointer and a length each in one vector (a
+// simple table keeps the reply text and each cell's place in it). A second
+// libpq read makes a QString of every value in a row list, as tables once
+// did; it stays for comparison, and is no reference.
+//
 // The references are benchmarks of this run like the others, timed the same
 // way (a table's time includes its destruction). At the end the program
-// prints each of ours over its reference as the ratio of their medians; run
+// prints each of ours over the references as the ratio of their medians; run
 // it with --benchmark_repetitions=N (N >= 3) for medians worth the name.
 //
 // The heap is kept for the tables as the program keeps it (KeepHeapForTables);
@@ -30,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/sql/Core.DB.h"
@@ -159,8 +166,34 @@ private:
   }
 
 public:
-  // The libpq read: every value taken into a row of texts, as the table keeps them.
-  size_t ReadWithLibpq() const {
+  // The libpq read of the same work as the table's: every value kept in
+  // place, as its pointer and length, in one vector; a null as the reply
+  // spells it.
+  size_t ReadWithLibpqInPlace() const {
+    static constexpr char kNull[] = "null";
+    PGresult* res = PQexec(FPg, LibpqQuery().c_str());
+    size_t rows = 0;
+    {
+      std::vector<std::pair<const char*, int>> cells;
+      if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+        const int n = PQntuples(res);
+        const int cols = PQnfields(res);
+        cells.reserve(size_t(n) * size_t(cols));
+        for (int r = 0; r < n; ++r)
+          for (int c = 0; c < cols; ++c)
+            cells.emplace_back(PQgetisnull(res, r, c) ? std::pair<const char*, int>(kNull, 4)
+                                                      : std::pair<const char*, int>(PQgetvalue(res, r, c),
+                                                                                    PQgetlength(res, r, c)));
+        rows = size_t(n);
+      }
+      benchmark::DoNotOptimize(cells.data());
+    }
+    PQclear(res);
+    return rows;
+  }
+
+  // The libpq read into rows of QStrings: every value converted and copied.
+  size_t ReadWithLibpqToQStrings() const {
     PGresult* res = PQexec(FPg, LibpqQuery().c_str());
     std::vector<QStringList> rows;
     if (PQresultStatus(res) == PGRES_TUPLES_OK) {
@@ -248,10 +281,17 @@ void BM_LinkToTable_OnePage(benchmark::State& AState) { ReadThroughLink(AState, 
 // The same into row records, as edit windows read.
 void BM_LinkToTable_OnePageRecords(benchmark::State& AState) { ReadThroughLink(AState, tmFullTable, kRows); }
 
-// The reference of the reads.
-void BM_Libpq(benchmark::State& AState) {
+// The reference of the reads: the same work as the table's.
+void BM_LibpqInPlace(benchmark::State& AState) {
   if (!Prepare(AState)) return;
-  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpq());
+  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpqInPlace());
+  SetRows(AState);
+}
+
+// libpq with a QString made of every value (more work than the table's).
+void BM_LibpqToQStrings(benchmark::State& AState) {
+  if (!Prepare(AState)) return;
+  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpqToQStrings());
   SetRows(AState);
 }
 
@@ -315,9 +355,13 @@ public:
 
   void PrintRatios(const char* AHeap) const {
     const std::pair<const char*, const char*> pairs[] = {
-        {"BM_LinkToTable_OnePage", "BM_Libpq"},
-        {"BM_LinkToTable_Pages250", "BM_Libpq"},
-        {"BM_LinkToTable_OnePageRecords", "BM_Libpq"},
+        {"BM_LinkToTable_OnePage", "BM_LibpqInPlace"},
+        {"BM_LinkToTable_Pages250", "BM_LibpqInPlace"},
+        {"BM_LinkToTable_OnePageRecords", "BM_LibpqInPlace"},
+        {"BM_LibpqToQStrings", "BM_LibpqInPlace"},
+        {"BM_LinkToTable_OnePage", "BM_LibpqToQStrings"},
+        {"BM_LinkToTable_Pages250", "BM_LibpqToQStrings"},
+        {"BM_LinkToTable_OnePageRecords", "BM_LibpqToQStrings"},
         {"BM_SplitIntoTable", "BM_MemchrTokenizer"},
         {"BM_SplitWalk", "BM_MemchrTokenizer"},
     };
@@ -337,7 +381,8 @@ private:
 }  // namespace
 
 // The reads wait for the server and the database: their rates go by the clock.
-BENCHMARK(BM_Libpq)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LibpqInPlace)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LibpqToQStrings)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_Pages250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePageRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -233,6 +233,9 @@ void BM_Page(benchmark::State& AState, TCase ACase) {
   try {
     const bool last = !std::strcmp(ACase.Place, "last");
     const long long pos = last ? GStudents - 150 : PositionOf(ACase.Place);
+    // The columns the table holds NOT NULL, as the grid learns them before
+    // its first start condition.
+    w.Scheme()->LearnNotNullColumns();
     const TWorld::TRowValues v = w.RowAt(pos);
     std::vector<TStartValue> values = {{QString(v.Name).replace(u'\'', QStringLiteral("''")), v.NameNull},
                                        {QString(v.Forename).replace(u'\'', QStringLiteral("''")), false},

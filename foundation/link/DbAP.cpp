@@ -753,8 +753,8 @@ void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QStrin
   {
     TPendingGuard pending;
     TIndicatorGuard indicator;
-    const QString logBody = QueryForLog(ACode, request.Body);
-    if (LogQueries && AStream) Log(TLogLevel::ctQuery, ACode + KField + logBody);
+    // The masking of the logged text runs only for a log that takes it.
+    if (LogQueries && AStream) Log(TLogLevel::ctQuery, ACode + KField + QueryForLog(ACode, request.Body));
     request.Run();
     reply = request.Reply;
   }

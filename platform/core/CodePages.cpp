@@ -1,6 +1,8 @@
 #include "platform/core/CodePages.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -122,9 +124,18 @@ int CodePageByte(TCodePage ACodePage, char16_t ACh) {
 
 void DecodeCodePage(const char* ASource, qsizetype ALength, TCodePage ACodePage, char16_t* ADest) {
   const char16_t* half = UpperHalf(ACodePage);
-  for (qsizetype i = 0; i < ALength; ++i) {
+  qsizetype i = 0;
+  while (i < ALength) {
+    // Most text is ASCII: a run of it eight bytes at a time, widened as it is.
+    for (std::uint64_t w; ALength - i >= 8; i += 8) {
+      std::memcpy(&w, ASource + i, 8);
+      if (w & 0x8080808080808080ULL) break;
+      for (int k = 0; k < 8; ++k) ADest[i + k] = char16_t(static_cast<unsigned char>(ASource[i + k]));
+    }
+    if (i >= ALength) break;
     const auto b = static_cast<unsigned char>(ASource[i]);
     ADest[i] = b < 0x80 ? char16_t(b) : half[b - 0x80];
+    ++i;
   }
 }
 

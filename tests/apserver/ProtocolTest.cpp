@@ -40,6 +40,14 @@ protected:
   std::string Q(const std::string& ASql, long long ALimit = 0, const std::string& AId = "ID00000001") {
     return Link->Request("02", ASql, AId, ALimit).Text();
   }
+  // One page of a paged read of the students by ID, as the client's driver
+  // writes it: AColumns (ACount of them), ARows rows after the first ASkip.
+  std::string PageOf(const std::string& AColumns, int ACount, std::size_t ASkip, std::size_t ARows) {
+    const std::string n = std::to_string(ARows + 1), skip = std::to_string(ASkip), k = std::to_string(ACount);
+    return Q(Fb() ? "SELECT FIRST " + n + " SKIP " + skip + " " + AColumns + " FROM E_STUDENTS ORDER BY ID{#}" + k
+                  : "SELECT " + AColumns + " FROM E_STUDENTS ORDER BY ID LIMIT " + n + " OFFSET " + skip + "{#}" + k,
+             static_cast<long long>(ARows));
+  }
   // A fresh link that must still be served after another one was dropped.
   void ExpectServerStillServes() {
     TRawLink other(S->Host(), S->Port(), S->CaFile());
@@ -385,12 +393,7 @@ TEST_P(Protocol, PagesOfChangingSizesGoOnFromOneCursor) {
   Login();
   const auto all = BodyRows(Q("SELECT ID FROM E_STUDENTS ORDER BY ID{#}1"));
   ASSERT_GE(all.size(), 300u);
-  auto page = [&](std::size_t ASkip, std::size_t ARows) {
-    const std::string n = std::to_string(ARows + 1), skip = std::to_string(ASkip);
-    return Q(Fb() ? "SELECT FIRST " + n + " SKIP " + skip + " ID FROM E_STUDENTS ORDER BY ID{#}1"
-                  : "SELECT ID FROM E_STUDENTS ORDER BY ID LIMIT " + n + " OFFSET " + skip + "{#}1",
-             static_cast<long long>(ARows));
-  };
+  auto page = [&](std::size_t ASkip, std::size_t ARows) { return PageOf("ID", 1, ASkip, ARows); };
   S->Control("log-clear");
   std::vector<std::vector<std::string>> got;
   std::size_t skip = 0;
@@ -412,6 +415,37 @@ TEST_P(Protocol, PagesOfChangingSizesGoOnFromOneCursor) {
   ASSERT_EQ(first.size(), 100u);
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET NAME = NAME WHERE ID = " + all[0][0] + "{#}1"), "OK{#}1{#}");
   EXPECT_EQ(BodyRows(page(100, 100)), std::vector<std::vector<std::string>>(all.begin() + 100, all.begin() + 200));
+}
+
+// The pages of one paged read show one state of the rows, the state its
+// first page was read in: a row changed by another session meanwhile keeps
+// its old value in a later page, page by page (PostgreSQL runs the first
+// page as a statement of its own and its cursor later), while a new read
+// sees the change.
+TEST_P(Protocol, LaterPagesShowTheRowsAsTheFirstPageSawThem) {
+  Login();
+  const auto all = BodyRows(Q("SELECT ID, NAME FROM E_STUDENTS ORDER BY ID{#}2"));
+  ASSERT_GE(all.size(), 300u);
+  auto page = [&](std::size_t ASkip, std::size_t ARows) { return BodyRows(PageOf("ID, NAME", 2, ASkip, ARows)); };
+  const auto& changed = all[150];
+  auto rename = [&](const std::string& AName) {
+    const std::string value = AName == "null" ? "NULL" : "'" + AName + "'";
+    ASSERT_EQ(S->Sql("UPDATE E_STUDENTS SET NAME = " + value + " WHERE ID = " + changed[0]), "OK{#}1{#}");
+  };
+  for (const std::size_t size : {100, 140}) {
+    SCOPED_TRACE(size);
+    S->Control("log-clear");
+    EXPECT_EQ(page(0, size), std::vector<std::vector<std::string>>(all.begin(), all.begin() + long(size)));
+    rename("Zmieniony");
+    EXPECT_EQ(page(size, 100), std::vector<std::vector<std::string>>(all.begin() + long(size), all.begin() + long(size) + 100));
+    std::vector<std::string> runs;
+    for (const auto& e : S->RequestLog())
+      if (e.Code == "02") runs.push_back(e.Run);
+    EXPECT_EQ(runs, (std::vector<std::string>{"execute", "cursor"}));
+    EXPECT_EQ(BodyRows(Q("SELECT ID, NAME FROM E_STUDENTS WHERE ID = " + changed[0] + "{#}2")),
+              (std::vector<std::vector<std::string>>{{changed[0], "Zmieniony"}}));
+    rename(changed[1]);
+  }
 }
 
 // A row that fails in a later batch of a paged read (on PostgreSQL read

@@ -41,6 +41,20 @@ QByteArray AllBytes() {
 
 }  // namespace
 
+// Long runs of ASCII are decoded a word at a time: a letter above ASCII at
+// any place of a word, or in the short tail, still comes out as itself.
+TEST(CodePages, LettersAboveAsciiAnywhereInARunOfAscii) {
+  for (int length : {1, 7, 8, 9, 16, 17, 23}) {
+    for (int at = 0; at < length; ++at) {
+      QByteArray bytes(length, 'a');
+      bytes[at] = '\xB9';  // Windows-1250 a with ogonek
+      QString expected(length, u'a');
+      expected[at] = QChar(0x0105);
+      EXPECT_EQ(DecodeCodePage(bytes, TCodePage::Windows1250), expected) << length << " " << at;
+    }
+  }
+}
+
 TEST(CodePages, EveryByteRoundTripsAndAgreesWithIconv) {
   for (const auto& page : kPages) {
     SCOPED_TRACE(page.IconvName);
