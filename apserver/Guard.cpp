@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 namespace apserver {
@@ -255,6 +256,20 @@ bool OwnCode(const TSqlToken& v, long long ACode) {
   return (v.Kind == TSqlToken::TKind::Number || v.Kind == TSqlToken::TKind::String) && v.Text == std::to_string(ACode);
 }
 
+// A literal of whole minutes above 0 (a number or a text holding one).
+bool SomeMinutes(const TTokens& t, std::size_t AFrom, std::size_t ATo) {
+  if (ATo == AFrom + 2 && t[AFrom].Sym("+")) ++AFrom;
+  if (ATo != AFrom + 1) return false;  // NULL or a negative number too
+  const TSqlToken& v = t[AFrom];
+  if (v.Kind != TSqlToken::TKind::Number && v.Kind != TSqlToken::TKind::String) return false;
+  std::string_view text = v.Text;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  long long minutes = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+  return ec == std::errc() && end == text.data() + text.size() && minutes > 0;
+}
+
 // UPDATE G_USERS SET col = literal [, ...] WHERE CODE = own: nothing more.
 std::optional<std::string> CheckOwnUserUpdate(const TTokens& t, std::size_t AAt, const TGuardUser& AUser) {
   const std::string refusal = "Użytkownik może zmienić tylko własne ustawienia, blokadę ekranu i hasło";
@@ -262,6 +277,7 @@ std::optional<std::string> CheckOwnUserUpdate(const TTokens& t, std::size_t AAt,
   ++AAt;
   std::set<std::string> set;
   bool clearsForce = false;
+  bool noLockMinutes = false;
   while (true) {
     if (AAt + 1 >= t.size() || !t[AAt].Name() || !t[AAt + 1].Sym("=")) return refusal;
     const std::string column = t[AAt].Text;
@@ -270,6 +286,7 @@ std::optional<std::string> CheckOwnUserUpdate(const TTokens& t, std::size_t AAt,
     const std::size_t value = AAt;
     if (!Literal(t, AAt)) return refusal;
     if (column == "FORCE_PASS_CHANGE" && !TrueLiteral(t[value])) clearsForce = true;
+    if (column == "LOCK_SCREEN_MINS" && !SomeMinutes(t, value, AAt)) noLockMinutes = true;
     if (AAt < t.size() && t[AAt].Sym(",")) {
       ++AAt;
       continue;
@@ -280,6 +297,8 @@ std::optional<std::string> CheckOwnUserUpdate(const TTokens& t, std::size_t AAt,
   if (AAt + 4 != t.size() || !t[AAt].Is("WHERE") || !t[AAt + 1].Name() || t[AAt + 1].Text != "CODE" ||
       !t[AAt + 2].Sym("=") || !OwnCode(t[AAt + 3], AUser.Code))
     return refusal;
+  if (noLockMinutes && AUser.AutoLockOn && AUser.AutoLockOn())
+    return std::string("Blokowanie ekranu jest włączone przez administratora: czas blokady musi być większy od 0 minut.");
   return std::nullopt;
 }
 

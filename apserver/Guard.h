@@ -9,11 +9,13 @@
 //  - the mail and SMS queues (AP_MAIL_*, AP_SMS_*) are never named;
 //  - for sessions that are not administrators: the administrative tables are
 //    not written, except the own G_USERS row in the few columns a user sets
-//    for himself and the own rows of G_SETTINGS; PASSKEY is named only as a
+//    for himself (LOCK_SCREEN_MINS above 0 while the automatic lock is on)
+//    and the own rows of G_SETTINGS; PASSKEY is named only as a
 //    target of SET; no "*" over a table that has PASSKEY; no NATURAL join.
 // The database users the statements run as hold the same line in the
 // database itself (see Grants.h); the gate stands in front of them.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
 struct TGuardUser {
   long long Code = 0;
   bool Admin = false;
+  // Whether the administrator's automatic lock (G_CONFIG.AUTO_LOCK_APP) is
+  // on; asked only when a user sets his own LOCK_SCREEN_MINS to no minutes.
+  std::function<bool()> AutoLockOn;
 };
 
 // The administrative tables (only administrators write them).

@@ -232,7 +232,7 @@ private:
   // Whether ARequest asks for exactly the next page of the open paged read.
   bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
   // ---- end of the account check beside a page ----
-  TGuardUser GuardUser() const { return {FUserCode, FAdmin}; }
+  TGuardUser GuardUser();
 
   TBody Login(const std::string& ABody);
   std::optional<std::string> CheckWorkstation(long long ACode, long long ARegMachine, const std::string& AStored,

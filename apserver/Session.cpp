@@ -448,6 +448,15 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   return {Refuse("procedure " + code + " not implemented")};
 }
 
+// The user as the gate sees him; whether the administrator's automatic lock
+// is on is read through the server's own connection when the gate asks.
+TGuardUser TSession::GuardUser() {
+  return {FUserCode, FAdmin, [this] {
+            const TResult r = Db().Execute("SELECT AUTO_LOCK_APP FROM G_CONFIG");
+            return std::any_of(r.Rows.begin(), r.Rows.end(), [](const TRow& ARow) { return Truthy(ARow.at(0)); });
+          }};
+}
+
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
                                    bool ACp1250, std::string* ADeflated) {
   auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };

@@ -12,6 +12,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 TfrmPasswordLock::TfrmPasswordLock(TComponent* AOwner, TWinControl* AClient) : TLigForm(AOwner), FClient(AClient) {}
@@ -123,7 +125,10 @@ bool TIdleLock::TimerRunning() const { return FTimer->Enabled(); }
 
 int TIdleLock::LockAfterSeconds() const {
   const int mins = CurrentUser().LockScreenMins;
-  return PasswordSettings().AutoLockApp && mins > 0 ? mins * 60 : 0;
+  if (!PasswordSettings().AutoLockApp || mins <= 0) return 0;
+  // In 64 bits: minutes x 60 leave an int above 35,791,394 minutes, and a
+  // wrapped product would lock at once or never. The idle count is an int.
+  return int(std::min<qint64>(qint64(mins) * 60, std::numeric_limits<int>::max()));
 }
 
 void TIdleLock::Tick() {

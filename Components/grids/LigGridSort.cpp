@@ -101,8 +101,9 @@ QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
 // from the row itself (the OR of branches it takes as a bitmap of all the
 // NULL rows, sorted afterwards). Only where that is exactly the branches:
 // two or more columns after the first, one direction, no Boolean (its
-// branch is left out), no NULL value, and no column whose NULLs lie on the
-// reading side (the comparison leaves out what the branches would take).
+// comparison stays a branch of its own), no NULL value, and no column whose
+// NULLs lie on the reading side (the comparison leaves out what the
+// branches would take).
 // Empty otherwise.
 // With ALeaveSecondsNulls the second column's NULL rows may lie on the
 // reading side: the comparison then leaves them out, for a side of their own.
@@ -147,7 +148,9 @@ void KeepStartSides(const QString& ACondition, const TStartSides& ASides) {
 
 // The disjunction of a start condition over the scheme's columns: every
 // comparison by ARel, or with AStrictButLast every one strict but the last,
-// which takes the equal row too (and a Boolean last column is compared).
+// which takes the equal row too. A Boolean column has its branch like any
+// other: the rows with the other value of the flag lie beyond it in the
+// order, and without the branch they would never be reached.
 // AFirstNotNull: the first column taken as holding no NULL (the rows on a
 // named row's side of the NULL rows); ADropFirst: without the branch of the
 // first column (the NULL rows' own branches).
@@ -169,7 +172,6 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
   for (int k = ADropFirst ? 1 : 0; k < n; ++k) {
     const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
     const bool last = k == n - 1;
-    if (ck.ColDataType == dtBoolean && !(AStrictButLast && last)) continue;
     QStringList conj;
     QStringList rest;
     for (int j = 0; j < k; ++j) {
@@ -522,7 +524,6 @@ int TSortSchemeList::Add(std::unique_ptr<TSortScheme> AItem) {
   for (int k = 0; k < s.Count(); ++k) {
     const TSortColumnInfo& ck = *s.FColumns[size_t(k)];
     order << ck.ColNameSQL + OrderSuffix(ck.ColNameSQL, ck.SortDir);
-    if (ck.ColDataType == dtBoolean) continue;
     QString prefix;
     for (int j = 0; j < k; ++j)
       prefix += QStringLiteral("(%1='%%2:s') and ").arg(s.FColumns[size_t(j)]->ColNameSQL).arg(j);

@@ -256,6 +256,43 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
   EXPECT_EQ(Direct("SELECT ID, NAME, FAC FROM E_STUDENTS ORDER BY ID"), students);
 }
 
+// The same shapes under a template that may edit faculty 1 but not its
+// major 3 (an inverted row): the refusals come from the statement checks,
+// not from missing write rights. A statement the filter lets through would
+// be run as it came out of it; nothing is written.
+TEST_P(DataRightsTest, StatementChecksHoldUnderAnEditTemplate) {
+  LoginAs("R_FAC1_EDIT");
+  if (HasFatalFailure()) return;
+  const QString own = FirstID("E_STUDENTS", "UNV = 1 AND FAC = 1 AND MJR = 1");
+  ASSERT_FALSE(own.isEmpty());
+  struct TCase {
+    const char* Name;
+    QString Sql;
+    bool Refused;
+  };
+  // A change of the vector names all of it.
+  const QString set =
+      "UPDATE E_STUDENTS SET UNV=1, FAC=1, SPC=0, SPZ=0, DUNV=0, DFAC=0, DINS=0, BRANCH=0, STYP=0, SSYS=0, SEMNO=1, MJR=";
+  const TCase cases[] = {
+      // Plain edits inside the rights pass: what follows is refused by its shape.
+      {"a permitted update", set + "2 WHERE ID=" + own, false},
+      {"an expression giving the inverted major", set + "1+2 WHERE ID=" + own, true},
+      {"the inverted major as a decimal text", set + "'3.0' WHERE ID=" + own, true},
+      {"update from over permitted rows",
+       "UPDATE E_STUDENTS SET NAME='x' FROM G_USERS WHERE E_STUDENTS.ID=" + own + " AND G_USERS.CODE=1", true},
+  };
+  const QString students = Direct("SELECT ID, NAME, FAC, MJR FROM E_STUDENTS ORDER BY ID");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    const QString out = DBAccessCUBE().ApplyRights(c.Sql);
+    EXPECT_EQ(out.isEmpty(), c.Refused) << out.toStdString() << Msgs->Boxes().join('\n').toStdString() << " vector "
+                                        << DBAccessCUBE().GetAccVectFields("E_STUDENTS").toStdString();
+    if (!out.isEmpty() && c.Refused) DirectOk(out);
+  }
+  EXPECT_EQ(Direct("SELECT ID, NAME, FAC, MJR FROM E_STUDENTS ORDER BY ID"), students);
+}
+
 // A reload that fails on the way keeps the rights the session had.
 TEST_P(DataRightsTest, FailedReloadKeepsTheRights) {
   LoginAs("R_FAC1_READ");

@@ -16,6 +16,7 @@
 #include "security/taUser.h"
 
 #include <QImage>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,8 @@ TEST_F(PasswordLockTest, IdleMinutesLockOnlyWhenSwitchedOn) {
       {"a moving mouse never locks", true, 1, true, 300, 0},
       {"zero minutes never lock", true, 0, false, 3600, 0},
       {"the administrator's switch off", false, 1, false, 3600, 0},
+      // 71,582,789 x 60 wraps to 44 in an int.
+      {"minutes whose seconds leave an int", true, 71582789, false, 3600, 0},
   };
   for (const TIdleCase& c : cases) {
     AutoLock = c.AutoLock;
@@ -132,6 +135,21 @@ TEST_F(PasswordLockTest, IdleMinutesLockOnlyWhenSwitchedOn) {
     Clock.Advance(c.Seconds * 1000);
     EXPECT_EQ(responder.Calls(), c.Locks) << c.Name;
   }
+}
+
+// The seconds of the user's minutes, at most the largest int.
+TEST_F(PasswordLockTest, LockSecondsHaveACeiling) {
+  constexpr int most = std::numeric_limits<int>::max();
+  const struct {
+    int Minutes, Seconds;
+  } cases[] = {{1, 60}, {35791394, 2147483640}, {35791395, most}, {71582789, most}, {most, most}, {-5, 0}};
+  TIdleLock idle(Main, Client, [] { return TPoint{}; });
+  for (const auto& c : cases) {
+    CurrentUser().LockScreenMins = c.Minutes;
+    EXPECT_EQ(idle.LockAfterSeconds(), c.Seconds) << c.Minutes;
+  }
+  AutoLock = false;
+  EXPECT_EQ(idle.LockAfterSeconds(), 0);
 }
 
 TEST_F(PasswordLockTest, TheCommandLocksWithZeroMinutes) {

@@ -170,6 +170,14 @@ TEST_P(ChargesServerTest, SettlesNewChargesAgainstOverpaymentsOldestFirst) {
        100 * U,
        100 * U},
       {"a charge of nothing", {}, "0", {}, -1, 0, 0},
+      // The rest of a tenth is still a charge of its own.
+      {"0.40 against an overpayment of 0.30",
+       {"0.3"},
+       "0.4",
+       {{3000, 0, true, "0", "Zrealizowane z nadpłaty"}, {1000, -999999999, false, "6", "Niedopłata z naliczania odsetek"}},
+       1,
+       3000,
+       4000},
       {"tenths that add up exactly",
        {"0.1", "0.2"},
        "0.3",
@@ -281,18 +289,54 @@ TEST_P(ChargesServerTest, AFailureMidwayLeavesTheLedgerAsItWas) {
   }
 }
 
+// The last statement of a settlement, the INSERT ... RETURNING of the rest
+// left unpaid or of the charge an overpayment covers, fails; nothing of the
+// settlement stays.
+TEST_P(ChargesServerTest, AFailedInsertOfTheLastRowLeavesTheLedgerAsItWas) {
+  const struct {
+    const char* Name;
+    QStringList Overpayments;
+    const char* Charge;
+    int Rows;  // of the payer once the same charge settles
+  } cases[] = {{"the rest left unpaid", {"30", "50"}, "100", 3}, {"the covered charge", {"100"}, "40", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Payer = QString::number(NextPayer());
+    int minute = 0;
+    for (const QString& o : c.Overpayments) AddOverpayment(o, ++minute);
+    const QString before = Ledger();
+    Server->Control("script-clear");
+    // PostgreSQL's driver writes the names in lower case.
+    Script(QStringLiteral("02"), Postgres() ? QStringLiteral("INSERT INTO c_details*") : QStringLiteral("INSERT INTO C_DETAILS*"),
+           QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    QString id;
+    EXPECT_FALSE(TOOL_AddChargeRecHandleSurCharges(id, *NewCharge(QLatin1String(c.Charge))));
+    EXPECT_TRUE(id.startsWith(u'-')) << id.toStdString();
+    EXPECT_FALSE(SQL::TransactionActive());
+    EXPECT_EQ(Ledger(), before);
+    Server->Control("script-clear");
+    ASSERT_TRUE(TOOL_AddChargeRecHandleSurCharges(id, *NewCharge(QLatin1String(c.Charge))));
+    EXPECT_EQ(Rows().size(), c.Rows);
+  }
+}
+
 // A charge statement and the payer's state go together: when either fails
 // nothing of them stays.
 TEST_P(ChargesServerTest, AChargeStatementIsStoredWithItsStateOrNotAtAll) {
   const QString f = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  const QString refused = QStringLiteral("ERROR{#}B021:odmowa{#}");
   const struct {
     const char* Name;
     const char* FailOn;  // the statement that fails, or none
     int Result;
+    QString Reply;       // what comes back for it
   } cases[] = {
-      {"both stored", nullptr, 0},
-      {"the statement fails", "UPDATE C_DETAILS*", 2},
-      {"the state's write fails", "UPDATE C_MAIN*", 2},
+      {"both stored", nullptr, 0, refused},
+      {"the statement fails", "UPDATE C_DETAILS*", 2, refused},
+      {"the state's write fails", "UPDATE C_MAIN*", 2, refused},
+      // No statement fails: the state's read brings a flag that is none.
+      {"the state's rows cannot be read", "SELECT AMOUNT_TOTAL, PAYED, SURCHARGE*", 2,
+       QStringLiteral("OK{#}25{#}X{#}{#}{|}NONEXT{#}")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -303,7 +347,10 @@ TEST_P(ChargesServerTest, AChargeStatementIsStoredWithItsStateOrNotAtAll) {
                  .arg(Payer, KType));
     const QString before = Ledger();
     Server->Control("script-clear");
-    if (c.FailOn) Script(QStringLiteral("02"), QLatin1String(c.FailOn), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    // PostgreSQL's driver writes the selected names in lower case.
+    QString failOn = QLatin1String(c.FailOn);
+    if (Postgres() && failOn.startsWith(QLatin1String("SELECT "))) failOn = "SELECT " + failOn.mid(7).toLower();
+    if (c.FailOn) Script(QStringLiteral("02"), failOn, c.Reply, true);
     EXPECT_EQ(TOOL_ExecChargeSQL(QStringLiteral("UPDATE C_DETAILS SET AMOUNT = 25, AMOUNT_TOTAL = 25 WHERE ID = ") + id,
                                  QStringLiteral("1"), Payer, KType),
               c.Result);
@@ -357,6 +404,7 @@ TEST_P(ChargesServerTest, TheStateFollowsTheRowsInTheOrderOfTheirIDs) {
     const char* Name;
     QStringList Rows;  // AMOUNT, AMOUNT_TOTAL, PAYED, SURCHARGE, DATE_TO, BANKREP_ID
     const char* State;
+    bool StoredBackwards = false;  // the rows written last ID first
   };
   const QString yesterday = DaysFromToday(-1), later = DaysFromToday(5);
   const QList<TCase> cases = {
@@ -368,6 +416,12 @@ TEST_P(ChargesServerTest, TheStateFollowsTheRowsInTheOrderOfTheirIDs) {
       {"the overdue row before the overpayment",
        {QStringLiteral("10, 10, %1, NULL, '%2', NULL").arg(f, yesterday), QStringLiteral("0, 0, %1, 5, '%2', NULL").arg(t, later)},
        "3"},
+      {"an overpayment before the overdue row, stored after it",
+       {QStringLiteral("0, 0, %1, 5, '%2', NULL").arg(t, later), QStringLiteral("10, 10, %1, NULL, '%2', NULL").arg(f, yesterday)},
+       "4", true},
+      {"the overdue row before the overpayment, stored after it",
+       {QStringLiteral("10, 10, %1, NULL, '%2', NULL").arg(f, yesterday), QStringLiteral("0, 0, %1, 5, '%2', NULL").arg(t, later)},
+       "3", true},
       {"a statement payment of nothing", {QStringLiteral("0, 0, %1, NULL, '%2', 7").arg(f, later)}, "4"},
       {"every row settled",
        {QStringLiteral("10, 10, %1, NULL, '%2', NULL").arg(t, yesterday), QStringLiteral("0, 0, %1, NULL, '%2', NULL").arg(f, later)},
@@ -382,8 +436,16 @@ TEST_P(ChargesServerTest, TheStateFollowsTheRowsInTheOrderOfTheirIDs) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Payer = QString::number(NextPayer());
-    for (const QString& r : c.Rows)
-      AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, SURCHARGE, DATE_TO, BANKREP_ID"), r);
+    if (c.StoredBackwards) {
+      // IDs of the payer's own, far above the generator's.
+      const int base = 500000000 + 2 * Payer.toInt();
+      for (int k = int(c.Rows.size()) - 1; k >= 0; --k)
+        AddRow(QStringLiteral("ID, AMOUNT, AMOUNT_TOTAL, PAYED, SURCHARGE, DATE_TO, BANKREP_ID"),
+               QString::number(base + k) + QStringLiteral(", ") + c.Rows[k]);
+    } else {
+      for (const QString& r : c.Rows)
+        AddRow(QStringLiteral("AMOUNT, AMOUNT_TOTAL, PAYED, SURCHARGE, DATE_TO, BANKREP_ID"), r);
+    }
     QString state;
     TOOL_CountChargeAutoState(QStringLiteral("1"), Payer, KType, state, to, from);
     EXPECT_EQ(state, QLatin1String(c.State));

@@ -69,6 +69,8 @@ protected:
         .replace("{OPEN}", QString::number(OpenHttp->Port()))
         .replace("{FTP}", QString::number(Ftp->Port()))
         .replace("{SHA}", Sha256Hex(NewBytes))
+        .replace("{SHA8}", Sha256Hex(NewBytes).left(8))
+        .replace("{SHAUP}", Sha256Hex(NewBytes).toUpper())
         .replace("{SERVED}", Served->Path());
   }
 
@@ -154,6 +156,14 @@ TEST_F(SelfUpdateTest, DecisionTable) {
        "1.0.1{@}1{@}127.0.0.1{@}{@}{@}{OPEN}{@}/wersje/tarvo 1.0.1{@}"
        "0000000000000000000000000000000000000000000000000000000000000000",
        {DownloadError}, {"shown", "hidden"}, "", {"tarvo"}},
+      // The digest is compared whole: its first digits, or all of them and
+      // one more, are another digest; the letters' case does not count.
+      {"the digest's first 8 digits", "1.0.1{@}1{@}127.0.0.1{@}{@}{@}{OPEN}{@}/wersje/tarvo 1.0.1{@}{SHA8}",
+       {DownloadError}, {"shown", "hidden"}, "", {"tarvo"}},
+      {"the digest and one digit more", "1.0.1{@}1{@}127.0.0.1{@}{@}{@}{OPEN}{@}/wersje/tarvo 1.0.1{@}{SHA}0",
+       {DownloadError}, {"shown", "hidden"}, "", {"tarvo"}},
+      {"the digest in capitals", "1.0.1{@}1{@}127.0.0.1{@}{@}{@}{OPEN}{@}/wersje/tarvo 1.0.1{@}{SHAUP}", {},
+       {"shown"}, "update -ini|a b.ini|-upcnt|1", {"tarvo", "update"}},
       {"port 0", "1.0.1{@}1{@}127.0.0.1{@}{@}{@}0{@}/wersje/tarvo 1.0.1{@}{SHA}", {DownloadError}, {"shown", "hidden"},
        "", {"tarvo"}},
       {"wrong password", "1.0.1{@}1{@}127.0.0.1{@}aktualizacja{@}zle{@}{HTTP}{@}/wersje/tarvo 1.0.1{@}{SHA}",

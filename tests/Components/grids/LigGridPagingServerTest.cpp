@@ -1,8 +1,9 @@
 // Paging through the universal reader against the stand-in server on
 // Firebird and PostgreSQL: walks over 20,000 students in the navigator's
 // jumps, from the first row down and from the last row up, each cache
-// checked row by row, under a scheme whose first column
-// repeats values and holds NULLs, equal the engine's own ORDER BY; each page
+// checked row by row, under a scheme whose first column repeats values and
+// holds NULLs and under one with a Boolean column in the middle, equal the
+// engine's own ORDER BY; each page
 // is one "02" request of 150 rows, read in the reverse order going up.
 // Search on the engine: the row at or after the values in both directions
 // of the last column, quoted values, values beyond the end, strict searches
@@ -179,6 +180,36 @@ TEST_P(LigGridPagingServerTest, WalksDownAndUpEqualTheEnginesOrder) {
   EXPECT_TRUE(Grid->CacheBOF());
   EXPECT_GT(BackwardReads, Students / 150);
   CheckLog(Reads, BackwardReads, true);
+}
+
+// A Boolean column in the middle of the scheme: after the last row of one
+// flag under a forename come the rows of the other flag (and those without
+// one), which the walks reach in both directions as the engine orders them.
+TEST_P(LigGridPagingServerTest, WalksOverABooleanColumnInTheMiddleEqualTheEnginesOrder) {
+  const QString t = GetParam() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  ASSERT_TRUE(Env.Direct("UPDATE E_STUDENTS SET ITS = " + t + " WHERE UNV = 2 AND MOD(ID, 3) = 0").startsWith("OK"));
+  ASSERT_TRUE(Env.Direct("UPDATE E_STUDENTS SET ITS = NULL WHERE UNV = 2 AND MOD(ID, 17) = 0").startsWith("OK"));
+  // The scheme's order by an index, both ways, as the surnames' is.
+  Env.Direct("CREATE INDEX IX_PAGING_FORENAME ON E_STUDENTS (FORENAME, ITS, ID)");
+  if (!GetParam()) Env.Direct("CREATE DESCENDING INDEX IX_PAGING_FORENAME_D ON E_STUDENTS (FORENAME, ITS, ID)");
+  Grid->SetGridColumns("ID,NAME,FORENAME,SEMNO,ITS", QString(), QString());
+  Grid->DefineSQL_Fields("ID, NAME, FORENAME, SEMNO, ITS", "ID,NAME,FORENAME,SEMNO,ITS");
+  const int at = Grid->SortSchemeList()->AddScheme("Imię i ITS", {"FORENAME", "ITS", "ID"}, {"FORENAME", "ITS", "ID"},
+                                                   {" ", " ", "0"}, {dtString, dtBoolean, dtInteger},
+                                                   {sdAsc, sdAsc, sdAsc}, true);
+  ASSERT_GE(at, 0);
+  Grid->SetCurrentSortSchemeIndex(at);
+  ASSERT_EQ(Grid->SQL_Order(), "FORENAME,ITS,ID");
+  const std::vector<int> want = Ordered(Grid->SQL_Order());
+  ASSERT_EQ(int(want.size()), Students);
+  Grid->First();
+  Walk(want, [this] { Grid->MoveCursorDown(50); });
+  EXPECT_EQ(CurrentId(), want.back());
+  EXPECT_TRUE(Grid->CacheEOF());
+  Grid->Last();
+  Walk(want, [this] { Grid->MoveCursorUp(50); });
+  EXPECT_EQ(CurrentId(), want.front());
+  EXPECT_TRUE(Grid->CacheBOF());
 }
 
 TEST_P(LigGridPagingServerTest, SearchesFindTheRowAtOrAfterTheValues) {

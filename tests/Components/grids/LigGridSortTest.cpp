@@ -59,14 +59,14 @@ TEST_F(LigGridSortTest, TemplatesAndOrderTexts) {
        "(((A<'%0:s')) OR ((A='%0:s') and (B>'%1:s')))",
        "(((A>='%0:s')) OR ((A='%0:s') and (B<='%1:s')))",
        "(A='%0:s')"},
-      // A boolean column has no disjunct of its own, keeps its placeholder.
+      // A boolean column has a disjunct of its own like any other.
       {{"A", "C", "B"},
        {sdAsc, sdAsc, sdDescNullLast},
        {dtString, dtBoolean, dtInteger},
        "A,C,B DESC NULLS LAST",
-       "(((A>'%0:s')) OR ((A='%0:s') and (C='%1:s') and (B<'%2:s')))",
-       "(((A<'%0:s')) OR ((A='%0:s') and (C='%1:s') and (B>'%2:s')))",
-       "(((A>='%0:s')) OR ((A='%0:s') and (C='%1:s') and (B<='%2:s')))",
+       "(((A>'%0:s')) OR ((A='%0:s') and (C>'%1:s')) OR ((A='%0:s') and (C='%1:s') and (B<'%2:s')))",
+       "(((A<'%0:s')) OR ((A='%0:s') and (C<'%1:s')) OR ((A='%0:s') and (C='%1:s') and (B>'%2:s')))",
+       "(((A>='%0:s')) OR ((A='%0:s') and (C>='%1:s')) OR ((A='%0:s') and (C='%1:s') and (B<='%2:s')))",
        "(A='%0:s')"},
       // The first-NULL directions only mark the column.
       {{"A", "B"}, {sdAscNullFirst, sdDescNullFirst}, {}, "A,B DESC", "", "", "", "(A='%0:s')"},
@@ -236,7 +236,7 @@ TEST_F(LigGridSortTest, PostgreSqlComparesTheNullRowsLaterColumnsAsARow) {
        "(((A is not null)) OR ((A is null) and (B is not null)) OR ((A is null) and (B is null) and (ID<'5')))",
        "((A is null) and (((A is null) and (B is not null)) OR ((A is null) and (B is null) and (ID<'5'))))"},
       {{sdAsc, sdAsc, sdAsc}, true, dtBoolean, pg, aDown, {"<null>", "1", "5"},
-       "(((A is null) and (B='1') and (ID>'5')))", ""},
+       "((A is null) and (((A is null) and (B>'1')) OR ((A is null) and (B='1') and (ID>'5'))))", ""},
       {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"a", "b", "5"},
        "((A<='a') and (((A<'a')) OR ((A='a') and (B<'b')) OR ((A='a') and (B='b') and (ID<'5'))))", ""},
       {{sdAsc, sdAsc, sdAsc}, false, dtString, fb, aDown, {"<null>", "b", "5"},
@@ -257,6 +257,36 @@ TEST_F(LigGridSortTest, PostgreSqlComparesTheNullRowsLaterColumnsAsARow) {
     EXPECT_EQ(FindStartSides(condition, sides) ? sides.Near : QString(), c.Near);
     if (c.Near.startsWith("((A is null) and ((B, ID)") && c.Vals[0] == "<null>" && c.Ask != aUp)
       EXPECT_EQ(sides.Far, "((A is null) and (B is null))");
+  }
+}
+
+// After the row (x, F, 5) of "A, C, B DESC NULLS LAST" with C a Boolean come
+// first the rows (x, T, ...) and only then the next A: the Boolean column has
+// its branch in both directions, on both engines, first or in the middle.
+TEST_F(LigGridSortTest, ABooleanColumnHasItsOwnBranch) {
+  const auto pg = TSqlDialect::sdPostgreSQL, fb = TSqlDialect::sdFirebird;
+  struct Case {
+    QStringList Names;
+    TSqlDialect Dialect;
+    TScrollDirection Direction;
+    QString Expected;
+  } cases[] = {
+      {{"A", "C", "B"}, pg, sdScrollDown, "((A>='x') and (((A>'x')) OR ((A='x') and (C>'F')) OR ((A='x') and (C='F') and (B<'5'))))"},
+      {{"A", "C", "B"}, fb, sdScrollDown, "((A>='x') and (((A>'x')) OR ((A='x') and (C>'F')) OR ((A='x') and (C='F') and (B<'5'))))"},
+      {{"A", "C", "B"}, pg, sdScrollUp, "((A<='x') and (((A<'x')) OR ((A='x') and (C<'F')) OR ((A='x') and (C='F') and (B>'5'))))"},
+      {{"A", "C", "B"}, fb, sdScrollUp, "((A<='x') and (((A<'x')) OR ((A='x') and (C<'F')) OR ((A='x') and (C='F') and (B>'5'))))"},
+      {{"C", "A", "B"}, fb, sdScrollDown, "(((C>'F')) OR ((C='F') and (A>'x')) OR ((C='F') and (A='x') and (B<'5')))"},
+      {{"C", "A", "B"}, pg, sdScrollUp, "(((C<'F')) OR ((C='F') and (A<'x')) OR ((C='F') and (A='x') and (B>'5')))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Names.join(",").toStdString() + (c.Dialect == pg ? " PostgreSQL" : " Firebird"));
+    Types types;
+    for (const QString& n : c.Names) types.push_back(n == "C" ? dtBoolean : n == "B" ? dtInteger : dtString);
+    TSortScheme* s = Add(c.Names, {sdAsc, sdAsc, sdDescNullLast}, types);
+    for (int i = 0; i < 3; ++i) s->GetColumnInfo(i)->NotNull = true;
+    QStringList vals;
+    for (const QString& n : c.Names) vals << (n == "A" ? "x" : n == "C" ? "F" : "5");
+    EXPECT_EQ(s->StartCondition(c.Direction, Values(vals), c.Dialect), c.Expected);
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 using namespace APFrame;
 
 namespace {
@@ -94,15 +97,24 @@ TEST(DbAPFrame, SplitsReplyHeaderAndBody) {
       {"header cut short", "9{#}", true, true, "9", "", "", "", false},
       {"braces that are no marks stay in a field", "7{x}{{#}t{#|}{#}b{", true, true, "7{x}{", "t{#|}", "b{", "", false},
       {"no marks at all", "{#", true, true, "{#", "", "", "", false},
+      {"a mark cut at the end", "9{#}t{#}r{", true, true, "9", "t", "r{", "", false},
+      {"a mark cut after its bar", "9{#}t{|", true, true, "9", "t{|", "", "", false},
   };
   for (const TSplitCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TReply r = SplitReply(c.Raw, c.WithServerTime, c.AllowInflate);
-    EXPECT_EQ(r.TimeStamp, c.TimeStamp);
-    EXPECT_EQ(r.ServerTime, c.ServerTime);
-    EXPECT_EQ(r.TimeToRestart, c.Restart);
-    EXPECT_EQ(r.Body, c.Body);
-    EXPECT_EQ(r.WasCompressed, c.Compressed);
+    // Also over a copy of exactly the reply's bytes, with nothing after them
+    // (no terminating NUL as an array of its own has): a scan beyond the
+    // end reads outside the buffer, which the address sanitizer reports.
+    const auto exact = std::make_unique<char[]>(std::size_t(c.Raw.size()));
+    std::memcpy(exact.get(), c.Raw.constData(), std::size_t(c.Raw.size()));
+    for (const QByteArray& raw : {c.Raw, QByteArray::fromRawData(exact.get(), c.Raw.size())}) {
+      const TReply r = SplitReply(raw, c.WithServerTime, c.AllowInflate);
+      EXPECT_EQ(r.TimeStamp, c.TimeStamp);
+      EXPECT_EQ(r.ServerTime, c.ServerTime);
+      EXPECT_EQ(r.TimeToRestart, c.Restart);
+      EXPECT_EQ(r.Body, c.Body);
+      EXPECT_EQ(r.WasCompressed, c.Compressed);
+    }
   }
 }
 

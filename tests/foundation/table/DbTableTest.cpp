@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <memory>
 
 #include "foundation/tools/Tools.TableCSV.h"
 #include "tests/foundation/table/TableTestSupport.h"
@@ -68,6 +70,18 @@ TEST_F(DbTableTest, DescriptionErrorsAreReportedAndTheTableCannotBeRead) {
 
 // ------------------------------------------------------------ reply bodies
 
+// Every row's fields as the reader walks them.
+std::vector<QStringList> ReadRows(TReplyBodyReader& AReader) {
+  std::vector<QStringList> rows;
+  while (AReader.NextRow()) {
+    QStringList row;
+    QStringView f;
+    while (AReader.NextField(f)) row << f.toString();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 TEST(ReplyBodyReaderTest, RowsFieldsAndTail) {
   const struct {
     const char* Name;
@@ -86,14 +100,7 @@ TEST(ReplyBodyReaderTest, RowsFieldsAndTail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TReplyBodyReader r(c.Body);
-    std::vector<QStringList> rows;
-    while (r.NextRow()) {
-      QStringList row;
-      QStringView f;
-      while (r.NextField(f)) row << f.toString();
-      rows.push_back(row);
-    }
-    EXPECT_EQ(rows, c.Rows);
+    EXPECT_EQ(ReadRows(r), c.Rows);
     EXPECT_EQ(r.TailIsNoNext(), c.NoNext);
   }
 }
@@ -122,16 +129,16 @@ TEST(ReplyBodyReaderTest, AnyBodySplitsAsPlainSearchesSplitIt) {
       for (qsizetype f = 0, e; (e = row.indexOf("{#}", f)) >= 0; f = e + 3) fields << row.mid(f, e - f);
       expected.push_back(fields);
     }
-    TReplyBodyReader r(body);
-    std::vector<QStringList> rows;
-    while (r.NextRow()) {
-      QStringList fields;
-      QStringView f;
-      while (r.NextField(f)) fields << f.toString();
-      rows.push_back(fields);
+    // Also over a copy of exactly the body, with nothing after it (a QString
+    // has a terminating NUL): a look beyond the view reads outside the
+    // buffer, which the address sanitizer reports.
+    const auto exact = std::make_unique<char16_t[]>(std::size_t(body.size()));
+    std::copy(body.utf16(), body.utf16() + body.size(), exact.get());
+    for (const QStringView view : {QStringView(body), QStringView(exact.get(), body.size())}) {
+      TReplyBodyReader r(view);
+      EXPECT_EQ(ReadRows(r), expected);
+      EXPECT_EQ(r.Tail().toString(), body.mid(pos));
     }
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(r.Tail().toString(), body.mid(pos));
   }
 }
 

@@ -102,41 +102,51 @@ struct RefuseCase {
   const char* Name;
   TSqlDialect Dialect;
   const char* Sql;
+  const char* Why;  // the rule's own message
 };
 
 class RefuseTable : public ::testing::TestWithParam<RefuseCase> {};
 
-TEST_P(RefuseTable, Raises) {
+// Each statement is refused by its own rule, not by whichever check happens
+// to raise first.
+TEST_P(RefuseTable, RaisesByItsRule) {
   const RefuseCase& c = GetParam();
-  EXPECT_THROW(TSelectSplitter::Split(QString::fromUtf8(c.Sql), c.Dialect), ESqlSplitError) << c.Sql;
+  try {
+    TSelectSplitter::Split(QString::fromUtf8(c.Sql), c.Dialect);
+    ADD_FAILURE() << "not refused: " << c.Sql;
+  } catch (const ESqlSplitError& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8(c.Why)) << c.Sql;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Both, RefuseTable,
     ::testing::Values(
-        RefuseCase{"With", PG, "with x as (select 1) select * from x"},
-        RefuseCase{"Union", FB, "SELECT A FROM T UNION SELECT A FROM SECRET"},
-        RefuseCase{"UnionAll", PG, "select a from t where x = 1 union all select a from s"},
-        RefuseCase{"Intersect", PG, "select a from t intersect select a from u"},
-        RefuseCase{"Except", PG, "select a from t except select a from u"},
-        RefuseCase{"SecondStatement", FB, "SELECT A FROM T; DELETE FROM T"},
-        RefuseCase{"NotSelect", FB, "DELETE FROM T WHERE 1 = 1"},
-        RefuseCase{"BracketedSelect", PG, "(select a from t)"},
-        RefuseCase{"NoFrom", PG, "select 1"},
-        RefuseCase{"EmptyFields", FB, "SELECT FROM T"},
-        RefuseCase{"EmptyWhere", FB, "SELECT A FROM T WHERE"},
-        RefuseCase{"ClauseOutOfOrder", FB, "SELECT A FROM T ORDER BY A WHERE X = 1"},
-        RefuseCase{"ClauseTwice", PG, "select a from t where x = 1 where y = 2"},
-        RefuseCase{"ForUpdate", PG, "select a from t for update"},
-        RefuseCase{"Into", PG, "select a into b from t"},
-        RefuseCase{"DistinctOn", PG, "select distinct on (a) a, b from t"},
-        RefuseCase{"FirebirdRows", FB, "SELECT A FROM T ROWS 1 TO 10"},
-        RefuseCase{"FirebirdPlan", FB, "SELECT A FROM T PLAN (T NATURAL)"},
-        RefuseCase{"FetchFirst", PG, "select a from t fetch first 5 rows only"},
-        RefuseCase{"UnterminatedLiteral", FB, "SELECT A FROM T WHERE B = 'x"},
-        RefuseCase{"UnbalancedBracket", PG, "select a from t where (b = 1"},
-        RefuseCase{"JoinWithoutTable", FB, "SELECT A FROM JOIN B ON 1 = 1"},
-        RefuseCase{"Empty", FB, "  -- nothing\n"}),
+        RefuseCase{"With", PG, "with x as (select 1) select * from x", "WITH cannot be taken apart"},
+        RefuseCase{"Union", FB, "SELECT A FROM T UNION SELECT A FROM SECRET", "A set operation (UNION) cannot be taken apart"},
+        RefuseCase{"UnionAll", PG, "select a from t where x = 1 union all select a from s",
+                   "A set operation (UNION) cannot be taken apart"},
+        RefuseCase{"Intersect", PG, "select a from t intersect select a from u",
+                   "A set operation (INTERSECT) cannot be taken apart"},
+        RefuseCase{"Except", PG, "select a from t except select a from u", "A set operation (EXCEPT) cannot be taken apart"},
+        RefuseCase{"SecondStatement", FB, "SELECT A FROM T; DELETE FROM T", "More than one statement in the text"},
+        RefuseCase{"NotSelect", FB, "DELETE FROM T WHERE 1 = 1", "Not a plain SELECT statement (it begins with DELETE)"},
+        RefuseCase{"BracketedSelect", PG, "(select a from t)", "Not a plain SELECT statement (it begins with ()"},
+        RefuseCase{"NoFrom", PG, "select 1", "The SELECT has no FROM clause"},
+        RefuseCase{"EmptyFields", FB, "SELECT FROM T", "The SELECT has an empty field list"},
+        RefuseCase{"EmptyWhere", FB, "SELECT A FROM T WHERE", "Clause WHERE is empty"},
+        RefuseCase{"ClauseOutOfOrder", FB, "SELECT A FROM T ORDER BY A WHERE X = 1", "Clause WHERE stands out of order"},
+        RefuseCase{"ClauseTwice", PG, "select a from t where x = 1 where y = 2", "Clause WHERE appears twice"},
+        RefuseCase{"ForUpdate", PG, "select a from t for update", "FOR cannot be taken apart"},
+        RefuseCase{"Into", PG, "select a into b from t", "INTO cannot be taken apart"},
+        RefuseCase{"DistinctOn", PG, "select distinct on (a) a, b from t", "DISTINCT ON cannot be taken apart"},
+        RefuseCase{"FirebirdRows", FB, "SELECT A FROM T ROWS 1 TO 10", "ROWS cannot be taken apart"},
+        RefuseCase{"FirebirdPlan", FB, "SELECT A FROM T PLAN (T NATURAL)", "PLAN cannot be taken apart"},
+        RefuseCase{"FetchFirst", PG, "select a from t fetch first 5 rows only", "FETCH cannot be taken apart"},
+        RefuseCase{"UnterminatedLiteral", FB, "SELECT A FROM T WHERE B = 'x", "Unterminated string literal at position 27"},
+        RefuseCase{"UnbalancedBracket", PG, "select a from t where (b = 1", "Unclosed bracket"},
+        RefuseCase{"JoinWithoutTable", FB, "SELECT A FROM JOIN B ON 1 = 1", "The FROM clause names no table before its join"},
+        RefuseCase{"Empty", FB, "  -- nothing\n", "Empty statement"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SelectSplitter, CheckSingleSelectTakesAnyClauseShape) {

@@ -67,20 +67,26 @@ TEST_F(TemplateRunTest, ARowIsAsHighAsItsHighestCell) {
 }
 
 TEST_F(TemplateRunTest, ColumnCountsAndMovesStayInsideTheTable) {
+  const QString wrong = "<b>UWAGA: </b>Zła ilość kolumn w tabeli.";
   const struct {
     QString Text;
     QString Box;
+    int Columns;  // the table's columns afterwards; 0: not looked at
   } rows[] = {
-      {"<TABLE COLUMNS=0>PRINTTR(\"a\");</TABLE>", "<b>UWAGA: </b>Zła ilość kolumn w tabeli."},
-      {"<TABLE COLUMNS=5000 WIDTHS=\"1,2,3\">PRINTTR(\"a\");</TABLE>", "<b>UWAGA: </b>Zła ilość kolumn w tabeli."},
-      {"<TABLE COLUMNS=2>PRINTTD(\"a\"); PRINTTD(\"b\"); PRINTTD(\"c\");</TABLE>", ""},
+      {"<TABLE COLUMNS=0>PRINTTR(\"a\");</TABLE>", wrong, 1},
+      {"<TABLE COLUMNS=5000 WIDTHS=\"1,2,3\">PRINTTR(\"a\");</TABLE>", wrong, 50},
+      // Spans over more columns than the table may have.
+      {"<TABLE COLUMNS=0>PRINTCELLSPAN(5, \"x\"); PRINTTR(\"a\");</TABLE>", wrong, 1},
+      {"<TABLE COLUMNS=60>PRINTCELLSPAN(60, \"x\"); PRINTCELLSPAN(3, \"y\"); PRINTTR(\"z\");</TABLE>", wrong, 50},
+      {"<TABLE COLUMNS=50>PRINTCELLSPAN(50, \"x\"); PRINTTR(\"z\");</TABLE>", "", 50},
+      {"<TABLE COLUMNS=2>PRINTTD(\"a\"); PRINTTD(\"b\"); PRINTTD(\"c\");</TABLE>", "", 2},
       {"<TABLE COLUMNS=2>PRINTMC(\"a|b||c\");</TABLE>",
-       "<big>Przejście do kolumny w tabeli o numerze większym niż zadeklarowana ilość kolumn!.</big>||||"},
+       "<big>Przejście do kolumny w tabeli o numerze większym niż zadeklarowana ilość kolumn!.</big>||||", 2},
       {"<TABLE COLUMNS=2>TABLECELLWIDTH(30); PRINTCELLSPAN(99, \"x\"); TABLECOLSBG(\"red,green,blue,,,,,,\");"
        "TABLECOLSALIGN(\"R,R,R,R\"); TABLEVERTLINES(\"1,2,3,4,5,6\"); PRINTTR(\"y\");</TABLE>",
-       ""},
-      {"<TITLE_ROW>", "Znacznik <TITLE_ROW> musi występować w tabeli!"},
-      {"<TABLE COLUMNS=1></TITLE_ROW>", "Nie znaleziono znacznika otwierającego dla </TITLE_ROW> !"},
+       "", 2},
+      {"<TITLE_ROW>", "Znacznik <TITLE_ROW> musi występować w tabeli!", 0},
+      {"<TABLE COLUMNS=1></TITLE_ROW>", "Nie znaleziono znacznika otwierającego dla </TITLE_ROW> !", 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Text.toStdString());
@@ -92,6 +98,7 @@ TEST_F(TemplateRunTest, ColumnCountsAndMovesStayInsideTheTable) {
       ASSERT_FALSE(capture.Calls().empty());
       EXPECT_TRUE(capture.Calls().front().Text.startsWith(r.Box)) << capture.Calls().front().Text;
     }
+    if (r.Columns) EXPECT_EQ(Report->iColumns, r.Columns);
   }
 }
 

@@ -127,6 +127,21 @@ TEST(VariableCUBE, ExpansionCyclesEndWithTheReferencesAsWritten) {
   for (const auto& r : rows) EXPECT_EQ(Translated(store, r.Text), r.Expected) << r.Text.toStdString();
 }
 
+// A chain of references, each value the next one's reference, is followed
+// 64 deep: a longer one stays as written, a shorter one reaches its end.
+TEST(VariableCUBE, ReferenceChainsEndAt64Levels) {
+  for (const int length : {60, 64, 70}) {
+    SCOPED_TRACE(length);
+    TVariableCUBE store;
+    for (int i = 0; i < length; ++i)
+      store.AddVariableString(QStringLiteral("V%1").arg(i), QStringLiteral("$V%1").arg(i + 1));
+    store.AddVariableString(QStringLiteral("V%1").arg(length), "x");
+    EXPECT_EQ(Translated(store, "a $V0 b"), length < 64 ? "a x b" : "a $V0 b");
+    // The store is whole afterwards: a reference near the end reaches it.
+    EXPECT_EQ(Translated(store, QStringLiteral("$V%1").arg(length - 3)), "x");
+  }
+}
+
 TEST(VariableCUBE, ValuesQuotingTheirOwnReferenceStayAsWritten) {
   TVariableCUBE store;
   store.AddVariableString("G", "$G$G");
