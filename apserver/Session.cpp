@@ -127,7 +127,7 @@ TDbSession& TSession::Db() {
 
 TDbSession& TSession::StatementDb() {
   if (!FLoggedIn) return Db();  // the control channel's statements
-  if (!FStmtDb) FStmtDb = OpenSession(FState.StatementDb(FAdmin));
+  if (!FStmtDb) FStmtDb = OpenSession(FState.StatementDb(Db(), FUserCode, FAdmin));
   return *FStmtDb;
 }
 
@@ -454,7 +454,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   std::size_t keep = 0;
   const std::string sql = CutColumnCount(ASql, keep);
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
-  if (FLoggedIn)
+  if (FLoggedIn && !FState.GateOff())
     if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser()))
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
@@ -899,9 +899,11 @@ TSession::TBody TSession::RefreshGenerator(const std::string& ABody) {
     return {Refuse("Niedozwolona nazwa tabeli, kolumny lub generatora")};
   if (auto refusal = CheckTableColumn(f[0], f[1], false, GuardUser())) return {Refuse(*refusal)};
   if (IsQueueTable(Upper(generator))) return {Refuse("Kolejki poczty i SMS nie są dostępne")};
-  // The column is read as the client's database user; the generator is the server's work.
-  TResult r = StatementDb().Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
+  // The generator is the server's work, and so is the highest key: the
+  // client's database user may see only some of the rows, and a generator
+  // set below the others' keys would collide with them.
   TDbSession& db = Db();
+  TResult r = db.Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
   const long long max = r.Rows.empty() || !r.Rows[0][0] ? 0 : Integer(*r.Rows[0][0]).value_or(0);
   if (FState.Dialect() == TDialect::Firebird)
     db.Execute("SET GENERATOR " + generator + " TO " + std::to_string(max));
