@@ -311,14 +311,113 @@ std::string OwnRowsTrigger(const TTableEntry& AEntry) {
   return body + "END END";
 }
 
+// Firebird: the same rights as the PostgreSQL function, for the writes: a
+// procedure that answers 1 when the record is within the rights of the
+// session's user for the operation, and triggers of the rights-governed
+// tables that refuse a user's session (not an administrator's) any other
+// write. Reads are not limited there: Firebird has no row policies.
+std::string FirebirdRightsProcedure() {
+  std::string params = "P_TABLE VARCHAR(63), P_OP INTEGER";
+  for (const char* c : kVector) params += std::string(", P_") + c + " INTEGER";
+  const std::vector<std::string> fields = {"KIND", "DUNV", "DFAC", "DINS", "UNV", "FAC", "MJR", "SPC", "SPZ",
+                                           "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "CHRG_TYPES"};
+  std::string declare, columns, into;
+  for (const std::string& f : fields) {
+    declare += "DECLARE R_" + f + (f == "CHRG_TYPES" ? " VARCHAR(200); " : " INTEGER; ");
+    columns += (columns.empty() ? "a." : ", a.") + f;
+    into += (into.empty() ? ":R_" : ", :R_") + f;
+  }
+  auto set = [](const std::string& c) { return "(R_" + c + " > 0 OR R_" + c + " = -2)"; };
+  auto match = [](const std::string& c, const std::string& op) {
+    return "((R_" + c + " > 0 AND P_" + c + " " + op + " R_" + c + ") OR (R_" + c + " = -2 AND P_" + c + " <= 0))";
+  };
+  // A plain part that does not hold clears M; an inverted part that holds sets O.
+  auto plainPart = [&](const std::string& c) {
+    return "IF (" + set(c) + " AND (" + match(c, "=") + ") IS NOT TRUE) THEN M = 0; ";
+  };
+  std::string body = "CREATE OR ALTER PROCEDURE TARVO_RIGHTS (" + params + ") RETURNS (OK SMALLINT) AS " +
+                     "DECLARE C INTEGER; DECLARE K INTEGER; DECLARE M SMALLINT; DECLARE O SMALLINT; "
+                     "DECLARE N SMALLINT; DECLARE L VARCHAR(220); DECLARE ANY_ROW SMALLINT = 0; "
+                     "DECLARE ANY_PLAIN SMALLINT = 0; DECLARE ALLOWS SMALLINT = 0; DECLARE KEPT SMALLINT = 0; " +
+                     declare + "BEGIN OK = 0; C = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); FOR SELECT " +
+                     columns +
+                     " FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
+                     "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = :C AND UPPER(TRIM(t.TABNAME)) = :P_TABLE INTO " +
+                     into + " DO BEGIN ANY_ROW = 1; K = MOD(R_KIND, 6); "
+                     // The charge types as a list ",3,5," (NULL: no limit; "": no list of codes).
+                     "L = NULL; IF (R_CHRG_TYPES IS NOT NULL AND TRIM(R_CHRG_TYPES) NOT IN ('', '-1', '-')) THEN "
+                     "IF (UPPER(TRIM(R_CHRG_TYPES)) = 'NONE') THEN L = ''; ELSE L = ',' || "
+                     "REPLACE(REPLACE(TRIM(R_CHRG_TYPES), '.', ','), ' ', '') || ','; "
+                     "IF (K <> 0) THEN BEGIN ANY_PLAIN = 1; "
+                     "IF ((P_OP = 1 AND K BETWEEN 1 AND 4) OR (P_OP = 2 AND K BETWEEN 2 AND 4) OR "
+                     "(P_OP = 3 AND K IN (3, 4)) OR (P_OP = 4 AND K = 4)) THEN BEGIN M = 1; ";
+  body += "IF " + set("DINS") + " THEN BEGIN " + plainPart("DINS") + "END ELSE IF " + set("DFAC") + " THEN BEGIN " +
+          plainPart("DFAC") + "END ELSE IF " + set("DUNV") + " THEN BEGIN " + plainPart("DUNV") + "END ";
+  body += plainPart("SPZ");
+  body += "IF (NOT (" + set("DINS") + " OR " + set("DFAC") + " OR " + set("DUNV") + " OR " + set("SPZ") +
+          ")) THEN BEGIN IF " + set("SPC") + " THEN BEGIN " + plainPart("SPC") + "END ELSE IF " + set("MJR") +
+          " THEN BEGIN " + plainPart("MJR") + "END ELSE IF " + set("FAC") + " THEN BEGIN " + plainPart("FAC") +
+          "END ELSE IF " + set("UNV") + " THEN BEGIN " + plainPart("UNV") + "END END ";
+  for (const char* c : {"BRANCH", "STYP", "SSYS"}) body += plainPart(c);
+  body += "IF (R_SEMNO_LO > 0 AND (P_SEMNO >= R_SEMNO_LO) IS NOT TRUE) THEN M = 0; "
+          "IF (R_SEMNO_LO = -2 AND (P_SEMNO <= 0) IS NOT TRUE) THEN M = 0; "
+          "IF ((R_SEMNO_HI BETWEEN 1 AND 9 OR R_SEMNO_HI = 11) AND (P_SEMNO <= R_SEMNO_HI) IS NOT TRUE) THEN M = 0; "
+          "IF (R_SEMNO_HI = -2 AND (P_SEMNO <= 0) IS NOT TRUE) THEN M = 0; "
+          "IF (L = '' AND (P_CHRG_TYPE = -99) IS NOT TRUE) THEN M = 0; "
+          "IF (L <> '' AND (L CONTAINING (',' || P_CHRG_TYPE || ',')) IS NOT TRUE) THEN M = 0; "
+          "IF (M = 1) THEN ALLOWS = 1; END END ";
+  // A row without rights (KIND 0) that names something keeps out the
+  // records that match all it names.
+  body += "ELSE IF (R_KIND = 0) THEN BEGIN O = 0; N = 0; ";
+  for (const char* c : {"DINS", "DFAC", "DUNV", "SPZ", "SPC", "MJR", "FAC", "UNV", "BRANCH", "STYP", "SSYS"}) {
+    const std::string cs = c;
+    body += "IF " + set(cs) + " THEN BEGIN N = 1; IF ((R_" + cs + " > 0 AND P_" + cs + " <> R_" + cs + ") OR (R_" +
+            cs + " = -2 AND P_" + cs + " <= 0)) THEN O = 1; END ";
+  }
+  body += "IF (R_SEMNO_LO > 0 OR R_SEMNO_LO = -2) THEN BEGIN N = 1; IF ((R_SEMNO_LO > 0 AND P_SEMNO < R_SEMNO_LO) OR "
+          "(R_SEMNO_LO = -2 AND P_SEMNO <= 0)) THEN O = 1; END "
+          "IF (R_SEMNO_HI BETWEEN 1 AND 9 OR R_SEMNO_HI = 11 OR R_SEMNO_HI = -2) THEN BEGIN N = 1; "
+          "IF ((R_SEMNO_HI > 0 AND P_SEMNO > R_SEMNO_HI) OR (R_SEMNO_HI = -2 AND P_SEMNO <= 0)) THEN O = 1; END "
+          "IF (L IS NOT NULL) THEN BEGIN N = 1; IF ((L = '' AND P_CHRG_TYPE = -99) OR (L <> '' AND NOT (L CONTAINING "
+          "(',' || P_CHRG_TYPE || ',')))) THEN O = 1; END "
+          "IF (N = 1 AND O = 0) THEN KEPT = 1; END END ";
+  body += "IF (ANY_ROW = 1 AND KEPT = 0 AND (ANY_PLAIN = 0 OR ALLOWS = 1)) THEN OK = 1; SUSPEND; END";
+  return body;
+}
+
+std::string FirebirdRightsTrigger(const std::string& ATable, const std::vector<std::string>& AColumns) {
+  auto args = [&](const char* ARecord, const std::string& AOp) {
+    std::string a = "'" + ATable + "', " + AOp;
+    for (const char* c : kVector) {
+      bool has = false;
+      for (const std::string& col : AColumns) has = has || col == c;
+      a += std::string(", ") + (has ? std::string(ARecord) + "." + c : std::string("NULL"));
+    }
+    return a;
+  };
+  return "CREATE OR ALTER TRIGGER TARVO_RIGHTS_" + ATable + " FOR " + ATable +
+         " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS BEGIN "
+         "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
+         "IF (UPDATING OR DELETING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("OLD", "IIF(UPDATING, 2, 4)") +
+         ")) IS DISTINCT FROM 1) THEN EXCEPTION TARVO_DATA_RIGHTS; "
+         "IF (INSERTING OR UPDATING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("NEW", "IIF(INSERTING, 3, 2)") +
+         ")) IS DISTINCT FROM 1) THEN EXCEPTION TARVO_DATA_RIGHTS; END END";
+}
+
 void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   const std::string admin = "ROLE " + AUsers.Admin.Role, client = "ROLE " + AUsers.Client.Role;
   for (const std::string& role : {AUsers.Admin.Role, AUsers.Client.Role})
     if (Column(ADb, "SELECT TRIM(RDB$ROLE_NAME) FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?", {TParam::Text(role)}).empty())
       ADb.ExecuteDdl("CREATE ROLE " + role);
   ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_OWN_ROWS 'Brak uprawnień do zmiany wierszy innego użytkownika'");
-  // The triggers raise it in the sessions of both.
-  for (const std::string& role : {admin, client}) ADb.ExecuteDdl("GRANT USAGE ON EXCEPTION TARVO_OWN_ROWS TO " + role);
+  ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_DATA_RIGHTS 'Brak uprawnień do danych tego rekordu'");
+  ADb.ExecuteDdl(FirebirdRightsProcedure());
+  // The triggers raise them and ask the procedure in the sessions of both.
+  for (const std::string& role : {admin, client}) {
+    for (const char* e : {"TARVO_OWN_ROWS", "TARVO_DATA_RIGHTS"})
+      ADb.ExecuteDdl("GRANT USAGE ON EXCEPTION " + std::string(e) + " TO " + role);
+    ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO " + role);
+  }
   // Grants only add (REVOKE ALL ON ALL would want the security database,
   // which the embedded engine has not): the same grants are given each time.
   for (const std::string& g :
@@ -342,6 +441,10 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("GRANT INSERT, UPDATE, DELETE ON " + table + " TO " + client);
     }
     if (cls == TTableClass::OwnRows) ADb.ExecuteDdl(OwnRowsTrigger(*e));
+    if (cls == TTableClass::RightsGoverned)
+      ADb.ExecuteDdl(FirebirdRightsTrigger(upper, Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                             "WHERE RDB$RELATION_NAME = ?",
+                                                         {TParam::Text(name)})));
   }
 }
 
@@ -359,6 +462,31 @@ bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperCol
   for (const char* c : e->Secret)
     if (AUpperColumn == c) return true;
   return false;
+}
+
+std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql) {
+  const auto tokens = TokenizeSql(ADialect, ASql, nullptr);
+  if (!tokens) return std::nullopt;  // the gate refuses what it cannot read
+  const std::vector<TSqlToken>& t = *tokens;
+  // The password keys have rules of their own in the gate (a user sets his
+  // own and never reads one); these are the other secrets.
+  auto gates = [](const char* AColumn) { return std::string_view(AColumn) != "PASSKEY"; };
+  bool secretTable = false;
+  for (const TSqlToken& k : t)
+    if (k.Name())
+      if (const TTableEntry* e = EntryOf(k.Text))
+        for (const char* c : e->Secret) secretTable = secretTable || gates(c);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!t[i].Name()) continue;
+    for (const TTableEntry& e : Tables())
+      for (const char* c : e.Secret)
+        if (gates(c) && t[i].Text == c) return "Kolumna " + t[i].Text + " nie jest dostępna";
+  }
+  if (!secretTable) return std::nullopt;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i].Sym("*") && !(i > 0 && t[i - 1].Sym("(") && i + 1 < t.size() && t[i + 1].Sym(")")))
+      return std::string("Odczyt wszystkich kolumn tabeli z kolumnami tajnymi nie jest dozwolony");
+  return std::nullopt;
 }
 
 TDbUsers PrepareDbUsers(const TDbConfig& AOwner) {

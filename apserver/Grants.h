@@ -32,7 +32,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "apserver/Database.h"
 
@@ -62,6 +64,11 @@ enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queu
 TTableClass ClassOfTable(const std::string& AUpperName);
 // Whether a column (both upper case) is one no user but an administrator reads.
 bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperColumn);
+// The gate's look at the secret columns, for a user who is no
+// administrator: a statement that names one, or that reads all columns
+// ("*", but for COUNT(*)) while it names a table that has one, is refused
+// (Firebird cannot refuse it itself; on PostgreSQL the database would).
+std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql);
 // ---- end of the classes of the tables ----
 
 }  // namespace apserver

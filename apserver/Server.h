@@ -243,6 +243,9 @@ private:
   bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
   // ---- end of the account check beside a page ----
   TGuardUser GuardUser() const { return {FUserCode, FAdmin}; }
+  // "33", "34", "63": the gate's check of a table and column named by the
+  // client, and no secret column read but by an administrator.
+  std::optional<std::string> CheckColumn(const std::string& ATable, const std::string& AColumn, bool AWrite) const;
 
   TBody Login(const std::string& ABody);
   std::optional<std::string> CheckWorkstation(long long ACode, long long ARegMachine, const std::string& AStored,

@@ -196,11 +196,39 @@ TEST_P(Privileges, WithTheGateOffSecretsStayOutOfReach) {
   EXPECT_EQ(First(Q(*admin, "SELECT PASSKEY FROM G_USERS WHERE CODE = " + Other.Code)).substr(9), passkey);
 }
 
+// The mail password, with the gate on: on Firebird, which grants reading
+// whole tables only, the gate is what keeps it.
+TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
+  auto link = As(User);
+  const std::string id = Value("SELECT ID FROM G_CONFIG");
+  auto download = [&](TRawLink& ALink) {
+    return ALink.Request("34", "G_CONFIG{#}x{#}MAILPASS{#}" + id + "{#}ID{#}text{#}UTF-8").Text();
+  };
+  std::vector<std::string> reads = {"SELECT MAILPASS FROM G_CONFIG", "SELECT \"MAILPASS\" FROM G_CONFIG",
+                                    "SELECT * FROM G_CONFIG", "SELECT c.* FROM G_CONFIG c",
+                                    "SELECT CURSEM, * FROM G_CONFIG", "SELECT ID FROM G_CONFIG WHERE mailpass LIKE 't%'"};
+  reads.push_back(Fb() ? "SELECT FIRST 1 * FROM G_CONFIG" : "SELECT x FROM G_CONFIG x");
+  for (const std::string& sql : reads) {
+    const std::string reply = Q(*link, sql);
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(reply.find("tajne-haslo-poczty"), std::string::npos) << sql;
+  }
+  EXPECT_EQ(download(*link).find("tajne-haslo-poczty"), std::string::npos);
+  // What the settings load of the others reads.
+  EXPECT_EQ(First(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")), "1");
+  EXPECT_FALSE(Refused(Q(*link, "SELECT CURSEM, LASTSEM, MAILHOST, MAILUSER, ID FROM G_CONFIG ORDER BY ID")));
+  auto admin = As(Admin);
+  EXPECT_EQ(First(Q(*admin, "SELECT MAILPASS FROM G_CONFIG")), "tajne-haslo-poczty");
+  EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
+}
+
 // The data rights of the user's template hold on the server: a template
 // that withholds the students (KIND 0 over the university) and one that
-// only reads one faculty's, with the gate on and off.
+// only reads one faculty's, with the gate on and off. Firebird, which has
+// no row policies, limits the writes (its triggers); the reads are the
+// client's there.
 TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
-  if (Fb()) GTEST_SKIP() << "Firebird has no row policies";
+  const bool reads = !Fb();
   const auto& made = Accounts()[GetParam()];
   const std::string all = Value("SELECT COUNT(*) FROM E_STUDENTS");
   const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1");
@@ -211,9 +239,12 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   for (const char* gate : {"on", "off"}) {
     S->Control(std::string("gate ") + gate);
     auto none = As(made.at("P_BEZ_STUDENTOW"));
-    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), "0") << gate;
-    EXPECT_TRUE(BodyRows(Q(*none, "SELECT s.NAME, c.CURSEM FROM G_CONFIG c JOIN E_STUDENTS s ON 1 = 1")).empty()) << gate;
-    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG c, E_STUDENTS s WHERE s.ID > 0")), "0") << gate;
+    if (reads) {
+      EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), "0") << gate;
+      EXPECT_TRUE(BodyRows(Q(*none, "SELECT s.NAME, c.CURSEM FROM G_CONFIG c JOIN E_STUDENTS s ON 1 = 1")).empty())
+          << gate;
+      EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG c, E_STUDENTS s WHERE s.ID > 0")), "0") << gate;
+    }
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P1', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
@@ -223,8 +254,10 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
 
     auto reader = As(made.at("P_ODCZYT"));
-    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS")), fac1) << gate;
-    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE FAC <> 1")), "0") << gate;
+    if (reads) {
+      EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS")), fac1) << gate;
+      EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE FAC <> 1")), "0") << gate;
+    }
     for (const std::string& sql : {std::string("UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE FAC = 1"),
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
                                    std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P2', 'Intruz', 1, 1)"),
@@ -241,6 +274,10 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   auto admin = As(Admin);
   EXPECT_EQ(First(Q(*admin, "SELECT COUNT(*) FROM E_STUDENTS")), all);
   EXPECT_EQ(Q(*admin, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
+  // So does a user whose template reaches every table (template 1 of the demo).
+  auto full = As(User);
+  EXPECT_EQ(First(Q(*full, "SELECT COUNT(*) FROM E_STUDENTS")), all);
+  EXPECT_EQ(Q(*full, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),
