@@ -169,6 +169,8 @@ struct TDbConfig {
   // The database user the session runs as (none: the server's own). On
   // Firebird the embedded engine takes the name as it is given.
   std::string User, Password;
+  // Firebird: the role the session takes (granted to User; none: no role).
+  std::string Role;
 };
 
 // Opens a session; throws EDbError when the database is unreachable.

@@ -151,7 +151,9 @@ std::string FloatText(T AValue) {
 
 class TFirebirdSession final : public TDbSession {
 public:
-  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile), FUser(AConfig.User) { Attach(); }
+  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile), FUser(AConfig.User), FRole(AConfig.Role) {
+    Attach();
+  }
 
   ~TFirebirdSession() override {
     ISC_STATUS_ARRAY st;
@@ -311,6 +313,7 @@ private:
     };
     add(isc_dpb_user_name, FUser.empty() ? std::string("SYSDBA") : FUser);
     add(isc_dpb_lc_ctype, "UTF8");
+    if (!FRole.empty()) add(isc_dpb_sql_role_name, FRole);
     ISC_STATUS_ARRAY st;
     if (isc_attach_database(st, 0, FFile.c_str(), &FDb, static_cast<short>(dpb.size()), dpb.data())) {
       FDb = 0;
@@ -623,6 +626,7 @@ private:
 
   std::string FFile;
   std::string FUser;  // none: SYSDBA
+  std::string FRole;
   isc_db_handle FDb = 0;
   isc_tr_handle FTr = 0;
   bool FExplicit = false;

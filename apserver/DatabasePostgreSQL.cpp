@@ -149,9 +149,11 @@ public:
     CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
     // (the client decides what to do with it), so it runs under a savepoint.
+    RestorePinned();
     if (FExplicit) Simple("SAVEPOINT tarvo_stmt");
     try {
       TResult r = Run(ASql, AParams, AMaxRows);
+      CheckPinned();
       if (FExplicit) Simple("RELEASE SAVEPOINT tarvo_stmt");
       return r;
     } catch (const EDbError& e) {
@@ -165,6 +167,7 @@ public:
   void OpenCursor(const std::string& ASql) override {
     CloseCursor();
     if (!FConn) Connect();
+    RestorePinned();
     const bool own = !FExplicit;
     Simple(own ? "BEGIN" : "SAVEPOINT tarvo_stmt");
     try {
@@ -194,10 +197,13 @@ public:
     if (FExplicit || FBinaryResults) return std::nullopt;
     CloseCursor();
     if (!FConn) Connect();
+    RestorePinned();
     Simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
     TResult r;
     try {
       r = Run(ASql, {}, AMaxRows);
+      // A setting changed by the page is undone with its transaction.
+      if (!Pinned()) throw EDbError(EDbError::TKind::Other, PinnedRefusal);
     } catch (const EDbError& e) {
       if (e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK");
       throw;
@@ -217,7 +223,14 @@ public:
   TResult FetchCursor(std::size_t ARows) override {
     if (FCursor == TCursor::None) throw EDbError(EDbError::TKind::Other, "no cursor is open");
     if (FPendingMove) DeclarePending();
-    if (FCursor == TCursor::OwnTransaction) return FetchOwn(ARows);
+    if (FCursor == TCursor::OwnTransaction) {
+      TResult r = FetchOwn(ARows);
+      if (!Pinned()) {
+        CloseCursor();
+        CheckPinned();
+      }
+      return r;
+    }
     // A failed fetch must not spoil the client's transaction either.
     Simple("SAVEPOINT tarvo_stmt");
     TPgResult res(PQexec(FConn, ("FETCH FORWARD " + std::to_string(ARows) + " FROM tarvo_page").c_str()));
@@ -225,6 +238,12 @@ public:
       FCursor = TCursor::None;
       if (PQstatus(FConn) == CONNECTION_OK) PQclear(PQexec(FConn, "ROLLBACK TO SAVEPOINT tarvo_stmt; CLOSE tarvo_page"));
       Throw(res.get());
+    }
+    if (!Pinned()) {
+      FCursor = TCursor::None;
+      Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
+      Simple("CLOSE tarvo_page");
+      CheckPinned();
     }
     Simple("RELEASE SAVEPOINT tarvo_stmt");
     TResult r = Rows(res.get(), 0, true);
@@ -399,7 +418,43 @@ private:
       FConn = nullptr;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
     }
+    FPinned.clear();
+    for (const char* name : kPinned) {
+      const char* v = PQparameterStatus(FConn, name);
+      FPinned.emplace_back(name, v ? v : "");
+    }
   }
+
+  // ---- Settings the session keeps ----
+  // What the server reads of a statement (its literals, its texts, its
+  // dates) rests on these; the database reports each change of them, and a
+  // statement that changed one is refused once they are back.
+  static constexpr const char* kPinned[] = {"standard_conforming_strings", "client_encoding", "DateStyle",
+                                            "IntervalStyle"};
+  bool Pinned() const {
+    if (!FConn) return true;
+    for (const auto& [name, value] : FPinned) {
+      const char* now = PQparameterStatus(FConn, name.c_str());
+      if (!now || value != now) return false;
+    }
+    return true;
+  }
+  void RestorePinned() {
+    if (Pinned()) return;
+    for (const auto& [name, value] : FPinned) {
+      std::string literal = "'";
+      for (char c : value) literal += c == '\'' ? std::string("''") : std::string(1, c);
+      Simple("SET " + name + " TO " + literal + "'");
+    }
+  }
+  void CheckPinned() {
+    if (Pinned()) return;
+    RestorePinned();
+    throw EDbError(EDbError::TKind::Other, PinnedRefusal);
+  }
+  static constexpr const char* PinnedRefusal = "Ustawienia sesji serwera nie mogą być zmieniane";
+  std::vector<std::pair<std::string, std::string>> FPinned;
+  // ---- end of the settings the session keeps ----
 
   [[noreturn]] void Throw(const PGresult* ARes) {
     std::string msg = ARes ? Field(ARes, PG_DIAG_MESSAGE_PRIMARY) : "";

@@ -1,17 +1,40 @@
 #pragma once
 // The database users that the clients' statements run as. The server's own
 // work (logins, workstation checks, queues, generators) runs as the owner;
-// a client's statements never do:
-//  - administrators' statements run as a user with every table but the mail
-//    and SMS queues;
-//  - everybody else's as a user that reads every table but the queues (on
-//    PostgreSQL without the PASSKEY columns), writes the tables that are not
-//    administrative, its G_SETTINGS rows and, of G_USERS, only the columns a
-//    user sets for himself.
-// Neither is a superuser or a member of the owner. Firebird has no column
-// grants for reading: there the gate keeps PASSKEY out of what is read.
+// a client's statements never do.
+//
+// What each table is to a client is said once, in the table of classes in
+// Grants.cpp (a table not named there is ordinary data): ordinary,
+// governed by the data rights, administrative, kept to the user's own rows,
+// a queue of the server; and the secret columns that no user reads.
+//
+// PostgreSQL: every logged-in user has a login role of his own
+// ("<database>_u<code>"), a member of the role of his class: the
+// administrators' ("_admin") or everybody else's ("_client"). The grants
+// and row policies are the class roles'; the session's own role tells the
+// row policies whose session it is, and no session can take another's:
+//  - administrators: every table but the queues;
+//  - everybody else: reads every table but the queues, without the secret
+//    columns; writes the ordinary and rights-governed tables, within the
+//    data rights of his own G_DB_ACCESS rows; of G_USERS only his own row,
+//    in the columns a user sets for himself (his password key among them,
+//    never read back); of G_SETTINGS only his own rows (and reads the
+//    common ones besides);
+//  - nobody creates tables, temporary ones included, or ends or watches
+//    another's database session.
+// Firebird: every user's statements run under his own name ("TARVO_U<code>")
+// with the role of his class ("TARVO_R_ADMIN", "TARVO_R_CLIENT"), which
+// holds the same table grants; the tables kept to their owners have
+// triggers that refuse a user's session any row but his own. Firebird has
+// no column grants for reading and no row policies: there the gate keeps
+// the secret columns out of what is read, and the data rights are the
+// client's.
 
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "apserver/Database.h"
 
@@ -21,12 +44,31 @@ struct TDbUsers {
   TDbConfig Admin, Client;
 };
 
-// Makes the users (PostgreSQL: login roles of this database, with fresh
-// random passwords) and gives them their grants.
+// Makes the users (PostgreSQL: the class roles of this database) and gives
+// them their grants.
 TDbUsers PrepareDbUsers(const TDbConfig& AOwner);
 // Gives the grants again, for tables made since (AOwner: a session of the owner).
 void GrantTables(TDbSession& AOwner, const TDbUsers& AUsers);
 // PostgreSQL: drops the roles of the database (after the database is gone).
 void DropDbUsers(const TDbConfig& AOwner);
+
+// The database user of one logged-in user's statements. PostgreSQL: his own
+// role, made when first asked for (its password new for each run of the
+// server, kept in APasswords), a member of his class's role only.
+TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const TDbUsers& AUsers, long long ACode,
+                       bool AAdmin, std::map<long long, std::string>& APasswords);
+
+// ---- Classes of the tables ----
+enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue };
+// The class of a table (upper-case name).
+TTableClass ClassOfTable(const std::string& AUpperName);
+// Whether a column (both upper case) is one no user but an administrator reads.
+bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperColumn);
+// The gate's look at the secret columns, for a user who is no
+// administrator: a statement that names one, or that reads all columns
+// ("*", but for COUNT(*)) while it names a table that has one, is refused
+// (Firebird cannot refuse it itself; on PostgreSQL the database would).
+std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql);
+// ---- end of the classes of the tables ----
 
 }  // namespace apserver

@@ -359,6 +359,7 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     FState.ChangeFaults([](TFaults& f) { f.Zero = true; });
   } else if (cmd == "clear") {
     FState.ChangeFaults([](TFaults& f) { f = {}; });
+    FState.SetGateOff(false);
   } else if (cmd == "timestamp") {
     FState.SetTimeStamp(arg);
   } else if (cmd == "config") {
@@ -399,6 +400,10 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     return std::to_string(FState.LoginWait(arg));
   } else if (cmd == "log-clear") {
     FState.ClearLog();
+  } else if (cmd == "gate") {
+    // "gate off": the statements go to the database unchecked (test builds only).
+    if (arg != "off" && arg != "on") throw std::runtime_error("gate on|off");
+    FState.SetGateOff(arg == "off");
   } else if (cmd == "sql") {
     std::lock_guard g(FControlLock);
     if (!FControlSession) FControlSession = std::make_unique<TSession>(FState, 0, "127.0.0.1");

@@ -107,9 +107,16 @@ public:
   void ClearLog();
 
   // The database users of the clients' statements (made at start) and the
-  // configuration of a session as one of them.
+  // configuration of a session of one user's statements (AOwner: a session
+  // of the owner, which makes the user's own database user when needed).
   void PrepareDbUsers();
-  TDbConfig StatementDb(bool AAdmin);
+  TDbConfig StatementDb(TDbSession& AOwner, long long ACode, bool AAdmin);
+  // ---- The statement gate switched off ----
+  // Builds with test switches only: the control channel turns the gate off,
+  // so that tests show what the database's own privileges hold alone.
+  bool GateOff();
+  void SetGateOff(bool AOff);
+  // ---- end of the statement gate switched off ----
   // Grants on the tables made since the start.
   void RegrantTables(TDbSession& AOwner);
 
@@ -158,6 +165,9 @@ private:
   std::map<std::string, std::optional<std::string>> FConfigItems;  // by name; nullopt: removed
   std::optional<std::string> FVersions;
   std::optional<TDbUsers> FDbUsers;
+  std::map<long long, std::string> FDbPasswords;  // the users' own database users (PostgreSQL)
+  std::mutex FDbUsersLock;                         // making them
+  bool FGateOff = false;
   struct TLoginFailures {
     int Count = 0;
     std::chrono::steady_clock::time_point Last;
@@ -233,6 +243,9 @@ private:
   bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
   // ---- end of the account check beside a page ----
   TGuardUser GuardUser();
+  // "33", "34", "63": the gate's check of a table and column named by the
+  // client, and no secret column read but by an administrator.
+  std::optional<std::string> CheckColumn(const std::string& ATable, const std::string& AColumn, bool AWrite);
 
   TBody Login(const std::string& ABody);
   std::optional<std::string> CheckWorkstation(long long ACode, long long ARegMachine, const std::string& AStored,

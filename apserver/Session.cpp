@@ -127,7 +127,7 @@ TDbSession& TSession::Db() {
 
 TDbSession& TSession::StatementDb() {
   if (!FLoggedIn) return Db();  // the control channel's statements
-  if (!FStmtDb) FStmtDb = OpenSession(FState.StatementDb(FAdmin));
+  if (!FStmtDb) FStmtDb = OpenSession(FState.StatementDb(Db(), FUserCode, FAdmin));
   return *FStmtDb;
 }
 
@@ -463,10 +463,13 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   std::size_t keep = 0;
   const std::string sql = CutColumnCount(ASql, keep);
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
-  if (FLoggedIn)
-    if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser()))
+  if (FLoggedIn && !FState.GateOff()) {
+    auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser());
+    if (!refusal && !FAdmin) refusal = CheckSecretColumns(FState.Dialect(), sql);
+    if (refusal)
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
+  }
   try {
     // A query's rows come as the reply's own text, each row one value. A
     // paged read goes on only in the form its rows had so far: the row
@@ -658,7 +661,7 @@ TSession::TBody TSession::BlobUpload(const std::string& ABody) {
       if (!IsIdentifier(f[i])) return {Refuse("Niedozwolona nazwa tabeli lub kolumny: " + f[i])};
     if (!f[3].empty() && !IsIdentifier(f[3])) return {Refuse("Niedozwolona nazwa kolumny: " + f[3])};
     for (const auto& [column, write] : {std::pair{f[3], true}, {f[4], true}, {f[5], false}})
-      if (auto refusal = CheckTableColumn(f[2], column, write, GuardUser())) return {Refuse(*refusal)};
+      if (auto refusal = CheckColumn(f[2], column, write)) return {Refuse(*refusal)};
     const auto size = Integer(f[1]);
     if (!size || *size < 0) return {Refuse("Niepoprawny rozmiar danych")};
     // Busy with another transfer: the client asks again later; nothing starts.
@@ -707,7 +710,7 @@ TSession::TBody TSession::BlobDownload(const std::string& ABody) {
   if (!IsIdentifier(f[0]) || !IsIdentifier(f[2]) || !IsIdentifier(f[4]))
     return fail("Niedozwolona nazwa tabeli lub kolumny");
   for (const std::string& column : {f[2], f[4]})
-    if (auto refusal = CheckTableColumn(f[0], column, false, GuardUser())) return fail(*refusal);
+    if (auto refusal = CheckColumn(f[0], column, false)) return fail(*refusal);
   const std::string sql = "SELECT " + f[2] + " FROM " + f[0] + " WHERE " + f[4] + " = ?";
   std::optional<TValue> v;
   try {
@@ -818,6 +821,13 @@ TSession::TBody TSession::DeleteFiles(const std::string& ABody) {
   return {"OK{#}"};
 }
 
+std::optional<std::string> TSession::CheckColumn(const std::string& ATable, const std::string& AColumn, bool AWrite) {
+  if (auto refusal = CheckTableColumn(ATable, AColumn, AWrite, GuardUser())) return refusal;
+  if (!FAdmin && !AWrite && IsSecretColumn(Upper(ATable), Upper(AColumn)))
+    return "Kolumna " + Upper(AColumn) + " nie jest dostępna";
+  return std::nullopt;
+}
+
 // A later part of a mail or SMS continues a message of the same user.
 void TSession::CheckOwnMessage(TDbSession& ADb, const std::string& AQueue, long long AId) {
   TResult r = ADb.Execute(Placeholders(FState.Dialect(), "SELECT USER_CODE FROM " + AQueue + " WHERE ID = ?"),
@@ -906,11 +916,13 @@ TSession::TBody TSession::RefreshGenerator(const std::string& ABody) {
   while (!generator.empty() && generator.front() == '\'') generator.erase(0, 1);
   if (!IsIdentifier(f[0]) || !IsIdentifier(f[1]) || !IsIdentifier(generator))
     return {Refuse("Niedozwolona nazwa tabeli, kolumny lub generatora")};
-  if (auto refusal = CheckTableColumn(f[0], f[1], false, GuardUser())) return {Refuse(*refusal)};
+  if (auto refusal = CheckColumn(f[0], f[1], false)) return {Refuse(*refusal)};
   if (IsQueueTable(Upper(generator))) return {Refuse("Kolejki poczty i SMS nie są dostępne")};
-  // The column is read as the client's database user; the generator is the server's work.
-  TResult r = StatementDb().Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
+  // The generator is the server's work, and so is the highest key: the
+  // client's database user may see only some of the rows, and a generator
+  // set below the others' keys would collide with them.
   TDbSession& db = Db();
+  TResult r = db.Execute("SELECT MAX(" + f[1] + ") FROM " + f[0]);
   const long long max = r.Rows.empty() || !r.Rows[0][0] ? 0 : Integer(*r.Rows[0][0]).value_or(0);
   if (FState.Dialect() == TDialect::Firebird)
     db.Execute("SET GENERATOR " + generator + " TO " + std::to_string(max));

@@ -103,10 +103,28 @@ void TServerState::PrepareDbUsers() {
   FDbUsers = std::move(users);
 }
 
-TDbConfig TServerState::StatementDb(bool AAdmin) {
+TDbConfig TServerState::StatementDb(TDbSession& AOwner, long long ACode, bool AAdmin) {
+  std::optional<TDbUsers> users;
+  {
+    std::lock_guard g(FLock);
+    users = FDbUsers;
+  }
+  if (!users) throw std::runtime_error("the database users are not prepared");
+  std::lock_guard g(FDbUsersLock);
+  return UserDbConfig(AOwner, FOptions.Db, *users, ACode, AAdmin, FDbPasswords);
+}
+
+bool TServerState::GateOff() {
   std::lock_guard g(FLock);
-  if (!FDbUsers) throw std::runtime_error("the database users are not prepared");
-  return AAdmin ? FDbUsers->Admin : FDbUsers->Client;
+  return FGateOff;
+}
+
+void TServerState::SetGateOff(bool AOff) {
+#ifndef APSERVER_TEST_SWITCHES
+  if (AOff) throw std::runtime_error("this build has no test switches");
+#endif
+  std::lock_guard g(FLock);
+  FGateOff = AOff;
 }
 
 void TServerState::RegrantTables(TDbSession& AOwner) {

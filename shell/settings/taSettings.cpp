@@ -9,6 +9,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
+#include "security/taUser.h"
 #include "shell/tools/taSelectRows.h"
 
 namespace {
@@ -129,11 +130,15 @@ bool TTASettings::SettingBool(const QString& AName, bool ADefault) {
 
 bool TTASettings::Load() {
   TRows rows;
+  // The mail password is the administrator's, for his settings window: the
+  // server sends the mail and reads it itself, and nobody else may read it.
+  const bool mailPass = CurrentUser().IsAdmin();
   if (!TOOL_SelectRows(QStringLiteral("ID00400001"),
                        QStringLiteral("STUDENT_IDENT_STR,CURSEM,CURENRSEM,LASTSEM,GEN_PK_TYPE,BANKREP_REAL_TYPE,"
-                                      "RECR_TYPE,AUTO_LOCK_APP, AUTO_LOCK_DELAY, CIPHER, TIMEOUT, MAILUSER, "
-                                      "MAILPASS,MAILHOST,MAILFROM, MAILMAXTHREADS, MAILMAXBCC, LOGENABLE, ZIPPED, "
-                                      "SMTP_PORT, SMTP_SSL, CHECK_CA,AUTO_DID_SEM, AUTO_DID_SYNC_SEM, ID"),
+                                      "RECR_TYPE,AUTO_LOCK_APP, AUTO_LOCK_DELAY, CIPHER, TIMEOUT, MAILUSER, ") +
+                           (mailPass ? QStringLiteral("MAILPASS,") : QString()) +
+                           QStringLiteral("MAILHOST,MAILFROM, MAILMAXTHREADS, MAILMAXBCC, LOGENABLE, ZIPPED, "
+                                          "SMTP_PORT, SMTP_SSL, CHECK_CA,AUTO_DID_SEM, AUTO_DID_SYNC_SEM, ID"),
                        QStringLiteral("G_CONFIG"), QString(), QStringLiteral("ID"), rows, true))
     return false;
   if (!rows.isEmpty()) {
@@ -151,7 +156,7 @@ bool TTASettings::Load() {
     Cipher = r.value(i++);
     Timeout = r.value(i++);
     MailUser = r.value(i++);
-    MailPass = r.value(i++);
+    MailPass = mailPass ? r.value(i++) : QString();
     MailHost = r.value(i++);
     MailFrom = r.value(i++);
     MailMaxThreads = r.value(i++);

@@ -9,21 +9,16 @@
 
 #include "apserver/Security.h"
 #include "apserver/Wire.h"
-#include "tests/support/ServerFixture.h"
+#include "tests/apserver/RawAccounts.h"
 
 using TDialect = TServerFixture::TDialect;
 
 namespace {
 
-struct TAccount {
-  std::string Login, Password, Code;
-};
-
-class Guard : public ::testing::TestWithParam<TDialect> {
+class Guard : public TRawAccountsTest {
 protected:
   void SetUp() override {
-    S = &TServerFixture::Get(GetParam());
-    S->Control("clear");
+    TRawAccountsTest::SetUp();
     auto& made = Accounts()[GetParam()];
     if (made.empty()) {
       for (const auto& [login, type] : std::map<std::string, int>{
@@ -40,40 +35,18 @@ protected:
     Other = made["G_INNY"];
     Admin = made["G_ADMIN"];
   }
-  void TearDown() override {
-    if (S) S->Control("clear");
-  }
-
   static std::map<TDialect, std::map<std::string, TAccount>>& Accounts() {
     static std::map<TDialect, std::map<std::string, TAccount>> a;
     return a;
   }
-  bool Fb() const { return GetParam() == TDialect::Firebird; }
   std::string False() const { return Fb() ? "'N'" : "FALSE"; }
   std::string True() const { return Fb() ? "'T'" : "TRUE"; }
-
-  std::unique_ptr<TRawLink> As(const TAccount& AAccount) {
-    auto l = std::make_unique<TRawLink>(S->Host(), S->Port(), S->CaFile());
-    EXPECT_TRUE(l->Connect());
-    std::string reply;
-    EXPECT_TRUE(l->LoginAs(AAccount.Login, AAccount.Password, &reply)) << reply;
-    return l;
-  }
-  static std::string Q(TRawLink& ALink, const std::string& ASql) { return ALink.Request("02", ASql, "ID00000001").Text(); }
-  static bool Refused(const std::string& AReply) { return AReply.rfind("ERROR{#}", 0) == 0; }
-  // A table's rows as direct SQL reads them.
-  std::string Rows(const std::string& ATable) { return S->Sql("SELECT * FROM " + ATable + " ORDER BY 1"); }
   std::string PasskeyOf(const TAccount& AAccount) {
     return BodyRows(S->Sql("SELECT PASSKEY FROM G_USERS WHERE CODE = " + AAccount.Code)).at(0).at(0);
   }
 
-  TServerFixture* S = nullptr;
   TAccount User, Other, Admin;
 };
-
-std::string Name(const ::testing::TestParamInfo<TDialect>& AInfo) {
-  return AInfo.param == TDialect::Firebird ? "Firebird" : "PostgreSQL";
-}
 
 // Placeholders of the cases: the user's own code, another user's code.
 std::string Fill(std::string AText, const std::string& AOwn, const std::string& AOther) {
@@ -427,4 +400,5 @@ TEST_P(Guard, TheDatabaseHoldsTheLineBehindTheGate) {
   EXPECT_EQ(Rows("G_CONFIG"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, Guard, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), Name);
+INSTANTIATE_TEST_SUITE_P(Dialects, Guard, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),
+                         DialectTestName);

@@ -30,7 +30,9 @@
 // of the configuration text; an empty value removes it), "versions ITEM ..."
 // (the versions list, blank-separated; none: the file's list again),
 // "login-wait NAME" (how many milliseconds the next login attempt of the
-// upper-case login name waits after its failures).
+// upper-case login name waits after its failures), "gate off" (statements
+// reach the database without the server's statement gate, so that a test
+// sees the database's privileges hold alone; "gate on" and "clear" end it).
 
 #include <openssl/ssl.h>
 
