@@ -1,10 +1,11 @@
--- The student register's demo rows: a student of the second university
--- holding an album of the first (100001), a second degree of album 100002, a
--- current student sharing the PESEL of the candidate 66101, the numbering
--- settings, the registry operation definitions the windows run, and student
--- ID cards: one of a student with two records, one whose holder is not in
--- the register and one whose status the dictionary does not know.
-INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) VALUES (2, 100001, 1, 'Zawadzka', 'Ewa', 'K', 1, 1, 0, 0, 1, 3, 1, 1, 1, 20251, 1, 2);
+-- The student register's demo rows: the student 100001 of the first
+-- university at the second university too, under the same album; a second
+-- degree of album 100002; a current student sharing the PESEL of the
+-- candidate 66101; the numbering settings; the registry operation
+-- definitions the windows run; student ID cards: one of a student with two
+-- records, one whose holder is not in the register and one whose status the
+-- dictionary does not know.
+INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) SELECT 2, ALBUM, 1, NAME, FORENAME, SEX, 1, 1, 0, 0, 1, 3, 1, 1, 1, 20251, 1, 2 FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100001 AND DEGNO = 1;
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) SELECT UNV, ALBUM, 2, NAME, FORENAME, SEX, 2, 4, 0, 0, 1, 2, 1, 1, 1, 20251, 1, 2 FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100002 AND DEGNO = 1;
 UPDATE E_STUDENTS SET PESEL = '04250812345' WHERE UNV = 1 AND ALBUM = 100020 AND DEGNO = 1;
 UPDATE E_STUDENTS SET REC_KIND = 1 WHERE UNV = 1 AND ALBUM IN (100001, 100002, 100014);
