@@ -35,7 +35,9 @@ QStringList SplitValueList(const QString& AText, QChar ADelimiter) {
 }
 
 QString SQLInCondition(const QString& AWhere, const QString& AField, const QList<int>& AValues, bool ANot) {
-  if (AValues.isEmpty()) return AddWhereCondition(AWhere, QStringLiteral("and %1 = -999").arg(AField));
+  // No value: no row; negated, every row.
+  if (AValues.isEmpty())
+    return AddWhereCondition(AWhere, QStringLiteral("and %1%2 = -999").arg(ANot ? QStringLiteral("not ") : QString(), AField));
   QStringList groups;
   for (qsizetype at = 0; at < AValues.size(); at += MaxInListValues) {
     QStringList ids;

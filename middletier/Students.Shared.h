@@ -9,6 +9,9 @@
 
 inline constexpr int WhoStudent = 1;
 inline constexpr int WhoUser = 2;
+inline constexpr int WhoFirm = 3;
+// Submissions of a portal registration (REG_SUBMISSION) of a candidate.
+inline constexpr int WhoRegistration = 3;
 inline constexpr int WhoTeacher = 4;
 inline constexpr int WhoCandidate = 6;
 
@@ -23,7 +26,7 @@ QStringList SplitValueList(const QString& AText, QChar ADelimiter = QLatin1Char(
 
 // AWhere with the condition that AField is one of AValues (ANot: none of
 // them) appended as by AddWhereCondition; for an empty list AField must equal
-// -999. Lists longer than 1300 values are split into OR-ed (AND-ed for ANot)
+// -999 (with ANot: must not, which every row passes). Lists longer than 1300 values are split into OR-ed (AND-ed for ANot)
 // groups, which both databases accept.
 QString SQLInCondition(const QString& AWhere, const QString& AField, const QList<int>& AValues, bool ANot = false);
 

@@ -6,6 +6,7 @@
 #include "security/DataShare.GUI.AE.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
+#include "students/Students.Units.h"
 
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     EditConfigDictionaryHook = [](const QString& AName, int ACurrentCD) {
       EditConfigurableDictionary(AName, ACurrentCD);
     };
+    // The student register's unit row.
+    InstallStudentsUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

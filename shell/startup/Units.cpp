@@ -255,6 +255,15 @@ const std::vector<TUnit>& UnitList() {
          PasswordSettingsSource() = nullptr;
          PasswordPolicySource() = nullptr;
        }},
+      // The student register: the school switches and identification texts
+      // that the lower folders ask through hooks, and its windows.
+      {"Students",
+       [] {
+         if (StudentsUnitInitialize) StudentsUnitInitialize();
+       },
+       [] {
+         if (StudentsUnitFinalize) StudentsUnitFinalize();
+       }},
   };
   return units;
 }

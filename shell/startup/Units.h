@@ -7,3 +7,11 @@
 void InitializeUnits();
 // Finalizes the units initialized so far, last first; safe to call twice.
 void FinalizeUnits();
+
+#include <functional>
+
+// The student register's row (the register is built after the shell): what
+// it installs at start and removes at exit. The program sets both before
+// the units run.
+inline std::function<void()> StudentsUnitInitialize;
+inline std::function<void()> StudentsUnitFinalize;

@@ -61,7 +61,9 @@ void DefaultEach(TDbRecord& ARecord, const QString& AList, bool (*ATest)(const Q
 void TOOL_LoadStudentFieldLists() {
   IDatabase& db = TDatabase::Driver();
   QStringList all = ReadColumnList(db.GetStudentsAllFieldsQueryParams()).split(u',', Qt::SkipEmptyParts);
+  // The photo is read on its own; the password key is refused to every read.
   all.removeAll(QStringLiteral("JPG_BLOB"));
+  all.removeAll(QStringLiteral("PASSKEY"));
   StudentAllFields = all.join(u',');
   StudentBoolFields = ReadColumnList(db.GetStudentsBoolFieldsQueryParams());
   StudentObligatoryNumericFields = ReadColumnList(db.GetStudentsNumericFieldsQueryParams(true));

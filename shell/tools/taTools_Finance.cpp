@@ -57,24 +57,11 @@ void ReplacePlaceholder(QString& AText, const QString& APlaceholder, const QStri
   AText.replace(APlaceholder, AValue, Qt::CaseInsensitive);
 }
 
-QString StudentIdentText(const QString& ASurname, const QString& AForename, int AAlbum, int ADegNo, int AFac,
-                         int ABranch, int AUnv) {
-  QString text = TASettings() ? TASettings()->StudentIdentStr : QString();
-  ReplacePlaceholder(text, QStringLiteral("$NAZWISKO"), ASurname.trimmed());
-  ReplacePlaceholder(text, QStringLiteral("$IMIE"), AForename.trimmed());
-  ReplacePlaceholder(text, QStringLiteral("$ALBUM"), QString::number(AAlbum));
-  ReplacePlaceholder(text, QStringLiteral("$UCZELNIA"), QString::number(AUnv));
-  ReplacePlaceholder(text, QStringLiteral("$FILIA"), QString::number(ABranch));
-  ReplacePlaceholder(text, QStringLiteral("$WYDZIAL"), QString::number(AFac));
-  ReplacePlaceholder(text, QStringLiteral("$FAKULTET"), QString::number(ADegNo));
-  return text;
-}
-
 const QString StudentIdentFields = QStringLiteral("NAME, FORENAME, ALBUM, UNV, BRANCH, FAC, DEGNO");
 
 QString StudentIdentOfRow(const QStringList& ARow) {
-  return StudentIdentText(ARow.value(0), ARow.value(1), StrToIntDef(ARow.value(2), 0), StrToIntDef(ARow.value(6), 0),
-                          StrToIntDef(ARow.value(5), 0), StrToIntDef(ARow.value(4), 0), StrToIntDef(ARow.value(3), 0));
+  return FormatStudentIdent(ARow.value(0), ARow.value(1), StrToIntDef(ARow.value(2), 0), StrToIntDef(ARow.value(6), 0),
+                            StrToIntDef(ARow.value(5), 0), StrToIntDef(ARow.value(4), 0), StrToIntDef(ARow.value(3), 0));
 }
 
 // The text without table aliases ("S.NAME" -> "NAME"), literals untouched.
@@ -125,6 +112,19 @@ QString FormatTeacherRow(const QStringList& ARow, const QString& APattern) {
 }
 
 }  // namespace
+
+QString FormatStudentIdent(const QString& ASurname, const QString& AForename, int AAlbum, int ADegNo, int AFac,
+                           int ABranch, int AUnv) {
+  QString text = TASettings() ? TASettings()->StudentIdentStr : QString();
+  ReplacePlaceholder(text, QStringLiteral("$NAZWISKO"), ASurname.trimmed());
+  ReplacePlaceholder(text, QStringLiteral("$IMIE"), AForename.trimmed());
+  ReplacePlaceholder(text, QStringLiteral("$ALBUM"), QString::number(AAlbum));
+  ReplacePlaceholder(text, QStringLiteral("$UCZELNIA"), QString::number(AUnv));
+  ReplacePlaceholder(text, QStringLiteral("$FILIA"), QString::number(ABranch));
+  ReplacePlaceholder(text, QStringLiteral("$WYDZIAL"), QString::number(AFac));
+  ReplacePlaceholder(text, QStringLiteral("$FAKULTET"), QString::number(ADegNo));
+  return text;
+}
 
 void TOOL_GetBankAccount(const QString& AWho, const QString& AWhoID, QString& AAccNo, QString& ABankID,
                          QString& AAccID) {

@@ -13,6 +13,13 @@ class TStrings;
 class TDbRecord;
 class TGenericUser;
 
+// The student identification text: the settings' StudentIdentStr with
+// "$NAZWISKO" and "$IMIE" replaced by the trimmed surname and forename and
+// "$ALBUM", "$UCZELNIA", "$FILIA", "$WYDZIAL", "$FAKULTET" by the numbers,
+// each placeholder everywhere and ignoring case.
+QString FormatStudentIdent(const QString& ASurname, const QString& AForename, int AAlbum, int ADegNo, int AFac,
+                           int ABranch, int AUnv);
+
 // The payer's personal bank account (C_USERSACC): number and bank id empty
 // and row id "-1" when there is none; a null number or bank id is empty.
 void TOOL_GetBankAccount(const QString& AWho, const QString& AWhoID, QString& AAccNo, QString& ABankID,

@@ -129,6 +129,7 @@ TEST(StudentsShared, SlugsListsAndInConditions) {
   EXPECT_EQ(SQLInCondition("", "ID", {1, 2, 3}), "ID in (1,2,3)");
   EXPECT_EQ(SQLInCondition("WHO = 1", "ID", {4}, true), "(WHO = 1) and ID not in (4)");
   EXPECT_EQ(SQLInCondition("WHO = 1", "ID", {}), "(WHO = 1) and ID = -999");
+  EXPECT_EQ(SQLInCondition("WHO = 1", "ID", {}, true), "(WHO = 1) and not ID = -999");
   QList<int> many;
   for (int i = 0; i < 1301; ++i) many << i;
   const QString split = SQLInCondition("", "ID", many);

@@ -45,6 +45,8 @@ TEST_P(StudentFieldsTest, ListsFromTheCatalogue) {
     lists.push_back(*list);
   }
   const QStringList all = Items(StudentAllFields);
+  // The stand-in refuses any read of the password key.
+  EXPECT_FALSE(all.contains("PASSKEY"));
   // Columns of every kind, each in its own list only.
   const struct {
     const char* Column;

@@ -1,0 +1,26 @@
+#include "students/Students.Units.h"
+
+#include "middletier/DataModel.E.Dissertation.h"
+#include "shell/settings/taSettingsForm.h"
+#include "shell/startup/Units.h"
+#include "shell/main/taMain.h"
+#include "students/exchange/taSELS.h"
+#include "students/numbering/Tools.Common.h"
+
+void InitializeStudentsUnit() {
+  SchoolIsVariant2Hook = [] { return SchoolIsVariant2(); };
+  SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
+  SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
+  RegisterSELSWindow();
+}
+
+void FinalizeStudentsUnit() {
+  SettingsSchoolIsVariant7Hook = nullptr;
+  SettingsSchoolIsVariant3Hook = nullptr;
+  SchoolIsVariant2Hook = nullptr;
+}
+
+void InstallStudentsUnitHooks() {
+  StudentsUnitInitialize = InitializeStudentsUnit;
+  StudentsUnitFinalize = FinalizeStudentsUnit;
+}
