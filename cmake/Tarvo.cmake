@@ -23,7 +23,13 @@ function(tarvo_precompile target kind)
     elseif(kind STREQUAL "gui")
       target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
     else()
-      target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
+      # Qt's GUI headers without their QT_GUI_LIB/QT_WIDGETS_LIB macros: GCC
+      # takes a precompiled header only where every macro it was made with is
+      # defined, and not every test binary links the GUI modules.
+      target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+      target_include_directories(tarvo_pch_${kind} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
     target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_DIR}/${kind}.h)
   endif()
