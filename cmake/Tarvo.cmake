@@ -1,8 +1,72 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Precompiled headers: the standard library, Qt and GoogleTest are parsed once
+# per build, not once per source file. Three headers (cmake/pch/), each
+# compiled once in a target of its own and reused by every target of its kind:
+# core (libraries without Qt's GUI modules), gui (libraries that link them:
+# platform/ only) and test (the test binaries). They hold no project header,
+# so that touching one of ours does not rebuild everything.
+option(TARVO_PCH "Precompiled headers for the standard library, Qt and GoogleTest" ON)
+set(TARVO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+
+# tarvo_precompile(TARGET core|gui|test): TARGET reuses that precompiled header.
+function(tarvo_precompile target kind)
+  if(NOT TARVO_PCH)
+    return()
+  endif()
+  if(NOT TARGET tarvo_pch_${kind})
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/${kind}.cpp CONTENT "// The owner of the ${kind} precompiled header.\n")
+    add_library(tarvo_pch_${kind} STATIC ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+    target_include_directories(tarvo_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR})
+    if(kind STREQUAL "core")
+      target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core)
+    elseif(kind STREQUAL "gui")
+      target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+    else()
+      # Qt's GUI headers without their QT_GUI_LIB/QT_WIDGETS_LIB macros: GCC
+      # takes a precompiled header only where every macro it was made with is
+      # defined, and not every test binary links the GUI modules.
+      target_link_libraries(tarvo_pch_${kind} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+      target_include_directories(tarvo_pch_${kind} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+    target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_DIR}/${kind}.h)
+  endif()
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tarvo_pch_${kind})
+endfunction()
+
+# Unity builds: a library's sources are compiled a few at a time in one
+# translation unit, so the headers they share are parsed and their inline code
+# generated once per batch. A source that cannot join is listed in its
+# folder's CMakeLists (tarvo_unity_skip) with the reason.
+option(TARVO_UNITY "Compile each library's sources in batches (unity build)" ON)
+set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# tarvo_unity_skip(SOURCES...): sources of this folder's library compiled on
+# their own, outside the unity batches.
+function(tarvo_unity_skip)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# tarvo_no_precompile(TARGET): TARGET compiles without the precompiled header
+# (sources that must include their own headers before Qt's).
+function(tarvo_no_precompile target)
+  set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Shared libraries (the test build): the hundred test binaries then link only
+# their own objects, and a changed library source relinks that library alone
+# (LINK_DEPENDS_NO_SHARED), not every binary above it. The Release build,
+# which is the program as shipped, stays static.
+option(TARVO_SHARED "Build the project's libraries as shared libraries" OFF)
+if(TARVO_SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+
 # tarvo_library(NAME DIR <folder relative to this CMakeLists> [RECURSE] DEPS <libs...>)
-# Builds one static library from every .cpp in the folder; headers are included
-# from the repository root ("foundation/text/LibStrings.h").
+# Builds one static library (shared with TARVO_SHARED) from every .cpp in the
+# folder; headers are included from the repository root ("foundation/text/LibStrings.h").
 function(tarvo_library name)
   cmake_parse_arguments(ARG "RECURSE" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
@@ -17,9 +81,21 @@ function(tarvo_library name)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    if(TARVO_SHARED)
+      add_library(${name} SHARED ${srcs})
+      # No NAME_EXPORTS macro: the objects stay those of the static build.
+      set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    else()
+      add_library(${name} STATIC ${srcs})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_UNITY_BATCH})
+    if("Qt6::Widgets" IN_LIST ARG_DEPS OR "Qt6::Gui" IN_LIST ARG_DEPS)
+      tarvo_precompile(${name} gui)
+    else()
+      tarvo_precompile(${name} core)
+    endif()
   else()
     # A folder whose first sources have not landed yet.
     add_library(${name} INTERFACE)
@@ -28,10 +104,21 @@ function(tarvo_library name)
   endif()
 endfunction()
 
-# tarvo_test(NAME LABEL unit|gui|integration SOURCES ... LIBS ... [MAIN core|gui|none])
-# One GoogleTest binary, one CTest entry carrying the label.
+# The test labels whose binaries this build makes (empty: all). Entries of the
+# other labels are still registered, for `ctest -N`; CI's Release build makes
+# and runs only what it alone can catch (scripts/test).
+set(TARVO_TEST_LABELS "" CACHE STRING "Build only the test binaries of these labels (empty: all)")
+
+# tarvo_test(NAME LABEL unit|gui|integration SOURCES ... LIBS ... [MAIN core|gui|none]
+#            [TIMEOUT seconds] [SHARDS n])
+# One GoogleTest binary and its CTest entry NAME carrying the label. With
+# SHARDS n (a binary whose cases take long under the sanitizers) the cases are
+# dealt to n entries NAME_shard1..n, each one process of the binary run with
+# GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX, so that CTest spreads
+# them over the cores and none comes near its time-out. Every case runs in
+# exactly one shard. tarvo_tests_of(NAME VAR) gives the entries' names.
 function(tarvo_test name)
-  cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -47,11 +134,38 @@ function(tarvo_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarvo_test_support GTest::gtest GTest::gmock)
+  tarvo_precompile(${name} test)
+  if(TARVO_TEST_LABELS AND NOT ARG_LABEL IN_LIST TARVO_TEST_LABELS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   if(ARG_MAIN STREQUAL "gui")
     target_link_libraries(${name} PRIVATE tarvo_test_main_gui)
   elseif(ARG_MAIN STREQUAL "core")
     target_link_libraries(${name} PRIVATE tarvo_test_main)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${name})
+    return()
+  endif()
+  set(entries "")
+  foreach(shard RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}_shard${shard} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name}_shard${shard} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${index}")
+    list(APPEND entries ${name}_shard${shard})
+  endforeach()
+  set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${entries})
+endfunction()
+
+# tarvo_tests_of(NAME VAR): the CTest entries of the binary NAME made by
+# tarvo_test() (NAME itself, or its shards), or NAME for any other entry.
+function(tarvo_tests_of name var)
+  get_property(entries GLOBAL PROPERTY TARVO_TESTS_OF_${name})
+  if(NOT entries)
+    set(entries ${name})
+  endif()
+  set(${var} ${entries} PARENT_SCOPE)
 endfunction()

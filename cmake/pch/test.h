@@ -1,0 +1,7 @@
+// Precompiled for the test binaries (cmake/Tarvo.cmake, tarvo_precompile).
+#pragma once
+#include "cmake/pch/gui.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
