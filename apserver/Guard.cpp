@@ -9,8 +9,12 @@ namespace apserver {
 
 namespace {
 
-bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+// Names are ASCII letters, digits, "_" and "$" outside quotes; other bytes
+// are read only inside literals, quoted names and comments.
+bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
+bool IdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$'; }
+bool Blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool HexDigit(unsigned char c) { return std::isxdigit(c) != 0; }
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -18,27 +22,35 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-// A closing delimiter of Firebird's q'<...>' strings.
-char QuoteCloser(char AOpen) {
-  switch (AOpen) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    default: return AOpen;
+// A code point as UTF-8; false for what the database takes no character for.
+bool AppendUtf8(std::string& AOut, unsigned long ACode) {
+  if (ACode == 0 || ACode > 0x10FFFF || (ACode >= 0xD800 && ACode <= 0xDFFF)) return false;
+  if (ACode < 0x80) {
+    AOut += static_cast<char>(ACode);
+  } else if (ACode < 0x800) {
+    AOut += static_cast<char>(0xC0 | (ACode >> 6));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else if (ACode < 0x10000) {
+    AOut += static_cast<char>(0xE0 | (ACode >> 12));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else {
+    AOut += static_cast<char>(0xF0 | (ACode >> 18));
+    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
   }
+  return true;
 }
 
 // Reads a text or a quoted name that begins at AAt (its quote doubled
-// inside it); AAt moves past the closing quote. False when it is not closed.
-bool ReadQuoted(std::string_view s, std::size_t& AAt, bool AEscapes, std::string& AText) {
+// inside it, unless ADoubling is off); AAt moves past the closing quote. The
+// text is kept as it stands. False when it is not closed.
+bool ReadQuoted(std::string_view s, std::size_t& AAt, std::string& AText, bool ADoubling = true) {
   const char quote = s[AAt++];
   while (AAt < s.size()) {
-    if (AEscapes && s[AAt] == '\\' && AAt + 1 < s.size()) {
-      AText += s[AAt + 1];
-      AAt += 2;
-    } else if (s[AAt] == quote) {
-      if (AAt + 1 < s.size() && s[AAt + 1] == quote) {
+    if (s[AAt] == quote) {
+      if (ADoubling && AAt + 1 < s.size() && s[AAt + 1] == quote) {
         AText += quote;
         AAt += 2;
       } else {
@@ -52,29 +64,151 @@ bool ReadQuoted(std::string_view s, std::size_t& AAt, bool AEscapes, std::string
   return false;
 }
 
+// PostgreSQL's escape string E'...' from its quote at AAt: backslash escapes
+// (\n and the like, octal, \x, \u, \U, any other character as itself) and a
+// doubled quote. Escapes that make a zero byte or a byte outside ASCII are
+// not read (the database takes them only when they form valid UTF-8).
+bool ReadEscapeString(std::string_view s, std::size_t& AAt, std::string& AText) {
+  ++AAt;
+  const std::size_t n = s.size();
+  while (AAt < n) {
+    const char c = s[AAt];
+    if (c == '\'') {
+      if (AAt + 1 < n && s[AAt + 1] == '\'') {
+        AText += '\'';
+        AAt += 2;
+        continue;
+      }
+      ++AAt;
+      return true;
+    }
+    if (c != '\\') {
+      AText += c;
+      ++AAt;
+      continue;
+    }
+    if (AAt + 1 >= n) return false;
+    const char e = s[AAt + 1];
+    AAt += 2;
+    unsigned long code = 0;
+    if (e >= '0' && e <= '7') {
+      code = static_cast<unsigned long>(e - '0');
+      for (int k = 0; k < 2 && AAt < n && s[AAt] >= '0' && s[AAt] <= '7'; ++k) code = code * 8 + (s[AAt++] - '0');
+      if (code == 0 || code >= 0x80) return false;
+      AText += static_cast<char>(code);
+    } else if (e == 'x' && AAt < n && HexDigit(static_cast<unsigned char>(s[AAt]))) {
+      for (int k = 0; k < 2 && AAt < n && HexDigit(static_cast<unsigned char>(s[AAt])); ++k)
+        code = code * 16 + std::stoul(std::string(1, s[AAt++]), nullptr, 16);
+      if (code == 0 || code >= 0x80) return false;
+      AText += static_cast<char>(code);
+    } else if (e == 'u' || e == 'U') {
+      const std::size_t digits = e == 'u' ? 4 : 8;
+      if (AAt + digits > n) return false;
+      for (std::size_t k = 0; k < digits; ++k) {
+        if (!HexDigit(static_cast<unsigned char>(s[AAt + k]))) return false;
+        code = code * 16 + std::stoul(std::string(1, s[AAt + k]), nullptr, 16);
+      }
+      AAt += digits;
+      if (!AppendUtf8(AText, code)) return false;
+    } else {
+      switch (e) {
+        case 'b': AText += '\b'; break;
+        case 'f': AText += '\f'; break;
+        case 'n': AText += '\n'; break;
+        case 'r': AText += '\r'; break;
+        case 't': AText += '\t'; break;
+        default: AText += e;
+      }
+    }
+  }
+  return false;
+}
+
+// The value of a U&'...' or U&"..." body with its escape character: the
+// escape doubled, four hexadecimal digits after it, or "+" and six.
+bool DecodeUnicode(std::string_view ABody, char AEscape, std::string& AText) {
+  AText.clear();
+  for (std::size_t i = 0; i < ABody.size();) {
+    if (ABody[i] != AEscape) {
+      AText += ABody[i++];
+      continue;
+    }
+    if (i + 1 < ABody.size() && ABody[i + 1] == AEscape) {
+      AText += AEscape;
+      i += 2;
+      continue;
+    }
+    std::size_t from = i + 1, digits = 4;
+    if (from < ABody.size() && ABody[from] == '+') {
+      ++from;
+      digits = 6;
+    }
+    if (from + digits > ABody.size()) return false;
+    unsigned long code = 0;
+    for (std::size_t k = 0; k < digits; ++k) {
+      if (!HexDigit(static_cast<unsigned char>(ABody[from + k]))) return false;
+      code = code * 16 + std::stoul(std::string(1, ABody[from + k]), nullptr, 16);
+    }
+    if (!AppendUtf8(AText, code)) return false;
+    i = from + digits;
+  }
+  return true;
+}
+
+// The length of PostgreSQL's operator at AAt: the longest run of operator
+// characters, cut before a comment's start, without trailing "+" and "-"
+// unless the run holds one of the characters that keep them.
+std::size_t PgOperatorLength(std::string_view s, std::size_t AAt) {
+  static const std::string_view kOp = "~!@#^&|`?+-*/%<>=";
+  std::size_t end = AAt;
+  while (end < s.size() && kOp.find(s[end]) != std::string_view::npos) ++end;
+  std::string_view run = s.substr(AAt, end - AAt);
+  const std::size_t cut = std::min(run.find("/*"), run.find("--"));
+  if (cut != std::string_view::npos) run = run.substr(0, cut);
+  if (run.size() > 1 && (run.back() == '+' || run.back() == '-') &&
+      run.substr(0, run.size() - 1).find_first_of("~!@#^&|`?%") == std::string_view::npos)
+    while (run.size() > 1 && (run.back() == '+' || run.back() == '-')) run.remove_suffix(1);
+  return run.size();
+}
+
 }  // namespace
 
 std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string_view s, std::string* AError) {
   const bool pg = ADialect == TDialect::PostgreSQL;
   std::vector<TSqlToken> out;
+  // The U&'...' and U&"..." tokens, their bodies as written: decoded once
+  // the optional UESCAPE after them is known.
+  std::vector<std::pair<std::size_t, std::string>> unicode;
   int depth = 0;
   auto fail = [&](const std::string& AWhy) -> std::optional<std::vector<TSqlToken>> {
     if (AError) *AError = AWhy;
     return std::nullopt;
   };
-  std::size_t i = 0;
   const std::size_t n = s.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char c = static_cast<unsigned char>(s[k]);
+    if ((c < 0x20 && !Blank(c)) || c == 0x7F) return fail("niedozwolony znak sterujący w poleceniu");
+  }
+  auto literal = [&](TSqlToken&& AToken) {
+    // Two literals side by side: PostgreSQL joins them across a line break,
+    // and neither database takes them otherwise.
+    if (!out.empty() && out.back().Kind == TSqlToken::TKind::String) return false;
+    out.push_back(std::move(AToken));
+    return true;
+  };
+  std::size_t i = 0;
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
+    const unsigned char next = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if (Blank(c)) {
       ++i;
       continue;
     }
-    if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-      while (i < n && s[i] != '\n') ++i;
+    if (c == '-' && next == '-') {
+      while (i < n && s[i] != '\n' && s[i] != '\r') ++i;
       continue;
     }
-    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+    if (c == '/' && next == '*') {
       // PostgreSQL nests block comments, Firebird does not.
       int level = 1;
       i += 2;
@@ -94,58 +228,91 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
     }
     TSqlToken t;
     t.Depth = depth;
+    t.Begin = i;
+    const unsigned char lower = static_cast<unsigned char>(std::tolower(c));
+    if (pg && lower == 'e' && next == '\'') {
+      std::size_t j = i + 1;
+      t.Kind = TSqlToken::TKind::String;
+      if (!ReadEscapeString(s, j, t.Text)) return fail("niezamknięty lub nieczytelny tekst E''");
+      t.End = i = j;
+      if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
+      continue;
+    }
+    if (pg && lower == 'u' && next == '&' && i + 2 < n && (s[i + 2] == '\'' || s[i + 2] == '"')) {
+      std::size_t j = i + 2;
+      std::string body;
+      if (!ReadQuoted(s, j, body)) return fail("niezamknięty tekst U&");
+      t.Kind = s[i + 2] == '"' ? TSqlToken::TKind::Quoted : TSqlToken::TKind::String;
+      t.End = i = j;
+      unicode.emplace_back(out.size(), std::move(body));
+      if (t.Kind == TSqlToken::TKind::Quoted) out.push_back(std::move(t));
+      else if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
+      continue;
+    }
+    if ((lower == 'x' || (pg && lower == 'b')) && next == '\'') {
+      // Bit and hexadecimal strings: no doubled quote inside.
+      std::size_t j = i + 1;
+      t.Kind = TSqlToken::TKind::String;
+      if (!ReadQuoted(s, j, t.Text, false)) return fail("niezamknięty tekst");
+      t.End = i = j;
+      if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
+      continue;
+    }
+    if (!pg && lower == 'q' && next == '\'') {
+      // Firebird's q'<text>' with a delimiter of choice. Only a text in
+      // which the closing delimiter does not come before its end is read.
+      if (i + 2 >= n) return fail("niezamknięty tekst");
+      const char open = s[i + 2];
+      if (Blank(static_cast<unsigned char>(open)) || open == '\'') return fail("niepoprawny tekst q''");
+      const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open;
+      const std::size_t j = s.find(close, i + 3);
+      if (j == std::string_view::npos || j + 1 >= n || s[j + 1] != '\'') return fail("niezamknięty tekst q''");
+      t.Kind = TSqlToken::TKind::String;
+      t.Text = std::string(s.substr(i + 3, j - i - 3));
+      t.End = i = j + 2;
+      if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
+      continue;
+    }
     if (c == '\'' || c == '"') {
-      // An escape string (E'...') takes backslash escapes; the word E before
-      // it was read as a word token and is replaced by the string.
-      const bool escapes = c == '\'' && pg && !out.empty() && out.back().Kind == TSqlToken::TKind::Word &&
-                           out.back().Text == "E" && i > 0 && (s[i - 1] == 'E' || s[i - 1] == 'e');
-      if (escapes) out.pop_back();
+      std::size_t j = i;
       std::string text;
-      if (!ReadQuoted(s, i, escapes, text))
+      if (!ReadQuoted(s, j, text))
         return fail(c == '"' ? "niezamknięta nazwa w cudzysłowie" : "niezamknięty tekst");
-      t.Kind = c == '"' ? TSqlToken::TKind::Quoted : TSqlToken::TKind::String;
-      t.Text = c == '"' ? Upper(text) : std::move(text);
-      out.push_back(std::move(t));
+      t.End = i = j;
+      if (c == '"') {
+        if (text.empty()) return fail("pusta nazwa w cudzysłowie");
+        t.Kind = TSqlToken::TKind::Quoted;
+        t.Text = Upper(text);
+        out.push_back(std::move(t));
+      } else {
+        t.Kind = TSqlToken::TKind::String;
+        t.Text = std::move(text);
+        if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
+      }
       continue;
     }
     if (pg && c == '$') {
       std::size_t j = i + 1;
-      if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      if (std::isdigit(next)) {
         while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j < n && IdentPart(static_cast<unsigned char>(s[j]))) return fail("znaki po numerze parametru");
         t.Kind = TSqlToken::TKind::Symbol;
         t.Text = std::string(s.substr(i, j - i));
+        t.End = i = j;
         out.push_back(std::move(t));
-        i = j;
         continue;
       }
-      while (j < n && (IdentPart(static_cast<unsigned char>(s[j])) && s[j] != '$')) ++j;
-      if (j < n && s[j] == '$') {
-        const std::string tag(s.substr(i, j - i + 1));
-        const std::size_t end = s.find(tag, j + 1);
-        if (end == std::string_view::npos) return fail("niezamknięty tekst w znakach dolara");
-        t.Kind = TSqlToken::TKind::String;
-        t.Text = std::string(s.substr(j + 1, end - j - 1));
-        out.push_back(std::move(t));
-        i = end + tag.size();
-        continue;
-      }
-      t.Kind = TSqlToken::TKind::Symbol;
-      t.Text = "$";
-      out.push_back(std::move(t));
-      ++i;
-      continue;
-    }
-    if (!pg && (c == 'q' || c == 'Q') && i + 2 < n && s[i + 1] == '\'') {
-      // Firebird's q'<text>' with a delimiter of choice.
-      const char open = s[i + 2];
-      const char close = QuoteCloser(open);
-      std::size_t j = i + 3;
-      while (j + 1 < n && !(s[j] == close && s[j + 1] == '\'')) ++j;
-      if (j + 1 >= n) return fail("niezamknięty tekst");
+      // $tag$ ... $tag$, the tag a name without "$" (or none).
+      if (j < n && IdentStart(static_cast<unsigned char>(s[j])))
+        while (j < n && IdentPart(static_cast<unsigned char>(s[j])) && s[j] != '$') ++j;
+      if (j >= n || s[j] != '$') return fail("niepoprawny znak $");
+      const std::string tag(s.substr(i, j - i + 1));
+      const std::size_t end = s.find(tag, j + 1);
+      if (end == std::string_view::npos) return fail("niezamknięty tekst w znakach dolara");
       t.Kind = TSqlToken::TKind::String;
-      t.Text = std::string(s.substr(i + 3, j - i - 3));
-      out.push_back(std::move(t));
-      i = j + 2;
+      t.Text = std::string(s.substr(j + 1, end - j - 1));
+      t.End = i = end + tag.size();
+      if (!literal(std::move(t))) return fail("dwa teksty obok siebie");
       continue;
     }
     if (IdentStart(c)) {
@@ -153,28 +320,64 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
       while (j < n && IdentPart(static_cast<unsigned char>(s[j]))) ++j;
       t.Kind = TSqlToken::TKind::Word;
       t.Text = Upper(s.substr(i, j - i));
+      t.End = i = j;
       out.push_back(std::move(t));
-      i = j;
       continue;
     }
-    if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    if (std::isdigit(c) || (c == '.' && std::isdigit(next))) {
+      // digits [. digits] [E [+-] digits], or Firebird's 0x and hexadecimal
+      // digits; a name, a digit or a point right after it is not read.
       std::size_t j = i;
-      while (j < n && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '.')) {
-        if ((s[j] == 'e' || s[j] == 'E') && j + 1 < n && (s[j + 1] == '+' || s[j + 1] == '-')) ++j;
-        ++j;
+      auto digits = [&] {
+        const std::size_t from = j;
+        while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        return j > from;
+      };
+      if (!pg && c == '0' && (next == 'x' || next == 'X')) {
+        j += 2;
+        const std::size_t from = j;
+        while (j < n && HexDigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j == from) return fail("niepoprawna liczba");
+      } else {
+        digits();
+        if (j < n && s[j] == '.') {
+          ++j;
+          digits();
+        }
+        if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+          ++j;
+          if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+          if (!digits()) return fail("niepoprawna liczba");
+        }
       }
+      if (j < n && (IdentPart(static_cast<unsigned char>(s[j])) || s[j] == '.' ||
+                    static_cast<unsigned char>(s[j]) >= 0x80))
+        return fail("liczba sklejona z nazwą");
       t.Kind = TSqlToken::TKind::Number;
       t.Text = Upper(s.substr(i, j - i));
+      t.End = i = j;
       out.push_back(std::move(t));
-      i = j;
       continue;
     }
-    static const char* const kPairs[] = {"::", "<>", "<=", ">=", "!=", "||", "^=", "~="};
+    if (c >= 0x80) return fail("znak spoza ASCII poza tekstem i nazwą w cudzysłowie");
     t.Kind = TSqlToken::TKind::Symbol;
-    t.Text = std::string(1, static_cast<char>(c));
-    for (const char* p : kPairs)
-      if (i + 1 < n && s[i] == p[0] && s[i + 1] == p[1]) t.Text = p;
-    i += t.Text.size();
+    std::size_t length = 1;
+    if (pg) {
+      static const char* const kPgPairs[] = {"::", "..", ":="};
+      length = std::max<std::size_t>(1, PgOperatorLength(s, i));
+      for (const char* p : kPgPairs)
+        if (length == 1 && next == static_cast<unsigned char>(p[1]) && c == static_cast<unsigned char>(p[0])) length = 2;
+      if (std::string_view(",()[].;:+-*/%^<>=~!@#&|`?").find(static_cast<char>(c)) == std::string_view::npos)
+        return fail("niedozwolony znak w poleceniu");
+    } else {
+      static const char* const kFbPairs[] = {"<>", "<=", ">=", "!=", "||", "^=", "~=", "!<", "!>", "^<", "^>", "~<", "~>"};
+      for (const char* p : kFbPairs)
+        if (c == static_cast<unsigned char>(p[0]) && next == static_cast<unsigned char>(p[1])) length = 2;
+      if (std::string_view(",()[].;:+-*/%^<>=~!|?").find(static_cast<char>(c)) == std::string_view::npos)
+        return fail("niedozwolony znak w poleceniu");
+    }
+    t.Text = std::string(s.substr(i, length));
+    t.End = i += length;
     if (t.Text == "(") ++depth;
     if (t.Text == ")") {
       if (--depth < 0) return fail("niedomknięte nawiasy");
@@ -183,6 +386,27 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
     out.push_back(std::move(t));
   }
   if (depth != 0) return fail("niedomknięte nawiasy");
+  // U&'...' UESCAPE '!': the escape a single character that is no digit of
+  // the escapes, no "+", no quote and no blank. The two tokens stay.
+  for (const auto& [at, body] : unicode) {
+    char escape = '\\';
+    if (at + 1 < out.size() && out[at + 1].Is("UESCAPE")) {
+      if (at + 2 >= out.size() || out[at + 2].Kind != TSqlToken::TKind::String || out[at + 2].Text.size() != 1 ||
+          s[out[at + 2].Begin] != '\'')
+        return fail("niepoprawne UESCAPE");
+      escape = out[at + 2].Text[0];
+      if (HexDigit(static_cast<unsigned char>(escape)) || escape == '+' || escape == '\'' || escape == '"' ||
+          Blank(static_cast<unsigned char>(escape)) || static_cast<unsigned char>(escape) >= 0x80)
+        return fail("niepoprawne UESCAPE");
+    }
+    std::string text;
+    if (!DecodeUnicode(body, escape, text)) return fail("nieczytelny tekst U&");
+    if (out[at].Kind == TSqlToken::TKind::Quoted) {
+      if (text.empty()) return fail("pusta nazwa w cudzysłowie");
+      text = Upper(text);
+    }
+    out[at].Text = std::move(text);
+  }
   return out;
 }
 
@@ -201,6 +425,8 @@ bool HasPasskey(std::string_view AUpperName) {
   return AUpperName == "G_USERS" || AUpperName == "E_STUDENTS" || AUpperName == "E_TEACHERS" ||
          AUpperName == "REG_CANDIDATE";
 }
+
+bool HasSecret(std::string_view AUpperName) { return HasPasskey(AUpperName) || AUpperName == "G_CONFIG"; }
 
 bool IsOwnUserColumn(std::string_view AUpperName) {
   static const std::set<std::string, std::less<>> kOwn = {"SETUP", "LOCK_SCREEN_MINS", "PASSKEY", "PASS_LAST_MODIF",
@@ -354,6 +580,112 @@ std::optional<std::string> CheckOwnSettings(const TTokens& t, std::size_t AAt, c
 
 }  // namespace
 
+namespace {
+
+bool AnyOf(const TSqlToken& AToken, std::initializer_list<std::string_view> AWords) {
+  for (std::string_view w : AWords)
+    if (AToken.Is(w)) return true;
+  return false;
+}
+
+// Words after which no value ends, or with which none begins: a "*" next to
+// them is no multiplication.
+bool ClauseWord(const TSqlToken& AToken) {
+  return AnyOf(AToken, {"SELECT", "DISTINCT", "ALL", "RETURNING", "FIRST", "SKIP", "TOP", "LIMIT", "OFFSET",
+                        "FETCH", "ROWS", "FROM", "INTO", "AS", "WHERE", "ON", "USING", "BY", "GROUP", "ORDER",
+                        "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "FOR", "SET", "VALUES", "AND", "OR",
+                        "NOT", "IN", "IS", "LIKE", "BETWEEN", "JOIN", "CASE", "WHEN", "THEN", "ELSE", "OVER"});
+}
+
+// The first token of the value that ends at AAt (a call or a parenthesis
+// taken whole).
+std::size_t ValueStart(const TTokens& t, std::size_t AAt) {
+  if (!t[AAt].Sym(")")) return AAt;
+  std::size_t p = AAt;
+  while (p > 0 && !(t[p].Sym("(") && t[p].Depth == t[AAt].Depth)) --p;
+  if (p > 0 && t[p - 1].Kind == TSqlToken::TKind::Word && !ClauseWord(t[p - 1])) --p;
+  return p;
+}
+
+// A "*" at AAt multiplies two values; anything else (a select list's "*",
+// t.*, the "*" after FIRST 1 or SKIP (0)) stands for all the columns.
+bool Multiplies(const TTokens& t, std::size_t AAt) {
+  if (AAt == 0 || AAt + 1 >= t.size()) return false;
+  const TSqlToken& before = t[AAt - 1];
+  const bool ends = before.Kind == TSqlToken::TKind::Number || before.Kind == TSqlToken::TKind::String ||
+                    before.Kind == TSqlToken::TKind::Quoted || before.Sym(")") || before.Sym("?") ||
+                    (before.Kind == TSqlToken::TKind::Symbol && before.Text.size() > 1 && before.Text[0] == '$') ||
+                    (before.Kind == TSqlToken::TKind::Word && !ClauseWord(before));
+  if (!ends) return false;
+  const std::size_t start = ValueStart(t, AAt - 1);
+  if (start > 0 && AnyOf(t[start - 1], {"FIRST", "SKIP", "TOP", "LIMIT", "OFFSET", "ROWS", "FETCH"})) return false;
+  const TSqlToken& after = t[AAt + 1];
+  return after.Kind == TSqlToken::TKind::Number || after.Kind == TSqlToken::TKind::String ||
+         after.Kind == TSqlToken::TKind::Quoted || after.Sym("(") || after.Sym("?") || after.Sym("-") ||
+         after.Sym("+") || (after.Kind == TSqlToken::TKind::Symbol && after.Text.size() > 1 && after.Text[0] == '$') ||
+         (after.Kind == TSqlToken::TKind::Word && !ClauseWord(after));
+}
+
+// The words that follow a table and are not its alias.
+bool NoAlias(const TSqlToken& AToken) {
+  return ClauseWord(AToken) || AnyOf(AToken, {"LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS", "NATURAL",
+                                              "LATERAL", "TABLESAMPLE", "PLAN", "MATCHING", "WITH", "ROWS"});
+}
+
+// The nearest clause word before AAt at its depth.
+const TSqlToken* ClauseAt(const TTokens& t, std::size_t AAt) {
+  for (std::size_t p = AAt; p-- > 0;)
+    if (t[p].Depth == t[AAt].Depth &&
+        AnyOf(t[p], {"SELECT", "FROM", "JOIN", "WHERE", "ON", "USING", "GROUP", "HAVING", "ORDER", "SET",
+                     "RETURNING", "VALUES", "WINDOW", "LIMIT", "UPDATE", "INTO"}))
+      return &t[p];
+  return nullptr;
+}
+
+// Whether the name at AAt stands where a table is named (FROM x, JOIN x,
+// UPDATE x, INTO x, a further table of a FROM list; schema-qualified too).
+bool TablePosition(const TTokens& t, std::size_t AAt) {
+  std::size_t p = AAt;
+  while (p >= 2 && t[p - 1].Sym(".") && t[p - 2].Name()) p -= 2;
+  if (p == 0) return false;
+  std::size_t q = p - 1;
+  if (t[q].Is("ONLY") && q > 0) --q;
+  if (AnyOf(t[q], {"FROM", "JOIN", "UPDATE", "INTO", "USING"})) return true;
+  if (!t[q].Sym(",")) return false;
+  const TSqlToken* clause = ClauseAt(t, q);
+  return clause && clause->Is("FROM");
+}
+
+// A table that keeps a secret used as a value (PostgreSQL's whole-row
+// values: SELECT u FROM G_USERS u, to_json(g_users), u::text), or given
+// column aliases of the user's own.
+std::optional<std::string> CheckWholeRows(const TTokens& t) {
+  const std::string refusal = "Odczyt całych wierszy tabeli z hasłami nie jest dozwolony";
+  std::set<std::string> rows;
+  std::set<std::size_t> named;  // where the tables and their aliases are named
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!t[i].Name() || !HasSecret(t[i].Text)) continue;
+    rows.insert(t[i].Text);
+    if ((i + 1 < t.size() && t[i + 1].Sym(".")) || !TablePosition(t, i)) continue;
+    named.insert(i);
+    std::size_t a = i + 1;
+    if (a < t.size() && t[a].Is("AS")) ++a;
+    if (a < t.size() && t[a].Name() && !(t[a].Kind == TSqlToken::TKind::Word && NoAlias(t[a]))) {
+      rows.insert(t[a].Text);
+      named.insert(a);
+      if (a + 1 < t.size() && t[a + 1].Sym("(")) return refusal;
+    } else if (a != i + 1) {
+      return refusal;
+    }
+  }
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i].Name() && rows.count(t[i].Text) && !named.count(i) && !(i + 1 < t.size() && t[i + 1].Sym(".")))
+      return refusal;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser) {
   std::string why;
   const auto tokens = TokenizeSql(ADialect, ASql, &why);
@@ -366,7 +698,6 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
   if (verb != "SELECT" && verb != "INSERT" && verb != "UPDATE" && verb != "DELETE") return kOnlyOne;
   for (const TSqlToken& k : t)
     if (k.Name() && IsQueueTable(k.Text)) return "Kolejki poczty i SMS nie są dostępne przez polecenia SQL";
-  if (AUser.Admin) return std::nullopt;
 
   // What the statement writes.
   std::size_t at = 1;
@@ -378,6 +709,17 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
     if (at + 2 < t.size() && t[at].Is("OR") && t[at + 1].Is("INSERT") && t[at + 2].Is("INTO")) at += 3;
     target = TableAt(t, at);
   }
+  // No table is made (SELECT ... INTO [TEMP] x makes one) and no setting
+  // of the session changes: the gate reads literals as the session's
+  // settings have them.
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].Is("INTO") && !(verb == "INSERT" && i == 1) && !(verb == "UPDATE" && i == 3 && t[1].Is("OR")))
+      return std::string("Polecenie nie może tworzyć tabel (SELECT ... INTO)");
+    if (t[i].Name() && t[i].Text == "SET_CONFIG") return std::string("Ustawień sesji nie zmienia się poleceniem SQL");
+  }
+  if (target && *target == "PG_SETTINGS") return std::string("Ustawień sesji nie zmienia się poleceniem SQL");
+  if (AUser.Admin) return std::nullopt;
+
   if (verb != "SELECT" && !target) return "Nie rozpoznano tabeli, którą zmienia polecenie";
   bool ownUserUpdate = false;
   if (target && IsAdminTable(*target)) {
@@ -391,10 +733,11 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
     }
   }
 
-  // The password keys: named only as what an UPDATE sets, never read.
-  bool passkeyTable = false;
+  // The password keys: named only as what an UPDATE sets, never read; no
+  // "*" and no whole row over a table that keeps a secret.
+  bool secretTable = false;
   for (const TSqlToken& k : t)
-    if (k.Name() && HasPasskey(k.Text)) passkeyTable = true;
+    if (k.Name() && HasSecret(k.Text)) secretTable = true;
   std::size_t setEnd = 0;
   if (verb == "UPDATE") {
     setEnd = t.size();
@@ -413,11 +756,13 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
       if (!setTarget) return std::string("Kolumna PASSKEY nie jest dostępna");
     }
     if (k.Is("NATURAL")) return std::string("Złączenia NATURAL nie są dozwolone");
-    if (passkeyTable && k.Sym("*") && i > 0 &&
-        (t[i - 1].Is("SELECT") || t[i - 1].Is("DISTINCT") || t[i - 1].Is("ALL") || t[i - 1].Is("RETURNING") ||
-         t[i - 1].Sym(",") || t[i - 1].Sym(".")))
+    // COUNT(*) counts rows.
+    const bool counts = i >= 2 && i + 1 < t.size() && t[i - 1].Sym("(") && t[i - 2].Is("COUNT") && t[i + 1].Sym(")");
+    if (secretTable && k.Sym("*") && !counts && !Multiplies(t, i))
       return std::string("Odczyt wszystkich kolumn tabeli z hasłami nie jest dozwolony");
   }
+  if (secretTable)
+    if (auto r = CheckWholeRows(t)) return r;
   return std::nullopt;
 }
 

@@ -2,16 +2,24 @@
 // The server's gate in front of the statements a client sends ("02") and the
 // tables and columns it names ("33", "34", "63"). It has a tokenizer of its
 // own (literals, comments, quoted names and dollar quotes are skipped as
-// units), so that a ";" or a keyword inside them means nothing.
+// units), so that a ";" or a keyword inside them means nothing. The
+// tokenizer splits a statement where the database would split it ("--" ends
+// at CR or LF, PostgreSQL nests block comments and Firebird does not, escape,
+// Unicode, bit and dollar strings on PostgreSQL, q'' strings on Firebird);
+// what it cannot read the same way (an unclosed literal, a control byte, a
+// number running into a name, two literals side by side) it does not pass.
 //
 // What the gate holds:
-//  - one statement, beginning SELECT, INSERT, UPDATE or DELETE;
+//  - one statement, beginning SELECT, INSERT, UPDATE or DELETE, that makes
+//    no table (no SELECT ... INTO) and changes no setting of the session
+//    (no set_config, no write to pg_settings);
 //  - the mail and SMS queues (AP_MAIL_*, AP_SMS_*) are never named;
 //  - for sessions that are not administrators: the administrative tables are
 //    not written, except the own G_USERS row in the few columns a user sets
 //    for himself (LOCK_SCREEN_MINS above 0 while the automatic lock is on)
 //    and the own rows of G_SETTINGS; PASSKEY is named only as a
-//    target of SET; no "*" over a table that has PASSKEY; no NATURAL join.
+//    target of SET; no "*" and no whole-row value (a table or its alias
+//    used as a value) over a table that keeps a secret; no NATURAL join.
 // The database users the statements run as hold the same line in the
 // database itself (see Grants.h); the gate stands in front of them.
 
@@ -30,13 +38,16 @@ struct TSqlToken {
   TKind Kind = TKind::Symbol;
   std::string Text;  // words upper-cased; quoted names and strings unquoted
   int Depth = 0;     // parenthesis depth at the token
+  std::size_t Begin = 0, End = 0;  // the bytes of the statement the token was read from
   bool Name() const { return Kind == TKind::Word || Kind == TKind::Quoted; }
   bool Is(std::string_view AWord) const { return Kind == TKind::Word && Text == AWord; }
   bool Sym(std::string_view ASymbol) const { return Kind == TKind::Symbol && Text == ASymbol; }
 };
 
 // The tokens of ASql; nullopt with AError set when a literal, comment, quoted
-// name or dollar quote is not closed, or the parentheses do not match.
+// name or dollar quote is not closed, the parentheses do not match, or the
+// text holds what the tokenizer does not read the way the database does.
+// Strings and quoted names carry their value (escapes decoded).
 std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string_view ASql, std::string* AError);
 
 struct TGuardUser {
@@ -53,6 +64,9 @@ bool IsAdminTable(std::string_view AUpperName);
 bool IsQueueTable(std::string_view AUpperName);
 // Tables that keep a password key.
 bool HasPasskey(std::string_view AUpperName);
+// Tables with a column an ordinary user never reads (a password key, the
+// mail password).
+bool HasSecret(std::string_view AUpperName);
 // The G_USERS columns a user may set on his own row.
 bool IsOwnUserColumn(std::string_view AUpperName);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "apserver/Guard.h"
 #include "apserver/Security.h"
 #include "apserver/Wire.h"
 #include "tests/apserver/RawAccounts.h"
@@ -398,6 +399,181 @@ TEST_P(Guard, TheDatabaseHoldsTheLineBehindTheGate) {
     EXPECT_EQ(BodyRows(Q(*admin, "SELECT current_setting('is_superuser')")).at(0).at(0), "off");
   }
   EXPECT_EQ(Rows("G_CONFIG"), before);
+}
+
+namespace {
+
+// What the gate reads a probe "SELECT v1, v2, ... [FROM RDB$DATABASE]" as:
+// the values, when every item is one literal; nullopt when it reads
+// something else.
+std::optional<std::vector<std::string>> GateValues(const std::vector<apserver::TSqlToken>& t) {
+  std::size_t end = t.size();
+  if (end >= 2 && t[end - 2].Is("FROM") && t[end - 1].Text == "RDB$DATABASE") end -= 2;
+  if (end < 2 || !t[0].Is("SELECT")) return std::nullopt;
+  std::vector<std::string> values;
+  for (std::size_t i = 1; i < end; i += 2) {
+    const bool negative = t[i].Sym("-") && i + 1 < end;
+    if (negative) ++i;
+    if (t[i].Kind != apserver::TSqlToken::TKind::String && t[i].Kind != apserver::TSqlToken::TKind::Number)
+      return std::nullopt;
+    values.push_back((negative ? "-" : "") + t[i].Text);
+    if (i + 2 < end && t[i + 1].Is("UESCAPE")) i += 2;  // the escape of a U&'' literal
+    if (i + 1 < end && !t[i + 1].Sym(",")) return std::nullopt;
+  }
+  return values;
+}
+
+}  // namespace
+
+// Probes whose answer shows where the database itself ends a comment, a
+// literal or a quote: each is a list of literals as the gate reads it. What
+// the gate reads, the database answers with the same values (or, when the
+// gate reads no list of literals, refuses too); what the gate cannot read it
+// refuses. Each case says what the gate must do: read it, refuse it, or
+// either, as long as it agrees with the database.
+TEST_P(Guard, TheGateSplitsAStatementWhereTheDatabaseDoes) {
+  enum class TGate { Reads, Refuses, Either };
+  struct TCase {
+    std::string Sql;
+    TGate Gate;
+    int Only = 0;  // 1: Firebird only, 2: PostgreSQL only
+  };
+  const std::vector<TCase> cases = {
+      {"SELECT 'a' --x\r, 'b'", TGate::Reads},
+      {"SELECT 'a' --x\n, 'b'", TGate::Reads},
+      {"SELECT 'a' --x\r\n, 'b'", TGate::Reads},
+      {"SELECT 'a', -- 'x'\r'b'", TGate::Reads},
+      {"SELECT 'a' -- x /* \n, 'b'", TGate::Reads},
+      {"SELECT 'a', /* -- */ 'b'", TGate::Reads},
+      {"SELECT 'a' /* x */, 'b'", TGate::Reads},
+      {"SELECT 'a' /*/ x */, 'b'", TGate::Reads},
+      {"SELECT 'a' /* x **/, 'b'", TGate::Reads},
+      {"SELECT 'a'/**/, 'b'", TGate::Reads},
+      {"SELECT 'a' /* /* x */, 'b' -- */", TGate::Reads},  // PostgreSQL: one comment to the end
+      {"SELECT 1 /* a /* b */ c */, 2", TGate::Reads},
+      {"SELECT 'a' /* /* */, 'b'", TGate::Either},  // PostgreSQL: never closed
+      {"SELECT 'a' /* x", TGate::Refuses},
+      {"SELECT 'it''s', '--', '/*', '\"'", TGate::Reads},
+      {"SELECT 'a\\', 'b'", TGate::Reads},  // no backslash escapes in a plain literal
+      {"SELECT 1, 2.5, -3", TGate::Reads},
+      {"SELECT 1-- x\n, 2", TGate::Reads},
+      {"SELECT 'a', 'b", TGate::Refuses},
+      {"SELECT 'a'\n'b', 'c'", TGate::Either},   // PostgreSQL joins them
+      {"SELECT 'a'\v, 'b'", TGate::Refuses},     // a control byte
+      {"SELECT 'a' --\x01\n, 'b'", TGate::Refuses},
+      {"SELECT 1x, 'b'", TGate::Either},         // Firebird: 1 AS x
+      {"SELECT 1OR 0, 'b'", TGate::Either},
+      {"SELECT E'a\\'b', 'c'", TGate::Either},   // Firebird: no escape strings
+      {"SELECT $$a$$, 'b'", TGate::Either},
+      {"SELECT q'{a'b}', 'c'", TGate::Either},   // PostgreSQL: no q'' strings
+      {"SELECT E'a\\'b', E'\\x41\\101\\u0042', E'it''s', 'c'", TGate::Reads, 2},
+      {"SELECT $$a'b$$, $t$a$$b$t$, $t$a$s$b$t$, 'c'", TGate::Reads, 2},
+      {"SELECT $a$ x $b$ y $a$, 'c'", TGate::Reads, 2},
+      {"SELECT U&'\\0041b', U&'!0041!!' UESCAPE '!', 'c'", TGate::Reads, 2},
+      {"SELECT B'101', 'c'", TGate::Reads, 2},
+      {"SELECT $t$ x", TGate::Refuses, 2},
+      {"SELECT U&'\\00' , 'c'", TGate::Refuses, 2},
+      {"SELECT q'{a'b}', q'!x!', q'(a(b)', 'c'", TGate::Reads, 1},
+      {"SELECT q'{a}b}', 'c'", TGate::Either, 1},
+      {"SELECT q'{a", TGate::Refuses, 1},
+  };
+  const apserver::TDialect dialect = Fb() ? apserver::TDialect::Firebird : apserver::TDialect::PostgreSQL;
+  auto admin = As(Admin);
+  for (const TCase& c : cases) {
+    if (c.Only == (Fb() ? 2 : 1)) continue;
+    const std::string sql = c.Sql + (Fb() ? "\nFROM RDB$DATABASE" : "");
+    std::string why;
+    const auto tokens = apserver::TokenizeSql(dialect, sql, &why);
+    const std::string reply = Q(*admin, sql);
+    if (!tokens) {
+      EXPECT_NE(c.Gate, TGate::Reads) << c.Sql << ": " << why;
+      EXPECT_TRUE(Refused(reply)) << c.Sql << " -> " << reply;
+      continue;
+    }
+    EXPECT_NE(c.Gate, TGate::Refuses) << c.Sql;
+    const auto values = GateValues(*tokens);
+    if (!values) {
+      EXPECT_TRUE(Refused(reply)) << c.Sql << ": the gate reads no list of literals, the database -> " << reply;
+      continue;
+    }
+    ASSERT_FALSE(Refused(reply)) << c.Sql << " -> " << reply;
+    EXPECT_EQ(BodyRows(reply).at(0), *values) << c.Sql;
+  }
+}
+
+// Statements that once got past the gate, sent by an ordinary user: each is
+// refused, changes nothing and reads no key, and the session still serves
+// the next statement.
+TEST_P(Guard, WhatOnceSlippedPastTheGateIsRefusedAndTheSessionGoesOn) {
+  const std::string key = apserver::MakePasswordKey(User.Password), digest = PasskeyOf(Other).substr(9);
+  std::vector<std::string> cases = {
+      "UPDATE G_USERS SET PASSKEY = '" + key + "' WHERE CODE = <OWN> --x\r AND 1=0 OR CODE = <OTHER>\n",
+      "UPDATE G_USERS SET PASSKEY = '" + key + "' WHERE CODE = <OWN> --x\r\n OR CODE = <OTHER>",
+      "UPDATE G_SETTINGS SET SETT_VALUE = 'moje' WHERE USER_CD = <OWN> --x\r AND 1=0 OR USER_CD = <OTHER>\n",
+      "DELETE FROM G_SETTINGS WHERE USER_CD = <OWN> --x\r OR 1=1\n",
+      std::string("DELETE FROM G_SETTINGS -- ") + '\0' + "\n WHERE USER_CD = <OWN>",
+      "UPDATE G_SETTINGS SET SETT_VALUE = 'moje' WHERE USER_CD = <OWN> AND 1=1OR USER_CD = <OTHER>",
+      "SELECT LOGIN --x\r, PASSKEY\nFROM G_USERS",
+      "SELECT LOGIN /* x */, PASSKEY FROM G_USERS -- \r",
+      "SELECT set_config('standard_conforming_strings', 'off', false)",
+      "SELECT pg_catalog.set_config('standard_conforming_strings', 'off', false)",
+      "SELECT \"set_config\"('standard_conforming_strings', 'off', false)",
+      "UPDATE pg_settings SET setting = 'off' WHERE name = 'standard_conforming_strings'",
+      "SET standard_conforming_strings = off",
+      "SET SESSION standard_conforming_strings TO off",
+      "RESET standard_conforming_strings",
+      "RESET ALL",
+      "SELECT FIRST 1 * FROM G_USERS",
+      "SELECT SKIP 0 * FROM G_USERS",
+      "SELECT FIRST (1) * FROM G_USERS",
+      "SELECT FIRST 1 SKIP 0 * FROM G_USERS ORDER BY CODE",
+      "SELECT FIRST 1 u.* FROM G_USERS u",
+      "SELECT FIRST 1 * FROM G_CONFIG",
+      "SELECT * FROM G_CONFIG",
+      "SELECT LOGIN INTO TEMP GUARD_TMP FROM G_USERS",
+      "SELECT LOGIN INTO TEMPORARY GUARD_TMP FROM G_USERS",
+      "SELECT LOGIN INTO UNLOGGED GUARD_TMP FROM G_USERS",
+      "SELECT LOGIN INTO GUARD_TMP FROM G_USERS",
+      "CREATE TEMP TABLE GUARD_TMP (A INTEGER)",
+      "CREATE TEMPORARY TABLE GUARD_TMP AS SELECT LOGIN FROM G_USERS",
+  };
+  if (!Fb()) {
+    for (const char* s :
+         {"SELECT G_USERS FROM G_USERS", "SELECT ROW(u.*) FROM G_USERS u", "SELECT to_json(g) FROM g_users g",
+          "SELECT g::text FROM g_users AS g", "SELECT (g).* FROM g_users g", "SELECT G_CONFIG FROM G_CONFIG",
+          "SELECT public.g_users FROM public.g_users", "SELECT u.c FROM g_users u(a, b, c)",
+          "SELECT U&\"\\0050ASSKEY\" FROM G_USERS", "SELECT U&\"!0050ASSKEY\" UESCAPE '!' FROM G_USERS",
+          "SELECT U&\"set_config\"('standard_conforming_strings', 'off', false)"})
+      cases.push_back(s);
+  }
+  auto link = As(User);
+  const std::string settings = Rows("G_SETTINGS"), users = Rows("G_USERS");
+  for (const std::string& sql : cases) {
+    const std::string reply = Q(*link, Fill(sql, User.Code, Other.Code));
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(reply.find(digest), std::string::npos) << sql;
+    EXPECT_EQ(Rows("G_SETTINGS"), settings) << sql;
+    EXPECT_EQ(Rows("G_USERS"), users) << sql;
+    EXPECT_EQ(BodyRows(Q(*link, "SELECT COUNT(*) FROM G_USERS WHERE CODE = " + User.Code)).at(0).at(0), "1") << sql;
+  }
+  EXPECT_TRUE(Refused(Q(*link, "SELECT COUNT(*) FROM GUARD_TMP")));  // never made
+  if (!Fb()) {
+    EXPECT_EQ(BodyRows(Q(*link, "SELECT current_setting('standard_conforming_strings')")).at(0).at(0), "on");
+  }
+  // An administrator makes no table and changes no setting either.
+  auto admin = As(Admin);
+  for (const char* sql : {"SELECT LOGIN INTO TEMP GUARD_TMP FROM G_USERS", "SELECT set_config('standard_conforming_strings', 'off', false)",
+                          "SET standard_conforming_strings = off"})
+    EXPECT_TRUE(Refused(Q(*admin, sql))) << sql;
+  EXPECT_TRUE(Refused(Q(*admin, "SELECT COUNT(*) FROM GUARD_TMP")));
+  // What the ordinary user reads of the same tables.
+  std::vector<std::string> reads = {"SELECT u.LOGIN FROM G_USERS u WHERE u.CODE > 0", "SELECT COUNT(*) * 2 FROM G_USERS",
+                                    "SELECT CODE * 2 FROM G_USERS AS u ORDER BY CODE"};
+  if (Fb())
+    for (const char* sql : {"SELECT FIRST 1 LOGIN FROM G_USERS", "SELECT FIRST 1 SKIP 1 CODE * 2 FROM G_USERS ORDER BY CODE"})
+      reads.push_back(sql);
+  for (const std::string& sql : reads)
+    EXPECT_FALSE(Refused(Q(*link, sql))) << sql;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Guard, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

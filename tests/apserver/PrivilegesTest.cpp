@@ -184,6 +184,13 @@ TEST_P(Privileges, WithTheGateOffSecretsStayOutOfReach) {
                                  std::string("SELECT set_config('standard_conforming_strings', 'off', false)"),
                                  std::string("SET standard_conforming_strings = off")})
     EXPECT_TRUE(Refused(Q(*link, sql))) << sql;
+  // The same change as the first page of a paged read, which runs the
+  // statement with its row limit in a transaction of its own.
+  EXPECT_TRUE(Refused(link->Request("02",
+                                    "SELECT set_config('standard_conforming_strings', 'off', false) FROM G_CONFIG "
+                                    "ORDER BY ID LIMIT 2 OFFSET 0{#}1",
+                                    "ID00000001", 1)
+                          .Text()));
   EXPECT_EQ(First(Q(*link, "SELECT current_setting('standard_conforming_strings')")), "on");
   EXPECT_EQ(First(Q(*link, "SELECT 'a\\b'")), "a\\b");
   EXPECT_TRUE(Refused(S->Sql("SELECT * FROM P_ZROBIONA")));
