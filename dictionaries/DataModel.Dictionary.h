@@ -25,11 +25,18 @@ enum TZeroEntryFilter { WithZero, WithoutZero };
 // Only Actual drops entries; Archival selects what AllEntries does.
 enum TArchivalEntryFilter { AllEntries, Actual, Archival };
 
+// The run-time dialog of the grids has a TFilterChoice of its own, of
+// another shape; both reach the same programs, so this one lives in a
+// namespace of its own: one name for two types would let code made for one
+// (a vector's, say) run on the other.
+namespace DictionaryChoices {
 struct TFilterChoice {
   int id = 0;
   QString name;
   QString shortcut;
 };
+}  // namespace DictionaryChoices
+using DictionaryChoices::TFilterChoice;
 using TChoice = std::pair<int, QString>;
 
 // A failed conversion of a dictionary to another class.
