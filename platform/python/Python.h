@@ -18,7 +18,11 @@ namespace pybind11 {
 class object;
 }
 
-// One stored script with its base script, as fetched for a runner.
+// One stored script with its base script, as fetched for a runner. The
+// printout engine has a TScript class of its own and both reach the same
+// programs, so this one lives in a namespace of its own: one name for two
+// types let the engine's destructor run this one's (a use after free).
+namespace PythonScripts {
 struct TScript {
   int ID = -1;  // -1: not available
   QString Name;  // the module name: the script's NAME followed by its ID
@@ -27,6 +31,8 @@ struct TScript {
   QByteArray Body, BaseBody;
   QString Version;
 };
+}  // namespace PythonScripts
+using PythonScripts::TScript;
 
 // The rows the runner builds its two lookup dictionaries from: the exams
 // (variable name -> name, exam type name) and the majors (variable name ->
