@@ -287,7 +287,11 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       auto rights = [&](int AOp) {
         return Quoted(prefix + "_rights") + "(" + Literal(upper) + ", " + std::to_string(AOp) + args + ")";
       };
-      Policy(ADb, table, "tarvo_read", "SELECT", client, rights(1), "");
+      // Reads stay open to the row policies: the client's own filter limits
+      // them, and the key checks (an album, a finance number already held)
+      // must find a holder outside the user's rights, as must the filter's
+      // probe that explains a refused edit. Writes are the server's.
+      Policy(ADb, table, "tarvo_read", "SELECT", client, "TRUE", "");
       Policy(ADb, table, "tarvo_change", "UPDATE", client, rights(2), rights(2));
       Policy(ADb, table, "tarvo_add", "INSERT", client, "", rights(3));
       Policy(ADb, table, "tarvo_delete", "DELETE", client, rights(4), "");

@@ -229,13 +229,12 @@ TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
   EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
 }
 
-// The data rights of the user's template hold on the server: a template
-// that withholds the students (KIND 0 over the university) and one that
-// only reads one faculty's, with the gate on and off. Firebird, which has
-// no row policies, limits the writes (its triggers); the reads are the
-// client's there.
-TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
-  const bool reads = !Fb();
+// The data rights of the user's template hold on the server for writes: a
+// template that withholds the students (KIND 0 over the university) and one
+// that only reads one faculty's, with the gate on and off (row policies on
+// PostgreSQL, triggers on Firebird). The reads are the client's filter's on
+// both: its key checks must see holders outside the rights.
+TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
   const auto& made = Accounts()[GetParam()];
   const std::string all = Value("SELECT COUNT(*) FROM E_STUDENTS");
   const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1");
@@ -246,12 +245,8 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   for (const char* gate : {"on", "off"}) {
     S->Control(std::string("gate ") + gate);
     auto none = As(made.at("P_BEZ_STUDENTOW"));
-    if (reads) {
-      EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), "0") << gate;
-      EXPECT_TRUE(BodyRows(Q(*none, "SELECT s.NAME, c.CURSEM FROM G_CONFIG c JOIN E_STUDENTS s ON 1 = 1")).empty())
-          << gate;
-      EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG c, E_STUDENTS s WHERE s.ID > 0")), "0") << gate;
-    }
+    // A key check of the account's client counts every holder.
+    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), all) << gate;
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P1', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
@@ -261,10 +256,6 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
 
     auto reader = As(made.at("P_ODCZYT"));
-    if (reads) {
-      EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS")), fac1) << gate;
-      EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE FAC <> 1")), "0") << gate;
-    }
     for (const std::string& sql : {std::string("UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE FAC = 1"),
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
                                    std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P2', 'Intruz', 1, 1)"),

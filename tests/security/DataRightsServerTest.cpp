@@ -148,21 +148,11 @@ TEST_P(DataRightsTest, EachTemplateReadsAndChangesOnlyWhatItsRightsAllow) {
       const QString column = TextColumn(e.Table);
       const QString before = Descr(e.Table, id);
       const QString value = QStringLiteral("zmiana %1").arg(++stamp);
-      // A row the account cannot read the server keeps out of its reach
-      // (PostgreSQL's row policies): the filter's probe does not see it
-      // either, and the edit, let through, changes nothing.
-      const auto readable = ClientIDs(e.Table);
-      const bool seen = readable && readable->contains(id);
       Msgs->Clear();
-      const bool sent = ClientUpdate(e.Table, column + "='" + value + "'", "ID=" + id);
+      EXPECT_EQ(ClientUpdate(e.Table, column + "='" + value + "'", "ID=" + id), e.Granted);
       EXPECT_EQ(Descr(e.Table, id), e.Granted ? value : before);
-      if (seen || !Postgres()) {
-        EXPECT_EQ(sent, e.Granted);
-        // A refusal is explained, a granted edit is not.
-        EXPECT_EQ(Msgs->Boxes().isEmpty(), e.Granted) << Msgs->Boxes().join('\n').toStdString();
-      } else {
-        EXPECT_FALSE(e.Granted);
-      }
+      // A refusal is explained, a granted edit is not.
+      EXPECT_EQ(Msgs->Boxes().isEmpty(), e.Granted) << Msgs->Boxes().join('\n').toStdString();
       if (e.Granted) DirectOk(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE ID = %4").arg(e.Table, column, before, id));
     }
   }
@@ -251,14 +241,6 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString out = DBAccessCUBE().ApplyRights(c.Sql);
-    const bool write = !c.Sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-    if (Postgres() && write && c.Refused && !out.isEmpty()) {
-      // The filter's probe reads only the rows the server lets this account
-      // read: a write of rows it cannot read passes the filter, and sent as
-      // the account it changes none of them (checked below).
-      WithoutDataRights([&] { return SendStatement(QStringLiteral("ID_TEST"), QStringLiteral("02"), &out); });
-      continue;
-    }
     EXPECT_EQ(out.isEmpty(), c.Refused) << out.toStdString();
     if (out.isEmpty()) continue;
     // What the rewritten statement reads stays inside faculty 1.
@@ -357,15 +339,6 @@ TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
   const QStringList others = DirectIDs("E_STUDENTS", "FAC = 2").values();
   ASSERT_GE(others.size(), 2);
   const QString before0 = Descr("E_STUDENTS", others[0]), before1 = Descr("E_STUDENTS", others[1]);
-  if (Postgres()) {
-    // The server's row policies keep the other faculty out of the
-    // account's reach, the filter's probe included: nothing to explain,
-    // nothing changes.
-    ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[0]);
-    EXPECT_EQ(responder.Calls(), 0);
-    EXPECT_EQ(Descr("E_STUDENTS", others[0]), before0);
-    return;
-  }
   EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[0]));
   EXPECT_EQ(responder.Calls(), 1);
   EXPECT_EQ(lines, (QStringList{"Ostrzeżenie", "Brak uprawnień do edycji danych", "Tabela : E_STUDENTS",
