@@ -206,9 +206,9 @@ TEST_P(MainWindowChildrenTest, OpeningModesOfTheMenu) {
   EXPECT_EQ(Main->MDIChildCount(), int(std::size(cases)));
 }
 
-// The real list windows of the accounts and the portal open from the menu as
-// children of the main window, registered as the program registers them.
-TEST_P(MainWindowChildrenTest, RealListWindowsOpenAsChildren) {
+// The real list windows of the accounts and the portal, registered as the
+// program registers them.
+void RegisterListWindows() {
   RegisterFormClass("TfrmUserFunctions", [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmUserFunctions>(AOwner, fsMDIChild);
   });
@@ -216,6 +216,12 @@ TEST_P(MainWindowChildrenTest, RealListWindowsOpenAsChildren) {
     return Make<TfrmDataShare>(AOwner, fsMDIChild);
   });
   RegisterWebApplicationsWindow();
+}
+
+// The real list windows of the accounts and the portal open from the menu as
+// children of the main window, registered as the program registers them.
+TEST_P(MainWindowChildrenTest, RealListWindowsOpenAsChildren) {
+  RegisterListWindows();
   ShowMain();
   const struct {
     const char* Action;
@@ -257,13 +263,7 @@ TControl* CloseButtonOf(TWinControl* AWindow) {
 // Each real list window opens inside the MDI area and goes away, its layout
 // saved, whichever way it is closed.
 TEST_P(MainWindowChildrenTest, RealListWindowsCloseEveryWayWithTheirLayoutSaved) {
-  RegisterFormClass("TfrmUserFunctions", [](TComponent* AOwner, int) -> TLigForm* {
-    return Make<TfrmUserFunctions>(AOwner, fsMDIChild);
-  });
-  RegisterFormClass("TfrmDataShare", [](TComponent* AOwner, int) -> TLigForm* {
-    return Make<TfrmDataShare>(AOwner, fsMDIChild);
-  });
-  RegisterWebApplicationsWindow();
+  RegisterListWindows();
   ShowMain();
   const struct {
     const char* Name;
