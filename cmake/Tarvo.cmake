@@ -1,13 +1,16 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # Precompiled headers: the standard library, Qt and GoogleTest are parsed once
-# per build, not once per source file. Three headers (cmake/pch/), each
-# compiled once in a target of its own and reused by every target of its kind:
-# core (libraries without Qt's GUI modules), gui (libraries that link them:
-# platform/ only) and test (the test binaries). They hold no project header,
-# so that touching one of ours does not rebuild everything.
+# per build, not once per source file. Three headers, each compiled once in a
+# target of its own and reused by every target of its kind: core
+# (cmake/pch/core.h: libraries without Qt's GUI modules), gui
+# (platform/ui/Precompiled.h: the libraries that link them, platform/ only) and
+# test (cmake/pch/test.h: the test binaries). They hold no project header, so
+# that touching one of ours does not rebuild everything.
 option(TARVO_PCH "Precompiled headers for the standard library, Qt and GoogleTest" ON)
-set(TARVO_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+set(TARVO_PCH_HEADER_core ${CMAKE_CURRENT_LIST_DIR}/pch/core.h)
+set(TARVO_PCH_HEADER_gui ${CMAKE_SOURCE_DIR}/platform/ui/Precompiled.h)
+set(TARVO_PCH_HEADER_test ${CMAKE_CURRENT_LIST_DIR}/pch/test.h)
 
 # tarvo_precompile(TARGET core|gui|test): TARGET reuses that precompiled header.
 function(tarvo_precompile target kind)
@@ -31,7 +34,7 @@ function(tarvo_precompile target kind)
         $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
         $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
-    target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_DIR}/${kind}.h)
+    target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_HEADER_${kind}})
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tarvo_pch_${kind})
 endfunction()

@@ -1,6 +1,6 @@
 // Precompiled for the test binaries (cmake/Tarvo.cmake, tarvo_precompile).
 #pragma once
-#include "cmake/pch/gui.h"
+#include "platform/ui/Precompiled.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>

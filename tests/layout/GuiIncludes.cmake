@@ -34,9 +34,6 @@ file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}"
   "${ROOT}/*.h" "${ROOT}/*.hh" "${ROOT}/*.hpp" "${ROOT}/*.hxx" "${ROOT}/*.inl" "${ROOT}/*.ipp"
   "${ROOT}/*.c" "${ROOT}/*.cc" "${ROOT}/*.cpp" "${ROOT}/*.cxx" "${ROOT}/*.mm")
 list(FILTER sources EXCLUDE REGEX "^(platform|tests|bench|build[^/]*|\\.[^/]*)/")
-# The precompiled header of the libraries that link Qt's GUI modules, which
-# only platform/ does (cmake/Tarvo.cmake picks it by their links).
-list(REMOVE_ITEM sources "cmake/pch/gui.h")
 
 set(found "")
 foreach(source IN LISTS sources)
