@@ -43,8 +43,14 @@ endfunction()
 # translation unit, so the headers they share are parsed and their inline code
 # generated once per batch. A source that cannot join is listed in its
 # folder's CMakeLists (tarvo_unity_skip) with the reason.
+# The test binaries' sources are batched the same way (TARVO_TEST_UNITY_BATCH
+# per batch): a test file is added to its binary's SOURCES as before; one whose
+# helpers clash with a neighbour's in the same batch (two anonymous-namespace
+# helpers or fixtures of one name) is listed by tarvo_unity_skip in the test
+# folder's CMakeLists with the reason.
 option(TARVO_UNITY "Compile each library's sources in batches (unity build)" ON)
 set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(TARVO_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a test binary")
 
 # tarvo_unity_skip(SOURCES...): sources of this folder's library compiled on
 # their own, outside the unity batches.
@@ -137,6 +143,7 @@ function(tarvo_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarvo_test_support GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_TEST_UNITY_BATCH})
   tarvo_precompile(${name} test)
   if(TARVO_TEST_LABELS AND NOT ARG_LABEL IN_LIST TARVO_TEST_LABELS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
