@@ -1,5 +1,6 @@
 #include "apserver/Grants.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -30,13 +31,19 @@ struct TTableEntry {
   // whether he adds and deletes rows of his own.
   std::vector<const char*> OwnColumns{};
   bool AddsOwnRows = false;
+  // OwnRows, Firebird: whether the users reach the rows only through a view
+  // of their own and the common ones ("TARVO_V_<table>"; Firebird limits no
+  // reads by row, and a searched write wants reading): the sessions'
+  // statements name the view in place of the table (RouteOwnRows), and the
+  // users' role reads nothing of the table itself.
+  bool ThroughView = false;
 };
 
 const std::vector<TTableEntry>& Tables() {
   static const std::vector<TTableEntry> kTables = {
       {"G_USERS", TTableClass::OwnRows, {"PASSKEY"}, "CODE", nullptr, true,
        {"SETUP", "LOCK_SCREEN_MINS", "PASSKEY", "PASS_LAST_MODIF", "FORCE_PASS_CHANGE", "CHANGE_USER", "CHANGE_TIME"}},
-      {"G_SETTINGS", TTableClass::OwnRows, {}, "USER_CD", "0", false, {}, true},
+      {"G_SETTINGS", TTableClass::OwnRows, {}, "USER_CD", "0", false, {}, true, true},
       {"G_CONFIG", TTableClass::Administrative, {"MAILPASS"}},
       {"G_DB_ACCESS", TTableClass::Administrative},
       {"G_DB_TABLES", TTableClass::Administrative},
@@ -47,6 +54,7 @@ const std::vector<TTableEntry>& Tables() {
       {"G_USERS_ASSIGNED_FUNCTION", TTableClass::Administrative},
       {"E_STUDENTS", TTableClass::RightsGoverned, {"PASSKEY"}},
       {"C_DETAILS", TTableClass::RightsGoverned},
+      {"C_MAIN", TTableClass::RightsGoverned},
       {"REG_CANDIDATE", TTableClass::RightsGoverned, {"PASSKEY"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
   };
@@ -54,16 +62,11 @@ const std::vector<TTableEntry>& Tables() {
 }
 // ---- end of the table of classes ----
 
-const TTableEntry* EntryOf(const std::string& AUpperName) {
+const TTableEntry* EntryOf(std::string_view AUpperName) {
   for (const TTableEntry& e : Tables())
     if (AUpperName == e.Name) return &e;
   return nullptr;
 }
-
-// The columns of the study vector the data rights limit, in the order the
-// rights function takes them.
-const char* const kVector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "DUNV", "DFAC", "DINS",
-                               "BRANCH", "STYP", "SSYS", "SEMNO", "CHRG_TYPE"};
 
 std::string Quoted(const std::string& AName) {
   std::string q = "\"";
@@ -108,85 +111,224 @@ std::string Joined(const std::vector<std::string>& AItems) {
   return out;
 }
 
-// ---- PostgreSQL: the rights function ----
+// ---- The rights walk (both databases) ----
 // Whether a record of a rights-governed table lies within the data rights
 // of the session's user for an operation (1 read, 2 edit, 3 add, 4 delete),
-// by the conditions the client's data-rights cube builds from each row of
-// the user's template:
-//  - a row that gives rights (KIND mod 6 from 1) holds the record when every
-//    value it names matches: the most specific of its didactic codes, its
-//    specialization, and, when it names neither, the most specific of its
-//    other codes, then the branch, study type and system, the semester
-//    range and the charge types; a row naming nothing holds every record;
-//  - a row without rights (KIND 0) keeps out the records that match all the
-//    values it names;
-// and a record is within the rights when the table has rows in the
-// template, no row without rights keeps it out, and some row allowing the
-// operation holds it (or the template has only rows without rights for the
-// table). A table without rows in the template gives nothing. A value the
-// table does not carry is NULL and so matches nothing.
-std::string RightsFunction(const std::string& APrefix) {
-  // A value "set" in a row: a code above 0, or -2 (the record has none).
-  auto set = [](const std::string& c) { return "(r." + c + " > 0 OR r." + c + " = -2)"; };
-  auto match = [](const std::string& c, const std::string& op) {
-    return "CASE WHEN r." + c + " > 0 THEN p_" + Lower(c) + " " + op + " r." + c + " ELSE p_" + Lower(c) +
-           " <= 0 END";
-  };
-  auto charges = [](bool AInverted) {
-    const std::string list = "replace(trim(r.CHRG_TYPES), '.', ',')";
-    return "CASE WHEN r.CHRG_TYPES IS NULL OR trim(r.CHRG_TYPES) IN ('', '-1', '-') THEN NULL "
-           "WHEN " + list + " ~ '^\\s*-?[0-9]+\\s*(,\\s*-?[0-9]+\\s*)*$' THEN " +
-           std::string(AInverted ? "NOT " : "") + "(p_chrg_type = ANY (string_to_array(regexp_replace(" + list +
-           ", '\\s', '', 'g'), ',')::integer[])) ELSE p_chrg_type = -99 END";
-  };
-  // The condition of a row that gives rights; absent parts are TRUE.
-  std::string plain = "(CASE WHEN " + set("DINS") + " THEN " + match("DINS", "=") + " WHEN " + set("DFAC") + " THEN " +
-                      match("DFAC", "=") + " WHEN " + set("DUNV") + " THEN " + match("DUNV", "=") + " ELSE TRUE END)";
-  plain += " AND (CASE WHEN " + set("SPZ") + " THEN " + match("SPZ", "=") + " ELSE TRUE END)";
-  plain += " AND (CASE WHEN " + set("DINS") + " OR " + set("DFAC") + " OR " + set("DUNV") + " OR " + set("SPZ") +
-           " THEN TRUE";
-  for (const char* c : {"SPC", "MJR", "FAC", "UNV"}) plain += " WHEN " + set(c) + " THEN " + match(c, "=");
-  plain += " ELSE TRUE END)";
-  for (const char* c : {"BRANCH", "STYP", "SSYS"})
-    plain += " AND (CASE WHEN " + set(c) + " THEN " + match(c, "=") + " ELSE TRUE END)";
-  plain += " AND (CASE WHEN r.SEMNO_LO > 0 THEN p_semno >= r.SEMNO_LO WHEN r.SEMNO_LO = -2 THEN p_semno <= 0 "
-           "ELSE TRUE END)";
-  plain += " AND (CASE WHEN r.SEMNO_HI BETWEEN 1 AND 9 OR r.SEMNO_HI = 11 THEN p_semno <= r.SEMNO_HI "
-           "WHEN r.SEMNO_HI = -2 THEN p_semno <= 0 ELSE TRUE END)";
-  plain += " AND COALESCE(" + charges(false) + ", TRUE)";
-  // The condition of a row without rights (the record lies outside its
-  // node); absent parts are FALSE, and a row naming nothing keeps out nothing.
-  std::vector<std::string> parts;
-  for (const char* c : {"DINS", "DFAC", "DUNV", "SPZ", "SPC", "MJR", "FAC", "UNV", "BRANCH", "STYP", "SSYS"})
-    parts.push_back("(CASE WHEN " + set(c) + " THEN " + match(c, "<>") + " ELSE FALSE END)");
-  parts.push_back("(CASE WHEN r.SEMNO_LO > 0 THEN p_semno < r.SEMNO_LO WHEN r.SEMNO_LO = -2 THEN p_semno <= 0 "
-                  "ELSE FALSE END)");
-  parts.push_back("(CASE WHEN r.SEMNO_HI BETWEEN 1 AND 9 OR r.SEMNO_HI = 11 THEN p_semno > r.SEMNO_HI "
-                  "WHEN r.SEMNO_HI = -2 THEN p_semno <= 0 ELSE FALSE END)");
-  parts.push_back("COALESCE(" + charges(true) + ", FALSE)");
-  std::string outside, named;
-  for (const std::string& p : parts) outside += (outside.empty() ? "" : " OR ") + p;
-  for (const char* c : {"DINS", "DFAC", "DUNV", "SPZ", "SPC", "MJR", "FAC", "UNV", "BRANCH", "STYP", "SSYS", "SEMNO_LO"})
-    named += (named.empty() ? "" : " OR ") + set(c);
-  named += " OR r.SEMNO_HI BETWEEN 1 AND 9 OR r.SEMNO_HI = 11 OR r.SEMNO_HI = -2";
-  named += " OR NOT (r.CHRG_TYPES IS NULL OR trim(r.CHRG_TYPES) IN ('', '-1', '-'))";
+// decided as the client's data-rights cube decides it for a record: the
+// rows of the user's template for the table are walked in the cube's order
+// (the most specific first: UNV, FAC, MJR, SPC, SPZ, DUNV, DFAC, DINS
+// descending, then ID), and each value a row names is tested against the
+// record's, for the fields the DB-tables dictionary says the table carries:
+//  - a row without rights (KIND mod 6 = 0) that holds the record (every
+//    code it names matches) while some value it names matches refuses it;
+//  - the first row with rights that holds the record decides: the record
+//    is within the rights when the row allows the operation and every
+//    named value matches;
+//  - no row deciding: refused when some row with rights was met, or when
+//    the table has no row at all and a tree level; otherwise within.
+// A table the dictionary does not know, and edits and deletes of a table
+// without vector fields, are not limited. A vector field the dictionary
+// names and the table lacks (AMissing) refuses. The semester access
+// compares the record's SEM with the current and closing semesters of
+// G_CONFIG.
+const char* const kRecordFields[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "DUNV", "DFAC", "DINS", "BRANCH",
+                                     "STYP", "SSYS", "SEMNO", "SEM", "CHRG_TYPE"};
 
-  std::string params = "p_table text, p_op integer";
-  for (const char* c : kVector) params += ", p_" + Lower(c) + " integer";
-  return "CREATE OR REPLACE FUNCTION " + Quoted(APrefix + "_rights") + "(" + params +
-         ") RETURNS boolean LANGUAGE sql STABLE SET search_path = public, pg_temp AS $tarvo$ "
-         "WITH r AS (SELECT a.*, MOD(a.KIND, 6) AS K FROM g_db_access a JOIN g_db_tables t ON t.CD = a.TAB_CD "
-         "JOIN g_users u ON u.VER_TEMPL_CD = a.VERACCTMPL_CD "
-         "WHERE u.CODE = " + Quoted(APrefix + "_session_code") + "() AND upper(trim(t.TABNAME)) = p_table) "
-         "SELECT EXISTS (SELECT 1 FROM r) "
-         "AND (NOT EXISTS (SELECT 1 FROM r WHERE r.K <> 0) OR EXISTS (SELECT 1 FROM r WHERE "
-         "(CASE p_op WHEN 1 THEN r.K BETWEEN 1 AND 4 WHEN 2 THEN r.K BETWEEN 2 AND 4 WHEN 3 THEN r.K IN (3, 4) "
-         "WHEN 4 THEN r.K = 4 ELSE FALSE END) AND (" + plain + ") IS TRUE)) "
-         "AND NOT EXISTS (SELECT 1 FROM r WHERE r.KIND = 0 AND (" + named + ") AND (" + outside + ") IS NOT TRUE) "
-         "$tarvo$";
+struct TWalkSyntax {
+  bool Pg;
+  std::string If(const std::string& ACond, const std::string& AThen, const std::string& AElse = "") const {
+    if (Pg) return "IF " + ACond + " THEN " + AThen + (AElse.empty() ? "" : " ELSE " + AElse) + " END IF; ";
+    return "IF (" + ACond + ") THEN BEGIN " + AThen + " END " + (AElse.empty() ? "" : "ELSE BEGIN " + AElse + " END ");
+  }
+  std::string Set(const std::string& AVar, const std::string& AExpr) const {
+    return AVar + (Pg ? " := " : " = ") + AExpr + "; ";
+  }
+  // A parameter or variable as SQL statements inside the body name it.
+  std::string In(const std::string& AVar) const { return Pg ? AVar : ":" + AVar; }
+  std::string Text(const std::string& AExpr) const {
+    return Pg ? "(" + AExpr + ")::text" : "CAST(" + AExpr + " AS VARCHAR(12))";
+  }
+  std::string Flag(const std::string& AColumn) const {
+    return Pg ? "CASE WHEN t." + AColumn + " THEN 1 ELSE 0 END" : "IIF(t." + AColumn + " = 'T', 1, 0)";
+  }
+};
+
+std::string RightsWalkBody(const TWalkSyntax& S) {
+  auto P = [&](const std::string& f) { return S.Pg ? "p_" + Lower(f) : "P_" + f; };
+  auto V = [&](const std::string& v) { return S.Pg ? "v_" + Lower(v) : "V_" + v; };
+  auto R = [&](const std::string& f) { return S.Pg ? "r_" + Lower(f) : "R_" + f; };
+  auto missing = [&](const std::string& f) {
+    return "POSITION('," + f + ",' IN " + P("MISSING") + ") > 0";
+  };
+  const std::string inv = V("INV"), okf = V("OKF"), inside = V("INSIDE");
+  std::string body;
+  // The table's entry of the DB-tables dictionary: its tree levels and flags.
+  const std::vector<std::string> flags = {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"};
+  std::string entry = "SELECT " + std::string(S.Pg ? "" : "FIRST 1 ") + "1, COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)";
+  std::string into = S.In(V("KNOWN")) + ", " + S.In(V("EWD")) + ", " + S.In(V("DID"));
+  for (const std::string& f : flags) {
+    entry += ", " + S.Flag(f);
+    into += ", " + S.In(V("T_" + f));
+  }
+  entry += " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) = " + S.In(P("TABLE")) + " ORDER BY t.CD" +
+           (S.Pg ? " LIMIT 1" : "") + " INTO " + into + "; ";
+  body += entry;
+  std::string vector = V("EWD") + " > 0 OR " + V("DID") + " > 0";
+  for (const std::string& f : flags) vector += " OR " + V("T_" + f) + " = 1";
+  body += S.If("COALESCE(" + V("KNOWN") + ", 0) = 0", S.Set(V("RESULT"), "1"),
+               S.If("(" + P("OP") + " = 2 OR " + P("OP") + " = 4) AND NOT (" + vector + ")", S.Set(V("RESULT"), "1"),
+                    ""));
+  // (The rest runs only while no answer is known: V_RESULT starts at -1.)
+  std::string walk;
+  walk += "SELECT " + std::string(S.Pg ? "" : "FIRST 1 ") + "COALESCE(CURSEM, 0), COALESCE(LASTSEM, 0) FROM G_CONFIG" +
+          (S.Pg ? " ORDER BY ID LIMIT 1" : " ORDER BY ID") + " INTO " + S.In(V("CUR")) + ", " + S.In(V("LST")) + "; " +
+          S.Set(V("CUR"), "COALESCE(" + V("CUR") + ", 0)") + S.Set(V("LST"), "COALESCE(" + V("LST") + ", 0)");
+  const std::vector<std::string> rowFields = {"KIND", "DUNV", "DFAC", "DINS", "UNV", "FAC", "MJR", "SPC", "SPZ",
+                                              "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "CHRG_TYPES", "SEMACC"};
+  std::string columns, targets;
+  for (const std::string& f : rowFields) {
+    columns += (columns.empty() ? "a." : ", a.") + f;
+    targets += (targets.empty() ? "" : ", ") + S.In(R(f));
+  }
+  const std::string rows = "SELECT " + columns +
+                           " FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
+                           "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = " + S.In(V("CODE")) +
+                           " AND UPPER(TRIM(t.TABNAME)) = " + S.In(P("TABLE")) +
+                           " ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, "
+                           "a.DFAC DESC, a.DINS DESC, a.ID";
+  // One row of the walk.
+  std::string row;
+  row += S.Set(V("ANY_ROW"), "1");
+  row += S.Set(V("K"), "MOD(COALESCE(" + R("KIND") + ", 0), 6)");
+  row += S.Set(inv, "CASE WHEN " + V("K") + " = 0 THEN 1 ELSE 0 END");
+  row += S.Set(V("ALLOWED"), "CASE WHEN (" + P("OP") + " = 1 AND " + V("K") + " BETWEEN 1 AND 4) OR (" + P("OP") +
+                                 " = 2 AND " + V("K") + " BETWEEN 2 AND 4) OR (" + P("OP") + " = 3 AND " + V("K") +
+                                 " IN (3, 4)) OR (" + P("OP") + " = 4 AND " + V("K") + " = 4) THEN 1 ELSE 0 END");
+  row += S.Set(okf, "1") + S.Set(inside, "1");
+  // A field of the row: tested while the row is inverted or nothing failed
+  // yet, when the table carries it and the row's value counts (0 or more, or -2).
+  auto field = [&](const std::string& ARight, const std::string& ACarried, const std::string& ARecord,
+                   const std::string& AOk, bool AMarksInside) {
+    const std::string r = "COALESCE(" + R(ARight) + ", 0)", p = "COALESCE(" + P(ARecord) + ", 0)";
+    std::string test;
+    if (AMarksInside) test += S.If(r + " > 0 AND " + r + " <> " + p, S.Set(inside, "0"));
+    test += S.If("NOT (" + AOk + ")", S.Set(okf, "0"));
+    return S.If("(" + inv + " = 1 OR " + okf + " = 1) AND (" + ACarried + ") AND (" + r + " >= 0 OR " + r + " = -2)",
+                S.If(missing(ARecord), S.Set(okf, "0"), test));
+  };
+  auto plain = [&](const std::string& f) {
+    const std::string r = "COALESCE(" + R(f) + ", 0)", p = "COALESCE(" + P(f) + ", 0)";
+    return r + " = 0 OR (" + inv + " = 0 AND " + r + " = " + p + ") OR (" + inv + " = 1 AND " + r + " <> " + p +
+           ") OR (" + r + " = -2 AND " + p + " < 0)";
+  };
+  const std::vector<std::pair<std::string, std::string>> codes = {
+      {"DUNV", V("DID") + " >= 1"}, {"DFAC", V("DID") + " >= 2"}, {"DINS", V("DID") + " >= 3"},
+      {"UNV", V("EWD") + " >= 1"},  {"FAC", V("EWD") + " >= 2"},  {"MJR", V("EWD") + " >= 3"},
+      {"SPC", V("EWD") + " >= 4"},  {"SPZ", V("EWD") + " >= 5"},  {"BRANCH", V("T_BRANCH") + " = 1"},
+      {"STYP", V("T_STYP") + " = 1"}, {"SSYS", V("T_SSYS") + " = 1"}};
+  for (const auto& [f, carried] : codes) row += field(f, carried, f, plain(f), true);
+  {
+    const std::string r = "COALESCE(" + R("SEMNO_LO") + ", 0)", p = "COALESCE(" + P("SEMNO") + ", 0)";
+    row += field("SEMNO_LO", V("T_SEMNO") + " = 1", "SEMNO",
+                 r + " = 0 OR " + p + " >= " + r + " OR (" + r + " = -2 AND " + p + " < 0)", false);
+  }
+  {
+    const std::string r = "COALESCE(" + R("SEMNO_HI") + ", 0)", p = "COALESCE(" + P("SEMNO") + ", 0)";
+    row += field("SEMNO_HI", V("T_SEMNO") + " = 1", "SEMNO",
+                 r + " = 0 OR " + r + " >= " + p + " OR (" + r + " = -2 AND " + p + " < 0)", false);
+  }
+  {
+    // The charge types: a text; its number is 0 unless it is an integer.
+    const std::string ct = V("CT"), w = V("W");
+    row += S.Set(ct, "TRIM(COALESCE(" + R("CHRG_TYPES") + ", ''))");
+    // An integer: an optional sign and one to nine digits.
+    const std::string unsigned_ = "CASE WHEN SUBSTRING(" + ct + " FROM 1 FOR 1) IN ('-', '+') THEN SUBSTRING(" + ct +
+                                  " FROM 2) ELSE " + ct + " END";
+    std::string digitsGone = unsigned_;
+    for (char d = '0'; d <= '9'; ++d) digitsGone = "REPLACE(" + digitsGone + ", '" + std::string(1, d) + "', '')";
+    row += S.Set(V("CTN"), "CASE WHEN CHAR_LENGTH(" + unsigned_ + ") BETWEEN 1 AND 9 AND " + digitsGone +
+                               " = '' THEN CAST(" + ct + " AS INTEGER) ELSE 0 END");
+    row += S.Set(w, "COALESCE(" + S.Text(P("CHRG_TYPE")) + ", 'null')");
+    const std::string ok = ct + " = '' OR POSITION('.' || " + w + " || '.' IN '.' || " + ct + " || '.') > 0 OR " + w +
+                           " = '0'";
+    std::string test = S.If("NOT (" + ok + ")", S.Set(okf, "0"));
+    row += S.If("(" + inv + " = 1 OR " + okf + " = 1) AND " + V("T_CHRG_TYPE") + " = 1 AND " + ct + " <> '-' AND (" +
+                    V("CTN") + " >= 0 OR " + V("CTN") + " = -2)",
+                S.If(missing("CHRG_TYPE"), S.Set(okf, "0"), test));
+  }
+  {
+    const std::string r = "COALESCE(" + R("SEMACC") + ", 0)", p = "COALESCE(" + P("SEM") + ", 0)";
+    const std::string c = V("CUR"), l = V("LST");
+    const std::string ok = "(" + r + " = 0 AND " + p + " = " + c + ") OR (" + r + " = 1 AND " + p + " = " + l +
+                           ") OR (" + r + " = 2 AND (" + p + " = " + c + " OR " + p + " = " + l + ")) OR (" + r +
+                           " = 3 AND " + p + " >= " + c + ") OR (" + r + " = 4 AND (" + p + " > " + c + " OR " + p +
+                           " = " + l + ")) OR (" + r + " = 5 AND (" + p + " >= " + c + " OR " + p + " = " + l +
+                           ")) OR " + r + " = 6 OR (" + r + " = -2 AND " + p + " < 0) OR " + P("OP") + " = 1";
+    row += field("SEMACC", V("T_SEMACC") + " = 1", "SEM", ok, false);
+  }
+  // What the row decides.
+  row += S.If(inv + " = 1",
+              S.If(okf + " = 0 AND " + inside + " = 1", S.Set(V("RESULT"), "0")),
+              S.Set(V("PLAIN_SEEN"), "1") +
+                  S.If(inside + " = 1", S.Set(V("RESULT"), "CASE WHEN " + V("ALLOWED") + " = 1 AND " + okf +
+                                                               " = 1 THEN 1 ELSE 0 END")));
+  if (S.Pg) {
+    walk += "FOR " + targets + " IN " + rows + " LOOP " + row + "EXIT WHEN " + V("RESULT") + " >= 0; END LOOP; ";
+  } else {
+    walk += "FOR " + rows + " INTO " + targets + " DO BEGIN " + row + "IF (" + V("RESULT") + " >= 0) THEN LEAVE; END ";
+  }
+  walk += S.If(V("RESULT") + " < 0",
+               S.Set(V("RESULT"), "CASE WHEN " + V("PLAIN_SEEN") + " = 1 OR (" + V("ANY_ROW") + " = 0 AND (" +
+                                      V("EWD") + " > 0 OR " + V("DID") + " > 0)) THEN 0 ELSE 1 END"));
+  body += S.If(V("RESULT") + " < 0", walk);
+  return body;
 }
 
-// The user code of the session: its login role is "<prefix>_u<code>".
+// The declarations of the walk's variables and row values.
+std::string RightsWalkDeclarations(const TWalkSyntax& S) {
+  std::string d;
+  auto declare = [&](const std::string& AName, const std::string& AType, const std::string& AInit = "") {
+    if (S.Pg) d += Lower(AName) + " " + AType + (AInit.empty() ? "" : " := " + AInit) + "; ";
+    else d += "DECLARE " + AName + " " + AType + (AInit.empty() ? "" : " = " + AInit) + "; ";
+  };
+  for (const char* v : {"V_CODE", "V_EWD", "V_DID", "V_CUR", "V_LST", "V_K", "V_INV", "V_ALLOWED", "V_OKF", "V_INSIDE",
+                        "V_CTN"})
+    declare(v, "INTEGER");
+  declare("V_KNOWN", "INTEGER", "0");
+  declare("V_RESULT", "INTEGER", "-1");
+  declare("V_ANY_ROW", "INTEGER", "0");
+  declare("V_PLAIN_SEEN", "INTEGER", "0");
+  for (const char* f : {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"}) declare(std::string("V_T_") + f, "INTEGER", "0");
+  declare("V_CT", "VARCHAR(200)");
+  declare("V_W", "VARCHAR(12)");
+  for (const char* f : {"KIND", "DUNV", "DFAC", "DINS", "UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS",
+                        "SEMNO_LO", "SEMNO_HI", "SEMACC"})
+    declare(std::string("R_") + f, "INTEGER");
+  declare("R_CHRG_TYPES", "VARCHAR(200)");
+  return d;
+}
+
+std::string RightsParameters(bool APg) {
+  std::string params = APg ? "p_table text, p_op integer, p_missing text" : "P_TABLE VARCHAR(63), P_OP INTEGER, P_MISSING VARCHAR(200)";
+  for (const char* c : kRecordFields) params += APg ? ", p_" + Lower(c) + " integer" : std::string(", P_") + c + " INTEGER";
+  return params;
+}
+
+// The walk's arguments for one table: its name, the operation, the vector
+// fields it lacks, and its record's values (ARecord: "OLD."/"NEW." or an
+// empty prefix; absent columns NULL).
+std::string RightsArguments(const std::string& AUpperTable, const std::string& AOp,
+                            const std::vector<std::string>& AColumns, const std::string& ARecord, bool APg) {
+  std::string missing = ",", values;
+  for (const char* c : kRecordFields) {
+    const bool has = std::find(AColumns.begin(), AColumns.end(), c) != AColumns.end();
+    if (!has) missing += std::string(c) + ",";
+    values += ", " + (has ? ARecord + (APg ? Lower(c) : std::string(c)) : std::string(APg ? "NULL::integer" : "NULL"));
+  }
+  return Literal(AUpperTable) + ", " + AOp + ", " + Literal(missing) + values;
+}
+
+// PostgreSQL: the user code of the session: its login role is "<prefix>_u<code>".
 std::string SessionCodeFunction(const std::string& APrefix) {
   const std::string head = Literal(APrefix + "_u");
   const std::string n = std::to_string(APrefix.size() + 2);
@@ -195,7 +337,24 @@ std::string SessionCodeFunction(const std::string& APrefix) {
          ") = " + head + " AND substr(session_user, " + n + " + 1) ~ '^[0-9]{1,9}$' THEN substr(session_user, " + n +
          " + 1)::integer END $tarvo$";
 }
-// ---- end of the rights function ----
+
+std::string RightsFunction(const std::string& APrefix) {
+  const TWalkSyntax s{true};
+  return "CREATE OR REPLACE FUNCTION " + Quoted(APrefix + "_rights") + "(" + RightsParameters(true) +
+         ") RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = public, pg_temp AS $tarvo$ DECLARE " +
+         RightsWalkDeclarations(s) + "BEGIN v_code := " + Quoted(APrefix + "_session_code") + "(); " +
+         RightsWalkBody(s) + "RETURN v_result = 1; END $tarvo$";
+}
+
+// Firebird: the same walk as a procedure answering OK 1 within the rights.
+std::string FirebirdRightsProcedure() {
+  const TWalkSyntax s{false};
+  return "CREATE OR ALTER PROCEDURE TARVO_RIGHTS (" + RightsParameters(false) + ") RETURNS (OK SMALLINT) AS " +
+         RightsWalkDeclarations(s) +
+         "BEGIN V_CODE = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); " + RightsWalkBody(s) +
+         "OK = IIF(V_RESULT = 1, 1, 0); SUSPEND; END";
+}
+// ---- end of the rights walk ----
 
 // Makes a row policy anew.
 void Policy(TDbSession& ADb, const std::string& ATable, const std::string& AName, const std::string& AFor,
@@ -278,14 +437,8 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       Policy(ADb, table, "tarvo_add", "INSERT", client, "", own);
       Policy(ADb, table, "tarvo_delete", "DELETE", client, own, "");
     } else {
-      std::string args;
-      for (const char* c : kVector) {
-        bool has = false;
-        for (const std::string& col : columns) has = has || col == c;
-        args += std::string(", ") + (has ? Lower(c) : "NULL::integer");
-      }
       auto rights = [&](int AOp) {
-        return Quoted(prefix + "_rights") + "(" + Literal(upper) + ", " + std::to_string(AOp) + args + ")";
+        return Quoted(prefix + "_rights") + "(" + RightsArguments(upper, std::to_string(AOp), columns, "", true) + ")";
       };
       // Reads stay open to the row policies: the client's own filter limits
       // them, and the key checks (an album, a finance number already held)
@@ -315,89 +468,9 @@ std::string OwnRowsTrigger(const TTableEntry& AEntry) {
   return body + "END END";
 }
 
-// Firebird: the same rights as the PostgreSQL function, for the writes: a
-// procedure that answers 1 when the record is within the rights of the
-// session's user for the operation, and triggers of the rights-governed
-// tables that refuse a user's session (not an administrator's) any other
-// write. Reads are not limited there: Firebird has no row policies.
-std::string FirebirdRightsProcedure() {
-  std::string params = "P_TABLE VARCHAR(63), P_OP INTEGER";
-  for (const char* c : kVector) params += std::string(", P_") + c + " INTEGER";
-  const std::vector<std::string> fields = {"KIND", "DUNV", "DFAC", "DINS", "UNV", "FAC", "MJR", "SPC", "SPZ",
-                                           "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "CHRG_TYPES"};
-  std::string declare, columns, into;
-  for (const std::string& f : fields) {
-    declare += "DECLARE R_" + f + (f == "CHRG_TYPES" ? " VARCHAR(200); " : " INTEGER; ");
-    columns += (columns.empty() ? "a." : ", a.") + f;
-    into += (into.empty() ? ":R_" : ", :R_") + f;
-  }
-  auto set = [](const std::string& c) { return "(R_" + c + " > 0 OR R_" + c + " = -2)"; };
-  auto match = [](const std::string& c, const std::string& op) {
-    return "((R_" + c + " > 0 AND P_" + c + " " + op + " R_" + c + ") OR (R_" + c + " = -2 AND P_" + c + " <= 0))";
-  };
-  // A plain part that does not hold clears M; an inverted part that holds sets O.
-  auto plainPart = [&](const std::string& c) {
-    return "IF (" + set(c) + " AND (" + match(c, "=") + ") IS NOT TRUE) THEN M = 0; ";
-  };
-  std::string body = "CREATE OR ALTER PROCEDURE TARVO_RIGHTS (" + params + ") RETURNS (OK SMALLINT) AS " +
-                     "DECLARE C INTEGER; DECLARE K INTEGER; DECLARE M SMALLINT; DECLARE O SMALLINT; "
-                     "DECLARE N SMALLINT; DECLARE L VARCHAR(220); DECLARE ANY_ROW SMALLINT = 0; "
-                     "DECLARE ANY_PLAIN SMALLINT = 0; DECLARE ALLOWS SMALLINT = 0; DECLARE KEPT SMALLINT = 0; " +
-                     declare + "BEGIN OK = 0; C = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); FOR SELECT " +
-                     columns +
-                     " FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
-                     "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = :C AND UPPER(TRIM(t.TABNAME)) = :P_TABLE INTO " +
-                     into + " DO BEGIN ANY_ROW = 1; K = MOD(R_KIND, 6); "
-                     // The charge types as a list ",3,5," (NULL: no limit; "": no list of codes).
-                     "L = NULL; IF (R_CHRG_TYPES IS NOT NULL AND TRIM(R_CHRG_TYPES) NOT IN ('', '-1', '-')) THEN "
-                     "IF (UPPER(TRIM(R_CHRG_TYPES)) = 'NONE') THEN L = ''; ELSE L = ',' || "
-                     "REPLACE(REPLACE(TRIM(R_CHRG_TYPES), '.', ','), ' ', '') || ','; "
-                     "IF (K <> 0) THEN BEGIN ANY_PLAIN = 1; "
-                     "IF ((P_OP = 1 AND K BETWEEN 1 AND 4) OR (P_OP = 2 AND K BETWEEN 2 AND 4) OR "
-                     "(P_OP = 3 AND K IN (3, 4)) OR (P_OP = 4 AND K = 4)) THEN BEGIN M = 1; ";
-  body += "IF " + set("DINS") + " THEN BEGIN " + plainPart("DINS") + "END ELSE IF " + set("DFAC") + " THEN BEGIN " +
-          plainPart("DFAC") + "END ELSE IF " + set("DUNV") + " THEN BEGIN " + plainPart("DUNV") + "END ";
-  body += plainPart("SPZ");
-  body += "IF (NOT (" + set("DINS") + " OR " + set("DFAC") + " OR " + set("DUNV") + " OR " + set("SPZ") +
-          ")) THEN BEGIN IF " + set("SPC") + " THEN BEGIN " + plainPart("SPC") + "END ELSE IF " + set("MJR") +
-          " THEN BEGIN " + plainPart("MJR") + "END ELSE IF " + set("FAC") + " THEN BEGIN " + plainPart("FAC") +
-          "END ELSE IF " + set("UNV") + " THEN BEGIN " + plainPart("UNV") + "END END ";
-  for (const char* c : {"BRANCH", "STYP", "SSYS"}) body += plainPart(c);
-  body += "IF (R_SEMNO_LO > 0 AND (P_SEMNO >= R_SEMNO_LO) IS NOT TRUE) THEN M = 0; "
-          "IF (R_SEMNO_LO = -2 AND (P_SEMNO <= 0) IS NOT TRUE) THEN M = 0; "
-          "IF ((R_SEMNO_HI BETWEEN 1 AND 9 OR R_SEMNO_HI = 11) AND (P_SEMNO <= R_SEMNO_HI) IS NOT TRUE) THEN M = 0; "
-          "IF (R_SEMNO_HI = -2 AND (P_SEMNO <= 0) IS NOT TRUE) THEN M = 0; "
-          "IF (L = '' AND (P_CHRG_TYPE = -99) IS NOT TRUE) THEN M = 0; "
-          "IF (L <> '' AND (L CONTAINING (',' || P_CHRG_TYPE || ',')) IS NOT TRUE) THEN M = 0; "
-          "IF (M = 1) THEN ALLOWS = 1; END END ";
-  // A row without rights (KIND 0) that names something keeps out the
-  // records that match all it names.
-  body += "ELSE IF (R_KIND = 0) THEN BEGIN O = 0; N = 0; ";
-  for (const char* c : {"DINS", "DFAC", "DUNV", "SPZ", "SPC", "MJR", "FAC", "UNV", "BRANCH", "STYP", "SSYS"}) {
-    const std::string cs = c;
-    body += "IF " + set(cs) + " THEN BEGIN N = 1; IF ((R_" + cs + " > 0 AND P_" + cs + " <> R_" + cs + ") OR (R_" +
-            cs + " = -2 AND P_" + cs + " <= 0)) THEN O = 1; END ";
-  }
-  body += "IF (R_SEMNO_LO > 0 OR R_SEMNO_LO = -2) THEN BEGIN N = 1; IF ((R_SEMNO_LO > 0 AND P_SEMNO < R_SEMNO_LO) OR "
-          "(R_SEMNO_LO = -2 AND P_SEMNO <= 0)) THEN O = 1; END "
-          "IF (R_SEMNO_HI BETWEEN 1 AND 9 OR R_SEMNO_HI = 11 OR R_SEMNO_HI = -2) THEN BEGIN N = 1; "
-          "IF ((R_SEMNO_HI > 0 AND P_SEMNO > R_SEMNO_HI) OR (R_SEMNO_HI = -2 AND P_SEMNO <= 0)) THEN O = 1; END "
-          "IF (L IS NOT NULL) THEN BEGIN N = 1; IF ((L = '' AND P_CHRG_TYPE = -99) OR (L <> '' AND NOT (L CONTAINING "
-          "(',' || P_CHRG_TYPE || ',')))) THEN O = 1; END "
-          "IF (N = 1 AND O = 0) THEN KEPT = 1; END END ";
-  body += "IF (ANY_ROW = 1 AND KEPT = 0 AND (ANY_PLAIN = 0 OR ALLOWS = 1)) THEN OK = 1; SUSPEND; END";
-  return body;
-}
-
 std::string FirebirdRightsTrigger(const std::string& ATable, const std::vector<std::string>& AColumns) {
   auto args = [&](const char* ARecord, const std::string& AOp) {
-    std::string a = "'" + ATable + "', " + AOp;
-    for (const char* c : kVector) {
-      bool has = false;
-      for (const std::string& col : AColumns) has = has || col == c;
-      a += std::string(", ") + (has ? std::string(ARecord) + "." + c : std::string("NULL"));
-    }
-    return a;
+    return RightsArguments(ATable, AOp, AColumns, std::string(ARecord) + ".", false);
   };
   return "CREATE OR ALTER TRIGGER TARVO_RIGHTS_" + ATable + " FOR " + ATable +
          " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS BEGIN "
@@ -415,6 +488,12 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("CREATE ROLE " + role);
   ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_OWN_ROWS 'Brak uprawnień do zmiany wierszy innego użytkownika'");
   ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_DATA_RIGHTS 'Brak uprawnień do danych tego rekordu'");
+  // The triggers that ask the procedure go first: a procedure whose
+  // parameters change cannot be altered while they use it. They are made
+  // again below.
+  for (const std::string& trigger : Column(ADb, "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
+                                                "RDB$TRIGGER_NAME STARTING WITH 'TARVO_RIGHTS_'"))
+    ADb.ExecuteDdl("DROP TRIGGER " + trigger);
   ADb.ExecuteDdl(FirebirdRightsProcedure());
   // The triggers raise them and ask the procedure in the sessions of both.
   for (const std::string& role : {admin, client}) {
@@ -427,6 +506,25 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const std::string& g :
        Column(ADb, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
     for (const std::string& user : {admin, client}) ADb.ExecuteDdl("GRANT USAGE ON SEQUENCE " + Quoted(g) + " TO " + user);
+  // The views of the tables reached through one: the common rows and the
+  // session user's own ("TARVO_U<code>"; no cast, which would fail for
+  // another user). Through them a user reads, changes and deletes; he adds
+  // to the table itself, which he may not read.
+  for (const TTableEntry& e : Tables()) {
+    if (!e.ThroughView) continue;
+    const std::string owner = e.Owner;
+    ADb.ExecuteDdl("CREATE OR ALTER VIEW " + OwnRowsView(e.Name) + " AS SELECT * FROM " + e.Name + " WHERE " +
+                   (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
+                   " = CURRENT_USER");
+    for (const char* privilege : {"S", "U", "D"})
+      if (Column(ADb, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? AND "
+                      "RDB$PRIVILEGE = ?",
+                 {TParam::Text(AUsers.Client.Role), TParam::Text(e.Name), TParam::Text(privilege)})
+              .at(0) != "0")
+        ADb.ExecuteDdl(std::string("REVOKE ") +
+                       (privilege[0] == 'S' ? "SELECT" : privilege[0] == 'U' ? "UPDATE" : "DELETE") + " ON " + e.Name +
+                       " FROM " + client);
+  }
   const TResult rels = ADb.Execute(
       "SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NULL FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
   for (const TRow& r : rels.Rows) {
@@ -435,8 +533,13 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     const TTableClass cls = ClassOfTable(upper);
     if (cls == TTableClass::Queue) continue;
     ADb.ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + table + " TO " + admin);
-    ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);
     const TTableEntry* e = EntryOf(upper);
+    if (e && e->ThroughView) {
+      ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
+      ADb.ExecuteDdl(OwnRowsTrigger(*e));
+      continue;
+    }
+    ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);
     if (cls == TTableClass::OwnRows && !e->OwnColumns.empty()) {
       std::string own;
       for (const char* c : e->OwnColumns) own += (own.empty() ? "" : ", ") + std::string(c);
@@ -453,6 +556,34 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
 }
 
 }  // namespace
+
+bool IsAdminTable(std::string_view AUpperName) {
+  const TTableEntry* e = EntryOf(AUpperName);
+  return e && (e->Class == TTableClass::Administrative || e->Class == TTableClass::OwnRows);
+}
+
+bool HasPasskey(std::string_view AUpperName) {
+  const TTableEntry* e = EntryOf(AUpperName);
+  return e && std::any_of(e->Secret.begin(), e->Secret.end(), [](const char* c) { return std::string_view(c) == "PASSKEY"; });
+}
+
+bool HasSecret(std::string_view AUpperName) {
+  const TTableEntry* e = EntryOf(AUpperName);
+  return e && !e->Secret.empty();
+}
+
+bool IsOwnUserColumn(std::string_view AUpperName) {
+  const TTableEntry* e = EntryOf("G_USERS");
+  return e && std::any_of(e->OwnColumns.begin(), e->OwnColumns.end(),
+                          [&](const char* c) { return AUpperName == c; });
+}
+
+std::string OwnRowsView(std::string_view AUpperTable) { return "TARVO_V_" + std::string(AUpperTable); }
+
+bool ReachedThroughView(TDialect ADialect, std::string_view AUpperTable) {
+  const TTableEntry* e = EntryOf(AUpperTable);
+  return ADialect == TDialect::Firebird && e && e->ThroughView;
+}
 
 TTableClass ClassOfTable(const std::string& AUpperName) {
   if (IsQueueTable(AUpperName)) return TTableClass::Queue;

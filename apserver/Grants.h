@@ -25,10 +25,16 @@
 // Firebird: every user's statements run under his own name ("TARVO_U<code>")
 // with the role of his class ("TARVO_R_ADMIN", "TARVO_R_CLIENT"), which
 // holds the same table grants; the tables kept to their owners have
-// triggers that refuse a user's session any row but his own. Firebird has
-// no column grants for reading and no row policies: there the gate keeps
-// the secret columns out of what is read, and the data rights are the
-// client's.
+// triggers that refuse a user's session any row but his own, and the
+// rights-governed tables triggers that refuse a write outside the data
+// rights. Firebird has no column grants for reading and no row policies:
+// there the gate keeps the secret columns out of what is read.
+//
+// The data rights of a write are decided on the server as the client's
+// data-rights cube decides them for a record (the most specific row of the
+// template that holds it), over the vector fields the DB-tables dictionary
+// gives the table, the semester access and the charge types included. Reads
+// are not limited on the server: the client's filter limits them.
 
 #include <map>
 #include <mutex>
@@ -69,6 +75,10 @@ bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperCol
 // ("*", but for COUNT(*)) while it names a table that has one, is refused
 // (Firebird cannot refuse it itself; on PostgreSQL the database would).
 std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql);
+// Firebird: whether the users' sessions reach a table only through its
+// view of their own and the common rows, and the view's name.
+bool ReachedThroughView(TDialect ADialect, std::string_view AUpperTable);
+std::string OwnRowsView(std::string_view AUpperTable);
 // ---- end of the classes of the tables ----
 
 }  // namespace apserver

@@ -1,5 +1,7 @@
 #include "apserver/Guard.h"
 
+#include "apserver/Grants.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -410,28 +412,8 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
   return out;
 }
 
-bool IsAdminTable(std::string_view AUpperName) {
-  static const std::set<std::string, std::less<>> kAdmin = {
-      "G_USERS",         "G_DB_ACCESS",  "G_IFACE_ACC_RIGHTS", "G_IFACE_ACC_DESCR",         "G_DB_TABLES",
-      "DIC_ACCTEMPL",    "AUTH_USER_PERMS", "G_USERS_ASSIGNED_FUNCTION", "G_CONFIG", "G_SETTINGS"};
-  return kAdmin.count(AUpperName) > 0;
-}
-
 bool IsQueueTable(std::string_view AUpperName) {
   return AUpperName.rfind("AP_MAIL", 0) == 0 || AUpperName.rfind("AP_SMS", 0) == 0;
-}
-
-bool HasPasskey(std::string_view AUpperName) {
-  return AUpperName == "G_USERS" || AUpperName == "E_STUDENTS" || AUpperName == "E_TEACHERS" ||
-         AUpperName == "REG_CANDIDATE";
-}
-
-bool HasSecret(std::string_view AUpperName) { return HasPasskey(AUpperName) || AUpperName == "G_CONFIG"; }
-
-bool IsOwnUserColumn(std::string_view AUpperName) {
-  static const std::set<std::string, std::less<>> kOwn = {"SETUP", "LOCK_SCREEN_MINS", "PASSKEY", "PASS_LAST_MODIF",
-                                                          "FORCE_PASS_CHANGE", "CHANGE_USER", "CHANGE_TIME"};
-  return kOwn.count(AUpperName) > 0;
 }
 
 namespace {
@@ -764,6 +746,30 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
   if (secretTable)
     if (auto r = CheckWholeRows(t)) return r;
   return std::nullopt;
+}
+
+std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin) {
+  if (AAdmin || ADialect != TDialect::Firebird) return ASql;
+  const auto tokens = TokenizeSql(ADialect, ASql, nullptr);
+  // What cannot be read goes as it came: the gate refuses it, and without
+  // the gate the database refuses the table itself.
+  if (!tokens) return ASql;
+  const TTokens& t = *tokens;
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!t[i].Name() || !ReachedThroughView(ADialect, t[i].Text) || !TablePosition(t, i)) continue;
+    if (i + 1 < t.size() && t[i + 1].Sym(".")) continue;
+    // A new row goes into the table itself.
+    if (i > 0 && t[i - 1].Is("INTO") && t[0].Is("INSERT")) continue;
+    const std::string written(ASql.substr(t[i].Begin, t[i].End - t[i].Begin));
+    std::size_t a = i + 1;
+    if (a < t.size() && t[a].Is("AS")) ++a;
+    const bool alias = a < t.size() && t[a].Name() && !(t[a].Kind == TSqlToken::TKind::Word && NoAlias(t[a]));
+    out += ASql.substr(from, t[i].Begin - from) + OwnRowsView(t[i].Text) + (alias ? "" : " " + written);
+    from = t[i].End;
+  }
+  return from == 0 ? ASql : out + ASql.substr(from);
 }
 
 std::optional<std::string> CheckTableColumn(const std::string& ATable, const std::string& AColumn, bool AWrite,

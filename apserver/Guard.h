@@ -58,7 +58,10 @@ struct TGuardUser {
   std::function<bool()> AutoLockOn;
 };
 
-// The administrative tables (only administrators write them).
+// What the gate knows of the tables it reads from the one table of classes
+// in Grants.cpp (see Grants.h).
+// The administrative tables and those kept to their owners (only
+// administrators write them freely).
 bool IsAdminTable(std::string_view AUpperName);
 // The mail and SMS queues: never through the client's commands.
 bool IsQueueTable(std::string_view AUpperName);
@@ -72,6 +75,11 @@ bool IsOwnUserColumn(std::string_view AUpperName);
 
 // A refusal text, or nullopt when the statement may run.
 std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser);
+
+// The statement as a user's session runs it: on Firebird the tables whose
+// rows a user reaches only through a view (Grants.h) are named by their view
+// wherever the statement reads, changes or deletes rows of them.
+std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin);
 
 // "33", "34", "63": a table and a column named by the client. AWrite: the
 // column is written.

@@ -470,6 +470,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
   }
+  const std::string run = FLoggedIn ? RouteOwnRows(FState.Dialect(), sql, FAdmin) : sql;
   try {
     // A query's rows come as the reply's own text, each row one value. A
     // paged read goes on only in the form its rows had so far: the row
@@ -496,7 +497,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     }
     TResult r;
     try {
-      r = FPaged.Read(db, sql, limit);
+      r = FPaged.Read(db, run, limit);
     } catch (...) {
       db.SetRowText(std::nullopt);
       db.SetRowsRead(nullptr);
@@ -508,7 +509,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     if (FPaged.Open()) {
       // The request that would read on: the same text with the skip of the
       // rows sent so far.
-      const auto paging = ParsePaging(FState.Dialect(), sql, limit);
+      const auto paging = ParsePaging(FState.Dialect(), run, limit);
       FPagedBase = paging ? paging->Base : std::string();
       FPagedNext = paging ? paging->Skip + limit : 0;
       FPagedUse = std::chrono::steady_clock::now();

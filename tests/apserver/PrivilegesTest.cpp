@@ -19,10 +19,20 @@ protected:
     TRawAccountsTest::SetUp();
     auto& made = Accounts()[GetParam()];
     if (made.empty()) {
-      // Accounts of the demo data-rights templates, and two of full rights.
-      const std::map<std::string, std::string> templates = {{"P_ZWYKLY", "PELNY"},         {"P_INNY", "PELNY"},
-                                                            {"P_ADMIN", "PELNY"},          {"P_BEZ_STUDENTOW", "R_NO_STUDENTS"},
-                                                            {"P_ODCZYT", "R_FAC1_READ"}};
+      // A template of its own: faculty 1 of university 1 in full, but its
+      // major 2 (a more specific row, read first) only read.
+      S->Sql("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (91, 'Wydzial 1, kierunek 2 do odczytu', "
+             "'P_T_KIERUNEK', 0)");
+      for (const char* row : {"4, 1, 1, -1", "1, 1, 1, 2"})
+        S->Sql(std::string("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, MJR, CHRG_TYPES) SELECT a.CD, "
+                           "t.CD, ") + row + ", '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'P_T_KIERUNEK' AND "
+                           "a.KIND = 0 AND t.TABNAME = 'E_STUDENTS'");
+      // Accounts of the demo data-rights templates, of that one, and two of
+      // full rights.
+      const std::map<std::string, std::string> templates = {
+          {"P_ZWYKLY", "PELNY"},           {"P_INNY", "PELNY"},          {"P_ADMIN", "PELNY"},
+          {"P_BEZ_STUDENTOW", "R_NO_STUDENTS"}, {"P_ODCZYT", "R_FAC1_READ"}, {"P_KIERUNEK", "P_T_KIERUNEK"},
+          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"}};
       for (const auto& [login, templ] : templates) {
         const std::string password = apserver::RandomPassword(12);
         S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT '" + login + "', '" +
@@ -54,6 +64,13 @@ protected:
                                       {"<ADMIN>", Admin.Code}})
       for (auto p = AText.find(mark); p != std::string::npos; p = AText.find(mark)) AText.replace(p, mark.size(), value);
     return AText;
+  }
+
+  // A write that must change nothing: refused, or (a PostgreSQL row policy
+  // leaving every row out) done on no row.
+  static void NothingWritten(TRawLink& ALink, const std::string& ASql, const std::string& AGate) {
+    const std::string reply = Q(ALink, ASql);
+    EXPECT_TRUE(Refused(reply) || reply == "OK{#}0{#}") << AGate << ": " << ASql << " -> " << reply;
   }
 
   TAccount User, Other, Admin;
@@ -203,6 +220,51 @@ TEST_P(Privileges, WithTheGateOffSecretsStayOutOfReach) {
   EXPECT_EQ(First(Q(*admin, "SELECT PASSKEY FROM G_USERS WHERE CODE = " + Other.Code)).substr(9), passkey);
 }
 
+// Other users' settings are not read, with the gate on or off: on
+// PostgreSQL a row policy leaves them out, on Firebird (which limits no
+// reads by row) the users' role reads the table only through the view of
+// the own and common rows, and the sessions' statements name that view.
+TEST_P(Privileges, OtherUsersSettingsAreNotRead) {
+  const std::string common = Value("SELECT COUNT(*) FROM G_SETTINGS WHERE USER_CD = 0");
+  ASSERT_NE(common, "0");
+  const std::string list = Fb() ? "LIST(SETT_VALUE)" : "string_agg(SETT_VALUE, ',')";
+  const std::vector<std::string> reads = {
+      "SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P'",
+      "SELECT COUNT(*) FROM G_SETTINGS WHERE USER_CD = <OTHER>",
+      "SELECT s.SETT_VALUE FROM G_SETTINGS s WHERE s.USER_CD <> <OWN> AND s.USER_CD <> 0",
+      "SELECT G_SETTINGS.SETT_VALUE FROM G_SETTINGS WHERE G_SETTINGS.USER_CD = <OTHER>",
+      "SELECT " + list + " FROM \"G_SETTINGS\" WHERE USER_CD <> 0 AND USER_CD <> <OWN>",
+      "SELECT (SELECT MAX(SETT_VALUE) FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P') FROM G_CONFIG",
+      "SELECT c.ID FROM G_CONFIG c JOIN G_SETTINGS AS x ON x.SETT_NAME = 'CUDZE_P'",
+      "SELECT ID FROM G_CONFIG WHERE EXISTS (SELECT 1 FROM G_CONFIG, G_SETTINGS WHERE SETT_NAME = 'CUDZE_P')",
+  };
+  for (const char* gate : {"on", "off"}) {
+    S->Control(std::string("gate ") + gate);
+    auto link = As(User);
+    for (const std::string& text : reads) {
+      const std::string sql = Fill(text);
+      const std::string reply = Q(*link, sql);
+      EXPECT_EQ(reply.find("jego"), std::string::npos) << gate << ": " << sql << " -> " << reply;
+      const std::string first = First(reply);
+      EXPECT_TRUE(first.empty() || first == "0" || first == "null" || Refused(reply)) << gate << ": " << sql << " -> " << reply;
+    }
+    // The own and the common rows are read, changed and deleted as before.
+    EXPECT_EQ(First(Q(*link, "SELECT COUNT(*) FROM G_SETTINGS WHERE USER_CD = 0")), common) << gate;
+    EXPECT_EQ(Q(*link, Fill("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (<OWN>, 'MOJE_Q', 'a')")),
+              "OK{#}1{#}") << gate;
+    EXPECT_EQ(First(Q(*link, "SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'MOJE_Q'")), "a") << gate;
+    EXPECT_EQ(Q(*link, Fill("UPDATE G_SETTINGS SET SETT_VALUE = 'b' WHERE USER_CD = <OWN> AND SETT_NAME = 'MOJE_Q'")),
+              "OK{#}1{#}") << gate;
+    EXPECT_EQ(First(Q(*link, "SELECT s.SETT_VALUE FROM G_SETTINGS AS s WHERE s.SETT_NAME = 'MOJE_Q'")), "b") << gate;
+    EXPECT_EQ(Q(*link, Fill("DELETE FROM G_SETTINGS WHERE USER_CD = <OWN> AND SETT_NAME = 'MOJE_Q'")), "OK{#}1{#}")
+        << gate;
+  }
+  EXPECT_EQ(Value("SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P'"), "jego");
+  // An administrator reads them all.
+  auto admin = As(Admin);
+  EXPECT_EQ(First(Q(*admin, "SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P'")), "jego");
+}
+
 // The mail password, with the gate on: on Firebird, which grants reading
 // whole tables only, the gate is what keeps it.
 TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
@@ -250,8 +312,7 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P1', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
-      const std::string reply = Q(*none, sql);
-      EXPECT_TRUE(Refused(reply) || reply == "OK{#}0{#}") << gate << ": " << sql << " -> " << reply;
+      NothingWritten(*none, sql, gate);
     }
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
 
@@ -260,8 +321,7 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
                                    std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P2', 'Intruz', 1, 1)"),
                                    std::string("DELETE FROM E_STUDENTS WHERE FAC = 1")}) {
-      const std::string reply = Q(*reader, sql);
-      EXPECT_TRUE(Refused(reply) || reply == "OK{#}0{#}") << gate << ": " << sql << " -> " << reply;
+      NothingWritten(*reader, sql, gate);
     }
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
     // Refusals cost the sessions nothing.
@@ -276,6 +336,78 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
   auto full = As(User);
   EXPECT_EQ(First(Q(*full, "SELECT COUNT(*) FROM E_STUDENTS")), all);
   EXPECT_EQ(Q(*full, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
+}
+
+// Within a template the most specific row that holds a record decides, as
+// in the client's walk: faculty 1 may be changed in full, its major 2 only
+// read, so no write reaches major 2 although the faculty's row allows it.
+// An INSERT of several records is refused as a whole when one lies outside.
+TEST_P(Privileges, TheMostSpecificRowOfTheTemplateDecidesAWrite) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string open = "UNV = 1 AND FAC = 1 AND MJR = 1", read = "UNV = 1 AND FAC = 1 AND MJR = 2";
+  const std::string opened = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE " + open);
+  ASSERT_NE(opened, "0");
+  ASSERT_NE(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE " + read), "0");
+  const std::string columns = "INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) ";
+  auto tuples = [&](const std::vector<std::string>& AValues) {
+    std::string sql = columns;
+    for (std::size_t k = 0; k < AValues.size(); ++k)
+      sql += Fb() ? (k ? " UNION ALL SELECT " : "SELECT ") + AValues[k] + " FROM RDB$DATABASE"
+                  : (k ? ", (" : "VALUES (") + AValues[k] + ")";
+    return sql;
+  };
+  const std::string first = "1, '990001', 'Pierwszy', 1, 1";
+  const std::string students = Rows("E_STUDENTS");
+  for (const char* gate : {"on", "off"}) {
+    S->Control(std::string("gate ") + gate);
+    auto link = As(made.at("P_KIERUNEK"));
+    for (const std::string& sql : {"UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE " + read,
+                                   "UPDATE E_STUDENTS SET MJR = 2 WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS WHERE " + open + ")",
+                                   "DELETE FROM E_STUDENTS WHERE " + read})
+      NothingWritten(*link, sql, gate);
+    for (const std::string& sql : {tuples({"1, '990003', 'Kierunek 2', 1, 2"}),
+                                   tuples({first, "1, '990002', 'Wydzial 2', 2, 1"}),
+                                   tuples({first, "1, '990002', 'Kierunek 2', 1, 2"})})
+      EXPECT_TRUE(Refused(Q(*link, sql))) << gate << ": " << sql;
+    EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
+    // What the faculty's row gives stays given.
+    EXPECT_EQ(Q(*link, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE " + open), "OK{#}" + opened + "{#}") << gate;
+    EXPECT_EQ(Q(*link, tuples({first})), "OK{#}1{#}") << gate;
+    S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM = '990001'");
+  }
+}
+
+// The semester access of a template (the current semester only) and the
+// charge types of the charge headers (C_MAIN) limit the writes on the
+// server too.
+TEST_P(Privileges, SemesterAccessAndChargeHeadersLimitWrites) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string current = Value("SELECT COUNT(*) FROM C_DETAILS WHERE SEM = 20251");
+  const std::string types35 = Value("SELECT COUNT(*) FROM C_MAIN WHERE CHRG_TYPE = 3");
+  ASSERT_NE(current, "0");
+  ASSERT_NE(types35, "0");
+  ASSERT_NE(Value("SELECT COUNT(*) FROM C_DETAILS WHERE SEM = 20242"), "0");
+  ASSERT_NE(Value("SELECT COUNT(*) FROM C_MAIN WHERE CHRG_TYPE = 1"), "0");
+  const std::string items = Rows("C_DETAILS"), heads = S->Sql("SELECT * FROM C_MAIN ORDER BY WHO, WHO_ID, CHRG_TYPE");
+  for (const char* gate : {"on", "off"}) {
+    S->Control(std::string("gate ") + gate);
+    auto semester = As(made.at("P_SEMESTR"));
+    auto fees = As(made.at("P_OPLATY"));
+    const std::vector<std::pair<TRawLink*, std::string>> refused = {
+        {semester.get(), "UPDATE C_DETAILS SET DESCR = 'zmienione' WHERE SEM = 20242"},
+        {semester.get(), "DELETE FROM C_DETAILS WHERE SEM = 20242"},
+        {semester.get(), "UPDATE C_DETAILS SET SEM = 20242 WHERE SEM = 20251"},
+        {fees.get(), "UPDATE C_MAIN SET AMOUNT = 1 WHERE CHRG_TYPE = 1"},
+        {fees.get(), "DELETE FROM C_MAIN WHERE CHRG_TYPE = 1"},
+        {fees.get(), "UPDATE C_MAIN SET CHRG_TYPE = 1 WHERE CHRG_TYPE = 3"},
+    };
+    for (const auto& [link, sql] : refused) NothingWritten(*link, sql, gate);
+    EXPECT_TRUE(Refused(Q(*fees, "INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE) VALUES (1, 999999, 1)"))) << gate;
+    EXPECT_EQ(Rows("C_DETAILS"), items) << gate;
+    EXPECT_EQ(S->Sql("SELECT * FROM C_MAIN ORDER BY WHO, WHO_ID, CHRG_TYPE"), heads) << gate;
+    EXPECT_EQ(Q(*semester, "UPDATE C_DETAILS SET DESCR = DESCR WHERE SEM = 20251"), "OK{#}" + current + "{#}") << gate;
+    EXPECT_EQ(Q(*fees, "UPDATE C_MAIN SET AMOUNT = AMOUNT WHERE CHRG_TYPE = 3"), "OK{#}" + types35 + "{#}") << gate;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

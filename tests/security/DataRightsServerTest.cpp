@@ -293,6 +293,51 @@ TEST_P(DataRightsTest, StatementChecksHoldUnderAnEditTemplate) {
   EXPECT_EQ(Direct("SELECT ID, NAME, FAC, MJR FROM E_STUDENTS ORDER BY ID"), students);
 }
 
+// An INSERT of several records under a template that may add to faculty 1:
+// each record is checked, so one outside the rights refuses the whole
+// statement, which is never sent, although its first record alone passes.
+TEST_P(DataRightsTest, EveryRecordOfAnInsertIsChecked) {
+  if (DirectValue("SELECT COUNT(*) FROM G_USERS WHERE LOGIN = 'R_FAC1_ADD'") == "0") {
+    DirectOk("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (92, 'Wydzial 1: dodawanie', 'R_FAC1_ADD', 0)");
+    DirectOk("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, CHRG_TYPES) SELECT a.CD, t.CD, 3, 1, 1, "
+             "'-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_FAC1_ADD' AND a.KIND = 0 AND "
+             "t.TABNAME = 'E_STUDENTS'");
+    DirectOk("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT 'R_FAC1_ADD', "
+             "'Wydzial', 'Dodawanie', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE a.SHT = 'R_FAC1_ADD' AND "
+             "a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1");
+  }
+  LoginAs("R_FAC1_ADD");
+  if (HasFatalFailure()) return;
+  const QString head = "INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES ";
+  const QString first = "(1, '990011', 'Pierwszy', 1, 1)";
+  struct TCase {
+    const char* Name;
+    QString Sql;
+    bool Refused;
+  };
+  const TCase cases[] = {
+      {"the first record alone", head + first, false},
+      {"two records inside", head + first + ", (1, '990012', 'Drugi', 1, 2)", false},
+      {"the second record outside", head + first + ", (1, '990012', 'Drugi', 2, 1)", true},
+      {"the second of three outside", head + first + ", (1, '990012', 'Drugi', 2, 1), (1, '990013', 'Trzeci', 1, 1)",
+       true},
+      {"the last outside, written without blanks", head + first + ",(1,'990012','Drugi',1,1),(1,'990013','Trzeci',3,1)",
+       true},
+  };
+  const QString students = Direct("SELECT ID, NAME, FAC, MJR FROM E_STUDENTS ORDER BY ID");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    const QString out = DBAccessCUBE().ApplyRights(c.Sql);
+    EXPECT_EQ(out.isEmpty(), c.Refused) << out.toStdString() << Msgs->Boxes().join('\n').toStdString();
+    if (!c.Refused) continue;
+    // Sent as the program sends it: the filter cancels it, nothing is written.
+    EXPECT_TRUE(SQLInsertUpdate(QStringLiteral("ID_TEST"), c.Sql).isEmpty());
+  }
+  EXPECT_EQ(Direct("SELECT ID, NAME, FAC, MJR FROM E_STUDENTS ORDER BY ID"), students);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME IN ('Pierwszy', 'Drugi', 'Trzeci')"), "0");
+}
+
 // A reload that fails on the way keeps the rights the session had.
 TEST_P(DataRightsTest, FailedReloadKeepsTheRights) {
   LoginAs("R_FAC1_READ");
