@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 
 #include "apserver/Database.h"
@@ -130,9 +131,12 @@ public:
     // answer is let go and TakeSent runs it again.
     TDbSession::Send(ASql, AParams);
     const TParamArrays p(AParams);
-    if (!FExplicit && !p.Binary && !FBinaryResults &&
-        PQsendQueryParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, p.Values.data(),
-                          p.Lengths.data(), p.Formats.data(), 0) == 1) {
+    if (FExplicit || p.Binary || FBinaryResults) return;
+    // A statement sent ahead is sent again and again (the account's check
+    // before every request): parsed and planned once per connection.
+    const std::string* name = PreparedName(ASql, static_cast<int>(AParams.size()));
+    if (name && PQsendQueryPrepared(FConn, name->c_str(), static_cast<int>(AParams.size()), p.Values.data(),
+                                    p.Lengths.data(), p.Formats.data(), 0) == 1) {
       FSent = true;
       return;
     }
@@ -410,7 +414,21 @@ private:
     Throw(ARes);
   }
 
+  // The name ASql is prepared under on this connection, prepared now when
+  // it is not yet; nullptr when it cannot be (the statement then runs when
+  // it is taken, and fails there as it would).
+  const std::string* PreparedName(const std::string& ASql, int AParams) {
+    if (const auto it = FPrepared.find(ASql); it != FPrepared.end()) return &it->second;
+    if (FPrepared.size() >= kMaxPrepared) return nullptr;
+    std::string name = "tarvo_sent_" + std::to_string(FPrepared.size() + 1);
+    TPgResult res(PQprepare(FConn, name.c_str(), ASql.c_str(), AParams, nullptr));
+    if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) return nullptr;
+    return &FPrepared.emplace(ASql, std::move(name)).first->second;
+  }
+  static constexpr std::size_t kMaxPrepared = 8;
+
   void Connect() {
+    FPrepared.clear();  // a new connection has none
     FConn = PQconnectdb(FConnInfo.c_str());
     if (PQstatus(FConn) != CONNECTION_OK) {
       const std::string msg = PQerrorMessage(FConn);
@@ -589,6 +607,7 @@ private:
 
   std::string FConnInfo;
   PGconn* FConn = nullptr;
+  std::map<std::string, std::string> FPrepared;  // statements sent ahead, by text: their prepared names
   bool FExplicit = false;
   bool FBinaryResults = false;
   bool FSent = false;  // a statement sent ahead waits to be taken

@@ -128,6 +128,11 @@ private:
     if (FServer->Sql("CREATE ROLE " + FRole + " LOGIN PASSWORD '" + password + "'").rfind("OK", 0) != 0)
       throw std::runtime_error("the libpq reader role could not be made");
     FServer->Sql("GRANT SELECT ON E_STUDENTS TO " + FRole);
+    // The students' rows are under row policies: the reader reads them all,
+    // as the stand-in's administrator does (a policy that lets every row through).
+    if (FServer->Sql("CREATE POLICY " + FRole + " ON E_STUDENTS FOR SELECT TO " + FRole + " USING (TRUE)")
+            .rfind("OK", 0) != 0)
+      throw std::runtime_error("the libpq reader's row policy could not be made");
     const std::string conninfo = "host=127.0.0.1 port=" + port + " dbname=" + db + " user=" + FRole +
                                  " password=" + password + " sslmode=disable";
     FPg = PQconnectdb(conninfo.c_str());
@@ -284,14 +289,22 @@ void BM_LinkToTable_OnePageRecords(benchmark::State& AState) { ReadThroughLink(A
 // The reference of the reads: the same work as the table's.
 void BM_LibpqInPlace(benchmark::State& AState) {
   if (!Prepare(AState)) return;
-  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpqInPlace());
+  for (auto _ : AState)
+    if (TWorld::Get().ReadWithLibpqInPlace() != size_t(kRows)) {
+      AState.SkipWithError("libpq did not read the rows");
+      return;
+    }
   SetRows(AState);
 }
 
 // libpq with a QString made of every value (more work than the table's).
 void BM_LibpqToQStrings(benchmark::State& AState) {
   if (!Prepare(AState)) return;
-  for (auto _ : AState) benchmark::DoNotOptimize(TWorld::Get().ReadWithLibpqToQStrings());
+  for (auto _ : AState)
+    if (TWorld::Get().ReadWithLibpqToQStrings() != size_t(kRows)) {
+      AState.SkipWithError("libpq did not read the rows");
+      return;
+    }
   SetRows(AState);
 }
 

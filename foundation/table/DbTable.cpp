@@ -347,24 +347,34 @@ std::unique_ptr<TDbRecord> TDbTable::NewRowRecord(TAEWinType AWriteType) const {
 
 QString TDbTable::RowKey(const QStringList& AValues) const {
   if (FKeyColumns.empty()) return QString();
-  QString r;
-  for (size_t i = 0; i < FKeyColumns.size(); ++i) {
-    const int c = FKeyColumns[i];
+  for (const int c : FKeyColumns)
     // A key column the row does not carry leaves the row without a key:
     // a narrower condition than the whole key would match other rows.
     if (c < 0 || c >= AValues.size()) return QString();
-    const QString col = FslKeyFields.Get(int(i));
-    const QString& v = AValues[c];
-    if (!r.isEmpty()) r += QLatin1String(" and ");
+  // Built in one string, without temporaries: this runs for every row a
+  // table of records reads.
+  QString r(u'(');
+  for (size_t i = 0; i < FKeyColumns.size(); ++i) {
+    const QString& v = AValues[FKeyColumns[i]];
+    if (i) r += QLatin1String(" and ");
+    r += FslKeyFields.Get(int(i));
     if (IsNullText(v)) {
-      r += col + QLatin1String(" IS NULL");
-    } else {
-      QString q = v;
-      q.replace(u'\'', QLatin1String("''"));
-      r += col + QLatin1String("='") + q + u'\'';
+      r += QLatin1String(" IS NULL");
+      continue;
     }
+    r += QLatin1String("='");
+    if (v.contains(u'\'')) {
+      for (const QChar ch : v) {
+        if (ch == u'\'') r += u'\'';
+        r += ch;
+      }
+    } else {
+      r += v;
+    }
+    r += u'\'';
   }
-  return u'(' + r + u')';
+  r += u')';
+  return r;
 }
 
 int TDbTable::AddRowsFromReply(const QString& ABody, int ALimit, bool& ANoNext) {
