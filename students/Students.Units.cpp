@@ -5,6 +5,7 @@
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
 #include "students/exchange/taSELS.h"
+#include "students/lists/taEwdWku.h"
 #include "students/numbering/Tools.Common.h"
 
 void InitializeStudentsUnit() {
@@ -12,6 +13,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
+  RegisterWkuWindow();
 }
 
 void FinalizeStudentsUnit() {

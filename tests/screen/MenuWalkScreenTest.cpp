@@ -31,6 +31,7 @@ struct TOpens {
 
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
+    {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
@@ -66,7 +67,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
     {"Ewidencja > Lista szkół średnich", 9},
-    {"Ewidencja > Lista WKU", 9},
     {"Ewidencja > Lista rozporządzeń", 9},
     {"Ewidencja > Rejestr wydruków", 16},
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
