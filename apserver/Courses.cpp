@@ -9,43 +9,12 @@
 #include <map>
 
 #include "apserver/Guard.h"
+#include "apserver/ProcText.h"
 #include "apserver/Server.h"
 
 namespace apserver {
 
 namespace {
-
-std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
-
-bool IsTrue(const TValue& v) { return v && (*v == "T" || *v == "t"); }
-
-std::string Text(const TValue& v) { return v ? *v : std::string(); }
-
-std::string Trim(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
-  return s;
-}
-
-// A whole text (blanks around it aside) that is a decimal integer.
-std::optional<long long> Int(const std::string& AText) {
-  const std::string s = Trim(AText);
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::string Field(const std::vector<std::string>& F, std::size_t I) { return I < F.size() ? F[I] : std::string(); }
-
-bool Flag(const std::string& s) { return s == "T" || s == "t"; }
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
-
 
 // A pasted condition joined to a WHERE: as it is when it begins with AND
 // or OR, else after AND in parentheses.
@@ -195,8 +164,8 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
   where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));
   const std::string teacher = defTeacher ? "COALESCE(C.TCH_CD, O.DEF_TEACHER_CODE)" : "C.TCH_CD";
   const std::string sql =
-      "SELECT C.ID, C.DEL, C.SEM, C.REP_OFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.NAME_EN, O.NAME_DE, "
-      "O.NAME_FR, C.HR, C.ECTS, COALESCE(C.TDEG, T.DEGREE), COALESCE(C.TENG, T.ENG), T.NAME, T.FORENAME, C.UNV, "
+      "SELECT C.ID, C.DEL, C.SEM, C.REP_OFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.ENG_NAME, O.GER_NAME, "
+      "O.FRA_NAME, C.HR, C.ECTS, COALESCE(C.TDEG, T.DEGREE), COALESCE(C.TENG, T.ENG), T.NAME, T.FORENAME, C.UNV, "
       "C.FAC, C.MJR, C.SPC, C.SPZ, C.BRANCH, C.STYP, C.SSYS, C.SEMNO, C.REG_KIND, C.REM, C.FAILED, C.UNPAID, "
       "C.CLOSING, C.OVERFRAME, C.INFRAME, C.SEMNO_LO, C.SEMNO_HI, C.MEAN_NO, C.SEMBEG_STATUS, C.SEM_STATUS, "
       "C.SEMEND_STATUS FROM (SELECT * FROM D_COURSES WHERE " +
@@ -231,7 +200,8 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
     auto v = [&](std::size_t i) { return Text(r[i]); };
     auto n = [&](std::size_t i) { return r[i] ? *r[i] : std::string("0"); };
     auto flag = [&](std::size_t i) { return IsTrue(r[i]) ? std::string(pg ? "t" : "T") : std::string(pg ? "f" : "N"); };
-    b.Field(v(0)).Field(flag(1)).Field(n(2)).Field(v(3)).Field(v(4)).Field(v(5)).Field(n(6));
+    // Course codes are stored blank-padded: the reply gives them as typed.
+    b.Field(v(0)).Field(flag(1)).Field(n(2)).Field(RightTrim(v(3))).Field(v(4)).Field(RightTrim(v(5))).Field(n(6));
     if (tf >= 0 && tf <= 9) b.Field(tf == 2 || tf == 3 ? v(8) : v(7));
     std::string name = v(15);
     if (!v(16).empty()) name += " " + (longNames ? v(16) : FirstChar(v(16)) + ".");

@@ -265,6 +265,12 @@ private:
   TBody StudyCourses(const std::string& ABody);
   TBody Units(const std::string& ABody);
   TBody TeacherHistory(const std::string& ABody);
+  // Didactics.cpp
+  TBody ChangeKey(const std::string& ABody);
+  TBody DeleteCascade(const std::string& ABody);
+  TBody RefreshActivity(const std::string& ABody);
+  TBody CheckConflicts(const std::string& ABody);
+  std::optional<std::string> CheckOwnTemplate(long long ATemplate);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
   std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);

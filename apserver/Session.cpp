@@ -433,6 +433,10 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "14") return StudyCourses(body);
   if (code == "15") return Units(body);
   if (code == "51") return TeacherHistory(body);
+  if (code == "07") return ChangeKey(body);
+  if (code == "08") return DeleteCascade(body);
+  if (code == "09") return RefreshActivity(body);
+  if (code == "26") return CheckConflicts(body);
   if (code == "33") return BlobUpload(body);
   if (code == "34") return BlobDownload(body);
   if (code == "39") return Cache(body);

@@ -6,6 +6,7 @@
 #include "security/DataShare.GUI.AE.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
+#include "didactics/Didactics.Units.h"
 #include "students/Students.Units.h"
 
 #include <QStringList>
@@ -31,6 +32,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     };
     // The student register's unit row.
     InstallStudentsUnitHooks();
+    // The didactics' unit row.
+    InstallDidacticsUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -18,12 +18,12 @@ INSERT INTO DIC_CRSCLOSE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (3, 3, 'Zalicze
 INSERT INTO DIC_CRSCLOSE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (9, 9, 'Bez oceny', 'No mark', 'X', {{FALSE}});
 
 
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN, NAME_DE, NAME_FR) VALUES ('MAT01', 'Analiza matematyczna', 'Analiza', 'Mathematical analysis', 'Analysis', 'Analyse mathématique');
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN, NAME_DE, NAME_FR) VALUES ('FIZ01', 'Fizyka', 'Fizyka', 'Physics', 'Physik', 'Physique');
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN, NAME_DE, NAME_FR) VALUES ('PRK01', 'Praktyka zawodowa', 'Praktyka', 'Work placement', 'Praktikum', 'Stage');
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN, NAME_DE, NAME_FR) VALUES ('ANG01', 'Język angielski', 'Angielski', 'English', 'Englisch', 'Anglais');
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN) VALUES ('GEN01', 'Zajęcia ogólnouczelniane', 'Ogólne', 'General course');
-INSERT INTO D_OFFER (CODE, NAME, SNAME, NAME_EN) VALUES ('GEN02', 'Zajęcia fakultatywne', 'Fakultet', 'Elective course');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) VALUES ('MAT01', 'Analiza matematyczna', 'Analiza', 'Mathematical analysis', 'Analysis', 'Analyse mathématique');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) VALUES ('FIZ01', 'Fizyka', 'Fizyka', 'Physics', 'Physik', 'Physique');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) VALUES ('PRK01', 'Praktyka zawodowa', 'Praktyka', 'Work placement', 'Praktikum', 'Stage');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) VALUES ('ANG01', 'Język angielski', 'Angielski', 'English', 'Englisch', 'Anglais');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME) VALUES ('GEN01', 'Zajęcia ogólnouczelniane', 'Ogólne', 'General course');
+INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME) VALUES ('GEN02', 'Zajęcia fakultatywne', 'Fakultet', 'Elective course');
 
 INSERT INTO D_OFRBLK (OFR_CD, BLK_CD) VALUES ('ANG01', 'JEZ');
 INSERT INTO D_OFRBLK (OFR_CD, BLK_CD) VALUES ('ANG01', 'DYP');

@@ -11,10 +11,12 @@ CREATE TABLE D_CRSMRK (
 );
 
 -- Offers grouped into blocks (language courses, faculty courses, physical
--- education, diploma courses).
+-- education, diploma courses), from the semester a course joins a block in
+-- to the one it leaves it in; a course is in a block once.
 CREATE TABLE D_OFRBLK (
   ID {{SERIAL}},
-  OFR_CD VARCHAR(20) NOT NULL, BLK_CD VARCHAR(20) NOT NULL
+  OFR_CD CHAR(12) NOT NULL, BLK_CD CHAR(12) NOT NULL, SEMBEG INTEGER, SEMEND INTEGER,
+  CONSTRAINT UQ_OFRBLK UNIQUE (OFR_CD, BLK_CD)
 );
 
 -- The forms of classes and closing kinds of courses (DIC_CRSFRM, DIC_CRSCLOSE)

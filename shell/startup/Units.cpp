@@ -264,6 +264,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (StudentsUnitFinalize) StudentsUnitFinalize();
        }},
+      // The didactics: its windows of the main menu.
+      {"Didactics",
+       [] {
+         if (DidacticsUnitInitialize) DidacticsUnitInitialize();
+       },
+       [] {
+         if (DidacticsUnitFinalize) DidacticsUnitFinalize();
+       }},
   };
   return units;
 }

@@ -15,3 +15,6 @@ void FinalizeUnits();
 // the units run.
 inline std::function<void()> StudentsUnitInitialize;
 inline std::function<void()> StudentsUnitFinalize;
+// The didactics' row (built after the register), set by the program alike.
+inline std::function<void()> DidacticsUnitInitialize;
+inline std::function<void()> DidacticsUnitFinalize;

@@ -35,6 +35,8 @@ const TOpens Opens[] = {
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
+    {"Dydaktyka > Lista Kursów", "TfrmDidOfferList", TClose::Form},
+    {"Dydaktyka > Bloki kursów", "TfrmDidBlocksList", TClose::Form},
     {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
     {"Portal > Funkcje użytkowników", "TfrmUserFunctions", TClose::Form},
     // The demo's settings name no portal: "Błędny adres portalu Nimba".
@@ -79,12 +81,10 @@ const TNotBuilt NotBuilt[] = {
     {"Rekrutacja > Lista podań (www)", 13},
     {"Rekrutacja > Konfiguracja", 13},
     {"Dydaktyka > Lista Kierunków", 11},
-    {"Dydaktyka > Lista Kursów", 10},
     {"Dydaktyka > Lista Grup studenckich", 11},
     {"Dydaktyka > Lista Miejsc zajęć", 17},
     {"Dydaktyka > Lista Zajęć", 10},
     {"Dydaktyka > Lista Ramówek programowych", 12},
-    {"Dydaktyka > Bloki kursów", 10},
     {"Dydaktyka > Zbiory grup studenckich", 11},
     {"Dydaktyka > Zbiory kierunków", 11},
     {"Dydaktyka > Pozwolenia na zapisy", 12},

@@ -77,10 +77,13 @@ TEST_P(DidacticServerTest, TemporaryCodesFromTheTopInAnySemester) {
 
 TEST_P(DidacticServerTest, NewUnitGetsThePlannerDefaults) {
   ASSERT_TRUE(TOOL_InsertNewUnit(kSem, "XXX999", "TGSET"));
-  EXPECT_EQ(DirectValue(QString("SELECT NMIN || '/' || NMAX || '/' || MAXASS || '/' || GRPSET_DEST || '/' || OFR_CD || "
-                                "'|' FROM D_UNITS WHERE SEM=%1 AND CODE='XXX999'")
+  // The course code is blank (a CHAR column: blank-padded, trimmed here).
+  EXPECT_EQ(DirectValue(QString("SELECT NMIN || '/' || NMAX || '/' || MAXASS || '/' || GRPSET_DEST || '/' || "
+                                "TRIM(OFR_CD) || '|' FROM D_UNITS WHERE SEM=%1 AND CODE='XXX999'")
                             .arg(kSem)),
-            "12/30/30/TGSET/ |");
+            "12/30/30/TGSET/|");
+  EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_UNITS WHERE SEM=%1 AND CODE='XXX999' AND OFR_CD = ' '").arg(kSem)),
+            "1");
   ASSERT_TRUE(TOOL_InsertNewUnit(kSem, "XXX998", ""));
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_UNITS WHERE CODE='XXX998' AND GRPSET_DEST IS NULL")), "1");
 }

@@ -1,0 +1,53 @@
+#pragma once
+// Small text helpers of the numbered procedures: the fields of a request,
+// literals and whole numbers in them.
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apserver/Database.h"
+
+namespace apserver {
+
+inline std::string Trim(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
+  return s;
+}
+
+inline std::string RightTrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A whole text (blanks around it aside) that is a decimal integer.
+inline std::optional<long long> Int(const std::string& AText) {
+  const std::string s = Trim(AText);
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+inline std::string Field(const std::vector<std::string>& F, std::size_t I) { return I < F.size() ? F[I] : std::string(); }
+
+// A quoted SQL literal, its quotes doubled.
+inline std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+inline std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
+
+inline bool IsTrue(const TValue& v) { return v && (*v == "T" || *v == "t"); }
+
+inline std::string Text(const TValue& v) { return v ? *v : std::string(); }
+
+// A flag field of a request: the dialect's true character.
+inline bool Flag(const std::string& s) { return s == "T" || s == "t"; }
+
+}  // namespace apserver

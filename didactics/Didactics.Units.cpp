@@ -1,0 +1,24 @@
+#include "didactics/Didactics.Units.h"
+
+#include "didactics/offer/taDidBlocksAE.h"
+#include "didactics/offer/taDidBlocksList.h"
+#include "didactics/offer/taDidOfferList.h"
+#include "shell/main/taMain.h"
+#include "shell/startup/Units.h"
+
+void InitializeDidacticsUnit() {
+  InstallBlockEditor();
+  RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
+  });
+}
+
+void FinalizeDidacticsUnit() { BlockEditorHook = nullptr; }
+
+void InstallDidacticsUnitHooks() {
+  DidacticsUnitInitialize = InitializeDidacticsUnit;
+  DidacticsUnitFinalize = FinalizeDidacticsUnit;
+}

@@ -1,0 +1,720 @@
+#include "didactics/offer/taDidOfferList.h"
+
+#include "didactics/units/taDidText.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
+#include "Components/controls/FormHelpers.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
+#include "Components/grids/LigStringGrid.h"
+#include "Components/monit/LibProgressBar.h"
+#include "Components/monit/Monit.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/windows/DialogDictPickData.h"
+#include "didactics/offer/taDidBlocksList.h"
+#include "didactics/offer/taDidOfferBlocks.h"
+#include "didactics/offer/taDidOfferDialogs.h"
+#include "didactics/units/taDidSemMonit.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
+#include "security/taUser.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
+
+namespace {
+
+const QString kAllBlocks = QStringLiteral("WSZYSTKIE");
+const QString kNoBlock = QStringLiteral("(bez bloku)");
+const QString kOfferTable = QStringLiteral("D_OFFER O LEFT JOIN D_OFRBLK B ON O.CODE = B.OFR_CD");
+const QString kOfferGroup = QStringLiteral("VARGRP_FRAME_OFFER");
+
+QStringList OfferLines(const QString& ACrLf) {
+  QStringList out = ACrLf.split(QStringLiteral("\r\n"));
+  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
+QString DicName(const QString& ADic, int ACode) {
+  const auto d = TDicLibrary::Instance().GetDictionary(ADic);
+  if (!d || !d->ContainsKey(ACode)) return QStringLiteral("- - -");
+  return d->EntryName(ACode).trimmed();
+}
+
+QString QuotedList(const QStringList& ACodes) {
+  QStringList q;
+  for (const QString& c : ACodes) q << DidQuoted(c);
+  return q.join(u',');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the frame
+
+TFrameOfferList::TFrameOfferList(TComponent* AOwner) : TLigFrame(AOwner) {}
+
+void TFrameOfferList::AfterConstruction() {
+  TLigFrame::AfterConstruction();
+  FbCreating = true;
+  SetBounds(0, 0, 1000, 560);
+  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 34);
+  pFilters->SetAlign(alTop);
+  ofOwner = PlaceControl<TLigFilter>(this, pFilters, "ofOwner", 4, 6, 300, 22);
+  ofOwner->SetCaption(QStringLiteral("Właściciel:"));
+  ofKind = PlaceControl<TLigFilter>(this, pFilters, "ofKind", 310, 6, 200, 22);
+  ofKind->SetCaption(QStringLiteral("Rodzaj:"));
+  eBlock = PlaceControl<TLigEdit>(this, pFilters, "eBlock", 516, 6, 240, 22);
+  eBlock->SetCaption(QStringLiteral("Blok kursów:"));
+  eBlock->SetCharCase(ecUpperCase);
+  eBlock->SetText(kAllBlocks);
+  eBlock->OnExit = [this](TObject*) {
+    if (eBlock->Text().trimmed().isEmpty()) eBlock->SetText(kAllBlocks);
+  };
+  btnBlock = PlaceControl<TLigBitBtn>(this, pFilters, "btnBlock", 758, 5, 24, 24);
+  btnBlock->SetCaption(QStringLiteral("..."));
+  btnBlock->OnClick = [this](TObject*) { PickBlockFilter(); };
+  for (TLigEdit* f : std::initializer_list<TLigEdit*>{ofOwner, ofKind, eBlock})
+    f->OnChange = [this](TObject*) { SetFilterModified(true); };
+  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 790, 4, 80, 26);
+  btnApplyFilter->SetCaption(QStringLiteral("Zastosuj"));
+  btnApplyFilter->SetHint(QStringLiteral("Zastosowanie aktualnego filtra"));
+  btnApplyFilter->OnClick = [this](TObject*) { ApplyFilter(); };
+
+  pSearch = PlaceControl<TLigPanel>(this, this, "pSearch", 0, 34, 1000, 30);
+  pSearch->SetAlign(alTop);
+  eCode = PlaceControl<TLigEdit>(this, pSearch, "eCode", 4, 4, 200, 22);
+  eCode->SetCaption(QStringLiteral("Kod :"));
+  eCode->SetMaxLength(15);
+  eCode->SetCharCase(ecUpperCase);
+  eCode->EnterAsTab = false;
+  eCode->OnKeyPress = [this](TObject*, QChar& AKey) {
+    if (AKey == QChar(13)) TOOL_GridSearchOnEnter(13, 2, eCode, ogDidOffer, false, false);
+  };
+  eTitle = PlaceControl<TLigEdit>(this, pSearch, "eTitle", 210, 4, 260, 22);
+  eTitle->SetCaption(QStringLiteral("Tytuł :"));
+  eTitle->SetMaxLength(15);
+  eTitle->EnterAsTab = false;
+  eTitle->OnKeyPress = [this](TObject*, QChar& AKey) {
+    if (AKey == QChar(13)) TOOL_GridSearchOnEnter(13, 1, eTitle, ogDidOffer, true, false);
+  };
+  pSearch->SetVisible(false);
+
+  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 520, 1000, 40);
+  pBottom->SetAlign(alBottom);
+  navOffer = PlaceControl<TLigNav>(this, pBottom, "navOffer", 4, 4, 560, 32);
+  btnAddToBlocks = PlaceControl<TLigBitBtn>(this, pBottom, "btnAddToBlocks", 570, 4, 210, 31);
+  btnAddToBlocks->SetCaption(QStringLiteral("Dodaj wybrane kursy do bloków kursów"));
+  btnAddToBlocks->OnClick = [this](TObject*) { AddSelectedCoursesToBlocks(); };
+  btnClose = PlaceControl<TLigBitBtn>(this, pBottom, "btnClose", 880, 4, 110, 31);
+  btnClose->SetCaption(QStringLiteral("Zamknij"));
+  btnClose->SetAnchors(akTop | akRight);
+  btnClose->OnClick = [this](TObject*) {
+    if (TCustomForm* f = GetParentForm(this)) f->Close();
+  };
+
+  pDetails = PlaceControl<TLigPanel>(this, this, "pDetails", 0, 420, 1000, 100);
+  pDetails->SetAlign(alBottom);
+  auto* caption = PlaceControl<TLigLabel>(this, pDetails, "lDetails", 6, 4, 200, 16);
+  caption->SetCaption(QStringLiteral("Dane szczegółowe"));
+  auto* titleCaption = PlaceControl<TLigLabel>(this, pDetails, "lTitleCaption", 6, 22, 40, 16);
+  titleCaption->SetCaption(QStringLiteral("Tytuł:"));
+  lTitle = PlaceControl<TLigLabel>(this, pDetails, "lTitle", 50, 22, 900, 16);
+  sgForms = PlaceControl<TLigStringGrid>(this, pDetails, "sgForms", 6, 40, 560, 58);
+  sgForms->SetColCount(5);
+  sgForms->SetFixedCols(0);
+  sgForms->SetFixedRows(1);
+  sgForms->SetRowCount(2);
+  const char* formTitles[] = {"Forma", "Zakończenie", "Pkt.kred.", "Objętość", "Min.stud."};
+  for (int c = 0; c < 5; ++c) sgForms->SetCells(c, 0, QString::fromUtf8(formTitles[c]));
+
+  ogDidOffer = PlaceControl<TLigGrid>(this, this, "ogDidOffer", 0, 64, 1000, 356);
+  ogDidOffer->SetAlign(alClient);
+
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
+  const auto action = [this](const char* AName, const char* AShortCut, std::function<void()> ARun) {
+    auto* a = Make<TAction>(ActionList);
+    a->SetName(QString::fromLatin1(AName));
+    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
+    a->SetActionList(ActionList);
+    a->OnExecute = [ARun](TObject*) { ARun(); };
+    return a;
+  };
+  acApplyFilter = action("acApplyFilter", "Ctrl+6", [this] { ApplyFilter(); });
+  action("acSearchCode", "Ctrl+1", [this] {
+    if (pSearch->Visible()) HideSearch();
+    else ShowSearch(eCode);
+  });
+  action("acSearchTitle", "Ctrl+2", [this] { ShowSearch(eTitle); });
+  action("acCloseSearch", "Esc", [this] { HideSearch(); });
+  action("acFilters", "Ctrl+3", [this] { pFilters->SetVisible(!pFilters->Visible()); });
+  action("acDetails", "Ctrl+4", [this] {
+    FPanelDetails = !FPanelDetails;
+    pDetails->SetVisible(FPanelDetails);
+    ShowDetails();
+  });
+}
+
+void TFrameOfferList::DoCreate() {
+  TLigGrid* g = ogDidOffer;
+  g->SetGridColumns(QStringLiteral("SNAME,CODE,DUNV,DFAC,DINS,SEMKIND,COST"), QStringLiteral("NAME"),
+                    QStringLiteral("Tytuł,Kod,Uczelnia,Wydział,Jednostka,Rodzaj,Potrącony z lim."));
+  g->DefineSQL_Fields(QStringLiteral("O.CODE,O.DUNV,O.DFAC,O.DINS,O.SEMKIND,O.SNAME,O.COST,O.NAME"),
+                      QStringLiteral("CODE,DUNV,DFAC,DINS,SEMKIND,SNAME,COST,NAME"));
+  g->SQL_Table = kOfferTable;
+  // A course is listed once for each of its blocks.
+  g->SQL_Distinct = sdNever;
+  g->DefineKeyColumns(QStringLiteral("CODE"));
+  g->SetColWidth(QStringLiteral("SNAME"), 200);
+  g->SetColWidth(QStringLiteral("CODE"), 70);
+  for (const char* c : {"DUNV", "DFAC", "DINS", "SEMKIND", "COST"}) g->SetColWidth(QString::fromLatin1(c), 50);
+  const TDictTexts kinds = LibraryDictionaryTexts(QStringLiteral("DIC_SEMKIND"));
+  g->SetColumnDataTypeDictionary(QStringLiteral("SEMKIND"), OfferLines(kinds.Codes).join(u'\n'),
+                                 OfferLines(kinds.Shortcuts).join(u'\n'), OfferLines(kinds.Names).join(u'\n'),
+                                 dcdShowPickListItems);
+  g->SetColumnDataTypeBool(QStringLiteral("COST"), bdGlyphs, etEdit, QStringLiteral("Tak"), QStringLiteral("Nie"));
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Pełen tytuł, Kod"), {"NAME", "CODE"}, {"O.NAME", "O.CODE"}, {" ", " "},
+                     {dtString, dtString}, {sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Skrócony tytuł, Kod"), {"SNAME", "CODE"}, {"O.SNAME", "O.CODE"}, {" ", " "},
+                     {dtString, dtString}, {sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Kod"), {"CODE"}, {"O.CODE"}, {" "}, {dtString}, {sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->OnDataCountRecords = [this](TObject*, int& ACount) {
+    ACount = SQL::Count(QStringLiteral("O.CODE"), kOfferTable, ogDidOffer->SQL_Filter);
+  };
+  g->OnCurrentRowChange = [this](TObject*) { ShowDetails(); };
+  navOffer->SetLigGrid(g);
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbJumpUp, onbPrior, onbNext, onbJumpDown, onbLast, onbInsert, onbDelete, onbEdit,
+                       onbRefresh, onbPrint, onbSearch, onbFilters, onbDetails, onbCount})
+    shown |= NavBit(b);
+  navOffer->SetVisibleButtons(shown);
+  navOffer->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };
+  FillDidUnitOwnerFilter(ofOwner);
+  {
+    TStringList ids, names, shorts;
+    ids.AddStrings(OfferLines(kinds.Codes));
+    names.AddStrings(OfferLines(kinds.Names));
+    shorts.AddStrings(OfferLines(kinds.Shortcuts));
+    ofKind->InitItems(ids, names, shorts, nullptr);
+  }
+  FbCreating = false;
+  ApplyFilter();
+}
+
+QString TFrameOfferList::PrepareFilter() const {
+  QString w;
+  const QString owner = DidUnitOwnerCondition(ofOwner);
+  if (!owner.isEmpty()) w += QStringLiteral(" AND (%1)").arg(owner);
+  if (!ofKind->NoneChecked()) {
+    const std::unique_ptr<TStringList> keys = ofKind->SelectedItemsKeys();
+    QStringList k;
+    for (int i = 0; keys && i < keys->Count(); ++i) k << QString::number((*keys)[i].trimmed().toInt());
+    if (!k.isEmpty()) w += QStringLiteral(" AND (SEMKIND IN (%1))").arg(k.join(u','));
+  }
+  const QString block = eBlock->Text().trimmed();
+  if (block.compare(kNoBlock, Qt::CaseInsensitive) == 0)
+    w += QStringLiteral(" AND (BLK_CD IS NULL)");
+  else if (!block.isEmpty() && block != kAllBlocks)
+    w += QStringLiteral(" AND (BLK_CD IN (%1))").arg(QuotedList(TypedCodes(block)));
+  if (w.startsWith(QStringLiteral(" AND "))) w.remove(0, 5);
+  if (!FBaseFilter.trimmed().isEmpty()) w = w.isEmpty() ? FBaseFilter : w + QStringLiteral(" and ") + FBaseFilter;
+  return w;
+}
+
+void TFrameOfferList::ApplyFilter() {
+  ogDidOffer->SetSQL_Filter(PrepareFilter());
+  ogDidOffer->Refresh();
+  ClearModifiedFlags(pFilters);
+  SetFilterModified(false);
+  if (ogDidOffer->CanFocus()) ogDidOffer->SetFocus();
+}
+
+void TFrameOfferList::SetBlockFilter(const QString& AText) {
+  eBlock->SetText(AText.trimmed().isEmpty() ? kAllBlocks : AText.trimmed());
+  SetFilterModified(true);
+}
+
+void TFrameOfferList::PickBlockFilter() {
+  auto* pick = Make<TfrmPickListBlock>(nullptr);
+  pick->FSelectNullAllowed = true;
+  pick->ShowModal(true);
+  if (pick->Choosen) {
+    if (pick->NullSelected) {
+      SetBlockFilter(kNoBlock);
+    } else {
+      TDbTable t(QStringLiteral("D_BLOCKS"), QStringLiteral("CODE"), QStringLiteral("CODE"), pick->SelectionWhere,
+                 QStringLiteral("CODE"));
+      t.SetTableMode(tmSimple);
+      QStringList codes;
+      if (t.SilientReadFromTable())
+        for (int r = 0; r < t.Count(); ++r) codes << t.GetCellView_SL(r, 0).toString().trimmed();
+      if (!codes.isEmpty()) SetBlockFilter(codes.join(u','));
+    }
+  }
+  pick->Free();
+}
+
+void TFrameOfferList::SetFilterModified(bool AValue) {
+  if (FbCreating) return;
+  FFilterModified = AValue;
+  acApplyFilter->SetEnabled(AValue);
+  btnApplyFilter->SetEnabled(AValue);
+  ogDidOffer->SetDarkenGrid(AValue);
+}
+
+void TFrameOfferList::ShowSearch(TLigEdit* AEdit) {
+  if (!FPanelSearching) return;
+  pSearch->SetVisible(true);
+  if (AEdit->CanFocus()) AEdit->SetFocus();
+}
+
+void TFrameOfferList::HideSearch() {
+  pSearch->SetVisible(false);
+  if (ogDidOffer->CanFocus()) ogDidOffer->SetFocus();
+}
+
+void TFrameOfferList::ShowDetails() {
+  if (!FPanelDetails) return;
+  const int row = ogDidOffer->CurrentRow();
+  const QString name = row < 0 ? QString() : ogDidOffer->GetCell(QStringLiteral("NAME"), row).trimmed();
+  lTitle->SetCaption(name.isEmpty() ? QStringLiteral("- - -") : name);
+  sgForms->SetRowCount(2);
+  for (int c = 0; c < 5; ++c) sgForms->SetCells(c, 1, QString());
+  if (row < 0) return;
+  const QString code = ogDidOffer->GetCell(QStringLiteral("CODE"), row).trimmed();
+  TDbTable forms(QStringLiteral("D_OFRFRM"), QStringLiteral("OFR_CD,CODE,CP,HR,CLOSING,MIN_GROUP"),
+                 QStringLiteral("OFR_CD"), QStringLiteral("OFR_CD=%1").arg(DidQuoted(code)),
+                 QStringLiteral("OFR_CD,CODE"));
+  forms.SetTableMode(tmSimple);
+  if (!forms.SilientReadFromTable() || forms.Count() == 0) return;
+  sgForms->SetRowCount(forms.Count() + 1);
+  for (int r = 0; r < forms.Count(); ++r) {
+    const auto cell = [&](int ACol) {
+      const QString v = forms.GetCellView_SL(r, ACol).toString().trimmed();
+      return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+    };
+    sgForms->SetCells(0, r + 1, DicName(QStringLiteral("DIC_CRSFRM"), cell(1).toInt()));
+    sgForms->SetCells(1, r + 1, DicName(QStringLiteral("DIC_CRSCLOSE"), cell(4).toInt()));
+    sgForms->SetCells(2, r + 1, cell(2));
+    sgForms->SetCells(3, r + 1, cell(3));
+    sgForms->SetCells(4, r + 1, cell(5));
+  }
+}
+
+void TFrameOfferList::LigNavButtonClick(int AButton) {
+  switch (AButton) {
+    case onbInsert:
+    case onbEdit:
+      if (OfferEditorHook) OfferEditorHook(this, AButton == onbInsert);
+      break;
+    case onbDelete: DeleteCurrentCourse(); break;
+    case onbRefresh: ogDidOffer->Refresh(); break;
+    case onbPrint: Print(); break;
+    case onbSearch:
+      if (pSearch->Visible()) HideSearch();
+      else ShowSearch(eCode);
+      break;
+    case onbFilters: pFilters->SetVisible(!pFilters->Visible()); break;
+    case onbDetails:
+      FPanelDetails = !FPanelDetails;
+      pDetails->SetVisible(FPanelDetails);
+      ShowDetails();
+      break;
+    case onbCount: ogDidOffer->CountRecords(true); break;
+    default: break;
+  }
+}
+
+void TFrameOfferList::DeleteCurrentCourse() {
+  const int row = ogDidOffer->CurrentRow();
+  if (row < 0) return;
+  const QString code = ogDidOffer->GetCell(QStringLiteral("CODE"), row);
+  if (!DBAccessCUBE().OperationGranted(TRecordOperationType::rotDelete, QStringLiteral("D_OFFER"),
+                                       QStringLiteral("CODE=%1").arg(DidQuoted(code)), true))
+    return;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno usunąć zaznaczony kurs?"))) return;
+  QString reply;
+  if (SQLDeleteCascade(QStringLiteral("D_OFFER"), code, reply) > 0)
+    ogDidOffer->Refresh();
+  else
+    MsgWarning(QStringLiteral("Usunięcie rekordu nie powiodło się!"));
+}
+
+void TFrameOfferList::Print() {
+  TVariableCUBE& store = TVariableCUBE::Instance();
+  store.AddVariableString(QStringLiteral("DID_OFFER_SELECTION_WHERE"), ogDidOffer->SQL_SelectionWhere());
+  std::unique_ptr<TDbTable> rows =
+      SelectionTable(ogDidOffer, QStringLiteral("O.CODE"), QStringLiteral("O.REM,O.SNAME,O.DESCR,O.NAME,O.APX,O.DEF_TEACHER_CODE"),
+                     QStringLiteral("Przygotowywanie danych"), QString(), drmNormal, QString());
+  if (!rows || rows->Count() == 0) {
+    MsgError(QStringLiteral("Nierozpoznany błąd podczas odczytywania danych!"));
+    return;
+  }
+  AddDBListsFromDBTable(rows.get(), QString(), kOfferGroup, QStringLiteral("---"), QString());
+  TOOL_ChooseTemplAndPrint(this, QStringLiteral("4"), QStringLiteral("8"), 0);
+  store.RemoveVariablesInGroup(kOfferGroup);
+  store.RemoveVariablesInGroup(QStringLiteral("VARGRP_UCZESTNICY_KURSU"));
+}
+
+QStringList TFrameOfferList::SelectedCodes() {
+  QStringList codes;
+  std::unique_ptr<TDbTable> rows = SelectionTable(ogDidOffer, QStringLiteral("O.CODE"), QString(),
+                                                  QStringLiteral("Przygotowywanie danych"), QStringLiteral("O.CODE"), drmDistinct,
+                                                  QString());
+  if (!rows) return codes;
+  for (int r = 0; r < rows->Count(); ++r) {
+    const QString c = rows->GetField(r, QStringLiteral("CODE")).trimmed();
+    if (!c.isEmpty() && !codes.contains(c)) codes << c;
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+void TFrameOfferList::SetMainForm(int AForm) {
+  const QStringList codes = SelectedCodes();
+  if (codes.isEmpty()) return;
+  int form = AForm;
+  if (form < 0) {
+    form = AskCourseForm();
+    if (form < 0) return;
+  }
+  TDbTable having(QStringLiteral("D_OFRFRM"), QStringLiteral("ID,OFR_CD"), QStringLiteral("ID"),
+                  QStringLiteral("OFR_CD IN (%1) and CODE=%2").arg(QuotedList(codes)).arg(form), QStringLiteral("OFR_CD,ID"));
+  having.SetTableMode(tmSimple);
+  if (!having.SilientReadFromTable()) return;
+  QStringList withForm;
+  for (int r = 0; r < having.Count(); ++r) {
+    const QString c = having.GetCellView_SL(r, 1).toString().trimmed();
+    if (!withForm.contains(c)) withForm << c;
+  }
+  if (withForm.size() < codes.size())
+    MsgWarning(QStringLiteral("Nie wszystkie z wybranych kursów posiadają wybraną formę.||Kursy te zostaną pominięte "
+                              "podczas operacji grupowej."));
+  if (withForm.isEmpty()) return;
+  const QString list = QuotedList(withForm);
+  bool ok = SQL::BeginTransaction();
+  ok = ok && UPDATE_1Bool(QStringLiteral("D_OFRFRM"), QStringLiteral("MAIN_FORM"), false,
+                          QStringLiteral("OFR_CD IN (%1)").arg(list), true);
+  ok = ok && UPDATE_1Bool(QStringLiteral("D_OFRFRM"), QStringLiteral("MAIN_FORM"), true,
+                          QStringLiteral("OFR_CD IN (%1) and CODE=%2").arg(list).arg(form), true);
+  if (!ok || !SQL::Commit()) {
+    SQL::RollBack();
+    MsgError(QStringLiteral("Błąd aktualizaji kursów."));
+    GetLogger(QStringLiteral("error")).Error(QStringLiteral("Błąd ustawiania formy wiodącej kursów: %1").arg(list),
+                                             ClassName());
+    return;
+  }
+  MsgInfo(QStringLiteral("Zmieniono fomrę główną ") + QString::number(withForm.size()) + QStringLiteral(" kursom."));
+}
+
+void TFrameOfferList::AddSelectedCoursesToBlocks() {
+  auto* pick = Make<TfrmPickListBlock>(nullptr);
+  pick->ShowModal(true);
+  const bool chosen = pick->Choosen && !pick->NullSelected;
+  const QString where = pick->SelectionWhere;
+  pick->Free();
+  if (!chosen) return;
+  QString sems;
+  ChooseSemesterPair(sems);
+  const QString semBeg = sems.section(QStringLiteral("{#}"), 0, 0), semEnd = sems.section(QStringLiteral("{#}"), 1, 1);
+  TDbTable t(QStringLiteral("D_BLOCKS"), QStringLiteral("CODE"), QStringLiteral("CODE"), where, QStringLiteral("CODE"));
+  t.SetTableMode(tmSimple);
+  QStringList blocks;
+  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
+    for (int r = 0; r < t.Count(); ++r) blocks << t.GetCellView_SL(r, 0).toString().trimmed();
+  const QStringList courses = SelectedCodes();
+  if (blocks.isEmpty() || courses.isEmpty()) return;
+  AddCoursesToBlocks(courses, blocks, semBeg, semEnd);
+  ogDidOffer->Refresh();
+}
+
+void TFrameOfferList::RefreshActivity() {
+  QString sem;
+  ChooseSemester(QStringLiteral("Aktualizuj wg planu zajeć w semestrze:"), QString(), QString(), QString(), QString(),
+                 QString(), false, sem);
+  if (sem.isEmpty()) return;
+  QString condition;
+  if (ogDidOffer->IsAnyRowSelected()) {
+    condition = ogDidOffer->SQL_SelectionWhere();
+  } else {
+    if (!MsgQuestion(QStringLiteral("Czy wykonać operację dla wszystkich kursów na liście?"))) return;
+    condition = ogDidOffer->SQL_Filter;
+  }
+  if (!condition.trimmed().isEmpty()) condition = QStringLiteral("WHERE ") + condition;
+  QString reply;
+  const int n = SQLRefreshActivity(CurrentUser().VerTempl_CD.toInt(), sem, condition, reply);
+  if (n >= 0) MsgInfo(QStringLiteral("<big>Ilość zmodyfikowanych kursów: %1.</big>").arg(n));
+}
+
+int TFrameOfferList::Archive(const QStringList& ACodes, const QString& AChar, bool ABefore) {
+  int errors = 0;
+  TLogger& log = GetLogger(QStringLiteral("error"));
+  ProgressStart(QStringLiteral("Oznaczanie kursów jako nieoferowanych..."), true, double(ACodes.size()));
+  for (const QString& code : ACodes) {
+    if (ProgressAborted()) break;
+    bool failed = !UPDATE_1Int(QStringLiteral("D_OFFER"), QStringLiteral("SEMKIND"), 9,
+                               QStringLiteral("CODE=%1").arg(DidQuoted(code)));
+    if (failed)
+      log.Error(QStringLiteral("Błąd przy oznaczania kursu %1 jako nieoferowany: %2").arg(code, QStringLiteral("błąd zapisu")),
+                ClassName());
+    if (!failed && !AChar.isEmpty()) {
+      const QString renamed = ABefore ? AChar + code : code + AChar;
+      if (renamed.size() > 12) {
+        failed = true;
+        log.Error(QStringLiteral("Błąd zmiany kodu kursu %1: zbyt długa nazwa (%2)").arg(code, renamed), ClassName());
+      } else {
+        QString reply;
+        if (SQLChangeCode(QStringLiteral("D_OFFER"), code, renamed, reply) <= 0) {
+          failed = true;
+          log.Error(QStringLiteral("Błąd zmiany kodu kursu %1: błąd AP").arg(code), ClassName());
+        }
+      }
+    }
+    if (failed) ++errors;
+    ProgressStep();
+  }
+  ProgressFinish();
+  ogDidOffer->Refresh();
+  const int archived = int(ACodes.size()) - errors;
+  if (errors)
+    MsgWarning(QStringLiteral("[red][b]Wystąpiły błędy podczas archiwizacji kursów.[/b][/red]||Zarchiwizowano "
+                              "[b]%1[/b] z [b]%2[/b] wybranych - informacje o błędach zostały umieszczone w logach.")
+                   .arg(archived)
+                   .arg(ACodes.size()));
+  else
+    MsgInfo(QStringLiteral("Poprawnie zarchiwizowano wybrane kursy: [b]%1[/b] ").arg(ACodes.size()));
+  return archived;
+}
+
+void TFrameOfferList::ArchiveCourses() {
+  auto* dialog = Make<TfrmArchiveOffer>(nullptr);
+  const bool ok = dialog->ShowModal() == mrOk;
+  const bool modify = dialog->chbModify->Checked();
+  const QString ch = dialog->eChar->Text().trimmed();
+  const bool before = dialog->rbBefore->Checked();
+  dialog->Free();
+  if (!ok) return;
+  std::unique_ptr<TDbTable> rows = SelectionTable(ogDidOffer, QStringLiteral("O.CODE"), QString(),
+                                                  QStringLiteral("Pobieranie kodów kursów"), QStringLiteral("O.CODE"), drmDistinct,
+                                                  QString());
+  if (!rows) return;
+  QStringList codes;
+  for (int r = 0; r < rows->Count(); ++r) codes << rows->GetField(r, QStringLiteral("CODE")).trimmed();
+  Archive(codes, modify ? ch : QString(), before);
+}
+
+// ---------------------------------------------------------------- the archiving dialog
+
+void TfrmArchiveOffer::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmArchiveOffer"));
+  SetCaption(QStringLiteral("Archiwizacja kursów"));
+  BorderStyle = bsDialog;
+  Position = poOwnerFormCenter;
+  SetBounds(0, 0, 420, 240);
+  lHeader = PlaceControl<TLigLabel>(this, this, "lHeader", 10, 10, 400, 18);
+  chbModify = PlaceControl<TLigCheckBox>(this, this, "chbModify", 10, 40, 300, 20);
+  chbModify->SetCaption(QStringLiteral("Modyfikacja kodu kursu"));
+  chbModify->OnClick = [this](TObject*) { ModifyChange(); };
+  rbBefore = PlaceControl<TLigRadioButton>(this, this, "rbBefore", 30, 66, 300, 20);
+  rbBefore->SetCaption(QStringLiteral("Dodaj znak przed kodem kursu"));
+  rbAfter = PlaceControl<TLigRadioButton>(this, this, "rbAfter", 30, 90, 300, 20);
+  rbAfter->SetCaption(QStringLiteral("Dodaj znak po kodzie kursu"));
+  eChar = PlaceControl<TLigEdit>(this, this, "eChar", 30, 118, 200, 22);
+  eChar->SetCaption(QStringLiteral("Dodatkowy znak :"));
+  eChar->SetMaxLength(1);
+  eChar->SetCharCase(ecUpperCase);
+  eChar->SetRequired(true);
+  btnOK = PlaceControl<TLigBitBtn>(this, this, "btnOK", 210, 160, 93, 31);
+  btnOK->SetCaption(QStringLiteral("OK"));
+  btnOK->SetDefault(true);
+  btnOK->OnClick = [this](TObject*) { OKClick(); };
+  btnCancel = PlaceControl<TLigBitBtn>(this, this, "btnCancel", 310, 160, 93, 31);
+  btnCancel->SetCaption(QStringLiteral("Anuluj"));
+  btnCancel->Cancel = true;
+  btnCancel->ModalResult = mrCancel;
+  ModifyChange();
+}
+
+void TfrmArchiveOffer::ModifyChange() {
+  const bool on = chbModify->Checked();
+  rbBefore->SetEnabled(on);
+  rbAfter->SetEnabled(on);
+  eChar->SetEnabled(on);
+  rbAfter->SetChecked(true);
+  rbBefore->SetChecked(false);
+  if (on) {
+    lHeader->SetCaption(QStringLiteral("Uwaga! Modyfikacja dotyczy kodów ponizej 12 znaków."));
+    lHeader->Font().SetColor(clRed);
+  } else {
+    lHeader->SetCaption(QStringLiteral("Wybrane kursy zostaną oznaczone jako nieoferowane."));
+    lHeader->Font().SetColor(clBlack);
+  }
+}
+
+void TfrmArchiveOffer::OKClick() {
+  if (chbModify->Checked() && eChar->Text().trimmed().isEmpty()) {
+    MsgWarning(QStringLiteral("<B>Uwaga:</B> Pole <BB>Dodatkowy znak</BB> nie może być puste!"));
+    return;
+  }
+  if (!MsgQuestion(QStringLiteral("Czy kontynuować operację archiwizacji?"))) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+// ---------------------------------------------------------------- the list window
+
+TfrmDidOfferList::TfrmDidOfferList(TComponent* AOwner, bool AAsReportFilter, TFormStyle AStyle)
+    : TLigForm(AOwner, AStyle), FAsReportFilter(AAsReportFilter) {}
+
+void TfrmDidOfferList::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmDidOfferList"));
+  SetCaption(QStringLiteral("Dydaktyka - lista kursów"));
+  SetBounds(0, 0, 1000, 600);
+  FrameOfferList = Make<TFrameOfferList>(this);
+  FrameOfferList->SetName(QStringLiteral("FrameOfferList"));
+  FrameOfferList->SetParent(this);
+  FrameOfferList->SetAlign(alClient);
+  FrameOfferList->DoCreate();
+  // The course editor asks its copy questions anew in each list.
+  RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRBLK"));
+  RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRFRM"));
+  // The operations menu of "Operacje na prowadzących" as buttons of the bar.
+  const struct {
+    const char* Name;
+    const char* Caption;
+    std::function<void()> Run;
+  } operations[] = {
+      {"btnMainForm", "Ustaw formę wiodącą", [this] { FrameOfferList->SetMainForm(); }},
+      {"btnActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [this] { FrameOfferList->RefreshActivity(); }},
+      {"btnArchive", "Oznacz jako nieoferowane", [this] { FrameOfferList->ArchiveCourses(); }},
+  };
+  int top = 4;
+  auto* bar = PlaceControl<TLigPanel>(this, this, "pOperations", 0, 0, 1000, 36);
+  bar->SetAlign(alTop);
+  int left = 4;
+  for (const auto& o : operations) {
+    auto* b = PlaceControl<TLigBitBtn>(this, bar, o.Name, left, top, 240, 28);
+    b->SetCaption(QString::fromUtf8(o.Caption));
+    auto run = o.Run;
+    b->OnClick = [run](TObject*) { run(); };
+    left += 246;
+  }
+  if (FAsReportFilter) {
+    FrameOfferList->btnClose->OnClick = [this](TObject*) { Hide(); };
+    OnClose = [](TObject*, TCloseAction& AAction) { AAction = caNone; };
+  } else {
+    OnClose = [](TObject*, TCloseAction& AAction) { AAction = caFree; };
+  }
+}
+
+// ---------------------------------------------------------------- the pick list
+
+QString TfrmPickListOffer::LastKey;
+
+TfrmPickListOffer::TfrmPickListOffer(TComponent* AOwner) : TLigForm(AOwner) {}
+
+void TfrmPickListOffer::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmPickListOffer"));
+  BorderStyle = bsSizeable;
+  Position = poOwnerFormCenter;
+  SetBounds(0, 0, 960, 560);
+  FrameOfferList = Make<TFrameOfferList>(this);
+  FrameOfferList->SetName(QStringLiteral("FrameOfferList"));
+  FrameOfferList->SetParent(this);
+  FrameOfferList->SetAlign(alClient);
+  FrameOfferList->DoCreate();
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters, onbCount})
+    shown |= NavBit(b);
+  FrameOfferList->navOffer->SetVisibleButtons(shown);
+  FrameOfferList->FPanelDetails = false;
+  FrameOfferList->pDetails->SetVisible(false);
+  FrameOfferList->btnClose->SetVisible(false);
+  FrameOfferList->btnAddToBlocks->SetVisible(false);
+  TLigPanel* bar = FrameOfferList->pBottom;
+  btnCancel = PlaceControl<TLigBitBtn>(this, bar, "btnCancel", bar->Width() - 100, 4, 94, 31);
+  btnCancel->SetCaption(QStringLiteral("&Anuluj"));
+  btnCancel->SetAnchors(akTop | akRight);
+  btnCancel->Cancel = true;
+  btnCancel->OnClick = [this](TObject*) { CancelChoice(); };
+  btnChoose = PlaceControl<TLigBitBtn>(this, bar, "btnChoose", bar->Width() - 200, 4, 94, 31);
+  btnChoose->SetCaption(QStringLiteral("&Wybierz"));
+  btnChoose->SetAnchors(akTop | akRight);
+  btnChoose->OnClick = [this](TObject*) { Choose(); };
+  FrameOfferList->ogDidOffer->OnDblClick = [this](TObject*) {
+    if (!FMultiChoice) Choose();
+  };
+  FrameOfferList->ogDidOffer->OnAfterFirstRequest = [this](TObject*) {
+    if (FPositioned || LastKey.isEmpty()) return;
+    FPositioned = true;
+    FrameOfferList->eCode->SetText(LastKey);
+    TOOL_GridSearchOnEnter(13, 2, FrameOfferList->eCode, FrameOfferList->ogDidOffer, false, false);
+  };
+}
+
+int TfrmPickListOffer::ShowModal(bool AMultiChoice) {
+  Choosen = false;
+  OfferID = QStringLiteral("-1");
+  FMultiChoice = AMultiChoice;
+  SetCaption(AMultiChoice ? QStringLiteral("Lista wyboru kursów") : QStringLiteral("Lista wyboru kursu"));
+  FrameOfferList->ogDidOffer->SetSelectingAllowed(AMultiChoice);
+  btnChoose->SetEnabled(true);
+  return TLigForm::ShowModal();
+}
+
+void TfrmPickListOffer::Choose() {
+  TLigGrid* g = FrameOfferList->ogDidOffer;
+  const int row = g->CurrentRow();
+  const QString code = row < 0 ? QString() : g->GetCell(QStringLiteral("CODE"), row);
+  if (g->IsAnyRowSelected()) {
+    OfferID.clear();
+    SQLOfferID = g->SQL_SelectionWhere();
+  } else {
+    OfferID = code;
+    SQLOfferID = QStringLiteral("(CODE='") + QString(code).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
+  }
+  Choosen = true;
+  if (!code.trimmed().isEmpty()) LastKey = code.trimmed();
+  SetModalResult(mrOk);
+}
+
+void TfrmPickListOffer::CancelChoice() {
+  Choosen = false;
+  OfferID = QStringLiteral("-1");
+  SetModalResult(mrCancel);
+}
+
+QStringList TfrmPickListOffer::GetCodes() {
+  QStringList codes;
+  std::unique_ptr<TDbTable> rows =
+      SelectionTable(FrameOfferList->ogDidOffer, QStringLiteral("O.CODE"), QStringLiteral("O.NAME"),
+                     QStringLiteral("Przygotowywanie danych."), QStringLiteral("O.NAME,O.CODE"), drmNormal, QString());
+  if (!rows) return codes;
+  for (int r = 0; r < rows->Count(); ++r) codes << rows->GetField(r, QStringLiteral("CODE"));
+  return codes;
+}
