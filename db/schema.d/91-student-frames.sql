@@ -39,6 +39,9 @@ CREATE TABLE E_WKU (
   CREATE_USER INTEGER, CREATE_TIME TIMESTAMP, CHANGE_USER INTEGER, CHANGE_TIME TIMESTAMP
 );
 
--- The offices as a dictionary: the short name is the town.
-CREATE VIEW V_DIC_WKU (CD, IDX, NME, NME_EN, SHT, ARC) AS
-  SELECT ID, ID, PLACE, PLACE, PLACE, {{FALSE}} FROM E_WKU WHERE ID > 0;
+-- The offices as a dictionary: the short name is the town (Firebird types a
+-- bare literal column by its length, so the flag is cast there).
+@firebird CREATE VIEW V_DIC_WKU (CD, IDX, NME, NME_EN, SHT, ARC) AS
+  SELECT ID, ID, PLACE, PLACE, PLACE, CAST('N' AS CHAR(1)) FROM E_WKU WHERE ID > 0;
+@postgresql CREATE VIEW V_DIC_WKU (CD, IDX, NME, NME_EN, SHT, ARC) AS
+  SELECT ID, ID, PLACE, PLACE, PLACE, FALSE FROM E_WKU WHERE ID > 0;

@@ -152,6 +152,7 @@ void TframeStudentGeneral::FillLowerDictionaries(bool AClearSelection) {
 void TframeStudentGeneral::ReloadConfig() {
   const bool internal = InternalChange;
   InternalChange = true;
+
   FillLevel(ocbUnv, 0, {}, false);
   ocbUnv->SetItemIndex(ocbUnv->Items().Count() > 0 ? 0 : -1);
   if (DBRecForReloadCfg) {
@@ -263,6 +264,8 @@ void TframeStudentGeneral::DoShowAdd(const QString& defval, const QString& defss
             prof = StrToIntDef(defprof.trimmed(), 0);
   const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
   const TMajorsEntry* entry = val > 0 && majors ? majors->GetByID(val) : nullptr;
+  // Nothing is taken for chosen yet: every level is handled afresh.
+  FKeys = TVectorKeys();
   if (!entry || entry->ID < 0) {
     for (TLigComboBox* c : {ocbUnv, ocbFac, ocbMjr, ocbSpc, ocbSpz}) SelectFirstAndChange(c);
   } else {
@@ -287,9 +290,13 @@ void TframeStudentGeneral::FillDBRec(TDbRecord* ADBRecord) {
   const auto key = [](TLigComboBox* ACombo) {
     return ACombo->ItemIndex() < 0 ? QStringLiteral("0") : ACombo->SelectedKey();
   };
-  if (ocbUnv->ItemIndex() >= 0) ADBRecord->SetValue(QStringLiteral("UNV"), key(ocbUnv));
-  if (ocbFac->ItemIndex() >= 0) ADBRecord->SetValue(QStringLiteral("FAC"), key(ocbFac));
-  if (ocbMjr->ItemIndex() >= 0) ADBRecord->SetValue(QStringLiteral("MJR"), key(ocbMjr));
+  // A choice is an index inside the items.
+  const auto chosen = [](TLigComboBox* ACombo) {
+    return ACombo->ItemIndex() >= 0 && ACombo->ItemIndex() < ACombo->Items().Count();
+  };
+  if (chosen(ocbUnv)) ADBRecord->SetValue(QStringLiteral("UNV"), key(ocbUnv));
+  if (chosen(ocbFac)) ADBRecord->SetValue(QStringLiteral("FAC"), key(ocbFac));
+  if (chosen(ocbMjr)) ADBRecord->SetValue(QStringLiteral("MJR"), key(ocbMjr));
   ADBRecord->SetValue(QStringLiteral("SPC"), key(ocbSpc));
   ADBRecord->SetValue(QStringLiteral("STYP"), key(ocbSTyp));
   ADBRecord->SetValue(QStringLiteral("SSYS"), key(ocbSSys));

@@ -49,8 +49,9 @@ void TFramePrevUnvs::AfterConstruction() {
   SetCaption(QStringLiteral("Pozostałe uczelnie (do suplementu)"));
   ogMain = PlaceControl<TLigGrid>(this, this, "ogMain", 0, 0, 820, 140);
   ogMain->SetAlign(alTop);
-  LigNav = PlaceControl<TLigNav>(this, this, "LigNav", 0, 140, 820, 30);
-  LigNav->SetAlign(alTop);
+  auto* pNav = PlaceControl<TLigPanel>(this, this, "pNav", 0, 140, 820, 34);
+  pNav->SetAlign(alTop);
+  LigNav = PlaceControl<TLigNav>(this, pNav, "LigNav", 2, 1, 520, 32);
   pInfo = PlaceControl<TLigPanel>(this, this, "pInfo", 0, 170, 820, 160);
   pInfo->SetAlign(alClient);
   pcLanguages = PlaceControl<TLigAdvPages>(this, pInfo, "pcLanguages", 0, 0, 820, 160);

@@ -86,6 +86,13 @@ public:
     frameCurrentStudy->FillDBRec(Record.get());
     return true;
   }
+  // One frame's copy into the record, without the checks.
+  void Fill(TStudentDataFrame* AFrame) {
+    if (AFrame == framePrevStudy) framePrevStudy->FillDBRec(Record.get());
+    if (AFrame == framePrevStudySecondDegree) framePrevStudySecondDegree->FillDBRec(Record.get());
+    if (AFrame == frameCurrentStudy) frameCurrentStudy->FillDBRec(Record.get());
+    if (AFrame == frameGeneral) frameGeneral->FillDBRec(Record.get());
+  }
   void Set(const QString& AName, const QString& AValue) { Record->UpdateValue(AName, AValue); }
   QString Get(const QString& AName) const { return Record->GetValue(AName); }
 

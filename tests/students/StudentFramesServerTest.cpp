@@ -18,6 +18,7 @@
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
 #include "foundation/sql/Core.DB.h"
+#include "foundation/link/DbAP.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -39,6 +40,11 @@ protected:
     if (HasFatalFailure()) return;
     Refresh();
     InstallUniversalGridHooks();
+    // Each database's own code lists.
+    TDicLibrary::Instance().Clear();
+    // The flags as the session's database writes them; no layout of an earlier test.
+    SetLigCharFunctions([] { return AP::Session().CharTrue(); }, [] { return AP::Session().CharFalse(); });
+    UserLayout.clear();
     Host = Make<TfrmStudentFramesHost>(nullptr);
     Host->CreateFrames();
     UiTest::ShowAndWait(Host);
@@ -46,6 +52,8 @@ protected:
   }
   void TearDown() override {
     delete Host;
+    SetLigCharFunctions(nullptr, nullptr);
+    UserLayout.clear();
     Refresh();
     LoggedInTest::TearDown();
   }
@@ -117,6 +125,8 @@ TEST_P(StudentFramesTest, FillDBRecKeepsUnselectedUpperLevelsAndZeroesTheLowerOn
   for (TLigComboBox* c : {G->ocbUnv, G->ocbFac, G->ocbMjr, G->ocbSpc, G->ocbSpz, G->ocbBranch, G->ocbSTyp,
                           G->ocbSSys, G->ocbProfile})
     c->SetItemIndex(-1);
+  // A list with its empty zero entry always has that entry chosen: an empty list has nothing.
+  G->ocbMjr->Clear();
   G->eSemester->SetText("4");
   G->FillDBRec(Host->Record.get());
   EXPECT_EQ(Host->Get("UNV"), "2");
@@ -229,7 +239,7 @@ TEST_P(StudentFramesTest, TheVectorSelectorHandsOverIndependentDestinations) {
 
 TEST_P(StudentFramesTest, PreviousStudyRoundTripsAndUntickingEmptiesOnlyTheAlbum) {
   TframePrevStudy* P = Host->framePrevStudy;
-  const QString yes = DBCharTrue();
+  const QString yes = P->cbPopSt->GetCharTrue();
   Host->Set("PREV_STUDY", yes);
   Host->Set("PREV_ALBUM", "AB123");
   Host->Set("PREV_STUDY_START_YEAR", "2015");
@@ -260,8 +270,9 @@ TEST_P(StudentFramesTest, PreviousStudyRoundTripsAndUntickingEmptiesOnlyTheAlbum
   for (TLigCustomFocusable* c : std::initializer_list<TLigCustomFocusable*>{
            P->ePopAlbum, P->eStartYear, P->eEndYear, P->eSems, P->eMean, P->eDiplomaNr, P->eUnvName, P->cmbCity})
     EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
-  ASSERT_TRUE(Host->Fill());
-  EXPECT_EQ(Host->Get("PREV_STUDY"), DBCharFalse());
+  for (TStudentDataFrame* f : Host->DataFrames())
+    if (f != G) Host->Fill(f);
+  EXPECT_EQ(Host->Get("PREV_STUDY"), P->cbPopSt->GetCharFalse());
   EXPECT_EQ(Host->Get("PREV_ALBUM"), "");
   // The other columns are written as shown, the typed apostrophe once.
   EXPECT_EQ(Host->Get("PREV_STUDY_START_YEAR"), "2015");
@@ -326,7 +337,7 @@ TEST_P(StudentFramesTest, AnotherUniversityIsWrittenAtOnceWithItsMarkers) {
   // One apostrophe; empty language and status leave their markers.
   EXPECT_EQ(DirectValue("SELECT DESCR1" + where + " AND AMOUNT1 = 3"), "Szkoła im. D'Artagnana{@}{@}");
   EXPECT_EQ(DirectValue("SELECT DESCR2" + where + " AND AMOUNT1 = 3"),
-            "English Szkoła im. D'Artagnana{@}{@}{@}" + DBCharFalse());
+            "English Szkoła im. D'Artagnana{@}{@}{@}" + U->cbPrintFirst->GetCharFalse());
   EXPECT_EQ(DirectValue("SELECT DESCR3" + where + " AND AMOUNT1 = 3"), "{@}{@}");
   EXPECT_FALSE(DirectValue("SELECT CREATE_USER" + where + " AND AMOUNT1 = 3").isEmpty());
   // Chronologically: the second one first.

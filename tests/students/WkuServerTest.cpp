@@ -37,6 +37,8 @@ protected:
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
     InstallUniversalGridHooks();
+    // Each database's own code lists.
+    TDicLibrary::Instance().Clear();
     TPseudoDicLibrary::Instance().Refresh();
     TTDictionary::Refresh();
   }
@@ -122,6 +124,8 @@ TEST_P(WkuServerTest, TheEditorWritesBlanksRefusesATakenIDAndProposesTheNext) {
   auto* editor = Make<TfrmEwdWkuAE>(List);
   editor->WindowType = wtAdd;
   editor->LigGrid = frame->ogWku;
+  // Shown, so that its controls are checked.
+  UiTest::ShowAndWait(editor);
   editor->btnGetUniqeIDClick();
   EXPECT_EQ(editor->eId->Text(), "4");
   editor->eId->SetText("2");
@@ -142,6 +146,7 @@ TEST_P(WkuServerTest, TheEditorWritesBlanksRefusesATakenIDAndProposesTheNext) {
   // Editing keeps its own ID free of the check.
   auto* edit = Make<TfrmEwdWkuAE>(List);
   edit->WindowType = wtEdit;
+  UiTest::ShowAndWait(edit);
   ASSERT_TRUE(edit->ReadFromTable("4"));
   EXPECT_FALSE(edit->Modified());
   edit->ePhone->SetText("58 000");
