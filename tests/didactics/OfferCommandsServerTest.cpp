@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSem = "20991";
+constexpr const char* kCommandSem = "20991";
 
 class OfferCommandsServerTest : public LoggedInTest {
 protected:
@@ -20,7 +20,7 @@ protected:
   }
   void Clean() {
     for (const char* t : {"D_UNITS", "D_UTSDAY", "D_UTSTCH", "D_CALENDAR", "D_COURSES"})
-      Direct(QString("DELETE FROM %1 WHERE SEM=%2").arg(t, kSem));
+      Direct(QString("DELETE FROM %1 WHERE SEM=%2").arg(t, kCommandSem));
     Direct("DELETE FROM D_OFRFRM WHERE OFR_CD LIKE 'KRX%'");
     Direct("DELETE FROM D_OFRBLK WHERE OFR_CD LIKE 'KRX%' OR BLK_CD LIKE 'BLX%'");
     Direct("DELETE FROM D_OFFER WHERE CODE LIKE 'KRX%'");
@@ -31,16 +31,16 @@ protected:
                const QString& ARoom, const QString& ATeacher, const QString& ADate = QString()) {
     DirectOk(QString("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, UDATE, OBJ_CD, PLC_CD) "
                      "VALUES (%1, '%2', 1, %3, %4, '%5', '%6', %7, 'A1', '%8')")
-                 .arg(kSem, AUnit)
+                 .arg(kCommandSem, AUnit)
                  .arg(AParity)
                  .arg(ADow)
                  .arg(AFrom, ATo, ADate.isEmpty() ? QString("NULL") : "'" + ADate + "'", ARoom));
-    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD) VALUES ('%1', %2, '%3')").arg(AUnit, kSem, ATeacher));
+    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD) VALUES ('%1', %2, '%3')").arg(AUnit, kCommandSem, ATeacher));
   }
   QString Conflicts(const QString& AUnit, bool ARooms, bool ATeachers, const QString& ATerm = QString(),
                     const QString& ATeacher = QString()) {
     QString reply;
-    SQLCheckConflicts(kSem, AUnit, ARooms, ATeachers, ATerm, ATeacher, reply);
+    SQLCheckConflicts(kCommandSem, AUnit, ARooms, ATeachers, ATerm, ATeacher, reply);
     return reply;
   }
   void Offer(const QString& ACode) {
@@ -54,8 +54,8 @@ protected:
 TEST_P(OfferCommandsServerTest, ConflictsOfMeetingsByParityDateTimeRoomAndTeacher) {
   // The calendar: Tuesday 2099-10-06 in a week of parity 2, Tuesday
   // 2099-10-13 of parity 3.
-  DirectOk(QString("INSERT INTO D_CALENDAR (SEM, PARITY, DOW, UDATE) VALUES (%1, 2, 2, '2099-10-06')").arg(kSem));
-  DirectOk(QString("INSERT INTO D_CALENDAR (SEM, PARITY, DOW, UDATE) VALUES (%1, 3, 2, '2099-10-13')").arg(kSem));
+  DirectOk(QString("INSERT INTO D_CALENDAR (SEM, PARITY, DOW, UDATE) VALUES (%1, 2, 2, '2099-10-06')").arg(kCommandSem));
+  DirectOk(QString("INSERT INTO D_CALENDAR (SEM, PARITY, DOW, UDATE) VALUES (%1, 3, 2, '2099-10-13')").arg(kCommandSem));
   struct Meet {
     int Parity, Dow;
     const char *From, *To, *Room, *Teacher, *Date;
@@ -93,7 +93,7 @@ TEST_P(OfferCommandsServerTest, ConflictsOfMeetingsByParityDateTimeRoomAndTeache
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    for (const char* t : {"D_UTSDAY", "D_UTSTCH"}) DirectOk(QString("DELETE FROM %1 WHERE SEM=%2").arg(t, kSem));
+    for (const char* t : {"D_UTSDAY", "D_UTSTCH"}) DirectOk(QString("DELETE FROM %1 WHERE SEM=%2").arg(t, kCommandSem));
     Meeting("KRA", c.Own.Parity, c.Own.Dow, c.Own.From, c.Own.To, c.Own.Room, c.Own.Teacher, c.Own.Date);
     Meeting("KRB", c.Other.Parity, c.Other.Dow, c.Other.From, c.Other.To, c.Other.Room, c.Other.Teacher,
             c.Other.Date);
@@ -114,10 +114,10 @@ TEST_P(OfferCommandsServerTest, TheKeyChangeRenamesTheCourseEverywhere) {
   Offer("KRX01");
   DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING) VALUES ('KRX01', 1, 2)");
   DirectOk("INSERT INTO D_OFRBLK (OFR_CD, BLK_CD) VALUES ('KRX01', 'BLX1')");
-  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX01', 1)").arg(kSem));
+  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX01', 1)").arg(kCommandSem));
   DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, REP_OFR_CD, FRM_CD, UNV, ALBUM, DEGNO) VALUES "
                    "('KRU1', %1, 'KRX01', 'KRX01', 1, 1, 900001, 1)")
-               .arg(kSem));
+               .arg(kCommandSem));
   QString reply;
   EXPECT_EQ(SQLChangeCode("D_OFFER", "KRX01", "KRX02", reply), 1) << reply.toStdString();
   EXPECT_EQ(Count("D_OFFER", "CODE = 'KRX02'"), "1");
@@ -163,7 +163,7 @@ TEST_P(OfferCommandsServerTest, TheDeleteTakesFormsAndBlocksAndKeepsTaughtCourse
   // A course of a class is not deleted, and keeps its forms.
   Offer("KRX02");
   DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING) VALUES ('KRX02', 1, 2)");
-  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX02', 1)").arg(kSem));
+  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX02', 1)").arg(kCommandSem));
   EXPECT_EQ(SQLDeleteCascade("D_OFFER", "KRX02", reply), -1);
   EXPECT_EQ(Count("D_OFFER", "CODE = 'KRX02'"), "1");
   EXPECT_EQ(Count("D_OFRFRM", "OFR_CD = 'KRX02'"), "1");
@@ -180,14 +180,14 @@ TEST_P(OfferCommandsServerTest, TheDeleteTakesFormsAndBlocksAndKeepsTaughtCourse
 TEST_P(OfferCommandsServerTest, ActivityFollowsTheClassesOfTheSemester) {
   Offer("KRX01");
   Offer("KRX02");
-  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX01', 1)").arg(kSem));
+  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX01', 1)").arg(kCommandSem));
   QString reply;
   const int templ = Session->FVerTemplCD;
-  EXPECT_EQ(SQLRefreshActivity(templ, kSem, "WHERE O.CODE LIKE 'KRX%'", reply), 1) << reply.toStdString();
+  EXPECT_EQ(SQLRefreshActivity(templ, kCommandSem, "WHERE O.CODE LIKE 'KRX%'", reply), 1) << reply.toStdString();
   EXPECT_EQ(Count("D_OFFER", QString("CODE = 'KRX01' AND ACTIVE = %1").arg(Postgres() ? "true" : "'T'")), "1");
-  EXPECT_EQ(SQLRefreshActivity(templ, kSem, "WHERE O.CODE LIKE 'KRX%'", reply), 0) << "nothing changes twice";
-  EXPECT_EQ(SQLRefreshActivity(templ + 1, kSem, "WHERE O.CODE LIKE 'KRX%'", reply), -1) << "another template";
-  EXPECT_EQ(SQLRefreshActivity(templ, kSem, "O.CODE = 'KRX01'", reply), -1) << "a condition without WHERE";
+  EXPECT_EQ(SQLRefreshActivity(templ, kCommandSem, "WHERE O.CODE LIKE 'KRX%'", reply), 0) << "nothing changes twice";
+  EXPECT_EQ(SQLRefreshActivity(templ + 1, kCommandSem, "WHERE O.CODE LIKE 'KRX%'", reply), -1) << "another template";
+  EXPECT_EQ(SQLRefreshActivity(templ, kCommandSem, "O.CODE = 'KRX01'", reply), -1) << "a condition without WHERE";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OfferCommandsServerTest, ::testing::Bool(), LoggedInTest::Name);
