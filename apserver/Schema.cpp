@@ -358,7 +358,7 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
       ins.Row("E_STUDENTS",
               "UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, "
               "STATUS, BIRTH_DATE, ITS, STUDY_FREE",
-              {I(1), T(std::to_string(100000 + i)), I(1), T(woman ? FemaleSurname(surname) : surname), T(forename),
+              {I(1), I(100000 + i), I(1), T(woman ? FemaleSurname(surname) : surname), T(forename),
                T(woman ? "K" : "M"), I(fac), I(mjr), I(0), I(0), I(0), I(1), I(1 + i % 2), I(0), I(1 + i % 6), I(20251),
                I(2), T(birth), T(ins.B(i % 7 == 0)), T(ins.B(i % 5 != 0))});
     }
@@ -407,7 +407,8 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal, TStudentSpread A
                    : pick(AK, 104729, kMenMany, std::size(kMenMany), nullptr);
   };
   auto values = [&](const std::string& AK) {
-    const std::string album = "'S' || CAST(" + AK + " + " + std::to_string(have) + " AS VARCHAR(12))";
+    // Albums from 1,000,000 on, clear of the demo's own.
+    const std::string album = AK + " + " + std::to_string(1000000 + have);
     return "1, " + album + ", 1, " +
            "CASE WHEN MOD(" + AK + ", 499) = 0 THEN NULL WHEN MOD(" + AK + ", 2) = 1 THEN " + surname(AK, true) +
            " ELSE " + surname(AK, false) + " END, " +

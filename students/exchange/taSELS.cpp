@@ -42,11 +42,8 @@ const QString FullFields = QStringLiteral(
 const QString EmbeddedFields = QStringLiteral(
     "L.ISSUE_DATE, L.DUE_DATE, L.EDITION_NUMBER, L.STATUS, L.STATUS_DATE, L.STATUS_ADDITIONAL_DATA, L.CARD_ATR, "
     "L.CARD_MCP_ID, L.CHIP_SERIAL, L.MIFARE_SERIAL, L.BARCODE, L.STRUCTURE_VERSION");
-// The card's integer album as text against the student's album (a text).
-QString FullTable() {
-  return QStringLiteral("SELS_LEG L LEFT JOIN E_STUDENTS S ON (%1 = S.ALBUM)")
-      .arg(QStringLiteral("CAST(L.STUDENT_NUMBER AS VARCHAR(20))"));
-}
+// The album is an integer on both sides of the join.
+const QString FullTable = QStringLiteral("SELS_LEG L LEFT JOIN E_STUDENTS S ON (L.STUDENT_NUMBER = S.ALBUM)");
 
 QStringList Lines(const QString& ACrLfList) {
   QStringList out = ACrLfList.split(QStringLiteral("\r\n"));
@@ -166,7 +163,7 @@ void TFrameSELS::SetGrid(bool AEmbedded) {
                     AEmbedded ? EmbeddedTitles : FullTitles);
   g->DefineSQL_Fields(AEmbedded ? EmbeddedFields : FullFields,
                       (AEmbedded ? EmbeddedColumns : FullColumns) + u',' + ChipColumns);
-  g->SQL_Table = AEmbedded ? QStringLiteral("SELS_LEG L") : FullTable();
+  g->SQL_Table = AEmbedded ? QStringLiteral("SELS_LEG L") : FullTable;
   // A student with several records would list each card once per record.
   g->SQL_Distinct = sdAlways;
   g->DefineKeyColumns(AEmbedded ? QStringLiteral("EDITION_NUMBER") : QStringLiteral("STUDENT_NUMBER,EDITION_NUMBER"));

@@ -11,6 +11,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "foundation/utils/Logger.Factory.h"
 #include "middletier/DataModel.E.Student.h"
+#include "middletier/DataModel.EL.ExamMark.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
@@ -264,6 +265,31 @@ QList<int> SelectRepeatedAlbumsWithApplications(int ADegree) {
                        QStringLiteral("E_STUDENTS r left join C_APPLICATION s on (r.ID=s.WHO_ID)"),
                        QStringLiteral("r.ALBUM"),
                        QStringLiteral("r.ALBUM in (%1) and s.SEM is not null").arg(JoinInts(kept)), true);
+}
+
+// A mark's range is read from the scale; a mark the scale does not hold
+// keeps the empty range 0 to 0.
+QList<int> SelectExamCardHolders(const QString& AExamDefIDs, int AMarkScaleID, const QStringList* AMarks, int ASemester) {
+  QList<int> defs, marks;
+  if (!ParseIntCommaText(AExamDefIDs, defs, QStringLiteral("SelectExamCardHolders"))) return {};
+  if (AMarks && !ParseIntCommaText(AMarks->join(u','), marks, QStringLiteral("SelectExamCardHolders"))) return {};
+  QString where;
+  if (!defs.isEmpty()) where = AddWhereCondition(where, QStringLiteral("and ED.ID in (%1)").arg(JoinInts(defs)));
+  if (AMarkScaleID > 0) where = AddWhereCondition(where, QStringLiteral("and ED.EXAM_MARK_ID=%1").arg(AMarkScaleID));
+  if (ASemester >= 0) where = AddWhereCondition(where, QStringLiteral("and EC.SEM=%1").arg(ASemester));
+  if (!marks.isEmpty()) {
+    const TExamMarkDict* scale = TExamMark::GetInstance().GetExamMarkDictByID(AMarkScaleID);
+    QStringList ranges;
+    for (int mark : marks) {
+      TMarkScoreRange range;
+      if (scale) scale->GetScoreRangeFromMark(mark, range);
+      ranges << QStringLiteral("((EC.SCORE >= '%1') AND (EC.SCORE <= '%2'))")
+                    .arg(QString::number(range.MinValue, 'f', 2), QString::number(range.MaxValue, 'f', 2));
+    }
+    where = AddWhereCondition(where, QStringLiteral("and (%1)").arg(ranges.join(QStringLiteral(" or "))));
+  }
+  return ReadIntColumn(QStringLiteral("ID09134010"), QStringLiteral("EL_EXAM_CARD EC LEFT JOIN EL_EXAM_DEF ED ON (EC.EXAM_DEF_ID=ED.ID)"),
+                       QStringLiteral("EC.WHO_ID"), where);
 }
 
 QStringList SelectRegistrationCandidates(int ASemester, const QString& AHaving) {

@@ -79,6 +79,12 @@ QList<int> SelectTeacherPermissionHolders(const QString& APermissionIDs);
 // archived and a current among them, that have an application with a
 // semester. Whatever the rights.
 QList<int> SelectRepeatedAlbumsWithApplications(int ADegree);
+// Holders of exam cards: of the tests AExamDefIDs (a comma text; empty: any),
+// of the mark scale AMarkScaleID (when above 0), of ASemester (when 0 or
+// more), whose score lies in the range of one of the marks AMarks (mark IDs
+// of that scale; none or an empty list: any score).
+QList<int> SelectExamCardHolders(const QString& AExamDefIDs, int AMarkScaleID, const QStringList* AMarks,
+                                 int ASemester);
 // Registration numbers of the preferences not deleted (of ASemester unless
 // 0), grouped, kept under the caller's HAVING text.
 QStringList SelectRegistrationCandidates(int ASemester, const QString& AHaving);
@@ -149,6 +155,10 @@ inline QList<int> StudentIDsByDefenceDate(int AMode, TDateTime AFrom, TDateTime 
 }
 inline QList<int> StudentIDsByElsPayment(bool APaid, TDateTime AFrom, TDateTime ATo) {
   return SelectIdCardChargePayers(APaid, AFrom, ATo);
+}
+inline QList<int> StudentIDsByExamResults(const QString& ATestIDs, int AMarkTypeID, const QStringList* AMarkKeys,
+                                          int ASemester) {
+  return SelectExamCardHolders(ATestIDs, AMarkTypeID, AMarkKeys, ASemester);
 }
 inline QList<int> StudentIDsByFacultyCount(const QString& ACounts) { return SelectStudentsByDegreeCount(ACounts); }
 inline QList<int> StudentIDsByMedicalExams(const QString& ASubKinds) { return SelectStudentsByMedicalExam(ASubKinds); }

@@ -309,7 +309,7 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
     auto none = As(made.at("P_BEZ_STUDENTOW"));
     // A key check of the account's client counts every holder.
     EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), all) << gate;
-    for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P1', 'Intruz', 1, 1)"),
+    for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960001', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
       NothingWritten(*none, sql, gate);
@@ -319,7 +319,7 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
     auto reader = As(made.at("P_ODCZYT"));
     for (const std::string& sql : {std::string("UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE FAC = 1"),
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
-                                   std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, 'P2', 'Intruz', 1, 1)"),
+                                   std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960002', 'Intruz', 1, 1)"),
                                    std::string("DELETE FROM E_STUDENTS WHERE FAC = 1")}) {
       NothingWritten(*reader, sql, gate);
     }

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "apserver/Schema.h"
@@ -375,7 +378,7 @@ TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
     const std::string reply = Q(sql(c.Ask), c.Limit);
     EXPECT_EQ(BodyRows(reply).size(), c.Rows) << c.Limit;
     EXPECT_EQ(reply.size() >= 11 && reply.compare(reply.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext) << c.Limit;
-    EXPECT_EQ(reply.rfind("OK{#}100000{#}{|}100001{#}{|}", 0), 0u);
+    EXPECT_EQ(reply.rfind("OK{#}66001{#}{|}66101{#}{|}", 0), 0u);
   }
   // PostgreSQL needs the order columns of a DISTINCT select in its field list;
   // the "{#}k" suffix says how many of them the client reads.
@@ -480,7 +483,7 @@ TEST_P(Protocol, NullsLineBreaksCountsAndReturnedValues) {
   EXPECT_EQ(Q("SELECT ITS FROM E_STUDENTS WHERE ID = 2{#}1"), Fb() ? "OK{#}N{#}{|}NONEXT{#}" : "OK{#}f{#}{|}NONEXT{#}");
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET SEM = 20252 WHERE FAC = 3"), "OK{#}100{#}");
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET SEM = 20252 WHERE ID = -1"), "OK{#}0{#}");
-  const std::string inserted = Q("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, CREATE_TIME) VALUES (1, 'N1', 1, 'Nowy', "
+  const std::string inserted = Q("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, CREATE_TIME) VALUES (1, '960101', 1, 'Nowy', "
                                  "'2025-03-04 05:06:07') RETURNING ID");
   const auto f = BodyFields(inserted);
   ASSERT_EQ(f.size(), 2u) << inserted;
@@ -893,9 +896,13 @@ TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
              "F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME='E_STUDENTS' AND F.RDB$FIELD_NAME='LOGICAL' ORDER BY 1{#}1"
            : "SELECT column_name FROM information_schema.columns WHERE table_name = 'e_students' and udt_name='bool' "
              "ORDER BY 1{#}1";
-  std::string names;
-  for (const auto& r : BodyRows(Q(bools))) names += r.at(0) + " ";
-  EXPECT_EQ(names, Fb() ? "FORCE_PASS_CHANGE IPS ITS KZS STUDY_FREE " : "force_pass_change ips its kzs study_free ");
+  std::set<std::string> names;
+  for (const auto& r : BodyRows(Q(bools))) names.insert(r.at(0));
+  for (std::string c : {"FORCE_PASS_CHANGE", "IPS", "ITS", "KZS", "STUDY_FREE", "DEFENCE_POSTPONED"}) {
+    if (!Fb()) std::transform(c.begin(), c.end(), c.begin(), [](unsigned char A) { return char(std::tolower(A)); });
+    EXPECT_EQ(names.count(c), 1u) << c;
+  }
+  for (const char* c : {"NAME", "name", "ALBUM", "album", "BIRTH_DATE", "birth_date"}) EXPECT_EQ(names.count(c), 0u) << c;
 }
 
 TEST(DemoData, IsTheSameOnBothDatabases) {

@@ -112,9 +112,9 @@ TEST_P(GatewayTest, MarkNumbersOfAClosingKind) {
 }
 
 TEST_P(GatewayTest, GenericUsersOfEveryKind) {
-  const QString album = Postgres() ? "MTP100" : "MTF100";
+  const QString album = Postgres() ? "931100" : "932100";
   const int archived = AddStudent(album, 100);
-  const int current = AddStudent(album + "B", 0);
+  const int current = AddStudent(album + "1", 0);
   const int teacher = DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T003'").toInt();
   struct TCase {
     int Who, WhoID;
@@ -124,7 +124,7 @@ TEST_P(GatewayTest, GenericUsersOfEveryKind) {
     bool Archival;
   } cases[] = {
       {WhoStudent, archived, {1, archived}, "Zielińska", album, true},
-      {WhoStudent, current, {1, current}, "Zielińska", album + "B", false},
+      {WhoStudent, current, {1, current}, "Zielińska", album + "1", false},
       {WhoTeacher, teacher, {4, teacher}, "Wiśniewski", "T003", true},
       {WhoUser, UserCode(), {2, UserCode()}, "Systemu", QString::fromStdString(Server->Login()), false},
       {WhoStudent, 999999, {-1, -1}, "", "", false},
@@ -143,7 +143,7 @@ TEST_P(GatewayTest, GenericUsersOfEveryKind) {
   ClearLog();
   EXPECT_EQ(gateway->GetUser(WhoCandidate, 1)->UserKey, (TUserKey{-1, -1}));
   EXPECT_TRUE(Log().isEmpty()) << "a candidate is not read";
-  DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM LIKE 'MT%'");
+  DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM IN (" + album + ", " + album + "1)");
 }
 
 TEST_P(GatewayTest, UserFunctionsGatherByUserAndPage) {

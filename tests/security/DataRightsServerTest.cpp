@@ -218,8 +218,8 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
       {"delete using", "DELETE FROM E_STUDENTS USING G_USERS WHERE E_STUDENTS.ID=" + other, true},
       {"update from", "UPDATE E_STUDENTS SET NAME='x' FROM G_USERS WHERE E_STUDENTS.ID=" + other, true},
       // (3) every tuple and the vector names as written
-      {"second tuple", "INSERT INTO E_STUDENTS (UNV, FAC, MJR, ALBUM) VALUES (1, 1, 1, 'a1'), (1, 2, 1, 'a2')", true},
-      {"quoted vector name", "INSERT INTO E_STUDENTS (UNV, \"fac\", MJR, ALBUM) VALUES (1, 2, 1, 'a3')", true},
+      {"second tuple", "INSERT INTO E_STUDENTS (UNV, FAC, MJR, ALBUM) VALUES (1, 1, 1, '960201'), (1, 2, 1, '960202')", true},
+      {"quoted vector name", "INSERT INTO E_STUDENTS (UNV, \"fac\", MJR, ALBUM) VALUES (1, 2, 1, '960203')", true},
       // (4) other joins, subqueries and unions naming the table
       {"inner join", "SELECT s.ID FROM E_STUDENTS s JOIN G_USERS u ON u.CODE = s.ID", true},
       {"right join", "SELECT s.ID FROM G_USERS u RIGHT JOIN E_STUDENTS s ON u.CODE = s.ID", true},

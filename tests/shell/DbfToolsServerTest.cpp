@@ -23,7 +23,7 @@ TEST_P(BlobToFile, OnlyDataOfAThousandBytesOrMoreIsWritten) {
     for (int i = 0; i < data.size(); ++i) data[i] = char((i * 13 + i / 256) & 0xFF);
     TUpdateInsertSQL b;
     b.Put("UNV", 1);
-    b.Put("ALBUM", QStringLiteral("DBF-%1-%2").arg(c.Size).arg(Postgres()));
+    b.Put("ALBUM", QString::number(9600000 + c.Size * 10 + int(Postgres())));
     const int student = b.InsertGetID("E_STUDENTS");
     ASSERT_GT(student, 0);
     ASSERT_TRUE(SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", data));

@@ -249,12 +249,12 @@ TEST_P(FinanceRightsServerTest, HolderOutsideTheRightsIsFound) {
   if (HasFatalFailure()) return;
   QString fin;
   EXPECT_EQ(TOOL_GetFinNo("1", hidden, fin), "?") << "the user's own read is filtered";
-  EXPECT_FALSE(TOOL_CheckFinNoUnique("1", "", "4242", "x", "1"));
+  EXPECT_FALSE(TOOL_CheckFinNoUnique("1", "", "4242", "999999", "1"));
   ASSERT_EQ(Msgs->Boxes().size(), 1);
   EXPECT_TRUE(Msgs->Boxes()[0].contains("Numer finansowy już jest zajęty przez:")) << Msgs->Boxes()[0].toStdString();
   EXPECT_FALSE(BypassDataRights());
   EXPECT_EQ(TOOL_GetFinNo("1", hidden, fin), "?") << "the filter is on again";
-  EXPECT_TRUE(TOOL_CheckFinNoUnique("1", "", "4243", "x", "1"));
+  EXPECT_TRUE(TOOL_CheckFinNoUnique("1", "", "4243", "999999", "1"));
   EXPECT_FALSE(BypassDataRights());
 }
 

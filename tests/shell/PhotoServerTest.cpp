@@ -65,7 +65,7 @@ protected:
     TASettings()->PhotoMaxSize = 150000;
   }
   void TearDown() override {
-    DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM LIKE 'PH%'");
+    DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM IN (940001, 940002)");
     FreeTASettings();
     LoggedInTest::TearDown();
   }
@@ -239,13 +239,13 @@ TEST_P(PhotoServerTest, CopiesStayWithinOneStudentOfOneUniversity) {
   const QByteArray jpeg = Jpeg(Noise(150, 200, false));
   const int photo = SQL::InsertBinaryBLOB("E_PHOTO", "PHOTO_SIZE", "PHOTO_BLOB", "ID", jpeg);
   ASSERT_GT(photo, 0);
-  Student(1, "PH1", 1, 1, QString::number(photo));
-  const QString second = Student(1, "PH1", 2, 1, "0");
-  const QString archived = Student(1, "PH1", 3, 101, "0");
-  const QString otherUniversity = Student(2, "PH1", 1, 1, "0");
-  const QString none = Student(1, "PH2", 1, 1, "0");
+  Student(1, "940001", 1, 1, QString::number(photo));
+  const QString second = Student(1, "940001", 2, 1, "0");
+  const QString archived = Student(1, "940001", 3, 101, "0");
+  const QString otherUniversity = Student(2, "940001", 1, 1, "0");
+  const QString none = Student(1, "940002", 1, 1, "0");
 
-  EXPECT_TRUE(TOOL_CopyPhotoToAlbumRecords(1, "PH1"));
+  EXPECT_TRUE(TOOL_CopyPhotoToAlbumRecords(1, "940001"));
   const QString copied = DirectValue("SELECT PHOTO_ID FROM E_STUDENTS WHERE ID=" + second);
   EXPECT_GT(copied.toInt(), 0);
   EXPECT_NE(copied.toInt(), photo);
@@ -254,7 +254,7 @@ TEST_P(PhotoServerTest, CopiesStayWithinOneStudentOfOneUniversity) {
   EXPECT_EQ(DirectValue("SELECT PHOTO_ID FROM E_STUDENTS WHERE ID=" + otherUniversity), "0");
   // An album without a photo, and the album "0", change nothing.
   const int photos = PhotoCount();
-  EXPECT_TRUE(TOOL_CopyPhotoToAlbumRecords(1, "PH2"));
+  EXPECT_TRUE(TOOL_CopyPhotoToAlbumRecords(1, "940002"));
   EXPECT_TRUE(TOOL_CopyPhotoToAlbumRecords(1, "0"));
   EXPECT_EQ(PhotoCount(), photos);
   EXPECT_EQ(DirectValue("SELECT PHOTO_ID FROM E_STUDENTS WHERE ID=" + none), "0");

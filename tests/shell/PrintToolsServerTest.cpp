@@ -81,7 +81,7 @@ TEST_P(PrintToolsServerTest, GridNamingOfFieldsThatShareAName) {
 }
 
 TEST_P(PrintToolsServerTest, AGridWithoutRowsPublishesNothing) {
-  Grid->SetSQL_Filter("S.ALBUM='nie ma'");
+  Grid->SetSQL_Filter("S.ALBUM=-1");
   EXPECT_FALSE(TOOL_AddGridDataToVariables(Grid, "P_", QString(), QString(), "VARGRP_EWD_STUDENTS"));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Brak danych do wydruku"}));
   EXPECT_EQ(Rows("P_ALBUM"), QStringList({"<none>"}));

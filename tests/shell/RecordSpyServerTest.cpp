@@ -62,7 +62,7 @@ TEST_P(RecordSpyServerTest, TwoRowsWarnAndShowTheFirstNoneWarns) {
   EXPECT_TRUE(Msgs->Boxes()[0].startsWith("warning: Więcej niż 1 rekord został wybrany wg zapytania E.ALBUM IN"));
   EXPECT_TRUE(Msgs->Boxes()[0].endsWith("||Pokazywane są dane dla pierwszego rekordu."));
   Msgs->Clear();
-  EXPECT_FALSE(ReadRecordInfo("E_STUDENTS", "ALBUM='nie ma'", info));
+  EXPECT_FALSE(ReadRecordInfo("E_STUDENTS", "ALBUM=-1", info));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Nie znaleziono odpowiedniego rekordu do pokazania !"}));
 }
 

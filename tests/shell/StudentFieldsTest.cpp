@@ -61,7 +61,7 @@ TEST_P(StudentFieldsTest, ListsFromTheCatalogue) {
                {"JPG_SIZE", &StudentOptionalNumericFields},
                {"BIRTH_DATE", &StudentDateTimeFields},
                {"CHANGE_TIME", &StudentDateTimeFields},
-               {"ALBUM", nullptr},
+               {"ALBUM", &StudentObligatoryNumericFields},
                {"REMARKS", nullptr}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.Column);
@@ -83,7 +83,7 @@ TEST_P(StudentFieldsTest, KindTests) {
   } cases[] = {
       {"ITS", true, false, false},          {"s.its", true, false, false},
       {" E_STUDENTS.KZS ", true, false, false}, {"BIRTH_DATE", false, true, false},
-      {"S.START_DATE", false, true, false}, {"S.ALBUM", false, false, false},
+      {"S.START_DATE", false, true, false}, {"S.ALBUM", false, false, true},
       {"S.DEGNO", false, false, true},      {"fee", false, false, true},
       {"A.B.DEGNO", false, false, false},   {"DEG", false, false, false},
       {"DEGNO,FEE", false, false, false},   {"", false, false, false},
@@ -110,7 +110,7 @@ const DefaultCase FilledCases[] = {
     {"NAME", "", " "},          {"FORENAME", "Null", " "}, {"FORENAME2", "  ", "  "}, {"ENR_CAND_NO", "", " "},
     {"ITS", "", "{F}"},         {"KZS", "NULL", "{F}"},   {"IPS", "{T}", "{T}"},    {"BIRTH_DATE", "  ", "null"},
     {"START_DATE", "NULL", "NULL"}, {"START_DATE_STUDY", "2024-01-02", "2024-01-02"}, {"DEGNO", "NULL", "1"},
-    {"SEX", "K", "K"},          {"FRM_CD", "nUlL", "0"},  {"TD_DOUBLEDOCS", "", "{F}"}, {"ALBUM", "", ""},
+    {"SEX", "K", "K"},          {"FRM_CD", "nUlL", "0"},  {"TD_DOUBLEDOCS", "", "{F}"}, {"ALBUM", "", "0"},
     {"PESEL", "NULL", "NULL"},
 };
 

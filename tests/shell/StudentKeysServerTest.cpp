@@ -1,5 +1,5 @@
 // Student keys on both databases: album reservations aged in server time,
-// key and IDKEY checks against the demo rows (album A66001, held at the
+// key and IDKEY checks against the demo rows (album 66001, held at the
 // second university too by a row each test adds; two candidates with one
 // PESEL), the import of a held album and the PESEL questions answered "Tak"
 // and "Nie".
@@ -19,15 +19,15 @@ protected:
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
     DirectOk("DELETE FROM G_LOCKNO");
-    // Album A66001, which a student of university 1 holds, held at university 2 too.
+    // Album 66001, which a student of university 1 holds, held at university 2 too.
     DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, "
-             "SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, YEARNO, IDKEY) VALUES (2, 'A66001', 1, 'Żurawski', "
-             "'Marek', 'M', 1, 1, 0, 0, 1, 3, 1, 1, 1, 20251, 1, 2, 1, '2-A66001-1')");
+             "SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, YEARNO, IDKEY) VALUES (2, '66001', 1, 'Żurawski', "
+             "'Marek', 'M', 1, 1, 0, 0, 1, 3, 1, 1, 1, 20251, 1, 2, 1, '2-66001-1')");
   }
   void TearDown() override {
     if (Server) {
       Direct("DELETE FROM G_LOCKNO");
-      Direct("DELETE FROM E_STUDENTS WHERE UNV=2 AND ALBUM='A66001'");
+      Direct("DELETE FROM E_STUDENTS WHERE UNV=2 AND ALBUM='66001'");
     }
     LoggedInTest::TearDown();
   }
@@ -49,12 +49,12 @@ protected:
 };
 
 TEST_P(StudentKeysServerTest, AReservationCountsForOneHourOfServerTime) {
-  Reserve("L59", 59);
-  Reserve("L61", 61);
+  Reserve("59", 59);
+  Reserve("61", 61);
   TOOL_ClearOldAlbumLocks();
   EXPECT_EQ(Msgs->Boxes(), QStringList());
-  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_LOCKNO WHERE ALBUM='L59'"), "1");
-  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_LOCKNO WHERE ALBUM='L61'"), "0");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_LOCKNO WHERE ALBUM='59'"), "1");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_LOCKNO WHERE ALBUM='61'"), "0");
 }
 
 TEST_P(StudentKeysServerTest, IdKeysAreBuiltAndSplit) {
@@ -90,14 +90,20 @@ TEST_P(StudentKeysServerTest, KeyExistsReadsTakenWhenTheCountFails) {
     const char *Unv, *Album, *DegNo;
     bool Exists;
   } cases[] = {
-      {"1", "A66001", "1", true},
-      {"2", " A66001 ", "1", true},
-      {"1", "A66001", "2", false},
-      {"3", "A66001", "1", false},
-      {"1", "x' OR '1'='1", "1", false},
+      {"1", "66001", "1", true},
+      {"2", " 66001 ", "1", true},
+      {"1", "66001", "2", false},
+      {"3", "66001", "1", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TOOL_KeyExists(c.Unv, c.Album, c.DegNo), c.Exists) << c.Unv << c.Album;
   EXPECT_EQ(Msgs->Boxes(), QStringList());
+
+  // A quote in the album is only a value: being no number, it fails the
+  // database's conversion, which the link reports, and the key reads taken.
+  EXPECT_TRUE(TOOL_KeyExists("1", "x' OR '1'='1", "1"));
+  ASSERT_EQ(Msgs->Boxes().size(), 1);
+  EXPECT_TRUE(Msgs->Boxes()[0].contains("ALBUM='x'' OR ''1''=''1'")) << Msgs->Boxes()[0].toStdString();
+  Msgs->Clear();
 
   EXPECT_FALSE(TOOL_KeyExists("1", " ", "1"));
   EXPECT_EQ(Msgs->Boxes(),
@@ -105,15 +111,15 @@ TEST_P(StudentKeysServerTest, KeyExistsReadsTakenWhenTheCountFails) {
 
   // The link shows the server's error; the key reads taken.
   Msgs->Clear();
-  Script("02", "*'A66001'*'2'*", "ERROR{#}B021:odmowa{#}");
-  EXPECT_TRUE(TOOL_KeyExists("1", "A66001", "2"));
+  Script("02", "*'66001'*'2'*", "ERROR{#}B021:odmowa{#}");
+  EXPECT_TRUE(TOOL_KeyExists("1", "66001", "2"));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"error: B021:odmowa||"}));
 }
 
 TEST_P(StudentKeysServerTest, TheKeyOfARecordIsReadByItsID) {
   QString album, degNo, unv;
-  ASSERT_TRUE(TOOL_GetStudentKeyByID(" " + IdOf("2", "A66001") + " ", album, degNo, unv));
-  EXPECT_EQ(QStringList({album, degNo, unv}), QStringList({"A66001", "1", "2"}));
+  ASSERT_TRUE(TOOL_GetStudentKeyByID(" " + IdOf("2", "66001") + " ", album, degNo, unv));
+  EXPECT_EQ(QStringList({album, degNo, unv}), QStringList({"66001", "1", "2"}));
   EXPECT_FALSE(TOOL_GetStudentKeyByID("987654321", album, degNo, unv));
   EXPECT_EQ(QStringList({album, degNo, unv}), QStringList({"", "", ""}));
   // Not a number: nothing goes out.
@@ -123,25 +129,25 @@ TEST_P(StudentKeysServerTest, TheKeyOfARecordIsReadByItsID) {
 }
 
 TEST_P(StudentKeysServerTest, AnIdKeyHolderBesideTheOwnRowIsFound) {
-  const QString own = IdOf("1", "A66001"), other = IdOf("2", "A66001");
+  const QString own = IdOf("1", "66001"), other = IdOf("2", "66001");
   // The record that holds the IDKEY itself.
-  EXPECT_TRUE(TOOL_CheckIdKeyUnique(own, "1-A66001-1"));
+  EXPECT_TRUE(TOOL_CheckIdKeyUnique(own, "1-66001-1"));
   EXPECT_EQ(Msgs->Boxes(), QStringList());
   // Another record, and a new one, may not take it.
-  EXPECT_FALSE(TOOL_CheckIdKeyUnique(other, "1-A66001-1"));
-  EXPECT_FALSE(TOOL_CheckIdKeyUnique("", "1-A66001-1"));
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique(other, "1-66001-1"));
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique("", "1-66001-1"));
   ASSERT_EQ(Msgs->Boxes().size(), 2);
   EXPECT_EQ(Msgs->Boxes()[0],
-            "error: W bazie danych już znajduje się student o kluczu IDKEY równym 1-A66001-1.||||Żurawska Helena, "
+            "error: W bazie danych już znajduje się student o kluczu IDKEY równym 1-66001-1.||||Żurawska Helena, "
             "Rok: 2||Wydział Matematyki i Informatyki||Informatyka");
 
   // A second holder of the same IDKEY: the own row, read first, must not hide it.
   Msgs->Clear();
-  DirectOk("UPDATE E_STUDENTS SET IDKEY='1-A66001-1' WHERE ID=" + other);
-  EXPECT_FALSE(TOOL_CheckIdKeyUnique(own, "1-A66001-1"));
+  DirectOk("UPDATE E_STUDENTS SET IDKEY='1-66001-1' WHERE ID=" + other);
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique(own, "1-66001-1"));
   ASSERT_EQ(Msgs->Boxes().size(), 1);
   EXPECT_TRUE(Msgs->Boxes()[0].contains("Żurawski Marek, Rok: 1")) << Msgs->Boxes()[0].toStdString();
-  DirectOk("UPDATE E_STUDENTS SET IDKEY='2-A66001-1' WHERE ID=" + other);
+  DirectOk("UPDATE E_STUDENTS SET IDKEY='2-66001-1' WHERE ID=" + other);
 
   // No IDKEY stored, but the key it names is held by another record.
   Msgs->Clear();
@@ -158,22 +164,22 @@ TEST_P(StudentKeysServerTest, AnIdKeyHolderBesideTheOwnRowIsFound) {
   Msgs->Clear();
   ClearLog();
   EXPECT_FALSE(TOOL_CheckIdKeyUnique(own, "-5-1"));
-  EXPECT_FALSE(TOOL_CheckIdKeyUnique("1) or (1=1", "1-A66001-1"));
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique("1) or (1=1", "1-66001-1"));
   EXPECT_EQ(Statements(), QStringList());
 }
 
 TEST_P(StudentKeysServerTest, TheImportOfAHeldAlbum) {
   QString degNo = "x";
-  // A candidate holds K66001: refused at once, nothing asked.
-  EXPECT_FALSE(TOOL_CheckAlbumForImport("1", "K66001", "", degNo, "1"));
+  // A candidate holds 66101: refused at once, nothing asked.
+  EXPECT_FALSE(TOOL_CheckAlbumForImport("1", "66101", "", degNo, "1"));
   EXPECT_EQ(degNo, "0");
   ASSERT_EQ(Msgs->Of("warning").size(), 1);
   EXPECT_TRUE(Msgs->Of("warning")[0].contains("<RB>Kandydata:</RB> Iga Żmuda (Nr kand.:K/66/001)||"));
   EXPECT_TRUE(Msgs->Of("warning")[0].endsWith(
-      "<B>Istnieje już kandydat z numerem albumu K66001 dlatego nie można go importować.</B>"));
+      "<B>Istnieje już kandydat z numerem albumu 66101 dlatego nie można go importować.</B>"));
   EXPECT_EQ(Msgs->Of("question"), QStringList());
 
-  // A student holds A66001: two "Tak" give faculty number 2.
+  // A student holds 66001: two "Tak" give faculty number 2.
   struct {
     std::deque<bool> Answers;
     bool Result;
@@ -183,13 +189,13 @@ TEST_P(StudentKeysServerTest, TheImportOfAHeldAlbum) {
   for (const auto& c : cases) {
     Msgs->Clear();
     Msgs->Answers = c.Answers;
-    EXPECT_EQ(TOOL_CheckAlbumForImport("1", "A66001", "", degNo, "1"), c.Result);
+    EXPECT_EQ(TOOL_CheckAlbumForImport("1", "66001", "", degNo, "1"), c.Result);
     EXPECT_EQ(degNo, c.DegNo);
     const QStringList questions = Msgs->Of("question");
     ASSERT_EQ(questions.size(), c.Questions);
     EXPECT_EQ(questions[0],
-              "<B>UWAGA:</B> Numer albumu <BB>A66001</BB> jest już zajęty na wybranej uczelni przez:||"
-              "<RB>Studenta:</RB> Helena Żurawska (Album:A66001)||Wydział Matematyki i Informatyki||Informatyka||"
+              "<B>UWAGA:</B> Numer albumu <BB>66001</BB> jest już zajęty na wybranej uczelni przez:||"
+              "<RB>Studenta:</RB> Helena Żurawska (Album:66001)||Wydział Matematyki i Informatyki||Informatyka||"
               "System: Stacjonarne Typ: Studia pierwszego stopnia||||<B>Czy mimo tego importować ten numer "
               "albumu?</B>||<B><TAK></B> - kandydatowi zostanie dodatkowo nadany unikalny numer fakultetu <BB>2</BB>");
     if (c.Questions == 2) {
@@ -199,13 +205,13 @@ TEST_P(StudentKeysServerTest, TheImportOfAHeldAlbum) {
 
   // A free album is taken; one reserved a minute ago on another workstation is not.
   Msgs->Clear();
-  EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "F66001", "", degNo, "1"));
-  Reserve("F66001", 1);
-  EXPECT_FALSE(TOOL_CheckAlbumForImport("1", "F66001", "", degNo, "1"));
-  EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: <B>UWAGA:</B> Numer albumu <BB>F66001</BB> został niedawno "
+  EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "66901", "", degNo, "1"));
+  Reserve("66901", 1);
+  EXPECT_FALSE(TOOL_CheckAlbumForImport("1", "66901", "", degNo, "1"));
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: <B>UWAGA:</B> Numer albumu <BB>66901</BB> został niedawno "
                                         "zajęty na innym stanowisku!"}));
   // The record's own album, unchanged, is not looked for among the reservations.
-  EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "F66001", "F66001", degNo, "1"));
+  EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "66901", "66901", degNo, "1"));
 }
 
 TEST_P(StudentKeysServerTest, APeselHeldByCandidatesIsPutToTheUser) {
@@ -268,7 +274,7 @@ TEST_P(StudentKeysServerTest, TheProgramsMessageBoxAnswersTheImportQuestions) {
       ++box;
     });
     QString degNo;
-    EXPECT_EQ(TOOL_CheckAlbumForImport("1", "A66001", "", degNo, "1"), c.Result);
+    EXPECT_EQ(TOOL_CheckAlbumForImport("1", "66001", "", degNo, "1"), c.Result);
     EXPECT_EQ(degNo, c.DegNo);
     EXPECT_EQ(box, 2u);
     EXPECT_EQ(captions, QStringList({CaptionYes + "/" + CaptionNo, CaptionYes + "/" + CaptionNo}));
@@ -281,11 +287,11 @@ class StudentKeysRightsTest : public DataRightsLoginTest {};
 
 TEST_P(StudentKeysRightsTest, AHolderHiddenByTheDataRightsStillHoldsTheKey) {
   LoginAs("R_NO_STUDENTS");
-  EXPECT_TRUE(TOOL_KeyExists("1", "A66001", "1"));
-  EXPECT_FALSE(TOOL_KeyExists("1", "A66001", "2"));
+  EXPECT_TRUE(TOOL_KeyExists("1", "66001", "1"));
+  EXPECT_FALSE(TOOL_KeyExists("1", "66001", "2"));
   // The other reads show only what the user may see.
   QString album, degNo, unv;
-  EXPECT_FALSE(TOOL_GetStudentKeyByID(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV=1 AND ALBUM='A66001'"), album,
+  EXPECT_FALSE(TOOL_GetStudentKeyByID(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV=1 AND ALBUM='66001'"), album,
                                       degNo, unv));
 }
 

@@ -191,7 +191,7 @@ TEST_P(StudentPrintDataServerTest, NothingForAGridWithoutRowsAndAnErrorWhenNoneI
   TOOL_PrepareStudentListData("1", Grid, {"ALBUM"}, kGroup, false);
   EXPECT_TRUE(Selects().isEmpty());
   Grid->SetCachedRowsCurrent(3);
-  Grid->SetSQL_Filter("S.ALBUM='nikt'");
+  Grid->SetSQL_Filter("S.ALBUM=-1");
   TOOL_PrepareStudentListData("1", Grid, {"ALBUM"}, kGroup, false);
   EXPECT_EQ(Msgs->Of("error"), QStringList({"Nie wczytano żadnych danych.||Prawdopodobnie z powodu błędu."}));
   EXPECT_EQ(Rows("ALBUM"), QStringList({"<none>"}));

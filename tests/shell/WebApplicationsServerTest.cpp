@@ -50,10 +50,10 @@ protected:
       int Unv, Degno, Fac, Mjr, Spc, Branch, STyp, SSys, Semno, RecKind, Status;
       const char* Name;
     } students[] = {
-        {"WA0001", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, "Portalska"},
-        {"WA0002", 1, 2, 1, 2, 0, 0, 2, 2, 3, 1, 3, "Bodańska"},
-        {"WA0003", 1, 1, 2, 1, 0, 1, 1, 2, 3, 101, 4, "Cyfrowa"},
-        {"WA0004", 2, 1, 1, 1, 0, 0, 1, 1, 1, 1, 2, "Dalsza"},
+        {"950001", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, "Portalska"},
+        {"950002", 1, 2, 1, 2, 0, 0, 2, 2, 3, 1, 3, "Bodańska"},
+        {"950003", 1, 1, 2, 1, 0, 1, 1, 2, 3, 101, 4, "Cyfrowa"},
+        {"950004", 2, 1, 1, 1, 0, 0, 1, 1, 1, 1, 2, "Dalsza"},
     };
     for (const TStudent& s : students) {
       this->DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, SPC, SPZ, "
@@ -95,7 +95,7 @@ protected:
   void TearDown() override {
     if (Form) Form->Free();
     this->Direct(QStringLiteral("DELETE FROM WEB_APPLICATION_ORDERS"));
-    this->Direct(QStringLiteral("DELETE FROM E_STUDENTS WHERE ALBUM LIKE 'WA00%'"));
+    this->Direct(QStringLiteral("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 950001 AND 950004"));
     Base::TearDown();
   }
 
@@ -379,7 +379,7 @@ TEST_P(WebApplicationsTest, SearchAndCount) {
     QString Text;
     int Expected;  // the order's place, 0: any row, the list intact
   } cases[] = {
-      {"album", true, QStringLiteral("WA0003"), 3},
+      {"album", true, QStringLiteral("950003"), 3},
       {"surname", false, QStringLiteral("CYFROWA"), 3},
       {"a quote in the surname", false, QStringLiteral("X' OR '1'='1"), 0},
   };

@@ -101,14 +101,14 @@ TEST_P(SELSServerTest, TheListOpensFromTheMenuWithEveryCardOnce) {
   for (TLigNavBtn b : {onbInsert, onbDelete, onbPost, onbAbort}) EXPECT_FALSE(shown & NavBit(b)) << int(b);
   EXPECT_TRUE(shown & NavBit(onbEdit));
 
-  const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100002 AND DEGNO=1");
+  const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100102 AND DEGNO=1");
   const QStringList rows = Rows(frame->gSELS, {"STUDENT_NUMBER", "NAME", "EDITION_NUMBER", "STATUS_DATE"});
   const QStringList expected = {"100000|" + DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100000") +
                                     "|A1|2025-10-01",
                                 "100001|" + DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100001") +
                                     "|A1|2025-11-15",
-                                "100002|" + name + "|A|2025-10-01",
-                                "100003|" + DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100003") +
+                                "100102|" + name + "|A|2025-10-01",
+                                "100103|" + DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV=1 AND ALBUM=100103") +
                                     "|A|2025-10-05",
                                 "999001||A|2025-01-10"};
   EXPECT_EQ(rows, expected);
@@ -124,7 +124,7 @@ TEST_P(SELSServerTest, TheListOpensFromTheMenuWithEveryCardOnce) {
   EXPECT_TRUE(frame->acApplyFilter->Enabled());
   frame->acApplyFilter->Execute();
   EXPECT_FALSE(frame->FilterModified());
-  EXPECT_EQ(Rows(frame->gSELS, {"STUDENT_NUMBER"}), QStringList({"100000", "100002"})) << frame->PrepareFilter().toStdString();
+  EXPECT_EQ(Rows(frame->gSELS, {"STUDENT_NUMBER"}), QStringList({"100000", "100102"})) << frame->PrepareFilter().toStdString();
 
   const QString png = QDir::currentPath() + QStringLiteral("/sels_list_%1.png").arg(Postgres() ? "pg" : "fb");
   UiTest::GrabToPng(form, png);
@@ -136,8 +136,8 @@ TEST_P(SELSServerTest, EmbeddedTheListShowsOneStudentsCards) {
   TfrmSELS* form = ShownList();
   TFrameSELS* frame = form->FrameSELS;
   frame->SetEmbeddedMode(true);
-  frame->StudentAlbum = 100002;
-  frame->ChangeSQLFilter("STUDENT_NUMBER='100002'");
+  frame->StudentAlbum = 100102;
+  frame->ChangeSQLFilter("STUDENT_NUMBER='100102'");
   EXPECT_FALSE(frame->pFilters->Visible());
   EXPECT_FALSE(frame->btnClose->Visible());
   EXPECT_FALSE(frame->acApplyFilter->Enabled());
@@ -148,7 +148,7 @@ TEST_P(SELSServerTest, EmbeddedTheListShowsOneStudentsCards) {
     EXPECT_FALSE(frame->navSELS->VisibleButtons() & NavBit(b)) << int(b);
   EXPECT_EQ(Rows(frame->gSELS, {"EDITION_NUMBER", "CHIP_SERIAL"}), QStringList({"A|04A1B2C3"}));
   const auto card = frame->BuildLegitimationFromGrid();
-  EXPECT_EQ(card->Album, 100002);
+  EXPECT_EQ(card->Album, 100102);
   EXPECT_EQ(card->Card.CardMcpID, 17);
   EXPECT_EQ(card->Card.StructureVersion, 2);
   EXPECT_EQ(card->Card.Barcode, "5901234123457");
@@ -168,9 +168,9 @@ TEST_P(SELSServerTest, TheCardDialogShowsTheCardAndItsChip) {
     const char* Status;  // the status shown
     const char* Chip;    // the chip serial row
   } cases[] = {
-      {"L.STUDENT_NUMBER = 100003", "100003", "Wydana", ""},  // status 9 unknown: the first entry
+      {"L.STUDENT_NUMBER = 100103", "100103", "Wydana", ""},  // status 9 unknown: the first entry
       {"L.STUDENT_NUMBER = 999001", "999001", "Unieważniona", ""},
-      {"L.STUDENT_NUMBER = 100002", "100002", "Wydana", "04A1B2C3"},
+      {"L.STUDENT_NUMBER = 100102", "100102", "Wydana", "04A1B2C3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Filter);

@@ -29,7 +29,7 @@ struct TColumn {
 // By the tab, frame or reader that names them.
 const TColumn Columns[] = {
     // Key tab and study data.
-    {"REC_KIND", kNumber}, {"ALBUM", kText}, {"DEGNO", kNumber}, {"IDKEY", kText}, {"NAME", kText},
+    {"REC_KIND", kNumber}, {"ALBUM", kNumber}, {"DEGNO", kNumber}, {"IDKEY", kText}, {"NAME", kText},
     {"FORENAME", kText}, {"FORENAME2", kText}, {"NAME_PREFIX", kText}, {"MJR_NUMBER", kNumber},
     {"STATUS", kNumber}, {"AUDITING_STUDENT", kBool}, {"MJR_FEE", kBool}, {"ECTS_EXTRA", kNumber},
     {"ECTS_EXTRA_USED", kNumber}, {"ITS", kBool}, {"IPS", kBool}, {"KZS", kBool}, {"SEMBEG_STATUS", kNumber},

@@ -22,6 +22,8 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -41,13 +43,18 @@ protected:
     OwnSettings = !TASettings();
     if (OwnSettings) CreateTASettings();
     TASettings()->StudentIdentStr = QStringLiteral("$IMIE $NAZWISKO ($ALBUM/$FAKULTET)");
+    // The holder of album 100101 at the second university too.
+    Direct("DELETE FROM E_STUDENTS WHERE UNV = 2 AND ALBUM = 100101");
+    DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
+             "PROFILE, SEMNO, SEM, REC_KIND, STATUS) SELECT 2, ALBUM, 1, NAME, FORENAME, SEX, 1, 1, 0, 0, 1, 3, 1, 1, 1, "
+             "20251, 1, 2 FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100101 AND DEGNO = 1");
     Msgs->Clear();
   }
   void TearDown() override {
     if (Server) {
       // The rows the numbering tests add live in universities 7 to 9 and in
       // dissertations of semester 29991.
-      Direct("DELETE FROM E_STUDENTS WHERE UNV IN (7, 8, 9)");
+      Direct("DELETE FROM E_STUDENTS WHERE UNV IN (7, 8, 9) OR (UNV = 2 AND ALBUM = 100101)");
       Direct("DELETE FROM E_DISSERTATION WHERE SEM = 29991");
       Direct("UPDATE E_DISSERTATION SET DIPLOMA_NO_INT = 0");
       Direct("DELETE FROM G_SETTINGS WHERE SETT_NAME IN ('SKIP_DELETED_DIPLOMA_NO', 'STS03')");
@@ -92,17 +99,17 @@ protected:
 };
 
 TEST_P(ToolsCommonServerTest, IdentificationTextsAreReadByKeyAndByID) {
-  const int id = IdOf(1, 100002, 2);
+  const int id = IdOf(1, 100102, 2);
   const QString name = DirectValue(QStringLiteral("SELECT FORENAME FROM E_STUDENTS WHERE ID=%1").arg(id)) + u' ' +
                        DirectValue(QStringLiteral("SELECT NAME FROM E_STUDENTS WHERE ID=%1").arg(id));
-  EXPECT_EQ(GetStudentIdent(1, 100002, 2), name + " (100002/2)");
-  EXPECT_EQ(GetStudentIdentByID(id), name + " (100002/2)");
-  EXPECT_EQ(GetStudentIdent(1, 100002, 7), "");
+  EXPECT_EQ(GetStudentIdent(1, 100102, 2), name + " (100102/2)");
+  EXPECT_EQ(GetStudentIdentByID(id), name + " (100102/2)");
+  EXPECT_EQ(GetStudentIdent(1, 100102, 7), "");
   EXPECT_EQ(GetStudentIdentByID(987654321), "");
   auto table = SELECTToTable("ID00000000", "E_STUDENTS", "ID|UNV, BRANCH, FAC, DEGNO, FORENAME, NAME, ALBUM",
                              QStringLiteral("ID=%1").arg(id), QString(), tmFullTable, 2);
   ASSERT_TRUE(table && table->Count() == 1);
-  EXPECT_EQ(GetStudentIdentFromRecord(*table->GetRecordByNumber(0)), name + " (100002/2)");
+  EXPECT_EQ(GetStudentIdentFromRecord(*table->GetRecordByNumber(0)), name + " (100102/2)");
   EXPECT_EQ(Msgs->Boxes(), QStringList());
 }
 
@@ -114,46 +121,61 @@ TEST_P(ToolsCommonServerTest, TheSpecialIDListsOverTheDemoRows) {
   DirectOk("INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (9002, 1, 12)");
   DirectOk("INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (9001, 4, 13)");
   DirectOk("INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (9001, 2, 14)");
+  // The exam cards of the demo: the safety test on the basic scale and the
+  // computing test on the other.
+  const QString bhp = DirectValue("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Szkolenie BHP '");
+  const QString computing = DirectValue("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Podstawy informatyki'");
+  const int other = DirectValue("SELECT ID FROM EL_EXAM_MARK WHERE NAME = ' Skala zachodząca '").toInt();
+
+  const QStringList none;
   struct {
     const char* What;
     std::function<QList<int>()> Read;
     QList<int> Expected;
   } cases[] = {
-      {"ID card paid", [&] { return SelectIdCardChargePayers(true, oct1, oct31); }, {IdOf(1, 100006)}},
+      {"ID card paid", [&] { return SelectIdCardChargePayers(true, oct1, oct31); }, {IdOf(1, 100106)}},
       {"ID card not paid", [&] { return SelectIdCardChargePayers(false, oct1, oct31); }, {}},
       {"ID card paid, other month", [&] { return SelectIdCardChargePayers(true, jun1, jun30); }, {}},
-      {"defence any", [&] { return SelectStudentsByDefenceDate(0, jun1, jun30); }, {IdOf(1, 100008), IdOf(1, 100009)}},
-      {"defence postponed", [&] { return SelectStudentsByDefenceDate(1, jun1, jun30); }, {IdOf(1, 100008)}},
-      {"defence on time", [&] { return SelectStudentsByDefenceDate(2, jun1, jun30); }, {IdOf(1, 100009)}},
+      {"defence any", [&] { return SelectStudentsByDefenceDate(0, jun1, jun30); }, {IdOf(1, 100108), IdOf(1, 100109)}},
+      {"defence postponed", [&] { return SelectStudentsByDefenceDate(1, jun1, jun30); }, {IdOf(1, 100108)}},
+      {"defence on time", [&] { return SelectStudentsByDefenceDate(2, jun1, jun30); }, {IdOf(1, 100109)}},
       {"two degrees",
        [&] { return SelectStudentsByDegreeCount("2"); },
-       {IdOf(1, 100001), IdOf(2, 100001), IdOf(1, 100002), IdOf(1, 100002, 2), IdOf(1, 100014), IdOf(1, 100014, 2)}},
+       {IdOf(1, 100101), IdOf(2, 100101), IdOf(1, 100102), IdOf(1, 100102, 2), IdOf(1, 100114), IdOf(1, 100114, 2)}},
       {"two or three degrees",
        [&] { return SelectStudentsByDegreeCount("2, 3"); },
-       {IdOf(1, 100001), IdOf(2, 100001), IdOf(1, 100002), IdOf(1, 100002, 2), IdOf(1, 100014), IdOf(1, 100014, 2)}},
+       {IdOf(1, 100101), IdOf(2, 100101), IdOf(1, 100102), IdOf(1, 100102, 2), IdOf(1, 100114), IdOf(1, 100114, 2)}},
       {"more than five degrees", [&] { return SelectStudentsByDegreeCount("6"); }, {}},
-      {"scholarship any semester", [&] { return SelectScholarshipApplicants(-1); }, {IdOf(1, 100010)}},
-      {"scholarship 20251", [&] { return SelectScholarshipApplicants(20251); }, {IdOf(1, 100010)}},
+      {"scholarship any semester", [&] { return SelectScholarshipApplicants(-1); }, {IdOf(1, 100110)}},
+      {"scholarship 20251", [&] { return SelectScholarshipApplicants(20251); }, {IdOf(1, 100110)}},
       {"scholarship 20242", [&] { return SelectScholarshipApplicants(20242); }, {}},
       {"supervisor", [&] { return SelectStudentsByThesisTeacher(QString::number(teacher), ""); }, {1}},
       {"supervisor 20251", [&] { return SelectStudentsByThesisTeacher(QString::number(teacher), "20251"); }, {1}},
       {"supervisor 20242", [&] { return SelectStudentsByThesisTeacher(QString::number(teacher), "20242"); }, {}},
-      {"medical", [&] { return SelectStudentsByMedicalExam("2"); }, {IdOf(1, 100013)}},
+      {"medical", [&] { return SelectStudentsByMedicalExam("2"); }, {IdOf(1, 100113)}},
       {"medical other", [&] { return SelectStudentsByMedicalExam("1, 3"); }, {}},
       {"student permissions", [&] { return SelectStudentPermissionHolders("9001,9002"); }, {11, 12}},
       {"teacher permissions", [&] { return SelectTeacherPermissionHolders("9001"); }, {13}},
       {"user permissions", [&] { return SelectUserPermissionHolders("9001"); }, {14}},
-      {"albums repeated with applications", [&] { return SelectRepeatedAlbumsWithApplications(2); }, {100014}},
+      {"albums repeated with applications", [&] { return SelectRepeatedAlbumsWithApplications(2); }, {100114}},
       {"albums repeated, first degree", [&] { return SelectRepeatedAlbumsWithApplications(1); }, {}},
-      {"duplicate albums", [&] { return SelectDuplicateAlbums(); }, {100001, 100002}},
+      {"duplicate albums", [&] { return SelectDuplicateAlbums(); }, {100101, 100102}},
       {"duplicate PESEL",
        [&] { return SelectDuplicatePeselIDs("E_STUDENTS S", "S.UNV = 1"); },
-       {IdOf(1, 66101), IdOf(1, 66102), IdOf(1, 100020)}},
+       {IdOf(1, 66101), IdOf(1, 66102), IdOf(1, 100120)}},
       {"duplicate PESEL, students only",
        [&] { return SelectDuplicatePeselIDs("E_STUDENTS S", "S.REC_KIND = 1"); },
        {}},
-      {"later name: albums with several majors", [&] { return AlbumsWithSeveralMajors(); }, {100001, 100002}},
-      {"later name: by ID card payment", [&] { return StudentIDsByElsPayment(true, oct1, oct31); }, {IdOf(1, 100006)}},
+      {"later name: albums with several majors", [&] { return AlbumsWithSeveralMajors(); }, {100101, 100102}},
+      {"exam cards of two tests, 20242",
+       [&] { return SelectExamCardHolders(bhp + "," + computing, 0, nullptr, 20242); },
+       {IdOf(1, 100035), IdOf(1, 100035)}},
+      {"exam cards of the other scale, any semester, no marks chosen",
+       [&] { return SelectExamCardHolders("", other, &none, -1); },
+       {IdOf(1, 100011), IdOf(1, 100035)}},
+      {"later name: by exam results", [&] { return StudentIDsByExamResults(computing, 0, nullptr, 20251); },
+       {IdOf(1, 100011)}},
+      {"later name: by ID card payment", [&] { return StudentIDsByElsPayment(true, oct1, oct31); }, {IdOf(1, 100106)}},
   };
   for (const auto& c : cases) {
     Msgs->Clear();
@@ -177,6 +199,7 @@ TEST_P(ToolsCommonServerTest, ACommaTextThatIsNoListOfIntegersSendsNothing) {
       {"medical", [] { return SelectStudentsByMedicalExam("1,x"); }},
       {"permissions", [] { return SelectStudentPermissionHolders("1,x"); }},
       {"permissions, empty", [] { return SelectStudentPermissionHolders(""); }},
+      {"exam tests", [] { return SelectExamCardHolders("1,x", 0, nullptr, -1); }},
   };
   for (const auto& c : cases) {
     ClearLog();
@@ -276,6 +299,40 @@ TEST_P(ToolsCommonServerTest, AFailureLeavesTheCallersPairAndTheRightsFilterOn) 
     AssignNextAlbumNumber(id, 9, "");
   } catch (...) {
   }
+  EXPECT_FALSE(BypassDataRights());
+}
+
+// Two sessions draw the next album of one university at the same time: the
+// other session's draw is not committed yet when this one's is sent, so both
+// read the same highest album. The unique key of university, album and
+// degree number lets one through; the other is refused, reported and keeps
+// its record without an album.
+TEST_P(ToolsCommonServerTest, TwoSessionsDrawingTheNextAlbumGetNoDuplicate) {
+  if (!Postgres()) GTEST_SKIP() << "the concurrent draw is checked on PostgreSQL";
+  AddStudent(8, 70);
+  const int other = AddStudent(8, 0), own = AddStudent(8, 0);
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  ASSERT_EQ(link.Request("03", "").Text(), "OK{#}");
+  ASSERT_EQ(link.Request("02", "UPDATE E_STUDENTS SET ALBUM = (SELECT MAX(ALBUM) FROM E_STUDENTS WHERE UNV = 8) + 1, "
+                               "DEGNO = 1 WHERE ID = " + std::to_string(other) + " AND ALBUM = 0")
+                .Text(),
+            "OK{#}1{#}");
+  // The other session commits while this one's update waits for its key.
+  std::thread commit([&link] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    link.Request("04", "");
+  });
+  const TAlbumPair pair = AssignNextAlbumNumber(own, 8, "");
+  commit.join();
+  EXPECT_EQ(pair.Album, 0);
+  EXPECT_EQ(Album(other), "71");
+  EXPECT_EQ(Album(own), "0");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 8 AND ALBUM = 71"), "1");
+  // The refusal names the key (the link's text for the unique key).
+  ASSERT_EQ(Msgs->Boxes().size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes()[0].contains("Uczelnia, Album, Fakultet")) << Msgs->Boxes()[0].toStdString();
   EXPECT_FALSE(BypassDataRights());
 }
 

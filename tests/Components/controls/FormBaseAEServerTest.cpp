@@ -167,7 +167,7 @@ TEST_P(FormBaseAEServerTest, AnAddInsertsTheRowAndTheNextSaveUpdatesIt) {
     if (!f) return;
     EXPECT_EQ(f->Caption(), "Dodanie nowego rekordu");
     EXPECT_EQ(f->edName->Text(), "Nowak-Nowy");
-    EXPECT_EQ(f->edAlbum->Text(), "A 77");
+    EXPECT_EQ(f->edAlbum->Text(), "77");
     newId = f->EditedID;
     EXPECT_GT(newId.toInt(), 0);
     f->edForename->ChangeText(QStringLiteral("Ala"));
@@ -180,7 +180,7 @@ TEST_P(FormBaseAEServerTest, AnAddInsertsTheRowAndTheNextSaveUpdatesIt) {
     EXPECT_EQ(f->Saves, 2);
     f->SetModalResult(mrOk);
   });
-  TFormBaseAE::ShowAdd<TfrmStudentAE>(Grid, QStringLiteral("edName=Nowak-Nowy;\"edAlbum=A 77\";noSuchControl=1"),
+  TFormBaseAE::ShowAdd<TfrmStudentAE>(Grid, QStringLiteral("edName=Nowak-Nowy;\"edAlbum=77\";noSuchControl=1"),
                                       nullptr);
   EXPECT_TRUE(boxes.Calls().empty()) << boxes.Calls()[0].Text.toStdString();
   const QStringList inserts = Written("INSERT"), updates = Written("UPDATE");
@@ -189,7 +189,7 @@ TEST_P(FormBaseAEServerTest, AnAddInsertsTheRowAndTheNextSaveUpdatesIt) {
   EXPECT_TRUE(inserts[0].contains("CREATE_USER", Qt::CaseInsensitive)) << inserts[0].toStdString();
   EXPECT_TRUE(updates[0].contains(newId)) << updates[0].toStdString();
   EXPECT_EQ(Value("FORENAME", newId.toInt()), "Ola");
-  EXPECT_EQ(Value("ALBUM", newId.toInt()), "A 77");
+  EXPECT_EQ(Value("ALBUM", newId.toInt()), "77");
   EXPECT_EQ(Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Nowak-Nowy'"), "1");
   // The list shows the new row as the current one.
   EXPECT_EQ(CurrentId(), newId.toInt());
@@ -227,9 +227,9 @@ TEST_P(FormBaseAEServerTest, YesOnClosingClosesOnlyAfterASuccessfulSave) {
   EXPECT_FALSE(f->CloseQuery());
   EXPECT_TRUE(f->Modified());
   EXPECT_GE(boxes.Calls().size(), 2u);
-  f->edAlbum->ChangeText(QStringLiteral("INNY-1"));
+  f->edAlbum->ChangeText(QStringLiteral("977001"));
   EXPECT_TRUE(f->CloseQuery());
-  EXPECT_EQ(Value("ALBUM", id), "INNY-1");
+  EXPECT_EQ(Value("ALBUM", id), "977001");
   f->Free();
 }
 

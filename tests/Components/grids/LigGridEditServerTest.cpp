@@ -132,7 +132,7 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   Env.Direct("DELETE FROM E_STUDENTS WHERE UNV = 3");
   for (int i = 1; i <= 40; ++i)
     ASSERT_TRUE(Env.Direct(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEMNO) VALUES "
-                                          "(3, 'D%1', 1, 'Nazwisko %1', 'Imię %2', %3)")
+                                          "(3, '700%1', 1, 'Nazwisko %1', 'Imię %2', %3)")
                                .arg(i, 3, 10, QLatin1Char('0'))
                                .arg(i % 7)
                                .arg(i % 5 + 1))
@@ -151,8 +151,8 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   grid->SetColumnDataType("SEMNO", cdtInteger);
   grid->SetColQuickEdit("FORENAME", true);
   grid->SetCachedRows(16);
-  grid->SortSchemeList()->AddScheme("Album", {"ALBUM", "ID"}, {"S.ALBUM", "S.ID"}, {" ", "0"},
-                                    {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  grid->SortSchemeList()->AddScheme("Album", {"ALBUM", "ID"}, {"S.ALBUM", "S.ID"}, {"0", "0"},
+                                    {dtInteger, dtInteger}, {sdAsc, sdAsc}, true);
   grid->QuietChangeSortScheme(0);
   auto* nav = PlaceControl<TLigNav>(Form, "navStudents", 0, 345, 620, 32);
   nav->SetLigGrid(grid);
@@ -193,16 +193,16 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   grid->FocusGrid();
   key(Qt::Key_Down);
   key(Qt::Key_Down);
-  EXPECT_EQ(album(), "D003");
+  EXPECT_EQ(album(), "700003");
   key(Qt::Key_PageDown);
   const int page = grid->VisibleRowCount();
-  EXPECT_EQ(album(), QStringLiteral("D%1").arg(3 + page, 3, 10, QLatin1Char('0')));
+  EXPECT_EQ(album(), QStringLiteral("700%1").arg(3 + page, 3, 10, QLatin1Char('0')));
   UiTest::Wheel(grid, TPoint{100, 100}, -120);
-  EXPECT_EQ(album(), QStringLiteral("D%1").arg(4 + page, 3, 10, QLatin1Char('0')));
+  EXPECT_EQ(album(), QStringLiteral("700%1").arg(4 + page, 3, 10, QLatin1Char('0')));
   key(Qt::Key_End);
-  EXPECT_EQ(album(), "D040");
+  EXPECT_EQ(album(), "700040");
   key(Qt::Key_Home);
-  EXPECT_EQ(album(), "D001");
+  EXPECT_EQ(album(), "700001");
   key(Qt::Key_Down);
 
   // In place: the forename of D002.
@@ -211,7 +211,7 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   ASSERT_TRUE(grid->EditorVisible());
   for (QChar c : QStringLiteral("Zofia")) UiTest::KeyClick(Form, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
   key(Qt::Key_Return);
-  EXPECT_EQ(Env.DirectValue("SELECT FORENAME FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = 'D002'"), "Zofia");
+  EXPECT_EQ(Env.DirectValue("SELECT FORENAME FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = '700002'"), "Zofia");
 
   // A new record through the bar: the window fills it, Post saves it (from
   // a column without an editor, which Post would commit over the window's values).
@@ -220,24 +220,24 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   EXPECT_FALSE(grid->EditorVisible());
   ASSERT_EQ(grid->GridState(), gsInserting);
   EXPECT_FALSE(nav->Button(onbNext)->Enabled());
-  grid->SetCurrentRowCell("ALBUM", "D000");
+  grid->SetCurrentRowCell("ALBUM", "700000");
   grid->SetCurrentRowCell("NAME", "O'Neil");
   grid->SetCurrentRowCell("FORENAME", "Anna");
   grid->SetCurrentRowCell("SEMNO", "2");
   nav->ButtonClick(nav, onbPost);
   EXPECT_EQ(grid->GridState(), gsBrowsing);
-  EXPECT_EQ(album(), "D000");
-  EXPECT_EQ(Env.DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = 'D000'"), "O'Neil");
+  EXPECT_EQ(album(), "700000");
+  EXPECT_EQ(Env.DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = '700000'"), "O'Neil");
   const QString newId = grid->GetCurrentRowCell("ID");
-  EXPECT_EQ(Env.DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = 'D000'"), newId);
+  EXPECT_EQ(Env.DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = '700000'"), newId);
 
   // One deleted by the Delete key.
   key(Qt::Key_Down);
-  EXPECT_EQ(album(), "D001");
+  EXPECT_EQ(album(), "700001");
   key(Qt::Key_Delete);
-  EXPECT_EQ(Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = 'D001'"), "0");
+  EXPECT_EQ(Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 3 AND ALBUM = '700001'"), "0");
   EXPECT_EQ(Env.DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 3"), "40");
-  EXPECT_EQ(grid->GetCell("ALBUM", 2), "D002");
+  EXPECT_EQ(grid->GetCell("ALBUM", 2), "700002");
   EXPECT_EQ(writes, QStringList({"update FORENAME", "insert", "delete"}));
   // The delete's question is the only box.
   EXPECT_EQ(Texts(), GridDeleteConfirmText);

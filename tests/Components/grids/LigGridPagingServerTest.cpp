@@ -45,7 +45,7 @@ protected:
         "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEMNO) "
         "WITH RECURSIVE N(I) AS (%1 UNION ALL SELECT I + 1 FROM N WHERE I < 200), "
         "M(J) AS (%1 UNION ALL SELECT J + 1 FROM M WHERE J < 100) "
-        "SELECT 2, 'W' || CAST((J - 1) * 200 + I AS VARCHAR(10)), 1, "
+        "SELECT 2, 800000 + (J - 1) * 200 + I, 1, "
         "CASE WHEN MOD((J - 1) * 200 + I, 11) = 0 THEN NULL "
         "ELSE 'Nazwisko ''' || CAST(MOD((J - 1) * 200 + I, 97) AS VARCHAR(4)) END, "
         "'Imie ' || CAST(MOD((J - 1) * 200 + I, 13) AS VARCHAR(4)), "

@@ -55,7 +55,7 @@ TEST_P(SqlBlobBusy, UploadWaitsUntilTheServerIsReady) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Busy);
     const QByteArray data = Data(c.Size);
-    const int student = NewStudent(QStringLiteral("BUSY-%1-%2").arg(Postgres()).arg(c.Busy));
+    const int student = NewStudent(QString::number(9670000 + int(Postgres()) * 10 + int(c.Busy)));
     ASSERT_GT(student, 0);
     ClearLog();
     Msgs->Clear();
@@ -76,7 +76,7 @@ TEST_P(SqlBlobBusy, UploadWaitsUntilTheServerIsReady) {
 
 TEST_P(SqlBlobBusy, AServerThatStaysBusyEndsTheUploadWithAWarning) {
   const QByteArray old = Data(300);
-  const int student = NewStudent(QStringLiteral("BUSY-STAYS-%1").arg(Postgres()));
+  const int student = NewStudent(QString::number(9670100 + int(Postgres())));
   ASSERT_GT(student, 0);
   ASSERT_TRUE(SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", old));
   ClearLog();

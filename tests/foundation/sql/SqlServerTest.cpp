@@ -416,12 +416,12 @@ TEST_P(SqlKeys, GeneratorOfTheStudentsGivesFreshIds) {
     TUpdateInsertSQL b;
     b.Put("ID", n + k);
     b.Put("UNV", 1);
-    b.Put("ALBUM", QStringLiteral("G%1-%2").arg(n).arg(k));
+    b.Put("ALBUM", QString::number(9700000 + n * 10 + k));
     ASSERT_TRUE(b.Insert("E_STUDENTS"));
   }
   EXPECT_EQ(SQL::GetNewID("E_STUDENTS", "ID"), QString::number(n + 3));
-  const int a = NewStudent(QStringLiteral("G%1-a").arg(n));
-  const int b = NewStudent(QStringLiteral("G%1-b").arg(n));
+  const int a = NewStudent(QString::number(9700000 + n * 10 + 5));
+  const int b = NewStudent(QString::number(9700000 + n * 10 + 6));
   EXPECT_GT(a, n + 3);
   EXPECT_GT(b, a);
   EXPECT_EQ(SQL::GetGeneratorName("NO_SUCH_TABLE"), QString());
@@ -439,7 +439,7 @@ TEST_P(SqlKeys, ChangeLogRow) {
 TEST_P(SqlKeys, BlobsOf25000BytesRoundTrip) {
   QByteArray binary(25000, '\0');
   for (int i = 0; i < binary.size(); ++i) binary[i] = char((i * 7 + i / 256) & 0xFF);
-  const int student = NewStudent(QStringLiteral("BLOB-%1").arg(Postgres()));
+  const int student = NewStudent(QString::number(9690000 + int(Postgres())));
   ASSERT_GT(student, 0);
   ClearLog();
   ASSERT_TRUE(SQL::UpdateBinaryBLOB("E_STUDENTS", "JPG_SIZE", "JPG_BLOB", QString::number(student), "ID", binary));
@@ -494,7 +494,7 @@ TEST_P(SqlKeys, UnsafeGeneratorNamesAreRefusedBeforeSending) {
 // Replies are inflated only for a request that allowed compression. A stored
 // file that itself is a zlib stream comes back byte for byte either way.
 TEST_P(SqlKeys, FileRepliesInflatedOnlyWhenCompressionWasAsked) {
-  const int student = NewStudent(QStringLiteral("ZLIB-%1").arg(Postgres()));
+  const int student = NewStudent(QString::number(9690010 + int(Postgres())));
   ASSERT_GT(student, 0);
   const QByteArray zlibFile = qCompress(QByteArray("a file that is a zlib stream itself, ") .repeated(20)).mid(4);
   ASSERT_EQ(zlibFile.left(2), QByteArray("\x78\x9c", 2));

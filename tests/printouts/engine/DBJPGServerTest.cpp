@@ -68,10 +68,10 @@ protected:
     return n;
   }
   // A new student with a photo in JPG_BLOB; its id, 0 when it failed.
-  int StudentWithPhoto(const QString& AAlbum) {
+  int StudentWithPhoto(int AAlbum) {
     TUpdateInsertSQL b;
     b.Put("UNV", 1);
-    b.Put("ALBUM", AAlbum + (Postgres() ? "-pg" : "-fb"));
+    b.Put("ALBUM", QString::number(AAlbum + (Postgres() ? 1 : 0)));
     const int student = b.InsertGetID("E_STUDENTS");
     const QByteArray jpeg = NoiseJpeg();
     EXPECT_GT(jpeg.size(), 1000);
@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_P(DBJPGServer, AStudentsPhotoIsDrawnAfterOneRequest) {
-  const int student = StudentWithPhoto("JPG");
+  const int student = StudentWithPhoto(9680000);
   ASSERT_GT(student, 0);
   ClearLog();
   const QStringList ops =
@@ -97,7 +97,7 @@ TEST_P(DBJPGServer, AStudentsPhotoIsDrawnAfterOneRequest) {
 // A photo in a title row is read once and drawn again with the title row at
 // the top of every page the table runs onto.
 TEST_P(DBJPGServer, APhotoInATitleRowIsReadOnce) {
-  const int student = StudentWithPhoto("JPG-TITLE");
+  const int student = StudentWithPhoto(9680010);
   ASSERT_GT(student, 0);
   ClearLog();
   auto* report = Make<TLigReport>(Form);
@@ -124,7 +124,7 @@ TEST_P(DBJPGServer, APhotoInATitleRowIsReadOnce) {
 }
 
 TEST_P(DBJPGServer, APhotoInARightAlignedCellIsReadOnceAndEndsAtTheCellsRightEdge) {
-  const int student = StudentWithPhoto("JPG-TD");
+  const int student = StudentWithPhoto(9680020);
   ASSERT_GT(student, 0);
   ClearLog();
   const QStringList ops = Run(QStringLiteral("<TABLE COLUMNS=2 WIDTHS=\"40,60\"><COLUMNS_ALIGNMENT VALUES=\"L,R\">"
