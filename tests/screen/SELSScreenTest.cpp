@@ -1,5 +1,5 @@
 // The electronic ID cards at a real display: "Ewidencja" > "Lista ELS"
-// opens the list maximized with the demo's two cards; a double click on a card
+// opens the list maximized with the demo's five cards; a double click on a card
 // opens its dialog, whose "Wyświetl szczegóły" button widens it to show the
 // chip data; "Z&amknij" and the list's "Zamknij" close them.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST_F(SELSScreenTest, TheCardListOpensFromTheMenuAndACardShowsItsChip) {
   auto* list = dynamic_cast<TfrmSELS*>(WaitForForm(QStringLiteral("TfrmSELS")));
   ASSERT_NE(list, nullptr);
   TLigGrid* grid = list->FrameSELS->gSELS;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return grid->CachedRowsCurrent(); }) == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return grid->CachedRowsCurrent(); }) == 5; }));
   EXPECT_EQ(Gui([&] { return list->WindowState(); }), wsMaximized);
   EXPECT_EQ(Gui([&] { return grid->GetCell(QStringLiteral("STUDENT_NUMBER"), 2); }), "100001");
   SaveScreen(QStringLiteral("sels-list"));

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,12 @@ void CollectPaths(const QList<QAction*>& AActions, QStringList APrefix, QList<QS
 
 void GuiCall(const std::function<void()>& AWork) {
   if (TProgram::Instance().Ended()) throw std::runtime_error("the program has ended");
+  // Already on the GUI thread (a WaitFor condition that calls Gui() itself):
+  // the work runs here. Posting it would wait on the thread that must run it.
+  if (QThread::currentThread() == qApp->thread()) {
+    AWork();
+    return;
+  }
   struct TState {
     std::promise<void> Done;
     std::exception_ptr Error;

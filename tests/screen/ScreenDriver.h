@@ -32,8 +32,9 @@ class QWidget;
 
 namespace Desktop {
 
-// Runs AWork on the GUI thread and waits until it has run; an exception it
-// throws is thrown again here. A GUI thread that does not answer within a
+// Runs AWork on the GUI thread and waits until it has run (at once when called
+// on the GUI thread, as inside a WaitFor condition); an exception it throws is
+// thrown again here. A GUI thread that does not answer within a
 // minute ends the test binary (with a picture of the screen).
 void GuiCall(const std::function<void()>& AWork);
 
