@@ -13,6 +13,7 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "middletier/DataModel.E.Student.h"
+#include "middletier/Gateway.EL.Exam.Factory.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/UiTest.h"
@@ -128,6 +129,15 @@ TEST_P(ToolsCommonServerTest, TheSpecialIDListsOverTheDemoRows) {
   const int other = DirectValue("SELECT ID FROM EL_EXAM_MARK WHERE NAME = ' Skala zachodząca '").toInt();
 
   const QStringList none;
+  const int basic = DirectValue("SELECT ID FROM EL_EXAM_MARK WHERE NAME = 'Skala podstawowa'").toInt();
+  const auto markOfBasic = [&](const char* AName) {
+    return DirectValue(QStringLiteral("SELECT ID FROM EL_EXAM_MARK_VALUE WHERE EXAM_MARK_ID = %1 AND NAME = '%2'")
+                           .arg(basic)
+                           .arg(QLatin1String(AName)));
+  };
+  const QStringList five{markOfBasic("5")}, three{markOfBasic("3")}, twoAndFive{markOfBasic("2"), markOfBasic("5")};
+  // The mark scales come from the exam gateway, as after a login.
+  TExamGatewayFactory::SetUp(QStringLiteral("TExamGateway"));
   struct {
     const char* What;
     std::function<QList<int>()> Read;
@@ -175,6 +185,20 @@ TEST_P(ToolsCommonServerTest, TheSpecialIDListsOverTheDemoRows) {
        {IdOf(1, 100011), IdOf(1, 100035)}},
       {"later name: by exam results", [&] { return StudentIDsByExamResults(computing, 0, nullptr, 20251); },
        {IdOf(1, 100011)}},
+      // Chosen marks read their score ranges from the scale: "5" is 70.5 to
+      // 100, "2" 0 to 50; a score of 50.25 lies in neither range.
+      {"mark 5 of the basic scale, 20251",
+       [&] { return SelectExamCardHolders("", basic, &five, 20251); },
+       {IdOf(1, 100023), IdOf(1, 100035)}},
+      {"marks 2 and 5 of the basic scale, 20251",
+       [&] { return SelectExamCardHolders(bhp, basic, &twoAndFive, 20251); },
+       {IdOf(1, 100011), IdOf(1, 100023), IdOf(1, 100023), IdOf(1, 100035), IdOf(1, 100059), IdOf(1, 100059)}},
+      {"mark 3 of the basic scale, 20251: no score in its range",
+       [&] { return SelectExamCardHolders("", basic, &three, 20251); },
+       {}},
+      {"later name: by exam results with a mark, 20242",
+       [&] { return StudentIDsByExamResults(bhp, basic, &five, 20242); },
+       {IdOf(1, 100035)}},
       {"later name: by ID card payment", [&] { return StudentIDsByElsPayment(true, oct1, oct31); }, {IdOf(1, 100106)}},
   };
   for (const auto& c : cases) {
