@@ -17,23 +17,6 @@ namespace apserver {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The parts of a key joined by "{$}".
-std::vector<std::string> KeyParts(const std::string& AText) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = AText.find("{$}", start);
-    parts.push_back(AText.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 3;
-  }
-}
-
 // "C1 = 'v1' AND C2 = 'v2'" over the columns with the key's parts.
 std::string KeyWhere(const std::string& AAlias, const std::vector<const char*>& AColumns,
                      const std::vector<std::string>& AValues) {

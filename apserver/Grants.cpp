@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "apserver/Guard.h"
@@ -37,6 +38,9 @@ struct TTableEntry {
   // statements name the view in place of the table (RouteOwnRows), and the
   // users' role reads nothing of the table itself.
   bool ThroughView = false;
+  // RightsGoverned: the columns of the primary key, by which the server's
+  // probe of the data rights names one record.
+  std::vector<const char*> Key{};
 };
 
 const std::vector<TTableEntry>& Tables() {
@@ -52,10 +56,10 @@ const std::vector<TTableEntry>& Tables() {
       {"DIC_ACCTEMPL", TTableClass::Administrative},
       {"AUTH_USER_PERMS", TTableClass::Administrative},
       {"G_USERS_ASSIGNED_FUNCTION", TTableClass::Administrative},
-      {"E_STUDENTS", TTableClass::RightsGoverned, {"PASSKEY"}},
-      {"C_DETAILS", TTableClass::RightsGoverned},
-      {"C_MAIN", TTableClass::RightsGoverned},
-      {"REG_CANDIDATE", TTableClass::RightsGoverned, {"PASSKEY"}},
+      {.Name = "E_STUDENTS", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .Key = {"ID"}},
+      {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .Key = {"ID"}},
+      {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
+      {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .Key = {"ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
   };
   return kTables;
@@ -207,14 +211,19 @@ std::string RightsWalkBody(const TWalkSyntax& S) {
   row += S.Set(okf, "1") + S.Set(inside, "1");
   // A field of the row: tested while the row is inverted or nothing failed
   // yet, when the table carries it and the row's value counts (0 or more, or -2).
+  // A failed field is remembered with the row's value for it, as the
+  // client's walk remembers the last one for its message.
+  auto failed = [&](const std::string& ARight, const std::string& AGood) {
+    return S.Set(okf, "0") + S.Set(V("FAIL"), "'" + ARight + "'") + S.Set(V("GOOD"), AGood);
+  };
   auto field = [&](const std::string& ARight, const std::string& ACarried, const std::string& ARecord,
                    const std::string& AOk, bool AMarksInside) {
     const std::string r = "COALESCE(" + R(ARight) + ", 0)", p = "COALESCE(" + P(ARecord) + ", 0)";
     std::string test;
     if (AMarksInside) test += S.If(r + " > 0 AND " + r + " <> " + p, S.Set(inside, "0"));
-    test += S.If("NOT (" + AOk + ")", S.Set(okf, "0"));
+    test += S.If("NOT (" + AOk + ")", failed(ARight, S.Text(r)));
     return S.If("(" + inv + " = 1 OR " + okf + " = 1) AND (" + ACarried + ") AND (" + r + " >= 0 OR " + r + " = -2)",
-                S.If(missing(ARecord), S.Set(okf, "0"), test));
+                S.If(missing(ARecord), failed(ARight, "''"), test));
   };
   auto plain = [&](const std::string& f) {
     const std::string r = "COALESCE(" + R(f) + ", 0)", p = "COALESCE(" + P(f) + ", 0)";
@@ -251,10 +260,10 @@ std::string RightsWalkBody(const TWalkSyntax& S) {
     row += S.Set(w, "COALESCE(" + S.Text(P("CHRG_TYPE")) + ", 'null')");
     const std::string ok = ct + " = '' OR POSITION('.' || " + w + " || '.' IN '.' || " + ct + " || '.') > 0 OR " + w +
                            " = '0'";
-    std::string test = S.If("NOT (" + ok + ")", S.Set(okf, "0"));
+    std::string test = S.If("NOT (" + ok + ")", failed("CHRG_TYPES", ct));
     row += S.If("(" + inv + " = 1 OR " + okf + " = 1) AND " + V("T_CHRG_TYPE") + " = 1 AND " + ct + " <> '-' AND (" +
                     V("CTN") + " >= 0 OR " + V("CTN") + " = -2)",
-                S.If(missing("CHRG_TYPE"), S.Set(okf, "0"), test));
+                S.If(missing("CHRG_TYPE"), failed("CHRG_TYPES", "''"), test));
   }
   {
     const std::string r = "COALESCE(" + R("SEMACC") + ", 0)", p = "COALESCE(" + P("SEM") + ", 0)";
@@ -300,6 +309,8 @@ std::string RightsWalkDeclarations(const TWalkSyntax& S) {
   declare("V_PLAIN_SEEN", "INTEGER", "0");
   for (const char* f : {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"}) declare(std::string("V_T_") + f, "INTEGER", "0");
   declare("V_CT", "VARCHAR(200)");
+  declare("V_FAIL", "VARCHAR(20)", "''");
+  declare("V_GOOD", "VARCHAR(200)", "''");
   declare("V_W", "VARCHAR(12)");
   for (const char* f : {"KIND", "DUNV", "DFAC", "DINS", "UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS",
                         "SEMNO_LO", "SEMNO_HI", "SEMACC"})
@@ -315,17 +326,30 @@ std::string RightsParameters(bool APg) {
 }
 
 // The walk's arguments for one table: its name, the operation, the vector
-// fields it lacks, and its record's values (ARecord: "OLD."/"NEW." or an
-// empty prefix; absent columns NULL).
+// fields it lacks, and its record's values (AValue: the SQL of a field's
+// value, nullopt for a field the table lacks).
 std::string RightsArguments(const std::string& AUpperTable, const std::string& AOp,
-                            const std::vector<std::string>& AColumns, const std::string& ARecord, bool APg) {
+                            const std::function<std::optional<std::string>(const std::string&)>& AValue, bool APg) {
   std::string missing = ",", values;
   for (const char* c : kRecordFields) {
-    const bool has = std::find(AColumns.begin(), AColumns.end(), c) != AColumns.end();
-    if (!has) missing += std::string(c) + ",";
-    values += ", " + (has ? ARecord + (APg ? Lower(c) : std::string(c)) : std::string(APg ? "NULL::integer" : "NULL"));
+    const std::optional<std::string> v = AValue(c);
+    if (!v) missing += std::string(c) + ",";
+    values += ", " + v.value_or(APg ? "NULL::integer" : "NULL");
   }
   return Literal(AUpperTable) + ", " + AOp + ", " + Literal(missing) + values;
+}
+
+// The same for the columns of a record (ARecord: "OLD."/"NEW." or an empty
+// prefix; absent columns NULL).
+std::string RightsArguments(const std::string& AUpperTable, const std::string& AOp,
+                            const std::vector<std::string>& AColumns, const std::string& ARecord, bool APg) {
+  return RightsArguments(
+      AUpperTable, AOp,
+      [&](const std::string& c) -> std::optional<std::string> {
+        if (std::find(AColumns.begin(), AColumns.end(), c) == AColumns.end()) return std::nullopt;
+        return ARecord + (APg ? Lower(c) : c);
+      },
+      APg);
 }
 
 // PostgreSQL: the user code of the session: its login role is "<prefix>_u<code>".
@@ -346,13 +370,27 @@ std::string RightsFunction(const std::string& APrefix) {
          RightsWalkBody(s) + "RETURN v_result = 1; END $tarvo$";
 }
 
-// Firebird: the same walk as a procedure answering OK 1 within the rights.
+// The same walk answering why: 1 within the rights or 0, the field that
+// failed last and the template's value for it (for the server's probe of
+// one record, which tells the client no more of the record than that).
+std::string RightsWhyFunction(const std::string& APrefix) {
+  const TWalkSyntax s{true};
+  return "CREATE OR REPLACE FUNCTION " + Quoted(APrefix + "_rights_why") + "(" + RightsParameters(true) +
+         ", OUT o_ok integer, OUT o_field text, OUT o_good text) LANGUAGE plpgsql STABLE SET search_path = public, "
+         "pg_temp AS $tarvo$ DECLARE " +
+         RightsWalkDeclarations(s) + "BEGIN v_code := " + Quoted(APrefix + "_session_code") + "(); " +
+         RightsWalkBody(s) + "o_ok := CASE WHEN v_result = 1 THEN 1 ELSE 0 END; o_field := v_fail; o_good := v_good; "
+         "END $tarvo$";
+}
+
+// Firebird: the same walk as a procedure answering OK 1 within the rights,
+// and why as the function above does.
 std::string FirebirdRightsProcedure() {
   const TWalkSyntax s{false};
-  return "CREATE OR ALTER PROCEDURE TARVO_RIGHTS (" + RightsParameters(false) + ") RETURNS (OK SMALLINT) AS " +
-         RightsWalkDeclarations(s) +
+  return "CREATE OR ALTER PROCEDURE TARVO_RIGHTS (" + RightsParameters(false) +
+         ") RETURNS (OK SMALLINT, WHY_FIELD VARCHAR(20), WHY_GOOD VARCHAR(200)) AS " + RightsWalkDeclarations(s) +
          "BEGIN V_CODE = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); " + RightsWalkBody(s) +
-         "OK = IIF(V_RESULT = 1, 1, 0); SUSPEND; END";
+         "OK = IIF(V_RESULT = 1, 1, 0); WHY_FIELD = V_FAIL; WHY_GOOD = V_GOOD; SUSPEND; END";
 }
 // ---- end of the rights walk ----
 
@@ -382,6 +420,7 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
     ADb.Execute(std::string("REVOKE EXECUTE ON FUNCTION ") + f + " FROM PUBLIC");
   ADb.Execute(SessionCodeFunction(prefix));
   ADb.Execute(RightsFunction(prefix));
+  ADb.Execute(RightsWhyFunction(prefix));
   for (const std::string& role : {admin, client}) {
     ADb.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
     ADb.Execute("GRANT USAGE ON SCHEMA public TO " + role);
@@ -576,6 +615,41 @@ bool IsOwnUserColumn(std::string_view AUpperName) {
   const TTableEntry* e = EntryOf("G_USERS");
   return e && std::any_of(e->OwnColumns.begin(), e->OwnColumns.end(),
                           [&](const char* c) { return AUpperName == c; });
+}
+
+std::vector<std::string> GovernedKey(std::string_view AUpperTable) {
+  const TTableEntry* e = EntryOf(AUpperTable);
+  if (!e || e->Class != TTableClass::RightsGoverned) return {};
+  return {e->Key.begin(), e->Key.end()};
+}
+
+std::vector<std::string> RightsVectorColumns(TDbSession& ADb, const std::string& AUpperTable) {
+  const std::vector<std::string> columns =
+      ADb.Dialect() == TDialect::Firebird
+          ? Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
+                   {TParam::Text(AUpperTable)})
+          : Column(ADb, "SELECT upper(attname) FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND "
+                        "NOT attisdropped",
+                   {TParam::Text(Lower(AUpperTable))});
+  std::vector<std::string> carried;
+  for (const char* f : kRecordFields)
+    if (std::find(columns.begin(), columns.end(), f) != columns.end()) carried.push_back(f);
+  return carried;
+}
+
+std::string RightsProbeSql(const TDbConfig& AOwner, const std::string& AUpperTable, int AOp,
+                           const std::map<std::string, std::optional<long long>>& AValues) {
+  const bool pg = AOwner.Dialect == TDialect::PostgreSQL;
+  const std::string args = RightsArguments(
+      AUpperTable, std::to_string(AOp),
+      [&](const std::string& f) -> std::optional<std::string> {
+        const auto v = AValues.find(f);
+        if (v == AValues.end()) return std::nullopt;
+        return v->second ? std::to_string(*v->second) : std::string(pg ? "NULL::integer" : "NULL");
+      },
+      pg);
+  if (pg) return "SELECT o_ok, o_field, o_good FROM " + Quoted(RolePrefix(AOwner) + "_rights_why") + "(" + args + ")";
+  return "SELECT OK, WHY_FIELD, WHY_GOOD FROM TARVO_RIGHTS(" + args + ")";
 }
 
 std::string OwnRowsView(std::string_view AUpperTable) { return "TARVO_V_" + std::string(AUpperTable); }

@@ -41,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apserver/Database.h"
 
@@ -80,5 +81,22 @@ std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_vie
 bool ReachedThroughView(TDialect ADialect, std::string_view AUpperTable);
 std::string OwnRowsView(std::string_view AUpperTable);
 // ---- end of the classes of the tables ----
+// ---- The server's probe of the data rights of one record ----
+// The columns of a rights-governed table's primary key (upper case); empty
+// for any other table.
+std::vector<std::string> GovernedKey(std::string_view AUpperTable);
+// The fields of the data-rights walk (UNV, FAC, ..., SEM, CHRG_TYPE) the
+// table carries.
+std::vector<std::string> RightsVectorColumns(TDbSession& ADb, const std::string& AUpperTable);
+// A query answering one row, whether a record with these values of the
+// walk's fields (AValues: the fields the table carries, nullopt a null)
+// lies within the data rights of the session's user for the operation (1
+// read, 2 edit, 3 add, 4 delete): 1 or 0, the field that failed and the
+// template's value for it. It runs on the user's own statement connection,
+// which tells the walk whose rights they are.
+std::string RightsProbeSql(const TDbConfig& AOwner, const std::string& AUpperTable, int AOp,
+                           const std::map<std::string, std::optional<long long>>& AValues);
+// ---- end of the probe ----
+
 
 }  // namespace apserver

@@ -32,6 +32,23 @@ inline std::optional<long long> Int(const std::string& AText) {
   return v;
 }
 
+inline std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The parts of a key joined by "{$}".
+inline std::vector<std::string> KeyParts(const std::string& AText) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = AText.find("{$}", start);
+    parts.push_back(AText.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 3;
+  }
+}
+
 inline std::string Field(const std::vector<std::string>& F, std::size_t I) { return I < F.size() ? F[I] : std::string(); }
 
 // A quoted SQL literal, its quotes doubled.

@@ -271,6 +271,9 @@ private:
   TBody RefreshActivity(const std::string& ABody);
   TBody CheckConflicts(const std::string& ABody);
   std::optional<std::string> CheckOwnTemplate(long long ATemplate);
+  // Rights.cpp
+  TBody RightsProbe(const std::string& ABody);
+  TBody KeyTaken(const std::string& ABody);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
   std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);

@@ -447,6 +447,8 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "60") return SendSms(body);
   if (code == "62") return SmsLimit(body);
   if (code == "63") return RefreshGenerator(body);
+  if (code == "68") return RightsProbe(body);
+  if (code == "69") return KeyTaken(body);
   const int n = std::stoi(code);
   if (kNeverSent.count(code) || n > 67) return {Refuse("unknown command " + code)};
   return {Refuse("procedure " + code + " not implemented")};

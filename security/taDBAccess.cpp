@@ -7,6 +7,7 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Args.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
@@ -193,6 +194,54 @@ QStringList SplitValues(const QString& AText) {
   for (QString& v : values)
     for (int k = literals.size() - 1; k >= 0; --k) v.replace(QStringLiteral("\"#%1\"").arg(k), literals[k]);
   return values;
+}
+
+// The bracket closing the one opened at token AOpen, else -1.
+int Closing(const TStatement& S, int AOpen) {
+  for (int k = AOpen + 1; k < S.Size(); ++k)
+    if (S.T[k].IsSymbol(u')') && S.T[k].Depth == S.T[AOpen].Depth) return k;
+  return -1;
+}
+
+// A whole number as a literal: digits with an optional minus, or the same
+// inside plain quotes.
+bool WholeNumber(const TStatement& S, int AFrom, int ATo, QString& AValue) {
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,18}$"));
+  QString text;
+  if (ATo - AFrom == 2 && S.Sym(AFrom, u'-') && S.T[AFrom + 1].Kind == TSqlTokenKind::tkNumber)
+    text = u'-' + S.Slice(AFrom + 1, ATo);
+  else if (ATo - AFrom == 1 && S.T[AFrom].Kind == TSqlTokenKind::tkNumber)
+    text = S.Slice(AFrom, ATo);
+  else if (ATo - AFrom == 1 && S.T[AFrom].Kind == TSqlTokenKind::tkString && S.Text[S.T[AFrom].Pos] == u'\'')
+    text = S.Text.mid(S.T[AFrom].Pos + 1, S.T[AFrom].Len - 2).trimmed();
+  if (!number.match(text).hasMatch()) return false;
+  AValue = text;
+  return true;
+}
+
+// A condition that names columns equal to whole numbers and nothing else
+// ("ID=5", "(S.ID = '5')", "WHO=1 AND (WHO_ID=7) AND CHRG_TYPE=3"): the
+// columns and the numbers; false for any other shape.
+bool KeyTerms(const QString& AWhere, QStringList& AColumns, QStringList& AValues) {
+  const TStatement s(AWhere);
+  if (s.Size() == 0) return false;
+  if (s.Sym(0, u'(') && Closing(s, 0) == s.Size() - 1) return KeyTerms(s.Slice(1, s.Size() - 1), AColumns, AValues);
+  int start = 0;
+  for (int k = 0; k <= s.Size(); ++k) {
+    if (k < s.Size() && !(s.T[k].Depth == 0 && s.T[k].IsWord("AND"))) continue;
+    if (start < k && s.Sym(start, u'(') && Closing(s, start) == k - 1) {
+      if (!KeyTerms(s.Slice(start + 1, k - 1), AColumns, AValues)) return false;
+    } else {
+      QString column, value;
+      int end = 0;
+      if (!s.QualifiedName(start, column, end) || end >= k || !s.Sym(end, u'=') || !WholeNumber(s, end + 1, k, value))
+        return false;
+      AColumns << column;
+      AValues << value;
+    }
+    start = k + 1;
+  }
+  return !AColumns.isEmpty();
 }
 
 }  // namespace
@@ -603,6 +652,9 @@ TCheckAccessRights TDBAccessCUBE::ProbeRecords(const TProbe& AProbe) {
       if (answer != TCheckAccessRights::carOK) return answer;
     }
     if (records == 0) {
+      // The user's own read sees no record outside his rights: the server
+      // judges the record the condition names by its key.
+      if (const auto refused = ProbeOnServer(AProbe)) return *refused;
       if (AProbe.NoRecordBox.isEmpty()) return TCheckAccessRights::carOK;
       MsgError(AProbe.NoRecordBox);
       return TCheckAccessRights::carErrorMsg;
@@ -612,6 +664,24 @@ TCheckAccessRights TDBAccessCUBE::ProbeRecords(const TProbe& AProbe) {
     if (!AProbe.ExceptionBox.isEmpty()) MsgError(AProbe.ExceptionBox);
     return TCheckAccessRights::carErrorMsg;
   }
+}
+
+std::optional<TCheckAccessRights> TDBAccessCUBE::ProbeOnServer(const TProbe& AProbe) {
+  if (!AProbe.AddNames.trimmed().isEmpty()) return std::nullopt;
+  QString table;
+  int end = 0;
+  const TStatement vect(AProbe.VectTable);
+  if (!vect.QualifiedName(0, table, end) || table != UpperCasePL(AProbe.RightsTable.trimmed())) return std::nullopt;
+  QStringList columns, values;
+  if (!KeyTerms(AProbe.Where, columns, values)) return std::nullopt;
+  const TServerRightsAnswer answer = SQLProbeDataRights(table, columns, values, AProbe.PrmKind);
+  if (answer.State == TServerRightsAnswer::srWithin) return TCheckAccessRights::carOK;
+  if (answer.State != TServerRightsAnswer::srRefused) return std::nullopt;
+  // The record's own value stays the server's.
+  AV_Field = answer.Field;
+  AV_ValueWrong.clear();
+  AV_ValueGood = answer.ValueGood;
+  return RefusalOf(AProbe.PrmKind);
 }
 
 namespace {
@@ -843,12 +913,7 @@ TCheckAccessRights TDBAccessCUBE::CheckINSERT(const QString& ASQL, QString& outM
                QStringLiteral("</I>"));
       return TCheckAccessRights::carErrorMsg;
     }
-    // The bracket closing a list opened at token AOpen.
-    const auto closing = [&s](int AOpen) {
-      for (int k = AOpen + 1; k < s.Size(); ++k)
-        if (s.T[k].IsSymbol(u')') && s.T[k].Depth == s.T[AOpen].Depth) return k;
-      return -1;
-    };
+    const auto closing = [&s](int AOpen) { return Closing(s, AOpen); };
     const int namesEnd = closing(i);
     if (namesEnd < 0) {
       MsgError(badShape);
@@ -1332,6 +1397,47 @@ QString TDBAccessCUBE::ApplyRights(const QString& ASQL) {
         "(TDBAccessCUBE.ApplyRights) Błąd podczas sprawdzania uprawnień użytkownika do danych !||O tym błędzie należy "
         "niezwłocznie powiadomić producenta Tarvo."));
     return QString();
+  }
+}
+
+// ------------------------------------------- the server's look at the rights
+
+TServerRightsAnswer SQLProbeDataRights(const QString& ATable, const QStringList& AKeyColumns,
+                                       const QStringList& AKeyValues, int APrmKind) {
+  const QString code = QStringLiteral("68");
+  TServerRightsAnswer answer;
+  try {
+    QString reply;
+    APArgs::Send(code,
+                 {APArgs::W(ATable), APArgs::L(APArgs::Items(code, AKeyColumns)),
+                  APArgs::L(APArgs::Items(code, AKeyValues)), APArgs::W(APrmKind)},
+                 reply);
+    if (!AP::IsResultOK(reply)) return answer;
+    int state = -1;
+    AP::CutFieldAsInteger(reply, state, -1);
+    if (state < TServerRightsAnswer::srRefused || state > TServerRightsAnswer::srNoKey) return answer;
+    answer.State = static_cast<TServerRightsAnswer::TState>(state);
+    if (answer.State == TServerRightsAnswer::srRefused) {
+      AP::CutFirstField(reply, answer.Field);
+      AP::CutFirstField(reply, answer.ValueGood);
+    }
+  } catch (const std::exception&) {
+    answer = TServerRightsAnswer();
+  }
+  return answer;
+}
+
+int SQLKeyTaken(const QString& AKind, const QStringList& AValues) {
+  const QString code = QStringLiteral("69");
+  try {
+    QList<APArgs::TWire> args{APArgs::W(AKind)};
+    for (const QString& v : AValues) args << APArgs::W(v);
+    QString reply;
+    APArgs::Send(code, args, reply);
+    const int taken = APArgs::OkThenInteger(reply, -1);
+    return taken == 0 || taken == 1 ? taken : -1;
+  } catch (const std::exception&) {
+    return -1;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDBAccessTableDictionary;
@@ -134,6 +135,9 @@ public:
 private:
   struct TProbe;
   TCheckAccessRights ProbeRecords(const TProbe& AProbe);
+  // A probe whose read saw nothing, judged by the server when its condition
+  // names one record by its key; nullopt when the server cannot tell.
+  std::optional<TCheckAccessRights> ProbeOnServer(const TProbe& AProbe);
   bool FieldTest(const TDBAccessRow& ARow, const QString& AField, bool AInverted, int APrmKind, bool FieldsReq,
                  TCheckAccessRights& AAnswer, bool& AInside);
   bool TableHasTreeLevel(const QString& ATabName) const;
@@ -162,6 +166,27 @@ void RemoveDataRightsFilter();
 // rows, and the cube reads them empty as no limit), and loads the cube past
 // the data rights. False when the cube could not be loaded: the login fails.
 bool LoadUserDataRights(const QString& AVerTemplCD, bool AAdmin);
+
+// ---------------------------------------------- the server's look at the rights
+// The reads of a user bring only the records his data rights allow; what
+// the client must know of the others the server answers, by exact keys
+// and never with a value of a record.
+
+// Whether the record of a table named by its whole key (columns and whole
+// numbers) lies within the user's data rights for an operation (1 read, 2
+// edit, 3 add, 4 delete), and which field refuses it.
+struct TServerRightsAnswer {
+  enum TState { srNotKnown = -1, srRefused = 0, srWithin = 1, srNoRecord = 2, srNoKey = 3 };
+  TState State = srNotKnown;  // srNoKey: no table of the server's rights, or not its key
+  QString Field, ValueGood;   // of a refusal: the field and the template's value for it
+};
+TServerRightsAnswer SQLProbeDataRights(const QString& ATable, const QStringList& AKeyColumns,
+                                       const QStringList& AKeyValues, int APrmKind);
+// Whether any record holds a key that must be unique, those the user may
+// not read included: "ALBUM" (university, album, faculty number) or
+// "FINNO" (finance number, university, album: the student's own records
+// left out). 1 held, 0 free, -1 not known (the link has told why).
+int SQLKeyTaken(const QString& AKind, const QStringList& AValues);
 
 // ----------------------------------------------------------- refusal window
 

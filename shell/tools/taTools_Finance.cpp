@@ -7,6 +7,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
+#include "security/taDBAccess.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools.h"
 
@@ -199,6 +200,17 @@ bool TOOL_CheckFinNoUnique(const QString& AWho, const QString& AWhoID, const QSt
     }
     MsgWarning(QStringLiteral("Numer finansowy już jest zajęty przez:||<BB>") + list + QStringLiteral("</BB>"));
     return false;
+  }
+  // A holder the user's rights keep from his reads: the server tells that
+  // there is one, not who.
+  const bool own = !unv.isEmpty() && !album.isEmpty();
+  switch (SQLKeyTaken(QStringLiteral("FINNO"), {finNo, own ? unv : QString(), own ? album : QString()})) {
+    case 0: break;
+    case 1:
+      MsgWarning(QStringLiteral("Numer finansowy już jest zajęty przez:||<BB>osobę spoza Twoich uprawnień do "
+                                "danych</BB>"));
+      return false;
+    default: return false;
   }
   if (const auto rows = ReadRows(QStringLiteral("NAME, FORENAME, CODE"), QStringLiteral("E_TEACHERS"),
                                  QStringLiteral("FINNO=") + fin, QStringLiteral("ID"));

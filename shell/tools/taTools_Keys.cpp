@@ -8,6 +8,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
+#include "security/taDBAccess.h"
 #include "shell/tools/taSelectRows.h"
 
 #include <QRegularExpression>
@@ -127,7 +128,10 @@ bool TOOL_KeyExists(const QString& AUnv, const QString& AAlbum, const QString& A
   bool counted = false;
   const int count = read && rows.size() == 1 ? rows[0].value(0).trimmed().toInt(&counted) : 0;
   // A count that cannot be made answers "taken": a free answer would let a duplicate key through.
-  return !counted || count > 0;
+  if (!counted || count > 0) return true;
+  // The user's own count sees only the records his rights let him read;
+  // the server counts the others.
+  return SQLKeyTaken(QStringLiteral("ALBUM"), {unv, album, degNo}) != 0;
 }
 
 bool TOOL_GetStudentKeyByID(const QString& AID, QString& AAlbum, QString& ADegNo, QString& AUnv) {

@@ -73,6 +73,10 @@ protected:
     EXPECT_TRUE(Refused(reply) || reply == "OK{#}0{#}") << AGate << ": " << ASql << " -> " << reply;
   }
 
+  void DirectFinNo(const std::string& AId, const std::string& AFinNo) {
+    S->Sql("UPDATE E_STUDENTS SET FINNO = " + AFinNo + " WHERE ID = " + AId);
+  }
+
   TAccount User, Other, Admin;
 };
 
@@ -408,6 +412,84 @@ TEST_P(Privileges, SemesterAccessAndChargeHeadersLimitWrites) {
     EXPECT_EQ(Q(*semester, "UPDATE C_DETAILS SET DESCR = DESCR WHERE SEM = 20251"), "OK{#}" + current + "{#}") << gate;
     EXPECT_EQ(Q(*fees, "UPDATE C_MAIN SET AMOUNT = AMOUNT WHERE CHRG_TYPE = 3"), "OK{#}" + types35 + "{#}") << gate;
   }
+}
+
+// What a user's reads cannot show him the server answers by exact keys:
+// whether one record lies within his rights and which field refuses it
+// ("68"), and whether a key that must be unique is held by any record
+// ("69"), never a value of the record. Anything but a whole key of a
+// governed table is no probe.
+TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string fac1 = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  const std::string fac2 = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string missing = Value("SELECT MAX(ID) + 1000 FROM E_STUDENTS");
+  const auto hidden = BodyRows(S->Sql("SELECT UNV, ALBUM, DEGNO FROM E_STUDENTS WHERE ID = " + fac2)).at(0);
+  const std::string students = Rows("E_STUDENTS");
+  auto probe = [](TRawLink& ALink, const std::string& ATable, const std::string& AColumns,
+                  const std::string& AValues, const std::string& AOp) {
+    return ALink.Request("68", ATable + "{#}" + AColumns + "{#}" + AValues + "{#}" + AOp).Text();
+  };
+  auto reader = As(made.at("P_ODCZYT"));
+  struct {
+    const char* Table;
+    std::string Columns, Values;
+    const char* Op;
+    std::string Answer;
+  } cases[] = {
+      {"E_STUDENTS", "ID", fac1, "1", "OK{#}1{#}"},
+      // Faculty 1 is only read: no field fails, the operation does.
+      {"E_STUDENTS", "ID", fac1, "2", "OK{#}0{#}{#}{#}"},
+      // Another faculty: the field and the template's value, not the record's.
+      {"E_STUDENTS", "ID", fac2, "1", "OK{#}0{#}FAC{#}1{#}"},
+      {"e_students", " id ", fac2, "4", "OK{#}0{#}FAC{#}1{#}"},
+      {"E_STUDENTS", "ID", missing, "2", "OK{#}2{#}"},
+      // No whole key of a governed table.
+      {"E_STUDENTS", "FAC", "2", "1", "OK{#}3{#}"},
+      {"E_STUDENTS", "ID{$}FAC", fac2 + "{$}2", "1", "OK{#}3{#}"},
+      {"G_USERS", "CODE", made.at("P_ODCZYT").Code, "1", "OK{#}3{#}"},
+      {"C_MAIN", "WHO{$}WHO_ID", "1{$}1", "1", "OK{#}3{#}"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(probe(*reader, c.Table, c.Columns, c.Values, c.Op), c.Answer) << c.Table << " " << c.Values << " " << c.Op;
+  // A condition in place of a number, or an unknown operation, is refused.
+  for (const auto& [values, op] : {std::pair<std::string, std::string>{fac2 + " OR 1=1", "1"}, {"x", "1"}, {fac2, "5"}})
+    EXPECT_TRUE(Refused(probe(*reader, "E_STUDENTS", "ID", values, op))) << values << " " << op;
+  // The charge headers' key has three parts, in any order; the charge
+  // types limit them.
+  auto fees = As(made.at("P_OPLATY"));
+  const auto head = BodyRows(S->Sql("SELECT WHO, WHO_ID FROM C_MAIN WHERE CHRG_TYPE = 1 ORDER BY WHO_ID")).at(0);
+  EXPECT_EQ(probe(*fees, "C_MAIN", "CHRG_TYPE{$}WHO{$}WHO_ID", "1{$}" + head[0] + "{$}" + head[1], "2"),
+            "OK{#}0{#}CHRG_TYPES{#}3.5{#}");
+  EXPECT_EQ(probe(*fees, "C_MAIN", "WHO{$}WHO_ID{$}CHRG_TYPE", head[0] + "{$}" + head[1] + "{$}3", "2"), "OK{#}1{#}");
+  // An administrator is within every record's rights.
+  auto admin = As(Admin);
+  EXPECT_EQ(probe(*admin, "E_STUDENTS", "ID", fac2, "4"), "OK{#}1{#}");
+
+  // Keys: counted over every record, whoever asks.
+  const std::string finNo = Value("SELECT FINNO FROM E_STUDENTS WHERE ID = " + fac2);
+  DirectFinNo(fac2, "4711");
+  auto none = As(made.at("P_BEZ_STUDENTOW"));
+  const std::string album = hidden[0] + "{#}" + hidden[1] + "{#}";
+  struct {
+    std::string Body, Answer;
+  } keys[] = {
+      {"ALBUM{#}" + album + hidden[2], "OK{#}1{#}"},
+      {"ALBUM{#}" + album + "77", "OK{#}0{#}"},
+      {"FINNO{#}4711{#}{#}", "OK{#}1{#}"},
+      {"FINNO{#}4712{#}{#}", "OK{#}0{#}"},
+      // The student's own records hold no number of his.
+      {"FINNO{#}4711{#}" + album, "OK{#}0{#}"},
+      {"FINNO{#}4711{#}" + hidden[0] + "{#}1", "OK{#}1{#}"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
+  for (const std::string& body : {"ALBUM{#}1{#}x' OR '1'='1{#}1", "FINNO{#}1 OR 1=1{#}{#}", "PESEL{#}1"})
+    EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
+  DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
+  EXPECT_EQ(Rows("E_STUDENTS"), students);
+  // The refusals cost the sessions nothing.
+  EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG"));
+  EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

@@ -21,9 +21,26 @@ protected:
     InstallDataRightsFilter();
   }
   void TearDown() override {
+    if (FHidden) DirectOk(QStringLiteral("DROP POLICY IF EXISTS tarvo_test_hidden ON E_STUDENTS"));
     RemoveDataRights();
     DataRightsSettings() = {};
     LoggedInTest::TearDown();
+  }
+  // From here to the end of the test the users' reads of E_STUDENTS see no
+  // record of the condition, as the server's read rights keep from a user
+  // the records outside them. PostgreSQL: a restrictive read policy of the
+  // test. Firebird, which limits no read by row: the users' statements that
+  // would read such a record (APatterns, globs of "02" bodies) answered as
+  // if it were not there (AReplies).
+  void HideStudentsFromUsers(const QString& ACondition, const QStringList& APatterns, const QStringList& AReplies) {
+    if (Postgres()) {
+      FHidden = true;
+      DirectOk(QStringLiteral("CREATE POLICY tarvo_test_hidden ON E_STUDENTS AS RESTRICTIVE FOR SELECT TO PUBLIC "
+                              "USING (NOT COALESCE((%1), FALSE))")
+                   .arg(ACondition));
+      return;
+    }
+    for (int i = 0; i < APatterns.size(); ++i) Script(QStringLiteral("02"), APatterns[i], AReplies.value(i));
   }
   // Logs in as a demo account with a fresh password set directly.
   void LoginAs(const QString& ALogin) {
@@ -35,4 +52,7 @@ protected:
     ASSERT_TRUE(DBAccessCUBE().Loaded());
     Msgs->Clear();
   }
+
+private:
+  bool FHidden = false;
 };

@@ -399,6 +399,47 @@ TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
+// A record the user's reads do not reach (the server's read rights keep it
+// from him) still has its edit, delete and view refused and explained: the
+// server judges the record the condition names by its key, and tells the
+// field that refuses it and the template's value, never the record's own.
+TEST_P(DataRightsTest, ARecordTheUserCannotReadIsJudgedByTheServer) {
+  LoginAs("R_FAC1_EDIT");
+  if (HasFatalFailure()) return;
+  const QString id = FirstID("E_STUDENTS", "FAC = 2");
+  ASSERT_FALSE(id.isEmpty());
+  HideStudentsFromUsers("FAC = 2", {"SELECT *E_STUDENTS*ID=" + id + "{#}*", "SELECT *E_STUDENTS*'" + id + "')*"},
+                        {"OK{#}NONEXT{#}", "OK{#}NONEXT{#}"});
+  {
+    TBypassDataRightsScope bypass;
+    ASSERT_EQ(ClientIDs("E_STUDENTS", "ID=" + id), TIDs()) << "the user's own read sees the record";
+  }
+  InstallDataRights();
+  QStringList windows;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto& w = dynamic_cast<TfrmDBNoAccess&>(F);
+    windows << QStringList{w.labInfo3->Caption(), w.labField->Caption(), w.labValueWrong->Caption(),
+                           w.labValueGood->Caption()}
+                   .join(" | ");
+    F.SetModalResult(mrOk);
+  });
+  const QString before = Descr("E_STUDENTS", id);
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + id));
+  EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "(ID = '" + id + "')"));
+  EXPECT_FALSE(DBAccessCUBE().OperationGranted(TRecordOperationType::rotDelete, "E_STUDENTS", "ID=" + id, true));
+  EXPECT_FALSE(DBAccessCUBE().OperationGranted(TRecordOperationType::rotView, "E_STUDENTS", "ID=" + id, true));
+  EXPECT_EQ(Descr("E_STUDENTS", id), before);
+  const QString field = " | Pole naruszające upr. : FAC (kod wydziału) | Użyta wartość : - - - | Wartość poprawna : 1";
+  EXPECT_EQ(windows, QStringList({"Brak uprawnień do edycji danych" + field, "Brak uprawnień do edycji danych" + field,
+                                  "Brak uprawnień do usuwania danych" + field, "Brak uprawnień do podglądu danych" + field}));
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // A condition that names no record refuses nothing: the statement goes
+  // on to the server as before.
+  const QString none = DirectValue("SELECT MAX(ID) + 1000 FROM E_STUDENTS");
+  EXPECT_TRUE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + none));
+  EXPECT_EQ(windows.size(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

@@ -258,6 +258,33 @@ TEST_P(FinanceRightsServerTest, HolderOutsideTheRightsIsFound) {
   EXPECT_FALSE(BypassDataRights());
 }
 
+// A holder the user's reads do not reach at all (the server's read rights
+// keep it from him) is found by the server, which tells that the number is
+// held, not by whom.
+TEST_P(FinanceRightsServerTest, AHolderTheUsersReadsDoNotReachIsFoundByTheServer) {
+  const QString hidden = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE FAC = 2");
+  ASSERT_FALSE(hidden.isEmpty());
+  const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden);
+  const QString before = DirectValue("SELECT COALESCE(FINNO, -1) FROM E_STUDENTS WHERE ID = " + hidden);
+  DirectOk("UPDATE E_STUDENTS SET FINNO = 4244 WHERE ID = " + hidden);
+  LoginAs("R_FAC1_READ");
+  if (!HasFatalFailure()) {
+    HideStudentsFromUsers("FINNO = 4244", {"*FROM E_STUDENTS*FINNO='4244'*"}, {"OK{#}NONEXT{#}"});
+    EXPECT_FALSE(TOOL_CheckFinNoUnique("1", "", "4244", "999999", "1"));
+    EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Numer finansowy już jest zajęty przez:||<BB>osobę spoza Twoich "
+                                          "uprawnień do danych</BB>"}));
+    EXPECT_FALSE(Msgs->Boxes().join("").contains(name));
+    // The student's own records hold no number of his.
+    const QString unv = DirectValue("SELECT UNV FROM E_STUDENTS WHERE ID = " + hidden);
+    const QString album = DirectValue("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + hidden);
+    Msgs->Clear();
+    EXPECT_TRUE(TOOL_CheckFinNoUnique("1", "", "4244", album, unv)) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_TRUE(TOOL_CheckFinNoUnique("1", "", "4245", "999999", "1"));
+    EXPECT_FALSE(BypassDataRights());
+  }
+  DirectOk("UPDATE E_STUDENTS SET FINNO = " + (before == "-1" ? QString("NULL") : before) + " WHERE ID = " + hidden);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, FinanceRightsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

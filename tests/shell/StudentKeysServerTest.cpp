@@ -295,6 +295,19 @@ TEST_P(StudentKeysRightsTest, AHolderHiddenByTheDataRightsStillHoldsTheKey) {
                                       degNo, unv));
 }
 
+// A holder the user's reads do not reach at all (the server's read rights
+// keep it from him) is counted by the server.
+TEST_P(StudentKeysRightsTest, AHolderTheUsersReadsDoNotReachIsCountedByTheServer) {
+  LoginAs("R_NO_STUDENTS");
+  if (HasFatalFailure()) return;
+  HideStudentsFromUsers("ALBUM = 66001", {"*COUNT(*)*E_STUDENTS*ALBUM='66001'*"}, {"OK{#}0{#}{|}NONEXT{#}"});
+  ClearLog();
+  EXPECT_TRUE(TOOL_KeyExists("1", "66001", "1"));
+  EXPECT_FALSE(TOOL_KeyExists("1", "66001", "2"));
+  EXPECT_EQ(Log("69").size(), 2) << "the user's own count saw the holder";
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, StudentKeysRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The server's answers about the data rights that a client cannot find by
+// reading, since it reads only what its rights let it: "68" whether one
+// record, named by its key, lies within the user's rights and which field
+// refuses it; "69" whether a key that must be unique (an album, a finance
+// number) is held by any record, the ones outside the user's rights
+// included. Neither gives a value of a record: a probe by an arbitrary
+// condition would let a user read what his rights withhold one answer at a
+// time, so both take exact keys, as whole numbers.
+#include <algorithm>
+#include <map>
+
+#include "apserver/Grants.h"
+#include "apserver/ProcText.h"
+#include "apserver/Server.h"
+
+namespace apserver {
+
+namespace {
+
+// The items of a "{$}"-joined field, each trimmed.
+std::vector<std::string> Items(const std::string& AText) {
+  std::vector<std::string> items = KeyParts(AText);
+  for (std::string& i : items) i = Trim(i);
+  return items;
+}
+
+long long CountOf(TDbSession& ADb, const std::string& ASql, const std::vector<TParam>& AParams) {
+  const TResult r = ADb.Execute(Placeholders(ADb.Dialect(), ASql), AParams);
+  return r.Rows.empty() || r.Rows[0].empty() ? 0 : Int(Text(r.Rows[0][0])).value_or(0);
+}
+
+}  // namespace
+
+// "68": table; key columns ("{$}"-joined); key values (the same); operation
+// (1 read, 2 edit, 3 add, 4 delete). "OK", then 1 within the rights, 0
+// refused, 2 no such record, 3 no table the server governs by the rights
+// or not its whole key; for a refusal the field that refuses and the
+// template's value for it. The record's vector is read by the server's own
+// connection; the walk runs on the user's, whose rights it decides.
+TSession::TBody TSession::RightsProbe(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const std::string table = Upper(Trim(Field(f, 0)));
+  const std::vector<std::string> key = GovernedKey(table);
+  std::vector<std::string> columns = Items(Field(f, 1));
+  for (std::string& c : columns) c = Upper(c);
+  const std::vector<std::string> values = Items(Field(f, 2));
+  const auto op = Int(Field(f, 3));
+  if (!op || *op < 1 || *op > 4) return {Err("B009:Błędna operacja: " + Field(f, 3))};
+  // Exactly the key's columns, each once, each with a whole number.
+  std::vector<std::string> sortedColumns = columns, sortedKey = key;
+  std::sort(sortedColumns.begin(), sortedColumns.end());
+  std::sort(sortedKey.begin(), sortedKey.end());
+  if (key.empty() || sortedColumns != sortedKey || values.size() != columns.size())
+    return {TBodyBuilder().Field("3").Take()};
+  std::string where;
+  std::vector<TParam> params;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto v = Int(values[i]);
+    if (!v) return {Err("B009:Wartość klucza " + columns[i] + " nie jest liczbą całkowitą")};
+    where += (where.empty() ? "" : " AND ") + columns[i] + " = ?";
+    params.push_back(TParam::Text(std::to_string(*v)));
+  }
+  TDbSession& own = Db();
+  const std::vector<std::string> vector = RightsVectorColumns(own, table);
+  std::string fields = "1";
+  for (const std::string& c : vector) fields += ", " + c;
+  const TResult record = own.Execute(Placeholders(own.Dialect(), "SELECT " + fields + " FROM " + table + " WHERE " + where),
+                                     params, 2);
+  if (record.Rows.size() != 1) return {TBodyBuilder().Field("2").Take()};
+  if (FAdmin) return {TBodyBuilder().Field("1").Take()};
+  std::map<std::string, std::optional<long long>> walk;
+  for (std::size_t i = 0; i < vector.size(); ++i) {
+    const TValue& v = record.Rows[0].at(i + 1);
+    walk[vector[i]] = v ? Int(*v) : std::nullopt;
+  }
+  const TResult why = StatementDb().Execute(RightsProbeSql(FState.Options().Db, table, static_cast<int>(*op), walk));
+  if (why.Rows.size() != 1 || why.Rows[0].size() < 3) return {Err("B009:Nie sprawdzono uprawnień do rekordu")};
+  const TRow& w = why.Rows[0];
+  if (Text(w[0]) == "1") return {TBodyBuilder().Field("1").Take()};
+  return {TBodyBuilder().Field("0").Field(Trim(Text(w[1]))).Field(Trim(Text(w[2]))).Take()};
+}
+
+// "69": kind; its values. "OK", then 1 when a record holds the key, else 0,
+// counted over every record by the server's own connection:
+//  - "ALBUM": university; album; faculty number: a student record with
+//    all three;
+//  - "FINNO": finance number; university; album: a student record with the
+//    number, the student's own records (the same university and a non-zero
+//    album) left out when both are given.
+TSession::TBody TSession::KeyTaken(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const std::string kind = Upper(Trim(Field(f, 0)));
+  std::vector<TParam> params;
+  auto number = [&](std::size_t AIndex, const char* AName) {
+    const auto v = Int(Field(f, AIndex));
+    if (v) params.push_back(TParam::Text(std::to_string(*v)));
+    return v ? std::optional<std::string>() : std::optional<std::string>(std::string("B009:Wartość ") + AName +
+                                                                           " nie jest liczbą całkowitą");
+  };
+  std::string sql;
+  if (kind == "ALBUM") {
+    for (auto [i, name] : {std::pair<std::size_t, const char*>{1, "UNV"}, {2, "ALBUM"}, {3, "DEGNO"}})
+      if (auto bad = number(i, name)) return {Err(*bad)};
+    sql = "SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = ? AND ALBUM = ? AND DEGNO = ?";
+  } else if (kind == "FINNO") {
+    if (auto bad = number(1, "FINNO")) return {Err(*bad)};
+    sql = "SELECT COUNT(*) FROM E_STUDENTS WHERE FINNO = ?";
+    if (!Trim(Field(f, 2)).empty() && !Trim(Field(f, 3)).empty()) {
+      if (auto bad = number(2, "UNV")) return {Err(*bad)};
+      if (auto bad = number(3, "ALBUM")) return {Err(*bad)};
+      sql += " AND (UNV <> ? OR ALBUM <> ? OR ALBUM = 0)";
+    }
+  } else {
+    return {Err("B009:Nieznany rodzaj klucza: " + Field(f, 0))};
+  }
+  return {TBodyBuilder().Field(CountOf(Db(), sql, params) > 0 ? "1" : "0").Take()};
+}
+
+}  // namespace apserver
