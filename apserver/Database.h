@@ -95,7 +95,10 @@ public:
   // Called after each batch a cursor's fetch reads in a transaction of its
   // own, with the rows of the fetch so far; those from AFrom on are new. The
   // next batch is then already asked for, so what the call does with the
-  // rows overlaps the database's work. Empty: nobody looks.
+  // rows overlaps the database's work. Where the session has them (on
+  // PostgreSQL), the rows of a statement in the row text form come the same
+  // way, a batch at a time as they are put into the form. Empty: nobody
+  // looks.
   using TRowsRead = std::function<void(const std::vector<TRow>& ARows, std::size_t AFrom)>;
   void SetRowsRead(TRowsRead AOnRows) { FRowsRead = std::move(AOnRows); }
   // ---- end of the rows as a cursor reads them ----

@@ -556,11 +556,25 @@ private:
     return r;
   }
 
+  // The rows of a query's result; in the row text form, shown to whoever
+  // looks at the rows as they are read a batch at a time, so that what it
+  // does with them (a compressing thread) goes on while the rest are put
+  // into the form.
   TResult Rows(const PGresult* ARes, std::size_t AMaxRows, bool AQuery) const {
     TResult r;
     int rows = PQntuples(ARes);
     if (AMaxRows && static_cast<std::size_t>(rows) > AMaxRows) rows = static_cast<int>(AMaxRows);
-    AppendRows(r, ARes, 0, rows, AQuery);
+    if (AQuery && FRowText && FRowsRead) {
+      r.Rows.reserve(static_cast<std::size_t>(rows));
+      for (int at = 0; at < rows; at += static_cast<int>(kBatchRows)) {
+        const std::size_t before = r.Rows.size();
+        AppendRows(r, ARes, at, std::min(rows, at + static_cast<int>(kBatchRows)), AQuery);
+        FRowsRead(r.Rows, before);
+      }
+      if (rows == 0) r.Columns = static_cast<std::size_t>(PQnfields(ARes));
+    } else {
+      AppendRows(r, ARes, 0, rows, AQuery);
+    }
     r.Affected = rows;
     return r;
   }

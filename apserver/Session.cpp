@@ -332,8 +332,10 @@ std::string TSession::WireReply(const TReplyHead& AHead, const TRequest& AReques
   // that allowed compression; sending it compressed gives that client the file
   // back unchanged. A client that did not allow it inflates nothing.
   if (ARequest.Compress && AReply.Raw && bytes.size() >= 2 && bytes[0] == '\x78' && bytes[1] == '\x9C') compress = true;
-  return compress && !AReply.Raw && !AReply.Deflated.empty() ? BuildReplyDeflated(AHead, AReply.Deflated)
-                                                              : BuildReply(AHead, bytes, compress);
+  // A body compressed as it was read comes only in that form (its text was
+  // never put together), and only where the client allows it.
+  if (ARequest.Compress && !AReply.Raw && !AReply.Deflated.empty()) return BuildReplyDeflated(AHead, AReply.Deflated);
+  return BuildReply(AHead, bytes, compress);
 }
 
 // Before a login only "00", "01" and "42" pass; after it every frame must
@@ -537,20 +539,23 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     constexpr std::string_view ok = "OK{#}", end = "NONEXT{#}";
     std::size_t size = ok.size() + end.size();
     for (std::size_t i = 0; i < rows; ++i) size += r.Rows[i].empty() || !r.Rows[i][0] ? 0 : r.Rows[i][0]->size();
+    // The stream holds the body only when it saw the page's own rows, from
+    // its first: a page that went on from an open cursor began with a row
+    // read for the page before. A body too short to be sent compressed goes
+    // as it is. Compressed, the body's text is never put together.
+    if (stream && size >= kCompressThreshold && r.Kind == TResult::TKind::Rows &&
+        FPaged.LastSource() == TPagedCursor::TSource::Executed && streamed == rows &&
+        stream->Fed() + (more ? 0 : end.size()) == size) {
+      if (!more) stream->Feed(end);
+      *ADeflated = stream->Finish();
+      return {};
+    }
     std::string text;
     text.reserve(size);
     text += ok;
     for (std::size_t i = 0; i < rows; ++i)
       if (!r.Rows[i].empty() && r.Rows[i][0]) text += *r.Rows[i][0];
     if (!more) text += end;
-    // The stream holds the body only when it saw the page's own rows, from
-    // its first: a page that went on from an open cursor began with a row
-    // read for the page before.
-    if (stream && r.Kind == TResult::TKind::Rows && FPaged.LastSource() == TPagedCursor::TSource::Executed &&
-        streamed == rows && stream->Fed() + (more ? 0 : end.size()) == text.size()) {
-      if (!more) stream->Feed(end);
-      *ADeflated = stream->Finish();
-    }
     return text;
   } catch (const EDbError& e) {
     if (e.Kind == EDbError::TKind::ConnectionLost) throw;

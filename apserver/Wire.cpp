@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace apserver {
@@ -348,52 +352,142 @@ std::string BuildReplyDeflated(const TReplyHead& AHead, std::string_view ADeflat
 }
 
 // The stream of compress2 at the same level, made by deflate over the
-// pieces without flushing between them.
+// chunks without flushing between them (deflate cuts its blocks by what it
+// has seen, not by how the input came), by one thread at a time: the
+// compressing thread while the deflater is fed, then Finish's caller.
 struct TDeflater::TStream {
+  // Chunks of this size go to the compressing thread as they fill.
+  static constexpr std::size_t kChunk = 256 * 1024;
+
   z_stream Z{};
+  bool Ready = false;
+  std::string Out;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<std::string> Queue;  // handed on, not yet compressed
+  bool Closing = false;           // no more chunks come
+  bool Failed = false;
+  std::thread Worker;
+
+  ~TStream() {
+    {
+      // Left without Finish: what is still queued is not worth compressing.
+      std::lock_guard g(Lock);
+      Queue.clear();
+    }
+    Close();
+    if (Ready) deflateEnd(&Z);
+  }
+
+  // Room for more of the stream when the output is full: the buffer doubles.
+  void Room() {
+    if (Z.avail_out > 0) return;
+    const std::size_t used = Out.size();
+    Out.resize(std::max<std::size_t>(used * 2, 65536));
+    Z.next_out = reinterpret_cast<Bytef*>(Out.data() + used);
+    Z.avail_out = static_cast<uInt>(Out.size() - used);
+  }
+
+  void Compress(std::string_view AData) {
+    if (!Ready) {
+      if (deflateInit(&Z, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib compression failed");
+      Ready = true;
+    }
+    Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+    Z.avail_in = static_cast<uInt>(AData.size());
+    while (Z.avail_in > 0) {
+      Room();
+      if (deflate(&Z, Z_NO_FLUSH) != Z_OK) throw std::runtime_error("zlib compression failed");
+    }
+  }
+
+  void Run() {
+    std::unique_lock g(Lock);
+    while (true) {
+      Changed.wait(g, [this] { return !Queue.empty() || Closing; });
+      if (Queue.empty()) return;
+      std::string chunk = std::move(Queue.front());
+      Queue.pop_front();
+      g.unlock();
+      bool ok = true;
+      try {
+        Compress(chunk);
+      } catch (const std::exception&) {
+        ok = false;
+      }
+      g.lock();
+      if (!ok) {
+        Failed = true;
+        Queue.clear();
+        return;
+      }
+    }
+  }
+
+  void Hand(std::string AChunk) {
+    {
+      std::lock_guard g(Lock);
+      if (Failed) return;
+      Queue.push_back(std::move(AChunk));
+    }
+    if (!Worker.joinable()) Worker = std::thread([this] { Run(); });
+    Changed.notify_one();
+  }
+
+  // Waits for the chunks handed on; false when one of them failed.
+  bool Close() {
+    if (!Worker.joinable()) return !Failed;
+    {
+      std::lock_guard g(Lock);
+      Closing = true;
+    }
+    Changed.notify_one();
+    Worker.join();
+    return !Failed;
+  }
 };
 
-// Room for more of the stream when the output is full: the buffer doubles.
-void TDeflater::Room(z_stream& AZ) {
-  if (AZ.avail_out > 0) return;
-  const std::size_t used = FOut.size();
-  FOut.resize(std::max<std::size_t>(used * 2, 65536));
-  AZ.next_out = reinterpret_cast<Bytef*>(FOut.data() + used);
-  AZ.avail_out = static_cast<uInt>(FOut.size() - used);
-}
+TDeflater::TDeflater() : FStream(std::make_unique<TStream>()) {}
 
-TDeflater::TDeflater() : FStream(std::make_unique<TStream>()) {
-  if (deflateInit(&FStream->Z, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib compression failed");
-}
+TDeflater::~TDeflater() = default;
 
-TDeflater::~TDeflater() { deflateEnd(&FStream->Z); }
+void TDeflater::Hand(std::string AChunk) { FStream->Hand(std::move(AChunk)); }
 
 void TDeflater::Feed(std::string_view APiece) {
-  z_stream& z = FStream->Z;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(APiece.data()));
-  z.avail_in = static_cast<uInt>(APiece.size());
   FFed += APiece.size();
-  while (z.avail_in > 0) {
-    Room(z);
-    if (deflate(&z, Z_NO_FLUSH) != Z_OK) throw std::runtime_error("zlib compression failed");
+  // The first chunk grows as it fills (most bodies are short); after it,
+  // each comes at its full size.
+  while (!APiece.empty()) {
+    const std::size_t take = std::min(APiece.size(), TStream::kChunk - FChunk.size());
+    FChunk.append(APiece.data(), take);
+    APiece.remove_prefix(take);
+    if (FChunk.size() == TStream::kChunk) {
+      Hand(std::move(FChunk));
+      FChunk = std::string();
+      FChunk.reserve(TStream::kChunk);
+    }
   }
 }
 
 std::string TDeflater::Finish() {
-  z_stream& z = FStream->Z;
+  TStream& s = *FStream;
+  if (!s.Close()) throw std::runtime_error("zlib compression failed");
+  s.Compress(FChunk);
+  FChunk = std::string();
+  z_stream& z = s.Z;
   z.next_in = nullptr;
   z.avail_in = 0;
   int rc;
   do {
-    Room(z);
+    s.Room();
     rc = deflate(&z, Z_FINISH);
     if (rc != Z_OK && rc != Z_STREAM_END) throw std::runtime_error("zlib compression failed");
   } while (rc != Z_STREAM_END);
-  FOut.resize(FOut.size() - z.avail_out);
+  s.Out.resize(s.Out.size() - z.avail_out);
   z.avail_out = 0;
-  if (FOut.size() < 2) throw std::runtime_error("zlib compression failed");
-  FOut[1] = '\x9C';  // the default level's header, as Deflate writes it
-  return std::move(FOut);
+  if (s.Out.size() < 2) throw std::runtime_error("zlib compression failed");
+  s.Out[1] = '\x9C';  // the default level's header, as Deflate writes it
+  return std::move(s.Out);
 }
 
 std::string Deflate(std::string_view AData) { return std::string(DeflateToBuffer(AData).View()); }

@@ -24,8 +24,10 @@ namespace apserver {
 
 inline constexpr std::size_t kFrameHeadSize = 21;
 inline constexpr std::uint32_t kMaxFrameLength = 60000;
-// Bodies at least this long are compressed when the client accepts it.
-inline constexpr std::size_t kCompressThreshold = 4096;
+// Bodies at least this long are compressed when the client accepts it. A
+// shorter one goes faster as it is over the loopback or a LAN than through
+// the compressor and the client's inflating (a page of a few hundred rows).
+inline constexpr std::size_t kCompressThreshold = 65536;
 
 inline constexpr std::string_view kFieldSep = "{#}";
 inline constexpr std::string_view kRowSep = "{|}";
@@ -77,7 +79,10 @@ std::string Deflate(std::string_view AData);
 
 // ---- A compressed body made as its pieces come ----
 // The same stream Deflate makes of all the pieces fed, one after the other,
-// so that a long body is compressed while the rest of it is still read.
+// so that a long body is compressed while the rest of it is still read:
+// the pieces are gathered into chunks, and a thread of the deflater's own
+// compresses each chunk while the caller makes the next. A body shorter
+// than one chunk is compressed by Finish, on the caller's thread.
 class TDeflater {
 public:
   TDeflater();
@@ -91,9 +96,9 @@ public:
 
 private:
   struct TStream;
-  void Room(z_stream_s& AZ);
+  void Hand(std::string AChunk);
   std::unique_ptr<TStream> FStream;
-  std::string FOut;
+  std::string FChunk;  // gathered, not yet handed on
   std::size_t FFed = 0;
 };
 // The reply as BuildReply makes it of a body it compresses, from the body

@@ -18,6 +18,11 @@
 //
 // At the end the program prints the ratios: the page near the end over the
 // page near the start, and the grid's fill over the plain split.
+//
+// --explain prints, for every PostgreSQL case, once before its timed runs,
+// the page's statement and the top line of its EXPLAIN ANALYZE: the
+// engine's own time for the page (the control channel answers a statement
+// that is no query with its first row only).
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +58,7 @@ long long GStudents = 20000;
 bool GDupHeavy = false;
 // Timed runs of each page case (--runs=N): 50 for the figures, a few for a check.
 int GRuns = 50;
+bool GExplain = false;
 const QString kFields = QStringLiteral("ID, NAME, FORENAME, ALBUM");
 const QString kOrder = QStringLiteral("NAME, FORENAME, ID");
 
@@ -99,6 +106,22 @@ public:
     v.NameNull = rows[0][0].empty() || rows[0][0] == "null";
     if (v.NameNull) v.Name.clear();
     return v;
+  }
+  // The top line of the plan of the last statement the link sent, as
+  // PostgreSQL ran it.
+  std::string ExplainLast() {
+    const auto log = FServer->RequestLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      if (it->Code != "02") continue;
+      std::string sql = it->Body;
+      if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
+      const std::string reply = FServer->Sql("EXPLAIN (ANALYZE, BUFFERS) " + sql);
+      std::string plan;
+      for (const auto& row : BodyRows(reply))
+        if (!row.empty()) plan += "    " + row[0] + "\n";
+      return "  " + sql + "\n" + (plan.empty() ? "    " + reply + "\n" : plan);
+    }
+    return "  no statement\n";
   }
   long long NullCount() {
     if (FNulls < 0) {
@@ -271,6 +294,9 @@ void BM_Page(benchmark::State& AState, TCase ACase) {
     if (ACase.Form == fOffset && (last || ACase.Up)) std::reverse(got.begin(), got.end());
     if (got != reference) throw std::runtime_error("the page differs from the reader's");
     for (int i = 0; i < 2; ++i) read();
+    static std::set<std::string> explained;
+    const std::string which = std::string(kFormNames[ACase.Form]) + ACase.Place + (ACase.Up ? "up" : "down");
+    if (GExplain && w.Postgres() && explained.insert(which).second) std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down", w.ExplainLast().c_str());
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;
@@ -421,6 +447,8 @@ int main(int argc, char** argv) {
       GStudents = std::max(1000LL, std::atoll(argv[i] + 11));
     else if (std::strcmp(argv[i], "--dup-heavy") == 0)
       GDupHeavy = true;
+    else if (std::strcmp(argv[i], "--explain") == 0)
+      GExplain = true;
     else if (std::strncmp(argv[i], "--runs=", 7) == 0)
       GRuns = std::max(1, std::atoi(argv[i] + 7));
     else

@@ -1,5 +1,6 @@
 #include "Components/grids/UniversalReader.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVector>
 #include <stdexcept>
@@ -22,7 +23,8 @@ namespace {
 // Each side is sorted by the engine and the page again outside, and a sort
 // carries its rows whole: on a wide table the columns nobody reads cost
 // more than the reads themselves.
-QString SideColumns(const QString& AFields, const QString& AOrder, const QString& AAlias, TSqlDialect ADialect) {
+QString TokenizeSideColumns(const QString& AFields, const QString& AOrder, const QString& AAlias,
+                            TSqlDialect ADialect) {
   QStringList columns, renamed;
   auto take = [&](const QString& AItem, bool AField) {
     QVector<TSqlToken> t;
@@ -66,6 +68,18 @@ QString SideColumns(const QString& AFields, const QString& AOrder, const QString
   for (const QString& o : SqlSplitTopLevel(AOrder, ADialect))
     if (!take(o, false)) return QString();
   return columns.join(QStringLiteral(", "));
+}
+
+// A grid sends the same fields and order page after page: the columns are
+// worked out once for each of them (the grids run on the GUI thread only).
+QString SideColumns(const QString& AFields, const QString& AOrder, const QString& AAlias, TSqlDialect ADialect) {
+  static QHash<QString, QString> known;
+  const QString key = QString::number(int(ADialect)) + u'\x1' + AAlias + u'\x1' + AFields + u'\x1' + AOrder;
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  // A program opens a bounded number of lists; a long run of ever new ones
+  // starts the memory over rather than keep them all.
+  if (known.size() >= 512) known.clear();
+  return *known.insert(key, TokenizeSideColumns(AFields, AOrder, AAlias, ADialect));
 }
 
 // A start condition that reaches across the first column's NULL rows is an

@@ -619,47 +619,81 @@ TEST_P(Protocol, PolishTextSurvivesTheCodePageBothWays) {
 
 TEST_P(Protocol, LargeRepliesAreCompressedWhenTheClientAllowsIt) {
   Login();
-  const std::string sql = "SELECT NAME, FORENAME, ALBUM FROM E_STUDENTS ORDER BY ID{#}3";
+  // Every demo student ten times over.
+  const std::string sql =
+      "SELECT s.NAME, s.FORENAME, s.ALBUM FROM E_STUDENTS s, E_STUDENTS t WHERE t.ID <= 10 ORDER BY s.ID, t.ID{#}3";
   const auto plain = Link->Request("02", sql, "ID1", 0, false);
   const auto packed = Link->Request("02", sql, "ID1", 0, true);
+  EXPECT_GE(plain.Body.size(), apserver::kCompressThreshold);
   EXPECT_FALSE(plain.Compressed);
   EXPECT_TRUE(packed.Compressed);
   EXPECT_LT(packed.Length, plain.Length);
   EXPECT_EQ(packed.Body, plain.Body);
-  EXPECT_GE(BodyRows(packed.Text()).size(), 300u) << "every demo student";
+  EXPECT_GE(BodyRows(packed.Text()).size(), 3000u);
   EXPECT_FALSE(Link->Request("02", One(), "ID1", 0, true).Compressed);  // small: sent as it is
 }
 
 // A page read from a new cursor is compressed while its rows are read, in
 // batches; the bytes sent are still the one stream of the whole body that
 // the body alone makes, across the batch bounds, with and without more rows.
+// A long first page (on PostgreSQL compressed by its own thread while its
+// rows are put into the reply's form) is followed by the next page from the
+// read's cursor, in the first page's snapshot. A page too short to be worth
+// it goes as it is.
 TEST_P(Protocol, APageCompressedAsItIsReadIsTheStreamOfItsBody) {
   Login();
-  std::string many;  // twenty times the demo's students: rows for several batches
-  for (int i = 0; i < 20; ++i) many += (many.empty() ? "" : " UNION ALL ") + std::string("SELECT ID + ") +
-                                        std::to_string(i * 1000000) + " AS ID, NAME FROM E_STUDENTS";
+  std::string many;  // a hundred times the demo's students: rows for many batches
+  for (int i = 0; i < 100; ++i) many += (many.empty() ? "" : " UNION ALL ") + std::string("SELECT ID + ") +
+                                         std::to_string(i * 1000000) + " AS ID, NAME FROM E_STUDENTS";
   const auto count = BodyRows(Q("SELECT COUNT(*) FROM (" + many + ") t{#}1"));
   ASSERT_EQ(count.size(), 1u);
   const std::size_t total = std::stoul(count[0].at(0));
-  ASSERT_GE(total, 6000u);
+  ASSERT_GE(total, 30000u);
+  auto sql = [&](std::size_t ALimit, std::size_t ASkip) {
+    const std::string n = std::to_string(ALimit + 1), skip = std::to_string(ASkip);
+    return Fb() ? "SELECT FIRST " + n + (ASkip ? " SKIP " + skip : "") + " ID, NAME FROM (" + many + ") t ORDER BY ID{#}2"
+                : "SELECT ID, NAME FROM (" + many + ") t ORDER BY ID LIMIT " + n + (ASkip ? " OFFSET " + skip : "") +
+                      "{#}2";
+  };
   struct {
     std::size_t Limit;
     bool NoNext;
-  } cases[] = {{400, false}, {4999, false}, {5000, false}, {5001, false}, {total - 1, false}, {total, true},
-               {total + 7, true}};
+  } cases[] = {{40, false},    {400, false},       {4999, false}, {5000, false},    {5001, false},
+               {20000, false}, {total - 1, false}, {total, true}, {total + 7, true}};
   for (const auto& c : cases) {
-    const std::string n = std::to_string(c.Limit + 1);
-    const std::string sql = Fb() ? "SELECT FIRST " + n + " ID, NAME FROM (" + many + ") t ORDER BY ID{#}2"
-                                 : "SELECT ID, NAME FROM (" + many + ") t ORDER BY ID LIMIT " + n + "{#}2";
-    const auto plain = Link->Request("02", sql, "ID1", static_cast<long long>(c.Limit), false);
-    const auto packed = Link->Request("02", sql, "ID1", static_cast<long long>(c.Limit), true);
+    const auto plain = Link->Request("02", sql(c.Limit, 0), "ID1", static_cast<long long>(c.Limit), false);
+    const auto packed = Link->Request("02", sql(c.Limit, 0), "ID1", static_cast<long long>(c.Limit), true);
     EXPECT_EQ(BodyRows(plain.Text()).size(), std::min(c.Limit, total)) << c.Limit;
     EXPECT_EQ(plain.Body.size() >= 9 && plain.Body.compare(plain.Body.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext)
         << c.Limit;
-    EXPECT_TRUE(packed.Compressed) << c.Limit;
+    EXPECT_EQ(packed.Compressed, plain.Body.size() >= apserver::kCompressThreshold) << c.Limit;
     EXPECT_EQ(packed.Body, plain.Body) << c.Limit;
-    EXPECT_EQ(packed.Sent, apserver::Deflate(plain.Body)) << c.Limit;
+    if (packed.Compressed) EXPECT_EQ(packed.Sent, apserver::Deflate(plain.Body)) << c.Limit;
   }
+  EXPECT_FALSE(Link->Request("02", sql(40, 0), "ID1", 40, true).Compressed);
+
+  // A long first page, a row changed by another session, the next page.
+  const std::size_t first = 25000;
+  const auto plain = BodyRows(Link->Request("02", sql(first + 100, 0), "ID1", first + 100, false).Text());
+  ASSERT_EQ(plain.size(), first + 100);
+  S->Control("log-clear");
+  const auto packed = Link->Request("02", sql(first, 0), "ID1", first, true);
+  EXPECT_TRUE(packed.Compressed);
+  EXPECT_EQ(BodyRows(packed.Text()), std::vector<std::vector<std::string>>(plain.begin(), plain.begin() + first));
+  const std::string& changed = plain[first + 10][0];
+  ASSERT_EQ(S->Sql("UPDATE E_STUDENTS SET NAME = 'Zmieniony' WHERE ID = " +
+                   std::to_string(std::stoll(changed) % 1000000)),
+            "OK{#}1{#}");
+  EXPECT_EQ(BodyRows(Link->Request("02", sql(100, first), "ID1", 100, true).Text()),
+            std::vector<std::vector<std::string>>(plain.begin() + first, plain.end()));
+  std::vector<std::string> runs;
+  for (const auto& e : S->RequestLog())
+    if (e.Code == "02") runs.push_back(e.Run);
+  EXPECT_EQ(runs, (std::vector<std::string>{"execute", "cursor"}));
+  const std::string& name = plain[first + 10][1];
+  ASSERT_EQ(S->Sql("UPDATE E_STUDENTS SET NAME = " + (name == "null" ? std::string("NULL") : "'" + name + "'") +
+                   " WHERE ID = " + std::to_string(std::stoll(changed) % 1000000)),
+            "OK{#}1{#}");
 }
 
 TEST_P(Protocol, ControlChannelFaults) {

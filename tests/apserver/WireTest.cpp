@@ -396,7 +396,7 @@ TEST(ServerState, CacheNamespacesAndUploadClaims) {
 
 // A body compressed piece by piece is the stream Deflate makes of it whole,
 // however it is cut: pieces empty, of one byte, across the compressor's own
-// buffers, and a body of nothing.
+// buffers and the chunks its thread takes, and a body of nothing.
 TEST(Wire, ADeflaterFedInPiecesMakesTheStreamOfTheWhole) {
   std::string body;
   for (int i = 0; body.size() < 3'000'000; ++i)
@@ -414,5 +414,11 @@ TEST(Wire, ADeflaterFedInPiecesMakesTheStreamOfTheWhole) {
     const std::string stream = d.Finish();
     EXPECT_EQ(stream, apserver::Deflate(c.Whole)) << c.Whole.size() << " in pieces of " << c.Piece;
     EXPECT_EQ(apserver::Inflate(stream), c.Whole);
+  }
+  // A deflater let go before its end (a read that failed) takes its
+  // compressing thread with it.
+  for (std::size_t piece : {std::size_t{1000}, body.size()}) {
+    apserver::TDeflater d;
+    for (std::size_t at = 0; at < body.size(); at += piece) d.Feed(std::string_view(body).substr(at, piece));
   }
 }

@@ -1,6 +1,7 @@
 // The link against the running stand-in server: frames, reply headers,
 // notices, faults injected through the control channel.
 
+#include "apserver/Wire.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/utils/Logger.Factory.h"
 #include "platform/core/CodePages.h"
@@ -75,11 +76,14 @@ TEST_P(LinkBothTest, SixtyThousandBytesPassAndOneMoreIsRefusedUnsent) {
 }
 
 TEST_P(LinkBothTest, CompressedAndPlainRepliesReadAlike) {
-  const QString sql = "SELECT ID, UNV, ALBUM, NAME, FORENAME, EMAIL, PESEL FROM E_STUDENTS ORDER BY ID";
+  // The demo's students ten times over: long enough for the server to compress it.
+  const QString sql =
+      "SELECT s.ID, s.UNV, s.ALBUM, s.NAME, s.FORENAME, s.EMAIL, s.PESEL FROM E_STUDENTS s, E_STUDENTS t "
+      "WHERE t.ID <= 10 ORDER BY s.ID, t.ID";
   const QString packed = Send("02", sql, 0, 1, "ID1", "0", true);
   const QString plain = Send("02", sql, 0, 1, "ID1", "0", false);
   EXPECT_TRUE(plain.startsWith("OK{#}"));
-  EXPECT_GT(plain.size(), 4096);  // long enough for the server to compress it
+  EXPECT_GT(plain.size(), qsizetype(apserver::kCompressThreshold));
   EXPECT_EQ(packed, plain);
 }
 
