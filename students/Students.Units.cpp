@@ -7,6 +7,7 @@
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdWku.h"
+#include "students/lists/taPickListEwdStudent.h"
 #include "students/lists/taPluginParams.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
@@ -18,11 +19,13 @@ void InitializeStudentsUnit() {
   RegisterSELSWindow();
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
+  InstallStudentPickHooks();
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentPickHooks();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
   SettingsSchoolIsVariant3Hook = nullptr;

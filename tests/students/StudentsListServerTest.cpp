@@ -33,6 +33,12 @@
 #include "shell/tools/taStatistics.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
+#include "students/lists/taPickListEwdStudent.h"
+#include "security/DataShare.GUI.Frame.h"
+#include "shell/tools/taTools_PrintStudents.h"
+#include "middletier/DataModel.Generic.User.h"
+#include "Components/grids/LigNav.h"
+#include "Components/edits/LigSpeedButton.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -498,6 +504,123 @@ TEST_P(StudentsListServerTest, F2OpensTheListAndTheComparisonWantsTwoStudents) {
     g->SelectedRows->Add(DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = %1").arg(album)));
   form->btnCompareClick();
   EXPECT_EQ(opened, 1);
+}
+
+TEST_P(StudentsListServerTest, ThePickListRemembersTheLastPickAndFeedsEveryHook) {
+  InstallStudentPickHooks();
+  auto unhook = qScopeGuard([] { RemoveStudentPickHooks(); });
+  LastPickedAlbum().clear();
+  LastPickedKeys().clear();
+  // Cancel: nothing chosen, a condition that selects nobody.
+  {
+    auto* pick = Make<TfrmPickListEwdStudent>(nullptr);
+    auto free = qScopeGuard([pick] { pick->Free(); });
+    UiTest::ModalResponder cancel([](TCustomForm& AForm) {
+      if (auto* p = dynamic_cast<TfrmPickListEwdStudent*>(&AForm)) {
+        SettleGrid(p->FrameEwdStudentsList->gStudents);
+        p->btnCancelClick();
+      }
+    });
+    pick->ShowModal(false);
+    EXPECT_FALSE(pick->Choosen);
+    EXPECT_EQ(pick->SelectionWhere, "1=-1");
+    EXPECT_EQ(pick->SimpleCode, "-1");
+    EXPECT_EQ(pick->Caption(), "Lista wyboru studenta (Ewidencja)");
+  }
+
+  // Several: the choice and the selected rows are remembered at close.
+  const QString a = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = 100152");
+  const QString b = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = 100153");
+  {
+    auto* pick = Make<TfrmPickListEwdStudent>(nullptr);
+    auto free = qScopeGuard([pick] { pick->Free(); });
+    UiTest::ModalResponder choose([&](TCustomForm& AForm) {
+      auto* p = dynamic_cast<TfrmPickListEwdStudent*>(&AForm);
+      if (!p) return;
+      TFrameEwdStudentsList* f = p->FrameEwdStudentsList;
+      SettleGrid(f->gStudents);
+      f->eAlbum->SetText("100153");
+      QChar enter(13);
+      f->eAlbum->OnKeyPress(f->eAlbum, enter);
+      SettleGrid(f->gStudents);
+      f->gStudents->SelectedRows->Add(a);
+      f->gStudents->SelectedRows->Add(b);
+      p->btnChooseClick();
+    });
+    pick->ShowModal(true);
+    EXPECT_TRUE(pick->Choosen);
+    EXPECT_EQ(pick->Caption(), "Lista wyboru studentów (Ewidencja)");
+    EXPECT_TRUE(pick->SelectionWhere.contains(a)) << pick->SelectionWhere.toStdString();
+    EXPECT_EQ(pick->SimpleCode, "-1");
+  }
+  EXPECT_EQ(LastPickedAlbum(), "100153");
+  EXPECT_EQ(LastPickedKeys(), a + "," + b);
+
+  // The next opening starts there with the same rows selected.
+  {
+    auto* pick = Make<TfrmPickListEwdStudent>(nullptr);
+    auto free = qScopeGuard([pick] { pick->Free(); });
+    QString album;
+    QStringList selected;
+    UiTest::ModalResponder look([&](TCustomForm& AForm) {
+      auto* p = dynamic_cast<TfrmPickListEwdStudent*>(&AForm);
+      if (!p) return;
+      TLigGrid* g = p->FrameEwdStudentsList->gStudents;
+      SettleGrid(g);
+      album = g->GetCurrentRowCell("ALBUM").trimmed();
+      selected = Selected(g);
+      p->btnCancelClick();
+    });
+    pick->ShowModal(true);
+    EXPECT_EQ(album, "100153");
+    EXPECT_EQ(selected, (QStringList{a, b}));
+  }
+
+  // Each hook gives the student chosen.
+  UiTest::ModalResponder chooseCurrent([](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListEwdStudent*>(&AForm)) {
+      SettleGrid(p->FrameEwdStudentsList->gStudents);
+      p->btnChooseClick();
+    }
+  });
+  QString code, ident;
+  ASSERT_TRUE(TOOL_PickEwdStudent(nullptr, code, ident));
+  EXPECT_EQ(code, b);
+  TStudentBasicData data;
+  ASSERT_TRUE(PickDataShareStudentHook(nullptr, data));
+  EXPECT_EQ(data.ID, b.toInt());
+  EXPECT_EQ(data.Album, 100153);
+  std::vector<std::unique_ptr<TGenericUser>> users;
+  ASSERT_TRUE(ChooseStudentsThroughHook(nullptr, users));
+  // The single picks before left no selected rows: the current student.
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0]->UserKey.WhoID, b.toInt());
+  EXPECT_EQ(users[0]->UserKey.Who, 1);
+  EXPECT_EQ(users[0]->Descriptor.IDFiled, "100153");
+}
+
+TEST_P(StudentsListServerTest, TheDataShareRegistersInsertOpensThePickList) {
+  InstallStudentPickHooks();
+  auto unhook = qScopeGuard([] { RemoveStudentPickHooks(); });
+  auto* window = Make<TfrmDataShare>(nullptr);
+  auto free = qScopeGuard([window] { window->Free(); });
+  UiTest::ShowAndWait(window);
+  TframeDataShare* frame = window->frameDataShare;
+  ASSERT_TRUE(frame->navDataShare->Button(onbInsert)->Enabled());
+  // "+" opens the pick list first; a cancel there opens nothing else.
+  QStringList shown;
+  UiTest::ModalResponder pick([&shown](TCustomForm& AForm) {
+    shown << AForm.ClassName();
+    if (auto* p = dynamic_cast<TfrmPickListEwdStudent*>(&AForm)) {
+      SettleGrid(p->FrameEwdStudentsList->gStudents);
+      p->btnCancelClick();
+    } else {
+      AForm.SetModalResult(mrCancel);
+    }
+  });
+  frame->navDataShare->Button(onbInsert)->Click();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(shown, QStringList{"TfrmPickListEwdStudent"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StudentsListServerTest, ::testing::Bool(), LoggedInTest::Name);
