@@ -623,6 +623,79 @@ TEST_P(StudentsListServerTest, TheDataShareRegistersInsertOpensThePickList) {
   EXPECT_EQ(shown, QStringList{"TfrmPickListEwdStudent"});
 }
 
+// Every column the comparative edit of two records reads, per category,
+// over the demo's pair (albums 100401 and 100402).
+TEST_P(StudentsListServerTest, ThePairsCategoriesReadOnBothDatabases) {
+  const QString a = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100401 AND DEGNO = 1");
+  const QString b = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100402 AND DEGNO = 1");
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  const QString keyA = "UNV=1 and ALBUM=100401 and DEGNO=1", keyB = "UNV=1 and ALBUM=100402 and DEGNO=1";
+  const struct {
+    const char* Table;
+    const char* Fields;
+    QString WhereA, WhereB;
+    int RowsA, RowsB;
+  } categories[] = {
+      {"E_STUDENTS",
+       "ALBUM,DEGNO,NAME,FORENAME,STATUS,REC_KIND,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,SEMBEG_STATUS,SEM_STATUS,"
+       "SEMEND_STATUS,SEX,ITS,UNV_REGPOS,UNV_REGLAB,UNV_REGTS,FAC_REGPOS,FAC_REGLAB,FAC_REGTS,MEAN6,MEAN7,MEAN8,MEAN_DID,"
+       "MEAN_STIP,GCSE_TYPE",
+       "ID=" + a, "ID=" + b, 1, 1},
+      {"E_PRACTICES P left join C_FIRMS F on P.FIRM_ID=F.ID", "P.ID,NAME1,KIND,DATE_FROM,DATE_TO,MARK,COMMENTS",
+       "STUD_ID='" + a + "'", "STUD_ID='" + b + "'", 0, 0},
+      {"E_STUDY_COURSE",
+       "ACTION_CD,ORDINAL_NO,START_DATE,END_DATE,BRANCH,FAC,MJR,SPC,SPZ,SSYS,STYP,YEARNO,SEMNO,NAME,FORENAME,REASON_DIC,"
+       "REASON_TXT,NOTES_DIC,NOTES_TXT,DEGREE_MARK,STUDY_PLACE,UNV_TXT,FAC_TXT,MJR_TXT,TRANSF_BRANCH,TRANSF_YEAR,"
+       "TRANSF_SEM,TRANSF_SSYS,TRANSF_STYP,TRANSF_FAC,TRANSF_MJR,TRANSF_SPC,TRANSF_SPZ,ID,UNV,ALBUM,DEGNO",
+       "STUDENT_ID='" + a + "'", "STUDENT_ID='" + b + "'", 0, 0},
+      {"D_STDSEM",
+       "SEM,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,REGDATE,SEMBEG_STATUS,SEM_STATUS,SEMEND_STATUS,ENDDATE,ITS,HR_REG,HR,"
+       "CP_REG,CP,CP_EXCEPT,CP_ALL,HR_ALL,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,ID,UNV,ALBUM,DEGNO",
+       keyA, keyB, 2, 1},
+      {"D_STDGRP S left join D_GROUPS G on (S.GRP_CD=G.CODE)", "S.ID,GRP_CD,G.NAME", "S.UNV=1 and S.ALBUM=100401 and S.DEGNO=1",
+       "S.UNV=1 and S.ALBUM=100402 and S.DEGNO=1", 1, 1},
+      {"D_COURSES D left join D_OFFER O on O.CODE=D.OFR_CD",
+       "SEM,OFR_CD,FRM_CD,DEL,UTS_CD,D.ID,NAME,D.COST,HR,CP,CP_EXCEPT,TCH_CD,TDEG,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,"
+       "YEARNO,SEMNO,MARKS,D.REM,REG_KIND,REP_OFR_CD",
+       keyA, keyB, 3, 2},
+      {"C_DETAILS",
+       "ID,CHRG_TYPE,PAY_METH,DATE_TO,DATE_INTEREST,DATE_PAYMENT,AMOUNT,AMOUNT_UNPAID,AMOUNT_DEDUCTED,AMOUNT_TOTAL,"
+       "SURCHARGE,PAYED,DESCR",
+       "WHO=1 and WHO_ID=" + a, "WHO=1 and WHO_ID=" + b, 1, 0},
+      {"C_BANKREP_DET", "ID,POSNO,POSDATE,FROM_ACC,CHRG_TYPE,AMOUNT,DOCUMENT,DONE,DOCNO", "WHO=1 and WHO_ID=" + a,
+       "WHO=1 and WHO_ID=" + b, 0, 0},
+      {"C_USERSACC", "ID,NUMBER,BANK_ID", "WHO=1 and WHO_ID=" + a, "WHO=1 and WHO_ID=" + b, 0, 0},
+      {"C_INCOMES",
+       "ID,I_YEAR,I_NAME,I_KINSHIP,TAX1,TAX1BRUTTO,TAX1TAX,TAX1SKL1,TAX1SKL2,TAX1SKL1RAW,TAX2,TAXFREE,I_SUM,PERIOD",
+       "STUD_ID=" + a, "STUD_ID=" + b, 0, 1},
+      {"ENR_POINTS P LEFT JOIN V_EXAMS E  ON (P.CD_EXAM_NAME = E.CD_EXAM_NAME AND P.CD_EXAM_TYPE = E.CD_EXAM_TYPE AND "
+       "E.CD_GCSE_TYPE=1)",
+       "P.ID, P.POINTS, E.EXAM_NAME", "ENR_CAND_ID=" + a, "ENR_CAND_ID=" + b, 0, 0},
+      {"E_STUDENT_INFO", "ID,KIND,SUBKIND,DESCR1,DESCR2,DESCR3,DESCR4,AMOUNT1,AMOUNT2,DATE1,DATE2", "STUD_ID=" + a,
+       "STUD_ID=" + b, 0, 1},
+      {"C_APPLICATION", "ID,CHRG_TYPE,SEM,APP_DATE,POSITIVE,PERIOD_FROM,PERIOD_TO,CYCLE", "WHO_ID=" + a, "WHO_ID=" + b, 0,
+       0},
+      {"C_VIRTUAL_ACC", "ID,CK,BANKNO,SCHOOLNO,FAC,ACCTYPE,STUDCODE,ACC_STATUS", "OWNER=" + a, "OWNER=" + b, 0, 0},
+      {"D_CRSMRK", "ID,MARK,KIND,MARK_NO,DEL,PDATE,MARK_INPUT",
+       "CRS_ID IN (SELECT ID FROM D_COURSES WHERE " + keyA + ")", "CRS_ID IN (SELECT ID FROM D_COURSES WHERE " + keyB + ")",
+       1, 1},
+  };
+  for (const auto& c : categories) {
+    SCOPED_TRACE(c.Table);
+    for (const auto& [where, rows] : {std::pair{c.WhereA, c.RowsA}, std::pair{c.WhereB, c.RowsB}}) {
+      const std::string reply = Server->Sql(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.Fields, c.Table, where).toStdString());
+      ASSERT_EQ(reply.rfind("OK", 0), 0u) << reply;
+      EXPECT_EQ(int(BodyRows(reply).size()), rows) << where.toStdString();
+    }
+  }
+  // The teacher's charge of the same number is no student's.
+  EXPECT_EQ(Count("C_DETAILS", "WHO=4 and WHO_ID=" + a), 1);
+  for (const char* dic : {"DIC_SEMBEGSTATUS", "DIC_SEMSTATUS", "DIC_SEMENDSTATUS", "DIC_MJR_NUMBER", "DIC_REGKIND",
+                          "DIC_MRKINPUT", "DIC_PAYMETH"})
+    EXPECT_GE(Count(dic, "CD > 0"), 2) << dic;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, StudentsListServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
