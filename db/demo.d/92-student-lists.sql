@@ -38,12 +38,13 @@ INSERT INTO DIC_PAYMETH (CD, IDX, NME, NME_EN, SHT) VALUES (0, 0, '', '', '');
 INSERT INTO DIC_PAYMETH (CD, IDX, NME, NME_EN, SHT) VALUES (1, 1, 'przelew', 'transfer', 'PRZ');
 INSERT INTO DIC_PAYMETH (CD, IDX, NME, NME_EN, SHT) VALUES (2, 2, 'gotówka', 'cash', 'GOT');
 
--- A person with two records (albums 100401 and 100402), to be joined by
+-- A person with two records (albums 100401 and 100402; no PESEL, which
+-- the duplicate-PESEL lists of other windows would count), to be joined by
 -- hand: semester headers, groups and course entries on both sides (one
 -- course on both, one only in each, one twice in the first), marks, and
 -- charges of the student and of a teacher with the same number.
-INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, PESEL, GCSE_TYPE) VALUES (1, 100401, 1, 'Kowalczyk', 'Anna', 'K', 1, 1, 0, 0, 0, 1, 1, 0, 2, 20251, 1, 2, '03210112345', 1);
-INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, PESEL) VALUES (1, 100402, 1, 'Kowalczyk', 'Anna', 'K', 1, 1, 0, 0, 0, 1, 1, 0, 1, 20251, 1, 2, '03210112345');
+INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS, GCSE_TYPE) VALUES (1, 100401, 1, 'Kowalczyk', 'Anna', 'K', 1, 1, 0, 0, 0, 1, 1, 0, 2, 20251, 1, 2, 1);
+INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) VALUES (1, 100402, 1, 'Kowalczyk', 'Anna', 'K', 1, 1, 0, 0, 0, 1, 1, 0, 1, 20251, 1, 2);
 INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, SEMBEG_STATUS, SEM_STATUS, SEMEND_STATUS, REGDATE) VALUES (1, 100401, 1, 20242, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, '2025-02-20');
 INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, SEMBEG_STATUS, SEM_STATUS, REGDATE) VALUES (1, 100401, 1, 20251, 1, 1, 0, 0, 0, 1, 1, 2, 1, 1, '2025-10-01');
 INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, SEMBEG_STATUS, SEM_STATUS, REGDATE) VALUES (1, 100402, 1, 20251, 1, 1, 0, 0, 0, 1, 1, 1, 2, 1, '2025-10-01');
