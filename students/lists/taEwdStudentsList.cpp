@@ -1,6 +1,8 @@
 #include "students/lists/taEwdStudentsList.h"
 
 #include "Components/controls/LigPanel.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/grids/LigGrid.h"
@@ -10,6 +12,10 @@
 #include "students/lists/taFrameEwdStudentsList.h"
 
 TfrmEwdStudentsList::TfrmEwdStudentsList(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
+
+bool TfrmEwdStudentsList::IsShortCut(Word AKey, TShiftState AShift) {
+  return TLigForm::IsShortCut(AKey, AShift) || (FrameEwdStudentsList && FrameEwdStudentsList->IsShortCut(AKey, AShift));
+}
 
 void TfrmEwdStudentsList::AfterConstruction() {
   TLigForm::AfterConstruction();

@@ -23,6 +23,7 @@ public:
   explicit TfrmEwdStudentsList(TComponent* AOwner, TFormStyle AStyle = fsNormal);
   QString ClassName() const override { return QStringLiteral("TfrmEwdStudentsList"); }
   void AfterConstruction() override;
+  bool IsShortCut(Word AKey, TShiftState AShift) override;
   void ReloadConfig() override;
   // "Porównawcza edycja 2 osób": exactly two selected students, else the
   // message.

@@ -753,6 +753,12 @@ void TFrameEwdStudentsList::DoShow() {
   if (gStudents->FirstRequestPending()) gStudentsBeforeFirstRequest(this);
 }
 
+bool TFrameEwdStudentsList::IsShortCut(Word AKey, TShiftState AShift) {
+  const TShortCut sc = ShortCut(AKey, AShift);
+  if (sc == acCloseSearch->ShortCut && !pSearching->Visible()) return false;
+  return ActionList->IsShortCut(sc);
+}
+
 void TFrameEwdStudentsList::FrameResize() { TOOL_ArrangeFilterPanel(pFilters, false); }
 
 void TFrameEwdStudentsList::acSearch1Execute() {

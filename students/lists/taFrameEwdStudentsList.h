@@ -83,6 +83,9 @@ public:
   void ChangeExtendedLayout(bool AEnable);
   void DoShow();
   void FrameResize();
+  // The frame's own keys (search, panels, filter); its window asks it from
+  // its IsShortCut. Esc is the frame's only while the search bar shows.
+  bool IsShortCut(Word AKey, TShiftState AShift);
 
   void DeleteCurrentStudent();
   void PrintStudentList();

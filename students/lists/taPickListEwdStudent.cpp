@@ -3,6 +3,8 @@
 #include <QScopeGuard>
 
 #include "Components/controls/LigPanel.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -26,6 +28,10 @@ QString& LastPickedKeys() {
 }
 
 TfrmPickListEwdStudent::TfrmPickListEwdStudent(TComponent* AOwner) : TLigForm(AOwner) {}
+
+bool TfrmPickListEwdStudent::IsShortCut(Word AKey, TShiftState AShift) {
+  return TLigForm::IsShortCut(AKey, AShift) || (FrameEwdStudentsList && FrameEwdStudentsList->IsShortCut(AKey, AShift));
+}
 
 void TfrmPickListEwdStudent::AfterConstruction() {
   TLigForm::AfterConstruction();

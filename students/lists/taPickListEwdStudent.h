@@ -19,6 +19,7 @@ public:
   explicit TfrmPickListEwdStudent(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TfrmPickListEwdStudent"); }
   void AfterConstruction() override;
+  bool IsShortCut(Word AKey, TShiftState AShift) override;
   void BeforeDestruction() override;
   int ShowModal(bool AMultiChoice);
   void btnChooseClick();

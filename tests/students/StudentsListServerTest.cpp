@@ -485,6 +485,16 @@ TEST_P(StudentsListServerTest, F2OpensTheListAndTheComparisonWantsTwoStudents) {
   EXPECT_GT(g->CachedRowsCurrent(), 50);
   EXPECT_EQ(g->GetCell("ALBUM", g->FixedRows()).trimmed(),
             DirectValue("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND IN (1, 101)"));
+  // The frame's keys reach it through its window: Ctrl+2 opens the search
+  // bar, Esc closes it, Ctrl+3 hides the filters.
+  UiTest::KeyClick(form, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_TRUE(f->pSearching->Visible());
+  UiTest::KeyClick(form, Qt::Key_Escape);
+  EXPECT_FALSE(f->pSearching->Visible());
+  UiTest::KeyClick(form, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_FALSE(f->pFilters->Visible());
+  UiTest::KeyClick(form, Qt::Key_3, Qt::ControlModifier);
+  EXPECT_TRUE(f->pFilters->Visible());
   // The statistics of the module.
   EXPECT_TRUE(f->btnStats->Enabled());
   const QImage shot = UiTest::Grab(form);
