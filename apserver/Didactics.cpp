@@ -6,6 +6,7 @@
 // statement connection, inside the client's open transaction when there is
 // one (so "26" sees its uncommitted rows), else in one of their own.
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "apserver/Guard.h"
@@ -79,6 +80,49 @@ std::string MeetingsOverlap() {
          dated("A", "B") + " OR " + dated("B", "A") + ")";
 }
 
+// The condition on a holder's rows for the deleted row's values: its
+// columns equal to the key (or to the row's Of columns), and its own
+// condition. Empty when a value it holds is null (nothing holds it).
+std::string HolderWhere(const TKeyHolder& AHolder, const std::vector<const char*>& AKey,
+                        const std::vector<std::string>& AKeyValues, const std::vector<const char*>& ARowColumns,
+                        const TRow& ARow) {
+  std::vector<std::string> values;
+  if (AHolder.Of.empty()) {
+    values = AKeyValues;
+  } else {
+    for (const char* of : AHolder.Of) {
+      const auto at = std::find_if(ARowColumns.begin(), ARowColumns.end(),
+                                   [of](const char* c) { return std::string(c) == of; });
+      if (at == ARowColumns.end()) return {};
+      const TValue& v = ARow[static_cast<std::size_t>(at - ARowColumns.begin())];
+      if (!v) return {};
+      values.push_back(*v);
+    }
+  }
+  (void)AKey;
+  std::string w = KeyWhere("", AHolder.Columns, values);
+  if (AHolder.Where) w = "(" + w + ") AND (" + AHolder.Where + ")";
+  return w;
+}
+
+// The rows of a holder's dependants under the holder's rows of AWhere: the
+// refusal of the first that must not go (check), or their deletion, deepest
+// first.
+std::optional<std::string> VisitDependants(TDbSession& ADb, const TKeyHolder& AHolder, const std::string& AWhere,
+                                           bool ACheck) {
+  for (const TKeyHolder& d : AHolder.Dependants) {
+    if (d.Columns.size() != 1 || d.Of.size() != 1) continue;
+    std::string where = std::string(d.Columns[0]) + " IN (SELECT " + d.Of[0] + " FROM " + AHolder.Table +
+                        " WHERE " + AWhere + ")";
+    if (d.Where) where = "(" + where + ") AND (" + d.Where + ")";
+    if (auto refusal = VisitDependants(ADb, d, where, ACheck)) return refusal;
+    if (ACheck && d.OnDelete == TOnDelete::Refuse && Count(ADb, d.Table, where) > 0)
+      return std::string(d.Refusal ? d.Refusal : "Rekord ma powiązane rekordy w tabeli " + std::string(d.Table));
+    if (!ACheck && d.OnDelete == TOnDelete::Cascade) ADb.Execute("DELETE FROM " + std::string(d.Table) + " WHERE " + where);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // "07": table; old key (parts joined by "{$}"); new key. The key and every
@@ -98,6 +142,8 @@ TSession::TBody TSession::ChangeKey(const std::string& ABody) {
     if (Count(db, table->Table, KeyWhere("", table->Key, newKey)) > 0)
       return {Err("B009:Klucz " + Field(f, 2) + " tabeli " + table->Table + " jest już zajęty")};
     for (const TKeyHolder& h : table->Holders) {
+      // Holders of the row's other columns keep them.
+      if (!h.Of.empty() || h.Columns.size() != table->Key.size()) continue;
       std::string set;
       for (std::size_t i = 0; i < h.Columns.size(); ++i)
         set += (set.empty() ? "" : ", ") + std::string(h.Columns[i]) + " = " + Quote(newKey[i]);
@@ -112,25 +158,66 @@ TSession::TBody TSession::ChangeKey(const std::string& ABody) {
   });
 }
 
-// "08": table; key (parts joined by "{$}"). The row goes with the rows that
-// hold its key, in one transaction; rows that must not go with it refuse
-// the delete. "OK" and the number of rows of the table deleted.
+// "08": table; key (parts joined by "{$}"). The rows of the key go with the
+// rows that hold it (and theirs), in one transaction; a row that must not
+// go with it, or a key the table keeps, refuses the delete and nothing is
+// deleted. "OK" and the number of rows of the table deleted.
 TSession::TBody TSession::DeleteCascade(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const TKeyTable* table = KeyTableOf(Upper(Trim(Field(f, 0))));
   if (!table) return {Err("B009:Usuwanie z tabeli " + Field(f, 0) + " nie jest obsługiwane")};
   const auto key = KeyParts(Field(f, 1));
   if (key.size() != table->Key.size()) return {Err("B009:Błędny klucz tabeli " + std::string(table->Table))};
+  const std::string keyWhere = KeyWhere("", table->Key, key);
+  // The deleted rows' columns that holders hold.
+  std::vector<const char*> columns;
+  for (const TKeyHolder& h : table->Holders)
+    for (const char* of : h.Of)
+      if (std::none_of(columns.begin(), columns.end(), [of](const char* c) { return std::string(c) == of; }))
+        columns.push_back(of);
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
-    for (const TKeyHolder& h : table->Holders)
-      if (h.OnDelete == TOnDelete::Refuse && Count(db, h.Table, KeyWhere("", h.Columns, key)) > 0)
-        return {Err("B009:Rekord " + Field(f, 1) + " tabeli " + table->Table + " ma powiązane rekordy w tabeli " +
-                    h.Table)};
-    for (const TKeyHolder& h : table->Holders)
-      if (h.OnDelete == TOnDelete::Cascade)
-        db.Execute("DELETE FROM " + std::string(h.Table) + " WHERE " + KeyWhere("", h.Columns, key));
-    const TResult r = db.Execute("DELETE FROM " + std::string(table->Table) + " WHERE " + KeyWhere("", table->Key, key));
+    if (table->Keep && Count(db, table->Table, "(" + keyWhere + ") AND (" + table->Keep + ")") > 0)
+      return {Err(std::string("B009:") + (table->KeepRefusal ? table->KeepRefusal : "Rekordu nie można usunąć"))};
+    std::vector<TRow> rows;
+    if (columns.empty()) {
+      rows.emplace_back();
+    } else {
+      std::string list;
+      for (const char* c : columns) list += (list.empty() ? "" : ", ") + std::string(c);
+      rows = db.Execute("SELECT " + list + " FROM " + table->Table + " WHERE " + keyWhere).Rows;
+    }
+    // Every refusal before anything goes.
+    for (const TRow& row : rows)
+      for (const TKeyHolder& h : table->Holders) {
+        const std::string where = HolderWhere(h, table->Key, key, columns, row);
+        if (where.empty()) continue;
+        if (auto refusal = VisitDependants(db, h, where, true)) return {Err("B009:" + *refusal)};
+        if (h.OnDelete == TOnDelete::Refuse && Count(db, h.Table, where) > 0)
+          return {Err("B009:" + (h.Refusal ? std::string(h.Refusal)
+                                            : "Rekord " + Field(f, 1) + " tabeli " + table->Table +
+                                                  " ma powiązane rekordy w tabeli " + h.Table))};
+      }
+    for (const TRow& row : rows)
+      for (const TKeyHolder& h : table->Holders) {
+        const std::string where = HolderWhere(h, table->Key, key, columns, row);
+        if (where.empty() || h.OnDelete != TOnDelete::Cascade || h.Named) continue;
+        VisitDependants(db, h, where, false);
+        db.Execute("DELETE FROM " + std::string(h.Table) + " WHERE " + where);
+      }
+    const TResult r = db.Execute("DELETE FROM " + std::string(table->Table) + " WHERE " + keyWhere);
+    // What the rows named goes when no other row names it.
+    for (const TRow& row : rows)
+      for (const TKeyHolder& h : table->Holders) {
+        if (!h.Named || h.OnDelete != TOnDelete::Cascade || h.Of.size() != h.Columns.size()) continue;
+        const std::string where = HolderWhere(h, table->Key, key, columns, row);
+        if (where.empty()) continue;
+        std::string unnamed;
+        for (std::size_t i = 0; i < h.Of.size(); ++i)
+          unnamed += (unnamed.empty() ? "" : " AND ") + std::string("O.") + h.Of[i] + " = " + h.Table + "." + h.Columns[i];
+        db.Execute("DELETE FROM " + std::string(h.Table) + " WHERE " + where + " AND NOT EXISTS (SELECT 1 FROM " +
+                   table->Table + " O WHERE " + unnamed + ")");
+      }
     return {TBodyBuilder().Field(std::to_string(r.Affected)).Take()};
   });
 }

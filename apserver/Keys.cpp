@@ -17,6 +17,24 @@ const std::vector<TKeyTable>& KeyTables() {
         {"D_COURSES", {"OFR_CD"}, TOnDelete::Refuse},
         {"D_COURSES", {"REP_OFR_CD"}, TOnDelete::Refuse}}},
       {"D_BLOCKS", {"CODE"}, {{"D_OFRBLK", {"BLK_CD"}, TOnDelete::Cascade}}},
+      // A student's record: its semester headers, groups, course entries
+      // (with their marks), registry operations, practices, extra
+      // information and its photo go with it; its charges keep it.
+      {"E_STUDENTS",
+       {"UNV", "ALBUM", "DEGNO"},
+       {{"C_DETAILS", {"WHO_ID"}, TOnDelete::Refuse, {"ID"}, "WHO = 1",
+         "Student ma naliczone opłaty - nie można go usunąć."},
+        {"D_STDSEM", {"UNV", "ALBUM", "DEGNO"}, TOnDelete::Cascade},
+        {"D_STDGRP", {"UNV", "ALBUM", "DEGNO"}, TOnDelete::Cascade},
+        {"D_COURSES", {"UNV", "ALBUM", "DEGNO"}, TOnDelete::Cascade, {}, nullptr, nullptr,
+         {{"D_CRSMRK", {"CRS_ID"}, TOnDelete::Cascade, {"ID"}}}},
+        {"E_STUDY_COURSE", {"UNV", "ALBUM", "DEGNO"}, TOnDelete::Cascade},
+        {"E_STUDY_COURSE", {"STUDENT_ID"}, TOnDelete::Cascade, {"ID"}},
+        {"E_PRACTICES", {"STUD_ID"}, TOnDelete::Cascade, {"ID"}},
+        {"E_STUDENT_INFO", {"STUD_ID"}, TOnDelete::Cascade, {"ID"}},
+        {"E_PHOTO", {"ID"}, TOnDelete::Cascade, {"PHOTO_ID"}, nullptr, nullptr, {}, true}},
+       "ALBUM = 0",
+       "Nie można usuwać studenta z numerem albumu równym 0."},
   };
   return kTables;
 }

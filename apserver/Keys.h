@@ -14,14 +14,32 @@ enum class TOnDelete { Cascade, Refuse };
 
 struct TKeyHolder {
   const char* Table;
-  std::vector<const char*> Columns;  // in the order of the key's columns
+  std::vector<const char*> Columns;  // in the order of the key's columns (or of Of)
   TOnDelete OnDelete;
+  // The columns of the deleted row whose values Columns hold; empty: the
+  // key. A holder of other columns than the key takes no part in "07".
+  std::vector<const char*> Of = {};
+  // A further condition on the holder's rows (the payer kind of a charge).
+  const char* Where = nullptr;
+  // The refusal's text; null: the generic one naming the table.
+  const char* Refusal = nullptr;
+  // Rows that go with each row of this holder: their Columns hold its Of
+  // columns (deleted before the holder's row).
+  std::vector<TKeyHolder> Dependants = {};
+  // The row is named by the deleted row rather than naming it (its photo):
+  // it goes after the deleted row, and only while no other row names it.
+  bool Named = false;
 };
 
 struct TKeyTable {
   const char* Table;
   std::vector<const char*> Key;
   std::vector<TKeyHolder> Holders;
+  // Rows that "08" never deletes, as a condition on the table's row (album
+  // 0 of a student: the candidates without an album share it), and the
+  // refusal's text.
+  const char* Keep = nullptr;
+  const char* KeepRefusal = nullptr;
 };
 
 // The line of a table (upper-case name); null for a table without one.

@@ -5,7 +5,11 @@
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
 #include "students/exchange/taSELS.h"
+#include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdWku.h"
+#include "students/lists/taPickListEwdStudent.h"
+#include "students/lists/taPluginParams.h"
+#include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
 
 void InitializeStudentsUnit() {
@@ -14,9 +18,15 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
   RegisterWkuWindow();
+  RegisterEwdStudentsListWindow();
+  InstallStudentPickHooks();
+  // The plain parameter window until the report windows give theirs.
+  if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentPickHooks();
+  if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
   SettingsSchoolIsVariant3Hook = nullptr;
   SchoolIsVariant2Hook = nullptr;

@@ -98,6 +98,9 @@ inline std::function<TPoint()> PointerPositionHook;
 inline int MeanRoundPolicy = 0;
 // The user's unread messages as counted by the main window.
 inline int NewMessageCount = 0;
+// The album of the student last made current in any student list (the
+// register's, the didactic one, the charges windows); each list opens at it.
+inline QString CurrentStudentAlbum;
 
 // A time to restart as the server announces it: whole seconds, or h:m or
 // h:m:s; false for anything else.

@@ -1,6 +1,8 @@
 #include "shell/tools/taStatistics.h"
 
 #include "foundation/text/LibStrings.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 #include "shell/tools/taSelectRows.h"
 
 TPluginParamValuesHook GetPluginParamValues;
@@ -153,4 +155,25 @@ void ExecuteStat(const QString& AID, const QString& AAdditionalWhere, const QStr
   }
   const TStatisticsArgs args = BuildStatisticsArgs(columns, shown, results, AAdditionalWhere, ASem, ATablePrefix);
   if (ShowStatistics) ShowStatistics(args);
+}
+
+void FillStatisticsMenu(TPopupMenu* AMenu, TControl* AButton, const QString& AModule) {
+  if (!AMenu) return;
+  while (AMenu->Items()->Count() > 0) {
+    TMenuItem* item = AMenu->Items()->Items(0);
+    AMenu->Items()->Remove(item);
+    item->Free();
+  }
+  TRows rows;
+  if (TOOL_SelectRows(QStringLiteral("ID02220016"), QStringLiteral("ID, NAME, TITLE"), QStringLiteral("G_STATS"),
+                      QStringLiteral("MODULE = '%1'").arg(QString(AModule).replace(u'\'', QStringLiteral("''"))),
+                      QStringLiteral("NAME, ID"), rows))
+    for (const QStringList& r : rows) {
+      auto* item = Make<TMenuItem>(AMenu);
+      item->Tag = r.value(0).trimmed().toInt();
+      item->SetCaption(r.value(1).trimmed());
+      item->Hint = r.value(2).trimmed();
+      AMenu->Items()->Add(item);
+    }
+  if (AButton) AButton->SetEnabled(AMenu->Items()->Count() > 0);
 }

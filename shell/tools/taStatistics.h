@@ -32,6 +32,14 @@ extern TPluginParamValuesHook GetPluginParamValues;
 using TShowStatisticsHook = std::function<void(const TStatisticsArgs& AArgs)>;
 extern TShowStatisticsHook ShowStatistics;
 
+class TControl;
+class TPopupMenu;
+// The menu filled with the stored statistics of the module (G_STATS rows of
+// that MODULE, by name): tag the statistic's ID, caption its name, hint its
+// title. The button is enabled only when there are items; a failed read
+// leaves the menu empty.
+void FillStatisticsMenu(TPopupMenu* AMenu, TControl* AButton, const QString& AModule);
+
 // The caller's condition with a bare ID column given the table alias:
 // "(ID" and " ID" become "(S.ID" and " S.ID", and the condition is
 // upper-cased, both outside quoted literals only; unchanged when it names

@@ -31,6 +31,7 @@ struct TOpens {
 
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
+    {"Ewidencja > Lista studentów", "TfrmEwdStudentsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
@@ -64,7 +65,6 @@ struct TNotBuilt {
 };
 
 const TNotBuilt NotBuilt[] = {
-    {"Ewidencja > Lista studentów", 11},
     {"Ewidencja > Lista prowadzących", 18},
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},

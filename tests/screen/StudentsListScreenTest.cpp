@@ -1,0 +1,79 @@
+// The register's student list at a real display: "Ewidencja" > "Lista
+// studentów" (F2) opens it maximized
+// with the demo's current students; the search bar and an album typed with Enter
+// find a student; the navigator's delete asks, and "Tak" deletes the
+// student with his semester header through "08", read back from the
+// database; the comparative edit with no two students selected says so;
+// "Zamknij" closes the list.
+#include <gtest/gtest.h>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
+#include "Components/controls/LigPanel.h"
+#include "platform/ui/Forms.h"
+#include "shell/main/taMain.h"
+#include "students/lists/taEwdStudentsList.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/screen/ScreenProgram.h"
+
+using namespace Desktop;
+
+namespace {
+
+class StudentsListScreenTest : public ScreenTest {
+protected:
+  // Answers the message box with the button of the caption.
+  static void Answer(const QString& ACaption) {
+    TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+    ASSERT_NE(box, nullptr);
+    TControl* button = Gui([&] { return FindByCaption(box, ACaption); });
+    if (button) Click(button);
+    else Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  }
+};
+
+TEST_F(StudentsListScreenTest, F2FindsAStudentAndDeletesHim) {
+  Server().Sql("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
+               "SEMNO, SEM, REC_KIND, STATUS) VALUES (1, 100995, 1, 'Ekranowy', 'Jan', 'M', 1, 1, 0, 0, 0, 1, 1, 1, "
+               "20251, 1, 2)");
+  Server().Sql("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) VALUES (1, 100995, 1, 20251, 1)");
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameEwdStudentsList* frame = list->FrameEwdStudentsList;
+  TLigGrid* g = frame->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
+  EXPECT_EQ(Gui([&] { return list->WindowState(); }), wsMaximized);
+  EXPECT_EQ(Gui([&] { return list->Caption(); }), "Lista studentów");
+  SaveScreen(QStringLiteral("students-list"));
+
+  // The navigator's search opens the bar; the album typed and Enter find
+  // the student and close it.
+  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->pSearching->Visible(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
+  Type(QStringLiteral("100995"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == "100995"; }));
+  EXPECT_FALSE(Gui([&] { return frame->pSearching->Visible(); }));
+  EXPECT_EQ(Gui([&] { return CurrentStudentAlbum; }), "100995");
+
+  // The delete: the question, "Tak", and the student with his header gone.
+  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbDelete)); }));
+  SaveScreen(QStringLiteral("students-list-delete"));
+  Answer(QStringLiteral("Tak"));
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM = 100995") == "0"; }));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM = 100995"), "0");
+
+  // Nothing selected: the comparative edit says what it needs.
+  Click(Gui([&] { return static_cast<TControl*>(list->btnCompare); }));
+  Answer(QStringLiteral("OK"));
+
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdStudentsList")));
+}
+
+}  // namespace
