@@ -5,6 +5,7 @@
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
 #include "students/exchange/taSELS.h"
+#include "students/lists/taEwdSSchools.h"
 #include "students/lists/taEwdWku.h"
 #include "students/numbering/Tools.Common.h"
 
@@ -13,6 +14,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
+  RegisterSSchoolsWindow();
   RegisterWkuWindow();
 }
 
