@@ -6,6 +6,7 @@
 #include "shell/main/taMain.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
+#include "students/lists/taEwdSSchools.h"
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
 #include "students/lists/taPluginParams.h"
@@ -17,6 +18,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
+  RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();

@@ -1,8 +1,5 @@
 -- Columns of tables that 73-accounts.sql and 84-shelltools.sql create, so they
--- come after both: the school register row a student's SS_REGON points at,
--- the study-plan frame heads and the hours of an offer form.
-ALTER TABLE E_SSCHOOLS ADD NAME VARCHAR(200), ADD TYPE INTEGER, ADD PROFILE VARCHAR(100), ADD STREET VARCHAR(120),
-  ADD PLACE VARCHAR(80), ADD ZIP VARCHAR(10), ADD PHONE VARCHAR(40), ADD PROVINCE INTEGER;
+-- come after both: the study-plan frame heads and the hours of an offer form.
 
 -- Study-plan frame heads of the didactic faculties (DEFLT: the faculty's default).
 ALTER TABLE D_FRMHEAD ADD CODE VARCHAR(20), ADD NAME VARCHAR(200), ADD DFAC INTEGER, ADD DEFLT {{BOOL}} DEFAULT {{FALSE}};

@@ -42,8 +42,8 @@ bool StudentColumn(const QString& AName) {
 
 // The school register's columns, read through the join as SS.
 const QList<QPair<QString, QString>>& RegisterColumns() {
-  static const QList<QPair<QString, QString>> c{{"SSS_NAME", "SS.NAME"},       {"SSS_TYPE", "SS.TYPE"},
-                                                {"SSS_PROFILE", "SS.PROFILE"}, {"SSS_STREET", "SS.STREET"},
+  static const QList<QPair<QString, QString>> c{{"SSS_NAME", "SS.NAME"},       {"SSS_TYPE", "SS.SS_TYPE"},
+                                                {"SSS_PROFILE", "SS.PROFILE"}, {"SSS_STREET", "SS.ADDRESS"},
                                                 {"SSS_PLACE", "SS.PLACE"},     {"SSS_ZIP", "SS.ZIP"},
                                                 {"SS_PHONE", "SS.PHONE"},      {"SS_PROVINCE", "SS.PROVINCE"}};
   return c;

@@ -24,12 +24,6 @@ namespace {
 
 const QString OfficeColumns = QStringLiteral("ID,PLACE,ADDRESS,ZIP,PHONE,PLACE_M");
 
-
-QString ZeroWhenEmpty(const QString& AValue) {
-  const QString v = AValue.trimmed();
-  return v.isEmpty() || v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0") : AValue;
-}
-
 // The short name of an office in V_DIC_WKU.
 QString OfficeName(const QString& AID) {
   const auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("V_DIC_WKU"));

@@ -7,56 +7,29 @@
 #include <QStringList>
 #include <functional>
 
-#include "Components/controls/LigForm.h"
-#include "foundation/table/DbRecord.h"
+#include "students/lists/taEwdRegister.h"
 
-class TAction;
-class TActionList;
-class TLigBitBtn;
-class TLigEdit;
-class TLigGrid;
-class TLigGroupBox;
 class TLigLabel;
-class TLigNav;
-class TLigPanel;
 
 constexpr int WkuFormKind = 7;
 
-class TfrmEwdWkuAE : public TLigForm {
+class TfrmEwdWkuAE : public TfrmRegisterAE {
 public:
   explicit TfrmEwdWkuAE(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TfrmEwdWkuAE"); }
   void AfterConstruction() override;
 
-  // Loads the office of that ID into the controls; false when it is gone.
-  bool ReadFromTable(const QString& AID);
-  // Checks and writes the office; true when it was written. From the
-  // button the window then closes with OK.
-  bool acSaveExecute(bool AFromButton = true);
+  bool ReadFromTable(const QString& AID) override;
+  bool acSaveExecute(bool AFromButton = true) override;
   void btnGetUniqeIDClick();
-  void FormShow();
-  bool Modified() const { return FModified; }
+  void FormShow() override;
 
-  TAEWinType WindowType = wtAdd;
-  TLigGrid* LigGrid = nullptr;
-  TLigPanel *pMain = nullptr, *pButtons = nullptr;
   TLigEdit *eId = nullptr, *ePlace = nullptr, *eAddress = nullptr, *eZip = nullptr, *ePhone = nullptr,
            *ePlaceM = nullptr;
-  TLigBitBtn *btnGetUniqeID = nullptr, *btnSave = nullptr, *btnClose = nullptr;
-  TActionList* ActionList = nullptr;
-  TAction *acSave = nullptr, *acClose = nullptr;
-
-protected:
-  void DoShow() override;
-
-private:
-  void SetModified(bool AValue);
-  bool FModified = false;
-  bool FFilling = false;
-  QString FEditedID;
+  TLigBitBtn* btnGetUniqeID = nullptr;
 };
 
-class TFrameWkuList : public TLigFrame {
+class TFrameWkuList : public TFrameRegisterList {
 public:
   explicit TFrameWkuList(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TFrameWkuList"); }
@@ -64,26 +37,17 @@ public:
 
   void DoCreate();
   void DoDestroy() {}
-  bool PanelSearching() const { return FPanelSearching; }
-  void SetPanelSearching(bool AValue);
-  bool PanelDetails() const { return FPanelDetails; }
-  void SetPanelDetails(bool AValue);
+  void DeleteCurrent() override;
+  void RowChange() override;
+  TLigEdit* SearchEdit() const override { return ePlace; }
+  int KeyScheme() const override { return 1; }
 
-  void LigNavButtonClick(int AButton);
-  // The delete of the current office, with its students' references.
-  void DeleteCurrent();
-  void RowChange();
-
-  TLigPanel *pSearching = nullptr, *pBottom = nullptr;
-  TLigGroupBox* gbDetails = nullptr;
   TLigLabel *lPlace = nullptr, *lAddress = nullptr, *lPhone = nullptr;
   TLigEdit* ePlace = nullptr;
   TLigGrid* ogWku = nullptr;
-  TLigNav* LigNav = nullptr;
-  TLigBitBtn* btnClose = nullptr;
 
-private:
-  bool FPanelSearching = true, FPanelDetails = true;
+protected:
+  TfrmRegisterAE* MakeEditor() override;
 };
 
 class TfrmWkuList : public TLigForm {
@@ -94,26 +58,16 @@ public:
   TFrameWkuList* FrameWkuList = nullptr;
 };
 
-class TfrmPickListWku : public TLigForm {
+class TfrmPickListWku : public TfrmRegisterPickList {
 public:
   explicit TfrmPickListWku(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TfrmPickListWku"); }
   void AfterConstruction() override;
-  void BeforeDestruction() override;
-  int ShowModal(bool AMultiChoice);
-  void ChooseClick();
-  void CancelClick();
-
-  bool Choosen = false;
-  QString SimpleCode = QStringLiteral("-1");
-  QString SelectionWhere = QStringLiteral("1=-1");
   TFrameWkuList* FrameWkuList = nullptr;
-  TLigPanel* pPickListButtons = nullptr;
 
-private:
-  bool FMultiChoice = false;
-  bool FFirstRequest = true;
-  QString FChosenKey;
+protected:
+  QStringList& RememberedKeys() const override;
+  QString PickCaption(bool AMultiChoice) const override;
 };
 
 // The keys chosen in the pick list the last time, for the program's lifetime.
@@ -124,7 +78,3 @@ extern TPickWkuHook PickWkuHook;
 bool PickWku(TComponent* AOwner, bool AMultiChoice, QString& ASimpleCode, QString& ASelectionWhere);
 
 void RegisterWkuWindow();
-
-// "znajduje"/"znajdują" and " odwołanie"/" odwołania"/" odwołań" for the
-// count, by the Polish plural rule.
-QString ReferencesQuestion(int ACount, const QString& AWhat);

@@ -32,6 +32,7 @@ struct TOpens {
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
     {"Ewidencja > Lista studentów", "TfrmEwdStudentsList", TClose::Form},
+    {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
@@ -68,7 +69,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Lista prowadzących", 18},
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
-    {"Ewidencja > Lista szkół średnich", 9},
     {"Ewidencja > Lista rozporządzeń", 9},
     {"Ewidencja > Rejestr wydruków", 16},
     {"Ewidencja > Pensum: lista terminów zajęć", 18},

@@ -3,7 +3,8 @@
 // student edit window and the candidate form use them: each frame's
 // DoCreate once, the host's change handler on OnModified, the general
 // frame's record for ReloadConfig, the lists, then DoShowAdd for a new row
-// or PaintDBRec for a read one, EnableControls, the checks before FillDBRec.
+// or PaintDBRec for a read one, EnableControls, the checks (the study
+// combination, the PESEL) before FillDBRec.
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,11 @@
 #include "students/frames/taEwdFrameGeneral.h"
 #include "students/frames/taEwdFrameVector.h"
 #include "students/frames/taEwdFramePrevStudy.h"
+#include "students/frames/taEwdFramePersonal.h"
 #include "students/frames/taEwdFramePrevUnvs.h"
+#include "students/frames/taEwdFrameSSchool.h"
+#include "students/frames/taEwdFrameWKU.h"
+#include "students/lists/taEwdSSchools.h"
 
 class TfrmStudentFramesHost : public TLigForm {
 public:
@@ -23,7 +28,7 @@ public:
 
   void AfterConstruction() override {
     TLigForm::AfterConstruction();
-    SetBounds(0, 0, 1660, 700);
+    SetBounds(0, 0, 2640, 1180);
     frameGeneral = Make<TframeStudentGeneral>(this);
     frameGeneral->SetName(QStringLiteral("frameGeneral"));
     frameGeneral->SetParent(this);
@@ -36,6 +41,9 @@ public:
     frameVector->SetName(QStringLiteral("frameVector"));
     frameVector->SetParent(this);
     frameVector->SetBounds(0, 540, 580, 150);
+    framePersonal = Place<TframeStudentPersonal>("framePersonal", 1660, 0, 980, 470);
+    frameSSchool = Place<TframeStudentSSchool>("frameSSchool", 1660, 480, 900, 330);
+    frameWKU = Place<TframeStudentWKU>("frameWKU", 830, 700, 700, 170);
   }
 
   // The protocol's creation and lists, over a student record of the
@@ -49,6 +57,10 @@ public:
     framePrevStudy->DoCreate();
     framePrevStudySecondDegree->DoCreate();
     framePrevUnvs->DoCreate();
+    framePersonal->DoCreate();
+    framePersonal->FDBRec = Record.get();
+    frameSSchool->DoCreate();
+    frameWKU->DoCreate();
     for (TStudentDataFrame* f : DataFrames()) f->OnModified = [this](TObject* ASender) { Changes << ASender; };
     ReloadConfig();
     // The selector of a parameter window reads its lists itself.
@@ -60,8 +72,14 @@ public:
     if (framePrevStudy) framePrevStudy->ReloadConfig();
     if (framePrevStudySecondDegree) framePrevStudySecondDegree->ReloadConfig();
     if (framePrevUnvs) framePrevUnvs->ReloadConfig();
+    if (framePersonal) framePersonal->ReloadConfig();
+    if (frameSSchool) frameSSchool->ReloadConfig();
+    if (frameWKU) frameWKU->ReloadConfig();
   }
+  // The personal frame's own handlers mark it modified; the general frame
+  // reports its cleared flag last.
   void ShowAdd() {
+    framePersonal->DoShowAdd();
     frameGeneral->DoShowAdd(QString(), QString(), QString(), QString(), QString());
     framePrevUnvs->SetStudentID(QString());
   }
@@ -71,16 +89,28 @@ public:
     framePrevStudySecondDegree->PaintDBRec(Record.get());
     frameCurrentStudy->PaintDBRec(Record.get());
     framePrevUnvs->SetStudentID(Record->GetValue(QStringLiteral("ID")));
+    framePersonal->PaintDBRec(QString());
+    // The school row of the student's REGON, when there is one.
+    TDbRecord school(QStringLiteral("E_SSCHOOLS"), QString::fromLatin1(SSchoolColumns), wtEdit, true, QString());
+    const int regon = Record->GetValue(QStringLiteral("SS_REGON")).trimmed().toInt();
+    const bool registered = regon > 0 && school.ReadFromTable(QStringLiteral("ID=%1").arg(regon), QString());
+    frameSSchool->PaintDBRec(Record.get(), registered ? &school : nullptr);
+    frameWKU->PaintDBRec(Record.get(), nullptr, false);
   }
   void Enable(bool AValue) {
     frameGeneral->EnableControls(AValue, AValue);
     framePrevStudy->EnableControls(AValue);
     frameCurrentStudy->EnableControls(AValue);
+    frameSSchool->EnableControls(AValue);
+    frameWKU->EnableControls(AValue);
   }
   // The checks, then the copy into the record; false when a check failed.
   bool Fill() {
-    if (!frameGeneral->CheckUNV__SSYS_Combination()) return false;
+    if (!frameGeneral->CheckUNV__SSYS_Combination() || !framePersonal->CheckPESEL()) return false;
     frameGeneral->FillDBRec(Record.get());
+    framePersonal->FillDBRec();
+    frameSSchool->FillDBRec(Record.get());
+    frameWKU->FillDBRec(Record.get());
     framePrevStudy->FillDBRec(Record.get());
     framePrevStudySecondDegree->FillDBRec(Record.get());
     frameCurrentStudy->FillDBRec(Record.get());
@@ -92,12 +122,16 @@ public:
     if (AFrame == framePrevStudySecondDegree) framePrevStudySecondDegree->FillDBRec(Record.get());
     if (AFrame == frameCurrentStudy) frameCurrentStudy->FillDBRec(Record.get());
     if (AFrame == frameGeneral) frameGeneral->FillDBRec(Record.get());
+    if (AFrame == framePersonal) framePersonal->FillDBRec();
+    if (AFrame == frameSSchool) frameSSchool->FillDBRec(Record.get());
+    if (AFrame == frameWKU) frameWKU->FillDBRec(Record.get());
   }
   void Set(const QString& AName, const QString& AValue) { Record->UpdateValue(AName, AValue); }
   QString Get(const QString& AName) const { return Record->GetValue(AName); }
 
   QList<TStudentDataFrame*> DataFrames() const {
-    return {frameGeneral, framePrevStudy, framePrevStudySecondDegree, frameCurrentStudy};
+    return {frameGeneral,  framePrevStudy, framePrevStudySecondDegree, frameCurrentStudy,
+            framePersonal, frameSSchool,   frameWKU};
   }
   template <class T>
   T* Place(const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
@@ -109,7 +143,8 @@ public:
   }
 
   QString Fields = QStringLiteral("ID,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,PROFILE,SEMNO,") +
-                   QString::fromLatin1(PrevStudyColumns);
+                   QString::fromLatin1(PrevStudyColumns) + u',' + QString::fromLatin1(PersonalFrameColumns) + u',' +
+                   QString::fromLatin1(SSchoolFrameColumns) + u',' + QString::fromLatin1(WkuFrameColumns);
   std::unique_ptr<TDbRecord> Record;
   QList<TObject*> Changes;
   int VectorChanges = 0;
@@ -119,4 +154,7 @@ public:
   TframePrevStudySecondDegree* framePrevStudySecondDegree = nullptr;
   TframeCurrentStudy* frameCurrentStudy = nullptr;
   TFramePrevUnvs* framePrevUnvs = nullptr;
+  TframeStudentPersonal* framePersonal = nullptr;
+  TframeStudentSSchool* frameSSchool = nullptr;
+  TframeStudentWKU* frameWKU = nullptr;
 };

@@ -27,39 +27,18 @@
 #include "students/frames/taEwdFrameWKU.h"
 #include "students/lists/taEwdWku.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/students/RegisterServerFixture.h"
 
 namespace {
 
-class WkuServerTest : public LoggedInTest {
+class WkuServerTest : public RegisterServerTest {
 protected:
-  void SetUp() override {
-    LoggedInTest::SetUp();
-    if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    // Each database's own code lists.
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-  }
   void TearDown() override {
     PickWkuHook = nullptr;
-    GlobalReadCachedRows = nullptr;
-    GlobalFillCachedRows = nullptr;
-    if (Main) {
-      Application->SetMainForm(nullptr);
-      Main->Free();
-    }
-    Main = nullptr;
-    if (List) List->Free();
-    UnregisterMainWindowEntries();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    LoggedInTest::TearDown();
+    RegisterServerTest::TearDown();
   }
   TFrameWkuList* ShownList() {
-    List = Make<TfrmWkuList>(nullptr);
-    UiTest::ShowAndWait(List);
+    List = Shown<TfrmWkuList>();
     SettleGrid(List->FrameWkuList->ogWku);
     return List->FrameWkuList;
   }
@@ -80,43 +59,22 @@ protected:
   bool OfficeExists(int AID) {
     return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_WKU WHERE ID = %1").arg(AID)).toInt() == 1;
   }
-  void Select(TFrameWkuList* AFrame, int AID) {
-    TLigGrid* g = AFrame->ogWku;
-    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
-      if (g->GetCell("ID", r).trimmed() == QString::number(AID)) {
-        g->GoToDataRow(r);
-        return;
-      }
-    ADD_FAILURE() << "no office " << AID;
-  }
+  void Select(TFrameWkuList* AFrame, int AID) { RegisterServerTest::Select(AFrame->ogWku, AID); }
 
-  TfrmMain* Main = nullptr;
   TfrmWkuList* List = nullptr;
 };
 
 TEST_P(WkuServerTest, TheListOpensFromTheMenuWithTheDemoOffices) {
   RegisterWkuWindow();
-  Main = Make<TfrmMain>(nullptr);
-  Application->SetMainForm(Main);
-  UiTest::ShowAndWait(Main);
-  Main->ActionUpdate();
-  TAction* action = Main->FindAction("acEwdWku");
-  ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->ShortCut, TextToShortCut("Ctrl+U"));
-  action->Execute();
-  auto* form = dynamic_cast<TfrmWkuList*>(TOOL_FindOpenFormByKind(WkuFormKind));
+  auto* form = OpenFromMenu<TfrmWkuList>("acEwdWku", "Ctrl+U", WkuFormKind);
   ASSERT_NE(form, nullptr);
   TLigGrid* g = form->FrameWkuList->ogWku;
   SettleGrid(g);
   EXPECT_EQ(form->Caption(), "Lista Wojskowych Komend Uzupełnień");
-  EXPECT_EQ(form->WindowState(), wsMaximized);
   ASSERT_EQ(g->CachedRowsCurrent(), 3);
   // By town.
   EXPECT_EQ(g->GetCell("PLACE", g->FixedRows()).trimmed(), "KRAKÓW");
-  const QImage shot = UiTest::Grab(form);
-  EXPECT_FALSE(shot.isNull());
-  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
-    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmWkuList.png")));
+  Grab(form, QStringLiteral("frmWkuList.png"));
 }
 
 TEST_P(WkuServerTest, TheEditorWritesBlanksRefusesATakenIDAndProposesTheNext) {
