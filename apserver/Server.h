@@ -270,6 +270,7 @@ private:
   TBody DeleteCascade(const std::string& ABody);
   TBody RefreshActivity(const std::string& ABody);
   TBody CheckConflicts(const std::string& ABody);
+  TBody CheckClosing(const std::string& ABody);
   std::optional<std::string> CheckOwnTemplate(long long ATemplate);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
