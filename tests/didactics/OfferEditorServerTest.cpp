@@ -451,12 +451,18 @@ TEST_P(OfferEditorServerTest, TheListsInsertAndEditOpenTheEditor) {
   f->ApplyFilter();
   WaitForRows(f->ogDidOffer);
   QStringList seen;
+  bool saveEnabled = false;
   {
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       auto* e = dynamic_cast<TfrmDidOfferAE*>(&AForm);
       if (!e) return;
       seen << e->Caption() + "|" + e->FKey;
       if (e->WinType == wtEdit) {
+        // A kind chosen in the list is a change to save.
+        TLigComboBox* kind = e->cbKind;
+        for (int i = 0; i < kind->Items().Count(); ++i)
+          if (kind->GetKey(i) == "2") kind->SetItemIndexCh(i);
+        saveEnabled = e->btnSave->Enabled();
         for (TTabSheet* page : {e->tsForms, e->tsBasic, e->tsDescr, e->tsBlocks, e->tsSuppl}) {
           e->pcMain->SetActivePage(page);
           if (page == e->tsForms) WaitForRows(e->gForms);
@@ -470,6 +476,7 @@ TEST_P(OfferEditorServerTest, TheListsInsertAndEditOpenTheEditor) {
     f->LigNavButtonClick(onbInsert);
   }
   EXPECT_EQ(seen, QStringList({"Dydaktyka: edycja danych kursu|KRX01", "Dydaktyka: dodawanie nowego kursu|"}));
+  EXPECT_TRUE(saveEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OfferEditorServerTest, ::testing::Bool(), LoggedInTest::Name);
