@@ -300,6 +300,84 @@ TSession::TBody TSession::RefreshActivity(const std::string& ABody) {
   return {TBodyBuilder().Field(std::to_string(r.Affected)).Take()};
 }
 
+// "43": CSV flag; detail flag; errors-only flag; closing form (0: each
+// entry's own); semester; condition kind (1 over the course list's
+// "D_OFFER O LEFT JOIN D_OFRBLK B", 2 and 3 over D_COURSES); condition.
+// The semester's entries of the condition that have no mark though their
+// closing form asks one (only with closing form 0: a changed closing form
+// is checked against the marks given), or whose marks contradict the
+// closing form: marks where none is given, no exam mark for an exam, an
+// exam mark where there is no exam. "OK" and the report, one line an entry
+// (detailed) or a course form, empty when nothing was found.
+TSession::TBody TSession::CheckClosing(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const bool csv = Flag(Trim(Field(f, 0))), detailed = Flag(Trim(Field(f, 1))), onlyErrors = Flag(Trim(Field(f, 2)));
+  const auto closing = Int(Trim(Field(f, 3))), sem = Int(Trim(Field(f, 4))), kind = Int(Trim(Field(f, 5)));
+  if (!closing || !sem || !kind || *kind < 1 || *kind > 3) return {Err("B009:Błędne parametry polecenia 43")};
+  const std::string condition = Trim(Field(f, 6));
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  const std::string no = pg ? "false" : "'N'";
+  std::string where = "C.SEM = " + std::to_string(*sem) + " AND COALESCE(C.DEL, " + no + ") = " + no;
+  if (!condition.empty())
+    where += *kind == 1 ? " AND C.OFR_CD IN (SELECT O.CODE FROM D_OFFER O LEFT JOIN D_OFRBLK B ON O.CODE = B.OFR_CD "
+                          "WHERE " + condition + ")"
+                        : " AND C.ID IN (SELECT ID FROM D_COURSES WHERE " + condition + ")";
+  const std::string marks = "(SELECT COUNT(*) FROM D_CRSMRK M WHERE M.CRS_ID = C.ID AND COALESCE(M.DEL, " + no +
+                            ") = " + no;
+  const std::string sql = "SELECT C.OFR_CD, C.FRM_CD, C.UNV, C.ALBUM, C.DEGNO, C.UTS_CD, " +
+                          (*closing > 0 ? std::to_string(*closing) : std::string("COALESCE(C.CLOSING, 0)")) + ", " +
+                          marks + "), " + marks + " AND M.KIND = 2) FROM D_COURSES C WHERE " + where +
+                          " ORDER BY C.OFR_CD, C.FRM_CD, C.UNV, C.ALBUM, C.DEGNO";
+  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  TDbSession& db = StatementDb();
+  const TResult r = InTransaction(db, [&] { return db.Execute(sql); });
+
+  std::vector<std::string> lines;
+  std::string group;
+  long long entries = 0, unmarked = 0, contradicting = 0;
+  auto flush = [&] {
+    if (group.empty() || (onlyErrors && unmarked + contradicting == 0)) return;
+    lines.push_back(csv ? group + ";" + std::to_string(entries) + ";" + std::to_string(unmarked) + ";" +
+                              std::to_string(contradicting)
+                        : group + ": wpisów " + std::to_string(entries) + ", bez ocen " + std::to_string(unmarked) +
+                              ", niezgodnych z formą zakończenia " + std::to_string(contradicting));
+  };
+  for (const TRow& row : r.Rows) {
+    const std::string course = Trim(Text(row[0])), form = Trim(Text(row[1]));
+    const long long cl = Int(Trim(Text(row[6]))).value_or(0), n = Int(Trim(Text(row[7]))).value_or(0),
+                    exams = Int(Trim(Text(row[8]))).value_or(0);
+    const bool noMark = cl == 0 || cl == 9;
+    std::string problem;
+    if (n == 0 && *closing == 0 && !noMark) problem = "brak ocen";
+    else if (n > 0 && noMark) problem = "oceny przy formie zakończenia bez oceny";
+    else if (n > 0 && cl == 2 && exams == 0) problem = "brak oceny z egzaminu";
+    else if (exams > 0 && cl != 2 && !noMark) problem = "ocena z egzaminu przy formie zakończenia bez egzaminu";
+    const std::string key = csv ? course + ";" + form : "Kurs " + course + ", forma " + form;
+    if (!detailed) {
+      if (key != group) {
+        flush();
+        group = key;
+        entries = unmarked = contradicting = 0;
+      }
+      ++entries;
+      if (problem == "brak ocen") ++unmarked;
+      else if (!problem.empty()) ++contradicting;
+      continue;
+    }
+    if (onlyErrors && problem.empty()) continue;
+    const std::string who = Trim(Text(row[2])) + "/" + Trim(Text(row[3])) + "/" + Trim(Text(row[4]));
+    lines.push_back(csv ? key + ";" + who + ";" + Trim(Text(row[5])) + ";" + (problem.empty() ? "OK" : problem)
+                        : key + ", student " + who + (Trim(Text(row[5])).empty() ? "" : ", zajęcia " + Trim(Text(row[5]))) +
+                              ": " + (problem.empty() ? "poprawny" : problem));
+  }
+  flush();
+  std::string report;
+  if (!lines.empty() && csv)
+    report = detailed ? "KURS;FORMA;STUDENT;ZAJECIA;WYNIK\r\n" : "KURS;FORMA;WPISY;BEZ_OCEN;NIEZGODNE\r\n";
+  for (const std::string& l : lines) report += l + "\r\n";
+  return {"OK{#}" + report};
+}
+
 // A batch request names the logged-in user's own data-access template.
 std::optional<std::string> TSession::CheckOwnTemplate(long long ATemplate) {
   const TResult r = Db().Execute("SELECT VER_TEMPL_CD FROM G_USERS WHERE CODE = " + std::to_string(FUserCode));

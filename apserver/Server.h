@@ -270,6 +270,7 @@ private:
   TBody DeleteCascade(const std::string& ABody);
   TBody RefreshActivity(const std::string& ABody);
   TBody CheckConflicts(const std::string& ABody);
+  TBody CheckClosing(const std::string& ABody);
   std::optional<std::string> CheckOwnTemplate(long long ATemplate);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);

@@ -2,12 +2,14 @@
 
 #include "didactics/offer/taDidBlocksAE.h"
 #include "didactics/offer/taDidBlocksList.h"
+#include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
 
 void InitializeDidacticsUnit() {
   InstallBlockEditor();
+  InstallOfferEditor();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);
   });
@@ -16,7 +18,10 @@ void InitializeDidacticsUnit() {
   });
 }
 
-void FinalizeDidacticsUnit() { BlockEditorHook = nullptr; }
+void FinalizeDidacticsUnit() {
+  BlockEditorHook = nullptr;
+  OfferEditorHook = nullptr;
+}
 
 void InstallDidacticsUnitHooks() {
   DidacticsUnitInitialize = InitializeDidacticsUnit;

@@ -16,6 +16,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferBlocks.h"
+#include "didactics/offer/taDidOfferCombos.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
@@ -23,35 +24,6 @@
 #include "platform/ui/PageControl.h"
 #include "security/taDBAccess.h"
 #include "shell/settings/taSettings.h"
-
-namespace {
-
-const QString kKeyQuestion = QStringLiteral(
-    "Zostało zmienione pole kluczowe.||Operacja zmiany tego pola może potrwać kilka minut.||Czy chcesz kontynuować?");
-const QString kUnlockQuestion = QStringLiteral(
-    "Czy na pewno chcesz odblokować edycję pól kluczowych?||<red><bb>Uwaga:</bb></red> Zmiana wartości tych pól może "
-    "potrwać kilka minut.");
-
-QStringList BlockAELines(const QString& ACrLf) {
-  QStringList out = ACrLf.split(QStringLiteral("\r\n"));
-  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
-  return out;
-}
-
-// The semesters that are not archival, with the zero entry; the current one chosen.
-void FillSemesters(TLigComboBox* ACombo, bool AEmptyItem) {
-  ACombo->Clear();
-  if (AEmptyItem) ACombo->AddItem(QString(), QStringLiteral("0"));
-  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
-  const QStringList keys = BlockAELines(dic->IDs(WithZero, Actual));
-  const QStringList names = BlockAELines(dic->Names(WithZero, Actual, false));
-  for (qsizetype i = 0; i < keys.size(); ++i)
-    if (!(AEmptyItem && keys[i] == QLatin1String("0"))) ACombo->AddItem(names.value(i), keys[i]);
-  ACombo->SetDropDownCount(12);
-  if (TASettings()) ACombo->SetSelectedKey(TASettings()->CurSem.trimmed());
-}
-
-}  // namespace
 
 TfrmDidBlocksAE::TfrmDidBlocksAE(TComponent* AOwner) : TLigForm(AOwner) {}
 
@@ -63,29 +35,12 @@ TfrmDidBlocksAE::~TfrmDidBlocksAE() {
 
 void TfrmDidBlocksAE::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmDidBlocksAE"));
-  BorderStyle = bsDialog;
-  Position = poOwnerFormCenter;
-  Font().SetName(QStringLiteral("Tahoma"));
-  Font().SetHeight(-11);
-  SetBounds(0, 0, 640, 470);
-  lHeader = PlaceControl<TLigLabel>(this, this, "lHeader", 10, 8, 600, 18);
-
-  TLigPanel* bottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 425, 640, 45);
-  bottom->SetAlign(alBottom);
-  btnSave = PlaceControl<TLigBitBtn>(this, bottom, "btnSave", 420, 6, 100, 31);
-  btnSave->SetCaption(QStringLiteral("&Zapisz"));
-  btnSave->SetHint(QStringLiteral("Ctrl+Enter"));
+  const TDidEditorShell shell = BuildDidEditor(this, "frmDidBlocksAE", 640, 470);
+  lHeader = shell.Header;
+  btnSave = shell.Save;
   btnSave->OnClick = [this](TObject*) { Save(); };
-  btnClose = PlaceControl<TLigBitBtn>(this, bottom, "btnClose", 526, 6, 100, 31);
-  btnClose->SetCaption(QStringLiteral("Z&amknij"));
-  btnClose->Cancel = true;
-  btnClose->ModalResult = mrCancel;
-
-  pcMain = Make<TPageControl>(this);
-  pcMain->SetName(QStringLiteral("pcMain"));
-  pcMain->SetParent(this);
-  pcMain->SetBounds(4, 30, 630, 392);
+  btnClose = shell.Close;
+  pcMain = shell.Pages;
   tsData = Make<TTabSheet>(this);
   tsData->SetName(QStringLiteral("tsData"));
   tsData->SetPageControl(pcMain);
@@ -113,7 +68,7 @@ void TfrmDidBlocksAE::AfterConstruction() {
       eCode->SetEnabled(false);
       return;
     }
-    if (MsgQuestion(kUnlockQuestion)) eCode->SetEnabled(true);
+    if (MsgQuestion(DidUnlockQuestion)) eCode->SetEnabled(true);
   };
   cbUnv = combo(tsData, "cbUnv", "Uczelnia :", 42);
   cbFac = combo(tsData, "cbFac", "Wydział :", 70);
@@ -193,19 +148,13 @@ void TfrmDidBlocksAE::AfterConstruction() {
   FIns = new TLigVectorCombo(cbIns);
   FPainting = true;
   // The universities, without the zero entry; the cascade fills the rest.
-  if (const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary())
-    for (const TDidUnitsEntry* e : *dic) {
-      const TStudyVector& v = e->DidUnitVector;
-      if (e->ID > 0 && v.FUniversity > 0 && v.FFaculty == 0 && v.FInstitute == 0)
-        cbUnv->AddItem(e->Name.trimmed(), QString::number(v.FUniversity));
-    }
-  cbUnv->SetDropDownCount(12);
+  FillDidUniversities(cbUnv);
   FUnitKeys = TDidUnitKeys{};
   TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  FillSemesters(cbSemBeg, false);
-  FillSemesters(cbSemEnd, true);
-  FillSemesters(cbCourseSemBeg, false);
-  FillSemesters(cbCourseSemEnd, true);
+  FillSemesterCombo(cbSemBeg, false);
+  FillSemesterCombo(cbSemEnd, true);
+  FillSemesterCombo(cbCourseSemBeg, false);
+  FillSemesterCombo(cbCourseSemEnd, true);
   FPainting = false;
   tsCourses->SetTabVisible(false);
   OnShow = [this](TObject*) { FormShow(); };
@@ -307,7 +256,7 @@ void TfrmDidBlocksAE::CodeExit() {
 bool TfrmDidBlocksAE::ChangeKey() {
   const QString typed = eCode->Text().trimmed();
   if (!FRecPresent || typed == FKey) return true;
-  if (!MsgQuestion(kKeyQuestion)) {
+  if (!MsgQuestion(DidKeyQuestion)) {
     eCode->SetText(FKey);
     return false;
   }

@@ -18,6 +18,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -437,4 +438,22 @@ void TfrmPickListBlock::CancelChoice() {
   SelectionWhere = QStringLiteral("1=-1");
   SimpleCode.clear();
   SetModalResult(mrCancel);
+}
+
+QStringList PickBlockCodes(bool ANullAllowed, bool& ANull) {
+  ANull = false;
+  auto* pick = Make<TfrmPickListBlock>(nullptr);
+  pick->FSelectNullAllowed = ANullAllowed;
+  pick->ShowModal(true);
+  const bool chosen = pick->Choosen;
+  ANull = chosen && pick->NullSelected;
+  const QString where = pick->SelectionWhere;
+  pick->Free();
+  QStringList codes;
+  if (!chosen || ANull) return codes;
+  TDbTable t(QStringLiteral("D_BLOCKS"), QStringLiteral("CODE"), QStringLiteral("CODE"), where, QStringLiteral("CODE"));
+  t.SetTableMode(tmSimple);
+  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
+    for (int r = 0; r < t.Count(); ++r) codes << t.GetCellView_SL(r, 0).toString().trimmed();
+  return codes;
 }

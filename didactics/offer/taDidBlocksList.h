@@ -4,6 +4,7 @@
 // pick list that embeds the same frame.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "Components/controls/LigForm.h"
@@ -112,3 +113,8 @@ private:
 // Opens the block editor for the list's grid (AInsert: a new block, else
 // the current one); installed by the editor's unit.
 inline std::function<void(TFrameBlocksList* AFrame, bool AInsert)> BlockEditorHook;
+
+// The block pick list for a multiple choice: the chosen codes, trimmed, in
+// code order (empty when cancelled); with ANullAllowed its "none" button,
+// whose choice sets ANull and gives no codes.
+QStringList PickBlockCodes(bool ANullAllowed, bool& ANull);

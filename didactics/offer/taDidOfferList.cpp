@@ -31,6 +31,11 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/utils/Logger.Factory.h"
+#include "Components/monit/Tools.Notify.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/LogViewer.h"
+#include "shell/tools/taStatistics.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -255,23 +260,10 @@ void TFrameOfferList::SetBlockFilter(const QString& AText) {
 }
 
 void TFrameOfferList::PickBlockFilter() {
-  auto* pick = Make<TfrmPickListBlock>(nullptr);
-  pick->FSelectNullAllowed = true;
-  pick->ShowModal(true);
-  if (pick->Choosen) {
-    if (pick->NullSelected) {
-      SetBlockFilter(kNoBlock);
-    } else {
-      TDbTable t(QStringLiteral("D_BLOCKS"), QStringLiteral("CODE"), QStringLiteral("CODE"), pick->SelectionWhere,
-                 QStringLiteral("CODE"));
-      t.SetTableMode(tmSimple);
-      QStringList codes;
-      if (t.SilientReadFromTable())
-        for (int r = 0; r < t.Count(); ++r) codes << t.GetCellView_SL(r, 0).toString().trimmed();
-      if (!codes.isEmpty()) SetBlockFilter(codes.join(u','));
-    }
-  }
-  pick->Free();
+  bool none = false;
+  const QStringList codes = PickBlockCodes(true, none);
+  if (none) SetBlockFilter(kNoBlock);
+  else if (!codes.isEmpty()) SetBlockFilter(codes.join(u','));
 }
 
 void TFrameOfferList::SetFilterModified(bool AValue) {
@@ -428,20 +420,12 @@ void TFrameOfferList::SetMainForm(int AForm) {
 }
 
 void TFrameOfferList::AddSelectedCoursesToBlocks() {
-  auto* pick = Make<TfrmPickListBlock>(nullptr);
-  pick->ShowModal(true);
-  const bool chosen = pick->Choosen && !pick->NullSelected;
-  const QString where = pick->SelectionWhere;
-  pick->Free();
-  if (!chosen) return;
+  bool none = false;
+  const QStringList blocks = PickBlockCodes(false, none);
+  if (blocks.isEmpty()) return;
   QString sems;
   ChooseSemesterPair(sems);
   const QString semBeg = sems.section(QStringLiteral("{#}"), 0, 0), semEnd = sems.section(QStringLiteral("{#}"), 1, 1);
-  TDbTable t(QStringLiteral("D_BLOCKS"), QStringLiteral("CODE"), QStringLiteral("CODE"), where, QStringLiteral("CODE"));
-  t.SetTableMode(tmSimple);
-  QStringList blocks;
-  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
-    for (int r = 0; r < t.Count(); ++r) blocks << t.GetCellView_SL(r, 0).toString().trimmed();
   const QStringList courses = SelectedCodes();
   if (blocks.isEmpty() || courses.isEmpty()) return;
   AddCoursesToBlocks(courses, blocks, semBeg, semEnd);
@@ -521,6 +505,97 @@ void TFrameOfferList::ArchiveCourses() {
   QStringList codes;
   for (int r = 0; r < rows->Count(); ++r) codes << rows->GetField(r, QStringLiteral("CODE")).trimmed();
   Archive(codes, modify ? ch : QString(), before);
+}
+
+void TFrameOfferList::UpdateClosingForms() {
+  const QStringList codes = SelectedCodes();
+  if (codes.isEmpty()) return;
+  TClosingUpdate u;
+  if (!AskClosingUpdate(u)) return;
+  UpdateClosing(codes, u.Semesters, u.CourseForms, u.Closing, u.ModifyOffer, u.ModifyCourses);
+}
+
+bool TFrameOfferList::UpdateClosing(const QStringList& ACodes, const QList<int>& ASemesters, const QList<int>& AForms,
+                                    int AClosing, bool AModifyOffer, bool AModifyCourses) {
+  for (const QString& code : ACodes)
+    for (int sem : ASemesters)
+      for (int form : AForms) {
+        if (CheckOfferClosingForm(code.trimmed(), form, AClosing, AModifyOffer, AModifyCourses, sem)) continue;
+        const QString question =
+            QStringLiteral("Wystąpił błąd podczas aktualizacji form zakończenia (kurs: %1, forma: %2, semestr: %3). "
+                           "Czy kontynuować operację?")
+                .arg(code.trimmed(), DicName(QStringLiteral("DIC_CRSFRM"), form), DicName(QStringLiteral("DIC_SEM"), sem));
+        if (!MsgQuestion(question)) return false;
+      }
+  MsgInfo(QStringLiteral("Zakończono aktualizację form zakończenia"));
+  return true;
+}
+
+void TFrameOfferList::FindCoursesWithoutMarks() {
+  if (ogDidOffer->SQL_SelectionWhere().contains(QStringLiteral("BLK_CD IN"), Qt::CaseInsensitive)) {
+    CheckMarks(0, false, false, false);  // says why
+    return;
+  }
+  const QString current = TASettings() ? TASettings()->CurSem.trimmed() : QString();
+  const QString no = Bool2Char(false);
+  int sem = 0;
+  bool detailed = false, onlyErrors = false, csv = false;
+  if (GetPluginParamValues) {
+    QString shown, results;
+    if (!GetPluginParamValues(QStringLiteral("Parametry szukania wpisów z brakami||Semestr||Pokaż informacje "
+                                             "szczegółowe||Pokaż tylko błędy||Format raportu"),
+                              QStringLiteral("SEM||DETAILS||ERRORS||FORMAT"), QStringLiteral("DBLIST||BOOL||BOOL||LIST"),
+                              current + QStringLiteral("||") + no + QStringLiteral("||") + no + QStringLiteral("||") + no,
+                              QStringLiteral("DIC_SEM||||||Tekst;CVS"), QStringLiteral("NME||||||"),
+                              QStringLiteral("CD||||||") + no + u';' + Bool2Char(true), QStringLiteral("CD||||||"), shown,
+                              results))
+      return;
+    const QStringList v = results.split(QStringLiteral("||"));
+    sem = v.value(0).trimmed().toInt();
+    detailed = Char2Bool(v.value(1).trimmed());
+    onlyErrors = Char2Bool(v.value(2).trimmed());
+    csv = Char2Bool(v.value(3).trimmed());
+  } else {
+    // Without the program's parameter window: the semester choice and three questions.
+    QString chosen;
+    ChooseSemester(QStringLiteral("Parametry szukania wpisów z brakami"), QString(), QString(), QString(), QString(),
+                   current, false, chosen);
+    if (chosen.trimmed().isEmpty()) return;
+    sem = chosen.trimmed().toInt();
+    detailed = MsgQuestion(QStringLiteral("Pokaż informacje szczegółowe?"));
+    onlyErrors = MsgQuestion(QStringLiteral("Pokaż tylko błędy?"));
+    int format = 0;
+    if (!GetValueChoice(format, QStringLiteral("Format raportu"), QStringLiteral("Tekst"), QStringLiteral("CVS"))) return;
+    csv = format == 1;
+  }
+  if (sem > 0) CheckMarks(sem, detailed, onlyErrors, csv);
+}
+
+bool TFrameOfferList::CheckMarks(int ASemester, bool ADetailed, bool AOnlyErrors, bool ACsv) {
+  const QString where = ogDidOffer->SQL_SelectionWhere();
+  if (where.contains(QStringLiteral("BLK_CD IN"), Qt::CaseInsensitive)) {
+    MsgWarning(QStringLiteral("Funkcja wyszukiwania kursów bez ocen nie obsługuje filtra <b>Blok kursów</b>. Proszę "
+                              "wyzerować ten filtr przed ponownym wywołaniem tej funkcji."));
+    return false;
+  }
+  TCheckClosingParams p;
+  p.CVSFormat = ACsv;
+  p.DetailedInfo = ADetailed;
+  p.ShowOnlyErrors = AOnlyErrors;
+  p.Closing = 0;
+  p.Semester = ASemester;
+  p.WhereKind = 1;
+  p.Where = where;
+  TNotify::StatusBar(QStringLiteral("Proszę czekać, trwa sprawdzanie wpisów..."));
+  const QString report = TFunctions::CheckClosing(p);
+  TNotify::Clear();
+  if (report.trimmed().isEmpty()) {
+    MsgInfo(QStringLiteral("Nie znaleziono błędnych wpisów."));
+    return true;
+  }
+  ShowLogViewer(QStringLiteral("Raport z funkcji %1").arg(QStringLiteral("Znajdz kursy bez wpisanych ocen")), report,
+                ACsv ? 1 : 0);
+  return true;
 }
 
 // ---------------------------------------------------------------- the archiving dialog
@@ -608,6 +683,8 @@ void TfrmDidOfferList::AfterConstruction() {
     const char* Caption;
     std::function<void()> Run;
   } operations[] = {
+      {"btnNoMarks", "Znajdz kursy bez wpisanych ocen", [this] { FrameOfferList->FindCoursesWithoutMarks(); }},
+      {"btnClosing", "Aktualizuj formę zakończenia", [this] { FrameOfferList->UpdateClosingForms(); }},
       {"btnMainForm", "Ustaw formę wiodącą", [this] { FrameOfferList->SetMainForm(); }},
       {"btnActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [this] { FrameOfferList->RefreshActivity(); }},
       {"btnArchive", "Oznacz jako nieoferowane", [this] { FrameOfferList->ArchiveCourses(); }},
@@ -617,11 +694,12 @@ void TfrmDidOfferList::AfterConstruction() {
   bar->SetAlign(alTop);
   int left = 4;
   for (const auto& o : operations) {
-    auto* b = PlaceControl<TLigBitBtn>(this, bar, o.Name, left, top, 240, 28);
+    const int width = std::max(130, int(QString::fromUtf8(o.Caption).size()) * 6 + 16);
+    auto* b = PlaceControl<TLigBitBtn>(this, bar, o.Name, left, top, width, 28);
     b->SetCaption(QString::fromUtf8(o.Caption));
     auto run = o.Run;
     b->OnClick = [run](TObject*) { run(); };
-    left += 246;
+    left += width + 4;
   }
   if (FAsReportFilter) {
     FrameOfferList->btnClose->OnClick = [this](TObject*) { Hide(); };

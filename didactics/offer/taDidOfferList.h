@@ -5,6 +5,7 @@
 // window of the main menu, the archiving dialog and the course pick list.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -55,6 +56,18 @@ public:
   // character before or after each code ("" none); the number archived
   // without an error.
   int Archive(const QStringList& ACodes, const QString& AChar, bool ABefore);
+  // "Aktualizuj formę zakończenia": asks, then UpdateClosing.
+  void UpdateClosingForms();
+  // The closing form of each course's chosen forms in each semester, checked
+  // first by the server; a refusal asks whether to go on. False when the
+  // user stopped.
+  bool UpdateClosing(const QStringList& ACodes, const QList<int>& ASemesters, const QList<int>& AForms, int AClosing,
+                     bool AModifyOffer, bool AModifyCourses);
+  // "Znajdz kursy bez wpisanych ocen": asks, then CheckMarks.
+  void FindCoursesWithoutMarks();
+  // The report of "43" over the grid's selection; false (with the warning)
+  // under a block filter, which the check cannot read.
+  bool CheckMarks(int ASemester, bool ADetailed, bool AOnlyErrors, bool ACsv);
   void ShowSearch(TLigEdit* AEdit);
   void HideSearch();
 

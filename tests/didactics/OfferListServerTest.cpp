@@ -14,6 +14,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "platform/ui/UiTest.h"
+#include "shell/tools/LogViewer.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -36,6 +37,8 @@ protected:
   void TearDown() override {
     if (Form) Form->Free();
     if (Server) {
+      Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE OFR_CD LIKE 'KRX%')");
+      Direct("DELETE FROM D_COURSES WHERE OFR_CD LIKE 'KRX%'");
       Direct("DELETE FROM D_OFRFRM WHERE OFR_CD LIKE 'KRX%' OR OFR_CD LIKE 'XKRX%'");
       Direct("DELETE FROM D_OFFER WHERE CODE LIKE 'KRX%' OR CODE LIKE 'XKRX%'");
     }
@@ -170,6 +173,112 @@ TEST_P(OfferListServerTest, ThePickListAnswersAndRemembers) {
     pick->Free();
   }
 }
+
+// Entries of semester 20262: KRX01 form 1 (exam) with an exam mark, one
+// without marks; KRX02 form 1 (pass) with an exam mark.
+class OfferMarksServerTest : public OfferListServerTest {
+protected:
+  void SetUp() override {
+    OfferListServerTest::SetUp();
+    const QString no = Postgres() ? "false" : "'N'";
+    const struct {
+      const char* Course;
+      int Album, Closing;
+      bool Exam;
+    } entries[] = {{"KRX01", 900001, 2, true}, {"KRX01", 900002, 2, false}, {"KRX02", 900003, 1, true}};
+    for (const auto& e : entries) {
+      DirectOk(QString("INSERT INTO D_COURSES (SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, CLOSING) VALUES (20262, %1, "
+                       "'%2', 1, 1, %3, 1, %4)")
+                   .arg(no, e.Course)
+                   .arg(e.Album)
+                   .arg(e.Closing));
+      if (e.Exam)
+        DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND) SELECT ID, 10, 5, 2 FROM D_COURSES WHERE "
+                         "ALBUM = %1 AND OFR_CD = '%2'")
+                     .arg(e.Album)
+                     .arg(e.Course));
+    }
+    ShowLogViewerHook = [this](const QString& AHeader, const QString& AText, int AKind) {
+      Header = AHeader;
+      Report = AText;
+      Kind = AKind;
+    };
+  }
+  void TearDown() override {
+    ShowLogViewerHook = nullptr;
+    if (Server) Direct("DELETE FROM D_OFRBLK WHERE OFR_CD LIKE 'KRX%'");
+    OfferListServerTest::TearDown();
+  }
+  QString Header, Report;
+  int Kind = -1;
+};
+
+TEST_P(OfferMarksServerTest, TheMarksCheckReportsTheEntriesOfTheList) {
+  Open("O.CODE IN ('KRX01', 'KRX02')");
+  TFrameOfferList* f = Form->FrameOfferList;
+  f->ogDidOffer->SelectAllRows();
+  const struct {
+    const char* What;
+    bool Detailed, OnlyErrors, Csv;
+    QStringList Has, HasNot;
+  } cases[] = {
+      {"detailed errors", true, true, false,
+       {"Kurs KRX01, forma 1, student 1/900002/1: brak ocen",
+        "Kurs KRX02, forma 1, student 1/900003/1: ocena z egzaminu przy formie zakończenia bez egzaminu"},
+       {"900001"}},
+      {"per course form", false, false, false,
+       {"Kurs KRX01, forma 1: wpisów 2, bez ocen 1, niezgodnych z formą zakończenia 0",
+        "Kurs KRX02, forma 1: wpisów 1, bez ocen 0, niezgodnych z formą zakończenia 1"},
+       {}},
+      {"CSV", true, false, true, {"KURS;FORMA;STUDENT;ZAJECIA;WYNIK", "KRX01;1;1/900001/1;;OK"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Report.clear();
+    EXPECT_TRUE(f->CheckMarks(20262, c.Detailed, c.OnlyErrors, c.Csv));
+    EXPECT_EQ(Header, "Raport z funkcji Znajdz kursy bez wpisanych ocen");
+    EXPECT_EQ(Kind, c.Csv ? 1 : 0);
+    for (const QString& h : c.Has) EXPECT_TRUE(Report.contains(h)) << h.toStdString() << "\n" << Report.toStdString();
+    for (const QString& h : c.HasNot) EXPECT_FALSE(Report.contains(h)) << h.toStdString();
+  }
+  // Nothing in another semester.
+  Report.clear();
+  EXPECT_TRUE(f->CheckMarks(20261, true, true, false));
+  EXPECT_TRUE(Report.isEmpty());
+  EXPECT_TRUE(Msgs->Of("info").contains("Nie znaleziono błędnych wpisów."));
+  // A block filter is refused before anything is sent.
+  DirectOk("INSERT INTO D_OFRBLK (OFR_CD, BLK_CD) VALUES ('KRX01', 'JEZ')");
+  f->SetBlockFilter("JEZ");
+  f->ApplyFilter();
+  WaitForRows(f->ogDidOffer);
+  f->ogDidOffer->SelectAllRows();
+  ClearLog();
+  EXPECT_FALSE(f->CheckMarks(20262, true, true, false));
+  EXPECT_TRUE(Log("43").isEmpty());
+  EXPECT_TRUE(Msgs->Of("warning").value(0).startsWith("Funkcja wyszukiwania kursów bez ocen nie obsługuje filtra"));
+}
+
+TEST_P(OfferMarksServerTest, TheClosingUpdateGoesOnOrStopsAtARefusal) {
+  Open("O.CODE IN ('KRX01', 'KRX02')");
+  TFrameOfferList* f = Form->FrameOfferList;
+  // "Zaliczenie" for both: KRX01's exam mark refuses; No stops before KRX02.
+  Msgs->Answers = {false};
+  EXPECT_FALSE(f->UpdateClosing({"KRX01", "KRX02"}, {20262}, {1}, 1, true, false));
+  EXPECT_TRUE(Msgs->Of("question").value(0).startsWith("Wystąpił błąd podczas aktualizacji form zakończenia (kurs: KRX01"))
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Report.contains("900001"));
+  EXPECT_EQ(DirectValue("SELECT CLOSING FROM D_OFRFRM WHERE OFR_CD = 'KRX02' AND CODE = 1"), "2") << "not reached";
+  // Yes goes on: KRX02 takes "Zaliczenie na ocenę"? Its exam mark refuses too;
+  // "Egzamin" fits KRX02 and the entries and the form follow.
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_TRUE(f->UpdateClosing({"KRX01", "KRX02"}, {20262}, {1}, 2, true, false));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_COURSES WHERE OFR_CD = 'KRX02' AND CLOSING = 2"), "1");
+  EXPECT_EQ(DirectValue("SELECT CLOSING FROM D_OFRFRM WHERE OFR_CD = 'KRX02' AND CODE = 1"), "2");
+  EXPECT_TRUE(Msgs->Of("info").contains("Zakończono aktualizację form zakończenia"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, OfferMarksServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, OfferListServerTest, ::testing::Bool(), LoggedInTest::Name);
 

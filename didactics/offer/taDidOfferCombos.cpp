@@ -1,0 +1,100 @@
+#include "didactics/offer/taDidOfferCombos.h"
+
+#include <QStringList>
+
+#include "Components/controls/LigForm.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/windows/DialogDictPickData.h"
+#include "platform/ui/PageControl.h"
+#include "shell/settings/taSettings.h"
+
+namespace {
+
+QStringList CrLfLines(const QString& ACrLf) {
+  QStringList out = ACrLf.split(QStringLiteral("\r\n"));
+  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
+}  // namespace
+
+TDidEditorShell BuildDidEditor(TLigForm* AForm, const char* AName, int AWidth, int AHeight) {
+  TDidEditorShell s;
+  AForm->SetName(QString::fromLatin1(AName));
+  AForm->BorderStyle = bsDialog;
+  AForm->Position = poOwnerFormCenter;
+  AForm->Font().SetName(QStringLiteral("Tahoma"));
+  AForm->Font().SetHeight(-11);
+  AForm->SetBounds(0, 0, AWidth, AHeight);
+  s.Header = PlaceControl<TLigLabel>(AForm, AForm, "lHeader", 10, 8, AWidth - 20, 18);
+  s.Bottom = PlaceControl<TLigPanel>(AForm, AForm, "pBottom", 0, AHeight - 45, AWidth, 45);
+  s.Bottom->SetAlign(alBottom);
+  s.Save = PlaceControl<TLigBitBtn>(AForm, s.Bottom, "btnSave", AWidth - 220, 6, 100, 31);
+  s.Save->SetCaption(QStringLiteral("&Zapisz"));
+  s.Save->SetHint(QStringLiteral("Ctrl+Enter"));
+  s.Close = PlaceControl<TLigBitBtn>(AForm, s.Bottom, "btnClose", AWidth - 114, 6, 100, 31);
+  s.Close->SetCaption(QStringLiteral("Z&amknij"));
+  s.Close->SetHint(QStringLiteral("Esc"));
+  s.Close->Cancel = true;
+  s.Close->ModalResult = mrCancel;
+  s.Pages = Make<TPageControl>(AForm);
+  s.Pages->SetName(QStringLiteral("pcMain"));
+  s.Pages->SetParent(AForm);
+  s.Pages->SetBounds(4, 30, AWidth - 10, AHeight - 78);
+  return s;
+}
+
+void FillSemesterCombo(TLigComboBox* ACombo, bool AEmptyItem) {
+  ACombo->Clear();
+  if (AEmptyItem) ACombo->AddItem(QString(), QStringLiteral("0"));
+  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+  const QStringList keys = CrLfLines(dic->IDs(WithZero, Actual));
+  const QStringList names = CrLfLines(dic->Names(WithZero, Actual, false));
+  for (qsizetype i = 0; i < keys.size(); ++i)
+    if (!(AEmptyItem && keys[i] == QLatin1String("0"))) ACombo->AddItem(names.value(i), keys[i]);
+  ACombo->SetDropDownCount(12);
+  if (TASettings()) ACombo->SetSelectedKey(TASettings()->CurSem.trimmed());
+}
+
+void FillDidUniversities(TLigComboBox* ACombo) {
+  if (const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary())
+    for (const TDidUnitsEntry* e : *dic) {
+      const TStudyVector& v = e->DidUnitVector;
+      if (e->ID > 0 && v.FUniversity > 0 && v.FFaculty == 0 && v.FInstitute == 0)
+        ACombo->AddItem(e->Name.trimmed(), QString::number(v.FUniversity));
+    }
+  ACombo->SetDropDownCount(12);
+}
+
+void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName) {
+  ACombo->Clear();
+  for (const auto& [code, name] : LibraryDictionaryChoices(ADicName)) ACombo->AddItem(name.trimmed(), QString::number(code));
+}
+
+QString DidDicName(const QString& ADicName, int ACode, bool AShort) {
+  const auto d = TDicLibrary::Instance().GetDictionary(ADicName);
+  if (!d || !d->ContainsKey(ACode)) return QStringLiteral("- - -");
+  return (AShort ? d->EntryShort(ACode) : d->EntryName(ACode)).trimmed();
+}
+
+void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ADicName, bool ASemesters) {
+  QStringList keys, names;
+  if (ASemesters) {
+    const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+    keys = CrLfLines(dic->IDs(WithZero, AllEntries));
+    names = CrLfLines(dic->Names(WithZero, AllEntries, false));
+  } else {
+    const TDictTexts t = LibraryDictionaryTexts(ADicName);
+    keys = CrLfLines(t.Codes);
+    names = CrLfLines(t.Names);
+  }
+  AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
+                                     dcdShowPickListItems);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the offer's editors share: their window's shape, and the lists they
+// fill from the dictionaries (semesters, universities of the didactic
+// units, the entries of a code list, a code list's name of one entry).
+
+#include <QString>
+
+class TLigBitBtn;
+class TLigComboBox;
+class TLigForm;
+class TLigGrid;
+class TLigLabel;
+class TLigPanel;
+class TPageControl;
+
+// A dialog window in Tahoma: the header label, the bottom bar with
+// "&Zapisz" (Ctrl+Enter) and "Z&amknij" (Esc, cancels) at its right, and
+// the page control between them.
+struct TDidEditorShell {
+  TLigLabel* Header = nullptr;
+  TLigPanel* Bottom = nullptr;
+  TLigBitBtn *Save = nullptr, *Close = nullptr;
+  TPageControl* Pages = nullptr;
+};
+TDidEditorShell BuildDidEditor(TLigForm* AForm, const char* AName, int AWidth, int AHeight);
+
+// The semesters that are not archival, the current one chosen; with
+// AEmptyItem an empty entry of key "0" first.
+void FillSemesterCombo(TLigComboBox* ACombo, bool AEmptyItem);
+// The universities of the didactic units, without the zero entry.
+void FillDidUniversities(TLigComboBox* ACombo);
+// The entries of a code list (without its zero entry), names shown.
+void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName);
+// The name (or the short name) of a code list's entry; "- - -" when the
+// list has no such entry.
+QString DidDicName(const QString& ADicName, int ACode, bool AShort = false);
+// A grid column shown through a code list's names (semester codes through
+// the semester dictionary, all its entries, with ASemesters).
+void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ADicName, bool ASemesters = false);
