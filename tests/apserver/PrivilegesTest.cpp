@@ -483,7 +483,38 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
       {"FINNO{#}4711{#}" + hidden[0] + "{#}1", "OK{#}1{#}"},
   };
   for (const auto& k : keys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
-  for (const std::string& body : {"ALBUM{#}1{#}x' OR '1'='1{#}1", "FINNO{#}1 OR 1=1{#}{#}", "PESEL{#}1"})
+  // The demo's student keys: Helena Żurawska's album 66001 and IDKEY
+  // "1-66001-1", the candidates of albums 66101 and 66102 with one PESEL,
+  // a student's PESEL 95010100100. A record's own ID leaves it out.
+  const std::string helena = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 66001 AND DEGNO = 1");
+  const std::string iga = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 66101");
+  struct {
+    std::string Body, Answer;
+  } studentKeys[] = {
+      {"IDKEY{#}1-66001-1{#}", "OK{#}1{#}"},
+      {"IDKEY{#} 1-66001-1 {#}" + iga, "OK{#}1{#}"},
+      {"IDKEY{#}1-66001-1{#}" + helena, "OK{#}0{#}"},
+      {"IDKEY{#}1-66001-2{#}", "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66001{#}{#}", "OK{#}1{#}"},
+      {"ALBUM{#}1{#}66001{#}1{#}" + iga, "OK{#}1{#}"},
+      {"ALBUM{#}1{#}66001{#}1{#}" + helena, "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66001{#}{#}" + helena, "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66002{#}{#}", "OK{#}0{#}"},
+      {"CANDALBUM{#}1{#}66101", "OK{#}1{#}"},
+      {"CANDALBUM{#}1{#}66001", "OK{#}0{#}"},
+      {"PESEL{#}04250812345", "OK{#}1{#}"},
+      {"PESEL{#}95010100100", "OK{#}0{#}"},
+      {"PESEL{#}04250812346", "OK{#}0{#}"},
+  };
+  for (const auto& k : studentKeys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
+  // Anything but whole numbers (a PESEL: 11 digits; an IDKEY: three runs
+  // of digits joined by "-") is no probe.
+  for (const char* body :
+       {"ALBUM{#}1{#}x' OR '1'='1{#}1", "FINNO{#}1 OR 1=1{#}{#}", "PESEL{#}1", "PESEL{#}0425081234x",
+        "PESEL{#}042508123456", "PESEL{#}0425081234' OR '1'='1", "PESEL{#}-4250812345", "PESEL{#}",
+        "IDKEY{#}1-x-1", "IDKEY{#}1-66001", "IDKEY{#}1--66001-1", "IDKEY{#}1-66001-1' OR '1'='1", "IDKEY{#}",
+        "IDKEY{#}1-66001-1{#}1 OR 1=1", "ALBUM{#}1{#}66001{#}1{#}x", "ALBUM{#}1{#}66001{#}y", "CANDALBUM{#}1{#}x",
+        "CANDALBUM{#}{#}66101", "NAME{#}Żurawska"})
     EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
   DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
   EXPECT_EQ(Rows("E_STUDENTS"), students);
