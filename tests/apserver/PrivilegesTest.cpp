@@ -523,5 +523,36 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
   EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG"));
 }
 
+// A key change ("07") to a key another row holds is refused with the
+// friendly message, also when the user's reads do not reach that row
+// (PostgreSQL: a restrictive read policy of the test hides it; Firebird
+// limits no read by row, and the holder is one the user sees).
+TEST_P(Privileges, AKeyChangeToAKeyHeldOutsideTheUsersReadsIsRefused) {
+  const bool pg = GetParam() == TDialect::PostgreSQL;
+  for (const char* code : {"KRY1", "KRY2"})
+    S->Sql(std::string("INSERT INTO D_OFFER (CODE, NAME, SNAME) VALUES ('") + code + "', 'Kurs', 'Kurs')");
+  if (pg) {
+    S->Sql("ALTER TABLE D_OFFER ENABLE ROW LEVEL SECURITY");
+    S->Sql("CREATE POLICY tarvo_test_all ON D_OFFER USING (TRUE) WITH CHECK (TRUE)");
+    S->Sql("CREATE POLICY tarvo_test_hidden ON D_OFFER AS RESTRICTIVE FOR SELECT USING (CODE <> 'KRY2')");
+  }
+  {
+    auto user = As(User);
+    if (pg) EXPECT_EQ(First(Q(*user, "SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'")), "0");
+    const std::string reply = user->Request("07", "D_OFFER{#}KRY1{#}KRY2").Text();
+    EXPECT_EQ(reply, "ERROR{#}B009:Klucz KRY2 tabeli D_OFFER jest już zajęty{#}");
+    // A free key still changes.
+    EXPECT_EQ(user->Request("07", "D_OFFER{#}KRY1{#}KRY3").Text(), "OK{#}1{#}");
+  }
+  if (pg) {
+    S->Sql("DROP POLICY tarvo_test_hidden ON D_OFFER");
+    S->Sql("DROP POLICY tarvo_test_all ON D_OFFER");
+    S->Sql("ALTER TABLE D_OFFER DISABLE ROW LEVEL SECURITY");
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')"), "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'"), "1");
+  S->Sql("DELETE FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),
                          DialectTestName);
