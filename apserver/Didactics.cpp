@@ -139,7 +139,11 @@ TSession::TBody TSession::ChangeKey(const std::string& ABody) {
     return {Err("B009:Pusty nowy klucz tabeli " + std::string(table->Table))};
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
-    if (Count(db, table->Table, KeyWhere("", table->Key, newKey)) > 0)
+    // The user's connection sees his open transaction's rows, the server's
+    // own the committed ones his read rights keep from him: a key either
+    // sees is taken.
+    const std::string taken = KeyWhere("", table->Key, newKey);
+    if (Count(db, table->Table, taken) > 0 || (&Db() != &db && Count(Db(), table->Table, taken) > 0))
       return {Err("B009:Klucz " + Field(f, 2) + " tabeli " + table->Table + " jest już zajęty")};
     for (const TKeyHolder& h : table->Holders) {
       // Holders of the row's other columns keep them.

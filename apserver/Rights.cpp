@@ -1,12 +1,14 @@
 // The server's answers about the data rights that a client cannot find by
 // reading, since it reads only what its rights let it: "68" whether one
 // record, named by its key, lies within the user's rights and which field
-// refuses it; "69" whether a key that must be unique (an album, a finance
-// number) is held by any record, the ones outside the user's rights
-// included. Neither gives a value of a record: a probe by an arbitrary
-// condition would let a user read what his rights withhold one answer at a
-// time, so both take exact keys, as whole numbers.
+// refuses it; "69" whether a key that must be unique (an album, an IDKEY,
+// a PESEL, a finance number) is held by any record, the ones outside the
+// user's rights included. Neither gives a value of a record: a probe by an
+// arbitrary condition would let a user read what his rights withhold one
+// answer at a time, so both take exact keys, as whole numbers (or texts of
+// digits only).
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "apserver/Grants.h"
@@ -81,38 +83,86 @@ TSession::TBody TSession::RightsProbe(const std::string& ABody) {
 }
 
 // "69": kind; its values. "OK", then 1 when a record holds the key, else 0,
-// counted over every record by the server's own connection:
-//  - "ALBUM": university; album; faculty number: a student record with
-//    all three;
+// counted over every record by the server's own connection (an empty
+// optional value is not given):
+//  - "ALBUM": university; album; faculty number (optional: any); own ID
+//    (optional): a student record with them, the record itself left out;
+//  - "IDKEY": the text key (three runs of digits joined by "-"); own ID
+//    (optional): a student record with it, the record itself left out;
+//  - "CANDALBUM": university; album: a candidate's record with them;
+//  - "PESEL": 11 digits: a candidate's record with the PESEL;
 //  - "FINNO": finance number; university; album: a student record with the
 //    number, the student's own records (the same university and a non-zero
 //    album) left out when both are given.
 TSession::TBody TSession::KeyTaken(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const std::string kind = Upper(Trim(Field(f, 0)));
+  std::string sql = "SELECT COUNT(*) FROM E_STUDENTS WHERE 1 = 1";
   std::vector<TParam> params;
-  auto number = [&](std::size_t AIndex, const char* AName) {
-    const auto v = Int(Field(f, AIndex));
-    if (v) params.push_back(TParam::Text(std::to_string(*v)));
-    return v ? std::optional<std::string>() : std::optional<std::string>(std::string("B009:Wartość ") + AName +
-                                                                           " nie jest liczbą całkowitą");
+  std::optional<std::string> bad;
+  // The value of field AIndex for the count's term ATerm (none: the value
+  // only): a whole number, or (AOptional) nothing, which adds no term.
+  auto number = [&](std::size_t AIndex, const char* AName, const std::string& ATerm, bool AOptional = false) {
+    const std::string text = Trim(Field(f, AIndex));
+    if (bad || (AOptional && text.empty())) return;
+    const auto v = Int(text);
+    if (!v) {
+      bad = std::string("B009:Wartość ") + AName + " nie jest liczbą całkowitą";
+      return;
+    }
+    if (!ATerm.empty()) sql += " AND " + ATerm;
+    params.push_back(TParam::Text(std::to_string(*v)));
   };
-  std::string sql;
+  // A text of digits for the term ATerm: AParts runs of digits joined by
+  // "-", ASize characters at most (AExact: exactly).
+  auto digits = [&](std::size_t AIndex, const char* AName, std::size_t AParts, std::size_t ASize, bool AExact,
+                    const std::string& ATerm) {
+    const std::string text = Trim(Field(f, AIndex));
+    std::size_t parts = 1, run = 0;
+    bool ok = !text.empty() && (AExact ? text.size() == ASize : text.size() <= ASize);
+    for (char c : text) {
+      if (c == '-') {
+        ok = ok && run > 0;
+        ++parts;
+        run = 0;
+      } else {
+        ok = ok && std::isdigit(static_cast<unsigned char>(c));
+        ++run;
+      }
+    }
+    if (!ok || run == 0 || parts != AParts) {
+      bad = std::string("B009:Błędna wartość ") + AName;
+      return;
+    }
+    sql += " AND " + ATerm;
+    params.push_back(TParam::Text(text));
+  };
   if (kind == "ALBUM") {
-    for (auto [i, name] : {std::pair<std::size_t, const char*>{1, "UNV"}, {2, "ALBUM"}, {3, "DEGNO"}})
-      if (auto bad = number(i, name)) return {Err(*bad)};
-    sql = "SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = ? AND ALBUM = ? AND DEGNO = ?";
+    number(1, "UNV", "UNV = ?");
+    number(2, "ALBUM", "ALBUM = ?");
+    number(3, "DEGNO", "DEGNO = ?", true);
+    number(4, "ID", "ID <> ?", true);
+  } else if (kind == "IDKEY") {
+    digits(1, "IDKEY", 3, 20, false, "IDKEY = ?");
+    number(2, "ID", "ID <> ?", true);
+  } else if (kind == "CANDALBUM") {
+    number(1, "UNV", "UNV = ?");
+    number(2, "ALBUM", "ALBUM = ?");
+    sql += " AND REC_KIND IN (3, 103)";
+  } else if (kind == "PESEL") {
+    digits(1, "PESEL", 1, 11, true, "PESEL = ?");
+    sql += " AND REC_KIND = 3";
   } else if (kind == "FINNO") {
-    if (auto bad = number(1, "FINNO")) return {Err(*bad)};
-    sql = "SELECT COUNT(*) FROM E_STUDENTS WHERE FINNO = ?";
+    number(1, "FINNO", "FINNO = ?");
     if (!Trim(Field(f, 2)).empty() && !Trim(Field(f, 3)).empty()) {
-      if (auto bad = number(2, "UNV")) return {Err(*bad)};
-      if (auto bad = number(3, "ALBUM")) return {Err(*bad)};
+      number(2, "UNV", "");
+      number(3, "ALBUM", "");
       sql += " AND (UNV <> ? OR ALBUM <> ? OR ALBUM = 0)";
     }
   } else {
     return {Err("B009:Nieznany rodzaj klucza: " + Field(f, 0))};
   }
+  if (bad) return {Err(*bad)};
   return {TBodyBuilder().Field(CountOf(Db(), sql, params) > 0 ? "1" : "0").Take()};
 }
 

@@ -183,8 +183,10 @@ struct TServerRightsAnswer {
 TServerRightsAnswer SQLProbeDataRights(const QString& ATable, const QStringList& AKeyColumns,
                                        const QStringList& AKeyValues, int APrmKind);
 // Whether any record holds a key that must be unique, those the user may
-// not read included: "ALBUM" (university, album, faculty number) or
-// "FINNO" (finance number, university, album: the student's own records
+// not read included: "ALBUM" (university, album, faculty number, own ID;
+// the last two optional), "IDKEY" (the text key, own ID), "CANDALBUM"
+// (university, album of a candidate), "PESEL" (11 digits, of a candidate)
+// or "FINNO" (finance number, university, album: the student's own records
 // left out). 1 held, 0 free, -1 not known (the link has told why).
 int SQLKeyTaken(const QString& AKind, const QStringList& AValues);
 

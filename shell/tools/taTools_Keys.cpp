@@ -12,6 +12,7 @@
 #include "shell/tools/taSelectRows.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +23,18 @@ bool IsInteger(const QString& AText) {
   static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
   return number.match(AText).hasMatch();
 }
+
+// Whether each text (blanks around it aside) is of digits only, as the
+// parts of the keys the server counts must be.
+bool AllDigits(const QStringList& ATexts) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  return std::all_of(ATexts.begin(), ATexts.end(),
+                     [](const QString& t) { return digits.match(t.trimmed()).hasMatch(); });
+}
+
+// Who holds a key among the records the user's data rights keep from his
+// reads: the server tells that one does, not who.
+const QString kOutsideRights = QStringLiteral("spoza Twoich uprawnień do danych");
 
 int Int(const QString& AText) { return AText.trimmed().toInt(); }
 
@@ -79,10 +92,26 @@ bool TOOL_CheckAlbumForImport(const QString& AUnv, const QString& ANewAlbum, con
     MsgWarning(QStringLiteral("<B>UWAGA:</B> Nie można sprawdzić numeru albumu <BB>%1</BB>.").arg(ANewAlbum));
     return false;
   }
-  if (rows.isEmpty()) return true;
   QString text = QStringLiteral("<B>UWAGA:</B> Numer albumu <BB>%1</BB> jest już zajęty na wybranej uczelni przez:||")
                      .arg(ANewAlbum);
   bool candidate = false;
+  if (rows.isEmpty()) {
+    // The user's own read sees only the records his rights let him read:
+    // the server tells whether another holds the album, and whether a
+    // candidate does.
+    if (!AllDigits({AUnv, ANewAlbum})) return true;
+    const QString unv = AUnv.trimmed(), album = ANewAlbum.trimmed();
+    const int held = SQLKeyTaken(QStringLiteral("ALBUM"), {unv, album, QString(), QString()});
+    if (held == 0) return true;
+    const int byCandidate = held == 1 ? SQLKeyTaken(QStringLiteral("CANDALBUM"), {unv, album}) : -1;
+    if (byCandidate < 0) {
+      MsgWarning(QStringLiteral("<B>UWAGA:</B> Nie można sprawdzić numeru albumu <BB>%1</BB>.").arg(ANewAlbum));
+      return false;
+    }
+    candidate = byCandidate == 1;
+    text += (candidate ? QStringLiteral("<RB>Kandydata</RB> ") : QStringLiteral("<RB>Studenta</RB> ")) +
+            kOutsideRights + QStringLiteral("||||");
+  }
   for (const QStringList& r : rows) {
     const QString kind = r.value(0).trimmed();
     if (kind == QLatin1String("3") || kind == QLatin1String("103")) {
@@ -187,27 +216,38 @@ bool TOOL_CheckIdKeyUnique(const QString& AID, const QString& AIdKey) {
     return MajorsName(Int(unv), Int(r.value(3)), 0) + QStringLiteral("||") +
            MajorsName(Int(unv), Int(r.value(3)), Int(r.value(4)));
   };
+  // A holder the user's rights keep from his reads: the server counts
+  // every record (keys of digits only), the record itself left out.
+  const auto heldElsewhere = [&](const QString& AKind, QStringList AValues, const QString& AText) {
+    if (!AllDigits({unv, album, degNo})) return false;
+    const int held = SQLKeyTaken(AKind, AValues << id);
+    if (held == 1) MsgError(AText + QStringLiteral("||||Student ") + kOutsideRights + u'.');
+    return held != 0;
+  };
+  const QString idKeyTaken =
+      QStringLiteral("W bazie danych już znajduje się student o kluczu IDKEY równym %1.").arg(AIdKey.trimmed());
   if (!rows.isEmpty()) {
     const QStringList& r = rows[0];
-    MsgError(QStringLiteral("W bazie danych już znajduje się student o kluczu IDKEY równym %1.||||%2 %3, Rok: %4||")
-                 .arg(AIdKey.trimmed(), r.value(1), r.value(2), r.value(5)) +
+    MsgError(idKeyTaken + QStringLiteral("||||%1 %2, Rok: %3||").arg(r.value(1), r.value(2), r.value(5)) +
              facultyAndMajor(r));
     return false;
   }
+  if (heldElsewhere(QStringLiteral("IDKEY"), {AIdKey.trimmed()}, idKeyTaken)) return false;
   if (!TOOL_SelectRows(QStringLiteral("ID00050030"), fields, QStringLiteral("E_STUDENTS"),
                        QStringLiteral("(ALBUM='%1' and UNV='%2' and DEGNO='%3') ").arg(Lit(album), Lit(unv), Lit(degNo)) +
                            OtherThan(id),
                        QString(), rows))
     return false;
+  const QString keyTaken =
+      QStringLiteral("W bazie danych już znajduje się student o kombinacji ALBUM,UCZELNIA,FAKULTET równej %1, %2, %3.")
+          .arg(album, unv, degNo);
   if (!rows.isEmpty()) {
     const QStringList& r = rows[0];
-    MsgError(QStringLiteral("W bazie danych już znajduje się student o kombinacji ALBUM,UCZELNIA,FAKULTET równej %1, "
-                            "%2, %3.||||%4 %5, Rok: %6||")
-                 .arg(album, unv, degNo, r.value(1), r.value(2), r.value(5)) +
+    MsgError(keyTaken + QStringLiteral("||||%1 %2, Rok: %3||").arg(r.value(1), r.value(2), r.value(5)) +
              facultyAndMajor(r));
     return false;
   }
-  return true;
+  return !heldElsewhere(QStringLiteral("ALBUM"), {unv.trimmed(), album.trimmed(), degNo.trimmed()}, keyTaken);
 }
 
 // ------------------------------------------------------------ PESEL
@@ -223,6 +263,11 @@ bool CheckPeselUnique(const QString& AStatementID, const QString& AQuestion, con
                        QStringLiteral("E_STUDENTS"), QStringLiteral("REC_KIND=3 and PESEL='%1'").arg(Lit(pesel)),
                        QStringLiteral("ID"), rows))
     return true;
+  // A candidate the user's rights keep from his reads: the server tells
+  // that one holds the PESEL, not who (a PESEL is digits only).
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{11}$"));
+  if (rows.isEmpty() && digits.match(pesel).hasMatch() && SQLKeyTaken(QStringLiteral("PESEL"), {pesel}) == 1)
+    return MsgQuestion(AQuestion + QStringLiteral("Osoba ") + kOutsideRights);
   for (const QStringList& r : rows) {
     const int unv = Int(r.value(3)), fac = Int(r.value(5));
     const QString person = r.value(0) + u' ' + r.value(1) + QStringLiteral(", Nr kand.:") + r.value(2) +

@@ -483,13 +483,75 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
       {"FINNO{#}4711{#}" + hidden[0] + "{#}1", "OK{#}1{#}"},
   };
   for (const auto& k : keys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
-  for (const std::string& body : {"ALBUM{#}1{#}x' OR '1'='1{#}1", "FINNO{#}1 OR 1=1{#}{#}", "PESEL{#}1"})
+  // The demo's student keys: Helena Żurawska's album 66001 and IDKEY
+  // "1-66001-1", the candidates of albums 66101 and 66102 with one PESEL,
+  // a student's PESEL 95010100100. A record's own ID leaves it out.
+  const std::string helena = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 66001 AND DEGNO = 1");
+  const std::string iga = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 66101");
+  struct {
+    std::string Body, Answer;
+  } studentKeys[] = {
+      {"IDKEY{#}1-66001-1{#}", "OK{#}1{#}"},
+      {"IDKEY{#} 1-66001-1 {#}" + iga, "OK{#}1{#}"},
+      {"IDKEY{#}1-66001-1{#}" + helena, "OK{#}0{#}"},
+      {"IDKEY{#}1-66001-2{#}", "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66001{#}{#}", "OK{#}1{#}"},
+      {"ALBUM{#}1{#}66001{#}1{#}" + iga, "OK{#}1{#}"},
+      {"ALBUM{#}1{#}66001{#}1{#}" + helena, "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66001{#}{#}" + helena, "OK{#}0{#}"},
+      {"ALBUM{#}1{#}66002{#}{#}", "OK{#}0{#}"},
+      {"CANDALBUM{#}1{#}66101", "OK{#}1{#}"},
+      {"CANDALBUM{#}1{#}66001", "OK{#}0{#}"},
+      {"PESEL{#}04250812345", "OK{#}1{#}"},
+      {"PESEL{#}95010100100", "OK{#}0{#}"},
+      {"PESEL{#}04250812346", "OK{#}0{#}"},
+  };
+  for (const auto& k : studentKeys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
+  // Anything but whole numbers (a PESEL: 11 digits; an IDKEY: three runs
+  // of digits joined by "-") is no probe.
+  for (const char* body :
+       {"ALBUM{#}1{#}x' OR '1'='1{#}1", "FINNO{#}1 OR 1=1{#}{#}", "PESEL{#}1", "PESEL{#}0425081234x",
+        "PESEL{#}042508123456", "PESEL{#}0425081234' OR '1'='1", "PESEL{#}-4250812345", "PESEL{#}",
+        "IDKEY{#}1-x-1", "IDKEY{#}1-66001", "IDKEY{#}1--66001-1", "IDKEY{#}1-66001-1' OR '1'='1", "IDKEY{#}",
+        "IDKEY{#}1-66001-1{#}1 OR 1=1", "ALBUM{#}1{#}66001{#}1{#}x", "ALBUM{#}1{#}66001{#}y", "CANDALBUM{#}1{#}x",
+        "CANDALBUM{#}{#}66101", "NAME{#}Żurawska"})
     EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
   DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
   EXPECT_EQ(Rows("E_STUDENTS"), students);
   // The refusals cost the sessions nothing.
   EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG"));
   EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG"));
+}
+
+// A key change ("07") to a key another row holds is refused with the
+// friendly message, also when the user's reads do not reach that row
+// (PostgreSQL: a restrictive read policy of the test hides it; Firebird
+// limits no read by row, and the holder is one the user sees).
+TEST_P(Privileges, AKeyChangeToAKeyHeldOutsideTheUsersReadsIsRefused) {
+  const bool pg = GetParam() == TDialect::PostgreSQL;
+  for (const char* code : {"KRY1", "KRY2"})
+    S->Sql(std::string("INSERT INTO D_OFFER (CODE, NAME, SNAME) VALUES ('") + code + "', 'Kurs', 'Kurs')");
+  if (pg) {
+    S->Sql("ALTER TABLE D_OFFER ENABLE ROW LEVEL SECURITY");
+    S->Sql("CREATE POLICY tarvo_test_all ON D_OFFER USING (TRUE) WITH CHECK (TRUE)");
+    S->Sql("CREATE POLICY tarvo_test_hidden ON D_OFFER AS RESTRICTIVE FOR SELECT USING (CODE <> 'KRY2')");
+  }
+  {
+    auto user = As(User);
+    if (pg) EXPECT_EQ(First(Q(*user, "SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'")), "0");
+    const std::string reply = user->Request("07", "D_OFFER{#}KRY1{#}KRY2").Text();
+    EXPECT_EQ(reply, "ERROR{#}B009:Klucz KRY2 tabeli D_OFFER jest już zajęty{#}");
+    // A free key still changes.
+    EXPECT_EQ(user->Request("07", "D_OFFER{#}KRY1{#}KRY3").Text(), "OK{#}1{#}");
+  }
+  if (pg) {
+    S->Sql("DROP POLICY tarvo_test_hidden ON D_OFFER");
+    S->Sql("DROP POLICY tarvo_test_all ON D_OFFER");
+    S->Sql("ALTER TABLE D_OFFER DISABLE ROW LEVEL SECURITY");
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')"), "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'"), "1");
+  S->Sql("DELETE FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

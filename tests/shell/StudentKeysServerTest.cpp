@@ -5,6 +5,7 @@
 // and "Nie".
 
 #include "Components/monit/Monit.h"
+#include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/ui/UiTest.h"
 #include "shell/tools/taTools_Keys.h"
@@ -305,6 +306,78 @@ TEST_P(StudentKeysRightsTest, AHolderTheUsersReadsDoNotReachIsCountedByTheServer
   EXPECT_TRUE(TOOL_KeyExists("1", "66001", "1"));
   EXPECT_FALSE(TOOL_KeyExists("1", "66001", "2"));
   EXPECT_EQ(Log("69").size(), 2) << "the user's own count saw the holder";
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+// The holders of an IDKEY, an album or a PESEL that the user's reads do
+// not reach at all are found by the server, which tells that one holds the
+// key, not who: the IDKEY and the key it names (the record's own left
+// out), the album of an import (a candidate's refused, a student's put to
+// the user), a candidate's PESEL (put to the user).
+TEST_P(StudentKeysRightsTest, HoldersTheUsersReadsDoNotReachAreFoundByTheServer) {
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  const QString helena = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV=1 AND ALBUM=66001 AND DEGNO=1");
+  HideStudentsFromUsers("ALBUM IN (66001, 66101, 100001) OR PESEL = '04250812345'",
+                        {"*FROM E_STUDENTS*IDKEY='1-66001-1'*", "*FROM E_STUDENTS*IDKEY='1-100001-1'*",
+                         "*FROM E_STUDENTS*ALBUM='66001'*", "*FROM E_STUDENTS*ALBUM='66101'*",
+                         "*FROM E_STUDENTS*ALBUM='100001'*", "*FROM E_STUDENTS*PESEL='04250812345'*"},
+                        QStringList(6, "OK{#}NONEXT{#}"));
+  ClearLog();
+  const QString outside = "||||Student spoza Twoich uprawnień do danych.";
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique("", "1-66001-1"));
+  EXPECT_TRUE(TOOL_CheckIdKeyUnique(helena, "1-66001-1"));
+  EXPECT_FALSE(TOOL_CheckIdKeyUnique("", "1-100001-1"));
+  EXPECT_EQ(Msgs->Boxes(),
+            QStringList({"error: W bazie danych już znajduje się student o kluczu IDKEY równym 1-66001-1." + outside,
+                         "error: W bazie danych już znajduje się student o kombinacji ALBUM,UCZELNIA,FAKULTET równej "
+                         "100001, 1, 1." +
+                             outside}));
+  EXPECT_EQ(Log("69").size(), 5) << "the user's own reads saw the holders";
+
+  // The import: a hidden candidate refuses the album; a hidden student is
+  // put to the user twice and gives faculty number 2; a free album is free.
+  // (The template grants no read of the album reservations: the client's
+  // filter steps aside, the server's hiding stays.)
+  Msgs->Clear();
+  ClearLog();
+  {
+    TBypassDataRightsScope bypass;
+    QString degNo;
+    const QString held = "<B>UWAGA:</B> Numer albumu <BB>%1</BB> jest już zajęty na wybranej uczelni przez:||<RB>%2</RB> "
+                         "spoza Twoich uprawnień do danych||||";
+    EXPECT_FALSE(TOOL_CheckAlbumForImport("1", "66101", "", degNo, "1"));
+    EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: " + held.arg("66101", "Kandydata") +
+                                          "<B>Istnieje już kandydat z numerem albumu 66101 dlatego nie można go "
+                                          "importować.</B>"}));
+    Msgs->Clear();
+    Msgs->Answers = {true, true};
+    EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "66001", "", degNo, "1"));
+    EXPECT_EQ(degNo, "2");
+    EXPECT_EQ(Msgs->Of("question"),
+              QStringList({held.arg("66001", "Studenta") +
+                               "<B>Czy mimo tego importować ten numer albumu?</B>||<B><TAK></B> - kandydatowi zostanie "
+                               "dodatkowo nadany unikalny numer fakultetu <BB>2</BB>",
+                           "<RB>Jesteś pewien?</RB>"}));
+    Msgs->Clear();
+    EXPECT_TRUE(TOOL_CheckAlbumForImport("1", "66901", "", degNo, "1"));
+    EXPECT_EQ(degNo, "0");
+    EXPECT_EQ(Log("69").size(), 5) << "the user's own reads saw the holders";
+  }
+
+  // The PESEL of hidden candidates: one question, its answer decides.
+  for (const bool yes : {true, false}) {
+    Msgs->Clear();
+    Msgs->Answers = {yes};
+    EXPECT_EQ(TOOL_CheckCandidatePeselUnique("04250812345", ""), yes);
+    EXPECT_EQ(Msgs->Boxes(), QStringList({"question: Dodawany kandydat ma ten sam numer PESEL co poniższa osoba. Czy "
+                                          "zapisać kandydata pomimo tego?||||Osoba spoza Twoich uprawnień do danych"}));
+  }
+  // A PESEL that is not 11 digits asks nothing of the server.
+  Msgs->Clear();
+  ClearLog();
+  EXPECT_TRUE(TOOL_CheckCandidatePeselUnique("0425081234x", ""));
+  EXPECT_EQ(Log("69").size(), 0);
   EXPECT_EQ(Msgs->Boxes(), QStringList());
 }
 
