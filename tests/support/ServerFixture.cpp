@@ -217,6 +217,16 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
   }
   // A database left by a run that was killed must not be taken for a fresh one.
   if (FDialect == TDialect::PostgreSQL) DropDatabase();
+  // Under CTest the run made each database once (tests/support/db-template):
+  // this server starts on a copy, and --create below finds it there.
+  // Elsewhere (a binary run by hand) the server creates its own.
+  const char* templates = getenv("TARVO_DB_TEMPLATE");
+  if (templates && *templates && access((std::string(templates) + "/" + DialectName() + "/ready").c_str(), F_OK) == 0) {
+    std::string copy = std::string(TARVO_SOURCE_DIR) + "/tests/support/db-template copy " + Quote(templates) + " " +
+                       DialectName() + " " + Quote(FWorkDir);
+    if (FDialect == TDialect::PostgreSQL) copy += " " + Quote(Started().PgCluster().Dir) + " " + Quote(FDbName);
+    Run(copy);
+  }
   std::vector<std::string> args = {TARVO_APSERVER_PATH};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   const std::vector<std::string> rest = {"--create",       "--scale",   "1",
