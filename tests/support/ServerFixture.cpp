@@ -209,7 +209,10 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
     std::string name = program_invocation_short_name;
     for (char& ch : name)
       if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    FDbName = "t_" + name + "_" + std::to_string(getpid());
+    // The server names its roles after the first 50 characters of the
+    // database's name: a long binary name cut there would give two shards of
+    // one binary the same roles, and each would reset the other's passwords.
+    FDbName = "t_" + name.substr(0, 32) + "_" + std::to_string(getpid());
     FDbArgs = {"--dialect", "postgresql", "--pg", "host=" + c.Host + " port=" + c.Port + " user=postgres",
                "--pg-database", FDbName};
     FPgPassword = c.Password;
