@@ -157,17 +157,23 @@ function(tarvo_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
     set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${name})
-    return()
+  else()
+    set(entries "")
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}_shard${shard} COMMAND ${name} --gtest_color=no)
+      set_tests_properties(${name}_shard${shard} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${index}")
+      list(APPEND entries ${name}_shard${shard})
+    endforeach()
+    set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${entries})
   endif()
-  set(entries "")
-  foreach(shard RANGE 1 ${ARG_SHARDS})
-    math(EXPR index "${shard} - 1")
-    add_test(NAME ${name}_shard${shard} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name}_shard${shard} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${index}")
-    list(APPEND entries ${name}_shard${shard})
-  endforeach()
-  set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${entries})
+  # A binary against the stand-in server uses the run's shared PostgreSQL
+  # cluster and database templates (tests/support/CMakeLists.txt); without
+  # them each process would make a cluster and both databases of its own.
+  if(ARG_LABEL MATCHES "^(integration|slow)$" AND COMMAND tarvo_server_test)
+    tarvo_server_test(${name})
+  endif()
 endfunction()
 
 # tarvo_tests_of(NAME VAR): the CTest entries of the binary NAME made by

@@ -209,7 +209,10 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
     std::string name = program_invocation_short_name;
     for (char& ch : name)
       if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    FDbName = "t_" + name + "_" + std::to_string(getpid());
+    // The server names its roles after the first 50 characters of the
+    // database's name: a long binary name cut there would give two shards of
+    // one binary the same roles, and each would reset the other's passwords.
+    FDbName = "t_" + name.substr(0, 32) + "_" + std::to_string(getpid());
     FDbArgs = {"--dialect", "postgresql", "--pg", "host=" + c.Host + " port=" + c.Port + " user=postgres",
                "--pg-database", FDbName};
     FPgPassword = c.Password;
@@ -217,6 +220,16 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
   }
   // A database left by a run that was killed must not be taken for a fresh one.
   if (FDialect == TDialect::PostgreSQL) DropDatabase();
+  // Under CTest the run made each database once (tests/support/db-template):
+  // this server starts on a copy, and --create below finds it there.
+  // Elsewhere (a binary run by hand) the server creates its own.
+  const char* templates = getenv("TARVO_DB_TEMPLATE");
+  if (templates && *templates && access((std::string(templates) + "/" + DialectName() + "/ready").c_str(), F_OK) == 0) {
+    std::string copy = std::string(TARVO_SOURCE_DIR) + "/tests/support/db-template copy " + Quote(templates) + " " +
+                       DialectName() + " " + Quote(FWorkDir);
+    if (FDialect == TDialect::PostgreSQL) copy += " " + Quote(Started().PgCluster().Dir) + " " + Quote(FDbName);
+    Run(copy);
+  }
   std::vector<std::string> args = {TARVO_APSERVER_PATH};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   const std::vector<std::string> rest = {"--create",       "--scale",   "1",

@@ -13,9 +13,9 @@
 // Each test binary gets, per dialect, one server on its own fresh database
 // (Firebird: a file in a temporary folder; PostgreSQL: a database in the
 // cluster named by TARVO_PG_CLUSTER, or in a private cluster the fixture
-// starts and stops itself). The server stops when the binary ends. In CMake,
-// tarvo_server_test(NAME) after tarvo_test(NAME ...) makes the binary use the
-// cluster that the test run shares.
+// starts and stops itself), a copy of the run's template (TARVO_DB_TEMPLATE,
+// tests/support/db-template) when CTest made one. The server stops when the
+// binary ends; integration binaries use the run's cluster and templates.
 //
 // Control commands: "fbbreak N" (the next N replies are FBBREAK), "blob-busy N"
 // (the next N BLOB upload starts answer that the server is busy), "alter",
