@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "Components/controls/LigForm.h"
+#include "foundation/table/DbRecord.h"
 
 class TAction;
 class TActionList;
