@@ -1,6 +1,6 @@
 #include "students/frames/taEwdPicture.h"
 
-#include <QImageWriter>
+#include <QFile>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -12,6 +12,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Graphics.h"
 #include "shell/tools/taTools_Fillers.h"
 
 TfrmPicture::TfrmPicture(TComponent* AOwner) : TLigForm(AOwner) {}
@@ -87,9 +88,11 @@ void TfrmPicture::FormShow() {
 }
 
 bool TfrmPicture::SavePictureToFile(const QString& AFileName) {
-  QImageWriter writer(AFileName, "jpeg");
-  writer.setQuality(90);
-  if (Image->Picture().Empty() || !writer.write(Image->Picture().Image())) {
+  QString error;
+  const QByteArray jpeg =
+      Image->Picture().Empty() ? QByteArray() : EncodeImage(Image->Picture().Image(), "jpeg", 90, error);
+  QFile file(AFileName);
+  if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(jpeg) != jpeg.size()) {
     MsgError(QStringLiteral("Nie można zapisać zdjęcia do pliku [b]%1[/b].").arg(AFileName));
     return false;
   }
