@@ -19,6 +19,7 @@
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -165,12 +166,7 @@ void TFrameBlocksList::AfterConstruction() {
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
   const auto action = [this](const char* AName, const char* AShortCut, std::function<void()> ARun) {
-    auto* a = Make<TAction>(ActionList);
-    a->SetName(QString::fromLatin1(AName));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
-    return a;
+    return MakeAction(ActionList, ActionList, AName, AShortCut, "", std::move(ARun));
   };
   acApplyFilter = action("acApplyFilter", "Ctrl+G", [this] { ApplyFilter(); });
   acApplyFilter->SetHint(QStringLiteral("Zastosuj aktualny filtr"));

@@ -36,6 +36,7 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/LogViewer.h"
 #include "shell/tools/taStatistics.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -155,12 +156,7 @@ void TFrameOfferList::AfterConstruction() {
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
   const auto action = [this](const char* AName, const char* AShortCut, std::function<void()> ARun) {
-    auto* a = Make<TAction>(ActionList);
-    a->SetName(QString::fromLatin1(AName));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
-    return a;
+    return MakeAction(ActionList, ActionList, AName, AShortCut, "", std::move(ARun));
   };
   acApplyFilter = action("acApplyFilter", "Ctrl+6", [this] { ApplyFilter(); });
   action("acSearchCode", "Ctrl+1", [this] {

@@ -24,6 +24,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/ui/Menus.h"
 #include "security/taDBAccess.h"
 #include "shell/main/taMain.h"
@@ -210,13 +211,7 @@ void TfrmWebApplications::AfterConstruction() {
   ActionList = Make<TActionList>(this);
   ActionList->SetName(QStringLiteral("ActionList"));
   const auto action = [this](const char* AName, const char* AShortCut, const char* AHint, std::function<void()> ARun) {
-    auto* a = Make<TAction>(this);
-    a->SetName(QString::fromLatin1(AName));
-    a->SetHint(QString::fromUtf8(AHint));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
-    return a;
+    return MakeAction(this, ActionList, AName, AShortCut, AHint, std::move(ARun));
   };
   acApplyFilter = action("acApplyFilter", "Ctrl+6", "Zastosowanie aktualnego filtra", [this] { acApplyFilterExecute(); });
   acSearch1 = action("acSearch1", "Ctrl+1", "", [this] { acSearch1Execute(); });

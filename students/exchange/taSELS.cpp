@@ -21,6 +21,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/MakeAction.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taTools_Grid.h"
 
@@ -141,13 +142,7 @@ void TFrameSELS::AfterConstruction() {
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
   const auto action = [this](const char* AName, const char* AShortCut, const char* AHint, std::function<void()> ARun) {
-    auto* a = Make<TAction>(ActionList);
-    a->SetName(QString::fromLatin1(AName));
-    a->SetHint(QString::fromUtf8(AHint));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
-    return a;
+    return MakeAction(ActionList, ActionList, AName, AShortCut, AHint, std::move(ARun));
   };
   acApplyFilter = action("acApplyFilter", "Ctrl+6", "Zastosowanie aktualnego filtra", [this] { ApplyFilter(); });
   acCloseSearch = action("acCloseSearch", "Esc", "Zamknij panel wyszukiwania (Skrót: ESC)", [this] { HideSearch(); });

@@ -17,6 +17,7 @@
 #include "dictionaries/windows/DictionaryAE.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
@@ -232,11 +233,7 @@ void TFrameSSchoolsList::AfterConstruction() {
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
   const auto action = [this](const char* AName, const char* AShortCut, std::function<void()> ARun) {
-    auto* a = Make<TAction>(ActionList);
-    a->SetName(QString::fromLatin1(AName));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
+    return MakeAction(ActionList, ActionList, AName, AShortCut, "", std::move(ARun));
   };
   action("acSearchRegon", "Ctrl+1", [this] { ShowSearch(eRegon); });
   action("acSearchPlace", "Ctrl+2", [this] { ShowSearch(eMiasto); });

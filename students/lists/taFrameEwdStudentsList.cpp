@@ -32,6 +32,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -235,13 +236,7 @@ void TFrameEwdStudentsList::AfterConstruction() {
 
   ActionList = Make<TActionList>(this);
   const auto action = [this](const char* AName, const char* AShortCut, const char* AHint, std::function<void()> ARun) {
-    auto* a = Make<TAction>(this);
-    a->SetName(QString::fromLatin1(AName));
-    a->SetHint(QString::fromUtf8(AHint));
-    a->ShortCut = TextToShortCut(QString::fromLatin1(AShortCut));
-    a->SetActionList(ActionList);
-    a->OnExecute = [ARun](TObject*) { ARun(); };
-    return a;
+    return MakeAction(this, ActionList, AName, AShortCut, AHint, std::move(ARun));
   };
   acSearch1 = action("acSearch1", "Ctrl+1", "", [this] { acSearch1Execute(); });
   acSearch2 = action("acSearch2", "Ctrl+2", "", [this] { acSearch2Execute(); });
