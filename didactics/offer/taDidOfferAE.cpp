@@ -596,7 +596,7 @@ void TfrmDidOfferAE::ReadFromTable(const QString& AKey) {
     eTeacher->SetText(who.isEmpty() ? QString() : teacher);
     lTeacher->SetCaption(who);
     FPainting = false;
-    Paint();
+    ShowRecord();
   } else {
     gForms->SetSQL_Filter(QString());
     gBlocks->SetSQL_Filter(QString());
@@ -620,7 +620,7 @@ void TfrmDidOfferAE::ApplyRights() {
   eCode->SetEnabled(false);
 }
 
-void TfrmDidOfferAE::Paint() {
+void TfrmDidOfferAE::ShowRecord() {
   UpdateCaption();
   ApplyRights();
   gBlocks->SetSQL_Filter(QStringLiteral("OB.OFR_CD=%1 and BB.CODE=OB.BLK_CD").arg(DidQuoted(FKey)));
