@@ -431,8 +431,7 @@ void TfrmDidOfferAE::AfterConstruction() {
       SetModified();
     };
   FillDictionaryCombo(cbKind, QStringLiteral("DIC_SEMKIND"));
-  // A choice in the open list is a click: it changes the record as a typed one.
-  cbKind->OnChange = cbKind->OnClick = [this](TObject*) { SetModified(); };
+  cbKind->OnChange = [this](TObject*) { SetModified(); };
   FPainting = false;
   btnTeacher->SetEnabled(bool(PickTeacherHook));
   eTeacher->OnChange = [this](TObject*) { SetModified(); };
