@@ -68,7 +68,7 @@ void SemesterColumn(TLigGrid* AGrid, const QString& AColumn) {
 const TDidListShape& TFrameBlocksList::Shape() const {
   static const TDidListShape shape{900, 520, 400, 412, "Zastosuj aktualny filtr", "Ctrl+G", "Zastosuj aktualny filtr",
                                    12, 0, "eName", "Nazwa grupy :", 30, 300, "acSearchName", "navBlocks",
-                                   "gDidBlocks", "Z&amknij", 780, 40, 300};
+                                   "gDidBlocks", "Z&amknij", 780, 40, 300, 40};
   return shape;
 }
 

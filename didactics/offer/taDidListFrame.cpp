@@ -20,6 +20,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/MakeAction.h"
 #include "security/taDBAccess.h"
+#include "shell/tools/taRecordSpy.h"
 #include "shell/tools/taTools_Grid.h"
 
 // ---------------------------------------------------------------- the owner filter
@@ -100,7 +101,8 @@ void TDidListFrame::AfterConstruction() {
   }
   pSearch->SetVisible(false);
 
-  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, h - 40, w, 40);
+  const int bottom = s.BottomHeight;
+  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, h - bottom, w, bottom);
   pBottom->SetAlign(alBottom);
   Nav = PlaceControl<TLigNav>(this, pBottom, s.NavName, 4, 4, 560, 32);
   AddBottomButtons();
@@ -111,13 +113,13 @@ void TDidListFrame::AfterConstruction() {
     if (TCustomForm* f = GetParentForm(this)) f->Close();
   };
 
-  pDetails = PlaceControl<TLigPanel>(this, this, "pDetails", 0, h - 40 - s.DetailsHeight, w, s.DetailsHeight);
+  pDetails = PlaceControl<TLigPanel>(this, this, "pDetails", 0, h - bottom - s.DetailsHeight, w, s.DetailsHeight);
   pDetails->SetAlign(alBottom);
   auto* caption = PlaceControl<TLigLabel>(this, pDetails, "lDetails", 6, 4, s.DetailsCaptionWidth, 16);
   caption->SetCaption(QStringLiteral("Dane szczegółowe"));
   AddDetails();
 
-  Grid = PlaceControl<TLigGrid>(this, this, s.GridName, 0, 64, w, h - 104 - s.DetailsHeight);
+  Grid = PlaceControl<TLigGrid>(this, this, s.GridName, 0, 64, w, h - 64 - bottom - s.DetailsHeight);
   Grid->SetAlign(alClient);
 
   auto* form = dynamic_cast<TCustomForm*>(Owner());
@@ -142,6 +144,7 @@ void TDidListFrame::AfterConstruction() {
 }
 
 void TDidListFrame::FinishCreate() {
+  AddRecordInfoPopup(Grid);
   Grid->OnCurrentRowChange = [this](TObject*) { ShowDetails(); };
   Nav->SetLigGrid(Grid);
   Nav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };

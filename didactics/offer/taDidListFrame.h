@@ -49,6 +49,7 @@ struct TDidListShape {
   const char* CloseCaption;
   int CloseLeft;
   int DetailsHeight, DetailsCaptionWidth;
+  int BottomHeight;         // the bar of the navigator and the buttons
 };
 
 class TDidListFrame : public TLigFrame {
@@ -94,7 +95,8 @@ protected:
   // The owner's condition, the list's own conditions (AConditions, joined
   // by " and ") and the host's.
   QString JoinFilter(const QString& AConditions) const;
-  // The owner filter's items and the first read, at the end of DoCreate.
+  // The row menu's "INFO o rekordzie", the owner filter's items and the
+  // first read, at the end of DoCreate.
   void FinishCreate();
   void SetFilterModified(bool AValue);
 

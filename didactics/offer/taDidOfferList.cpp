@@ -8,6 +8,8 @@
 
 #include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigPanel.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -36,6 +38,9 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/LogViewer.h"
 #include "shell/tools/taStatistics.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/MakeAction.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taUser.h"
@@ -74,7 +79,7 @@ QString QuotedList(const QStringList& ACodes) {
 const TDidListShape& TFrameOfferList::Shape() const {
   static const TDidListShape shape{1000, 560, 300, 790, "Zastosowanie aktualnego filtra", "Ctrl+6", "",
                                    15, 2, "eTitle", "Tytuł :", 15, 260, "acSearchTitle", "navOffer",
-                                   "ogDidOffer", "Zamknij", 880, 100, 200};
+                                   "ogDidOffer", "Zamknij", 880, 100, 200, 76};
   return shape;
 }
 
@@ -96,9 +101,42 @@ void TFrameOfferList::AddFilters() {
 }
 
 void TFrameOfferList::AddBottomButtons() {
-  btnAddToBlocks = PlaceControl<TLigBitBtn>(this, pBottom, "btnAddToBlocks", 570, 4, 210, 31);
+  // Below the navigator: the courses into blocks, the quick marks and the
+  // operations menu, opened just above its button.
+  btnAddToBlocks = PlaceControl<TLigBitBtn>(this, pBottom, "btnAddToBlocks", 4, 40, 240, 31);
   btnAddToBlocks->SetCaption(QStringLiteral("Dodaj wybrane kursy do bloków kursów"));
   btnAddToBlocks->OnClick = [this](TObject*) { AddSelectedCoursesToBlocks(); };
+  btnQuickMarks = PlaceControl<TLigBitBtn>(this, pBottom, "btnQuickMarks", 250, 40, 190, 31);
+  btnQuickMarks->SetCaption(QStringLiteral("Szybka edycja ocen z kursu"));
+  btnQuickMarks->SetEnabled(bool(OfferQuickMarksHook));
+  btnQuickMarks->OnClick = [this](TObject*) { QuickMarks(); };
+  btnOperations = PlaceControl<TLigBitBtn>(this, pBottom, "btnOperations", 446, 40, 190, 31);
+  btnOperations->SetCaption(QStringLiteral("Operacje na prowadzących"));
+  pmOperations = Make<TPopupMenu>(this);
+  pmOperations->SetName(QStringLiteral("pmOperations"));
+  const struct {
+    const char* Name;
+    const char* Caption;
+    void (*Run)(TFrameOfferList* AFrame);
+  } operations[] = {
+      {"mniNoMarks", "Znajdz kursy bez wpisanych ocen", [](TFrameOfferList* F) { F->FindCoursesWithoutMarks(); }},
+      {"mniClosing", "Aktualizuj formę zakończenia", [](TFrameOfferList* F) { F->UpdateClosingForms(); }},
+      {"mniActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [](TFrameOfferList* F) { F->RefreshActivity(); }},
+      {"mniMainForm", "Ustaw formę wiodącą", [](TFrameOfferList* F) { F->SetMainForm(); }},
+      {"mniArchive", "Oznacz jako nieoferowane", [](TFrameOfferList* F) { F->ArchiveCourses(); }},
+  };
+  for (const auto& o : operations) {
+    auto* item = Make<TMenuItem>(pmOperations);
+    item->SetName(QString::fromLatin1(o.Name));
+    item->SetCaption(QString::fromUtf8(o.Caption));
+    const auto run = o.Run;
+    item->OnClick = [this, run](TObject*) { run(this); };
+    pmOperations->Items()->Add(item);
+  }
+  btnOperations->OnClick = [this](TObject*) {
+    const TPoint at = btnOperations->ClientToScreen(TPoint{0, 0});
+    pmOperations->Popup(at.X, at.Y - 17 * pmOperations->Items()->Count() - 4);
+  };
 }
 
 void TFrameOfferList::AddDetails() {
@@ -112,6 +150,59 @@ void TFrameOfferList::AddDetails() {
   sgForms->SetRowCount(2);
   const char* formTitles[] = {"Forma", "Zakończenie", "Pkt.kred.", "Objętość", "Min.stud."};
   for (int c = 0; c < 5; ++c) sgForms->SetCells(c, 0, QString::fromUtf8(formTitles[c]));
+
+  // The extended pane at the grid's right, hidden at start.
+  pExtDetails = PlaceControl<TLigPanel>(this, this, "pExtDetails", Width() - 250, 64, 250, 300);
+  pExtDetails->SetAlign(alRight);
+  const auto memo = [this](const char* AName, const char* ACaption) {
+    auto* box = PlaceControl<TLigGroupBox>(this, pExtDetails, (QByteArray("gb") + AName).constData(), 0, 0, 250, 100);
+    box->SetCaption(QString::fromUtf8(ACaption));
+    auto* m = PlaceControl<TLigMemo>(this, box, (QByteArray("m") + AName).constData(), 4, 16, 240, 80);
+    m->SetAlign(alClient);
+    m->SetReadOnly(true);
+    return m;
+  };
+  mExtRem = memo("ExtRem", "Uwagi");
+  mExtDescr = memo("ExtDescr", "Opis");
+  mExtApx = memo("ExtApx", "Piśmiennictwo");
+  pExtDetails->SetVisible(false);
+}
+
+void TFrameOfferList::ToggleExtDetails() {
+  FPanelExtDetails = !FPanelExtDetails;
+  pExtDetails->SetVisible(FPanelExtDetails);
+  LayOutExtDetails();
+  ShowExtDetails();
+}
+
+void TFrameOfferList::LayOutExtDetails() {
+  // A quarter of a frame wider than 800 pixels; "Uwagi" 44 % and "Opis"
+  // 37 % of the height, the bibliography the rest.
+  if (Width() > 800) pExtDetails->SetWidth(Width() / 4);
+  const int w = pExtDetails->Width(), h = pExtDetails->Height();
+  const int rem = h * 44 / 100, descr = h * 37 / 100;
+  const int tops[] = {0, rem, rem + descr, h};
+  TLigMemo* memos[] = {mExtRem, mExtDescr, mExtApx};
+  for (int i = 0; i < 3; ++i) memos[i]->Parent()->SetBounds(0, tops[i], w, tops[i + 1] - tops[i]);
+}
+
+void TFrameOfferList::ShowExtDetails() {
+  if (!FPanelExtDetails) return;
+  for (TLigMemo* m : {mExtRem, mExtDescr, mExtApx}) m->SetText(QString());
+  const int row = ogDidOffer->CurrentRow();
+  if (row < 0) return;
+  TDbTable t(QStringLiteral("D_OFFER"), QStringLiteral("CODE,REM,DESCR,APX"), QStringLiteral("CODE"),
+             QStringLiteral("CODE=%1").arg(DidQuoted(ogDidOffer->GetCell(QStringLiteral("CODE"), row).trimmed())),
+             QString());
+  t.SetTableMode(tmSimple);
+  if (!t.SilientReadFromTable() || t.Count() == 0) return;
+  const auto field = [&](const char* AName) {
+    const QString v = t.GetField(0, QString::fromLatin1(AName));
+    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+  };
+  mExtRem->SetText(field("REM"));
+  mExtDescr->SetText(field("DESCR"));
+  mExtApx->SetText(field("APX"));
 }
 
 void TFrameOfferList::DoCreate() {
@@ -155,6 +246,7 @@ void TFrameOfferList::DoCreate() {
     shorts.AddStrings(OfferLines(kinds.Shortcuts));
     ofKind->InitItems(ids, names, shorts, nullptr);
   }
+  MakeAction(ActionList, ActionList, "acExtDetails", "Ctrl+5", "", [this] { ToggleExtDetails(); });
   FinishCreate();
 }
 
@@ -187,6 +279,7 @@ void TFrameOfferList::PickBlockFilter() {
 }
 
 void TFrameOfferList::ShowDetails() {
+  ShowExtDetails();
   if (!FPanelDetails) return;
   const int row = ogDidOffer->CurrentRow();
   const QString name = row < 0 ? QString() : ogDidOffer->GetCell(QStringLiteral("NAME"), row).trimmed();
@@ -216,6 +309,13 @@ void TFrameOfferList::ShowDetails() {
 
 void TFrameOfferList::OpenEditor(bool AInsert) {
   if (OfferEditorHook) OfferEditorHook(this, AInsert);
+}
+
+void TFrameOfferList::QuickMarks() {
+  const int row = ogDidOffer->CurrentRow();
+  if (!OfferQuickMarksHook || row < 0) return;
+  OfferQuickMarksHook(ogDidOffer->GetCell(QStringLiteral("CODE"), row).trimmed(),
+                      ogDidOffer->GetCell(QStringLiteral("SNAME"), row).trimmed());
 }
 
 void TFrameOfferList::DeleteCurrentCourse() {
@@ -544,30 +644,6 @@ void TfrmDidOfferList::AfterConstruction() {
   // The course editor asks its copy questions anew in each list.
   RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRBLK"));
   RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRFRM"));
-  // The operations menu of "Operacje na prowadzących" as buttons of the bar.
-  const struct {
-    const char* Name;
-    const char* Caption;
-    std::function<void()> Run;
-  } operations[] = {
-      {"btnNoMarks", "Znajdz kursy bez wpisanych ocen", [this] { FrameOfferList->FindCoursesWithoutMarks(); }},
-      {"btnClosing", "Aktualizuj formę zakończenia", [this] { FrameOfferList->UpdateClosingForms(); }},
-      {"btnMainForm", "Ustaw formę wiodącą", [this] { FrameOfferList->SetMainForm(); }},
-      {"btnActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [this] { FrameOfferList->RefreshActivity(); }},
-      {"btnArchive", "Oznacz jako nieoferowane", [this] { FrameOfferList->ArchiveCourses(); }},
-  };
-  int top = 4;
-  auto* bar = PlaceControl<TLigPanel>(this, this, "pOperations", 0, 0, 1000, 36);
-  bar->SetAlign(alTop);
-  int left = 4;
-  for (const auto& o : operations) {
-    const int width = std::max(130, int(QString::fromUtf8(o.Caption).size()) * 6 + 16);
-    auto* b = PlaceControl<TLigBitBtn>(this, bar, o.Name, left, top, width, 28);
-    b->SetCaption(QString::fromUtf8(o.Caption));
-    auto run = o.Run;
-    b->OnClick = [run](TObject*) { run(); };
-    left += width + 4;
-  }
   SetDidListClosing(this, FrameOfferList, FAsReportFilter);
 }
 
@@ -583,7 +659,8 @@ void TfrmPickListOffer::AfterConstruction() {
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters, onbCount})
     shown |= NavBit(b);
-  FrameOfferList->btnAddToBlocks->SetVisible(false);
+  for (TLigBitBtn* b : {FrameOfferList->btnAddToBlocks, FrameOfferList->btnQuickMarks, FrameOfferList->btnOperations})
+    b->SetVisible(false);
   PreparePick(FrameOfferList, shown, LastKey, 2);
 }
 

@@ -17,7 +17,10 @@ class TLigEdit;
 class TLigFilter;
 class TLigGrid;
 class TLigLabel;
+class TLigMemo;
 class TLigNav;
+class TLigPanel;
+class TPopupMenu;
 class TLigRadioButton;
 class TLigStringGrid;
 
@@ -62,9 +65,19 @@ public:
   // under a block filter, which the check cannot read.
   bool CheckMarks(int ASemester, bool ADetailed, bool AOnlyErrors, bool ACsv);
 
+  // "Szybka edycja ocen z kursu" for the current course (when the marks'
+  // subsystem has installed its window).
+  void QuickMarks();
+  // The extended pane (REM, DESCR and APX of the current course) shown or hidden.
+  void ToggleExtDetails();
+
   TLigFilter* ofKind = nullptr;
   TLigEdit* eBlock = nullptr;
-  TLigBitBtn *btnBlock = nullptr, *btnAddToBlocks = nullptr, *btnOperations = nullptr;
+  TLigBitBtn *btnBlock = nullptr, *btnAddToBlocks = nullptr, *btnQuickMarks = nullptr, *btnOperations = nullptr;
+  TPopupMenu* pmOperations = nullptr;
+  TLigPanel* pExtDetails = nullptr;
+  TLigMemo *mExtRem = nullptr, *mExtDescr = nullptr, *mExtApx = nullptr;
+  bool FPanelExtDetails = false;
   TLigEdit*& eTitle = eSearchName;
   TLigLabel* lTitle = nullptr;
   TLigStringGrid* sgForms = nullptr;
@@ -78,6 +91,10 @@ protected:
   void AddDetails() override;
   void OpenEditor(bool AInsert) override;
   void DeleteCurrent() override { DeleteCurrentCourse(); }
+
+private:
+  void LayOutExtDetails();
+  void ShowExtDetails();
 };
 
 class TfrmDidOfferList : public TLigForm {
@@ -122,6 +139,10 @@ public:
   QString SQLOfferID;
   static QString LastKey;
 };
+
+// The quick marks of a course (its code and short title); installed by the
+// marks' subsystem. While none is, "Szybka edycja ocen z kursu" is disabled.
+inline std::function<void(const QString& ACode, const QString& AShortTitle)> OfferQuickMarksHook;
 
 // Opens the course editor for the list's grid; installed by the editor.
 inline std::function<void(TFrameOfferList* AFrame, bool AInsert)> OfferEditorHook;
