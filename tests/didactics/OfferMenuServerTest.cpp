@@ -1,7 +1,8 @@
 // The course list and the block list opened from their items of "Dydaktyka"
 // in the main window, offscreen, logged in to the stand-in on both
 // databases: each a child of the main window listing the demo's rows (a
-// picture of each), closed by its own button.
+// picture of each) with "INFO o rekordzie" in the row menu, closed by its
+// own button.
 
 #include <QElapsedTimer>
 
@@ -71,6 +72,24 @@ TEST_P(OfferMenuServerTest, BothListsOpenFromTheirMenuItems) {
     t.start();
     while (frame->Grid->FindRowWithKeyValues(c.Key) < 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
     EXPECT_GE(frame->Grid->FindRowWithKeyValues(c.Key), 0);
+    // The row menu's "INFO o rekordzie" shows the record's audit window.
+    frame->Grid->SelectCell(1, frame->Grid->FindRowWithKeyValues(c.Key));
+    TMenuItem* info = nullptr;
+    for (int i = 0; i < frame->Grid->PopupIndicator()->Items()->Count(); ++i)
+      if (frame->Grid->PopupIndicator()->Items()->Items(i)->Caption() == "INFO o rekordzie")
+        info = frame->Grid->PopupIndicator()->Items()->Items(i);
+    ASSERT_NE(info, nullptr);
+    QString shown;
+    Msgs->Clear();
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        shown = AForm.Caption();
+        AForm.SetModalResult(mrCancel);
+      });
+      info->Click();
+    }
+    EXPECT_EQ(shown, "Informacje o rekordzie");
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
     UiTest::GrabToPng(Main, TestEnv::BinaryDir() +
                                 QString("/tests/didactics/%1-%2.png").arg(c.Picture, Postgres() ? "pg" : "fb"));
     frame->btnClose->Click();
