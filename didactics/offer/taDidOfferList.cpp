@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "Components/controls/FormHelpers.h"
-#include "Components/controls/LigPanel.h"
-#include "Components/grids/LigMemo.h"
 #include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -19,6 +18,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LibProgressBar.h"

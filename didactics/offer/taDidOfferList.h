@@ -1,7 +1,8 @@
 #pragma once
 // The course offer (D_OFFER): the list frame with its filters (owner, kind,
-// block), search panel and details pane, its group operations (main form,
-// courses into blocks, activity from the classes, archiving), the list
+// block), search panel, details pane and extended pane, its group
+// operations (main form, courses into blocks, activity from the classes,
+// archiving, the marks check, the closing update) and quick marks, the list
 // window of the main menu, the archiving dialog and the course pick list.
 
 #include <QString>
