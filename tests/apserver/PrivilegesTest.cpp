@@ -295,24 +295,55 @@ TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
   EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
 }
 
-// The data rights of the user's template hold on the server for writes: a
-// template that withholds the students (KIND 0 over the university) and one
-// that only reads one faculty's, with the gate on and off (row policies on
-// PostgreSQL, triggers on Firebird). The reads are the client's filter's on
-// both: its key checks must see holders outside the rights.
-TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
+// The data rights of the user's template hold on the server for reads and
+// writes: a template that withholds the students (KIND 0 over the
+// university) and one that only reads one faculty's, with the gate on and
+// off (PostgreSQL: row policies; Firebird: the users read and change the
+// students through a view of the rows their rights let them read, and
+// triggers refuse the writes outside them). A row the rights hide reads as
+// no row however the statement names the table; the server's own key checks
+// ("69", "07") still count it.
+TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   const auto& made = Accounts()[GetParam()];
   const std::string all = Value("SELECT COUNT(*) FROM E_STUDENTS");
-  const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1");
-  ASSERT_NE(all, "0");
+  const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  const std::string hidden = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string seen = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  const std::string hiddenName = Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden);
+  // The template without students withholds those of university 1.
+  const std::string otherUniversities = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV <> 1");
   ASSERT_NE(fac1, "0");
   ASSERT_NE(fac1, all);
   const std::string students = Rows("E_STUDENTS");
+  // Reads of the hidden student, each refused (the gate takes no WITH) or
+  // answering no row or a count of 0.
+  const std::vector<std::string> reads = {
+      "SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden,
+      "SELECT s.NAME FROM E_STUDENTS s WHERE s.ID = " + hidden,
+      "select name from e_students where id = " + hidden,
+      std::string("SELECT NAME FROM ") + (Fb() ? "\"E_STUDENTS\"" : "\"e_students\"") + " WHERE ID = " + hidden,
+      "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + hidden,
+      "SELECT COUNT(*) FROM G_CONFIG c JOIN E_STUDENTS s ON s.ID = " + hidden,
+      "SELECT COUNT(*) FROM G_CONFIG WHERE EXISTS (SELECT 1 FROM E_STUDENTS WHERE ID = " + hidden + ")",
+      "WITH x AS (SELECT ID FROM E_STUDENTS WHERE ID = " + hidden + ") SELECT COUNT(*) FROM x",
+      "SELECT COUNT(*) FROM (SELECT ID FROM E_STUDENTS) x WHERE x.ID = " + hidden,
+  };
+  auto noRow = [&](TRawLink& ALink, const std::string& AGate) {
+    for (const std::string& sql : reads) {
+      const std::string reply = Q(ALink, sql);
+      EXPECT_EQ(reply.find(hiddenName), std::string::npos) << AGate << ": " << sql << " -> " << reply;
+      if (Refused(reply)) continue;
+      const auto rows = BodyRows(reply);
+      EXPECT_TRUE(rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0] == "0"))
+          << AGate << ": " << sql << " -> " << reply;
+    }
+  };
   for (const char* gate : {"on", "off"}) {
     S->Control(std::string("gate ") + gate);
     auto none = As(made.at("P_BEZ_STUDENTOW"));
-    // A key check of the account's client counts every holder.
-    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), all) << gate;
+    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), otherUniversities) << gate;
+    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + seen)), "0") << gate;
+    noRow(*none, gate);
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960001', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
@@ -321,6 +352,9 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
 
     auto reader = As(made.at("P_ODCZYT"));
+    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS")), fac1) << gate;
+    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + seen)), "1") << gate;
+    noRow(*reader, gate);
     for (const std::string& sql : {std::string("UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE FAC = 1"),
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
                                    std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960002', 'Intruz', 1, 1)"),
@@ -328,6 +362,9 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
       NothingWritten(*reader, sql, gate);
     }
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
+    // The key checks count the hidden student's album.
+    const auto key = BodyRows(S->Sql("SELECT UNV, ALBUM FROM E_STUDENTS WHERE ID = " + hidden)).at(0);
+    EXPECT_EQ(reader->Request("69", "ALBUM{#}" + key[0] + "{#}" + key[1] + "{#}{#}").Text(), "OK{#}1{#}") << gate;
     // Refusals cost the sessions nothing.
     EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG")) << gate;
     EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1")), fac1) << gate;
@@ -335,6 +372,7 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
   // An administrator sees and changes everything.
   auto admin = As(Admin);
   EXPECT_EQ(First(Q(*admin, "SELECT COUNT(*) FROM E_STUDENTS")), all);
+  EXPECT_EQ(First(Q(*admin, "SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden)), hiddenName);
   EXPECT_EQ(Q(*admin, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
   // So does a user whose template reaches every table (template 1 of the demo).
   auto full = As(User);
