@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -106,9 +108,29 @@ std::vector<std::string> Column(TDbSession& ADb, const std::string& ASql, const 
   return items;
 }
 
-// PostgreSQL role names of a database (its own, so that databases of one
-// cluster do not share them).
-std::string RolePrefix(const TDbConfig& AOwner) { return Lower(AOwner.PgDatabase).substr(0, 50); }
+}  // namespace
+
+std::string RolePrefix(const TDbConfig& AOwner) {
+  const std::string name = Lower(AOwner.PgDatabase);
+  if (name.size() <= 50) return name;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", hash);
+  return name.substr(0, 41) + "_" + hex;
+}
+
+namespace {
+
+// A text LIKE matches as it is.
+std::string LikeLiteral(const std::string& AText) {
+  std::string out;
+  for (char c : AText) {
+    if (c == '\\' || c == '_' || c == '%') out += '\\';
+    out += c;
+  }
+  return out;
+}
 std::string RoleName(const TDbConfig& AOwner, const char* AKind) { return RolePrefix(AOwner) + "_" + AKind; }
 
 std::string Joined(const std::vector<std::string>& AItems) {
@@ -1056,7 +1078,7 @@ void DropDbUsers(const TDbConfig& AOwner) {
   TDbConfig maintenance = AOwner;
   maintenance.PgDatabase = "postgres";
   auto db = OpenSession(maintenance);
-  const std::string pattern = RolePrefix(AOwner) + "\\_u%";
+  const std::string pattern = LikeLiteral(RolePrefix(AOwner)) + "\\_u%";
   for (const std::string& role :
        Column(*db, "SELECT rolname FROM pg_roles WHERE rolname LIKE ?", {TParam::Text(pattern)}))
     db->Execute("DROP ROLE IF EXISTS " + Quoted(role));

@@ -6,6 +6,7 @@
 // template limit what he reads and writes on the server itself.
 #include <map>
 
+#include "apserver/Grants.h"
 #include "apserver/Security.h"
 #include "tests/apserver/RawAccounts.h"
 
@@ -590,6 +591,19 @@ TEST_P(Privileges, AKeyChangeToAKeyHeldOutsideTheUsersReadsIsRefused) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')"), "2");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'"), "1");
   S->Sql("DELETE FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')");
+}
+
+// The roles of two databases whose names share their first 50 characters
+// are not one another's; a short name is its own prefix.
+TEST(RolePrefix, DatabasesWhoseNamesBeginAlikeShareNoRoles) {
+  apserver::TDbConfig a, b;
+  a.PgDatabase = std::string(50, 'a') + "_pierwsza";
+  b.PgDatabase = std::string(50, 'a') + "_druga";
+  EXPECT_NE(apserver::RolePrefix(a), apserver::RolePrefix(b));
+  // Room is left for the longest role name ("<prefix>_session_code").
+  for (const auto* c : {&a, &b}) EXPECT_LE(apserver::RolePrefix(*c).size() + 13, 63u);
+  a.PgDatabase = "Tarvo_Test";
+  EXPECT_EQ(apserver::RolePrefix(a), "tarvo_test");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),
