@@ -4,7 +4,9 @@
 // not see or change is still out of his reach, because the database user
 // his statements run as holds no right to it; and the data rights of his
 // template limit what he reads and writes on the server itself.
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "apserver/Grants.h"
 #include "apserver/Security.h"
@@ -33,7 +35,7 @@ protected:
       const std::map<std::string, std::string> templates = {
           {"P_ZWYKLY", "PELNY"},           {"P_INNY", "PELNY"},          {"P_ADMIN", "PELNY"},
           {"P_BEZ_STUDENTOW", "R_NO_STUDENTS"}, {"P_ODCZYT", "R_FAC1_READ"}, {"P_KIERUNEK", "P_T_KIERUNEK"},
-          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"}};
+          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"},  {"P_EDYCJA", "R_FAC1_EDIT_NOT_MJR3"}};
       for (const auto& [login, templ] : templates) {
         const std::string password = apserver::RandomPassword(12);
         S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT '" + login + "', '" +
@@ -379,6 +381,56 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   auto full = As(User);
   EXPECT_EQ(First(Q(*full, "SELECT COUNT(*) FROM E_STUDENTS")), all);
   EXPECT_EQ(Q(*full, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
+}
+
+// A user reads exactly the records the rights walk lets him read, as "68"
+// judges them one by one (PostgreSQL reads by the walk put into one
+// condition from the template's rows; Firebird's view asks the walk): a
+// sample of every governed table's records under templates of one
+// university withheld, one faculty read, a faculty with a major only read,
+// a faculty with a major withheld, the current semester and two charge
+// types.
+TEST_P(Privileges, AUsersReadsAreTheRecordsTheRightsWalkLetsHimRead) {
+  const auto& made = Accounts()[GetParam()];
+  struct {
+    const char* Login;
+    std::string Table, Key;
+  } cases[] = {
+      {"P_BEZ_STUDENTOW", "E_STUDENTS", "ID"}, {"P_ODCZYT", "E_STUDENTS", "ID"},
+      {"P_KIERUNEK", "E_STUDENTS", "ID"},      {"P_EDYCJA", "E_STUDENTS", "ID"},
+      {"P_SEMESTR", "E_STUDENTS", "ID"},       {"P_OPLATY", "C_DETAILS", "ID"},
+      {"P_OPLATY", "C_MAIN", "WHO, WHO_ID, CHRG_TYPE"},
+  };
+  auto joined = [](const std::vector<std::string>& ARow, const char* ASeparator) {
+    std::string out;
+    for (const std::string& v : ARow) out += (out.empty() ? "" : ASeparator) + v;
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Login) + " " + c.Table);
+    auto link = As(made.at(c.Login));
+    const std::string select = "SELECT " + c.Key + " FROM " + c.Table + " ORDER BY " + c.Key;
+    std::set<std::string> read;
+    const std::string reply = Q(*link, select);
+    ASSERT_FALSE(Refused(reply)) << reply;
+    for (const auto& row : BodyRows(reply)) read.insert(joined(row, "{$}"));
+    const auto all = BodyRows(S->Sql(select));
+    ASSERT_FALSE(all.empty());
+    std::string columns = c.Key;
+    for (std::size_t p; (p = columns.find(", ")) != std::string::npos;) columns.replace(p, 2, "{$}");
+    // About 15 records of each table, the last among them, by a step that
+    // no cycle of the demo's faculties and majors (of 2 or 3) matches.
+    std::size_t step = std::max<std::size_t>(1, all.size() / 15) | 1;
+    while (step % 3 == 0) step += 2;
+    std::vector<std::size_t> sample;
+    for (std::size_t i = 0; i < all.size(); i += step) sample.push_back(i);
+    if (sample.back() + 1 != all.size()) sample.push_back(all.size() - 1);
+    for (std::size_t i : sample) {
+      const std::string key = joined(all[i], "{$}");
+      const std::string judged = link->Request("68", c.Table + "{#}" + columns + "{#}" + key + "{#}1").Text();
+      EXPECT_EQ(judged == "OK{#}1{#}", read.count(key) == 1) << key << " -> " << judged;
+    }
+  }
 }
 
 // Within a template the most specific row that holds a record decides, as
