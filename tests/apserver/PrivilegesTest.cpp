@@ -468,7 +468,11 @@ TEST_P(Privileges, TheMostSpecificRowOfTheTemplateDecidesAWrite) {
     // What the faculty's row gives stays given.
     EXPECT_EQ(Q(*link, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE " + open), "OK{#}" + opened + "{#}") << gate;
     EXPECT_EQ(Q(*link, tuples({first})), "OK{#}1{#}") << gate;
-    S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM = '990001'");
+    // As the client adds and changes a record: with its new key read back.
+    const std::string added = Q(*link, columns + "VALUES (1, '990004', 'Zwrot', 1, 1) RETURNING ID");
+    EXPECT_FALSE(Refused(added)) << gate << ": " << added;
+    EXPECT_EQ(Q(*link, "UPDATE E_STUDENTS SET REMARKS = 'zwrot' WHERE ALBUM = 990004 RETURNING ID"), added) << gate;
+    S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM IN (990001, 990004)");
   }
 }
 
