@@ -535,7 +535,10 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
       else if (r == -2 && !low) tests.push_back({p + " < 0", kFalse});
     }
   if (AEntry.Flags.at("CHRG_TYPE")) {
-    const std::string ct = Trim(ARow.ChargeTypes);
+    // Blanks trimmed as the database's TRIM does.
+    std::string ct = ARow.ChargeTypes;
+    ct.erase(0, std::min(ct.find_first_not_of(' '), ct.size()));
+    ct.erase(ct.find_last_not_of(' ') + 1);
     const long long n = ChargeTypesNumber(ct);
     if (ct != "-" && counts(n)) {
       if (!carries("CHRG_TYPE")) {
