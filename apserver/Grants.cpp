@@ -846,17 +846,23 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     if (!e.ThroughView) continue;
     const std::vector<std::string> columns = columnsOf(e.Name);
     if (columns.empty()) continue;  // a table of a part not built
+    std::string select = "SELECT * FROM " + std::string(e.Name) + " WHERE ";
     if (e.Class == TTableClass::RightsGoverned) {
-      ADb.ExecuteDdl("CREATE OR ALTER VIEW " + OwnRowsView(e.Name) + " AS SELECT * FROM " + e.Name +
-                     " WHERE (SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) +
-                     ")) = 1");
-      ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + OwnRowsView(e.Name));
+      select += "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
     } else {
       const std::string owner = e.Owner;
-      ADb.ExecuteDdl("CREATE OR ALTER VIEW " + OwnRowsView(e.Name) + " AS SELECT * FROM " + e.Name + " WHERE " +
-                     (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
-                     " = CURRENT_USER");
+      select += (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
+                " = CURRENT_USER";
     }
+    // A view as it should be is left alone: the users' sessions may be
+    // using it.
+    const std::string view = OwnRowsView(e.Name);
+    const std::vector<std::string> source =
+        Column(ADb, "SELECT CAST(RDB$VIEW_SOURCE AS VARCHAR(8000)) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+               {TParam::Text(view)});
+    if (source.empty() || Trim(source[0]) != select || columnsOf(view).size() != columns.size())
+      ADb.ExecuteDdl("CREATE OR ALTER VIEW " + view + " AS " + select);
+    if (e.Class == TTableClass::RightsGoverned) ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + view);
     for (const char* privilege : {"S", "U", "D"})
       if (Column(ADb, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? AND "
                       "RDB$PRIVILEGE = ?",
