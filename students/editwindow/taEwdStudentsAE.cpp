@@ -71,10 +71,12 @@ const char* const SemRecFields =
 const char* const SchoolFields =
     "ID,NAME,ADDRESS,PLACE,ZIP,POST_BOX,SS_TYPE,PROFILE,PHONE,TELEX,FAX,EKD,PROVINCE,POWIAT,COMMUNE";
 // The columns the critical-data procedure writes: the UPDATE after it
-// leaves them out.
+// leaves them out. The study vector itself stays in the UPDATE with the
+// values the procedure has just written: the data rights let an UPDATE of
+// a student through only with the whole vector to check it against.
 const char* const CriticalFields =
-    "UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,PROFILE,SEMNO,SEMBEG_STATUS,SEM_STATUS,SEMEND_STATUS,ITS,IPS,KZS,"
-    "STUDY_FREE,EXTENDED_SESSION,MJR_FEE,STATUS,FRM_CD,ECTS_EXTRA,YEARNO";
+    "PROFILE,SEMBEG_STATUS,SEM_STATUS,SEMEND_STATUS,ITS,IPS,KZS,STUDY_FREE,EXTENDED_SESSION,MJR_FEE,STATUS,FRM_CD,"
+    "ECTS_EXTRA,YEARNO";
 
 QString Lit(const QString& AValue) { return QString(AValue).replace(u'\'', QStringLiteral("''")); }
 QString KeyCondition(const QString& AUnv, const QString& AAlbum, const QString& ADegno) {
@@ -462,8 +464,8 @@ void TfrmStudentAE::BuildBasicTab() {
   cbMjrNumber = b.Combo(p, "cbMjrNumber", "Nr kier. :", 380, 36, 200, 90);
   cbMjrNumber->OnChange = [this](TObject*) { cbMjrNumberChange(); };
   ocbStatus = b.Combo(p, "ocbStatus", "Status :", 380, 62, 200, 90);
-  cbExtraECTS = b.Combo(p, "cbExtraECTS", "Dodatkowe pkt. ECTS :", 380, 88, 200, 130);
-  eExtraECTSUsed = b.Edit(p, "eExtraECTSUsed", "Wykorzyst. pkt. ECTS :", 380, 114, 200, 5, 130);
+  cbExtraECTS = b.Combo(p, "cbExtraECTS", "Dodatkowe pkt. ECTS :", 380, 88, 210, 150);
+  eExtraECTSUsed = b.Edit(p, "eExtraECTSUsed", "Wykorzyst. pkt. ECTS :", 380, 114, 210, 5, 150);
   eExtraECTSUsed->SetDataType(edtFloatPositive);
   cbAuditing = b.Check(p, "cbAuditing", "Wolny słuchacz", 600, 36, 180);
   cbFee = b.Check(p, "cbFee", "Kierunek płatny", 600, 58, 180);
@@ -696,7 +698,7 @@ void TfrmStudentAE::CreateFrames() {
     AFrame->SetTop(ATop);
     return AFrame;
   };
-  frameStudentVector = place(Make<TframeStudentGeneral>(this), "frameStudentVector", tsPodstawowe, 8, 180);
+  frameStudentVector = place(Make<TframeStudentGeneral>(this), "frameStudentVector", tsPodstawowe, 24, 180);
   frameStudentVector->DoCreate(false, false);
   frameStudentWKU = place(Make<TframeStudentWKU>(this), "frameStudentWKU", tsWKU, 8, 8);
   frameStudentWKU->DoCreate();

@@ -476,6 +476,27 @@ TEST_P(StudentEditServerTest, LeavingAKeyFieldChecksTheAlbum) {
   EXPECT_FALSE(W->AddingNewDegNo());
 }
 
+// A remembered tab whose tab is hidden for the record shown (the errors
+// tab) is not activated: the window opens on "Podstawowe"; a remembered
+// visible one opens.
+TEST_P(StudentEditServerTest, TheRememberedTabOpensOnlyWhenItsTabIsShown) {
+  const QString id = NewStudent("77012");
+  TfrmStudentAE::LastPageIndex = 14;
+  Open(wtEdit, id);
+  EXPECT_EQ(W->pcZakladki->ActivePageIndex(), 0);
+  W->pcZakladki->SetActivePage(W->tsReszta);
+  W->Free();
+  W = nullptr;
+  EXPECT_EQ(TfrmStudentAE::LastPageIndex, 5);
+  Open(wtEdit, id);
+  EXPECT_EQ(W->pcZakladki->ActivePage(), W->tsReszta);
+  // Adding opens on the first tab whatever was remembered.
+  W->Free();
+  W = nullptr;
+  Open(wtAdd, QString());
+  EXPECT_EQ(W->pcZakladki->ActivePageIndex(), 0);
+}
+
 TEST_P(StudentEditServerTest, TheFirstForenameSetsTheSex) {
   Open(wtAdd, QString());
   const struct {
