@@ -512,7 +512,7 @@ void TfrmStudentAE::BuildBasicTab() {
   sgSemesters->OnClick = [this](TObject*) { sgSemestersClick(); };
   sgSemesters->OnDrawCell = [this](TObject*, int, int ARow, const TRect& R, TGridDrawState) {
     TCanvas& c = sgSemesters->Canvas();
-    const bool selected = ARow == sgSemesters->Row() && ARow < FslSEMCDs.size();
+    const bool selected = ARow == FSelRow && ARow < FslSEMCDs.size();
     c.Brush().SetColor(selected ? TColor(0x800000) : sgSemesters->Color());
     c.FillRect(R);
     c.Font().Assign(sgSemesters->Font());
@@ -1574,7 +1574,7 @@ void TfrmStudentAE::DropKeyChange() {
 }
 
 bool TfrmStudentAE::SelectedSemester(QString& ASem) const {
-  const int row = sgSemesters->Row();
+  const int row = FSelRow;
   if (row < 0 || row >= FslSEMCDs.size()) return false;
   ASem = FslSEMCDs[row];
   return true;
@@ -1722,7 +1722,8 @@ bool TfrmStudentAE::IsCurSem(const QString& ASem) const {
 
 void TfrmStudentAE::SelectSemesterRow(int ARow) {
   FsgSemesterBusy = true;
-  sgSemesters->SetRow(ARow);
+  FSelRow = ARow;
+  if (ARow >= 0) sgSemesters->SetRow(ARow);
   FLastRow = ARow;
   FsgSemesterBusy = false;
   sgSemesters->Invalidate();
@@ -1748,6 +1749,7 @@ void TfrmStudentAE::LoadSemesterList(const QString& ASemCD) {
   }
   if (FslSEMCDs.isEmpty()) sgSemesters->SetRowHeights(0, 0);
   FSemCD = QStringLiteral("-1");
+  FSelRow = -1;
   QString sem;
   if (!FslSEMCDs.isEmpty()) {
     const QString wanted = ASemCD.trimmed().isEmpty() ? (TASettings() ? TASettings()->CurSem.trimmed() : QString())
@@ -1780,7 +1782,7 @@ void TfrmStudentAE::UpdateSemesterButtons() {
     for (TControl* c : std::initializer_list<TControl*>{btnSwitchView, btnSemHdrEdit, btnSemHdrDelete, btnSynchronize})
       c->SetEnabled(any);
   }
-  FLastRow = sgSemesters->Row();
+  FLastRow = FSelRow;
   FsgSemesterBusy = false;
 }
 
@@ -1865,6 +1867,8 @@ void TfrmStudentAE::chbSynchronizeClick() {
 
 void TfrmStudentAE::sgSemestersClick() {
   if (FsgSemesterBusy) return;
+  if (sgSemesters->Row() < FslSEMCDs.size()) FSelRow = sgSemesters->Row();
+  sgSemesters->Invalidate();
   QString sem;
   if (!SelectedSemester(sem)) return;
   if (FVectorMode == vmSemHeader) {
@@ -1876,7 +1880,7 @@ void TfrmStudentAE::sgSemestersClick() {
     chbSynchronize->SetChecked(IsCurSem(sem));
   }
   UpdateSemesterButtons();
-  FLastRow = sgSemesters->Row();
+  FLastRow = FSelRow;
 }
 
 void TfrmStudentAE::btnSemHdrAddClick() {
@@ -1912,7 +1916,7 @@ void TfrmStudentAE::btnSemHdrEditClick() {
 void TfrmStudentAE::btnSemHdrDeleteClick() {
   QString sem;
   if (!SelectedSemester(sem) || !FStudRec) return;
-  const int row = sgSemesters->Row();
+  const int row = FSelRow;
   QString headerSemNo;
   if (FSemCD == sem && FSemRec) headerSemNo = FSemRec->GetValue(QStringLiteral("SEMNO")).trimmed();
   const TDbRecord& r = *FStudRec;

@@ -157,6 +157,7 @@ public:
   void AnyChange();
   void AnyCommonChange();
   const QStringList& SemesterCodes() const { return FslSEMCDs; }
+  int SelectedSemesterRow() const { return FSelRow; }
 
   // ---------------------------------------------------- dependent controls
   void cbDSClick();
@@ -278,6 +279,8 @@ private:
   QString FStudentIdent;
   QHash<QString, QString> FPainted;
   QStringList FslSEMCDs, FslSEMNames;
+  // The header row selected (-1: none); the grid itself always has a focused row.
+  int FSelRow = -1;
   int FLastRow = -1;
   bool FsgSemesterBusy = false;
   TVectorMode FVectorMode = vmStudent;

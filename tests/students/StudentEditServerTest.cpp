@@ -586,6 +586,7 @@ TEST_P(StudentEditServerTest, TheSemesterHeadersListAndTheirEditor) {
     return answer;
   };
   W->sgSemesters->SetRow(1);
+  W->sgSemestersClick();
   for (int a : {0, 1, 2}) {
     answer = a;
     DirectOk(QStringLiteral("UPDATE E_STUDENTS SET NAME = 'ZMIANA%1' WHERE ID = %2").arg(a).arg(id));
@@ -595,11 +596,42 @@ TEST_P(StudentEditServerTest, TheSemesterHeadersListAndTheirEditor) {
   EXPECT_EQ(calls, 3);
   // Deleting the oldest header selects the one above it.
   W->sgSemesters->SetRow(1);
+  W->sgSemestersClick();
   Msgs->DefaultAnswer = true;
   Msgs->Clear();
   W->btnSemHdrDeleteClick();
   EXPECT_EQ(W->SemesterCodes(), QStringList{"20251"}) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(W->VectorSem(), "20251");
+
+  // Deleting the only header keeps its (now missing) code.
+  W->sgSemesters->SetRow(0);
+  W->sgSemestersClick();
+  W->btnSemHdrDeleteClick();
+  EXPECT_TRUE(W->SemesterCodes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(W->VectorSem(), "20251");
+
+  // The newest header older than the current semester: read, no row
+  // selected; a study-data change with the current semester's header
+  // selected ticks "Synchronizuj z:" by itself.
+  const bool own = !TASettings();
+  CreateTASettings();
+  auto freeSettings = qScopeGuard([own] {
+    if (own) FreeTASettings();
+  });
+  TASettings()->CurSem = QStringLiteral("20251");
+  const QString cur = CurSem();
+  W->Free();
+  W = nullptr;
+  Open(wtEdit, NewStudent("77013", {"20232", "20231"}));
+  EXPECT_EQ(W->SemCD(), "20232");
+  EXPECT_EQ(W->SelectedSemesterRow(), -1);
+  W->Free();
+  W = nullptr;
+  Open(wtEdit, NewStudent("77014", {cur, "20231"}));
+  EXPECT_EQ(W->SelectedSemesterRow(), 0);
+  W->chbITS->SetChecked(true);
+  W->AnyCommonChange();
+  EXPECT_TRUE(W->chbSynchronize->Checked());
 
   // A student without headers: the buttons off, the header view empty.
   W->Free();
