@@ -739,10 +739,17 @@ void TfrmStudentAE::ReloadConfig() {
   };
   // A configurable dictionary; one kept in its own table when the
   // configurable ones have no entries of that name.
-  const auto generic = [&typed](TLigComboBox* ACombo, const char* AName) {
-    TOOL_FillComboFromGenericDic(ACombo, TDicManager::GetInstance().GetByName(QString::fromLatin1(AName)), false,
-                                 false, false, QString(), QString(), -1);
-    if (ACombo->KeyItems().Count() <= 1) typed(ACombo, AName);
+  // The manager asks the server again for a name it does not know, so the
+  // window remembers which names it found in their own tables.
+  const auto generic = [this, &typed](TLigComboBox* ACombo, const char* AName) {
+    const QString name = QString::fromLatin1(AName);
+    if (!FTypedDics.contains(name)) {
+      TOOL_FillComboFromGenericDic(ACombo, TDicManager::GetInstance().GetByName(name), false, false, false, QString(),
+                                   QString(), -1);
+      if (ACombo->KeyItems().Count() > 1) return;
+      FTypedDics.insert(name);
+    }
+    typed(ACombo, AName);
   };
   typed(ocbStatus, "DIC_STDSTATUS");
   typed(ocbSemBegStatus, "DIC_SEMBEGSTATUS");

@@ -13,6 +13,7 @@
 // records and closes the window.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -278,6 +279,7 @@ private:
   bool FPassTyped = false, FAlbumBlocked = false, FPainting = false;
   QString FStudentIdent;
   QHash<QString, QString> FPainted;
+  QSet<QString> FTypedDics;
   QStringList FslSEMCDs, FslSEMNames;
   // The header row selected (-1: none); the grid itself always has a focused row.
   int FSelRow = -1;

@@ -680,6 +680,16 @@ TEST_P(StudentEditServerTest, PreviousAndNextStopAtTheEndsOfTheCachedRows) {
   EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), W->EwdID());
   W->btnPrevClick();
   EXPECT_EQ(W->EwdID(), g->GetCell("ID", g->FixedRows()).trimmed());
+  // Moving reads no dictionary again.
+  ClearLog();
+  for (int i = 0; i < 3; ++i) W->btnNextClick();
+  QStringList dictionaries;
+  for (const TLogged& l : Log())
+    if (l.Body.contains(QLatin1String("FROM DIC_"), Qt::CaseInsensitive) ||
+        l.Body.contains(QLatin1String("FROM G_DIC"), Qt::CaseInsensitive) ||
+        l.Body.contains(QLatin1String("FROM D_LABS"), Qt::CaseInsensitive))
+      dictionaries << l.Body.left(120);
+  EXPECT_EQ(dictionaries, QStringList());
   // At the last cached row: the warning.
   g->GoToDataRow(g->FixedRows() + g->CachedRowsCurrent() - 1);
   Msgs->Clear();
