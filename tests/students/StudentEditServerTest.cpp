@@ -497,6 +497,47 @@ TEST_P(StudentEditServerTest, TheRememberedTabOpensOnlyWhenItsTabIsShown) {
   EXPECT_EQ(W->pcZakladki->ActivePageIndex(), 0);
 }
 
+// The second school variant: the album of a student with charges is
+// locked when entered; the defence date is shown and written after the
+// critical data.
+TEST_P(StudentEditServerTest, TheSecondSchoolVariantLocksTheAlbumOfAStudentWithCharges) {
+  Script("27", "*", Ok27);
+  const bool own = !TASettings();
+  CreateTASettings();
+  auto freeSettings = qScopeGuard([own] {
+    if (own) FreeTASettings();
+  });
+  TASettings()->SchoolName = QStringLiteral("VQZ HARLESK");
+  const QString id = NewStudent("77015"), other = NewStudent("77016");
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE) VALUES (1, %1, 1)").arg(id));
+  Open(wtEdit, id);
+  EXPECT_TRUE(W->dpDefenceDate->Visible());
+  W->sbKeyEditClick(false);
+  EXPECT_TRUE(W->eAlbum->Enabled());
+  Msgs->Clear();
+  W->eAlbumEnter();
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Student posiada zobowiązania - edycja albumu została zablokowana."});
+  EXPECT_FALSE(W->eAlbum->Enabled());
+  W->UpdateControlsState();
+  EXPECT_FALSE(W->eAlbum->Enabled());
+  W->dpDefenceDate->SetIBDate("2026-06-30");
+  W->cbDefencePostponed->SetChecked(true);
+  W->AnyChange();
+  ClearLog();
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column(id, "DEFENCE_DATE").left(10), "2026-06-30");
+  EXPECT_EQ(Column(id, "DEFENCE_POSTPONED").left(1).toUpper(), "T");
+  W->Free();
+  W = nullptr;
+  // Without charges the album stays open.
+  Open(wtEdit, other);
+  W->sbKeyEditClick(false);
+  Msgs->Clear();
+  W->eAlbumEnter();
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty());
+  EXPECT_TRUE(W->eAlbum->Enabled());
+}
+
 TEST_P(StudentEditServerTest, TheFirstForenameSetsTheSex) {
   Open(wtAdd, QString());
   const struct {
