@@ -4,6 +4,7 @@
 #include "shell/settings/taSettingsForm.h"
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -22,11 +23,13 @@ void InitializeStudentsUnit() {
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
+  InstallStudentEditHook();
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentEditHook();
   RemoveStudentPickHooks();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
