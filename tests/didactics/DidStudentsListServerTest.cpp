@@ -1,0 +1,343 @@
+// The didactic student list on both databases: the WHERE text of the filter
+// panel case by case (table text and mode, the base filter, archives,
+// ITS per dialect, PESEL, quoted group codes, the ID filters with a list and
+// with none), the rows it reads (a student without a header in the semester
+// keeps empty study fields, major records never show, a student of two
+// chosen groups shows once), the three-year range rule, the layouts kept
+// per mode and per user, the iterator, and F2 opening the window (grabbed
+// in both modes), a second open bringing the first forward, a changed
+// filter darkening the grid until Ctrl+6.
+
+#include <QDir>
+
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "Components/monit/LigAdvPages.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "foundation/link/DbAP.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+const QString Base = QStringLiteral(" and (REC_KIND not in (3,103))");
+
+class DidStudentsListServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    CurrentStudentAlbum.clear();
+    DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+  }
+  void TearDown() override {
+    GlobalReadCachedRows = nullptr;
+    GlobalFillCachedRows = nullptr;
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    if (List) List->Free();
+    List = nullptr;
+    UnregisterMainWindowEntries();
+    UnregisterFormKinds();
+    CurrentStudentAlbum.clear();
+    LoggedInTest::TearDown();
+  }
+  TFrameDidStudentsList* ShownList() {
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    SettleGrid(List->FrameDidStudentsList->gStudents);
+    return List->FrameDidStudentsList;
+  }
+  QString Where(TFrameDidStudentsList* AFrame) {
+    QString w;
+    AFrame->PrepareFilter(w);
+    return w;
+  }
+  void Apply(TFrameDidStudentsList* AFrame) {
+    AFrame->acApplyFilterExecute();
+    SettleGrid(AFrame->gStudents);
+  }
+  QStringList Column(TLigGrid* AGrid, const char* AColumn) {
+    QStringList out;
+    for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)
+      out << AGrid->GetCell(QString::fromLatin1(AColumn), r).trimmed();
+    return out;
+  }
+  // The grid's albums once it has read every row.
+  QStringList AllAlbums(TLigGrid* AGrid) {
+    QStringList out;
+    AGrid->First();
+    SettleGrid(AGrid);
+    QString last;
+    for (int guard = 0; guard < 5000; ++guard) {
+      const QString id = AGrid->GetCurrentRowCell("ID").trimmed();
+      if (id.isEmpty() || id == last) break;
+      out << AGrid->GetCurrentRowCell("ALBUM").trimmed();
+      last = id;
+      AGrid->Next();
+    }
+    return out;
+  }
+  TfrmMain* Main = nullptr;
+  TfrmDidStudentsList* List = nullptr;
+};
+
+TEST_P(DidStudentsListServerTest, TheWhereTextFollowsThePanel) {
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  f->ocbSem->SelectItemByKey("0");
+  f->ocbUnv->SelectItemByKey("1");
+  // Everything at "all": the university and the base filter, no join.
+  EXPECT_EQ(Where(f), "(S.UNV=1)" + Base);
+  EXPECT_EQ(g->SQL_Table, "E_STUDENTS S");
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set, Reset;
+    QString Expected;
+  };
+  const QString t = AP::BoolToDB(true), n = AP::BoolToDB(false);
+  const std::vector<TCase> cases = {
+      {"a semester joins its headers", [&] { f->ocbSem->SelectItemByKey("20251"); },
+       [&] { f->ocbSem->SelectItemByKey("0"); }, "(S.UNV=1) and (SEM.SEM='20251' or SEM.SEM is null)" + Base},
+      {"one archive kind", [&] { f->ofRecKind->SelectKey("101"); }, [&] { f->ofRecKind->ResetAll(true); },
+       "(S.UNV=1) and (REC_KIND in (101,102))" + Base},
+      {"both archive kinds add nothing",
+       [&] {
+         f->ofRecKind->SelectKey("1");
+         f->ofRecKind->SelectKey("101");
+       },
+       [&] { f->ofRecKind->ResetAll(true); }, "(S.UNV=1)" + Base},
+      {"ITS yes is the dialect's true", [&] { f->ocbITS->SelectItemByKey("0"); },
+       [&] { f->ocbITS->SetItemIndex(0); }, "((S.UNV=1) and S.ITS='" + t + "')" + Base},
+      {"IPS no under the header's alias",
+       [&] {
+         f->ocbSem->SelectItemByKey("20251");
+         f->ocbIPS->SelectItemByKey("1");
+       },
+       [&] {
+         f->ocbSem->SelectItemByKey("0");
+         f->ocbIPS->SetItemIndex(0);
+       },
+       "((S.UNV=1) and (SEM.SEM='20251' or SEM.SEM is null) and SEM.IPS='" + n + "')" + Base},
+      {"PESEL present", [&] { f->cbPESEL->SelectItemByKey("Jest"); }, [&] { f->cbPESEL->SetItemIndex(0); },
+       "(S.UNV=1) and (S.PESEL is not null and S.PESEL<>'')" + Base},
+      {"PESEL absent", [&] { f->cbPESEL->SelectItemByKey("Nie ma"); }, [&] { f->cbPESEL->SetItemIndex(0); },
+       "(S.UNV=1) and (S.PESEL is null or S.PESEL='')" + Base},
+      {"a group code with a quote, no semester",
+       [&] { f->opfGroup->SetText("INF1A; O'X"); }, [&] { f->opfGroup->Reset(); },
+       "(S.UNV=1) and (EXISTS (SELECT 1 FROM D_STDGRP G WHERE G.UNV=S.UNV and G.ALBUM=S.ALBUM and "
+       "G.DEGNO=S.DEGNO and G.GRP_CD in ('INF1A','O''X') and G.SEM=-1))" + Base},
+      {"frames quoted", [&] { f->opfFrame->SetText("R'1"); }, [&] { f->opfFrame->Reset(); },
+       "((S.FRM_CD in ('R''1')) and S.UNV=1)" + Base},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Set();
+    EXPECT_EQ(Where(f), c.Expected);
+    c.Reset();
+  }
+  EXPECT_EQ(Where(f), "(S.UNV=1)" + Base) << "every case undone";
+}
+
+TEST_P(DidStudentsListServerTest, TheRowsOfBothModes) {
+  // A major record of a listed student never shows.
+  DirectOk("UPDATE E_STUDENTS SET REC_KIND = 3 WHERE UNV = 1 AND ALBUM = 100403");
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  EXPECT_TRUE(f->AllSems());
+  EXPECT_FALSE(AllAlbums(g).contains("100403"));
+
+  // One semester: the header's study fields; a student without a header of
+  // the semester is listed with them empty.
+  f->ocbSem->SelectItemByKey("20251");
+  f->opfGroup->SetText("INF1A, MAT1");
+  Apply(f);
+  EXPECT_FALSE(f->AllSems());
+  EXPECT_NE(g->SQL_Table.indexOf("LEFT JOIN D_STDSEM SEM"), -1);
+  QStringList albums = AllAlbums(g);
+  albums.sort();
+
+  // 100006 is in both groups and shows once.
+  EXPECT_EQ(albums, (QStringList{"100006", "100401", "100402"}));
+  f->opfGroup->Reset();
+  f->ocbSem->SelectItemByKey("20242");
+  Apply(f);
+  g->First();
+  SettleGrid(g);
+  bool withHeader = false, without = false;
+  for (int guard = 0; guard < 3000 && !(withHeader && without); ++guard) {
+    const QString album = g->GetCurrentRowCell("ALBUM").trimmed();
+    if (album == "100401") {
+      EXPECT_EQ(g->GetCurrentRowCell("SEMNO").trimmed(), "1");
+      withHeader = true;
+    }
+    if (album == "100402") {
+      EXPECT_EQ(g->GetCurrentRowCell("SEMNO").trimmed(), "") << "no header of 20242";
+      without = true;
+    }
+    const QString id = g->GetCurrentRowCell("ID");
+    g->Next();
+    if (g->GetCurrentRowCell("ID") == id) break;
+  }
+  EXPECT_TRUE(withHeader && without);
+}
+
+TEST_P(DidStudentsListServerTest, IdFiltersWithAListAndWithNone) {
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  // Duplicated PESEL numbers: the IDs of the rows sharing one.
+  DirectOk("UPDATE E_STUDENTS SET PESEL = '99010112345' WHERE UNV = 1 AND ALBUM IN (100401, 100402)");
+  f->cbPESEL->SelectItemByKey("Duplikaty");
+  const QString w = Where(f);
+  EXPECT_NE(w.indexOf("S.ID in ("), -1) << w.toStdString();
+  Apply(f);
+  QStringList albums = AllAlbums(f->gStudents);
+  EXPECT_TRUE(albums.contains("100401") && albums.contains("100402")) << albums.join(',').toStdString() << " " << w.toStdString();
+  f->cbPESEL->SetItemIndex(0);
+
+  // The scholarship filter with no applicant: nobody.
+  DirectOk("DELETE FROM C_APPLICATION");
+  f->cbScholarship->SetItemIndex(1);
+  EXPECT_EQ(Where(f), "((S.UNV=1) and S.ID = -999)" + Base);
+  Apply(f);
+  EXPECT_EQ(f->gStudents->CachedRowsCurrent(), 0);
+}
+
+TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {
+  TDateTime to = EncodeDate(2024, 6, 30);
+  EXPECT_TRUE(LimitRangeToThreeYears(EncodeDate(2020, 1, 1), to));
+  // Five years rounded up: the end goes back two.
+  EXPECT_EQ(DateToStr(to), "2022-06-30");
+  to = EncodeDate(2022, 12, 31);
+  EXPECT_FALSE(LimitRangeToThreeYears(EncodeDate(2020, 1, 1), to));
+  EXPECT_EQ(DateToStr(DateYearsBack(EncodeDate(2024, 2, 29), 1)), "2023-02-28");
+}
+
+TEST_P(DidStudentsListServerTest, LayoutsAreKeptPerModeAndPerUser) {
+  TSettings::SetValue("STUD_LAYOUT_ALL_TMP", QString(), LoggedInUserCode());
+  TSettings::SetValue("STUD_LAYOUT_ONE_TMP", QString(), LoggedInUserCode());
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  f->gStudents->SetColWidth("PESEL", 133);
+  f->SaveStdLayout();
+  EXPECT_FALSE(TSettings::GetStr("STUD_LAYOUT_ALL_TMP").isEmpty());
+  EXPECT_TRUE(TSettings::GetStr("STUD_LAYOUT_ONE_TMP").isEmpty()) << "only the current mode's key";
+  // The other mode keeps its own layout; coming back restores the width.
+  f->ocbSem->SelectItemByKey("20251");
+  Apply(f);
+  EXPECT_TRUE(TSettings::GetStr("STUD_LAYOUT_ONE_TMP").isEmpty());
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  EXPECT_EQ(f->gStudents->GetColWidth("PESEL"), 133);
+}
+
+TEST_P(DidStudentsListServerTest, TheIteratorWalksAcrossPages) {
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  TLigGrid* g = f->gStudents;
+  g->First();
+  SettleGrid(g);
+  TStudentGridIterator it(g);
+  std::unique_ptr<TDbRecord> r = it.GetCurrentStudent();
+  ASSERT_TRUE(r);
+  ASSERT_NE(r->FieldByName("ALBUM"), nullptr);
+  ASSERT_NE(r->FieldByName("CA_EMAIL"), nullptr) << "the extra columns too";
+  QStringList ids{r->FieldByName("ID")->Value()};
+  for (int i = 1; i < 200; ++i) ids << it.GetNextStudent()->FieldByName("ID")->Value();
+  ids.removeDuplicates();
+  EXPECT_EQ(ids.size(), 200) << "past the 90 cached rows";
+  EXPECT_EQ(it.GetPrevStudent()->FieldByName("ID")->Value(), ids[198]);
+}
+
+TEST_P(DidStudentsListServerTest, F2OpensTheWindowOnceAndAChangedFilterDarkens) {
+  RegisterDidStudentsListWindow();
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  Main->ActionUpdate();
+  TAction* action = Main->FindAction("acEwdStudentsList");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->ShortCut, TextToShortCut("F2"));
+  action->Execute();
+  auto* form = dynamic_cast<TfrmDidStudentsList*>(TOOL_FindOpenFormByKind(DidStudentsListFormKind));
+  ASSERT_NE(form, nullptr);
+  TFrameDidStudentsList* f = form->FrameDidStudentsList;
+  TLigGrid* g = f->gStudents;
+  SettleGrid(g);
+  EXPECT_TRUE(form->Caption().startsWith("Lista studentów;  Bieżący semestr: ")) << form->Caption().toStdString();
+  form->Hide();
+  form->Show();
+  EXPECT_EQ(form->Caption().count("semestr"), 1) << "the suffix once";
+  EXPECT_EQ(f->apFilters->ActivePage(), f->apBasic);
+  EXPECT_GT(g->CachedRowsCurrent(), 0);
+
+  const auto grab = [&](const char* AName) {
+    const QImage shot = UiTest::Grab(form);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(AName)));
+  };
+  f->ocbSem->SelectItemByKey("0");
+  UiTest::KeyClick(form, Qt::Key_6, Qt::ControlModifier);
+  SettleGrid(g);
+  grab("frmDidStudentsList-all.png");
+
+  // A changed filter darkens the grid until Ctrl+6.
+  f->ocbSem->SelectItemByKey("20251");
+  f->ocbSem->SetModified(true);
+  f->ofModifiedChanged();
+  EXPECT_TRUE(f->FilterModified());
+  EXPECT_TRUE(g->DarkenGrid());
+  UiTest::KeyClick(form, Qt::Key_6, Qt::ControlModifier);
+  SettleGrid(g);
+  EXPECT_FALSE(f->FilterModified());
+  EXPECT_FALSE(g->DarkenGrid());
+  EXPECT_FALSE(f->AllSems());
+  grab("frmDidStudentsList-one.png");
+
+  // A second F2 brings the open window forward.
+  action->Execute();
+  int open = 0;
+  for (int i = 0; i < Main->MDIChildCount(); ++i)
+    if (dynamic_cast<TfrmDidStudentsList*>(Main->MDIChildren(i))) ++open;
+  EXPECT_EQ(open, 1);
+
+  // Activation after another list moved the last album re-positions.
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  CurrentStudentAlbum = "100402";
+  form->FormActivate();
+  SettleGrid(g);
+  EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "100402");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DidStudentsListServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
