@@ -110,10 +110,12 @@ const TColumnDef Columns[] = {
     {"PESEL", "PESEL", 0, 3},
     {"LIBRARY_NO", "Nr biblioteczny", 0, 1},
     {"ACCOUNT_ACTIVE", "Konto aktywne", 0, 3},
+    // The row colouring reads the marks from a grid column: never shown.
+    {"MARKED", "MARKED", 0, 3},
 };
 
 const QString ExtraBoth = QStringLiteral(
-    "ID,NAME,PREV_NAME,FORENAME,UNV,FAC,SPC,SPZ,MJR,SEX,MARKED,EMAIL,EMAIL1,ENR_LANG_1,ENR_LANG_2,ENR_LANG_1_LEV,"
+    "ID,NAME,PREV_NAME,FORENAME,UNV,FAC,SPC,SPZ,MJR,SEX,EMAIL,EMAIL1,ENR_LANG_1,ENR_LANG_2,ENR_LANG_1_LEV,"
     "ENR_LANG_2_LEV,ID_CARD_COUNTRY,NAME_PREFIX,MJR_NUMBER,STUDY_FREE,TOWN_SIZE,PA_PROVINCE,TA_PROVINCE,"
     "EXTENDED_SESSION,KZS,USE_CA,CA_STREET,CA_PLACE,CA_PROVINCE,CA_ZIP,CA_POSTOFFICE,CA_COUNTRY,CA_PHONE_NO,CA_POWIAT,"
     "CA_COMMUNE,CA_EMAIL");
@@ -742,6 +744,8 @@ void TFrameDidStudentsList::SetupStudentGrid() {
   for (const char* m : {"MEAN6", "MEAN7", "MEAN8"}) g->SetColumnDataType(QString::fromLatin1(m), cdtFloat, 6, 4);
   for (const char* h : {"FAC_REGPOS", "FAC_REGLAB", "FAC_REGTS", "ITS", "IPS", "MEAN6", "MEAN7", "MEAN8"})
     g->SetColVisible(QString::fromLatin1(h), false);
+  g->SetColVisible(QStringLiteral("MARKED"), false);
+  g->SetColBlockedVis(QStringLiteral("MARKED"), true);
   g->DefineKeyColumns(QStringLiteral("ID"));
   g->SetCustomRowColor(std::make_unique<TMarkedRowColor>());
   SetupStudentColumnDictionaries();

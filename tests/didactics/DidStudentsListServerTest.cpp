@@ -9,6 +9,7 @@
 // filter darkening the grid until Ctrl+6.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
+#include "Components/grids/LigNav.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -226,6 +229,120 @@ TEST_P(DidStudentsListServerTest, IdFiltersWithAListAndWithNone) {
   EXPECT_EQ(Where(f), "((S.UNV=1) and S.ID = -999)" + Base);
   Apply(f);
   EXPECT_EQ(f->gStudents->CachedRowsCurrent(), 0);
+}
+
+TEST_P(DidStudentsListServerTest, TheCustomerPageFilters) {
+  // No customer page: no defence, payment or survey condition, whatever
+  // those controls hold.
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  EXPECT_EQ(f->Specialized(), nullptr);
+  f->ocbVQZDefencePostponed->SetItemIndex(1);
+  f->cbSurvey->SetItemIndex(1);
+  EXPECT_EQ(Where(f), "(S.UNV=1)" + Base);
+  List->Free();
+  List = nullptr;
+
+  const bool created = !TASettings();
+  if (created) CreateTASettings();
+  const QString school = TASettings()->SchoolName;
+  TASettings()->SchoolName = "Akademia VQZ Harlesk";
+  auto restore = qScopeGuard([school, created] {
+    TASettings()->SchoolName = school;
+    if (created) FreeTASettings();
+  });
+  f = ShownList();
+  ASSERT_EQ(f->Specialized(), f->apSpecialized_VQZ);
+  f->ocbUnv->SelectItemByKey("1");
+  // The survey without a semester: the warning, and the choice dropped.
+  f->ocbSem->SelectItemByKey("0");
+  f->cbSurvey->SetItemIndex(1);
+  Msgs->Clear();
+  EXPECT_EQ(Where(f), "(S.UNV=1)" + Base);
+  EXPECT_EQ(f->cbSurvey->ItemIndex(), 0);
+  ASSERT_EQ(Msgs->Of("warning").size(), 1);
+  EXPECT_TRUE(Msgs->Of("warning").first().contains("Ankieta")) << Msgs->Of("warning").first().toStdString();
+  // With a semester: the header's survey mark.
+  f->ocbSem->SelectItemByKey("20251");
+  f->cbSurvey->SetItemIndex(1);
+  EXPECT_NE(Where(f).indexOf("SEM.SURVEY=1", 0, Qt::CaseInsensitive), -1) << Where(f).toStdString();
+  f->cbSurvey->SetItemIndex(0);
+  f->ocbSem->SelectItemByKey("0");
+
+  // The defence filter over a range without defences lists nobody; a
+  // four-year range is cut to three with the warning.
+  DirectOk("UPDATE E_STUDENTS SET DEFENCE_DATE = '2025-06-20', DEFENCE_POSTPONED = " + QString(Postgres() ? "true" : "'T'") +
+           " WHERE UNV = 1 AND ALBUM = 100401");
+  f->ocbVQZDefencePostponed->SetItemIndex(1);
+  EXPECT_EQ(Where(f), "((S.UNV=1) and S.ID = -999)" + Base);
+  f->filtrDefenceDate->SetDateFrom(EncodeDate(2022, 1, 1));
+  f->filtrDefenceDate->SetDateTo(EncodeDate(2025, 12, 31));
+  Msgs->Clear();
+  const QString w = Where(f);
+  EXPECT_EQ(DateToStr(f->filtrDefenceDate->DateTo()), "2024-12-31");
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"[b][red]Uwaga![/red][/b] Zmniejszono zakres filtrowania daty obrony||Zakres: "
+                                             "2022-01-01 - 2024-12-31."});
+  f->filtrDefenceDate->SetDateTo(EncodeDate(2025, 12, 31));
+  f->filtrDefenceDate->SetDateFrom(EncodeDate(2023, 1, 1));
+  QStringList ids;
+  for (const auto& row : BodyRows(Server->Sql(std::string("SELECT ID FROM E_STUDENTS WHERE DEFENCE_DATE BETWEEN "
+                                                          "'2023-01-01' AND '2025-12-31' AND DEFENCE_POSTPONED = ") +
+                                              (Postgres() ? "true" : "'T'") + " ORDER BY ID")))
+    if (!row.empty()) ids << QString::fromStdString(row[0]).trimmed();
+  ASSERT_TRUE(ids.contains(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100401")));
+  EXPECT_EQ(Where(f), "(S.UNV=1) and S.ID in (" + ids.join(',') + ")" + Base);
+}
+
+TEST_P(DidStudentsListServerTest, DeletingAStudentTakesHisHeadersAndMemberships) {
+  DirectOk("INSERT INTO E_PHOTO (PHOTO_SIZE) VALUES (3)");
+  const QString photo = DirectValue("SELECT MAX(ID) FROM E_PHOTO");
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, "
+                          "STYP, SSYS, SEMNO, SEM, REC_KIND, STATUS, PHOTO_ID) VALUES (1, 100992, 1, 'Usuwany', 'Jan', "
+                          "'M', 1, 1, 0, 0, 0, 1, 1, 1, 20251, 1, 2, %1)")
+               .arg(photo));
+  const QString key = "UNV = 1 AND ALBUM = 100992 AND DEGNO = 1";
+  DirectOk("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) VALUES (1, 100992, 1, 20251, 1)");
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100992, 1, 20251, 'INF1A')");
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  f->eAlbum->SetText("100992");
+  QChar enter(13);
+  f->eAlbum->OnKeyPress(f->eAlbum, enter);
+  SettleGrid(g);
+  ASSERT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "100992");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  f->DeleteCurrentStudent();
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  const auto count = [this](const char* ATable, const QString& AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QString::fromLatin1(ATable), AWhere)).toInt();
+  };
+  for (const char* table : {"E_STUDENTS", "D_STDSEM", "D_STDGRP"}) EXPECT_EQ(count(table, key), 0) << table;
+  EXPECT_EQ(count("E_PHOTO", "ID = " + photo), 0);
+
+  // Album 0: nothing is asked or sent.
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, REC_KIND) VALUES (1, 0, 7, 'Kandydat', "
+           "'Bez', 1, 1, 1)");
+  g->QuietChangeSortScheme(0);
+  g->Refresh();
+  SettleGrid(g);
+  g->First();
+  SettleGrid(g);
+  ASSERT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "0");
+  Msgs->Clear();
+  ClearLog();
+  f->DeleteCurrentStudent();
+  EXPECT_TRUE(Log("08").isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().isEmpty());
+  // Edit on it: the warning, nothing opens.
+  f->LigNavButtonClick(f, int(onbEdit));
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"<B>UWAGA:</B> Nie można dokonywać żadnych operacji na studencie z "
+                                             "numerem albumu równym 0."});
+  DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM = 0 AND DEGNO = 7");
 }
 
 TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {
