@@ -689,6 +689,8 @@ void TFrameDidStudentsList::SetupStudentGrid() {
   TLigGrid* g = gStudents;
   const bool one = OneSemesterMode();
   const int mode = one ? 2 : 1;
+  // Taken before the columns are set again, which forgets it.
+  const int scheme = std::max(0, g->CurrentSortSchemeIndex());
   QStringList columns, titles, fields, bound;
   for (const TColumnDef& c : Columns) {
     if (!(c.Modes & mode)) continue;
@@ -729,7 +731,6 @@ void TFrameDidStudentsList::SetupStudentGrid() {
   g->SetColumnDataType(QStringLiteral("MEAN_DID"), cdtFloat, -1, 2);
   g->SetColumnDataType(QStringLiteral("MEAN_STIP"), cdtFloat, one ? 4 : -1, 2);
 
-  const int scheme = std::max(0, g->CurrentSortSchemeIndex());
   g->SortSchemeList()->Clear();
   AddSortSchemes();
   g->QuietChangeSortScheme(scheme);

@@ -31,6 +31,7 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "Components/grids/LigNav.h"
+#include "Components/grids/LigGridSortSchemes.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -343,6 +344,57 @@ TEST_P(DidStudentsListServerTest, DeletingAStudentTakesHisHeadersAndMemberships)
   EXPECT_EQ(Msgs->Of("warning"), QStringList{"<B>UWAGA:</B> Nie można dokonywać żadnych operacji na studencie z "
                                              "numerem albumu równym 0."});
   DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM = 0 AND DEGNO = 7");
+}
+
+TEST_P(DidStudentsListServerTest, SchemesWithEmptyKeysPageOverEveryRowOnce) {
+  // Values the schemes sort by, with ties and empty ones, over more than
+  // five pages of rows.
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, SEMNO, REC_KIND) SELECT UNV, "
+           "ALBUM + 500000, DEGNO, NAME, FORENAME, FAC, MJR, SEMNO, REC_KIND FROM E_STUDENTS WHERE UNV = 1 AND "
+           "REC_KIND = 1 AND ALBUM > 0");
+  DirectOk("UPDATE E_STUDENTS SET MEAN_STIP = NULL, INCOME = NULL WHERE MOD(ID, 3) = 0");
+  DirectOk("UPDATE E_STUDENTS SET UNV_REGPOS = NULL, FAC_REGTS = NULL WHERE MOD(ID, 2) = 0");
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  f->ocbUnv->SelectItemByKey("1");
+  for (const char* sem : {"0", "20251"}) {
+    f->ocbSem->SelectItemByKey(sem);
+    Apply(f);
+    const int expected = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND NOT IN (3, 103)").toInt();
+    ASSERT_GT(expected, 450);
+    ASSERT_EQ(g->SortSchemeList()->Count(), 19);
+    // The schemes whose first keys hold empty values or come from the header.
+    for (const int scheme : {3, 7, 14, 17}) {
+      SCOPED_TRACE(QStringLiteral("semester %1, scheme %2").arg(sem).arg(scheme).toStdString());
+      g->SetCurrentSortSchemeIndex(scheme);
+      SettleGrid(g);
+      QStringList forward;
+      g->First();
+      SettleGrid(g);
+      for (int i = 0; i < expected + 5; ++i) {
+        forward << g->GetCurrentRowCell("ID").trimmed();
+        const QString before = forward.last();
+        g->Next();
+        if (g->GetCurrentRowCell("ID").trimmed() == before) break;
+      }
+      QStringList unique = forward;
+      unique.removeDuplicates();
+      EXPECT_EQ(unique.size(), forward.size()) << "a row twice";
+      EXPECT_EQ(forward.size(), expected);
+      // Back over the last pages: the same rows in the reverse order.
+      QStringList backward;
+      for (int i = 0; i < 100; ++i) {
+        g->Prior();
+        backward << g->GetCurrentRowCell("ID").trimmed();
+      }
+      for (int i = 0; i < 100 && i + 2 <= forward.size(); ++i) EXPECT_EQ(backward[i], forward[forward.size() - 2 - i]) << i;
+    }
+    // A mode switch keeps the scheme index.
+    g->SetCurrentSortSchemeIndex(5);
+    f->ocbSem->SelectItemByKey(QString::fromLatin1(sem) == "0" ? "20251" : "0");
+    Apply(f);
+    EXPECT_EQ(g->CurrentSortSchemeIndex(), 5);
+  }
 }
 
 TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {
