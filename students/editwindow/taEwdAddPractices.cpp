@@ -57,22 +57,26 @@ void TfrmAddPractice::AfterConstruction() {
 
   gbDetails = PlaceControl<TLigGroupBox>(this, this, "gbDetails", 8, 156, 496, 290);
   gbDetails->SetCaption(QStringLiteral("Szczegóły"));
-  PlaceControl<TLigLabel>(this, gbDetails, "lKind", 10, 24, 80, 18)->SetCaption(QStringLiteral("Rodzaj  :"));
-  ocbKind = PlaceControl<TLigComboBox>(this, gbDetails, "ocbKind", 96, 20, 300, 22);
+  ocbKind = PlaceControl<TLigComboBox>(this, gbDetails, "ocbKind", 10, 20, 386, 21);
+  ocbKind->SetCaption(QStringLiteral("Rodzaj  :"));
+  ocbKind->SetCtX(86);
   ocbKind->SetRequired(true);
   const auto kinds = TPseudoDicLibrary::Instance().PracticeKindDictionary();
   TOOL_FillCombo(ocbKind, kinds->IDs(WithZero, Actual), kinds->Names(WithZero, Actual, false), -1);
-  PlaceControl<TLigLabel>(this, gbDetails, "lFrom", 10, 54, 80, 18)->SetCaption(QStringLiteral("Termin od :"));
-  dtpFrom = PlaceControl<TLigDatePicker>(this, gbDetails, "dtpFrom", 96, 50, 120, 22);
-  PlaceControl<TLigLabel>(this, gbDetails, "lTo", 232, 54, 40, 18)->SetCaption(QStringLiteral("Do :"));
-  dtpTo = PlaceControl<TLigDatePicker>(this, gbDetails, "dtpTo", 276, 50, 120, 22);
+  dtpFrom = PlaceControl<TLigDatePicker>(this, gbDetails, "dtpFrom", 10, 50, 216, 21);
+  dtpFrom->SetCaption(QStringLiteral("Termin od :"));
+  dtpFrom->SetCtX(86);
+  dtpTo = PlaceControl<TLigDatePicker>(this, gbDetails, "dtpTo", 236, 50, 160, 21);
+  dtpTo->SetCaption(QStringLiteral("Do :"));
+  dtpTo->SetCtX(34);
   for (TLigDatePicker* d : {dtpFrom, dtpTo}) {
     d->AllowNull = false;
     d->SetRequired(true);
     d->SetDateTime(DateOf(Now()));
   }
-  PlaceControl<TLigLabel>(this, gbDetails, "lMark", 10, 84, 80, 18)->SetCaption(QStringLiteral("Ocena :"));
-  ocbMark = PlaceControl<TLigComboBox>(this, gbDetails, "ocbMark", 96, 80, 300, 22);
+  ocbMark = PlaceControl<TLigComboBox>(this, gbDetails, "ocbMark", 10, 80, 386, 21);
+  ocbMark->SetCaption(QStringLiteral("Ocena :"));
+  ocbMark->SetCtX(86);
   TOOL_FillComboFromDictionary(ocbMark, QStringLiteral("DIC_MARK"), false, false, false, QString(), QString(), -1);
   PlaceControl<TLigLabel>(this, gbDetails, "lComments", 10, 114, 200, 18)->SetCaption(QStringLiteral("Uwagi w języku :"));
   pcComments = PlaceControl<TPageControl>(this, gbDetails, "pcComments", 10, 134, 476, 146);

@@ -61,9 +61,9 @@ void TfrmMonitContracts::AfterConstruction() {
   rbtnFormatHQ = PlaceControl<TLigRadioButton>(this, gbNumbers, "rbtnFormatHQ", 20, 70, 400, 20);
   rbtnFormatHQ->SetCaption(QStringLiteral("[kolejny numer] + / + [rok]"));
   rbtnFormatZUH->SetChecked(true);
-  lStartNo = PlaceControl<TLigLabel>(this, gbNumbers, "lStartNo", 40, 98, 120, 18);
-  lStartNo->SetCaption(QStringLiteral("Numer początkowy :"));
-  eStartNo = PlaceControl<TLigEdit>(this, gbNumbers, "eStartNo", 164, 94, 90, 22);
+  eStartNo = PlaceControl<TLigEdit>(this, gbNumbers, "eStartNo", 40, 94, 220, 21);
+  eStartNo->SetCaption(QStringLiteral("Numer początkowy :"));
+  eStartNo->SetCtX(128);
   eStartNo->SetDataType(edtCardinal);
   eStartNo->SetMaxLength(7);
   eStartNo->SetText(QStringLiteral("1"));
@@ -75,8 +75,9 @@ void TfrmMonitContracts::AfterConstruction() {
   chbDates = PlaceControl<TLigCheckBox>(this, gbDates, "chbDates", 8, 0, 18, 18);
   chbOverwriteDates = PlaceControl<TLigCheckBox>(this, gbDates, "chbOverwriteDates", 12, 24, 400, 20);
   chbOverwriteDates->SetCaption(QStringLiteral("Nadpisuj wcześniej wypełnione daty"));
-  PlaceControl<TLigLabel>(this, gbDates, "lDate", 12, 56, 90, 18)->SetCaption(QStringLiteral("Daty umów :"));
-  dtpDate = PlaceControl<TLigDatePicker>(this, gbDates, "dtpDate", 106, 52, 120, 22);
+  dtpDate = PlaceControl<TLigDatePicker>(this, gbDates, "dtpDate", 12, 52, 220, 21);
+  dtpDate->SetCaption(QStringLiteral("Daty umów :"));
+  dtpDate->SetCtX(94);
   dtpDate->AllowNull = false;
   dtpDate->SetDateTime(DateOf(Now()));
 
@@ -105,7 +106,6 @@ void TfrmMonitContracts::UpdateControls() {
   const bool numbers = chbNumbers->Checked(), dates = chbDates->Checked();
   for (TControl* c : std::initializer_list<TControl*>{rbtnFormatZUH, rbtnFormatHQ, chbOverwriteNumbers})
     c->SetEnabled(numbers);
-  lStartNo->SetEnabled(numbers && rbtnFormatHQ->Checked());
   eStartNo->SetEnabled(numbers && rbtnFormatHQ->Checked());
   chbOverwriteDates->SetEnabled(dates);
   dtpDate->SetEnabled(dates);

@@ -35,7 +35,7 @@ public:
   QString SQL_Table, SQL_Where;
 
   TLigPanel* pHeader = nullptr;
-  TLigLabel *lSelected = nullptr, *lSelectedCount = nullptr, *lStartNo = nullptr;
+  TLigLabel *lSelected = nullptr, *lSelectedCount = nullptr;
   TLigGroupBox *gbNumbers = nullptr, *gbDates = nullptr;
   TLigCheckBox *chbNumbers = nullptr, *chbDates = nullptr, *chbOverwriteNumbers = nullptr, *chbOverwriteDates = nullptr;
   TLigRadioButton *rbtnFormatZUH = nullptr, *rbtnFormatHQ = nullptr;

@@ -25,8 +25,9 @@ void TfrmAddPrize::AfterConstruction() {
   pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 520, 30);
   pHeader->SetAlign(alTop);
   pHeader->SetCaption(QStringLiteral("Grupowe dodawanie nagród"));
-  PlaceControl<TLigLabel>(this, this, "lDate", 12, 44, 120, 18)->SetCaption(QStringLiteral("Data otrzymania :"));
-  dtpDate = PlaceControl<TLigDatePicker>(this, this, "dtpDate", 140, 40, 120, 22);
+  dtpDate = PlaceControl<TLigDatePicker>(this, this, "dtpDate", 12, 40, 250, 21);
+  dtpDate->SetCaption(QStringLiteral("Data otrzymania :"));
+  dtpDate->SetCtX(120);
   int top = 72;
   auto memo = [this, &top](const char* ALabel, const char* AName, const QString& ACaption, int AMax) {
     PlaceControl<TLigLabel>(this, this, ALabel, 12, top, 490, 18)->SetCaption(ACaption);
