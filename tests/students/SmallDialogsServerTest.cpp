@@ -118,6 +118,10 @@ TEST_P(SmallDialogsServerTest, APracticeForEachSelectedStudent) {
     EXPECT_EQ(w->lFirmName->Caption(), "Zakład Energetyczny");
     EXPECT_EQ(w->lFirmBoss->Caption(), "Jan Dyrektor");
     ASSERT_GT(w->ocbKind->Items().Count(), 1);
+    // No kind: the kind's own check refuses.
+    w->dtpTo->SetIBDate("2099-01-01");
+    w->btnSaveClick();
+    EXPECT_EQ(w->ModalResult(), mrNone) << "no kind chosen";
     w->ocbKind->SetItemIndex(1);
     kind = w->ocbKind->SelectedKey().trimmed();
     w->dtpFrom->SetIBDate("2014-10-01");
