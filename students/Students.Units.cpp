@@ -4,6 +4,7 @@
 #include "shell/settings/taSettingsForm.h"
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
+#include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
@@ -24,11 +25,15 @@ void InitializeStudentsUnit() {
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
   InstallStudentEditHook();
+  StudentAlbumConflictHook = [](const QString& AAlbum, bool AAddOffered) {
+    return ShowAlbumConflict(AAlbum, AAddOffered);
+  };
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  StudentAlbumConflictHook = nullptr;
   RemoveStudentEditHook();
   RemoveStudentPickHooks();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
