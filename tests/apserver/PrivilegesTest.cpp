@@ -698,7 +698,8 @@ TEST_P(Privileges, AStudentsKeyAndStudyDataChangeWithinTheDataRightsOnly) {
       {"P_ODCZYT", "27", change(made.at("P_ODCZYT"), "990101", 2, 20251, -1, 3), "Brak uprawnień do edycji rekordu"},
       {"P_KIERUNEK", "07", "E_STUDENTS{#}1{$}990102{$}1{#}1{$}990104{$}1", "Brak uprawnień do edycji rekordu"},
       {"P_KIERUNEK", "27", change(made.at("P_KIERUNEK"), "990101", 1, 0, 2, -1), "Brak uprawnień do edycji rekordu"},
-      {"P_BEZ_STUDENTOW", "27", change(made.at("P_BEZ_STUDENTOW"), "990101", 3, 20251, -1, 3), "Brak uprawnień"},
+      // A user without students does not even see the record.
+      {"P_BEZ_STUDENTOW", "27", change(made.at("P_BEZ_STUDENTOW"), "990101", 3, 20251, -1, 3), "Nie znaleziono studenta"},
   };
   for (const auto& c : refused) {
     auto link = As(made.at(c.Login));
