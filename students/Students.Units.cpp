@@ -10,6 +10,7 @@
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
 #include "students/lists/taPluginParams.h"
+#include "students/merge/taEwdMergeStudents.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
 
@@ -22,12 +23,14 @@ void InitializeStudentsUnit() {
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
+  InstallMergeStudentsHook();
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
   RemoveStudentPickHooks();
+  RemoveMergeStudentsHook();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
   SettingsSchoolIsVariant3Hook = nullptr;
