@@ -237,9 +237,11 @@ void TfrmMergeStudents::AfterConstruction() {
   btnRefresh = PlaceControl<TLigBitBtn>(this, pBottom, "btnRefresh", 180, 4, 150, 31);
   btnRefresh->SetCaption(QStringLiteral("Odśwież wszystko"));
   btnRefresh->OnClick = [this](TObject*) { btnRefreshClick(); };
-  btnClose = PlaceControl<TLigBitBtn>(this, pBottom, "btnClose", 1090, 4, 106, 31);
+  auto* pClose = PlaceControl<TLigPanel>(this, pBottom, "pClose", 1084, 0, 116, 40);
+  pClose->SetAlign(alRight);
+  pClose->BevelOuter = bvNone;
+  btnClose = PlaceControl<TLigBitBtn>(this, pClose, "btnClose", 4, 4, 106, 31);
   btnClose->SetCaption(QStringLiteral("Z&amknij"));
-  btnClose->SetAnchors(akTop | akRight);
   btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
 
   pCompare = PlaceControl<TLigPanel>(this, this, "pCompare", 935, 88, 265, 572);
@@ -619,6 +621,7 @@ void TfrmMergeStudents::ogLeftClick(TLigGrid* AGrid) {
   TLigGrid* other = AGrid == ogLeft ? ogRight : ogLeft;
   const int row = std::max(AGrid->CurrentRow(), 0);
   if (other->CachedRowsCurrent() > 0) other->GoToDataRow(std::clamp(row, 1, other->CachedRowsCurrent()));
+  FillComparison();
 }
 
 void TfrmMergeStudents::FillComparison() {
