@@ -685,9 +685,10 @@ void TfrmMergeStudents::btnTransferToRightClick(int ADirection) {
     case mcStudentInfo:
     case mcStipApplications:
     case mcVirtualAccounts:
-      MoveOwnerRows(ADirection, Utf(c.Owner),
-                    FCategory == mcCharges || FCategory == mcBankTransfers || FCategory == mcBankAccounts);
-      if (FCategory == mcCharges) WarningIgn(ChargesWarnKey, ChargesWarnText);
+      if (MoveOwnerRows(ADirection, Utf(c.Owner),
+                        FCategory == mcCharges || FCategory == mcBankTransfers || FCategory == mcBankAccounts) &&
+          FCategory == mcCharges)
+        WarningIgn(ChargesWarnKey, ChargesWarnText);
       break;
     case mcStudyCourse: MoveStudyCourse(ADirection); break;
     case mcSemHeaders: MoveSemHeaders(ADirection); break;

@@ -16,6 +16,7 @@
 #include "Components/controls/FormBaseAE.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigSpeedButton.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigStringGrid.h"
 #include "Components/grids/UniversalReader.h"
@@ -145,6 +146,19 @@ TEST_P(MergeStudentsServerTest, EveryCategoryShowsBothRecords) {
   ClearLog();
   Form->btnTransferToRightClick(3);
   for (const auto& l : Log("02")) EXPECT_FALSE(l.Body.startsWith("UPDATE")) << l.Body.toStdString();
+  // The comparison panel hides and shows; the sides share what it leaves.
+  const int half = Form->pLeft->Width();
+  const auto toggle = [this] {
+    UiTest::MouseMove(Form->btnShowSidePanel, TPoint{20, 10});
+    UiTest::MouseClick(Form->btnShowSidePanel, TPoint{20, 10});
+    UiTest::ProcessEvents();
+  };
+  toggle();
+  EXPECT_FALSE(Form->pCompare->Visible());
+  EXPECT_GT(Form->pLeft->Width(), half);
+  toggle();
+  EXPECT_TRUE(Form->pCompare->Visible());
+  EXPECT_EQ(Form->pLeft->Width(), half);
 
   // Each category reads both records, with its caption.
   const struct {
