@@ -174,6 +174,10 @@ struct TDbConfig {
   std::string User, Password;
   // Firebird: the role the session takes (granted to User; none: no role).
   std::string Role;
+  // Firebird: the statements' text as the database gets it (none: as it
+  // comes); a user's session names the views of the tables he reaches only
+  // through one.
+  std::function<std::string(const std::string&)> Rewrite;
 };
 
 // Opens a session; throws EDbError when the database is unreachable.

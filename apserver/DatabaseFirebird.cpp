@@ -151,7 +151,8 @@ std::string FloatText(T AValue) {
 
 class TFirebirdSession final : public TDbSession {
 public:
-  explicit TFirebirdSession(const TDbConfig& AConfig) : FFile(AConfig.FirebirdFile), FUser(AConfig.User), FRole(AConfig.Role) {
+  explicit TFirebirdSession(const TDbConfig& AConfig)
+      : FFile(AConfig.FirebirdFile), FUser(AConfig.User), FRole(AConfig.Role), FRewrite(AConfig.Rewrite) {
     Attach();
   }
 
@@ -357,7 +358,8 @@ private:
     ISC_STATUS_ARRAY st;
     if (isc_dsql_allocate_statement(st, &FDb, &AInto.Stmt.H)) Throw(st);
     TSqlda& out = AInto.Out;
-    if (isc_dsql_prepare(st, &ATr, &AInto.Stmt.H, 0, ASql.c_str(), 3, out.Ptr)) Throw(st);
+    const std::string sql = FRewrite ? FRewrite(ASql) : ASql;
+    if (isc_dsql_prepare(st, &ATr, &AInto.Stmt.H, 0, sql.c_str(), 3, out.Ptr)) Throw(st);
     if (out.Ptr->sqld > out.Ptr->sqln) {
       const short n = out.Ptr->sqld;
       out.Alloc(n);
@@ -627,6 +629,7 @@ private:
   std::string FFile;
   std::string FUser;  // none: SYSDBA
   std::string FRole;
+  std::function<std::string(const std::string&)> FRewrite;
   isc_db_handle FDb = 0;
   isc_tr_handle FTr = 0;
   bool FExplicit = false;

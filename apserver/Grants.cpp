@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "apserver/Guard.h"
+#include "apserver/ProcText.h"
 #include "apserver/Security.h"
 
 namespace apserver {
@@ -32,11 +35,12 @@ struct TTableEntry {
   // whether he adds and deletes rows of his own.
   std::vector<const char*> OwnColumns{};
   bool AddsOwnRows = false;
-  // OwnRows, Firebird: whether the users reach the rows only through a view
-  // of their own and the common ones ("TARVO_V_<table>"; Firebird limits no
-  // reads by row, and a searched write wants reading): the sessions'
-  // statements name the view in place of the table (RouteOwnRows), and the
-  // users' role reads nothing of the table itself.
+  // Firebird: whether the users reach the rows only through a view
+  // ("TARVO_V_<table>"; Firebird limits no reads by row, and a searched
+  // write wants reading): OwnRows, of their own and the common rows;
+  // RightsGoverned, of the rows their data rights let them read. The
+  // sessions' statements name the view in place of the table
+  // (RouteOwnRows), and the users' role reads nothing of the table itself.
   bool ThroughView = false;
   // RightsGoverned: the columns of the primary key, by which the server's
   // probe of the data rights names one record.
@@ -56,10 +60,10 @@ const std::vector<TTableEntry>& Tables() {
       {"DIC_ACCTEMPL", TTableClass::Administrative},
       {"AUTH_USER_PERMS", TTableClass::Administrative},
       {"G_USERS_ASSIGNED_FUNCTION", TTableClass::Administrative},
-      {.Name = "E_STUDENTS", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .Key = {"ID"}},
-      {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .Key = {"ID"}},
-      {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
-      {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .Key = {"ID"}},
+      {.Name = "E_STUDENTS", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
+      {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
+      {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
+      {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
   };
   return kTables;
@@ -104,9 +108,29 @@ std::vector<std::string> Column(TDbSession& ADb, const std::string& ASql, const 
   return items;
 }
 
-// PostgreSQL role names of a database (its own, so that databases of one
-// cluster do not share them).
-std::string RolePrefix(const TDbConfig& AOwner) { return Lower(AOwner.PgDatabase).substr(0, 50); }
+}  // namespace
+
+std::string RolePrefix(const TDbConfig& AOwner) {
+  const std::string name = Lower(AOwner.PgDatabase);
+  if (name.size() <= 50) return name;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", hash);
+  return name.substr(0, 41) + "_" + hex;
+}
+
+namespace {
+
+// A text LIKE matches as it is.
+std::string LikeLiteral(const std::string& AText) {
+  std::string out;
+  for (char c : AText) {
+    if (c == '\\' || c == '_' || c == '%') out += '\\';
+    out += c;
+  }
+  return out;
+}
 std::string RoleName(const TDbConfig& AOwner, const char* AKind) { return RolePrefix(AOwner) + "_" + AKind; }
 
 std::string Joined(const std::vector<std::string>& AItems) {
@@ -394,6 +418,258 @@ std::string FirebirdRightsProcedure() {
 }
 // ---- end of the rights walk ----
 
+// ---- A user's reads of the rights-governed tables (PostgreSQL) ----
+// The walk above decides one record by querying the template's rows; a
+// read would run it for every row it looks at. For reads the rows of the
+// user's template are put into one condition over the record's fields
+// instead, when his statements' connection is opened: the same walk with
+// the template's values known, a CASE of the rows in the walk's order, each
+// deciding when it holds the record. It is the body of a SQL function of
+// the user's own (a plain expression, which the planner inlines), asked by
+// a read policy of his own role; a new login writes the function again.
+namespace readrights {
+
+const std::string kTrue = "TRUE", kFalse = "FALSE";
+
+std::string And(const std::vector<std::string>& AItems) {
+  std::vector<std::string> kept;
+  for (const std::string& i : AItems) {
+    if (i == kFalse) return kFalse;
+    if (i != kTrue) kept.push_back(i);
+  }
+  if (kept.empty()) return kTrue;
+  if (kept.size() == 1) return kept[0];
+  std::string out;
+  for (const std::string& i : kept) out += (out.empty() ? "(" : " AND ") + i;
+  return out + ")";
+}
+
+std::string Or(const std::vector<std::string>& AItems) {
+  std::vector<std::string> kept;
+  for (const std::string& i : AItems) {
+    if (i == kTrue) return kTrue;
+    if (i != kFalse) kept.push_back(i);
+  }
+  if (kept.empty()) return kFalse;
+  if (kept.size() == 1) return kept[0];
+  std::string out;
+  for (const std::string& i : kept) out += (out.empty() ? "(" : " OR ") + i;
+  return out + ")";
+}
+
+std::string Not(const std::string& A) {
+  if (A == kTrue) return kFalse;
+  if (A == kFalse) return kTrue;
+  return "NOT " + A;
+}
+
+// A record's field as the walk compares it (a null as 0).
+std::string Field(const std::string& AField) { return "COALESCE(p_" + Lower(AField) + ", 0)"; }
+
+// One field's test of a template row: whether it passes, and whether it
+// shows the record outside the row (a code the row names that the record
+// does not carry).
+struct TTest {
+  std::string Ok, Outside;
+};
+
+// The charge types' number: 0 unless the text is an integer (an optional
+// sign and one to nine digits).
+long long ChargeTypesNumber(const std::string& ACt) {
+  const std::string digits = !ACt.empty() && (ACt[0] == '-' || ACt[0] == '+') ? ACt.substr(1) : ACt;
+  if (digits.empty() || digits.size() > 9) return 0;
+  for (char c : digits)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+  return std::stoll(ACt);
+}
+
+struct TEntry {
+  bool Known = false;
+  long long Ewd = 0, Did = 0;
+  std::map<std::string, bool> Flags;  // BRANCH, STYP, SSYS, SEMNO, SEMACC, CHRG_TYPE
+};
+
+struct TRowValues {
+  std::map<std::string, long long> Codes;  // the row's numbers, a null as 0
+  std::string ChargeTypes;
+};
+
+// The tests of one row, in the walk's order.
+std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool AInverted,
+                            const std::vector<std::string>& ACarried) {
+  auto carries = [&](const std::string& f) { return std::find(ACarried.begin(), ACarried.end(), f) != ACarried.end(); };
+  auto value = [&](const std::string& f) {
+    const auto v = ARow.Codes.find(f);
+    return v == ARow.Codes.end() ? 0LL : v->second;
+  };
+  auto counts = [](long long r) { return r >= 0 || r == -2; };
+  std::vector<TTest> tests;
+  const std::vector<std::pair<std::string, bool>> codes = {
+      {"DUNV", AEntry.Did >= 1}, {"DFAC", AEntry.Did >= 2}, {"DINS", AEntry.Did >= 3},
+      {"UNV", AEntry.Ewd >= 1},  {"FAC", AEntry.Ewd >= 2},  {"MJR", AEntry.Ewd >= 3},
+      {"SPC", AEntry.Ewd >= 4},  {"SPZ", AEntry.Ewd >= 5},  {"BRANCH", AEntry.Flags.at("BRANCH")},
+      {"STYP", AEntry.Flags.at("STYP")}, {"SSYS", AEntry.Flags.at("SSYS")}};
+  for (const auto& [f, levelled] : codes) {
+    const long long r = value(f);
+    if (!levelled || !counts(r)) continue;
+    if (!carries(f)) {
+      tests.push_back({kFalse, kFalse});
+      continue;
+    }
+    const std::string p = Field(f), n = std::to_string(r);
+    TTest t{kTrue, r > 0 ? p + " <> " + n : kFalse};
+    if (r > 0) t.Ok = AInverted ? p + " <> " + n : p + " = " + n;
+    else if (r == -2) t.Ok = AInverted ? kTrue : p + " < 0";
+    tests.push_back(t);
+  }
+  if (AEntry.Flags.at("SEMNO"))
+    for (const bool low : {true, false}) {
+      const long long r = value(low ? "SEMNO_LO" : "SEMNO_HI");
+      if (!counts(r)) continue;
+      if (!carries("SEMNO")) {
+        tests.push_back({kFalse, kFalse});
+        continue;
+      }
+      const std::string p = Field("SEMNO"), n = std::to_string(r);
+      if (r > 0) tests.push_back({p + (low ? " >= " : " <= ") + n, kFalse});
+      else if (r == -2 && !low) tests.push_back({p + " < 0", kFalse});
+    }
+  if (AEntry.Flags.at("CHRG_TYPE")) {
+    // Blanks trimmed as the database's TRIM does.
+    std::string ct = ARow.ChargeTypes;
+    ct.erase(0, std::min(ct.find_first_not_of(' '), ct.size()));
+    ct.erase(ct.find_last_not_of(' ') + 1);
+    const long long n = ChargeTypesNumber(ct);
+    if (ct != "-" && counts(n)) {
+      if (!carries("CHRG_TYPE")) {
+        tests.push_back({kFalse, kFalse});
+      } else if (!ct.empty()) {
+        // The record's type is one of the dot-separated items, or 0.
+        std::string items = "'0'";
+        std::size_t from = 0;
+        for (std::size_t dot; (dot = ct.find('.', from)) != std::string::npos; from = dot + 1)
+          items += ", " + Literal(ct.substr(from, dot - from));
+        items += ", " + Literal(ct.substr(from));
+        tests.push_back({"COALESCE(p_chrg_type::text, 'null') IN (" + items + ")", kFalse});
+      }
+    }
+  }
+  // The semester access limits no read, but a table without SEM fails it.
+  if (AEntry.Flags.at("SEMACC") && counts(value("SEMACC")) && !carries("SEM")) tests.push_back({kFalse, kFalse});
+  return tests;
+}
+
+// The condition for a read of the table by a user with these template rows
+// (in the walk's order).
+std::string Condition(const TEntry& AEntry, const std::vector<std::pair<long long, TRowValues>>& ARows,
+                      const std::vector<std::string>& ACarried) {
+  if (!AEntry.Known) return kTrue;
+  std::string cases;
+  bool plainSeen = false;
+  std::optional<std::string> last;  // a row that holds every record ends the walk
+  for (const auto& [kind, row] : ARows) {
+    const long long k = kind % 6;
+    const bool inverted = k == 0, allowed = k >= 1 && k <= 4;
+    const std::vector<TTest> tests = RowTests(AEntry, row, inverted, ACarried);
+    std::vector<std::string> oks, outside;
+    for (const TTest& t : tests) {
+      // A row with rights tests its fields only while none failed.
+      outside.push_back(inverted ? t.Outside : And({t.Outside, And(oks)}));
+      oks.push_back(t.Ok);
+    }
+    const std::string ok = And(oks), inside = Not(Or(outside));
+    std::string decides, result;
+    if (inverted) {
+      decides = And({Not(ok), inside});
+      result = kFalse;
+    } else {
+      plainSeen = true;
+      decides = inside;
+      result = allowed ? ok : kFalse;
+    }
+    if (decides == kFalse) continue;
+    if (decides == kTrue) {
+      last = result;
+      break;
+    }
+    cases += " WHEN " + decides + " THEN " + result;
+  }
+  const std::string otherwise =
+      last ? *last : (plainSeen || (ARows.empty() && (AEntry.Ewd > 0 || AEntry.Did > 0))) ? kFalse : kTrue;
+  return cases.empty() ? otherwise : "CASE" + cases + " ELSE " + otherwise + " END";
+}
+
+}  // namespace readrights
+
+// The function and policy of one user's reads of one table.
+void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long long ACode, const std::string& ARole) {
+  using namespace readrights;
+  const std::vector<std::string> carried = RightsVectorColumns(AOwner, AUpperTable);
+  TEntry entry;
+  const TWalkSyntax s{true};
+  std::string flags;
+  const std::vector<std::string> flagNames = {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"};
+  for (const std::string& f : flagNames) flags += ", " + s.Flag(f);
+  const TResult e = AOwner.Execute("SELECT COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)" + flags +
+                                       " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) = $1 ORDER BY t.CD LIMIT 1",
+                                   {TParam::Text(AUpperTable)});
+  auto number = [](const TValue& v) { return v ? Int(Trim(*v)).value_or(0) : 0LL; };
+  if (!e.Rows.empty()) {
+    const TRow& r = e.Rows[0];
+    entry.Known = true;
+    entry.Ewd = number(r.at(0));
+    entry.Did = number(r.at(1));
+    for (std::size_t i = 0; i < flagNames.size(); ++i) entry.Flags[flagNames[i]] = number(r.at(i + 2)) == 1;
+  }
+  const std::vector<std::string> numbers = {"KIND", "DUNV", "DFAC", "DINS", "UNV",      "FAC",      "MJR", "SPC",
+                                            "SPZ",  "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "SEMACC"};
+  std::string columns;
+  for (const std::string& f : numbers) columns += "a." + f + ", ";
+  const TResult rows = AOwner.Execute(
+      "SELECT " + columns +
+          "a.CHRG_TYPES FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
+          "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = $1 AND UPPER(TRIM(t.TABNAME)) = $2 "
+          "ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, a.DFAC DESC, a.DINS DESC, "
+          "a.ID",
+      {TParam::Text(std::to_string(ACode)), TParam::Text(AUpperTable)});
+  std::vector<std::pair<long long, TRowValues>> template_;
+  for (const TRow& r : rows.Rows) {
+    TRowValues v;
+    for (std::size_t i = 1; i < numbers.size(); ++i) v.Codes[numbers[i]] = number(r.at(i));
+    v.ChargeTypes = r.at(numbers.size()).value_or("");
+    template_.emplace_back(number(r.at(0)), std::move(v));
+  }
+  std::string params, args;
+  for (const std::string& c : carried) {
+    params += (params.empty() ? "p_" : ", p_") + Lower(c) + " integer";
+    args += (args.empty() ? "" : ", ") + Lower(c);
+  }
+  const std::string table = Lower(AUpperTable), code = std::to_string(ACode);
+  const std::string function = Quoted("tarvo_read_" + table + "_u" + code);
+  AOwner.Execute("CREATE OR REPLACE FUNCTION " + function + "(" + params +
+                 ") RETURNS boolean LANGUAGE sql STABLE AS $tarvo$ SELECT " + Condition(entry, template_, carried) +
+                 " $tarvo$");
+  AOwner.Execute("REVOKE ALL ON FUNCTION " + function + "(" + params + ") FROM PUBLIC");
+  AOwner.Execute("GRANT EXECUTE ON FUNCTION " + function + "(" + params + ") TO " + Quoted(ARole));
+  const std::string policy = "tarvo_read_u" + code;
+  if (AOwner.Execute("SELECT 1 FROM pg_policies WHERE schemaname = 'public' AND tablename = $1 AND policyname = $2",
+                     {TParam::Text(table), TParam::Text(policy)})
+          .Rows.empty()) {
+    // The policy is made once; it takes the table's lock, which an open
+    // transaction of another session may hold a while.
+    AOwner.Execute("SET lock_timeout = '10s'");
+    try {
+      AOwner.Execute("CREATE POLICY " + policy + " ON " + Quoted(table) + " FOR SELECT TO " + Quoted(ARole) +
+                     " USING (" + function + "(" + args + "))");
+    } catch (...) {
+      AOwner.Execute("RESET lock_timeout");
+      throw;
+    }
+    AOwner.Execute("RESET lock_timeout");
+  }
+}
+// ---- end of the user's reads ----
+
 // Makes a row policy anew.
 void Policy(TDbSession& ADb, const std::string& ATable, const std::string& AName, const std::string& AFor,
             const std::string& ARole, const std::string& AUsing, const std::string& ACheck) {
@@ -479,11 +755,11 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       auto rights = [&](int AOp) {
         return Quoted(prefix + "_rights") + "(" + RightsArguments(upper, std::to_string(AOp), columns, "", true) + ")";
       };
-      // Reads stay open to the row policies: the client's own filter limits
-      // them, and the key checks (an album, a finance number already held)
-      // must find a holder outside the user's rights, as must the filter's
-      // probe that explains a refused edit. Writes are the server's.
-      Policy(ADb, table, "tarvo_read", "SELECT", client, "TRUE", "");
+      // A user reads by a policy of his own role (WriteReadRights), made
+      // when his statements' connection opens; without one he reads no
+      // row. The key checks and the probe of a refused edit, which must see
+      // past his reads, are the server's own ("68", "69", "07").
+      ADb.Execute("DROP POLICY IF EXISTS tarvo_read ON " + table);
       Policy(ADb, table, "tarvo_change", "UPDATE", client, rights(2), rights(2));
       Policy(ADb, table, "tarvo_add", "INSERT", client, "", rights(3));
       Policy(ADb, table, "tarvo_delete", "DELETE", client, rights(4), "");
@@ -533,7 +809,18 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const std::string& trigger : Column(ADb, "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
                                                 "RDB$TRIGGER_NAME STARTING WITH 'TARVO_RIGHTS_'"))
     ADb.ExecuteDdl("DROP TRIGGER " + trigger);
-  ADb.ExecuteDdl(FirebirdRightsProcedure());
+  // So do the views that ask it for the rows a user reads, when it cannot
+  // be altered under them.
+  try {
+    ADb.ExecuteDdl(FirebirdRightsProcedure());
+  } catch (const EDbError&) {
+    for (const TTableEntry& e : Tables())
+      if (e.ThroughView && e.Class == TTableClass::RightsGoverned &&
+          !Column(ADb, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {TParam::Text(OwnRowsView(e.Name))})
+               .empty())
+        ADb.ExecuteDdl("DROP VIEW " + OwnRowsView(e.Name));
+    ADb.ExecuteDdl(FirebirdRightsProcedure());
+  }
   // The triggers raise them and ask the procedure in the sessions of both.
   for (const std::string& role : {admin, client}) {
     for (const char* e : {"TARVO_OWN_ROWS", "TARVO_DATA_RIGHTS"})
@@ -545,16 +832,37 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const std::string& g :
        Column(ADb, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
     for (const std::string& user : {admin, client}) ADb.ExecuteDdl("GRANT USAGE ON SEQUENCE " + Quoted(g) + " TO " + user);
-  // The views of the tables reached through one: the common rows and the
-  // session user's own ("TARVO_U<code>"; no cast, which would fail for
-  // another user). Through them a user reads, changes and deletes; he adds
-  // to the table itself, which he may not read.
+  // The views of the tables reached through one: of a table kept to its
+  // owners the common rows and the session user's own ("TARVO_U<code>"; no
+  // cast, which would fail for another user), of a rights-governed table
+  // the rows the procedure lets the session's user read. Through them a
+  // user reads, changes and deletes; he adds to the table itself, which he
+  // may not read.
+  auto columnsOf = [&](const std::string& ATable) {
+    return Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
+                  {TParam::Text(ATable)});
+  };
   for (const TTableEntry& e : Tables()) {
     if (!e.ThroughView) continue;
-    const std::string owner = e.Owner;
-    ADb.ExecuteDdl("CREATE OR ALTER VIEW " + OwnRowsView(e.Name) + " AS SELECT * FROM " + e.Name + " WHERE " +
-                   (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
-                   " = CURRENT_USER");
+    const std::vector<std::string> columns = columnsOf(e.Name);
+    if (columns.empty()) continue;  // a table of a part not built
+    std::string select = "SELECT * FROM " + std::string(e.Name) + " WHERE ";
+    if (e.Class == TTableClass::RightsGoverned) {
+      select += "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
+    } else {
+      const std::string owner = e.Owner;
+      select += (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
+                " = CURRENT_USER";
+    }
+    // A view as it should be is left alone: the users' sessions may be
+    // using it.
+    const std::string view = OwnRowsView(e.Name);
+    const std::vector<std::string> source =
+        Column(ADb, "SELECT CAST(RDB$VIEW_SOURCE AS VARCHAR(8000)) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+               {TParam::Text(view)});
+    if (source.empty() || Trim(source[0]) != select || columnsOf(view).size() != columns.size())
+      ADb.ExecuteDdl("CREATE OR ALTER VIEW " + view + " AS " + select);
+    if (e.Class == TTableClass::RightsGoverned) ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + view);
     for (const char* privilege : {"S", "U", "D"})
       if (Column(ADb, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? AND "
                       "RDB$PRIVILEGE = ?",
@@ -575,7 +883,7 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     const TTableEntry* e = EntryOf(upper);
     if (e && e->ThroughView) {
       ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
-      ADb.ExecuteDdl(OwnRowsTrigger(*e));
+      ADb.ExecuteDdl(cls == TTableClass::OwnRows ? OwnRowsTrigger(*e) : FirebirdRightsTrigger(upper, columnsOf(name)));
       continue;
     }
     ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);
@@ -587,10 +895,6 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("GRANT INSERT, UPDATE, DELETE ON " + table + " TO " + client);
     }
     if (cls == TTableClass::OwnRows) ADb.ExecuteDdl(OwnRowsTrigger(*e));
-    if (cls == TTableClass::RightsGoverned)
-      ADb.ExecuteDdl(FirebirdRightsTrigger(upper, Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                                             "WHERE RDB$RELATION_NAME = ?",
-                                                         {TParam::Text(name)})));
   }
 }
 
@@ -741,6 +1045,7 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
       AOwner.ExecuteDdl("REVOKE " + other + " FROM USER " + c.User);
     if (Column(AOwner, member, {TParam::Text(c.User), TParam::Text(c.Role)}).at(0) == "0")
       AOwner.ExecuteDdl("GRANT " + c.Role + " TO USER " + c.User);
+    if (!AAdmin) c.Rewrite = [](const std::string& ASql) { return RouteOwnRows(TDialect::Firebird, ASql, false); };
     return c;
   }
   TDbConfig c = AOwnerConfig;
@@ -768,6 +1073,11 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
   if (AOwner.Execute(member, {TParam::Text(c.User), TParam::Text(AAdmin ? AUsers.Admin.User : AUsers.Client.User)})
           .Rows.empty())
     AOwner.Execute("GRANT " + in + " TO " + role);
+  if (!AAdmin)
+    for (const TTableEntry& e : Tables())
+      if (e.Class == TTableClass::RightsGoverned &&
+          !AOwner.Execute("SELECT 1 FROM pg_class WHERE oid = to_regclass($1)", {TParam::Text(Lower(e.Name))}).Rows.empty())
+        WriteReadRights(AOwner, e.Name, ACode, c.User);
   c.Password = known->second;
   return c;
 }
@@ -777,7 +1087,7 @@ void DropDbUsers(const TDbConfig& AOwner) {
   TDbConfig maintenance = AOwner;
   maintenance.PgDatabase = "postgres";
   auto db = OpenSession(maintenance);
-  const std::string pattern = RolePrefix(AOwner) + "\\_u%";
+  const std::string pattern = LikeLiteral(RolePrefix(AOwner)) + "\\_u%";
   for (const std::string& role :
        Column(*db, "SELECT rolname FROM pg_roles WHERE rolname LIKE ?", {TParam::Text(pattern)}))
     db->Execute("DROP ROLE IF EXISTS " + Quoted(role));

@@ -15,8 +15,9 @@
 // row policies whose session it is, and no session can take another's:
 //  - administrators: every table but the queues;
 //  - everybody else: reads every table but the queues, without the secret
-//    columns; writes the ordinary and rights-governed tables, within the
-//    data rights of his own G_DB_ACCESS rows; of G_USERS only his own row,
+//    columns, the rights-governed ones within the data rights of his own
+//    G_DB_ACCESS rows; writes the ordinary and rights-governed tables, within
+//    those data rights; of G_USERS only his own row,
 //    in the columns a user sets for himself (his password key among them,
 //    never read back); of G_SETTINGS only his own rows (and reads the
 //    common ones besides);
@@ -28,13 +29,23 @@
 // triggers that refuse a user's session any row but his own, and the
 // rights-governed tables triggers that refuse a write outside the data
 // rights. Firebird has no column grants for reading and no row policies:
-// there the gate keeps the secret columns out of what is read.
+// there the gate keeps the secret columns out of what is read, and the
+// users reach G_SETTINGS and the rights-governed tables only through views
+// of the rows they may read, which their sessions name in place of the
+// tables.
 //
-// The data rights of a write are decided on the server as the client's
-// data-rights cube decides them for a record (the most specific row of the
-// template that holds it), over the vector fields the DB-tables dictionary
-// gives the table, the semester access and the charge types included. Reads
-// are not limited on the server: the client's filter limits them.
+// The data rights of a record are decided on the server as the client's
+// data-rights cube decides them (the most specific row of the template that
+// holds it), over the vector fields the DB-tables dictionary gives the
+// table, the semester access and the charge types included: for writes by
+// the rights walk, run for each record written; for reads on PostgreSQL by
+// a condition of the user's own, the same walk put into one expression over
+// the record's fields from his template's rows when his statements'
+// connection opens (so a change of his template holds from his next login
+// on, as it does in the client's own cube), and on Firebird by the walk.
+// What a user's reads cannot show him (a key held by a record outside
+// them, why one record is refused) the server answers by exact keys
+// (Rights.cpp).
 
 #include <map>
 #include <mutex>
@@ -58,6 +69,12 @@ TDbUsers PrepareDbUsers(const TDbConfig& AOwner);
 void GrantTables(TDbSession& AOwner, const TDbUsers& AUsers);
 // PostgreSQL: drops the roles of the database (after the database is gone).
 void DropDbUsers(const TDbConfig& AOwner);
+// PostgreSQL: what the names of a database's roles begin with (its own, so
+// that databases of one cluster do not share them): its name, or for a name
+// longer than 50 characters (a role name has 63 at most) its first 41 and a
+// hash of the whole name, so that two databases whose names begin alike
+// differ.
+std::string RolePrefix(const TDbConfig& AOwner);
 
 // The database user of one logged-in user's statements. PostgreSQL: his own
 // role, made when first asked for (its password new for each run of the

@@ -213,7 +213,7 @@ private:
     std::string Text;   // UTF-8 reply body (converted to Windows-1250 on the way out)
     bool Raw = false;   // a file reply: bytes as they are
     bool Cp1250 = false;  // Text is in Windows-1250 already
-    std::string Deflated;  // Text compressed already, when not empty
+    std::string Deflated{};  // Text compressed already, when not empty
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
   // *ABeside true (the request only reads the next page of the open paged

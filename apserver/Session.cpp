@@ -479,7 +479,9 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
   }
-  const std::string run = FLoggedIn ? RouteOwnRows(FState.Dialect(), sql, FAdmin) : sql;
+  // (A user's Firebird session names the views of the tables he reaches
+  // through one itself: see UserDbConfig.)
+  const std::string& run = sql;
   try {
     // A query's rows come as the reply's own text, each row one value. A
     // paged read goes on only in the form its rows had so far: the row

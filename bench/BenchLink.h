@@ -4,6 +4,7 @@
 // demo login and the dialect's flag characters, the dialect's SQL driver.
 // Throws std::runtime_error when the link does not connect.
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -40,3 +41,28 @@ inline void EndBenchLinks() {
   TDatabase::ClearDriver();
   TServerFixture::StopAll();
 }
+
+// A benchmark's world on each engine, made on first use and activated (its
+// link connected) at each use; EndAll drops them all, then the links and the
+// servers. TWorld is made from the engine (true: PostgreSQL) and has
+// Activate(); it names TBenchWorlds<TWorld> its friend when these are private.
+template <class TWorld>
+class TBenchWorlds {
+public:
+  static TWorld& Get(bool APostgres) {
+    auto& w = All()[APostgres];
+    if (!w) w.reset(new TWorld(APostgres));
+    w->Activate();
+    return *w;
+  }
+  static void EndAll() {
+    All().clear();
+    EndBenchLinks();
+  }
+
+private:
+  static std::map<bool, std::unique_ptr<TWorld>>& All() {
+    static std::map<bool, std::unique_ptr<TWorld>> w;
+    return w;
+  }
+};

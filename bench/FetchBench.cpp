@@ -28,7 +28,6 @@
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchLibpq.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -67,7 +67,7 @@ public:
 
   bool Ready() const { return FReady; }
   const std::string& Problem() const { return FProblem; }
-  PGconn* Pg() const { return FPg; }
+  PGconn* Pg() const { return FReader ? FReader->Pg() : nullptr; }
   const QString& Body() const { return FBody; }
   const QByteArray& BodyBytes() const { return FBodyBytes; }
   std::string LibpqQuery() const {
@@ -75,14 +75,7 @@ public:
   }
 
   ~TWorld() {
-    if (FPg) PQfinish(FPg);
-    if (FServer && !FRole.empty()) {
-      try {
-        FServer->Sql("DROP OWNED BY " + FRole);
-        FServer->Sql("DROP ROLE " + FRole);
-      } catch (...) {
-      }
-    }
+    FReader.reset();
     AP::FreeSocket();
     AP::Reset();
     TDatabase::ClearDriver();
@@ -121,24 +114,13 @@ private:
     if (FServer->Sql("VACUUM ANALYZE E_STUDENTS").rfind("OK", 0) != 0)
       throw std::runtime_error("the students could not be vacuumed");
 
-    // A reader of the same database for libpq, with a password of this run.
-    const std::string port = FirstValue("SELECT inet_server_port()");
-    const std::string db = FirstValue("SELECT current_database()");
-    FRole = "bench_fetch_" + std::to_string(QCoreApplication::applicationPid());
-    const std::string password = QString::number(QRandomGenerator::system()->generate64(), 36).toStdString();
-    FServer->Sql("DROP ROLE IF EXISTS " + FRole);
-    if (FServer->Sql("CREATE ROLE " + FRole + " LOGIN PASSWORD '" + password + "'").rfind("OK", 0) != 0)
-      throw std::runtime_error("the libpq reader role could not be made");
-    FServer->Sql("GRANT SELECT ON E_STUDENTS TO " + FRole);
-    // The students' rows are under row policies: the reader reads them all,
-    // as the stand-in's administrator does (a policy that lets every row through).
-    if (FServer->Sql("CREATE POLICY " + FRole + " ON E_STUDENTS FOR SELECT TO " + FRole + " USING (TRUE)")
-            .rfind("OK", 0) != 0)
+    // A reader of the same database for libpq. The students' rows are under
+    // row policies: the reader reads them all, as the stand-in's administrator
+    // does (a policy that lets every row through).
+    FReader = std::make_unique<TLibpqReader>(*FServer, "bench_fetch_", std::initializer_list<const char*>{"E_STUDENTS"});
+    const std::string role = FReader->Role();
+    if (FServer->Sql("CREATE POLICY " + role + " ON E_STUDENTS FOR SELECT TO " + role + " USING (TRUE)").rfind("OK", 0) != 0)
       throw std::runtime_error("the libpq reader's row policy could not be made");
-    const std::string conninfo = "host=127.0.0.1 port=" + port + " dbname=" + db + " user=" + FRole +
-                                 " password=" + password + " sslmode=disable";
-    FPg = PQconnectdb(conninfo.c_str());
-    if (PQstatus(FPg) != CONNECTION_OK) throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(FPg));
 
     // The link, logged in as the demo administrator.
     AP::Reset();
@@ -166,19 +148,13 @@ private:
     FBodyBytes = ToAnsi(FBody);
   }
 
-  std::string FirstValue(const std::string& ASql) {
-    const auto rows = BodyRows(FServer->Sql(ASql));
-    if (rows.empty() || rows[0].empty()) throw std::runtime_error("no value for " + ASql);
-    return rows[0][0];
-  }
-
 public:
   // The libpq read of the same work as the table's: every value kept in
   // place, as its pointer and length, in one vector; a null as the reply
   // spells it.
   size_t ReadWithLibpqInPlace() const {
     static constexpr char kNull[] = "null";
-    PGresult* res = PQexec(FPg, LibpqQuery().c_str());
+    PGresult* res = PQexec(Pg(), LibpqQuery().c_str());
     size_t rows = 0;
     {
       std::vector<std::pair<const char*, int>> cells;
@@ -201,7 +177,7 @@ public:
 
   // The libpq read into rows of QStrings: every value converted and copied.
   size_t ReadWithLibpqToQStrings() const {
-    PGresult* res = PQexec(FPg, LibpqQuery().c_str());
+    PGresult* res = PQexec(Pg(), LibpqQuery().c_str());
     std::vector<QStringList> rows;
     if (PQresultStatus(res) == PGRES_TUPLES_OK) {
       const int n = PQntuples(res);
@@ -247,8 +223,7 @@ private:
   bool FReady = false;
   std::string FProblem;
   TServerFixture* FServer = nullptr;
-  std::string FRole;
-  PGconn* FPg = nullptr;
+  std::unique_ptr<TLibpqReader> FReader;
   QString FBody;
   QByteArray FBodyBytes;
 };

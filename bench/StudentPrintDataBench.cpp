@@ -29,6 +29,7 @@
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/support/ServerFixture.h"
 #include "bench/BenchLink.h"
+#include "bench/BenchRatios.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -47,16 +48,6 @@ QStringList QuestionCodes() {
 // answers in place, and the list grid with all of them selected.
 class TWorld {
 public:
-  static TWorld& Get(bool APostgres) {
-    auto& w = Worlds()[APostgres];
-    if (!w) w.reset(new TWorld(APostgres));
-    w->Activate();
-    return *w;
-  }
-  static void EndAll() {
-    Worlds().clear();
-    EndBenchLinks();
-  }
   ~TWorld() {
     if (FForm) FForm->Free();
   }
@@ -66,10 +57,7 @@ public:
   QString Filter() const { return FFilter; }
 
 private:
-  static std::map<bool, std::unique_ptr<TWorld>>& Worlds() {
-    static std::map<bool, std::unique_ptr<TWorld>> w;
-    return w;
-  }
+  friend class TBenchWorlds<TWorld>;
   explicit TWorld(bool APostgres) : FPostgres(APostgres) {
     try {
       FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
@@ -122,8 +110,10 @@ private:
   TLigGrid* FGrid = nullptr;
 };
 
+using TWorlds = TBenchWorlds<TWorld>;
+
 void BM_PrintoutData(benchmark::State& AState, bool APostgres) {
-  TWorld& w = TWorld::Get(APostgres);
+  TWorld& w = TWorlds::Get(APostgres);
   if (!w.Ready()) {
     AState.SkipWithError(w.Problem().c_str());
     return;
@@ -142,7 +132,7 @@ void BM_PrintoutData(benchmark::State& AState, bool APostgres) {
 }
 
 void BM_RawRead(benchmark::State& AState, bool APostgres) {
-  TWorld& w = TWorld::Get(APostgres);
+  TWorld& w = TWorlds::Get(APostgres);
   if (!w.Ready()) {
     AState.SkipWithError(w.Problem().c_str());
     return;
@@ -176,34 +166,6 @@ void BM_RawRead(benchmark::State& AState, bool APostgres) {
   }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& AReports) override {
-    for (const Run& r : AReports)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        FMedians[r.run_name.function_name] = r.GetAdjustedRealTime();
-      else if (r.run_type == Run::RT_Iteration && !FMedians.count(r.run_name.function_name))
-        FSingles[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(AReports);
-  }
-  void PrintRatios() const {
-    std::printf("\nPrintout data over the raw reads (%lld candidates x %d questions; goal <= 1.5):\n", GStudents,
-                kQuestions);
-    for (const char* e : {"Firebird", "PostgreSQL"}) {
-      const double a = Time(std::string("BM_PrintoutData/") + e), b = Time(std::string("BM_RawRead/") + e);
-      if (a > 0 && b > 0) std::printf("%-12s %.2f\n", e, a / b);
-    }
-  }
-
-private:
-  double Time(const std::string& AName) const {
-    if (auto m = FMedians.find(AName); m != FMedians.end()) return m->second;
-    if (auto s = FSingles.find(AName); s != FSingles.end()) return s->second;
-    return 0;
-  }
-  std::map<std::string, double> FMedians, FSingles;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,11 +195,14 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TRatioReporter reporter;
+    TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::printf("\nPrintout data over the raw reads (%lld candidates x %d questions; goal <= 1.5):\n", GStudents,
+                kQuestions);
+    for (const char* e : {"Firebird", "PostgreSQL"})
+      reporter.PrintRatio(e, std::string("BM_PrintoutData/") + e, std::string("BM_RawRead/") + e);
     SetMessages(nullptr);
-    TWorld::EndAll();
+    TWorlds::EndAll();
     benchmark::Shutdown();
     return 0;
   });

@@ -4,6 +4,7 @@
 #include "shell/settings/taSettingsForm.h"
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -24,11 +25,13 @@ void InitializeStudentsUnit() {
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
   InstallMergeStudentsHook();
+  InstallStudentEditHook();
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentEditHook();
   RemoveStudentPickHooks();
   RemoveMergeStudentsHook();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;

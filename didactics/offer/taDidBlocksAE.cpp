@@ -223,7 +223,7 @@ void TfrmDidBlocksAE::ReadFromTable(const QString& AKey) {
     cbSemBeg->SetSelectedKey(cell(6));
     cbSemEnd->SetSelectedKey(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
     FPainting = false;
-    Paint();
+    ShowRecord();
   }
   tsCourses->SetTabVisible(FRecPresent);
   FModified = false;
@@ -231,7 +231,7 @@ void TfrmDidBlocksAE::ReadFromTable(const QString& AKey) {
   UpdateCaption();
 }
 
-void TfrmDidBlocksAE::Paint() {
+void TfrmDidBlocksAE::ShowRecord() {
   lHeader->SetCaption(QStringLiteral("Kod / nazwa : %1 / %2").arg(eCode->Text().trimmed(), eName->Text()));
   for (TControl* c : std::initializer_list<TControl*>{eName, eSName, cbUnv, cbFac, cbIns, cbSemBeg, cbSemEnd,
                                                       eCourses, btnAddCourses, btnDeleteCourse, btnCourseSemesters})

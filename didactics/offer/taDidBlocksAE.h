@@ -55,7 +55,9 @@ public:
   TLigNav* navCourses = nullptr;
 
 private:
-  void Paint();
+  // Shows the block read: header, rights, its courses. Not named Paint:
+  // that would override the control's painting and run at every repaint.
+  void ShowRecord();
   void ClearControls();
   void UpdateCaption();
   // "07" when the typed code differs from the stored one; false stops the save.

@@ -7,68 +7,43 @@
 #include <QStringList>
 #include <functional>
 
-#include "Components/controls/LigForm.h"
+#include "didactics/offer/taDidListFrame.h"
 
-class TAction;
-class TActionList;
 class TLigBitBtn;
 class TLigEdit;
-class TLigFilter;
 class TLigGrid;
 class TLigLabel;
 class TLigNav;
-class TLigPanel;
 
 // The window kind of the block list.
 constexpr int DidBlocksListFormKind = 291;
 
-// The owner filter of the offer's lists: for each chosen didactic unit
-// " or (DUNV=u and DFAC=f and DINS=i)" (faculty and institute when not 0),
-// the first " or " dropped; empty when none is chosen.
-QString DidUnitOwnerCondition(const TLigFilter* AFilter);
-// Fills the owner filter with the didactic units, names indented by four
-// blanks a level.
-void FillDidUnitOwnerFilter(TLigFilter* AFilter);
-
-class TFrameBlocksList : public TLigFrame {
+class TFrameBlocksList : public TDidListFrame {
 public:
-  explicit TFrameBlocksList(TComponent* AOwner);
+  explicit TFrameBlocksList(TComponent* AOwner) : TDidListFrame(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TFrameBlocksList"); }
-  void AfterConstruction() override;
 
   // Grid, filter and navigator, then the first read.
   void DoCreate();
-  // A host's own condition, added to the owner filter.
-  void SetBaseFilter(const QString& AFilter);
   // The owner filter and the host's condition; empty for all blocks.
-  QString PrepareFilter() const;
-  void ApplyFilter();
-  void LigNavButtonClick(int AButton);
+  QString PrepareFilter() const override;
   // "08" after the rights check and the question.
   void DeleteCurrentBlock();
   // The selected rows as VARGRP_FRMBLKLST, templates of kind "4"/"5".
-  void Print();
-  void ShowDetails();
-  void ShowSearch(TLigEdit* AEdit);
-  void HideSearch();
+  void Print() override;
+  void ShowDetails() override;
   // Opens the block editor when one is installed (the editor's unit does).
-  void OpenEditor(bool AInsert);
+  void OpenEditor(bool AInsert) override;
 
-  TLigPanel *pFilters = nullptr, *pSearch = nullptr, *pDetails = nullptr, *pBottom = nullptr;
-  TLigFilter* ofOwner = nullptr;
-  TLigBitBtn *btnApplyFilter = nullptr, *btnClose = nullptr;
-  TLigEdit *eCode = nullptr, *eName = nullptr;
+  TLigEdit*& eName = eSearchName;
   TLigLabel* lDetailsName = nullptr;
-  TLigGrid* gDidBlocks = nullptr;
-  TLigNav* navBlocks = nullptr;
-  TActionList* ActionList = nullptr;
-  TAction* acApplyFilter = nullptr;
-  bool FPanelFilters = true, FPanelSearching = true, FPanelDetails = true, FFilterModified = false;
-  bool FbCreating = false;
+  TLigGrid*& gDidBlocks = Grid;
+  TLigNav*& navBlocks = Nav;
 
-private:
-  void SetFilterModified(bool AValue);
-  QString FBaseFilter;
+protected:
+  const TDidListShape& Shape() const override;
+  void AddDetails() override;
+  void DeleteCurrent() override { DeleteCurrentBlock(); }
 };
 
 // "Dydaktyka - bloki kursów": the block list as a child of the main window.
@@ -83,31 +58,25 @@ public:
 
 // "Lista wyboru bloku kursów": the block list for a choice; "Wybierz kursy
 // bez przypisanego bloku" when the caller allows it.
-class TfrmPickListBlock : public TLigForm {
+class TfrmPickListBlock : public TDidPickList {
 public:
-  explicit TfrmPickListBlock(TComponent* AOwner);
+  explicit TfrmPickListBlock(TComponent* AOwner) : TDidPickList(AOwner) {}
   ~TfrmPickListBlock() override;
   QString ClassName() const override { return QStringLiteral("TfrmPickListBlock"); }
   void AfterConstruction() override;
   int ShowModal(bool AMultiChoice);
-  void Choose();
+  void Choose() override;
   void ChooseNull();
-  void CancelChoice();
+  void CancelChoice() override;
 
   TFrameBlocksList* FrameBlocksList = nullptr;
-  TLigBitBtn *btnChoose = nullptr, *btnNull = nullptr, *btnCancel = nullptr;
-  bool FMultiChoice = false;
-  bool Choosen = false;
+  TLigBitBtn* btnNull = nullptr;
   bool NullSelected = false;
   bool FSelectNullAllowed = false;
   QString SelectionWhere = QStringLiteral("1=-1");
   QString SimpleCode;
   // The key the pick list last showed, while the program runs.
   static QString LastKey;
-
-private:
-  using TLigForm::ShowModal;
-  bool FPositioned = false;
 };
 
 // Opens the block editor for the list's grid (AInsert: a new block, else

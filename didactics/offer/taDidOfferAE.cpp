@@ -431,8 +431,7 @@ void TfrmDidOfferAE::AfterConstruction() {
       SetModified();
     };
   FillDictionaryCombo(cbKind, QStringLiteral("DIC_SEMKIND"));
-  // A choice in the open list is a click: it changes the record as a typed one.
-  cbKind->OnChange = cbKind->OnClick = [this](TObject*) { SetModified(); };
+  cbKind->OnChange = [this](TObject*) { SetModified(); };
   FPainting = false;
   btnTeacher->SetEnabled(bool(PickTeacherHook));
   eTeacher->OnChange = [this](TObject*) { SetModified(); };
@@ -596,7 +595,7 @@ void TfrmDidOfferAE::ReadFromTable(const QString& AKey) {
     eTeacher->SetText(who.isEmpty() ? QString() : teacher);
     lTeacher->SetCaption(who);
     FPainting = false;
-    Paint();
+    ShowRecord();
   } else {
     gForms->SetSQL_Filter(QString());
     gBlocks->SetSQL_Filter(QString());
@@ -620,7 +619,7 @@ void TfrmDidOfferAE::ApplyRights() {
   eCode->SetEnabled(false);
 }
 
-void TfrmDidOfferAE::Paint() {
+void TfrmDidOfferAE::ShowRecord() {
   UpdateCaption();
   ApplyRights();
   gBlocks->SetSQL_Filter(QStringLiteral("OB.OFR_CD=%1 and BB.CODE=OB.BLK_CD").arg(DidQuoted(FKey)));

@@ -123,7 +123,9 @@ public:
   TLigComboBox *cbSemBeg = nullptr, *cbSemEnd = nullptr;
 
 private:
-  void Paint();
+  // Shows the course read: rights, lists, nothing changed yet. Not named Paint:
+  // that would override the control's painting and run at every repaint.
+  void ShowRecord();
   void ClearAll();
   void UpdateCaption();
   void UnitChange();

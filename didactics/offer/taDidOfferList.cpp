@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Components/controls/FormHelpers.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -17,6 +18,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LibProgressBar.h"
@@ -36,11 +38,11 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/LogViewer.h"
 #include "shell/tools/taStatistics.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/MakeAction.h"
 #include "platform/core/Messages.h"
-#include "platform/ui/ActnList.h"
 #include "printouts/engine/VariableCUBE.h"
-#include "security/taDBAccess.h"
 #include "security/taUser.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Print.h"
@@ -74,16 +76,14 @@ QString QuotedList(const QStringList& ACodes) {
 
 // ---------------------------------------------------------------- the frame
 
-TFrameOfferList::TFrameOfferList(TComponent* AOwner) : TLigFrame(AOwner) {}
+const TDidListShape& TFrameOfferList::Shape() const {
+  static const TDidListShape shape{1000, 560, 300, 790, "Zastosowanie aktualnego filtra", "Ctrl+6", "",
+                                   15, 2, "eTitle", "Tytuł :", 15, 260, "acSearchTitle", "navOffer",
+                                   "ogDidOffer", "Zamknij", 880, 100, 200, 76};
+  return shape;
+}
 
-void TFrameOfferList::AfterConstruction() {
-  TLigFrame::AfterConstruction();
-  FbCreating = true;
-  SetBounds(0, 0, 1000, 560);
-  pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 0, 1000, 34);
-  pFilters->SetAlign(alTop);
-  ofOwner = PlaceControl<TLigFilter>(this, pFilters, "ofOwner", 4, 6, 300, 22);
-  ofOwner->SetCaption(QStringLiteral("Właściciel:"));
+void TFrameOfferList::AddFilters() {
   ofKind = PlaceControl<TLigFilter>(this, pFilters, "ofKind", 310, 6, 200, 22);
   ofKind->SetCaption(QStringLiteral("Rodzaj:"));
   eBlock = PlaceControl<TLigEdit>(this, pFilters, "eBlock", 516, 6, 240, 22);
@@ -96,49 +96,50 @@ void TFrameOfferList::AfterConstruction() {
   btnBlock = PlaceControl<TLigBitBtn>(this, pFilters, "btnBlock", 758, 5, 24, 24);
   btnBlock->SetCaption(QStringLiteral("..."));
   btnBlock->OnClick = [this](TObject*) { PickBlockFilter(); };
-  for (TLigEdit* f : std::initializer_list<TLigEdit*>{ofOwner, ofKind, eBlock})
+  for (TLigEdit* f : std::initializer_list<TLigEdit*>{ofKind, eBlock})
     f->OnChange = [this](TObject*) { SetFilterModified(true); };
-  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 790, 4, 80, 26);
-  btnApplyFilter->SetCaption(QStringLiteral("Zastosuj"));
-  btnApplyFilter->SetHint(QStringLiteral("Zastosowanie aktualnego filtra"));
-  btnApplyFilter->OnClick = [this](TObject*) { ApplyFilter(); };
+}
 
-  pSearch = PlaceControl<TLigPanel>(this, this, "pSearch", 0, 34, 1000, 30);
-  pSearch->SetAlign(alTop);
-  eCode = PlaceControl<TLigEdit>(this, pSearch, "eCode", 4, 4, 200, 22);
-  eCode->SetCaption(QStringLiteral("Kod :"));
-  eCode->SetMaxLength(15);
-  eCode->SetCharCase(ecUpperCase);
-  eCode->EnterAsTab = false;
-  eCode->OnKeyPress = [this](TObject*, QChar& AKey) {
-    if (AKey == QChar(13)) TOOL_GridSearchOnEnter(13, 2, eCode, ogDidOffer, false, false);
-  };
-  eTitle = PlaceControl<TLigEdit>(this, pSearch, "eTitle", 210, 4, 260, 22);
-  eTitle->SetCaption(QStringLiteral("Tytuł :"));
-  eTitle->SetMaxLength(15);
-  eTitle->EnterAsTab = false;
-  eTitle->OnKeyPress = [this](TObject*, QChar& AKey) {
-    if (AKey == QChar(13)) TOOL_GridSearchOnEnter(13, 1, eTitle, ogDidOffer, true, false);
-  };
-  pSearch->SetVisible(false);
-
-  pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 520, 1000, 40);
-  pBottom->SetAlign(alBottom);
-  navOffer = PlaceControl<TLigNav>(this, pBottom, "navOffer", 4, 4, 560, 32);
-  btnAddToBlocks = PlaceControl<TLigBitBtn>(this, pBottom, "btnAddToBlocks", 570, 4, 210, 31);
+void TFrameOfferList::AddBottomButtons() {
+  // Below the navigator: the courses into blocks, the quick marks and the
+  // operations menu, opened just above its button.
+  btnAddToBlocks = PlaceControl<TLigBitBtn>(this, pBottom, "btnAddToBlocks", 4, 40, 240, 31);
   btnAddToBlocks->SetCaption(QStringLiteral("Dodaj wybrane kursy do bloków kursów"));
   btnAddToBlocks->OnClick = [this](TObject*) { AddSelectedCoursesToBlocks(); };
-  btnClose = PlaceControl<TLigBitBtn>(this, pBottom, "btnClose", 880, 4, 110, 31);
-  btnClose->SetCaption(QStringLiteral("Zamknij"));
-  btnClose->SetAnchors(akTop | akRight);
-  btnClose->OnClick = [this](TObject*) {
-    if (TCustomForm* f = GetParentForm(this)) f->Close();
+  btnQuickMarks = PlaceControl<TLigBitBtn>(this, pBottom, "btnQuickMarks", 250, 40, 190, 31);
+  btnQuickMarks->SetCaption(QStringLiteral("Szybka edycja ocen z kursu"));
+  btnQuickMarks->SetEnabled(bool(OfferQuickMarksHook));
+  btnQuickMarks->OnClick = [this](TObject*) { QuickMarks(); };
+  btnOperations = PlaceControl<TLigBitBtn>(this, pBottom, "btnOperations", 446, 40, 190, 31);
+  btnOperations->SetCaption(QStringLiteral("Operacje na prowadzących"));
+  pmOperations = Make<TPopupMenu>(this);
+  pmOperations->SetName(QStringLiteral("pmOperations"));
+  const struct {
+    const char* Name;
+    const char* Caption;
+    void (*Run)(TFrameOfferList* AFrame);
+  } operations[] = {
+      {"mniNoMarks", "Znajdz kursy bez wpisanych ocen", [](TFrameOfferList* F) { F->FindCoursesWithoutMarks(); }},
+      {"mniClosing", "Aktualizuj formę zakończenia", [](TFrameOfferList* F) { F->UpdateClosingForms(); }},
+      {"mniActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [](TFrameOfferList* F) { F->RefreshActivity(); }},
+      {"mniMainForm", "Ustaw formę wiodącą", [](TFrameOfferList* F) { F->SetMainForm(); }},
+      {"mniArchive", "Oznacz jako nieoferowane", [](TFrameOfferList* F) { F->ArchiveCourses(); }},
   };
+  for (const auto& o : operations) {
+    auto* item = Make<TMenuItem>(pmOperations);
+    item->SetName(QString::fromLatin1(o.Name));
+    item->SetCaption(QString::fromUtf8(o.Caption));
+    const auto run = o.Run;
+    item->OnClick = [this, run](TObject*) { run(this); };
+    pmOperations->Items()->Add(item);
+  }
+  btnOperations->OnClick = [this](TObject*) {
+    const TPoint at = btnOperations->ClientToScreen(TPoint{0, 0});
+    pmOperations->Popup(at.X, at.Y - 17 * pmOperations->Items()->Count() - 4);
+  };
+}
 
-  pDetails = PlaceControl<TLigPanel>(this, this, "pDetails", 0, 420, 1000, 100);
-  pDetails->SetAlign(alBottom);
-  auto* caption = PlaceControl<TLigLabel>(this, pDetails, "lDetails", 6, 4, 200, 16);
-  caption->SetCaption(QStringLiteral("Dane szczegółowe"));
+void TFrameOfferList::AddDetails() {
   auto* titleCaption = PlaceControl<TLigLabel>(this, pDetails, "lTitleCaption", 6, 22, 40, 16);
   titleCaption->SetCaption(QStringLiteral("Tytuł:"));
   lTitle = PlaceControl<TLigLabel>(this, pDetails, "lTitle", 50, 22, 900, 16);
@@ -150,27 +151,58 @@ void TFrameOfferList::AfterConstruction() {
   const char* formTitles[] = {"Forma", "Zakończenie", "Pkt.kred.", "Objętość", "Min.stud."};
   for (int c = 0; c < 5; ++c) sgForms->SetCells(c, 0, QString::fromUtf8(formTitles[c]));
 
-  ogDidOffer = PlaceControl<TLigGrid>(this, this, "ogDidOffer", 0, 64, 1000, 356);
-  ogDidOffer->SetAlign(alClient);
-
-  auto* form = dynamic_cast<TCustomForm*>(Owner());
-  ActionList = Make<TActionList>(form ? static_cast<TComponent*>(form) : this);
-  const auto action = [this](const char* AName, const char* AShortCut, std::function<void()> ARun) {
-    return MakeAction(ActionList, ActionList, AName, AShortCut, "", std::move(ARun));
+  // The extended pane at the grid's right, hidden at start.
+  pExtDetails = PlaceControl<TLigPanel>(this, this, "pExtDetails", Width() - 250, 64, 250, 300);
+  pExtDetails->SetAlign(alRight);
+  const auto memo = [this](const char* AName, const char* ACaption) {
+    auto* box = PlaceControl<TLigGroupBox>(this, pExtDetails, (QByteArray("gb") + AName).constData(), 0, 0, 250, 100);
+    box->SetCaption(QString::fromUtf8(ACaption));
+    auto* m = PlaceControl<TLigMemo>(this, box, (QByteArray("m") + AName).constData(), 4, 16, 240, 80);
+    m->SetAlign(alClient);
+    m->SetReadOnly(true);
+    return m;
   };
-  acApplyFilter = action("acApplyFilter", "Ctrl+6", [this] { ApplyFilter(); });
-  action("acSearchCode", "Ctrl+1", [this] {
-    if (pSearch->Visible()) HideSearch();
-    else ShowSearch(eCode);
-  });
-  action("acSearchTitle", "Ctrl+2", [this] { ShowSearch(eTitle); });
-  action("acCloseSearch", "Esc", [this] { HideSearch(); });
-  action("acFilters", "Ctrl+3", [this] { pFilters->SetVisible(!pFilters->Visible()); });
-  action("acDetails", "Ctrl+4", [this] {
-    FPanelDetails = !FPanelDetails;
-    pDetails->SetVisible(FPanelDetails);
-    ShowDetails();
-  });
+  mExtRem = memo("ExtRem", "Uwagi");
+  mExtDescr = memo("ExtDescr", "Opis");
+  mExtApx = memo("ExtApx", "Piśmiennictwo");
+  pExtDetails->SetVisible(false);
+}
+
+void TFrameOfferList::ToggleExtDetails() {
+  FPanelExtDetails = !FPanelExtDetails;
+  pExtDetails->SetVisible(FPanelExtDetails);
+  LayOutExtDetails();
+  ShowExtDetails();
+}
+
+void TFrameOfferList::LayOutExtDetails() {
+  // A quarter of a frame wider than 800 pixels; "Uwagi" 44 % and "Opis"
+  // 37 % of the height, the bibliography the rest.
+  if (Width() > 800) pExtDetails->SetWidth(Width() / 4);
+  const int w = pExtDetails->Width(), h = pExtDetails->Height();
+  const int rem = h * 44 / 100, descr = h * 37 / 100;
+  const int tops[] = {0, rem, rem + descr, h};
+  TLigMemo* memos[] = {mExtRem, mExtDescr, mExtApx};
+  for (int i = 0; i < 3; ++i) memos[i]->Parent()->SetBounds(0, tops[i], w, tops[i + 1] - tops[i]);
+}
+
+void TFrameOfferList::ShowExtDetails() {
+  if (!FPanelExtDetails) return;
+  for (TLigMemo* m : {mExtRem, mExtDescr, mExtApx}) m->SetText(QString());
+  const int row = ogDidOffer->CurrentRow();
+  if (row < 0) return;
+  TDbTable t(QStringLiteral("D_OFFER"), QStringLiteral("CODE,REM,DESCR,APX"), QStringLiteral("CODE"),
+             QStringLiteral("CODE=%1").arg(DidQuoted(ogDidOffer->GetCell(QStringLiteral("CODE"), row).trimmed())),
+             QString());
+  t.SetTableMode(tmSimple);
+  if (!t.SilientReadFromTable() || t.Count() == 0) return;
+  const auto field = [&](const char* AName) {
+    const QString v = t.GetField(0, QString::fromLatin1(AName));
+    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+  };
+  mExtRem->SetText(field("REM"));
+  mExtDescr->SetText(field("DESCR"));
+  mExtApx->SetText(field("APX"));
 }
 
 void TFrameOfferList::DoCreate() {
@@ -202,15 +234,11 @@ void TFrameOfferList::DoCreate() {
   g->OnDataCountRecords = [this](TObject*, int& ACount) {
     ACount = SQL::Count(QStringLiteral("O.CODE"), kOfferTable, ogDidOffer->SQL_Filter);
   };
-  g->OnCurrentRowChange = [this](TObject*) { ShowDetails(); };
-  navOffer->SetLigGrid(g);
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbJumpUp, onbPrior, onbNext, onbJumpDown, onbLast, onbInsert, onbDelete, onbEdit,
                        onbRefresh, onbPrint, onbSearch, onbFilters, onbDetails, onbCount})
     shown |= NavBit(b);
   navOffer->SetVisibleButtons(shown);
-  navOffer->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };
-  FillDidUnitOwnerFilter(ofOwner);
   {
     TStringList ids, names, shorts;
     ids.AddStrings(OfferLines(kinds.Codes));
@@ -218,36 +246,24 @@ void TFrameOfferList::DoCreate() {
     shorts.AddStrings(OfferLines(kinds.Shortcuts));
     ofKind->InitItems(ids, names, shorts, nullptr);
   }
-  FbCreating = false;
-  ApplyFilter();
+  MakeAction(ActionList, ActionList, "acExtDetails", "Ctrl+5", "", [this] { ToggleExtDetails(); });
+  FinishCreate();
 }
 
 QString TFrameOfferList::PrepareFilter() const {
-  QString w;
-  const QString owner = DidUnitOwnerCondition(ofOwner);
-  if (!owner.isEmpty()) w += QStringLiteral(" AND (%1)").arg(owner);
+  QStringList w;
   if (!ofKind->NoneChecked()) {
     const std::unique_ptr<TStringList> keys = ofKind->SelectedItemsKeys();
     QStringList k;
     for (int i = 0; keys && i < keys->Count(); ++i) k << QString::number((*keys)[i].trimmed().toInt());
-    if (!k.isEmpty()) w += QStringLiteral(" AND (SEMKIND IN (%1))").arg(k.join(u','));
+    if (!k.isEmpty()) w << QStringLiteral("(SEMKIND IN (%1))").arg(k.join(u','));
   }
   const QString block = eBlock->Text().trimmed();
   if (block.compare(kNoBlock, Qt::CaseInsensitive) == 0)
-    w += QStringLiteral(" AND (BLK_CD IS NULL)");
+    w << QStringLiteral("(BLK_CD IS NULL)");
   else if (!block.isEmpty() && block != kAllBlocks)
-    w += QStringLiteral(" AND (BLK_CD IN (%1))").arg(QuotedList(TypedCodes(block)));
-  if (w.startsWith(QStringLiteral(" AND "))) w.remove(0, 5);
-  if (!FBaseFilter.trimmed().isEmpty()) w = w.isEmpty() ? FBaseFilter : w + QStringLiteral(" and ") + FBaseFilter;
-  return w;
-}
-
-void TFrameOfferList::ApplyFilter() {
-  ogDidOffer->SetSQL_Filter(PrepareFilter());
-  ogDidOffer->Refresh();
-  ClearModifiedFlags(pFilters);
-  SetFilterModified(false);
-  if (ogDidOffer->CanFocus()) ogDidOffer->SetFocus();
+    w << QStringLiteral("(BLK_CD IN (%1))").arg(QuotedList(TypedCodes(block)));
+  return JoinFilter(w.join(QStringLiteral(" AND ")));
 }
 
 void TFrameOfferList::SetBlockFilter(const QString& AText) {
@@ -262,26 +278,8 @@ void TFrameOfferList::PickBlockFilter() {
   else if (!codes.isEmpty()) SetBlockFilter(codes.join(u','));
 }
 
-void TFrameOfferList::SetFilterModified(bool AValue) {
-  if (FbCreating) return;
-  FFilterModified = AValue;
-  acApplyFilter->SetEnabled(AValue);
-  btnApplyFilter->SetEnabled(AValue);
-  ogDidOffer->SetDarkenGrid(AValue);
-}
-
-void TFrameOfferList::ShowSearch(TLigEdit* AEdit) {
-  if (!FPanelSearching) return;
-  pSearch->SetVisible(true);
-  if (AEdit->CanFocus()) AEdit->SetFocus();
-}
-
-void TFrameOfferList::HideSearch() {
-  pSearch->SetVisible(false);
-  if (ogDidOffer->CanFocus()) ogDidOffer->SetFocus();
-}
-
 void TFrameOfferList::ShowDetails() {
+  ShowExtDetails();
   if (!FPanelDetails) return;
   const int row = ogDidOffer->CurrentRow();
   const QString name = row < 0 ? QString() : ogDidOffer->GetCell(QStringLiteral("NAME"), row).trimmed();
@@ -309,43 +307,20 @@ void TFrameOfferList::ShowDetails() {
   }
 }
 
-void TFrameOfferList::LigNavButtonClick(int AButton) {
-  switch (AButton) {
-    case onbInsert:
-    case onbEdit:
-      if (OfferEditorHook) OfferEditorHook(this, AButton == onbInsert);
-      break;
-    case onbDelete: DeleteCurrentCourse(); break;
-    case onbRefresh: ogDidOffer->Refresh(); break;
-    case onbPrint: Print(); break;
-    case onbSearch:
-      if (pSearch->Visible()) HideSearch();
-      else ShowSearch(eCode);
-      break;
-    case onbFilters: pFilters->SetVisible(!pFilters->Visible()); break;
-    case onbDetails:
-      FPanelDetails = !FPanelDetails;
-      pDetails->SetVisible(FPanelDetails);
-      ShowDetails();
-      break;
-    case onbCount: ogDidOffer->CountRecords(true); break;
-    default: break;
-  }
+void TFrameOfferList::OpenEditor(bool AInsert) {
+  if (OfferEditorHook) OfferEditorHook(this, AInsert);
+}
+
+void TFrameOfferList::QuickMarks() {
+  const int row = ogDidOffer->CurrentRow();
+  if (!OfferQuickMarksHook || row < 0) return;
+  OfferQuickMarksHook(ogDidOffer->GetCell(QStringLiteral("CODE"), row).trimmed(),
+                      ogDidOffer->GetCell(QStringLiteral("SNAME"), row).trimmed());
 }
 
 void TFrameOfferList::DeleteCurrentCourse() {
-  const int row = ogDidOffer->CurrentRow();
-  if (row < 0) return;
-  const QString code = ogDidOffer->GetCell(QStringLiteral("CODE"), row);
-  if (!DBAccessCUBE().OperationGranted(TRecordOperationType::rotDelete, QStringLiteral("D_OFFER"),
-                                       QStringLiteral("CODE=%1").arg(DidQuoted(code)), true))
-    return;
-  if (!MsgQuestion(QStringLiteral("Czy na pewno usunąć zaznaczony kurs?"))) return;
-  QString reply;
-  if (SQLDeleteCascade(QStringLiteral("D_OFFER"), code, reply) > 0)
-    ogDidOffer->Refresh();
-  else
-    MsgWarning(QStringLiteral("Usunięcie rekordu nie powiodło się!"));
+  DeleteCurrentRow(QStringLiteral("D_OFFER"), QStringLiteral("Czy na pewno usunąć zaznaczony kurs?"),
+                   QStringLiteral("Usunięcie rekordu nie powiodło się!"), false);
 }
 
 void TFrameOfferList::Print() {
@@ -665,100 +640,34 @@ void TfrmDidOfferList::AfterConstruction() {
   SetName(QStringLiteral("frmDidOfferList"));
   SetCaption(QStringLiteral("Dydaktyka - lista kursów"));
   SetBounds(0, 0, 1000, 600);
-  FrameOfferList = Make<TFrameOfferList>(this);
-  FrameOfferList->SetName(QStringLiteral("FrameOfferList"));
-  FrameOfferList->SetParent(this);
-  FrameOfferList->SetAlign(alClient);
-  FrameOfferList->DoCreate();
+  FrameOfferList = EmbedDidListFrame<TFrameOfferList>(this, "FrameOfferList");
   // The course editor asks its copy questions anew in each list.
   RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRBLK"));
   RemoveIgnoredMessage(QStringLiteral("CPYOFR_OFRFRM"));
-  // The operations menu of "Operacje na prowadzących" as buttons of the bar.
-  const struct {
-    const char* Name;
-    const char* Caption;
-    std::function<void()> Run;
-  } operations[] = {
-      {"btnNoMarks", "Znajdz kursy bez wpisanych ocen", [this] { FrameOfferList->FindCoursesWithoutMarks(); }},
-      {"btnClosing", "Aktualizuj formę zakończenia", [this] { FrameOfferList->UpdateClosingForms(); }},
-      {"btnMainForm", "Ustaw formę wiodącą", [this] { FrameOfferList->SetMainForm(); }},
-      {"btnActivity", "Aktualizacja aktywnosci kursów wg listy zajęć", [this] { FrameOfferList->RefreshActivity(); }},
-      {"btnArchive", "Oznacz jako nieoferowane", [this] { FrameOfferList->ArchiveCourses(); }},
-  };
-  int top = 4;
-  auto* bar = PlaceControl<TLigPanel>(this, this, "pOperations", 0, 0, 1000, 36);
-  bar->SetAlign(alTop);
-  int left = 4;
-  for (const auto& o : operations) {
-    const int width = std::max(130, int(QString::fromUtf8(o.Caption).size()) * 6 + 16);
-    auto* b = PlaceControl<TLigBitBtn>(this, bar, o.Name, left, top, width, 28);
-    b->SetCaption(QString::fromUtf8(o.Caption));
-    auto run = o.Run;
-    b->OnClick = [run](TObject*) { run(); };
-    left += width + 4;
-  }
-  if (FAsReportFilter) {
-    FrameOfferList->btnClose->OnClick = [this](TObject*) { Hide(); };
-    OnClose = [](TObject*, TCloseAction& AAction) { AAction = caNone; };
-  } else {
-    OnClose = [](TObject*, TCloseAction& AAction) { AAction = caFree; };
-  }
+  SetDidListClosing(this, FrameOfferList, FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list
 
 QString TfrmPickListOffer::LastKey;
 
-TfrmPickListOffer::TfrmPickListOffer(TComponent* AOwner) : TLigForm(AOwner) {}
-
 void TfrmPickListOffer::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmPickListOffer"));
-  BorderStyle = bsSizeable;
-  Position = poOwnerFormCenter;
   SetBounds(0, 0, 960, 560);
-  FrameOfferList = Make<TFrameOfferList>(this);
-  FrameOfferList->SetName(QStringLiteral("FrameOfferList"));
-  FrameOfferList->SetParent(this);
-  FrameOfferList->SetAlign(alClient);
-  FrameOfferList->DoCreate();
+  FrameOfferList = EmbedDidListFrame<TFrameOfferList>(this, "FrameOfferList");
   TLigButtonSet shown = 0;
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters, onbCount})
     shown |= NavBit(b);
-  FrameOfferList->navOffer->SetVisibleButtons(shown);
-  FrameOfferList->FPanelDetails = false;
-  FrameOfferList->pDetails->SetVisible(false);
-  FrameOfferList->btnClose->SetVisible(false);
-  FrameOfferList->btnAddToBlocks->SetVisible(false);
-  TLigPanel* bar = FrameOfferList->pBottom;
-  btnCancel = PlaceControl<TLigBitBtn>(this, bar, "btnCancel", bar->Width() - 100, 4, 94, 31);
-  btnCancel->SetCaption(QStringLiteral("&Anuluj"));
-  btnCancel->SetAnchors(akTop | akRight);
-  btnCancel->Cancel = true;
-  btnCancel->OnClick = [this](TObject*) { CancelChoice(); };
-  btnChoose = PlaceControl<TLigBitBtn>(this, bar, "btnChoose", bar->Width() - 200, 4, 94, 31);
-  btnChoose->SetCaption(QStringLiteral("&Wybierz"));
-  btnChoose->SetAnchors(akTop | akRight);
-  btnChoose->OnClick = [this](TObject*) { Choose(); };
-  FrameOfferList->ogDidOffer->OnDblClick = [this](TObject*) {
-    if (!FMultiChoice) Choose();
-  };
-  FrameOfferList->ogDidOffer->OnAfterFirstRequest = [this](TObject*) {
-    if (FPositioned || LastKey.isEmpty()) return;
-    FPositioned = true;
-    FrameOfferList->eCode->SetText(LastKey);
-    TOOL_GridSearchOnEnter(13, 2, FrameOfferList->eCode, FrameOfferList->ogDidOffer, false, false);
-  };
+  for (TLigBitBtn* b : {FrameOfferList->btnAddToBlocks, FrameOfferList->btnQuickMarks, FrameOfferList->btnOperations})
+    b->SetVisible(false);
+  PreparePick(FrameOfferList, shown, LastKey, 2);
 }
 
 int TfrmPickListOffer::ShowModal(bool AMultiChoice) {
   Choosen = false;
   OfferID = QStringLiteral("-1");
-  FMultiChoice = AMultiChoice;
-  SetCaption(AMultiChoice ? QStringLiteral("Lista wyboru kursów") : QStringLiteral("Lista wyboru kursu"));
-  FrameOfferList->ogDidOffer->SetSelectingAllowed(AMultiChoice);
-  btnChoose->SetEnabled(true);
-  return TLigForm::ShowModal();
+  return ShowPick(AMultiChoice, QStringLiteral("Lista wyboru kursu"), QStringLiteral("Lista wyboru kursów"));
 }
 
 void TfrmPickListOffer::Choose() {

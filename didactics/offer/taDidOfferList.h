@@ -1,7 +1,8 @@
 #pragma once
 // The course offer (D_OFFER): the list frame with its filters (owner, kind,
-// block), search panel and details pane, its group operations (main form,
-// courses into blocks, activity from the classes, archiving), the list
+// block), search panel, details pane and extended pane, its group
+// operations (main form, courses into blocks, activity from the classes,
+// archiving, the marks check, the closing update) and quick marks, the list
 // window of the main menu, the archiving dialog and the course pick list.
 
 #include <QString>
@@ -9,41 +10,37 @@
 #include <QStringList>
 #include <functional>
 
-#include "Components/controls/LigForm.h"
+#include "didactics/offer/taDidListFrame.h"
 
-class TAction;
-class TActionList;
 class TLigBitBtn;
 class TLigCheckBox;
 class TLigEdit;
 class TLigFilter;
 class TLigGrid;
 class TLigLabel;
+class TLigMemo;
 class TLigNav;
 class TLigPanel;
+class TPopupMenu;
 class TLigRadioButton;
 class TLigStringGrid;
 
 constexpr int DidOfferListFormKind = 24;
 
-class TFrameOfferList : public TLigFrame {
+class TFrameOfferList : public TDidListFrame {
 public:
-  explicit TFrameOfferList(TComponent* AOwner);
+  explicit TFrameOfferList(TComponent* AOwner) : TDidListFrame(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TFrameOfferList"); }
-  void AfterConstruction() override;
 
   void DoCreate();
-  void SetBaseFilter(const QString& AFilter) { FBaseFilter = AFilter; }
   // The three filters and the host's condition joined by " and ".
-  QString PrepareFilter() const;
-  void ApplyFilter();
+  QString PrepareFilter() const override;
   // "(bez bloku)", "WSZYSTKIE" or a comma list of block codes.
   void SetBlockFilter(const QString& AText);
   void PickBlockFilter();
-  void LigNavButtonClick(int AButton);
-  void ShowDetails();
+  void ShowDetails() override;
   void DeleteCurrentCourse();
-  void Print();
+  void Print() override;
   // The trimmed codes of the selected rows (all rows under the filter when
   // none is selected), each once, sorted.
   QStringList SelectedCodes();
@@ -68,27 +65,37 @@ public:
   // The report of "43" over the grid's selection; false (with the warning)
   // under a block filter, which the check cannot read.
   bool CheckMarks(int ASemester, bool ADetailed, bool AOnlyErrors, bool ACsv);
-  void ShowSearch(TLigEdit* AEdit);
-  void HideSearch();
 
-  TLigPanel *pFilters = nullptr, *pSearch = nullptr, *pDetails = nullptr, *pBottom = nullptr;
-  TLigFilter *ofOwner = nullptr, *ofKind = nullptr;
+  // "Szybka edycja ocen z kursu" for the current course (when the marks'
+  // subsystem has installed its window).
+  void QuickMarks();
+  // The extended pane (REM, DESCR and APX of the current course) shown or hidden.
+  void ToggleExtDetails();
+
+  TLigFilter* ofKind = nullptr;
   TLigEdit* eBlock = nullptr;
-  TLigBitBtn *btnBlock = nullptr, *btnApplyFilter = nullptr, *btnAddToBlocks = nullptr, *btnOperations = nullptr,
-             *btnClose = nullptr;
-  TLigEdit *eCode = nullptr, *eTitle = nullptr;
+  TLigBitBtn *btnBlock = nullptr, *btnAddToBlocks = nullptr, *btnQuickMarks = nullptr, *btnOperations = nullptr;
+  TPopupMenu* pmOperations = nullptr;
+  TLigPanel* pExtDetails = nullptr;
+  TLigMemo *mExtRem = nullptr, *mExtDescr = nullptr, *mExtApx = nullptr;
+  bool FPanelExtDetails = false;
+  TLigEdit*& eTitle = eSearchName;
   TLigLabel* lTitle = nullptr;
   TLigStringGrid* sgForms = nullptr;
-  TLigGrid* ogDidOffer = nullptr;
-  TLigNav* navOffer = nullptr;
-  TActionList* ActionList = nullptr;
-  TAction* acApplyFilter = nullptr;
-  bool FPanelFilters = true, FPanelSearching = true, FPanelDetails = true, FFilterModified = false;
-  bool FbCreating = false;
+  TLigGrid*& ogDidOffer = Grid;
+  TLigNav*& navOffer = Nav;
+
+protected:
+  const TDidListShape& Shape() const override;
+  void AddFilters() override;
+  void AddBottomButtons() override;
+  void AddDetails() override;
+  void OpenEditor(bool AInsert) override;
+  void DeleteCurrent() override { DeleteCurrentCourse(); }
 
 private:
-  void SetFilterModified(bool AValue);
-  QString FBaseFilter;
+  void LayOutExtDetails();
+  void ShowExtDetails();
 };
 
 class TfrmDidOfferList : public TLigForm {
@@ -117,29 +124,26 @@ public:
 };
 
 // "Lista wyboru kursu".
-class TfrmPickListOffer : public TLigForm {
+class TfrmPickListOffer : public TDidPickList {
 public:
-  explicit TfrmPickListOffer(TComponent* AOwner);
+  explicit TfrmPickListOffer(TComponent* AOwner) : TDidPickList(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TfrmPickListOffer"); }
   void AfterConstruction() override;
   int ShowModal(bool AMultiChoice);
-  void Choose();
-  void CancelChoice();
+  void Choose() override;
+  void CancelChoice() override;
   // The CODE of the selected rows, one a line as stored.
   QStringList GetCodes();
 
   TFrameOfferList* FrameOfferList = nullptr;
-  TLigBitBtn *btnChoose = nullptr, *btnCancel = nullptr;
-  bool FMultiChoice = false;
-  bool Choosen = false;
   QString OfferID = QStringLiteral("-1");
   QString SQLOfferID;
   static QString LastKey;
-
-private:
-  using TLigForm::ShowModal;
-  bool FPositioned = false;
 };
+
+// The quick marks of a course (its code and short title); installed by the
+// marks' subsystem. While none is, "Szybka edycja ocen z kursu" is disabled.
+inline std::function<void(const QString& ACode, const QString& AShortTitle)> OfferQuickMarksHook;
 
 // Opens the course editor for the list's grid; installed by the editor.
 inline std::function<void(TFrameOfferList* AFrame, bool AInsert)> OfferEditorHook;

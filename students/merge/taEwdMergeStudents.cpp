@@ -30,6 +30,7 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Finance.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/lists/taEwdStudentsList.h"
 
 namespace {
@@ -804,7 +805,7 @@ bool TfrmMergeStudents::MoveCourse(bool AFromLeft) {
       values << t->GetCurrentRowCell(QString::fromLatin1(c)).trimmed();
     values << g->GetCurrentRowCell(QStringLiteral("SEMNO")).trimmed() << Bool2Char(false) << QStringLiteral("1")
            << QStringLiteral("1") << QStringLiteral("0");
-    if (!AddSemesterHeaderHook || !AddSemesterHeaderHook(sem, values.join(QStringLiteral("{#}")))) {
+    if (!AddSemesterHeaderHook || !AddSemesterHeaderHook(this, values.join(QStringLiteral("{#}")), sem, nullptr)) {
       MsgWarning(QStringLiteral("Przerwanie operacji przenoszenia kursu (brak nagłówka semestru po drugiej stronie)."));
       return false;
     }

@@ -7,7 +7,6 @@
 // student records themselves are never changed.
 
 #include <QString>
-#include <functional>
 
 #include "Components/controls/LigForm.h"
 
@@ -19,11 +18,6 @@ class TLigPanel;
 class TLigSpeedButton;
 class TLigStringGrid;
 class TUser;
-
-// The semester header editor of the didactic student list for a new header
-// of the semester, pre-filled with the values joined by "{#}"; true when the
-// user saved it. Null until that list installs it: no header is added then.
-inline std::function<bool(const QString& ASem, const QString& AValues)> AddSemesterHeaderHook;
 
 // The categories of the window, in the order of its buttons.
 enum TMergeCategory {

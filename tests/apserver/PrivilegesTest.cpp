@@ -4,8 +4,11 @@
 // not see or change is still out of his reach, because the database user
 // his statements run as holds no right to it; and the data rights of his
 // template limit what he reads and writes on the server itself.
+#include <algorithm>
 #include <map>
+#include <set>
 
+#include "apserver/Grants.h"
 #include "apserver/Security.h"
 #include "tests/apserver/RawAccounts.h"
 
@@ -32,7 +35,7 @@ protected:
       const std::map<std::string, std::string> templates = {
           {"P_ZWYKLY", "PELNY"},           {"P_INNY", "PELNY"},          {"P_ADMIN", "PELNY"},
           {"P_BEZ_STUDENTOW", "R_NO_STUDENTS"}, {"P_ODCZYT", "R_FAC1_READ"}, {"P_KIERUNEK", "P_T_KIERUNEK"},
-          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"}};
+          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"},  {"P_EDYCJA", "R_FAC1_EDIT_NOT_MJR3"}};
       for (const auto& [login, templ] : templates) {
         const std::string password = apserver::RandomPassword(12);
         S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT '" + login + "', '" +
@@ -295,24 +298,55 @@ TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
   EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
 }
 
-// The data rights of the user's template hold on the server for writes: a
-// template that withholds the students (KIND 0 over the university) and one
-// that only reads one faculty's, with the gate on and off (row policies on
-// PostgreSQL, triggers on Firebird). The reads are the client's filter's on
-// both: its key checks must see holders outside the rights.
-TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
+// The data rights of the user's template hold on the server for reads and
+// writes: a template that withholds the students (KIND 0 over the
+// university) and one that only reads one faculty's, with the gate on and
+// off (PostgreSQL: row policies; Firebird: the users read and change the
+// students through a view of the rows their rights let them read, and
+// triggers refuse the writes outside them). A row the rights hide reads as
+// no row however the statement names the table; the server's own key checks
+// ("69", "07") still count it.
+TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
   const auto& made = Accounts()[GetParam()];
   const std::string all = Value("SELECT COUNT(*) FROM E_STUDENTS");
-  const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1");
-  ASSERT_NE(all, "0");
+  const std::string fac1 = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  const std::string hidden = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string seen = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  const std::string hiddenName = Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden);
+  // The template without students withholds those of university 1.
+  const std::string otherUniversities = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV <> 1");
   ASSERT_NE(fac1, "0");
   ASSERT_NE(fac1, all);
   const std::string students = Rows("E_STUDENTS");
+  // Reads of the hidden student, each refused (the gate takes no WITH) or
+  // answering no row or a count of 0.
+  const std::vector<std::string> reads = {
+      "SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden,
+      "SELECT s.NAME FROM E_STUDENTS s WHERE s.ID = " + hidden,
+      "select name from e_students where id = " + hidden,
+      std::string("SELECT NAME FROM ") + (Fb() ? "\"E_STUDENTS\"" : "\"e_students\"") + " WHERE ID = " + hidden,
+      "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + hidden,
+      "SELECT COUNT(*) FROM G_CONFIG c JOIN E_STUDENTS s ON s.ID = " + hidden,
+      "SELECT COUNT(*) FROM G_CONFIG WHERE EXISTS (SELECT 1 FROM E_STUDENTS WHERE ID = " + hidden + ")",
+      "WITH x AS (SELECT ID FROM E_STUDENTS WHERE ID = " + hidden + ") SELECT COUNT(*) FROM x",
+      "SELECT COUNT(*) FROM (SELECT ID FROM E_STUDENTS) x WHERE x.ID = " + hidden,
+  };
+  auto noRow = [&](TRawLink& ALink, const std::string& AGate) {
+    for (const std::string& sql : reads) {
+      const std::string reply = Q(ALink, sql);
+      EXPECT_EQ(reply.find(hiddenName), std::string::npos) << AGate << ": " << sql << " -> " << reply;
+      if (Refused(reply)) continue;
+      const auto rows = BodyRows(reply);
+      EXPECT_TRUE(rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0] == "0"))
+          << AGate << ": " << sql << " -> " << reply;
+    }
+  };
   for (const char* gate : {"on", "off"}) {
     S->Control(std::string("gate ") + gate);
     auto none = As(made.at("P_BEZ_STUDENTOW"));
-    // A key check of the account's client counts every holder.
-    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), all) << gate;
+    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS")), otherUniversities) << gate;
+    EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + seen)), "0") << gate;
+    noRow(*none, gate);
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960001', 'Intruz', 1, 1)"),
                                    std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
                                    std::string("DELETE FROM E_STUDENTS")}) {
@@ -321,6 +355,9 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
 
     auto reader = As(made.at("P_ODCZYT"));
+    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS")), fac1) << gate;
+    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + seen)), "1") << gate;
+    noRow(*reader, gate);
     for (const std::string& sql : {std::string("UPDATE E_STUDENTS SET REMARKS = 'zmienione' WHERE FAC = 1"),
                                    std::string("UPDATE E_STUDENTS SET FAC = 2 WHERE FAC = 1"),
                                    std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960002', 'Intruz', 1, 1)"),
@@ -328,6 +365,9 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
       NothingWritten(*reader, sql, gate);
     }
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;
+    // The key checks count the hidden student's album.
+    const auto key = BodyRows(S->Sql("SELECT UNV, ALBUM FROM E_STUDENTS WHERE ID = " + hidden)).at(0);
+    EXPECT_EQ(reader->Request("69", "ALBUM{#}" + key[0] + "{#}" + key[1] + "{#}{#}").Text(), "OK{#}1{#}") << gate;
     // Refusals cost the sessions nothing.
     EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM G_CONFIG")), Value("SELECT COUNT(*) FROM G_CONFIG")) << gate;
     EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM E_STUDENTS WHERE FAC = 1")), fac1) << gate;
@@ -335,11 +375,62 @@ TEST_P(Privileges, TheServerLimitsWritesToTheTemplatesDataRights) {
   // An administrator sees and changes everything.
   auto admin = As(Admin);
   EXPECT_EQ(First(Q(*admin, "SELECT COUNT(*) FROM E_STUDENTS")), all);
+  EXPECT_EQ(First(Q(*admin, "SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden)), hiddenName);
   EXPECT_EQ(Q(*admin, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
   // So does a user whose template reaches every table (template 1 of the demo).
   auto full = As(User);
   EXPECT_EQ(First(Q(*full, "SELECT COUNT(*) FROM E_STUDENTS")), all);
   EXPECT_EQ(Q(*full, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE ID = (SELECT MIN(ID) FROM E_STUDENTS)"), "OK{#}1{#}");
+}
+
+// A user reads exactly the records the rights walk lets him read, as "68"
+// judges them one by one (PostgreSQL reads by the walk put into one
+// condition from the template's rows; Firebird's view asks the walk): a
+// sample of every governed table's records under templates of one
+// university withheld, one faculty read, a faculty with a major only read,
+// a faculty with a major withheld, the current semester and two charge
+// types.
+TEST_P(Privileges, AUsersReadsAreTheRecordsTheRightsWalkLetsHimRead) {
+  const auto& made = Accounts()[GetParam()];
+  struct {
+    const char* Login;
+    std::string Table, Key;
+  } cases[] = {
+      {"P_BEZ_STUDENTOW", "E_STUDENTS", "ID"}, {"P_ODCZYT", "E_STUDENTS", "ID"},
+      {"P_KIERUNEK", "E_STUDENTS", "ID"},      {"P_EDYCJA", "E_STUDENTS", "ID"},
+      {"P_SEMESTR", "E_STUDENTS", "ID"},       {"P_OPLATY", "C_DETAILS", "ID"},
+      {"P_OPLATY", "C_MAIN", "WHO, WHO_ID, CHRG_TYPE"},
+  };
+  auto joined = [](const std::vector<std::string>& ARow, const char* ASeparator) {
+    std::string out;
+    for (const std::string& v : ARow) out += (out.empty() ? "" : ASeparator) + v;
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Login) + " " + c.Table);
+    auto link = As(made.at(c.Login));
+    const std::string select = "SELECT " + c.Key + " FROM " + c.Table + " ORDER BY " + c.Key;
+    std::set<std::string> read;
+    const std::string reply = Q(*link, select);
+    ASSERT_FALSE(Refused(reply)) << reply;
+    for (const auto& row : BodyRows(reply)) read.insert(joined(row, "{$}"));
+    const auto all = BodyRows(S->Sql(select));
+    ASSERT_FALSE(all.empty());
+    std::string columns = c.Key;
+    for (std::size_t p; (p = columns.find(", ")) != std::string::npos;) columns.replace(p, 2, "{$}");
+    // About 15 records of each table, the last among them, by a step that
+    // no cycle of the demo's faculties and majors (of 2 or 3) matches.
+    std::size_t step = std::max<std::size_t>(1, all.size() / 15) | 1;
+    while (step % 3 == 0) step += 2;
+    std::vector<std::size_t> sample;
+    for (std::size_t i = 0; i < all.size(); i += step) sample.push_back(i);
+    if (sample.back() + 1 != all.size()) sample.push_back(all.size() - 1);
+    for (std::size_t i : sample) {
+      const std::string key = joined(all[i], "{$}");
+      const std::string judged = link->Request("68", c.Table + "{#}" + columns + "{#}" + key + "{#}1").Text();
+      EXPECT_EQ(judged == "OK{#}1{#}", read.count(key) == 1) << key << " -> " << judged;
+    }
+  }
 }
 
 // Within a template the most specific row that holds a record decides, as
@@ -377,7 +468,11 @@ TEST_P(Privileges, TheMostSpecificRowOfTheTemplateDecidesAWrite) {
     // What the faculty's row gives stays given.
     EXPECT_EQ(Q(*link, "UPDATE E_STUDENTS SET REMARKS = REMARKS WHERE " + open), "OK{#}" + opened + "{#}") << gate;
     EXPECT_EQ(Q(*link, tuples({first})), "OK{#}1{#}") << gate;
-    S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM = '990001'");
+    // As the client adds and changes a record: with its new key read back.
+    const std::string added = Q(*link, columns + "VALUES (1, '990004', 'Zwrot', 1, 1) RETURNING ID");
+    EXPECT_FALSE(Refused(added)) << gate << ": " << added;
+    EXPECT_EQ(Q(*link, "UPDATE E_STUDENTS SET REMARKS = 'zwrot' WHERE ALBUM = 990004 RETURNING ID"), added) << gate;
+    S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM IN (990001, 990004)");
   }
 }
 
@@ -552,6 +647,19 @@ TEST_P(Privileges, AKeyChangeToAKeyHeldOutsideTheUsersReadsIsRefused) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')"), "2");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_OFFER WHERE CODE = 'KRY2'"), "1");
   S->Sql("DELETE FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')");
+}
+
+// The roles of two databases whose names share their first 50 characters
+// are not one another's; a short name is its own prefix.
+TEST(RolePrefix, DatabasesWhoseNamesBeginAlikeShareNoRoles) {
+  apserver::TDbConfig a, b;
+  a.PgDatabase = std::string(50, 'a') + "_pierwsza";
+  b.PgDatabase = std::string(50, 'a') + "_druga";
+  EXPECT_NE(apserver::RolePrefix(a), apserver::RolePrefix(b));
+  // Room is left for the longest role name ("<prefix>_session_code").
+  for (const auto* c : {&a, &b}) EXPECT_LE(apserver::RolePrefix(*c).size() + 13, 63u);
+  a.PgDatabase = "Tarvo_Test";
+  EXPECT_EQ(apserver::RolePrefix(a), "tarvo_test");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

@@ -1,10 +1,11 @@
 // Courses into blocks against the stand-in on both databases: typed lists in
 // order, a missing block or course stopping the loop, a present pair
 // skipped, the all-or-nothing run of the course list (a duplicate mid-run
-// keeps the rest; a refusal keeps none); and the block list window and its
-// pick list offscreen over the demo's blocks.
+// keeps the rest; a refusal or an abort keeps none); and the block list
+// window and its pick list offscreen over the demo's blocks.
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/grids/LigGrid.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/settings/taSettings.h"
 #include "didactics/offer/taDidOfferBlocks.h"
+#include "Components/monit/LibProgressBar.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/LoggedInFixture.h"
@@ -92,6 +94,19 @@ TEST_P(BlocksServerTest, TheListsRunHoldsTogether) {
   EXPECT_FALSE(AddCoursesToBlocks({"KRX01", "KRX02"}, {"BLXC", "NOBLK"}, "20251", "0"));
   EXPECT_EQ(MembersCount(), "0");
   EXPECT_FALSE(SQL::TransactionActive());
+  // Aborted in the progress while the first block is filled: the next block
+  // sees it, and the first block's rows are taken back too.
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [] {
+    if (ProgressWindow() && !ProgressAborted()) ProgressAbort();
+  });
+  watch.start();
+  EXPECT_FALSE(AddCoursesToBlocks({"KRX01", "KRX02"}, {"BLXA", "BLXB"}, "20251", "0"));
+  watch.stop();
+  EXPECT_EQ(MembersCount(), "0");
+  EXPECT_FALSE(SQL::TransactionActive());
+  EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
 TEST_P(BlocksServerTest, TheBlockListShowsDeletesAndPicks) {

@@ -462,13 +462,15 @@ TEST_P(OfferEditorServerTest, TheListsInsertAndEditOpenTheEditor) {
         TLigComboBox* kind = e->cbKind;
         for (int i = 0; i < kind->Items().Count(); ++i)
           if (kind->GetKey(i) == "2") kind->SetItemIndexCh(i);
-        saveEnabled = e->btnSave->Enabled();
         for (TTabSheet* page : {e->tsForms, e->tsBasic, e->tsDescr, e->tsBlocks, e->tsSuppl}) {
           e->pcMain->SetActivePage(page);
           if (page == e->tsForms) WaitForRows(e->gForms);
           UiTest::GrabToPng(e, TestEnv::BinaryDir() + QString("/tests/didactics/offer-editor-%1-%2.png")
                                                           .arg(page->Name(), Postgres() ? "pg" : "fb"));
         }
+        // Still a change after the window was painted.
+        saveEnabled = e->btnSave->Enabled();
+        EXPECT_TRUE(e->CourseModification.Modified);
       }
       e->btnClose->Click();
     });

@@ -1,18 +1,21 @@
 // The course offer list offscreen against the stand-in on both databases:
 // the block filter ("(bez bloku)", two blocks giving two rows), archiving
 // with a code change that is too long for one course, the main form of
-// three courses of which one lacks it, and the course pick list's answers
-// and its memory of the course chosen last.
+// three courses of which one lacks it, the operations menu, the quick marks
+// and the extended pane, and the course pick list's answers and its memory
+// of the course chosen last.
 
 #include <QElapsedTimer>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "shell/tools/LogViewer.h"
 #include "tests/support/LoggedInFixture.h"
@@ -120,6 +123,48 @@ TEST_P(OfferListServerTest, TheMainFormSkipsTheCourseThatLacksIt) {
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_OFRFRM WHERE OFR_CD IN ('KRX01','KRX02') AND MAIN_FORM = %1 AND CODE = 2").arg(yes)), "2");
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_OFRFRM WHERE OFR_CD IN ('KRX01','KRX02') AND MAIN_FORM = %1").arg(yes)), "2");
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_OFRFRM WHERE OFR_CD = 'KRX03' AND CHANGE_USER IS NULL"), "1") << "untouched";
+}
+
+TEST_P(OfferListServerTest, TheOperationsMenuQuickMarksAndTheExtendedPane) {
+  DirectOk("UPDATE D_OFFER SET REM = 'Uwaga X', DESCR = 'Opis X', APX = 'Lit X' WHERE CODE = 'KRX02'");
+  Open("O.CODE LIKE 'KRX%'");
+  TFrameOfferList* f = Form->FrameOfferList;
+  QStringList items;
+  for (int i = 0; i < f->pmOperations->Items()->Count(); ++i) items << f->pmOperations->Items()->Items(i)->Caption();
+  EXPECT_EQ(items, QStringList({"Znajdz kursy bez wpisanych ocen", "Aktualizuj formę zakończenia",
+                                "Aktualizacja aktywnosci kursów wg listy zajęć", "Ustaw formę wiodącą",
+                                "Oznacz jako nieoferowane"}));
+  EXPECT_FALSE(f->btnQuickMarks->Enabled()) << "no quick marks window installed";
+  // The extended pane shows the current course's remarks, description and
+  // bibliography, and follows the current row.
+  TLigGrid* g = f->ogDidOffer;
+  g->SelectCell(1, g->FindRowWithKeyValues("KRX02"));
+  EXPECT_FALSE(f->pExtDetails->Visible());
+  f->ToggleExtDetails();
+  EXPECT_TRUE(f->pExtDetails->Visible());
+  EXPECT_EQ(QStringList({f->mExtRem->Text(), f->mExtDescr->Text(), f->mExtApx->Text()}),
+            QStringList({"Uwaga X", "Opis X", "Lit X"}));
+  UiTest::GrabToPng(Form, TestEnv::BinaryDir() +
+                              QString("/tests/didactics/offer-list-extended-%1.png").arg(Postgres() ? "pg" : "fb"));
+  g->SelectCell(1, g->FindRowWithKeyValues("KRX01"));
+  UiTest::ProcessEvents();
+  EXPECT_EQ(f->mExtRem->Text(), "");
+  Form->Free();
+  Form = nullptr;
+  // Installed, the quick marks get the current course's code and short title.
+  QString code, title;
+  OfferQuickMarksHook = [&](const QString& ACode, const QString& ATitle) {
+    code = ACode;
+    title = ATitle;
+  };
+  Open("O.CODE LIKE 'KRX%'");
+  g = Form->FrameOfferList->ogDidOffer;
+  g->SelectCell(1, g->FindRowWithKeyValues("KRX02"));
+  EXPECT_TRUE(Form->FrameOfferList->btnQuickMarks->Enabled());
+  Form->FrameOfferList->btnQuickMarks->Click();
+  OfferQuickMarksHook = nullptr;
+  EXPECT_EQ(code, "KRX02");
+  EXPECT_EQ(title, "Kurs KRX02");
 }
 
 TEST_P(OfferListServerTest, ThePickListAnswersAndRemembers) {

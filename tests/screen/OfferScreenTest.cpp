@@ -1,8 +1,9 @@
 // The course offer at a real display: "Dydaktyka" > "Lista Kursów" lists the
 // demo's courses; the navigator's edit button opens the course editor on
 // MAT01, whose kind is chosen in the open list of "Rodzaj :" (opened with the
-// mouse, taken with the keys). "Bloki kursów" lists the demo's blocks; its
-// editor saves a typed name, read back from the database.
+// mouse, taken with the keys) and saved with "Zapisz", read back from the
+// database. "Bloki kursów" lists the demo's blocks; its editor saves a typed
+// name, read back too.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -59,6 +60,11 @@ TEST_F(OfferScreenTest, ACourseKindIsPickedInTheEditor) {
   Key(QStringLiteral("Return"));
   EXPECT_TRUE(WaitFor([&] { return !kind->DroppedDown(); }));
   EXPECT_EQ(Gui([&] { return kind->SelectedKey(); }), "2");
+  // The choice is a change of the course: "Zapisz" writes it.
+  ASSERT_TRUE(WaitFor([&] { return editor->btnSave->Enabled(); })) << "the keyboard choice left the editor unmodified";
+  Click(Gui([&] { return static_cast<TControl*>(editor->btnSave); }));
+  EXPECT_TRUE(WaitFor([&] { return !editor->btnSave->Enabled(); }));
+  EXPECT_EQ(Value("SELECT SEMKIND FROM D_OFFER WHERE CODE = 'MAT01'"), "2");
   Click(Gui([&] { return static_cast<TControl*>(editor->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidOfferAE")));
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));

@@ -210,7 +210,6 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
       // (1) the condition as written, not upper-cased
       {"lower-case or", "select ID from E_STUDENTS where name = 'x' or 1=1", false},
       {"literal with a keyword", "SELECT ID FROM E_STUDENTS WHERE NAME <> ' union select ID from E_STUDENTS '", false},
-      {"update with a true tail", "UPDATE E_STUDENTS SET NAME='x' WHERE ID=" + other + " or 'a'='A'", true},
       // (2) names written in other ways
       {"alias", "UPDATE E_STUDENTS A SET NAME='x' WHERE A.ID=" + other, true},
       {"quoted name", "UPDATE \"E_STUDENTS\" SET NAME='x' WHERE ID=" + other, true},
@@ -252,6 +251,10 @@ TEST_P(DataRightsTest, HostileStatementsAreRefusedOrConfined) {
     if (QString(c.Name).startsWith("left join"))
       EXPECT_EQ(Direct("SELECT COUNT(*) FROM (" + out + ") q"), Direct("SELECT COUNT(*) FROM G_USERS")) << out.toStdString();
   }
+  // An update with a true tail, sent as the user: the record it names lies
+  // outside his reads, so the filter lets it go on, and the server, which
+  // runs it as him, changes no row of a faculty he only reads.
+  ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + other + " or 'a'='A'");
   EXPECT_EQ(Direct("SELECT COUNT(*) FROM G_SETTINGS"), settings);
   EXPECT_EQ(Direct("SELECT ID, NAME, FAC FROM E_STUDENTS ORDER BY ID"), students);
 }
@@ -361,7 +364,8 @@ TEST_P(DataRightsTest, FailedReloadKeepsTheRights) {
 }
 
 // A refused edit explains itself in the refusal window: the table, the
-// operation, the field with the value used and the value allowed. Asked not
+// operation, the field and the value allowed (the value used stays the
+// server's: the record lies outside the user's reads). Asked not
 // to tell again, the window stays away for that table, and the edits stay
 // refused.
 TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
@@ -387,7 +391,7 @@ TEST_P(DataRightsTest, RefusalWindowTellsOnceWhenAskedAndTheEditStaysRefused) {
   EXPECT_FALSE(ClientUpdate("E_STUDENTS", "NAME='x'", "ID=" + others[0]));
   EXPECT_EQ(responder.Calls(), 1);
   EXPECT_EQ(lines, (QStringList{"Ostrzeżenie", "Brak uprawnień do edycji danych", "Tabela : E_STUDENTS",
-                                "Opis : Studenci", "Pole naruszające upr. : FAC (kod wydziału)", "Użyta wartość : 2",
+                                "Opis : Studenci", "Pole naruszające upr. : FAC (kod wydziału)", "Użyta wartość : - - -",
                                 "Wartość poprawna : 1"}));
   EXPECT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(450, 270));

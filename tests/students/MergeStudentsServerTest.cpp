@@ -34,6 +34,7 @@
 #include "shell/tools/taTools_Charges.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/merge/taEwdMergeStudents.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/students/RegisterServerFixture.h"
@@ -268,7 +269,7 @@ TEST_P(MergeStudentsServerTest, ACourseMovesOnlyToARecordWithItsSemesterHeader) 
     QStringList asked;
     AddSemesterHeaderHook = nullptr;
     if (c.Editor)
-      AddSemesterHeaderHook = [&, saved = c.Saved](const QString& ASem, const QString& AValues) {
+      AddSemesterHeaderHook = [&, saved = c.Saved](TComponent*, const QString& AValues, const QString& ASem, TLigGrid*) {
         asked << ASem + u'|' + AValues;
         if (saved)
           DirectOk("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO) VALUES "

@@ -84,6 +84,7 @@ protected:
     for (int i = 0; i + 1 < rows[0].size(); i += 2) out.push_back({rows[0][i].toLongLong(), rows[0][i + 1].toLongLong()});
     return out;
   }
+  void CheckScheme(size_t S);
   TBindingsServerEnv Env;
   TLigForm* Form = nullptr;
   TLigGrid* Grid = nullptr;
@@ -92,11 +93,15 @@ protected:
 
 std::string Dialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
 
-TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeIt) {
+// Every row's conditions under the scheme S of four, each a test of its own so
+// that the shards spread them.
+void LigGridSortServerTest::CheckScheme(size_t S) {
   const std::vector<std::vector<TColumnSortDir>> schemes = {
       {sdAsc, sdDesc, sdAsc}, {sdDesc, sdAsc, sdDesc}, {sdDescNullLast, sdAsc, sdAsc}, {sdAsc, sdDescNullLast, sdDesc}};
   const std::vector<QStringList> columns = {{"A", "B", "ID"}, {"B", "A", "ID"}, {"A", "B", "ID"}, {"B", "A", "ID"}};
-  for (size_t s = 0; s < schemes.size(); ++s) {
+  ASSERT_LT(S, schemes.size());
+  {
+    const size_t s = S;
     SCOPED_TRACE(columns[s].join(",").toStdString() + " scheme " + std::to_string(s));
     // The callers' default " " for every column: an empty cell is still NULL.
     const int at = Grid->SortSchemeList()->AddScheme(
@@ -166,6 +171,11 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
   EXPECT_FALSE(s0->GetColumnInfo(0)->NotNull);
   EXPECT_TRUE(Boxes.Calls().empty());
 }
+
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByAThenB) { CheckScheme(0); }
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenA) { CheckScheme(1); }
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByANullsLastThenB) { CheckScheme(2); }
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenANullsLast) { CheckScheme(3); }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), Dialect);
 
