@@ -12,6 +12,7 @@
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
 #include "students/lists/taPluginParams.h"
+#include "students/merge/taEwdMergeStudents.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
 
@@ -24,6 +25,7 @@ void InitializeStudentsUnit() {
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
+  InstallMergeStudentsHook();
   InstallStudentEditHook();
   StudentAlbumConflictHook = [](const QString& AAlbum, bool AAddOffered) {
     return ShowAlbumConflict(AAlbum, AAddOffered);
@@ -36,6 +38,7 @@ void FinalizeStudentsUnit() {
   StudentAlbumConflictHook = nullptr;
   RemoveStudentEditHook();
   RemoveStudentPickHooks();
+  RemoveMergeStudentsHook();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
   SettingsSchoolIsVariant3Hook = nullptr;
