@@ -125,6 +125,9 @@ std::optional<std::string> TSession::CheckRecordRights(
 //    (optional): a student record with it, the record itself left out;
 //  - "CANDALBUM": university; album: a candidate's record with them;
 //  - "PESEL": 11 digits: a candidate's record with the PESEL;
+//  - "PESELALBUM": 11 digits; university; own ID (optional): a record of
+//    the university with the PESEL and an album, the record itself left
+//    out (the person holds an album there);
 //  - "FINNO": finance number; university; album: a student record with the
 //    number, the student's own records (the same university and a non-zero
 //    album) left out when both are given.
@@ -186,6 +189,11 @@ TSession::TBody TSession::KeyTaken(const std::string& ABody) {
   } else if (kind == "PESEL") {
     digits(1, "PESEL", 1, 11, true, "PESEL = ?");
     sql += " AND REC_KIND = 3";
+  } else if (kind == "PESELALBUM") {
+    digits(1, "PESEL", 1, 11, true, "PESEL = ?");
+    number(2, "UNV", "UNV = ?");
+    number(3, "ID", "ID <> ?", true);
+    sql += " AND ALBUM <> 0";
   } else if (kind == "FINNO") {
     number(1, "FINNO", "FINNO = ?");
     if (!Trim(Field(f, 2)).empty() && !Trim(Field(f, 3)).empty()) {

@@ -600,6 +600,10 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
       {"PESEL{#}04250812345", "OK{#}1{#}"},
       {"PESEL{#}95010100100", "OK{#}0{#}"},
       {"PESEL{#}04250812346", "OK{#}0{#}"},
+      // A person's album in a university: any record with the PESEL.
+      {"PESELALBUM{#}95010100100{#}1{#}", "OK{#}1{#}"},
+      {"PESELALBUM{#}95010100100{#}2{#}", "OK{#}0{#}"},
+      {"PESELALBUM{#}04250812345{#}1{#}" + iga, "OK{#}1{#}"},
   };
   for (const auto& k : studentKeys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
   // Anything but whole numbers (a PESEL: 11 digits; an IDKEY: three runs
@@ -609,7 +613,8 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
         "PESEL{#}042508123456", "PESEL{#}0425081234' OR '1'='1", "PESEL{#}-4250812345", "PESEL{#}",
         "IDKEY{#}1-x-1", "IDKEY{#}1-66001", "IDKEY{#}1--66001-1", "IDKEY{#}1-66001-1' OR '1'='1", "IDKEY{#}",
         "IDKEY{#}1-66001-1{#}1 OR 1=1", "ALBUM{#}1{#}66001{#}1{#}x", "ALBUM{#}1{#}66001{#}y", "CANDALBUM{#}1{#}x",
-        "CANDALBUM{#}{#}66101", "NAME{#}Żurawska"})
+        "CANDALBUM{#}{#}66101", "PESELALBUM{#}0425081234x{#}1", "PESELALBUM{#}04250812345{#}1 OR 1=1",
+        "PESELALBUM{#}04250812345{#}1{#}x", "NAME{#}Żurawska"})
     EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
   DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
   EXPECT_EQ(Rows("E_STUDENTS"), students);
