@@ -356,9 +356,14 @@ QString DumpEnrLayout(const TEnrLayout& ALayout) {
 
 void ApplyEnrLayout(TLigGrid* AGrid, const TEnrLayout& ALayout) {
   TLigGrid* g = AGrid;
-  QStringList extra = ALayout.Hidden;
+  QStringList columns = ALayout.Columns, extra = ALayout.Hidden;
   extra << ALayout.LengthColumns();
-  g->SetGridColumns(ALayout.Columns.join(u','), extra.join(u','), QString());
+  // The marked rows' colouring reads a grid column: a hidden MARKED rides
+  // along as a column that never shows.
+  const bool markedHidden = !columns.isEmpty() && !columns.contains(QLatin1String("MARKED")) &&
+                            extra.removeAll(QStringLiteral("MARKED")) > 0;
+  if (markedHidden) columns << QStringLiteral("MARKED");
+  g->SetGridColumns(columns.join(u','), extra.join(u','), QString());
   for (int i = 0; i < ALayout.Columns.size(); ++i) g->SetColTitle(ALayout.Columns[i], ALayout.Titles.value(i));
   g->SQL_Table = ALayout.Table;
   if (!ALayout.Columns.isEmpty()) g->DefineSQL_Fields(ALayout.SqlFields().join(u','), ALayout.SqlColumns().join(u','));
@@ -405,6 +410,10 @@ void ApplyEnrLayout(TLigGrid* AGrid, const TEnrLayout& ALayout) {
   g->SetColumnDataTypeBool(QStringLiteral("REC_KIND"), bdGlyphs, etClickChangeBool, QStringLiteral("103"), QStringLiteral("3"));
   for (const QString& b : ALayout.BoolColumns) g->SetColumnDataTypeBool(b, bdGlyphs, etClickChangeBool, QString(), QString());
   g->SetColVisible(QStringLiteral("FORENAME2"), false);
+  if (markedHidden) {
+    g->SetColVisible(QStringLiteral("MARKED"), false);
+    g->SetColBlockedVis(QStringLiteral("MARKED"), true);
+  }
   for (const auto& [c, w] : ALayout.Widths) g->SetColWidth(c, w);
   g->DefineKeyColumns(QStringLiteral("ID"));
 }
