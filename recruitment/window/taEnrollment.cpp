@@ -187,7 +187,7 @@ void TfrmEnrollment::BuildFilters() {
   auto* side = PlaceControl<TLigPanel>(this, pFilters, "pFilterButtons", 980, 0, 120, 150);
   side->SetAlign(alRight);
   btnApplyFilter = PlaceControl<TLigBitBtn>(this, side, "btnApplyFilter", 6, 24, 108, 26);
-  btnApplyFilter->SetCaption(QStringLiteral("Filtruj"));
+  acApplyFilter->SetCaption(QStringLiteral("Filtruj"));
   btnApplyFilter->SetAction(acApplyFilter);
   btnClearAll = PlaceControl<TLigBitBtn>(this, side, "btnClearAll", 6, 56, 108, 26);
   btnClearAll->SetCaption(QStringLiteral("Wyczyść"));
@@ -609,11 +609,12 @@ void TfrmEnrollment::ShowDetails() {
 // ---------------------------------------------------------------- navigator
 
 void TfrmEnrollment::BuildNavigator() {
-  LigNav = PlaceControl<TLigNav>(this, pNavigator, "LigNav", 4, 4, 430, 32);
+  LigNav = PlaceControl<TLigNav>(this, pNavigator, "LigNav", 4, 4, 12 * 29 + 140, 32);
   LigNav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) |
                             NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbEdit) | NavBit(onbRefresh) |
                             NavBit(onbPrint) | NavBit(onbSearch) | NavBit(onbFilters) | NavBit(onbCount));
-  int left = 440;
+  // The module's buttons after the navigator's twelve.
+  int left = LigNav->Left() + 12 * 29 + 150;
   const auto button = [this, &left](TLigBitBtn*& AButton, const char* AName, const char* ACaption, const char* AHint, int AWidth) {
     AButton = PlaceControl<TLigBitBtn>(this, pNavigator, AName, left, 4, AWidth, 31);
     AButton->SetCaption(QString::fromUtf8(ACaption));
