@@ -10,7 +10,11 @@
 #include "foundation/text/LibStrings.h"
 #include "platform/core/Messages.h"
 #include "security/taDBAccess.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taTools_Fillers.h"
+#include "shell/tools/taTools_Print.h"
+#include "shell/tools/taTools_PrintStudents.h"
+#include <QScopeGuard>
 
 void TEnrFilterBuilder::Page(TWinControl* APage) {
   FPage = APage;
@@ -212,6 +216,17 @@ QString EnrTownLine(const QString& AZip, const QString& ATown, const QString& AC
       country.compare(QLatin1String("POL"), Qt::CaseInsensitive) != 0)
     line += QStringLiteral(" (") + country + u')';
   return line;
+}
+
+void EnrPrintCandidateList(TComponent* AOwner, TLigGrid* AGrid, const QString& ATitle) {
+  const QString group = QStringLiteral("VARGRP_CANDIDATES");
+  const auto removeGroup = qScopeGuard([&group] { VariableCUBE().RemoveVariablesInGroup(group); });
+  QStringList names = {QStringLiteral("ID"), QStringLiteral("GCSE_TYPE"), QStringLiteral("CAND_REGNO")};
+  TTemplateChoice choice = TOOL_ChooseTemplate(AOwner, QStringLiteral("5"), QStringLiteral("1"), 0, &names);
+  if (!choice) return;
+  TOOL_PrepareStudentListData(QStringLiteral("3"), AGrid, names, group, false);
+  VariableCUBE().AddVariableString(QStringLiteral("ENR_PRINTOUT_TITLE"), ATitle, group);
+  TOOL_PrintTemplate(choice);
 }
 
 bool EnrDeleteCandidate(int AID, int APhotoID) {

@@ -75,6 +75,12 @@ void EnrResetFilters(TWinControl* APage);
 // "NULL", starting with "PL" nor "POL" (case ignored).
 QString EnrTownLine(const QString& AZip, const QString& ATown, const QString& ACountry);
 
+class TLigGrid;
+// Prints the grid's selected candidates on the templates of type "5",
+// subtype "1" the user chooses, under the title; the group of the
+// candidates' variables is removed afterwards in every case.
+void EnrPrintCandidateList(TComponent* AOwner, TLigGrid* AGrid, const QString& ATitle);
+
 // Deletes the candidate row ID with its points, survey answers, previous
 // universities and events, and its photo when no other row refers to it,
 // in one transaction. A refused right shows its message; a failed step

@@ -754,16 +754,7 @@ void TfrmEnrollment::DeleteCurrentCandidate() {
   if (EnrDeleteCandidate(id, photo)) g->Refresh();
 }
 
-void TfrmEnrollment::PrintCandidateList() {
-  const auto removeGroup = qScopeGuard([] { VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_CANDIDATES")); });
-  QStringList names = {QStringLiteral("ID"), QStringLiteral("GCSE_TYPE"), QStringLiteral("CAND_REGNO")};
-  TTemplateChoice choice = TOOL_ChooseTemplate(this, QStringLiteral("5"), QStringLiteral("1"), 0, &names);
-  if (!choice) return;
-  TOOL_PrepareStudentListData(QStringLiteral("3"), gCandidates, names, QStringLiteral("VARGRP_CANDIDATES"), false);
-  VariableCUBE().AddVariableString(QStringLiteral("ENR_PRINTOUT_TITLE"), QStringLiteral("Lista kandydatów"),
-                                   QStringLiteral("VARGRP_CANDIDATES"));
-  TOOL_PrintTemplate(choice);
-}
+void TfrmEnrollment::PrintCandidateList() { EnrPrintCandidateList(this, gCandidates, QStringLiteral("Lista kandydatów")); }
 
 void RegisterEnrollmentWindow() {
   RegisterFormKind(EnrollmentFormKind, [](TComponent* AOwner, int) -> TLigForm* {
