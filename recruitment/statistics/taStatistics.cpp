@@ -224,8 +224,7 @@ void TfrmStatistics::Print() {
     const QStringList sums = taStatistics::ColumnSums(rows, int(columns.size()));
     QStringList titles;
     for (int i = 0; i < columns.size(); ++i) titles << slTitles.value(i).trimmed();
-    std::unique_ptr<IReportsWindow> window = PrintStatisticTable(StatName, titles, slWidths, rows, sums);
-    window->ShowModal();
+    PrintStatisticTable(StatName, titles, slWidths, rows, sums);
   } catch (const std::exception&) {
     MsgError(QStringLiteral("Błąd podczas drukowania statystyki"));
   }

@@ -1,14 +1,21 @@
 #include "recruitment/statistics/taStatisticsPrint.h"
 
+#include "Components/controls/LigForm.h"
+#include "platform/ui/Printers.h"
 #include "printouts/engine/LigReport.h"
 
-std::unique_ptr<IReportsWindow> PrintStatisticTable(const QString& ATitle, const QStringList& ATitles,
-                                                    const QStringList& AWidths, const std::vector<QStringList>& ARows,
-                                                    const QStringList& ASums) {
-  static TDefaultReportsChooser chooser{QString(), QString()};
-  std::unique_ptr<IReportsWindow> window = CreateReportsWindow(chooser);
-  window->BeginReports(true);
-  TLigReport& rep = window->ppReport();
+int PrintStatisticTable(const QString& ATitle, const QStringList& ATitles, const QStringList& AWidths,
+                        const std::vector<QStringList>& ARows, const QStringList& ASums) {
+  TLigForm* host = Make<TLigForm>(nullptr);
+  struct TFree {
+    TLigForm* F;
+    ~TFree() { F->Free(); }
+  } freeHost{host};
+  auto* report = Make<TLigReport>(host);
+  report->SetParent(host);
+  report->SetTitle(ATitle);
+  TLigReport& rep = *report;
+  rep.BeginDoc();
   rep.SetFontSize(13);
   rep.bBold = true;
   rep.WriteLine(ATitle);
@@ -37,6 +44,15 @@ std::unique_ptr<IReportsWindow> PrintStatisticTable(const QString& ATitle, const
   rep.bBold = false;
   rep.SetRowBG(QStringLiteral("White"));
   rep.TableEnd();
-  window->FinishReports(true);
-  return window;
+  rep.EndDoc(true);
+  TPrinter printer;
+  printer.FileName = TDefaultReportsWindow::PdfFileName();
+  printer.BeginDoc();
+  for (int i = 0; i < rep.PageCount(); ++i) {
+    if (i > 0) printer.NewPage();
+    const TMetafile* page = rep.Pages()->GetPage(i);
+    page->PlayOn(printer.Canvas(), Rect(0, 0, page->Width, page->Height));
+  }
+  printer.EndDoc();
+  return rep.PageCount();
 }

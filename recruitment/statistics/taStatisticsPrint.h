@@ -1,7 +1,8 @@
 #pragma once
 // The printed table of a statistic: the title line, the title row on every
-// page, the rows and the sum row, in a report window of the shell's
-// factory (the canvas's own header stays out of the statistics window).
+// page, the rows and the sum row. Until the report windows give their
+// preview, the pages go straight to the virtual PDF printer (the file the
+// shell's default report window writes).
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@
 
 #include "shell/tools/taReportWindows.h"
 
-// The report, ended; the caller shows its preview.
-std::unique_ptr<IReportsWindow> PrintStatisticTable(const QString& ATitle, const QStringList& ATitles,
+// The number of pages printed.
+int PrintStatisticTable(const QString& ATitle, const QStringList& ATitles,
                                                     const QStringList& AWidths, const std::vector<QStringList>& ARows,
                                                     const QStringList& ASums);
