@@ -29,30 +29,16 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/recruitment/RecruitmentServerFixture.h"
 
 namespace {
 
-class EnrollmentServerTest : public LoggedInTest {
+class EnrollmentServerTest : public RecruitmentServerTest {
 protected:
-  void SetUp() override {
-    LoggedInTest::SetUp();
-    if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    OwnSettings = !TASettings();
-    if (OwnSettings) CreateTASettings();
-    TASettings()->RecrType = QStringLiteral("1");
-    TASettings()->CurEnrSem = QStringLiteral("20251");
-  }
   void TearDown() override {
     if (Window) Window->Free();
     Window = nullptr;
-    if (OwnSettings) FreeTASettings();
-    TPseudoDicLibrary::Instance().Refresh();
-    LoggedInTest::TearDown();
+    RecruitmentServerTest::TearDown();
   }
   TfrmEnrollment* Shown(const char* AType = "1") {
     TASettings()->RecrType = QString::fromLatin1(AType);
@@ -108,7 +94,6 @@ protected:
     return out;
   }
 
-  bool OwnSettings = false;
   TfrmEnrollment* Window = nullptr;
 };
 

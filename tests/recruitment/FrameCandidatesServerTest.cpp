@@ -25,28 +25,16 @@
 #include "recruitment/window/taEnrollment.h"
 #include "shell/settings/taSettings.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/recruitment/RecruitmentServerFixture.h"
 
 namespace {
 
-class FrameCandidatesServerTest : public LoggedInTest {
+class FrameCandidatesServerTest : public RecruitmentServerTest {
 protected:
-  void SetUp() override {
-    LoggedInTest::SetUp();
-    if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    OwnSettings = !TASettings();
-    if (OwnSettings) CreateTASettings();
-    TASettings()->CurEnrSem = QStringLiteral("20251");
-  }
   void TearDown() override {
     if (Host) Host->Free();
     Host = nullptr;
-    if (OwnSettings) FreeTASettings();
-    LoggedInTest::TearDown();
+    RecruitmentServerTest::TearDown();
   }
   TFrameEnrCandidates* Hosted(const char* AType) {
     if (Host) Host->Free();
@@ -79,7 +67,6 @@ protected:
   }
   QString Png(const QString& AName) { return QDir::currentPath() + QStringLiteral("/%1_%2.png").arg(AName, Postgres() ? "pg" : "fb"); }
 
-  bool OwnSettings = false;
   TLigForm* Host = nullptr;
 };
 

@@ -25,7 +25,8 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/recruitment/RecruitmentServerFixture.h"
+#include <QDir>
 
 namespace {
 
@@ -51,18 +52,11 @@ TEST(StatisticsLists, NamesAndValuesAndTheirSums) {
   for (const auto& c : cases) EXPECT_EQ(taStatistics::ColumnSums(c.Rows, c.Columns), c.Sums);
 }
 
-class StatisticsServerTest : public LoggedInTest {
+class StatisticsServerTest : public RecruitmentServerTest {
 protected:
   void SetUp() override {
-    LoggedInTest::SetUp();
+    RecruitmentServerTest::SetUp();
     if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    OwnSettings = !TASettings();
-    if (OwnSettings) CreateTASettings();
-    TASettings()->RecrType = QStringLiteral("1");
     InstallStatisticsHook();
     Pdf = QDir::temp().filePath(QStringLiteral("tarvo-stat-%1.pdf").arg(Postgres() ? "pg" : "fb"));
     TDefaultReportsWindow::PdfFileName() = Pdf;
@@ -72,8 +66,7 @@ protected:
     RemoveStatisticsHook();
     if (Window) Window->Free();
     Window = nullptr;
-    if (OwnSettings) FreeTASettings();
-    LoggedInTest::TearDown();
+    RecruitmentServerTest::TearDown();
   }
   QStringList Column(TLigGrid* AGrid, const char* AColumn) {
     QStringList out;
@@ -81,7 +74,6 @@ protected:
       out << AGrid->GetCell(QString::fromLatin1(AColumn), r).trimmed();
     return out;
   }
-  bool OwnSettings = false;
   QString Pdf;
   TfrmEnrollment* Window = nullptr;
 };
