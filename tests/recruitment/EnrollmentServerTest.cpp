@@ -354,3 +354,57 @@ TEST(EnrTownLine, TheCountryIsAddedOnlyForeign) {
 INSTANTIATE_TEST_SUITE_P(Db, EnrollmentServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
+
+#include "tests/security/DataRightsLoginFixture.h"
+
+namespace {
+
+// A user whose data rights only read faculty 1: the delete is refused with
+// the rights' message, and the candidate keeps every row.
+class EnrollmentRightsServerTest : public DataRightsLoginTest {
+protected:
+  void TearDown() override {
+    if (Window) Window->Free();
+    Window = nullptr;
+    if (OwnSettings) FreeTASettings();
+    DataRightsLoginTest::TearDown();
+  }
+  TfrmEnrollment* Window = nullptr;
+  bool OwnSettings = false;
+};
+
+TEST_P(EnrollmentRightsServerTest, ARefusedDeleteShowsTheRefusalAndKeepsTheCandidate) {
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  InstallUniversalGridHooks();
+  TDicLibrary::Instance().Clear();
+  TPseudoDicLibrary::Instance().Refresh();
+  OwnSettings = !TASettings();
+  if (OwnSettings) CreateTASettings();
+  TASettings()->RecrType = QStringLiteral("1");
+  const QString id = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE REC_KIND = 3 AND FAC = 1 AND ENR_FOLDER_NO IS NOT NULL");
+  Window = Make<TfrmEnrollment>(nullptr);
+  UiTest::ShowAndWait(Window);
+  TLigGrid* g = Window->gCandidates;
+  SettleGrid(g);
+  bool found = false;
+  for (int r = g->FixedRows(); !found && r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    if (g->GetCell("ID", r).trimmed() == id) {
+      g->GoToDataRow(r);
+      found = true;
+    }
+  ASSERT_TRUE(found) << id.toStdString();
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  Window->DeleteCurrentCandidate();
+  QStringList shown = Msgs->Boxes();
+  shown.erase(std::remove_if(shown.begin(), shown.end(), [](const QString& B) { return B.startsWith("question:"); }),
+              shown.end());
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + id), "1");
+  EXPECT_GT(DirectValue("SELECT COUNT(*) FROM ENR_POINTS WHERE ENR_CAND_ID = " + id).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EnrollmentRightsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
