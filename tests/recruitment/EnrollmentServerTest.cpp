@@ -9,6 +9,7 @@
 // details' town line.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -338,6 +339,24 @@ TEST_P(EnrollmentServerTest, TypeFiveSearchesTheFolderNumber) {
   Enter(w->eNumber, "21");
   EXPECT_EQ(g->GetCurrentRowCell("ENR_FOLDER_NO").trimmed(), "21");
   EXPECT_TRUE(w->lCandidate->Caption().startsWith("[21] "));
+}
+
+TEST_P(EnrollmentServerTest, ManyCandidatesAreReadAPageAtATime) {
+  const QString added = DirectValue("SELECT MAX(ID) FROM E_STUDENTS");
+  ASSERT_EQ(Server->Control("candidates 400"), "400");
+  // The other tests of the binary read the demo candidates alone.
+  const auto removeAdded = qScopeGuard([this, added] { DirectOk("DELETE FROM E_STUDENTS WHERE ID > " + added); });
+  TfrmEnrollment* w = Shown();
+  TLigGrid* g = w->gCandidates;
+  EXPECT_LE(Rows(), 111);
+  int counted = 0;
+  g->OnDataCountRecords(g, counted);
+  EXPECT_EQ(counted, 400);
+  // A number near the end, past the cached page: three digits after two.
+  w->acSearchExecute(1);
+  Enter(w->eNumber, "391");
+  EXPECT_EQ(g->GetCurrentRowCell("ENR_CAND_NO").trimmed(), "391");
+  EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
 }
 
 TEST(EnrTownLine, TheCountryIsAddedOnlyForeign) {
