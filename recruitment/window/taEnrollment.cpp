@@ -128,6 +128,8 @@ void TfrmEnrollment::AfterConstruction() {
   g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
   LigNav->OnButtonClick = [this](TObject* S, TLigNavBtn AButton) { LigNavButtonClick(S, int(AButton)); };
+  // Adding and editing wait for the candidate form.
+  if (!EnrCandidateEditHook) LigNav->SetBlockedButtons(LigNav->BlockedButtons() | NavBit(onbInsert) | NavBit(onbEdit));
   // 5.
   acApplyFilter->SetEnabled(false);
   acApplyFilterRecr->SetEnabled(false);

@@ -19,6 +19,7 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
@@ -357,6 +358,42 @@ TEST_P(EnrollmentServerTest, ManyCandidatesAreReadAPageAtATime) {
   Enter(w->eNumber, "391");
   EXPECT_EQ(g->GetCurrentRowCell("ENR_CAND_NO").trimmed(), "391");
   EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+}
+
+TEST_P(EnrollmentServerTest, InsertAndEditHandTheCandidateFormItsDefaults) {
+  TfrmEnrollment* w = Shown();
+  struct TCall {
+    TAEWinType Type;
+    QString Ident, WhoID, Condition;
+    TEnrCandidateDefaults Defaults;
+  };
+  std::vector<TCall> calls;
+  EnrCandidateEditHook = [&calls](TComponent*, TAEWinType AType, TLigGrid*, const QString& AIdent, const QString& AWho,
+                                  const QString& ACondition, const TEnrCandidateDefaults& ADefaults) {
+    calls.push_back({AType, AIdent, AWho, ACondition, ADefaults});
+  };
+  const auto reset = qScopeGuard([] { EnrCandidateEditHook = nullptr; });
+  // Two semesters: no default semester; one branch: that branch.
+  w->ofSemester->SelectKey("20251");
+  w->ofSemester->SelectKey("20252");
+  w->ofBranch->SelectKey("2");
+  w->LigNavButtonClick(w, onbInsert);
+  w->ofSemester->ResetAll(true);
+  w->ofSemester->SelectKey("20252");
+  w->LigNavButtonClick(w, onbInsert);
+  w->LigNavButtonClick(w, onbEdit);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].Type, wtAdd);
+  EXPECT_EQ(calls[0].Defaults.EnrSem, "");
+  EXPECT_EQ(calls[0].Defaults.EnrBranch, "2");
+  EXPECT_EQ(calls[0].Condition, "");
+  EXPECT_EQ(calls[1].Defaults.EnrSem, "20252");
+  const QString id = w->gCandidates->GetCurrentRowCell("ID").trimmed();
+  EXPECT_EQ(calls[2].Type, wtEdit);
+  EXPECT_EQ(calls[2].WhoID, id);
+  EXPECT_EQ(calls[2].Condition, "ID='" + id + "'");
+  EXPECT_EQ(calls[2].Ident, w->GetCandidateIdentStr());
+  EXPECT_TRUE(calls[2].Ident.startsWith('['));
 }
 
 TEST(EnrTownLine, TheCountryIsAddedOnlyForeign) {
