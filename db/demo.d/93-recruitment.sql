@@ -5,15 +5,10 @@
 -- dictionaries of the candidate columns and the stored statistics of the
 -- recruitment window (ENR) and the charges list (CHRG).
 INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_RECRUITMENT', 'Nabory', 'Nabory', {{FALSE}});
-INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_LANGUAGE', 'Języki obce', 'Języki obce', {{FALSE}});
 INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_SPORTCLASS', 'Grupy klas sportowych', 'Grupy klas sportowych', {{FALSE}});
 INSERT INTO DIC_RECRUITMENT (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (0, 0, '', '', '', {{FALSE}});
 INSERT INTO DIC_RECRUITMENT (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'Nabór letni', 'Summer recruitment', 'LET', {{FALSE}});
 INSERT INTO DIC_RECRUITMENT (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'Nabór zimowy', 'Winter recruitment', 'ZIM', {{FALSE}});
-INSERT INTO DIC_LANGUAGE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (0, 0, '', '', '', {{FALSE}});
-INSERT INTO DIC_LANGUAGE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'angielski', 'English', 'ANG', {{FALSE}});
-INSERT INTO DIC_LANGUAGE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'niemiecki', 'German', 'NIEM', {{FALSE}});
-INSERT INTO DIC_LANGUAGE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (3, 3, 'francuski', 'French', 'FR', {{FALSE}});
 INSERT INTO DIC_SPORTCLASS (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (0, 0, '', '', '', {{FALSE}});
 INSERT INTO DIC_SPORTCLASS (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'lekkoatletyka', 'athletics', 'LA', {{FALSE}});
 INSERT INTO DIC_SPORTCLASS (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'pływanie', 'swimming', 'PŁ', {{FALSE}});

@@ -37,12 +37,8 @@ ALTER TABLE E_STUDENTS ADD OL_BIOLOGY {{BOOL}} DEFAULT {{FALSE}}, ADD OL_PHYSICS
 -- The candidate lists read a recruitment by its semester and number.
 CREATE INDEX IX_ESTUDENTS_ENR ON E_STUDENTS (REC_KIND, ENR_SEM, ENR_CAND_NO);
 
--- Recruitments (naboru), languages and sports-class groups.
+-- Recruitments (naboru) and sports-class groups; the languages are the student edit window's.
 CREATE TABLE DIC_RECRUITMENT (
-  CD INTEGER NOT NULL PRIMARY KEY,
-  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
-);
-CREATE TABLE DIC_LANGUAGE (
   CD INTEGER NOT NULL PRIMARY KEY,
   IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
 );
