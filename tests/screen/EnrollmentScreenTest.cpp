@@ -15,6 +15,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "recruitment/window/taEnrollment.h"
+#include "students/lists/taEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -64,6 +65,20 @@ TEST_F(EnrollmentScreenTest, F3FiltersTheArchivalCandidatesAndDeletesOne) {
 
   Click(Gui([&] { return static_cast<TControl*>(w->btnReportMonitClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrollment")));
+}
+
+// The main menu's function keys at a real display: F3 in the bare main
+// window opens the recruitment list, and F2 pressed inside that child
+// window still opens the student list.
+TEST_F(EnrollmentScreenTest, TheMainMenusFunctionKeysWorkInTheMainWindowAndInsideAChild) {
+  Key(QStringLiteral("F3"));
+  auto* w = dynamic_cast<TfrmEnrollment*>(WaitForForm(QStringLiteral("TfrmEnrollment")));
+  ASSERT_NE(w, nullptr) << "F3 opened no recruitment list";
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->gCandidates->CachedRowsCurrent(); }) > 0; }));
+  Click(Gui([&] { return static_cast<TControl*>(w->gCandidates); }));
+  Key(QStringLiteral("F2"));
+  EXPECT_NE(dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList"))), nullptr)
+      << "F2 inside the recruitment list opened no student list";
 }
 
 }  // namespace
