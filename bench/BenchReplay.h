@@ -5,12 +5,15 @@
 // statement is split back into its field list, tables-and-rest and row
 // limit; the dialect's row-limit clause (Firebird FIRST/SKIP at the head,
 // PostgreSQL LIMIT/OFFSET at the tail) is left to SendSELECT to write again.
+// A statement that is no SELECT (a window's clean-up DELETE) is sent again
+// as it was, by the same "02" request.
 
 #include <QRegularExpression>
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "tests/support/ServerFixture.h"
 
@@ -18,6 +21,8 @@ struct TBareSelect {
   int RowLimit = 0, Skip = 0;
   bool Distinct = false;
   QString Fields, Tables;
+  // The logged body of a statement that is no SELECT; empty for a SELECT.
+  QString Raw;
 };
 
 // The statement's top-level " FROM " (outside brackets and literals); -1 when none.
@@ -53,6 +58,11 @@ inline bool BareSelects(const std::vector<TServerFixture::TLogEntry>& ALog, bool
     if (const qsizetype mark = sql.lastIndexOf(QLatin1String("{#}")); mark >= 0) sql.truncate(mark);
     TBareSelect s;
     s.RowLimit = QString::fromStdString(e.RowLimit).toInt();
+    if (!sql.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)) {
+      s.Raw = QString::fromStdString(e.Body);
+      AOut.push_back(s);
+      continue;
+    }
     if (APostgres) {
       const auto head = pgHead.match(sql);
       if (!head.hasMatch()) return false;
@@ -84,6 +94,11 @@ inline long long SendBare(const std::vector<TBareSelect>& ASelects) {
   long long rows = 0;
   for (const TBareSelect& s : ASelects) {
     int n = 0;
+    if (!s.Raw.isEmpty()) {
+      SendStatement(QStringLiteral("ID-BENCH"), QStringLiteral("02"), AP::MakeRequestStream(s.Raw),
+                    s.RowLimit ? QString::number(s.RowLimit) : QString());
+      continue;
+    }
     SendSELECT(QStringLiteral("ID-BENCH"), n, s.RowLimit, s.Distinct ? TQueryOptions(qoDistinct) : TQueryOptions(),
                s.Fields, s.Tables, QString(), QString(), QString(), QString(), s.Skip);
     rows += n;

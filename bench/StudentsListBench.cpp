@@ -4,10 +4,14 @@
 // with its first 110 rows and the current student's details (Open), ten
 // PgDn from the top (PgDn10), the last page (End) and the first page again
 // (Home), the surname and the album search, and the list filtered by a
-// group of 2% of the students (Group). Each case against the same
+// group of 2% of the students (Group); and the student edit window opened
+// in edit mode on the list's first row (EditOpen) and ten "next" in it
+// (EditNext10). Each case against the same
 // statements, as the request log holds them, sent bare through SendSELECT
 // (Bare...). The goals: each case within 1.5 times its statements, the
-// group list within 2 times, the last page within 2 times the first. At the
+// group list within 2 times, the last page within 2 times the first, and no
+// dictionary statement sent twice by the edit window's opening and its ten
+// "next" (the program counts them from the request log). At the
 // end the program prints the ratios of the medians (--runs=N repetitions,
 // default 5), and notes a replayed statement that did not come out as the
 // window had sent it, and a surname search that did not land on the name.
@@ -37,6 +41,8 @@
 #include "platform/ui/UiTest.h"
 #include "security/taUser.h"
 #include "shell/main/taMain.h"
+#include "shell/tools/taStudentFields.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/foundation/link/MessageRecorder.h"
@@ -65,8 +71,10 @@ public:
   bool Postgres() const { return FPostgres; }
   TServerFixture& Server() const { return *FServer; }
   QString Surname, Album;
-  // The requests each case sent, by case name, taken on its first run.
+  // The requests each case sent, by case name, taken on its first run, and
+  // their statements as logged.
   std::map<std::string, std::vector<TBareSelect>> Captured;
+  std::map<std::string, QStringList> Statements;
 
 private:
   friend class TBenchWorlds<TWorld>;
@@ -122,6 +130,7 @@ private:
     TDicLibrary::Instance().Clear();
     TPseudoDicLibrary::Instance().Refresh();
     TTDictionary::Refresh();
+    TOOL_LoadStudentFieldLists();
   }
 
   bool FPostgres;
@@ -132,9 +141,10 @@ private:
 
 using TWorlds = TBenchWorlds<TWorld>;
 
-// The list window of a run.
+// The list window of a run, and the edit window over its grid.
 struct TListRun {
   TfrmEwdStudentsList* Form = nullptr;
+  TfrmStudentAE* Edit = nullptr;
   TFrameEwdStudentsList* Frame() const { return Form->FrameEwdStudentsList; }
   TLigGrid* Grid() const { return Frame()->gStudents; }
   // Each run opens at the list's start, not where the run before left it.
@@ -145,8 +155,21 @@ struct TListRun {
     SettleGrid(Grid());
   }
   void Close() {
+    if (Edit) Edit->Free();
+    Edit = nullptr;
     if (Form) Form->Free();
     Form = nullptr;
+  }
+  // The edit window on the list's first row, as its edit button opens it
+  // (shown without its modal loop).
+  void OpenEdit() {
+    Grid()->GoToDataRow(Grid()->FixedRows());
+    TfrmStudentAE::LastPageIndex = 0;
+    Edit = Make<TfrmStudentAE>(nullptr);
+    Edit->WinType = wtEdit;
+    Edit->LigGrid = Grid();
+    Edit->ReadFromTable(QStringLiteral("ID=") + Grid()->GetCurrentRowCell(QStringLiteral("ID")).trimmed());
+    UiTest::ShowAndWait(Edit);
   }
   void Key(int AKey) {
     UiTest::KeyClick(Form, AKey);
@@ -214,6 +237,17 @@ const std::vector<TCase>& Cases() {
          SettleGrid(r.Grid());
        },
        [](TListRun& r, TWorld&) { return r.Grid()->CachedRowsCurrent() > 0; }},
+      {"EditOpen", [](TListRun&) {}, [](TListRun& r, TWorld&) { r.OpenEdit(); },
+       [](TListRun& r, TWorld&) {
+         return r.Edit && r.Edit->EwdID() == r.Grid()->GetCell(QStringLiteral("ID"), r.Grid()->FixedRows()).trimmed();
+       }},
+      {"EditNext10", [](TListRun& r) { r.OpenEdit(); },
+       [](TListRun& r, TWorld&) {
+         for (int i = 0; i < 10; ++i) r.Edit->btnNextClick();
+       },
+       [](TListRun& r, TWorld&) {
+         return r.Edit->EwdID() == r.Grid()->GetCell(QStringLiteral("ID"), r.Grid()->FixedRows() + 10).trimmed();
+       }},
   };
   return cases;
 }
@@ -237,7 +271,12 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
     const bool shows = ACase.Shows(run, w);
     if (first) {
       std::vector<TBareSelect> selects;
-      if (!BareSelects(w.Server().RequestLog(), APostgres, selects)) {
+      const auto log = w.Server().RequestLog();
+      QStringList& statements = w.Statements[ACase.Name];
+      statements.clear();
+      for (const auto& e : log)
+        if (e.Code == "02") statements << QString::fromStdString(e.Body);
+      if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
         return;
@@ -327,6 +366,24 @@ int main(int argc, char** argv) {
                           std::string("BM_ListHome/") + e);
       reporter.PrintRatio((std::string(e) + " bare").c_str(), std::string("BM_BareEnd/") + e,
                           std::string("BM_BareHome/") + e);
+    }
+    std::printf("\nDictionary statements sent more than once by the edit window's opening and ten \"next\" (goal 0):\n");
+    for (bool pg : {false, true}) {
+      TWorld& w = TWorlds::Get(pg);
+      if (!w.Statements.count("EditOpen") || !w.Statements.count("EditNext10")) continue;
+      const QStringList all = w.Statements["EditOpen"] + w.Statements["EditNext10"];
+      QStringList seen, twice;
+      for (const QString& s : all) {
+        const bool dictionary = s.contains(QLatin1String("FROM DIC_"), Qt::CaseInsensitive) ||
+                                s.contains(QLatin1String("FROM G_DIC"), Qt::CaseInsensitive) ||
+                                s.contains(QLatin1String("FROM D_LABS"), Qt::CaseInsensitive);
+        if (!dictionary) continue;
+        if (seen.contains(s) && !twice.contains(s)) twice << s;
+        seen << s;
+      }
+      std::printf("%-12s %lld of %lld\n", pg ? "PostgreSQL" : "Firebird", (long long)twice.size(),
+                  (long long)seen.size());
+      for (const QString& s : twice) std::printf("  %s\n", qPrintable(s.left(160)));
     }
     SetMessages(nullptr);
     TWorlds::EndAll();
