@@ -75,6 +75,10 @@ public:
   // their statements as logged.
   std::map<std::string, std::vector<TBareSelect>> Captured;
   std::map<std::string, QStringList> Statements;
+  // The requests of other kinds than "02" each case sent (not replayed).
+  std::map<std::string, int> Others;
+  // How the server ran each "02" SELECT: e(xecute), c(ursor) or - (no limit).
+  std::map<std::string, std::string> Runs;
 
 private:
   friend class TBenchWorlds<TWorld>;
@@ -274,8 +278,16 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       const auto log = w.Server().RequestLog();
       QStringList& statements = w.Statements[ACase.Name];
       statements.clear();
+      w.Runs[ACase.Name].clear();
+      int others = 0;
       for (const auto& e : log)
-        if (e.Code == "02") statements << QString::fromStdString(e.Body);
+        if (e.Code == "02") {
+          statements << QString::fromStdString(e.Body);
+          w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+        } else {
+          ++others;
+        }
+      w.Others[ACase.Name] = others;
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
@@ -292,6 +304,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
     }
   }
   AState.counters["requests"] = double(w.Captured[ACase.Name].size());
+  AState.counters["others"] = double(w.Others[ACase.Name]);
 }
 
 void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
@@ -308,8 +321,15 @@ void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
   // Once: the replayed statements as the window sent them.
   w.Server().Control("log-clear");
   SendBare(it->second);
+  const auto replayed = w.Server().RequestLog();
   std::vector<TBareSelect> again;
-  BareSelects(w.Server().RequestLog(), APostgres, again);
+  BareSelects(replayed, APostgres, again);
+  std::string runs;
+  for (const auto& e : replayed)
+    if (e.Code == "02") runs += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+  if (runs != w.Runs[ACase.Name])
+    std::printf("note: %s, the server ran the window's statements as %s, the replayed ones as %s\n", ACase.Name,
+                w.Runs[ACase.Name].c_str(), runs.c_str());
   int differ = 0;
   for (std::size_t i = 0; i < it->second.size(); ++i)
     if (i >= again.size() || again[i].Tables.compare(it->second[i].Tables, Qt::CaseInsensitive) != 0 ||
