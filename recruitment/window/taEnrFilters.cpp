@@ -179,16 +179,21 @@ void EnrAppendKey(QString& AFilter, const QString& AKey) {
   AFilter += AKey;
 }
 
+QString EnrQuotedCodes(TLigFilter* AFilter) {
+  QStringList codes;
+  for (const QString& id : AFilter->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts))
+    codes << QuotedStr(QString::number(id.trimmed().toInt()));
+  return codes.join(u',');
+}
+
 void EnrTextCodesFilter(TLigFilter* AFilter, const QString& AField, QString& ACondition) {
   if (!AFilter->Visible()) return;
   StripFilterJoin(ACondition);
   if (AFilter->Restricts()) {
-    QStringList codes;
-    for (const QString& id : AFilter->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts))
-      codes << QuotedStr(QString::number(id.trimmed().toInt()));
+    const QString codes = EnrQuotedCodes(AFilter);
     if (!codes.isEmpty())
       ACondition += QStringLiteral(" and ") + AField + (AFilter->FilterNegative() ? QStringLiteral(" not in (") : QStringLiteral(" in (")) +
-                    codes.join(u',') + u')';
+                    codes + u')';
   }
   StripFilterJoin(ACondition);
 }

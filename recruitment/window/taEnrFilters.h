@@ -67,6 +67,8 @@ void EnrAppendKey(QString& AFilter, const QString& AKey);
 // A list filter on a text column that holds dictionary codes (PA_PROVINCE):
 // the codes compared as texts.
 void EnrTextCodesFilter(TLigFilter* AFilter, const QString& AField, QString& ACondition);
+// The filter's chosen codes as quoted whole numbers, joined by commas.
+QString EnrQuotedCodes(TLigFilter* AFilter);
 // A combo, list or range control's condition on the field.
 void EnrBuildFilter(TLigEdit* AControl, const QString& AField, QString& AFilter);
 // Every filter control of the page back to its default.

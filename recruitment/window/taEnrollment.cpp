@@ -454,11 +454,7 @@ QString TfrmEnrollment::PrepareFilter() {
 }
 
 void TfrmEnrollment::RefreshPreferenceNumbers() {
-  QStringList chosen;
-  if (ofSemester->Restricts())
-    for (const QString& id : ofSemester->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts))
-      chosen << QuotedStr(QString::number(id.trimmed().toInt()));
-  const QString semesters = chosen.join(u',');
+  const QString semesters = ofSemester->Restricts() ? EnrQuotedCodes(ofSemester) : QString();
   if (semesters == FSeqSemesters) return;
   const QStringList kept = lfSeq->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts);
   QString where = QStringLiteral("REC_KIND=3 ");
