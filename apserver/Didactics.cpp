@@ -7,7 +7,9 @@
 // one (so "26" sees its uncommitted rows), else in one of their own.
 #include <algorithm>
 #include <optional>
+#include <map>
 #include <set>
+#include <stdexcept>
 
 #include "apserver/Guard.h"
 #include "apserver/Keys.h"
@@ -25,26 +27,6 @@ std::string KeyWhere(const std::string& AAlias, const std::vector<const char*>& 
   for (std::size_t i = 0; i < AColumns.size(); ++i)
     w += (w.empty() ? "" : " AND ") + AAlias + AColumns[i] + " = " + Quote(AValues[i]);
   return w;
-}
-
-long long Count(TDbSession& ADb, const std::string& ATable, const std::string& AWhere) {
-  const TResult r = ADb.Execute("SELECT COUNT(*) FROM " + std::string(ATable) + " WHERE " + AWhere);
-  return r.Rows.empty() ? 0 : Int(Text(r.Rows[0][0])).value_or(0);
-}
-
-// The work in the open transaction, else in one of its own.
-template <typename F>
-auto InTransaction(TDbSession& ADb, F AWork) -> decltype(AWork()) {
-  if (ADb.InTransaction()) return AWork();
-  ADb.Begin();
-  try {
-    auto result = AWork();
-    ADb.Commit();
-    return result;
-  } catch (...) {
-    ADb.Rollback();
-    throw;
-  }
 }
 
 // "hh:mm" of a meeting.
@@ -125,9 +107,18 @@ std::optional<std::string> VisitDependants(TDbSession& ADb, const TKeyHolder& AH
 
 }  // namespace
 
+// The key's parts as messages show them: trimmed, joined by "/".
+std::string KeyText(const std::vector<std::string>& AParts) {
+  std::string t;
+  for (const std::string& p : AParts) t += (t.empty() ? "" : "/") + Trim(p);
+  return t;
+}
+
 // "07": table; old key (parts joined by "{$}"); new key. The key and every
 // column that holds it change in one transaction; a key another row has
-// already is refused. "OK" and the number of rows of the table changed.
+// already, an old key no row (or more than one) has, or a row the user may
+// not edit by his data rights (before or after the change) is refused and
+// nothing changes. "OK" and the number of rows of the table changed.
 TSession::TBody TSession::ChangeKey(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const TKeyTable* table = KeyTableOf(Upper(Trim(Field(f, 0))));
@@ -139,25 +130,42 @@ TSession::TBody TSession::ChangeKey(const std::string& ABody) {
     return {Err("B009:Pusty nowy klucz tabeli " + std::string(table->Table))};
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
+    const std::string oldWhere = KeyWhere("", table->Key, oldKey);
+    const long long held = Count(db, table->Table, oldWhere);
+    if (held == 0)
+      return {Err("B009:W tabeli " + std::string(table->Table) + " nie ma rekordu o kluczu " + KeyText(oldKey))};
+    if (held > 1)
+      return {Err("B009:Klucz " + KeyText(oldKey) + " tabeli " + table->Table + " nie wskazuje jednego rekordu")};
     // The user's connection sees his open transaction's rows, the server's
     // own the committed ones his read rights keep from him: a key either
     // sees is taken.
     const std::string taken = KeyWhere("", table->Key, newKey);
     if (Count(db, table->Table, taken) > 0 || (&Db() != &db && Count(Db(), table->Table, taken) > 0))
-      return {Err("B009:Klucz " + Field(f, 2) + " tabeli " + table->Table + " jest już zajęty")};
-    for (const TKeyHolder& h : table->Holders) {
-      // Holders of the row's other columns keep them.
-      if (!h.Of.empty() || h.Columns.size() != table->Key.size()) continue;
-      std::string set;
-      for (std::size_t i = 0; i < h.Columns.size(); ++i)
-        set += (set.empty() ? "" : ", ") + std::string(h.Columns[i]) + " = " + Quote(newKey[i]);
-      db.Execute("UPDATE " + std::string(h.Table) + " SET " + set + " WHERE " + KeyWhere("", h.Columns, oldKey));
-    }
+      return {Err("B009:Klucz " + KeyText(newKey) + " tabeli " + table->Table + " jest już zajęty")};
+    std::map<std::string, std::optional<long long>> moved;
+    for (std::size_t i = 0; i < table->Key.size(); ++i) moved[table->Key[i]] = Int(newKey[i]);
+    if (auto refusal = CheckRecordRights(table->Table, oldWhere, moved)) return {*refusal};
+    // The row first: a row the database keeps from the user changes
+    // nothing before the refusal.
     std::string set;
     for (std::size_t i = 0; i < table->Key.size(); ++i)
       set += (set.empty() ? "" : ", ") + std::string(table->Key[i]) + " = " + Quote(newKey[i]);
-    const TResult r =
-        db.Execute("UPDATE " + std::string(table->Table) + " SET " + set + " WHERE " + KeyWhere("", table->Key, oldKey));
+    if (table->JoinedKey) {
+      std::string joined;
+      for (const std::string& p : newKey) joined += (joined.empty() ? "" : "-") + Trim(p);
+      set += ", " + std::string(table->JoinedKey) + " = " + Quote(joined.substr(0, table->JoinedKeyLength));
+    }
+    const TResult r = db.Execute("UPDATE " + std::string(table->Table) + " SET " + set + " WHERE " + oldWhere);
+    if (r.Affected != held)
+      throw std::runtime_error("Brak uprawnień do zmiany klucza " + KeyText(oldKey) + " tabeli " + table->Table);
+    for (const TKeyHolder& h : table->Holders) {
+      // Holders of the row's other columns keep them.
+      if (!h.Of.empty() || h.Columns.size() != table->Key.size()) continue;
+      std::string holderSet;
+      for (std::size_t i = 0; i < h.Columns.size(); ++i)
+        holderSet += (holderSet.empty() ? "" : ", ") + std::string(h.Columns[i]) + " = " + Quote(newKey[i]);
+      db.Execute("UPDATE " + std::string(h.Table) + " SET " + holderSet + " WHERE " + KeyWhere("", h.Columns, oldKey));
+    }
     return {TBodyBuilder().Field(std::to_string(r.Affected)).Take()};
   });
 }

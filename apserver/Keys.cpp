@@ -19,7 +19,9 @@ const std::vector<TKeyTable>& KeyTables() {
       {"D_BLOCKS", {"CODE"}, {{"D_OFRBLK", {"BLK_CD"}, TOnDelete::Cascade}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
-      // information and its photo go with it; its charges keep it.
+      // information and its photo go with it; its charges keep it. A key
+      // change moves the headers, groups, entries and registry operations
+      // and sets the identification key IDKEY.
       {"E_STUDENTS",
        {"UNV", "ALBUM", "DEGNO"},
        {{"C_DETAILS", {"WHO_ID"}, TOnDelete::Refuse, {"ID"}, "WHO = 1",
@@ -34,7 +36,9 @@ const std::vector<TKeyTable>& KeyTables() {
         {"E_STUDENT_INFO", {"STUD_ID"}, TOnDelete::Cascade, {"ID"}},
         {"E_PHOTO", {"ID"}, TOnDelete::Cascade, {"PHOTO_ID"}, nullptr, nullptr, {}, true}},
        "ALBUM = 0",
-       "Nie można usuwać studenta z numerem albumu równym 0."},
+       "Nie można usuwać studenta z numerem albumu równym 0.",
+       "IDKEY",
+       20},
   };
   return kTables;
 }

@@ -3,6 +3,7 @@
 // dependants: each table's key columns and the columns of other tables that
 // hold that key. Each subsystem adds the lines of its own tables.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct TKeyTable {
   // refusal's text.
   const char* Keep = nullptr;
   const char* KeepRefusal = nullptr;
+  // A column of the row that holds its key's parts joined by "-", cut to
+  // JoinedKeyLength characters: "07" sets it with the key.
+  const char* JoinedKey = nullptr;
+  std::size_t JoinedKeyLength = 0;
 };
 
 // The line of a table (upper-case name); null for a table without one.

@@ -67,4 +67,25 @@ inline std::string Text(const TValue& v) { return v ? *v : std::string(); }
 // A flag field of a request: the dialect's true character.
 inline bool Flag(const std::string& s) { return s == "T" || s == "t"; }
 
+// The rows of a table under a condition.
+inline long long Count(TDbSession& ADb, const std::string& ATable, const std::string& AWhere) {
+  const TResult r = ADb.Execute("SELECT COUNT(*) FROM " + ATable + " WHERE " + AWhere);
+  return r.Rows.empty() ? 0 : Int(Text(r.Rows[0][0])).value_or(0);
+}
+
+// A procedure's work in the client's open transaction, else in one of its own.
+template <typename F>
+auto InTransaction(TDbSession& ADb, F AWork) -> decltype(AWork()) {
+  if (ADb.InTransaction()) return AWork();
+  ADb.Begin();
+  try {
+    auto result = AWork();
+    ADb.Commit();
+    return result;
+  } catch (...) {
+    ADb.Rollback();
+    throw;
+  }
+}
+
 }  // namespace apserver

@@ -82,6 +82,40 @@ TSession::TBody TSession::RightsProbe(const std::string& ABody) {
   return {TBodyBuilder().Field("0").Field(Trim(Text(w[1]))).Field(Trim(Text(w[2]))).Take()};
 }
 
+std::optional<std::string> TSession::CheckRecordRights(
+    const std::string& ATable, const std::string& AWhere, const std::map<std::string, std::optional<long long>>& AChanged) {
+  if (FAdmin || GovernedKey(ATable).empty()) return std::nullopt;
+  TDbSession& db = StatementDb();
+  const std::vector<std::string> vector = RightsVectorColumns(Db(), ATable);
+  std::string fields = "1";
+  for (const std::string& c : vector) fields += ", " + c;
+  const TResult rows = db.Execute("SELECT " + fields + " FROM " + ATable + " WHERE " + AWhere);
+  auto refused = [&](const std::map<std::string, std::optional<long long>>& AWalk) -> std::optional<std::string> {
+    const TResult why = db.Execute(RightsProbeSql(FState.Options().Db, ATable, 2, AWalk));
+    if (why.Rows.size() != 1 || why.Rows[0].size() < 3) return Err("B009:Nie sprawdzono uprawnień do rekordu");
+    if (Text(why.Rows[0][0]) == "1") return std::nullopt;
+    const std::string field = Trim(Text(why.Rows[0][1]));
+    return Err("B009:Brak uprawnień do edycji rekordu tabeli " + ATable + (field.empty() ? "" : " (pole " + field + ")"));
+  };
+  for (const TRow& row : rows.Rows) {
+    std::map<std::string, std::optional<long long>> walk;
+    for (std::size_t i = 0; i < vector.size(); ++i) {
+      const TValue& v = row.at(i + 1);
+      walk[vector[i]] = v ? Int(*v) : std::nullopt;
+    }
+    if (auto refusal = refused(walk)) return refusal;
+    bool changed = false;
+    for (const auto& [field, value] : AChanged)
+      if (auto at = walk.find(field); at != walk.end() && at->second != value) {
+        at->second = value;
+        changed = true;
+      }
+    if (changed)
+      if (auto refusal = refused(walk)) return refusal;
+  }
+  return std::nullopt;
+}
+
 // "69": kind; its values. "OK", then 1 when a record holds the key, else 0,
 // counted over every record by the server's own connection (an empty
 // optional value is not given):
@@ -91,6 +125,9 @@ TSession::TBody TSession::RightsProbe(const std::string& ABody) {
 //    (optional): a student record with it, the record itself left out;
 //  - "CANDALBUM": university; album: a candidate's record with them;
 //  - "PESEL": 11 digits: a candidate's record with the PESEL;
+//  - "PESELALBUM": 11 digits; university; own ID (optional): a record of
+//    the university with the PESEL and an album, the record itself left
+//    out (the person holds an album there);
 //  - "FINNO": finance number; university; album: a student record with the
 //    number, the student's own records (the same university and a non-zero
 //    album) left out when both are given.
@@ -152,6 +189,11 @@ TSession::TBody TSession::KeyTaken(const std::string& ABody) {
   } else if (kind == "PESEL") {
     digits(1, "PESEL", 1, 11, true, "PESEL = ?");
     sql += " AND REC_KIND = 3";
+  } else if (kind == "PESELALBUM") {
+    digits(1, "PESEL", 1, 11, true, "PESEL = ?");
+    number(2, "UNV", "UNV = ?");
+    number(3, "ID", "ID <> ?", true);
+    sql += " AND ALBUM <> 0";
   } else if (kind == "FINNO") {
     number(1, "FINNO", "FINNO = ?");
     if (!Trim(Field(f, 2)).empty() && !Trim(Field(f, 3)).empty()) {

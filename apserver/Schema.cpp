@@ -435,5 +435,34 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal, TStudentSpread A
   return count();
 }
 
+long long ScaleCandidates(TDbSession& ASession, long long ATotal) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  auto count = [&] {
+    const TResult r = ASession.Execute("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND IN (3, 103)");
+    return std::stoll(r.Rows.at(0).at(0).value());
+  };
+  const long long have = count();
+  if (ATotal <= have) return have;
+  if (ATotal - have > 10000000) throw std::runtime_error("candidates: at most 10,000,000 rows at once");
+  const auto values = [&](const std::string& AK) {
+    const std::string text = "CAST(" + AK + " + " + std::to_string(have) + " AS VARCHAR(20))";
+    return "1, 0, 1, 'Kandydat' || MOD(" + AK + " * 7919, 3001), 'Imię' || MOD(" + AK + ", 23), " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN 'K' ELSE 'M' END, 1 + MOD(" + AK + ", 2), 1, 0, 0, 1, 1, 1, 1, 3, " +
+           text + ", " + text + ", 20251, 1, 1 + MOD(" + AK + ", 3), MOD(" + AK + " * 31, 101) / 2.0";
+  };
+  const std::string columns =
+      "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, "
+      "REC_KIND, ENR_CAND_NO, ENR_FOLDER_NO, ENR_SEM, ENR_RECR, SEQ, ENR_SCORE_TOTAL) ";
+  const std::string need = std::to_string(ATotal - have);
+  if (fb) {
+    ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + need + ") DO BEGIN " + columns +
+                     "VALUES (" + values(":K") + "); K = K + 1; END END");
+  } else {
+    ASession.Execute(columns + "SELECT " + values("K") + " FROM generate_series(1::bigint, " + need + ") AS G(K)");
+    ASession.Execute("ANALYZE E_STUDENTS");
+  }
+  return count();
+}
+
 }  // namespace apserver
 

@@ -44,5 +44,9 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
 enum class TStudentSpread { Realistic, DuplicateHeavy };
 long long ScaleStudents(TDbSession& ASession, long long ATotal,
                         TStudentSpread ASpread = TStudentSpread::Realistic);
+// Candidate rows (REC_KIND 3) added until the candidates number ATotal:
+// text candidate and folder numbers of growing length, one recruitment
+// semester, points totals with ties; the candidates there afterwards.
+long long ScaleCandidates(TDbSession& ASession, long long ATotal);
 
 }  // namespace apserver

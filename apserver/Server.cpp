@@ -395,6 +395,18 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleStudents(*db, total, spread.empty() ? TStudentSpread::Realistic
                                                                    : TStudentSpread::DuplicateHeavy));
+  } else if (cmd == "candidates") {
+    // "candidates N": benchmarks of the candidate lists only.
+    long long total = 0;
+    try {
+      std::size_t used = 0;
+      total = std::stoll(arg, &used);
+      if (arg.find_first_not_of(' ', used) != std::string::npos) throw std::invalid_argument(arg);
+    } catch (...) {
+      throw std::runtime_error("candidates needs the number of rows");
+    }
+    auto db = OpenSession(FState.Options().Db);
+    return std::to_string(ScaleCandidates(*db, total));
   } else if (cmd == "login-wait") {
     // How long the next login attempt of the name waits, in milliseconds.
     return std::to_string(FState.LoginWait(arg));

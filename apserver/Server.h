@@ -8,10 +8,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -275,6 +275,14 @@ private:
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);
+  // Whether the user may edit each row of a rights-governed table under
+  // AWhere by his data rights, as it is and with the fields AChanged gives
+  // (those of the rights' walk) changed: the error reply of the first that
+  // he may not; nothing for an administrator or any other table.
+  std::optional<std::string> CheckRecordRights(const std::string& ATable, const std::string& AWhere,
+                                               const std::map<std::string, std::optional<long long>>& AChanged);
+  // Students.cpp
+  TBody StudentDataChange(const std::string& ABody);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
   std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);

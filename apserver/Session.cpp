@@ -439,6 +439,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "08") return DeleteCascade(body);
   if (code == "09") return RefreshActivity(body);
   if (code == "26") return CheckConflicts(body);
+  if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);
   if (code == "34") return BlobDownload(body);

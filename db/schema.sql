@@ -232,10 +232,12 @@ CREATE TABLE E_STUDENTS (
   JPG_BLOB {{BLOB}}, JPG_SIZE INTEGER,
   CREATE_USER INTEGER, CREATE_TIME TIMESTAMP, CHANGE_USER INTEGER, CHANGE_TIME TIMESTAMP
 );
--- One record per university, album and degree number; records without an
--- album yet (candidates, ALBUM 0) are many.
-@postgresql CREATE UNIQUE INDEX ESTUDENTS_UNV_ALBUM_DEGNO ON E_STUDENTS (UNV, ALBUM, DEGNO) WHERE ALBUM <> 0;
-@firebird CREATE UNIQUE INDEX ESTUDENTS_UNV_ALBUM_DEGNO ON E_STUDENTS COMPUTED BY (IIF(ALBUM <> 0, UNV || '-' || ALBUM || '-' || DEGNO, NULL));
+-- One student record per university, album and degree number; records
+-- without an album yet (ALBUM 0) are many, and so are candidate records
+-- (REC_KIND 3 and 103): each preference of a candidate is a row of its own
+-- carrying the candidate's album.
+@postgresql CREATE UNIQUE INDEX ESTUDENTS_UNV_ALBUM_DEGNO ON E_STUDENTS (UNV, ALBUM, DEGNO) WHERE ALBUM <> 0 AND COALESCE(REC_KIND, 0) NOT IN (3, 103);
+@firebird CREATE UNIQUE INDEX ESTUDENTS_UNV_ALBUM_DEGNO ON E_STUDENTS COMPUTED BY (IIF(ALBUM <> 0 AND COALESCE(REC_KIND, 0) NOT IN (3, 103), UNV || '-' || ALBUM || '-' || DEGNO, NULL));
 
 -- The students' list by surname, forename and ID, read a page at a time in
 -- both directions (Firebird walks an index one way only)

@@ -185,9 +185,10 @@ TServerRightsAnswer SQLProbeDataRights(const QString& ATable, const QStringList&
 // Whether any record holds a key that must be unique, those the user may
 // not read included: "ALBUM" (university, album, faculty number, own ID;
 // the last two optional), "IDKEY" (the text key, own ID), "CANDALBUM"
-// (university, album of a candidate), "PESEL" (11 digits, of a candidate)
-// or "FINNO" (finance number, university, album: the student's own records
-// left out). 1 held, 0 free, -1 not known (the link has told why).
+// (university, album of a candidate), "PESEL" (11 digits, of a candidate),
+// "PESELALBUM" (11 digits, university, own ID optional: a record of the
+// person already has an album there) or "FINNO" (finance number,
+// university, album: the student's own records left out). 1 held, 0 free, -1 not known (the link has told why).
 int SQLKeyTaken(const QString& AKind, const QStringList& AValues);
 
 // ----------------------------------------------------------- refusal window

@@ -7,6 +7,7 @@
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 #include "didactics/Didactics.Units.h"
+#include "recruitment/Recruitment.Units.h"
 #include "students/Students.Units.h"
 
 #include <QStringList>
@@ -34,6 +35,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallStudentsUnitHooks();
     // The didactics' unit row.
     InstallDidacticsUnitHooks();
+    // Recruitment's unit row.
+    InstallRecruitmentUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -4,6 +4,7 @@
 #include "shell/settings/taSettingsForm.h"
 #include "shell/startup/Units.h"
 #include "shell/main/taMain.h"
+#include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
@@ -11,6 +12,7 @@
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
 #include "students/lists/taPluginParams.h"
+#include "students/merge/taEwdMergeStudents.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
 
@@ -23,14 +25,20 @@ void InitializeStudentsUnit() {
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
+  InstallMergeStudentsHook();
   InstallStudentEditHook();
+  StudentAlbumConflictHook = [](const QString& AAlbum, bool AAddOffered) {
+    return ShowAlbumConflict(AAlbum, AAddOffered);
+  };
   // The plain parameter window until the report windows give theirs.
   if (!GetPluginParamValues) GetPluginParamValues = PlainPluginParamValues;
 }
 
 void FinalizeStudentsUnit() {
+  StudentAlbumConflictHook = nullptr;
   RemoveStudentEditHook();
   RemoveStudentPickHooks();
+  RemoveMergeStudentsHook();
   if (GetPluginParamValues.target<decltype(&PlainPluginParamValues)>()) GetPluginParamValues = nullptr;
   SettingsSchoolIsVariant7Hook = nullptr;
   SettingsSchoolIsVariant3Hook = nullptr;

@@ -343,6 +343,18 @@ protected:
     e->ignore();
     if (TCustomForm* f = FForm) Guarded(f, [f] { f->Close(); });
   }
+  // Keys that no widget of the window took (none has the focus, or the
+  // one that has it passed them on) are the form's: its menu's shortcuts.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!FForm) return QWidget::keyPressEvent(e);
+    FForm->DispatchQtKey(e, true);
+    e->accept();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (!FForm) return QWidget::keyReleaseEvent(e);
+    FForm->DispatchQtKey(e, false);
+    e->accept();
+  }
 
 public:
   // The position of a form's window moved by the user.
@@ -774,6 +786,18 @@ void TCustomForm::SelectNext(bool AForward) {
   SetActiveControl(list[idx]);
 }
 
+// An MDI child passes the keys its own menus and actions do not take to
+// the main window's menu (F2 opens the student list from any child window),
+// unless a modal window runs.
+static bool MDIChildTakesMainShortCut(TCustomForm* AChild, Word AKey, TShiftState AShift) {
+  if (AChild->FormStyle() != fsMDIChild || AChild->InModal() || QApplication::activeModalWidget() ||
+      EmbeddedModalForm())
+    return false;
+  TCustomForm* main = GApplication.MainForm();
+  if (!main || main == AChild || !main->Enabled()) return false;
+  return main->IsShortCut(AKey, AShift);
+}
+
 bool TCustomForm::IsShortCut(Word AKey, TShiftState AShift) {
   const TShortCut sc = ShortCut(AKey, AShift);
   if (FMenu && FMenu->IsShortCut(sc)) return true;
@@ -804,6 +828,8 @@ void TCustomForm::DispatchQtKey(QKeyEvent* E, bool APress) {
       if (embedded && GetParentForm(embedded) == this) {
         if (embedded->IsShortCut(key, shift)) return;
       } else if (IsShortCut(key, shift)) {
+        return;
+      } else if (MDIChildTakesMainShortCut(this, key, shift)) {
         return;
       }
       TKeyMessage m{TKeyMessage::KeyDown, key, QChar(), shift, sys};

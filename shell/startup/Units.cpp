@@ -272,6 +272,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (DidacticsUnitFinalize) DidacticsUnitFinalize();
        }},
+      // Recruitment: its windows of the main menu and the statistics window.
+      {"Recruitment",
+       [] {
+         if (RecruitmentUnitInitialize) RecruitmentUnitInitialize();
+       },
+       [] {
+         if (RecruitmentUnitFinalize) RecruitmentUnitFinalize();
+       }},
   };
   return units;
 }

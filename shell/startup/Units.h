@@ -18,3 +18,6 @@ inline std::function<void()> StudentsUnitFinalize;
 // The didactics' row (built after the register), set by the program alike.
 inline std::function<void()> DidacticsUnitInitialize;
 inline std::function<void()> DidacticsUnitFinalize;
+// Recruitment's row (built after the didactics), set by the program alike.
+inline std::function<void()> RecruitmentUnitInitialize;
+inline std::function<void()> RecruitmentUnitFinalize;

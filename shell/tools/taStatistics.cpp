@@ -172,7 +172,11 @@ void FillStatisticsMenu(TPopupMenu* AMenu, TControl* AButton, const QString& AMo
       auto* item = Make<TMenuItem>(AMenu);
       item->Tag = r.value(0).trimmed().toInt();
       item->SetCaption(r.value(1).trimmed());
-      item->Hint = r.value(2).trimmed();
+      // The parameters' placeholders of the title stand for the user's choice.
+      QString hint = r.value(2).trimmed();
+      for (int n = 1; n <= 3; ++n)
+        hint.replace(QStringLiteral("%SHOW_%1%").arg(n), QStringLiteral("<wybrany typ>"), Qt::CaseInsensitive);
+      item->Hint = hint;
       AMenu->Items()->Add(item);
     }
   if (AButton) AButton->SetEnabled(AMenu->Items()->Count() > 0);

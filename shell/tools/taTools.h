@@ -104,6 +104,13 @@ void TOOL_ShowTextInControl(TControl* AControl, const QString& AText, bool AShow
 // column by column; AOuterBounds measures the controls whole, otherwise by
 // their content rectangle.
 void TOOL_ArrangeFilterPanel(TWinControl* APanel, bool AOuterBounds);
+// Lays the panel's visible captioned controls and sub-panels out in rows
+// from ALeft, in the order of their positions: as many to a row as the
+// widest (90 to 232 pixels) fits in the width left; each slot the widest
+// wide with AEqualWidths, else each control its own width. The panel gets
+// the rows' height plus 6 (at least 30); one row is centred, more start 2
+// pixels down. The new height; 0 when there is nothing to lay out.
+int TOOL_ArrangeFilterRows(TWinControl* APanel, int ALeft, bool AEqualWidths);
 // Lays the panel's controls out in cells from ALeftMargin and sets its
 // height (at least 30), which it returns.
 int TOOL_LayoutFilterPanel(TWinControl* APanel, int ALeftMargin, bool AEqualWidths);

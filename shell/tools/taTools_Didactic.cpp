@@ -431,6 +431,8 @@ bool TOOL_DeleteSemesterHeader(const QString& ASem, const QString& AUnv, const Q
   flag(p.ITS, v[14]);
   flag(p.ExtendedSession, v[15]);
   flag(p.KZS, v[16]);
+  // The extra points stay the student's own (0 would write them as none).
+  p.ExtraECTS = -1;
   p.IncSemester = false;
   p.GenerateSemesterHead = false;
   p.ModifiedLevel = 1;

@@ -145,6 +145,38 @@ int TOOL_LayoutFilterPanel(TWinControl* APanel, int ALeftMargin, bool AEqualWidt
 
 // ------------------------------------------------------------ texts in controls
 
+int TOOL_ArrangeFilterRows(TWinControl* APanel, int ALeft, bool AEqualWidths) {
+  if (!APanel) return 0;
+  std::vector<TControl*> controls;
+  for (int i = 0; i < APanel->ControlCount(); ++i) {
+    TControl* c = APanel->Controls(i);
+    if (c->Visible() && (IsCaptioned(c) || IsSubPanel(c))) controls.push_back(c);
+  }
+  if (controls.empty()) return 0;
+  std::stable_sort(controls.begin(), controls.end(), [](TControl* A, TControl* B) {
+    return A->Top() != B->Top() ? A->Top() < B->Top() : A->Left() < B->Left();
+  });
+  int widest = 0;
+  for (TControl* c : controls) widest = std::max(widest, c->Width());
+  widest = std::clamp(widest, 90, 232);
+  const int perRow = std::max(1, (APanel->Width() - ALeft) / widest);
+  const int rows = (int(controls.size()) + perRow - 1) / perRow;
+  const int h = controls.front()->Height();
+  const int height = std::max(30, rows * h + 6);
+  APanel->SetHeight(height);
+  const int top = rows == 1 ? (height - h) / 2 : 2;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const int row = int(i) / perRow, column = int(i) % perRow;
+    int x = ALeft;
+    if (AEqualWidths) x += column * widest;
+    else
+      for (int k = int(i) - column; k < int(i); ++k) x += controls[size_t(k)]->Width();
+    controls[i]->SetLeft(x);
+    controls[i]->SetTop(top + row * h);
+  }
+  return height;
+}
+
 void TOOL_ShowTextInControl(TControl* AControl, const QString& AText, bool AShowDashes) {
   QString text = AText;
   if (Trim(text).isEmpty() || Trim(text).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {

@@ -21,27 +21,9 @@ using TRows = std::vector<QStringList>;
 
 QString NoNull(const QString& AValue) { return IsNULL(AValue) ? QString() : AValue; }
 
-// The rows of one SELECT, null values empty; nullopt when the read failed
-// (the SQL layer has reported it).
 std::optional<TRows> ReadRows(const QString& AFields, const QString& ATables, const QString& AWhere,
                               const QString& AOrder = QString()) {
-  int count = 0;
-  QString reply = SendSELECT(QStringLiteral("ID08129001"), count, 0, TQueryOptions(), AFields, ATables, AWhere,
-                             QString(), AOrder);
-  if (reply.isEmpty() || !IsResultOK(reply)) return std::nullopt;
-  const int fields = int(AFields.split(u',').size());
-  TRows rows;
-  for (int r = 0; r < count && !reply.isEmpty(); ++r) {
-    QString line, value;
-    CutFirstRow(reply, line);
-    QStringList row;
-    for (int c = 0; c < fields; ++c) {
-      CutFirstFieldOnly(line, value);
-      row << NoNull(value);
-    }
-    rows.push_back(row);
-  }
-  return rows;
+  return TOOL_SelectRows(QStringLiteral("ID08129001"), AFields, ATables, AWhere, AOrder);
 }
 
 QString PayerTable(const QString& AWho) {
@@ -113,6 +95,27 @@ QString FormatTeacherRow(const QStringList& ARow, const QString& APattern) {
 }
 
 }  // namespace
+
+std::optional<std::vector<QStringList>> TOOL_SelectRows(const QString& AErrorID, const QString& AFields,
+                                                        const QString& ATables, const QString& AWhere,
+                                                        const QString& AOrder) {
+  int count = 0;
+  QString reply = SendSELECT(AErrorID, count, 0, TQueryOptions(), AFields, ATables, AWhere, QString(), AOrder);
+  if (reply.isEmpty() || !IsResultOK(reply)) return std::nullopt;
+  const int fields = int(AFields.split(u',').size());
+  std::vector<QStringList> rows;
+  for (int r = 0; r < count && !reply.isEmpty(); ++r) {
+    QString line, value;
+    CutFirstRow(reply, line);
+    QStringList row;
+    for (int c = 0; c < fields; ++c) {
+      CutFirstFieldOnly(line, value);
+      row << (IsNULL(value) ? QString() : value);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 QString FormatStudentIdent(const QString& ASurname, const QString& AForename, int AAlbum, int ADegNo, int AFac,
                            int ABranch, int AUnv) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class TStrings;
 class TDbRecord;
@@ -19,6 +21,13 @@ class TGenericUser;
 // each placeholder everywhere and ignoring case.
 QString FormatStudentIdent(const QString& ASurname, const QString& AForename, int AAlbum, int ADegNo, int AFac,
                            int ABranch, int AUnv);
+
+// The rows of one SELECT (AFields comma-separated, each a column of the
+// rows), null values empty; nullopt when the read failed (the SQL layer has
+// reported it).
+std::optional<std::vector<QStringList>> TOOL_SelectRows(const QString& AErrorID, const QString& AFields,
+                                                        const QString& ATables, const QString& AWhere,
+                                                        const QString& AOrder = QString());
 
 // The payer's personal bank account (C_USERSACC): number and bank id empty
 // and row id "-1" when there is none; a null number or bank id is empty.

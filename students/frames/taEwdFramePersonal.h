@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Components/controls/LigForm.h"
+#include "foundation/table/DbRecord.h"
 #include "students/frames/taEwdFrameGeneral.h"
 
 class TCountryDictionary;

@@ -9,6 +9,9 @@
 #include "platform/core/Messages.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taTools_Grid.h"
+#include "students/editwindow/taEwdAddPractices.h"
+#include "students/editwindow/taEwdMonitContracts.h"
+#include "students/editwindow/taEwdPrizesAdd.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
 TfrmEwdStudentsList::TfrmEwdStudentsList(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
@@ -36,6 +39,17 @@ void TfrmEwdStudentsList::AfterConstruction() {
   btnCompare->SetBounds(4, 2, 166, 31);
   FrameEwdStudentsList->btnClose->SetLeft(174);
   btnCompare->OnClick = [this](TObject*) { btnCompareClick(); };
+  // The group operations of the register's dialogs over the grid's selected
+  // students, beside the frame's own.
+  const auto operation = [this](const QString& ACaption, std::function<void(TLigGrid*)> ARun) {
+    auto* mi = Make<TMenuItem>(FrameEwdStudentsList->pmEwdOperations);
+    mi->SetCaption(ACaption);
+    mi->OnClick = [this, ARun](TObject*) { ARun(FrameEwdStudentsList->gStudents); };
+    FrameEwdStudentsList->pmEwdOperations->Items()->Add(mi);
+  };
+  operation(QStringLiteral("Grupowe dodawanie praktyk"), [](TLigGrid* AGrid) { AddPracticeToSelectedStudents(AGrid); });
+  operation(QStringLiteral("Grupowe dodawanie nagród"), [](TLigGrid* AGrid) { AddPrizeToSelectedStudents(AGrid); });
+  operation(QStringLiteral("Grupowe numerowanie umów"), [](TLigGrid* AGrid) { ShowMonitContracts(AGrid); });
   OnClose = [](TObject*, TCloseAction& AAction) { AAction = caFree; };
   ReloadConfig();
 }

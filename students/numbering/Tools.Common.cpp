@@ -13,11 +13,14 @@
 #include "middletier/DataModel.E.Student.h"
 #include "middletier/DataModel.EL.ExamMark.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/core/Messages.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
+#include "security/taDBAccess.h"
 #include "shell/settings/taSettings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -383,37 +386,57 @@ void ShowPhotoStatus(TShape& AShape, int AStatus) {
 
 // ---------------------------------------------------------- numbering
 
-TAlbumPair AssignNextAlbumNumber(int AStudentID, int AUnv, const QString& APesel) {
-  return AssignAlbumNumber(QStringLiteral("(SELECT MAX(ALBUM) FROM E_STUDENTS WHERE UNV = %1) + 1").arg(AUnv),
-                           AStudentID, AUnv, APesel);
+// The user's reads reach only the records of his data rights, so a number
+// found by reading is only where the search starts: the server ("69"),
+// which counts over every record, says whether a number is held.
+
+namespace {
+
+QString AlbumPeselText(const QString& APesel) {
+  return QStringLiteral("Osoba o numerze PESEL %1 ma już album na tej uczelni w rekordzie spoza Twoich uprawnień do "
+                        "danych: nie można nadać jej drugiego albumu.")
+      .arg(APesel);
 }
 
-TAlbumPair AssignFreeAlbumNumber(int AStudentID, int AUnv, const QString& APesel) {
-  const QString key = AUnv == 1 ? QStringLiteral("ALBUM_NO_TRESHOLD") : QStringLiteral("ALBUM_NO_TRESHOLD_%1").arg(AUnv);
-  const int threshold = TSettings::IntDef(key, 0);
-  const bool fb = Firebird();
-  const QString free =
-      QStringLiteral("(SELECT %1 s.ALBUM + 1 AS FREE_ALBUM FROM E_STUDENTS s WHERE s.UNV = %2 AND NOT EXISTS (SELECT "
-                     "ss.ALBUM from E_STUDENTS ss where s.ALBUM + 1 = ss.ALBUM and ss.UNV = %3) and s.ALBUM + 1 >= %4 "
-                     "ORDER by s.UNV, s.ALBUM %5)")
-          .arg(fb ? QStringLiteral("FIRST 1") : QString())
-          .arg(AUnv)
-          .arg(AUnv)
-          .arg(threshold)
-          .arg(fb ? QString() : QStringLiteral("LIMIT 1"));
-  return AssignAlbumNumber(Dialect().IIF(free + QStringLiteral(" is NULL"), QString::number(threshold), free),
-                           AStudentID, AUnv, APesel);
+// 1 when a record of AUnv holds AAlbum (with ADegNo when above 0), the
+// record AStudentID left out; 0 when none; -1 when the server did not tell.
+int AlbumHeld(int AUnv, int AAlbum, int ADegNo, int AStudentID) {
+  return SQLKeyTaken(QStringLiteral("ALBUM"), {QString::number(AUnv), QString::number(AAlbum),
+                                               ADegNo > 0 ? QString::number(ADegNo) : QString(),
+                                               QString::number(AStudentID)});
 }
 
-TAlbumGenerateFunction AlbumGenerator() {
-  if (TSettings::StrDef(QStringLiteral("ALBUM_NO_GENERATOR"), QStringLiteral("LAST_NUMBER")) ==
-      QLatin1String("LAST_NUMBER"))
-    return AssignNextAlbumNumber;
-  return AssignFreeAlbumNumber;
+// The first number from AFrom (at least 1) up that AHeld (an AlbumHeld)
+// finds free; 0 when the server did not tell.
+int FirstNotHeld(int AFrom, const std::function<int(int)>& AHeld) {
+  for (int n = std::max(AFrom, 1); n > 0; ++n) {
+    const int held = AHeld(n);
+    if (held == 0) return n;
+    if (held != 1) return 0;
+  }
+  return 0;
 }
 
-TAlbumPair AssignAlbumNumber(const QString& AAlbumExpression, int AStudentID, int AUnv, const QString& APesel,
-                             TAlbumPair ACallerPair) {
+// The first album of AUnv from AFrom up that no record holds.
+int FirstAlbumNotHeld(int AUnv, int AFrom, int AStudentID) {
+  return FirstNotHeld(AFrom, [=](int AAlbum) { return AlbumHeld(AUnv, AAlbum, 0, AStudentID); });
+}
+
+// 1 when a record of AUnv (not AStudentID) with the PESEL holds an album,
+// 0 when none or the text is no PESEL the server takes (11 digits), -1 when
+// the server did not tell.
+int PeselHoldsAlbum(const QString& APesel, int AUnv, int AStudentID) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{11}$"));
+  if (!digits.match(APesel).hasMatch()) return 0;
+  return SQLKeyTaken(QStringLiteral("PESELALBUM"), {APesel, QString::number(AUnv), QString::number(AStudentID)});
+}
+
+// The album of the student and its degree number: the person's own album
+// (PESEL) with the next free degree number, else AFresh's number (the text
+// of a number or of an SQL expression; empty: none) with 1. Only a record
+// without an album is numbered.
+TAlbumPair GiveAlbum(const std::function<QString()>& AFresh, int AStudentID, int AUnv, const QString& APesel,
+                     TAlbumPair ACallerPair) {
   TRightsBypass bypass;
   bool postgraduate = false;
   if (QUICK_Select(QStringLiteral("STYP"), QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(AStudentID)) &&
@@ -435,14 +458,84 @@ TAlbumPair AssignAlbumNumber(const QString& AAlbumExpression, int AStudentID, in
     held = QUICK_AsInteger(1);
     heldDegNo = QUICK_AsInteger(2);
   }
+  QString set;
+  if (held >= 1) {
+    // Degree numbers of the person that the user does not see are skipped.
+    const int degNo =
+        FirstNotHeld(heldDegNo + 1, [=](int ADegNo) { return AlbumHeld(AUnv, held, ADegNo, AStudentID); });
+    if (degNo < 1) return ACallerPair;
+    set = QStringLiteral("ALBUM=%1, DEGNO=%2").arg(held).arg(degNo);
+  } else {
+    // A person whose album the user may not see gets no second one.
+    if (!postgraduate && !pesel.isEmpty()) {
+      const int hidden = PeselHoldsAlbum(pesel, AUnv, AStudentID);
+      if (hidden == 1) MsgError(AlbumPeselText(pesel));
+      if (hidden != 0) return ACallerPair;
+    }
+    const QString fresh = AFresh();
+    if (fresh.isEmpty()) return ACallerPair;
+    set = QStringLiteral("ALBUM = ") + fresh + QStringLiteral(", DEGNO=1");
+  }
   const QString guard = IdLiteral(AStudentID) + QStringLiteral(" and ALBUM = 0 AND UNV<>0");
-  const QString set = held < 1 ? QStringLiteral("ALBUM = ") + AAlbumExpression + QStringLiteral(", DEGNO=1")
-                               : QStringLiteral("ALBUM=%1, DEGNO=%2").arg(held).arg(heldDegNo + 1);
   if (!UPDATE(QStringLiteral("E_STUDENTS"), set, guard, false, true)) return ACallerPair;
   if (!QUICK_Select(QStringLiteral("ALBUM, DEGNO"), QStringLiteral("E_STUDENTS"), IdLiteral(AStudentID)) ||
       QUICK_RowCount < 1)
     return ACallerPair;
   return {QUICK_AsInteger(1), QUICK_AsInteger(2)};
+}
+
+// AFind's number (0: none) as the text of a new album.
+std::function<QString()> AlbumText(std::function<int()> AFind) {
+  return [AFind = std::move(AFind)] {
+    const int album = AFind();
+    return album > 0 ? QString::number(album) : QString();
+  };
+}
+
+}  // namespace
+
+TAlbumPair AssignNextAlbumNumber(int AStudentID, int AUnv, const QString& APesel) {
+  return GiveAlbum(AlbumText([=] {
+                     if (!QUICK_Select(QStringLiteral("COALESCE(MAX(ALBUM), 0)"), QStringLiteral("E_STUDENTS"),
+                                       QStringLiteral("UNV = %1").arg(AUnv)) ||
+                         QUICK_RowCount < 1)
+                       return 0;
+                     return FirstAlbumNotHeld(AUnv, QUICK_AsInteger(1) + 1, AStudentID);
+                   }),
+                   AStudentID, AUnv, APesel, {});
+}
+
+TAlbumPair AssignFreeAlbumNumber(int AStudentID, int AUnv, const QString& APesel) {
+  const QString key = AUnv == 1 ? QStringLiteral("ALBUM_NO_TRESHOLD") : QStringLiteral("ALBUM_NO_TRESHOLD_%1").arg(AUnv);
+  const int threshold = TSettings::IntDef(key, 0);
+  return GiveAlbum(AlbumText([=] {
+                     // The first gap the user sees; a number held by a record he does not see
+                     // makes the next one the gap's (its predecessor is held).
+                     if (!QUICK_Select(QStringLiteral("s.ALBUM + 1 AS FREE_ALBUM"), QStringLiteral("E_STUDENTS s"),
+                                       QStringLiteral("s.UNV = %1 AND NOT EXISTS (SELECT ss.ALBUM from E_STUDENTS ss "
+                                                      "where s.ALBUM + 1 = ss.ALBUM and ss.UNV = %2) and s.ALBUM + 1 "
+                                                      ">= %3")
+                                           .arg(AUnv)
+                                           .arg(AUnv)
+                                           .arg(threshold),
+                                       QStringLiteral("s.UNV, s.ALBUM")) &&
+                         !QUICK_OK)
+                       return 0;
+                     return FirstAlbumNotHeld(AUnv, QUICK_RowCount > 0 ? QUICK_AsInteger(1) : threshold, AStudentID);
+                   }),
+                   AStudentID, AUnv, APesel, {});
+}
+
+TAlbumGenerateFunction AlbumGenerator() {
+  if (TSettings::StrDef(QStringLiteral("ALBUM_NO_GENERATOR"), QStringLiteral("LAST_NUMBER")) ==
+      QLatin1String("LAST_NUMBER"))
+    return AssignNextAlbumNumber;
+  return AssignFreeAlbumNumber;
+}
+
+TAlbumPair AssignAlbumNumber(const QString& AAlbumExpression, int AStudentID, int AUnv, const QString& APesel,
+                             TAlbumPair ACallerPair) {
+  return GiveAlbum([&] { return AAlbumExpression; }, AStudentID, AUnv, APesel, ACallerPair);
 }
 
 bool IsAlbumNumberFree(TStudentBasicData& AStudent) {
@@ -461,10 +554,14 @@ bool IsAlbumNumberFree(TStudentBasicData& AStudent) {
     AStudent.Degno = QUICK_AsInteger(2) + 1;
     return true;
   }
-  // A count that failed (-1) cannot tell the album is free.
-  const int count = SQL::Count(QStringLiteral("ID"), QStringLiteral("E_STUDENTS"),
-                               QStringLiteral("ALBUM=%1 AND UNV=%2 and ID <> %3").arg(AStudent.Album).arg(unv).arg(AStudent.ID));
-  return count == 0;
+  // A person whose album the user may not see is not given another one.
+  if (!pesel.isEmpty()) {
+    const int hidden = PeselHoldsAlbum(pesel, unv, AStudent.ID);
+    if (hidden == 1) MsgError(AlbumPeselText(pesel));
+    if (hidden != 0) return false;
+  }
+  // A server that did not tell (-1) cannot tell the album is free.
+  return AlbumHeld(unv, AStudent.Album, 0, AStudent.ID) == 0;
 }
 
 QString AssignFirstFreeNumber(int AID, const QString& ATable, const QString& AColumn) {

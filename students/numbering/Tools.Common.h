@@ -118,22 +118,31 @@ struct TAlbumPair {
 using TAlbumGenerateFunction = std::function<TAlbumPair(int AStudentID, int AUnv, const QString& APesel)>;
 using TFreeNumberGenerateFunction = std::function<QString(int AID)>;
 
-// The highest album of the university plus one.
+// The user reads only the records of his data rights: a number found by
+// reading is where the search starts, and the server, counting over every
+// record, says whether a number is held. A person (PESEL) holding an album
+// in a record the user does not see gets none (an error says why).
+//
+// The highest album of the university the user sees plus one, or the
+// first number above it that no record holds.
 TAlbumPair AssignNextAlbumNumber(int AStudentID, int AUnv, const QString& APesel);
-// The first free album not below the university's threshold.
+// The first free album not below the university's threshold: the first gap
+// the user sees, or the first number above it that no record holds.
 TAlbumPair AssignFreeAlbumNumber(int AStudentID, int AUnv, const QString& APesel);
 // The generator the setting ALBUM_NO_GENERATOR chooses ("LAST_NUMBER": next).
 TAlbumGenerateFunction AlbumGenerator();
 // Gives the student an album: the person's own album with the next degree
-// number when the PESEL has one in the university (not for a postgraduate
-// study type), else AAlbumExpression with degree number 1. Only a record
-// without an album is numbered; the pair read back after the server's OK is
-// given, a failure gives ACallerPair. Whatever the rights.
+// number no record holds when the PESEL has one in the university (not for
+// a postgraduate study type), else AAlbumExpression (a number, or SQL the
+// user's reads compute) with degree number 1. Only a record without an
+// album is numbered; the pair read back after the server's OK is given, a
+// failure gives ACallerPair.
 TAlbumPair AssignAlbumNumber(const QString& AAlbumExpression, int AStudentID, int AUnv, const QString& APesel,
                              TAlbumPair ACallerPair = {});
 // Whether a typed album may be used; a PESEL holding an album in the
-// university proposes that album with the next degree number. A failed count
-// reads taken.
+// university proposes that album with the next degree number; a PESEL
+// holding one the user does not see refuses (an error says why). A failed
+// check reads taken.
 bool IsAlbumNumberFree(TStudentBasicData& AStudent);
 
 QString GetNewDiplomaNumber(int AStudentID);

@@ -600,6 +600,10 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
       {"PESEL{#}04250812345", "OK{#}1{#}"},
       {"PESEL{#}95010100100", "OK{#}0{#}"},
       {"PESEL{#}04250812346", "OK{#}0{#}"},
+      // A person's album in a university: any record with the PESEL.
+      {"PESELALBUM{#}95010100100{#}1{#}", "OK{#}1{#}"},
+      {"PESELALBUM{#}95010100100{#}2{#}", "OK{#}0{#}"},
+      {"PESELALBUM{#}04250812345{#}1{#}" + iga, "OK{#}1{#}"},
   };
   for (const auto& k : studentKeys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
   // Anything but whole numbers (a PESEL: 11 digits; an IDKEY: three runs
@@ -609,7 +613,8 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
         "PESEL{#}042508123456", "PESEL{#}0425081234' OR '1'='1", "PESEL{#}-4250812345", "PESEL{#}",
         "IDKEY{#}1-x-1", "IDKEY{#}1-66001", "IDKEY{#}1--66001-1", "IDKEY{#}1-66001-1' OR '1'='1", "IDKEY{#}",
         "IDKEY{#}1-66001-1{#}1 OR 1=1", "ALBUM{#}1{#}66001{#}1{#}x", "ALBUM{#}1{#}66001{#}y", "CANDALBUM{#}1{#}x",
-        "CANDALBUM{#}{#}66101", "NAME{#}Żurawska"})
+        "CANDALBUM{#}{#}66101", "PESELALBUM{#}0425081234x{#}1", "PESELALBUM{#}04250812345{#}1 OR 1=1",
+        "PESELALBUM{#}04250812345{#}1{#}x", "NAME{#}Żurawska"})
     EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
   DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
   EXPECT_EQ(Rows("E_STUDENTS"), students);
@@ -660,6 +665,61 @@ TEST(RolePrefix, DatabasesWhoseNamesBeginAlikeShareNoRoles) {
   for (const auto* c : {&a, &b}) EXPECT_LE(apserver::RolePrefix(*c).size() + 13, 63u);
   a.PgDatabase = "Tarvo_Test";
   EXPECT_EQ(apserver::RolePrefix(a), "tarvo_test");
+}
+
+// A student's key change ("07") and critical study data ("27") are the
+// data rights' like any write of the record: a reader of the faculty may
+// do neither, a user of the faculty with its major 2 only read may not
+// change a major-2 student nor move his own student into major 2, and
+// what is refused changes nothing.
+TEST_P(Privileges, AStudentsKeyAndStudyDataChangeWithinTheDataRightsOnly) {
+  const auto& made = Accounts()[GetParam()];
+  for (const char* album : {"990101", "990102"}) {
+    const std::string mjr = album == std::string("990101") ? "1" : "2";
+    S->Sql(std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FAC, MJR, SEMNO, IDKEY) VALUES (1, ") + album +
+           ", 1, 'PRAWA', 1, " + mjr + ", 2, '1-" + album + "-1')");
+    S->Sql(std::string("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO) VALUES (1, ") + album +
+           ", 1, 20251, 1, " + mjr + ", 1)");
+  }
+  // "27" of one student: level, semester, major (-1 kept), semester of study.
+  auto change = [&](const TAccount& AWho, const std::string& AAlbum, int ALevel, int ASem, int AMjr, int ASemno) {
+    std::vector<std::string> f(34, "");
+    f[0] = Value("SELECT VER_TEMPL_CD FROM G_USERS WHERE CODE = " + AWho.Code);
+    f[1] = "1", f[2] = AAlbum, f[3] = "1";
+    for (int i : {6, 7, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 20, 28}) f[i] = "-1";
+    f[14] = std::to_string(AMjr), f[21] = std::to_string(ASemno);
+    f[24] = f[25] = Fb() ? "N" : "f";
+    f[26] = std::to_string(ALevel), f[27] = std::to_string(ASem);
+    std::string body;
+    for (std::size_t i = 0; i < f.size(); ++i) body += (i ? "{#}" : "") + f[i];
+    return body;
+  };
+  const std::string before = Rows("E_STUDENTS") + Rows("D_STDSEM");
+  const struct {
+    const char* Login;
+    std::string Code, Body, Refusal;
+  } refused[] = {
+      {"P_ODCZYT", "07", "E_STUDENTS{#}1{$}990101{$}1{#}1{$}990103{$}1", "Brak uprawnień do edycji rekordu"},
+      {"P_ODCZYT", "27", change(made.at("P_ODCZYT"), "990101", 2, 20251, -1, 3), "Brak uprawnień do edycji rekordu"},
+      {"P_KIERUNEK", "07", "E_STUDENTS{#}1{$}990102{$}1{#}1{$}990104{$}1", "Brak uprawnień do edycji rekordu"},
+      {"P_KIERUNEK", "27", change(made.at("P_KIERUNEK"), "990101", 1, 0, 2, -1), "Brak uprawnień do edycji rekordu"},
+      // A user without students does not even see the record.
+      {"P_BEZ_STUDENTOW", "27", change(made.at("P_BEZ_STUDENTOW"), "990101", 3, 20251, -1, 3), "Nie znaleziono studenta"},
+  };
+  for (const auto& c : refused) {
+    auto link = As(made.at(c.Login));
+    const std::string reply = link->Request(c.Code, c.Body).Text();
+    EXPECT_TRUE(Refused(reply) && reply.find(c.Refusal) != std::string::npos) << c.Login << " " << c.Code << " -> " << reply;
+  }
+  EXPECT_EQ(Rows("E_STUDENTS") + Rows("D_STDSEM"), before);
+  // Within his rights the same user changes both.
+  auto link = As(made.at("P_KIERUNEK"));
+  EXPECT_EQ(link->Request("27", change(made.at("P_KIERUNEK"), "990101", 3, 20251, -1, 3)).Text(), "OK{#}1{#}1{#}0{#}0{#}");
+  EXPECT_EQ(link->Request("07", "E_STUDENTS{#}1{$}990101{$}1{#}1{$}990103{$}1").Text(), "OK{#}1{#}");
+  EXPECT_EQ(Value("SELECT IDKEY FROM E_STUDENTS WHERE ALBUM = 990103"), "1-990103-1");
+  EXPECT_EQ(Value("SELECT SEMNO FROM D_STDSEM WHERE ALBUM = 990103"), "3");
+  S->Sql("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 990100 AND 990199");
+  S->Sql("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 990100 AND 990199");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Privileges, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL),

@@ -354,15 +354,17 @@ TEST_P(Protocol, AFrameNamingAnotherUserIsRefused) {
 
 TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
   Login();
-  const std::string students = Fb() ? "SELECT FIRST %d ALBUM FROM E_STUDENTS ORDER BY ALBUM{#}1"
-                                    : "SELECT album FROM e_students ORDER BY album LIMIT %d{#}1";
+  // The rows with an album (candidates have none yet).
+  const std::string students = Fb() ? "SELECT FIRST %d ALBUM FROM E_STUDENTS WHERE ALBUM > 0 ORDER BY ALBUM{#}1"
+                                    : "SELECT album FROM e_students WHERE album > 0 ORDER BY album LIMIT %d{#}1";
   auto sql = [&](int AAsk) {
     char b[200];
     std::snprintf(b, sizeof b, students.c_str(), AAsk);
     return std::string(b);
   };
   // No limit: every row and NONEXT.
-  const std::string all = Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS{#}1" : "SELECT album FROM e_students{#}1", 0);
+  const std::string all =
+      Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS WHERE ALBUM > 0{#}1" : "SELECT album FROM e_students WHERE album > 0{#}1", 0);
   const int n = int(BodyRows(all).size());
   ASSERT_GE(n, 300) << "the demo's students";
   EXPECT_EQ(all.substr(all.size() - 9), "NONEXT{#}");

@@ -97,7 +97,7 @@ TEST_P(CodeListServerTest, TableDictionariesLoad) {
       {"values", [] { return std::make_unique<TTDic_DicValue>(); }, 8, "NME", "Zarządzenie"},
       {"acceptance conditions", [] { return std::make_unique<TTDic_AcceptCond>(); }, 3, "NME_GER", ""},
       {"qualifications", [] { return std::make_unique<TTDic_Qualif>(); }, 2, "NME_FRA", "licence"},
-      {"laboratories", [] { return std::make_unique<TTDic_Labs>(); }, 2, "NAME", "Laboratorium komputerowe"},
+      {"laboratories", [] { return std::make_unique<TTDic_Labs>(); }, 3, "NAME", "Laboratorium komputerowe"},
       {"engagements", [] { return std::make_unique<TTDic_TchEng>(); }, 6, "PNS", "0"},
       {"action definitions", [] { return std::make_unique<TTDic_TchActDef>(); }, 2, "SHT", "ZAT"},
       {"over-base kinds", [] { return std::make_unique<TTDic_Overbase>(); }, 4, "SHT", ""},

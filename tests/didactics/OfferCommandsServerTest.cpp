@@ -134,8 +134,9 @@ TEST_P(OfferCommandsServerTest, TheKeyChangeRenamesTheCourseEverywhere) {
   EXPECT_EQ(SQLChangeCode("D_OFFER", "KRX03", "KRX09", reply), -1);
   EXPECT_TRUE(reply.contains("jest już zajęty")) << reply.toStdString();
   EXPECT_EQ(Count("D_OFRFRM", "OFR_CD = 'KRX03'"), "1");
-  // Nothing to rename answers 0; a table without a key line is refused.
-  EXPECT_EQ(SQLChangeCode("D_OFFER", "KRX77", "KRX78", reply), 0);
+  // A key no row has is refused; so is a table without a key line.
+  EXPECT_EQ(SQLChangeCode("D_OFFER", "KRX77", "KRX78", reply), -1);
+  EXPECT_TRUE(reply.contains("nie ma rekordu o kluczu KRX77")) << reply.toStdString();
   EXPECT_EQ(SQLChangeCode("D_PLACES_X", "A", "B", reply), -1);
 }
 

@@ -39,6 +39,8 @@ const TOpens Opens[] = {
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
     {"Dydaktyka > Lista Kursów", "TfrmDidOfferList", TClose::Form},
     {"Dydaktyka > Bloki kursów", "TfrmDidBlocksList", TClose::Form},
+    {"Rekrutacja > Lista rekrutacyjna", "TfrmEnrollment", TClose::Form},
+    {"Rekrutacja > Kandydaci z podziałem na rok urodzenia", "TfrmStatistics", TClose::Form},
     {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
     {"Portal > Funkcje użytkowników", "TfrmUserFunctions", TClose::Form},
     // The demo's settings name no portal: "Błędny adres portalu Nimba".
@@ -77,7 +79,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", 9},
     {"Ewidencja > Eksport danych dla Działu Nauczania", 9},
     {"Ewidencja > Konfiguracja eksportu do Excela", 9},
-    {"Rekrutacja > Lista rekrutacyjna", 13},
     {"Rekrutacja > Lista podań (www)", 13},
     {"Rekrutacja > Konfiguracja", 13},
     {"Dydaktyka > Lista Kierunków", 11},

@@ -20,6 +20,7 @@
 #include "shell/settings/taSettings.h"
 #include "students/lists/taEwdChooseAction.h"
 #include "students/numbering/Tools.Common.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 #include <algorithm>
@@ -36,10 +37,50 @@ std::vector<int> Sorted(const QList<int>& A) {
   return v;
 }
 
-class ToolsCommonServerTest : public LoggedInTest {
+// The rows and settings of the numbering tests, over either login.
+template <class TBase>
+class TNumberingRows : public TBase {
+protected:
+  int IdOf(int AUnv, int AAlbum, int ADegNo = 1) {
+    return this->DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV=%1 AND ALBUM=%2 AND DEGNO=%3")
+                           .arg(AUnv)
+                           .arg(AAlbum)
+                           .arg(ADegNo))
+        .toInt();
+  }
+  // A record of university AUnv; its ID.
+  int AddStudent(int AUnv, int AAlbum, int ADegNo = 1, const QString& APesel = QString(), int AStyp = 1,
+                 int ARecKind = 1, int AMjrNumber = 0) {
+    this->DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, STYP, REC_KIND, PESEL, "
+                            "MJR_NUMBER) VALUES (%1, %2, %3, 'Próbny', 'Jan', %4, %5, '%6', %7)")
+                 .arg(AUnv)
+                 .arg(AAlbum)
+                 .arg(ADegNo)
+                 .arg(AStyp)
+                 .arg(ARecKind)
+                 .arg(APesel)
+                 .arg(AMjrNumber));
+    return this->DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENTS WHERE UNV=%1").arg(AUnv)).toInt();
+  }
+  void Setting(const QString& AName, const QString& AValue) {
+    this->DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(AName));
+    this->DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '%1', '%2')")
+                 .arg(AName, AValue));
+    TSettings::Clear();
+  }
+  QString Album(int AID) { return this->DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID=%1").arg(AID)); }
+  // The rows the numbering tests add live in universities 7 to 9.
+  void DropNumberingRows() {
+    this->Direct("DELETE FROM E_STUDENTS WHERE UNV IN (7, 8, 9)");
+    this->Direct("DELETE FROM G_SETTINGS WHERE SETT_NAME LIKE 'ALBUM_NO_TRESHOLD_%' AND SETT_NAME <> "
+                 "'ALBUM_NO_TRESHOLD_2'");
+  }
+};
+
+class ToolsCommonServerTest : public TNumberingRows<LoggedInTest> {
 protected:
   void SetUp() override {
-    LoggedInTest::SetUp();
+    TNumberingRows::SetUp();
     if (HasFatalFailure()) return;
     OwnSettings = !TASettings();
     if (OwnSettings) CreateTASettings();
@@ -55,47 +96,18 @@ protected:
     if (Server) {
       // The rows the numbering tests add live in universities 7 to 9 and in
       // dissertations of semester 29991.
-      Direct("DELETE FROM E_STUDENTS WHERE UNV IN (7, 8, 9) OR (UNV = 2 AND ALBUM = 100101)");
+      DropNumberingRows();
+      Direct("DELETE FROM E_STUDENTS WHERE UNV = 2 AND ALBUM = 100101");
       Direct("DELETE FROM E_DISSERTATION WHERE SEM = 29991");
       Direct("UPDATE E_DISSERTATION SET DIPLOMA_NO_INT = 0");
       Direct("DELETE FROM G_SETTINGS WHERE SETT_NAME IN ('SKIP_DELETED_DIPLOMA_NO', 'STS03')");
-      Direct("DELETE FROM G_SETTINGS WHERE SETT_NAME LIKE 'ALBUM_NO_TRESHOLD_%' AND SETT_NAME <> "
-             "'ALBUM_NO_TRESHOLD_2'");
       Direct("UPDATE E_STUDENTS SET DIPLOMA_NEW = 0 WHERE DIPLOMA_NEW <> 0");
       Direct("DELETE FROM AUTH_USER_PERMS WHERE PERMISSION_ID IN (9001, 9002)");
     }
     TSettings::Clear();
     if (OwnSettings) FreeTASettings();
-    LoggedInTest::TearDown();
+    TNumberingRows::TearDown();
   }
-  int IdOf(int AUnv, int AAlbum, int ADegNo = 1) {
-    return DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV=%1 AND ALBUM=%2 AND DEGNO=%3")
-                           .arg(AUnv)
-                           .arg(AAlbum)
-                           .arg(ADegNo))
-        .toInt();
-  }
-  // A record of university AUnv; its ID.
-  int AddStudent(int AUnv, int AAlbum, int ADegNo = 1, const QString& APesel = QString(), int AStyp = 1,
-                 int ARecKind = 1, int AMjrNumber = 0) {
-    DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, STYP, REC_KIND, PESEL, "
-                            "MJR_NUMBER) VALUES (%1, %2, %3, 'Próbny', 'Jan', %4, %5, '%6', %7)")
-                 .arg(AUnv)
-                 .arg(AAlbum)
-                 .arg(ADegNo)
-                 .arg(AStyp)
-                 .arg(ARecKind)
-                 .arg(APesel)
-                 .arg(AMjrNumber));
-    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENTS WHERE UNV=%1").arg(AUnv)).toInt();
-  }
-  void Setting(const QString& AName, const QString& AValue) {
-    DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(AName));
-    DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '%1', '%2')")
-                 .arg(AName, AValue));
-    TSettings::Clear();
-  }
-  QString Album(int AID) { return DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID=%1").arg(AID)); }
   bool OwnSettings = false;
 };
 
@@ -388,8 +400,8 @@ TEST_P(ToolsCommonServerTest, ATypedAlbumIsFreeTakenOrTheHoldersOwn) {
     EXPECT_EQ(s.Degno, c.DegNoAfter) << c.What;
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList());
-  // A count that fails reads taken.
-  Script("02", "*COUNT*", "ERROR{#}B021:odmowa{#}");
+  // A check that fails reads taken.
+  Script("69", "*", "ERROR{#}B021:odmowa{#}");
   TStudentBasicData s;
   s.ID = -5;
   s.Album = 17;
@@ -505,5 +517,108 @@ TEST_P(ToolsCommonServerTest, AnOperationIsEnabledInTheStatusesOfItsDefinition) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ToolsCommonServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// A user with full rights whose reads of E_STUDENTS the test narrows (see
+// HideStudentsFromUsers): the albums he draws or checks are held or free
+// by every record of the university, the ones he does not see included.
+class AlbumRightsServerTest : public TNumberingRows<DataRightsLoginTest> {
+protected:
+  void TearDown() override {
+    if (Server) DropNumberingRows();
+    TSettings::Clear();
+    TNumberingRows::TearDown();
+  }
+  // The user's reads of university 9 give Firebird's answers for the hidden
+  // rows (PostgreSQL hides them itself): the highest album, the first gap
+  // and the PESEL holders.
+  void Hide(const QString& ACondition, const QString& AMax, const QString& AGap, const QStringList& APesels,
+            const QStringList& APeselRows) {
+    QStringList patterns{"*MAX(ALBUM)*UNV = 9*", "*FREE_ALBUM*s.UNV = 9 *"};
+    QStringList replies{"OK{#}" + AMax + "{#}{|}NONEXT{#}", "OK{#}" + AGap + "{#}{|}NONEXT{#}"};
+    for (int i = 0; i < APesels.size(); ++i) {
+      patterns << "*PESEL='" + APesels[i] + "'*";
+      replies << "OK{#}" + APeselRows.value(i) + "NONEXT{#}";
+    }
+    HideStudentsFromUsers(ACondition, patterns, replies);
+  }
+};
+
+TEST_P(AlbumRightsServerTest, AlbumsHeldByRecordsTheUserDoesNotSeeAreNotDrawnNorFree) {
+  for (int a : {1, 2, 10, 3, 11, 12}) AddStudent(9, a);
+  Setting("ALBUM_NO_TRESHOLD_9", "0");
+  LoginAs("R_ALL");
+  if (HasFatalFailure()) return;
+  Hide("UNV = 9 AND ALBUM IN (3, 11, 12)", "10", "3", {}, {});
+  // The user sees 1, 2 and 10: the next album after 10 and the gap at 3 are
+  // held by the records he does not see.
+  struct {
+    const char* What;
+    TAlbumGenerateFunction Generate;
+    int Album;
+  } cases[] = {
+      {"next", AssignNextAlbumNumber, 13},
+      {"first free", AssignFreeAlbumNumber, 4},
+  };
+  for (const auto& c : cases) {
+    const int id = AddStudent(9, 0);
+    const TAlbumPair pair = c.Generate(id, 9, "");
+    EXPECT_EQ(pair.Album, c.Album) << c.What;
+    EXPECT_EQ(pair.DegNo, 1) << c.What;
+    EXPECT_EQ(Album(id), QString::number(c.Album)) << c.What;
+  }
+  const std::pair<int, bool> typed[] = {{3, false}, {12, false}, {14, true}};
+  for (const auto& [album, free] : typed) {
+    TStudentBasicData s;
+    s.ID = -5;
+    s.Album = album;
+    s.StudentVector.FUniversity = 9;
+    EXPECT_EQ(IsAlbumNumberFree(s), free) << album;
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+// A person whose album the user does not see gets no second album, drawn
+// or typed; a degree number the user does not see is skipped.
+TEST_P(AlbumRightsServerTest, APersonsAlbumTheUserDoesNotSee) {
+  AddStudent(9, 5);
+  AddStudent(9, 20, 1, "91010112345");
+  AddStudent(9, 30, 1, "92020212345");
+  AddStudent(9, 30, 2, "92020212345");
+  LoginAs("R_ALL");
+  if (HasFatalFailure()) return;
+  Hide("UNV = 9 AND (ALBUM = 20 OR (ALBUM = 30 AND DEGNO = 2))", "30", "1", {"91010112345", "92020212345"},
+       {"", "30{#}1{#}{|}"});
+  const QString refused = "error: Osoba o numerze PESEL 91010112345 ma już album na tej uczelni w rekordzie spoza "
+                          "Twoich uprawnień do danych: nie można nadać jej drugiego albumu.";
+  for (const auto generate : {AssignNextAlbumNumber, AssignFreeAlbumNumber}) {
+    Msgs->Clear();
+    const int id = AddStudent(9, 0, 1, "91010112345");
+    const TAlbumPair pair = generate(id, 9, "91010112345");
+    EXPECT_EQ(pair.Album, 0);
+    EXPECT_EQ(Album(id), "0");
+    EXPECT_EQ(Msgs->Boxes(), QStringList({refused}));
+  }
+  Msgs->Clear();
+  TStudentBasicData s;
+  s.ID = AddStudent(9, 0, 1, "91010112345");
+  s.Album = 40;
+  s.Degno = 1;
+  s.Pesel = "91010112345";
+  s.StudentVector.FUniversity = 9;
+  EXPECT_FALSE(IsAlbumNumberFree(s));
+  EXPECT_EQ(s.Album, 40);
+  EXPECT_EQ(Msgs->Boxes(), QStringList({refused}));
+
+  // The person seen at 30/1: the next degree number no record holds.
+  Msgs->Clear();
+  const int id = AddStudent(9, 0, 1, "92020212345");
+  const TAlbumPair pair = AssignNextAlbumNumber(id, 9, "92020212345");
+  EXPECT_EQ(pair.Album, 30);
+  EXPECT_EQ(pair.DegNo, 3);
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT DEGNO FROM E_STUDENTS WHERE ID=%1").arg(id)), "3");
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, AlbumRightsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

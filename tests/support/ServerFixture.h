@@ -26,7 +26,8 @@
 // with a zero length), "clear" (all of these off), "script
 // CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]" (a scripted reply for
 // a command whose body matches the * ? pattern), "script-clear", "log-clear",
-// "timestamp N" (the configuration timestamp), "config NAME:value" (one item
+// "timestamp N" (the configuration timestamp), "candidates N" (candidate rows
+// added up to N), "config NAME:value" (one item
 // of the configuration text; an empty value removes it), "versions ITEM ..."
 // (the versions list, blank-separated; none: the file's list again),
 // "login-wait NAME" (how many milliseconds the next login attempt of the

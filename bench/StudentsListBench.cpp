@@ -1,0 +1,414 @@
+// The student register's list window ("Lista studentów", the F2 list frame)
+// over 100,000 students (--students=N) through the stand-in server, on
+// Firebird and on PostgreSQL, logged in as the demo user: the window opened
+// with its first 110 rows and the current student's details (Open), ten
+// PgDn from the top (PgDn10), the last page (End) and the first page again
+// (Home), the surname and the album search, and the list filtered by a
+// group of 2% of the students (Group); and the student edit window opened
+// in edit mode on the list's first row (EditOpen) and ten "next" in it
+// (EditNext10). Each case against the same
+// statements, as the request log holds them, sent bare through SendSELECT
+// (Bare...). The goals: each case within 1.5 times its statements, the
+// group list within 2 times, the last page within 2 times the first, and no
+// dictionary statement sent twice by the edit window's opening and its ten
+// "next" (the program counts them from the request log). At the
+// end the program prints the ratios of the medians (--runs=N repetitions,
+// default 5), and notes a replayed statement that did not come out as the
+// window had sent it, and a surname search that did not land on the name.
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/link/DbAP.h"
+#include "platform/ui/AppHost.h"
+#include "platform/ui/UiTest.h"
+#include "security/taUser.h"
+#include "shell/main/taMain.h"
+#include "shell/tools/taStudentFields.h"
+#include "students/editwindow/taEwdStudentsAE.h"
+#include "students/lists/taEwdStudentsList.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/foundation/link/MessageRecorder.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+#include "tests/support/ServerFixture.h"
+#include "tests/support/TestEnv.h"
+#include "bench/BenchLink.h"
+#include "bench/BenchRatios.h"
+#include "bench/BenchReplay.h"
+
+namespace {
+
+long long GStudents = 100000;
+// Repetitions of each case (--runs=N): 5 for the figures, 1 for a check.
+int GRuns = 5;
+const QString kGroup = QStringLiteral("BNCH1");
+const QString kSem = QStringLiteral("20251");
+
+// One engine's server with the students in place, logged in as the program
+// logs in; the values the searches look for.
+class TWorld {
+public:
+  bool Ready() const { return FProblem.empty(); }
+  const std::string& Problem() const { return FProblem; }
+  bool Postgres() const { return FPostgres; }
+  TServerFixture& Server() const { return *FServer; }
+  QString Surname, Album;
+  // The requests each case sent, by case name, taken on its first run, and
+  // their statements as logged.
+  std::map<std::string, std::vector<TBareSelect>> Captured;
+  std::map<std::string, QStringList> Statements;
+  // The requests of other kinds than "02" each case sent (not replayed).
+  std::map<std::string, int> Others;
+  // How the server ran each "02" SELECT: e(xecute), c(ursor) or - (no limit).
+  std::map<std::string, std::string> Runs;
+
+private:
+  friend class TBenchWorlds<TWorld>;
+  explicit TWorld(bool APostgres) : FPostgres(APostgres) {
+    try {
+      FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
+                                               : TServerFixture::TDialect::Firebird);
+      long long have = std::stoll(FServer->Control("students 0"));
+      while (have < GStudents)
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 50000))));
+      // The generated students are current records, as the list lists them.
+      FServer->Sql("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+      const auto members = BodyRows(FServer->Sql(("SELECT COUNT(*) FROM D_STDGRP WHERE GRP_CD = '" + kGroup + "'")
+                                                     .toStdString()));
+      if (members.empty() || members[0].empty() || members[0][0] == "0")
+        FServer->Sql(("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) SELECT UNV, ALBUM, DEGNO, " + kSem +
+                      ", '" + kGroup + "' FROM E_STUDENTS WHERE UNV = 1 AND MOD(ID, 50) = 0")
+                         .toStdString());
+      const auto middle = BodyRows(FServer->Sql("SELECT NAME, ALBUM FROM E_STUDENTS WHERE UNV = 1 AND NAME IS NOT NULL ORDER BY ID OFFSET " +
+                                                std::to_string(GStudents / 2) + " ROWS FETCH NEXT 1 ROWS ONLY"));
+      if (middle.empty() || middle[0].size() < 2) throw std::runtime_error("too few students");
+      Surname = QString::fromStdString(middle[0][0]).trimmed();
+      Album = QString::fromStdString(middle[0][1]).trimmed();
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+  // The program's log-in on this engine's server, its code lists read anew.
+  void Activate() {
+    if (!FProblem.empty()) return;
+    AP::FreeSocket();
+    AP::Reset();
+    AP::Host = QString::fromStdString(FServer->Host());
+    AP::Port = QString::number(FServer->Port());
+    AP::CAFile = QString::fromStdString(FServer->CaFile());
+    AP::Timeout = 60000;
+    ResetCurrentUser();
+    FSession = std::make_shared<TLoggedInSession>();
+    CurrentUser().Login = QString::fromStdString(FServer->Login());
+    CurrentUser().Password = QString::fromStdString(FServer->Password());
+    AP::SetSession(FSession);
+    AP::SetApplication(std::make_shared<IAPApplication>());
+    TDatabase::ClearDriver();
+    TDatabase::SetDriver(CreateDriverForIniValue(FPostgres ? 1 : 0));
+    InstallUserHooks();
+    AP::CreateSocket();
+    if (AP::Connect() != TConnectionStatus::csConnected || FSession->FUserCode.isEmpty()) {
+      FProblem = "the demo user did not log in";
+      return;
+    }
+    SetUpGatewayFactories();
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    TOOL_LoadStudentFieldLists();
+  }
+
+  bool FPostgres;
+  std::string FProblem;
+  TServerFixture* FServer = nullptr;
+  std::shared_ptr<TLoggedInSession> FSession;
+};
+
+using TWorlds = TBenchWorlds<TWorld>;
+
+// The list window of a run, and the edit window over its grid.
+struct TListRun {
+  TfrmEwdStudentsList* Form = nullptr;
+  TfrmStudentAE* Edit = nullptr;
+  TFrameEwdStudentsList* Frame() const { return Form->FrameEwdStudentsList; }
+  TLigGrid* Grid() const { return Frame()->gStudents; }
+  // Each run opens at the list's start, not where the run before left it.
+  void Open() {
+    CurrentStudentAlbum.clear();
+    Form = Make<TfrmEwdStudentsList>(nullptr);
+    UiTest::ShowAndWait(Form);
+    SettleGrid(Grid());
+  }
+  void Close() {
+    if (Edit) Edit->Free();
+    Edit = nullptr;
+    if (Form) Form->Free();
+    Form = nullptr;
+  }
+  // The edit window on the list's first row, as its edit button opens it
+  // (shown without its modal loop).
+  void OpenEdit() {
+    Grid()->GoToDataRow(Grid()->FixedRows());
+    TfrmStudentAE::LastPageIndex = 0;
+    Edit = Make<TfrmStudentAE>(nullptr);
+    Edit->WinType = wtEdit;
+    Edit->LigGrid = Grid();
+    Edit->ReadFromTable(QStringLiteral("ID=") + Grid()->GetCurrentRowCell(QStringLiteral("ID")).trimmed());
+    UiTest::ShowAndWait(Edit);
+  }
+  void Key(int AKey) {
+    UiTest::KeyClick(Form, AKey);
+    SettleGrid(Grid());
+  }
+  void Search(TLigEdit* AEdit, const QString& AValue) {
+    AEdit->SetText(AValue);
+    QChar enter(13);
+    AEdit->OnKeyPress(AEdit, enter);
+    SettleGrid(Grid());
+  }
+};
+
+// A case: what is done before (untimed, the window open), the timed part,
+// and what its end must show; the window closes after each run.
+struct TCase {
+  const char* Name;
+  std::function<void(TListRun&)> Before;
+  std::function<void(TListRun&, TWorld&)> Timed;
+  std::function<bool(TListRun&, TWorld&)> Shows;
+};
+
+const std::vector<TCase>& Cases() {
+  static const std::vector<TCase> cases = {
+      {"Open", nullptr, [](TListRun& r, TWorld&) { r.Open(); },
+       [](TListRun& r, TWorld&) {
+         return r.Grid()->CachedRowsCurrent() >= std::min<long long>(110, GStudents) &&
+                !r.Grid()->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed().isEmpty();
+       }},
+      {"PgDn10", [](TListRun& r) { r.Grid()->FocusGrid(); },
+       [](TListRun& r, TWorld&) {
+         for (int i = 0; i < 10; ++i) r.Key(Qt::Key_PageDown);
+       },
+       [](TListRun& r, TWorld&) { return r.Grid()->CurrentRow() > r.Grid()->FixedRows(); }},
+      {"End", [](TListRun& r) { r.Grid()->FocusGrid(); }, [](TListRun& r, TWorld&) { r.Key(Qt::Key_End); },
+       [](TListRun& r, TWorld&) { return r.Grid()->CachedRowsCurrent() > 0; }},
+      {"Home",
+       [](TListRun& r) {
+         r.Grid()->FocusGrid();
+         r.Key(Qt::Key_End);
+       },
+       [](TListRun& r, TWorld&) { r.Key(Qt::Key_Home); },
+       [](TListRun& r, TWorld&) { return r.Grid()->CachedRowsCurrent() > 0; }},
+      {"Surname", nullptr, [](TListRun& r, TWorld& w) { r.Search(r.Frame()->eName, w.Surname); },
+       // The search sends the typed surname in lower case against the
+       // stored capitalised one: where it lands is noted, not required.
+       [](TListRun& r, TWorld& w) {
+         const QString name = r.Grid()->GetCurrentRowCell(QStringLiteral("NAME")).trimmed();
+         static bool noted = false;
+         if (name.compare(w.Surname, Qt::CaseInsensitive) != 0 && !noted) {
+           std::printf("note: the surname search for %s landed on %s\n", qPrintable(w.Surname), qPrintable(name));
+           noted = true;
+         }
+         return r.Grid()->CachedRowsCurrent() > 0;
+       }},
+      {"Album", nullptr, [](TListRun& r, TWorld& w) { r.Search(r.Frame()->eAlbum, w.Album); },
+       [](TListRun& r, TWorld& w) { return r.Grid()->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed() == w.Album; }},
+      {"Group",
+       [](TListRun& r) {
+         r.Frame()->opfGroup->SetText(kGroup);
+         r.Frame()->ocbGroupSem->SelectItemByKey(kSem);
+       },
+       [](TListRun& r, TWorld&) {
+         r.Frame()->acApplyFilterExecute();
+         SettleGrid(r.Grid());
+       },
+       [](TListRun& r, TWorld&) { return r.Grid()->CachedRowsCurrent() > 0; }},
+      {"EditOpen", [](TListRun&) {}, [](TListRun& r, TWorld&) { r.OpenEdit(); },
+       [](TListRun& r, TWorld&) {
+         return r.Edit && r.Edit->EwdID() == r.Grid()->GetCell(QStringLiteral("ID"), r.Grid()->FixedRows()).trimmed();
+       }},
+      {"EditNext10", [](TListRun& r) { r.OpenEdit(); },
+       [](TListRun& r, TWorld&) {
+         for (int i = 0; i < 10; ++i) r.Edit->btnNextClick();
+       },
+       [](TListRun& r, TWorld&) {
+         return r.Edit->EwdID() == r.Grid()->GetCell(QStringLiteral("ID"), r.Grid()->FixedRows() + 10).trimmed();
+       }},
+  };
+  return cases;
+}
+
+void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
+  TWorld& w = TWorlds::Get(APostgres);
+  if (!w.Ready()) {
+    AState.SkipWithError(w.Problem().c_str());
+    return;
+  }
+  TListRun run;
+  bool first = true;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    if (ACase.Before || std::strcmp(ACase.Name, "Open") != 0) run.Open();
+    if (ACase.Before) ACase.Before(run);
+    if (first) w.Server().Control("log-clear");
+    AState.ResumeTiming();
+    ACase.Timed(run, w);
+    AState.PauseTiming();
+    const bool shows = ACase.Shows(run, w);
+    if (first) {
+      std::vector<TBareSelect> selects;
+      const auto log = w.Server().RequestLog();
+      QStringList& statements = w.Statements[ACase.Name];
+      statements.clear();
+      w.Runs[ACase.Name].clear();
+      int others = 0;
+      for (const auto& e : log)
+        if (e.Code == "02") {
+          statements << QString::fromStdString(e.Body);
+          w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+        } else {
+          ++others;
+        }
+      w.Others[ACase.Name] = others;
+      if (!BareSelects(log, APostgres, selects)) {
+        run.Close();
+        AState.SkipWithError("a logged statement did not read back");
+        return;
+      }
+      w.Captured[ACase.Name] = selects;
+      first = false;
+    }
+    run.Close();
+    AState.ResumeTiming();
+    if (!shows) {
+      AState.SkipWithError("the window did not show what the case asks");
+      return;
+    }
+  }
+  AState.counters["requests"] = double(w.Captured[ACase.Name].size());
+  AState.counters["others"] = double(w.Others[ACase.Name]);
+}
+
+void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
+  TWorld& w = TWorlds::Get(APostgres);
+  if (!w.Ready()) {
+    AState.SkipWithError(w.Problem().c_str());
+    return;
+  }
+  const auto it = w.Captured.find(ACase.Name);
+  if (it == w.Captured.end() || it->second.empty()) {
+    AState.SkipWithError("the window's case did not run first");
+    return;
+  }
+  // Once: the replayed statements as the window sent them.
+  w.Server().Control("log-clear");
+  SendBare(it->second);
+  const auto replayed = w.Server().RequestLog();
+  std::vector<TBareSelect> again;
+  BareSelects(replayed, APostgres, again);
+  std::string runs;
+  for (const auto& e : replayed)
+    if (e.Code == "02") runs += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+  if (runs != w.Runs[ACase.Name])
+    std::printf("note: %s, the server ran the window's statements as %s, the replayed ones as %s\n", ACase.Name,
+                w.Runs[ACase.Name].c_str(), runs.c_str());
+  int differ = 0;
+  for (std::size_t i = 0; i < it->second.size(); ++i)
+    if (i >= again.size() || again[i].Tables.compare(it->second[i].Tables, Qt::CaseInsensitive) != 0 ||
+        again[i].Fields.compare(it->second[i].Fields, Qt::CaseInsensitive) != 0)
+      ++differ;
+  if (differ) std::printf("note: %s, %d of the replayed statements came out otherwise\n", ACase.Name, differ);
+  for (auto _ : AState) benchmark::DoNotOptimize(SendBare(it->second));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--students=", 11) == 0)
+      GStudents = std::max(300LL, std::atoll(argv[i] + 11));
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+      GRuns = std::max(1, std::atoi(argv[i] + 7));
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  TestEnv::Prepare();
+  return RunQtApplication(argc, argv, [&] {
+    SetMessages(std::make_shared<TMessageRecorder>());
+    for (bool pg : {false, true}) {
+      const std::string engine = pg ? "PostgreSQL" : "Firebird";
+      for (const TCase& c : Cases()) {
+        for (const bool bare : {false, true}) {
+          const std::string name = std::string(bare ? "BM_Bare" : "BM_List") + c.Name + "/" + engine;
+          benchmark::RegisterBenchmark(name.c_str(), bare ? BM_Bare : BM_List, pg, c)
+              ->Unit(benchmark::kMillisecond)
+              ->Repetitions(GRuns)
+              ->ReportAggregatesOnly(true)
+              ->UseRealTime();
+        }
+      }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThe list window over its statements sent bare (%lld students; goal <= 1.5, Group <= 2):\n",
+                GStudents);
+    for (const char* e : {"Firebird", "PostgreSQL"})
+      for (const TCase& c : Cases()) {
+        const std::string label = std::string(e).substr(0, 2) + " " + c.Name;
+        reporter.PrintRatio(label.c_str(), std::string("BM_List") + c.Name + "/" + e,
+                            std::string("BM_Bare") + c.Name + "/" + e);
+      }
+    std::printf("\nThe last page over the first (goal <= 2):\n");
+    for (const char* e : {"Firebird", "PostgreSQL"}) {
+      reporter.PrintRatio((std::string(e) + " list").c_str(), std::string("BM_ListEnd/") + e,
+                          std::string("BM_ListHome/") + e);
+      reporter.PrintRatio((std::string(e) + " bare").c_str(), std::string("BM_BareEnd/") + e,
+                          std::string("BM_BareHome/") + e);
+    }
+    std::printf("\nDictionary statements sent more than once by the edit window's opening and ten \"next\" (goal 0):\n");
+    for (bool pg : {false, true}) {
+      TWorld& w = TWorlds::Get(pg);
+      if (!w.Statements.count("EditOpen") || !w.Statements.count("EditNext10")) continue;
+      const QStringList all = w.Statements["EditOpen"] + w.Statements["EditNext10"];
+      QStringList seen, twice;
+      for (const QString& s : all) {
+        const bool dictionary = s.contains(QLatin1String("FROM DIC_"), Qt::CaseInsensitive) ||
+                                s.contains(QLatin1String("FROM G_DIC"), Qt::CaseInsensitive) ||
+                                s.contains(QLatin1String("FROM D_LABS"), Qt::CaseInsensitive);
+        if (!dictionary) continue;
+        if (seen.contains(s) && !twice.contains(s)) twice << s;
+        seen << s;
+      }
+      std::printf("%-12s %lld of %lld\n", pg ? "PostgreSQL" : "Firebird", (long long)twice.size(),
+                  (long long)seen.size());
+      for (const QString& s : twice) std::printf("  %s\n", qPrintable(s.left(160)));
+    }
+    SetMessages(nullptr);
+    TWorlds::EndAll();
+    RemoveUserHooks();
+    benchmark::Shutdown();
+    return 0;
+  });
+}
