@@ -754,6 +754,9 @@ void TFrameDidStudentsList::SetupStudentGrid() {
     LoadStdLayout();
   } catch (const std::exception&) {
   }
+  // A stored layout carries the scheme it was saved with; after creation the
+  // scheme in force stays, across a change of mode too.
+  if (!FbCreating) g->QuietChangeSortScheme(scheme);
 }
 
 // ---------------------------------------------------------------- layouts
@@ -968,12 +971,11 @@ void TFrameDidStudentsList::LimitVqzRanges(bool AWarn) {
 
 void TFrameDidStudentsList::acApplyFilterExecute() {
   const bool newAll = !OneSemesterMode();
-  bool changed = false;
-  if (FAllSemsEnab && newAll != FAllSems) {
-    SaveStdLayout();
-    FAllSems = newAll;
-    changed = true;
-  }
+  // The mode's layout is stored before the grid is set up for the new one,
+  // which then loads its own.
+  if (FAllSemsEnab && newAll != FAllSems) SaveStdLayout();
+  FAllSems = newAll;
+  FAllSemsEnab = true;
   LimitVqzRanges(false);
   QString where;
   PrepareFilter(where);
@@ -984,12 +986,6 @@ void TFrameDidStudentsList::acApplyFilterExecute() {
     if (p) ClearModifiedFlags(p);
   SetFilterModified(false);
   if (gStudents->CanFocus()) gStudents->SetFocus();
-  if (!FAllSemsEnab) {
-    FAllSemsEnab = true;
-    FAllSems = newAll;
-  } else if (changed) {
-    LoadStdLayout();
-  }
 }
 
 void TFrameDidStudentsList::btnClearAllClick() {

@@ -102,6 +102,8 @@ protected:
     }
     return out;
   }
+  void EnsurePagingRows();
+  void PageSchemes(const char* ASemester, int AFrom, int ATo);
   TfrmMain* Main = nullptr;
   TfrmDidStudentsList* List = nullptr;
 };
@@ -185,8 +187,8 @@ TEST_P(DidStudentsListServerTest, TheRowsOfBothModes) {
   QStringList albums = AllAlbums(g);
   albums.sort();
 
-  // 100006 is in both groups and shows once.
-  EXPECT_EQ(albums, (QStringList{"100006", "100401", "100402"}));
+  // 100006 is in both groups and shows once; 100501 is in INF1A.
+  EXPECT_EQ(albums, (QStringList{"100006", "100401", "100402", "100501"}));
   f->opfGroup->Reset();
   f->ocbSem->SelectItemByKey("20242");
   Apply(f);
@@ -346,55 +348,95 @@ TEST_P(DidStudentsListServerTest, DeletingAStudentTakesHisHeadersAndMemberships)
   DirectOk("DELETE FROM E_STUDENTS WHERE ALBUM = 0 AND DEGNO = 7");
 }
 
-TEST_P(DidStudentsListServerTest, SchemesWithEmptyKeysPageOverEveryRowOnce) {
-  // Values the schemes sort by, with ties and empty ones, over more than
-  // five pages of rows.
+// The rows the paging cases read: the demo's students of university 1 once
+// more under other albums (ties on every name), with empty values in the
+// columns the schemes sort by. The database lives as long as the binary:
+// they are made once.
+void DidStudentsListServerTest::EnsurePagingRows() {
+  if (DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND ALBUM >= 700000").toInt() > 0) return;
   DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, SEMNO, REC_KIND) SELECT UNV, "
-           "ALBUM + 500000, DEGNO, NAME, FORENAME, FAC, MJR, SEMNO, REC_KIND FROM E_STUDENTS WHERE UNV = 1 AND "
-           "REC_KIND = 1 AND ALBUM > 0");
+           "ALBUM + 600000, DEGNO, NAME, FORENAME, FAC, MJR, SEMNO, REC_KIND FROM E_STUDENTS WHERE UNV = 1 AND "
+           "REC_KIND = 1 AND ALBUM > 0 AND MOD(ALBUM, 3) <> 0");
   DirectOk("UPDATE E_STUDENTS SET MEAN_STIP = NULL, INCOME = NULL WHERE MOD(ID, 3) = 0");
   DirectOk("UPDATE E_STUDENTS SET UNV_REGPOS = NULL, FAC_REGTS = NULL WHERE MOD(ID, 2) = 0");
+}
+
+// The schemes AFrom..ATo - 1 of the mode paged forward to the end, then back
+// over the last pages: every row once, and the same rows in the reverse
+// order.
+void DidStudentsListServerTest::PageSchemes(const char* ASemester, int AFrom, int ATo) {
+  EnsurePagingRows();
   TFrameDidStudentsList* f = ShownList();
   TLigGrid* g = f->gStudents;
   f->ocbUnv->SelectItemByKey("1");
-  for (const char* sem : {"0", "20251"}) {
-    f->ocbSem->SelectItemByKey(sem);
-    Apply(f);
-    const int expected = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND NOT IN (3, 103)").toInt();
-    ASSERT_GT(expected, 450);
-    ASSERT_EQ(g->SortSchemeList()->Count(), 19);
-    // The schemes whose first keys hold empty values or come from the header.
-    for (const int scheme : {3, 7, 14, 17}) {
-      SCOPED_TRACE(QStringLiteral("semester %1, scheme %2").arg(sem).arg(scheme).toStdString());
-      g->SetCurrentSortSchemeIndex(scheme);
-      SettleGrid(g);
-      QStringList forward;
-      g->First();
-      SettleGrid(g);
-      for (int i = 0; i < expected + 5; ++i) {
-        forward << g->GetCurrentRowCell("ID").trimmed();
-        const QString before = forward.last();
-        g->Next();
-        if (g->GetCurrentRowCell("ID").trimmed() == before) break;
-      }
-      QStringList unique = forward;
-      unique.removeDuplicates();
-      EXPECT_EQ(unique.size(), forward.size()) << "a row twice";
-      EXPECT_EQ(forward.size(), expected);
-      // Back over the last pages: the same rows in the reverse order.
-      QStringList backward;
-      for (int i = 0; i < 100; ++i) {
-        g->Prior();
-        backward << g->GetCurrentRowCell("ID").trimmed();
-      }
-      for (int i = 0; i < 100 && i + 2 <= forward.size(); ++i) EXPECT_EQ(backward[i], forward[forward.size() - 2 - i]) << i;
+  f->ocbSem->SelectItemByKey(ASemester);
+  Apply(f);
+  // Unpainted: the paging reads its 90 rows a page all the same.
+  List->Hide();
+  const int expected = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND NOT IN (3, 103)").toInt();
+  ASSERT_GT(expected, 5 * 90) << "more than five pages";
+  ASSERT_EQ(g->SortSchemeList()->Count(), 19);
+  for (int scheme = AFrom; scheme < ATo; ++scheme) {
+    SCOPED_TRACE(QStringLiteral("semester %1, scheme %2").arg(ASemester).arg(scheme).toStdString());
+    g->SetCurrentSortSchemeIndex(scheme);
+    SettleGrid(g);
+    QStringList forward;
+    g->First();
+    SettleGrid(g);
+    ASSERT_GT(g->CachedRowsCurrent(), 0);
+    for (int i = 0; i < expected + 5; ++i) {
+      forward << g->GetCurrentRowCell("ID").trimmed();
+      const QString before = forward.last();
+      g->Next();
+      if (g->GetCurrentRowCell("ID").trimmed() == before) break;
     }
-    // A mode switch keeps the scheme index.
-    g->SetCurrentSortSchemeIndex(5);
-    f->ocbSem->SelectItemByKey(QString::fromLatin1(sem) == "0" ? "20251" : "0");
-    Apply(f);
-    EXPECT_EQ(g->CurrentSortSchemeIndex(), 5);
+    QStringList unique = forward;
+    unique.removeDuplicates();
+    EXPECT_EQ(unique.size(), forward.size()) << "a row twice";
+    EXPECT_EQ(forward.size(), expected);
+    QStringList backward;
+    for (int i = 0; i < 100; ++i) {
+      g->Prior();
+      backward << g->GetCurrentRowCell("ID").trimmed();
+    }
+    for (int i = 0; i < 100 && i + 2 <= forward.size(); ++i) EXPECT_EQ(backward[i], forward[forward.size() - 2 - i]) << i;
   }
+}
+
+// Each mode's 19 schemes in two cases, which the shards of the binary share.
+TEST_P(DidStudentsListServerTest, SchemesOneToTenPageOverEveryRowOnceInTheAllSemestersMode) { PageSchemes("0", 0, 10); }
+TEST_P(DidStudentsListServerTest, SchemesElevenOnPageOverEveryRowOnceInTheAllSemestersMode) { PageSchemes("0", 10, 19); }
+TEST_P(DidStudentsListServerTest, SchemesOneToTenPageOverEveryRowOnceInTheOneSemesterMode) { PageSchemes("20251", 0, 10); }
+TEST_P(DidStudentsListServerTest, SchemesElevenOnPageOverEveryRowOnceInTheOneSemesterMode) {
+  PageSchemes("20251", 10, 19);
+}
+
+TEST_P(DidStudentsListServerTest, AModeSwitchKeepsTheSortScheme) {
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  // Each mode's layout stored with a scheme of its own: the switch keeps the
+  // one in force, not the stored one.
+  g->SetCurrentSortSchemeIndex(2);
+  f->SaveStdLayout();
+  f->ocbSem->SelectItemByKey("20251");
+  Apply(f);
+  EXPECT_EQ(g->CurrentSortSchemeIndex(), 2);
+  g->SetCurrentSortSchemeIndex(5);
+  f->SaveStdLayout();
+  f->ocbSem->SelectItemByKey("0");
+  Apply(f);
+  EXPECT_EQ(g->CurrentSortSchemeIndex(), 5);
+  EXPECT_NE(g->SQL_Order().indexOf("S.SEMNO"), -1) << g->SQL_Order().toStdString();
+  g->SetCurrentSortSchemeIndex(11);
+  f->ocbSem->SelectItemByKey("20251");
+  Apply(f);
+  EXPECT_EQ(g->CurrentSortSchemeIndex(), 11);
+  // A refresh in the same mode keeps it too.
+  Apply(f);
+  EXPECT_EQ(g->CurrentSortSchemeIndex(), 11);
 }
 
 TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {
