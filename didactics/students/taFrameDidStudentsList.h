@@ -1,0 +1,163 @@
+#pragma once
+// The didactic student list: one row per student record (E_STUDENTS),
+// either alone (all semesters) or seen through the student's semester
+// header of one chosen semester (D_STDSEM, left joined, so a student
+// without a header shows empty study fields). A filter panel on pages whose
+// changes darken the grid until applied, a search panel, the navigator and
+// the per-mode column layouts. The list window and the didactic pick list
+// embed it.
+
+#include <QString>
+#include <memory>
+
+#include "Components/controls/LigForm.h"
+#include "foundation/table/DbRecord.h"
+#include "platform/core/DateTime.h"
+
+class TAction;
+class TActionList;
+class TLigAdvPage;
+class TLigAdvPages;
+class TLigBitBtn;
+class TLigCheckBox;
+class TLigComboBox;
+class TLigEdit;
+class TLigFilter;
+class TLigGrid;
+class TLigGroupBox;
+class TLigNav;
+class TLigPanel;
+class TLigPickFilter;
+class TLigRangeFilter;
+
+// The base filter of the list: major records are never listed.
+inline const QString DidStudentsBaseFilter = QStringLiteral("(REC_KIND not in (3,103))");
+
+// AValue moved back by AYears whole years (same month, day and time; the
+// 29th of February of a year without one becomes the 28th).
+TDateTime DateYearsBack(TDateTime AValue, int AYears);
+// The range's end moved back so that it spans at most three years (days
+// divided by 365.25, rounded up); true when it was moved.
+bool LimitRangeToThreeYears(TDateTime AFrom, TDateTime& ATo);
+
+class TFrameDidStudentsList : public TLigFrame {
+public:
+  explicit TFrameDidStudentsList(TComponent* AOwner);
+  QString ClassName() const override { return QStringLiteral("TFrameDidStudentsList"); }
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  void DoCreate();
+  void DoDestroy();
+  void DoShow();
+  void ReloadConfig() override;
+  // Sets the grid's table text for the panel and returns the WHERE text.
+  void PrepareFilter(QString& AWhereText);
+  void acApplyFilterExecute();
+  void btnClearAllClick();
+  void ofModifiedChanged();
+  void SetupStudentGrid();
+  void SetupStudentColumnDictionaries();
+  void SaveStdLayout();
+  void LoadStdLayout();
+  void LigNavButtonClick(TObject* Sender, int ANavBtn);
+  void DeleteCurrentStudent();
+  void gStudentsCurrentRowChange(TObject* Sender);
+  void GetSelectedStudentIdentStr(QString& AText);
+  // Frame keys (search, panels, apply); the host asks from its IsShortCut.
+  bool IsShortCut(Word AKey, TShiftState AShift);
+  void acSearch1Execute();
+  void acSearch2Execute();
+  void acCloseSearchExecute();
+  void acToggleFiltersExecute();
+  void acToggleDetailsExecute();
+  void FrameResize();
+
+  bool FilterModified() const { return FFilterModified; }
+  void SetFilterModified(bool AValue);
+  bool PanelSearching() const { return FPanelSearching; }
+  void SetPanelSearching(bool AValue);
+  bool PanelFilters() const { return FPanelFilters; }
+  void SetPanelFilters(bool AValue);
+  bool PanelDetails() const { return FPanelDetails; }
+  void SetPanelDetails(bool AValue);
+  bool AllSems() const { return FAllSems; }
+  // The customer page in use, or null.
+  TLigAdvPage* Specialized() const { return apSpecialized; }
+
+  bool FSearching = false;
+  // Enter released in the album field searches by the album alone (the pick
+  // list sets it).
+  bool AlbumSearchOnKeyUp = false;
+
+  TLigPanel *pNavigator = nullptr, *pButtons = nullptr, *pMain = nullptr, *pDetails = nullptr, *pSearching = nullptr,
+            *pFilters = nullptr, *pFilterButtons = nullptr;
+  TLigNav* LigNav = nullptr;
+  TLigGrid* gStudents = nullptr;
+  TLigGroupBox* gbStdSem = nullptr;
+  TLigBitBtn *btnClose = nullptr, *btnApplyFilter = nullptr, *btnClearAll = nullptr, *btnClearPolonRaport = nullptr,
+             *btnCloseSearch = nullptr;
+  TLigEdit *eAlbum = nullptr, *eName = nullptr, *ePESEL = nullptr;
+  TLigCheckBox* chbPrevName = nullptr;
+  TLigAdvPages* apFilters = nullptr;
+  TLigAdvPage *apBasic = nullptr, *apExtended = nullptr, *apPaid = nullptr, *apSpecialized_VQZ = nullptr,
+              *apSpecialized_HQ = nullptr, *apSpecialized_TAVIK = nullptr, *apSpecialized_KJ = nullptr;
+  // Podstawowe.
+  TLigComboBox *ocbSem = nullptr, *ocbUnv = nullptr, *ocbCitizenships = nullptr, *ocbSex = nullptr,
+               *cbPESEL = nullptr;
+  TLigFilter *ofSemBegStatus = nullptr, *ofSemStatus = nullptr, *ofSemEndStatus = nullptr, *ofFaculty = nullptr,
+             *ofMajors = nullptr, *ofBranch = nullptr, *ofSemNO = nullptr, *ofRecKind = nullptr, *ofSystem = nullptr,
+             *ofDegree = nullptr, *ofStatus = nullptr, *ofProfile = nullptr;
+  TLigRangeFilter* orfFinishDate = nullptr;
+  TLigPickFilter *opfGroup = nullptr, *opfFrame = nullptr;
+  // Rozszerzone.
+  TLigComboBox *ocbAuditing = nullptr, *cbDisability = nullptr, *ocbITS = nullptr, *ocbIPS = nullptr,
+               *cmbGcseType = nullptr, *cbPhoto = nullptr, *cbObiegowka = nullptr, *cbELSApplication = nullptr,
+               *cbELSIssued = nullptr, *cbScholarship = nullptr, *cbGraduateSurvey = nullptr, *cbBHPTraining = nullptr,
+               *cbCanProccessPersonalData = nullptr;
+  TLigRangeFilter *rfBadanieDo = nullptr, *rfImmatrDates = nullptr, *rfRegisterDates = nullptr;
+  TLigFilter *filtrLang1 = nullptr, *filtrLang2 = nullptr, *filtrLangLev1 = nullptr, *filtrLangLev2 = nullptr,
+             *lfPermissions = nullptr;
+  TLigPickFilter* opfPromoter = nullptr;
+  // Dodatkowe.
+  TLigFilter *filtrStudMedicalExams = nullptr, *filtrPhotoStatus = nullptr;
+  TLigPickFilter* pfExam = nullptr;
+  TLigRangeFilter* rfPhotoStatusChange = nullptr;
+  // Specjalizowane.
+  TLigComboBox *cbCurrentStudy = nullptr, *cbMultipleMajors = nullptr, *cbMajorFee = nullptr, *cbSSchool = nullptr,
+               *elsPayment = nullptr, *ocbVQZExtendedSession = nullptr, *cbKZS = nullptr, *cbSurvey = nullptr,
+               *ocbVQZDefencePostponed = nullptr;
+  TLigFilter *lfDegnoCount = nullptr, *lfMajorNo = nullptr, *lfTaProvince = nullptr, *lfPaProvince = nullptr;
+  TLigRangeFilter *elsPaymentDate = nullptr, *filtrDefenceDate = nullptr;
+
+  TActionList* ActionListFrame = nullptr;
+  TAction *acSearch1 = nullptr, *acSearch2 = nullptr, *acCloseSearch = nullptr, *acToggleFilters = nullptr,
+          *acToggleDetails = nullptr, *acApplyFilter = nullptr;
+
+private:
+  void BuildFilterPages();
+  void FillFilterItems();
+  void AddSortSchemes();
+  // Limits the VQZ page's two ranges; with AWarn the warnings of a shortened
+  // range are shown.
+  void LimitVqzRanges(bool AWarn);
+  bool OneSemesterMode() const;
+
+  TLigAdvPage* apSpecialized = nullptr;
+  bool FAllSems = true, FAllSemsEnab = false, FbCreating = false, FDestroying = false, FFilling = false;
+  bool FPanelFilters = true, FPanelSearching = true, FPanelDetails = true, FFilterModified = false;
+};
+
+// Steps through the rows of a student grid, each as a record of E_STUDENTS
+// holding the grid's columns and extra columns; the caller owns the record.
+class TStudentGridIterator {
+public:
+  explicit TStudentGridIterator(TLigGrid* AGrid) : Grid(AGrid) {}
+  std::unique_ptr<TDbRecord> GetNextStudent();
+  std::unique_ptr<TDbRecord> GetPrevStudent();
+  std::unique_ptr<TDbRecord> GetCurrentStudent() { return CurrentRowRecord(); }
+
+private:
+  std::unique_ptr<TDbRecord> CurrentRowRecord();
+  TLigGrid* Grid;
+};
