@@ -194,6 +194,7 @@ void TFrameDidStudentsList::AfterConstruction() {
   pButtons->SetAlign(alRight);
   btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 4, 2, 108, 30);
   btnClose->SetCaption(QStringLiteral("Zamknij"));
+  BuildFunctionsMenu();
 
   pSearching = PlaceControl<TLigPanel>(this, this, "pSearching", 0, 38, 1100, 30);
   pSearching->SetAlign(alTop);
@@ -590,6 +591,11 @@ void TFrameDidStudentsList::DoShow() {}
 
 void TFrameDidStudentsList::ReloadConfig() {
   SetupStudentColumnDictionaries();
+  try {
+    FillEwdActionsMenu();
+  } catch (const std::exception&) {
+    // The menu keeps what it had.
+  }
   FillFilterItems();
   TLigFrame::ReloadConfig();
 }

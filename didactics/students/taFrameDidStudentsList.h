@@ -27,6 +27,8 @@ class TLigGrid;
 class TLigGroupBox;
 class TLigNav;
 class TLigPanel;
+class TMenuItem;
+class TPopupMenu;
 class TLigPickFilter;
 class TLigRangeFilter;
 
@@ -72,6 +74,13 @@ public:
   void acToggleFiltersExecute();
   void acToggleDetailsExecute();
   void FrameResize();
+  // The functions menu (pmFunctions at btnStudentFunctions) and the handlers
+  // of its items that are built.
+  void acStudentFunctionsExecute();
+  void mniGroupAddPracticeClick();
+  void mniGroupAddPrizeClick();
+  void mniStudent_MERGEClick();
+  TMenuItem* FindFunctionsItem(const QString& AName) const;
 
   bool FilterModified() const { return FFilterModified; }
   void SetFilterModified(bool AValue);
@@ -92,6 +101,10 @@ public:
 
   TLigPanel *pNavigator = nullptr, *pButtons = nullptr, *pMain = nullptr, *pDetails = nullptr, *pSearching = nullptr,
             *pFilters = nullptr, *pFilterButtons = nullptr;
+  TLigPanel* pOperations = nullptr;
+  TLigBitBtn* btnStudentFunctions = nullptr;
+  TPopupMenu* pmFunctions = nullptr;
+  TMenuItem* mniFunctionEwdActions = nullptr;
   TLigNav* LigNav = nullptr;
   TLigGrid* gStudents = nullptr;
   TLigGroupBox* gbStdSem = nullptr;
@@ -136,6 +149,9 @@ public:
 
 private:
   void BuildFilterPages();
+  void BuildFunctionsMenu();
+  // The registry operations of E_ACTIONS_DEF under "Operacje ewidencyjne".
+  void FillEwdActionsMenu();
   void FillFilterItems();
   void AddSortSchemes();
   // Limits the VQZ page's two ranges; with AWarn the warnings of a shortened

@@ -27,6 +27,7 @@
 #include "foundation/link/DbAP.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
@@ -437,6 +438,39 @@ TEST_P(DidStudentsListServerTest, AModeSwitchKeepsTheSortScheme) {
   // A refresh in the same mode keeps it too.
   Apply(f);
   EXPECT_EQ(g->CurrentSortSchemeIndex(), 11);
+}
+
+TEST_P(DidStudentsListServerTest, TheFunctionsMenu) {
+  TFrameDidStudentsList* f = ShownList();
+  // The tree whole; what is not built yet is disabled.
+  TMenuItem* prize = f->FindFunctionsItem("mniGroupAddPrize");
+  ASSERT_NE(prize, nullptr);
+  EXPECT_TRUE(prize->Enabled());
+  TMenuItem* means = f->FindFunctionsItem("mniObliczanieSrednich");
+  ASSERT_NE(means, nullptr);
+  EXPECT_FALSE(means->Enabled());
+  ASSERT_NE(f->FindFunctionsItem("mniUserPerm"), nullptr);
+  // The registry operations not migrated, by code, between the separators
+  // kept over a second reload.
+  f->ReloadConfig();
+  QStringList actions;
+  for (int i = 0; i < f->mniFunctionEwdActions->Count(); ++i) {
+    const TMenuItem* c = f->mniFunctionEwdActions->Items(i);
+    actions << (c->IsLine() ? QStringLiteral("-") : QStringLiteral("%1 %2").arg(c->Tag).arg(c->Caption()));
+  }
+  ASSERT_GE(actions.size(), 4);
+  EXPECT_EQ(actions.mid(0, 4), (QStringList{"-", "-", "2 Skreślenie z listy studentów", "3 Urlop dziekański"}));
+  EXPECT_FALSE(actions.contains("1 Wpis na semestr")) << "a migrated one";
+  EXPECT_EQ(actions.size() - 2, DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_ACTIONS_DEF WHERE MIGRATED = %1")
+                                                .arg(Postgres() ? "FALSE" : "'N'"))
+                                    .toInt());
+
+  // Nothing selected: the prize and the comparative edition say what they need.
+  f->gStudents->SelectedRows->Clear();
+  f->mniGroupAddPrizeClick();
+  f->mniStudent_MERGEClick();
+  EXPECT_EQ(Msgs->Of("warning"), (QStringList{"Proszę zaznaczyć studentów do dodania nagrody.",
+                                              "Proszę najpierw zaznaczyć dokładnie 2 osoby do edycji porównawczej."}));
 }
 
 TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {

@@ -15,7 +15,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "recruitment/window/taEnrollment.h"
-#include "students/lists/taEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -77,7 +77,7 @@ TEST_F(EnrollmentScreenTest, TheMainMenusFunctionKeysWorkInTheMainWindowAndInsid
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->gCandidates->CachedRowsCurrent(); }) > 0; }));
   Click(Gui([&] { return static_cast<TControl*>(w->gCandidates); }));
   Key(QStringLiteral("F2"));
-  EXPECT_NE(dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList"))), nullptr)
+  EXPECT_NE(dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList"))), nullptr)
       << "F2 inside the recruitment list opened no student list";
 }
 

@@ -31,7 +31,7 @@ struct TOpens {
 
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
-    {"Ewidencja > Lista studentów", "TfrmEwdStudentsList", TClose::Form},
+    {"Ewidencja > Lista studentów", "TfrmDidStudentsList", TClose::Form},
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},

@@ -10,8 +10,8 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/controls/LigPanel.h"
 #include "platform/ui/Forms.h"
-#include "students/lists/taEwdStudentsList.h"
-#include "students/lists/taFrameEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "students/merge/taEwdMergeStudents.h"
 #include "tests/screen/ScreenProgram.h"
 
@@ -40,16 +40,18 @@ TEST_F(MergeStudentsScreenTest, TheListsPairMovesACourse) {
   const QString fiz = Read("SELECT ID FROM D_COURSES WHERE ALBUM = 100402 AND OFR_CD = 'FIZ01'");
   ASSERT_FALSE(fiz.isEmpty());
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
-  TLigGrid* g = list->FrameEwdStudentsList->gStudents;
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TLigGrid* g = frame->gStudents;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
   Gui([&] {
     g->SelectedRows->Add(a);
     g->SelectedRows->Add(b);
     g->Invalidate();
   });
-  Click(Gui([&] { return static_cast<TControl*>(list->btnCompare); }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
+  PopupMenu({QStringLiteral("Funkcje narzędziowe"), QStringLiteral("Porównawcza edycja 2 osób")});
   auto* merge = dynamic_cast<TfrmMergeStudents*>(WaitForForm(QStringLiteral("TfrmMergeStudents")));
   ASSERT_NE(merge, nullptr);
   EXPECT_EQ(Gui([&] { return merge->WindowState(); }), wsMaximized);

@@ -296,6 +296,26 @@ void Menu(const QStringList& APath, TCustomForm* AForm) {
   }
 }
 
+void PopupMenu(const QStringList& APath) {
+  if (!WaitFor([] { return Gui([] { return QApplication::activePopupWidget() != nullptr; }); }, 5000))
+    throw std::runtime_error("no popup menu open");
+  QMenu* shownIn = Gui([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); });
+  if (!shownIn) throw std::runtime_error("the popup is no menu");
+  for (int i = 0; i < APath.size(); ++i) {
+    QAction* action = Gui([&] { return FindAction(shownIn->actions(), APath[i]); });
+    if (!action)
+      throw std::runtime_error("no popup item " + APath.mid(0, i + 1).join(QStringLiteral(" → ")).toStdString());
+    const QPoint p = Gui([&] { return shownIn->mapToGlobal(shownIn->actionGeometry(action).center()); });
+    ClickAt(p.x(), p.y());
+    if (i + 1 == APath.size()) break;
+    QMenu* sub = Gui([&] { return action->menu(); });
+    if (!sub) throw std::runtime_error("popup item " + APath[i].toStdString() + " has no submenu");
+    if (!WaitFor([&] { return Gui([&] { return sub->isVisible(); }); }, 5000))
+      throw std::runtime_error("the submenu " + APath[i].toStdString() + " did not open");
+    shownIn = sub;
+  }
+}
+
 TMenuState MenuItemState(const QStringList& APath, TCustomForm* AForm) {
   TMenuState state;
   QList<QAction*> actions = BarOf(AForm)->actions();

@@ -98,6 +98,9 @@ TControl* FindByCaption(TWinControl* AParent, const QString& ACaption);
 // default), then each item of the path in the menus that open. Hovering
 // opens a submenu; the last item is clicked.
 void Menu(const QStringList& APath, TCustomForm* AForm = nullptr);
+// Clicks through the popup menu that is open (QApplication's active popup):
+// each item of the path in the menus that open, the last one clicked.
+void PopupMenu(const QStringList& APath);
 // The item's state in the bar's menus (enabled, visible), without opening them.
 struct TMenuState {
   bool Found = false, Enabled = false, Visible = false;

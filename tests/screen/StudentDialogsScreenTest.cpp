@@ -1,7 +1,8 @@
-// The register's group prize at a real display: "Ewidencja" > "Lista
-// studentów" (F2), a student found and selected, the operations menu >
-// "Grupowe dodawanie nagród", the description typed, "&Zapisz", and the
-// prize read back from the database.
+// The group prize at a real display: "Ewidencja" > "Lista studentów" (F2),
+// a student found and selected, the functions menu > "Studenci" >
+// "Operacje grupowe" > "Dodawanie nagród", the description typed,
+// "&Zapisz", the message of the operation, and the prize read back from the
+// database.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,8 +18,8 @@
 #include "platform/ui/Forms.h"
 #include "shell/main/taMain.h"
 #include "students/editwindow/taEwdPrizesAdd.h"
-#include "students/lists/taEwdStudentsList.h"
-#include "students/lists/taFrameEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -33,9 +34,9 @@ TEST_F(StudentDialogsScreenTest, AGroupPrizeFromTheStudentList) {
                "20251, 1, 2)");
   const std::string id = Value("SELECT ID FROM E_STUDENTS WHERE ALBUM = 100996");
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
-  TFrameEwdStudentsList* frame = list->FrameEwdStudentsList;
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
   TLigGrid* g = frame->gStudents;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
 
@@ -51,22 +52,11 @@ TEST_F(StudentDialogsScreenTest, AGroupPrizeFromTheStudentList) {
     g->SelectedRows->Add(QString::fromStdString(id));
   });
 
-  // The operations button's menu (at this screen's width the list's own
-  // comparative-edit button lies over the operations button, so the menu is
-  // opened as its click opens it), its item clicked where it shows.
-  GuiAsync([&] { frame->bbEwdActionsClick(); });
-  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "the operations menu";
+  // The functions button's menu, its items clicked where they show.
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
+  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "the functions menu";
   SaveScreen(QStringLiteral("student-operations-menu"));
-  const QPoint item = Gui([] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return QPoint(-1, -1);
-    for (QAction* a : menu->actions())
-      if (a->text().remove(u'&') == QStringLiteral("Grupowe dodawanie nagród"))
-        return menu->mapToGlobal(menu->actionGeometry(a).center());
-    return QPoint(-1, -1);
-  });
-  ASSERT_GE(item.x(), 0) << "no item of the prizes";
-  ClickAt(item.x(), item.y());
+  PopupMenu({QStringLiteral("Studenci"), QStringLiteral("Operacje grupowe"), QStringLiteral("Dodawanie nagród")});
   auto* prize = dynamic_cast<TfrmAddPrize*>(WaitForForm(QStringLiteral("TfrmAddPrize")));
   ASSERT_NE(prize, nullptr);
   EXPECT_FALSE(Gui([&] { return prize->dtpDate->Text().isEmpty(); })) << "the server's date";
@@ -77,6 +67,10 @@ TEST_F(StudentDialogsScreenTest, AGroupPrizeFromTheStudentList) {
   SaveScreen(QStringLiteral("student-prize"));
   Click(Gui([&] { return static_cast<TControl*>(prize->btnSave); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmAddPrize")));
+  // The operation's message.
+  ASSERT_NE(WaitForForm(QStringLiteral("TfrmMonit"), 5000), nullptr) << "no message of the operation";
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
   EXPECT_TRUE(WaitFor([&] {
     return Value("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE KIND = 1 AND STUD_ID = " + id +
                  " AND DESCR1 = 'Nagroda ekranowa' AND DESCR2 = 'Screen award' AND DATE1 IS NOT NULL") == "1";
@@ -85,7 +79,7 @@ TEST_F(StudentDialogsScreenTest, AGroupPrizeFromTheStudentList) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE DESCR1 = 'Nagroda ekranowa'"), "1");
 
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdStudentsList")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }
 
 }  // namespace

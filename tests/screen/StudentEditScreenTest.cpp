@@ -15,8 +15,8 @@
 #include "Components/controls/LigPanel.h"
 #include "platform/ui/Forms.h"
 #include "students/editwindow/taEwdStudentsAE.h"
-#include "students/lists/taEwdStudentsList.h"
-#include "students/lists/taFrameEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -42,9 +42,9 @@ TEST_F(StudentEditScreenTest, F2EditsAStudentAndSavesHisSurname) {
                "VALUES (1, 100996, 1, 'EKRANOWA', 'EWA', 'K', 1, 1, 0, 0, 1, 1, 1, 1, 1, 20251, 1, 2, 1, '1-100996-1', "
                "1, 1, 1, 'RAM02')");
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
-  TFrameEwdStudentsList* frame = list->FrameEwdStudentsList;
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
   TLigGrid* g = frame->gStudents;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
   Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
@@ -84,7 +84,7 @@ TEST_F(StudentEditScreenTest, F2EditsAStudentAndSavesHisSurname) {
   EXPECT_EQ(Value("SELECT NAME FROM E_STUDENTS WHERE ALBUM = 100996"), "EKRANOWASKA");
 
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdStudentsList")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }
 
 }  // namespace

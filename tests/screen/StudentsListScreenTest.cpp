@@ -1,10 +1,10 @@
-// The register's student list at a real display: "Ewidencja" > "Lista
-// studentów" (F2) opens it maximized
-// with the demo's current students; the search bar and an album typed with Enter
-// find a student; the navigator's delete asks, and "Tak" deletes the
-// student with his semester header through "08", read back from the
-// database; the comparative edit with no two students selected says so;
-// "Zamknij" closes the list.
+// The didactic student list at a real display: "Ewidencja" > "Lista
+// studentów" (F2) opens it maximized with the demo's current students; the
+// search bar and an album typed with Enter find a student; the navigator's
+// delete asks, and "Tak" deletes the student with his semester header
+// through "08", read back from the database; the functions menu's
+// comparative edit with no two students selected says so; "Zamknij" closes
+// the list.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -14,8 +14,8 @@
 #include "Components/controls/LigPanel.h"
 #include "platform/ui/Forms.h"
 #include "shell/main/taMain.h"
-#include "students/lists/taEwdStudentsList.h"
-#include "students/lists/taFrameEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -41,24 +41,23 @@ TEST_F(StudentsListScreenTest, F2FindsAStudentAndDeletesHim) {
                "20251, 1, 2)");
   Server().Sql("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) VALUES (1, 100995, 1, 20251, 1)");
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
-  TFrameEwdStudentsList* frame = list->FrameEwdStudentsList;
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
   TLigGrid* g = frame->gStudents;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
   EXPECT_EQ(Gui([&] { return list->WindowState(); }), wsMaximized);
-  EXPECT_EQ(Gui([&] { return list->Caption(); }), "Lista studentów");
+  EXPECT_TRUE(Gui([&] { return list->Caption(); }).startsWith("Lista studentów;  Bieżący semestr: "));
   SaveScreen(QStringLiteral("students-list"));
 
   // The navigator's search opens the bar; the album typed and Enter find
-  // the student and close it.
+  // the student.
   Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->pSearching->Visible(); }); }));
   Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
   Type(QStringLiteral("100995"));
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == "100995"; }));
-  EXPECT_FALSE(Gui([&] { return frame->pSearching->Visible(); }));
   EXPECT_EQ(Gui([&] { return CurrentStudentAlbum; }), "100995");
 
   // The delete: the question, "Tak", and the student with his header gone.
@@ -69,11 +68,12 @@ TEST_F(StudentsListScreenTest, F2FindsAStudentAndDeletesHim) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM = 100995"), "0");
 
   // Nothing selected: the comparative edit says what it needs.
-  Click(Gui([&] { return static_cast<TControl*>(list->btnCompare); }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
+  PopupMenu({QStringLiteral("Funkcje narzędziowe"), QStringLiteral("Porównawcza edycja 2 osób")});
   Answer(QStringLiteral("OK"));
 
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdStudentsList")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }
 
 }  // namespace
