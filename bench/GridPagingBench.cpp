@@ -164,8 +164,13 @@ private:
       FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
                                                : TServerFixture::TDialect::Firebird);
       long long have = std::stoll(FServer->Control("students 0"));
+      // In steps that each answer well within the control channel's wait,
+      // also on a loaded machine (Firebird took more than a minute for
+      // 50,000 there). The rows of a step depend on the step: PostgreSQL
+      // keeps its steps, so that its lists stay those of earlier runs.
+      const long long step = APostgres ? 50000 : 10000;
       while (have < GStudents)
-        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 50000)) +
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + step)) +
                                            (GDupHeavy ? " dup-heavy" : "")));
       FForm = Make<TLigForm>(nullptr);
       FForm->SetName(QStringLiteral("frmBench"));
