@@ -19,8 +19,8 @@
 // At the end the program prints the ratios: the page near the end over the
 // page near the start, and the grid's fill over the plain split.
 //
-// --explain prints, for every PostgreSQL case, once before its timed runs,
-// the page's statement and the top line of its EXPLAIN ANALYZE: the
+// --explain prints, for every case, once before its timed runs, the page's
+// statement, and on PostgreSQL the top line of its EXPLAIN ANALYZE: the
 // engine's own time for the page (the control channel answers a statement
 // that is no query with its first row only).
 
@@ -115,6 +115,7 @@ public:
       if (it->Code != "02") continue;
       std::string sql = it->Body;
       if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
+      if (!FPostgres) return "  " + sql + "\n";
       const std::string reply = FServer->Sql("EXPLAIN (ANALYZE, BUFFERS) " + sql);
       std::string plan;
       for (const auto& row : BodyRows(reply))
@@ -164,8 +165,13 @@ private:
       FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
                                                : TServerFixture::TDialect::Firebird);
       long long have = std::stoll(FServer->Control("students 0"));
+      // In steps that each answer well within the control channel's wait,
+      // also on a loaded machine (Firebird took more than a minute for
+      // 50,000 there). The rows of a step depend on the step: PostgreSQL
+      // keeps its steps, so that its lists stay those of earlier runs.
+      const long long step = APostgres ? 50000 : 10000;
       while (have < GStudents)
-        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + 50000)) +
+        have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + step)) +
                                            (GDupHeavy ? " dup-heavy" : "")));
       FForm = Make<TLigForm>(nullptr);
       FForm->SetName(QStringLiteral("frmBench"));
@@ -296,7 +302,7 @@ void BM_Page(benchmark::State& AState, TCase ACase) {
     for (int i = 0; i < 2; ++i) read();
     static std::set<std::string> explained;
     const std::string which = std::string(kFormNames[ACase.Form]) + ACase.Place + (ACase.Up ? "up" : "down");
-    if (GExplain && w.Postgres() && explained.insert(which).second) std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down", w.ExplainLast().c_str());
+    if (GExplain && explained.insert(which).second) std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down", w.ExplainLast().c_str());
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;

@@ -400,6 +400,13 @@ TEST_F(DbTableTest, LocalRowEdits) {
       EXPECT_EQ(t.GetRecordByNumber(1)->Key(), "(ID='3')");
       EXPECT_EQ(t.GetRecordByNumber(1)->SQLWriteType(), wtAdd);
       EXPECT_TRUE(t.GetRecordByNumber(1)->GetModified("NME"));
+      // A row's fields share one allocation, the added column has its own:
+      // either kind goes on its own, and the rest stay readable.
+      TDbRecord* row = t.GetRecordByNumber(0);
+      row->RemoveField("NME");
+      row->RemoveField("FLAG");
+      EXPECT_EQ(row->Count(), 1);
+      EXPECT_EQ(row->GetValue("ID"), "1");
     }
   }
 }
