@@ -34,27 +34,20 @@
 #include "Components/grids/LigNav.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/didactics/DidListFixture.h"
 
 namespace {
 
 const QString Base = QStringLiteral(" and (REC_KIND not in (3,103))");
 
-class DidStudentsListServerTest : public LoggedInTest {
+class DidStudentsListServerTest : public DidListTest {
 protected:
   void SetUp() override {
-    LoggedInTest::SetUp();
+    DidListTest::SetUp();
     if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    CurrentStudentAlbum.clear();
     DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
   }
   void TearDown() override {
-    GlobalReadCachedRows = nullptr;
-    GlobalFillCachedRows = nullptr;
     if (Main) {
       Application->SetMainForm(nullptr);
       Main->Free();
@@ -64,8 +57,7 @@ protected:
     List = nullptr;
     UnregisterMainWindowEntries();
     UnregisterFormKinds();
-    CurrentStudentAlbum.clear();
-    LoggedInTest::TearDown();
+    DidListTest::TearDown();
   }
   TFrameDidStudentsList* ShownList() {
     List = Make<TfrmDidStudentsList>(nullptr, false);
