@@ -17,6 +17,18 @@ const std::vector<TKeyTable>& KeyTables() {
         {"D_COURSES", {"OFR_CD"}, TOnDelete::Refuse},
         {"D_COURSES", {"REP_OFR_CD"}, TOnDelete::Refuse}}},
       {"D_BLOCKS", {"CODE"}, {{"D_OFRBLK", {"BLK_CD"}, TOnDelete::Cascade}}},
+      // A class of a semester: its teachers, meetings and links to other
+      // classes (as the main one and as the linked one) go with it; the
+      // students' entries keep it while anyone is entered. A key change
+      // moves all of them.
+      {"D_UNITS",
+       {"SEM", "CODE"},
+       {{"D_UTSTCH", {"SEM", "UTS_CD"}, TOnDelete::Cascade},
+        {"D_UTSDAY", {"SEM", "UTS_CD"}, TOnDelete::Cascade},
+        {"D_UTSSUB", {"SEM", "MAIN_CODE"}, TOnDelete::Cascade},
+        {"D_UTSSUB", {"SEM", "SUB_CODE"}, TOnDelete::Cascade},
+        {"D_COURSES", {"SEM", "UTS_CD"}, TOnDelete::Refuse, {}, nullptr,
+         "Na zajęcia są zapisani studenci - nie można ich usunąć."}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
       // information and its photo go with it; its charges keep it. A key

@@ -1072,7 +1072,7 @@ void TFrameDidStudentsList::DeleteCurrentStudent() {
   if (!QUICK_Select(QStringLiteral("PHOTO_ID"), QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(id)) ||
       QUICK_RowCount <= 0)
     return;
-  const int photo = QUICK_AsInteger(0, 0);
+  const int photo = QUICK_AsInteger(1, 0);
   QString reply;
   if (SQLDeleteCascade(QStringLiteral("E_STUDENTS"), QStringLiteral("%1{$}%2{$}%3").arg(unv).arg(album).arg(degno),
                        reply) <= 0) {

@@ -34,27 +34,20 @@
 #include "Components/grids/LigNav.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "tests/security/SearchBarCheck.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/didactics/DidListFixture.h"
 
 namespace {
 
 const QString Base = QStringLiteral(" and (REC_KIND not in (3,103))");
 
-class DidStudentsListServerTest : public LoggedInTest {
+class DidStudentsListServerTest : public DidListTest {
 protected:
   void SetUp() override {
-    LoggedInTest::SetUp();
+    DidListTest::SetUp();
     if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    CurrentStudentAlbum.clear();
     DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
   }
   void TearDown() override {
-    GlobalReadCachedRows = nullptr;
-    GlobalFillCachedRows = nullptr;
     if (Main) {
       Application->SetMainForm(nullptr);
       Main->Free();
@@ -64,8 +57,7 @@ protected:
     List = nullptr;
     UnregisterMainWindowEntries();
     UnregisterFormKinds();
-    CurrentStudentAlbum.clear();
-    LoggedInTest::TearDown();
+    DidListTest::TearDown();
   }
   TFrameDidStudentsList* ShownList() {
     List = Make<TfrmDidStudentsList>(nullptr, false);
@@ -327,6 +319,28 @@ TEST_P(DidStudentsListServerTest, DeletingAStudentTakesHisHeadersAndMemberships)
   };
   for (const char* table : {"E_STUDENTS", "D_STDSEM", "D_STDGRP"}) EXPECT_EQ(count(table, key), 0) << table;
   EXPECT_EQ(count("E_PHOTO", "ID = " + photo), 0);
+
+  // A photo the server will not delete: the warning, the student stays
+  // deleted.
+  DirectOk("INSERT INTO E_PHOTO (PHOTO_SIZE) VALUES (4)");
+  const QString kept = DirectValue("SELECT MAX(ID) FROM E_PHOTO");
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, REC_KIND, PHOTO_ID) "
+                          "VALUES (1, 100993, 1, 'Zdjęty', 'Jan', 1, 1, 1, %1)")
+               .arg(kept));
+  g->Refresh();
+  SettleGrid(g);
+  f->eAlbum->SetText("100993");
+  f->eAlbum->OnKeyPress(f->eAlbum, enter);
+  SettleGrid(g);
+  ASSERT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "100993");
+  Script("02", "*DELETE FROM E_PHOTO*", "ERROR{#}B021:odmowa{#}", true);
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  ClearLog();
+  f->DeleteCurrentStudent();
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Usunięcie rekordu nie powiodło się!"});
+  EXPECT_EQ(count("E_STUDENTS", "UNV = 1 AND ALBUM = 100993"), 0);
+  Direct("DELETE FROM E_PHOTO WHERE ID = " + kept);
 
   // Album 0: nothing is asked or sent.
   DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, REC_KIND) VALUES (1, 0, 7, 'Kandydat', "

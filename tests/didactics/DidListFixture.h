@@ -1,0 +1,30 @@
+#pragma once
+// The didactic student list's tests on both databases: each database's own
+// code lists, the universal grid reader, and no album remembered from an
+// earlier case.
+
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "shell/main/taMain.h"
+#include "tests/support/LoggedInFixture.h"
+
+class DidListTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    CurrentStudentAlbum.clear();
+  }
+  void TearDown() override {
+    GlobalReadCachedRows = nullptr;
+    GlobalFillCachedRows = nullptr;
+    CurrentStudentAlbum.clear();
+    LoggedInTest::TearDown();
+  }
+};
