@@ -220,13 +220,14 @@ CREATE TABLE SMS_CONFIG (
 );
 
 -- Students (a first set of columns; the register adds the rest)
--- Students' names sort and compare in the Polish alphabet regardless of
--- letter case ("radka", "Radka" and "RADKA" are one name, "Łęcka" comes
--- after "Lis"), the same on both engines, the name indexes serving it. The
--- PostgreSQL collation is nondeterministic: LIKE and regular expressions
--- do not take such a column without a COLLATE of their own.
-@firebird CREATE COLLATION PL_UNICODE FOR UTF8 FROM UNICODE CASE INSENSITIVE 'LOCALE=pl';
-@postgresql CREATE COLLATION PL_UNICODE (provider = icu, locale = 'pl-u-ks-level2', deterministic = false);
+-- Students' names sort and compare in the Polish alphabet, each letter next
+-- to its other forms and a small letter just before its capital ("radka",
+-- "Radka", "RADKA"; "Łęcka" after "Lis"), the same on both engines, the name
+-- indexes serving it: a search typed in small letters lands on the name
+-- whatever its letter case. (A collation blind to letter case would take
+-- LIKE away from the names on PostgreSQL.)
+@firebird CREATE COLLATION PL_UNICODE FOR UTF8 FROM UNICODE 'LOCALE=pl';
+@postgresql CREATE COLLATION PL_UNICODE (provider = icu, locale = 'pl');
 CREATE TABLE E_STUDENTS (
   ID {{SERIAL}},
   UNV INTEGER NOT NULL, ALBUM INTEGER DEFAULT 0 NOT NULL, DEGNO INTEGER DEFAULT 1 NOT NULL,

@@ -465,8 +465,8 @@ TEST_P(StudentsListServerTest, ANewListOpensAtTheLastAlbum) {
 }
 
 TEST_P(StudentsListServerTest, TheSurnameSearchLandsOnTheNameWhateverItsLetterCase) {
-  // One surname written two ways (the edit window stores it in capitals),
-  // one name to the letter case, and a surname with a Polish first letter.
+  // One surname written two ways (the edit window stores it in capitals)
+  // and a surname with a Polish first letter.
   const struct {
     const char* Album;
     const char* Name;

@@ -315,8 +315,7 @@ TEST_P(LigGridPagingServerTest, StrictSearchesAndThePrimaryKey) {
   EXPECT_EQ(Grid->CacheEOF(), eof);
   EXPECT_FALSE(Grid->TempColumnsMode());
   // Forename "imie 4" (upper-cased) in the current order: its first row.
-  // (Names compare regardless of letter case in the database: the case is
-  // looked at here.)
+  // (The letter case is looked at here, whatever the names' collation.)
   const auto rows = Env.DirectRows("SELECT FORENAME FROM E_STUDENTS WHERE UNV = 2");
   ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& ARow) {
     return ARow.value(0) != ARow.value(0).toUpper();
