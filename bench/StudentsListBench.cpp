@@ -14,7 +14,7 @@
 // "next" (the program counts them from the request log). At the
 // end the program prints the ratios of the medians (--runs=N repetitions,
 // default 5), and notes a replayed statement that did not come out as the
-// window had sent it, and a surname search that did not land on the name.
+// window had sent it.
 
 #include <benchmark/benchmark.h>
 
@@ -218,16 +218,10 @@ const std::vector<TCase>& Cases() {
        [](TListRun& r, TWorld&) { r.Key(Qt::Key_Home); },
        [](TListRun& r, TWorld&) { return r.Grid()->CachedRowsCurrent() > 0; }},
       {"Surname", nullptr, [](TListRun& r, TWorld& w) { r.Search(r.Frame()->eName, w.Surname); },
-       // The search sends the typed surname in lower case against the
-       // stored capitalised one: where it lands is noted, not required.
+       // The search sends the typed surname in small letters; the names'
+       // collation puts it just before the stored one.
        [](TListRun& r, TWorld& w) {
-         const QString name = r.Grid()->GetCurrentRowCell(QStringLiteral("NAME")).trimmed();
-         static bool noted = false;
-         if (name.compare(w.Surname, Qt::CaseInsensitive) != 0 && !noted) {
-           std::printf("note: the surname search for %s landed on %s\n", qPrintable(w.Surname), qPrintable(name));
-           noted = true;
-         }
-         return r.Grid()->CachedRowsCurrent() > 0;
+         return r.Grid()->GetCurrentRowCell(QStringLiteral("NAME")).trimmed().compare(w.Surname, Qt::CaseInsensitive) == 0;
        }},
       {"Album", nullptr, [](TListRun& r, TWorld& w) { r.Search(r.Frame()->eAlbum, w.Album); },
        [](TListRun& r, TWorld& w) { return r.Grid()->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed() == w.Album; }},

@@ -220,10 +220,18 @@ CREATE TABLE SMS_CONFIG (
 );
 
 -- Students (a first set of columns; the register adds the rest)
+-- Students' names sort and compare in the Polish alphabet, each letter next
+-- to its other forms and a small letter just before its capital ("radka",
+-- "Radka", "RADKA"; "Łęcka" after "Lis"), the same on both engines, the name
+-- indexes serving it: a search typed in small letters lands on the name
+-- whatever its letter case. (A collation blind to letter case would take
+-- LIKE away from the names on PostgreSQL.)
+@firebird CREATE COLLATION PL_UNICODE FOR UTF8 FROM UNICODE 'LOCALE=pl';
+@postgresql CREATE COLLATION PL_UNICODE (provider = icu, locale = 'pl');
 CREATE TABLE E_STUDENTS (
   ID {{SERIAL}},
   UNV INTEGER NOT NULL, ALBUM INTEGER DEFAULT 0 NOT NULL, DEGNO INTEGER DEFAULT 1 NOT NULL,
-  NAME VARCHAR(80), FORENAME VARCHAR(60), SEX VARCHAR(1),
+  NAME VARCHAR(80) COLLATE PL_UNICODE, FORENAME VARCHAR(60) COLLATE PL_UNICODE, SEX VARCHAR(1),
   FAC INTEGER, MJR INTEGER, SPC INTEGER, SPZ INTEGER, BRANCH INTEGER, STYP INTEGER, SSYS INTEGER, PROFILE INTEGER,
   SEMNO INTEGER, SEM INTEGER, DUNV INTEGER, DFAC INTEGER, DINS INTEGER, REC_KIND INTEGER, STATUS INTEGER,
   BIRTH_DATE DATE, EMAIL VARCHAR(120), PESEL VARCHAR(11),

@@ -379,7 +379,8 @@ void TLigGrid::UpdateMarkedRows() {
 void TLigGrid::UpdateSpacerRows() {
   FSpacerRowCount = 0;
   if (!FSpacerRowsEnabled || FSpacerRowsGenCol.isEmpty()) return;
-  if (!IsGridColumn(FSpacerRowsGenCol)) {
+  // The column may be a shown one or an extra one, as at the first paint.
+  if (!IsGridColumn(FSpacerRowsGenCol) && FColNamesEx->IndexOf(FSpacerRowsGenCol) < 0) {
     MsgWarning(Place("UpdateSpacerRows") + QStringLiteral("Kolumna nie znaleziona \"%1\"").arg(FSpacerRowsGenCol));
     return;
   }

@@ -543,7 +543,10 @@ void TfrmEnrollment::SearchEnter(TLigEdit* AEdit) {
   else if (AEdit == eAlbum) scheme = 4;
   else if (AEdit == eGivenNum) scheme = EnrSchemeIndex(FLayout, QStringLiteral("Nadany numer teczki, nazwisko, imię"));
   if (scheme < 0 || scheme >= int(FLayout.Schemes.size())) return;
-  TOOL_GridSearchOnEnterMulti(13, scheme, AEdit, gCandidates, EnrSearchValues(FLayout, scheme, text));
+  // The surname in small letters, which the names' collation puts just
+  // before the name in any letter case; numbers as they are.
+  const QString value = AEdit == eName ? LowerCasePL(text) : text;
+  TOOL_GridSearchOnEnterMulti(13, scheme, AEdit, gCandidates, EnrSearchValues(FLayout, scheme, value));
   if (gCandidates->CanFocus()) gCandidates->SetFocus();
 }
 

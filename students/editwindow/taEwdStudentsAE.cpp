@@ -1142,7 +1142,9 @@ void TfrmStudentAE::btnPrevClick() {
   const int pos = LigGrid->CurrentRow();
   if (pos > 1)
     MoveToRecord(LigGrid->GetCell(QStringLiteral("ID"), pos - 1));
-  else if (LigGrid->RecordNumber() > 1)
+  // Rows before the cache: the row's number says so, or, when the grid has
+  // lost count after reading on, the cache not holding the list's start.
+  else if (LigGrid->RecordNumber() > 1 || (LigGrid->RecordNumber() < 0 && !LigGrid->CacheBOF()))
     MsgWarning(QStringLiteral("Dalej już nie można przewinąć (początek zbioru rekordów przechowywanych w "
                               "pamięci).||Można wyjść z okna wcisnąć PgUp i ponownie wejść do edycji"));
 }

@@ -351,7 +351,7 @@ TLigGrid* TfrmMergeStudents::MakeGrid(TLigPanel* AParent, const char* AName) {
   g->OnCurrentRowChange = [this, g](TObject*) { ogLeftCurrentRowChange(g); };
   g->OnClick = [this, g](TObject*) { ogLeftClick(g); };
   g->OnDataCountRecords = [this, g](TObject*, int& ACount) {
-    if (FCategory == mcCourses) ACount = g->CachedRowsCurrent();
+    if (FCategory == mcCourses) ACount = CourseCount(g);
   };
   return g;
 }
@@ -421,6 +421,7 @@ void TfrmMergeStudents::ConfigureGrid(TLigGrid* AGrid, bool ALeft) {
 
 void TfrmMergeStudents::SetUpDictionaries(TLigGrid* AGrid) {
   TLigGrid* g = AGrid;
+  const bool marks = g == ogSubLeft || g == ogSubRight;
   try {
     if (const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary()) {
       MergeDictionary(g, QStringLiteral("UNV"), majors->UnvIDs(WithoutZero, AllEntries), majors->UnvSimpleShortcuts(WithoutZero, AllEntries));
@@ -448,7 +449,7 @@ void TfrmMergeStudents::SetUpDictionaries(TLigGrid* AGrid) {
       if (const auto no = TDicManager::GetInstance().GetByName(QStringLiteral("DIC_MRKNO")))
         MergeDictionary(g, QStringLiteral("MARK_NO"), no->GetFieldsZero(QStringLiteral("cd"), true),
                    no->GetFieldsZero(QStringLiteral("sht"), true));
-    if (FCategory == mcStudentInfo && MergeHasColumn(g, "KIND") && g != ogSubLeft && g != ogSubRight) {
+    if (FCategory == mcStudentInfo && MergeHasColumn(g, "KIND") && !marks) {
       g->SetColumnDataTypeDictionary(QStringLiteral("KIND"), QStringLiteral("0\n1\n2\n3\n4"),
                                      QStringLiteral("\nNagroda\nKoło nauk.\nPoprz.uczelnia\nZdarzenie"),
                                      QStringLiteral("\nNagroda\nKoło nauk.\nPoprz.uczelnia\nZdarzenie"), dcdShowPickListItems);
@@ -456,6 +457,29 @@ void TfrmMergeStudents::SetUpDictionaries(TLigGrid* AGrid) {
         MergeDictionary(g, QStringLiteral("SUBKIND"), events->GetFieldsZero(QStringLiteral("cd"), true),
                    events->GetFieldsZero(QStringLiteral("sht"), true));
     }
+    if (MergeHasColumn(g, "ACTION_CD"))
+      if (const auto actions = TActionsDefDictionary::GetCastedDictionary(QStringLiteral("E_ACTIONS_DEF")))
+        MergeDictionary(g, QStringLiteral("ACTION_CD"), actions->IDs(WithZero, AllEntries),
+                        actions->Names(WithZero, AllEntries, false));
+    if (FCategory == mcPractices && !marks && MergeHasColumn(g, "KIND"))
+      if (const auto kinds = TPseudoDicLibrary::Instance().PracticeKindDictionary())
+        MergeDictionary(g, QStringLiteral("KIND"), kinds->IDs(WithZero, AllEntries), kinds->Names(WithZero, AllEntries, false));
+    if (MergeHasColumn(g, "CHRG_TYPE"))
+      if (const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary())
+        MergeDictionary(g, QStringLiteral("CHRG_TYPE"), types->IDs(WithZero, AllEntries),
+                        types->Names(WithZero, AllEntries, false));
+    if (MergeHasColumn(g, "BANK_ID"))
+      if (TTDic_Banks* banks = TTDictionary::GetTDicBanks()) {
+        QStringList codes, names;
+        for (int r = 0; r < banks->Count(); ++r) {
+          const TDbRecord* bank = banks->GetRecordByNumber(r);
+          const QString code = bank ? bank->GetValue(QStringLiteral("CD")).trimmed() : QString();
+          if (code.isEmpty() || code == QLatin1String("0")) continue;
+          codes << code;
+          names << bank->GetValue(QStringLiteral("NME")).trimmed();
+        }
+        MergeDictionary(g, QStringLiteral("BANK_ID"), codes.join(QStringLiteral("\r\n")), names.join(QStringLiteral("\r\n")));
+      }
     if (MergeHasColumn(g, "I_YEAR"))
       g->SetColumnDataTypeDictionary(QStringLiteral("I_YEAR"), QStringLiteral("0\n1"), QStringLiteral("Bież.rok\nPrzyszły rok"),
                                      QStringLiteral("Bież.rok\nPrzyszły rok"), dcdShowPickListItems);
@@ -552,9 +576,15 @@ bool TfrmMergeStudents::BuildCourseView() {
   lines.sort();
   for (const auto& [side, rows] : {std::pair{a, &*left}, std::pair{b, &*right}}) {
     TLigGrid* g = side.Grid;
+    // The spacer rows go while the lines are laid anew (a row deleted
+    // under them would bring them back at once) and come back at the end.
+    g->SetSpacerRowsEnabled(false);
     while (g->RowCount() > g->FixedRows() + 1) g->DeleteRow(-1);
     g->SetRowCount(int(lines.size()) + 1);
     g->SetCachedRowsCurrent(int(lines.size()));
+    // The window holds the whole view: a count asks the window, which
+    // counts the courses and leaves the placeholder lines out.
+    if (!lines.isEmpty()) g->SetCachedRows(int(lines.size()));
     const int rowCount = g->RowCount();
     for (int r = 1; r <= int(lines.size()); ++r) {
       for (int d = 0; d < g->DescCount(); ++d) g->SetCellByDesc(d, r, QString());
@@ -577,9 +607,10 @@ bool TfrmMergeStudents::BuildCourseView() {
       g->SetCell(QStringLiteral("ALBUM"), r, side.ALB);
       g->SetCell(QStringLiteral("DEGNO"), r, side.DEG);
     }
-    // The lines of a semester follow one another; the grid's spacer rows
-    // are left off here, as its current row does not follow them in rows
-    // filled by the window.
+    // A spacer row heads each semester's lines.
+    g->SetSpacerRowsGenCol(QStringLiteral("SEM"));
+    g->SetSpacerRowColor(TColor(13784405));
+    g->SetSpacerRowsEnabled(true);
     g->UpdateAll4Rows();
     if (g->CachedRowsCurrent() > 0) g->GoToDataRow(1);
     g->Invalidate();
@@ -590,6 +621,13 @@ bool TfrmMergeStudents::BuildCourseView() {
 }
 
 // ---------------------------------------------------------------- rows
+
+int TfrmMergeStudents::CourseCount(TLigGrid* AGrid) {
+  int count = 0;
+  for (int r = 1; r <= AGrid->CachedRowsCurrent(); ++r)
+    if (StrToIntDef(AGrid->GetCell(QStringLiteral("ID"), r).trimmed(), -1) >= 0) ++count;
+  return count;
+}
 
 void TfrmMergeStudents::EnableSideButtons(bool ALeft) {
   TLigGrid* g = ALeft ? ogLeft : ogRight;

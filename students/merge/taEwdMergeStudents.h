@@ -80,6 +80,8 @@ private:
   bool BuildCourseView();
   void LayoutSides();
   void EnableSideButtons(bool ALeft);
+  // The real courses of a course view's grid, its placeholder lines left out.
+  static int CourseCount(TLigGrid* AGrid);
   void FillComparison();
   // The moves of one category; false when stopped or failed.
   bool MoveOwnerRows(int ADirection, const QString& AOwner, bool AWho1);

@@ -65,7 +65,8 @@ TEST_F(MergeStudentsScreenTest, TheListsPairMovesACourse) {
   Answer(QStringLiteral("Ostrzeżenie"), QStringLiteral("OK"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return merge->ogRight->CachedRowsCurrent(); }) == 3; }));
   TLigGrid* right = Gui([&] { return merge->ogRight; });
-  const TRect cell = Gui([&] { return right->CellRect(2, 2); });
+  // Physics' line under its semester's spacer row.
+  const TRect cell = Gui([&] { return right->CellRect(2, right->GridRowOfDataRow(2)); });
   Click(right, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return right->GetCurrentRowCell("OFR_CD").trimmed(); }) == "FIZ01"; }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return merge->btnRecordRight->Enabled(); }); }));

@@ -225,8 +225,66 @@ TEST_P(MergeStudentsServerTest, TheCourseViewAlignsTheSameCourses) {
   EXPECT_TRUE(Form->btnRecordLeft->Enabled());
   EXPECT_EQ(Column(Form->ogSubLeft, "MARK_NO"), QStringList{"1"});
   EXPECT_EQ(Form->ogSubLeft->GetCurrentRowCellDisplayText("KIND"), "egzamin");
-  // The record count is the line count.
-  EXPECT_EQ(a->CountRecords(true), 3);
+  // The record count counts courses, not the placeholder lines.
+  EXPECT_EQ(a->CountRecords(true), 2);
+  EXPECT_EQ(b->CountRecords(true), 2);
+  // A spacer row heads each semester; a click on a course's row makes it
+  // current and puts the other side on the same line.
+  for (TLigGrid* g : {a, b}) {
+    EXPECT_EQ(g->SpacerRowCount(), 2);
+    EXPECT_TRUE(g->IsSpacerRow(1));
+    EXPECT_TRUE(g->IsSpacerRow(3));
+    EXPECT_EQ(g->GridRowOfDataRow(3), 5);
+  }
+  const TRect mat = b->CellRect(b->FixedCols() + 1, b->GridRowOfDataRow(3));
+  UiTest::MouseClick(b, TPoint{(mat.Left + mat.Right) / 2, (mat.Top + mat.Bottom) / 2});
+  UiTest::ProcessEvents();
+  EXPECT_EQ(b->GetCurrentRowCell("OFR_CD").trimmed(), "MAT01");
+  EXPECT_EQ(a->GetCurrentRowCell("OFR_CD").trimmed(), "MAT01");
+  EXPECT_TRUE(Form->btnRecordRight->Enabled());
+  const TRect fiz = a->CellRect(a->FixedCols() + 1, a->GridRowOfDataRow(2));
+  UiTest::MouseClick(a, TPoint{(fiz.Left + fiz.Right) / 2, (fiz.Top + fiz.Bottom) / 2});
+  UiTest::ProcessEvents();
+  EXPECT_LT(a->GetCurrentRowCell("ID").toInt(), 0);
+  EXPECT_EQ(b->GetCurrentRowCell("OFR_CD").trimmed(), "FIZ01");
+  EXPECT_FALSE(Form->btnRecordLeft->Enabled());
+}
+
+TEST_P(MergeStudentsServerTest, CodesShowAsTheirDictionariesName) {
+  // A practice, a registry operation, a bank account and a charge of A.
+  const QString kind = DirectValue("SELECT MIN(CD) FROM DIC_PRACTKIND WHERE CD > 0");
+  const QString action = DirectValue("SELECT MIN(CD) FROM E_ACTIONS_DEF WHERE CD > 0");
+  const QString bank = DirectValue("SELECT MIN(CD) FROM DIC_BANKS WHERE CD > 0");
+  const QString charge = DirectValue("SELECT CHRG_TYPE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = " + A);
+  ASSERT_FALSE(kind.isEmpty());
+  ASSERT_FALSE(action.isEmpty());
+  ASSERT_FALSE(bank.isEmpty());
+  ASSERT_FALSE(charge.isEmpty());
+  DirectOk("INSERT INTO E_PRACTICES (STUD_ID, KIND) VALUES (" + A + ", " + kind + ")");
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, UNV, ALBUM, DEGNO, ACTION_CD) VALUES (" + A + ", 1, 100401, 1, " +
+           action + ")");
+  DirectOk("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, " + A + ", " + bank + ", '1234')");
+  const struct {
+    int Category;
+    const char* Column;
+    QString Expected;
+  } cases[] = {
+      {mcPractices, "KIND", DirectValue("SELECT NME FROM DIC_PRACTKIND WHERE CD = " + kind)},
+      {mcStudyCourse, "ACTION_CD", DirectValue("SELECT NME FROM E_ACTIONS_DEF WHERE CD = " + action)},
+      {mcBankAccounts, "BANK_ID", DirectValue("SELECT NME FROM DIC_BANKS WHERE CD = " + bank)},
+      {mcCharges, "CHRG_TYPE", DirectValue("SELECT NME FROM C_CHRG_TYPE_MAIN WHERE CD = " + charge)},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Column);
+    Category(c.Category);
+    ASSERT_EQ(Form->ogLeft->CachedRowsCurrent(), 1);
+    EXPECT_FALSE(c.Expected.trimmed().isEmpty());
+    EXPECT_EQ(Form->ogLeft->GetCurrentRowCellDisplayText(c.Column).trimmed(), c.Expected.trimmed());
+  }
+  DirectOk("DELETE FROM E_PRACTICES WHERE STUD_ID = " + A);
+  DirectOk("DELETE FROM E_STUDY_COURSE WHERE STUDENT_ID = " + A);
+  DirectOk("DELETE FROM C_USERSACC WHERE WHO = 1 AND WHO_ID = " + A);
 }
 
 TEST_P(MergeStudentsServerTest, ACourseMovesOnlyToARecordWithItsSemesterHeader) {

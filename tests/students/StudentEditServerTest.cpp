@@ -9,8 +9,8 @@
 // by the test, previous/next at the ends of the cached rows and the add
 // mode's insert with the photo copy.
 //
-// The stand-in serves "07"; where it does not know "27" yet the test's
-// script answers it as the server's procedure does.
+// The stand-in serves "07" and "27" itself; only a refused "07" is the
+// test's script.
 
 #include <QDir>
 #include <QScopeGuard>
@@ -49,8 +49,6 @@
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
-
-const QString Ok27 = QStringLiteral("OK{#}1{#}0{#}0{#}0{#}");
 
 class StudentEditServerTest : public LoggedInTest {
 protected:
@@ -260,7 +258,6 @@ TEST_P(StudentEditServerTest, EachCheckOfTheSaveStopsItAloneAndSendsNothing) {
 }
 
 TEST_P(StudentEditServerTest, TheEditSaveSendsTheKeyChangeThenTheCriticalDataThenTheUpdate) {
-  Script("27", "*", Ok27);
   const QString id = NewStudent("77001");
   Open(wtEdit, id);
   // A plain change: no key change, "27" with every field unchanged, level 1.
@@ -319,24 +316,30 @@ TEST_P(StudentEditServerTest, ARefusedKeyChangeOrCriticalWriteSendsNoUpdate) {
   W->Free();
   W = nullptr;
 
-  // "27" refused: its message, no UPDATE; the key change done stays.
-  Script("27", "*", "ERROR{#}Procedura odrzuciła zmianę{#}");
-  Open(wtEdit, id);
+  // "27" refused (a synchronisation with the header gone meanwhile): its
+  // message, no UPDATE; the key change done stays.
+  const QString other = NewStudent("77003", {"20251"});
+  Open(wtEdit, other);
   W->sbKeyEditClick(false);
   W->eDegno->SetText("3");
   W->KeyFieldExit();
   W->eSurname->SetText("INNA");
+  W->chbKZS->SetChecked(!W->chbKZS->Checked());
+  W->AnyCommonChange();
+  ASSERT_TRUE(W->chbSynchronize->Enabled());
+  W->chbSynchronize->SetChecked(true);
+  DirectOk("DELETE FROM D_STDSEM WHERE UNV = 1 AND ALBUM = 77003");
   ClearLog();
   Msgs->Clear();
   EXPECT_FALSE(W->aSaveExecute());
   EXPECT_EQ(Writes(), (QStringList{"07", "27"}));
-  EXPECT_TRUE(Msgs->Of("error").contains("Procedura odrzuciła zmianę")) << Msgs->Boxes().join('\n').toStdString();
-  EXPECT_EQ(Column(id, "DEGNO"), "3");
-  EXPECT_NE(Column(id, "NAME"), "INNA");
+  EXPECT_EQ(Fields27().value(26), "3");
+  EXPECT_FALSE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column(other, "DEGNO"), "3");
+  EXPECT_NE(Column(other, "NAME"), "INNA");
 }
 
 TEST_P(StudentEditServerTest, TheCriticalDataLevelFollowsTheHeaderViewAndTheSynchronisation) {
-  Script("27", "*", Ok27);
   const QString id = NewStudent("77004", {"20251", "20242"});
   Open(wtEdit, id);
   ASSERT_EQ(W->SemesterCodes(), (QStringList{"20251", "20242"}));
@@ -386,7 +389,6 @@ TEST_P(StudentEditServerTest, TheCriticalDataLevelFollowsTheHeaderViewAndTheSync
 }
 
 TEST_P(StudentEditServerTest, ThePortalPasswordStartsEmptyAndOnlyATypedOneIsWritten) {
-  Script("27", "*", Ok27);
   const QString id = NewStudent("77005");
   DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PASS = '%1' WHERE ID = %2").arg(EncodeBase36Pairs("Stare1"), id));
   Open(wtEdit, id);
@@ -501,7 +503,6 @@ TEST_P(StudentEditServerTest, TheRememberedTabOpensOnlyWhenItsTabIsShown) {
 // locked when entered; the defence date is shown and written after the
 // critical data.
 TEST_P(StudentEditServerTest, TheSecondSchoolVariantLocksTheAlbumOfAStudentWithCharges) {
-  Script("27", "*", Ok27);
   const bool own = !TASettings();
   CreateTASettings();
   auto freeSettings = qScopeGuard([own] {
@@ -554,63 +555,114 @@ TEST_P(StudentEditServerTest, TheFirstForenameSetsTheSex) {
 }
 
 TEST_P(StudentEditServerTest, TheDependentControlsFollowTheirRules) {
-  Script("27", "*", Ok27);
-  const QString id = NewStudent("77006");
-  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 101, N_ERR = 4, BLOCK = %1 WHERE ID = %2")
-               .arg(Postgres() ? "true" : "'T'", id));
-  Open(wtEdit, id);
-  // 101 shows "Archiwalny"; unticked it writes 1.
-  EXPECT_TRUE(W->cbArchival->Checked());
-  W->cbArchival->SetChecked(false);
-  W->AnyChange();
-  // The major number is at most 3.
-  ASSERT_EQ(W->cbMjrNumber->KeyItems().Count(), 4);
-  W->cbMjrNumber->AddItem(QStringLiteral("czwarty"), QStringLiteral("4"));
-  W->cbMjrNumber->SelectItemByKey(4);
-  W->cbMjrNumberChange();
-  EXPECT_EQ(W->cbMjrNumber->SelectedKey(), "3") << W->cbMjrNumber->KeyItems().CommaText().toStdString() << " " << W->cbMjrNumber->Items().CommaText().toStdString();
-  // The paid major: No keeps the mark, Yes ticks and disables "Zwolniony z opłat".
-  W->cbFee->SetChecked(true);
-  Msgs->Answers = {false};
-  W->cbFeeClick();
-  EXPECT_FALSE(W->cbFee->Checked());
-  W->cbFee->SetChecked(false);
-  W->cbStudyFree->SetChecked(false);
-  Msgs->Answers = {true};
-  W->cbFeeClick();
-  EXPECT_TRUE(W->cbStudyFree->Checked());
-  EXPECT_FALSE(W->cbStudyFree->Enabled());
-  // The ID-card marks put today's date into an empty date.
-  W->cbSelsAllowed->SetChecked(true);
-  W->cbSelsAllowedClick();
-  W->chbELSApplication->SetChecked(true);
-  W->chbELSApplicationClick();
-  EXPECT_EQ(W->dpELSAppDate->IBDate(), QDate::currentDate().toString("yyyy-MM-dd"));
-  // The contract printout waits for the save.
-  W->aContractPrintUpdate();
-  EXPECT_FALSE(W->aContractPrint->Enabled());
-  // The block mark cleared: N_ERR 0. No registration time: NULL. A frame
-  // code of 5 characters padded to 12.
-  W->chbBlock->SetChecked(false);
-  W->ChangeBlock();
-  W->odtfUnvRegTS->SetText("");
-  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
-  EXPECT_EQ(Column(id, "REC_KIND"), "1");
-  EXPECT_EQ(Column(id, "N_ERR"), "0");
-  EXPECT_TRUE(Column(id, "UNV_REGTS").isEmpty() || Column(id, "UNV_REGTS") == "null") << Column(id, "UNV_REGTS").toStdString();
-  EXPECT_EQ(Column(id, "ELS_APPDATE").left(10), QDate::currentDate().toString("yyyy-MM-dd"));
-  W->aContractPrintUpdate();
-  EXPECT_TRUE(W->aContractPrint->Enabled());
-  // Kind 2 is written as 1.
-  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 2, N_ERR = 5 WHERE ID = %1").arg(id));
-  W->Free();
-  W = nullptr;
-  Open(wtEdit, id);
-  EXPECT_FALSE(W->cbArchival->Checked());
-  W->eSurname->SetText("RODZAJ");
-  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
-  EXPECT_EQ(Column(id, "REC_KIND"), "1");
-  EXPECT_EQ(Column(id, "N_ERR"), "5");  // block not touched
+  const QString on = Postgres() ? "true" : "'T'";
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  const auto surname = [](TfrmStudentAE* AW) { AW->eSurname->SetText("ZMIENIONA"); };
+  const struct {
+    const char* Name;
+    // Set on the record before the window opens ("%1" its ID).
+    QString Before;
+    std::function<void(TfrmStudentAE*)> Act;
+    bool Save;
+    // Columns read back after the save, each with its value.
+    std::vector<std::pair<const char*, QString>> Columns;
+    std::function<void(TfrmStudentAE*)> Check;
+  } cases[] = {
+      {"101 shows Archiwalny, unticked it writes 1", "REC_KIND = 101",
+       [](TfrmStudentAE* AW) {
+         EXPECT_TRUE(AW->cbArchival->Checked());
+         AW->cbArchival->SetChecked(false);
+         AW->AnyChange();
+       },
+       true, {{"REC_KIND", "1"}}, nullptr},
+      {"kind 2 is written as 1", "REC_KIND = 2",
+       [&](TfrmStudentAE* AW) {
+         EXPECT_FALSE(AW->cbArchival->Checked());
+         surname(AW);
+       },
+       true, {{"REC_KIND", "1"}}, nullptr},
+      {"a major number of 4 becomes 3", "",
+       [](TfrmStudentAE* AW) {
+         ASSERT_EQ(AW->cbMjrNumber->KeyItems().Count(), 4);
+         AW->cbMjrNumber->AddItem(QStringLiteral("czwarty"), QStringLiteral("4"));
+         AW->cbMjrNumber->SelectItemByKey(4);
+         AW->cbMjrNumberChange();
+       },
+       false, {}, [](TfrmStudentAE* AW) { EXPECT_EQ(AW->cbMjrNumber->SelectedKey(), "3"); }},
+      {"a paid major answered No keeps the mark", "",
+       [this](TfrmStudentAE* AW) {
+         AW->cbFee->SetChecked(true);
+         Msgs->Answers = {false};
+         AW->cbFeeClick();
+       },
+       false, {}, [](TfrmStudentAE* AW) { EXPECT_FALSE(AW->cbFee->Checked()); }},
+      {"a paid major cleared and answered Yes ticks and locks the fee exemption", "",
+       [this](TfrmStudentAE* AW) {
+         AW->cbFee->SetChecked(false);
+         AW->cbStudyFree->SetChecked(false);
+         Msgs->Answers = {true};
+         AW->cbFeeClick();
+       },
+       false, {},
+       [](TfrmStudentAE* AW) {
+         EXPECT_TRUE(AW->cbStudyFree->Checked());
+         EXPECT_FALSE(AW->cbStudyFree->Enabled());
+       }},
+      {"the block mark cleared writes N_ERR 0", "N_ERR = 4, BLOCK = " + on,
+       [](TfrmStudentAE* AW) {
+         AW->chbBlock->SetChecked(false);
+         AW->ChangeBlock();
+       },
+       true, {{"N_ERR", "0"}}, nullptr},
+      {"a block mark not touched keeps N_ERR", "N_ERR = 5, BLOCK = " + on, surname, true, {{"N_ERR", "5"}}, nullptr},
+      {"no registration time writes NULL", "UNV_REGTS = '2025-10-01 10:00:00', FAC_REGTS = '2025-10-01 10:00:00'",
+       [](TfrmStudentAE* AW) {
+         AW->odtfUnvRegTS->SetText("");
+         AW->odtfFacRegTS->SetText("");
+         AW->AnyChange();
+       },
+       true, {{"UNV_REGTS", ""}, {"FAC_REGTS", ""}}, nullptr},
+      {"the ID-card marks put today's date", "",
+       [](TfrmStudentAE* AW) {
+         AW->cbSelsAllowed->SetChecked(true);
+         AW->cbSelsAllowedClick();
+         AW->chbELSApplication->SetChecked(true);
+         AW->chbELSApplicationClick();
+       },
+       true, {{"ELS_APPDATE", today}},
+       [&today](TfrmStudentAE* AW) { EXPECT_EQ(AW->dpELSAppDate->IBDate(), today); }},
+      {"the contract printout waits for the save", "",
+       [&](TfrmStudentAE* AW) {
+         surname(AW);
+         AW->aContractPrintUpdate();
+         EXPECT_FALSE(AW->aContractPrint->Enabled());
+       },
+       true, {},
+       [](TfrmStudentAE* AW) {
+         AW->aContractPrintUpdate();
+         EXPECT_TRUE(AW->aContractPrint->Enabled());
+       }},
+  };
+  int album = 77100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString id = NewStudent(QString::number(++album));
+    if (!c.Before.isEmpty()) DirectOk(QStringLiteral("UPDATE E_STUDENTS SET %1 WHERE ID = %2").arg(c.Before, id));
+    Open(wtEdit, id);
+    Msgs->Clear();
+    c.Act(W);
+    if (c.Save) {
+      EXPECT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
+    }
+    for (const auto& [column, value] : c.Columns) {
+      const QString stored = Column(id, QString::fromLatin1(column));
+      EXPECT_EQ(stored == QLatin1String("null") ? QString() : stored.left(value.isEmpty() ? -1 : value.size()), value)
+          << column;
+    }
+    if (c.Check) c.Check(W);
+    W->Free();
+    W = nullptr;
+  }
 }
 
 TEST_P(StudentEditServerTest, TheSemesterHeadersListAndTheirEditor) {
@@ -709,6 +761,10 @@ TEST_P(StudentEditServerTest, PreviousAndNextStopAtTheEndsOfTheCachedRows) {
   UiTest::ShowAndWait(List);
   TLigGrid* g = List->FrameEwdStudentsList->gStudents;
   SettleGrid(g);
+  // From the list's first row (it may have opened at the last album).
+  g->First();
+  SettleGrid(g);
+  ASSERT_TRUE(g->CacheBOF());
   ASSERT_GT(g->CachedRowsCurrent(), 2);
   g->GoToDataRow(g->FixedRows());
   Open(wtEdit, g->GetCurrentRowCell("ID").trimmed(), g);
@@ -737,6 +793,22 @@ TEST_P(StudentEditServerTest, PreviousAndNextStopAtTheEndsOfTheCachedRows) {
   W->btnNextClick();
   EXPECT_EQ(Msgs->Of("warning").size(), 1);
   EXPECT_TRUE(Msgs->Of("warning").value(0).startsWith("Dalej już nie można przewinąć (koniec"));
+  // Read on past the cache: the cache now starts further down the list,
+  // and at its first row "previous" warns and stays.
+  const int first = g->CachedRowsCurrent();
+  for (int i = 0; i < first + 5; ++i) {
+    g->Next();
+    SettleGrid(g);
+  }
+  g->GoToDataRow(1);
+  ASSERT_FALSE(g->CacheBOF());
+  const QString at = W->EwdID();
+  Msgs->Clear();
+  W->btnPrevClick();
+  EXPECT_EQ(W->EwdID(), at);
+  ASSERT_EQ(Msgs->Of("warning").size(), 1);
+  EXPECT_TRUE(Msgs->Of("warning")[0].startsWith("Dalej już nie można przewinąć (początek zbioru rekordów"))
+      << Msgs->Of("warning")[0].toStdString();
 }
 
 TEST_P(StudentEditServerTest, TheAddSaveInsertsCopiesThePhotoAndClosesWithoutAGrid) {

@@ -464,6 +464,56 @@ TEST_P(StudentsListServerTest, ANewListOpensAtTheLastAlbum) {
   EXPECT_EQ(data.StudentVector.FUniversity, 1);
 }
 
+TEST_P(StudentsListServerTest, TheSurnameSearchLandsOnTheNameWhateverItsLetterCase) {
+  // One surname written two ways (the edit window stores it in capitals)
+  // and a surname with a Polish first letter.
+  const struct {
+    const char* Album;
+    const char* Name;
+  } students[] = {{"990001", "Radka"}, {"990002", "RADKA"}, {"990003", "Łęcka"}};
+  for (const auto& s : students)
+    DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, "
+                            "STYP, SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) VALUES (1, %1, 1, '%2', 'ANNA', 'K', 1, 1, "
+                            "0, 0, 1, 1, 1, 1, 1, 20251, 1, 2)")
+                 .arg(QString::fromLatin1(s.Album), QString::fromUtf8(s.Name)));
+  TFrameEwdStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  // The list's rows in the database's own order of the surname scheme.
+  const QString filter = g->SQL_Filter.trimmed().isEmpty() ? QStringLiteral("1=1") : g->SQL_Filter;
+  QStringList order;
+  for (const auto& row : BodyRows(Server->Sql(("SELECT S.ID FROM " + g->SQL_Table + " WHERE " + filter +
+                                               " ORDER BY S.NAME, S.FORENAME, S.ALBUM, S.DEGNO, S.UNV, S.ID")
+                                                  .toStdString())))
+    if (!row.empty()) order << QString::fromStdString(row[0]).trimmed();
+  ASSERT_GT(order.size(), 3);
+  const struct {
+    const char* Typed;
+    const char* Album;
+  } cases[] = {{"radka", "990001"}, {"RADKA", "990001"}, {"Radka", "990001"}, {"łęcka", "990003"}, {"ŁĘCKA", "990003"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    f->eName->SetText(QString::fromUtf8(c.Typed));
+    QChar enter(13);
+    f->eName->OnKeyPress(f->eName, enter);
+    SettleGrid(g);
+    EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), QString::fromLatin1(c.Album))
+        << g->GetCurrentRowCell("NAME").toStdString();
+    // The rows before and after are the order's neighbours: the paging's
+    // conditions compare as the order sorts.
+    const qsizetype at = order.indexOf(g->GetCurrentRowCell("ID").trimmed());
+    ASSERT_GE(at, 1);
+    ASSERT_LT(at, order.size() - 1);
+    g->Prior();
+    SettleGrid(g);
+    EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), order[at - 1]);
+    g->Next();
+    g->Next();
+    SettleGrid(g);
+    EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), order[at + 1]);
+  }
+  DirectOk("DELETE FROM E_STUDENTS WHERE UNV = 1 AND ALBUM BETWEEN 990001 AND 990003");
+}
+
 TEST_P(StudentsListServerTest, F2OpensTheListAndTheComparisonWantsTwoStudents) {
   RegisterEwdStudentsListWindow();
   Main = Make<TfrmMain>(nullptr);

@@ -315,8 +315,11 @@ TEST_P(LigGridPagingServerTest, StrictSearchesAndThePrimaryKey) {
   EXPECT_EQ(Grid->CacheEOF(), eof);
   EXPECT_FALSE(Grid->TempColumnsMode());
   // Forename "imie 4" (upper-cased) in the current order: its first row.
-  const auto rows = Env.DirectRows("SELECT ID FROM E_STUDENTS WHERE UNV = 2 AND FORENAME = 'IMIE 4'");
-  ASSERT_TRUE(rows.empty()) << "the forenames are stored in mixed case";
+  // (The letter case is looked at here, whatever the names' collation.)
+  const auto rows = Env.DirectRows("SELECT FORENAME FROM E_STUDENTS WHERE UNV = 2");
+  ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& ARow) {
+    return ARow.value(0) != ARow.value(0).toUpper();
+  })) << "the forenames are stored in mixed case";
   Env.Direct("UPDATE E_STUDENTS SET FORENAME = UPPER(FORENAME) WHERE UNV = 2");
   const auto upper = Env.DirectRows("SELECT ID FROM E_STUDENTS WHERE UNV = 2 AND FORENAME = 'IMIE 4' ORDER BY " +
                                     Grid->SQL_Order());
