@@ -51,3 +51,5 @@ UPDATE G_USERS SET INTERVIEW_HOUR = '2025-07-10 10:15:00', BUTTON_HOURS = '9:00,
 -- Candidates begin at the first semester and year of their study.
 UPDATE E_STUDENTS SET SEMNO = 1 WHERE REC_KIND IN (3, 103) AND SEMNO IS NULL;
 UPDATE E_STUDENTS SET YEARNO = 1 WHERE REC_KIND IN (3, 103) AND YEARNO IS NULL;
+-- The recruitment of the demo university is of the "Standard" type.
+UPDATE G_CONFIG SET RECR_TYPE = '1' WHERE RECR_TYPE IS NULL;
