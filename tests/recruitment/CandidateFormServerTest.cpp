@@ -27,6 +27,7 @@
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/UiTest.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
+#include "recruitment/candidate/taEnrFramePreference.h"
 #include "recruitment/candidate/taEnrSurvey.h"
 #include "recruitment/window/taEnrollment.h"
 #include "shell/tools/taStudentFields.h"
@@ -410,6 +411,59 @@ TEST_P(CandidateFormServerTest, AlbumsByBothGeneratorsAndATypedAlbumTaken) {
   EXPECT_FALSE(W->eAlbumValidate(error));
   EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Wpisany numer albumu już istnieje. Proszę wybrać inny numer."));
   EXPECT_EQ(Column(id, "ALBUM"), "0");
+}
+
+// The preferences as painted; a user's change cascades and marks the form
+// changed, and "Wpisz do pref. głównej" puts the preference into the study
+// vector.
+TEST_P(CandidateFormServerTest, PreferencesCascadeAndOneIsCopiedIntoTheStudyVector) {
+  const QString id = OnKnownVector(IdOf("10"));
+  // The first preference on the defined vector of the majors tree.
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET JXQ_PREF_FAC_1 = 1, JXQ_PREF_MJR_1 = 1, JXQ_PREF_SPC_1 = 0, "
+                          "JXQ_PREF_SSYS_1 = 1, JXQ_PREF_STYP_1 = 1, JXQ_PREF_BRANCH_1 = 1 WHERE ID = %1")
+               .arg(id));
+  Open(wtEdit, id);
+  TframeStudentPreference* first = W->Prefs[0];
+  EXPECT_EQ(first->ocbPref_FAC->SelectedKey().trimmed(), Column(id, "JXQ_PREF_FAC_1"));
+  EXPECT_EQ(first->ocbPref_MJR->SelectedKey().trimmed(), Column(id, "JXQ_PREF_MJR_1"));
+  EXPECT_EQ(first->ocbPref_SSYS->SelectedKey().trimmed(), Column(id, "JXQ_PREF_SSYS_1"));
+  EXPECT_FALSE(W->Modified());
+  TframeStudentPreference* third = W->Prefs[2];
+  ASSERT_GT(third->ocbPref_FAC->Items().Count(), 0);
+  third->ocbPref_FAC->SetItemIndexCh(third->ocbPref_FAC->Items().Count() - 1);
+  EXPECT_TRUE(W->Modified());
+  EXPECT_GT(third->ocbPref_MJR->Items().Count(), 0);
+  W->PageControl->SetActivePage(W->tsPreferences);
+  first->btnCopyPref1toBase->Click();
+  EXPECT_EQ(W->PageControl->ActivePage(), W->tsAdministration);
+  EXPECT_EQ(W->frameStudentGeneral->ocbFac->SelectedKey().trimmed(), Column(id, "JXQ_PREF_FAC_1"));
+}
+
+// Type 2: the VQZ inputs kept as survey answers, a discipline outside the
+// dictionary warned about and stored as 0.
+TEST_P(CandidateFormServerTest, TypeTwoKeepsTheVQZInputsAsSurveyAnswers) {
+  Type(2);
+  const QString id = OnKnownVector(IdOf("10"));
+  const auto answer = [&](const char* ACode) {
+    return DirectValue(QStringLiteral("SELECT S.ANSWER FROM ENR_SURVEY S JOIN ENR_QUESTION Q ON Q.ID = S.QUESTION_ID "
+                                      "WHERE S.STUD_ID = %1 AND Q.CODE = '%2'")
+                           .arg(id, QLatin1String(ACode)))
+        .trimmed();
+  };
+  Open(wtEdit, id);
+  ASSERT_TRUE(W->tsVQZ->TabVisible());
+  W->ocbVQZ_ClassType->SelectItemByKey(QStringLiteral("2"));
+  W->cmbVQZ_Discipline->SetText(QStringLiteral("Pływ"));
+  W->SetModified(true);
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(answer("SPORT_CLASS"), "2");
+  EXPECT_EQ(answer("DISCIPLINE"), "2");
+  EXPECT_EQ(Column(id, "VQZ_SPORT_CLASS"), "2");
+  W->cmbVQZ_Discipline->SetText(QStringLiteral("Szermierka"));
+  W->SetModified(true);
+  ASSERT_TRUE(W->aSaveExecute());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Dyscyplina spoza meta-słownika dyscyplin - nie zostanie zapisana."));
+  EXPECT_EQ(answer("DISCIPLINE"), "0");
 }
 
 TEST_P(CandidateFormServerTest, AFinanceNumberComesFromTheServerAndIsReserved) {
