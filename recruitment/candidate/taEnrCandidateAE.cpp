@@ -91,6 +91,18 @@ struct TBuilder {
     d->OnChange = [w = W](TObject*) { w->AnyInputChanged(); };
     return d;
   }
+  // A column of check boxes, one below the other.
+  struct TBox {
+    TLigCheckBox** Box;
+    const char* Name;
+    const char* Caption;
+  };
+  void Checks(TWinControl* AParent, std::initializer_list<TBox> ABoxes, int ALeft, int ATop, int AStep, int AWidth) {
+    for (const TBox& d : ABoxes) {
+      *d.Box = Check(AParent, d.Name, d.Caption, ALeft, ATop, AWidth);
+      ATop += AStep;
+    }
+  }
   TLigMemo* Memo(TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight,
                  bool AReadOnly = false) {
     auto* m = PlaceControl<TLigMemo>(W, AParent, AName, ALeft, ATop, AWidth, AHeight);
@@ -330,23 +342,13 @@ void TfrmEnrCandidateAE::BuildAdministration() {
 void TfrmEnrCandidateAE::BuildPapers() {
   TBuilder b{this};
   TLigAdvPage* p = tsPapers;
-  const struct {
-    TLigCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-  } boxes[] = {
-      {&chbGCSE, "chbGCSE", "Świadectwo maturalne"},       {&chbGCSE_oryg, "chbGCSE_oryg", "Świadectwo maturalne - oryg."},
+  b.Checks(p, {{&chbGCSE, "chbGCSE", "Świadectwo maturalne"},       {&chbGCSE_oryg, "chbGCSE_oryg", "Świadectwo maturalne - oryg."},
       {&chbUnivDegree, "chbUnivDegree", "Dyplom ukończenia"}, {&chbQuestionnaire, "chbQuestionnaire", "Kwestionariusz"},
       {&chbContract, "chbContract", "Umowa"},               {&chbExamination, "chbExamination", "Badania lekarskie"},
       {&chbPhotos, "chbPhotos", "Zdjęcia"},                 {&chbPaymentReceipt, "chbPaymentReceipt", "Wpisowe"},
       {&chbApplication, "chbApplication", "Podanie"},       {&chbPersonalData, "chbPersonalData", "Wypis dow. osobistego"},
-      {&chbKW, "chbKW", "Książeczka wojskowa"},             {&chbDoubleDocs, "chbDoubleDocs", "Podwójne dokumenty"},
-  };
-  int top = 8;
-  for (const auto& box : boxes) {
-    *box.Box = b.Check(p, box.Name, box.Caption, 8, top);
-    top += 22;
-  }
+      {&chbKW, "chbKW", "Książeczka wojskowa"},             {&chbDoubleDocs, "chbDoubleDocs", "Podwójne dokumenty"}},
+           8, 8, 22, 220);
   chbContract->OnClick = [this](TObject*) {
     chbContractSupplied->SetChecked(chbContract->Checked());
     AnyInputChanged();
@@ -374,12 +376,7 @@ void TfrmEnrCandidateAE::BuildDocs() {
   oeCEMNo->SetDataType(edtCardinal);
   ocbOmmitRecrRules = b.Check(p, "ocbOmmitRecrRules", "Pominięcie zasad rekrutacji", 290, 10, 220);
   gbTDDocs = b.Group(p, "gbTDDocs", "Dokumenty", 8, 40, 300, 330);
-  const struct {
-    TLigCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-  } docs[] = {
-      {&cbTDCertificate, "cbTDCertificate", "Świadectwo ukończenia"},
+  b.Checks(gbTDDocs, {{&cbTDCertificate, "cbTDCertificate", "Świadectwo ukończenia"},
       {&cbTDGCSE, "cbTDGCSE", "Świadectwo dojrzałości"},
       {&cbTDQuestionnaire, "cbTDQuestionnaire", "Kwestionariusz"},
       {&cbTDForm, "cbTDForm", "Formularz"},
@@ -395,30 +392,15 @@ void TfrmEnrCandidateAE::BuildDocs() {
       {&cbTDEnvelope, "cbTDEnvelope", "Koperta A4 z adresem zwr."},
       {&cbTDFolder, "cbTDFolder", "Teczka na dokumenty"},
       {&cbTDStudyDeclaration, "cbTDStudyDeclaration", "Owiadczenie o studiowaniu"},
-      {&cbTDDiplomaTranscript, "cbTDDiplomaTranscript", "Dyplom"},
-  };
-  int top = 20;
-  for (const auto& d : docs) {
-    *d.Box = b.Check(gbTDDocs, d.Name, d.Caption, 8, top, 280);
-    top += 18;
-  }
+      {&cbTDDiplomaTranscript, "cbTDDiplomaTranscript", "Dyplom"}},
+           8, 20, 18, 280);
   gbKVDDocs = b.Group(p, "gbKVDDocs", "Dokumenty KVD", 316, 40, 280, 130);
-  const struct {
-    TLigCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-  } kvd[] = {
-      {&ocbKVDKusrsyDosk, "ocbKVDKusrsyDosk", "Kursy doskonalące"},
+  b.Checks(gbKVDDocs, {{&ocbKVDKusrsyDosk, "ocbKVDKusrsyDosk", "Kursy doskonalące"},
       {&ocbKVDDyplomZaw, "ocbKVDDyplomZaw", "Dyplom zawodowy"},
       {&ocbKVDPrawoWykZaw, "ocbKVDPrawoWykZaw", "Prawo wykonywania zawodu"},
       {&ocbKVDZaswZatr, "ocbKVDZaswZatr", "Zaświadczenie o zatrudnieniu"},
-      {&ocbKVDSpecjZaw, "ocbKVDSpecjZaw", "Specjalizacja zawodu"},
-  };
-  top = 20;
-  for (const auto& d : kvd) {
-    *d.Box = b.Check(gbKVDDocs, d.Name, d.Caption, 8, top, 260);
-    top += 20;
-  }
+      {&ocbKVDSpecjZaw, "ocbKVDSpecjZaw", "Specjalizacja zawodu"}},
+           8, 20, 20, 260);
   gbOlimpic = b.Group(p, "gbOlimpic", "Olimpiady", 316, 176, 280, 200);
   static const char* const olympiads[][2] = {
       {"cbOlimpBiology", "Biologia"},          {"cbOlimpPhysics", "Fizyka"},

@@ -81,7 +81,7 @@ protected:
   // definitions know 1-1-1-0-0, branch 1, type 1, system 1, profile 1).
   QString OnKnownVector(const QString& AID) {
     DirectOk(QStringLiteral("UPDATE E_STUDENTS SET UNV = 1, FAC = 1, MJR = 1, SPC = 0, SPZ = 0, BRANCH = 1, STYP = 1, "
-                            "SSYS = 1, PROFILE = 1, SEMNO = 1 WHERE ID = %1")
+                            "SSYS = 1, PROFILE = 1, SEMNO = 1, ENR_RECR = 1 WHERE ID = %1")
                  .arg(AID));
     return AID;
   }
@@ -295,6 +295,8 @@ TEST_P(CandidateFormServerTest, ProposalsFollowNumericOrderAndSkipHeldNumbers) {
   EXPECT_EQ(Reservations(QStringLiteral("ENR_CAND_NO='2'")), 1);
   EXPECT_EQ(Reservations(QStringLiteral("ENR_CAND_NO='1'")), 1);
   EXPECT_EQ(Problems(), QStringList());
+  // The candidates moved aside go back to their recruitment.
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_RECR = %1 WHERE ENR_RECR = 99").arg(W->ocbRecruitment->SelectedKey()));
 }
 
 TEST_P(CandidateFormServerTest, ANumberTakenElsewhereIsReplacedOrRefused) {
