@@ -5,6 +5,7 @@
 #include <set>
 
 #include "apserver/Security.h"
+#include "apserver/Clock.h"
 #include "apserver/Server.h"
 #include "apserver/Storage.h"
 
@@ -16,15 +17,6 @@ const std::set<std::string> kNeverSent = {"10", "13", "32", "36", "37", "38", "4
 
 std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
 std::string Refuse(const std::string& AText) { return Err("B009:" + AText); }
-
-std::string Now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
-  return b;
-}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -453,6 +445,8 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "63") return RefreshGenerator(body);
   if (code == "68") return RightsProbe(body);
   if (code == "69") return KeyTaken(body);
+  if (code == "16") return SuggestNumber(body);
+  if (code == "41") return EmitSignal(body);
   const int n = std::stoi(code);
   if (kNeverSent.count(code) || n > 67) return {Refuse("unknown command " + code)};
   return {Refuse("procedure " + code + " not implemented")};

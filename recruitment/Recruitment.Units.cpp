@@ -1,5 +1,6 @@
 #include "recruitment/Recruitment.Units.h"
 
+#include "recruitment/candidate/taEnrCandidateAE.h"
 #include "recruitment/statistics/taStatistics.h"
 #include "recruitment/window/taEnrollment.h"
 #include "shell/main/taMain.h"
@@ -7,11 +8,15 @@
 
 void InitializeRecruitmentUnit() {
   RegisterEnrollmentWindow();
+  InstallEnrCandidateForm();
   InstallStatisticsHook();
   RegisterMainOperation(QStringLiteral("acEnrStatBirthYear"), ShowCandidatesByBirthYear);
 }
 
-void FinalizeRecruitmentUnit() { RemoveStatisticsHook(); }
+void FinalizeRecruitmentUnit() {
+  RemoveStatisticsHook();
+  RemoveEnrCandidateForm();
+}
 
 void InstallRecruitmentUnitHooks() {
   RecruitmentUnitInitialize = InitializeRecruitmentUnit;

@@ -298,6 +298,18 @@ void SQLEmitSignal(int ASignal, const QList<qint64>& AParams, QString& AResult) 
   Send("41", args, AResult);
 }
 
+void EmitSignal(int ASignal, const QList<qint64>& AParams, QString& AResult) { SQLEmitSignal(ASignal, AParams, AResult); }
+
+void EmitCandidateAcceptedSignal(qint64 ACandidateID) {
+  QString reply;
+  EmitSignal(2, {ACandidateID}, reply);
+}
+
+void EmitPaymentSignal(qint64 APrefID, qint64 ARegNo) {
+  QString reply;
+  EmitSignal(1, {APrefID, ARegNo}, reply);
+}
+
 void SQLGetServerTime(QString& AResult) {
   AP::SQLSend(QString(), QStringLiteral("42"), nullptr, QString(), 75000, 1, true, AResult);
   AResult = AResult.trimmed();

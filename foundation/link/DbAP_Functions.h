@@ -98,6 +98,12 @@ QString SQLCache(const QString& AOperation, const QString& AKey, const QString& 
                  QString& AResult);
 // "41"
 void SQLEmitSignal(int ASignal, const QList<qint64>& AParams, QString& AResult);
+// A server-side automatic event through "41"; callers do not look at the
+// reply. Signal 2: a candidate (its ID) became accepted; signal 1: a
+// registration preference's payment changed.
+void EmitSignal(int ASignal, const QList<qint64>& AParams, QString& AResult);
+void EmitCandidateAcceptedSignal(qint64 ACandidateID);
+void EmitPaymentSignal(qint64 APrefID, qint64 ARegNo);
 // "42", "43": the reply trimmed.
 void SQLGetServerTime(QString& AResult);
 void SQLCheckClosing(const QStringList& AFields, QString& AResult);

@@ -3,6 +3,7 @@
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "platform/core/Messages.h"
 #include "platform/sys/Shell.h"
 #include "shell/settings/taSettings.h"
@@ -221,6 +222,53 @@ QString TOOL_GetCandNoFieldName(QString& AName) {
   const int type = TASettings() ? TASettings()->iRecrType() : -1;
   AName = type >= 4 && type <= 9 ? QStringLiteral("ENR_FOLDER_NO") : QStringLiteral("ENR_CAND_NO");
   return AName;
+}
+
+QString TOOL_NextNumber(const QString& AText) {
+  const QString t = AText.trimmed();
+  if (t.isEmpty()) return t;
+  QString digits;
+  for (QChar c : t)
+    if (c >= u'0' && c <= u'9') digits += c;
+  if (digits.isEmpty()) return t + u'1';
+  QString n = digits;
+  int i = int(n.size()) - 1;
+  for (; i >= 0; --i) {
+    if (n[i] == u'9') {
+      n[i] = u'0';
+      continue;
+    }
+    n[i] = QChar(n[i].unicode() + 1);
+    break;
+  }
+  if (i < 0) n.prepend(u'1');
+  return t.left(t.size() - digits.size()) + n;
+}
+
+bool TOOL_NumberBelow(const QString& A, const QString& B) {
+  const QString a = A.trimmed(), b = B.trimmed();
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+bool TOOL_UpdateEnrAccepted(const TDbRecord* ARecord) {
+  if (!ARecord) return false;
+  QString column;
+  TOOL_GetCandNoFieldName(column);
+  const auto lit = [](const QString& AValue) { return QString(AValue.trimmed()).replace(u'\'', QStringLiteral("''")); };
+  const QString number = lit(ARecord->GetValue(column)), sem = lit(ARecord->GetValue(QStringLiteral("ENR_SEM")));
+  const QString candidate = QStringLiteral("%1='%2' and ENR_SEM='%3'").arg(column, number, sem);
+  bool accepted = Char2Bool(ARecord->GetValue(QStringLiteral("ENR_ACCEPTED")));
+  if (!accepted) {
+    const QString id = lit(ARecord->GetValue(QStringLiteral("ID")));
+    const int others = SQL::Count(QStringLiteral("ID"), QStringLiteral("E_STUDENTS"),
+                                  candidate + QStringLiteral(" and REC_KIND='3' and ENR_ACCEPTED='%1'%2")
+                                                  .arg(Bool2Char(true),
+                                                       id.isEmpty() ? QString() : QStringLiteral(" and ID<>'%1'").arg(id)));
+    if (others < 0) return false;
+    accepted = others > 0;
+  }
+  return UPDATE_1Bool(QStringLiteral("E_STUDENTS"), QStringLiteral("IS_ENR_ACCEPTED"), accepted,
+                      candidate + QStringLiteral(" and REC_KIND in ('3','103')"));
 }
 
 int TOOL_CountCandidatePreferences(const QString& AFlagColumn, const QString& ARegNo) {

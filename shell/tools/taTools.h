@@ -86,6 +86,21 @@ bool TOOL_CheckScaleValue(int AScale, double AValue);
 
 // "ENR_FOLDER_NO" for recruitment types 4 to 9, else "ENR_CAND_NO".
 QString TOOL_GetCandNoFieldName(QString& AName);
+// The successor of a number text: the digits of the trimmed text, in order,
+// are the number part of d digits and the text without its last d
+// characters the prefix; the result is the prefix and the number plus one,
+// padded with zeros to d digits. A text without digits gets "1" appended;
+// an empty text stays empty.
+QString TOOL_NextNumber(const QString& AText);
+// Whether a candidate number text stands below another in numeric order
+// (the shorter first, then by text: "99" below "100").
+bool TOOL_NumberBelow(const QString& A, const QString& B);
+// IS_ENR_ACCEPTED of every row (REC_KIND 3 or 103) of the record's candidate
+// (its candidate number column and ENR_SEM): true when the record's
+// ENR_ACCEPTED is, or when another current row of the candidate is accepted.
+// False when the candidate's rows could not be written.
+class TDbRecord;
+bool TOOL_UpdateEnrAccepted(const TDbRecord* ARecord);
 
 // 1 when REG_PREFERENCE holds a row of the registration number, not deleted,
 // in the registration semester (setting "REGSEM"), with AFlagColumn true;

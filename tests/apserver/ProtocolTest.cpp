@@ -904,6 +904,30 @@ TEST_P(Protocol, MailAndSmsAreQueuedNeverSent) {
   EXPECT_EQ(BodyFields(Link->Request("62", "77").Text()).at(0), "ERROR");
 }
 
+// "16" proposes the next free financial number, reserving it for the
+// session; only FINNO of E_STUDENTS and no extra condition are taken. "41"
+// records a signal and takes only whole numbers as its parameters.
+TEST_P(Protocol, FinancialNumbersAreReservedAndSignalsRecorded) {
+  Login();
+  const auto cell = [&](const std::string& ASql) { return BodyRows(Q(ASql + "{#}1")).at(0).at(0); };
+  const std::string highest = cell("SELECT MAX(FINNO) FROM E_STUDENTS");
+  const std::string next = std::to_string(std::stoll(highest) + 1);
+  EXPECT_EQ(Link->Request("16", "FINNO{#}E_STUDENTS{#}1{#}0{#}0{#}0{#}0{#}0{#}0{#}").Text(), "OK{#}" + next + "{#}");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM G_LOCKNO WHERE FINNO = '" + next + "'"), "1");
+  // Reserved: the next request skips it.
+  EXPECT_EQ(Link->Request("16", "FINNO{#}E_STUDENTS{#}1{#}0{#}0{#}0{#}0{#}0{#}0{#}").Text(),
+            "OK{#}" + std::to_string(std::stoll(next) + 1) + "{#}");
+  for (const char* refused : {"PASSKEY{#}G_USERS{#}1{#}0{#}0{#}0{#}0{#}0{#}0{#}",
+                              "FINNO{#}E_STUDENTS{#}1{#}0{#}0{#}0{#}0{#}0{#}0{#} OR 1=1",
+                              "FINNO{#}E_STUDENTS{#}1{#}1; DROP TABLE G_LOCKNO{#}0{#}0{#}0{#}0{#}0{#}"})
+    EXPECT_EQ(BodyFields(Link->Request("16", refused).Text()).at(0), "ERROR") << refused;
+  EXPECT_EQ(Link->Request("41", "2{#}1{#}77").Text(), "OK{#}");
+  EXPECT_EQ(cell("SELECT PARAMS FROM G_SIGNALS WHERE SIGNAL_CD = 2"), "77");
+  EXPECT_EQ(BodyFields(Link->Request("41", "2{#}1{#}7'); DELETE FROM G_SIGNALS; --").Text()).at(0), "ERROR");
+  EXPECT_EQ(BodyFields(Link->Request("41", "2{#}3{#}1").Text()).at(0), "ERROR");
+  EXPECT_EQ(cell("SELECT COUNT(*) FROM G_SIGNALS"), "1");
+}
+
 TEST_P(Protocol, GeneratorsMovePastTheHighestKeyAndCatalogueQueriesRun) {
   Login();
   // The generator of a table, as the dialect driver asks for it.

@@ -1,0 +1,275 @@
+#pragma once
+// The candidate edit form "Rekrutacja": one candidate row of E_STUDENTS
+// (REC_KIND 3 or 103) in the pages and panels of the configured recruitment
+// type, added or edited modally from the recruitment window.
+//
+// The row is held in one TDbRecord and moved between the record and the
+// controls by PaintCandidateRecord and FillCandidateRecord (with the
+// student register's data frames and the three preference frames); the
+// save writes it with one INSERT or UPDATE. Candidate and financial numbers
+// are kept apart between workstations by reservations in G_LOCKNO: a
+// proposed or typed candidate number is reserved for the study vector and
+// recruitment before it is saved, the reservation is released on cancel
+// and after the number is stored, and only this form's own row is ever
+// deleted.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "Components/controls/LigForm.h"
+#include "foundation/table/DbRecord.h"
+#include "middletier/DataModel.E.Student.h"
+#include "students/numbering/Tools.Common.h"
+
+class TAction;
+class TActionList;
+class TEnrSurvey;
+class TFramePrevUnvs;
+class TLigAdvPage;
+class TLigAdvPages;
+class TLigBitBtn;
+class TLigCheckBox;
+class TLigComboBox;
+class TLigDatePicker;
+class TLigDateTimeFilter;
+class TLigEdit;
+class TLigGrid;
+class TLigGroupBox;
+class TLigLabel;
+class TLigMemo;
+class TLigPanel;
+class TframeCurrentStudy;
+class TframePrevStudy;
+class TframePrevStudySecondDegree;
+class TframeStudentGeneral;
+class TframeStudentPersonal;
+class TframeStudentPreference;
+class TframeStudentSSchool;
+class TframeStudentWKU;
+
+class TfrmEnrCandidateAE : public TLigForm {
+public:
+  explicit TfrmEnrCandidateAE(TComponent* AOwner);
+  QString ClassName() const override { return QStringLiteral("TfrmEnrCandidateAE"); }
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void ReloadConfig() override;
+  bool CloseQuery() override;
+
+  // ------------------------------------------------------------ the opener's
+  TAEWinType WinType = wtNone;
+  TLigGrid* LigGrid = nullptr;  // not owned
+  QString WhoID = QStringLiteral("0");
+  QString EnrSem, EnrMjr, EnrSSys, EnrSTyp, EnrProfile, EnrBranch;
+  const QString& CandIdent() const { return FCandIdent; }
+  void SetCandIdent(const QString& AValue);
+  bool Modified() const { return FModified; }
+  void SetModified(bool AValue);
+
+  // ----------------------------------------------------------- the record
+  void ReadFromTable(const QString& AKey);
+  void PaintCandidateRecord();
+  void FillCandidateRecord();
+  void PutVQZSurveyAnswers();
+  void UpdateExams();
+  bool CheckBeforeSave();
+  bool ReserveCandNo();
+  // The save; true when the row was written.
+  bool aSaveExecute();
+  void aSaveUpdate();
+  void aCloseExecute();
+  void aCloseUpdate();
+  void SetAddDefaults();
+  void EnableControls();
+  void AnyInputChanged();
+
+  // ------------------------------------------------------------- numbers
+  bool eCandNoValidate(QString& AError);
+  void btnNewCandNoClick();
+  // The form's own candidate-number reservation deleted and forgotten.
+  void ReleaseCandNo();
+  void ReleaseFinNo();
+  void FindFreeAlbum();
+  bool eAlbumValidate(QString& AError);
+  void RestoreAlbum();
+  bool eFinancialNoValidate(QString& AError);
+  void btnSuggestFinNoClick();
+  void chbAcceptedClick();
+  void chbInteviewClick();
+  void chbResignClick();
+  void chbContractSuppliedClick();
+  void eNameChange();
+  void VectorChanged();
+  void frameStudentGeneralocbFacChange();
+  // Branch, study type and study system take their first item when none is chosen.
+  void SelectFirstLowerLevels();
+  void ocbRecruitmentChange();
+  void ocbEnrAcceptCondChange();
+  void PrefChange(int AIndex);
+  void CopyPrefToMain(int AIndex);
+  void btnPrevClick();
+  void btnNextClick();
+
+  // ----------------------------------------------------------- the survey
+  void SurveyPageChange();
+  void gSurveyAfterRequestRows(TLigGrid* AGrid);
+  void gSurveyCurrentRowChange();
+  bool gSurveyDataValidation();
+  void gSurveySQLUpdate();
+
+  // The generated and starting numbers ("-1": none).
+  QString FGeneratedCandNo = QStringLiteral("-1"), FGeneratedCandNoUNV = QStringLiteral("-1"),
+          FGeneratedCandNoFAC = QStringLiteral("-1"), FGeneratedCandNoMJR = QStringLiteral("-1"),
+          FGeneratedCandNoSSYS = QStringLiteral("-1"), FGeneratedCandNoSTYP = QStringLiteral("-1"),
+          FGeneratedCandNoBRANCH = QStringLiteral("-1"), FGeneratedCandNoRECR = QStringLiteral("-1");
+  // The number this form last proposed, whether or not its reservation held.
+  QString FProposedCandNo = QStringLiteral("-1");
+  QString FGeneratedFinNo = QStringLiteral("-1"), FGeneratedAlbum = QStringLiteral("-1"),
+          FGeneratedAlbumUnv = QStringLiteral("-1");
+  QString FStartingCandNo = QStringLiteral("-1"), FStartingFinNo = QStringLiteral("-1"),
+          FStartingUNV = QStringLiteral("-1"), FStartingFAC = QStringLiteral("-1"), FStartingMJR = QStringLiteral("-1"),
+          FStartingSPC = QStringLiteral("-1"), FStartingSSYS = QStringLiteral("-1"),
+          FStartingSTYP = QStringLiteral("-1"), FStartingBRANCH = QStringLiteral("-1"),
+          FStartingRECR = QStringLiteral("-1");
+  TStudentKey FStartingKey;
+  bool AlbumAutoGenerated = false;
+  TAlbumGenerateFunction albumGenerateFunction;
+  QString FEnrNumString;
+  QString FsDefQualif;
+  QString FKey;
+  int RegMajorID = 0;
+  bool FEditAccessRight = true;
+  bool FPaintDBRec = false, FbBlockCounting = false, FbCreating = false, FInternalChange = false;
+  TDbRecord* EnrRecord() const { return FEnrRecord.get(); }
+  TEnrSurvey* EnrSurvey() const { return FEnrSurvey.get(); }
+  TDbRecord* RecSchool() const { return FRecSchool.get(); }
+  int RecrType() const;
+  // The grid whose answer the answer combo edits.
+  TLigGrid* ActiveSurveyGrid = nullptr;
+
+  // The remembered page and focused control of the last form.
+  static int LastPageIndex;
+  static QString LastFocusedControl;
+
+  // ------------------------------------------------------------- controls
+  TLigPanel *pHeader = nullptr, *pButtons = nullptr, *pSmallNavig = nullptr, *pCommonAdmin = nullptr,
+            *pAdminPoints = nullptr, *pSurveyShell = nullptr, *pVAccShell = nullptr, *pPersonalAccShell = nullptr,
+            *pRecrPointsShell = nullptr, *pVQZ_Fizjoterapia = nullptr, *pVQZ_WychFiz = nullptr, *pOlMore = nullptr;
+  TLigLabel *lCandIdentCaption = nullptr, *lCandIdent = nullptr, *lCalcMethod = nullptr, *dsEnrScoreTotal = nullptr,
+            *lGroup = nullptr, *lQuestion = nullptr;
+  TLigAdvPages *PageControl = nullptr, *pcEducation = nullptr, *pcPrevStudy = nullptr, *pcSurveyDetails = nullptr;
+  TLigAdvPage *tsAdministration = nullptr, *tsPersonal = nullptr, *tsSSchool = nullptr, *tsWKU = nullptr,
+              *tsPreferences = nullptr, *tsPapers = nullptr, *tsDocs = nullptr, *tsVQZ = nullptr,
+              *tsEnrPoints = nullptr, *tsSurvey = nullptr, *tsSuplement = nullptr;
+  TLigAdvPage *tsSSchool1 = nullptr, *tsSSchool2 = nullptr, *tsCurrentStudy = nullptr, *tsPrevStudies = nullptr,
+              *tsPrevStudy1 = nullptr, *tsPrevStudy2 = nullptr, *tsPrevUnvs = nullptr, *tsSurveyPref = nullptr,
+              *tsSurveyGeneral = nullptr;
+  // "Główne"
+  TLigComboBox *cbRecKind = nullptr, *ocbRecruitment = nullptr, *ocbSemester = nullptr, *ocbFirstname = nullptr,
+               *ocbFirstname2 = nullptr, *ocbEnrAcceptCond = nullptr, *cbPrimSourceEx = nullptr;
+  TLigEdit *eCandNo = nullptr, *eName = nullptr, *eAlbum = nullptr, *eDegNo = nullptr, *eFinancialNo = nullptr,
+           *eScoreIView = nullptr, *eScoreAdd = nullptr, *eScoreTotal = nullptr, *eCntrNumber = nullptr;
+  TLigDatePicker *odpStartDate = nullptr, *odpDate = nullptr, *odpResignDate = nullptr, *dpContractSupDate = nullptr,
+                 *dpSignDate = nullptr;
+  TLigCheckBox *chbAccepted = nullptr, *chbResign = nullptr, *cbAuditing = nullptr, *chbFitnessExam = nullptr,
+               *chbCombinedGCSE = nullptr, *chbContractSupplied = nullptr;
+  TLigBitBtn *btnNewCandNo = nullptr, *btnSuggestAlbum = nullptr, *btnSuggestFinNo = nullptr, *btnSave = nullptr,
+             *btnClose = nullptr, *btnPrev = nullptr, *btnNext = nullptr, *btnPersonalAccModify = nullptr;
+  // "Dokumenty" (types 1, 9, 10)
+  TLigCheckBox *chbGCSE = nullptr, *chbUnivDegree = nullptr, *chbQuestionnaire = nullptr, *chbContract = nullptr,
+               *chbExamination = nullptr, *chbPhotos = nullptr, *chbPaymentReceipt = nullptr, *chbInteview = nullptr,
+               *chbApplication = nullptr, *chbPersonalData = nullptr, *chbKW = nullptr, *chbDoubleDocs = nullptr,
+               *chbGCSE_oryg = nullptr;
+  TLigMemo* eNotes = nullptr;
+  TLigComboBox *ocbInfSource = nullptr, *ocbLang1 = nullptr, *ocbLang1Lev = nullptr, *ocbLang2 = nullptr,
+               *ocbLang2Lev = nullptr;
+  TLigDateTimeFilter* odtfInterviewTime = nullptr;
+  // "Dokumenty" (types 4 to 8)
+  TLigGroupBox *gbTDDocs = nullptr, *gbKVDDocs = nullptr, *gbOlimpic = nullptr, *gbLang = nullptr;
+  TLigCheckBox *cbTDCertificate = nullptr, *cbTDGCSE = nullptr, *cbTDQuestionnaire = nullptr, *cbTDForm = nullptr,
+               *chbAllowParttime = nullptr, *cbTDExamination = nullptr, *cbTDExam = nullptr, *cbTDPhotos = nullptr,
+               *cbTDPhoto = nullptr, *cbTDPayConf = nullptr, *cbTDPaymentReceipt = nullptr,
+               *cbTDApplication = nullptr, *cbTDPersonalDT = nullptr, *cbTDPersonalID = nullptr,
+               *cbTDEnvelope = nullptr, *cbTDFolder = nullptr, *cbTDStudyDeclaration = nullptr,
+               *cbTDDiplomaTranscript = nullptr, *ocbKVDKusrsyDosk = nullptr, *ocbKVDDyplomZaw = nullptr,
+               *ocbKVDPrawoWykZaw = nullptr, *ocbKVDZaswZatr = nullptr, *ocbKVDSpecjZaw = nullptr,
+               *chbDeclareStudy = nullptr, *ocbOmmitRecrRules = nullptr;
+  TLigCheckBox* cbOlimp[14] = {};
+  TLigEdit* oeCEMNo = nullptr;
+  TLigComboBox *cbLang1All = nullptr, *cbLang1LevAll = nullptr;
+  // "Preferencje"
+  TframeStudentPreference* Prefs[3] = {};
+  TLigComboBox *ocbJXQ_Branch1 = nullptr, *ocbJXQ_Branch2 = nullptr, *ocbJXQ_Branch3 = nullptr;
+  TLigGroupBox* gboxBranchesJXq = nullptr;
+  // "VQZ"
+  TLigCheckBox *chbGCSE_handIn = nullptr, *chbExaminationCard = nullptr, *chbAcceptedByDoctor = nullptr,
+               *chbObligation = nullptr, *chbPayed = nullptr, *chbVQZ_StudFizjo = nullptr, *chbExcusedTotally = nullptr,
+               *chbWF_doubledocs = nullptr, *chbTwoLanguageSS = nullptr, *chbSportKlasyf3Year = nullptr,
+               *chbMarksCertificate = nullptr, *chbAppeal = nullptr, *chbInternatGCSE = nullptr,
+               *chbSportClass = nullptr, *chbChampionClass = nullptr, *chbSportClass1 = nullptr,
+               *chbSportClass2 = nullptr, *chbOlimpFizjo = nullptr, *chbVeryGoodGCSE = nullptr,
+               *chbVQZ_DeclAZS = nullptr, *chbOlimpWF = nullptr;
+  TLigDatePicker* odpGCSE_handIn = nullptr;
+  TLigComboBox *ocbVQZ_ClassType = nullptr, *cmbVQZ_Discipline = nullptr, *ocbVQZ_Lang = nullptr;
+  TLigEdit *eEmploymentPoints = nullptr, *ePointsTotal = nullptr, *ePrefPoints = nullptr, *eGCSEPoints = nullptr,
+           *eVQZ_Points1 = nullptr, *eVQZ_Points2 = nullptr;
+  TLigMemo* memWF_doubledocs = nullptr;
+  // "Ankieta", "Punkty", "Edukacja"
+  TLigGrid *gSurvey = nullptr, *gSurveyPreference = nullptr, *ogRecrPoints = nullptr, *ogSSchools2 = nullptr;
+  TLigComboBox* cbAnswer = nullptr;
+  TLigBitBtn* btnAnswerSave = nullptr;
+  // "Konto, Umowa, Warunki"
+  TLigMemo *mAcceptCondTxt = nullptr, *mEngAcceptCondTxt = nullptr, *mGerAcceptCondTxt = nullptr,
+           *mFraAcceptCondTxt = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction *aSave = nullptr, *aClose = nullptr;
+
+  TframeStudentGeneral* frameStudentGeneral = nullptr;
+  TframeStudentPersonal* frameStudentPersonal = nullptr;
+  TframePrevStudy* framePrevStudy = nullptr;
+  TframePrevStudySecondDegree* framePrevStudySecondDegree = nullptr;
+  TframeStudentSSchool* frameStudentSSchool = nullptr;
+  TframeStudentWKU* frameStudentWKU = nullptr;
+  TframeCurrentStudy* frameCurrentStudy = nullptr;
+  TFramePrevUnvs* FramePrevUnvs = nullptr;
+
+protected:
+  void DoShow() override;
+
+private:
+  void BuildHeaderAndPages();
+  void BuildAdministration();
+  void BuildPapers();
+  void BuildDocs();
+  void BuildPreferences();
+  void BuildVQZ();
+  void BuildGridsAndSupplement();
+  void CreateFrames();
+  void ApplyRecrTypePages();
+  void SetUpSurveyGrid(TLigGrid* AGrid, bool APreference);
+  void PointGridsAtCandidate();
+  void MakeRecord();
+  // The chosen key of a combo, "0" when none is chosen.
+  QString VectorKey(TLigComboBox* ACombo) const;
+  // The vector condition of the numbers: UNV to ENR_RECR as the combos stand.
+  QString VectorCondition() const;
+  bool InsertCandNoReservation(const QString& ANumber);
+  void MoveToCandidate(const QString& AID);
+
+  std::unique_ptr<TDbRecord> FEnrRecord;
+  std::unique_ptr<TEnrSurvey> FEnrSurvey;
+  std::unique_ptr<TDbRecord> FRecSchool;
+  // The controls as painted, by column and control name: an edit writes
+  // back only what the user changed.
+  QHash<QString, QString> FPainted;
+  QString FCandIdent;
+  bool FModified = false;
+  int FCurrentSurveyDic = 0;
+  bool FShownOnce = false;
+};
+
+// Installs the form behind the recruitment window's insert and edit.
+void InstallEnrCandidateForm();
+void RemoveEnrCandidateForm();
