@@ -65,11 +65,16 @@ TLigEdit* InfoField(TComponent* AOwner, TWinControl* AParent, const char* AName,
   return e;
 }
 
-// The operations' name dictionary: codes and names, line by line.
-void ActionNames(QString& ACodes, QString& ANames) {
-  auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("E_ACTIONS_DEF"));
-  ACodes = dic->IDs(WithoutZero, AllEntries);
-  ANames = dic->Names(WithoutZero, AllEntries, false);
+// The operations' codes, names and short names, line by line, from their definitions.
+void ActionNames(QString& ACodes, QString& ANames, QString* AShorts = nullptr) {
+  ACodes.clear();
+  ANames.clear();
+  const TTAEwdActionsDef& defs = *TPDictionary::GetPDicActionsDef();
+  for (int i = 0; i < defs.Count(); ++i) {
+    ACodes += defs.Record(i)->GetValue(QStringLiteral("CD")).trimmed() + QStringLiteral("\r\n");
+    ANames += defs.Record(i)->GetValue(QStringLiteral("NME")).trimmed() + QStringLiteral("\r\n");
+    if (AShorts) *AShorts += defs.Record(i)->GetValue(QStringLiteral("SHT")).trimmed() + QStringLiteral("\r\n");
+  }
 }
 QString ActionName(const QString& ACode) {
   QString codes, names;
@@ -89,12 +94,19 @@ TEwdStudentTabs::TEwdStudentTabs(TfrmStudentAE* AWindow) : W(AWindow) {
   tsOperations->SetAdvPages(pcStudyCourse);
   tsOperations->SetCaption(QStringLiteral("Operacje ewidencyjne"));
   BuildOperations(tsOperations);
+  for (const TInfoListKind& kind : InfoListKinds())
+    InfoLists.push_back(std::make_unique<TEwdInfoList>(W, pcStudyCourse, kind));
   BuildGroups(W->tsGroups);
   // A list hidden on another tab reads nothing: it reads when its tab shows.
   const auto refreshShown = [this] {
     if (W->WinType != wtEdit) return;
     if (W->pcZakladki->ActivePage() == W->tsStudyCourse && pcStudyCourse->ActivePage() == tsOperations)
       ogStudyCourse->Refresh();
+    for (auto& list : InfoLists)
+      if (W->pcZakladki->ActivePage() == W->tsStudyCourse && pcStudyCourse->ActivePage() == list->Page) {
+        list->Grid->Refresh();
+        list->CurrentRowChange();
+      }
     if (W->pcZakladki->ActivePage() == W->tsGroups) ogGroups->Refresh();
   };
   for (TLigAdvPages* pages : {W->pcZakladki, pcStudyCourse}) {
@@ -105,6 +117,8 @@ TEwdStudentTabs::TEwdStudentTabs(TfrmStudentAE* AWindow) : W(AWindow) {
     };
   }
 }
+
+TEwdStudentTabs::~TEwdStudentTabs() = default;
 
 QString TEwdStudentTabs::StudentValue(const char* AField) const {
   return W->StudRec() ? W->StudRec()->GetValue(Latin(AField)).trimmed() : QString();
@@ -220,12 +234,9 @@ void TEwdStudentTabs::BuildOperations(TLigAdvPage* APage) {
 }
 
 void TEwdStudentTabs::ReloadConfig() {
-  QString codes, names;
-  ActionNames(codes, names);
-  ogStudyCourse->SetColumnDataTypeDictionary(
-      QStringLiteral("ACTION_CD"), codes, names,
-      TDicLibrary::Instance().GetDictionary(QStringLiteral("E_ACTIONS_DEF"))->Shortcuts(WithoutZero, AllEntries, false),
-      dcdShowPickListItems);
+  QString codes, names, shorts;
+  ActionNames(codes, names, &shorts);
+  ogStudyCourse->SetColumnDataTypeDictionary(QStringLiteral("ACTION_CD"), codes, names, shorts, dcdShowPickListItems);
   // New operations: the definitions not migrated, code above 0.
   ocbOperacje->Clear();
   std::unique_ptr<TDbTable> t =
@@ -244,6 +255,7 @@ void TEwdStudentTabs::ReloadConfig() {
     ocbOperacjePodania->AddItem(ocbOperacje->Items()[i], ocbOperacje->GetKey(i));
   ocbOperacjePodania->SetItemIndex(0);
   btnExecuteEwdAction->SetEnabled(false);
+  for (auto& list : InfoLists) list->ReloadConfig();
 }
 
 void TEwdStudentTabs::ClearLists() {
@@ -252,6 +264,7 @@ void TEwdStudentTabs::ClearLists() {
 }
 
 void TEwdStudentTabs::PaintFromRecord() {
+  for (auto& list : InfoLists) list->PaintFromRecord();
   if (W->WinType != wtEdit || !W->StudRec()) {
     ClearLists();
     return;

@@ -12,7 +12,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+#include "students/operations/taEwdStudentInfo.h"
 
 class TDbRecord;
 class TLigAdvPage;
@@ -43,6 +46,7 @@ struct TStudentTrigger {
 class TEwdStudentTabs {
 public:
   explicit TEwdStudentTabs(TfrmStudentAE* AWindow);
+  ~TEwdStudentTabs();
   void ReloadConfig();
   // After a read of the student: the lists' filters, refreshed.
   void PaintFromRecord();
@@ -90,6 +94,9 @@ public:
            *psTRANSF_SEMESTER = nullptr, *psTRANSF_STUDY_SYSTEM = nullptr, *psTRANSF_DEGREE_TYPE = nullptr,
            *psTRANSF_FACULTY = nullptr, *psTRANSF_MAJOR = nullptr, *psTRANSF_SPECIALITY = nullptr;
   TLigMemo *mREASON_TXT = nullptr, *mNOTES_TXT = nullptr;
+
+  // Prizes, circles, events and medical examinations, in that order.
+  std::vector<std::unique_ptr<TEwdInfoList>> InfoLists;
 
   TLigGrid* ogGroups = nullptr;
   TLigNav* onGroups = nullptr;

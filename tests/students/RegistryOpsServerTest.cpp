@@ -443,6 +443,65 @@ TEST_P(RegistryOpsServerTest, TriggersOfAnEditSave) {
   EXPECT_EQ(Student("PESEL"), "02270803624");
 }
 
+TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsStudyCourse);
+  TEwdStudentTabs* t = W->StudentTabs();
+  ASSERT_EQ(t->InfoLists.size(), 4u);
+  for (auto& list : t->InfoLists) {
+    const int kind = list->Kind().Kind;
+    SCOPED_TRACE(kind);
+    t->pcStudyCourse->SetActivePage(list->Page);
+    UiTest::ProcessEvents();
+    TLigGrid* g = list->Grid;
+    const int before = g->CachedRowsCurrent();
+    EXPECT_EQ(QString::number(before),
+              DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
+                              .arg(StudentID)
+                              .arg(kind))
+                  .trimmed());
+    // Added without a date: no DATE1.
+    list->Start(wtAdd);
+    list->Memo[0]->SetText(QStringLiteral("  Opis próbny  "));
+    ASSERT_TRUE(list->Post()) << Msgs->Boxes().join('\n').toStdString();
+    const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
+                                       .arg(StudentID)
+                                       .arg(kind))
+                           .trimmed();
+    const auto column = [&](const char* AColumn) {
+      return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENT_INFO WHERE ID = %2").arg(QLatin1String(AColumn), id))
+          .trimmed();
+    };
+    EXPECT_EQ(column("DESCR1"), "Opis próbny");
+    EXPECT_TRUE(column("DATE1").isEmpty() || column("DATE1") == "null") << column("DATE1").toStdString();
+    EXPECT_FALSE(column("CREATE_TIME").isEmpty());
+    ASSERT_EQ(g->CachedRowsCurrent(), before + 1);
+    // Edited: KIND and STUD_ID stay.
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("ID", r).trimmed() == id) g->GoToDataRow(r);
+    ASSERT_EQ(g->GetCurrentRowCell("ID").trimmed(), id);
+    list->Start(wtEdit);
+    list->Memo[0]->SetText(QStringLiteral("Opis zmieniony"));
+    ASSERT_TRUE(list->Post());
+    EXPECT_EQ(column("DESCR1"), "Opis zmieniony");
+    EXPECT_EQ(column("KIND"), QString::number(kind));
+    EXPECT_EQ(column("STUD_ID"), StudentID);
+    // Deleted after the question.
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("ID", r).trimmed() == id) g->GoToDataRow(r);
+    Msgs->Answers = {true};
+    list->Delete();
+    EXPECT_TRUE(column("ID").isEmpty());
+    EXPECT_EQ(g->CachedRowsCurrent(), before);
+  }
+  t->pcStudyCourse->SetActivePage(t->InfoLists[1]->Page);
+  UiTest::ProcessEvents();
+  Grab(W, "tab-circles");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
