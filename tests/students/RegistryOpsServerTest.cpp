@@ -19,7 +19,10 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
+#include "foundation/sql/DbSQL.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/UiTest.h"
@@ -500,6 +503,68 @@ TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
   t->pcStudyCourse->SetActivePage(t->InfoLists[1]->Page);
   UiTest::ProcessEvents();
   Grab(W, "tab-circles");
+}
+
+TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
+  // The didactics' adding over the test's own writer: a code "ZLA" is refused.
+  QStringList calls;
+  AddStudentToGroupHook = [&](int AUnv, int AAlbum, int ADegno, bool, const QString&, int ASem, const QString& AGroup) {
+    calls << QStringLiteral("%1@%2").arg(AGroup).arg(ASem);
+    if (AGroup == u"ZLA") return false;
+    TUpdateInsertSQL u;
+    u.Put("UNV", AUnv);
+    u.Put("ALBUM", AAlbum);
+    u.Put("DEGNO", ADegno);
+    u.Put("SEM", ASem);
+    u.Put("GRP_CD", AGroup);
+    return u.Insert("D_STDGRP");
+  };
+  auto unhook = qScopeGuard([] { AddStudentToGroupHook = nullptr; });
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, -1, 'WSZ')");
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, 20242, 'STARA')");
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->SetGroupSem("20251");
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsGroups);
+  UiTest::ProcessEvents();
+  TEwdStudentTabs* t = W->StudentTabs();
+  const auto members = [this](const char* AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_STDGRP WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1 AND %1")
+                           .arg(QLatin1String(AWhere)))
+        .trimmed();
+  };
+  // The semester's rows and those of every semester, not the older one.
+  EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), members("SEM IN (20251, -1)"));
+  EXPECT_FALSE(t->bbAddToGroups->Enabled());  // the hint only
+  struct {
+    const char* Codes;
+    const char* Calls;
+    int Added;
+  } cases[] = {
+      {" GRA ,  GRB,GRC ", "GRA@20251,GRB@20251,GRC@20251", 3},
+      {"GRD, ZLA, GRE", "GRD@20251,ZLA@20251", 0},  // refused: none of them stays
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    const int before = members("1=1").toInt();
+    t->ShowGroupHint(false);
+    t->opfGroupCode->SetText(c.Codes);
+    t->bbAddToGroupsClick();
+    EXPECT_EQ(calls.join(','), c.Calls);
+    EXPECT_EQ(members("1=1").toInt(), before + c.Added) << c.Codes;
+    EXPECT_FALSE(t->bbAddToGroups->Enabled());
+  }
+  EXPECT_EQ(members("GRP_CD IN ('GRD', 'GRE')"), "0");
+  // Removal of the current membership after the question.
+  for (int r = t->ogGroups->FixedRows(); r < t->ogGroups->FixedRows() + t->ogGroups->CachedRowsCurrent(); ++r)
+    if (t->ogGroups->GetCell("GRP_CD", r).trimmed() == "GRB") t->ogGroups->GoToDataRow(r);
+  ASSERT_EQ(t->ogGroups->GetCurrentRowCell("GRP_CD").trimmed(), "GRB");
+  Msgs->Answers = {true};
+  t->onGroupsButtonClick(onbDelete);
+  EXPECT_EQ(members("GRP_CD = 'GRB'"), "0");
+  EXPECT_EQ(members("GRP_CD = 'GRA'"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
