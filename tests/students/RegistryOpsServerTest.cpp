@@ -337,6 +337,27 @@ TEST_P(RegistryOpsServerTest, DiplomaNumbers) {
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE").trimmed(), before);
 }
 
+TEST_P(RegistryOpsServerTest, PersonalDataApplicationChecksThePesel) {
+  struct {
+    const char* Pesel;
+    bool Asked, Answer, Saved;
+  } cases[] = {{"02270803624", false, false, true}, {"12345", true, false, false}, {"12345", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pesel);
+    Msgs->Clear();
+    Msgs->Answers = {c.Answer};
+    const QString before = DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 200").trimmed();
+    Operation(200);
+    M->cmbSTUDY_PLACE->SetText(c.Pesel);
+    EXPECT_EQ(M->btnZapiszClick(), c.Saved) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Msgs->Boxes().join('\n').contains("Czy zapisać mimo tego?"), c.Asked);
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 200").trimmed().toInt(),
+              before.toInt() + (c.Saved ? 1 : 0));
+    M->Free();
+    M = nullptr;
+  }
+}
+
 TEST_P(RegistryOpsServerTest, ExistingDiplomaOverwritten) {
   const QString id = DirectValue(QStringLiteral("SELECT ID FROM E_STUDY_COURSE WHERE STUDENT_ID = %1 AND ACTION_CD = 25")
                                      .arg(StudentID)).trimmed();
