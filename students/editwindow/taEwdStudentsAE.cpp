@@ -58,6 +58,7 @@
 #include "students/frames/taEwdFrameWKU.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "students/numbering/Tools.Common.h"
+#include "students/operations/taEwdStudentTabs.h"
 
 int TfrmStudentAE::LastPageIndex = 0;
 QString TfrmStudentAE::LastFocusedControl;
@@ -339,6 +340,9 @@ struct TBuilder {
 }  // namespace
 
 TfrmStudentAE::TfrmStudentAE(TComponent* AOwner) : TLigForm(AOwner) {}
+TfrmStudentAE::~TfrmStudentAE() = default;
+
+bool TfrmStudentAE::RunTriggers() { return FStudentTabs ? FStudentTabs->RunTriggers() : true; }
 
 void TfrmStudentAE::AfterConstruction() {
   TLigForm::AfterConstruction();
@@ -352,6 +356,7 @@ void TfrmStudentAE::AfterConstruction() {
   BuildEducationTab();
   BuildRestTab();
   BuildOtherTabs();
+  FStudentTabs = std::make_unique<TEwdStudentTabs>(this);
   EndLoading();
 
   // Creation: the state, the frames in their order, their change events.
@@ -794,6 +799,7 @@ void TfrmStudentAE::ReloadConfig() {
   tableDic(ocbQualif, TTDictionary::GetTDicQualif(), "CD", "NME", false, true);
   tableDic(ocbUnvRegLab, TTDictionary::GetTDicLabs(), "CODE", "NAME", true, false);
   tableDic(ocbFacRegLab, TTDictionary::GetTDicLabs(), "CODE", "NAME", true, false);
+  if (FStudentTabs) FStudentTabs->ReloadConfig();
   TLigForm::ReloadConfig();
 }
 
@@ -966,6 +972,7 @@ void TfrmStudentAE::PaintFromRecord() {
     cbDefencePostponed->SetChecked(Char2Bool(r.GetValue(QStringLiteral("DEFENCE_POSTPONED"))));
   }
   ePromoterStr->SetVisible(v2 && IntDef(r.GetValue(QStringLiteral("STYP")), 0) == 2);
+  if (FStudentTabs) FStudentTabs->PaintFromRecord();
   UpdateControlsState();
   FModified = false;
   FCommonModified = false;

@@ -24,6 +24,7 @@
 
 class TAction;
 class TActionList;
+class TEwdStudentTabs;
 class TFramePrevUnvs;
 class TFrameSELS;
 class TLigAdvPage;
@@ -75,6 +76,7 @@ inline std::function<bool(TComponent* AOwner, QString& ACode)> ProgrammeFramePic
 class TfrmStudentAE : public TLigForm {
 public:
   explicit TfrmStudentAE(TComponent* AOwner);
+  ~TfrmStudentAE() override;
   QString ClassName() const override { return QStringLiteral("TfrmStudentAE"); }
   void AfterConstruction() override;
   void BeforeDestruction() override;
@@ -140,8 +142,10 @@ public:
   bool WriteCriticalData();
   // The parameters WriteCriticalData sends, as the record stands.
   void FillCriticalParams(TStudentDataChgParams& AParams) const;
-  // Whether the student's triggers let the save go on.
-  bool RunTriggers() { return true; }
+  // The operations of a changed status, surname or PESEL; always true.
+  bool RunTriggers();
+  // The registry operations, groups and information lists of the student.
+  TEwdStudentTabs* StudentTabs() const { return FStudentTabs.get(); }
 
   // ------------------------------------------------------ semester headers
   void LoadSemesterList(const QString& ASemCD);
@@ -288,6 +292,7 @@ private:
   TVectorMode FVectorMode = vmStudent;
   QString FVectorSem, FGroupSem;
   const void* FErrorMap = nullptr;
+  std::unique_ptr<TEwdStudentTabs> FStudentTabs;
 };
 
 // The list frame's insert and edit: the window in that mode over the grid,

@@ -151,7 +151,7 @@ TEST_P(DicLibraryServerTest, TableAndPseudoDictionaryHolders) {
   EXPECT_TRUE(TTDictionary::GetTDicBanks()->IsLoaded());
 
   TTAEwdActionsDef* actions = TPDictionary::GetPDicActionsDef();
-  ASSERT_EQ(actions->Count(), 12);
+  ASSERT_EQ(actions->Count(), 18);
   const TTAEwdActionRecord* removal = actions->ActionByCode(2);
   ASSERT_NE(removal, nullptr);
   EXPECT_EQ(removal->FieldMonitName("ALBUM"), "Numer albumu");
@@ -164,8 +164,8 @@ TEST_P(DicLibraryServerTest, TableAndPseudoDictionaryHolders) {
   EXPECT_TRUE(actions->ActionEnabled(1, 2));
   QStringList apps = actions->ApplicationsCDs().split(',');
   std::sort(apps.begin(), apps.end());
-  EXPECT_EQ(apps.join(QLatin1Char(',')), "1,200,3");
-  EXPECT_EQ(actions->NonApplicationsCDs(), "2,4,10,12,14,23,24,25,26");
+  EXPECT_EQ(apps.join(QLatin1Char(',')), "1,200,3,35");
+  EXPECT_EQ(actions->NonApplicationsCDs(), "2,4,10,12,14,23,24,25,26,30,31,32,33,34");
   EXPECT_EQ(actions->ActionByCode(1)->FieldMonitName("START_DATE"), "Data wpisu");
   EXPECT_TRUE(actions->ActionByCode(1)->FieldMonitRequired("START_DATE"));
   EXPECT_EQ(TPDictionary::GetPDicActionsDef(), actions);

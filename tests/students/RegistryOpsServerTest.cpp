@@ -1,0 +1,593 @@
+// Registry operations on both databases over the demo's definitions: the
+// operation window prepared from a definition (captions, kinds, lengths,
+// hidden and auto-filled fields), its checks, its save with the student's
+// changes (surname upper-cased, a major dragging its vector, an album key
+// change refused before "07", lists out of step writing nothing), the
+// finish date of a removal, the triggers of an edit-mode save, the
+// operations tab with an application's outcome, and the next diploma
+// number and final-grade rules.
+
+#include <QDir>
+#include <QImage>
+#include <QScopeGuard>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/UniversalReader.h"
+#include "Components/grids/LigNav.h"
+#include "Components/monit/LigAdvPages.h"
+#include "foundation/sql/DbSQL.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "platform/ui/UiTest.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taStudentFields.h"
+#include "students/editwindow/taEwdStudentsAE.h"
+#include "students/lists/taEwdChooseAction.h"
+#include "students/operations/taEwdMonits.h"
+#include "students/operations/taEwdStudentTabs.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+TEST(RegistryOpsRules, NextDiplomaNumber) {
+  struct {
+    const char* Last;
+    bool Ok;
+    const char* Next;
+  } cases[] = {{"12/2014", true, "12/2015"}, {"12/007", true, "12/8"}, {"D-9/A", true, "D-10/A"},
+               {"5", true, "6"},             {"abc", false, ""},      {"99", true, "100"}};
+  for (const auto& c : cases) {
+    QString next;
+    EXPECT_EQ(NextDiplomaNumber(c.Last, next), c.Ok) << c.Last;
+    if (c.Ok) EXPECT_EQ(next, c.Next) << c.Last;
+  }
+}
+
+TEST(RegistryOpsRules, FinalGradeKeysAndIdentifiers) {
+  const std::pair<double, int> grades[] = {{3.25, 5}, {3.2505, 5}, {3.26, 6}, {3.74, 6}, {4.24, 7}, {4.74, 8}, {4.75, 9}};
+  for (const auto& [value, key] : grades) EXPECT_EQ(FinalGradeKey(value), key) << value;
+  for (const char* ok : {"DIC_MARK", "E_STUDENTS", "_x1"}) EXPECT_TRUE(IsPlainIdentifier(ok)) << ok;
+  for (const char* bad : {"", "1DIC", "E_STUDENTS; DROP", "A.B", "DIC'X"}) EXPECT_FALSE(IsPlainIdentifier(bad)) << bad;
+}
+
+class RegistryOpsServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    TPDictionary::Release();
+    TOOL_LoadStudentFieldLists();
+    OwnSettings = !TASettings();
+    CreateTASettings();
+    DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+    StudentID = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1").trimmed();
+    ASSERT_FALSE(StudentID.isEmpty());
+  }
+  void TearDown() override {
+    if (M) M->Free();
+    M = nullptr;
+    if (W) W->Free();
+    W = nullptr;
+    GlobalReadCachedRows = nullptr;
+    GlobalFillCachedRows = nullptr;
+    TPDictionary::Release();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    if (OwnSettings) FreeTASettings();
+    LoggedInTest::TearDown();
+  }
+  QString IdOf(const QString& AAlbum) {
+    return DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = %1 AND DEGNO = 1").arg(AAlbum))
+        .trimmed();
+  }
+  QString Student(const QString& AColumn) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = %2").arg(AColumn, StudentID)).trimmed();
+  }
+  QString Course(const QString& AColumn, int AID) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDY_COURSE WHERE ID = %2").arg(AColumn).arg(AID)).trimmed();
+  }
+  // The operation window for the demo student, prepared, shown without its loop.
+  TfrmEwidencjaMonits* Operation(int ACode, const QString& AAlbum = QStringLiteral("100501")) {
+    M = Make<TfrmEwidencjaMonits>(nullptr);
+    M->ActionCD = ACode;
+    M->StudentID = AAlbum == u"100501" ? StudentID : IdOf(AAlbum);
+    M->Unv = QStringLiteral("1");
+    M->Album = AAlbum;
+    M->DegNo = QStringLiteral("1");
+    EXPECT_TRUE(M->ReadFromTable(nullptr)) << Msgs->Boxes().join('\n').toStdString();
+    UiTest::ShowAndWait(M);
+    return M;
+  }
+  bool Sent(const QString& AText) {
+    for (const TLogged& l : Log())
+      if (l.Body.contains(AText, Qt::CaseInsensitive)) return true;
+    return false;
+  }
+  void Grab(TControl* AControl, const QString& AName) {
+    const QImage shot = UiTest::Grab(AControl);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName + (Postgres() ? "-pg.png" : "-fb.png")));
+  }
+
+  QString StudentID;
+  bool OwnSettings = false;
+  TfrmEwidencjaMonits* M = nullptr;
+  TfrmStudentAE* W = nullptr;
+};
+
+TEST_P(RegistryOpsServerTest, FieldsPreparedFromTheDefinition) {
+  struct {
+    int Code;
+    const char* Field;
+    bool Visible, Enabled, Required;
+    const char* Caption;
+    int MaxLength;  // -1: not a combo
+    unsigned Style;
+  } cases[] = {
+      {25, "START_DATE", true, true, true, "Data ukończenia :", -1, fsBold | fsUnderline},
+      {25, "DEGREE_MARK", true, true, true, "Średnia ze studiów :", 12, 0},
+      {25, "TRANSF_SEM", true, true, false, "Liczba semestrów :", 1, 0},
+      {25, "TRANSF_YEAR", true, true, false, "Liczba urlopów :", 2, 0},
+      {25, "TRANSF_STYP", false, false, false, "Rodzaj dyplomu :", -1, 0},  // kind "-1": hidden, captioned
+      {25, "STUDY_PLACE", false, false, false, "Miejsce :", 0, 0},          // not filled
+      {31, "TRANSF_MJR", true, true, true, "Nowy kierunek :", 999, 0},
+      {31, "FAC_TXT", true, false, false, nullptr, -1, 0},                  // auto-filled: shown, disabled
+      {12, "ORDINAL_NO", true, true, false, "Numer decyzji :", -1, fsItalic},
+      {200, "STUDY_PLACE", true, true, false, "Nowy PESEL :", 50, 0},
+  };
+  Msgs->DefaultAnswer = true;  // a further diploma: the add mode
+  for (const auto& c : cases) {
+    Operation(c.Code);
+    TLigEdit* e = M->FieldControl(c.Field);
+    ASSERT_NE(e, nullptr) << c.Field;
+    EXPECT_EQ(e->Visible(), c.Visible) << c.Code << " " << c.Field;
+    EXPECT_EQ(e->Enabled(), c.Enabled) << c.Code << " " << c.Field;
+    EXPECT_EQ(e->Required(), c.Required) << c.Code << " " << c.Field;
+    if (c.Caption) EXPECT_EQ(e->Caption(), QString::fromUtf8(c.Caption)) << c.Code << " " << c.Field;
+    if (c.Style) EXPECT_EQ(e->CaptionFont().Style(), c.Style) << c.Code << " " << c.Field;
+    if (c.MaxLength >= 0) EXPECT_EQ(e->MaxLength(), c.MaxLength) << c.Code << " " << c.Field;
+    if (!e->Enabled() && e->Visible()) EXPECT_TRUE(e->Text().isEmpty()) << c.Field;
+    M->Free();
+    M = nullptr;
+  }
+  Operation(31);
+  EXPECT_EQ(M->Caption(), "Ewidencja: Zmiana kierunku studiów");
+  auto* major = static_cast<TLigComboBox*>(M->FieldControl("TRANSF_MJR"));
+  EXPECT_GT(major->Items().Count(), 0);
+  EXPECT_LE(major->ItemIndex(), 0);  // none, or the empty zero entry
+  EXPECT_FALSE(M->pDiplomaNo->Visible());
+  Grab(M, "operation-31");
+  M->Free();
+  M = nullptr;
+  Operation(4);
+  EXPECT_GT(M->cmbPRZYCZYNA->Items().Count(), 1);
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  Grab(M, "operation-4");
+}
+
+TEST_P(RegistryOpsServerTest, KindChecks) {
+  Operation(25);
+  TASettings()->MinMark = 2;
+  TASettings()->MaxMark = 5;
+  struct {
+    const char* Field;
+    const char* Text;
+    bool Ok;
+    const char* Message;
+  } cases[] = {
+      {"DEGREE_MARK", "4,5", true, ""},
+      {"DEGREE_MARK", "5.5", false, "należy wpisać ocenę z przedziału"},
+      {"DEGREE_MARK", "x", false, "wpisano niepoprawną liczbę"},
+      {"TRANSF_SEM", "6", true, ""},
+      {"TRANSF_SEM", "7", false, "od 1 do 6"},
+      {"TRANSF_YEAR", "0", true, ""},
+      {"TRANSF_YEAR", "16", false, "od 0 do 15"},
+      {"TRANSF_SEM", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    Msgs->Clear();
+    TLigEdit* e = M->FieldControl(c.Field);
+    e->SetText(c.Text);
+    EXPECT_EQ(M->AnyFieldValidate(e), c.Ok) << c.Field << " " << c.Text;
+    if (!c.Ok) EXPECT_TRUE(Msgs->Boxes().join('\n').contains(QString::fromUtf8(c.Message))) << c.Text;
+    e->SetText(QString());
+  }
+}
+
+TEST_P(RegistryOpsServerTest, SurnameSavedUpperCased) {
+  Operation(30);
+  M->mPRZYCZYNA_TXT->SetText("nowak-żółwińska");
+  ASSERT_TRUE(M->btnZapiszClick()) << Msgs->Boxes().join('\n').toStdString();
+  const int id = M->GetRecordID();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Course("ACTION_CD", id), "30");
+  EXPECT_EQ(Course("STUDENT_ID", id), StudentID);
+  EXPECT_EQ(Course("ALBUM", id), "100501");
+  EXPECT_EQ(Course("REASON_TXT", id), "nowak-żółwińska");
+  EXPECT_EQ(Student("NAME"), "NOWAK-ŻÓŁWIŃSKA");
+  EXPECT_FALSE(Student("CHANGE_TIME").isEmpty());
+}
+
+TEST_P(RegistryOpsServerTest, MajorDragsItsVector) {
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET SPC = 0, SPZ = 0, BRANCH = 1 WHERE ID = %1").arg(StudentID));
+  Operation(31);
+  auto* major = static_cast<TLigComboBox*>(M->FieldControl("TRANSF_MJR"));
+  major->SelectItemByKey("2");
+  ASSERT_GE(major->ItemIndex(), 0);
+  ClearLog();
+  ASSERT_TRUE(M->btnZapiszClick()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Course("TRANSF_MJR", M->GetRecordID()), "2");
+  EXPECT_EQ(Course("FAC_TXT", M->GetRecordID()), "1");  // auto-filled from the student at save
+  EXPECT_EQ(Student("MJR"), "2");
+  QString update;
+  for (const TLogged& l : Log())
+    if (l.Body.contains("UPDATE E_STUDENTS", Qt::CaseInsensitive)) update = l.Body;
+  for (const char* f : {"FAC='1'", "UNV='1'", "SPC='0'", "SPZ='0'", "BRANCH='1'", "MJR='2'"})
+    EXPECT_TRUE(update.contains(QLatin1String(f))) << f << " " << update.toStdString();
+  EXPECT_TRUE(Log("07").isEmpty());
+}
+
+TEST_P(RegistryOpsServerTest, AlbumKeyChange) {
+  struct {
+    const char* Typed;
+    bool Changed;
+  } cases[] = {{"12a", false}, {"100599", true}};
+  // The demo's second student (album 100502) changes its key.
+  const QString id = IdOf("100502");
+  for (const auto& c : cases) {
+    Operation(32, "100502");
+    M->eORDINAL_NO->SetText(c.Typed);
+    Msgs->Answers = {true};
+    ClearLog();
+    ASSERT_TRUE(M->btnZapiszClick()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_GT(M->GetRecordID(), 0);  // the row stays in either case
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Zażądano zmiany jednego z pól kluczowych"));
+    EXPECT_EQ(Log("07").isEmpty(), !c.Changed) << c.Typed;
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID = %1").arg(id)).trimmed(),
+              c.Changed ? "100599" : "100502")
+        << c.Typed;
+    if (!c.Changed) EXPECT_TRUE(Msgs->Boxes().join('\n').contains("nie jest liczbą całkowitą"));
+    else EXPECT_EQ(M->StudentRec()->Key(), "UNV='1' and ALBUM='100599' and DEGNO='1'");
+    M->Free();
+    M = nullptr;
+    Msgs->Clear();
+  }
+}
+
+TEST_P(RegistryOpsServerTest, ListsOutOfStepWriteNoStudentField) {
+  const QString semno = Student("SEMNO"), yearno = Student("YEARNO");
+  Operation(34);
+  ClearLog();
+  ASSERT_TRUE(M->btnZapiszClick());
+  EXPECT_GT(M->GetRecordID(), 0);
+  EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Definicja operacji ewidencyjnej jest błędna (MOD_ST_*)"));
+  EXPECT_FALSE(Sent("UPDATE E_STUDENTS"));
+  EXPECT_EQ(Student("SEMNO"), semno);
+  EXPECT_EQ(Student("YEARNO"), yearno);
+}
+
+TEST_P(RegistryOpsServerTest, MissingAndUnsafeCodeLists) {
+  Operation(33);
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("[DIC_BRAKUJACY_SLOWNIK]"));
+  EXPECT_EQ(M->cmbUWAGI->Items().Count(), 0);
+  M->Free();
+  M = nullptr;
+  Msgs->Clear();
+  DirectOk("UPDATE E_ACTIONS_DEF SET NOTES_DIC = 'Rodzaj|E_STUDENTS WHERE 1=1 --' WHERE CD = 33");
+  TPDictionary::Release();
+  ClearLog();
+  Operation(33);
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("Skontaktuj się z administratorem"));
+  EXPECT_FALSE(Sent("1=1"));
+  EXPECT_EQ(M->cmbUWAGI->Items().Count(), 0);
+}
+
+TEST_P(RegistryOpsServerTest, RemovalSetsFinishDateAndResumptionClearsIt) {
+  Script("28", "*", "OK{#}0{#}");
+  Operation(4);
+  M->dpDATA_OD->SetIBDate("2026-03-15");
+  M->cmbPRZYCZYNA->SelectItemByKey("1");
+  // The unregistering from the semester's courses is offered; declined.
+  QStringList offered;
+  {
+    UiTest::ModalResponder decline([&](TCustomForm& AForm) {
+      offered << AForm.Caption();
+      AForm.SetModalResult(mrCancel);
+    });
+    ASSERT_TRUE(M->btnZapiszClick()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  EXPECT_EQ(offered.size(), 1);
+  EXPECT_EQ(Student("FINISH_DATE").left(10), "2026-03-15");
+  EXPECT_EQ(Student("STATUS"), "3");
+  EXPECT_EQ(Course("REASON_DIC", M->GetRecordID()), "1");
+  M->Free();
+  M = nullptr;
+  Operation(12);
+  ASSERT_TRUE(M->btnZapiszClick()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Student("FINISH_DATE").isEmpty() || Student("FINISH_DATE") == "null");
+  EXPECT_EQ(Student("STATUS"), "2");
+}
+
+TEST_P(RegistryOpsServerTest, DiplomaNumbers) {
+  Operation(25);
+  EXPECT_TRUE(M->pDiplomaNo->Visible());
+  M->btnNextDiplomaNoClick();
+  EXPECT_EQ(M->mPRZYCZYNA_TXT->Text(), "12/2015");
+  // A number another student holds asks; No writes nothing.
+  M->mPRZYCZYNA_TXT->SetText("12/007");
+  M->FieldControl("DEGREE_MARK")->SetText("4");
+  TASettings()->MinMark = 2;
+  TASettings()->MaxMark = 5;
+  const QString before = DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE").trimmed();
+  Msgs->Answers = {false};
+  EXPECT_FALSE(M->btnZapiszClick());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Numer dyplomu 12/007 zajęty przez studenta"));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE").trimmed(), before);
+}
+
+TEST_P(RegistryOpsServerTest, PersonalDataApplicationChecksThePesel) {
+  struct {
+    const char* Pesel;
+    bool Asked, Answer, Saved;
+  } cases[] = {{"02270803624", false, false, true}, {"12345", true, false, false}, {"12345", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pesel);
+    Msgs->Clear();
+    Msgs->Answers = {c.Answer};
+    const QString before = DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 200").trimmed();
+    Operation(200);
+    M->cmbSTUDY_PLACE->SetText(c.Pesel);
+    EXPECT_EQ(M->btnZapiszClick(), c.Saved) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Msgs->Boxes().join('\n').contains("Czy zapisać mimo tego?"), c.Asked);
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 200").trimmed().toInt(),
+              before.toInt() + (c.Saved ? 1 : 0));
+    M->Free();
+    M = nullptr;
+  }
+}
+
+TEST_P(RegistryOpsServerTest, ExistingDiplomaOverwritten) {
+  const QString id = DirectValue(QStringLiteral("SELECT ID FROM E_STUDY_COURSE WHERE STUDENT_ID = %1 AND ACTION_CD = 25")
+                                     .arg(StudentID)).trimmed();
+  DirectOk(QStringLiteral("DELETE FROM E_STUDY_COURSE WHERE STUDENT_ID = %1 AND ACTION_CD = 1").arg(StudentID));
+  Msgs->Answers = {false};  // No: overwrite the existing one
+  Operation(25);
+  EXPECT_EQ(M->WinType, wtEdit);
+  EXPECT_EQ(M->StudyCourseID, id);
+  EXPECT_EQ(M->mPRZYCZYNA_TXT->Text(), "12/2014");
+}
+
+TEST_P(RegistryOpsServerTest, TabListsOperationsAndRecordsTheOutcome) {
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsStudyCourse);
+  TEwdStudentTabs* t = W->StudentTabs();
+  ASSERT_NE(t, nullptr);
+  TLigGrid* g = t->ogStudyCourse;
+  UiTest::ProcessEvents();
+  EXPECT_GE(g->CachedRowsCurrent(), 4) << Msgs->Boxes().join('\n').toStdString();
+  // The demo's applications: codes 1, 3, 200 and 35.
+  const auto applications = [this](const char* AContributed) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE STUDENT_ID = %1 AND ACTION_CD IN "
+                                      "(1, 3, 200, 35) AND CONTRIBUTED %2")
+                           .arg(StudentID, QLatin1String(AContributed)))
+        .trimmed()
+        .toInt();
+  };
+  t->ocbOperacjePodania->SetItemIndex(2);  // podania rozpatrzone
+  t->ocbOperacjePodaniaChange();
+  EXPECT_EQ(g->CachedRowsCurrent(), applications("<> 0"));
+  EXPECT_GE(g->CachedRowsCurrent(), 2);
+  t->ocbOperacjePodania->SetItemIndex(3);  // podania nierozpatrzone
+  t->ocbOperacjePodaniaChange();
+  ASSERT_EQ(g->CachedRowsCurrent(), applications("= 0"));
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    if (g->GetCell("ACTION_CD", r).trimmed() == "200") g->GoToDataRow(r);
+  ASSERT_EQ(g->GetCurrentRowCell("ACTION_CD").trimmed(), "200");
+  t->ogStudyCourseCurrentRowChange();
+  EXPECT_TRUE(t->btnPozytywnie->Visible());
+  const QString id = g->GetCurrentRowCell("ID").trimmed();
+  t->btnPozytywnieClick();
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT CONTRIBUTED FROM E_STUDY_COURSE WHERE ID = %1").arg(id)).trimmed(), "2");
+  EXPECT_FALSE(DirectValue(QStringLiteral("SELECT CHANGE_TIME FROM E_STUDY_COURSE WHERE ID = %1").arg(id)).trimmed().isEmpty());
+  t->ocbOperacjePodania->SetItemIndex(0);
+  t->ocbOperacjePodaniaChange();
+  Grab(W, "tab-operations");
+  // "Wykonaj" follows the definition's statuses: removal in 1 and 2, resumption in 1 and 5.
+  t->ocbOperacje->SelectItemByKey("4");
+  t->cbOperacjeChange();
+  EXPECT_TRUE(t->btnExecuteEwdAction->Enabled());
+  t->ocbOperacje->SelectItemByKey("12");
+  t->cbOperacjeChange();
+  EXPECT_FALSE(t->btnExecuteEwdAction->Enabled());
+  W->pcZakladki->SetActivePage(W->tsGroups);
+  UiTest::ProcessEvents();
+  EXPECT_GE(t->ogGroups->CachedRowsCurrent(), 1);
+  Grab(W, "tab-groups");
+}
+
+TEST_P(RegistryOpsServerTest, TriggersOfAnEditSave) {
+  Script("27", "*", "OK{#}1{#}0{#}0{#}0{#}");
+  Script("28", "*", "OK{#}0{#}");
+  Msgs->DefaultAnswer = false;
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET STATUS = 5 WHERE ID = %1").arg(StudentID));
+  DirectOk("INSERT INTO E_TRIGGERS (FIELD, OLD_VALUE, NEW_VALUE, ACTION_CD) VALUES ('NAME', '', '', 30)");
+  DirectOk("INSERT INTO E_TRIGGERS (FIELD, OLD_VALUE, NEW_VALUE, ACTION_CD) VALUES ('PESEL', '', NULL, 200)");
+  auto dropTriggers = qScopeGuard([this] { DirectOk("DELETE FROM E_TRIGGERS WHERE FIELD IN ('NAME', 'PESEL')"); });
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  // 5 -> 7 (two triggers: the user chooses), the surname and the PESEL.
+  W->StudRec()->SetValue("STATUS", "7");
+  W->StudRec()->SetValue("NAME", "NOWAKOWSKA");
+  W->StudRec()->SetValue("PESEL", "02270803624");
+  QStringList opened;
+  bool hidden = true;
+  int chooser = 0;
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    if (auto* c = dynamic_cast<TfrmChooseAction*>(&AForm)) {
+      ++chooser;
+      c->lbActions->SetItemIndex(0);
+      c->SetModalResult(mrOk);
+      return;
+    }
+    auto* m = dynamic_cast<TfrmEwidencjaMonits*>(&AForm);
+    if (!m) {
+      AForm.SetModalResult(mrCancel);  // the leave's offer to unregister
+      return;
+    }
+    opened << QString::number(m->ActionCD) + ":" + m->InvokedField + "=" + m->InvokedValue;
+    hidden = hidden && !W->Visible();
+    m->btnZapiszClick();
+  });
+  EXPECT_TRUE(W->StudentTabs()->RunTriggers());
+  EXPECT_EQ(chooser, 1);
+  ASSERT_EQ(opened.size(), 3) << opened.join(',').toStdString();
+  EXPECT_TRUE(opened[0] == "12:STATUS=7" || opened[0] == "10:STATUS=7") << opened[0].toStdString();
+  EXPECT_EQ(opened[1], "30:NAME=NOWAKOWSKA");  // no NEW_VALUE: the record's value
+  EXPECT_EQ(opened[2], "200:PESEL=02270803624");
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(W->Visible());
+  EXPECT_EQ(Student("NAME"), "NOWAKOWSKA");
+  EXPECT_EQ(Student("PESEL"), "02270803624");
+}
+
+TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsStudyCourse);
+  TEwdStudentTabs* t = W->StudentTabs();
+  ASSERT_EQ(t->InfoLists.size(), 4u);
+  for (auto& list : t->InfoLists) {
+    const int kind = list->Kind().Kind;
+    SCOPED_TRACE(kind);
+    t->pcStudyCourse->SetActivePage(list->Page);
+    UiTest::ProcessEvents();
+    TLigGrid* g = list->Grid;
+    const int before = g->CachedRowsCurrent();
+    EXPECT_EQ(QString::number(before),
+              DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
+                              .arg(StudentID)
+                              .arg(kind))
+                  .trimmed());
+    // Added without a date: no DATE1.
+    list->Start(wtAdd);
+    list->Memo[0]->SetText(QStringLiteral("  Opis próbny  "));
+    ASSERT_TRUE(list->Post()) << Msgs->Boxes().join('\n').toStdString();
+    const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
+                                       .arg(StudentID)
+                                       .arg(kind))
+                           .trimmed();
+    const auto column = [&](const char* AColumn) {
+      return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENT_INFO WHERE ID = %2").arg(QLatin1String(AColumn), id))
+          .trimmed();
+    };
+    EXPECT_EQ(column("DESCR1"), "Opis próbny");
+    EXPECT_TRUE(column("DATE1").isEmpty() || column("DATE1") == "null") << column("DATE1").toStdString();
+    EXPECT_FALSE(column("CREATE_TIME").isEmpty());
+    ASSERT_EQ(g->CachedRowsCurrent(), before + 1);
+    // Edited: KIND and STUD_ID stay.
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("ID", r).trimmed() == id) g->GoToDataRow(r);
+    ASSERT_EQ(g->GetCurrentRowCell("ID").trimmed(), id);
+    list->Start(wtEdit);
+    list->Memo[0]->SetText(QStringLiteral("Opis zmieniony"));
+    ASSERT_TRUE(list->Post());
+    EXPECT_EQ(column("DESCR1"), "Opis zmieniony");
+    EXPECT_EQ(column("KIND"), QString::number(kind));
+    EXPECT_EQ(column("STUD_ID"), StudentID);
+    // Deleted after the question.
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("ID", r).trimmed() == id) g->GoToDataRow(r);
+    Msgs->Answers = {true};
+    list->Delete();
+    EXPECT_TRUE(column("ID").isEmpty());
+    EXPECT_EQ(g->CachedRowsCurrent(), before);
+  }
+  t->pcStudyCourse->SetActivePage(t->InfoLists[1]->Page);
+  UiTest::ProcessEvents();
+  Grab(W, "tab-circles");
+}
+
+TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
+  // The didactics' adding over the test's own writer: a code "ZLA" is refused.
+  QStringList calls;
+  AddStudentToGroupHook = [&](int AUnv, int AAlbum, int ADegno, bool, const QString&, int ASem, const QString& AGroup) {
+    calls << QStringLiteral("%1@%2").arg(AGroup).arg(ASem);
+    if (AGroup == u"ZLA") return false;
+    TUpdateInsertSQL u;
+    u.Put("UNV", AUnv);
+    u.Put("ALBUM", AAlbum);
+    u.Put("DEGNO", ADegno);
+    u.Put("SEM", ASem);
+    u.Put("GRP_CD", AGroup);
+    return u.Insert("D_STDGRP");
+  };
+  auto unhook = qScopeGuard([] { AddStudentToGroupHook = nullptr; });
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, -1, 'WSZ')");
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, 20242, 'STARA')");
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->SetGroupSem("20251");
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsGroups);
+  UiTest::ProcessEvents();
+  TEwdStudentTabs* t = W->StudentTabs();
+  const auto members = [this](const char* AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_STDGRP WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1 AND %1")
+                           .arg(QLatin1String(AWhere)))
+        .trimmed();
+  };
+  // The semester's rows and those of every semester, not the older one.
+  EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), members("SEM IN (20251, -1)"));
+  EXPECT_FALSE(t->bbAddToGroups->Enabled());  // the hint only
+  struct {
+    const char* Codes;
+    const char* Calls;
+    int Added;
+  } cases[] = {
+      {" GRA ,  GRB,GRC ", "GRA@20251,GRB@20251,GRC@20251", 3},
+      {"GRD, ZLA, GRE", "GRD@20251,ZLA@20251", 0},  // refused: none of them stays
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    const int before = members("1=1").toInt();
+    t->ShowGroupHint(false);
+    t->opfGroupCode->SetText(c.Codes);
+    t->bbAddToGroupsClick();
+    EXPECT_EQ(calls.join(','), c.Calls);
+    EXPECT_EQ(members("1=1").toInt(), before + c.Added) << c.Codes;
+    EXPECT_FALSE(t->bbAddToGroups->Enabled());
+  }
+  EXPECT_EQ(members("GRP_CD IN ('GRD', 'GRE')"), "0");
+  // Removal of the current membership after the question.
+  for (int r = t->ogGroups->FixedRows(); r < t->ogGroups->FixedRows() + t->ogGroups->CachedRowsCurrent(); ++r)
+    if (t->ogGroups->GetCell("GRP_CD", r).trimmed() == "GRB") t->ogGroups->GoToDataRow(r);
+  ASSERT_EQ(t->ogGroups->GetCurrentRowCell("GRP_CD").trimmed(), "GRB");
+  Msgs->Answers = {true};
+  t->onGroupsButtonClick(onbDelete);
+  EXPECT_EQ(members("GRP_CD = 'GRB'"), "0");
+  EXPECT_EQ(members("GRP_CD = 'GRA'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
