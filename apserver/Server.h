@@ -283,6 +283,8 @@ private:
                                                const std::map<std::string, std::optional<long long>>& AChanged);
   // Students.cpp
   TBody StudentDataChange(const std::string& ABody);
+  // Charges.cpp
+  TBody ChargeHistory(const std::string& ABody);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
   std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);
