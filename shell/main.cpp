@@ -6,6 +6,7 @@
 #include "security/DataShare.GUI.AE.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
+#include "charges/Charges.Units.h"
 #include "didactics/Didactics.Units.h"
 #include "recruitment/Recruitment.Units.h"
 #include "students/Students.Units.h"
@@ -37,6 +38,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallDidacticsUnitHooks();
     // Recruitment's unit row.
     InstallRecruitmentUnitHooks();
+    // The fees side's unit row.
+    InstallChargesUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

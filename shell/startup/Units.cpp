@@ -280,6 +280,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (RecruitmentUnitFinalize) RecruitmentUnitFinalize();
        }},
+      // The fees side: the history kept of every change of a charge row.
+      {"Charges",
+       [] {
+         if (ChargesUnitInitialize) ChargesUnitInitialize();
+       },
+       [] {
+         if (ChargesUnitFinalize) ChargesUnitFinalize();
+       }},
   };
   return units;
 }

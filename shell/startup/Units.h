@@ -21,3 +21,6 @@ inline std::function<void()> DidacticsUnitFinalize;
 // Recruitment's row (built after the didactics), set by the program alike.
 inline std::function<void()> RecruitmentUnitInitialize;
 inline std::function<void()> RecruitmentUnitFinalize;
+// The fees side's row (built after recruitment), set by the program alike.
+inline std::function<void()> ChargesUnitInitialize;
+inline std::function<void()> ChargesUnitFinalize;

@@ -1,0 +1,43 @@
+#include "charges/Charges.Units.h"
+
+#include "charges/ledger/Charge.Details.h"
+#include "charges/ledger/Charge.History.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "shell/startup/Units.h"
+#include "shell/tools/taTools_Charges.h"
+
+namespace {
+
+// The shell's routines learn a failure from false; a history insert that
+// failed has been reported by the link already.
+template <typename F>
+bool Kept(F AKeep) {
+  try {
+    return AKeep();
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void InitializeChargesUnit() {
+  ChargeHistorySaveByIDHook = [](int AChargeID) {
+    return Kept([&] { return TChargeHistory::GetInstance().SaveByID(AChargeID); });
+  };
+  ChargeHistorySaveByRecordHook = [](TDbRecord& ARecord) {
+    return Kept([&] { return TChargeHistory::GetInstance().SaveByRecord(ARecord); });
+  };
+  TFunctions::ChargeDetailsFactory = MakeChargeDetails;
+}
+
+void FinalizeChargesUnit() {
+  TFunctions::ChargeDetailsFactory = nullptr;
+  ChargeHistorySaveByRecordHook = nullptr;
+  ChargeHistorySaveByIDHook = nullptr;
+}
+
+void InstallChargesUnitHooks() {
+  ChargesUnitInitialize = InitializeChargesUnit;
+  ChargesUnitFinalize = FinalizeChargesUnit;
+}

@@ -1,0 +1,171 @@
+#include "charges/ledger/Charge.History.h"
+
+#include "foundation/sql/DbSQL.h"
+#include "foundation/sql/DbSQL_Private.h"
+#include "foundation/table/DbRecord.h"
+#include "foundation/text/LibStrings.h"
+#include "shell/tools/taTools_Charges.h"
+
+#include <QStringList>
+
+namespace {
+
+enum class TKind { Int, Flag, Amount, Date, Text };
+
+struct TColumn {
+  const char* Name;
+  TKind Kind;
+};
+
+// The history row's columns before its audit columns, then those after
+// them, each under the name of the C_DETAILS column it is copied from.
+const TColumn KHead[] = {
+    {"WHO", TKind::Int},
+    {"WHO_ID", TKind::Int},
+    {"DELETED", TKind::Flag},
+    {"CHRG_TYPE", TKind::Int},
+    {"UNV", TKind::Int},
+    {"FAC", TKind::Int},
+    {"MJR", TKind::Int},
+    {"SPC", TKind::Int},
+    {"SPZ", TKind::Int},
+    {"BRANCH", TKind::Int},
+    {"STYP", TKind::Int},
+    {"SSYS", TKind::Int},
+    {"SEMNO", TKind::Int},
+    {"INTEREST_CHRG_ID", TKind::Int},
+    {"INTEREST_FROM_CHRG", TKind::Int},
+    {"DATE_TO", TKind::Date},
+    {"DATE_INTEREST", TKind::Date},
+    {"DATE_PAYMENT", TKind::Date},
+    {"AMOUNT", TKind::Amount},
+    {"AMOUNT_UNPAID", TKind::Amount},
+    {"AMOUNT_DEDUCTED", TKind::Amount},
+    {"AMOUNT_TOTAL", TKind::Amount},
+    {"AMOUNT_PAYED", TKind::Amount},
+    {"DEDUCTION_REASON", TKind::Int},
+    {"STATE", TKind::Int},
+    {"PAYED", TKind::Flag},
+    {"DESCR", TKind::Text},
+    {"PERIOD_FROM", TKind::Date},
+    {"PERIOD_TO", TKind::Date},
+    {"BANKREP_ID", TKind::Int},
+    {"BANKREP_POS_ID", TKind::Int},
+    {"BANKREP_DESCR", TKind::Text},
+    {"PLUGIN_DATA", TKind::Text},
+    {"ACC_CUR_ID", TKind::Int},
+    {"ACC_FUT_ID", TKind::Int},
+    {"INVOICE_ID", TKind::Int},
+};
+const TColumn KTail[] = {
+    {"PAY_METH", TKind::Int},      {"EX_PAYM_FROM_CHRG", TKind::Int}, {"SURCHARGE", TKind::Amount},
+    {"SEM", TKind::Int},           {"SEMNUMBER", TKind::Int},         {"CORRECTED_ID", TKind::Int},
+    {"ADVP", TKind::Flag},         {"FK_EXPORTED", TKind::Flag},      {"FK_DATASET", TKind::Int},
+    {"FK_CORRECTION", TKind::Amount}, {"FK_CORR_EXP", TKind::Flag},   {"FK_CORR_DATS", TKind::Int},
+};
+
+// The columns in the order they are read: the charge's columns, then the
+// audit columns under names of their own.
+const char* const KRead[] = {
+    "ID", "WHO", "WHO_ID", "CHRG_TYPE", "UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "SEMNO",
+    "DATE_TO", "DATE_INTEREST", "DATE_PAYMENT", "SURCHARGE", "AMOUNT", "INTEREST_CHRG_ID", "INTEREST_FROM_CHRG",
+    "AMOUNT_UNPAID", "AMOUNT_DEDUCTED", "AMOUNT_TOTAL", "DEDUCTION_REASON", "PAYED", "STATE", "DESCR",
+    "PERIOD_FROM", "PERIOD_TO", "BANKREP_ID", "BANKREP_POS_ID", "BANKREP_DESCR", "PAY_METH", "PLUGIN_DATA",
+    "ACC_CUR_ID", "ACC_FUT_ID", "INVOICE_ID", "EX_PAYM_FROM_CHRG", "ADVP", "AMOUNT_PAYED", "SEM", "SEMNUMBER",
+    "CORRECTED_ID", "CHANGE_TIME_VAL", "CHANGE_USER_VAL", "CREATE_TIME_VAL", "CREATE_USER_VAL", "DELETED",
+    "FK_EXPORTED", "FK_DATASET", "FK_CORRECTION", "FK_CORR_EXP", "FK_CORR_DATS"};
+
+const QString KDetailsTable = QStringLiteral("C_DETAILS");
+const QString KHistoryTable = QStringLiteral("C_DETAILS_HISTORY");
+
+QString RecordFields() {
+  QStringList names;
+  for (const char* n : KRead) names << QLatin1String(n);
+  return names.join(u',');
+}
+
+bool IsEmptyValue(const QString& AValue) { return AValue.trimmed().isEmpty() || IsNULL(AValue.trimmed()); }
+
+// One value of the version read, put with the kind of its column. An empty
+// date stays empty in the history (a null), not the zero date.
+void PutValue(TUpdateInsertSQL& ABuilder, const QString& AName, TKind AKind, const QString& AValue) {
+  switch (AKind) {
+    case TKind::Int:
+      ABuilder.Put(AName, StrAsIntDef(AValue.trimmed(), 0));
+      break;
+    case TKind::Flag:
+      ABuilder.Put(AName, Char2Bool(AValue.trimmed()));
+      break;
+    case TKind::Amount:
+      ABuilder.Put(AName, TChargeAmount::ParseE(AValue, AName).SQL4(), true);
+      break;
+    case TKind::Date:
+      if (IsEmptyValue(AValue)) ABuilder.PutNull(AName);
+      else ABuilder.Put(AName, AValue.trimmed());
+      break;
+    case TKind::Text:
+      if (IsNULL(AValue)) ABuilder.PutNull(AName);
+      else ABuilder.Put(AName, AValue);
+      break;
+  }
+}
+
+}  // namespace
+
+TChargeHistory& TChargeHistory::GetInstance() {
+  static TChargeHistory history;
+  return history;
+}
+
+QString TChargeHistory::HistoryColumns() {
+  QString list = RecordFields();
+  for (const char* audit : {"CHANGE_TIME", "CHANGE_USER", "CREATE_TIME", "CREATE_USER"})
+    list.replace(QLatin1String(audit) + QLatin1String("_VAL"),
+                 QLatin1String(audit) + QLatin1String(" as ") + QLatin1String(audit) + QLatin1String("_VAL"));
+  return list;
+}
+
+bool TChargeHistory::SaveByID(int AChargeID) {
+  if (AChargeID == 0) return true;
+  return SaveWhere(QStringLiteral("ID=%1").arg(AChargeID));
+}
+
+bool TChargeHistory::SaveByRecord(const TDbRecord& ACharge) {
+  if (ACharge.SQLWriteType() == wtAdd || ACharge.Key().trimmed().isEmpty()) return true;
+  if (ACharge.SQLNeedUpdateFields().isEmpty()) return true;
+  return SaveWhere(ACharge.Key());
+}
+
+bool TChargeHistory::SaveWhere(const QString& AWhere) {
+  int rows = 0;
+  QString reply = SendSELECT(QStringLiteral("ID00140701"), rows, 1, qoForward, HistoryColumns(), KDetailsTable, AWhere);
+  if (reply.isEmpty() || !IsResultOK(reply)) return false;
+  QString row;
+  CutFirstRow(reply, row);
+  if (row.isEmpty() || row == QLatin1String("{|}")) return true;
+  TDbRecord version(KDetailsTable, RecordFields(), wtNone, true, QStringLiteral("ID"));
+  for (const char* name : KRead) {
+    QString field;
+    if (!row.isEmpty()) CutFirstFieldOnly(row, field);
+    if (TTADBField* f = version.FieldByName(QLatin1String(name))) f->SetEachValue(field);
+  }
+  WriteHistoryRow(version);
+  return true;
+}
+
+void TChargeHistory::WriteHistoryRow(const TDbRecord& ARecord) {
+  // A builder of its own: a caller may be filling the shared ones.
+  TUpdateInsertSQL b;
+  auto value = [&](const char* AName) { return ARecord.GetValue(QLatin1String(AName)); };
+  PutValue(b, QStringLiteral("C_DETAILS_ID"), TKind::Int, value("ID"));
+  for (const TColumn& c : KHead) PutValue(b, QLatin1String(c.Name), c.Kind, value(c.Name));
+  // The author and time of the version read: its change, or its creation
+  // when it was never changed.
+  const bool changed = StrAsIntDef(value("CHANGE_USER_VAL").trimmed(), 0) != 0;
+  PutValue(b, QStringLiteral("CHANGE_USER"), TKind::Int, value(changed ? "CHANGE_USER_VAL" : "CREATE_USER_VAL"));
+  PutValue(b, QStringLiteral("CHANGE_TIME"), TKind::Date, value(changed ? "CHANGE_TIME_VAL" : "CREATE_TIME_VAL"));
+  PutValue(b, QStringLiteral("CREATE_USER"), TKind::Int, value("CREATE_USER_VAL"));
+  PutValue(b, QStringLiteral("CREATE_TIME"), TKind::Date, value("CREATE_TIME_VAL"));
+  for (const TColumn& c : KTail) PutValue(b, QLatin1String(c.Name), c.Kind, value(c.Name));
+  b.InsertE(KHistoryTable, tfNoFooter);
+}
