@@ -1,5 +1,9 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/groups/taDidGroupSetsList.h"
+#include "didactics/groups/taDidGroupsAE.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorsList.h"
 #include "didactics/offer/taDidBlocksAE.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferAE.h"
@@ -9,9 +13,19 @@
 
 void InitializeDidacticsUnit() {
   InstallBlockEditor();
+  InstallGroupEditor();
   InstallOfferEditor();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidGroupsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidGroupsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidGroupSetsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidGroupSetsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidMajorsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMajorsList>(AOwner, false, fsMDIChild);
   });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
@@ -20,6 +34,7 @@ void InitializeDidacticsUnit() {
 
 void FinalizeDidacticsUnit() {
   BlockEditorHook = nullptr;
+  GroupEditorHook = nullptr;
   OfferEditorHook = nullptr;
 }
 

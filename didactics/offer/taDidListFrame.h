@@ -59,6 +59,7 @@ public:
 
   // A host's own condition, added to the list's filters.
   void SetBaseFilter(const QString& AFilter) { FBaseFilter = AFilter; }
+  const QString& BaseFilter() const { return FBaseFilter; }
   virtual QString PrepareFilter() const = 0;
   void ApplyFilter();
   void LigNavButtonClick(int AButton);

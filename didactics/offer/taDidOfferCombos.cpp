@@ -12,6 +12,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/DialogDictPickData.h"
+#include "foundation/table/DbTable.h"
 #include "platform/ui/PageControl.h"
 #include "shell/settings/taSettings.h"
 
@@ -97,4 +98,29 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
   }
   AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
                                      dcdShowPickListItems);
+}
+
+// The short names of the didactic units by the value of one level: the
+// universities (faculty 0), the faculties (institute 0), the institutes.
+void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel) {
+  const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary();
+  if (!dic) return;
+  QStringList keys, names;
+  for (const TDidUnitsEntry* e : *dic) {
+    if (e->ID <= 0) continue;
+    const TStudyVector& v = e->DidUnitVector;
+    const int value = ALevel == 0 ? v.FUniversity : ALevel == 1 ? v.FFaculty : v.FInstitute;
+    const bool atLevel = ALevel == 0 ? v.FFaculty == 0 : ALevel == 1 ? v.FFaculty != 0 && v.FInstitute == 0
+                                                                      : v.FInstitute != 0;
+    if (!atLevel || keys.contains(QString::number(value))) continue;
+    keys << QString::number(value);
+    names << e->Short.trimmed();
+  }
+  AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
+                                     dcdShowPickListItems);
+}
+
+QString DidTableCell(const TDbTable& ATable, int ARow, int ACol) {
+  const QString v = ATable.GetCellView_SL(ARow, ACol).toString().trimmed();
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
 }

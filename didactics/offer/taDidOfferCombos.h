@@ -12,6 +12,7 @@ class TLigGrid;
 class TLigLabel;
 class TLigPanel;
 class TPageControl;
+class TDbTable;
 
 // A dialog window in Tahoma: the header label, the bottom bar with
 // "&Zapisz" (Ctrl+Enter) and "Z&amknij" (Esc, cancels) at its right, and
@@ -37,3 +38,8 @@ QString DidDicName(const QString& ADicName, int ACode, bool AShort = false);
 // A grid column shown through a code list's names (semester codes through
 // the semester dictionary, all its entries, with ASemesters).
 void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ADicName, bool ASemesters = false);
+// A grid column shown by the short names of the didactic units of one
+// level (0 universities, 1 faculties, 2 institutes) by their code there.
+void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel);
+// A cell of a simple table, trimmed; "null" is empty.
+QString DidTableCell(const TDbTable& ATable, int ARow, int ACol);
