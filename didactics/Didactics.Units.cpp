@@ -1,5 +1,6 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/groups/taDidGroupSetsAE.h"
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
 #include "didactics/groups/taDidGroupsList.h"
@@ -10,10 +11,19 @@
 #include "didactics/offer/taDidOfferList.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 
 void InitializeDidacticsUnit() {
   InstallBlockEditor();
   InstallGroupEditor();
+  InstallGroupSetEditor();
+  // The student list's group operations pick and enter through this unit.
+  PickStudentGroupsHook = [](TComponent*, QStringList& ACodes) { return PickGroupCodes(ACodes); };
+  AddStudentToGroupHook = [](int AUnv, int AAlbum, int ADegno, bool AWarn, const QString& AIdent, int ASem,
+                             const QString& AGroup) {
+    return AddStudentToGroup(QString::number(AUnv), QString::number(AAlbum), QString::number(ADegno), AGroup,
+                             QString::number(ASem), AIdent, AWarn, AWarn);
+  };
   InstallOfferEditor();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);
@@ -35,6 +45,9 @@ void InitializeDidacticsUnit() {
 void FinalizeDidacticsUnit() {
   BlockEditorHook = nullptr;
   GroupEditorHook = nullptr;
+  GroupSetEditorHook = nullptr;
+  PickStudentGroupsHook = nullptr;
+  AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;
 }
 

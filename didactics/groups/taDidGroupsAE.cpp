@@ -48,70 +48,16 @@ const QString kDeleteRowsQuestion = QStringLiteral(
 
 }  // namespace
 
-TfrmDidGroupsAE::TfrmDidGroupsAE(TComponent* AOwner) : TLigForm(AOwner) {}
-
-TfrmDidGroupsAE::~TfrmDidGroupsAE() {
-  delete FUnv;
-  delete FFac;
-  delete FIns;
+const TDidCodeEditor::TShape& TfrmDidGroupsAE::Shape() const {
+  static const TShape shape{"frmDidGroupsAE", 700, 520, "D_GROUPS", 10, true, 100, "Dane grupy",
+                            "Dydaktyka: dodawanie nowej grupy studentkiej", "Dydaktyka: edycja danych grupy studenckiej"};
+  return shape;
 }
 
 void TfrmDidGroupsAE::AfterConstruction() {
-  TLigForm::AfterConstruction();
-  const TDidEditorShell shell = BuildDidEditor(this, "frmDidGroupsAE", 700, 520);
-  lHeader = shell.Header;
-  lHeader->SetCaption(QStringLiteral("Kod / nazwa : - - -"));
-  btnSave = shell.Save;
-  btnSave->OnClick = [this](TObject*) { Save(); };
-  btnClose = shell.Close;
-  pcMain = shell.Pages;
-  const auto page = [this](const char* AName, const char* ACaption) {
-    auto* t = Make<TTabSheet>(this);
-    t->SetName(QString::fromLatin1(AName));
-    t->SetPageControl(pcMain);
-    t->SetCaption(QString::fromUtf8(ACaption));
-    return t;
-  };
-  tsData = page("tsData", "Dane grupy");
-  tsMembers = page("tsMembers", "Studenci w grupie");
-  tsSets = page("tsSets", "Zbiory grup");
-
-  // ---- the group's data
-  eCode = PlaceControl<TLigEdit>(this, tsData, "eCode", 10, 12, 220, 22);
-  eCode->SetCaption(QStringLiteral("Kod :"));
-  eCode->SetMaxLength(10);
-  eCode->SetCharCase(ecUpperCase);
-  eCode->OnChange = [this](TObject*) { SetModified(true); };
-  eCode->OnExit = [this](TObject*) { CodeExit(); };
-  btnUnlock = PlaceControl<TLigBitBtn>(this, tsData, "btnUnlock", 236, 11, 24, 24);
-  btnUnlock->SetHint(QStringLiteral("Odblokuj edycję pól kluczowych"));
-  btnUnlock->OnClick = [this](TObject*) {
-    if (eCode->Enabled()) {
-      eCode->SetEnabled(false);
-      return;
-    }
-    if (MsgQuestion(DidUnlockQuestion)) eCode->SetEnabled(true);
-  };
-  const auto combo = [this](const char* AName, const char* ACaption, int ATop) {
-    auto* c = PlaceControl<TLigComboBox>(this, tsData, AName, 10, ATop, 420, 22);
-    c->SetCaption(QString::fromUtf8(ACaption));
-    c->SetDropDownCount(12);
-    c->OnChange = [this](TObject*) {
-      if (FPainting) return;
-      FPainting = true;
-      TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-      FPainting = false;
-      SetModified(true);
-    };
-    return c;
-  };
-  cbUnv = combo("cbUnv", "Uczelnia :", 42);
-  cbFac = combo("cbFac", "Wydział :", 70);
-  cbIns = combo("cbIns", "Jednostka :", 98);
-  eName = PlaceControl<TLigEdit>(this, tsData, "eName", 10, 130, 600, 22);
-  eName->SetCaption(QStringLiteral("Nazwa :"));
-  eName->SetMaxLength(100);
-  eName->OnChange = [this](TObject*) { SetModified(true); };
+  TDidCodeEditor::AfterConstruction();
+  tsMembers = AddPage("tsMembers", "Studenci w grupie");
+  tsSets = AddPage("tsSets", "Zbiory grup");
 
   // ---- the members per semester
   cbSemester = PlaceControl<TLigComboBox>(this, tsMembers, "cbSemester", 10, 6, 300, 22);
@@ -257,19 +203,9 @@ void TfrmDidGroupsAE::AfterConstruction() {
   btnAddSets->SetCaption(QStringLiteral("Dodaj"));
   btnAddSets->OnClick = [this](TObject*) { AddToTypedSets(); };
 
-  FUnv = new TLigVectorCombo(cbUnv);
-  FFac = new TLigVectorCombo(cbFac);
-  FIns = new TLigVectorCombo(cbIns);
-  FPainting = true;
-  FillDidUniversities(cbUnv);
-  cbUnv->SetItemIndex(-1);
-  FUnitKeys = TDidUnitKeys{};
-  TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  FPainting = false;
   ShowSetsHint(true);
   tsMembers->SetTabVisible(false);
   tsSets->SetTabVisible(false);
-  OnShow = [this](TObject*) { FormShow(); };
 }
 
 void TfrmDidGroupsAE::ShowSetsHint(bool AFirst) {
@@ -281,70 +217,9 @@ void TfrmDidGroupsAE::ShowSetsHint(bool AFirst) {
   btnAddSets->SetEnabled(false);
 }
 
-void TfrmDidGroupsAE::SetModified(bool AValue) {
-  if (FPainting) return;
-  FModified = AValue;
-  btnSave->SetEnabled(FModified && FEditAccessRight);
-}
-
-void TfrmDidGroupsAE::UpdateCaption(bool AEditing) {
-  SetCaption(AEditing ? QStringLiteral("Dydaktyka: edycja danych grupy studenckiej")
-                      : QStringLiteral("Dydaktyka: dodawanie nowej grupy studentkiej"));
-}
-
-void TfrmDidGroupsAE::FormShow() {
-  if (WinType == wtAdd && !FRecPresent) {
-    btnUnlock->SetVisible(false);
-    eCode->SetEnabled(true);
-    ClearControls();
-  } else {
-    eCode->SetEnabled(false);
-  }
-  UpdateCaption(WinType == wtEdit || FRecPresent);
-  FModified = false;
-  btnSave->SetEnabled(false);
-}
-
-void TfrmDidGroupsAE::ClearControls() {
-  FPainting = true;
-  for (TLigEdit* e : {eCode, eName}) e->SetText(QString());
-  FUnitKeys = TDidUnitKeys{};
-  cbUnv->SetItemIndex(-1);
-  TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  FPainting = false;
-}
-
-void TfrmDidGroupsAE::ReadFromTable(const QString& AKey) {
-  auto clear = qScopeGuard([this] {
-    FModified = false;
-    btnSave->SetEnabled(false);
-  });
-  const QString key = AKey.trimmed();
-  FEditAccessRight = DBAccessCUBE().OperationGranted(TRecordOperationType::rotEdit, QStringLiteral("D_GROUPS"),
-                                                    QStringLiteral("CODE=%1").arg(DidQuoted(key)), false);
-  TDbTable t(QStringLiteral("D_GROUPS"), QStringLiteral("CODE,DUNV,DFAC,DINS,NAME"), QStringLiteral("CODE"),
-             QStringLiteral("CODE=%1").arg(DidQuoted(key)), QString());
-  t.SetTableMode(tmSimple);
-  FRecPresent = t.SilientReadFromTable() && t.Count() > 0;
-  if (!FRecPresent) return;
-  FKey = DidTableCell(t, 0, 0);
-  FPainting = true;
-  eCode->SetText(FKey);
-  eName->SetText(DidTableCell(t, 0, 4));
-  cbUnv->SetSelectedKey(DidTableCell(t, 0, 1));
-  TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  cbFac->SetSelectedKey(DidTableCell(t, 0, 2));
-  TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  cbIns->SetSelectedKey(DidTableCell(t, 0, 3));
-  TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  FPainting = false;
-  ShowRecord();
-}
-
 void TfrmDidGroupsAE::ShowRecord() {
-  lHeader->SetCaption(QStringLiteral("Kod / nazwa : %1 / %2").arg(FKey, eName->Text().trimmed()));
   ApplySemester();
-  gSets->SetSQL_Filter(QStringLiteral("SD.GRP_CD=%1").arg(DidQuoted(FKey)));
+  gSets->SetSQL_Filter(QStringLiteral("SD.GRP_CD=%1").arg(DidQuoted(Key())));
   gSets->Refresh();
   tsMembers->SetTabVisible(true);
   tsSets->SetTabVisible(true);
@@ -362,7 +237,7 @@ void TfrmDidGroupsAE::ApplyRights() {
 }
 
 void TfrmDidGroupsAE::ApplySemester() {
-  QString w = QStringLiteral("SG.GRP_CD=%1").arg(DidQuoted(FKey));
+  QString w = QStringLiteral("SG.GRP_CD=%1").arg(DidQuoted(Key()));
   const int sem = cbSemester->SelectedKey().toInt();
   if (sem != 0) w += QStringLiteral(" and SG.SEM = %1").arg(sem);
   gMembers->SetSQL_Filter(w);
@@ -371,82 +246,10 @@ void TfrmDidGroupsAE::ApplySemester() {
   gMembers->SetDarkenGrid(false);
 }
 
-void TfrmDidGroupsAE::CodeExit() {
-  if (WinType != wtAdd || FRecPresent) return;
-  const QString code = eCode->Text().trimmed();
-  if (code.isEmpty()) return;
-  if (SQL::Count(QStringLiteral("CODE"), QStringLiteral("D_GROUPS"), QStringLiteral("CODE=%1").arg(DidQuoted(code))) > 0) {
-    ReadFromTable(code);
-    WinType = wtEdit;
-    eCode->SetEnabled(false);
-    btnUnlock->SetVisible(true);
-    UpdateCaption(true);
-  } else {
-    UpdateCaption(false);
-  }
-}
-
-bool TfrmDidGroupsAE::ChangeKey() {
-  const QString typed = eCode->Text().trimmed();
-  if (!FRecPresent || typed == FKey) return true;
-  if (!MsgQuestion(DidKeyQuestion)) {
-    eCode->SetText(FKey);
-    return false;
-  }
-  QString reply;
-  if (SQLChangeCode(QStringLiteral("D_GROUPS"), FKey, typed, reply) <= 0) {
-    eCode->SetText(FKey);
-    return false;
-  }
-  FKey = typed;
-  return true;
-}
-
-void TfrmDidGroupsAE::Save() {
-  if (!FModified || !FEditAccessRight) return;
-  const struct {
-    bool Empty;
-    const char* Warning;
-    TLigFocusable* Focus;
-  } checks[] = {
-      {eCode->Text().trimmed().isEmpty(), "Pole 'Kod' musi być wypełnione!", eCode},
-      {cbUnv->ItemIndex() < 0 || cbUnv->SelectedKey().toInt() <= 0, "Wybierz uczelnię!", cbUnv},
-      {eName->Text().trimmed().isEmpty(), "Pole 'Nazwa' musi być wypełnione!", eName},
-  };
-  for (const auto& c : checks)
-    if (c.Empty) {
-      MsgWarning(QString::fromUtf8(c.Warning));
-      if (c.Focus->CanFocus()) c.Focus->SetFocus();
-      return;
-    }
-  if (!ChangeKey()) return;
-  const QString code = eCode->Text().trimmed();
-  TUpdateInsertSQL uis;
-  uis.Put(QStringLiteral("CODE"), code.leftJustified(10, u' ', true));
-  uis.Put(QStringLiteral("NAME"), eName->Text());
-  uis.Put(QStringLiteral("DUNV"), cbUnv->SelectedKey().toInt());
-  uis.Put(QStringLiteral("DFAC"), cbFac->SelectedKey().toInt());
-  uis.Put(QStringLiteral("DINS"), cbIns->SelectedKey().toInt());
-  const bool inserting = !FRecPresent;
-  const bool ok = inserting ? uis.Insert(QStringLiteral("D_GROUPS"), tfWithFooter)
-                            : uis.Update(QStringLiteral("D_GROUPS"), QStringLiteral("CODE=%1").arg(DidQuoted(code)), tfWithFooter);
-  if (!ok) return;  // the foundation said why; the window keeps its values
-  if (LigGrid) LigGrid->Refresh();
-  if (!inserting) {
-    SetModalResult(mrOk);
-    return;
-  }
-  WinType = wtEdit;
-  ReadFromTable(code);
-  eCode->SetEnabled(false);
-  btnUnlock->SetVisible(true);
-  UpdateCaption(true);
-}
-
 // ---------------------------------------------------------------- members
 
 void TfrmDidGroupsAE::AddMembersFromPickList() {
-  if (!FRecPresent || !FEditAccessRight) return;
+  if (!RecPresent() || !FEditAccessRight) return;
   auto* pick = Make<TfrmPickListEwdStudent>(this);
   auto freePick = qScopeGuard([pick] { pick->Free(); });
   pick->ShowModal(true);
@@ -470,7 +273,7 @@ void TfrmDidGroupsAE::AddMembersFromPickList() {
   ProgressStart(QStringLiteral("Dodawanie studentów do grupy"), true, double(students.Count()));
   bool ok = true;
   for (int r = 0; ok && r < students.Count(); ++r) {
-    ok = AddStudentToGroup(DidTableCell(students, r, 1), DidTableCell(students, r, 2), DidTableCell(students, r, 3), FKey, QString::number(sem),
+    ok = AddStudentToGroup(DidTableCell(students, r, 1), DidTableCell(students, r, 2), DidTableCell(students, r, 3), Key(), QString::number(sem),
                            QString(), false, false);
     ProgressStep();
     if (ok && ProgressAborted()) ok = false;
@@ -494,7 +297,7 @@ void TfrmDidGroupsAE::RemoveMembers(const QList<TMember>& AMembers) {
   for (const TMember& m : AMembers) {
     const bool deleted = SQL::Delete(QStringLiteral("D_STDGRP"),
                                      QStringLiteral("GRP_CD=%1 and UNV=%2 and ALBUM=%3 and DEGNO=%4 and SEM=%5")
-                                         .arg(DidQuoted(FKey))
+                                         .arg(DidQuoted(Key()))
                                          .arg(m.Unv)
                                          .arg(m.Album)
                                          .arg(m.DegNo)
@@ -510,7 +313,7 @@ void TfrmDidGroupsAE::RemoveMembers(const QList<TMember>& AMembers) {
 }
 
 void TfrmDidGroupsAE::RemoveMarkedMembers() {
-  if (!FRecPresent || !FEditAccessRight || gMembers->CurrentRow() < 0) return;
+  if (!RecPresent() || !FEditAccessRight || gMembers->CurrentRow() < 0) return;
   TDbTable rows(gMembers->SQL_Table, QStringLiteral("SG.ID,SG.UNV,SG.ALBUM,SG.DEGNO,SG.SEM"), QStringLiteral("SG.ID"),
                 gMembers->SQL_SelectionWhere(), QStringLiteral("SG.ID"));
   rows.SetTableMode(tmSimple);
@@ -522,7 +325,7 @@ void TfrmDidGroupsAE::RemoveMarkedMembers() {
 }
 
 bool TfrmDidGroupsAE::CopyMembersToSemester(bool AMove) {
-  if (!FRecPresent || !FEditAccessRight) return false;
+  if (!RecPresent() || !FEditAccessRight) return false;
   const QString operation = AMove ? QStringLiteral("Przenieś do grupy w innym semestrze")
                                   : QStringLiteral("Kopiuj do grupy w innym semestrze");
   QList<QPair<int, QString>> choices;
@@ -543,7 +346,7 @@ bool TfrmDidGroupsAE::CopyMembersToSemester(bool AMove) {
     const TDbRecord* rec = rows->GetRecordByNumber(r);
     const auto number = [rec](const char* AField) { return rec->GetValue(QString::fromLatin1(AField)).trimmed().toInt(); };
     const TMember m{number("UNV"), number("ALBUM"), number("DEGNO"), number("SEM")};
-    if (AddStudentToGroup(QString::number(m.Unv), QString::number(m.Album), QString::number(m.DegNo), FKey,
+    if (AddStudentToGroup(QString::number(m.Unv), QString::number(m.Album), QString::number(m.DegNo), Key(),
                           QString::number(sem), QString(), false, false))
       copied.append(m);
     else
@@ -562,13 +365,13 @@ bool TfrmDidGroupsAE::CopyMembersToSemester(bool AMove) {
 // ---------------------------------------------------------------- sets
 
 void TfrmDidGroupsAE::RemoveMarkedSets() {
-  if (!FRecPresent || !FEditAccessRight || gSets->CurrentRow() < 0) return;
+  if (!RecPresent() || !FEditAccessRight || gSets->CurrentRow() < 0) return;
   if (MsgQuestion(kDeleteRowsQuestion)) {
     QString keys;
     SQL_KeysList(gSets, QStringLiteral(","), QStringLiteral(","), keys, QStringLiteral("Przygotowywanie danych"), true);
     if (!keys.isEmpty() &&
         SQL::Delete(QStringLiteral("D_GRPSETDEF"),
-                    QStringLiteral("GRPSET_CD in (%1) and GRP_CD=%2").arg(keys, DidQuoted(FKey))))
+                    QStringLiteral("GRPSET_CD in (%1) and GRP_CD=%2").arg(keys, DidQuoted(Key()))))
       SetModified(true);
   }
   gSets->Refresh();
@@ -585,7 +388,7 @@ void TfrmDidGroupsAE::PickSets() {
 }
 
 void TfrmDidGroupsAE::AddToTypedSets() {
-  if (!FRecPresent || !FEditAccessRight || FSetsHint) return;
+  if (!RecPresent() || !FEditAccessRight || FSetsHint) return;
   // Every item counts, an empty one too: it names no set, and the click
   // then keeps nothing.
   QStringList codes;
@@ -593,7 +396,7 @@ void TfrmDidGroupsAE::AddToTypedSets() {
   ProgressStart(QStringLiteral("Dodawanie grupy do zbiorów grup"), true, double(codes.size()));
   bool ok = SQL::BeginTransaction();
   for (int i = 0; ok && i < codes.size(); ++i) {
-    ok = AddGroupToGroupSet(FKey, codes[i], true, false);
+    ok = AddGroupToGroupSet(Key(), codes[i], true, false);
     ProgressStep();
     if (ok && ProgressAborted()) ok = false;
   }

@@ -7,9 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "Components/controls/LigForm.h"
-#include "foundation/table/DbRecord.h"
-#include "shell/tools/taTools_Vector.h"
+#include "didactics/groups/taDidCodeEditor.h"
 
 class TLigBitBtn;
 class TLigComboBox;
@@ -23,17 +21,12 @@ class TPageControl;
 class TPopupMenu;
 class TTabSheet;
 
-class TfrmDidGroupsAE : public TLigForm {
+class TfrmDidGroupsAE : public TDidCodeEditor {
 public:
-  explicit TfrmDidGroupsAE(TComponent* AOwner);
-  ~TfrmDidGroupsAE() override;
+  explicit TfrmDidGroupsAE(TComponent* AOwner) : TDidCodeEditor(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TfrmDidGroupsAE"); }
   void AfterConstruction() override;
 
-  void ReadFromTable(const QString& AKey);
-  void FormShow();
-  void CodeExit();
-  void Save();
   // The members page.
   void ApplySemester();
   void AddMembersFromPickList();
@@ -46,45 +39,32 @@ public:
   void RemoveMarkedSets();
   void AddToTypedSets();
   void PickSets();
-  void SetModified(bool AValue);
-  bool RecPresent() const { return FRecPresent; }
-  bool Modified() const { return FModified; }
   // The hint the set codes' field shows while empty.
   bool SetsHintShown() const { return FSetsHint; }
 
-  TAEWinType WinType = wtAdd;
-  TLigGrid* LigGrid = nullptr;
-
-  TLigLabel* lHeader = nullptr;
-  TPageControl* pcMain = nullptr;
-  TTabSheet *tsData = nullptr, *tsMembers = nullptr, *tsSets = nullptr;
-  TLigEdit *eCode = nullptr, *eName = nullptr;
-  TLigComboBox *cbUnv = nullptr, *cbFac = nullptr, *cbIns = nullptr, *cbSemester = nullptr;
-  TLigBitBtn *btnUnlock = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnApplySem = nullptr,
-             *btnMemberOps = nullptr, *btnAddSets = nullptr;
+  TTabSheet *tsMembers = nullptr, *tsSets = nullptr;
+  TLigComboBox* cbSemester = nullptr;
+  TLigBitBtn *btnApplySem = nullptr, *btnMemberOps = nullptr, *btnAddSets = nullptr;
   TLigGrid *gMembers = nullptr, *gSets = nullptr;
   TLigNav *navMembers = nullptr, *navSets = nullptr;
   TPopupMenu* pmMemberOps = nullptr;
   TLigGroupBox* gbAddSets = nullptr;
   TLigPickFilter* pfSets = nullptr;
 
+protected:
+  const TShape& Shape() const override;
+  void ShowRecord() override;
+
 private:
   struct TMember {
     int Unv, Album, DegNo, Sem;
   };
-  void ShowRecord();
-  void ClearControls();
-  void UpdateCaption(bool AEditing);
   void ApplyRights();
-  bool ChangeKey();
   // Deletes the members' rows of this group after the question; a failed
   // row is named and the others still go.
   void RemoveMembers(const QList<TMember>& AMembers);
   void ShowSetsHint(bool AFirst);
-  QString FKey;  // the stored code, trimmed
-  bool FModified = false, FEditAccessRight = true, FRecPresent = false, FPainting = false, FSetsHint = false;
-  TDidUnitKeys FUnitKeys;
-  TLigVectorCombo *FUnv = nullptr, *FFac = nullptr, *FIns = nullptr;
+  bool FSetsHint = false;
 };
 
 // Installs the editor as the group list's insert and edit.

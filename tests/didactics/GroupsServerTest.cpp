@@ -15,6 +15,7 @@
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/groups/taDidGroupSetsAE.h"
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
 #include "didactics/groups/taDidGroupsList.h"
@@ -509,6 +510,55 @@ TEST_P(GroupsServerTest, TheMajorsListFiltersByTheTreeAndShowsDefinitions) {
   EXPECT_EQ(pick->SimpleCode, "-1");
   pick->Free();
   EXPECT_EQ(TfrmPickListMajors::LastKey, inf);
+}
+
+TEST_P(GroupsServerTest, TheGroupSetEditorKeepsItsGroupsApartFromOtherSets) {
+  DirectOk("INSERT INTO D_GRPSET (CODE, NAME, DUNV, DFAC, DINS) VALUES ('GXS2', 'Drugi', 1, 0, 0)");
+  for (const char* set : {"GXSET-DLUGI-KOD-ZBIORU", "GXS2"})
+    for (const char* group : {"GXA", "GXB"})
+      DirectOk(QString("INSERT INTO D_GRPSETDEF (GRPSET_CD, GRP_CD) VALUES ('%1', '%2')").arg(set, group));
+  const QString set = "GXSET-DLUGI-KOD-ZBIORU";
+  const auto entries = [&](const QString& ASet) {
+    return DirectValue(QString("SELECT COUNT(*) FROM D_GRPSETDEF WHERE GRPSET_CD = '%1'").arg(ASet));
+  };
+  auto* editor = Make<TfrmDidGroupSetsAE>(nullptr);
+  editor->WinType = wtAdd;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListGroup*>(&AForm)) {
+      TLigGrid* g = p->FrameGroupsList->ogDidGroups;
+      WaitRows(g);
+      g->SetSQL_Filter("CODE in ('GXA','GXE')");
+      g->Refresh();
+      WaitRows(g);
+      g->SelectAllRows();
+      p->btnChoose->Click();
+      return;
+    }
+    if (&AForm != editor) return;
+    // A typed code of a stored set, longer than ten: that set is loaded.
+    editor->eCode->SetText(set);
+    editor->CodeExit();
+    EXPECT_TRUE(editor->RecPresent());
+    EXPECT_EQ(editor->Caption(), "Dydaktyka: edycja danych zbioru grup studenckich");
+    editor->pcMain->SetActivePage(editor->tsGroups);
+    WaitRows(editor->gGroups);
+    // The current row only: this set's entry goes, the other set keeps it.
+    editor->gGroups->SelectCell(1, editor->gGroups->FindRowWithKeyValues("GXB"));
+    Msgs->Answers = {true};
+    editor->RemoveGroups();
+    EXPECT_EQ(entries(set), "1");
+    EXPECT_EQ(entries("GXS2"), "2");
+    // GXA is there already: only GXE comes in, quietly.
+    Msgs->Clear();
+    editor->AddGroups();
+    EXPECT_EQ(entries(set), "2");
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    UiTest::GrabToPng(editor, TestEnv::BinaryDir() + QString("/tests/didactics/group-set-editor-%1.png").arg(Postgres() ? "pg" : "fb"));
+    editor->btnClose->Click();
+  });
+  editor->ShowModal();
+  editor->Free();
+  EXPECT_EQ(DirectValue(QString("SELECT CODE FROM D_GRPSET WHERE CODE = '%1'").arg(set)), set) << "stored unpadded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GroupsServerTest, ::testing::Bool(), LoggedInTest::Name);
