@@ -4,6 +4,8 @@
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
 #include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorSetsAE.h"
+#include "didactics/majors/taDidMajorSetsList.h"
 #include "didactics/majors/taDidMajorsList.h"
 #include "didactics/offer/taDidBlocksAE.h"
 #include "didactics/offer/taDidBlocksList.h"
@@ -17,6 +19,7 @@ void InitializeDidacticsUnit() {
   InstallBlockEditor();
   InstallGroupEditor();
   InstallGroupSetEditor();
+  InstallMajorSetEditor();
   // The student list's group operations pick and enter through this unit.
   PickStudentGroupsHook = [](TComponent*, QStringList& ACodes) { return PickGroupCodes(ACodes); };
   AddStudentToGroupHook = [](int AUnv, int AAlbum, int ADegno, bool AWarn, const QString& AIdent, int ASem,
@@ -37,6 +40,9 @@ void InitializeDidacticsUnit() {
   RegisterFormKind(DidMajorsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidMajorsList>(AOwner, false, fsMDIChild);
   });
+  RegisterFormKind(DidMajorsSetListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMajorsSetList>(AOwner, false, fsMDIChild);
+  });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
   });
@@ -46,6 +52,7 @@ void FinalizeDidacticsUnit() {
   BlockEditorHook = nullptr;
   GroupEditorHook = nullptr;
   GroupSetEditorHook = nullptr;
+  MajorSetEditorHook = nullptr;
   PickStudentGroupsHook = nullptr;
   AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;

@@ -19,7 +19,10 @@
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
 #include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorSetsAE.h"
+#include "didactics/majors/taDidMajorSetsList.h"
 #include "didactics/majors/taDidMajorsList.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigStringGrid.h"
 #include "foundation/sql/DbSQL.h"
@@ -97,12 +100,15 @@ protected:
   }
   void TearDown() override {
     GroupEditorHook = nullptr;
+    MajorSetEditorHook = nullptr;
     GetPluginParamValues = nullptr;
     if (Server) {
       Direct("DELETE FROM D_STDGRP WHERE GRP_CD LIKE 'GX%'");
       Direct("DELETE FROM D_GRPSETDEF WHERE GRP_CD LIKE 'GX%' OR GRPSET_CD LIKE 'GX%'");
       Direct("DELETE FROM D_GRPSET WHERE CODE LIKE 'GX%'");
       Direct("DELETE FROM D_GROUPS WHERE CODE LIKE 'GX%'");
+      Direct("DELETE FROM D_MJRSETDEF WHERE MJRSET_CD LIKE 'MX%'");
+      Direct("DELETE FROM D_MJRSET WHERE CODE LIKE 'MX%'");
     }
     FreeTASettings();
     LoggedInTest::TearDown();
@@ -559,6 +565,118 @@ TEST_P(GroupsServerTest, TheGroupSetEditorKeepsItsGroupsApartFromOtherSets) {
   editor->ShowModal();
   editor->Free();
   EXPECT_EQ(DirectValue(QString("SELECT CODE FROM D_GRPSET WHERE CODE = '%1'").arg(set)), set) << "stored unpadded";
+}
+
+TEST_P(GroupsServerTest, MajorSetMembersAreOnePerNodeAndQualifiers) {
+  DirectOk("INSERT INTO D_MJRSET (CODE, NAME, DUNV, DFAC, DINS) VALUES ('MXA', 'Zbiór testowy', 1, 1, 0)");
+  const QString node = DirectValue("SELECT ID FROM D_MAJORS WHERE UNV = 1 AND FAC = 1 AND MJR = 1 AND SPC = 0");
+  auto* editor = Make<TfrmDidMajorSetsAE>(nullptr);
+  editor->WinType = wtEdit;
+  editor->ReadFromTable("MXA");
+  ASSERT_TRUE(editor->RecPresent());
+  QStringList proposed;
+  const struct {
+    const char* Lo;
+    const char* Hi;
+  } runs[] = {{"2", "6"}, {"3", "7"}};
+  int run = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListMajors*>(&AForm)) {
+      TLigGrid* g = p->FrameMajorsList->ogDidMajors;
+      WaitRows(g);
+      g->SelectCell(1, g->FindRowWithKeyValues(node));
+      p->btnChoose->Click();
+      return;
+    }
+    if (auto* d = dynamic_cast<TfrmDidAddMjr2Set*>(&AForm)) {
+      proposed << d->eSemLo->Text() + "-" + d->eSemHi->Text();
+      EXPECT_FALSE(d->btnOk->Enabled()) << "nothing changed yet";
+      for (TLigComboBox* c : {d->cbBranch, d->cbStyp, d->cbSsys, d->cbProfile}) c->SetItemIndex(0);
+      d->eSemLo->SetText(runs[run].Lo);
+      d->eSemHi->SetText(runs[run].Hi);
+      d->btnOk->Click();
+      EXPECT_EQ(d->ModalResult(), mrOk) << Msgs->Boxes().join('\n').toStdString();
+      if (d->ModalResult() != mrOk) d->SetModalResult(mrCancel);
+      return;
+    }
+    if (&AForm != editor) return;
+    for (run = 0; run < 2; ++run) editor->AddMembers();
+    editor->btnClose->Click();
+  });
+  editor->ShowModal();
+  editor->Free();
+  ASSERT_EQ(proposed.size(), 2);
+  EXPECT_EQ(proposed[1], "2-6") << "the last confirmed range";
+  // The same node with the same qualifiers once, whatever its range.
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_MJRSETDEF WHERE MJRSET_CD = 'MXA'"), "1");
+  EXPECT_EQ(DirectValue("SELECT SEMNO_LO || '-' || SEMNO_HI FROM D_MJRSETDEF WHERE MJRSET_CD = 'MXA'"), "2-6");
+
+  // The list's details show the last semester under its own title; "NIE"
+  // hides the archival sets.
+  auto* form = Make<TfrmDidMajorsSetList>(nullptr, false, fsNormal);
+  UiTest::ShowAndWait(form);
+  TFrameMajorsSetList* f = form->FrameMajorsSetList;
+  TLigGrid* g = f->ogDidMajorsSet;
+  WaitRows(g);
+  EXPECT_EQ(form->Caption(), "Dydaktyka - lista zbiorów kierunków");
+  EXPECT_GE(g->FindRowWithKeyValues("MAT-2015"), 0);
+  g->SelectCell(1, g->FindRowWithKeyValues("MXA"));
+  f->ShowDetails();
+  EXPECT_EQ(f->sgMembers->Cells(10, 0), "Do sem.");
+  EXPECT_EQ(f->sgMembers->Cells(10, 1), "6");
+  UiTest::GrabToPng(form, TestEnv::BinaryDir() + QString("/tests/didactics/major-sets-list-%1.png").arg(Postgres() ? "pg" : "fb"));
+  f->ofArchives->SetSelectedKey("2");
+  f->ApplyFilter();
+  WaitRows(g);
+  EXPECT_LT(g->FindRowWithKeyValues("MAT-2015"), 0);
+  form->Free();
+
+  // The key change through "07" carries the members.
+  auto* rename = Make<TfrmDidMajorSetsAE>(nullptr);
+  rename->WinType = wtEdit;
+  rename->ReadFromTable("MXA");
+  UiTest::ModalResponder answer([&](TCustomForm& AForm) {
+    if (&AForm != rename) return;
+    rename->eCode->SetEnabled(true);
+    rename->eCode->SetText("MXB");
+    Msgs->Answers = {true};
+    rename->btnSave->Click();
+  });
+  rename->ShowModal();
+  rename->Free();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_MJRSETDEF WHERE MJRSET_CD = 'MXB'"), "1");
+
+  // The pick list: several chosen without marks are the current row; a
+  // second opening is on the set taken last; a cancel gives nothing.
+  auto* pick = Make<TfrmPickListMjrSet>(nullptr);
+  {
+    UiTest::ModalResponder choose([&](TCustomForm&) {
+      TLigGrid* pg = pick->FrameMajorsSetList->ogDidMajorsSet;
+      WaitRows(pg);
+      pg->SelectCell(1, pg->FindRowWithKeyValues("MXB"));
+      pick->btnChoose->Click();
+    });
+    pick->ShowModal(true);
+  }
+  EXPECT_TRUE(pick->Choosen);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_MJRSET WHERE " + pick->SelectionWhere), "1");
+  pick->Free();
+  auto* again = Make<TfrmPickListMjrSet>(nullptr);
+  QString current;
+  {
+    UiTest::ModalResponder cancel([&](TCustomForm&) {
+      TLigGrid* pg = again->FrameMajorsSetList->ogDidMajorsSet;
+      WaitRows(pg);
+      UiTest::ProcessEvents();
+      if (pg->CurrentRow() >= 0) current = pg->GetCell("CODE", pg->CurrentRow()).trimmed();
+      again->btnCancel->Click();
+    });
+    again->ShowModal(false);
+  }
+  EXPECT_EQ(current, "MXB");
+  EXPECT_EQ(again->SelectionWhere, "1=-1");
+  EXPECT_EQ(again->SimpleCode, "NULL");
+  again->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GroupsServerTest, ::testing::Bool(), LoggedInTest::Name);
