@@ -245,11 +245,8 @@ TfrmDidGroupSetsList::TfrmDidGroupSetsList(TComponent* AOwner, bool AAsReportFil
 
 void TfrmDidGroupSetsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmDidGroupSetsList"));
-  SetCaption(QStringLiteral("Dydaktyka - lista zbiorów grup studenckich"));
-  SetBounds(0, 0, 900, 560);
-  FrameGroupSetsList = EmbedDidListFrame<TFrameGroupSetsList>(this, "FrameGroupSetsList");
-  SetDidListClosing(this, FrameGroupSetsList, FAsReportFilter);
+  FrameGroupSetsList = BuildDidListWindow<TFrameGroupSetsList>(this, "frmDidGroupSetsList", "Dydaktyka - lista zbiorów grup studenckich",
+                                   900, 560, "FrameGroupSetsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list
@@ -272,22 +269,9 @@ int TfrmPickListGrpSet::ShowModal(bool AMultiChoice) {
   return ShowPick(AMultiChoice, QStringLiteral("Lista wyboru zbioru grup"), QStringLiteral("Lista wyboru zbiorów grup"));
 }
 
-void TfrmPickListGrpSet::Choose() {
-  TLigGrid* g = FrameGroupSetsList->ogDidGroupsSet;
-  const int row = g->CurrentRow();
-  if (!FMultiChoice && row >= 0) SimpleCode = g->GetCell(QStringLiteral("CODE"), row);
-  SelectionWhere = g->SQL_SelectionWhere();
-  if (row >= 0) LastKey = g->GetCell(QStringLiteral("CODE"), row).trimmed();
-  Choosen = true;
-  SetModalResult(mrOk);
-}
+void TfrmPickListGrpSet::Choose() { TakeChoice(QStringLiteral("CODE"), SimpleCode, SelectionWhere, &LastKey); }
 
-void TfrmPickListGrpSet::CancelChoice() {
-  Choosen = false;
-  SelectionWhere = QStringLiteral("1=-1");
-  SimpleCode = QStringLiteral("NULL");
-  SetModalResult(mrCancel);
-}
+void TfrmPickListGrpSet::CancelChoice() { DropChoice(SimpleCode, SelectionWhere, QStringLiteral("NULL")); }
 
 bool PickGroupSetCodes(QStringList& ACodes) {
   ACodes.clear();
@@ -296,11 +280,7 @@ bool PickGroupSetCodes(QStringList& ACodes) {
   const bool chosen = pick->Choosen;
   const QString where = pick->SelectionWhere;
   pick->Free();
-  if (!chosen) return false;
-  TDbTable t(QStringLiteral("D_GRPSET GS"), QStringLiteral("GS.CODE"), QStringLiteral("GS.CODE"), where, QStringLiteral("GS.CODE"));
-  t.SetTableMode(tmSimple);
-  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
-    for (int r = 0; r < t.Count(); ++r) ACodes << DidTableCell(t, r, 0);
+  if (chosen) ACodes = DidReadCodes(QStringLiteral("D_GRPSET GS"), QStringLiteral("GS.CODE"), where);
   return !ACodes.isEmpty();
 }
 

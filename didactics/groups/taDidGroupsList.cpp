@@ -459,11 +459,8 @@ TfrmDidGroupsList::TfrmDidGroupsList(TComponent* AOwner, bool AAsReportFilter, T
 
 void TfrmDidGroupsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmDidGroupsList"));
-  SetCaption(QStringLiteral("Dydaktyka - lista grup studenckich"));
-  SetBounds(0, 0, 900, 560);
-  FrameGroupsList = EmbedDidListFrame<TFrameGroupsList>(this, "FrameGroupsList");
-  SetDidListClosing(this, FrameGroupsList, FAsReportFilter);
+  FrameGroupsList = BuildDidListWindow<TFrameGroupsList>(this, "frmDidGroupsList", "Dydaktyka - lista grup studenckich",
+                                   900, 560, "FrameGroupsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list
@@ -489,22 +486,9 @@ int TfrmPickListGroup::ShowModal(bool AMultiChoice) {
                   QStringLiteral("Lista wyboru grup studenckich"));
 }
 
-void TfrmPickListGroup::Choose() {
-  TLigGrid* g = FrameGroupsList->ogDidGroups;
-  const int row = g->CurrentRow();
-  if (!FMultiChoice && row >= 0) SimpleCode = g->GetCell(QStringLiteral("CODE"), row);
-  SelectionWhere = g->SQL_SelectionWhere();
-  if (row >= 0) LastKey = g->GetCell(QStringLiteral("CODE"), row).trimmed();
-  Choosen = true;
-  SetModalResult(mrOk);
-}
+void TfrmPickListGroup::Choose() { TakeChoice(QStringLiteral("CODE"), SimpleCode, SelectionWhere, &LastKey); }
 
-void TfrmPickListGroup::CancelChoice() {
-  Choosen = false;
-  SelectionWhere = QStringLiteral("1=-1");
-  SimpleCode = QStringLiteral("NULL");
-  SetModalResult(mrCancel);
-}
+void TfrmPickListGroup::CancelChoice() { DropChoice(SimpleCode, SelectionWhere, QStringLiteral("NULL")); }
 
 bool PickGroupCodes(QStringList& ACodes) {
   ACodes.clear();
@@ -513,11 +497,7 @@ bool PickGroupCodes(QStringList& ACodes) {
   const bool chosen = pick->Choosen;
   const QString where = pick->SelectionWhere;
   pick->Free();
-  if (!chosen) return false;
-  TDbTable t(QStringLiteral("D_GROUPS"), QStringLiteral("CODE"), QStringLiteral("CODE"), where, QStringLiteral("CODE"));
-  t.SetTableMode(tmSimple);
-  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
-    for (int r = 0; r < t.Count(); ++r) ACodes << DidTableCell(t, r, 0);
+  if (chosen) ACodes = DidReadCodes(QStringLiteral("D_GROUPS"), QStringLiteral("CODE"), where);
   return !ACodes.isEmpty();
 }
 

@@ -212,11 +212,8 @@ TfrmDidMajorsSetList::TfrmDidMajorsSetList(TComponent* AOwner, bool AAsReportFil
 
 void TfrmDidMajorsSetList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmDidMajorsSetList"));
-  SetCaption(QStringLiteral("Dydaktyka - lista zbiorów kierunków"));
-  SetBounds(0, 0, 900, 580);
-  FrameMajorsSetList = EmbedDidListFrame<TFrameMajorsSetList>(this, "FrameMajorsSetList");
-  SetDidListClosing(this, FrameMajorsSetList, FAsReportFilter);
+  FrameMajorsSetList = BuildDidListWindow<TFrameMajorsSetList>(this, "frmDidMajorsSetList", "Dydaktyka - lista zbiorów kierunków",
+                                   900, 580, "FrameMajorsSetList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list
@@ -240,19 +237,6 @@ int TfrmPickListMjrSet::ShowModal(bool AMultiChoice) {
   return ShowPick(AMultiChoice, QStringLiteral("Lista wyboru zbioru kierunków"), QStringLiteral("Lista wyboru zbiorów kierunków"));
 }
 
-void TfrmPickListMjrSet::Choose() {
-  TLigGrid* g = FrameMajorsSetList->ogDidMajorsSet;
-  const int row = g->CurrentRow();
-  if (!FMultiChoice && row >= 0) SimpleCode = g->GetCell(QStringLiteral("CODE"), row);
-  SelectionWhere = g->SQL_SelectionWhere();
-  if (row >= 0) LastKey = g->GetCell(QStringLiteral("CODE"), row).trimmed();
-  Choosen = true;
-  SetModalResult(mrOk);
-}
+void TfrmPickListMjrSet::Choose() { TakeChoice(QStringLiteral("CODE"), SimpleCode, SelectionWhere, &LastKey); }
 
-void TfrmPickListMjrSet::CancelChoice() {
-  Choosen = false;
-  SelectionWhere = QStringLiteral("1=-1");
-  SimpleCode = QStringLiteral("NULL");
-  SetModalResult(mrCancel);
-}
+void TfrmPickListMjrSet::CancelChoice() { DropChoice(SimpleCode, SelectionWhere, QStringLiteral("NULL")); }

@@ -187,11 +187,8 @@ TfrmDidMajorsList::TfrmDidMajorsList(TComponent* AOwner, bool AAsReportFilter, T
 
 void TfrmDidMajorsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmDidMajorsList"));
-  SetCaption(QStringLiteral("Dydaktyka - lista kierunków"));
-  SetBounds(0, 0, 900, 560);
-  FrameMajorsList = EmbedDidListFrame<TFrameMajorsList>(this, "FrameMajorsList");
-  SetDidListClosing(this, FrameMajorsList, FAsReportFilter);
+  FrameMajorsList = BuildDidListWindow<TFrameMajorsList>(this, "frmDidMajorsList", "Dydaktyka - lista kierunków",
+                                   900, 560, "FrameMajorsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list
@@ -229,17 +226,6 @@ int TfrmPickListMajors::ShowModal(bool AMultiChoice) {
   return ShowPick(AMultiChoice, QStringLiteral("Lista wyboru kierunku"), QStringLiteral("Lista wyboru kierunków"));
 }
 
-void TfrmPickListMajors::Choose() {
-  TLigGrid* g = FrameMajorsList->ogDidMajors;
-  if (!FMultiChoice && g->CurrentRow() >= 0) SimpleCode = g->GetCell(QStringLiteral("ID"), g->CurrentRow()).trimmed();
-  SelectionWhere = g->SQL_SelectionWhere();
-  Choosen = true;
-  SetModalResult(mrOk);
-}
+void TfrmPickListMajors::Choose() { TakeChoice(QStringLiteral("ID"), SimpleCode, SelectionWhere, nullptr); }
 
-void TfrmPickListMajors::CancelChoice() {
-  Choosen = false;
-  SelectionWhere = QStringLiteral("1=-1");
-  SimpleCode = QStringLiteral("-1");
-  SetModalResult(mrCancel);
-}
+void TfrmPickListMajors::CancelChoice() { DropChoice(SimpleCode, SelectionWhere, QStringLiteral("-1")); }

@@ -124,3 +124,12 @@ QString DidTableCell(const TDbTable& ATable, int ARow, int ACol) {
   const QString v = ATable.GetCellView_SL(ARow, ACol).toString().trimmed();
   return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
 }
+
+QStringList DidReadCodes(const QString& ATable, const QString& AField, const QString& AWhere) {
+  QStringList codes;
+  TDbTable t(ATable, AField, AField, AWhere, AField);
+  t.SetTableMode(tmSimple);
+  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
+    for (int r = 0; r < t.Count(); ++r) codes << DidTableCell(t, r, 0);
+  return codes;
+}

@@ -4,6 +4,7 @@
 // units, the entries of a code list, a code list's name of one entry).
 
 #include <QString>
+#include <QStringList>
 
 class TLigBitBtn;
 class TLigComboBox;
@@ -43,3 +44,6 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
 void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel);
 // A cell of a simple table, trimmed; "null" is empty.
 QString DidTableCell(const TDbTable& ATable, int ARow, int ACol);
+// The trimmed values of one field of the table's rows under the condition,
+// in that field's order (none when the read failed).
+QStringList DidReadCodes(const QString& ATable, const QString& AField, const QString& AWhere);
