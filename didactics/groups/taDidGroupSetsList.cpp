@@ -131,15 +131,8 @@ void TFrameGroupSetsList::AddDetails() {
   auto* nameCaption = PlaceControl<TLigLabel>(this, pDetails, "lDetailsNameCaption", 6, 20, 120, 16);
   nameCaption->SetCaption(QStringLiteral("Nazwa zbioru grup:"));
   lDetailsName = PlaceControl<TLigLabel>(this, pDetails, "lDetailsName", 130, 20, 700, 16);
-  sgGroups = PlaceControl<TLigStringGrid>(this, pDetails, "sgGroups", 6, 40, 580, 86);
-  sgGroups->SetColCount(2);
-  sgGroups->SetFixedCols(0);
-  sgGroups->SetFixedRows(1);
-  sgGroups->SetRowCount(1);
-  sgGroups->SetColWidths(0, 120);
-  sgGroups->SetColWidths(1, 455);
-  sgGroups->SetCells(0, 0, QStringLiteral("Kod grupy"));
-  sgGroups->SetCells(1, 0, QStringLiteral("Nazwa grupy (należącej do wybranego zbioru grup)"));
+  sgGroups = MakeDidDetailsGrid(this, pDetails, "sgGroups", 6, 40, 580, 86,
+                                {{"Kod grupy", 120}, {"Nazwa grupy (należącej do wybranego zbioru grup)", 455}});
 }
 
 void TFrameGroupSetsList::DoCreate() {
@@ -245,8 +238,9 @@ TfrmDidGroupSetsList::TfrmDidGroupSetsList(TComponent* AOwner, bool AAsReportFil
 
 void TfrmDidGroupSetsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  FrameGroupSetsList = BuildDidListWindow<TFrameGroupSetsList>(this, "frmDidGroupSetsList", "Dydaktyka - lista zbiorów grup studenckich",
-                                   900, 560, "FrameGroupSetsList", FAsReportFilter);
+  FrameGroupSetsList = BuildDidListWindow<TFrameGroupSetsList>(
+      this, "frmDidGroupSetsList", "Dydaktyka - lista zbiorów grup studenckich", 900, 560,
+      "FrameGroupSetsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list

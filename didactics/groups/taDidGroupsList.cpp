@@ -171,15 +171,8 @@ void TFrameGroupsList::AddDetails() {
   auto* nameCaption = PlaceControl<TLigLabel>(this, pDetails, "lDetailsNameCaption", 6, 20, 90, 16);
   nameCaption->SetCaption(QStringLiteral("Nazwa grupy:"));
   lDetailsName = PlaceControl<TLigLabel>(this, pDetails, "lDetailsName", 100, 20, 700, 16);
-  sgSets = PlaceControl<TLigStringGrid>(this, pDetails, "sgSets", 6, 40, 540, 86);
-  sgSets->SetColCount(2);
-  sgSets->SetFixedCols(0);
-  sgSets->SetFixedRows(1);
-  sgSets->SetRowCount(1);
-  sgSets->SetColWidths(0, 120);
-  sgSets->SetColWidths(1, 415);
-  sgSets->SetCells(0, 0, QStringLiteral("Kod zbioru grup"));
-  sgSets->SetCells(1, 0, QStringLiteral("Nazwa zbioru grup (do którego należy wybrana grupa)"));
+  sgSets = MakeDidDetailsGrid(this, pDetails, "sgSets", 6, 40, 540, 86,
+                              {{"Kod zbioru grup", 120}, {"Nazwa zbioru grup (do którego należy wybrana grupa)", 415}});
 }
 
 void TFrameGroupsList::DoCreate() {
@@ -459,8 +452,8 @@ TfrmDidGroupsList::TfrmDidGroupsList(TComponent* AOwner, bool AAsReportFilter, T
 
 void TfrmDidGroupsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  FrameGroupsList = BuildDidListWindow<TFrameGroupsList>(this, "frmDidGroupsList", "Dydaktyka - lista grup studenckich",
-                                   900, 560, "FrameGroupsList", FAsReportFilter);
+  FrameGroupsList = BuildDidListWindow<TFrameGroupsList>(
+      this, "frmDidGroupsList", "Dydaktyka - lista grup studenckich", 900, 560, "FrameGroupsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list

@@ -65,18 +65,12 @@ void TFrameMajorsSetList::AddDetails() {
   auto* caption = PlaceControl<TLigLabel>(this, pDetails, "lDetailsNameCaption", 6, 20, 150, 16);
   caption->SetCaption(QStringLiteral("Nazwa zbioru kierunków:"));
   lDetailsName = PlaceControl<TLigLabel>(this, pDetails, "lDetailsName", 160, 20, 600, 16);
-  sgMembers = PlaceControl<TLigStringGrid>(this, pDetails, "sgMembers", 6, 40, 880, 106);
   // The members' last semester has a column of its own.
-  const char* titles[] = {"Uczelnia",      "Filia",       "Wydział",        "Kierunek", "Specjalność", "Specjalizacja",
-                          "Typ studiów",   "System studiów", "Profil",     "Od sem.",  "Do sem."};
-  sgMembers->SetColCount(11);
-  sgMembers->SetFixedCols(0);
-  sgMembers->SetFixedRows(1);
-  sgMembers->SetRowCount(1);
-  for (int c = 0; c < 11; ++c) {
-    sgMembers->SetCells(c, 0, QString::fromUtf8(titles[c]));
-    sgMembers->SetColWidths(c, 880 / 11 - 1);
-  }
+  const int w = 880 / 11 - 1;
+  sgMembers = MakeDidDetailsGrid(this, pDetails, "sgMembers", 6, 40, 880, 106,
+                                 {{"Uczelnia", w}, {"Filia", w}, {"Wydział", w}, {"Kierunek", w}, {"Specjalność", w},
+                                  {"Specjalizacja", w}, {"Typ studiów", w}, {"System studiów", w}, {"Profil", w},
+                                  {"Od sem.", w}, {"Do sem.", w}});
 }
 
 void TFrameMajorsSetList::DoCreate() {
@@ -212,8 +206,9 @@ TfrmDidMajorsSetList::TfrmDidMajorsSetList(TComponent* AOwner, bool AAsReportFil
 
 void TfrmDidMajorsSetList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  FrameMajorsSetList = BuildDidListWindow<TFrameMajorsSetList>(this, "frmDidMajorsSetList", "Dydaktyka - lista zbiorów kierunków",
-                                   900, 580, "FrameMajorsSetList", FAsReportFilter);
+  FrameMajorsSetList = BuildDidListWindow<TFrameMajorsSetList>(
+      this, "frmDidMajorsSetList", "Dydaktyka - lista zbiorów kierunków", 900, 580,
+      "FrameMajorsSetList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list

@@ -47,20 +47,9 @@ void TFrameMajorsList::AddDetails() {
   auto* caption = PlaceControl<TLigLabel>(this, pDetails, "lDetailsNameCaption", 6, 20, 200, 16);
   caption->SetCaption(QStringLiteral("Uczelnia/wydzial/kierunek/spec.:"));
   lDetailsName = PlaceControl<TLigLabel>(this, pDetails, "lDetailsName", 210, 20, 600, 16);
-  sgDefs = PlaceControl<TLigStringGrid>(this, pDetails, "sgDefs", 6, 40, 720, 96);
-  sgDefs->SetColCount(6);
-  sgDefs->SetFixedCols(0);
-  sgDefs->SetFixedRows(1);
-  sgDefs->SetRowCount(1);
-  const struct {
-    const char* Title;
-    int Width;
-  } cols[] = {{"Uczelnia/filia", 120}, {"Typ studiów", 180}, {"Rodzaj studiów", 180},
-              {"Od sem.", 70},         {"Do sem.", 70},      {"Archiwum", 85}};
-  for (int c = 0; c < 6; ++c) {
-    sgDefs->SetCells(c, 0, QString::fromUtf8(cols[c].Title));
-    sgDefs->SetColWidths(c, cols[c].Width);
-  }
+  sgDefs = MakeDidDetailsGrid(this, pDetails, "sgDefs", 6, 40, 720, 96,
+                              {{"Uczelnia/filia", 120}, {"Typ studiów", 180}, {"Rodzaj studiów", 180}, {"Od sem.", 70},
+                               {"Do sem.", 70}, {"Archiwum", 85}});
 }
 
 void TFrameMajorsList::DoCreate() {
@@ -187,8 +176,8 @@ TfrmDidMajorsList::TfrmDidMajorsList(TComponent* AOwner, bool AAsReportFilter, T
 
 void TfrmDidMajorsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  FrameMajorsList = BuildDidListWindow<TFrameMajorsList>(this, "frmDidMajorsList", "Dydaktyka - lista kierunków",
-                                   900, 560, "FrameMajorsList", FAsReportFilter);
+  FrameMajorsList = BuildDidListWindow<TFrameMajorsList>(
+      this, "frmDidMajorsList", "Dydaktyka - lista kierunków", 900, 560, "FrameMajorsList", FAsReportFilter);
 }
 
 // ---------------------------------------------------------------- the pick list

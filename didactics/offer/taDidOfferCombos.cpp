@@ -8,7 +8,9 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/controls/LigPlace.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/DialogDictPickData.h"
@@ -132,4 +134,19 @@ QStringList DidReadCodes(const QString& ATable, const QString& AField, const QSt
   if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
     for (int r = 0; r < t.Count(); ++r) codes << DidTableCell(t, r, 0);
   return codes;
+}
+
+TLigStringGrid* MakeDidDetailsGrid(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
+                                   int AWidth, int AHeight, std::initializer_list<TDidDetailsColumn> AColumns) {
+  auto* g = PlaceControl<TLigStringGrid>(AOwner, AParent, AName, ALeft, ATop, AWidth, AHeight);
+  g->SetColCount(int(AColumns.size()));
+  g->SetFixedCols(0);
+  g->SetFixedRows(1);
+  g->SetRowCount(1);
+  int c = 0;
+  for (const TDidDetailsColumn& col : AColumns) {
+    g->SetCells(c, 0, QString::fromUtf8(col.Title));
+    g->SetColWidths(c++, col.Width);
+  }
+  return g;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 class TLigBitBtn;
 class TLigComboBox;
@@ -12,6 +13,9 @@ class TLigForm;
 class TLigGrid;
 class TLigLabel;
 class TLigPanel;
+class TLigStringGrid;
+class TWinControl;
+class TComponent;
 class TPageControl;
 class TDbTable;
 
@@ -47,3 +51,10 @@ QString DidTableCell(const TDbTable& ATable, int ARow, int ACol);
 // The trimmed values of one field of the table's rows under the condition,
 // in that field's order (none when the read failed).
 QStringList DidReadCodes(const QString& ATable, const QString& AField, const QString& AWhere);
+// A details grid of one title row: the titles with their widths.
+struct TDidDetailsColumn {
+  const char* Title;
+  int Width;
+};
+TLigStringGrid* MakeDidDetailsGrid(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
+                                   int AWidth, int AHeight, std::initializer_list<TDidDetailsColumn> AColumns);
