@@ -29,6 +29,22 @@ const std::vector<TKeyTable>& KeyTables() {
         {"D_UTSSUB", {"SEM", "SUB_CODE"}, TOnDelete::Cascade},
         {"D_COURSES", {"SEM", "UTS_CD"}, TOnDelete::Refuse, {}, nullptr,
          "Na zajęcia są zapisani studenci - nie można ich usunąć."}}},
+      // Student groups: memberships and set entries go with a group. Group
+      // and major sets: their entries go with them; classes meant for or
+      // restricted to a set keep it from deletion.
+      {"D_GROUPS",
+       {"CODE"},
+       {{"D_STDGRP", {"GRP_CD"}, TOnDelete::Cascade}, {"D_GRPSETDEF", {"GRP_CD"}, TOnDelete::Cascade}}},
+      {"D_GRPSET",
+       {"CODE"},
+       {{"D_GRPSETDEF", {"GRPSET_CD"}, TOnDelete::Cascade},
+        {"D_UNITS", {"GRPSET_DEST"}, TOnDelete::Refuse},
+        {"D_UNITS", {"GRPSET_REST"}, TOnDelete::Refuse}}},
+      {"D_MJRSET",
+       {"CODE"},
+       {{"D_MJRSETDEF", {"MJRSET_CD"}, TOnDelete::Cascade},
+        {"D_UNITS", {"MJRSET_DEST"}, TOnDelete::Refuse},
+        {"D_UNITS", {"MJRSET_REST"}, TOnDelete::Refuse}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
       // information and its photo go with it; its charges keep it. A key

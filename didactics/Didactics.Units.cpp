@@ -1,5 +1,12 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/groups/taDidGroupSetsAE.h"
+#include "didactics/groups/taDidGroupSetsList.h"
+#include "didactics/groups/taDidGroupsAE.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorSetsAE.h"
+#include "didactics/majors/taDidMajorSetsList.h"
+#include "didactics/majors/taDidMajorsList.h"
 #include "didactics/offer/taDidBlocksAE.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferAE.h"
@@ -7,14 +14,37 @@
 #include "didactics/students/taDidStudentsList.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 
 void InitializeDidacticsUnit() {
   InstallBlockEditor();
+  InstallGroupEditor();
+  InstallGroupSetEditor();
+  InstallMajorSetEditor();
+  // The student list's group operations pick and enter through this unit.
+  PickStudentGroupsHook = [](TComponent*, QStringList& ACodes) { return PickGroupCodes(ACodes); };
+  AddStudentToGroupHook = [](int AUnv, int AAlbum, int ADegno, bool AWarn, const QString& AIdent, int ASem,
+                             const QString& AGroup) {
+    return AddStudentToGroup(QString::number(AUnv), QString::number(AAlbum), QString::number(ADegno), AGroup,
+                             QString::number(ASem), AIdent, AWarn, AWarn);
+  };
   InstallOfferEditor();
   // After the student register's unit: the didactic list is window kind 1.
   RegisterDidStudentsListWindow();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidGroupsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidGroupsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidGroupSetsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidGroupSetsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidMajorsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMajorsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidMajorsSetListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMajorsSetList>(AOwner, false, fsMDIChild);
   });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
@@ -23,6 +53,11 @@ void InitializeDidacticsUnit() {
 
 void FinalizeDidacticsUnit() {
   BlockEditorHook = nullptr;
+  GroupEditorHook = nullptr;
+  GroupSetEditorHook = nullptr;
+  MajorSetEditorHook = nullptr;
+  PickStudentGroupsHook = nullptr;
+  AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
 #include "dictionaries/DataModel.Dictionaries.h"
+#include "didactics/offer/taDidOfferCombos.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
@@ -31,26 +32,6 @@ QStringList BlockLines(const QString& ACrLf) {
   QStringList out = ACrLf.split(QStringLiteral("\r\n"));
   if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
   return out;
-}
-
-// The short names of the didactic units by the value of one level: the
-// universities (faculty 0), the faculties (institute 0), the institutes.
-void DidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel) {
-  const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary();
-  if (!dic) return;
-  QStringList keys, names;
-  for (const TDidUnitsEntry* e : *dic) {
-    if (e->ID <= 0) continue;
-    const TStudyVector& v = e->DidUnitVector;
-    const int value = ALevel == 0 ? v.FUniversity : ALevel == 1 ? v.FFaculty : v.FInstitute;
-    const bool atLevel = ALevel == 0 ? v.FFaculty == 0 : ALevel == 1 ? v.FFaculty != 0 && v.FInstitute == 0
-                                                                      : v.FInstitute != 0;
-    if (!atLevel || keys.contains(QString::number(value))) continue;
-    keys << QString::number(value);
-    names << e->Short.trimmed();
-  }
-  AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
-                                     dcdShowPickListItems);
 }
 
 void SemesterColumn(TLigGrid* AGrid, const QString& AColumn) {
@@ -92,9 +73,9 @@ void TFrameBlocksList::DoCreate() {
     g->SetColWidth(QString::fromLatin1(c), 100);
     SemesterColumn(g, QString::fromLatin1(c));
   }
-  DidUnitColumn(g, QStringLiteral("DUNV"), 0);
-  DidUnitColumn(g, QStringLiteral("DFAC"), 1);
-  DidUnitColumn(g, QStringLiteral("DINS"), 2);
+  SetDidUnitColumn(g, QStringLiteral("DUNV"), 0);
+  SetDidUnitColumn(g, QStringLiteral("DFAC"), 1);
+  SetDidUnitColumn(g, QStringLiteral("DINS"), 2);
   auto* schemes = g->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Kod"), {"CODE"}, {"CODE"}, {" "}, {dtString}, {sdAsc}, true);

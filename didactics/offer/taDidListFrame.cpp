@@ -282,3 +282,20 @@ int TDidPickList::ShowPick(bool AMultiChoice, const QString& ASingle, const QStr
   btnChoose->SetEnabled(true);
   return TLigForm::ShowModal();
 }
+
+void TDidPickList::TakeChoice(const QString& AKeyColumn, QString& ASimpleCode, QString& ASelectionWhere, QString* ALastKey) {
+  TLigGrid* g = FFrame->Grid;
+  const int row = g->CurrentRow();
+  if (!FMultiChoice && row >= 0) ASimpleCode = g->GetCell(AKeyColumn, row);
+  ASelectionWhere = g->SQL_SelectionWhere();
+  if (ALastKey && row >= 0) *ALastKey = g->GetCell(AKeyColumn, row).trimmed();
+  Choosen = true;
+  SetModalResult(mrOk);
+}
+
+void TDidPickList::DropChoice(QString& ASimpleCode, QString& ASelectionWhere, const QString& AReset) {
+  Choosen = false;
+  ASelectionWhere = QStringLiteral("1=-1");
+  ASimpleCode = AReset;
+  SetModalResult(mrCancel);
+}

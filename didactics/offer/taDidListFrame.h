@@ -59,6 +59,7 @@ public:
 
   // A host's own condition, added to the list's filters.
   void SetBaseFilter(const QString& AFilter) { FBaseFilter = AFilter; }
+  const QString& BaseFilter() const { return FBaseFilter; }
   virtual QString PrepareFilter() const = 0;
   void ApplyFilter();
   void LigNavButtonClick(int AButton);
@@ -118,6 +119,18 @@ TFrame* EmbedDidListFrame(TLigForm* AForm, const char* AName) {
 // A list window's closing: as a report filter only its close button hides
 // it, else the window is freed on close.
 void SetDidListClosing(TLigForm* AForm, TDidListFrame* AFrame, bool AAsReportFilter);
+// A list window: its name, caption and size, its frame (embedded and
+// created) and its closing.
+template <class TFrame>
+TFrame* BuildDidListWindow(TLigForm* AForm, const char* AName, const char* ACaption, int AWidth, int AHeight,
+                           const char* AFrameName, bool AAsReportFilter) {
+  AForm->SetName(QString::fromLatin1(AName));
+  AForm->SetCaption(QString::fromUtf8(ACaption));
+  AForm->SetBounds(0, 0, AWidth, AHeight);
+  auto* f = EmbedDidListFrame<TFrame>(AForm, AFrameName);
+  SetDidListClosing(AForm, f, AAsReportFilter);
+  return f;
+}
 
 // What the two pick lists share: the frame without its details and close
 // button, the navigator's browsing buttons, "&Wybierz" and "&Anuluj" at the
@@ -140,6 +153,12 @@ protected:
   // The caption for single or multiple choice, the grid's selection, then
   // the modal run.
   int ShowPick(bool AMultiChoice, const QString& ASingle, const QString& AMultiple);
+  // "&Wybierz": in single choice the current row's AKeyColumn, the grid's
+  // selection, the current row's key remembered (when ALastKey is given);
+  // the window closes with OK.
+  void TakeChoice(const QString& AKeyColumn, QString& ASimpleCode, QString& ASelectionWhere, QString* ALastKey);
+  // "&Anuluj": nothing chosen, ASimpleCode reset to AReset; closes.
+  void DropChoice(QString& ASimpleCode, QString& ASelectionWhere, const QString& AReset);
 
 private:
   TDidListFrame* FFrame = nullptr;

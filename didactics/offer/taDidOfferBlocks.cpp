@@ -11,14 +11,6 @@
 
 namespace {
 
-// The progress window, hidden while a message is up.
-template <typename F>
-void WithoutProgress(F AWork) {
-  ProgressHide();
-  AWork();
-  ProgressShow();
-}
-
 // Over the codes with the abortable progress window for more than two; stops
 // at the first refusal.
 template <typename F>
@@ -34,6 +26,12 @@ void EachTyped(const QStringList& ACodes, F AAdd) {
 }
 
 }  // namespace
+
+void WithoutProgress(const std::function<void()>& AWork) {
+  ProgressHide();
+  AWork();
+  ProgressShow();
+}
 
 QStringList TypedCodes(const QString& AText) {
   QStringList codes;

@@ -7,6 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+// Runs AWork (a message) with the progress window hidden meanwhile.
+void WithoutProgress(const std::function<void()>& AWork);
 
 // The codes of a comma list, trimmed, empty ones left out, in their order.
 QStringList TypedCodes(const QString& AText);

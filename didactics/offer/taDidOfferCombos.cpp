@@ -8,10 +8,13 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/controls/LigPlace.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/DialogDictPickData.h"
+#include "foundation/table/DbTable.h"
 #include "platform/ui/PageControl.h"
 #include "shell/settings/taSettings.h"
 
@@ -97,4 +100,53 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
   }
   AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
                                      dcdShowPickListItems);
+}
+
+// The short names of the didactic units by the value of one level: the
+// universities (faculty 0), the faculties (institute 0), the institutes.
+void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel) {
+  const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary();
+  if (!dic) return;
+  QStringList keys, names;
+  for (const TDidUnitsEntry* e : *dic) {
+    if (e->ID <= 0) continue;
+    const TStudyVector& v = e->DidUnitVector;
+    const int value = ALevel == 0 ? v.FUniversity : ALevel == 1 ? v.FFaculty : v.FInstitute;
+    const bool atLevel = ALevel == 0 ? v.FFaculty == 0 : ALevel == 1 ? v.FFaculty != 0 && v.FInstitute == 0
+                                                                      : v.FInstitute != 0;
+    if (!atLevel || keys.contains(QString::number(value))) continue;
+    keys << QString::number(value);
+    names << e->Short.trimmed();
+  }
+  AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
+                                     dcdShowPickListItems);
+}
+
+QString DidTableCell(const TDbTable& ATable, int ARow, int ACol) {
+  const QString v = ATable.GetCellView_SL(ARow, ACol).toString().trimmed();
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+}
+
+QStringList DidReadCodes(const QString& ATable, const QString& AField, const QString& AWhere) {
+  QStringList codes;
+  TDbTable t(ATable, AField, AField, AWhere, AField);
+  t.SetTableMode(tmSimple);
+  if (t.ReadFromTable(QStringLiteral("Przygotowywanie danych")))
+    for (int r = 0; r < t.Count(); ++r) codes << DidTableCell(t, r, 0);
+  return codes;
+}
+
+TLigStringGrid* MakeDidDetailsGrid(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
+                                   int AWidth, int AHeight, std::initializer_list<TDidDetailsColumn> AColumns) {
+  auto* g = PlaceControl<TLigStringGrid>(AOwner, AParent, AName, ALeft, ATop, AWidth, AHeight);
+  g->SetColCount(int(AColumns.size()));
+  g->SetFixedCols(0);
+  g->SetFixedRows(1);
+  g->SetRowCount(1);
+  int c = 0;
+  for (const TDidDetailsColumn& col : AColumns) {
+    g->SetCells(c, 0, QString::fromUtf8(col.Title));
+    g->SetColWidths(c++, col.Width);
+  }
+  return g;
 }

@@ -4,6 +4,8 @@
 // units, the entries of a code list, a code list's name of one entry).
 
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 
 class TLigBitBtn;
 class TLigComboBox;
@@ -11,7 +13,11 @@ class TLigForm;
 class TLigGrid;
 class TLigLabel;
 class TLigPanel;
+class TLigStringGrid;
+class TWinControl;
+class TComponent;
 class TPageControl;
+class TDbTable;
 
 // A dialog window in Tahoma: the header label, the bottom bar with
 // "&Zapisz" (Ctrl+Enter) and "Z&amknij" (Esc, cancels) at its right, and
@@ -37,3 +43,18 @@ QString DidDicName(const QString& ADicName, int ACode, bool AShort = false);
 // A grid column shown through a code list's names (semester codes through
 // the semester dictionary, all its entries, with ASemesters).
 void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ADicName, bool ASemesters = false);
+// A grid column shown by the short names of the didactic units of one
+// level (0 universities, 1 faculties, 2 institutes) by their code there.
+void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel);
+// A cell of a simple table, trimmed; "null" is empty.
+QString DidTableCell(const TDbTable& ATable, int ARow, int ACol);
+// The trimmed values of one field of the table's rows under the condition,
+// in that field's order (none when the read failed).
+QStringList DidReadCodes(const QString& ATable, const QString& AField, const QString& AWhere);
+// A details grid of one title row: the titles with their widths.
+struct TDidDetailsColumn {
+  const char* Title;
+  int Width;
+};
+TLigStringGrid* MakeDidDetailsGrid(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop,
+                                   int AWidth, int AHeight, std::initializer_list<TDidDetailsColumn> AColumns);

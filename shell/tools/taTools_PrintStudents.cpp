@@ -125,7 +125,8 @@ void Publish(const QString& AName, const QStringList& AValues, const QString& AG
 // Per student ID (column 1), the values of a read in its order.
 QHash<QString, QStringList> ByStudent(TDbTable& ATable, int AValueColumn) {
   QHash<QString, QStringList> by;
-  for (int r = 0; r < ATable.Count(); ++r) by[Cell(ATable, r, 1)] << Cell(ATable, r, AValueColumn);
+  // Codes are padded to their width (CHAR): the list shows them trimmed.
+  for (int r = 0; r < ATable.Count(); ++r) by[Cell(ATable, r, 1)] << Cell(ATable, r, AValueColumn).trimmed();
   return by;
 }
 

@@ -1,4 +1,5 @@
-// The course list and the block list opened from their items of "Dydaktyka"
+// The course, block, group, group set, major and major set lists opened
+// from their items of "Dydaktyka"
 // in the main window, offscreen, logged in to the stand-in on both
 // databases: each a child of the main window listing the demo's rows (a
 // picture of each) with "INFO o rekordzie" in the row menu, closed by its
@@ -11,6 +12,10 @@
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/Didactics.Units.h"
+#include "didactics/groups/taDidGroupSetsList.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorSetsList.h"
+#include "didactics/majors/taDidMajorsList.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "platform/ui/Menus.h"
@@ -41,7 +46,7 @@ protected:
   TfrmMain* Main = nullptr;
 };
 
-TEST_P(OfferMenuServerTest, BothListsOpenFromTheirMenuItems) {
+TEST_P(OfferMenuServerTest, TheListsOpenFromTheirMenuItems) {
   Main = Make<TfrmMain>(nullptr);
   Application->SetMainForm(Main);
   UiTest::ShowAndWait(Main);
@@ -53,7 +58,12 @@ TEST_P(OfferMenuServerTest, BothListsOpenFromTheirMenuItems) {
     const char* Key;  // a demo row the list shows
     const char* Picture;
   } cases[] = {{"acDidOfferList", "Lista K&ursów", DidOfferListFormKind, "MAT01", "offer-list-menu"},
-               {"acDidBlocksList", "Bloki kursó&w", DidBlocksListFormKind, "JEZ", "blocks-list-menu"}};
+               {"acDidBlocksList", "Bloki kursó&w", DidBlocksListFormKind, "JEZ", "blocks-list-menu"},
+               {"acDidGroupsList", "Lista &Grup studenckich", DidGroupsListFormKind, "LAB1", "groups-list-menu"},
+               {"acDidGroupsSetList", "Zbiory grup s&tudenckich", DidGroupSetsListFormKind, "LAB-INF-2025",
+                "group-sets-list-menu"},
+               {"acDidMajorsList", "Lista &Kierunków", DidMajorsListFormKind, "1", "majors-list-menu"},
+               {"acDidMajorsSetList", "Zbiory k&ierunków", DidMajorsSetListFormKind, "WYDZ1", "major-sets-list-menu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Item);
     TMenuItem* item = Main->FindItem(c.Item);
@@ -67,6 +77,10 @@ TEST_P(OfferMenuServerTest, BothListsOpenFromTheirMenuItems) {
     TDidListFrame* frame = nullptr;
     if (auto* offer = dynamic_cast<TfrmDidOfferList*>(f)) frame = offer->FrameOfferList;
     if (auto* blocks = dynamic_cast<TfrmDidBlocksList*>(f)) frame = blocks->FrameBlocksList;
+    if (auto* groups = dynamic_cast<TfrmDidGroupsList*>(f)) frame = groups->FrameGroupsList;
+    if (auto* sets = dynamic_cast<TfrmDidGroupSetsList*>(f)) frame = sets->FrameGroupSetsList;
+    if (auto* majors = dynamic_cast<TfrmDidMajorsList*>(f)) frame = majors->FrameMajorsList;
+    if (auto* majorSets = dynamic_cast<TfrmDidMajorsSetList*>(f)) frame = majorSets->FrameMajorsSetList;
     ASSERT_NE(frame, nullptr) << f->ClassName().toStdString();
     QElapsedTimer t;
     t.start();
