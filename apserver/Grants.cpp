@@ -842,12 +842,6 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const std::string& g :
        Column(ADb, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
     for (const std::string& user : {admin, client}) ADb.ExecuteDdl("GRANT USAGE ON SEQUENCE " + Quoted(g) + " TO " + user);
-  // The views of the tables reached through one: of a table kept to its
-  // owners the common rows and the session user's own ("TARVO_U<code>"; no
-  // cast, which would fail for another user), of a rights-governed table
-  // the rows the procedure lets the session's user read. Through them a
-  // user reads, changes and deletes; he adds to the table itself, which he
-  // may not read.
   // Takes back from the users' role what an earlier grant gave it (S
   // select, I insert, U update, D delete).
   auto revoke = [&](const std::string& ARelation, std::string_view APrivileges) {
@@ -863,6 +857,12 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
                                            : "DELETE") +
                        " ON " + Quoted(ARelation) + " FROM " + client);
   };
+  // The views of the tables reached through one: of a table kept to its
+  // owners the common rows and the session user's own ("TARVO_U<code>"; no
+  // cast, which would fail for another user), of a rights-governed table
+  // the rows the procedure lets the session's user read. Through them a
+  // user reads, changes and deletes; he adds to the table itself, which he
+  // may not read.
   auto columnsOf = [&](const std::string& ATable) {
     return Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
                   {TParam::Text(ATable)});

@@ -33,7 +33,8 @@
 // holds the same table grants; the tables kept to their owners have
 // triggers that refuse a user's session any row but his own, and the
 // rights-governed tables triggers that refuse a write outside the data
-// rights. Firebird has no column grants for reading and no row policies:
+// rights; the tables a user only adds to are granted to his role for
+// adding alone. Firebird has no column grants for reading and no row policies:
 // there the gate keeps the secret columns out of what is read, and the
 // users reach G_SETTINGS and the rights-governed tables only through views
 // of the rows they may read, which their sessions name in place of the
