@@ -1,8 +1,10 @@
 // The procedure over the charges ledger: "67" one charge's version valid at
 // a moment, from its current row and the versions its changes replaced
 // (C_DETAILS and C_DETAILS_HISTORY, one column set in V_CHARGES_HISTORY).
-// It runs on the session's own statement connection, so the charge is read
-// within the user's data rights on C_DETAILS.
+// The charge is looked up on the session's statement connection, within the
+// user's data rights on C_DETAILS; its versions are then read by the
+// server's own connection, since the users read neither the history nor
+// the view (they only add to the history).
 #include <cctype>
 
 #include "apserver/Guard.h"
@@ -56,13 +58,15 @@ TSession::TBody TSession::ChargeHistory(const std::string& ABody) {
   const auto id = Int(Field(f, 0));
   const std::string moment = Trim(Field(f, 1));
   if (!id || !IsMoment(moment)) return {Err("B009:Błędne parametry polecenia 67")};
+  const std::string none = "B009:Brak stanu opłaty " + std::to_string(*id) + " na dzień " + moment;
+  const std::string charge = "SELECT ID FROM C_DETAILS WHERE ID = " + std::to_string(*id);
+  if (auto refusal = CheckStatement(FState.Dialect(), charge, GuardUser())) return {Err("B009:" + *refusal)};
+  if (StatementDb().Execute(charge, {}, 1).Rows.empty()) return {Err(none)};
   const std::string sql = std::string("SELECT ") + KFields + " FROM V_CHARGES_HISTORY H WHERE H.C_DETAILS_ID = " +
                           std::to_string(*id) + " AND H.VERSION_TIME <= CAST('" + moment +
-                          "' AS TIMESTAMP) AND EXISTS (SELECT 1 FROM C_DETAILS D WHERE D.ID = H.C_DETAILS_ID) "
-                          "ORDER BY H.VERSION_TIME DESC, H.IS_CURRENT DESC, H.HISTORY_ID DESC";
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
-  TResult r = StatementDb().Execute(sql, {}, 1);
-  if (r.Rows.empty()) return {Err("B009:Brak stanu opłaty " + std::to_string(*id) + " na dzień " + moment)};
+                          "' AS TIMESTAMP) ORDER BY H.VERSION_TIME DESC, H.IS_CURRENT DESC, H.HISTORY_ID DESC";
+  TResult r = Db().Execute(sql, {}, 1);
+  if (r.Rows.empty()) return {Err(none)};
   TBodyBuilder b;
   for (const TValue& v : r.Rows[0]) {
     if (v) b.Field(*v);

@@ -21,7 +21,9 @@ namespace {
 // owner. A table not named here is ordinary data: every user reads and
 // writes it. A new table of a subsystem that is administrative, limited by
 // the data rights (it carries the columns of the study vector), kept to
-// its owner or holds a secret column gets its line here.
+// its owner or holds a secret column gets its line here. A record of
+// changes that the users write, as they change the records, but read only
+// through the server (AddOnly), gets one too, and so do the views over it.
 struct TTableEntry {
   const char* Name;
   TTableClass Class;
@@ -65,6 +67,10 @@ const std::vector<TTableEntry>& Tables() {
       {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
       {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
+      // The replaced versions of the charges: a user reads one through "67",
+      // within his data rights on C_DETAILS.
+      {"C_DETAILS_HISTORY", TTableClass::AddOnly},
+      {"V_CHARGES_HISTORY", TTableClass::AddOnly},
   };
   return kTables;
 }
@@ -723,6 +729,10 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       columns.push_back(Upper(c));
       if (!IsSecretColumn(upper, Upper(c))) readable.push_back(Quoted(c));
     }
+    if (cls == TTableClass::AddOnly) {
+      if (kind == "r") ADb.Execute("GRANT INSERT ON " + table + " TO " + client);
+      continue;
+    }
     if (readable.size() == columns.size())
       ADb.Execute("GRANT SELECT ON " + table + " TO " + client);
     else if (!readable.empty())
@@ -832,6 +842,21 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const std::string& g :
        Column(ADb, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
     for (const std::string& user : {admin, client}) ADb.ExecuteDdl("GRANT USAGE ON SEQUENCE " + Quoted(g) + " TO " + user);
+  // Takes back from the users' role what an earlier grant gave it (S
+  // select, I insert, U update, D delete).
+  auto revoke = [&](const std::string& ARelation, std::string_view APrivileges) {
+    for (const char privilege : APrivileges)
+      if (Column(ADb, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? AND "
+                      "RDB$PRIVILEGE = ?",
+                 {TParam::Text(AUsers.Client.Role), TParam::Text(ARelation), TParam::Text(std::string(1, privilege))})
+              .at(0) != "0")
+        ADb.ExecuteDdl(std::string("REVOKE ") +
+                       (privilege == 'S'   ? "SELECT"
+                        : privilege == 'I' ? "INSERT"
+                        : privilege == 'U' ? "UPDATE"
+                                           : "DELETE") +
+                       " ON " + Quoted(ARelation) + " FROM " + client);
+  };
   // The views of the tables reached through one: of a table kept to its
   // owners the common rows and the session user's own ("TARVO_U<code>"; no
   // cast, which would fail for another user), of a rights-governed table
@@ -863,17 +888,10 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     if (source.empty() || Trim(source[0]) != select || columnsOf(view).size() != columns.size())
       ADb.ExecuteDdl("CREATE OR ALTER VIEW " + view + " AS " + select);
     if (e.Class == TTableClass::RightsGoverned) ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + view);
-    for (const char* privilege : {"S", "U", "D"})
-      if (Column(ADb, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? AND "
-                      "RDB$PRIVILEGE = ?",
-                 {TParam::Text(AUsers.Client.Role), TParam::Text(e.Name), TParam::Text(privilege)})
-              .at(0) != "0")
-        ADb.ExecuteDdl(std::string("REVOKE ") +
-                       (privilege[0] == 'S' ? "SELECT" : privilege[0] == 'U' ? "UPDATE" : "DELETE") + " ON " + e.Name +
-                       " FROM " + client);
+    revoke(e.Name, "SUD");
   }
   const TResult rels = ADb.Execute(
-      "SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NULL FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+      "SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 1, 0) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
   for (const TRow& r : rels.Rows) {
     const std::string name = r[0].value_or("");
     const std::string upper = Upper(name), table = Quoted(name);
@@ -881,6 +899,12 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     if (cls == TTableClass::Queue) continue;
     ADb.ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + table + " TO " + admin);
     const TTableEntry* e = EntryOf(upper);
+    if (cls == TTableClass::AddOnly) {
+      const bool isTable = r[1].value_or("") == "1";
+      if (isTable) ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
+      revoke(name, isTable ? "SUD" : "SIUD");
+      continue;
+    }
     if (e && e->ThroughView) {
       ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
       ADb.ExecuteDdl(cls == TTableClass::OwnRows ? OwnRowsTrigger(*e) : FirebirdRightsTrigger(upper, columnsOf(name)));

@@ -6,7 +6,8 @@
 // What each table is to a client is said once, in the table of classes in
 // Grants.cpp (a table not named there is ordinary data): ordinary,
 // governed by the data rights, administrative, kept to the user's own rows,
-// a queue of the server; and the secret columns that no user reads.
+// a queue of the server, added to only; and the secret columns that no user
+// reads.
 //
 // PostgreSQL: every logged-in user has a login role of his own
 // ("<database>_u<code>"), a member of the role of his class: the
@@ -21,6 +22,10 @@
 //    in the columns a user sets for himself (his password key among them,
 //    never read back); of G_SETTINGS only his own rows (and reads the
 //    common ones besides);
+//  - the tables a user only adds to (a record of changes he writes as he
+//    changes the records, never to be altered after) he neither reads,
+//    changes nor deletes, nor the views over them; what he may see of them
+//    the server reads for him by its own connection;
 //  - nobody creates tables, temporary ones included, or ends or watches
 //    another's database session.
 // Firebird: every user's statements run under his own name ("TARVO_U<code>")
@@ -28,7 +33,8 @@
 // holds the same table grants; the tables kept to their owners have
 // triggers that refuse a user's session any row but his own, and the
 // rights-governed tables triggers that refuse a write outside the data
-// rights. Firebird has no column grants for reading and no row policies:
+// rights; the tables a user only adds to are granted to his role for
+// adding alone. Firebird has no column grants for reading and no row policies:
 // there the gate keeps the secret columns out of what is read, and the
 // users reach G_SETTINGS and the rights-governed tables only through views
 // of the rows they may read, which their sessions name in place of the
@@ -83,7 +89,7 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
                        bool AAdmin, std::map<long long, std::string>& APasswords);
 
 // ---- Classes of the tables ----
-enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue };
+enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue, AddOnly };
 // The class of a table (upper-case name).
 TTableClass ClassOfTable(const std::string& AUpperName);
 // Whether a column (both upper case) is one no user but an administrator reads.

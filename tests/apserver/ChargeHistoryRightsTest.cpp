@@ -1,7 +1,10 @@
 // "67", a charge's version at a moment, seen from outside by a raw TLS
 // client: it answers a charge within the user's data rights on C_DETAILS
-// only, for the current row as for the versions its changes replaced.
+// only, for the current row as for the versions its changes replaced; and
+// the replaced versions themselves, which a user adds to as he changes a
+// charge but neither reads, changes nor deletes by his own statements.
 #include <map>
+#include <vector>
 
 #include "apserver/Security.h"
 #include "tests/apserver/RawAccounts.h"
@@ -93,6 +96,53 @@ TEST_P(ChargeHistoryRights, AChargeOutsideTheDataRightsHasNoVersion) {
   // Nothing but a number and a moment goes into the statement.
   for (const char* body : {"1 OR 1=1{#}2026-01-15{#}", "1{#}2026-01-15' OR '1'='1{#}", "1{#}{#}"})
     EXPECT_TRUE(Refused(admin->Request("67", body).Text())) << body;
+}
+
+// The user's own statements on the history and its view, with the gate on
+// and with it off (the database's grants alone).
+TEST_P(ChargeHistoryRights, TheHistoryIsAddedToAndReadThroughTheServerOnly) {
+  const std::string id = Charges()[GetParam()].at("3");
+  auto admin = As(Admin);
+  for (const char* gate : {"gate on", "gate off"}) {
+    SCOPED_TRACE(gate);
+    S->Control(gate);
+    auto user = As(User);
+    const std::string history = Rows("C_DETAILS_HISTORY");
+    for (const std::string& sql : std::vector<std::string>{"SELECT C_DETAILS_ID, AMOUNT, DESCR FROM C_DETAILS_HISTORY", "SELECT COUNT(*) FROM C_DETAILS_HISTORY",
+          "SELECT C_DETAILS_ID, AMOUNT, DESCR FROM V_CHARGES_HISTORY",
+          "SELECT C_DETAILS_ID, DESCR FROM V_CHARGES_HISTORY WHERE IS_CURRENT = 0",
+          "SELECT ID FROM C_DETAILS WHERE ID IN (SELECT C_DETAILS_ID FROM C_DETAILS_HISTORY)",
+          "SELECT ID FROM C_DETAILS WHERE ID IN (SELECT C_DETAILS_ID FROM V_CHARGES_HISTORY)"}) {
+      const std::string reply = Q(*user, sql);
+      EXPECT_TRUE(Refused(reply) || BodyRows(reply).empty()) << sql << " -> " << reply;
+    }
+    for (const std::string& sql : std::vector<std::string>{"UPDATE C_DETAILS_HISTORY SET DESCR = 'Podmienione'",
+                                  "UPDATE C_DETAILS_HISTORY SET AMOUNT = 0 WHERE C_DETAILS_ID = " + id,
+                                  "DELETE FROM C_DETAILS_HISTORY", "DELETE FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID = " + id,
+                                  "DELETE FROM V_CHARGES_HISTORY"}) {
+      const std::string reply = Q(*user, sql);
+      EXPECT_TRUE(Refused(reply) || reply == "OK{#}0{#}") << sql << " -> " << reply;
+    }
+    EXPECT_EQ(Rows("C_DETAILS_HISTORY"), history);
+    // A version he replaces goes in, and "67" reads it back for him.
+    const std::string added = Q(*user, "INSERT INTO C_DETAILS_HISTORY (C_DETAILS_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                                       "DESCR, CREATE_USER, CREATE_TIME, CHANGE_USER, CHANGE_TIME) VALUES (" + id +
+                                       ", 1, 1, 3, 15, 'Dopisana', 1, '2026-01-01 08:00:00', 1, '2026-01-20 08:00:00')");
+    EXPECT_EQ(added, "OK{#}1{#}");
+    EXPECT_EQ(At(*user, id, "2026-01-25 00:00:00"), "Dopisana");
+    EXPECT_EQ(At(*user, id, "2026-01-15 00:00:00"), "Przed zmiana");
+    S->Sql("DELETE FROM C_DETAILS_HISTORY WHERE DESCR = 'Dopisana'");
+    // The administrator reads both.
+    for (const std::string& sql : std::vector<std::string>{"SELECT C_DETAILS_ID, DESCR FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID = " + id,
+                                  "SELECT C_DETAILS_ID, DESCR FROM V_CHARGES_HISTORY WHERE IS_CURRENT = 0 AND "
+                                  "C_DETAILS_ID = " + id}) {
+      const std::string reply = Q(*admin, sql);
+      ASSERT_FALSE(Refused(reply)) << sql << " -> " << reply;
+      const auto rows = BodyRows(reply);
+      ASSERT_EQ(rows.size(), 1u) << sql << " -> " << reply;
+      EXPECT_EQ(rows[0].at(1), "Przed zmiana");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargeHistoryRights,
