@@ -22,6 +22,7 @@
 #include "dictionaries/DataModel.GenericDic.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/text/LibStrings.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/MakeAction.h"
@@ -470,7 +471,9 @@ void TfrmWebApplications::LigNavButtonClick(int ANavBtn) {
 }
 
 void TfrmWebApplications::eNameKeyPress(QChar& AKey) {
-  TOOL_GridSearchOnEnterMulti(AKey.unicode(), NameScheme, eName, ogApplications, {eName->Text()});
+  // The surname in small letters, which the names' collation puts just
+  // before the name in any letter case.
+  TOOL_GridSearchOnEnterMulti(AKey.unicode(), NameScheme, eName, ogApplications, {LowerCasePL(eName->Text())});
 }
 
 void TfrmWebApplications::eAlbumKeyPress(QChar& AKey) {
