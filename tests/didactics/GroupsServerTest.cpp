@@ -6,12 +6,15 @@
 // sets' list and pick list.
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigPickFilter.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -35,6 +38,7 @@
 #include "shell/tools/taStatistics.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "students/lists/taPickListEwdStudent.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -308,6 +312,56 @@ TEST_P(GroupsServerTest, AFailedCopyKeepsTheStudentsSourceMembership) {
   EXPECT_EQ(Members("GRP_CD = 'GXA' AND SEM = 20242"), "2");
   EXPECT_EQ(Members("GRP_CD = 'GXA' AND SEM = 20251"), "1") << "the one not copied stays";
   EXPECT_EQ(Members("GRP_CD = 'GXA' AND SEM = 20251 AND ALBUM = 100061"), "1");
+}
+
+TEST_P(GroupsServerTest, RemovalGoesOnPastARowTheDatabaseRefuses) {
+  // Three stored students, so that the message can name one.
+  QStringList albums;
+  for (int i = 0; i < 3; ++i) {
+    albums << DirectValue(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM > %1")
+                              .arg(albums.isEmpty() ? "0" : albums.last()));
+    Member("GXA", albums.last().toInt(), 20251);
+  }
+  const QString refused = albums[1];
+  TASettings()->StudentIdentStr = "$NAZWISKO ($ALBUM)";
+  // The database refuses to delete the middle student's membership.
+  if (Postgres()) {
+    DirectOk(QString("CREATE FUNCTION TST_GX_NODEL() RETURNS trigger AS $$ BEGIN IF OLD.ALBUM = %1 THEN "
+                     "RAISE EXCEPTION 'TST_GX_NODEL'; END IF; RETURN OLD; END $$ LANGUAGE plpgsql")
+                 .arg(refused));
+    DirectOk("CREATE TRIGGER TST_GX_NODEL BEFORE DELETE ON D_STDGRP FOR EACH ROW EXECUTE FUNCTION TST_GX_NODEL()");
+  } else {
+    DirectOk("CREATE EXCEPTION TST_GX_NODEL 'TST_GX_NODEL'");
+    DirectOk("GRANT USAGE ON EXCEPTION TST_GX_NODEL TO PUBLIC");
+    DirectOk(QString("CREATE TRIGGER TST_GX_NODEL FOR D_STDGRP BEFORE DELETE AS BEGIN "
+                     "IF (OLD.ALBUM = %1) THEN EXCEPTION TST_GX_NODEL; END")
+                 .arg(refused));
+  }
+  auto drop = qScopeGuard([this] {
+    Direct(Postgres() ? "DROP TRIGGER TST_GX_NODEL ON D_STDGRP" : "DROP TRIGGER TST_GX_NODEL");
+    Direct(Postgres() ? "DROP FUNCTION TST_GX_NODEL()" : "DROP EXCEPTION TST_GX_NODEL");
+  });
+  auto* editor = Make<TfrmDidGroupsAE>(nullptr);
+  editor->WinType = wtEdit;
+  editor->ReadFromTable("GXA");
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (&AForm != editor) return;
+    WaitRows(editor->gMembers);
+    editor->gMembers->SelectAllRows();
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    editor->RemoveMarkedMembers();
+    editor->btnClose->Click();
+  });
+  editor->ShowModal();
+  editor->Free();
+  EXPECT_EQ(Members("GRP_CD = 'GXA'"), "1");
+  EXPECT_EQ(Members("GRP_CD = 'GXA' AND ALBUM = " + refused), "1") << "the refused row stays";
+  const QString ident =
+      DirectValue("SELECT NAME FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = " + refused).trimmed() + " (" + refused + ")";
+  EXPECT_EQ(Msgs->Of("error").filter("Usunięcie studenta"),
+            QStringList{QString("Usunięcie studenta <b>%1</b> nie powiodło się!").arg(ident)})
+      << Msgs->Boxes().join('\n').toStdString();
 }
 
 TEST_P(GroupsServerTest, TheSetsBoxAddsTypedCodesAllOrNothing) {
@@ -680,5 +734,73 @@ TEST_P(GroupsServerTest, MajorSetMembersAreOnePerNodeAndQualifiers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GroupsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// A user whose data rights let him read the groups and the major sets but
+// change none of them.
+class GroupsReadOnlyServerTest : public DataRightsLoginTest {
+protected:
+  void SetUp() override {
+    DataRightsLoginTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TPseudoDicLibrary::Instance().Refresh();
+    CreateTASettings();
+    TASettings()->CurSem = "20251";
+    DirectOk("INSERT INTO D_GROUPS (CODE, NAME, DUNV, DFAC, DINS) VALUES ('GXA', 'Grupa GXA', 1, 1, 0)");
+    DirectOk("INSERT INTO D_MJRSET (CODE, NAME, DUNV, DFAC, DINS) VALUES ('MXA', 'Zbiór testowy', 1, 1, 0)");
+    DirectOk("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES) SELECT a.CD, t.CD, 1, '-1' "
+             "FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights);
+    LoginAs("R_FAC1_READ");
+  }
+  void TearDown() override {
+    if (Server) {
+      Direct("DELETE FROM G_DB_ACCESS WHERE EXISTS (SELECT 1 FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights +
+             " AND a.CD = G_DB_ACCESS.VERACCTMPL_CD AND t.CD = G_DB_ACCESS.TAB_CD)");
+      Direct("DELETE FROM D_GROUPS WHERE CODE LIKE 'GX%'");
+      Direct("DELETE FROM D_MJRSET WHERE CODE LIKE 'MX%'");
+    }
+    FreeTASettings();
+    DataRightsLoginTest::TearDown();
+  }
+  static inline const QString Rights =
+      "a.SHT = 'R_FAC1_READ' AND a.KIND = 0 AND t.TABNAME IN ('D_GROUPS', 'D_MJRSET')";
+};
+
+TEST_P(GroupsReadOnlyServerTest, WithoutTheEditRightTheEditorsChangeNothing) {
+  constexpr TLigButtonSet changing = NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbEdit) | NavBit(onbPost) | NavBit(onbAbort);
+  auto* group = Make<TfrmDidGroupsAE>(nullptr);
+  auto* majors = Make<TfrmDidMajorSetsAE>(nullptr);
+  const struct {
+    const char* What;
+    TDidCodeEditor* Editor;
+    const char* Key;
+    std::vector<TControl*> Disabled;
+    std::vector<TLigNav*> Navs;
+  } cases[] = {
+      {"a group", group, "GXA", {group->eName, group->cbUnv, group->gbAddSets, group->btnMemberOps},
+       {group->navMembers, group->navSets}},
+      {"a major set", majors, "MXA", {majors->eName, majors->cbUnv, majors->chbArc}, {majors->navMajors}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Editor->WinType = wtEdit;
+    c.Editor->ReadFromTable(c.Key);
+    ASSERT_TRUE(c.Editor->RecPresent()) << Msgs->Boxes().join('\n').toStdString();
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (&AForm != c.Editor) return;
+      for (TControl* control : c.Disabled) EXPECT_FALSE(control->Enabled()) << control->Name().toStdString();
+      for (TLigNav* nav : c.Navs) EXPECT_EQ(nav->BlockedButtons() & changing, changing) << nav->Name().toStdString();
+      c.Editor->eName->SetText("Zmieniona");
+      EXPECT_FALSE(c.Editor->btnSave->Enabled());
+      c.Editor->btnClose->Click();
+    });
+    c.Editor->ShowModal();
+    c.Editor->Free();
+  }
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_GROUPS WHERE NAME = 'Zmieniona'"), "0");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_MJRSET WHERE NAME = 'Zmieniona'"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GroupsReadOnlyServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
