@@ -1658,7 +1658,10 @@ void TfrmStudentAE::FillCriticalParams(TStudentDataChgParams& P) const {
     P.ModifiedLevel = FVectorMode == vmSemHeader ? 2 : 1;
   QString sem;
   if (FVectorMode == vmSemHeader && !SelectedSemester(sem)) sem = FVectorSem;
-  if (FVectorMode != vmSemHeader) SelectedSemester(sem);
+  // With no row picked the list still has its header, the one read when
+  // the list was loaded (the newest unless one was asked for): the
+  // synchronisation goes to that one rather than to no semester at all.
+  if (FVectorMode != vmSemHeader && !SelectedSemester(sem) && FslSEMCDs.contains(FSemCD)) sem = FSemCD;
   P.Semester = P.ModifiedLevel == 1 || FslSEMCDs.isEmpty() ? 0 : IntDef(sem, 0);
   P.SessionEnd.clear();
 }

@@ -3,7 +3,8 @@
 // with nothing sent, the edit save's order of requests ("07" only after a
 // key change, then "27", then the UPDATE), a refused key change and a
 // refused critical-data write, the critical-data parameters (every field
-// unchanged, the header view, the synchronisation, a cleared frame code),
+// unchanged, the header view, the synchronisation, a key change with the
+// synchronisation, a cleared frame code),
 // the portal password, the album checks when a key field is left, the
 // dependent controls, the semester headers with the header editor answered
 // by the test, previous/next at the ends of the cached rows and the add
@@ -13,7 +14,6 @@
 // test's script.
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include "Components/controls/FormBaseAE.h"
 #include "Components/edits/LigBitBtn.h"
@@ -86,6 +86,8 @@ protected:
     UnregisterMainWindowEntries();
     GlobalReadCachedRows = nullptr;
     GlobalFillCachedRows = nullptr;
+    if (OwnSettings) FreeTASettings();
+    OwnSettings = false;
     TPseudoDicLibrary::Instance().Refresh();
     TTDictionary::Refresh();
     LoggedInTest::TearDown();
@@ -141,11 +143,21 @@ protected:
     const auto l = Log(QStringLiteral("27"));
     return l.isEmpty() ? QStringList() : l.last().Body.split(QStringLiteral("{#}"));
   }
+  // The settings, created for the test when there are none (freed at
+  // its end).
+  TTASettings& Settings() {
+    if (!TASettings()) {
+      CreateTASettings();
+      OwnSettings = true;
+    }
+    return *TASettings();
+  }
   QString CurSem() { return TASettings() ? TASettings()->CurSem.trimmed() : QString(); }
 
   TfrmStudentAE* W = nullptr;
   TfrmEwdStudentsList* List = nullptr;
   TfrmMain* Main = nullptr;
+  bool OwnSettings = false;
 };
 
 TEST_P(StudentEditServerTest, OpensFromF2InBothModesWithAPicturePerTab) {
@@ -334,9 +346,70 @@ TEST_P(StudentEditServerTest, ARefusedKeyChangeOrCriticalWriteSendsNoUpdate) {
   EXPECT_FALSE(W->aSaveExecute());
   EXPECT_EQ(Writes(), (QStringList{"07", "27"}));
   EXPECT_EQ(Fields27().value(26), "3");
-  EXPECT_FALSE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Fields27().value(27), "20251");
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("nie ma nagłówka semestru 20251"))
+      << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(Column(other, "DEGNO"), "3");
   EXPECT_NE(Column(other, "NAME"), "INNA");
+}
+
+// A key change with "Synchronizuj z:" ticked: "07" moves the student and
+// its headers to the new key, then "27" of level 3 names the header's
+// semester (the picked row's, or with none picked the newest, which the
+// list has read), and the student and that header carry the change under
+// the new key while the other header is left alone.
+TEST_P(StudentEditServerTest, AKeyChangeWithTheSynchronisationWritesTheStudentAndTheHeader) {
+  // The current semester has no header: no row is picked on opening.
+  Settings().CurSem = QStringLiteral("20251");
+  const struct {
+    const char* Album;
+    int Row;  // the row clicked, -1 none
+    const char* Synchronised;
+    const char* Other;
+  } cases[] = {{"77020", -1, "20232", "20231"}, {"77021", 1, "20231", "20232"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Album);
+    const QString album = QString::fromLatin1(c.Album);
+    const QString id = NewStudent(album, {"20232", "20231"});
+    Open(wtEdit, id);
+    if (c.Row >= 0) {
+      W->sgSemesters->SetRow(c.Row);
+      W->sgSemestersClick();
+    }
+    ASSERT_EQ(W->SelectedSemesterRow(), c.Row);
+    W->sbKeyEditClick(false);
+    W->eDegno->SetText("2");
+    W->KeyFieldExit();
+    W->chbKZS->SetChecked(true);
+    W->AnyCommonChange();
+    ASSERT_TRUE(W->chbSynchronize->Enabled());
+    W->chbSynchronize->SetChecked(true);
+    ClearLog();
+    Msgs->Clear();
+    ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Writes(), (QStringList{"07", "27", "UPDATE"}));
+    const QStringList f = Fields27();
+    ASSERT_GE(f.size(), 34);
+    EXPECT_EQ(f.mid(1, 3), (QStringList{"1", album, "2"}));
+    EXPECT_EQ(f.value(26), "3");
+    EXPECT_EQ(f.value(27), c.Synchronised);
+    EXPECT_EQ(Column(id, "DEGNO"), "2");
+    EXPECT_EQ(Column(id, "KZS"), True());
+    const auto headerKzs = [&](const char* ASem) {
+      return DirectValue(QStringLiteral("SELECT KZS FROM D_STDSEM WHERE UNV = 1 AND ALBUM = %1 AND DEGNO = 2 AND "
+                                        "SEM = %2")
+                             .arg(album, QString::fromLatin1(ASem)))
+          .trimmed();
+    };
+    EXPECT_EQ(headerKzs(c.Synchronised), True());
+    EXPECT_NE(headerKzs(c.Other), True());
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_STDSEM WHERE UNV = 1 AND ALBUM = %1 AND DEGNO = 1")
+                              .arg(album))
+                  .trimmed(),
+              "0");
+    W->Free();
+    W = nullptr;
+  }
 }
 
 TEST_P(StudentEditServerTest, TheCriticalDataLevelFollowsTheHeaderViewAndTheSynchronisation) {
@@ -503,12 +576,7 @@ TEST_P(StudentEditServerTest, TheRememberedTabOpensOnlyWhenItsTabIsShown) {
 // locked when entered; the defence date is shown and written after the
 // critical data.
 TEST_P(StudentEditServerTest, TheSecondSchoolVariantLocksTheAlbumOfAStudentWithCharges) {
-  const bool own = !TASettings();
-  CreateTASettings();
-  auto freeSettings = qScopeGuard([own] {
-    if (own) FreeTASettings();
-  });
-  TASettings()->SchoolName = QStringLiteral("VQZ HARLESK");
+  Settings().SchoolName = QStringLiteral("VQZ HARLESK");
   const QString id = NewStudent("77015"), other = NewStudent("77016");
   DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE) VALUES (1, %1, 1)").arg(id));
   Open(wtEdit, id);
@@ -706,12 +774,7 @@ TEST_P(StudentEditServerTest, TheSemesterHeadersListAndTheirEditor) {
   // The newest header older than the current semester: read, no row
   // selected; a study-data change with the current semester's header
   // selected ticks "Synchronizuj z:" by itself.
-  const bool own = !TASettings();
-  CreateTASettings();
-  auto freeSettings = qScopeGuard([own] {
-    if (own) FreeTASettings();
-  });
-  TASettings()->CurSem = QStringLiteral("20251");
+  Settings().CurSem = QStringLiteral("20251");
   const QString cur = CurSem();
   W->Free();
   W = nullptr;
