@@ -191,7 +191,7 @@ TEST_P(DictionaryServerTest, FixedConditionsAndOrders) {
   auto sels = Gateway->GetSELSDictionary("S", "VAL > 100", "NAME DESC", "");
   EXPECT_EQ(sels->Names(WithoutZero, AllEntries, false), "Wydana\r\nZastrzeżona\r\nUnieważniona\r\n");
   auto actions = Gateway->GetActionsDefDictionary("A", "CD > 100", "IDX DESC", "");
-  EXPECT_EQ(actions->IDs(WithoutZero, AllEntries), "1\r\n2\r\n3\r\n4\r\n10\r\n12\r\n14\r\n23\r\n24\r\n25\r\n26\r\n200\r\n");
+  EXPECT_EQ(actions->IDs(WithoutZero, AllEntries), "1\r\n2\r\n3\r\n4\r\n10\r\n12\r\n14\r\n23\r\n24\r\n25\r\n26\r\n30\r\n31\r\n32\r\n33\r\n34\r\n35\r\n200\r\n");
   const auto selects = Selects();
   ASSERT_EQ(selects.size(), 2u);
   const QString selsBody = QString::fromStdString(selects[0].Body), actionsBody = QString::fromStdString(selects[1].Body);
