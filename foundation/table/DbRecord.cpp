@@ -3,7 +3,6 @@
 #include <QFile>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "foundation/link/DbAP.h"
 #include "foundation/utils/DbConvert.h"
@@ -177,18 +176,11 @@ TDbRecord::TDbRecord(TShapeTag, const TDbRecord& ASource)
       FNameItems(ASource.FNameItems),
       FFooterExists(ASource.FFooterExists),
       FSQLWriteType(ASource.FSQLWriteType) {
-  // A table makes one of these for every row it reads: the fields come in
-  // one allocation, not one each.
-  const std::size_t n = ASource.FFields.size();
-  if (n == 0) return;
-  FFieldBlock.reset(::operator new(n * sizeof(TTADBField)));
-  auto* block = static_cast<TTADBField*>(FFieldBlock.get());
-  FFields.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const TTADBField& source = *ASource.FFields[i];
-    TTADBField* field = new (block + i) TTADBField(source.FieldName);
-    FFields.emplace_back(field, TFieldDelete{true});
-    field->FOblig = source.FOblig;
+  FFields.reserve(ASource.FFields.size());
+  for (const auto& f : ASource.FFields) {
+    auto field = std::make_unique<TTADBField>(f->FieldName);
+    field->FOblig = f->FOblig;
+    FFields.push_back(std::move(field));
   }
 }
 

@@ -182,23 +182,6 @@ private:
     QStringList Values;
   };
   void BuildFields(const QStringList& ANames);
-
-  // A field made on its own is deleted; one of a record's block of fields
-  // (the rows of a table, made in one allocation for all their fields) is
-  // only destroyed, and the block goes with the record.
-  struct TFieldDelete {
-    bool InBlock = false;
-    TFieldDelete() = default;
-    explicit TFieldDelete(bool AInBlock) : InBlock(AInBlock) {}
-    TFieldDelete(std::default_delete<TTADBField>) {}
-    void operator()(TTADBField* AField) const {
-      if (InBlock) AField->~TTADBField();
-      else delete AField;
-    }
-  };
-  struct TBlockFree {
-    void operator()(void* ABlock) const { ::operator delete(ABlock); }
-  };
   // The values of one row as the server sends them, in field order.
   bool AssignRowFromReply(QString& AReply, bool ADBOnly);
 
@@ -210,9 +193,7 @@ private:
   QStringList FNameItems;  // FFieldNames split
   bool FFooterExists = false;
   TAEWinType FSQLWriteType = wtNone;
-  // Before the fields: it outlives them.
-  std::unique_ptr<void, TBlockFree> FFieldBlock;
-  std::vector<std::unique_ptr<TTADBField, TFieldDelete>> FFields;
+  std::vector<std::unique_ptr<TTADBField>> FFields;
 
   friend class TDbTable;
 };

@@ -9,14 +9,11 @@
 bool KeepHeapForTables() {
 #if defined(__GLIBC__)
   constexpr int kMiB = 1024 * 1024;
-  // Freed memory stays until 1 GiB of it is free at the top (a table of
-  // 100,000 records of 12 fields takes some 250 MiB: with less, freeing it
-  // gave it back and the next read faulted it all in again, three times the
-  // read's own work); each growth asks for 64 MiB more than it needs; blocks
-  // up to 32 MiB (the most glibc allows) come from the heap, not from mmap,
-  // so that a reply body of a large page is reused, not mapped and unmapped
-  // read after read.
-  const bool trim = mallopt(M_TRIM_THRESHOLD, 1024 * kMiB) == 1;
+  // Freed memory stays until 256 MiB of it are free at the top; each growth
+  // asks for 64 MiB more than it needs; blocks up to 32 MiB (the most glibc
+  // allows) come from the heap, not from mmap, so that a reply body of a
+  // large page is reused, not mapped and unmapped read after read.
+  const bool trim = mallopt(M_TRIM_THRESHOLD, 256 * kMiB) == 1;
   const bool pad = mallopt(M_TOP_PAD, 64 * kMiB) == 1;
   const bool map = mallopt(M_MMAP_THRESHOLD, 32 * kMiB) == 1;
   return trim && pad && map;
