@@ -175,7 +175,7 @@ TEST_P(ToolsCommonServerTest, TheSpecialIDListsOverTheDemoRows) {
       {"supervisor 20251", [&] { return SelectStudentsByThesisTeacher(QString::number(teacher), "20251"); }, {1}},
       {"supervisor 20242", [&] { return SelectStudentsByThesisTeacher(QString::number(teacher), "20242"); }, {}},
       {"medical", [&] { return SelectStudentsByMedicalExam("2"); }, {IdOf(1, 100113)}},
-      {"medical other", [&] { return SelectStudentsByMedicalExam("1, 3"); }, {}},
+      {"medical other", [&] { return SelectStudentsByMedicalExam("1, 3"); }, {IdOf(1, 100501)}},
       {"student permissions", [&] { return SelectStudentPermissionHolders("9001,9002"); }, {11, 12}},
       {"teacher permissions", [&] { return SelectTeacherPermissionHolders("9001"); }, {13}},
       {"user permissions", [&] { return SelectUserPermissionHolders("9001"); }, {14}},
