@@ -18,8 +18,8 @@
 #include "Components/monit/LigAdvPages.h"
 #include "platform/ui/Forms.h"
 #include "students/editwindow/taEwdStudentsAE.h"
-#include "students/lists/taEwdStudentsList.h"
-#include "students/lists/taFrameEwdStudentsList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "students/operations/taEwdMonits.h"
 #include "students/operations/taEwdStudentTabs.h"
 #include "tests/screen/ScreenProgram.h"
@@ -35,9 +35,9 @@ TEST_F(RegistryOpsScreenTest, F2StudentOperationsTabRecordsASurnameChange) {
   ASSERT_FALSE(id.empty());
   const std::string before = Value("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE STUDENT_ID = " + id);
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmEwdStudentsList*>(WaitForForm(QStringLiteral("TfrmEwdStudentsList")));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
-  TFrameEwdStudentsList* frame = list->FrameEwdStudentsList;
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
   TLigGrid* g = frame->gStudents;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
   Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
@@ -90,7 +90,7 @@ TEST_F(RegistryOpsScreenTest, F2StudentOperationsTabRecordsASurnameChange) {
   Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStudentAE")));
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdStudentsList")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }
 
 }  // namespace
