@@ -85,10 +85,10 @@ TEwdPractices::TEwdPractices(TfrmStudentAE* AWindow, TLigAdvPages* APages) : W(A
   bottom->SetCaption(QString());
   gbDetails = PlaceControl<TLigGroupBox>(W, bottom, "gbPractDetails", 4, 2, 640, 180);
   gbDetails->SetCaption(U8("Szczegóły"));
-  ocbPractKind = Combo(W, gbDetails, "ocbPractKind", 110, 18, 520, "");
+  ocbPractKind = Combo(W, gbDetails, "ocbPractKind", 134, 18, 496, "");
   ocbPractKind->SetCtX(0);
-  ocbPractKindLU = Combo(W, gbDetails, "ocbPractKindLU", 8, 18, 100, "Rodzaj :");
-  ocbPractKindLU->SetCtX(50);
+  ocbPractKindLU = Combo(W, gbDetails, "ocbPractKindLU", 8, 18, 122, "Rodzaj :");
+  ocbPractKindLU->SetCtX(64);
   odpDateFrom = PlaceControl<TLigDatePicker>(W, gbDetails, "odpDateFrom", 8, 44, 210, 21);
   odpDateFrom->SetCaption(QStringLiteral("Termin od :"));
   odpDateFrom->SetCtX(100);
