@@ -66,11 +66,7 @@ TEwdInfoList::TEwdInfoList(TfrmStudentAE* AWindow, TLigAdvPages* APages, const T
   Panel = PlaceControl<TLigPanel>(W, Page, ("p" + base + "Info").constData(), 0, 330, 1000, 270);
   Panel->SetAlign(alBottom);
   Panel->SetCaption(QString());
-  Nav = PlaceControl<TLigNav>(W, Page, ("Nav" + base).constData(), 0, 0, 400, 30);
-  Nav->DefaultActionInsert = Nav->DefaultActionDelete = Nav->DefaultActionEdit = Nav->DefaultActionPost =
-      Nav->DefaultActionAbort = false;
-  Nav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbInsert) |
-                         NavBit(onbDelete) | NavBit(onbEdit) | NavBit(onbPost) | NavBit(onbAbort) | NavBit(onbRefresh));
+  Nav = PlaceListNav(W, Page, ("Nav" + base).constData());
   Nav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { NavButtonClick(AButton); };
   int left = 8;
   if (AKind.HasDate) {
@@ -181,17 +177,34 @@ void TEwdInfoList::CurrentRowChange() {
   Suplement->SetChecked(Char2Bool(Grid->GetCurrentRowCell(QStringLiteral("SUPLEMENT")).trimmed()));
 }
 
-void TEwdInfoList::NavButtonClick(int AButton) {
+TLigNav* PlaceListNav(TComponent* AOwner, TWinControl* AParent, const char* AName) {
+  auto* nav = PlaceControl<TLigNav>(AOwner, AParent, AName, 0, 0, 400, 30);
+  nav->DefaultActionInsert = nav->DefaultActionDelete = nav->DefaultActionEdit = nav->DefaultActionPost =
+      nav->DefaultActionAbort = false;
+  nav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbInsert) |
+                         NavBit(onbDelete) | NavBit(onbEdit) | NavBit(onbPost) | NavBit(onbAbort) | NavBit(onbRefresh));
+  return nav;
+}
+
+void RouteListNavButton(int AButton, bool AHasRows, const std::function<void(TAEWinType)>& AStart,
+                        const std::function<void()>& APost, const std::function<void()>& AAbort,
+                        const std::function<void()>& ADelete) {
   switch (AButton) {
-    case onbInsert: Start(wtAdd); break;
+    case onbInsert: AStart(wtAdd); break;
     case onbEdit:
-      if (Grid->CachedRowsCurrent() > 0) Start(wtEdit);
+      if (AHasRows) AStart(wtEdit);
       break;
-    case onbPost: Post(); break;
-    case onbAbort: Abort(); break;
-    case onbDelete: Delete(); break;
+    case onbPost: APost(); break;
+    case onbAbort: AAbort(); break;
+    case onbDelete: ADelete(); break;
     default: break;
   }
+}
+
+void TEwdInfoList::NavButtonClick(int AButton) {
+  RouteListNavButton(
+      AButton, Grid->CachedRowsCurrent() > 0, [this](TAEWinType AMode) { Start(AMode); }, [this] { Post(); },
+      [this] { Abort(); }, [this] { Delete(); });
 }
 
 void TEwdInfoList::Start(TAEWinType AMode) {

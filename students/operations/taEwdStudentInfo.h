@@ -6,12 +6,15 @@
 // leaves.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "foundation/table/DbRecord.h"
 
+class TComponent;
 class TControl;
+class TWinControl;
 class TLigAdvPage;
 class TLigAdvPages;
 class TLigCheckBox;
@@ -41,6 +44,15 @@ struct TInfoListKind {
   const char* WriteFailed;
   const char* DeleteFailed;
 };
+// A list's navigator: moves, insert, delete, edit, post, abort and refresh,
+// the changing buttons left to the list (AOwner is the window).
+TLigNav* PlaceListNav(TComponent* AOwner, TWinControl* AParent, const char* AName);
+// A navigator button of a list with a detail panel: insert and edit (edit
+// only with rows) start, post, abort and delete.
+void RouteListNavButton(int AButton, bool AHasRows, const std::function<void(TAEWinType)>& AStart,
+                        const std::function<void()>& APost, const std::function<void()>& AAbort,
+                        const std::function<void()>& ADelete);
+
 // Prizes (1), circles (2), events (4), medical examinations (5).
 const std::vector<TInfoListKind>& InfoListKinds();
 

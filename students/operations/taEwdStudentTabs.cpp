@@ -94,6 +94,7 @@ TEwdStudentTabs::TEwdStudentTabs(TfrmStudentAE* AWindow) : W(AWindow) {
   tsOperations->SetAdvPages(pcStudyCourse);
   tsOperations->SetCaption(QStringLiteral("Operacje ewidencyjne"));
   BuildOperations(tsOperations);
+  Practices = std::make_unique<TEwdPractices>(W, pcStudyCourse);
   for (const TInfoListKind& kind : InfoListKinds())
     InfoLists.push_back(std::make_unique<TEwdInfoList>(W, pcStudyCourse, kind));
   BuildGroups(W->tsGroups);
@@ -102,6 +103,11 @@ TEwdStudentTabs::TEwdStudentTabs(TfrmStudentAE* AWindow) : W(AWindow) {
     if (W->WinType != wtEdit) return;
     if (W->pcZakladki->ActivePage() == W->tsStudyCourse && pcStudyCourse->ActivePage() == tsOperations)
       ogStudyCourse->Refresh();
+    if (W->pcZakladki->ActivePage() == W->tsStudyCourse && pcStudyCourse->ActivePage() == Practices->Page &&
+        Practices->EditMode() == wtNone) {
+      Practices->ogPractices->Refresh();
+      Practices->CurrentRowChange();
+    }
     for (auto& list : InfoLists)
       if (W->pcZakladki->ActivePage() == W->tsStudyCourse && pcStudyCourse->ActivePage() == list->Page) {
         list->Grid->Refresh();
@@ -256,6 +262,7 @@ void TEwdStudentTabs::ReloadConfig() {
   ocbOperacjePodania->SetItemIndex(0);
   btnExecuteEwdAction->SetEnabled(false);
   for (auto& list : InfoLists) list->ReloadConfig();
+  Practices->ReloadConfig();
 }
 
 void TEwdStudentTabs::ClearLists() {
@@ -265,6 +272,7 @@ void TEwdStudentTabs::ClearLists() {
 
 void TEwdStudentTabs::PaintFromRecord() {
   for (auto& list : InfoLists) list->PaintFromRecord();
+  Practices->PaintFromRecord();
   if (W->WinType != wtEdit || !W->StudRec()) {
     ClearLists();
     return;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "students/operations/taEwdPractices.h"
 #include "students/operations/taEwdStudentInfo.h"
 
 class TDbRecord;
@@ -97,6 +98,8 @@ public:
 
   // Prizes, circles, events and medical examinations, in that order.
   std::vector<std::unique_ptr<TEwdInfoList>> InfoLists;
+  // The sub-tab "Praktyki".
+  std::unique_ptr<TEwdPractices> Practices;
 
   TLigGrid* ogGroups = nullptr;
   TLigNav* onGroups = nullptr;

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taStudentFields.h"
+#include "students/editwindow/taEwdAddPractices.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/lists/taEwdChooseAction.h"
 #include "students/operations/taEwdMonits.h"
@@ -589,5 +591,184 @@ TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// The practices sub-tab of the demo student, opened in edit mode and shown.
+class PracticesTabTest : public RegistryOpsServerTest {
+protected:
+  TEwdPractices* Open() {
+    W = Make<TfrmStudentAE>(nullptr);
+    W->WinType = wtEdit;
+    W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+    UiTest::ShowAndWait(W);
+    W->pcZakladki->SetActivePage(W->tsStudyCourse);
+    TEwdPractices* p = W->StudentTabs()->Practices.get();
+    W->StudentTabs()->pcStudyCourse->SetActivePage(p->Page);
+    UiTest::ProcessEvents();
+    return p;
+  }
+  int Count() { return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_PRACTICES WHERE STUD_ID = %1").arg(StudentID)).trimmed().toInt(); }
+  QString Column(const char* AColumn, const QString& AID) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_PRACTICES WHERE ID = %2").arg(QLatin1String(AColumn), AID)).trimmed();
+  }
+  void GoTo(TLigGrid* AGrid, const char* AColumn, const QString& AValue) {
+    for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)
+      if (AGrid->GetCell(QLatin1String(AColumn), r).trimmed() == AValue) AGrid->GoToDataRow(r);
+    ASSERT_EQ(AGrid->GetCurrentRowCell(QLatin1String(AColumn)).trimmed(), AValue);
+    // What a click on the row does.
+    W->StudentTabs()->Practices->CurrentRowChange();
+  }
+  void TearDown() override {
+    EditFirmHook = nullptr;
+    RegistryOpsServerTest::TearDown();
+  }
+};
+
+TEST_P(PracticesTabTest, ListsAddsEditsAndDeletes) {
+  TEwdPractices* p = Open();
+  TLigGrid* g = p->ogPractices;
+  const int before = Count();
+  ASSERT_GE(before, 2);
+  EXPECT_EQ(g->CachedRowsCurrent(), before);
+  // The demo practice at its firm shows the firm; one without a firm shows dashes.
+  GoTo(g, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+  EXPECT_EQ(p->lFirmName->Caption(), "Biuro Projektowe Cyrkiel") << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(p->lBossName->Caption(), "Maria Cyrklewska");
+  EXPECT_EQ(p->eCarer->Text(), QString::fromUtf8("mgr inż. Piotr Rysik"));
+  EXPECT_EQ(p->ocbPractKindLU->Text(), "STAZ");
+  GoTo(g, "FIRM_ID", QStringLiteral("0"));
+  EXPECT_EQ(p->lFirmName->Caption(), "- - -");
+  Grab(W, "tab-practices");
+
+  // A new practice without a mark, semester or firm: the first items and firm 0.
+  p->Start(wtAdd);
+  p->odpDateTo->SetDateTime(TDateTime::FromQDate(QDate::currentDate().addDays(14)));
+  p->eContractNo->SetText(QStringLiteral("UP/O'Brien/1"));
+  p->eZaliczono->SetText(QStringLiteral("80"));
+  p->ocbPractTargets->SelectItemByKey(QStringLiteral("2"));
+  ASSERT_TRUE(p->Post()) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_EQ(Count(), before + 1);
+  const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_PRACTICES WHERE STUD_ID = %1").arg(StudentID)).trimmed();
+  EXPECT_EQ(Column("CONTRACT_NO", id), "UP/O'Brien/1");
+  EXPECT_EQ(Column("FIRM_ID", id), "0");
+  EXPECT_EQ(Column("TARGET", id), "2");
+  EXPECT_EQ(Column("ZALICZONO", id), "80");
+  EXPECT_EQ(Column("ZREALIZOWANO", id), "0");
+  EXPECT_EQ(Column("MARK", id), p->ocbPractMark->GetKey(0).trimmed());
+  EXPECT_EQ(Column("SEMNO", id), p->cbSemno->GetKey(0).trimmed());
+  EXPECT_EQ(Column("DATE_FROM", id).left(10), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_FALSE(Column("CREATE_TIME", id).isEmpty());
+  EXPECT_EQ(g->CachedRowsCurrent(), before + 1);
+
+  // Edited: the carer and the supplement mark change, the student stays.
+  GoTo(g, "ID", id);
+  p->Start(wtEdit);
+  p->eCarer->SetText(QStringLiteral("dr Anna Nowak"));
+  p->cbSuplementPract->SetChecked(false);
+  ASSERT_TRUE(p->Post()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column("CARER_NAME", id), "dr Anna Nowak");
+  EXPECT_FALSE(Char2Bool(Column("SUPLEMENT", id)));
+  EXPECT_EQ(Column("STUD_ID", id), StudentID);
+  EXPECT_EQ(Column("CONTRACT_NO", id), "UP/O'Brien/1");
+  EXPECT_FALSE(Column("CHANGE_TIME", id).isEmpty());
+
+  // Deleted after the question; "No" keeps it.
+  GoTo(g, "ID", id);
+  Msgs->Answers = {false};
+  p->Delete();
+  EXPECT_EQ(Count(), before + 1);
+  Msgs->Answers = {true};
+  p->Delete();
+  EXPECT_EQ(Count(), before);
+  EXPECT_EQ(g->CachedRowsCurrent(), before);
+}
+
+TEST_P(PracticesTabTest, RefusedPostsWriteNothing) {
+  TEwdPractices* p = Open();
+  const int before = Count();
+  struct {
+    const char* Case;
+    int ToDays;  // the end date after today
+    bool ClearTo;
+  } cases[] = {{"same day", 0, false}, {"end before start", -3, false}, {"no end date", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Msgs->Clear();
+    p->Start(wtAdd);
+    p->odpDateTo->SetDateTime(TDateTime::FromQDate(QDate::currentDate().addDays(c.ToDays)));
+    if (c.ClearTo) p->odpDateTo->SetIBDate(QString());
+    EXPECT_FALSE(p->Post());
+    EXPECT_TRUE(Msgs->Of("warning").join('\n').contains(QString::fromUtf8("Niepoprawne dane praktyki!")))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(p->EditMode(), wtAdd);
+    EXPECT_EQ(Count(), before);
+    p->Abort();
+  }
+  // Hours that are not a whole number are refused by the field's check.
+  Msgs->Clear();
+  p->Start(wtAdd);
+  p->odpDateTo->SetDateTime(TDateTime::FromQDate(QDate::currentDate().addDays(7)));
+  p->eZrealizowano->SetText(QStringLiteral("12a"));
+  EXPECT_FALSE(p->Post());
+  EXPECT_EQ(p->EditMode(), wtAdd);
+  EXPECT_EQ(Count(), before);
+  p->Abort();
+}
+
+TEST_P(PracticesTabTest, WeekLengthPostsWithoutDates) {
+  TASettings()->StudPractMode = TStudPractMode::vadWeekLength;
+  auto restore = qScopeGuard([] { TASettings()->StudPractMode = TStudPractMode::vadWithDates; });
+  TEwdPractices* p = Open();
+  ASSERT_TRUE(p->WeekLength());
+  EXPECT_FALSE(p->odpDateFrom->Visible());
+  EXPECT_EQ(p->eZaliczono->Caption(), QString::fromUtf8("Długość praktyki :"));
+  const int before = Count();
+  p->Start(wtAdd);
+  p->eZaliczono->SetText(QStringLiteral("4"));
+  p->eZrealizowano->SetText(QStringLiteral("160"));
+  ASSERT_TRUE(p->Post()) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_EQ(Count(), before + 1);
+  const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_PRACTICES WHERE STUD_ID = %1").arg(StudentID)).trimmed();
+  EXPECT_TRUE(IsEmptyOrNULL(Column("DATE_FROM", id))) << Column("DATE_FROM", id).toStdString();
+  EXPECT_EQ(Column("ZALICZONO", id), "4");
+  EXPECT_EQ(Column("ZREALIZOWANO", id), "160");
+  Grab(W, "tab-practices-weeks");
+}
+
+TEST_P(PracticesTabTest, KindCombosAndFirmEdit) {
+  TEwdPractices* p = Open();
+  GoTo(p->ogPractices, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+  p->Start(wtEdit);
+  // The beginning of a name chooses the first kind that begins with it; both combos follow.
+  p->ocbPractKind->SetText(QStringLiteral("prak"));
+  p->ocbPractKindExit();
+  EXPECT_EQ(p->ocbPractKind->SelectedKey().trimmed(), "1");
+  EXPECT_EQ(p->ocbPractKindLU->Text(), "PED");
+  p->ocbPractKind->SetText(QStringLiteral("xyz"));
+  p->ocbPractKindExit();
+  EXPECT_TRUE(Msgs->Of("warning").contains(QString::fromUtf8("Wpisano nieprawidłowy rodzaj praktyki.")));
+  EXPECT_EQ(p->ocbPractKind->SelectedKey().trimmed(), "1");
+  p->ocbPractKindLU->SetText(QStringLiteral("staz"));
+  p->ocbPractKindLUExit();
+  EXPECT_EQ(p->ocbPractKind->SelectedKey().trimmed(), "2");
+  p->ocbPractKindLU->SetText(QStringLiteral("NOPE"));
+  p->ocbPractKindLUExit();
+  EXPECT_TRUE(Msgs->Of("warning").contains(QString::fromUtf8("Podano nieprawidłowy kod rodzaju praktyki.")));
+  EXPECT_EQ(p->ocbPractKindLU->SelectedKey().trimmed(), "2");
+  // The firm window's answer shows in the workplace labels.
+  const QString firm = p->ogPractices->GetCurrentRowCell(QStringLiteral("FIRM_ID")).trimmed();
+  EditFirmHook = [firm](TComponent*, TPickedFirm& AFirm) {
+    EXPECT_EQ(AFirm.ID, firm);
+    AFirm = {firm, QStringLiteral("Cyrkiel Nowy"), QStringLiteral("ul. Nowa 1"), QStringLiteral("Ewa Nowa")};
+    return true;
+  };
+  ASSERT_TRUE(p->btnFirmEdit->Enabled());
+  p->btnFirmEditClick();
+  EXPECT_EQ(p->lFirmName->Caption(), "Cyrkiel Nowy");
+  EXPECT_EQ(p->lFAdress->Caption(), "ul. Nowa 1");
+  EXPECT_EQ(p->lBossName->Caption(), "Ewa Nowa");
+  p->Abort();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, PracticesTabTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
