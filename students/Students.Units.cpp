@@ -6,6 +6,7 @@
 #include "shell/main/taMain.h"
 #include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
+#include "students/exchange/taActList.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -23,6 +24,7 @@ void InitializeStudentsUnit() {
   RegisterSELSWindow();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
+  RegisterActListWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
   InstallMergeStudentsHook();

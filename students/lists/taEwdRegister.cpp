@@ -65,7 +65,9 @@ bool DeleteRegisterRow(const TRegisterDelete& ADelete, int AID, TLigGrid* AGrid)
   // The students naming the row are counted and asked about first, so that
   // a cancelled choice leaves the row and its references.
   const QString named = QStringLiteral("%1 = %2").arg(ADelete.StudentColumn).arg(AID);
-  const int count = SQL::Count(QStringLiteral("ID"), QStringLiteral("E_STUDENTS"), named);
+  // A register no student names (no column) has no references to ask about.
+  const int count =
+      ADelete.StudentColumn.isEmpty() ? 0 : SQL::Count(QStringLiteral("ID"), QStringLiteral("E_STUDENTS"), named);
   if (count < 0) return false;
   int replacement = 0;
   if (count > 0 && MsgQuestion(ReferencesQuestion(count, ADelete.ReferencesWhat))) {

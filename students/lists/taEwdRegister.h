@@ -42,7 +42,7 @@ void SetRegisterDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const 
 // The delete of a register row that the students' column names.
 struct TRegisterDelete {
   QString Table;          // E_WKU
-  QString StudentColumn;  // MS_WKU_ID
+  QString StudentColumn;  // MS_WKU_ID; empty: no student names the row
   QString ZeroWarning;    // the row 0 cannot go
   QString Question;       // the confirmation of the delete
   QString ReferencesWhat; // " do usuniętego WKU"
