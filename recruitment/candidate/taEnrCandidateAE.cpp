@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 
 #include "Components/controls/FormHelpers.h"
+#include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -56,98 +57,8 @@ namespace {
 
 const char* const DefaultHourButtons = "8:00,10:15,12:15,13:30,14:45,16:00";
 
-struct TBuilder {
-  TfrmEnrCandidateAE* W;
-  TLigEdit* Edit(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                 int AMax, int ACtX = 110) {
-    auto* e = PlaceControl<TLigEdit>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    e->SetCaption(QString::fromUtf8(ACaption));
-    e->SetCtX(ACtX);
-    if (AMax > 0) e->SetMaxLength(AMax);
-    e->OnChange = [w = W](TObject*) { w->AnyInputChanged(); };
-    return e;
-  }
-  TLigComboBox* Combo(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                      int ACtX = 110, TLigComboBoxStyle AStyle = csDropDownList) {
-    auto* c = PlaceControl<TLigComboBox>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    c->SetCaption(QString::fromUtf8(ACaption));
-    c->SetCtX(ACtX);
-    c->SetStyle(AStyle);
-    c->OnChange = [w = W](TObject*) { w->AnyInputChanged(); };
-    return c;
-  }
-  TLigCheckBox* Check(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-                      int AWidth = 220) {
-    auto* c = PlaceControl<TLigCheckBox>(W, AParent, AName, ALeft, ATop, AWidth, 18);
-    c->SetCaption(QString::fromUtf8(ACaption));
-    c->OnClick = [w = W](TObject*) { w->AnyInputChanged(); };
-    return c;
-  }
-  TLigDatePicker* Date(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-                       int AWidth, int ACtX = 110) {
-    auto* d = PlaceControl<TLigDatePicker>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    d->SetCaption(QString::fromUtf8(ACaption));
-    d->SetCtX(ACtX);
-    d->OnChange = [w = W](TObject*) { w->AnyInputChanged(); };
-    return d;
-  }
-  // A column of check boxes, one below the other.
-  struct TBox {
-    TLigCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-  };
-  void Checks(TWinControl* AParent, std::initializer_list<TBox> ABoxes, int ALeft, int ATop, int AStep, int AWidth) {
-    for (const TBox& d : ABoxes) {
-      *d.Box = Check(AParent, d.Name, d.Caption, ALeft, ATop, AWidth);
-      ATop += AStep;
-    }
-  }
-  TLigMemo* Memo(TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight,
-                 bool AReadOnly = false) {
-    auto* m = PlaceControl<TLigMemo>(W, AParent, AName, ALeft, ATop, AWidth, AHeight);
-    if (AReadOnly)
-      m->SetReadOnly(true);
-    else
-      m->OnChange = [w = W](TObject*) { w->AnyInputChanged(); };
-    return m;
-  }
-  TLigLabel* Label(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth) {
-    auto* l = PlaceControl<TLigLabel>(W, AParent, AName, ALeft, ATop, AWidth, 18);
-    l->SetCaption(QString::fromUtf8(ACaption));
-    return l;
-  }
-  TLigBitBtn* Button(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                     std::function<void()> AClick, const char* AHint = nullptr) {
-    auto* b = PlaceControl<TLigBitBtn>(W, AParent, AName, ALeft, ATop, AWidth, 23);
-    b->SetCaption(QString::fromUtf8(ACaption));
-    if (AHint) {
-      b->SetHint(QString::fromUtf8(AHint));
-      b->SetShowHint(true);
-    }
-    b->OnClick = [AClick](TObject*) { AClick(); };
-    return b;
-  }
-  TLigAdvPage* Page(TLigAdvPages* APages, const char* AName, const char* ACaption) {
-    auto* p = Make<TLigAdvPage>(W);
-    p->SetName(QString::fromLatin1(AName));
-    p->SetAdvPages(APages);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
-  }
-  TLigGroupBox* Group(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                      int AHeight) {
-    auto* g = PlaceControl<TLigGroupBox>(W, AParent, AName, ALeft, ATop, AWidth, AHeight);
-    g->SetCaption(QString::fromUtf8(ACaption));
-    return g;
-  }
-  TLigPanel* Cover(TWinControl* AParent, const char* AName, const char* ACaption) {
-    auto* p = PlaceControl<TLigPanel>(W, AParent, AName, 0, 0, 100, 100);
-    p->SetAlign(alClient);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
-  }
-};
+// The form's inputs mark it changed.
+TFormBuilder BuilderOf(TfrmEnrCandidateAE* W) { return {W, [W] { W->AnyInputChanged(); }, 110}; }
 
 void SetShown(TLigAdvPage* APage, bool AShown) {
   if (APage) APage->SetTabVisible(AShown);
@@ -208,7 +119,7 @@ void TfrmEnrCandidateAE::AfterConstruction() {
 }
 
 void TfrmEnrCandidateAE::BuildHeaderAndPages() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 906, 28);
   pHeader->SetAlign(alTop);
   lCandIdentCaption = b.Label(pHeader, "lCandIdentCaption", "Kandydat:", 8, 5, 70);
@@ -271,7 +182,7 @@ void TfrmEnrCandidateAE::BuildHeaderAndPages() {
 }
 
 void TfrmEnrCandidateAE::BuildAdministration() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsAdministration;
   cbRecKind = b.Combo(p, "cbRecKind", "Rodzaj kand. :", 8, 8, 290, 125);
   TOOL_FillCombo(cbRecKind, QStringLiteral("3\r\n103"), QStringLiteral("Kandydat\r\nArchiwalny kandydat"), 0);
@@ -340,7 +251,7 @@ void TfrmEnrCandidateAE::BuildAdministration() {
 }
 
 void TfrmEnrCandidateAE::BuildPapers() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsPapers;
   b.Checks(p, {{&chbGCSE, "chbGCSE", "Świadectwo maturalne"},       {&chbGCSE_oryg, "chbGCSE_oryg", "Świadectwo maturalne - oryg."},
       {&chbUnivDegree, "chbUnivDegree", "Dyplom ukończenia"}, {&chbQuestionnaire, "chbQuestionnaire", "Kwestionariusz"},
@@ -364,13 +275,14 @@ void TfrmEnrCandidateAE::BuildPapers() {
   ocbLang1Lev = b.Combo(p, "ocbLang1Lev", "Poziom :", 510, 90, 170, 60);
   ocbLang2 = b.Combo(p, "ocbLang2", "Język 2 :", 260, 116, 240, 130);
   ocbLang2Lev = b.Combo(p, "ocbLang2Lev", "Poziom :", 510, 116, 170, 60);
-  b.Label(p, "lNotes", "Uwagi :", 260, 148, 60);
-  eNotes = b.Memo(p, "eNotes", 260, 168, 420, 80);
+  ocbChrgExemption = b.Combo(p, "ocbChrgExemption", "Zwolnienie :", 260, 142, 340, 130);
+  b.Label(p, "lNotes", "Uwagi :", 260, 174, 60);
+  eNotes = b.Memo(p, "eNotes", 260, 194, 420, 80);
   eNotes->SetMaxLength(200);
 }
 
 void TfrmEnrCandidateAE::BuildDocs() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsDocs;
   oeCEMNo = b.Edit(p, "oeCEMNo", "Numer CEM :", 8, 8, 260, 20);
   oeCEMNo->SetDataType(edtCardinal);
@@ -422,7 +334,7 @@ void TfrmEnrCandidateAE::BuildDocs() {
 }
 
 void TfrmEnrCandidateAE::BuildPreferences() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsPreferences;
   for (int i = 0; i < 3; ++i) {
     const QByteArray group = "gbPref" + QByteArray::number(i + 1);
@@ -445,8 +357,13 @@ void TfrmEnrCandidateAE::BuildPreferences() {
 }
 
 void TfrmEnrCandidateAE::BuildVQZ() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsVQZ;
+  ocbVQZ_FAC = b.Combo(p, "ocbVQZ_FAC", "Wydział :", 640, 8, 250, 95);
+  ocbVQZ_FAC->OnChange = [this](TObject*) { ocbVQZ_FACChange(); };
+  ocbVQZ_MJR = b.Combo(p, "ocbVQZ_MJR", "Kierunek :", 640, 34, 250, 95);
+  ocbVQZ_SSYS = b.Combo(p, "ocbVQZ_SSYS", "System stud. :", 640, 60, 250, 95);
+  ocbVQZ_STYP = b.Combo(p, "ocbVQZ_STYP", "Typ studiów :", 640, 86, 250, 95);
   chbGCSE_handIn = b.Check(p, "chbGCSE_handIn", "złożenie świad. mat.", 8, 8, 170);
   odpGCSE_handIn = b.Date(p, "odpGCSE_handIn", "", 180, 6, 130, 0);
   chbExaminationCard = b.Check(p, "chbExaminationCard", "karta badań", 8, 32);
@@ -494,7 +411,7 @@ void TfrmEnrCandidateAE::BuildVQZ() {
 }
 
 void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   // "Pozostałe szkoły średnie"
   ogSSchools2 = PlaceControl<TLigGrid>(this, tsSSchool2, "ogSSchools2", 8, 8, 880, 300);
   ogSSchools2->SetGridColumns(QStringLiteral("NAME,PLACE,ENDYEAR"), QStringLiteral("ID,REGON,SS_TYPE,GCSE_NO,GCSE_FC,GCSE_DATE"),
@@ -676,12 +593,17 @@ void TfrmEnrCandidateAE::ReloadConfig() {
   const int type = RecrType();
   if (type == 1 || type == 10) {
     generic(ocbInfSource, "DIC_ENRINFSOURCE");
+    generic(ocbChrgExemption, "DIC_CHRGEXEMPTION");
     generic(ocbLang1Lev, "DIC_LANGLEVEL");
     generic(ocbLang2Lev, "DIC_LANGLEVEL");
   } else if (type == 2) {
     typed(ocbVQZ_Lang, "J_OBCY", false);
     typed(ocbVQZ_ClassType, "KL_SPRT", false);
     typed(cmbVQZ_Discipline, "DYSC_SP", false);
+    if (const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary()) {
+      TOOL_FillCombo(ocbVQZ_FAC, majors->FacIDs(WithoutZero, Actual, 0), majors->FacNames(WithoutZero, Actual, 0), -1);
+      TOOL_FillCombo(ocbVQZ_MJR, majors->MjrIDs(WithZero, Actual, 0), majors->MjrNames(WithZero, Actual, 0), -1);
+    }
   } else if (type == 3) {
     for (TLigComboBox* c : {ocbJXQ_Branch1, ocbJXQ_Branch2, ocbJXQ_Branch3})
       TOOL_FillCombo(c, QStringLiteral("0\r\n1\r\n2\r\n3"), QStringLiteral("Harlesk\r\nOstrela\r\nMirwald\r\nDornavika"), -1);

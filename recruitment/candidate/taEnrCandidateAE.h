@@ -103,6 +103,9 @@ public:
   void eNameChange();
   void VectorChanged();
   void frameStudentGeneralocbFacChange();
+  // The VQZ page's faculty: its panel, and the study vector's faculty when
+  // the user chose it there.
+  void ocbVQZ_FACChange();
   // Branch, study type and study system take their first item when none is chosen.
   void SelectFirstLowerLevels();
   void ocbRecruitmentChange();
@@ -183,7 +186,7 @@ public:
                *chbApplication = nullptr, *chbPersonalData = nullptr, *chbKW = nullptr, *chbDoubleDocs = nullptr,
                *chbGCSE_oryg = nullptr;
   TLigMemo* eNotes = nullptr;
-  TLigComboBox *ocbInfSource = nullptr, *ocbLang1 = nullptr, *ocbLang1Lev = nullptr, *ocbLang2 = nullptr,
+  TLigComboBox *ocbInfSource = nullptr, *ocbChrgExemption = nullptr, *ocbLang1 = nullptr, *ocbLang1Lev = nullptr, *ocbLang2 = nullptr,
                *ocbLang2Lev = nullptr;
   TLigDateTimeFilter* odtfInterviewTime = nullptr;
   // "Dokumenty" (types 4 to 8)
@@ -213,6 +216,7 @@ public:
                *chbVQZ_DeclAZS = nullptr, *chbOlimpWF = nullptr;
   TLigDatePicker* odpGCSE_handIn = nullptr;
   TLigComboBox *ocbVQZ_ClassType = nullptr, *cmbVQZ_Discipline = nullptr, *ocbVQZ_Lang = nullptr;
+  TLigComboBox *ocbVQZ_FAC = nullptr, *ocbVQZ_MJR = nullptr, *ocbVQZ_SSYS = nullptr, *ocbVQZ_STYP = nullptr;
   TLigEdit *eEmploymentPoints = nullptr, *ePointsTotal = nullptr, *ePrefPoints = nullptr, *eGCSEPoints = nullptr,
            *eVQZ_Points1 = nullptr, *eVQZ_Points2 = nullptr;
   TLigMemo* memWF_doubledocs = nullptr;
@@ -271,5 +275,9 @@ private:
 };
 
 // Installs the form behind the recruitment window's insert and edit.
+// The candidate studies at a physiotherapy faculty: the faculty's name, in
+// any letter case, names it ("FIZJO").
+bool IsPhysiotherapyFaculty(const QString& AFacultyName);
+
 void InstallEnrCandidateForm();
 void RemoveEnrCandidateForm();

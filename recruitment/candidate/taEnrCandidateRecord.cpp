@@ -4,6 +4,7 @@
 // the student register and the three preferences.
 #include <QScopeGuard>
 
+#include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -84,16 +85,6 @@ void PaintBinding(const TBinding& B, const TDbRecord& R) {
       static_cast<TLigEdit*>(B.Control)->SetText(IsEmptyOrNULL(v.trimmed()) ? QString() : DBFloatStr(v, 0));
       break;
   }
-}
-
-// What the control shows, to tell the user's change from the painted value.
-QString State(TControl* AControl) {
-  if (auto* c = dynamic_cast<TLigComboBox*>(AControl)) return QString::number(c->ItemIndex()) + u'|' + c->Text();
-  if (auto* d = dynamic_cast<TLigDatePicker*>(AControl)) return d->IBDate();
-  if (auto* b = dynamic_cast<TLigCheckBox*>(AControl)) return b->Checked() ? QStringLiteral("1") : QStringLiteral("0");
-  if (auto* m = dynamic_cast<TLigMemo*>(AControl)) return m->Text();
-  if (auto* e = dynamic_cast<TLigEdit*>(AControl)) return e->Text();
-  return QString();
 }
 
 void FillBinding(const TBinding& B, TDbRecord& R) {
@@ -212,6 +203,7 @@ static std::vector<TBinding> TypeBindings(TfrmEnrCandidateAE* W, int AType, bool
              {"VQZ_CHAMP_CLASS", W->chbFitnessExam, bkCheck},
              {"VQZ_EXTENDED_GCSE", W->chbCombinedGCSE, bkCheck},
              {"ENR_INF_SRC", W->ocbInfSource, bkKey},
+             {"ENR_CHRG_EXEMPTION", W->ocbChrgExemption, bkKey},
              {"ENR_LANG_1", W->ocbLang1, bkKey},
              {"ENR_LANG_1_LEV", W->ocbLang1Lev, bkKey},
              {"ENR_LANG_2", W->ocbLang2, bkKey},
@@ -273,13 +265,11 @@ static std::vector<TBinding> TypeBindings(TfrmEnrCandidateAE* W, int AType, bool
   return out;
 }
 
-namespace {
-
-// The candidate studies at a physiotherapy faculty: the faculty's name in
-// the study vector names physiotherapy.
 bool IsPhysiotherapyFaculty(const QString& AFacultyName) {
-  return AFacultyName.toUpper().contains(QStringLiteral("FIZJOTERAP"));
+  return AFacultyName.toUpper().contains(QStringLiteral("FIZJO"));
 }
+
+namespace {
 
 // Whether the study type code is of the second degree.
 bool SecondDegree(int AStudyType) {
@@ -418,12 +408,12 @@ void TfrmEnrCandidateAE::PaintCandidateRecord() {
   states.clear();
   for (const auto& list : {CommonBindings(this), TypeBindings(this, type, degree2), VQZBindings(this, true),
                            VQZBindings(this, false)})
-    for (const TBinding& b : list) states.insert(QString::fromLatin1(b.Column) + u'@' + b.Control->Name(), State(b.Control));
+    for (const TBinding& b : list) states.insert(QString::fromLatin1(b.Column) + u'@' + b.Control->Name(), ControlState(b.Control));
   for (int i = 0; i < 3; ++i)
     for (TControl* c : std::initializer_list<TControl*>{Prefs[i]->ocbPref_FAC, Prefs[i]->ocbPref_MJR, Prefs[i]->ocbPref_SPC,
                                                         Prefs[i]->ocbPref_SSYS, Prefs[i]->ocbPref_STYP,
                                                         Prefs[i]->ocbPref_Branch, Prefs[i]->ePointsPref})
-      states.insert(QString::number(i) + u'@' + c->Name(), State(c));
+      states.insert(QString::number(i) + u'@' + c->Name(), ControlState(c));
   states.insert(QStringLiteral("@odtfInterviewTime"), odtfInterviewTime->PickedDateTime());
   states.insert(QStringLiteral("@odpGCSE_handIn"), odpGCSE_handIn->IBDate());
 }
@@ -436,7 +426,7 @@ void TfrmEnrCandidateAE::FillCandidateRecord() {
   const auto changed = [&](const TBinding& B) {
     if (!edit) return true;
     const auto it = states.find(QString::fromLatin1(B.Column) + u'@' + B.Control->Name());
-    return it == states.end() || *it != State(B.Control);
+    return it == states.end() || *it != ControlState(B.Control);
   };
   const int type = RecrType();
   // 1. The common columns.
@@ -500,7 +490,7 @@ void TfrmEnrCandidateAE::FillCandidateRecord() {
     for (TControl* c : std::initializer_list<TControl*>{Prefs[i]->ocbPref_FAC, Prefs[i]->ocbPref_MJR, Prefs[i]->ocbPref_SPC,
                                                         Prefs[i]->ocbPref_SSYS, Prefs[i]->ocbPref_STYP,
                                                         Prefs[i]->ocbPref_Branch, Prefs[i]->ePointsPref})
-      any = any || states.value(QString::number(i) + u'@' + c->Name()) != State(c);
+      any = any || states.value(QString::number(i) + u'@' + c->Name()) != ControlState(c);
     if (any) Prefs[i]->FillDBRec(QString::number(i + 1), FEnrRecord.get());
   }
   frameStudentGeneral->FillDBRec(FEnrRecord.get());

@@ -517,7 +517,26 @@ void TfrmEnrCandidateAE::chbAcceptedClick() {
 
 // ------------------------------------------------------------ study vector
 
+namespace {
+// A combo of the VQZ page made equal to the study vector's: items, keys and
+// the chosen item.
+void Mirror(TLigComboBox* ATo, const TLigComboBox* AFrom) {
+  ATo->SetItems(AFrom->Items());
+  ATo->SetKeyItems(AFrom->KeyItems());
+  ATo->SetItemIndex(AFrom->ItemIndex());
+}
+}  // namespace
+
 void TfrmEnrCandidateAE::VectorChanged() {
+  if (RecrType() == 2) {
+    FInternalChange = true;
+    auto internal = qScopeGuard([this] { FInternalChange = false; });
+    TframeStudentGeneral* g = frameStudentGeneral;
+    Mirror(ocbVQZ_FAC, g->ocbFac);
+    Mirror(ocbVQZ_MJR, g->ocbMjr);
+    Mirror(ocbVQZ_SSYS, g->ocbSSys);
+    Mirror(ocbVQZ_STYP, g->ocbSTyp);
+  }
   if (!FPaintDBRec && !FbCreating) {
     const TStudyVector v = frameStudentGeneral->GetStudyVector();
     TStudyVector key;
@@ -540,12 +559,29 @@ void TfrmEnrCandidateAE::frameStudentGeneralocbFacChange() {
   if (FInternalChange || !frameStudentGeneral) return;
   frameStudentGeneral->ocbChange(frameStudentGeneral->ocbFac);
   if (RecrType() == 2) {
-    const bool physio = frameStudentGeneral->ocbFac->Text().toUpper().contains(QStringLiteral("FIZJOTERAP"));
-    pVQZ_Fizjoterapia->SetVisible(physio);
-    pVQZ_WychFiz->SetVisible(!physio);
+    FInternalChange = true;
+    auto internal = qScopeGuard([this] { FInternalChange = false; });
+    Mirror(ocbVQZ_FAC, frameStudentGeneral->ocbFac);
+    ocbVQZ_FACChange();
   }
   if (WinType == wtAdd && !FPaintDBRec && Visible()) btnNewCandNoClick();
   if (!FPaintDBRec) SelectFirstLowerLevels();
+}
+
+void TfrmEnrCandidateAE::ocbVQZ_FACChange() {
+  if (RecrType() == 2) {
+    const bool physio = IsPhysiotherapyFaculty(ocbVQZ_FAC->Text());
+    TLigPanel* shown = physio ? pVQZ_Fizjoterapia : pVQZ_WychFiz;
+    TLigPanel* reset = physio ? pVQZ_WychFiz : pVQZ_Fizjoterapia;
+    shown->SetVisible(true);
+    reset->SetVisible(false);
+    ClearControls(reset);
+    if (!FInternalChange && ocbVQZ_FAC->ItemIndex() >= 0) {
+      frameStudentGeneral->ocbFac->SelectItemByKey(ocbVQZ_FAC->SelectedKey());
+      frameStudentGeneral->ocbChange(frameStudentGeneral->ocbFac);
+    }
+  }
+  AnyInputChanged();
 }
 
 void TfrmEnrCandidateAE::SelectFirstLowerLevels() {

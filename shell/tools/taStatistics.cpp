@@ -158,26 +158,25 @@ void ExecuteStat(const QString& AID, const QString& AAdditionalWhere, const QStr
 }
 
 void FillStatisticsMenu(TPopupMenu* AMenu, TControl* AButton, const QString& AModule) {
-  if (!AMenu) return;
-  while (AMenu->Items()->Count() > 0) {
-    TMenuItem* item = AMenu->Items()->Items(0);
-    AMenu->Items()->Remove(item);
-    item->Free();
-  }
-  TRows rows;
-  if (TOOL_SelectRows(QStringLiteral("ID02220016"), QStringLiteral("ID, NAME, TITLE"), QStringLiteral("G_STATS"),
-                      QStringLiteral("MODULE = '%1'").arg(QString(AModule).replace(u'\'', QStringLiteral("''"))),
-                      QStringLiteral("NAME, ID"), rows))
-    for (const QStringList& r : rows) {
-      auto* item = Make<TMenuItem>(AMenu);
-      item->Tag = r.value(0).trimmed().toInt();
-      item->SetCaption(r.value(1).trimmed());
-      // The parameters' placeholders of the title stand for the user's choice.
-      QString hint = r.value(2).trimmed();
-      for (int n = 1; n <= 3; ++n)
-        hint.replace(QStringLiteral("%SHOW_%1%").arg(n), QStringLiteral("<wybrany typ>"), Qt::CaseInsensitive);
-      item->Hint = hint;
-      AMenu->Items()->Add(item);
-    }
+  // The stored statistics go after the items the caller put in the menu
+  // itself, which stay.
+  if (!AMenu || AModule.trimmed().isEmpty()) return;
   if (AButton) AButton->SetEnabled(AMenu->Items()->Count() > 0);
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID01770001"), QStringLiteral("ID, NAME, TITLE"), QStringLiteral("G_STATS"),
+                       QStringLiteral("MODULE = '%1'").arg(QString(AModule).replace(u'\'', QStringLiteral("''"))),
+                       QStringLiteral("NAME"), rows))
+    return;
+  for (const QStringList& r : rows) {
+    auto* item = Make<TMenuItem>(AMenu);
+    item->Tag = r.value(0).trimmed().toInt();
+    item->SetCaption(r.value(1).trimmed());
+    // The parameters' placeholders of the title stand for the user's choice.
+    QString hint = r.value(2).trimmed();
+    for (int n = 1; n <= 3; ++n)
+      hint.replace(QStringLiteral("%SHOW_%1%").arg(n), QStringLiteral("<wybrany typ>"), Qt::CaseInsensitive);
+    item->Hint = hint;
+    AMenu->Items()->Add(item);
+    if (AButton) AButton->SetEnabled(true);
+  }
 }

@@ -36,8 +36,9 @@ class TControl;
 class TPopupMenu;
 // The menu filled with the stored statistics of the module (G_STATS rows of
 // that MODULE, by name): tag the statistic's ID, caption its name, hint its
-// title. The button is enabled only when there are items; a failed read
-// leaves the menu empty.
+// title, after the items already in the menu, which stay. The button is
+// enabled only when the menu has items; a blank module changes nothing, a
+// failed read is reported and adds nothing.
 void FillStatisticsMenu(TPopupMenu* AMenu, TControl* AButton, const QString& AModule);
 
 // The caller's condition with a bare ID column given the table alias:

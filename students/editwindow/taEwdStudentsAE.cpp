@@ -6,6 +6,7 @@
 #include "Components/controls/FormBaseAE.h"
 #include "Components/controls/FormHelpers.h"
 #include "Components/controls/LibGeneral.h"
+#include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -138,17 +139,6 @@ void PaintBinding(const TBinding& B, const TDbRecord& ARec) {
   }
 }
 
-// What the control shows, to tell a control the user changed from one as
-// it was painted.
-QString ControlState(TControl* AControl) {
-  if (auto* c = dynamic_cast<TLigComboBox*>(AControl)) return QString::number(c->ItemIndex()) + u'|' + c->Text();
-  if (auto* d = dynamic_cast<TLigDatePicker*>(AControl)) return d->IBDate();
-  if (auto* b = dynamic_cast<TLigCheckBox*>(AControl)) return b->Checked() ? QStringLiteral("1") : QStringLiteral("0");
-  if (auto* m = dynamic_cast<TLigMemo*>(AControl)) return m->Text();
-  if (auto* e = dynamic_cast<TLigEdit*>(AControl)) return e->Text();
-  return QString();
-}
-
 void FillBinding(const TBinding& B, TDbRecord& ARec) {
   const QString name = QString::fromLatin1(B.Column);
   if (!ARec.FieldByName(name)) return;
@@ -272,70 +262,8 @@ static std::vector<TBinding> StudyBindings(TfrmStudentAE* W) {
 
 namespace {
 
-struct TBuilder {
-  TfrmStudentAE* W;
-  TLigEdit* Edit(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                 int AMax, int ACtX = 130) {
-    auto* e = PlaceControl<TLigEdit>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    e->SetCaption(QString::fromUtf8(ACaption));
-    e->SetCtX(ACtX);
-    if (AMax > 0) e->SetMaxLength(AMax);
-    e->OnChange = [w = W](TObject*) { w->AnyChange(); };
-    return e;
-  }
-  TLigComboBox* Combo(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                      int ACtX = 130, TLigComboBoxStyle AStyle = csDropDownList) {
-    auto* c = PlaceControl<TLigComboBox>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    c->SetCaption(QString::fromUtf8(ACaption));
-    c->SetCtX(ACtX);
-    c->SetStyle(AStyle);
-    c->OnChange = [w = W](TObject*) { w->AnyChange(); };
-    return c;
-  }
-  TLigCheckBox* Check(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-                      int AWidth) {
-    auto* c = PlaceControl<TLigCheckBox>(W, AParent, AName, ALeft, ATop, AWidth, 18);
-    c->SetCaption(QString::fromUtf8(ACaption));
-    c->OnClick = [w = W](TObject*) { w->AnyChange(); };
-    return c;
-  }
-  TLigDatePicker* Date(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-                       int AWidth, int ACtX = 130) {
-    auto* d = PlaceControl<TLigDatePicker>(W, AParent, AName, ALeft, ATop, AWidth, 21);
-    d->SetCaption(QString::fromUtf8(ACaption));
-    d->SetCtX(ACtX);
-    d->OnChange = [w = W](TObject*) { w->AnyChange(); };
-    return d;
-  }
-  TLigMemo* Memo(TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
-    auto* m = PlaceControl<TLigMemo>(W, AParent, AName, ALeft, ATop, AWidth, AHeight);
-    m->OnChange = [w = W](TObject*) { w->AnyChange(); };
-    return m;
-  }
-  TLigLabel* Label(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth) {
-    auto* l = PlaceControl<TLigLabel>(W, AParent, AName, ALeft, ATop, AWidth, 18);
-    l->SetCaption(QString::fromUtf8(ACaption));
-    return l;
-  }
-  TLigBitBtn* Button(TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth,
-                     std::function<void()> AClick, const char* AHint = nullptr) {
-    auto* b = PlaceControl<TLigBitBtn>(W, AParent, AName, ALeft, ATop, AWidth, 23);
-    b->SetCaption(QString::fromUtf8(ACaption));
-    if (AHint) {
-      b->SetHint(QString::fromUtf8(AHint));
-      b->SetShowHint(true);
-    }
-    b->OnClick = [AClick](TObject*) { AClick(); };
-    return b;
-  }
-  TLigAdvPage* Page(TLigAdvPages* APages, const char* AName, const char* ACaption) {
-    auto* p = Make<TLigAdvPage>(W);
-    p->SetName(QString::fromLatin1(AName));
-    p->SetAdvPages(APages);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
-  }
-};
+// The window's inputs mark it changed.
+TFormBuilder BuilderOf(TfrmStudentAE* W) { return {W, [W] { W->AnyChange(); }, 130}; }
 
 }  // namespace
 
@@ -380,7 +308,7 @@ void TfrmStudentAE::AfterConstruction() {
 }
 
 void TfrmStudentAE::BuildTopAndButtons() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   pTop = PlaceControl<TLigPanel>(this, this, "pTop", 0, 0, 1010, 28);
   pTop->SetAlign(alTop);
   labStudent = b.Label(pTop, "labStudent", "Student :", 8, 5, 700);
@@ -431,7 +359,7 @@ void TfrmStudentAE::BuildTopAndButtons() {
 }
 
 void TfrmStudentAE::BuildBasicTab() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsPodstawowe;
   sbKeyEdit = PlaceControl<TLigSpeedButton>(this, p, "sbKeyEdit", 8, 8, 24, 23);
   sbKeyEdit->SetCaption(QStringLiteral("K"));
@@ -536,7 +464,7 @@ void TfrmStudentAE::BuildBasicTab() {
 }
 
 void TfrmStudentAE::BuildDidTab() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsDid;
   b.Label(p, "labUnvReg", "Ogólnouczelniane", 8, 8, 200);
   odtfUnvRegTS = b.Edit(p, "odtfUnvRegTS", "Czas:", 8, 30, 300, 19, 120);
@@ -581,7 +509,7 @@ void TfrmStudentAE::BuildDidTab() {
 }
 
 void TfrmStudentAE::BuildEducationTab() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   pcEducation = PlaceControl<TLigAdvPages>(this, tsSzkola, "pcEducation", 0, 0, 1000, 600);
   pcEducation->SetAlign(alClient);
   tsSSchool = b.Page(pcEducation, "tsSSchool", "Szkoła średnia");
@@ -597,7 +525,7 @@ void TfrmStudentAE::BuildEducationTab() {
 }
 
 void TfrmStudentAE::BuildRestTab() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   TLigAdvPage* p = tsReszta;
   dtpStartDate = b.Date(p, "dtpStartDate", "Data immatrykulacji :", 8, 8, 300);
   dtpFinishDate = b.Date(p, "dtpFinishDate", "Data zakończenia :", 8, 34, 300);
@@ -655,7 +583,7 @@ void TfrmStudentAE::BuildRestTab() {
 }
 
 void TfrmStudentAE::BuildOtherTabs() {
-  TBuilder b{this};
+  const TFormBuilder b = BuilderOf(this);
   const char* const langs[4] = {"W jęz. polskim:", "W jęz. angielskim:", "W jęz. niemieckim:", "W jęz. francuskim:"};
   const auto dictionaryBox = [&](const char* ACaption, const char* AName, int ATop, TLigMemo** AMemos,
                                  const char* AMemoPrefix) {

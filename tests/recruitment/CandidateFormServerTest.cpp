@@ -19,7 +19,9 @@
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDateTimeFilter.h"
 #include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -578,6 +580,283 @@ TEST_P(CandidateFormServerTest, SurveyAnswersInTheGridsAndAScoredAnswersPoints) 
   W->gSurveySQLUpdate();
   EXPECT_EQ(DirectValue(points).toDouble(), 7.5);
   EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM ENR_POINTS WHERE ENR_CAND_ID = %1 AND CD_EXAM_NAME = 3").arg(id)), "1");
+  EXPECT_EQ(Problems(), QStringList());
+}
+
+// An accepted candidate added: the row first, then IS_ENR_ACCEPTED of the
+// candidate's rows, then "41" 2 with the new ID, and last the number's
+// reservation given back; the edits of an unaccepted candidate's album and
+// degree number are not stored.
+TEST_P(CandidateFormServerTest, AnAcceptedAddSendsItsRequestsInOrder) {
+  TSettings::SetValue(QStringLiteral("AFTER_ADD"), QStringLiteral("0"), 0);
+  Open(wtAdd);
+  const QString number = W->eCandNo->Text();
+  ASSERT_FALSE(number.isEmpty());
+  TypeNewCandidate("PRZYJMOWANA");
+  W->chbAccepted->SetChecked(true);
+  W->chbAcceptedClick();
+  ClearLog();
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join("\n").toStdString();
+  const QString id = DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'PRZYJMOWANA'").trimmed();
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(Column(id, "ENR_ACCEPTED"), True());
+  EXPECT_EQ(Column(id, "IS_ENR_ACCEPTED"), True());
+  QStringList order;
+  for (const TLogged& l : Log()) {
+    const QString b = l.Body;
+    if (l.Code == QLatin1String("41"))
+      order << "41:" + b;
+    else if (b.contains(QLatin1String("INSERT INTO E_STUDENTS"), Qt::CaseInsensitive))
+      order << "ROW";
+    else if (b.contains(QLatin1String("IS_ENR_ACCEPTED"), Qt::CaseInsensitive) &&
+             b.contains(QLatin1String("UPDATE E_STUDENTS"), Qt::CaseInsensitive))
+      order << "IS_ENR_ACCEPTED";
+    else if (b.contains(QLatin1String("DELETE FROM G_LOCKNO"), Qt::CaseInsensitive) &&
+             b.contains("ENR_CAND_NO='" + number + "'"))
+      order << "RELEASE";
+  }
+  ASSERT_GE(order.size(), 4) << order.join(' ').toStdString();
+  EXPECT_EQ(order[0], "ROW") << order.join(' ').toStdString();
+  EXPECT_EQ(order[1], "IS_ENR_ACCEPTED") << order.join(' ').toStdString();
+  EXPECT_TRUE(order[2].startsWith("41:2{#}1{#}" + id)) << order.join(' ').toStdString();
+  EXPECT_EQ(order[3], "RELEASE") << order.join(' ').toStdString();
+  EXPECT_EQ(DirectValue("SELECT PARAMS FROM G_SIGNALS WHERE SIGNAL_CD = 2").trimmed(), id);
+
+  // The next candidate, not accepted: whatever the album edits show, the row
+  // gets album 0 and degree number 1, and no signal.
+  DirectOk("DELETE FROM G_SIGNALS");
+  TypeNewCandidate("NIEPRZYJETA");
+  W->eAlbum->SetText(QStringLiteral("4711"));
+  W->eDegNo->SetText(QStringLiteral("2"));
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join("\n").toStdString();
+  const QString other = DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'NIEPRZYJETA'").trimmed();
+  EXPECT_EQ(Column(other, "ALBUM"), "0");
+  EXPECT_EQ(Column(other, "DEGNO"), "1");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM G_SIGNALS"), "0");
+  EXPECT_EQ(Problems(), QStringList());
+}
+
+// ENR_NUM_UNIQ "SPC": a number another candidate of the same vector holds
+// in another speciality is free; otherwise it is taken. Without the setting
+// a change of the speciality alone does not ask the database again.
+TEST_P(CandidateFormServerTest, TheSpecialityTakesPartInTheNumbersUniquenessByTheSetting) {
+  const QString id = OnKnownVector(IdOf("10"));
+  Open(wtEdit, id);
+  auto* g = W->frameStudentGeneral;
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FAC, MJR, SPC, SSYS, STYP, BRANCH, ENR_RECR, "
+                          "REC_KIND, ENR_CAND_NO) VALUES (1, 0, 1, 'INNA SPECJALNOSC', 1, 1, 1, 1, 1, 1, 1, 3, 'Z77')"));
+  auto cleanup = qScopeGuard([&] {
+    DirectOk("DELETE FROM E_STUDENTS WHERE NAME = 'INNA SPECJALNOSC'");
+    TSettings::SetValue(QStringLiteral("ENR_NUM_UNIQ"), QStringLiteral("MJR"), 0);
+  });
+  ASSERT_EQ(W->EnrRecord()->GetValue(QStringLiteral("SPC")).trimmed(), "0");
+  W->eCandNo->SetText(QStringLiteral("Z77"));
+  const struct {
+    const char* Setting;
+    bool Free;
+  } cases[] = {{"MJR", false}, {"SPC", true}};
+  for (const auto& c : cases) {
+    TSettings::SetValue(QStringLiteral("ENR_NUM_UNIQ"), QString::fromLatin1(c.Setting), 0);
+    Msgs->Clear();
+    QString error;
+    EXPECT_EQ(W->eCandNoValidate(error), c.Free) << c.Setting;
+    EXPECT_EQ(Msgs->Boxes().join('\n').contains("Podany numer kandydata jest już zajęty"), !c.Free) << c.Setting;
+  }
+  // The candidate's own number in another speciality: checked only when the
+  // speciality takes part.
+  W->eCandNo->SetText(QStringLiteral("10"));
+  const int spc = g->ocbSpc->KeyItems().IndexOf(QStringLiteral("1"));
+  ASSERT_GE(spc, 0);
+  g->ocbSpc->SetItemIndex(spc);
+  for (const auto& c : cases) {
+    TSettings::SetValue(QStringLiteral("ENR_NUM_UNIQ"), QString::fromLatin1(c.Setting), 0);
+    ClearLog();
+    QString error;
+    EXPECT_TRUE(W->eCandNoValidate(error)) << c.Setting;
+    int asked = 0;
+    for (const TLogged& l : Log())
+      if (l.Body.contains(QLatin1String("ENR_CAND_NO='10'"))) ++asked;
+    EXPECT_EQ(asked > 0, QLatin1String(c.Setting) == QLatin1String("SPC")) << c.Setting;
+  }
+}
+
+// The record's edge cases of the types: the exemption of type 1 as a key of
+// its dictionary; type 4's empty CEM number and consent; type 5's diploma
+// by the degree of the study type; type 2's defaults, the points of the
+// second exam, the double documents by faculty and the IB matura.
+TEST_P(CandidateFormServerTest, TheRecordsEdgeCasesOfTheTypes) {
+  const QString id = IdOf("10");
+  TDbRecord* r = nullptr;
+  const auto value = [&](const char* AColumn) { return r->GetValue(QString::fromLatin1(AColumn)).trimmed(); };
+  const auto flag = [&](const char* AColumn) { return Char2Bool(value(AColumn)); };
+
+  Type(1);
+  Open(wtEdit, id);
+  ASSERT_GE(W->ocbChrgExemption->Items().Count(), 2);
+  W->ocbChrgExemption->SelectItemByKey(QStringLiteral("2"));
+  EXPECT_EQ(W->ocbChrgExemption->Text(), "zwolnienie z połowy opłaty");
+  W->SetModified(true);
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Column(id, "ENR_CHRG_EXEMPTION"), "2");
+  Close();
+  Open(wtEdit, id);
+  EXPECT_EQ(W->ocbChrgExemption->SelectedKey().trimmed(), "2");
+  Close();
+
+  Type(4);
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_CEMNO = '123', TD_CONTRACT = %1 WHERE ID = %2")
+               .arg(Postgres() ? "TRUE" : "'T'", id));
+  Open(wtEdit, id);
+  r = W->EnrRecord();
+  EXPECT_EQ(W->oeCEMNo->Text(), "123");
+  EXPECT_TRUE(W->chbContractSupplied->Checked());
+  EXPECT_TRUE(W->chbAllowParttime->Checked());
+  W->oeCEMNo->SetText(QString());
+  W->chbAllowParttime->SetChecked(false);
+  ASSERT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE ID = %1 AND ENR_CEMNO IS NULL").arg(id)), "1");
+  EXPECT_FALSE(Char2Bool(Column(id, "TD_CONTRACT")));
+  Close();
+
+  Type(5);
+  for (const int styp : {2, 1}) {
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET STYP = %1, TD_DIPLOMA_TRANSCRIPT = %2 WHERE ID = %3")
+                 .arg(styp)
+                 .arg(Postgres() ? "TRUE" : "'T'", id));
+    Open(wtEdit, id);
+    r = W->EnrRecord();
+    // Degree 2: shown and stored; otherwise the box is not the column's.
+    EXPECT_EQ(W->cbTDDiplomaTranscript->Checked(), styp == 2) << styp;
+    W->cbTDDiplomaTranscript->SetChecked(false);
+    W->FillCandidateRecord();
+    EXPECT_EQ(flag("TD_DIPLOMA_TRANSCRIPT"), styp != 2) << styp;
+    Close();
+  }
+
+  Type(2);
+  for (const char* gcse : {"5", "1"}) {
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET GCSE_TYPE = %1, VQZ_POINTS_GCSE_1 = 12.5, VQZ_POINTS_GCSE_2 = NULL, "
+                            "VQZ_POINTS_EMPLOY = 3 WHERE ID = %2")
+                 .arg(QLatin1String(gcse), id));
+    Open(wtEdit, id);
+    r = W->EnrRecord();
+    EXPECT_EQ(W->chbInternatGCSE->Checked(), QLatin1String(gcse) == QLatin1String("5")) << gcse;
+    Close();
+  }
+  Open(wtEdit, id);
+  r = W->EnrRecord();
+  ASSERT_FALSE(IsPhysiotherapyFaculty(W->frameStudentGeneral->ocbFac->Text()));
+  W->eEmploymentPoints->SetText(QString());
+  W->eVQZ_Points2->SetText(QStringLiteral("7"));
+  W->chbWF_doubledocs->SetChecked(true);
+  W->FillCandidateRecord();
+  EXPECT_EQ(value("VQZ_POINTS_EMPLOY"), "0");
+  EXPECT_EQ(value("VQZ_POINTS_EXAM2"), "0");
+  EXPECT_EQ(value("VQZ_POINTS_GCSE_1").toDouble(), 12.5);
+  EXPECT_EQ(value("VQZ_POINTS_GCSE_2"), "0");
+  EXPECT_TRUE(flag("TD_DOUBLEDOCS"));
+  // On a physiotherapy faculty the double documents are stored false.
+  const int fac = W->ocbVQZ_FAC->ItemIndex();
+  ASSERT_GE(fac, 0);
+  W->ocbVQZ_FAC->ChangeItem(fac, QStringLiteral("Wydział Fizjoterapii"), W->ocbVQZ_FAC->GetKey(fac));
+  W->ocbVQZ_FAC->SetItemIndex(-1);
+  W->ocbVQZ_FAC->SetItemIndex(fac);
+  W->ocbVQZ_FACChange();
+  W->chbWF_doubledocs->SetChecked(true);
+  W->FillCandidateRecord();
+  EXPECT_FALSE(flag("TD_DOUBLEDOCS"));
+  EXPECT_EQ(Problems(), QStringList());
+}
+
+// Type 2's study combos follow the study vector; the faculty chosen there
+// moves the vector, and a physiotherapy faculty, in any letter case, shows
+// its panel and resets the physical-education one.
+TEST_P(CandidateFormServerTest, TheVQZStudyCombosFollowTheVectorAndChooseThePanel) {
+  for (const auto& c : std::vector<std::pair<const char*, bool>>{
+           {"Wydział Fizjoterapii", true}, {"WYDZIAŁ FIZJOTERAPII", true}, {"fizjo", true}, {"Wydział Fizyki", false}, {"", false}})
+    EXPECT_EQ(IsPhysiotherapyFaculty(QString::fromUtf8(c.first)), c.second) << c.first;
+  Type(2);
+  const QString id = OnKnownVector(IdOf("10"));
+  Open(wtEdit, id);
+  auto* g = W->frameStudentGeneral;
+  const auto same = [](TLigComboBox* A, TLigComboBox* B) {
+    return A->Items().Text() == B->Items().Text() && A->KeyItems().Text() == B->KeyItems().Text() &&
+           A->ItemIndex() == B->ItemIndex();
+  };
+  EXPECT_TRUE(same(W->ocbVQZ_FAC, g->ocbFac));
+  EXPECT_TRUE(same(W->ocbVQZ_MJR, g->ocbMjr));
+  EXPECT_TRUE(same(W->ocbVQZ_SSYS, g->ocbSSys));
+  EXPECT_TRUE(same(W->ocbVQZ_STYP, g->ocbSTyp));
+  EXPECT_FALSE(W->Modified());
+  // Another faculty chosen on the VQZ page: the study vector takes it.
+  const int other = W->ocbVQZ_FAC->KeyItems().IndexOf(QStringLiteral("2"));
+  ASSERT_GE(other, 0);
+  W->ocbVQZ_FAC->SetItemIndexCh(other);
+  EXPECT_EQ(g->ocbFac->SelectedKey().trimmed(), "2");
+  EXPECT_TRUE(W->Modified());
+  EXPECT_TRUE(W->pVQZ_WychFiz->Visible());
+  EXPECT_FALSE(W->pVQZ_Fizjoterapia->Visible());
+  // A physiotherapy faculty: its panel, the other's boxes cleared.
+  W->chbAppeal->SetChecked(true);
+  W->ocbVQZ_FAC->ChangeItem(other, QStringLiteral("wydział fizjoterapii"), QStringLiteral("2"));
+  W->ocbVQZ_FAC->SetItemIndex(-1);
+  W->ocbVQZ_FAC->SetItemIndex(other);
+  W->ocbVQZ_FACChange();
+  EXPECT_TRUE(W->pVQZ_Fizjoterapia->Visible());
+  EXPECT_FALSE(W->pVQZ_WychFiz->Visible());
+  EXPECT_FALSE(W->chbAppeal->Checked());
+  EXPECT_EQ(Problems(), QStringList());
+}
+
+// The form's edge cases: type 8 keeps the virtual account usable for a
+// candidate not accepted, the others cover it; a woman's WKU page only by
+// the setting; type 6 without interview and additional points; unchecking
+// the interview puts the user's stored time and hours back, the usual hours
+// for a user without any.
+TEST_P(CandidateFormServerTest, TheFormsEdgeCasesOfTheTypes) {
+  const QString id = IdOf("10");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_ACCEPTED = %1, SEX = 'K' WHERE ID = %2")
+               .arg(Postgres() ? "FALSE" : "'N'", id));
+  for (const int type : {8, 1}) {
+    Type(type);
+    Open(wtEdit, id);
+    EXPECT_EQ(W->pVAccShell->Visible(), type != 8) << type;
+    W->chbAccepted->SetChecked(true);
+    W->chbAcceptedClick();
+    EXPECT_FALSE(W->pVAccShell->Visible()) << type;
+    Close();
+  }
+  const QString womanWku = TASettings()->WomanWKU;
+  auto restore = qScopeGuard([&] { TASettings()->WomanWKU = womanWku; });
+  for (const bool allowed : {false, true}) {
+    TASettings()->WomanWKU = allowed ? True() : (Postgres() ? QStringLiteral("f") : QStringLiteral("N"));
+    Open(wtEdit, id);
+    EXPECT_FALSE(W->frameStudentPersonal->rbtnMale->Checked());
+    EXPECT_EQ(W->tsWKU->TabVisible(), allowed) << allowed;
+    Close();
+  }
+  Type(6);
+  Open(wtEdit, id);
+  for (TControl* c : std::initializer_list<TControl*>{W->eScoreIView, W->eScoreAdd, W->chbFitnessExam,
+                                                      W->chbCombinedGCSE, W->cbAuditing})
+    EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
+  Close();
+
+  Type(1);
+  Open(wtEdit, id);
+  W->chbInteview->SetChecked(true);
+  W->chbInteviewClick();
+  EXPECT_TRUE(W->odtfInterviewTime->Enabled());
+  W->odtfInterviewTime->SetPickedDateTime(QStringLiteral("2030-01-02 08:00:00"));
+  W->chbInteview->SetChecked(false);
+  W->chbInteviewClick();
+  EXPECT_FALSE(W->odtfInterviewTime->Enabled());
+  EXPECT_EQ(W->odtfInterviewTime->PickedDate(), "2025-07-10");
+  EXPECT_TRUE(W->odtfInterviewTime->PickedTime().startsWith("10:15")) << W->odtfInterviewTime->PickedTime().toStdString();
+  EXPECT_EQ(W->odtfInterviewTime->ButtonHours(), "9:00,11:00,13:00");
+  DirectOk("UPDATE G_USERS SET BUTTON_HOURS = NULL");
+  W->chbInteviewClick();
+  EXPECT_EQ(W->odtfInterviewTime->ButtonHours(), "8:00,10:15,12:15,13:30,14:45,16:00");
   EXPECT_EQ(Problems(), QStringList());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
@@ -137,6 +138,35 @@ TEST_P(StatisticsServerTest, AStoredStatisticRunsFromTheWindowWithTheSelection) 
   m->Items()->Items(1)->Click();
   EXPECT_EQ(shown, 1);
   EXPECT_GT(QFileInfo(Pdf).size(), 0);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// The stored statistics go after the caller's own items, which stay; the
+// button follows whether the menu has items; a blank module changes nothing.
+TEST_P(StatisticsServerTest, TheStatisticsMenuKeepsItsOwnItems) {
+  TPopupMenu* menu = Make<TPopupMenu>(nullptr);
+  TLigBitBtn* button = Make<TLigBitBtn>(nullptr);
+  auto free = qScopeGuard([&] {
+    menu->Free();
+    button->Free();
+  });
+  FillStatisticsMenu(menu, button, QStringLiteral("NIEMA"));
+  EXPECT_FALSE(button->Enabled());
+  auto* own = Make<TMenuItem>(menu);
+  own->SetCaption(QStringLiteral("Własna"));
+  menu->Items()->Add(own);
+  FillStatisticsMenu(menu, button, QStringLiteral("NIEMA"));
+  EXPECT_TRUE(button->Enabled());
+  FillStatisticsMenu(menu, button, QStringLiteral("CHRG"));
+  ASSERT_EQ(menu->Items()->Count(), 2);
+  EXPECT_EQ(menu->Items()->Items(0), own);
+  EXPECT_EQ(menu->Items()->Items(1)->Caption(), "Wnioski wg semestru");
+  EXPECT_EQ(menu->Items()->Items(1)->Hint, "Liczba wniosków o stypendium wg semestru");
+  EXPECT_GT(menu->Items()->Items(1)->Tag, 0);
+  button->SetEnabled(false);
+  FillStatisticsMenu(menu, button, QStringLiteral("   "));
+  EXPECT_EQ(menu->Items()->Count(), 2);
+  EXPECT_FALSE(button->Enabled());
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
