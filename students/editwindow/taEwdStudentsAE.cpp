@@ -25,6 +25,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.TableDictionary.h"
+#include "foundation/link/DbAP_Const.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
@@ -50,6 +51,7 @@
 #include "shell/tools/taTools_Mail.h"
 #include "shell/tools/taTools_Photo.h"
 #include "shell/tools/taTools_Print.h"
+#include "students/editwindow/taEwdStudentDataChg.h"
 #include "students/exchange/taSELS.h"
 #include "students/frames/taEwdFrameGeneral.h"
 #include "students/frames/taEwdFramePersonal.h"
@@ -903,7 +905,9 @@ void TfrmStudentAE::PaintFromRecord() {
   if (FStudentTabs) FStudentTabs->PaintFromRecord();
   UpdateControlsState();
   FModified = false;
-  FCommonModified = false;
+  // Through the property: a box ticked for the study data as they were
+  // before is cleared with them.
+  SetCommonModified(false);
   FKeyModified = false;
   bBlockChanged = false;
 }
@@ -1476,13 +1480,9 @@ bool TfrmStudentAE::ChangeStudentKey() {
   TDbRecord& r = *FStudRec;
   const QStringList keys = {QStringLiteral("UNV"), QStringLiteral("ALBUM"), QStringLiteral("DEGNO")};
   if (!r.GetModified(keys[0]) && !r.GetModified(keys[1]) && !r.GetModified(keys[2])) return true;
-  QStringList before, after;
-  for (const QString& k : keys) {
-    before << r.FieldByName(k)->StartValue.trimmed();
-    after << r.GetValue(k).trimmed();
-  }
-  const QString oldKey = before.join(QStringLiteral("{$}")), newKey = after.join(QStringLiteral("{$}"));
+  const QString oldKey = StudentKeyText(r, true), newKey = StudentKeyText(r, false);
   if (oldKey == newKey) return true;
+  const QStringList after = newKey.split(APTokens::Item);
   QString reply;
   if (SQLChangeCode(QStringLiteral("E_STUDENTS"), oldKey, newKey, reply) <= 0) {
     DropKeyChange();
@@ -1525,73 +1525,16 @@ bool TfrmStudentAE::SelectedSemester(QString& ASem) const {
 }
 
 void TfrmStudentAE::FillCriticalParams(TStudentDataChgParams& P) const {
-  const TDbRecord& s = *FStudRec;
-  const TDbRecord& d = *StudyRec();
-  const auto changed = [](const TDbRecord& R, const char* AName) {
-    return R.FieldByName(QString::fromLatin1(AName)) && R.GetModified(QString::fromLatin1(AName));
-  };
-  const auto intOf = [](const TDbRecord& R, const char* AName) {
-    return IntDef(R.GetValue(QString::fromLatin1(AName)), 0);
-  };
-  const auto intIfChanged = [&](const TDbRecord& R, const char* AName) {
-    return changed(R, AName) ? intOf(R, AName) : -1;
-  };
-  const auto flag = [&](APBoolean& AFlag, const TDbRecord& R, const char* AName) {
-    if (changed(R, AName))
-      AFlag.SetText(R.GetValue(QString::fromLatin1(AName)).trimmed());
-    else
-      AFlag.Clear();
-  };
-  P.VertTemplateCD = IntDef(CurrentUser().VerTempl_CD, 0);
-  P.StudentKey.University = intOf(s, "UNV");
-  P.StudentKey.Album = intOf(s, "ALBUM");
-  P.StudentKey.Degno = intOf(s, "DEGNO");
-  P.StudentDidacticData.SembegStatus = intIfChanged(d, "SEMBEG_STATUS");
-  P.StudentDidacticData.SemStatus = intIfChanged(d, "SEM_STATUS");
-  P.StudentDidacticData.SemendStatus = intIfChanged(d, "SEMEND_STATUS");
-  P.StudentDidacticData.Status = intIfChanged(s, "STATUS");
-  if (changed(s, "FRM_CD")) {
-    const QString code = s.GetValue(QStringLiteral("FRM_CD"));
-    P.StudentDidacticData.FrameCode = code.trimmed().isEmpty() ? QStringLiteral("-") : code;
-  } else {
-    P.StudentDidacticData.FrameCode.clear();
-  }
-  P.StudentDidacticData.Semno = intIfChanged(d, "SEMNO");
-  flag(P.MajorFee, s, "MJR_FEE");
-  flag(P.StudyFree, d, "STUDY_FREE");
-  flag(P.ITS, d, "ITS");
-  flag(P.IPS, d, "IPS");
-  flag(P.KZS, d, "KZS");
-  flag(P.ExtendedSession, d, "EXTENDED_SESSION");
-  P.ExtraECTS = intIfChanged(s, "ECTS_EXTRA");
-  TStudyVector& v = P.StudentVector;
-  v.SetAny();
-  if (changed(d, "UNV") || changed(d, "FAC") || changed(d, "MJR") || changed(d, "SPC") || changed(d, "SPZ")) {
-    v.FUniversity = intOf(d, "UNV");
-    v.FFaculty = intOf(d, "FAC");
-    v.FMajor = intOf(d, "MJR");
-    v.FSpeciality = intOf(d, "SPC");
-    v.FSpecialization = intOf(d, "SPZ");
-  }
-  v.FBranch = intIfChanged(d, "BRANCH");
-  v.FStudyType = intIfChanged(d, "STYP");
-  v.FStudySystem = intIfChanged(d, "SSYS");
-  v.FProfile = intIfChanged(d, "PROFILE");
-  P.IncSemester = P.GenerateSemesterHead = false;
-  if (!FCommonModified)
-    P.ModifiedLevel = 1;
-  else if (chbSynchronize->Checked())
-    P.ModifiedLevel = 3;
-  else
-    P.ModifiedLevel = FVectorMode == vmSemHeader ? 2 : 1;
+  int level = 1;
+  if (FCommonModified) level = chbSynchronize->Checked() ? 3 : (FVectorMode == vmSemHeader ? 2 : 1);
   QString sem;
   if (FVectorMode == vmSemHeader && !SelectedSemester(sem)) sem = FVectorSem;
   // With no row picked the list still has its header, the one read when
   // the list was loaded (the newest unless one was asked for): the
   // synchronisation goes to that one rather than to no semester at all.
   if (FVectorMode != vmSemHeader && !SelectedSemester(sem) && FslSEMCDs.contains(FSemCD)) sem = FSemCD;
-  P.Semester = P.ModifiedLevel == 1 || FslSEMCDs.isEmpty() ? 0 : IntDef(sem, 0);
-  P.SessionEnd.clear();
+  P = MakeStudentDataChgParams(*FStudRec, *StudyRec(), CurrentUser().VerTempl_CD, level,
+                               FslSEMCDs.isEmpty() ? 0 : IntDef(sem, 0));
 }
 
 bool TfrmStudentAE::WriteCriticalData() {

@@ -10,8 +10,7 @@
 // by the test, previous/next at the ends of the cached rows and the add
 // mode's insert with the photo copy.
 //
-// The stand-in serves "07" and "27" itself; only a refused "07" is the
-// test's script.
+// The stand-in serves "07" and "27" itself, their refusals too.
 
 #include <QDir>
 
@@ -310,21 +309,34 @@ TEST_P(StudentEditServerTest, TheEditSaveSendsTheKeyChangeThenTheCriticalDataThe
 }
 
 TEST_P(StudentEditServerTest, ARefusedKeyChangeOrCriticalWriteSendsNoUpdate) {
-  const QString id = NewStudent("77002");
-  // "07" refused: the key fields unmodified again, no "27", no UPDATE.
-  Script("07", "*", "ERROR{#}B009:Klucz jest już zajęty{#}");
+  // "07" refused by the server: a candidate's record (which the key's
+  // unique index leaves out) holds the student's key too, so the old key
+  // names no one record. The key fields unmodified again, the study data
+  // ticked for synchronisation repainted as read (the box cleared), no
+  // "27", no UPDATE, nothing moved.
+  const QString id = NewStudent("77002", {"20251"});
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, REC_KIND) VALUES (1, '77002', 1, "
+           "'KANDYDACKA', 'ALA', 3)");
   Open(wtEdit, id);
   W->sbKeyEditClick(false);
   W->eDegno->SetText("3");
   W->KeyFieldExit();
+  W->chbKZS->SetChecked(!W->chbKZS->Checked());
+  W->AnyCommonChange();
+  ASSERT_TRUE(W->chbSynchronize->Enabled());
+  W->chbSynchronize->SetChecked(true);
   ClearLog();
   Msgs->Clear();
   EXPECT_FALSE(W->aSaveExecute());
   EXPECT_EQ(Writes(), QStringList{"07"});
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("nie wskazuje jednego rekordu")) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_FALSE(W->StudRec()->GetModified("DEGNO"));
   EXPECT_EQ(W->eDegno->Text(), "1");
+  EXPECT_FALSE(W->chbSynchronize->Checked());
+  EXPECT_FALSE(W->chbSynchronize->Enabled());
+  EXPECT_FALSE(W->CommonModified());
   EXPECT_EQ(Column(id, "DEGNO"), "1");
-  Server->Control("script-clear");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_STDSEM WHERE UNV = 1 AND ALBUM = 77002 AND DEGNO = 1").trimmed(), "1");
   W->Free();
   W = nullptr;
 
