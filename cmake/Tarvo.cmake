@@ -35,8 +35,22 @@ function(tarvo_precompile target kind)
         $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
     target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_HEADER_${kind}})
+    if(kind STREQUAL "test")
+      tarvo_test_sanitizers(tarvo_pch_${kind})
+    endif()
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tarvo_pch_${kind})
+endfunction()
+
+# tarvo_test_sanitizers(TARGET): a test binary's own sources are compiled with
+# AddressSanitizer alone. The project's libraries, the code under test, keep
+# both sanitizers, and the binaries link both runtimes; UndefinedBehaviorSanitizer's
+# checks made the test sources' compile take half as long again (the test
+# sources are most of the build).
+function(tarvo_test_sanitizers target)
+  if(TARVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # Unity builds: a library's sources are compiled a few at a time in one
@@ -145,6 +159,7 @@ function(tarvo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarvo_test_support GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_TEST_UNITY_BATCH})
   tarvo_precompile(${name} test)
+  tarvo_test_sanitizers(${name})
   if(TARVO_TEST_LABELS AND NOT ARG_LABEL IN_LIST TARVO_TEST_LABELS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
