@@ -168,9 +168,15 @@ TEST_P(EnrollmentServerTest, AFailedBuildKeepsTheBaseCondition) {
 }
 
 TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
-  TfrmEnrollment* w = Shown();
   const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
   const QString n = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
+  // A candidate of a district's village, disabled, who brought photographs;
+  // another of a city.
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PA_POWIAT = 2, TOWN_SIZE = 2, DISABILITY = %1, TD_PHOTOS = %1 "
+                          "WHERE ENR_CAND_NO = '10'")
+               .arg(t));
+  DirectOk("UPDATE E_STUDENTS SET TOWN_SIZE = 3 WHERE ENR_CAND_NO = '17'");
+  TfrmEnrollment* w = Shown();
   struct TCase {
     const char* Name;
     std::function<void()> Choose;
@@ -198,6 +204,11 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
       {"Profil", [w] { w->ofProfile->SelectKey("2"); }, "PROFILE = 2"},
       {"Płeć", [w] { w->ocbSex->SetItemIndex(2); }, "SEX = 'K'"},
       {"Wojew.", [w] { w->ofProvince->SelectKey("6"); }, "PA_PROVINCE = '6'"},
+      {"Powiat", [w] { w->ofPowiat->SelectKey("2"); }, "PA_POWIAT = 2"},
+      {"Miasto: wieś", [w] { w->ocbTown->SetItemIndex(2); }, "TOWN_SIZE IN (2)"},
+      {"Miasto: miasto", [w] { w->ocbTown->SetItemIndex(1); }, "TOWN_SIZE IN (1, 3)"},
+      {"Niepełnosp.", [w] { w->cbDisability->SetItemIndex(1); }, "DISABILITY = " + t},
+      {"Zdjęcia", [w] { w->ocbPictures->SetItemIndex(1); }, "TD_PHOTOS = " + t},
       {"Zdjęcie", [w] { w->ocbPhoto->SetItemIndex(1); }, "PHOTO_ID > 0"},
       {"Matura", [w] { w->fiGcseType->SelectKey("2"); }, "GCSE_TYPE = 2"},
       {"Punkty", [w] { w->ocbPointsCalc->SetItemIndex(2); }, "POINTS_MANUAL = 2"},
@@ -242,6 +253,68 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
     EXPECT_FALSE(w->FilterModified());
   }
   EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+}
+
+// The VQZ page of type 2: each control once against a direct COUNT.
+TEST_P(EnrollmentServerTest, EveryVQZFilterControlReadsWhatADirectCountFinds) {
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET VQZ_OBLIGATION = %1, VQZ_ACCEPTED_BY_DOC = %1, VQZ_APPEAL = %1, "
+                          "VQZ_EXCUSED = %1, VQZ_MARKS_CERTIF = %1, VQZ_EXTENDED_GCSE = %1, VQZ_SPORT_CLASS1 = %1, "
+                          "EFFECTS_CONFIRMED = %1, VQZ_SPORT_CLASS = 2, VQZ_POINTS_EXAM1 = 12 WHERE ENR_CAND_NO = '10'")
+               .arg(t));
+  DirectOk("UPDATE E_STUDENTS SET VQZ_POINTS_EXAM1 = 11.5 WHERE ENR_CAND_NO = '17'");
+  TfrmEnrollment* w = Shown("2");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Choose;
+    QString Where;
+  };
+  const std::vector<TCase> cases = {
+      {"Zobow.", [w] { w->ocbVQZ_Obligation->SetItemIndex(1); }, "VQZ_OBLIGATION = " + t},
+      {"Roz.mat.", [w] { w->ocbVQZ_ExtendedGCSE->SetItemIndex(1); }, "VQZ_EXTENDED_GCSE = " + t},
+      {"Zdolny", [w] { w->ocbVQZ_AcceptedByDoc->SetItemIndex(1); }, "VQZ_ACCEPTED_BY_DOC = " + t},
+      {"Odwołan.", [w] { w->ocbVQZ_Appeal->SetItemIndex(1); }, "VQZ_APPEAL = " + t},
+      {"Egz.spr. zaliczony", [w] { w->ocbVQZ_ExamPract->SetItemIndex(1); }, "VQZ_POINTS_EXAM1 >= 12"},
+      {"Egz.spr. niezaliczony", [w] { w->ocbVQZ_ExamPract->SetItemIndex(2); }, "VQZ_POINTS_EXAM1 < 12"},
+      {"Zwolnien.", [w] { w->ocbVQZ_Excused->SetItemIndex(1); }, "VQZ_EXCUSED = " + t},
+      {"Zaś.oceny", [w] { w->ocbVQZ_MarksCerif->SetItemIndex(1); }, "VQZ_MARKS_CERTIF = " + t},
+      {"Grupa", [w] { w->ofVQZ_SportClassGroup->SelectKey("2"); }, "VQZ_SPORT_CLASS = 2"},
+      {"Klasa sp.", [w] { w->ocbVQZ_SportClass->SetItemIndex(1); }, "VQZ_SPORT_CLASS1 = " + t},
+      {"Język", [w] { w->ofVQZ_Lang->SelectKey("2"); }, "ENR_LANG_1 = 2"},
+      {"Pot. efekt.", [w] { w->ocbVQZ_EffectsConfirmed->SetItemIndex(1); }, "EFFECTS_CONFIRMED = " + t},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    w->btnClearAllClick();
+    c.Choose();
+    Apply();
+    const int expected = Count(c.Where);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
+    EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
+  }
+  EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+}
+
+// The mail manager's address correction: written into the candidate's row
+// alone, an apostrophe kept as text; a field that is no plain column name is
+// refused and nothing is written.
+TEST_P(EnrollmentServerTest, TheMailManagersAddressCorrectionWritesOneColumn) {
+  TfrmEnrollment* w = Shown();
+  IMessageHandling* handler = w;
+  const QString id = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE REC_KIND = 3").trimmed();
+  const QString email = QStringLiteral("o'brien@kandydat.example");
+  ASSERT_TRUE(handler->AddressModification(id.toInt(), email, QStringLiteral("EMAIL")));
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + id).trimmed(), email);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE EMAIL = 'o''brien@kandydat.example'"), "1");
+  const QString names = DirectValue("SELECT COUNT(DISTINCT NAME) FROM E_STUDENTS");
+  for (const char* field : {"EMAIL='x@y', NAME", "EMAIL; DROP TABLE E_PHOTO", ""}) {
+    Msgs->Clear();
+    EXPECT_FALSE(handler->AddressModification(id.toInt(), QStringLiteral("x@y"), QString::fromLatin1(field))) << field;
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Niepoprawna nazwa pola adresu")) << field;
+  }
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + id).trimmed(), email);
+  EXPECT_EQ(DirectValue("SELECT COUNT(DISTINCT NAME) FROM E_STUDENTS"), names);
 }
 
 TEST_P(EnrollmentServerTest, DeletingACandidateTakesItsRowsAndKeepsASharedPhoto) {
