@@ -8,6 +8,8 @@
 // the searches by number, surname, previous surname and album, and the
 // details' town line.
 
+#include <QFile>
+#include <QProcess>
 #include <QDir>
 #include <QScopeGuard>
 
@@ -28,6 +30,7 @@
 #include "platform/ui/UiTest.h"
 #include "recruitment/window/taEnrFilters.h"
 #include "recruitment/window/taEnrollment.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "tests/security/SearchBarCheck.h"
@@ -54,6 +57,27 @@ protected:
     SettleGrid(Window->gCandidates);
   }
   int Rows() const { return Window->gCandidates->CachedRowsCurrent(); }
+  // Each filter control chosen alone and applied: the rows a direct COUNT
+  // of its condition finds, fewer than all.
+  struct TFilterCase {
+    const char* Name;
+    std::function<void()> Choose;
+    QString Where;
+  };
+  void ExpectCounts(const std::vector<TFilterCase>& ACases) {
+    TfrmEnrollment* w = Window;
+    for (const TFilterCase& c : ACases) {
+      SCOPED_TRACE(c.Name);
+      w->btnClearAllClick();
+      c.Choose();
+      Apply();
+      const int expected = Count(c.Where);
+      EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
+      EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
+      EXPECT_FALSE(w->FilterModified());
+    }
+    EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+  }
   int Count(const QString& AWhere) {
     return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND (%1)").arg(AWhere)).toInt();
   }
@@ -177,12 +201,7 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
                .arg(t));
   DirectOk("UPDATE E_STUDENTS SET TOWN_SIZE = 3 WHERE ENR_CAND_NO = '17'");
   TfrmEnrollment* w = Shown();
-  struct TCase {
-    const char* Name;
-    std::function<void()> Choose;
-    QString Where;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TFilterCase> cases = {
       {"Nabór", [w] { w->ofRecruitment->SelectKey("2"); }, "ENR_RECR = 2"},
       {"Uczelnia", [w] { w->ofUnv->SelectKey("2"); }, "UNV = 2"},
       {"Dyplom", [w] { w->ofSTYP->SelectKey("2"); }, "STYP = 2"},
@@ -242,17 +261,7 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
        },
        "SEQ = 2"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    w->btnClearAllClick();
-    c.Choose();
-    Apply();
-    const int expected = Count(c.Where);
-    EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
-    EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
-    EXPECT_FALSE(w->FilterModified());
-  }
-  EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+  ExpectCounts(cases);
 }
 
 // The VQZ page of type 2: each control once against a direct COUNT.
@@ -264,12 +273,7 @@ TEST_P(EnrollmentServerTest, EveryVQZFilterControlReadsWhatADirectCountFinds) {
                .arg(t));
   DirectOk("UPDATE E_STUDENTS SET VQZ_POINTS_EXAM1 = 11.5 WHERE ENR_CAND_NO = '17'");
   TfrmEnrollment* w = Shown("2");
-  struct TCase {
-    const char* Name;
-    std::function<void()> Choose;
-    QString Where;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TFilterCase> cases = {
       {"Zobow.", [w] { w->ocbVQZ_Obligation->SetItemIndex(1); }, "VQZ_OBLIGATION = " + t},
       {"Roz.mat.", [w] { w->ocbVQZ_ExtendedGCSE->SetItemIndex(1); }, "VQZ_EXTENDED_GCSE = " + t},
       {"Zdolny", [w] { w->ocbVQZ_AcceptedByDoc->SetItemIndex(1); }, "VQZ_ACCEPTED_BY_DOC = " + t},
@@ -283,17 +287,9 @@ TEST_P(EnrollmentServerTest, EveryVQZFilterControlReadsWhatADirectCountFinds) {
       {"Język", [w] { w->ofVQZ_Lang->SelectKey("2"); }, "ENR_LANG_1 = 2"},
       {"Pot. efekt.", [w] { w->ocbVQZ_EffectsConfirmed->SetItemIndex(1); }, "EFFECTS_CONFIRMED = " + t},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    w->btnClearAllClick();
-    c.Choose();
-    Apply();
-    const int expected = Count(c.Where);
-    EXPECT_GT(expected, 0);
-    EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
-    EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
-  }
-  EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+  // The demo rows changed above give each condition some rows.
+  for (const TFilterCase& c : cases) EXPECT_GT(Count(c.Where), 0) << c.Name;
+  ExpectCounts(cases);
 }
 
 // The mail manager's address correction: written into the candidate's row
@@ -315,6 +311,30 @@ TEST_P(EnrollmentServerTest, TheMailManagersAddressCorrectionWritesOneColumn) {
   }
   EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + id).trimmed(), email);
   EXPECT_EQ(DirectValue("SELECT COUNT(DISTINCT NAME) FROM E_STUDENTS"), names);
+}
+
+// The navigator's print and the mail manager's messages: the demo's
+// candidate list template ("5"/"1") with the grid's rows, to the virtual PDF
+// printer.
+TEST_P(EnrollmentServerTest, TheCandidateListPrintsTheGridsRows) {
+  TDefaultReportsWindow::PdfFileName() = QDir::temp().filePath(QStringLiteral("tarvo-enr-%1.pdf").arg(Postgres() ? "pg" : "fb"));
+  QFile::remove(TDefaultReportsWindow::PdfFileName());
+  TfrmEnrollment* w = Shown();
+  w->ofRecruitment->SelectKey("2");
+  Apply();
+  ASSERT_GT(Rows(), 0);
+  static_cast<IMessageHandling*>(w)->MessagesGenerator();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {TDefaultReportsWindow::PdfFileName(), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
+  EXPECT_TRUE(printed.contains(QStringLiteral("Listakandydatów"))) << printed.toStdString();
+  for (const QString& name : Column("NAME")) EXPECT_TRUE(printed.contains(name)) << name.toStdString();
+  const QString other = DirectValue("SELECT MIN(NAME) FROM E_STUDENTS WHERE REC_KIND = 3 AND ENR_RECR = 1 AND NAME NOT IN "
+                                    "(SELECT NAME FROM E_STUDENTS WHERE ENR_RECR = 2)")
+                            .trimmed();
+  if (!other.isEmpty()) EXPECT_FALSE(printed.contains(other)) << other.toStdString();
+  EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
 }
 
 TEST_P(EnrollmentServerTest, DeletingACandidateTakesItsRowsAndKeepsASharedPhoto) {
