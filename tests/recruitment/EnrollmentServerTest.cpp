@@ -314,26 +314,34 @@ TEST_P(EnrollmentServerTest, TheMailManagersAddressCorrectionWritesOneColumn) {
 }
 
 // The navigator's print and the mail manager's messages: the demo's
-// candidate list template ("5"/"1") with the grid's rows, to the virtual PDF
+// candidate list template ("5"/"1") with the chosen candidates, in the first
+// scheme's order of the candidate numbers by length, to the virtual PDF
 // printer.
-TEST_P(EnrollmentServerTest, TheCandidateListPrintsTheGridsRows) {
+TEST_P(EnrollmentServerTest, TheCandidateListPrintsTheChosenCandidates) {
   TDefaultReportsWindow::PdfFileName() = QDir::temp().filePath(QStringLiteral("tarvo-enr-%1.pdf").arg(Postgres() ? "pg" : "fb"));
   QFile::remove(TDefaultReportsWindow::PdfFileName());
   TfrmEnrollment* w = Shown();
-  w->ofRecruitment->SelectKey("2");
-  Apply();
-  ASSERT_GT(Rows(), 0);
+  TLigGrid* g = w->gCandidates;
+  // Two candidates of different names chosen, a third name left out.
+  const QStringList ids = Column("ID"), all = Column("NAME");
+  QStringList names;
+  for (int i = 0; i < all.size() && names.size() < 3; ++i)
+    if (!names.contains(all[i])) {
+      names << all[i];
+      if (names.size() < 3) g->SelectedRows->Add(ids[i]);
+    }
+  ASSERT_EQ(names.size(), 3);
+  g->DoSelectedRowsChanged();
   static_cast<IMessageHandling*>(w)->MessagesGenerator();
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {TDefaultReportsWindow::PdfFileName(), QStringLiteral("-")});
   ASSERT_TRUE(text.waitForFinished(30000));
+  // pdftotext may split a word where the glyphs are kerned.
   const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
   EXPECT_TRUE(printed.contains(QStringLiteral("Listakandydatów"))) << printed.toStdString();
-  for (const QString& name : Column("NAME")) EXPECT_TRUE(printed.contains(name)) << name.toStdString();
-  const QString other = DirectValue("SELECT MIN(NAME) FROM E_STUDENTS WHERE REC_KIND = 3 AND ENR_RECR = 1 AND NAME NOT IN "
-                                    "(SELECT NAME FROM E_STUDENTS WHERE ENR_RECR = 2)")
-                            .trimmed();
-  if (!other.isEmpty()) EXPECT_FALSE(printed.contains(other)) << other.toStdString();
+  EXPECT_TRUE(printed.contains(names[0])) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(names[1])) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(names[2])) << printed.toStdString();
   EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
 }
 
