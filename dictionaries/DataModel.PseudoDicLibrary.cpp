@@ -1,6 +1,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 
 #include "dictionaries/DataModel.Publication.h"
+#include "foundation/tools/Tools.Convert.h"
 
 namespace {
 
@@ -99,6 +100,17 @@ TPseudoDicLibrary::~TPseudoDicLibrary() { Refresh(); }
 
 TPseudoDicLibrary& TPseudoDicLibrary::Instance() {
   static TPseudoDicLibrary library;
+  // The town filters of the lists ("Miasto"/"Wieś", keys "'T'"/"'N'") read
+  // the town-size codes of the chosen kind from the town-size dictionary.
+  static const bool townsInstalled = [] {
+    TConvert::TownSizeTowns = [](const QString& AKey) {
+      const auto towns = Instance().TownsizeDictionary();
+      const bool town = QString(AKey).remove(u'\'').trimmed().toUpper() == QLatin1String("T");
+      return towns ? towns->GetTownList(town) : QString();
+    };
+    return true;
+  }();
+  (void)townsInstalled;
   return library;
 }
 
@@ -171,3 +183,4 @@ std::shared_ptr<TMarkDictionary> TPseudoDicLibrary::MarkDictionary() {
 std::shared_ptr<TDidUnitsDictionary> TPseudoDicLibrary::DidUnitsDictionary() {
   return Held(FDidUnitsDictionary, QStringLiteral("PDIC_DID_UNITS"), PublishNothing);
 }
+

@@ -1,5 +1,6 @@
 #include "recruitment/window/taEnrollment.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include "Components/controls/FormHelpers.h"
@@ -753,6 +754,15 @@ void TfrmEnrollment::DeleteCurrentCandidate() {
   if (!ok) return;
   const int photo = StrToIntDef(cell("PHOTO_ID"), 0);
   if (EnrDeleteCandidate(id, photo)) g->Refresh();
+}
+
+bool TfrmEnrollment::AddressModification(int AID, const QString& AAddress, const QString& AAddressField) {
+  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!plainName.match(AAddressField.trimmed()).hasMatch()) {
+    MsgError(QStringLiteral("Niepoprawna nazwa pola adresu: ") + AAddressField);
+    return false;
+  }
+  return UPDATE_1(QStringLiteral("E_STUDENTS"), AAddressField.trimmed(), AAddress, QStringLiteral("ID=%1").arg(AID));
 }
 
 void TfrmEnrollment::PrintCandidateList() { EnrPrintCandidateList(this, gCandidates, QStringLiteral("Lista kandydatów")); }

@@ -13,6 +13,7 @@
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
 #include "recruitment/window/taEnrLayouts.h"
+#include "shell/tools/taMessageHandling.h"
 
 class TAction;
 class TActionList;
@@ -44,7 +45,7 @@ inline std::function<void(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid,
                           const QString& AWhoID, const QString& ACondition, const TEnrCandidateDefaults& ADefaults)>
     EnrCandidateEditHook;
 
-class TfrmEnrollment : public TLigForm {
+class TfrmEnrollment : public TLigForm, public IMessageHandling {
 public:
   explicit TfrmEnrollment(TComponent* AOwner, TFormStyle AStyle = fsNormal);
   QString ClassName() const override { return QStringLiteral("TfrmEnrollment"); }
@@ -72,6 +73,12 @@ public:
   // with its points, survey, events and its photo unless another row has it.
   void DeleteCurrentCandidate();
   void PrintCandidateList();
+  // The mail manager's operations: an address written into its column of
+  // the candidate's row (a plain column name only), the messages printed as
+  // the candidate list, nothing to prepare.
+  bool AddressModification(int AID, const QString& AAddress, const QString& AAddressField) override;
+  void MessagesGenerator() override { PrintCandidateList(); }
+  void MessagePreparation(TObject*) override {}
   void acSearchExecute(int AEdit);  // 1 number, 2 surname, 3 album
   void acCloseSearchExecute();
   // Enter in a search edit: the scheme of the edit, positioned at the text.

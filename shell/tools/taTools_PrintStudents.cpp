@@ -89,12 +89,17 @@ QString QualifiedCondition(QString AWhere) {
   return AWhere;
 }
 
-// The grid's order with its bare columns given to S.
+// The grid's order with its bare columns given to S; in an expression (the
+// candidate numbers' "CHAR_LENGTH(ENR_CAND_NO)") the column inside it.
 QString QualifiedOrder(const QString& AOrder) {
+  static const QRegularExpression inner(QStringLiteral("\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)"));
   QStringList items;
   for (QString item : AOrder.split(u',', Qt::SkipEmptyParts)) {
     item = item.trimmed();
-    if (!item.contains(u'.')) item.prepend(QStringLiteral("S."));
+    if (item.contains(u'('))
+      item.replace(inner, QStringLiteral("(S.\\1)"));
+    else if (!item.contains(u'.'))
+      item.prepend(QStringLiteral("S."));
     items << item;
   }
   return items.join(u',');

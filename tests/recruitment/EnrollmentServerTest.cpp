@@ -8,6 +8,8 @@
 // the searches by number, surname, previous surname and album, and the
 // details' town line.
 
+#include <QFile>
+#include <QProcess>
 #include <QDir>
 #include <QScopeGuard>
 
@@ -28,6 +30,7 @@
 #include "platform/ui/UiTest.h"
 #include "recruitment/window/taEnrFilters.h"
 #include "recruitment/window/taEnrollment.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "tests/security/SearchBarCheck.h"
@@ -54,6 +57,27 @@ protected:
     SettleGrid(Window->gCandidates);
   }
   int Rows() const { return Window->gCandidates->CachedRowsCurrent(); }
+  // Each filter control chosen alone and applied: the rows a direct COUNT
+  // of its condition finds, fewer than all.
+  struct TFilterCase {
+    const char* Name;
+    std::function<void()> Choose;
+    QString Where;
+  };
+  void ExpectCounts(const std::vector<TFilterCase>& ACases) {
+    TfrmEnrollment* w = Window;
+    for (const TFilterCase& c : ACases) {
+      SCOPED_TRACE(c.Name);
+      w->btnClearAllClick();
+      c.Choose();
+      Apply();
+      const int expected = Count(c.Where);
+      EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
+      EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
+      EXPECT_FALSE(w->FilterModified());
+    }
+    EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
+  }
   int Count(const QString& AWhere) {
     return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND (%1)").arg(AWhere)).toInt();
   }
@@ -168,15 +192,16 @@ TEST_P(EnrollmentServerTest, AFailedBuildKeepsTheBaseCondition) {
 }
 
 TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
-  TfrmEnrollment* w = Shown();
   const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
   const QString n = Postgres() ? QStringLiteral("FALSE") : QStringLiteral("'N'");
-  struct TCase {
-    const char* Name;
-    std::function<void()> Choose;
-    QString Where;
-  };
-  const std::vector<TCase> cases = {
+  // A candidate of a district's village, disabled, who brought photographs;
+  // another of a city.
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PA_POWIAT = 2, TOWN_SIZE = 2, DISABILITY = %1, TD_PHOTOS = %1 "
+                          "WHERE ENR_CAND_NO = '10'")
+               .arg(t));
+  DirectOk("UPDATE E_STUDENTS SET TOWN_SIZE = 3 WHERE ENR_CAND_NO = '17'");
+  TfrmEnrollment* w = Shown();
+  const std::vector<TFilterCase> cases = {
       {"Nabór", [w] { w->ofRecruitment->SelectKey("2"); }, "ENR_RECR = 2"},
       {"Uczelnia", [w] { w->ofUnv->SelectKey("2"); }, "UNV = 2"},
       {"Dyplom", [w] { w->ofSTYP->SelectKey("2"); }, "STYP = 2"},
@@ -198,6 +223,11 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
       {"Profil", [w] { w->ofProfile->SelectKey("2"); }, "PROFILE = 2"},
       {"Płeć", [w] { w->ocbSex->SetItemIndex(2); }, "SEX = 'K'"},
       {"Wojew.", [w] { w->ofProvince->SelectKey("6"); }, "PA_PROVINCE = '6'"},
+      {"Powiat", [w] { w->ofPowiat->SelectKey("2"); }, "PA_POWIAT = 2"},
+      {"Miasto: wieś", [w] { w->ocbTown->SetItemIndex(2); }, "TOWN_SIZE IN (2)"},
+      {"Miasto: miasto", [w] { w->ocbTown->SetItemIndex(1); }, "TOWN_SIZE IN (1, 3)"},
+      {"Niepełnosp.", [w] { w->cbDisability->SetItemIndex(1); }, "DISABILITY = " + t},
+      {"Zdjęcia", [w] { w->ocbPictures->SetItemIndex(1); }, "TD_PHOTOS = " + t},
       {"Zdjęcie", [w] { w->ocbPhoto->SetItemIndex(1); }, "PHOTO_ID > 0"},
       {"Matura", [w] { w->fiGcseType->SelectKey("2"); }, "GCSE_TYPE = 2"},
       {"Punkty", [w] { w->ocbPointsCalc->SetItemIndex(2); }, "POINTS_MANUAL = 2"},
@@ -231,16 +261,87 @@ TEST_P(EnrollmentServerTest, EveryFilterControlReadsWhatADirectCountFinds) {
        },
        "SEQ = 2"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    w->btnClearAllClick();
-    c.Choose();
-    Apply();
-    const int expected = Count(c.Where);
-    EXPECT_EQ(Rows(), expected) << w->gCandidates->SQL_Filter.toStdString();
-    EXPECT_LT(Rows(), Count("1=1")) << w->gCandidates->SQL_Filter.toStdString();
-    EXPECT_FALSE(w->FilterModified());
+  ExpectCounts(cases);
+}
+
+// The VQZ page of type 2: each control once against a direct COUNT.
+TEST_P(EnrollmentServerTest, EveryVQZFilterControlReadsWhatADirectCountFinds) {
+  const QString t = Postgres() ? QStringLiteral("TRUE") : QStringLiteral("'T'");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET VQZ_OBLIGATION = %1, VQZ_ACCEPTED_BY_DOC = %1, VQZ_APPEAL = %1, "
+                          "VQZ_EXCUSED = %1, VQZ_MARKS_CERTIF = %1, VQZ_EXTENDED_GCSE = %1, VQZ_SPORT_CLASS1 = %1, "
+                          "EFFECTS_CONFIRMED = %1, VQZ_SPORT_CLASS = 2, VQZ_POINTS_EXAM1 = 12 WHERE ENR_CAND_NO = '10'")
+               .arg(t));
+  DirectOk("UPDATE E_STUDENTS SET VQZ_POINTS_EXAM1 = 11.5 WHERE ENR_CAND_NO = '17'");
+  TfrmEnrollment* w = Shown("2");
+  const std::vector<TFilterCase> cases = {
+      {"Zobow.", [w] { w->ocbVQZ_Obligation->SetItemIndex(1); }, "VQZ_OBLIGATION = " + t},
+      {"Roz.mat.", [w] { w->ocbVQZ_ExtendedGCSE->SetItemIndex(1); }, "VQZ_EXTENDED_GCSE = " + t},
+      {"Zdolny", [w] { w->ocbVQZ_AcceptedByDoc->SetItemIndex(1); }, "VQZ_ACCEPTED_BY_DOC = " + t},
+      {"Odwołan.", [w] { w->ocbVQZ_Appeal->SetItemIndex(1); }, "VQZ_APPEAL = " + t},
+      {"Egz.spr. zaliczony", [w] { w->ocbVQZ_ExamPract->SetItemIndex(1); }, "VQZ_POINTS_EXAM1 >= 12"},
+      {"Egz.spr. niezaliczony", [w] { w->ocbVQZ_ExamPract->SetItemIndex(2); }, "VQZ_POINTS_EXAM1 < 12"},
+      {"Zwolnien.", [w] { w->ocbVQZ_Excused->SetItemIndex(1); }, "VQZ_EXCUSED = " + t},
+      {"Zaś.oceny", [w] { w->ocbVQZ_MarksCerif->SetItemIndex(1); }, "VQZ_MARKS_CERTIF = " + t},
+      {"Grupa", [w] { w->ofVQZ_SportClassGroup->SelectKey("2"); }, "VQZ_SPORT_CLASS = 2"},
+      {"Klasa sp.", [w] { w->ocbVQZ_SportClass->SetItemIndex(1); }, "VQZ_SPORT_CLASS1 = " + t},
+      {"Język", [w] { w->ofVQZ_Lang->SelectKey("2"); }, "ENR_LANG_1 = 2"},
+      {"Pot. efekt.", [w] { w->ocbVQZ_EffectsConfirmed->SetItemIndex(1); }, "EFFECTS_CONFIRMED = " + t},
+  };
+  // The demo rows changed above give each condition some rows.
+  for (const TFilterCase& c : cases) EXPECT_GT(Count(c.Where), 0) << c.Name;
+  ExpectCounts(cases);
+}
+
+// The mail manager's address correction: written into the candidate's row
+// alone, an apostrophe kept as text; a field that is no plain column name is
+// refused and nothing is written.
+TEST_P(EnrollmentServerTest, TheMailManagersAddressCorrectionWritesOneColumn) {
+  TfrmEnrollment* w = Shown();
+  IMessageHandling* handler = w;
+  const QString id = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE REC_KIND = 3").trimmed();
+  const QString email = QStringLiteral("o'brien@kandydat.example");
+  ASSERT_TRUE(handler->AddressModification(id.toInt(), email, QStringLiteral("EMAIL")));
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + id).trimmed(), email);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE EMAIL = 'o''brien@kandydat.example'"), "1");
+  const QString names = DirectValue("SELECT COUNT(DISTINCT NAME) FROM E_STUDENTS");
+  for (const char* field : {"EMAIL='x@y', NAME", "EMAIL; DROP TABLE E_PHOTO", ""}) {
+    Msgs->Clear();
+    EXPECT_FALSE(handler->AddressModification(id.toInt(), QStringLiteral("x@y"), QString::fromLatin1(field))) << field;
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Niepoprawna nazwa pola adresu")) << field;
   }
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + id).trimmed(), email);
+  EXPECT_EQ(DirectValue("SELECT COUNT(DISTINCT NAME) FROM E_STUDENTS"), names);
+}
+
+// The navigator's print and the mail manager's messages: the demo's
+// candidate list template ("5"/"1") with the chosen candidates, in the first
+// scheme's order of the candidate numbers by length, to the virtual PDF
+// printer.
+TEST_P(EnrollmentServerTest, TheCandidateListPrintsTheChosenCandidates) {
+  TDefaultReportsWindow::PdfFileName() = QDir::temp().filePath(QStringLiteral("tarvo-enr-%1.pdf").arg(Postgres() ? "pg" : "fb"));
+  QFile::remove(TDefaultReportsWindow::PdfFileName());
+  TfrmEnrollment* w = Shown();
+  TLigGrid* g = w->gCandidates;
+  // Two candidates of different names chosen, a third name left out.
+  const QStringList ids = Column("ID"), all = Column("NAME");
+  QStringList names;
+  for (int i = 0; i < all.size() && names.size() < 3; ++i)
+    if (!names.contains(all[i])) {
+      names << all[i];
+      if (names.size() < 3) g->SelectedRows->Add(ids[i]);
+    }
+  ASSERT_EQ(names.size(), 3);
+  g->DoSelectedRowsChanged();
+  static_cast<IMessageHandling*>(w)->MessagesGenerator();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {TDefaultReportsWindow::PdfFileName(), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  // pdftotext may split a word where the glyphs are kerned.
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
+  EXPECT_TRUE(printed.contains(QStringLiteral("Listakandydatów"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(names[0])) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(names[1])) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(names[2])) << printed.toStdString();
   EXPECT_TRUE(Problems().isEmpty()) << Problems().join('\n').toStdString();
 }
 

@@ -165,6 +165,32 @@ TEST_P(FrameCandidatesServerTest, ThePanelsAndTheDetailsOfTheHostedFrame) {
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
+// The frame's search edits position its grid: the candidate number in its
+// numeric order, the surname as typed in capitals, the previous surname, the
+// album; the given folder number is type 6's alone.
+TEST_P(FrameCandidatesServerTest, TheSearchEditsPositionTheGrid) {
+  TFrameEnrCandidates* f = Hosted("1");
+  TLigGrid* g = f->gCandidates;
+  const auto enter = [&](TLigEdit* AEdit, const char* AText) {
+    AEdit->SetText(QString::fromLatin1(AText));
+    QChar key(13);
+    AEdit->OnKeyPress(AEdit, key);
+    SettleGrid(g);
+  };
+  enter(f->eNumber, "17");
+  EXPECT_EQ(g->GetCurrentRowCell("ENR_CAND_NO").trimmed(), "17");
+  enter(f->eName, "MAZUR");
+  EXPECT_EQ(g->GetCurrentRowCell("NAME").trimmed(), "Mazur");
+  f->chbPrevName->SetChecked(true);
+  enter(f->eName, "NOWAK");
+  EXPECT_EQ(g->GetCurrentRowCell("PREV_NAME").trimmed(), "Nowak");
+  f->chbPrevName->SetChecked(false);
+  enter(f->eAlbum, "500008");
+  EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "500008");
+  EXPECT_FALSE(f->eGivenNum->Visible());
+  EXPECT_TRUE(Hosted("6")->eGivenNum->Visible());
+}
+
 TEST_P(FrameCandidatesServerTest, TheWindowOfEachTypeIsGrabbed) {
   for (const char* type : {"1", "2", "4", "6"}) {
     SCOPED_TRACE(type);
