@@ -22,18 +22,22 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.GenericDic.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PageControl.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taRecordSpy.h"
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
+#include "shell/tools/taStudentFields.h"
 #include "students/editwindow/taEwdAddPractices.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/operations/taEwdStudentInfo.h"
@@ -49,6 +53,12 @@ const char* const PracticeColumns =
 const char* const DeleteQuestion =
     "[b]UWAGA: [/b] Na pewno chcesz usunąć zaznaczone rekordy?||Operacja jest [red][b]nieodwracalna[/b][/red]!";
 const QString NoFirm = QStringLiteral("- - -");
+// The printout's read of the chosen practices with their students and firms.
+const char* const PracticePrintFields =
+    "P.ID, P.KIND, P.DATE_FROM, P.DATE_TO, P.MARK, P.COMMENTS, P.COMMENTS_ENG, P.CONTRACT_NO, P.SUPLEMENT, "
+    "P.CARER_NAME, P.SEMNO, P.ZALICZONO, P.ZREALIZOWANO, S.NAME, S.FORENAME, S.SEX, S.ALBUM, S.FAC, S.MJR, S.SPC, "
+    "S.SSYS, S.STYP, S.YEARNO, S.AUDITING_STUDENT, PA_STREET, PA_PLACE, PA_ZIP, SS_NAME, SS_PLACE, F.NAME1, F.NAME2, "
+    "F.ADDRES, F.BOSS_NAME, F.NIP";
 
 QString U8(const char* A) { return QString::fromUtf8(A); }
 QString Cell(TLigGrid* AGrid, const char* AColumn) {
@@ -161,6 +171,7 @@ TEwdPractices::TEwdPractices(TfrmStudentAE* AWindow, TLigAdvPages* APages) : W(A
   };
 
   Nav = PlaceListNav(W, Page, "LigNav1");
+  Nav->SetVisibleButtons(Nav->VisibleButtons() | NavBit(onbPrint));
   Nav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { NavButtonClick(AButton); };
 
   ogPractices = PlaceControl<TLigGrid>(W, Page, "ogPractices", 0, 30, 1000, 270);
@@ -188,6 +199,17 @@ TEwdPractices::TEwdPractices(TfrmStudentAE* AWindow, TLigAdvPages* APages) : W(A
   g->SetInplaceEditing(false);
   g->OnCurrentRowChange = [this](TObject*) { CurrentRowChange(); };
   g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("ID")); };
+  // The supplement glyph of the row being edited follows a click, and so
+  // does "Do suplementu:"; a browsed row's glyph does not change.
+  // The glyph's toggle writes the database's own Boolean characters.
+  g->OnCharTrue = [] { return DBCharTrue(); };
+  g->OnCharFalse = [] { return DBCharFalse(); };
+  g->OnBeforeCellChange = [this](TObject*, const QString&, const QString& AColName, int, bool& Allow) {
+    Allow = AColName == u"SUPLEMENT" && FEditMode == wtEdit && Cell(ogPractices, "ID") == FEditedID;
+  };
+  g->OnAfterCellChange = [this](TObject*, const QString& ANewText, const QString& AColName, int) {
+    if (AColName == u"SUPLEMENT") cbSuplementPract->SetChecked(Char2Bool(ANewText.trimmed()));
+  };
   InitPractGrid();
   EnablePanels(false);
 }
@@ -197,6 +219,7 @@ void TEwdPractices::InitPractGrid() {
   for (const char* d : {"DATE_FROM", "DATE_TO"})
     g->SetColumnDataTypeDateTime(QString::fromLatin1(d), QStringLiteral("yyyy-mm-dd"));
   g->SetColumnDataTypeBool(QStringLiteral("SUPLEMENT"), bdGlyphs, etClickChangeBool, QString(), QString());
+  g->SetColQuickEdit(QStringLiteral("SUPLEMENT"), true);
   if (auto semno = TDicManager::GetInstance().GetByName(QStringLiteral("DIC_SEMNO")))
     g->SetColumnDataTypeDictionary(QStringLiteral("SEMNO"), semno->GetFieldsZero(QStringLiteral("cd"), true),
                                    semno->GetFieldsZero(QStringLiteral("sht"), true),
@@ -241,7 +264,7 @@ void TEwdPractices::ReloadConfig() {
   eCarer->SetBounds(316, 122, 314, 21);
   cbSuplementPract->SetBounds(316, 150, 150, 18);
   ogPractices->SetGridColumns(QStringLiteral("KIND,CONTRACT_NO,CARER_NAME,SEMNO,ZALICZONO,ZREALIZOWANO,SUPLEMENT"),
-                              QStringLiteral("ID,STUD_ID,FIRM_ID,MARK,COMMENTS,COMMENTS_ENG,DATE_FROM,DATE_TO"),
+                              QStringLiteral("ID,STUD_ID,FIRM_ID,MARK,COMMENTS,COMMENTS_ENG,DATE_FROM,DATE_TO,TARGET"),
                               U8("Rodzaj,Numer umowy,Opiekun praktyki,Semestr,Długość,Ile godz.,Suplement"));
   InitPractGrid();
 }
@@ -299,7 +322,7 @@ void TEwdPractices::CurrentRowChange() {
     ShowFirmOfRow(QString());
     return;
   }
-  ocbPractKind->SelectItemByKey(Cell(g, "KIND"));
+  ShowKind(Cell(g, "KIND"));
   odpDateFrom->SetIBDate(Cell(g, "DATE_FROM").left(10));
   odpDateTo->SetIBDate(Cell(g, "DATE_TO").left(10));
   ocbPractMark->SelectItemByKey(Cell(g, "MARK"));
@@ -313,7 +336,17 @@ void TEwdPractices::CurrentRowChange() {
   cbSuplementPract->SetChecked(Char2Bool(Cell(g, "SUPLEMENT")));
   ocbPractTargets->SelectItemByKey(Cell(g, "TARGET"));
   ShowFirmOfRow(Cell(g, "FIRM_ID"));
-  ocbPractKindSelect();
+}
+
+// A kind none of the current kinds names (none, or an archived one) leaves
+// both combos without a choice, and a post keeps the row's own kind.
+void TEwdPractices::ShowKind(const QString& AKind) {
+  FRowKind = AKind.isEmpty() ? QStringLiteral("0") : AKind;
+  int at = -1;
+  for (int i = 0; i < ocbPractKind->Items().Count() && at < 0; ++i)
+    if (ocbPractKind->GetKey(i).trimmed() == FRowKind) at = i;
+  ocbPractKind->SetItemIndex(at);
+  ocbPractKindLU->SetItemIndex(at);
 }
 
 // ------------------------------------------------------------ kind combos
@@ -348,6 +381,10 @@ void TEwdPractices::ocbPractKindExit() {
 // ------------------------------------------------------------ navigator
 
 void TEwdPractices::NavButtonClick(int AButton) {
+  if (AButton == onbPrint) {
+    PrintPractices();
+    return;
+  }
   RouteListNavButton(
       AButton, ogPractices->CachedRowsCurrent() > 0, [this](TAEWinType AMode) { Start(AMode); }, [this] { Post(); },
       [this] { Abort(); }, [this] { Delete(); });
@@ -356,7 +393,10 @@ void TEwdPractices::NavButtonClick(int AButton) {
 void TEwdPractices::Start(TAEWinType AMode) {
   if (W->WinType != wtEdit || W->EwdID().isEmpty()) return;
   FEditMode = AMode;
+  // The row a post writes, whichever row the grid moves to meanwhile.
+  FEditedID = AMode == wtEdit ? Cell(ogPractices, "ID") : QString();
   if (AMode == wtAdd) {
+    FRowKind = QStringLiteral("0");
     odpDateFrom->SetDateTime(TDateTime::FromQDate(QDate::currentDate()));
     odpDateTo->SetDateTime(TDateTime::FromQDate(QDate::currentDate()));
     ocbPractKind->SetItemIndex(0);
@@ -403,7 +443,7 @@ bool TEwdPractices::Post() {
   TUpdateInsertSQL sql;
   sql.Put(QStringLiteral("STUD_ID"), W->EwdID());
   sql.Put(QStringLiteral("FIRM_ID"), StrToIntDef(FFirmID, 0) > 0 ? FFirmID : QStringLiteral("0"));
-  sql.Put(QStringLiteral("KIND"), key(ocbPractKind));
+  sql.Put(QStringLiteral("KIND"), ocbPractKind->ItemIndex() < 0 ? FRowKind : key(ocbPractKind));
   if (FWeekLength || IsEmptyOrNULL(odpDateFrom->IBDate())) sql.PutNull(QStringLiteral("DATE_FROM"));
   else sql.PutDate_Str(QStringLiteral("DATE_FROM"), odpDateFrom->IBDate());
   if (FWeekLength || IsEmptyOrNULL(odpDateTo->IBDate())) sql.PutNull(QStringLiteral("DATE_TO"));
@@ -421,7 +461,7 @@ bool TEwdPractices::Post() {
   const bool ok = FEditMode == wtAdd
                       ? sql.InsertGetID(QStringLiteral("E_PRACTICES"), tfWithFooter) > 0
                       : sql.Update(QStringLiteral("E_PRACTICES"),
-                                   QStringLiteral("ID=%1").arg(QuotedStr(Cell(ogPractices, "ID"))), tfWithFooter);
+                                   QStringLiteral("ID=%1").arg(QuotedStr(FEditedID)), tfWithFooter);
   if (!ok) return false;
   FEditMode = wtNone;
   EnablePanels(false);
@@ -465,4 +505,41 @@ void TEwdPractices::btnFirmEditClick() {
   firm.ID = FFirmID;
   if (StrToIntDef(FFirmID, 0) <= 0 || !EditFirmHook || !EditFirmHook(W, firm)) return;
   ShowFirm(firm.Name, firm.Address, firm.Boss);
+}
+
+// ------------------------------------------------------------ printout
+
+void TEwdPractices::PrintPractices() {
+  const QString group = QStringLiteral("VARGRP_E_PRACTICES");
+  TVariableCUBE& cube = VariableCUBE();
+  auto cleanup = qScopeGuard([&cube, &group] { cube.RemoveVariablesInGroup(group); });
+  TDbTable rows(ogPractices->SQL_Table + QStringLiteral(" LEFT JOIN E_STUDENTS S ON (S.ID=P.STUD_ID)") +
+                    QStringLiteral(" LEFT JOIN C_FIRMS F ON (F.ID=P.FIRM_ID) "),
+                QString::fromLatin1(PracticePrintFields), QStringLiteral("P.ID"), TOOL_GridSelectionWhere(ogPractices),
+                QStringLiteral("P.ID"));
+  if (!rows.ReadFromTable(QStringLiteral("Wczytywanie danych...")) || rows.Count() == 0) {
+    MsgError(QStringLiteral("Nie wczytano żadnych danych.||Prawdopodobnie z powodu błędu."));
+    return;
+  }
+  ShowWaitWindow(QStringLiteral("Przygotowywanie danych..."));
+  {
+    auto hide = qScopeGuard([] { HideWaitWindow(); });
+    for (int c = 0; c < rows.FieldCount(); ++c) {
+      const QString field = QString::fromLatin1(PracticePrintFields).split(u',')[c].trimmed();
+      const bool student = field.startsWith(QLatin1String("S."));
+      QString name = student ? field.mid(2) : QString(field).replace(u'.', u'_');
+      if (name == u"F_ADDRES") name = QStringLiteral("F_ADDRESS");
+      const bool number = student && TOOL_IsEwdNumericField(name);
+      TStringList values;
+      rows.First();
+      for (int r = 0; r < rows.Count(); ++r) {
+        QString v = rows.GetFieldCurRecNoNull(c + 1).trimmed();
+        if (number) v.replace(u'.', FormatSettings().DecimalSeparator);
+        values.Add(v);
+        rows.NextRow();
+      }
+      cube.AddVariableDBList(name, values, group, false);
+    }
+  }
+  TOOL_ChooseTemplAndPrint(W, QStringLiteral("1"), QStringLiteral("4"), 0);
 }

@@ -58,6 +58,10 @@ public:
   void btnChooseFirmClick();
   void btnFirmAddClick();
   void btnFirmEditClick();
+  // The chosen practices (all the student's without a choice) with their
+  // students and firms as list variables of VARGRP_E_PRACTICES for the
+  // templates of type 1, subtype 4.
+  void PrintPractices();
 
   TLigAdvPage* Page = nullptr;
   TLigGrid* ogPractices = nullptr;
@@ -79,9 +83,12 @@ private:
   void EnablePanels(bool AValue);
   void ShowFirm(const QString& AName, const QString& AAddress, const QString& ABoss);
   void ShowFirmOfRow(const QString& AFirmID);
+  void ShowKind(const QString& AKind);
 
   TfrmStudentAE* W;
   TAEWinType FEditMode = wtNone;
   bool FWeekLength = false;
   QString FFirmID;
+  QString FEditedID;
+  QString FRowKind = QStringLiteral("0");
 };

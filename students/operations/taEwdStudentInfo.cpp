@@ -178,7 +178,11 @@ void TEwdInfoList::CurrentRowChange() {
 }
 
 TLigNav* PlaceListNav(TComponent* AOwner, TWinControl* AParent, const char* AName) {
-  auto* nav = PlaceControl<TLigNav>(AOwner, AParent, AName, 0, 0, 400, 30);
+  // On a strip above the list, whose titles it would cover otherwise.
+  auto* strip = PlaceControl<TLigPanel>(AOwner, AParent, (QByteArray(AName) + "Strip").constData(), 0, 0, 400, 30);
+  strip->SetAlign(alTop);
+  strip->SetCaption(QString());
+  auto* nav = PlaceControl<TLigNav>(AOwner, strip, AName, 0, 0, 400, 30);
   nav->DefaultActionInsert = nav->DefaultActionDelete = nav->DefaultActionEdit = nav->DefaultActionPost =
       nav->DefaultActionAbort = false;
   nav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbInsert) |

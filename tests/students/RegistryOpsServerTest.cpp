@@ -27,6 +27,9 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/UiTest.h"
+#include "printouts/engine/Variable.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taStudentFields.h"
 #include "students/editwindow/taEwdAddPractices.h"
@@ -721,6 +724,11 @@ TEST_P(PracticesTabTest, WeekLengthPostsWithoutDates) {
   ASSERT_TRUE(p->WeekLength());
   EXPECT_FALSE(p->odpDateFrom->Visible());
   EXPECT_EQ(p->eZaliczono->Caption(), QString::fromUtf8("Długość praktyki :"));
+  // The rows' cells are read into the columns the layout keeps, shown or not.
+  GoTo(p->ogPractices, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+  EXPECT_EQ(p->ogPractices->GetCurrentRowCell(QStringLiteral("ZALICZONO")).trimmed(), "160");
+  EXPECT_EQ(p->ogPractices->GetCurrentRowCell(QStringLiteral("TARGET")).trimmed(), "1");
+  EXPECT_EQ(p->eZaliczono->Text(), "160");
   const int before = Count();
   p->Start(wtAdd);
   p->eZaliczono->SetText(QStringLiteral("4"));
@@ -767,6 +775,138 @@ TEST_P(PracticesTabTest, KindCombosAndFirmEdit) {
   EXPECT_EQ(p->lFAdress->Caption(), "ul. Nowa 1");
   EXPECT_EQ(p->lBossName->Caption(), "Ewa Nowa");
   p->Abort();
+}
+
+TEST_P(PracticesTabTest, RowsWithoutACurrentKindKeepTheirKind) {
+  DirectOk(QStringLiteral("INSERT INTO E_PRACTICES (STUD_ID, KIND, FIRM_ID, CONTRACT_NO) VALUES (%1, NULL, 0, 'BEZ')").arg(StudentID));
+  DirectOk(QStringLiteral("INSERT INTO E_PRACTICES (STUD_ID, KIND, FIRM_ID, CONTRACT_NO) VALUES (%1, 3, 0, 'ARCH')").arg(StudentID));
+  TEwdPractices* p = Open();
+  struct {
+    const char* Contract;
+    const char* Kept;  // KIND after an edit that leaves the combos alone
+  } cases[] = {{"BEZ", "0"}, {"ARCH", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Contract);
+    // From a row with a kind: nothing of it stays in the combos.
+    GoTo(p->ogPractices, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+    ASSERT_EQ(p->ocbPractKindLU->Text(), "STAZ");
+    GoTo(p->ogPractices, "CONTRACT_NO", QLatin1String(c.Contract));
+    EXPECT_EQ(p->ocbPractKind->ItemIndex(), -1);
+    EXPECT_EQ(p->ocbPractKindLU->ItemIndex(), -1);
+    EXPECT_TRUE(p->ocbPractKind->Text().trimmed().isEmpty()) << p->ocbPractKind->Text().toStdString();
+    const QString id = p->ogPractices->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+    p->Start(wtEdit);
+    p->odpDateFrom->SetIBDate(QStringLiteral("2025-03-01"));
+    p->odpDateTo->SetIBDate(QStringLiteral("2025-03-20"));
+    ASSERT_TRUE(p->Post()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Column("KIND", id), c.Kept);
+    EXPECT_EQ(Column("DATE_TO", id).left(10), "2025-03-20");
+  }
+}
+
+TEST_P(PracticesTabTest, SupplementGlyphAndTheEditedRow) {
+  TEwdPractices* p = Open();
+  TLigGrid* g = p->ogPractices;
+  const auto clickGlyph = [g] { g->ShowCellEditor(g->OrderOnGridByColName(QStringLiteral("SUPLEMENT")), g->CurrentRow()); };
+  GoTo(g, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+  const QString edited = g->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  ASSERT_TRUE(Char2Bool(Column("SUPLEMENT", edited)));
+  // Browsing: the glyph stays as the database has it.
+  clickGlyph();
+  EXPECT_TRUE(Char2Bool(g->GetCurrentRowCell(QStringLiteral("SUPLEMENT")).trimmed()));
+  EXPECT_TRUE(p->cbSuplementPract->Checked());
+  // Editing: the glyph and "Do suplementu:" follow the click, the post writes it.
+  p->Start(wtEdit);
+  clickGlyph();
+  EXPECT_FALSE(Char2Bool(g->GetCurrentRowCell(QStringLiteral("SUPLEMENT")).trimmed()));
+  EXPECT_FALSE(p->cbSuplementPract->Checked());
+  p->eCarer->SetText(QStringLiteral("dr Ewa Lis"));
+  // Moving to another row meanwhile: its glyph stays, and the post writes the edited row.
+  GoTo(g, "FIRM_ID", QStringLiteral("0"));
+  const QString other = g->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  ASSERT_NE(other, edited);
+  const QString otherCarer = Column("CARER_NAME", other), otherSupplement = g->GetCurrentRowCell(QStringLiteral("SUPLEMENT"));
+  clickGlyph();
+  EXPECT_EQ(g->GetCurrentRowCell(QStringLiteral("SUPLEMENT")), otherSupplement);
+  ASSERT_TRUE(p->Post()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column("CARER_NAME", edited), "dr Ewa Lis");
+  EXPECT_FALSE(Char2Bool(Column("SUPLEMENT", edited)));
+  EXPECT_EQ(Column("CARER_NAME", other), otherCarer);
+}
+
+// The template chooser's moment: what the printout's group holds then.
+class TCapturingChooser : public IReportsChooser {
+public:
+  int PrintWOQ() override { return mrCancel; }
+  int ShowModal() override { return mrCancel; }
+  int SelectedReportsCount() const override { return 0; }
+  QString SelTemplID(int) const override { return QString(); }
+  QString SelTemplName(int) const override { return QString(); }
+  QString Template(int) const override { return QString(); }
+  bool MailFlag() const override { return false; }
+  bool SaveToHTML() const override { return false; }
+};
+
+TEST_P(PracticesTabTest, PrintoutPublishesTheChosenPractices) {
+  TEwdPractices* p = Open();
+  TLigGrid* g = p->ogPractices;
+  QStringList filters;
+  QMap<QString, QStringList> seen;
+  const char* const names[] = {"P_ID", "P_KIND", "P_CONTRACT_NO", "P_ZALICZONO", "NAME", "ALBUM", "FAC", "F_NAME1",
+                               "F_ADDRESS", "F_ADDRES", "F_BOSS_NAME", "S_NAME", "PA_STREET"};
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    filters << AType + "/" + ASubtype;
+    for (const char* n : names) {
+      const TVariable* v = VariableCUBE().FindVariable(QLatin1String(n));
+      QStringList rows;
+      if (v)
+        for (int i = 0; i < v->SL->Count(); ++i) rows << (*v->SL)[i];
+      seen[QLatin1String(n)] = v ? rows : QStringList{"<none>"};
+    }
+    return std::make_unique<TCapturingChooser>();
+  });
+  auto unhook = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  const QString firm = QStringLiteral("Biuro Projektowe Cyrkiel");
+  const QString address = DirectValue(QStringLiteral("SELECT ADDRES FROM C_FIRMS WHERE NAME1 = '%1'").arg(firm)).trimmed();
+  // No row chosen: every practice of the student, in the order of their IDs.
+  p->PrintPractices();
+  ASSERT_EQ(filters, QStringList({"1/4"})) << Msgs->Boxes().join('\n').toStdString();
+  const int rows = Count();
+  for (const char* n : names)
+    if (seen[QLatin1String(n)] != QStringList{"<none>"}) EXPECT_EQ(seen[QLatin1String(n)].size(), rows) << n;
+  QList<int> ids;
+  for (const QString& id : seen["P_ID"]) ids << id.toInt();
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << seen["P_ID"].join(',').toStdString();
+  EXPECT_EQ(seen["NAME"], QStringList(rows, Student("NAME")));
+  EXPECT_EQ(seen["ALBUM"], QStringList(rows, QStringLiteral("100501")));
+  const qsizetype at = seen["P_CONTRACT_NO"].indexOf(QStringLiteral("UP/12/2025"));
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(seen["P_KIND"][at], "2");
+  EXPECT_EQ(seen["F_NAME1"][at], firm);
+  EXPECT_EQ(seen["F_ADDRESS"][at], address);
+  EXPECT_EQ(seen["F_BOSS_NAME"][at], "Maria Cyrklewska");
+  // A practice without a firm: empty firm values, not the null marker.
+  const qsizetype none = seen["P_KIND"].indexOf(QStringLiteral("1"));
+  ASSERT_GE(none, 0);
+  EXPECT_EQ(seen["F_NAME1"][none], "");
+  for (const char* gone : {"F_ADDRES", "S_NAME"}) EXPECT_EQ(seen[gone], QStringList({"<none>"})) << gone;
+  // The group is gone afterwards.
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("P_KIND")), nullptr);
+  // One row chosen: that one.
+  GoTo(g, "CONTRACT_NO", QStringLiteral("UP/12/2025"));
+  g->AddSelectedRows(g->CurrentRowOnGrid(), g->CurrentRowOnGrid());
+  ASSERT_TRUE(g->IsAnyRowSelected());
+  p->PrintPractices();
+  EXPECT_EQ(seen["P_CONTRACT_NO"], QStringList({"UP/12/2025"}));
+  EXPECT_EQ(seen["P_ZALICZONO"], QStringList({"160"}));
+  // Nothing to read: the message, no templates.
+  filters.clear();
+  Msgs->Clear();
+  g->DeselectAllRows();
+  g->SQL_Filter = QStringLiteral("P.ID < 0");
+  p->PrintPractices();
+  EXPECT_TRUE(filters.isEmpty());
+  EXPECT_EQ(Msgs->Of("error"), QStringList({QString::fromUtf8("Nie wczytano żadnych danych.||Prawdopodobnie z powodu błędu.")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PracticesTabTest, ::testing::Bool(), LoggedInTest::Name);
