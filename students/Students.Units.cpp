@@ -7,7 +7,6 @@
 #include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taSELS.h"
-#include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
@@ -23,7 +22,7 @@ void InitializeStudentsUnit() {
   RegisterSELSWindow();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
-  RegisterEwdStudentsListWindow();
+  // Window kind 1 (F2) is the didactic student list; its unit registers it.
   InstallStudentPickHooks();
   InstallMergeStudentsHook();
   InstallStudentEditHook();
