@@ -13,13 +13,19 @@
 #include "tests/foundation/link/LinkServices.h"
 #include "tests/support/ServerFixture.h"
 
-inline std::shared_ptr<TTestSession> ConnectBenchLink(TServerFixture& AServer, bool APostgres) {
+// The link dropped and pointed at the server: its address, its CA, a long
+// time-out.
+inline void PointBenchLinkAt(TServerFixture& AServer) {
   AP::FreeSocket();
   AP::Reset();
   AP::Host = QString::fromStdString(AServer.Host());
   AP::Port = QString::number(AServer.Port());
   AP::CAFile = QString::fromStdString(AServer.CaFile());
   AP::Timeout = 60000;
+}
+
+inline std::shared_ptr<TTestSession> ConnectBenchLink(TServerFixture& AServer, bool APostgres) {
+  PointBenchLinkAt(AServer);
   auto session = std::make_shared<TTestSession>();
   session->FLogin = QString::fromStdString(AServer.Login());
   session->FPassword = QString::fromStdString(AServer.Password());

@@ -51,6 +51,7 @@
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
 #include "bench/BenchLink.h"
+#include "bench/BenchLogin.h"
 #include "bench/BenchRatios.h"
 #include "bench/BenchReplay.h"
 
@@ -109,31 +110,11 @@ private:
   // The program's log-in on this engine's server, its code lists read anew.
   void Activate() {
     if (!FProblem.empty()) return;
-    AP::FreeSocket();
-    AP::Reset();
-    AP::Host = QString::fromStdString(FServer->Host());
-    AP::Port = QString::number(FServer->Port());
-    AP::CAFile = QString::fromStdString(FServer->CaFile());
-    AP::Timeout = 60000;
-    ResetCurrentUser();
-    FSession = std::make_shared<TLoggedInSession>();
-    CurrentUser().Login = QString::fromStdString(FServer->Login());
-    CurrentUser().Password = QString::fromStdString(FServer->Password());
-    AP::SetSession(FSession);
-    AP::SetApplication(std::make_shared<IAPApplication>());
-    TDatabase::ClearDriver();
-    TDatabase::SetDriver(CreateDriverForIniValue(FPostgres ? 1 : 0));
-    InstallUserHooks();
-    AP::CreateSocket();
-    if (AP::Connect() != TConnectionStatus::csConnected || FSession->FUserCode.isEmpty()) {
+    FSession = LogInBenchLink(*FServer, FPostgres);
+    if (!FSession) {
       FProblem = "the demo user did not log in";
       return;
     }
-    SetUpGatewayFactories();
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
     TOOL_LoadStudentFieldLists();
   }
 

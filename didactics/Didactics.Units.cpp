@@ -29,7 +29,7 @@ void InitializeDidacticsUnit() {
                              QString::number(ASem), AIdent, AWarn, AWarn);
   };
   InstallOfferEditor();
-  // After the student register's unit: the didactic list is window kind 1.
+  // The didactic list is window kind 1 (F2).
   RegisterDidStudentsListWindow();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidOfferList>(AOwner, false, fsMDIChild);

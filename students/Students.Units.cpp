@@ -8,7 +8,6 @@
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taActList.h"
 #include "students/exchange/taSELS.h"
-#include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
 #include "students/lists/taEwdWku.h"
 #include "students/lists/taPickListEwdStudent.h"
@@ -25,7 +24,7 @@ void InitializeStudentsUnit() {
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterActListWindow();
-  RegisterEwdStudentsListWindow();
+  // Window kind 1 (F2) is the didactic student list; its unit registers it.
   InstallStudentPickHooks();
   InstallMergeStudentsHook();
   InstallStudentEditHook();

@@ -18,6 +18,8 @@
 #include "didactics/majors/taDidMajorSetsList.h"
 #include "didactics/majors/taDidMajorsList.h"
 #include "didactics/offer/taDidOfferCombos.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
@@ -25,6 +27,27 @@
 #include "platform/ui/PageControl.h"
 #include "shell/tools/taRecordSpy.h"
 #include "students/frames/taEwdFrameGeneral.h"
+
+namespace {
+
+// The five levels of a node (UNV, FAC, MJR, SPC, SPZ) shown by the simple
+// short names of the majors dictionary.
+void SetMajorLevelColumns(TLigGrid* AGrid) {
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  if (!majors) return;
+  const auto column = [AGrid](const char* AColumn, const QString& AKeys, const QString& AShown) {
+    const QString shown = DictionaryText::Lines(AShown).join(u'\n');
+    AGrid->SetColumnDataTypeDictionary(QString::fromLatin1(AColumn), DictionaryText::Lines(AKeys).join(u'\n'), shown, shown,
+                                       dcdShowPickListItems);
+  };
+  column("UNV", majors->UnvIDs(WithoutZero, AllEntries), majors->UnvSimpleShortcuts(WithoutZero, AllEntries));
+  column("FAC", majors->FacIDs(WithoutZero, AllEntries), majors->FacSimpleShortcuts(WithoutZero, AllEntries));
+  column("MJR", majors->MjrIDs(WithoutZero, AllEntries), majors->MjrSimpleShortcuts(WithoutZero, AllEntries));
+  column("SPC", majors->SpcIDs(WithoutZero, AllEntries), majors->SpcSimpleShortcuts(WithoutZero, AllEntries));
+  column("SPZ", majors->SpzIDs(WithoutZero, AllEntries), majors->SpzSimpleShortcuts(WithoutZero, AllEntries));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- the set editor
 
@@ -60,7 +83,8 @@ void TfrmDidMajorSetsAE::AfterConstruction() {
   } widths[] = {{"MERGED_MAJOR", 100}, {"NME", 170},     {"MEN_NO", 64}, {"STYP", 65},    {"SSYS", 70},
                 {"SEMNO_LO", 62},      {"SEMNO_HI", 62}, {"BRANCH", 62}, {"PROFILE", 120}};
   for (const auto& w : widths) g->SetColWidth(QString::fromLatin1(w.Col), w.Width);
-  g->SetColumnDataTypeMerged(QStringLiteral("MERGED_MAJOR"), QStringLiteral("UNV,FAC,MJR,SPC,SPZ"), QStringLiteral("|:|:|:|:|"),
+  SetMajorLevelColumns(g);
+  g->SetColumnDataTypeMerged(QStringLiteral("MERGED_MAJOR"), QStringLiteral("UNV,FAC,MJR,SPC,SPZ"), QStringLiteral("|:|:|:|"),
                              cmmNormal);
   SetDictionaryColumn(g, QStringLiteral("STYP"), QStringLiteral("DIC_STYP"));
   SetDictionaryColumn(g, QStringLiteral("SSYS"), QStringLiteral("DIC_SSYS"));

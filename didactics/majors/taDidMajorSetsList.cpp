@@ -214,6 +214,7 @@ void TfrmDidMajorsSetList::AfterConstruction() {
 // ---------------------------------------------------------------- the pick list
 
 QString TfrmPickListMjrSet::LastKey;
+QStringList TfrmPickListMjrSet::LastRowKeys;
 
 void TfrmPickListMjrSet::AfterConstruction() {
   TLigForm::AfterConstruction();
@@ -232,6 +233,29 @@ int TfrmPickListMjrSet::ShowModal(bool AMultiChoice) {
   return ShowPick(AMultiChoice, QStringLiteral("Lista wyboru zbioru kierunków"), QStringLiteral("Lista wyboru zbiorów kierunków"));
 }
 
-void TfrmPickListMjrSet::Choose() { TakeChoice(QStringLiteral("CODE"), SimpleCode, SelectionWhere, &LastKey); }
+void TfrmPickListMjrSet::Choose() {
+  TLigGrid* g = FrameMajorsSetList->ogDidMajorsSet;
+  QStringList rows;
+  if (FMultiChoice && !g->AllRowsSelected)
+    for (int i = 0; i < g->SelectedRows->Count(); ++i) rows << (*g->SelectedRows)[i];
+  TakeChoice(QStringLiteral("CODE"), SimpleCode, SelectionWhere, &LastKey);
+  if (rows.isEmpty()) {
+    if (g->CurrentRow() >= 0) LastRowKeys = QStringList{g->GetCell(QStringLiteral("CODE"), g->CurrentRow())};
+    return;
+  }
+  LastRowKeys = rows;
+  QStringList codes;
+  for (const QString& r : rows) codes << r.trimmed();
+  LastKey = codes.join(u',');
+}
+
+void TfrmPickListMjrSet::ReturnToLastChoice(const QString& ALastKey, int ACodeScheme) {
+  TDidPickList::ReturnToLastChoice(ALastKey.section(u',', 0, 0), ACodeScheme);
+  TLigGrid* g = FrameMajorsSetList->ogDidMajorsSet;
+  if (!FMultiChoice || !g->SelectingAllowed) return;
+  for (const QString& key : LastRowKeys)
+    if (g->SelectedRows->IndexOf(key) < 0) g->SelectedRows->Add(key);
+  g->Invalidate();
+}
 
 void TfrmPickListMjrSet::CancelChoice() { DropChoice(SimpleCode, SelectionWhere, QStringLiteral("NULL")); }

@@ -59,11 +59,17 @@ public:
   int ShowModal(bool AMultiChoice);
   void Choose() override;
   void CancelChoice() override;
+  // The search goes to the first set chosen last; in multiple choice all
+  // of them are marked again.
+  void ReturnToLastChoice(const QString& ALastKey, int ACodeScheme) override;
 
   TFrameMajorsSetList* FrameMajorsSetList = nullptr;
   QString SelectionWhere = QStringLiteral("1=-1");
   QString SimpleCode = QStringLiteral("NULL");
+  // The codes of the sets chosen last (the marked rows, else the current
+  // one), trimmed and joined by ","; LastRowKeys the grid's keys of those rows.
   static QString LastKey;
+  static QStringList LastRowKeys;
 };
 
 // Opens the major set editor; installed by the editor's unit.

@@ -270,9 +270,13 @@ void TDidPickList::PreparePick(TDidListFrame* AFrame, unsigned AVisibleButtons, 
   AFrame->Grid->OnAfterFirstRequest = [this, last, ACodeScheme](TObject*) {
     if (FPositioned || last->isEmpty()) return;
     FPositioned = true;
-    FFrame->eCode->SetText(*last);
-    TOOL_GridSearchOnEnter(13, ACodeScheme, FFrame->eCode, FFrame->Grid, false, false);
+    ReturnToLastChoice(*last, ACodeScheme);
   };
+}
+
+void TDidPickList::ReturnToLastChoice(const QString& ALastKey, int ACodeScheme) {
+  FFrame->eCode->SetText(ALastKey);
+  TOOL_GridSearchOnEnter(13, ACodeScheme, FFrame->eCode, FFrame->Grid, false, false);
 }
 
 int TDidPickList::ShowPick(bool AMultiChoice, const QString& ASingle, const QString& AMultiple) {

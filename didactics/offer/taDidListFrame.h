@@ -141,6 +141,9 @@ public:
   explicit TDidPickList(TComponent* AOwner) : TLigForm(AOwner) {}
   virtual void Choose() = 0;
   virtual void CancelChoice() = 0;
+  // After the first read: the key shown last into the search field and
+  // searched in the code's scheme.
+  virtual void ReturnToLastChoice(const QString& ALastKey, int ACodeScheme);
   TLigBitBtn *btnChoose = nullptr, *btnCancel = nullptr;
   bool FMultiChoice = false;
   bool Choosen = false;
@@ -161,6 +164,8 @@ protected:
   void DropChoice(QString& ASimpleCode, QString& ASelectionWhere, const QString& AReset);
 
 private:
-  TDidListFrame* FFrame = nullptr;
   bool FPositioned = false;
+
+protected:
+  TDidListFrame* FFrame = nullptr;
 };

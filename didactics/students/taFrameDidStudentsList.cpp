@@ -195,6 +195,7 @@ void TFrameDidStudentsList::AfterConstruction() {
   btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 4, 2, 108, 30);
   btnClose->SetCaption(QStringLiteral("Zamknij"));
   BuildFunctionsMenu();
+  BuildButtonBars();
 
   pSearching = PlaceControl<TLigPanel>(this, this, "pSearching", 0, 38, 1100, 30);
   pSearching->SetAlign(alTop);
@@ -343,7 +344,8 @@ void TFrameDidStudentsList::BuildFilterPages() {
     AField->SetCharCase(ecUpperCase);
     AField->SetCaptionAll(QString::fromUtf8(AAll));
     AField->SetIsFilter(true);
-    // Until the pick lists land the codes are typed.
+    // Codes may be typed; the pick lists not in this program yet leave
+    // the "..." button without a handler.
     AField->OnExit = [AField](TObject*) {
       if (AField->Text().trimmed().isEmpty()) AField->Reset();
     };
@@ -368,6 +370,7 @@ void TFrameDidStudentsList::BuildFilterPages() {
   range(orfFinishDate, apBasic, "orfFinishDate", "Lata zak:");
   orfFinishDate->SetCaptionAll(QStringLiteral("Dowolne"));
   pick(opfGroup, apBasic, "opfGroup", "Grupy:", "WSZYSTKIE");
+  opfGroup->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { opfGroupHandlePickList(AText, AKeys); };
   combo(cbPESEL, apBasic, "cbPESEL", "PESEL:");
   pick(opfFrame, apBasic, "opfFrame", "Ramówka:", "WSZYSCY");
   list(ofProfile, apBasic, "ofProfile", "Profil:");
@@ -517,6 +520,16 @@ void TFrameDidStudentsList::FillFilterItems() {
     fromGeneric(filtrLangLev2, "DIC_LANGLEVEL");
     fromGeneric(filtrStudMedicalExams, "DIC_STUDMEDEXAMS");
     fromGeneric(lfMajorNo, "DIC_MJR_NUMBER");
+    // The portal permissions of students.
+    if (const auto perms = TPseudoDicLibrary::Instance().PermissionDictionary()) {
+      QStringList ids, names;
+      for (const auto& [id, name] : perms->GetChoicesByUserType(QStringLiteral("student"))) {
+        ids << QString::number(id);
+        names << name;
+      }
+      const QString crlf = QStringLiteral("\r\n");
+      TOOL_InitFilterItems(lfPermissions, ids.join(crlf), names.join(crlf), names.join(crlf), QString(), false, false);
+    }
   } catch (const std::exception&) {
     // A dictionary that cannot be read leaves its filter empty.
   }
@@ -568,6 +581,11 @@ void TFrameDidStudentsList::DoCreate() {
   acApplyFilter->SetEnabled(false);
   FFilterModified = false;
   FAllSems = !OneSemesterMode();
+  try {
+    FillStatsMenu();
+  } catch (const std::exception&) {
+    // No statistics: the button stays disabled.
+  }
 
   for (TLigAdvPage* p : {apSpecialized_VQZ, apSpecialized_HQ, apSpecialized_TAVIK, apSpecialized_KJ}) {
     p->SetTabVisible(false);
@@ -587,7 +605,12 @@ void TFrameDidStudentsList::DoCreate() {
 
 void TFrameDidStudentsList::DoDestroy() { SaveStdLayout(); }
 
-void TFrameDidStudentsList::DoShow() {}
+void TFrameDidStudentsList::DoShow() {
+  if (pPrinting->Visible() && !btnPrintEwd->Visible() && !btnPrintDid->Visible()) {
+    pPrinting->SetVisible(false);
+    pAddictionalBts->SetLeft(pPrinting->Left());
+  }
+}
 
 void TFrameDidStudentsList::ReloadConfig() {
   SetupStudentColumnDictionaries();
@@ -963,6 +986,14 @@ void TFrameDidStudentsList::PrepareFilter(QString& AWhereText) {
   w = AddWhereCondition(w, QStringLiteral("and ") + DidStudentsBaseFilter);
 }
 
+void TFrameDidStudentsList::opfGroupHandlePickList(QString& AText, QString& AKeys) {
+  QStringList codes;
+  if (!PickStudentGroupsHook || !PickStudentGroupsHook(this, codes)) return;
+  for (QString& c : codes) c = c.trimmed();
+  AText = codes.join(QStringLiteral(", "));
+  AKeys = AText;
+}
+
 void TFrameDidStudentsList::LimitVqzRanges(bool AWarn) {
   const auto limit = [AWarn](TLigRangeFilter* ARange, const char* AText) {
     TDateTime to = ARange->DateTo();
@@ -1011,6 +1042,7 @@ void TFrameDidStudentsList::SetFilterModified(bool AValue) {
   FFilterModified = AValue;
   acApplyFilter->SetEnabled(AValue);
   gStudents->SetDarkenGrid(AValue);
+  UpdateActionButtons();
 }
 
 void TFrameDidStudentsList::FrameResize() {

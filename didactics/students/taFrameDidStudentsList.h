@@ -58,6 +58,9 @@ public:
   void acApplyFilterExecute();
   void btnClearAllClick();
   void ofModifiedChanged();
+  // "Grupy:": the group pick list in multiple choice; the chosen codes
+  // joined by ", ".
+  void opfGroupHandlePickList(QString& AText, QString& AKeys);
   void SetupStudentGrid();
   void SetupStudentColumnDictionaries();
   void SaveStdLayout();
@@ -81,6 +84,9 @@ public:
   void mniGroupAddPrizeClick();
   void mniStudent_MERGEClick();
   TMenuItem* FindFunctionsItem(const QString& AName) const;
+  // The statistics menu at btnStats, and the click of its items.
+  void acStatsExecute();
+  void RunStatisticsItem(TMenuItem* AItem);
 
   bool FilterModified() const { return FFilterModified; }
   void SetFilterModified(bool AValue);
@@ -101,9 +107,13 @@ public:
 
   TLigPanel *pNavigator = nullptr, *pButtons = nullptr, *pMain = nullptr, *pDetails = nullptr, *pSearching = nullptr,
             *pFilters = nullptr, *pFilterButtons = nullptr;
-  TLigPanel* pOperations = nullptr;
+  TLigPanel *pOperations = nullptr, *pPrinting = nullptr, *pAddictionalBts = nullptr, *pComPanel = nullptr;
   TLigBitBtn* btnStudentFunctions = nullptr;
-  TPopupMenu* pmFunctions = nullptr;
+  TLigBitBtn *btnPrintDid = nullptr, *btnPrintEwd = nullptr, *btnStats = nullptr, *btnSelections = nullptr,
+             *bCourses = nullptr, *obbQuickMarksEdit = nullptr, *btnEmails = nullptr, *btnInternalMessages = nullptr,
+             *btnSMS = nullptr;
+  TPopupMenu *pmFunctions = nullptr, *pmPrints = nullptr, *pmStats = nullptr, *pmSelections = nullptr,
+             *popMobileChoose = nullptr;
   TMenuItem* mniFunctionEwdActions = nullptr;
   TLigNav* LigNav = nullptr;
   TLigGrid* gStudents = nullptr;
@@ -150,6 +160,12 @@ public:
 private:
   void BuildFilterPages();
   void BuildFunctionsMenu();
+  // The printing, statistics and message bars beside the functions button.
+  void BuildButtonBars();
+  // The stored statistics of the list's module into pmStats.
+  void FillStatsMenu();
+  // The buttons that act on the applied filter follow its state.
+  void UpdateActionButtons();
   // The registry operations of E_ACTIONS_DEF under "Operacje ewidencyjne".
   void FillEwdActionsMenu();
   void FillFilterItems();

@@ -1,6 +1,7 @@
 // The functions menu of the didactic student list: the whole tree, each
 // item with the handler of the operation when that operation is built, else
-// disabled; the registry operations read at ReloadConfig.
+// disabled; the registry operations read at ReloadConfig; the printing,
+// statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "shell/main/taMain.h"
+#include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Grid.h"
 #include "students/editwindow/taEwdAddPractices.h"
 #include "students/editwindow/taEwdMonitContracts.h"
@@ -119,6 +122,24 @@ const TMenuDef FunctionsMenu[] = {
 // The operation's name in the batch messages: the item's caption without "&".
 QString OperationName(const TMenuItem* AItem) { return QString(AItem->Caption()).remove(u'&'); }
 
+// The menu's left edge 1 pixel left of the button, its top half the
+// button's width below the button's top.
+void PopupAtButton(TPopupMenu* AMenu, TLigBitBtn* AButton) {
+  const TPoint at = AButton->ClientToScreen(TPoint{0, 0});
+  AMenu->Popup(at.X - 1, at.Y + (AButton->Width() + 1) / 2);
+}
+
+// Items without a handler of their own (the menu's operations are not in
+// this program yet): shown disabled.
+void AddDisabledItems(TPopupMenu* AMenu, const QStringList& ACaptions) {
+  for (const QString& caption : ACaptions) {
+    auto* mi = Make<TMenuItem>(AMenu);
+    mi->SetCaption(caption);
+    if (!mi->IsLine()) mi->SetEnabled(false);
+    AMenu->Items()->Add(mi);
+  }
+}
+
 }  // namespace
 
 void TFrameDidStudentsList::BuildFunctionsMenu() {
@@ -198,9 +219,76 @@ void TFrameDidStudentsList::FillEwdActionsMenu() {
   }
 }
 
-void TFrameDidStudentsList::acStudentFunctionsExecute() {
-  const TPoint at = btnStudentFunctions->ClientToScreen(TPoint{0, 0});
-  pmFunctions->Popup(at.X - 1, at.Y + (btnStudentFunctions->Width() + 1) / 2);
+void TFrameDidStudentsList::acStudentFunctionsExecute() { PopupAtButton(pmFunctions, btnStudentFunctions); }
+
+void TFrameDidStudentsList::BuildButtonBars() {
+  const auto button = [this](TLigPanel* APanel, const char* AName, const char* ACaption, const char* AHint,
+                             int ALeft, int AWidth) {
+    auto* b = PlaceControl<TLigBitBtn>(this, APanel, AName, ALeft, 2, AWidth, 30);
+    b->SetCaption(QString::fromUtf8(ACaption));
+    b->SetHint(QString::fromUtf8(AHint));
+    return b;
+  };
+  // The printouts, the selections, the course entries, the quick marks and
+  // the messages are operations of their own windows, not in this program
+  // yet: their buttons stay disabled.
+  pPrinting = PlaceControl<TLigPanel>(this, pNavigator, "pPrinting", 506, 2, 132, 34);
+  btnPrintDid = button(pPrinting, "btnPrintDid", "Wydr. spec.", "Wydruki specjalizowane", 2, 62);
+  btnPrintEwd = button(pPrinting, "btnPrintEwd", "Wydruki", "Wydruki standardowe", 66, 62);
+  pAddictionalBts = PlaceControl<TLigPanel>(this, pNavigator, "pAddictionalBts", 638, 2, 244, 34);
+  btnStats = button(pAddictionalBts, "btnStats", "Statystyki", "Rozwiń menu statystyk studentów", 2, 58);
+  btnStats->OnClick = [this](TObject*) { acStatsExecute(); };
+  btnSelections = button(pAddictionalBts, "btnSelections", "Zaznacz.", "Operacje na zaznaczeniach", 62, 58);
+  bCourses = button(pAddictionalBts, "bCourses", "Zaliczenia", "Lista zaliczeń studenta", 122, 58);
+  obbQuickMarksEdit = button(pAddictionalBts, "obbQuickMarksEdit", "Oceny", "Szybka edycja ocen", 182, 58);
+  pComPanel = PlaceControl<TLigPanel>(this, pNavigator, "pComPanel", 882, 2, 98, 34);
+  btnEmails = button(pComPanel, "btnEmails", "@", "Wyślij e-maila do zaznaczonych", 2, 30);
+  btnInternalMessages =
+      button(pComPanel, "btnInternalMessages", "W", "Wyślij wiadomość do zaznaczonych", 34, 30);
+  btnSMS = button(pComPanel, "btnSMS", "SMS", "", 66, 30);
+  for (TLigBitBtn* b : {btnPrintDid, btnPrintEwd, btnStats, btnSelections, bCourses, obbQuickMarksEdit, btnEmails,
+                        btnInternalMessages, btnSMS})
+    b->SetEnabled(false);
+
+  pmPrints = Make<TPopupMenu>(this);
+  AddDisabledItems(pmPrints, {QStringLiteral("Protokoły zaliczeń"), QStringLiteral("Wpisy na kursy"),
+                              QStringLiteral("-"), QStringLiteral("Pozostałe wydruki")});
+  pmStats = Make<TPopupMenu>(this);
+  pmSelections = Make<TPopupMenu>(this);
+  AddDisabledItems(pmSelections, {QStringLiteral("Zaznacz zakres numerów albumów"),
+                                  QStringLiteral("Wczytaj zaznaczenie z dysku"),
+                                  QStringLiteral("Zapisz zaznaczenie na dysku")});
+  popMobileChoose = Make<TPopupMenu>(this);
+  AddDisabledItems(popMobileChoose,
+                   {QStringLiteral("Telefon komórkowy"), QStringLiteral("Telefon z adr. do korespondencji")});
+}
+
+void TFrameDidStudentsList::FillStatsMenu() {
+  FillStatisticsMenu(pmStats, btnStats, QStringLiteral("EWD_STD"));
+  for (int i = 0; i < pmStats->Items()->Count(); ++i) {
+    TMenuItem* mi = pmStats->Items()->Items(i);
+    mi->OnClick = [this, mi](TObject*) { RunStatisticsItem(mi); };
+  }
+  UpdateActionButtons();
+}
+
+void TFrameDidStudentsList::UpdateActionButtons() {
+  btnStudentFunctions->SetEnabled(!FFilterModified);
+  btnStats->SetEnabled(!FFilterModified && pmStats->Items()->Count() > 0);
+}
+
+void TFrameDidStudentsList::acStatsExecute() {
+  if (gStudents->SQL_Table.toUpper().contains(QLatin1String("D_STDGRP"))) {
+    MsgWarning(QStringLiteral("<b>UWAGA:</b> Aby działały funkcje statystyczne należy <b>wyłączyć</b> filtrowanie po "
+                              "grupach."));
+    return;
+  }
+  PopupAtButton(pmStats, btnStats);
+}
+
+void TFrameDidStudentsList::RunStatisticsItem(TMenuItem* AItem) {
+  const QString where = gStudents->IsAnyRowSelected() ? gStudents->SQL_SelectionWhere() : gStudents->SQL_Filter;
+  ExecuteStat(QString::number(AItem->Tag), where, ocbSem->SelectedKey().trimmed(), QStringLiteral("S"));
 }
 
 void TFrameDidStudentsList::mniGroupAddPracticeClick() {

@@ -76,7 +76,7 @@ void TfrmPickListDidStudent::AfterConstruction() {
                                NavBit(onbEdit) | NavBit(onbPrint) | NavBit(onbDetails) | NavBit(onbTool);
   nav->SetVisibleButtons(nav->VisibleButtons() & ~hidden);
   f->SetPanelDetails(false);
-  for (TLigPanel* p : {f->pOperations, f->pButtons})
+  for (TLigPanel* p : {f->pAddictionalBts, f->pOperations, f->pPrinting, f->pButtons, f->pComPanel})
     if (p) p->SetVisible(false);
   pPickListButtons = PlaceControl<TLigPanel>(this, f->pNavigator, "pPickListButtons", 860, 2, 236, 34);
   pPickListButtons->SetAlign(alRight);

@@ -10,21 +10,30 @@
 #include "shell/main/taMain.h"
 #include "tests/support/LoggedInFixture.h"
 
+// A case of the list starts and ends with these (also under a fixture
+// that logs in otherwise).
+inline void BeginDidListCase() {
+  InstallUniversalGridHooks();
+  TDicLibrary::Instance().Clear();
+  TPseudoDicLibrary::Instance().Refresh();
+  TTDictionary::Refresh();
+  CurrentStudentAlbum.clear();
+}
+inline void EndDidListCase() {
+  GlobalReadCachedRows = nullptr;
+  GlobalFillCachedRows = nullptr;
+  CurrentStudentAlbum.clear();
+}
+
 class DidListTest : public LoggedInTest {
 protected:
   void SetUp() override {
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    CurrentStudentAlbum.clear();
+    BeginDidListCase();
   }
   void TearDown() override {
-    GlobalReadCachedRows = nullptr;
-    GlobalFillCachedRows = nullptr;
-    CurrentStudentAlbum.clear();
+    EndDidListCase();
     LoggedInTest::TearDown();
   }
 };

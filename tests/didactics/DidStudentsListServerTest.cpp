@@ -22,6 +22,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -31,8 +32,10 @@
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
+#include "shell/tools/taStatistics.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/didactics/DidListFixture.h"
 
@@ -218,6 +221,16 @@ TEST_P(DidStudentsListServerTest, IdFiltersWithAListAndWithNone) {
   QStringList albums = AllAlbums(f->gStudents);
   EXPECT_TRUE(albums.contains("100401") && albums.contains("100402")) << albums.join(',').toStdString() << " " << w.toStdString();
   f->cbPESEL->SetItemIndex(0);
+
+  // The students' portal permissions (either letter case of the user
+  // type); one chosen gives its holders.
+  EXPECT_EQ(f->lfPermissions->Items().Count(), 2);
+  const QString perm = DirectValue("SELECT ID FROM AUTH_PERM WHERE CODE = 'APP_ADD'").trimmed();
+  const QString holder =
+      DirectValue("SELECT WHO_ID FROM AUTH_USER_PERMS WHERE WHO = 1 AND PERMISSION_ID = " + perm).trimmed();
+  f->lfPermissions->ChooseOne(perm);
+  EXPECT_EQ(Where(f), "(S.UNV=1) and S.ID in (" + holder + ")" + Base);
+  f->lfPermissions->ResetAll(true);
 
   // The scholarship filter with no applicant: nobody.
   DirectOk("DELETE FROM C_APPLICATION");
@@ -485,6 +498,66 @@ TEST_P(DidStudentsListServerTest, TheFunctionsMenu) {
   f->mniStudent_MERGEClick();
   EXPECT_EQ(Msgs->Of("warning"), (QStringList{"Proszę zaznaczyć studentów do dodania nagrody.",
                                               "Proszę najpierw zaznaczyć dokładnie 2 osoby do edycji porównawczej."}));
+}
+
+// "Grupy:" picks from the group pick list in multiple choice: the marked
+// groups' codes joined by ", ", and the filter takes them.
+TEST_P(DidStudentsListServerTest, TheGroupFilterPicksGroups) {
+  PickStudentGroupsHook = [](TComponent*, QStringList& ACodes) { return PickGroupCodes(ACodes); };
+  auto reset = qScopeGuard([] { PickStudentGroupsHook = nullptr; });
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbSem->SelectItemByKey("0");
+  UiTest::ModalResponder choose([](TCustomForm& AForm) {
+    auto* pick = dynamic_cast<TfrmPickListGroup*>(&AForm);
+    if (!pick) return;
+    TLigGrid* g = pick->FrameGroupsList->ogDidGroups;
+    SettleGrid(g);
+    for (const char* code : {"INF1A", "INF1B"}) {
+      const int r = g->FindRowWithKeyValues(code);
+      ASSERT_GT(r, 0) << code;
+      g->SelectedRows->Add(g->GetCell("CODE", r));
+    }
+    pick->btnChoose->Click();
+  });
+  f->opfGroup->Pick();
+  EXPECT_EQ(f->opfGroup->Text(), "INF1A, INF1B");
+  EXPECT_EQ(Where(f), "(S.UNV=1) and (EXISTS (SELECT 1 FROM D_STDGRP G WHERE G.UNV=S.UNV and G.ALBUM=S.ALBUM and "
+                      "G.DEGNO=S.DEGNO and G.GRP_CD in ('INF1A','INF1B') and G.SEM=-1))" + Base);
+}
+
+// The stored statistics of the list's module, by name; the button follows
+// the applied filter; an item runs over the list's filter, or over the
+// selection when rows are selected.
+TEST_P(DidStudentsListServerTest, TheStatisticsMenu) {
+  TStatisticsArgs shown;
+  ShowStatistics = [&shown](const TStatisticsArgs& A) { shown = A; };
+  auto reset = qScopeGuard([] { ShowStatistics = nullptr; });
+  TFrameDidStudentsList* f = ShownList();
+  QStringList items;
+  for (int i = 0; i < f->pmStats->Items()->Count(); ++i) items << f->pmStats->Items()->Items(i)->Caption();
+  EXPECT_EQ(items, (QStringList{"Studenci wg kierunków", "Studenci wg płci"}));
+  EXPECT_TRUE(f->btnStats->Enabled());
+  f->ocbUnv->SelectItemByKey("1");
+  f->ocbUnv->SetModified(true);
+  f->ofModifiedChanged();
+  EXPECT_FALSE(f->btnStats->Enabled());
+  EXPECT_FALSE(f->btnStudentFunctions->Enabled());
+  Apply(f);
+  EXPECT_TRUE(f->btnStats->Enabled());
+  EXPECT_TRUE(f->btnStudentFunctions->Enabled());
+
+  TMenuItem* sex = f->pmStats->Items()->Items(1);
+  f->gStudents->SelectedRows->Clear();
+  f->RunStatisticsItem(sex);
+  EXPECT_EQ(shown.Title, "Liczba studentów wg płci");
+  EXPECT_TRUE(shown.Where.contains("S.UNV=1", Qt::CaseInsensitive)) << shown.Where.toStdString();
+  const QString id = f->gStudents->GetCurrentRowCell("ID").trimmed();
+  f->gStudents->SelectedRows->Add(id);
+  shown = {};
+  f->RunStatisticsItem(sex);
+  EXPECT_TRUE(shown.Where.contains(id)) << shown.Where.toStdString();
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
 TEST_P(DidStudentsListServerTest, RangesAreCutToThreeYears) {

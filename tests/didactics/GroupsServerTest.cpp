@@ -655,6 +655,13 @@ TEST_P(GroupsServerTest, MajorSetMembersAreOnePerNodeAndQualifiers) {
     }
     if (&AForm != editor) return;
     for (run = 0; run < 2; ++run) editor->AddMembers();
+    // "Skrót": the node's levels by their simple short names (UD, WMI, I).
+    editor->pcMain->SetActivePage(editor->tsMajors);
+    editor->ogMajors->Refresh();
+    WaitRows(editor->ogMajors);
+    const int row = editor->ogMajors->FindRowWithKeyValues(
+        DirectValue("SELECT ID FROM D_MJRSETDEF WHERE MJRSET_CD = 'MXA'").trimmed());
+    EXPECT_EQ(editor->ogMajors->GetCellDisplayText("MERGED_MAJOR", row), "UD:WMI:I:");
     editor->btnClose->Click();
   });
   editor->ShowModal();
@@ -731,6 +738,44 @@ TEST_P(GroupsServerTest, MajorSetMembersAreOnePerNodeAndQualifiers) {
   EXPECT_EQ(again->SelectionWhere, "1=-1");
   EXPECT_EQ(again->SimpleCode, "NULL");
   again->Free();
+
+  // Two sets marked: the next opening stands on the first of them and has
+  // both marked again.
+  DirectOk("INSERT INTO D_MJRSET (CODE, NAME, DUNV, DFAC, DINS) VALUES ('MXC', 'Zbiór trzeci', 1, 1, 0)");
+  auto* two = Make<TfrmPickListMjrSet>(nullptr);
+  {
+    UiTest::ModalResponder choose([&](TCustomForm&) {
+      TLigGrid* pg = two->FrameMajorsSetList->ogDidMajorsSet;
+      WaitRows(pg);
+      pg->SelectedRows->Clear();
+      for (const char* code : {"MXB", "MXC"}) {
+        const int r = pg->FindRowWithKeyValues(code);
+        ASSERT_GT(r, 0) << code;
+        pg->SelectedRows->Add(pg->GetCell("CODE", r));
+      }
+      two->btnChoose->Click();
+    });
+    two->ShowModal(true);
+  }
+  EXPECT_EQ(TfrmPickListMjrSet::LastKey, "MXB,MXC");
+  two->Free();
+  auto* third = Make<TfrmPickListMjrSet>(nullptr);
+  QStringList marked;
+  {
+    UiTest::ModalResponder look([&](TCustomForm&) {
+      TLigGrid* pg = third->FrameMajorsSetList->ogDidMajorsSet;
+      WaitRows(pg);
+      UiTest::ProcessEvents();
+      if (pg->CurrentRow() >= 0) current = pg->GetCell("CODE", pg->CurrentRow()).trimmed();
+      for (int i = 0; i < pg->SelectedRows->Count(); ++i) marked << (*pg->SelectedRows)[i].trimmed();
+      third->btnChoose->Click();
+    });
+    third->ShowModal(true);
+  }
+  EXPECT_EQ(current, "MXB");
+  EXPECT_EQ(marked, (QStringList{"MXB", "MXC"}));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_MJRSET WHERE " + third->SelectionWhere), "2");
+  third->Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GroupsServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -1,0 +1,306 @@
+#pragma once
+// What a window's benchmark compares itself with: the SELECTs the window
+// sent, as the stand-in server's request log holds them (a row limit read
+// as that many rows of an open cursor), sent straight to the same database:
+// through libpq on PostgreSQL, through the Firebird client on a copy of the
+// Firebird database file (the server's engine holds the file itself).
+
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+#include <libpq-fe.h>
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/ServerFixture.h"
+#include "bench/BenchLibpq.h"
+#include "bench/BenchLink.h"
+#include "bench/BenchRatios.h"
+
+// One statement the window sent: its text and its row limit (0: all rows).
+struct TStatement {
+  std::string Sql;
+  long Limit = 0;
+};
+
+// A Firebird client attachment to a database file, reading statements as a
+// client does: prepared, described, fetched into buffers.
+class TFbReader {
+public:
+  explicit TFbReader(const std::string& AFile) {
+    std::string dpb;
+    dpb.push_back(isc_dpb_version1);
+    auto add = [&](char ATag, const std::string& AValue) {
+      dpb.push_back(ATag);
+      dpb.push_back(static_cast<char>(AValue.size()));
+      dpb += AValue;
+    };
+    add(isc_dpb_user_name, "SYSDBA");
+    add(isc_dpb_lc_ctype, "UTF8");
+    ISC_STATUS_ARRAY st;
+    if (isc_attach_database(st, 0, AFile.c_str(), &FDb, static_cast<short>(dpb.size()), dpb.data()))
+      throw std::runtime_error("Firebird: " + Text(st));
+  }
+  ~TFbReader() {
+    ISC_STATUS_ARRAY st;
+    if (FDb) isc_detach_database(st, &FDb);
+  }
+  TFbReader(const TFbReader&) = delete;
+  TFbReader& operator=(const TFbReader&) = delete;
+
+  // Runs the statements in one read-committed transaction; the rows read.
+  long Run(const std::vector<TStatement>& AStatements) {
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(st, &tr, 1, &FDb, static_cast<unsigned short>(sizeof tpb), tpb))
+      throw std::runtime_error("Firebird: " + Text(st));
+    long rows = 0;
+    try {
+      for (const TStatement& s : AStatements) rows += Read(tr, s);
+    } catch (...) {
+      isc_rollback_transaction(st, &tr);
+      throw;
+    }
+    if (isc_commit_transaction(st, &tr)) throw std::runtime_error("Firebird: " + Text(st));
+    return rows;
+  }
+
+private:
+  long Read(isc_tr_handle& ATr, const TStatement& AStatement) {
+    ISC_STATUS_ARRAY st;
+    isc_stmt_handle h = 0;
+    if (isc_dsql_allocate_statement(st, &FDb, &h)) throw std::runtime_error("Firebird: " + Text(st));
+    std::vector<char> area(XSQLDA_LENGTH(20));
+    auto* out = reinterpret_cast<XSQLDA*>(area.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 20;
+    const auto fail = [&] {
+      const std::string text = Text(st);
+      ISC_STATUS_ARRAY st2;
+      isc_dsql_free_statement(st2, &h, DSQL_drop);
+      throw std::runtime_error("Firebird: " + text + " in " + AStatement.Sql);
+    };
+    if (isc_dsql_prepare(st, &ATr, &h, 0, AStatement.Sql.c_str(), 3, out)) fail();
+    if (out->sqld > out->sqln) {
+      const short n = out->sqld;
+      area.assign(XSQLDA_LENGTH(n), 0);
+      out = reinterpret_cast<XSQLDA*>(area.data());
+      out->version = SQLDA_VERSION1;
+      out->sqln = n;
+      if (isc_dsql_describe(st, &h, 1, out)) fail();
+    }
+    std::vector<std::vector<char>> buffers(size_t(out->sqld));
+    std::vector<short> nulls(size_t(out->sqld));
+    for (int i = 0; i < out->sqld; ++i) {
+      XSQLVAR& v = out->sqlvar[i];
+      buffers[size_t(i)].resize(size_t(v.sqllen) + 2);
+      v.sqldata = buffers[size_t(i)].data();
+      v.sqlind = &nulls[size_t(i)];
+    }
+    if (isc_dsql_execute(st, &ATr, &h, 1, nullptr)) fail();
+    long rows = 0;
+    while (AStatement.Limit <= 0 || rows < AStatement.Limit) {
+      const ISC_STATUS rc = isc_dsql_fetch(st, &h, 1, out);
+      if (rc == 100) break;
+      if (rc) fail();
+      ++rows;
+    }
+    isc_dsql_free_statement(st, &h, DSQL_drop);
+    return rows;
+  }
+  static std::string Text(const ISC_STATUS* AStatus) {
+    std::string text;
+    char buf[512];
+    const ISC_STATUS* p = AStatus;
+    while (fb_interpret(buf, sizeof buf, &p)) text += std::string(text.empty() ? "" : " ") + buf;
+    return text;
+  }
+  isc_db_handle FDb = 0;
+};
+
+// The same statements through libpq; a row-limited one as that many rows of
+// a cursor. The rows read.
+inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
+  const auto exec = [&](const std::string& ASql, ExecStatusType AWant) {
+    PGresult* r = PQexec(APg, ASql.c_str());
+    const bool ok = PQresultStatus(r) == AWant;
+    const long n = ok && AWant == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+    const std::string error = ok ? std::string() : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw std::runtime_error("libpq: " + error + " in " + ASql);
+    return n;
+  };
+  long rows = 0;
+  for (const TStatement& s : AStatements)
+    if (s.Limit <= 0) {
+      rows += exec(s.Sql, PGRES_TUPLES_OK);
+    } else {
+      exec("BEGIN", PGRES_COMMAND_OK);
+      exec("DECLARE BENCH_C NO SCROLL CURSOR FOR " + s.Sql, PGRES_COMMAND_OK);
+      rows += exec("FETCH " + std::to_string(s.Limit) + " FROM BENCH_C", PGRES_TUPLES_OK);
+      exec("COMMIT", PGRES_COMMAND_OK);
+    }
+  return rows;
+}
+
+// The "02" SELECTs of the server's request log since its last clear.
+inline std::vector<TStatement> LoggedSelects(TServerFixture& AServer) {
+  std::vector<TStatement> out;
+  for (const auto& e : AServer.RequestLog()) {
+    if (e.Code != "02") continue;
+    std::string sql = e.Body;
+    if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
+    long limit = 0;
+    try {
+      limit = e.RowLimit.empty() ? 0 : std::stol(e.RowLimit);
+    } catch (...) {
+    }
+    out.push_back({sql, limit});
+  }
+  return out;
+}
+
+// A Firebird client reader of a copy of the server's database file, taken
+// with the server idle after the rows were made.
+inline std::unique_ptr<TFbReader> FirebirdCopyReader(TServerFixture& AServer) {
+  std::string dir = AServer.StorageRoot();
+  dir.erase(dir.rfind('/'));
+  const QString from = QString::fromStdString(dir + "/tarvo.fdb"), to = QString::fromStdString(dir + "/bench-copy.fdb");
+  QFile::remove(to);
+  if (!QFile::copy(from, to)) throw std::runtime_error("the Firebird database could not be copied");
+  return std::make_unique<TFbReader>(to.toStdString());
+}
+
+// The engine's straight reader of a server's database: on PostgreSQL a
+// libpq role of this run (ARolePrefix) allowed to read ATables, which reads
+// every row of E_STUDENTS past its row policies; on Firebird a copy of the
+// file. Made after the rows are in place.
+class TDirectReader {
+public:
+  TDirectReader(TServerFixture& AServer, bool APostgres, const std::string& ARolePrefix,
+                std::initializer_list<const char*> ATables) {
+    if (!APostgres) {
+      FFb = FirebirdCopyReader(AServer);
+      return;
+    }
+    FPg = std::make_unique<TLibpqReader>(AServer, ARolePrefix, ATables);
+    const std::string role = FPg->Role();
+    if (AServer.Sql("CREATE POLICY " + role + "_all ON E_STUDENTS FOR SELECT TO " + role + " USING (true)")
+            .rfind("OK", 0) != 0)
+      throw std::runtime_error("the libpq reader's row policy could not be made");
+  }
+  // The statements sent straight; the rows read.
+  long Run(const std::vector<TStatement>& AStatements) {
+    return FPg ? RunPg(FPg->Pg(), AStatements) : FFb->Run(AStatements);
+  }
+
+private:
+  std::unique_ptr<TLibpqReader> FPg;
+  std::unique_ptr<TFbReader> FFb;
+};
+
+// The engine's world, or none with the benchmark skipped for its problem.
+template <class TWorld>
+TWorld* ReadyBenchWorld(benchmark::State& AState, bool APostgres) {
+  TWorld& w = TBenchWorlds<TWorld>::Get(APostgres);
+  if (w.Ready()) return &w;
+  AState.SkipWithError(w.Problem().c_str());
+  return nullptr;
+}
+
+// A case's SELECTs (the world's Statements) sent straight (its Direct),
+// timed; skipped when they fail or read no row.
+template <class TWorld, class TCase>
+void BenchDirectCase(benchmark::State& AState, bool APostgres, TCase ACase, const char* ACaseName) {
+  TWorld* w = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!w) return;
+  std::vector<TStatement> statements;
+  try {
+    statements = w->Statements(ACase);
+    if (w->Direct(statements) <= 0) throw std::runtime_error(std::string(ACaseName) + ": no rows read");
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  for (auto _ : AState) benchmark::DoNotOptimize(w->Direct(statements));
+}
+
+// The name of a case's benchmark: its kind (BM_Window or BM_Direct), the
+// engine, the case.
+inline std::string WindowBenchName(const char* AKind, bool APostgres, const char* ACaseName) {
+  return std::string(AKind) + "/" + (APostgres ? "PostgreSQL" : "Firebird") + "/" + ACaseName;
+}
+
+// Every case on both engines, through the window and straight, each
+// ARuns times (medians kept).
+template <class TCase>
+void RegisterWindowBenchmarks(const std::vector<TCase>& ACases, const char* const* ANames,
+                              void (*AWindow)(benchmark::State&, bool, TCase),
+                              void (*ADirect)(benchmark::State&, bool, TCase), int ARuns) {
+  for (bool pg : {false, true})
+    for (TCase c : ACases)
+      for (const bool window : {true, false})
+        benchmark::RegisterBenchmark(WindowBenchName(window ? "BM_Window" : "BM_Direct", pg, ANames[c]).c_str(),
+                                     window ? AWindow : ADirect, pg, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(ARuns)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime();
+}
+
+// Each case's window time over its straight time, per engine.
+template <class TCase>
+void PrintWindowRatios(const TMedianReporter& AReporter, const std::vector<TCase>& ACases, const char* const* ANames) {
+  for (bool pg : {false, true})
+    for (TCase c : ACases) {
+      const std::string label = std::string(pg ? "PG " : "FB ") + ANames[c];
+      AReporter.PrintRatio(label.c_str(), WindowBenchName("BM_Window", pg, ANames[c]),
+                           WindowBenchName("BM_Direct", pg, ANames[c]));
+    }
+}
+
+// Reads "<ASizeArg>N" (at least AMinimum), "--runs=N" (at least 1) and
+// "--show" off the command line, leaving the rest to the benchmark library.
+inline void ReadWindowBenchArgs(int& argc, char** argv, const char* ASizeArg, long long AMinimum, long long& ASize,
+                                int& ARuns, bool& AShow) {
+  const std::size_t size = std::strlen(ASizeArg);
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], ASizeArg, size) == 0)
+      ASize = std::max(AMinimum, std::atoll(argv[i] + size));
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+      ARuns = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strcmp(argv[i], "--show") == 0)
+      AShow = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+}
+
+// Registers and runs the cases, then prints ATitle and the ratios; 1 when
+// the benchmark library was given arguments it does not know.
+template <class TCase>
+int RunWindowBenchmarks(int& argc, char** argv, const std::vector<TCase>& ACases, const char* const* ANames,
+                        void (*AWindow)(benchmark::State&, bool, TCase),
+                        void (*ADirect)(benchmark::State&, bool, TCase), int ARuns, const std::string& ATitle) {
+  RegisterWindowBenchmarks<TCase>(ACases, ANames, AWindow, ADirect, ARuns);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TMedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%s\n", ATitle.c_str());
+  PrintWindowRatios<TCase>(reporter, ACases, ANames);
+  return 0;
+}

@@ -1,0 +1,249 @@
+// The didactic student list ("Lista studentów", F2) over 100,000 students
+// (--students=N) with two semester headers each (20242 and 20251), on
+// Firebird and on PostgreSQL through the stand-in server, logged in as the
+// demo user: in the all-semesters mode and in the one-semester mode (20251),
+// the first page of 90 rows (the grid refreshed at the top) and a page in the
+// middle read by its key (the album search, Enter in "Album :"). Each against
+// the same SELECTs, as the window sent them, sent straight to the same
+// database: through libpq on PostgreSQL, through the Firebird client on a
+// copy of the Firebird database file. The goal: each case within 1.5 times
+// its SELECTs. At the end the program prints the ratios of the medians (of
+// 5 runs, --runs=N); --show prints each case's SELECTs once.
+
+#include <benchmark/benchmark.h>
+
+#include <QChar>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "platform/ui/AppHost.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
+#include "tests/foundation/link/MessageRecorder.h"
+#include "tests/support/TestEnv.h"
+#include "bench/BenchDirect.h"
+#include "bench/BenchLink.h"
+#include "bench/BenchLogin.h"
+#include "bench/BenchRatios.h"
+
+namespace {
+
+long long GStudents = 100000;
+bool GShow = false;
+// Repetitions of each case (--runs=N): 5 for the figures, 1 for a check.
+int GRuns = 5;
+// The generated students' albums start here (the demo's lie below).
+const long long kFirstAlbum = 1000000;
+
+enum TCase { cAllFirst, cAllMiddle, cOneFirst, cOneMiddle };
+const char* const kCaseNames[] = {"AllSemestersFirstPage", "AllSemestersMiddlePage", "OneSemesterFirstPage",
+                                  "OneSemesterMiddlePage"};
+// The semester filter's key of a case's mode.
+QString ModeKey(TCase ACase) {
+  return ACase == cAllFirst || ACase == cAllMiddle ? QStringLiteral("0") : QStringLiteral("20251");
+}
+bool Middle(TCase ACase) { return ACase == cAllMiddle || ACase == cOneMiddle; }
+
+// The link logged in on one engine's server, the students and their
+// headers in place, the list window shown, and the engine's direct reader.
+class TWorld {
+public:
+  ~TWorld() {
+    CloseWindow();
+    if (Active() == this) Active() = nullptr;
+  }
+  bool Ready() const { return FProblem.empty(); }
+  const std::string& Problem() const { return FProblem; }
+
+  TFrameDidStudentsList* Frame() const { return FWindow->FrameDidStudentsList; }
+  TLigGrid* Grid() const { return Frame()->gStudents; }
+  // The list in the case's mode, on its first page (untimed).
+  void Prepare(TCase ACase) {
+    if (Frame()->ocbSem->SelectedKey().trimmed() != ModeKey(ACase)) {
+      Frame()->ocbSem->SelectItemByKey(ModeKey(ACase));
+      Frame()->acApplyFilterExecute();
+      Settle();
+    }
+    Grid()->First();
+    Settle();
+  }
+  // One case through the window, settled.
+  void RunCase(TCase ACase) {
+    if (Middle(ACase)) {
+      TLigEdit* e = Frame()->eAlbum;
+      e->SetText(FAlbum);
+      QChar enter(13);
+      e->OnKeyPress(e, enter);
+    } else {
+      Grid()->Refresh();
+    }
+    Settle();
+  }
+  // What the case must show: rows, and on the middle page the album sought.
+  bool Shows(TCase ACase) const {
+    if (Grid()->CachedRowsCurrent() <= 0) return false;
+    return !Middle(ACase) || Grid()->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed() == FAlbum;
+  }
+  // The case's SELECTs as the window sent them, found once.
+  const std::vector<TStatement>& Statements(TCase ACase) {
+    auto& s = FStatements[ACase];
+    if (!s.empty()) return s;
+    Prepare(ACase);
+    FServer->Control("log-clear");
+    RunCase(ACase);
+    s = LoggedSelects(*FServer);
+    if (s.empty()) throw std::runtime_error(std::string(kCaseNames[ACase]) + " sent no SELECT");
+    if (GShow) {
+      std::printf("%s/%s:\n", FPostgres ? "PostgreSQL" : "Firebird", kCaseNames[ACase]);
+      for (const auto& st : s) std::printf("  [%ld] %s\n", st.Limit, st.Sql.c_str());
+    }
+    return s;
+  }
+  long Direct(const std::vector<TStatement>& AStatements) {
+    return FDirect->Run(AStatements);
+  }
+
+  // The settings the program made for the window, freed after the worlds.
+  static void FreeOwnSettings() {
+    if (FOwnSettings) FreeTASettings();
+    FOwnSettings = false;
+  }
+
+private:
+  friend class TBenchWorlds<TWorld>;
+  static TWorld*& Active() {
+    static TWorld* a = nullptr;
+    return a;
+  }
+  static inline bool FOwnSettings = false;
+
+  explicit TWorld(bool APostgres) : FPostgres(APostgres) {
+    try {
+      FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
+                                               : TServerFixture::TDialect::Firebird);
+      long long have = std::stoll(FServer->Control("students 0"));
+      const long long want = have + GStudents;
+      while (have < want) have = std::stoll(FServer->Control("students " + std::to_string(std::min(want, have + 50000))));
+      // The generated students are current records, as the list lists them,
+      // each with a header in the two semesters (made for those without).
+      FServer->Sql("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+      for (const char* sem : {"20242", "20251"}) {
+        const std::string semno = std::string(sem) == "20242" ? "S.SEMNO - 1" : "S.SEMNO";
+        FServer->Sql("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, "
+                     "SEMBEG_STATUS, SEM_STATUS) SELECT S.UNV, S.ALBUM, S.DEGNO, " + std::string(sem) +
+                     ", S.FAC, S.MJR, S.SPC, S.SPZ, S.BRANCH, S.STYP, S.SSYS, " + semno +
+                     ", 1, 1 FROM E_STUDENTS S WHERE S.ALBUM > (SELECT COALESCE(MAX(H.ALBUM), " +
+                     std::to_string(kFirstAlbum - 1) + ") FROM D_STDSEM H WHERE H.SEM = " + sem + " AND H.ALBUM >= " +
+                     std::to_string(kFirstAlbum) + ")");
+      }
+      const auto middle = BodyRows(FServer->Sql("SELECT MIN(ALBUM) + (MAX(ALBUM) - MIN(ALBUM)) / 2 FROM E_STUDENTS "
+                                                "WHERE UNV = 1 AND ALBUM >= " + std::to_string(kFirstAlbum)));
+      if (middle.empty() || middle[0].empty()) throw std::runtime_error("no generated students");
+      FAlbum = QString::fromStdString(middle[0][0]).trimmed();
+      FDirect = std::make_unique<TDirectReader>(*FServer, APostgres, "bench_didlist_",
+                                                std::initializer_list<const char*>{"E_STUDENTS", "D_STDSEM"});
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+  void Activate() {
+    if (Active() == this || !FProblem.empty()) return;
+    try {
+      if (Active()) Active()->CloseWindow();
+      Active() = nullptr;
+      FSession = LogInBenchLink(*FServer, FPostgres);
+      if (!FSession) throw std::runtime_error("the demo user did not log in");
+      if (!TASettings()) {
+        CreateTASettings();
+        FOwnSettings = true;
+      }
+      CurrentStudentAlbum.clear();
+      FWindow = Make<TfrmDidStudentsList>(nullptr, false);
+      UiTest::ShowAndWait(FWindow);
+      Settle();
+      Frame()->ocbUnv->SelectItemByKey(QStringLiteral("1"));
+      Frame()->ocbSem->SelectItemByKey(QStringLiteral("0"));
+      Frame()->acApplyFilterExecute();
+      Settle();
+      Active() = this;
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+  void CloseWindow() {
+    if (FWindow) FWindow->Free();
+    FWindow = nullptr;
+  }
+  void Settle() const {
+    QElapsedTimer t;
+    t.start();
+    do UiTest::ProcessEvents();
+    while (Grid()->RequestingRows() && t.elapsed() < 60000);
+  }
+
+  bool FPostgres;
+  std::string FProblem;
+  QString FAlbum;
+  TServerFixture* FServer = nullptr;
+  std::shared_ptr<TLoggedInSession> FSession;
+  std::unique_ptr<TDirectReader> FDirect;
+  TfrmDidStudentsList* FWindow = nullptr;
+  std::map<TCase, std::vector<TStatement>> FStatements;
+};
+
+void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  TWorld& w = *world;
+  try {
+    w.Statements(ACase);
+    w.Prepare(ACase);
+    w.RunCase(ACase);
+    if (!w.Shows(ACase)) throw std::runtime_error(std::string(kCaseNames[ACase]) + " did not show its rows");
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    w.Prepare(ACase);
+    AState.ResumeTiming();
+    w.RunCase(ACase);
+  }
+}
+
+void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) {
+  BenchDirectCase<TWorld>(AState, APostgres, ACase, kCaseNames[ACase]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReadWindowBenchArgs(argc, argv, "--students=", 100LL, GStudents, GRuns, GShow);
+  TestEnv::Prepare();
+  return RunQtApplication(argc, argv, [&] {
+    SetMessages(std::make_shared<TMessageRecorder>());
+    const std::vector<TCase> cases = {cAllFirst, cAllMiddle, cOneFirst, cOneMiddle};
+    const int rc = RunWindowBenchmarks<TCase>(argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
+                                              "The list window over its SELECTs sent straight (" + std::to_string(GStudents) +
+                                                  " students, two headers each; goal <= 1.5):");
+    SetMessages(nullptr);
+    TBenchWorlds<TWorld>::EndAll();
+    RemoveUserHooks();
+    TWorld::FreeOwnSettings();
+    benchmark::Shutdown();
+    return rc;
+  });
+}
