@@ -6,6 +6,7 @@
 // editor's close check, and the window opened from the main menu.
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -17,6 +18,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/Didactics.Units.h"
 #include "didactics/units/taDidUnitsList.h"
+#include "didactics/units/taPickListUnit.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
@@ -24,6 +26,7 @@
 #include "shell/main/taMain.h"
 #include "shell/tools/taTools.h"
 #include "tests/didactics/DidListFixture.h"
+#include "tests/security/SearchBarCheck.h"
 #include "tests/support/ServerFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -363,6 +366,72 @@ TEST_P(UnitsListServerTest, TheListOpensFromTheMainMenu) {
   list->FrameUnitsList->btnClose->Click();
   UiTest::ProcessEvents();
   EXPECT_EQ(TOOL_FindOpenFormByKind(DidUnitsListFormKind), nullptr);
+}
+
+// A unit pick list shown on semester 20251; ARespond runs in its modal loop
+// once the grid has read; AAfter before the window is freed.
+void ShowUnitPick(bool AMulti, const QString& AExclude, const std::function<void(TfrmPickListUnit&)>& ARespond,
+                  const std::function<void(TfrmPickListUnit&)>& AAfter) {
+  auto* pick = Make<TfrmPickListUnit>(nullptr);
+  auto free = qScopeGuard([pick] { pick->Free(); });
+  pick->FrameUnitsList->ChangeActualSemeser(20251);
+  pick->FilterExclude = AExclude;
+  if (AExclude.isEmpty()) pick->FrameUnitsList->ApplyFilter();
+  UiTest::ModalResponder respond([&](TCustomForm& AForm) {
+    auto* p = dynamic_cast<TfrmPickListUnit*>(&AForm);
+    if (!p) return;
+    SettleGrid(p->FrameUnitsList->gUnits);
+    ARespond(*p);
+  });
+  pick->ShowModal(AMulti);
+  AAfter(*pick);
+}
+
+TEST_P(UnitsListServerTest, TheUnitPickList) {
+  TfrmPickListUnit::LastKey.clear();
+  ShowUnitPick(
+      false, QString(), [](TfrmPickListUnit& P) { P.CancelChoice(); },
+      [](TfrmPickListUnit& P) {
+        EXPECT_FALSE(P.Choosen);
+        EXPECT_EQ(P.SimpleCode, "NULL");
+        EXPECT_EQ(P.SelectionWhere, "1=-1");
+        EXPECT_EQ(P.Caption(), "Lista wyboru zajęć");
+        EXPECT_TRUE(P.GetSelectedCodes().isEmpty());
+      });
+  // Single: the current row's code whatever else is selected.
+  const QString inf102 = DirectValue("SELECT ID FROM D_UNITS WHERE CODE = 'INF102'");
+  ShowUnitPick(
+      false, QString(),
+      [&](TfrmPickListUnit& P) {
+        TLigGrid* g = P.FrameUnitsList->gUnits;
+        g->AddSelectedRows(1, 1);
+        g->SelectCell(1, g->FindRowWithKeyValues(inf102));
+        UiTest::GrabToPng(&P, TestEnv::BinaryDir() + QString("/tests/didactics/unit-pick-list.png"));
+        P.Choose();
+      },
+      [&](TfrmPickListUnit& P) {
+        EXPECT_TRUE(P.Choosen);
+        EXPECT_EQ(P.SimpleCode, "INF102");
+        EXPECT_EQ(P.GetSelectedCodes(), QStringList{"INF102"}) << P.SelectionWhere.toStdString();
+        EXPECT_EQ(P.GetSelectedCodes(), QStringList{"INF102"}) << "read once";
+      });
+  EXPECT_EQ(TfrmPickListUnit::LastKey, inf102);
+  // Reopened on the unit chosen last; several units; a filter that hides.
+  ShowUnitPick(
+      true, "CODE not in ('INF101')",
+      [&](TfrmPickListUnit& P) {
+        TLigGrid* g = P.FrameUnitsList->gUnits;
+        EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), inf102);
+        for (int r = 1; r <= g->CachedRowsCurrent(); ++r) EXPECT_NE(g->GetCell("CODE", r), "INF101");
+        g->SelectAllRows();
+        P.Choose();
+      },
+      [&](TfrmPickListUnit& P) {
+        EXPECT_EQ(P.SimpleCode, "NULL");
+        const auto units = P.GetSelectedUnitData();
+        EXPECT_EQ(units->GetCodes(""), "INF102,INF103");
+        EXPECT_EQ(units->GetSemesters(), "20251,20251");
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UnitsListServerTest, ::testing::Bool(), LoggedInTest::Name);
