@@ -12,6 +12,7 @@
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "didactics/units/taDidUnitsList.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
 #include "students/lists/taFrameEwdStudentsList.h"
@@ -45,6 +46,9 @@ void InitializeDidacticsUnit() {
   });
   RegisterFormKind(DidMajorsSetListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidMajorsSetList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidUnitsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidUnitsList>(AOwner, false, fsMDIChild);
   });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);

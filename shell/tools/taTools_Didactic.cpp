@@ -165,7 +165,8 @@ bool TOOL_DeleteDidUnit(const QString& ACode, const QString& ASem, bool AAsk) {
   if (!UnitDeleteGranted(ASem, ACode)) return false;
   if (AAsk && !MsgQuestion(QStringLiteral("Czy na pewno usunąć wybrane zajęcia?"))) return false;
   QString reply;
-  return SQLDeleteCascade(QStringLiteral("D_UNITS"), ACode + APTokens::Item + ASem, reply) > 0;
+  // The key of D_UNITS in the registry of "08": semester, then code.
+  return SQLDeleteCascade(QStringLiteral("D_UNITS"), ASem + APTokens::Item + ACode, reply) > 0;
 }
 
 bool TOOL_DeleteUnitTeacher(const QString& ASem, const QString& AUnitCD, const QString& ATeacherCD, bool AAsk) {

@@ -56,9 +56,9 @@ TEST(UnitDayTest, CalculateHours) {
 }
 
 TEST(UnitDayTest, KeysAndCopies) {
-  auto d = Day(" INF0101 ", "T12 ", EncodeDate(2024, 3, 5), EncodeTime(8, 15, 0, 0));
-  EXPECT_EQ(d->Key(), "INF0101_20231_T12_20240305_0815");
-  EXPECT_EQ(d->ShortKey(), "INF0101_20231_T12");
+  auto d = Day(" INF101 ", "T12 ", EncodeDate(2024, 3, 5), EncodeTime(8, 15, 0, 0));
+  EXPECT_EQ(d->Key(), "INF101_20231_T12_20240305_0815");
+  EXPECT_EQ(d->ShortKey(), "INF101_20231_T12");
   EXPECT_EQ(d->FullTimeFrom(), EncodeDateTime(2024, 3, 5, 8, 15, 0, 0));
   d->Remarks = "sala";
   auto diff = std::make_shared<TDutyDiff>();

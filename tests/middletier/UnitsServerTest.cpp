@@ -104,16 +104,16 @@ TEST_P(UnitsTest, PagedReadOfASemester) {
   QSet<QString> codes;
   for (int i = 0; i < list->Count(); ++i) codes.insert(list->Item(i).Code);
   EXPECT_EQ(codes.size(), 600);
-  EXPECT_EQ(list->Item(0).Code, "GEN0001");
-  EXPECT_EQ(list->Last().Code, "GEN0600");
-  EXPECT_EQ(list->Item(249).Code, "GEN0250");
-  EXPECT_EQ(list->Item(250).Code, "GEN0251");
+  EXPECT_EQ(list->Item(0).Code, "GEN001");
+  EXPECT_EQ(list->Last().Code, "GEN600");
+  EXPECT_EQ(list->Item(249).Code, "GEN250");
+  EXPECT_EQ(list->Item(250).Code, "GEN251");
 
   // The printout variables: one item a unit in every one of the 30.
   const auto cube = list->BuildVariableCube();
   EXPECT_EQ(cube.size(), 30u);
   for (const auto& [name, items] : cube) EXPECT_EQ(items.size(), 600) << name.toStdString();
-  EXPECT_EQ(cube.at("FORM_UTS_CD").value(0), "GEN-0001");
+  EXPECT_EQ(cube.at("FORM_UTS_CD").value(0), "GEN-001");
   EXPECT_EQ(cube.at("HR").value(0), "30.0");
   TVariableCUBE store;
   list->PublishVariables(store);
@@ -122,7 +122,7 @@ TEST_P(UnitsTest, PagedReadOfASemester) {
     ASSERT_NE(v, nullptr) << name;
     EXPECT_EQ(v->SL->Count(), 600) << name;
   }
-  EXPECT_EQ(store.FindVariable("CODE")->SL->Get(599), "GEN0600");
+  EXPECT_EQ(store.FindVariable("CODE")->SL->Get(599), "GEN600");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
@@ -132,7 +132,7 @@ TEST_P(UnitsTest, ReadsThatMustEnd) {
   two.RowsLimit = 0;
   two.Where = "SEM IN (20251, 20252)";
   auto both = TFunctions::GetUnits(two, QString(), false);
-  EXPECT_EQ(both->Count(), 602);
+  EXPECT_EQ(both->Count(), 603);
   EXPECT_EQ(two.Order, "SEM, CODE, ID");
 
   // An order naming neither key: one page.
@@ -155,11 +155,11 @@ TEST_P(UnitsTest, ReadsThatMustEnd) {
   TUnitsParams withAnd;
   withAnd.Semester = 20252;
   withAnd.RowsLimit = 0;
-  withAnd.Where = "AND CODE LIKE 'GEN00%'";
+  withAnd.Where = "AND CODE LIKE 'GEN0%'";
   EXPECT_EQ(TFunctions::GetUnits(withAnd, QString(), false)->Count(), 99);
   ASSERT_FALSE(Log("15").isEmpty());
   const QString addition = Log("15")[0].Body.section("{#}", 4, 4);
-  EXPECT_EQ(addition, " AND  CODE LIKE 'GEN00%'");
+  EXPECT_EQ(addition, " AND  CODE LIKE 'GEN0%'");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 

@@ -126,7 +126,7 @@ TEST_P(DidacticServerTest, UnitDeletionAsksThenSendsTheKeyToTheServer) {
   Msgs->Answers = {true};
   EXPECT_TRUE(TOOL_DeleteDidUnit("ABC009", kSem, true));
   ASSERT_EQ(Log("08").size(), 1);
-  EXPECT_TRUE(Log("08")[0].Body.contains(QString("ABC009{$}") + kSem)) << Log("08")[0].Body.toStdString();
+  EXPECT_TRUE(Log("08")[0].Body.contains(QString(kSem) + "{$}ABC009")) << Log("08")[0].Body.toStdString();
   Server->Control("script-clear");
   Script("08", "*", "OK{#}0{#}");
   EXPECT_FALSE(TOOL_DeleteDidUnit("ABC009", kSem, false)) << "the server deleted nothing";

@@ -1,0 +1,5 @@
+-- The sex restriction of a class (SEX of D_UNITS), shown by the units list.
+CREATE TABLE DIC_CRSSEX (
+  CD INTEGER NOT NULL PRIMARY KEY,
+  IDX INTEGER, NME VARCHAR(100), NME_EN VARCHAR(100), SHT VARCHAR(20), ARC {{BOOL}} DEFAULT {{FALSE}}
+);
