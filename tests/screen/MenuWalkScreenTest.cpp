@@ -34,6 +34,8 @@ const TOpens Opens[] = {
     {"Ewidencja > Lista studentów", "TfrmDidStudentsList", TClose::Form},
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
+    {"Ewidencja > Lista rozporządzeń > Opcja \"Zarządzenie\"", "TfrmActList", TClose::Form},
+    {"Ewidencja > Lista rozporządzeń > Opcja \"Uchwała\"", "TfrmActList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
@@ -75,7 +77,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Lista prowadzących", 18},
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
-    {"Ewidencja > Lista rozporządzeń", 9},
     {"Ewidencja > Rejestr wydruków", 16},
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
     {"Ewidencja > Testy wyboru: lista wyników", 18},
