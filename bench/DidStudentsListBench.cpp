@@ -148,9 +148,10 @@ private:
                      std::to_string(kFirstAlbum - 1) + ") FROM D_STDSEM H WHERE H.SEM = " + sem + " AND H.ALBUM >= " +
                      std::to_string(kFirstAlbum) + ")");
       }
-      const auto middle = BodyRows(FServer->Sql("SELECT MIN(ALBUM) + (MAX(ALBUM) - MIN(ALBUM)) / 2 FROM E_STUDENTS "
-                                                "WHERE UNV = 1 AND ALBUM >= " + std::to_string(kFirstAlbum)));
-      if (middle.empty() || middle[0].empty()) throw std::runtime_error("no generated students");
+      const std::string reply = FServer->Sql("SELECT MIN(ALBUM) + (MAX(ALBUM) - MIN(ALBUM)) / 2 FROM E_STUDENTS "
+                                             "WHERE UNV = 1 AND ALBUM >= " + std::to_string(kFirstAlbum));
+      const auto middle = BodyRows(reply);
+      if (middle.empty() || middle[0].empty()) throw std::runtime_error("no generated students: " + reply.substr(0, 300));
       FAlbum = QString::fromStdString(middle[0][0]).trimmed();
       FDirect = std::make_unique<TDirectReader>(*FServer, APostgres, "bench_didlist_",
                                                 std::initializer_list<const char*>{"E_STUDENTS", "D_STDSEM"});

@@ -232,20 +232,22 @@ void TFrameDidStudentsList::BuildButtonBars() {
   // The printouts, the selections, the course entries, the quick marks and
   // the messages are operations of their own windows, not in this program
   // yet: their buttons stay disabled.
-  pPrinting = PlaceControl<TLigPanel>(this, pNavigator, "pPrinting", 506, 2, 132, 34);
-  btnPrintDid = button(pPrinting, "btnPrintDid", "Wydr. spec.", "Wydruki specjalizowane", 2, 62);
-  btnPrintEwd = button(pPrinting, "btnPrintEwd", "Wydruki", "Wydruki standardowe", 66, 62);
-  pAddictionalBts = PlaceControl<TLigPanel>(this, pNavigator, "pAddictionalBts", 638, 2, 244, 34);
-  btnStats = button(pAddictionalBts, "btnStats", "Statystyki", "Rozwiń menu statystyk studentów", 2, 58);
+  // The bars fit beside the navigator and "Zamknij" in a window 1010
+  // pixels wide; "Zamknij" stays on top in a narrower one.
+  pPrinting = PlaceControl<TLigPanel>(this, pNavigator, "pPrinting", 506, 2, 100, 34);
+  btnPrintDid = button(pPrinting, "btnPrintDid", "Wydr.sp.", "Wydruki specjalizowane", 2, 46);
+  btnPrintEwd = button(pPrinting, "btnPrintEwd", "Wydruki", "Wydruki standardowe", 50, 46);
+  pAddictionalBts = PlaceControl<TLigPanel>(this, pNavigator, "pAddictionalBts", 606, 2, 192, 34);
+  btnStats = button(pAddictionalBts, "btnStats", "Statyst.", "Rozwiń menu statystyk studentów", 2, 46);
   btnStats->OnClick = [this](TObject*) { acStatsExecute(); };
-  btnSelections = button(pAddictionalBts, "btnSelections", "Zaznacz.", "Operacje na zaznaczeniach", 62, 58);
-  bCourses = button(pAddictionalBts, "bCourses", "Zaliczenia", "Lista zaliczeń studenta", 122, 58);
-  obbQuickMarksEdit = button(pAddictionalBts, "obbQuickMarksEdit", "Oceny", "Szybka edycja ocen", 182, 58);
-  pComPanel = PlaceControl<TLigPanel>(this, pNavigator, "pComPanel", 882, 2, 98, 34);
+  btnSelections = button(pAddictionalBts, "btnSelections", "Zazn.", "Operacje na zaznaczeniach", 50, 46);
+  bCourses = button(pAddictionalBts, "bCourses", "Zalicz.", "Lista zaliczeń studenta", 98, 46);
+  obbQuickMarksEdit = button(pAddictionalBts, "obbQuickMarksEdit", "Oceny", "Szybka edycja ocen", 146, 44);
+  pComPanel = PlaceControl<TLigPanel>(this, pNavigator, "pComPanel", 798, 2, 94, 34);
   btnEmails = button(pComPanel, "btnEmails", "@", "Wyślij e-maila do zaznaczonych", 2, 30);
-  btnInternalMessages =
-      button(pComPanel, "btnInternalMessages", "W", "Wyślij wiadomość do zaznaczonych", 34, 30);
-  btnSMS = button(pComPanel, "btnSMS", "SMS", "", 66, 30);
+  btnInternalMessages = button(pComPanel, "btnInternalMessages", "W", "Wyślij wiadomość do zaznaczonych", 32, 30);
+  btnSMS = button(pComPanel, "btnSMS", "SMS", "", 62, 30);
+  pButtons->BringToFront();
   for (TLigBitBtn* b : {btnPrintDid, btnPrintEwd, btnStats, btnSelections, bCourses, obbQuickMarksEdit, btnEmails,
                         btnInternalMessages, btnSMS})
     b->SetEnabled(false);
