@@ -16,6 +16,7 @@
 #include "students/merge/taEwdMergeStudents.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
+#include "students/numbering/taEwdThesisList.h"
 
 void InitializeStudentsUnit() {
   SchoolIsVariant2Hook = [] { return SchoolIsVariant2(); };
@@ -25,6 +26,7 @@ void InitializeStudentsUnit() {
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterActListWindow();
+  RegisterThesisListWindow();
   RegisterEwdStudentsListWindow();
   InstallStudentPickHooks();
   InstallMergeStudentsHook();
