@@ -15,6 +15,7 @@
 #include "students/merge/taEwdMergeStudents.h"
 #include "shell/tools/taStatistics.h"
 #include "students/numbering/Tools.Common.h"
+#include "students/numbering/taEwdThesisList.h"
 
 void InitializeStudentsUnit() {
   SchoolIsVariant2Hook = [] { return SchoolIsVariant2(); };
@@ -24,6 +25,7 @@ void InitializeStudentsUnit() {
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterActListWindow();
+  RegisterThesisListWindow();
   // Window kind 1 (F2) is the didactic student list; its unit registers it.
   InstallStudentPickHooks();
   InstallMergeStudentsHook();

@@ -36,6 +36,7 @@ const TOpens Opens[] = {
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista rozporządzeń > Opcja \"Zarządzenie\"", "TfrmActList", TClose::Form},
     {"Ewidencja > Lista rozporządzeń > Opcja \"Uchwała\"", "TfrmActList", TClose::Form},
+    {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", "TfrmThesisList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
@@ -81,7 +82,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
     {"Ewidencja > Testy wyboru: lista wyników", 18},
     {"Ewidencja > Testy wyboru: lista terminów", 18},
-    {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", 9},
     {"Ewidencja > Eksport danych dla Działu Nauczania", 9},
     {"Ewidencja > Konfiguracja eksportu do Excela", 9},
     {"Rekrutacja > Lista podań (www)", 13},
