@@ -159,9 +159,10 @@ void TfrmChargesMainList::AfterConstruction() {
   TLigForm::AfterConstruction();
   FCreating = true;
   auto created = qScopeGuard([this] { FCreating = false; });
-  SetName(QStringLiteral("frmChargesMainList"));
+  // The two modes are open side by side: a name of each.
+  SetName(FAdvPaymentMode ? QStringLiteral("frmChargesPayments") : QStringLiteral("frmChargesMainList"));
   SetCaption(FAdvPaymentMode ? QStringLiteral("Zobowiązania studentów") : QStringLiteral("Lista opłat"));
-  SetBounds(0, 0, 1280, 760);
+  SetBounds(0, 0, 1000, 700);
 
   ActionList = Make<TActionList>(this);
   acApplyFilter = MakeAction(this, ActionList, "acApplyFilter", "Ctrl+6", "Zastosowanie aktualnego filtra",
@@ -178,19 +179,19 @@ void TfrmChargesMainList::AfterConstruction() {
   // F10 closes as well.
   MakeAction(this, ActionList, "acCloseF10", "F10", "", [this] { Close(); });
 
-  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 720, 1280, 40);
+  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 660, 1000, 40);
   pButtons->SetAlign(alBottom);
-  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 1170, 4, 100, 31);
+  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 890, 4, 100, 31);
   btnClose->SetCaption(QStringLiteral("Z&amknij"));
   btnClose->SetAnchors(akTop | akRight);
   btnClose->OnClick = [this](TObject*) { Close(); };
   BuildMainFilter();
-  pSide = PlaceControl<TLigPanel>(this, this, "pSide", 870, 60, 410, 660);
+  pSide = PlaceControl<TLigPanel>(this, this, "pSide", 590, 60, 410, 600);
   pSide->SetAlign(alRight);
   pSide->Constraints().MinWidth = 310;
   BuildCharges();
   BuildAdvPanel();
-  pPayers = PlaceControl<TLigPanel>(this, this, "pPayers", 0, 60, 870, 660);
+  pPayers = PlaceControl<TLigPanel>(this, this, "pPayers", 0, 60, 590, 600);
   pPayers->SetAlign(alClient);
   BuildPayers();
 
@@ -248,7 +249,7 @@ bool TfrmChargesMainList::CanCloseNow() const {
 // ---------------------------------------------------------------- layout
 
 void TfrmChargesMainList::BuildMainFilter() {
-  pMainFilter = PlaceControl<TLigPanel>(this, this, "pMainFilter", 0, 0, 1280, 60);
+  pMainFilter = PlaceControl<TLigPanel>(this, this, "pMainFilter", 0, 0, 1000, 60);
   pMainFilter->SetAlign(alTop);
   cbChargesWHO = PlaceControl<TLigComboBox>(this, pMainFilter, "cbChargesWHO", 4, 4, 220, 22);
   cbChargesWHO->SetCaption(QStringLiteral("Opłaty :"));
@@ -263,13 +264,13 @@ void TfrmChargesMainList::BuildMainFilter() {
   ofMainChrgTypes = PlaceControl<TLigFilter>(this, pMainFilter, "ofMainChrgTypes", 496, 4, 240, 22);
   ofMainChrgTypes->SetCaption(QStringLiteral("Typy opłat:"));
   ofMainChrgTypes->SetCaptionAll(QStringLiteral("Wszystkie opłaty"));
-  ocbFilterPayed = PlaceControl<TLigComboBox>(this, pMainFilter, "ocbFilterPayed", 742, 4, 200, 22);
+  ocbFilterPayed = PlaceControl<TLigComboBox>(this, pMainFilter, "ocbFilterPayed", 4, 30, 220, 22);
   ocbFilterPayed->SetCaption(QStringLiteral("Zapłacone :"));
-  cbBalance = PlaceControl<TLigComboBox>(this, pMainFilter, "cbBalance", 948, 4, 180, 22);
+  cbBalance = PlaceControl<TLigComboBox>(this, pMainFilter, "cbBalance", 230, 30, 260, 22);
   cbBalance->SetCaption(QStringLiteral("Saldo :"));
   for (const char* item : {"Wszystkie", "Dodatnie", "Zerowe", "Ujemne"}) cbBalance->AddItem(QString::fromUtf8(item), QString());
   cbBalance->SetItemIndex(0);
-  btnApplyMainFilter = PlaceControl<TLigBitBtn>(this, pMainFilter, "btnApplyMainFilter", 1134, 2, 130, 26);
+  btnApplyMainFilter = PlaceControl<TLigBitBtn>(this, pMainFilter, "btnApplyMainFilter", 496, 28, 130, 26);
   btnApplyMainFilter->SetCaption(QStringLiteral("Filtruj"));
   btnApplyMainFilter->SetHint(QStringLiteral("Zastosowanie aktualnego filtra"));
   btnApplyMainFilter->SetShowHint(true);
@@ -308,9 +309,20 @@ void TfrmChargesMainList::BuildPayers() {
   FrameEwdStudentsList->LigNav->SetBlockVisButtons(NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbPost) |
                                                    NavBit(onbAbort) | NavBit(onbTool));
   g->OnDblClick = [this](TObject*) { OpenDetails(); };
+  // The payer navigator's edit opens the payer's finance data, its print
+  // the charges printout of the students; the rest stays the frame's.
+  FrameEwdStudentsList->LigNav->OnButtonClick = [this](TObject* S, TLigNavBtn AButton) {
+    if (AButton == onbEdit && FWhoID >= 0)
+      TOOL_EditChargeEntity(QStringLiteral("1"), QString::number(FWhoID), ogCharges, FrameEwdStudentsList->gStudents);
+    else if (AButton == onbPrint)
+      PrintStudents();
+    else
+      FrameEwdStudentsList->LigNavButtonClick(S, int(AButton));
+  };
 
-  // The group operations bar beside the student navigator.
-  pGroupOperations = PlaceControl<TLigPanel>(this, FrameEwdStudentsList->pNavigator, "pGroupOperations", 560, 2, 240, 36);
+  // The group operations bar, in the window's bottom bar (the student
+  // navigator's row holds the frame's own buttons).
+  pGroupOperations = PlaceControl<TLigPanel>(this, pButtons, "pGroupOperations", 4, 2, 240, 36);
   int left = 2;
   const auto button = [this, &left](TLigBitBtn*& AButton, const char* AName, const char* AHint) {
     AButton = PlaceControl<TLigBitBtn>(this, pGroupOperations, AName, left, 2, 31, 31);
@@ -477,16 +489,14 @@ void TfrmChargesMainList::BuildAdvPanel() {
   row(lSaldo0, "lSaldo0", "Saldo studenta:", "Suma nieopłaconych zobowiązań studenta", 8);
   row(lToDispose0, "lToDispose0", "Środki do dyspozycji:", "Niewykorzystane środki z wyciągów bankowych", 30);
   row(lRazem0, "lRazem0", "Różnica:", "Środki do dyspozycji - saldo studenta", 52);
-  fSumChrg = PlaceControl<TLigFilter>(this, pAdvPDetails, "fSumChrg", 8, 80, 390, 22);
+  fSumChrg = PlaceControl<TLigFilter>(this, pAdvPDetails, "fSumChrg", 130, 80, 270, 22);
   fSumChrg->SetCaption(QStringLiteral("Podsumowanie dla:"));
   fSumChrg->SetCaptionAll(QStringLiteral("Wszystkie opłaty"));
-  cbDegnos = PlaceControl<TLigComboBox>(this, pAdvPDetails, "cbDegnos", 8, 106, 390, 22);
+  cbDegnos = PlaceControl<TLigComboBox>(this, pAdvPDetails, "cbDegnos", 130, 106, 270, 22);
   cbDegnos->SetCaption(QStringLiteral("Fakultety :"));
   cbDegnos->AddItem(QStringLiteral("Bieżacy"), QStringLiteral("B"));
   cbDegnos->AddItem(QStringLiteral("Wszystkie"), QStringLiteral("W"));
   cbDegnos->SetItemIndex(0);
-  fSumChrg->SetCtX(125);
-  cbDegnos->SetCtX(125);
   fSumChrg->OnCloseUp = [this](TObject*) { RecalcAdvPanel(); };
   fSumChrg->OnChange = [this](TObject*) { RecalcAdvPanel(); };
   cbDegnos->OnChange = [this](TObject*) { RecalcAdvPanel(); };
