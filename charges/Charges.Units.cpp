@@ -2,6 +2,7 @@
 
 #include "charges/ledger/Charge.Details.h"
 #include "charges/ledger/Charge.History.h"
+#include "charges/ledger/taChargesMainList.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taTools_Charges.h"
@@ -29,9 +30,12 @@ void InitializeChargesUnit() {
     return Kept([&] { return TChargeHistory::GetInstance().SaveByRecord(ARecord); });
   };
   TFunctions::ChargeDetailsFactory = MakeChargeDetails;
+  ChargesListDateRangeHook = ChargesListDateRange;
+  RegisterChargesMainListWindow();
 }
 
 void FinalizeChargesUnit() {
+  ChargesListDateRangeHook = nullptr;
   TFunctions::ChargeDetailsFactory = nullptr;
   ChargeHistorySaveByRecordHook = nullptr;
   ChargeHistorySaveByIDHook = nullptr;

@@ -1,0 +1,846 @@
+#include "charges/ledger/taChargesMainList.h"
+
+#include <QScopeGuard>
+
+#include "Components/controls/FormHelpers.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL.h"
+#include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/MakeAction.h"
+#include "platform/ui/Menus.h"
+#include "recruitment/frame/taEnrFrameCandidates.h"
+#include "security/taDBAccess.h"
+#include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools.h"
+#include "foundation/table/DbTable.h"
+#include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taTools_Grid.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+
+namespace {
+
+// The date filter's whole range: what a full filter stands for when the
+// payer's rows are summed.
+const TDateTime WholeFrom = EncodeDate(1900, 1, 1);
+const TDateTime WholeTo = EncodeDate(2100, 12, 31);
+
+// An exact amount in the program's money format: two decimals, its decimal
+// separator and the currency symbol.
+QString MoneyText(TChargeAmount AAmount) {
+  QString text = AAmount.SQL2();
+  text.replace(u'.', FormatSettings().DecimalSeparator);
+  return text + u' ' + FormatSettings().CurrencyString;
+}
+
+TChargeAmount CellAmount(TLigGrid* AGrid, const QString& AColumn, int ARow) {
+  return TChargeAmount::Parse(AGrid->GetCell(AColumn, ARow)).value_or(TChargeAmount());
+}
+
+// The lines of a CR LF list of the charge-type dictionary.
+QStringList Lines(const QString& AText) {
+  QStringList out = AText.split(QStringLiteral("\r\n"));
+  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
+void InitTypes(TLigFilter* AFilter, const QString& AIDs, const QString& ANames, const QString& AShortcuts) {
+  TStringList ids, names, shorts;
+  for (const QString& s : Lines(AIDs)) ids.Add(s);
+  for (const QString& s : Lines(ANames)) names.Add(s);
+  for (const QString& s : Lines(AShortcuts)) shorts.Add(s);
+  AFilter->InitItems(ids, names, shorts, nullptr);
+}
+
+// The ids chosen in a filter, each an integer; empty when it restricts nothing.
+QString ChosenIDs(const TLigFilter* AFilter) {
+  if (AFilter->All()) return QString();
+  QStringList ids;
+  for (const QString& id : AFilter->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts))
+    ids << QString::number(id.trimmed().toInt());
+  return ids.join(u',');
+}
+
+void DictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& AKeys, const QString& AShown,
+                      const QString& APicks) {
+  AGrid->SetColumnDataTypeDictionary(AColumn, Lines(AKeys).join(u'\n'), Lines(AShown).join(u'\n'),
+                                     Lines(APicks).join(u'\n'), dcdShowPickListItems);
+}
+
+QString SqlDate(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- pictures
+
+TBitmap ChargeStateGlyph(int AState, int ASize) {
+  TBitmap b(ASize, ASize);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(TRect{0, 0, ASize, ASize});
+  const int m = ASize / 2, lo = ASize / 4, hi = ASize - ASize / 4;
+  const auto bar = [&](int X1, int Y1, int X2, int Y2, TColor AColor) {
+    c.Brush().SetColor(AColor);
+    c.FillRect(TRect{X1, Y1, X2, Y2});
+  };
+  switch (AState) {
+    case 0: bar(lo, m - 1, hi, m + 1, clMaroon); break;
+    case 1:
+      bar(lo, m - 1, hi, m + 1, clNavy);
+      bar(m - 1, lo, m + 1, hi, clNavy);
+      break;
+    case 2:
+      c.Pen().SetColor(clGreen);
+      c.Pen().SetWidth(2);
+      c.MoveTo(lo - 1, m);
+      c.LineTo(m - 1, hi - 1);
+      c.LineTo(hi + 1, lo - 1);
+      break;
+    case 3:
+      bar(m - 1, 2, m + 1, hi - 1, clRed);
+      bar(m - 1, hi + 1, m + 1, hi + 3, clRed);
+      break;
+    case 4:
+      bar(lo, lo, hi, lo + 2, clPurple);
+      bar(m - 1, lo, m + 1, hi, clPurple);
+      bar(lo, hi - 2, hi, hi, clPurple);
+      break;
+    default: break;
+  }
+  return b;
+}
+
+QStringList ChargeStateLegend() {
+  return {QStringLiteral("- brak opłat do zapłaty"), QStringLiteral("+ są opłaty, których termin jeszcze nie minął"),
+          QStringLiteral("✓ wszystkie opłaty zapłacone"), QStringLiteral("! są opłaty po terminie"),
+          QStringLiteral("nadpłata")};
+}
+
+QString ChargeBalanceCondition(bool AAll, bool AOver, bool AUnder) {
+  const int n = int(AAll) + int(AOver) + int(AUnder);
+  if (n == 0 || n == 3) return QString();
+  if (AAll && AOver) return QStringLiteral("(SUM_ALL<=SUM_PAYED)");
+  if (AAll && AUnder) return QStringLiteral("(SUM_ALL>=SUM_PAYED)");
+  if (AOver && AUnder) return QStringLiteral("(SUM_ALL<>SUM_PAYED)");
+  if (AAll) return QStringLiteral("(SUM_ALL=SUM_PAYED)");
+  if (AOver) return QStringLiteral("(AUTOSTATE=4)");
+  return QStringLiteral("(SUM_ALL>SUM_PAYED)");
+}
+
+// ---------------------------------------------------------------- window
+
+TfrmChargesMainList::TfrmChargesMainList(TComponent* AOwner, bool ADVP, TFormStyle AStyle)
+    : TLigForm(AOwner, AStyle), FAdvPaymentMode(ADVP) {}
+
+bool TfrmChargesMainList::IsShortCut(Word AKey, TShiftState AShift) {
+  if (ActionList && ActionList->IsShortCut(ShortCut(AKey, AShift))) return true;
+  if (TLigForm::IsShortCut(AKey, AShift)) return true;
+  if (FWho == 1 && FrameEwdStudentsList) return FrameEwdStudentsList->IsShortCut(AKey, AShift);
+  if (FWho == 6 && FrameEnrCandidates) return FrameEnrCandidates->IsShortCut(AKey, AShift);
+  return false;
+}
+
+void TfrmChargesMainList::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  FCreating = true;
+  auto created = qScopeGuard([this] { FCreating = false; });
+  // The two modes are open side by side: a name of each.
+  SetName(FAdvPaymentMode ? QStringLiteral("frmChargesPayments") : QStringLiteral("frmChargesMainList"));
+  SetCaption(FAdvPaymentMode ? QStringLiteral("Zobowiązania studentów") : QStringLiteral("Lista opłat"));
+  SetBounds(0, 0, 1000, 700);
+
+  ActionList = Make<TActionList>(this);
+  acApplyFilter = MakeAction(this, ActionList, "acApplyFilter", "Ctrl+6", "Zastosowanie aktualnego filtra",
+                             [this] { acApplyFilterExecute(); });
+  acApplyFilter->SetCaption(QStringLiteral("Filtruj"));
+  acToggleChargeFilters = MakeAction(this, ActionList, "acToggleChargeFilters", "Ctrl+Shift+3", "",
+                                     [this] { pFilters->SetVisible(!pFilters->Visible()); });
+  acToggleCharges = MakeAction(this, ActionList, "acToggleCharges", "Ctrl+5", "Pokaż/ukryj boczny panel z opłatami", [this] {
+    acToggleCharges->SetChecked(!acToggleCharges->Checked());
+    pSide->SetVisible(acToggleCharges->Checked() && FWho != 6);
+  });
+  acToggleCharges->SetChecked(true);
+  acClose = MakeAction(this, ActionList, "acClose", "Alt+F4", "", [this] { Close(); });
+  // F10 closes as well.
+  MakeAction(this, ActionList, "acCloseF10", "F10", "", [this] { Close(); });
+
+  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 660, 1000, 40);
+  pButtons->SetAlign(alBottom);
+  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 890, 4, 100, 31);
+  btnClose->SetCaption(QStringLiteral("Z&amknij"));
+  btnClose->SetAnchors(akTop | akRight);
+  btnClose->OnClick = [this](TObject*) { Close(); };
+  BuildMainFilter();
+  pSide = PlaceControl<TLigPanel>(this, this, "pSide", 590, 60, 410, 600);
+  pSide->SetAlign(alRight);
+  pSide->Constraints().MinWidth = 310;
+  BuildCharges();
+  BuildAdvPanel();
+  pPayers = PlaceControl<TLigPanel>(this, this, "pPayers", 0, 60, 590, 600);
+  pPayers->SetAlign(alClient);
+  BuildPayers();
+
+  pCharges->SetVisible(!FAdvPaymentMode);
+  pAdvPDetails->SetVisible(FAdvPaymentMode);
+  cbBalance->SetVisible(FAdvPaymentMode);
+
+  OnClose = [this](TObject*, TCloseAction& AAction) { AAction = CanCloseNow() ? caFree : caNone; };
+  OnResize = [this](TObject*) {
+    if (!FCreating) TOOL_ArrangeFilterPanel(pMainFilter, false);
+  };
+  ReloadConfig();
+  acApplyFilter->SetEnabled(false);
+  // The administrator's default range of the charges' due dates.
+  if (const TTASettings* settings = TASettings()) {
+    const TDateTime lo = settings->ChrgDefDateFrom, hi = settings->ChrgDefDateTo;
+    if (lo.Value() > 0 || hi.Value() > 0) {
+      orfDates->SetFullRange(false);
+      if (lo.Value() > 0) orfDates->SetDateFrom(lo);
+      if (hi.Value() > 0) orfDates->SetDateTo(hi);
+    }
+  }
+  SetPayerKind(0);
+  FMainFilterModified = false;
+}
+
+void TfrmChargesMainList::BeforeDestruction() {
+  FDestroying = true;
+  TLigForm::BeforeDestruction();
+}
+
+bool ChargesListDateRange(TCustomForm* AForm, TDateTime& AFrom, TDateTime& ATo) {
+  auto* list = dynamic_cast<TfrmChargesMainList*>(AForm);
+  if (!list) return false;
+  if (!list->DateRange(AFrom, ATo)) {
+    AFrom = WholeFrom;
+    ATo = WholeTo;
+  }
+  return true;
+}
+
+void TfrmChargesMainList::DoShow() {
+  TLigForm::DoShow();
+  TOOL_ArrangeFilterPanel(pMainFilter, false);
+  if (FWho == 1 && FrameEwdStudentsList) FrameEwdStudentsList->DoShow();
+}
+
+bool TfrmChargesMainList::CanCloseNow() const {
+  if (frmChargesDetailedList) return false;
+  for (TLigGrid* g : {ogCharges, PayerGrid()})
+    if (g && g->RequestingRows()) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void TfrmChargesMainList::BuildMainFilter() {
+  pMainFilter = PlaceControl<TLigPanel>(this, this, "pMainFilter", 0, 0, 1000, 60);
+  pMainFilter->SetAlign(alTop);
+  cbChargesWHO = PlaceControl<TLigComboBox>(this, pMainFilter, "cbChargesWHO", 4, 4, 220, 22);
+  cbChargesWHO->SetCaption(QStringLiteral("Opłaty :"));
+  for (const auto& [name, kind] : {std::pair{"Studentów", "1"}, {"Pracowników", "2"}, {"Firm", "3"}, {"Kandydatów", "6"}})
+    cbChargesWHO->AddItem(QString::fromUtf8(name), QLatin1String(kind));
+  cbChargesWHO->SetItemIndex(0);
+  orfDates = PlaceControl<TLigRangeFilter>(this, pMainFilter, "orfDates", 230, 4, 260, 22);
+  orfDates->SetCaption(QStringLiteral("Daty:"));
+  orfDates->SetFilterRangeType(frDate);
+  orfDates->SetCaptionAll(QStringLiteral("Wszystkie daty"));
+  orfDates->SetFullRange(true);
+  ofMainChrgTypes = PlaceControl<TLigFilter>(this, pMainFilter, "ofMainChrgTypes", 496, 4, 240, 22);
+  ofMainChrgTypes->SetCaption(QStringLiteral("Typy opłat:"));
+  ofMainChrgTypes->SetCaptionAll(QStringLiteral("Wszystkie opłaty"));
+  ocbFilterPayed = PlaceControl<TLigComboBox>(this, pMainFilter, "ocbFilterPayed", 4, 30, 220, 22);
+  ocbFilterPayed->SetCaption(QStringLiteral("Zapłacone :"));
+  cbBalance = PlaceControl<TLigComboBox>(this, pMainFilter, "cbBalance", 230, 30, 260, 22);
+  cbBalance->SetCaption(QStringLiteral("Saldo :"));
+  for (const char* item : {"Wszystkie", "Dodatnie", "Zerowe", "Ujemne"}) cbBalance->AddItem(QString::fromUtf8(item), QString());
+  cbBalance->SetItemIndex(0);
+  btnApplyMainFilter = PlaceControl<TLigBitBtn>(this, pMainFilter, "btnApplyMainFilter", 496, 28, 130, 26);
+  btnApplyMainFilter->SetCaption(QStringLiteral("Filtruj"));
+  btnApplyMainFilter->SetHint(QStringLiteral("Zastosowanie aktualnego filtra"));
+  btnApplyMainFilter->SetShowHint(true);
+  btnApplyMainFilter->OnClick = [this](TObject*) { ApplyMainFilter(); };
+  cbChargesWHO->OnChange = [this](TObject*) {
+    if (!FCreating) SetPayerKind(cbChargesWHO->ItemIndex());
+  };
+  for (TLigEdit* e : std::initializer_list<TLigEdit*>{orfDates, ofMainChrgTypes, ocbFilterPayed, cbBalance}) {
+    e->OnChange = [this](TObject*) { MainFilterChanged(); };
+    e->OnModifiedChanged = [this](TObject*) { MainFilterChanged(); };
+  }
+  ofMainChrgTypes->OnCloseUp = [this](TObject*) { MainFilterChanged(); };
+  orfDates->OnCloseUp = [this](TObject*) { MainFilterChanged(); };
+}
+
+void TfrmChargesMainList::BuildPayers() {
+  FrameEwdStudentsList = Make<TFrameEwdStudentsList>(this);
+  FrameEwdStudentsList->SetName(QStringLiteral("FrameEwdStudentsList"));
+  FrameEwdStudentsList->SetParent(pPayers);
+  FrameEwdStudentsList->SetAlign(alClient);
+  FrameEwdStudentsList->DoCreate(dtBankAccounts, 0, false);
+  FrameEwdStudentsList->btnClose->OnClick = [this](TObject*) { Close(); };
+  FrameEwdStudentsList->btnApplyFilter->OnClick = [this](TObject*) { ApplyMainFilter(); };
+  FrameEwdStudentsList->acApplyFilter->OnExecute = [this](TObject*) { ApplyMainFilter(); };
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  g->SetColVisible(QStringLiteral("FINNO"), true);
+  g->SQL_BaseFilter = QStringLiteral("(REC_KIND in (%1, %2))").arg(1).arg(101);
+  g->OnBeforeFirstRequest = [this](TObject* S) {
+    FrameEwdStudentsList->gStudentsBeforeFirstRequest(S);
+    PrepareStudentFilter();
+  };
+  g->OnCurrentRowChange = [this](TObject* S) {
+    FrameEwdStudentsList->gStudentsCurrentRowChange(S);
+    if (FWho == 1) CurrentPayerChanged();
+  };
+  FrameEwdStudentsList->LigNav->SetBlockVisButtons(NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbPost) |
+                                                   NavBit(onbAbort) | NavBit(onbTool));
+  g->OnDblClick = [this](TObject*) { OpenDetails(); };
+  // The payer navigator's edit opens the payer's finance data, its print
+  // the charges printout of the students; the rest stays the frame's.
+  FrameEwdStudentsList->LigNav->OnButtonClick = [this](TObject* S, TLigNavBtn AButton) {
+    if (AButton == onbEdit && FWhoID >= 0)
+      TOOL_EditChargeEntity(QStringLiteral("1"), QString::number(FWhoID), ogCharges, FrameEwdStudentsList->gStudents);
+    else if (AButton == onbPrint)
+      PrintStudents();
+    else
+      FrameEwdStudentsList->LigNavButtonClick(S, int(AButton));
+  };
+
+  // The group operations bar, in the window's bottom bar (the student
+  // navigator's row holds the frame's own buttons).
+  pGroupOperations = PlaceControl<TLigPanel>(this, pButtons, "pGroupOperations", 4, 2, 240, 36);
+  int left = 2;
+  const auto button = [this, &left](TLigBitBtn*& AButton, const char* AName, const char* AHint) {
+    AButton = PlaceControl<TLigBitBtn>(this, pGroupOperations, AName, left, 2, 31, 31);
+    AButton->SetHint(QString::fromUtf8(AHint));
+    AButton->SetShowHint(true);
+    left += 33;
+  };
+  button(btnChrgOpers, "btnChrgOpers", "Operacje grupowe");
+  button(btnToggleCharges, "btnToggleCharges", "Pokaż/ukryj boczny panel z opłatami");
+  button(btnStats, "btnStats", "Funkcje statystyczne");
+  button(btnEmails, "btnEmails", "Wyślij wiadomości do zaznaczonych");
+  button(btnFastPrintouts, "btnFastPrintouts", "Szybkie wydruki");
+  button(btnSMS, "btnSMS", "");
+  btnToggleCharges->SetAction(acToggleCharges);
+  // The group operations, statistics, messages and quick printouts come
+  // with their own windows.
+  for (TLigBitBtn* b : {btnChrgOpers, btnStats, btnEmails, btnFastPrintouts, btnSMS}) b->SetEnabled(false);
+  pmChrgOpers = Make<TPopupMenu>(this);
+  pmStats = Make<TPopupMenu>(this);
+
+  const auto plain = [this](TLigPanel*& APanel, TLigGrid*& AGrid, const char* APanelName, const char* AGridName,
+                            const std::function<TLigGrid*(TComponent*, TWinControl*)>& AHook, const QString& AColumns,
+                            const QString& ATitles, const QString& ATable) {
+    APanel = PlaceControl<TLigPanel>(this, pPayers, APanelName, 0, 0, 870, 660);
+    APanel->SetAlign(alClient);
+    APanel->SetVisible(false);
+    if (AHook) AGrid = AHook(this, APanel);
+    if (AGrid) return;
+    AGrid = PlaceControl<TLigGrid>(this, APanel, AGridName, 0, 0, 870, 660);
+    AGrid->SetAlign(alClient);
+    AGrid->SetGridColumns(AColumns, QString(), ATitles);
+    AGrid->DefineSQL_Fields(AColumns, AColumns);
+    AGrid->SQL_Table = ATable;
+    AGrid->SQL_Filter = QStringLiteral("ID > 0");
+    AGrid->DefineKeyColumns(QStringLiteral("ID"));
+    auto* schemes = AGrid->SortSchemeList();
+    schemes->Clear();
+    schemes->AddScheme(QStringLiteral("Wg ID"), {"ID"}, {"ID"}, {"0"}, {dtInteger}, {sdAsc}, true);
+    AGrid->QuietChangeSortScheme(0);
+    AGrid->OnCurrentRowChange = [this](TObject*) { CurrentPayerChanged(); };
+  };
+  plain(pTeachers, gTeachers, "pTeachers", "gTeachers", ChargesTeachersFrameHook,
+        QStringLiteral("ID,NAME,FORENAME,CODE"), QStringLiteral("ID,Nazwisko,Imię,Kod"), QStringLiteral("E_TEACHERS"));
+  plain(pFirms, gFirms, "pFirms", "gFirms", ChargesFirmsFrameHook, QStringLiteral("ID,NAME1"),
+        QStringLiteral("ID,Nazwa 1"), QStringLiteral("C_FIRMS"));
+
+  FrameEnrCandidates = Make<TFrameEnrCandidates>(this);
+  FrameEnrCandidates->SetName(QStringLiteral("FrameEnrCandidates"));
+  FrameEnrCandidates->SetParent(pPayers);
+  FrameEnrCandidates->SetAlign(alClient);
+  FrameEnrCandidates->DoCreate();
+  FrameEnrCandidates->SetVisible(false);
+  FrameEnrCandidates->btnClose->OnClick = [this](TObject*) { Close(); };
+  FrameEnrCandidates->LigNav->SetBlockVisButtons(NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbPost) |
+                                                 NavBit(onbAbort));
+  FrameEnrCandidates->gCandidates->OnCurrentRowChange = [this](TObject*) {
+    FrameEnrCandidates->ShowDetails();
+    if (FWho == 6) CurrentPayerChanged();
+  };
+}
+
+void TfrmChargesMainList::BuildCharges() {
+  pCharges = PlaceControl<TLigPanel>(this, pSide, "pCharges", 0, 0, 410, 660);
+  pCharges->SetAlign(alClient);
+  pFilters = PlaceControl<TLigPanel>(this, pCharges, "pFilters", 0, 0, 410, 58);
+  pFilters->SetAlign(alTop);
+  ofBilans = PlaceControl<TLigFilter>(this, pFilters, "ofBilans", 4, 4, 250, 22);
+  ofBilans->SetCaption(QStringLiteral("Bilans:"));
+  ofBilans->InitItems(QStringLiteral("0|1|2"), QStringLiteral("Wszystkie zapł.|Nadpłata|Niedopłata"),
+                      QStringLiteral("Wszystkie zapł.|Nadpłata|Niedopłata"), QString());
+  ofChargeTypes = PlaceControl<TLigFilter>(this, pFilters, "ofChargeTypes", 4, 30, 250, 22);
+  ofChargeTypes->SetCaption(QStringLiteral("Typ opłaty:"));
+  ofChargeTypes->SetCaptionAll(QStringLiteral("Wszystkie opłaty"));
+  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", 260, 16, 110, 26);
+  btnApplyFilter->SetAction(acApplyFilter);
+  for (TLigFilter* f : {ofBilans, ofChargeTypes}) {
+    f->OnChange = [this](TObject*) { ChargesFilterChanged(); };
+    f->OnCloseUp = [this](TObject*) { ChargesFilterChanged(); };
+  }
+
+  pLegend = PlaceControl<TLigPanel>(this, pCharges, "pLegend", 0, 500, 410, 120);
+  pLegend->SetAlign(alBottom);
+  pLegend->SetVisible(false);
+  const QStringList legend = ChargeStateLegend();
+  for (int i = 0; i < legend.size(); ++i) {
+    auto* l = PlaceControl<TLigLabel>(this, pLegend, QByteArray("lLegend" + QByteArray::number(i)).constData(), 8,
+                                      4 + i * 18, 390, 16);
+    l->SetCaption(legend[i]);
+  }
+  auto* day = PlaceControl<TLigLabel>(this, pLegend, "lLegendDay", 8, 4 + int(legend.size()) * 18, 390, 16);
+  day->SetCaption(QStringLiteral("Dom.dzień - dzień miesiaca, po przekroczeniu którego można naliczać odsetki"));
+
+  pChargesNav = PlaceControl<TLigPanel>(this, pCharges, "pChargesNav", 0, 460, 410, 40);
+  pChargesNav->SetAlign(alBottom);
+  LigNav = PlaceControl<TLigNav>(this, pChargesNav, "LigNav", 4, 4, 8 * 29 + 100, 32);
+  LigNav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) |
+                            NavBit(onbInsert) | NavBit(onbEdit) | NavBit(onbRefresh) | NavBit(onbFilters));
+  btnLegend = PlaceControl<TLigBitBtn>(this, pChargesNav, "btnLegend", 8 * 29 + 108, 4, 60, 31);
+  btnLegend->SetCaption(QStringLiteral("Legenda"));
+  btnLegend->OnClick = [this](TObject*) { pLegend->SetVisible(!pLegend->Visible()); };
+  btnPayMethTable = PlaceControl<TLigBitBtn>(this, pChargesNav, "btnPayMethTable", 8 * 29 + 172, 4, 31, 31);
+  btnPayMethTable->SetHint(QStringLiteral("Podsumowanie świadczeń z różnymi sposobami wypłaty"));
+  btnPayMethTable->SetShowHint(true);
+  btnPayMethTable->SetEnabled(false);
+
+  labNoAccess = PlaceControl<TLigLabel>(this, pCharges, "labNoAccess", 20, 100, 370, 20);
+  labNoAccess->SetCaption(QStringLiteral("Brak uprawnień do oglądania opłat"));
+  labNoAccess->Font().SetColor(clRed);
+  labNoAccess->SetVisible(false);
+
+  ogCharges = PlaceControl<TLigGrid>(this, pCharges, "ogCharges", 0, 58, 410, 400);
+  ogCharges->SetAlign(alClient);
+  TLigGrid* g = ogCharges;
+  const QString columns = QStringLiteral("CHRG_TYPE,SUM_ALL,SUM_PAYED,DIFF,AUTOSTATE,DEFAULT_DAY");
+  g->SetGridColumns(columns, QStringLiteral("AUTODATE"),
+                    QStringLiteral("Typ opłaty,Suma całk.,Zapłacone,Do zapłaty,Stan,Dom.dzień"));
+  g->DefineSQL_Fields(QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE"),
+                      QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE"));
+  g->SQL_Table = QStringLiteral("C_MAIN OM left join E_STUDENTS S on (WHO_ID=S.ID)");
+  g->SQL_Distinct = sdNever;
+  g->DefineKeyColumns(QStringLiteral("CHRG_TYPE"));
+  for (const auto& [column, width] : {std::pair{"CHRG_TYPE", 85}, {"SUM_ALL", 65}, {"SUM_PAYED", 65}, {"DIFF", 65},
+                                      {"AUTOSTATE", 36}, {"DEFAULT_DAY", 45}})
+    g->SetColWidth(QLatin1String(column), width);
+  for (const char* money : {"SUM_ALL", "SUM_PAYED", "DIFF"}) g->SetColumnDataType(QLatin1String(money), cdtFloat, -1, 2);
+  g->SetColumnDataType(QStringLiteral("DEFAULT_DAY"), cdtInteger);
+  g->SetColumnDataTypeBitmaps(QStringLiteral("AUTOSTATE"), true, QString());
+  for (int state = 0; state <= 4; ++state) g->AddBitmap(QStringLiteral("AUTOSTATE"), QString::number(state), ChargeStateGlyph(state));
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg typu opłaty"), {"CHRG_TYPE"}, {"CHRG_TYPE"}, {"0"}, {dtInteger}, {sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Wg stanu"), {"AUTOSTATE", "CHRG_TYPE"}, {"AUTOSTATE", "CHRG_TYPE"}, {"0", "0"},
+                     {dtInteger, dtInteger}, {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SQL_Filter = ChargesFilter();
+  g->OnBeforeRequestRows = [this](TObject*) { RefreshStaleRows(); };
+  g->OnAfterRequestRows = [this](TObject*) {
+    for (int r = ogCharges->FixedRows(); r < ogCharges->FixedRows() + ogCharges->CachedRowsCurrent(); ++r)
+      ogCharges->SetCell(QStringLiteral("DIFF"), r,
+                         (CellAmount(ogCharges, QStringLiteral("SUM_ALL"), r) - CellAmount(ogCharges, QStringLiteral("SUM_PAYED"), r)).SQL2());
+  };
+  g->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(ogCharges, QStringLiteral("CHRG_TYPE")); };
+  g->OnDblClick = [this](TObject*) { OpenDetails(); };
+  g->SetLigNavigator(LigNav);
+  LigNav->SetLigGrid(g);
+  LigNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbEdit) OpenDetails();
+  };
+  // Adding a charge waits for the charge editor.
+  if (!EditChargeHook) LigNav->SetBlockedButtons(LigNav->BlockedButtons() | NavBit(onbInsert));
+}
+
+void TfrmChargesMainList::BuildAdvPanel() {
+  pAdvPDetails = PlaceControl<TLigPanel>(this, pSide, "pAdvPDetails", 0, 0, 410, 300);
+  pAdvPDetails->SetAlign(alTop);
+  const auto row = [this](TLigLabel*& AValue, const char* AName, const char* ACaption, const char* AHint, int ATop) {
+    auto* caption = PlaceControl<TLigLabel>(this, pAdvPDetails, (QByteArray(AName) + "Caption").constData(), 8, ATop, 160, 18);
+    caption->SetCaption(QString::fromUtf8(ACaption));
+    AValue = PlaceControl<TLigLabel>(this, pAdvPDetails, AName, 170, ATop, 200, 18);
+    AValue->SetHint(QString::fromUtf8(AHint));
+    AValue->SetShowHint(true);
+    AValue->Font().SetStyle(fsBold);
+  };
+  row(lSaldo0, "lSaldo0", "Saldo studenta:", "Suma nieopłaconych zobowiązań studenta", 8);
+  row(lToDispose0, "lToDispose0", "Środki do dyspozycji:", "Niewykorzystane środki z wyciągów bankowych", 30);
+  row(lRazem0, "lRazem0", "Różnica:", "Środki do dyspozycji - saldo studenta", 52);
+  fSumChrg = PlaceControl<TLigFilter>(this, pAdvPDetails, "fSumChrg", 130, 80, 270, 22);
+  fSumChrg->SetCaption(QStringLiteral("Podsumowanie dla:"));
+  fSumChrg->SetCaptionAll(QStringLiteral("Wszystkie opłaty"));
+  cbDegnos = PlaceControl<TLigComboBox>(this, pAdvPDetails, "cbDegnos", 130, 106, 270, 22);
+  cbDegnos->SetCaption(QStringLiteral("Fakultety :"));
+  cbDegnos->AddItem(QStringLiteral("Bieżacy"), QStringLiteral("B"));
+  cbDegnos->AddItem(QStringLiteral("Wszystkie"), QStringLiteral("W"));
+  cbDegnos->SetItemIndex(0);
+  fSumChrg->OnCloseUp = [this](TObject*) { RecalcAdvPanel(); };
+  fSumChrg->OnChange = [this](TObject*) { RecalcAdvPanel(); };
+  cbDegnos->OnChange = [this](TObject*) { RecalcAdvPanel(); };
+  btnDetails = PlaceControl<TLigBitBtn>(this, pAdvPDetails, "btnDetails", 8, 136, 126, 28);
+  btnDetails->SetCaption(QStringLiteral("Dane szczegółowe"));
+  btnDetails->OnClick = [this](TObject*) { OpenDetails(); };
+  btnAddPayment = PlaceControl<TLigBitBtn>(this, pAdvPDetails, "btnAddPayment", 140, 136, 126, 28);
+  btnAddPayment->SetCaption(QStringLiteral("Dodaj płatność"));
+  btnReturn = PlaceControl<TLigBitBtn>(this, pAdvPDetails, "btnReturn", 272, 136, 126, 28);
+  btnReturn->SetCaption(QStringLiteral("Zwrot nadpłaty"));
+  // Adding a payment and returning an overpayment are group operations of
+  // their own window.
+  btnAddPayment->SetEnabled(false);
+  btnReturn->SetEnabled(false);
+  mHelp = PlaceControl<TLigMemo>(this, pAdvPDetails, "mHelp", 8, 172, 390, 76);
+  for (const char* line : {"Uwaga:", "Ten student posiada wpłaty w wyciągach jeszcze ",
+                           "niezatwierdzonych. Nie są one widoczne w ", "powyższym zestawieniu."})
+    mHelp->Lines().Add(QString::fromUtf8(line));
+  mHelp->SetVisible(false);
+}
+
+// ---------------------------------------------------------------- config
+
+void TfrmChargesMainList::ReloadConfig() {
+  FillTypeFilters();
+  TLigForm::ReloadConfig();
+}
+
+void TfrmChargesMainList::FillTypeFilters() {
+  const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+  if (!types) return;
+  DictionaryColumn(ogCharges, QStringLiteral("CHRG_TYPE"), types->IDs(WithoutZero, AllEntries),
+                   types->Shortcuts(WithoutZero, AllEntries, false), types->Names(WithoutZero, AllEntries, false));
+  const int prior = ocbFilterPayed->ItemIndex();
+  while (ocbFilterPayed->Items().Count() > 0) ocbFilterPayed->DeleteItem(0);
+  ocbFilterPayed->AddItem(QStringLiteral("Wszystkie"), QString());
+  ocbFilterPayed->AddItem(QStringLiteral("Zapłacone"), QuotedStr(DBCharTrue()));
+  ocbFilterPayed->AddItem(QStringLiteral("Niezapłac."), QuotedStr(DBCharFalse()));
+  ocbFilterPayed->SetItemIndex(std::max(0, prior));
+  if (FAdvPaymentMode) {
+    InitTypes(ofMainChrgTypes, types->PaymentIDsByWho(FWho), types->PaymentNamesByWho(FWho),
+              types->PaymentShortcutsByWho(FWho));
+    InitTypes(fSumChrg, types->PaymentIDsByWho(FWho), types->PaymentNamesByWho(FWho),
+              types->PaymentShortcutsByWho(FWho));
+  } else {
+    InitTypes(ofChargeTypes, types->IDsByWho(FWho), types->NamesByWho(FWho), types->ShortcutsByWho(FWho));
+    InitTypes(ofMainChrgTypes, types->IDsByWho(FWho), types->NamesByWho(FWho), types->ShortcutsByWho(FWho));
+  }
+}
+
+// ---------------------------------------------------------------- filters
+
+QString TfrmChargesMainList::ChargesFilter() const {
+  QStringList parts;
+  const QString balance = ChargeBalanceCondition(ofBilans->IsItemChecked(0), ofBilans->IsItemChecked(1),
+                                                 ofBilans->IsItemChecked(2));
+  if (!balance.isEmpty()) parts << balance;
+  if (const QString types = ChosenIDs(ofChargeTypes); !types.isEmpty())
+    parts << QStringLiteral("(CHRG_TYPE in (%1))").arg(types);
+  parts << QStringLiteral("(WHO=%1) and (WHO_ID=%2) ").arg(FWho).arg(FWhoID);
+  return parts.join(QStringLiteral(" and "));
+}
+
+bool TfrmChargesMainList::DateRange(TDateTime& AFrom, TDateTime& ATo) const {
+  if (orfDates->FullRange()) return false;
+  AFrom = orfDates->DateFrom();
+  ATo = orfDates->DateTo();
+  return true;
+}
+
+void TfrmChargesMainList::RefreshStaleRows() {
+  if (FWhoID < 0) return;
+  TDateTime from = WholeFrom, to = WholeTo;
+  DateRange(from, to);
+  TOOL_RefreshPersonAutoStates(FWho, FWhoID, TDateTime(std::trunc(to.Value())), TDateTime(std::trunc(from.Value())));
+}
+
+void TfrmChargesMainList::ChargesFilterChanged() {
+  if (FCreating) return;
+  FFilterModified = AnyControlModified(pFilters);
+  acApplyFilter->SetEnabled(FFilterModified);
+  ogCharges->SetDarkenGrid(FFilterModified);
+}
+
+void TfrmChargesMainList::acApplyFilterExecute() {
+  ogCharges->SetSQL_Filter(ChargesFilter());
+  ogCharges->Refresh();
+  ClearModifiedFlags(pFilters);
+  FFilterModified = false;
+  FAdditionalFilterModified = false;
+  acApplyFilter->SetEnabled(false);
+  ogCharges->SetDarkenGrid(false);
+  if (ogCharges->CanFocus()) ogCharges->SetFocus();
+}
+
+void TfrmChargesMainList::MainFilterChanged() {
+  if (FCreating) return;
+  FMainFilterModified = AnyControlModified(pMainFilter);
+  for (TLigGrid* g : {FrameEwdStudentsList->gStudents, gTeachers, gFirms})
+    if (g) g->SetDarkenGrid(FMainFilterModified);
+}
+
+QString TfrmChargesMainList::BalanceCondition() {
+  FBilanceIDs.clear();
+  const int balance = cbBalance->ItemIndex();
+  if (!FAdvPaymentMode || balance <= 0) return QString();
+  const QString types = ChosenIDs(ofMainChrgTypes);
+  static const char* const Signs[] = {"", " > 0", " = 0", " < 0"};
+  if (types.isEmpty()) return QStringLiteral("S.BALANCE") + QLatin1String(Signs[balance]);
+  // The balance of the chosen types per student: funds less unpaid.
+  const auto unpaid = TOOL_UnpaidByStudent(types);
+  const auto funds = TOOL_ToDisposeByStudent(types);
+  if (!unpaid || !funds) return QStringLiteral("S.ID = -1");
+  std::map<int, TChargeAmount> sums;
+  const auto add = [&sums](TDbTable& ATable, const QString& AField, int ASign) {
+    for (int i = 0; i < ATable.Count(); ++i) {
+      const int id = ATable.GetField(i, QStringLiteral("WHO_ID")).trimmed().toInt();
+      const TChargeAmount a = TChargeAmount::Parse(ATable.GetField(i, AField)).value_or(TChargeAmount());
+      sums[id] += ASign > 0 ? a : TChargeAmount() - a;
+    }
+  };
+  add(*funds, QStringLiteral("TO_DISPOSE"), 1);
+  add(*unpaid, QStringLiteral("UNPAID"), -1);
+  QStringList positive, negative;
+  for (const auto& [id, sum] : sums) {
+    if (sum > TChargeAmount()) positive << QString::number(id);
+    if (sum < TChargeAmount()) negative << QString::number(id);
+  }
+  QString out;
+  if (balance == 2) {
+    FBilanceIDs = positive + negative;
+    if (FBilanceIDs.isEmpty()) return QString();
+    TOOL_MakeInCondition(QStringLiteral("S.ID"), FBilanceIDs, QString(), out, true);
+    return out;
+  }
+  FBilanceIDs = balance == 1 ? positive : negative;
+  if (FBilanceIDs.isEmpty()) return QStringLiteral("S.ID = -1");
+  TOOL_MakeInCondition(QStringLiteral("S.ID"), FBilanceIDs, QString(), out);
+  return out;
+}
+
+void TfrmChargesMainList::PrepareStudentFilter() {
+  TFrameEwdStudentsList* f = FrameEwdStudentsList;
+  TLigGrid* g = f->gStudents;
+  QString base = QStringLiteral("(REC_KIND in (%1, %2))").arg(1).arg(101);
+  const bool plain = orfDates->FullRange() && ofMainChrgTypes->All() && ocbFilterPayed->ItemIndex() <= 0;
+  if (!plain) {
+    base += QStringLiteral(" and DET.ADVP = '%1'").arg(FAdvPaymentMode ? DBCharTrue() : DBCharFalse());
+    base += QStringLiteral(" and DELETED = '%1'").arg(DBCharFalse());
+    base += QStringLiteral(" and DET.WHO = 1");
+    if (ocbFilterPayed->ItemIndex() > 0) base += QStringLiteral(" and DET.PAYED = %1").arg(ocbFilterPayed->SelectedKey());
+    if (!orfDates->FullRange())
+      base += QStringLiteral(" and DET.DATE_TO >= '%1' and DET.DATE_TO <= '%2'")
+                  .arg(SqlDate(orfDates->DateFrom()), SqlDate(orfDates->DateTo()));
+    if (const QString types = ChosenIDs(ofMainChrgTypes); !types.isEmpty())
+      base += QStringLiteral(" and DET.CHRG_TYPE in (%1)").arg(types);
+  }
+  if (const QString balance = BalanceCondition(); !balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
+  if (!FApplicationFilters.isEmpty()) base += QStringLiteral(" and ") + FApplicationFilters;
+  // The frame joins the base condition into its own.
+  g->SQL_BaseFilter = base;
+  g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), false));
+}
+
+void TfrmChargesMainList::ApplyMainFilter() {
+  if (FWho == 1) {
+    PrepareStudentFilter();
+    FrameEwdStudentsList->gStudents->Refresh();
+    ClearModifiedFlags(FrameEwdStudentsList->pFilters);
+    FrameEwdStudentsList->SetFilterModified(false);
+  } else if (FWho == 6) {
+    FrameEnrCandidates->acApplyEnrFilterExecute();
+  } else if (TLigGrid* g = PayerGrid()) {
+    g->Refresh();
+  }
+  ClearModifiedFlags(pMainFilter);
+  FMainFilterModified = false;
+  for (TLigGrid* g : {FrameEwdStudentsList->gStudents, gTeachers, gFirms})
+    if (g) g->SetDarkenGrid(false);
+  ogCharges->SetSQL_Filter(ChargesFilter());
+  if (ogCharges->Visible()) ogCharges->Refresh();
+}
+
+// ---------------------------------------------------------------- payers
+
+TLigGrid* TfrmChargesMainList::PayerGrid() const {
+  switch (FWho) {
+    case 2: return gTeachers;
+    case 3: return gFirms;
+    case 6: return FrameEnrCandidates ? FrameEnrCandidates->gCandidates : nullptr;
+    default: return FrameEwdStudentsList ? FrameEwdStudentsList->gStudents : nullptr;
+  }
+}
+
+void TfrmChargesMainList::SetPayerKind(int AIndex) {
+  static const int Kinds[] = {1, 2, 3, 6};
+  FWho = Kinds[std::clamp(AIndex, 0, 3)];
+  FWhoID = -1;
+  FillTypeFilters();
+  const bool dated = FWho == 1 || FWho == 6;
+  orfDates->SetVisible(dated);
+  ofMainChrgTypes->SetVisible(dated);
+  ocbFilterPayed->SetVisible(dated);
+  FrameEwdStudentsList->SetVisible(FWho == 1);
+  pTeachers->SetVisible(FWho == 2);
+  pFirms->SetVisible(FWho == 3);
+  FrameEnrCandidates->SetVisible(FWho == 6);
+  pSide->SetVisible(FWho != 6 && acToggleCharges->Checked());
+  pAdvPDetails->SetVisible(FAdvPaymentMode && FWho == 1);
+  cbBalance->SetVisible(FAdvPaymentMode && FWho == 1);
+  if (FWho == 1) PrepareStudentFilter();
+  if (FWho == 2 || FWho == 3) PayerGrid()->Refresh();
+  if (!FCreating) TOOL_ArrangeFilterPanel(pMainFilter, false);
+  CurrentPayerChanged();
+}
+
+QString TfrmChargesMainList::PayerName() const {
+  if (FWho == 1) {
+    QString ident;
+    FrameEwdStudentsList->GetSelectedStudentIdentStr(ident);
+    return ident;
+  }
+  if (FWho == 2 && gTeachers->CachedRowsCurrent() > 0)
+    return (gTeachers->GetCurrentRowCell(QStringLiteral("NAME")).trimmed() + u' ' +
+            gTeachers->GetCurrentRowCell(QStringLiteral("FORENAME")).trimmed());
+  if (FWho == 3 && gFirms->CachedRowsCurrent() > 0) return gFirms->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed();
+  return QStringLiteral("<unknown !!!>");
+}
+
+void TfrmChargesMainList::CurrentPayerChanged() {
+  if (FDestroying || FCreating) return;
+  TLigGrid* payers = PayerGrid();
+  const bool any = payers && payers->CachedRowsCurrent() > 0;
+  FWhoID = -1;
+  if (any) {
+    if (FWho == 2) {
+      const QString code = gTeachers->GetCurrentRowCell(QStringLiteral("CODE")).trimmed();
+      const auto rows = TOOL_SelectRows(QStringLiteral("ID00310001"), QStringLiteral("ID"), QStringLiteral("E_TEACHERS"),
+                                        QStringLiteral("CODE = %1").arg(QuotedStr(code)));
+      if (rows && !rows->empty()) FWhoID = rows->front().value(0).trimmed().toInt();
+    } else {
+      FWhoID = payers->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt();
+    }
+  }
+  bool granted = any && FWhoID >= 0;
+  // The view of the student's charges of no particular type and semester
+  // ("0" passes any template's charge types; a view is never held to the
+  // semester).
+  if (granted && FWho == 1)
+    granted = DBAccessCUBE().OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
+                                                  QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(FWhoID),
+                                                  false, QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+  ogCharges->SetVisible(granted);
+  pChargesNav->SetVisible(any);
+  LigNav->SetEnabled(granted);
+  labNoAccess->SetVisible(any && !granted);
+  ogCharges->SetSQL_Filter(ChargesFilter());
+  if (FWho == 6) return;
+  if (granted && !FAdvPaymentMode) ogCharges->Refresh();
+  if (pAdvPDetails->Visible()) RecalcAdvPanel();
+}
+
+void TfrmChargesMainList::RecalcAdvPanel() {
+  if (FCreating || FWho != 1) return;
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  QStringList ids;
+  if (FWhoID >= 0) ids << QString::number(FWhoID);
+  if (FWhoID >= 0 && cbDegnos->SelectedKey() == QLatin1String("W")) {
+    const int unv = g->GetCurrentRowCell(QStringLiteral("UNV")).trimmed().toInt();
+    const qint64 album = g->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed().toLongLong();
+    if (const auto rows = TOOL_SelectRows(QStringLiteral("ID00310002"), QStringLiteral("ID"), QStringLiteral("E_STUDENTS"),
+                                          QStringLiteral("UNV = %1 and ALBUM = %2").arg(unv).arg(album), QStringLiteral("ID"))) {
+      ids.clear();
+      for (const QStringList& row : *rows) ids << QString::number(row.value(0).trimmed().toInt());
+    }
+  }
+  TChargeAmount balance, funds;
+  bool pending = false;
+  if (!ids.isEmpty()) {
+    TCalcBalanceParams p;
+    p.who = 1;
+    p.whoIDList = ids.join(u',');
+    if (const QString types = ChosenIDs(fSumChrg); !types.isEmpty()) p.filter = QStringLiteral("CHRG_TYPE in (%1)").arg(types);
+    balance = TOOL_CalcBalance(p);
+    funds = TOOL_CalcToDispose(p);
+    pending = SQL::Count(QStringLiteral("DET.ID"),
+                         QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON DET.BANKREP_ID = M.ID"),
+                         QStringLiteral("DET.WHO = 1 AND DET.WHO_ID IN (%1) AND M.ADVP = '%2' AND DET.DONE = '%3'")
+                             .arg(p.whoIDList, DBCharTrue(), DBCharFalse())) > 0;
+  }
+  const TChargeAmount diff = funds - balance;
+  lSaldo0->SetCaption(MoneyText(balance));
+  lToDispose0->SetCaption(MoneyText(funds));
+  lRazem0->SetCaption(MoneyText(diff));
+  lRazem0->Font().SetColor(diff < TChargeAmount() ? clRed : diff > TChargeAmount() ? clGreen : clWindowText);
+  mHelp->SetVisible(pending);
+  btnReturn->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------- windows
+
+void TfrmChargesMainList::OpenDetails() {
+  if (!LigNav->Enabled()) {
+    DBAccessCUBE().OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
+                                        QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(FWhoID), true,
+                                        QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+    return;
+  }
+  if (FAdvPaymentMode) {
+    if (!ChargePaymentsDetailsHook) return;
+    ChargePaymentsDetailsHook(this, PayerGrid(), FWhoID, FWho == 6);
+    RecalcAdvPanel();
+    return;
+  }
+  if (ogCharges->CachedRowsCurrent() <= 0) {
+    MsgInfo(QStringLiteral("Student nie ma żadnych opłat do wyświetlenia."));
+    return;
+  }
+  if (!ChargesDetailedListHook) return;
+  TDateTime from, to;
+  const bool dated = DateRange(from, to);
+  ChargesDetailedListHook(this, ogCharges, PayerGrid(), FWho, FWhoID, PayerName(),
+                          ogCharges->GetCurrentRowCell(QStringLiteral("CHRG_TYPE")).trimmed(), !dated, from, to);
+  ogCharges->Refresh();
+}
+
+bool TfrmChargesMainList::PrintStudents() {
+  if (FWho != 1) return false;
+  if (FMainFilterModified || FFilterModified || FAdditionalFilterModified || FrameEwdStudentsList->FilterModified()) {
+    MsgWarning(QStringLiteral("[b][red]UWAGA:[/red][/b] Nie zatwierdzono zmiany filtra!"));
+    return false;
+  }
+  FrameEwdStudentsList->PrintStudentList();
+  return true;
+}
+
+void RegisterChargesMainListWindow() {
+  // One window of each mode: the kind of a window is its mode.
+  for (const bool advp : {false, true})
+    RegisterFormKind(
+        advp ? ChargesPaymentsFormKind : ChargesMainListFormKind,
+        [advp](TComponent* AOwner, int) -> TLigForm* { return Make<TfrmChargesMainList>(AOwner, advp, fsMDIChild); },
+        [advp](const TCustomForm* AForm) {
+          const auto* list = dynamic_cast<const TfrmChargesMainList*>(AForm);
+          return list && list->AdvPaymentMode() == advp;
+        });
+}

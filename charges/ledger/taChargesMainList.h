@@ -1,0 +1,145 @@
+#pragma once
+// The bursar's workspace (window kinds 31 and 39): the payers of one kind
+// (students, teachers, firms, candidates) on the left and, beside the
+// current payer, the payer's charges summed per charge type from C_MAIN
+// (ordinary charges) or the payer's liabilities against the statement money
+// at their disposal (advance-payment mode). The windows it opens (the charge
+// editor, the detailed list, the payment details, the finance data, the
+// group operations, the statistics) are hooks their own folders install;
+// until then their buttons stay disabled.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "Components/controls/LigForm.h"
+#include "platform/core/DateTime.h"
+#include "shell/tools/taTools_Charges.h"
+
+class TAction;
+class TActionList;
+class TFrameEnrCandidates;
+class TFrameEwdStudentsList;
+class TLigBitBtn;
+class TLigComboBox;
+class TLigFilter;
+class TLigGrid;
+class TLigLabel;
+class TLigMemo;
+class TLigNav;
+class TLigPanel;
+class TLigRangeFilter;
+class TPopupMenu;
+
+constexpr int ChargesMainListFormKind = 31;
+constexpr int ChargesPaymentsFormKind = 39;
+
+// The firm list (C_FIRMS) and the teacher list (E_TEACHERS) of the payer
+// kinds 3 and 2: their folders install a frame built into APanel that gives
+// its grid. Until then the window shows a plain grid of their rows.
+inline std::function<TLigGrid*(TComponent* AOwner, TWinControl* APanel)> ChargesFirmsFrameHook;
+inline std::function<TLigGrid*(TComponent* AOwner, TWinControl* APanel)> ChargesTeachersFrameHook;
+// The detailed charges list of one payer and charge type, modal; the
+// payment details of a payer in advance-payment mode, modal.
+inline std::function<void(TComponent* AOwner, TLigGrid* ACharges, TLigGrid* APayers, int AWho, int AWhoID,
+                          const QString& APayerName, const QString& AChargeType, bool ADatesFull, TDateTime AFrom,
+                          TDateTime ATo)>
+    ChargesDetailedListHook;
+inline std::function<void(TComponent* AOwner, TLigGrid* APayers, int AWhoID, bool ACandidate)> ChargePaymentsDetailsHook;
+
+// The AUTOSTATE pictures (0 minus, 1 plus, 2 check mark, 3 exclamation
+// mark, 4 overpayment sign) ASize pixels square.
+TBitmap ChargeStateGlyph(int AState, int ASize = 16);
+// The legend lines of the pictures, in their order.
+QStringList ChargeStateLegend();
+// The C_MAIN condition of the "Bilans:" items chosen (0 "Wszystkie zapł.",
+// 1 "Nadpłata", 2 "Niedopłata"): empty for none or all three.
+QString ChargeBalanceCondition(bool AAll, bool AOver, bool AUnder);
+
+class TfrmChargesMainList : public TLigForm {
+public:
+  TfrmChargesMainList(TComponent* AOwner, bool ADVP, TFormStyle AStyle = fsMDIChild);
+  QString ClassName() const override { return QStringLiteral("TfrmChargesMainList"); }
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  bool IsShortCut(Word AKey, TShiftState AShift) override;
+  void ReloadConfig() override;
+
+  // The condition of ogCharges for the current payer.
+  QString ChargesFilter() const;
+  // Brings the payer's stale C_MAIN rows up to date for the date filter.
+  void RefreshStaleRows();
+  // The student list's condition of the main bar; applies it.
+  void PrepareStudentFilter();
+  // The balance filter's students for the chosen types (FBilanceIDs) and
+  // their condition on S.ID; empty without a balance filter.
+  QString BalanceCondition();
+  void ApplyMainFilter();
+  void acApplyFilterExecute();
+  void SetPayerKind(int AIndex);
+  void CurrentPayerChanged();
+  void RecalcAdvPanel();
+  // The student list's printout: false (after the warning) while a filter
+  // panel has changes not applied.
+  bool PrintStudents();
+  // The window's date filter: false when it is full.
+  bool DateRange(TDateTime& AFrom, TDateTime& ATo) const;
+  void OpenDetails();
+
+  int Who() const { return FWho; }
+  int WhoID() const { return FWhoID; }
+  bool AdvPaymentMode() const { return FAdvPaymentMode; }
+  const QStringList& BilanceIDs() const { return FBilanceIDs; }
+  TLigGrid* PayerGrid() const;
+
+  // Fields of the window.
+  int FWho = 1;
+  int FWhoID = -1;
+  TLigForm* frmChargesDetailedList = nullptr;
+  bool FFilterModified = false, FAdditionalFilterModified = false, FMainFilterModified = false;
+  bool FAdvPaymentMode = false;
+  QString FApplicationFilters;
+  QStringList FBilanceIDs;
+
+  TLigPanel *pMainFilter = nullptr, *pPayers = nullptr, *pSide = nullptr, *pCharges = nullptr, *pFilters = nullptr,
+            *pChargesNav = nullptr, *pLegend = nullptr, *pAdvPDetails = nullptr, *pButtons = nullptr,
+            *pTeachers = nullptr, *pFirms = nullptr, *pGroupOperations = nullptr;
+  TLigComboBox *cbChargesWHO = nullptr, *ocbFilterPayed = nullptr, *cbBalance = nullptr, *cbDegnos = nullptr;
+  TLigRangeFilter* orfDates = nullptr;
+  TLigFilter *ofMainChrgTypes = nullptr, *ofBilans = nullptr, *ofChargeTypes = nullptr, *fSumChrg = nullptr;
+  TLigBitBtn *btnApplyMainFilter = nullptr, *btnApplyFilter = nullptr, *btnLegend = nullptr,
+             *btnPayMethTable = nullptr, *btnClose = nullptr, *btnChrgOpers = nullptr, *btnToggleCharges = nullptr,
+             *btnStats = nullptr, *btnEmails = nullptr, *btnFastPrintouts = nullptr, *btnSMS = nullptr,
+             *btnDetails = nullptr, *btnAddPayment = nullptr, *btnReturn = nullptr;
+  TLigGrid *ogCharges = nullptr, *gTeachers = nullptr, *gFirms = nullptr;
+  TLigNav* LigNav = nullptr;
+  TLigLabel *labNoAccess = nullptr, *lSaldo0 = nullptr, *lToDispose0 = nullptr, *lRazem0 = nullptr;
+  TLigMemo* mHelp = nullptr;
+  TFrameEwdStudentsList* FrameEwdStudentsList = nullptr;
+  TFrameEnrCandidates* FrameEnrCandidates = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction *acApplyFilter = nullptr, *acToggleCharges = nullptr, *acToggleChargeFilters = nullptr, *acClose = nullptr;
+  TPopupMenu *pmChrgOpers = nullptr, *pmStats = nullptr;
+
+protected:
+  void DoShow() override;
+
+private:
+  void BuildMainFilter();
+  void BuildPayers();
+  void BuildCharges();
+  void BuildAdvPanel();
+  void FillTypeFilters();
+  void MainFilterChanged();
+  void ChargesFilterChanged();
+  bool CanCloseNow() const;
+  QString PayerName() const;
+
+  bool FCreating = false;
+  bool FDestroying = false;
+};
+
+// The window's due-date range for the shell's charge routines: true for a
+// charges window (its range, the whole range when the filter is full).
+bool ChargesListDateRange(TCustomForm* AForm, TDateTime& AFrom, TDateTime& ATo);
+void RegisterChargesMainListWindow();

@@ -1,0 +1,270 @@
+// The charges window on both databases: the "Bilans:" conditions, both
+// modes opened from the menu (grabbed to PNGs), a student's C_MAIN rows
+// with what they still owe and their recomputation once a day and range,
+// the payer kinds, the balance filter over chosen types, the advance-payment
+// panel's sums and colours, and printing refused while a filter is not
+// applied.
+
+#include <QDir>
+
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesMainList.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+class ChargesMainListServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+    InitializeChargesUnit();
+  }
+  void TearDown() override {
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    UnregisterMainWindowEntries();
+    FinalizeChargesUnit();
+    TPseudoDicLibrary::Instance().Refresh();
+    LoggedInTest::TearDown();
+  }
+  // The window of the mode opened from its menu entry.
+  TfrmChargesMainList* Open(const char* AAction, int AKind) {
+    if (!Main) {
+      Main = Make<TfrmMain>(nullptr);
+      Application->SetMainForm(Main);
+      UiTest::ShowAndWait(Main);
+    }
+    Main->ActionUpdate();
+    TAction* action = Main->FindAction(QString::fromLatin1(AAction));
+    EXPECT_NE(action, nullptr);
+    if (!action) return nullptr;
+    action->Execute();
+    auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(AKind));
+    if (form) SettleGrid(form->FrameEwdStudentsList->gStudents);
+    return form;
+  }
+  // The students of the demo's charges only.
+  void OnlyStudents(TfrmChargesMainList* AForm, const QString& AIds) {
+    AForm->FApplicationFilters = QStringLiteral("S.ID in (%1)").arg(AIds);
+    AForm->ApplyMainFilter();
+    SettleGrid(AForm->FrameEwdStudentsList->gStudents);
+  }
+  void GoTo(TfrmChargesMainList* AForm, int AId) {
+    TLigGrid* g = AForm->FrameEwdStudentsList->gStudents;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell(QStringLiteral("ID"), r).trimmed().toInt() == AId) {
+        g->GoToDataRow(r);
+        g->CurrentRowChange();
+        UiTest::ProcessEvents();
+        SettleGrid(AForm->ogCharges);
+        return;
+      }
+    ADD_FAILURE() << "no student " << AId;
+  }
+  QStringList Cells(TLigGrid* AGrid, const char* AColumn) {
+    QStringList out;
+    for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)
+      out << AGrid->GetCell(QString::fromLatin1(AColumn), r).trimmed();
+    return out;
+  }
+  int Sent(const QString& AHead) {
+    int n = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.trimmed().startsWith(AHead, Qt::CaseInsensitive)) ++n;
+    return n;
+  }
+  void Grab(TCustomForm* AForm, const char* AName) {
+    const QImage shot = UiTest::Grab(AForm);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(AName)));
+  }
+
+  TfrmMain* Main = nullptr;
+};
+
+TEST(ChargeBalanceConditionTest, EachChoiceOfTheThreeItems) {
+  struct TCase {
+    bool All, Over, Under;
+    const char* Condition;
+  };
+  const TCase cases[] = {{false, false, false, ""},
+                         {true, true, true, ""},
+                         {true, true, false, "(SUM_ALL<=SUM_PAYED)"},
+                         {true, false, true, "(SUM_ALL>=SUM_PAYED)"},
+                         {false, true, true, "(SUM_ALL<>SUM_PAYED)"},
+                         {true, false, false, "(SUM_ALL=SUM_PAYED)"},
+                         {false, true, false, "(AUTOSTATE=4)"},
+                         {false, false, true, "(SUM_ALL>SUM_PAYED)"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(ChargeBalanceCondition(c.All, c.Over, c.Under), QLatin1String(c.Condition))
+        << c.All << c.Over << c.Under;
+}
+
+TEST_P(ChargesMainListServerTest, TheListShowsWhatEachStudentOwesAndRecomputesOncePerDayAndRange) {
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Lista opłat");
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  EXPECT_TRUE(form->pCharges->Visible());
+  EXPECT_FALSE(form->pAdvPDetails->Visible());
+  EXPECT_FALSE(form->cbBalance->Visible());
+  OnlyStudents(form, QStringLiteral("8,9,10,11"));
+  EXPECT_EQ(form->FrameEwdStudentsList->gStudents->CachedRowsCurrent(), 4);
+
+  // Overdue tuition: 1800 due.
+  GoTo(form, 10);
+  EXPECT_EQ(form->FWho, 1);
+  EXPECT_EQ(form->FWhoID, 10);
+  EXPECT_TRUE(form->ogCharges->Visible());
+  EXPECT_FALSE(form->labNoAccess->Visible());
+  EXPECT_EQ(Cells(form->ogCharges, "DIFF"), QStringList{"1800.00"});
+  Grab(form, "frmChargesMainList.png");
+
+  // The same day with the same range: the rows are current, one read.
+  ClearLog();
+  form->ogCharges->Refresh();
+  SettleGrid(form->ogCharges);
+  EXPECT_EQ(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+  EXPECT_EQ(Cells(form->ogCharges, "DIFF"), QStringList{"1800.00"});
+  // Another range: recomputed once, then current again.
+  form->orfDates->SetFullRange(false);
+  form->orfDates->SetDateFrom(EncodeDate(2026, 10, 1));
+  form->orfDates->SetDateTo(EncodeDate(2026, 10, 31));
+  ClearLog();
+  form->ogCharges->Refresh();
+  SettleGrid(form->ogCharges);
+  EXPECT_GT(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+  ClearLog();
+  form->ogCharges->Refresh();
+  SettleGrid(form->ogCharges);
+  EXPECT_EQ(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+
+  // "Nadpłata" keeps the overpaid student's row only.
+  form->ofBilans->SetItemChecked(1, true);
+  GoTo(form, 11);
+  EXPECT_EQ(form->ogCharges->CachedRowsCurrent(), 1);
+  GoTo(form, 9);
+  EXPECT_EQ(form->ogCharges->CachedRowsCurrent(), 0);
+
+  // An empty list hides the grid, its navigator and the no-rights label.
+  OnlyStudents(form, QStringLiteral("-5"));
+  EXPECT_FALSE(form->ogCharges->Visible());
+  EXPECT_FALSE(form->pChargesNav->Visible());
+  EXPECT_FALSE(form->labNoAccess->Visible());
+
+  // Printing waits for a changed filter to be applied.
+  form->FrameEwdStudentsList->SetFilterModified(true);
+  Msgs->Clear();
+  EXPECT_FALSE(form->PrintStudents());
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"[b][red]UWAGA:[/red][/b] Nie zatwierdzono zmiany filtra!"});
+}
+
+TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  struct TCase {
+    int Index, Who;
+    bool Dated;
+  };
+  for (const TCase& c : {TCase{1, 2, false}, TCase{2, 3, false}, TCase{3, 6, true}, TCase{0, 1, true}}) {
+    form->cbChargesWHO->SetItemIndexCh(c.Index);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(form->FWho, c.Who);
+    EXPECT_EQ(form->orfDates->Visible(), c.Dated) << c.Who;
+    EXPECT_EQ(form->ofMainChrgTypes->Visible(), c.Dated) << c.Who;
+    EXPECT_EQ(form->pTeachers->Visible(), c.Who == 2);
+    EXPECT_EQ(form->pFirms->Visible(), c.Who == 3);
+    EXPECT_EQ(form->pSide->Visible(), c.Who != 6);
+    TLigGrid* payers = form->PayerGrid();
+    ASSERT_NE(payers, nullptr);
+    SettleGrid(payers);
+    if (c.Who == 2 || c.Who == 3) {
+      EXPECT_GT(payers->CachedRowsCurrent(), 0) << c.Who;
+      EXPECT_GT(form->FWhoID, 0) << c.Who;
+      SettleGrid(form->ogCharges);
+      EXPECT_GE(form->ogCharges->CachedRowsCurrent(), 1) << c.Who;
+    }
+  }
+}
+
+TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
+  TfrmChargesMainList* form = Open("acChrgPayments", ChargesPaymentsFormKind);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Zobowiązania studentów");
+  EXPECT_TRUE(form->pAdvPDetails->Visible());
+  EXPECT_TRUE(form->cbBalance->Visible());
+  OnlyStudents(form, QStringLiteral("12,13,14"));
+
+  // Student 12: 800 unpaid, 100 left of the approved money, one position
+  // not approved yet.
+  GoTo(form, 12);
+  EXPECT_EQ(form->lSaldo0->Caption(), "800,00 zł");
+  EXPECT_EQ(form->lToDispose0->Caption(), "100,00 zł");
+  EXPECT_EQ(form->lRazem0->Caption(), "-700,00 zł");
+  EXPECT_EQ(form->lRazem0->Font().Color(), clRed);
+  EXPECT_TRUE(form->mHelp->Visible());
+  // Student 13: 300 unpaid, 500 to dispose.
+  GoTo(form, 13);
+  EXPECT_EQ(form->lRazem0->Caption(), "200,00 zł");
+  EXPECT_EQ(form->lRazem0->Font().Color(), clGreen);
+  EXPECT_FALSE(form->mHelp->Visible());
+  // Student 14: nothing either way.
+  GoTo(form, 14);
+  EXPECT_EQ(form->lRazem0->Caption(), "0,00 zł");
+  EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
+  Grab(form, "frmChargesPayments.png");
+
+  // The balance over the tuition type: 13 above 0, 12 below, 14 neither.
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("23"));
+  struct TCase {
+    int Item;
+    QStringList Ids;
+    QString Shown;
+  };
+  for (const TCase& c : {TCase{1, {"13"}, "13"}, TCase{3, {"12"}, "12"}, TCase{2, {"12", "13"}, ""}}) {
+    form->cbBalance->SetItemIndex(c.Item);
+    form->ApplyMainFilter();
+    SettleGrid(form->FrameEwdStudentsList->gStudents);
+    QStringList ids = form->BilanceIDs();
+    ids.sort();
+    EXPECT_EQ(ids, c.Ids) << c.Item;
+    EXPECT_EQ(Cells(form->FrameEwdStudentsList->gStudents, "ID").join(u','), c.Shown) << c.Item;
+  }
+  // "Zerowe" is everyone outside both lists, a student with neither money
+  // nor liabilities too (the list itself shows students with charges).
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS S WHERE S.ID IN (12, 13, 14) AND ") +
+                        form->BalanceCondition()),
+            "1");
+  // Nobody above 0 among students with no statement money: "S.ID = -1".
+  form->ofMainChrgTypes->DeselectKey(QStringLiteral("23"));
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  form->cbBalance->SetItemIndex(1);
+  EXPECT_EQ(form->BalanceCondition(), "S.ID = -1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ChargesMainListServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
