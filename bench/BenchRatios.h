@@ -35,3 +35,14 @@ public:
 private:
   std::map<std::string, double> FMedians, FSingles;
 };
+
+// Registers a benchmark measured in milliseconds of real time over five
+// repetitions, reporting their aggregates only (the median the ratios take).
+template <class... TArgs>
+void RegisterMedianBench(const std::string& AName, void (*ARun)(benchmark::State&, TArgs...), TArgs... AArgs) {
+  benchmark::RegisterBenchmark(AName.c_str(), ARun, AArgs...)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->UseRealTime();
+}

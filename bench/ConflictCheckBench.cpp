@@ -204,27 +204,18 @@ void BM_BareLookups(benchmark::State& AState, bool APostgres) {
   }
 }
 
-template <class... TArgs>
-void Register(const std::string& AName, void (*ARun)(benchmark::State&, TArgs...), TArgs... AArgs) {
-  benchmark::RegisterBenchmark(AName.c_str(), ARun, AArgs...)
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true)
-      ->UseRealTime();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
-    Register("BM_CheckConflicts", BM_CheckConflicts);
-    Register("BM_OverlapSelect", BM_OverlapSelect);
+    RegisterMedianBench("BM_CheckConflicts", BM_CheckConflicts);
+    RegisterMedianBench("BM_OverlapSelect", BM_OverlapSelect);
     for (bool pg : {false, true}) {
       const std::string engine = pg ? "PostgreSQL" : "Firebird";
-      Register("BM_ConflictReport/" + engine, BM_ConflictReport, pg);
-      Register("BM_BareLookups/" + engine, BM_BareLookups, pg);
+      RegisterMedianBench("BM_ConflictReport/" + engine, BM_ConflictReport, pg);
+      RegisterMedianBench("BM_BareLookups/" + engine, BM_BareLookups, pg);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -97,19 +97,20 @@ const TUnitColumn kColumns[] = {
 // ---------------------------------------------------------------- the frame
 
 const TDidListShape& TFrameUnitsList::Shape() const {
-  static const TDidListShape shape{1200, 720, 230, 1100, "Zastosuj ustawienia filtra", "Ctrl+6",
+  static const TDidListShape shape{1000, 720, 230, 4, "Zastosuj ustawienia filtra", "Ctrl+6",
                                    "Zastosuj ustawienia filtra", 7, 0, "eCourseCode", "Kod kursu :", 12, 200,
-                                   "acSearchCourse", "navUnits", "gUnits", "Zamknij", 1080, 130, 200, 40};
+                                   "acSearchCourse", "navUnits", "gUnits", "Zamknij", 880, 130, 200, 76};
   return shape;
 }
 
 void TFrameUnitsList::AddFilters() {
-  // Five columns of filters in five rows; the owner filter takes its slot.
-  pFilters->SetHeight(140);
+  // Four columns of filters in six rows, the owner filter in its slot, the
+  // apply button below them.
+  pFilters->SetHeight(194);
   int slot = 0;
   const auto at = [&slot](int& ALeft, int& ATop) {
-    ALeft = 4 + (slot % 5) * 222;
-    ATop = 6 + (slot / 5) * 26;
+    ALeft = 4 + (slot % 4) * 248;
+    ATop = 6 + (slot / 4) * 26;
     ++slot;
   };
   const auto changed = [this](TObject*) { SetFilterModified(true); };
@@ -184,12 +185,12 @@ void TFrameUnitsList::AddFilters() {
 
 void TFrameUnitsList::AddBottomButtons() {
   const auto button = [this](TLigBitBtn*& AButton, const char* AName, const char* ACaption, int ALeft, int AWidth) {
-    AButton = PlaceControl<TLigBitBtn>(this, pBottom, AName, ALeft, 4, AWidth, 31);
+    AButton = PlaceControl<TLigBitBtn>(this, pBottom, AName, ALeft, 40, AWidth, 31);
     AButton->SetCaption(QString::fromUtf8(ACaption));
   };
-  button(btnOperations, "btnOperations", "Operacje ewidencyjne", 570, 150);
-  button(btnQuickMarks, "btnQuickMarks", "Szybka edycja ocen z zajęć", 724, 170);
-  button(btnMail, "btnMail", "Wyślij e-maila do zaznaczonych", 898, 176);
+  button(btnOperations, "btnOperations", "Operacje ewidencyjne", 4, 150);
+  button(btnQuickMarks, "btnQuickMarks", "Szybka edycja ocen z zajęć", 158, 180);
+  button(btnMail, "btnMail", "Wyślij e-maila do zaznaczonych", 342, 200);
   // The operations on the selected units come with their own windows.
   const auto menu = [this](TPopupMenu*& AMenu, const char* AName, std::initializer_list<const char*> AItems) {
     AMenu = Make<TPopupMenu>(this);
@@ -224,7 +225,7 @@ void TFrameUnitsList::AddBottomButtons() {
 }
 
 void TFrameUnitsList::AddDetails() {
-  gDetails = MakeDidDetailsGrid(this, pDetails, "gDetails", 6, 22, 1180, 104,
+  gDetails = MakeDidDetailsGrid(this, pDetails, "gDetails", 6, 22, 986, 104,
                                 {{"Kod zaj.", 60}, {"L. godz.", 60}, {"ECTS", 60}, {"Dla", 30}, {"B.Z.", 40},
                                  {"Wpis", 50}, {"Dzień", 80}, {"P.", 30}, {"Godzina", 90}, {"Gdzie", 90},
                                  {"Prowadzący", 150}, {"Miejsca", 70}, {"Uwagi", 150}});
@@ -311,6 +312,14 @@ void TFrameUnitsList::DoCreate() {
   // The filters and the semester before the first read.
   ReloadConfig();
   FinishCreate();
+  btnApplyFilter->SetTop(6 + 6 * 26);
+  // The navigator's count shows the statistics; the grid's own is quiet.
+  navUnits->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbCount)
+      CountUnits(false);
+    else
+      LigNavButtonClick(int(AButton));
+  };
   acApplyFilter->SetEnabled(false);
   btnApplyFilter->SetEnabled(false);
 }
@@ -608,7 +617,7 @@ TfrmDidUnitsList::TfrmDidUnitsList(TComponent* AOwner, bool AAsReportFilter, TFo
 
 void TfrmDidUnitsList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  FrameUnitsList = BuildDidListWindow<TFrameUnitsList>(this, "frmDidUnitsList", "Dydaktyka - plan zajęć", 1200, 760,
+  FrameUnitsList = BuildDidListWindow<TFrameUnitsList>(this, "frmDidUnitsList", "Dydaktyka - plan zajęć", 1000, 700,
                                                        "FrameUnitsList", FAsReportFilter);
   // A child of the main window shows as it is made.
   if (Visible()) AddSemesterToCaption();

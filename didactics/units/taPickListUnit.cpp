@@ -15,8 +15,8 @@ TfrmPickListUnit::~TfrmPickListUnit() = default;
 void TfrmPickListUnit::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmPickListUnit"));
-  SetBounds(0, 0, 1200, 700);
-  pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 1200, 26);
+  SetBounds(0, 0, 1000, 680);
+  pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 1000, 26);
   pHeader->SetAlign(alTop);
   lHeader = PlaceControl<TLigLabel>(this, pHeader, "lHeader", 8, 5, 900, 16);
   lHeader->SetCaption(QStringLiteral("Wybierz zajęcia na które zapisać studentów z zajęć wybranych na głównej liście"));
@@ -25,9 +25,8 @@ void TfrmPickListUnit::AfterConstruction() {
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbRefresh, onbSearch, onbFilters, onbCount})
     shown |= NavBit(b);
   PreparePick(FrameUnitsList, shown, QString(), 0);
-  // The extra buttons follow the navigator.
-  TLigNav* nav = FrameUnitsList->navUnits;
-  int left = nav->Left() + nav->Width() + 4;
+  // The extra buttons follow each other under the navigator.
+  int left = 4;
   for (TLigBitBtn* b : {FrameUnitsList->btnOperations, FrameUnitsList->btnQuickMarks, FrameUnitsList->btnMail}) {
     b->SetLeft(left);
     left += b->Width() + 4;

@@ -1,7 +1,7 @@
 // The place check of a class's meeting on both databases, case by case: an
 // empty text passes untouched; an empty or unknown building, an empty or
 // unknown room give their warning and empty the field; a building's room
-// passes.
+// passes; a user whose data rights do not reach the room is refused it.
 
 #include <QScopeGuard>
 
@@ -9,6 +9,7 @@
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigEdit.h"
 #include "didactics/units/taUnitPlaceCheck.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -47,5 +48,22 @@ TEST_P(UnitPlaceCheckServerTest, TypedPlaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UnitPlaceCheckServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// A faculty's reader, whose template names no room: the building and the
+// room are found, the room is refused.
+class UnitPlaceNoRightServerTest : public DataRightsLoginTest {};
+
+TEST_P(UnitPlaceNoRightServerTest, ARoomOutsideTheRights) {
+  LoginAs("R_FAC1_READ");
+  auto* form = Make<TLigForm>(nullptr);
+  auto free = qScopeGuard([form] { form->Free(); });
+  TLigEdit* edit = PlaceControl<TLigEdit>(form, form, "eMiejsce", 0, 0, 120, 22);
+  edit->SetText("A1/101");
+  EXPECT_FALSE(CheckPlaceEntry(edit));
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"<b>UWAGA:</b> Brak uprawnień do podanej sali!"}) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(edit->Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, UnitPlaceNoRightServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

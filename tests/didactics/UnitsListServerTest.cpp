@@ -290,7 +290,7 @@ TEST_P(UnitsListServerTest, TheRowAndDetailsOfAClass) {
   const int row = g->FindRowWithKeyValues(DirectValue("SELECT ID FROM D_UNITS WHERE CODE = 'INF103'"));
   g->SelectCell(1, row);
   UiTest::ProcessEvents();
-  EXPECT_EQ(g->GetCell("TCH_NAMES", row), "dr hab. A. Nowak");
+  EXPECT_EQ(g->GetCell("TCH_NAMES", row), "mgr inż. P. Wiśniewski");
   EXPECT_EQ(g->GetCell("DAYS", row),
             "wt T 08:15-09:45 B2/L1, cz T 10:00-11:30 A1/102, 2026-01-09  12:00-15:00 A1/101");
   EXPECT_EQ(g->GetCell("REMS", row), "Laboratorium\r\nKolokwium{$}");
@@ -305,7 +305,7 @@ TEST_P(UnitsListServerTest, TheRowAndDetailsOfAClass) {
   TLigStringGrid* d = f->gDetails;
   ASSERT_EQ(d->RowCount(), 4);
   EXPECT_EQ(d->Cells(0, 1), "INF-103");
-  EXPECT_EQ(d->Cells(10, 1), "dr hab. A. Nowak");
+  EXPECT_EQ(d->Cells(10, 1), "mgr inż. P. Wiśniewski");
   EXPECT_EQ(d->Cells(10, 2), "");
   EXPECT_EQ(d->Cells(6, 2), "cz");
   EXPECT_EQ(d->Cells(6, 3), "2026-01-09");

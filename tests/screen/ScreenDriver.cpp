@@ -373,4 +373,15 @@ QString SaveControl(TControl* AControl, const QString& AName) {
   return path;
 }
 
+bool AnswerMessageBox(const QString& ACaption) {
+  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+  if (!box) return false;
+  TControl* button = Gui([&] { return FindByCaption(box, ACaption); });
+  if (button)
+    Click(button);
+  else
+    Key(QStringLiteral("Return"));
+  return WaitForNoForm(QStringLiteral("TfrmMonit"));
+}
+
 }  // namespace Desktop

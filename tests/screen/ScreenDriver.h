@@ -92,6 +92,9 @@ TCustomForm* FocusedForm();
 TControl* FindControl(TWinControl* AOwner, const QString& AName);
 // A control under AParent whose caption (or text) is ACaption, without "&".
 TControl* FindByCaption(TWinControl* AParent, const QString& ACaption);
+// Waits for the program's message box and clicks its button of the caption
+// (presses Enter when it has none); true when the box came and closed.
+bool AnswerMessageBox(const QString& ACaption);
 
 // --- menus ---
 // Clicks through a menu bar for real: the form's bar (the main form's by
