@@ -275,6 +275,7 @@ void TEwdPractices::PaintFromRecord() {
                                 : QStringLiteral("P.ID < 0");
   FEditMode = wtNone;
   EnablePanels(false);
+  ogPractices->SetGridState(gsBrowsing);
   ogPractices->Refresh();
   CurrentRowChange();
 }
@@ -409,12 +410,15 @@ void TEwdPractices::Start(TAEWinType AMode) {
     ShowFirmOfRow(QString());
   }
   EnablePanels(true);
+  // The navigator offers post and abort while the grid edits.
+  ogPractices->SetGridState(AMode == wtAdd ? gsInserting : gsEditing);
   pcComments->SetActivePage(pcComments->Pages(0));
 }
 
 void TEwdPractices::Abort() {
   FEditMode = wtNone;
   EnablePanels(false);
+  ogPractices->SetGridState(gsBrowsing);
   ogPractices->Refresh();
   CurrentRowChange();
 }
@@ -465,6 +469,7 @@ bool TEwdPractices::Post() {
   if (!ok) return false;
   FEditMode = wtNone;
   EnablePanels(false);
+  ogPractices->SetGridState(gsBrowsing);
   ogPractices->Refresh();
   CurrentRowChange();
   return true;

@@ -141,6 +141,7 @@ void TEwdInfoList::PaintFromRecord() {
                          : QStringLiteral("ID < 0");
   FEditMode = wtNone;
   EnablePanel(false);
+  Grid->SetGridState(gsBrowsing);
   Grid->Refresh();
   CurrentRowChange();
 }
@@ -215,6 +216,8 @@ void TEwdInfoList::Start(TAEWinType AMode) {
   FEditMode = AMode;
   EnablePanel(true);
   if (AMode == wtAdd) ResetPanel();
+  // The navigator offers post and abort while the grid edits.
+  Grid->SetGridState(AMode == wtAdd ? gsInserting : gsEditing);
   Languages->SetActivePage(Languages->Pages(0));
   if (Memo[0]->CanFocus()) Memo[0]->SetFocus();
 }
@@ -222,6 +225,7 @@ void TEwdInfoList::Start(TAEWinType AMode) {
 void TEwdInfoList::Abort() {
   FEditMode = wtNone;
   EnablePanel(false);
+  Grid->SetGridState(gsBrowsing);
   Grid->Refresh();
   CurrentRowChange();
 }
@@ -246,6 +250,7 @@ bool TEwdInfoList::Post() {
   if (!ok) MsgWarning(InfoText(FKind.WriteFailed));
   FEditMode = wtNone;
   EnablePanel(false);
+  Grid->SetGridState(gsBrowsing);
   Grid->Refresh();
   CurrentRowChange();
   return ok;

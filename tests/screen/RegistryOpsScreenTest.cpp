@@ -4,7 +4,10 @@
 // operations, "Zmiana nazwiska" chosen under "Operacje ewd. :" and
 // "Wykonaj": the modal operation window built from its definition takes the
 // new surname, "Zapisz" writes the operation and the student's surname,
-// both read back from the database, and the list shows the new row.
+// both read back from the database, and the list shows the new row. Then
+// the sub-tab "Praktyki" of the same student: a practice clicked in the
+// list, the navigator's edit, a new mark chosen in the open list of
+// "Ocena :", the navigator's post, the mark read back from the database.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -14,6 +17,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/monit/LigAdvPages.h"
 #include "platform/ui/Forms.h"
@@ -21,6 +25,7 @@
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "students/operations/taEwdMonits.h"
+#include "students/operations/taEwdPractices.h"
 #include "students/operations/taEwdStudentTabs.h"
 #include "tests/screen/ScreenProgram.h"
 
@@ -28,33 +33,48 @@ using namespace Desktop;
 
 namespace {
 
-class RegistryOpsScreenTest : public ScreenTest {};
+class RegistryOpsScreenTest : public ScreenTest {
+protected:
+  // F2's list, the demo student found by his album, the navigator's edit and
+  // the tab "Tok studiów" clicked: the student window.
+  TfrmStudentAE* OpenStudyCourse() {
+    Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+    auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+    if (!list) return nullptr;
+    Frame = list->FrameDidStudentsList;
+    TLigGrid* g = Frame->gStudents;
+    if (!WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    Click(Gui([&] { return static_cast<TControl*>(Frame->LigNav->Button(onbSearch)); }));
+    if (!WaitFor([&] { return Gui([&] { return Frame->pSearching->Visible(); }); })) return nullptr;
+    Click(Gui([&] { return static_cast<TControl*>(Frame->eAlbum); }));
+    Type(QStringLiteral("100501"));
+    Key(QStringLiteral("Return"));
+    if (!WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == "100501"; })) return nullptr;
+    Click(Gui([&] { return static_cast<TControl*>(Frame->LigNav->Button(onbEdit)); }));
+    auto* w = dynamic_cast<TfrmStudentAE*>(WaitForForm(QStringLiteral("TfrmStudentAE")));
+    if (!w) return nullptr;
+    // The tab "Tok studiów" by its tab.
+    const TRect tab = Gui([&] { return w->pcZakladki->GetTabRect(w->tsStudyCourse->PageIndex()); });
+    Click(Gui([&] { return static_cast<TControl*>(w->pcZakladki); }), (tab.Left + tab.Right) / 2,
+          (tab.Top + tab.Bottom) / 2);
+    if (!WaitFor([&] { return Gui([&] { return w->pcZakladki->ActivePage() == w->tsStudyCourse; }); })) return nullptr;
+    return w;
+  }
+  void Close(TfrmStudentAE* w) {
+    Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStudentAE")));
+    Click(Gui([&] { return static_cast<TControl*>(Frame->btnClose); }));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
+  }
+  TFrameDidStudentsList* Frame = nullptr;
+};
 
 TEST_F(RegistryOpsScreenTest, F2StudentOperationsTabRecordsASurnameChange) {
   const std::string id = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1");
   ASSERT_FALSE(id.empty());
   const std::string before = Value("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE STUDENT_ID = " + id);
-  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
-  ASSERT_NE(list, nullptr);
-  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
-  TLigGrid* g = frame->gStudents;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
-  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->pSearching->Visible(); }); }));
-  Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
-  Type(QStringLiteral("100501"));
-  Key(QStringLiteral("Return"));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == "100501"; }));
-
-  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbEdit)); }));
-  auto* w = dynamic_cast<TfrmStudentAE*>(WaitForForm(QStringLiteral("TfrmStudentAE")));
+  TfrmStudentAE* w = OpenStudyCourse();
   ASSERT_NE(w, nullptr);
-  // The tab "Tok studiów" by its tab.
-  const TRect tab = Gui([&] { return w->pcZakladki->GetTabRect(w->tsStudyCourse->PageIndex()); });
-  Click(Gui([&] { return static_cast<TControl*>(w->pcZakladki); }), (tab.Left + tab.Right) / 2,
-        (tab.Top + tab.Bottom) / 2);
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pcZakladki->ActivePage() == w->tsStudyCourse; }); }));
   TEwdStudentTabs* t = Gui([&] { return w->StudentTabs(); });
   TLigGrid* ops = t->ogStudyCourse;
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return ops->CachedRowsCurrent(); }) >= 4; }));
@@ -87,10 +107,52 @@ TEST_F(RegistryOpsScreenTest, F2StudentOperationsTabRecordsASurnameChange) {
   EXPECT_TRUE(WaitFor([&] { return Gui([&] { return ops->CachedRowsCurrent(); }) == std::stoi(before) + 1; }));
   SaveScreen(QStringLiteral("registry-operations-tab-saved"));
 
-  Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStudentAE")));
-  Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
+  Close(w);
+}
+
+TEST_F(RegistryOpsScreenTest, F2StudentPracticeTakesAMarkFromItsList) {
+  const std::string id = Value("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1");
+  const std::string practice = Value("SELECT ID FROM E_PRACTICES WHERE STUD_ID = " + id + " AND CONTRACT_NO = 'UP/12/2025'");
+  ASSERT_FALSE(practice.empty());
+  const std::string mark = Value("SELECT MARK FROM E_PRACTICES WHERE ID = " + practice);
+  TfrmStudentAE* w = OpenStudyCourse();
+  ASSERT_NE(w, nullptr);
+  TEwdStudentTabs* t = Gui([&] { return w->StudentTabs(); });
+  TEwdPractices* p = Gui([&] { return t->Practices.get(); });
+  const TRect tab = Gui([&] { return t->pcStudyCourse->GetTabRect(p->Page->PageIndex()); });
+  Click(Gui([&] { return static_cast<TControl*>(t->pcStudyCourse); }), (tab.Left + tab.Right) / 2,
+        (tab.Top + tab.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return t->pcStudyCourse->ActivePage() == p->Page; }); }));
+  TLigGrid* g = p->ogPractices;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) >= 2; }));
+  // The practice's row clicked in its first column.
+  const TPoint cell = Gui([&] {
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell(QStringLiteral("CONTRACT_NO"), r).trimmed() == u"UP/12/2025") {
+        const TRect c = g->CellRect(g->mInd(), g->GridRowOfDataRow(r));
+        return TPoint{c.Left + 10, (c.Top + c.Bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  });
+  ASSERT_GE(cell.X, 0);
+  Click(g, cell.X, cell.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return p->eContractNo->Text(); }) == "UP/12/2025"; }));
+  Click(Gui([&] { return static_cast<TControl*>(p->Nav->Button(onbEdit)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return p->EditMode() == wtEdit && p->gbDetails->Enabled(); }); }));
+  // "Ocena :": the next mark in its open list.
+  Click(Gui([&] { return static_cast<TControl*>(p->ocbPractMark); }));
+  Key(QStringLiteral("Down"));
+  Key(QStringLiteral("Return"));
+  const QString chosen = Gui([&] { return p->ocbPractMark->SelectedKey().trimmed(); });
+  ASSERT_FALSE(chosen.isEmpty());
+  ASSERT_NE(chosen.toStdString(), mark);
+  SaveScreen(QStringLiteral("registry-practice-edited"));
+  Click(Gui([&] { return static_cast<TControl*>(p->Nav->Button(onbPost)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return p->EditMode(); }) == wtNone; }));
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT MARK FROM E_PRACTICES WHERE ID = " + practice) == chosen.toStdString(); }))
+      << Value("SELECT MARK FROM E_PRACTICES WHERE ID = " + practice);
+  EXPECT_EQ(Value("SELECT CONTRACT_NO FROM E_PRACTICES WHERE ID = " + practice), "UP/12/2025");
+  Close(w);
 }
 
 }  // namespace

@@ -32,11 +32,13 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taStudentFields.h"
+#include "Components/monit/LibProgressBar.h"
 #include "students/editwindow/taEwdAddPractices.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/lists/taEwdChooseAction.h"
 #include "students/operations/taEwdMonits.h"
 #include "students/operations/taEwdStudentTabs.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -62,34 +64,46 @@ TEST(RegistryOpsRules, FinalGradeKeysAndIdentifiers) {
   for (const char* bad : {"", "1DIC", "E_STUDENTS; DROP", "A.B", "DIC'X"}) EXPECT_FALSE(IsPlainIdentifier(bad)) << bad;
 }
 
+// What the student window needs of a logged-in session: the grids' reader,
+// fresh dictionaries, the student field lists and the settings; true when
+// the settings were made here.
+bool PrepareStudentWindow() {
+  InstallUniversalGridHooks();
+  TDicLibrary::Instance().Clear();
+  TPseudoDicLibrary::Instance().Refresh();
+  TTDictionary::Refresh();
+  TPDictionary::Release();
+  TOOL_LoadStudentFieldLists();
+  const bool own = !TASettings();
+  CreateTASettings();
+  return own;
+}
+void ReleaseStudentWindow(bool AOwnSettings) {
+  GlobalReadCachedRows = nullptr;
+  GlobalFillCachedRows = nullptr;
+  TPDictionary::Release();
+  TPseudoDicLibrary::Instance().Refresh();
+  TTDictionary::Refresh();
+  if (AOwnSettings) FreeTASettings();
+}
+
 class RegistryOpsServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
-    InstallUniversalGridHooks();
-    TDicLibrary::Instance().Clear();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    TPDictionary::Release();
-    TOOL_LoadStudentFieldLists();
-    OwnSettings = !TASettings();
-    CreateTASettings();
+    OwnSettings = PrepareStudentWindow();
     DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
     StudentID = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1").trimmed();
     ASSERT_FALSE(StudentID.isEmpty());
   }
   void TearDown() override {
+    AddStudentToGroupHook = nullptr;
     if (M) M->Free();
     M = nullptr;
     if (W) W->Free();
     W = nullptr;
-    GlobalReadCachedRows = nullptr;
-    GlobalFillCachedRows = nullptr;
-    TPDictionary::Release();
-    TPseudoDicLibrary::Instance().Refresh();
-    TTDictionary::Refresh();
-    if (OwnSettings) FreeTASettings();
+    ReleaseStudentWindow(OwnSettings);
     LoggedInTest::TearDown();
   }
   QString IdOf(const QString& AAlbum) {
@@ -124,6 +138,39 @@ protected:
     EXPECT_FALSE(shot.isNull());
     if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
       shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName + (Postgres() ? "-pg.png" : "-fb.png")));
+  }
+
+  // The demo student's window in edit mode, shown; AGroupSem the semester
+  // the didactic list would give it.
+  void OpenWindow(const QString& AGroupSem = QString()) {
+    W = Make<TfrmStudentAE>(nullptr);
+    W->WinType = wtEdit;
+    if (!AGroupSem.isEmpty()) W->SetGroupSem(AGroupSem);
+    W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
+    UiTest::ShowAndWait(W);
+  }
+  // The didactics' adding over the test's own writer, in the caller's
+  // transaction: a code "ZLA" is refused; AOnWritten runs after each row.
+  void WriteGroupsThroughTheTest(QStringList& ACalls, std::function<void()> AOnWritten = {}) {
+    AddStudentToGroupHook = [&ACalls, AOnWritten](int AUnv, int AAlbum, int ADegno, bool, const QString&, int ASem,
+                                                  const QString& AGroup) {
+      ACalls << QStringLiteral("%1@%2").arg(AGroup).arg(ASem);
+      if (AGroup == u"ZLA") return false;
+      TUpdateInsertSQL u;
+      u.Put("UNV", AUnv);
+      u.Put("ALBUM", AAlbum);
+      u.Put("DEGNO", ADegno);
+      u.Put("SEM", ASem);
+      u.Put("GRP_CD", AGroup);
+      const bool ok = u.Insert("D_STDGRP");
+      if (ok && AOnWritten) AOnWritten();
+      return ok;
+    };
+  }
+  QString Members(const char* AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_STDGRP WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1 AND %1")
+                           .arg(QLatin1String(AWhere)))
+        .trimmed();
   }
 
   QString StudentID;
@@ -342,6 +389,42 @@ TEST_P(RegistryOpsServerTest, DiplomaNumbers) {
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE").trimmed(), before);
 }
 
+TEST_P(RegistryOpsServerTest, SchoolVariantsOfTheOperationWindow) {
+  const QString school = TASettings()->SchoolName;
+  auto restore = qScopeGuard([school] { TASettings()->SchoolName = school; });
+  const QString variant1 = QStringLiteral("Uniwersytet Medyczny we Harlesku"), variant2 = QStringLiteral("VQZ Harlesk");
+  struct {
+    const QString& School;
+    int Code;
+    bool MemoReadOnly, TransferReadOnly, FacultyReadOnly;
+  } cases[] = {
+      {school, 1, false, false, false},   {school, 25, false, false, false}, {variant1, 1, true, false, false},
+      {variant1, 25, false, false, false}, {variant2, 1, false, true, false}, {variant2, 25, false, true, true},
+      {variant2, 10, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.School + " " + QString::number(c.Code)).toStdString());
+    TASettings()->SchoolName = c.School;
+    Operation(c.Code);
+    EXPECT_EQ(M->mPRZYCZYNA_TXT->ReadOnly(), c.MemoReadOnly);
+    for (TLigComboBox* t : {M->cmbTRANSF_SSYS, M->cmbTRANSF_STYP, M->cmbTRANSF_FAC})
+      EXPECT_EQ(t->ReadOnly(), c.TransferReadOnly) << t->Name().toStdString();
+    EXPECT_EQ(M->cmbFAC_TXT->ReadOnly(), c.FacultyReadOnly);
+    M->Free();
+    M = nullptr;
+  }
+  // The first school's next number is the student's reserved one; "Anuluj" gives it back.
+  TASettings()->SchoolName = variant1;
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET DIPLOMA_NEW = 0 WHERE ID = %1").arg(StudentID));
+  Operation(25);
+  M->btnNextDiplomaNoClick();
+  const QString reserved = Student("DIPLOMA_NEW");
+  EXPECT_NE(reserved.toInt(), 0) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(M->mPRZYCZYNA_TXT->Text().trimmed(), reserved);
+  M->btnAnulujClick();
+  EXPECT_EQ(Student("DIPLOMA_NEW"), "0");
+}
+
 TEST_P(RegistryOpsServerTest, PersonalDataApplicationChecksThePesel) {
   struct {
     const char* Pesel;
@@ -375,10 +458,7 @@ TEST_P(RegistryOpsServerTest, ExistingDiplomaOverwritten) {
 }
 
 TEST_P(RegistryOpsServerTest, TabListsOperationsAndRecordsTheOutcome) {
-  W = Make<TfrmStudentAE>(nullptr);
-  W->WinType = wtEdit;
-  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
-  UiTest::ShowAndWait(W);
+  OpenWindow();
   W->pcZakladki->SetActivePage(W->tsStudyCourse);
   TEwdStudentTabs* t = W->StudentTabs();
   ASSERT_NE(t, nullptr);
@@ -433,10 +513,7 @@ TEST_P(RegistryOpsServerTest, TriggersOfAnEditSave) {
   DirectOk("INSERT INTO E_TRIGGERS (FIELD, OLD_VALUE, NEW_VALUE, ACTION_CD) VALUES ('NAME', '', '', 30)");
   DirectOk("INSERT INTO E_TRIGGERS (FIELD, OLD_VALUE, NEW_VALUE, ACTION_CD) VALUES ('PESEL', '', NULL, 200)");
   auto dropTriggers = qScopeGuard([this] { DirectOk("DELETE FROM E_TRIGGERS WHERE FIELD IN ('NAME', 'PESEL')"); });
-  W = Make<TfrmStudentAE>(nullptr);
-  W->WinType = wtEdit;
-  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
-  UiTest::ShowAndWait(W);
+  OpenWindow();
   // 5 -> 7 (two triggers: the user chooses), the surname and the PESEL.
   W->StudRec()->SetValue("STATUS", "7");
   W->StudRec()->SetValue("NAME", "NOWAKOWSKA");
@@ -473,10 +550,7 @@ TEST_P(RegistryOpsServerTest, TriggersOfAnEditSave) {
 }
 
 TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
-  W = Make<TfrmStudentAE>(nullptr);
-  W->WinType = wtEdit;
-  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
-  UiTest::ShowAndWait(W);
+  OpenWindow();
   W->pcZakladki->SetActivePage(W->tsStudyCourse);
   TEwdStudentTabs* t = W->StudentTabs();
   ASSERT_EQ(t->InfoLists.size(), 4u);
@@ -492,10 +566,14 @@ TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
                               .arg(StudentID)
                               .arg(kind))
                   .trimmed());
-    // Added without a date: no DATE1.
+    Grab(W, QStringLiteral("tab-info-%1").arg(kind));
+    // Added without a date: no DATE1; the navigator offers the post.
     list->Start(wtAdd);
+    EXPECT_TRUE(list->Nav->Button(onbPost)->Enabled());
+    EXPECT_FALSE(list->Nav->Button(onbInsert)->Enabled());
     list->Memo[0]->SetText(QStringLiteral("  Opis próbny  "));
     ASSERT_TRUE(list->Post()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_FALSE(list->Nav->Button(onbPost)->Enabled());
     const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
                                        .arg(StudentID)
                                        .arg(kind))
@@ -532,37 +610,16 @@ TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
 }
 
 TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
-  // The didactics' adding over the test's own writer: a code "ZLA" is refused.
   QStringList calls;
-  AddStudentToGroupHook = [&](int AUnv, int AAlbum, int ADegno, bool, const QString&, int ASem, const QString& AGroup) {
-    calls << QStringLiteral("%1@%2").arg(AGroup).arg(ASem);
-    if (AGroup == u"ZLA") return false;
-    TUpdateInsertSQL u;
-    u.Put("UNV", AUnv);
-    u.Put("ALBUM", AAlbum);
-    u.Put("DEGNO", ADegno);
-    u.Put("SEM", ASem);
-    u.Put("GRP_CD", AGroup);
-    return u.Insert("D_STDGRP");
-  };
-  auto unhook = qScopeGuard([] { AddStudentToGroupHook = nullptr; });
+  WriteGroupsThroughTheTest(calls);
   DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, -1, 'WSZ')");
   DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, 20242, 'STARA')");
-  W = Make<TfrmStudentAE>(nullptr);
-  W->WinType = wtEdit;
-  W->SetGroupSem("20251");
-  W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
-  UiTest::ShowAndWait(W);
+  OpenWindow(QStringLiteral("20251"));
   W->pcZakladki->SetActivePage(W->tsGroups);
   UiTest::ProcessEvents();
   TEwdStudentTabs* t = W->StudentTabs();
-  const auto members = [this](const char* AWhere) {
-    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_STDGRP WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1 AND %1")
-                           .arg(QLatin1String(AWhere)))
-        .trimmed();
-  };
   // The semester's rows and those of every semester, not the older one.
-  EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), members("SEM IN (20251, -1)"));
+  EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), Members("SEM IN (20251, -1)"));
   EXPECT_FALSE(t->bbAddToGroups->Enabled());  // the hint only
   struct {
     const char* Codes;
@@ -574,23 +631,95 @@ TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
   };
   for (const auto& c : cases) {
     calls.clear();
-    const int before = members("1=1").toInt();
+    const int before = Members("1=1").toInt();
     t->ShowGroupHint(false);
     t->opfGroupCode->SetText(c.Codes);
     t->bbAddToGroupsClick();
     EXPECT_EQ(calls.join(','), c.Calls);
-    EXPECT_EQ(members("1=1").toInt(), before + c.Added) << c.Codes;
+    EXPECT_EQ(Members("1=1").toInt(), before + c.Added) << c.Codes;
     EXPECT_FALSE(t->bbAddToGroups->Enabled());
   }
-  EXPECT_EQ(members("GRP_CD IN ('GRD', 'GRE')"), "0");
+  EXPECT_EQ(Members("GRP_CD IN ('GRD', 'GRE')"), "0");
   // Removal of the current membership after the question.
   for (int r = t->ogGroups->FixedRows(); r < t->ogGroups->FixedRows() + t->ogGroups->CachedRowsCurrent(); ++r)
     if (t->ogGroups->GetCell("GRP_CD", r).trimmed() == "GRB") t->ogGroups->GoToDataRow(r);
   ASSERT_EQ(t->ogGroups->GetCurrentRowCell("GRP_CD").trimmed(), "GRB");
   Msgs->Answers = {true};
   t->onGroupsButtonClick(onbDelete);
-  EXPECT_EQ(members("GRP_CD = 'GRB'"), "0");
-  EXPECT_EQ(members("GRP_CD = 'GRA'"), "1");
+  EXPECT_EQ(Members("GRP_CD = 'GRB'"), "0");
+  EXPECT_EQ(Members("GRP_CD = 'GRA'"), "1");
+}
+
+TEST_P(RegistryOpsServerTest, GroupsWithoutASemesterAskItAndAnAbortAddsNone) {
+  QStringList calls;
+  int written = 0;
+  bool abort = false;
+  // The user's abort in the progress window, answered Yes, after the first row.
+  WriteGroupsThroughTheTest(calls, [&] {
+    if (!abort || ++written != 1) return;
+    ASSERT_NE(ProgressWindow(), nullptr);
+    ProgressWindow()->btnAbortClick(nullptr);
+  });
+  DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, 20242, 'DAWNA')");
+  OpenWindow();
+  W->pcZakladki->SetActivePage(W->tsGroups);
+  UiTest::ProcessEvents();
+  TEwdStudentTabs* t = W->StudentTabs();
+  // Opened from the register: every semester's memberships.
+  EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), Members("1=1"));
+  int asked = 0, abortAsked = 0;
+  int choose = 0;  // the item chosen in the semester dialog; -1 cancels
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (AForm.ClassName() == u"TfrmMonit") {  // the abort's question: Yes
+      ++abortAsked;
+      AForm.SetModalResult(mrYes);
+      return;
+    }
+    auto* combo = dynamic_cast<TLigComboBox*>(AForm.FindComponent(QStringLiteral("cbDict")));
+    if (AForm.ClassName() != u"TfrmDialogDictCombo" || !combo) {
+      AForm.SetModalResult(mrCancel);
+      return;
+    }
+    ++asked;
+    EXPECT_EQ(combo->Items()[0], "Nie dotyczy");
+    if (choose < 0) {
+      AForm.SetModalResult(mrCancel);
+      return;
+    }
+    combo->SetItemIndex(choose);
+    AForm.SetModalResult(mrOk);
+  });
+  struct {
+    const char* Case;
+    const char* Codes;
+    int Choose;
+    bool Abort;
+    const char* Calls;
+    int Added;
+  } cases[] = {
+      {"\"Nie dotyczy\"", "GRX, GRY", 0, false, "GRX@-1,GRY@-1", 2},
+      {"aborted after the first of three", "GRP1, GRP2, GRP3", 0, true, "GRP1@-1", 0},
+      {"dialog cancelled", "GRZ", -1, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    calls.clear();
+    asked = abortAsked = 0;
+    choose = c.Choose;
+    abort = c.Abort;
+    written = 0;
+    const int before = Members("1=1").toInt();
+    t->ShowGroupHint(false);
+    t->opfGroupCode->SetText(QLatin1String(c.Codes));
+    t->bbAddToGroupsClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(abortAsked, c.Abort ? 1 : 0);
+    EXPECT_EQ(calls.join(','), c.Calls);
+    EXPECT_EQ(Members("1=1").toInt(), before + c.Added);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+  }
+  EXPECT_EQ(Members("GRP_CD IN ('GRX', 'GRY') AND SEM = -1"), "2");
+  EXPECT_EQ(Members("GRP_CD LIKE 'GRP%'"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
@@ -599,10 +728,7 @@ INSTANTIATE_TEST_SUITE_P(Db, RegistryOpsServerTest, ::testing::Bool(), LoggedInT
 class PracticesTabTest : public RegistryOpsServerTest {
 protected:
   TEwdPractices* Open() {
-    W = Make<TfrmStudentAE>(nullptr);
-    W->WinType = wtEdit;
-    W->ReadFromTable(QStringLiteral("ID=%1").arg(StudentID));
-    UiTest::ShowAndWait(W);
+    OpenWindow();
     W->pcZakladki->SetActivePage(W->tsStudyCourse);
     TEwdPractices* p = W->StudentTabs()->Practices.get();
     W->StudentTabs()->pcStudyCourse->SetActivePage(p->Page);
@@ -644,6 +770,8 @@ TEST_P(PracticesTabTest, ListsAddsEditsAndDeletes) {
 
   // A new practice without a mark, semester or firm: the first items and firm 0.
   p->Start(wtAdd);
+  EXPECT_TRUE(p->Nav->Button(onbPost)->Enabled());
+  EXPECT_TRUE(p->Nav->Button(onbAbort)->Enabled());
   p->odpDateTo->SetDateTime(TDateTime::FromQDate(QDate::currentDate().addDays(14)));
   p->eContractNo->SetText(QStringLiteral("UP/O'Brien/1"));
   p->eZaliczono->SetText(QStringLiteral("80"));
@@ -910,5 +1038,55 @@ TEST_P(PracticesTabTest, PrintoutPublishesTheChosenPractices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PracticesTabTest, ::testing::Bool(), LoggedInTest::Name);
+
+// The information lists of a user whose data rights only read the student.
+class InfoListRightsTest : public DataRightsLoginTest {
+protected:
+  void SetUp() override {
+    DataRightsLoginTest::SetUp();
+    if (HasFatalFailure()) return;
+    OwnSettings = PrepareStudentWindow();
+  }
+  void TearDown() override {
+    if (W) W->Free();
+    W = nullptr;
+    ReleaseStudentWindow(OwnSettings);
+    DataRightsLoginTest::TearDown();
+  }
+  bool OwnSettings = false;
+  TfrmStudentAE* W = nullptr;
+};
+
+TEST_P(InfoListRightsTest, NoneOfTheFourKindsDeletedWithoutTheRightToDeleteTheStudent) {
+  const QString id = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1").trimmed();
+  ASSERT_FALSE(id.isEmpty());
+  W = Make<TfrmStudentAE>(nullptr);
+  W->WinType = wtEdit;
+  W->ReadFromTable(QStringLiteral("ID=%1").arg(id));
+  UiTest::ShowAndWait(W);
+  W->pcZakladki->SetActivePage(W->tsStudyCourse);
+  TEwdStudentTabs* t = W->StudentTabs();
+  ASSERT_EQ(t->InfoLists.size(), 4u);
+  // The lists read as the administrator; the deletes asked as a reader of faculty 1.
+  LoginAs(QStringLiteral("R_FAC1_READ"));
+  if (HasFatalFailure()) return;
+  const auto rows = [&] {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1").arg(id)).trimmed();
+  };
+  const QString before = rows();
+  for (auto& list : t->InfoLists) {
+    SCOPED_TRACE(list->Kind().Kind);
+    t->pcStudyCourse->SetActivePage(list->Page);
+    UiTest::ProcessEvents();
+    ASSERT_GT(list->Grid->CachedRowsCurrent(), 0) << "the demo gives every kind a row";
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    list->Delete();
+    EXPECT_TRUE(Msgs->Of("question").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(rows(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, InfoListRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
