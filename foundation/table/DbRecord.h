@@ -197,9 +197,10 @@ private:
   bool FFooterExists = false;
   TAEWinType FSQLWriteType = wtNone;
   std::vector<std::unique_ptr<TTADBField>> FFields;
-  // FieldByName's answers by the name asked, none found too: a window
-  // reads a record of two hundred fields by name many times over. Emptied
-  // whenever the fields are made, added or removed.
+  // FieldByName's answers by the name asked (none found too) and the
+  // fields' names it matches (DbRecord.cpp): a window reads a record of two
+  // hundred fields by name many times over. Emptied whenever the fields are
+  // made, added or removed.
   mutable QHash<QString, TTADBField*> FFieldsByName;
 
   friend class TDbTable;
