@@ -98,6 +98,13 @@ private:
         FServer->Sql(("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) SELECT UNV, ALBUM, DEGNO, " + kSem +
                       ", '" + kGroup + "' FROM E_STUDENTS WHERE UNV = 1 AND MOD(ID, 50) = 0")
                          .toStdString());
+      // The planner's figures as the rows now are: left to the
+      // autovacuum, the updated kinds of every student keep PostgreSQL on
+      // plans for a table of no current records for the first cases.
+      if (APostgres) {
+        FServer->Sql("ANALYZE E_STUDENTS");
+        FServer->Sql("ANALYZE D_STDGRP");
+      }
       const auto middle = BodyRows(FServer->Sql("SELECT NAME, ALBUM FROM E_STUDENTS WHERE UNV = 1 AND NAME IS NOT NULL ORDER BY ID OFFSET " +
                                                 std::to_string(GStudents / 2) + " ROWS FETCH NEXT 1 ROWS ONLY"));
       if (middle.empty() || middle[0].size() < 2) throw std::runtime_error("too few students");

@@ -187,6 +187,7 @@ TDbRecord::TDbRecord(TShapeTag, const TDbRecord& ASource)
 TDbRecord::~TDbRecord() = default;
 
 void TDbRecord::BuildFields(const QStringList& ANames) {
+  FFieldsByName.clear();
   FFields.clear();
   FFields.reserve(size_t(ANames.size()));
   for (const QString& name : ANames) FFields.push_back(std::make_unique<TTADBField>(name));
@@ -209,6 +210,7 @@ bool TDbRecord::AddField(const QString& AName, const QString& AValue) {
     }
     auto field = std::make_unique<TTADBField>(AName);
     field->StartValue = AValue;
+    FFieldsByName.clear();
     FFields.push_back(std::move(field));
     return true;
   } catch (const std::exception&) {
@@ -220,26 +222,73 @@ bool TDbRecord::AddField(const QString& AName, const QString& AValue) {
 void TDbRecord::RemoveField(const QString& AName) {
   for (auto it = FFields.begin(); it != FFields.end(); ++it) {
     if (SameText((*it)->FieldName, AName)) {
+      FFieldsByName.clear();
       FFields.erase(it);
       return;
     }
   }
 }
 
+// The keys of FFieldsByName. A name asked for (the answer kept as found),
+// and the fields' names as NamesEqual matches them, each key naming the
+// first field in order that it matches: a sought name without a dot is
+// matched by a field of that name or by a qualified one of that name
+// after its first dot; a qualified sought name by a field of that very
+// name or by an unqualified field of its name after the first dot.
+namespace {
+
+const QChar kAsked(u'\x01');
+const QChar kPlainSought(u'\x02');
+const QChar kQualifiedField(u'\x03');
+const QChar kPlainField(u'\x04');
+const QString kIndexed = QStringLiteral("\x05");
+const QString kAliased = QStringLiteral("\x06");
+
+}  // namespace
+
 TTADBField* TDbRecord::FieldByName(const QString& AName) const {
+  if (const auto it = FFieldsByName.constFind(kAsked + AName); it != FFieldsByName.cend()) return *it;
+  TTADBField* found = FindField(AName);
+  if (FFieldsByName.size() >= 4096) FFieldsByName.clear();
+  FFieldsByName.insert(kAsked + AName, found);
+  return found;
+}
+
+TTADBField* TDbRecord::FindField(const QString& AName) const {
+  if (!FFieldsByName.contains(kIndexed)) {
+    FFieldsByName.insert(kIndexed, nullptr);
+    // From the last field to the first: the insert of an earlier field
+    // replaces that of a later one, so each key names the first in order.
+    for (auto f = FFields.rbegin(); f != FFields.rend(); ++f) {
+      const QString& name = (*f)->FieldName;
+      if (name.contains(u'.')) {
+        FFieldsByName.insert(kPlainSought + AfterFirstDot(name), f->get());
+        FFieldsByName.insert(kQualifiedField + name, f->get());
+      } else {
+        FFieldsByName.insert(kPlainSought + name, f->get());
+        FFieldsByName.insert(kPlainField + name, f->get());
+      }
+      if (UpperCasePL(name).contains(QLatin1String(" AS "))) FFieldsByName.insert(kAliased, nullptr);
+    }
+  }
   QString sought = AName;
   sought.replace(QLatin1String(" DESC"), QString(), Qt::CaseInsensitive);
   sought.replace(QLatin1String(" ASC"), QString(), Qt::CaseInsensitive);
   sought = UpperCasePL(Trim(sought));
-  for (const auto& f : FFields)
-    if (NamesEqual(sought, f->FieldName)) return f.get();
-  if (!sought.contains(QLatin1String(" AS "))) {
-    // Only the field names can still hold an alias.
-    bool any = false;
-    for (const auto& f : FFields)
-      if (UpperCasePL(f->FieldName).contains(QLatin1String(" AS "))) any = true;
-    if (!any) return nullptr;
+  if (!sought.contains(u'.')) {
+    if (TTADBField* f = FFieldsByName.value(kPlainSought + sought)) return f;
+  } else {
+    TTADBField* qualified = FFieldsByName.value(kQualifiedField + sought);
+    TTADBField* plain = FFieldsByName.value(kPlainField + AfterFirstDot(sought));
+    if (qualified && plain) {
+      for (const auto& f : FFields)
+        if (f.get() == qualified || f.get() == plain) return f.get();
+    }
+    if (qualified) return qualified;
+    if (plain) return plain;
   }
+  // Only the field names can still hold an alias.
+  if (!sought.contains(QLatin1String(" AS ")) && !FFieldsByName.contains(kAliased)) return nullptr;
   const QString s2 = ReduceAs(sought);
   for (const auto& f : FFields)
     if (NamesEqual(s2, ReduceAs(f->FieldName))) return f.get();

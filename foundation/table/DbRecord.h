@@ -11,6 +11,7 @@
 // a string literal with its apostrophes doubled, so that no value can change
 // the meaning of the statement it travels in.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -182,6 +183,8 @@ private:
     QStringList Values;
   };
   void BuildFields(const QStringList& ANames);
+  // The field a name asks for, as FieldByName finds it.
+  TTADBField* FindField(const QString& AName) const;
   // The values of one row as the server sends them, in field order.
   bool AssignRowFromReply(QString& AReply, bool ADBOnly);
 
@@ -194,6 +197,11 @@ private:
   bool FFooterExists = false;
   TAEWinType FSQLWriteType = wtNone;
   std::vector<std::unique_ptr<TTADBField>> FFields;
+  // FieldByName's answers by the name asked (none found too) and the
+  // fields' names it matches (DbRecord.cpp): a window reads a record of two
+  // hundred fields by name many times over. Emptied whenever the fields are
+  // made, added or removed.
+  mutable QHash<QString, TTADBField*> FFieldsByName;
 
   friend class TDbTable;
 };

@@ -490,16 +490,21 @@ TEST_P(StudentEditServerTest, ThePortalPasswordStartsEmptyAndOnlyATypedOneIsWrit
 }
 
 TEST_P(StudentEditServerTest, LeavingAKeyFieldChecksTheAlbum) {
-  // A candidate's album is refused.
-  Open(wtAdd, QString());
-  W->eAlbum->SetText("66101");
-  Msgs->Clear();
-  W->KeyFieldExit();
-  EXPECT_TRUE(Msgs->Of("warning").contains(
-      "Już istnieje kandydat z takim albumem i numerem fakultetu.||Proszę podać inny numer albumu."));
-  EXPECT_EQ(W->WinType, wtAdd);
-  W->Free();
-  W = nullptr;
+  // A candidate's album is refused, an archived candidate's (kind 103) too.
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, REC_KIND) VALUES (1, '77030', 1, "
+           "'KANDYDACKI', 'OLAF', 103)");
+  for (const char* album : {"66101", "77030"}) {
+    SCOPED_TRACE(album);
+    Open(wtAdd, QString());
+    W->eAlbum->SetText(QString::fromLatin1(album));
+    Msgs->Clear();
+    W->KeyFieldExit();
+    EXPECT_TRUE(Msgs->Of("warning").contains(
+        "Już istnieje kandydat z takim albumem i numerem fakultetu.||Proszę podać inny numer albumu."));
+    EXPECT_EQ(W->WinType, wtAdd);
+    W->Free();
+    W = nullptr;
+  }
 
   // Answer 2: nothing changes.
   QList<bool> offered;

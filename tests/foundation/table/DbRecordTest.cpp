@@ -56,6 +56,12 @@ TEST_F(DbRecordTest, FieldLookup) {
     TTADBField* f = r.FieldByName(c.Sought);
     EXPECT_EQ(f ? f->FieldName : QString(), c.Found);
   }
+  // The first field in order that the name matches, asked again too.
+  TDbRecord both("T", "T.NAME,NAME,S.NAME", wtEdit, false, "");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(both.FieldByName("NAME")->FieldName, "T.NAME");
+    EXPECT_EQ(both.FieldByName("S.NAME")->FieldName, "NAME");
+  }
   EXPECT_EQ(r.FieldByNumber(-1), nullptr);
   EXPECT_EQ(r.FieldByNumber(3), nullptr);
   EXPECT_EQ(Errors(), QStringList(2, "(TDbRecord.FieldByNumber) Numer pola poza zakresem"));
@@ -150,12 +156,16 @@ TEST_F(DbRecordTest, AfterSaveStartValuesFollowAndMarksClear) {
 
 TEST_F(DbRecordTest, FieldsAddedAndRemoved) {
   TDbRecord r("T", "ID,NAME", wtEdit, false, "NAME");
+  // Asked for before it is there: found once added, the next one once the
+  // first is removed.
+  EXPECT_EQ(r.FieldByName("EXTRA"), nullptr);
   EXPECT_FALSE(r.AddField("name", "x"));
   EXPECT_TRUE(r.AddField("EXTRA", "e"));
   EXPECT_TRUE(r.AddField("EXTRA", "f"));
   EXPECT_EQ(r.Count(), 4);
   EXPECT_EQ(r.GetValue("EXTRA"), "e");
   r.RemoveField("extra");
+  EXPECT_EQ(r.GetValue("EXTRA"), "f");
   EXPECT_EQ(r.SQLFieldsNames(), "ID,NAME,EXTRA");
   EXPECT_EQ(r.SQLObligFields(), "NAME");
   TDbRecord copy(r, true);
