@@ -344,18 +344,28 @@ QString TDBAccessCUBE::BuildCondition(const TDBAccessRow& ARow) {
     if (AValue > 0) parts << QStringLiteral("(") + kPrefix + AColumn + AOp + QString::number(AValue) + u')';
     else if (AValue == -2) parts << QStringLiteral("(") + kPrefix + AColumn + QStringLiteral("<=0)");
   };
-  const auto code = [&](const char* AField, bool AOnlyFirstForPlain) {
-    if (!inverted && AOnlyFirstForPlain && !parts.isEmpty()) return;
+  // A node's code is unique only under its parent (faculty 1 of one
+  // university is not that of another; major 1 of one faculty not that of
+  // another), so a plain row names every code of its path, the most specific
+  // first, as the record check tests them: naming only the most specific one
+  // let a right to one faculty read the faculty of that number at every
+  // university. A plain row naming a didactic code names no record-tree code.
+  enum TLevel { Didactic, Specialization, RecordTree };
+  bool didactic = false;
+  const auto code = [&](const char* AField, TLevel ALevel) {
+    if (!inverted && ALevel == RecordTree && didactic) return;
+    const int before = int(parts.size());
     part(QLatin1String(AField), eq, IntOf(ARow.Value(QLatin1String(AField)), -1));
+    if (ALevel == Didactic && int(parts.size()) > before) didactic = true;
   };
-  code("DINS", false);
-  code("DFAC", true);
-  code("DUNV", true);
-  code("SPZ", false);
-  code("SPC", true);
-  code("MJR", true);
-  code("FAC", true);
-  code("UNV", true);
+  code("DINS", Didactic);
+  code("DFAC", Didactic);
+  code("DUNV", Didactic);
+  code("SPZ", Specialization);
+  code("SPC", RecordTree);
+  code("MJR", RecordTree);
+  code("FAC", RecordTree);
+  code("UNV", RecordTree);
   code("BRANCH", false);
   code("STYP", false);
   code("SSYS", false);

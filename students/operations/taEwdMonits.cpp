@@ -33,6 +33,7 @@
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Keys.h"
 #include "shell/tools/taTools_Print.h"

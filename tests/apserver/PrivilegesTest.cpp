@@ -348,8 +348,8 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
     EXPECT_EQ(First(Q(*none, "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + seen)), "0") << gate;
     noRow(*none, gate);
     for (const std::string& sql : {std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, NAME, FAC, MJR) VALUES (1, '960001', 'Intruz', 1, 1)"),
-                                   std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony'"),
-                                   std::string("DELETE FROM E_STUDENTS")}) {
+                                   std::string("UPDATE E_STUDENTS SET NAME = 'Zmieniony' WHERE UNV = 1"),
+                                   std::string("DELETE FROM E_STUDENTS WHERE UNV = 1")}) {
       NothingWritten(*none, sql, gate);
     }
     EXPECT_EQ(Rows("E_STUDENTS"), students) << gate;

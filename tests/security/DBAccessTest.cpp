@@ -22,11 +22,14 @@ TEST(DBAccessConditions, RowsGiveTheirConditions) {
     const char* Condition;
   };
   const TCase cases[] = {
-      {"plain names the most specific code", Row("2", {{"UNV", "1"}, {"FAC", "2"}, {"MJR", "3"}}), "(%0:sMJR=3)"},
+      // A code is unique only under its parent: faculty 2 of university 1 is
+      // not faculty 2 of another university.
+      {"plain names its whole path, the most specific code first", Row("2", {{"UNV", "1"}, {"FAC", "2"}, {"MJR", "3"}}),
+       "(%0:sMJR=3) and (%0:sFAC=2) and (%0:sUNV=1)"},
       {"inverted names every code", Row("0", {{"UNV", "1"}, {"FAC", "2"}, {"MJR", "3"}}),
        "(%0:sMJR<>3) or (%0:sFAC<>2) or (%0:sUNV<>1)"},
       {"a didactic code wins over the record tree", Row("4", {{"DINS", "7"}, {"MJR", "3"}}), "(%0:sDINS=7)"},
-      {"a specialization stands alone", Row("1", {{"SPZ", "5"}, {"SPC", "4"}}), "(%0:sSPZ=5)"},
+      {"a specialization with its speciality", Row("1", {{"SPZ", "5"}, {"SPC", "4"}}), "(%0:sSPZ=5) and (%0:sSPC=4)"},
       {"semester range, 10 leaves it open", Row("1", {{"SEMNO_LO", "2"}, {"SEMNO_HI", "10"}}), "(%0:sSEMNO>=2)"},
       {"semester 11 is a bound", Row("1", {{"SEMNO_HI", "11"}}), "(%0:sSEMNO<=11)"},
       {"inverted semester range", Row("0", {{"SEMNO_LO", "2"}, {"SEMNO_HI", "5"}}),
