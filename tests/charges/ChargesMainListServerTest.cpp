@@ -134,7 +134,7 @@ TEST_P(ChargesMainListServerTest, TheListShowsWhatEachStudentOwesAndRecomputesOn
   OnlyStudents(form, QStringLiteral("8,9,10,11"));
   EXPECT_EQ(form->FrameEwdStudentsList->gStudents->CachedRowsCurrent(), 4);
 
-  // Overdue tuition: 1800 due.
+  // An overdue fee: 1800 due.
   GoTo(form, 10);
   EXPECT_EQ(form->FWho, 1);
   EXPECT_EQ(form->FWhoID, 10);
@@ -237,8 +237,8 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
   Grab(form, "frmChargesPayments.png");
 
-  // The balance over the tuition type: 13 above 0, 12 below, 14 neither.
-  form->ofMainChrgTypes->SelectKey(QStringLiteral("23"));
+  // The balance over the card fee: 13 above 0, 12 below, 14 neither.
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
   struct TCase {
     int Item;
     QStringList Ids;
@@ -259,8 +259,8 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
                         form->BalanceCondition()),
             "1");
   // Nobody above 0 among students with no statement money: "S.ID = -1".
-  form->ofMainChrgTypes->DeselectKey(QStringLiteral("23"));
-  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  form->ofMainChrgTypes->DeselectKey(QStringLiteral("10"));
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("11"));
   form->cbBalance->SetItemIndex(1);
   EXPECT_EQ(form->BalanceCondition(), "S.ID = -1");
 }
