@@ -4,19 +4,7 @@
 #include "foundation/sql/DbSQL_Private.h"
 #include "platform/core/SysUtils.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-// The server's time stamps carry more digits of a second than milliseconds
-// (Firebird four, PostgreSQL up to six); the date-time reader takes the
-// digits after the point as milliseconds, so they are cut to three.
-QString InMilliseconds(const QString& AText) {
-  static const QRegularExpression fraction(QStringLiteral("^(.*\\d:\\d\\d:\\d\\d)[.,](\\d+)$"));
-  const QRegularExpressionMatch m = fraction.match(AText);
-  if (!m.hasMatch()) return AText;
-  return m.captured(1) + u'.' + (m.captured(2) + QStringLiteral("00")).left(3);
-}
 
 // The fields of one reply row, taken off the front one at a time.
 class TFields {
@@ -34,12 +22,12 @@ public:
   }
   bool Flag() { return Char2Bool(Next().trimmed()); }
   TChargeAmount Amount() { return TChargeAmount::Parse(Next()).value_or(TChargeAmount()); }
-  TDateTime Date() { return StrToDateTimeDef(InMilliseconds(Next().trimmed()), TDateTime(0)); }
+  TDateTime Date() { return StrToDateTimeDef(Next().trimmed(), TDateTime(0)); }
   // An audit time: none when empty or null, else it must read.
   TDateTime Time() {
     const QString t = Next().trimmed();
     if (t.isEmpty() || IsNULL(t)) return TDateTime(0);
-    return StrToDateTime(InMilliseconds(t));
+    return StrToDateTime(t);
   }
 
 private:

@@ -575,6 +575,10 @@ public:
       if (!Number(s, digits)) return false;
       if (Char(u'.') || Char(FSettings.DecimalSeparator)) {
         if (!Number(ms, digits)) return false;
+        // Up to three digits are milliseconds as an integer; more are the
+        // fraction of a second as the servers write it (Firebird four
+        // digits, PostgreSQL up to six), cut to milliseconds.
+        for (; digits > 3; --digits) ms /= 10;
       }
     }
     SkipBlanks();

@@ -146,7 +146,8 @@ QString DateTimeToStr(TDateTime AValue, const TFormatSettings& ASettings = Forma
 // numbers mean the current year; a year below 100 goes into the century
 // window. The time as hours, minutes and optionally seconds joined by the
 // time separator, optionally "." (or the decimal separator) and milliseconds
-// as an integer, optionally followed by am/pm. Blanks around are allowed;
+// as an integer of up to three digits, or a longer fraction of a second cut
+// to milliseconds, optionally followed by am/pm. Blanks around are allowed;
 // anything else fails. The Str forms raise EConvertError.
 bool TryStrToDate(const QString& S, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());
 bool TryStrToTime(const QString& S, TDateTime& AValue, const TFormatSettings& ASettings = FormatSettings());

@@ -2,8 +2,9 @@
 // modes opened from the menu (grabbed to PNGs), a student's C_MAIN rows
 // with what they still owe and their recomputation once a day and range,
 // the payer kinds, the balance filter over chosen types, the advance-payment
-// panel's sums and colours, and printing refused while a filter is not
-// applied.
+// panel's sums and colours, printing refused while a filter is not
+// applied, and the dispositions of liabilities one per position and
+// liability.
 
 #include <QDir>
 
@@ -134,7 +135,7 @@ TEST_P(ChargesMainListServerTest, TheListShowsWhatEachStudentOwesAndRecomputesOn
   OnlyStudents(form, QStringLiteral("8,9,10,11"));
   EXPECT_EQ(form->FrameEwdStudentsList->gStudents->CachedRowsCurrent(), 4);
 
-  // Overdue tuition: 1800 due.
+  // An overdue fee: 1800 due.
   GoTo(form, 10);
   EXPECT_EQ(form->FWho, 1);
   EXPECT_EQ(form->FWhoID, 10);
@@ -237,8 +238,8 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
   Grab(form, "frmChargesPayments.png");
 
-  // The balance over the tuition type: 13 above 0, 12 below, 14 neither.
-  form->ofMainChrgTypes->SelectKey(QStringLiteral("23"));
+  // The balance over the card fee: 13 above 0, 12 below, 14 neither.
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
   struct TCase {
     int Item;
     QStringList Ids;
@@ -259,10 +260,30 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
                         form->BalanceCondition()),
             "1");
   // Nobody above 0 among students with no statement money: "S.ID = -1".
-  form->ofMainChrgTypes->DeselectKey(QStringLiteral("23"));
-  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  form->ofMainChrgTypes->DeselectKey(QStringLiteral("10"));
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("11"));
   form->cbBalance->SetItemIndex(1);
   EXPECT_EQ(form->BalanceCondition(), "S.ID = -1");
+}
+
+// The demo's dispositions against what they paid, one row per position and
+// liability, and the tables of applications, incomes and points.
+TEST_P(ChargesMainListServerTest, LiabilitiesKeepOneDispositionPerPositionAndTheirTablesAreThere) {
+  // Each disposition's amount is what its liability has paid and what its
+  // position has used.
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_PAYMENTS P JOIN C_DETAILS D ON D.ID = P.C_CHRG_ID JOIN C_BANKREP_DET B "
+                        "ON B.ID = P.C_REPDET_ID WHERE P.AMOUNT = D.AMOUNT_PAYED AND P.AMOUNT = B.USED"),
+            "2");
+  const QString pair = DirectValue("SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS") + u',' +
+                       DirectValue("SELECT MIN(C_CHRG_ID) FROM C_PAYMENTS WHERE C_REPDET_ID = (SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS)");
+  EXPECT_FALSE(Direct(QStringLiteral("INSERT INTO C_PAYMENTS (C_REPDET_ID, C_CHRG_ID, AMOUNT) VALUES (%1, 5)").arg(pair))
+                   .startsWith(QLatin1String("OK")));
+  DirectOk(QStringLiteral("INSERT INTO C_PAYMENTS (C_REPDET_ID, C_CHRG_ID, AMOUNT) VALUES (%1, 5)")
+               .arg(DirectValue("SELECT MAX(ID) FROM C_BANKREP_DET") + QStringLiteral(", 999999")));
+  DirectOk("INSERT INTO C_STIP_POINTS (STUD_ID, POINTS_TYPE, POINTS) VALUES (12, 2, 1.5)");
+  EXPECT_EQ(DirectValue("SELECT POINTS FROM C_STIP_POINTS WHERE STUD_ID = 12 AND POINTS_TYPE = 2").toDouble(), 1.5);
+  DirectOk("UPDATE C_APPLICATION SET AMOUNT_GRANTED = 450.5 WHERE ID = (SELECT MIN(ID) FROM C_APPLICATION)");
+  DirectOk("UPDATE C_INCOMES SET TAX1LOST = 0 WHERE ID = (SELECT MIN(ID) FROM C_INCOMES)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesMainListServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -1,7 +1,7 @@
 // The charges window at a real display: "Czesne i opłaty" > "Lista opłat"
 // (F7) opens it maximized over the students; the navigator's search and an
-// album typed with Enter make the student with overdue tuition current, his
-// tuition row shows what is due, and its C_MAIN row, brought up to date by
+// album typed with Enter make the student with an overdue fee current, his
+// fee row shows what is due, and its C_MAIN row, brought up to date by
 // the window, is read back from the database; a changed filter not applied
 // holds the list's printout back with a message box; Shift+F7
 // opens the liabilities window beside it; "Zamknij" closes it, and the
@@ -53,7 +53,7 @@ TEST_F(ChargesListScreenTest, F7ShowsAStudentsDueTuitionAndShiftF7TheLiabilities
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->ogCharges->CachedRowsCurrent(); }) == 1; }));
   EXPECT_EQ(Gui([&] { return list->ogCharges->GetCurrentRowCell("DIFF").trimmed(); }), "1800.00");
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_MAIN WHERE WHO = 1 AND WHO_ID = 10 AND CHRG_TYPE = 23 AND AUTODATE IS NOT NULL"),
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_MAIN WHERE WHO = 1 AND WHO_ID = 10 AND CHRG_TYPE = 10 AND AUTODATE IS NOT NULL"),
             "1");
   Click(Gui([&] { return static_cast<TControl*>(list->btnLegend); }));
   EXPECT_TRUE(WaitFor([&] { return Gui([&] { return list->pLegend->Visible(); }); }));
