@@ -6,6 +6,7 @@
 #include "shell/main/taMain.h"
 #include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
+#include "students/exchange/taEwdConfig.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -21,6 +22,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
+  RegisterEwdConfigWindow();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
