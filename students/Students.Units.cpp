@@ -7,6 +7,7 @@
 #include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taEwdConfig.h"
+#include "students/exchange/taEwdDataExchange.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -23,6 +24,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
   RegisterEwdConfigWindow();
+  InstallStudentDataExportHook();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterEwdStudentsListWindow();
@@ -37,6 +39,7 @@ void InitializeStudentsUnit() {
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentDataExportHook();
   StudentAlbumConflictHook = nullptr;
   RemoveStudentEditHook();
   RemoveStudentPickHooks();
