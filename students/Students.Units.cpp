@@ -8,6 +8,7 @@
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taEwdConfig.h"
 #include "students/exchange/taEwdDataExchange.h"
+#include "students/exchange/taEwdExportData.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taEwdSSchools.h"
@@ -24,6 +25,7 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
   RegisterEwdConfigWindow();
+  RegisterEwdExportDataWindow();
   InstallStudentDataExportHook();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();

@@ -4,7 +4,9 @@
 // studentów" (F2) with the export students selected, "Funkcje" > "Eksport /
 // import" > "Eksport danych studentów": the boxes ticked with the mouse, "Eksport
 // do pliku CSV" asks for the file in the save dialog, the file holds a line
-// per student and the count is reported.
+// per student and the count is reported. "Ewidencja" > "Eksport danych dla
+// Działu Nauczania": faculty 1, December 2025, the folder chosen with "...",
+// "Eksportuj" writes the month's two operations and reports them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,7 +24,12 @@
 #include "platform/ui/Forms.h"
 #include "students/exchange/taEwdConfig.h"
 #include "students/exchange/taEwdDataExchange.h"
+#include "students/exchange/taEwdExportData.h"
 #include "students/exchange/taEwdExportFields.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -111,6 +118,38 @@ TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdDataExchange")));
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
+}
+
+TEST_F(EwdExportsScreenTest, TheTeachingOfficesMonthIsExportedToANewDbf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Eksport danych dla Działu Nauczania")});
+  auto* w = dynamic_cast<TfrmEwdExportData*>(WaitForForm(QStringLiteral("TfrmEwdExportData")));
+  ASSERT_NE(w, nullptr);
+  Gui([&] {
+    for (const TMajorsEntry* e : *TPseudoDicLibrary::Instance().MajorsDictionary())
+      if (e->StudyVector.FLevel == 1 && e->StudyVector.FUniversity == 1 && e->StudyVector.FFaculty == 1)
+        w->ocbFaculty->SelectItemByKey(QString::number(e->ID));
+    w->ocbYear->SelectItemByKey(QStringLiteral("2025"));
+    w->ocbMonth->SelectItemByKey(QStringLiteral("12"));
+  });
+  Click(Gui([&] { return static_cast<TControl*>(w->osbChangeFilename); }));
+  ChooseFile(dir.filePath("W01M2512.dbf"));
+  ASSERT_TRUE(WaitFor([&] { return QDir::fromNativeSeparators(Gui([&] { return w->eFileName->Text(); })) == dir.filePath("W01M2512.dbf"); }));
+  SaveScreen(QStringLiteral("ewd-export-data"));
+  Click(Gui([&] { return static_cast<TControl*>(w->bbOK); }));
+  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 10000);
+  ASSERT_NE(box, nullptr);
+  SaveScreen(QStringLiteral("ewd-export-data-done"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdExportData")));
+  QFile f(dir.filePath("W01M2512.dbf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  // The template's header and two records of 346 bytes, then the end mark.
+  EXPECT_EQ(bytes.size(), 1313 + 2 * 346 + 1);
+  EXPECT_EQ(bytes.at(29), char(0x64));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ const TOpens Opens[] = {
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
+    {"Ewidencja > Eksport danych dla Działu Nauczania", "TfrmEwdExportData", TClose::Form},
     {"Ewidencja > Konfiguracja eksportu do Excela", "TfrmEwdConfig", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
@@ -82,7 +83,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Testy wyboru: lista wyników", 18},
     {"Ewidencja > Testy wyboru: lista terminów", 18},
     {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", 9},
-    {"Ewidencja > Eksport danych dla Działu Nauczania", 9},
     {"Rekrutacja > Lista podań (www)", 13},
     {"Rekrutacja > Konfiguracja", 13},
     {"Dydaktyka > Lista Miejsc zajęć", 17},

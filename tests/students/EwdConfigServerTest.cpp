@@ -20,6 +20,7 @@
 #include "shell/main/taMain.h"
 #include "students/exchange/taEwdConfig.h"
 #include "students/exchange/taEwdExportFields.h"
+#include "tests/students/ExportFiles.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -62,24 +63,7 @@ protected:
   // Runs the menu's action; AInside runs while the window is shown modally.
   void OpenFromMenu(const std::function<void(TfrmEwdConfig&)>& AInside) {
     RegisterEwdConfigWindow();
-    Main = Make<TfrmMain>(nullptr);
-    Application->SetMainForm(Main);
-    UiTest::ShowAndWait(Main);
-    Main->ActionUpdate();
-    Msgs->Clear();
-    TAction* action = Main->FindAction("acEwdExportConfig");
-    ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->Enabled());
-    bool seen = false;
-    const UiTest::ModalResponder responder([&](TCustomForm& AForm) {
-      auto* form = dynamic_cast<TfrmEwdConfig*>(&AForm);
-      if (!form) return;
-      seen = true;
-      AInside(*form);
-      if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
-    });
-    action->Execute();
-    EXPECT_TRUE(seen);
+    RunFromMainMenu<TfrmEwdConfig>(Main, "acEwdExportConfig", AInside, [this] { Msgs->Clear(); });
   }
   TfrmMain* Main = nullptr;
   QString FStored;

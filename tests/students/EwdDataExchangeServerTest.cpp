@@ -32,14 +32,9 @@
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/students/RegisterServerFixture.h"
-#include "tests/support/TestEnv.h"
+#include "tests/students/ExportFiles.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& AFile) {
-  QFile f(AFile);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class EwdDataExchangeServerTest : public RegisterServerTest {
 protected:
@@ -131,14 +126,8 @@ TEST_P(EwdDataExchangeServerTest, TheListsExportWithAllBlocksGivesTheGoldenFile)
     F.btnExportCSVClick();
   });
   EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku CSV wyeksportowano 3 studentów."}));
-  const QByteArray bytes = ReadAll(file);
-  const QString golden = TestEnv::SourceDir() + "/tests/students/golden/student-export.csv";
-  if (qgetenv("TARVO_REWRITE_GOLDEN") == "1") {
-    QFile g(golden);
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    g.write(bytes);
-  }
-  EXPECT_EQ(bytes, ReadAll(golden)) << bytes.toStdString();
+  const QByteArray bytes = ExportFileBytes(file);
+  EXPECT_EQ(bytes, ExportGolden("student-export.csv", bytes)) << bytes.toStdString();
   EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
   // Four lines; the quoted values keep their line break inside the quotes.
   const QList<QByteArray> lines = bytes.split('\n');
@@ -165,11 +154,11 @@ TEST_P(EwdDataExchangeServerTest, TheColumnChoiceDecidesTheColumns) {
     // The promoter: 99 to 101 one column; 99 and 100 without 101 none.
     choose({2, 99, 100, 101});
     F.ExportCSV(Dir.filePath("promotor.csv"));
-    EXPECT_EQ(ReadAll(Dir.filePath("promotor.csv")),
-              QByteArray("Albumu;Promotor\r\n960001;doktor Jan Kowalski\r\n960002;  \r\n"));
+    EXPECT_EQ(ExportFileBytes(Dir.filePath("promotor.csv")),
+              ToAnsi(QStringLiteral("Albumu;Promotor\r\n960001;magister inżynier Piotr Wiśniewski\r\n960002;  \r\n")));
     choose({2, 99, 100});
     F.ExportCSV(Dir.filePath("bez.csv"));
-    EXPECT_EQ(ReadAll(Dir.filePath("bez.csv")), QByteArray("Albumu\r\n960001\r\n960002\r\n"));
+    EXPECT_EQ(ExportFileBytes(Dir.filePath("bez.csv")), QByteArray("Albumu\r\n960001\r\n960002\r\n"));
 
     // The modes of a majors level and of a dictionary; codes neither knows.
     const struct {
@@ -204,7 +193,7 @@ TEST_P(EwdDataExchangeServerTest, TheBankAccountListsUnqualifiedFilterRunsToo) {
     F.cbDiploma->SetChecked(true);
     F.ExportCSV(Dir.filePath("konta.csv"));
   });
-  EXPECT_EQ(ReadAll(Dir.filePath("konta.csv")),
+  EXPECT_EQ(ExportFileBytes(Dir.filePath("konta.csv")),
             ToAnsi(QStringLiteral("Albumu;Nazwisko;DYP: Ocena z egzaminu;DYP: Ocena ze studiów;DYP: Ocena na dyplomie;"
                                   "DYP: Numer dyplomu;DYP: Uzyskany tytuł\r\n960001;Średnicka;4,50;4,00;4,50;D/960001;"
                                   "magister\r\n960002;Nowicki;;;;;\r\n")));
@@ -231,7 +220,7 @@ TEST_P(EwdDataExchangeServerTest, AnAbortAsksAndSavesThePart) {
   EXPECT_TRUE(Msgs->Of("question")[0].startsWith("Przerwano po wyeksportowaniu do pliku CSV 1 studentów."))
       << Msgs->Of("question")[0].toStdString();
   EXPECT_EQ(Msgs->Of("info"), QStringList());
-  EXPECT_EQ(ReadAll(file), QByteArray("Albumu\r\n960001\r\n"));
+  EXPECT_EQ(ExportFileBytes(file), QByteArray("Albumu\r\n960001\r\n"));
 }
 
 TEST_P(EwdDataExchangeServerTest, EveryUnqualifiedCatalogueColumnIsAStudentColumnAlone) {
