@@ -78,7 +78,7 @@ TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QStringList ids;
-  for (const char* album : {"960001", "960002", "960003"})
+  for (const char* album : {"69001", "69002", "69003"})
     ids << Read(std::string("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = ") + album);
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
   auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
@@ -112,8 +112,8 @@ TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   const QByteArray bytes = f.readAll();
   // The header, three students (one value holding a line break, quoted).
   EXPECT_EQ(bytes.count("\r\n"), 4) << bytes.toStdString();
-  for (const char* album : {"960001;", "960002;", "960003;"}) EXPECT_TRUE(bytes.contains(album)) << bytes.toStdString();
-  EXPECT_TRUE(bytes.contains(";D/960001;"));
+  for (const char* album : {"69001;", "69002;", "69003;"}) EXPECT_TRUE(bytes.contains(album)) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains(";D/69001;"));
   Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdDataExchange")));
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));

@@ -1,5 +1,5 @@
 // The student CSV export on both databases, over the demo's export students
-// (albums 960001 to 960003) selected in the register list: opened from the
+// (albums 69001 to 69003) selected in the register list: opened from the
 // list's "Eksport danych studentów", the demo's column choice with all three
 // blocks gives the golden file (Windows-1250, CR LF, no byte-order mark; the
 // values holding ";", a double quote or a line break quoted, every other line
@@ -105,7 +105,7 @@ TEST(EwdDataExchangeTest, OnlyValuesWithASeparatorQuoteOrLineBreakAreQuoted) {
 }
 
 TEST_P(EwdDataExchangeServerTest, TheListsExportWithAllBlocksGivesTheGoldenFile) {
-  TFrameEwdStudentsList* frame = RegisterList({960003, 960001, 960002});
+  TFrameEwdStudentsList* frame = RegisterList({69003, 69001, 69002});
   const QString file = Dir.filePath("studenci.csv");
   Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
     EXPECT_EQ(F.Caption(), "Eksport danych studentów");
@@ -137,7 +137,7 @@ TEST_P(EwdDataExchangeServerTest, TheListsExportWithAllBlocksGivesTheGoldenFile)
 }
 
 TEST_P(EwdDataExchangeServerTest, TheColumnChoiceDecidesTheColumns) {
-  TFrameEwdStudentsList* frame = RegisterList({960001, 960002});
+  TFrameEwdStudentsList* frame = RegisterList({69001, 69002});
   Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
     const auto choose = [&F](const QList<int>& ARows) {
       for (int r = 1; r < F.slExportCSV.size(); ++r) F.slExportCSV[r] = ARows.contains(r) ? "1" : "0";
@@ -155,10 +155,10 @@ TEST_P(EwdDataExchangeServerTest, TheColumnChoiceDecidesTheColumns) {
     choose({2, 99, 100, 101});
     F.ExportCSV(Dir.filePath("promotor.csv"));
     EXPECT_EQ(ExportFileBytes(Dir.filePath("promotor.csv")),
-              ToAnsi(QStringLiteral("Albumu;Promotor\r\n960001;magister inżynier Piotr Wiśniewski\r\n960002;  \r\n")));
+              ToAnsi(QStringLiteral("Albumu;Promotor\r\n69001;magister inżynier Piotr Wiśniewski\r\n69002;  \r\n")));
     choose({2, 99, 100});
     F.ExportCSV(Dir.filePath("bez.csv"));
-    EXPECT_EQ(ExportFileBytes(Dir.filePath("bez.csv")), QByteArray("Albumu\r\n960001\r\n960002\r\n"));
+    EXPECT_EQ(ExportFileBytes(Dir.filePath("bez.csv")), QByteArray("Albumu\r\n69001\r\n69002\r\n"));
 
     // The modes of a majors level and of a dictionary; codes neither knows.
     const struct {
@@ -186,7 +186,7 @@ TEST_P(EwdDataExchangeServerTest, TheBankAccountListsUnqualifiedFilterRunsToo) {
   UiTest::ShowAndWait(form);
   TLigGrid* g = frame->gStudents;
   for (int i = 0; i < 200 && g->CachedRowsCurrent() == 0; ++i) UiTest::ProcessEvents();
-  for (int a : {960002, 960001}) g->SelectedRows->Add(IdOf(a));
+  for (int a : {69002, 69001}) g->SelectedRows->Add(IdOf(a));
   ASSERT_TRUE(g->SQL_SelectionWhere().contains("(REC_KIND in (1,101))")) << g->SQL_SelectionWhere().toStdString();
   Export(frame, g, [&](TfrmEwdDataExchange& F) {
     for (int r = 1; r < F.slExportCSV.size(); ++r) F.slExportCSV[r] = r == 2 || r == 17 ? "1" : "0";
@@ -195,13 +195,13 @@ TEST_P(EwdDataExchangeServerTest, TheBankAccountListsUnqualifiedFilterRunsToo) {
   });
   EXPECT_EQ(ExportFileBytes(Dir.filePath("konta.csv")),
             ToAnsi(QStringLiteral("Albumu;Nazwisko;DYP: Ocena z egzaminu;DYP: Ocena ze studiów;DYP: Ocena na dyplomie;"
-                                  "DYP: Numer dyplomu;DYP: Uzyskany tytuł\r\n960001;Średnicka;4,50;4,00;4,50;D/960001;"
-                                  "magister\r\n960002;Nowicki;;;;;\r\n")));
+                                  "DYP: Numer dyplomu;DYP: Uzyskany tytuł\r\n69001;Średnicka;4,50;4,00;4,50;D/69001;"
+                                  "magister\r\n69002;Nowicki;;;;;\r\n")));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku CSV wyeksportowano 2 studentów."}));
 }
 
 TEST_P(EwdDataExchangeServerTest, AnAbortAsksAndSavesThePart) {
-  TFrameEwdStudentsList* frame = RegisterList({960001, 960002, 960003});
+  TFrameEwdStudentsList* frame = RegisterList({69001, 69002, 69003});
   const QString file = Dir.filePath("czesc.csv");
   Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
     for (int r = 1; r < F.slExportCSV.size(); ++r) F.slExportCSV[r] = r == 2 ? "1" : "0";
@@ -220,7 +220,7 @@ TEST_P(EwdDataExchangeServerTest, AnAbortAsksAndSavesThePart) {
   EXPECT_TRUE(Msgs->Of("question")[0].startsWith("Przerwano po wyeksportowaniu do pliku CSV 1 studentów."))
       << Msgs->Of("question")[0].toStdString();
   EXPECT_EQ(Msgs->Of("info"), QStringList());
-  EXPECT_EQ(ExportFileBytes(file), QByteArray("Albumu\r\n960001\r\n"));
+  EXPECT_EQ(ExportFileBytes(file), QByteArray("Albumu\r\n69001\r\n"));
 }
 
 TEST_P(EwdDataExchangeServerTest, EveryUnqualifiedCatalogueColumnIsAStudentColumnAlone) {

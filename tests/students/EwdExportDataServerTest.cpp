@@ -92,13 +92,13 @@ TEST_P(EwdExportDataServerTest, DecemberGivesTheGoldenFileOfTheFacultysOwnOperat
     int Record;
     const char *Field, *Value;
   } cells[] = {
-      {0, "NR_ALB", "960002"},    {0, "OPERACJA", "2"},          {0, "NAZWISKO", "Nowicki"},
+      {0, "NR_ALB", "69002"},    {0, "OPERACJA", "2"},          {0, "NAZWISKO", "Nowicki"},
       {0, "NR_WYDZ", "1"},        {0, "NR_KIER", "11"},          {0, "NR_FILII", "0"},
       {0, "FAKULTET", "0"},       {0, "DATA_OD", "20251201"},    {0, "DATA_DO", "20260630"},
       {0, "OCE_DY_EGZ", "4.50"},  {0, "MIEJSCE_ST", "Gda\xE4sk"}, {0, "KIERUNEK", "11"},
       {0, "ROK_AKADEM", "25"},    {0, "DATA", "20251205"},       {0, "CZAS", "09:30:00"},
       {0, "UZYTKOWNIK", "1"},     {0, "ANULOWANIE", "F"},        {0, "NR_KOL", "K/7"},
-      {1, "NR_ALB", "960003"},    {1, "OPERACJA", "14"},         {1, "NAZWISKO", "Zieli\xE4ska-D\xA5\x62"},
+      {1, "NR_ALB", "69003"},    {1, "OPERACJA", "14"},         {1, "NAZWISKO", "Zieli\xE4ska-D\xA5\x62"},
       {1, "PRZYCZ_TXT", "Zieli\xE4ski"}, {1, "NR_FILII", ""},    {1, "MIEJSCE_ST", "\x9D\xA2\x64\xAB"},
       {1, "KIERUNEK", "Biologia"}, {1, "CZAS", "23:59:59"},      {1, "NR_SPEC", ""},
   };
@@ -129,11 +129,11 @@ TEST_P(EwdExportDataServerTest, JanuarysRemovalsWriteTheReasonsNameAndAnEmptyMon
     return QByteArray(DBFReadStringAttribute(h, ARecord, DBFGetFieldIndex(h, AName))).trimmed();
   };
   // Changed on 1 January 00:00: January's, not December's.
-  EXPECT_EQ(field(0, "NR_ALB"), "960004");
+  EXPECT_EQ(field(0, "NR_ALB"), "69004");
   EXPECT_EQ(field(0, "PRZYCZYNA"), "2");
   EXPECT_EQ(field(0, "PRZYCZ_TXT"), "brak post\xA9p\xA2w w nauce");
   EXPECT_EQ(field(0, "NR_FILII"), "1");
-  EXPECT_EQ(field(1, "NR_ALB"), "960005");
+  EXPECT_EQ(field(1, "NR_ALB"), "69005");
   EXPECT_EQ(field(1, "PRZYCZ_TXT"), "");
   DBFClose(h);
 
