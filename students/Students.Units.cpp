@@ -7,6 +7,9 @@
 #include "students/editwindow/taEwdAlbumConflict.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "students/exchange/taActList.h"
+#include "students/exchange/taEwdConfig.h"
+#include "students/exchange/taEwdDataExchange.h"
+#include "students/exchange/taEwdExportData.h"
 #include "students/exchange/taSELS.h"
 #include "students/lists/taEwdSSchools.h"
 #include "students/lists/taEwdWku.h"
@@ -22,6 +25,9 @@ void InitializeStudentsUnit() {
   SettingsSchoolIsVariant3Hook = [] { return SchoolIsVariant3(); };
   SettingsSchoolIsVariant7Hook = [] { return SchoolIsVariant7(); };
   RegisterSELSWindow();
+  RegisterEwdConfigWindow();
+  RegisterEwdExportDataWindow();
+  InstallStudentDataExportHook();
   RegisterSSchoolsWindow();
   RegisterWkuWindow();
   RegisterActListWindow();
@@ -38,6 +44,7 @@ void InitializeStudentsUnit() {
 }
 
 void FinalizeStudentsUnit() {
+  RemoveStudentDataExportHook();
   StudentAlbumConflictHook = nullptr;
   RemoveStudentEditHook();
   RemoveStudentPickHooks();

@@ -25,6 +25,7 @@
 #include "students/editwindow/taEwdMonitContracts.h"
 #include "students/editwindow/taEwdPrizesAdd.h"
 #include "students/lists/taEwdStudentsList.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniGroupAddPrize"), [this] { mniGroupAddPrizeClick(); }},
       {QStringLiteral("mniGroupContractNo"), [this] { ShowMonitContracts(gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
+      {QStringLiteral("mniExportStudentsData"),
+       [this] {
+         if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
+       }},
   };
   TMenuItem* parents[3] = {pmFunctions->Items(), nullptr, nullptr};
   for (const TMenuDef& d : FunctionsMenu) {

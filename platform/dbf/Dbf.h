@@ -83,6 +83,8 @@ public:
   // bool for L; a null value leaves the field blank.
   void SetField(const QString& AName, const QVariant& AValue);
   void Post();
+  // Drops the record being appended (one that could not be filled).
+  void Cancel() { FBuffer.clear(); }
 
 private:
   const TDbfField& FieldOrRaise(const QString& AName, int& AOffset) const;

@@ -168,9 +168,10 @@ std::function<void(QFileDialog&)> GOpenDialogHook;
 
 void SetOpenDialogHook(std::function<void(QFileDialog& ADialog)> AHook) { GOpenDialogHook = std::move(AHook); }
 
-bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName) {
+bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName, const QString& ATitle) {
   TCustomForm* active = Screen->ActiveForm();
   QFileDialog dialog(active ? active->TopWidget() : nullptr);
+  if (!ATitle.isEmpty()) dialog.setWindowTitle(ATitle);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

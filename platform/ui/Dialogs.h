@@ -59,8 +59,9 @@ QString SelectDirectory(const QString& ATitle, int AOptions = 0);
 // ---- the open dialog (photos and logos) ----
 // Asks over the active form for an existing file (AFilter as TSaveDialog's
 // Filter), starting in AInitialDir; true with AFileName set to the chosen
-// file's full path.
-bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName);
+// file's full path. ATitle, when given, is the dialog's title.
+bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString& AFileName,
+                    const QString& ATitle = QString());
 // Called with the open dialog once its loop runs (tests choose a file and
 // accept); the dialog is rejected when the hook returns with it still open.
 void SetOpenDialogHook(std::function<void(QFileDialog& ADialog)> AHook);

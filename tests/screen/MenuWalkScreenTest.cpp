@@ -38,6 +38,8 @@ const TOpens Opens[] = {
     {"Ewidencja > Lista rozporządzeń > Opcja \"Uchwała\"", "TfrmActList", TClose::Form},
     {"Ewidencja > Stara lista dyplomowań (tylko do odczytu)", "TfrmThesisList", TClose::Form},
     {"Ewidencja > Lista ELS", "TfrmSELS", TClose::Form},
+    {"Ewidencja > Eksport danych dla Działu Nauczania", "TfrmEwdExportData", TClose::Form},
+    {"Ewidencja > Konfiguracja eksportu do Excela", "TfrmEwdConfig", TClose::Form},
     // "Operacja może być czasochłonna ... Kontynuować?": not now.
     {"Ewidencja > Eksport studentów do Videotela", "TfrmMonit", TClose::Keys, "Escape"},
     {"Dydaktyka > Lista Kursów", "TfrmDidOfferList", TClose::Form},
@@ -83,8 +85,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
     {"Ewidencja > Testy wyboru: lista wyników", 18},
     {"Ewidencja > Testy wyboru: lista terminów", 18},
-    {"Ewidencja > Eksport danych dla Działu Nauczania", 9},
-    {"Ewidencja > Konfiguracja eksportu do Excela", 9},
     {"Rekrutacja > Lista podań (www)", 13},
     {"Rekrutacja > Konfiguracja", 13},
     {"Dydaktyka > Lista Miejsc zajęć", 17},

@@ -1,0 +1,362 @@
+#include "students/exchange/taEwdDataExchange.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <memory>
+
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/LibProgressBar.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.DicManager.h"
+#include "dictionaries/DataModel.GenericDic.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/DataModel.TADictionary.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
+#include "middletier/DataModel.E.Dissertation.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "platform/core/CodePages.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
+#include "shell/tools/taSelectRows.h"
+#include "students/exchange/taEwdExportFields.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+
+namespace {
+
+bool IsNameChar(QChar C) { return C.isLetterOrNumber() || C == u'_' || C == u'$'; }
+
+bool IsNullValue(const QString& AValue) { return AValue.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0; }
+QString NoNull(const QString& AValue) { return IsNullValue(AValue) ? QString() : AValue; }
+
+// The catalogue rows whose values lose their time part.
+bool IsDateRow(int ARow) { return ARow == 25 || ARow == 62 || ARow == 63; }
+
+// The register school's columns and the student's own, in that order.
+const int SchoolRows[] = {49, 52, 53, 54, 55, 56};
+const char* const OwnSchoolColumns[] = {"SS_TYPE", "SS_NAME", "SS_PLACE", "SS_ZIP", "SS_STREET", "SS_PROFILE"};
+
+const TBaseDictionaryEntry* MajorsLevelEntry(const QString& ALevel, int ACode) {
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  if (!majors) return nullptr;
+  if (ALevel == u"UNV") return majors->GetUniversityOfLevel(ACode);
+  if (ALevel == u"FAC") return majors->GetFacultyOfLevel(ACode);
+  if (ALevel == u"MJR") return majors->GetMajorOfLevel(ACode);
+  if (ALevel == u"SPC") return majors->GetSpecialityOfLevel(ACode);
+  return majors->GetSpecializationOfLevel(ACode);
+}
+
+// The first row of a SELECT, its NULL values empty; false when none came.
+bool FirstRow(const QString& AStatementID, const QString& ATable, const QString& AFields, const QString& AWhere,
+              const QString& AOrder, QStringList& ARow) {
+  TRows rows;
+  if (!TOOL_SelectRows(AStatementID, AFields, ATable, AWhere, AOrder, rows) || rows.isEmpty()) return false;
+  ARow.clear();
+  for (const QString& v : rows.first()) ARow << NoNull(v);
+  return true;
+}
+
+QString RemovalReasonName(const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  if (!ok) return QString();
+  const TGenericDicPtr dic = TDicManager::GetInstance().GetByName(QStringLiteral("DIC_REMOVEREASON"));
+  const TDicEntry* e = dic ? dic->GetByCD(code) : nullptr;
+  return e ? e->Name() : QString();
+}
+
+bool SaveLines(const QString& AFileName, const QStringList& ALines) {
+  QByteArray bytes;
+  for (const QString& l : ALines) bytes += ToAnsi(l) + "\r\n";
+  QFile f(AFileName);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()) return true;
+  MsgError(QStringLiteral("Błąd przy zapisie pliku: ") + AFileName);
+  return false;
+}
+
+}  // namespace
+
+QString QualifyRecKind(const QString& AWhere) {
+  static const QString Name = QStringLiteral("REC_KIND");
+  QString out;
+  out.reserve(AWhere.size() + 16);
+  bool quoted = false;
+  for (qsizetype i = 0; i < AWhere.size();) {
+    const QChar c = AWhere[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (!quoted && AWhere.mid(i, Name.size()).compare(Name, Qt::CaseInsensitive) == 0 &&
+        (i == 0 || (AWhere[i - 1] != u'.' && !IsNameChar(AWhere[i - 1]))) &&
+        (i + Name.size() >= AWhere.size() || !IsNameChar(AWhere[i + Name.size()]))) {
+      out += QStringLiteral("S.") + AWhere.mid(i, Name.size());
+      i += Name.size();
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+QString CsvField(const QString& AValue) {
+  if (!AValue.contains(u';') && !AValue.contains(u'"') && !AValue.contains(u'\n') && !AValue.contains(u'\r'))
+    return AValue;
+  return u'"' + QString(AValue).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+TfrmEwdDataExchange::TfrmEwdDataExchange(TComponent* AOwner) : TLigForm(AOwner) {}
+
+void TfrmEwdDataExchange::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmEwdDataExchange"));
+  SetCaption(QStringLiteral("Eksport danych studentów"));
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  SetBounds(0, 0, 470, 330);
+  lblHeader = PlaceControl<TLigLabel>(this, this, "lblHeader", 12, 8, 440, 20);
+  lblHeader->SetCaption(QStringLiteral("Eksport danych studentów"));
+  pcPages = PlaceControl<TPageControl>(this, this, "pcPages", 8, 32, 450, 220);
+  tsExcel = Make<TTabSheet>(this);
+  tsExcel->SetName(QStringLiteral("tsExcel"));
+  tsExcel->SetCaption(QStringLiteral("Eksport do Excel'a"));
+  tsExcel->SetPageControl(pcPages);
+  const auto check = [this](const char* AName, const char* ACaption, int ATop) {
+    auto* c = PlaceControl<TLigCheckBox>(this, tsExcel, AName, 12, ATop, 400, 20);
+    c->SetCaption(QString::fromUtf8(ACaption));
+    return c;
+  };
+  cbDiploma = check("cbDiploma", "Dołączaj informacje o dyplomie", 14);
+  cbRemoval = check("cbRemoval", "Dołączaj informacje o skreśleniu", 40);
+  cbPractice = check("cbPractice", "Dołączaj informację o ostatniej praktyce", 66);
+  btnExportCSV = PlaceControl<TLigBitBtn>(this, tsExcel, "btnExportCSV", 12, 110, 200, 31);
+  btnExportCSV->SetCaption(QStringLiteral("Eksport do pliku CSV"));
+  btnExportCSV->OnClick = [this](TObject*) { btnExportCSVClick(); };
+  BuildLegitPage();
+  btnClose = PlaceControl<TLigBitBtn>(this, this, "btnClose", 358, 262, 100, 31);
+  btnClose->SetCaption(QStringLiteral("&Zamknij"));
+  btnClose->Cancel = true;
+  btnClose->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+  OnShow = [this](TObject*) { FormShow(); };
+}
+
+void TfrmEwdDataExchange::FormShow() {
+  slExportCSV.clear();
+  slExportCSV_typ.clear();
+  for (TLigCheckBox* c : {cbDiploma, cbRemoval, cbPractice}) c->SetChecked(false);
+  const QString stored = TSettings::GetStr(EwdExcelExpFldsSetting);
+  if (stored.isEmpty()) {
+    MsgError(QStringLiteral("Brak zapisanej konfiguracji eksportu danych.||Skonfiguruj ustawienia eksportu danych z "
+                            "poziomu okna konfiguracji modułu ewidencji."));
+    return;
+  }
+  for (const QString& item : EwdExportItems(stored)) {
+    QString flag, mode;
+    if (!SplitEwdExportItem(item, flag, mode)) continue;
+    slExportCSV << flag;
+    slExportCSV_typ << mode;
+  }
+}
+
+QString TfrmEwdDataExchange::DecodeValue(int ARow, const QString& AValue) const {
+  const QString& dictionary = EwdExportField(ARow).Dictionary;
+  const QString mode = slExportCSV_typ.value(ARow);
+  if (dictionary.isEmpty() || (mode != u"1" && mode != u"2")) return AValue;
+  bool ok = false;
+  const int code = AValue.trimmed().toInt(&ok);
+  if (!ok || code < 0) return AValue;
+  const TMissingCodesSilence silence;
+  try {
+    if (dictionary == u"UNV" || dictionary == u"FAC" || dictionary == u"MJR" || dictionary == u"SPC" ||
+        dictionary == u"SPZ") {
+      // A code the tree lacks gives the null entry: an empty value.
+      const TBaseDictionaryEntry* e = MajorsLevelEntry(dictionary, code);
+      if (!e || e == TMajorsDictionary::NullEntry()) return QString();
+      return mode == u"1" ? e->Name : e->Short;
+    }
+    const auto dic = TDicLibrary::Instance().GetDictionary(dictionary);
+    if (!dic || !dic->ContainsKey(code)) return AValue;
+    const TBaseDictionaryEntry* e = dic->GetByID(code);
+    return mode == u"1" ? e->Name : e->Short;
+  } catch (const Exception&) {
+    return AValue;
+  }
+}
+
+void TfrmEwdDataExchange::btnExportCSVClick() {
+  TSaveDialog dialog(nullptr);
+  dialog.DefaultExt = QStringLiteral("CSV");
+  dialog.Filter = QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*");
+  dialog.Title = QStringLiteral("Zapisz dane kandydatów w pliku CSV");
+  if (dialog.Execute()) ExportCSV(dialog.FileName);
+}
+
+void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
+  QStringList columns;
+  QList<int> rows;
+  QString header;
+  for (int n = 1; n < slExportCSV.size() && n < EwdExportFieldCount; ++n) {
+    if (slExportCSV[n] != u"1") continue;
+    const TEwdExportField& f = EwdExportField(n);
+    columns << f.Column.trimmed();
+    rows << n;
+    if (n == EwdPromoterNameRow) header += QStringLiteral("Promotor;");
+    else if (n != EwdPromoterDegreeRow && n != EwdPromoterForenameRow) header += f.Header.trimmed() + u';';
+  }
+  const bool diploma = cbDiploma->Checked(), removal = cbRemoval->Checked(), practice = cbPractice->Checked();
+  if (diploma)
+    header += QStringLiteral("DYP: Ocena z egzaminu;DYP: Ocena ze studiów;DYP: Ocena na dyplomie;DYP: Numer dyplomu;"
+                             "DYP: Uzyskany tytuł;");
+  if (removal)
+    header += QStringLiteral("SKRESL.: Data skreślenia;SKRESL.: Przyczyna;SKRESL.: Przyczyna-opis;SKRESL.: Uwagi;");
+  if (practice)
+    header += QStringLiteral("PRAKT:Data od;PRAKT:Data do;PRAKT: Uwagi;PRAKT: Uwagi ang.;PRAKT: NIP;PRAKT: Firma1;"
+                             "PRAKT: Firma2;PRAKT: Adres;PRAKT: Telefon;PRAKT: Faks;PRAKT: Dyrektor;");
+  header.chop(1);
+  if (columns.isEmpty() || !FGrid) return;
+
+  bool progress = false;
+  const auto finish = qScopeGuard([&progress] {
+    if (progress) ProgressFinish();
+  });
+  QStringList lines{header};
+  int count = 0;
+  bool aborted = false;
+  try {
+    const QString from = FGrid->SQL_Table +
+                         QStringLiteral(" LEFT JOIN E_SSCHOOLS SS ON S.SS_REGON = SS.ID"
+                                        " LEFT JOIN E_DISSERTATION DIS ON (S.ID = DIS.STUD_ID AND DIS.RECENT='%1')"
+                                        " LEFT JOIN E_DISSERTATION_TCH DIST ON DIS.ID = DIST.DISSERTATION_ID AND "
+                                        "DIST.TEACHER_TYPE = 1"
+                                        " LEFT JOIN E_TEACHERS T ON DIST.TEACHER_ID = T.ID"
+                                        " LEFT JOIN DIC_DEGREE D ON T.DEGREE = D.CD")
+                             .arg(Bool2Char(true));
+    TDbTable t(from, QStringLiteral("S.ID,") + columns.join(u','), QStringLiteral("S.ID"),
+               QualifyRecKind(FGrid->SQL_SelectionWhere()), QStringLiteral("S.ID"));
+    t.SetTableMode(tmSimple);
+    t.SetRowBuffer(20);
+    if (!t.ReadFromTable(QStringLiteral("Odczyt danych..."))) return;
+    ProgressStart(QStringLiteral("Eksport studentów..."), true, t.Count());
+    progress = true;
+    const auto gateway = TDissertationGatewayFactory::GetGateway();
+    for (int r = 0; r < t.Count(); ++r) {
+      const QString id = t.GetCellView_SL(r, 0).toString().trimmed();
+      QStringList values;
+      for (int c = 0; c < rows.size(); ++c) {
+        QString v = t.GetCellView_SL(r, c + 1).toString();
+        if (IsDateRow(rows[c]) && v.contains(u' ')) v = v.left(v.indexOf(u' '));
+        values << v;
+      }
+      // A school outside the register: the student's own columns.
+      TRows own;
+      if (TOOL_SelectRows(QStringLiteral("ID01160001"),
+                          QStringLiteral("SS_REGON, SS_TYPE, SS_NAME, SS_PLACE, SS_ZIP, SS_STREET, SS_PROFILE"),
+                          QStringLiteral("E_STUDENTS"), QStringLiteral("ID = ") + id, QString(), own) &&
+          !own.isEmpty()) {
+        const QString regon = NoNull(own[0].value(0)).trimmed();
+        if (regon.isEmpty() || regon == u"0")
+          for (int s = 0; s < 6; ++s)
+            if (const int at = rows.indexOf(SchoolRows[s]); at >= 0) values[at] = own[0].value(s + 1);
+      }
+      QString line, promoter;
+      for (int c = 0; c < rows.size(); ++c) {
+        const QString v = NoNull(DecodeValue(rows[c], values[c]));
+        if (rows[c] == EwdPromoterDegreeRow || rows[c] == EwdPromoterForenameRow) {
+          promoter += v + u' ';
+          continue;
+        }
+        if (rows[c] == EwdPromoterNameRow) {
+          line += u';' + CsvField(promoter + v);
+          promoter.clear();
+          continue;
+        }
+        line += u';' + CsvField(v);
+      }
+      if (diploma) {
+        const TDissertationPtr d = gateway ? gateway->GetDissertationByStudent(id.toInt()) : EmptyDissertation();
+        if (!d || IsEmptyDissertation(d.get())) {
+          line += QStringLiteral(";;;;;");
+        } else {
+          const auto degrees = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_DEGREE"));
+          const QString degree = degrees && degrees->ContainsKey(d->Degree) ? degrees->GetByID(d->Degree)->Name : QString();
+          for (const QString& v : {d->ExamMark()->ValueForPrint(), d->EndMark()->ValueForPrint(),
+                                   d->DiplomaMark()->ValueForPrint(), d->DiplomaNumber, degree})
+            line += u';' + CsvField(v);
+        }
+      }
+      if (removal) {
+        QStringList op;
+        if (FirstRow(QStringLiteral("ID01160002"), QStringLiteral("E_STUDY_COURSE SC "),
+                     QStringLiteral("SC.START_DATE, SC.REASON_DIC, SC.REASON_TXT, SC.NOTES_TXT"),
+                     QStringLiteral("STUDENT_ID='%1' AND ACTION_CD = '4'").arg(id), QStringLiteral("SC.START_DATE desc"),
+                     op))
+          for (const QString& v : {op.value(0), RemovalReasonName(op.value(1)), op.value(2), op.value(3)})
+            line += u';' + CsvField(v);
+        else
+          line += QStringLiteral(";;;;");
+      }
+      if (practice) {
+        QStringList pr;
+        if (FirstRow(QStringLiteral("ID01160003"), QStringLiteral("E_PRACTICES PR LEFT JOIN C_FIRMS F ON PR.FIRM_ID = F.ID"),
+                     QStringLiteral("PR.DATE_FROM,PR.DATE_TO,PR.COMMENTS,PR.COMMENTS_ENG,F.NIP,F.NAME1,F.NAME2,"
+                                    "F.ADDRES,F.PHONES,F.FAXES,F.BOSS_NAME"),
+                     QStringLiteral("PR.STUD_ID='%1'").arg(id), QStringLiteral("PR.DATE_FROM DESC"), pr))
+          for (int i = 0; i < 11; ++i) line += u';' + CsvField(pr.value(i));
+        else
+          line += QStringLiteral(";;;;;;;;;;;");
+      }
+      line.remove(0, 1);
+      line.remove(QStringLiteral(" 00:00:00.0"));
+      lines << line;
+      ++count;
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+      ProgressStep();
+    }
+  } catch (const Exception& e) {
+    MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku CSV!||||Typ błędu: ") + e.Message());
+    return;
+  }
+  if (aborted) {
+    if (MsgQuestion(QStringLiteral("Przerwano po wyeksportowaniu do pliku CSV %1 studentów.||Czy zapisać tą część danych "
+                                   "w pliku CSV?")
+                        .arg(count)))
+      SaveLines(AFileName, lines);
+    return;
+  }
+  SaveLines(AFileName, lines);
+  MsgInfo(QStringLiteral("Do pliku CSV wyeksportowano %1 studentów.").arg(count));
+}
+
+void TfrmEwdDataExchange::BuildLegitPage() {
+  tsLegit = Make<TTabSheet>(this);
+  tsLegit->SetName(QStringLiteral("tsLegit"));
+  tsLegit->SetCaption(QStringLiteral("Eksport do legitymacji el."));
+  tsLegit->SetPageControl(pcPages);
+  btnExportLeg = PlaceControl<TLigBitBtn>(this, tsLegit, "btnExportLeg", 12, 14, 260, 31);
+  btnExportLeg->SetCaption(QStringLiteral("Eksport do legitymacji elektronicznej"));
+  btnExportLeg->SetEnabled(false);
+}
+
+void ShowStudentDataExport(TComponent* AOwner, TLigGrid* AGrid) {
+  // Freed here when it closes, not left to the opener.
+  (void)AOwner;
+  std::unique_ptr<TfrmEwdDataExchange> form(Make<TfrmEwdDataExchange>(nullptr));
+  form->SetGrid(AGrid);
+  form->ShowModal();
+}
+
+void InstallStudentDataExportHook() { StudentDataExportHook = ShowStudentDataExport; }
+
+void RemoveStudentDataExportHook() { StudentDataExportHook = nullptr; }
