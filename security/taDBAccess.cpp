@@ -350,7 +350,7 @@ QString TDBAccessCUBE::BuildCondition(const TDBAccessRow& ARow) {
   // first, as the record check tests them: naming only the most specific one
   // let a right to one faculty read the faculty of that number at every
   // university. A plain row naming a didactic code names no record-tree code.
-  enum TLevel { Didactic, Specialization, RecordTree };
+  enum TLevel { Didactic, Always, RecordTree };
   bool didactic = false;
   const auto code = [&](const char* AField, TLevel ALevel) {
     if (!inverted && ALevel == RecordTree && didactic) return;
@@ -361,14 +361,14 @@ QString TDBAccessCUBE::BuildCondition(const TDBAccessRow& ARow) {
   code("DINS", Didactic);
   code("DFAC", Didactic);
   code("DUNV", Didactic);
-  code("SPZ", Specialization);
+  code("SPZ", Always);
   code("SPC", RecordTree);
   code("MJR", RecordTree);
   code("FAC", RecordTree);
   code("UNV", RecordTree);
-  code("BRANCH", false);
-  code("STYP", false);
-  code("SSYS", false);
+  code("BRANCH", Always);
+  code("STYP", Always);
+  code("SSYS", Always);
   part(QStringLiteral("SEMNO"), lo, IntOf(ARow.SEMNO_LO, -1));
   const int semHi = IntOf(ARow.SEMNO_HI, -1);
   if ((semHi >= 1 && semHi <= 9) || semHi == 11 || semHi == -2) part(QStringLiteral("SEMNO"), hi, semHi);
