@@ -88,7 +88,12 @@ TEST_P(AccountsTest, AFailedHistoryCountStopsTheDeletion) {
 }
 
 TEST_P(AccountsTest, TheLastUsableAdministratorIsNeverTakenAway) {
-  ASSERT_TRUE(UserAccounts::FindHistory(Me).Table.isEmpty());
+  // The demo's registry operations of the exports were recorded by the
+  // administrator; here he has recorded nothing, so that a delete is refused
+  // for being the last administrator, not for his history.
+  DirectOk(QStringLiteral("UPDATE E_STUDY_COURSE SET CREATE_USER = NULL WHERE CREATE_USER = %1").arg(Me));
+  DirectOk(QStringLiteral("UPDATE E_STUDY_COURSE SET CHANGE_USER = NULL WHERE CHANGE_USER = %1").arg(Me));
+  ASSERT_TRUE(UserAccounts::FindHistory(Me).Table.isEmpty()) << UserAccounts::FindHistory(Me).Table.toStdString();
   const int inactive = MakeUser("ADM_NIEAKT", true, true);
   // Only the logged-in administrator can log in: the refusals below must come.
   ASSERT_EQ(DirectValue("SELECT COUNT(*) FROM G_USERS WHERE USRTYPE = 1 AND ACCOUNT_ACTIVE = " + Flag(true) +

@@ -108,8 +108,10 @@ const std::vector<TRole>& Roles() {
        {{"E_STUDENTS", "FAC = 1 AND MJR = 1", true},
         {"E_STUDENTS", "FAC = 1 AND MJR = 3", false},
         {"E_STUDENTS", "FAC = 2", false}}},
+      // The template withholds university 1's students; the demo's second
+      // university stays readable.
       {"R_NO_STUDENTS",
-       {{"E_STUDENTS", "1=0"}, {"C_DETAILS", nullptr}},
+       {{"E_STUDENTS", "UNV <> 1"}, {"C_DETAILS", nullptr}},
        {{"E_STUDENTS", "FAC = 1", false}, {"E_STUDENTS", "FAC = 3", false}}},
       {"R_CHRG_3_5",
        {{"C_DETAILS", "CHRG_TYPE IN (3, 5)"}, {"E_STUDENTS", nullptr}},
