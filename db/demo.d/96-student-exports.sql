@@ -2,10 +2,6 @@
 -- window edits it).
 INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'EWD_EXCEL_EXP_FLDS', 'Eksport;Słownik,0;0,1;0,0;0,0;1,0;1,1;1,1;2,0;1,0;1,0;1,0;1,0;0,0;0,0;0,0;0,0;0,1;0,1;0,0;0,0;0,0;0,0;0,1;0,0;0,1;0,0;0,0;0,0;0,0;0,1;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;1,0;0,0;0,0;0,0;0,0;1,0;1,0;0,0;0,0;1,0;0,1;0,1;0,1;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,1;3,1;0,0;0,0;0,0;1,0;1,0;0,0;0,0;0,0;1,0;0,0;0,1;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;0,0;1,0;1,0;0,0;1,0;1,0;0,0;1,0;0,0;0,0;0,1;0,1;0,1;0,0;0,0;0,0;0');
 
--- A register school of the exports' own (the register's schools are counted
--- by their tests).
-INSERT INTO E_SSCHOOLS (ID, NAME, SS_TYPE, PROFILE, ADDRESS, PLACE, ZIP, PHONE, PROVINCE) VALUES (100000021, 'I Liceum Ogólnokształcące', 1, 'MAT-FIZ', 'SZKOLNA 1', 'KRAKÓW', '30-001', '12 000 00 00', 6);
-
 -- Five students of the exports (albums 69001 to 69005, faculty 1, major 1):
 -- values holding ";", a double quote and a line break; a school outside the
 -- register (SS_REGON 0 and NULL) beside a register one; a recent thesis with
@@ -13,7 +9,7 @@ INSERT INTO E_SSCHOOLS (ID, NAME, SS_TYPE, PROFILE, ADDRESS, PLACE, ZIP, PHONE, 
 -- on one day.
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY, PESEL, BIRTH_DATE, PA_STREET, PA_CITIZEN_PL, REM, SS_REGON, SS_TYPE, SS_NAME, SS_PLACE, SS_ZIP, SS_STREET, SS_PROFILE, START_DATE) VALUES (1, 69001, 1, 'Średnicka', 'Zofia', 'K', 1, 1, 0, 0, 1, 1, 1, 1, 5, 20251, 3, 1, 2, '1-69001-1', '90030212345', '1990-03-02', 'Długa 5/12', {{TRUE}}, 'Pokój 5; piętro 2', 0, 1, 'Liceum Sztuk Pięknych', 'Toruń', '87-100', 'Szeroka 1', 'PLASTYCZNY', '2023-10-01');
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY, PESEL, BIRTH_DATE, PA_STREET, PA_CITIZEN_PL, REM, SS_REGON, START_DATE) VALUES (1, 69002, 1, 'Nowicki', 'Jan', 'M', 1, 1, 0, 0, 1, 1, 1, 1, 5, 20251, 3, 1, 2, '1-69002-1', '91010112345', '1991-01-01', 'Długa 5 M 3', {{TRUE}}, 'Opis "A"
-druga linia', 100000021, '2023-10-01');
+druga linia', 100000002, '2023-10-01');
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY, BIRTH_DATE, PA_STREET, PA_CITIZEN_PL, REM, SS_NAME, SS_PLACE, START_DATE) VALUES (1, 69003, 1, 'Zieliński', 'Piotr', 'M', 1, 1, 0, 0, 1, 1, 1, 1, 3, 20251, 2, 1, 2, '1-69003-1', '1990-03-02', 'Długa 5', {{TRUE}}, 'zwykła uwaga', 'Technikum Łączności', 'Bydgoszcz', '2024-10-01');
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY, BIRTH_DATE, PA_STREET, PA_CITIZEN_PL, START_DATE) VALUES (1, 69004, 1, 'Müller', 'Hans', 'M', 1, 1, 0, 0, 1, 1, 1, 1, 1, 20251, 1, 1, 2, '1-69004-1', '1995-05-05', 'Hauptstraße 7', {{FALSE}}, '2025-10-01');
 INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY, BIRTH_DATE, PA_STREET, PA_CITIZEN_PL, START_DATE) VALUES (1, 69005, 1, 'Schmidt', 'Anna', 'K', 1, 1, 0, 0, 1, 1, 1, 1, 1, 20251, 1, 1, 2, '1-69005-1', '1995-05-05', 'Lange m 7', {{FALSE}}, '2025-10-01');

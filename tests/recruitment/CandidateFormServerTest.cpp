@@ -685,7 +685,7 @@ TEST_P(CandidateFormServerTest, TheSpecialityTakesPartInTheNumbersUniquenessByTh
 // by the degree of the study type; type 2's defaults, the points of the
 // second exam, the double documents by faculty and the IB matura.
 TEST_P(CandidateFormServerTest, TheRecordsEdgeCasesOfTheTypes) {
-  const QString id = IdOf("10");
+  const QString id = OnKnownVector(IdOf("10"));
   TDbRecord* r = nullptr;
   const auto value = [&](const char* AColumn) { return r->GetValue(QString::fromLatin1(AColumn)).trimmed(); };
   const auto flag = [&](const char* AColumn) { return Char2Bool(value(AColumn)); };

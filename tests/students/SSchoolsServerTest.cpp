@@ -176,7 +176,7 @@ TEST_P(SSchoolsServerTest, DeletingASchoolAsksAboutItsStudentsFirst) {
     const char* Question;
   } plurals[] = {
       {kOne, 1, "W bazie znajduje się 1 odwołanie do usuniętej szkoły."},
-      {kThree, 3, "W bazie znajdują się 3 odwołania do usuniętej szkoły."},
+      {kThree, 4, "W bazie znajdują się 4 odwołania do usuniętej szkoły."},
       {kFive, 5, "W bazie znajduje się 5 odwołań do usuniętej szkoły."},
   };
   PickSSchoolHook = [](bool, QString&, QString&) { return false; };

@@ -59,6 +59,9 @@ TEST_P(ThesisListServerTest, TheMenuOpensTheProceduresAfterFillingTheirBlanks) {
   Main = Make<TfrmMain>(nullptr);
   Application->SetMainForm(Main);
   UiTest::ShowAndWait(Main);
+  const char* const othersBlank = "SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 2 AND NOTES_TXT IS NULL";
+  const QString others = DirectValue(othersBlank);
+  ASSERT_NE(others, "0");
   TMenuItem* item = Main->FindItem("mniOldDissertations");
   ASSERT_NE(item, nullptr);
   item->Click();
@@ -73,8 +76,7 @@ TEST_P(ThesisListServerTest, TheMenuOpensTheProceduresAfterFillingTheirBlanks) {
                                          "AND %1 IS NULL").arg(column)),
               "0");
   }
-  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD = 2 AND NOTES_TXT IS NULL"), "1")
-      << "other operations stay";
+  EXPECT_EQ(DirectValue(othersBlank), others) << "other operations stay";
   const QString procedures = DirectValue("SELECT COUNT(*) FROM E_STUDY_COURSE WHERE ACTION_CD IN (1, 25, 26, 23, 24)");
   EXPECT_EQ(QString::number(form->gThesis->CachedRowsCurrent()), procedures);
   Grab(form, QStringLiteral("frmThesisList.png"));
