@@ -169,6 +169,6 @@ void TPagedCursor::Close(TDbSession* ADb) {
   }
 }
 
-bool TPagedCursor::Idle() const { return FOpen && std::chrono::steady_clock::now() - FLastUse > kPagedReadIdle; }
+bool TPagedCursor::Idle() const { return FOpen && std::chrono::steady_clock::now() - FLastUse > FIdle; }
 
 }  // namespace apserver

@@ -28,7 +28,8 @@ namespace apserver {
 // How long an open paged read waits for its next page. A client asks for
 // the pages one after another; a read it gave up early (a row limit
 // reached) must not hold its snapshot and its table locks for long.
-inline constexpr std::chrono::seconds kPagedReadIdle{3};
+// The control channel's "paged-idle" changes it for a server's run.
+inline constexpr std::chrono::milliseconds kPagedReadIdle{3000};
 
 // The paging words of a SELECT: the statement without them, and the skip.
 struct TPaging {
@@ -54,8 +55,10 @@ public:
   // Closes the cursor (its transaction ends when it has one of its own).
   void Close(TDbSession* ADb);
   bool Idle() const;
+  void SetIdleTime(std::chrono::milliseconds AIdle) { FIdle = AIdle; }
 
 private:
+  std::chrono::milliseconds FIdle = kPagedReadIdle;
   TResult Page(TDbSession& ADb, std::size_t ALimit);
 
   bool FOpen = false;

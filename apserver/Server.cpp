@@ -238,7 +238,7 @@ void TServer::Serve(int AFd, std::string APeer) {
       if (session.PagedReadOpen() && SSL_pending(ssl) == 0) {
         session.UseIdle();
         pollfd p{AFd, POLLIN, 0};
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kPagedReadIdle).count();
+        const auto wait = FState.PagedReadIdle().count();
         if (poll(&p, 1, static_cast<int>(wait)) == 0) session.ClosePagedRead();
       }
       SetReadTimeout(AFd, 0);
@@ -360,6 +360,11 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
   } else if (cmd == "clear") {
     FState.ChangeFaults([](TFaults& f) { f = {}; });
     FState.SetGateOff(false);
+    FState.SetPagedReadIdle(kPagedReadIdle);
+  } else if (cmd == "paged-idle") {
+    const int ms = number(arg);
+    if (ms <= 0) throw std::runtime_error("paged-idle needs milliseconds above 0");
+    FState.SetPagedReadIdle(std::chrono::milliseconds(ms));
   } else if (cmd == "timestamp") {
     FState.SetTimeStamp(arg);
   } else if (cmd == "config") {

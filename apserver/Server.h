@@ -77,6 +77,9 @@ public:
 
   std::string TimeStamp();
   void SetTimeStamp(const std::string& AValue);
+  // How long an open paged read waits for its next page (control "paged-idle MS").
+  std::chrono::milliseconds PagedReadIdle() const { return std::chrono::milliseconds(FPagedIdleMs.load()); }
+  void SetPagedReadIdle(std::chrono::milliseconds AIdle) { FPagedIdleMs = AIdle.count(); }
   std::string ConfigText();    // UTF-8, lines
   std::string VersionsText();  // UTF-8, lines
   // Control "config NAME:value": sets one item of the configuration text
@@ -151,6 +154,7 @@ private:
   std::mutex FLock;
   std::string FTimeStamp;
   TFaults FFaults;
+  std::atomic<long long> FPagedIdleMs{kPagedReadIdle.count()};
   std::vector<TScript> FScripts;
   std::vector<TLogEntry> FLog;
   unsigned long long FLogSeq = 0;

@@ -364,7 +364,8 @@ bool TSession::ContinuesPagedRead(const TRequest& ARequest, const std::string& A
     return false;
   // Well inside the idle time, so that the read cannot turn into a new
   // execution of the statement while the check is on its way.
-  if (std::chrono::steady_clock::now() - FPagedUse > kPagedReadIdle / 2 || FPaged.Idle()) return false;
+  FPaged.SetIdleTime(FState.PagedReadIdle());
+  if (std::chrono::steady_clock::now() - FPagedUse > FState.PagedReadIdle() / 2 || FPaged.Idle()) return false;
   std::size_t keep = 0;
   const std::string sql = CutColumnCount(ABody, keep);
   if (!(FPagedForm == TRowText{keep, true})) return false;
@@ -504,6 +505,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     }
     TResult r;
     try {
+      FPaged.SetIdleTime(FState.PagedReadIdle());
       r = FPaged.Read(db, run, limit);
     } catch (...) {
       db.SetRowText(std::nullopt);

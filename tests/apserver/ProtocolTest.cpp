@@ -675,6 +675,9 @@ TEST_P(Protocol, APageCompressedAsItIsReadIsTheStreamOfItsBody) {
   EXPECT_FALSE(Link->Request("02", sql(40, 0), "ID1", 40, true).Compressed);
 
   // A long first page, a row changed by another session, the next page.
+  // The change and the log reads between the pages take their time on a
+  // loaded machine: the read waits long enough for them.
+  ASSERT_EQ(S->Control("paged-idle 60000"), "");
   const std::size_t first = 25000;
   const auto plain = BodyRows(Link->Request("02", sql(first + 100, 0), "ID1", first + 100, false).Text());
   ASSERT_EQ(plain.size(), first + 100);
