@@ -12,8 +12,11 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/Core.DB.h"
@@ -29,6 +32,7 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools.h"
 #include "foundation/table/DbTable.h"
+#include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
 #include "students/lists/taFrameEwdStudentsList.h"
@@ -186,6 +190,7 @@ void TfrmChargesMainList::AfterConstruction() {
   btnClose->SetAnchors(akTop | akRight);
   btnClose->OnClick = [this](TObject*) { Close(); };
   BuildMainFilter();
+  BuildAdditionalFilters();
   pSide = PlaceControl<TLigPanel>(this, this, "pSide", 590, 60, 410, 600);
   pSide->SetAlign(alRight);
   pSide->Constraints().MinWidth = 310;
@@ -203,6 +208,7 @@ void TfrmChargesMainList::AfterConstruction() {
   OnResize = [this](TObject*) {
     if (!FCreating) TOOL_ArrangeFilterPanel(pMainFilter, false);
   };
+  FillAdditionalDictionaries();
   ReloadConfig();
   acApplyFilter->SetEnabled(false);
   // The administrator's default range of the charges' due dates.
@@ -286,6 +292,141 @@ void TfrmChargesMainList::BuildMainFilter() {
   orfDates->OnCloseUp = [this](TObject*) { MainFilterChanged(); };
 }
 
+void TfrmChargesMainList::BuildAdditionalFilters() {
+  pAdditionalFilters = PlaceControl<TLigPanel>(this, this, "pAdditionalFilters", 0, 60, 1000, 56);
+  pAdditionalFilters->SetAlign(alTop);
+  pAdditionalFilters->SetVisible(false);
+  TLigPanel* p = pAdditionalFilters;
+  const auto range = [this, p](TLigRangeFilter*& AFilter, const char* AName, const char* ACaption, int ALeft, int ATop,
+                               TFilterRangeType AType) {
+    AFilter = PlaceControl<TLigRangeFilter>(this, p, AName, ALeft, ATop, 190, 22);
+    AFilter->SetCaption(QString::fromUtf8(ACaption));
+    AFilter->SetFilterRangeType(AType);
+    AFilter->SetFullRange(true);
+  };
+  const auto combo = [this, p](TLigComboBox*& ACombo, const char* AName, const char* ACaption, int ALeft, int ATop) {
+    ACombo = PlaceControl<TLigComboBox>(this, p, AName, ALeft, ATop, 190, 22);
+    ACombo->SetCaption(QString::fromUtf8(ACaption));
+  };
+  range(orfStipMean, "orfStipMean", "Średnia styp.:", 4, 4, frFloat);
+  orfStipMean->SetNumberMin(0);
+  orfStipMean->SetNumberMax(9);
+  orfStipMean->SetNumberFrom(0);
+  orfStipMean->SetNumberTo(9);
+  range(orfIncomeRange, "orfIncomeRange", "Zakr.dochodu:", 200, 4, frFloat);
+  orfIncomeRange->SetNumberMin(-9999999);
+  orfIncomeRange->SetNumberMax(9999999);
+  orfIncomeRange->SetNumberFrom(-9999999);
+  orfIncomeRange->SetNumberTo(9999999);
+  combo(ocbIncome, "ocbIncome", "Dochód:", 396, 4);
+  ocbIncome->AddItem(QStringLiteral("Wszyscy"), QString());
+  ocbIncome->AddItem(QStringLiteral("Niezerowy"), QStringLiteral("NZ"));
+  ocbIncome->AddItem(QStringLiteral("Zerowy"), QStringLiteral("Z"));
+  ocbIncome->SetItemIndex(0);
+  combo(ocbDorm, "ocbDorm", "Przypisany DS:", 592, 4);
+  ocbDorm->AddItem(QStringLiteral("Wszyscy"), QString());
+  ocbDorm->AddItem(QStringLiteral("Tak"), QuotedStr(DBCharTrue()));
+  ocbDorm->AddItem(QStringLiteral("Nie"), QuotedStr(DBCharFalse()));
+  ocbDorm->SetItemIndex(0);
+  combo(ocbDisabilityDegree, "ocbDisabilityDegree", "St. niepełn.:", 788, 4);
+  combo(cbAppStip, "cbAppStip", "Wniosek o styp.:", 4, 30);
+  cbAppStip->AddItem(QStringLiteral("Nie wybrano"), QString());
+  cbAppStip->SetItemIndex(0);
+  range(rfAppDate, "rfAppDate", "Data wniosku:", 200, 30, frDate);
+  combo(cbStipSemester, "cbStipSemester", "Na semestr:", 396, 30);
+  range(rfStipPoints, "rfStipPoints", "Punkty styp.:", 592, 30, frFloat);
+  rfStipPoints->SetNumberMin(0);
+  rfStipPoints->SetNumberMax(9999);
+  rfStipPoints->SetNumberFrom(0);
+  rfStipPoints->SetNumberTo(9999);
+  for (TLigEdit* e : std::initializer_list<TLigEdit*>{orfStipMean, orfIncomeRange, ocbIncome, ocbDorm, ocbDisabilityDegree,
+                                                      cbAppStip, rfAppDate, cbStipSemester, rfStipPoints}) {
+    e->OnChange = [this](TObject*) { AdditionalFilterChanged(); };
+    e->OnModifiedChanged = [this](TObject*) { AdditionalFilterChanged(); };
+  }
+  for (TLigRangeFilter* r : {orfStipMean, orfIncomeRange, rfAppDate, rfStipPoints})
+    r->OnCloseUp = [this](TObject*) { AdditionalFilterChanged(); };
+
+  pAdditionalFilterWarning = PlaceControl<TLigPanel>(this, this, "pAdditionalFilterWarning", 0, 116, 1000, 30);
+  pAdditionalFilterWarning->SetAlign(alTop);
+  pAdditionalFilterWarning->SetVisible(false);
+  auto* warning = PlaceControl<TLigLabel>(this, pAdditionalFilterWarning, "lAdditionalFilterWarning", 8, 7, 500, 18);
+  warning->SetCaption(QStringLiteral("Włączono niestandardowe filtry! Naciśnij przycisk aby wyczyścić."));
+  warning->Font().SetColor(clRed);
+  btnClearApplicationFilters = PlaceControl<TLigBitBtn>(this, pAdditionalFilterWarning, "btnClearApplicationFilters", 520, 2, 90, 26);
+  btnClearApplicationFilters->SetCaption(QStringLiteral("Wyczyść"));
+  btnClearApplicationFilters->OnClick = [this](TObject*) {
+    FApplicationFilters.clear();
+    ApplyMainFilter();
+  };
+}
+
+void TfrmChargesMainList::FillAdditionalDictionaries() {
+  TOOL_FillComboFromGenericDicByKey(ocbDisabilityDegree,
+                                    TDicManager::GetInstance().GetByName(QStringLiteral("DIC_DISABILITY_DEGREE")), false,
+                                    QStringLiteral("Wszyscy"), QStringLiteral("0"));
+  while (cbStipSemester->Items().Count() > 0) cbStipSemester->DeleteItem(0);
+  if (const auto sem = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"))) {
+    const QStringList ids = Lines(sem->IDs(WithoutZero, Actual)), names = Lines(sem->Names(WithoutZero, Actual, false));
+    for (int i = 0; i < ids.size(); ++i) cbStipSemester->AddItem(names.value(i), ids[i]);
+  }
+  const TTASettings* settings = TASettings();
+  if (settings) cbStipSemester->SelectItemByKey(settings->CurSem.trimmed());
+  if (cbStipSemester->ItemIndex() < 0 && cbStipSemester->Items().Count() > 0) cbStipSemester->SetItemIndex(0);
+}
+
+void TfrmChargesMainList::ToggleAdditionalFilters() {
+  if (FWho != 1) return;
+  pAdditionalFilters->SetVisible(!pAdditionalFilters->Visible());
+  if (pAdditionalFilters->Visible()) TOOL_ArrangeFilterPanel(pAdditionalFilters, false);
+}
+
+void TfrmChargesMainList::AdditionalFilterChanged() {
+  const bool stip = ScholarshipChosen();
+  rfAppDate->SetEnabled(stip);
+  cbStipSemester->SetEnabled(stip);
+  if (FCreating) return;
+  FAdditionalFilterModified = AnyControlModified(pAdditionalFilters);
+  if (FAdditionalFilterModified) {
+    FrameEwdStudentsList->gStudents->SetDarkenGrid(true);
+    FrameEwdStudentsList->acApplyFilter->SetEnabled(true);
+  }
+}
+
+void TfrmChargesMainList::ShowApplicationFiltersWarning() {
+  pAdditionalFilterWarning->SetVisible(!FApplicationFilters.isEmpty());
+}
+
+bool TfrmChargesMainList::ScholarshipChosen() const { return cbAppStip && cbAppStip->ItemIndex() > 0; }
+
+QString TfrmChargesMainList::AdditionalFilter() const {
+  if (FWho != 1) return QString();
+  QString out;
+  if (ScholarshipChosen()) {
+    QString app = QStringLiteral("(A.CHRG_TYPE = %1").arg(StrToIntDef(cbAppStip->SelectedKey(), -1));
+    if (!rfAppDate->FullRange())
+      app += QStringLiteral(" and A.APP_DATE >= '%1' and A.APP_DATE <= '%2'")
+                 .arg(SqlDate(rfAppDate->DateFrom()), SqlDate(rfAppDate->DateTo()));
+    app += u')';
+    AppendFilterCondition(out, app);
+    if (const QString sem = cbStipSemester->SelectedKey().trimmed(); !sem.isEmpty())
+      AppendFilterCondition(out, QStringLiteral("A.SEM = %1").arg(StrToIntDef(sem, -1)));
+  }
+  if (ocbIncome->SelectedKey() == QLatin1String("NZ")) AppendFilterCondition(out, QStringLiteral("INCOME>0"));
+  else if (ocbIncome->SelectedKey() == QLatin1String("Z")) AppendFilterCondition(out, QStringLiteral("INCOME=0"));
+  const auto add = [&out](const auto* AControl, const char* AField) {
+    QString part;
+    AControl->BuildFilter(QString::fromLatin1(AField), part);
+    if (!part.isEmpty()) AppendFilterCondition(out, part);
+  };
+  add(orfStipMean, "S.MEAN_STIP");
+  add(orfIncomeRange, "S.INCOME");
+  add(rfStipPoints, "S.STIP_POINTS");
+  add(ocbDorm, "S.DORM");
+  add(ocbDisabilityDegree, "S.DISABILITY_DEGREE");
+  return out;
+}
+
 void TfrmChargesMainList::BuildPayers() {
   FrameEwdStudentsList = Make<TFrameEwdStudentsList>(this);
   FrameEwdStudentsList->SetName(QStringLiteral("FrameEwdStudentsList"));
@@ -322,7 +463,7 @@ void TfrmChargesMainList::BuildPayers() {
 
   // The group operations bar, in the window's bottom bar (the student
   // navigator's row holds the frame's own buttons).
-  pGroupOperations = PlaceControl<TLigPanel>(this, pButtons, "pGroupOperations", 4, 2, 240, 36);
+  pGroupOperations = PlaceControl<TLigPanel>(this, pButtons, "pGroupOperations", 4, 2, 240 + 33, 36);
   int left = 2;
   const auto button = [this, &left](TLigBitBtn*& AButton, const char* AName, const char* AHint) {
     AButton = PlaceControl<TLigBitBtn>(this, pGroupOperations, AName, left, 2, 31, 31);
@@ -333,10 +474,12 @@ void TfrmChargesMainList::BuildPayers() {
   button(btnChrgOpers, "btnChrgOpers", "Operacje grupowe");
   button(btnToggleCharges, "btnToggleCharges", "Pokaż/ukryj boczny panel z opłatami");
   button(btnStats, "btnStats", "Funkcje statystyczne");
+  button(btnExtraFilters, "btnExtraFilters", "Dodatkowe filtry");
   button(btnEmails, "btnEmails", "Wyślij wiadomości do zaznaczonych");
   button(btnFastPrintouts, "btnFastPrintouts", "Szybkie wydruki");
   button(btnSMS, "btnSMS", "");
   btnToggleCharges->SetAction(acToggleCharges);
+  btnExtraFilters->OnClick = [this](TObject*) { ToggleAdditionalFilters(); };
   // The group operations, statistics, messages and quick printouts come
   // with their own windows.
   for (TLigBitBtn* b : {btnChrgOpers, btnStats, btnEmails, btnFastPrintouts, btnSMS}) b->SetEnabled(false);
@@ -545,6 +688,12 @@ void TfrmChargesMainList::FillTypeFilters() {
     InitTypes(ofChargeTypes, types->IDsByWho(FWho), types->NamesByWho(FWho), types->ShortcutsByWho(FWho));
     InitTypes(ofMainChrgTypes, types->IDsByWho(FWho), types->NamesByWho(FWho), types->ShortcutsByWho(FWho));
   }
+  while (cbAppStip->Items().Count() > 0) cbAppStip->DeleteItem(0);
+  cbAppStip->AddItem(QStringLiteral("Nie wybrano"), QString());
+  const QStringList ids = Lines(types->ScholarshipIDsByWho(FWho)), names = Lines(types->ScholarshipNamesByWho(FWho));
+  for (int i = 0; i < ids.size(); ++i) cbAppStip->AddItem(names.value(i), ids[i]);
+  cbAppStip->SetItemIndex(0);
+  AdditionalFilterChanged();
 }
 
 // ---------------------------------------------------------------- filters
@@ -656,9 +805,11 @@ void TfrmChargesMainList::PrepareStudentFilter() {
   }
   if (const QString balance = BalanceCondition(); !balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
   if (!FApplicationFilters.isEmpty()) base += QStringLiteral(" and ") + FApplicationFilters;
+  if (const QString additional = AdditionalFilter(); !additional.isEmpty()) base += QStringLiteral(" and ") + additional;
+  ShowApplicationFiltersWarning();
   // The frame joins the base condition into its own.
   g->SQL_BaseFilter = base;
-  g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), false));
+  g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), ScholarshipChosen()));
 }
 
 void TfrmChargesMainList::ApplyMainFilter() {
@@ -673,7 +824,9 @@ void TfrmChargesMainList::ApplyMainFilter() {
     g->Refresh();
   }
   ClearModifiedFlags(pMainFilter);
+  ClearModifiedFlags(pAdditionalFilters);
   FMainFilterModified = false;
+  FAdditionalFilterModified = false;
   for (TLigGrid* g : {FrameEwdStudentsList->gStudents, gTeachers, gFirms})
     if (g) g->SetDarkenGrid(false);
   ogCharges->SetSQL_Filter(ChargesFilter());
@@ -700,6 +853,8 @@ void TfrmChargesMainList::SetPayerKind(int AIndex) {
   orfDates->SetVisible(dated);
   ofMainChrgTypes->SetVisible(dated);
   ocbFilterPayed->SetVisible(dated);
+  if (FWho != 1) pAdditionalFilters->SetVisible(false);
+  btnExtraFilters->SetEnabled(FWho == 1);
   FrameEwdStudentsList->SetVisible(FWho == 1);
   pTeachers->SetVisible(FWho == 2);
   pFirms->SetVisible(FWho == 3);
@@ -831,6 +986,154 @@ bool TfrmChargesMainList::PrintStudents() {
   }
   FrameEwdStudentsList->PrintStudentList();
   return true;
+}
+
+// ---------------------------------------------------------------- query description
+
+namespace {
+
+QList<int> ChosenIntIDs(const TLigFilter* AFilter) {
+  QList<int> out;
+  if (!AFilter->Restricts()) return out;
+  for (const QString& id : AFilter->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts)) out << id.trimmed().toInt();
+  return out;
+}
+
+void AddIDs(TQueryFilterList& AList, const char* AKey, const TLigFilter* AFilter) {
+  const QList<int> ids = ChosenIntIDs(AFilter);
+  if (ids.isEmpty()) return;
+  auto filter = std::make_unique<TListIntQueryFilter>(QString::fromLatin1(AKey), ids);
+  filter->Negation = AFilter->FilterNegative();
+  AList.Add(std::move(filter));
+}
+
+void AddRange(TQueryFilterList& AList, const char* AKey, const TLigRangeFilter* AFilter) {
+  if (!AFilter->Visible() || AFilter->FullRange()) return;
+  if (AFilter->IsDateType()) AList.AddDateRange(QString::fromLatin1(AKey), AFilter->DateFrom(), AFilter->DateTo());
+  else AList.AddFloatRange(QString::fromLatin1(AKey), AFilter->NumberFrom(), AFilter->NumberTo());
+}
+
+// The dialect's flag character of a combo's key ('T' or 'N', quoted or not).
+bool FlagOf(const QString& AKey) {
+  QString key = AKey;
+  key.remove(u'\'');
+  return key == DBCharTrue();
+}
+
+// The majors chosen and every unit below them (their faculty, major,
+// speciality and specialization parts that are set match).
+QList<int> MajorsWithUnitsBelow(const TLigFilter* AFilter) {
+  QList<int> out;
+  const QList<int> chosen = ChosenIntIDs(AFilter);
+  const auto dic = TPseudoDicLibrary::Instance().MajorsDictionary();
+  if (chosen.isEmpty() || !dic) return out;
+  for (int id : chosen) {
+    const TMajorsEntry* top = dic->GetByID(id);
+    if (!top || top->ID < 0) continue;
+    const TStudyVector& t = top->StudyVector;
+    for (int i = 0; i < dic->Count(); ++i) {
+      const TMajorsEntry* e = dic->GetEntry(i);
+      if (!e || e->ID < 0) continue;
+      const TStudyVector& v = e->StudyVector;
+      const bool below = v.FUniversity == t.FUniversity && v.FFaculty == t.FFaculty &&
+                         (t.FMajor == 0 || v.FMajor == t.FMajor) && (t.FSpeciality == 0 || v.FSpeciality == t.FSpeciality) &&
+                         (t.FSpecialization == 0 || v.FSpecialization == t.FSpecialization);
+      if (below && !out.contains(e->ID)) out << e->ID;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TQueryFilterList TfrmChargesMainList::GetCurrentFilters() const {
+  TQueryFilterList list;
+  // The main bar.
+  if (ofMainChrgTypes->Visible()) AddIDs(list, "c_details.chrg_type", ofMainChrgTypes);
+  if (ocbFilterPayed->Visible() && ocbFilterPayed->ItemIndex() > 0)
+    list.Add(QStringLiteral("c_details.payed"), FlagOf(ocbFilterPayed->SelectedKey()));
+  if (FAdvPaymentMode && cbBalance->ItemIndex() > 0) {
+    const int balance = cbBalance->ItemIndex();
+    if (ChosenIDs(ofMainChrgTypes).isEmpty()) {
+      static const char* const Keys[] = {"", "e_students.balance__gt", "e_students.balance", "e_students.balance__lt"};
+      list.Add(QLatin1String(Keys[balance]), 0);
+    } else if (balance == 2) {
+      // Everyone outside both lists: nothing to leave out when they are empty.
+      QList<int> ids;
+      for (const QString& id : FBilanceIDs) ids << id.toInt();
+      if (!ids.isEmpty()) {
+        auto filter = std::make_unique<TListIntQueryFilter>(QStringLiteral("e_students.id"), ids);
+        filter->Negation = true;
+        list.Add(std::move(filter));
+      }
+    } else {
+      // Nobody on the side chosen lists nobody, as the window's "S.ID = -1".
+      QList<int> ids;
+      for (const QString& id : FBilanceIDs) ids << id.toInt();
+      if (ids.isEmpty()) ids << -1;
+      list.Add(QStringLiteral("e_students.id"), ids);
+    }
+  }
+  // The additional panel.
+  if (FWho == 1) {
+    if (ScholarshipChosen()) {
+      list.Add(QStringLiteral("c_application.chrg_type"), StrToIntDef(cbAppStip->SelectedKey(), -1));
+      AddRange(list, "c_application.app_date", rfAppDate);
+      if (!cbStipSemester->SelectedKey().trimmed().isEmpty())
+        list.Add(QStringLiteral("c_application.sem"), StrToIntDef(cbStipSemester->SelectedKey(), -1));
+    }
+    AddRange(list, "e_students.mean_stip", orfStipMean);
+    AddRange(list, "e_students.income", orfIncomeRange);
+    AddRange(list, "e_students.stip_points", rfStipPoints);
+    if (ocbDisabilityDegree->IsSelected())
+      list.Add(QStringLiteral("e_students.disability_degree"), StrToIntDef(ocbDisabilityDegree->SelectedKey(), 0));
+    if (ocbDorm->ItemIndex() > 0) list.Add(QStringLiteral("e_students.dorm"), FlagOf(ocbDorm->SelectedKey()));
+    if (ocbIncome->SelectedKey() == QLatin1String("NZ")) list.Add(QStringLiteral("e_students.income__gt"), 0);
+    else if (ocbIncome->SelectedKey() == QLatin1String("Z")) list.Add(QStringLiteral("e_students.income"), 0);
+  }
+  // The student frame.
+  TFrameEwdStudentsList* f = FrameEwdStudentsList;
+  TLigGrid* g = f->gStudents;
+  TGridSelection selection;
+  for (int i = 0; i < g->SelectedRows->Count(); ++i) selection.SelectedRows << (*g->SelectedRows)[i].trimmed().toInt();
+  selection.AllSelected = g->AllRowsSelected;
+  if (g->CachedRowsCurrent() > 0) selection.CurrentKey = g->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt();
+  list.Add(QStringLiteral("e_students.id"), selection);
+  if (const QString unv = f->ocbUnv->SelectedKey().trimmed(); !unv.isEmpty())
+    list.Add(QStringLiteral("e_students.unv"), StrToIntDef(unv, 1));
+  AddIDs(list, "e_students.status", f->ofStatus);
+  AddIDs(list, "e_students.branch", f->ofBranch);
+  AddIDs(list, "e_students.semno", f->ofSemester);
+  AddIDs(list, "e_students.ssys", f->ofSystem);
+  AddIDs(list, "e_students.styp", f->ofDegree);
+  if (const QString sex = f->ocbSex->SelectedKey(); sex == QLatin1String("M") || sex == QLatin1String("K"))
+    list.Add(QStringLiteral("e_students.sex"), sex);
+  if (f->ocbAuditing->ItemIndex() > 0)
+    list.Add(QStringLiteral("e_students.auditing_student"), FlagOf(f->ocbAuditing->SelectedKey()));
+  AddIDs(list, "e_students.dorm_cd", f->ofDorm);
+  AddRange(list, "e_students.finish_date", f->orfFinishDate);
+  if (f->cbArchival->ItemIndex() == 1) list.Add(QStringLiteral("e_students.rec_kind__lt"), 100);
+  else if (f->cbArchival->ItemIndex() == 2) list.Add(QStringLiteral("e_students.rec_kind__gte"), 100);
+  list.Add(QStringLiteral("d_majors.id"), MajorsWithUnitsBelow(f->ofMajors));
+  if (const int sem = StrToIntDef(f->ocbGroupSem->SelectedKey().trimmed(), 0); sem != 0)
+    list.Add(QStringLiteral("d_stdgrp.sem"), sem);
+  if (!f->opfGroup->IsAllSelected()) list.AddPickKeys(QStringLiteral("d_stdgrp.grp_cd"), f->opfGroup->Text());
+  return list;
+}
+
+TQueryOrderList TfrmChargesMainList::GetCurrentOrder() const {
+  TQueryOrderList order;
+  TSortScheme* scheme = FrameEwdStudentsList->gStudents->CurrentSortScheme();
+  if (!scheme) return order;
+  for (int i = 0; i < scheme->Count(); ++i) {
+    const TSortColumnInfo* c = scheme->GetColumnInfo(i);
+    if (!c || c->SortDir == sdDescNullLast) continue;
+    QString key = c->ColNameSQL.trimmed().toLower();
+    if (key.startsWith(QLatin1String("s."))) key = QStringLiteral("e_students.") + key.mid(2);
+    else if (!key.contains(u'.')) key = QStringLiteral("e_students.") + key;
+    order.AddOrder(key, c->SortDir == sdDesc || c->SortDir == sdDescNullFirst ? odDesc : odAsc);
+  }
+  return order;
 }
 
 void RegisterChargesMainListWindow() {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Components/controls/LigForm.h"
+#include "foundation/tools/Tools.QueryJSON.h"
 #include "platform/core/DateTime.h"
 #include "shell/tools/taTools_Charges.h"
 
@@ -82,6 +83,16 @@ public:
   // The student list's printout: false (after the warning) while a filter
   // panel has changes not applied.
   bool PrintStudents();
+  // The conditions of the additional panel on the students (and their
+  // scholarship applications, A); empty when none is set.
+  QString AdditionalFilter() const;
+  bool ScholarshipChosen() const;
+  void ApplyAdditionalFilters();
+  void ToggleAdditionalFilters();
+  // The student list's filters and its sort order as a query description
+  // for the charges printouts.
+  TQueryFilterList GetCurrentFilters() const;
+  TQueryOrderList GetCurrentOrder() const;
   // The window's date filter: false when it is full.
   bool DateRange(TDateTime& AFrom, TDateTime& ATo) const;
   void OpenDetails();
@@ -103,9 +114,15 @@ public:
 
   TLigPanel *pMainFilter = nullptr, *pPayers = nullptr, *pSide = nullptr, *pCharges = nullptr, *pFilters = nullptr,
             *pChargesNav = nullptr, *pLegend = nullptr, *pAdvPDetails = nullptr, *pButtons = nullptr,
-            *pTeachers = nullptr, *pFirms = nullptr, *pGroupOperations = nullptr;
+            *pTeachers = nullptr, *pFirms = nullptr, *pGroupOperations = nullptr, *pAdditionalFilters = nullptr,
+            *pAdditionalFilterWarning = nullptr;
   TLigComboBox *cbChargesWHO = nullptr, *ocbFilterPayed = nullptr, *cbBalance = nullptr, *cbDegnos = nullptr;
   TLigRangeFilter* orfDates = nullptr;
+  // The additional filters of the students.
+  TLigRangeFilter *orfStipMean = nullptr, *orfIncomeRange = nullptr, *rfAppDate = nullptr, *rfStipPoints = nullptr;
+  TLigComboBox *ocbIncome = nullptr, *ocbDorm = nullptr, *cbAppStip = nullptr, *cbStipSemester = nullptr,
+               *ocbDisabilityDegree = nullptr;
+  TLigBitBtn *btnExtraFilters = nullptr, *btnClearApplicationFilters = nullptr;
   TLigFilter *ofMainChrgTypes = nullptr, *ofBilans = nullptr, *ofChargeTypes = nullptr, *fSumChrg = nullptr;
   TLigBitBtn *btnApplyMainFilter = nullptr, *btnApplyFilter = nullptr, *btnLegend = nullptr,
              *btnPayMethTable = nullptr, *btnClose = nullptr, *btnChrgOpers = nullptr, *btnToggleCharges = nullptr,
@@ -129,6 +146,10 @@ private:
   void BuildPayers();
   void BuildCharges();
   void BuildAdvPanel();
+  void BuildAdditionalFilters();
+  void FillAdditionalDictionaries();
+  void AdditionalFilterChanged();
+  void ShowApplicationFiltersWarning();
   void FillTypeFilters();
   void MainFilterChanged();
   void ChargesFilterChanged();

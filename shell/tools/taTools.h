@@ -7,6 +7,7 @@
 #include "foundation/text/LibStringList.h"
 #include "platform/core/DateTime.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -129,6 +130,12 @@ int TOOL_ArrangeFilterRows(TWinControl* APanel, int ALeft, bool AEqualWidths);
 // Lays the panel's controls out in cells from ALeftMargin and sets its
 // height (at least 30), which it returns.
 int TOOL_LayoutFilterPanel(TWinControl* APanel, int ALeftMargin, bool AEqualWidths);
+// The settings of the panels' visible combos and list filters, in the
+// panels' order and each panel's control order, joined by ", ": a combo as
+// its caption and the chosen item ("Błąd klucza N" for an index that names
+// no item), a list filter as its caption and the chosen items (its "all"
+// caption when none is chosen) — the filters' text printouts show.
+QString TOOL_DescribeFilters(const QList<TWinControl*>& APanels);
 
 // What the close question needs of a window's navigator.
 class INavigatorEdit {

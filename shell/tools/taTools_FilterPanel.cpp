@@ -3,6 +3,8 @@
 
 #include "Components/controls/LigControls.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "Components/grids/LigMemo.h"
 #include "platform/ui/Controls.h"
 
@@ -192,4 +194,26 @@ void TOOL_ShowTextInControl(TControl* AControl, const QString& AText, bool AShow
   while (!text.isEmpty() && text.back() <= u' ') text.chop(1);
   if (auto* label = dynamic_cast<TLigLabel*>(AControl)) label->SetCaption(text);
   else if (auto* memo = dynamic_cast<TLigMemo*>(AControl)) memo->SetText(text);
+}
+
+QString TOOL_DescribeFilters(const QList<TWinControl*>& APanels) {
+  QStringList parts;
+  for (TWinControl* panel : APanels) {
+    if (!panel) continue;
+    for (int i = 0; i < panel->ControlCount(); ++i) {
+      TControl* c = panel->Controls(i);
+      if (!c->Visible()) continue;
+      if (auto* combo = dynamic_cast<TLigComboBox*>(c)) {
+        const int index = combo->ItemIndex();
+        const QString chosen = index >= 0 && index < combo->Items().Count()
+                                   ? combo->Items()[index]
+                                   : QStringLiteral("Błąd klucza %1").arg(index);
+        parts << combo->Caption() + u' ' + chosen;
+      } else if (auto* filter = dynamic_cast<TLigFilter*>(c)) {
+        const QString chosen = filter->NoneChecked() ? filter->CaptionAll() : filter->ChoosenItems();
+        parts << filter->Caption() + u' ' + chosen;
+      }
+    }
+  }
+  return parts.join(QStringLiteral(", "));
 }

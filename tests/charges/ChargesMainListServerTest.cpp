@@ -7,6 +7,8 @@
 // liability.
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -16,7 +18,9 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/filters/LigPickFilter.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/ActnList.h"
@@ -264,6 +268,80 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   form->ofMainChrgTypes->SelectKey(QStringLiteral("11"));
   form->cbBalance->SetItemIndex(1);
   EXPECT_EQ(form->BalanceCondition(), "S.ID = -1");
+}
+
+// What the charges printouts get of the student list: its filters and sort
+// order as a query description, against the golden lines (the same on both
+// databases).
+TEST_P(ChargesMainListServerTest, CurrentFiltersAndOrderAsAQueryDescription) {
+  TfrmChargesMainList* form = Open("acChrgPayments", ChargesPaymentsFormKind);
+  ASSERT_NE(form, nullptr);
+  TFrameEwdStudentsList* f = form->FrameEwdStudentsList;
+  QStringList lines;
+  const auto describe = [&](const char* AName) {
+    lines << QString::fromLatin1(AName) + u' ' + QString::fromStdString(form->GetCurrentFilters().BuildJSON().dump()) +
+                 u' ' + QString::fromStdString(form->GetCurrentOrder().BuildJSON().dump());
+  };
+  OnlyStudents(form, QStringLiteral("12,13,14"));
+  GoTo(form, 13);
+  describe("opened");
+
+  // Every control set: the card fee unpaid with a zero balance (everyone
+  // outside 12 and 13), a scholarship application of October, the
+  // additional ranges and combos, the frame's sex, records and majors.
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  form->ocbFilterPayed->SetItemIndex(2);
+  form->cbBalance->SetItemIndex(2);
+  form->cbAppStip->SetItemIndex(1);
+  form->rfAppDate->SetFullRange(false);
+  form->rfAppDate->SetDateFrom(EncodeDate(2025, 10, 1));
+  form->rfAppDate->SetDateTo(EncodeDate(2025, 10, 31));
+  form->orfStipMean->SetFullRange(false);
+  form->orfStipMean->SetNumberFrom(3.5);
+  form->orfStipMean->SetNumberTo(5);
+  form->ocbIncome->SetItemIndex(1);
+  form->ocbDorm->SetItemIndex(1);
+  form->ocbDisabilityDegree->SelectItemByKey(QStringLiteral("2"));
+  f->ocbSex->SelectItemByKey(QStringLiteral("K"));
+  f->cbArchival->SetItemIndex(1);
+  f->ofMajors->SetItemChecked(1, true);
+  Msgs->Clear();
+  form->ApplyMainFilter();
+  SettleGrid(f->gStudents);
+  EXPECT_EQ(Msgs->Of("error"), QStringList());
+  const auto scheme = [f](const char* AName) {
+    for (int i = 0; i < f->gStudents->SortSchemeList()->Count(); ++i)
+      if (f->gStudents->SortSchemeList()->Items(i)->Name() == QString::fromUtf8(AName)) f->gStudents->QuietChangeSortScheme(i);
+  };
+  scheme("Średnia stypendialna malejąco, nazwisko, imię");
+  describe("all-set");
+  // The scheme that leaves out its column sorted descending with NULLs last.
+  scheme("Punkty styp. malejąco, nazwisko, imię");
+
+  // Positive balances without chosen types; with types and nobody above 0.
+  form->ofMainChrgTypes->DeselectKey(QStringLiteral("10"));
+  form->ocbFilterPayed->SetItemIndex(0);
+  form->cbAppStip->SetItemIndex(0);
+  form->orfStipMean->SetFullRange(true);
+  for (TLigComboBox* c : {form->ocbIncome, form->ocbDorm, form->ocbDisabilityDegree, f->ocbSex, f->cbArchival})
+    c->SetItemIndex(0);
+  f->ofMajors->SetItemChecked(1, false);
+  form->cbBalance->SetItemIndex(1);
+  form->ApplyMainFilter();
+  describe("positive-no-types");
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("11"));
+  form->ApplyMainFilter();
+  describe("positive-nobody");
+
+  const QString golden = QStringLiteral(TARVO_CHARGES_GOLDEN_DIR "/current-filters.txt");
+  QFile g(golden);
+  const QString want = g.open(QIODevice::ReadOnly) ? QString::fromUtf8(g.readAll()) : QString();
+  const QString got = lines.join(u'\n') + u'\n';
+  EXPECT_EQ(got.toStdString(), want.toStdString()) << golden.toStdString();
+  if (got != want) {
+    QFile actual(QDir::temp().filePath(QFileInfo(golden).fileName()));
+    if (actual.open(QIODevice::WriteOnly)) actual.write(got.toUtf8());
+  }
 }
 
 // The demo's dispositions against what they paid, one row per position and

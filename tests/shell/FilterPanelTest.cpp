@@ -4,6 +4,8 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "shell/tools/taTools.h"
 #include "tests/platform/sql/QStringPrint.h"
 
@@ -116,6 +118,56 @@ TEST_F(FilterPanelTest, TextsInLabels) {
     TOOL_ShowTextInControl(label, c.Text, c.Dashes);
     EXPECT_EQ(label->Caption(), c.Caption) << c.Text.toStdString();
   }
+}
+
+// What a printout says of the filters: the visible combos and list
+// filters of each panel in turn, hidden ones and other controls left out.
+TEST_F(FilterPanelTest, DescribeFiltersOfPanelsInOrder) {
+  auto* combo = Make<TLigComboBox>(Form);
+  combo->SetParent(Panel);
+  combo->SetCaption("Zapłacone :");
+  combo->AddItem("Wszystkie", QString());
+  combo->AddItem("Niezapłac.", "'N'");
+  Edit("eName", 300, 5);
+  auto* types = Make<TLigFilter>(Form);
+  types->SetParent(Panel);
+  types->SetCaption("Typy opłat:");
+  types->SetCaptionAll("Wszystkie opłaty");
+  types->InitItems("1|2|3", "Czesne|Legitymacja|Akademik", "CZ|LEG|AK", QString());
+  auto* second = Make<TLigPanel>(Form);
+  second->SetParent(Form);
+  auto* hidden = Make<TLigComboBox>(Form);
+  hidden->SetParent(second);
+  hidden->SetCaption("Ukryty:");
+  hidden->AddItem("x", "1");
+  hidden->SetItemIndex(0);
+  hidden->SetVisible(false);
+  auto* degree = Make<TLigComboBox>(Form);
+  degree->SetParent(second);
+  degree->SetCaption("St. niepełn.:");
+  degree->AddItem("lekki", "1");
+
+  struct {
+    int Combo;
+    QStringList Chosen;
+    int Degree;
+    QString Text;
+  } cases[] = {
+      {0, {}, 0, "Zapłacone : Wszystkie, Typy opłat: Wszystkie opłaty, St. niepełn. : lekki"},
+      {1, {"1", "3"}, 0, "Zapłacone : Niezapłac., Typy opłat: Czesne,Akademik, St. niepełn. : lekki"},
+      {1, {"1", "2", "3"}, -1, "Zapłacone : Niezapłac., Typy opłat: Czesne,Legitymacja,Akademik, St. niepełn. : Błąd klucza -1"},
+  };
+  for (const auto& c : cases) {
+    combo->SetItemIndex(c.Combo);
+    degree->SetItemIndex(c.Degree);
+    for (const char* id : {"1", "2", "3"}) types->DeselectKey(id);
+    for (const QString& id : c.Chosen) types->SelectKey(id);
+    EXPECT_EQ(TOOL_DescribeFilters({Panel, nullptr, second}).toStdString(), c.Text.toStdString());
+  }
+  // Captions as the controls show them (a combo spaces its colon); the panels' order is the text's.
+  combo->SetItemIndex(0);
+  degree->SetItemIndex(0);
+  EXPECT_EQ(TOOL_DescribeFilters({second, Panel}).section(", ", 0, 0), "St. niepełn. : lekki");
 }
 
 }  // namespace
