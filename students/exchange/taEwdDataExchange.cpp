@@ -12,20 +12,28 @@
 #include "Components/monit/LibProgressBar.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
+#include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.GenericDic.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/DataModel.TADictionary.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "foundation/utils/Logger.Logger.h"
 #include "middletier/DataModel.E.Dissertation.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/MiddleTier.Functions.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 #include "shell/tools/taSelectRows.h"
+#include "shell/tools/taTools_DBF.h"
 #include "students/exchange/taEwdExportFields.h"
+#include "students/exchange/taEwdLegitExport.h"
+#include "students/numbering/Tools.Common.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
 namespace {
@@ -78,6 +86,43 @@ bool SaveLines(const QString& AFileName, const QStringList& ALines) {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()) return true;
   MsgError(QStringLiteral("Błąd przy zapisie pliku: ") + AFileName);
   return false;
+}
+
+// The end of an export: after an abort the lines are saved when the user
+// agrees to AQuestion; otherwise they are saved and AInfo follows (a failed
+// save reported first).
+void SaveExportLines(const QString& AFileName, const QStringList& ALines, bool AAborted, const QString& AQuestion,
+                     const QString& AInfo) {
+  if (AAborted) {
+    if (MsgQuestion(AQuestion)) SaveLines(AFileName, ALines);
+    return;
+  }
+  SaveLines(AFileName, ALines);
+  MsgInfo(AInfo);
+}
+
+// The short name of a dictionary entry by its code; empty for an unknown one.
+QString DictionaryShort(const QString& ADictionary, const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  if (!ok) return QString();
+  const auto dic = TDicLibrary::Instance().GetDictionary(ADictionary);
+  return dic && dic->ContainsKey(code) ? dic->GetByID(code)->Short : QString();
+}
+
+QString MajorsShort(const QString& ALevel, const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  if (!ok) return QString();
+  const TBaseDictionaryEntry* e = MajorsLevelEntry(ALevel, code);
+  return e && e != TMajorsDictionary::NullEntry() ? e->Short : QString();
+}
+
+int StudyTypeDegree(const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  const auto dic = ok ? TStudyTypeDictionary::GetCastedDictionary(QStringLiteral("DIC_STYP")) : nullptr;
+  return dic ? dic->GetByID(code)->Degree : 0;
 }
 
 }  // namespace
@@ -328,15 +373,153 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
     MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku CSV!||||Typ błędu: ") + e.Message());
     return;
   }
-  if (aborted) {
-    if (MsgQuestion(QStringLiteral("Przerwano po wyeksportowaniu do pliku CSV %1 studentów.||Czy zapisać tą część danych "
-                                   "w pliku CSV?")
-                        .arg(count)))
-      SaveLines(AFileName, lines);
+  SaveExportLines(AFileName, lines, aborted,
+                  QStringLiteral("Przerwano po wyeksportowaniu do pliku CSV %1 studentów.||Czy zapisać tą część "
+                                 "danych w pliku CSV?")
+                      .arg(count),
+                  QStringLiteral("Do pliku CSV wyeksportowano %1 studentów.").arg(count));
+}
+
+void TfrmEwdDataExchange::btnExportLegClick() {
+  TSaveDialog dialog(nullptr);
+  dialog.DefaultExt = QStringLiteral("txt");
+  dialog.Filter = QStringLiteral("Pliki TXT|*.txt");
+  dialog.Title = QStringLiteral("Plik z eksportem danych dla legitymacji elektronicznej");
+  dialog.FileName = FormatDateTime(QStringLiteral("yyyymmddhhnn"), TFunctions::GetServerTime()) + QStringLiteral("s.txt");
+  if (!dialog.Execute()) return;
+  QString folder = TOOL_BrowseForFolder(QStringLiteral("Wskaż katalog do zapisania zdjęć"));
+  if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+  ExportLegit(dialog.FileName, folder);
+}
+
+void TfrmEwdDataExchange::ExportLegit(const QString& AFileName, const QString& APhotoFolder) {
+  const QString stored = TSettings::GetStr(EwdLegitExpFldsSetting);
+  if (stored.isEmpty()) {
+    MsgError(QStringLiteral("Brak zapisanej konfiguracji eksportu danych."));
     return;
   }
-  SaveLines(AFileName, lines);
-  MsgInfo(QStringLiteral("Do pliku CSV wyeksportowano %1 studentów.").arg(count));
+  QList<TLegitItem> items = LegitItems(stored);
+  // The FIELD texts go into the SELECT's column list: only a column name or
+  // an integer is taken, any other text stops the export before it reads.
+  QStringList columns;
+  for (TLegitItem& item : items) {
+    if (!HasValue(item.Field)) continue;
+    item.Field = item.Field.trimmed();
+    if (!IsLegitColumnText(item.Field)) {
+      MsgError(QStringLiteral("Niedozwolone pole w konfiguracji eksportu danych: ") + item.Field + u';' + item.Constant);
+      return;
+    }
+    columns << item.Field;
+  }
+  if (columns.isEmpty() || !FGrid) return;
+  AddTableAliasToFields(columns, QStringLiteral("S"));
+  for (TLegitItem& item : items)
+    if (NeedAlias(item.Field)) item.Field = QStringLiteral("S.") + item.Field;
+  const auto indexOf = [&columns](const QString& AColumn) {
+    for (int i = 0; i < columns.size(); ++i)
+      if (columns[i].compare(AColumn, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  };
+  for (const char* c : {"S.ID", "S.ALBUM", "S.PESEL", "S.BIRTH_DATE", "S.PA_STREET", "S.MJR", "S.SPC", "S.SSYS",
+                        "S.STYP", "S.PHOTO_ID", "S.PA_CITIZEN_PL"})
+    if (indexOf(QLatin1String(c)) < 0) columns << QLatin1String(c);
+
+  bool progress = false;
+  const auto finish = qScopeGuard([&progress] {
+    if (progress) ProgressFinish();
+  });
+  QStringList lines, duplicateForeignStudent;
+  int count = 0;
+  bool aborted = false;
+  try {
+    TDbTable t(FGrid->SQL_Table, columns.join(u','), QStringLiteral("S.ALBUM"), FGrid->SQL_SelectionWhere(),
+               QStringLiteral("S.ALBUM"));
+    t.SetTableMode(tmSimple);
+    t.SetRowBuffer(20);
+    if (!t.ReadFromTable(QStringLiteral("Odczyt danych..."))) return;
+    ProgressStart(QStringLiteral("Eksport danych..."), true, t.Count());
+    progress = true;
+    const bool variant = SchoolIsVariant1();
+    for (int r = 0; r < t.Count(); ++r) {
+      const auto value = [&](const QString& AColumn) {
+        const int at = indexOf(AColumn);
+        return at < 0 ? QString() : NoNull(t.GetCellView_SL(r, at).toString().trimmed());
+      };
+      QString line;
+      for (const TLegitItem& item : items) {
+        QString v;
+        if (HasValue(item.Field)) {
+          v = value(item.Field);
+          const QString field = item.Field.toUpper();
+          if (field == u"S.BIRTH_DATE") {
+            v = FormatLegitDate(v, QStringLiteral("dd-mm-yyyy"));
+          } else if (field == u"S.PA_STREET") {
+            v = StrAsSurname(v);
+          } else if (field == u"S.PA_CITIZEN_PL") {
+            v = Bool2Char(!Char2Bool(v));
+          } else if (field == u"S.PESEL") {
+            if (v == u"0") v.clear();
+          } else if (field == u"25") {
+            if (variant && StudyTypeDegree(value(QStringLiteral("S.STYP"))) == 3) v = QStringLiteral("1");
+          }
+        } else if (item.Constant.startsWith(QLatin1String("^PA"))) {
+          const TPermanentAddress a = SplitPermanentAddress(value(QStringLiteral("S.PA_STREET")));
+          if (item.Constant == u"^PASTREET") v = a.Street;
+          else if (item.Constant == u"^PAHOUSE") v = a.House;
+          else if (item.Constant == u"^PAFLAT") v = a.Flat;
+          else v = item.Constant;
+        } else if (item.Constant == u"^JXQPROGST") {
+          const QString spc = value(QStringLiteral("S.SPC"));
+          bool number = false;
+          const int spcCode = spc.toInt(&number);
+          v = MajorsShort(QStringLiteral("MJR"), value(QStringLiteral("S.MJR"))) + u'/' +
+              (number && spcCode != 0 ? MajorsShort(QStringLiteral("SPC"), spc)
+                                      : MajorsShort(QStringLiteral("MJR"), value(QStringLiteral("S.MJR")))) +
+              u'/' + DictionaryShort(QStringLiteral("DIC_SSYS"), value(QStringLiteral("S.SSYS"))) + u'/' +
+              DictionaryShort(QStringLiteral("DIC_STYP"), value(QStringLiteral("S.STYP")));
+        } else if (!AlbumKeywordValue(item.Constant, value(QStringLiteral("S.ALBUM")).toInt(), v)) {
+          v = item.Constant;
+        }
+        line += u';' + NoNull(v);
+      }
+      line.remove(0, 1);
+      line.remove(QStringLiteral(" 00:00:00.0"));
+      lines << line;
+      ++count;
+      if (!APhotoFolder.isEmpty()) {
+        const QString album = value(QStringLiteral("S.ALBUM"));
+        const QString name = GetPhotoFilename(
+            {album, value(QStringLiteral("S.PESEL")), value(QStringLiteral("S.BIRTH_DATE")),
+             Char2Bool(value(QStringLiteral("S.PA_CITIZEN_PL")))},
+            duplicateForeignStudent);
+        bool photo = false;
+        const int photoId = value(QStringLiteral("S.PHOTO_ID")).toInt(&photo);
+        // The name becomes a path in the chosen folder: one that is more
+        // than letters, digits and "_" is not written.
+        if (!IsSafePhotoName(name))
+          GetLogger(QStringLiteral("TarvoLog"))
+              .Warning(QStringLiteral("Pominięto zdjęcie studenta o numerze albumu %1: niedozwolona nazwa pliku \"%2\"")
+                           .arg(album, name),
+                       QStringLiteral("EwdDataExchange"));
+        else if (photo && photoId > 0)
+          TOOL_SaveBlobToFile(QStringLiteral("E_PHOTO"), QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                              QStringLiteral("ID"), APhotoFolder + name + QStringLiteral(".jpg"), QString::number(photoId));
+      }
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+      ProgressStep();
+    }
+  } catch (const Exception& e) {
+    MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku!||||Typ błędu: ") + e.Message());
+    return;
+  }
+  SaveExportLines(AFileName, lines, aborted,
+                  QStringLiteral("Przerwano po wyeksportowaniu do pliku %1 studentów.||Czy zapisać tą część danych "
+                                 "w pliku eksportu?")
+                      .arg(count),
+                  QStringLiteral("Do pliku wyeksportowano %1 studentów.").arg(count));
 }
 
 void TfrmEwdDataExchange::BuildLegitPage() {
@@ -346,7 +529,7 @@ void TfrmEwdDataExchange::BuildLegitPage() {
   tsLegit->SetPageControl(pcPages);
   btnExportLeg = PlaceControl<TLigBitBtn>(this, tsLegit, "btnExportLeg", 12, 14, 260, 31);
   btnExportLeg->SetCaption(QStringLiteral("Eksport do legitymacji elektronicznej"));
-  btnExportLeg->SetEnabled(false);
+  btnExportLeg->OnClick = [this](TObject*) { btnExportLegClick(); };
 }
 
 void ShowStudentDataExport(TComponent* AOwner, TLigGrid* AGrid) {

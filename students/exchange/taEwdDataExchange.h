@@ -43,6 +43,10 @@ public:
   void ExportCSV(const QString& AFileName);
   // A coded value as the stored mode of its catalogue row asks.
   QString DecodeValue(int ARow, const QString& AValue) const;
+  void btnExportLegClick();
+  // The ID-card export into AFileName, the photos into APhotoFolder (ending
+  // in "/"; empty: no photos).
+  void ExportLegit(const QString& AFileName, const QString& APhotoFolder);
 
   QStringList slExportCSV, slExportCSV_typ;
 

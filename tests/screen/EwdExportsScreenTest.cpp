@@ -6,13 +6,17 @@
 // do pliku CSV" asks for the file in the save dialog, the file holds a line
 // per student and the count is reported. "Ewidencja" > "Eksport danych dla
 // Działu Nauczania": faculty 1, December 2025, the folder chosen with "...",
-// "Eksportuj" writes the month's two operations and reports them.
+// "Eksportuj" writes the month's two operations and reports them. From the
+// same list's export, the tab "Eksport do legitymacji el.": the ID-card file
+// and the photo folder typed into their dialogs, a line per student and the
+// photos long enough to be ones.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include "Components/edits/LigBitBtn.h"
@@ -22,6 +26,7 @@
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PageControl.h"
 #include "students/exchange/taEwdConfig.h"
 #include "students/exchange/taEwdDataExchange.h"
 #include "students/exchange/taEwdExportData.h"
@@ -40,17 +45,52 @@ class EwdExportsScreenTest : public ScreenTest {
 protected:
   QString Read(const std::string& ASql) const { return QString::fromStdString(Value(ASql)).trimmed(); }
   // Types the name into the save dialog that is open and accepts it.
+  // (Waits for that dialog to go: another may follow it at once.)
   static void ChooseFile(const QString& AFileName) {
-    ASSERT_TRUE(WaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }));
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(WaitFor([&] {
+      return Gui([&] {
+        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+      });
+    }));
     Settle(300);
     Key(QStringLiteral("ctrl+a"));
     Type(AFileName);
     Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return dialog.isNull() || !dialog->isVisible(); }); }));
+  }
+  // The export's closing message box, saved as AScreen and closed with Enter.
+  static void ConfirmReport(const QString& AScreen) {
+    ASSERT_NE(WaitForForm(QStringLiteral("TfrmMonit"), 10000), nullptr);
+    SaveScreen(AScreen);
+    Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
   }
   static void ClickCell(TLigStringGrid* AGrid, int ACol, int ARow) {
     const TRect r = Gui([&] { return AGrid->CellRect(ACol, ARow); });
     Click(AGrid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // "Ewidencja" > "Lista studentów" with the students of AAlbums selected,
+  // "Funkcje" > "Eksport / import" > "Eksport danych studentów": the export
+  // window, AFrame the list's frame.
+  TfrmEwdDataExchange* OpenDataExport(const QStringList& AAlbums, TFrameDidStudentsList*& AFrame) {
+    QStringList ids;
+    for (const QString& album : AAlbums)
+      ids << Read("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = " + album.toStdString());
+    Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+    auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+    if (!list) return nullptr;
+    AFrame = list->FrameDidStudentsList;
+    TLigGrid* g = AFrame->gStudents;
+    if (!WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    Gui([&] {
+      for (const QString& id : ids) g->SelectedRows->Add(id);
+      g->Invalidate();
+    });
+    Click(Gui([&] { return static_cast<TControl*>(AFrame->btnStudentFunctions); }));
+    PopupMenu({QStringLiteral("Eksport / import"), QStringLiteral("Eksport danych studentów")});
+    return dynamic_cast<TfrmEwdDataExchange*>(WaitForForm(QStringLiteral("TfrmEwdDataExchange")));
   }
 };
 
@@ -77,22 +117,8 @@ TEST_F(EwdExportsScreenTest, TheConfigurationStoresAClickedColumn) {
 TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QStringList ids;
-  for (const char* album : {"69001", "69002", "69003"})
-    ids << Read(std::string("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = ") + album);
-  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
-  ASSERT_NE(list, nullptr);
-  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
-  TLigGrid* g = frame->gStudents;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
-  Gui([&] {
-    for (const QString& id : ids) g->SelectedRows->Add(id);
-    g->Invalidate();
-  });
-  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
-  PopupMenu({QStringLiteral("Eksport / import"), QStringLiteral("Eksport danych studentów")});
-  auto* w = dynamic_cast<TfrmEwdDataExchange*>(WaitForForm(QStringLiteral("TfrmEwdDataExchange")));
+  TFrameDidStudentsList* frame = nullptr;
+  TfrmEwdDataExchange* w = OpenDataExport({"69001", "69002", "69003"}, frame);
   ASSERT_NE(w, nullptr);
   for (TLigCheckBox* c : Gui([&] { return QList<TLigCheckBox*>{w->cbDiploma, w->cbRemoval, w->cbPractice}; })) {
     Click(c, 8, 10);
@@ -102,11 +128,7 @@ TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   const QString file = dir.filePath("studenci.csv");
   Click(Gui([&] { return static_cast<TControl*>(w->btnExportCSV); }));
   ChooseFile(file);
-  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 10000);
-  ASSERT_NE(box, nullptr);
-  SaveScreen(QStringLiteral("ewd-data-exchange-done"));
-  Key(QStringLiteral("Return"));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  ConfirmReport(QStringLiteral("ewd-data-exchange-done"));
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
@@ -114,6 +136,37 @@ TEST_F(EwdExportsScreenTest, TheStudentListExportsTheSelectedStudentsToCSV) {
   EXPECT_EQ(bytes.count("\r\n"), 4) << bytes.toStdString();
   for (const char* album : {"69001;", "69002;", "69003;"}) EXPECT_TRUE(bytes.contains(album)) << bytes.toStdString();
   EXPECT_TRUE(bytes.contains(";D/69001;"));
+  Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdDataExchange")));
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
+}
+
+TEST_F(EwdExportsScreenTest, TheStudentListExportsTheIDCardFileWithThePhotos) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("zdjecia"));
+  TFrameDidStudentsList* frame = nullptr;
+  TfrmEwdDataExchange* w = OpenDataExport({"69002", "69001", "69003"}, frame);
+  ASSERT_NE(w, nullptr);
+  const TRect tab = Gui([&] { return w->pcPages->TabRect(w->tsLegit->PageIndex()); });
+  Click(Gui([&] { return static_cast<TControl*>(w->pcPages); }), (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pcPages->ActivePage() == w->tsLegit; }); }));
+  SaveScreen(QStringLiteral("ewd-legit-export"));
+  Click(Gui([&] { return static_cast<TControl*>(w->btnExportLeg); }));
+  const QString file = dir.filePath("legitymacje.txt");
+  ChooseFile(file);
+  // The photo folder: its path typed into the folder dialog.
+  ChooseFile(dir.filePath("zdjecia"));
+  ConfirmReport(QStringLiteral("ewd-legit-export-done"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  // Three students by ascending album, the last line ended too.
+  ASSERT_EQ(lines.size(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(lines[i].startsWith("6900" + QByteArray::number(i + 1) + ";")) << lines[i].toStdString();
+  EXPECT_EQ(QDir(dir.filePath("zdjecia")).entryList(QDir::Files),
+            QStringList({"90030200000.jpg", "90030212345.jpg"}));
   Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdDataExchange")));
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
@@ -138,11 +191,7 @@ TEST_F(EwdExportsScreenTest, TheTeachingOfficesMonthIsExportedToANewDbf) {
   ASSERT_TRUE(WaitFor([&] { return QDir::fromNativeSeparators(Gui([&] { return w->eFileName->Text(); })) == dir.filePath("W01M2512.dbf"); }));
   SaveScreen(QStringLiteral("ewd-export-data"));
   Click(Gui([&] { return static_cast<TControl*>(w->bbOK); }));
-  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 10000);
-  ASSERT_NE(box, nullptr);
-  SaveScreen(QStringLiteral("ewd-export-data-done"));
-  Key(QStringLiteral("Return"));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  ConfirmReport(QStringLiteral("ewd-export-data-done"));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEwdExportData")));
   QFile f(dir.filePath("W01M2512.dbf"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -9,8 +9,12 @@
 // saves the part. Every unqualified catalogue column is a column of
 // E_STUDENTS alone among the joined tables.
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,10 +29,16 @@
 #include "platform/core/CodePages.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "students/exchange/taEwdDataExchange.h"
 #include "students/exchange/taEwdExportFields.h"
+#include "students/exchange/taEwdLegitExport.h"
+#include "foundation/utils/Logger.Factory.h"
+#include "foundation/utils/Logger.Logger.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "shell/settings/taSettings.h"
 #include "students/lists/taEwdStudentsList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/students/RegisterServerFixture.h"
@@ -246,6 +256,307 @@ TEST_P(EwdDataExchangeServerTest, EveryUnqualifiedCatalogueColumnIsAStudentColum
       if (t != u"E_STUDENTS") EXPECT_FALSE(columns[t].contains(c)) << c.toStdString() << " in " << t.toStdString();
   }
 }
+
+// ---------------------------------------------------------------- ID cards
+
+TEST(EwdLegitExportTest, AlbumKeywordsPadTheAlbum) {
+  const struct {
+    const char* Keyword;
+    int Album;
+    bool Is;
+    const char* Value;
+  } cases[] = {{"^VQZBIB", 1234, true, "0500001234"},     {"^VQZBIB2", 1234, true, "050001234"},
+               {"^ZUHBIB", 1234, true, "0800001234"},     {"^VQZBIB", 123456789, true, "05123456789"},
+               {"^vqzbib", 1234, false, ""},              {"PL", 1234, false, ""}};
+  for (const auto& c : cases) {
+    QString v;
+    EXPECT_EQ(AlbumKeywordValue(QString::fromLatin1(c.Keyword), c.Album, v), c.Is) << c.Keyword;
+    if (c.Is) EXPECT_EQ(v, QString::fromLatin1(c.Value)) << c.Keyword;
+  }
+}
+
+TEST(EwdLegitExportTest, ThePermanentAddressSplitsAtTheFlatSeparator) {
+  const struct {
+    const char *In, *Street, *House, *Flat;
+  } cases[] = {{"Długa 5/12", "Długa", "5", "12"},         {"Długa 5 M 3", "Długa", "5", "3"},
+               {"Długa 5", "Długa", "5", ""},              {"Lange m 7", "Lange m", "7", ""},
+               {"Polna 3 M.8", "Polna", "3", "8"},         {"Aleja Róż 10\\4", "Aleja Róż", "10", "4"},
+               {" Długa 5 / 12 ", "Długa", "5", "12"},     {"Rynek", "", "Rynek", ""},
+               {"Nowa 1/2 M 3/4", "Nowa 1/2 M", "3", "4"}, {"", "", "", ""}};
+  for (const auto& c : cases) {
+    const TPermanentAddress a = SplitPermanentAddress(QString::fromUtf8(c.In));
+    EXPECT_EQ(a.Street, QString::fromUtf8(c.Street)) << c.In;
+    EXPECT_EQ(a.House, QString::fromUtf8(c.House)) << c.In;
+    EXPECT_EQ(a.Flat, QString::fromUtf8(c.Flat)) << c.In;
+  }
+}
+
+TEST(EwdLegitExportTest, PhotoNamesFollowPeselBirthDateAndForeignDuplicates) {
+  const struct {
+    const char *Album, *Pesel, *BirthDate;
+    bool Polish;
+    const char* Name;
+  } run[] = {{"69001", "90030212345", "1990-03-02", true, "90030212345"},
+             {"69003", "", "1990-03-02", true, "90030200000"},
+             {"69006", "NULL", "1990-03-02 00:00:00", true, "90030200000"},
+             {"69007", "0", "1991-01-01", true, "91010100000"},
+             {"69004", "", "1995-05-05", false, "95050500000"},
+             {"69005", "", "1995-05-05", false, "_69005950505"},
+             {"69008", "95050512345", "1995-05-05", false, "_69008950505"}};
+  QStringList foreigners;
+  for (const auto& c : run)
+    EXPECT_EQ(GetPhotoFilename({c.Album, c.Pesel, c.BirthDate, c.Polish}, foreigners), QString::fromLatin1(c.Name))
+        << c.Album;
+  EXPECT_EQ(foreigners, QStringList({"1995-05-05"}));
+
+  const struct {
+    const char* Name;
+    bool Safe;
+  } names[] = {{"90030212345", true}, {"_69005950505", true}, {"../x", false}, {"..", false},
+               {"a/b", false},        {"..\\x", false},       {"a.b", false},  {"x y", false},
+               {"", false},           {"ab\ncd", false}};
+  for (const auto& n : names) EXPECT_EQ(IsSafePhotoName(QString::fromLatin1(n.Name)), n.Safe) << n.Name;
+}
+
+TEST(EwdLegitExportTest, OnlyColumnNamesAndIntegersMayBeFields) {
+  const struct {
+    const char* Field;
+    bool Taken;
+  } cases[] = {{"NAME", true},          {"S.NAME", true},           {"s.pesel", true},
+               {" BIRTH_DATE ", true},  {"25", true},               {"UPPER(S.NAME)", false},
+               {"T.NAME", false},       {"NAME FROM E_TEACHERS", false}, {"1=1", false},
+               {"NAME--", false},       {"S.NAME,S.PESEL", false},  {"'x'", false},
+               {"S..NAME", false},      {"2.5", false},             {"S.*", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsLegitColumnText(QString::fromLatin1(c.Field)), c.Taken) << c.Field;
+
+  QStringList fields = {"NAME", "S.PESEL", "25", " ", "X.CODE"};
+  AddTableAliasToFields(fields, "S");
+  EXPECT_EQ(fields, QStringList({"S.NAME", "S.PESEL", "25", " ", "X.CODE"}));
+  EXPECT_FALSE(HasValue("  "));
+  EXPECT_FALSE(NeedAlias("-7"));
+}
+
+// The file's lines and the photo folder's files, by name.
+QStringList LegitLines(const QString& AFile) {
+  QStringList lines = FromAnsi(ExportFileBytes(AFile)).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+QStringList FilesIn(const QString& ADir) {
+  QStringList out;
+  QDirIterator it(ADir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(ADir).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+class EwdLegitExportServerTest : public EwdDataExchangeServerTest {
+protected:
+  void SetUp() override {
+    EwdDataExchangeServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    Stored = TSettings::GetStr(EwdLegitExpFldsSetting);
+    ASSERT_FALSE(Stored.isEmpty());
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("zdjecia"));
+  }
+  void TearDown() override {
+    for (const QString& sql : Undo) DirectOk(sql);
+    if (!Stored.isEmpty()) TSettings::SetValue(EwdLegitExpFldsSetting, Stored);
+    if (OwnSettings) FreeTASettings();
+    TDicLibrary::Instance().Clear();
+    EwdDataExchangeServerTest::TearDown();
+  }
+  // Changes a row for this test; AUndo puts it back at its end.
+  void Change(const QString& ASql, const QString& AUndo) {
+    Undo.prepend(AUndo);
+    DirectOk(ASql);
+  }
+  TTASettings& Settings() {
+    if (!TASettings()) {
+      CreateTASettings();
+      OwnSettings = true;
+    }
+    return *TASettings();
+  }
+  // The ID-card export of the export students into legit.txt and zdjecia/.
+  void ExportAll(const QString& AFields = QString(), bool APhotos = true) {
+    if (!AFields.isNull()) TSettings::SetValue(EwdLegitExpFldsSetting, AFields);
+    TFrameEwdStudentsList* frame = RegisterList({69005, 69003, 69001, 69004, 69002});
+    Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
+      Msgs->Clear();
+      F.ExportLegit(File(), APhotos ? Dir.filePath("zdjecia") + u'/' : QString());
+    });
+  }
+  QString File() const { return Dir.filePath("legit.txt"); }
+  QString Stored;
+  QStringList Undo;
+  bool OwnSettings = false;
+};
+
+TEST_P(EwdLegitExportServerTest, TheDemoFieldListGivesTheGoldenFileAndThePhotos) {
+  TFrameEwdStudentsList* frame = RegisterList({69005, 69003, 69001, 69004, 69002});
+  Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
+    F.pcPages->SetActivePage(F.tsLegit);
+    EXPECT_TRUE(F.btnExportLeg->Enabled());
+    UiTest::ProcessEvents();
+    Grab(&F, QStringLiteral("ewd_legit_export_%1.png").arg(Postgres() ? "pg" : "fb"));
+    Msgs->Clear();
+    F.ExportLegit(File(), Dir.filePath("zdjecia") + u'/');
+  });
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku wyeksportowano 5 studentów."}));
+  const QByteArray bytes = ExportFileBytes(File());
+  // The citizenship column holds the dialect's own boolean character.
+  EXPECT_EQ(bytes, ExportGolden(Postgres() ? "student-legit-pg.txt" : "student-legit-fb.txt", bytes))
+      << bytes.toStdString();
+  EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+  // One line per student by ascending album; ALBUM's constant is ignored.
+  const QStringList lines = LegitLines(File());
+  ASSERT_EQ(lines.size(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(lines[i].startsWith(QStringLiteral("6900%1;05000690").arg(i + 1))) << lines[i].toStdString();
+  // The second student's photo is too short to be one.
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList({"legit.txt", "zdjecia/90030200000.jpg", "zdjecia/90030212345.jpg",
+                                              "zdjecia/95050500000.jpg", "zdjecia/_69005950505.jpg"}));
+  QFile photo(Dir.filePath("zdjecia/90030212345.jpg"));
+  ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+  const QByteArray jpeg = photo.readAll();
+  EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  EXPECT_EQ(QString::number(jpeg.size()),
+            DirectValue("SELECT P.PHOTO_SIZE FROM E_PHOTO P, E_STUDENTS S WHERE P.ID = S.PHOTO_ID AND S.UNV = 1 AND "
+                        "S.ALBUM = 69001")
+                .trimmed());
+}
+
+TEST_P(EwdLegitExportServerTest, AFieldThatIsNoColumnStopsTheExportBeforeItReads) {
+  const char* const hostile[] = {"UPPER(S.NAME)", "NAME FROM E_TEACHERS --", "(SELECT PASSWORD FROM C_USERSACC)",
+                                 "T.NAME", "1=1", "S.NAME||'x'"};
+  for (const char* field : hostile) {
+    Msgs->Clear();
+    Server->Control("log-clear");
+    ExportAll(EwdExportText({"ALBUM;", QString::fromLatin1(field) + ";stała", ";PL"}));
+    EXPECT_EQ(Msgs->Boxes(),
+              QStringList({QStringLiteral("error: Niedozwolone pole w konfiguracji eksportu danych: %1;stała").arg(field)}))
+        << field;
+    EXPECT_FALSE(QFileInfo::exists(File())) << field;
+    for (const auto& e : Server->RequestLog())
+      EXPECT_FALSE(QString::fromStdString(e.Body).contains("ALBUM", Qt::CaseInsensitive) &&
+                   QString::fromStdString(e.Body).contains("PHOTO_ID", Qt::CaseInsensitive))
+          << field << ": " << e.Body;
+    for (const auto& f : Forms) f->Free();
+    Forms.clear();
+  }
+  // An empty list is reported; a list of constants alone writes nothing.
+  ExportAll(QStringLiteral(""));
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"error: Brak zapisanej konfiguracji eksportu danych."}));
+  ExportAll(QStringLiteral(";PL,;^VQZBIB,bez średnika"));
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(File()));
+}
+
+TEST_P(EwdLegitExportServerTest, APhotoNameThatIsMoreThanLettersAndDigitsIsSkippedAndLogged) {
+  static QTemporaryDir logDir;
+  const QString log = logDir.filePath(Postgres() ? "pg.log" : "fb.log");
+  GetLogger("TarvoLog").AddAppender(std::make_unique<TAppenderTxt>(log, AllLogLevels));
+  const struct {
+    int Album;
+    const char* Pesel;
+  } hostile[] = {{69001, "../x"}, {69003, ".."}, {69004, "..\\..\\y"}};
+  for (const auto& h : hostile)
+    Change(QStringLiteral("UPDATE E_STUDENTS SET PESEL = '%1' WHERE UNV = 1 AND ALBUM = %2").arg(h.Pesel).arg(h.Album),
+           QStringLiteral("UPDATE E_STUDENTS SET PESEL = %1 WHERE UNV = 1 AND ALBUM = %2")
+               .arg(h.Album == 69001 ? "'90030212345'" : "NULL")
+               .arg(h.Album));
+  ExportAll(EwdExportText({"ALBUM;", "PESEL;"}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku wyeksportowano 5 studentów."}));
+  EXPECT_EQ(LegitLines(File()), QStringList({"69001;../x", "69002;91010112345", "69003;..", "69004;..\\..\\y", "69005;"}));
+  // Only the last foreigner's photo is written, inside the folder.
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList({"legit.txt", "zdjecia/_69005950505.jpg"}));
+  EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(Dir.filePath("../x.jpg"))));
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = FromAnsi(f.readAll());
+  for (const auto& h : hostile)
+    EXPECT_TRUE(text.contains(QStringLiteral("albumu %1: niedozwolona nazwa pliku \"%2\"").arg(h.Album).arg(h.Pesel)))
+        << text.toStdString();
+}
+
+TEST_P(EwdLegitExportServerTest, TwentyFiveIsOneForAThirdDegreeUnderTheMedicalUniversity) {
+  Change(QStringLiteral("INSERT INTO DIC_STYP (CD, IDX, NME, SHT, ARC, DEGREE, POSTGRADUATE) VALUES (9, 9, "
+                        "'Studia doktoranckie', 'dr', %1, 3, %1)")
+             .arg(Postgres() ? "FALSE" : "'N'"),
+         QStringLiteral("DELETE FROM DIC_STYP WHERE CD = 9"));
+  Change(QStringLiteral("UPDATE E_STUDENTS SET STYP = 9 WHERE UNV = 1 AND ALBUM = 69003"),
+         QStringLiteral("UPDATE E_STUDENTS SET STYP = 1 WHERE UNV = 1 AND ALBUM = 69003"));
+  TDicLibrary::Instance().Clear();
+  const QString school = Settings().SchoolName;
+  ExportAll(EwdExportText({"ALBUM;", "25;", ";^JXQPROGST"}), false);
+  EXPECT_EQ(LegitLines(File()).mid(1, 2), QStringList({"69002;25;INF/INF/S/I st.", "69003;25;INF/INF/S/dr"}));
+  Settings().SchoolName = QStringLiteral("Uniwersytet Medyczny we Harlesku");
+  ExportAll(QString(), false);
+  Settings().SchoolName = school;
+  EXPECT_EQ(LegitLines(File()).mid(1, 2), QStringList({"69002;25;INF/INF/S/I st.", "69003;1;INF/INF/S/dr"}));
+}
+
+TEST_P(EwdLegitExportServerTest, AnAbortAsksAndKeepsThePhotosWritten) {
+  Msgs->Answers = {true};
+  QTimer abort;
+  QObject::connect(&abort, &QTimer::timeout, [] {
+    if (ProgressWindow() && ProgressWindow()->ProgressCaption() == "Eksport danych...") ProgressAbort();
+  });
+  abort.start(0);
+  TFrameEwdStudentsList* frame = RegisterList({69001, 69002, 69003});
+  Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    F.ExportLegit(File(), Dir.filePath("zdjecia") + u'/');
+  });
+  abort.stop();
+  ASSERT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_TRUE(Msgs->Of("question")[0].startsWith("Przerwano po wyeksportowaniu do pliku 1 studentów.||Czy zapisać tą "
+                                                 "część danych w pliku eksportu?"))
+      << Msgs->Of("question")[0].toStdString();
+  EXPECT_EQ(Msgs->Of("info"), QStringList());
+  const QStringList lines = LegitLines(File());
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].startsWith("69001;"));
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList({"legit.txt", "zdjecia/90030212345.jpg"}));
+}
+
+TEST_P(EwdLegitExportServerTest, TheButtonAsksForTheFileAndThePhotoFolder) {
+  TFrameEwdStudentsList* frame = RegisterList({69001, 69002});
+  Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
+    // Cancelled in the file dialog: nothing is asked or written.
+    {
+      const UiTest::SaveDialogResponder dialog([&](const TSaveDialog& D) {
+        EXPECT_EQ(D.Title, "Plik z eksportem danych dla legitymacji elektronicznej");
+        EXPECT_EQ(D.DefaultExt, "txt");
+        EXPECT_EQ(D.Filter, "Pliki TXT|*.txt");
+        EXPECT_TRUE(QRegularExpression("^20[0-9]{10}s\\.txt$").match(D.FileName).hasMatch()) << D.FileName.toStdString();
+        return QString();
+      });
+      Msgs->Clear();
+      F.btnExportLegClick();
+      EXPECT_EQ(dialog.Calls(), 1);
+      EXPECT_EQ(Msgs->Boxes(), QStringList());
+    }
+    // The folder chosen: the photos go into it.
+    const UiTest::SaveDialogResponder dialog([&](const TSaveDialog&) { return File(); });
+    QString title;
+    std::function<void()> answer = [&] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d) return QTimer::singleShot(10, answer);
+      title = d->windowTitle();
+      d->setDirectory(Dir.filePath("zdjecia"));
+      static_cast<QDialog*>(d)->accept();
+    };
+    QTimer::singleShot(10, answer);
+    F.btnExportLegClick();
+    EXPECT_EQ(title, "Wskaż katalog do zapisania zdjęć");
+  });
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku wyeksportowano 2 studentów."}));
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList({"legit.txt", "zdjecia/90030212345.jpg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EwdLegitExportServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, EwdDataExchangeServerTest, ::testing::Bool(), LoggedInTest::Name);
 
