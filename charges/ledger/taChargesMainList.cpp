@@ -35,6 +35,10 @@
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Mail.h"
+#include "shell/tools/taTools_Print.h"
+#include "shell/tools/taStatistics.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
 namespace {
@@ -211,6 +215,22 @@ void TfrmChargesMainList::AfterConstruction() {
   FillAdditionalDictionaries();
   ReloadConfig();
   acApplyFilter->SetEnabled(false);
+  // "Statystyki GUS" first, then the stored statistics of the charges.
+  auto* gus = Make<TMenuItem>(this);
+  gus->SetName(QStringLiteral("mniGusStats"));
+  gus->SetCaption(QStringLiteral("Statystyki GUS"));
+  gus->OnClick = [this](TObject*) {
+    if (FWho != 1 || !ChargesGusStatisticsHook) return;
+    TDateTime from = WholeFrom, to = WholeTo;
+    const bool dated = DateRange(from, to);
+    ChargesGusStatisticsHook(this, PayerGrid(), !dated, from, to);
+  };
+  gus->SetEnabled(bool(ChargesGusStatisticsHook));
+  pmStats->Items()->Add(gus);
+  FillStatisticsMenu(pmStats, btnStats, QStringLiteral("CHRG"));
+  for (int i = 0; i < pmStats->Items()->Count(); ++i)
+    if (!pmStats->Items()->Items(i)->OnClick)
+      pmStats->Items()->Items(i)->OnClick = [this](TObject* S) { StatisticsItemClick(S); };
   // The administrator's default range of the charges' due dates.
   if (const TTASettings* settings = TASettings()) {
     const TDateTime lo = settings->ChrgDefDateFrom, hi = settings->ChrgDefDateTo;
@@ -482,9 +502,14 @@ void TfrmChargesMainList::BuildPayers() {
   btnExtraFilters->OnClick = [this](TObject*) { ToggleAdditionalFilters(); };
   // The group operations, statistics, messages and quick printouts come
   // with their own windows.
-  for (TLigBitBtn* b : {btnChrgOpers, btnStats, btnEmails, btnFastPrintouts, btnSMS}) b->SetEnabled(false);
+  for (TLigBitBtn* b : {btnChrgOpers, btnEmails, btnSMS}) b->SetEnabled(false);
   pmChrgOpers = Make<TPopupMenu>(this);
   pmStats = Make<TPopupMenu>(this);
+  btnFastPrintouts->OnClick = [this](TObject*) { PrintFastPrintouts(); };
+  btnStats->OnClick = [this](TObject*) {
+    const TPoint at = btnStats->Parent()->ClientToScreen(TPoint{btnStats->Left(), btnStats->Top()});
+    pmStats->Popup(at.X, at.Y - 17 * std::max(1, pmStats->Items()->Count()));
+  };
 
   const auto plain = [this](TLigPanel*& APanel, TLigGrid*& AGrid, const char* APanelName, const char* AGridName,
                             const std::function<TLigGrid*(TComponent*, TWinControl*)>& AHook, const QString& AColumns,
@@ -978,14 +1003,109 @@ void TfrmChargesMainList::OpenDetails() {
   ogCharges->Refresh();
 }
 
-bool TfrmChargesMainList::PrintStudents() {
+bool TfrmChargesMainList::CanPrint() const {
   if (FWho != 1) return false;
   if (FMainFilterModified || FFilterModified || FAdditionalFilterModified || FrameEwdStudentsList->FilterModified()) {
     MsgWarning(QStringLiteral("[b][red]UWAGA:[/red][/b] Nie zatwierdzono zmiany filtra!"));
     return false;
   }
-  FrameEwdStudentsList->PrintStudentList();
   return true;
+}
+
+bool TfrmChargesMainList::PrintStudents() { return CanPrint() && PrintList(QStringLiteral("0"), true, 0); }
+
+bool TfrmChargesMainList::PrintFastPrintouts() { return CanPrint() && PrintList(QStringLiteral("69"), false, 0); }
+
+bool TfrmChargesMainList::PrintList(const QString& ASubtype, bool AWithStudents, int APrintMode) {
+  TVariableCUBE& store = VariableCUBE();
+  const QString listGroup = QStringLiteral("VARGRP_CHRG_LISTA_STYP"), studentsGroup = QStringLiteral("VARGRP_STUDENTS"),
+                rowsGroup = QStringLiteral("VARGRP_EWD_STUDENTS");
+  ChargesListBeingPrinted = this;
+  const auto cleanUp = qScopeGuard([&] {
+    ChargesListBeingPrinted = nullptr;
+    for (const QString& group : {QStringLiteral("VARGRP_CHRG_MONIT"), listGroup, studentsGroup, rowsGroup})
+      store.RemoveVariablesInGroup(group);
+  });
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  const bool any = FWho == 1 && g->CachedRowsCurrent() > 0;
+  store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), any ? g->GetCurrentRowCell(QStringLiteral("FAC")).trimmed() : QStringLiteral("1"),
+                          listGroup);
+  store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"),
+                          any ? g->GetCurrentRowCell(QStringLiteral("BRANCH")).trimmed() : QStringLiteral("1"), listGroup);
+  store.AddVariableString(QStringLiteral("CURRENT_FILTERS"),
+                          TOOL_DescribeFilters({pMainFilter, pAdditionalFilters, FrameEwdStudentsList->pFilters,
+                                                FrameEwdStudentsList->pExtended}),
+                          studentsGroup);
+  const bool fullIncome = orfIncomeRange->FullRange();
+  store.AddVariableString(QStringLiteral("INCOME_FULLRNG"), fullIncome ? QStringLiteral("T") : QStringLiteral("N"), studentsGroup);
+  if (!fullIncome) {
+    store.AddVariableString(QStringLiteral("INCOME_RNG_FROM"), QString::asprintf("%f", orfIncomeRange->NumberFrom()), studentsGroup);
+    store.AddVariableString(QStringLiteral("INCOME_RNG_TO"), QString::asprintf("%f", orfIncomeRange->NumberTo()), studentsGroup);
+  }
+  store.AddVariableString(QStringLiteral("ADVP"), FAdvPaymentMode ? DBCharTrue() : DBCharFalse(), studentsGroup);
+  if (AWithStudents) {
+    std::unique_ptr<TDbTable> rows = SelectionTable(g, QStringLiteral("S.ID"), EwdStudentPrintFields(),
+                                                    QStringLiteral("Odczyt danych..."), QStringLiteral("UNV,ALBUM,DEGNO"),
+                                                    drmNormal, QString());
+    if (!rows) return false;
+    AddDBListsFromDBTable(rows.get(), QString(), rowsGroup, QStringLiteral("---"), QString());
+    store.AlterVariablesInGroup(rowsGroup, dbloCutZeroTimeStr, QString());
+  }
+  TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), ASubtype, APrintMode);
+  return true;
+}
+
+void TfrmChargesMainList::MessagesGenerator() {
+  if (FWho == 1) PrintList(QStringLiteral("20"), true, 1);
+}
+
+void TfrmChargesMainList::MessagePreparation(TObject*) {}
+
+bool TfrmChargesMainList::AddressModification(int AID, const QString& AAddress, const QString& AAddressField) {
+  return TOOL_WriteStudentAddress(AID, AAddress, AAddressField);
+}
+
+// ---------------------------------------------------------------- statistics and the shared album
+
+void TfrmChargesMainList::StatisticsItemClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  if (!orfDates->FullRange() || !ofMainChrgTypes->All() || ocbFilterPayed->ItemIndex() > 0) {
+    MsgWarning(QStringLiteral("Statystyki nie mogą być liczone przy włączonym filtrze <b>Zakres dat</b> lub <b>Typy "
+                              "opłat</b>!"));
+    return;
+  }
+  TLigGrid* payers = PayerGrid();
+  if (!payers) return;
+  if (payers->SQL_Table.contains(QLatin1String("D_STDGRP"), Qt::CaseInsensitive)) {
+    MsgWarning(QStringLiteral("<b>UWAGA:</b> Aby działały funkcje statystyczne należy wyłączyć filtrowanie po grupach."));
+    return;
+  }
+  ExecuteStat(QString::number(item->Tag), TOOL_GridSelectionWhere(payers), QString(), QStringLiteral("S"));
+}
+
+void TfrmChargesMainList::FollowSharedAlbum() {
+  if (FWho != 1 || !FrameEwdStudentsList || !FFiltersLoaded || FCreating) return;
+  const QString album = CurrentStudentAlbum.trimmed();
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  if (album.isEmpty() || (g->CachedRowsCurrent() > 0 && g->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed() == album))
+    return;
+  bool number = false;
+  album.toLongLong(&number);
+  if (!number) return;
+  FrameEwdStudentsList->eAlbum->SetText(album);
+  TOOL_GridSearchOnEnter(13, 0, FrameEwdStudentsList->eAlbum, g, false, true);
+}
+
+void TfrmChargesMainList::Activate() {
+  TLigForm::Activate();
+  FollowSharedAlbum();
+}
+
+void TfrmChargesMainList::AfterLoadFilters() {
+  TLigForm::AfterLoadFilters();
+  FFiltersLoaded = true;
+  FollowSharedAlbum();
 }
 
 // ---------------------------------------------------------------- query description

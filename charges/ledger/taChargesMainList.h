@@ -15,6 +15,7 @@
 #include "Components/controls/LigForm.h"
 #include "foundation/tools/Tools.QueryJSON.h"
 #include "platform/core/DateTime.h"
+#include "shell/tools/taMessageHandling.h"
 #include "shell/tools/taTools_Charges.h"
 
 class TAction;
@@ -57,7 +58,17 @@ QStringList ChargeStateLegend();
 // 1 "Nadpłata", 2 "Niedopłata"): empty for none or all three.
 QString ChargeBalanceCondition(bool AAll, bool AOver, bool AUnder);
 
-class TfrmChargesMainList : public TLigForm {
+// "Statystyki GUS": the statistics office's scholarship statistics over the
+// payer grid and the date range (the whole range when the filter is full).
+inline std::function<void(TComponent* AOwner, TLigGrid* APayers, bool ADatesFull, TDateTime AFrom, TDateTime ATo)>
+    ChargesGusStatisticsHook;
+
+class TfrmChargesMainList;
+// The charges window whose printout runs now: the printouts' data builders
+// take its GetCurrentFilters and GetCurrentOrder; none between printouts.
+inline const TfrmChargesMainList* ChargesListBeingPrinted = nullptr;
+
+class TfrmChargesMainList : public TLigForm, public IMessageHandling {
 public:
   TfrmChargesMainList(TComponent* AOwner, bool ADVP, TFormStyle AStyle = fsMDIChild);
   QString ClassName() const override { return QStringLiteral("TfrmChargesMainList"); }
@@ -81,8 +92,23 @@ public:
   void CurrentPayerChanged();
   void RecalcAdvPanel();
   // The student list's printout: false (after the warning) while a filter
-  // panel has changes not applied.
+  // panel has changes not applied. The quick printouts go without the
+  // students' rows; the messages' templates give CSV.
   bool PrintStudents();
+  bool PrintFastPrintouts();
+  // A statistic of the menu (its tag the statistic's id): refused while the
+  // main filter narrows the charges or the list filters by groups.
+  void StatisticsItemClick(TObject* Sender);
+  // Puts the album last made current in another student list into the
+  // album search when it is not the current student's.
+  void FollowSharedAlbum();
+  void Activate() override;
+  void AfterLoadFilters() override;
+
+  // What the mail manager calls back.
+  bool AddressModification(int AID, const QString& AAddress, const QString& AAddressField) override;
+  void MessagesGenerator() override;
+  void MessagePreparation(TObject* AInnerClient) override;
   // The conditions of the additional panel on the students (and their
   // scholarship applications, A); empty when none is set.
   QString AdditionalFilter() const;
@@ -155,9 +181,16 @@ private:
   void ChargesFilterChanged();
   bool CanCloseNow() const;
   QString PayerName() const;
+  // False (after the warning) while a filter panel has changes not applied,
+  // and for the payer kinds other than students.
+  bool CanPrint() const;
+  bool PrintList(const QString& ASubtype, bool AWithStudents, int APrintMode);
 
   bool FCreating = false;
   bool FDestroying = false;
+  // The layout's filters were loaded (an MDI child loads them as its
+  // style is set, before its controls exist).
+  bool FFiltersLoaded = false;
 };
 
 // The window's due-date range for the shell's charge routines: true for a

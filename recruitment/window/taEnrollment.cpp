@@ -40,6 +40,7 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Mail.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taTools_PrintStudents.h"
 
@@ -757,12 +758,7 @@ void TfrmEnrollment::DeleteCurrentCandidate() {
 }
 
 bool TfrmEnrollment::AddressModification(int AID, const QString& AAddress, const QString& AAddressField) {
-  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!plainName.match(AAddressField.trimmed()).hasMatch()) {
-    MsgError(QStringLiteral("Niepoprawna nazwa pola adresu: ") + AAddressField);
-    return false;
-  }
-  return UPDATE_1(QStringLiteral("E_STUDENTS"), AAddressField.trimmed(), AAddress, QStringLiteral("ID=%1").arg(AID));
+  return TOOL_WriteStudentAddress(AID, AAddress, AAddressField);
 }
 
 void TfrmEnrollment::PrintCandidateList() { EnrPrintCandidateList(this, gCandidates, QStringLiteral("Lista kandydatów")); }

@@ -10,6 +10,7 @@
 #include "security/taUser.h"
 #include "shell/settings/taSettings.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -118,4 +119,13 @@ void TOOL_SendMassMail(TWinControl* AWindow, std::unique_ptr<TDbTable> ATable, b
   }
   if (!without.isEmpty()) MsgWarning(QStringLiteral("Poniższe osoby nie mają wpisanego e-maila:||||") + without);
   SendBatch(AWindow, mail, AUseWindow, batch);
+}
+
+bool TOOL_WriteStudentAddress(int AID, const QString& AAddress, const QString& AAddressField) {
+  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!plainName.match(AAddressField.trimmed()).hasMatch()) {
+    MsgError(QStringLiteral("Niepoprawna nazwa pola adresu: ") + AAddressField);
+    return false;
+  }
+  return UPDATE_1(QStringLiteral("E_STUDENTS"), AAddressField.trimmed(), AAddress, QStringLiteral("ID=%1").arg(AID));
 }

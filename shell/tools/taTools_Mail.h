@@ -25,6 +25,11 @@ QString TOOL_MailToURL(const QString& AAddress, const QString& ASubject, const Q
 // a warning and false.
 bool TOOL_CheckEmailAddress(const QString& AAddress);
 
+// The mail manager's correction of a student's address: written into the
+// column AAddressField of the E_STUDENTS row AID; a field that is no plain
+// column name is refused with an error and nothing is written.
+bool TOOL_WriteStudentAddress(int AID, const QString& AAddress, const QString& AAddressField);
+
 // The batch size: MailMaxBCC as a number, 50 when it is 0 or no number.
 int TOOL_MailBatchSize();
 

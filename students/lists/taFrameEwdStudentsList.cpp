@@ -129,6 +129,8 @@ void AddScheme(TSortSchemeList* AList, const char* AName, std::vector<TSchemeCol
 
 }  // namespace
 
+QString EwdStudentPrintFields() { return Aliased(PrintFields); }
+
 TFrameEwdStudentsList::TFrameEwdStudentsList(TComponent* AOwner) : TLigFrame(AOwner) {}
 
 void TFrameEwdStudentsList::AfterConstruction() {
@@ -935,7 +937,7 @@ void TFrameEwdStudentsList::PrintStudentList() {
     VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_EWD_STUDENTS"));
     VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_EWD_EVENTS"));
   });
-  std::unique_ptr<TDbTable> rows = SelectionTable(gStudents, QStringLiteral("S.ID"), Aliased(PrintFields),
+  std::unique_ptr<TDbTable> rows = SelectionTable(gStudents, QStringLiteral("S.ID"), EwdStudentPrintFields(),
                                                   QStringLiteral("Odczyt danych..."), QStringLiteral("UNV,ALBUM,DEGNO"),
                                                   drmNormal, QString());
   if (!rows) return;

@@ -59,6 +59,10 @@ inline std::function<void(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid,
 // "Eksport danych studentów": the export window bound to the grid, modal.
 inline std::function<void(TComponent* AOwner, TLigGrid* AGrid)> StudentDataExportHook;
 
+// The E_STUDENTS columns the student lists' printouts publish, each
+// qualified by the alias S.
+QString EwdStudentPrintFields();
+
 class TFrameEwdStudentsList : public TLigFrame {
 public:
   explicit TFrameEwdStudentsList(TComponent* AOwner);

@@ -12,6 +12,7 @@
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
@@ -24,13 +25,37 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taReportWindows.h"
+#include "shell/tools/taStatistics.h"
 #include "shell/main/taMain.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/SilentReportsChooser.h"
 
 namespace {
+
+// A chooser that records what a printout publishes, and prints nothing.
+class TRecordingChooser : public TSilentReportsChooser {
+public:
+  TRecordingChooser(QMap<QString, QString>& ASeen, const TfrmChargesMainList*& APrinting)
+      : FSeen(ASeen), FPrinting(APrinting) {}
+  int ShowModal() override {
+    for (const char* name : {"LS_CURRENT_FAC", "LS_CURRENT_BRANCH", "CURRENT_FILTERS", "INCOME_FULLRNG",
+                             "INCOME_RNG_FROM", "ADVP", "ID", "ALBUM", "BIRTH_DATE"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(name))
+        FSeen[QString::fromLatin1(name)] = v->SL->Count() > 0 ? v->SL->Text().trimmed() : v->sValue();
+    FPrinting = ChargesListBeingPrinted;
+    return mrCancel;
+  }
+
+private:
+  QMap<QString, QString>& FSeen;
+  const TfrmChargesMainList*& FPrinting;
+};
 
 class ChargesMainListServerTest : public LoggedInTest {
 protected:
@@ -342,6 +367,114 @@ TEST_P(ChargesMainListServerTest, CurrentFiltersAndOrderAsAQueryDescription) {
     QFile actual(QDir::temp().filePath(QFileInfo(golden).fileName()));
     if (actual.open(QIODevice::WriteOnly)) actual.write(got.toUtf8());
   }
+}
+
+// The student list's printouts: the current student's unit, the filters'
+// text, the income range and the mode, the chosen students' rows (not for
+// the quick printouts), the charges templates of each kind; the window
+// published while the chooser runs, every group gone afterwards.
+TEST_P(ChargesMainListServerTest, PrintoutsPublishTheListAndItsFilters) {
+  DirectOk("UPDATE E_STUDENTS SET INCOME = 500 WHERE ID IN (10, 11)");
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, QStringLiteral("8,9,10,11"));
+  GoTo(form, 10);
+  QMap<QString, QString> seen;
+  const TfrmChargesMainList* printing = nullptr;
+  QStringList kinds;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds << AType + u'/' + ASubtype;
+    return std::make_unique<TRecordingChooser>(seen, printing);
+  });
+  const auto reset = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  TLigGrid* g = form->FrameEwdStudentsList->gStudents;
+  g->SelectedRows->Clear();
+  g->SelectedRows->Add(QStringLiteral("10"));
+  g->SelectedRows->Add(QStringLiteral("11"));
+  g->DoSelectedRowsChanged();
+  form->orfIncomeRange->SetFullRange(false);
+  form->orfIncomeRange->SetNumberFrom(100);
+  form->orfIncomeRange->SetNumberTo(2000);
+  form->ApplyMainFilter();
+  SettleGrid(g);
+  // The income range keeps the two students with an income.
+  EXPECT_EQ(Cells(g, "ID"), (QStringList{"10", "11"}));
+  ASSERT_TRUE(form->PrintStudents());
+  EXPECT_EQ(kinds, QStringList{"2/0"});
+  EXPECT_EQ(printing, form);
+  EXPECT_EQ(ChargesListBeingPrinted, nullptr);
+  EXPECT_EQ(seen.value("LS_CURRENT_FAC"), DirectValue("SELECT FAC FROM E_STUDENTS WHERE ID = 10").trimmed());
+  EXPECT_EQ(seen.value("ADVP"), DBCharFalse());
+  EXPECT_EQ(seen.value("INCOME_FULLRNG"), "N");
+  EXPECT_EQ(seen.value("INCOME_RNG_FROM"), "100.000000");
+  EXPECT_TRUE(seen.value("CURRENT_FILTERS").startsWith("Opłaty : Studentów, Typy opłat: Wszystkie opłaty"))
+      << seen.value("CURRENT_FILTERS").toStdString();
+  EXPECT_EQ(seen.value("ID").split("\r\n"), (QStringList{"10", "11"}));
+  EXPECT_FALSE(seen.value("BIRTH_DATE").contains("00:00:00")) << seen.value("BIRTH_DATE").toStdString();
+  for (const char* name : {"LS_CURRENT_FAC", "CURRENT_FILTERS", "ALBUM"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
+
+  seen.clear();
+  kinds.clear();
+  EXPECT_TRUE(form->PrintFastPrintouts());
+  EXPECT_EQ(kinds, QStringList{"2/69"});
+  EXPECT_FALSE(seen.contains("ALBUM"));
+  EXPECT_TRUE(seen.contains("CURRENT_FILTERS"));
+  kinds.clear();
+  static_cast<IMessageHandling*>(form)->MessagesGenerator();
+  EXPECT_EQ(kinds, QStringList{"2/20"});
+  EXPECT_EQ(seen.value("ID").split("\r\n"), (QStringList{"10", "11"}));
+
+  // The mail manager's address correction lands in the student's row.
+  const QString email = QStringLiteral("o'neil@student.example");
+  ASSERT_TRUE(static_cast<IMessageHandling*>(form)->AddressModification(11, email, QStringLiteral("EMAIL")));
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = 11").trimmed(), email);
+  EXPECT_FALSE(static_cast<IMessageHandling*>(form)->AddressModification(11, email, QStringLiteral("EMAIL=1, NAME")));
+}
+
+// The statistics of the charges: refused while the main filter narrows
+// the charges, else run over the list's selection with the alias S; the
+// list follows the album made current in another student list.
+TEST_P(ChargesMainListServerTest, StatisticsAndTheSharedAlbum) {
+  TStatisticsArgs shown;
+  ShowStatistics = [&shown](const TStatisticsArgs& A) { shown = A; };
+  const auto reset = qScopeGuard([] { ShowStatistics = nullptr; });
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  QStringList items;
+  for (int i = 0; i < form->pmStats->Items()->Count(); ++i) items << form->pmStats->Items()->Items(i)->Caption();
+  EXPECT_EQ(items.value(0), "Statystyki GUS");
+  ASSERT_GE(items.size(), 2);
+  EXPECT_TRUE(items.contains("Wnioski wg semestru")) << items.join(',').toStdString();
+  EXPECT_TRUE(form->btnStats->Enabled());
+  TMenuItem* stat = form->pmStats->Items()->Items(int(items.indexOf("Wnioski wg semestru")));
+  OnlyStudents(form, QStringLiteral("8,9,10,11"));
+  GoTo(form, 9);
+
+  form->orfDates->SetFullRange(false);
+  Msgs->Clear();
+  stat->Click();
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Statystyki nie mogą być liczone przy włączonym filtrze <b>Zakres dat</b> lub "
+                                             "<b>Typy opłat</b>!"});
+  EXPECT_TRUE(shown.Title.isEmpty());
+  form->orfDates->SetFullRange(true);
+  TLigGrid* g = form->FrameEwdStudentsList->gStudents;
+  g->SelectedRows->Clear();
+  g->SelectedRows->Add(QStringLiteral("9"));
+  g->DoSelectedRowsChanged();
+  Msgs->Clear();
+  stat->Click();
+  EXPECT_EQ(shown.Title, "Liczba wniosków o stypendium wg semestru");
+  EXPECT_TRUE(shown.Where.contains("9")) << shown.Where.toStdString();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+
+  // Another list made student 11 current: activating the window finds him.
+  GoTo(form, 8);
+  CurrentStudentAlbum = DirectValue("SELECT ALBUM FROM E_STUDENTS WHERE ID = 11").trimmed();
+  form->Activate();
+  SettleGrid(g);
+  EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), "11");
+  EXPECT_EQ(form->FWhoID, 11);
 }
 
 // The demo's dispositions against what they paid, one row per position and

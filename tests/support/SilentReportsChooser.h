@@ -1,0 +1,19 @@
+#pragma once
+// A template chooser for tests that chooses nothing: what the printout
+// published can be looked at in ShowModal, which a test overrides; it gives
+// Cancel, so nothing is printed.
+
+#include "platform/core/Messages.h"
+#include "shell/tools/taReportWindows.h"
+
+class TSilentReportsChooser : public IReportsChooser {
+public:
+  int PrintWOQ() override { return ShowModal(); }
+  int ShowModal() override { return mrCancel; }
+  int SelectedReportsCount() const override { return 0; }
+  QString SelTemplID(int) const override { return {}; }
+  QString SelTemplName(int) const override { return {}; }
+  QString Template(int) const override { return {}; }
+  bool MailFlag() const override { return false; }
+  bool SaveToHTML() const override { return false; }
+};
