@@ -12,8 +12,10 @@
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "didactics/units/taDidUnitsAE.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "shell/main/taMain.h"
+#include "shell/tools/taTools.h"
 #include "shell/startup/Units.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
@@ -30,6 +32,7 @@ void InitializeDidacticsUnit() {
                              QString::number(ASem), AIdent, AWarn, AWarn);
   };
   InstallOfferEditor();
+  InstallUnitEditor();
   // The didactic list is window kind 1 (F2).
   RegisterDidStudentsListWindow();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
@@ -63,6 +66,8 @@ void FinalizeDidacticsUnit() {
   PickStudentGroupsHook = nullptr;
   AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;
+  UnitEditorHook = nullptr;
+  SetSemesterNameHook(nullptr);
 }
 
 void InstallDidacticsUnitHooks() {

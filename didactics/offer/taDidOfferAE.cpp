@@ -85,17 +85,6 @@ QString TeacherText(const QString& ACode, bool AShortDegree) {
   return parts.isEmpty() ? QStringLiteral("---") : parts.join(u' ');
 }
 
-// An edit or a combo keeps its caption's 80 pixels inside its bounds, left
-// of the AWidth pixels of its field.
-template <class T>
-T* Captioned(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-             int AWidth, int AHeight = 22) {
-  constexpr bool field = std::is_base_of_v<TLigEdit, T> || std::is_base_of_v<TLigComboBox, T>;
-  auto* c = PlaceControl<T>(AOwner, AParent, AName, ALeft, ATop, AWidth + (field ? 80 : 0), AHeight);
-  c->SetCaption(QString::fromUtf8(ACaption));
-  return c;
-}
-
 TLigButtonSet Buttons(std::initializer_list<TLigNavBtn> AButtons) {
   TLigButtonSet s = 0;
   for (TLigNavBtn b : AButtons) s |= NavBit(b);
@@ -153,21 +142,17 @@ void TfrmDidOfferAE::AfterConstruction() {
   btnSave->OnClick = [this](TObject*) { Save(); };
   btnClose = shell.Close;
   pcMain = shell.Pages;
-  btnPrior = Captioned<TLigBitBtn>(this, shell.Bottom, "btnPrior", "<", 8, 6, 36, 31);
+  btnPrior = DidCaptioned<TLigBitBtn>(this, shell.Bottom, "btnPrior", "<", 8, 6, 36, 31);
   btnPrior->SetHint(QStringLiteral("Poprzedni semestr studenta"));
   btnPrior->OnClick = [this](TObject*) { Step(true); };
-  btnNext = Captioned<TLigBitBtn>(this, shell.Bottom, "btnNext", ">", 48, 6, 36, 31);
+  btnNext = DidCaptioned<TLigBitBtn>(this, shell.Bottom, "btnNext", ">", 48, 6, 36, 31);
   btnNext->SetHint(QStringLiteral("Następny semestr studenta"));
   btnNext->OnClick = [this](TObject*) { Step(false); };
-  btnCopy = Captioned<TLigBitBtn>(this, shell.Bottom, "btnCopy", "&Kopiuj", 100, 6, 100, 31);
+  btnCopy = DidCaptioned<TLigBitBtn>(this, shell.Bottom, "btnCopy", "&Kopiuj", 100, 6, 100, 31);
   btnCopy->SetHint(QStringLiteral("Kopiuj kurs z nowym kodem kursu"));
   btnCopy->OnClick = [this](TObject*) { CopyClick(); };
   const auto page = [this](const char* AName, const char* ACaption) {
-    auto* p = Make<TTabSheet>(this);
-    p->SetName(QString::fromLatin1(AName));
-    p->SetPageControl(pcMain);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
+    return AddDidEditorPage(this, pcMain, AName, ACaption);
   };
   tsBasic = page("tsBasic", "Podstawowe");
   tsDescr = page("tsDescr", "Opis");
@@ -176,7 +161,7 @@ void TfrmDidOfferAE::AfterConstruction() {
   tsSuppl = page("tsSuppl", "Suplement");
 
   // "Podstawowe".
-  eCode = Captioned<TLigEdit>(this, tsBasic, "eCode", "Kod :", 150, 10, 160);
+  eCode = DidCaptioned<TLigEdit>(this, tsBasic, "eCode", "Kod :", 150, 10, 160);
   eCode->SetMaxLength(12);
   eCode->SetCharCase(ecUpperCase);
   eCode->SetRequired(true);
@@ -190,32 +175,32 @@ void TfrmDidOfferAE::AfterConstruction() {
   btnUnlock->SetCaption(QStringLiteral("🔒"));
   btnUnlock->SetHint(QStringLiteral("Odblokuj edycję pól kluczowych"));
   btnUnlock->OnClick = [this](TObject*) { UnlockClick(); };
-  cbUnv = Captioned<TLigComboBox>(this, tsBasic, "cbUnv", "Uczelnia :", 150, 38, 420);
+  cbUnv = DidCaptioned<TLigComboBox>(this, tsBasic, "cbUnv", "Uczelnia :", 150, 38, 420);
   cbUnv->SetRequired(true);
-  cbFac = Captioned<TLigComboBox>(this, tsBasic, "cbFac", "Wydział :", 150, 64, 420);
-  cbIns = Captioned<TLigComboBox>(this, tsBasic, "cbIns", "Jednostka :", 150, 90, 420);
+  cbFac = DidCaptioned<TLigComboBox>(this, tsBasic, "cbFac", "Wydział :", 150, 64, 420);
+  cbIns = DidCaptioned<TLigComboBox>(this, tsBasic, "cbIns", "Jednostka :", 150, 90, 420);
   for (TLigComboBox* c : {cbFac, cbIns}) c->NotNull = true;
-  cbKind = Captioned<TLigComboBox>(this, tsBasic, "cbKind", "Rodzaj :", 150, 116, 260);
+  cbKind = DidCaptioned<TLigComboBox>(this, tsBasic, "cbKind", "Rodzaj :", 150, 116, 260);
   cbKind->SetRequired(true);
-  eTeacher = Captioned<TLigEdit>(this, tsBasic, "eTeacher", "Osoba   odpowiedzialna :", 150, 146, 120);
+  eTeacher = DidCaptioned<TLigEdit>(this, tsBasic, "eTeacher", "Osoba   odpowiedzialna :", 150, 146, 120);
   eTeacher->SetHint(
       QStringLiteral("Program proponuje przy dodawaniu nowych zajęć, dodanie tej osoby jako pierwszego prowadzącego."));
   eTeacher->SetMaxLength(20);
   eTeacher->OnExit = [this](TObject*) { TeacherExit(); };
-  btnTeacher = Captioned<TLigBitBtn>(this, tsBasic, "btnTeacher", "...", 274, 145, 24, 24);
+  btnTeacher = DidCaptioned<TLigBitBtn>(this, tsBasic, "btnTeacher", "...", 274, 145, 24, 24);
   btnTeacher->OnClick = [this](TObject*) { PickTeacher(); };
   lTeacher = PlaceControl<TLigLabel>(this, tsBasic, "lTeacher", 306, 150, 420, 16);
-  eSName = Captioned<TLigEdit>(this, tsBasic, "eSName", "Skrócony tytuł :", 150, 176, 300);
+  eSName = DidCaptioned<TLigEdit>(this, tsBasic, "eSName", "Skrócony tytuł :", 150, 176, 300);
   eSName->SetMaxLength(30);
   eSName->SetRequired(true);
-  auto* lName = Captioned<TLigLabel>(this, tsBasic, "lName", "Pełny tytuł :", 10, 206, 130, 16);
+  auto* lName = DidCaptioned<TLigLabel>(this, tsBasic, "lName", "Pełny tytuł :", 10, 206, 130, 16);
   lName->SetAlignment(taRightJustify);
   mName = PlaceControl<TLigMemo>(this, tsBasic, "mName", 150, 204, 570, 60);
   mName->SetMaxLength(200);
-  chbCost = Captioned<TLigCheckBox>(this, tsBasic, "chbCost", "Potrącany z limitów", 150, 272, 200, 20);
+  chbCost = DidCaptioned<TLigCheckBox>(this, tsBasic, "chbCost", "Potrącany z limitów", 150, 272, 200, 20);
   chbCost->OnClick = [this](TObject*) { SetModified(); };
   pECTS = PlaceControl<TLigPanel>(this, tsBasic, "pECTS", 10, 300, 720, 110);
-  eSumECTS = Captioned<TLigEdit>(this, pECTS, "eSumECTS", "Suma ECTS :", 140, 8, 80);
+  eSumECTS = DidCaptioned<TLigEdit>(this, pECTS, "eSumECTS", "Suma ECTS :", 140, 8, 80);
   eSumECTS->SetDataType(edtFloatPositive);
   eSumECTS->SetMaxLength(4);
   eSumECTS->OnChange = [this](TObject*) {
@@ -229,7 +214,7 @@ void TfrmDidOfferAE::AfterConstruction() {
 
   // "Opis": three memos sharing the page.
   const auto memoBox = [this](const char* AName, const char* ACaption, TLigGroupBox*& ABox, int AMax) {
-    ABox = Captioned<TLigGroupBox>(this, tsDescr, AName, ACaption, 6, 0, 730, 144);
+    ABox = DidCaptioned<TLigGroupBox>(this, tsDescr, AName, ACaption, 6, 0, 730, 144);
     auto* m = PlaceControl<TLigMemo>(this, ABox, (QByteArray(AName) + "Memo").constData(), 8, 18, 714, 118);
     m->SetAlign(alClient);
     m->SetMaxLength(AMax);
@@ -246,9 +231,9 @@ void TfrmDidOfferAE::AfterConstruction() {
   // "Suplement": the titles in English, German and French.
   const auto language = [this](const char* AShortName, const char* AShortCaption, const char* AFullName,
                                const char* AFullCaption, int ATop, TLigEdit*& AShort, TLigMemo*& AFull) {
-    AShort = Captioned<TLigEdit>(this, tsSuppl, AShortName, AShortCaption, 150, ATop, 300);
+    AShort = DidCaptioned<TLigEdit>(this, tsSuppl, AShortName, AShortCaption, 150, ATop, 300);
     AShort->SetMaxLength(30);
-    auto* l = Captioned<TLigLabel>(this, tsSuppl, (QByteArray(AFullName) + "Label").constData(), AFullCaption, 10,
+    auto* l = DidCaptioned<TLigLabel>(this, tsSuppl, (QByteArray(AFullName) + "Label").constData(), AFullCaption, 10,
                                    ATop + 30, 130, 16);
     l->SetAlignment(taRightJustify);
     AFull = PlaceControl<TLigMemo>(this, tsSuppl, AFullName, 150, ATop + 28, 570, 60);
@@ -285,31 +270,31 @@ void TfrmDidOfferAE::AfterConstruction() {
   // The edit boxes are plain panels: a group box repaints the page's grid
   // with each control it holds.
   gbForm = PlaceControl<TLigPanel>(this, tsForms, "gbForm", 4, 262, 736, 186);
-  Captioned<TLigLabel>(this, gbForm, "lFormBox", "Edycja", 6, 2, 100, 16);
-  cbForm = Captioned<TLigComboBox>(this, gbForm, "cbForm", "Forma :", 140, 20, 220);
+  DidCaptioned<TLigLabel>(this, gbForm, "lFormBox", "Edycja", 6, 2, 100, 16);
+  cbForm = DidCaptioned<TLigComboBox>(this, gbForm, "cbForm", "Forma :", 140, 20, 220);
   cbForm->SetRequired(true);
-  eCP = Captioned<TLigEdit>(this, gbForm, "eCP", "Punkty kredytowe :", 140, 46, 80);
-  eHR = Captioned<TLigEdit>(this, gbForm, "eHR", "Ilość godzin :", 140, 72, 80);
+  eCP = DidCaptioned<TLigEdit>(this, gbForm, "eCP", "Punkty kredytowe :", 140, 46, 80);
+  eHR = DidCaptioned<TLigEdit>(this, gbForm, "eHR", "Ilość godzin :", 140, 72, 80);
   eHR->SetMaxLength(7);
-  cbClosing = Captioned<TLigComboBox>(this, gbForm, "cbClosing", "Forma zakończenia :", 140, 98, 220);
+  cbClosing = DidCaptioned<TLigComboBox>(this, gbForm, "cbClosing", "Forma zakończenia :", 140, 98, 220);
   cbClosing->SetRequired(true);
   cbClosing->OnChange = [this](TObject*) {
     if (!FPainting) CourseModification.ClosingChanged = true;
   };
-  eMinGroup = Captioned<TLigEdit>(this, gbForm, "eMinGroup", "Minimum stud. :", 140, 124, 80);
+  eMinGroup = DidCaptioned<TLigEdit>(this, gbForm, "eMinGroup", "Minimum stud. :", 140, 124, 80);
   eMinGroup->SetDataType(edtCardinal);
   eMinGroup->SetMaxLength(4);
   eMinGroup->SetHint(QStringLiteral("Minimalna liczebnosc grupy na zajeciach"));
-  chbMain = Captioned<TLigCheckBox>(this, gbForm, "chbMain", "Forma główna", 140, 152, 160, 20);
-  eWeight = Captioned<TLigEdit>(this, gbForm, "eWeight", "Waga oceny :", 500, 20, 80);
-  chbAuto = Captioned<TLigCheckBox>(this, gbForm, "chbAuto", "Ocena automatyczna", 500, 46, 200, 20);
+  chbMain = DidCaptioned<TLigCheckBox>(this, gbForm, "chbMain", "Forma główna", 140, 152, 160, 20);
+  eWeight = DidCaptioned<TLigEdit>(this, gbForm, "eWeight", "Waga oceny :", 500, 20, 80);
+  chbAuto = DidCaptioned<TLigCheckBox>(this, gbForm, "chbAuto", "Ocena automatyczna", 500, 46, 200, 20);
   chbAuto->OnClick = [this](TObject*) {
     eWeight->SetEnabled(gbForm->Enabled() && !chbAuto->Checked());
     eWeight->SetRequired(!chbAuto->Checked());
   };
-  Captioned<TLigLabel>(this, gbForm, "lSelf", "Praca własna", 500, 76, 200, 16);
-  eSelfCP = Captioned<TLigEdit>(this, gbForm, "eSelfCP", "Punkty kredytowe :", 500, 96, 80);
-  eSelfHR = Captioned<TLigEdit>(this, gbForm, "eSelfHR", "Ilość godzin :", 500, 124, 80);
+  DidCaptioned<TLigLabel>(this, gbForm, "lSelf", "Praca własna", 500, 76, 200, 16);
+  eSelfCP = DidCaptioned<TLigEdit>(this, gbForm, "eSelfCP", "Punkty kredytowe :", 500, 96, 80);
+  eSelfHR = DidCaptioned<TLigEdit>(this, gbForm, "eSelfHR", "Ilość godzin :", 500, 124, 80);
   eSelfHR->SetMaxLength(7);
   for (TLigEdit* e : {eCP, eHR, eWeight, eSelfCP, eSelfHR}) {
     e->SetDataType(edtFloatPositive);
@@ -365,7 +350,7 @@ void TfrmDidOfferAE::AfterConstruction() {
   gBlocks = PlaceControl<TLigGrid>(this, tsBlocks, "gBlocks", 4, 4, 736, 300);
   navBlocks = PlaceControl<TLigNav>(this, tsBlocks, "navBlocks", 4, 308, 400, 30);
   gbBlock = PlaceControl<TLigPanel>(this, tsBlocks, "gbBlock", 4, 344, 736, 81);
-  eBlocks = Captioned<TLigEdit>(this, gbBlock, "eBlocks", "Kody bloków:", 140, 8, 540);
+  eBlocks = DidCaptioned<TLigEdit>(this, gbBlock, "eBlocks", "Kody bloków:", 140, 8, 540);
   eBlocks->SetCharCase(ecUpperCase);
   eBlocks->OnEnter = [this](TObject*) {
     if (eBlocks->Text() == kBlocksHint) {
@@ -374,10 +359,10 @@ void TfrmDidOfferAE::AfterConstruction() {
       eBlocks->Font().SetStyle(0);
     }
   };
-  btnBlocks = Captioned<TLigBitBtn>(this, gbBlock, "btnBlocks", "-->", 686, 7, 36, 24);
+  btnBlocks = DidCaptioned<TLigBitBtn>(this, gbBlock, "btnBlocks", "-->", 686, 7, 36, 24);
   btnBlocks->OnClick = [this](TObject*) { PickBlocks(); };
-  cbSemBeg = Captioned<TLigComboBox>(this, gbBlock, "cbSemBeg", "Sem. dodania :", 140, 36, 220);
-  cbSemEnd = Captioned<TLigComboBox>(this, gbBlock, "cbSemEnd", "Sem. usunięcia :", 480, 36, 240);
+  cbSemBeg = DidCaptioned<TLigComboBox>(this, gbBlock, "cbSemBeg", "Sem. dodania :", 140, 36, 220);
+  cbSemEnd = DidCaptioned<TLigComboBox>(this, gbBlock, "cbSemEnd", "Sem. usunięcia :", 480, 36, 240);
   FillSemesterCombo(cbSemBeg, true);
   FillSemesterCombo(cbSemEnd, true);
   g = gBlocks;
@@ -436,14 +421,7 @@ void TfrmDidOfferAE::AfterConstruction() {
   btnTeacher->SetEnabled(bool(PickTeacherHook));
   eTeacher->OnChange = [this](TObject*) { SetModified(); };
 
-  FActions = Make<TActionList>(this);
-  auto* save = Make<TAction>(FActions);
-  save->SetName(QStringLiteral("acSave"));
-  save->ShortCut = TextToShortCut(QStringLiteral("Ctrl+Enter"));
-  save->SetActionList(FActions);
-  save->OnExecute = [this](TObject*) {
-    if (btnSave->Enabled()) Save();
-  };
+  AddDidSaveShortcut(this, btnSave, [this] { Save(); });
 
   SetPagesVisible(false);
   EnableLigControls(gbForm, false);

@@ -147,7 +147,6 @@ private:
   bool FTitleCopying = false;
   TDidUnitKeys FUnitKeys;
   TLigVectorCombo *FUnv = nullptr, *FFac = nullptr, *FIns = nullptr;
-  TActionList* FActions = nullptr;
   int FEditedClosing = -1;  // the closing form of the row being edited
 };
 

@@ -15,6 +15,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/DialogDictPickData.h"
 #include "foundation/table/DbTable.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/PageControl.h"
 #include "shell/settings/taSettings.h"
 
@@ -52,6 +53,25 @@ TDidEditorShell BuildDidEditor(TLigForm* AForm, const char* AName, int AWidth, i
   s.Pages->SetParent(AForm);
   s.Pages->SetBounds(4, 30, AWidth - 10, AHeight - 78);
   return s;
+}
+
+TTabSheet* AddDidEditorPage(TComponent* AOwner, TPageControl* APages, const char* AName, const char* ACaption) {
+  auto* p = Make<TTabSheet>(AOwner);
+  p->SetName(QString::fromLatin1(AName));
+  p->SetPageControl(APages);
+  p->SetCaption(QString::fromUtf8(ACaption));
+  return p;
+}
+
+void AddDidSaveShortcut(TLigForm* AForm, TLigBitBtn* ASaveButton, std::function<void()> ASave) {
+  auto* actions = Make<TActionList>(AForm);
+  auto* save = Make<TAction>(actions);
+  save->SetName(QStringLiteral("acSave"));
+  save->ShortCut = TextToShortCut(QStringLiteral("Ctrl+Enter"));
+  save->SetActionList(actions);
+  save->OnExecute = [ASaveButton, ASave](TObject*) {
+    if (ASaveButton->Enabled()) ASave();
+  };
 }
 
 void FillSemesterCombo(TLigComboBox* ACombo, bool AEmptyItem) {

@@ -5,7 +5,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
+#include <type_traits>
+
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
 
 class TLigBitBtn;
 class TLigComboBox;
@@ -17,6 +23,7 @@ class TLigStringGrid;
 class TWinControl;
 class TComponent;
 class TPageControl;
+class TTabSheet;
 class TDbTable;
 
 // A dialog window in Tahoma: the header label, the bottom bar with
@@ -29,6 +36,21 @@ struct TDidEditorShell {
   TPageControl* Pages = nullptr;
 };
 TDidEditorShell BuildDidEditor(TLigForm* AForm, const char* AName, int AWidth, int AHeight);
+// A page of an editor's page control.
+TTabSheet* AddDidEditorPage(TComponent* AOwner, TPageControl* APages, const char* AName, const char* ACaption);
+// Ctrl+Enter runs ASave while the save button is enabled.
+void AddDidSaveShortcut(TLigForm* AForm, TLigBitBtn* ASaveButton, std::function<void()> ASave);
+// A control placed with its caption; an edit or a combo keeps its caption's
+// ACaptionWidth pixels inside its bounds, left of the AWidth pixels of its
+// field.
+template <class T>
+T* DidCaptioned(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
+                int AWidth, int AHeight = 22, int ACaptionWidth = 80) {
+  constexpr bool field = std::is_base_of_v<TLigEdit, T> || std::is_base_of_v<TLigComboBox, T>;
+  auto* c = PlaceControl<T>(AOwner, AParent, AName, ALeft, ATop, AWidth + (field ? ACaptionWidth : 0), AHeight);
+  c->SetCaption(QString::fromUtf8(ACaption));
+  return c;
+}
 
 // The semesters that are not archival, the current one chosen; with
 // AEmptyItem an empty entry of key "0" first.

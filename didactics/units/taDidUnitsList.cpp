@@ -22,7 +22,12 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.GenericDic.h"
+#include "didactics/groups/taDidGroupSetsList.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "didactics/majors/taDidMajorSetsList.h"
+#include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferCombos.h"
+#include "didactics/offer/taDidOfferList.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/taExceptions.h"
 #include "middletier/DataModel.D.Unit.h"
@@ -31,6 +36,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -131,10 +137,19 @@ void TFrameUnitsList::AddFilters() {
     AFilter->SetCaption(QString::fromUtf8(ACaption));
     AFilter->OnChange = changed;
   };
-  const auto pick = [&](TLigEdit*& AEdit, const char* AName, const char* ACaption) {
+  const auto pick = [&](TLigEdit*& AEdit, const char* AName, const char* ACaption, TLigBitBtn*& AButton,
+                        std::function<bool(QStringList&)> TUnitsListPicks::*APick) {
     int l, t;
     at(l, t);
-    AEdit = PlaceControl<TLigEdit>(this, pFilters, AName, l, t, 216, 22);
+    AEdit = PlaceControl<TLigEdit>(this, pFilters, AName, l, t, 192, 22);
+    AButton = PlaceControl<TLigBitBtn>(this, pFilters, (QByteArray("btn") + (AName + 1)).constData(), l + 194, t, 22,
+                                       22);
+    AButton->SetCaption(QStringLiteral("..."));
+    AButton->SetEnabled(bool(UnitsListPicks().*APick));
+    {
+      TLigEdit* edit = AEdit;
+      AButton->OnClick = [this, edit, APick](TObject*) { PickInto(edit, UnitsListPicks().*APick); };
+    }
     AEdit->SetCaption(QString::fromUtf8(ACaption));
     AEdit->SetCharCase(ecUpperCase);
     AEdit->SetText(kAll);
@@ -155,10 +170,10 @@ void TFrameUnitsList::AddFilters() {
   filter(ofSemNo, "ofSemNo", "Nr sem:");
   filter(ofSSys, "ofSSys", "System:");
   filter(ofSTyp, "ofSTyp", "Typ:");
-  pick(eGroup, "eGroup", "Grupa:");
-  pick(eGroupSet, "eGroupSet", "Zbior grup:");
-  pick(eMajorSet, "eMajorSet", "Zb. kierunków:");
-  pick(eRoom, "eRoom", "Sala:");
+  pick(eGroup, "eGroup", "Grupa:", btnGroup, &TUnitsListPicks::Group);
+  pick(eGroupSet, "eGroupSet", "Zbior grup:", btnGroupSet, &TUnitsListPicks::GroupSet);
+  pick(eMajorSet, "eMajorSet", "Zb. kierunków:", btnMajorSet, &TUnitsListPicks::MajorSet);
+  pick(eRoom, "eRoom", "Sala:", btnRoom, &TUnitsListPicks::Room);
   {
     int l, t;
     at(l, t);
@@ -169,9 +184,9 @@ void TFrameUnitsList::AddFilters() {
     dpDate->OnChange = changed;
   }
   combo(cbLock, "cbLock", "Blok wpisu:", {{"Wszystkie", ""}, {"TAK", "TAK"}, {"NIE", "NIE"}});
-  pick(eBlock, "eBlock", "Blok kursów:");
-  pick(eCourse, "eCourse", "Kurs:");
-  pick(eTeacher, "eTeacher", "Prowadzący:");
+  pick(eBlock, "eBlock", "Blok kursów:", btnBlock, &TUnitsListPicks::Block);
+  pick(eCourse, "eCourse", "Kurs:", btnCourse, &TUnitsListPicks::Course);
+  pick(eTeacher, "eTeacher", "Prowadzący:", btnTeacher, &TUnitsListPicks::Teacher);
   combo(cbMainUnits, "cbMainUnits", "Zaj. bazowe :", {{"Wszystkie", "0"}, {"Tak", "1"}, {"Nie", "2"}});
   {
     int l, t;
@@ -573,6 +588,46 @@ void TFrameUnitsList::OpenEditor(bool AInsert) {
       return;
   }
   if (UnitEditorHook) UnitEditorHook(this, AInsert);
+}
+
+void TFrameUnitsList::PickInto(TLigEdit* AEdit, const std::function<bool(QStringList&)>& APick) {
+  QStringList codes;
+  if (!APick || !APick(codes) || codes.isEmpty()) return;
+  codes.removeDuplicates();
+  AEdit->SetText(codes.join(AEdit == eRoom ? QStringLiteral(", ") : QStringLiteral(",")));
+}
+
+TUnitsListPicks& UnitsListPicks() {
+  static TUnitsListPicks picks{
+      [](QStringList& ACodes) { return PickGroupCodes(ACodes); },
+      [](QStringList& ACodes) { return PickGroupSetCodes(ACodes); },
+      [](QStringList& ACodes) {
+        auto* pick = Make<TfrmPickListMjrSet>(nullptr);
+        pick->ShowModal(true);
+        const bool chosen = pick->Choosen;
+        const QString where = pick->SelectionWhere;
+        pick->Free();
+        ACodes = chosen ? DidReadCodes(QStringLiteral("D_MJRSET"), QStringLiteral("CODE"), where) : QStringList();
+        return !ACodes.isEmpty();
+      },
+      nullptr,
+      [](QStringList& ACodes) {
+        bool none = false;
+        ACodes = PickBlockCodes(false, none);
+        return !ACodes.isEmpty();
+      },
+      [](QStringList& ACodes) {
+        auto* pick = Make<TfrmPickListOffer>(nullptr);
+        pick->ShowModal(true);
+        ACodes.clear();
+        if (pick->Choosen)
+          for (const QString& c : pick->GetCodes()) ACodes << c.trimmed();
+        pick->Free();
+        ACodes.removeDuplicates();
+        return !ACodes.isEmpty();
+      },
+      nullptr};
+  return picks;
 }
 
 void TFrameUnitsList::DeleteCurrentUnit() {

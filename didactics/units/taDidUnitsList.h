@@ -5,6 +5,7 @@
 // close check of the unit editor.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,9 @@ public:
   // Enter in the two search fields.
   void SearchUnitCode();
   void SearchCourseCode();
+  // A pick button: the chosen codes into the filter (rooms joined by ", ",
+  // others by ","); nothing chosen leaves it.
+  void PickInto(TLigEdit* AEdit, const std::function<bool(QStringList&)>& APick);
   // The grid's semester: the semester combo's key.
   int Semester() const;
 
@@ -70,6 +74,9 @@ public:
              *ofSSys = nullptr, *ofSTyp = nullptr;
   TLigEdit *eGroup = nullptr, *eGroupSet = nullptr, *eMajorSet = nullptr, *eRoom = nullptr, *eBlock = nullptr,
            *eCourse = nullptr, *eTeacher = nullptr, *eCourseName = nullptr;
+  // The pick buttons beside them.
+  TLigBitBtn *btnGroup = nullptr, *btnGroupSet = nullptr, *btnMajorSet = nullptr, *btnRoom = nullptr,
+             *btnBlock = nullptr, *btnCourse = nullptr, *btnTeacher = nullptr;
   TLigDatePicker* dpDate = nullptr;
   TLigCheckBox* chbNameStart = nullptr;
   TLigStringGrid* gDetails = nullptr;
@@ -103,6 +110,15 @@ public:
   TFrameUnitsList* FrameUnitsList = nullptr;
   bool FAsReportFilter = false;
 };
+
+// The pick lists behind the pick buttons of the list's filters, each in
+// multiple choice: true with the chosen codes (rooms as "BUILDING/ROOM").
+// Rooms and teachers come with the planner's and the teachers' pick lists,
+// which install them; while one is unset its button is disabled.
+struct TUnitsListPicks {
+  std::function<bool(QStringList&)> Group, GroupSet, MajorSet, Room, Block, Course, Teacher;
+};
+TUnitsListPicks& UnitsListPicks();
 
 // Opens the unit editor for the list (AInsert: a new unit of the list's
 // semester, else the current one); installed by the editor's unit.
