@@ -244,9 +244,15 @@ void TfrmEnrCandidateAE::BuildAdministration() {
   eScoreAdd = b.Edit(pAdminPoints, "eScoreAdd", "Punkty dodatkowe :", 8, 56, 270, 10, 135);
   eScoreTotal = b.Edit(pAdminPoints, "eScoreTotal", "Suma punktów :", 8, 82, 270, 10, 135);
   for (TLigEdit* e : {eScoreIView, eScoreAdd, eScoreTotal}) e->SetDataType(edtFloatPositive);
-  b.Label(pAdminPoints, "lScoreCaption", "Punkty :", 8, 112, 60);
-  dsEnrScoreTotal = b.Label(pAdminPoints, "dsEnrScoreTotal", "0", 70, 112, 80);
-  lCalcMethod = b.Label(pAdminPoints, "lCalcMethod", "Liczona automatycznie", 150, 112, 130);
+  for (TLigEdit* e : {eScoreIView, eScoreAdd}) e->OnChange = [this](TObject*) { eScoreIViewChange(); };
+  eScoreTotal->OnChange = [this](TObject*) { eScoreTotalChange(); };
+  lCalcMethod = b.Label(pAdminPoints, "lCalcMethod", "Liczona automatycznie", 8, 112, 270);
+  btnRecountPoints = b.Button(pAdminPoints, "btnRecountPoints", "Oblicz", 8, 136, 80, [this] { btnCountTotalVQZClick(); },
+                              "Oblicz punkty");
+  btnCountCertMean = b.Button(pAdminPoints, "btnCountCertMean", "Przelicz...", 96, 136, 80,
+                              [this] { btnCountCertMeanClick(); }, "Oblicz brakujące punkty");
+  btnCountCertMean->SetVisible(false);
+  btnCountCertMean->SetEnabled(false);
   cbPrimSourceEx = b.Combo(p, "cbPrimSourceEx", "Główne źródło dochodu :", 8, 116, 592, 170);
 }
 
@@ -388,6 +394,8 @@ void TfrmEnrCandidateAE::BuildVQZ() {
   for (TLigEdit* e : {eVQZ_Points1, eVQZ_Points2}) e->SetDataType(edtFloatPositive);
   for (TLigEdit* e : {ePointsTotal, eEmploymentPoints, eVQZ_Points1, eVQZ_Points2, eGCSEPoints, ePrefPoints})
     e->SetEnabled(false);
+  btnCountTotalVQZ = b.Button(p, "btnCountTotalVQZ", "Oblicz", 560, 116, 70, [this] { btnCountTotalVQZClick(); },
+                              "Oblicz punkty");
 
   pVQZ_Fizjoterapia = PlaceControl<TLigPanel>(this, p, "pVQZ_Fizjoterapia", 8, 260, 440, 120);
   chbVQZ_StudFizjo = b.Check(pVQZ_Fizjoterapia, "chbVQZ_StudFizjo", "studia med. fizjot.", 4, 4);
@@ -430,19 +438,14 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
   ogSSchools2->DefineKeyColumns(QStringLiteral("ID"));
 
   // "Punkty": the results grid; its points handlers are the points page's.
-  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 880, 480);
-  ogRecrPoints->SetGridColumns(QStringLiteral("EXAM_NAME,EXAM_TYPE_NAME,POINTS"), QStringLiteral("ID"),
-                               QStringLiteral("Przedmiot,Rodzaj,Punkty"));
-  ogRecrPoints->DefineSQL_Fields(QStringLiteral("P.ID, EX.EXAM_NAME, EX.EXAM_TYPE_NAME, P.POINTS"),
-                                 QStringLiteral("ID,EXAM_NAME,EXAM_TYPE_NAME,POINTS"));
-  ogRecrPoints->SQL_Table = QStringLiteral(
-      "ENR_POINTS P LEFT JOIN V_EXAMS EX ON (P.CD_EXAM_NAME = EX.CD_EXAM_NAME AND P.CD_EXAM_TYPE = EX.CD_EXAM_TYPE)");
-  ogRecrPoints->SQL_Filter = QStringLiteral("P.ENR_CAND_ID = -1");
-  ogRecrPoints->SortSchemeList()->Clear();
-  ogRecrPoints->SortSchemeList()->AddScheme(QStringLiteral("Przedmiot"), {"ID"}, {"P.ID"}, {"0"}, {dtInteger}, {sdAsc},
-                                            true);
-  ogRecrPoints->QuietChangeSortScheme(0);
-  ogRecrPoints->DefineKeyColumns(QStringLiteral("ID"));
+  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 880, 440);
+  SetUpPointsGrid();
+  labFramePointsMsg = b.Label(tsEnrPoints, "labFramePointsMsg", "", 8, 456, 400);
+  b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 420, 456, 100);
+  dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 524, 456, 80);
+  btnClearFilled = b.Button(tsEnrPoints, "btnClearFilled", "Skasuj punkty", 760, 452, 128, [this] { btnClearFilledClick(); },
+                            "Skasuj punkty z kolumny 'Punkty'");
+  btnClearFilled->SetEnabled(false);
   pRecrPointsShell = b.Cover(tsEnrPoints, "pRecrPointsShell", "Panel jest dostępny po zapisaniu kandydata");
 
   // "Ankieta"
@@ -663,6 +666,8 @@ void TfrmEnrCandidateAE::DoShow() {
   chbInteviewClick();
   chbAcceptedClick();
   ApplyRecrTypePages();
+  // The results grid is read once its page is known to show.
+  if (WinType == wtEdit) UpdateExams();
   SetModified(false);
   if (WinType == wtEdit) ShowPageAndFocus(PageControl, LastPageIndex, LastFocusedControl);
   if (eName->CanFocus()) SetActiveControl(eName);

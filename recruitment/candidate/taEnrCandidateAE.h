@@ -115,6 +115,21 @@ public:
   void btnPrevClick();
   void btnNextClick();
 
+  // ------------------------------------------------------------- points
+  // The total recounted by the major's scoring script and read back with the
+  // other score columns; an unforced recount does nothing while blocked.
+  void ReCountPoints(bool AForceRecount);
+  // An edited result cell stored at once; false refuses the edit.
+  bool SavePointsCell(const QString& ANewText, int ARow, const QString& AColName);
+  void ogRecrPointsAfterCellChange();
+  void eScoreIViewChange();
+  void eScoreTotalChange();
+  void btnCountTotalVQZClick();
+  void btnClearFilledClick();
+  void btnCountCertMeanClick();
+  void SwitchGCSE(bool AGcseType, int AMjr);
+  double FTotalPoints = 0;
+
   // ----------------------------------------------------------- the survey
   void SurveyPageChange();
   void gSurveyAfterRequestRows(TLigGrid* AGrid);
@@ -223,6 +238,9 @@ public:
   // "Ankieta", "Punkty", "Edukacja"
   TLigGrid *gSurvey = nullptr, *gSurveyPreference = nullptr, *ogRecrPoints = nullptr, *ogSSchools2 = nullptr;
   TLigComboBox* cbAnswer = nullptr;
+  TLigBitBtn *btnRecountPoints = nullptr, *btnCountCertMean = nullptr, *btnCountTotalVQZ = nullptr,
+             *btnClearFilled = nullptr;
+  TLigLabel* labFramePointsMsg = nullptr;
   TLigBitBtn* btnAnswerSave = nullptr;
   // "Konto, Umowa, Warunki"
   TLigMemo *mAcceptCondTxt = nullptr, *mEngAcceptCondTxt = nullptr, *mGerAcceptCondTxt = nullptr,
@@ -253,6 +271,7 @@ private:
   void CreateFrames();
   void ApplyRecrTypePages();
   void SetUpSurveyGrid(TLigGrid* AGrid, bool APreference);
+  void SetUpPointsGrid();
   void PointGridsAtCandidate();
   void MakeRecord();
   // The chosen key of a combo, "0" when none is chosen.

@@ -19,6 +19,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/utils/taExceptions.h"
 #include "middletier/DataModel.E.Student.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Messages.h"
@@ -137,6 +138,7 @@ void TfrmEnrCandidateAE::ReadFromTable(const QString& AKey) {
   UpdateExams();
   for (TLigGrid* g : {gSurvey, gSurveyPreference, ogSSchools2}) g->Refresh();
   PaintCandidateRecord();
+  SwitchGCSE(IsCode3Or4(value("GCSE_TYPE")), IntOf(value("MJR"), 0));
 }
 
 void TfrmEnrCandidateAE::UpdateExams() {
@@ -580,6 +582,7 @@ void TfrmEnrCandidateAE::ocbVQZ_FACChange() {
       frameStudentGeneral->ocbFac->SelectItemByKey(ocbVQZ_FAC->SelectedKey());
       frameStudentGeneral->ocbChange(frameStudentGeneral->ocbFac);
     }
+    ReCountPoints(false);
   }
   AnyInputChanged();
 }

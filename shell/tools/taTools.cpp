@@ -5,6 +5,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
 #include "platform/sys/Shell.h"
 #include "shell/settings/taSettings.h"
 #include "shell/startup/taProgram.h"
@@ -216,6 +217,19 @@ bool TOOL_CheckScaleValue(int AScale, double AValue) {
     return false;
   }
   return true;
+}
+
+double TOOL_CountMarksMean(const QString& AText) {
+  double sum = 0;
+  int count = 0;
+  static const QRegularExpression separators(QStringLiteral("[/\\s\\x00-\\x1f]+"));
+  for (const QString& piece : AText.split(separators, Qt::SkipEmptyParts)) {
+    double v = 0;
+    if (!TryStrToFloat(piece, v) || v < 0) return -1;
+    sum += v;
+    ++count;
+  }
+  return count > 0 ? sum / count : -1;
 }
 
 QString TOOL_GetCandNoFieldName(QString& AName) {

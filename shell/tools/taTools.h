@@ -84,6 +84,10 @@ int TOOL_TimeToSeconds(TDateTime ATime);
 // Kind 1: 1..6, 2: 0..100, 3: 2..6, 4: 0..300, 12: 2..5; false for any other.
 bool TOOL_GetScaleRange(int AScale, double& ALow, double& AHigh);
 bool TOOL_CheckScaleValue(int AScale, double AValue);
+// The mean of the marks of a text split at every "/" and every run of blanks
+// or control characters (blank pieces skipped); -1 when a piece is no number
+// or is negative, or no piece is left.
+double TOOL_CountMarksMean(const QString& AText);
 
 // "ENR_FOLDER_NO" for recruitment types 4 to 9, else "ENR_CAND_NO".
 QString TOOL_GetCandNoFieldName(QString& AName);

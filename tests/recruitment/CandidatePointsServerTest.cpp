@@ -1,0 +1,212 @@
+// The candidate form's points on both databases with the real embedded
+// Python: "Oblicz punkty" recounting through the major's stored script and
+// reading the score columns back (unsaved changes asked about first), a
+// raising script leaving the stored points, the result cells stored at once
+// against their scale (a decimal comma read, a certificate mark's mean),
+// the interview and additional points of type 5, the total typed by hand,
+// the certificate mean's text, and a picture of "Punkty".
+
+#include <QDir>
+
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/LigAdvPages.h"
+#include "platform/ui/UiTest.h"
+#include "recruitment/candidate/taEnrCandidateAE.h"
+#include "recruitment/candidate/taEnrSurvey.h"
+#include "recruitment/scoring/taRegCandidatesMover.h"
+#include "shell/tools/taStudentFields.h"
+#include "shell/tools/taTools.h"
+#include "students/frames/taEwdFrameSSchool.h"
+#include "tests/recruitment/RecruitmentServerFixture.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
+
+namespace {
+
+TEST(CertificateMean, MarksSplitAtSlashesAndBlanks) {
+  const struct {
+    const char* Text;
+    double Mean;  // -1: no mean
+  } cases[] = {{"4/5/ /3", 4.0}, {"4 5", 4.5}, {"x", -1}, {"", -1}, {" / ", -1}, {"4/-2", -1}, {"3,5\t4,5", 4.0},
+               {"5", 5.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TOOL_CountMarksMean(QString::fromLatin1(c.Text)), c.Mean) << c.Text;
+}
+
+class CandidatePointsServerTest : public RecruitmentServerTest {
+protected:
+  void SetUp() override {
+    RecruitmentServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    TOOL_LoadStudentFieldLists();
+    TASettings()->RecrType = QStringLiteral("5");
+    DirectOk("DELETE FROM G_LOCKNO");
+  }
+  void TearDown() override {
+    if (W) {
+      W->SetModified(false);
+      W->Free();
+    }
+    W = nullptr;
+    RecruitmentServerTest::TearDown();
+  }
+  int Script(const char* AName) {
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM G_SCRIPTS WHERE NAME = '%1'").arg(QLatin1String(AName))).toInt();
+  }
+  // A candidate of a vector of its own (SPZ) scored by the demo script: MAT
+  // 80, INF 40 and a certificate mark of Polish 4; the total typed as 11.
+  QString AddCandidate(int ASpz, const char* AScript = "punkty_kandydata") {
+    DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, SPC, SPZ, BRANCH, STYP, "
+                            "SSYS, PROFILE, REC_KIND, GCSE_TYPE, ENR_SEM, ENR_RECR, SEMNO, ENR_SCORE_TOTAL, POINTS_MANUAL, "
+                            "ENR_CAND_NO, ENR_FOLDER_NO) VALUES (1, 0, 1, 'Punktowa', 'Paula', 1, 1, 0, %1, 1, 1, 1, 1, 3, "
+                            "1, 20251, 1, 1, 11, 2, '7%1', '7%1')")
+                 .arg(ASpz));
+    const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM E_STUDENTS WHERE SPZ = %1").arg(ASpz));
+    for (const char* v : {"1, 1, 80", "2, 1, 40", "3, 11, 4"})
+      DirectOk(QStringLiteral("INSERT INTO ENR_POINTS (ENR_CAND_ID, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS) VALUES (%1, %2)")
+                   .arg(id, QLatin1String(v)));
+    DirectOk(QStringLiteral("INSERT INTO REG_MAJORS (UNV, BRANCH, FAC, MJR, SPC, SPZ, SSYS, STYP, NME, VAR_NAME, SCRIPT_ID) "
+                            "VALUES (1, 1, 1, 1, 0, %1, 1, 1, 'Kierunek %1', 'K%1', %2)")
+                 .arg(ASpz)
+                 .arg(Script(AScript)));
+    return id;
+  }
+  void Open(const QString& AID) {
+    W = Make<TfrmEnrCandidateAE>(nullptr);
+    W->WinType = wtEdit;
+    W->WhoID = AID;
+    W->ReadFromTable(QStringLiteral("ID='%1'").arg(AID));
+    UiTest::ShowAndWait(W);
+  }
+  QString Col(const QString& AID, const char* AColumn) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = %2").arg(QLatin1String(AColumn), AID)).trimmed();
+  }
+  // The grid row of a subject code; -1 when not listed.
+  int RowOf(const char* AExamName) {
+    TLigGrid* g = W->ogRecrPoints;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell(QStringLiteral("CD_EXAM_NAME"), r).trimmed() == QLatin1String(AExamName)) return r;
+    return -1;
+  }
+  double Points(const QString& AID, int AExamName) {
+    return DirectValue(QStringLiteral("SELECT POINTS FROM ENR_POINTS WHERE ENR_CAND_ID = %1 AND CD_EXAM_NAME = %2")
+                           .arg(AID)
+                           .arg(AExamName))
+        .toDouble();
+  }
+  TfrmEnrCandidateAE* W = nullptr;
+};
+
+TEST_P(CandidatePointsServerTest, RecountFromTheFormReadsTheScriptsTotalBack) {
+  const QString id = AddCandidate(971);
+  Open(id);
+  ASSERT_TRUE(W->tsEnrPoints->TabVisible());
+  EXPECT_EQ(W->lCalcMethod->Caption(), "Wpisana ręcznie");
+  // Unsaved changes: the answer no leaves everything as it was.
+  W->eName->SetText(QStringLiteral("PUNKTOWA-NOWAK"));
+  ASSERT_TRUE(W->Modified());
+  Msgs->Answers.push_back(false);
+  Msgs->Clear();
+  W->btnCountTotalVQZClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Do obliczenia punktów potrzebne jest uprzednie zapisanie danych."));
+  EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL"), "11");
+  EXPECT_EQ(Col(id, "NAME"), "Punktowa");
+  W->SetModified(false);
+
+  Msgs->Clear();
+  W->btnCountTotalVQZClick();
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // MAT 80 * 1.0, INF 40 * 0.5 and the certificate mark 4 * 0.1.
+  EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL").toDouble(), 100.4);
+  EXPECT_EQ(Col(id, "POINTS_MANUAL"), "1");
+  EXPECT_EQ(W->eScoreTotal->Text(), "100,4");
+  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "100,4");
+  EXPECT_EQ(W->lCalcMethod->Caption(), "Liczona automatycznie");
+  EXPECT_EQ(W->EnrRecord()->GetValue("POINTS_MANUAL").trimmed(), "1");
+  EXPECT_FALSE(W->Modified()) << "the score columns read back are no change of the form";
+  EXPECT_TRUE(W->FbBlockCounting);
+
+  // A raising script: the error, and the points stay as stored.
+  DirectOk(QStringLiteral("UPDATE REG_MAJORS SET SCRIPT_ID = %1 WHERE SPZ = 971").arg(Script("punkty_blad")));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_SCORE_TOTAL = 55 WHERE ID = %1").arg(id));
+  Msgs->Clear();
+  W->btnCountTotalVQZClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("brak wyniku z przedmiotu obowiazkowego")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL"), "55");
+  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "0") << "a failed scoring gives no total";
+}
+
+TEST_P(CandidatePointsServerTest, ResultCellsAreStoredAgainstTheirScale) {
+  const QString id = AddCandidate(972);
+  Open(id);
+  W->PageControl->SetActivePage(W->tsEnrPoints);
+  UiTest::ProcessEvents();
+  const int mat = RowOf("1"), pol = RowOf("3");
+  ASSERT_GE(mat, 0);
+  ASSERT_GE(pol, 0);
+  Msgs->Clear();
+  // Kind 1 (1 to 6) of the certificate mark: 7 refused, 6 stored; kind 2 of
+  // MAT takes a decimal comma.
+  const struct {
+    int Row;
+    const char* Text;
+    bool Allowed;
+    int Exam;
+    double Stored;
+  } cases[] = {{pol, "7", false, 3, 4}, {pol, "x", false, 3, 4}, {pol, "6", true, 3, 6}, {mat, "72,5", true, 1, 72.5},
+               {mat, "101", false, 1, 72.5}};
+  for (const auto& c : cases) {
+    if (c.Allowed && c.Exam == 3) Msgs->Answers.push_back(false);  // no mean
+    EXPECT_EQ(W->SavePointsCell(QString::fromLatin1(c.Text), c.Row, QStringLiteral("POINTS")), c.Allowed) << c.Text;
+    EXPECT_DOUBLE_EQ(Points(id, c.Exam), c.Stored) << c.Text;
+  }
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Nieprawidłowa wartość dla skali")) << Msgs->Boxes().join('\n').toStdString();
+  // Only the editable columns are written.
+  EXPECT_FALSE(W->SavePointsCell(QStringLiteral("1"), mat, QStringLiteral("ENR_CAND_ID")));
+
+  // A certificate mark changed: its mean on yes (the only mark of kind 11).
+  Msgs->Answers.push_back(true);
+  EXPECT_TRUE(W->SavePointsCell(QStringLiteral("5"), pol, QStringLiteral("POINTS")));
+  EXPECT_DOUBLE_EQ(Col(id, "SS_MEAN").toDouble(), 5);
+  EXPECT_EQ(W->frameStudentSSchool->eMean->Text(), "5,000");
+  EXPECT_EQ(W->EnrRecord()->GetValue("SS_MEAN"), "5");
+}
+
+TEST_P(CandidatePointsServerTest, InterviewAndAdditionalPointsMakeTheTotal) {
+  const QString id = AddCandidate(973);
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET POINTS_MANUAL = 1 WHERE ID = %1").arg(id));
+  Open(id);
+  W->btnCountTotalVQZClick();
+  ASSERT_EQ(W->eScoreTotal->Text(), "100,4");
+  Msgs->Clear();
+  W->eScoreAdd->SetText(QStringLiteral("250"));
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("od 0 do 100")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(W->eScoreAdd->Text(), "100");
+  // 0 + 100 / 100 + 100.4; the write of the total counts as typed.
+  EXPECT_EQ(W->eScoreTotal->Text(), "101,4");
+  EXPECT_EQ(W->EnrRecord()->GetValue("POINTS_MANUAL"), "2");
+  EXPECT_EQ(W->lCalcMethod->Caption(), "Wpisana ręcznie");
+  EXPECT_TRUE(W->Modified());
+  // Once typed, interview points no longer change the total.
+  W->eScoreIView->SetText(QStringLiteral("20"));
+  EXPECT_EQ(W->eScoreTotal->Text(), "101,4");
+}
+
+TEST_P(CandidatePointsServerTest, PointsPagePicture) {
+  const QString id = AddCandidate(974);
+  Open(id);
+  W->btnCountTotalVQZClick();
+  W->PageControl->SetActivePage(W->tsEnrPoints);
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(W);
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_GE(W->ogRecrPoints->CachedRowsCurrent(), 3);
+  const QByteArray dir = qgetenv("TARVO_GRAB_DIR");
+  if (!dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmEnrCandidateAE_points_%1.png").arg(Postgres() ? "pg" : "fb")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CandidatePointsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
