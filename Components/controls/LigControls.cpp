@@ -14,6 +14,7 @@
 #include "foundation/utils/Logger.Factory.h"
 #include "platform/core/RtlMath.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextMeasure.h"
 
 const QString MsgFieldEmpty = QStringLiteral("<B>Uwaga:</B> Pole <BB>%s</BB> nie może być puste!");
 const QString MsgFieldInvalid =
@@ -49,12 +50,6 @@ QString WithoutAccelerator(const QString& AText) {
     out += AText[i];
   }
   return out;
-}
-
-int MeasureText(const TFont& AFont, const QString& AText) {
-  TCanvas canvas;
-  canvas.Font().Assign(AFont);
-  return canvas.TextWidth(AText);
 }
 
 }  // namespace
@@ -169,7 +164,7 @@ int TLigControl::TrueCaptionWidth() const {
   try {
     const QString t = WithoutAccelerator(Text());
     if (!GetParentForm(this)) return 6 * int(t.size());
-    return MeasureText(Font(), t);
+    return MeasureTextWidth(Font(), t);
   } catch (...) {
     return 0;
   }
@@ -883,7 +878,7 @@ int TLigCaptionable::TrueCaptionWidth() const {
   try {
     const QString t = WithoutAccelerator(FCaption);
     if (!GetParentForm(this)) return 6 * int(t.size());
-    return MeasureText(FCaptionFont, t);
+    return MeasureTextWidth(FCaptionFont, t);
   } catch (...) {
     return 0;
   }
