@@ -3,6 +3,7 @@
 #include "security/taDBAccess.h"
 
 #include "Components/controls/LigForm.h"
+#include "Components/grids/BindingsCatalog.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
@@ -96,6 +97,7 @@ void TUser::ReadLocalAddress() {
 
 bool TUser::DoLogin(const QString& ALogin, const QString& APass) {
   bool done = false;
+  ForgetCatalogAnswers();
   try {
     ReadLocalAddress();
     QString reply;

@@ -1,6 +1,7 @@
 #include "Components/colour/LibColors.h"
 
 #include "platform/core/RtlMath.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <map>
@@ -116,10 +117,7 @@ TRect GrowRect(const TRect& R, int DX, int DY) { return {R.Left, R.Top, R.Right 
 
 int GetTextWidth(const TFont& AFont, const QString& AText) {
   try {
-    TBitmap scratch(100, 50);
-    scratch.SetPixelFormat(pf8bit);
-    scratch.Canvas().Font().Assign(AFont);
-    return scratch.Canvas().TextWidth(AText);
+    return MeasureTextWidth(AFont, AText);
   } catch (...) {
     return -1;
   }

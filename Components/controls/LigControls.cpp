@@ -10,10 +10,12 @@
 #include "Components/controls/LigForm.h"
 #include "Components/controls/LigMarkup.h"
 #include "Components/controls/LigMessages.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/Logger.Factory.h"
 #include "platform/core/RtlMath.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextMeasure.h"
 
 const QString MsgFieldEmpty = QStringLiteral("<B>Uwaga:</B> Pole <BB>%s</BB> nie może być puste!");
 const QString MsgFieldInvalid =
@@ -49,12 +51,6 @@ QString WithoutAccelerator(const QString& AText) {
     out += AText[i];
   }
   return out;
-}
-
-int MeasureText(const TFont& AFont, const QString& AText) {
-  TCanvas canvas;
-  canvas.Font().Assign(AFont);
-  return canvas.TextWidth(AText);
 }
 
 }  // namespace
@@ -149,8 +145,16 @@ bool TLigControl::IsFontStored() const {
   return !isDefault;
 }
 
-QString TLigControl::GetCharTrue() const { return OnCharTrue ? OnCharTrue() : QStringLiteral("T"); }
-QString TLigControl::GetCharFalse() const { return OnCharFalse ? OnCharFalse() : QStringLiteral("N"); }
+// Without a pair of its own a control writes and reads the characters of
+// the database the program talks to (T and N before there is one).
+QString TLigControl::GetCharTrue() const {
+  if (OnCharTrue) return OnCharTrue();
+  return TDatabase::GetInstance() ? DBCharTrue() : QStringLiteral("T");
+}
+QString TLigControl::GetCharFalse() const {
+  if (OnCharFalse) return OnCharFalse();
+  return TDatabase::GetInstance() ? DBCharFalse() : QStringLiteral("N");
+}
 
 int TLigControl::GetLineHeight() const { return int(Round(std::abs(Font().Height()) * 1.33 + 1)); }
 
@@ -169,7 +173,7 @@ int TLigControl::TrueCaptionWidth() const {
   try {
     const QString t = WithoutAccelerator(Text());
     if (!GetParentForm(this)) return 6 * int(t.size());
-    return MeasureText(Font(), t);
+    return MeasureTextWidth(Font(), t);
   } catch (...) {
     return 0;
   }
@@ -883,7 +887,7 @@ int TLigCaptionable::TrueCaptionWidth() const {
   try {
     const QString t = WithoutAccelerator(FCaption);
     if (!GetParentForm(this)) return 6 * int(t.size());
-    return MeasureText(FCaptionFont, t);
+    return MeasureTextWidth(FCaptionFont, t);
   } catch (...) {
     return 0;
   }

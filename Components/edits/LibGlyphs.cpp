@@ -1,6 +1,8 @@
 #include "Components/edits/LibGlyphs.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "platform/ui/Icons.h"
 
@@ -65,8 +67,15 @@ QStringList GlyphNames() {
 TBitmap NamedGlyph(const QString& AGlyph, int ASize, TColor ABack) {
   const QString icon = GlyphIconName(AGlyph);
   if (icon.isEmpty()) return TBitmap();
+  // Drawn from the theme once per glyph, size and background: every button
+  // of every window asks for the same few.
+  static std::map<std::tuple<QString, int, TColor>, TBitmap> drawn;
+  const auto key = std::make_tuple(icon, ASize, ABack);
+  if (const auto it = drawn.find(key); it != drawn.end()) return it->second;
   TBitmap bmp = ThemeIconBitmap(icon, ASize, ABack);
-  if (!bmp.Empty()) bmp.SetPixel(0, bmp.Height() - 1, ABack);
+  if (bmp.Empty()) return bmp;  // no theme (yet): asked again next time
+  bmp.SetPixel(0, bmp.Height() - 1, ABack);
+  drawn.emplace(key, bmp);
   return bmp;
 }
 

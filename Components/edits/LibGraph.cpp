@@ -2,6 +2,11 @@
 
 #include "Components/colour/LibColors.h"
 
+#include <QByteArrayView>
+#include <QHashFunctions>
+#include <QImage>
+#include <unordered_map>
+
 void DrawGlyphImage(TCanvas* ACanvas, int X, int Y, const TBitmap* ABitmap, int ANumImages, int AIndex) {
   if (!ACanvas || !ABitmap || ABitmap->Empty() || ANumImages <= 0 || AIndex < 0 || AIndex >= ANumImages) return;
   const int w = ABitmap->Width() / ANumImages;
@@ -14,9 +19,43 @@ void DrawGlyphImage(TCanvas* ACanvas, int X, int Y, const TBitmap* ABitmap, int 
   ACanvas->Draw(X, Y, image);
 }
 
+namespace {
+
+// The glyphs prepared so far, by their source pixels and the number of
+// images asked: a window's buttons show the same few glyphs each time it
+// opens, and preparing one goes over its pixels one by one. Bounded: a full
+// store starts over.
+struct TPreparedGlyph {
+  QImage Source;
+  int NumIn;
+  QImage Prepared;
+  int NumOut;
+};
+constexpr std::size_t MostPreparedGlyphs = 512;
+std::unordered_multimap<std::size_t, TPreparedGlyph>& PreparedGlyphs() {
+  static std::unordered_multimap<std::size_t, TPreparedGlyph> kept;
+  return kept;
+}
+std::size_t GlyphKey(const QImage& AImage, int ANumImages) {
+  return qHashMulti(0, AImage.width(), AImage.height(), ANumImages,
+                    QByteArrayView(reinterpret_cast<const char*>(AImage.constBits()), AImage.sizeInBytes()));
+}
+
+}  // namespace
+
 void PrepareGlyph(TBitmap& ABitmap, int& ANumImages) {
   if (ABitmap.Empty()) return;
   ABitmap.SetPixelFormat(pf24bit);
+  const QImage source = ABitmap.Image();
+  const int numIn = ANumImages;
+  const std::size_t key = GlyphKey(source, numIn);
+  auto& kept = PreparedGlyphs();
+  for (auto [it, end] = kept.equal_range(key); it != end; ++it)
+    if (it->second.NumIn == numIn && it->second.Source == source) {
+      ABitmap.SetImage(it->second.Prepared);
+      ANumImages = it->second.NumOut;
+      return;
+    }
   const int w = ABitmap.Width();
   const int h = ABitmap.Height();
   if (h > 7) {
@@ -34,6 +73,8 @@ void PrepareGlyph(TBitmap& ABitmap, int& ANumImages) {
     MakeGlyphStates(ABitmap, false);
     ANumImages = 2;
   }
+  if (kept.size() >= MostPreparedGlyphs) kept.clear();
+  kept.emplace(key, TPreparedGlyph{source, numIn, ABitmap.Image(), ANumImages});
 }
 
 TBitmap RadioFaceBitmap(bool AChecked, bool ALarge) {

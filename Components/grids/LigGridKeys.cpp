@@ -33,6 +33,12 @@ void TLigGrid::KeyDown(Word& Key, TShiftState Shift) {
   };
   const int row = CurrentRow();
   const bool dataRow = row >= 1 && row <= FCachedRowsCurrent;
+  // A move paints the grid as the row changes (the row change lets the
+  // messages through before and after its handler): the whole grid is
+  // marked for that paint, not for one more after the move.
+  const bool move = !ctrl && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME ||
+                              Key == VK_UP || Key == VK_DOWN);
+  if (move) Invalidate();
   bool handled = true;
   switch (Key) {
     case VK_TAB:
@@ -86,7 +92,7 @@ void TLigGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (alive.expired()) return;
   if (handled) {
-    Invalidate();
+    if (!move) Invalidate();
     Key = 0;
     return;
   }

@@ -358,7 +358,12 @@ void TLigNav::UpdateButtonsEnabled() {
   set(onbRefresh, FRefreshable);
   set(onbPrint, cached > 0);
   for (TLigNavBtn b : {onbCount, onbFilters, onbDetails, onbTool}) set(b, true);
-  if (!Loading()) Invalidate();
+  // A button whose state changed repaints itself; of the rest only the
+  // record number in the info panel follows the grid.
+  if (!Loading()) {
+    const TRect info = InfoPanelRect();
+    if (!info.IsEmpty()) InvalidateRect(info);
+  }
 }
 
 // ---------------------------------------------------------------- clicks
@@ -497,14 +502,19 @@ QString TLigNav::InfoText() const {
   return text;
 }
 
-void TLigNav::PaintInfoPanel() {
-  if (!FPanelsVisible) return;
+TRect TLigNav::InfoPanelRect() const {
+  if (!FPanelsVisible) return TRect();
   const int b = BevelInner != bvNone ? 2 : 1;
   const int left = b + FMargins.Left() + VisibleBtnCount() * (FBtnWidth + 1);
   const int room = Width() - b - FMargins.Right() - left;
   const int width = std::min(FPanelsWidth + 6, room);
-  if (width <= 0) return;
-  const TRect r = Rect(left, b + FMargins.Top(), left + width, b + FMargins.Top() + FBtnHeight);
+  if (width <= 0) return TRect();
+  return Rect(left, b + FMargins.Top(), left + width, b + FMargins.Top() + FBtnHeight);
+}
+
+void TLigNav::PaintInfoPanel() {
+  const TRect r = InfoPanelRect();
+  if (r.IsEmpty()) return;
   TCanvas& c = Canvas();
   DrawGradientFromEdges(c, r, 0xFFFFFF, AdjustColor(clBtnFace, -10), 0);
   const QString text = InfoText();

@@ -124,6 +124,8 @@ protected:
   bool IsNavigator() const override { return true; }
   void ApplyButtonColors();
   void ApplyButtonSizes();
+  // Where the info panel is drawn; empty when hidden or without room.
+  TRect InfoPanelRect() const;
   void PaintInfoPanel();
   int ButtonsAndPanelWidth() const;
   // The default action of a button on the grid; the box's text on failure.

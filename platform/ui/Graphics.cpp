@@ -1,4 +1,5 @@
 #include "platform/ui/Graphics.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <QBuffer>
 #include <iterator>
@@ -817,19 +818,52 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   return totalH;
 }
 
+namespace {
+
+// What a font's metrics take to make, kept per font shape for every canvas:
+// the Qt font, its metrics, its text cell and its key. A canvas switching
+// between a few fonts (a grid's titles and cells, a button's caption) makes
+// none of it again. Bounded: a full store starts over.
+struct TFontShapeMetrics {
+  TFont Font;
+  QFont QtFont;
+  QFontMetrics Metrics;
+  TCellMetrics Cell;
+  QString Key;
+};
+
+const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
+  // Never freed: Qt's fonts are gone before the statics at exit.
+  static auto* const kept = new std::vector<std::unique_ptr<TFontShapeMetrics>>;
+  for (const auto& k : *kept)
+    if (k->Font.SameShape(AFont)) return *k;
+  if (kept->size() >= 64) kept->clear();
+  const QFont f = AFont.ToQFont();
+  kept->push_back(std::make_unique<TFontShapeMetrics>(TFontShapeMetrics{AFont, f, QFontMetrics(f), CellMetrics(f), f.key()}));
+  return *kept->back();
+}
+
+}  // namespace
+
 const QFontMetrics& TCanvas::Metrics() const {
   if (!FMetrics || !FMetricsFont.SameShape(FFont)) {
-    FQFont = FFont.ToQFont();
-    FMetrics = std::make_unique<QFontMetrics>(FQFont);
-    const TCellMetrics cm = CellMetrics(FQFont);
-    FCellAscent = cm.Ascent;
-    FCellHeight = cm.Height;
+    const TFontShapeMetrics& m = ShapeMetrics(FFont);
+    FQFont = m.QtFont;
+    FMetrics = std::make_unique<QFontMetrics>(m.Metrics);
+    FCellAscent = m.Cell.Ascent;
+    FCellHeight = m.Cell.Height;
     FMetricsFont = FFont;
-    const QString key = FQFont.key();
-    if (FWidthCache.size() >= 16 && !FWidthCache.count(key)) FWidthCache.clear();
-    FWidths = &FWidthCache[key];
+    if (FWidthCache.size() >= 16 && !FWidthCache.count(m.Key)) FWidthCache.clear();
+    FWidths = &FWidthCache[m.Key];
   }
   return *FMetrics;
+}
+
+int MeasureTextWidth(const TFont& AFont, const QString& AText) {
+  // Never freed: what it keeps must not outlive Qt's fonts at exit.
+  static TCanvas* const measuring = new TCanvas;
+  measuring->Font().Assign(AFont);
+  return measuring->TextWidth(AText);
 }
 
 const QFont& TCanvas::CurrentQFont() const {

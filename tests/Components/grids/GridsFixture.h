@@ -9,8 +9,7 @@
 #include "Components/controls/LigAdvSkin.h"
 #include "Components/controls/LigForm.h"
 #include "platform/ui/UiTest.h"
-
-inline void PrintTo(const QString& S, std::ostream* O) { *O << '"' << S.toStdString() << '"'; }
+#include "tests/platform/sql/QStringPrint.h"
 
 template <class T>
 T* PlaceControl(TLigForm* AForm, const QString& AName, int ALeft, int ATop, int AWidth, int AHeight) {
