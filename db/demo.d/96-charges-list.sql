@@ -29,3 +29,7 @@ INSERT INTO C_PAYMENTS (C_CHRG_ID, C_REPDET_ID, AMOUNT) SELECT D.ID, P.ID, 200 F
 -- The students of these charges are current records, as the charges
 -- window lists them.
 UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID BETWEEN 8 AND 14 AND REC_KIND IS NULL;
+-- The charges window opens on the due dates of the academic year the demo's
+-- charges fall in.
+INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHRG_DEFDATE_LO', '2026-07-01');
+INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHRG_DEFDATE_HI', '2027-03-31');

@@ -31,6 +31,7 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
@@ -475,6 +476,28 @@ TEST_P(ChargesMainListServerTest, StatisticsAndTheSharedAlbum) {
   SettleGrid(g);
   EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), "11");
   EXPECT_EQ(form->FWhoID, 11);
+}
+
+// The administrator's default range of due dates (the demo's academic
+// year): the window opens with it, so the list shows the students with
+// ordinary charges due in it.
+TEST_P(ChargesMainListServerTest, TheDefaultRangeOfDueDatesNarrowsTheOpeningList) {
+  CreateTASettings();
+  const auto free = qScopeGuard([] { FreeTASettings(); });
+  ASSERT_TRUE(TASettings()->Load());
+  EXPECT_EQ(TASettings()->ChrgDefDateFrom, EncodeDate(2026, 7, 1));
+  EXPECT_EQ(TASettings()->ChrgDefDateTo, EncodeDate(2027, 3, 31));
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->orfDates->FullRange());
+  EXPECT_EQ(form->orfDates->DateFrom(), EncodeDate(2026, 7, 1));
+  EXPECT_EQ(form->orfDates->DateTo(), EncodeDate(2027, 3, 31));
+  OnlyStudents(form, QStringLiteral("8,9,10,11,12,13,14"));
+  QStringList ids = Cells(form->FrameEwdStudentsList->gStudents, "ID");
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"10", "11", "8", "9"}));
+  form->Close();
+  UiTest::ProcessEvents();
 }
 
 // The demo's dispositions against what they paid, one row per position and

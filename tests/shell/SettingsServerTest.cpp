@@ -97,7 +97,9 @@ TEST_P(ShellServerTest, LoadReadsTheDemoSettings) {
   EXPECT_EQ(s.EnrNumUniq, "MJR");
   EXPECT_TRUE(s.ShowFullRegName);
   EXPECT_EQ(s.PhotoDPI, 300);
-  EXPECT_EQ(s.ChrgDefDateFrom, TDateTime());
+  // The demo's due-date range of the charges window.
+  EXPECT_EQ(s.ChrgDefDateFrom, EncodeDate(2026, 7, 1));
+  EXPECT_EQ(s.ChrgDefDateTo, EncodeDate(2027, 3, 31));
   EXPECT_EQ(s.ConfigID, FConfig[0].toInt());
   // Published for the printouts under their variable names.
   QStringList published;
