@@ -277,9 +277,12 @@ TSession::TBody TSession::Units(const std::string& ABody) {
       "SELECT ID, SEM, CODE, IS_VIRTUAL, DUNV, DFAC, DINS, OFR_CD, FRM_CD, CLOSING, KIND, LOCK, SEX, NSTUD, NMIN, "
       "NMAX, NASS, MAXASS, MJRSET_DEST, MJRSET_REST, GRPSET_DEST, GRPSET_REST, UNV_LINE, MARKS_FROM, MARKS_TO, "
       "MARKS_END, HR, ECTS, " + autoEnroll + " FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
   const std::size_t rows = *limit > 0 ? static_cast<std::size_t>(*limit) : 0;
-  TResult units = StatementDb().Execute(sql, {}, rows ? rows + 1 : 0);
+  // The page and one row more to tell whether another follows: the database
+  // reads and sends only those, not the semester's every unit.
+  const std::string page = rows ? sql + (pg ? " LIMIT " : " ROWS ") + std::to_string(rows + 1) : sql;
+  if (auto refusal = CheckStatement(FState.Dialect(), page, GuardUser())) return {Err("B009:" + *refusal)};
+  TResult units = StatementDb().Execute(page, {}, rows ? rows + 1 : 0);
   const bool more = rows && units.Rows.size() > rows;
   if (more) units.Rows.resize(rows);
 

@@ -85,6 +85,12 @@ private:
     if (!FProblem.empty()) return;
     try {
       FSession = ConnectBenchLink(*FServer, true);
+      // The server opens a session's statement connection at its first
+      // statement: done here, so that the pages timed are pages only.
+      TUnitsParams p;
+      p.RowsLimit = 1;
+      p.Semester = std::stoi(kSem);
+      TFunctions::GetUnits(p, QString(), false);
     } catch (const std::exception& e) {
       FProblem = e.what();
     }
