@@ -261,6 +261,7 @@ private:
   TBody LoadFile(const std::string& ABody);
   TBody SaveFile(const std::string& ABody);
   TBody DeleteFiles(const std::string& ABody);
+  TBody ConvertFile(const std::string& ABody);
   TBody SendMail(const std::string& ABody);
   TBody SendSms(const std::string& ABody);
   TBody SmsLimit(const std::string& ABody);

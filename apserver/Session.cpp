@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "apserver/PolonReport.h"
 #include "apserver/Security.h"
 #include "apserver/Clock.h"
 #include "apserver/Server.h"
@@ -439,6 +440,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "39") return Cache(body);
   if (code == "44") return LoadFile(body);
   if (code == "49") return SaveFile(body);
+  if (code == "55") return ConvertFile(body);
   if (code == "57") return DeleteFiles(body);
   if (code == "59") return SendMail(body);
   if (code == "60") return SendSms(body);
@@ -815,6 +817,24 @@ TSession::TBody TSession::SaveFile(const std::string& ABody) {
     return {"OK{#}0{#}"};
   }
   return {Refuse("Nieznana faza zapisu pliku")};
+}
+
+// The stored file converted into the target file. Only the register's
+// validation report ("polon") has a converter.
+TSession::TBody TSession::ConvertFile(const std::string& ABody) {
+  const auto f = SplitFields(ABody, 4);
+  if (f.size() < 3) return {Refuse("Niepełne polecenie konwersji pliku")};
+  if (f[2] != "polon") return {Refuse("Nieznany format konwersji: " + f[2])};
+  const std::string& root = FState.Options().StorageRoot;
+  std::string data;
+  std::string err = ReadStoredFile(root, f[0], data);
+  if (!err.empty()) return {Refuse("Nie odczytano pliku: " + err)};
+  std::string csv;
+  err = ConvertPolonReport(data, csv);
+  if (!err.empty()) return {Refuse("Nie przekonwertowano pliku " + f[0] + ": " + err)};
+  err = WriteStoredFile(root, f[1], csv);
+  if (!err.empty()) return {Refuse("Nie zapisano pliku: " + err)};
+  return {"OK{#}"};
 }
 
 TSession::TBody TSession::DeleteFiles(const std::string& ABody) {

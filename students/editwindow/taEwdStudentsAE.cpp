@@ -57,6 +57,8 @@
 #include "students/frames/taEwdFramePersonal.h"
 #include "students/frames/taEwdFramePrevStudy.h"
 #include "students/frames/taEwdFramePrevUnvs.h"
+#include "students/editwindow/taEwdStudentDiplomas.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "students/frames/taEwdFrameWKU.h"
 #include "students/lists/taFrameEwdStudentsList.h"
@@ -287,6 +289,7 @@ void TfrmStudentAE::AfterConstruction() {
   BuildRestTab();
   BuildOtherTabs();
   FStudentTabs = std::make_unique<TEwdStudentTabs>(this);
+  FDiplomas = std::make_unique<TEwdStudentDiplomas>(this, FStudentTabs->pcStudyCourse);
   EndLoading();
 
   // Creation: the state, the frames in their order, their change events.
@@ -730,6 +733,7 @@ void TfrmStudentAE::ReloadConfig() {
   tableDic(ocbUnvRegLab, TTDictionary::GetTDicLabs(), "CODE", "NAME", true, false);
   tableDic(ocbFacRegLab, TTDictionary::GetTDicLabs(), "CODE", "NAME", true, false);
   if (FStudentTabs) FStudentTabs->ReloadConfig();
+  if (FDiplomas) FDiplomas->ReloadConfig();
   TLigForm::ReloadConfig();
 }
 
@@ -783,8 +787,8 @@ void TfrmStudentAE::ReadFromTable(const QString& AKey) {
 
 void TfrmStudentAE::DoShow() {
   TLigForm::DoShow();
-  tsErrors->SetTabVisible(false);
   PaintFromRecord();
+  FDiplomas->ShowImportErrors(FErrorMap);
   TOOL_ClearOldAlbumLocks();
   if (WinType == wtAdd) {
     SetCaption(QStringLiteral("Dodawanie studenta"));
@@ -903,6 +907,7 @@ void TfrmStudentAE::PaintFromRecord() {
   }
   ePromoterStr->SetVisible(v2 && IntDef(r.GetValue(QStringLiteral("STYP")), 0) == 2);
   if (FStudentTabs) FStudentTabs->PaintFromRecord();
+  if (FDiplomas) FDiplomas->PaintFromRecord();
   UpdateControlsState();
   FModified = false;
   // Through the property: a box ticked for the study data as they were
@@ -1074,6 +1079,8 @@ void TfrmStudentAE::MoveToRecord(const QString& AID) {
   LigGrid->SelectRowWithKeyValues(FEwdID);
   PaintFromRecord();
   SetVectorMode(FVectorMode);
+  FDiplomas->ShowImportErrors(FErrorMap);
+  if (tsErrors->TabVisible()) pcZakladki->SetActivePage(tsErrors);
 }
 
 void TfrmStudentAE::btnPrevClick() {

@@ -24,6 +24,8 @@
 
 class TAction;
 class TActionList;
+class TErrorMap;
+class TEwdStudentDiplomas;
 class TEwdStudentTabs;
 class TFramePrevUnvs;
 class TFrameSELS;
@@ -99,9 +101,10 @@ public:
   void SetGroupSem(const QString& AValue) { FGroupSem = AValue; }
   bool CommonModified() const { return FCommonModified; }
   void SetCommonModified(bool AValue);
-  // The registry report's errors of the student; the errors tab stays
-  // hidden until that report exists.
-  void SetErrorMap(const void* AErrorMap) { FErrorMap = AErrorMap; }
+  // The registry report's errors by student ID (the caller's): a student
+  // with errors opens on the tab "Błędy"; without a map it stays hidden.
+  void SetErrorMap(const TErrorMap* AErrorMap) { FErrorMap = AErrorMap; }
+  const TErrorMap* ErrorMap() const { return FErrorMap; }
 
   // --------------------------------------------------------------- reading
   void ReadFromTable(const QString& AKey);
@@ -146,6 +149,8 @@ public:
   bool RunTriggers();
   // The registry operations, groups and information lists of the student.
   TEwdStudentTabs* StudentTabs() const { return FStudentTabs.get(); }
+  // The diploma processes and the registry report's errors.
+  TEwdStudentDiplomas* Diplomas() const { return FDiplomas.get(); }
 
   // ------------------------------------------------------ semester headers
   void LoadSemesterList(const QString& ASemCD);
@@ -291,8 +296,9 @@ private:
   bool FsgSemesterBusy = false;
   TVectorMode FVectorMode = vmStudent;
   QString FVectorSem, FGroupSem;
-  const void* FErrorMap = nullptr;
+  const TErrorMap* FErrorMap = nullptr;
   std::unique_ptr<TEwdStudentTabs> FStudentTabs;
+  std::unique_ptr<TEwdStudentDiplomas> FDiplomas;
 };
 
 // The list frame's insert and edit: the window in that mode over the grid,
