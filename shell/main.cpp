@@ -10,6 +10,7 @@
 #include "didactics/Didactics.Units.h"
 #include "recruitment/Recruitment.Units.h"
 #include "students/Students.Units.h"
+#include "teachers/Teachers.Units.h"
 
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallRecruitmentUnitHooks();
     // The fees side's unit row.
     InstallChargesUnitHooks();
+    // The teachers' unit row.
+    InstallTeachersUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

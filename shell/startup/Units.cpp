@@ -288,6 +288,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (ChargesUnitFinalize) ChargesUnitFinalize();
        }},
+      // The teachers: the teacher list window and the teacher pick list.
+      {"Teachers",
+       [] {
+         if (TeachersUnitInitialize) TeachersUnitInitialize();
+       },
+       [] {
+         if (TeachersUnitFinalize) TeachersUnitFinalize();
+       }},
   };
   return units;
 }

@@ -32,6 +32,7 @@ struct TOpens {
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
     {"Ewidencja > Lista studentów", "TfrmDidStudentsList", TClose::Form},
+    {"Ewidencja > Lista prowadzących", "TfrmEwdTeachersList", TClose::Form},
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista rozporządzeń > Opcja \"Zarządzenie\"", "TfrmActList", TClose::Form},
@@ -80,7 +81,6 @@ struct TNotBuilt {
 };
 
 const TNotBuilt NotBuilt[] = {
-    {"Ewidencja > Lista prowadzących", 18},
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
     {"Ewidencja > Rejestr wydruków", 16},
