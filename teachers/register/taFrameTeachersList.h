@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Components/controls/LigForm.h"
-#include "students/exchange/Report.Importer.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
 class TAction;
@@ -45,7 +45,7 @@ class TFrameTeachersList;
 inline std::function<void(TFrameTeachersList* AFrame, const QString& AOperation)> TeacherOperationHook;
 
 // The errors per teacher of an e-mail generation report.
-using TTeacherErrorMap = TReportErrorMap;
+using TTeacherErrorMap = TErrorMap;
 
 class TFrameTeachersList : public TLigFrame {
 public:

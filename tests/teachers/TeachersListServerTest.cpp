@@ -28,6 +28,7 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.E.Teacher.h"
+#include "students/exchange/Polon.ReportImporter.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
 #include "shell/login/taSplash.h"
@@ -331,41 +332,67 @@ TEST_P(TeachersListServerTest, AReportRestrictsTheListToItsTeachers) {
   TFrameTeachersList* f = ShownList();
   TLigGrid* g = f->gTeachers;
   QTemporaryDir dir;
-  const QString good = dir.filePath("raport.csv"), bad = dir.filePath("zly.csv");
   const QString t004 = DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T004'"),
                 t007 = DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T007'"),
                 t008 = DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T008'");
-  const auto write = [](const QString& AName, const QByteArray& AText) {
-    QFile out(AName);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(AText);
+  // A report in the client's layout (code page 1250, the messages in UTF-8 bytes).
+  const auto write = [&](const QString& AName, const QString& AKind, const QList<QStringList>& ARows) {
+    QByteArray text = "tarvo_id;rodzaj_obiektu;poziom_bledu;dopasowanie;kod_bledu;komunikat;typ_akcji;akcja\r\n";
+    for (const QStringList& r : ARows)
+      text += r[0].toLatin1() + ';' + AKind.toLatin1() + ";2;80;" + r[1].toLatin1() + ";\"" + r[2].toUtf8() + "\";0;\"\"\r\n";
+    const QString path = dir.filePath(AName);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return path;
   };
-  write(good, "\xEF\xBB\xBFID;ERROR\r\n" + t004.toUtf8() + ";Brak imienia\r\n" + t008.toUtf8() +
-                  ";Adres zajęty; drugi\r\n" + t004.toUtf8() + ";Brak nazwiska\r\n" + t007.toUtf8() + ";Archiwum\r\n");
-  auto map = TReportImporter::Import(g, "T.ID", QString(), good);
-  ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->size(), 3u);
-  EXPECT_EQ((*map)[t004.toInt()], (QStringList{"Brak imienia", "Brak nazwiska"}));
-  EXPECT_EQ((*map)[t008.toInt()], QStringList{"Adres zajęty; drugi"});
-  SettleGrid(g);
-  QStringList listed;
-  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) listed << g->GetCell("CODE", r).trimmed();
-  listed.sort();
-  // The record kinds of the list still hold: T007 (kind 2) stays out.
-  EXPECT_EQ(listed, (QStringList{"T004", "T008"}));
+  const QString good = write("raport.csv", "E_TEACHERS",
+                             {{t004, "E1", "Brak imienia"}, {t008, "E2", "Adres zajęty; drugi"},
+                              {t004, "E3", "Brak nazwiska"}, {t007, "", "bez komunikatu"}});
   // A bad file raises and leaves the grid as it was.
   const QString filter = g->SQL_Filter;
-  for (const QByteArray& text : {QByteArray("KOD;BLAD\n1;x\n"), QByteArray("ID;ERROR\n12a;x\n"), QByteArray("ID;ERROR\n7\n")}) {
-    write(bad, text);
-    EXPECT_THROW(TReportImporter::Import(g, "T.ID", QString(), bad), EReportImport) << text.toStdString();
-  }
-  EXPECT_THROW(TReportImporter::Import(g, "T.ID", QString(), dir.filePath("brak.csv")), EReportImport);
+  const auto failure = [&](const QString& APath) {
+    try {
+      TReportImporter::Import(g, "T.ID", "E_TEACHERS", APath);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  EXPECT_EQ(failure(write("studenci.csv", "E_STUDENTS", {{t004, "E1", "x"}})), "Błędny typ raportu");
+  EXPECT_EQ(failure(write("pusty.csv", "E_TEACHERS", {})), "Brak danych w raporcie");
   EXPECT_EQ(g->SQL_Filter, filter);
-  // The map goes with the next refresh.
+
+  auto map = TReportImporter::Import(g, "T.ID", "E_TEACHERS", good);
+  ASSERT_NE(map, nullptr);
+  // The teacher without a message is listed but has no entries.
+  EXPECT_EQ(map->Count(), 2);
+  const auto messages = [&](const QString& AID) {
+    QStringList out;
+    if (const auto* entries = map->Find(AID.toInt()))
+      for (const TReportEntry& e : *entries) out << e.errorMsg;
+    return out;
+  };
+  EXPECT_EQ(messages(t004), (QStringList{"Brak imienia", "Brak nazwiska"}));
+  EXPECT_EQ(messages(t008), QStringList{"Adres zajęty; drugi"});
+  EXPECT_EQ(messages(t007), QStringList{});
+  SettleGrid(g);
+  const auto listed = [&] {
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) out << g->GetCell("CODE", r).trimmed();
+    out.sort();
+    return out;
+  };
+  // The report names the teachers shown, whatever their record kind (T007 is kind 2).
+  EXPECT_EQ(listed(), (QStringList{"T004", "T007", "T008"}));
+  // Leaving the report mode lists the teachers as before and the map goes
+  // with the refresh.
   f->SetErrorMap(std::move(map));
-  g->Refresh();
+  TReportImporter::Revert(g);
   SettleGrid(g);
   EXPECT_EQ(f->ErrorMap(), nullptr);
+  EXPECT_EQ(g->SQL_Filter, filter);
+  EXPECT_FALSE(listed().contains("T007"));
 }
 
 TEST_P(TeachersListServerTest, ThePickListChoosesAndRemembers) {
