@@ -8,6 +8,10 @@
 // the sub-tab "Praktyki" of the same student: a practice clicked in the
 // list, the navigator's edit, a new mark chosen in the open list of
 // "Ocena :", the navigator's post, the mark read back from the database.
+// And the sub-tab "Dyplomowania" of the demo's student with a diploma
+// process: its general rows, a type chosen in the open list of
+// "Dyplomowania :" and "Wykonaj", the student's processes read back as
+// they were (nothing finished without the teachers' window).
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -27,6 +31,9 @@
 #include "students/operations/taEwdMonits.h"
 #include "students/operations/taEwdPractices.h"
 #include "students/operations/taEwdStudentTabs.h"
+#include "students/editwindow/taEwdStudentDiplomas.h"
+#include "shell/settings/taSettings.h"
+#include "Components/grids/LigStringGrid.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -37,7 +44,7 @@ class RegistryOpsScreenTest : public ScreenTest {
 protected:
   // F2's list, the demo student found by his album, the navigator's edit and
   // the tab "Tok studiów" clicked: the student window.
-  TfrmStudentAE* OpenStudyCourse() {
+  TfrmStudentAE* OpenStudyCourse(const QString& AAlbum = QStringLiteral("100501")) {
     Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
     auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
     if (!list) return nullptr;
@@ -47,9 +54,9 @@ protected:
     Click(Gui([&] { return static_cast<TControl*>(Frame->LigNav->Button(onbSearch)); }));
     if (!WaitFor([&] { return Gui([&] { return Frame->pSearching->Visible(); }); })) return nullptr;
     Click(Gui([&] { return static_cast<TControl*>(Frame->eAlbum); }));
-    Type(QStringLiteral("100501"));
+    Type(AAlbum);
     Key(QStringLiteral("Return"));
-    if (!WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == "100501"; })) return nullptr;
+    if (!WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); }) == AAlbum; })) return nullptr;
     Click(Gui([&] { return static_cast<TControl*>(Frame->LigNav->Button(onbEdit)); }));
     auto* w = dynamic_cast<TfrmStudentAE*>(WaitForForm(QStringLiteral("TfrmStudentAE")));
     if (!w) return nullptr;
@@ -152,6 +159,51 @@ TEST_F(RegistryOpsScreenTest, F2StudentPracticeTakesAMarkFromItsList) {
   EXPECT_TRUE(WaitFor([&] { return Value("SELECT MARK FROM E_PRACTICES WHERE ID = " + practice) == chosen.toStdString(); }))
       << Value("SELECT MARK FROM E_PRACTICES WHERE ID = " + practice);
   EXPECT_EQ(Value("SELECT CONTRACT_NO FROM E_PRACTICES WHERE ID = " + practice), "UP/12/2025");
+  Close(w);
+}
+
+TEST_F(RegistryOpsScreenTest, F2StudentDiplomasStartANewProcessOfTheChosenType) {
+  // The demo's student with a diploma process, a current record as the list lists them.
+  Server().Sql("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID = 1 AND REC_KIND IS NULL");
+  const std::string album = Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 1");
+  ASSERT_FALSE(album.empty());
+  const std::string before = Value("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = 1");
+  TfrmStudentAE* w = OpenStudyCourse(QString::fromStdString(album));
+  ASSERT_NE(w, nullptr);
+  TEwdStudentTabs* t = Gui([&] { return w->StudentTabs(); });
+  TEwdStudentDiplomas* d = Gui([&] { return w->Diplomas(); });
+  const TRect tab = Gui([&] { return t->pcStudyCourse->GetTabRect(d->tsDissertations->PageIndex()); });
+  Click(Gui([&] { return static_cast<TControl*>(t->pcStudyCourse); }), (tab.Left + tab.Right) / 2,
+        (tab.Top + tab.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return t->pcStudyCourse->ActivePage() == d->tsDissertations; }); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return d->ogDissertations->CachedRowsCurrent(); }) >= 1; }));
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return d->sgGeneral->Cells(1, 0); }) == "Praca licencjacka"; }));
+  SaveScreen(QStringLiteral("student-diplomas-tab"));
+
+  // The first offered type chosen in the open list of the combo.
+  Click(Gui([&] { return static_cast<TControl*>(d->ocbDissertations); }));
+  Key(QStringLiteral("Down"));
+  Key(QStringLiteral("Return"));
+  ASSERT_NE(Gui([&] { return d->ocbDissertations->SelectedKey(); }), "0");
+  ASSERT_TRUE(Gui([&] { return d->btnDissertationExecute->Enabled(); }));
+  // Without the teachers' dissertation window a new process is left
+  // unfinished: it is stored and deleted again; an existing one of the
+  // current semester asks first whether to edit it.
+  const std::string sem = Gui([&] { return TASettings() ? TASettings()->CurSem.trimmed().toStdString() : std::string("0"); });
+  const std::string type = Gui([&] { return d->ocbDissertations->SelectedKey().toStdString(); });
+  const bool existing = Value("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = 1 AND SEM = " +
+                              (sem.empty() ? std::string("0") : sem) + " AND DISSERTATION_TYPE = " + type) != "0";
+  Click(Gui([&] { return static_cast<TControl*>(d->btnDissertationExecute); }));
+  if (existing) {
+    TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+    ASSERT_NE(box, nullptr);
+    TControl* yes = Gui([&] { return FindByCaption(box, QStringLiteral("Tak")); });
+    ASSERT_NE(yes, nullptr);
+    Click(yes);
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  }
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = 1") == before; }));
+  SaveScreen(QStringLiteral("student-diplomas-executed"));
   Close(w);
 }
 
