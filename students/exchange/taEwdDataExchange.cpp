@@ -1,6 +1,7 @@
 #include "students/exchange/taEwdDataExchange.h"
 
 #include <QFile>
+#include <QMap>
 #include <QScopeGuard>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "foundation/utils/Logger.Factory.h"
 #include "foundation/utils/Logger.Logger.h"
 #include "middletier/DataModel.E.Dissertation.h"
+#include "middletier/Gateway.E.Dissertation.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -46,6 +48,9 @@ QString NoNull(const QString& AValue) { return IsNullValue(AValue) ? QString() :
 // The catalogue rows whose values lose their time part.
 bool IsDateRow(int ARow) { return ARow == 25 || ARow == 62 || ARow == 63; }
 
+// The students whose blocks one request reads: the export's row buffer.
+constexpr int kBatchRows = 20;
+
 // The register school's columns and the student's own, in that order.
 const int SchoolRows[] = {49, 52, 53, 54, 55, 56};
 const char* const OwnSchoolColumns[] = {"SS_TYPE", "SS_NAME", "SS_PLACE", "SS_ZIP", "SS_STREET", "SS_PROFILE"};
@@ -60,14 +65,19 @@ const TBaseDictionaryEntry* MajorsLevelEntry(const QString& ALevel, int ACode) {
   return majors->GetSpecializationOfLevel(ACode);
 }
 
-// The first row of a SELECT, its NULL values empty; false when none came.
-bool FirstRow(const QString& AStatementID, const QString& ATable, const QString& AFields, const QString& AWhere,
-              const QString& AOrder, QStringList& ARow) {
+// The rows of a SELECT over a batch of students by the first field, the
+// student's ID; each student's first row in AOrder, without that field.
+QMap<QString, QStringList> FirstRowsByStudent(const QString& AStatementID, const QString& ATable, const QString& AFields,
+                                              const QString& AWhere, const QString& AOrder,
+                                              bool ABypassRights = false) {
+  QMap<QString, QStringList> out;
   TRows rows;
-  if (!TOOL_SelectRows(AStatementID, AFields, ATable, AWhere, AOrder, rows) || rows.isEmpty()) return false;
-  ARow.clear();
-  for (const QString& v : rows.first()) ARow << NoNull(v);
-  return true;
+  if (!TOOL_SelectRows(AStatementID, AFields, ATable, AWhere, AOrder, rows, ABypassRights)) return out;
+  for (const QStringList& row : rows) {
+    const QString id = row.value(0).trimmed();
+    if (!out.contains(id)) out.insert(id, row.mid(1));
+  }
+  return out;
 }
 
 QString RemovalReasonName(const QString& ACode) {
@@ -288,13 +298,46 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
     TDbTable t(from, QStringLiteral("S.ID,") + columns.join(u','), QStringLiteral("S.ID"),
                QualifyRecKind(FGrid->SQL_SelectionWhere()), QStringLiteral("S.ID"));
     t.SetTableMode(tmSimple);
-    t.SetRowBuffer(20);
+    t.SetRowBuffer(kBatchRows);
     if (!t.ReadFromTable(QStringLiteral("Odczyt danych..."))) return;
     ProgressStart(QStringLiteral("Eksport studentów..."), true, t.Count());
     progress = true;
     const auto gateway = TDissertationGatewayFactory::GetGateway();
+    // The students' own school columns, removals and practices are read
+    // for a row buffer's students at once.
+    QMap<QString, QStringList> ownSchools, removals, practices, theses;
+    // The register's own gateway reads a thesis from E_DISSERTATION: a
+    // student without a row there is not asked for.
+    const bool thesisTable = dynamic_cast<TDissertationGateway*>(gateway.get()) != nullptr;
     for (int r = 0; r < t.Count(); ++r) {
       const QString id = t.GetCellView_SL(r, 0).toString().trimmed();
+      if (r % kBatchRows == 0) {
+        QStringList ids;
+        for (int b = r; b < t.Count() && b < r + kBatchRows; ++b)
+          ids << u'\'' + t.GetCellView_SL(b, 0).toString().trimmed() + u'\'';
+        const QString in = u'(' + ids.join(u',') + u')';
+        ownSchools = FirstRowsByStudent(
+            QStringLiteral("ID01160001"), QStringLiteral("E_STUDENTS"),
+            QStringLiteral("ID, SS_REGON, SS_TYPE, SS_NAME, SS_PLACE, SS_ZIP, SS_STREET, SS_PROFILE"),
+            QStringLiteral("ID IN ") + in, QString());
+        // (Read past the data rights, as the gateway reads.)
+        if (diploma && thesisTable)
+          theses = FirstRowsByStudent(QStringLiteral("ID01160004"), QStringLiteral("E_DISSERTATION D"),
+                                      QStringLiteral("D.STUD_ID, D.ID"),
+                                      QStringLiteral("D.STUD_ID IN %1 AND D.DEL='%2'").arg(in, Bool2Char(false)),
+                                      QString(), true);
+        if (removal)
+          removals = FirstRowsByStudent(
+              QStringLiteral("ID01160002"), QStringLiteral("E_STUDY_COURSE SC "),
+              QStringLiteral("SC.STUDENT_ID, SC.START_DATE, SC.REASON_DIC, SC.REASON_TXT, SC.NOTES_TXT"),
+              QStringLiteral("STUDENT_ID IN %1 AND ACTION_CD = '4'").arg(in), QStringLiteral("SC.START_DATE desc"));
+        if (practice)
+          practices = FirstRowsByStudent(
+              QStringLiteral("ID01160003"), QStringLiteral("E_PRACTICES PR LEFT JOIN C_FIRMS F ON PR.FIRM_ID = F.ID"),
+              QStringLiteral("PR.STUD_ID,PR.DATE_FROM,PR.DATE_TO,PR.COMMENTS,PR.COMMENTS_ENG,F.NIP,F.NAME1,F.NAME2,"
+                             "F.ADDRES,F.PHONES,F.FAXES,F.BOSS_NAME"),
+              QStringLiteral("PR.STUD_ID IN ") + in, QStringLiteral("PR.DATE_FROM DESC"));
+      }
       QStringList values;
       for (int c = 0; c < rows.size(); ++c) {
         QString v = t.GetCellView_SL(r, c + 1).toString();
@@ -302,15 +345,11 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
         values << v;
       }
       // A school outside the register: the student's own columns.
-      TRows own;
-      if (TOOL_SelectRows(QStringLiteral("ID01160001"),
-                          QStringLiteral("SS_REGON, SS_TYPE, SS_NAME, SS_PLACE, SS_ZIP, SS_STREET, SS_PROFILE"),
-                          QStringLiteral("E_STUDENTS"), QStringLiteral("ID = ") + id, QString(), own) &&
-          !own.isEmpty()) {
-        const QString regon = NoNull(own[0].value(0)).trimmed();
+      if (const auto own = ownSchools.constFind(id); own != ownSchools.constEnd()) {
+        const QString regon = NoNull(own->value(0)).trimmed();
         if (regon.isEmpty() || regon == u"0")
           for (int s = 0; s < 6; ++s)
-            if (const int at = rows.indexOf(SchoolRows[s]); at >= 0) values[at] = own[0].value(s + 1);
+            if (const int at = rows.indexOf(SchoolRows[s]); at >= 0) values[at] = own->value(s + 1);
       }
       QString line, promoter;
       for (int c = 0; c < rows.size(); ++c) {
@@ -327,7 +366,9 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
         line += u';' + CsvField(v);
       }
       if (diploma) {
-        const TDissertationPtr d = gateway ? gateway->GetDissertationByStudent(id.toInt()) : EmptyDissertation();
+        const TDissertationPtr d = gateway && (!thesisTable || theses.contains(id))
+                                       ? gateway->GetDissertationByStudent(id.toInt())
+                                       : EmptyDissertation();
         if (!d || IsEmptyDissertation(d.get())) {
           line += QStringLiteral(";;;;;");
         } else {
@@ -339,23 +380,16 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
         }
       }
       if (removal) {
-        QStringList op;
-        if (FirstRow(QStringLiteral("ID01160002"), QStringLiteral("E_STUDY_COURSE SC "),
-                     QStringLiteral("SC.START_DATE, SC.REASON_DIC, SC.REASON_TXT, SC.NOTES_TXT"),
-                     QStringLiteral("STUDENT_ID='%1' AND ACTION_CD = '4'").arg(id), QStringLiteral("SC.START_DATE desc"),
-                     op))
-          for (const QString& v : {op.value(0), RemovalReasonName(op.value(1)), op.value(2), op.value(3)})
+        if (const auto op = removals.constFind(id); op != removals.constEnd())
+          for (const QString& v :
+               {NoNull(op->value(0)), RemovalReasonName(NoNull(op->value(1))), NoNull(op->value(2)), NoNull(op->value(3))})
             line += u';' + CsvField(v);
         else
           line += QStringLiteral(";;;;");
       }
       if (practice) {
-        QStringList pr;
-        if (FirstRow(QStringLiteral("ID01160003"), QStringLiteral("E_PRACTICES PR LEFT JOIN C_FIRMS F ON PR.FIRM_ID = F.ID"),
-                     QStringLiteral("PR.DATE_FROM,PR.DATE_TO,PR.COMMENTS,PR.COMMENTS_ENG,F.NIP,F.NAME1,F.NAME2,"
-                                    "F.ADDRES,F.PHONES,F.FAXES,F.BOSS_NAME"),
-                     QStringLiteral("PR.STUD_ID='%1'").arg(id), QStringLiteral("PR.DATE_FROM DESC"), pr))
-          for (int i = 0; i < 11; ++i) line += u';' + CsvField(pr.value(i));
+        if (const auto pr = practices.constFind(id); pr != practices.constEnd())
+          for (int i = 0; i < 11; ++i) line += u';' + CsvField(NoNull(pr->value(i)));
         else
           line += QStringLiteral(";;;;;;;;;;;");
       }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -231,6 +232,43 @@ TEST_P(EwdDataExchangeServerTest, AnAbortAsksAndSavesThePart) {
       << Msgs->Of("question")[0].toStdString();
   EXPECT_EQ(Msgs->Of("info"), QStringList());
   EXPECT_EQ(ExportFileBytes(file), QByteArray("Albumu\r\n69001\r\n"));
+}
+
+TEST_P(EwdDataExchangeServerTest, EachStudentGetsHisOwnBlocksAcrossTheReadBatches) {
+  // 45 students (three batches of the row buffer), every third removed
+  // with his album as the reason's text.
+  const auto cleanUp = [this] {
+    DirectOk("DELETE FROM E_STUDY_COURSE WHERE UNV = 1 AND ALBUM BETWEEN 69101 AND 69145");
+    DirectOk("DELETE FROM E_STUDENTS WHERE UNV = 1 AND ALBUM BETWEEN 69101 AND 69145");
+  };
+  const auto guard = qScopeGuard(cleanUp);
+  QList<int> albums;
+  for (int a = 69101; a <= 69145; ++a) {
+    albums << a;
+    DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, "
+                            "STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, STATUS, IDKEY) SELECT UNV, %1, DEGNO, NAME, "
+                            "FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, YEARNO, REC_KIND, "
+                            "STATUS, '1-%1-1' FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 69003")
+                 .arg(a));
+  }
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, SPC, SPZ, BRANCH, SSYS, "
+           "STYP, YEARNO, SEMNO, ACTION_CD, START_DATE, REASON_TXT) SELECT ID, UNV, ALBUM, DEGNO, NAME, FORENAME, FAC, MJR, "
+           "SPC, SPZ, BRANCH, SSYS, STYP, 1, 1, 4, '2025-06-30', CAST(ALBUM AS VARCHAR(10)) FROM E_STUDENTS WHERE UNV = 1 "
+           "AND ALBUM BETWEEN 69101 AND 69145 AND MOD(ALBUM, 3) = 0");
+  TFrameEwdStudentsList* frame = RegisterList(albums);
+  const QString file = Dir.filePath("partie.csv");
+  Export(frame, frame->gStudents, [&](TfrmEwdDataExchange& F) {
+    for (int r = 1; r < F.slExportCSV.size(); ++r) F.slExportCSV[r] = r == 2 ? "1" : "0";
+    F.cbRemoval->SetChecked(true);
+    F.ExportCSV(file);
+  });
+  QStringList lines = FromAnsi(ExportFileBytes(file)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 47);
+  for (int i = 0; i < 45; ++i) {
+    const int a = albums[i];
+    const QString want = a % 3 == 0 ? QStringLiteral("%1;2025-06-30;;%1;").arg(a) : QStringLiteral("%1;;;;").arg(a);
+    EXPECT_EQ(lines[i + 1], want);
+  }
 }
 
 TEST_P(EwdDataExchangeServerTest, EveryUnqualifiedCatalogueColumnIsAStudentColumnAlone) {
