@@ -270,6 +270,9 @@ void TfrmEnrCandidateAE::BuildPapers() {
     chbContractSupplied->SetChecked(chbContract->Checked());
     AnyInputChanged();
   };
+  btnSelectAll = b.Button(p, "btnSelectAll", "Wszystkie", 8, 276, 100, [this] { btnSelectAllClick(); });
+  btnSelectNone = b.Button(p, "btnSelectNone", "Żaden", 8, 276, 100, [this] { btnSelectNoneClick(); });
+  btnSelectNone->SetVisible(false);
   chbInteview = b.Check(p, "chbInteview", "Rozmowa kwalifikacyjna", 260, 8);
   chbInteview->OnClick = [this](TObject*) { chbInteviewClick(); };
   odtfInterviewTime = PlaceControl<TLigDateTimeFilter>(this, p, "odtfInterviewTime", 260, 32, 300, 21);
@@ -312,13 +315,20 @@ void TfrmEnrCandidateAE::BuildDocs() {
       {&cbTDStudyDeclaration, "cbTDStudyDeclaration", "Owiadczenie o studiowaniu"},
       {&cbTDDiplomaTranscript, "cbTDDiplomaTranscript", "Dyplom"}},
            8, 20, 18, 280);
+  gbTDDocs->SetHeight(356);
+  btnTDAll = b.Button(gbTDDocs, "btnTDAll", "Wszystkie", 8, 326, 90, [this] { SetGroupChecked(gbTDDocs, true, true); });
+  btnTDNone = b.Button(gbTDDocs, "btnTDNone", "Żaden", 8, 326, 90, [this] { SetGroupChecked(gbTDDocs, false, true); });
+  btnTDNone->SetVisible(false);
   gbKVDDocs = b.Group(p, "gbKVDDocs", "Dokumenty KVD", 316, 40, 280, 130);
+  btnKVDAll = b.Button(gbKVDDocs, "btnKVDAll", "Wszystkie", 196, 18, 76, [this] { SetGroupChecked(gbKVDDocs, true, false); });
+  btnKVDNone = b.Button(gbKVDDocs, "btnKVDNone", "Żaden", 196, 18, 76, [this] { SetGroupChecked(gbKVDDocs, false, false); });
+  btnKVDNone->SetVisible(false);
   b.Checks(gbKVDDocs, {{&ocbKVDKusrsyDosk, "ocbKVDKusrsyDosk", "Kursy doskonalące"},
       {&ocbKVDDyplomZaw, "ocbKVDDyplomZaw", "Dyplom zawodowy"},
       {&ocbKVDPrawoWykZaw, "ocbKVDPrawoWykZaw", "Prawo wykonywania zawodu"},
       {&ocbKVDZaswZatr, "ocbKVDZaswZatr", "Zaświadczenie o zatrudnieniu"},
       {&ocbKVDSpecjZaw, "ocbKVDSpecjZaw", "Specjalizacja zawodu"}},
-           8, 20, 20, 260);
+           8, 20, 20, 186);
   gbOlimpic = b.Group(p, "gbOlimpic", "Olimpiady", 316, 176, 280, 200);
   static const char* const olympiads[][2] = {
       {"cbOlimpBiology", "Biologia"},          {"cbOlimpPhysics", "Fizyka"},
@@ -410,12 +420,23 @@ void TfrmEnrCandidateAE::BuildVQZ() {
   chbSportKlasyf3Year = b.Check(pVQZ_WychFiz, "chbSportKlasyf3Year", "sport klasyf. (min. 3 lata)", 4, 70);
   chbMarksCertificate = b.Check(pVQZ_WychFiz, "chbMarksCertificate", "zaświadczenie o ocenach", 4, 92);
   chbAppeal = b.Check(pVQZ_WychFiz, "chbAppeal", "odwołanie", 4, 114);
-  chbChampionClass = b.Check(pVQZ_WychFiz, "chbChampionClass", "klasa mistrzowska", 4, 136);
-  chbSportClass1 = b.Check(pVQZ_WychFiz, "chbSportClass1", "klasa sportowa I", 4, 158);
-  chbSportClass2 = b.Check(pVQZ_WychFiz, "chbSportClass2", "klasa sportowa II", 4, 180);
-  chbVeryGoodGCSE = b.Check(pVQZ_WychFiz, "chbVeryGoodGCSE", "świadectwo z wyróż.", 230, 136, 200);
-  chbVQZ_DeclAZS = b.Check(pVQZ_WychFiz, "chbVQZ_DeclAZS", "+ deklar. AZS", 230, 158, 200);
-  chbOlimpWF = b.Check(pVQZ_WychFiz, "chbOlimpWF", "laureat olimpiady", 230, 180, 200);
+  chbVeryGoodGCSE = b.Check(pVQZ_WychFiz, "chbVeryGoodGCSE", "świadectwo z wyróż.", 230, 92, 200);
+  chbOlimpWF = b.Check(pVQZ_WychFiz, "chbOlimpWF", "laureat olimpiady", 230, 114, 200);
+  pVQZ_Klasy = PlaceControl<TLigPanel>(this, pVQZ_WychFiz, "pVQZ_Klasy", 0, 134, 440, 72);
+  chbChampionClass = b.Check(pVQZ_Klasy, "chbChampionClass", "klasa mistrzowska", 4, 2);
+  chbSportClass1 = b.Check(pVQZ_Klasy, "chbSportClass1", "klasa sportowa I", 4, 24);
+  chbSportClass2 = b.Check(pVQZ_Klasy, "chbSportClass2", "klasa sportowa II", 4, 46, 140);
+  labSportClass2 = b.Label(pVQZ_Klasy, "labSportClass2", "(+5)", 150, 48, 40);
+  chbVQZ_DeclAZS = b.Check(pVQZ_Klasy, "chbVQZ_DeclAZS", "+ deklar. AZS", 230, 24, 200);
+  btnGCSE_Points = b.Button(p, "btnGCSE_Points", "&Matura", 560, 168, 70, [this] { PageControl->SetActivePage(tsEnrPoints); },
+                            "Pokaż zakładkę z wynikami matury");
+  chbAcceptedByDoctor->OnClick = [this](TObject*) { chbAcceptedByDoctorClick(); };
+  for (TLigCheckBox* c : {chbInternatGCSE, chbVeryGoodGCSE, chbTwoLanguageSS, chbOlimpWF, chbOlimpFizjo, chbSportClass1,
+                          chbVQZ_DeclAZS, chbChampionClass, chbSportClass2, chbVQZ_StudFizjo})
+    c->OnClick = [this](TObject*) { ocbPrefChangeVQZ(); };
+  for (TLigComboBox* c : {ocbVQZ_ClassType, cmbVQZ_Discipline}) c->OnChange = [this](TObject*) { ocbVQZ_ClassTypeChange(); };
+  for (TLigEdit* e : {eGCSEPoints, eEmploymentPoints, eVQZ_Points1, eVQZ_Points2, ePrefPoints})
+    e->OnChange = [this, e](TObject*) { labPointsGCSEChange(e); };
 }
 
 void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
@@ -438,12 +459,12 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
   ogSSchools2->DefineKeyColumns(QStringLiteral("ID"));
 
   // "Punkty": the results grid; its points handlers are the points page's.
-  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 880, 440);
+  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 770, 440);
   SetUpPointsGrid();
   labFramePointsMsg = b.Label(tsEnrPoints, "labFramePointsMsg", "", 8, 456, 400);
-  b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 420, 456, 100);
-  dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 524, 456, 80);
-  btnClearFilled = b.Button(tsEnrPoints, "btnClearFilled", "Skasuj punkty", 760, 452, 128, [this] { btnClearFilledClick(); },
+  b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 360, 456, 100);
+  dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 464, 456, 80);
+  btnClearFilled = b.Button(tsEnrPoints, "btnClearFilled", "Skasuj punkty", 650, 452, 128, [this] { btnClearFilledClick(); },
                             "Skasuj punkty z kolumny 'Punkty'");
   btnClearFilled->SetEnabled(false);
   pRecrPointsShell = b.Cover(tsEnrPoints, "pRecrPointsShell", "Panel jest dostępny po zapisaniu kandydata");

@@ -130,6 +130,28 @@ public:
   void SwitchGCSE(bool AGcseType, int AMjr);
   double FTotalPoints = 0;
 
+  // ------------------------------------------------------------ the VQZ page
+  void VQZ_EnableComponents();
+  void ocbPrefChangeVQZ();
+  void ocbVQZ_ClassTypeChange();
+  void labPointsGCSEChange(TLigEdit* AField);
+  void chbAcceptedByDoctorClick();
+  // The study vector's texts: a physiotherapy faculty, a tourism or sport major.
+  bool IsPhysiotherapyFaculty() const;
+  bool IsTourismMajor() const;
+  bool IsSportMajor() const;
+
+  // ------------------------------------------------------------- documents
+  // "Wszystkie" and "Żaden" of "Dokumenty": "Podwójne dokumenty" is left
+  // out of "Wszystkie"; neither marks the form changed.
+  void btnSelectAllClick();
+  void btnSelectNoneClick();
+  // The check boxes of a document group checked or cleared, its two buttons
+  // swapped; AMarkChanged marks the form changed.
+  void SetGroupChecked(TLigGroupBox* AGroup, bool AChecked, bool AMarkChanged);
+  TLigBitBtn *btnSelectAll = nullptr, *btnSelectNone = nullptr, *btnTDAll = nullptr, *btnTDNone = nullptr,
+             *btnKVDAll = nullptr, *btnKVDNone = nullptr;
+
   // ----------------------------------------------------------- the survey
   void SurveyPageChange();
   void gSurveyAfterRequestRows(TLigGrid* AGrid);
@@ -174,7 +196,8 @@ public:
   // ------------------------------------------------------------- controls
   TLigPanel *pHeader = nullptr, *pButtons = nullptr, *pSmallNavig = nullptr, *pCommonAdmin = nullptr,
             *pAdminPoints = nullptr, *pSurveyShell = nullptr, *pVAccShell = nullptr, *pPersonalAccShell = nullptr,
-            *pRecrPointsShell = nullptr, *pVQZ_Fizjoterapia = nullptr, *pVQZ_WychFiz = nullptr, *pOlMore = nullptr;
+            *pRecrPointsShell = nullptr, *pVQZ_Fizjoterapia = nullptr, *pVQZ_WychFiz = nullptr, *pOlMore = nullptr,
+            *pVQZ_Klasy = nullptr;
   TLigLabel *lCandIdentCaption = nullptr, *lCandIdent = nullptr, *lCalcMethod = nullptr, *dsEnrScoreTotal = nullptr,
             *lGroup = nullptr, *lQuestion = nullptr;
   TLigAdvPages *PageControl = nullptr, *pcEducation = nullptr, *pcPrevStudy = nullptr, *pcSurveyDetails = nullptr;
@@ -240,7 +263,8 @@ public:
   TLigComboBox* cbAnswer = nullptr;
   TLigBitBtn *btnRecountPoints = nullptr, *btnCountCertMean = nullptr, *btnCountTotalVQZ = nullptr,
              *btnClearFilled = nullptr;
-  TLigLabel* labFramePointsMsg = nullptr;
+  TLigLabel *labFramePointsMsg = nullptr, *labSportClass2 = nullptr;
+  TLigBitBtn* btnGCSE_Points = nullptr;
   TLigBitBtn* btnAnswerSave = nullptr;
   // "Konto, Umowa, Warunki"
   TLigMemo *mAcceptCondTxt = nullptr, *mEngAcceptCondTxt = nullptr, *mGerAcceptCondTxt = nullptr,

@@ -356,7 +356,7 @@ void TfrmEnrCandidateAE::PaintCandidateRecord() {
     odtfInterviewTime->SetPickedTime(FormatDateTime(QStringLiteral("hh:nn:ss"), when));
   }
   if (type == 2) {
-    const bool physio = IsPhysiotherapyFaculty(frameStudentGeneral->ocbFac->Text());
+    const bool physio = ::IsPhysiotherapyFaculty(frameStudentGeneral->ocbFac->Text());
     for (const TBinding& b : VQZBindings(this, physio)) PaintBinding(b, r);
     odpGCSE_handIn->SetIBDate(IsEmptyOrNULL(r.GetValue(QStringLiteral("ENR_IVIEW_TIME")).trimmed())
                                   ? QString()
@@ -382,6 +382,7 @@ void TfrmEnrCandidateAE::PaintCandidateRecord() {
       ocbVQZ_Lang->SelectItemByKey(s.GetAnswerCDByCode(QStringLiteral("LANG_DECL")));
       cmbVQZ_Discipline->SetText(s.GetAnswerByCode(QStringLiteral("DISCIPLINE")));
     }
+    VQZ_EnableComponents();
   }
   // 5. The preferences, each combo filled before its key is chosen.
   const auto key = [&r](const char* APrefix, int ANo) {
@@ -530,7 +531,7 @@ void TfrmEnrCandidateAE::PutVQZSurveyAnswers() {
     discipline = QStringLiteral("0");
   }
   s.SetAnswerCD(QStringLiteral("DISCIPLINE"), discipline);
-  if (IsPhysiotherapyFaculty(frameStudentGeneral->ocbFac->Text())) {
+  if (::IsPhysiotherapyFaculty(frameStudentGeneral->ocbFac->Text())) {
     s.SetAnswerInt(QStringLiteral("OLYMP_FIZJO"), chbOlimpFizjo->Checked() ? 1 : 0);
   } else {
     s.SetAnswerInt(QStringLiteral("TWO_LANG"), chbTwoLanguageSS->Checked() ? 1 : 0);

@@ -572,12 +572,13 @@ void TfrmEnrCandidateAE::frameStudentGeneralocbFacChange() {
 
 void TfrmEnrCandidateAE::ocbVQZ_FACChange() {
   if (RecrType() == 2) {
-    const bool physio = IsPhysiotherapyFaculty(ocbVQZ_FAC->Text());
+    const bool physio = ::IsPhysiotherapyFaculty(ocbVQZ_FAC->Text());
     TLigPanel* shown = physio ? pVQZ_Fizjoterapia : pVQZ_WychFiz;
     TLigPanel* reset = physio ? pVQZ_WychFiz : pVQZ_Fizjoterapia;
     shown->SetVisible(true);
     reset->SetVisible(false);
     ClearControls(reset);
+    VQZ_EnableComponents();
     if (!FInternalChange && ocbVQZ_FAC->ItemIndex() >= 0) {
       frameStudentGeneral->ocbFac->SelectItemByKey(ocbVQZ_FAC->SelectedKey());
       frameStudentGeneral->ocbChange(frameStudentGeneral->ocbFac);

@@ -4,11 +4,19 @@
 // raising script leaving the stored points, the result cells stored at once
 // against their scale (a decimal comma read, a certificate mark's mean),
 // the interview and additional points of type 5, the total typed by hand,
-// the certificate mean's text, and a picture of "Punkty".
+// the certificate mean's text, the VQZ page's facts by faculty, major and
+// studies, the class type's check boxes, the documents' "Wszystkie" and
+// "Żaden", and pictures of "Punkty", "VQZ" and both "Dokumenty" pages.
 
 #include <QDir>
 
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "platform/core/Classes.h"
+#include "students/frames/taEwdFrameGeneral.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/LigAdvPages.h"
@@ -193,18 +201,144 @@ TEST_P(CandidatePointsServerTest, InterviewAndAdditionalPointsMakeTheTotal) {
   EXPECT_EQ(W->eScoreTotal->Text(), "101,4");
 }
 
-TEST_P(CandidatePointsServerTest, PointsPagePicture) {
-  const QString id = AddCandidate(974);
+// The combo shows one item of that text (the VQZ tests read the texts).
+void Named(TLigComboBox* ACombo, const char* AText) {
+  TStringList items;
+  items.Add(QString::fromUtf8(AText));
+  ACombo->SetItems(items);
+  ACombo->SetItemIndex(0);
+}
+
+TEST_P(CandidatePointsServerTest, TheVQZPageFollowsFacultyMajorAndStudies) {
+  TASettings()->RecrType = QStringLiteral("2");
+  const QString id = AddCandidate(975);
   Open(id);
-  W->btnCountTotalVQZClick();
-  W->PageControl->SetActivePage(W->tsEnrPoints);
-  UiTest::ProcessEvents();
-  const QImage shot = UiTest::Grab(W);
-  EXPECT_FALSE(shot.isNull());
-  EXPECT_GE(W->ogRecrPoints->CachedRowsCurrent(), 3);
-  const QByteArray dir = qgetenv("TARVO_GRAB_DIR");
-  if (!dir.isEmpty())
-    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmEnrCandidateAE_points_%1.png").arg(Postgres() ? "pg" : "fb")));
+  ASSERT_TRUE(W->tsVQZ->TabVisible());
+  TframeStudentGeneral* g = W->frameStudentGeneral;
+  const auto checkAll = [this] {
+    for (TLigCheckBox* c : {W->chbInternatGCSE, W->chbVeryGoodGCSE, W->chbTwoLanguageSS, W->chbSportClass1, W->chbVQZ_DeclAZS,
+                            W->chbChampionClass, W->chbSportClass2, W->chbSportKlasyf3Year})
+      c->SetChecked(true);
+  };
+  const struct {
+    const char *Fac, *Mjr, *Styp, *Ssys;
+    bool Classes, Sport, Regular, Points2;
+  } cases[] = {
+      {"Wydział Wychowania Fizycznego", "Wychowanie fizyczne", "stacjonarne I stopnia", "dzienne", true, false, true, false},
+      {"Wydział Wychowania Fizycznego", "Turystyka i rekreacja", "stacjonarne I stopnia", "dzienne", false, false, true, false},
+      {"Wydział Wychowania Fizycznego", "Sport", "stacjonarne I stopnia", "dzienne", true, true, true, false},
+      {"Wydział Wychowania Fizycznego", "Sport", "uzupełniające magisterskie", "zaoczne", true, true, false, false},
+      // "fizjo" in any case: never a tourism or sport major.
+      {"Wydział FIZJOterapii", "Sport", "stacjonarne I stopnia", "zaoczne", true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    Named(g->ocbFac, c.Fac);
+    Named(g->ocbMjr, c.Mjr);
+    Named(g->ocbSTyp, c.Styp);
+    Named(g->ocbSSys, c.Ssys);
+    checkAll();
+    W->VQZ_EnableComponents();
+    const std::string at = std::string(c.Mjr) + " / " + c.Styp;
+    EXPECT_EQ(W->pVQZ_Klasy->Visible(), c.Classes) << at;
+    EXPECT_EQ(W->chbSportClass2->Visible(), c.Sport) << at;
+    EXPECT_EQ(W->btnGCSE_Points->Enabled(), c.Regular) << at;
+    EXPECT_EQ(W->eVQZ_Points2->Visible(), c.Points2) << at;
+    EXPECT_EQ(W->chbSportClass1->Checked(), c.Classes && c.Regular) << at;
+    EXPECT_EQ(W->chbChampionClass->Checked(), c.Classes && c.Regular) << at;
+    EXPECT_EQ(W->chbSportClass2->Checked(), c.Sport && c.Regular) << at;
+    EXPECT_EQ(W->chbVeryGoodGCSE->Checked(), c.Regular && !c.Sport) << at;
+    EXPECT_EQ(W->chbVQZ_StudFizjo->Enabled(), c.Regular && QString::fromUtf8(c.Ssys).contains("zaoczne")) << at;
+  }
+  // "zdolny" enables "zwolnienie całkowite".
+  W->chbAcceptedByDoctor->SetChecked(true);
+  W->chbAcceptedByDoctorClick();
+  EXPECT_TRUE(W->chbExcusedTotally->Enabled());
+  W->chbAcceptedByDoctor->SetChecked(false);
+  W->chbAcceptedByDoctorClick();
+  EXPECT_FALSE(W->chbExcusedTotally->Enabled());
+}
+
+TEST_P(CandidatePointsServerTest, TheClassTypeChecksItsBoxes) {
+  TASettings()->RecrType = QStringLiteral("2");
+  Open(AddCandidate(976));
+  TLigComboBox* t = W->ocbVQZ_ClassType;
+  ASSERT_GE(t->KeyItems().Count(), 1);
+  for (const int k : {2, 1, 3, 0}) {
+    TStringList keys, names;
+    keys.Add(QString::number(k));
+    names.Add(QStringLiteral("klasa %1").arg(k));
+    t->SetItems(names);
+    t->SetKeyItems(keys);
+    t->SetItemIndex(0);
+    W->ocbVQZ_ClassTypeChange();
+    EXPECT_EQ(W->chbSportClass->Checked(), k != 0) << k;
+    EXPECT_EQ(W->chbSportClass1->Checked(), k == 2) << k;
+    EXPECT_EQ(W->chbSportClass2->Checked(), k == 1) << k;
+    EXPECT_EQ(W->chbChampionClass->Checked(), k == 3) << k;
+  }
+  EXPECT_TRUE(W->Modified());
+}
+
+TEST_P(CandidatePointsServerTest, DocumentButtonsCheckTheirBoxes) {
+  TASettings()->RecrType = QStringLiteral("1");
+  Open(AddCandidate(977));
+  ASSERT_TRUE(W->tsPapers->TabVisible());
+  W->SetModified(false);
+  W->btnSelectAllClick();
+  EXPECT_TRUE(W->chbGCSE->Checked());
+  EXPECT_TRUE(W->chbKW->Checked());
+  EXPECT_FALSE(W->chbDoubleDocs->Checked()) << "\"Wszystkie\" leaves \"Podwójne dokumenty\"";
+  EXPECT_FALSE(W->btnSelectAll->Visible());
+  EXPECT_TRUE(W->btnSelectNone->Visible());
+  EXPECT_FALSE(W->Modified());
+  W->chbDoubleDocs->SetChecked(true);
+  W->btnSelectNoneClick();
+  EXPECT_FALSE(W->chbGCSE->Checked());
+  EXPECT_FALSE(W->chbDoubleDocs->Checked()) << "\"Żaden\" clears it";
+  EXPECT_TRUE(W->btnSelectAll->Visible());
+  EXPECT_FALSE(W->Modified());
+
+  // A group of the second page marks the form changed, the KVD group not.
+  W->SetGroupChecked(W->gbKVDDocs, true, false);
+  EXPECT_TRUE(W->ocbKVDDyplomZaw->Checked());
+  EXPECT_TRUE(W->btnKVDNone->Visible());
+  EXPECT_FALSE(W->Modified());
+  W->SetGroupChecked(W->gbTDDocs, true, true);
+  EXPECT_TRUE(W->cbTDFolder->Checked());
+  EXPECT_FALSE(W->btnTDAll->Visible());
+  EXPECT_TRUE(W->Modified());
+}
+
+TEST_P(CandidatePointsServerTest, PagePictures) {
+  const struct {
+    int Type;
+    TLigAdvPage* TfrmEnrCandidateAE::*Page;
+    const char* Name;
+  } cases[] = {{5, &TfrmEnrCandidateAE::tsEnrPoints, "points"},
+               {2, &TfrmEnrCandidateAE::tsVQZ, "vqz"},
+               {1, &TfrmEnrCandidateAE::tsPapers, "papers"},
+               {5, &TfrmEnrCandidateAE::tsDocs, "docs"}};
+  int spz = 980;
+  for (const auto& c : cases) {
+    TASettings()->RecrType = QString::number(c.Type);
+    const QString id = AddCandidate(++spz);
+    Open(id);
+    W->btnCountTotalVQZClick();
+    TLigAdvPage* page = W->*c.Page;
+    ASSERT_TRUE(page->TabVisible()) << c.Name;
+    W->PageControl->SetActivePage(page);
+    UiTest::ProcessEvents();
+    const QImage shot = UiTest::Grab(W);
+    EXPECT_FALSE(shot.isNull()) << c.Name;
+    if (page == W->tsEnrPoints) EXPECT_GE(W->ogRecrPoints->CachedRowsCurrent(), 3);
+    const QByteArray dir = qgetenv("TARVO_GRAB_DIR");
+    if (!dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir))
+                    .filePath(QStringLiteral("frmEnrCandidateAE_%1_%2.png").arg(QLatin1String(c.Name), Postgres() ? "pg" : "fb")));
+    W->SetModified(false);
+    W->Free();
+    W = nullptr;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CandidatePointsServerTest, ::testing::Bool(), LoggedInTest::Name);
