@@ -172,6 +172,11 @@ void TFrameUnitsList::AddFilters() {
   pick(eBlock, "eBlock", "Blok kursów:");
   pick(eCourse, "eCourse", "Kurs:");
   pick(eTeacher, "eTeacher", "Prowadzący:");
+  eTeacher->OnDblClick = [this](TObject*) {
+    QStringList codes;
+    if (!PickUnitsListTeachersHook || !PickUnitsListTeachersHook(this, codes) || codes.isEmpty()) return;
+    eTeacher->SetText(codes.join(u','));
+  };
   combo(cbMainUnits, "cbMainUnits", "Zaj. bazowe :", {{"Wszystkie", "0"}, {"Tak", "1"}, {"Nie", "2"}});
   {
     int l, t;

@@ -5,6 +5,7 @@
 // close check of the unit editor.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -103,6 +104,11 @@ public:
   TFrameUnitsList* FrameUnitsList = nullptr;
   bool FAsReportFilter = false;
 };
+
+// The teacher filter's pick list, several teachers: their codes; false when
+// nothing was chosen (the filter then stays). Installed by the teachers'
+// unit; while none is, a double click on the filter does nothing.
+inline std::function<bool(TComponent* AOwner, QStringList& ACodes)> PickUnitsListTeachersHook;
 
 // Opens the unit editor for the list (AInsert: a new unit of the list's
 // semester, else the current one); installed by the editor's unit.

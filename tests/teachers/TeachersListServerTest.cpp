@@ -27,6 +27,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/units/taDidUnitsList.h"
 #include "middletier/DataModel.E.Teacher.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
@@ -465,6 +466,18 @@ TEST_P(TeachersListServerTest, ThePickListChoosesAndRemembers) {
   // Pick with a format, through the registry.
   InstallTeacherPickHooks();
   auto unhook = qScopeGuard([] { RemoveTeacherPickHooks(); });
+  // The units list's teacher filter: the codes of the chosen teachers.
+  {
+    auto r = pickWith([&](TfrmPickListTeacher& P) {
+      P.Grid()->SelectedRows->Add("T004");
+      P.Grid()->SelectedRows->Add("T008");
+      P.btnChooseClick();
+    });
+    QStringList codes;
+    ASSERT_TRUE(PickUnitsListTeachersHook);
+    EXPECT_TRUE(PickUnitsListTeachersHook(nullptr, codes));
+    EXPECT_EQ(codes, (QStringList{"T004", "T008"}));
+  }
   TeacherPickListHook();
   auto picklist = MakePicklist(ptTeacher);
   ASSERT_NE(picklist, nullptr);
