@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 
 #include "Components/controls/Picklists.h"
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesMainList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -532,6 +534,42 @@ TEST_P(TeachersListServerTest, TheFreeTermLabel) {
   });
   pick->ShowModal(false, false);
   EXPECT_EQ(f->lFreeTerm->Caption(), "niedziela 10:00 - 11:30");
+}
+
+TEST_P(TeachersListServerTest, TheChargesListShowsTheTeachersWithTheirAccounts) {
+  InitializeChargesUnit();
+  InstallTeacherPickHooks();
+  auto done = qScopeGuard([] {
+    RemoveTeacherPickHooks();
+    FinalizeChargesUnit();
+  });
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  Main->ActionUpdate();
+  TAction* action = Main->FindAction("acChrgMainList");
+  ASSERT_NE(action, nullptr);
+  action->Execute();
+  auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(ChargesMainListFormKind));
+  ASSERT_NE(form, nullptr);
+  form->cbChargesWHO->SetItemIndexCh(1);
+  UiTest::ProcessEvents();
+  ASSERT_EQ(form->FWho, 2);
+  TLigGrid* g = form->gTeachers;
+  SettleGrid(g);
+  auto* frame = dynamic_cast<TFrameTeachersList*>(g->Owner());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->DetailsType(), dtBankAccounts);
+  EXPECT_EQ(g->CachedRowsCurrent(), Codes("REC_KIND IN (1, 101)").size());
+  // The charges and the account box follow the current teacher.
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    if (g->GetCell("CODE", r).trimmed() == "T004") {
+      g->GoToDataRow(r);
+      g->CurrentRowChange();
+    }
+  UiTest::ProcessEvents();
+  EXPECT_EQ(QString::number(form->FWhoID), DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T004'"));
+  EXPECT_EQ(frame->lAccNumber->Caption(), "22-1020-3040-0000-0000-0000-0504");
 }
 
 TEST_P(TeachersListServerTest, F4OpensTheList) {
