@@ -518,7 +518,15 @@ void TfrmChargesMainList::BuildPayers() {
     APanel->SetAlign(alClient);
     APanel->SetVisible(false);
     if (AHook) AGrid = AHook(this, APanel);
-    if (AGrid) return;
+    if (AGrid) {
+      // The hook's list keeps its own row handler; the charges follow too.
+      auto own = AGrid->OnCurrentRowChange;
+      AGrid->OnCurrentRowChange = [this, own](TObject* ASender) {
+        if (own) own(ASender);
+        CurrentPayerChanged();
+      };
+      return;
+    }
     AGrid = PlaceControl<TLigGrid>(this, APanel, AGridName, 0, 0, 870, 660);
     AGrid->SetAlign(alClient);
     AGrid->SetGridColumns(AColumns, QString(), ATitles);

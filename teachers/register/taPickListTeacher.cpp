@@ -23,6 +23,7 @@
 #include "students/numbering/taEwdThesisList.h"
 #include "students/operations/taEwdMonits.h"
 #include "didactics/offer/taDidOfferAE.h"
+#include "didactics/units/taDidUnitsList.h"
 #include "teachers/register/taFrameTeachersList.h"
 
 QList<QPair<QString, QString>> DictionaryKeysAndNames(const QString& ADictionary) {
@@ -271,6 +272,7 @@ void InstallTeacherPickHooks() {
       return !ACodes.isEmpty();
     });
   };
+  UnitsListPicks().Teacher = [](QStringList& ACodes) { return PickTeachersHook(nullptr, ACodes); };
   PickTeacherHook = [](QString& ACode) {
     return WithPick(nullptr, false, [&](TfrmPickListTeacher& APick) {
       ACode = APick.Codes();
@@ -308,5 +310,6 @@ void RemoveTeacherPickHooks() {
   RemoveChooseTeachersHook();
   OperationTeacherPickHook = nullptr;
   PickTeacherHook = nullptr;
+  UnitsListPicks().Teacher = nullptr;
   PickTeachersHook = nullptr;
 }

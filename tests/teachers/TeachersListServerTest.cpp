@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 
 #include "Components/controls/Picklists.h"
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesMainList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -27,6 +29,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/units/taDidUnitsList.h"
 #include "middletier/DataModel.E.Teacher.h"
 #include "students/exchange/Polon.ReportImporter.h"
 #include "platform/ui/ActnList.h"
@@ -492,6 +495,18 @@ TEST_P(TeachersListServerTest, ThePickListChoosesAndRemembers) {
   // Pick with a format, through the registry.
   InstallTeacherPickHooks();
   auto unhook = qScopeGuard([] { RemoveTeacherPickHooks(); });
+  // The units list's teacher filter: the codes of the chosen teachers.
+  {
+    auto r = pickWith([&](TfrmPickListTeacher& P) {
+      P.Grid()->SelectedRows->Add("T004");
+      P.Grid()->SelectedRows->Add("T008");
+      P.btnChooseClick();
+    });
+    QStringList codes;
+    ASSERT_TRUE(UnitsListPicks().Teacher);
+    EXPECT_TRUE(UnitsListPicks().Teacher(codes));
+    EXPECT_EQ(codes, (QStringList{"T004", "T008"}));
+  }
   TeacherPickListHook();
   auto picklist = MakePicklist(ptTeacher);
   ASSERT_NE(picklist, nullptr);
@@ -546,6 +561,42 @@ TEST_P(TeachersListServerTest, TheFreeTermLabel) {
   });
   pick->ShowModal(false, false);
   EXPECT_EQ(f->lFreeTerm->Caption(), "niedziela 10:00 - 11:30");
+}
+
+TEST_P(TeachersListServerTest, TheChargesListShowsTheTeachersWithTheirAccounts) {
+  InitializeChargesUnit();
+  InstallTeacherPickHooks();
+  auto done = qScopeGuard([] {
+    RemoveTeacherPickHooks();
+    FinalizeChargesUnit();
+  });
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  Main->ActionUpdate();
+  TAction* action = Main->FindAction("acChrgMainList");
+  ASSERT_NE(action, nullptr);
+  action->Execute();
+  auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(ChargesMainListFormKind));
+  ASSERT_NE(form, nullptr);
+  form->cbChargesWHO->SetItemIndexCh(1);
+  UiTest::ProcessEvents();
+  ASSERT_EQ(form->FWho, 2);
+  TLigGrid* g = form->gTeachers;
+  SettleGrid(g);
+  auto* frame = dynamic_cast<TFrameTeachersList*>(g->Owner());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->DetailsType(), dtBankAccounts);
+  EXPECT_EQ(g->CachedRowsCurrent(), Codes("REC_KIND IN (1, 101)").size());
+  // The charges and the account box follow the current teacher.
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    if (g->GetCell("CODE", r).trimmed() == "T004") {
+      g->GoToDataRow(r);
+      g->CurrentRowChange();
+    }
+  UiTest::ProcessEvents();
+  EXPECT_EQ(QString::number(form->FWhoID), DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T004'"));
+  EXPECT_EQ(frame->lAccNumber->Caption(), "22-1020-3040-0000-0000-0000-0504");
 }
 
 TEST_P(TeachersListServerTest, F4OpensTheList) {
