@@ -464,5 +464,73 @@ long long ScaleCandidates(TDbSession& ASession, long long ATotal) {
   return count();
 }
 
+long long ScaleCharges(TDbSession& ASession, long long AStudents, long long ACharges) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  ScaleStudents(ASession, AStudents);
+  ASession.Execute("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+  const auto value = [&](const std::string& ASql) {
+    const TResult r = ASession.Execute(ASql);
+    const auto& v = r.Rows.at(0).at(0);
+    return v ? std::stoll(*v) : 0LL;
+  };
+  const auto count = [&] { return value("SELECT COUNT(*) FROM C_DETAILS WHERE DESCR = 'BENCH'"); };
+  const long long have = count();
+  if (ACharges <= have) return have;
+  if (ACharges - have > 10000000) throw std::runtime_error("charges: at most 10,000,000 rows at once");
+  // The benchmark's students: consecutive ids from the first album above
+  // the demo's.
+  const long long first = value("SELECT MIN(ID) FROM E_STUDENTS WHERE ALBUM >= 1000000");
+  const long long students = value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM >= 1000000");
+  if (students <= 0) throw std::runtime_error("charges: no benchmark students");
+  const std::string f = fb ? "'T'" : "TRUE", n = fb ? "'N'" : "FALSE";
+  const auto flag = [&](const std::string& ACondition) { return "CASE WHEN " + ACondition + " THEN " + f + " ELSE " + n + " END"; };
+  const auto charge = [&](const std::string& AK) {
+    const std::string day = "MOD(" + AK + ", 365)";
+    const std::string date = fb ? "DATEADD(" + day + " DAY TO DATE '2026-01-01')" : "DATE '2026-01-01' + CAST(" + day + " AS INTEGER)";
+    const std::string amount = "100 + MOD(" + AK + ", 50)";
+    const std::string paid = "MOD(" + AK + ", 3) = 0";
+    return "1, " + std::to_string(first) + " + MOD(" + AK + " * 7, " + std::to_string(students) + "), 10 + MOD(" + AK +
+           ", 2), 1, " + amount + ", " + amount + ", CASE WHEN " + paid + " THEN " + amount + " ELSE 0 END, " + flag(paid) +
+           ", " + n + ", " + flag("MOD(" + AK + ", 10) = 0") + ", " + date + ", 'BENCH'";
+  };
+  const std::string columns =
+      "INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, UNV, AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, PAYED, DELETED, ADVP, "
+      "DATE_TO, DESCR) ";
+  const std::string need = std::to_string(ACharges - have);
+  ASession.Execute("INSERT INTO C_BANKREP_MAIN (NUMBER, REPDATE, NPOS, TOTAL, ADVP) VALUES ('BENCH', '2026-06-30', 0, 0, " + f + ")");
+  const long long statement = value("SELECT MAX(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'BENCH'");
+  const auto position = [&](const std::string& AK) {
+    return std::to_string(statement) + ", " + AK + ", '2026-06-30', 1, " + std::to_string(first) + " + " + AK +
+           " * 3, 10 + MOD(" + AK + ", 2), 50 + MOD(" + AK + " * 13, 400), 0, 0, " + f;
+  };
+  const std::string positions =
+      "INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED, DONE) ";
+  const std::string third = std::to_string((students - 1) / 3);
+  // The summary rows of the ordinary charges, stale until a window reads
+  // them (no AUTODATE).
+  const std::string summary =
+      "INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, SUM_ALL, SUM_PAYED, DEFAULT_DAY, AUTOSTATE) SELECT 1, WHO_ID, CHRG_TYPE, "
+      "SUM(AMOUNT_TOTAL), SUM(AMOUNT_PAYED), 15, 1 FROM C_DETAILS WHERE DESCR = 'BENCH' AND ADVP = " + n +
+      " GROUP BY WHO_ID, CHRG_TYPE";
+  if (fb) {
+    ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + need + ") DO BEGIN " + columns +
+                     "VALUES (" + charge(":K") + "); K = K + 1; END END");
+    if (have == 0) ASession.Execute(summary);
+    if (have == 0)
+      ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K <= " + third + ") DO BEGIN " + positions +
+                       "VALUES (" + position(":K") + "); K = K + 1; END END");
+    for (const char* ix : {"IX_CDETAILS_PAYER", "IX_CDETAILS_TYPE", "IX_CDETAILS_DATE", "IX_CBANKREPDET_PAYER"})
+      ASession.ExecuteDdl(std::string("SET STATISTICS INDEX ") + ix);
+  } else {
+    ASession.Execute(columns + "SELECT " + charge("K") + " FROM generate_series(1::bigint, " + need + ") AS G(K)");
+    if (have == 0) ASession.Execute(summary);
+    if (have == 0)
+      ASession.Execute(positions + "SELECT " + position("K") + " FROM generate_series(0::bigint, " + third + ") AS G(K)");
+    ASession.Execute("ANALYZE C_DETAILS");
+    ASession.Execute("ANALYZE C_BANKREP_DET");
+  }
+  return count();
+}
+
 }  // namespace apserver
 

@@ -48,5 +48,11 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal,
 // text candidate and folder numbers of growing length, one recruitment
 // semester, points totals with ties; the candidates there afterwards.
 long long ScaleCandidates(TDbSession& ASession, long long ATotal);
+// Charges of payer kind 1 added over the benchmark's students (ScaleStudents
+// to AStudents, current records) until they number ACharges: the card fee
+// and the tuition types 10 and 11, due over 2026, paid or not, every tenth
+// a liability, with the C_MAIN rows of the ordinary ones (to be brought up
+// to date); an approved advance-payment position for every third student. The charges made for benchmarks there afterwards.
+long long ScaleCharges(TDbSession& ASession, long long AStudents, long long ACharges);
 
 }  // namespace apserver

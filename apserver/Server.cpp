@@ -412,6 +412,21 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     }
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleCandidates(*db, total));
+  } else if (cmd == "charges") {
+    // "charges STUDENTS CHARGES": benchmarks of the charges window only.
+    long long students = 0, charges = 0;
+    std::istringstream words(arg);
+    std::string a, b, extra;
+    words >> a >> b >> extra;
+    try {
+      students = std::stoll(a);
+      charges = std::stoll(b);
+    } catch (...) {
+      throw std::runtime_error("charges needs the numbers of students and charges");
+    }
+    if (!extra.empty()) throw std::runtime_error("charges: unexpected word " + extra);
+    auto db = OpenSession(FState.Options().Db);
+    return std::to_string(ScaleCharges(*db, students, charges));
   } else if (cmd == "login-wait") {
     // How long the next login attempt of the name waits, in milliseconds.
     return std::to_string(FState.LoginWait(arg));

@@ -154,6 +154,12 @@ inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
   return rows;
 }
 
+// A case's statements, one a line with its row limit (--show).
+inline void PrintCaseStatements(bool APostgres, const char* ACase, const std::vector<TStatement>& AStatements) {
+  std::printf("%s/%s:\n", APostgres ? "PostgreSQL" : "Firebird", ACase);
+  for (const auto& st : AStatements) std::printf("  [%ld] %s\n", st.Limit, st.Sql.c_str());
+}
+
 // The "02" SELECTs of the server's request log since its last clear.
 inline std::vector<TStatement> LoggedSelects(TServerFixture& AServer) {
   std::vector<TStatement> out;
