@@ -7,8 +7,9 @@
 // limits and marks-entry hours read back, a record write refused for a
 // change made meanwhile keeping what was typed, "Dodaj podobne" copying
 // values unchanged and leaving nothing when closed unsaved, the planner's
-// temporary class, the units list opening the editor, and the pick buttons
-// of the list's filters filling them with the codes chosen.
+// temporary class, previous and next along the list, the units list
+// opening the editor, and the pick buttons of the list's filters filling
+// them with the codes chosen.
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -414,6 +415,50 @@ TEST_P(UnitEditorServerTest, TheListsPickButtonsFillTheFilters) {
     EXPECT_EQ(QString::number(codes.size()),
               DirectValue(QString("SELECT COUNT(DISTINCT CODE) FROM %1").arg(c.Table)).trimmed());
   }
+  list->Free();
+}
+
+TEST_P(UnitEditorServerTest, PreviousAndNextFollowTheList) {
+  auto* list = Make<TfrmDidUnitsList>(nullptr, false, fsNormal);
+  UiTest::ShowAndWait(list);
+  TFrameUnitsList* f = list->FrameUnitsList;
+  f->ChangeActualSemeser(kSem);
+  f->ApplyFilter();
+  TLigGrid* g = f->gUnits;
+  for (int i = 0; i < 200 && g->CachedRowsCurrent() < 2; ++i) UiTest::ProcessEvents();
+  ASSERT_GE(g->CachedRowsCurrent(), 2);
+  const auto id = [g](int ARow) { return g->GetCell("ID", ARow).trimmed(); };
+  g->SelectCell(1, 1);
+  Editor = Make<TfrmDidUnitsAE>(nullptr);
+  Editor->WinType = wtEdit;
+  Editor->LigGrid = g;
+  Editor->ReadFromTable("ID=" + id(1), QString::number(kSem));
+  UiTest::ShowAndWait(Editor);
+  const auto shown = [this] { return Editor->FDBRec->GetValue("ID").trimmed(); };
+
+  Editor->Step(true);
+  EXPECT_EQ(shown(), id(1)) << "nothing before the list's first class";
+  EXPECT_TRUE(Said.filter("początek zbioru").isEmpty());
+  Editor->Step(false);
+  EXPECT_EQ(shown(), id(2));
+  EXPECT_EQ(g->CurrentRow(), 2);
+  EXPECT_EQ(Editor->FDBRec->SQLWriteType(), wtEdit);
+  // A change kept when the question is answered no.
+  Editor->eNMin->SetText("9");
+  Answers = {{"Dane były zmieniane. Anulować zmiany?", false}};
+  Editor->Step(true);
+  EXPECT_EQ(shown(), id(2));
+  EXPECT_EQ(Editor->eNMin->Text(), "9");
+  // The last class in memory: the warning, nothing loaded.
+  Answers = {{"Dane były zmieniane. Anulować zmiany?", true}};
+  const int last = g->CachedRowsCurrent();
+  g->SelectCell(1, last);
+  Editor->ReadFromTable("ID=" + id(last), QString::number(kSem));
+  Editor->Step(false);
+  EXPECT_EQ(shown(), id(last));
+  EXPECT_EQ(Said.filter("koniec zbioru rekordów przechowywanych w pamięci").size(), 1);
+  Editor->Free();
+  Editor = nullptr;
   list->Free();
 }
 
