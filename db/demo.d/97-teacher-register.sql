@@ -38,7 +38,6 @@ INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) SELECT 2, ID, 2, '22/1020/
 -- The busy Wednesday term is INF102's (Wednesdays of even weeks, 10:00 to
 -- 11:30), which T001 teaches.
 
-INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_DISSERTATION_TCH_TYPE', NULL, NULL, {{FALSE}});
+-- The dissertation teachers' kinds come with the diplomas' rows; the
+-- choose-teacher dialog offers an empty kind too.
 INSERT INTO DIC_DISSERTATION_TCH_TYPE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (0, 0, '', '', '', {{FALSE}});
-INSERT INTO DIC_DISSERTATION_TCH_TYPE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'Promotor', 'Supervisor', 'PROM', {{FALSE}});
-INSERT INTO DIC_DISSERTATION_TCH_TYPE (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'Recenzent', 'Reviewer', 'REC', {{FALSE}});
