@@ -24,3 +24,6 @@ inline std::function<void()> RecruitmentUnitFinalize;
 // The fees side's row (built after recruitment), set by the program alike.
 inline std::function<void()> ChargesUnitInitialize;
 inline std::function<void()> ChargesUnitFinalize;
+// The report windows' row (built after the fees side), set by the program alike.
+inline std::function<void()> PrintoutsUnitInitialize;
+inline std::function<void()> PrintoutsUnitFinalize;
