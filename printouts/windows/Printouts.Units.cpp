@@ -1,12 +1,19 @@
 #include "printouts/windows/Printouts.Units.h"
 
 #include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taReportWindows.h"
 
-void InitializePrintoutsUnit() { InstallReportsWindow(); }
+void InitializePrintoutsUnit() {
+  InstallReportsWindow();
+  InstallReportsChooser();
+}
 
-void FinalizePrintoutsUnit() { SetReportsWindowFactory(nullptr); }
+void FinalizePrintoutsUnit() {
+  SetReportsChooserFactory(nullptr);
+  SetReportsWindowFactory(nullptr);
+}
 
 void InstallPrintoutsUnitHooks() {
   PrintoutsUnitInitialize = InitializePrintoutsUnit;

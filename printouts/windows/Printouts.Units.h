@@ -1,6 +1,7 @@
 #pragma once
 // What the report windows install into the shell at start and take back at
-// exit: the report window behind the shell's factory.
+// exit: the report window and the template chooser behind the shell's
+// factories.
 
 void InitializePrintoutsUnit();
 void FinalizePrintoutsUnit();

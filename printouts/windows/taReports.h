@@ -131,5 +131,9 @@ private:
 bool ReadCSVSibling(const QString& ATemplateName, QString& AName, QStringList& ALines, bool& AFound);
 bool ReadXMLSibling(const QString& ATemplateName, QString& AName, QStringList& ALines, bool& AFound);
 
+// The codes, names and short names of a dictionary's entries, the zero
+// entry included.
+void DictionaryColumns(const QString& AName, QStringList& AIDs, QStringList& ANames, QStringList& AShorts);
+
 // The window behind the shell's report-window factory.
 void InstallReportsWindow();

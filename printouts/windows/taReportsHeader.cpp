@@ -68,6 +68,16 @@ QString NoBlanks(QString AText) {
 
 }  // namespace
 
+void DictionaryColumns(const QString& AName, QStringList& AIDs, QStringList& ANames, QStringList& AShorts) {
+  const std::shared_ptr<TCustomDictionary> dic = TDicLibrary::Instance().GetDictionary(AName);
+  for (int i = 0; dic && i < dic->Count(); ++i) {
+    const auto* e = dic->GetEntry(i);
+    AIDs << QString::number(e->ID);
+    ANames << e->Name;
+    AShorts << e->Short;
+  }
+}
+
 void RegisterMonitWindow(const QString& ATag, TMonitWindowFactory AFactory) {
   MonitWindows()[ATag.toUpper()] = std::move(AFactory);
 }
@@ -437,14 +447,8 @@ TLigFrame* TfrmReports::HandleTagMonitList(TWinControl* AParent, int AIndex, con
       if ((*defined)[i].trimmed().compare(table, Qt::CaseInsensitive) == 0) isDefined = true;
   const TVariable* dicVar = VariableCUBE().FindVariable(table);
   if (!table.isEmpty() && isDefined) {
-    const std::shared_ptr<TCustomDictionary> dic = library.GetDictionary(table);
     QStringList ids, names, shorts;
-    for (int i = 0; dic && i < dic->Count(); ++i) {
-      const auto* e = dic->GetEntry(i);
-      ids << QString::number(e->ID);
-      names << e->Name;
-      shorts << e->Short;
-    }
+    DictionaryColumns(table, ids, names, shorts);
     fromDictionary(ids, names, shorts);
   } else if (!table.isEmpty() && dicVar && dicVar->Kind() == vtDictionary) {
     QStringList ids, names, shorts;

@@ -4,7 +4,8 @@
 // warnings, cancelling), hostile list names refused before any request;
 // the pages of several templates and the export siblings they offer, the
 // zoom, printing without pages, the CSV export and printing to a PDF file,
-// and the printout log's rows.
+// and the printout log's rows; the template chooser: types, siblings, the
+// archive box, owners, marking, the order of IDs and printing without asking.
 
 #include <QDir>
 #include <cstdlib>
@@ -24,6 +25,10 @@
 #include "printouts/engine/ReportCommands.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
+#include "Components/grids/LigTree.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/edits/LigBitBtn.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_Print.h"
 #include "tests/support/LoggedInFixture.h"
@@ -277,13 +282,23 @@ TEST_P(ReportWindowServerTest, TheCloseBoxStoresAndCancelStopsTheWholeRun) {
 
 TEST_P(ReportWindowServerTest, ATemplateCountingItsPagesPromptsOnce) {
   TAnswerMonits answer{mrOk, nullptr};
-  TfrmReports* w = Run({{QStringLiteral("Liczone"),
-                         QStringLiteral("<VARIABLES> <MONIT_VALUE varName=ROK varType=INTEGER description=\"\" "
-                                        "initialText=3> </VARIABLES> ") +
-                             Pages(3, QStringLiteral("strona $PAGE_NO / $PAGE_COUNT"))}});
+  const QString id = AddTemplate(QStringLiteral("Liczone"), QStringLiteral("x"));
+  auto* w = Make<TfrmReports>(nullptr);
+  w->BeginReports(true);
+  VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), id);
+  w->PrepareReport((QStringLiteral("<VARIABLES> <MONIT_VALUE varName=ROK varType=INTEGER description=\"\" "
+                                   "initialText=3> </VARIABLES> ") +
+                    Pages(3, QStringLiteral("strona $PAGE_NO / $PAGE_COUNT")) +
+                    QStringLiteral(" LOGWRITE(5, \"Liczone\");"))
+                       .split(u'\n'),
+                   QStringLiteral("Liczone"));
+  w->FinishReports(true);
   EXPECT_EQ(answer.Shown, 1);
   EXPECT_EQ(w->ppReport->PageCount(), 3);
   EXPECT_EQ(Var("ROK"), QStringLiteral("3"));
+  // The counting pass writes no log row.
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE TEMPLATE_ID = %1").arg(id)).trimmed(),
+            QStringLiteral("1"));
   w->Free();
 }
 
@@ -474,5 +489,113 @@ TEST_P(ReportWindowServerTest, ValueFrameEditorsValuesAndLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ReportWindowServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// The chooser over templates of a type of their own (77, 78).
+class TemplateChooserServerTest : public ReportWindowServerTest {
+protected:
+  QString Add(const QString& AName, int AType, const QString& AExtra = QString(), const QString& AValues = QString()) {
+    DirectOk(QStringLiteral("INSERT INTO G_TEMPLATES (NAME, CODE, GROUP_NAME, TYPE_CD, SUBTYPE_CD, CONTENT%1) VALUES "
+                            "('%2', 'K', 'Grupa', %3, 5, 'PRINT(\"%2\");'%4)")
+                 .arg(AExtra, AName)
+                 .arg(AType)
+                 .arg(AValues));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM G_TEMPLATES WHERE NAME = '%1'").arg(AName)).trimmed();
+  }
+  TfrmReportsChooseTemplate* Open(const QString& ATypes, const QString& ASubtypes = QStringLiteral("-1")) {
+    auto* c = Make<TfrmReportsChooseTemplate>(nullptr, true, ASubtypes, ATypes);
+    c->FillTemplateList();
+    return c;
+  }
+  static QStringList Names(TfrmReportsChooseTemplate* C) {
+    QStringList out;
+    for (int i = 0; i < C->ReportList->Items().Count(); ++i) out << C->ReportList->Items()[i];
+    return out;
+  }
+  // The list's row of the entry with that ID.
+  static int RowOf(TfrmReportsChooseTemplate* C, const QString& AID) {
+    for (int r = 0; r < C->ReportList->RowCount(); ++r)
+      if (!C->ReportList->IsHeader(r) && C->ReportList->Cells(4, r).trimmed() == AID) return r;
+    return -1;
+  }
+};
+
+TEST_P(TemplateChooserServerTest, TypesSiblingsArchiveAndOwners) {
+  Add(QStringLiteral("Ch siedem"), 77);
+  Add(QStringLiteral("Ch osiem"), 78);
+  Add(QStringLiteral("Excel CSV - Ch siedem"), 77);
+  Add(QStringLiteral("(ExportXML) Ch siedem"), 77);
+  Add(QStringLiteral("Ch archiwalny"), 77, QStringLiteral(", ARC"), QStringLiteral(", ") + (Postgres() ? "true" : "'T'"));
+  Add(QStringLiteral("Ch wydziały 3 i 5"), 78, QStringLiteral(", FAC_STR"), QStringLiteral(", '3,5'"));
+  Add(QStringLiteral("Ch wydział 4"), 78, QStringLiteral(", FAC"), QStringLiteral(", 4"));
+  // Two quoted codes and every subtype; siblings never offered.
+  TfrmReportsChooseTemplate* c = Open(QStringLiteral("'77','78'"));
+  EXPECT_EQ(c->cachedList.size(), 5);
+  QStringList names = Names(c);
+  for (const char* n : {"Ch siedem", "Ch osiem", "Ch wydziały 3 i 5", "Ch wydział 4"})
+    EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+  EXPECT_FALSE(names.join(u' ').contains(QLatin1String("Excel CSV")));
+  EXPECT_FALSE(names.join(u' ').contains(QLatin1String("ExportXML")));
+  // Archived only with the box.
+  EXPECT_FALSE(names.contains(QStringLiteral("Ch archiwalny")));
+  c->cbArc->SetChecked(true);
+  c->FillTemplateList();
+  EXPECT_TRUE(Names(c).contains(QStringLiteral("Ch archiwalny")));
+  // Faculty 5: the template of 3 and 5, the one of none; not that of 4.
+  ClearLog();
+  c->ofFAC->InitItems(QStringLiteral("3|4|5"), QStringLiteral("a|b|c"), QStringLiteral("a|b|c"), QString());
+  c->ofFAC->ChooseOne(QStringLiteral("5"));
+  c->FillTemplateList();
+  names = Names(c);
+  EXPECT_TRUE(names.contains(QStringLiteral("Ch wydziały 3 i 5")));
+  EXPECT_TRUE(names.contains(QStringLiteral("Ch siedem")));
+  EXPECT_FALSE(names.contains(QStringLiteral("Ch wydział 4")));
+  EXPECT_TRUE(Log(QStringLiteral("02")).isEmpty()) << "the kept rows are filtered";
+  c->Free();
+  // Anything but numbers is refused before a request.
+  Msgs->Clear();
+  ClearLog();
+  c = Open(QStringLiteral("77) or (1=1"));
+  EXPECT_TRUE(Names(c).isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().contains(QStringLiteral("error: Błąd podczas pobierania szablonów wydruku z bazy danych.")));
+  for (const auto& e : Log()) EXPECT_FALSE(e.Body.contains(QLatin1String("1=1")));
+  c->Free();
+}
+
+TEST_P(TemplateChooserServerTest, MarkingChoosingAndPrintingWithoutAsking) {
+  const QString b = Add(QStringLiteral("Ch B"), 77);
+  const QString a = Add(QStringLiteral("Ch A"), 77);
+  const QString c3 = Add(QStringLiteral("Ch C"), 77);
+  Add(QStringLiteral("Excel CSV - Ch 0"), 77);
+  // A single fitting template is marked at once.
+  TfrmReportsChooseTemplate* one = Open(QStringLiteral("77"));
+  one->eName->SetText(QStringLiteral("ch b"));
+  one->FillTemplateList();
+  EXPECT_EQ(one->MarkedIDs(), QStringList{b});
+  EXPECT_TRUE(one->btnPrint->Enabled());
+  one->Free();
+  // Marked in list order C, A, B: run in the order of their IDs.
+  TfrmReportsChooseTemplate* c = Open(QStringLiteral("77"));
+  EXPECT_FALSE(c->btnPrint->Enabled());
+  for (const QString& id : {c3, a, b}) c->ToggleMark(RowOf(c, id));
+  EXPECT_EQ(c->SelectedReportsCount, 3);
+  EXPECT_TRUE(c->btnPrint->Enabled());
+  c->btnPrintClick();
+  EXPECT_EQ(c->ModalResult(), mrOk);
+  EXPECT_EQ(c->SelTemplIDs, (QStringList{b, a, c3}));
+  EXPECT_EQ(c->Templates.value(1), QStringLiteral("PRINT(\"Ch A\");"));
+  c->Free();
+  // Without asking: the first by name, siblings left out.
+  c = Make<TfrmReportsChooseTemplate>(nullptr, false, QStringLiteral("5"), QStringLiteral("77"));
+  EXPECT_EQ(c->PrintWOQ(), mrOk);
+  EXPECT_EQ(c->SelTemplName, QStringList{QStringLiteral("Ch A")});
+  c->Free();
+  c = Make<TfrmReportsChooseTemplate>(nullptr, false, QStringLiteral("5"), QStringLiteral("79"));
+  Msgs->Clear();
+  EXPECT_EQ(c->PrintWOQ(), mrCancel);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("warning: Brak odpowiedniego szablonu wydruku!")});
+  c->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TemplateChooserServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
