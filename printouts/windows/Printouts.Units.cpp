@@ -4,13 +4,16 @@
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taReportWindows.h"
+#include "shell/tools/taStatistics.h"
 
 void InitializePrintoutsUnit() {
   InstallReportsWindow();
   InstallReportsChooser();
+  InstallPluginParamValues();
 }
 
 void FinalizePrintoutsUnit() {
+  GetPluginParamValues = nullptr;
   SetReportsChooserFactory(nullptr);
   SetReportsWindowFactory(nullptr);
 }

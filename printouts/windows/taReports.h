@@ -37,6 +37,15 @@ public:
   TLigBitBtn *btnOK = nullptr, *btnCancel = nullptr;
   // The tab pages, when more than five prompts are asked.
   std::vector<TTabSheet*> Pages;
+
+  // The plugin parameter window: one typed editor per parameter of the
+  // parallel texts (entries separated by ";", "|" or line breaks); true on
+  // OK with the values and the shown texts, each followed by CR LF.
+  static bool GetPluginParamValues(const QString& ACaption, const QString& AParamNames, const QString& AParamTypes,
+                                   const QString& AParamDefValues, const QString& AParamDBTables,
+                                   const QString& AParamDBShowFields, const QString& AParamDBResFields,
+                                   const QString& AParamDBOrder, QString& AValues, QString& AShowedValues,
+                                   const QString& AHeader = QString());
 };
 
 // A domain parameter window of a header tag (MONIT_DID, MONIT_ENR,
@@ -130,6 +139,15 @@ private:
 // hold "{@}" for their line breaks in the select reply.
 bool ReadCSVSibling(const QString& ATemplateName, QString& AName, QStringList& ALines, bool& AFound);
 bool ReadXMLSibling(const QString& ATemplateName, QString& AName, QStringList& ALines, bool& AFound);
+
+// The names a parameter window puts into a SELECT: an identifier (letters,
+// digits, "_", "$", one "." after an alias), a list of order items, each
+// optionally followed by ASC or DESC.
+bool IsIdentifier(const QString& AName);
+bool IsSortList(const QString& AList);
+
+// Installs TfrmReportMonits::GetPluginParamValues behind the shell's hook of that name ("||"-joined texts).
+void InstallPluginParamValues();
 
 // The codes, names and short names of a dictionary's entries, the zero
 // entry included.

@@ -41,6 +41,8 @@ const QString ValuePrompts[] = {QStringLiteral("MONIT_LIST"), QStringLiteral("MO
 
 bool IsValuePrompt(const QString& ATag) { return std::find(std::begin(ValuePrompts), std::end(ValuePrompts), ATag) != std::end(ValuePrompts); }
 
+}  // namespace
+
 // A column or table name as MONIT_LIST puts it into its SELECT: letters,
 // digits, "_" and "$", with at most one "." after an alias.
 bool IsIdentifier(const QString& AName) {
@@ -48,10 +50,14 @@ bool IsIdentifier(const QString& AName) {
   return ident.match(AName).hasMatch();
 }
 
+namespace {
+
 bool IsIdentifierList(const QString& AList) {
   const QStringList items = AList.split(u',');
   return !AList.isEmpty() && std::all_of(items.begin(), items.end(), [](const QString& I) { return IsIdentifier(I); });
 }
+
+}  // namespace
 
 bool IsSortList(const QString& AList) {
   static const QRegularExpression item(
@@ -60,6 +66,8 @@ bool IsSortList(const QString& AList) {
   const QStringList items = AList.split(u',');
   return std::all_of(items.begin(), items.end(), [](const QString& I) { return item.match(I).hasMatch(); });
 }
+
+namespace {
 
 QString NoBlanks(QString AText) {
   AText.remove(u' ');

@@ -490,6 +490,74 @@ TEST_P(ReportWindowServerTest, ValueFrameEditorsValuesAndLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Db, ReportWindowServerTest, ::testing::Bool(), LoggedInTest::Name);
 
+TEST_P(ReportWindowServerTest, PluginParametersFromParallelTexts) {
+  QString values = QStringLiteral("before"), shown = QStringLiteral("before");
+  int windows = 0;
+  size_t pages = 0;
+  int answer = mrOk;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* m = dynamic_cast<TfrmReportMonits*>(&AForm)) {
+      ++windows;
+      pages = m->Pages.size();
+      if (auto* f = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue1"))))
+        if (f->VariableType() == mvtCardinal) f->eInteger->SetText(QStringLiteral("12"));
+    }
+    AForm.SetModalResult(answer);
+  });
+  // A database list over a dictionary: its entries above -1, in descending order.
+  ClearLog();
+  EXPECT_TRUE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("Semestr"), QStringLiteral("Semestr"),
+                                                     QStringLiteral("DB_COMBO"), QStringLiteral(" "),
+                                                     QStringLiteral("DIC_SEM"), QStringLiteral("NME"),
+                                                     QStringLiteral("CD"), QStringLiteral("CD"), values, shown));
+  bool asked = false;
+  for (const auto& e : Log())
+    if (e.Body.contains(QLatin1String("CD > -1"), Qt::CaseInsensitive) &&
+        e.Body.contains(QLatin1String(" DESC"), Qt::CaseInsensitive))
+      asked = true;
+  QStringList bodies;
+  for (const auto& e : Log()) bodies << e.Code + u' ' + e.Body;
+  EXPECT_TRUE(asked) << bodies.join(u'\n').toStdString();
+  EXPECT_EQ(values.count(QLatin1String("\r\n")), 1);
+  // Two cardinals: two lines; six parameters: two pages.
+  EXPECT_TRUE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("Zakres"), QStringLiteral("Od;Do"),
+                                                     QStringLiteral("CARDINAL|CARDINAL"), QStringLiteral(" ; "),
+                                                     QStringLiteral(" ; "), QStringLiteral(" ; "),
+                                                     QStringLiteral(" ; "), QString(), values, shown));
+  EXPECT_EQ(values, QStringLiteral("12\r\n\r\n"));
+  EXPECT_EQ(pages, 0u);
+  EXPECT_TRUE(TfrmReportMonits::GetPluginParamValues(
+      QStringLiteral("Sześć"), QStringLiteral("a;b;c;d;e;f"), QStringLiteral("STRING;STRING;STRING;STRING;STRING;STRING"),
+      QStringLiteral(" ; ; ; ; ; "), QStringLiteral(" ; ; ; ; ; "), QStringLiteral(" ; ; ; ; ; "),
+      QStringLiteral(" ; ; ; ; ; "), QString(), values, shown));
+  EXPECT_EQ(pages, 2u);
+  // Wrong definitions: no window, false.
+  const int before = windows;
+  Msgs->Clear();
+  EXPECT_FALSE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("x"), QStringLiteral("a;b"), QStringLiteral("STRING"),
+                                                      QStringLiteral(" ; "), QStringLiteral(" ; "), QStringLiteral(" ; "),
+                                                      QStringLiteral(" ; "), QString(), values, shown));
+  EXPECT_FALSE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("LICZBA"),
+                                                      QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                                                      QStringLiteral(" "), QString(), values, shown));
+  EXPECT_TRUE(Msgs->Boxes().contains(QStringLiteral("error: Parametr 1 (LICZBA) jest nieprawidłowego typu!")));
+  EXPECT_EQ(windows, before);
+  // A hostile table name degrades to a text without a request.
+  ClearLog();
+  EXPECT_TRUE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("DB_COMBO"),
+                                                     QStringLiteral(" "), QStringLiteral("DIC_SEM WHERE 1=1 OR CD"),
+                                                     QStringLiteral("NME"), QStringLiteral("CD"), QString(), values,
+                                                     shown));
+  for (const auto& e : Log()) EXPECT_FALSE(e.Body.contains(QLatin1String("1=1"))) << e.Body.toStdString();
+  // Cancel leaves the answers as they were.
+  answer = mrAbort;
+  values = QStringLiteral("kept");
+  EXPECT_FALSE(TfrmReportMonits::GetPluginParamValues(QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("STRING"),
+                                                      QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                                                      QStringLiteral(" "), QString(), values, shown));
+  EXPECT_EQ(values, QStringLiteral("kept"));
+}
+
 // The chooser over templates of a type of their own (77, 78).
 class TemplateChooserServerTest : public ReportWindowServerTest {
 protected:
