@@ -348,12 +348,17 @@ void TfrmReports::btnPrintToFileClick() {
   dialog.Filter = QStringLiteral("Dokument PDF (*.pdf)|*.pdf");
   dialog.FileName = QStringLiteral("wydruk.pdf");
   if (!dialog.Execute()) return;
+  PrintToFile(dialog.FileName);
+}
+
+void TfrmReports::PrintToFile(const QString& AFileName) {
+  const int pages = ppReport->PageCount();
   TPrinter* printer = Printer();
   const int index = printer->PrinterIndex();
   const QString file = printer->FileName;
   try {
     printer->SetPrinterIndex(0);
-    printer->FileName = dialog.FileName;
+    printer->FileName = AFileName;
     ppReport->SetCopies(1);
     ppReport->SetPrintFromPage(1);
     ppReport->SetPrintToPage(pages);

@@ -85,6 +85,8 @@ public:
 
   void btnPrintClick();
   void btnPrintToFileClick();
+  // Every page to the PDF file through the virtual PDF printer.
+  void PrintToFile(const QString& AFileName);
   void btnExportCSVClick();
   void btnExportXMLClick();
 

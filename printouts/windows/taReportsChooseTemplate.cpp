@@ -83,6 +83,16 @@ void FillOwnerFilter(TLigFilter* AFilter, const QStringList& AIDs, const QString
   AFilter->ResetAll(true);
 }
 
+// The tree's parallel lists, the names last: setting them lays the tree out.
+void SetEntries(TLigTree* ATree, const TStringList& AItems, const TStringList& AGroups, const TStringList& ACodes,
+                const TStringList& AImages, const TStringList& AKeys) {
+  ATree->SetItemsCodes(ACodes);
+  ATree->SetItemsGroup(AGroups);
+  ATree->SetItemsKeys(AKeys);
+  ATree->SetItemsImgIndx(AImages);
+  ATree->SetItems(AItems);
+}
+
 }  // namespace
 
 bool ListsIntersect(const QString& AList1, const QString& AList2) {
@@ -268,12 +278,7 @@ void TfrmReportsChooseTemplate::FillTemplateList() {
       images.Add(QStringLiteral("0"));
     }
     if (keys.Count() == 1) images.Put(0, QStringLiteral("1"));
-    ReportList->SetItems(items);
-    ReportList->SetItemsCodes(codes);
-    ReportList->SetItemsGroup(groups);
-    ReportList->SetItemsKeys(keys);
-    ReportList->SetItemsImgIndx(images);
-    ReportList->Prepare();
+    SetEntries(ReportList, items, groups, codes, images, keys);
     ReportList->SetColWidths(0, 60);
     ReportList->SetColWidths(1, 150);
     ReportList->SetColWidths(2, std::max(50, ReportList->Width() - 240));
@@ -391,11 +396,7 @@ int TfrmReportsChooseTemplate::PrintWOQ() {
     groups.Add(QString());
     images.Add(i == 0 ? QStringLiteral("1") : QStringLiteral("0"));
   }
-  ReportList->SetItems(items);
-  ReportList->SetItemsCodes(codes);
-  ReportList->SetItemsGroup(groups);
-  ReportList->SetItemsKeys(keys);
-  ReportList->SetItemsImgIndx(images);
+  SetEntries(ReportList, items, groups, codes, images, keys);
   return Choose() ? mrOk : mrCancel;
 }
 

@@ -19,8 +19,6 @@
 #include "Components/grids/LigNav.h"
 #include "dictionaries/windows/DicEditor.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Printers.h"
-#include "printouts/engine/LigReport.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "Components/grids/LigTree.h"
@@ -236,11 +234,7 @@ TEST_F(DictionaryPickScreenTest, RegisterCountsPrintsAndAddsWithPlusAndInsert) {
       << "no preview";
   auto* preview = dynamic_cast<TfrmReports*>(Gui([] { return ShownForm(QStringLiteral("TfrmReports")); }));
   ASSERT_NE(preview, nullptr);
-  Gui([&] {
-    Printer()->SetPrinterIndex(0);
-    Printer()->FileName = pdf;
-    preview->ppReport->Print();
-  });
+  Gui([&] { preview->PrintToFile(pdf); });
   Click(Gui([&] { return preview->btnClose; }));
   ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
@@ -362,11 +356,7 @@ TEST_F(DictionaryPickScreenTest, RegisterPrintAsksTheHeaderAndPreviews) {
   EXPECT_TRUE(Gui([&] { return preview->btnExportCSV->Visible() && preview->btnExportXML->Visible(); }));
   const QString pdf = PictureFolder() + QStringLiteral("/zestawienie.pdf");
   QFile::remove(pdf);
-  Gui([&] {
-    Printer()->SetPrinterIndex(0);
-    Printer()->FileName = pdf;
-    preview->ppReport->Print();
-  });
+  Gui([&] { preview->PrintToFile(pdf); });
   Click(Gui([&] { return preview->btnClose; }));
   ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
