@@ -16,6 +16,7 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
@@ -201,7 +202,10 @@ void TfrmReports::HandleTagVariablesEnd() {
   const int prompts = int(std::count_if(FslMonitTagList.begin(), FslMonitTagList.end(), IsValuePrompt));
   for (int i = 0; i < FslMonitTagList.size(); ++i)
     if (FslMonitTagList[i] == QLatin1String("MONIT_PICKLIST")) HandleTagMonitPicklist(FMonitTagParamsList[size_t(i)]);
+  // The wait window would cover the parameter window: it goes meanwhile.
+  const bool waiting = WaitWindow() != nullptr;
   if (prompts > 0) {
+    if (waiting) WaitEnd();
     const int result = BuildAndShowMonitFrames();
     if (result == mrAbort) PrintingCanceled = true;
   }
@@ -210,6 +214,7 @@ void TfrmReports::HandleTagVariablesEnd() {
   FMonitTagParamsList.clear();
   if (!PrintingCanceled) {
     VariableCUBE().SetDocumentStart(Now());
+    if (waiting && !GeneratingCSV_XML && !WaitWindow()) WaitStart(QStringLiteral("Generowanie wydruku..."));
   }
 }
 

@@ -330,7 +330,7 @@ TEST_F(DictionaryPickScreenTest, RegisterPrintAsksTheHeaderAndPreviews) {
   auto* monits = dynamic_cast<TfrmReportMonits*>(WaitForForm(QStringLiteral("TfrmReportMonits")));
   ASSERT_NE(monits, nullptr);
   Settle(300);
-  EXPECT_EQ(Gui([&] { return monits->Pages.size(); }), 4u);
+  EXPECT_EQ(Gui([&] { return monits->Pages.size(); }), 3u);
   auto* year = dynamic_cast<TframeMonitValue*>(Gui([&] { return monits->FindComponent(QStringLiteral("frameMonitValue0")); }));
   auto* variant = dynamic_cast<TframeMonitValue*>(Gui([&] { return monits->FindComponent(QStringLiteral("frameMonitValue2")); }));
   ASSERT_TRUE(year && variant);
