@@ -7,6 +7,7 @@
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 #include "charges/Charges.Units.h"
+#include "printouts/windows/Printouts.Units.h"
 #include "didactics/Didactics.Units.h"
 #include "recruitment/Recruitment.Units.h"
 #include "students/Students.Units.h"
@@ -41,6 +42,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallRecruitmentUnitHooks();
     // The fees side's unit row.
     InstallChargesUnitHooks();
+    // The report windows' unit row.
+    InstallPrintoutsUnitHooks();
     // The teachers' unit row.
     InstallTeachersUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };

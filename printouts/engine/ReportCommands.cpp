@@ -248,9 +248,9 @@ void RegisterFormatCommands(TReportCommandRegistry& A) {
 
 // -------------------------------------------------------------- logging
 
+// One row per printout: the pass that only counts the pages writes none.
 TARVO_COMMAND(TWriteLogCommand, TAbstractLoggingCommand, {
-  (void)R;
-  if (PrintoutLogHook) PrintoutLogHook(P(I, 0), P(I, 1));
+  if (PrintoutLogHook && !R.CountingPages) PrintoutLogHook(P(I, 0), P(I, 1));
 })
 
 void RegisterLoggingCommands(TReportCommandRegistry& A) { Add<TWriteLogCommand>(A, cmdWriteLog); }

@@ -49,6 +49,7 @@ public:
   TVarType Kind() const { return FKind; }
   void SetKind(TVarType AKind) { FKind = AKind; }
   const QString& Operator() const { return FOperator; }
+  void SetOperator(const QString& AOperator) { FOperator = AOperator; }
   int Cursor() const { return FCursor; }
   void SetCursor(int ACursor) { FCursor = ACursor; }
   const QString& sValue() const { return FText; }

@@ -288,6 +288,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (ChargesUnitFinalize) ChargesUnitFinalize();
        }},
+      // The report windows: the report window behind the printing helpers.
+      {"Printouts",
+       [] {
+         if (PrintoutsUnitInitialize) PrintoutsUnitInitialize();
+       },
+       [] {
+         if (PrintoutsUnitFinalize) PrintoutsUnitFinalize();
+       }},
       // The teachers: the teacher list window and the teacher pick list.
       {"Teachers",
        [] {

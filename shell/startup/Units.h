@@ -24,6 +24,9 @@ inline std::function<void()> RecruitmentUnitFinalize;
 // The fees side's row (built after recruitment), set by the program alike.
 inline std::function<void()> ChargesUnitInitialize;
 inline std::function<void()> ChargesUnitFinalize;
+// The report windows' row (built after the fees side), set by the program alike.
+inline std::function<void()> PrintoutsUnitInitialize;
+inline std::function<void()> PrintoutsUnitFinalize;
 // The teachers' row (built after the fees side), set by the program alike.
 inline std::function<void()> TeachersUnitInitialize;
 inline std::function<void()> TeachersUnitFinalize;

@@ -22,8 +22,11 @@ TReportsWindowFactory& WindowFactory() {
   return f;
 }
 
+// Whole numbers separated by ",", each optionally in single quotes (the
+// callers quote the items of their type lists).
 bool IsNumberList(const QString& AText) {
-  static const QRegularExpression list(QStringLiteral("^\\s*-?\\d+\\s*(,\\s*-?\\d+\\s*)*$"));
+  static const QRegularExpression list(
+      QStringLiteral("^\\s*('-?\\d+'|-?\\d+)\\s*(,\\s*('-?\\d+'|-?\\d+)\\s*)*$"));
   return list.match(AText).hasMatch();
 }
 
@@ -48,8 +51,8 @@ QString TemplatesCondition(const QString& ATypeFilter, const QString& ASubtypeFi
   // fault, never SQL.
   if (!IsNumberList(ATypeFilter) || !IsNumberList(ASubtypeFilter)) return QString();
   QString where = ATypeFilter.contains(u',') ? QStringLiteral("(TYPE_CD in (%1))").arg(ATypeFilter.trimmed())
-                                             : QStringLiteral("(TYPE_CD='%1')").arg(ATypeFilter.trimmed());
-  if (ASubtypeFilter.trimmed() != QLatin1String("-1"))
+                                             : QStringLiteral("(TYPE_CD='%1')").arg(QString(ATypeFilter.trimmed()).remove(u'\''));
+  if (QString(ASubtypeFilter.trimmed()).remove(u'\'') != QLatin1String("-1"))
     where += QStringLiteral(" and (SUBTYPE_CD in (%1))").arg(ASubtypeFilter.trimmed());
   return where;
 }

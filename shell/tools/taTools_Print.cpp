@@ -60,6 +60,20 @@ void RunChosenTemplates(IReportsChooser& AChooser, int APrintMode, bool& AWaitSh
   if (APrintMode != 1) window->ShowModal();
 }
 
+// The variables a run makes live until after its preview (the export
+// siblings read them), then go.
+template <class F>
+void WithRecordedVariables(F ARun) {
+  TVariableCUBE& store = VariableCUBE();
+  store.LogState();
+  store.StartRecording();
+  ARun();
+  store.StopRecording();
+  store.LogState();
+  store.FreeRecordedVariables();
+  store.LogState();
+}
+
 // Takes a leading "!" off the subtype filter; true when it was there.
 bool TakeWithoutAsking(QString& ASubtypeFilter) {
   if (!ASubtypeFilter.startsWith(u'!')) return false;
@@ -83,19 +97,14 @@ void TOOL_ChooseTemplAndPrint(TComponent* AOwner, const QString& ATypeFilter, co
     MsgError(QStringLiteral("Błąd ogólny: ") + ErrorText(E) + QStringLiteral("||(TOOL_ChooseTemplAndPrint)"));
     return;
   }
-  TVariableCUBE& store = VariableCUBE();
-  store.LogState();
-  store.StartRecording();
   bool waitShown = false;
-  try {
-    RunChosenTemplates(*chooser, APrintMode, waitShown);
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("(TOOL_ChooseTemplAndPrint) Błąd ogólny podczas generowania wydruków !"));
-  }
-  store.StopRecording();
-  store.LogState();
-  store.FreeRecordedVariables();
-  store.LogState();
+  WithRecordedVariables([&] {
+    try {
+      RunChosenTemplates(*chooser, APrintMode, waitShown);
+    } catch (const std::exception&) {
+      MsgError(QStringLiteral("(TOOL_ChooseTemplAndPrint) Błąd ogólny podczas generowania wydruków !"));
+    }
+  });
 }
 
 void TOOL_PrintChosenRows(TComponent* AWindow, const QString& AGroup, TDbTable& ARows, const QStringList& AKinds) {
@@ -163,11 +172,13 @@ TTemplateChoice TOOL_ChooseTemplate(TComponent* AOwner, const QString& ATypeFilt
 
 void TOOL_PrintTemplate(TTemplateChoice& AChoice) {
   if (!AChoice.FChooser) return;
-  try {
-    RunChosenTemplates(*AChoice.FChooser, AChoice.FPrintMode, AChoice.FWaitShown);
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("(TOOL_PrintTemplate) Błąd ogólny podczas generowania wydruków !"));
-  }
+  WithRecordedVariables([&] {
+    try {
+      RunChosenTemplates(*AChoice.FChooser, AChoice.FPrintMode, AChoice.FWaitShown);
+    } catch (const std::exception&) {
+      MsgError(QStringLiteral("(TOOL_PrintTemplate) Błąd ogólny podczas generowania wydruków !"));
+    }
+  });
   AChoice.Reset();
 }
 

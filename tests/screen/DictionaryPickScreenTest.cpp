@@ -19,6 +19,9 @@
 #include "Components/grids/LigNav.h"
 #include "dictionaries/windows/DicEditor.h"
 #include "platform/ui/Forms.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
+#include "Components/grids/LigTree.h"
 #include "security/DataShare.GUI.AE.h"
 #include "security/DataShare.GUI.Frame.h"
 #include "shell/tools/taReportWindows.h"
@@ -179,6 +182,19 @@ TEST_F(DictionaryPickScreenTest, DictionaryWindowKeepsItsRowAfterASave) {
   ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDataShareAE")));
 }
 
+// Marks the chooser's entry of that name with a click in its mark column.
+void MarkTemplate(TfrmReportsChooseTemplate* AChooser, const QString& AName) {
+  const int row = Gui([&] {
+    for (int r = 0; r < AChooser->ReportList->RowCount(); ++r)
+      if (!AChooser->ReportList->IsHeader(r) && AChooser->ReportList->Cells(2, r).trimmed() == AName) return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0) << AName.toStdString();
+  const TRect cell = Gui([&] { return AChooser->ReportList->CellRect(0, row); });
+  Click(AChooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return AChooser->MarkedIDs().size() == 1; }); }, 5000));
+}
+
 // Count: the panel shows the register's number of entries. Print: the
 // current entry through the register's template to the printout file. "+"
 // and Insert: without a student pick list in the program "+" is off and
@@ -203,6 +219,24 @@ TEST_F(DictionaryPickScreenTest, RegisterCountsPrintsAndAddsWithPlusAndInsert) {
   const std::string id = Value("SELECT ID FROM G_DATA_SHARE_REQUEST WHERE SHARE_INFO = 'Przebieg studiów'");
   ASSERT_TRUE(ClickRow(grid, QString::fromStdString(id)));
   Click(Gui([&] { return nav->Button(onbPrint); }));
+  // The chooser offers the register's template, already marked.
+  ASSERT_TRUE(WaitFor(
+      [] { return Gui([] { return ShownForm(QStringLiteral("TfrmReportsChooseTemplate")); }) != nullptr; }, 15000))
+      << "no chooser";
+  auto* chooser =
+      dynamic_cast<TfrmReportsChooseTemplate*>(Gui([] { return ShownForm(QStringLiteral("TfrmReportsChooseTemplate")); }));
+  ASSERT_NE(chooser, nullptr);
+  MarkTemplate(chooser, QStringLiteral("Rejestr udostępniania danych osobowych"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->btnPrint->Enabled(); }); }, 5000));
+  Click(Gui([&] { return chooser->btnPrint; }));
+  // The preview: its pages go to the file through the virtual PDF printer.
+  ASSERT_TRUE(WaitFor([] { return Gui([] { return ShownForm(QStringLiteral("TfrmReports")); }) != nullptr; }, 15000))
+      << "no preview";
+  auto* preview = dynamic_cast<TfrmReports*>(Gui([] { return ShownForm(QStringLiteral("TfrmReports")); }));
+  ASSERT_NE(preview, nullptr);
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return preview->btnClose; }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
   Settle(500);
   QProcess text;
@@ -266,6 +300,74 @@ TEST_F(DictionaryPickScreenTest, RegisterCountsPrintsAndAddsWithPlusAndInsert) {
               "1");
   }
   EXPECT_TRUE(WaitFor([&] { return grid->CachedRowsCurrent() == std::stoi(all) + 2; }, 5000));
+}
+
+// The print of the register through the chooser: the header template
+// marked and printed, its parameter window answered (a value typed, an
+// entry taken from a list's drop-down), the preview printed to PDF with
+// the answers, and the printout log's row read back.
+TEST_F(DictionaryPickScreenTest, RegisterPrintAsksTheHeaderAndPreviews) {
+  TfrmDataShare* form = OpenRegister();
+  ASSERT_NE(form, nullptr);
+  TLigNav* nav = Gui([&] { return form->frameDataShare->navDataShare; });
+  const std::string before = Value("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Zestawienie udostępnień 2025'");
+  Click(Gui([&] { return nav->Button(onbPrint); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate")));
+  ASSERT_NE(chooser, nullptr);
+  Settle(300);
+  // Siblings and the archived template are not offered.
+  const QStringList names = Gui([&] {
+    QStringList out;
+    for (int i = 0; i < chooser->ReportList->Items().Count(); ++i) out << chooser->ReportList->Items()[i];
+    return out;
+  });
+  EXPECT_FALSE(names.join(u' ').contains(QLatin1String("Excel CSV")));
+  EXPECT_FALSE(names.contains(QStringLiteral("Zestawienie udostępnień (archiwalne)")));
+  MarkTemplate(chooser, QStringLiteral("Zestawienie udostępnień z parametrami"));
+  SaveScreen(QStringLiteral("reports-chooser"));
+  Click(Gui([&] { return chooser->btnPrint; }));
+
+  auto* monits = dynamic_cast<TfrmReportMonits*>(WaitForForm(QStringLiteral("TfrmReportMonits")));
+  ASSERT_NE(monits, nullptr);
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return monits->Pages.size(); }), 3u);
+  auto* year = dynamic_cast<TframeMonitValue*>(Gui([&] { return monits->FindComponent(QStringLiteral("frameMonitValue0")); }));
+  auto* variant = dynamic_cast<TframeMonitValue*>(Gui([&] { return monits->FindComponent(QStringLiteral("frameMonitValue2")); }));
+  ASSERT_TRUE(year && variant);
+  EXPECT_EQ(Gui([&] { return year->eInteger->Text(); }), QStringLiteral("2026"));
+  Click(Gui([&] { return year->eInteger; }));
+  Key(QStringLiteral("ctrl+a"));
+  Type(QStringLiteral("2025"));
+  ASSERT_TRUE(WaitFor([&] { return year->eInteger->Text() == QStringLiteral("2025"); }, 3000))
+      << Gui([&] { return year->eInteger->Text(); }).toStdString();
+  // The list's drop-down, its second entry.
+  Click(Gui([&] { return variant->Combo; }));
+  ASSERT_TRUE(WaitFor([&] { return variant->Combo->DroppedDown(); }, 3000));
+  SaveScreen(QStringLiteral("reports-parameters"));
+  Key(QStringLiteral("Down Return"));
+  ASSERT_TRUE(WaitFor([&] { return variant->Combo->Text() == QStringLiteral("skrócony"); }, 3000))
+      << Gui([&] { return variant->Combo->Text(); }).toStdString();
+  Click(Gui([&] { return monits->btnOK; }));
+
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 15000));
+  ASSERT_NE(preview, nullptr);
+  Settle(500);
+  SaveScreen(QStringLiteral("reports-preview"));
+  EXPECT_TRUE(Gui([&] { return preview->btnExportCSV->Visible() && preview->btnExportXML->Visible(); }));
+  const QString pdf = PictureFolder() + QStringLiteral("/zestawienie.pdf");
+  QFile::remove(pdf);
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return preview->btnClose; }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Zestawienie udostępnień 2025 (skrócony)"))) << printed.toStdString();
+  EXPECT_EQ(std::stoi(Value("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Zestawienie udostępnień 2025'")),
+            std::stoi(before) + 1);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "printouts/windows/Printouts.Units.h"
+
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
+#include "shell/startup/Units.h"
+#include "shell/tools/taReportWindows.h"
+#include "shell/tools/taStatistics.h"
+
+void InitializePrintoutsUnit() {
+  InstallReportsWindow();
+  InstallReportsChooser();
+  InstallPluginParamValues();
+}
+
+void FinalizePrintoutsUnit() {
+  GetPluginParamValues = nullptr;
+  SetReportsChooserFactory(nullptr);
+  SetReportsWindowFactory(nullptr);
+}
+
+void InstallPrintoutsUnitHooks() {
+  PrintoutsUnitInitialize = InitializePrintoutsUnit;
+  PrintoutsUnitFinalize = FinalizePrintoutsUnit;
+}
