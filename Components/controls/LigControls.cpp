@@ -10,7 +10,6 @@
 #include "Components/controls/LigForm.h"
 #include "Components/controls/LigMarkup.h"
 #include "Components/controls/LigMessages.h"
-#include "foundation/sql/Core.DB.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/Logger.Factory.h"
 #include "platform/core/RtlMath.h"
@@ -145,16 +144,8 @@ bool TLigControl::IsFontStored() const {
   return !isDefault;
 }
 
-// Without a pair of its own a control writes and reads the characters of
-// the database the program talks to (T and N before there is one).
-QString TLigControl::GetCharTrue() const {
-  if (OnCharTrue) return OnCharTrue();
-  return TDatabase::GetInstance() ? DBCharTrue() : QStringLiteral("T");
-}
-QString TLigControl::GetCharFalse() const {
-  if (OnCharFalse) return OnCharFalse();
-  return TDatabase::GetInstance() ? DBCharFalse() : QStringLiteral("N");
-}
+QString TLigControl::GetCharTrue() const { return OnCharTrue ? OnCharTrue() : QStringLiteral("T"); }
+QString TLigControl::GetCharFalse() const { return OnCharFalse ? OnCharFalse() : QStringLiteral("N"); }
 
 int TLigControl::GetLineHeight() const { return int(Round(std::abs(Font().Height()) * 1.33 + 1)); }
 

@@ -25,8 +25,8 @@ class TLigCustomFocusable;
 using TGetBoolFunction = std::function<QString()>;
 enum TDirection { diForward, diBackward };
 
-// The pair every control created afterwards copies; without one a control
-// takes the current database driver's characters.
+// The pair every control created afterwards copies (installed at start from
+// the SQL dialect).
 void SetLigCharFunctions(TGetBoolFunction ATrue, TGetBoolFunction AFalse);
 
 // Errors of painting go to the session and error logs besides the one box

@@ -201,6 +201,9 @@ TEwdPractices::TEwdPractices(TfrmStudentAE* AWindow, TLigAdvPages* APages) : W(A
   g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("ID")); };
   // The supplement glyph of the row being edited follows a click, and so
   // does "Do suplementu:"; a browsed row's glyph does not change.
+  // The glyph's toggle writes the database's own Boolean characters.
+  g->OnCharTrue = [] { return DBCharTrue(); };
+  g->OnCharFalse = [] { return DBCharFalse(); };
   g->OnBeforeCellChange = [this](TObject*, const QString&, const QString& AColName, int, bool& Allow) {
     Allow = AColName == u"SUPLEMENT" && FEditMode == wtEdit && Cell(ogPractices, "ID") == FEditedID;
   };

@@ -9,7 +9,8 @@
 #include "Components/controls/LigAdvSkin.h"
 #include "Components/controls/LigForm.h"
 #include "platform/ui/UiTest.h"
-#include "tests/platform/sql/QStringPrint.h"
+
+inline void PrintTo(const QString& S, std::ostream* O) { *O << '"' << S.toStdString() << '"'; }
 
 template <class T>
 T* PlaceControl(TLigForm* AForm, const QString& AName, int ALeft, int ATop, int AWidth, int AHeight) {

@@ -15,7 +15,6 @@
 #include "Components/grids/UniversalReader.h"
 #include "platform/ui/Clipbrd.h"
 #include "tests/Components/grids/LigGridFixture.h"
-#include "tests/foundation/sql/DriverScope.h"
 #include "tests/support/FakeRowReader.h"
 
 namespace {
@@ -505,31 +504,6 @@ TEST_F(LigGridEditTest, ClickToggleAndListEditorsCommitValues) {
     Grid->HideCellEditor(false);
     EXPECT_EQ(Grid->GetCell(c.Col, 1), c.Stored);
     EXPECT_FALSE(Grid->CellCombo()->Visible());
-  }
-}
-
-// A click-to-toggle column writes the characters of the database the
-// program talks to, so a true cell read from PostgreSQL ("t") turns false.
-TEST_F(LigGridEditTest, ClickToggleWritesTheDatabaseCharacters) {
-  struct Case {
-    bool Postgres;
-    QString True, False;
-  } cases[] = {{false, "T", "N"}, {true, "t", "f"}};
-  Show();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Postgres ? "PostgreSQL" : "Firebird");
-    DriverScope driver(c.Postgres);
-    Fill("B", {{"B", {c.True, c.False}}});
-    Grid->SetColumnDataTypeBool("B", bdGlyphs, etClickChangeBool, "", "");
-    Grid->SetInplaceEditing(true);
-    const int col = Grid->OrderOnGridByColName("B");
-    const std::vector<std::pair<int, QString>> clicks = {{1, c.False}, {1, c.True}, {2, c.True}};
-    for (const auto& [row, after] : clicks) {
-      Grid->SelectCell(col, row);
-      Grid->ShowCellEditor(col, row);
-      EXPECT_EQ(Grid->GetCell("B", row), after) << row;
-      EXPECT_EQ(Grid->GetCellAsBool("B", row), after == c.True) << row;
-    }
   }
 }
 
