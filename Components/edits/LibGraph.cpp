@@ -1,10 +1,10 @@
 #include "Components/edits/LibGraph.h"
 
 #include "Components/colour/LibColors.h"
+#include "platform/ui/Graphics.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
-#include <QImage>
 #include <unordered_map>
 
 void DrawGlyphImage(TCanvas* ACanvas, int X, int Y, const TBitmap* ABitmap, int ANumImages, int AIndex) {

@@ -48,7 +48,7 @@ TEST_P(TeacherChoiceServerTest, TheDissertationTeacherChoice) {
       if (!d) return;
       EXPECT_EQ(d->Caption(), "Wybór promotora");
       EXPECT_FALSE(d->bbOK->Enabled());
-      EXPECT_EQ(d->cbType->Items().Count(), 2);
+      EXPECT_EQ(d->cbType->Items().Count(), 5);
       d->cbType->SetItemIndex(1);
       if (confirm) {
         QString text, keys;
