@@ -39,7 +39,20 @@ QString TReportImporter::GridKey(TLigGrid* AGrid) {
 
 bool TReportImporter::CheckIsEmpty(const TTableCSV& ATable) { return ATable.IsEmpty(); }
 
-bool TReportImporter::InReportMode(TLigGrid* AGrid) { return AGrid && SavedStates().count(GridKey(AGrid)) != 0; }
+namespace {
+
+// The state saved for AGrid itself; a state left by a grid of the same key
+// that is gone is forgotten.
+std::map<QString, TGridData>::iterator SavedStateOf(TLigGrid* AGrid) {
+  auto saved = SavedStates().find(TReportImporter::GridKey(AGrid));
+  if (saved == SavedStates().end() || saved->second.Grid.Get() == AGrid) return saved;
+  SavedStates().erase(saved);
+  return SavedStates().end();
+}
+
+}  // namespace
+
+bool TReportImporter::InReportMode(TLigGrid* AGrid) { return AGrid && SavedStateOf(AGrid) != SavedStates().end(); }
 
 std::unique_ptr<TErrorMap> TReportImporter::Import(TLigGrid* AGrid, const QString& AKey, const QString& AReportType,
                                                    const QString& AReportPath) {
@@ -66,11 +79,10 @@ std::unique_ptr<TErrorMap> TReportImporter::Import(TLigGrid* AGrid, const QStrin
   QString condition;
   TOOL_MakeInConditionFromCommaText(AKey, ids.join(u','), QString(), condition);
   if (condition.isEmpty()) condition = QStringLiteral("1=-1");
-  const QString key = GridKey(AGrid);
-  auto saved = SavedStates().find(key);
+  auto saved = SavedStateOf(AGrid);
   if (saved == SavedStates().end())
-    saved = SavedStates().emplace(key, TGridData{AGrid->SQL_BaseFilter, AGrid->SQL_Filter, QString(),
-                                                 AGrid->OnBeforeRefresh}).first;
+    saved = SavedStates().emplace(GridKey(AGrid), TGridData{AGrid->SQL_BaseFilter, AGrid->SQL_Filter, QString(),
+                                                            AGrid->OnBeforeRefresh, TWeakRef<TLigGrid>(AGrid)}).first;
   saved->second.ModifiedFilter = condition;
   AGrid->SQL_BaseFilter = condition;
   AGrid->SetSQL_Filter(condition);
@@ -83,7 +95,7 @@ std::unique_ptr<TErrorMap> TReportImporter::Import(TLigGrid* AGrid, const QStrin
 
 void TReportImporter::Revert(TLigGrid* AGrid) {
   if (!AGrid) return;
-  const auto saved = SavedStates().find(GridKey(AGrid));
+  const auto saved = SavedStateOf(AGrid);
   if (saved == SavedStates().end()) return;
   const TGridData data = saved->second;
   SavedStates().erase(saved);

@@ -20,10 +20,13 @@ public:
   bool IsColoredValue(const QString& AColName, const QString& AValue) override;
 };
 
-// A grid's state before the import that filtered it.
+// A grid's state before the import that filtered it; Grid tells whether
+// the grid it was saved from is still there (a window closed in report mode
+// leaves a state whose handler may point into the freed window).
 struct TGridData {
   QString BaseFilter, Filter, ModifiedFilter;
   TNotifyEvent OnBeforeRefresh;
+  TWeakRef<TLigGrid> Grid;
 };
 
 class TReportImporter {

@@ -214,6 +214,33 @@ TEST_P(PolonReportServerTest, TwoImportsAndTheRevertGiveThePlainList) {
   Grid->OnBeforeRefresh = nullptr;
 }
 
+// A window closed in report mode leaves its grid's state behind: the next
+// window of the same names starts from its own list, and its revert never
+// brings back the freed window's handler.
+TEST_P(PolonReportServerTest, AWindowClosedInReportModeLeavesNothingToTheNext) {
+  ASSERT_GE(Listed.size(), 2);
+  bool oldHandler = false;
+  Grid->OnBeforeRefresh = [&oldHandler](TObject*) { oldHandler = true; };
+  Import(Report("a.csv", {TRow{Listed[0], "A", "a"}}));
+  Forms.removeAll(List);
+  List->Free();
+  List = Shown<TfrmEwdStudentsList>();
+  Grid = List->FrameEwdStudentsList->gStudents;
+  SettleGrid(Grid);
+  EXPECT_FALSE(TReportImporter::InReportMode(Grid));
+  const QString base = Grid->SQL_BaseFilter, filter = Grid->SQL_Filter;
+  const QList<int> plain = GridIDs();
+  Import(Report("b.csv", {TRow{Listed[1], "B", "b"}}));
+  EXPECT_EQ(GridIDs(), QList<int>({Listed[1]}));
+  oldHandler = false;
+  TReportImporter::Revert(Grid);
+  SettleGrid(Grid);
+  EXPECT_FALSE(oldHandler);
+  EXPECT_EQ(Grid->SQL_BaseFilter, base);
+  EXPECT_EQ(Grid->SQL_Filter, filter);
+  EXPECT_EQ(GridIDs().size(), plain.size()) << "the plain list again";
+}
+
 TEST_P(PolonReportServerTest, TheRegistersFormIsConvertedOnTheServerUnderItsSlug) {
   ASSERT_GE(Listed.size(), 2);
   const QByteArray form = "POLON RAPORT WALIDACJI\r\nE_STUDENTS\t" + QByteArray::number(Listed[1]) +
