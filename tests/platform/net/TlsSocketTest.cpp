@@ -71,7 +71,9 @@ TEST(TlsSocket, RefusesUnverifiedOrOldTlsPeers) {
     TSServer server(Pki(), c.Cert, c.ServerArgs);
     TTLSSocket s;
     if (!c.SystemStore) s.SetCAFile(Pki().CAFile());
-    s.SetTimeout(5000);
+    // Every case is refused at once; the wait only has to outlast reading the system's
+    // store on a loaded machine, so it is long enough never to be what fails.
+    s.SetTimeout(30000);
     EXPECT_THROW(s.Connect(c.Host, server.Port()), ESocketError);
     EXPECT_EQ(s.LastError(), SocketErrorTls) << s.LastErrorText().toStdString();
     EXPECT_FALSE(s.Connected());
