@@ -148,6 +148,10 @@ private:
                      std::to_string(kFirstAlbum - 1) + ") FROM D_STDSEM H WHERE H.SEM = " + sem + " AND H.ALBUM >= " +
                      std::to_string(kFirstAlbum) + ")");
       }
+      // Planned on the rows as they are now, as a database in use is: the
+      // statistics of the tables just filled.
+      if (APostgres)
+        for (const char* table : {"E_STUDENTS", "D_STDSEM"}) FServer->Sql(std::string("ANALYZE ") + table);
       const std::string reply = FServer->Sql("SELECT MIN(ALBUM) + (MAX(ALBUM) - MIN(ALBUM)) / 2 FROM E_STUDENTS "
                                              "WHERE UNV = 1 AND ALBUM >= " + std::to_string(kFirstAlbum));
       const auto middle = BodyRows(reply);
