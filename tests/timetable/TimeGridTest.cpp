@@ -183,3 +183,21 @@ TEST(TimeGridTest, AWeekGridWithoutBlocksWarns) {
   EXPECT_TRUE(Texts(msgs).contains(QStringLiteral(
       "W wybranej siatce godzinowej nie znaleziono żadnych bloków godzinowych w dniach od poniedziałku do niedzieli!")));
 }
+
+TEST(LayersTest, FreeLayersAndShownLayers) {
+  std::vector<std::unique_ptr<TUDI>> items;
+  TListOfBLEM cell;
+  for (int i = 0; i < 100; ++i) {
+    items.push_back(std::make_unique<TUDI>(nullptr));
+    items.back()->Layer = i;
+    cell.Items.push_back(items.back().get());
+  }
+  // A cell whose items use layers 0..99 has no layer left for the next one.
+  EXPECT_EQ(TGPIGrid::FreeLayer(cell), -1);
+  items[42]->Layer = -1;
+  EXPECT_EQ(TGPIGrid::FreeLayer(cell), 42);
+  TGPIGrid::ShowLayer(7, cell);
+  EXPECT_EQ(cell.VisibleUDI(), items[7].get());
+  EXPECT_EQ(items[7]->Multiple(), udmMultiOnTop);
+  EXPECT_EQ(items[8]->Multiple(), udmMultiHidden);
+}

@@ -62,7 +62,7 @@ TCanvas* TGPIGrid::LiveCanvas() {
 }
 
 void TGPIGrid::Draw(int AColumn, int ARow1, int ARow2) {
-  if (BlockDraw || !PaintBox || TimeGrid->DontDraw) return;
+  if (BlockDraw || !PaintBox || !TimeGrid || TimeGrid->DontDraw) return;
   if (TCanvas* c = LiveCanvas())
     DrawOn(*c, AColumn, ARow1, ARow2);
   else
@@ -70,7 +70,7 @@ void TGPIGrid::Draw(int AColumn, int ARow1, int ARow2) {
 }
 
 void TGPIGrid::DrawOn(TCanvas& C, int AColumn, int ARow1, int ARow2) {
-  if (BlockDraw || !PaintBox) return;
+  if (BlockDraw || !PaintBox || !TimeGrid) return;
   if (ScrollBox) {
     const int top = -ScrollBox->VertScrollBar().Position(), left = -ScrollBox->HorzScrollBar().Position();
     if (ImageHours && ImageHours->Top() != top) ImageHours->SetTop(top);
@@ -182,7 +182,7 @@ void TGPIGrid::DrawMainGrid(TCanvas& C, int AColumn, int AY1, int AY2) {
 }
 
 void TGPIGrid::DrawTitleRow() {
-  if (!ImageHead || TimeGrid->DontDraw) return;
+  if (!ImageHead || (TimeGrid && TimeGrid->DontDraw)) return;
   TBitmap& b = ImageHead->Picture();
   if (b.Empty()) return;
   try {
@@ -358,7 +358,7 @@ void TGPISelectBlock::Draw(bool AShow, TCanvas& C) {
 // ----------------------------------------------------------------- day tabs
 
 void TGPIGrid::PaintTabs(TCanvas& C) {
-  if (FLayout == gplDOW_UDATE || !PaintBoxTabs) return;
+  if (FLayout == gplDOW_UDATE || !PaintBoxTabs || !TimeGrid) return;
   TGPITimeGrid& tg = *TimeGrid;
   const int w = PaintBoxTabs->Width();
   const int limit = w - 40 + (tg.FCanScrollDays ? 0 : 36);
