@@ -36,7 +36,7 @@ protected:
   // An engine over the demo's semester with a scheme applied and a day read.
   void Open(TGridHost& H, TGPILayout ALayout, const QString& AScheme, const QString& ADay) {
     TGPIGrid& g = *H.Engine;
-    g.F15Sem = QStringLiteral("20262");
+    g.F15Sem = QStringLiteral("20291");
     g.SetLayout(ALayout);
     g.SchemeComboChange(Scheme(g, AScheme), false);
     if (g.TimeGrid->ActiveDay() == ADay)
@@ -57,7 +57,7 @@ protected:
 TEST_P(GridServerTest, TwelveRoomsAndSixBlocksReadAtMost126Units) {
   TGridHost h(true);
   TGPIGrid& g = *h.Engine;
-  g.F15Sem = QStringLiteral("20262");
+  g.F15Sem = QStringLiteral("20291");
   g.SchemeComboChange(Scheme(g, QStringLiteral("Budynek C")), false);
   ASSERT_EQ(g.Columns(), 12);
   ASSERT_EQ(g.TimeGrid->ActiveDay(), QStringLiteral("1"));
@@ -197,7 +197,7 @@ TEST_P(GridServerTest, TeachersViewPlacesTermsByTeacherCodes) {
 TEST_P(GridServerTest, DatedMeetingsOnTheGridOfMeetingDates) {
   TGridHost h(true);
   TGPIGrid& g = *h.Engine;
-  g.F15Sem = QStringLiteral("20262");
+  g.F15Sem = QStringLiteral("20291");
   g.SchemeComboChange(Scheme(g, QStringLiteral("Zjazdy w budynku C")), false);
   EXPECT_EQ(g.TimeGrid->Kind, tgtConvent);
   EXPECT_EQ(g.TimeGrid->ActiveDay(), QStringLiteral("2026-10-03"));
