@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include "Components/edits/LigLabel.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -154,6 +155,7 @@ TEST_P(GroupSetServerTest, ThePopupShowsTheUnit) {
   EXPECT_FALSE(popup->labQueueDN->Visible());
   EXPECT_TRUE(popup->labGrpSetDest->Visible());
   EXPECT_FALSE(popup->labMjrSetDest->Visible());
+  EXPECT_EQ(popup->labGrpSetDest->Caption(), QStringLiteral("INF1"));
   // Eight teachers: the first six are shown.
   EXPECT_EQ(popup->labUtsTch[5]->Caption(), QStringLiteral("T6"));
   EXPECT_EQ(popup->labUtsDay[1]->Caption(), QStringLiteral("wt 10:00-11:30"));

@@ -1,6 +1,7 @@
 #include "timetable/planner/taGPI_UnitInfo.h"
 
 #include "Components/colour/LibColors.h"
+#include "Components/edits/LigLabel.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -24,8 +25,8 @@ void TfrmGPI_UnitInfo::AfterConstruction() {
   SetFormStyle(fsStayOnTop);
   SetBounds(0, 0, 260, 420);
   int y = 4;
-  auto label = [&](TLabel*& L, const char* AName, const QString& AHint, int AHeight = 15) {
-    L = Make<TLabel>(this);
+  auto label = [&]<class T>(T*& L, const char* AName, const QString& AHint, int AHeight = 15) {
+    L = Make<T>(this);
     L->SetName(QString::fromLatin1(AName));
     L->SetParent(this);
     L->SetAutoSize(false);
@@ -97,10 +98,10 @@ void TfrmGPI_UnitInfo::FormShow() {
 
 void TfrmGPI_UnitInfo::SetGPIUnit(TGPIUnit* AValue) {
   FGPIUnit = AValue;
-  TLabel* all[] = {labCode, labOwner, labClosing, labOfferCD, labOfferTitle, labNSTUD, labNASS, labHR, labREM,
+  TControl* all[] = {labCode, labOwner, labClosing, labOfferCD, labOfferTitle, labNSTUD, labNASS, labHR, labREM,
                    labMjrSetDest, labMjrSetRest, labGrpSetDest, labGrpSetRest};
   if (!AValue) {
-    for (TLabel* l : all) l->SetCaption(Dashes);
+    for (TControl* l : all) l->SetCaption(Dashes);
     for (int i = 0; i < 6; ++i) {
       labUtsTch[i]->SetCaption(Dashes);
       labUtsDay[i]->SetCaption(Dashes);
@@ -125,7 +126,7 @@ void TfrmGPI_UnitInfo::SetGPIUnit(TGPIUnit* AValue) {
   labHR->SetCaption(QStringLiteral("HR: %1").arg(u.HR));
   labQueueDN->SetVisible(u.UNV_LINE);
   labREM->SetCaption(QStringLiteral("UWAGI: ") + u.REM.trimmed().remove(QStringLiteral("{$}")));
-  const std::pair<TLabel*, QString> sets[] = {
+  const std::pair<TLigLabel*, QString> sets[] = {
       {labMjrSetDest, u.MJRSET_DEST}, {labMjrSetRest, u.MJRSET_REST}, {labGrpSetDest, u.GRPSET_DEST}, {labGrpSetRest, u.GRPSET_REST}};
   for (const auto& [l, text] : sets) {
     TOOL_ShowTextInControl(l, text, true);

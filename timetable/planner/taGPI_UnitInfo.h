@@ -8,6 +8,7 @@
 #include "platform/ui/Forms.h"
 
 class TLabel;
+class TLigLabel;
 class TButton;
 class TPanel;
 class TGPIUnit;
@@ -22,8 +23,9 @@ public:
   TGPIGrid* GPIMainForm = nullptr;
   TLabel *labCode = nullptr, *labOwner = nullptr, *labClosing = nullptr, *labOfferCD = nullptr,
          *labOfferTitle = nullptr, *labNSTUD = nullptr, *labNASS = nullptr, *labHR = nullptr,
-         *labQueueDN = nullptr, *labREM = nullptr, *labMjrSetDest = nullptr, *labMjrSetRest = nullptr,
-         *labGrpSetDest = nullptr, *labGrpSetRest = nullptr;
+         *labQueueDN = nullptr, *labREM = nullptr;
+  // Database texts (TOOL_ShowTextInControl).
+  TLigLabel *labMjrSetDest = nullptr, *labMjrSetRest = nullptr, *labGrpSetDest = nullptr, *labGrpSetRest = nullptr;
   TLabel* labUtsTch[6] = {};
   TLabel* labUtsDay[6] = {};
   TPanel* pnlClipboard = nullptr;
