@@ -35,8 +35,8 @@ INSERT INTO DIC_DOW (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (5, 5, 'Piątek', 'F
 INSERT INTO DIC_DOW (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (6, 6, 'Sobota', 'Saturday', 'so', {{FALSE}});
 INSERT INTO DIC_DOW (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (7, 7, 'Niedziela', 'Sunday', 'nd', {{FALSE}});
 INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'Co tydzień', 'Every week', 'T', {{FALSE}});
-INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'Tygodnie nieparzyste', 'Odd weeks', 'NP', {{FALSE}});
-INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (3, 3, 'Tygodnie parzyste', 'Even weeks', 'P', {{FALSE}});
+INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'Tygodnie parzyste', 'Even weeks', 'TP', {{FALSE}});
+INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (3, 3, 'Tygodnie nieparzyste', 'Odd weeks', 'TN', {{FALSE}});
 INSERT INTO DIC_UTSPERIOD (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (5, 5, 'Termin', 'Dated', 'D', {{FALSE}});
 
 -- The teaching days (Monday to Friday) of the semesters 20251 and 20252.

@@ -304,6 +304,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (TeachersUnitFinalize) TeachersUnitFinalize();
        }},
+      // The timetable planner: the group-set dialog behind the group-set tools.
+      {"Timetable",
+       [] {
+         if (TimetableUnitInitialize) TimetableUnitInitialize();
+       },
+       [] {
+         if (TimetableUnitFinalize) TimetableUnitFinalize();
+       }},
   };
   return units;
 }

@@ -30,3 +30,6 @@ inline std::function<void()> PrintoutsUnitFinalize;
 // The teachers' row (built after the fees side), set by the program alike.
 inline std::function<void()> TeachersUnitInitialize;
 inline std::function<void()> TeachersUnitFinalize;
+// The timetable planner's row (built after the report windows), set by the program alike.
+inline std::function<void()> TimetableUnitInitialize;
+inline std::function<void()> TimetableUnitFinalize;

@@ -534,9 +534,9 @@ TEST_P(TeachersListServerTest, TheFreeTermLabel) {
     const char *Date, *Dow, *Parity, *Label;
   } cases[] = {
       {"", "3", "1", "środa 10:00 - 11:30"},
-      {"NULL", "1", "2", "poniedziałek 10:00 - 11:30 (Tygodnie nieparzyste)"},
+      {"NULL", "1", "2", "poniedziałek 10:00 - 11:30 (Tygodnie parzyste)"},
       {"2025-12-12", "5", "5", "2025-12-12 10:00 - 11:30"},
-      {"2025-12-12", "5", "3", "2025-12-12 10:00 - 11:30 (Tygodnie parzyste)"},
+      {"2025-12-12", "5", "3", "2025-12-12 10:00 - 11:30 (Tygodnie nieparzyste)"},
       {"", "7", "1", "niedziela 10:00 - 11:30"},
   };
   for (const auto& c : cases) {
