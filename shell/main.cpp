@@ -12,6 +12,7 @@
 #include "recruitment/Recruitment.Units.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
+#include "messaging/Messaging.Units.h"
 
 #include <QStringList>
 #include <functional>
@@ -46,6 +47,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallPrintoutsUnitHooks();
     // The teachers' unit row.
     InstallTeachersUnitHooks();
+    // Messaging's unit row.
+    InstallMessagingUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -304,6 +304,14 @@ const std::vector<TUnit>& UnitList() {
        [] {
          if (TeachersUnitFinalize) TeachersUnitFinalize();
        }},
+      // Messaging: the compose window behind the lists' messages.
+      {"Messaging",
+       [] {
+         if (MessagingUnitInitialize) MessagingUnitInitialize();
+       },
+       [] {
+         if (MessagingUnitFinalize) MessagingUnitFinalize();
+       }},
   };
   return units;
 }

@@ -30,3 +30,6 @@ inline std::function<void()> PrintoutsUnitFinalize;
 // The teachers' row (built after the fees side), set by the program alike.
 inline std::function<void()> TeachersUnitInitialize;
 inline std::function<void()> TeachersUnitFinalize;
+// Messaging's row (built after the teachers), set by the program alike.
+inline std::function<void()> MessagingUnitInitialize;
+inline std::function<void()> MessagingUnitFinalize;
