@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "messaging/InternalMessages.Message.h"
+#include "messaging/InternalMessages.h"
 #include "platform/ui/Forms.h"
 #include "security/User.Accounts.GUI.h"
 #include "shell/startup/Units.h"
@@ -19,9 +20,15 @@ void ShowSendToList(TRecipientList& ARecipients) {
 
 }  // namespace Messaging
 
-void InitializeMessagingUnit() { SendToListHook = Messaging::ShowSendToList; }
+void InitializeMessagingUnit() {
+  SendToListHook = Messaging::ShowSendToList;
+  Messaging::RegisterInternalMessagesWindow();
+}
 
-void FinalizeMessagingUnit() { SendToListHook = nullptr; }
+void FinalizeMessagingUnit() {
+  SendToListHook = nullptr;
+  Messaging::UnregisterInternalMessagesWindow();
+}
 
 void InstallMessagingUnitHooks() {
   MessagingUnitInitialize = InitializeMessagingUnit;
