@@ -5,6 +5,7 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"

@@ -21,8 +21,6 @@ using namespace Messaging;
 
 namespace {
 
-using TRecipient = Messaging::TRecipient;
-using TRecipientList = Messaging::TRecipientList;
 
 class MsgSignatureServerTest : public LoggedInTest {
 protected:
