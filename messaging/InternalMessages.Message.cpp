@@ -10,6 +10,9 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/text/LibStrings.h"
 #include "messaging/MsgSignature.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -29,6 +32,23 @@ const QString kColumnsOther = QStringLiteral("FORENAME,NAME,NUMBER");
 const QString kTitlesOther = QStringLiteral("Imię,Nazwisko,Numer");
 const QString kColumnsStudents = QStringLiteral("FORENAME,NAME,NUMBER,MJR,DEGNO,STYP,SSYS,ARCHIVAL");
 const QString kTitlesStudents = QStringLiteral("Imię,Nazwisko,Numer,Kierunek,Fakultet,Typ,System,Archiwalni");
+
+// The name of a dictionary entry by its code; the code itself when unknown.
+QString DictionaryName(const QString& ADictionary, const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  if (!ok) return ACode;
+  const auto dic = TDicLibrary::Instance().GetDictionary(ADictionary);
+  return dic && dic->ContainsKey(code) ? dic->GetByID(code)->Name : ACode;
+}
+
+QString MajorName(const QString& ACode) {
+  bool ok = false;
+  const int code = ACode.trimmed().toInt(&ok);
+  const auto majors = ok ? TPseudoDicLibrary::Instance().MajorsDictionary() : nullptr;
+  const TBaseDictionaryEntry* e = majors ? majors->GetMajorOfLevel(code) : nullptr;
+  return e && e != TMajorsDictionary::NullEntry() ? e->Name : ACode;
+}
 
 }  // namespace
 
@@ -175,9 +195,9 @@ void TfrmInternalMessagesMessage::Search() {
     ogHits->SetCell(QStringLiteral("NUMBER"), row, r.FNumber);
     if (kind == 1) {
       ogHits->SetCell(QStringLiteral("DEGNO"), row, r.FDegno);
-      ogHits->SetCell(QStringLiteral("MJR"), row, r.FMJR);
-      ogHits->SetCell(QStringLiteral("SSYS"), row, r.FSSYS);
-      ogHits->SetCell(QStringLiteral("STYP"), row, r.FSTYP);
+      ogHits->SetCell(QStringLiteral("MJR"), row, MajorName(r.FMJR));
+      ogHits->SetCell(QStringLiteral("SSYS"), row, DictionaryName(QStringLiteral("DIC_SSYS"), r.FSSYS));
+      ogHits->SetCell(QStringLiteral("STYP"), row, DictionaryName(QStringLiteral("DIC_STYP"), r.FSTYP));
       ogHits->SetCellAsBool(QStringLiteral("ARCHIVAL"), row, r.FArchival);
     }
   }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "messaging/InternalMessages.Message.h"
 #include "messaging/InternalMessages.h"
@@ -97,6 +98,27 @@ TEST_P(MessageMenuServerTest, TheMenuOpensTheWindowAndOpeningAnUnreadMessageLowe
   EXPECT_EQ(NewMessageCount, before - 1);
   EXPECT_EQ(Main->labMsgCount->Caption(), QString::number(before - 1));
   EXPECT_EQ(grabbed, (QStringList{"inbox", "sent", "trash", "announcements", "compose"}));
+}
+
+// The main window's polling shows the installed alert; "Pokaż" opens the
+// message window.
+TEST_P(MessageMenuServerTest, ThePollingsAlertOfOneAndThree) {
+  ASSERT_TRUE(NewMessageAlertHook);
+  for (const int count : {1, 3}) {
+    QStringList seen;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      if (auto* a = dynamic_cast<TfrmNewMessageAlert*>(&F)) {
+        seen << a->labInfo->Caption();
+        F.SetModalResult(a->btnShow->ModalResult);
+        return;
+      }
+      seen << F.ClassName();
+      F.SetModalResult(mrCancel);
+    });
+    NewMessageAlertHook(count, [this] { Main->acEwdMessagesExecute(); });
+    EXPECT_EQ(seen, (QStringList{NewMessageAlertText(count), "TfrmInternalMessages"}));
+  }
+  EXPECT_EQ(NewMessageAlertText(1), "Masz 1 nową wiadomość!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MessageMenuServerTest, ::testing::Bool(), LoggedInTest::Name);
