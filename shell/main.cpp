@@ -13,6 +13,7 @@
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
+#include "messaging/Messaging.Units.h"
 
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallTeachersUnitHooks();
     // The timetable planner's unit row.
     InstallTimetableUnitHooks();
+    // Messaging's unit row.
+    InstallMessagingUnitHooks();
     OnLogin = [] { return TExitCode(RunLoginAndMainWindow()); };
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

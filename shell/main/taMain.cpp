@@ -909,7 +909,7 @@ void TfrmMain::acEwdMessagesExecute() {
     TfrmMain* Main;
     ~TRecount() {
       const int n = SQL::Count(QStringLiteral("ID"), QStringLiteral("G_MESSAGE_STATUS"),
-                               QStringLiteral("STATUS=1 AND USER_ID=%1").arg(LoggedInUserCode()));
+                               QStringLiteral("STATUS=1 AND USER_TYPE=4 AND USER_ID=%1").arg(LoggedInUserCode()));
       NewMessageCount = qMax(0, n);
       Main->UpdateMessageCounter();
       Main->FLastCheck = AP::Session().GetServerTime().Value();

@@ -95,7 +95,7 @@ int TfrmMain::CheckNewMessages(const QString& AUser, TDateTime ASince, TDateTime
   bool ok = false;
   const int user = AUser.trimmed().toInt(&ok);
   if (!ok) return -1;
-  QString where = QStringLiteral("STATUS=1 AND USER_ID=%1 AND CHANGE_TIME>'%2'").arg(user).arg(DateTimeLiteral(ASince));
+  QString where = QStringLiteral("STATUS=1 AND USER_TYPE=4 AND USER_ID=%1 AND CHANGE_TIME>'%2'").arg(user).arg(DateTimeLiteral(ASince));
   if (AUntil.Value() >= 0) where += QStringLiteral(" AND CHANGE_TIME<='%1'").arg(DateTimeLiteral(AUntil));
   try {
     return SQL::Count(QStringLiteral("ID"), QStringLiteral("G_MESSAGE_STATUS"), where);

@@ -311,6 +311,14 @@ const std::vector<TUnit>& UnitList() {
        },
        [] {
          if (TimetableUnitFinalize) TimetableUnitFinalize();
+        }},
+      // Messaging: the compose window behind the lists' messages.
+      {"Messaging",
+       [] {
+         if (MessagingUnitInitialize) MessagingUnitInitialize();
+       },
+       [] {
+         if (MessagingUnitFinalize) MessagingUnitFinalize();
        }},
   };
   return units;

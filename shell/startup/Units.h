@@ -33,3 +33,6 @@ inline std::function<void()> TeachersUnitFinalize;
 // The timetable planner's row (built after the report windows), set by the program alike.
 inline std::function<void()> TimetableUnitInitialize;
 inline std::function<void()> TimetableUnitFinalize;
+// Messaging's row (built after the teachers), set by the program alike.
+inline std::function<void()> MessagingUnitInitialize;
+inline std::function<void()> MessagingUnitFinalize;

@@ -126,7 +126,10 @@ TEST_P(MainWindowTimersTest, AMessageArrivingWhileACheckRunsIsAnnouncedOnce) {
   // seconds ago, after the count but before the check ended.
   Script("42", "*", "OK{#}" + FormatDateTime("yyyy-mm-dd hh:nn:ss", Seconds(now, -10)) + "{#}", true);
   DirectOk("INSERT INTO G_MESSAGE_STATUS (MESSAGE_ID, STATUS, USER_ID, USER_TYPE, CHANGE_TIME) VALUES (999001, 1, " + user +
-           ", 2, '" + FormatDateTime("yyyy-mm-dd hh:nn:ss", Seconds(now, -5)) + "')");
+           ", 4, '" + FormatDateTime("yyyy-mm-dd hh:nn:ss", Seconds(now, -5)) + "')");
+  // A student's row of the same number is the student's, never counted.
+  DirectOk("INSERT INTO G_MESSAGE_STATUS (MESSAGE_ID, STATUS, USER_ID, USER_TYPE, CHANGE_TIME) VALUES (999001, 1, " + user +
+           ", 1, '" + FormatDateTime("yyyy-mm-dd hh:nn:ss", Seconds(now, -5)) + "')");
   Main->FLastCheck = Seconds(now, -60).Value();
   Ordinary();
   const int before = NewMessageCount;
@@ -140,10 +143,13 @@ TEST_P(MainWindowTimersTest, AMessageArrivingWhileACheckRunsIsAnnouncedOnce) {
 }
 
 TEST_P(MainWindowTimersTest, ReadingTheMessagesCountsTheUnreadAnewEvenWhenTheWindowFails) {
-  const int unread = DirectValue("SELECT COUNT(ID) FROM G_MESSAGE_STATUS WHERE STATUS=1 AND USER_ID=" +
+  const int unread = DirectValue("SELECT COUNT(ID) FROM G_MESSAGE_STATUS WHERE STATUS=1 AND USER_TYPE=4 AND USER_ID=" +
                                  Session->FUserCode)
                          .toInt();
   ASSERT_GT(unread, 0) << "the demo has an unread message";
+  // A student's unread row of the user's number is not the user's.
+  DirectOk("INSERT INTO G_MESSAGE_STATUS (MESSAGE_ID, STATUS, USER_ID, USER_TYPE, CHANGE_TIME) VALUES (999002, 1, " +
+           Session->FUserCode + ", 1, '2026-01-12 09:00:00')");
   UiTest::ModalResponder responder([](TCustomForm& AForm) { AForm.SetModalResult(mrOk); });
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails);
@@ -162,6 +168,7 @@ TEST_P(MainWindowTimersTest, ReadingTheMessagesCountsTheUnreadAnewEvenWhenTheWin
     EXPECT_EQ(Main->labMsgCount->Caption(), QString::number(unread));
     EXPECT_GT(Main->FLastCheck, 0.0);
   }
+  DirectOk("DELETE FROM G_MESSAGE_STATUS WHERE MESSAGE_ID=999002");
   UnregisterMainWindowEntries();
 }
 
