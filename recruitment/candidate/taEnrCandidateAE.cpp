@@ -19,6 +19,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
@@ -459,8 +460,17 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
   ogSSchools2->DefineKeyColumns(QStringLiteral("ID"));
 
   // "Punkty": the results grid; its points handlers are the points page's.
-  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 770, 440);
+  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 770, 404);
   SetUpPointsGrid();
+  navRecrPoints = PlaceControl<TLigNav>(this, tsEnrPoints, "navRecrPoints", 8, 416, 6 * 29 + 100, 32);
+  {
+    TLigButtonSet buttons = 0;
+    for (TLigNavBtn nb : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbRefresh}) buttons |= NavBit(nb);
+    navRecrPoints->SetVisibleButtons(buttons);
+    navRecrPoints->DefaultActionDelete = true;
+    navRecrPoints->SetLigGrid(ogRecrPoints);
+    navRecrPoints->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };
+  }
   labFramePointsMsg = b.Label(tsEnrPoints, "labFramePointsMsg", "", 8, 456, 400);
   b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 360, 456, 100);
   dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 464, 456, 80);

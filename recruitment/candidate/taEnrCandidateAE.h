@@ -33,6 +33,7 @@ class TLigBitBtn;
 class TLigCheckBox;
 class TLigComboBox;
 class TLigDatePicker;
+class TLigNav;
 class TLigDateTimeFilter;
 class TLigEdit;
 class TLigGrid;
@@ -122,6 +123,7 @@ public:
   // An edited result cell stored at once; false refuses the edit.
   bool SavePointsCell(const QString& ANewText, int ARow, const QString& AColName);
   void ogRecrPointsAfterCellChange();
+  void LigNavButtonClick(int ANavBtn);
   void eScoreIViewChange();
   void eScoreTotalChange();
   void btnCountTotalVQZClick();
@@ -260,6 +262,8 @@ public:
   TLigMemo* memWF_doubledocs = nullptr;
   // "Ankieta", "Punkty", "Edukacja"
   TLigGrid *gSurvey = nullptr, *gSurveyPreference = nullptr, *ogRecrPoints = nullptr, *ogSSchools2 = nullptr;
+  // The results grid's bar: its insert adds a subject ("Dodanie przedmiotu").
+  TLigNav* navRecrPoints = nullptr;
   TLigComboBox* cbAnswer = nullptr;
   TLigBitBtn *btnRecountPoints = nullptr, *btnCountCertMean = nullptr, *btnCountTotalVQZ = nullptr,
              *btnClearFilled = nullptr;
