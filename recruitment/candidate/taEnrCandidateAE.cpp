@@ -19,6 +19,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
@@ -280,6 +281,12 @@ void TfrmEnrCandidateAE::BuildPapers() {
   odtfInterviewTime->SetCtX(90);
   odtfInterviewTime->OnChange = [this](TObject*) { AnyInputChanged(); };
   ocbInfSource = b.Combo(p, "ocbInfSource", "Źródło informacji :", 260, 64, 340, 130);
+  btnNewInfSource = b.Button(p, "btnNewInfSource", "...", 606, 62, 28, [this] { btnNewInfSourceClick(); },
+                             "Edycja słownika źródeł informacji");
+  btnCountCandidates = b.Button(p, "btnCountCandidates", "Policz zapisanych na ten termin", 566, 30, 220,
+                                [this] { btnCountCandidatesClick(); });
+  btnPrintDocuments = b.Button(p, "btnPrintDocuments", "Drukuj dokumenty zwrotne", 120, 276, 200,
+                               [this] { btnPrintDocumentsClick(); });
   ocbLang1 = b.Combo(p, "ocbLang1", "Język 1 :", 260, 90, 240, 130);
   ocbLang1Lev = b.Combo(p, "ocbLang1Lev", "Poziom :", 510, 90, 170, 60);
   ocbLang2 = b.Combo(p, "ocbLang2", "Język 2 :", 260, 116, 240, 130);
@@ -459,8 +466,17 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
   ogSSchools2->DefineKeyColumns(QStringLiteral("ID"));
 
   // "Punkty": the results grid; its points handlers are the points page's.
-  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 770, 440);
+  ogRecrPoints = PlaceControl<TLigGrid>(this, tsEnrPoints, "ogRecrPoints", 8, 8, 770, 404);
   SetUpPointsGrid();
+  navRecrPoints = PlaceControl<TLigNav>(this, tsEnrPoints, "navRecrPoints", 8, 416, 6 * 29 + 100, 32);
+  {
+    TLigButtonSet buttons = 0;
+    for (TLigNavBtn nb : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbRefresh}) buttons |= NavBit(nb);
+    navRecrPoints->SetVisibleButtons(buttons);
+    navRecrPoints->DefaultActionDelete = true;
+    navRecrPoints->SetLigGrid(ogRecrPoints);
+    navRecrPoints->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };
+  }
   labFramePointsMsg = b.Label(tsEnrPoints, "labFramePointsMsg", "", 8, 456, 400);
   b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 360, 456, 100);
   dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 464, 456, 80);
@@ -509,7 +525,9 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
   chbContractSupplied->OnClick = [this](TObject*) { chbContractSuppliedClick(); };
   dpContractSupDate = b.Date(contract, "dpContractSupDate", "Data :", 210, 18, 210, 50);
   dpSignDate = b.Date(contract, "dpSignDate", "Podpisano :", 8, 46, 412, 100);
-  eCntrNumber = b.Edit(contract, "eCntrNumber", "Numer :", 8, 72, 412, 30, 100);
+  eCntrNumber = b.Edit(contract, "eCntrNumber", "Numer :", 8, 72, 240, 30, 100);
+  btnCntrNoGen = b.Button(contract, "btnCntrNoGen", "Generuj", 256, 70, 76, [this] { btnCntrNoGenClick(); });
+  btnCntrPrint = b.Button(contract, "btnCntrPrint", "Drukuj...", 340, 70, 80, [this] { btnCntrPrintClick(); });
   TLigGroupBox* accounts = b.Group(s, "gbAccounts", "Konto osobiste", 456, 146, 436, 100);
   pPersonalAccShell = b.Cover(accounts, "pPersonalAccShell", "Konta bankowe kandydata nie są dostępne w tej wersji");
   btnPersonalAccModify = b.Button(accounts, "btnPersonalAccModify", "Zmień", 350, 70, 76, [] {});
@@ -558,6 +576,14 @@ void TfrmEnrCandidateAE::CreateFrames() {
   frameCurrentStudy = place(Make<TframeCurrentStudy>(this), "frameCurrentStudy", tsCurrentStudy, 8, 8);
   frameStudentSSchool = place(Make<TframeStudentSSchool>(this), "frameStudentSSchool", tsSSchool1, 8, 8);
   frameStudentSSchool->DoCreate();
+  {
+    // The kind of school-leaving exam also picks the results shown.
+    auto own = frameStudentSSchool->cmbGcseType->OnChange;
+    frameStudentSSchool->cmbGcseType->OnChange = [this, own](TObject* ASender) {
+      if (own) own(ASender);
+      frameStudentSSchoolcmbGcseTypeChange();
+    };
+  }
   frameStudentPersonal = place(Make<TframeStudentPersonal>(this), "frameStudentPersonal", tsPersonal, 8, 8);
   frameStudentPersonal->DoCreate();
   frameStudentGeneral = place(Make<TframeStudentGeneral>(this), "frameStudentGeneral", tsAdministration, 8, 150);
@@ -808,6 +834,7 @@ void TfrmEnrCandidateAE::AnyInputChanged() {
 void TfrmEnrCandidateAE::SetModified(bool AValue) {
   FModified = AValue;
   if (aSave) aSave->SetEnabled(AValue && FEditAccessRight);
+  aContractPrintUpdate();
 }
 
 void TfrmEnrCandidateAE::SetCandIdent(const QString& AValue) {

@@ -33,6 +33,7 @@ class TLigBitBtn;
 class TLigCheckBox;
 class TLigComboBox;
 class TLigDatePicker;
+class TLigNav;
 class TLigDateTimeFilter;
 class TLigEdit;
 class TLigGrid;
@@ -122,6 +123,7 @@ public:
   // An edited result cell stored at once; false refuses the edit.
   bool SavePointsCell(const QString& ANewText, int ARow, const QString& AColName);
   void ogRecrPointsAfterCellChange();
+  void LigNavButtonClick(int ANavBtn);
   void eScoreIViewChange();
   void eScoreTotalChange();
   void btnCountTotalVQZClick();
@@ -146,6 +148,20 @@ public:
   // out of "Wszystkie"; neither marks the form changed.
   void btnSelectAllClick();
   void btnSelectNoneClick();
+  // "Dokumenty": the candidates booked for the interview moment, the return
+  // documents printout and the information-source dictionary.
+  void btnCountCandidatesClick();
+  void btnPrintDocumentsClick();
+  void btnNewInfSourceClick();
+  // "Umowa": the number built from the study system, major and PESEL, and the
+  // contract printout of the list's chosen rows.
+  void btnCntrNoGenClick();
+  void btnCntrPrintClick();
+  void aContractPrintUpdate();
+  // The school frame's kind of school-leaving exam: the results follow it.
+  void frameStudentSSchoolcmbGcseTypeChange();
+  // The count the last interview count showed (-1 when it failed).
+  int LastInterviewCount = -1;
   // The check boxes of a document group checked or cleared, its two buttons
   // swapped; AMarkChanged marks the form changed.
   void SetGroupChecked(TLigGroupBox* AGroup, bool AChecked, bool AMarkChanged);
@@ -260,11 +276,15 @@ public:
   TLigMemo* memWF_doubledocs = nullptr;
   // "Ankieta", "Punkty", "Edukacja"
   TLigGrid *gSurvey = nullptr, *gSurveyPreference = nullptr, *ogRecrPoints = nullptr, *ogSSchools2 = nullptr;
+  // The results grid's bar: its insert adds a subject ("Dodanie przedmiotu").
+  TLigNav* navRecrPoints = nullptr;
   TLigComboBox* cbAnswer = nullptr;
   TLigBitBtn *btnRecountPoints = nullptr, *btnCountCertMean = nullptr, *btnCountTotalVQZ = nullptr,
              *btnClearFilled = nullptr;
   TLigLabel *labFramePointsMsg = nullptr, *labSportClass2 = nullptr;
   TLigBitBtn* btnGCSE_Points = nullptr;
+  TLigBitBtn *btnCountCandidates = nullptr, *btnPrintDocuments = nullptr, *btnNewInfSource = nullptr,
+             *btnCntrNoGen = nullptr, *btnCntrPrint = nullptr;
   TLigBitBtn* btnAnswerSave = nullptr;
   // "Konto, Umowa, Warunki"
   TLigMemo *mAcceptCondTxt = nullptr, *mEngAcceptCondTxt = nullptr, *mGerAcceptCondTxt = nullptr,

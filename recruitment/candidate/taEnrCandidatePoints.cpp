@@ -19,6 +19,9 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/Graphics.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
+#include "recruitment/candidate/taRegExamMarkAE.h"
+#include "foundation/table/DbRecord.h"
+#include "Components/grids/LigNav.h"
 #include "recruitment/scoring/taRegCandidatesMover.h"
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Grid.h"
@@ -137,6 +140,14 @@ bool TfrmEnrCandidateAE::SavePointsCell(const QString& ANewText, int ARow, const
     if (FEnrRecord) FEnrRecord->UpdateValue(QStringLiteral("SS_MEAN"), FloatAsStrDot(mean));
   }
   return true;
+}
+
+void TfrmEnrCandidateAE::LigNavButtonClick(int ANavBtn) {
+  if (ANavBtn != onbInsert) return;
+  const int id = PointsInt(WhoID, 0);
+  if (id <= 0) return;
+  ShowRegMarkAE(QString::number(id), FEnrRecord ? FEnrRecord->GetValue(QStringLiteral("GCSE_TYPE")) : QString(), epmEnr);
+  ogRecrPoints->Refresh();
 }
 
 void TfrmEnrCandidateAE::ogRecrPointsAfterCellChange() {

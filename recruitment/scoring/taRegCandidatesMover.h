@@ -15,6 +15,8 @@
 #include <memory>
 
 class TPython;
+class TDbRecord;
+using TRows = QList<QStringList>;
 
 class TRegPythonScripts {
 public:
@@ -22,6 +24,16 @@ public:
   ~TRegPythonScripts();
   TRegPythonScripts(const TRegPythonScripts&) = delete;
   TRegPythonScripts& operator=(const TRegPythonScripts&) = delete;
+
+  // Moves the chosen registration preferences (REG_PREFERENCE IDs as texts;
+  // any that is no positive integer is left out) into recruitment candidate
+  // rows, or refreshes the rows moved before, and scores each by its major's
+  // script. Each preference is written in one transaction: a refused write
+  // leaves that preference alone unmoved. False only when the user cancels
+  // the question about the present results.
+  bool MoveCandidates(const QStringList& APreferenceIDs);
+  // The number of preferences the last move wrote.
+  int MovedCount = 0;
 
   // Recounts the candidates of the E_STUDENTS IDs (texts; any that is no
   // positive integer is left out). False when a candidate's study vector has
@@ -40,12 +52,28 @@ public:
   static bool DetailColumnAllowed(const QString& AName);
 
 private:
-  // Runs the script of the loaded candidate; true on success, the errors
-  // text in AErrors otherwise. AScriptMissing tells a missing script.
-  bool RunMajorScript(const QMap<QString, QString>& ARecord, const QString& ACandID, QString& AErrors,
-                      bool& AScriptMissing);
-  // Writes the last run's results for candidate AK in one transaction.
-  bool WriteResults(const QString& AK, const QString& AGcseType, QString& AErrors);
+  // Runs the major's script over the candidate's fields, exam results and
+  // survey answers; true on success, the errors text in AErrors otherwise.
+  // AScriptMissing tells a missing script.
+  bool RunMajorScript(const QMap<QString, QString>& ARecord, const TRows& APoints, const TRows& ASurvey,
+                      QString& AErrors, bool& AScriptMissing);
+  // Writes the last run's results for candidate AK, in a transaction of its
+  // own unless AInTransaction (the caller's transaction then holds them).
+  bool WriteResults(const QString& AK, const QString& AGcseType, QString& AErrors, bool AInTransaction = false);
+  // Creates the runner with the exams and majors the scripts look names up in.
+  bool CreateRunner();
+  // One preference of the move, written in its own transaction.
+  bool MovePreference(const QMap<QString, QString>& ARow, TDbRecord& ARecord);
+  bool WriteMovedRows(const QMap<QString, QString>& ARow, TDbRecord& ARecord);
+
+  QString CandRegNo;
+  TRows FPoints, FSurvey;
+  int bDelMarks = 0;
+  bool OnlyUPDATE = false;
+  QString OnlyUPDATE_ID;
+  int WhoID = -1;
+  QString PrefID;
+  QString UserPersonalAcc;
 
   std::unique_ptr<TPython> FPython;
   QString mjrVarName;

@@ -40,6 +40,8 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Grid.h"
+#include "recruitment/scoring/taRegCandidatesMover.h"
+#include "foundation/table/DbTable.h"
 #include "shell/tools/taTools_Mail.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taTools_PrintStudents.h"
@@ -662,7 +664,12 @@ void TfrmEnrollment::BuildNavigator() {
   item(root, "mniCopyCandidate", "Kopiowanie kandydatów");
   item(root, "mniGroupSetArchival", "Przeniesienie do/z archiwum");
   item(root, "mniEnrCountMinTotal", "Min. suma punktów");
-  item(root, "mniCountPointsTotal", "Przelicz sumy punktów")->Hint = QStringLiteral("Oblicza sumę punktów dla zaznaczonych kandydatów");
+  {
+    TMenuItem* count = item(root, "mniCountPointsTotal", "Przelicz sumy punktów");
+    count->Hint = QStringLiteral("Oblicza sumę punktów dla zaznaczonych kandydatów");
+    count->SetEnabled(true);
+    count->OnClick = [this](TObject*) { mniCountPointsTotalClick(); };
+  }
   item(root, "mniJXq_DataExchng", "Eksport / import");
   mniGroupOperations = item(root, "mniGroupOperations", "Operacje grupowe");
   mniGroupOperations->SetEnabled(true);
@@ -767,4 +774,19 @@ void RegisterEnrollmentWindow() {
   RegisterFormKind(EnrollmentFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmEnrollment>(AOwner, fsMDIChild);
   });
+}
+
+void TfrmEnrollment::mniCountPointsTotalClick() {
+  TLigGrid* g = gCandidates;
+  QStringList ids;
+  if (g->IsAnyRowSelected()) {
+    if (std::unique_ptr<TDbTable> rows = SelectionTable(g, QStringLiteral("S.ID"), QString(), QStringLiteral("Odczyt danych..."),
+                                                        QStringLiteral("S.ID"), drmNormal, QString()))
+      for (rows->First(); !rows->Eof(); rows->NextRow()) ids << rows->GetFieldCurRec(1).trimmed();
+  } else if (g->CurrentRow() >= g->FixedRows()) {
+    ids << g->GetCell(QStringLiteral("ID"), g->CurrentRow()).trimmed();
+  }
+  if (ids.isEmpty()) return;
+  CountCandidatesPoints(ids);
+  g->Refresh();
 }

@@ -61,6 +61,9 @@ public:
   QString BaseSQL_Filter() const { return FBaseFilter; }
   void acApplyFilterExecute();
   void btnClearAllClick();
+  // "Przelicz sumy punktów": the chosen candidates (or the current one)
+  // scored again by their majors' scripts.
+  void mniCountPointsTotalClick();
   void FilterChanged();
   bool FilterModified() const { return FFilterModified; }
   void SetFilterModified(bool AValue);

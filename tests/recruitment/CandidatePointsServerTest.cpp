@@ -28,6 +28,21 @@
 #include "shell/tools/taTools.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
+#include "Components/filters/LigDateTimeFilter.h"
+#include "Components/grids/LigNav.h"
+#include "printouts/engine/ONPCalculator.h"
+#include "printouts/engine/ReportCommands.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "recruitment/candidate/taRegExamMarkAE.h"
+#include "shell/tools/taReportWindows.h"
+#include "shell/tools/taTools_Bank.h"
+#include "shell/tools/taTools_Print.h"
+#include "students/frames/taEwdFramePersonal.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QTemporaryDir>
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
 
@@ -339,6 +354,101 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
     W->Free();
     W = nullptr;
   }
+}
+
+
+TEST_P(CandidatePointsServerTest, TheResultsBarAddsASubject) {
+  const QString id = AddCandidate(981);
+  Open(id);
+  W->PageControl->SetActivePage(W->tsEnrPoints);
+  UiTest::ProcessEvents();
+  const int rows = W->ogRecrPoints->CachedRowsCurrent();
+  EXPECT_EQ(rows, 3);
+  UiTest::ModalResponder add([&](TCustomForm& AForm) {
+    auto* f = dynamic_cast<TfrmRegMarkAE*>(&AForm);
+    if (!f) return;
+    f->cmbExamName->SetSelectedKey("3");
+    f->ReloadTypes();
+    f->cmbExamType->SetSelectedKey("1");
+    f->btnOKClick();
+  });
+  W->LigNavButtonClick(onbInsert);
+  UiTest::ProcessEvents();
+  EXPECT_EQ(add.Calls(), 1);
+  EXPECT_DOUBLE_EQ(DirectValue(QStringLiteral("SELECT POINTS FROM ENR_POINTS WHERE ENR_CAND_ID = %1 AND CD_EXAM_NAME = 3 "
+                                              "AND CD_EXAM_TYPE = 1").arg(id)).toDouble(), 0) << "kind 2 starts at 0";
+  EXPECT_EQ(W->ogRecrPoints->CachedRowsCurrent(), rows + 1) << "the grid read again";
+}
+
+TEST_P(CandidatePointsServerTest, DocumentsCountContractAndExamKind) {
+  const QString id = AddCandidate(982);
+  const QString other = AddCandidate(983);
+  for (const QString& c : {id, other})
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET TD_INTERVIEW = %1, ENR_IVIEW_TIME = '2026-06-01 10:00:00', PESEL = "
+                            "'02210112345' WHERE ID = %2")
+                 .arg(Postgres() ? "TRUE" : "'T'", c));
+  Open(id);
+  W->odtfInterviewTime->SetPickedDate("2026-06-01");
+  W->odtfInterviewTime->SetPickedTime("10:00:00");
+  Msgs->Clear();
+  W->btnCountCandidatesClick();
+  EXPECT_EQ(W->LastInterviewCount, 2);
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Liczba zapisanych kandydatów: <B>2</B>")) << Msgs->Boxes().join('\n').toStdString();
+  W->odtfInterviewTime->SetPickedTime("11:00:00");
+  W->btnCountCandidatesClick();
+  EXPECT_EQ(W->LastInterviewCount, 0);
+
+  // The contract number of the study system, major and PESEL.
+  QString expected;
+  TOOL_MakeContractNo(1, 1, W->frameStudentPersonal->ePESEL->Text().trimmed(), expected);
+  W->btnCntrNoGenClick();
+  EXPECT_EQ(W->eCntrNumber->Text(), expected);
+  EXPECT_TRUE(W->eCntrNumber->Text().contains("02210112345"));
+  // "Drukuj..." waits for the changes to be saved.
+  W->SetModified(true);
+  EXPECT_FALSE(W->btnCntrPrint->Enabled());
+  W->SetModified(false);
+  EXPECT_TRUE(W->btnCntrPrint->Enabled());
+
+  // Another kind of school-leaving exam shows its own results: none here.
+  W->PageControl->SetActivePage(W->tsEnrPoints);
+  UiTest::ProcessEvents();
+  EXPECT_GE(RowOf("1"), 0);
+  W->frameStudentSSchool->cmbGcseType->SetItemIndexCh(W->frameStudentSSchool->cmbGcseType->Items().IndexOf("stara matura"));
+  EXPECT_TRUE(W->ogRecrPoints->SQL_Filter.contains("CD_GCSE_TYPE=2")) << W->ogRecrPoints->SQL_Filter.toStdString();
+  EXPECT_EQ(RowOf("1"), -1);
+}
+
+TEST_P(CandidatePointsServerTest, ReturnDocumentsPrintTheCandidatesVariables) {
+  InstallExpressionCalculator();
+  InstallPrintoutLog();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TDefaultReportsWindow::PdfFileName() = dir.filePath("zwrot.pdf");
+  const QString id = AddCandidate(984);
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_IVIEW_TIME = '2026-06-01 10:30:00', PESEL = '02210112345', "
+                          "ENR_SCORE_TOTAL = 101.5 WHERE ID = %1")
+               .arg(id));
+  DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, CK, BANKNO, SCHOOLNO, FAC, ACCTYPE, STUDCODE) VALUES (%1, '12', "
+                          "'10201026', '0001', '01', '00', '98400000')").arg(id));
+  Open(id);
+  W->btnPrintDocumentsClick();
+  PrintoutLogHook = nullptr;
+  QProcess text;
+  text.start("pdftotext", {TDefaultReportsWindow::PdfFileName(), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  QStringList lines;
+  for (QString line : QString::fromUtf8(text.readAllStandardOutput()).split('\n')) {
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    lines << line;
+  }
+  QFile golden(QStringLiteral(TARVO_GOLDEN_DIR "/return-documents.txt"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+  const QStringList expected = QString::fromUtf8(golden.readAll()).trimmed().split('\n');
+  EXPECT_EQ(lines, expected) << lines.join('\n').toStdString();
+  EXPECT_FALSE(VariableCUBE().FindVariable("ENR_IVIEW_LDATE")) << "the variables go after the printout";
+  EXPECT_FALSE(W->Visible()) << "an unchanged edit form closes itself after the printout";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CandidatePointsServerTest, ::testing::Bool(), LoggedInTest::Name);
