@@ -96,6 +96,7 @@ TEST_P(ReportMenuServerTest, TheRegistersPrintShowsTheChooserTheParametersAndThe
             chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Zestawienie udostępnień z parametrami"))
           chooser->ToggleMark(r);
       marked = int(chooser->MarkedIDs().size());
+      UiTest::ProcessEvents();
       Grab(AForm);
       chooser->btnPrintClick();
     } else if (dynamic_cast<TfrmReportMonits*>(&AForm)) {
