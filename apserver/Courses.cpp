@@ -304,7 +304,7 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     for (const TRow& r : t.Rows) {
       std::string& list = teachers[Text(r[0])];
       list += (list.empty() ? "" : "{$}") + Text(r[1]) + "{!}" + Text(r[2]) + "{!}" + Number(r[3]) + "{!}" +
-              Text(r[4]) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
+              RightTrim(Text(r[4])) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
               "{!}" + (IsTrue(r[7]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) + "{!}" + Number(r[8]) + "{!}" +
               Number(r[9]);
     }

@@ -80,7 +80,7 @@ std::unique_ptr<TUnitDay> DayFromRow(const TDbRecord& R) {
   }
   if (!v("UT.TCH_CD").trimmed().isEmpty()) {
     auto t = std::make_shared<TTeacher>();
-    t->Code = v("UT.TCH_CD");
+    t->Code = v("UT.TCH_CD").trimmed();
     t->Degree = i("T.DEGREE");
     t->Forename = v("T.FORENAME");
     t->Name = v("T.NAME");

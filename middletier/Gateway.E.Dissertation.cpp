@@ -220,7 +220,7 @@ TDissertationTeacherList TDissertationGateway::GetDissertationTeachers(int ADiss
       QStringLiteral("DC.IDX, DT.TEACHER_TYPE, DT.DISSERTATION_ID, DT.ID"), tmFullTable);
   if (!table) return list;
   for (TDbRecord* r : *table) {
-    const QString code = r->GetValue(QStringLiteral("TCH.CODE"));
+    const QString code = r->GetValue(QStringLiteral("TCH.CODE")).trimmed();
     if (code.trimmed().isEmpty()) continue;
     auto t = std::make_shared<TTeacher>();
     t->ID = r->GetAsInteger(QStringLiteral("TCH.ID"));

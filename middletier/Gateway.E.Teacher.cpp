@@ -24,7 +24,7 @@ QString DateText(TDateTime ADate) { return DateToStr(ADate); }
 std::unique_ptr<TTeacherHistory> HistoryFromRow(const TDbRecord& ARow, int ACurrentID) {
   auto h = std::make_unique<TTeacherHistory>();
   h->ID = ARow.GetAsInteger(QStringLiteral("ID"));
-  h->Code = ARow.GetValue(QStringLiteral("CODE"));
+  h->Code = ARow.GetValue(QStringLiteral("CODE")).trimmed();
   h->Name = ARow.GetValue(QStringLiteral("NAME"));
   h->Degree = ARow.GetAsInteger(QStringLiteral("DEGREE"));
   h->Engagement = ARow.GetAsInteger(QStringLiteral("ENG"));
@@ -75,7 +75,7 @@ TTeacherPtr TTeacherGateway::ReadTeacher(const QString& AWhere) {
   const TDbRecord& r = *table->GetRecordByNumber(0);
   auto t = std::make_shared<TTeacher>();
   t->ID = r.GetAsInteger(QStringLiteral("ID"));
-  t->Code = r.GetValue(QStringLiteral("CODE"));
+  t->Code = r.GetValue(QStringLiteral("CODE")).trimmed();
   t->Degree = r.GetAsInteger(QStringLiteral("DEGREE"));
   t->Name = r.GetValue(QStringLiteral("NAME"));
   t->Forename = r.GetValue(QStringLiteral("FORENAME"));

@@ -22,7 +22,7 @@ TUserDescriptor ReadUserDescriptor(const TDbRecord& ARow) {
   d.Name = ARow.GetValue(QStringLiteral("NAME"));
   d.Forename = ARow.GetValue(QStringLiteral("FORENAME"));
   d.Email = ARow.GetValue(QStringLiteral("EMAIL"));
-  d.IDFiled = ARow.GetValue(QStringLiteral("ID_FIELD"));
+  d.IDFiled = ARow.GetValue(QStringLiteral("ID_FIELD")).trimmed();
   d.Archival = Char2Bool(ARow.GetValue(QStringLiteral("ARC")));
   return d;
 }

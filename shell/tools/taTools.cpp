@@ -170,7 +170,7 @@ bool TOOL_DescribeEntryAuthor(const QString& ACode, QString& ALabel, QString& AN
       return false;
     AName = joined(QUICK_AsString(1), QUICK_AsString(2));
     if (!AName.isEmpty()) AName[0] = AName[0].toUpper();
-    ALabel = QStringLiteral("Prowadzący: ") + QUICK_AsString(3);
+    ALabel = QStringLiteral("Prowadzący: ") + QUICK_AsString(3).trimmed();
     return true;
   }
   if (!QUICK_Select(QStringLiteral("U.LOGIN, U.FORENAME, U.NAME, O.CODE, O.NAME"),

@@ -221,7 +221,7 @@ bool TOOL_CheckFinNoUnique(const QString& AWho, const QString& AWhoID, const QSt
     if (!rows) return false;
     QString list;
     for (const QStringList& r : *rows)
-      list += r.value(0) + u' ' + r.value(1) + QStringLiteral(" (Kod: ") + r.value(2) + QStringLiteral(")||");
+      list += r.value(0) + u' ' + r.value(1) + QStringLiteral(" (Kod: ") + r.value(2).trimmed() + QStringLiteral(")||");
     MsgWarning(QStringLiteral("Numer finansowy już jest zajęty przez pracownika:||<BB>") + list +
                QStringLiteral("</BB>"));
     return false;

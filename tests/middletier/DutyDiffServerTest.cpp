@@ -49,7 +49,7 @@ protected:
 
   // "CODE reason tenths-of-hours substitution deleted" of a row.
   QString RowText(int AID) {
-    return DirectValue(QStringLiteral("SELECT CODE || ' ' || CAST(DIFF_REASON AS VARCHAR(5)) || ' ' || "
+    return DirectValue(QStringLiteral("SELECT TRIM(CODE) || ' ' || CAST(DIFF_REASON AS VARCHAR(5)) || ' ' || "
                                       "CAST(CAST(HR * 10 AS INTEGER) AS VARCHAR(11)) || ' ' || CAST(SUBSTITUTION AS VARCHAR(11)) || ' ' || "
                                       "CAST(DELETED AS VARCHAR(5)) FROM D_DUTY_DIFF WHERE ID = %1")
                            .arg(AID));

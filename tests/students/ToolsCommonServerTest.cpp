@@ -453,6 +453,33 @@ TEST_P(ToolsCommonServerTest, DissertationDiplomaAndOrdinalNumbers) {
   EXPECT_EQ(Msgs->Boxes(), QStringList());
 }
 
+// A second login numbers the dissertation while this one's update waits
+// for the row: the number is assigned once, and both read the same one; a
+// record that does not exist gets "0".
+TEST_P(ToolsCommonServerTest, TwoSessionsNumberingOneDissertationAssignItOnce) {
+  EXPECT_EQ(AssignDissertationDiplomaNumber(999999999), "0");
+  if (!Postgres()) GTEST_SKIP() << "the concurrent assignment is checked on PostgreSQL";
+  DirectOk("INSERT INTO E_DISSERTATION (SEM, DIPLOMA_NO_INT, ORDINAL_NO_INT, DEL) VALUES (29991, 0, 0, 'f')");
+  const std::string id = DirectValue("SELECT MAX(ID) FROM E_DISSERTATION").trimmed().toStdString();
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  ASSERT_EQ(link.Request("03", "").Text(), "OK{#}");
+  ASSERT_EQ(link.Request("02", "UPDATE E_DISSERTATION SET DIPLOMA_NO_INT = 700 WHERE ID = " + id +
+                                   " AND DIPLOMA_NO_INT = 0")
+                .Text(),
+            "OK{#}1{#}");
+  std::thread commit([&link] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    link.Request("04", "");
+  });
+  const QString number = AssignDissertationDiplomaNumber(std::stoi(id));
+  commit.join();
+  EXPECT_EQ(number, "700");
+  EXPECT_EQ(DirectValue(QString::fromStdString("SELECT DIPLOMA_NO_INT FROM E_DISSERTATION WHERE ID = " + id)), "700");
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
 TEST_P(ToolsCommonServerTest, MajorNumbersOfCandidatesAreCappedAtThree) {
   EXPECT_EQ(GetNextMajorNumber(7, 70, 0), 1);
   AddStudent(7, 70, 1, "", 1, 3, 1);

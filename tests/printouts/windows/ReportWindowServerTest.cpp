@@ -10,7 +10,9 @@
 #include <QDir>
 #include <cstdlib>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -30,6 +32,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/edits/LigBitBtn.h"
 #include "shell/tools/taReportWindows.h"
+#include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Print.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -556,6 +559,69 @@ TEST_P(ReportWindowServerTest, PluginParametersFromParallelTexts) {
                                                       QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
                                                       QStringLiteral(" "), QString(), values, shown));
   EXPECT_EQ(values, QStringLiteral("kept"));
+}
+
+// A stored statistic through the real parameter window: the window asks
+// each parameter (a semester from the dictionary's list, a surname typed),
+// the statistics window gets the statement with the answers in place (the
+// quote of the typed text doubled) and the answers' texts in its title;
+// "Anuluj" opens nothing.
+TEST_P(ReportWindowServerTest, AStatisticAsksItsParametersOnTheRealWindow) {
+  InstallPluginParamValues();
+  std::optional<TStatisticsArgs> shown;
+  ShowStatistics = [&shown](const TStatisticsArgs& A) { shown = A; };
+  auto restore = qScopeGuard([] {
+    ShowStatistics = nullptr;
+    GetPluginParamValues = nullptr;
+  });
+  Direct("DELETE FROM G_STATS WHERE NAME = 'Okno parametrów'");
+  DirectOk("INSERT INTO G_STATS (MODULE, NAME, TITLE, SQL_TABLE, SQL_FIELDS, COL_NAMES, COL_TITLES, COL_KEY, SQL_WHERE, "
+           "PARAM_DESCR, PARAM_NAMES, PARAM_TYPES, PARAM_DB_TAB, PARAM_DB_SHOW, PARAM_DB_RES, SQL_ORDER) VALUES "
+           "('STUDENTS', 'Okno parametrów', 'Studenci %SHOW_2% w semestrze %SHOW_1%', 'E_STUDENTS', 'S.ALBUM, S.NAME', "
+           "'ALBUM,NAME', 'Album,Nazwisko', 'ALBUM', 'S.SEM = %RES_1% AND S.NAME = ''%RES_2%''', 'Parametry', "
+           "'SEMESTR||NAZWISKO', 'DB_COMBO||STRING', 'DIC_SEM|| ', 'NME|| ', 'CD|| ', 'S.ALBUM')");
+  auto drop = qScopeGuard([this] { Direct("DELETE FROM G_STATS WHERE NAME = 'Okno parametrów'"); });
+  const QString id = DirectValue("SELECT ID FROM G_STATS WHERE NAME = 'Okno parametrów'").trimmed();
+  // The newest semester comes first in the list (a dictionary's, descending).
+  const QString sem = DirectValue("SELECT MAX(CD) FROM DIC_SEM").trimmed();
+  const QString semName = DirectValue("SELECT NME FROM DIC_SEM WHERE CD = " + sem).trimmed();
+  int windows = 0;
+  int answer = mrOk;
+  QString caption;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* m = dynamic_cast<TfrmReportMonits*>(&AForm)) {
+      ++windows;
+      caption = m->Caption();
+      auto* semester = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue1")));
+      auto* surname = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue2")));
+      EXPECT_TRUE(semester && surname);
+      if (semester && surname) {
+        EXPECT_EQ(semester->VariableType(), mvtDBCombo);
+        EXPECT_EQ(surname->VariableType(), mvtString);
+        semester->Combo->SetItemIndex(0);
+        surname->eString->SetText(QStringLiteral("O'Brien"));
+      }
+      const QImage shot = UiTest::Grab(m);
+      EXPECT_FALSE(shot.isNull());
+      if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(Postgres() ? "frmStatParams-pg.png" : "frmStatParams-fb.png"));
+    }
+    AForm.SetModalResult(answer);
+  });
+  ExecuteStat(id, QStringLiteral("S.FAC=S.FAC"), QString(), QStringLiteral("S"));
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(caption, "Parametry");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Title, "Studenci O'Brien w semestrze " + semName);
+  EXPECT_EQ(shown->Where, "(S.SEM = " + sem + " AND S.NAME = 'O''Brien') AND (S.FAC=S.FAC)");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM " + shown->From + " WHERE " + shown->Where), "0");
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  // Cancelled: nothing opens.
+  shown.reset();
+  answer = mrCancel;
+  ExecuteStat(id, QString(), QString(), QStringLiteral("S"));
+  EXPECT_EQ(windows, 2);
+  EXPECT_FALSE(shown);
 }
 
 // The chooser over templates of a type of their own (77, 78).
