@@ -1055,7 +1055,9 @@ bool TfrmStudentAE::aSaveExecute() {
   return true;
 }
 
-void TfrmStudentAE::aSaveUpdate() { aSave->SetEnabled((FModified || (FFrames && FFrames->VAccModified())) && FEditAccessRight); }
+void TfrmStudentAE::aSaveUpdate() {
+  aSave->SetEnabled((FModified || (FFrames && FFrames->VAccModified())) && FEditAccessRight);
+}
 
 void TfrmStudentAE::aCloseExecute() { SetModalResult(mrCancel); }
 
