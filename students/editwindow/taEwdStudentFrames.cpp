@@ -63,11 +63,17 @@ void TEwdStudentFrames::CreateRegisters() {
   frameNimbaPerms->SetParent(W->tsPermissions);
   frameNimbaPerms->SetAlign(alClient);
   frameNimbaPerms->DoCreate(EmbeddedStudentKind);
+}
+
+// Made when its tab first shows: the window's configuration reloads every
+// frame at each read, and the disclosures' filter lists are dictionaries.
+void TEwdStudentFrames::CreateDataShare() {
   frameDataShare = Make<TframeDataShare>(W);
   frameDataShare->SetName(QStringLiteral("frameDataShare"));
   frameDataShare->SetParent(W->tsDataShare);
   frameDataShare->SetAlign(alClient);
   frameDataShare->DoCreate();
+  frameDataShare->ReloadConfig();
 }
 
 void TEwdStudentFrames::CreateVAcc() {
@@ -76,9 +82,6 @@ void TEwdStudentFrames::CreateVAcc() {
   gbVAcc->SetVisible(FrameVAcc1 != nullptr);
 }
 
-void TEwdStudentFrames::ReloadConfig() {
-  if (frameDataShare) frameDataShare->ReloadConfig();
-}
 
 void TEwdStudentFrames::AfterRead() {
   if (FrameVAcc1) {
@@ -154,4 +157,7 @@ TStudentBasicData TEwdStudentFrames::DataShareStudent() const {
   return s;
 }
 
-void TEwdStudentFrames::SetDataShareStudent() { frameDataShare->SetSingleStudentMode(DataShareStudent()); }
+void TEwdStudentFrames::SetDataShareStudent() {
+  if (!frameDataShare) CreateDataShare();
+  frameDataShare->SetSingleStudentMode(DataShareStudent());
+}

@@ -77,7 +77,6 @@ public:
   void CreateExamCard();
   void CreateRegisters();
   void CreateVAcc();
-  void ReloadConfig();
   // After a read: the virtual account's payer and data, the test cards'
   // filter; the permissions and disclosures of the record's student, read
   // when their tab shows.
@@ -110,6 +109,7 @@ private:
   // The registers' lists read when their tab is (or becomes) the active one.
   void RefreshShown();
   bool ExamsShown() const;
+  void CreateDataShare();
 
   TfrmStudentAE* W;
   TLigAdvPages* FStudyCourse;

@@ -741,7 +741,6 @@ void TfrmStudentAE::ReloadConfig() {
   tableDic(ocbFacRegLab, TTDictionary::GetTDicLabs(), "CODE", "NAME", true, false);
   if (FStudentTabs) FStudentTabs->ReloadConfig();
   if (FDiplomas) FDiplomas->ReloadConfig();
-  if (FFrames) FFrames->ReloadConfig();
   TLigForm::ReloadConfig();
 }
 

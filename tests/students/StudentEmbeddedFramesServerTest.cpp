@@ -168,17 +168,18 @@ TEST_P(StudentEmbeddedFramesServerTest, PermissionsAndDisclosuresFollowTheRecord
   ASSERT_NE(f->frameNimbaPerms, nullptr);
   EXPECT_EQ(f->frameNimbaPerms->Parent(), W->tsPermissions);
   EXPECT_EQ(f->frameNimbaPerms->Who(), 1);
-  EXPECT_EQ(f->frameDataShare->Parent(), W->tsDataShare);
   EXPECT_TRUE(W->tsPermissions->TabVisible());
   EXPECT_TRUE(W->tsDataShare->TabVisible());
   // Another tab shown: neither list has read for the student yet.
   EXPECT_EQ(f->frameNimbaPerms->WhoID(), -1);
-  EXPECT_EQ(f->frameDataShare->FrameMode(), fmList);
+  EXPECT_EQ(f->frameDataShare, nullptr);
 
   W->pcZakladki->SetActivePage(W->tsPermissions);
   EXPECT_EQ(f->frameNimbaPerms->WhoID(), Ids[0].toInt());
   EXPECT_EQ(Rows(f->frameNimbaPerms->ogPermissions), 2);
   W->pcZakladki->SetActivePage(W->tsDataShare);
+  ASSERT_NE(f->frameDataShare, nullptr);
+  EXPECT_EQ(f->frameDataShare->Parent(), W->tsDataShare);
   EXPECT_EQ(f->frameDataShare->FrameMode(), fmSingle);
   EXPECT_EQ(Rows(f->frameDataShare->gDataShare), 2);
   const TStudentBasicData s = f->DataShareStudent();
