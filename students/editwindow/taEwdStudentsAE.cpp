@@ -20,6 +20,7 @@
 #include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LigAdvPages.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -58,6 +59,7 @@
 #include "students/frames/taEwdFramePrevStudy.h"
 #include "students/frames/taEwdFramePrevUnvs.h"
 #include "students/editwindow/taEwdStudentDiplomas.h"
+#include "students/editwindow/taEwdStudentFrames.h"
 #include "students/exchange/Polon.ReportEntries.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "students/frames/taEwdFrameWKU.h"
@@ -290,6 +292,7 @@ void TfrmStudentAE::AfterConstruction() {
   BuildOtherTabs();
   FStudentTabs = std::make_unique<TEwdStudentTabs>(this);
   FDiplomas = std::make_unique<TEwdStudentDiplomas>(this, FStudentTabs->pcStudyCourse);
+  FFrames = std::make_unique<TEwdStudentFrames>(this, FStudentTabs->pcStudyCourse);
   EndLoading();
 
   // Creation: the state, the frames in their order, their change events.
@@ -308,6 +311,7 @@ void TfrmStudentAE::AfterConstruction() {
   pcEducation->SetActivePageIndex(1);
   pcEducation->SetActivePageIndex(0);
   eEnrCandNo->SetVisible(SchoolIsVariant5());
+  FFrames->CreateVAcc();
   ReloadConfig();
   FModified = FCommonModified = FKeyModified = FKeyPresent = false;
 }
@@ -650,12 +654,15 @@ void TfrmStudentAE::CreateFrames() {
   frameStudentSSchool->DoCreate();
   frameStudentPersonal = place(Make<TframeStudentPersonal>(this), "frameStudentPersonal", tsPersonalia, 8, 8);
   frameStudentPersonal->DoCreate();
+  FFrames->CreatePersonalAcc();
+  FFrames->CreateExamCard();
   FramePrevUnvs = place(Make<TFramePrevUnvs>(this), "FramePrevUnvs", tsOtherEdu, 8, 8);
   FramePrevUnvs->DoCreate();
   FrameSELS = place(Make<TFrameSELS>(this), "FrameSELS", tsELS, 8, 84);
   FrameSELS->SetBounds(8, 84, 980, 480);
   FrameSELS->DoCreate();
   FrameSELS->SetEmbeddedMode(true);
+  FFrames->CreateRegisters();
 
   frameStudentVector->OnModified = [this](TObject*) { AnyCommonChange(); };
   for (TStudentDataFrame* f : std::initializer_list<TStudentDataFrame*>{
@@ -782,6 +789,7 @@ void TfrmStudentAE::ReadFromTable(const QString& AKey) {
   LoadSemesterList(ForceSemCD);
   FrameSELS->StudentAlbum = IntDef(FStudRec->GetValue(QStringLiteral("ALBUM")), -1);
   FrameSELS->ChangeSQLFilter(QStringLiteral("STUDENT_NUMBER='%1'").arg(FrameSELS->StudentAlbum));
+  FFrames->AfterRead();
   ReloadConfig();
 }
 
@@ -805,6 +813,7 @@ void TfrmStudentAE::DoShow() {
   } else {
     SetCaption(QStringLiteral("Edycja danych studenta"));
     FramePrevUnvs->SetStudentID(FEwdID);
+    FFrames->AfterShow();
   }
   FModified = false;
   SetCommonModified(false);
@@ -876,6 +885,7 @@ void TfrmStudentAE::PaintFromRecord() {
   frameCurrentStudy->PaintDBRec(FStudRec.get());
   frameStudentSSchool->PaintDBRec(FStudRec.get(), FRecSchool.get());
   frameStudentWKU->PaintDBRec(FStudRec.get(), nullptr, false);
+  FFrames->PaintFromRecord();
   // The dependent controls settle their enabling; a ticked ID-card mark
   // without a date shows today's date.
   FPainting = false;
@@ -1016,6 +1026,7 @@ bool TfrmStudentAE::aSaveExecute() {
     if (!RunTriggers() || !ChangeStudentKey() || !WriteCriticalData()) return false;
     if (!FStudRec->InsertUpdateRecord(QStringLiteral("ID"))) return false;
     FGridNeedsRefresh = true;
+    FFrames->AfterSave();
     if (FVectorMode == vmSemHeader) ReadSemesterHeader(FVectorSem);
     const QString key = FStudRec->Key();
     FStudRec->ResetAll();
@@ -1043,7 +1054,9 @@ bool TfrmStudentAE::aSaveExecute() {
   return true;
 }
 
-void TfrmStudentAE::aSaveUpdate() { aSave->SetEnabled(FModified && FEditAccessRight); }
+void TfrmStudentAE::aSaveUpdate() {
+  aSave->SetEnabled((FModified || (FFrames && FFrames->VAccModified())) && FEditAccessRight);
+}
 
 void TfrmStudentAE::aCloseExecute() { SetModalResult(mrCancel); }
 
@@ -1061,7 +1074,7 @@ bool TfrmStudentAE::CanLeaveRecord(bool ACheckKey) {
                               "zapisać zmiany."));
     return false;
   }
-  if (FModified)
+  if (FModified || (FFrames && FFrames->VAccModified()))
     return MsgQuestion(QStringLiteral(
         "<b>UWAGA:</b> Dane studenta były zmieniane.||||<b>Chcesz kontynuować <RB>anulując zmiany</RB>?</b>"));
   return true;
@@ -1113,6 +1126,8 @@ void TfrmStudentAE::BeforeDestruction() {
   TOOL_ClearOldAlbumLocks();
   if (framePrevStudy) framePrevStudy->DoDestroy();
   if (framePrevStudySecondDegree) framePrevStudySecondDegree->DoDestroy();
+  if (FrameSELS) FrameSELS->DoDestroy();
+  if (FFrames) FFrames->DoDestroy();
   if (FGridNeedsRefresh && LigGrid) LigGrid->Refresh();
   FStudRec.reset();
   FSemRec.reset();
@@ -1142,6 +1157,9 @@ void TfrmStudentAE::UpdateControlsState() {
   pSmallNavig->SetVisible(edit);
   tsStudyCourse->SetTabVisible(edit);
   tsGroups->SetTabVisible(edit);
+  // A student not yet saved has no permissions nor disclosures to add to.
+  tsPermissions->SetTabVisible(edit);
+  tsDataShare->SetTabVisible(edit);
   tsPersonalia->SetTabVisible(true);
   tsSzkola->SetTabVisible(true);
   tsReszta->SetTabVisible(true);
@@ -1167,6 +1185,7 @@ void TfrmStudentAE::UpdateControlsState() {
   frameCurrentStudy->EnableControls(A);
   frameStudentSSchool->EnableControls(A);
   frameStudentWKU->EnableControls(A);
+  FramePrevUnvs->LigNav->SetReadOnlyButtons(!A);
   for (TLigAdvPage* p : {tsPersonalia, tsWKU, tsReszta, tsPodstawowe, tsDid}) p->SetEnabled(A);
   SetVectorMode(FVectorMode);
 }

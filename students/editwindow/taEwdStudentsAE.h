@@ -26,6 +26,7 @@ class TAction;
 class TActionList;
 class TErrorMap;
 class TEwdStudentDiplomas;
+class TEwdStudentFrames;
 class TEwdStudentTabs;
 class TFramePrevUnvs;
 class TFrameSELS;
@@ -151,6 +152,8 @@ public:
   TEwdStudentTabs* StudentTabs() const { return FStudentTabs.get(); }
   // The diploma processes and the registry report's errors.
   TEwdStudentDiplomas* Diplomas() const { return FDiplomas.get(); }
+  // The embedded frames of the other registers.
+  TEwdStudentFrames* Frames() const { return FFrames.get(); }
 
   // ------------------------------------------------------ semester headers
   void LoadSemesterList(const QString& ASemCD);
@@ -299,6 +302,7 @@ private:
   const TErrorMap* FErrorMap = nullptr;
   std::unique_ptr<TEwdStudentTabs> FStudentTabs;
   std::unique_ptr<TEwdStudentDiplomas> FDiplomas;
+  std::unique_ptr<TEwdStudentFrames> FFrames;
 };
 
 // The list frame's insert and edit: the window in that mode over the grid,
