@@ -13,6 +13,7 @@
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "shell/main/taMain.h"
@@ -35,6 +36,7 @@ void InitializeDidacticsUnit() {
   };
   InstallOfferEditor();
   InstallUnitEditor();
+  InstallUnitEditorPages();
   // The registration runner asks the user about refusals through this unit.
   InstallRegistrationErrorHandling();
   // The didactic list is window kind 1 (F2).
@@ -71,6 +73,7 @@ void FinalizeDidacticsUnit() {
   AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;
   UnitEditorHook = nullptr;
+  UnitEditorPageHooks = {};
   SetDidRecErrorHook(nullptr);
   SetSemesterNameHook(nullptr);
 }
