@@ -344,8 +344,9 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   return {b.Take()};
 }
 
-// "51": teacher code; semester; date "yyyy-mm-dd" (empty: the latest row).
-// The history row valid at that date; "OK" alone when there is none.
+// "51": teacher code; semester; date "yyyy-mm-dd" (empty: the latest row,
+// of the semester or before it when one is given). The history row valid
+// at that date; "OK" alone when there is none.
 TSession::TBody TSession::TeacherHistory(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const std::string code = Trim(Field(f, 0)), date = Trim(Field(f, 2));
@@ -358,6 +359,9 @@ TSession::TBody TSession::TeacherHistory(const std::string& ABody) {
       "SELECT ID, CODE, DUNV, DFAC, DINS, DEGREE, NAME, STATUS, ENG, DUTY_CX, DUTY_COR, DUTY_LOW, OP_DATE, SEM, "
       "CREATE_USER, CREATE_TIME, CHANGE_USER, CHANGE_TIME FROM D_TCHSEM WHERE CODE = " + Quote(code);
   if (!date.empty()) sql += " AND OP_DATE <= '" + date + "'";
+  // Without a date, the row of the semester (or the last one before it).
+  const auto sem = Int(Field(f, 1));
+  if (date.empty() && sem && *sem > 0) sql += " AND (SEM IS NULL OR SEM <= " + std::to_string(*sem) + ")";
   sql += " ORDER BY OP_DATE DESC, ID DESC";
   if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
   TResult r = StatementDb().Execute(sql, {}, 1);

@@ -182,6 +182,9 @@ private:
   bool FStopping = false;
 };
 
+// The signed 32-bit number of an IPv4 address in dotted form ("0" when it is none).
+std::string AddressNumber(const std::string& AAddress);
+
 // One client connection's session: login state, database session,
 // transfers in progress. Handle() turns one request into the wire reply.
 class TSession {
@@ -277,6 +280,10 @@ private:
   TBody CheckConflicts(const std::string& ABody);
   TBody CheckClosing(const std::string& ABody);
   std::optional<std::string> CheckOwnTemplate(long long ATemplate);
+  // Registration.cpp
+  TBody Register(const std::string& ABody);
+  TBody Unregister(const std::string& ABody);
+  TBody SubUnitsEnroll(const std::string& ABody);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);

@@ -87,6 +87,8 @@ std::string CutColumnCount(const std::string& ASql, std::size_t& AKeep) {
   return sql;
 }
 
+}  // namespace
+
 // The signed 32-bit number of an IPv4 address in dotted form.
 std::string AddressNumber(const std::string& AAddress) {
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -94,8 +96,6 @@ std::string AddressNumber(const std::string& AAddress) {
   const std::uint32_t v = (a << 24) | (b << 16) | (c << 8) | d;
   return std::to_string(static_cast<std::int32_t>(v));
 }
-
-}  // namespace
 
 TSession::TSession(TServerState& AState, unsigned long long AId, std::string APeerAddress)
     : FState(AState), FId(AId), FPeerAddress(std::move(APeerAddress)) {}
@@ -433,6 +433,9 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "08") return DeleteCascade(body);
   if (code == "09") return RefreshActivity(body);
   if (code == "26") return CheckConflicts(body);
+  if (code == "17") return Register(body);
+  if (code == "28") return Unregister(body);
+  if (code == "11") return SubUnitsEnroll(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);

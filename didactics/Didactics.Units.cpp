@@ -11,11 +11,14 @@
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Didactic.h"
 #include "shell/startup/Units.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
@@ -33,6 +36,9 @@ void InitializeDidacticsUnit() {
   };
   InstallOfferEditor();
   InstallUnitEditor();
+  InstallUnitEditorPages();
+  // The registration runner asks the user about refusals through this unit.
+  InstallRegistrationErrorHandling();
   // The didactic list is window kind 1 (F2).
   RegisterDidStudentsListWindow();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
@@ -67,6 +73,8 @@ void FinalizeDidacticsUnit() {
   AddStudentToGroupHook = nullptr;
   OfferEditorHook = nullptr;
   UnitEditorHook = nullptr;
+  UnitEditorPageHooks = {};
+  SetDidRecErrorHook(nullptr);
   SetSemesterNameHook(nullptr);
 }
 

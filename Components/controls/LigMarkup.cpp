@@ -3,9 +3,32 @@
 #include <algorithm>
 
 #include "foundation/text/LibStrings.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 
 const QString NullText = QStringLiteral("NULL");
+
+// ---------------------------------------------------------------- TRichEditTarget
+
+QString TRichEditTarget::Text() const { return FEdit->Text().replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+
+void TRichEditTarget::Select(int AStart, int ALength) {
+  FEdit->SetSelStart(AStart);
+  FEdit->SetSelLength(ALength);
+}
+
+void TRichEditTarget::DeleteSelection() { FEdit->SetSelText(QString()); }
+
+void TRichEditTarget::FormatSelection(const std::function<void(TCharFormat&)>& AChange) {
+  const TTextAttributes a = FEdit->SelAttributes();
+  TCharFormat f{a.Style, a.Color, a.Size};
+  AChange(f);
+  TTextAttributes b = a;
+  b.Style = f.Style;
+  b.Color = f.Color;
+  b.Size = f.Size;
+  FEdit->SetSelAttributes(b);
+}
 
 // ---------------------------------------------------------------- TRichTextBuffer
 

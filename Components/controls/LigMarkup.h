@@ -18,6 +18,7 @@
 
 class TComponent;
 class TControl;
+class TRichEdit;
 
 // The attributes of one character of a rich text.
 struct TCharFormat {
@@ -67,6 +68,19 @@ private:
   std::vector<TCharFormat> FFormats;
   int FSelStart = 0;
   int FSelLength = 0;
+};
+
+// A rich-text control as the renderer's target.
+class TRichEditTarget : public IRichTextTarget {
+public:
+  explicit TRichEditTarget(TRichEdit* AEdit) : FEdit(AEdit) {}
+  QString Text() const override;
+  void Select(int AStart, int ALength) override;
+  void DeleteSelection() override;
+  void FormatSelection(const std::function<void(TCharFormat&)>& AChange) override;
+
+private:
+  TRichEdit* FEdit;
 };
 
 struct TMarkupTag {

@@ -214,31 +214,6 @@ void ThemePicture(TImage* AImage, TColor AFace, const QString& ASign, bool ATria
   AImage->Transparent = true;
 }
 
-// The rich-text control as the markup renderer's target.
-class TRichEditTarget : public IRichTextTarget {
-public:
-  explicit TRichEditTarget(TRichEdit* AEdit) : FEdit(AEdit) {}
-  QString Text() const override { return FEdit->Text().replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
-  void Select(int AStart, int ALength) override {
-    FEdit->SetSelStart(AStart);
-    FEdit->SetSelLength(ALength);
-  }
-  void DeleteSelection() override { FEdit->SetSelText(QString()); }
-  void FormatSelection(const std::function<void(TCharFormat&)>& AChange) override {
-    const TTextAttributes a = FEdit->SelAttributes();
-    TCharFormat f{a.Style, a.Color, a.Size};
-    AChange(f);
-    TTextAttributes b = a;
-    b.Style = f.Style;
-    b.Color = f.Color;
-    b.Size = f.Size;
-    FEdit->SetSelAttributes(b);
-  }
-
-private:
-  TRichEdit* FEdit;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- TfrmMonit

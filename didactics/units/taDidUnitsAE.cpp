@@ -622,7 +622,7 @@ void TfrmDidUnitsAE::FormShow() {
       for (TTabSheet* p : {tsDays, tsTeachers, tsStudents, tsSubUnits}) SetPageShown(p, true);
       btnSimilar->SetVisible(true);
     }
-    SetPageShown(tsCalendar, true);
+    SetPageShown(tsCalendar, bool(UnitEditorPageHooks.RefreshCalendar));
     miConflicts->SetVisible(true);
     eCode->SetHint(QString());
     if (normal || HiddenCODE.isEmpty()) eCode->SetEnabled(false);

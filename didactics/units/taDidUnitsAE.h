@@ -48,6 +48,9 @@ struct TUnitEditorPageHooks {
   std::function<void(TfrmDidUnitsAE&)> Load;
   std::function<void(TfrmDidUnitsAE&, bool AEditRight)> ApplyEditRight;
   std::function<void(TfrmDidUnitsAE&)> SyncTeacherHours;
+  // The calendar of the class's meetings (the planner's calendar frame);
+  // the "Kalendarz" page is shown only while it is set.
+  std::function<void(TfrmDidUnitsAE&)> RefreshCalendar;
 };
 inline TUnitEditorPageHooks UnitEditorPageHooks;
 

@@ -162,8 +162,9 @@ QString SQLSuggestFinNo(const QString& AColumn, const QString& ATable, const QSt
 }
 
 void SQLCourseEnrollment(const QString& AMode, const QStringList& AValues, QString& AResult) {
+  // The last value, the ignore list, is a "{$}" list.
   QList<TWire> args{W(AMode)};
-  for (const QString& v : AValues) args << W(v);
+  for (qsizetype i = 0; i < AValues.size(); ++i) args << (i + 1 == AValues.size() ? L(AValues[i]) : W(AValues[i]));
   Send("17", args, AResult);
 }
 
@@ -223,9 +224,9 @@ void SQLStudentGroupDataChange(const QStringList& AFields, QString& AResult) {
   Send("27", Fields(AFields), AResult, 375000);
 }
 
-void SQLUnregister(int AVerTemplCD, const QString& ACourseID, const QString& ASex, bool ACheckMarks,
+void SQLUnregister(int AVerTemplCD, const QString& ACourseID, const QString& ASex, bool AForce, bool ACheckMarks,
                    QString& AResult) {
-  Send("28", {W(AVerTemplCD), W(ACourseID), W(ASex), W(AP::Session().CharFalse()), W(ACheckMarks)}, AResult);
+  Send("28", {W(AVerTemplCD), W(ACourseID), W(ASex), W(AForce), W(ACheckMarks)}, AResult);
 }
 
 void SQLSetCrsMark(int AVerTemplCD, const QString& ACourseID, const QString& AMarkNo, const QString& AMark,

@@ -48,7 +48,8 @@ void SQLGetUnits(const QString& ARowLimit, const QString& ASemester, int AVirtua
 QString SQLSuggestFinNo(const QString& AColumn, const QString& ATable, const QString& AMode, const QString& AUnv,
                         const QString& AFac, const QString& ASSys, const QString& ASTyp, const QString& ABranch,
                         const QString& AMjr, const QString& AExtraCondition, QString& AResult);
-// "17": mode "1" or "2" and the eight course-entry values.
+// "17": mode "1" or "2" and the eight course-entry values, the last (the
+// ignore list) a "{$}" list.
 void SQLCourseEnrollment(const QString& AMode, const QStringList& AValues, QString& AResult);
 // "18" .. "25"
 void SQLRecountCP(int AVerTemplCD, const QString& AUnv, const QString& AAlbum, const QString& ADegno,
@@ -75,7 +76,7 @@ void SQLCheckConflicts(const QString& ASemester, const QString& AUnitCode, bool 
 // "27": wire fields of the student data change.
 void SQLStudentGroupDataChange(const QStringList& AFields, QString& AResult);
 // "28"
-void SQLUnregister(int AVerTemplCD, const QString& ACourseID, const QString& ASex, bool ACheckMarks,
+void SQLUnregister(int AVerTemplCD, const QString& ACourseID, const QString& ASex, bool AForce, bool ACheckMarks,
                    QString& AResult);
 // "29": nothing is sent for an empty course id.
 void SQLSetCrsMark(int AVerTemplCD, const QString& ACourseID, const QString& AMarkNo, const QString& AMark,

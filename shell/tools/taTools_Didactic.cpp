@@ -449,9 +449,13 @@ void SetDidRecErrorHook(TDidRecErrorHook AHook) { DidRecError() = std::move(AHoo
 
 int TOOL_RunCourseEnrollment(TComponent* AOwner, bool AGroupMode, const QString& ATemplateCD, QString& AParams,
                              bool AFlag1, bool AFlag2, const QStringList& AValues) {
+  static const QString item = QStringLiteral("{$}");
+  QString once;  // this entry's own ignored codes
   for (;;) {
+    QString ignore = AParams + once;
+    if (ignore.startsWith(item)) ignore.remove(0, item.size());
     QStringList values{ATemplateCD};
-    values << AValues << AParams;
+    values << AValues << ignore;
     QString reply;
     try {
       SQLCourseEnrollment(AGroupMode ? QStringLiteral("2") : QStringLiteral("1"), values, reply);
@@ -462,14 +466,20 @@ int TOOL_RunCourseEnrollment(TComponent* AOwner, bool AGroupMode, const QString&
     }
     QString status = reply;
     if (AP::IsResultOK(status)) return 5;
-    QString additions;
     int decision = 4;
+    // A refusal of a check the request asked to skip: resending could only
+    // loop, so it ends the entry with the server's message.
+    const qsizetype at = reply.indexOf(QLatin1String("Z000:") + item);
+    const QString refused = at < 0 ? QString() : reply.mid(at + 5 + item.size(), 5);
+    if (refused.size() == 5 && refused.endsWith(u':') && (item + ignore + item).contains(item + refused)) {
+      MsgError(QStringLiteral("Serwer odmówił zapisu (%1) mimo pominięcia tego sprawdzenia.").arg(refused.chopped(1)));
+      return 4;
+    }
     if (DidRecError()) {
-      decision = DidRecError()(AOwner, reply, values, AFlag1, AFlag2, additions);
+      decision = DidRecError()(AOwner, AGroupMode, reply, AValues, AFlag1, AFlag2, AParams, once);
     } else {
       AP::ShowServerError(reply);
     }
-    if (decision >= 2 && decision <= 5) return decision;
-    AParams += additions;
+    if (decision != 0 && decision != 1) return decision;
   }
 }

@@ -68,15 +68,23 @@ QString TOOL_FindGroupSetForGroups(const QStringList& AGroups, bool& AChosen, QS
 bool TOOL_DeleteSemesterHeader(const QString& ASem, const QString& AUnv, const QString& AAlbum,
                                const QString& ADegno, const QString& AHeaderSemNo, const QString& AStudentSemNo);
 
-// The course-entry error window: shown with the server's reply and the
-// entry's values, it gives the user's decision (4 when closed without one)
-// and the additions for a retry. The groups' subsystem installs it; without
-// it the error is shown and the answer is 4.
-using TDidRecErrorHook = std::function<int(TComponent* AOwner, const QString& AReply, const QStringList& AValues,
-                                           bool AFlag1, bool AFlag2, QString& AAdditions)>;
+// The handling of a refused registration: given the server's reply, the
+// mode (true: a course of the offer), the entry's values (UNV, ALBUM, DEGNO,
+// semester, code, extra) and whether the run has more than one entry of a
+// student and more than one student, it gives the user's answer (0 ignore
+// the error for this entry, 1 for the rest of the run, 2 skip the entry,
+// 3 skip the student, 4 abort) and adds the ignored code to the run's
+// ignore list (1) or to the entry's once-list (0). The didactic student
+// list installs it; without it the error is shown and the answer is 4.
+using TDidRecErrorHook =
+    std::function<int(TComponent* AOwner, bool ACourseMode, const QString& AReply, const QStringList& AValues,
+                      bool AManyEntries, bool AManyStudents, QString& AIgnoreList, QString& AOnceList)>;
 void SetDidRecErrorHook(TDidRecErrorHook AHook);
-// Command "17" with mode "2" (group mode) or "1", the template code, the
-// entry's values (UNV, ALBUM, DEGNO, semester, code, extra) and the
-// parameters; 5 when written, else the decision that ended it.
+// Command "17" with mode "2" (a course of the offer) or "1" (a unit), the
+// template code, the entry's values (UNV, ALBUM, DEGNO, semester, code,
+// extra) and the run's ignore list (codes "Z001:" joined by "{$}"; it lives
+// for the whole run and grows by the codes ignored for all). 5 when written,
+// else the answer that ended it (2, 3 or 4). A code ignored for this entry
+// only is resent after the run's list and forgotten after the entry.
 int TOOL_RunCourseEnrollment(TComponent* AOwner, bool AGroupMode, const QString& ATemplateCD, QString& AParams,
                              bool AFlag1, bool AFlag2, const QStringList& AValues);

@@ -170,7 +170,7 @@ void TOOL_UnregisterAfterLeave(const QString& AStudentID, const QString& AAction
   ProgressStart(QStringLiteral("Wypisywanie z zajęć..."), false, entries.size());
   for (const QStringList& entry : entries) {
     QString reply;
-    SQLUnregister(AP::Session().VerTemplCD(), entry.value(0), sex, checkMarks, reply);
+    SQLUnregister(AP::Session().VerTemplCD(), entry.value(0), sex, false, checkMarks, reply);
     if (!AP::IsResultOK(reply)) {
       AP::ShowServerError(reply);
       break;

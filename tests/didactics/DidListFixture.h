@@ -3,6 +3,7 @@
 // code lists, the universal grid reader, and no album remembered from an
 // earlier case.
 
+#include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"

@@ -194,32 +194,57 @@ TEST_P(DidacticServerTest, HeaderWithCourseEntriesIsRefusedBeforeAnyQuestion) {
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_STDSEM WHERE SEM=%1").arg(kSem)), "0");
 }
 
-TEST_P(DidacticServerTest, CourseEntryRefusedThenRetriedWithTheWindowsAdditions) {
-  Script("17", "*", "ERROR{#}Z000:{$}Z001:Student jest już zapisany{#}", true);
-  Script("17", "*{#}Z001:Z003:", "OK{#}");
+TEST_P(DidacticServerTest, CourseEntryRefusedThenRetriedWithTheIgnoredCodes) {
+  // Answer 0 for this entry: the resent request carries the run's list, then
+  // the entry's own code; the run's list stays as it was.
+  Script("17", "*", "ERROR{#}Z000:{$}Z003:MAT01{#}", true);
+  Script("17", "*{#}Z001:{$}Z003:", "OK{#}");
   QStringList shown;
-  SetDidRecErrorHook([&](TComponent*, const QString& AReply, const QStringList&, bool, bool, QString& AAdd) {
+  SetDidRecErrorHook([&](TComponent*, bool ACourse, const QString& AReply, const QStringList& AValues, bool, bool,
+                         QString&, QString& AOnce) {
     shown << AReply;
-    AAdd = "Z003:";
-    return shown.size() == 1 ? 1 : 4;  // go on once without the refused check
+    EXPECT_FALSE(ACourse);
+    EXPECT_EQ(AValues.value(4), "ABC009");
+    AOnce += "{$}Z003:";
+    return shown.size() == 1 ? 0 : 4;
   });
   QString params = "Z001:";
   const QStringList values{"1", "100000", "1", kSem, "ABC009", ""};
   EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, false, "7", params, false, false, values), 5);
   ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
-  EXPECT_TRUE(shown[0].contains("Z001:")) << shown[0].toStdString();
-  EXPECT_EQ(params, "Z001:Z003:");
-  const auto sent = Log("17");
+  EXPECT_TRUE(shown[0].contains("Z003:")) << shown[0].toStdString();
+  EXPECT_EQ(params, "Z001:") << "the once-list lives for one entry";
+  auto sent = Log("17");
   ASSERT_EQ(sent.size(), 2);
   EXPECT_TRUE(sent[0].Body.startsWith("1{#}7{#}1{#}100000{#}1{#}20991{#}")) << sent[0].Body.toStdString();
   EXPECT_TRUE(sent[0].Body.endsWith("{#}ABC009{#}{#}Z001:")) << sent[0].Body.toStdString();
-  EXPECT_TRUE(sent[1].Body.endsWith("{#}Z001:Z003:")) << sent[1].Body.toStdString();
+  EXPECT_TRUE(sent[1].Body.endsWith("{#}Z001:{$}Z003:")) << sent[1].Body.toStdString();
 
-  // The decisions that end it, and the answer without the window (4).
-  for (int decision : {2, 3, 4, 5}) {
+  // Answer 1: the code joins the run's list, which the caller keeps.
+  Server->Control("script-clear");
+  ClearLog();
+  Script("17", "*", "ERROR{#}Z000:{$}Z008:{#}", true);
+  Script("17", "*{#}Z008:", "OK{#}");
+  SetDidRecErrorHook([&](TComponent*, bool, const QString&, const QStringList&, bool, bool, QString& AIgnore,
+                         QString&) {
+    AIgnore += "{$}Z008:";
+    if (AIgnore.startsWith("{$}")) AIgnore.remove(0, 3);
+    return 1;
+  });
+  params.clear();
+  EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, false, "7", params, false, false, values), 5);
+  EXPECT_EQ(params, "Z008:");
+  sent = Log("17");
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_TRUE(sent[1].Body.endsWith("{#}Z008:")) << sent[1].Body.toStdString();
+
+  // The answers that end it, and the answer without the handling (4).
+  for (int decision : {2, 3, 4}) {
     Server->Control("script-clear");
     Script("17", "*", "ERROR{#}B022:brak miejsc{#}");
-    SetDidRecErrorHook([&](TComponent*, const QString&, const QStringList&, bool, bool, QString&) { return decision; });
+    SetDidRecErrorHook([&](TComponent*, bool, const QString&, const QStringList&, bool, bool, QString&, QString&) {
+      return decision;
+    });
     params.clear();
     EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), decision);
   }
@@ -227,10 +252,24 @@ TEST_P(DidacticServerTest, CourseEntryRefusedThenRetriedWithTheWindowsAdditions)
   Msgs->Clear();
   EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), 4);
   EXPECT_FALSE(Msgs->Boxes().isEmpty()) << "the error is shown";
-  // A parameter the request cannot carry ends it with the message, nothing sent.
+  // A refusal of a check the request skips ends the entry: nothing resent.
+  Server->Control("script-clear");
+  Script("17", "*", "ERROR{#}Z000:{$}Z008:{#}");
+  SetDidRecErrorHook([&](TComponent*, bool, const QString&, const QStringList&, bool, bool, QString&, QString&) {
+    ADD_FAILURE() << "not asked";
+    return 1;
+  });
+  params = "Z001:{$}Z008:";
   ClearLog();
   Msgs->Clear();
-  params = "Z001:{$}";
+  EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), 4);
+  EXPECT_EQ(Log("17").size(), 1);
+  EXPECT_FALSE(Msgs->Boxes().isEmpty()) << "the server's message is shown";
+  SetDidRecErrorHook(nullptr);
+  // A value the request cannot carry ends it with the message, nothing sent.
+  ClearLog();
+  Msgs->Clear();
+  params = "Z001:{#}";
   EXPECT_EQ(TOOL_RunCourseEnrollment(nullptr, true, "7", params, false, false, values), 4);
   EXPECT_TRUE(Log("17").isEmpty());
   EXPECT_EQ(Msgs->Of("error").size(), 1);

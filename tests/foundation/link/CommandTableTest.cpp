@@ -25,7 +25,7 @@ using CommandTableTest = LinkTest;
 
 TEST_F(CommandTableTest, EveryProcedureSendsItsArgumentsInOrder) {
   using P = APFunctionsPriv;
-  const QStringList eight{"a", "b", "c", "d", "e", "f", "g", "h"};
+  const QStringList eight{"a", "b", "c", "d", "e", "f", "g", "Z001:{$}Z008:"};
   int rows = 0, students = 0;
   QString f1, f2, f3;
   const TBodyCase cases[] = {
@@ -51,7 +51,7 @@ TEST_F(CommandTableTest, EveryProcedureSendsItsArgumentsInOrder) {
        [](QString& r) { SQLSuggestFinNo("finno", "c_finnó", "1", "1", "2", "3", "4", "5", "6", " and X=1", r); }, "16",
        "FINNO{#}C_FINNÓ{#}1{#}1{#}2{#}3{#}4{#}5{#}6{#} and X=1"},
       {"course enrollment", [&](QString& r) { SQLCourseEnrollment("2", eight, r); }, "17",
-       "2{#}a{#}b{#}c{#}d{#}e{#}f{#}g{#}h"},
+       "2{#}a{#}b{#}c{#}d{#}e{#}f{#}g{#}Z001:{$}Z008:"},
       {"recount CP", [](QString& r) { SQLRecountCP(5, "1", "100", "1", "0", r); }, "18", "5{#}1{#}100{#}1{#}0"},
       {"count CP", [](QString& r) { SQLCountSemCP(5, "1", "100", "1", r); }, "19", "5{#}1{#}100{#}1"},
       {"register by frames", [](QString& r) { SQLRegisterByFrames("20231", "1", "100", "1", r); }, "20",
@@ -70,7 +70,7 @@ TEST_F(CommandTableTest, EveryProcedureSendsItsArgumentsInOrder) {
        "26", "20231{#}{#}T{#}N{#}1{$}08:00{$}10:00{#}T01"},
       {"student data change", [](QString& r) { SQLStudentGroupDataChange({"5", "1", "100", "", "T"}, r); }, "27",
        "5{#}1{#}100{#}{#}T"},
-      {"unregister", [](QString& r) { SQLUnregister(5, "77", "K", true, r); }, "28", "5{#}77{#}K{#}N{#}T"},
+      {"unregister", [](QString& r) { SQLUnregister(5, "77", "K", false, true, r); }, "28", "5{#}77{#}K{#}N{#}T"},
       {"course mark: empty mark and null date",
        [](QString& r) { SQLSetCrsMark(5, " 77 ", "1", " ", "NULL", "-1", "-1", "-1", "-1", "-1", "-1", "-1", r); }, "29",
        "5{#}77{#}1{#}0{#}{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1"},

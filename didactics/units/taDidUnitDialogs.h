@@ -1,0 +1,21 @@
+#pragma once
+// The run-time dialogs of the class editor's students page and its batch
+// creation. They stand in a unit of their own: the run-time dialogs'
+// header and the dictionaries' headers cannot meet in one source.
+
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TFormatData;
+
+// "Czy na pewno wypisać zaznaczonych studentów z zajęć?" with "Sprawdzaj
+// czy istnieją oceny"; false on "Nie".
+bool AskUnregisterStudents(bool& ACheckMarks);
+// The heading with the combo "Kurs ponadprogramowy" over the choices; the
+// chosen key, false when cancelled.
+bool AskOverFrame(const QString& AHeading, const std::vector<std::pair<int, QString>>& AChoices, int& AKey);
+// "Dodaj podobne zajęcia": the semester, the number of classes and the
+// code pattern; false when cancelled.
+bool AskManySimilar(int& ASemester, int& ACount, std::unique_ptr<TFormatData>& APattern);
