@@ -14,6 +14,7 @@
 #include "Components/grids/LigNav.h"
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taFrameVAcc.h"
+#include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taFirms.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/ui/ActnList.h"
@@ -231,29 +232,41 @@ void TfrmPersonalAccounts::AfterConstruction() {
   FrameStudents->DoCreate(dtBankAccounts, 0, false);
   FrameStudents->btnClose->OnClick = [this](TObject*) { Close(); };
 
-  // The teachers' own list frame comes with their folder: a plain list.
-  gTeachers = PlaceControl<TLigGrid>(this, pTeachers, "gTeachers", 0, 0, 1000, 570);
-  gTeachers->SetAlign(alClient);
-  gTeachers->SetGridColumns(QStringLiteral("CODE,NAME,FORENAME,FINNO"), QStringLiteral("ID"),
-                            QStringLiteral("Kod,Nazwisko,Imię,Nr finansowy"));
-  gTeachers->DefineSQL_Fields(QStringLiteral("ID,CODE,NAME,FORENAME,FINNO"), QStringLiteral("ID,CODE,NAME,FORENAME,FINNO"));
-  gTeachers->SQL_Table = QStringLiteral("E_TEACHERS");
-  gTeachers->DefineKeyColumns(QStringLiteral("ID"));
-  gTeachers->SortSchemeList()->Clear();
-  gTeachers->SortSchemeList()->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ID"},
-                                         {"NAME", "FORENAME", "ID"}, {" ", " ", "0"},
-                                         {dtString, dtString, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
-  gTeachers->QuietChangeSortScheme(0);
-  auto* teacherNav = PlaceControl<TLigPanel>(this, pTeachers, "pTeachersNav", 0, 570, 1000, 38);
-  teacherNav->SetAlign(alBottom);
-  auto* nav = PlaceControl<TLigNav>(this, teacherNav, "LigNavTeachers", 4, 3, 300, 32);
-  nav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbEdit) |
-                         NavBit(onbRefresh));
-  gTeachers->SetLigNavigator(nav);
-  nav->SetLigGrid(gTeachers);
-  nav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
-    if (AButton == onbEdit) EditCurrent();
-  };
+  // The teachers' list frame with their bank accounts, when their folder
+  // has installed it; a plain list otherwise.
+  if (ChargesTeachersFrameHook) gTeachers = ChargesTeachersFrameHook(this, pTeachers);
+  if (auto* nav = gTeachers ? dynamic_cast<TLigNav*>(gTeachers->LigNavigator()) : nullptr) {
+    nav->SetVisibleButtons(nav->VisibleButtons() & ~(NavBit(onbInsert) | NavBit(onbDelete)));
+    auto own = nav->OnButtonClick;
+    nav->OnButtonClick = [this, own](TObject* ASender, TLigNavBtn AButton) {
+      if (AButton == onbEdit) EditCurrent();
+      else if (own) own(ASender, AButton);
+    };
+  } else {
+    gTeachers = PlaceControl<TLigGrid>(this, pTeachers, "gTeachers", 0, 0, 1000, 570);
+    gTeachers->SetAlign(alClient);
+    gTeachers->SetGridColumns(QStringLiteral("CODE,NAME,FORENAME,FINNO"), QStringLiteral("ID"),
+                              QStringLiteral("Kod,Nazwisko,Imię,Nr finansowy"));
+    gTeachers->DefineSQL_Fields(QStringLiteral("ID,CODE,NAME,FORENAME,FINNO"),
+                                QStringLiteral("ID,CODE,NAME,FORENAME,FINNO"));
+    gTeachers->SQL_Table = QStringLiteral("E_TEACHERS");
+    gTeachers->DefineKeyColumns(QStringLiteral("ID"));
+    gTeachers->SortSchemeList()->Clear();
+    gTeachers->SortSchemeList()->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ID"},
+                                           {"NAME", "FORENAME", "ID"}, {" ", " ", "0"},
+                                           {dtString, dtString, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
+    gTeachers->QuietChangeSortScheme(0);
+    auto* teacherNav = PlaceControl<TLigPanel>(this, pTeachers, "pTeachersNav", 0, 570, 1000, 38);
+    teacherNav->SetAlign(alBottom);
+    auto* plainNav = PlaceControl<TLigNav>(this, teacherNav, "LigNavTeachers", 4, 3, 300, 32);
+    plainNav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) |
+                                NavBit(onbEdit) | NavBit(onbRefresh));
+    gTeachers->SetLigNavigator(plainNav);
+    plainNav->SetLigGrid(gTeachers);
+    plainNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+      if (AButton == onbEdit) EditCurrent();
+    };
+  }
 
   FrameFirms = Make<TFrameFirmsList>(this);
   FrameFirms->SetName(QStringLiteral("FrameFirms"));
