@@ -300,6 +300,7 @@ private:
   TBody EmitSignal(const std::string& ABody);
   // Charges.cpp
   TBody ChargeHistory(const std::string& ABody);
+  TBody AddVirtualAccount(const std::string& ABody);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.
   std::optional<std::string> GatedRead(const std::string& ASql, TResult& AResult);

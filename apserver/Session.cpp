@@ -450,6 +450,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "62") return SmsLimit(body);
   if (code == "63") return RefreshGenerator(body);
   if (code == "67") return ChargeHistory(body);
+  if (code == "31") return AddVirtualAccount(body);
   if (code == "68") return RightsProbe(body);
   if (code == "69") return KeyTaken(body);
   if (code == "16") return SuggestNumber(body);

@@ -1,8 +1,13 @@
 #include "charges/Charges.Units.h"
 
+#include "charges/bank/taBanks.h"
+#include "charges/bank/taFinAccounts.h"
+#include "charges/bank/taFrameBankAccount.h"
+#include "charges/bank/taPersonalAccounts.h"
 #include "charges/ledger/Charge.Details.h"
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taTools_Charges.h"
@@ -32,9 +37,16 @@ void InitializeChargesUnit() {
   TFunctions::ChargeDetailsFactory = MakeChargeDetails;
   ChargesListDateRangeHook = ChargesListDateRange;
   RegisterChargesMainListWindow();
+  RegisterBanksWindow();
+  RegisterFirmsWindows();
+  RegisterFinAccountsWindow();
+  RegisterPersonalAccountsWindows();
 }
 
 void FinalizeChargesUnit() {
+  AddBankHook = nullptr;
+  UnregisterFirmsWindows();
+  UnregisterPersonalAccountsWindows();
   ChargesListDateRangeHook = nullptr;
   TFunctions::ChargeDetailsFactory = nullptr;
   ChargeHistorySaveByRecordHook = nullptr;

@@ -175,6 +175,8 @@ std::unique_ptr<TPDic_DidUnits>& DidUnitsSlot() {
 TARVO_TABLE_DICTIONARIES(TARVO_TABLE_GETTER)
 #undef TARVO_TABLE_GETTER
 
+void TTDictionary::FreeTDicBanks() { GetTDicBanksSlot().reset(); }
+
 void TTDictionary::Refresh() {
 #define TARVO_TABLE_RESET(Getter, D) Getter##Slot().reset();
   TARVO_TABLE_DICTIONARIES(TARVO_TABLE_RESET)

@@ -89,6 +89,8 @@ public:
 #undef TARVO_TABLE_GETTER
   // Frees every table dictionary (in the order of the list above).
   static void Refresh();
+  // Frees the banks: the next GetTDicBanks reads them again.
+  static void FreeTDicBanks();
 };
 
 class TPDictionary {

@@ -1,6 +1,7 @@
 #include "dictionaries/DataModel.TableDictionary.h"
 
 #include "dictionaries/DataModel.Publication.h"
+#include "foundation/link/DbAP.h"
 #include "foundation/table/DbRecord.h"
 
 namespace {
@@ -169,4 +170,20 @@ void TTDic_Banks::Load() {
   PublishDictionaryLines(QStringLiteral("PDIC_BANKS"), Column(QStringLiteral("NME")), codes,
                          Column(QStringLiteral("SHT")));
   PublishDictionaryLines(QStringLiteral("PDIC_BANKS_NUMBER"), numbers, codes, numbers);
+}
+
+QString TTDic_Banks::ByCD(const QString& ACD, const char* AColumn) const {
+  const QString cd = ACD.trimmed();
+  if (cd.isEmpty()) return QString();
+  return ColValueByColValue(QStringLiteral("CD"), cd, QString::fromLatin1(AColumn)).trimmed();
+}
+
+bool TTDic_Banks::GetCRCByCD(const QString& ACD) const { return AP::DBToBool(ByCD(ACD, "CRC")); }
+
+QString TTDic_Banks::GetCDByNumber(const QString& ANumber) const {
+  const QString number = ANumber.trimmed();
+  if (number.isEmpty()) return QString();
+  for (int r = 0; r < Count(); ++r)
+    if (GetField(r, QStringLiteral("NUMBER")).trimmed() == number) return GetField(r, QStringLiteral("CD")).trimmed();
+  return QString();
 }

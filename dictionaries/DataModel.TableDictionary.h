@@ -119,8 +119,28 @@ public:
 
 // The banks; a load also publishes "PDIC_BANKS" and "PDIC_BANKS_NUMBER"
 // (the bank numbers as names and shortcuts).
+// The column lists give one value per row and line, in the order of the
+// names; the Except0 ones leave out the row of code 0. A code or number
+// that is not in the table gives an empty text (false).
 class TTDic_Banks : public TTableDictionary {
 public:
   TTDic_Banks();
   void Load() override;
+  QString Numbers() const { return Column(QStringLiteral("NUMBER")); }
+  QString Names() const { return Column(QStringLiteral("NME")); }
+  QString CDs() const { return Column(QStringLiteral("CD")); }
+  QString Shortcuts() const { return Column(QStringLiteral("SHT")); }
+  QString Except0Numbers() const { return Except0ColLikeDic(QStringLiteral("NUMBER")); }
+  QString Except0Names() const { return Except0ColLikeDic(QStringLiteral("NME")); }
+  QString Except0CDs() const { return Except0ColLikeDic(QStringLiteral("CD")); }
+  QString Except0Shortcuts() const { return Except0ColLikeDic(QStringLiteral("SHT")); }
+  QString GetNameByCD(const QString& ACD) const { return ByCD(ACD, "NME"); }
+  QString GetNumberByCD(const QString& ACD) const { return ByCD(ACD, "NUMBER"); }
+  QString GetShortByCD(const QString& ACD) const { return ByCD(ACD, "SHT"); }
+  bool GetCRCByCD(const QString& ACD) const;
+  // The code of the bank of that branch number.
+  QString GetCDByNumber(const QString& ANumber) const;
+
+private:
+  QString ByCD(const QString& ACD, const char* AColumn) const;
 };

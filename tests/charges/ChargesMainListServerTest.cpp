@@ -235,6 +235,18 @@ TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
     if (c.Who == 2 || c.Who == 3) {
       EXPECT_GT(payers->CachedRowsCurrent(), 0) << c.Who;
       EXPECT_GT(form->FWhoID, 0) << c.Who;
+      // The firm list sorts by finance number: the demo's charged firm is
+      // the one of the lowest id.
+      if (c.Who == 3) {
+        const QString charged = DirectValue("SELECT MIN(ID) FROM C_FIRMS");
+        for (int r = payers->FixedRows(); r < payers->FixedRows() + payers->CachedRowsCurrent(); ++r)
+          if (payers->GetCell(QStringLiteral("ID"), r).trimmed() == charged) {
+            payers->GoToDataRow(r);
+            payers->CurrentRowChange();
+            UiTest::ProcessEvents();
+          }
+        EXPECT_EQ(QString::number(form->FWhoID), charged);
+      }
       SettleGrid(form->ogCharges);
       EXPECT_GE(form->ogCharges->CachedRowsCurrent(), 1) << c.Who;
     }

@@ -94,6 +94,9 @@ TEST_P(ChargesBankServerTest, VirtualAccountsComeFromTheServersCommand) {
   TOOL_AddVirtualAccount(QStringLiteral("01"), QStringLiteral("00012345"), QStringLiteral("xr"), number,
                          QStringLiteral("1234"), Owner);
   EXPECT_TRUE(number.isEmpty());
+  // The demo's school number would stand in for the missing one.
+  Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'SCHOOLNO'"));
+  TSettings::Clear();
   ClearLog();
   Msgs->Clear();
   TOOL_AddVirtualAccount(QStringLiteral("01"), QStringLiteral("00012345"), QStringLiteral("xr"), number, QString(),

@@ -265,11 +265,11 @@ TEST_P(FinanceRightsServerTest, AHolderTheUsersReadsDoNotReachIsFoundByTheServer
   const QString hidden = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE FAC = 2");
   ASSERT_FALSE(hidden.isEmpty());
   const QString name = DirectValue("SELECT NAME FROM E_STUDENTS WHERE ID = " + hidden);
-  const QString before = DirectValue("SELECT COALESCE(FINNO, -1) FROM E_STUDENTS WHERE ID = " + hidden);
-  DirectOk("UPDATE E_STUDENTS SET FINNO = 4244 WHERE ID = " + hidden);
+  const QString before = DirectValue("SELECT COALESCE(FINNO, '-1') FROM E_STUDENTS WHERE ID = " + hidden);
+  DirectOk("UPDATE E_STUDENTS SET FINNO = '4244' WHERE ID = " + hidden);
   LoginAs("R_FAC1_READ");
   if (!HasFatalFailure()) {
-    HideStudentsFromUsers("FINNO = 4244", {"*FROM E_STUDENTS*FINNO='4244'*"}, {"OK{#}NONEXT{#}"});
+    HideStudentsFromUsers("FINNO = '4244'", {"*FROM E_STUDENTS*FINNO='4244'*"}, {"OK{#}NONEXT{#}"});
     EXPECT_FALSE(TOOL_CheckFinNoUnique("1", "", "4244", "999999", "1"));
     EXPECT_EQ(Msgs->Boxes(), QStringList({"warning: Numer finansowy już jest zajęty przez:||<BB>osobę spoza Twoich "
                                           "uprawnień do danych</BB>"}));
@@ -282,7 +282,7 @@ TEST_P(FinanceRightsServerTest, AHolderTheUsersReadsDoNotReachIsFoundByTheServer
     EXPECT_TRUE(TOOL_CheckFinNoUnique("1", "", "4245", "999999", "1"));
     EXPECT_FALSE(BypassDataRights());
   }
-  DirectOk("UPDATE E_STUDENTS SET FINNO = " + (before == "-1" ? QString("NULL") : before) + " WHERE ID = " + hidden);
+  DirectOk("UPDATE E_STUDENTS SET FINNO = " + (before == "-1" ? QString("NULL") : "'" + before + "'") + " WHERE ID = " + hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, FinanceRightsServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -1,0 +1,603 @@
+// Banks, firms, personal, virtual and financial accounts on both databases:
+// the account number check, the bank account frame's reads and writes, the
+// firms' deletion, search, pick list and finance numbers, virtual accounts
+// through the server's real "31" in every mode, the financial accounts of a
+// charge, and the four windows opened from the main menu.
+
+#include <QDir>
+
+#include "charges/Charges.Units.h"
+#include "charges/bank/taBanks.h"
+#include "charges/bank/taFinAccounts.h"
+#include "charges/bank/taFrameBankAccount.h"
+#include "charges/bank/taFrameVAcc.h"
+#include "charges/bank/taPersonalAccounts.h"
+#include "charges/ledger/taFirms.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+// A valid number: check digits 88 at branch 10201026 (PKO, with CRC).
+const QString ValidCRC = QStringLiteral("88"), ValidBranch = QStringLiteral("10201026"),
+              ValidAccount = QStringLiteral("0000071219812874");
+
+TEST(AccountCheckTest, EachSingleChangedDigitFails) {
+  EXPECT_EQ(CheckAccountNumber(ValidCRC, ValidBranch, ValidAccount), TAccountCheck::Valid);
+  const QString all = ValidCRC + ValidBranch + ValidAccount;
+  for (int i = 0; i < all.size(); ++i) {
+    QString changed = all;
+    changed[i] = QChar(u'0' + (changed[i].unicode() - u'0' + 3) % 10);
+    EXPECT_NE(CheckAccountNumber(changed.left(2), changed.mid(2, 8), changed.mid(10)), TAccountCheck::Valid)
+        << "digit " << i;
+  }
+  struct TCase {
+    const char *CRC, *Branch, *Account;
+    TAccountCheck Result;
+  } cases[] = {{"88", "10201026", "000007121981287", TAccountCheck::WrongLength},
+               {"88", "10201026", "00000712198128X4", TAccountCheck::NotDigit},
+               {"8 ", "10201026", "0000071219812874", TAccountCheck::NotDigit},
+               {"27", "10501445", "1000002276470461", TAccountCheck::WrongChecksum}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(CheckAccountNumber(QLatin1String(c.CRC), QLatin1String(c.Branch), QLatin1String(c.Account)), c.Result)
+        << c.Account;
+}
+
+class BankAccountsServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::FreeTDicBanks();
+    OwnSettings = !TASettings();
+    if (OwnSettings) CreateTASettings();
+    TSettings::Clear();
+    InitializeChargesUnit();
+    Msgs->Clear();
+  }
+  void TearDown() override {
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    UnregisterMainWindowEntries();
+    FinalizeChargesUnit();
+    TTDictionary::FreeTDicBanks();
+    TSettings::Clear();
+    if (OwnSettings) FreeTASettings();
+    LoggedInTest::TearDown();
+  }
+  void Setting(const QString& AName, const QString& AValue) {
+    Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(AName));
+    DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '%1', '%2')")
+                 .arg(AName, AValue));
+    TSettings::Clear();
+  }
+  TLigForm* Open(const char* AAction, int AKind) {
+    if (!Main) {
+      Main = Make<TfrmMain>(nullptr);
+      Application->SetMainForm(Main);
+      UiTest::ShowAndWait(Main);
+    }
+    Main->ActionUpdate();
+    TAction* action = Main->FindAction(QString::fromLatin1(AAction));
+    EXPECT_NE(action, nullptr) << AAction;
+    if (!action) return nullptr;
+    EXPECT_TRUE(action->Enabled()) << AAction;
+    action->Execute();
+    UiTest::ProcessEvents();
+    return dynamic_cast<TLigForm*>(TOOL_FindOpenFormByKind(AKind));
+  }
+  void Grab(TCustomForm* AForm, const QString& AName) {
+    const QImage shot = UiTest::Grab(AForm);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName));
+  }
+  bool GoTo(TLigGrid* AGrid, const char* AColumn, const QString& AValue) {
+    SettleGrid(AGrid);
+    for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)
+      if (AGrid->GetCell(QString::fromLatin1(AColumn), r).trimmed() == AValue) {
+        AGrid->GoToDataRow(r);
+        AGrid->CurrentRowChange();
+        UiTest::ProcessEvents();
+        return true;
+      }
+    return false;
+  }
+  QString FirmID(const char* AName) {
+    return DirectValue(QStringLiteral("SELECT ID FROM C_FIRMS WHERE NAME1 = '%1'").arg(QString::fromUtf8(AName)));
+  }
+  // A frame of its own, its payer set.
+  std::unique_ptr<TframeBankAccount> Frame(const QString& AWho, const QString& AWhoID) {
+    std::unique_ptr<TframeBankAccount> f(Make<TframeBankAccount>(nullptr));
+    f->DoCreate();
+    f->Who = AWho;
+    f->WhoID = AWhoID;
+    return f;
+  }
+  void Type(TframeBankAccount* AFrame, const QString& ACRC, const QString& ABranch, const QString& AAccount) {
+    AFrame->eCRC->SetText(ACRC);
+    AFrame->cbBankNumber->SetText(ABranch);
+    for (int i = 0; i < 4; ++i)
+      (i == 0 ? AFrame->eNr1 : i == 1 ? AFrame->eNr2 : i == 2 ? AFrame->eNr3 : AFrame->eNr4)
+          ->SetText(AAccount.mid(4 * i, 4));
+  }
+
+  TfrmMain* Main = nullptr;
+  bool OwnSettings = false;
+};
+
+TEST_P(BankAccountsServerTest, TheFrameChecksTheNumberByItsBank) {
+  auto f = Frame(QStringLiteral("3"), FirmID("Hurtownia Papieru"));
+  struct TCase {
+    const char *Name, *CRC, *Branch, *Account;
+    bool Valid;
+    const char* Warning;
+  } cases[] = {
+      {"valid at a bank with CRC", "88", "10201026", "0000071219812874", true, ""},
+      {"a changed digit", "88", "10201026", "0000071219812875", false, "inną sumę kontrolną"},
+      {"fifteen digits", "88", "10201026", "000007121981287", false, "powinien mieć 16 znaków"},
+      {"a non-digit, no message", "88", "10201026", "00000712198128a4", false, ""},
+      {"one check digit skips the test", "8", "10201026", "1234", true, ""},
+      {"a bank without CRC takes anything", "11", "87210001", "9999", true, ""},
+      {"an unknown branch: no bank, no test", "11", "99999999", "9999", true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    Type(f.get(), QLatin1String(c.CRC), QLatin1String(c.Branch), QLatin1String(c.Account));
+    EXPECT_EQ(f->ValidateAccount(), c.Valid);
+    const QStringList warnings = Msgs->Of(QStringLiteral("warning"));
+    if (*c.Warning) {
+      ASSERT_EQ(warnings.size(), 1);
+      EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(c.Warning))) << warnings[0].toStdString();
+    } else {
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+  }
+  // The unknown branch is named; a known one shows its bank.
+  Type(f.get(), "11", "99999999", "9999");
+  EXPECT_EQ(f->eBankName->Text(), "(nieznany numer oddziału)");
+  EXPECT_TRUE(f->btnAddBank->Enabled());
+  Type(f.get(), "88", "10201026", ValidAccount);
+  EXPECT_EQ(f->eBankName->Text(), "PKO Bank Polski");
+  EXPECT_FALSE(f->btnAddBank->Enabled());
+  EXPECT_TRUE(f->GetFilled());
+  EXPECT_EQ(f->GetAccount(), "88/10201026/0000071219812874");
+
+  // A stored number of 15 digits warns and fills what there is.
+  Msgs->Clear();
+  f->SetAccount(QStringLiteral("1"), QStringLiteral("88/10201026/000007121981287"));
+  ASSERT_EQ(Msgs->Of(QStringLiteral("warning")).size(), 1);
+  EXPECT_TRUE(Msgs->Of(QStringLiteral("warning"))[0].contains(QStringLiteral("inną długość niż 16 cyfr")));
+  EXPECT_EQ(f->eNr4->Text(), "287");
+  EXPECT_FALSE(f->GetFilled());
+}
+
+TEST_P(BankAccountsServerTest, TheFrameInsertsUpdatesAndClearsThePayersRow) {
+  const QString firm = FirmID("Zakład Energetyczny");
+  const QString mine = QStringLiteral("WHO = 3 AND WHO_ID = ") + firm;
+  auto f = Frame(QStringLiteral("3"), firm);
+  EXPECT_FALSE(f->ReadFromTable());
+  EXPECT_FALSE(f->oeOwnerData1->Enabled());
+  // A blank first group writes nothing and succeeds.
+  Type(f.get(), "", "", "");
+  EXPECT_TRUE(f->SaveToTable());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_USERSACC WHERE " + mine), "0");
+  // An unknown branch refuses the save.
+  Msgs->Clear();
+  Type(f.get(), "11", "99999999", "1111222233334444");
+  EXPECT_FALSE(f->SaveToTable());
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{"Na liście banków nie ma oddziału o wpisanym numerze!"});
+  // A wrong check sum refuses it too.
+  Type(f.get(), "89", "10201026", ValidAccount);
+  EXPECT_FALSE(f->SaveToTable());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_USERSACC WHERE " + mine), "0");
+  // Insert, then update of the same row.
+  Type(f.get(), ValidCRC, ValidBranch, ValidAccount);
+  ASSERT_TRUE(f->SaveToTable());
+  EXPECT_EQ(DirectValue("SELECT NUMBER FROM C_USERSACC WHERE " + mine), "88/10201026/0000071219812874");
+  EXPECT_EQ(DirectValue("SELECT BANK_ID FROM C_USERSACC WHERE " + mine), "1");
+  const QString row = DirectValue("SELECT ID FROM C_USERSACC WHERE " + mine);
+  auto g = Frame(QStringLiteral("3"), firm);
+  ASSERT_TRUE(g->ReadFromTable());
+  EXPECT_EQ(g->eNr4->Text(), "2874");
+  EXPECT_TRUE(g->cbOtherOwner->Enabled());
+  g->cbOtherOwner->SetChecked(true);
+  g->oeOwnerData1->SetText(QStringLiteral("Jan O'Brien"));
+  Type(g.get(), "11", "87210001", "0000000000000042");
+  ASSERT_TRUE(g->SaveToTable());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_USERSACC WHERE " + mine), "1");
+  EXPECT_EQ(DirectValue("SELECT ID FROM C_USERSACC WHERE " + mine), row);
+  EXPECT_EQ(DirectValue("SELECT ACCOWNER1 FROM C_USERSACC WHERE " + mine), "Jan O'Brien");
+  EXPECT_EQ(DirectValue("SELECT NUMBER FROM C_USERSACC WHERE " + mine), "11/87210001/0000000000000042");
+  // Clearing asks first; No keeps the row, Yes deletes it.
+  Msgs->Answers = {false};
+  g->btnClearClick();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_USERSACC WHERE " + mine), "1");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  g->btnClearClick();
+  EXPECT_TRUE(Msgs->Of(QStringLiteral("question")).value(0).startsWith("Na pewno skasować"));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_USERSACC WHERE " + mine), "0");
+  EXPECT_TRUE(g->eNr1->Text().isEmpty());
+  // A frame without its payer refuses both.
+  auto none = Frame(QStringLiteral("-1"), QStringLiteral("-1"));
+  Msgs->Clear();
+  EXPECT_FALSE(none->ReadFromTable());
+  EXPECT_FALSE(none->SaveToTable());
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")).size(), 2);
+}
+
+TEST_P(BankAccountsServerTest, FirmsAreDeletedSearchedPickedAndNumbered) {
+  auto* form = dynamic_cast<TfrmFirms*>(Open("acChrgFirms", FirmsFormKind));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Firmy");
+  TFrameFirmsList* frame = form->FrameFirmsList;
+  TLigGrid* g = frame->ogFirms;
+  SettleGrid(g);
+  Grab(form, QStringLiteral("frmFirms.png"));
+
+  // The statement position comes before the charge, the charge before the question.
+  struct TCase {
+    const char* Firm;
+    const char* Refusal;
+  } cases[] = {{"Drukarnia \"Pod Ołówkiem\"", "Ta firma ma dowiązania w tabeli wyciągów bankowych dlatego nie można jej usunąć."},
+               {"Zakład Energetyczny", "Ta firma ma dowiązania w tabeli opłat dlatego nie można jej usunąć."}};
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT) VALUES (3, %1, 21, 10)")
+               .arg(FirmID("Drukarnia \"Pod Ołówkiem\"")));
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(GoTo(g, "ID", FirmID(c.Firm))) << c.Firm;
+    Msgs->Clear();
+    EXPECT_FALSE(frame->DeleteCurrentFirm());
+    EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("warning: ") + QString::fromUtf8(c.Refusal)});
+  }
+  ASSERT_TRUE(GoTo(g, "ID", FirmID("Hurtownia Papieru")));
+  // The bank account shows in the details; a firm without one shows "---".
+  EXPECT_EQ(frame->lAccount->Caption(), "12 87210001 0000000000001234");
+  EXPECT_EQ(frame->lBank->Caption(), "Bank Spółdzielczy | Łódź");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_TRUE(frame->DeleteCurrentFirm());
+  EXPECT_EQ(Msgs->Of(QStringLiteral("question")), QStringList{"Skasować firmę z bazy danych ?||(Operacja jest nieodwracalna)"});
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_FIRMS WHERE NAME1 = 'Hurtownia Papieru'"), "0");
+  ASSERT_TRUE(GoTo(g, "ID", FirmID("Biuro Projektowe Cyrkiel")));
+  EXPECT_EQ(frame->lAccount->Caption(), "---");
+  EXPECT_EQ(frame->lBank->Caption(), "---");
+
+  // The address search with a quote finds the address that holds it.
+  frame->eAdressSearch->SetText(QStringLiteral("o'connora"));
+  frame->ApplyAddressSearch();
+  SettleGrid(g);
+  ASSERT_EQ(g->CachedRowsCurrent(), 1);
+  EXPECT_EQ(g->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed(), "Drukarnia \"Pod Ołówkiem\"");
+  EXPECT_TRUE(frame->btnClearAddress->Visible());
+  frame->btnClearAddress->Click();
+  SettleGrid(g);
+  EXPECT_GT(g->CachedRowsCurrent(), 1);
+
+  // A finance number held by a student, a teacher or a firm is refused with its own text.
+  const struct {
+    const char* FinNo;
+    const char* Warning;
+  } held[] = {{"77", "Numer finansowy już jest zajęty przez:"},
+              {"501", "Numer finansowy już jest zajęty przez pracownika:"},
+              {"601", "Numer finansowy już jest zajęty przez firmę:"}};
+  for (const auto& h : held) {
+    std::unique_ptr<TfrmFirmsAE> editor(Make<TfrmFirmsAE>(nullptr, wtEdit));
+    editor->ReadFromTable(FirmID("Biuro Projektowe Cyrkiel"));
+    editor->eFinNo->SetText(QLatin1String(h.FinNo));
+    Msgs->Clear();
+    EXPECT_FALSE(editor->Save()) << h.FinNo;
+    ASSERT_EQ(Msgs->Of(QStringLiteral("warning")).size(), 1) << h.FinNo;
+    EXPECT_TRUE(Msgs->Of(QStringLiteral("warning"))[0].startsWith(QString::fromUtf8(h.Warning)))
+        << Msgs->Of(QStringLiteral("warning"))[0].toStdString();
+  }
+  // A number of thirteen digits is kept whole.
+  std::unique_ptr<TfrmFirmsAE> editor(Make<TfrmFirmsAE>(nullptr, wtEdit));
+  editor->ReadFromTable(FirmID("Biuro Projektowe Cyrkiel"));
+  editor->eFinNo->SetText(QStringLiteral("1234567890123"));
+  ASSERT_TRUE(editor->Save());
+  EXPECT_EQ(DirectValue("SELECT FINNO FROM C_FIRMS WHERE NAME1 = 'Biuro Projektowe Cyrkiel'"), "1234567890123");
+  form->Close();
+  UiTest::ProcessEvents();
+}
+
+TEST_P(BankAccountsServerTest, ThePickListStartsAtTheFirmLastChosen) {
+  RememberedPickedFirmName().clear();
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<TfrmPickListFirm> pick(Make<TfrmPickListFirm>(nullptr));
+    TLigGrid* g = pick->FrameFirmsList->ogFirms;
+    UiTest::ShowAndWait(pick.get());
+    SettleGrid(g);
+    if (round == 0) {
+      ASSERT_TRUE(GoTo(g, "NAME1", QStringLiteral("Stocznia Północ")));
+      pick->Choose();
+      EXPECT_TRUE(pick->Choosen);
+      EXPECT_EQ(pick->SimpleCode, FirmID("Stocznia Północ"));
+      RememberedPickedFirmName() = g->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed();
+    } else {
+      UiTest::ProcessEvents();
+      SettleGrid(g);
+      EXPECT_EQ(g->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed(), "Stocznia Północ");
+    }
+    pick->Close();
+  }
+}
+
+TEST_P(BankAccountsServerTest, VirtualAccountsOfEveryModeThroughTheServer) {
+  Setting(QStringLiteral("BANKNO"), QStringLiteral("10201026"));
+  Setting(QStringLiteral("SCHOOLNO"), QStringLiteral("1234"));
+  Setting(QStringLiteral("SCHOOLNO_ALT"), QStringLiteral("1235"));
+  const QString student = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE ALBUM > 0 AND SSYS = 1");
+  DirectOk("UPDATE E_STUDENTS SET PESEL = '04250812345', START_DATE = NULL WHERE ID = " + student);
+  const QString album = DirectValue("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + student);
+  const QString fac = DirectValue("SELECT FAC FROM E_STUDENTS WHERE ID = " + student);
+  struct TCase {
+    const char *Mode, *AccID, *Code;
+    QString Sent;  // the request's fields after the bank and school numbers; empty: refused
+    const char* Refusal;
+  } cases[] = {
+      {"xr", "", "", QStringLiteral("01{#}%1{#}xr{#}01").arg(student), ""},
+      {"tz", "", "", QStringLiteral("00{#}%1{#}tz{#}00").arg(student), ""},
+      {"hq", "", "", QStringLiteral("%1{#}%2{#}vq{#}00").arg(student.rightJustified(12, u'0'), student), ""},
+      {"vq", "000000004321", "", QStringLiteral("000000004321{#}%1{#}vq{#}0").arg(student), ""},
+      {"vq", "00000000432", "", QString(), "Niepoprawny kod rachunku - powinien mieć 12 cyfr!"},
+      {"oq", "", "11", QStringLiteral("01{#}%1{#}11{#}01").arg(student), ""},
+      {"oq", "", "1", QString(), "Niepoprawny kod wydziału - powinien mieć 2 cyfry!"},
+      {"oq", "", "ab", QString(), "Niepoprawny kod wydziału!"},
+      {"yv", "", "", QStringLiteral("%1{#}%2{#}vq{#}0").arg(fac + "04250812345", student), ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Mode) + " " + c.AccID + c.Code);
+    Setting(QStringLiteral("VACC_MODE"), QLatin1String(c.Mode));
+    Direct("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = " + student);
+    std::unique_ptr<TFrameVAcc> f(Make<TFrameVAcc>(nullptr));
+    f->DoCreate();
+    f->WhoID = student;
+    f->ReadFromTable();
+    EXPECT_EQ(f->oeVAccDefault->Text(), "(nie przydzielono)");
+    if (*c.AccID) f->oeAccID->SetText(QLatin1String(c.AccID));
+    if (*c.Code) f->oeCode->SetText(QLatin1String(c.Code));
+    f->btnVAccDefaultCreateClick();
+    ClearLog();
+    Msgs->Clear();
+    const bool done = f->DoUpdate();
+    const auto sent = Log(QStringLiteral("31"));
+    if (c.Sent.isEmpty()) {
+      EXPECT_FALSE(done);
+      EXPECT_TRUE(sent.isEmpty());
+      EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{QString::fromUtf8(c.Refusal)});
+      EXPECT_EQ(f->Pending(), 1) << "the creation stays pending";
+      continue;
+    }
+    ASSERT_TRUE(done) << Msgs->Boxes().join('\n').toStdString();
+    ASSERT_EQ(sent.size(), 1);
+    const QString school = QStringLiteral("1234");
+    EXPECT_EQ(sent[0].Body, QStringLiteral("10201026{#}") + school + QStringLiteral("{#}") + c.Sent);
+    // The number shown passes the account check.
+    const QStringList parts = f->oeVAccDefault->Text().split(u' ');
+    ASSERT_EQ(parts.size(), 3) << f->oeVAccDefault->Text().toStdString();
+    EXPECT_EQ(CheckAccountNumber(parts[0], parts[1], parts[2]), TAccountCheck::Valid) << f->oeVAccDefault->Text().toStdString();
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER = " + student), "1");
+    EXPECT_FALSE(f->btnVAccDefaultCreate->Enabled());
+  }
+
+  // Thirteen characters (more than the edit takes) are refused as well.
+  const TVAccArguments thirteen = MakeVAccArguments(QStringLiteral("vq"), QStringLiteral("**"), nullptr,
+                                                    QStringLiteral("0000000043210"), QString(), student);
+  EXPECT_FALSE(thirteen.Ok);
+  EXPECT_TRUE(thirteen.KeepPending);
+
+  // Refusals that drop the creation: "zuh" with album 0, "yv" with a PESEL of 10.
+  const QString candidate = DirectValue("SELECT MAX(ID) FROM E_STUDENTS");
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 0, PESEL = '0425081234' WHERE ID = " + candidate);
+  for (const auto& [mode, refusal] : {std::pair{"zuh", "Konto można nadać wyłącznie kandydatom z nadanym numerem albumu!"},
+                                      std::pair{"yv", "Konto można nadać wyłącznie kandydatom z prawidłowym numerem PESEL!"}}) {
+    Setting(QStringLiteral("VACC_MODE"), QLatin1String(mode));
+    std::unique_ptr<TFrameVAcc> f(Make<TFrameVAcc>(nullptr));
+    f->DoCreate();
+    f->WhoID = candidate;
+    f->ReadFromTable();
+    f->btnVAccDefaultCreateClick();
+    ClearLog();
+    Msgs->Clear();
+    EXPECT_FALSE(f->DoUpdate()) << mode;
+    EXPECT_TRUE(Log(QStringLiteral("31")).isEmpty());
+    EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{QString::fromUtf8(refusal)});
+    EXPECT_EQ(f->Pending(), 0) << mode;
+  }
+
+  // "Nowe" then "Usuń" leaves nothing pending: saving sends nothing.
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("xr"));
+  std::unique_ptr<TFrameVAcc> f(Make<TFrameVAcc>(nullptr));
+  f->DoCreate();
+  f->WhoID = candidate;
+  f->ReadFromTable();
+  f->btnVAccDefaultCreateClick();
+  f->btnVAccDefaultDeleteClick();
+  EXPECT_EQ(f->oeVAccDefault->Text(), "Konto zostanie usunięte przy zapisie");
+  EXPECT_EQ(f->Pending(), 0);
+  ClearLog();
+  EXPECT_TRUE(f->DoUpdate());
+  EXPECT_TRUE(Log(QStringLiteral("31")).isEmpty());
+  // A payer without an id offers only "Nowe".
+  f->WhoID = QStringLiteral("-1");
+  f->ShowAccount();
+  EXPECT_EQ(f->oeVAccDefault->Text(), "(nie przydzielono)");
+  EXPECT_TRUE(f->btnVAccDefaultCreate->Enabled());
+  EXPECT_FALSE(f->btnVAccDefaultDelete->Enabled());
+}
+
+TEST_P(BankAccountsServerTest, AGroupInModeZuhSkipsRowsWithoutAnAlbum) {
+  Setting(QStringLiteral("BANKNO"), QStringLiteral("10201026"));
+  Setting(QStringLiteral("SCHOOLNO"), QStringLiteral("1234"));
+  const QString ids = QStringLiteral("8,9,10");
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 0 WHERE ID = 9");
+  DirectOk("DELETE FROM C_VIRTUAL_ACC WHERE OWNER IN (" + ids + ")");
+  std::unique_ptr<TLigForm> host(Make<TLigForm>(nullptr, fsNormal));
+  host->SetBounds(0, 0, 400, 300);
+  auto* g = Make<TLigGrid>(host.get());
+  g->SetParent(host.get());
+  g->SetAlign(alClient);
+  g->SetGridColumns(QStringLiteral("ID"), QString(), QStringLiteral("ID"));
+  g->DefineSQL_Fields(QStringLiteral("S.ID"), QStringLiteral("ID"));
+  g->SQL_Table = QStringLiteral("E_STUDENTS S");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetSQL_Filter(QStringLiteral("S.ID in (") + ids + u')');
+  UiTest::ShowAndWait(host.get());
+  g->Refresh();
+  SettleGrid(g);
+  ASSERT_EQ(g->CachedRowsCurrent(), 3);
+  g->SetSelectingAllowed(true);
+  g->SelectAllRows();
+  std::unique_ptr<TfrmGroupVAccCreate> dialog(Make<TfrmGroupVAccCreate>(nullptr, QStringLiteral("zuh")));
+  dialog->LigGrid = g;
+  dialog->AllowAll = true;
+  UiTest::ShowAndWait(dialog.get());
+  Msgs->Answers = {true};
+  ClearLog();
+  EXPECT_EQ(dialog->btnExecuteClick(), 2) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Log(QStringLiteral("31")).size(), 2);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER = 9"), "0");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER IN (8,10)"), "2");
+  dialog->Close();
+}
+
+TEST_P(BankAccountsServerTest, TheChargesFinancialAccounts) {
+  const QString fac1 = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE FAC = 1");
+  const QString fac2 = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE FAC = 2");
+  const QString general = DirectValue("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  const QString tuition = DirectValue("SELECT ID FROM C_FINACC WHERE NAME = 'Czesne'");
+  const QString firms = DirectValue("SELECT ID FROM C_FINACC WHERE NAME = 'Opłaty firm'");
+  DirectOk("INSERT INTO C_CHRG_TYPE_DET (CHRG_TYPE, UNV, FAC, STYP, SSYS, ACC_CUR_ID, ACC_FUT_ID) VALUES (21, 0, 1, 0, 0, " +
+           general + ", " + general + ")");
+  struct TCase {
+    const char* Name;
+    QString Who, WhoID, Type;
+    bool Found;
+    QString Current, Future;
+  } cases[] = {
+      {"the faculty's row beats FAC 0", "1", fac1, "10", true, tuition, general},
+      {"FAC 0 for another faculty", "1", fac2, "10", true, general, general},
+      {"a firm takes the first row", "3", "1", "21", true, firms, firms},
+      {"no row for a firm", "3", "1", "99", false, "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    QString future = QStringLiteral("x"), current = QStringLiteral("x");
+    EXPECT_EQ(GetChargeFinAccounts(c.Who, c.WhoID, c.Type, future, current), c.Found);
+    EXPECT_EQ(current, c.Current);
+    EXPECT_EQ(future, c.Future);
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  // No row for a student: the error that can be silenced, once per account.
+  Msgs->Clear();
+  QString future, current;
+  EXPECT_FALSE(GetChargeFinAccounts("1", fac1, "99", future, current));
+  const QStringList ignorable = Msgs->Of(QStringLiteral("errorign"));
+  ASSERT_EQ(ignorable.size(), 2);
+  EXPECT_TRUE(ignorable[0].startsWith("Nie udało się dobrać bieżącego konta księgowego dla studenta:"));
+  EXPECT_TRUE(ignorable[1].startsWith("Nie udało się dobrać przyszłego konta księgowego"));
+  // A "NULL" type warns; so does an empty one.
+  for (const char* type : {"NULL", ""}) {
+    Msgs->Clear();
+    EXPECT_FALSE(GetChargeFinAccounts("3", "1", QLatin1String(type), future, current));
+    EXPECT_EQ(Msgs->Of(QStringLiteral("warning")).size(), 1) << type;
+  }
+}
+
+TEST(FinAccountTypesTest, TheFilterRestrictsWhoToTheChosenTypes) {
+  EXPECT_EQ(FinAccountTypesCondition(""), "");
+  EXPECT_EQ(FinAccountTypesCondition("0,1,2,3"), "");
+  EXPECT_EQ(FinAccountTypesCondition("1,3"), "WHO in (1,3)");
+  EXPECT_EQ(FinAccountTypesCondition("2, 2"), "WHO in (2)");
+  EXPECT_EQ(FinAccountTypesCondition("1) or (1=1"), "");
+  EXPECT_EQ(FirmAddressCondition("o'connor"), "POSITION('O''CONNOR' IN UPPER(F.ADDRES)) > 0");
+}
+
+TEST_P(BankAccountsServerTest, TheFourWindowsFromTheirMenuEntries) {
+  auto* banks = dynamic_cast<TfrmBanks*>(Open("acChrgBanks", BanksFormKind));
+  ASSERT_NE(banks, nullptr);
+  EXPECT_EQ(banks->Caption(), "Banki");
+  SettleGrid(banks->ogList);
+  EXPECT_EQ(banks->ogList->CachedRowsCurrent(), 3);
+  Grab(banks, QStringLiteral("frmBanks.png"));
+  // A bank added through the editor is read again by the dictionary.
+  {
+    std::unique_ptr<TfrmBanksAE> editor(Make<TfrmBanksAE>(banks));
+    editor->Prepare(QString(), banks->ogList);
+    EXPECT_EQ(editor->Caption(), "Dodanie nowego banku");
+    editor->FillBankNo(QStringLiteral("1240"));
+    editor->eName->SetText(QStringLiteral("Bank Pekao"));
+    EXPECT_FALSE(editor->btnSave->Enabled());
+    editor->FillBankNo(QStringLiteral("12401037"));
+    editor->chbCRC->SetChecked(true);
+    EXPECT_TRUE(editor->btnSave->Enabled());
+    ASSERT_TRUE(editor->Save());
+    EXPECT_EQ(TTDictionary::GetTDicBanks()->GetNameByCD(editor->SavedCD()), "Bank Pekao");
+    EXPECT_TRUE(TTDictionary::GetTDicBanks()->GetCRCByCD(editor->SavedCD()));
+    EXPECT_EQ(TTDictionary::GetTDicBanks()->GetCDByNumber("12401037"), editor->SavedCD());
+  }
+  banks->Close();
+  UiTest::ProcessEvents();
+
+  auto* accounts = dynamic_cast<TfrmFinAccounts*>(Open("acChrgFinancialAccounts", FinAccountsFormKind));
+  ASSERT_NE(accounts, nullptr);
+  EXPECT_EQ(accounts->Caption(), "Konta księgowe");
+  SettleGrid(accounts->ogList);
+  const int all = accounts->ogList->CachedRowsCurrent();
+  EXPECT_EQ(all, DirectValue("SELECT COUNT(*) FROM C_FINACC").toInt());
+  Grab(accounts, QStringLiteral("frmFinAccounts.png"));
+  accounts->ofTypes->SetItemChecked(3, true);
+  accounts->ApplyFilter();
+  SettleGrid(accounts->ogList);
+  EXPECT_EQ(accounts->ogList->CachedRowsCurrent(), DirectValue("SELECT COUNT(*) FROM C_FINACC WHERE WHO = 3").toInt());
+  accounts->Close();
+  UiTest::ProcessEvents();
+
+  auto* personal = dynamic_cast<TfrmPersonalAccounts*>(Open("acChrgUserAccounts", PersonalAccountsFormKind));
+  ASSERT_NE(personal, nullptr);
+  EXPECT_EQ(personal->Caption(), "Konta bankowe osób i firm");
+  for (int kind = 0; kind < 3; ++kind) {
+    personal->cbKind->SetItemIndexCh(kind);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(personal->FWho, kind + 1);
+    SettleGrid(personal->CurrentGrid());
+    EXPECT_GT(personal->CurrentGrid()->CachedRowsCurrent(), 0) << kind;
+    Grab(personal, QStringLiteral("frmPersonalAccounts-%1.png").arg(kind + 1));
+  }
+  personal->Close();
+  UiTest::ProcessEvents();
+
+  auto* firms = dynamic_cast<TfrmFirms*>(Open("acChrgFirms", FirmsFormKind));
+  ASSERT_NE(firms, nullptr);
+  firms->Close();
+  UiTest::ProcessEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, BankAccountsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
