@@ -477,7 +477,7 @@ TEST_P(CandidateFormServerTest, AFinanceNumberComesFromTheServerAndIsReserved) {
   ASSERT_FALSE(number.isEmpty());
   // Above every financial number in use, and reserved.
   EXPECT_GT(number.toInt(), DirectValue("SELECT MAX(FINNO) FROM E_STUDENTS").toInt() - 1);
-  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE FINNO = %1").arg(number)), "0");
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE FINNO = '%1'").arg(number)), "0");
   EXPECT_EQ(Reservations(QStringLiteral("FINNO='%1'").arg(number)), 1);
   // A second proposal gives the first back before it asks: the same number,
   // still reserved once.
