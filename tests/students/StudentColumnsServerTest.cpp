@@ -93,7 +93,8 @@ const TColumn Columns[] = {
     {"PREV_STUDY2_ENDYEAR", kNumber}, {"PREV_STUDY2_UNV_NAME", kText}, {"PREV_STUDY2_MJR_NAME", kText},
     {"PREV_STUDY2_PLACE", kText}, {"CURRENT_STUDY", kBool},
     // The student list, the charge plugins and the income windows.
-    {"FINNO", kNumber}, {"STIP_POINTS", kNumber}, {"STIP_RANK", kNumber}, {"BALANCE", kNumber},
+    // The financial number is a text of up to 20 digits (the firm search takes 13).
+    {"FINNO", kText}, {"STIP_POINTS", kNumber}, {"STIP_RANK", kNumber}, {"BALANCE", kNumber},
     {"TO_DISPOSE", kNumber}, {"UNPAID", kNumber}, {"PAY_PLACE", kNumber}, {"TD_DISCOUNT_1", kNumber},
     {"TD_DISCOUNT_2", kNumber}, {"TD_DISCOUNT_3", kNumber}, {"TD_DISCOUNT_4", kNumber},
 };
