@@ -53,6 +53,10 @@ const TOpens Opens[] = {
     {"Rekrutacja > Lista rekrutacyjna", "TfrmEnrollment", TClose::Form},
     {"Czesne i opłaty > Lista opłat", "TfrmChargesMainList", TClose::Form},
     {"Czesne i opłaty > Zobowiązania studentów", "TfrmChargesMainList", TClose::Form},
+    {"Czesne i opłaty > Banki", "TfrmBanks", TClose::Form},
+    {"Czesne i opłaty > Firmy", "TfrmFirms", TClose::Form},
+    {"Czesne i opłaty > Konta księgowe", "TfrmFinAccounts", TClose::Form},
+    {"Czesne i opłaty > Konta bankowe i wirtualne", "TfrmPersonalAccounts", TClose::Form},
     {"Rekrutacja > Kandydaci z podziałem na rok urodzenia", "TfrmStatistics", TClose::Form},
     {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
     {"Portal > Funkcje użytkowników", "TfrmUserFunctions", TClose::Form},
@@ -61,6 +65,7 @@ const TOpens Opens[] = {
     {"Użytkownik > Ustawienia", "TfrmUserSetup", TClose::Form},
     {"Użytkownik > Ustawienia admin.", "TfrmSettings", TClose::Form},
     {"Użytkownik > Uprawnienia", "TfrmDBAccessView", TClose::Form},
+    {"Użytkownik > Wiadomości", "TfrmInternalMessages", TClose::Form},
     {"Użytkownik > Hasło użytkownika", "TfrmPasswordChange", TClose::Form},
     {"Użytkownik > Blokada stanowiska", "TfrmPasswordLock", TClose::Unlock},
     // "Ustawienia zostały zapisane".
@@ -95,17 +100,12 @@ const TNotBuilt NotBuilt[] = {
     {"Dydaktyka > Plan zajęć", 17},
     {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
     {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
-    {"Czesne i opłaty > Banki", 15},
-    {"Czesne i opłaty > Firmy", 14},
-    {"Czesne i opłaty > Konta księgowe", 15},
-    {"Czesne i opłaty > Konta bankowe i wirtualne", 15},
     {"Czesne i opłaty > Wyciągi bankowe", 15},
     {"Czesne i opłaty > Wyciągi bankowe + opłaty", 15},
     {"Czesne i opłaty > Generowanie PK", 15},
     {"Czesne i opłaty > Lista raportów PK", 15},
     {"Czesne i opłaty > Konfiguracja \"wtyczek\"", 14},
     {"Czesne i opłaty > Konfiguracja", 14},
-    {"Użytkownik > Wiadomości", 19},
 };
 
 const QString Step = QStringLiteral(" > ");
