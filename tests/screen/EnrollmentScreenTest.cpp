@@ -64,6 +64,7 @@ protected:
     TLigGrid* g = w->gCandidates;
     Click(Gui([&] { return static_cast<TControl*>(w->btnClearAll); }));
     TLigFilter* f = w->ofMajors;
+    ASSERT_TRUE(WaitFor([&] { return f->ChoosenCount() == 0; })) << "\"Wyczyść\" left a major chosen";
     const int row = Gui([&] {
       const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
       const TFilterItemList& shown = f->ShownItems();
@@ -183,7 +184,11 @@ TEST_F(EnrollmentScreenTest, ANewCandidateOfTheFilteredMajorIsSavedFoundAndDelet
   EXPECT_EQ(Gui([&] { return form->frameStudentGeneral->ocbMjr->SelectedKey().trimmed(); }), "1");
   const QString number = Gui([&] { return form->eCandNo->Text().trimmed(); });
   ASSERT_FALSE(number.isEmpty());
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ENR_CAND_NO = '" + number.toStdString() + "'"), "0");
+  // The candidate's rows, by the number the form proposed (other study
+  // vectors may have the same number) and the surname typed below.
+  const std::string where =
+      " FROM E_STUDENTS WHERE ENR_CAND_NO = '" + number.toStdString() + "' AND NAME = 'ZIELIŃSKA'";
+  ASSERT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'ZIELIŃSKA'"), "0");
 
   Click(Gui([&] { return static_cast<TControl*>(form->eName); }));
   Type(QStringLiteral("ZIELIŃSKA"));
@@ -202,11 +207,9 @@ TEST_F(EnrollmentScreenTest, ANewCandidateOfTheFilteredMajorIsSavedFoundAndDelet
   SaveScreen(QStringLiteral("enrollment-add"));
 
   Click(Gui([&] { return static_cast<TControl*>(form->btnSave); }));
-  const std::string where = " FROM E_STUDENTS WHERE ENR_CAND_NO = '" + number.toStdString() + "'";
   const bool saved = WaitFor([&] { return Value("SELECT COUNT(*)" + where) == "1"; });
   if (!saved) SaveScreen(QStringLiteral("FAILED-enrollment-add-save"));
   ASSERT_TRUE(saved) << "the new candidate was not saved";
-  EXPECT_EQ(Value("SELECT NAME" + where), "ZIELIŃSKA");
   std::string forename = Value("SELECT FORENAME" + where);
   EXPECT_EQ(QString::fromStdString(forename).toUpper(), "ŁUCJA") << forename;
   EXPECT_EQ(Value("SELECT REC_KIND" + where), "3");
