@@ -318,6 +318,48 @@ TEST_P(EditServerTest, AMoveToAnotherTeacherChecksTheNewOneAndAFailureLeavesBoth
             QStringLiteral("12:00-13:30"));
 }
 
+TEST_P(EditServerTest, AMoveToABlockOfAnotherTeacherIsOneTransaction) {
+  Unit(kSem, "ED0005");
+  Meeting(kSem, "ED0005", 1, 5, "08:00", "09:30", "C", "101", "T001");
+  TGridHost h(true);
+  TGPIGrid& g = *h.Engine;
+  Open(h, gplTeachers, QStringLiteral("Prowadzący"), QStringLiteral("5"));
+  TUDI* u = Item(g, QStringLiteral("ED0005"));
+  ASSERT_NE(u, nullptr);
+  g.FAltRuleRunning = true;
+  u->SetSelected(true);
+  g.FAltRuleRunning = false;
+  // A free block of T002 in the afternoon.
+  const int column = int(g.SLTeachers.indexOf(QStringLiteral("T002"))) + 1;
+  ASSERT_GT(column, 0);
+  UiTest::MouseClick(h.Grid, {GPIColumnWidth * (column - 1) + 60, 300}, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(g.ListOfSelectBlock.size(), 1u);
+  ASSERT_EQ(g.ListOfSelectBlock[0]->TeacherCD, QStringLiteral("T002"));
+  const QString from = g.ListOfSelectBlock[0]->TMFROM;
+  const QString to = MinutesToHourStr(HourStr2Min(from) + 90);
+  // The term's statement refused: the teacher row goes back with it.
+  Script("02", "*UPDATE D_UTSDAY*", "ERROR{#}B009:Odmowa zapisu terminu{#}", true);
+  Msgs->Clear();
+  g.MoveTerm(0);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")).size(), 1) << Msgs->Boxes().join(" | ").toStdString();
+  EXPECT_EQ(Row(QString("SELECT TCH_CD FROM D_UTSTCH WHERE SEM=%1 AND UTS_CD='ED0005'").arg(kSem)), QStringLiteral("T001"));
+  EXPECT_EQ(Row(QString("SELECT TMFROM FROM D_UTSDAY WHERE SEM=%1 AND UTS_CD='ED0005'").arg(kSem)), QStringLiteral("08:00"));
+  // Without the refusal both rows change and the unit is read back.
+  ASSERT_EQ(g.SelectedCount(), 1);
+  ASSERT_EQ(g.ListOfSelectBlock.size(), 1u);
+  Msgs->Clear();
+  g.MoveTerm(0);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(" | ").toStdString();
+  EXPECT_EQ(Row(QString("SELECT TCH_CD FROM D_UTSTCH WHERE SEM=%1 AND UTS_CD='ED0005'").arg(kSem)), QStringLiteral("T002"));
+  EXPECT_EQ(Row(QString("SELECT TMFROM || '-' || TMTO FROM D_UTSDAY WHERE SEM=%1 AND UTS_CD='ED0005'").arg(kSem)),
+            from + u'-' + to);
+  u = Item(g, QStringLiteral("ED0005"));
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->TCH_CD.trimmed(), QStringLiteral("T002"));
+  EXPECT_EQ(u->UD->TMFROM, from);
+  EXPECT_TRUE(g.ListOfSelectBlock.empty());
+}
+
 TEST_P(EditServerTest, AddingDeletingAndCopyingTerms) {
   TGridHost h(true);
   TGPIGrid& g = *h.Engine;
