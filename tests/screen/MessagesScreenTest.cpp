@@ -12,6 +12,7 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
 #include "messaging/InternalMessages.Annoucement.h"
 #include "messaging/InternalMessages.h"
 #include "platform/ui/Forms.h"
