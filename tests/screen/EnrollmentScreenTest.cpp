@@ -168,11 +168,9 @@ TEST_F(EnrollmentScreenTest, TheMainMenusFunctionKeysWorkInTheMainWindowAndInsid
     }
 }
 
-// Off until the refresh after an insert knows the grid's computed sort
-// column: the save from the recruitment window stores the candidate, then
-// fails with "(TOOL_RefreshAfterInsert) Żaden z DB-Record'ów nie zawiera
-// pola o nazwie ENR_CAND_NO_LEN !" and leaves the form open.
-TEST_F(EnrollmentScreenTest, DISABLED_ANewCandidateOfTheFilteredMajorIsSavedFoundAndDeleted) {
+// The grid sorts candidate numbers by their length first (a computed
+// column): the refresh after the insert works that value out of the number.
+TEST_F(EnrollmentScreenTest, ANewCandidateOfTheFilteredMajorIsSavedFoundAndDeleted) {
   TfrmEnrollment* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   TLigGrid* g = w->gCandidates;
