@@ -624,7 +624,8 @@ void TfrmEnrCandidateAE::ReloadConfig() {
   }
   generic(cbPrimSourceEx, "DIC_PRIMSOURCEEX");
   if (auto* names = TTDictionary::GetTDicForenames()) {
-    const QString list = names->GetNames(TSex::sUndefined);
+    // Every first name of the dictionary, whatever its sex.
+    const QString list = names->Names();
     for (TLigComboBox* c : {ocbFirstname, ocbFirstname2}) {
       const QString text = c->Text();
       TOOL_FillCombo(c, list, list, -1);

@@ -709,7 +709,8 @@ void TfrmStudentAE::ReloadConfig() {
   generic(ocbLang1Lev, "DIC_LANGLEVEL");
   generic(ocbLang2Lev, "DIC_LANGLEVEL");
   if (auto* names = TTDictionary::GetTDicForenames()) {
-    const QString list = names->GetNames(TSex::sUndefined);
+    // Every first name of the dictionary, whatever its sex.
+    const QString list = names->Names();
     for (TLigComboBox* c : {ocbForename, ocbForename2}) {
       const QString text = c->Text();
       TOOL_FillCombo(c, list, list, -1);

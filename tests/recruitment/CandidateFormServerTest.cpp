@@ -860,6 +860,21 @@ TEST_P(CandidateFormServerTest, TheFormsEdgeCasesOfTheTypes) {
   EXPECT_EQ(Problems(), QStringList());
 }
 
+// Both first-name lists offer every name of the forenames dictionary, of
+// either sex, of none and of a sex written in lower case.
+TEST_P(CandidateFormServerTest, TheFirstNameListsOfferEveryForenameOfTheDictionary) {
+  const int count = DirectValue(QStringLiteral("SELECT COUNT(*) FROM DIC_FORENAME")).toInt();
+  ASSERT_GE(count, 3);
+  Type(1);
+  Open(wtAdd);
+  for (TLigComboBox* c : {W->ocbFirstname, W->ocbFirstname2}) {
+    EXPECT_EQ(c->Items().Count(), count) << c->Name().toStdString();
+    for (const char* name : {"Anna", "Jan", "Kim"})
+      EXPECT_GE(c->Items().IndexOf(QString::fromUtf8(name)), 0) << c->Name().toStdString() << " " << name;
+  }
+  Close();
+}
+
 TEST_P(CandidateFormServerTest, TheWindowsInsertAndEditOpenTheFormAndPrevNextStopAtTheEnds) {
   InstallEnrCandidateForm();
   Window = Make<TfrmEnrollment>(nullptr);

@@ -637,6 +637,14 @@ TEST_P(StudentEditServerTest, TheFirstForenameSetsTheSex) {
     EXPECT_EQ(W->ocbForename->Text(), QString::fromUtf8(c.Name).toUpper());
     EXPECT_EQ(W->frameStudentPersonal->rbtnMale->Checked(), c.Male);
   }
+  // Both forename lists offer every name of the dictionary, whatever its sex.
+  const int count = DirectValue(QStringLiteral("SELECT COUNT(*) FROM DIC_FORENAME")).toInt();
+  ASSERT_GE(count, 3);
+  for (TLigComboBox* combo : {W->ocbForename, W->ocbForename2}) {
+    EXPECT_EQ(combo->Items().Count(), count) << combo->Name().toStdString();
+    for (const char* name : {"Anna", "Jan", "Kim"})
+      EXPECT_GE(combo->Items().IndexOf(QString::fromUtf8(name)), 0) << name;
+  }
 }
 
 TEST_P(StudentEditServerTest, TheDependentControlsFollowTheirRules) {
