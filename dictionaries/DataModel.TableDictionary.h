@@ -115,6 +115,8 @@ public:
   TTDic_Forenames();
   // The names of that sex ("M", "K", empty), CR LF between them.
   QString GetNames(TSex ASex) const;
+  // Every name, whatever its sex, CR LF between them.
+  QString AllNames() const { return Column(QStringLiteral("NME")); }
 };
 
 // The banks; a load also publishes "PDIC_BANKS" and "PDIC_BANKS_NUMBER"

@@ -625,7 +625,7 @@ void TfrmEnrCandidateAE::ReloadConfig() {
   generic(cbPrimSourceEx, "DIC_PRIMSOURCEEX");
   if (auto* names = TTDictionary::GetTDicForenames()) {
     // Every first name of the dictionary, whatever its sex.
-    const QString list = names->Names();
+    const QString list = names->AllNames();
     for (TLigComboBox* c : {ocbFirstname, ocbFirstname2}) {
       const QString text = c->Text();
       TOOL_FillCombo(c, list, list, -1);

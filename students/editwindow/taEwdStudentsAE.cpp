@@ -710,7 +710,7 @@ void TfrmStudentAE::ReloadConfig() {
   generic(ocbLang2Lev, "DIC_LANGLEVEL");
   if (auto* names = TTDictionary::GetTDicForenames()) {
     // Every first name of the dictionary, whatever its sex.
-    const QString list = names->Names();
+    const QString list = names->AllNames();
     for (TLigComboBox* c : {ocbForename, ocbForename2}) {
       const QString text = c->Text();
       TOOL_FillCombo(c, list, list, -1);
