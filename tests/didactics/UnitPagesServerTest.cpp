@@ -155,9 +155,7 @@ TEST(UnitPagesRules, ParityAndNinetyMinutes) {
   EXPECT_EQ(NinetyMinutesAfter("x"), "");
 }
 
-// Left out: the conversion box (DIC_OVERBASE) offers no entries in this
-// session yet, so the required box refuses every teacher's row.
-TEST_P(UnitPagesServerTest, DISABLED_ASecondMainTeacherTakesTheFlagAndTheEntries) {
+TEST_P(UnitPagesServerTest, ASecondMainTeacherTakesTheFlagAndTheEntries) {
   Open();
   ASSERT_NE(Pages, nullptr);
   ShowPage(Editor->tsTeachers, Pages->gTeachers);
