@@ -164,9 +164,9 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
   where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));
   const std::string teacher = defTeacher ? "COALESCE(C.TCH_CD, O.DEF_TEACHER_CODE)" : "C.TCH_CD";
   const std::string sql =
-      "SELECT C.ID, C.DEL, C.SEM, C.REP_OFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.ENG_NAME, O.GER_NAME, "
-      "O.FRA_NAME, C.HR, C.ECTS, COALESCE(C.TDEG, T.DEGREE), COALESCE(C.TENG, T.ENG), T.NAME, T.FORENAME, C.UNV, "
-      "C.FAC, C.MJR, C.SPC, C.SPZ, C.BRANCH, C.STYP, C.SSYS, C.SEMNO, C.REG_KIND, C.REM, C.FAILED, C.UNPAID, "
+      "SELECT C.ID, C.DEL, C.SEM, C.REPOFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.ENG_NAME, O.GER_NAME, "
+      "O.FRA_NAME, C.HR, C.CP, COALESCE(C.TDEG, T.DEGREE), COALESCE(C.TENG, T.ENG), T.NAME, T.FORENAME, C.UNV, "
+      "C.FAC, C.MJR, C.SPC, C.SPZ, C.BRANCH, C.STYP, C.SSYS, C.SEMNO, C.REGKIND, C.REM, C.FAILED, C.UNPAID, "
       "C.CLOSING, C.OVERFRAME, C.INFRAME, C.SEMNO_LO, C.SEMNO_HI, C.MEAN_NO, C.SEMBEG_STATUS, C.SEM_STATUS, "
       "C.SEMEND_STATUS FROM (SELECT * FROM D_COURSES WHERE " +
       where +

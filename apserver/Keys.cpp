@@ -15,7 +15,7 @@ const std::vector<TKeyTable>& KeyTables() {
         {"D_OFRBLK", {"OFR_CD"}, TOnDelete::Cascade},
         {"D_UNITS", {"OFR_CD"}, TOnDelete::Refuse},
         {"D_COURSES", {"OFR_CD"}, TOnDelete::Refuse},
-        {"D_COURSES", {"REP_OFR_CD"}, TOnDelete::Refuse}}},
+        {"D_COURSES", {"REPOFR_CD"}, TOnDelete::Refuse}}},
       {"D_BLOCKS", {"CODE"}, {{"D_OFRBLK", {"BLK_CD"}, TOnDelete::Cascade}}},
       // A class of a semester: its teachers, meetings and links to other
       // classes (as the main one and as the linked one) go with it; the

@@ -185,7 +185,7 @@ TSession::TBody TSession::Register(const std::string& ABody) {
       for (const TValue& v : vector) values += ", " + Lit(v);
       values += ", " + Num(*mode) + ", '0', " + AddressNumber(FPeerAddress) + ", " + Num(FUserCode) + ", CURRENT_TIMESTAMP";
       db.Execute("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, CLOSING, TCH_CD, TDEG, HR, CP, UNV, ALBUM, "
-                 "DEGNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, REG_KIND, REM, IP, CREATE_USER, CREATE_TIME) "
+                 "DEGNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, REGKIND, REM, IP, CREATE_USER, CREATE_TIME) "
                  "VALUES (" + values + ")");
     }
     if (*mode == 1) {
@@ -271,7 +271,7 @@ TSession::TBody TSession::SubUnitsEnroll(const std::string& ABody) {
         const TResult t = db.Execute("SELECT TCH_CD FROM D_UTSTCH WHERE SEM = " + Num(*sem) + " AND UTS_CD = " + Quote(sub) +
                                      " AND MAIN = " + yes + " ORDER BY ID");
         db.Execute("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, CLOSING, TCH_CD, UNV, ALBUM, DEGNO, FAC, MJR, "
-                   "SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, REG_KIND, REM, IP, CREATE_USER, CREATE_TIME) SELECT " +
+                   "SPC, SPZ, BRANCH, STYP, SSYS, SEMNO, REGKIND, REM, IP, CREATE_USER, CREATE_TIME) SELECT " +
                    Quote(sub) + ", " + Num(*sem) + ", " + no + ", " + Lit(l[1]) + ", " + Lit(l[2]) + ", " + Lit(l[3]) +
                    ", " + (t.Rows.empty() ? std::string("NULL") : Lit(t.Rows[0][0])) +
                    ", C.UNV, C.ALBUM, C.DEGNO, C.FAC, C.MJR, C.SPC, C.SPZ, C.BRANCH, C.STYP, C.SSYS, C.SEMNO, 1, '0', " +

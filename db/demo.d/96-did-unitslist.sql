@@ -1,6 +1,7 @@
 -- The units list: a class of three meetings taught by one teacher, with its
 -- limits and marks-entry dates (an hour is kept with each), and the
 -- administrator's rule that a class is closed with at least one meeting.
+INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_CRSSEX', 'Ograniczenia płci', 'Ograniczenia płci', {{FALSE}});
 INSERT INTO DIC_CRSSEX (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (0, 0, 'Bez ograniczeń', 'Any', '-', {{FALSE}});
 INSERT INTO DIC_CRSSEX (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'Tylko kobiety', 'Women only', 'K', {{FALSE}});
 INSERT INTO DIC_CRSSEX (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (2, 2, 'Tylko mężczyźni', 'Men only', 'M', {{FALSE}});

@@ -96,9 +96,12 @@ void FillDidUniversities(TLigComboBox* ACombo) {
   ACombo->SetDropDownCount(12);
 }
 
-void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName) {
+void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName, bool ACurrentOnly) {
   ACombo->Clear();
-  for (const auto& [code, name] : LibraryDictionaryChoices(ADicName)) ACombo->AddItem(name.trimmed(), QString::number(code));
+  const auto choices = ACurrentOnly
+                           ? TDicLibrary::Instance().GetDictionary(ADicName)->Choices(WithoutZero, Actual, QString())
+                           : LibraryDictionaryChoices(ADicName);
+  for (const auto& [code, name] : choices) ACombo->AddItem(name.trimmed(), QString::number(code));
 }
 
 QString DidDicName(const QString& ADicName, int ACode, bool AShort) {

@@ -57,8 +57,9 @@ T* DidCaptioned(TComponent* AOwner, TWinControl* AParent, const char* AName, con
 void FillSemesterCombo(TLigComboBox* ACombo, bool AEmptyItem);
 // The universities of the didactic units, without the zero entry.
 void FillDidUniversities(TLigComboBox* ACombo);
-// The entries of a code list (without its zero entry), names shown.
-void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName);
+// The entries of a code list (without its zero entry), names shown; with
+// ACurrentOnly without its archival entries too.
+void FillDictionaryCombo(TLigComboBox* ACombo, const QString& ADicName, bool ACurrentOnly = false);
 // The name (or the short name) of a code list's entry; "- - -" when the
 // list has no such entry.
 QString DidDicName(const QString& ADicName, int ACode, bool AShort = false);

@@ -170,7 +170,7 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   eHours->SetRequired(true);
   ocbCx = DidCaptioned<TLigComboBox>(ed, pTeacher, "ocbCx", "Przelicznik :", 8, 64, 200, 22, 110);
   ocbCx->SetRequired(true);
-  FillDictionaryCombo(ocbCx, QStringLiteral("DIC_OVERBASE"));
+  FillDictionaryCombo(ocbCx, QStringLiteral("DIC_OVERBASE"), true);
   chbTeaches = DidCaptioned<TLigCheckBox>(ed, pTeacher, "chbTeaches", "Prowadzi zajęcia", 400, 36, 200, 20);
   chbMain = DidCaptioned<TLigCheckBox>(ed, pTeacher, "chbMain", "Wpisany do indeksu", 400, 64, 200, 20);
 
@@ -249,10 +249,10 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   btnPlace->SetEnabled(false);  // the planner's place pick list
   ocbParity = DidCaptioned<TLigComboBox>(ed, pDay, "ocbParity", "Parzystość :", 8, 64, 160, 22, 90);
   ocbParity->SetRequired(true);
-  FillDictionaryCombo(ocbParity, QStringLiteral("DIC_UTSPERIOD"));
+  FillDictionaryCombo(ocbParity, QStringLiteral("DIC_UTSPERIOD"), true);
   ocbDow = DidCaptioned<TLigComboBox>(ed, pDay, "ocbDow", "Dzień tyg. :", 8, 92, 160, 22, 90);
   ocbDow->SetRequired(true);
-  FillDictionaryCombo(ocbDow, QStringLiteral("DIC_DOW"));
+  FillDictionaryCombo(ocbDow, QStringLiteral("DIC_DOW"), true);
   dpDate = DidCaptioned<TLigDatePicker>(ed, pDay, "dpDate", "Data :", 300, 8, 180, 22);
   eRem = DidCaptioned<TLigEdit>(ed, pDay, "eRem", "Uwagi :", 300, 36, 300, 22, 90);
   eRem->SetMaxLength(100);

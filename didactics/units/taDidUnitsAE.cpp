@@ -330,7 +330,7 @@ void TfrmDidUnitsAE::ReloadConfig() {
   for (auto [combo, dic] : {std::pair{ocbClosing, "DIC_CRSCLOSE"}, std::pair{ocbSex, "DIC_CRSSEX"}}) {
     const QString key = combo->SelectedKey();
     combo->Clear();
-    FillDictionaryCombo(combo, QString::fromLatin1(dic));
+    FillDictionaryCombo(combo, QString::fromLatin1(dic), true);
     combo->SetSelectedKey(key);
   }
   FPainting = false;

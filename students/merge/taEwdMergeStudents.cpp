@@ -129,7 +129,7 @@ const TCategoryDef Categories[MergeCategoryCount] = {
 // columns there.
 const QString CourseFields = QStringLiteral(
     "SEM,OFR_CD,FRM_CD,DEL,UTS_CD,D.ID,NAME,D.COST,HR,CP,CP_EXCEPT,TCH_CD,TDEG,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,YEARNO,"
-    "SEMNO,MARKS,D.REM,D.REG_KIND,D.REP_OFR_CD");
+    "SEMNO,MARKS,D.REM,D.REGKIND,D.REPOFR_CD");
 const QStringList CourseColumns = QStringLiteral(
     "SEM,OFR_CD,FRM_CD,DEL,UTS_CD,ID,NAME,COST,HR,CP,CP_EXCEPT,TCH_CD,TDEG,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,YEARNO,"
     "SEMNO,MARKS,REM,REGKIND,REPOFR_CD").split(u',');

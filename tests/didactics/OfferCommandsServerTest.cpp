@@ -120,7 +120,7 @@ TEST_P(OfferCommandsServerTest, TheKeyChangeRenamesTheCourseEverywhere) {
   DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING) VALUES ('KRX01', 1, 2)");
   DirectOk("INSERT INTO D_OFRBLK (OFR_CD, BLK_CD) VALUES ('KRX01', 'BLX1')");
   DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD) VALUES ('KRU1', %1, 'KRX01', 1)").arg(kCommandSem));
-  DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, REP_OFR_CD, FRM_CD, UNV, ALBUM, DEGNO) VALUES "
+  DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, REPOFR_CD, FRM_CD, UNV, ALBUM, DEGNO) VALUES "
                    "('KRU1', %1, 'KRX01', 'KRX01', 1, 1, 900001, 1)")
                .arg(kCommandSem));
   QString reply;
@@ -130,7 +130,7 @@ TEST_P(OfferCommandsServerTest, TheKeyChangeRenamesTheCourseEverywhere) {
   EXPECT_EQ(Count("D_OFRFRM", "OFR_CD = 'KRX02'"), "1");
   EXPECT_EQ(Count("D_OFRBLK", "OFR_CD = 'KRX02'"), "1");
   EXPECT_EQ(Count("D_UNITS", "OFR_CD = 'KRX02'"), "1");
-  EXPECT_EQ(Count("D_COURSES", "OFR_CD = 'KRX02' AND REP_OFR_CD = 'KRX02'"), "1");
+  EXPECT_EQ(Count("D_COURSES", "OFR_CD = 'KRX02' AND REPOFR_CD = 'KRX02'"), "1");
   // A padded code is the same code.
   EXPECT_EQ(SQLChangeCode("D_OFFER", "KRX02      ", "KRX03", reply), 1) << reply.toStdString();
 

@@ -295,7 +295,7 @@ TEST_P(RegistrationServerTest, IgnoredForTheRunReachesEveryLaterRequestWithoutTh
   // Each entry with the class's course, form, closing, main teacher, the
   // form's hours and points and the header's vector; the class counts them.
   EXPECT_EQ(DirectValue(QString("SELECT TRIM(OFR_CD) || '/' || FRM_CD || '/' || CLOSING || '/' || TRIM(TCH_CD) || '/' || "
-                                "CAST(HR AS INTEGER) || '/' || CAST(CP AS INTEGER) || '/' || MJR || '/' || REG_KIND || '/' || REM "
+                                "CAST(HR AS INTEGER) || '/' || CAST(CP AS INTEGER) || '/' || MJR || '/' || REGKIND || '/' || REM "
                                 "FROM D_COURSES WHERE ALBUM=97001 AND SEM=%1")
                             .arg(kSem)),
             "ZAP01/2/2/T001/30/3/1/1/0");
@@ -454,7 +454,7 @@ TEST_P(RegistrationServerTest, ACourseWithoutAFormGivesOneEntryPerForm) {
   SQLCourseEnrollment("2", {Template, "1", "97001", "1", kSem, "ZAP01", "", ""}, reply);
   EXPECT_EQ(reply, "OK{#}");
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97001 AND SEM=%1 AND UTS_CD IS NULL AND "
-                                "REG_KIND=2")
+                                "REGKIND=2")
                             .arg(kSem)),
             "2");
   EXPECT_EQ(DirectValue(QString("SELECT CAST(SUM(HR) AS INTEGER) || '/' || SUM(CLOSING) FROM D_COURSES WHERE ALBUM=97001 "

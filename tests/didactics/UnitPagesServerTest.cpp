@@ -155,13 +155,16 @@ TEST(UnitPagesRules, ParityAndNinetyMinutes) {
   EXPECT_EQ(NinetyMinutesAfter("x"), "");
 }
 
-// Left out: the conversion box (DIC_OVERBASE) offers no entries in this
-// session yet, so the required box refuses every teacher's row.
-TEST_P(UnitPagesServerTest, DISABLED_ASecondMainTeacherTakesTheFlagAndTheEntries) {
+TEST_P(UnitPagesServerTest, ASecondMainTeacherTakesTheFlagAndTheEntries) {
   Open();
   ASSERT_NE(Pages, nullptr);
   ShowPage(Editor->tsTeachers, Pages->gTeachers);
   EXPECT_FALSE(Editor->tsCalendar->TabVisible()) << "the calendar waits for the planner";
+  // The rates on offer: the current ones, without the zero entry and the
+  // archival "Pół".
+  QStringList rates;
+  for (int i = 0; i < Pages->ocbCx->KeyItems().Count(); ++i) rates << Pages->ocbCx->KeyItems().Get(i);
+  EXPECT_EQ(rates, (QStringList{"1", "2"}));
   AddTeacher("TP2", true);
   EXPECT_EQ(Teachers(), "TP1:-,TP2:M");
   EXPECT_EQ(EntryTeachers(), "TP2/5");

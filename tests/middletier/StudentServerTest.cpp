@@ -324,7 +324,7 @@ TEST_P(StudentServerTest, GainedPointsSplitByTheSemesterTaken) {
   // taken in its semester and passed, failed.
   const QString cols =
       "INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, BRANCH, SPC, SPZ, STYP, "
-      "SSYS, TCH_CD, HR, ECTS, SEMNO, REG_KIND, CLOSING, FAILED, UNPAID, OVERFRAME, INFRAME, SEMNO_LO, SEMNO_HI, "
+      "SSYS, TCH_CD, HR, CP, SEMNO, REGKIND, CLOSING, FAILED, UNPAID, OVERFRAME, INFRAME, SEMNO_LO, SEMNO_HI, "
       "MEAN_NO, SEMBEG_STATUS, SEM_STATUS, SEMEND_STATUS, REM) VALUES ";
   const QString f = Postgres() ? "FALSE" : "'N'", t = Postgres() ? "TRUE" : "'T'";
   struct Row {
@@ -384,7 +384,7 @@ TEST_P(StudentServerTest, RepeatedSemestersComeOnlyWhenAsked) {
               {"RPT03", 20241, 2, false, false},
               {"RPT04", 20242, 2, false, true}};  // a deleted later entry repeats nothing
   for (const Row& r : rows)
-    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, SEMNO, ECTS, FAILED, "
+    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, SEMNO, CP, FAILED, "
                      "CLOSING) VALUES ('%1', %2, %3, 'RPT', 1, 1, '900078', 1, %4, 1, %5, 1)")
                  .arg(r.Code)
                  .arg(r.Sem)
