@@ -1,6 +1,6 @@
 // A student's course entries at a real display: "Ewidencja" > "Lista
 // studentów" lists the students; the "Zalicz." button opens the entries of
-// the current student (Anna Kowalczyk of the demo); the navigator's edit
+// the current student (Ewa Malinowska of the demo); the navigator's edit
 // opens the entry editor on her manual entry of 20242, where posting a mark
 // without its number brings up the warning, which is answered; the credit
 // points typed over are saved through the server and read back.
@@ -26,23 +26,23 @@ namespace {
 class CourseEntriesScreenTest : public ScreenTest {
 protected:
   void TearDown() override {
-    Value("UPDATE D_COURSES SET CP = 2.5 WHERE ALBUM = 100401 AND SEM = 20242 AND OFR_CD = 'MAT01'");
+    Value("UPDATE D_COURSES SET CP = 2.5 WHERE ALBUM = 100411 AND SEM = 20242 AND OFR_CD = 'MAT01'");
   }
 };
 
 TEST_F(CourseEntriesScreenTest, AnEntryIsOpenedFromTheStudentListAndSaved) {
-  const std::string id = Value("SELECT ID FROM D_COURSES WHERE ALBUM = 100401 AND SEM = 20242 AND OFR_CD = 'MAT01'");
+  const std::string id = Value("SELECT ID FROM D_COURSES WHERE ALBUM = 100411 AND SEM = 20242 AND OFR_CD = 'MAT01'");
   ASSERT_FALSE(id.empty());
   Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
   auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
   ASSERT_NE(list, nullptr);
   TFrameDidStudentsList* frame = list->FrameDidStudentsList;
   Gui([&] {
-    frame->gStudents->SetSQL_Filter(QStringLiteral("(S.ALBUM=100401)"));
+    frame->gStudents->SetSQL_Filter(QStringLiteral("(S.ALBUM=100411)"));
     frame->gStudents->Refresh();
   });
   ASSERT_TRUE(WaitFor([&] {
-    return Gui([&] { return frame->gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(); }) == "100401";
+    return Gui([&] { return frame->gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(); }) == "100411";
   }));
   Gui([&] { frame->gStudentsCurrentRowChange(frame->gStudents); });
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->bCourses->Enabled(); }); }));
