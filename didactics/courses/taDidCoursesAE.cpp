@@ -254,8 +254,10 @@ void TfrmDidCoursesAE::BuildCoursePage() {
   ocbForm->OnChange = [this](TObject*) { FormChosen(); };
   saveAllForms = PlaceControl<TLigCheckBox>(this, pLeft, "saveAllForms", 326, 120, 20, 20);
   saveAllForms->OnClick = [this](TObject*) { ocbForm->SetEnabled(saveAllForms->Checked()); };
-  lHr = Captioned<TLigLabel>(this, pLeft, "lHr", "Godz. / sem. :", 10, 148, 200, 16);
-  eCP = Captioned<TLigEdit>(this, pLeft, "eCP", "P. kred. / sem. :", 10, 168, 60);
+  // The hours and credit points sit beside the blocked left part: an edit
+  // changes the credit points ("29").
+  lHr = Captioned<TLigLabel>(this, p, "lHr", "Godz. / sem. :", 10, 148, 200, 16);
+  eCP = Captioned<TLigEdit>(this, p, "eCP", "P. kred. / sem. :", 10, 168, 60);
   eCP->SetMaxLength(5);
   eCP->OnChange = [this](TObject*) { SetModified(); };
 
@@ -307,8 +309,10 @@ void TfrmDidCoursesAE::BuildMarksPage() {
   chbShowDeleted = Captioned<TLigCheckBox>(this, p, "chbShowDeleted", "Pokazuj skasowane", 370, 392, 160, 20);
   chbShowDeleted->OnClick = [this](TObject*) { ShowDeletedMarks(chbShowDeleted->Checked()); };
   TLigGrid* g = gMarks;
-  g->SetGridColumns(QStringLiteral("KIND,MARK_NO,MARK,PDATE"), QStringLiteral("ID,CRS_ID,CHARGE_ID,DEL"),
-                    QStringLiteral("Rodzaj,Nr oceny,Ocena,Data"));
+  // DEL marks the disabled rows: a grid column (the grid accepts no other)
+  // that the user cannot show.
+  g->SetGridColumns(QStringLiteral("KIND,MARK_NO,MARK,PDATE,DEL"), QStringLiteral("ID,CRS_ID,CHARGE_ID"),
+                    QStringLiteral("Rodzaj,Nr oceny,Ocena,Data,Skasowana"));
   g->DefineSQL_Fields(QStringLiteral("KIND,MARK_NO,MARK,PDATE,ID,CRS_ID,CHARGE_ID,DEL"),
                       QStringLiteral("KIND,MARK_NO,MARK,PDATE,ID,CRS_ID,CHARGE_ID,DEL"));
   g->SQL_Table = QStringLiteral("D_CRSMRK");
@@ -341,6 +345,7 @@ void TfrmDidCoursesAE::BuildMarksPage() {
   g->SortSchemeList()->Clear();
   g->SortSchemeList()->AddPKScheme(QStringLiteral("ID"), QStringLiteral("ID"));
   g->QuietChangeSortScheme(0);
+  g->SetColBlockedVis(QStringLiteral("DEL"), true);
   g->SetDisabledRowsColName(QStringLiteral("DEL"));
   g->SetDisabledRowsColValue(Bool2Char(true));
   g->SetDisabledRowsEnabled(true);
@@ -355,6 +360,9 @@ void TfrmDidCoursesAE::BuildMarksPage() {
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbEdit, onbPost, onbAbort, onbRefresh})
     shown |= NavBit(b);
   navMarks->SetVisibleButtons(shown);
+  // The bar's own insert, edit and abort work on the grid (so that its post
+  // button opens); post and delete go through the server here.
+  navMarks->DefaultActionInsert = navMarks->DefaultActionEdit = navMarks->DefaultActionAbort = true;
   navMarks->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     switch (AButton) {
       case onbInsert: InsertMark(); break;
@@ -802,6 +810,9 @@ void TfrmDidCoursesAE::PostMark() {
   }
   FMarkEditing = false;
   pMarkEdit->SetEnabled(false);
+  // The row the grid inserted or edited goes: the refresh brings the
+  // server's.
+  if (gMarks->Editing()) gMarks->Abort();
   gMarks->Refresh();
 }
 

@@ -164,8 +164,12 @@ void TFrameCoursesList::AfterConstruction() {
     visible << QString::fromLatin1(c.Name);
     titles << QString::fromUtf8(c.Title);
   }
-  g->SetGridColumns(visible.join(u','),
-                    QStringLiteral("ID,DEL,PDATE,EGZPDATE,TDEG,FULLNAME,UNV,FAC,MJR,SPC,SPZ"), titles.join(u','));
+  // The deletion flag marks the disabled rows: a grid column (the grid
+  // accepts no other) that the user cannot show.
+  visible << QStringLiteral("DEL");
+  titles << QStringLiteral("Skasowany");
+  g->SetGridColumns(visible.join(u','), QStringLiteral("ID,PDATE,EGZPDATE,TDEG,FULLNAME,UNV,FAC,MJR,SPC,SPZ"),
+                    titles.join(u','));
   g->DefineSQL_Fields(kRowFields, kRowFields);
   g->SQL_Table = QStringLiteral("D_COURSES C");
   g->DefineKeyColumns(QStringLiteral("ID"));
@@ -178,6 +182,7 @@ void TFrameCoursesList::AfterConstruction() {
     g->SetColumnDataTypeBool(QString::fromLatin1(c), bdGlyphs, etEdit, QStringLiteral("T"), QStringLiteral("N"));
   g->SetColumnDataType(QStringLiteral("HR"), cdtFloat, 5, 1);
   g->SetColumnDataType(QStringLiteral("CP"), cdtFloat, 6, 2);
+  g->SetColBlockedVis(QStringLiteral("DEL"), true);
   g->SetDisabledRowsColName(QStringLiteral("DEL"));
   g->SetDisabledRowsColValue(Bool2Char(true));
   g->SetDisabledRowsEnabled(true);

@@ -62,7 +62,13 @@ void CodeColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ATable) 
                                      dcdShowPickListItems);
 }
 
-bool HasDataRow(TLigGrid* AGrid) { return AGrid && !AGrid->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed().isEmpty(); }
+// A grid still being built (its columns not yet set, as while the window
+// lays itself out) has no data row: asking it for a cell would report a
+// missing column.
+bool HasDataRow(TLigGrid* AGrid) {
+  return AGrid && AGrid->CachedRowsCurrent() > 0 && AGrid->DescIndexByColName(QStringLiteral("ALBUM")) >= 0 &&
+         !AGrid->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -125,8 +131,8 @@ void TFrameDidStudentsList::BuildSemHeaderPane() {
 
 void TFrameDidStudentsList::FilterSemHeadersByStudent() {
   if (!ogSemHeaders) return;
-  const QString unv = gStudents->GetCurrentRowCell(QStringLiteral("UNV")).trimmed();
-  if (unv.isEmpty() || !HasDataRow(gStudents)) {
+  const QString unv = HasDataRow(gStudents) ? gStudents->GetCurrentRowCell(QStringLiteral("UNV")).trimmed() : QString();
+  if (unv.isEmpty()) {
     ogSemHeaders->SetSQL_Filter(QStringLiteral("(UNV=-1)"));
   } else {
     ogSemHeaders->SetSQL_Filter(QStringLiteral("UNV=%1 AND ALBUM=%2 AND DEGNO=%3")

@@ -23,6 +23,7 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
 #include "Components/controls/LigPanel.h"
 #include "didactics/courses/taDidCoursesAE.h"
 #include "didactics/courses/taDidCoursesList.h"
@@ -127,7 +128,10 @@ protected:
         .trimmed();
   }
   TfrmDidCoursesAE* OpenEditor(const QString& AKey, const QString& ASem, bool ACanEdit = true) {
+    Msgs->Clear();
     Editor = Make<TfrmDidCoursesAE>(nullptr);
+    EXPECT_TRUE(Msgs->Of("error").isEmpty()) << "the editor builds without a message: "
+                                             << Msgs->Boxes().join('\n').toStdString();
     Editor->canEdit = ACanEdit;
     Editor->chbShowDeleted->SetChecked(!ACanEdit);
     if (!Editor->ReadFromTable(AKey, ASem, kKey)) return nullptr;
@@ -190,6 +194,7 @@ TEST_P(CourseEntriesServerTest, PlanAndManualEntriesOpenInTheirModes) {
   EXPECT_EQ(Editor->Mode(), wmEditPlan);
   EXPECT_FALSE(Editor->pTeacher->Enabled()) << "a plan entry's teacher comes from its class";
   EXPECT_FALSE(Editor->pLeft->Enabled());
+  EXPECT_TRUE(Editor->eCP->CanFocus()) << "an edit changes the credit points";
   EXPECT_TRUE(Editor->tsMarks->TabVisible());
   UiTest::GrabToPng(Editor, Png("course-entry-editor"));
   Editor->Free();
@@ -270,21 +275,27 @@ TEST_P(CourseEntriesServerTest, MarksGoThroughTheServerWithTheNextNumberProposed
   EXPECT_EQ(Editor->ProposedMarkNo(), "1");
   DirectOk(QString("UPDATE D_CRSMRK SET MARK_NO = 1 WHERE CRS_ID = %1").arg(id));
 
-  // Posting without a number sends nothing.
+  // Posting without a number sends nothing. The bar's insert opens the
+  // grid's insert, and with it the bar's post.
   ClearLog();
   Msgs->Clear();
-  Editor->InsertMark();
+  TLigNav* nav = Editor->navMarks;
+  nav->ButtonClick(nav, onbInsert);
+  EXPECT_EQ(Editor->gMarks->GridState(), gsInserting);
+  ASSERT_TRUE(nav->Button(onbPost)->Enabled());
+  EXPECT_TRUE(Editor->pMarkEdit->Enabled());
   Editor->ocbMarkNo->SetItemIndex(-1);
   Editor->ocbMark->SetItemIndex(0);
-  Editor->PostMark();
+  nav->ButtonClick(nav, onbPost);
   EXPECT_EQ(Msgs->Of("warning"), QStringList{"Wybierz numer oceny!"});
   EXPECT_TRUE(Log("29").isEmpty());
 
-  // A new mark of number 10.
+  // A new mark of number 10; the grid leaves its insert.
   Editor->ocbMarkNo->SelectItemByKey("10");
   Editor->ocbMark->SelectItemByKey(Editor->ocbMark->KeyItems()[0]);
   Editor->dpMarkDate->SetIBDate("2026-01-20");
-  Editor->PostMark();
+  nav->ButtonClick(nav, onbPost);
+  EXPECT_EQ(Editor->gMarks->GridState(), gsBrowsing);
   auto sent = Log("29");
   ASSERT_EQ(sent.size(), 1);
   QStringList f = Fields(sent[0].Body);
@@ -438,10 +449,13 @@ TEST_P(CourseEntriesServerTest, ThePaneFollowsTheStudentAndOpensOneEntriesWindow
   Main = Make<TfrmMain>(nullptr);
   Application->SetMainForm(Main);
   UiTest::ShowAndWait(Main);
+  Msgs->Clear();
   f->aCoursesExecute();
   UiTest::ProcessEvents();
   auto* first = dynamic_cast<TfrmDidCoursesList*>(TOOL_FindOpenFormByKind(DidCoursesListFormKind));
   ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << "the window builds without a message: "
+                                           << Msgs->Boxes().join('\n').toStdString();
   SettleGrid(first->FrameCoursesList->gCourses);
   EXPECT_EQ(first->FrameCoursesList->FCount, 2);
   f->OpenCourses("20251");
