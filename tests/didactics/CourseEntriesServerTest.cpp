@@ -53,13 +53,13 @@ protected:
     if (HasFatalFailure()) return;
     TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
     DirectOk(QString("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, "
-                     "SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) VALUES (1, %1, 1, 'Wpisowa', 'Ewa', 'K', 1, 1, 0, 0, 0, "
-                     "1, 1, 0, 4, 20252, 1, 2)")
+                     "SSYS, PROFILE, SEMNO, SEM, REC_KIND, STATUS) VALUES (1, %1, 1, 'Wpisowa', 'Ewa', 'K', 1, 1, 0, 0, 1, "
+                     "1, 1, 1, 4, 20252, 1, 2)")
                  .arg(kAlbum));
     int semno = 1;
     for (int sem : {20241, 20242, 20251, 20252})
-      DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, SEMNO) "
-                       "VALUES (1, %1, 1, %2, 1, 1, 0, 0, 0, 1, 1, %3)")
+      DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, "
+                       "SEMNO) VALUES (1, %1, 1, %2, 1, 1, 0, 0, 1, 1, 1, 1, %3)")
                    .arg(kAlbum)
                    .arg(sem)
                    .arg(semno++));
@@ -485,7 +485,7 @@ protected:
   bool FOwnSettings = false;
   TfrmDidStdSemAE* OpenHeader(const QString& AID, const QString& ASem) {
     Header = Make<TfrmDidStdSemAE>(nullptr);
-    const QString values = QString("%1{#}1{#}1{#}1{#}1{#}0{#}0{#}0{#}1{#}1{#}0{#}1{#}%2{#}%2{#}%2{#}1{#}1{#}1{#}%2{#}%2")
+    const QString values = QString("%1{#}1{#}1{#}1{#}1{#}0{#}0{#}1{#}1{#}1{#}1{#}1{#}%2{#}%2{#}%2{#}1{#}1{#}1{#}%2{#}%2")
                                .arg(kAlbum)
                                .arg(Postgres() ? "f" : "N");
     Header->ReadFromTable(ASem, AID, AID.isEmpty() ? values : QString());
@@ -528,15 +528,14 @@ TEST_P(SemesterHeaderServerTest, ANewHeaderOfAMajorWithoutFeesIsExemptAndTheCurr
   UiTest::GrabToPng(Header, Png("semester-header-editor"));
 }
 
-// Left out: the save of a stored header stops before it sends anything in
-// this session (its checks refuse the test student's vector); to be found.
-TEST_P(SemesterHeaderServerTest, DISABLED_AStoredHeaderWithoutSynchronisationSendsLevelTwo) {
+TEST_P(SemesterHeaderServerTest, AStoredHeaderWithoutSynchronisationSendsLevelTwo) {
   ASSERT_NE(OpenHeader(HeaderID(20242), "20242"), nullptr);
   EXPECT_EQ(Header->WinType, wtEdit);
   Header->chbSynchronize->SetChecked(false);
   Header->eMean[0]->SetText("4,25");
   ClearLog();
-  ASSERT_TRUE(Header->Save());
+  Msgs->Clear();
+  ASSERT_TRUE(Header->Save()) << Msgs->Boxes().join('\n').toStdString();
   const auto sent = Log("27");
   ASSERT_EQ(sent.size(), 1);
   EXPECT_EQ(Fields(sent[0].Body).value(26), "2") << sent[0].Body.toStdString();
@@ -546,8 +545,7 @@ TEST_P(SemesterHeaderServerTest, DISABLED_AStoredHeaderWithoutSynchronisationSen
             "425");
 }
 
-// Left out for the same reason as the level test above.
-TEST_P(SemesterHeaderServerTest, DISABLED_ARefusedChangeLeavesTheHeaderSavedButNotSynchronised) {
+TEST_P(SemesterHeaderServerTest, ARefusedChangeLeavesTheHeaderSavedButNotSynchronised) {
   ASSERT_NE(OpenHeader(HeaderID(20251), "20251"), nullptr);
   Header->chbSynchronize->SetChecked(true);
   Header->eMean[1]->SetText("3,5");
