@@ -1,6 +1,7 @@
 #include "didactics/students/taDidStdSemAE.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigPanel.h"
@@ -12,10 +13,13 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
 #include "didactics/offer/taDidOfferCombos.h"
 #include "didactics/units/taDidText.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
+#include "middletier/DataModel.E.Student.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "middletier/MiddleTier.Functions.Params.h"
@@ -470,4 +474,29 @@ void InstallSemesterHeaderEditor() {
   EditSemesterHeaderHook = [](TComponent*, const QString& ASem, const QString& AID, TLigGrid* AGrid) {
     return EditSemesterHeader(ASem, AID, AGrid);
   };
+}
+
+int GridSelectedCount(TLigGrid* AGrid) {
+  if (!AGrid) return 1;
+  return std::max(AGrid->GetSelectedRecordsCount(true), 1);
+}
+
+void SetNavEditButtonsBlocked(TLigNav* ANav, bool ABlocked) {
+  if (!ANav) return;
+  const TLigButtonSet enabled = ANav->EnabledButtons();
+  ANav->SetEnabledButtons(ABlocked ? enabled & ~ReadOnlyNavButtons : enabled | ReadOnlyNavButtons);
+}
+
+void GridSearchByScheme(TLigGrid* AGrid, int AScheme, const QStringList& AValues) {
+  if (!AGrid) return;
+  AGrid->QuietChangeSortScheme(AScheme);
+  if (TSortScheme* scheme = AGrid->SortSchemeList()->GetSortScheme(AScheme)) AGrid->Search(scheme, AValues);
+  AGrid->FocusGrid();
+}
+
+void StudentKeyFromGrid(TLigGrid* AGrid, TStudentKey& AKey) {
+  const auto cell = [AGrid](const char* AName) {
+    return AGrid->GetCurrentRowCell(QString::fromLatin1(AName)).trimmed().toInt();
+  };
+  AKey = TStudentKey::Create(cell("UNV"), cell("ALBUM"), cell("DEGNO"));
 }

@@ -9,6 +9,7 @@
 //   if (EditSemesterHeader("20251", id, grid) == 2) ... // re-read the student
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "Components/controls/LigForm.h"
@@ -21,7 +22,9 @@ class TLigDatePicker;
 class TLigEdit;
 class TLigGrid;
 class TLigLabel;
+class TLigNav;
 class TLigPanel;
+struct TStudentKey;
 class TframeStudentGeneral;
 
 // The semester a new header is proposed for: ASem when it lies between
@@ -77,3 +80,25 @@ bool AddSemesterHeader(QString& ASem, const QString& AStudentData, TLigGrid* AGr
 int EditSemesterHeader(const QString& ASem, const QString& AStdSemID, TLigGrid* AGrid);
 // The student windows' hooks set to the two routines above.
 void InstallSemesterHeaderEditor();
+
+// Small routines of the student windows and the student list.
+// The rows a batch will touch: with all rows selected the record count less
+// the excluded rows, else the marked rows; 1 when that would be 0.
+int GridSelectedCount(TLigGrid* AGrid);
+// Takes the record buttons (insert, delete, edit, post, abort, tool) out of
+// the navigator's enabled buttons (true) or puts them back (false).
+void SetNavEditButtonsBlocked(TLigNav* ANav, bool ABlocked);
+// Switches the grid quietly to its sort scheme AScheme, searches that
+// scheme for AValues and focuses the grid.
+void GridSearchByScheme(TLigGrid* AGrid, int AScheme, const QStringList& AValues);
+inline void SearchGridWithScheme(TLigGrid* AGrid, int AScheme, const QStringList& AValues) {
+  GridSearchByScheme(AGrid, AScheme, AValues);
+}
+// The key of the grid's current row from its ALBUM, UNV and DEGNO cells (0
+// for an empty cell).
+void StudentKeyFromGrid(TLigGrid* AGrid, TStudentKey& AKey);
+inline QString ChooseText(bool AFlag, const QString& AYes, const QString& ANo) { return AFlag ? AYes : ANo; }
+template <class T>
+T* ChoosePointer(bool AFlag, T* AYes, T* ANo) {
+  return AFlag ? AYes : ANo;
+}

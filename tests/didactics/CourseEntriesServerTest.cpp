@@ -14,6 +14,7 @@
 // list and the two editors.
 
 #include <QScopeGuard>
+#include <functional>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -32,6 +33,7 @@
 #include "students/frames/taEwdFrameGeneral.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "dictionaries/Gateway.Dictionary.h"
+#include "middletier/DataModel.E.Student.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
@@ -415,6 +417,43 @@ TEST_P(CourseEntriesServerTest, ANewEntryProposesTheRowsSemesterThenTheFramesThe
   EXPECT_EQ(f->AddSemester(), f->gCourses->GetCurrentRowCell("SEM").trimmed());
 }
 
+// The small routines of the student windows over the entries list: the
+// rows a batch touches and the navigator's record buttons.
+TEST_P(CourseEntriesServerTest, TheBatchCountAndTheRecordButtons) {
+  TFrameCoursesList* f = OpenList("0");
+  TLigGrid* g = f->gCourses;
+  ASSERT_EQ(f->FCount, 2);
+  g->SetSelectingAllowed(true);
+  const int first = g->FixedRows();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Select;
+    int Count;
+  };
+  const TCase cases[] = {
+      {"none: still one", [] {}, 1},
+      {"two marked", [&] { g->AddSelectedRows(first, first + 1); }, 2},
+      {"all", [&] { g->SelectAllRows(); }, 2},
+      {"all but one", [&] { g->SelectAllRows(); g->AddSelectedRows(first, first); }, 1},
+      {"all but both: still one", [&] { g->SelectAllRows(); g->AddSelectedRows(first, first + 1); }, 1},
+  };
+  for (const TCase& c : cases) {
+    g->DeselectAllRows();
+    c.Select();
+    EXPECT_EQ(GridSelectedCount(g), c.Count) << c.Name;
+  }
+  g->DeselectAllRows();
+
+  TLigNav* nav = f->LigNav;
+  const TLigButtonSet was = nav->EnabledButtons();
+  SetNavEditButtonsBlocked(nav, true);
+  for (TLigNavBtn b : {onbInsert, onbDelete, onbEdit, onbPost, onbAbort, onbTool})
+    EXPECT_EQ(nav->EnabledButtons() & NavBit(b), 0u) << int(b);
+  EXPECT_NE(nav->EnabledButtons() & NavBit(onbRefresh), 0u) << "the moves and the refresh stay";
+  SetNavEditButtonsBlocked(nav, false);
+  EXPECT_EQ(nav->EnabledButtons(), was | ReadOnlyNavButtons);
+}
+
 TEST_P(CourseEntriesServerTest, ThePaneFollowsTheStudentAndOpensOneEntriesWindow) {
   List = Make<TfrmDidStudentsList>(nullptr, false);
   UiTest::ShowAndWait(List);
@@ -437,6 +476,16 @@ TEST_P(CourseEntriesServerTest, ThePaneFollowsTheStudentAndOpensOneEntriesWindow
   SettleGrid(f->ogSemHeaders);
   EXPECT_EQ(f->ogSemHeaders->SQL_Filter, QString("UNV='1' AND ALBUM='%1' AND DEGNO='1'").arg(kAlbum));
   EXPECT_EQ(f->ogSemHeaders->GetCurrentRowCell("SEM").trimmed(), "20252") << "the newest first";
+  TStudentKey key;
+  StudentKeyFromGrid(f->gStudents, key);
+  EXPECT_TRUE(key.Equals(TStudentKey::Create(1, kAlbum, 1))) << key.Album;
+  // The search by the pane's scheme (its semester) moves to the header.
+  for (const QString sem : {QStringLiteral("20242"), QStringLiteral("20251")}) {
+    GridSearchByScheme(f->ogSemHeaders, 0, {sem});
+    SettleGrid(f->ogSemHeaders);
+    EXPECT_EQ(f->ogSemHeaders->GetCurrentRowCell("SEM").trimmed(), sem);
+  }
+  GridSearchByScheme(f->ogSemHeaders, 0, {QStringLiteral("20252")});
   EXPECT_TRUE(f->aCourses->Enabled());
   EXPECT_TRUE(f->aSemDelete->Enabled());
   UiTest::GrabToPng(List, Png("semester-header-pane"));
