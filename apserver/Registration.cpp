@@ -3,6 +3,8 @@
 // the students of a main class into or out of its automatically enrolled
 // linked classes. They run on the session's statement connection, inside
 // the client's open transaction when there is one, else in one of their own.
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +231,97 @@ TSession::TBody TSession::Unregister(const std::string& ABody) {
       db.Execute("UPDATE D_UNITS SET NSTUD = CASE WHEN COALESCE(NSTUD, 0) > 0 THEN NSTUD - 1 ELSE 0 END" +
                  std::string(woman ? ", NASS = CASE WHEN COALESCE(NASS, 0) > 0 THEN NASS - 1 ELSE 0 END" : "") +
                  " WHERE SEM = " + Lit(r[0]) + " AND CODE = " + Lit(r[1]));
+    return {"OK{#}"};
+  });
+}
+
+// "29": the user's data-access template; the entry's ID; mark number; mark;
+// mark date; CP; CP_EXCEPT; COST; REM; REPOFR_CD; TCH_CD; TDEG. "-1" in a
+// field keeps what is stored. A mark sets or replaces the entry's live mark
+// of that number (its kind from the number's mark type), "0" flags that
+// mark deleted; a blank REM, course or teacher clears it. D_COURSES.MARKS
+// follows whether a live mark is left. "OK" when written.
+TSession::TBody TSession::SetCourseMark(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  if (f.size() < 12) return {Err("B009:Błędna liczba pól polecenia 29")};
+  auto field = [&](std::size_t AIndex) { return Trim(f[AIndex]); };
+  auto keep = [&](std::size_t AIndex) { return field(AIndex) == "-1"; };
+  const auto templ = Int(field(0)), id = Int(field(1));
+  if (!templ || !id) return {Err("B009:Błędne parametry polecenia 29")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  const std::string yes = pg ? "true" : "'T'", no = pg ? "false" : "'N'";
+  auto number = [&](std::size_t AIndex, bool AInteger) -> std::optional<std::string> {
+    std::string v = field(AIndex);
+    std::replace(v.begin(), v.end(), ',', '.');
+    if (v.empty()) return std::string("0");
+    char* end = nullptr;
+    if (AInteger) {
+      if (!Int(v)) return std::nullopt;
+      return v;
+    }
+    std::strtod(v.c_str(), &end);
+    if (!end || *end != '\0') return std::nullopt;
+    return v;
+  };
+  const bool markGiven = !keep(2) && !keep(3);
+  std::optional<long long> markNo, mark;
+  std::string date = "NULL";
+  if (markGiven) {
+    markNo = Int(field(2));
+    mark = Int(field(3));
+    if (!markNo || !mark) return {Err("B009:Błędny numer lub ocena polecenia 29")};
+    const std::string d = field(4).substr(0, 10);
+    if (!d.empty()) {
+      const bool shape = d.size() == 10 && d[4] == '-' && d[7] == '-' &&
+                         std::all_of(d.begin(), d.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+      if (!shape) return {Err("B009:Błędna data oceny polecenia 29: " + d)};
+      date = "CAST(" + Quote(d) + " AS DATE)";
+    }
+  }
+  std::vector<std::string> sets;
+  if (!keep(5)) {
+    const auto cp = number(5, false);
+    if (!cp) return {Err("B009:Błędna liczba punktów polecenia 29")};
+    sets.push_back("CP = " + *cp);
+  }
+  if (!keep(6)) sets.push_back("CP_EXCEPT = " + std::string(Flag(field(6)) ? yes : no));
+  if (!keep(7)) sets.push_back("COST = " + std::string(field(7).empty() ? "NULL" : (Flag(field(7)) ? yes : no)));
+  if (!keep(8)) sets.push_back("REM = " + Quote(field(8).empty() ? std::string("0") : field(8)));
+  if (!keep(9)) sets.push_back("REPOFR_CD = " + (field(9).empty() ? std::string("NULL") : Quote(field(9))));
+  if (!keep(10)) sets.push_back("TCH_CD = " + (field(10).empty() ? std::string("NULL") : Quote(field(10))));
+  if (!keep(11)) {
+    const auto degree = number(11, true);
+    if (!degree) return {Err("B009:Błędny stopień nauczyciela polecenia 29")};
+    sets.push_back("TDEG = " + *degree);
+  }
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "D_COURSES", "ID = " + Num(*id)) == 0) return {Err("B009:Brak wpisu o podanym identyfikatorze")};
+    const std::string live = "CRS_ID = " + Num(*id) + " AND COALESCE(DEL, " + no + ") = " + no;
+    if (markGiven) {
+      const std::string ofNumber = live + " AND MARK_NO = " + Num(*markNo);
+      const std::string audit = ", CHANGE_USER = " + Num(FUserCode) + ", CHANGE_TIME = CURRENT_TIMESTAMP";
+      if (*mark == 0) {
+        db.Execute("UPDATE D_CRSMRK SET DEL = " + yes + audit + " WHERE " + ofNumber);
+      } else if (Count(db, "D_CRSMRK", ofNumber) > 0) {
+        db.Execute("UPDATE D_CRSMRK SET MARK = " + Num(*mark) + ", PDATE = " + date + audit + " WHERE " + ofNumber);
+      } else {
+        const TResult t = db.Execute("SELECT MARK_TYPE FROM DIC_MRKNO WHERE CD = " + Num(*markNo));
+        if (t.Rows.empty()) return {Err("B009:Nieznany numer oceny " + Num(*markNo))};
+        const std::string kind = t.Rows[0][0] ? *t.Rows[0][0] : std::string("1");
+        db.Execute("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND, DEL, PDATE, MARK_INPUT, CREATE_USER, "
+                   "CREATE_TIME) VALUES (" + Num(*id) + ", " + Num(*markNo) + ", " + Num(*mark) + ", " + kind +
+                   ", " + no + ", " + date + ", 0, " + Num(FUserCode) + ", CURRENT_TIMESTAMP)");
+      }
+      sets.push_back("MARKS = " + std::string(Count(db, "D_CRSMRK", live) > 0 ? yes : no));
+    }
+    if (!sets.empty()) {
+      std::string list;
+      for (const std::string& s : sets) list += (list.empty() ? "" : ", ") + s;
+      db.Execute("UPDATE D_COURSES SET " + list + ", CHANGE_USER = " + Num(FUserCode) +
+                 ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE ID = " + Num(*id));
+    }
     return {"OK{#}"};
   });
 }

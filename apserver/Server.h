@@ -283,6 +283,7 @@ private:
   // Registration.cpp
   TBody Register(const std::string& ABody);
   TBody Unregister(const std::string& ABody);
+  TBody SetCourseMark(const std::string& ABody);
   TBody SubUnitsEnroll(const std::string& ABody);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);

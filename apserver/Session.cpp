@@ -435,6 +435,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "26") return CheckConflicts(body);
   if (code == "17") return Register(body);
   if (code == "28") return Unregister(body);
+  if (code == "29") return SetCourseMark(body);
   if (code == "11") return SubUnitsEnroll(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);

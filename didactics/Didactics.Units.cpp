@@ -1,5 +1,7 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/courses/taDidCoursesAE.h"
+#include "didactics/courses/taDidCoursesList.h"
 #include "didactics/groups/taDidGroupSetsAE.h"
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
@@ -12,6 +14,7 @@
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidRecError.h"
+#include "didactics/students/taDidStdSemAE.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
@@ -20,6 +23,7 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "shell/startup/Units.h"
+#include "students/editwindow/taEwdStudentsAE.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 
 void InitializeDidacticsUnit() {
@@ -39,6 +43,11 @@ void InitializeDidacticsUnit() {
   InstallUnitEditorPages();
   // The registration runner asks the user about refusals through this unit.
   InstallRegistrationErrorHandling();
+  // A student's course entries: the editor's pick lists and window kind 22.
+  InstallCoursesEditorPicks();
+  RegisterCoursesListWindow();
+  // The semester header editor of the student windows and the list's pane.
+  InstallSemesterHeaderEditor();
   // The didactic list is window kind 1 (F2).
   RegisterDidStudentsListWindow();
   RegisterFormKind(DidOfferListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
@@ -75,6 +84,9 @@ void FinalizeDidacticsUnit() {
   UnitEditorHook = nullptr;
   UnitEditorPageHooks = {};
   SetDidRecErrorHook(nullptr);
+  CoursesAEPicks() = {};
+  AddSemesterHeaderHook = nullptr;
+  EditSemesterHeaderHook = nullptr;
   SetSemesterNameHook(nullptr);
 }
 

@@ -223,7 +223,12 @@ TfrmMonit::TfrmMonit(TComponent* AOwner) : TLigForm(AOwner) { Build(); }
 TfrmMonit::~TfrmMonit() = default;
 
 void TfrmMonit::Build() {
-  SetName(QStringLiteral("frmMonit"));
+  // A box asked for while another one waits (a timer's message during the
+  // first box's modal loop) takes a name of its own: the owner refuses a
+  // second "frmMonit".
+  QString name = QStringLiteral("frmMonit");
+  for (int i = 2; Owner() && Owner()->FindComponent(name); ++i) name = QStringLiteral("frmMonit%1").arg(i);
+  SetName(name);
   BorderStyle = bsNone;
   SetFormStyle(fsStayOnTop);
   Position = poScreenCenter;

@@ -263,6 +263,7 @@ void TFrameDidStudentsList::AfterConstruction() {
   gbStdSem = PlaceControl<TLigGroupBox>(this, pDetails, "gbStdSem", 0, 0, 1100, 183);
   gbStdSem->SetAlign(alClient);
   gbStdSem->SetCaption(QStringLiteral("Dane szczegółowe"));
+  BuildSemHeaderPane();
   gStudents = PlaceControl<TLigGrid>(this, pMain, "gStudents", 0, 0, 1100, 259);
   gStudents->SetAlign(alClient);
 
@@ -1022,6 +1023,8 @@ void TFrameDidStudentsList::acApplyFilterExecute() {
   for (TLigAdvPage* p : {apBasic, apExtended, apPaid, apSpecialized})
     if (p) ClearModifiedFlags(p);
   SetFilterModified(false);
+  FilterSemHeadersByStudent();
+  UpdateSemHeaderActions();
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 
@@ -1043,6 +1046,7 @@ void TFrameDidStudentsList::SetFilterModified(bool AValue) {
   acApplyFilter->SetEnabled(AValue);
   gStudents->SetDarkenGrid(AValue);
   UpdateActionButtons();
+  UpdateSemHeaderActions();
 }
 
 void TFrameDidStudentsList::FrameResize() {
@@ -1123,6 +1127,8 @@ void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {
   } else if (!FSearching) {
     CurrentStudentAlbum.clear();
   }
+  if (pDetails->Visible()) FilterSemHeadersByStudent();
+  UpdateSemHeaderActions();
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 
@@ -1176,6 +1182,7 @@ void TFrameDidStudentsList::SetPanelSearching(bool AValue) {
 void TFrameDidStudentsList::SetPanelDetails(bool AValue) {
   FPanelDetails = AValue;
   pDetails->SetVisible(AValue);
+  if (AValue) FilterSemHeadersByStudent();
 }
 
 // ---------------------------------------------------------------- iterator

@@ -88,6 +88,22 @@ public:
   void acStatsExecute();
   void RunStatisticsItem(TMenuItem* AItem);
 
+  // The semester headers of the current student (pane "Dane szczegółowe")
+  // and the course entries window.
+  void BuildSemHeaderPane();
+  void FilterSemHeadersByStudent();
+  void UpdateSemHeaderActions();
+  void aSemInsertExecute();
+  void aSemEditExecute();
+  void aSemDeleteExecute();
+  void aCoursesExecute();
+  // The course entries window of the current student for ASem ("0" all).
+  void OpenCourses(const QString& ASem);
+  TLigGrid* ogSemHeaders = nullptr;
+  TLigPanel* pSemButtons = nullptr;
+  TLigBitBtn *btnSemHdrAdd = nullptr, *btnSemHdrEdit = nullptr, *btnSemHdrDelete = nullptr;
+  TAction *aSemInsert = nullptr, *aSemEdit = nullptr, *aSemDelete = nullptr, *aCourses = nullptr;
+
   bool FilterModified() const { return FFilterModified; }
   void SetFilterModified(bool AValue);
   bool PanelSearching() const { return FPanelSearching; }

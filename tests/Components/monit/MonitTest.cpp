@@ -106,6 +106,20 @@ TEST_F(MonitTest, EmptyTextShowsNothing) {
   EXPECT_EQ(responder.Calls(), 0);
 }
 
+// A box asked for while another one waits for its answer (a timer's error
+// during the first box's modal loop) shows as well; the program goes on.
+TEST_F(MonitTest, ABoxAskedForWhileAnotherWaitsShowsToo) {
+  int inner = -2, boxes = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    Box(F);
+    if (++boxes == 1) inner = MsgMonit(QStringLiteral("Drugi komunikat"), motError);
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(MsgMonit(QStringLiteral("Pierwszy komunikat"), motError), mrOk);
+  EXPECT_EQ(inner, mrOk);
+  EXPECT_EQ(boxes, 2);
+}
+
 TEST_F(MonitTest, KeyboardAnswersAndTheHeaderButton) {
   struct TCase {
     const char* Name;
