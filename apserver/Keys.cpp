@@ -45,6 +45,9 @@ const std::vector<TKeyTable>& KeyTables() {
        {{"D_MJRSETDEF", {"MJRSET_CD"}, TOnDelete::Cascade},
         {"D_UNITS", {"MJRSET_DEST"}, TOnDelete::Refuse},
         {"D_UNITS", {"MJRSET_REST"}, TOnDelete::Refuse}}},
+      // A study-plan frame head: its definitions and semester control go
+      // with it, and a key change moves them.
+      {"D_FRMHEAD", {"CODE"}, {{"D_FRAMES", {"FRM_CD"}, TOnDelete::Cascade}, {"D_SEMCTRL", {"FRM_CD"}, TOnDelete::Cascade}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
       // information and its photo go with it; its charges keep it. A key
