@@ -1,5 +1,6 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/frames/taFrameFrmHeadsList.h"
 #include "didactics/groups/taDidGroupSetsAE.h"
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
@@ -11,6 +12,7 @@
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/permits/taDidPermitsList.h"
 #include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/units/taDidUnitPages.h"
@@ -61,6 +63,12 @@ void InitializeDidacticsUnit() {
   });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidFrmHeadsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidFrmHeadsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidPermitsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidPermitsList>(AOwner, false, fsMDIChild);
   });
 }
 
