@@ -45,6 +45,12 @@ const std::vector<TKeyTable>& KeyTables() {
        {{"D_MJRSETDEF", {"MJRSET_CD"}, TOnDelete::Cascade},
         {"D_UNITS", {"MJRSET_DEST"}, TOnDelete::Refuse},
         {"D_UNITS", {"MJRSET_REST"}, TOnDelete::Refuse}}},
+      // A teaching place of a building: the class meetings held in it keep
+      // it from deletion; a key change moves them with it.
+      {"D_PLACES",
+       {"OBJ_CD", "CODE"},
+       {{"D_UTSDAY", {"OBJ_CD", "PLC_CD"}, TOnDelete::Refuse, {}, nullptr,
+         "W sali odbywają się zajęcia - nie można jej usunąć."}}},
       // A study-plan frame head: its definitions and semester control go
       // with it, and a key change moves them.
       {"D_FRMHEAD", {"CODE"}, {{"D_FRAMES", {"FRM_CD"}, TOnDelete::Cascade}, {"D_SEMCTRL", {"FRM_CD"}, TOnDelete::Cascade}}},
