@@ -158,7 +158,7 @@ void TfrmDidFrmHeadsAE::ReadFromTable(const QString& AKey) {
   FDBRec = std::make_unique<TDbRecord>(QStringLiteral("D_FRMHEAD"), kHeadFields, wtNone, true, kHeadOblig);
   FRecPresent = FDBRec->ReadFromTable(key, QString()) && !FDBRec->GetValue(QStringLiteral("CODE")).trimmed().isEmpty();
   if (FRecPresent) {
-    FrameFramesList->FrameCODE = FDBRec->GetValue(QStringLiteral("CODE"));
+    FrameFramesList->FrameCODE = FDBRec->GetValue(QStringLiteral("CODE")).trimmed();
     FrameFramesList->FrameName = FDBRec->GetValue(QStringLiteral("NAME"));
     FrameFramesList->FrameDUnv = FDBRec->GetValue(QStringLiteral("DUNV")).trimmed().toInt();
     FrameFramesList->FrameDFac = FDBRec->GetValue(QStringLiteral("DFAC")).trimmed().toInt();

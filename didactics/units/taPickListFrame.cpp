@@ -88,7 +88,7 @@ void TfrmPickListFrame::AfterFirstRequest() {
 void TfrmPickListFrame::btnChooseClick() {
   TLigGrid* g = FrameFrmHeadsList->ogDidFrmHeads;
   if (g->CachedRowsCurrent() <= 0) return;
-  if (!FMultiChoice) SimpleCode = g->GetCurrentRowCell(QStringLiteral("CODE"));
+  if (!FMultiChoice) SimpleCode = g->GetCurrentRowCell(QStringLiteral("CODE")).trimmed();
   SelectionWhere = g->SQL_SelectionWhere();
   Choosen = true;
   SetModalResult(mrOk);

@@ -81,7 +81,7 @@ TEST_P(PickListFrameServerTest, CancelAndSingleAndSeveralAndTheNextOpening) {
       },
       [&](TfrmPickListFrame& P) {
         EXPECT_TRUE(P.Choosen);
-        EXPECT_EQ(P.SimpleCode.trimmed(), "RAM02");
+        EXPECT_EQ(P.SimpleCode, "RAM02") << "the code trimmed of its padding";
         EXPECT_TRUE(P.SelectionWhere.contains(ram02)) << P.SelectionWhere.toStdString();
       });
   EXPECT_EQ(TfrmPickListFrame::LastKeys.trimmed(), ram02);
