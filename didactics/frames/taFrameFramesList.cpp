@@ -229,6 +229,7 @@ void TFrameFramesList::FillFramesFilters() {
   }
   ofMeanNo->InitItems(ids, names, shorts, nullptr);
   TLigGrid* g = ogDidFrames;
+  SetMajorLevelColumns(g);
   SetDictionaryColumn(g, QStringLiteral("BRANCH"), QStringLiteral("DIC_BRANCH"));
   SetDictionaryColumn(g, QStringLiteral("STYP"), QStringLiteral("DIC_STYP"));
   SetDictionaryColumn(g, QStringLiteral("SSYS"), QStringLiteral("DIC_SSYS"));

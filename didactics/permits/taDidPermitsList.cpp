@@ -178,6 +178,7 @@ void TFramePermitsList::FillFilters() {
   SetDidUnitColumn(g, QStringLiteral("DUNV"), 0);
   SetDidUnitColumn(g, QStringLiteral("DFAC"), 1);
   SetDidUnitColumn(g, QStringLiteral("DINS"), 2);
+  SetMajorLevelColumns(g);
   SetDictionaryColumn(g, QStringLiteral("BRANCH"), QStringLiteral("DIC_BRANCH"));
   SetDictionaryColumn(g, QStringLiteral("STYP"), QStringLiteral("DIC_STYP"));
   SetDictionaryColumn(g, QStringLiteral("SSYS"), QStringLiteral("DIC_SSYS"));
