@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 
+#include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -15,17 +16,23 @@
 #include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/frames/taFramesFilters.h"
+#include "didactics/majors/taDidMajorSetsList.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferCombos.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/units/taDidText.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/PageControl.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Print.h"
 
 const QString DidFramesFields = QStringLiteral(
     "ID,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,UPBLK_CD,BLK_CD,OFR_CD,SUBS,HRVALUE,HRCOST,NVALUE,NCOST,CPVALUE,CPCOST,"
@@ -52,6 +59,23 @@ QString StoredCount(const TLigEdit* AEdit, bool ANumber) {
 }
 
 double NumberOf(const TLigEdit* AEdit) { return QString(AEdit->Text().trimmed()).replace(u',', u'.').toDouble(); }
+
+// The didactic units of each level (universities, faculties, institutes),
+// each after an empty item of key "0", keyed by their code at that level.
+void FillDidUnitLevelCombos(TLigComboBox* AUnv, TLigComboBox* AFac, TLigComboBox* AIns) {
+  for (TLigComboBox* c : {AUnv, AFac, AIns}) {
+    c->Clear();
+    c->AddItem(QString(), QStringLiteral("0"));
+  }
+  if (const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary())
+    for (const TDidUnitsEntry* e : *dic) {
+      const TStudyVector& v = e->DidUnitVector;
+      if (e->ID <= 0) continue;
+      if (v.FFaculty == 0) AUnv->AddItem(e->Name.trimmed(), QString::number(v.FUniversity));
+      else if (v.FInstitute == 0) AFac->AddItem(e->Name.trimmed(), QString::number(v.FFaculty));
+      else AIns->AddItem(e->Name.trimmed(), QString::number(v.FInstitute));
+    }
+}
 
 }  // namespace
 
@@ -212,8 +236,7 @@ void TfrmDidFramesAE::AfterConstruction() {
     e->SetWidth(e->Width() + 60);
     e->SetRequired(true);
   }
-  auto* info = PlaceControl<TLigLabel>(this, tsZlecenia, "lZlecenia", 10, 10, 600, 16);
-  info->SetCaption(QStringLiteral("Zlecenia kursu definicji"));
+  BuildCommissions();
 
   FUnv = std::make_unique<TLigVectorCombo>(ocbUnv);
   FFac = std::make_unique<TLigVectorCombo>(ocbFac);
@@ -250,21 +273,10 @@ void TfrmDidFramesAE::ReloadConfig() {
   FillZeroDictionaryCombo(ocbBranch, QStringLiteral("DIC_BRANCH"));
   FillZeroDictionaryCombo(ocbSTyp, QStringLiteral("DIC_STYP"));
   FillZeroDictionaryCombo(ocbSSys, QStringLiteral("DIC_SSYS"));
-  // The owner: the didactic units of each level after an empty item.
-  for (TLigComboBox* c : {ocbDUnv, ocbDFac, ocbDIns}) {
-    c->Clear();
-    c->AddItem(QString(), QStringLiteral("0"));
-  }
-  if (const auto dic = TPseudoDicLibrary::Instance().DidUnitsDictionary())
-    for (const TDidUnitsEntry* e : *dic) {
-      const TStudyVector& v = e->DidUnitVector;
-      if (e->ID <= 0) continue;
-      if (v.FFaculty == 0) ocbDUnv->AddItem(e->Name.trimmed(), QString::number(v.FUniversity));
-      else if (v.FInstitute == 0) ocbDFac->AddItem(e->Name.trimmed(), QString::number(v.FFaculty));
-      else ocbDIns->AddItem(e->Name.trimmed(), QString::number(v.FInstitute));
-    }
+  FillDidUnitLevelCombos(ocbDUnv, ocbDFac, ocbDIns);
   for (TLigComboBox* c : {ocbUnv, ocbFac, ocbMjr, ocbSpc, ocbSpz, ocbBranch, ocbSTyp, ocbSSys, ocbDUnv, ocbDFac, ocbDIns})
     c->SetDropDownCount(std::min(12, std::max(1, c->Items().Count())));
+  FillCommissionLists();
   FPainting = false;
   TLigForm::ReloadConfig();
 }
@@ -315,6 +327,7 @@ void TfrmDidFramesAE::ReadFromTable(const QString& AKey, const QString& AFrmCD) 
     ReadHeader(AFrmCD);
   }
   RecordToControls();
+  ReadCommissions();
   FModified = !FRecPresent;
   bbZapisz->SetEnabled(FModified);
 }
@@ -568,4 +581,221 @@ void TfrmDidFramesAE::btnNextClick() {
     return;
   }
   StepTo(row + 1);
+}
+
+// ---------------------------------------------------------------- commissions
+
+namespace {
+
+const QString kCommTable = QStringLiteral("D_COMMISIONS");
+const QString kCommVars = QStringLiteral("VARGRP_COMMISIONS");
+
+// A whole number of the edit; 0 when empty.
+int WholeOf(const TLigEdit* AEdit) { return AEdit->Text().trimmed().toInt(); }
+
+}  // namespace
+
+void TfrmDidFramesAE::BuildCommissions() {
+  // The grid before the bar: the bar goes first when the page is freed.
+  pZlMain = PlaceControl<TLigPanel>(this, tsZlecenia, "pZlMain", 0, 0, 712, 250);
+  pZlMain->SetAlign(alClient);
+  gCommisions = PlaceControl<TLigGrid>(this, pZlMain, "gCommisions", 0, 0, 712, 250);
+  gCommisions->SetAlign(alClient);
+  pZlBottom = PlaceControl<TLigPanel>(this, tsZlecenia, "pZlBottom", 0, 250, 712, 206);
+  pZlBottom->SetAlign(alBottom);
+  navCommisions = PlaceControl<TLigNav>(this, pZlBottom, "navCommisions", 4, 2, 440, 30);
+  gbCommControls = PlaceControl<TLigGroupBox>(this, pZlBottom, "gbCommControls", 4, 34, 700, 168);
+  gbCommControls->SetCaption(QStringLiteral("Dane szczegółowe"));
+  const auto changed = [this](TObject*) { SetModified(true); };
+  pfCommMjrSetId = DidCaptioned<TLigPickFilter>(this, gbCommControls, "pfCommMjrSetId", "Zbiór kierunków:", 8, 18, 160, 22, 110);
+  pfCommMjrSetId->SetCharCase(ecUpperCase);
+  pfCommMjrSetId->SetMaxLength(10);
+  pfCommMjrSetId->AutoClear = false;
+  pfCommMjrSetId->SetRequired(true);
+  pfCommMjrSetId->OnHandlePickList = [](TObject*, QString& AText, QString& AKeys) {
+    auto* pick = Make<TfrmPickListMjrSet>(nullptr);
+    auto free = qScopeGuard([pick] { pick->Free(); });
+    pick->ShowModal(false);
+    if (!pick->Choosen || IsNULL(pick->SimpleCode)) return;
+    AText = pick->SimpleCode.trimmed();
+    AKeys = AText;
+  };
+  cmbCommSemestr = DidCaptioned<TLigComboBox>(this, gbCommControls, "cmbCommSemestr", "Semestr :", 8, 44, 160, 22, 110);
+  cmbCommOfrFrm = DidCaptioned<TLigComboBox>(this, gbCommControls, "cmbCommOfrFrm", "Forma :", 8, 70, 160, 22, 110);
+  for (TLigComboBox* c : {cmbCommSemestr, cmbCommOfrFrm}) c->SetRequired(true);
+  eCommHours = DidCaptioned<TLigEdit>(this, gbCommControls, "eCommHours", "Godziny :", 8, 96, 70, 22, 110);
+  eCommHours->SetDataType(edtFloatPositive);
+  eCommHours->SetRequired(true);
+  eCommGr = DidCaptioned<TLigEdit>(this, gbCommControls, "eCommGr", "Grupy :", 8, 122, 70, 22, 110);
+  eCommGr->SetDataType(edtCardinal);
+  eCommRem = DidCaptioned<TLigEdit>(this, gbCommControls, "eCommRem", "Uwagi :", 200, 96, 180, 22, 60);
+  eCommRem->SetMaxLength(200);
+  eCommStuds = DidCaptioned<TLigEdit>(this, gbCommControls, "eCommStuds", "Liczba studen. :", 200, 122, 70, 22, 110);
+  eCommStuds->SetDataType(edtCardinal);
+  gbCommFor = PlaceControl<TLigGroupBox>(this, gbCommControls, "gbCommFor", 450, 12, 244, 100);
+  gbCommFor->SetCaption(QStringLiteral("Zlecenie dla"));
+  cmbCommUnv = DidCaptioned<TLigComboBox>(this, gbCommFor, "cmbCommUnv", "Uczelnia :", 6, 16, 150, 22, 80);
+  cmbCommFac = DidCaptioned<TLigComboBox>(this, gbCommFor, "cmbCommFac", "Wydział :", 6, 42, 150, 22, 80);
+  cmbCommIns = DidCaptioned<TLigComboBox>(this, gbCommFor, "cmbCommIns", "Jednostka :", 6, 68, 150, 22, 80);
+  for (TLigComboBox* c : {cmbCommUnv, cmbCommFac, cmbCommIns}) {
+    c->NotNull = true;
+    c->OnChange = changed;
+  }
+
+  TLigGrid* g = gCommisions;
+  g->SetGridColumns(QStringLiteral("MJRSET_ID,SEMCD,OFRFRM_ID,HR,GR,REM"), QStringLiteral("ID,STUD,DUNV,DFAC,DINS"),
+                    QStringLiteral("Zbiór kierunków,Semestr,Forma,Liczba godzin,Liczba grup,Uwagi"));
+  g->DefineSQL_Fields(
+      QStringLiteral("CM.ID,CM.MJRSET_ID,CM.OFRFRM_ID,CM.SEMCD,CM.HR,CM.GR,CM.REM,CM.DUNV,CM.DFAC,CM.DINS,CM.STUD"),
+      QStringLiteral("ID,MJRSET_ID,OFRFRM_ID,SEMCD,HR,GR,REM,DUNV,DFAC,DINS,STUD"));
+  g->SQL_Table = QStringLiteral("D_COMMISIONS CM LEFT JOIN D_OFRFRM OFM ON CM.OFRFRM_ID = OFM.ID");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  for (const char* c : {"MJRSET_ID", "SEMCD", "OFRFRM_ID", "HR", "GR", "REM"}) g->SetColWidth(QString::fromLatin1(c), 120);
+  g->SetColumnDataType(QStringLiteral("HR"), cdtFloat, 10, 2);
+  g->SortSchemeList()->Clear();
+  g->SortSchemeList()->AddScheme(QStringLiteral("ID, Kod formy"), {"ID", "OFRFRM_ID"}, {"CM.ID", "CM.OFRFRM_ID"}, {"-1", "-1"},
+                                 {dtInteger, dtInteger}, {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->ConfirmDelete = true;
+  g->SetSQL_Filter(QStringLiteral("1=0"));
+  g->SetLigNavigator(navCommisions);
+  navCommisions->SetLigGrid(g);
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbJumpUp, onbPrior, onbNext, onbJumpDown, onbLast, onbInsert, onbDelete, onbEdit, onbPost,
+                       onbAbort, onbRefresh, onbPrint})
+    shown |= NavBit(b);
+  navCommisions->SetVisibleButtons(shown);
+  navCommisions->DefaultActionInsert = navCommisions->DefaultActionEdit = navCommisions->DefaultActionPost =
+      navCommisions->DefaultActionAbort = navCommisions->DefaultActionDelete = true;
+  navCommisions->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbPrint) CommPrint();
+  };
+  g->OnCurrentRowChange = [this](TObject*) {
+    if (gCommisions->GridState() == gsBrowsing) CommRowToControls();
+  };
+  g->OnGridStateChange = [this](TObject*, TGridState) { CommStateChange(); };
+  g->OnDataValidation = [this](TObject*, bool& AAllowed) { AAllowed = CommValidation(); };
+  g->OnSQLInsert = [this](TObject*, QString&) { CommWrite(true); };
+  g->OnSQLUpdate = [this](TObject*, const QString&) { CommWrite(false); };
+  g->OnSQLDelete = [this](TObject*, const QString&) { CommDelete(); };
+  g->OnDataCountRecords = [this](TObject*, int& ACount) {
+    ACount = SQL::Count(QStringLiteral("CM.ID"), gCommisions->SQL_Table, gCommisions->SQL_Filter);
+  };
+  EnableLigControls(gbCommControls, false);
+}
+
+void TfrmDidFramesAE::FillCommissionLists() {
+  FillDidUnitLevelCombos(cmbCommUnv, cmbCommFac, cmbCommIns);
+  cmbCommSemestr->Clear();
+  if (const auto sem = TPseudoDicLibrary::Instance().SemesterDictionary()) {
+    const QStringList ids = DictionaryText::Lines(sem->IDs(WithZero, AllEntries));
+    const QStringList names = DictionaryText::Lines(sem->Names(WithZero, AllEntries, false));
+    for (int i = 0; i < ids.size() && i < names.size(); ++i) cmbCommSemestr->AddItem(names[i], ids[i].trimmed());
+  }
+  SetDictionaryColumn(gCommisions, QStringLiteral("SEMCD"), QString(), true);
+  for (TLigComboBox* c : {cmbCommUnv, cmbCommFac, cmbCommIns, cmbCommSemestr}) {
+    c->SetDropDownCount(std::min(12, std::max(1, c->Items().Count())));
+    c->SetItemIndex(-1);
+  }
+  if (TASettings()) cmbCommSemestr->SetSelectedKey(TASettings()->CurSem.trimmed());
+}
+
+void TfrmDidFramesAE::ReadCommissions() {
+  TLigGrid* g = gCommisions;
+  FCommOffer = FRecPresent ? FDBRec->GetValue(QStringLiteral("OFR_CD")).trimmed() : QString();
+  if (TDbRecord::IsNullLiteral(FCommOffer)) FCommOffer.clear();
+  cmbCommOfrFrm->Clear();
+  QStringList ids, names;
+  if (!FCommOffer.isEmpty() &&
+      SELECTToSlot(QStringLiteral("ID00350060"), 4, QStringLiteral("D_OFRFRM O LEFT JOIN DIC_CRSFRM F on O.CODE = F.CD"),
+                   QStringLiteral("O.ID | F.NME"), QStringLiteral("O.OFR_CD = %1").arg(DidQuoted(FCommOffer)), QStringLiteral("O.ID")))
+    if (TDbTable* t = DbTableSlot(4))
+      for (int r = 0; r < t->Count(); ++r) {
+        ids << DidTableCell(*t, r, 0);
+        names << DidTableCell(*t, r, 1);
+        cmbCommOfrFrm->AddItem(names.last(), ids.last());
+      }
+  cmbCommOfrFrm->SetDropDownCount(std::min(12, std::max(1, cmbCommOfrFrm->Items().Count())));
+  cmbCommOfrFrm->SetItemIndex(-1);
+  g->SetColumnDataTypeKeysAndValues(QStringLiteral("OFRFRM_ID"), ids.join(u'\n'), names.join(u'\n'));
+  // A block definition names no offer: no commissions and none added.
+  g->SetSQL_Filter(FCommOffer.isEmpty() ? QStringLiteral("1=0")
+                                        : QStringLiteral("OFM.OFR_CD = %1").arg(DidQuoted(FCommOffer)));
+  navCommisions->SetBlockedButtons(FCommOffer.isEmpty() ? NavBit(onbInsert) : TLigButtonSet(0));
+  g->Refresh();
+}
+
+void TfrmDidFramesAE::CommRowToControls() {
+  const bool painting = FPainting;
+  FPainting = true;
+  TLigGrid* g = gCommisions;
+  const bool row = g->CachedRowsCurrent() > 0 && g->CurrentRow() >= 0;
+  const auto cell = [g, row](const char* AName) {
+    const QString v = row ? g->GetCurrentRowCell(QString::fromLatin1(AName)).trimmed() : QString();
+    return IsNULL(v) ? QString() : v;
+  };
+  pfCommMjrSetId->SetText(cell("MJRSET_ID"));
+  cmbCommSemestr->SelectItemByKey(cell("SEMCD"));
+  cmbCommOfrFrm->SelectItemByKey(cell("OFRFRM_ID"));
+  eCommHours->SetText(cell("HR"));
+  eCommGr->SetText(cell("GR"));
+  eCommRem->SetText(cell("REM"));
+  cmbCommUnv->SelectItemByKey(cell("DUNV"));
+  cmbCommFac->SelectItemByKey(cell("DFAC"));
+  cmbCommIns->SelectItemByKey(cell("DINS"));
+  eCommStuds->SetText(cell("STUD"));
+  FPainting = painting;
+}
+
+void TfrmDidFramesAE::CommStateChange() {
+  const TGridState state = gCommisions->GridState();
+  EnableLigControls(gbCommControls, state == gsInserting || state == gsEditing);
+  if (state == gsInserting) {
+    const bool painting = FPainting;
+    FPainting = true;
+    for (TLigEdit* e : {static_cast<TLigEdit*>(pfCommMjrSetId), eCommHours, eCommGr, eCommRem, eCommStuds})
+      e->SetText(QString());
+    for (TLigComboBox* c : {cmbCommOfrFrm, cmbCommUnv, cmbCommFac, cmbCommIns}) c->SetItemIndex(-1);
+    cmbCommSemestr->SetItemIndex(-1);
+    if (TASettings()) cmbCommSemestr->SetSelectedKey(TASettings()->CurSem.trimmed());
+    FPainting = painting;
+  } else {
+    CommRowToControls();
+  }
+}
+
+bool TfrmDidFramesAE::CommValidation() {
+  if (FCommOffer.isEmpty()) return false;
+  return ValidateAllControls(gbCommControls);
+}
+
+bool TfrmDidFramesAE::CommWrite(bool AInsert) {
+  TUpdateInsertSQL uis;
+  uis.Put(QStringLiteral("MJRSET_ID"), pfCommMjrSetId->Text().trimmed());
+  uis.Put(QStringLiteral("SEMCD"), cmbCommSemestr->SelectedKey().trimmed().toInt());
+  uis.Put(QStringLiteral("OFRFRM_ID"), cmbCommOfrFrm->SelectedKey().trimmed().toInt());
+  uis.Put(QStringLiteral("HR"), QString(eCommHours->Text().trimmed()).replace(u',', u'.').toDouble());
+  uis.Put(QStringLiteral("GR"), WholeOf(eCommGr));
+  uis.Put(QStringLiteral("REM"), eCommRem->Text());
+  uis.Put(QStringLiteral("STUD"), WholeOf(eCommStuds));
+  uis.Put(QStringLiteral("DUNV"), cmbCommUnv->SelectedKey().trimmed().toInt());
+  uis.Put(QStringLiteral("DFAC"), cmbCommFac->SelectedKey().trimmed().toInt());
+  uis.Put(QStringLiteral("DINS"), cmbCommIns->SelectedKey().trimmed().toInt());
+  if (AInsert) return uis.Insert(kCommTable, tfWithFooter);
+  const int id = gCommisions->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt();
+  return uis.Update(kCommTable, QStringLiteral("ID=%1").arg(id), tfWithFooter);
+}
+
+void TfrmDidFramesAE::CommDelete() {
+  const int id = gCommisions->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt();
+  SQL::DeleteMsg(kCommTable, QStringLiteral("ID=%1").arg(id),
+                 QStringLiteral("Niepowodzenie podczas usuwania wybranego rekordu!"));
+}
+
+void TfrmDidFramesAE::CommPrint() {
+  if (gCommisions->CachedRowsCurrent() <= 0) return;
+  TVariableCUBE& store = TVariableCUBE::Instance();
+  auto cleanUp = qScopeGuard([&store] { store.RemoveVariablesInGroup(kCommVars); });
+  if (!TOOL_AddGridDataToVariables(gCommisions, QString(), QString(), QString(), kCommVars)) return;
+  TOOL_ChooseTemplAndPrint(this, QStringLiteral("4"), QStringLiteral("22"), 0);
 }

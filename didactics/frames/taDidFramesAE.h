@@ -17,7 +17,9 @@ class TLigCheckBox;
 class TLigComboBox;
 class TLigEdit;
 class TLigGrid;
+class TLigGroupBox;
 class TLigLabel;
+class TLigNav;
 class TLigPanel;
 class TLigPickFilter;
 class TLigRadioButton;
@@ -70,6 +72,26 @@ public:
   TLigBitBtn *bbZapisz = nullptr, *bbZamknij = nullptr, *btnPrev = nullptr, *btnNext = nullptr;
   TLigPanel* pSmallNavig = nullptr;
 
+  // "Zlecenia": the commissions (D_COMMISIONS) of the forms of the
+  // definition's course offer; a block definition has none and adds none.
+  void CommRowToControls();
+  void CommStateChange();
+  // The detail controls' checks (warned, focused); false without an offer.
+  bool CommValidation();
+  // The row of the detail controls inserted, or the current row updated;
+  // false (reported) when the write failed.
+  bool CommWrite(bool AInsert);
+  void CommDelete();
+  void CommPrint();
+  TLigPanel *pZlMain = nullptr, *pZlBottom = nullptr;
+  TLigGrid* gCommisions = nullptr;
+  TLigNav* navCommisions = nullptr;
+  TLigGroupBox *gbCommControls = nullptr, *gbCommFor = nullptr;
+  TLigPickFilter* pfCommMjrSetId = nullptr;
+  TLigComboBox *cmbCommSemestr = nullptr, *cmbCommOfrFrm = nullptr, *cmbCommUnv = nullptr, *cmbCommFac = nullptr,
+               *cmbCommIns = nullptr;
+  TLigEdit *eCommHours = nullptr, *eCommGr = nullptr, *eCommRem = nullptr, *eCommStuds = nullptr;
+
   static inline int LastPage = 0;
   static inline QString LastControl;
 
@@ -82,6 +104,13 @@ private:
   void ReadHeader(const QString& ACode);
   // Reads the definition of that grid row again (previous / next).
   void StepTo(int ARow);
+  void BuildCommissions();
+  void FillCommissionLists();
+  // The offer's forms into the form combo and the grid's filter: the
+  // commissions of those forms (none for a block definition).
+  void ReadCommissions();
+  // The offer whose commissions the page shows; empty for a block.
+  QString FCommOffer;
   std::unique_ptr<TDbRecord> FDBRec, FDBFrmHead;
   bool FModified = false, FRecPresent = false, FHeadPresent = false, FPainting = false;
   TVectorKeys FKeys;

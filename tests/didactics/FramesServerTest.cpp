@@ -6,6 +6,8 @@
 // definition, semester-control and rule editors, and the windows painted.
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <functional>
 
 #include "Components/edits/LigBitBtn.h"
@@ -37,6 +39,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
+#include "shell/settings/taSettings.h"
 #include "tests/didactics/DidListFixture.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/TestEnv.h"
@@ -119,7 +122,9 @@ TEST_P(FramesServerTest, TheHeadsConditionOverTheOwnersAndTheArchive) {
     EXPECT_EQ(f->PrepareFilter(), c.Condition);
     const QString where = c.Condition.isEmpty() ? QString("1=1") : c.Condition;
     EXPECT_EQ(Count("D_FRMHEAD", "(" + where + ") AND CODE = '" + c.Listed + "'"), "1");
-    if (c.Left) EXPECT_EQ(Count("D_FRMHEAD", "(" + where + ") AND CODE = '" + c.Left + "'"), "0");
+    if (c.Left) {
+      EXPECT_EQ(Count("D_FRMHEAD", "(" + where + ") AND CODE = '" + c.Left + "'"), "0");
+    }
   }
   // A short code is stored padded and found by the trimmed one.
   f->ofOwner->ChooseKeys(QString());
@@ -198,6 +203,31 @@ TEST_P(FramesServerTest, AChangedCodeMovesTheHeadWithEveryRowThatHoldsIt) {
       {"a code another head has is refused", "RAM01", true, 1, "TSTA"},
       {"a new code moves all", "TSTC", true, 1, "TSTC"},
   };
+  // The definitions and the semester control are read once the head is,
+  // of its code only.
+  {
+    ClearLog();
+    auto* editor = Make<TfrmDidFrmHeadsAE>(nullptr);
+    editor->WinType = wtEdit;
+    editor->ReadFromTable("TSTA");
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (&AForm != editor) return;
+      editor->pcPages->SetActivePage(editor->tsDefinitions);
+      SettleGrid(editor->FrameFramesList->ogDidFrames);
+      editor->pcPages->SetActivePage(editor->tsSemCtrls);
+      SettleGrid(editor->FrameSemCtrlList->ogDidSemCtrl);
+      editor->SetModalResult(mrCancel);
+    });
+    editor->ShowModal();
+    int reads = 0;
+    for (const TLogged& l : Log())
+      if (l.Body.contains(QRegularExpression("FROM\\s+D_(FRAMES|SEMCTRL)\\b", QRegularExpression::CaseInsensitiveOption))) {
+        ++reads;
+        EXPECT_TRUE(l.Body.contains("TSTA")) << l.Body.toStdString();
+      }
+    EXPECT_GE(reads, 2);
+    editor->Free();
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     ClearLog();
@@ -207,9 +237,20 @@ TEST_P(FramesServerTest, AChangedCodeMovesTheHeadWithEveryRowThatHoldsIt) {
     editor->ReadFromTable("TSTA");
     ASSERT_TRUE(editor->RecPresent());
     EXPECT_TRUE(editor->tsDefinitions->TabVisible());
+    EXPECT_EQ(editor->FrameFramesList->FrameCODE, "TSTA") << "the definitions' printout shows it trimmed";
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       if (&AForm != editor) return;
       EXPECT_FALSE(editor->oeCode->Enabled()) << "locked at start";
+      // The definitions' "Kogo dotyczy...": university and faculty by their short names.
+      editor->pcPages->SetActivePage(editor->tsDefinitions);
+      TLigGrid* defs = editor->FrameFramesList->ogDidFrames;
+      SettleGrid(defs);
+      EXPECT_EQ(defs->CachedRowsCurrent(), 2);
+      const int row = defs->FindRowWithKeyValues(DirectValue("SELECT MIN(ID) FROM D_FRAMES WHERE FRM_CD = 'TSTA'").trimmed());
+      EXPECT_GE(row, 0);
+      if (row >= 0) {
+        EXPECT_EQ(defs->GetCellDisplayText("MERG_MAJORS", row), "UD:WMI:");
+      }
       Msgs->Answers = {true};
       editor->sbKeyEdit->SetDown(false);
       editor->sbKeyEditClick();
@@ -252,17 +293,15 @@ TEST_P(FramesServerTest, ACopyHoldsTogetherOrLeavesNothing) {
   EXPECT_EQ(Count("D_FRAMES", "FRM_CD = 'TSTF'"), "0");
   // An error at the second definition's insert takes everything back.
   ClearLog();
-  Script("02", "*INSERT INTO D_FRAMES*FIZ01*", "ERROR{#}B021:odmowa{#}", true);
+  // The PostgreSQL dialect sends table names in lower case.
+  Script("02", Postgres() ? "*INSERT INTO d_frames*FIZ01*" : "*INSERT INTO D_FRAMES*FIZ01*", "ERROR{#}B021:odmowa{#}",
+         true);
   Msgs->Clear();
-  // On PostgreSQL the stand-in's pattern does not catch the insert (to be
-  // looked into); the roll-back is checked on Firebird.
-  if (!Postgres()) {
   EXPECT_FALSE(CopyFrame("TSTA", "TSTG", "Nieudana"));
   EXPECT_TRUE(Msgs->Of("error").contains("Z powodu błędu następuje cofnięcie operacji kopiowania ramówki!"));
   EXPECT_EQ(Count("D_FRMHEAD", "CODE = 'TSTG'"), "0");
   EXPECT_EQ(Count("D_FRAMES", "FRM_CD = 'TSTG'"), "0");
   EXPECT_FALSE(SQL::TransactionActive());
-  }
   // A blank code opens no transaction.
   ClearLog();
   EXPECT_FALSE(CopyFrame("TSTA", "   ", "X"));
@@ -398,6 +437,106 @@ TEST_P(FramesServerTest, TheDefinitionEditorsDefaultsChecksAndStoredForms) {
   again->Free();
 }
 
+// ---------------------------------------------------------------- commissions
+
+TEST_P(FramesServerTest, TheCommissionsOfADefinitionsCourseAndNoneOfABlock) {
+  const QString fizDefinition = DirectValue("SELECT ID FROM D_FRAMES WHERE FRM_CD = 'TSTA' AND OFR_CD = 'FIZ01'").trimmed();
+  const QString ofThe = "FROM D_COMMISIONS CM LEFT JOIN D_OFRFRM OFM ON CM.OFRFRM_ID = OFM.ID WHERE OFM.OFR_CD = 'FIZ01'";
+  const QString before = DirectValue("SELECT COUNT(*) " + ofThe);
+  const QString form = DirectValue("SELECT MIN(ID) FROM D_OFRFRM WHERE OFR_CD = 'FIZ01'").trimmed();
+  const QString mine = "FROM D_COMMISIONS WHERE REM = 'O''Brien'";
+  auto* editor = Make<TfrmDidFramesAE>(nullptr);
+  editor->WinType = wtEdit;
+  editor->ReadFromTable(fizDefinition, QString());
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (&AForm != editor) return;
+    auto close = qScopeGuard([editor] { editor->SetModalResult(mrCancel); });
+    EXPECT_TRUE(editor->tsZlecenia->TabVisible());
+    editor->pcPages->SetActivePage(editor->tsZlecenia);
+    TLigGrid* g = editor->gCommisions;
+    SettleGrid(g);
+    EXPECT_EQ(QString::number(g->CachedRowsCurrent()), before) << "every form's commissions of the offer";
+    EXPECT_EQ(QString::number(editor->cmbCommOfrFrm->Items().Count()),
+              DirectValue("SELECT COUNT(*) FROM D_OFRFRM WHERE OFR_CD = 'FIZ01'"));
+    EXPECT_FALSE(editor->eCommHours->Enabled()) << "browsing";
+    // Inserted from reset fields: the required ones empty refuse the post.
+    g->Insert();
+    ASSERT_EQ(g->GridState(), gsInserting);
+    EXPECT_TRUE(editor->eCommHours->Enabled());
+    for (TLigEdit* e : {static_cast<TLigEdit*>(editor->pfCommMjrSetId), editor->eCommHours, editor->eCommGr,
+                        editor->eCommRem, editor->eCommStuds})
+      EXPECT_EQ(e->Text(), "") << e->Name().toStdString();
+    EXPECT_EQ(editor->cmbCommOfrFrm->ItemIndex(), -1);
+    if (TASettings()) {
+      EXPECT_EQ(editor->cmbCommSemestr->SelectedKey().trimmed(), TASettings()->CurSem.trimmed());
+    }
+    g->Post();
+    EXPECT_EQ(g->GridState(), gsInserting) << "posting refused";
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) " + ofThe), before);
+    // Groups and students left empty are stored as 0; the remark as typed.
+    editor->pfCommMjrSetId->SetText("FIZ-STAC");
+    editor->cmbCommSemestr->SelectItemByKey("20262");
+    editor->cmbCommOfrFrm->SelectItemByKey(form);
+    editor->eCommHours->SetText("12,5");
+    editor->eCommRem->SetText("O'Brien");
+    editor->cmbCommFac->SetItemIndex(editor->cmbCommFac->Items().Count() - 1);
+    const QString faculty = editor->cmbCommFac->SelectedKey().trimmed();
+    g->Post();
+    EXPECT_EQ(g->GridState(), gsBrowsing) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) " + mine + " AND MJRSET_ID = 'FIZ-STAC' AND SEMCD = 20262 AND HR = 12.5 AND "
+                          "GR = 0 AND STUD = 0 AND DFAC = " + faculty + " AND OFRFRM_ID = " + form),
+              "1");
+    const QString id = DirectValue("SELECT ID " + mine).trimmed();
+    SettleGrid(g);
+    ASSERT_GE(g->FindRowWithKeyValues(id), 0);
+    g->SelectCell(1, g->FindRowWithKeyValues(id));
+    EXPECT_EQ(editor->eCommRem->Text(), "O'Brien") << "the row's details";
+    EXPECT_EQ(editor->cmbCommOfrFrm->SelectedKey().trimmed(), form);
+    // A refused delete says so and keeps the row.
+    Script("02", "DELETE FROM D_COMMISIONS*", "ERROR{#}B021:odmowa{#}", true);
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    g->Delete();
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Niepowodzenie podczas usuwania wybranego rekordu!"))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) " + mine), "1");
+    SettleGrid(g);
+    g->SelectCell(1, g->FindRowWithKeyValues(id));
+    Msgs->Answers = {true};
+    g->Delete();
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) " + mine), "0");
+    UiTest::GrabToPng(editor, TestEnv::BinaryDir() + QString("/tests/didactics/frame-commissions-%1.png").arg(Postgres() ? "pg" : "fb"));
+  });
+  editor->ShowModal();
+  editor->Free();
+
+  // A block definition: an empty page where nothing is added.
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, OFR_CD, BLK_CD, UPBLK_CD, SUBS, CPSUM, SEMNO_LO, SEMNO_HI, SEMNO_LAST) "
+           "VALUES ('TSTA', 1, 1, '', 'JEZ', '', " + QString(Postgres() ? "true" : "'T'") + ", 5, 1, 2, 2)");
+  auto* block = Make<TfrmDidFramesAE>(nullptr);
+  block->WinType = wtEdit;
+  block->ReadFromTable(DirectValue("SELECT ID FROM D_FRAMES WHERE FRM_CD = 'TSTA' AND BLK_CD = 'JEZ'").trimmed(), QString());
+  UiTest::ModalResponder blockResponder([&](TCustomForm& AForm) {
+    if (&AForm != block) return;
+    auto close = qScopeGuard([block] { block->SetModalResult(mrCancel); });
+    EXPECT_TRUE(block->rbBlk->Checked());
+    block->pcPages->SetActivePage(block->tsZlecenia);
+    TLigGrid* g = block->gCommisions;
+    SettleGrid(g);
+    EXPECT_EQ(g->CachedRowsCurrent(), 0);
+    EXPECT_EQ(block->cmbCommOfrFrm->Items().Count(), 0);
+    EXPECT_FALSE(block->navCommisions->Button(onbInsert)->Enabled()) << "insert blocked";
+    g->Insert();
+    block->pfCommMjrSetId->SetText("FIZ-STAC");
+    block->eCommHours->SetText("3");
+    g->Post();
+    if (g->GridState() != gsBrowsing) g->Abort();
+  });
+  block->ShowModal();
+  block->Free();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_COMMISIONS WHERE HR = 3"), "0");
+}
+
 // ---------------------------------------------------------------- semester control
 
 TEST_P(FramesServerTest, TheSemesterControlRadiosAndItsOrder) {
@@ -502,6 +641,17 @@ TEST_P(FramesServerTest, TheRulesConditionFindsWiderRulesAndMissesALaterOpening)
   f->ApplyFilter();
   SettleGrid(f->ogDidPermits);
   EXPECT_GE(f->ogDidPermits->CachedRowsCurrent(), 3);
+  // "Kogo dotyczy...": the levels by their short names, a 0 level left out.
+  const struct {
+    const char* Where;
+    const char* Shown;
+  } majors[] = {{"NCONC = 77", "UD:"}, {"OFR_CD = 'ANG01'", "UD:WMI:"}};
+  for (const auto& m : majors) {
+    const int row = f->ogDidPermits->FindRowWithKeyValues(
+        DirectValue(QString("SELECT ID FROM D_PERMITS WHERE ") + m.Where).trimmed());
+    ASSERT_GE(row, 0) << m.Where;
+    EXPECT_EQ(f->ogDidPermits->GetCellDisplayText("MERG_MAJORS", row), m.Shown) << m.Where;
+  }
   UiTest::GrabToPng(form, TestEnv::BinaryDir() + QString("/tests/didactics/permits-list-%1.png").arg(Postgres() ? "pg" : "fb"));
   form->Free();
 }
