@@ -1,6 +1,3 @@
-// NOT WIRED YET: written without a Release build (none could be run in
-// time); add `tarvo_screen_test(tarvo_screen_frames_tests SOURCES
-// FramesScreenTest.cpp)` to CMakeLists.txt once it compiles and passes.
 // The study-plan frames and the course-registration rules at a real
 // display, each opened from its item of "Dydaktyka": the frame head editor
 // on a demo frame, its key lock asks and "Nie" keeps it, a typed name is
@@ -53,12 +50,15 @@ TEST_F(FramesScreenTest, AFrameHeadsKeyStaysLockedAndItsNameIsSaved) {
   ASSERT_NE(list, nullptr);
   TFrameFrmHeadsList* frame = list->FrameFrmHeadsList;
   EXPECT_EQ(Gui([&] { return list->WindowState(); }), wsMaximized);
-  const QString key = Gui([&] {
+  // The grid's key is the code as stored: padded on PostgreSQL.
+  const auto shownKey = [&] {
     TLigGrid* g = frame->ogDidFrmHeads;
-    for (int r = 0; r < g->CachedRowsCurrent(); ++r)
-      if (g->GetCell(QStringLiteral("CODE"), r).trimmed() == QLatin1String("RAMFIZ")) return g->GetCell(QStringLiteral("CODE"), r);
-    return QStringLiteral("RAMFIZ");
-  });
+    for (const QString& k : {QStringLiteral("RAMFIZ"), QStringLiteral("RAMFIZ").leftJustified(12)})
+      if (g->FindRowWithKeyValues(k) >= 0) return k;
+    return QString();
+  };
+  ASSERT_TRUE(WaitFor([&] { return !shownKey().isEmpty(); })) << "RAMFIZ listed";
+  const QString key = Gui(shownKey);
   SaveScreen(QStringLiteral("frmheads-list"));
   EditRow(frame->ogDidFrmHeads, frame->LigNav, key);
   auto* editor = dynamic_cast<TfrmDidFrmHeadsAE*>(WaitForForm(QStringLiteral("TfrmDidFrmHeadsAE")));
