@@ -51,6 +51,9 @@ const std::vector<TKeyTable>& KeyTables() {
        {"OBJ_CD", "CODE"},
        {{"D_UTSDAY", {"OBJ_CD", "PLC_CD"}, TOnDelete::Refuse, {}, nullptr,
          "W sali odbywają się zajęcia - nie można jej usunąć."}}},
+      // A study-plan frame head: its definitions and semester control go
+      // with it, and a key change moves them.
+      {"D_FRMHEAD", {"CODE"}, {{"D_FRAMES", {"FRM_CD"}, TOnDelete::Cascade}, {"D_SEMCTRL", {"FRM_CD"}, TOnDelete::Cascade}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
       // information and its photo go with it; its charges keep it. A key

@@ -2,6 +2,7 @@
 
 #include "didactics/courses/taDidCoursesAE.h"
 #include "didactics/courses/taDidCoursesList.h"
+#include "didactics/frames/taFrameFrmHeadsList.h"
 #include "didactics/groups/taDidGroupSetsAE.h"
 #include "didactics/groups/taDidGroupSetsList.h"
 #include "didactics/groups/taDidGroupsAE.h"
@@ -13,6 +14,7 @@
 #include "didactics/offer/taDidBlocksList.h"
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/permits/taDidPermitsList.h"
 #include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidStdSemAE.h"
 #include "didactics/students/taDidStudentsList.h"
@@ -70,6 +72,12 @@ void InitializeDidacticsUnit() {
   });
   RegisterFormKind(DidBlocksListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidBlocksList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidFrmHeadsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidFrmHeadsList>(AOwner, false, fsMDIChild);
+  });
+  RegisterFormKind(DidPermitsListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidPermitsList>(AOwner, false, fsMDIChild);
   });
 }
 

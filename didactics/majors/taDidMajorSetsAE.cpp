@@ -28,27 +28,6 @@
 #include "shell/tools/taRecordSpy.h"
 #include "students/frames/taEwdFrameGeneral.h"
 
-namespace {
-
-// The five levels of a node (UNV, FAC, MJR, SPC, SPZ) shown by the simple
-// short names of the majors dictionary.
-void SetMajorLevelColumns(TLigGrid* AGrid) {
-  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
-  if (!majors) return;
-  const auto column = [AGrid](const char* AColumn, const QString& AKeys, const QString& AShown) {
-    const QString shown = DictionaryText::Lines(AShown).join(u'\n');
-    AGrid->SetColumnDataTypeDictionary(QString::fromLatin1(AColumn), DictionaryText::Lines(AKeys).join(u'\n'), shown, shown,
-                                       dcdShowPickListItems);
-  };
-  column("UNV", majors->UnvIDs(WithoutZero, AllEntries), majors->UnvSimpleShortcuts(WithoutZero, AllEntries));
-  column("FAC", majors->FacIDs(WithoutZero, AllEntries), majors->FacSimpleShortcuts(WithoutZero, AllEntries));
-  column("MJR", majors->MjrIDs(WithoutZero, AllEntries), majors->MjrSimpleShortcuts(WithoutZero, AllEntries));
-  column("SPC", majors->SpcIDs(WithoutZero, AllEntries), majors->SpcSimpleShortcuts(WithoutZero, AllEntries));
-  column("SPZ", majors->SpzIDs(WithoutZero, AllEntries), majors->SpzSimpleShortcuts(WithoutZero, AllEntries));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- the set editor
 
 const TDidCodeEditor::TShape& TfrmDidMajorSetsAE::Shape() const {

@@ -12,6 +12,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigStringGrid.h"
 #include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/DialogDictPickData.h"
 #include "foundation/table/DbTable.h"
@@ -123,6 +124,21 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
   }
   AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
                                      dcdShowPickListItems);
+}
+
+void SetMajorLevelColumns(TLigGrid* AGrid) {
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  if (!majors) return;
+  const auto column = [AGrid](const char* AColumn, const QString& AKeys, const QString& AShown) {
+    const QString shown = DictionaryText::Lines(AShown).join(u'\n');
+    AGrid->SetColumnDataTypeDictionary(QString::fromLatin1(AColumn), DictionaryText::Lines(AKeys).join(u'\n'), shown, shown,
+                                       dcdShowPickListItems);
+  };
+  column("UNV", majors->UnvIDs(WithoutZero, AllEntries), majors->UnvSimpleShortcuts(WithoutZero, AllEntries));
+  column("FAC", majors->FacIDs(WithoutZero, AllEntries), majors->FacSimpleShortcuts(WithoutZero, AllEntries));
+  column("MJR", majors->MjrIDs(WithoutZero, AllEntries), majors->MjrSimpleShortcuts(WithoutZero, AllEntries));
+  column("SPC", majors->SpcIDs(WithoutZero, AllEntries), majors->SpcSimpleShortcuts(WithoutZero, AllEntries));
+  column("SPZ", majors->SpzIDs(WithoutZero, AllEntries), majors->SpzSimpleShortcuts(WithoutZero, AllEntries));
 }
 
 // The short names of the didactic units by the value of one level: the

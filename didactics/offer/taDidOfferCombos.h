@@ -66,6 +66,10 @@ QString DidDicName(const QString& ADicName, int ACode, bool AShort = false);
 // A grid column shown through a code list's names (semester codes through
 // the semester dictionary, all its entries, with ASemesters).
 void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ADicName, bool ASemesters = false);
+// The five levels of a node (UNV, FAC, MJR, SPC, SPZ) shown by the simple
+// short names of the majors dictionary; a level of 0 (every value) shows
+// empty.
+void SetMajorLevelColumns(TLigGrid* AGrid);
 // A grid column shown by the short names of the didactic units of one
 // level (0 universities, 1 faculties, 2 institutes) by their code there.
 void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel);

@@ -1,39 +1,13 @@
 #pragma once
-// The study-plan frames (D_FRMHEAD) for a choice: the frame-heads list
-// frame with the members the didactic windows use (its grid, the code
-// search, the navigator bar), and "Lista wyboru ramówek programowych", the
-// modal pick list that embeds it.
+// The study-plan frames (D_FRMHEAD) for a choice: "Lista wyboru ramówek
+// programowych", the modal pick list that embeds the frame heads' list.
 
 #include <QString>
 
 #include "Components/controls/LigForm.h"
+#include "didactics/frames/taFrameFrmHeadsList.h"
 
 class TLigBitBtn;
-class TLigEdit;
-class TLigGrid;
-class TLigLabel;
-class TLigNav;
-class TLigPanel;
-
-class TFrameFrmHeadsList : public TLigFrame {
-public:
-  explicit TFrameFrmHeadsList(TComponent* AOwner) : TLigFrame(AOwner) {}
-  QString ClassName() const override { return QStringLiteral("TFrameFrmHeadsList"); }
-  void AfterConstruction() override;
-  void BeforeDestruction() override;
-  // The grid's columns, schemes and first read.
-  void DoCreate();
-  void DoDestroy() {}
-  // Enter in the code field searches the grid by code.
-  void oeCodeKeyUp(Word& AKey);
-
-  TLigPanel *pNavigator = nullptr, *pButtons = nullptr;
-  TLigNav* LigNav = nullptr;
-  TLigLabel* lCode = nullptr;
-  TLigEdit* oeCode = nullptr;
-  TLigGrid* ogDidFrmHeads = nullptr;
-  TLigBitBtn* btnClose = nullptr;
-};
 
 class TfrmPickListFrame : public TLigForm {
 public:

@@ -124,7 +124,8 @@ QString TOOL_GetDefaultFrmHead(const QString& ADidFac) {
                     QStringLiteral("DEFLT DESC, CODE")) ||
       QUICK_RowCount < 1)
     return QString();
-  return QUICK_AsString(1);
+  // CHAR(12): PostgreSQL gives the code back padded.
+  return QUICK_AsString(1).trimmed();
 }
 
 QString TOOL_GetOfferFormHours(const QString& AOfferCD, const QString& AFormCD, QString& AHours) {

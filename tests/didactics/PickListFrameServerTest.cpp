@@ -70,8 +70,8 @@ TEST_P(PickListFrameServerTest, CancelAndSingleAndSeveralAndTheNextOpening) {
   EXPECT_FALSE(TfrmPickListFrame::LastKeys.isEmpty()) << "the row shown is remembered at close";
 
   // Single: the current row's code, the other selected rows left aside.
-  const QString ram01 = DirectValue("SELECT ID FROM D_FRMHEAD WHERE CODE = 'RAM01'");
-  const QString ram02 = DirectValue("SELECT ID FROM D_FRMHEAD WHERE CODE = 'RAM02'");
+  // The key is the code as the grid holds it.
+  QString ram01 = "RAM01", ram02 = "RAM02";
   Show(
       false,
       [&](TfrmPickListFrame& P) {
@@ -81,10 +81,10 @@ TEST_P(PickListFrameServerTest, CancelAndSingleAndSeveralAndTheNextOpening) {
       },
       [&](TfrmPickListFrame& P) {
         EXPECT_TRUE(P.Choosen);
-        EXPECT_EQ(P.SimpleCode.trimmed(), "RAM02");
+        EXPECT_EQ(P.SimpleCode, "RAM02") << "the code trimmed of its padding";
         EXPECT_TRUE(P.SelectionWhere.contains(ram02)) << P.SelectionWhere.toStdString();
       });
-  EXPECT_EQ(TfrmPickListFrame::LastKeys, ram02);
+  EXPECT_EQ(TfrmPickListFrame::LastKeys.trimmed(), ram02);
 
   // Opened again: on RAM02; several chosen give their condition.
   Show(
@@ -92,6 +92,11 @@ TEST_P(PickListFrameServerTest, CancelAndSingleAndSeveralAndTheNextOpening) {
       [&](TfrmPickListFrame& P) {
         TLigGrid* g = P.FrameFrmHeadsList->ogDidFrmHeads;
         EXPECT_EQ(g->GetCurrentRowCell("CODE").trimmed(), "RAM02");
+        for (int r = 0; r < g->CachedRowsCurrent(); ++r) {
+          const QString code = g->GetCell("CODE", r);
+          if (code.trimmed() == "RAM01") ram01 = code;
+          if (code.trimmed() == "RAM02") ram02 = code;
+        }
         g->SelectedRows->Add(ram01);
         g->SelectedRows->Add(ram02);
         P.btnChooseClick();

@@ -3,6 +3,8 @@
 // during a save keeps the rows that were there.
 #include "tests/support/LoggedInFixture.h"
 
+#include <algorithm>
+
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "platform/ui/Forms.h"
@@ -158,7 +160,12 @@ TEST_P(DBAccessEditTest, TwoSelectedTablesAreSavedTogetherAndAnulujDropsChanges)
   ASSERT_GE(first, 0);
   const int second = int(f->slTabCD.indexOf(kCopy));
   ASSERT_GE(second, 0);
-  const auto rowY = [&](int AIndex) { return AIndex * f->lbTables->ItemHeight() + f->lbTables->ItemHeight() / 2; };
+  // The list holds more tables than it shows: the two are scrolled into view.
+  f->lbTables->SetTopItem(f->lbTables->Items()->Root(std::min(first, second)));
+  ASSERT_NE(f->lbTables->TopItem(), nullptr);
+  const int top = f->lbTables->TopItem()->Index();
+  const auto rowY = [&](int AIndex) { return (AIndex - top) * f->lbTables->ItemHeight() + f->lbTables->ItemHeight() / 2; };
+  ASSERT_LT(rowY(std::max(first, second)), f->lbTables->Height()) << "both rows shown";
   UiTest::MouseClick(f->lbTables, {40, rowY(second)});
   UiTest::MouseClick(f->lbTables, {40, rowY(first)}, Qt::LeftButton, Qt::ControlModifier);
   const QList<int> expected = first < second ? QList<int>{Tab, f->slTabCD[second]} : QList<int>{f->slTabCD[second], Tab};
