@@ -350,11 +350,10 @@ void TfrmGPI::ReloadConfig() {
       }
     ofMajors->InitItems(ids, names, shorts, nullptr);
   }
-  const QString sem = ocbSem->SelectedKey();
-  ocbSem->Clear();
+  // The semester chosen stays; at first the settings' current one.
+  const QString sem = ocbSem->ItemIndex() >= 0 ? ocbSem->SelectedKey() : QString();
   FillSemesterCombo(ocbSem, false);
   if (!sem.isEmpty()) ocbSem->SetSelectedKey(sem);
-  else if (TASettings()) ocbSem->SetSelectedKey(TASettings()->CurSem);
   ofRegKind->Clear();
   ofRegKind->AddItem(QStringLiteral("Wszystkie"), QString());
   for (const auto& [code, name] : LibraryDictionaryChoices(QStringLiteral("DIC_REGKIND")))
@@ -491,8 +490,8 @@ void TfrmGPI::PrepareFiltres() {
       const QStringList codes = layout == gplTeachers ? SchemeCodes(g, layout) : Codes(ofTeacher);
       if (!codes.isEmpty()) g.F15utsTch = QuotedCodes(codes, t);
     }
-    g.F15Sem = ocbSem->SelectedKey();
-    if (g.F15Sem.isEmpty() && TASettings()) g.F15Sem = TASettings()->CurSem;
+    g.F15Sem = ocbSem->SelectedKey().trimmed();
+    if ((g.F15Sem.isEmpty() || g.F15Sem.toInt() <= 0) && TASettings()) g.F15Sem = TASettings()->CurSem.trimmed();
     g.F15destination = ofDestination->SelectedKey();
     // Rooms: one (building, room) pair per key.
     {
