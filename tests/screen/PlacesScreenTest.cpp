@@ -65,7 +65,7 @@ TEST_F(PlacesScreenTest, ThePlannerOpensFromTheMenuAndClosesByItsButton) {
   auto* planner = dynamic_cast<TfrmGPI*>(WaitForForm(QStringLiteral("TfrmGPI")));
   ASSERT_NE(planner, nullptr);
   EXPECT_EQ(Gui([&] { return planner->Caption(); }), "Tarvo: Układanie planów zajęć");
-  EXPECT_TRUE(Gui([&] { return planner->cbPlaces->Visible() && !planner->cbTimeGrid->Visible(); }));
+  EXPECT_TRUE(WaitFor([&] { return planner->GPIGrid && planner->cbPlaces->Visible() && !planner->cbTimeGrid->Visible(); }));
   Settle(500);
   SaveScreen(QStringLiteral("planner"));
   Click(Gui([&] { return dynamic_cast<TControl*>(planner->FindComponent(QStringLiteral("btnExit"))); }));

@@ -15,6 +15,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/filters/LigPickFilter.h"
 #include "dictionaries/DataModel.DicLibrary.h"
+#include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/Core.DB.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -25,6 +26,8 @@
 #include "tests/support/TestEnv.h"
 #include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_Grid.h"
+#include "timetable/planner/taGPI_GridEdit.h"
+#include "timetable/planner/taGPI_UnitInfo.h"
 
 namespace {
 
@@ -110,6 +113,20 @@ TEST_P(PlannerWindowServerTest, ViewsAndTheirFilters) {
   EXPECT_EQ(w->pnlHead->Height(), 37);
   EXPECT_FALSE(w->ofTeacher->Enabled());
   EXPECT_EQ(g.F15utsTch, "('T001','T002','T003')");
+
+  // The popup's toggle (on at first), and adding with nothing selected.
+  EXPECT_TRUE(w->InfoFormOn());
+  w->acToggleInfoFormExecute();
+  EXPECT_FALSE(w->InfoFormOn());
+  EXPECT_EQ(w->UnitInfo->Tag, 0);
+  EXPECT_FALSE(w->UnitInfo->Visible());
+  w->acToggleInfoFormExecute();
+  EXPECT_TRUE(w->InfoFormOn());
+  EXPECT_EQ(w->UnitInfo->Tag, 1);
+  Msgs->Clear();
+  w->acAddUnitExecute();
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Przed dodaniem zajęć należy zaznaczyć jedno lub więcej pól na siatcew "
+                                          "którym(ch) mają się pojawić nowe zajęcia."});
 }
 
 TEST_P(PlannerWindowServerTest, ReadingFiltersAndTheFetchStrategy) {
@@ -180,6 +197,65 @@ TEST_P(PlannerWindowServerTest, ReadingFiltersAndTheFetchStrategy) {
   EXPECT_TRUE(again->chbCheckConflicts->Checked());
   EXPECT_TRUE(again->GPIGrid->CheckConflicts);
   TfrmGPI::CheckConflictsRemembered = false;
+}
+
+TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
+  TASettings()->CurSem = "20291";
+  const auto clean = [this] {
+    Direct("DELETE FROM D_UTSDAY WHERE SEM=20291 AND (UTS_CD LIKE 'EW%' OR UTS_CD LIKE 'XXX%')");
+    Direct("DELETE FROM D_UNITS WHERE SEM=20291 AND (CODE LIKE 'EW%' OR CODE LIKE 'XXX%')");
+  };
+  clean();
+  TfrmGPI* w = Open();
+  TGPIGrid& g = *w->GPIGrid;
+  EXPECT_EQ(g.F15Sem, "20291") << "a current semester the list does not offer is still read";
+  w->cbPlaces->SetItemIndex(w->cbPlaces->Items().IndexOf("Budynek D"));
+  w->cbPlacesChange(true);
+  g.TimeGrid->SetActiveDay("3");
+  UiTest::ProcessEvents();
+  ASSERT_NE(g.FindUnitByCode("ZK0001"), nullptr) << "Wednesday's units of the scheme";
+
+  // Two free blocks (D/203 at 08:00, D/202 at 09:30), the unit's code given by the editor's seam.
+  UiTest::MouseClick(w->PaintBox, {310, 30});
+  UiTest::MouseClick(w->PaintBox, {190, 72}, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(g.ListOfSelectBlock.size(), 2u);
+  UnitEditorHook() = [](TGPIGrid&, const TUnitEditorRequest& R) {
+    TUnitEditorResult r;
+    QString reply;
+    r.Ok = SQLChangeCode("D_UNITS", R.Semester + "{$}" + R.HiddenCode, R.Semester + "{$}EW0001", reply) > 0;
+    r.HiddenCode = "EW0001";
+    return r;
+  };
+  w->acAddUnitExecute();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001' AND DOW=3"), "2")
+      << Direct("SELECT PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001'")
+             .toStdString()
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_NE(g.FindUnitByCode("EW0001"), nullptr) << "read back and drawn";
+  const QString dir = TestEnv::BinaryDir() + "/tests/timetable";
+  QDir().mkpath(dir);
+  UiTest::GrabToPng(w, dir + QString("/planner-added-%1.png").arg(Postgres() ? "pg" : "fb"));
+
+  // A block of D/201 overlapping ZK0001 (10:00-11:30) with the check on: the
+  // question names the unit; No adds nothing and the temporary unit goes.
+  g.DeselectAllUnits();
+  g.ListOfSelectBlock.clear();
+  w->chbCheckConflicts->SetChecked(true);
+  g.CheckConflicts = true;
+  UiTest::MouseClick(w->PaintBox, {60, 195});
+  ASSERT_EQ(g.ListOfSelectBlock.size(), 1u);
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  w->acAddUnitExecute();
+  const QStringList questions = Msgs->Of("question");
+  ASSERT_EQ(questions.size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(questions[0].contains("Konflikt sali z zajęciami:")) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains("ZK0001")) << questions[0].toStdString();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UNITS WHERE SEM=20291 AND CODE LIKE 'XXX%'"), "0");
+  UnitEditorHook() = nullptr;
+  TfrmGPI::CheckConflictsRemembered = false;
+  w->chbCheckConflicts->SetChecked(false);
+  clean();
 }
 
 }  // namespace

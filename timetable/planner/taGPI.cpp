@@ -96,11 +96,24 @@ TfrmGPI::~TfrmGPI() {
 }
 
 void TfrmGPI::AfterConstruction() {
+  // A child of the main window is shown as it is attached, before its
+  // controls exist: it is shown again once they do.
   TLigForm::AfterConstruction();
   BuildLayout();
   BuildFilters();
   BuildActions();
-  FormCreate();
+  const auto start = [this] {
+    FormCreate();
+    if (Visible() && !FShown) {
+      FShown = true;
+      FormShow();
+    }
+  };
+  // Opened from the main menu, the engine reads its tables (its wait window
+  // pumps the events) once the menu's action has returned: the menu bar may
+  // be rebuilt meanwhile, and the menu must not go while it still runs.
+  if (FormStyle() == fsMDIChild && Application) Application->Post(start);
+  else start();
 }
 
 // ---------------------------------------------------------------- building
@@ -109,7 +122,6 @@ void TfrmGPI::BuildLayout() {
   SetName(QStringLiteral("frmGPI"));
   SetCaption(QStringLiteral("Tarvo: Układanie planów zajęć"));
   SetBounds(0, 0, 1280, 760);
-  if (FormStyle() == fsMDIChild) SetWindowState(wsMaximized);
 
   pTop = PlaceControl<TLigPanel>(this, this, "pTop", 0, 0, 1280, 32);
   pTop->SetAlign(alTop);
@@ -331,7 +343,9 @@ void TfrmGPI::FormCreate() {
   chbCheckConflicts->OnClick = [this](TObject*) { GPIGrid->CheckConflicts = chbCheckConflicts->Checked(); };
   chbAutonumbers->OnClick = [this](TObject*) { GPIGrid->AutoNumbers = chbAutonumbers->Checked(); };
   PaintBox->OnPaint = [this](TObject*) { GPIGrid->Draw(-1, -1, -1); };
+  // The popup is on at first.
   btnToggleInfo->SetDown(true);
+  acToggleInfoForm->SetChecked(true);
   UnitInfo->Tag = 1;
   ReloadConfig();
 }
@@ -370,13 +384,14 @@ void TfrmGPI::ReloadConfig() {
 
 void TfrmGPI::DoShow() {
   TLigForm::DoShow();
-  if (!FShown) {
+  if (!FShown && GPIGrid) {
     FShown = true;
     FormShow();
   }
 }
 
 void TfrmGPI::FormShow() {
+  if (FormStyle() == fsMDIChild) SetWindowState(wsMaximized);
   for (TLigComboBox* c : {cbPlaces, cbTimeGrid, cbGroups, cbTeachers}) {
     c->SetWidth(260);
     c->SetLeft(cbPlaces->Left());
@@ -708,6 +723,7 @@ void TfrmGPI::EditCopyExecute() {
 
 bool TfrmGPI::CloseQuery() {
   if (!TLigForm::CloseQuery()) return false;
+  if (!GPIGrid) return true;
   GPIGrid->DeselectAllUnits();
   GPIGrid->DeselectAllBlocks();
   GPIGrid->Draw(-1, -1, -1);
@@ -729,10 +745,18 @@ void TfrmGPI::Resize() {
 
 void RegisterPlannerWindow() {
   RegisterFormKind(GPIFormKind, [](TComponent* AOwner, int) -> TLigForm* { return Make<TfrmGPI>(AOwner); });
-  // The info popup stays on top only while the program is active.
+  // The info popup goes away while the program is not active and comes back with it.
   TimetableInfoWindowHook = [](bool AActive) {
+    static bool hidden = false;
     if (!GPlanner || !GPlanner->UnitInfo) return;
-    GPlanner->UnitInfo->SetFormStyle(AActive ? fsStayOnTop : fsNormal);
+    TfrmGPI_UnitInfo* info = GPlanner->UnitInfo;
+    if (!AActive && info->Visible()) {
+      hidden = true;
+      info->Hide();
+    } else if (AActive && hidden) {
+      hidden = false;
+      if (info->Tag == 1 && info->GPIUnit()) info->Show();
+    }
   };
 }
 
