@@ -33,7 +33,7 @@ void TfrmDidPlacesAE::Init() {
   SetCaptionAdd(QStringLiteral("Dydaktyka: dodawanie miejsca zajęć"));
   SetCaptionEdit(QStringLiteral("Dydaktyka: edycja miejsca zajęć"));
   const auto combo = [this](const char* AName, const char* ACaption, int ATop, int AWidth) {
-    auto* c = PlaceControl<TLigComboBox>(this, pMain, AName, 16, ATop, AWidth, 22);
+    auto* c = PlaceControl<TLigComboBox>(this, pMain, AName, 150, ATop, AWidth, 22);
     c->SetCaption(QString::fromUtf8(ACaption));
     c->SetDropDownCount(12);
     return c;
@@ -44,21 +44,21 @@ void TfrmDidPlacesAE::Init() {
     e->SetMaxLength(ALength);
     return e;
   };
-  ocbObject = combo("ocbObject", "Obiekt :", 60, 600);
+  ocbObject = combo("ocbObject", "Obiekt :", 60, 480);
   ocbObject->SetDropDownCount(15);
-  eCode = edit("eCode", "Kod :", 16, 90, 200, 20);
+  eCode = edit("eCode", "Kod :", 150, 90, 200, 20);
   eCode->SetCharCase(ecUpperCase);
-  btnUnlock = PlaceControl<TLigBitBtn>(this, pMain, "btnUnlock", 222, 89, 24, 24);
+  btnUnlock = PlaceControl<TLigBitBtn>(this, pMain, "btnUnlock", 356, 89, 24, 24);
   btnUnlock->SetHint(QStringLiteral("Odblokuj edycję pól kluczowych"));
   btnUnlock->OnClick = [this](TObject*) { UnlockKeyClick(); };
-  eName = edit("eName", "Nazwa :", 16, 120, 600, 100);
+  eName = edit("eName", "Nazwa :", 150, 120, 480, 100);
   ocbDUnv = combo("ocbDUnv", "Uczelnia :", 150, 420);
   ocbDFac = combo("ocbDFac", "Wydział :", 178, 420);
   ocbDIns = combo("ocbDIns", "Jednostka :", 206, 420);
   ocbKind = combo("ocbKind", "Rodzaj :", 236, 300);
-  eNMax = edit("eNMax", "Max. liczba miejsc :", 16, 266, 120, 3);
-  eRem = edit("eRem", "Uwagi :", 16, 296, 600, 200);
-  chbArc = PlaceControl<TLigCheckBox>(this, pMain, "chbArc", 16, 328, 160, 18);
+  eNMax = edit("eNMax", "Max. liczba miejsc :", 150, 266, 120, 3);
+  eRem = edit("eRem", "Uwagi :", 150, 296, 480, 200);
+  chbArc = PlaceControl<TLigCheckBox>(this, pMain, "chbArc", 150, 328, 160, 18);
   chbArc->SetCaption(QStringLiteral("Archiwalne"));
 
   // The buildings: code / name / city / address.
@@ -120,9 +120,10 @@ void TfrmDidPlacesAE::OnLoad() {
   FUnitKeys = TDidUnitKeys{};
   ocbDUnv->SetSelectedKey(value("DUNV"));
   TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  ocbDFac->SetSelectedKey(value("DFAC"));
+  // A level of key 0 (none) stays as the cascade left it.
+  if (value("DFAC").toInt() != 0) ocbDFac->SetSelectedKey(value("DFAC"));
   TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
-  ocbDIns->SetSelectedKey(value("DINS"));
+  if (value("DINS").toInt() != 0) ocbDIns->SetSelectedKey(value("DINS"));
   TOOL_DidUnitCombosChange(FUnv, FFac, FIns, FUnitKeys);
   FFilling = false;
   FStoredObject = value("OBJ_CD");
