@@ -1,15 +1,27 @@
 #include "timetable/Timetable.Units.h"
 
+#include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
+#include "timetable/places/taDidPlacesList.h"
+#include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
 #include "timetable/planner/taGPI_GridEdit.h"
 
 void InitializeTimetableUnit() {
   InstallGroupSetHooks();
   InstallPlannerEditHooks();
+  FreePlacesHook() = ShowFreePlacesPickList;
+  InstallPlacePicks();
+  RegisterPlannerWindow();
+  RegisterFormKind(DidPlacesListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidPlacesList>(AOwner, false, fsMDIChild);
+  });
 }
 
 void FinalizeTimetableUnit() {
+  FreePlacesHook() = nullptr;
+  RemovePlacePicks();
+  RemovePlannerWindow();
   RemovePlannerEditHooks();
   RemoveGroupSetHooks();
 }
