@@ -4,6 +4,7 @@
 
 #include "charges/bank/taFinAccounts.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -40,43 +41,43 @@
 
 namespace {
 
-const QString KGroup = QStringLiteral("VARGRP_ADD_CHRG_GRP");
-const QString KGroupDate = QStringLiteral("VARGRP_ADD_CHRG_GRP_DATE");
-const QString KAuto = QStringLiteral("Auto...");
-const QString KFields = QStringLiteral(
+const QString KAddGroup = QStringLiteral("VARGRP_ADD_CHRG_GRP");
+const QString KAddGroupDate = QStringLiteral("VARGRP_ADD_CHRG_GRP_DATE");
+const QString KAutoText = QStringLiteral("Auto...");
+const QString KChargeFields = QStringLiteral(
     "WHO,WHO_ID,CHRG_TYPE,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DATE_TO,DATE_INTEREST,DATE_PAYMENT,SURCHARGE,"
     "AMOUNT,AMOUNT_UNPAID,AMOUNT_DEDUCTED,AMOUNT_TOTAL,DEDUCTION_REASON,PAYED,STATE,DESCR,PERIOD_FROM,PERIOD_TO,"
     "BANKREP_ID,BANKREP_POS_ID,BANKREP_DESCR,PAY_METH,PLUGIN_DATA,ACC_CUR_ID,ACC_FUT_ID,INVOICE_ID,TEMP_TS,"
     "EX_PAYM_FROM_CHRG,ADVP,AMOUNT_PAYED,FK_CORRECTION,FK_EXPORTED,FK_CORR_EXP,SEM,SEMNUMBER,CORRECTED_ID");
-const QString KOblig = QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,SURCHARGE");
+const QString KChargeOblig = QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,SURCHARGE");
 
-QString DateText(const QDate& ADate) { return ADate.isValid() ? ADate.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-QDate TextDate(const QString& AText) {
+QString AEDateText(const QDate& ADate) { return ADate.isValid() ? ADate.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QDate AETextDate(const QString& AText) {
   QDate d;
   return ParseDateText(AText.trimmed().left(10), d) ? d : QDate();
 }
-std::optional<TChargeAmount> Amount(const QString& AText) {
+std::optional<TChargeAmount> AEAmount(const QString& AText) {
   QString t = AText.trimmed();
   t.remove(u' ');
   if (t.isEmpty()) return std::nullopt;
   return TChargeAmount::Parse(t);
 }
-TChargeAmount AmountOr0(const QString& AText) { return Amount(AText).value_or(TChargeAmount()); }
+TChargeAmount AEAmountOr0(const QString& AText) { return AEAmount(AText).value_or(TChargeAmount()); }
 
-std::shared_ptr<const TChargeTypeDictionary> ChargeTypes() {
+std::shared_ptr<const TChargeTypeDictionary> AEChargeTypes() {
   return TPseudoDicLibrary::Instance().ChargeTypeDictionary();
 }
-const TChargeTypeEntry* ChargeType(const QString& AType) {
+const TChargeTypeEntry* AEChargeType(const QString& AType) {
   bool ok = false;
   const int id = AType.trimmed().toInt(&ok);
-  const auto types = ChargeTypes();
+  const auto types = AEChargeTypes();
   if (!ok || !types) return nullptr;
   const TChargeTypeEntry* e = types->GetByID(id);
   return e && e->ID >= 0 ? e : nullptr;
 }
-QStringList Lines(const QString& AText) { return AText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
+QStringList AELines(const QString& AText) { return AText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
-void FillFromTable(TLigComboBox* ABox, const QString& ATable, bool AZero) {
+void AEFillFromTable(TLigComboBox* ABox, const QString& ATable, bool AZero) {
   ABox->Clear();
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID00690010"), QStringLiteral("CD,NME"), ATable,
@@ -102,31 +103,31 @@ QString ChargeAmountText(TChargeAmount AAmount) {
 }
 
 void ApplyDueDateRule(TChargeDates& ADates, const TChargeDateFlags& AChanged) {
-  const QDate due = TextDate(ADates.DateTo);
+  const QDate due = AETextDate(ADates.DateTo);
   if (!due.isValid()) return;
   const QDate first(due.year(), due.month(), 1), last = first.addMonths(1).addDays(-1);
-  if (!AChanged.Payment) ADates.DatePayment = DateText(due);
-  if (!AChanged.Interest) ADates.DateInterest = DateText(last);
-  if (!AChanged.RangeFrom) ADates.RangeFrom = DateText(first);
-  if (!AChanged.RangeTo) ADates.RangeTo = DateText(last);
-  const QDate interest = TextDate(ADates.DateInterest);
+  if (!AChanged.Payment) ADates.DatePayment = AEDateText(due);
+  if (!AChanged.Interest) ADates.DateInterest = AEDateText(last);
+  if (!AChanged.RangeFrom) ADates.RangeFrom = AEDateText(first);
+  if (!AChanged.RangeTo) ADates.RangeTo = AEDateText(last);
+  const QDate interest = AETextDate(ADates.DateInterest);
   if (ADates.DateTo.trimmed().size() == 10 && interest.isValid() && due > interest)
-    ADates.DateInterest = DateText(due);
+    ADates.DateInterest = AEDateText(due);
 }
 
 QString ChargeTotalText(const QString& AArrears, const QString& AAmount, const QString& ADeduction, bool AAutoGroup) {
-  if (AAutoGroup) return KAuto;
+  if (AAutoGroup) return KAutoText;
   const QString d = ADeduction.trimmed();
   if (d.isEmpty() || !d[0].isDigit()) return QStringLiteral("?");
-  const auto arrears = Amount(AArrears.trimmed().isEmpty() ? QStringLiteral("0") : AArrears), amount = Amount(AAmount),
-             deduction = Amount(d);
+  const auto arrears = AEAmount(AArrears.trimmed().isEmpty() ? QStringLiteral("0") : AArrears), amount = AEAmount(AAmount),
+             deduction = AEAmount(d);
   if (!arrears || !amount || !deduction) return QStringLiteral("?");
   return ChargeAmountText(*arrears + *amount - *deduction);
 }
 
 QString ChargeDeductionFromTotal(const QString& AArrears, const QString& AAmount, const QString& ATotal) {
-  const auto arrears = Amount(AArrears.trimmed().isEmpty() ? QStringLiteral("0") : AArrears), amount = Amount(AAmount),
-             total = Amount(ATotal);
+  const auto arrears = AEAmount(AArrears.trimmed().isEmpty() ? QStringLiteral("0") : AArrears), amount = AEAmount(AAmount),
+             total = AEAmount(ATotal);
   if (!arrears || !amount || !total) return QString();
   return ChargeAmountText(*arrears + *amount - *total);
 }
@@ -137,7 +138,7 @@ TChargeAmount ChargeCorrection(TChargeAmount AStoredCorrection, TChargeAmount AS
 }
 
 TChargeAmount ApplyChargeMultiplier(TChargeAmount AAmount, const QString& AMultiplier) {
-  const auto m = Amount(AMultiplier);
+  const auto m = AEAmount(AMultiplier);
   if (!m || m->Units() <= 0 || m->Units() == 10000) return AAmount;
   // Units of 1/10000 times units of 1/10000: back to 1/10000, half away from zero.
   const __int128 p = __int128(AAmount.Units()) * m->Units();
@@ -155,6 +156,16 @@ QDate ChargeDateOnDay(const QDate& ADue, int ADay) {
   if (!ADue.isValid()) return ADue;
   const int day = std::clamp(ADay, 1, ADue.daysInMonth());
   return QDate(ADue.year(), ADue.month(), day);
+}
+
+QString ChargeInsertRightsKey(const QString& AUnv, const QString& AAlbum, const QString& ADegno,
+                              const QString& AChargeType) {
+  QString vector;
+  TOOL_GetStudentVectorValues(AUnv, AAlbum, ADegno, vector);
+  if (vector.isEmpty() || !vector.endsWith(u')')) return QString();
+  vector.replace(QStringLiteral("SEMNO)"), QStringLiteral("SEMNO,CHRG_TYPE,SEMACC)"));
+  vector.chop(1);
+  return vector + QStringLiteral(", '%1', '0')").arg(AChargeType.trimmed().toInt());
 }
 
 TChargeDates& LastAddDates() {
@@ -182,7 +193,7 @@ void TfrmChargeAE::AfterConstruction() {
   Position = poMainFormCenter;
   BorderStyle = bsDialog;
   FsAmount = FsAmountTotal = FsAmountUnpayed = FsAmountDeducted = ChargeAmountText(TChargeAmount());
-  FDBRecord = std::make_unique<TDbRecord>(QStringLiteral("C_DETAILS"), KFields, wtNone, true, KOblig);
+  FDBRecord = std::make_unique<TDbRecord>(QStringLiteral("C_DETAILS"), KChargeFields, wtNone, true, KChargeOblig);
   FDBRecord_OMain = std::make_unique<TDbRecord>(QStringLiteral("C_MAIN"),
                                                 QStringLiteral("WHO,WHO_ID,CHRG_TYPE,SUM_PAYED,SUM_ALL"), wtNone, false,
                                                 QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DUNV,DFAC,DINS,SEM"));
@@ -202,7 +213,12 @@ void TfrmChargeAE::Build() {
     AEdit = PlaceControl<TLigEdit>(this, this, AName, ALeft, ATop, AWidth, 22);
     AEdit->SetCaption(QString::fromUtf8(ACaption));
     AEdit->SetCtX(130);
-    AEdit->SetDataType(AType);
+    // Amounts stay texts of exact decimals: the money types would round
+    // them through a double; the decimal key filter takes their keys.
+    const bool money = AType == edtMoney || AType == edtMoneyPositive;
+    AEdit->SetDataType(money ? edtString : AType);
+    if (money)
+      AEdit->OnKeyPress = [AEdit, AType](TObject*, QChar& AKey) { KeyFilterDecimal(AEdit, AKey, AType == edtMoney); };
   };
   const auto combo = [this](TLigComboBox*& ABox, const char* AName, const char* ACaption, int ALeft, int ATop,
                             int AWidth) {
@@ -343,7 +359,7 @@ void TfrmChargeAE::Build() {
       child->LigGrid = LigGrid;
       child->SQL_TableSelect = SQL_TableSelect;
       child->MasterChrgID = FsChargeID;
-      child->MasterChrgAmuntTotal = AmountOr0(eAmountTotal->Text());
+      child->MasterChrgAmuntTotal = AEAmountOr0(eAmountTotal->Text());
       child->eFinObjName->SetText(eFinObjName->Text());
       child->labExtraPaymInfo->SetCaption(QStringLiteral("Opłata dodatkowa dla opłaty typu ") +
                                           ocbChargeType->Text().toUpper() + QStringLiteral(" w wysokości ") +
@@ -425,8 +441,8 @@ void TfrmChargeAE::ReloadConfig() {
   auto done = qScopeGuard([this] { FPaintingDBRec = false; });
   TOOL_FillComboFromGenericDicByKey(ocbDeduction, TDicManager::GetInstance().GetByName(QStringLiteral("DIC_DEDUCTIONREASON")),
                                     false, QString(), QString());
-  FillFromTable(ocbState, QStringLiteral("DIC_CHRGSTATE"), true);
-  for (TLigComboBox* b : {ocbPayMeth, ocbWOAcc, ocbAltMeth}) FillFromTable(b, QStringLiteral("DIC_PAYMETH"), true);
+  AEFillFromTable(ocbState, QStringLiteral("DIC_CHRGSTATE"), true);
+  for (TLigComboBox* b : {ocbPayMeth, ocbWOAcc, ocbAltMeth}) AEFillFromTable(b, QStringLiteral("DIC_PAYMETH"), true);
   for (TLigComboBox* b : {ocbAccountCurrent, ocbAccountFuture}) {
     b->Clear();
     TRows rows;
@@ -435,17 +451,17 @@ void TfrmChargeAE::ReloadConfig() {
       for (const QStringList& r : rows) b->AddItem(r.value(1).trimmed(), r.value(0).trimmed());
   }
   ocbChargeType->Clear();
-  if (const auto types = ChargeTypes()) {
+  if (const auto types = AEChargeTypes()) {
     const int who = sWho.trimmed() == QLatin1String("6") ? 1 : sWho.trimmed().toInt();
     // Liabilities are paid in: the payment types. Ordinary charges hold the
     // fees settled whole as well as the payouts, so every type of the kind.
-    const QStringList names = Lines(AdvPayments ? types->PaymentNamesByWho(who) : types->NamesByWho(who)),
-                      ids = Lines(AdvPayments ? types->PaymentIDsByWho(who) : types->IDsByWho(who));
+    const QStringList names = AELines(AdvPayments ? types->PaymentNamesByWho(who) : types->NamesByWho(who)),
+                      ids = AELines(AdvPayments ? types->PaymentIDsByWho(who) : types->IDsByWho(who));
     for (int i = 0; i < ids.size(); ++i) ocbChargeType->AddItem(names.value(i), ids[i]);
   }
   cbSemAk->Clear();
   if (const auto sem = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"))) {
-    const QStringList ids = Lines(sem->IDs(WithoutZero, Actual)), names = Lines(sem->Names(WithoutZero, Actual, false));
+    const QStringList ids = AELines(sem->IDs(WithoutZero, Actual)), names = AELines(sem->Names(WithoutZero, Actual, false));
     for (int i = 0; i < ids.size(); ++i) cbSemAk->AddItem(names.value(i), ids[i]);
   }
   TOOL_FillComboFromGenericDicByKey(cbSemNo, TDicManager::GetInstance().GetByName(QStringLiteral("DIC_SEMNO")), false,
@@ -479,7 +495,7 @@ void TfrmChargeAE::PaintDBRec() {
   auto done = qScopeGuard([this] { FPaintingDBRec = false; });
   TDbRecord& r = *FDBRecord;
   const auto amount = [&](TLigEdit* AEdit, const char* AField) {
-    AEdit->SetText(ChargeAmountText(AmountOr0(r.GetValue(QLatin1String(AField)))));
+    AEdit->SetText(ChargeAmountText(AEAmountOr0(r.GetValue(QLatin1String(AField)))));
   };
   amount(eAmount, "AMOUNT");
   amount(eAmountDeducted, "AMOUNT_DEDUCTED");
@@ -495,7 +511,7 @@ void TfrmChargeAE::PaintDBRec() {
                           .arg(Bool2Char(false), QString::number(FsChargeID.toLongLong())),
                       QStringLiteral("ID"), interest) &&
       !interest.isEmpty()) {
-    eInterestAmount->SetText(ChargeAmountText(AmountOr0(interest.front().value(0))));
+    eInterestAmount->SetText(ChargeAmountText(AEAmountOr0(interest.front().value(0))));
     FsInterestChrgID = interest.front().value(1).trimmed();
   } else {
     eInterestAmount->SetText(QStringLiteral("---"));
@@ -503,17 +519,17 @@ void TfrmChargeAE::PaintDBRec() {
   }
   cboxPayed->SetChecked(Char2Bool(r.GetValue(QStringLiteral("PAYED"))));
   const auto dateOrToday = [&](const char* AField) {
-    const QDate d = TextDate(r.GetValue(QLatin1String(AField)));
-    return DateText(d.isValid() ? d : QDate::currentDate());
+    const QDate d = AETextDate(r.GetValue(QLatin1String(AField)));
+    return AEDateText(d.isValid() ? d : QDate::currentDate());
   };
   dtDateTo->SetDateText(dateOrToday("DATE_TO"));
   dtDateInterest->SetDateText(dateOrToday("DATE_INTEREST"));
   dtDatePayment->SetDateText(dateOrToday("DATE_PAYMENT"));
-  dtRangeFrom->SetDateText(DateText(TextDate(r.GetValue(QStringLiteral("PERIOD_FROM")))));
-  dtRangeTo->SetDateText(DateText(TextDate(r.GetValue(QStringLiteral("PERIOD_TO")))));
-  FStartingAMOUNT_TOTAL = AmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL")));
-  FStoredCorrection = AmountOr0(r.GetValue(QStringLiteral("FK_CORRECTION")));
-  FStoredDeduction = AmountOr0(r.GetValue(QStringLiteral("AMOUNT_DEDUCTED")));
+  dtRangeFrom->SetDateText(AEDateText(AETextDate(r.GetValue(QStringLiteral("PERIOD_FROM")))));
+  dtRangeTo->SetDateText(AEDateText(AETextDate(r.GetValue(QStringLiteral("PERIOD_TO")))));
+  FStartingAMOUNT_TOTAL = AEAmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL")));
+  FStoredCorrection = AEAmountOr0(r.GetValue(QStringLiteral("FK_CORRECTION")));
+  FStoredDeduction = AEAmountOr0(r.GetValue(QStringLiteral("AMOUNT_DEDUCTED")));
   FExported = Char2Bool(r.GetValue(QStringLiteral("FK_EXPORTED")));
   FCorrExported = Char2Bool(r.GetValue(QStringLiteral("FK_CORR_EXP")));
   const auto key = [&](TLigComboBox* ABox, const char* AField) {
@@ -596,9 +612,9 @@ void TfrmChargeAE::Prepare() {
       eSurcharge->SetVisible(false);
       if (const TTASettings* s = TASettings()) cbSemAk->SelectItemByKey(s->CurSem.trimmed());
       const TChargeDates kept = LastAddDates();
-      const QString today = DateText(QDate::currentDate());
+      const QString today = AEDateText(QDate::currentDate());
       dtDateTo->SetDateText(kept.DateTo.isEmpty() ? today : kept.DateTo);
-      dtDateInterest->SetDateText(kept.DateInterest.isEmpty() ? DateText(QDate::currentDate().addDays(15))
+      dtDateInterest->SetDateText(kept.DateInterest.isEmpty() ? AEDateText(QDate::currentDate().addDays(15))
                                                               : kept.DateInterest);
       if (!kept.DatePayment.isEmpty()) dtDatePayment->SetDateText(kept.DatePayment);
       DueDateChanged();
@@ -630,7 +646,7 @@ void TfrmChargeAE::Prepare() {
       btnSave->SetCaption(QStringLiteral("&Zapisz"));
       const QString rep = FDBRecord->GetValue(QStringLiteral("BANKREP_ID")).trimmed();
       btnClearBankReportInfo->SetVisible(cboxPayed->Visible() && !rep.isEmpty() && rep != QLatin1String("0"));
-      eSurcharge->SetVisible(AmountOr0(FDBRecord->GetValue(QStringLiteral("SURCHARGE"))).Abs() >
+      eSurcharge->SetVisible(AEAmountOr0(FDBRecord->GetValue(QStringLiteral("SURCHARGE"))).Abs() >
                              TChargeAmount::FromUnits(100));
     }
   }
@@ -651,7 +667,7 @@ void TfrmChargeAE::Prepare() {
 }
 
 bool TfrmChargeAE::TypeIsPayout() const {
-  const TChargeTypeEntry* e = ChargeType(ocbChargeType->SelectedKey());
+  const TChargeTypeEntry* e = AEChargeType(ocbChargeType->SelectedKey());
   return e && !e->Income && e->BenefitType == cbtBenefit;
 }
 
@@ -685,7 +701,7 @@ void TfrmChargeAE::ApplyChargeType() {
   ocbWOAcc->SetEnabled(payout);
   ocbAltMeth->SetEnabled(payout && !cbSameMeth->Checked());
   if (payout) {
-    const TChargeTypeEntry* e = ChargeType(type);
+    const TChargeTypeEntry* e = AEChargeType(type);
     if (FDBRecord->SQLWriteType() != wtEdit && e) ocbPayMeth->SelectItemByKey(QString::number(e->PaymentMethod));
     FdBenefitTax = e ? std::round(e->BenefitTax * 100) / 100 : 0;
     pTax->SetVisible(!GroupAdd);
@@ -709,7 +725,7 @@ void TfrmChargeAE::AmountChanged() {
   FbMainChanged = true;
   auto done = qScopeGuard([this] { FbMainChanged = false; });
   eAmountTotal->SetText(ChargeTotalText(eAmountUnpayed->Text(), eAmount->Text(), eAmountDeducted->Text(), AutoGroup()));
-  if (const auto total = Amount(eAmountTotal->Text()); total && FdBenefitTax > 0)
+  if (const auto total = AEAmount(eAmountTotal->Text()); total && FdBenefitTax > 0)
     eBenefitTax->SetText(ChargeAmountText(
         TChargeAmount::FromUnits(qint64(std::llround(double(total->Units()) * FdBenefitTax / 100.0)))));
   acButtonSaveUpdate();
@@ -718,7 +734,7 @@ void TfrmChargeAE::AmountChanged() {
 void TfrmChargeAE::DeductionChanged() {
   if (FPaintingDBRec) return;
   if (FExported && !FCorrExported)
-    if (const auto d = Amount(eAmountDeducted->Text()))
+    if (const auto d = AEAmount(eAmountDeducted->Text()))
       FDBRecord->SetValue(QStringLiteral("FK_CORRECTION"), ChargeCorrection(FStoredCorrection, FStoredDeduction, *d).SQL4());
   AmountChanged();
 }
@@ -732,7 +748,7 @@ void TfrmChargeAE::TotalTyped() {
     FbMainChanged = false;
     if (FExported && !FCorrExported)
       FDBRecord->SetValue(QStringLiteral("FK_CORRECTION"),
-                          ChargeCorrection(FStoredCorrection, FStoredDeduction, AmountOr0(d)).SQL4());
+                          ChargeCorrection(FStoredCorrection, FStoredDeduction, AEAmountOr0(d)).SQL4());
   }
   FModified = true;
   acButtonSaveUpdate();
@@ -744,7 +760,7 @@ void TfrmChargeAE::PayedChanged() {
   for (TControl* c : std::initializer_list<TControl*>{ocbAccountCurrent, ocbAccountFuture, eInvoiceID, dtDatePayment})
     c->SetEnabled(on);
   if (cboxPayed->Checked() && dtDatePayment->Text().trimmed().isEmpty())
-    dtDatePayment->SetDateText(DateText(QDate::currentDate()));
+    dtDatePayment->SetDateText(AEDateText(QDate::currentDate()));
   UpdateInterestAction();
   acButtonSaveUpdate();
 }
@@ -783,7 +799,7 @@ void TfrmChargeAE::OtherDateChanged(bool TChargeDateFlags::*AFlag) {
   if (FPaintingDBRec || FInnerDateChange) return;
   if (AFlag == &TChargeDateFlags::Payment && FbShowed) {
     const QString interest = eInterestAmount->Text().trimmed();
-    if (const auto a = Amount(interest); a && !a->IsZero()) {
+    if (const auto a = AEAmount(interest); a && !a->IsZero()) {
       MsgInfo(QStringLiteral("Zmiana daty płatności - zerowanie kwoty odsetek.||W razie potrzeby proszę ponownie "
                              "obliczyć odsetki."));
       eInterestAmount->SetText(ChargeAmountText(TChargeAmount()));
@@ -791,7 +807,7 @@ void TfrmChargeAE::OtherDateChanged(bool TChargeDateFlags::*AFlag) {
   }
   if (AFlag == &TChargeDateFlags::RangeFrom || AFlag == &TChargeDateFlags::RangeTo) {
     const QString from = dtRangeFrom->Text().trimmed(), to = dtRangeTo->Text().trimmed();
-    const QDate f = TextDate(from), t = TextDate(to);
+    const QDate f = AETextDate(from), t = AETextDate(to);
     FInnerDateChange = true;
     if (AFlag == &TChargeDateFlags::RangeFrom && from.size() == 10 && f.isValid() && t.isValid() && f > t)
       dtRangeTo->SetDateText(from);
@@ -821,14 +837,14 @@ void TfrmChargeAE::AutoCalculateChanged() {
     FPaintingDBRec = true;
     auto done = qScopeGuard([this] { FPaintingDBRec = false; });
     if (AutoGroup()) {
-      if (eAmount->Text() != KAuto) {
+      if (eAmount->Text() != KAutoText) {
         FsAmount = eAmount->Text();
         FsAmountTotal = eAmountTotal->Text();
         FsAmountUnpayed = eAmountUnpayed->Text();
         FsAmountDeducted = eAmountDeducted->Text();
       }
-      for (TLigEdit* e : {eAmount, eAmountUnpayed, eAmountDeducted, eAmountTotal}) e->SetText(KAuto);
-    } else if (eAmount->Text() == KAuto) {
+      for (TLigEdit* e : {eAmount, eAmountUnpayed, eAmountDeducted, eAmountTotal}) e->SetText(KAutoText);
+    } else if (eAmount->Text() == KAutoText) {
       eAmount->SetText(FsAmount);
       eAmountTotal->SetText(FsAmountTotal);
       eAmountUnpayed->SetText(FsAmountUnpayed);
@@ -852,7 +868,7 @@ void TfrmChargeAE::GroupSelectionChanged() {
 
 void TfrmChargeAE::UpdateInterestAction() {
   const bool visible = cboxPayed->Visible() && Editable() && !IsInterestType();
-  const QDate interest = TextDate(dtDateInterest->Text()), payment = TextDate(dtDatePayment->Text());
+  const QDate interest = AETextDate(dtDateInterest->Text()), payment = AETextDate(dtDatePayment->Text());
   btnCountIntrest->SetVisible(visible);
   btnCountIntrest->SetEnabled(visible && cboxPayed->Checked() && interest.isValid() && payment.isValid() &&
                               interest < payment);
@@ -899,7 +915,7 @@ void TfrmChargeAE::btnCountAmountClick(bool AFromButton) {
     if (TSettings::BoolDef(QStringLiteral("LIMIT_STIP"), false) &&
         ocbChargeType->SelectedKey().trimmed().compare(TSettings::StrDef(QStringLiteral("LIMIT_CHRG"), QString()).trimmed(),
                                                        Qt::CaseInsensitive) == 0) {
-      QDate to = TextDate(dtRangeTo->Text());
+      QDate to = AETextDate(dtRangeTo->Text());
       if (!to.isValid()) to = QDate::currentDate();
       const QDate first(to.year(), to.month(), 1), last = first.addMonths(1).addDays(-1);
       TRows sum;
@@ -908,10 +924,10 @@ void TfrmChargeAE::btnCountAmountClick(bool AFromButton) {
       if (okId && TOOL_SelectRows(QStringLiteral("ID00690007"), QStringLiteral("SUM(AMOUNT_TOTAL)"),
                                   QStringLiteral("C_DETAILS"),
                                   QStringLiteral("WHO_ID=%1 and PERIOD_FROM>='%2' and PERIOD_TO<='%3' and DELETED='%4'")
-                                      .arg(QString::number(who), DateText(first), DateText(last), Bool2Char(false)),
+                                      .arg(QString::number(who), AEDateText(first), AEDateText(last), Bool2Char(false)),
                                   QString(), sum)) {
-        const TChargeAmount charged = sum.isEmpty() ? TChargeAmount() : AmountOr0(sum.front().value(0));
-        const auto max = Amount(TSettings::StrDef(QStringLiteral("MAX_STIP_VAL"), QStringLiteral("0")));
+        const TChargeAmount charged = sum.isEmpty() ? TChargeAmount() : AEAmountOr0(sum.front().value(0));
+        const auto max = AEAmount(TSettings::StrDef(QStringLiteral("MAX_STIP_VAL"), QStringLiteral("0")));
         amount = CapChargeToLimit(amount, charged, max.value_or(TChargeAmount()));
       }
     }
@@ -966,12 +982,16 @@ void TfrmChargeAE::acCountInterests(bool AFromButton) {
 void TfrmChargeAE::ResetRecords() {
   const TAEWinType type = FDBRecord->SQLWriteType();
   const QString key = FDBRecord->Key();
-  FDBRecord = std::make_unique<TDbRecord>(QStringLiteral("C_DETAILS"), KFields, type, true, KOblig);
+  FDBRecord = std::make_unique<TDbRecord>(QStringLiteral("C_DETAILS"), KChargeFields, type, true, KChargeOblig);
   FDBRecord->SetKey(key);
   FDBRecord_OMain->ResetAll();
 }
 
-void TfrmChargeAE::SetValue(const QString& AField, const QString& AValue) { FDBRecord->SetValue(AField, AValue); }
+void TfrmChargeAE::SetValue(const QString& AField, const QString& AValue) {
+  // An empty code or date is no value at all; only the title is a text.
+  FDBRecord->SetValue(AField, AValue.trimmed().isEmpty() && AField != QLatin1String("DESCR") ? QStringLiteral("NULL")
+                                                                                             : AValue);
+}
 
 bool TfrmChargeAE::AutorunPlugin(const QString& AType) const {
   TRows rows;
@@ -1020,11 +1040,11 @@ void TfrmChargeAE::acButtonSaveExecute() {
     TVariableCUBE& store = TVariableCUBE::Instance();
     if (!failed) {
       SetGroupSummary(true);
-      store.AlterVariablesInGroup(KGroupDate, dbloCutTime, QString());
+      store.AlterVariablesInGroup(KAddGroupDate, dbloCutTime, QString());
       TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("2"), 0);
     }
-    store.RemoveVariablesInGroup(KGroup);
-    store.RemoveVariablesInGroup(KGroupDate);
+    store.RemoveVariablesInGroup(KAddGroup);
+    store.RemoveVariablesInGroup(KAddGroupDate);
     sWhoID = QStringLiteral("-1");
     closeOk = true;
   } else {
@@ -1043,11 +1063,12 @@ void TfrmChargeAE::acButtonSaveExecute() {
     if (FDBRecord->SQLWriteType() == wtEdit) {
       granted = DBAccessCUBE().OperationGranted_ExV(
           TRecordOperationType::rotEdit, QStringLiteral("C_DETAILS"), QStringLiteral("E_STUDENTS"),
-          QStringLiteral("ID='%1'").arg(who), true, QStringLiteral("CHRG_TYPE"), ocbChargeType->SelectedKey());
+          QStringLiteral("ID='%1'").arg(who), true, QStringLiteral("CHRG_TYPE,SEMACC"),
+          QString::number(ocbChargeType->SelectedKey().toInt()) + QStringLiteral(",0"));
     } else if (sWho.trimmed() == QLatin1String("1")) {
-      QString album, degno, unv, vector;
+      QString album, degno, unv;
       TOOL_GetStudentKeyByID(QString::number(who), album, degno, unv);
-      TOOL_GetStudentVectorValues(unv, album, degno, vector, ocbChargeType->SelectedKey(), QStringLiteral("CHRG_TYPE"));
+      const QString vector = ChargeInsertRightsKey(unv, album, degno, ocbChargeType->SelectedKey());
       granted = !vector.isEmpty() &&
                 DBAccessCUBE().OperationGranted(TRecordOperationType::rotInsert, QStringLiteral("C_DETAILS"), vector, true);
     }
@@ -1057,7 +1078,7 @@ void TfrmChargeAE::acButtonSaveExecute() {
     SaveCharge(sWho, sWhoID, saved);
     FsAddedChrgID = saved;
     ResetRecords();
-    if (const auto interest = Amount(eInterestAmount->Text()); interest && !interest->IsZero() &&
+    if (const auto interest = AEAmount(eInterestAmount->Text()); interest && !interest->IsZero() &&
                                                                 !saved.startsWith(u'-')) {
       FsChargeID = saved;
       acCountInterests(false);
@@ -1086,7 +1107,7 @@ bool TfrmChargeAE::SaveCharge(const QString& AWho, const QString& AWhoID, QStrin
     TOOL_FillVertAccess(&r, AWho, AWhoID);
     if (cbAutoCalculate->Enabled() && cbAutoCalculate->Checked() && pGroupOptions->Visible()) btnCountAmountClick(false);
     const auto money = [](TLigEdit* AEdit, const char* AWhat) {
-      const auto a = Amount(AEdit->Text().trimmed().isEmpty() ? QStringLiteral("0") : AEdit->Text());
+      const auto a = AEAmount(AEdit->Text().trimmed().isEmpty() ? QStringLiteral("0") : AEdit->Text());
       if (!a) throw EConvertError(QStringLiteral("%1: %2").arg(QLatin1String(AWhat), AEdit->Text()));
       return a->SQL4();
     };
@@ -1100,13 +1121,13 @@ bool TfrmChargeAE::SaveCharge(const QString& AWho, const QString& AWhoID, QStrin
     SetValue(QStringLiteral("DESCR"), eDescr->Text().left(70));
     SetValue(QStringLiteral("INVOICE_ID"), QString::number(eInvoiceID->Text().trimmed().toInt()));
     SetValue(QStringLiteral("PAYED"), Bool2Char(cboxPayed->Visible() && cboxPayed->Checked()));
-    QDate due = TextDate(dtDateTo->Text());
+    QDate due = AETextDate(dtDateTo->Text());
     if (pGroupOptions->Visible() && cbDefaultDay->Checked()) {
       QString day = QStringLiteral("1");
       TOOL_GetChargeDefaultDay(AWho, AWhoID, ocbChargeType->SelectedKey(), day);
       due = ChargeDateOnDay(due, day.trimmed().toInt() > 0 ? day.trimmed().toInt() : 1);
     }
-    SetValue(QStringLiteral("DATE_TO"), due.isValid() ? DateText(due) + QStringLiteral(" 00:00:00") : QString());
+    SetValue(QStringLiteral("DATE_TO"), AEDateText(due));
     if (pInterest->Visible()) SetValue(QStringLiteral("DATE_INTEREST"), dtDateInterest->Text().trimmed());
     if (dtDatePayment->Enabled()) SetValue(QStringLiteral("DATE_PAYMENT"), dtDatePayment->Text().trimmed());
     SetValue(QStringLiteral("PERIOD_FROM"), dtRangeFrom->Text().trimmed());
@@ -1176,7 +1197,7 @@ bool TfrmChargeAE::SaveCharge(const QString& AWho, const QString& AWhoID, QStrin
     }
     if (n >= 0) {
       AddGroupPrintRow();
-      HandleExtraCharges(AWho, AWhoID, AmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL"))));
+      HandleExtraCharges(AWho, AWhoID, AEAmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL"))));
     }
     return true;
   } catch (const std::exception&) {
@@ -1203,23 +1224,23 @@ void TfrmChargeAE::AddGroupPrintRow() {
       TOOL_GetBankAccount(r.GetValue(QStringLiteral("WHO")), r.GetValue(QStringLiteral("WHO_ID")), accNo, bank, accID);
     lists->slFullNames->Add(name);
     lists->slChrgType->Add(r.GetValue(QStringLiteral("CHRG_TYPE")));
-    lists->slChrgAmount->Add(ChargeAmountText(AmountOr0(r.GetValue(QStringLiteral("AMOUNT")))));
-    lists->slChrgAmountTotal->Add(ChargeAmountText(AmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL")))));
+    lists->slChrgAmount->Add(ChargeAmountText(AEAmountOr0(r.GetValue(QStringLiteral("AMOUNT")))));
+    lists->slChrgAmountTotal->Add(ChargeAmountText(AEAmountOr0(r.GetValue(QStringLiteral("AMOUNT_TOTAL")))));
     lists->slChrgAccCur->Add(names.value(0));
     lists->slChrgAccFut->Add(names.value(1));
     lists->slChrgAccCurNo->Add(numbers.value(0));
     lists->slChrgAccFutNo->Add(numbers.value(1));
     lists->slBankAccounts->Add(accNo.replace(u'/', u' '));
     TVariableCUBE& store = TVariableCUBE::Instance();
-    store.AddVariableString(QStringLiteral("CHRG_GR_ADD_DESCR"), r.GetValue(QStringLiteral("DESCR")), KGroup);
+    store.AddVariableString(QStringLiteral("CHRG_GR_ADD_DESCR"), r.GetValue(QStringLiteral("DESCR")), KAddGroup);
     store.AddVariableString(QStringLiteral("CHRG_GR_ADD_PAYED"),
                             (Char2Bool(r.GetValue(QStringLiteral("PAYED"))) ? QString() : QStringLiteral("Nie ")) +
                                 QStringLiteral("Zapłacone / Zrealizowane"),
-                            KGroup);
-    store.AddVariableString(QStringLiteral("CHRG_GR_ADD_DEDUCTION_REASON"), ocbDeduction->Text(), KGroup);
+                            KAddGroup);
+    store.AddVariableString(QStringLiteral("CHRG_GR_ADD_DEDUCTION_REASON"), ocbDeduction->Text(), KAddGroup);
     for (const char* d : {"DATE_TO", "DATE_INTEREST", "DATE_PAYMENT", "PERIOD_FROM", "PERIOD_TO"})
       store.AddVariableString(QStringLiteral("CHRG_GR_ADD_") + QLatin1String(d), r.GetValue(QLatin1String(d)),
-                              KGroupDate);
+                              KAddGroupDate);
   } catch (const std::exception&) {
     MsgError(QStringLiteral("Błąd podczas przygotowywania danych do zbiorczego wydruku !"));
   }
@@ -1234,19 +1255,19 @@ void TfrmChargeAE::SetGroupSummary(bool) {
       {"CHRG_GR_ADD_ACC_CUR_NO", slChrgAccCurNo},   {"CHRG_GR_ADD_ACC_FUT_NO", slChrgAccFutNo},
       {"CHRG_GR_ADD_BANK_ACC", slBankAccounts}};
   for (const auto& [name, list] : lists)
-    if (list) store.AddVariableDBList(QLatin1String(name), *list, KGroup, false);
-  store.AddVariableString(QStringLiteral("NO_BANK_ACCOUNT_COUNT"), QString::number(slNoBankAcc.size()), KGroup);
+    if (list) store.AddVariableDBList(QLatin1String(name), *list, KAddGroup, false);
+  store.AddVariableString(QStringLiteral("NO_BANK_ACCOUNT_COUNT"), QString::number(slNoBankAcc.size()), KAddGroup);
   TStringList noAcc;
   for (const QString& n : slNoBankAcc) noAcc.Add(n);
   if (noAcc.Count() == 0) noAcc.Add(QStringLiteral("  "));
-  store.AddVariableDBList(QStringLiteral("NO_BANK_ACCOUNT"), noAcc, KGroup, false);
+  store.AddVariableDBList(QStringLiteral("NO_BANK_ACCOUNT"), noAcc, KAddGroup, false);
 }
 
 bool TfrmChargeAE::HandleExtraCharges(const QString& AWho, const QString& AWhoID, TChargeAmount ATotal) {
   const bool edit = FDBRecord->SQLWriteType() == wtEdit;
   if (!edit) {
     QStringList extras;
-    if (const auto types = ChargeTypes()) types->GetExtraCharges(ocbChargeType->SelectedKey().toInt(), &extras, true);
+    if (const auto types = AEChargeTypes()) types->GetExtraCharges(ocbChargeType->SelectedKey().toInt(), &extras, true);
     for (const QString& type : extras) {
       std::unique_ptr<TfrmChargeAE> child(Make<TfrmChargeAE>(this, nullptr, AWho, AWhoID, type));
       child->WindowType = wtAdd;
@@ -1278,7 +1299,7 @@ bool TfrmChargeAE::HandleExtraCharges(const QString& AWho, const QString& AWhoID
   }
   FExtraChargeChanged = false;
   if (ATotal == FStartingAMOUNT_TOTAL || slExtraChrgIDs.isEmpty()) return true;
-  FStartingAMOUNT_TOTAL = AmountOr0(eAmountTotal->Text());
+  FStartingAMOUNT_TOTAL = AEAmountOr0(eAmountTotal->Text());
   for (int i = 0; i < slExtraChrgIDs.size(); ++i) {
     const int plugin = ChargeTypePluginID(slExtraChrgTypeCDs.value(i));
     if (plugin < 1 || !ChargeRunPluginHook) continue;

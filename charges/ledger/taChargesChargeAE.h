@@ -87,6 +87,12 @@ TChargeAmount CapChargeToLimit(TChargeAmount AAmount, TChargeAmount ACharged, TC
 // month lacks becomes its last day.
 QDate ChargeDateOnDay(const QDate& ADue, int ADay);
 
+// The key the data rights check an insert into C_DETAILS against: the
+// student's study vector with the charge type (and no semester account);
+// empty when the student is not found.
+QString ChargeInsertRightsKey(const QString& AUnv, const QString& AAlbum, const QString& ADegno,
+                              const QString& AChargeType);
+
 // The dates kept from the add dialog that closed last, for the next one.
 TChargeDates& LastAddDates();
 

@@ -37,11 +37,11 @@ const char* const DetailCaptions[] = {"Data końcowa:", "Data realizacji:", "Dat
                                       "Wyciąg bankowy:", "Za okres:", "Konto aktualne:", "Konto przyszłe:",
                                       "Nr dok. kasowego:", "Opis zniżki:", "Sposób wypłaty:"};
 
-QString Money(const QString& AText) {
+QString DetailMoney(const QString& AText) {
   return TChargeAmount::Parse(AText).value_or(TChargeAmount()).SQL2().replace(u'.', u',') + QStringLiteral(" zł");
 }
-QString DateOnly(const QString& AText) { return AText.trimmed().left(10); }
-QString NameIn(const QString& ATable, const QString& AField, const QString& AKey) {
+QString DetailDate(const QString& AText) { return AText.trimmed().left(10); }
+QString DetailNameIn(const QString& ATable, const QString& AField, const QString& AKey) {
   bool ok = false;
   const int key = AKey.trimmed().toInt(&ok);
   if (!ok || key < 0) return QString();
@@ -202,7 +202,7 @@ void TfrmChargesDetailedList::BuildInvoices() {
   ogInvoices->SetColWidth(QStringLiteral("PURCHASER"), 500);
   ogInvoices->OnAfterRequestRows = [this](TObject*) {
     for (int r = ogInvoices->FixedRows(); r < ogInvoices->FixedRows() + ogInvoices->CachedRowsCurrent(); ++r) {
-      ogInvoices->SetCell(QStringLiteral("INV_DATE"), r, DateOnly(ogInvoices->GetCell(QStringLiteral("INV_DATE"), r)));
+      ogInvoices->SetCell(QStringLiteral("INV_DATE"), r, DetailDate(ogInvoices->GetCell(QStringLiteral("INV_DATE"), r)));
       QStringList p;
       for (const char* f : {"PURCHASER1", "PURCHASER2", "PURCHASER3"})
         if (const QString t = ogInvoices->GetCell(QLatin1String(f), r).trimmed(); !t.isEmpty()) p << t;
@@ -323,22 +323,22 @@ void TfrmChargesDetailedList::CurrentChargeChanged() {
   slExtraChrgAmounts.clear();
   if (any) {
     const bool paid = Char2Bool(cell("PAYED"));
-    SetDetail(0, DateOnly(cell("DATE_TO")));
-    SetDetail(1, paid ? DateOnly(cell("DATE_PAYMENT")) : QString());
-    SetDetail(2, DateOnly(cell("DATE_INTEREST")));
-    SetDetail(3, Money(cell("AMOUNT")));
-    SetDetail(4, Money(cell("AMOUNT_UNPAID")));
-    SetDetail(5, Money(cell("AMOUNT_DEDUCTED")));
-    SetDetail(6, Money(cell("AMOUNT_TOTAL")));
-    SetDetail(7, Money(cell("SURCHARGE")));
+    SetDetail(0, DetailDate(cell("DATE_TO")));
+    SetDetail(1, paid ? DetailDate(cell("DATE_PAYMENT")) : QString());
+    SetDetail(2, DetailDate(cell("DATE_INTEREST")));
+    SetDetail(3, DetailMoney(cell("AMOUNT")));
+    SetDetail(4, DetailMoney(cell("AMOUNT_UNPAID")));
+    SetDetail(5, DetailMoney(cell("AMOUNT_DEDUCTED")));
+    SetDetail(6, DetailMoney(cell("AMOUNT_TOTAL")));
+    SetDetail(7, DetailMoney(cell("SURCHARGE")));
     SetDetail(8, cell("DESCR"));
     SetDetail(9, cell("BANKREP_DESCR"));
     if (!cell("PERIOD_FROM").isEmpty() || !cell("PERIOD_TO").isEmpty())
-      SetDetail(10, DateOnly(cell("PERIOD_FROM")) + QStringLiteral(" do ") + DateOnly(cell("PERIOD_TO")));
-    SetDetail(11, NameIn(QStringLiteral("C_FINACC"), QStringLiteral("NAME"), cell("ACC_CUR_ID")));
-    SetDetail(12, NameIn(QStringLiteral("C_FINACC"), QStringLiteral("NAME"), cell("ACC_FUT_ID")));
+      SetDetail(10, DetailDate(cell("PERIOD_FROM")) + QStringLiteral(" do ") + DetailDate(cell("PERIOD_TO")));
+    SetDetail(11, DetailNameIn(QStringLiteral("C_FINACC"), QStringLiteral("NAME"), cell("ACC_CUR_ID")));
+    SetDetail(12, DetailNameIn(QStringLiteral("C_FINACC"), QStringLiteral("NAME"), cell("ACC_FUT_ID")));
     SetDetail(13, cell("INVOICE_ID") == QLatin1String("NULL") ? QString() : cell("INVOICE_ID"));
-    SetDetail(15, NameIn(QStringLiteral("DIC_PAYMETH"), QStringLiteral("NME"), cell("PAY_METH")));
+    SetDetail(15, DetailNameIn(QStringLiteral("DIC_PAYMETH"), QStringLiteral("NME"), cell("PAY_METH")));
     TOOL_GetExtraCharges(cell("ID"), slExtraChrgIDs, slExtraChrgTypeCDs, true, slExtraChrgAmounts);
   }
   TOOL_ShowChargeAmountsGrid(sgExtra, slExtraChrgTypeCDs, slExtraChrgAmounts);
@@ -353,11 +353,10 @@ void TfrmChargesDetailedList::CurrentChargeChanged() {
 
 void TfrmChargesDetailedList::InsertCharge() {
   if (sWho.trimmed() == QLatin1String("1") && SubjectsLigGrid) {
-    QString vector;
-    TOOL_GetStudentVectorValues(SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("UNV")).trimmed(),
-                                SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(),
-                                SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("DEGNO")).trimmed(), vector,
-                                sChargeType, QStringLiteral("CHRG_TYPE"));
+    const QString vector = ChargeInsertRightsKey(SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("UNV")).trimmed(),
+                                                 SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(),
+                                                 SubjectsLigGrid->GetCurrentRowCell(QStringLiteral("DEGNO")).trimmed(),
+                                                 sChargeType);
     if (vector.isEmpty() ||
         !DBAccessCUBE().OperationGranted(TRecordOperationType::rotInsert, QStringLiteral("C_DETAILS"), vector, true))
       return;
@@ -523,7 +522,7 @@ void TfrmChargesDetailedList::PrintInvoice() {
   store.AddVariableDBList(QStringLiteral("ID"), payer, group, false);
   for (const char* f : {"INV_NUM", "PURCHASER1", "PURCHASER2", "PURCHASER3"})
     store.AddVariableString(QLatin1String(f), ogInvoices->GetCurrentRowCell(QLatin1String(f)).trimmed(), group);
-  store.AddVariableString(QStringLiteral("INV_DATE"), DateOnly(ogInvoices->GetCurrentRowCell(QStringLiteral("INV_DATE"))),
+  store.AddVariableString(QStringLiteral("INV_DATE"), DetailDate(ogInvoices->GetCurrentRowCell(QStringLiteral("INV_DATE"))),
                           group);
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID02040016"),

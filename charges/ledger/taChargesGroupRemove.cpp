@@ -28,9 +28,9 @@
 
 namespace {
 
-const QString KGroup = QStringLiteral("VARGRP_REMOVE_CHRG_GRP");
+const QString KRemoveGroup = QStringLiteral("VARGRP_REMOVE_CHRG_GRP");
 
-QString TypeName(const QString& AType) {
+QString RemovedTypeName(const QString& AType) {
   if (const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary()) {
     const auto* e = types->GetByID(AType.toInt());
     if (e && e->ID >= 0) return e->Name;
@@ -194,7 +194,7 @@ void TfrmChrgGroupRemove::PrepareReport_GroupRemove(const QString& AType, bool A
         continue;
       for (const QStringList& r : rows) {
         const TChargeAmount a = TChargeAmount::Parse(r.value(0)).value_or(TChargeAmount());
-        slTypeNames << TypeName(AType);
+        slTypeNames << RemovedTypeName(AType);
         slFullNames << (i < names.Count() ? names.Strings(i) : id);
         slDetails << a.SQL2() + QStringLiteral(" zł");
         FTotal += a;
@@ -280,11 +280,11 @@ void TfrmChrgGroupRemove::acButtonRunExecute() {
         slFullNames.removeLast();
         slDetails.removeLast();
       }
-      FailedTypes << TypeName(type);
+      FailedTypes << RemovedTypeName(type);
       failed = true;
       break;
     }
-    RemovedTypes << TypeName(type);
+    RemovedTypes << RemovedTypeName(type);
   }
   if (!failed) {
     if (slTypeNames.isEmpty()) {
@@ -295,12 +295,12 @@ void TfrmChrgGroupRemove::acButtonRunExecute() {
       for (const QString& s : slTypeNames) a.Add(s);
       for (const QString& s : slFullNames) b.Add(s);
       for (const QString& s : slDetails) c.Add(s);
-      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_CHRG_IDS"), a, KGroup, false);
-      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_FULLNAMES"), b, KGroup, false);
-      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_CHRG_DETAILS"), c, KGroup, false);
-      store.AddVariableString(QStringLiteral("CHRG_GR_REM_TOTAL"), FTotal.SQL2(), KGroup);
+      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_CHRG_IDS"), a, KRemoveGroup, false);
+      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_FULLNAMES"), b, KRemoveGroup, false);
+      store.AddVariableDBList(QStringLiteral("CHRG_GR_REM_CHRG_DETAILS"), c, KRemoveGroup, false);
+      store.AddVariableString(QStringLiteral("CHRG_GR_REM_TOTAL"), FTotal.SQL2(), KRemoveGroup);
       TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("1"), 0);
-      store.RemoveVariablesInGroup(KGroup);
+      store.RemoveVariablesInGroup(KRemoveGroup);
     }
   }
   if (!RemovedTypes.isEmpty() || !FailedTypes.isEmpty()) {

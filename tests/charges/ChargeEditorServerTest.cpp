@@ -150,7 +150,7 @@ protected:
                             "'%5', '2026-10-15', 'Wiersz testu'%6)")
                  .arg(Students[AIndex])
                  .arg(AType)
-                 .arg(QLatin1String(AAmount), AExtra, Postgres() ? "f" : "F", AExtraValues));
+                 .arg(QLatin1String(AAmount), AExtra, No(), AExtraValues));
     DirectOk(QStringLiteral("INSERT INTO C_MAIN (WHO, WHO_ID, CHRG_TYPE, DEFAULT_DAY) SELECT 1, %1, %2, 10 FROM "
                             "RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM C_MAIN WHERE WHO = 1 AND WHO_ID = %1 AND "
                             "CHRG_TYPE = %2)")
@@ -159,6 +159,7 @@ protected:
                  .replace(QStringLiteral(" FROM RDB$DATABASE"), Postgres() ? QString() : QStringLiteral(" FROM RDB$DATABASE")));
     return LastCharge(AIndex);
   }
+  QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
   QString AsSent(const QString& AText) const { return Postgres() ? AText.toLower() : AText; }
   void Grab(TCustomForm* AForm, const char* AName) {
     const QImage shot = UiTest::Grab(AForm);
@@ -187,8 +188,9 @@ TEST_P(ChargeEditorServerTest, AddEditAndCorrect) {
   e->eDescr->SetText(QStringLiteral("Legitymacja duplikat"));
   e->acButtonSaveUpdate();
   ASSERT_TRUE(e->btnSave->Enabled());
+  ClearLog();
   e->acButtonSaveExecute();
-  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
   const QString id = LastCharge(0);
   ASSERT_FALSE(id.isEmpty());
   EXPECT_EQ(e->FsAddedChrgID, id);
@@ -303,7 +305,7 @@ TEST_P(ChargeEditorServerTest, AGroupAddWithDefaultDaysStopsAtAFailureAndPrintsA
   e->acButtonSaveExecute();
   EXPECT_TRUE(Msgs->Of("error").contains("Przerwanie procesu grupowego dodawania opłat z powodu błędu!"))
       << Msgs->Boxes().join('\n').toStdString();
-  EXPECT_EQ(Count(QStringLiteral("WHO = 1 AND WHO_ID IN (%1) AND DELETED = '%2'").arg(Students.join(u','), Postgres() ? "f" : "F")), 2);
+  EXPECT_EQ(Count(QStringLiteral("WHO = 1 AND WHO_ID IN (%1) AND DELETED = '%2'").arg(Students.join(u','), No())), 2);
   EXPECT_EQ(Printed.Count, 0);
   EXPECT_TRUE(Value("SELECT DATE_TO FROM C_DETAILS WHERE " + Mine(0)).startsWith("2026-03-10"));
   EXPECT_TRUE(Value("SELECT DATE_TO FROM C_DETAILS WHERE " + Mine(1)).startsWith("2026-03-01"));
@@ -556,7 +558,7 @@ TEST_P(ChargeEditorServerTest, GroupRemovalKeepsPaymentsAndPaidRowsUnderTheBlock
       EXPECT_EQ(Printed.Lists.value("CHRG_GR_REM_CHRG_DETAILS"), (QStringList{"23.00 zł"}));
     }
     EXPECT_EQ(w->RemovedTypes, (QStringList{"Opłata za legitymację"}));
-    DirectOk(QStringLiteral("UPDATE C_DETAILS SET DELETED = '%1' WHERE ID = %2").arg(Postgres() ? "f" : "F", plain));
+    DirectOk(QStringLiteral("UPDATE C_DETAILS SET DELETED = '%1' WHERE ID = %2").arg(No(), plain));
   }
   // The header of a student whose rows all went is deleted, the other's stays.
   EXPECT_EQ(Count(Mine(0) + " AND CHRG_TYPE = 10", "C_MAIN"), 1);
@@ -573,10 +575,10 @@ TEST_P(ChargeEditorServerTest, GroupRemovalTakesTheExtraFeesAndUnlinksInterest) 
   Tick(w.get(), "11");
   Msgs->Answers = {true};
   w->acButtonRunExecute();
-  EXPECT_EQ(Count(Mine(2) + QStringLiteral(" AND DELETED = '%1'").arg(Postgres() ? "f" : "F")), 0);
+  EXPECT_EQ(Count(Mine(2) + QStringLiteral(" AND DELETED = '%1'").arg(No())), 0);
   EXPECT_EQ(Count(Mine(2), "C_MAIN"), 0);
   EXPECT_TRUE(Value("SELECT INTEREST_CHRG_ID FROM C_DETAILS WHERE ID = " + base).isEmpty());
-  EXPECT_EQ(Count("ID = " + base + QStringLiteral(" AND DELETED = '%1'").arg(Postgres() ? "f" : "F")), 1);
+  EXPECT_EQ(Count("ID = " + base + QStringLiteral(" AND DELETED = '%1'").arg(No())), 1);
   EXPECT_EQ(Printed.Texts.value("CHRG_GR_REM_TOTAL"), "1215.45");
 }
 
