@@ -100,8 +100,11 @@ protected:
     DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1)").arg(Students.join(u',')));
     DirectOk(QStringLiteral("DELETE FROM C_MAIN WHERE WHO = 1 AND WHO_ID IN (%1)").arg(Students.join(u',')));
     Msgs->Clear();
+    // A dialog shown on its own (an extra charge asking for its amount) is cancelled.
+    Cancel = std::make_unique<UiTest::ModalResponder>([](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
   }
   void TearDown() override {
+    Cancel.reset();
     if (Main) {
       Application->SetMainForm(nullptr);
       Main->Free();
@@ -169,6 +172,7 @@ protected:
   }
 
   QStringList Students;
+  std::unique_ptr<UiTest::ModalResponder> Cancel;
   TPrinted Printed;
   TfrmMain* Main = nullptr;
   bool OwnSettings = false;
@@ -606,6 +610,7 @@ TEST_P(ChargeEditorServerTest, TheEditorAndTheDetailedListFromTheChargesWindow) 
   SettleGrid(list->ogCharges);
   ASSERT_EQ(list->ogCharges->CachedRowsCurrent(), 1);
   int shots = 0;
+  Cancel.reset();
   UiTest::ModalResponder responder([&](TCustomForm& AForm) {
     UiTest::ProcessEvents();
     if (auto* ae = dynamic_cast<TfrmChargeAE*>(&AForm)) {
