@@ -41,13 +41,12 @@ bool IsDate(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '-'; });
 }
 
-// Whether meeting B overlaps meeting A in time and day: the times overlap
-// (meetings that only touch do not), and either both are weekly on the same
+// Whether meeting B falls on a day of meeting A: both weekly on the same
 // weekday with parities that meet (1 every week meets any, 2 meets 2, 3
-// meets 3), or both are dated on the same day, or a dated one falls on the
+// meets 3), or both dated on the same day, or a dated one falls on the
 // weekday of a weekly one in a week of its parity by the semester's
 // calendar.
-std::string MeetingsOverlap() {
+std::string MeetingsShareDay() {
   const std::string meets = " AND (%P = 1 OR C.PARITY = %P))";
   auto dated = [&](const char* ADated, const char* AWeekly) {
     std::string p = meets;
@@ -56,10 +55,34 @@ std::string MeetingsOverlap() {
            ".UDATE IS NULL AND EXISTS (SELECT 1 FROM D_CALENDAR C WHERE C.SEM = B.SEM AND C.UDATE = " + ADated +
            ".UDATE AND C.DOW = " + AWeekly + ".DOW" + p + ")";
   };
-  return "A.TMFROM < B.TMTO AND B.TMFROM < A.TMTO AND ("
-         "(A.UDATE IS NULL AND B.UDATE IS NULL AND A.DOW = B.DOW AND (A.PARITY = 1 OR B.PARITY = 1 OR "
+  return "((A.UDATE IS NULL AND B.UDATE IS NULL AND A.DOW = B.DOW AND (A.PARITY = 1 OR B.PARITY = 1 OR "
          "A.PARITY = B.PARITY)) OR (A.UDATE IS NOT NULL AND B.UDATE IS NOT NULL AND A.UDATE = B.UDATE) OR " +
          dated("A", "B") + " OR " + dated("B", "A") + ")";
+}
+
+// Whether meeting B overlaps meeting A in time and day (meetings that only
+// touch do not).
+std::string MeetingsOverlap() { return "A.TMFROM < B.TMTO AND B.TMFROM < A.TMTO AND " + MeetingsShareDay(); }
+
+// Minutes since midnight of an "hh:mm" column.
+std::string Minutes(const std::string& AColumn) {
+  return "(CAST(SUBSTRING(" + AColumn + " FROM 1 FOR 2) AS INTEGER) * 60 + CAST(SUBSTRING(" + AColumn +
+         " FROM 4 FOR 2) AS INTEGER))";
+}
+
+// The transit time from the building of meeting X to that of meeting Y: 0
+// in one building or without a row of D_DISTANCE.
+std::string Transit(const char* X, const char* Y) {
+  return std::string("COALESCE((SELECT MAX(DT.MOVE_TIME) FROM D_DISTANCE DT WHERE DT.O_FROM = ") + X +
+         ".OBJ_CD AND DT.O_TO = " + Y + ".OBJ_CD AND " + X + ".OBJ_CD <> " + Y + ".OBJ_CD), 0)";
+}
+
+// Whether one teacher cannot be at both meetings: they share a day and
+// either overlap or leave less time between them than it takes to go from
+// one building to the other.
+std::string MeetingsCollideForTeacher() {
+  return Minutes("B.TMFROM") + " < " + Minutes("A.TMTO") + " + " + Transit("A", "B") + " AND " +
+         Minutes("A.TMFROM") + " < " + Minutes("B.TMTO") + " + " + Transit("B", "A") + " AND " + MeetingsShareDay();
 }
 
 // The condition on a holder's rows for the deleted row's values: its
@@ -262,28 +285,48 @@ TSession::TBody TSession::CheckConflicts(const std::string& ABody) {
     if (!parity || !dow || !IsTime(from) || !IsTime(to) || (!date.empty() && !IsDate(date)))
       return {Err("B009:Błędny termin polecenia 26")};
     const std::string text = "VARCHAR(20)";
-    own = "(SELECT CAST(" + Quote(Trim(term[0])) + " AS " + text + ") AS OBJ_CD, CAST(" + Quote(Trim(term[1])) +
+    // A teacher check names no room: "null".
+    auto place = [](const std::string& APart) { return Upper(Trim(APart)) == "NULL" ? std::string() : Trim(APart); };
+    own = "(SELECT CAST(" + Quote(place(term[0])) + " AS " + text + ") AS OBJ_CD, CAST(" + Quote(place(term[1])) +
           " AS " + text + ") AS PLC_CD, " + std::to_string(*parity) + " AS PARITY, " + std::to_string(*dow) +
           " AS DOW, CAST(" + Quote(from) + " AS VARCHAR(5)) AS TMFROM, CAST(" + Quote(to) +
           " AS VARCHAR(5)) AS TMTO, " + (date.empty() ? std::string("CAST(NULL AS DATE)") : "CAST('" + date + "' AS DATE)") +
           " AS UDATE" + (pg ? "" : " FROM RDB$DATABASE") + ")";
     ownTeachers = "SELECT CAST(" + Quote(Trim(Field(f, 5))) + " AS VARCHAR(20))" + (pg ? "" : " FROM RDB$DATABASE");
   }
-  const std::string base = "SELECT DISTINCT B.UTS_CD FROM " + own + " A, D_UTSDAY B WHERE B.SEM = " + s +
-                           (proposed ? std::string() : " AND B.UTS_CD <> " + Quote(unit)) + " AND " + MeetingsOverlap();
+  // A class's check lists the codes of the classes in conflict joined by
+  // ","; a proposed term's check one line a meeting in conflict: the
+  // class's stored code, a blank, the semester, the day (weekday or date),
+  // the times, the place and the course.
+  const std::string from = " FROM " + own + " A, D_UTSDAY B LEFT JOIN D_UNITS U ON U.SEM = B.SEM AND U.CODE = "
+                           "B.UTS_CD WHERE B.SEM = " + s +
+                           (proposed ? std::string() : " AND B.UTS_CD <> " + Quote(unit)) + " AND ";
   TDbSession& db = StatementDb();
-  auto list = [&](const std::string& ACondition) {
-    const TResult r = db.Execute(base + " AND " + ACondition + " ORDER BY 1");
-    std::string codes;
-    for (const TRow& row : r.Rows) codes += (codes.empty() ? "" : ",") + Text(row[0]);
-    return codes;
+  auto list = [&](const std::string& AMeets, const std::string& ACondition) {
+    std::string out;
+    if (!proposed) {
+      const TResult r = db.Execute("SELECT DISTINCT B.UTS_CD" + from + AMeets + " AND " + ACondition + " ORDER BY 1");
+      for (const TRow& row : r.Rows) out += (out.empty() ? "" : ",") + Text(row[0]);
+      return out;
+    }
+    const TResult r = db.Execute(
+        "SELECT DISTINCT B.UTS_CD, B.DOW, B.UDATE, B.TMFROM, B.TMTO, B.OBJ_CD, B.PLC_CD, U.OFR_CD" + from + AMeets +
+        " AND " + ACondition + " ORDER BY 1, 3, 2, 4, 5, 6, 7");
+    for (const TRow& row : r.Rows) {
+      const std::string date = Trim(Text(row[2])).substr(0, 10);
+      out += (out.empty() ? "" : "\r\n") + Text(row[0]) + " " + s + " " + (date.empty() ? Trim(Text(row[1])) : date) +
+             " " + Trim(Text(row[3])) + "-" + Trim(Text(row[4])) + " " + Trim(Text(row[5])) + "/" +
+             Trim(Text(row[6])) + (Trim(Text(row[7])).empty() ? "" : " " + Trim(Text(row[7])));
+    }
+    return out;
   };
   std::string roomList, teacherList;
   if (rooms)
-    roomList = list("TRIM(COALESCE(A.PLC_CD, '')) <> '' AND A.PLC_CD = B.PLC_CD AND COALESCE(A.OBJ_CD, '') = "
-                    "COALESCE(B.OBJ_CD, '')");
+    roomList = list(MeetingsOverlap(), "TRIM(COALESCE(A.PLC_CD, '')) <> '' AND A.PLC_CD = B.PLC_CD AND "
+                                       "COALESCE(A.OBJ_CD, '') = COALESCE(B.OBJ_CD, '')");
   if (teachers)
-    teacherList = list("EXISTS (SELECT 1 FROM D_UTSTCH TB WHERE TB.SEM = B.SEM AND TB.UTS_CD = B.UTS_CD AND "
+    teacherList = list(MeetingsCollideForTeacher(),
+                       "EXISTS (SELECT 1 FROM D_UTSTCH TB WHERE TB.SEM = B.SEM AND TB.UTS_CD = B.UTS_CD AND "
                        "TB.TCH_CD IN (" + ownTeachers + "))");
   return {TBodyBuilder().Field(roomList).Field(teacherList).Take()};
 }

@@ -45,6 +45,12 @@ const std::vector<TKeyTable>& KeyTables() {
        {{"D_MJRSETDEF", {"MJRSET_CD"}, TOnDelete::Cascade},
         {"D_UNITS", {"MJRSET_DEST"}, TOnDelete::Refuse},
         {"D_UNITS", {"MJRSET_REST"}, TOnDelete::Refuse}}},
+      // A teaching place of a building: the class meetings held in it keep
+      // it from deletion; a key change moves them with it.
+      {"D_PLACES",
+       {"OBJ_CD", "CODE"},
+       {{"D_UTSDAY", {"OBJ_CD", "PLC_CD"}, TOnDelete::Refuse, {}, nullptr,
+         "W sali odbywają się zajęcia - nie można jej usunąć."}}},
       // A student's record: its semester headers, groups, course entries
       // (with their marks), registry operations, practices, extra
       // information and its photo go with it; its charges keep it. A key

@@ -17,7 +17,8 @@
 // into a std::vector<QString>.
 //
 // At the end the program prints the ratios: the page near the end over the
-// page near the start, and the grid's fill over the plain split.
+// page near the start, the reader's page over the best form's same page,
+// and the grid's fill over the plain split.
 //
 // --explain prints, for every case, once before its timed runs, the page's
 // statement, and on PostgreSQL the top line of its EXPLAIN ANALYZE: the
@@ -416,6 +417,15 @@ public:
         for (const char* d : {"down", "up"}) {
           const std::string stem = std::string("BM_Page/") + e + "/" + f + "/";
           ratio(stem + "end/" + d, stem + "start/" + d);
+        }
+    // The reader's page over the engine's best hand-written form of the
+    // same page.
+    for (const char* e : {"Firebird", "PostgreSQL"})
+      for (const char* p : {"start", "middle", "end"})
+        for (const char* d : {"down", "up"}) {
+          const std::string reader = "BM_Page/" + std::string(e) + "/reader/" + p + "/" + d;
+          const std::string best = "BM_Page/" + std::string(e) + "/best/" + p + "/" + d;
+          ratio(reader, best);
         }
     ratio("BM_GridFill", "BM_PlainSplit");
   }

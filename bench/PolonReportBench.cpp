@@ -12,7 +12,8 @@
 // file). The goal: the restricted first page within 1.5 times its SELECTs
 // sent bare. At the end the
 // program prints the ratios of the medians (of 5 runs, --runs=N); --show
-// prints each case's SELECTs once.
+// prints each case's SELECTs once, and how many of its other requests
+// there were, by command.
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +111,14 @@ public:
     if (s.empty()) throw std::runtime_error(std::string(kCaseNames[ACase]) + " sent no SELECT");
     if (!BareSelects(FServer->RequestLog(), FPostgres, FBare[ACase]))
       throw std::runtime_error(std::string(kCaseNames[ACase]) + ": a logged statement did not read back");
-    if (GShow) PrintCaseStatements(FPostgres, kCaseNames[ACase], s);
+    if (GShow) {
+      PrintCaseStatements(FPostgres, kCaseNames[ACase], s);
+      // The case's other requests, which the bare SELECTs leave out.
+      std::map<std::string, int> others;
+      for (const auto& e : FServer->RequestLog())
+        if (e.Code != "02") ++others[e.Code];
+      for (const auto& [code, n] : others) std::printf("  request %s: %d\n", code.c_str(), n);
+    }
     return s;
   }
   long Direct(const std::vector<TStatement>& AStatements) { return FDirect->Run(AStatements); }

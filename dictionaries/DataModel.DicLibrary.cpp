@@ -1,5 +1,6 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 
+#include "dictionaries/DataModel.ActionsDef.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/DataModel.Publication.h"
 #include "dictionaries/Gateway.Dictionary.h"

@@ -14,12 +14,13 @@
 #include <map>
 #include <memory>
 
-#include "dictionaries/DataModel.ActionsDef.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.DidUnits.h"
 #include "dictionaries/DataModel.MjrDef.h"
 #include "dictionaries/DataModel.TableDictionary.h"
 #include "platform/core/Classes.h"
+
+class TTAEwdActionsDef;  // dictionaries/DataModel.ActionsDef.h
 
 class TDicLibrary {
 public:

@@ -5,6 +5,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.Dictionaries.h"
+#include "foundation/table/DbRecord.h"
 
 namespace {
 

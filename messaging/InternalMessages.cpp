@@ -15,6 +15,8 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
 #include "foundation/text/LibStrings.h"
+#include "foundation/utils/DbConvert.h"
+#include "messaging/InternalMessages.Annoucement.h"
 #include "messaging/InternalMessages.Message.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/Classes.h"
@@ -55,9 +57,8 @@ void TfrmInternalMessages::AfterConstruction() {
 
   auto* pLeft = PlaceControl<TLigPanel>(this, this, "pLeft", 0, 0, 170, 700);
   pLeft->SetAlign(alLeft);
-  btnNewAnnoucement = Button(this, pLeft, "btnNewAnnoucement", "Utwórz ogłoszenie", 6, 8, 158, [] {});
-  // The announcement window is not part of this program yet.
-  btnNewAnnoucement->SetVisible(false);
+  btnNewAnnoucement =
+      Button(this, pLeft, "btnNewAnnoucement", "Utwórz ogłoszenie", 6, 8, 158, [this] { NewAnnoucement(); });
   btnAnnoucementBox = Button(this, pLeft, "btnAnnoucementBox", "Skrzynka ogłoszeń", 6, 40, 158,
                              [this] { ShowBox(btAnnoucement); });
   btnNewMessage = Button(this, pLeft, "btnNewMessage", "Utwórz wiadomość", 6, 90, 158, [this] { NewMessage(); });
@@ -117,7 +118,7 @@ void TfrmInternalMessages::AfterConstruction() {
   chbReadRequired->SetCaption(QStringLiteral("Odczyt wymagany"));
   auto* pDisplayButtons = PlaceControl<TLigPanel>(this, pDisplay, "pDisplayButtons", 0, 268, 930, 36);
   pDisplayButtons->SetAlign(alBottom);
-  btnDuplicate = Button(this, pDisplayButtons, "btnDuplicate", "Duplikuj", 4, 4, 100, [] {});
+  btnDuplicate = Button(this, pDisplayButtons, "btnDuplicate", "Duplikuj", 4, 4, 100, [this] { DuplicateAnnoucement(); });
   btnReply = Button(this, pDisplayButtons, "btnReply", "Odpowiedz", 108, 4, 100, [this] { Answer(true); });
   btnForward = Button(this, pDisplayButtons, "btnForward", "Prześlij dalej", 212, 4, 110, [this] { Answer(false); });
   btnUpdate = Button(this, pDisplayButtons, "btnUpdate", "Uaktualnij", 326, 4, 100, [this] { UpdateAnnoucement(); });
@@ -451,7 +452,7 @@ void TfrmInternalMessages::DisplayItem(int APosition) {
       a.BodyEN = MarkersToLineBreaks(b.BodyEN);
     }
     lfRecipient->SetCaption(QStringLiteral("Adresat"));
-    btnDuplicate->SetVisible(false);  // the announcement window is not part of this program yet
+    btnDuplicate->SetVisible(true);
     btnUpdate->SetVisible(true);
     btnReply->SetVisible(false);
     btnForward->SetVisible(false);
@@ -520,8 +521,8 @@ void TfrmInternalMessages::UpdateAnnoucement() {
   TAnnoucement changed = a;
   changed.Body = mBody->Text();
   changed.Title = eTitle->Text();
-  changed.BodyEN = IsBlank(mBodyEN->Text()) ? changed.Body : mBodyEN->Text();
-  changed.TitleEN = IsBlank(eTitleEN->Text()) ? changed.Title : eTitleEN->Text();
+  changed.BodyEN = TextOrDefault(mBodyEN->Text(), changed.Body);
+  changed.TitleEN = TextOrDefault(eTitleEN->Text(), changed.Title);
   changed.ReadRequired = chbReadRequired->Checked();
   if (!FIMDB->SetAnnoucementBodyTitle(changed)) return;
   a = changed;
@@ -542,6 +543,28 @@ void TfrmInternalMessages::NewMessage() {
     ShowBox(btSendBox);
   else
     LoadMessages();
+}
+
+void TfrmInternalMessages::NewAnnoucement() {
+  std::unique_ptr<TfrmInternalMessagesAnnoucement> form(Make<TfrmInternalMessagesAnnoucement>(this));
+  form->LoadBox(FAnnoucementBox.get(), FIMDB.get());
+  ShowCompose(*form);
+  form.reset();
+  if (FActiveBox != btAnnoucement)
+    ShowBox(btAnnoucement);
+  else
+    LoadAnnoucements();
+}
+
+void TfrmInternalMessages::DuplicateAnnoucement() {
+  const int p = CurrentPosition();
+  if (p < 0 || FActiveBox != btAnnoucement) return;
+  std::unique_ptr<TfrmInternalMessagesAnnoucement> form(Make<TfrmInternalMessagesAnnoucement>(this));
+  form->LoadBox(FAnnoucementBox.get(), FIMDB.get());
+  form->CloneAnnoucement(p);
+  ShowCompose(*form);
+  form.reset();
+  LoadAnnoucements();
 }
 
 void TfrmInternalMessages::Answer(bool AReply) {

@@ -55,6 +55,9 @@ public:
   void DisplayItem(int APosition);
   void UpdateAnnoucement();
   void NewMessage();
+  // "Utwórz ogłoszenie" and "Duplikuj" (the current row's announcement).
+  void NewAnnoucement();
+  void DuplicateAnnoucement();
   void Answer(bool AReply);
   void chbExpireClick();
 
@@ -81,7 +84,7 @@ public:
   TLigMemo *mBody = nullptr, *mBodyEN = nullptr;
   TLigBitBtn *btnDuplicate = nullptr, *btnReply = nullptr, *btnForward = nullptr, *btnUpdate = nullptr;
 
-  // The compose window shown modally (tests replace it).
+  // The compose and announcement windows shown modally (tests replace it).
   std::function<void(TCustomForm& AForm)> ShowCompose;
 
 private:

@@ -3,6 +3,7 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.TableDictionary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"

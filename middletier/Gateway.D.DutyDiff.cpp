@@ -2,6 +2,7 @@
 
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"

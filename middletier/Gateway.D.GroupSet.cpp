@@ -1,5 +1,6 @@
 #include "middletier/Gateway.D.GroupSet.h"
 
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/SysUtils.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"

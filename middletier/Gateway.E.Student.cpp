@@ -4,6 +4,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/core/RtlMath.h"

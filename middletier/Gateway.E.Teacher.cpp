@@ -1,6 +1,7 @@
 #include "middletier/Gateway.E.Teacher.h"
 
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"

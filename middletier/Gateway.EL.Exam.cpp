@@ -2,6 +2,7 @@
 
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Classes.h"
 #include "printouts/engine/VariableCUBE.h"

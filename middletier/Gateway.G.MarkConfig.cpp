@@ -1,5 +1,6 @@
 #include "middletier/Gateway.G.MarkConfig.h"
 
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 
 std::unique_ptr<TMarksConfig> TMarkConfigGateway::GetMarksConfig() {

@@ -1,6 +1,7 @@
 #include "middletier/Gateway.G.Settings.h"
 
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/SysUtils.h"
 

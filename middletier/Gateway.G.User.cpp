@@ -2,6 +2,7 @@
 
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "middletier/Gateway.RequestParams.h"
 #include "middletier/Students.Shared.h"

@@ -1,6 +1,7 @@
 #include "middletier/Gateway.G.UserFunctions.h"
 
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "middletier/Gateway.G.User.h"
 #include "middletier/Students.Shared.h"

@@ -1,5 +1,6 @@
 #include "middletier/Students.Shared.h"
 
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"

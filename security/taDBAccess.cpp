@@ -11,6 +11,7 @@
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
 #include "middletier/Students.Shared.h"
 #include "platform/core/Messages.h"

@@ -2,10 +2,17 @@
 
 #include "shell/startup/Units.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
+#include "timetable/planner/taGPI_GridEdit.h"
 
-void InitializeTimetableUnit() { InstallGroupSetHooks(); }
+void InitializeTimetableUnit() {
+  InstallGroupSetHooks();
+  InstallPlannerEditHooks();
+}
 
-void FinalizeTimetableUnit() { RemoveGroupSetHooks(); }
+void FinalizeTimetableUnit() {
+  RemovePlannerEditHooks();
+  RemoveGroupSetHooks();
+}
 
 void InstallTimetableUnitHooks() {
   TimetableUnitInitialize = InitializeTimetableUnit;

@@ -9,6 +9,7 @@
 #include "Components/colour/LibColorConv.h"
 #include "Components/colour/LibColors.h"
 #include "Components/controls/LigAdvSkin.h"
+#include "Components/controls/LigBackground.h"
 #include "Components/controls/LigControls.h"
 #include "Components/controls/LigMessages.h"
 #include "Components/controls/LigPanel.h"
@@ -137,19 +138,50 @@ bool HasOwnBackground(const TControl* AControl, bool ADeep) {
   return false;
 }
 
-TColor GetBackgroundColorAt(const TControl* AControl, int X, int Y) {
-  if (!AControl) return ColorToRGB(clBtnFace);
+TColor GetBackgroundColorAt(const TControl* AControl, int X, int Y) { return BackgroundSamplerOf(AControl)(X, Y); }
+
+TBackgroundSampler BackgroundSamplerOf(const TControl* AControl) {
+  const auto plain = [](TColor AColor) { return [AColor](int, int) { return AColor; }; };
+  if (!AControl) return plain(ColorToRGB(clBtnFace));
   const TWinControl* p = AControl->Parent();
-  if (!HasOwnBackground(p, true)) return GetParentColor(AControl);
+  if (!HasOwnBackground(p, true)) return plain(GetParentColor(AControl));
   // Frames pass the point on to what lies under them.
+  int dx = 0, dy = 0;
   while (p && !dynamic_cast<const ILigBackgroundHost*>(p)) {
-    X += p->Left();
-    Y += p->Top();
+    dx += p->Left();
+    dy += p->Top();
     p = p->Parent();
   }
   auto* h = dynamic_cast<const ILigBackgroundHost*>(p);
-  if (!h) return GetParentColor(AControl);
-  return h->BackgroundColorAt(X, Y);
+  if (!h) return plain(GetParentColor(AControl));
+  if (auto* panel = dynamic_cast<const TCustomLigPanel*>(h))
+    return [s = PanelBackgroundSampler(panel), dx, dy](int X, int Y) { return s(X + dx, Y + dy); };
+  return [h, dx, dy](int X, int Y) { return h->BackgroundColorAt(X + dx, Y + dy); };
+}
+
+void PaintBackgroundPoints(TCanvas& ACanvas, const TControl* AControl, const TRect& R) {
+  if (!AControl || R.Right <= R.Left || R.Bottom <= R.Top) return;
+  const TBackgroundSampler at = BackgroundSamplerOf(AControl);
+  const int left = AControl->Left(), top = AControl->Top();
+  TBrush& brush = ACanvas.Brush();
+  const TColor savedColor = brush.Color();
+  const TBrushStyle savedStyle = brush.Style();
+  brush.SetStyle(bsSolid);
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    int x = R.Left;
+    TColor color = at(left + x, top + y);
+    while (x < R.Right) {
+      int end = x + 1;
+      TColor next = color;
+      while (end < R.Right && (next = at(left + end, top + y)) == color) ++end;
+      brush.SetColor(color);
+      ACanvas.FillRect(Rect(x, y, end, y + 1));
+      x = end;
+      color = next;
+    }
+  }
+  brush.SetColor(savedColor);
+  brush.SetStyle(savedStyle);
 }
 
 TControl* FindChildControl(const TWinControl* ARoot, const QString& AName) {

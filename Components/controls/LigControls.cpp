@@ -7,6 +7,7 @@
 #include "Components/colour/LibColorConv.h"
 #include "Components/colour/LibColors.h"
 #include "Components/controls/LibGeneral.h"
+#include "Components/controls/LigBackground.h"
 #include "Components/controls/LigForm.h"
 #include "Components/controls/LigMarkup.h"
 #include "Components/controls/LigMessages.h"
@@ -396,9 +397,7 @@ void TLigControl::Paint() {
     auto* host = dynamic_cast<const ILigBackgroundHost*>(Parent());
     const bool captioned = dynamic_cast<const TLigCaptionable*>(this) != nullptr;
     if (captioned && HasOwnBackground(Parent(), false)) {
-      for (const TRect& r : strips)
-        for (int y = r.Top; y < r.Bottom; ++y)
-          for (int x = r.Left; x < r.Right; ++x) c.SetPixel(x, y, GetBackgroundColorAt(this, Left() + x, Top() + y));
+      for (const TRect& r : strips) PaintBackgroundPoints(c, this, r);
     } else if (!(captioned && host && host->LeavesStripsUnpainted())) {
       c.Brush().SetColor(FCtPanelColor);
       for (const TRect& r : strips) c.FillRect(r);
@@ -419,8 +418,7 @@ void TLigControl::PaintBackground(bool ATransparent) {
   TCanvas& c = Canvas();
   const auto* host = dynamic_cast<const ILigBackgroundHost*>(Parent());
   if (ATransparent && HasOwnBackground(Parent(), true)) {
-    for (int y = 0; y < Height() - 1; ++y)
-      for (int x = 0; x < Width() - 1; ++x) c.SetPixel(x, y, GetBackgroundColorAt(this, Left() + x, Top() + y));
+    PaintBackgroundPoints(c, this, Rect(0, 0, Width() - 1, Height() - 1));
   } else if (!ATransparent && !(host && host->LeavesStripsUnpainted())) {
     c.Brush().SetColor(Color());
     c.FillRect(Rect(FCtLeft, FCtTop, FCtRight + 1, FCtBottom + 1));

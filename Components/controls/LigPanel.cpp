@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Components/colour/LibColors.h"
+#include "Components/controls/LigBackground.h"
 #include "Components/controls/LigMarkup.h"
 #include "platform/ui/Controls.h"
 
@@ -279,20 +280,35 @@ void TCustomLigPanel::BackgroundOrigin(int& X, int& Y) const {
 
 bool TCustomLigPanel::VerticalBackground(TColor&, TColor&, int&) const { return false; }
 
-TColor TCustomLigPanel::BackgroundColorAt(int X, int Y) const {
-  int x = X, y = Y;
-  const TControl* a = FindPaintedAncestor(this, x, y);
+TColor TCustomLigPanel::BackgroundColorAt(int X, int Y) const { return PanelBackgroundSampler(this)(X, Y); }
+
+TBackgroundSampler PanelBackgroundSampler(const TCustomLigPanel* APanel) {
+  // The walk only moves the point: found once from the origin, it holds
+  // for every point.
+  int dx = 0, dy = 0;
+  const TControl* a = FindPaintedAncestor(APanel, dx, dy);
   auto* panel = dynamic_cast<const TCustomLigPanel*>(a);
-  if (!panel) return GetParentColor(this);
+  if (!panel) {
+    const TColor plain = GetParentColor(APanel);
+    return [plain](int, int) { return plain; };
+  }
   TColor top, bottom;
   int h;
   if (panel->VerticalBackground(top, bottom, h)) {
     const int half = std::max(h / 2, 1);
-    return y >= half ? ColorToRGB(bottom) : Blend(y, top, bottom, half);
+    const TColor below = ColorToRGB(bottom);
+    return [=](int, int Y) {
+      const int y = Y + dy;
+      return y >= half ? below : Blend(y, top, bottom, half);
+    };
   }
-  if (panel->GradientKind() != gkHorizontal) return ColorToRGB(panel->GetColor());
+  if (panel->GradientKind() != gkHorizontal) {
+    const TColor plain = ColorToRGB(panel->GetColor());
+    return [plain](int, int) { return plain; };
+  }
   const int w = std::max(panel->Width() - panel->Margins().Left() - panel->Margins().Right(), 1);
-  return Blend(x, panel->GetGradientColor(), panel->GetColor(), w);
+  const TColor from = panel->GetGradientColor(), to = panel->GetColor();
+  return [=](int X, int) { return Blend(X + dx, from, to, w); };
 }
 
 void TCustomLigPanel::PaintMarginStrips(const TRect& ATop, const TRect& ABottom, const TRect& ALeft,

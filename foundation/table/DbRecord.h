@@ -18,12 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/table/DbRecordFwd.h"
 #include "platform/core/DateTime.h"
-
-// The write mode of a record.
-enum TAEWinType { wtAdd, wtEdit, wtNone };
-// The outcome of the last write.
-enum TRecOpStatus { rosOK, rosErrorMsg, rosDBAccessViolation };
 
 class TTADBField {
 public:

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "foundation/link/DbAP.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/LibStrings.h"

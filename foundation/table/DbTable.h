@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/table/DbRecord.h"
+#include "foundation/table/DbRecordFwd.h"
 #include "foundation/table/SimpleRows.h"
 #include "foundation/text/LibStringList.h"
 #include "platform/core/DateTime.h"

@@ -250,6 +250,15 @@ bool IsNULLStr(const QString& S) { return S.compare(QLatin1String("NULL"), Qt::C
 
 bool IsNULLOrEmpty(const QString& S) { return S.isEmpty() || IsNULLStr(S); }
 
+bool KeyIsSet(const QString& AKey) {
+  const QString k = AKey.trimmed();
+  return !k.isEmpty() && k != QLatin1String("0") && !IsNULLStr(k);
+}
+
+QString TextOrDefault(const QString& AText, const QString& ADefault) {
+  return AText.trimmed().isEmpty() ? ADefault : AText;
+}
+
 // --------------------------------------------------------- base conversions
 
 QString IntToBase(qint64 AValue, int ABase, int AMinLength) {

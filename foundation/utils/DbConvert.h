@@ -86,6 +86,10 @@ QString AddWhereCondition(const QString& AWhere, const QString& ACondition);
 
 bool IsNULLStr(const QString& S);
 bool IsNULLOrEmpty(const QString& S);
+// A key text that names something: neither empty, "NULL" nor "0".
+bool KeyIsSet(const QString& AKey);
+// AText when it holds more than blanks, else ADefault.
+QString TextOrDefault(const QString& AText, const QString& ADefault);
 
 // --------------------------------------------------------- base conversions
 

@@ -299,8 +299,28 @@ void TOOL_RefreshAfterInsert(TLigGrid* AGrid, TDbRecord* ARecord, const std::vec
       }
     if (!from && ARecord && ARecord->FieldByName(name)) from = ARecord;
     if (!from) {
-      MsgError(QStringLiteral("(TOOL_RefreshAfterInsert) Żaden z DB-Record'ów nie zawiera pola o nazwie %1 !").arg(name));
-      return;
+      // A computed sort column such as CHAR_LENGTH(S.ENR_CAND_NO) (numbers
+      // sorted by length first) is worked out from the column it measures.
+      static const QRegularExpression length(QStringLiteral("^\\s*CHAR_LENGTH\\s*\\(\\s*(?:\\w+\\.)?(\\w+)\\s*\\)\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch m = length.match(scheme->GetColumnInfo(i)->ColNameSQL);
+      const QString measured = m.hasMatch() ? m.captured(1) : QString();
+      TDbRecord* source = nullptr;
+      for (TDbRecord* r : ARecords)
+        if (!measured.isEmpty() && r && r->FieldByName(measured)) {
+          source = r;
+          break;
+        }
+      if (!source && !measured.isEmpty() && ARecord && ARecord->FieldByName(measured)) source = ARecord;
+      if (!source) {
+        MsgError(
+            QStringLiteral("(TOOL_RefreshAfterInsert) Żaden z DB-Record'ów nie zawiera pola o nazwie %1 !").arg(name));
+        return;
+      }
+      const QString text = source->GetValue(measured);
+      values << (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString()
+                                                                                : QString::number(text.size()));
+      continue;
     }
     QString v = from->GetValue(name);
     if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) v.clear();

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "Components/controls/LigForm.h"
-#include "foundation/table/DbRecord.h"
+#include "foundation/table/DbRecordFwd.h"
 #include "middletier/DataModel.E.Student.h"
 
 class TAction;

@@ -23,6 +23,7 @@
 #include "dictionaries/DataModel.TableDictionary.h"
 #include "didactics/offer/taDidListFrame.h"
 #include "foundation/link/DbAP.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"

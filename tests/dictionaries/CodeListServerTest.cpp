@@ -5,6 +5,7 @@
 #include "dictionaries/DataModel.DidUnits.h"
 #include "dictionaries/DataModel.Publication.h"
 #include "dictionaries/DataModel.TableDictionary.h"
+#include "foundation/table/DbRecord.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "tests/foundation/sql/SqlServerFixture.h"
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "dictionaries/DataModel.ActionsDef.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Publication.h"
 #include "foundation/utils/taExceptions.h"

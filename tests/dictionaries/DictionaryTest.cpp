@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dictionaries/DataModel.Dictionaries.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/foundation/sql/DriverScope.h"

@@ -105,7 +105,12 @@ TEST_P(OfferCommandsServerTest, ConflictsOfAProposedTermAndSortedLists) {
   Meeting("KRB", 1, 2, "09:00", "10:30", "101", "T001");
   Meeting("KRA", 1, 2, "09:30", "11:00", "101", "T002");
   Meeting("KRC", 2, 2, "08:00", "09:15", "102", "T001");
-  EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}09:00{$}10:00{$}", "T001"), "OK{#}KRA,KRB{#}KRB,KRC{#}");
+  // A proposed term's conflicts: one line a meeting (code, semester, day,
+  // times, place and course when the class has one), lines joined by the
+  // wire's line break "{@}".
+  EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}09:00{$}10:00{$}", "T001"),
+            "OK{#}KRA 20991 2 09:30-11:00 A1/101{@}KRB 20991 2 09:00-10:30 A1/101{#}"
+            "KRB 20991 2 09:00-10:30 A1/101{@}KRC 20991 2 08:00-09:15 A1/102{#}");
   EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}9:00{$}10:00{$}", "T001").left(5), "ERROR")
       << "a time not in the form hh:mm";
 }

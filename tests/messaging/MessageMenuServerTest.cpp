@@ -10,6 +10,7 @@
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
+#include "foundation/link/DbAP.h"
 #include "messaging/InternalMessages.Message.h"
 #include "messaging/InternalMessages.h"
 #include "messaging/Messaging.Units.h"
@@ -121,6 +122,81 @@ TEST_P(MessageMenuServerTest, ThePollingsAlertOfOneAndThree) {
   EXPECT_EQ(NewMessageAlertText(1), "Masz 1 nową wiadomość!");
 }
 
+// The real polling on a manual clock: one message arriving shows the alert
+// of one, two more that of three; "Pokaż" opens the message window, and
+// reading a message there lowers the counter once the window is closed.
+// The main window's timers on a manual clock, made before the window.
+class MessagePollingServerTest : public MessageMenuServerTest {
+protected:
+  UiTest::ManualClock Clock;
+};
+
+TEST_P(MessagePollingServerTest, OnTheClockAlertsOfOneThenThreeAndTheCounterFollowsTheWindow) {
+  UiTest::ManualClock& clock = Clock;
+  TInternalMessagesDB store;
+  // A message changed ASeconds before the server's time.
+  const auto arrive = [&](const QString& ATitle, double ASeconds) {
+    TMessage m;
+    m.Title = ATitle;
+    m.Body = "Treść";
+    m.CreateTime = TDateTime(AP::Session().GetServerTime().Value() - ASeconds / 86400);
+    m.Sender.FType = 1;
+    m.Sender.FUserID = 1;
+    m.Sender.FName = "Nowak";
+    m.Sender.FForename = "Anna";
+    Messaging::TRecipient me;
+    me.FType = 4;
+    me.FUserID = CurrentUser().UserCode();
+    m.RecipientList.Add(me);
+    ASSERT_TRUE(store.SetMessage(m));
+  };
+  const auto ordinary = [] {
+    QString reply;
+    AP::SQLSend("ID99000001", "02", AP::MakeRequestStream("SELECT COUNT(*) FROM E_STUDENTS"), "0", 0, 1, false,
+                reply);
+  };
+  NewMessageCount = 0;
+  QStringList seen;
+  bool show = false;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    if (auto* a = dynamic_cast<TfrmNewMessageAlert*>(&F)) {
+      seen << a->labInfo->Caption();
+      F.SetModalResult(show ? a->btnShow->ModalResult : a->btnHide->ModalResult);
+      return;
+    }
+    if (auto* w = dynamic_cast<TfrmInternalMessages*>(&F)) {
+      seen << F.ClassName();
+      // The newest message of the inbox is read.
+      w->DisplayItem(0);
+    }
+    F.SetModalResult(mrCancel);
+  });
+  const double start = AP::Session().GetServerTime().Value();
+  Main->FLastCheck = start - 60.0 / 86400;
+  arrive("Poll1", 10);
+  ordinary();
+  clock.Advance(120000);
+  EXPECT_EQ(seen, QStringList{NewMessageAlertText(1)});
+  EXPECT_EQ(Main->labMsgCount->Caption(), "1");
+  // The next check starts after the first message.
+  Main->FLastCheck = start - 8.0 / 86400;
+  arrive("Poll2", 4);
+  arrive("Poll3", 4);
+  show = true;
+  seen.clear();
+  ordinary();
+  clock.Advance(120000);
+  EXPECT_EQ(seen, (QStringList{NewMessageAlertText(3), "TfrmInternalMessages"}));
+  const int unread = DirectValue(QStringLiteral("SELECT COUNT(*) FROM G_MESSAGE_STATUS WHERE USER_ID=%1 AND USER_TYPE=4 "
+                                                "AND STATUS=%2")
+                                     .arg(CurrentUser().UserCode())
+                                     .arg(int(mtNewUnread)))
+                         .toInt();
+  EXPECT_EQ(NewMessageCount, unread);
+  EXPECT_EQ(Main->labMsgCount->Caption(), QString::number(unread));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, MessageMenuServerTest, ::testing::Bool(), LoggedInTest::Name);
+INSTANTIATE_TEST_SUITE_P(Db, MessagePollingServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

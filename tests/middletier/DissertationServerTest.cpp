@@ -2,6 +2,7 @@
 // of every part, REVISION locking between two workstations, failed saves that
 // leave nothing and can be retried, completion writing the student's row,
 // deleting and removing with the recent flag, and the printout rows.
+#include "foundation/table/DbRecord.h"
 #include "tests/support/LoggedInFixture.h"
 
 #include "foundation/sql/DbSQL.h"

@@ -4,25 +4,106 @@
 // the keyboard darkens the grid until "Filtruj" applies it, which leaves
 // the archival candidates; the navigator's delete asks, and "Tak" deletes
 // the candidate with its points, read back from the database; "Zamknij"
-// closes the window.
+// closes the window. The main road of a new candidate: the filters cleared,
+// "Kierunek:" narrowed to Informatyka in its drop-down and applied, the
+// navigator's insert opens "Rekrutacja: dodawanie kandydata" on that major,
+// the first name typed into the modal form, "&Zapisz"
+// read back from the database; the new candidate found by its number in
+// the search bar that Ctrl+1 opens, and deleted after "Tak". "Funkcje statystyczne" runs a
+// stored statistic of the recruitment over the filtered list.
 #include <gtest/gtest.h>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
+#include "Components/filters/LigListBox.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "recruitment/candidate/taEnrCandidateAE.h"
+#include "recruitment/statistics/taStatistics.h"
 #include "recruitment/window/taEnrollment.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "students/frames/taEwdFrameGeneral.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
 
 namespace {
 
-class EnrollmentScreenTest : public ScreenTest {};
+class EnrollmentScreenTest : public ScreenTest {
+protected:
+  // The window from the main menu with its first page read.
+  TfrmEnrollment* OpenWindow() {
+    Menu({QStringLiteral("Rekrutacja"), QStringLiteral("Lista rekrutacyjna")});
+    auto* w = dynamic_cast<TfrmEnrollment*>(WaitForForm(QStringLiteral("TfrmEnrollment")));
+    if (w && !WaitFor([&] { return Gui([&] { return w->gCandidates->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    return w;
+  }
+  // The drop-down button at the right end of an edit-like control.
+  void ClickDropButton(TControl* AControl) {
+    const TPoint p = Gui([&] { return TPoint{AControl->Width() - 8, AControl->Height() / 2}; });
+    Settle(300);
+    Click(AControl, p.X, p.Y);
+  }
+  // A row of an open drop-down list clicked (its check box, when it has one).
+  void ClickListRow(TLigListBox* AList, int AIndex, bool ACheckBox) {
+    const TRect r = Gui([&] { return ACheckBox ? AList->CheckBoxRect(AIndex) : AList->ItemRect(AIndex); });
+    const TPoint p = ScreenPoint(AList, ACheckBox ? (r.Left + r.Right) / 2 : r.Left + 10, (r.Top + r.Bottom) / 2);
+    MoveTo(p.X, p.Y);
+    ClickAt(p.X, p.Y);
+  }
+  // "Wyczyść", then "Kierunek:" narrowed to Informatyka (faculty 1, major
+  // 1) in its drop-down and "Filtruj": the rows a direct count finds.
+  void FilterInformatics(TfrmEnrollment* w) {
+    TLigGrid* g = w->gCandidates;
+    Click(Gui([&] { return static_cast<TControl*>(w->btnClearAll); }));
+    TLigFilter* f = w->ofMajors;
+    ASSERT_TRUE(WaitFor([&] { return f->ChoosenCount() == 0; })) << "\"Wyczyść\" left a major chosen";
+    const int row = Gui([&] {
+      const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+      const TFilterItemList& shown = f->ShownItems();
+      for (int i = 0; majors && i < int(shown.size()); ++i)
+        if (const TMajorsEntry* e = majors->GetByID(shown[i].ID.trimmed().toInt())) {
+          const TStudyVector& v = e->StudyVector;
+          if (v.FFaculty == 1 && v.FMajor == 1 && v.FSpeciality == 0 && v.FSpecialization == 0) return i;
+        }
+      return -1;
+    });
+    ASSERT_GE(row, 0) << "Informatyka is not among the majors";
+    ClickDropButton(f);
+    ASSERT_TRUE(WaitFor([&] { return f->IsExpanded() && f->DropDownForm()->Showing(); }));
+    Settle(200);
+    ClickListRow(Gui([&] { return f->ListBox(); }), row, true);
+    Settle(200);
+    SaveScreen(QStringLiteral("enrollment-majors-filter"));
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitFor([&] { return !f->IsExpanded(); }));
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return f->ChoosenCount(); }) == 1; }));
+    EXPECT_TRUE(Gui([&] { return w->FilterModified(); }));
+    Click(Gui([&] { return static_cast<TControl*>(w->btnApplyFilter); }));
+    ASSERT_TRUE(WaitFor([&] { return !Gui([&] { return w->FilterModified(); }); }));
+    const std::string count = Value("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND FAC = 1 AND MJR = 1");
+    ASSERT_NE(count, "0");
+    EXPECT_TRUE(WaitFor([&] { return std::to_string(Gui([&] { return g->CachedRowsCurrent(); })) == count; }))
+        << Gui([&] { return g->CachedRowsCurrent(); }) << " rows, a direct count " << count;
+  }
+  // The program's message box answered by its button.
+  void Answer(const char* AButton, const char* AScreen) {
+    TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+    ASSERT_NE(box, nullptr);
+    SaveScreen(QString::fromLatin1(AScreen));
+    TControl* b = Gui([&] { return FindByCaption(box, QString::fromUtf8(AButton)); });
+    if (b) Click(b);
+    else Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  }
+};
 
 TEST_F(EnrollmentScreenTest, F3FiltersTheArchivalCandidatesAndDeletesOne) {
   Menu({QStringLiteral("Rekrutacja"), QStringLiteral("Lista rekrutacyjna")});
@@ -79,6 +160,134 @@ TEST_F(EnrollmentScreenTest, TheMainMenusFunctionKeysWorkInTheMainWindowAndInsid
   Key(QStringLiteral("F2"));
   EXPECT_NE(dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList"))), nullptr)
       << "F2 inside the recruitment list opened no student list";
+  // Both go again for the tests after this one.
+  for (const char* cls : {"TfrmDidStudentsList", "TfrmEnrollment"})
+    if (TCustomForm* f = Gui([&] { return ShownForm(QString::fromLatin1(cls)); })) {
+      Gui([&] { f->Close(); });
+      EXPECT_TRUE(WaitForNoForm(QString::fromLatin1(cls)));
+    }
+}
+
+// The grid sorts candidate numbers by their length first (a computed
+// column): the refresh after the insert works that value out of the number.
+TEST_F(EnrollmentScreenTest, ANewCandidateOfTheFilteredMajorIsSavedFoundAndDeleted) {
+  TfrmEnrollment* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  TLigGrid* g = w->gCandidates;
+  FilterInformatics(w);
+  if (HasFatalFailure()) return;
+
+  // Insert: the form adds a candidate on the filtered major.
+  Click(Gui([&] { return static_cast<TControl*>(w->LigNav->Button(onbInsert)); }));
+  auto* form = dynamic_cast<TfrmEnrCandidateAE*>(WaitForForm(QStringLiteral("TfrmEnrCandidateAE")));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Gui([&] { return form->Caption(); }), "Rekrutacja: dodawanie kandydata");
+  EXPECT_EQ(Gui([&] { return form->frameStudentGeneral->ocbFac->SelectedKey().trimmed(); }), "1");
+  EXPECT_EQ(Gui([&] { return form->frameStudentGeneral->ocbMjr->SelectedKey().trimmed(); }), "1");
+  const QString number = Gui([&] { return form->eCandNo->Text().trimmed(); });
+  ASSERT_FALSE(number.isEmpty());
+  // The candidate's rows, by the number the form proposed (other study
+  // vectors may have the same number) and the surname typed below.
+  const std::string where =
+      " FROM E_STUDENTS WHERE ENR_CAND_NO = '" + number.toStdString() + "' AND NAME = 'ZIELIŃSKA'";
+  ASSERT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'ZIELIŃSKA'"), "0");
+
+  Click(Gui([&] { return static_cast<TControl*>(form->eName); }));
+  Type(QStringLiteral("ZIELIŃSKA"));
+  // The first name typed into its combo box.
+  TLigComboBox* names = form->ocbFirstname;
+  Click(Gui([&] { return static_cast<TControl*>(names); }));
+  Type(QStringLiteral("ŁUCJA"));
+  EXPECT_EQ(Gui([&] { return names->Text(); }).toUpper(), "ŁUCJA");
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return form->Modified(); }); }));
+  SaveScreen(QStringLiteral("enrollment-add"));
+
+  // The filter gave no profile: the warning inside the modal form, then
+  // the first profile chosen with the keyboard and saved again.
+  Click(Gui([&] { return static_cast<TControl*>(form->btnSave); }));
+  Answer("OK", "enrollment-add-profile");
+  TLigComboBox* profile = form->frameStudentGeneral->ocbProfile;
+  Click(Gui([&] { return static_cast<TControl*>(profile); }));
+  Key(QStringLiteral("Down"));
+  ASSERT_TRUE(WaitFor([&] { return profile->ItemIndex() >= 0; })) << "no profile chosen";
+  Click(Gui([&] { return static_cast<TControl*>(form->btnSave); }));
+  const bool saved = WaitFor([&] { return Value("SELECT COUNT(*)" + where) == "1"; });
+  if (!saved) SaveScreen(QStringLiteral("FAILED-enrollment-add-save"));
+  ASSERT_TRUE(saved) << "the new candidate was not saved";
+  std::string forename = Value("SELECT FORENAME" + where);
+  EXPECT_EQ(QString::fromStdString(forename).toUpper(), "ŁUCJA") << forename;
+  EXPECT_EQ(Value("SELECT REC_KIND" + where), "3");
+  EXPECT_EQ(Value("SELECT FAC" + where), "1");
+  EXPECT_EQ(Value("SELECT MJR" + where), "1");
+  const std::string id = Value("SELECT ID" + where);
+  // A fresh form for the next candidate; closing it gives its number back.
+  Click(Gui([&] { return static_cast<TControl*>(form->btnClose); }));
+  // "Dane były zmieniane. Anulować je?": the fresh form holds nothing to keep.
+  if (!WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE"), 3000)) Answer("Tak", "enrollment-add-close");
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE")));
+
+  // The new candidate in the filtered list, found by its number: Ctrl+1
+  // opens the search bar at the number's edit.
+  Click(Gui([&] { return static_cast<TControl*>(g); }));
+  Key(QStringLiteral("ctrl+1"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pSearching->Visible() && w->eNumber->Focused(); }); }))
+      << "Ctrl+1 did not open the search by number";
+  Type(number);
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }) ==
+                                   QString::fromStdString(id); }))
+      << "the search did not reach candidate " << number.toStdString();
+  EXPECT_TRUE(Gui([&] { return w->lCandidate->Caption(); }).contains(QStringLiteral("ZIELIŃSKA")));
+  SaveScreen(QStringLiteral("enrollment-add-found"));
+
+  // Deleted after "Tak".
+  Click(Gui([&] { return static_cast<TControl*>(w->LigNav->Button(onbDelete)); }));
+  Answer("Tak", "enrollment-add-delete");
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + id) == "0"; }));
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }) !=
+                                   QString::fromStdString(id); }));
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnReportMonitClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrollment")));
+}
+
+// "Funkcje statystyczne" of the filtered list: "Kandydaci wg płci" from
+// its menu opens the statistics window over the listed candidates.
+TEST_F(EnrollmentScreenTest, AStoredStatisticRunsOverTheFilteredList) {
+  TfrmEnrollment* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  FilterInformatics(w);
+  if (HasFatalFailure()) return;
+  const int listed = Gui([&] { return w->gCandidates->CachedRowsCurrent(); });
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnStats); }));
+  PopupMenu({QStringLiteral("Kandydaci wg płci")});
+  auto* s = dynamic_cast<TfrmStatistics*>(WaitForForm(QStringLiteral("TfrmStatistics")));
+  ASSERT_NE(s, nullptr);
+  TLigGrid* sg = s->ogStat;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return sg->CachedRowsCurrent(); }) > 0; }));
+  EXPECT_EQ(Gui([&] { return s->labStatName->Caption(); }), "Liczba kandydatów wg płci");
+  const int total = Gui([&] {
+    int sum = 0;
+    for (int r = sg->FixedRows(); r < sg->FixedRows() + sg->CachedRowsCurrent(); ++r)
+      sum += sg->GetCell(QStringLiteral("ILE"), r).trimmed().toInt();
+    return sum;
+  });
+  EXPECT_EQ(total, listed);
+  const std::string women =
+      Value("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND FAC = 1 AND MJR = 1 AND SEX = 'K'");
+  const QString shownWomen = Gui([&] {
+    for (int r = sg->FixedRows(); r < sg->FixedRows() + sg->CachedRowsCurrent(); ++r)
+      if (sg->GetCell(QStringLiteral("SEX"), r).trimmed() == "K") return sg->GetCell(QStringLiteral("ILE"), r).trimmed();
+    return QStringLiteral("0");
+  });
+  EXPECT_EQ(shownWomen.toStdString(), women);
+  SaveScreen(QStringLiteral("enrollment-statistics"));
+  Click(Gui([&] { return static_cast<TControl*>(s->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStatistics")));
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnReportMonitClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrollment")));
 }
 
 }  // namespace

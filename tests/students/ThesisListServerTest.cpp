@@ -15,6 +15,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.ActionsDef.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/DateTime.h"

@@ -99,6 +99,9 @@ public:
   int FOperationBlockDX = 0, FOperationBlockDY = 0;
   int FMouseX = 0, FMouseY = 0, FMouseBtnX = 0, FMouseBtnY = 0;
   TShiftState FShift;
+  // The dragged term's times and column when its drag started.
+  QString FDragFrom, FDragTo;
+  int FDragColumn = 0;
   int DragDiffX = 0, DragDiffY = 0;
   // The cursor the pointer state asks for.
   TCursor FCursor = crDefault;
@@ -199,7 +202,45 @@ public:
   void TabHoverTimer();
   void ServeAwaitedTarget(TTimeRect& ATarget);
 
+  // ------------------------------------------------------------- editing
+  // (taGPI_GridEdit). Every write reads the unit back and redraws it.
+  // The group set of an operation: empty outside the groups view,
+  // "*cancel*" when the user cancelled.
+  QString ResolveGroupSet(TAddUnitType AMode, const QString& AGrpSetCD, QString& ACode,
+                          const QString& ANewGroup = QString(), const QString& AOldGroup = QString());
+  void AddUnit(TAddUnitType AType);
+  void EditSelUnit();
+  void OpenUnitEditor(int X, int Y, const QString& AProposedCode, const QString& AHiddenCode, TGPIUnit* AUnit);
+  void RemoveSelUnits();
+  void MoveUtsDay();
+  void CopyUtsDay();
+  // ATarget 0: the selected block, 1: the second selected item.
+  void MoveTerm(int ATarget);
+  void CopyTerm(int AMode, int AIndex);
+  bool DoCopyUnit();
+  void DoPasteUnit(int AType);
+  void CommitTermDrag(TUDI& AUDI);
+  void ShowFreePlaces();
+  bool CheckNewTermConflicts(const TGPISelectBlock& ABlock);
+  bool CheckRoomConflicts(const QString& AObjCD, const QString& APlcCD, const QString& AParity, const QString& ADow,
+                          const QString& ADate, const QString& AFrom, const QString& ATo,
+                          const QString& AOwnCode = QString());
+  bool CheckTeacherConflicts(const QString& ATeacherCD, const QString& AParity, const QString& ADow,
+                             const QString& ADate, const QString& AFrom, const QString& ATo,
+                             const QString& AOwnCode = QString());
+  // True: go on.
+  static bool AskConflicts(const QString& AReply, const QString& ATitle, const QString& AOwnCode, int AMode);
+  // The first selected item's term row updated by ASetText.
+  bool UpdateMeeting(const QString& ASetText);
+  void RefreshUnit(TUDI* AItem, bool ASelect = true);
+  bool InsertUnitCopy(const QString& ACode, const TGPIUnit& AUnit);
+  TGPIUnit* FindUnitByCode(const QString& ACode) const;
+  // A unit read again by a condition and added or rebuilt; null when not read.
+  TGPIUnit* ReadUnit(const QString& ACondition);
+
 private:
+  // The block context (place, group, teacher, day) of a column.
+  void ColumnContext(int AColumn, TGPISelectBlock& AOut);
   bool IsDragState() const;
   void DragTo(int X, int Y);
   int SnapMinutes(int AColumn, int Y);

@@ -728,6 +728,13 @@ void TGPIGrid::GridDblClick() {
 }
 
 void TGPIGrid::SetOperation(TMouseOperation AValue) {
+  // The term as stored when a drag starts: the drag rewrites the drawn
+  // item's and the term's times.
+  if (!IsUDIDrag(FOperation) && IsUDIDrag(AValue) && FOperationUDI) {
+    FDragFrom = FOperationUDI->TMFROM;
+    FDragTo = FOperationUDI->TMTO;
+    FDragColumn = FOperationUDI->Column;
+  }
   if (IsUDIDrag(FOperation) && !IsUDIDrag(AValue) && FOperationUDI && TGPIGridHooks::CommitTermDrag)
     TGPIGridHooks::CommitTermDrag(*this, *FOperationUDI);
   FOperation = AValue;

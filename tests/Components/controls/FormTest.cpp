@@ -2,8 +2,12 @@
 // modal rules.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Components/colour/LibColorConv.h"
 #include "Components/colour/LibColors.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
@@ -446,6 +450,67 @@ TEST(LigForm, CaptionsAndStripsArePainted) {
     EXPECT_EQ(texts[0].R.Left, texts[1].R.Left + 1);
     // On a dark panel the caption turns pale yellow.
     EXPECT_EQ(texts[1].FontColor, BlendColors(TColor(0x0092FFFF), back));
+  }
+}
+
+// On a container with a background of its own the strips round a captioned
+// control show that background point for point: a group box's vertical
+// blend seen through a plain panel (its offset added), a panel's horizontal
+// gradient; and the strips go on seamlessly from what the container paints
+// beside the control.
+TEST(LigForm, StripsShowTheBackgroundBehindThem) {
+  ResetSkinSettings();
+  auto* form = Make<TLigForm>(nullptr);
+  TFormGuard guard{form};
+  form->SetName(QStringLiteral("frmStrips"));
+  form->SetBounds(0, 0, 440, 320);
+  auto* box = Make<TLigGroupBox>(form);
+  box->SetName(QStringLiteral("gbBox"));
+  box->SetParent(form);
+  box->SetBounds(5, 5, 420, 150);
+  box->SetSkinPaintMode(vadIndependent);
+  box->SetColor(RGB(250, 250, 250));
+  box->SetGradientColor(RGB(10, 40, 160));
+  auto* plain = Make<TLigPanel>(form);
+  plain->SetName(QStringLiteral("pPlain"));
+  plain->SetParent(box);
+  plain->SetBounds(12, 20, 380, 110);
+  plain->BevelOuter = bvNone;
+  plain->BevelInner = bvNone;
+  ASSERT_TRUE(plain->IsPlain());
+  auto* gradient = Make<TLigPanel>(form);
+  gradient->SetName(QStringLiteral("pGradient"));
+  gradient->SetParent(form);
+  gradient->SetBounds(5, 170, 420, 120);
+  gradient->SetGradientKind(gkHorizontal);
+  gradient->SetSkinPaintMode(vadIndependent);
+  gradient->SetColor(RGB(240, 200, 20));
+  gradient->SetGradientColor(RGB(20, 120, 220));
+  auto* onBox = Add<TTestEdit>(form, plain, "edOnBox");
+  auto* onGradient = Add<TTestEdit>(form, gradient, "edOnGradient");
+  for (TTestEdit* e : {onBox, onGradient}) {
+    e->SetBounds(30, 4, 300, 44);
+    e->SetCaption(QStringLiteral("Nazwisko"));
+    e->SetCtY(10);
+    e->SetCtHeight(20);
+  }
+  UiTest::ShowAndWait(form);
+  const QImage image = UiTest::Grab(form);
+  for (TTestEdit* e : {onBox, onGradient}) {
+    SCOPED_TRACE(e->Name().toStdString());
+    const TPoint o = e->ClientToParent(TPoint{0, 0}, form);
+    std::set<TColor> seen;
+    // The rows above and below the content: no caption text there.
+    for (int y = 0; y < e->Height(); ++y) {
+      if (y >= e->CtTop() - 1 && y <= e->CtBottom() + 1) continue;
+      for (int x = 0; x < e->Width(); ++x) {
+        const TColor want = GetBackgroundColorAt(e, e->Left() + x, e->Top() + y);
+        ASSERT_EQ(UiTest::PixelAt(image, o.X + x, o.Y + y), want) << x << "," << y;
+        seen.insert(want);
+      }
+      if (e == onBox) EXPECT_EQ(UiTest::PixelAt(image, o.X, o.Y + y), UiTest::PixelAt(image, o.X - 1, o.Y + y)) << y;
+    }
+    EXPECT_GT(seen.size(), 3u);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "foundation/table/DbRecord.h"
 #include "tests/foundation/table/TableTestSupport.h"
 #include "tests/support/TestEnv.h"
 

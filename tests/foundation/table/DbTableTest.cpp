@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/table/DbRecord.h"
 #include "foundation/tools/Tools.TableCSV.h"
 #include "tests/foundation/table/TableTestSupport.h"
 #include "tests/support/TestEnv.h"
