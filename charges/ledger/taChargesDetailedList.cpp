@@ -116,13 +116,17 @@ void TfrmChargesDetailedList::BuildCharges() {
   ogCharges = PlaceControl<TLigGrid>(this, tsCharges, "ogCharges", 0, 36, 560, 420);
   TLigGrid* g = ogCharges;
   const QString fields = QStringLiteral(
-      "DET.ID,DET.CHRG_TYPE,DATE_TO,DATE_INTEREST,DATE_PAYMENT,AMOUNT,AMOUNT_UNPAID,AMOUNT_DEDUCTED,AMOUNT_TOTAL,"
+      "DET.ID,DET.CHRG_TYPE,DATE_TO,DATE_INTEREST,DATE_PAYMENT,DET.AMOUNT,AMOUNT_UNPAID,AMOUNT_DEDUCTED,AMOUNT_TOTAL,"
       "DEDUCTION_REASON,PAYED,DESCR,PERIOD_FROM,PAY_METH,PERIOD_TO,BANKREP_DESCR,PLUGIN_DATA,ACC_CUR_ID,ACC_FUT_ID,"
-      "INVOICE_ID,SUM_PAYED,SUM_ALL,DET.STATE,DET.SURCHARGE,DET.FK_EXPORTED");
+      "INVOICE_ID,OM.SUM_PAYED,OM.SUM_ALL,DET.STATE,DET.SURCHARGE,DET.FK_EXPORTED");
+  // C_MAIN has an AMOUNT of its own: the charge's columns are named by their table.
   QString shown = fields;
-  shown.replace(QStringLiteral("DET."), QString());
-  g->SetGridColumns(QStringLiteral("CHRG_TYPE,DATE_TO,AMOUNT,AMOUNT_DEDUCTED,SURCHARGE,PAYED,DATE_PAYMENT,STATE"),
-                    QString(), QStringLiteral("Typ opłaty,Termin,Kwota,Zniżka,Nadpłata,Zapł.,Data realiz.,Stan"));
+  shown.replace(QStringLiteral("DET."), QString()).replace(QStringLiteral("OM."), QString());
+  const QString visible = QStringLiteral("CHRG_TYPE,DATE_TO,AMOUNT,AMOUNT_DEDUCTED,SURCHARGE,PAYED,DATE_PAYMENT,STATE");
+  QStringList hidden = shown.split(u',');
+  for (const QString& v : visible.split(u',')) hidden.removeAll(v);
+  g->SetGridColumns(visible, hidden.join(u','),
+                    QStringLiteral("Typ opłaty,Termin,Kwota,Zniżka,Nadpłata,Zapł.,Data realiz.,Stan"));
   g->DefineSQL_Fields(fields, shown);
   g->SQL_Table = QStringLiteral("C_DETAILS DET left join C_MAIN OM on (OM.CHRG_TYPE=DET.CHRG_TYPE AND OM.WHO=DET.WHO "
                                 "AND OM.WHO_ID=DET.WHO_ID)  left join E_STUDENTS S on (DET.WHO_ID=S.ID) ");
@@ -193,7 +197,8 @@ void TfrmChargesDetailedList::BuildCharges() {
 
 void TfrmChargesDetailedList::BuildInvoices() {
   ogInvoices = PlaceControl<TLigGrid>(this, tsInvoices, "ogInvoices", 0, 0, 890, 220);
-  ogInvoices->SetGridColumns(QStringLiteral("INV_NUM,INV_DATE,PURCHASER"), QString(),
+  ogInvoices->SetGridColumns(QStringLiteral("INV_NUM,INV_DATE,PURCHASER"),
+                             QStringLiteral("PURCHASER1,PURCHASER2,PURCHASER3,ID"),
                              QStringLiteral("Numer faktury,Data faktury,Nabywca"));
   ogInvoices->DefineSQL_Fields(QStringLiteral("INV_NUM, INV_DATE, PURCHASER1, PURCHASER2, PURCHASER3, ID"),
                                QStringLiteral("INV_NUM,INV_DATE,PURCHASER1,PURCHASER2,PURCHASER3,ID"));
@@ -234,7 +239,8 @@ void TfrmChargesDetailedList::BuildInvoices() {
     if (AButton == onbPrint) PrintInvoice();
   };
   ogInvPos = PlaceControl<TLigGrid>(this, tsInvoices, "ogInvPos", 0, 260, 890, 230);
-  ogInvPos->SetGridColumns(QStringLiteral("POSITION_DESC,AMOUNT,PKWIU,VAT_RATE"), QString(),
+  ogInvPos->SetGridColumns(QStringLiteral("POSITION_DESC,AMOUNT,PKWIU,VAT_RATE"),
+                           QStringLiteral("POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"),
                            QStringLiteral("Opis pozycji,Kwota,PKWiU,Stawka VAT"));
   ogInvPos->DefineSQL_Fields(
       QStringLiteral("AMOUNT, PKWIU, VAT_RATE, POSITION_DESC1, POSITION_DESC2, POSITION_DESC3, ID, PAYMENT_ID"),
@@ -501,9 +507,13 @@ QString TfrmChargesDetailedList::MakeInvoice(const QString& ANumber) {
   }
   if (!SQL::Commit())
     return fail(QStringLiteral("Błąd potwierdzenia transakcji SQL.||Operacja tworzenia nie została wykonana."));
-  ogInvoices->Refresh();
-  ogInvoices->LocateKey = QString::number(invoice);
   pcPages->SetActivePageIndex(1);
+  ogInvoices->Refresh();
+  for (int r = ogInvoices->FixedRows(); r < ogInvoices->FixedRows() + ogInvoices->CachedRowsCurrent(); ++r)
+    if (ogInvoices->GetCell(QStringLiteral("ID"), r).trimmed() == QString::number(invoice)) {
+      ogInvoices->GoToDataRow(r);
+      break;
+    }
   return QString::number(invoice);
 }
 
