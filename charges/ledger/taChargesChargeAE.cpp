@@ -44,8 +44,10 @@ namespace {
 const QString KAddGroup = QStringLiteral("VARGRP_ADD_CHRG_GRP");
 const QString KAddGroupDate = QStringLiteral("VARGRP_ADD_CHRG_GRP_DATE");
 const QString KAutoText = QStringLiteral("Auto...");
+// The row's ID is read with it: the shared save gives an edited row's ID back
+// from this field (a new row drops the empty one and takes the table's).
 const QString KChargeFields = QStringLiteral(
-    "WHO,WHO_ID,CHRG_TYPE,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DATE_TO,DATE_INTEREST,DATE_PAYMENT,SURCHARGE,"
+    "ID,WHO,WHO_ID,CHRG_TYPE,UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DATE_TO,DATE_INTEREST,DATE_PAYMENT,SURCHARGE,"
     "AMOUNT,AMOUNT_UNPAID,AMOUNT_DEDUCTED,AMOUNT_TOTAL,DEDUCTION_REASON,PAYED,STATE,DESCR,PERIOD_FROM,PERIOD_TO,"
     "BANKREP_ID,BANKREP_POS_ID,BANKREP_DESCR,PAY_METH,PLUGIN_DATA,ACC_CUR_ID,ACC_FUT_ID,INVOICE_ID,TEMP_TS,"
     "EX_PAYM_FROM_CHRG,ADVP,AMOUNT_PAYED,FK_CORRECTION,FK_EXPORTED,FK_CORR_EXP,SEM,SEMNUMBER,CORRECTED_ID");
@@ -859,7 +861,7 @@ void TfrmChargeAE::AutoCalculateChanged() {
 
 void TfrmChargeAE::GroupSelectionChanged() {
   if (!GroupAdd) return;
-  const int n = ogGroup->SelectedRows ? ogGroup->SelectedRows->Count() : 0;
+  const int n = std::max(0, ogGroup->GetSelectedRecordsCount(true));
   eFinObjName->SetText(n == 1 ? QStringLiteral("1 studenta") : QString::number(n) + QStringLiteral(" studentów"));
   eFinObjName->Font().SetStyle(n == 0 ? fsBold : TFontStyles());
   eFinObjName->Font().SetColor(n == 0 ? clRed : clWindowText);
@@ -876,7 +878,7 @@ void TfrmChargeAE::UpdateInterestAction() {
 
 void TfrmChargeAE::acButtonSaveUpdate() {
   if (!btnSave) return;
-  const int selected = GroupAdd && ogGroup->SelectedRows ? ogGroup->SelectedRows->Count() : 0;
+  const int selected = GroupAdd ? std::max(0, ogGroup->GetSelectedRecordsCount(true)) : 0;
   btnSave->SetEnabled(Editable() && (FModified || AutoGroup()) && (!GroupAdd || selected > 0) &&
                       !pGroupList->Visible() && ocbChargeType->ItemIndex() >= 0 && ocbDeduction->ItemIndex() >= 0 &&
                       (!eAmount->Text().trimmed().isEmpty() || AutoGroup()));
@@ -934,6 +936,7 @@ void TfrmChargeAE::btnCountAmountClick(bool AFromButton) {
   } catch (const std::exception&) {
     MsgError(QStringLiteral("Błąd podczas obliczania kwoty dla opłaty !"));
   }
+  FCountedAmount = amount;
   FPaintingDBRec = true;
   eAmount->SetText(ChargeAmountText(amount));
   eAmountDeducted->SetText(ChargeAmountText(TChargeAmount()));
@@ -1105,8 +1108,12 @@ bool TfrmChargeAE::SaveCharge(const QString& AWho, const QString& AWhoID, QStrin
     SetValue(QStringLiteral("ADVP"), Bool2Char(AdvPayments));
     SetValue(QStringLiteral("CORRECTED_ID"), CorrectedId);
     TOOL_FillVertAccess(&r, AWho, AWhoID);
-    if (cbAutoCalculate->Enabled() && cbAutoCalculate->Checked() && pGroupOptions->Visible()) btnCountAmountClick(false);
-    const auto money = [](TLigEdit* AEdit, const char* AWhat) {
+    const bool counted = AutoGroup();
+    if (counted) btnCountAmountClick(false);
+    const auto money = [counted, this](TLigEdit* AEdit, const char* AWhat) {
+      // Counted per payer: the amount and total are the plugin's, arrears and deduction 0.
+      if (counted)
+        return (AEdit == eAmount || AEdit == eAmountTotal ? FCountedAmount : TChargeAmount()).SQL4();
       const auto a = AEAmount(AEdit->Text().trimmed().isEmpty() ? QStringLiteral("0") : AEdit->Text());
       if (!a) throw EConvertError(QStringLiteral("%1: %2").arg(QLatin1String(AWhat), AEdit->Text()));
       return a->SQL4();

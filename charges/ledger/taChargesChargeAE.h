@@ -149,6 +149,9 @@ public:
   bool FExtraChargeChanged = false;
   int FAddChargeIteration = 0;
   TChargeAmount FStartingAMOUNT_TOTAL;
+  // The amount "Oblicz" counted last; a group add with automatic amounts
+  // saves it while its fields read "Auto...".
+  TChargeAmount FCountedAmount;
   QStringList slExtraChrgIDs, slExtraChrgTypeCDs, slExtraChrgAmounts, slNoBankAcc;
   std::unique_ptr<TDbRecord> FDBRecord, FDBRecord_OMain;
 

@@ -117,7 +117,7 @@ void TfrmChrgGroupRemove::AfterConstruction() {
     ACount = TOOL_GridCountRecords(ogGroup, QStringLiteral("S.ID"));
   };
   ogGroup->OnSelectedRowsChanged = [this](TObject*) {
-    const int n = ogGroup->SelectedRows ? ogGroup->SelectedRows->Count() : 0;
+    const int n = std::max(0, ogGroup->GetSelectedRecordsCount(true));
     eFinObjName->SetText(n == 1 ? QStringLiteral("1 studenta") : QString::number(n) + QStringLiteral(" studentów"));
     eFinObjName->Font().SetStyle(n == 0 ? fsBold : TFontStyles());
     eFinObjName->Font().SetColor(n == 0 ? clRed : clWindowText);
