@@ -83,6 +83,8 @@ protected:
     TPseudoDicLibrary::Instance().Refresh();
     OwnSettings = !TASettings();
     if (OwnSettings) CreateTASettings();
+    // The payers' names of the summaries, as the settings window keeps them.
+    TASettings()->StudentIdentStr = QStringLiteral("$IMIE $NAZWISKO ($ALBUM)");
     TSettings::Clear();
     InitializeChargesUnit();
     SetReportsChooserFactory([this](TComponent*, const QString& AType, const QString& ASubtype, bool) {
@@ -163,7 +165,10 @@ protected:
     return LastCharge(AIndex);
   }
   QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
-  QString AsSent(const QString& AText) const { return Postgres() ? AText.toLower() : AText; }
+  // An INSERT's head as the driver sends it: PostgreSQL gets the table's name in lower case.
+  QString InsertInto(const QString& ATable) const {
+    return QStringLiteral("INSERT INTO ") + (Postgres() ? ATable.toLower() : ATable);
+  }
   void Grab(TCustomForm* AForm, const char* AName) {
     const QImage shot = UiTest::Grab(AForm);
     EXPECT_FALSE(shot.isNull());
@@ -194,7 +199,11 @@ TEST_P(ChargeEditorServerTest, AddEditAndCorrect) {
   ASSERT_TRUE(e->btnSave->Enabled());
   ClearLog();
   e->acButtonSaveExecute();
-  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // The card fee's interest type follows it as its extra charge: that dialog
+  // opens (cancelled here) and warns that its type has no plugin to count it.
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_EQ(Msgs->Of("warning").size(), 1);
+  EXPECT_TRUE(Msgs->Of("warning")[0].startsWith("Wybrany typ opłaty nie posiada procedury dołączanej"));
   const QString id = LastCharge(0);
   ASSERT_FALSE(id.isEmpty());
   EXPECT_EQ(e->FsAddedChrgID, id);
@@ -301,7 +310,7 @@ TEST_P(ChargeEditorServerTest, AGroupAddWithDefaultDaysStopsAtAFailureAndPrintsA
     return e;
   };
   // A failure scripted at the third student's charge.
-  Script(QStringLiteral("02"), AsSent(QStringLiteral("INSERT INTO C_DETAILS*'%1'*")).arg(Students[2]),
+  Script(QStringLiteral("02"), (InsertInto(QStringLiteral("C_DETAILS")) + QStringLiteral("*'%1'*")).arg(Students[2]),
          QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
   auto e = group(false);
   EXPECT_EQ(e->eFinObjName->Text(), "5 studentów");
@@ -369,7 +378,7 @@ TEST_P(ChargeEditorServerTest, ExtraChargesByTheirPlugin) {
 }
 
 TEST_P(ChargeEditorServerTest, TheScholarshipCapAndTheMultiplierOfAPluginsAmount) {
-  Setting("LIMIT_STIP", "1");
+  Setting("LIMIT_STIP", True());
   Setting("LIMIT_CHRG", "15");
   Setting("MAX_STIP_VAL", "1000");
   ChargePluginIDHook = [](int AType) { return AType == 15 ? 5 : 0; };
@@ -387,7 +396,7 @@ TEST_P(ChargeEditorServerTest, TheScholarshipCapAndTheMultiplierOfAPluginsAmount
     e->btnCountAmountClick(true);
     EXPECT_EQ(e->eAmount->Text(), QLatin1String(result)) << charged;
   }
-  Setting("LIMIT_STIP", "0");
+  Setting("LIMIT_STIP", No());
   auto m = Editor(Students[0], QStringLiteral("15"));
   m->eMulti->SetText(QStringLiteral("1,5"));
   m->btnCountAmountClick(true);
@@ -407,7 +416,7 @@ std::unique_ptr<TfrmChargesDetailedList> DetailedList(const QString& AWhoID, con
 }
 
 TEST_P(ChargeEditorServerTest, TheDetailedListsRowsAndLocks) {
-  Setting("BLOCK_PAID_ED", "1");
+  Setting("BLOCK_PAID_ED", True());
   const QString open = AddRow(0, 10, "22");
   const QString paid = AddRow(0, 10, "23");
   const QString exported = AddRow(0, 10, "24");
@@ -435,7 +444,7 @@ TEST_P(ChargeEditorServerTest, TheDetailedListsRowsAndLocks) {
   EXPECT_TRUE(locked(paid));
   EXPECT_TRUE(locked(exported));
   w->Close();
-  Setting("BLOCK_PAID_ED", "0");
+  Setting("BLOCK_PAID_ED", No());
   auto w2 = DetailedList(Students[0], QStringLiteral("10"));
   EXPECT_TRUE(w2->btnQuickEditPayed->Enabled());
   w = std::move(w2);
@@ -462,6 +471,8 @@ TEST_P(ChargeEditorServerTest, DeletingTheLastChargeOfTheTypeRemovesItsHeader) {
 
 TEST_P(ChargeEditorServerTest, TheQuickPaidSwitchWritesTheFlagHistoryAndHeader) {
   const QString id = AddRow(2, 10, "22");
+  // Due this month: the header sums the rows of its range, the current month.
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = CURRENT_DATE WHERE ID = " + id);
   auto w = DetailedList(Students[2], QStringLiteral("10"));
   w->SetQuickEdit(true);
   ASSERT_TRUE(w->WritePayed(id.toInt(), QStringLiteral("1")));
@@ -479,9 +490,9 @@ TEST_P(ChargeEditorServerTest, AnInvoiceOfThreeChargesInOneTransaction) {
   ASSERT_EQ(w->ogCharges->CachedRowsCurrent(), 3);
   w->ogCharges->SelectAllRows();
   // A failure at the second position leaves no invoice.
-  Script(QStringLiteral("02"), AsSent(QStringLiteral("INSERT INTO C_DOCUMENTS_DET*'%1'*")).arg(b),
+  Script(QStringLiteral("02"), (InsertInto(QStringLiteral("C_DOCUMENTS_DET")) + QStringLiteral("*'%1'*")).arg(b),
          QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
-  Script(QStringLiteral("02"), AsSent(QStringLiteral("INSERT INTO C_DOCUMENTS_DET*%1,*")).arg(b),
+  Script(QStringLiteral("02"), (InsertInto(QStringLiteral("C_DOCUMENTS_DET")) + QStringLiteral("*%1,*")).arg(b),
          QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
   EXPECT_TRUE(w->MakeInvoice(QStringLiteral("FV/9/2026")).isEmpty());
   EXPECT_EQ(Count("INV_NUM = 'FV/9/2026'", "C_DOCUMENTS"), 0);
@@ -540,9 +551,9 @@ TEST_P(ChargeEditorServerTest, GroupRemovalKeepsPaymentsAndPaidRowsUnderTheBlock
   DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1' WHERE ID = %2").arg(True(), paid));
   const QString plain = AddRow(1, 10, "10.125");
   const QString deletedFlag = QStringLiteral(" AND DELETED = '%1'").arg(True());
-  for (const char* block : {"1", "0"}) {
+  for (const bool block : {true, false}) {
     SCOPED_TRACE(block);
-    Setting("BLOCK_PAID_ED", QLatin1String(block));
+    Setting("BLOCK_PAID_ED", block ? True() : No());
     Printed = {};
     auto w = GroupRemove({Students[0], Students[1]});
     Tick(w.get(), "10");
@@ -550,16 +561,17 @@ TEST_P(ChargeEditorServerTest, GroupRemovalKeepsPaymentsAndPaidRowsUnderTheBlock
     Msgs->Answers = {true};
     w->acButtonRunExecute();
     EXPECT_EQ(Count("ID = " + kept + deletedFlag), 0);
-    EXPECT_EQ(Count("ID = " + paid + deletedFlag), *block == '1' ? 0 : 1);
+    EXPECT_EQ(Count("ID = " + paid + deletedFlag), block ? 0 : 1);
     EXPECT_EQ(Count("ID = " + plain + deletedFlag), 1);
     ASSERT_EQ(Printed.Count, 1);
     EXPECT_EQ(Printed.Subtype, "1");
     // Only what went; the row with a payment is not listed.
-    if (*block == '1') {
+    if (block) {
       EXPECT_EQ(Printed.Lists.value("CHRG_GR_REM_CHRG_DETAILS"), (QStringList{"10.13 zł"}));
       EXPECT_EQ(Printed.Texts.value("CHRG_GR_REM_TOTAL"), "10.13");
     } else {
-      EXPECT_EQ(Printed.Lists.value("CHRG_GR_REM_CHRG_DETAILS"), (QStringList{"23.00 zł"}));
+      // The paid row goes now, and the other student's row put back goes again.
+      EXPECT_EQ(Printed.Lists.value("CHRG_GR_REM_CHRG_DETAILS"), (QStringList{"23.00 zł", "10.13 zł"}));
     }
     EXPECT_EQ(w->RemovedTypes, (QStringList{"Opłata za legitymację"}));
     DirectOk(QStringLiteral("UPDATE C_DETAILS SET DELETED = '%1' WHERE ID = %2").arg(No(), plain));
@@ -581,7 +593,7 @@ TEST_P(ChargeEditorServerTest, GroupRemovalTakesTheExtraFeesAndUnlinksInterest) 
   w->acButtonRunExecute();
   EXPECT_EQ(Count(Mine(2) + QStringLiteral(" AND DELETED = '%1'").arg(No())), 0);
   EXPECT_EQ(Count(Mine(2), "C_MAIN"), 0);
-  EXPECT_TRUE(Value("SELECT INTEREST_CHRG_ID FROM C_DETAILS WHERE ID = " + base).isEmpty());
+  EXPECT_EQ(Count("ID = " + base + " AND INTEREST_CHRG_ID IS NULL"), 1);
   EXPECT_EQ(Count("ID = " + base + QStringLiteral(" AND DELETED = '%1'").arg(No())), 1);
   EXPECT_EQ(Printed.Texts.value("CHRG_GR_REM_TOTAL"), "1215.45");
 }
@@ -589,6 +601,8 @@ TEST_P(ChargeEditorServerTest, GroupRemovalTakesTheExtraFeesAndUnlinksInterest) 
 // ------------------------------------------------------------ windows
 
 TEST_P(ChargeEditorServerTest, TheEditorAndTheDetailedListFromTheChargesWindow) {
+  // The charges window lists the students of the first university.
+  DirectOk("UPDATE E_STUDENTS SET UNV = 1, REC_KIND = 1 WHERE ID = " + Students[0]);
   const QString id = AddRow(0, 10, "22");
   AddRow(0, 10, "30");
   Main = Make<TfrmMain>(nullptr);
