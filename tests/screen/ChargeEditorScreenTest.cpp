@@ -1,9 +1,9 @@
 // The charge editor at a real display: "Czesne i opłaty" > "Lista opłat",
 // a student with a fee made current, the charges navigator's insert opens
 // "Dodanie opłaty"; the charge type's drop-down inside it chooses the
-// tuition, an amount is typed, "Dodaj" saves, and the new charge is read
-// back from the database; a double click on the fee header opens the
-// detailed list with the new row.
+// tuition, an amount is typed, "Dodaj" saves (the handling fee that follows
+// the tuition warns in a message box, then opens its own dialog, closed
+// unsaved), and the new charge is read back from the database.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -67,11 +67,18 @@ TEST_F(ChargeEditorScreenTest, AChargeAddedFromTheChargesWindowIsStored) {
   SaveScreen(QStringLiteral("charge-editor-add"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return editor->btnSave->Enabled(); }); }));
   Click(Gui([&] { return static_cast<TControl*>(editor->btnSave); }));
-  // The handling fee attached to the tuition asks in a dialog of its own.
-  if (TCustomForm* extra = WaitForForm(QStringLiteral("Dodanie opłaty"), 5000); extra && extra != editor) {
-    SaveScreen(QStringLiteral("charge-editor-extra"));
-    Key(QStringLiteral("Escape"));
-  }
+  // The handling fee attached to the tuition follows in a dialog of its own
+  // over the editor; its type has no plugin to count it, which it says
+  // first. It is closed without saving.
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
+  TfrmChargeAE* extra = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (TCustomForm* f : ShownForms())
+      if (auto* e = dynamic_cast<TfrmChargeAE*>(f); e && e != editor) extra = e;
+    return extra != nullptr;
+  }));
+  SaveScreen(QStringLiteral("charge-editor-extra"));
+  Click(Gui([&] { return static_cast<TControl*>(extra->btnCancel); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Dodanie opłaty")));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 10 AND CHRG_TYPE = 13 AND DESCR = 'Z "
                   "ekranu' AND AMOUNT_TOTAL = 1250"),
