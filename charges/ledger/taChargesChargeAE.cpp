@@ -627,12 +627,17 @@ void TfrmChargeAE::Prepare() {
         if (auto* master = dynamic_cast<TfrmChargeAE*>(Owner())) {
           try {
             SetDates(master->Dates());
-            ocbPayMeth->SelectItemByKey(master->ocbPayMeth->SelectedKey());
+            // A box the master left without a choice stays without one here.
+            const auto copy = [](TLigComboBox* ATo, TLigComboBox* AFrom) {
+              if (AFrom->ItemIndex() >= 0) ATo->SelectItemByKey(AFrom->SelectedKey());
+              else ATo->SetItemIndex(-1);
+            };
+            copy(ocbPayMeth, master->ocbPayMeth);
             cboxPayed->SetChecked(master->cboxPayed->Checked());
             eInvoiceID->SetText(master->eInvoiceID->Text());
-            ocbState->SelectItemByKey(master->ocbState->SelectedKey());
-            cbSemAk->SelectItemByKey(master->cbSemAk->SelectedKey());
-            cbSemNo->SelectItemByKey(master->cbSemNo->SelectedKey());
+            copy(ocbState, master->ocbState);
+            copy(cbSemAk, master->cbSemAk);
+            copy(cbSemNo, master->cbSemNo);
           } catch (const std::exception&) {
           }
         }

@@ -198,7 +198,22 @@ TEST_P(ChargeEditorServerTest, AddEditAndCorrect) {
   e->acButtonSaveUpdate();
   ASSERT_TRUE(e->btnSave->Enabled());
   ClearLog();
-  e->acButtonSaveExecute();
+  // The extra charge's dialog copies the master's choices; a box left without
+  // one stays without one.
+  int extras = 0;
+  {
+    UiTest::ModalResponder check([&](TCustomForm& AForm) {
+      if (auto* x = dynamic_cast<TfrmChargeAE*>(&AForm)) {
+        ++extras;
+        EXPECT_FALSE(x->ocbState->InErrorState());
+        EXPECT_FALSE(x->cbSemNo->InErrorState());
+        EXPECT_EQ(x->cbSemAk->SelectedKey(), e->cbSemAk->SelectedKey());
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    e->acButtonSaveExecute();
+  }
+  EXPECT_EQ(extras, 1);
   // The card fee's interest type follows it as its extra charge: that dialog
   // opens (cancelled here) and warns that its type has no plugin to count it.
   EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
