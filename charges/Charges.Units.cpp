@@ -6,6 +6,8 @@
 #include "charges/bank/taPersonalAccounts.h"
 #include "charges/ledger/Charge.Details.h"
 #include "charges/ledger/Charge.History.h"
+#include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChargesDetailedList.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -41,9 +43,13 @@ void InitializeChargesUnit() {
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();
+  InstallChargeEditor();
+  InstallChargesDetailedList();
 }
 
 void FinalizeChargesUnit() {
+  UninstallChargesDetailedList();
+  UninstallChargeEditor();
   AddBankHook = nullptr;
   UnregisterFirmsWindows();
   UnregisterPersonalAccountsWindows();

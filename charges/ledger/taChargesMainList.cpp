@@ -1,5 +1,7 @@
 #include "charges/ledger/taChargesMainList.h"
 
+#include "charges/ledger/taChargesChargeAE.h"
+
 #include <QScopeGuard>
 
 #include "Components/controls/FormHelpers.h"
@@ -646,6 +648,7 @@ void TfrmChargesMainList::BuildCharges() {
   LigNav->SetLigGrid(g);
   LigNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbEdit) OpenDetails();
+    else if (AButton == onbInsert) AddCharge();
   };
   // Adding a charge waits for the charge editor.
   if (!EditChargeHook) LigNav->SetBlockedButtons(LigNav->BlockedButtons() | NavBit(onbInsert));
@@ -899,6 +902,23 @@ void TfrmChargesMainList::SetPayerKind(int AIndex) {
   if (FWho == 2 || FWho == 3) PayerGrid()->Refresh();
   if (!FCreating) TOOL_ArrangeFilterPanel(pMainFilter, false);
   CurrentPayerChanged();
+}
+
+void TfrmChargesMainList::AddCharge() {
+  if (FWhoID < 0 || !EditChargeHook) return;
+  std::unique_ptr<TfrmChargeAE> editor(
+      Make<TfrmChargeAE>(this, nullptr, QString::number(FWho), QString::number(FWhoID),
+                         ogCharges->CachedRowsCurrent() > 0 ? ogCharges->GetCurrentRowCell(QStringLiteral("CHRG_TYPE")).trimmed()
+                                                            : QString()));
+  editor->WindowType = wtAdd;
+  editor->AdvPayments = FAdvPaymentMode;
+  if (FAdvPaymentMode) editor->ReloadConfig();
+  editor->LigGrid = ogCharges;
+  TLigGrid* payers = PayerGrid();
+  editor->SQL_TableSelect = payers ? payers->SQL_Table : QStringLiteral("E_STUDENTS S");
+  editor->eFinObjName->SetText(PayerName());
+  editor->ShowModal();
+  ogCharges->Refresh();
 }
 
 QString TfrmChargesMainList::PayerName() const {

@@ -122,6 +122,8 @@ public:
   // The window's date filter: false when it is full.
   bool DateRange(TDateTime& AFrom, TDateTime& ATo) const;
   void OpenDetails();
+  // The charge editor adding a charge to the current payer.
+  void AddCharge();
 
   int Who() const { return FWho; }
   int WhoID() const { return FWhoID; }

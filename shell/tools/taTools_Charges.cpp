@@ -217,10 +217,10 @@ void ResolveDates(const QString& AWho, const QString& AWhoID, const QString& ACh
   if (ADateFrom.Value() < 0) ADateFrom = from;
 }
 
-// The amount to cover of a new charge: AMOUNT + AMOUNT_UNPAYED - AMOUNT_DEDUCTED.
+// The amount to cover of a new charge: AMOUNT + AMOUNT_UNPAID - AMOUNT_DEDUCTED.
 TChargeAmount AmountToCover(const TDbRecord& ARecord) {
   return TChargeAmount::ParseE(FieldText(ARecord, QStringLiteral("AMOUNT")), QStringLiteral("AMOUNT")) +
-         TChargeAmount::ParseE(FieldText(ARecord, QStringLiteral("AMOUNT_UNPAYED")), QStringLiteral("AMOUNT_UNPAYED")) -
+         TChargeAmount::ParseE(FieldText(ARecord, QStringLiteral("AMOUNT_UNPAID")), QStringLiteral("AMOUNT_UNPAID")) -
          TChargeAmount::ParseE(FieldText(ARecord, QStringLiteral("AMOUNT_DEDUCTED")), QStringLiteral("AMOUNT_DEDUCTED"));
 }
 

@@ -826,11 +826,7 @@ void TFrameTeachersList::gTeachersCurrentRowChange(TObject*) {
     QString bankName;
     if (TTDic_Banks* banks = TTDictionary::GetTDicBanks(); banks && !bank.isEmpty()) {
       if (!banks->IsLoaded()) banks->Load();
-      for (int r = 0; r < banks->Count(); ++r) {
-        const TDbRecord* rec = banks->GetRecordByNumber(r);
-        if (rec->GetValue(QStringLiteral("ID")).trimmed() == bank.trimmed())
-          bankName = rec->GetValue(QStringLiteral("NAME")).trimmed();
-      }
+      bankName = banks->GetNameByCD(bank.trimmed()).trimmed();
     }
     TOOL_ShowTextInControl(lAccBank, bankName, true);
   }

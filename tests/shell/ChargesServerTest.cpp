@@ -730,7 +730,8 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
     return out;
   };
   const QString fee = QStringLiteral("Opłata za legitymację"), interest = QStringLiteral("Odsetki od legitymacji"),
-                grant = QStringLiteral("Stypendium socjalne");
+                grant = QStringLiteral("Stypendium socjalne"), tuition = QStringLiteral("Czesne"),
+                handling = QStringLiteral("Opłata manipulacyjna"), rector = QStringLiteral("Stypendium rektora");
   const QStringList limit = {"10", "12"}, feeOnly = {"10"}, none;
   struct TCase {
     const char* Name;
@@ -739,13 +740,13 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   };
   const QList<TCase> cases = {
       {"all of students", [&](QStringList& A) { TOOL_FillChargeTypesTree(tree, A, QStringLiteral("1")); },
-       {fee, interest, grant}, {"10", "11", "12"}},
+       {fee, interest, grant, tuition, handling, rector}, {"10", "11", "12", "13", "14", "15"}},
       {"income", [&](QStringList& A) { TOOL_FillIncomeChargeTypesTree(tree, A, QStringLiteral("1")); },
-       {fee, interest}, {"10", "11"}},
+       {fee, interest, tuition, handling}, {"10", "11", "13", "14"}},
       {"cost", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, nullptr, A, QStringLiteral("1")); },
-       {grant}, {"12"}},
+       {grant, rector}, {"12", "15"}},
       {"cost, empty limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &none, A, QStringLiteral("1")); },
-       {grant}, {"12"}},
+       {grant, rector}, {"12", "15"}},
       {"cost in the limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &limit, A, QStringLiteral("1")); },
        {grant}, {"12"}},
       {"cost outside the limit",
@@ -764,8 +765,10 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   }
   TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
   TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
-  EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-  EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n"));
+  EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant, tuition, handling, rector})
+                                         .join(QStringLiteral("\r\n")) +
+                                     QStringLiteral("\r\n"));
+  EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n"));
   delete form;
   TDictionaryGatewayFactory::TearDown();
 }

@@ -285,6 +285,12 @@ TEST_P(TeachersListServerTest, TheBankAccountsListOnlyTeachersAccounts) {
     f->gTeachersCurrentRowChange(f);
     EXPECT_EQ(f->lAccTeacher->Caption(), "Lewandowska Maria");
     EXPECT_EQ(f->lAccNumber->Caption(), "22-1020-3040-0000-0000-0000-0504");
+    // The bank's name by its code in DIC_BANKS.
+    const QString bank = DirectValue("SELECT B.NME FROM C_USERSACC U JOIN DIC_BANKS B ON B.CD = U.BANK_ID JOIN "
+                                     "E_TEACHERS T ON T.ID = U.WHO_ID WHERE U.WHO = 2 AND T.CODE = 'T004'")
+                             .trimmed();
+    ASSERT_FALSE(bank.isEmpty());
+    EXPECT_EQ(f->lAccBank->Caption(), bank);
     const QImage shot = UiTest::Grab(host);
     EXPECT_FALSE(shot.isNull());
     if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
