@@ -246,7 +246,7 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   ePlace->SetRequired(true);
   btnPlace = PlaceControl<TLigBitBtn>(ed, pDay, "btnPlace", 222, 36, 24, 22);
   btnPlace->SetCaption(QStringLiteral("..."));
-  btnPlace->SetEnabled(false);  // the planner's place pick list
+  btnPlace->SetEnabled(false);  // while browsing, or without the planner's pick list
   ocbParity = DidCaptioned<TLigComboBox>(ed, pDay, "ocbParity", "Parzystość :", 8, 64, 160, 22, 90);
   ocbParity->SetRequired(true);
   FillDictionaryCombo(ocbParity, QStringLiteral("DIC_UTSPERIOD"), true);
@@ -310,6 +310,7 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
     if (!FPainting) ApplyParityRules();
   };
   btn90->OnClick = [this](TObject*) { PlusNinety(); };
+  btnPlace->OnClick = [this](TObject*) { PickPlace(); };
   btnCopyDay->OnClick = [this](TObject*) { AddMeetingCopy(); };
   ePlace->OnExit = [this](TObject*) {
     if (gDays->GridState() != gsBrowsing && !ePlace->Text().trimmed().isEmpty()) CheckPlaceEntry(ePlace);
@@ -652,7 +653,7 @@ void TUnitEditorPages::MeetingRowToControls() {
 void TUnitEditorPages::MeetingStateChange() {
   const TGridState state = gDays->GridState();
   EnableLigControls(pDay, state != gsBrowsing && Editor->FEditAccessRight);
-  btnPlace->SetEnabled(false);
+  btnPlace->SetEnabled(state != gsBrowsing && Editor->FEditAccessRight && bool(UnitPlacePickHook()));
   if (state == gsInserting) {
     FPainting = true;
     eIdx->SetText(QString::number(gDays->RowCount() - gDays->FixedRows()));
@@ -712,6 +713,27 @@ bool TUnitEditorPages::ValidateMeeting() {
     return false;
   }
   return true;
+}
+
+std::function<bool(const TPlacePickTerm&, QString&)>& UnitPlacePickHook() {
+  static std::function<bool(const TPlacePickTerm&, QString&)> hook;
+  return hook;
+}
+
+void TUnitEditorPages::PickPlace() {
+  if (!UnitPlacePickHook() || gDays->GridState() == gsBrowsing) return;
+  TPlacePickTerm term;
+  term.Semester = Editor->SemCODE;
+  term.Parity = ocbParity->ItemIndex() < 0 ? QString() : ocbParity->SelectedKey().trimmed();
+  term.Dow = ocbDow->ItemIndex() < 0 ? QString() : ocbDow->SelectedKey().trimmed();
+  const QString date = dpDate->IBDate();
+  term.Date = date.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString() : date;
+  term.From = eFrom->Text().trimmed();
+  term.To = eTo->Text().trimmed();
+  QString key;
+  if (!UnitPlacePickHook()(term, key) || key.isEmpty()) return;
+  ePlace->SetText(key);
+  CheckPlaceEntry(ePlace);
 }
 
 bool TUnitEditorPages::PlaceAccepted() {

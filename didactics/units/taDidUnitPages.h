@@ -8,6 +8,7 @@
 // calendar frame and stays hidden until then.
 
 #include <QString>
+#include <functional>
 
 #include "platform/ui/Classes.h"
 #include "foundation/sql/QueryOptions.h"
@@ -51,6 +52,16 @@ TParityState ParityRules(const QString& AParity, const QString& ADow);
 // "hh:mm" ninety minutes after AFrom ("7:30" gives "9:00"); empty for a
 // text that is no time.
 QString NinetyMinutesAfter(const QString& AFrom);
+
+// The meeting the place pick list plans for: the class's semester and the
+// meeting's parity, weekday, date and times as its controls hold them.
+struct TPlacePickTerm {
+  QString Semester, Parity, Dow, Date, From, To;
+};
+// The meetings page's place pick list: true with the chosen room as
+// "building/room", false when cancelled. The planner installs it; while it
+// is unset the pick button stays disabled.
+std::function<bool(const TPlacePickTerm&, QString&)>& UnitPlacePickHook();
 
 class TUnitEditorPages : public TComponent {
 public:
@@ -115,6 +126,9 @@ private:
   bool TeacherCodeExists(const QString& ACode);
   bool WriteTeacher(bool AInsert, int AID, QString& ANewID);
   bool PlaceAccepted();
+  // The place pick list for the meeting being edited; its choice goes into
+  // "Miejsce :" and is checked there.
+  void PickPlace();
   void PutMeeting(class TUpdateInsertSQL& AValues, bool AInsert);
   bool FPainting = false;
   bool FTeacherPicked = false;

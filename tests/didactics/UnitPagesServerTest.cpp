@@ -4,7 +4,10 @@
 // promoting the first remaining and the last one's clearing the entries,
 // the only main teacher kept, the semester's surname, the hours offered
 // after a form change; the meetings' parity rules, "+90 min", a taken L.p.
-// warned, a copy of a meeting, and a delete without the right said.
+// warned, a copy of a meeting, the place pick asked for the meeting's term,
+// and a delete without the right said.
+
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -223,6 +226,15 @@ TEST_P(UnitPagesServerTest, MeetingsParityNinetyMinutesTakenNumberAndCopy) {
   Open();
   ShowPage(Editor->tsDays, Pages->gDays);
   TLigGrid* g = Pages->gDays;
+  // The place pick list (the planner installs it) plans for the meeting as
+  // its controls hold it and fills "Miejsce :" with the chosen room.
+  TPlacePickTerm asked;
+  UnitPlacePickHook() = [&](const TPlacePickTerm& ATerm, QString& AKey) {
+    asked = ATerm;
+    AKey = QStringLiteral("A1/101");
+    return true;
+  };
+  auto unhook = qScopeGuard([] { UnitPlacePickHook() = nullptr; });
   g->Insert();
   ASSERT_EQ(g->GridState(), gsInserting);
   EXPECT_EQ(Pages->eFrom->Text(), "7:30");
@@ -241,9 +253,18 @@ TEST_P(UnitPagesServerTest, MeetingsParityNinetyMinutesTakenNumberAndCopy) {
   Pages->eFrom->SetText("10:15");
   Pages->PlusNinety();
   EXPECT_EQ(Pages->eTo->Text(), "11:45");
-  Pages->ePlace->SetText("A1/101");
   Pages->ocbDow->SetSelectedKey("2");
+  ASSERT_TRUE(Pages->btnPlace->Enabled());
+  Pages->btnPlace->Click();
+  EXPECT_EQ(Pages->ePlace->Text(), "A1/101");
+  EXPECT_EQ(asked.Semester, Editor->SemCODE);
+  EXPECT_EQ(asked.Parity, "1");
+  EXPECT_EQ(asked.Dow, "2");
+  EXPECT_TRUE(asked.Date.isEmpty());
+  EXPECT_EQ(asked.From, "10:15");
+  EXPECT_EQ(asked.To, "11:45");
   g->Post();
+  EXPECT_FALSE(Pages->btnPlace->Enabled()) << "no pick while browsing";
   EXPECT_EQ(DirectValue(QString("SELECT IDX || '/' || TRIM(OBJ_CD) || '/' || TRIM(PLC_CD) || '/' || TMFROM || '/' || TMTO "
                                 "FROM D_UTSDAY WHERE UTS_CD = 'KRP  1'"))
                 .trimmed(),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
@@ -23,6 +24,7 @@
 #include "tests/didactics/DidListFixture.h"
 #include "tests/support/TestEnv.h"
 #include "timetable/places/taDidPlacesAE.h"
+#include "didactics/units/taDidUnitPages.h"
 #include "timetable/places/taDidPlacesList.h"
 
 namespace {
@@ -210,6 +212,52 @@ TEST_P(PlacesServerTest, ThePickListShowsTheRoomsFreeInATermAndReturnsToTheLastC
   EXPECT_FALSE(pick->Choosen);
   EXPECT_EQ(pick->PlaceID, "-1");
   pick->Free();
+  TFramePlacesList::FreePlacesRemembered = false;
+}
+
+// The class editor's place pick: with a weekday the list plans for the
+// meeting (its panel set to the term), without one it is a plain list; a
+// cancel keeps the place typed.
+TEST_P(PlacesServerTest, TheClassEditorsPlacePickPlansForTheMeetingAndGivesTheRoom) {
+  InstallPlacePicks();
+  auto unhook = qScopeGuard([] { RemovePlacePicks(); });
+  ASSERT_TRUE(UnitPlacePickHook());
+  struct Case {
+    const char* What;
+    const char* Dow;
+    bool Choose, Planning;
+    const char* Label;
+  };
+  const Case cases[] = {
+      {"a weekday: planned for the term", "3", true, true, "Środa 10:00 - 11:30 (Tygodnie nieparzyste)"},
+      {"no weekday or date: a plain list", "", true, false, nullptr},
+      {"cancelled", "3", false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TPlacePickTerm term{kSem, "3", c.Dow, QString(), "10:00", "11:30"};
+    bool planning = !c.Planning;
+    QString label;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* pick = dynamic_cast<TfrmPickListPlace*>(&AForm);
+      ASSERT_NE(pick, nullptr);
+      TFramePlacesList* f = pick->FramePlacesList;
+      WaitRows(f->ogDidPlaces);
+      planning = f->PanelGPI();
+      label = f->lTerm->Caption();
+      if (!c.Choose) {
+        pick->btnCancel->Click();
+        return;
+      }
+      f->SearchPlace("EXP/P2");
+      pick->btnChoose->Click();
+    });
+    QString key = QStringLiteral("typed");
+    EXPECT_EQ(UnitPlacePickHook()(term, key), c.Choose);
+    EXPECT_EQ(key, c.Choose ? "EXP/P2" : "typed");
+    EXPECT_EQ(planning, c.Planning);
+    if (c.Label) EXPECT_EQ(label, c.Label);
+  }
   TFramePlacesList::FreePlacesRemembered = false;
 }
 
