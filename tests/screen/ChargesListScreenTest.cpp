@@ -33,7 +33,9 @@ protected:
       ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->pSearching->Visible(); }); }));
     }
     Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
-    Key(QStringLiteral("ctrl+a BackSpace"));
+    // Ctrl+A is the main menu's "Plan zajęć", which a child window's keys
+    // reach first: the album is selected with Shift+Home.
+    Key(QStringLiteral("End shift+Home BackSpace"));
     Type(AAlbum);
     Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->gStudents->GetCurrentRowCell("ALBUM").trimmed(); }) == AAlbum; }));
