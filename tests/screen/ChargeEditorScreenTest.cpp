@@ -38,7 +38,9 @@ TEST_F(ChargeEditorScreenTest, AChargeAddedFromTheChargesWindowIsStored) {
   }
   const QString album = QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 10"));
   Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
-  Key(QStringLiteral("ctrl+a BackSpace"));
+  // Ctrl+A is the main menu's "Plan zajęć", which a child window's keys
+  // reach first: the texts are selected with Shift+Home.
+  Key(QStringLiteral("End shift+Home BackSpace"));
   Type(album);
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
@@ -59,7 +61,7 @@ TEST_F(ChargeEditorScreenTest, AChargeAddedFromTheChargesWindowIsStored) {
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return editor->ocbChargeType->SelectedKey(); }) == "13"; }));
   Click(Gui([&] { return static_cast<TControl*>(editor->eAmount); }));
-  Key(QStringLiteral("ctrl+a BackSpace"));
+  Key(QStringLiteral("End shift+Home BackSpace"));
   Type(QStringLiteral("1250"));
   Click(Gui([&] { return static_cast<TControl*>(editor->eDescr); }));
   Type(QStringLiteral("Z ekranu"));
