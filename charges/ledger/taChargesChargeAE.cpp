@@ -4,6 +4,7 @@
 
 #include "charges/bank/taFinAccounts.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "charges/ledger/taChargesGroupRemove.h"
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -384,23 +385,7 @@ void TfrmChargeAE::Build() {
     acButtonSaveUpdate();
   };
   pGroupList->SetVisible(false);
-  ogGroup->SetGridColumns(QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"), QString(),
-                          QStringLiteral("ID,Album,Nazwisko,Imię,Uczelnia"));
-  ogGroup->DefineSQL_Fields(QStringLiteral("S.ID,S.ALBUM,S.NAME,S.FORENAME,S.UNV"),
-                            QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"));
-  ogGroup->DefineKeyColumns(QStringLiteral("ID"));
-  ogGroup->SetColWidth(QStringLiteral("ALBUM"), 90);
-  auto* schemes = ogGroup->SortSchemeList();
-  schemes->Clear();
-  schemes->AddScheme(QStringLiteral("Nr albumu"), {"ALBUM", "UNV", "ID"}, {"S.ALBUM", "S.UNV", "S.ID"}, {"0", "0", "0"},
-                     {dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
-  schemes->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ALBUM", "UNV", "ID"},
-                     {"S.NAME", "S.FORENAME", "S.ALBUM", "S.UNV", "S.ID"}, {" ", " ", "0", "0", "0"},
-                     {dtString, dtString, dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc, sdAsc, sdAsc}, true);
-  ogGroup->QuietChangeSortScheme(0);
-  ogGroup->OnDataCountRecords = [this](TObject*, int& ACount) {
-    ACount = TOOL_GridCountRecords(ogGroup, QStringLiteral("S.ID"));
-  };
+  SetUpChargeGroupGrid(ogGroup);
   ogGroup->OnSelectedRowsChanged = [this](TObject*) { GroupSelectionChanged(); };
 
   pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 470, 640, 50);

@@ -40,6 +40,26 @@ QString RemovedTypeName(const QString& AType) {
 
 }  // namespace
 
+void SetUpChargeGroupGrid(TLigGrid* AGrid) {
+  AGrid->SetGridColumns(QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"), QString(),
+                        QStringLiteral("ID,Album,Nazwisko,Imię,Uczelnia"));
+  AGrid->DefineSQL_Fields(QStringLiteral("S.ID,S.ALBUM,S.NAME,S.FORENAME,S.UNV"),
+                          QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"));
+  AGrid->DefineKeyColumns(QStringLiteral("ID"));
+  AGrid->SetColWidth(QStringLiteral("ALBUM"), 90);
+  auto* schemes = AGrid->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Nr albumu"), {"ALBUM", "UNV", "ID"}, {"S.ALBUM", "S.UNV", "S.ID"}, {"0", "0", "0"},
+                     {dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ALBUM", "UNV", "ID"},
+                     {"S.NAME", "S.FORENAME", "S.ALBUM", "S.UNV", "S.ID"}, {" ", " ", "0", "0", "0"},
+                     {dtString, dtString, dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc, sdAsc, sdAsc}, true);
+  AGrid->QuietChangeSortScheme(0);
+  AGrid->OnDataCountRecords = [AGrid](TObject*, int& ACount) {
+    ACount = TOOL_GridCountRecords(AGrid, QStringLiteral("S.ID"));
+  };
+}
+
 TfrmChrgGroupRemove::TfrmChrgGroupRemove(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {}
 
 void TfrmChrgGroupRemove::AfterConstruction() {
@@ -99,23 +119,7 @@ void TfrmChrgGroupRemove::AfterConstruction() {
   btnCloseGroupList->OnClick = [toggleList](TObject*) { toggleList(false); };
   btnShowList->OnClick = [this, toggleList](TObject*) { toggleList(!pGroupList->Visible()); };
   pGroupList->SetVisible(false);
-  ogGroup->SetGridColumns(QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"), QString(),
-                          QStringLiteral("ID,Album,Nazwisko,Imię,Uczelnia"));
-  ogGroup->DefineSQL_Fields(QStringLiteral("S.ID,S.ALBUM,S.NAME,S.FORENAME,S.UNV"),
-                            QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"));
-  ogGroup->DefineKeyColumns(QStringLiteral("ID"));
-  ogGroup->SetColWidth(QStringLiteral("ALBUM"), 90);
-  auto* schemes = ogGroup->SortSchemeList();
-  schemes->Clear();
-  schemes->AddScheme(QStringLiteral("Nr albumu"), {"ALBUM", "UNV", "ID"}, {"S.ALBUM", "S.UNV", "S.ID"}, {"0", "0", "0"},
-                     {dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
-  schemes->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ALBUM", "UNV", "ID"},
-                     {"S.NAME", "S.FORENAME", "S.ALBUM", "S.UNV", "S.ID"}, {" ", " ", "0", "0", "0"},
-                     {dtString, dtString, dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc, sdAsc, sdAsc}, true);
-  ogGroup->QuietChangeSortScheme(0);
-  ogGroup->OnDataCountRecords = [this](TObject*, int& ACount) {
-    ACount = TOOL_GridCountRecords(ogGroup, QStringLiteral("S.ID"));
-  };
+  SetUpChargeGroupGrid(ogGroup);
   ogGroup->OnSelectedRowsChanged = [this](TObject*) {
     const int n = std::max(0, ogGroup->GetSelectedRecordsCount(true));
     eFinObjName->SetText(n == 1 ? QStringLiteral("1 studenta") : QString::number(n) + QStringLiteral(" studentów"));

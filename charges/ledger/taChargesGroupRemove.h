@@ -16,6 +16,11 @@ class TLigGrid;
 class TLigPanel;
 class TLigRangeFilter;
 class TStringList;
+
+// The students grid of a group operation on charges (the editor's group add,
+// the group removal): its columns and key, the two sort schemes and the
+// count of its rows.
+void SetUpChargeGroupGrid(TLigGrid* AGrid);
 class TTreeNode;
 class TTreeView;
 
