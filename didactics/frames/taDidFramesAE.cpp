@@ -282,16 +282,7 @@ void TfrmDidFramesAE::ReloadConfig() {
 }
 
 void TfrmDidFramesAE::VectorChange() {
-  const bool painting = FPainting;
-  FPainting = true;
-  TVectorCombos c;
-  c.Unv = FUnv.get();
-  c.Fac = FFac.get();
-  c.Mjr = FMjr.get();
-  c.Spc = FSpc.get();
-  c.Spz = FSpz.get();
-  TOOL_FacMjrSpcCombosChange(c, FKeys, false);
-  FPainting = painting;
+  VectorCascade(FPainting, FUnv.get(), FFac.get(), FMjr.get(), FSpc.get(), FSpz.get(), FKeys);
 }
 
 void TfrmDidFramesAE::SetModified(bool AValue) {

@@ -146,16 +146,7 @@ void TfrmDidSemCtrlAE::ReloadConfig() {
 }
 
 void TfrmDidSemCtrlAE::VectorChange() {
-  const bool painting = FPainting;
-  FPainting = true;
-  TVectorCombos c;
-  c.Unv = FUnv.get();
-  c.Fac = FFac.get();
-  c.Mjr = FMjr.get();
-  c.Spc = FSpc.get();
-  c.Spz = FSpz.get();
-  TOOL_FacMjrSpcCombosChange(c, FKeys, false);
-  FPainting = painting;
+  VectorCascade(FPainting, FUnv.get(), FFac.get(), FMjr.get(), FSpc.get(), FSpz.get(), FKeys);
 }
 
 void TfrmDidSemCtrlAE::SetModified(bool AValue) {

@@ -19,6 +19,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/PageControl.h"
 #include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Vector.h"
 
 namespace {
 
@@ -124,6 +125,20 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
   }
   AGrid->SetColumnDataTypeDictionary(AColumn, keys.join(u'\n'), names.join(u'\n'), names.join(u'\n'),
                                      dcdShowPickListItems);
+}
+
+void VectorCascade(bool& APainting, TLigVectorCombo* AUnv, TLigVectorCombo* AFac, TLigVectorCombo* AMjr,
+                   TLigVectorCombo* ASpc, TLigVectorCombo* ASpz, TVectorKeys& AKeys) {
+  const bool painting = APainting;
+  APainting = true;
+  TVectorCombos c;
+  c.Unv = AUnv;
+  c.Fac = AFac;
+  c.Mjr = AMjr;
+  c.Spc = ASpc;
+  c.Spz = ASpz;
+  TOOL_FacMjrSpcCombosChange(c, AKeys, false);
+  APainting = painting;
 }
 
 void SetMajorLevelColumns(TLigGrid* AGrid) {

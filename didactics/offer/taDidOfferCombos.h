@@ -25,6 +25,8 @@ class TComponent;
 class TPageControl;
 class TTabSheet;
 class TDbTable;
+class TLigVectorCombo;
+struct TVectorKeys;
 
 // A dialog window in Tahoma: the header label, the bottom bar with
 // "&Zapisz" (Ctrl+Enter) and "Z&amknij" (Esc, cancels) at its right, and
@@ -70,6 +72,11 @@ void SetDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString&
 // short names of the majors dictionary; a level of 0 (every value) shows
 // empty.
 void SetMajorLevelColumns(TLigGrid* AGrid);
+// The university-to-specialization cascade of an editor's vector combos
+// after one of them changed, its painting flag held while the lower levels
+// refill (their changes mark nothing modified).
+void VectorCascade(bool& APainting, TLigVectorCombo* AUnv, TLigVectorCombo* AFac, TLigVectorCombo* AMjr,
+                   TLigVectorCombo* ASpc, TLigVectorCombo* ASpz, TVectorKeys& AKeys);
 // A grid column shown by the short names of the didactic units of one
 // level (0 universities, 1 faculties, 2 institutes) by their code there.
 void SetDidUnitColumn(TLigGrid* AGrid, const QString& AColumn, int ALevel);
