@@ -7,6 +7,7 @@
 // chosen types for a selection; and the windows from "Lista opłat".
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -34,6 +35,10 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
+#include "foundation/tools/Tools.Security.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
@@ -673,6 +678,79 @@ TEST_P(ChargeEditorServerTest, TheEditorAndTheDetailedListFromTheChargesWindow) 
   SettleGrid(group->ogGroup);
   Grab(group.get(), "frmChargeAE-group.png");
   (void)id;
+}
+
+// A bursar whose data rights let him read and edit charges but add none:
+// the editor refuses the new charge before anything is written, while an
+// edit of a charge he may change still goes through.
+TEST_P(ChargeEditorServerTest, AMissingInsertRightWritesNothing) {
+  const QString login = QStringLiteral("R_CHRG_NO_INS_%1").arg(Postgres() ? 'P' : 'F');
+  const QString sht = login + QStringLiteral("_T");
+  const auto cleanUp = [&] {
+    Direct(QStringLiteral("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(login));
+    Direct(QStringLiteral("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = "
+                          "'%1' AND KIND = 0)")
+               .arg(sht));
+    Direct(QStringLiteral("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
+  };
+  cleanUp();
+  DirectOk(QStringLiteral("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Opłaty bez "
+                          "dodawania', '%1', 0 FROM DIC_ACCTEMPL")
+               .arg(sht));
+  // Every table in full (the charges' history too), but charges and their
+  // summaries only to read and edit (kind 2), in every semester.
+  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
+                          "t.CD, 4, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
+                          "t.TABNAME NOT IN ('C_DETAILS', 'C_MAIN')")
+               .arg(sht));
+  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
+                          "t.CD, 2, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
+                          "t.TABNAME IN ('C_DETAILS', 'C_MAIN')")
+               .arg(sht));
+  DirectOk(QStringLiteral("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT "
+                          "'%1', 'Opłaty', 'Bez dodawania', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE "
+                          "a.SHT = '%2' AND a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1")
+               .arg(login, sht));
+  const QString existing = AddRow(4, 10, "80");
+
+  const QString t = True();
+  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                          [t] { return t; }};
+  InstallDataRightsFilter();
+  const QString password = RandomPassword(16);
+  DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
+  Msgs->Clear();
+  const bool in = CurrentUser().DoLogin(login, password);
+  const auto restore = qScopeGuard([&] {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    cleanUp();
+  });
+  ASSERT_TRUE(in) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_TRUE(DBAccessCUBE().Loaded());
+  Msgs->Clear();
+
+  auto e = Editor(Students[4], QStringLiteral("10"));
+  Type(e->eAmount, QStringLiteral("55"));
+  e->eDescr->SetText(QStringLiteral("Bez prawa dodawania"));
+  ClearLog();
+  e->acButtonSaveExecute();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains(QStringLiteral("Brak uprawnień do dodawania rekordów")))
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_NE(e->ModalResult(), mrOk);
+  EXPECT_EQ(Count(Mine(4)), 1);
+  EXPECT_EQ(Value("SELECT MAX(ID) FROM C_DETAILS WHERE " + Mine(4)), existing);
+  EXPECT_EQ(Count(QStringLiteral("C_DETAILS_ID = ") + existing, "C_DETAILS_HISTORY"), 0);
+  for (const auto& request : Log())
+    EXPECT_FALSE(request.Body.contains(QStringLiteral("INSERT INTO"), Qt::CaseInsensitive)) << request.Body.toStdString();
+
+  // The same account edits the charge it may change.
+  Msgs->Clear();
+  auto ed = Editor(Students[4], QString(), wtEdit, existing);
+  Type(ed->eAmount, QStringLiteral("90"));
+  ed->acButtonSaveExecute();
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Value("SELECT AMOUNT FROM C_DETAILS WHERE ID = " + existing).toDouble(), 90.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargeEditorServerTest, ::testing::Bool(), LoggedInTest::Name);
