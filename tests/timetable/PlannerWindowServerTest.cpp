@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "Components/edits/LigCheckBox.h"
@@ -19,8 +20,10 @@
 #include "foundation/sql/Core.DB.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/support/TestEnv.h"
@@ -28,6 +31,7 @@
 #include "timetable/planner/taGPI_Grid.h"
 #include "timetable/planner/taGPI_GridEdit.h"
 #include "timetable/planner/taGPI_UnitInfo.h"
+#include "timetable/Timetable.Units.h"
 
 namespace {
 
@@ -259,5 +263,98 @@ TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
 }
 
 }  // namespace
+
+// The road from the main window's menu: "Plan zajęć" opens the planner, two
+// free blocks become a unit through the editor's seam, and one of its terms
+// dragged with the mouse onto a room and hour taken by another class asks
+// first; Yes writes the move, which the database then holds.
+TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndIsWritten) {
+  TASettings()->CurSem = "20291";
+  const auto clean = [this] {
+    Direct("DELETE FROM D_UTSDAY WHERE SEM=20291 AND (UTS_CD LIKE 'EW%' OR UTS_CD LIKE 'XXX%')");
+    Direct("DELETE FROM D_UNITS WHERE SEM=20291 AND (CODE LIKE 'EW%' OR CODE LIKE 'XXX%')");
+  };
+  clean();
+  InitializeTimetableUnit();
+  TfrmMain* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    UnitEditorHook() = nullptr;
+    TfrmGPI::CheckConflictsRemembered = false;
+    Application->SetMainForm(nullptr);
+    main->Free();
+    Form = nullptr;  // freed with the main window
+    UnregisterMainWindowEntries();
+    FinalizeTimetableUnit();
+    clean();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acDid_GPI"));
+  ASSERT_NE(action, nullptr);
+  action->Execute();
+  UiTest::ProcessEvents();
+  auto* w = dynamic_cast<TfrmGPI*>(TOOL_FindOpenFormByKind(GPIFormKind));
+  ASSERT_NE(w, nullptr) << Msgs->Boxes().join('\n').toStdString();
+  UiTest::ProcessEvents();
+  TGPIGrid& g = *w->GPIGrid;
+  w->cbPlaces->SetItemIndex(w->cbPlaces->Items().IndexOf("Budynek D"));
+  w->cbPlacesChange(true);
+  g.TimeGrid->SetActiveDay("3");
+  UiTest::ProcessEvents();
+  ASSERT_NE(g.FindUnitByCode("ZK0001"), nullptr) << "Wednesday's units of the scheme";
+
+  // Two free blocks (D/203 at 08:00, D/202 at 09:30) become unit EW0001.
+  UiTest::MouseClick(w->PaintBox, {310, 30});
+  UiTest::MouseClick(w->PaintBox, {190, 72}, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(g.ListOfSelectBlock.size(), 2u);
+  UnitEditorHook() = [](TGPIGrid&, const TUnitEditorRequest& R) {
+    TUnitEditorResult r;
+    QString reply;
+    r.Ok = SQLChangeCode("D_UNITS", R.Semester + "{$}" + R.HiddenCode, R.Semester + "{$}EW0001", reply) > 0;
+    r.HiddenCode = "EW0001";
+    return r;
+  };
+  w->acAddUnitExecute();
+  ASSERT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001' AND DOW=3"), "2")
+      << Msgs->Boxes().join('\n').toStdString();
+  g.DeselectAllUnits();
+  g.ListOfSelectBlock.clear();
+  UiTest::ProcessEvents();
+
+  // Its D/202 term (09:30) chosen alone with Alt and dragged by the mouse
+  // into D/201 at 10:00, where ZK0001 meets (10:00-11:30).
+  w->chbCheckConflicts->SetChecked(true);
+  g.CheckConflicts = true;
+  const int y = g.TimeGrid->HourStr2Y("09:30", false) + 20;
+  UiTest::MouseClick(w->PaintBox, {190, y}, Qt::LeftButton, Qt::AltModifier);
+  ASSERT_EQ(g.SelectedCount(), 1);
+  ASSERT_EQ(g.SelectedUDIs[0]->UD->PLC_CD.trimmed(), "202");
+  const int dy = g.TimeGrid->HourStr2Y("10:00", false) - g.TimeGrid->HourStr2Y("09:30", false);
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  // "Skalowanie" lets the chosen term be moved.
+  w->acResizeUDIMode->Execute();
+  ASSERT_TRUE(g.SelectedUDIs[0]->DragMode());
+  UiTest::MouseMove(w->PaintBox, {190, y});
+  EXPECT_EQ(g.Operation(), opMoveUDI);
+  UiTest::MousePress(w->PaintBox, {190, y});
+  UiTest::MouseMove(w->PaintBox, {120, y + dy / 2}, Qt::LeftButton);
+  UiTest::MouseMove(w->PaintBox, {60, y + dy}, Qt::LeftButton);
+  UiTest::MouseRelease(w->PaintBox, {60, y + dy});
+  UiTest::ProcessEvents();
+  const QStringList questions = Msgs->Of("question");
+  ASSERT_EQ(questions.size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(questions[0].contains("Konflikt sali z zajęciami:")) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains("ZK0001")) << questions[0].toStdString();
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(DirectValue("SELECT OBJ_CD || '/' || PLC_CD || ' ' || TMFROM || '-' || TMTO FROM D_UTSDAY WHERE "
+                        "SEM=20291 AND UTS_CD='EW0001' AND PLC_CD <> '203'"),
+            "D/201 10:00-11:30");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001'"), "2");
+  const QString dir = TestEnv::BinaryDir() + "/tests/timetable";
+  QDir().mkpath(dir);
+  UiTest::GrabToPng(w, dir + QString("/planner-moved-onto-conflict-%1.png").arg(Postgres() ? "pg" : "fb"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Db, PlannerWindowServerTest, ::testing::Bool(), LoggedInTest::Name);
