@@ -273,6 +273,10 @@ TSession::TBody TSession::CheckConflicts(const std::string& ABody) {
 
   // The meetings checked: the class's own, or the one proposed.
   std::string own, ownTeachers;
+  // What narrows the semester's meetings before their days and hours are
+  // compared: for a proposed term its room and its teacher as literals (the
+  // engines then go by the indexes), for a class its own teachers.
+  std::string roomNarrowing, teacherMatch;
   const bool proposed = Trim(unit).empty();
   if (!proposed) {
     own = "(SELECT * FROM D_UTSDAY WHERE SEM = " + s + " AND UTS_CD = " + Quote(unit) + ")";
@@ -293,24 +297,34 @@ TSession::TBody TSession::CheckConflicts(const std::string& ABody) {
           " AS VARCHAR(5)) AS TMTO, " + (date.empty() ? std::string("CAST(NULL AS DATE)") : "CAST('" + date + "' AS DATE)") +
           " AS UDATE" + (pg ? "" : " FROM RDB$DATABASE") + ")";
     ownTeachers = "SELECT CAST(" + Quote(Trim(Field(f, 5))) + " AS VARCHAR(20))" + (pg ? "" : " FROM RDB$DATABASE");
+    teacherMatch = "TB.TCH_CD = " + Quote(Trim(Field(f, 5)));
+    if (!place(term[1]).empty()) {
+      roomNarrowing = " AND B.PLC_CD = " + Quote(place(term[1]));
+      if (!place(term[0]).empty()) roomNarrowing += " AND B.OBJ_CD = " + Quote(place(term[0]));
+    }
   }
+  if (teacherMatch.empty()) teacherMatch = "TB.TCH_CD IN (" + ownTeachers + ")";
   // A class's check lists the codes of the classes in conflict joined by
   // ","; a proposed term's check one line a meeting in conflict: the
   // class's stored code, a blank, the semester, the day (weekday or date),
-  // the times, the place and the course.
-  const std::string from = " FROM " + own + " A, D_UTSDAY B LEFT JOIN D_UNITS U ON U.SEM = B.SEM AND U.CODE = "
-                           "B.UTS_CD WHERE B.SEM = " + s +
-                           (proposed ? std::string() : " AND B.UTS_CD <> " + Quote(unit)) + " AND ";
+  // the times, the place and the course. The teachers' check goes from the
+  // teachers' classes to their meetings.
+  const std::string others = (proposed ? std::string() : " AND B.UTS_CD <> " + Quote(unit)) + " AND ";
+  const std::string roomsFrom = " FROM " + own + " A, D_UTSDAY B LEFT JOIN D_UNITS U ON U.SEM = B.SEM AND U.CODE = "
+                                "B.UTS_CD WHERE B.SEM = " + s + roomNarrowing + others;
+  const std::string teachersFrom = " FROM " + own + " A, D_UTSTCH TB JOIN D_UTSDAY B ON B.SEM = TB.SEM AND "
+                                   "B.UTS_CD = TB.UTS_CD LEFT JOIN D_UNITS U ON U.SEM = B.SEM AND U.CODE = B.UTS_CD "
+                                   "WHERE TB.SEM = " + s + " AND " + teacherMatch + " AND B.SEM = " + s + others;
   TDbSession& db = StatementDb();
-  auto list = [&](const std::string& AMeets, const std::string& ACondition) {
+  auto list = [&](const std::string& AFrom, const std::string& AMeets, const std::string& ACondition) {
     std::string out;
     if (!proposed) {
-      const TResult r = db.Execute("SELECT DISTINCT B.UTS_CD" + from + AMeets + " AND " + ACondition + " ORDER BY 1");
+      const TResult r = db.Execute("SELECT DISTINCT B.UTS_CD" + AFrom + AMeets + " AND " + ACondition + " ORDER BY 1");
       for (const TRow& row : r.Rows) out += (out.empty() ? "" : ",") + Text(row[0]);
       return out;
     }
     const TResult r = db.Execute(
-        "SELECT DISTINCT B.UTS_CD, B.DOW, B.UDATE, B.TMFROM, B.TMTO, B.OBJ_CD, B.PLC_CD, U.OFR_CD" + from + AMeets +
+        "SELECT DISTINCT B.UTS_CD, B.DOW, B.UDATE, B.TMFROM, B.TMTO, B.OBJ_CD, B.PLC_CD, U.OFR_CD" + AFrom + AMeets +
         " AND " + ACondition + " ORDER BY 1, 3, 2, 4, 5, 6, 7");
     for (const TRow& row : r.Rows) {
       const std::string date = Trim(Text(row[2])).substr(0, 10);
@@ -322,12 +336,10 @@ TSession::TBody TSession::CheckConflicts(const std::string& ABody) {
   };
   std::string roomList, teacherList;
   if (rooms)
-    roomList = list(MeetingsOverlap(), "TRIM(COALESCE(A.PLC_CD, '')) <> '' AND A.PLC_CD = B.PLC_CD AND "
-                                       "COALESCE(A.OBJ_CD, '') = COALESCE(B.OBJ_CD, '')");
-  if (teachers)
-    teacherList = list(MeetingsCollideForTeacher(),
-                       "EXISTS (SELECT 1 FROM D_UTSTCH TB WHERE TB.SEM = B.SEM AND TB.UTS_CD = B.UTS_CD AND "
-                       "TB.TCH_CD IN (" + ownTeachers + "))");
+    roomList = list(roomsFrom, MeetingsOverlap(),
+                    "TRIM(COALESCE(A.PLC_CD, '')) <> '' AND A.PLC_CD = B.PLC_CD AND "
+                    "COALESCE(A.OBJ_CD, '') = COALESCE(B.OBJ_CD, '')");
+  if (teachers) teacherList = list(teachersFrom, MeetingsCollideForTeacher(), "1 = 1");
   return {TBodyBuilder().Field(roomList).Field(teacherList).Take()};
 }
 
