@@ -41,7 +41,7 @@ TEST_P(PlannerRightsServerTest, ARoomTheUserMayNotViewIsHiddenWithTheWarning) {
     EXPECT_EQ(g.SLPlaces, QStringList({"C/101", "U2/201", "C/102"}));
     EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
   }
-  LoginAs(QStringLiteral("R_FAC1_READ"));
+  LoginAs(QStringLiteral("R_SEM_CURRENT"));
   TGridHost h(true);
   TGPIGrid& g = *h.Engine;
   Msgs->Clear();
