@@ -1,6 +1,6 @@
 #include "platform/ui/RepaintHold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -9,29 +9,39 @@
 
 #include "platform/ui/Forms.h"
 
+namespace {
+
+int ModalLevel() { return Application ? Application->ModalLevel() : 0; }
+
+}  // namespace
+
 // Kept back: the update requests Qt sends a window to paint what is dirty
 // in it. Qt sends no more of them while one is on its way, so the window
-// gets one again when the hold ends.
+// gets one again when it may paint.
 class TRepaintHold::TWindowFilter : public QObject {
 public:
   explicit TWindowFilter(QWidget* AWindow)
-      : QObject(AWindow), FWindow(AWindow), FModalLevel(Application ? Application->ModalLevel() : 0) {
+      : QObject(AWindow), FWindow(AWindow), FModalLevel(ModalLevel()), FModalWidget(QApplication::activeModalWidget()) {
     AWindow->installEventFilter(this);
   }
   QWidget* Window() const { return FWindow; }
   int Holds = 0;
 
-  // The window's repaint asked for again if one was kept back.
+  // The repaint kept back asked for again.
+  void Repaint() {
+    if (FWindow && FHeld) QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    FHeld = false;
+  }
   void Release() {
-    if (!FWindow) return;
-    FWindow->removeEventFilter(this);
-    if (FHeld) QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    if (FWindow) FWindow->removeEventFilter(this);
+    Repaint();
   }
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
     if (AWatched != FWindow || AEvent->type() != QEvent::UpdateRequest) return false;
-    if (Application && Application->ModalLevel() != FModalLevel) return false;
+    // Inside a modal loop begun meanwhile the window paints.
+    if (ModalLevel() != FModalLevel || QApplication::activeModalWidget() != FModalWidget) return false;
     FHeld = true;
     return true;
   }
@@ -39,6 +49,7 @@ protected:
 private:
   QPointer<QWidget> FWindow;
   int FModalLevel;
+  QPointer<QWidget> FModalWidget;
   bool FHeld = false;
 };
 
@@ -81,4 +92,9 @@ TRepaintHold::~TRepaintHold() {
   filters.erase(std::remove(filters.begin(), filters.end(), FFilter), filters.end());
   FFilter->Release();
   delete FFilter.data();
+}
+
+void RepaintHeldWindows() {
+  for (const auto& f : Filters())
+    if (f) f->Repaint();
 }

@@ -10,9 +10,9 @@ class TControl;
 
 // While one lives, the repaints Qt asks of AControl's window wait (input,
 // timers and posted work still run). A modal loop entered meanwhile paints
-// as usual. When the last hold of a window goes, the window's repaint is
-// asked for again, to be done by the next pass through the events. Holds of
-// one window nest.
+// as usual (a window held gets the repaint it was waiting for). When the
+// last hold of a window goes, the window's repaint is asked for again, to
+// be done by the next pass through the events. Holds of one window nest.
 class TRepaintHold {
 public:
   explicit TRepaintHold(const TControl* AControl);
@@ -26,3 +26,7 @@ public:
 private:
   QPointer<TWindowFilter> FFilter;
 };
+
+// Called as a modal loop begins: every held window that is waiting for a
+// repaint gets it in that loop.
+void RepaintHeldWindows();
