@@ -9,11 +9,14 @@
 
 #include "Components/grids/LigGrid.h"
 
+#include <optional>
+
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigGridTempColumns.h"
 #include "Components/grids/LigNav.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/RepaintHold.h"
 
 TGlobalReadCachedRows GlobalReadCachedRows = nullptr;
 TGlobalFillCachedRows GlobalFillCachedRows = nullptr;
@@ -175,6 +178,9 @@ void TLigGrid::RequestRows(TRequestRowsType AType, const QString& AStartConditio
     return;
   }
   const std::weak_ptr<bool> alive = AliveToken();
+  // Taken for the row change at the end: the read's end marks the grid for
+  // repainting once more, and that goes into the row change's one paint.
+  std::optional<TRepaintHold> hold;
   ++FRequestingRows;
   ++GridRequestInProgress;
   TAtExit end([this, alive] {
@@ -209,7 +215,10 @@ void TLigGrid::RequestRows(TRequestRowsType AType, const QString& AStartConditio
     FRequestFailed = true;
     MsgError(Place("RequestRows") + QStringLiteral("Błąd podczas pobierania danych (%1)").arg(AStartCondition));
   }
-  if (AType != rrStrictSearch) CurrentRowChange();
+  if (AType != rrStrictSearch) {
+    hold.emplace(this);
+    CurrentRowChange();
+  }
 }
 
 void TLigGrid::HandleRequestRows(TRequestRowsType AType, const QString& AStartCondition, int ANewCurrentRow) {
@@ -401,10 +410,16 @@ void TLigGrid::CurrentRowChange() {
     ++FiChangingRow;
     if (!IsGridDestroying() && !Name().isEmpty() && FiChangingRow <= 1) {
       try {
-        if (Application) Application->ProcessMessages();
-        if (Gone(alive)) return;
-        if (OnCurrentRowChange) OnCurrentRowChange(this);
-        if (Gone(alive)) return;
+        {
+          // Keys typed ahead move the row on before the handler reads for
+          // it; the new row and what the handler shows for it are painted
+          // together, once.
+          TRepaintHold hold(this);
+          if (Application) Application->ProcessMessages();
+          if (Gone(alive)) return;
+          if (OnCurrentRowChange) OnCurrentRowChange(this);
+          if (Gone(alive)) return;
+        }
         if (Application) Application->ProcessMessages();
         if (Gone(alive)) return;
       } catch (...) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/RepaintHold.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -146,6 +147,7 @@ bool TSaveDialog::Execute() {
       if (dialog.isVisible()) dialog.reject();
     });
   }
+  RepaintHeldWindows();
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
@@ -182,6 +184,7 @@ bool SelectOpenFile(const QString& AFilter, const QString& AInitialDir, QString&
       hook(dialog);
       if (dialog.isVisible()) dialog.reject();
     });
+  RepaintHeldWindows();
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) return false;
   AFileName = QDir::toNativeSeparators(dialog.selectedFiles().first());
   return true;

@@ -22,6 +22,7 @@
 #include "platform/ui/HostWidget.h"
 #include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RepaintHold.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -622,6 +623,7 @@ int TCustomForm::ShowModal() {
     if (hostBarRef) hostBarRef->setEnabled(hostBarEnabled);
   };
   Show();
+  RepaintHeldWindows();
   QEventLoop loop;
   FModalLoop = &loop;
   if (GModalHook) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/RepaintHold.h"
 
 namespace {
 TPrinterDialogHook GPrinterDialogHook;
@@ -384,6 +385,7 @@ bool TPrinterSetupDialog::Execute() {
       if (dialog.isVisible()) dialog.reject();
     });
   }
+  RepaintHeldWindows();
   if (dialog.exec() != QDialog::Accepted) return false;
   const QPageLayout layout = q.pageLayout();
   printer->Orientation = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;

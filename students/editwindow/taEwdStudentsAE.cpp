@@ -743,6 +743,15 @@ void TfrmStudentAE::ReloadConfig() {
   if (FStudentTabs) FStudentTabs->ReloadConfig();
   if (FDiplomas) FDiplomas->ReloadConfig();
   TLigForm::ReloadConfig();
+  FListsFilled = true;
+}
+
+void TfrmStudentAE::ResetListChoices() {
+  for (TLigComboBox* c : {ocbStatus, ocbSemBegStatus, ocbSemStatus, ocbSemEndStatus, ocbDSNr, cbPrimSourceEx,
+                          cbDegreeOfDisability, cbMjrNumber, ocbLang1, ocbLang2, ocbLang1Lev, ocbLang2Lev, cbNamePrefix,
+                          cbExtraECTS, ocbEnrAcceptCond, ocbQualif, ocbUnvRegLab, ocbFacRegLab})
+    c->SetItemIndex(-1);
+  if (FStudentTabs) FStudentTabs->ResetListChoices();
 }
 
 // ----------------------------------------------------------------- reading
@@ -791,7 +800,18 @@ void TfrmStudentAE::ReadFromTable(const QString& AKey) {
   FrameSELS->StudentAlbum = IntDef(FStudRec->GetValue(QStringLiteral("ALBUM")), -1);
   FrameSELS->ChangeSQLFilter(QStringLiteral("STUDENT_NUMBER='%1'").arg(FrameSELS->StudentAlbum));
   FFrames->AfterRead();
-  ReloadConfig();
+  if (!FListsFilled) {
+    ReloadConfig();
+    return;
+  }
+  // The lists stay as filled: the main window has every window fill them
+  // anew when the configuration is read again. What follows the record is
+  // done for each one: the choices put back, the majors' levels along its
+  // path, the dissertation kinds of its study type.
+  ResetListChoices();
+  frameStudentVector->DBRecForReloadCfg = FStudRec.get();
+  frameStudentVector->ReloadConfig();
+  if (FDiplomas) FDiplomas->ReloadConfig();
 }
 
 void TfrmStudentAE::DoShow() {

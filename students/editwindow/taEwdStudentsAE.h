@@ -84,6 +84,8 @@ public:
   void AfterConstruction() override;
   void BeforeDestruction() override;
   void ReloadConfig() override;
+  // What ReloadConfig leaves chosen in the lists it fills, put back.
+  void ResetListChoices();
   bool CloseQuery() override;
 
   // ---------------------------------------------------------- the opener's
@@ -289,6 +291,8 @@ private:
   bool FModified = false, FCommonModified = false, FKeyModified = false, FKeyPresent = false;
   bool bBlockChanged = false, FEditAccessRight = true, FGridNeedsRefresh = false, FAddingNewDegNo = false;
   bool FPassTyped = false, FAlbumBlocked = false, FPainting = false;
+  // ReloadConfig has filled the lists (a read of another record keeps them).
+  bool FListsFilled = false;
   QString FStudentIdent;
   QHash<QString, QString> FPainted;
   QSet<QString> FTypedDics;

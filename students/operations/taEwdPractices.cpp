@@ -230,6 +230,12 @@ void TEwdPractices::InitPractGrid() {
                                  dcdShowPickListItems);
 }
 
+void TEwdPractices::ResetListChoices() {
+  ocbPractKind->SetItemIndex(0);
+  ocbPractKindLU->SetItemIndex(0);
+  for (TLigComboBox* c : {ocbPractMark, cbSemno, ocbPractTargets}) c->SetItemIndex(-1);
+}
+
 void TEwdPractices::ReloadConfig() {
   const auto kinds = TPseudoDicLibrary::Instance().PracticeKindDictionary();
   const QString ids = kinds->IDs(WithZero, Actual);

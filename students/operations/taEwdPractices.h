@@ -39,6 +39,8 @@ public:
   // The dictionaries into the combos and grid columns, the layout of the
   // setting StudPractMode.
   void ReloadConfig();
+  // What ReloadConfig leaves chosen in the lists, put back.
+  void ResetListChoices();
   void PaintFromRecord();
   void CurrentRowChange();
   void NavButtonClick(int AButton);

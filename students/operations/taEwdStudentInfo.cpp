@@ -135,6 +135,10 @@ void TEwdInfoList::ReloadConfig() {
                                     dic->GetFieldsZero(QStringLiteral("nme"), true), dcdShowPickListItems);
 }
 
+void TEwdInfoList::ResetListChoices() {
+  if (SubKind) SubKind->SetItemIndex(0);
+}
+
 void TEwdInfoList::PaintFromRecord() {
   Grid->SQL_Filter = W->WinType == wtEdit && !W->EwdID().isEmpty()
                          ? QStringLiteral("KIND=%1 and STUD_ID=%2").arg(FKind.Kind).arg(QuotedStr(W->EwdID()))

@@ -60,6 +60,8 @@ class TEwdInfoList {
 public:
   TEwdInfoList(TfrmStudentAE* AWindow, TLigAdvPages* APages, const TInfoListKind& AKind);
   void ReloadConfig();
+  // The kind list's first entry, as ReloadConfig leaves it.
+  void ResetListChoices();
   // After a read: the student's rows.
   void PaintFromRecord();
   void CurrentRowChange();

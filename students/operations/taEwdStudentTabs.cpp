@@ -259,10 +259,16 @@ void TEwdStudentTabs::ReloadConfig() {
   for (int i = 0; i < 4; ++i) ocbOperacjePodania->AddItem(U8(fixed[i]), QStringLiteral("F%1").arg(i));
   for (int i = 0; i < ocbOperacje->Items().Count(); ++i)
     ocbOperacjePodania->AddItem(ocbOperacje->Items()[i], ocbOperacje->GetKey(i));
-  ocbOperacjePodania->SetItemIndex(0);
-  btnExecuteEwdAction->SetEnabled(false);
   for (auto& list : InfoLists) list->ReloadConfig();
   Practices->ReloadConfig();
+  ResetListChoices();
+}
+
+void TEwdStudentTabs::ResetListChoices() {
+  ocbOperacjePodania->SetItemIndex(0);
+  btnExecuteEwdAction->SetEnabled(false);
+  for (auto& list : InfoLists) list->ResetListChoices();
+  Practices->ResetListChoices();
 }
 
 void TEwdStudentTabs::ClearLists() {

@@ -49,6 +49,9 @@ public:
   explicit TEwdStudentTabs(TfrmStudentAE* AWindow);
   ~TEwdStudentTabs();
   void ReloadConfig();
+  // What ReloadConfig leaves chosen, put back for another student with the
+  // lists kept as they are.
+  void ResetListChoices();
   // After a read of the student: the lists' filters, refreshed.
   void PaintFromRecord();
   // Outside edit mode: nothing listed.

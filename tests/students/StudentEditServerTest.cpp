@@ -865,16 +865,25 @@ TEST_P(StudentEditServerTest, PreviousAndNextStopAtTheEndsOfTheCachedRows) {
   EXPECT_EQ(g->GetCurrentRowCell("ID").trimmed(), W->EwdID());
   W->btnPrevClick();
   EXPECT_EQ(W->EwdID(), g->GetCell("ID", g->FixedRows()).trimmed());
-  // Moving reads no dictionary again.
+  // Moving reads no dictionary again, nor the operation definitions; the
+  // lists keep their entries and start from what filling them chose.
+  auto* operations = UiTest::Find<TLigComboBox>(W, QStringLiteral("ocbOperacjePodania"));
+  ASSERT_NE(operations, nullptr);
+  const int operationEntries = operations->Items().Count();
+  ASSERT_GT(operationEntries, 1);
+  operations->SetItemIndex(1);
   ClearLog();
   for (int i = 0; i < 3; ++i) W->btnNextClick();
   QStringList dictionaries;
   for (const TLogged& l : Log())
     if (l.Body.contains(QLatin1String("FROM DIC_"), Qt::CaseInsensitive) ||
         l.Body.contains(QLatin1String("FROM G_DIC"), Qt::CaseInsensitive) ||
-        l.Body.contains(QLatin1String("FROM D_LABS"), Qt::CaseInsensitive))
+        l.Body.contains(QLatin1String("FROM D_LABS"), Qt::CaseInsensitive) ||
+        l.Body.contains(QLatin1String("E_ACTIONS_DEF"), Qt::CaseInsensitive))
       dictionaries << l.Body.left(120);
   EXPECT_EQ(dictionaries, QStringList());
+  EXPECT_EQ(operations->Items().Count(), operationEntries);
+  EXPECT_EQ(operations->ItemIndex(), 0);
   // At the last cached row: the warning.
   g->GoToDataRow(g->FixedRows() + g->CachedRowsCurrent() - 1);
   Msgs->Clear();

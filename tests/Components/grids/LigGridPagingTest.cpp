@@ -10,6 +10,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
+#include "platform/ui/ExtCtrls.h"
 #include "tests/Components/grids/GridsFixture.h"
 #include "tests/support/FakeRowReader.h"
 
@@ -307,6 +308,65 @@ TEST_F(LigGridPagingTest, AGridFreedInItsRowChangeIsNotTouchedAgain) {
   g->MoveCursorDown(200);
   EXPECT_EQ(Grid, nullptr);
   EXPECT_EQ(GridRequestInProgress, 0);
+}
+
+// A row change lets the events through before and after its handler; what
+// they and the handler mark for painting (the new row, the details the
+// handler shows, the read's end) is painted in one paint of the window, and
+// moves queued meanwhile are taken in by the same row change.
+class TPaintCountingGrid : public TLigGrid {
+public:
+  using TLigGrid::TLigGrid;
+  int Paints = 0;
+
+protected:
+  void DoPaint() override {
+    ++Paints;
+    TLigGrid::DoPaint();
+  }
+};
+
+TEST_F(LigGridPagingTest, ARowChangePaintsItsWindowOnceAndTakesInMovesQueuedMeanwhile) {
+  Reader = std::make_unique<TFakeRowReader>(1000);
+  auto* grid = PlaceControl<TPaintCountingGrid>(Form, QStringLiteral("gPaging"), 0, 0, 400, 300);
+  Grid = grid;
+  ReadFakeIds(Grid, *Reader, 150);
+  Show();
+  Clock.Advance(1);
+  auto* details = PlaceControl<TPaintBox>(Form, QStringLiteral("pbDetails"), 420, 0, 100, 100);
+  int paints = 0;
+  details->OnPaint = [&](TObject*) { ++paints; };
+  std::vector<int> handled;
+  Grid->OnCurrentRowChange = [&](TObject*) {
+    handled.push_back(CurrentId());
+    details->Invalidate();
+  };
+  Grid->OnBeforeRequestRows = [&](TObject*) { details->Invalidate(); };
+  UiTest::ProcessEvents();
+  struct TCase {
+    const char* What;
+    int Down;    // the move
+    int Queued;  // moves of one row waiting in the events meanwhile
+  } cases[] = {
+      {"within the cache", 3, 0},
+      {"past the cache's end (a read)", 200, 0},
+      {"within the cache, two moves queued", 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    paints = grid->Paints = 0;
+    handled.clear();
+    const int from = CurrentId();
+    for (int i = 0; i < c.Queued; ++i) Application->Post([this] { Grid->MoveCursorDown(1); });
+    Grid->MoveCursorDown(c.Down);
+    UiTest::ProcessEvents();
+    CheckCache(c.What);
+    EXPECT_EQ(CurrentId(), from + c.Down + c.Queued);
+    ASSERT_FALSE(handled.empty());
+    EXPECT_EQ(handled.back(), CurrentId());
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(grid->Paints, 1);
+  }
 }
 
 TEST_F(LigGridPagingTest, ANestedCountGivesMinusOneAndTheOuterCountsAgain) {
