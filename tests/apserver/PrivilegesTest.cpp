@@ -476,6 +476,30 @@ TEST_P(Privileges, TheMostSpecificRowOfTheTemplateDecidesAWrite) {
   }
 }
 
+// A query a user's session sends again and again (on PostgreSQL prepared
+// once it came a second time) reads by his rights as they are when it runs:
+// his template moved to another faculty and read anew (as it is when a
+// session of his opens), the same text read by his first session shows the
+// other faculty's students, and the first one's again when the template
+// moves back.
+TEST_P(Privileges, AQuerySentAgainReadsByTheRightsOfItsTime) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string first = "SELECT MIN(ID) FROM E_STUDENTS";
+  const std::string fac1 = Value(first + " WHERE UNV = 1 AND FAC = 1"), fac2 = Value(first + " WHERE UNV = 1 AND FAC = 2");
+  ASSERT_NE(fac1, fac2);
+  auto moveTo = [&](const char* AFac) {
+    S->Sql(std::string("UPDATE G_DB_ACCESS SET FAC = ") + AFac +
+           " WHERE VERACCTMPL_CD = (SELECT CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = 'P_T_KIERUNEK')");
+    EXPECT_EQ(First(Q(*As(made.at("P_KIERUNEK")), first)), AFac == std::string("1") ? fac1 : fac2) << AFac;
+  };
+  auto link = As(made.at("P_KIERUNEK"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(First(Q(*link, first)), fac1) << i;
+  moveTo("2");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(First(Q(*link, first)), fac2) << i;
+  moveTo("1");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(First(Q(*link, first)), fac1) << i;
+}
+
 // The semester access of a template (the current semester only) and the
 // charge types of the charge headers (C_MAIN) limit the writes on the
 // server too.

@@ -476,6 +476,36 @@ TEST_P(Protocol, ARowFailingInALaterBatchFailsItsOwnPage) {
   EXPECT_EQ(BodyRows(Q("SELECT ID FROM E_STUDENTS WHERE ID = " + all[0][0] + "{#}1")), (std::vector<std::vector<std::string>>{{all[0][0]}}));
 }
 
+// A query the session sends again and again (on PostgreSQL prepared once
+// it came a second time) answers from the rows as they are each time, as a
+// page and as a whole read, also after its table gained a column or lost
+// one of those it reads.
+TEST_P(Protocol, AQuerySentAgainReadsTheTableAsItIsNow) {
+  Login();
+  S->Sql("CREATE TABLE T_AGAIN (A INTEGER, B INTEGER)");
+  S->Sql("INSERT INTO T_AGAIN (A, B) VALUES (1, 10)");
+  S->Sql("INSERT INTO T_AGAIN (A, B) VALUES (2, 20)");
+  const std::string whole = "SELECT * FROM T_AGAIN ORDER BY A";
+  const std::string page = Fb() ? "SELECT FIRST 2 * FROM T_AGAIN ORDER BY A" : "SELECT * FROM T_AGAIN ORDER BY A LIMIT 2";
+  using TRows = std::vector<std::vector<std::string>>;
+  auto both = [&](const TRows& AWant, const char* AWhen) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(BodyRows(Q(whole)), AWant) << AWhen << " " << i;
+      EXPECT_EQ(BodyRows(Q(page, 1)), TRows(AWant.begin(), AWant.begin() + 1)) << AWhen << " " << i;
+    }
+  };
+  both({{"1", "10"}, {"2", "20"}}, "at first");
+  S->Sql("UPDATE T_AGAIN SET B = 11 WHERE A = 1");
+  both({{"1", "11"}, {"2", "20"}}, "a row changed");
+  S->Sql("ALTER TABLE T_AGAIN ADD C INTEGER");
+  S->Sql("UPDATE T_AGAIN SET C = A + 100");
+  both({{"1", "11", "101"}, {"2", "20", "102"}}, "a column added");
+  S->Sql(Fb() ? "ALTER TABLE T_AGAIN DROP B" : "ALTER TABLE T_AGAIN DROP COLUMN B");
+  both({{"1", "101"}, {"2", "102"}}, "a column dropped");
+  S->Sql("DROP TABLE T_AGAIN");
+  EXPECT_EQ(Q(whole).rfind("ERROR{#}", 0), 0u);
+}
+
 TEST_P(Protocol, NullsLineBreaksCountsAndReturnedValues) {
   Login();
   EXPECT_EQ(Q("UPDATE E_STUDENTS SET REMARKS = 'first line\r\nsecond', EMAIL = NULL WHERE ID = 2"), "OK{#}1{#}");
