@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "foundation/table/DbTable.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScrollBox.h"
@@ -63,3 +64,11 @@ struct TGridHost {
     Form->Free();
   }
 };
+
+// The ID of the demo's time-grid scheme of that name; empty when there is none.
+inline QString SchemeIdByName(TGPIGrid& G, const QString& AName) {
+  const TDbTable& t = *G.TimeGrid->FDBTabTGSchemes;
+  for (int i = 0; i < t.Count(); ++i)
+    if (t.GetField(i, QStringLiteral("NAME")).trimmed() == AName) return t.GetField(i, QStringLiteral("ID")).trimmed();
+  return QString();
+}

@@ -26,11 +26,9 @@ protected:
 
   // The ID of the demo scheme of that name.
   QString Scheme(TGPIGrid& G, const QString& AName) {
-    const TDbTable& t = *G.TimeGrid->FDBTabTGSchemes;
-    for (int i = 0; i < t.Count(); ++i)
-      if (t.GetField(i, QStringLiteral("NAME")).trimmed() == AName) return t.GetField(i, QStringLiteral("ID")).trimmed();
-    ADD_FAILURE() << "no scheme " << AName.toStdString();
-    return QString();
+    const QString id = SchemeIdByName(G, AName);
+    if (id.isEmpty()) ADD_FAILURE() << "no scheme " << AName.toStdString();
+    return id;
   }
 
   // An engine over the demo's semester with a scheme applied and a day read.

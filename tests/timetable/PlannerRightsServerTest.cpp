@@ -23,13 +23,6 @@ protected:
     TDicLibrary::Instance().Clear();
     TTDictionary::Refresh();
   }
-  QString Scheme(TGPIGrid& G, const QString& AName) {
-    const TDbTable& t = *G.TimeGrid->FDBTabTGSchemes;
-    for (int i = 0; i < t.Count(); ++i)
-      if (t.GetField(i, QStringLiteral("NAME")).trimmed() == AName) return t.GetField(i, QStringLiteral("ID")).trimmed();
-    ADD_FAILURE() << "no scheme " << AName.toStdString();
-    return QString();
-  }
 };
 
 TEST_P(PlannerRightsServerTest, ARoomTheUserMayNotViewIsHiddenWithTheWarning) {
@@ -37,7 +30,9 @@ TEST_P(PlannerRightsServerTest, ARoomTheUserMayNotViewIsHiddenWithTheWarning) {
     TGridHost h(true);
     TGPIGrid& g = *h.Engine;
     Msgs->Clear();
-    g.SchemeComboChange(Scheme(g, QStringLiteral("Sale z niedostępną")), false);
+    const QString scheme = SchemeIdByName(g, QStringLiteral("Sale z niedostępną"));
+    ASSERT_FALSE(scheme.isEmpty());
+    g.SchemeComboChange(scheme, false);
     EXPECT_EQ(g.SLPlaces, QStringList({"C/101", "U2/201", "C/102"}));
     EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
   }
@@ -45,7 +40,7 @@ TEST_P(PlannerRightsServerTest, ARoomTheUserMayNotViewIsHiddenWithTheWarning) {
   TGridHost h(true);
   TGPIGrid& g = *h.Engine;
   Msgs->Clear();
-  g.SchemeComboChange(Scheme(g, QStringLiteral("Sale z niedostępną")), false);
+  g.SchemeComboChange(SchemeIdByName(g, QStringLiteral("Sale z niedostępną")), false);
   EXPECT_EQ(g.SLPlaces, QStringList({"C/101", "C/102"}));
   EXPECT_EQ(g.Columns(), 2);
   // The scheme's count of the room goes through the same read rights, so to

@@ -71,6 +71,37 @@ protected:
       }
     return ids;
   }
+  // The test's own units (EW..., the temporary XXX...) of the demo's semester gone.
+  void CleanOwnUnits() {
+    Direct("DELETE FROM D_UTSDAY WHERE SEM=20291 AND (UTS_CD LIKE 'EW%' OR UTS_CD LIKE 'XXX%')");
+    Direct("DELETE FROM D_UNITS WHERE SEM=20291 AND (CODE LIKE 'EW%' OR CODE LIKE 'XXX%')");
+  }
+  // The rooms of building D on Wednesday, with ZK0001 at 10:00 in D/201.
+  static void ShowBuildingDOnWednesday(TfrmGPI* W) {
+    TGPIGrid& g = *W->GPIGrid;
+    W->cbPlaces->SetItemIndex(W->cbPlaces->Items().IndexOf("Budynek D"));
+    W->cbPlacesChange(true);
+    g.TimeGrid->SetActiveDay("3");
+    UiTest::ProcessEvents();
+    ASSERT_NE(g.FindUnitByCode("ZK0001"), nullptr) << "Wednesday's units of the scheme";
+  }
+  // Two free blocks (D/203 at 08:00, D/202 at 09:30) chosen with the mouse
+  // and added as one unit, its code EW0001 given by the editor's seam (left
+  // installed: the test takes it away).
+  static void AddUnitInTwoBlocks(TfrmGPI* W) {
+    TGPIGrid& g = *W->GPIGrid;
+    UiTest::MouseClick(W->PaintBox, {310, 30});
+    UiTest::MouseClick(W->PaintBox, {190, 72}, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(g.ListOfSelectBlock.size(), 2u);
+    UnitEditorHook() = [](TGPIGrid&, const TUnitEditorRequest& R) {
+      TUnitEditorResult r;
+      QString reply;
+      r.Ok = SQLChangeCode("D_UNITS", R.Semester + "{$}" + R.HiddenCode, R.Semester + "{$}EW0001", reply) > 0;
+      r.HiddenCode = "EW0001";
+      return r;
+    };
+    W->acAddUnitExecute();
+  }
   TfrmGPI* Form = nullptr;
 };
 
@@ -205,32 +236,14 @@ TEST_P(PlannerWindowServerTest, ReadingFiltersAndTheFetchStrategy) {
 
 TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
   TASettings()->CurSem = "20291";
-  const auto clean = [this] {
-    Direct("DELETE FROM D_UTSDAY WHERE SEM=20291 AND (UTS_CD LIKE 'EW%' OR UTS_CD LIKE 'XXX%')");
-    Direct("DELETE FROM D_UNITS WHERE SEM=20291 AND (CODE LIKE 'EW%' OR CODE LIKE 'XXX%')");
-  };
-  clean();
+  CleanOwnUnits();
   TfrmGPI* w = Open();
   TGPIGrid& g = *w->GPIGrid;
   EXPECT_EQ(g.F15Sem, "20291") << "a current semester the list does not offer is still read";
-  w->cbPlaces->SetItemIndex(w->cbPlaces->Items().IndexOf("Budynek D"));
-  w->cbPlacesChange(true);
-  g.TimeGrid->SetActiveDay("3");
-  UiTest::ProcessEvents();
-  ASSERT_NE(g.FindUnitByCode("ZK0001"), nullptr) << "Wednesday's units of the scheme";
-
-  // Two free blocks (D/203 at 08:00, D/202 at 09:30), the unit's code given by the editor's seam.
-  UiTest::MouseClick(w->PaintBox, {310, 30});
-  UiTest::MouseClick(w->PaintBox, {190, 72}, Qt::LeftButton, Qt::ShiftModifier);
-  ASSERT_EQ(g.ListOfSelectBlock.size(), 2u);
-  UnitEditorHook() = [](TGPIGrid&, const TUnitEditorRequest& R) {
-    TUnitEditorResult r;
-    QString reply;
-    r.Ok = SQLChangeCode("D_UNITS", R.Semester + "{$}" + R.HiddenCode, R.Semester + "{$}EW0001", reply) > 0;
-    r.HiddenCode = "EW0001";
-    return r;
-  };
-  w->acAddUnitExecute();
+  ShowBuildingDOnWednesday(w);
+  if (HasFatalFailure()) return;
+  AddUnitInTwoBlocks(w);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001' AND DOW=3"), "2")
       << Direct("SELECT PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001'")
              .toStdString()
@@ -259,7 +272,7 @@ TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
   UnitEditorHook() = nullptr;
   TfrmGPI::CheckConflictsRemembered = false;
   w->chbCheckConflicts->SetChecked(false);
-  clean();
+  CleanOwnUnits();
 }
 
 }  // namespace
@@ -270,11 +283,7 @@ TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
 // first; Yes writes the move, which the database then holds.
 TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndIsWritten) {
   TASettings()->CurSem = "20291";
-  const auto clean = [this] {
-    Direct("DELETE FROM D_UTSDAY WHERE SEM=20291 AND (UTS_CD LIKE 'EW%' OR UTS_CD LIKE 'XXX%')");
-    Direct("DELETE FROM D_UNITS WHERE SEM=20291 AND (CODE LIKE 'EW%' OR CODE LIKE 'XXX%')");
-  };
-  clean();
+  CleanOwnUnits();
   InitializeTimetableUnit();
   TfrmMain* main = Make<TfrmMain>(nullptr);
   const auto done = qScopeGuard([&] {
@@ -285,7 +294,7 @@ TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndI
     Form = nullptr;  // freed with the main window
     UnregisterMainWindowEntries();
     FinalizeTimetableUnit();
-    clean();
+    CleanOwnUnits();
   });
   Application->SetMainForm(main);
   UiTest::ShowAndWait(main);
@@ -298,24 +307,10 @@ TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndI
   ASSERT_NE(w, nullptr) << Msgs->Boxes().join('\n').toStdString();
   UiTest::ProcessEvents();
   TGPIGrid& g = *w->GPIGrid;
-  w->cbPlaces->SetItemIndex(w->cbPlaces->Items().IndexOf("Budynek D"));
-  w->cbPlacesChange(true);
-  g.TimeGrid->SetActiveDay("3");
-  UiTest::ProcessEvents();
-  ASSERT_NE(g.FindUnitByCode("ZK0001"), nullptr) << "Wednesday's units of the scheme";
-
-  // Two free blocks (D/203 at 08:00, D/202 at 09:30) become unit EW0001.
-  UiTest::MouseClick(w->PaintBox, {310, 30});
-  UiTest::MouseClick(w->PaintBox, {190, 72}, Qt::LeftButton, Qt::ShiftModifier);
-  ASSERT_EQ(g.ListOfSelectBlock.size(), 2u);
-  UnitEditorHook() = [](TGPIGrid&, const TUnitEditorRequest& R) {
-    TUnitEditorResult r;
-    QString reply;
-    r.Ok = SQLChangeCode("D_UNITS", R.Semester + "{$}" + R.HiddenCode, R.Semester + "{$}EW0001", reply) > 0;
-    r.HiddenCode = "EW0001";
-    return r;
-  };
-  w->acAddUnitExecute();
+  ShowBuildingDOnWednesday(w);
+  if (HasFatalFailure()) return;
+  AddUnitInTwoBlocks(w);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE SEM=20291 AND UTS_CD='EW0001' AND DOW=3"), "2")
       << Msgs->Boxes().join('\n').toStdString();
   g.DeselectAllUnits();
