@@ -115,6 +115,10 @@ private:
       const long long students = std::max(1000LL, GCharges / 10);
       if (std::stoll(FServer->Control("charges " + std::to_string(students) + " " + std::to_string(GCharges))) < GCharges)
         throw std::runtime_error("too few charges");
+      // The planner's figures of the rows just made (the server's control
+      // counts the charges and statement positions only).
+      if (APostgres)
+        for (const char* table : {"E_STUDENTS", "C_MAIN", "C_BANKREP_MAIN"}) FServer->Sql(std::string("ANALYZE ") + table);
       FDirect = std::make_unique<TDirectReader>(
           *FServer, APostgres, "bench_charges_",
           std::initializer_list<const char*>{"E_STUDENTS", "C_DETAILS", "C_MAIN", "C_BANKREP_DET", "C_BANKREP_MAIN",

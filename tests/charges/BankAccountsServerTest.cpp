@@ -5,6 +5,7 @@
 // charge, and the four windows opened from the main menu.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/bank/taBanks.h"
@@ -13,6 +14,7 @@
 #include "charges/bank/taFrameVAcc.h"
 #include "charges/bank/taPersonalAccounts.h"
 #include "charges/ledger/taFirms.h"
+#include "Components/controls/FormBaseAE.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -29,6 +31,7 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Grid.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -321,6 +324,78 @@ TEST_P(BankAccountsServerTest, FirmsAreDeletedSearchedPickedAndNumbered) {
   ASSERT_TRUE(editor->Save());
   EXPECT_EQ(DirectValue("SELECT FINNO FROM C_FIRMS WHERE NAME1 = 'Biuro Projektowe Cyrkiel'"), "1234567890123");
   form->Close();
+  UiTest::ProcessEvents();
+}
+
+// A firm, a bank and a financial account inserted from their lists become
+// the list's current row under the program's own refresh after an insert,
+// whatever column the list is sorted by, without an error box.
+TEST_P(BankAccountsServerTest, AnInsertedRowBecomesTheListsCurrentRow) {
+  const TRefreshAfterInsertHook kept = TOOL_RefreshAfterInsertByID;
+  InstallRefreshAfterInsert();
+  // The rows added are gone again for the tests that count the lists.
+  const auto restore = qScopeGuard([this, &kept] {
+    TOOL_RefreshAfterInsertByID = kept;
+    DirectOk(QStringLiteral("DELETE FROM C_FIRMS WHERE NAME1 LIKE 'Nowa firma %'"));
+    DirectOk(QStringLiteral("DELETE FROM DIC_BANKS WHERE NUMBER = '10901014'"));
+    DirectOk(QStringLiteral("DELETE FROM C_FINACC WHERE NAME = 'Konto nowe'"));
+    TTDictionary::FreeTDicBanks();
+  });
+
+  auto* firms = dynamic_cast<TfrmFirms*>(Open("acChrgFirms", FirmsFormKind));
+  ASSERT_NE(firms, nullptr);
+  TLigGrid* g = firms->FrameFirmsList->ogFirms;
+  for (int scheme = 0; scheme < 2; ++scheme) {
+    g->QuietChangeSortScheme(scheme);
+    g->Refresh();
+    SettleGrid(g);
+    std::unique_ptr<TfrmFirmsAE> editor(Make<TfrmFirmsAE>(nullptr, wtAdd));
+    editor->ListGrid = g;
+    const QString name = QStringLiteral("Nowa firma %1").arg(scheme);
+    editor->eName1->SetText(name);
+    editor->eFinNo->SetText(QString::number(880 + scheme));
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save()) << scheme;
+    SettleGrid(g);
+    EXPECT_EQ(Msgs->Boxes(), QStringList()) << scheme;
+    EXPECT_EQ(g->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed(), name) << scheme;
+  }
+  firms->Close();
+  UiTest::ProcessEvents();
+
+  auto* banks = dynamic_cast<TfrmBanks*>(Open("acChrgBanks", BanksFormKind));
+  ASSERT_NE(banks, nullptr);
+  SettleGrid(banks->ogList);
+  {
+    std::unique_ptr<TfrmBanksAE> editor(Make<TfrmBanksAE>(banks));
+    editor->Prepare(QString(), banks->ogList);
+    editor->FillBankNo(QStringLiteral("10901014"));
+    editor->eName->SetText(QStringLiteral("Bank Nowy"));
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save());
+    SettleGrid(banks->ogList);
+    EXPECT_EQ(Msgs->Boxes(), QStringList());
+    EXPECT_EQ(banks->ogList->GetCurrentRowCell(QStringLiteral("NUMBER")).trimmed(), "10901014");
+  }
+  banks->Close();
+  UiTest::ProcessEvents();
+
+  auto* accounts = dynamic_cast<TfrmFinAccounts*>(Open("acChrgFinancialAccounts", FinAccountsFormKind));
+  ASSERT_NE(accounts, nullptr);
+  SettleGrid(accounts->ogList);
+  {
+    std::unique_ptr<TfrmFinAccountsAE> editor(Make<TfrmFinAccountsAE>(accounts));
+    editor->Prepare(QString(), accounts->ogList);
+    editor->eNumber->SetText(QStringLiteral("77 1090 1014 0000 0000 0000 0001"));
+    editor->eName->SetText(QStringLiteral("Konto nowe"));
+    editor->cbBank->SetItemIndex(0);
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save());
+    SettleGrid(accounts->ogList);
+    EXPECT_EQ(Msgs->Boxes(), QStringList());
+    EXPECT_EQ(accounts->ogList->GetCurrentRowCell(QStringLiteral("NAME")).trimmed(), "Konto nowe");
+  }
+  accounts->Close();
   UiTest::ProcessEvents();
 }
 
