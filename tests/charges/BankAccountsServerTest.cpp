@@ -15,6 +15,7 @@
 #include "charges/bank/taPersonalAccounts.h"
 #include "charges/ledger/taFirms.h"
 #include "Components/controls/FormBaseAE.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -33,6 +34,13 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Grid.h"
 #include "tests/security/SearchBarCheck.h"
+#include "charges/bank/taStudentAccountFrames.h"
+#include "students/editwindow/taEwdStudentsAE.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "shell/tools/taTools_Bank.h"
+#include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taStudentFields.h"
+#include "foundation/table/DbRecord.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -397,6 +405,54 @@ TEST_P(BankAccountsServerTest, AnInsertedRowBecomesTheListsCurrentRow) {
   }
   accounts->Close();
   UiTest::ProcessEvents();
+}
+
+// The student window holds the charges side's personal and virtual account
+// once the unit has started: the student's own account number with "Zmień",
+// the virtual account of the type shown; another student read shows his.
+TEST_P(BankAccountsServerTest, TheStudentWindowShowsThePersonalAndVirtualAccounts) {
+  TOOL_LoadStudentFieldLists();
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+  const QString with = DirectValue("SELECT MIN(A.WHO_ID) FROM C_USERSACC A JOIN E_STUDENTS S ON S.ID = A.WHO_ID "
+                                   "WHERE A.WHO = 1").trimmed();
+  const QString without = DirectValue("SELECT MIN(S.ID) FROM E_STUDENTS S WHERE S.ID > 2 AND NOT EXISTS (SELECT 1 "
+                                      "FROM C_USERSACC A WHERE A.WHO = 1 AND A.WHO_ID = S.ID)").trimmed();
+  ASSERT_FALSE(with.isEmpty());
+  ASSERT_FALSE(without.isEmpty());
+  TfrmStudentAE* w = Make<TfrmStudentAE>(nullptr);
+  const auto freed = qScopeGuard([w] { w->Free(); });
+  w->WinType = wtEdit;
+  TEwdStudentFrames* f = w->Frames();
+  auto* personal = dynamic_cast<TStudentPersonalAcc*>(f->frmPersonalAcc.get());
+  auto* vacc = dynamic_cast<TStudentVAcc*>(f->FrameVAcc1.get());
+  ASSERT_NE(personal, nullptr);
+  ASSERT_NE(vacc, nullptr);
+  EXPECT_EQ(personal->Frame->Parent(), static_cast<TWinControl*>(f->gbPersonalAcc));
+  EXPECT_EQ(vacc->Frame->Parent(), static_cast<TWinControl*>(f->gbVAcc));
+  struct TCase {
+    QString Id;
+    const char* Button;
+  };
+  for (const TCase& c : {TCase{with, "Zmień"}, TCase{without, "Dodaj"}}) {
+    w->ReadFromTable(QStringLiteral("ID=%1").arg(c.Id));
+    w->PaintFromRecord();
+    UiTest::ShowAndWait(w);
+    QString number, bank, accID;
+    TOOL_GetBankAccount(QStringLiteral("1"), c.Id, number, bank, accID);
+    EXPECT_EQ(personal->Frame->oePersonalAcc->Text(), number.remove(u'/')) << c.Id.toStdString();
+    EXPECT_EQ(personal->Frame->btnPersonalAccModify->Caption(), QString::fromUtf8(c.Button)) << c.Id.toStdString();
+    EXPECT_EQ(personal->Frame->User.UserKey.WhoID, c.Id.toInt());
+    EXPECT_EQ(personal->Frame->User.Descriptor.IDFiled, w->StudRec()->GetValue(QStringLiteral("ALBUM")).trimmed());
+    EXPECT_EQ(vacc->Frame->WhoID, c.Id);
+    bool active = false;
+    QString virtualNumber;
+    if (vacc->Frame->ocbChargeType->ItemIndex() >= 0)
+      TOOL_GetVirtualAccount(vacc->Frame->TypeKey(), c.Id, active, virtualNumber);
+    if (!virtualNumber.isEmpty()) EXPECT_EQ(vacc->Frame->oeVAccDefault->Text(), virtualNumber) << c.Id.toStdString();
+    EXPECT_FALSE(vacc->Modified());
+  }
+  Grab(w, QStringLiteral("frmStudentAE-accounts.png"));
 }
 
 TEST_P(BankAccountsServerTest, ThePickListStartsAtTheFirmLastChosen) {
