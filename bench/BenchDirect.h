@@ -194,17 +194,21 @@ inline std::unique_ptr<TFbReader> FirebirdCopyReader(TServerFixture& AServer) {
 // file. Made after the rows are in place.
 class TDirectReader {
 public:
+  // APolicyTables: the tables under row policies the reader reads past
+  // (every row of each).
   TDirectReader(TServerFixture& AServer, bool APostgres, const std::string& ARolePrefix,
-                std::initializer_list<const char*> ATables) {
+                std::initializer_list<const char*> ATables,
+                std::initializer_list<const char*> APolicyTables = {"E_STUDENTS"}) {
     if (!APostgres) {
       FFb = FirebirdCopyReader(AServer);
       return;
     }
     FPg = std::make_unique<TLibpqReader>(AServer, ARolePrefix, ATables);
     const std::string role = FPg->Role();
-    if (AServer.Sql("CREATE POLICY " + role + "_all ON E_STUDENTS FOR SELECT TO " + role + " USING (true)")
-            .rfind("OK", 0) != 0)
-      throw std::runtime_error("the libpq reader's row policy could not be made");
+    for (const char* table : APolicyTables)
+      if (AServer.Sql("CREATE POLICY " + role + "_all ON " + table + " FOR SELECT TO " + role + " USING (true)")
+              .rfind("OK", 0) != 0)
+        throw std::runtime_error("the libpq reader's row policy could not be made");
   }
   // The statements sent straight; the rows read.
   long Run(const std::vector<TStatement>& AStatements) {

@@ -7,9 +7,10 @@
 // student whose C_MAIN rows are current (Move). The first and the last
 // against the same SELECTs as the window sent them (read from the server's
 // request log once), the balance against one grouped query of the same
-// balances, each sent straight: through libpq on PostgreSQL, through the
-// Firebird client on a copy of the database file. The goals: TypeDates and
-// Move within 1.5 times, Balance within 3 times. At the end the program
+// balances, each sent straight: through libpq on PostgreSQL (past the row
+// policies of the tables it reads), through the Firebird client on a copy of
+// the database file. The goals: TypeDates and Move within 1.5 times, Balance
+// within 3 times. At the end the program
 // prints the ratios of the medians (of 5 runs, --runs=N); --show prints
 // each case's SELECTs once.
 
@@ -114,10 +115,15 @@ private:
       const long long students = std::max(1000LL, GCharges / 10);
       if (std::stoll(FServer->Control("charges " + std::to_string(students) + " " + std::to_string(GCharges))) < GCharges)
         throw std::runtime_error("too few charges");
+      // The planner's figures of the rows just made (the server's control
+      // counts the charges and statement positions only).
+      if (APostgres)
+        for (const char* table : {"E_STUDENTS", "C_MAIN", "C_BANKREP_MAIN"}) FServer->Sql(std::string("ANALYZE ") + table);
       FDirect = std::make_unique<TDirectReader>(
           *FServer, APostgres, "bench_charges_",
           std::initializer_list<const char*>{"E_STUDENTS", "C_DETAILS", "C_MAIN", "C_BANKREP_DET", "C_BANKREP_MAIN",
-                                             "C_USERSACC", "DIC_BANKS", "E_TEACHERS", "C_FIRMS"});
+                                             "C_USERSACC", "DIC_BANKS", "E_TEACHERS", "C_FIRMS"},
+          std::initializer_list<const char*>{"E_STUDENTS", "C_DETAILS", "C_MAIN", "C_BANKREP_DET", "C_USERSACC"});
     } catch (const std::exception& e) {
       FProblem = e.what();
     }

@@ -4,6 +4,7 @@
 #include "charges/bank/taFinAccounts.h"
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taPersonalAccounts.h"
+#include "charges/bank/taStudentAccountFrames.h"
 #include "charges/ledger/Charge.Details.h"
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -43,6 +44,7 @@ void InitializeChargesUnit() {
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();
+  InstallStudentAccountFrames();
   InstallChargeEditor();
   InstallChargesDetailedList();
 }
@@ -53,6 +55,7 @@ void FinalizeChargesUnit() {
   AddBankHook = nullptr;
   UnregisterFirmsWindows();
   UnregisterPersonalAccountsWindows();
+  UninstallStudentAccountFrames();
   ChargesListDateRangeHook = nullptr;
   TFunctions::ChargeDetailsFactory = nullptr;
   ChargeHistorySaveByRecordHook = nullptr;

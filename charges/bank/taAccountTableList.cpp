@@ -1,5 +1,6 @@
 #include "charges/bank/taAccountTableList.h"
 
+#include "Components/controls/FormBaseAE.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -9,6 +10,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/MakeAction.h"
@@ -136,4 +138,14 @@ bool TfrmAccountTableList::DeleteRows(const QString& AWhere) {
     return false;
   }
   return true;
+}
+
+void ShowInsertedRow(TLigGrid* AGrid, const QString& AKey, const QString& AID, const QStringList& AFields,
+                     const QStringList& AValues) {
+  if (!AGrid || !TOOL_RefreshAfterInsertByID) return;
+  TDbRecord row(QString(), (QStringList{AKey} + AFields).join(u','), wtEdit, false, QString());
+  row.SetKey(AKey);
+  row.SetValue(AKey, AID);
+  for (int i = 0; i < AFields.size(); ++i) row.SetValue(AFields[i], AValues.value(i));
+  TOOL_RefreshAfterInsertByID(AID, AGrid, &row);
 }

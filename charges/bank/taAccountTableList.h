@@ -6,6 +6,7 @@
 // details and the editor; a row delete deletes the selected rows.
 
 #include <QString>
+#include <QStringList>
 
 #include "Components/controls/LigForm.h"
 
@@ -55,3 +56,8 @@ protected:
   // A label of the details box at its caption's right.
   TLigLabel* DetailLabel(const char* AName, const char* ACaption, int ATop);
 };
+
+// Puts AGrid on the row an editor has just inserted: its key AID and the
+// values of the columns it wrote, whichever of them the grid is sorted by.
+void ShowInsertedRow(TLigGrid* AGrid, const QString& AKey, const QString& AID, const QStringList& AFields,
+                     const QStringList& AValues);

@@ -174,7 +174,9 @@ bool TfrmBanksAE::Save() {
     }
     TTDictionary::FreeTDicBanks();
     if (FGrid) {
-      if (FCD.isEmpty() && TOOL_RefreshAfterInsertByID) TOOL_RefreshAfterInsertByID(FSavedCD, FGrid, nullptr);
+      if (FCD.isEmpty())
+        ShowInsertedRow(FGrid, QStringLiteral("CD"), FSavedCD, {QStringLiteral("NUMBER"), QStringLiteral("NME")},
+                        {eBankNr->Text().trimmed(), eName->Text().trimmed()});
       else FGrid->Refresh();
     }
     FModified = false;

@@ -301,7 +301,9 @@ bool TfrmFinAccountsAE::Save() {
       const int id = uis.InsertReturningField(QStringLiteral("C_FINACC"), QStringLiteral("ID"), tfWithFooter);
       if (id <= 0) throw std::runtime_error("insert");
       FSavedID = QString::number(id);
-      if (FGrid && TOOL_RefreshAfterInsertByID) TOOL_RefreshAfterInsertByID(FSavedID, FGrid, nullptr);
+      ShowInsertedRow(FGrid, QStringLiteral("ID"), FSavedID,
+                      {QStringLiteral("NUMBER"), QStringLiteral("NAME"), QStringLiteral("BANK_ID")},
+                      {eNumber->Text().trimmed(), eName->Text().trimmed(), cbBank->SelectedKey().trimmed()});
     } else {
       if (!uis.Update(QStringLiteral("C_FINACC"), QStringLiteral("ID=%1").arg(FID), tfWithFooter))
         throw std::runtime_error("update");

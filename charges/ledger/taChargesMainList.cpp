@@ -615,10 +615,12 @@ void TfrmChargesMainList::BuildCharges() {
   ogCharges->SetAlign(alClient);
   TLigGrid* g = ogCharges;
   const QString columns = QStringLiteral("CHRG_TYPE,SUM_ALL,SUM_PAYED,DIFF,AUTOSTATE,DEFAULT_DAY");
-  g->SetGridColumns(columns, QStringLiteral("AUTODATE"),
+  g->SetGridColumns(columns, QStringLiteral("AUTODATE,AUTOFILTER_D1,AUTOFILTER_D2"),
                     QStringLiteral("Typ opłaty,Suma całk.,Zapłacone,Do zapłaty,Stan,Dom.dzień"));
-  g->DefineSQL_Fields(QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE"),
-                      QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE"));
+  // The rows bring what tells whether they are current (the day and the
+  // range of their last recomputation).
+  g->DefineSQL_Fields(QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE,AUTOFILTER_D1,AUTOFILTER_D2"),
+                      QStringLiteral("CHRG_TYPE,SUM_PAYED,SUM_ALL,DEFAULT_DAY,AUTOSTATE,AUTODATE,AUTOFILTER_D1,AUTOFILTER_D2"));
   g->SQL_Table = QStringLiteral("C_MAIN OM left join E_STUDENTS S on (WHO_ID=S.ID)");
   g->SQL_Distinct = sdNever;
   g->DefineKeyColumns(QStringLiteral("CHRG_TYPE"));
@@ -636,8 +638,15 @@ void TfrmChargesMainList::BuildCharges() {
                      {dtInteger, dtInteger}, {sdAsc, sdAsc}, true);
   g->QuietChangeSortScheme(0);
   g->SQL_Filter = ChargesFilter();
-  g->OnBeforeRequestRows = [this](TObject*) { RefreshStaleRows(); };
+  // Rows kept by the balance condition are chosen by their sums, which must
+  // be current before the read; otherwise the rows read tell which are stale,
+  // and only then are they recomputed and read again.
+  g->OnBeforeRequestRows = [this](TObject*) {
+    if (ChargesFilterNeedsCurrentSums()) RefreshStaleRows();
+  };
   g->OnAfterRequestRows = [this](TObject*) {
+    ++FChargesReads;
+    if (!ChargesFilterNeedsCurrentSums() && RefreshStaleRowsRead()) return;
     for (int r = ogCharges->FixedRows(); r < ogCharges->FixedRows() + ogCharges->CachedRowsCurrent(); ++r)
       ogCharges->SetCell(QStringLiteral("DIFF"), r,
                          (CellAmount(ogCharges, QStringLiteral("SUM_ALL"), r) - CellAmount(ogCharges, QStringLiteral("SUM_PAYED"), r)).SQL2());
@@ -752,11 +761,46 @@ bool TfrmChargesMainList::DateRange(TDateTime& AFrom, TDateTime& ATo) const {
   return true;
 }
 
-void TfrmChargesMainList::RefreshStaleRows() {
-  if (FWhoID < 0) return;
+void TfrmChargesMainList::StaleCheckRange(TDateTime& AFrom, TDateTime& ATo) const {
   TDateTime from = WholeFrom, to = WholeTo;
   DateRange(from, to);
-  TOOL_RefreshPersonAutoStates(FWho, FWhoID, TDateTime(std::trunc(to.Value())), TDateTime(std::trunc(from.Value())));
+  AFrom = TDateTime(std::trunc(from.Value()));
+  ATo = TDateTime(std::trunc(to.Value()));
+}
+
+bool TfrmChargesMainList::ChargesFilterNeedsCurrentSums() const {
+  return !ChargeBalanceCondition(ofBilans->IsItemChecked(0), ofBilans->IsItemChecked(1), ofBilans->IsItemChecked(2))
+              .isEmpty();
+}
+
+void TfrmChargesMainList::RefreshStaleRows() {
+  if (FWhoID < 0) return;
+  TDateTime from, to;
+  StaleCheckRange(from, to);
+  TOOL_RefreshPersonAutoStates(FWho, FWhoID, to, from);
+}
+
+bool TfrmChargesMainList::RefreshStaleRowsRead() {
+  if (FWhoID < 0 || FRereadingCharges) return false;
+  TLigGrid* g = ogCharges;
+  QList<QStringList> rows;
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) {
+    QStringList row;
+    for (const char* column : {"AUTODATE", "AUTOFILTER_D1", "AUTOFILTER_D2", "CHRG_TYPE"})
+      row << g->GetCell(QLatin1String(column), r);
+    rows << row;
+  }
+  TDateTime from, to;
+  StaleCheckRange(from, to);
+  const QStringList stale = TOOL_StaleChargeAutoStates(rows, to, from);
+  if (stale.isEmpty()) return false;
+  for (const QString& type : stale)
+    TOOL_RefreshChargeAutoState(QString::number(FWho), QString::number(FWhoID), type, to, from);
+  // One more read shows the recomputed rows; it does not look again.
+  FRereadingCharges = true;
+  const auto done = qScopeGuard([this] { FRereadingCharges = false; });
+  g->Refresh();
+  return true;
 }
 
 void TfrmChargesMainList::ChargesFilterChanged() {
@@ -786,15 +830,32 @@ void TfrmChargesMainList::MainFilterChanged() {
 
 QString TfrmChargesMainList::BalanceCondition() {
   FBilanceIDs.clear();
+  FBilanceTypes.clear();
+  FBilanceIDsRead = true;
   const int balance = cbBalance->ItemIndex();
   if (!FAdvPaymentMode || balance <= 0) return QString();
   const QString types = ChosenIDs(ofMainChrgTypes);
   static const char* const Signs[] = {"", " > 0", " = 0", " < 0"};
   if (types.isEmpty()) return QStringLiteral("S.BALANCE") + QLatin1String(Signs[balance]);
-  // The balance of the chosen types per student: funds less unpaid.
-  const auto unpaid = TOOL_UnpaidByStudent(types);
-  const auto funds = TOOL_ToDisposeByStudent(types);
-  if (!unpaid || !funds) return QStringLiteral("S.ID = -1");
+  // The balance of the chosen types per student, funds less unpaid, summed
+  // by the server in the list's own read: "Zerowe" is everyone outside the
+  // students above or below 0.
+  static const int Sides[] = {0, 1, 0, -1};
+  const QString balances = TOOL_BalanceByStudentSQL(types, Sides[balance]);
+  if (balances.isEmpty()) return QStringLiteral("S.ID = -1");
+  FBilanceTypes = types;
+  FBilanceChoice = balance;
+  FBilanceIDsRead = false;
+  return QStringLiteral("S.ID %1 (%2)").arg(balance == 2 ? QStringLiteral("NOT IN") : QStringLiteral("IN"), balances);
+}
+
+const QStringList& TfrmChargesMainList::BilanceIDs() const {
+  if (FBilanceIDsRead) return FBilanceIDs;
+  FBilanceIDsRead = true;
+  FBilanceIDs.clear();
+  const auto unpaid = TOOL_UnpaidByStudent(FBilanceTypes);
+  const auto funds = TOOL_ToDisposeByStudent(FBilanceTypes);
+  if (!unpaid || !funds) return FBilanceIDs;
   std::map<int, TChargeAmount> sums;
   const auto add = [&sums](TDbTable& ATable, const QString& AField, int ASign) {
     for (int i = 0; i < ATable.Count(); ++i) {
@@ -810,17 +871,8 @@ QString TfrmChargesMainList::BalanceCondition() {
     if (sum > TChargeAmount()) positive << QString::number(id);
     if (sum < TChargeAmount()) negative << QString::number(id);
   }
-  QString out;
-  if (balance == 2) {
-    FBilanceIDs = positive + negative;
-    if (FBilanceIDs.isEmpty()) return QString();
-    TOOL_MakeInCondition(QStringLiteral("S.ID"), FBilanceIDs, QString(), out, true);
-    return out;
-  }
-  FBilanceIDs = balance == 1 ? positive : negative;
-  if (FBilanceIDs.isEmpty()) return QStringLiteral("S.ID = -1");
-  TOOL_MakeInCondition(QStringLiteral("S.ID"), FBilanceIDs, QString(), out);
-  return out;
+  FBilanceIDs = FBilanceChoice == 1 ? positive : FBilanceChoice == 3 ? negative : positive + negative;
+  return FBilanceIDs;
 }
 
 void TfrmChargesMainList::PrepareStudentFilter() {
@@ -849,6 +901,7 @@ void TfrmChargesMainList::PrepareStudentFilter() {
 }
 
 void TfrmChargesMainList::ApplyMainFilter() {
+  const int reads = FChargesReads;
   if (FWho == 1) {
     PrepareStudentFilter();
     FrameEwdStudentsList->gStudents->Refresh();
@@ -865,7 +918,10 @@ void TfrmChargesMainList::ApplyMainFilter() {
   FAdditionalFilterModified = false;
   for (TLigGrid* g : {FrameEwdStudentsList->gStudents, gTeachers, gFirms})
     if (g) g->SetDarkenGrid(false);
-  ogCharges->SetSQL_Filter(ChargesFilter());
+  // The new current payer's rows may have been read already, with this filter.
+  const QString filter = ChargesFilter();
+  if (reads != FChargesReads && ogCharges->SQL_Filter == filter) return;
+  ogCharges->SetSQL_Filter(filter);
   if (ogCharges->Visible()) ogCharges->Refresh();
 }
 
@@ -953,10 +1009,7 @@ void TfrmChargesMainList::CurrentPayerChanged() {
   // The view of the student's charges of no particular type and semester
   // ("0" passes any template's charge types; a view is never held to the
   // semester).
-  if (granted && FWho == 1)
-    granted = DBAccessCUBE().OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
-                                                  QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(FWhoID),
-                                                  false, QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+  if (granted && FWho == 1) granted = StudentChargesViewGranted();
   ogCharges->SetVisible(granted);
   pChargesNav->SetVisible(any);
   LigNav->SetEnabled(granted);
@@ -965,6 +1018,31 @@ void TfrmChargesMainList::CurrentPayerChanged() {
   if (FWho == 6) return;
   if (granted && !FAdvPaymentMode) ogCharges->Refresh();
   if (pAdvPDetails->Visible()) RecalcAdvPanel();
+}
+
+bool TfrmChargesMainList::StudentChargesViewGranted() {
+  TDBAccessCUBE& cube = DBAccessCUBE();
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  // The student's row in the list holds his vector (the list reads it): the
+  // rows of the template judge it as the cube's own read of the record would.
+  const QStringList vector = cube.GetAccVectFields(QStringLiteral("E_STUDENTS")).split(u',', Qt::SkipEmptyParts);
+  QStringList values;
+  for (const QString& field : vector) {
+    if (field == QLatin1String("SEMACC") || g->DescIndexByColName(field) < 0) {
+      values.clear();
+      break;
+    }
+    values << g->GetCurrentRowCell(field);
+  }
+  if (vector.isEmpty() || values.size() != vector.size())
+    return cube.OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
+                                     QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(FWhoID), false,
+                                     QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+  cube.FSL = vector;
+  cube.FSL << QStringLiteral("CHRG_TYPE") << QStringLiteral("SEMACC");
+  cube.FSL2 = values;
+  cube.FSL2 << QStringLiteral("0") << QStringLiteral("0");
+  return cube.CheckAccRights(QStringLiteral("C_DETAILS"), 1, true) == TCheckAccessRights::carOK;
 }
 
 void TfrmChargesMainList::RecalcAdvPanel() {
@@ -1208,7 +1286,7 @@ TQueryFilterList TfrmChargesMainList::GetCurrentFilters() const {
     } else if (balance == 2) {
       // Everyone outside both lists: nothing to leave out when they are empty.
       QList<int> ids;
-      for (const QString& id : FBilanceIDs) ids << id.toInt();
+      for (const QString& id : BilanceIDs()) ids << id.toInt();
       if (!ids.isEmpty()) {
         auto filter = std::make_unique<TListIntQueryFilter>(QStringLiteral("e_students.id"), ids);
         filter->Negation = true;
@@ -1217,7 +1295,7 @@ TQueryFilterList TfrmChargesMainList::GetCurrentFilters() const {
     } else {
       // Nobody on the side chosen lists nobody, as the window's "S.ID = -1".
       QList<int> ids;
-      for (const QString& id : FBilanceIDs) ids << id.toInt();
+      for (const QString& id : BilanceIDs()) ids << id.toInt();
       if (ids.isEmpty()) ids << -1;
       list.Add(QStringLiteral("e_students.id"), ids);
     }

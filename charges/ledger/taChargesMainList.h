@@ -81,10 +81,19 @@ public:
   QString ChargesFilter() const;
   // Brings the payer's stale C_MAIN rows up to date for the date filter.
   void RefreshStaleRows();
+  // The same for the rows ogCharges has just read: recomputes the stale ones
+  // and reads again; false when every row read was current.
+  bool RefreshStaleRowsRead();
+  // The date range the rows are recomputed for, whole days.
+  void StaleCheckRange(TDateTime& AFrom, TDateTime& ATo) const;
+  // Whether the charges' condition chooses rows by their sums or state.
+  bool ChargesFilterNeedsCurrentSums() const;
+  // Whether the user may view the current student's charges.
+  bool StudentChargesViewGranted();
   // The student list's condition of the main bar; applies it.
   void PrepareStudentFilter();
-  // The balance filter's students for the chosen types (FBilanceIDs) and
-  // their condition on S.ID; empty without a balance filter.
+  // The balance filter's condition on S.ID: with chosen types one grouped
+  // subquery of the students' balances; empty without a balance filter.
   QString BalanceCondition();
   void ApplyMainFilter();
   void acApplyFilterExecute();
@@ -128,7 +137,9 @@ public:
   int Who() const { return FWho; }
   int WhoID() const { return FWhoID; }
   bool AdvPaymentMode() const { return FAdvPaymentMode; }
-  const QStringList& BilanceIDs() const { return FBilanceIDs; }
+  // The students of the balance filter with chosen types (those not 0 for
+  // "Zerowe"), read when first asked after the filter was built.
+  const QStringList& BilanceIDs() const;
   TLigGrid* PayerGrid() const;
 
   // Fields of the window.
@@ -138,7 +149,15 @@ public:
   bool FFilterModified = false, FAdditionalFilterModified = false, FMainFilterModified = false;
   bool FAdvPaymentMode = false;
   QString FApplicationFilters;
-  QStringList FBilanceIDs;
+  mutable QStringList FBilanceIDs;
+  // The reads of ogCharges so far; true during the read after a recomputation.
+  int FChargesReads = 0;
+  bool FRereadingCharges = false;
+  // The balance filter's types and choice whose students FBilanceIDs is to
+  // hold; no types: nothing to read.
+  QString FBilanceTypes;
+  int FBilanceChoice = 0;
+  mutable bool FBilanceIDsRead = true;
 
   TLigPanel *pMainFilter = nullptr, *pPayers = nullptr, *pSide = nullptr, *pCharges = nullptr, *pFilters = nullptr,
             *pChargesNav = nullptr, *pLegend = nullptr, *pAdvPDetails = nullptr, *pButtons = nullptr,

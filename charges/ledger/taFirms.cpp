@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Components/controls/FormBaseAE.h"
+#include "charges/bank/taAccountTableList.h"
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
@@ -527,7 +528,9 @@ bool TfrmFirmsAE::Save() {
     frameBankAccount->WhoID = FirmID;
     const bool saved = frameBankAccount->SaveToTable();
     if (ListGrid) {
-      if (adding && TOOL_RefreshAfterInsertByID) TOOL_RefreshAfterInsertByID(FirmID, ListGrid, nullptr);
+      if (adding)
+        ShowInsertedRow(ListGrid, QStringLiteral("ID"), FirmID, {QStringLiteral("FINNO"), QStringLiteral("NAME1")},
+                        {finNo, eName1->Text().trimmed()});
       else ListGrid->Refresh();
     }
     FModified = false;

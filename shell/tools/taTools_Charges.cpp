@@ -698,6 +698,24 @@ bool TOOL_UpdateChargeAutoState(const QString& AWho, const QString& AWhoID, cons
   return false;
 }
 
+QStringList TOOL_StaleChargeAutoStates(const QList<QStringList>& ARows, TDateTime ADateTo, TDateTime ADateFrom) {
+  QStringList out;
+  const TDateTime today = Date();
+  for (const QStringList& row : ARows) {
+    const QString type = row.value(3).trimmed();
+    bool ok = false;
+    type.toInt(&ok);
+    if (!ok) break;  // a damaged row ends the walk
+    const TDateTime autoDate = DBStrToDateDef(row.value(0), TDateTime(0));
+    const TDateTime from = DBStrToDateDef(row.value(1), TDateTime(0));
+    const TDateTime to = DBStrToDateDef(row.value(2), TDateTime(0));
+    if (autoDate.Value() == today.Value() && from.Value() == ADateFrom.Value() && to.Value() == ADateTo.Value())
+      continue;
+    out << type;
+  }
+  return out;
+}
+
 void TOOL_RefreshPersonAutoStates(int AWho, int AWhoID, TDateTime ADateTo, TDateTime ADateFrom) {
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID00290026"),
@@ -706,19 +724,8 @@ void TOOL_RefreshPersonAutoStates(int AWho, int AWhoID, TDateTime ADateTo, TDate
                        QStringLiteral("(OM.WHO='%1') and (OM.WHO_ID='%2') ").arg(AWho).arg(AWhoID),
                        QStringLiteral("OM.CHRG_TYPE"), rows))
     return;
-  const TDateTime today = Date();
-  for (const QStringList& row : rows) {
-    const QString type = row.value(3).trimmed();
-    bool ok = false;
-    type.toInt(&ok);
-    if (!ok) return;  // a damaged row ends the walk
-    const TDateTime autoDate = DBStrToDateDef(row.value(0), TDateTime(0));
-    const TDateTime from = DBStrToDateDef(row.value(1), TDateTime(0));
-    const TDateTime to = DBStrToDateDef(row.value(2), TDateTime(0));
-    if (autoDate.Value() == today.Value() && from.Value() == ADateFrom.Value() && to.Value() == ADateTo.Value())
-      continue;
+  for (const QString& type : TOOL_StaleChargeAutoStates(rows, ADateTo, ADateFrom))
     TOOL_RefreshChargeAutoState(QString::number(AWho), QString::number(AWhoID), type, ADateTo, ADateFrom);
-  }
 }
 
 // ---------------------------------------------------------------- windows
@@ -841,6 +848,25 @@ std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes) {
                    QStringLiteral("COALESCE(SUM(AMOUNT - CHARGEBACK - USED), 0) as TO_DISPOSE"),
                    QStringLiteral("DONE = '%1' and M.ADVP = '%1' and WHO = 1 and DET.AMOUNT > 0 and CHRG_TYPE in (%2)")
                        .arg(True(), *types));
+}
+
+QString TOOL_BalanceByStudentSQL(const QString& AChargeTypes, int ASign) {
+  const auto types = ChargeTypeIDs("TOOL_BalanceByStudentSQL", AChargeTypes);
+  if (!types) return QString();
+  // The money and the open amounts as signed rows of one union, summed per
+  // student; NULL parts count as nothing, as in the reads above.
+  QString unpaid = QStringLiteral("SELECT CD.WHO_ID, CD.AMOUNT_PAYED - CD.AMOUNT_TOTAL AS V FROM C_DETAILS CD WHERE "
+                                  "CD.DELETED = '%1' and CD.ADVP = '%2' and CD.WHO = 1 and CD.CHRG_TYPE in (%3)")
+                       .arg(False(), True(), *types);
+  if (UnpaidOnly()) unpaid += QStringLiteral(" and CD.PAYED = '") + False() + u'\'';
+  const QString funds =
+      QStringLiteral("SELECT BD.WHO_ID, BD.AMOUNT - BD.CHARGEBACK - BD.USED AS V FROM C_BANKREP_DET BD JOIN "
+                     "C_BANKREP_MAIN BM ON (BD.BANKREP_ID = BM.ID) WHERE BD.DONE = '%1' and BM.ADVP = '%1' and "
+                     "BD.WHO = 1 and BD.WHO_ID IS NOT NULL and BD.AMOUNT > 0 and BD.CHRG_TYPE in (%2)")
+          .arg(True(), *types);
+  const char* having = ASign > 0 ? "> 0" : ASign < 0 ? "< 0" : "<> 0";
+  return QStringLiteral("SELECT BL.WHO_ID FROM (%1 UNION ALL %2) BL GROUP BY BL.WHO_ID HAVING SUM(BL.V) %3")
+      .arg(funds, unpaid, QLatin1String(having));
 }
 
 void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringList& ATypes, bool AClear,

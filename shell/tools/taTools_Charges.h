@@ -174,6 +174,10 @@ bool TOOL_UpdateChargeAutoState(const QString& AWho, const QString& AWhoID, cons
                                 TDateTime ADateTo, TDateTime ADateFrom);
 // Refreshes every C_MAIN row of the payer not refreshed today for the range.
 void TOOL_RefreshPersonAutoStates(int AWho, int AWhoID, TDateTime ADateTo, TDateTime ADateFrom);
+// The charge types of the payer's C_MAIN rows (each AUTODATE, AUTOFILTER_D1,
+// AUTOFILTER_D2, CHRG_TYPE) not refreshed today for the range; a row whose
+// type is not a number ends the walk.
+QStringList TOOL_StaleChargeAutoStates(const QList<QStringList>& ARows, TDateTime ADateTo, TDateTime ADateFrom);
 
 // ---------------------------------------------------------------- windows
 
@@ -197,6 +201,12 @@ TChargeAmount TOOL_CalcToDispose(const TCalcBalanceParams& AParams);
 // money not yet used; null (after the message) when the read failed.
 std::unique_ptr<TDbTable> TOOL_UnpaidByStudent(const QString& AChargeTypes);
 std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes);
+// The students' balance over the charge types, the statement money not yet
+// used less the open amount of the charges (what the two reads above give),
+// as one grouped SELECT of the WHO_ID of the students whose balance is above
+// 0 (ASign 1), below (-1) or not 0 (0), to stand in a condition; empty
+// (after the message) for a bad list of types.
+QString TOOL_BalanceByStudentSQL(const QString& AChargeTypes, int ASign);
 
 // Appends the extra payments and interest charges raised on the charge
 // (ID, type, total) to the three lists, emptied first when asked.

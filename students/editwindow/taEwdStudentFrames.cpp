@@ -97,7 +97,7 @@ void TEwdStudentFrames::AfterRead() {
 
 void TEwdStudentFrames::PaintFromRecord() {
   if (frmPersonalAcc && W->StudRec())
-    frmPersonalAcc->PaintDBRec(W->StudRec()->GetValue(QStringLiteral("ID")).trimmed(), EmbeddedStudentKind);
+    frmPersonalAcc->PaintDBRec(W->StudRec(), EmbeddedStudentKind);
 }
 
 void TEwdStudentFrames::AfterShow() {

@@ -17,6 +17,7 @@
 class TComponent;
 class TLigAdvPage;
 class TLigAdvPages;
+class TDbRecord;
 class TLigGroupBox;
 class TWinControl;
 class TframeDataShare;
@@ -39,8 +40,9 @@ public:
 class IStudentPersonalAccFrame {
 public:
   virtual ~IStudentPersonalAccFrame() = default;
-  // Shows the account of the payer AWhoID of payer kind AWho (1: a student).
-  virtual void PaintDBRec(const QString& AWhoID, int AWho) = 0;
+  // Shows the account of the payer of the host's record (its ID, NAME,
+  // FORENAME, ALBUM) of payer kind AWho (1: a student).
+  virtual void PaintDBRec(const TDbRecord* ARecord, int AWho) = 0;
   virtual void DoDestroy() = 0;
 };
 

@@ -5,6 +5,7 @@
 // charge, and the four windows opened from the main menu.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/bank/taBanks.h"
@@ -13,6 +14,8 @@
 #include "charges/bank/taFrameVAcc.h"
 #include "charges/bank/taPersonalAccounts.h"
 #include "charges/ledger/taFirms.h"
+#include "Components/controls/FormBaseAE.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -29,7 +32,15 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Grid.h"
 #include "tests/security/SearchBarCheck.h"
+#include "charges/bank/taStudentAccountFrames.h"
+#include "students/editwindow/taEwdStudentsAE.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "shell/tools/taTools_Bank.h"
+#include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taStudentFields.h"
+#include "foundation/table/DbRecord.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -322,6 +333,126 @@ TEST_P(BankAccountsServerTest, FirmsAreDeletedSearchedPickedAndNumbered) {
   EXPECT_EQ(DirectValue("SELECT FINNO FROM C_FIRMS WHERE NAME1 = 'Biuro Projektowe Cyrkiel'"), "1234567890123");
   form->Close();
   UiTest::ProcessEvents();
+}
+
+// A firm, a bank and a financial account inserted from their lists become
+// the list's current row under the program's own refresh after an insert,
+// whatever column the list is sorted by, without an error box.
+TEST_P(BankAccountsServerTest, AnInsertedRowBecomesTheListsCurrentRow) {
+  const TRefreshAfterInsertHook kept = TOOL_RefreshAfterInsertByID;
+  InstallRefreshAfterInsert();
+  // The rows added are gone again for the tests that count the lists.
+  const auto restore = qScopeGuard([this, &kept] {
+    TOOL_RefreshAfterInsertByID = kept;
+    DirectOk(QStringLiteral("DELETE FROM C_FIRMS WHERE NAME1 LIKE 'Nowa firma %'"));
+    DirectOk(QStringLiteral("DELETE FROM DIC_BANKS WHERE NUMBER = '10901014'"));
+    DirectOk(QStringLiteral("DELETE FROM C_FINACC WHERE NAME = 'Konto nowe'"));
+    TTDictionary::FreeTDicBanks();
+  });
+
+  auto* firms = dynamic_cast<TfrmFirms*>(Open("acChrgFirms", FirmsFormKind));
+  ASSERT_NE(firms, nullptr);
+  TLigGrid* g = firms->FrameFirmsList->ogFirms;
+  for (int scheme = 0; scheme < 2; ++scheme) {
+    g->QuietChangeSortScheme(scheme);
+    g->Refresh();
+    SettleGrid(g);
+    std::unique_ptr<TfrmFirmsAE> editor(Make<TfrmFirmsAE>(nullptr, wtAdd));
+    editor->ListGrid = g;
+    const QString name = QStringLiteral("Nowa firma %1").arg(scheme);
+    editor->eName1->SetText(name);
+    editor->eFinNo->SetText(QString::number(880 + scheme));
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save()) << scheme;
+    SettleGrid(g);
+    EXPECT_EQ(Msgs->Boxes(), QStringList()) << scheme;
+    EXPECT_EQ(g->GetCurrentRowCell(QStringLiteral("NAME1")).trimmed(), name) << scheme;
+  }
+  firms->Close();
+  UiTest::ProcessEvents();
+
+  auto* banks = dynamic_cast<TfrmBanks*>(Open("acChrgBanks", BanksFormKind));
+  ASSERT_NE(banks, nullptr);
+  SettleGrid(banks->ogList);
+  {
+    std::unique_ptr<TfrmBanksAE> editor(Make<TfrmBanksAE>(banks));
+    editor->Prepare(QString(), banks->ogList);
+    editor->FillBankNo(QStringLiteral("10901014"));
+    editor->eName->SetText(QStringLiteral("Bank Nowy"));
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save());
+    SettleGrid(banks->ogList);
+    EXPECT_EQ(Msgs->Boxes(), QStringList());
+    EXPECT_EQ(banks->ogList->GetCurrentRowCell(QStringLiteral("NUMBER")).trimmed(), "10901014");
+  }
+  banks->Close();
+  UiTest::ProcessEvents();
+
+  auto* accounts = dynamic_cast<TfrmFinAccounts*>(Open("acChrgFinancialAccounts", FinAccountsFormKind));
+  ASSERT_NE(accounts, nullptr);
+  SettleGrid(accounts->ogList);
+  {
+    std::unique_ptr<TfrmFinAccountsAE> editor(Make<TfrmFinAccountsAE>(accounts));
+    editor->Prepare(QString(), accounts->ogList);
+    editor->eNumber->SetText(QStringLiteral("77 1090 1014 0000 0000 0000 0001"));
+    editor->eName->SetText(QStringLiteral("Konto nowe"));
+    editor->cbBank->SetItemIndex(0);
+    Msgs->Clear();
+    ASSERT_TRUE(editor->Save());
+    SettleGrid(accounts->ogList);
+    EXPECT_EQ(Msgs->Boxes(), QStringList());
+    EXPECT_EQ(accounts->ogList->GetCurrentRowCell(QStringLiteral("NAME")).trimmed(), "Konto nowe");
+  }
+  accounts->Close();
+  UiTest::ProcessEvents();
+}
+
+// The student window holds the charges side's personal and virtual account
+// once the unit has started: the student's own account number with "Zmień",
+// the virtual account of the type shown; another student read shows his.
+TEST_P(BankAccountsServerTest, TheStudentWindowShowsThePersonalAndVirtualAccounts) {
+  TOOL_LoadStudentFieldLists();
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+  const QString with = DirectValue("SELECT MIN(A.WHO_ID) FROM C_USERSACC A JOIN E_STUDENTS S ON S.ID = A.WHO_ID "
+                                   "WHERE A.WHO = 1").trimmed();
+  const QString without = DirectValue("SELECT MIN(S.ID) FROM E_STUDENTS S WHERE S.ID > 2 AND NOT EXISTS (SELECT 1 "
+                                      "FROM C_USERSACC A WHERE A.WHO = 1 AND A.WHO_ID = S.ID)").trimmed();
+  ASSERT_FALSE(with.isEmpty());
+  ASSERT_FALSE(without.isEmpty());
+  TfrmStudentAE* w = Make<TfrmStudentAE>(nullptr);
+  const auto freed = qScopeGuard([w] { w->Free(); });
+  w->WinType = wtEdit;
+  TEwdStudentFrames* f = w->Frames();
+  auto* personal = dynamic_cast<TStudentPersonalAcc*>(f->frmPersonalAcc.get());
+  auto* vacc = dynamic_cast<TStudentVAcc*>(f->FrameVAcc1.get());
+  ASSERT_NE(personal, nullptr);
+  ASSERT_NE(vacc, nullptr);
+  EXPECT_EQ(personal->Frame->Parent(), static_cast<TWinControl*>(f->gbPersonalAcc));
+  EXPECT_EQ(vacc->Frame->Parent(), static_cast<TWinControl*>(f->gbVAcc));
+  struct TCase {
+    QString Id;
+    const char* Button;
+  };
+  for (const TCase& c : {TCase{with, "Zmień"}, TCase{without, "Dodaj"}}) {
+    w->ReadFromTable(QStringLiteral("ID=%1").arg(c.Id));
+    w->PaintFromRecord();
+    UiTest::ShowAndWait(w);
+    QString number, bank, accID;
+    TOOL_GetBankAccount(QStringLiteral("1"), c.Id, number, bank, accID);
+    EXPECT_EQ(personal->Frame->oePersonalAcc->Text(), number.remove(u'/')) << c.Id.toStdString();
+    EXPECT_EQ(personal->Frame->btnPersonalAccModify->Caption(), QString::fromUtf8(c.Button)) << c.Id.toStdString();
+    EXPECT_EQ(personal->Frame->User.UserKey.WhoID, c.Id.toInt());
+    EXPECT_EQ(personal->Frame->User.Descriptor.IDFiled, w->StudRec()->GetValue(QStringLiteral("ALBUM")).trimmed());
+    EXPECT_EQ(vacc->Frame->WhoID, c.Id);
+    bool active = false;
+    QString virtualNumber;
+    if (vacc->Frame->ocbChargeType->ItemIndex() >= 0)
+      TOOL_GetVirtualAccount(vacc->Frame->TypeKey(), c.Id, active, virtualNumber);
+    if (!virtualNumber.isEmpty()) EXPECT_EQ(vacc->Frame->oeVAccDefault->Text(), virtualNumber) << c.Id.toStdString();
+    EXPECT_FALSE(vacc->Modified());
+  }
+  Grab(w, QStringLiteral("frmStudentAE-accounts.png"));
 }
 
 TEST_P(BankAccountsServerTest, ThePickListStartsAtTheFirmLastChosen) {

@@ -28,6 +28,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/main/taMain.h"
@@ -301,11 +302,131 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS S WHERE S.ID IN (12, 13, 14) AND ") +
                         form->BalanceCondition()),
             "1");
-  // Nobody above 0 among students with no statement money: "S.ID = -1".
+  // Nobody above 0 among students with no statement money: an empty list.
   form->ofMainChrgTypes->DeselectKey(QStringLiteral("10"));
   form->ofMainChrgTypes->SelectKey(QStringLiteral("11"));
   form->cbBalance->SetItemIndex(1);
-  EXPECT_EQ(form->BalanceCondition(), "S.ID = -1");
+  form->ApplyMainFilter();
+  SettleGrid(form->FrameEwdStudentsList->gStudents);
+  EXPECT_EQ(form->FrameEwdStudentsList->gStudents->CachedRowsCurrent(), 0);
+  EXPECT_EQ(form->BilanceIDs(), QStringList());
+}
+
+// The balance over chosen types is summed by the server inside the list's
+// own read: applying it sends one SELECT, not the students' sums first.
+TEST_P(ChargesMainListServerTest, TheBalanceFilterIsOneRead) {
+  TfrmChargesMainList* form = Open("acChrgPayments", ChargesPaymentsFormKind);
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, QStringLiteral("12,13,14"));
+  form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  form->cbBalance->SetItemIndex(1);
+  ClearLog();
+  form->ApplyMainFilter();
+  SettleGrid(form->FrameEwdStudentsList->gStudents);
+  EXPECT_EQ(Cells(form->FrameEwdStudentsList->gStudents, "ID"), QStringList{"13"});
+  QStringList sums;
+  int lists = 0;
+  for (const auto& e : Log(QStringLiteral("02"))) {
+    const QString body = e.Body.toUpper();
+    if (body.contains(QLatin1String("S.ALBUM"))) ++lists;
+    if (body.contains(QLatin1String("GROUP BY WHO_ID"))) sums << e.Body;
+  }
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(sums, QStringList());
+  // The students themselves are read only when asked for.
+  EXPECT_EQ(form->BilanceIDs(), QStringList{"13"});
+}
+
+// Moving to a student whose C_MAIN rows are current reads those rows and
+// nothing more for the charges: the rows tell that they are current, and
+// the view right is judged on the student's row in the list. Stale rows are
+// recomputed and read once more.
+TEST_P(ChargesMainListServerTest, AMoveToCurrentRowsIsOneReadOfThem) {
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, QStringLiteral("8,9,10,11"));
+  GoTo(form, 10);
+  GoTo(form, 11);
+  const auto reads = [this](const char* AText) {
+    int n = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.contains(QLatin1String(AText), Qt::CaseInsensitive)) ++n;
+    return n;
+  };
+  ClearLog();
+  GoTo(form, 10);
+  EXPECT_EQ(reads("FROM C_MAIN"), 1);
+  EXPECT_EQ(reads("FROM E_STUDENTS WHERE"), 0);
+  EXPECT_EQ(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+  EXPECT_EQ(Cells(form->ogCharges, "DIFF"), QStringList{"1800.00"});
+
+  // Another range makes the rows stale: recomputed, then read again.
+  form->orfDates->SetFullRange(false);
+  form->orfDates->SetDateFrom(EncodeDate(2026, 9, 1));
+  form->orfDates->SetDateTo(EncodeDate(2026, 9, 30));
+  ClearLog();
+  GoTo(form, 11);
+  EXPECT_GT(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+  EXPECT_EQ(reads("SUM_PAYED, SUM_ALL"), 2);
+  GoTo(form, 10);
+  ClearLog();
+  GoTo(form, 11);
+  EXPECT_EQ(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
+  EXPECT_EQ(reads("FROM C_MAIN"), 1);
+}
+
+// The view right judged on the list's row gives what the cube's own read of
+// the student gives: a template row without rights on the charges of one
+// student's unit shows "Brak uprawnień" there and the charges elsewhere.
+TEST_P(ChargesMainListServerTest, TheViewRightOnTheListsRowAsOnTheRecord) {
+  TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, QStringLiteral("8,9,10,11"));
+  QString field, value;
+  for (const char* f : {"FAC", "MJR", "STYP", "SSYS", "BRANCH"}) {
+    const QString a = DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = 10").arg(QLatin1String(f))).trimmed();
+    const QString b = DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = 11").arg(QLatin1String(f))).trimmed();
+    if (!a.isEmpty() && a != b) {
+      field = QLatin1String(f);
+      value = a;
+      break;
+    }
+  }
+  ASSERT_FALSE(field.isEmpty()) << "students 10 and 11 share their vector";
+  const QString tab = DirectValue(QStringLiteral("SELECT CD FROM G_DB_TABLES WHERE TABNAME = 'C_DETAILS'")).trimmed();
+  ASSERT_FALSE(tab.isEmpty());
+  TDBAccessCUBE& cube = DBAccessCUBE();
+  const QList<TDBAccessRow> held = cube.Rows();
+  TDBAccessRow refuse;
+  for (const QString& f : TDBAccessCUBE::FieldNames()) refuse.SetValue(f, QStringLiteral("-1"));
+  refuse.CHRG_TYPES.clear();
+  refuse.VerAccTmpl_CD = held.isEmpty() ? QString() : held.first().VerAccTmpl_CD;
+  refuse.TAB_CD = tab;
+  refuse.KIND = QStringLiteral("0");
+  // The unit's path down to the field that tells the two apart.
+  for (const char* f : {"UNV", "FAC"})
+    refuse.SetValue(QLatin1String(f),
+                    DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE ID = 10").arg(QLatin1String(f))).trimmed());
+  refuse.SetValue(field, value);
+  cube.SetRows(QList<TDBAccessRow>{refuse} + held);
+  const auto probe = [&cube](int AId) {
+    return cube.OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
+                                     QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(AId), false,
+                                     QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+  };
+  struct TCase {
+    int Id;
+    bool Granted;
+  };
+  for (const TCase& c : {TCase{10, false}, TCase{11, true}}) {
+    GoTo(form, c.Id);
+    EXPECT_EQ(probe(c.Id), c.Granted) << c.Id;
+    EXPECT_EQ(form->ogCharges->Visible(), c.Granted) << c.Id;
+    EXPECT_EQ(form->labNoAccess->Visible(), !c.Granted) << c.Id;
+  }
+  cube.SetRows(held);
+  GoTo(form, 10);
+  EXPECT_TRUE(form->ogCharges->Visible());
 }
 
 // What the charges printouts get of the student list: its filters and sort

@@ -13,6 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
+#include "foundation/table/DbRecord.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
@@ -49,8 +50,8 @@ public:
 class FakePersonalAcc : public IStudentPersonalAccFrame {
 public:
   explicit FakePersonalAcc(TSeamLog& ALog) : Log(ALog) {}
-  void PaintDBRec(const QString& AWhoID, int AWho) override {
-    Log.Calls << QStringLiteral("personal:paint %1 %2").arg(AWhoID).arg(AWho);
+  void PaintDBRec(const TDbRecord* ARecord, int AWho) override {
+    Log.Calls << QStringLiteral("personal:paint %1 %2").arg(ARecord->GetValue(QStringLiteral("ID")).trimmed()).arg(AWho);
   }
   void DoDestroy() override { Log.Calls << "personal:destroy"; }
   TSeamLog& Log;
