@@ -5,13 +5,19 @@
 // a deleted entry read-only, the marks through "29" with the next-number
 // proposal, the edit's "29" with its "-1" fields), the entries list (an
 // empty student, the deleted filter, the semester proposed for a new entry,
-// the removal's forced retry after a leave and its stop without one), and
-// the student list's header pane (no student, a modified filter, one
-// entries window at a time), and the semester header editor (the proposed
-// semester, a major without fees, the synchronisation box, the level of a
-// stored header's change, the totals, the hours lock, a refused change
-// leaving the header saved but not synchronised). Pictures of the pane, the
-// list and the two editors.
+// the removal's forced retry after a leave and its stop without one, the
+// group enrolment into classes after cancelled options, the steps through
+// the student list), and the student list's header pane (no student, a
+// modified filter, one entries window at a time), and the semester header
+// editor (the proposed semester, a major without fees, the synchronisation
+// box, the level of a stored header's change, the totals, the hours lock, a
+// refused change leaving the header saved but not synchronised, previous
+// and next over the header grid, "Synchronizacja"), the string grid's cell
+// button, and the synchronisation window (the shown semester, the question
+// before dropping changes, no headers and the first one added, the copies
+// each way, save with its concurrent-change check, deleting the last and
+// the only header). Pictures of the pane, the list, the two editors and the
+// synchronisation window.
 
 #include <QScopeGuard>
 #include <functional>
@@ -31,7 +37,9 @@
 #include "didactics/courses/taDidCoursesList.h"
 #include "Components/grids/LigStringGrid.h"
 #include "didactics/students/taDidStdSemAE.h"
+#include "didactics/students/taDidRecOptions.h"
 #include "didactics/students/taStudSynchr.h"
+#include "didactics/units/taPickListUnit.h"
 #include "platform/ui/Menus.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "students/frames/taEwdFrameGeneral.h"
@@ -420,6 +428,94 @@ TEST_P(CourseEntriesServerTest, ANewEntryProposesTheRowsSemesterThenTheFramesThe
   f = OpenList("0");
   f->gCourses->Last();
   EXPECT_EQ(f->AddSemester(), f->gCourses->GetCurrentRowCell("SEM").trimmed());
+}
+
+// The group enrolment into classes: a cancelled options dialog skips no
+// check and still leads to the pick list; a cancelled pick list ends it;
+// a chosen class is written through "17" in the plan mode.
+TEST_P(CourseEntriesServerTest, TheGroupEnrolmentIntoClassesGoesOnAfterCancelledOptions) {
+  // A class of a course the student has no entry of.
+  DirectOk(QString("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND, COST) VALUES ('KCE02', 'Kurs "
+                   "drugi', 'Drugi', 1, 1, 0, 3, %1)")
+               .arg(B(false)));
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('KCE02', 1, 2, 15, 1)");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, CLOSING, KIND, SEX, NMIN, NMAX, MAXASS) "
+           "VALUES ('KCE  3', 20251, 'KCE02', 1, 1, 1, 0, 1, 1, 0, 1, 20, 20)");
+  TFrameCoursesList* f = OpenList("0");
+  ASSERT_EQ(f->FCount, 2);
+  const QString unit = DirectValue("SELECT ID FROM D_UNITS WHERE CODE = 'KCE  3' AND SEM = 20251").trimmed();
+  for (bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "a class chosen" : "the pick list cancelled");
+    QStringList seen;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+        seen << "options";
+        o->bbZamknij->Click();
+      } else if (auto* p = dynamic_cast<TfrmPickListUnit*>(&AForm)) {
+        seen << "units";
+        p->FrameUnitsList->ChangeActualSemeser(20251);
+        p->FrameUnitsList->ApplyFilter();
+        SettleGrid(p->FrameUnitsList->gUnits);
+        TLigGrid* g = p->FrameUnitsList->gUnits;
+        const int row = g->FindRowWithKeyValues(unit);
+        if (!choose || row < 0) {
+          p->CancelChoice();
+          return;
+        }
+        g->SelectCell(1, row);
+        p->Choose();
+      }
+    });
+    ClearLog();
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    const int written = f->GroupEnrolUnits();
+    EXPECT_EQ(seen, (QStringList{"options", "units"}));
+    const auto sent = Log("17");
+    if (!choose) {
+      EXPECT_EQ(written, 0);
+      EXPECT_TRUE(sent.isEmpty());
+      EXPECT_TRUE(Msgs->Of("question").isEmpty()) << "nothing asked";
+      continue;
+    }
+    EXPECT_EQ(Msgs->Of("question"), QStringList{"Kontynuować zapis studenta na zajęcia (<bb>1</bb>))?"});
+    ASSERT_EQ(sent.size(), 1) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_TRUE(sent[0].Body.contains(QString("{#}%1{#}1{#}20251{#}KCE  3{#}").arg(kAlbum))) << sent[0].Body.toStdString();
+    EXPECT_EQ(written, 1) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM = %1 AND UTS_CD = 'KCE  3'").arg(kAlbum)).trimmed(),
+              "1");
+    SettleGrid(f->gCourses);
+    EXPECT_EQ(f->FCount, 3) << "the list read again";
+  }
+}
+
+// The entries window steps through the student list with the iterator it
+// was given: the next student's entries, then back.
+TEST_P(CourseEntriesServerTest, TheEntriesWindowStepsThroughTheStudentList) {
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  List = Make<TfrmDidStudentsList>(nullptr, false);
+  UiTest::ShowAndWait(List);
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  f->gStudents->SetSQL_Filter(QString("(S.ALBUM IN (100411, %1))").arg(kAlbum));
+  f->gStudents->Refresh();
+  SettleGrid(f->gStudents);
+  ASSERT_EQ(f->gStudents->CachedRowsCurrent(), 2);
+  f->gStudents->First();
+  const QString first = f->gStudents->GetCurrentRowCell("ALBUM").trimmed();
+  const QString second = first == "100411" ? QString::number(kAlbum) : QStringLiteral("100411");
+  auto* w = Make<TfrmDidCoursesList>(Main, "0", std::make_unique<TStudentGridIterator>(f->gStudents), false);
+  auto done = qScopeGuard([w] { w->Free(); });
+  UiTest::ShowAndWait(w);
+  const auto album = [w] { return w->FrameCoursesList->DBStudent()->GetValue("ALBUM").trimmed(); };
+  EXPECT_EQ(album(), first);
+  w->NextStudent();
+  SettleGrid(w->FrameCoursesList->gCourses);
+  EXPECT_EQ(album(), second);
+  w->PreviousStudent();
+  SettleGrid(w->FrameCoursesList->gCourses);
+  EXPECT_EQ(album(), first);
 }
 
 // The small routines of the student windows over the entries list: the

@@ -2,7 +2,8 @@
 // and may change none of it, on both databases: deleting the current
 // student is refused with the list's own error before anything is asked or
 // sent, and the student stays. The synchronisation window under a template
-// that edits the students of faculty 1 and only reads their headers.
+// that edits the students of faculty 1 and only reads their headers; the
+// header editor of such a header saves nothing.
 
 #include <QScopeGuard>
 
@@ -11,6 +12,9 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigStringGrid.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigEdit.h"
+#include "didactics/students/taDidStdSemAE.h"
 #include "didactics/students/taStudSynchr.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "platform/ui/UiTest.h"
@@ -94,6 +98,35 @@ TEST_P(DidStudentsRightsServerTest, AHeaderThatMayOnlyBeReadGoesIntoTheStudentBu
   Msgs->Answers = {false};
   EXPECT_FALSE(w->CopyHeaderToStudent());
   EXPECT_EQ(Msgs->Of("question"), QStringList{"Chcesz wpisać studentowi dane z nagłówka semestru?"});
+}
+
+TEST_P(DidStudentsRightsServerTest, AHeaderWithoutTheEditRightCannotBeSaved) {
+  DirectOk(QString("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, CHRG_TYPES) SELECT a.CD, t.CD, 1, 1, "
+                   "1, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_FAC1_READ' AND a.KIND = 0 AND "
+                   "t.TABNAME = 'D_STDSEM'"));
+  auto drop = qScopeGuard([&] {
+    Direct("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD = (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = 'R_FAC1_READ' AND "
+           "KIND = 0) AND TAB_CD = (SELECT CD FROM G_DB_TABLES WHERE TABNAME = 'D_STDSEM')");
+  });
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  InstallDataRights();
+  const QString id =
+      DirectValue("SELECT ID FROM D_STDSEM WHERE UNV = 1 AND ALBUM = 100411 AND DEGNO = 1 AND SEM = 20242").trimmed();
+  auto* h = Make<TfrmDidStdSemAE>(nullptr);
+  auto done = qScopeGuard([h] { h->Free(); });
+  h->ReadFromTable("20242", id, QString());
+  UiTest::ShowAndWait(h);
+  ASSERT_TRUE(h->FRecPresent);
+  EXPECT_FALSE(h->FEditAccessRight);
+  EXPECT_FALSE(h->pHours->Enabled());
+  EXPECT_FALSE(h->pMeans->Enabled());
+  EXPECT_FALSE(h->frameVector->ocbFac->Enabled()) << "the student data of the semester";
+  h->eMean[0]->SetText("4");
+  EXPECT_FALSE(h->btnSave->Enabled());
+  ClearLog();
+  EXPECT_FALSE(h->Save());
+  EXPECT_TRUE(Log("27").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DidStudentsRightsServerTest, ::testing::Bool(), LoggedInTest::Name);

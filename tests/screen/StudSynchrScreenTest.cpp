@@ -77,8 +77,17 @@ TEST_F(StudSynchrScreenTest, TheHeaderIsCopiedIntoTheStudentFromTheHeaderEditor)
   Click(Gui([&] { return static_cast<TControl*>(sync->btnSyncToStudent); }));
   ASSERT_NE(WaitForForm(QStringLiteral("TfrmMonit"), 5000), nullptr) << "no question";
   SaveScreen(QStringLiteral("sync-window-question"));
-  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
-  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK"))) << "no notice of the save";
+  // The notice of the save follows at once, so that a box is still up
+  // when the question's closes.
+  AnswerMessageBox(QStringLiteral("Tak"));
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] {
+      auto* box = ShownForm(QStringLiteral("TfrmMonit"));
+      return box && FindByCaption(box, QStringLiteral("OK")) != nullptr;
+    });
+  })) << "no notice of the save";
+  SaveScreen(QStringLiteral("sync-window-saved"));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
   EXPECT_TRUE(WaitFor([&] {
     return Value("SELECT SEMNO FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100411 AND DEGNO = 1") == "1";
   }));
