@@ -40,6 +40,7 @@
 #include "didactics/students/taDidRecOptions.h"
 #include "didactics/students/taStudSynchr.h"
 #include "didactics/units/taPickListUnit.h"
+#include "didactics/offer/taDidOfferList.h"
 #include "platform/ui/Menus.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "students/frames/taEwdFrameGeneral.h"
@@ -487,6 +488,55 @@ TEST_P(CourseEntriesServerTest, TheGroupEnrolmentIntoClassesGoesOnAfterCancelled
     SettleGrid(f->gCourses);
     EXPECT_EQ(f->FCount, 3) << "the list read again";
   }
+}
+
+// The group enrolment into courses: the chosen course of the offer in the
+// semester asked for, through "17" in the manual mode with all its forms.
+TEST_P(CourseEntriesServerTest, TheGroupEnrolmentIntoCoursesAsksTheSemester) {
+  DirectOk(QString("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND, COST) VALUES ('KCE03', 'Kurs "
+                   "trzeci', 'Trzeci', 1, 1, 0, 3, %1)")
+               .arg(B(false)));
+  for (int form : {1, 2})
+    DirectOk(QString("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('KCE03', %1, 1, 15, 1)").arg(form));
+  TFrameCoursesList* f = OpenList("0");
+  ASSERT_EQ(f->FCount, 2);
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      seen << "options";
+      o->bbZamknij->Click();
+    } else if (auto* p = dynamic_cast<TfrmPickListOffer*>(&AForm)) {
+      seen << "courses";
+      p->FrameOfferList->SetBaseFilter("O.CODE LIKE 'KCE03%'");
+      p->FrameOfferList->ApplyFilter();
+      TLigGrid* g = p->FrameOfferList->ogDidOffer;
+      SettleGrid(g);
+      g->SelectCell(1, g->FindRowWithKeyValues("KCE03"));
+      p->btnChoose->Click();
+    } else if (AForm.ClassName() == "TfrmDialogDictCombo") {
+      seen << "semester";
+      auto* combo = dynamic_cast<TLigComboBox*>(AForm.FindComponent("cbDict"));
+      auto* ok = dynamic_cast<TLigBitBtn*>(AForm.FindComponent("bbOK"));
+      ASSERT_TRUE(combo && ok);
+      combo->SetSelectedKey("20252");
+      ok->Click();
+    }
+  });
+  ClearLog();
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_EQ(f->GroupEnrolCourses(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(seen, (QStringList{"options", "courses", "semester"}));
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Kontynuować zapis studenta na kursy (<bb>1</bb>)?"});
+  const auto sent = Log("17");
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].Body.startsWith("2{#}")) << "the manual mode: " << sent[0].Body.toStdString();
+  EXPECT_TRUE(sent[0].Body.contains(QString("{#}%1{#}1{#}20252{#}KCE03").arg(kAlbum))) << sent[0].Body.toStdString();
+  EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM = %1 AND OFR_CD = 'KCE03' AND SEM = 20252")
+                            .arg(kAlbum))
+                .trimmed(),
+            "2")
+      << "one entry per form";
 }
 
 // The entries window steps through the student list with the iterator it
