@@ -95,6 +95,7 @@ void FinalizeDidacticsUnit() {
   CoursesAEPicks() = {};
   AddSemesterHeaderHook = nullptr;
   EditSemesterHeaderHook = nullptr;
+  SynchronizeSemesterHeaderHook = nullptr;
   SetSemesterNameHook(nullptr);
 }
 

@@ -17,7 +17,12 @@
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LibProgressBar.h"
 #include "didactics/courses/taDidCoursesAE.h"
+#include "didactics/groups/taDidGroupDialogs.h"
 #include "didactics/offer/taDidOfferCombos.h"
+#include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidRecOptions.h"
+#include "didactics/units/taPickListUnit.h"
+#include "dictionaries/windows/WindowParts.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidText.h"
 #include "foundation/link/DbAP.h"
@@ -31,6 +36,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/MakeAction.h"
+#include "platform/ui/Menus.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taRecordSpy.h"
@@ -109,19 +115,37 @@ void TFrameCoursesList::AfterConstruction() {
   pNavigator->SetAlign(alTop);
   LigNav = PlaceControl<TLigNav>(this, pNavigator, "LigNav", 4, 3, 420, 32);
   lStudent = PlaceControl<TLigLabel>(this, pNavigator, "lStudent", 430, 11, 400, 16);
-  pButtons = PlaceControl<TLigPanel>(this, pNavigator, "pButtons", 700, 2, 296, 34);
+  pButtons = PlaceControl<TLigPanel>(this, pNavigator, "pButtons", 606, 2, 390, 34);
   pButtons->SetAlign(alRight);
+  btnGroup = PlaceControl<TLigBitBtn>(this, pButtons, "btnGroup", 70, 2, 90, 30);
+  btnGroup->SetCaption(QStringLiteral("Funkcje"));
+  btnGroup->SetHint(QStringLiteral("Funkcje grupowe i inne funkcje pomocnicze"));
+  pmGroup = Make<TPopupMenu>(this);
+  const auto item = [this](const char* AName, const char* ACaption, std::function<void()> ARun) {
+    auto* mi = Make<TMenuItem>(pmGroup);
+    mi->SetName(QString::fromLatin1(AName));
+    mi->SetCaption(QString::fromUtf8(ACaption));
+    mi->OnClick = [ARun](TObject*) { ARun(); };
+    pmGroup->Items()->Add(mi);
+    return mi;
+  };
+  mniGroupUnits = item("mniGroupUnits", "Grupowy wpis na zajęcia", [this] { GroupEnrolUnits(); });
+  mniGroupCourses = item("mniGroupCourses", "Grupowy wpis na kursy", [this] { GroupEnrolCourses(); });
+  btnGroup->OnClick = [this](TObject*) {
+    const TPoint at = btnGroup->ClientToScreen(TPoint{0, btnGroup->Height()});
+    pmGroup->Popup(at.X, at.Y);
+  };
   btnPrev = PlaceControl<TLigBitBtn>(this, pButtons, "btnPrev", 4, 2, 30, 30);
   btnPrev->SetCaption(QStringLiteral("<"));
   btnPrev->SetHint(QStringLiteral("Poprzedni student na liście"));
   btnNext = PlaceControl<TLigBitBtn>(this, pButtons, "btnNext", 36, 2, 30, 30);
   btnNext->SetCaption(QStringLiteral(">"));
   btnNext->SetHint(QStringLiteral("Następny student na liście"));
-  obbQuickMarks = PlaceControl<TLigBitBtn>(this, pButtons, "obbQuickMarks", 70, 2, 110, 30);
+  obbQuickMarks = PlaceControl<TLigBitBtn>(this, pButtons, "obbQuickMarks", 164, 2, 110, 30);
   obbQuickMarks->SetCaption(QStringLiteral("Szybka edycja ocen"));
   // The quick marks window comes with the marks' subsystem.
   obbQuickMarks->SetEnabled(false);
-  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 184, 2, 108, 30);
+  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 278, 2, 108, 30);
   btnClose->SetCaption(QStringLiteral("Z&amknij"));
 
   pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 38, 1000, 36);
@@ -490,6 +514,72 @@ int TFrameCoursesList::RemoveRows(bool ACheckMarks) {
 
 void TFrameCoursesList::Print() {}
 
+int TFrameCoursesList::GroupEnrolUnits() {
+  if (!FDBStudent) return 0;
+  // A cancelled options dialog skips no check; the choice goes on.
+  QString options = GetEnrollOptions(this, QStringLiteral("1"), false);
+  if (options == QLatin1String("NULL")) options.clear();
+  QList<QPair<QString, int>> entries;
+  {
+    TFreeOnExit<TfrmPickListUnit> pick(Make<TfrmPickListUnit>(this));
+    pick.Form->ShowModal(true);
+    if (!pick.Form->Choosen) return 0;
+    const auto units = pick.Form->GetSelectedUnitData();
+    for (int i = 0; i < units->GetCount(); ++i) entries << qMakePair(units->GetItem(i).UnitCode, units->GetItem(i).Semester);
+  }
+  if (entries.isEmpty() ||
+      !MsgQuestion(QStringLiteral("Kontynuować zapis studenta na zajęcia (<bb>%1</bb>))?").arg(entries.size())))
+    return 0;
+  return RunGroupEnrolment(false, options, entries);
+}
+
+int TFrameCoursesList::GroupEnrolCourses() {
+  if (!FDBStudent) return 0;
+  QString options = GetEnrollOptions(this, QStringLiteral("1"), false);
+  if (options == QLatin1String("NULL")) options.clear();
+  QStringList codes;
+  {
+    TFreeOnExit<TfrmPickListOffer> pick(Make<TfrmPickListOffer>(this));
+    pick.Form->ShowModal(true);
+    if (!pick.Form->Choosen) return 0;
+    codes = pick.Form->GetCodes();
+  }
+  if (codes.isEmpty()) return 0;
+  int sem = 0;
+  if (!AskDictionarySemester(TASettings() ? TASettings()->CurSem.trimmed() : QString(), sem)) return 0;
+  if (!MsgQuestion(QStringLiteral("Kontynuować zapis studenta na kursy (<bb>%1</bb>)?").arg(codes.size()))) return 0;
+  QList<QPair<QString, int>> entries;
+  for (const QString& c : codes) entries << qMakePair(c, sem);
+  return RunGroupEnrolment(true, options, entries);
+}
+
+int TFrameCoursesList::RunGroupEnrolment(bool ACourseMode, QString AIgnore, const QList<QPair<QString, int>>& AEntries) {
+  const auto v = [this](const char* AName) { return FDBStudent->GetValue(QString::fromLatin1(AName)).trimmed(); };
+  const QString templ = QString::number(AP::Session().VerTemplCD());
+  int written = 0;
+  bool refresh = true;
+  ProgressStart(QStringLiteral("Zapisywanie studentów"), true, double(AEntries.size()));
+  for (const auto& [code, sem] : AEntries) {
+    if (ProgressAborted()) {
+      refresh = false;
+      break;
+    }
+    // A course goes with all its forms and no teacher.
+    const int outcome = TOOL_RunCourseEnrollment(this, ACourseMode, templ, AIgnore, AEntries.size() > 1, false,
+                                                 {v("UNV"), v("ALBUM"), v("DEGNO"), QString::number(sem), code, QString()});
+    if (outcome == 5) ++written;
+    if (outcome == 3) break;
+    if (outcome == 4) {
+      refresh = false;
+      break;
+    }
+    ProgressStep();
+  }
+  ProgressFinish();
+  if (refresh) gCourses->Refresh();
+  return written;
+}
+
 // ---------------------------------------------------------------- the windows
 
 TfrmDidCoursesList::TfrmDidCoursesList(TComponent* AOwner, const QString& ASem,
@@ -554,7 +644,8 @@ void TfrmPickListCourses::AfterConstruction() {
   FrameCoursesList->SetParent(this);
   FrameCoursesList->SetAlign(alClient);
   FrameCoursesList->DoCreate(QString::number(FSem), std::move(FStudent));
-  for (TLigBitBtn* b : {FrameCoursesList->obbQuickMarks, FrameCoursesList->btnPrev, FrameCoursesList->btnNext})
+  for (TLigBitBtn* b : {FrameCoursesList->obbQuickMarks, FrameCoursesList->btnGroup, FrameCoursesList->btnPrev,
+                        FrameCoursesList->btnNext})
     b->SetVisible(false);
   FrameCoursesList->btnClose->OnClick = [this](TObject*) { Close(); };
   OnClose = [](TObject*, TCloseAction& AAction) { AAction = caFree; };

@@ -25,6 +25,8 @@ class TLigNav;
 class TLigPanel;
 class TLigPickFilter;
 class TLigStringGrid;
+class TMenuItem;
+class TPopupMenu;
 class TStudentGridIterator;
 
 constexpr int DidCoursesListFormKind = 22;
@@ -58,6 +60,11 @@ public:
   int RemoveRows(bool ACheckMarks);
   void ShowDetails();
   void Print();
+  // "Grupowy wpis na zajęcia" and "Grupowy wpis na kursy": the student
+  // written into the classes or the courses chosen in their pick list; the
+  // number of entries written.
+  int GroupEnrolUnits();
+  int GroupEnrolCourses();
   QString StudentKey() const;
   QString GridFilter() const;
 
@@ -70,6 +77,8 @@ public:
   TLigBitBtn *btnApplyFilter = nullptr, *btnGroup = nullptr, *obbQuickMarks = nullptr, *btnPrev = nullptr,
              *btnNext = nullptr, *btnClose = nullptr;
   TLigStringGrid* sgMarks = nullptr;
+  TPopupMenu* pmGroup = nullptr;
+  TMenuItem *mniGroupUnits = nullptr, *mniGroupCourses = nullptr;
   TActionList* ActionListFrame = nullptr;
   TAction *acApplyFilter = nullptr, *acToggleFilters = nullptr, *acToggleDetails = nullptr;
 
@@ -83,6 +92,8 @@ public:
 
 private:
   void SetFilterModified(bool AValue);
+  // One "17" per entry (code, semester) in the progress window.
+  int RunGroupEnrolment(bool ACourseMode, QString AIgnore, const QList<QPair<QString, int>>& AEntries);
   std::unique_ptr<TDbRecord> FDBStudent;
 };
 

@@ -15,7 +15,9 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
+#include "Components/grids/LigStringGrid.h"
 #include "didactics/offer/taDidOfferCombos.h"
+#include "didactics/students/taStudSynchr.h"
 #include "didactics/units/taDidText.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -24,6 +26,8 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/PageControl.h"
 #include "security/taDBAccess.h"
 #include "shell/main/taMain.h"
@@ -86,6 +90,17 @@ void TfrmDidStdSemAE::AfterConstruction() {
   btnSave->OnClick = [this](TObject*) { Save(); };
   btnClose = shell.Close;
   lStudentIdent = shell.Header;
+  btnSynchr = PlaceControl<TLigBitBtn>(this, shell.Bottom, "btnSynchr", 10, 6, 110, 31);
+  btnSynchr->SetCaption(QStringLiteral("Synchronizacja"));
+  btnSynchr->OnClick = [this](TObject*) { Synchronize(); };
+  btnPrev = PlaceControl<TLigBitBtn>(this, shell.Bottom, "btnPrev", 130, 6, 40, 31);
+  btnPrev->SetCaption(QStringLiteral("<"));
+  btnPrev->SetHint(QStringLiteral("Poprzedni semestr studenta"));
+  btnPrev->OnClick = [this](TObject*) { Step(-1); };
+  btnNext = PlaceControl<TLigBitBtn>(this, shell.Bottom, "btnNext", 174, 6, 40, 31);
+  btnNext->SetCaption(QStringLiteral(">"));
+  btnNext->SetHint(QStringLiteral("Następny semestr studenta"));
+  btnNext->OnClick = [this](TObject*) { Step(1); };
   TTabSheet* p = AddDidEditorPage(this, shell.Pages, "pageStudentData", "Dane studenta w semestrze");
   ocbSem = Captioned<TLigComboBox>(this, p, "ocbSem", "Semestr :", 10, 8, 200);
   ocbSem->SetRequired(true);
@@ -97,33 +112,33 @@ void TfrmDidStdSemAE::AfterConstruction() {
   frameVector = Make<TframeStudentGeneral>(this);
   frameVector->SetName(QStringLiteral("frameVector"));
   frameVector->SetParent(p);
-  frameVector->SetBounds(4, 36, 380, 290);
+  frameVector->SetBounds(4, 36, 560, 150);
   frameVector->DoCreate(false, false);
   frameVector->ReloadConfig();
   frameVector->OnVectorChanged = [this](TObject*) { SetModified(); };
   const auto status = [this, p](const char* AName, const char* ACaption, int ATop, const char* ADic) {
-    auto* c = Captioned<TLigComboBox>(this, p, AName, ACaption, 400, ATop, 200);
+    auto* c = Captioned<TLigComboBox>(this, p, AName, ACaption, 60, ATop, 200);
     TOOL_FillComboFromDictionary(c, QString::fromLatin1(ADic), true, false, false, QString(), QString(), -1);
     c->OnChange = [this](TObject*) { SetModified(); };
     return c;
   };
-  ocbSemBegStatus = status("ocbSemBegStatus", "Status rozpoczęcia :", 40, "DIC_SEMBEGSTATUS");
-  ocbSemStatus = status("ocbSemStatus", "Status semestru :", 66, "DIC_SEMSTATUS");
-  ocbSemEndStatus = status("ocbSemEndStatus", "Status zakończenia :", 92, "DIC_SEMENDSTATUS");
+  ocbSemBegStatus = status("ocbSemBegStatus", "Status rozpoczęcia :", 196, "DIC_SEMBEGSTATUS");
+  ocbSemStatus = status("ocbSemStatus", "Status semestru :", 222, "DIC_SEMSTATUS");
+  ocbSemEndStatus = status("ocbSemEndStatus", "Status zakończenia :", 248, "DIC_SEMENDSTATUS");
   const auto flag = [this, p](const char* AName, const char* ACaption, int ALeft, int ATop) {
     auto* c = Captioned<TLigCheckBox>(this, p, AName, ACaption, ALeft, ATop, 170, 20);
     c->OnClick = [this](TObject*) { SetModified(); };
     return c;
   };
-  cbITS = flag("cbITS", "ITS :", 400, 122);
-  cbIPS = flag("cbIPS", "IPS :", 580, 122);
-  cbKZS = flag("cbKZS", "KZS :", 400, 144);
-  cbSrvEvaluate = flag("cbSrvEvaluate", "Ankieta ewaluacyjna :", 580, 144);
-  cbPrintoutAllowed = flag("cbPrintoutAllowed", "Karta zaliczeń :", 400, 166);
-  cbStudyFree = flag("cbStudyFree", "Zwoln. z opłat : ", 580, 166);
-  cbExamExempt = flag("cbExamExempt", "Zwoln. z testów :", 400, 188);
+  cbITS = flag("cbITS", "ITS :", 400, 196);
+  cbIPS = flag("cbIPS", "IPS :", 580, 196);
+  cbKZS = flag("cbKZS", "KZS :", 400, 218);
+  cbSrvEvaluate = flag("cbSrvEvaluate", "Ankieta ewaluacyjna :", 580, 218);
+  cbPrintoutAllowed = flag("cbPrintoutAllowed", "Karta zaliczeń :", 400, 240);
+  cbStudyFree = flag("cbStudyFree", "Zwoln. z opłat : ", 580, 240);
+  cbExamExempt = flag("cbExamExempt", "Zwoln. z testów :", 400, 262);
   cbExamExempt->SetHint(QStringLiteral("Zwolniony z wymaganych testów wyboru"));
-  cbExtendedSession = flag("cbExtendedSession", "Sesja przedłuż. :", 580, 188);
+  cbExtendedSession = flag("cbExtendedSession", "Sesja przedłuż. :", 580, 262);
 
   pHours = PlaceControl<TLigPanel>(this, p, "pHours", 4, 330, 760, 110);
   Captioned<TLigLabel>(this, pHours, "lHoursGroup", "Daty, godziny, PK", 6, 2, 200, 16);
@@ -219,6 +234,7 @@ void TfrmDidStdSemAE::ShowRecord() {
     r.SetValue(QStringLiteral("SEM"), FSem);
   }
   r.SetSQLWriteType(WinType);
+  btnSynchr->SetEnabled(FRecPresent);
   ocbSem->SelectItemByKey(r.GetValue(QStringLiteral("SEM")).trimmed());
   FPainting = false;
   SemesterChanged();
@@ -272,7 +288,7 @@ void TfrmDidStdSemAE::ShowRecord() {
     }
   }
   FModified = false;
-  btnSave->SetEnabled(false);
+  UpdateButtons();
 }
 
 void TfrmDidStdSemAE::SemesterChanged() {
@@ -332,7 +348,58 @@ bool TfrmDidStdSemAE::ToggleHoursLock() {
 void TfrmDidStdSemAE::SetModified() {
   if (FPainting) return;
   FModified = true;
-  btnSave->SetEnabled(FEditAccessRight);
+  UpdateButtons();
+}
+
+void TfrmDidStdSemAE::UpdateButtons() {
+  btnSave->SetEnabled(FModified && FEditAccessRight);
+  btnPrev->SetEnabled(CanStep(-1));
+  btnNext->SetEnabled(CanStep(1));
+}
+
+// AKey by value: it is often the replaced record's own.
+void TfrmDidStdSemAE::ReadByKey(QString AKey) {
+  FDBRec = std::make_unique<TDbRecord>(QStringLiteral("D_STDSEM"), kHeaderFields, wtEdit, true, kHeaderOblig);
+  FRecPresent = FDBRec->ReadFromTable(AKey, QString()) && !FDBRec->GetValue(QStringLiteral("ID")).trimmed().isEmpty();
+  FDBRec->SetKey(AKey);
+  FHoursEdited = false;
+  ShowRecord();
+}
+
+void TfrmDidStdSemAE::Synchronize() {
+  if (!FRecPresent) return;
+  if (FModified && FEditAccessRight && !Save()) return;
+  const auto v = [this](const char* AName) { return DidQuoted(FDBRec->GetValue(QString::fromLatin1(AName)).trimmed()); };
+  SynchronizeStudentSemester(FDBRec->GetValue(QStringLiteral("SEM")).trimmed(),
+                             QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3").arg(v("UNV"), v("ALBUM"), v("DEGNO")));
+  ReadByKey(FDBRec->Key());
+}
+
+bool TfrmDidStdSemAE::CanStep(int ADelta) const {
+  TLigGrid* g = LigGridSem;
+  if (!g || g->CurrentSortSchemeIndex() < 0) return false;
+  const int row = g->CurrentRow();
+  if (ADelta < 0) return row > g->FixedRows();
+  return g->CachedRowsCurrent() > 0 && row >= g->FixedRows() && row < g->FixedRows() + g->CachedRowsCurrent() - 1;
+}
+
+bool TfrmDidStdSemAE::Step(int ADelta) {
+  if (!CanStep(ADelta)) return false;
+  // A save that fails keeps the window on its header, with the edits.
+  if (FModified && FEditAccessRight && MsgQuestion(QStringLiteral("Zapisać zmiany przed zmianą semestru?")) && !Save())
+    return false;
+  const QString id = LigGridSem->GetCell(QStringLiteral("ID"), LigGridSem->CurrentRow() + ADelta).trimmed();
+  if (id.isEmpty()) return false;
+  const QString key = QStringLiteral("ID=%1").arg(DidQuoted(id));
+  FEditAccessRight = DBAccessCUBE().OperationGranted(TRecordOperationType::rotEdit, QStringLiteral("D_STDSEM"), key, false);
+  ReadByKey(key);
+  if (FRecPresent) {
+    QStringList k;
+    for (const char* f : {"ALBUM", "DEGNO", "UNV", "SEM"}) k << FDBRec->GetValue(QString::fromLatin1(f)).trimmed();
+    LigGridSem->SelectRowWithKeyValues(k.join(u','));
+  }
+  UpdateButtons();
+  return true;
 }
 
 void TfrmDidStdSemAE::ControlsToRecord() {
@@ -438,12 +505,7 @@ bool TfrmDidStdSemAE::Save() {
     FSaved = sync && changed ? 2 : 1;
     if (!WriteHeader()) return false;
   }
-  const QString key = FDBRec->Key();
-  FDBRec = std::make_unique<TDbRecord>(QStringLiteral("D_STDSEM"), kHeaderFields, wtEdit, true, kHeaderOblig);
-  FRecPresent = FDBRec->ReadFromTable(key, QString());
-  FDBRec->SetKey(key);
-  FHoursEdited = false;
-  ShowRecord();
+  ReadByKey(FDBRec->Key());
   return true;
 }
 
@@ -474,6 +536,33 @@ void InstallSemesterHeaderEditor() {
   EditSemesterHeaderHook = [](TComponent*, const QString& ASem, const QString& AID, TLigGrid* AGrid) {
     return EditSemesterHeader(ASem, AID, AGrid);
   };
+  SynchronizeSemesterHeaderHook = [](TComponent*, const QString& ASem, const QString& AStudentKey) {
+    SynchronizeSemesterHeader(ASem, AStudentKey);
+  };
+}
+
+void PutCellButton(TLigStringGrid* AGrid, int ACol, int ARow, TMenuItem* AEntry) {
+  if (!AGrid) return;
+  const QString name = QStringLiteral("btnCell%1").arg(ARow);
+  if (TComponent* old = AGrid->FindComponent(name)) old->Free();
+  TRect r = AGrid->CellRect(ACol, ARow);
+  const int line = AGrid->GridLineWidth();
+  r.Right += line;
+  r.Bottom += line;
+  auto* b = Make<TLigBitBtn>(AGrid);
+  b->SetName(name);
+  // The grid holds no controls: the button lies over it, on its parent.
+  b->SetParent(AGrid->Parent());
+  b->SetBounds(AGrid->Left() + r.Left, AGrid->Top() + r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  TBasicAction* action = AEntry ? AEntry->Action() : nullptr;
+  b->SetCaption(action ? QStringLiteral("Przypisz") : QStringLiteral("-"));
+  b->SetEnabled(action != nullptr);
+  b->Tag = ARow;
+  if (action) b->OnClick = [action](TObject*) { action->Execute(); };
+}
+
+TLigBitBtn* CellButton(TLigStringGrid* AGrid, int ARow) {
+  return AGrid ? dynamic_cast<TLigBitBtn*>(AGrid->FindComponent(QStringLiteral("btnCell%1").arg(ARow))) : nullptr;
 }
 
 int GridSelectedCount(TLigGrid* AGrid) {

@@ -24,6 +24,8 @@ class TLigGrid;
 class TLigLabel;
 class TLigNav;
 class TLigPanel;
+class TLigStringGrid;
+class TMenuItem;
 struct TStudentKey;
 class TframeStudentGeneral;
 
@@ -48,6 +50,13 @@ public:
   bool ToggleHoursLock();
   bool Save();
   void SetModified();
+  // "Synchronizacja": a stored header's student in the synchronisation
+  // window, the header read again afterwards.
+  void Synchronize();
+  // The neighbouring row of the caller's header grid (-1 the previous, 1
+  // the next): whether there is one, and the step to its header.
+  bool CanStep(int ADelta) const;
+  bool Step(int ADelta);
 
   std::unique_ptr<TDbRecord> FDBRec;
   bool FRecPresent = false, FModified = false, FEditAccessRight = true, FPainting = false, FHoursLocked = true;
@@ -64,7 +73,8 @@ public:
   TLigCheckBox *chbCP_EXCEPT = nullptr, *cbITS = nullptr, *cbIPS = nullptr, *cbKZS = nullptr, *cbSrvEvaluate = nullptr,
                *cbPrintoutAllowed = nullptr, *cbStudyFree = nullptr, *cbExamExempt = nullptr,
                *cbExtendedSession = nullptr, *chbSynchronize = nullptr;
-  TLigBitBtn *sbEdit = nullptr, *btnSave = nullptr, *btnClose = nullptr;
+  TLigBitBtn *sbEdit = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnSynchr = nullptr, *btnPrev = nullptr,
+             *btnNext = nullptr;
   TLigPanel *pHours = nullptr, *pMeans = nullptr;
   TframeStudentGeneral* frameVector = nullptr;
 
@@ -73,6 +83,8 @@ private:
   bool ChangeStudyData(int ALevel);
   bool WriteHeader();
   QString KeyText() const;
+  void ReadByKey(QString AKey);
+  void UpdateButtons();
   bool FHoursEdited = false;
 };
 
@@ -97,6 +109,12 @@ inline void SearchGridWithScheme(TLigGrid* AGrid, int AScheme, const QStringList
 // The key of the grid's current row from its ALBUM, UNV and DEGNO cells (0
 // for an empty cell).
 void StudentKeyFromGrid(TLigGrid* AGrid, TStudentKey& AKey);
+// A push button over the string grid's cell (ACol, ARow), the cell widened
+// by the grid's line width: "Przypisz" running the entry's action, or a
+// disabled "-" when the entry has none; its Tag is the row. The button of a
+// row is kept for the row (CellButton) and replaced by the next one put there.
+void PutCellButton(TLigStringGrid* AGrid, int ACol, int ARow, TMenuItem* AEntry);
+TLigBitBtn* CellButton(TLigStringGrid* AGrid, int ARow);
 inline QString ChooseText(bool AFlag, const QString& AYes, const QString& ANo) { return AFlag ? AYes : ANo; }
 template <class T>
 T* ChoosePointer(bool AFlag, T* AYes, T* ANo) {

@@ -16,6 +16,7 @@
 #include "security/taDBAccess.h"
 #include "security/taUser.h"
 #include "shell/tools/taTools.h"
+#include "shell/tools/taSelectRows.h"
 #include "shell/tools/taTools_Grid.h"
 
 namespace {
@@ -367,6 +368,20 @@ QString TOOL_FindGroupSetForGroups(const QStringList& AGroups, bool& AChosen, QS
 }
 
 // ------------------------------------------------------------ semester headers
+
+void TOOL_ReadHeaderSemesters(const QString& AStatementID, const QString& AStudentKey, QStringList& ACodes,
+                              QStringList& ANames) {
+  ACodes.clear();
+  ANames.clear();
+  TRows rows;
+  if (!TOOL_SelectRows(AStatementID, QStringLiteral("SEM"), QStringLiteral("D_STDSEM"), AStudentKey,
+                       QStringLiteral("SEM desc"), rows))
+    return;
+  for (const QStringList& row : rows) {
+    ACodes << row.value(0).trimmed();
+    ANames << TOOL_GetSemesterNameStr(row.value(0).trimmed());
+  }
+}
 
 bool TOOL_DeleteSemesterHeader(const QString& ASem, const QString& AUnv, const QString& AAlbum,
                                const QString& ADegno, const QString& AHeaderSemNo, const QString& AStudentSemNo) {

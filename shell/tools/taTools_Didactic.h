@@ -65,6 +65,11 @@ void SetGroupSetHooks(TChooseGroupSetHook AChoose, TCreateGroupSetHook ACreate);
 // holding them and more ("*cancel*" when cancelled), or a new one.
 QString TOOL_FindGroupSetForGroups(const QStringList& AGroups, bool& AChosen, QString& ACode);
 
+// The semesters of a study record's headers (AStudentKey: the record's
+// condition on D_STDSEM), newest first, and their names.
+void TOOL_ReadHeaderSemesters(const QString& AStatementID, const QString& AStudentKey, QStringList& ACodes,
+                              QStringList& ANames);
+
 bool TOOL_DeleteSemesterHeader(const QString& ASem, const QString& AUnv, const QString& AAlbum,
                                const QString& ADegno, const QString& AHeaderSemNo, const QString& AStudentSemNo);
 

@@ -48,8 +48,11 @@ void TfrmChooseCourses::AfterConstruction() {
   gCourses = PlaceControl<TLigGrid>(this, pMain, "gCourses", 0, 28, 900, 412);
   gCourses->SetAlign(alClient);
   TLigGrid* g = gCourses;
-  g->SetGridColumns(QStringLiteral("REPOFR_CD,UTS_CD,OFR_CD,FRM_CD,SNAME,COURSES,HR,CP,SEMNO,EXAMS,NOT_PASSED,NOT_CHARGED,CLOSING"),
-                    QStringLiteral("ID,DEL,SEM"), QString());
+  // DEL marks the disabled rows: a grid column (the grid accepts no other)
+  // that the user cannot show.
+  g->SetGridColumns(
+      QStringLiteral("REPOFR_CD,UTS_CD,OFR_CD,FRM_CD,SNAME,COURSES,HR,CP,SEMNO,EXAMS,NOT_PASSED,NOT_CHARGED,CLOSING,DEL"),
+      QStringLiteral("ID,SEM"), QString());
   const struct {
     const char* Column;
     const char* Title;
@@ -58,7 +61,7 @@ void TfrmChooseCourses::AfterConstruction() {
                  {"FRM_CD", "Forma kursu", 20},       {"SNAME", "Tytuł kursu", 120}, {"COURSES", "Zaliczenia", 50},
                  {"HR", "L. godz.", 25},              {"CP", "P. kred.", 50},       {"SEMNO", "Sem. zal.", 50},
                  {"EXAMS", "Egzaminy", 50},           {"NOT_PASSED", "Niezaliczony", 20},
-                 {"NOT_CHARGED", "Nieopłacony", 20},  {"CLOSING", "Zakończenie", 60}};
+                 {"NOT_CHARGED", "Nieopłacony", 20},  {"CLOSING", "Zakończenie", 60}, {"DEL", "Skasowany", 20}};
   for (const auto& c : columns) {
     g->SetColTitle(QString::fromLatin1(c.Column), QString::fromUtf8(c.Title));
     g->SetColWidth(QString::fromLatin1(c.Column), c.Width);
@@ -99,6 +102,7 @@ void TfrmChooseCourses::AfterConstruction() {
   }
   // Deleted courses can be chosen, not erased; each semester starts with a
   // spacer row.
+  g->SetColBlockedVis(QStringLiteral("DEL"), true);
   g->SetDisabledRowsColName(QStringLiteral("DEL"));
   g->SetDisabledRowsColValue(Bool2Char(true));
   g->SetDisabledRowsEnabled(true);

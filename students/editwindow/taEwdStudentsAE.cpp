@@ -1669,15 +1669,8 @@ void TfrmStudentAE::SelectSemesterRow(int ARow) {
 void TfrmStudentAE::LoadSemesterList(const QString& ASemCD) {
   FslSEMCDs.clear();
   FslSEMNames.clear();
-  if (WinType != wtAdd && !FStudentKey3.isEmpty()) {
-    TRows rows;
-    if (TOOL_SelectRows(QStringLiteral("ID01130020"), QStringLiteral("SEM"), QStringLiteral("D_STDSEM"), FStudentKey3,
-                        QStringLiteral("SEM desc"), rows))
-      for (const QStringList& row : rows) {
-        FslSEMCDs << row.value(0).trimmed();
-        FslSEMNames << TOOL_GetSemesterNameStr(row.value(0).trimmed());
-      }
-  }
+  if (WinType != wtAdd && !FStudentKey3.isEmpty())
+    TOOL_ReadHeaderSemesters(QStringLiteral("ID01130020"), FStudentKey3, FslSEMCDs, FslSEMNames);
   sgSemesters->SetRowCount(std::max<int>(1, FslSEMCDs.size()));
   sgSemesters->SetCells(0, 0, QString());
   for (int i = 0; i < FslSEMNames.size(); ++i) {

@@ -5,13 +5,19 @@
 // a deleted entry read-only, the marks through "29" with the next-number
 // proposal, the edit's "29" with its "-1" fields), the entries list (an
 // empty student, the deleted filter, the semester proposed for a new entry,
-// the removal's forced retry after a leave and its stop without one), and
-// the student list's header pane (no student, a modified filter, one
-// entries window at a time), and the semester header editor (the proposed
-// semester, a major without fees, the synchronisation box, the level of a
-// stored header's change, the totals, the hours lock, a refused change
-// leaving the header saved but not synchronised). Pictures of the pane, the
-// list and the two editors.
+// the removal's forced retry after a leave and its stop without one, the
+// group enrolment into classes after cancelled options, the steps through
+// the student list), and the student list's header pane (no student, a
+// modified filter, one entries window at a time), and the semester header
+// editor (the proposed semester, a major without fees, the synchronisation
+// box, the level of a stored header's change, the totals, the hours lock, a
+// refused change leaving the header saved but not synchronised, previous
+// and next over the header grid, "Synchronizacja"), the string grid's cell
+// button, and the synchronisation window (the shown semester, the question
+// before dropping changes, no headers and the first one added, the copies
+// each way, save with its concurrent-change check, deleting the last and
+// the only header). Pictures of the pane, the list, the two editors and the
+// synchronisation window.
 
 #include <QScopeGuard>
 #include <functional>
@@ -26,9 +32,16 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
 #include "didactics/courses/taDidCoursesAE.h"
 #include "didactics/courses/taDidCoursesList.h"
+#include "Components/grids/LigStringGrid.h"
 #include "didactics/students/taDidStdSemAE.h"
+#include "didactics/students/taDidRecOptions.h"
+#include "didactics/students/taStudSynchr.h"
+#include "didactics/units/taPickListUnit.h"
+#include "didactics/offer/taDidOfferList.h"
+#include "platform/ui/Menus.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "students/frames/taEwdFrameGeneral.h"
 #include "didactics/students/taFrameDidStudentsList.h"
@@ -39,6 +52,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
+#include "shell/tools/taTools.h"
 #include "tests/didactics/DidListFixture.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/TestEnv.h"
@@ -417,6 +431,143 @@ TEST_P(CourseEntriesServerTest, ANewEntryProposesTheRowsSemesterThenTheFramesThe
   EXPECT_EQ(f->AddSemester(), f->gCourses->GetCurrentRowCell("SEM").trimmed());
 }
 
+// The group enrolment into classes: a cancelled options dialog skips no
+// check and still leads to the pick list; a cancelled pick list ends it;
+// a chosen class is written through "17" in the plan mode.
+TEST_P(CourseEntriesServerTest, TheGroupEnrolmentIntoClassesGoesOnAfterCancelledOptions) {
+  // A class of a course the student has no entry of.
+  DirectOk(QString("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND, COST) VALUES ('KCE02', 'Kurs "
+                   "drugi', 'Drugi', 1, 1, 0, 3, %1)")
+               .arg(B(false)));
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('KCE02', 1, 2, 15, 1)");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, CLOSING, KIND, SEX, NMIN, NMAX, MAXASS) "
+           "VALUES ('KCE  3', 20251, 'KCE02', 1, 1, 1, 0, 1, 1, 0, 1, 20, 20)");
+  TFrameCoursesList* f = OpenList("0");
+  ASSERT_EQ(f->FCount, 2);
+  const QString unit = DirectValue("SELECT ID FROM D_UNITS WHERE CODE = 'KCE  3' AND SEM = 20251").trimmed();
+  for (bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "a class chosen" : "the pick list cancelled");
+    QStringList seen;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+        seen << "options";
+        o->bbZamknij->Click();
+      } else if (auto* p = dynamic_cast<TfrmPickListUnit*>(&AForm)) {
+        seen << "units";
+        p->FrameUnitsList->ChangeActualSemeser(20251);
+        p->FrameUnitsList->ApplyFilter();
+        SettleGrid(p->FrameUnitsList->gUnits);
+        TLigGrid* g = p->FrameUnitsList->gUnits;
+        const int row = g->FindRowWithKeyValues(unit);
+        if (!choose || row < 0) {
+          p->CancelChoice();
+          return;
+        }
+        g->SelectCell(1, row);
+        p->Choose();
+      }
+    });
+    ClearLog();
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    const int written = f->GroupEnrolUnits();
+    EXPECT_EQ(seen, (QStringList{"options", "units"}));
+    const auto sent = Log("17");
+    if (!choose) {
+      EXPECT_EQ(written, 0);
+      EXPECT_TRUE(sent.isEmpty());
+      EXPECT_TRUE(Msgs->Of("question").isEmpty()) << "nothing asked";
+      continue;
+    }
+    EXPECT_EQ(Msgs->Of("question"), QStringList{"Kontynuować zapis studenta na zajęcia (<bb>1</bb>))?"});
+    ASSERT_EQ(sent.size(), 1) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_TRUE(sent[0].Body.contains(QString("{#}%1{#}1{#}20251{#}KCE  3{#}").arg(kAlbum))) << sent[0].Body.toStdString();
+    EXPECT_EQ(written, 1) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM = %1 AND UTS_CD = 'KCE  3'").arg(kAlbum)).trimmed(),
+              "1");
+    SettleGrid(f->gCourses);
+    EXPECT_EQ(f->FCount, 3) << "the list read again";
+  }
+}
+
+// The group enrolment into courses: the chosen course of the offer in the
+// semester asked for, through "17" in the manual mode with all its forms.
+TEST_P(CourseEntriesServerTest, TheGroupEnrolmentIntoCoursesAsksTheSemester) {
+  DirectOk(QString("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND, COST) VALUES ('KCE03', 'Kurs "
+                   "trzeci', 'Trzeci', 1, 1, 0, 3, %1)")
+               .arg(B(false)));
+  for (int form : {1, 2})
+    DirectOk(QString("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('KCE03', %1, 1, 15, 1)").arg(form));
+  TFrameCoursesList* f = OpenList("0");
+  ASSERT_EQ(f->FCount, 2);
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      seen << "options";
+      o->bbZamknij->Click();
+    } else if (auto* p = dynamic_cast<TfrmPickListOffer*>(&AForm)) {
+      seen << "courses";
+      p->FrameOfferList->SetBaseFilter("O.CODE LIKE 'KCE03%'");
+      p->FrameOfferList->ApplyFilter();
+      TLigGrid* g = p->FrameOfferList->ogDidOffer;
+      SettleGrid(g);
+      g->SelectCell(1, g->FindRowWithKeyValues("KCE03"));
+      p->btnChoose->Click();
+    } else if (AForm.ClassName() == "TfrmDialogDictCombo") {
+      seen << "semester";
+      auto* combo = dynamic_cast<TLigComboBox*>(AForm.FindComponent("cbDict"));
+      auto* ok = dynamic_cast<TLigBitBtn*>(AForm.FindComponent("bbOK"));
+      ASSERT_TRUE(combo && ok);
+      combo->SetSelectedKey("20252");
+      ok->Click();
+    }
+  });
+  ClearLog();
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_EQ(f->GroupEnrolCourses(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(seen, (QStringList{"options", "courses", "semester"}));
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Kontynuować zapis studenta na kursy (<bb>1</bb>)?"});
+  const auto sent = Log("17");
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].Body.startsWith("2{#}")) << "the manual mode: " << sent[0].Body.toStdString();
+  EXPECT_TRUE(sent[0].Body.contains(QString("{#}%1{#}1{#}20252{#}KCE03").arg(kAlbum))) << sent[0].Body.toStdString();
+  EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM = %1 AND OFR_CD = 'KCE03' AND SEM = 20252")
+                            .arg(kAlbum))
+                .trimmed(),
+            "2")
+      << "one entry per form";
+}
+
+// The entries window steps through the student list with the iterator it
+// was given: the next student's entries, then back.
+TEST_P(CourseEntriesServerTest, TheEntriesWindowStepsThroughTheStudentList) {
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  List = Make<TfrmDidStudentsList>(nullptr, false);
+  UiTest::ShowAndWait(List);
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  f->gStudents->SetSQL_Filter(QString("(S.ALBUM IN (100411, %1))").arg(kAlbum));
+  f->gStudents->Refresh();
+  SettleGrid(f->gStudents);
+  ASSERT_EQ(f->gStudents->CachedRowsCurrent(), 2);
+  f->gStudents->First();
+  const QString first = f->gStudents->GetCurrentRowCell("ALBUM").trimmed();
+  const QString second = first == "100411" ? QString::number(kAlbum) : QStringLiteral("100411");
+  auto* w = Make<TfrmDidCoursesList>(Main, "0", std::make_unique<TStudentGridIterator>(f->gStudents), false);
+  auto done = qScopeGuard([w] { w->Free(); });
+  UiTest::ShowAndWait(w);
+  const auto album = [w] { return w->FrameCoursesList->DBStudent()->GetValue("ALBUM").trimmed(); };
+  EXPECT_EQ(album(), first);
+  w->NextStudent();
+  SettleGrid(w->FrameCoursesList->gCourses);
+  EXPECT_EQ(album(), second);
+  w->PreviousStudent();
+  SettleGrid(w->FrameCoursesList->gCourses);
+  EXPECT_EQ(album(), first);
+}
+
 // The small routines of the student windows over the entries list: the
 // rows a batch touches and the navigator's record buttons.
 TEST_P(CourseEntriesServerTest, TheBatchCountAndTheRecordButtons) {
@@ -633,7 +784,333 @@ TEST_P(SemesterHeaderServerTest, TotalsAndTheHoursLock) {
   EXPECT_EQ(Header->lHrSum->Caption(), "40.0");
 }
 
+TEST_P(SemesterHeaderServerTest, PreviousAndNextFollowTheHeaderGridAndSynchronisationOpensTheWindow) {
+  List = Make<TfrmDidStudentsList>(nullptr, false);
+  UiTest::ShowAndWait(List);
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  f->gStudents->SetSQL_Filter(QString("(S.ALBUM=%1)").arg(kAlbum));
+  f->gStudents->Refresh();
+  SettleGrid(f->gStudents);
+  f->FilterSemHeadersByStudent();
+  f->ogSemHeaders->Refresh();
+  SettleGrid(f->ogSemHeaders);
+  ASSERT_EQ(f->ogSemHeaders->CachedRowsCurrent(), 4);
+  Header = Make<TfrmDidStdSemAE>(nullptr);
+  Header->LigGridSem = f->ogSemHeaders;
+  Header->ReadFromTable("20251", HeaderID(20251), QString());
+  UiTest::ShowAndWait(Header);
+  const auto sem = [&] { return Header->FDBRec->GetValue("SEM").trimmed(); };
+  const auto row = [&] { return f->ogSemHeaders->GetCurrentRowCell("SEM").trimmed(); };
+  EXPECT_EQ(row(), "20251") << "the grid follows the header read";
+  EXPECT_TRUE(Header->btnPrev->Enabled());
+  EXPECT_TRUE(Header->btnNext->Enabled());
+  ASSERT_TRUE(Header->Step(-1));
+  EXPECT_EQ(sem(), "20252");
+  EXPECT_EQ(row(), "20252");
+  EXPECT_FALSE(Header->btnPrev->Enabled()) << "the first row";
+  EXPECT_FALSE(Header->Step(-1));
+  EXPECT_EQ(sem(), "20252");
+  // A modified header asks; No leaves the edit unsaved.
+  Header->eMean[2]->SetText("4,5");
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  ASSERT_TRUE(Header->Step(1));
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Zapisać zmiany przed zmianą semestru?"});
+  EXPECT_EQ(sem(), "20251");
+  EXPECT_EQ(DirectValue(QString("SELECT COALESCE(MEAN3, 0) FROM D_STDSEM WHERE ID = %1").arg(HeaderID(20252))).trimmed().toDouble(), 0.0);
+  // Yes saves before the step.
+  Header->eMean[2]->SetText("3,5");
+  Msgs->Answers = {true};
+  ASSERT_TRUE(Header->Step(1));
+  EXPECT_EQ(sem(), "20242");
+  EXPECT_EQ(DirectValue(QString("SELECT CAST(MEAN3 * 10 AS INTEGER) FROM D_STDSEM WHERE ID = %1").arg(HeaderID(20251))).trimmed(), "35");
+  ASSERT_TRUE(Header->Step(1));
+  EXPECT_EQ(sem(), "20241");
+  EXPECT_FALSE(Header->btnNext->Enabled()) << "the last cached row";
+  EXPECT_FALSE(Header->Step(1));
+
+  // "Synchronizacja" opens the window on the header's semester and student.
+  QString shownSem, key;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmStudSynchr*>(&AForm);
+      if (!w) return;
+      shownSem = w->FSemCD;
+      key = w->StudentKey;
+      w->btnClose->Click();
+    });
+    EXPECT_TRUE(Header->btnSynchr->Enabled());
+    Header->btnSynchr->Click();
+    EXPECT_EQ(responder.Calls(), 1);
+  }
+  EXPECT_EQ(shownSem, "20241");
+  EXPECT_EQ(key, QString("UNV='1' and ALBUM='%1' and DEGNO='1'").arg(kAlbum));
+  EXPECT_EQ(sem(), "20241") << "the header read again";
+}
+
+TEST_P(SemesterHeaderServerTest, ACellButtonRunsItsEntrysActionOrStaysDisabled) {
+  auto* owner = Make<TLigForm>(nullptr);
+  auto done = qScopeGuard([owner] { owner->Free(); });
+  auto* grid = PlaceControl<TLigStringGrid>(owner, owner, "sgTest", 10, 20, 200, 100);
+  grid->SetColCount(2);
+  grid->SetRowCount(3);
+  auto* actions = Make<TActionList>(owner);
+  auto* action = Make<TAction>(actions);
+  action->SetActionList(actions);
+  int runs = 0;
+  action->OnExecute = [&](TObject*) { ++runs; };
+  auto* menu = Make<TPopupMenu>(owner);
+  auto* withAction = Make<TMenuItem>(menu);
+  withAction->SetAction(action);
+  auto* without = Make<TMenuItem>(menu);
+  PutCellButton(grid, 1, 1, withAction);
+  PutCellButton(grid, 1, 2, without);
+  TLigBitBtn* b1 = CellButton(grid, 1);
+  TLigBitBtn* b2 = CellButton(grid, 2);
+  ASSERT_NE(b1, nullptr);
+  ASSERT_NE(b2, nullptr);
+  EXPECT_EQ(b1->Caption(), "Przypisz");
+  EXPECT_TRUE(b1->Enabled());
+  EXPECT_EQ(b1->Tag, 1);
+  EXPECT_EQ(b2->Caption(), "-");
+  EXPECT_FALSE(b2->Enabled());
+  const TRect cell = grid->CellRect(1, 1);
+  EXPECT_EQ(b1->Left(), grid->Left() + cell.Left);
+  EXPECT_EQ(b1->Width(), cell.Right - cell.Left + grid->GridLineWidth()) << "widened by the grid line";
+  b1->Click();
+  EXPECT_EQ(runs, 1);
+  // A second button on the row takes the first one's place.
+  PutCellButton(grid, 1, 1, without);
+  EXPECT_EQ(CellButton(grid, 1)->Caption(), "-");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, SemesterHeaderServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// The synchronisation window over the fixture's student and his four
+// headers (20241 to 20252, semesters of study 1 to 4; the student in 4).
+class StudSynchrServerTest : public SemesterHeaderServerTest {
+protected:
+  void SetUp() override {
+    SemesterHeaderServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The names the program's units give the semesters and the student.
+    SetSemesterNameHook([](int ACode, QString& AName) {
+      AName = TOOL_SemNameBySemCode(QString::number(ACode));
+      return true;
+    });
+    FIdent = TASettings()->StudentIdentStr;
+    TASettings()->StudentIdentStr = "$NAZWISKO $IMIE ($ALBUM/$FAKULTET)";
+  }
+  void TearDown() override {
+    if (Sync) Sync->Free();
+    Sync = nullptr;
+    SetSemesterNameHook(nullptr);
+    if (TASettings()) TASettings()->StudentIdentStr = FIdent;
+    SemesterHeaderServerTest::TearDown();
+  }
+  QString FIdent;
+  TfrmStudSynchr* OpenSync(const QString& ASem) {
+    if (Sync) Sync->Free();
+    Msgs->Clear();
+    Sync = Make<TfrmStudSynchr>(nullptr);
+    Sync->StartSemCD = ASem;
+    Sync->StudentKey = StudentKey();
+    Sync->ReadFromTable(Sync->StudentKey);
+    UiTest::ShowAndWait(Sync);
+    EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    return Sync;
+  }
+  QString StudentKey() const { return QString("UNV='1' and ALBUM='%1' and DEGNO='1'").arg(kAlbum); }
+  QString HeaderValue(int ASem, const char* AColumn) {
+    return DirectValue(QString("SELECT %1 FROM D_STDSEM WHERE ALBUM = %2 AND SEM = %3").arg(AColumn).arg(kAlbum).arg(ASem))
+        .trimmed();
+  }
+  QString StudentValue(const char* AColumn) {
+    return DirectValue(QString("SELECT %1 FROM E_STUDENTS WHERE ALBUM = %2").arg(AColumn).arg(kAlbum)).trimmed();
+  }
+  TfrmStudSynchr* Sync = nullptr;
+};
+
+TEST_P(StudSynchrServerTest, TheWantedSemesterElseTheNewestAndTheQuestionBeforeChangesAreDropped) {
+  ASSERT_NE(OpenSync("20242"), nullptr);
+  EXPECT_EQ(Sync->FslSEMCDs, (QStringList{"20252", "20251", "20242", "20241"})) << "newest first";
+  EXPECT_EQ(Sync->FLastRow, 2);
+  EXPECT_EQ(Sync->sgSemesters->Row(), 2);
+  EXPECT_EQ(Sync->FSemCD, "20242");
+  EXPECT_EQ(Sync->FSemHeaderMode, shmOK);
+  EXPECT_EQ(Sync->frameStdSemVector->eSemester->Text(), "2");
+  EXPECT_EQ(Sync->frameStudentVector->eSemester->Text(), "4");
+  EXPECT_TRUE(Sync->btnSyncToStdSem->Visible() && Sync->btnSyncToStdSem->Enabled());
+  EXPECT_TRUE(Sync->btnSyncToStudent->Visible() && Sync->btnSyncToStudent->Enabled());
+  EXPECT_TRUE(Sync->btnSemHdrDelete->Enabled());
+  EXPECT_FALSE(Sync->pStdSemNA->Visible());
+  EXPECT_FALSE(Sync->frameStdSemVector->ocbUnv->Enabled()) << "the university is the student's";
+  EXPECT_FALSE(Sync->btnSave->Enabled()) << "nothing changed";
+  EXPECT_EQ(Sync->lStudentIdent->Caption(), QString("Student : Wpisowa Ewa (%1/1)").arg(kAlbum));
+  EXPECT_EQ(Sync->sgSemesters->Cells(0, 0), TOOL_SemNameBySemCode("20252"));
+  UiTest::GrabToPng(Sync, Png("sync-window"));
+
+  ASSERT_NE(OpenSync("20231"), nullptr);
+  EXPECT_EQ(Sync->FSemCD, "20252") << "no header of the wanted semester: the newest";
+  EXPECT_EQ(Sync->FLastRow, 0);
+
+  // An edited header: No keeps the shown one and its row.
+  Sync->frameStdSemVector->eSemester->SetText("5");
+  EXPECT_TRUE(Sync->FSemHeaderModified);
+  EXPECT_TRUE(Sync->btnSave->Enabled());
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  Sync->sgSemesters->SetRow(1);
+  Sync->SemesterRowClicked(1);
+  ASSERT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_TRUE(Msgs->Of("question")[0].startsWith("<b>UWAGA:</b> Dane nagłówka semestru były zmieniane."));
+  EXPECT_EQ(Sync->FSemCD, "20252");
+  EXPECT_EQ(Sync->FLastRow, 0);
+  EXPECT_EQ(Sync->sgSemesters->Row(), 0) << "the selection returns";
+  EXPECT_EQ(Sync->frameStdSemVector->eSemester->Text(), "5") << "the edit stays";
+
+  // Both sides edited: Yes drops them both.
+  Sync->frameStudentVector->eSemester->SetText("6");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  Sync->sgSemesters->SetRow(2);
+  Sync->SemesterRowClicked(2);
+  ASSERT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_TRUE(Msgs->Of("question")[0].startsWith("<b>UWAGA:</b> Dane studenta i dane nagłówka semestru były zmieniane."));
+  EXPECT_EQ(Sync->FSemCD, "20242");
+  EXPECT_EQ(Sync->FLastRow, 2);
+  EXPECT_FALSE(Sync->FModified || Sync->FSemHeaderModified);
+  EXPECT_EQ(Sync->frameStudentVector->eSemester->Text(), "4") << "the student's dropped edit leaves the screen";
+  EXPECT_EQ(Sync->frameStdSemVector->eSemester->Text(), "2");
+  EXPECT_EQ(StudentValue("SEMNO"), "4");
+}
+
+TEST_P(StudSynchrServerTest, AStudentWithoutHeadersGetsHisFirst) {
+  DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = %1").arg(kAlbum));
+  ASSERT_NE(OpenSync(""), nullptr);
+  EXPECT_EQ(Sync->FSemHeaderMode, shmNoHeaders);
+  EXPECT_EQ(Sync->FSemCD, "-1");
+  EXPECT_TRUE(Sync->pStdSemNA->Visible());
+  EXPECT_EQ(Sync->pStdSemNA->Caption(), "Brak nagłówków semestrów");
+  EXPECT_FALSE(Sync->sgSemesters->Visible());
+  EXPECT_FALSE(Sync->btnSyncToStdSem->Visible());
+  EXPECT_FALSE(Sync->btnSyncToStudent->Visible());
+  EXPECT_TRUE(Sync->pSemHeadNav->Visible());
+  EXPECT_TRUE(Sync->btnSemHdrAdd->Enabled());
+  EXPECT_FALSE(Sync->btnSemHdrDelete->Enabled());
+  UiTest::GrabToPng(Sync, Png("sync-window-no-headers"));
+  // The student's own data cannot be saved without a header to name.
+  Sync->frameStudentVector->eSemester->SetText("3");
+  EXPECT_FALSE(Sync->SaveStudentData());
+
+  QString proposed;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* h = dynamic_cast<TfrmDidStdSemAE*>(&AForm);
+      if (!h) return;
+      proposed = h->ocbSem->SelectedKey();
+      EXPECT_EQ(h->WinType, wtAdd);
+      EXPECT_TRUE(h->Save()) << Msgs->Boxes().join('\n').toStdString();
+      h->btnClose->Click();
+    });
+    Msgs->Clear();
+    EXPECT_TRUE(Sync->AddHeader());
+  }
+  EXPECT_EQ(proposed, "20251") << "the current semester";
+  EXPECT_EQ(Sync->FslSEMCDs, QStringList{"20251"});
+  EXPECT_EQ(Sync->FLastRow, 0) << "the current semester's header selected";
+  EXPECT_EQ(Sync->FSemHeaderMode, shmOK);
+  EXPECT_FALSE(Sync->pStdSemNA->Visible());
+  EXPECT_TRUE(Sync->sgSemesters->Visible());
+  EXPECT_EQ(HeaderValue(20251, "SEMNO"), "4");
+}
+
+TEST_P(StudSynchrServerTest, ACopyGoesEachWayThroughTheServersChange) {
+  ASSERT_NE(OpenSync("20251"), nullptr);
+  ClearLog();
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  ASSERT_TRUE(Sync->CopyStudentToHeader()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Chcesz wpisać dane studenta do nagłówka semestru?"});
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Zapisano zmiany w bazie danych."});
+  EXPECT_EQ(Msgs->Of("wait").value(0), "Synchronizacja danych...");
+  auto sent = Log("27");
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(Fields(sent[0].Body).value(26), "2") << sent[0].Body.toStdString();
+  EXPECT_EQ(Fields(sent[0].Body).value(27), "20251");
+  EXPECT_EQ(HeaderValue(20251, "SEMNO"), "4") << "the student's semester of study in the header";
+  EXPECT_EQ(HeaderValue(20242, "SEMNO"), "2") << "no other header";
+  EXPECT_EQ(Sync->FSemCD, "20251");
+  EXPECT_EQ(Sync->frameStdSemVector->eSemester->Text(), "4");
+
+  // No to the question sends nothing.
+  ClearLog();
+  Msgs->Answers = {false};
+  EXPECT_FALSE(Sync->CopyHeaderToStudent());
+  EXPECT_TRUE(Log("27").isEmpty());
+
+  ASSERT_NE(OpenSync("20242"), nullptr);
+  ClearLog();
+  Msgs->Answers = {true};
+  ASSERT_TRUE(Sync->CopyHeaderToStudent()) << Msgs->Boxes().join('\n').toStdString();
+  sent = Log("27");
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(Fields(sent[0].Body).value(26), "1");
+  EXPECT_EQ(StudentValue("SEMNO"), "2") << "the header's semester of study in the student";
+  EXPECT_EQ(Sync->frameStudentVector->eSemester->Text(), "2");
+}
+
+TEST_P(StudSynchrServerTest, SaveWritesTheStudentThenTheHeader) {
+  ASSERT_NE(OpenSync("20242"), nullptr);
+  Sync->frameStudentVector->eSemester->SetText("5");
+  Sync->frameStdSemVector->eSemester->SetText("3");
+  ClearLog();
+  Msgs->Clear();
+  ASSERT_TRUE(Sync->Save()) << Msgs->Boxes().join('\n').toStdString();
+  const auto sent = Log("27");
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(Fields(sent[0].Body).value(26), "1");
+  EXPECT_EQ(Fields(sent[1].Body).value(26), "2");
+  EXPECT_EQ(Fields(sent[1].Body).value(27), "20242");
+  EXPECT_EQ(StudentValue("SEMNO"), "5");
+  EXPECT_EQ(HeaderValue(20242, "SEMNO"), "3");
+  EXPECT_FALSE(Sync->FModified || Sync->FSemHeaderModified);
+  EXPECT_FALSE(Sync->btnSave->Enabled());
+
+  // A header changed at another workstation: nothing is sent.
+  Sync->frameStdSemVector->eSemester->SetText("4");
+  DirectOk(QString("UPDATE D_STDSEM SET SEMNO = 6 WHERE ALBUM = %1 AND SEM = 20242").arg(kAlbum));
+  ClearLog();
+  Msgs->Clear();
+  EXPECT_FALSE(Sync->Save());
+  EXPECT_TRUE(Log("27").isEmpty());
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(HeaderValue(20242, "SEMNO"), "6");
+}
+
+TEST_P(StudSynchrServerTest, DeletingTheLastThenTheOnlyHeader) {
+  ASSERT_NE(OpenSync("20241"), nullptr);
+  EXPECT_EQ(Sync->FLastRow, 3);
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  ASSERT_TRUE(Sync->DeleteHeader()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(HeaderValue(20241, "COUNT(*)"), "0");
+  EXPECT_EQ(Sync->FslSEMCDs, (QStringList{"20252", "20251", "20242"}));
+  EXPECT_EQ(Sync->FSemCD, "20242") << "the row before the deleted last one";
+  EXPECT_EQ(Sync->FLastRow, 2);
+
+  DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = %1 AND SEM > 20242").arg(kAlbum));
+  ASSERT_NE(OpenSync(""), nullptr);
+  ASSERT_EQ(Sync->FslSEMCDs, QStringList{"20242"});
+  Msgs->Answers = {true};
+  ASSERT_TRUE(Sync->DeleteHeader()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Sync->FSemHeaderMode, shmNoHeaders);
+  EXPECT_TRUE(Sync->FslSEMCDs.isEmpty());
+  EXPECT_TRUE(Sync->pStdSemNA->Visible());
+  EXPECT_TRUE(Sync->btnSemHdrAdd->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StudSynchrServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, CourseEntriesServerTest, ::testing::Bool(), LoggedInTest::Name);
 

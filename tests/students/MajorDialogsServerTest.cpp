@@ -202,8 +202,12 @@ TEST_P(MajorDialogsServerTest, ChoosingCourses) {
       c.Choose(d->gCourses);
       (c.Ok ? d->btnOK : d->btnCancel)->Click();
     });
+    Msgs->Clear();
     const std::unique_ptr<QList<int>> chosen = TfrmChooseCourses::GetParams(key);
     ASSERT_NE(chosen, nullptr);
+    // The deletion flag that greys the deleted courses is a column of the
+    // grid, not an unknown name.
+    EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(chosen->size(), c.Count);
     if (c.Count == 1) EXPECT_EQ(chosen->first(), mat.toInt());
