@@ -30,6 +30,10 @@
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
+// The embedded interpreter of the points recount keeps its memory for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
+
 namespace {
 
 // The ten candidates of totals 10 to 100, and the list with ties and totals missing.
@@ -260,7 +264,7 @@ TEST_P(AdmissionServerTest, GroupAlbumsByBothGeneratorsAndAPersonsAlbumTakenOver
     EXPECT_EQ(order[i].value(2).trimmed(), "1");
   }
   EXPECT_EQ(Value("ALBUM", "UNV = 2 AND ENR_RECR = 2 AND ENR_CAND_NO = '903'"), "0");
-  DirectOk("UPDATE E_STUDENTS SET UNV = 2 WHERE UNV = 0 AND ENR_RECR = 2 AND ENR_CAND_NO = '904'");
+  DirectOk("UPDATE E_STUDENTS SET UNV = 2, ENR_ACCEPTED = " + False() + " WHERE UNV = 0 AND ENR_RECR = 2 AND ENR_CAND_NO = '904'");
   EXPECT_EQ(Value("ALBUM", "UNV = 2 AND ENR_RECR = 2 AND ENR_CAND_NO = '904'"), "0");
 
   // Clearing keeps the degree numbers.
