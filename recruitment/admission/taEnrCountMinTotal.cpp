@@ -152,11 +152,13 @@ void TfrmEnrMinSum::AfterConstruction() {
   gbCount = PlaceControl<TLigGroupBox>(this, this, "gbCount", 8, 70, 410, 130);
   gbCount->SetCaption(QStringLiteral("Oblicz minimalną sumę punktów"));
   lDescription = PlaceControl<TLigLabel>(this, gbCount, "lDescription", 10, 22, 390, 54);
+  lDescription->SetAutoSize(false);
   lDescription->SetWordWrap(true);
+  lDescription->SetBounds(10, 22, 390, 54);
   lDescription->SetCaption(QStringLiteral("Funkcja obliczenia min. sumy punktów pozwala obliczyć ") +
                            QStringLiteral("minimalny próg dla sumy punktów, przy którym zostanie ") +
                            QStringLiteral("przyjęta zadana ilość kandydatów."));
-  eVacants = PlaceControl<TLigEdit>(this, gbCount, "eVacants", 124, 90, 120, 22);
+  eVacants = PlaceControl<TLigEdit>(this, gbCount, "eVacants", 20, 90, 220, 22);
   eVacants->SetCaption(QStringLiteral("Ilość miejsc :"));
   eVacants->SetDataType(edtCardinal);
   eVacants->SetMaxLength(6);
@@ -165,11 +167,11 @@ void TfrmEnrMinSum::AfterConstruction() {
 
   gbAccept = PlaceControl<TLigGroupBox>(this, this, "gbAccept", 8, 206, 410, 124);
   gbAccept->SetCaption(QStringLiteral("Automatyczne przyjęcie kandydatów"));
-  eThreshold = PlaceControl<TLigEdit>(this, gbAccept, "eThreshold", 124, 24, 120, 22);
+  eThreshold = PlaceControl<TLigEdit>(this, gbAccept, "eThreshold", 20, 24, 220, 22);
   eThreshold->SetCaption(QStringLiteral("Min. suma :"));
   eThreshold->SetDataType(edtFloatPositive);
   eThreshold->SetMaxLength(8);
-  eAccepted = PlaceControl<TLigEdit>(this, gbAccept, "eAccepted", 124, 54, 120, 22);
+  eAccepted = PlaceControl<TLigEdit>(this, gbAccept, "eAccepted", 20, 54, 220, 22);
   eAccepted->SetCaption(QStringLiteral("Przyjęci :"));
   eAccepted->SetReadOnly(true);
   btnCountAccepted = PlaceControl<TLigBitBtn>(this, gbAccept, "btnCountAccepted", 270, 20, 120, 28);

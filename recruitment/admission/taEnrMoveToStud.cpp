@@ -105,12 +105,14 @@ void TfrmMoveCandToStud::AfterConstruction() {
   Position = poScreenCenter;
   SetBounds(0, 0, 430, 300);
   lDescription = PlaceControl<TLigLabel>(this, this, "lDescription", 12, 10, 406, 50);
+  lDescription->SetAutoSize(false);
   lDescription->SetWordWrap(true);
+  lDescription->SetBounds(12, 10, 406, 50);
   lDescription->SetCaption(QStringLiteral("Ta opcja służy do przeniesienia zaznaczonych ") +
                            QStringLiteral("kandydatów do bazy studentów. Przenoszeni ") +
                            QStringLiteral("są tylko kandydaci z wpisanym numerem albumu.  "));
   const auto edit = [this](TLigEdit*& AEdit, const char* AName, const char* ACaption, const char* AHint, int ATop) {
-    AEdit = PlaceControl<TLigEdit>(this, this, AName, 150, ATop, 100, 22);
+    AEdit = PlaceControl<TLigEdit>(this, this, AName, 64, ATop, 220, 22);
     AEdit->SetCaption(QString::fromUtf8(ACaption));
     AEdit->SetHint(QString::fromUtf8(AHint));
     AEdit->SetShowHint(true);
@@ -118,13 +120,13 @@ void TfrmMoveCandToStud::AfterConstruction() {
   };
   edit(eSelected, "eSelected", "Zaznaczeni :", "Kandydaci zaznaczeni do przeniesienia", 70);
   edit(eWithAlbum, "eWithAlbum", "Z nr albumu :", "Ilu studentów spośród zaznaczonych ma wpisany numer albumu", 100);
-  odpStartDate = PlaceControl<TLigDatePicker>(this, this, "odpStartDate", 150, 130, 120, 22);
+  odpStartDate = PlaceControl<TLigDatePicker>(this, this, "odpStartDate", 64, 130, 260, 22);
   odpStartDate->SetCaption(QStringLiteral("Data rozpoczęcia :"));
   odpStartDate->SetDate(EncodeDate(Now().ToQDate().year(), 10, 1));
   chbGenStdSem = PlaceControl<TLigCheckBox>(this, this, "chbGenStdSem", 150, 162, 250, 20);
   chbGenStdSem->SetCaption(QStringLiteral("Generuj nagłówek semestru"));
   chbGenStdSem->SetChecked(true);
-  ocbSem = PlaceControl<TLigComboBox>(this, this, "ocbSem", 150, 190, 200, 22);
+  ocbSem = PlaceControl<TLigComboBox>(this, this, "ocbSem", 64, 190, 320, 22);
   ocbSem->SetCaption(QStringLiteral("Semestr :"));
   if (const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary()) {
     const QStringList keys = CrLfLines(dic->IDs(WithoutZero, Actual));
@@ -239,7 +241,6 @@ void TfrmMoveCandToStud::btnExecuteClick() {
     MsgInfo(QStringLiteral("Przerwano po przeniesieniu %1 z %2 kandydatów").arg(moved).arg(count));
   else
     MsgInfo(QStringLiteral("Przeniesiono %1 kandydatów").arg(moved));
-  CountSelection();
 }
 
 void ShowMoveCandToStud(TLigGrid* AGrid) {

@@ -137,8 +137,10 @@ void TfrmEnrMoveConflicts::AfterConstruction() {
   SetBounds(0, 0, 600, 285 + kFrameHeight + 2);
   const auto label = [this](TLigLabel*& ALabel, const char* AName, int ATop, int AHeight, const QString& ACaption) {
     ALabel = PlaceControl<TLigLabel>(this, this, AName, 12, ATop, 576, AHeight);
-    ALabel->SetCaption(ACaption);
+    ALabel->SetAutoSize(false);
     ALabel->SetWordWrap(true);
+    ALabel->SetBounds(12, ATop, 576, AHeight);
+    ALabel->SetCaption(ACaption);
   };
   label(labInfo, "labInfo", 8, 18, QStringLiteral("Wystąpiła zbieżność albumów dla poniższego kandydata  i studentów"));
   labInfo->Font().SetStyle(fsBold);
@@ -152,7 +154,9 @@ void TfrmEnrMoveConflicts::AfterConstruction() {
   labQuestion = PlaceControl<TLigLabel>(this, bottom, "labQuestion", 12, 6, 576, 18);
   labQuestion->SetCaption(QStringLiteral("Proszę określić sposób przeniesienia kandydata"));
   labLegend = PlaceControl<TLigLabel>(this, bottom, "labLegend", 12, 28, 576, 90);
+  labLegend->SetAutoSize(false);
   labLegend->SetWordWrap(true);
+  labLegend->SetBounds(12, 28, 576, 90);
   const auto button = [this, bottom](TLigBitBtn*& AButton, const char* AName, int ALeft, const QString& ACaption) {
     AButton = PlaceControl<TLigBitBtn>(this, bottom, AName, ALeft, 140, 132, 31);
     AButton->SetCaption(ACaption);
