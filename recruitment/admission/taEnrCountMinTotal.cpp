@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPlace.h"
@@ -13,6 +14,7 @@
 #include "Components/grids/LigGrid.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/sql/DbSQL_Private.h"
 #include "foundation/utils/DbConvert.h"
 #include "foundation/utils/taExceptions.h"
 #include "platform/core/Messages.h"
@@ -55,18 +57,35 @@ int EnrThresholdPosition(int AListed, int AVacancies) {
 bool EnrComputeThreshold(const QString& AFilter, const QString& AField, int AVacancies, TEnrThreshold& AResult) {
   AResult = {};
   if (!IsEnrPointsField(AField)) return false;
-  TRows rows;
   // A candidate without a value stands lowest on both databases.
-  if (!TOOL_SelectRows(QStringLiteral("ID01280002"), QStringLiteral("ID, ") + AField, kTable,
-                       AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter,
-                       AField + QStringLiteral(" NULLS FIRST, ID"), rows))
-    return false;
-  AResult.Listed = int(rows.size());
+  QString reply = SendSELECT_Short(QStringLiteral("ID01280002"), 0, QStringLiteral("ID, ") + AField, kTable,
+                                   AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter,
+                                   AField + QStringLiteral(" NULLS FIRST, ID"));
+  if (!IsResultOK(reply, true)) return false;
+  // Rows end with "{|}", fields with "{#}"; only the row at the threshold's
+  // position is taken apart.
+  static const QString rowEnd = QStringLiteral("{|}");
+  std::vector<qsizetype> starts;
+  for (qsizetype at = 0; at < reply.size();) {
+    const qsizetype end = reply.indexOf(rowEnd, at);
+    const qsizetype stop = end < 0 ? reply.size() : end;
+    if (QStringView(reply).mid(at, stop - at).trimmed().size() > 0 &&
+        !QStringView(reply).mid(at, stop - at).startsWith(QLatin1String("NONEXT")))
+      starts.push_back(at);
+    if (end < 0) break;
+    at = end + rowEnd.size();
+  }
+  AResult.Listed = int(starts.size());
   const int p = EnrThresholdPosition(AResult.Listed, AVacancies);
   if (p < 0) return false;
+  const qsizetype from = starts[size_t(p)];
+  const qsizetype end = reply.indexOf(rowEnd, from);
+  const QStringList fields = reply.mid(from, (end < 0 ? reply.size() : end) - from).split(QStringLiteral("{#}"));
+  QString value = fields.value(1);
+  if (IsNULL(value)) value.clear();
   bool ok = false;
-  const double value = QString(rows[p].value(1)).replace(u',', u'.').trimmed().toDouble(&ok);
-  AResult.Text = ok && std::isfinite(value) ? PlainNumber(value) : QStringLiteral("-1");
+  const double number = value.replace(u',', u'.').trimmed().toDouble(&ok);
+  AResult.Text = ok && std::isfinite(number) ? PlainNumber(number) : QStringLiteral("-1");
   return true;
 }
 
@@ -93,17 +112,20 @@ QString EnrAcceptedRewriteSQL(const QString& AFilter) {
   QString number;
   TOOL_GetCandNoFieldName(number);
   const QString filter = AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter.trimmed();
+  // The row itself accepted, or a current row of the same candidate (the
+  // candidates' index: record kind, semester, number).
   const QString accepted = QStringLiteral(
-                               "EXISTS (SELECT 1 FROM E_STUDENTS A WHERE A.%1 = E_STUDENTS.%1 AND A.ENR_SEM = "
-                               "E_STUDENTS.ENR_SEM AND A.ENR_ACCEPTED = '%2' AND (A.REC_KIND = 3 OR A.ID = E_STUDENTS.ID))")
+                               "ENR_ACCEPTED = '%2' OR EXISTS (SELECT 1 FROM E_STUDENTS A WHERE A.REC_KIND = 3 AND A.ENR_SEM = "
+                               "E_STUDENTS.ENR_SEM AND A.%1 = E_STUDENTS.%1 AND A.ENR_ACCEPTED = '%2')")
                                .arg(number, Bool2Char(true));
   // PostgreSQL keeps a Boolean column, Firebird the dialect's characters.
-  const QString value = OnFirebird() ? QStringLiteral("CASE WHEN %1 THEN '%2' ELSE '%3' END")
-                                           .arg(accepted, Bool2Char(true), Bool2Char(false))
-                                     : accepted;
+  const bool fb = OnFirebird();
+  const QString value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                            .arg(accepted, fb ? QStringLiteral("'%1'").arg(Bool2Char(true)) : QStringLiteral("TRUE"),
+                                 fb ? QStringLiteral("'%1'").arg(Bool2Char(false)) : QStringLiteral("FALSE"));
   // The list's own filter names its columns bare or by "S.".
-  return QStringLiteral("IS_ENR_ACCEPTED = %1|REC_KIND IN (3, 103) AND EXISTS (SELECT 1 FROM E_STUDENTS S WHERE S.%2 = "
-                        "E_STUDENTS.%2 AND S.ENR_SEM = E_STUDENTS.ENR_SEM AND (%3))")
+  return QStringLiteral("IS_ENR_ACCEPTED = %1|REC_KIND IN (3, 103) AND EXISTS (SELECT 1 FROM E_STUDENTS S WHERE S.ENR_SEM = "
+                        "E_STUDENTS.ENR_SEM AND S.%2 = E_STUDENTS.%2 AND (%3))")
       .arg(value, number, filter);
 }
 
