@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPlace.h"
@@ -14,7 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
-#include "foundation/sql/DbSQL_Private.h"
+#include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "foundation/utils/taExceptions.h"
 #include "platform/core/Messages.h"
@@ -57,35 +56,26 @@ int EnrThresholdPosition(int AListed, int AVacancies) {
 bool EnrComputeThreshold(const QString& AFilter, const QString& AField, int AVacancies, TEnrThreshold& AResult) {
   AResult = {};
   if (!IsEnrPointsField(AField)) return false;
-  // A candidate without a value stands lowest on both databases.
-  QString reply = SendSELECT_Short(QStringLiteral("ID01280002"), 0, QStringLiteral("ID, ") + AField, kTable,
-                                   AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter,
-                                   AField + QStringLiteral(" NULLS FIRST, ID"));
-  if (!IsResultOK(reply, true)) return false;
-  // Rows end with "{|}", fields with "{#}"; only the row at the threshold's
-  // position is taken apart.
-  static const QString rowEnd = QStringLiteral("{|}");
-  std::vector<qsizetype> starts;
-  for (qsizetype at = 0; at < reply.size();) {
-    const qsizetype end = reply.indexOf(rowEnd, at);
-    const qsizetype stop = end < 0 ? reply.size() : end;
-    if (QStringView(reply).mid(at, stop - at).trimmed().size() > 0 &&
-        !QStringView(reply).mid(at, stop - at).startsWith(QLatin1String("NONEXT")))
-      starts.push_back(at);
-    if (end < 0) break;
-    at = end + rowEnd.size();
-  }
-  AResult.Listed = int(starts.size());
+  const QString where = AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter;
+  TRows count;
+  if (!TOOL_SelectRows(QStringLiteral("ID01280002"), QStringLiteral("COUNT(*)"), kTable, where, QString(), count) ||
+      count.isEmpty())
+    return false;
+  AResult.Listed = count[0].value(0).trimmed().toInt();
   const int p = EnrThresholdPosition(AResult.Listed, AVacancies);
   if (p < 0) return false;
-  const qsizetype from = starts[size_t(p)];
-  const qsizetype end = reply.indexOf(rowEnd, from);
-  const QStringList fields = reply.mid(from, (end < 0 ? reply.size() : end) - from).split(QStringLiteral("{#}"));
-  QString value = fields.value(1);
-  if (IsNULL(value)) value.clear();
+  // Only the row at the position of the ascending order is read; a
+  // candidate without a value stands lowest on both databases.
   bool ok = false;
-  const double number = value.replace(u',', u'.').trimmed().toDouble(&ok);
-  AResult.Text = ok && std::isfinite(number) ? PlainNumber(number) : QStringLiteral("-1");
+  std::unique_ptr<TDbTable> row = QuickSELECTToTable(kTable, QStringLiteral("ID|") + AField, where, 1, p, AField + QStringLiteral(" NULLS FIRST, ID"),
+                                                     QString(), QString(), false, false, false, &ok);
+  if (!ok || !row || row->Count() < 1) return false;
+  row->First();
+  QString value = row->GetFieldCurRec(2);
+  if (IsNULL(value)) value.clear();
+  bool number = false;
+  const double v = value.replace(u',', u'.').trimmed().toDouble(&number);
+  AResult.Text = number && std::isfinite(v) ? PlainNumber(v) : QStringLiteral("-1");
   return true;
 }
 

@@ -29,9 +29,10 @@ struct TEnrThreshold {
   // The value in its plain decimal form; "-1" when the row holds no number.
   QString Text;
 };
-// Reads the listed candidates' AField (ascending, no value lowest, then ID)
-// and gives the threshold for AVacancies places; false when the read failed
-// (reported) or nothing is listed.
+// The threshold for AVacancies places: the listed candidates counted, then
+// the one row at the threshold's position of AField ascending (no value
+// lowest, then ID) read; false when a read failed (reported) or nothing is
+// listed.
 bool EnrComputeThreshold(const QString& AFilter, const QString& AField, int AVacancies, TEnrThreshold& AResult);
 // The candidates under AFilter whose AField reaches AThreshold; -1 on an
 // error (reported) or a threshold that is no number.
