@@ -10,6 +10,7 @@
 #include "printouts/windows/Printouts.Units.h"
 #include "didactics/Didactics.Units.h"
 #include "recruitment/Recruitment.Units.h"
+#include "recruitment/admission/taEnrQuickEdit.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
@@ -42,6 +43,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallDidacticsUnitHooks();
     // Recruitment's unit row.
     InstallRecruitmentUnitHooks();
+    // The admission's operations in the recruitment window.
+    InstallEnrAdmission();
     // The fees side's unit row.
     InstallChargesUnitHooks();
     // The report windows' unit row.

@@ -162,6 +162,7 @@ void TfrmEnrollment::AfterConstruction() {
   // 13.
   apFilters->SetActivePage(apBasic);
   SetFilterModified(false);
+  if (EnrAdmissionHook) EnrAdmissionHook(this);
 }
 
 void TfrmEnrollment::BeforeDestruction() {

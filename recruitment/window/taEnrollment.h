@@ -45,6 +45,11 @@ inline std::function<void(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid,
                           const QString& AWhoID, const QString& ACondition, const TEnrCandidateDefaults& ADefaults)>
     EnrCandidateEditHook;
 
+class TfrmEnrollment;
+// The admission's operations (threshold, albums, the move to the student
+// records, the quick edits) set on a new window; null until installed.
+inline std::function<void(TfrmEnrollment* AWindow)> EnrAdmissionHook;
+
 class TfrmEnrollment : public TLigForm, public IMessageHandling {
 public:
   explicit TfrmEnrollment(TComponent* AOwner, TFormStyle AStyle = fsNormal);
