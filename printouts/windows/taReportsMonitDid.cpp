@@ -338,8 +338,9 @@ TLigPanel* TfrmMonitDid::NewPage(const char* AName, const QString& AHeader) {
   auto* p = Make<TLigPanel>(this);
   p->SetName(QString::fromLatin1(AName));
   p->SetParent(this);
-  auto* h = Label(this, p, "lHeader", AHeader, 10, 8, 600);
+  auto* h = PlaceControl<TLigLabel>(this, p, "lHeader", 10, 8, 600, 18);
   h->Font().SetStyle(fsBold);
+  h->SetCaption(AHeader);
   return p;
 }
 
@@ -606,7 +607,7 @@ void TfrmMonitDid::PrepareStudentRegisterPage() {
       {"pfDyplom", "lDiplomaBlock", "btnPickDyplom", QStringLiteral("Blok dyplomowy:"), QStringLiteral("Seminarium dyplomowe"), &pfDyplom, &lDiplomaBlock}};
   int top = 80;
   for (const TRow& r : rows) {
-    Label(this, p, r.Pick, r.Caption, 10, top + 3, 150);
+    Label(this, p, nullptr, r.Caption, 10, top + 3, 150);
     *r.FilterEdit = PlaceControl<TLigEdit>(this, p, r.Filter, 170, top, 250, 22);
     TLigEdit* filter = *r.FilterEdit;
     Button(this, p, r.Pick, QStringLiteral("..."), 425, top, 30, [this, filter] { PickBlocksInto(filter); });

@@ -60,6 +60,14 @@ TDateTime ColDate(const TDbTable& ATable, const QString& AName) {
   return DBStrToDateDef(Col(ATable, AName), TDateTime(-1.0));
 }
 
+// The students are read keyed by S.ID, which the table reader wants in the
+// order too: it closes a list's order that lacks it.
+QString WithKeyLast(const QString& AOrder) {
+  for (const QString& item : AOrder.split(u','))
+    if (item.trimmed().section(u' ', 0, 0).compare(QStringLiteral("S.ID"), Qt::CaseInsensitive) == 0) return AOrder;
+  return AOrder.trimmed().isEmpty() ? QStringLiteral("S.ID") : AOrder + QStringLiteral(",S.ID");
+}
+
 }  // namespace
 
 // The student of the current row.
@@ -106,6 +114,13 @@ std::unique_ptr<TStudent> StudentFromRecord(const TDbTable& T) {
   s->SecondarySchool.Place = Col(T, QStringLiteral("SS_PLACE"));
   s->AcceptConditions = ColInt(T, QStringLiteral("ENR_ACCEPT_COND"));
   s->Qualific = ColInt(T, QStringLiteral("QUALIFIC"));
+  // With the major's defaults read beside them.
+  if (s->AcceptConditions <= 0 && T.FieldIndexOf(QStringLiteral("MJ_DEF_ACC_COND")) >= 0)
+    s->AcceptConditions = ColInt(T, QStringLiteral("MJ_DEF_ACC_COND"));
+  if (s->Qualific <= 0 && T.FieldIndexOf(QStringLiteral("MJ_DEF_QUALIF")) >= 0)
+    s->Qualific = ColInt(T, QStringLiteral("MJ_DEF_QUALIF"));
+  if (s->Didacticdata.Mean.MeanDid <= 0 && T.FieldIndexOf(QStringLiteral("MEAN_STIP")) >= 0)
+    s->Didacticdata.Mean.MeanDid = ColFloat(T, QStringLiteral("MEAN_STIP"));
   s->CustomFields.VqzPoinsExam1 = ColFloat(T, QStringLiteral("VQZ_POINTS_EXAM1"));
   s->CustomFields.VqzPoinsExam2 = ColFloat(T, QStringLiteral("VQZ_POINTS_EXAM2"));
   TStudyVector& v = b.StudentVector;
@@ -131,14 +146,17 @@ QString ProtokolZalFields(bool ASuplement, const QString& APrefix, bool AUseMajo
     fields << (!ASuplement && IsVectorColumn(c) && !APrefix.isEmpty() ? APrefix : QStringLiteral("S.")) + c;
   }
   if (AUseMajorDefaults) {
-    ATable += QStringLiteral(" LEFT JOIN D_MAJORS MJ on (S.FAC=MJ.FAC and S.MJR=MJ.MJR and S.SPC=MJ.SPC and "
-                             "S.SPZ=MJ.SPZ and MJ.ARC='") +
+    // The university belongs to the major's key: without it a student of a
+    // university whose faculty and major codes another university shares
+    // would be read twice.
+    ATable += QStringLiteral(" LEFT JOIN D_MAJORS MJ on (S.UNV=MJ.UNV and S.FAC=MJ.FAC and S.MJR=MJ.MJR and "
+                             "S.SPC=MJ.SPC and S.SPZ=MJ.SPZ and MJ.ARC='") +
               DBCharFalse() + QStringLiteral("') ");
-    fields << QStringLiteral("CASE WHEN S.ENR_ACCEPT_COND > 0 THEN S.ENR_ACCEPT_COND ELSE MJ.DEF_ACC_COND END AS "
-                             "ENR_ACCEPT_COND")
-           << QStringLiteral("CASE WHEN S.QUALIF > 0 THEN S.QUALIF ELSE MJ.DEF_QUALIF END AS QUALIFIC")
-           << QStringLiteral("CASE WHEN S.MEAN_DID IS NULL OR S.MEAN_DID <= 0 THEN S.MEAN_STIP ELSE S.MEAN_DID END "
-                             "AS MEAN_DID");
+    // The major's defaults beside the student's own values; the student
+    // object takes the student's value when positive, else the default.
+    fields << QStringLiteral("S.ENR_ACCEPT_COND") << QStringLiteral("S.QUALIF AS QUALIFIC")
+           << QStringLiteral("S.MEAN_DID") << QStringLiteral("S.MEAN_STIP")
+           << QStringLiteral("MJ.DEF_ACC_COND AS MJ_DEF_ACC_COND") << QStringLiteral("MJ.DEF_QUALIF AS MJ_DEF_QUALIF");
   } else {
     fields << QStringLiteral("S.ENR_ACCEPT_COND") << QStringLiteral("S.QUALIF AS QUALIFIC")
            << QStringLiteral("S.MEAN_DID");
@@ -157,6 +175,7 @@ bool PrepareProtokolZal(TfrmMonitDid& W, bool ASuplement) {
   QString order = StoreText("PRN_STUDENTS_ORDER").trimmed();
   const QString prefix = StoreText("PRN_STUDENTS_PREFIX").trimmed();
   if (!ASuplement) order = QStringLiteral("S.NAME,S.FORENAME,S.ALBUM,S.DEGNO,S.UNV,S.ID");
+  order = WithKeyLast(order);
   if (table.isEmpty()) {
     MsgInfo(QStringLiteral("Brak danych do wydruku."));
     return false;
@@ -293,7 +312,7 @@ bool PrepareProtokolZal(TfrmMonitDid& W, bool ASuplement) {
 
 bool PrepareDziennikStudenta(TfrmMonitDid& W) {
   QString table = StoreText("PRN_STUDENTS_TABLE").trimmed();
-  const QString order = StoreText("PRN_STUDENTS_ORDER").trimmed();
+  const QString order = WithKeyLast(StoreText("PRN_STUDENTS_ORDER").trimmed());
   const QString where = StoreText("PRN_STUDENTS_WHERE").trimmed();
   const QString sem = W.ocbDzSt_Sem->SelectedKey().trimmed();
   const QString semWhere = QStringLiteral("SEM = ") + QString::number(sem.toInt());
