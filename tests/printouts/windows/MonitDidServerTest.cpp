@@ -499,11 +499,163 @@ TEST_P(MonitDidServerTest, TheRegisterTakesAtMost500Students) {
     Msgs->Clear();
     EXPECT_EQ(PrepareDziennikStudenta(*w), c.Prints) << c.Where << Msgs->Boxes().join(u'\n').toStdString();
     w->Free();
-    if (!c.Prints)
+    if (!c.Prints) {
       EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Nie można drukować dziennika studenta dla więcej niż 500 osób"});
-    else
+    } else {
       EXPECT_EQ(Lines("NAME").size(), 500);
+      // Without the constant columns only the course columns' widths.
+      EXPECT_FALSE(Text("COL_WIDTHS").contains(QLatin1String("35")));
+      EXPECT_TRUE(Text("COL_WIDTHS").startsWith(QLatin1String("12,12,12")));
+    }
   }
+}
+
+// ------------------------------------------------------------ register builder
+
+std::unique_ptr<TStudentCourse> Course(const char* AOffer, int AForm, int AClosing, const char* ATitle,
+                                       const char* AMarks, const char* AExams = "") {
+  auto c = std::make_unique<TStudentCourse>();
+  for (TLanguage l : {TLanguage::Polish, TLanguage::English, TLanguage::German, TLanguage::French}) c->Name[l];
+  c->Name[TLanguage::Polish] = QString::fromUtf8(ATitle);
+  c->OfferCode = QString::fromLatin1(AOffer);
+  c->Semester = 20241;
+  c->FormCode = AForm;
+  c->Closing = AClosing;
+  c->CreditPoints = 2.5;
+  c->Marks = QString::fromUtf8(AMarks);
+  c->ExamMarks = QString::fromUtf8(AExams);
+  return c;
+}
+
+std::unique_ptr<TStudentCourses> Set(std::vector<std::unique_ptr<TStudentCourse>> ACourses) {
+  auto set = std::make_unique<TStudentCourses>();
+  for (auto& c : ACourses) set->Add(std::move(c));
+  return set;
+}
+
+TEST_P(MonitDidServerTest, TheRegisterBuilderLaysOutItsColumns) {
+  // An exam closes with an exam mark (mark number 10, of type 2).
+  DirectOk("INSERT INTO DIC_MARK_CONF (COURSE_CLOSE, MARK_NO, MARK) VALUES (2, 10, 1)");
+  auto cleanup = qScopeGuard([&] {
+    DirectOk("DELETE FROM DIC_MARK_CONF WHERE COURSE_CLOSE = 2 AND MARK_NO = 10");
+    TBaseStudentCourse::ResetSharedMarksConfig();
+  });
+  TBaseStudentCourse::ResetSharedMarksConfig();
+  const TCourseBlockNames names{{cbLanguage, "Języki"}, {cbFaculty, "Fakultety"}, {cbPE, "WF"}, {cbDiploma, "Dyplom"}};
+  {
+    TStudentRegister reg;
+    reg.FSeparateExams = true;
+    std::vector<std::unique_ptr<TStudentCourse>> first, second;
+    first.push_back(Course("A01", 1, 1, "Algebra, liniowa", "4"));
+    first.push_back(Course("B01", 1, 2, "Biologia", "", "5"));
+    second.push_back(Course("B01", 1, 2, "Biologia", "", "3"));
+    second.push_back(Course("C01", 1, 1, "Chemia", "4"));
+    reg.AddStudentCourses(Set(std::move(first)));
+    reg.PreparePrintoutColumns(names);
+    reg.AddStudentCourses(Set(std::move(second)));
+    reg.AddStudentCourses(std::make_unique<TStudentCourses>());
+    EXPECT_EQ(reg.NormalColumns().Count(), 1);
+    EXPECT_EQ(reg.ExamColumns().Count(), 3);
+    EXPECT_EQ(reg.ColumnsCount(), 4);
+    reg.SetStudentCoursesMarks();
+    // The comma of a title goes in the names only.
+    EXPECT_EQ(reg.ColumnsNames(), QStringLiteral("Algebra  liniowa\r\nBiologia\r\n \r\n "));
+    EXPECT_EQ(reg.ColumnsOffersCodes(), QStringLiteral("A01\r\nB01\r\n \r\n "));
+    const auto marks = reg.BuildStudentsMarksOutputForPrinting();
+    ASSERT_EQ(marks.size(), 4u);
+    // The second student lacks A but has as many marks (of C, which no
+    // column holds) as there are columns: nothing is filled. The third has
+    // none: "-" in every column, never printed under the empty ones.
+    EXPECT_EQ(marks[0], (QStringList{"4", " ", "-"}));
+    EXPECT_EQ(marks[1], (QStringList{"5", "3", "-"}));
+    EXPECT_EQ(marks[2], (QStringList{" ", " ", " "}));
+    EXPECT_EQ(reg.StudentsCount(), 3);
+  }
+  {
+    // Without columns only the two empty exam columns.
+    TStudentRegister reg;
+    reg.AddStudentCourses(std::make_unique<TStudentCourses>());
+    reg.PreparePrintoutColumns(names);
+    EXPECT_EQ(reg.ColumnsCount(), 2);
+  }
+  {
+    // The language and diploma blocks come last, language first.
+    TStudentRegister reg;
+    reg.FCoursesBlocks.Blocks[cbDiploma] = QStringList{"D01"};
+    reg.FCoursesBlocks.Blocks[cbLanguage] = QStringList{"L01"};
+    std::vector<std::unique_ptr<TStudentCourse>> courses;
+    courses.push_back(Course("D01", 5, 1, "Seminarium", "5"));
+    courses.push_back(Course("A01", 1, 1, "Algebra", "4"));
+    courses.push_back(Course("L01", 2, 1, "Angielski", "3"));
+    reg.AddStudentCourses(Set(std::move(courses)));
+    reg.PreparePrintoutColumns(names);
+    reg.SetStudentCoursesMarks();
+    EXPECT_EQ(reg.ColumnsNames(), QStringLiteral("Algebra\r\n \r\n \r\nJęzyki\r\nDyplom"));
+    const auto marks = reg.BuildStudentsMarksOutputForPrinting();
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[3], QStringList{"3"});
+    EXPECT_EQ(marks[4], QStringList{"5"});
+  }
+}
+
+TEST_P(MonitDidServerTest, TheColumnDialogMovesCourseAndExamColumns) {
+  TPrintoutColumnsGroup normal, exams;
+  for (const char* o : {"A01", "B01", "C01"}) normal.Add(*Course(o, 1, 1, o, ""));
+  exams.Add(*Course("E01", 2, 2, "Egzamin", ""));
+  exams.AddEmpty();
+  exams.AddEmpty();
+  auto* d = Make<TfrmReportsColOrderNew>(nullptr);
+  d->FNormalColumn = &normal;
+  d->FExamColumn = &exams;
+  d->ShowList();
+  EXPECT_EQ(d->lbNormal->Count(), 3);
+  EXPECT_EQ(d->lbNormal->Items()[0], QStringLiteral("A01 (W)"));
+  // The two empty exam columns are not listed and stay last.
+  EXPECT_EQ(d->lbExams->Count(), 1);
+  d->lbNormal->SetItemIndex(2);
+  d->btnNormalUpClick();
+  d->btnNormalUpClick();
+  d->btnNormalUpClick();
+  EXPECT_EQ(normal.Column(0).OfferCode, QStringLiteral("C01"));
+  EXPECT_EQ(normal.Column(1).OfferCode, QStringLiteral("A01"));
+  EXPECT_EQ(d->lbNormal->Items()[0], QStringLiteral("C01 (W)"));
+  d->btnExDownClick();
+  EXPECT_EQ(exams.Column(0).OfferCode, QStringLiteral("E01"));
+  EXPECT_EQ(exams.Column(2).Key(), QString());
+  Grab(d, QStringLiteral("frmReportsColOrderNew"));
+  d->Free();
+}
+
+TEST_P(MonitDidServerTest, TheCourseOrderClosedByTheCloseBoxSortsEveryStudent) {
+  List("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (100000, 100006)");
+  TfrmMonitDid* w = Window({"TYPE=PROTOKOL_ZAL", "SORT_TYPE=SEM"});
+  auto guard = qScopeGuard([&] { w->Free(); });
+  w->FMonitType = mdtProtokolZal;
+  w->PreparePassRecordPage();
+  w->chbSetRowsOrder->SetChecked(true);
+  QStringList listed;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* o = dynamic_cast<TfrmPrintoutsGUICourseOrderer*>(&AForm);
+    if (!o) {
+      AForm.SetModalResult(mrCancel);
+      return;
+    }
+    for (int r = 0; r < o->courseList->RowCount(); ++r) listed << o->courseList->Cells(0, r).trimmed();
+    // The last course to the top, then the close box.
+    o->courseList->SetRow(o->courseList->RowCount() - 1);
+    for (int i = 0; i < o->courseList->RowCount(); ++i) o->btnNormalUpClick();
+    Grab(o, QStringLiteral("frmPrintoutsGUICourseOrderer"));
+    o->Close();
+  });
+  ASSERT_TRUE(PrepareProtokolZal(*w, false)) << Msgs->Boxes().join(u'\n').toStdString();
+  // Every offer once, in the order first met.
+  EXPECT_EQ(listed, (QStringList{"MAT01", "ETY01", "FIZ01", "HSZ01", "ANG01"}));
+  const QStringList ofr = Lines("OFR"), album = Lines("ALBUM");
+  ASSERT_EQ(ofr.size(), album.size());
+  // Each student's rows begin with the course moved to the top where it has it.
+  EXPECT_EQ(ofr.value(0).trimmed(), QStringLiteral("MAT01"));
+  EXPECT_EQ(ofr.value(album.indexOf(QStringLiteral("100006"))).trimmed(), QStringLiteral("ANG01"));
+  EXPECT_EQ(ofr.value(album.indexOf(QStringLiteral("100006")) + 1).trimmed(), QStringLiteral("MAT01"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidServerTest, ::testing::Bool(), LoggedInTest::Name);
