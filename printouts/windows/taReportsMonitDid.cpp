@@ -276,6 +276,9 @@ int TfrmMonitDid::ShowModal() {
   }
   if (!kind->Dialog) return kind->Build && kind->Build(*this) ? mrOk : mrCancel;
   if (kind->PreparePage) kind->PreparePage(*this);
+  // The report window's wait window would cover the page; the report window
+  // shows it again after the tag.
+  if (WaitWindow()) WaitEnd();
   ProgressHide();
   const int result = TLigForm::ShowModal();
   ProgressShow();

@@ -189,6 +189,7 @@ bool PrepareProtokolZal(TfrmMonitDid& W, bool ASuplement) {
   const bool withPage = !ASuplement || params.AskForSems;
   if (ASuplement && params.AskForSems) {
     W.PreparePassRecordPage();
+    if (WaitWindow()) WaitEnd();  // it would cover the page
     ProgressHide();
     W.TLigForm::ShowModal();
     ProgressShow();
