@@ -59,7 +59,7 @@ TEST_F(DidPrintoutScreenTest, ThePassRecordOfOnePickedBlockIsPrinted) {
   Settle(300);
   const int row = Gui([&] {
     for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
-      if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Protokół zaliczeń (demo)"))
+      if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Wydruk dydaktyczny - protokół zaliczeń (demo)"))
         return r;
     return -1;
   });

@@ -123,7 +123,7 @@ TEST_P(MonitDidMenuServerTest, ThePassRecordPrintedFromTheMenuKeepsThePickedBloc
     UiTest::ProcessEvents();
     if (auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(&AForm)) {
       for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
-        if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Protokół zaliczeń (demo)"))
+        if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Wydruk dydaktyczny - protokół zaliczeń (demo)"))
           chooser->ToggleMark(r);
       marked = int(chooser->MarkedIDs().size());
       UiTest::ProcessEvents();

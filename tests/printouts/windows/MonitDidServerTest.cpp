@@ -370,7 +370,7 @@ TEST_P(MonitDidServerTest, TheSupplementPrintsEveryPassedCourseWithTheExtraData)
 }
 
 TEST_P(MonitDidServerTest, StudentsWhoseKeysMeetGetNoSemesterLists) {
-  List("(S.UNV = 1 AND S.ALBUM IN (2700023, 100006)) OR (S.UNV = 12 AND S.ALBUM = 700023)");
+  List("(S.UNV = 1 AND S.ALBUM IN (299023, 100006)) OR (S.UNV = 12 AND S.ALBUM = 99023)");
   TfrmMonitDid* w = Window({"TYPE=PROTOKOL_ZAL"});
   auto guard = qScopeGuard([&] { w->Free(); });
   w->FMonitType = mdtProtokolZal;
@@ -381,7 +381,7 @@ TEST_P(MonitDidServerTest, StudentsWhoseKeysMeetGetNoSemesterLists) {
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("warning: Studenci o tym samym kluczu"))) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[0].contains(QStringLiteral("Kluczowa")) && boxes[0].contains(QStringLiteral("Kluczowy")));
-  for (const char* v : {"127000231_SEM", "127000231_CP", "127000231_CP_BYSEMNO", "127000231_FRAMECPREQ_BYSEMNO"})
+  for (const char* v : {"12990231_SEM", "12990231_CP", "12990231_CP_BYSEMNO", "12990231_FRAMECPREQ_BYSEMNO"})
     EXPECT_EQ(VariableCUBE().FindVariable(QString::fromLatin1(v)), nullptr) << v;
   // The third student's lists are there, by semester code and number.
   EXPECT_NE(VariableCUBE().FindVariable(QStringLiteral("11000061_SEM")), nullptr);
