@@ -161,7 +161,13 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
              "COALESCE(L.DEL, " + no + ") = " + no + ")";
   if (*frame == 1) where += " AND COALESCE(INFRAME, " + no + ") = " + yes;
   if (*frame == 2) where += " AND COALESCE(INFRAME, " + no + ") = " + no;
-  where += Condition(Field(f, 7)) + Condition(Field(f, 8)) + Condition(Field(f, 9));
+  where += Condition(Field(f, 7));
+  // The block condition names the blocks of D_OFRBLK, the owner condition
+  // the didactic unit of the offer (DUNV, DFAC, DINS of D_OFFER).
+  if (!Trim(Field(f, 8)).empty())
+    where += " AND OFR_CD IN (SELECT B.OFR_CD FROM D_OFRBLK B WHERE " + Trim(Field(f, 8)) + ")";
+  if (!Trim(Field(f, 9)).empty())
+    where += " AND OFR_CD IN (SELECT W.CODE FROM D_OFFER W WHERE " + Trim(Field(f, 9)) + ")";
   const std::string teacher = defTeacher ? "COALESCE(C.TCH_CD, O.DEF_TEACHER_CODE)" : "C.TCH_CD";
   const std::string sql =
       "SELECT C.ID, C.DEL, C.SEM, C.REPOFR_CD, C.UTS_CD, C.OFR_CD, C.FRM_CD, O.NAME, O.ENG_NAME, O.GER_NAME, "

@@ -1,5 +1,7 @@
 #include "didactics/Didactics.Units.h"
 
+#include "didactics/DidPickHooks.h"
+
 #include "didactics/courses/taDidCoursesAE.h"
 #include "didactics/courses/taDidCoursesList.h"
 #include "didactics/frames/taFrameFrmHeadsList.h"
@@ -29,6 +31,9 @@
 #include "students/lists/taFrameEwdStudentsList.h"
 
 void InitializeDidacticsUnit() {
+  // The printout windows pick blocks, courses, groups, major sets and
+  // students through these.
+  InstallDidPickHooks();
   InstallBlockEditor();
   InstallGroupEditor();
   InstallGroupSetEditor();
@@ -82,6 +87,7 @@ void InitializeDidacticsUnit() {
 }
 
 void FinalizeDidacticsUnit() {
+  UninstallDidPickHooks();
   BlockEditorHook = nullptr;
   GroupEditorHook = nullptr;
   GroupSetEditorHook = nullptr;

@@ -2,6 +2,7 @@
 
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
+#include "printouts/windows/taReportsMonitDid.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
@@ -10,9 +11,11 @@ void InitializePrintoutsUnit() {
   InstallReportsWindow();
   InstallReportsChooser();
   InstallPluginParamValues();
+  InstallMonitDidWindow();
 }
 
 void FinalizePrintoutsUnit() {
+  UninstallMonitDidWindow();
   GetPluginParamValues = nullptr;
   SetReportsChooserFactory(nullptr);
   SetReportsWindowFactory(nullptr);

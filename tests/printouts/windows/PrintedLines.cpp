@@ -1,0 +1,25 @@
+// The text of a report window's pages, line by line (kept apart: the report
+// engine and the table reader name one table mode each).
+#include "tests/printouts/windows/PrintedLines.h"
+
+#include "platform/ui/Printers.h"
+#include "printouts/engine/LigReport.h"
+#include "printouts/windows/taReports.h"
+
+QStringList PrintedLines(TfrmReports* AWindow) {
+  QStringList out;
+  for (int p = 0; p < AWindow->ppReport->PageCount(); ++p) {
+    QString line;
+    int top = -1;
+    for (const auto& op : AWindow->ppReport->Pages()->GetPage(p)->Ops.OfKind(TCanvasOp::TextOut)) {
+      if (top >= 0 && op.R.Top != top) {
+        out << line;
+        line.clear();
+      }
+      line += op.Text;
+      top = op.R.Top;
+    }
+    if (!line.isEmpty()) out << line;
+  }
+  return out;
+}
