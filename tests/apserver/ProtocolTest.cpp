@@ -367,6 +367,11 @@ TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
       Q(Fb() ? "SELECT ALBUM FROM E_STUDENTS WHERE ALBUM > 0{#}1" : "SELECT album FROM e_students WHERE album > 0{#}1", 0);
   const int n = int(BodyRows(all).size());
   ASSERT_GE(n, 300) << "the demo's students";
+  // A page starts at the smallest albums, whatever the demo holds.
+  std::vector<long long> albums;
+  for (const auto& row : BodyRows(all)) albums.push_back(std::stoll(row.at(0)));
+  std::sort(albums.begin(), albums.end());
+  const std::string head = "OK{#}" + std::to_string(albums[0]) + "{#}{|}" + std::to_string(albums[1]) + "{#}{|}";
   EXPECT_EQ(all.substr(all.size() - 9), "NONEXT{#}");
   struct {
     int Limit, Ask;
@@ -380,7 +385,7 @@ TEST_P(Protocol, RowLimitNonextAndTheColumnCut) {
     const std::string reply = Q(sql(c.Ask), c.Limit);
     EXPECT_EQ(BodyRows(reply).size(), c.Rows) << c.Limit;
     EXPECT_EQ(reply.size() >= 11 && reply.compare(reply.size() - 9, 9, "NONEXT{#}") == 0, c.NoNext) << c.Limit;
-    EXPECT_EQ(reply.rfind("OK{#}66001{#}{|}66101{#}{|}", 0), 0u);
+    EXPECT_EQ(reply.rfind(head, 0), 0u) << reply.substr(0, 60);
   }
   // PostgreSQL needs the order columns of a DISTINCT select in its field list;
   // the "{#}k" suffix says how many of them the client reads.
