@@ -103,11 +103,13 @@ private:
 
     // The demo students, copied until there are enough of them; each copy
     // of a student with an album gets an album of its own (records without
-    // one, album 0, may be many).
+    // one, album 0, may be many) and keeps its record kind (a candidate may
+    // share its album with the student he became).
     const std::string copy =
-        "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SEMNO, BIRTH_DATE, EMAIL, PESEL) "
-        "SELECT s.UNV, CASE WHEN s.ALBUM = 0 THEN 0 ELSE s.ALBUM * 1000 + g END, s.DEGNO, s.NAME, s.FORENAME, s.SEX, s.FAC, s.MJR, s.SEMNO, s.BIRTH_DATE, "
-        "s.EMAIL, s.PESEL FROM E_STUDENTS s CROSS JOIN generate_series(1, 400) g";
+        "INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, REC_KIND, NAME, FORENAME, SEX, FAC, MJR, SEMNO, BIRTH_DATE, EMAIL, "
+        "PESEL) SELECT s.UNV, CASE WHEN s.ALBUM = 0 THEN 0 ELSE s.ALBUM * 1000 + g END, s.DEGNO, s.REC_KIND, s.NAME, "
+        "s.FORENAME, s.SEX, s.FAC, s.MJR, s.SEMNO, s.BIRTH_DATE, s.EMAIL, s.PESEL FROM E_STUDENTS s CROSS JOIN "
+        "generate_series(1, 400) g";
     if (FServer->Sql(copy).rfind("OK", 0) != 0) throw std::runtime_error("the students could not be copied");
     // Fresh statistics and a visibility map for the new rows, as a database
     // that has been in use has them.
