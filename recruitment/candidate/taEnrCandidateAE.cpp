@@ -303,29 +303,35 @@ void TfrmEnrCandidateAE::BuildDocs() {
   oeCEMNo = b.Edit(p, "oeCEMNo", "Numer CEM :", 8, 8, 260, 20);
   oeCEMNo->SetDataType(edtCardinal);
   ocbOmmitRecrRules = b.Check(p, "ocbOmmitRecrRules", "Pominięcie zasad rekrutacji", 290, 10, 220);
-  gbTDDocs = b.Group(p, "gbTDDocs", "Dokumenty", 8, 40, 300, 330);
-  b.Checks(gbTDDocs, {{&cbTDCertificate, "cbTDCertificate", "Świadectwo ukończenia"},
-      {&cbTDGCSE, "cbTDGCSE", "Świadectwo dojrzałości"},
-      {&cbTDQuestionnaire, "cbTDQuestionnaire", "Kwestionariusz"},
-      {&cbTDForm, "cbTDForm", "Formularz"},
-      {&cbTDExamination, "cbTDExamination", "Zaświadczenie lekarskie"},
-      {&cbTDExam, "cbTDExam", "Orzeczenie lekarskie"},
-      {&cbTDPhotos, "cbTDPhotos", "4 zdjęcia"},
-      {&cbTDPhoto, "cbTDPhoto", "Fotografie"},
+  // The standard document group and type 5's in its place.
+  gbTDDocs = b.Group(p, "gbTDDocs", "Dokumenty", 8, 40, 300, 356);
+  b.Checks(gbTDDocs, {{&cbTDEnvelope, "cbTDEnvelope", "Koperta A4 z adresem zwr."},
       {&cbTDPayConf, "cbTDPayConf", "Dowód zapłaty za egzamin"},
-      {&cbTDPaymentReceipt, "cbTDPaymentReceipt", "Dowód wpłaty"},
       {&cbTDApplication, "cbTDApplication", "Podanie"},
-      {&cbTDPersonalDT, "cbTDPersonalDT", "Wypis (ksero) dowodu"},
-      {&cbTDPersonalID, "cbTDPersonalID", "Kserokpia dowodu osobistego"},
-      {&cbTDEnvelope, "cbTDEnvelope", "Koperta A4 z adresem zwr."},
       {&cbTDFolder, "cbTDFolder", "Teczka na dokumenty"},
-      {&cbTDStudyDeclaration, "cbTDStudyDeclaration", "Owiadczenie o studiowaniu"},
-      {&cbTDDiplomaTranscript, "cbTDDiplomaTranscript", "Dyplom"}},
-           8, 20, 18, 280);
-  gbTDDocs->SetHeight(356);
+      {&cbTDPersonalDT, "cbTDPersonalDT", "Wypis (ksero) dowodu"},
+      {&cbTDQuestionnaire, "cbTDQuestionnaire", "Kwestionariusz"},
+      {&cbTDExamination, "cbTDExamination", "Zaświadczenie lekarskie"},
+      {&cbTDPhotos, "cbTDPhotos", "4 zdjęcia"},
+      {&cbTDCertificate, "cbTDCertificate", "Świadectwo ukończenia"}},
+           8, 20, 20, 280);
   btnTDAll = b.Button(gbTDDocs, "btnTDAll", "Wszystkie", 8, 326, 90, [this] { SetGroupChecked(gbTDDocs, true, true); });
   btnTDNone = b.Button(gbTDDocs, "btnTDNone", "Żaden", 8, 326, 90, [this] { SetGroupChecked(gbTDDocs, false, true); });
   btnTDNone->SetVisible(false);
+  gbTDUPDocs = b.Group(p, "gbTDUPDocs", "Dokumenty", 8, 40, 300, 356);
+  b.Checks(gbTDUPDocs, {{&cbTDDiplomaTranscript, "cbTDDiplomaTranscript", "Dyplom"},
+      {&cbTDExam, "cbTDExam", "Orzeczenie lekarskie"},
+      {&cbTDForm, "cbTDForm", "Formularz"},
+      {&cbTDPaymentReceipt, "cbTDPaymentReceipt", "Dowód wpłaty"},
+      {&cbTDGCSE, "cbTDGCSE", "Świadectwo dojrzałości"},
+      {&cbTDStudyDeclaration, "cbTDStudyDeclaration", "Owiadczenie o studiowaniu"},
+      {&cbTDPhoto, "cbTDPhoto", "Fotografie"},
+      {&cbTDPersonalID, "cbTDPersonalID", "Kserokpia dowodu osobistego"}},
+           8, 20, 20, 280);
+  btnTDUPAll = b.Button(gbTDUPDocs, "btnTDUPAll", "Wszystkie", 8, 326, 90, [this] { SetGroupChecked(gbTDUPDocs, true, true); });
+  btnTDUPNone = b.Button(gbTDUPDocs, "btnTDUPNone", "Żaden", 8, 326, 90, [this] { SetGroupChecked(gbTDUPDocs, false, true); });
+  btnTDUPNone->SetVisible(false);
+  gbTDUPDocs->SetVisible(false);
   gbKVDDocs = b.Group(p, "gbKVDDocs", "Dokumenty KVD", 316, 40, 280, 130);
   btnKVDAll = b.Button(gbKVDDocs, "btnKVDAll", "Wszystkie", 196, 18, 76, [this] { SetGroupChecked(gbKVDDocs, true, false); });
   btnKVDNone = b.Button(gbKVDDocs, "btnKVDNone", "Żaden", 196, 18, 76, [this] { SetGroupChecked(gbKVDDocs, false, false); });
@@ -351,6 +357,13 @@ void TfrmEnrCandidateAE::BuildDocs() {
     cbOlimp[i] = b.Check(i < 5 ? static_cast<TWinControl*>(gbOlimpic) : pOlMore, olympiads[i][0], olympiads[i][1],
                          i < 5 ? 8 : 2, i < 5 ? 20 + i * 20 : (i - 5) * 19, i < 5 ? 130 : 134);
   chbDeclareStudy = b.Check(gbOlimpic, "chbDeclareStudy", "Deklaracja podjęcia studiów", 8, 130, 130);
+  // Each document group leads to the certificate's details on "Edukacja".
+  for (TLigGroupBox* g : {gbTDDocs, gbTDUPDocs, gbKVDDocs}) {
+    const QByteArray name = "osbCertDetails" + g->Name().toLatin1().mid(2);
+    b.Button(g, name.constData(), "...", g->Width() - 36, g == gbKVDDocs ? 100 : 326, 28,
+             [this] { PageControl->SetActivePage(tsSSchool); }, "Przejdź do zakładki szczegółów świadectwa");
+  }
+  BuildEvents();
   gbLang = b.Group(p, "gbLang", "Języki", 604, 40, 290, 80);
   cbLang1All = b.Combo(gbLang, "cbLang1All", "Język 1 :", 8, 20, 270, 70);
   cbLang1LevAll = b.Combo(gbLang, "cbLang1LevAll", "Poziom :", 8, 46, 270, 70);
@@ -623,6 +636,7 @@ void TfrmEnrCandidateAE::ReloadConfig() {
     ocbSemester->SelectItemByKey(!chosen.isEmpty() ? chosen : TASettings() ? TASettings()->CurSem.trimmed() : QString());
   }
   generic(cbPrimSourceEx, "DIC_PRIMSOURCEEX");
+  ReloadEwdEventKinds();
   if (auto* names = TTDictionary::GetTDicForenames()) {
     // Every first name of the dictionary, whatever its sex.
     const QString list = names->AllNames();
@@ -756,34 +770,24 @@ void TfrmEnrCandidateAE::ApplyRecrTypePages() {
     chbAllowParttime->SetParent(tsPreferences);
     chbAllowParttime->SetTop(gboxBranchesJXq->Top() + 10);
   }
-  // Which document boxes each type uses.
-  const bool docs4 = t == 4, docs5 = t == 5, docs6to9 = t >= 6 && t <= 9;
-  cbTDCertificate->SetVisible(docs4 || docs6to9);
-  cbTDGCSE->SetVisible(docs5);
-  cbTDQuestionnaire->SetVisible(docs4 || docs6to9);
-  cbTDForm->SetVisible(docs5);
-  cbTDExamination->SetVisible(docs4 || docs6to9);
-  cbTDExam->SetVisible(docs5);
-  cbTDPhotos->SetVisible(docs4 || docs6to9);
-  cbTDPhoto->SetVisible(docs5);
-  cbTDPayConf->SetVisible(docs4 || docs6to9);
-  cbTDPaymentReceipt->SetVisible(docs5);
-  cbTDApplication->SetVisible(docs4 || docs6to9);
-  cbTDPersonalDT->SetVisible(docs4 || docs6to9);
-  cbTDPersonalID->SetVisible(docs5);
-  cbTDEnvelope->SetVisible(docs4 || (docs6to9 && t != 6));
-  cbTDFolder->SetVisible(docs4 || (docs6to9 && t != 6));
-  cbTDStudyDeclaration->SetVisible(docs5);
-  cbTDDiplomaTranscript->SetVisible(docs5);
-  // The boxes the type shows, one below the other.
-  int top = 20;
-  for (TLigCheckBox* c : {cbTDCertificate, cbTDGCSE, cbTDQuestionnaire, cbTDForm, cbTDExamination, cbTDExam, cbTDPhotos,
-                          cbTDPhoto, cbTDPayConf, cbTDPaymentReceipt, cbTDApplication, cbTDPersonalDT, cbTDPersonalID,
-                          cbTDEnvelope, cbTDFolder, cbTDStudyDeclaration, cbTDDiplomaTranscript})
-    if (c->Visible()) {
-      c->SetTop(top);
-      top += 20;
-    }
+  if (in({4, 5, 6, 7, 8})) showStandardTsDocDocuments();
+  // Type 6 takes no envelope nor folder; the boxes shown close up.
+  cbTDEnvelope->SetVisible(t != 6);
+  cbTDFolder->SetVisible(t != 6);
+  for (TLigGroupBox* g : {gbTDDocs, gbTDUPDocs}) {
+    int top = 20;
+    for (int i = 0; i < g->ControlCount(); ++i)
+      if (auto* c = dynamic_cast<TLigCheckBox*>(g->Controls(i)); c && c->Visible()) {
+        c->SetTop(top);
+        top += 20;
+      }
+  }
+  // The events: hidden for type 6, over the olympiads' place where those are hidden.
+  if (t == 6) gbEwdEvents->SetVisible(false);
+  if (in({5, 7, 8, 9})) {
+    gbEwdEvents->SetLeft(gbKVDDocs->Left());
+    gbEwdEvents->SetWidth(gbLang->Left() + gbLang->Width() - gbKVDDocs->Left());
+  }
   if (t == 6) {
     gbLang->SetVisible(true);
     for (TControl* c : std::initializer_list<TControl*>{chbFitnessExam, chbCombinedGCSE, cbAuditing, eScoreIView, eScoreAdd})

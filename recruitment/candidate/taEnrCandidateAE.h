@@ -165,6 +165,26 @@ public:
   // The check boxes of a document group checked or cleared, its two buttons
   // swapped; AMarkChanged marks the form changed.
   void SetGroupChecked(TLigGroupBox* AGroup, bool AChecked, bool AMarkChanged);
+  // The document group of the recruitment type on the second documents
+  // page: type 5's, whose "Dyplom" shows for second-cycle studies only, or
+  // the standard one.
+  void showStandardTsDocDocuments();
+
+  // ---------------------------------------------------------------- events
+  // The candidate's events (E_STUDENT_INFO, KIND 4) in a read-only grid
+  // whose detail panel the navigator's insert and edit open; post writes at
+  // once, abort leaves.
+  // The kinds of DIC_EWDEVENT; the events of the candidate read.
+  void ReloadEwdEventKinds();
+  void ReadEwdEvents();
+  void ogEwdEventsCurrentRowChange();
+  void NavEwdEventsButtonClick(int AButton);
+  void StartEwdEvent(TAEWinType AMode);
+  void AbortEwdEvent();
+  // False when a check refused the values or the write failed.
+  bool PostEwdEvent();
+  void DeleteEwdEvent();
+  TAEWinType EwdEventMode() const { return FEwdEventMode; }
   TLigBitBtn *btnSelectAll = nullptr, *btnSelectNone = nullptr, *btnTDAll = nullptr, *btnTDNone = nullptr,
              *btnKVDAll = nullptr, *btnKVDNone = nullptr;
 
@@ -244,7 +264,15 @@ public:
                *ocbLang2Lev = nullptr;
   TLigDateTimeFilter* odtfInterviewTime = nullptr;
   // "Dokumenty" (types 4 to 8)
-  TLigGroupBox *gbTDDocs = nullptr, *gbKVDDocs = nullptr, *gbOlimpic = nullptr, *gbLang = nullptr;
+  TLigGroupBox *gbTDDocs = nullptr, *gbTDUPDocs = nullptr, *gbKVDDocs = nullptr, *gbOlimpic = nullptr, *gbLang = nullptr,
+               *gbEwdEvents = nullptr;
+  TLigBitBtn *btnTDUPAll = nullptr, *btnTDUPNone = nullptr;
+  TLigGrid* ogEwdEvents = nullptr;
+  TLigNav* NavEwdEvents = nullptr;
+  TLigPanel* pEditEvent = nullptr;
+  TLigComboBox* ocbEwdEventKind = nullptr;
+  TLigDatePicker* dpEwdEventDate = nullptr;
+  TLigMemo* mEwdEvent = nullptr;
   TLigCheckBox *cbTDCertificate = nullptr, *cbTDGCSE = nullptr, *cbTDQuestionnaire = nullptr, *cbTDForm = nullptr,
                *chbAllowParttime = nullptr, *cbTDExamination = nullptr, *cbTDExam = nullptr, *cbTDPhotos = nullptr,
                *cbTDPhoto = nullptr, *cbTDPayConf = nullptr, *cbTDPaymentReceipt = nullptr,
@@ -335,6 +363,10 @@ private:
   bool FModified = false;
   int FCurrentSurveyDic = 0;
   bool FShownOnce = false;
+  TAEWinType FEwdEventMode = wtNone;
+  void BuildEvents();
+  void EnableEwdEventPanel(bool AValue);
+  void ResetEwdEventPanel();
 };
 
 // Installs the form behind the recruitment window's insert and edit.

@@ -137,6 +137,7 @@ void TfrmEnrCandidateAE::ReadFromTable(const QString& AKey) {
   PointGridsAtCandidate();
   UpdateExams();
   for (TLigGrid* g : {gSurvey, gSurveyPreference, ogSSchools2}) g->Refresh();
+  ReadEwdEvents();
   PaintCandidateRecord();
   SwitchGCSE(IsCode3Or4(value("GCSE_TYPE")), IntOf(value("MJR"), 0));
 }
@@ -325,6 +326,7 @@ bool TfrmEnrCandidateAE::aSaveExecute() {
       PointGridsAtCandidate();
       UpdateExams();
       for (TLigGrid* g : {gSurvey, gSurveyPreference, ogSSchools2}) g->Refresh();
+      ReadEwdEvents();
       PaintCandidateRecord();
       SetModified(false);
       return true;

@@ -1,7 +1,8 @@
 // The VQZ page of recruitment type 2 (which of its facts apply to the
 // candidate's faculty, major and kind of studies, the facts stored as survey
 // answers with the points recounted, the class type's check boxes) and the
-// "all" and "none" buttons of the documents pages.
+// "all" and "none" buttons of the documents pages and the document group of
+// the recruitment type.
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/monit/LigAdvPages.h"
@@ -10,6 +11,9 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/core/SysUtils.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
@@ -115,8 +119,22 @@ void TfrmEnrCandidateAE::btnSelectNoneClick() {
 
 void TfrmEnrCandidateAE::SetGroupChecked(TLigGroupBox* AGroup, bool AChecked, bool AMarkChanged) {
   CheckChildren(AGroup, AChecked, nullptr);
-  const bool td = AGroup == gbTDDocs;
-  (td ? btnTDAll : btnKVDAll)->SetVisible(!AChecked);
-  (td ? btnTDNone : btnKVDNone)->SetVisible(AChecked);
+  TLigBitBtn* all = AGroup == gbTDDocs ? btnTDAll : AGroup == gbTDUPDocs ? btnTDUPAll : btnKVDAll;
+  TLigBitBtn* none = AGroup == gbTDDocs ? btnTDNone : AGroup == gbTDUPDocs ? btnTDUPNone : btnKVDNone;
+  all->SetVisible(!AChecked);
+  none->SetVisible(AChecked);
   if (AMarkChanged) AnyInputChanged();
+}
+
+void TfrmEnrCandidateAE::showStandardTsDocDocuments() {
+  const bool up = RecrType() == 5;
+  gbTDDocs->SetVisible(!up);
+  gbTDUPDocs->SetVisible(up);
+  if (!up) return;
+  // "Dyplom" for the second-cycle studies of the record's study type.
+  int degree = 0;
+  if (FEnrRecord)
+    if (const auto types = TPseudoDicLibrary::Instance().StudyTypeDictionary())
+      degree = types->GetByID(FEnrRecord->GetValue(QStringLiteral("STYP")).trimmed().toInt())->Degree;
+  cbTDDiplomaTranscript->SetVisible(degree == 2);
 }

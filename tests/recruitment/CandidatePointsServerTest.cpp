@@ -10,6 +10,7 @@
 
 #include <QDir>
 
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -28,7 +29,9 @@
 #include "shell/tools/taTools.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
+#include "Components/filters/LigDatePicker.h"
 #include "Components/filters/LigDateTimeFilter.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
 #include "printouts/engine/ONPCalculator.h"
 #include "printouts/engine/ReportCommands.h"
@@ -417,6 +420,114 @@ TEST_P(CandidatePointsServerTest, DocumentsCountContractAndExamKind) {
   W->frameStudentSSchool->cmbGcseType->SetItemIndexCh(W->frameStudentSSchool->cmbGcseType->Items().IndexOf("stara matura"));
   EXPECT_TRUE(W->ogRecrPoints->SQL_Filter.contains("CD_GCSE_TYPE=2")) << W->ogRecrPoints->SQL_Filter.toStdString();
   EXPECT_EQ(RowOf("1"), -1);
+}
+
+TEST_P(CandidatePointsServerTest, EventsAreWrittenAtOnceWithoutADateAsNull) {
+  const QString id = AddCandidate(984);
+  const QString other = AddCandidate(985);
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, DESCR1, SUBKIND) VALUES (%1, 4, 'Cudze', 1)").arg(other));
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, DESCR1) VALUES (%1, 1, 'Nagroda')").arg(id));
+  Open(id);
+  W->PageControl->SetActivePage(W->tsDocs);
+  UiTest::ProcessEvents();
+  ASSERT_TRUE(W->gbEwdEvents->Visible());
+  EXPECT_EQ(W->ogEwdEvents->CachedRowsCurrent(), 0) << "another candidate's event and a prize are not listed";
+  EXPECT_FALSE(W->mEwdEvent->Enabled());
+  const auto event = [&](const char* AColumn) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_STUDENT_INFO WHERE STUD_ID = %2 AND KIND = 4")
+                           .arg(QLatin1String(AColumn), id)).trimmed();
+  };
+  // Each post writes at once: the candidate itself stays unchanged.
+  const struct {
+    const char* Text;
+    const char* Date;   // picked; empty: none
+    const char* Kind;
+    const char* Stored; // DATE1 as read back; empty: NULL
+  } cases[] = {{"Laureat 'Olimpiady' fizycznej", "", "1", ""},
+               {"Laureat olimpiady", "2026-05-04", "2", "2026-05-04"},
+               {"Bez daty znowu", "", "0", ""}};
+  bool first = true;
+  for (const auto& c : cases) {
+    W->SetModified(false);
+    W->NavEwdEventsButtonClick(first ? onbInsert : onbEdit);
+    first = false;
+    ASSERT_NE(W->EwdEventMode(), wtNone) << c.Text;
+    EXPECT_TRUE(W->mEwdEvent->Enabled());
+    W->mEwdEvent->SetText(QString::fromUtf8(c.Text));
+    W->dpEwdEventDate->SetIBDate(QString::fromLatin1(c.Date));
+    W->ocbEwdEventKind->SelectItemByKey(QString::fromLatin1(c.Kind));
+    EXPECT_TRUE(W->PostEwdEvent()) << c.Text;
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = 4").arg(id)), "1");
+    EXPECT_EQ(event("DESCR1"), QString::fromUtf8(c.Text));
+    if (*c.Stored) EXPECT_EQ(event("DATE1").left(10), QString::fromLatin1(c.Stored)) << c.Text;
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = 4 AND DATE1 IS NULL")
+                              .arg(id)),
+              *c.Stored ? "0" : "1");
+    EXPECT_EQ(event("SUBKIND"), QString::fromLatin1(c.Kind));
+    EXPECT_EQ(W->ogEwdEvents->CachedRowsCurrent(), 1);
+    EXPECT_EQ(W->mEwdEvent->Text(), QString::fromUtf8(c.Text)) << "the panel shows the row read back";
+    EXPECT_FALSE(W->mEwdEvent->Enabled());
+    EXPECT_FALSE(W->Modified());
+  }
+  // Abort leaves the row as it was.
+  W->NavEwdEventsButtonClick(onbEdit);
+  W->mEwdEvent->SetText("porzucone");
+  W->NavEwdEventsButtonClick(onbAbort);
+  EXPECT_EQ(event("DESCR1"), "Bez daty znowu");
+  // Delete asks first: "Nie" keeps the row, "Tak" deletes it alone.
+  Msgs->Answers.push_back(false);
+  W->NavEwdEventsButtonClick(onbDelete);
+  EXPECT_EQ(W->ogEwdEvents->CachedRowsCurrent(), 1);
+  Msgs->Answers.push_back(true);
+  W->NavEwdEventsButtonClick(onbDelete);
+  EXPECT_EQ(W->ogEwdEvents->CachedRowsCurrent(), 0);
+  EXPECT_EQ(event("COUNT(*)"), "0");
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1").arg(other)), "1");
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = 1").arg(id)), "1");
+}
+
+TEST_P(CandidatePointsServerTest, TheDocumentGroupFollowsTheTypeAndTheDegree) {
+  const struct {
+    int Type;
+    int STyp;          // DIC_STYP: 1 first-cycle, 2 second-cycle
+    bool Up;           // type 5's group in place of the standard one
+    bool Diploma;
+    bool Events;
+  } cases[] = {{5, 1, true, false, true}, {5, 2, true, true, true}, {4, 2, false, false, true}, {6, 1, false, false, false}};
+  int spz = 986;
+  for (const auto& c : cases) {
+    TASettings()->RecrType = QString::number(c.Type);
+    const QString id = AddCandidate(++spz);
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET STYP = %1 WHERE ID = %2").arg(c.STyp).arg(id));
+    Open(id);
+    const std::string name = "type " + std::to_string(c.Type) + ", study type " + std::to_string(c.STyp);
+    ASSERT_TRUE(W->tsDocs->TabVisible()) << name;
+    EXPECT_EQ(W->gbTDUPDocs->Visible(), c.Up) << name;
+    EXPECT_EQ(W->gbTDDocs->Visible(), !c.Up) << name;
+    EXPECT_EQ(W->gbEwdEvents->Visible(), c.Events) << name;
+    if (c.Up) EXPECT_EQ(W->cbTDDiplomaTranscript->Visible(), c.Diploma) << name;
+    if (c.Type == 6) EXPECT_FALSE(W->cbTDEnvelope->Visible());
+    // "Wszystkie" of the group shown checks its boxes and marks the form changed.
+    W->SetModified(false);
+    TLigGroupBox* group = c.Up ? W->gbTDUPDocs : W->gbTDDocs;
+    W->SetGroupChecked(group, true, true);
+    EXPECT_TRUE((c.Up ? W->cbTDGCSE : W->cbTDCertificate)->Checked()) << name;
+    EXPECT_FALSE((c.Up ? W->cbTDCertificate : W->cbTDGCSE)->Checked()) << "the other group's boxes stay: " << name;
+    EXPECT_TRUE((c.Up ? W->btnTDUPNone : W->btnTDNone)->Visible());
+    EXPECT_FALSE((c.Up ? W->btnTDUPAll : W->btnTDAll)->Visible());
+    EXPECT_TRUE(W->Modified());
+    W->SetGroupChecked(group, false, true);
+    EXPECT_FALSE((c.Up ? W->cbTDGCSE : W->cbTDCertificate)->Checked()) << name;
+    // The group's button leads to the certificate's details.
+    W->PageControl->SetActivePage(W->tsDocs);
+    auto* details = W->FindComponent(c.Up ? "osbCertDetailsTDUPDocs" : "osbCertDetailsTDDocs");
+    ASSERT_NE(details, nullptr);
+    dynamic_cast<TLigBitBtn*>(details)->Click();
+    EXPECT_EQ(W->PageControl->ActivePage(), W->tsSSchool) << name;
+    W->SetModified(false);
+    W->Free();
+    W = nullptr;
+  }
 }
 
 TEST_P(CandidatePointsServerTest, ReturnDocumentsPrintTheCandidatesVariables) {
