@@ -490,13 +490,15 @@ void TfrmEnrCandidateAE::BuildGridsAndSupplement() {
     navRecrPoints->SetLigGrid(ogRecrPoints);
     navRecrPoints->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { LigNavButtonClick(int(AButton)); };
   }
+  btnQuickEditPoints = b.Button(tsEnrPoints, "btnQuickEditPoints", "Szybka edycja", 8 + navRecrPoints->Width() + 8, 418,
+                                110, [this] { btnQuickEditPointsClick(); }, "Szybka edycja punktów i ocen");
   labFramePointsMsg = b.Label(tsEnrPoints, "labFramePointsMsg", "", 8, 456, 400);
   b.Label(tsEnrPoints, "lPointsTotalCaption", "Suma punktów :", 360, 456, 100);
   dsEnrScoreTotal = b.Label(tsEnrPoints, "dsEnrScoreTotal", "0", 464, 456, 80);
   btnClearFilled = b.Button(tsEnrPoints, "btnClearFilled", "Skasuj punkty", 650, 452, 128, [this] { btnClearFilledClick(); },
                             "Skasuj punkty z kolumny 'Punkty'");
   btnClearFilled->SetEnabled(false);
-  pRecrPointsShell = b.Cover(tsEnrPoints, "pRecrPointsShell", "Panel jest dostępny po zapisaniu kandydata");
+  pRecrPointsShell = b.Cover(tsEnrPoints, "pRecrPointsShell", "Panel jest dostępny po wybraniu ramówki rekrutacyjnej i zapisaniu kandydata");
 
   // "Ankieta"
   pcSurveyDetails = PlaceControl<TLigAdvPages>(this, tsSurvey, "pcSurveyDetails", 0, 0, 900, 400);

@@ -123,6 +123,10 @@ public:
   // An edited result cell stored at once; false refuses the edit.
   bool SavePointsCell(const QString& ANewText, int ARow, const QString& AColName);
   void ogRecrPointsAfterCellChange();
+  // "Szybka edycja punktów i ocen": single-click editing of the result, its
+  // use and whether it is obligatory while down; going down opens the
+  // current row's result.
+  void btnQuickEditPointsClick();
   void LigNavButtonClick(int ANavBtn);
   void eScoreIViewChange();
   void eScoreTotalChange();
@@ -308,7 +312,7 @@ public:
   TLigNav* navRecrPoints = nullptr;
   TLigComboBox* cbAnswer = nullptr;
   TLigBitBtn *btnRecountPoints = nullptr, *btnCountCertMean = nullptr, *btnCountTotalVQZ = nullptr,
-             *btnClearFilled = nullptr;
+             *btnClearFilled = nullptr, *btnQuickEditPoints = nullptr;
   TLigLabel *labFramePointsMsg = nullptr, *labSportClass2 = nullptr;
   TLigBitBtn* btnGCSE_Points = nullptr;
   TLigBitBtn *btnCountCandidates = nullptr, *btnPrintDocuments = nullptr, *btnNewInfSource = nullptr,

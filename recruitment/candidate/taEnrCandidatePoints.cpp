@@ -150,6 +150,18 @@ void TfrmEnrCandidateAE::LigNavButtonClick(int ANavBtn) {
   ogRecrPoints->Refresh();
 }
 
+void TfrmEnrCandidateAE::btnQuickEditPointsClick() {
+  TLigGrid* g = ogRecrPoints;
+  btnQuickEditPoints->SetDown(!btnQuickEditPoints->Down());
+  const bool down = btnQuickEditPoints->Down();
+  for (const char* c : {"POINTS", "USED", "OBLIGATORY"}) g->SetColQuickEdit(QString::fromLatin1(c), down);
+  if (!down || g->CachedRowsCurrent() <= 0) return;
+  const int col = g->OrderOnGridByColName(QStringLiteral("POINTS"));
+  if (col < 0) return;
+  g->SelectCell(col, g->CurrentRow());
+  g->ShowCellEditor(col, g->CurrentRow());
+}
+
 void TfrmEnrCandidateAE::ogRecrPointsAfterCellChange() {
   ReCountPoints(!FEnrRecord || PointsInt(FEnrRecord->GetValue(QStringLiteral("POINTS_MANUAL")), 0) != 2);
   eScoreIViewChange();

@@ -360,6 +360,24 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
 }
 
 
+TEST_P(CandidatePointsServerTest, QuickEditOpensTheCurrentResult) {
+  Open(AddCandidate(1003));
+  W->PageControl->SetActivePage(W->tsEnrPoints);
+  UiTest::ProcessEvents();
+  TLigGrid* g = W->ogRecrPoints;
+  ASSERT_GT(g->CachedRowsCurrent(), 0);
+  W->btnQuickEditPointsClick();
+  EXPECT_TRUE(W->btnQuickEditPoints->Down());
+  for (const char* c : {"POINTS", "USED", "OBLIGATORY"}) EXPECT_TRUE(g->GetColDesc(c)->QuickEdit) << c;
+  EXPECT_FALSE(g->GetColDesc("VAR_NAME")->QuickEdit);
+  EXPECT_TRUE(g->EditorVisible());
+  EXPECT_EQ(g->EditorCol(), g->OrderOnGridByColName("POINTS"));
+  g->HideCellEditor(false);
+  W->btnQuickEditPointsClick();
+  EXPECT_FALSE(W->btnQuickEditPoints->Down());
+  for (const char* c : {"POINTS", "USED", "OBLIGATORY"}) EXPECT_FALSE(g->GetColDesc(c)->QuickEdit) << c;
+}
+
 TEST_P(CandidatePointsServerTest, TheResultsBarAddsASubject) {
   const QString id = AddCandidate(981);
   Open(id);
@@ -423,8 +441,8 @@ TEST_P(CandidatePointsServerTest, DocumentsCountContractAndExamKind) {
 }
 
 TEST_P(CandidatePointsServerTest, EventsAreWrittenAtOnceWithoutADateAsNull) {
-  const QString id = AddCandidate(984);
-  const QString other = AddCandidate(985);
+  const QString id = AddCandidate(1001);
+  const QString other = AddCandidate(1002);
   DirectOk(QStringLiteral("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, DESCR1, SUBKIND) VALUES (%1, 4, 'Cudze', 1)").arg(other));
   DirectOk(QStringLiteral("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, DESCR1) VALUES (%1, 1, 'Nagroda')").arg(id));
   Open(id);
@@ -494,7 +512,7 @@ TEST_P(CandidatePointsServerTest, TheDocumentGroupFollowsTheTypeAndTheDegree) {
     bool Diploma;
     bool Events;
   } cases[] = {{5, 1, true, false, true}, {5, 2, true, true, true}, {4, 2, false, false, true}, {6, 1, false, false, false}};
-  int spz = 986;
+  int spz = 1010;
   for (const auto& c : cases) {
     TASettings()->RecrType = QString::number(c.Type);
     const QString id = AddCandidate(++spz);
