@@ -417,10 +417,10 @@ void TfrmEnrCandidateAE::BuildVQZ() {
   ePointsTotal->SetDataType(edtFloat);
   ePrefPoints = b.Edit(p, "ePrefPoints", "Preferencyjne :", 330, 142, 220, 0, 120);
   ePrefPoints->SetDataType(edtFloat);
-  eGCSEPoints = b.Edit(p, "eGCSEPoints", "Matura :", 330, 168, 220, 0, 120);
+  eGCSEPoints = b.Edit(p, "eGCSEPoints", "= ", 330, 168, 220, 0, 120);
   eGCSEPoints->SetDataType(edtFloat);
-  eVQZ_Points1 = b.Edit(p, "eVQZ_Points1", "Egzamin 1 :", 330, 194, 220, 7, 120);
-  eVQZ_Points2 = b.Edit(p, "eVQZ_Points2", "Egzamin 2 :", 330, 220, 220, 7, 120);
+  eVQZ_Points1 = b.Edit(p, "eVQZ_Points1", "Egzamin praktyczny :", 330, 194, 220, 7, 120);
+  eVQZ_Points2 = b.Edit(p, "eVQZ_Points2", "Egzamin teoretyczny :", 330, 220, 220, 7, 120);
   for (TLigEdit* e : {eVQZ_Points1, eVQZ_Points2}) e->SetDataType(edtFloatPositive);
   for (TLigEdit* e : {ePointsTotal, eEmploymentPoints, eVQZ_Points1, eVQZ_Points2, eGCSEPoints, ePrefPoints})
     e->SetEnabled(false);
@@ -454,7 +454,11 @@ void TfrmEnrCandidateAE::BuildVQZ() {
   for (TLigCheckBox* c : {chbInternatGCSE, chbVeryGoodGCSE, chbTwoLanguageSS, chbOlimpWF, chbOlimpFizjo, chbSportClass1,
                           chbVQZ_DeclAZS, chbChampionClass, chbSportClass2, chbVQZ_StudFizjo})
     c->OnClick = [this](TObject*) { ocbPrefChangeVQZ(); };
-  for (TLigComboBox* c : {ocbVQZ_ClassType, cmbVQZ_Discipline}) c->OnChange = [this](TObject*) { ocbVQZ_ClassTypeChange(); };
+  for (TLigComboBox* c : {ocbVQZ_ClassType, cmbVQZ_Discipline}) {
+    c->OnChange = [this](TObject*) { ocbVQZ_ClassTypeChange(); };
+    c->ValidationDefMsg = false;
+    c->OnValidate = [this](TObject*, bool& ACorrect, QString&) { ACorrect = ocbVQZ_ClassTypeValidate(); };
+  }
   for (TLigEdit* e : {eGCSEPoints, eEmploymentPoints, eVQZ_Points1, eVQZ_Points2, ePrefPoints})
     e->OnChange = [this, e](TObject*) { labPointsGCSEChange(e); };
 }

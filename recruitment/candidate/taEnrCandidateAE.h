@@ -140,6 +140,8 @@ public:
   void VQZ_EnableComponents();
   void ocbPrefChangeVQZ();
   void ocbVQZ_ClassTypeChange();
+  // The class type and discipline check: "klasa sportowa I" with no class type fails.
+  bool ocbVQZ_ClassTypeValidate();
   void labPointsGCSEChange(TLigEdit* AField);
   void chbAcceptedByDoctorClick();
   // The study vector's texts: a physiotherapy faculty, a tourism or sport major.

@@ -15,6 +15,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
+#include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
 #include "recruitment/candidate/taEnrSurvey.h"
@@ -68,6 +69,14 @@ void TfrmEnrCandidateAE::ocbPrefChangeVQZ() {
   PutVQZSurveyAnswers();
   if (FEnrSurvey && FEnrSurvey->Save()) ReCountPoints(false);
   AnyInputChanged();
+}
+
+bool TfrmEnrCandidateAE::ocbVQZ_ClassTypeValidate() {
+  // "klasa sportowa I" asks for its class type.
+  const int k = ocbVQZ_ClassType->ItemIndex() < 0 ? 0 : StrToIntDef(ocbVQZ_ClassType->SelectedKey().trimmed(), 0);
+  if (!chbSportClass1->Checked() || k != 0) return true;
+  MsgWarning(QStringLiteral("Nie zaznaczono, że kandydat ma klasę sportową i pomimo tego wybrano typ klasy sportowej."));
+  return false;
 }
 
 void TfrmEnrCandidateAE::ocbVQZ_ClassTypeChange() {

@@ -295,6 +295,26 @@ TEST_P(CandidatePointsServerTest, TheClassTypeChecksItsBoxes) {
     EXPECT_EQ(W->chbChampionClass->Checked(), k == 3) << k;
   }
   EXPECT_TRUE(W->Modified());
+  // "klasa sportowa I" with no class type fails the check, and the save with it.
+  W->chbSportClass1->SetChecked(true);
+  Msgs->Clear();
+  EXPECT_FALSE(W->ocbVQZ_ClassTypeValidate());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Nie zaznaczono, że kandydat ma klasę sportową")) << Msgs->Boxes().join('\n').toStdString();
+  W->PageControl->SetActivePage(W->tsVQZ);
+  UiTest::ProcessEvents();
+  Msgs->Clear();
+  EXPECT_FALSE(W->aSaveExecute());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Nie zaznaczono, że kandydat ma klasę sportową")) << Msgs->Boxes().join('\n').toStdString();
+  TStringList keys, names;
+  keys.Add("2");
+  names.Add("klasa 2");
+  t->SetItems(names);
+  t->SetKeyItems(keys);
+  t->SetItemIndex(0);
+  EXPECT_TRUE(W->ocbVQZ_ClassTypeValidate());
+  W->chbSportClass1->SetChecked(false);
+  t->SetItemIndex(-1);
+  EXPECT_TRUE(W->ocbVQZ_ClassTypeValidate()) << "no box, no type";
 }
 
 TEST_P(CandidatePointsServerTest, DocumentButtonsCheckTheirBoxes) {
