@@ -522,6 +522,19 @@ TEST_P(CandidatePointsServerTest, EventsAreWrittenAtOnceWithoutADateAsNull) {
   EXPECT_EQ(event("COUNT(*)"), "0");
   EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1").arg(other)), "1");
   EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = 1").arg(id)), "1");
+
+  // The demo candidate 103 shows his two events, chronologically.
+  W->SetModified(false);
+  W->Free();
+  Open(DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE REC_KIND = 3 AND ENR_CAND_NO = '103'"));
+  W->PageControl->SetActivePage(W->tsDocs);
+  UiTest::ProcessEvents();
+  TLigGrid* g = W->ogEwdEvents;
+  ASSERT_EQ(g->CachedRowsCurrent(), 2);
+  QStringList texts;
+  for (int r = g->FixedRows(); r < g->FixedRows() + 2; ++r) texts << g->GetCell("DESCR1", r).trimmed();
+  EXPECT_TRUE(texts.contains("Laureat olimpiady matematycznej")) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains("Odwołanie od decyzji komisji")) << texts.join('|').toStdString();
 }
 
 TEST_P(CandidatePointsServerTest, TheDocumentGroupFollowsTheTypeAndTheDegree) {
