@@ -7,6 +7,9 @@
 // "Oblicz" (hint "Oblicz punkty") with a retyped surname asks whether to save
 // first; "Tak" saves, and the major's stored scoring script, run by the
 // embedded Python, gives the total that the form and the database show.
+// Under recruitment type 5 the tab "Dokumenty" lists the candidate's events:
+// one added there without a date is written at once, and deleted again after
+// the question.
 #include <gtest/gtest.h>
 
 #include "Components/controls/LigPanel.h"
@@ -15,10 +18,13 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
+#include "Components/monit/LigAdvPages.h"
 #include "platform/ui/Forms.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
 #include "recruitment/window/taEnrollment.h"
+#include "shell/settings/taSettings.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -29,6 +35,10 @@ class CandidateFormScreenTest : public ScreenTest {
 protected:
   // Each test opens the recruitment window afresh, its search bar closed.
   void TearDown() override {
+    if (!FRecrType.isNull()) Gui([&] {
+        TASettings()->RecrType = FRecrType;
+        return 0;
+      });
     if (TCustomForm* list = WaitForForm(QStringLiteral("TfrmEnrollment"), 100)) {
       Gui([&] {
         list->Close();
@@ -39,7 +49,8 @@ protected:
   }
   // "Lista rekrutacyjna" from the menu, the candidate number typed in the
   // search bar, and the navigator's edit button: the form on that candidate.
-  TfrmEnrCandidateAE* OpenCandidate(const QString& ANumber, QString& AID) {
+  // ARecrType, when given, is the recruitment type the form opens in.
+  TfrmEnrCandidateAE* OpenCandidate(const QString& ANumber, QString& AID, const QString& ARecrType = QString()) {
     Menu({QStringLiteral("Rekrutacja"), QStringLiteral("Lista rekrutacyjna")});
     auto* list = dynamic_cast<TfrmEnrollment*>(WaitForForm(QStringLiteral("TfrmEnrollment")));
     if (!list) return nullptr;
@@ -53,6 +64,11 @@ protected:
     if (!WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell("ENR_CAND_NO").trimmed(); }) == ANumber; }))
       return nullptr;
     AID = Gui([&] { return g->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); });
+    if (!ARecrType.isEmpty()) FRecrType = Gui([&] {
+        const QString was = TASettings()->RecrType;
+        TASettings()->RecrType = ARecrType;
+        return was;
+      });
     Click(Gui([&] { return static_cast<TControl*>(list->LigNav->Button(onbEdit)); }));
     return dynamic_cast<TfrmEnrCandidateAE*>(WaitForForm(QStringLiteral("TfrmEnrCandidateAE")));
   }
@@ -66,6 +82,16 @@ protected:
     else Key(QStringLiteral("Return"));
     EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
   }
+  // A tab of the form's page control clicked.
+  void ClickTab(TfrmEnrCandidateAE* W, TLigAdvPage* APage) {
+    const TRect tab = Gui([&] {
+      for (int i = 0; i < W->PageControl->PageCount(); ++i)
+        if (W->PageControl->GetPage(i) == APage) return W->PageControl->GetTabRect(i);
+      return TRect();
+    });
+    Click(Gui([&] { return static_cast<TControl*>(W->PageControl); }), (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+  }
+  QString FRecrType;
 };
 
 TEST_F(CandidateFormScreenTest, F3EditsACandidateAndSavesItAfterTheQuestion) {
@@ -125,6 +151,48 @@ TEST_F(CandidateFormScreenTest, ObliczSavesAfterTheQuestionAndShowsTheScriptsTot
   EXPECT_TRUE(WaitFor([&] { return Gui([&] { return w->eScoreTotal->Text(); }) == "55,5"; }));
   EXPECT_EQ(Gui([&] { return w->lCalcMethod->Caption(); }), "Liczona automatycznie");
   SaveScreen(QStringLiteral("candidate-points-recounted"));
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE")));
+}
+
+TEST_F(CandidateFormScreenTest, AnEventIsAddedOnTheDocumentsPageAndDeletedAfterTheQuestion) {
+  QString id;
+  auto* w = OpenCandidate(QStringLiteral("103"), id, QStringLiteral("5"));
+  ASSERT_NE(w, nullptr);
+  const std::string events = "SELECT COUNT(*) FROM E_STUDENT_INFO WHERE KIND = 4 AND STUD_ID = " + id.toStdString();
+  const std::string ours = events + " AND DESCR1 = 'Zdarzenie z ekranu' AND DATE1 IS NULL";
+  ASSERT_EQ(Value(events), "2") << "the demo's events";
+  ClickTab(w, w->tsDocs);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->PageControl->ActivePage() == w->tsDocs; }); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->ogEwdEvents->CachedRowsCurrent(); }) == 2; }));
+  SaveScreen(QStringLiteral("candidate-events"));
+
+  Click(Gui([&] { return static_cast<TControl*>(w->NavEwdEvents->Button(onbInsert)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->mEwdEvent->Enabled(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(w->mEwdEvent); }));
+  Type(QStringLiteral("Zdarzenie z ekranu"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->mEwdEvent->Text(); }) == "Zdarzenie z ekranu"; }));
+  Click(Gui([&] { return static_cast<TControl*>(w->NavEwdEvents->Button(onbPost)); }));
+  EXPECT_TRUE(WaitFor([&] { return Value(ours) == "1"; }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->ogEwdEvents->CachedRowsCurrent(); }) == 3; }));
+  EXPECT_FALSE(Gui([&] { return w->Modified(); })) << "the event is written by itself";
+  SaveScreen(QStringLiteral("candidate-event-added"));
+
+  // The new row clicked, its delete asked about inside the form's modal loop.
+  const TRect cell = Gui([&] {
+    TLigGrid* g = w->ogEwdEvents;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell(QStringLiteral("DESCR1"), r).trimmed() == QLatin1String("Zdarzenie z ekranu"))
+        return g->CellRect(g->OrderOnGridByColName(QStringLiteral("DESCR1")), r);
+    return TRect();
+  });
+  Click(Gui([&] { return static_cast<TControl*>(w->ogEwdEvents); }), (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->mEwdEvent->Text(); }) == "Zdarzenie z ekranu"; }));
+  Click(Gui([&] { return static_cast<TControl*>(w->NavEwdEvents->Button(onbDelete)); }));
+  AnswerYes("candidate-event-delete-question");
+  EXPECT_TRUE(WaitFor([&] { return Value(ours) == "0"; }));
+  EXPECT_EQ(Value(events), "2");
 
   Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE")));
