@@ -799,6 +799,7 @@ void TfrmEnrCandidateAE::ApplyRecrTypePages() {
     for (TControl* c : std::initializer_list<TControl*>{chbFitnessExam, chbCombinedGCSE, cbAuditing, eScoreIView, eScoreAdd})
       c->SetVisible(false);
     SetShown(tsPreferences, false);
+    btnClearFilled->SetEnabled(true);
     cbTDPhotos->SetCaption(QStringLiteral("Fotografie (4 + 1)"));
     gbKVDDocs->SetCaption(QStringLiteral("Dokumenty dla pielęgniarstwa"));
     cbTDPayConf->SetCaption(QStringLiteral("Dowód wpłaty"));

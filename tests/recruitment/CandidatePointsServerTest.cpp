@@ -398,6 +398,50 @@ TEST_P(CandidatePointsServerTest, QuickEditOpensTheCurrentResult) {
   for (const char* c : {"POINTS", "USED", "OBLIGATORY"}) EXPECT_FALSE(g->GetColDesc(c)->QuickEdit) << c;
 }
 
+TEST_P(CandidatePointsServerTest, TypeSixFollowsTheExamKindAndClearsTheTypedResults) {
+  TASettings()->RecrType = QStringLiteral("6");
+  const QString id = AddCandidate(1004);
+  DirectOk(QStringLiteral("INSERT INTO ENR_POINTS (ENR_CAND_ID, CD_EXAM_NAME, CD_EXAM_TYPE) VALUES (%1, 2, 11)").arg(id));
+  Open(id);
+  ASSERT_TRUE(W->tsEnrPoints->TabVisible());
+  EXPECT_TRUE(W->btnClearFilled->Enabled()) << "type 6 clears the typed results";
+  // The kind of school-leaving exam: the new exam (3 or 4) hides the typed
+  // points, the old one shows the certificate's field.
+  const struct {
+    bool GcseType;
+    int Mjr;
+    bool AddShown;
+    const char* AddCaption;
+  } cases[] = {{true, 1, false, "Punkty dodatkowe :"}, {false, 5, true, "Punkty dodatkowe :"}, {false, 1, true, "Świadectwo :"}};
+  for (const auto& c : cases) {
+    W->eScoreIView->SetText("3");
+    W->eScoreAdd->SetText("4");
+    W->eScoreAdd->SetCaption("Punkty dodatkowe :");
+    W->SwitchGCSE(c.GcseType, c.Mjr);
+    EXPECT_TRUE(W->tsEnrPoints->TabVisible());
+    EXPECT_EQ(W->eScoreAdd->Visible(), c.AddShown) << c.Mjr;
+    EXPECT_EQ(W->eScoreAdd->Caption(), QString::fromUtf8(c.AddCaption)) << c.Mjr;
+    if (c.GcseType) {
+      EXPECT_FALSE(W->eScoreIView->Visible());
+      EXPECT_TRUE(W->eScoreIView->Text().isEmpty());
+      EXPECT_TRUE(W->eScoreAdd->Text().isEmpty());
+      EXPECT_FALSE(W->btnCountCertMean->Visible());
+      EXPECT_FALSE(W->btnCountCertMean->Enabled());
+    }
+  }
+  // "Skasuj punkty": "Nie" keeps the results, "Tak" deletes those with points.
+  const auto count = [&] {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM ENR_POINTS WHERE ENR_CAND_ID = %1").arg(id)).toInt();
+  };
+  Msgs->Answers.push_back(false);
+  W->btnClearFilledClick();
+  EXPECT_EQ(count(), 4);
+  Msgs->Answers.push_back(true);
+  W->btnClearFilledClick();
+  EXPECT_EQ(count(), 1) << "the result not yet known stays";
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT CD_EXAM_NAME FROM ENR_POINTS WHERE ENR_CAND_ID = %1").arg(id)).trimmed(), "2");
+}
+
 TEST_P(CandidatePointsServerTest, TheResultsBarAddsASubject) {
   const QString id = AddCandidate(981);
   Open(id);
