@@ -21,6 +21,7 @@
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
 #include "middletier/DataModel.E.Student.h"
+#include "students/editwindow/taEwdStudentFrames.h"
 #include "students/numbering/Tools.Common.h"
 
 class TAction;
@@ -294,6 +295,7 @@ public:
   TframeStudentPreference* Prefs[3] = {};
   TLigComboBox *ocbJXQ_Branch1 = nullptr, *ocbJXQ_Branch2 = nullptr, *ocbJXQ_Branch3 = nullptr;
   TLigGroupBox* gboxBranchesJXq = nullptr;
+  TLigGroupBox *gbAccounts = nullptr, *gbVAcc = nullptr;
   // "VQZ"
   TLigCheckBox *chbGCSE_handIn = nullptr, *chbExaminationCard = nullptr, *chbAcceptedByDoctor = nullptr,
                *chbObligation = nullptr, *chbPayed = nullptr, *chbVQZ_StudFizjo = nullptr, *chbExcusedTotally = nullptr,
@@ -334,6 +336,11 @@ public:
   TframeStudentWKU* frameStudentWKU = nullptr;
   TframeCurrentStudy* frameCurrentStudy = nullptr;
   TFramePrevUnvs* FramePrevUnvs = nullptr;
+  // The charges side's personal and virtual account of the candidate (payer
+  // kind 6), when its unit has installed them; otherwise the boxes keep
+  // their cover panels.
+  std::unique_ptr<IStudentPersonalAccFrame> frmPersonalAcc;
+  std::unique_ptr<IStudentVAccFrame> FrameVAcc1;
 
 protected:
   void DoShow() override;
@@ -347,6 +354,7 @@ private:
   void BuildVQZ();
   void BuildGridsAndSupplement();
   void CreateFrames();
+  void CreateAccountFrames();
   void ApplyRecrTypePages();
   void SetUpSurveyGrid(TLigGrid* AGrid, bool APreference);
   void SetUpPointsGrid();

@@ -340,6 +340,7 @@ void TfrmEnrCandidateAE::PaintCandidateRecord() {
   frameStudentGeneral->PaintDBRec(FEnrRecord.get());
   frameStudentPersonal->PaintDBRec(WhoID);
   framePrevStudy->PaintDBRec(FEnrRecord.get());
+  if (frmPersonalAcc) frmPersonalAcc->PaintDBRec(FEnrRecord.get(), 6);
   framePrevStudySecondDegree->PaintDBRec(FEnrRecord.get());
   frameStudentSSchool->PaintDBRec(FEnrRecord.get(), FRecSchool.get());
   frameStudentWKU->PaintDBRec(FEnrRecord.get(), nullptr, false);

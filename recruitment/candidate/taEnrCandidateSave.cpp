@@ -87,6 +87,10 @@ void TfrmEnrCandidateAE::ReadFromTable(const QString& AKey) {
   }
   auto done = qScopeGuard([this] {
     const int id = IntOf(WhoID, 0);
+    if (FrameVAcc1) {
+      FrameVAcc1->SetWhoID(WinType == wtEdit && id > 0 ? QString::number(id) : QStringLiteral("-1"));
+      FrameVAcc1->ReadFromTable();
+    }
     FramePrevUnvs->SetStudentID(WinType == wtEdit && id > 0 ? QString::number(id) : QString());
     SetModified(false);
   });
@@ -298,6 +302,11 @@ bool TfrmEnrCandidateAE::aSaveExecute() {
     if (chbAccepted->Checked() && !wasAccepted) EmitCandidateAcceptedSignal(IntOf(WhoID, 0));
     // 13.
     if (WinType == wtAdd && LigGrid) TOOL_RefreshAfterInsertByID(WhoID, LigGrid, FEnrRecord.get());
+    // 14.
+    if (FrameVAcc1) {
+      FrameVAcc1->SetWhoID(WhoID);
+      FrameVAcc1->DoUpdate();
+    }
     // The stored number lives in the row now: its reservation is done.
     if (WinType == wtAdd) {
       ReleaseCandNo();
@@ -339,6 +348,10 @@ bool TfrmEnrCandidateAE::aSaveExecute() {
     r.RestoreFields();
     r.SetSQLWriteType(wtAdd);
     WhoID = QStringLiteral("0");
+    if (FrameVAcc1) {
+      FrameVAcc1->SetWhoID(QStringLiteral("-1"));
+      FrameVAcc1->ReadFromTable();
+    }
     FEnrSurvey = std::make_unique<TEnrSurvey>(WhoID);
     FGeneratedFinNo = QStringLiteral("-1");
     ClearControls(PageControl);
@@ -696,6 +709,10 @@ void TfrmEnrCandidateAE::BeforeDestruction() {
   ReleaseCandNo();
   if (framePrevStudy) framePrevStudy->DoDestroy();
   if (framePrevStudySecondDegree) framePrevStudySecondDegree->DoDestroy();
+  if (FrameVAcc1) FrameVAcc1->DoDestroy();
+  if (frmPersonalAcc) frmPersonalAcc->DoDestroy();
+  FrameVAcc1.reset();
+  frmPersonalAcc.reset();
   FEnrRecord.reset();
   FEnrSurvey.reset();
   FRecSchool.reset();

@@ -35,6 +35,9 @@
 #include "shell/tools/taTools_Grid.h"
 #include "tests/security/SearchBarCheck.h"
 #include "charges/bank/taStudentAccountFrames.h"
+#include "recruitment/candidate/taEnrCandidateAE.h"
+#include "recruitment/candidate/taEnrSurvey.h"
+#include "Components/monit/LigAdvPages.h"
 #include "students/editwindow/taEwdStudentsAE.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "shell/tools/taTools_Bank.h"
@@ -453,6 +456,63 @@ TEST_P(BankAccountsServerTest, TheStudentWindowShowsThePersonalAndVirtualAccount
     EXPECT_FALSE(vacc->Modified());
   }
   Grab(w, QStringLiteral("frmStudentAE-accounts.png"));
+}
+
+// The candidate form holds the same two frames for payer kind 6: the
+// candidate's own account under his candidate number, the virtual account
+// uncovered once he is accepted; a virtual account made with "Nowe" is
+// written by the form's save.
+TEST_P(BankAccountsServerTest, TheCandidateFormShowsTheAccountsAndSavesTheVirtualOne) {
+  TOOL_LoadStudentFieldLists();
+  Setting(QStringLiteral("BANKNO"), QStringLiteral("10201026"));
+  Setting(QStringLiteral("SCHOOLNO"), QStringLiteral("1234"));
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("xr"));
+  TASettings()->RecrType = QStringLiteral("1");
+  TASettings()->CurEnrSem = QStringLiteral("20252");
+  const QString id =
+      DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 2 AND ENR_CAND_NO = '933' AND REC_KIND = 3").trimmed();
+  ASSERT_FALSE(id.isEmpty());
+  // Onto a study vector the major definitions know, which the save checks.
+  DirectOk("UPDATE E_STUDENTS SET UNV = 1, FAC = 1, MJR = 1, SPC = 0, SPZ = 0, BRANCH = 1, STYP = 1, SSYS = 1, "
+           "PROFILE = 1, ENR_RECR = 1 WHERE ID = " + id);
+  Direct("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = " + id);
+  TfrmEnrCandidateAE* w = Make<TfrmEnrCandidateAE>(nullptr);
+  const auto freed = qScopeGuard([w] {
+    w->SetModified(false);
+    w->Free();
+  });
+  w->WinType = wtEdit;
+  w->WhoID = id;
+  w->ReadFromTable(QStringLiteral("ID='%1'").arg(id));
+  UiTest::ShowAndWait(w);
+  auto* personal = dynamic_cast<TStudentPersonalAcc*>(w->frmPersonalAcc.get());
+  auto* vacc = dynamic_cast<TStudentVAcc*>(w->FrameVAcc1.get());
+  ASSERT_NE(personal, nullptr);
+  ASSERT_NE(vacc, nullptr);
+  EXPECT_EQ(personal->Frame->Parent(), static_cast<TWinControl*>(w->gbAccounts));
+  EXPECT_EQ(vacc->Frame->Parent(), static_cast<TWinControl*>(w->gbVAcc));
+  EXPECT_FALSE(w->pPersonalAccShell->Visible());
+  EXPECT_FALSE(w->btnPersonalAccModify->Visible()) << "the frame has its own button";
+  EXPECT_FALSE(w->pVAccShell->Visible()) << "the candidate is accepted";
+  QString number, bank, accID;
+  TOOL_GetBankAccount(QStringLiteral("6"), id, number, bank, accID);
+  ASSERT_FALSE(number.isEmpty());
+  EXPECT_EQ(personal->Frame->oePersonalAcc->Text(), number.remove(u'/'));
+  EXPECT_EQ(personal->Frame->btnPersonalAccModify->Caption(), "Zmień");
+  EXPECT_EQ(personal->Frame->User.UserKey.Who, 6);
+  EXPECT_EQ(personal->Frame->User.UserKey.WhoID, id.toInt());
+  EXPECT_EQ(personal->Frame->User.Descriptor.IDFiled, "933");
+  EXPECT_EQ(vacc->Frame->WhoID, id);
+  EXPECT_EQ(vacc->Frame->oeVAccDefault->Text(), "(nie przydzielono)");
+  // "Nowe" alone is a change the form saves.
+  vacc->Frame->btnVAccDefaultCreateClick();
+  EXPECT_TRUE(vacc->Modified());
+  Msgs->Clear();
+  ASSERT_TRUE(w->aSaveExecute()) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER = " + id), "1");
+  EXPECT_FALSE(vacc->Modified());
+  w->PageControl->SetActivePage(w->tsSuplement);
+  Grab(w, QStringLiteral("frmEnrCandidateAE-accounts.png"));
 }
 
 TEST_P(BankAccountsServerTest, ThePickListStartsAtTheFirmLastChosen) {

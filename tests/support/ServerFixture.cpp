@@ -174,6 +174,13 @@ TPgCluster& TStarted::PgCluster() {
 
 }  // namespace
 
+// The stand-in program: TARVO_APSERVER where the test run names one (the
+// client's tests start a build without the sanitizers), else this build's.
+static std::string ApserverPath() {
+  const char* named = getenv("TARVO_APSERVER");
+  return named && *named ? std::string(named) : std::string(TARVO_APSERVER_PATH);
+}
+
 TServerFixture& TServerFixture::Get(TDialect ADialect) {
   TStarted& s = Started();
   std::lock_guard g(s.Lock);
@@ -230,7 +237,7 @@ TServerFixture::TServerFixture(TDialect ADialect) : FDialect(ADialect) {
     if (FDialect == TDialect::PostgreSQL) copy += " " + Quote(Started().PgCluster().Dir) + " " + Quote(FDbName);
     Run(copy);
   }
-  std::vector<std::string> args = {TARVO_APSERVER_PATH};
+  std::vector<std::string> args = {ApserverPath()};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   const std::vector<std::string> rest = {"--create",       "--scale",   "1",
                                          "--login-file",   FWorkDir + "/login", "--cert",
@@ -290,7 +297,7 @@ TServerFixture::~TServerFixture() {
 }
 
 void TServerFixture::DropDatabase() {
-  std::vector<std::string> args = {TARVO_APSERVER_PATH};
+  std::vector<std::string> args = {ApserverPath()};
   args.insert(args.end(), FDbArgs.begin(), FDbArgs.end());
   args.push_back("--drop");
   int out = -1;
