@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidSemBatch.h"
 
 #include <functional>
 #include <map>
@@ -157,6 +158,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniGroupAddPrize"), [this] { mniGroupAddPrizeClick(); }},
       {QStringLiteral("mniGroupContractNo"), [this] { ShowMonitContracts(gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
+      {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
+      {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
+      {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
