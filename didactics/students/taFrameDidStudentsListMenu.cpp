@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
 
 #include <functional>
@@ -161,6 +162,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
+      {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
+      {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
+      {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);

@@ -14,7 +14,14 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidRecError.h"
+#include "didactics/students/taDidRecOptions.h"
+#include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
+#include "didactics/units/taDidUnitsAE.h"
+#include "didactics/units/taPickListUnit.h"
+#include "shell/tools/taTools_Didactic.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -65,12 +72,15 @@ protected:
       Direct("DELETE FROM D_COURSES WHERE ALBUM BETWEEN 97101 AND 97103");
       Direct("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 97101 AND 97103");
       Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 97101 AND 97103");
-      Direct("DELETE FROM D_OFRFRM WHERE OFR_CD IN ('SB01', 'SB02')");
-      Direct("DELETE FROM D_OFFER WHERE CODE IN ('SB01', 'SB02')");
+      Direct("DELETE FROM D_OFRFRM WHERE OFR_CD IN ('SB01', 'SB02', 'SB03')");
+      Direct("DELETE FROM D_OFFER WHERE CODE IN ('SB01', 'SB02', 'SB03')");
+      Direct(QString("DELETE FROM D_UTSTCH WHERE SEM=%1").arg(kCurrent));
+      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kCurrent));
       Direct("DELETE FROM D_FRAMES WHERE FRM_CD='SBR01'");
       Direct("DELETE FROM D_SEMCTRL WHERE FRM_CD='SBR01'");
       Direct("DELETE FROM DIC_SEM WHERE CD IN (20981, 20982)");
     }
+    SetDidRecErrorHook(nullptr);
     TPseudoDicLibrary::Instance().Refresh();
     FreeTASettings();
     DidListTest::TearDown();
@@ -120,6 +130,29 @@ protected:
     QStringList out;
     for (const auto& c : Msgs->Calls)
       if (c.Kind == "info") out << c.Text;
+    return out;
+  }
+  // The students and classes of the registration into courses: a header
+  // of the current semester each, three classes of three courses.
+  void RegistrationData() {
+    InstallUnitEditor();
+    InstallRegistrationErrorHandling();
+    for (int album : {97101, 97102, 97103}) Header(album, kCurrent, 1);
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB03', 'Semestr C', 'C', 1, 1, 0, 3)");
+    DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB03', 1, 1, 10, 1)");
+    for (int u : {1, 2, 3})
+      DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, CLOSING, DUNV, DFAC, DINS, NMAX) VALUES "
+                       "(' SB00%1', %2, 'SB0%1', 1, 1, 1, 1, 0, 0)")
+                   .arg(u)
+                   .arg(kCurrent));
+  }
+  // The course entries the run wrote, "album:course" in the order written.
+  QStringList Written() {
+    QStringList out;
+    for (const auto& l : Log("17")) {
+      const QStringList f = l.Body.split("{#}");
+      out << f.value(3) + ":" + f.value(6).trimmed();
+    }
     return out;
   }
   QStringList Codes() {
@@ -463,11 +496,135 @@ TEST_P(SemesterBatchServerTest, AnEmptySelectionGivesTheZeroCounts) {
   EXPECT_EQ(Infos()[0], "Przeliczanie zakończone.||Przeliczono punkty dla 0 studentów i 0 kursów oraz 0 semestrów.");
 }
 
+// ---------------------------------------------------------------- registration into courses
+
+TEST_P(SemesterBatchServerTest, ByUnitsAnswerThreeSkipsTheStudentsRemainingUnits) {
+  RegistrationData();
+  Entry(97101, kCurrent, "SB02", "");
+  TLigGrid* g = Students();
+  ClearLog();
+  int errors = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListUnit*>(&AForm)) {
+      p->FrameUnitsList->ChangeActualSemeser(QString(kCurrent).toInt());
+      SettleGrid(p->FrameUnitsList->gUnits);
+      p->FrameUnitsList->gUnits->SelectAllRows();
+      p->Choose();
+    } else if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      o->bbZapisz->Click();
+    } else if (auto* e = dynamic_cast<TfrmDidRecError*>(&AForm)) {
+      ++errors;
+      e->orbSkipStd->SetChecked(true);
+      e->bbOK->Click();
+    }
+  });
+  RegisterStudentsByUnits(nullptr, g);
+  EXPECT_EQ(errors, 1);
+  const QStringList sent = [&] {
+    QStringList out;
+    for (const auto& l : Log("17")) {
+      const QStringList f = l.Body.split("{#}");
+      out << f.value(3) + ":" + f.value(6);
+    }
+    return out;
+  }();
+  EXPECT_EQ(sent, QStringList({"97101: SB001", "97101: SB002", "97102: SB001", "97102: SB002", "97102: SB003",
+                               "97103: SB001", "97103: SB002", "97103: SB003"}));
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "2");
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97103 AND SEM=%1").arg(kCurrent)), "3");
+}
+
+TEST_P(SemesterBatchServerTest, ByOfferEveryChosenCourseInNameOrderAndAnswerThreeGoesOn) {
+  RegistrationData();
+  Entry(97102, kCurrent, "SB01", "");
+  TLigGrid* g = Students();
+  ClearLog();
+  QString semShown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListOffer*>(&AForm)) {
+      TLigGrid* o = p->FrameOfferList->ogDidOffer;
+      SettleGrid(o);
+      o->SetSQL_Filter("O.CODE in ('SB02', 'SB01')");
+      SettleGrid(o);
+      o->SelectAllRows();
+      p->Choose();
+    } else if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      semShown = d->ocbSem->SelectedKey();
+      d->bbZapisz->Click();
+    } else if (auto* e = dynamic_cast<TfrmDidRecError*>(&AForm)) {
+      e->orbSkipStd->SetChecked(true);
+      e->bbOK->Click();
+    }
+  });
+  RegisterStudentsByOffer(nullptr, g);
+  EXPECT_EQ(semShown, kCurrent);
+  // 97102 has the first course: his second is not sent.
+  EXPECT_EQ(Written(), QStringList({"97101:SB01", "97101:SB02", "97102:SB01", "97103:SB01", "97103:SB02"}));
+  for (const auto& l : Log("17")) EXPECT_TRUE(l.Body.startsWith("2{#}")) << l.Body.toStdString();
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97103 AND SEM=%1 AND UTS_CD IS NULL").arg(kCurrent)), "2");
+}
+
+TEST_P(SemesterBatchServerTest, ByFramesTheFramesCoursesOfTheSemester) {
+  RegistrationData();
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 1, 0, 'SB01', 1, 1, 1)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB03', 1, 2, 2)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB02', 2, 2, 2)");
+  // 97102 has no frame: "OK" without codes, and the run goes on.
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97102");
+  TLigGrid* g = Students();
+  struct TCase {
+    const char* What;
+    bool NoSemester;
+    QStringList Frames, Written;
+  };
+  const TCase cases[] = {
+      {"no semester: nothing sent", true, {}, {}},
+      {"each student's frame courses", false, {"97101", "97102", "97103"},
+       {"97101:SB01", "97101:SB03", "97103:SB01", "97103:SB03"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearLog();
+    bool frameCheckShown = true;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+        frameCheckShown = d->ocbErr[3]->Visible();
+        if (c.NoSemester) d->ocbSem->SetItemIndex(-1);
+        d->bbZapisz->Click();
+      }
+    });
+    RegisterStudentsByFrames(nullptr, g);
+    EXPECT_FALSE(frameCheckShown);
+    QStringList frames;
+    for (const auto& l : Log("20")) frames << l.Body.split("{#}").value(2);
+    EXPECT_EQ(frames, c.Frames);
+    EXPECT_EQ(Written(), c.Written);
+  }
+  // A refused "20" ends the run with its error.
+  Script("20", "*", "ERROR{#}B009:nie{#}");
+  ClearLog();
+  Msgs->Calls.clear();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) d->bbZapisz->Click();
+  });
+  RegisterStudentsByFrames(nullptr, g);
+  EXPECT_EQ(Log("20").size(), 1);
+  EXPECT_TRUE(Log("17").isEmpty());
+  bool named = false;
+  for (const auto& m : Msgs->Calls)
+    named |= m.Text.contains("Błąd podczas pobierania kursów dla zaznaczonych studentów na podstawie ramówek");
+  EXPECT_TRUE(named);
+}
+
 // The list's functions menu runs them.
 TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
   Students();
   TFrameDidStudentsList* f = List->FrameDidStudentsList;
-  for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru"}) {
+  for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
+                           "RegisterStudentsByOffer", "RegisterStudentsByFrames"}) {
     TMenuItem* mi = f->FindFunctionsItem(name);
     ASSERT_NE(mi, nullptr) << name;
     EXPECT_TRUE(mi->Enabled()) << name;
