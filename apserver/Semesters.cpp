@@ -1,10 +1,16 @@
 // The semester procedures of one student record: "18" the hours and credit
 // points of the course entries from the course forms, "19" the sums of the
 // semester headers, "20" the frame's courses of a semester, "23" the
-// registration for a semester and "24" its completion. They run on the
+// registration for a semester and "24" its completion; and "30", the
+// registration list of the students of a condition. They run on the
 // session's statement connection, inside the client's open transaction
 // when there is one, else in one of their own.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +55,30 @@ double Real(const TValue& v) {
   } catch (...) {
     return 0.0;
   }
+}
+
+// "YYYY-MM-DD HH:MM" as a time, or none.
+std::optional<std::time_t> ParseMinute(const std::string& AText) {
+  const std::string t = Trim(AText);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  char tail = 0;
+  if (t.size() != 16 || std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) return std::nullopt;
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  return timegm(&tm);
+}
+
+std::string TimestampLiteral(std::time_t AWhen) {
+  std::tm tm{};
+  gmtime_r(&AWhen, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:00", &tm);
+  return "'" + std::string(buf) + "'";
 }
 
 }  // namespace
@@ -253,6 +283,96 @@ TSession::TBody TSession::SemesterPass(const std::string& ABody) {
                  Who("H", *unv, *album, *degno) + " AND H.SEM = " + Num(*sem) + "), CHANGE_USER = " + Num(FUserCode) +
                  ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who);
     return {"OK{#}"};
+  });
+}
+
+// "30": the user's data-access template; university-wide registrations
+// (true: the UNV_ columns, else the FAC_ ones); action; its value; the
+// students' condition (joins, then " WHERE "), which goes through the
+// statement gate as the user's own reading of E_STUDENTS S. Actions: "10"
+// to "14" number the students' registration positions from 1 (randomly,
+// with a seed taken from the request; by name ascending or descending; by
+// a semester mean, the value "mean number{$}semester", best first; by the
+// recruitment's total score, best first); "1" clears the positions, "2" the
+// terms and places, "3" both; "100" gives the students in the order of
+// their positions (those without one last) terms and places from the value
+// "first term (YYYY-MM-DD HH:MM){$}minutes between the groups{$}group
+// size": group k (from 0) gets the first term plus k times the minutes and
+// the place k + 1. "OK", the students of the condition, the students
+// changed; for "100" also the groups and the mean group size.
+TSession::TBody TSession::RegistrationList(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), action = Int(Field(f, 2));
+  if (!templ || !action) return {Err("B009:Błędne parametry polecenia 30")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const std::string prefix = Flag(Trim(Field(f, 1))) ? "UNV_" : "FAC_", value = Field(f, 3), condition = Field(f, 4);
+  if (Upper(condition).find(" WHERE ") == std::string::npos) return {Err("B009:Błędny warunek polecenia 30")};
+  std::string order = "S.NAME, S.FORENAME, S.ID";
+  std::vector<std::string> generator;
+  switch (*action) {
+    case 10: order = "S.ID"; break;
+    case 11: break;
+    case 12: order = "S.NAME DESC, S.FORENAME DESC, S.ID DESC"; break;
+    case 13: {
+      const auto parts = KeyParts(value);
+      const auto mean = Int(Field(parts, 0)), sem = Int(Field(parts, 1));
+      if (!mean || *mean < 1 || *mean > 5 || !sem) return {Err("B009:Błędna średnia polecenia 30")};
+      order = "(SELECT MAX(H.MEAN" + Num(*mean) + ") FROM D_STDSEM H WHERE H.UNV = S.UNV AND H.ALBUM = S.ALBUM AND "
+              "H.DEGNO = S.DEGNO AND H.SEM = " + Num(*sem) + ") DESC NULLS LAST, " + order;
+      break;
+    }
+    case 14: order = "S.ENR_SCORE_TOTAL DESC NULLS LAST, " + order; break;
+    case 1: case 2: case 3: order = "S.ID"; break;
+    case 100:
+      generator = KeyParts(value);
+      order = "CASE WHEN COALESCE(S." + prefix + "REGPOS, 0) > 0 THEN 0 ELSE 1 END, S." + prefix + "REGPOS, " + order;
+      break;
+    default: return {Err("B009:Nieznana operacja polecenia 30")};
+  }
+  std::optional<std::time_t> first;
+  long long minutes = 0, size = 0;
+  if (*action == 100) {
+    first = ParseMinute(Field(generator, 0));
+    minutes = Int(Field(generator, 1)).value_or(-1);
+    size = Int(Field(generator, 2)).value_or(0);
+    if (!first || minutes < 0 || size < 1) return {Err("B009:Błędne parametry generatora polecenia 30")};
+  }
+  const std::string select = "SELECT S.ID FROM E_STUDENTS S " + condition + " ORDER BY " + order;
+  if (auto refusal = CheckStatement(FState.Dialect(), select, GuardUser())) return {Err("B009:" + *refusal)};
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const TResult r = db.Execute(select);
+    std::vector<std::string> ids;
+    for (const TRow& row : r.Rows) ids.push_back(Text(row[0]));
+    if (*action == 10) {
+      // The same request draws the same order.
+      std::uint32_t seed = 2166136261u;
+      for (unsigned char c : ABody) seed = (seed ^ c) * 16777619u;
+      std::mt19937 draw(seed);
+      std::shuffle(ids.begin(), ids.end(), draw);
+    }
+    long long changed = 0, groups = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      std::string set;
+      if (*action >= 10 && *action <= 14) set = prefix + "REGPOS = " + Num(static_cast<long long>(i) + 1);
+      if (*action == 1) set = prefix + "REGPOS = 0";
+      if (*action == 2) set = prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
+      if (*action == 3) set = prefix + "REGPOS = 0, " + prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
+      if (*action == 100) {
+        const long long group = static_cast<long long>(i) / size;
+        groups = group + 1;
+        set = prefix + "REGTS = " + TimestampLiteral(*first + static_cast<std::time_t>(group * minutes * 60)) + ", " +
+              prefix + "REGLAB = " + Num(group + 1);
+      }
+      changed += db.Execute("UPDATE E_STUDENTS SET " + set + " WHERE ID = " + ids[i]).Affected;
+    }
+    std::string reply = "OK{#}" + Num(static_cast<long long>(ids.size())) + "{#}" + Num(changed) + "{#}";
+    if (*action == 100) {
+      char mean[32];
+      std::snprintf(mean, sizeof mean, "%.2f", groups ? double(ids.size()) / double(groups) : 0.0);
+      reply += Num(groups) + "{#}" + mean + "{#}";
+    }
+    return {reply};
   });
 }
 

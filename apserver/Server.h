@@ -291,6 +291,7 @@ private:
   TBody FrameCourses(const std::string& ABody);
   TBody SemesterEntry(const std::string& ABody);
   TBody SemesterPass(const std::string& ABody);
+  TBody RegistrationList(const std::string& ABody);
   std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);

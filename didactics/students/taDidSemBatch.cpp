@@ -24,67 +24,6 @@
 
 namespace {
 
-// The semesters of the dictionary without its zero entry (only the current
-// ones when asked) into a combo, the current semester of the settings
-// chosen, at most 12 shown at once.
-void SemBatchSemesters(TLigComboBox* ACombo, bool AActualOnly) {
-  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
-  QString names = dic->Names(WithoutZero, AActualOnly ? Actual : AllEntries, false),
-          ids = dic->IDs(WithoutZero, AActualOnly ? Actual : AllEntries);
-  names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  ids.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  const QStringList nameList = names.split(u'\n', Qt::SkipEmptyParts), keyList = ids.split(u'\n', Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i < keyList.size(); ++i) ACombo->AddItem(nameList.value(i, keyList[i]), keyList[i]);
-  ACombo->SetDropDownCount(std::max(1, std::min<int>(12, int(keyList.size()))));
-  if (TASettings()) ACombo->SetSelectedKey(TASettings()->CurSem.trimmed());
-}
-
-template <class T>
-T* SemBatchPut(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight,
-       const QString& ACaption = QString()) {
-  T* c = MakeChild<T>(AOwner, AParent, AName);
-  c->SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (!ACaption.isEmpty()) c->SetCaption(ACaption);
-  return c;
-}
-
-void SetUpDialog(TLigForm* AForm, const char* AName, const QString& ACaption, int AWidth, int AHeight) {
-  AForm->SetName(QString::fromLatin1(AName));
-  AForm->BorderStyle = bsDialog;
-  AForm->Position = poOwnerFormCenter;
-  AForm->Font().SetName(QStringLiteral("Tahoma"));
-  AForm->Font().SetHeight(-11);
-  AForm->SetCaption(ACaption);
-  AForm->SetWidth(AWidth);
-  AForm->SetHeight(AHeight);
-}
-
-// OK and cancel on a bottom panel.
-void AddButtons(TLigForm* AForm, TLigBitBtn*& AOK, const char* AOKName, TLigBitBtn*& ACancel, const char* ACancelName) {
-  TLigPanel* bottom = MakeChild<TLigPanel>(AForm, AForm, "pBottom", alBottom);
-  bottom->SetHeight(45);
-  AOK = SemBatchPut<TLigBitBtn>(AForm, bottom, AOKName, AForm->ClientWidth() - 200, 6, 93, 31, QStringLiteral("OK"));
-  AOK->SetGlyphKind(gkOK);
-  AOK->SetDefault(true);
-  AOK->ModalResult = mrOk;
-  ACancel = SemBatchPut<TLigBitBtn>(AForm, bottom, ACancelName, AForm->ClientWidth() - 103, 6, 93, 31, QStringLiteral("Anuluj"));
-  ACancel->SetGlyphKind(gkCancel);
-  ACancel->Cancel = true;
-  ACancel->ModalResult = mrCancel;
-}
-
-TLigPanel* MainPanel(TLigForm* AForm) {
-  TLigPanel* main = MakeChild<TLigPanel>(AForm, AForm, "pMain", alClient);
-  main->BevelOuter = bvNone;
-  return main;
-}
-
-TLigLabel* Header(TLigForm* AForm, TWinControl* AParent, const QString& AText) {
-  auto* l = SemBatchPut<TLigLabel>(AForm, AParent, "lHeader", 12, 8, AForm->ClientWidth() - 24, 18, AText);
-  l->Font().SetStyle(fsBold);
-  return l;
-}
-
 const QString kCountCrs = QStringLiteral("Przelicz punkty kredytowe dla wpisów/zaliczeń");
 const QString kCountSems = QStringLiteral("Przelicz punkty kredytowe/godziny dla semestrów");
 
@@ -99,21 +38,73 @@ int ReplyCount(const QString& ARest) {
 
 }  // namespace
 
+// The semesters of the dictionary without its zero entry (only the current
+// ones when asked) into a combo, the current semester of the settings
+// chosen, at most 12 shown at once.
+void FillBatchSemesterCombo(TLigComboBox* ACombo, bool AActualOnly) {
+  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+  QString names = dic->Names(WithoutZero, AActualOnly ? Actual : AllEntries, false),
+          ids = dic->IDs(WithoutZero, AActualOnly ? Actual : AllEntries);
+  names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  ids.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QStringList nameList = names.split(u'\n', Qt::SkipEmptyParts), keyList = ids.split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < keyList.size(); ++i) ACombo->AddItem(nameList.value(i, keyList[i]), keyList[i]);
+  ACombo->SetDropDownCount(std::max(1, std::min<int>(12, int(keyList.size()))));
+  if (TASettings()) ACombo->SetSelectedKey(TASettings()->CurSem.trimmed());
+}
+
+void BatchDialogSetUp(TLigForm* AForm, const char* AName, const QString& ACaption, int AWidth, int AHeight) {
+  AForm->SetName(QString::fromLatin1(AName));
+  AForm->BorderStyle = bsDialog;
+  AForm->Position = poOwnerFormCenter;
+  AForm->Font().SetName(QStringLiteral("Tahoma"));
+  AForm->Font().SetHeight(-11);
+  AForm->SetCaption(ACaption);
+  AForm->SetWidth(AWidth);
+  AForm->SetHeight(AHeight);
+}
+
+// OK and cancel on a bottom panel.
+void BatchDialogButtons(TLigForm* AForm, TLigBitBtn*& AOK, const char* AOKName, TLigBitBtn*& ACancel, const char* ACancelName) {
+  TLigPanel* bottom = MakeChild<TLigPanel>(AForm, AForm, "pBottom", alBottom);
+  bottom->SetHeight(45);
+  AOK = SemBatchPut<TLigBitBtn>(AForm, bottom, AOKName, AForm->ClientWidth() - 200, 6, 93, 31, QStringLiteral("OK"));
+  AOK->SetGlyphKind(gkOK);
+  AOK->SetDefault(true);
+  AOK->ModalResult = mrOk;
+  ACancel = SemBatchPut<TLigBitBtn>(AForm, bottom, ACancelName, AForm->ClientWidth() - 103, 6, 93, 31, QStringLiteral("Anuluj"));
+  ACancel->SetGlyphKind(gkCancel);
+  ACancel->Cancel = true;
+  ACancel->ModalResult = mrCancel;
+}
+
+TLigPanel* BatchDialogMain(TLigForm* AForm) {
+  TLigPanel* main = MakeChild<TLigPanel>(AForm, AForm, "pMain", alClient);
+  main->BevelOuter = bvNone;
+  return main;
+}
+
+TLigLabel* BatchDialogHeader(TLigForm* AForm, TWinControl* AParent, const QString& AText) {
+  auto* l = SemBatchPut<TLigLabel>(AForm, AParent, "lHeader", 12, 8, AForm->ClientWidth() - 24, 18, AText);
+  l->Font().SetStyle(fsBold);
+  return l;
+}
+
 // ---------------------------------------------------------------- recount
 
 void TfrmDidCountCrsCPMonit::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetUpDialog(this, "frmDidCountCrsCPMonit", QStringLiteral("Dydaktyka: opcje przeliczania PK/godz."), 470, 200);
-  AddButtons(this, bbOK, "bbOK", obbCancel, "obbCancel");
-  TLigPanel* main = MainPanel(this);
-  lHeader = Header(this, main, QStringLiteral("Przeliczanie PK/godz dla wpisów/zaliczeń/semestrów"));
+  BatchDialogSetUp(this, "frmDidCountCrsCPMonit", QStringLiteral("Dydaktyka: opcje przeliczania PK/godz."), 470, 200);
+  BatchDialogButtons(this, bbOK, "bbOK", obbCancel, "obbCancel");
+  TLigPanel* main = BatchDialogMain(this);
+  lHeader = BatchDialogHeader(this, main, QStringLiteral("Przeliczanie PK/godz dla wpisów/zaliczeń/semestrów"));
   ocbCourses = SemBatchPut<TLigCheckBox>(this, main, "ocbCourses", 16, 36, 430, 19,
                                  QStringLiteral("Przeliczaj punkty kredytowe dla wpisów/zaliczeń"));
   ocbCourses->SetChecked(true);
   lSem = SemBatchPut<TLigLabel>(this, main, "lSem", 36, 65, 100, 16, QStringLiteral("Dla semestrów :"));
   ocbSem = SemBatchPut<TLigComboBox>(this, main, "ocbSem", 140, 62, 300, 22);
   ocbSem->AddItem(QStringLiteral("Wszystkich"), QStringLiteral("0"));
-  SemBatchSemesters(ocbSem, true);
+  FillBatchSemesterCombo(ocbSem, true);
   ocbSems = SemBatchPut<TLigCheckBox>(this, main, "ocbSems", 16, 94, 430, 19,
                               QStringLiteral("Przeliczaj punkty kredytowe/godziny dla semestrów"));
   ocbSems->SetChecked(true);
@@ -142,8 +133,8 @@ QString AskCountCrsCPOptions(TComponent* AOwner) {
 // ---------------------------------------------------------------- registration and completion
 
 void TfrmDidSemMonitBase::BuildCommon(const QString& ACaption, int AHeight) {
-  SetUpDialog(this, "", ACaption, 470, AHeight);
-  AddButtons(this, bbOK, "bbOK", bbZamknij, "bbZamknij");
+  BatchDialogSetUp(this, "", ACaption, 470, AHeight);
+  BatchDialogButtons(this, bbOK, "bbOK", bbZamknij, "bbZamknij");
 }
 
 void TfrmDidSemMonitBase::ocbSemChange() {
@@ -155,11 +146,11 @@ void TfrmDidStdSemBegMonit::AfterConstruction() {
   TLigForm::AfterConstruction();
   BuildCommon(QStringLiteral("Dydaktyka: wpis na semestr"), 300);
   SetName(QStringLiteral("frmDidStdSemBegMonit"));
-  TLigPanel* main = MainPanel(this);
-  lHeader = Header(this, main, QStringLiteral("Dydaktyka: Wpis na semestr"));
+  TLigPanel* main = BatchDialogMain(this);
+  lHeader = BatchDialogHeader(this, main, QStringLiteral("Dydaktyka: Wpis na semestr"));
   lSem = SemBatchPut<TLigLabel>(this, main, "lSem", 16, 39, 70, 16, QStringLiteral("Semestr :"));
   ocbSem = SemBatchPut<TLigComboBox>(this, main, "ocbSem", 90, 36, 350, 22);
-  SemBatchSemesters(ocbSem, false);
+  FillBatchSemesterCombo(ocbSem, false);
   labDescrPK = SemBatchPut<TLigLabel>(this, main, "labDescrPK", 16, 70, 300, 16, QStringLiteral("Przeliczanie PK / Godzin:"));
   ocbRunCountCrsCP = SemBatchPut<TLigCheckBox>(this, main, "ocbRunCountCrsCP", 28, 90, 420, 19, kCountCrs);
   ocbRunCountSemCP = SemBatchPut<TLigCheckBox>(this, main, "ocbRunCountSemCP", 28, 112, 420, 19, kCountSems);
@@ -191,11 +182,11 @@ void TfrmDidStdSemEndMonit::AfterConstruction() {
   TLigForm::AfterConstruction();
   BuildCommon(QStringLiteral("Dydaktyka: zaliczanie semestru"), 330);
   SetName(QStringLiteral("frmDidStdSemEndMonit"));
-  TLigPanel* main = MainPanel(this);
-  lHeader = Header(this, main, QStringLiteral("Dydaktyka: Zaliczanie semestru"));
+  TLigPanel* main = BatchDialogMain(this);
+  lHeader = BatchDialogHeader(this, main, QStringLiteral("Dydaktyka: Zaliczanie semestru"));
   lSem = SemBatchPut<TLigLabel>(this, main, "lSem", 16, 39, 70, 16, QStringLiteral("Semestr :"));
   ocbSem = SemBatchPut<TLigComboBox>(this, main, "ocbSem", 90, 36, 350, 22);
-  SemBatchSemesters(ocbSem, false);
+  FillBatchSemesterCombo(ocbSem, false);
   ocbOverwriteSemEndStatus = SemBatchPut<TLigCheckBox>(this, main, "ocbOverwriteSemEndStatus", 16, 68, 420, 19,
                                                QStringLiteral("Nadpisz istniejący status zakończenia semestru"));
   chbChngStatusESTUD = SemBatchPut<TLigCheckBox>(this, main, "chbChngStatusESTUD", 16, 90, 420, 19,

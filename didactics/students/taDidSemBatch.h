@@ -10,15 +10,39 @@
 #include <functional>
 
 #include "Components/controls/LigForm.h"
+#include "dictionaries/windows/WindowParts.h"
 
 class TLigBitBtn;
 class TLigCheckBox;
 class TLigComboBox;
 class TLigGrid;
 class TLigLabel;
+class TLigPanel;
 class TLigRadioButton;
 
 // ---- the option dialogs ----
+
+// The parts of the batch dialogs: a control placed with its caption; the
+// dialog's frame; OK and cancel on a bottom panel; the client panel; the
+// bold header line.
+template <class T>
+T* SemBatchPut(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth,
+               int AHeight, const QString& ACaption = QString()) {
+  T* c = MakeChild<T>(AOwner, AParent, AName);
+  c->SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!ACaption.isEmpty()) c->SetCaption(ACaption);
+  return c;
+}
+
+void BatchDialogSetUp(TLigForm* AForm, const char* AName, const QString& ACaption, int AWidth, int AHeight);
+void BatchDialogButtons(TLigForm* AForm, TLigBitBtn*& AOK, const char* AOKName, TLigBitBtn*& ACancel, const char* ACancelName);
+TLigPanel* BatchDialogMain(TLigForm* AForm);
+TLigLabel* BatchDialogHeader(TLigForm* AForm, TWinControl* AParent, const QString& AText);
+
+// The semesters of the dictionary without its zero entry (only the current
+// ones when asked), the current semester of the settings chosen, at most 12
+// shown at once.
+void FillBatchSemesterCombo(TLigComboBox* ACombo, bool AActualOnly);
 
 class TfrmDidCountCrsCPMonit : public TLigForm {
 public:

@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
 
@@ -165,6 +166,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
+      {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
+      {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
+      {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
@@ -194,6 +198,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     }
   };
   enable(pmFunctions->Items());
+  // The terms and places need the marks' subsystem's dialog.
+  if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 

@@ -17,6 +17,7 @@
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidRecOptions.h"
+#include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
 #include "didactics/units/taDidUnitsAE.h"
@@ -81,6 +82,7 @@ protected:
       Direct("DELETE FROM DIC_SEM WHERE CD IN (20981, 20982)");
     }
     SetDidRecErrorHook(nullptr);
+    GenRegTimeAndPlcHook = nullptr;
     TPseudoDicLibrary::Instance().Refresh();
     FreeTASettings();
     DidListTest::TearDown();
@@ -619,17 +621,212 @@ TEST_P(SemesterBatchServerTest, ByFramesTheFramesCoursesOfTheSemester) {
   EXPECT_TRUE(named);
 }
 
+// ---------------------------------------------------------------- the registration list
+
+TEST_P(SemesterBatchServerTest, TheListsConditionOfTheThreeOperations) {
+  TLigGrid* g = Students();
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  const QString filter = g->SQL_Filter.trimmed();
+  const QString bare = filter.startsWith("and ") ? filter.mid(4) : filter;
+  // No selection: the list's filter alone.
+  EXPECT_EQ(RegistrationListCondition(f, 0), " WHERE " + bare);
+  EXPECT_EQ(RegistrationListCondition(f, 1), " WHERE " + bare + " and REC_KIND in (1, 1)");
+  EXPECT_EQ(RegistrationListCondition(f, 2), " WHERE " + bare + " and REC_KIND = 1");
+  // A condition on the header: the join of the list's semester once.
+  f->ocbSem->SelectItemByKey(kCurrent);
+  g->SetSQL_Filter(g->SQL_Filter + " and (SEM.SEMNO=1 or SEM.SEMNO=2) and ( )");
+  const QString join = QString(" %1 D_STDSEM SEM on S.UNV=SEM.UNV and S.ALBUM=SEM.ALBUM and S.DEGNO=SEM.DEGNO and "
+                               "SEM.SEM='%2' ");
+  const QString reset = RegistrationListCondition(f, 0), list = RegistrationListCondition(f, 1),
+                terms = RegistrationListCondition(f, 2);
+  EXPECT_TRUE(reset.startsWith(join.arg("LEFT JOIN", kCurrent) + " WHERE ")) << reset.toStdString();
+  EXPECT_TRUE(list.startsWith(join.arg("left join", kCurrent) + " WHERE ")) << list.toStdString();
+  for (const QString& c : {reset, list, terms}) EXPECT_EQ(c.count("D_STDSEM"), 1) << c.toStdString();
+  // The terms' text without double blanks and empty parentheses.
+  EXPECT_FALSE(terms.contains("  ") || terms.contains("( )") || terms.contains("()")) << terms.toStdString();
+  EXPECT_TRUE(reset.contains("( )"));
+}
+
+TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
+  if (Value("SELECT COUNT(*) FROM G_DICTIONARIES WHERE NAME='DIC_MEAN'") == "0") {
+    DirectOk(QString("INSERT INTO G_DICTIONARIES (NAME, DESCR, CAPTION, DESCRIPTION, VIRTUAL, ARC, DISPLAY_FIELD) VALUES "
+                     "('DIC_MEAN', 'Średnie', 'Średnie', 'Średnie', %1, %2, 'nme')")
+                 .arg(B(true), B(false)));
+    for (int m = 1; m <= 8; ++m)
+      DirectOk(QString("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, SHT, ARC) SELECT ID, %1, %1, "
+                       "'średnia %1', 'S%1', %2 FROM G_DICTIONARIES WHERE NAME = 'DIC_MEAN'")
+                   .arg(m)
+                   .arg(B(false)));
+    TDicLibrary::Instance().Clear();
+  }
+  for (int album : {97101, 97102, 97103}) Header(album, kCurrent, 1);
+  DirectOk(QString("UPDATE D_STDSEM SET MEAN2 = 5 - (ALBUM - 97100) * 0.5 WHERE ALBUM=97102 OR ALBUM=97101"));
+  TLigGrid* g = Students();
+  const auto positions = [&](const char* APrefix) {
+    return Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=1").arg(APrefix)) + "," +
+           Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=2").arg(APrefix)) + "," +
+           Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=3").arg(APrefix));
+  };
+  struct TCase {
+    const char* What;
+    std::function<void(TfrmDidBuildRegListMonit&)> Set;
+    const char* Extra;
+    const char* Prefix;
+    const char* Order;  // albums at positions 1..3, "" not checked
+  };
+  const TCase cases[] = {
+      {"names descending", [](TfrmDidBuildRegListMonit& d) { d.orbAlfaDesc->SetChecked(true); }, "", "UNV",
+       "97103,97102,97101"},
+      {"names ascending, faculty",
+       [](TfrmDidBuildRegListMonit& d) {
+         d.orbAlfaAsc->SetChecked(true);
+         d.rbFac->SetChecked(true);
+       },
+       "", "FAC", "97101,97102,97103"},
+      {"the second mean of the semester",
+       [](TfrmDidBuildRegListMonit& d) {
+         d.orbMean->SetChecked(true);
+         d.orbMean->Click();
+         EXPECT_TRUE(d.ocbMean->Enabled());
+         EXPECT_EQ(d.ocbMean->KeyItems().Count(), 5);
+         d.ocbMean->SelectItemByKey("2");
+         d.ocbSemCode->SelectItemByKey(kCurrent);
+       },
+       "2{$}20982", "UNV", "97101,97102,97103"},
+      {"the recruitment's ranking", [](TfrmDidBuildRegListMonit& d) { d.orbScoreTotal->SetChecked(true); }, "", "UNV",
+       ""},
+  };
+  DirectOk("UPDATE E_STUDENTS SET ENR_SCORE_TOTAL = ALBUM - 97000 WHERE ALBUM BETWEEN 97101 AND 97103");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearLog();
+    Msgs->Calls.clear();
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& d = dynamic_cast<TfrmDidBuildRegListMonit&>(AForm);
+      EXPECT_TRUE(d.orbRandom->Checked());
+      EXPECT_FALSE(d.ocbMean->Enabled());
+      c.Set(d);
+      if (QString(c.Extra).isEmpty() && QString(c.Prefix) == "UNV")
+        UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/reg-list-%1.png").arg(Postgres() ? "pg" : "fb"));
+      d.bbOK->Click();
+    });
+    RunBuildRegList(List->FrameDidStudentsList);
+    ASSERT_EQ(Log("30").size(), 1);
+    EXPECT_EQ(Log("30")[0].Body.split("{#}").value(3), c.Extra);
+    ASSERT_EQ(Infos().size(), 1);
+    EXPECT_EQ(Infos()[0], "<b>Zakończono operację.</b>||Liczba rekordow objętych warunkiem WHERE: 3||Liczba rekordow "
+                          "zmodyfikowanych (uwzgl. upraw.): 3");
+    if (*c.Order) EXPECT_EQ(positions(c.Prefix), c.Order);
+  }
+  EXPECT_EQ(positions("UNV"), "97103,97102,97101");
+  // At random: the same request draws the same order, a permutation.
+  QString reply, first;
+  const QString where = RegistrationListCondition(List->FrameDidStudentsList, 1);
+  for (int i = 0; i < 2; ++i) {
+    SQLGenRegistrationPosition(QString::number(Template), Bool2Char(true), "10", "", where, reply);
+    EXPECT_EQ(reply, "OK{#}3{#}3{#}");
+    if (i == 0) first = positions("UNV");
+  }
+  EXPECT_EQ(positions("UNV"), first);
+  QStringList drawn = first.split(",");
+  drawn.sort();
+  EXPECT_EQ(drawn, QStringList({"97101", "97102", "97103"}));
+
+  // Terms and places by the groups of the positions.
+  SQLGenRegistrationPosition(QString::number(Template), Bool2Char(true), "11", "", where, reply);
+  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
+    AFlag = Bool2Char(true);
+    AParams = "2099-01-10 08:00{$}30{$}2";
+    return true;
+  };
+  Msgs->Calls.clear();
+  RunGenRegTerms(List->FrameDidStudentsList);
+  ASSERT_EQ(Infos().size(), 1);
+  EXPECT_TRUE(Infos()[0].endsWith("||Liczba grup studenckich (całe zapisy): 2||Średnia wielkość grupy studenckiej: 1.50"))
+      << Infos()[0].toStdString();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM IN (97101, 97102) AND UNV_REGLAB=1 AND "
+                  "UNV_REGTS='2099-01-10 08:00:00'"),
+            "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM=97103 AND UNV_REGLAB=2 AND UNV_REGTS='2099-01-10 08:30:00'"),
+            "1");
+  // A blank field: the critical error, nothing sent.
+  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
+    AFlag.clear();
+    AParams = "x";
+    return true;
+  };
+  ClearLog();
+  Msgs->Calls.clear();
+  RunGenRegTerms(List->FrameDidStudentsList);
+  EXPECT_TRUE(Log("30").isEmpty());
+  EXPECT_TRUE(Infos().isEmpty());
+  ASSERT_FALSE(Msgs->Calls.empty());
+  bool critical = false;
+  for (const auto& m : Msgs->Calls)
+    critical |= m.Kind == "error" && m.Text == "Błąd krytyczny!||(SQLGenRegistrationPosition) Pusty parametr AUnvReg!!!";
+  EXPECT_TRUE(critical);
+
+  // The reset by its scope.
+  struct TReset {
+    bool Pos, Place;
+    const char* Left;  // REGPOS/REGLAB of 97103 afterwards
+  };
+  for (const TReset& r : {TReset{true, false, "0/2"}, TReset{false, true, "0/-"}}) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& d = dynamic_cast<TfrmDidResetRegDataMonit&>(AForm);
+      EXPECT_TRUE(d.rbUnv->Checked() && d.chbRstPlaceAndTime->Checked() && !d.chbRstPos->Checked());
+      if (r.Pos) UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/reg-reset-%1.png").arg(Postgres() ? "pg" : "fb"));
+      d.chbRstPos->SetChecked(r.Pos);
+      d.chbRstPos->Click();
+      d.chbRstPlaceAndTime->SetChecked(r.Place);
+      d.chbRstPlaceAndTime->Click();
+      d.btnOK->Click();
+    });
+    RunResetRegData(List->FrameDidStudentsList);
+    EXPECT_EQ(Value("SELECT UNV_REGPOS || '/' || COALESCE(CAST(UNV_REGLAB AS VARCHAR(5)), '-') FROM E_STUDENTS WHERE "
+                    "ALBUM=97103"),
+              r.Left);
+  }
+  (void)g;
+}
+
+TEST_P(SemesterBatchServerTest, TheRegistrationListsConditionGoesThroughTheGate) {
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  const std::string t = std::to_string(Template), tr = Bool2Char(true).toStdString();
+  struct TCase {
+    const char* What;
+    std::string Body;
+    const char* Expect;
+  };
+  const TCase cases[] = {
+      {"a plain condition", t + "{#}" + tr + "{#}11{#}{#} WHERE S.ALBUM BETWEEN 97101 AND 97103", "OK{#}3{#}3{#}"},
+      {"a second statement", t + "{#}" + tr + "{#}1{#}{#} WHERE 1=1; DELETE FROM E_STUDENTS", "ERROR{#}B009:"},
+      {"no WHERE", t + "{#}" + tr + "{#}1{#}{#}S.ALBUM = 1", "ERROR{#}B009:"},
+      {"another user's template", std::to_string(Template + 1) + "{#}" + tr + "{#}1{#}{#} WHERE 1=1", "ERROR{#}B009:Szablon"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string text = link.Request("30", c.Body).Text();
+    EXPECT_EQ(text.rfind(c.Expect, 0), 0u) << text;
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM BETWEEN 97101 AND 97103 AND UNV_REGPOS > 0"), "3");
+}
+
 // The list's functions menu runs them.
 TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
   Students();
   TFrameDidStudentsList* f = List->FrameDidStudentsList;
   for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
-                           "RegisterStudentsByOffer", "RegisterStudentsByFrames"}) {
+                           "RegisterStudentsByOffer", "RegisterStudentsByFrames", "mniZerowanieDanychZapis",
+                           "mniBudowaListyZapisowej"}) {
     TMenuItem* mi = f->FindFunctionsItem(name);
     ASSERT_NE(mi, nullptr) << name;
     EXPECT_TRUE(mi->Enabled()) << name;
   }
   EXPECT_FALSE(f->FindFunctionsItem("mniObliczanieSrednich")->Enabled());
+  EXPECT_FALSE(f->FindFunctionsItem("mniGenerowanieTermMiej")->Enabled());
 }
 
 }  // namespace
