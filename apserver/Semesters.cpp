@@ -172,6 +172,41 @@ TSession::TBody TSession::FrameCourses(const std::string& ABody) {
   });
 }
 
+// "22": semester; UNV; ALBUM; DEGNO. The student's live entries of the
+// semester whose course is not in his frame, and his frame's courses due by
+// the header's semester number (standard semester SEMNO_LO) without a live
+// entry up to the semester; each item "code:title", joined by "{$}". "OK"
+// and the two lists (the entries above the programme, the missing ones).
+TSession::TBody TSession::FrameCheck(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 22")};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", Who("", *unv, *album, *degno)) == 0) return {Err("B022: Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + Who("", *unv, *album, *degno) + " AND SEM = " + Num(*sem));
+    if (h.Rows.empty()) return {Err("B030: Brak nagłówka semestru " + Num(*sem))};
+    const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+    if (frame.empty()) return {Err("B031: Student nie ma ramówki programowej")};
+    const std::string entries = Who("C", *unv, *album, *degno) + " AND " + q.Live("C");
+    const auto items = [&](const std::string& ASql) {
+      std::string out;
+      for (const TRow& r : db.Execute(ASql).Rows) out += (out.empty() ? "" : "{$}") + Trim(Text(r[0])) + ":" + Trim(Text(r[1]));
+      return out;
+    };
+    const std::string above = items(
+        "SELECT DISTINCT C.OFR_CD, O.NAME FROM D_COURSES C LEFT JOIN D_OFFER O ON O.CODE = C.OFR_CD WHERE " + entries +
+        " AND C.SEM = " + Num(*sem) + " AND NOT EXISTS (SELECT 1 FROM D_FRAMES R WHERE " + frame +
+        " AND R.OFR_CD = C.OFR_CD) ORDER BY C.OFR_CD");
+    const std::string missing = items(
+        "SELECT DISTINCT R.OFR_CD, O.NAME FROM D_FRAMES R LEFT JOIN D_OFFER O ON O.CODE = R.OFR_CD WHERE " + frame +
+        " AND R.SEMNO_LO <= " + Num(Int(Text(h.Rows[0][0])).value_or(0)) + " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " +
+        entries + " AND C.SEM <= " + Num(*sem) + " AND C.OFR_CD = R.OFR_CD) ORDER BY R.OFR_CD");
+    return {"OK{#}" + above + "{#}" + missing + "{#}"};
+  });
+}
+
 // "23": the user's data-access template; semester; control of the current
 // entries; overwrite of an existing begin status; UNV; ALBUM; DEGNO; change
 // of the status on the student list. The header of the semester is made

@@ -292,6 +292,7 @@ private:
   TBody SemesterEntry(const std::string& ABody);
   TBody SemesterPass(const std::string& ABody);
   TBody RegistrationList(const std::string& ABody);
+  TBody FrameCheck(const std::string& ABody);
   std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);

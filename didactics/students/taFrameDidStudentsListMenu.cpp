@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
@@ -167,6 +168,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
       {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
+      {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniExportStudentsData"),

@@ -15,11 +15,14 @@
 #include "Components/grids/LigGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidFrameCheck.h"
+#include "foundation/tools/Tools.TableCSV.h"
 #include "didactics/students/taDidRecError.h"
 #include "didactics/students/taDidRecOptions.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
+#include "didactics/units/taDidSemMonit.h"
 #include "didactics/units/taDidUnitsAE.h"
 #include "didactics/units/taPickListUnit.h"
 #include "shell/tools/taTools_Didactic.h"
@@ -36,6 +39,7 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -814,13 +818,74 @@ TEST_P(SemesterBatchServerTest, TheRegistrationListsConditionGoesThroughTheGate)
   EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM BETWEEN 97101 AND 97103 AND UNV_REGPOS > 0"), "3");
 }
 
+// ---------------------------------------------------------------- the frame check
+
+TEST_P(SemesterBatchServerTest, TheFrameCheckReportAgainstItsGoldenFile) {
+  RegistrationData();
+  Direct("DELETE FROM D_STDSEM WHERE ALBUM=97103");
+  for (const char* course : {"SB01", "SB03"}) Entry(97101, kCurrent, course, "");
+  for (const char* course : {"SB01", "SB02"}) Entry(97102, kCurrent, course, "");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 1, 0, 'SB01', 1, 1, 1)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB02', 1, 2, 2)");
+  TLigGrid* g = Students();
+  TempDir dir;
+  const QString file = dir.File("ramowka.csv");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary raport\r\n");
+  }
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) {
+      d->cbSemester->SelectItemByKey(kCurrent);
+      d->bbOK->Click();
+    }
+  });
+  QString filter;
+  const UiTest::SaveDialogResponder dialog([&](const TSaveDialog& D) {
+    filter = D.Filter + "|" + D.DefaultExt;
+    return file;
+  });
+  ClearLog();
+  RunFrameCoursesCheck(g);
+  EXPECT_EQ(filter, "Plik CSV|*.csv|csv");
+  EXPECT_EQ(Log("22").size(), 3);
+  QFile saved(file), golden(TestEnv::SourceDir() + "/tests/didactics/golden/frame-check.csv"), bak(dir.File("ramowka.bak"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), golden.readAll().toStdString());
+  ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+  EXPECT_EQ(bak.readAll(), "stary raport\r\n");
+  bool warned = false;
+  for (const auto& m : Msgs->Calls)
+    warned |= m.Kind == "warning" &&
+              m.Text == "Zakończono sprawdzanie zgodności wpisów z ramówką dla 2 studentów.||Wystąpiły błędy: 1";
+  EXPECT_TRUE(warned);
+  // An item without a colon is all code.
+  TTableCSV t("FRAME_CHECK");
+  for (int c = 0; c < 9; ++c) t.AddColumn(QString("K%1").arg(c), "");
+  AddFrameCheckRow(t, "1", "2", "3", "I", "N", "4", "Brak wpisu", "  KOD01 ");
+  AddFrameCheckRow(t, "1", "2", "3", "I", "N", "4", "Brak wpisu", "B009: tekst: dalej");
+  EXPECT_EQ(t.GetAsString("K7", 0) + "|" + t.GetAsString("K8", 0), "KOD01|");
+  EXPECT_EQ(t.GetAsString("K7", 1) + "|" + t.GetAsString("K8", 1), "B009|tekst");
+  // No semester: nothing asked further, nothing sent.
+  ClearLog();
+  UiTest::ModalResponder cancel([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) d->bbCancel->Click();
+  });
+  RunFrameCoursesCheck(g);
+  EXPECT_TRUE(Log("22").isEmpty());
+}
+
 // The list's functions menu runs them.
 TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
   Students();
   TFrameDidStudentsList* f = List->FrameDidStudentsList;
   for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
                            "RegisterStudentsByOffer", "RegisterStudentsByFrames", "mniZerowanieDanychZapis",
-                           "mniBudowaListyZapisowej"}) {
+                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck"}) {
     TMenuItem* mi = f->FindFunctionsItem(name);
     ASSERT_NE(mi, nullptr) << name;
     EXPECT_TRUE(mi->Enabled()) << name;
