@@ -285,6 +285,15 @@ private:
   TBody Unregister(const std::string& ABody);
   TBody SetCourseMark(const std::string& ABody);
   TBody SubUnitsEnroll(const std::string& ABody);
+  // Semesters.cpp
+  TBody RecountEntries(const std::string& ABody);
+  TBody RecountHeaders(const std::string& ABody);
+  TBody FrameCourses(const std::string& ABody);
+  TBody SemesterEntry(const std::string& ABody);
+  TBody SemesterPass(const std::string& ABody);
+  TBody RegistrationList(const std::string& ABody);
+  TBody FrameCheck(const std::string& ABody);
+  std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);

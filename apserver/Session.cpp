@@ -437,6 +437,13 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "28") return Unregister(body);
   if (code == "29") return SetCourseMark(body);
   if (code == "11") return SubUnitsEnroll(body);
+  if (code == "18") return RecountEntries(body);
+  if (code == "19") return RecountHeaders(body);
+  if (code == "20") return FrameCourses(body);
+  if (code == "23") return SemesterEntry(body);
+  if (code == "24") return SemesterPass(body);
+  if (code == "30") return RegistrationList(body);
+  if (code == "22") return FrameCheck(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);

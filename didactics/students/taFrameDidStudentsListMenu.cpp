@@ -3,6 +3,10 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidFrameCheck.h"
+#include "didactics/students/taDidRegList.h"
+#include "didactics/students/taDidRegStudents.h"
+#include "didactics/students/taDidSemBatch.h"
 
 #include <functional>
 #include <map>
@@ -157,6 +161,16 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniGroupAddPrize"), [this] { mniGroupAddPrizeClick(); }},
       {QStringLiteral("mniGroupContractNo"), [this] { ShowMonitContracts(gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
+      {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
+      {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
+      {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
+      {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
+      {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
+      {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
+      {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
+      {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
+      {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
+      {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
@@ -186,6 +200,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     }
   };
   enable(pmFunctions->Items());
+  // The terms and places need the marks' subsystem's dialog.
+  if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 

@@ -253,9 +253,12 @@ void SQLGenRegistrationPosition(const QString& AVerTemplCD, const QString& AUnvR
   const QString verTempl = AVerTemplCD.trimmed();
   const QString unvReg = AUnvReg.trimmed();
   const QString action = AAction.trimmed();
-  QString where = AWhere.trimmed();
+  // The condition as it comes: a trimmed " WHERE " would no longer be
+  // found and would be put in front a second time.
+  QString where = AWhere;
+  const QString whereSet = AWhere.trimmed();
   const std::pair<const QString*, const char*> required[] = {
-      {&verTempl, "AVerTemplCD"}, {&unvReg, "AUnvReg"}, {&action, "AAction"}, {&where, "AWhere"}};
+      {&verTempl, "AVerTemplCD"}, {&unvReg, "AUnvReg"}, {&action, "AAction"}, {&whereSet, "AWhere"}};
   for (const auto& [value, name] : required) {
     if (value->isEmpty()) {
       MsgError(
@@ -264,7 +267,7 @@ void SQLGenRegistrationPosition(const QString& AVerTemplCD, const QString& AUnvR
     }
   }
   if (!where.contains(QLatin1String(" WHERE "))) where = QStringLiteral(" WHERE ") + where;
-  Send("30", {W(verTempl), W(unvReg), W(action), W(AValue), W(where)}, AResult, 375000);
+  Send("30", {W(verTempl), W(unvReg), W(action), L(AValue), W(where)}, AResult, 375000);
 }
 
 void SQLVirtualAccount(const QString& ASettlementNo, const QString& ASchoolNo, const QString& AChargeType,

@@ -1,0 +1,414 @@
+// The semester procedures of one student record: "18" the hours and credit
+// points of the course entries from the course forms, "19" the sums of the
+// semester headers, "20" the frame's courses of a semester, "23" the
+// registration for a semester and "24" its completion; and "30", the
+// registration list of the students of a condition. They run on the
+// session's statement connection, inside the client's open transaction
+// when there is one, else in one of their own.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "apserver/ProcText.h"
+#include "apserver/Server.h"
+
+namespace apserver {
+
+namespace {
+
+std::string Num(long long v) { return std::to_string(v); }
+
+// The literals and conditions the procedures share, by the dialect.
+struct TSemSql {
+  explicit TSemSql(bool APostgres) : Yes(APostgres ? "true" : "'T'"), No(APostgres ? "false" : "'N'") {}
+  std::string Yes, No;
+  // A live row of a table with a DEL flag.
+  std::string Live(const std::string& AAlias) const {
+    return "COALESCE(" + AAlias + ".DEL, " + No + ") = " + No;
+  }
+  // The entry C is passed: its last live mark (highest mark number) is a
+  // passing one.
+  std::string Passed() const {
+    return "EXISTS (SELECT 1 FROM D_CRSMRK M JOIN DIC_MARK K ON K.CD = M.MARK WHERE M.CRS_ID = C.ID AND " + Live("M") +
+           " AND K.IS_PASS = " + Yes + " AND M.MARK_NO = (SELECT MAX(M2.MARK_NO) FROM D_CRSMRK M2 WHERE M2.CRS_ID = C.ID AND " +
+           Live("M2") + "))";
+  }
+};
+
+// The key of a study record over a table alias ("" for none).
+std::string Who(const std::string& AAlias, long long AUnv, long long AAlbum, long long ADegno) {
+  const std::string a = AAlias.empty() ? std::string() : AAlias + ".";
+  return a + "UNV = " + Num(AUnv) + " AND " + a + "ALBUM = " + Num(AAlbum) + " AND " + a + "DEGNO = " + Num(ADegno);
+}
+
+// The entries C of the header H's student.
+std::string OfHeader() { return "C.UNV = H.UNV AND C.ALBUM = H.ALBUM AND C.DEGNO = H.DEGNO"; }
+
+double Real(const TValue& v) {
+  try {
+    return v ? std::stod(*v) : 0.0;
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+// "YYYY-MM-DD HH:MM" as a time, or none.
+std::optional<std::time_t> ParseMinute(const std::string& AText) {
+  const std::string t = Trim(AText);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  char tail = 0;
+  if (t.size() != 16 || std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) return std::nullopt;
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  return timegm(&tm);
+}
+
+std::string TimestampLiteral(std::time_t AWhen) {
+  std::tm tm{};
+  gmtime_r(&AWhen, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:00", &tm);
+  return "'" + std::string(buf) + "'";
+}
+
+}  // namespace
+
+// "18": the user's data-access template; UNV; ALBUM; DEGNO; semester ("0":
+// all). Each live entry of the student whose course form is known takes
+// that form's hours and credit points; an entry with its own points
+// (CP_EXCEPT) is left as it is. "OK" and the number of entries recounted.
+TSession::TBody TSession::RecountEntries(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3)),
+             sem = Int(Field(f, 4));
+  if (!templ || !unv || !album || !degno || !sem) return {Err("B009:Błędne parametry polecenia 18")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", Who("", *unv, *album, *degno)) == 0) return {Err("B022:Brak studenta o podanych danych")};
+    const std::string form = "FROM D_OFRFRM F WHERE F.OFR_CD = D_COURSES.OFR_CD AND F.CODE = D_COURSES.FRM_CD";
+    const std::string where = Who("", *unv, *album, *degno) + " AND COALESCE(DEL, " + q.No + ") = " + q.No +
+                              " AND COALESCE(CP_EXCEPT, " + q.No + ") = " + q.No +
+                              (*sem ? " AND SEM = " + Num(*sem) : std::string()) + " AND EXISTS (SELECT 1 " + form + ")";
+    const long long n = Count(db, "D_COURSES", where);
+    db.Execute("UPDATE D_COURSES SET HR = (SELECT F.HR " + form + "), CP = (SELECT F.CP " + form +
+               "), CHANGE_USER = " + Num(FUserCode) + ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + where);
+    return {"OK{#}" + Num(n) + "{#}"};
+  });
+}
+
+// "19": the user's data-access template; UNV; ALBUM; DEGNO. Each semester
+// header of the student: HR_REG / CP_REG the sums over the semester's live
+// entries, HR / CP over its passed ones, HR_ALL / CP_ALL over the passed
+// entries up to and including the semester. "OK" and the number of headers.
+TSession::TBody TSession::RecountHeaders(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!templ || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 19")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", Who("", *unv, *album, *degno)) == 0) return {Err("B022:Brak studenta o podanych danych")};
+    const auto sum = [&](const char* AColumn, const std::string& ACondition) {
+      return "(SELECT COALESCE(SUM(C." + std::string(AColumn) + "), 0) FROM D_COURSES C WHERE " + OfHeader() + " AND " +
+             q.Live("C") + " AND " + ACondition + ")";
+    };
+    const std::string in = "C.SEM = H.SEM", upTo = "C.SEM <= H.SEM", passed = q.Passed();
+    const std::string who = Who("H", *unv, *album, *degno);
+    const long long n = Count(db, "D_STDSEM H", who);
+    db.Execute("UPDATE D_STDSEM H SET HR_REG = " + sum("HR", in) + ", CP_REG = " + sum("CP", in) +
+               ", HR = " + sum("HR", in + " AND " + passed) + ", CP = " + sum("CP", in + " AND " + passed) +
+               ", HR_ALL = " + sum("HR", upTo + " AND " + passed) + ", CP_ALL = " + sum("CP", upTo + " AND " + passed) +
+               ", CHANGE_USER = " + Num(FUserCode) + ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who);
+    return {"OK{#}" + Num(n) + "{#}"};
+  });
+}
+
+// The frame courses C of the student's frame (E_STUDENTS.FRM_CD) whose
+// study vector holds the student's (0: every value), as a condition on
+// D_FRAMES R; empty when the student has no frame.
+std::string TSession::FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno) {
+  const TResult s = ADb.Execute("SELECT FRM_CD, FAC, MJR FROM E_STUDENTS WHERE " + Who("", AUnv, AAlbum, ADegno));
+  if (s.Rows.empty() || Trim(Text(s.Rows[0][0])).empty()) return {};
+  const auto level = [&](const char* AColumn, const TValue& AValue) {
+    return " AND (COALESCE(R." + std::string(AColumn) + ", 0) = 0 OR R." + AColumn + " = " +
+           (AValue ? Num(Int(*AValue).value_or(-1)) : std::string("-1")) + ")";
+  };
+  return "R.FRM_CD = " + Quote(Trim(Text(s.Rows[0][0]))) + " AND (COALESCE(R.UNV, 0) = 0 OR R.UNV = " + Num(AUnv) + ")" +
+         level("FAC", s.Rows[0][1]) + level("MJR", s.Rows[0][2]) + " AND COALESCE(TRIM(R.OFR_CD), '') <> ''";
+}
+
+// "20": semester; UNV; ALBUM; DEGNO. The codes of the frame's courses whose
+// standard semester (SEMNO_LO) is the student's semester number in the
+// header of that semester, by code. "OK" and the codes.
+TSession::TBody TSession::FrameCourses(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 20")};
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", Who("", *unv, *album, *degno)) == 0) return {Err("B022:Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + Who("", *unv, *album, *degno) + " AND SEM = " + Num(*sem));
+    if (h.Rows.empty()) return {Err("B030:Brak nagłówka semestru " + Num(*sem))};
+    const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+    std::string reply = "OK{#}";
+    if (frame.empty()) return {reply};
+    const TResult r = db.Execute("SELECT DISTINCT R.OFR_CD FROM D_FRAMES R WHERE " + frame + " AND R.SEMNO_LO = " +
+                                 Num(Int(Text(h.Rows[0][0])).value_or(0)) + " ORDER BY R.OFR_CD");
+    for (const TRow& row : r.Rows) reply += Trim(Text(row[0])) + "{#}";
+    return {reply};
+  });
+}
+
+// "22": semester; UNV; ALBUM; DEGNO. The student's live entries of the
+// semester whose course is not in his frame, and his frame's courses due by
+// the header's semester number (standard semester SEMNO_LO) without a live
+// entry up to the semester; each item "code:title", joined by "{$}". "OK"
+// and the two lists (the entries above the programme, the missing ones).
+TSession::TBody TSession::FrameCheck(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 22")};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", Who("", *unv, *album, *degno)) == 0) return {Err("B022: Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + Who("", *unv, *album, *degno) + " AND SEM = " + Num(*sem));
+    if (h.Rows.empty()) return {Err("B030: Brak nagłówka semestru " + Num(*sem))};
+    const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+    if (frame.empty()) return {Err("B031: Student nie ma ramówki programowej")};
+    const std::string entries = Who("C", *unv, *album, *degno) + " AND " + q.Live("C");
+    const auto items = [&](const std::string& ASql) {
+      std::string out;
+      for (const TRow& r : db.Execute(ASql).Rows) out += (out.empty() ? "" : "{$}") + Trim(Text(r[0])) + ":" + Trim(Text(r[1]));
+      return out;
+    };
+    const std::string above = items(
+        "SELECT DISTINCT C.OFR_CD, O.NAME FROM D_COURSES C LEFT JOIN D_OFFER O ON O.CODE = C.OFR_CD WHERE " + entries +
+        " AND C.SEM = " + Num(*sem) + " AND NOT EXISTS (SELECT 1 FROM D_FRAMES R WHERE " + frame +
+        " AND R.OFR_CD = C.OFR_CD) ORDER BY C.OFR_CD");
+    const std::string missing = items(
+        "SELECT DISTINCT R.OFR_CD, O.NAME FROM D_FRAMES R LEFT JOIN D_OFFER O ON O.CODE = R.OFR_CD WHERE " + frame +
+        " AND R.SEMNO_LO <= " + Num(Int(Text(h.Rows[0][0])).value_or(0)) + " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " +
+        entries + " AND C.SEM <= " + Num(*sem) + " AND C.OFR_CD = R.OFR_CD) ORDER BY R.OFR_CD");
+    return {"OK{#}" + above + "{#}" + missing + "{#}"};
+  });
+}
+
+// "23": the user's data-access template; semester; control of the current
+// entries; overwrite of an existing begin status; UNV; ALBUM; DEGNO; change
+// of the status on the student list. The header of the semester is made
+// when missing (the student's study vector, the semester number one above
+// his newest earlier header's, else his own); its begin status becomes 1
+// (registered) with today's registration date unless it has one and the
+// overwrite is off. With the control, a student without a live entry in the
+// semester is refused. With the change, the student record takes the
+// semester, its number and the begin status.
+TSession::TBody TSession::SemesterEntry(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), sem = Int(Field(f, 1)), unv = Int(Field(f, 4)), album = Int(Field(f, 5)),
+             degno = Int(Field(f, 6));
+  if (!templ || !sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 23")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const bool control = Flag(Trim(Field(f, 2))), overwrite = Flag(Trim(Field(f, 3))), change = Flag(Trim(Field(f, 7)));
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  const std::string who = Who("", *unv, *album, *degno), header = who + " AND SEM = " + Num(*sem);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const TResult s = db.Execute("SELECT SEMNO FROM E_STUDENTS WHERE " + who);
+    if (s.Rows.empty()) return {Err("B022:Brak studenta o podanych danych")};
+    if (control && Count(db, "D_COURSES C", Who("C", *unv, *album, *degno) + " AND C.SEM = " + Num(*sem) + " AND " +
+                                                q.Live("C")) == 0)
+      return {Err("B009:Student nie ma bieżących wpisów na kursy w semestrze " + Num(*sem))};
+    if (Count(db, "D_STDSEM", header) == 0) {
+      const TResult prev = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + who + " AND SEM < " + Num(*sem) +
+                                      " ORDER BY SEM DESC");
+      long long semno = Int(Text(s.Rows[0][0])).value_or(1);
+      if (!prev.Rows.empty()) semno = Int(Text(prev.Rows[0][0])).value_or(0) + 1;
+      db.Execute("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, "
+                 "CREATE_USER, CREATE_TIME) SELECT UNV, ALBUM, DEGNO, " + Num(*sem) +
+                 ", FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, " + Num(semno) + ", " + Num(FUserCode) +
+                 ", CURRENT_TIMESTAMP FROM E_STUDENTS WHERE " + who);
+    }
+    db.Execute("UPDATE D_STDSEM SET SEMBEG_STATUS = 1, REGDATE = CURRENT_DATE, CHANGE_USER = " + Num(FUserCode) +
+               ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + header +
+               (overwrite ? std::string() : " AND SEMBEG_STATUS IS NULL"));
+    if (change)
+      db.Execute("UPDATE E_STUDENTS SET SEM = " + Num(*sem) +
+                 ", SEMNO = (SELECT H.SEMNO FROM D_STDSEM H WHERE " + Who("H", *unv, *album, *degno) + " AND H.SEM = " +
+                 Num(*sem) + "), SEMBEG_STATUS = (SELECT H.SEMBEG_STATUS FROM D_STDSEM H WHERE " +
+                 Who("H", *unv, *album, *degno) + " AND H.SEM = " + Num(*sem) + "), CHANGE_USER = " + Num(FUserCode) +
+                 ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who);
+    return {"OK{#}"};
+  });
+}
+
+// "24": the user's data-access template; semester; overwrite of an
+// existing end status; UNV; ALBUM; DEGNO; change of the status on the
+// student list; basis ("1" the entered courses, "2" the frame and the
+// semester control's limits). Basis 1 passes a semester with entries all of
+// them passed; basis 2 one in which every frame course due by the header's
+// semester number (SEMNO_LAST) has a passed entry up to the semester and
+// the passed points and hours reach the limits of D_SEMCTRL for that
+// number (0 or none: no limit). The end status becomes 1 (passed, with
+// today's end date) or 2 (not passed) unless it has one and the overwrite
+// is off; with the change the student record takes it.
+TSession::TBody TSession::SemesterPass(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), sem = Int(Field(f, 1)), unv = Int(Field(f, 3)), album = Int(Field(f, 4)),
+             degno = Int(Field(f, 5)), basis = Int(Field(f, 7));
+  if (!templ || !sem || *sem <= 0 || !unv || !album || !degno || !basis || (*basis != 1 && *basis != 2))
+    return {Err("B009:Błędne parametry polecenia 24")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const bool overwrite = Flag(Trim(Field(f, 2))), change = Flag(Trim(Field(f, 6)));
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  const std::string who = Who("", *unv, *album, *degno), header = who + " AND SEM = " + Num(*sem);
+  const std::string entries = Who("C", *unv, *album, *degno) + " AND " + q.Live("C");
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", who) == 0) return {Err("B022:Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + header);
+    if (h.Rows.empty()) return {Err("B030:Brak nagłówka semestru " + Num(*sem))};
+    const long long semno = Int(Text(h.Rows[0][0])).value_or(0);
+    const std::string inSem = entries + " AND C.SEM = " + Num(*sem);
+    bool passed = Count(db, "D_COURSES C", inSem) > 0 && Count(db, "D_COURSES C", inSem + " AND NOT " + q.Passed()) == 0;
+    if (*basis == 2) {
+      passed = true;
+      if (const std::string frame = FrameOfStudent(db, *unv, *album, *degno); !frame.empty())
+        passed = Count(db, "D_FRAMES R", frame + " AND R.SEMNO_LAST <= " + Num(semno) +
+                                             " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entries +
+                                             " AND C.SEM <= " + Num(*sem) + " AND C.OFR_CD = R.OFR_CD AND " +
+                                             q.Passed() + ")") == 0;
+      const TResult frameCode = db.Execute("SELECT FRM_CD FROM E_STUDENTS WHERE " + who);
+      const TResult limits = db.Execute(
+          "SELECT CP_SEM, CP_ALL, HR_SEM, HR_ALL FROM D_SEMCTRL WHERE FRM_CD = " +
+          Quote(frameCode.Rows.empty() ? std::string() : Trim(Text(frameCode.Rows[0][0]))) + " AND UNV = " + Num(*unv) +
+          " AND SEMNO = " + Num(semno));
+      if (passed && !limits.Rows.empty()) {
+        const auto got = [&](const char* AColumn, bool AUpTo) {
+          const TResult r = db.Execute("SELECT COALESCE(SUM(C." + std::string(AColumn) + "), 0) FROM D_COURSES C WHERE " +
+                                       entries + " AND C.SEM " + (AUpTo ? "<= " : "= ") + Num(*sem) + " AND " + q.Passed());
+          return r.Rows.empty() ? 0.0 : Real(r.Rows[0][0]);
+        };
+        const TRow& l = limits.Rows[0];
+        const double need[] = {Real(l[0]), Real(l[1]), Real(l[2]), Real(l[3])};
+        const double have[] = {got("CP", false), got("CP", true), got("HR", false), got("HR", true)};
+        for (int i = 0; i < 4; ++i)
+          if (need[i] > 0 && have[i] + 1e-9 < need[i]) passed = false;
+      }
+    }
+    db.Execute("UPDATE D_STDSEM SET SEMEND_STATUS = " + std::string(passed ? "1" : "2") +
+               ", ENDDATE = " + (passed ? "CURRENT_DATE" : "NULL") + ", CHANGE_USER = " + Num(FUserCode) +
+               ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + header +
+               (overwrite ? std::string() : " AND SEMEND_STATUS IS NULL"));
+    if (change)
+      db.Execute("UPDATE E_STUDENTS SET SEMEND_STATUS = (SELECT H.SEMEND_STATUS FROM D_STDSEM H WHERE " +
+                 Who("H", *unv, *album, *degno) + " AND H.SEM = " + Num(*sem) + "), CHANGE_USER = " + Num(FUserCode) +
+                 ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who);
+    return {"OK{#}"};
+  });
+}
+
+// "30": the user's data-access template; university-wide registrations
+// (true: the UNV_ columns, else the FAC_ ones); action; its value; the
+// students' condition (joins, then " WHERE "), which goes through the
+// statement gate as the user's own reading of E_STUDENTS S. Actions: "10"
+// to "14" number the students' registration positions from 1 (randomly,
+// with a seed taken from the request; by name ascending or descending; by
+// a semester mean, the value "mean number{$}semester", best first; by the
+// recruitment's total score, best first); "1" clears the positions, "2" the
+// terms and places, "3" both; "100" gives the students in the order of
+// their positions (those without one last) terms and places from the value
+// "first term (YYYY-MM-DD HH:MM){$}minutes between the groups{$}group
+// size": group k (from 0) gets the first term plus k times the minutes and
+// the place k + 1. "OK", the students of the condition, the students
+// changed; for "100" also the groups and the mean group size.
+TSession::TBody TSession::RegistrationList(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), action = Int(Field(f, 2));
+  if (!templ || !action) return {Err("B009:Błędne parametry polecenia 30")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const std::string prefix = Flag(Trim(Field(f, 1))) ? "UNV_" : "FAC_", value = Field(f, 3), condition = Field(f, 4);
+  if (Upper(condition).find(" WHERE ") == std::string::npos) return {Err("B009:Błędny warunek polecenia 30")};
+  std::string order = "S.NAME, S.FORENAME, S.ID";
+  std::vector<std::string> generator;
+  switch (*action) {
+    case 10: order = "S.ID"; break;
+    case 11: break;
+    case 12: order = "S.NAME DESC, S.FORENAME DESC, S.ID DESC"; break;
+    case 13: {
+      const auto parts = KeyParts(value);
+      const auto mean = Int(Field(parts, 0)), sem = Int(Field(parts, 1));
+      if (!mean || *mean < 1 || *mean > 5 || !sem) return {Err("B009:Błędna średnia polecenia 30")};
+      order = "(SELECT MAX(H.MEAN" + Num(*mean) + ") FROM D_STDSEM H WHERE H.UNV = S.UNV AND H.ALBUM = S.ALBUM AND "
+              "H.DEGNO = S.DEGNO AND H.SEM = " + Num(*sem) + ") DESC NULLS LAST, " + order;
+      break;
+    }
+    case 14: order = "S.ENR_SCORE_TOTAL DESC NULLS LAST, " + order; break;
+    case 1: case 2: case 3: order = "S.ID"; break;
+    case 100:
+      generator = KeyParts(value);
+      order = "CASE WHEN COALESCE(S." + prefix + "REGPOS, 0) > 0 THEN 0 ELSE 1 END, S." + prefix + "REGPOS, " + order;
+      break;
+    default: return {Err("B009:Nieznana operacja polecenia 30")};
+  }
+  std::optional<std::time_t> first;
+  long long minutes = 0, size = 0;
+  if (*action == 100) {
+    first = ParseMinute(Field(generator, 0));
+    minutes = Int(Field(generator, 1)).value_or(-1);
+    size = Int(Field(generator, 2)).value_or(0);
+    if (!first || minutes < 0 || size < 1) return {Err("B009:Błędne parametry generatora polecenia 30")};
+  }
+  const std::string select = "SELECT S.ID FROM E_STUDENTS S " + condition + " ORDER BY " + order;
+  if (auto refusal = CheckStatement(FState.Dialect(), select, GuardUser())) return {Err("B009:" + *refusal)};
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const TResult r = db.Execute(select);
+    std::vector<std::string> ids;
+    for (const TRow& row : r.Rows) ids.push_back(Text(row[0]));
+    if (*action == 10) {
+      // The same request draws the same order.
+      std::uint32_t seed = 2166136261u;
+      for (unsigned char c : ABody) seed = (seed ^ c) * 16777619u;
+      std::mt19937 draw(seed);
+      std::shuffle(ids.begin(), ids.end(), draw);
+    }
+    long long changed = 0, groups = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      std::string set;
+      if (*action >= 10 && *action <= 14) set = prefix + "REGPOS = " + Num(static_cast<long long>(i) + 1);
+      if (*action == 1) set = prefix + "REGPOS = 0";
+      if (*action == 2) set = prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
+      if (*action == 3) set = prefix + "REGPOS = 0, " + prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
+      if (*action == 100) {
+        const long long group = static_cast<long long>(i) / size;
+        groups = group + 1;
+        set = prefix + "REGTS = " + TimestampLiteral(*first + static_cast<std::time_t>(group * minutes * 60)) + ", " +
+              prefix + "REGLAB = " + Num(group + 1);
+      }
+      changed += db.Execute("UPDATE E_STUDENTS SET " + set + " WHERE ID = " + ids[i]).Affected;
+    }
+    std::string reply = "OK{#}" + Num(static_cast<long long>(ids.size())) + "{#}" + Num(changed) + "{#}";
+    if (*action == 100) {
+      char mean[32];
+      std::snprintf(mean, sizeof mean, "%.2f", groups ? double(ids.size()) / double(groups) : 0.0);
+      reply += Num(groups) + "{#}" + mean + "{#}";
+    }
+    return {reply};
+  });
+}
+
+}  // namespace apserver

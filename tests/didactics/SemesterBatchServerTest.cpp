@@ -1,0 +1,899 @@
+// The semester batch operations of the didactic student list on both
+// databases: the option dialogs (what enables OK, the remembered recount
+// boxes, the status box following the semester), the recount's sums over
+// entries and headers, the registration making the missing headers and
+// setting the statuses by the flags, the completion by its two bases over
+// a student with a failed course, the frame's courses of a semester, a
+// refused request asked with the student's identification (No goes on,
+// Yes stops at once), another user's template refused from the client and
+// from a raw link, and an empty selection's zero counts.
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidFrameCheck.h"
+#include "foundation/tools/Tools.TableCSV.h"
+#include "didactics/students/taDidRecError.h"
+#include "didactics/students/taDidRecOptions.h"
+#include "didactics/students/taDidRegList.h"
+#include "didactics/students/taDidRegStudents.h"
+#include "didactics/students/taDidSemBatch.h"
+#include "didactics/units/taDidSemMonit.h"
+#include "didactics/units/taDidUnitsAE.h"
+#include "didactics/units/taPickListUnit.h"
+#include "shell/tools/taTools_Didactic.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/DbSQL.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "shell/settings/taSettings.h"
+#include "students/numbering/Tools.Common.h"
+#include "tests/didactics/DidListFixture.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+constexpr const char* kEarlier = "20981";
+constexpr const char* kCurrent = "20982";
+
+class SemesterBatchServerTest : public DidListTest {
+protected:
+  void SetUp() override {
+    DidListTest::SetUp();
+    if (HasFatalFailure()) return;
+    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20981, 20981, '2098/2099 zimowy', '20981')");
+    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20982, 20982, '2098/2099 letni', '20982')");
+    TPseudoDicLibrary::Instance().Refresh();
+    CreateTASettings();
+    TASettings()->CurSem = kCurrent;
+    for (int album : {97101, 97102, 97103})
+      DirectOk(QString("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, SEMNO, "
+                       "REC_KIND, FRM_CD) VALUES (1, %1, 1, 'Semestralny%1', 'Jan', 'M', 1, 1, 0, 0, 3, 1, 'SBR01')")
+                   .arg(album));
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB01', 'Semestr A', 'A', 1, 1, 0, 3)");
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB02', 'Semestr B', 'B', 1, 1, 0, 3)");
+    DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB01', 1, 4, 30, 1)");
+    DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB02', 1, 2, 15, 1)");
+    Pass = DirectValue("SELECT MIN(CD) FROM DIC_MARK WHERE SHT='5'");
+    Fail = DirectValue("SELECT MIN(CD) FROM DIC_MARK WHERE SHT='2'");
+    Template = AP::Session().VerTemplCD();
+  }
+  void TearDown() override {
+    if (List) List->Free();
+    List = nullptr;
+    if (Server) {
+      Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM BETWEEN 97101 AND 97103)");
+      Direct("DELETE FROM D_COURSES WHERE ALBUM BETWEEN 97101 AND 97103");
+      Direct("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 97101 AND 97103");
+      Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 97101 AND 97103");
+      Direct("DELETE FROM D_OFRFRM WHERE OFR_CD IN ('SB01', 'SB02', 'SB03')");
+      Direct("DELETE FROM D_OFFER WHERE CODE IN ('SB01', 'SB02', 'SB03')");
+      Direct(QString("DELETE FROM D_UTSTCH WHERE SEM=%1").arg(kCurrent));
+      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kCurrent));
+      Direct("DELETE FROM D_FRAMES WHERE FRM_CD='SBR01'");
+      Direct("DELETE FROM D_SEMCTRL WHERE FRM_CD='SBR01'");
+      Direct("DELETE FROM DIC_SEM WHERE CD IN (20981, 20982)");
+    }
+    SetDidRecErrorHook(nullptr);
+    GenRegTimeAndPlcHook = nullptr;
+    TPseudoDicLibrary::Instance().Refresh();
+    FreeTASettings();
+    DidListTest::TearDown();
+  }
+  QString B(bool AValue) const { return Postgres() ? (AValue ? "true" : "false") : (AValue ? "'T'" : "'N'"); }
+  void Header(int AAlbum, const char* ASem, int ASemNo, const QString& ABegStatus = "NULL") {
+    DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, SEMNO, SEMBEG_STATUS) VALUES "
+                     "(1, %1, 1, %2, 1, 1, 0, 0, %3, %4)")
+                 .arg(AAlbum)
+                 .arg(ASem)
+                 .arg(ASemNo)
+                 .arg(ABegStatus));
+  }
+  // An entry of a course's form 1; a mark when given; CP of its own when
+  // ACpExcept (the form's points must not reach it).
+  void Entry(int AAlbum, const char* ASem, const char* ACourse, const QString& AMark, bool ACpExcept = false,
+             const char* AHr = "NULL", const char* ACp = "NULL") {
+    DirectOk(QString("INSERT INTO D_COURSES (SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, HR, CP, CP_EXCEPT) VALUES "
+                     "(%1, %2, '%3', 1, 1, %4, 1, %5, %6, %7)")
+                 .arg(ASem, B(false), ACourse)
+                 .arg(AAlbum)
+                 .arg(AHr, ACp, B(ACpExcept)));
+    if (AMark.isEmpty()) return;
+    DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, DEL) SELECT MAX(ID), 1, %1, %2 FROM D_COURSES WHERE "
+                     "ALBUM=%3")
+                 .arg(AMark, B(false))
+                 .arg(AAlbum));
+  }
+  QString Value(const QString& ASql) { return DirectValue(ASql).trimmed(); }
+  // The student list showing the three students.
+  TLigGrid* Students(const QString& AAlbums = "S.ALBUM BETWEEN 97101 AND 97103") {
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    TLigGrid* g = List->FrameDidStudentsList->gStudents;
+    SettleGrid(g);
+    g->SetSQL_Filter(g->SQL_Filter + " and " + AAlbums);
+    SettleGrid(g);
+    return g;
+  }
+  QStringList Questions() {
+    QStringList out;
+    for (const auto& c : Msgs->Calls)
+      if (c.Kind == "question") out << c.Text;
+    return out;
+  }
+  QStringList Infos() {
+    QStringList out;
+    for (const auto& c : Msgs->Calls)
+      if (c.Kind == "info") out << c.Text;
+    return out;
+  }
+  // The students and classes of the registration into courses: a header
+  // of the current semester each, three classes of three courses.
+  void RegistrationData() {
+    InstallUnitEditor();
+    InstallRegistrationErrorHandling();
+    for (int album : {97101, 97102, 97103}) Header(album, kCurrent, 1);
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB03', 'Semestr C', 'C', 1, 1, 0, 3)");
+    DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB03', 1, 1, 10, 1)");
+    for (int u : {1, 2, 3})
+      DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, CLOSING, DUNV, DFAC, DINS, NMAX) VALUES "
+                       "(' SB00%1', %2, 'SB0%1', 1, 1, 1, 1, 0, 0)")
+                   .arg(u)
+                   .arg(kCurrent));
+  }
+  // The course entries the run wrote, "album:course" in the order written.
+  QStringList Written() {
+    QStringList out;
+    for (const auto& l : Log("17")) {
+      const QStringList f = l.Body.split("{#}");
+      out << f.value(3) + ":" + f.value(6).trimmed();
+    }
+    return out;
+  }
+  QStringList Codes() {
+    QStringList out;
+    for (const auto& l : Log())
+      if (l.Code == "18" || l.Code == "19" || l.Code == "23" || l.Code == "24") out << l.Code;
+    return out;
+  }
+  QString Pass, Fail;
+  int Template = 0;
+  TfrmDidStudentsList* List = nullptr;
+};
+
+// ---------------------------------------------------------------- dialogs
+
+TEST_P(SemesterBatchServerTest, RecountOkOnlyWithABoxAndTheSemesterOnlyForTheEntries) {
+  struct TCase {
+    bool Courses, Sems;
+    bool OK, SemEnabled;
+    const char* Result;  // with "t" / "f" for the dialect's characters
+  };
+  const TCase cases[] = {
+      {true, true, true, true, "t{#}20982{#}t"},
+      {true, false, true, true, "t{#}20982{#}f"},
+      {false, true, true, false, "f{#}20982{#}t"},
+      {false, false, false, false, nullptr},
+  };
+  const QString t = Bool2Char(true), f = Bool2Char(false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Courses) + std::to_string(c.Sems));
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& d = dynamic_cast<TfrmDidCountCrsCPMonit&>(AForm);
+      EXPECT_EQ(d.Caption(), "Dydaktyka: opcje przeliczania PK/godz.");
+      EXPECT_EQ(d.ocbSem->Items()[0], "Wszystkich");
+      EXPECT_TRUE(d.ocbCourses->Checked() && d.ocbSems->Checked() && d.bbOK->Enabled());
+      d.ocbCourses->SetChecked(c.Courses);
+      d.ocbCourses->Click();
+      d.ocbSems->SetChecked(c.Sems);
+      d.ocbSems->Click();
+      EXPECT_EQ(d.bbOK->Enabled(), c.OK);
+      EXPECT_EQ(d.ocbSem->Enabled(), c.SemEnabled);
+      if (c.Courses && c.Sems)
+        UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/sem-recount-%1.png").arg(Postgres() ? "pg" : "fb"));
+      (c.OK ? d.bbOK : d.obbCancel)->Click();
+    });
+    const QString expected = c.Result ? QString(c.Result).replace("t", t).replace("f", f) : QString("NULL");
+    EXPECT_EQ(AskCountCrsCPOptions(nullptr), expected);
+  }
+}
+
+TEST_P(SemesterBatchServerTest, RegistrationAndCompletionDialogs) {
+  // The status on the list follows whether the semester is the current one.
+  UiTest::ModalResponder beg([&](TCustomForm& AForm) {
+    auto& d = dynamic_cast<TfrmDidStdSemBegMonit&>(AForm);
+    EXPECT_EQ(d.ocbSem->SelectedKey(), kCurrent);
+    EXPECT_TRUE(d.chbChngStatusESTUD->Checked());
+    EXPECT_FALSE(d.ocbRunCountCrsCP->Checked() || d.ocbRunCountSemCP->Checked() || d.ocbControlRegs->Checked() ||
+                 d.ocbOverwriteSemBegStatus->Checked());
+    d.ocbSem->SetItemIndexCh(d.ocbSem->KeyItems().IndexOf(kEarlier));
+    EXPECT_FALSE(d.chbChngStatusESTUD->Checked());
+    d.ocbSem->SetItemIndexCh(d.ocbSem->KeyItems().IndexOf(kCurrent));
+    EXPECT_TRUE(d.chbChngStatusESTUD->Checked());
+    d.ocbSem->SetItemIndexCh(d.ocbSem->KeyItems().IndexOf(kEarlier));
+    d.ocbOverwriteSemBegStatus->SetChecked(true);
+    d.ocbRunCountSemCP->SetChecked(true);
+    UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/sem-beg-%1.png").arg(Postgres() ? "pg" : "fb"));
+    d.bbOK->Click();
+  });
+  bool crs = true, sems = false, control = true, overwrite = false, change = true;
+  QString sem;
+  ASSERT_TRUE(AskSemBegOptions(nullptr, crs, sems, sem, control, overwrite, change));
+  EXPECT_EQ(sem, kEarlier);
+  EXPECT_FALSE(crs || control || change);
+  EXPECT_TRUE(sems && overwrite);
+
+  // "tylko wpisane kursy" clears the recount boxes; the frame gives them back.
+  UiTest::ModalResponder end([&](TCustomForm& AForm) {
+    auto& d = dynamic_cast<TfrmDidStdSemEndMonit&>(AForm);
+    EXPECT_TRUE(d.rbtnExecuteF24->Checked());
+    d.ocbRunCountCrsCP->SetChecked(true);
+    d.rbtnExecuteF11->SetChecked(true);
+    d.rbtnExecuteF11->Click();
+    EXPECT_FALSE(d.ocbRunCountCrsCP->Checked() || d.ocbRunCountSemCP->Checked());
+    d.rbtnExecuteF24->SetChecked(true);
+    d.rbtnExecuteF24->Click();
+    EXPECT_TRUE(d.ocbRunCountCrsCP->Checked());
+    EXPECT_FALSE(d.ocbRunCountSemCP->Checked());
+    UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/sem-end-%1.png").arg(Postgres() ? "pg" : "fb"));
+    d.bbOK->Click();
+  });
+  QString basis;
+  ASSERT_TRUE(AskSemEndOptions(nullptr, basis, crs, sems, sem, overwrite, change));
+  EXPECT_EQ(basis, "2");
+  EXPECT_TRUE(crs && change);
+  EXPECT_FALSE(sems || overwrite);
+  EXPECT_EQ(sem, kCurrent);
+  // Cancelled: false.
+  UiTest::ModalResponder cancel([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonitBase*>(&AForm)) d->bbZamknij->Click();
+  });
+  EXPECT_FALSE(AskSemEndOptions(nullptr, basis, crs, sems, sem, overwrite, change));
+  EXPECT_FALSE(AskSemBegOptions(nullptr, crs, sems, sem, control, overwrite, change));
+}
+
+// ---------------------------------------------------------------- through the stand-in
+
+TEST_P(SemesterBatchServerTest, RecountSumsOverEntriesAndHeaders) {
+  Header(97101, kEarlier, 1);
+  Header(97101, kCurrent, 2);
+  Entry(97101, kEarlier, "SB01", Pass);
+  Entry(97101, kCurrent, "SB01", Fail);
+  Entry(97101, kCurrent, "SB02", Pass);
+  Entry(97102, kCurrent, "SB02", "", true, "7", "9");
+  TLigGrid* g = Students();
+  ClearLog();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidCountCrsCPMonit*>(&AForm)) {
+      d->ocbSem->SetItemIndexCh(d->ocbSem->KeyItems().IndexOf("0"));
+      d->bbOK->Click();
+    }
+  });
+  RunRecountCP(g);
+  ASSERT_EQ(Infos().size(), 1);
+  // Three entries with forms (the one with its own points not), the two
+  // headers of 97101.
+  EXPECT_EQ(Infos()[0], "Przeliczanie zakończone.||Przeliczono punkty dla 3 studentów i 3 kursów oraz 2 semestrów.");
+  EXPECT_EQ(Codes(), QStringList({"18", "19", "18", "19", "18", "19"}));
+  EXPECT_TRUE(Log("18")[0].Body.endsWith("{#}0")) << Log("18")[0].Body.toStdString();
+  EXPECT_EQ(Value("SELECT CAST(SUM(HR) AS INTEGER) || '/' || CAST(SUM(CP) AS INTEGER) FROM D_COURSES WHERE ALBUM=97101"),
+            "75/10");
+  EXPECT_EQ(Value("SELECT CAST(HR AS INTEGER) || '/' || CAST(CP AS INTEGER) FROM D_COURSES WHERE ALBUM=97102"), "7/9");
+  // Registered, passed and passed up to the semester.
+  EXPECT_EQ(Value(QString("SELECT CAST(HR_REG AS INTEGER) || '/' || CAST(CP_REG AS INTEGER) || '/' || CAST(HR AS INTEGER) "
+                          "|| '/' || CAST(CP AS INTEGER) || '/' || CAST(HR_ALL AS INTEGER) || '/' || CAST(CP_ALL AS INTEGER) "
+                          "FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1")
+                      .arg(kCurrent)),
+            "45/6/15/2/45/6");
+  EXPECT_EQ(Value(QString("SELECT CAST(CP_ALL AS INTEGER) FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kEarlier)), "4");
+
+  // Only the headers: "19" alone, whatever the combo held.
+  ClearLog();
+  Msgs->Calls.clear();
+  UiTest::ModalResponder onlySems([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidCountCrsCPMonit*>(&AForm)) {
+      d->ocbCourses->SetChecked(false);
+      d->ocbCourses->Click();
+      d->bbOK->Click();
+    }
+  });
+  RunRecountCP(g);
+  EXPECT_EQ(Codes(), QStringList({"19", "19", "19"}));
+  ASSERT_EQ(Infos().size(), 1);
+  EXPECT_TRUE(Infos()[0].endsWith("3 studentów i 0 kursów oraz 2 semestrów."));
+}
+
+TEST_P(SemesterBatchServerTest, RegistrationMakesTheMissingHeadersAndSetsTheStatusesByTheFlags) {
+  Header(97101, kCurrent, 4, "5");
+  Header(97102, kEarlier, 1);
+  TLigGrid* g = Students();
+  ClearLog();
+  const auto run = [&](bool AOverwrite) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* d = dynamic_cast<TfrmDidStdSemBegMonit*>(&AForm)) {
+        d->ocbRunCountCrsCP->SetChecked(true);
+        d->ocbRunCountSemCP->SetChecked(true);
+        d->ocbOverwriteSemBegStatus->SetChecked(AOverwrite);
+        d->bbOK->Click();
+      }
+    });
+    RunSemesterEntry(g);
+  };
+  run(false);
+  EXPECT_EQ(Codes(), QStringList({"18", "19", "23", "18", "19", "23", "18", "19", "23"}));
+  // The recount of the entries goes over all semesters, never the dialog's.
+  for (const auto& l : Log("18")) EXPECT_TRUE(l.Body.endsWith("{#}0")) << l.Body.toStdString();
+  EXPECT_TRUE(Log("23")[0].Body.startsWith(QString::number(Template) + "{#}" + kCurrent + "{#}")) << Log("23")[0].Body.toStdString();
+  // An existing status stays; the made headers count on from the newest
+  // earlier one, else take the student's number.
+  EXPECT_EQ(Value(QString("SELECT SEMNO || '/' || SEMBEG_STATUS FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "4/5");
+  EXPECT_EQ(Value(QString("SELECT SEMNO || '/' || SEMBEG_STATUS FROM D_STDSEM WHERE ALBUM=97102 AND SEM=%1").arg(kCurrent)), "2/1");
+  EXPECT_EQ(Value(QString("SELECT SEMNO || '/' || SEMBEG_STATUS FROM D_STDSEM WHERE ALBUM=97103 AND SEM=%1").arg(kCurrent)), "3/1");
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97103 AND REGDATE IS NOT NULL")), "1");
+  // The current semester changes the status on the list.
+  EXPECT_EQ(Value("SELECT SEM || '/' || SEMNO || '/' || SEMBEG_STATUS FROM E_STUDENTS WHERE ALBUM=97102"), "20982/2/1");
+  EXPECT_EQ(Value("SELECT SEM || '/' || SEMNO || '/' || SEMBEG_STATUS FROM E_STUDENTS WHERE ALBUM=97101"), "20982/4/5");
+  // Overwritten.
+  run(true);
+  EXPECT_EQ(Value(QString("SELECT SEMBEG_STATUS FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "1");
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM BETWEEN 97101 AND 97103 AND SEM=%1").arg(kCurrent)), "3");
+  EXPECT_TRUE(Questions().isEmpty()) << Questions().join("\n").toStdString();
+
+  // The control of the current entries refuses a student without any.
+  QString reply;
+  SQLSemesterEntry(Template, kEarlier, true, false, "1", "97103", "1", false, reply);
+  EXPECT_TRUE(reply.startsWith("ERROR{#}B009:Student nie ma bieżących wpisów")) << reply.toStdString();
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97103 AND SEM=%1").arg(kEarlier)), "0");
+}
+
+TEST_P(SemesterBatchServerTest, CompletionByTheEnteredCoursesAndByTheFrame) {
+  for (int album : {97101, 97102}) Header(album, kCurrent, 1);
+  Entry(97101, kCurrent, "SB01", Pass, false, "30", "4");
+  Entry(97101, kCurrent, "SB02", Fail, false, "15", "2");
+  Entry(97102, kCurrent, "SB01", Pass, false, "30", "4");
+  DirectOk(QString("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+                   "('SBR01', 1, 1, 0, 'SB01', 1, 1, 1)"));
+  DirectOk(QString("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+                   "('SBR01', 1, 0, 0, 'SB02', 1, 3, 3)"));
+  DirectOk(QString("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+                   "('SBR01', 1, 2, 0, 'SB03', 1, 1, 1)"));
+  struct TCase {
+    const char* What;
+    const char* Basis;
+    const char* CpSem;  // D_SEMCTRL's limit, or none
+    const char* Album;
+    const char* Status;
+  };
+  const TCase cases[] = {
+      {"a failed entered course", "1", nullptr, "97101", "2"},
+      {"every entered course passed", "1", nullptr, "97102", "1"},
+      {"the frame's due course passed, SB02 not due yet", "2", nullptr, "97101", "1"},
+      {"the semester's points reached", "2", "4", "97102", "1"},
+      {"the semester's points not reached", "2", "5", "97102", "2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Direct("DELETE FROM D_SEMCTRL WHERE FRM_CD='SBR01'");
+    if (c.CpSem)
+      DirectOk(QString("INSERT INTO D_SEMCTRL (FRM_CD, UNV, SEMNO, CP_SEM) VALUES ('SBR01', 1, 1, %1)").arg(c.CpSem));
+    QString reply;
+    SQLSemesterPass(Template, kCurrent, true, "1", c.Album, "1", true, c.Basis, reply);
+    EXPECT_EQ(reply, "OK{#}");
+    EXPECT_EQ(Value(QString("SELECT SEMEND_STATUS FROM D_STDSEM WHERE ALBUM=%1 AND SEM=%2").arg(c.Album, kCurrent)), c.Status);
+    EXPECT_EQ(Value(QString("SELECT SEMEND_STATUS FROM E_STUDENTS WHERE ALBUM=%1").arg(c.Album)), c.Status);
+    EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=%1 AND SEM=%2 AND ENDDATE IS NOT NULL").arg(c.Album, kCurrent)),
+              QString(c.Status) == "1" ? "1" : "0");
+  }
+  // Without the overwrite a status stays.
+  QString reply;
+  SQLSemesterPass(Template, kCurrent, false, "1", "97101", "1", false, "1", reply);
+  EXPECT_EQ(Value(QString("SELECT SEMEND_STATUS FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "1");
+  // No header of the semester.
+  SQLSemesterPass(Template, kEarlier, false, "1", "97101", "1", false, "1", reply);
+  EXPECT_TRUE(reply.startsWith("ERROR{#}B030:")) << reply.toStdString();
+
+  // Through the list: the dialog's basis; "18" over all semesters.
+  TLigGrid* g = Students("S.ALBUM = 97101");
+  ClearLog();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidStdSemEndMonit*>(&AForm)) {
+      d->rbtnExecuteF11->SetChecked(true);
+      d->rbtnExecuteF11->Click();
+      d->ocbRunCountCrsCP->SetChecked(true);
+      d->ocbOverwriteSemEndStatus->SetChecked(true);
+      d->bbOK->Click();
+    }
+  });
+  RunSemesterPass(g);
+  EXPECT_EQ(Codes(), QStringList({"18", "24"}));
+  EXPECT_TRUE(Log("18")[0].Body.endsWith("{#}0"));
+  EXPECT_TRUE(Log("24")[0].Body.endsWith("{#}1")) << Log("24")[0].Body.toStdString();
+  EXPECT_EQ(Value(QString("SELECT SEMEND_STATUS FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "2");
+
+  // The frame's courses of a semester: the standard semester's, of the
+  // student's vector.
+  SQLRegisterByFrames(kCurrent, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01{#}SB02{#}");
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97102");
+  SQLRegisterByFrames(kCurrent, "1", "97102", "1", reply);
+  EXPECT_EQ(reply, "OK{#}");
+}
+
+TEST_P(SemesterBatchServerTest, ARefusalIsAskedWithTheStudentAndYesStopsAtOnce) {
+  TLigGrid* g = Students();
+  Script("23", "*97102*", "ERROR{#}B009:Nie można{#}wpisać{#}");
+  ClearLog();
+  Msgs->Answers = {false};
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidStdSemBegMonit*>(&AForm)) d->bbOK->Click();
+  });
+  RunSemesterEntry(g);
+  ASSERT_EQ(Questions().size(), 1);
+  EXPECT_EQ(Questions()[0], "B009:Nie możnawpisać||Student: <b>" + GetStudentIdent(1, 97102, 1) +
+                                "</b>||Czy chcesz przerwać operację?");
+  EXPECT_EQ(Codes(), QStringList({"23", "23", "23"}));
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM IN (97101, 97103) AND SEM=%1").arg(kCurrent)), "2");
+
+  // Yes after the first student's "18": nothing more for him or the others.
+  Script("18", "*", "ERROR{#}B009:Błąd{#}", true);
+  ClearLog();
+  Msgs->Calls.clear();
+  Msgs->Answers = {true};
+  UiTest::ModalResponder withRecounts([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidStdSemBegMonit*>(&AForm)) {
+      d->ocbRunCountCrsCP->SetChecked(true);
+      d->ocbRunCountSemCP->SetChecked(true);
+      d->bbOK->Click();
+    }
+  });
+  RunSemesterEntry(g);
+  EXPECT_EQ(Questions().size(), 1);
+  EXPECT_EQ(Codes(), QStringList({"18"}));
+}
+
+TEST_P(SemesterBatchServerTest, AnotherUsersTemplateIsRefused) {
+  const QString other = QString::number(Template + 1);
+  Header(97101, kCurrent, 1);
+  QString reply;
+  SQLSemesterEntry(Template + 1, kEarlier, false, false, "1", "97101", "1", true, reply);
+  EXPECT_TRUE(reply.contains("Szablon uprawnień")) << reply.toStdString();
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kEarlier)), "0");
+  // From a raw link of its own, every command of the batch.
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  const std::string t = other.toStdString(), f = Bool2Char(false).toStdString(), tr = Bool2Char(true).toStdString();
+  const std::pair<const char*, std::string> requests[] = {
+      {"18", t + "{#}1{#}97101{#}1{#}0"},
+      {"19", t + "{#}1{#}97101{#}1"},
+      {"23", t + "{#}" + kEarlier + "{#}" + f + "{#}" + tr + "{#}1{#}97101{#}1{#}" + tr},
+      {"24", t + "{#}" + kCurrent + "{#}" + tr + "{#}1{#}97101{#}1{#}" + tr + "{#}1"},
+  };
+  for (const auto& [code, body] : requests) {
+    SCOPED_TRACE(code);
+    const std::string text = link.Request(code, body).Text();
+    EXPECT_NE(text.find("Szablon uprawnień"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97101 AND (SEMEND_STATUS IS NOT NULL OR SEM=%1)")
+                      .arg(kEarlier)),
+            "0");
+}
+
+TEST_P(SemesterBatchServerTest, AnEmptySelectionGivesTheZeroCounts) {
+  TLigGrid* g = Students("S.ALBUM = -5");
+  ClearLog();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidCountCrsCPMonit*>(&AForm)) d->bbOK->Click();
+  });
+  RunRecountCP(g);
+  EXPECT_TRUE(Codes().isEmpty());
+  ASSERT_EQ(Infos().size(), 1);
+  EXPECT_EQ(Infos()[0], "Przeliczanie zakończone.||Przeliczono punkty dla 0 studentów i 0 kursów oraz 0 semestrów.");
+}
+
+// ---------------------------------------------------------------- registration into courses
+
+TEST_P(SemesterBatchServerTest, ByUnitsAnswerThreeSkipsTheStudentsRemainingUnits) {
+  RegistrationData();
+  Entry(97101, kCurrent, "SB02", "");
+  TLigGrid* g = Students();
+  ClearLog();
+  int errors = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListUnit*>(&AForm)) {
+      p->FrameUnitsList->ChangeActualSemeser(QString(kCurrent).toInt());
+      SettleGrid(p->FrameUnitsList->gUnits);
+      p->FrameUnitsList->gUnits->SelectAllRows();
+      p->Choose();
+    } else if (auto* o = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      o->bbZapisz->Click();
+    } else if (auto* e = dynamic_cast<TfrmDidRecError*>(&AForm)) {
+      ++errors;
+      e->orbSkipStd->SetChecked(true);
+      e->bbOK->Click();
+    }
+  });
+  RegisterStudentsByUnits(nullptr, g);
+  EXPECT_EQ(errors, 1);
+  const QStringList sent = [&] {
+    QStringList out;
+    for (const auto& l : Log("17")) {
+      const QStringList f = l.Body.split("{#}");
+      out << f.value(3) + ":" + f.value(6);
+    }
+    return out;
+  }();
+  EXPECT_EQ(sent, QStringList({"97101: SB001", "97101: SB002", "97102: SB001", "97102: SB002", "97102: SB003",
+                               "97103: SB001", "97103: SB002", "97103: SB003"}));
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "2");
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97103 AND SEM=%1").arg(kCurrent)), "3");
+}
+
+TEST_P(SemesterBatchServerTest, ByOfferEveryChosenCourseInNameOrderAndAnswerThreeGoesOn) {
+  RegistrationData();
+  Entry(97102, kCurrent, "SB01", "");
+  TLigGrid* g = Students();
+  ClearLog();
+  QString semShown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* p = dynamic_cast<TfrmPickListOffer*>(&AForm)) {
+      TLigGrid* o = p->FrameOfferList->ogDidOffer;
+      SettleGrid(o);
+      o->SetSQL_Filter("O.CODE in ('SB02', 'SB01')");
+      SettleGrid(o);
+      o->SelectAllRows();
+      p->Choose();
+    } else if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+      semShown = d->ocbSem->SelectedKey();
+      d->bbZapisz->Click();
+    } else if (auto* e = dynamic_cast<TfrmDidRecError*>(&AForm)) {
+      e->orbSkipStd->SetChecked(true);
+      e->bbOK->Click();
+    }
+  });
+  RegisterStudentsByOffer(nullptr, g);
+  EXPECT_EQ(semShown, kCurrent);
+  // 97102 has the first course: his second is not sent.
+  EXPECT_EQ(Written(), QStringList({"97101:SB01", "97101:SB02", "97102:SB01", "97103:SB01", "97103:SB02"}));
+  for (const auto& l : Log("17")) EXPECT_TRUE(l.Body.startsWith("2{#}")) << l.Body.toStdString();
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97103 AND SEM=%1 AND UTS_CD IS NULL").arg(kCurrent)), "2");
+}
+
+TEST_P(SemesterBatchServerTest, ByFramesTheFramesCoursesOfTheSemester) {
+  RegistrationData();
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 1, 0, 'SB01', 1, 1, 1)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB03', 1, 2, 2)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB02', 2, 2, 2)");
+  // 97102 has no frame: "OK" without codes, and the run goes on.
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97102");
+  TLigGrid* g = Students();
+  struct TCase {
+    const char* What;
+    bool NoSemester;
+    QStringList Frames, Written;
+  };
+  const TCase cases[] = {
+      {"no semester: nothing sent", true, {}, {}},
+      {"each student's frame courses", false, {"97101", "97102", "97103"},
+       {"97101:SB01", "97101:SB03", "97103:SB01", "97103:SB03"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearLog();
+    bool frameCheckShown = true;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+        frameCheckShown = d->ocbErr[3]->Visible();
+        if (c.NoSemester) d->ocbSem->SetItemIndex(-1);
+        d->bbZapisz->Click();
+      }
+    });
+    RegisterStudentsByFrames(nullptr, g);
+    EXPECT_FALSE(frameCheckShown);
+    QStringList frames;
+    for (const auto& l : Log("20")) frames << l.Body.split("{#}").value(2);
+    EXPECT_EQ(frames, c.Frames);
+    EXPECT_EQ(Written(), c.Written);
+  }
+  // A refused "20" ends the run with its error.
+  Script("20", "*", "ERROR{#}B009:nie{#}");
+  ClearLog();
+  Msgs->Calls.clear();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) d->bbZapisz->Click();
+  });
+  RegisterStudentsByFrames(nullptr, g);
+  EXPECT_EQ(Log("20").size(), 1);
+  EXPECT_TRUE(Log("17").isEmpty());
+  bool named = false;
+  for (const auto& m : Msgs->Calls)
+    named |= m.Text.contains("Błąd podczas pobierania kursów dla zaznaczonych studentów na podstawie ramówek");
+  EXPECT_TRUE(named);
+}
+
+// ---------------------------------------------------------------- the registration list
+
+TEST_P(SemesterBatchServerTest, TheListsConditionOfTheThreeOperations) {
+  TLigGrid* g = Students();
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  const QString filter = g->SQL_Filter.trimmed();
+  const QString bare = filter.startsWith("and ") ? filter.mid(4) : filter;
+  // No selection: the list's filter alone.
+  EXPECT_EQ(RegistrationListCondition(f, 0), " WHERE " + bare);
+  EXPECT_EQ(RegistrationListCondition(f, 1), " WHERE " + bare + " and REC_KIND in (1, 1)");
+  EXPECT_EQ(RegistrationListCondition(f, 2), " WHERE " + bare + " and REC_KIND = 1");
+  // A condition on the header: the join of the list's semester once.
+  f->ocbSem->SelectItemByKey(kCurrent);
+  g->SetSQL_Filter(g->SQL_Filter + " and (SEM.SEMNO=1 or SEM.SEMNO=2) and ( )");
+  const QString join = QString(" %1 D_STDSEM SEM on S.UNV=SEM.UNV and S.ALBUM=SEM.ALBUM and S.DEGNO=SEM.DEGNO and "
+                               "SEM.SEM='%2' ");
+  const QString reset = RegistrationListCondition(f, 0), list = RegistrationListCondition(f, 1),
+                terms = RegistrationListCondition(f, 2);
+  EXPECT_TRUE(reset.startsWith(join.arg("LEFT JOIN", kCurrent) + " WHERE ")) << reset.toStdString();
+  EXPECT_TRUE(list.startsWith(join.arg("left join", kCurrent) + " WHERE ")) << list.toStdString();
+  for (const QString& c : {reset, list, terms}) EXPECT_EQ(c.count("D_STDSEM"), 1) << c.toStdString();
+  // The terms' text without double blanks and empty parentheses.
+  EXPECT_FALSE(terms.contains("  ") || terms.contains("( )") || terms.contains("()")) << terms.toStdString();
+  EXPECT_TRUE(reset.contains("( )"));
+}
+
+TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
+  if (Value("SELECT COUNT(*) FROM G_DICTIONARIES WHERE NAME='DIC_MEAN'") == "0") {
+    DirectOk(QString("INSERT INTO G_DICTIONARIES (NAME, DESCR, CAPTION, DESCRIPTION, VIRTUAL, ARC, DISPLAY_FIELD) VALUES "
+                     "('DIC_MEAN', 'Średnie', 'Średnie', 'Średnie', %1, %2, 'nme')")
+                 .arg(B(true), B(false)));
+    for (int m = 1; m <= 8; ++m)
+      DirectOk(QString("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, SHT, ARC) SELECT ID, %1, %1, "
+                       "'średnia %1', 'S%1', %2 FROM G_DICTIONARIES WHERE NAME = 'DIC_MEAN'")
+                   .arg(m)
+                   .arg(B(false)));
+    TDicLibrary::Instance().Clear();
+  }
+  for (int album : {97101, 97102, 97103}) Header(album, kCurrent, 1);
+  DirectOk(QString("UPDATE D_STDSEM SET MEAN2 = 5 - (ALBUM - 97100) * 0.5 WHERE ALBUM=97102 OR ALBUM=97101"));
+  TLigGrid* g = Students();
+  const auto positions = [&](const char* APrefix) {
+    return Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=1").arg(APrefix)) + "," +
+           Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=2").arg(APrefix)) + "," +
+           Value(QString("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE %1_REGPOS=3").arg(APrefix));
+  };
+  struct TCase {
+    const char* What;
+    std::function<void(TfrmDidBuildRegListMonit&)> Set;
+    const char* Extra;
+    const char* Prefix;
+    const char* Order;  // albums at positions 1..3, "" not checked
+  };
+  const TCase cases[] = {
+      {"names descending", [](TfrmDidBuildRegListMonit& d) { d.orbAlfaDesc->SetChecked(true); }, "", "UNV",
+       "97103,97102,97101"},
+      {"names ascending, faculty",
+       [](TfrmDidBuildRegListMonit& d) {
+         d.orbAlfaAsc->SetChecked(true);
+         d.rbFac->SetChecked(true);
+       },
+       "", "FAC", "97101,97102,97103"},
+      {"the second mean of the semester",
+       [](TfrmDidBuildRegListMonit& d) {
+         d.orbMean->SetChecked(true);
+         d.orbMean->Click();
+         EXPECT_TRUE(d.ocbMean->Enabled());
+         EXPECT_EQ(d.ocbMean->KeyItems().Count(), 5);
+         d.ocbMean->SelectItemByKey("2");
+         d.ocbSemCode->SelectItemByKey(kCurrent);
+       },
+       "2{$}20982", "UNV", "97101,97102,97103"},
+      {"the recruitment's ranking", [](TfrmDidBuildRegListMonit& d) { d.orbScoreTotal->SetChecked(true); }, "", "UNV",
+       ""},
+  };
+  DirectOk("UPDATE E_STUDENTS SET ENR_SCORE_TOTAL = ALBUM - 97000 WHERE ALBUM BETWEEN 97101 AND 97103");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ClearLog();
+    Msgs->Calls.clear();
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& d = dynamic_cast<TfrmDidBuildRegListMonit&>(AForm);
+      EXPECT_TRUE(d.orbRandom->Checked());
+      EXPECT_FALSE(d.ocbMean->Enabled());
+      c.Set(d);
+      if (QString(c.Extra).isEmpty() && QString(c.Prefix) == "UNV")
+        UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/reg-list-%1.png").arg(Postgres() ? "pg" : "fb"));
+      d.bbOK->Click();
+    });
+    RunBuildRegList(List->FrameDidStudentsList);
+    ASSERT_EQ(Log("30").size(), 1);
+    EXPECT_EQ(Log("30")[0].Body.split("{#}").value(3), c.Extra);
+    ASSERT_EQ(Infos().size(), 1);
+    EXPECT_EQ(Infos()[0], "<b>Zakończono operację.</b>||Liczba rekordow objętych warunkiem WHERE: 3||Liczba rekordow "
+                          "zmodyfikowanych (uwzgl. upraw.): 3");
+    if (*c.Order) EXPECT_EQ(positions(c.Prefix), c.Order);
+  }
+  EXPECT_EQ(positions("UNV"), "97103,97102,97101");
+  // At random: the same request draws the same order, a permutation.
+  QString reply, first;
+  const QString where = RegistrationListCondition(List->FrameDidStudentsList, 1);
+  for (int i = 0; i < 2; ++i) {
+    SQLGenRegistrationPosition(QString::number(Template), Bool2Char(true), "10", "", where, reply);
+    EXPECT_EQ(reply, "OK{#}3{#}3{#}");
+    if (i == 0) first = positions("UNV");
+  }
+  EXPECT_EQ(positions("UNV"), first);
+  QStringList drawn = first.split(",");
+  drawn.sort();
+  EXPECT_EQ(drawn, QStringList({"97101", "97102", "97103"}));
+
+  // Terms and places by the groups of the positions.
+  SQLGenRegistrationPosition(QString::number(Template), Bool2Char(true), "11", "", where, reply);
+  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
+    AFlag = Bool2Char(true);
+    AParams = "2099-01-10 08:00{$}30{$}2";
+    return true;
+  };
+  Msgs->Calls.clear();
+  RunGenRegTerms(List->FrameDidStudentsList);
+  ASSERT_EQ(Infos().size(), 1);
+  EXPECT_TRUE(Infos()[0].endsWith("||Liczba grup studenckich (całe zapisy): 2||Średnia wielkość grupy studenckiej: 1.50"))
+      << Infos()[0].toStdString();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM IN (97101, 97102) AND UNV_REGLAB=1 AND "
+                  "UNV_REGTS='2099-01-10 08:00:00'"),
+            "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM=97103 AND UNV_REGLAB=2 AND UNV_REGTS='2099-01-10 08:30:00'"),
+            "1");
+  // A blank field: the critical error, nothing sent.
+  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
+    AFlag.clear();
+    AParams = "x";
+    return true;
+  };
+  ClearLog();
+  Msgs->Calls.clear();
+  RunGenRegTerms(List->FrameDidStudentsList);
+  EXPECT_TRUE(Log("30").isEmpty());
+  EXPECT_TRUE(Infos().isEmpty());
+  ASSERT_FALSE(Msgs->Calls.empty());
+  bool critical = false;
+  for (const auto& m : Msgs->Calls)
+    critical |= m.Kind == "error" && m.Text == "Błąd krytyczny!||(SQLGenRegistrationPosition) Pusty parametr AUnvReg!!!";
+  EXPECT_TRUE(critical);
+
+  // The reset by its scope.
+  struct TReset {
+    bool Pos, Place;
+    const char* Left;  // REGPOS/REGLAB of 97103 afterwards
+  };
+  for (const TReset& r : {TReset{true, false, "0/2"}, TReset{false, true, "0/-"}}) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& d = dynamic_cast<TfrmDidResetRegDataMonit&>(AForm);
+      EXPECT_TRUE(d.rbUnv->Checked() && d.chbRstPlaceAndTime->Checked() && !d.chbRstPos->Checked());
+      if (r.Pos) UiTest::GrabToPng(&d, TestEnv::BinaryDir() + QString("/tests/didactics/reg-reset-%1.png").arg(Postgres() ? "pg" : "fb"));
+      d.chbRstPos->SetChecked(r.Pos);
+      d.chbRstPos->Click();
+      d.chbRstPlaceAndTime->SetChecked(r.Place);
+      d.chbRstPlaceAndTime->Click();
+      d.btnOK->Click();
+    });
+    RunResetRegData(List->FrameDidStudentsList);
+    EXPECT_EQ(Value("SELECT UNV_REGPOS || '/' || COALESCE(CAST(UNV_REGLAB AS VARCHAR(5)), '-') FROM E_STUDENTS WHERE "
+                    "ALBUM=97103"),
+              r.Left);
+  }
+  (void)g;
+}
+
+TEST_P(SemesterBatchServerTest, TheRegistrationListsConditionGoesThroughTheGate) {
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  const std::string t = std::to_string(Template), tr = Bool2Char(true).toStdString();
+  struct TCase {
+    const char* What;
+    std::string Body;
+    const char* Expect;
+  };
+  const TCase cases[] = {
+      {"a plain condition", t + "{#}" + tr + "{#}11{#}{#} WHERE S.ALBUM BETWEEN 97101 AND 97103", "OK{#}3{#}3{#}"},
+      {"a second statement", t + "{#}" + tr + "{#}1{#}{#} WHERE 1=1; DELETE FROM E_STUDENTS", "ERROR{#}B009:"},
+      {"no WHERE", t + "{#}" + tr + "{#}1{#}{#}S.ALBUM = 1", "ERROR{#}B009:"},
+      {"another user's template", std::to_string(Template + 1) + "{#}" + tr + "{#}1{#}{#} WHERE 1=1", "ERROR{#}B009:Szablon"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string text = link.Request("30", c.Body).Text();
+    EXPECT_EQ(text.rfind(c.Expect, 0), 0u) << text;
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM BETWEEN 97101 AND 97103 AND UNV_REGPOS > 0"), "3");
+}
+
+// ---------------------------------------------------------------- the frame check
+
+TEST_P(SemesterBatchServerTest, TheFrameCheckReportAgainstItsGoldenFile) {
+  RegistrationData();
+  Direct("DELETE FROM D_STDSEM WHERE ALBUM=97103");
+  for (const char* course : {"SB01", "SB03"}) Entry(97101, kCurrent, course, "");
+  for (const char* course : {"SB01", "SB02"}) Entry(97102, kCurrent, course, "");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 1, 0, 'SB01', 1, 1, 1)");
+  DirectOk("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_HI, SEMNO_LAST) VALUES "
+           "('SBR01', 1, 0, 0, 'SB02', 1, 2, 2)");
+  TLigGrid* g = Students();
+  TempDir dir;
+  const QString file = dir.File("ramowka.csv");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary raport\r\n");
+  }
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) {
+      d->cbSemester->SelectItemByKey(kCurrent);
+      d->bbOK->Click();
+    }
+  });
+  QString filter;
+  const UiTest::SaveDialogResponder dialog([&](const TSaveDialog& D) {
+    filter = D.Filter + "|" + D.DefaultExt;
+    return file;
+  });
+  ClearLog();
+  RunFrameCoursesCheck(g);
+  EXPECT_EQ(filter, "Plik CSV|*.csv|csv");
+  EXPECT_EQ(Log("22").size(), 3);
+  QFile saved(file), golden(TestEnv::SourceDir() + "/tests/didactics/golden/frame-check.csv"), bak(dir.File("ramowka.bak"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), golden.readAll().toStdString());
+  ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+  EXPECT_EQ(bak.readAll(), "stary raport\r\n");
+  bool warned = false;
+  for (const auto& m : Msgs->Calls)
+    warned |= m.Kind == "warning" &&
+              m.Text == "Zakończono sprawdzanie zgodności wpisów z ramówką dla 2 studentów.||Wystąpiły błędy: 1";
+  EXPECT_TRUE(warned);
+  // An item without a colon is all code.
+  TTableCSV t("FRAME_CHECK");
+  for (int c = 0; c < 9; ++c) t.AddColumn(QString("K%1").arg(c), "");
+  AddFrameCheckRow(t, "1", "2", "3", "I", "N", "4", "Brak wpisu", "  KOD01 ");
+  AddFrameCheckRow(t, "1", "2", "3", "I", "N", "4", "Brak wpisu", "B009: tekst: dalej");
+  EXPECT_EQ(t.GetAsString("K7", 0) + "|" + t.GetAsString("K8", 0), "KOD01|");
+  EXPECT_EQ(t.GetAsString("K7", 1) + "|" + t.GetAsString("K8", 1), "B009|tekst");
+  // No semester: nothing asked further, nothing sent.
+  ClearLog();
+  UiTest::ModalResponder cancel([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) d->bbCancel->Click();
+  });
+  RunFrameCoursesCheck(g);
+  EXPECT_TRUE(Log("22").isEmpty());
+}
+
+// The list's functions menu runs them.
+TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
+  Students();
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
+                           "RegisterStudentsByOffer", "RegisterStudentsByFrames", "mniZerowanieDanychZapis",
+                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck"}) {
+    TMenuItem* mi = f->FindFunctionsItem(name);
+    ASSERT_NE(mi, nullptr) << name;
+    EXPECT_TRUE(mi->Enabled()) << name;
+  }
+  EXPECT_FALSE(f->FindFunctionsItem("mniObliczanieSrednich")->Enabled());
+  EXPECT_FALSE(f->FindFunctionsItem("mniGenerowanieTermMiej")->Enabled());
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Db, SemesterBatchServerTest, ::testing::Bool(), LoggedInTest::Name);
