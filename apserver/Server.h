@@ -285,6 +285,8 @@ private:
   TBody Unregister(const std::string& ABody);
   TBody SetCourseMark(const std::string& ABody);
   TBody SubUnitsEnroll(const std::string& ABody);
+  // UnitMoves.cpp
+  TBody MoveUnit(const std::string& ABody);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);

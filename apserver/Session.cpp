@@ -437,6 +437,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "28") return Unregister(body);
   if (code == "29") return SetCourseMark(body);
   if (code == "11") return SubUnitsEnroll(body);
+  if (code == "06") return MoveUnit(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);

@@ -1,0 +1,308 @@
+// The operations of the units list's menu against the stand-in on both
+// databases: the copy of classes into another semester (own semester and a
+// taken code skipped, no students, limits, teachers and meetings kept, no
+// virtual class, the closing count) and the move with students over the
+// demo's classes of each outcome of the server's move, with the questions
+// of an existing target, the new-code prompt, the warnings shown again in a
+// new run, the counters and the log file.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/Monit.h"
+#include "didactics/units/taDidSemMonit.h"
+#include "didactics/units/taDidUnitsList.h"
+#include "didactics/units/taDidUnitsOps.h"
+#include "middletier/Gateway.D.Units.Factory.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "shell/startup/Core.Initialize.h"
+#include "tests/didactics/DidListFixture.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+TEST(UnitMoveLogTest, TheFileLosesDoubleBoldAndLineBreaksOnly) {
+  const struct {
+    const char* Line;
+    const char* File;
+  } cases[] = {
+      {"2023.L, MV-1 -> 2024.Z, MV-1  :  Skopiowano zajęcia wraz z <b>częścią</b> studentów||||Źródłowe",
+       "2023.L, MV-1 -> 2024.Z, MV-1  :  Skopiowano zajęcia wraz z <b>częścią</b> studentów  Źródłowe"},
+      {"Zajęcia źródłowe (<bb>MV-3</bb> w sem. <bb>2023.L</bb>) <gray>x</gray>",
+       "Zajęcia źródłowe (MV-3 w sem. 2023.L) <gray>x</gray>"},
+      {"a|b", "a|b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnitMoveLogFileLines({QString::fromUtf8(c.Line)}), QStringList{QString::fromUtf8(c.File)});
+  EXPECT_EQ(UnitMoveLogPrefix(20232, " MV  1", 20241, " AB 12"), "2023.L, MV-1 -> 2024.Z, AB-12  :  ");
+}
+
+class UnitOpsServerTest : public DidListTest {
+protected:
+  void SetUp() override {
+    DidListTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Folder.isValid());
+    // The copy saves through the units gateway, as the program sets it up.
+    TUnitsGatewayFactory::SetUp(QStringLiteral("TUnitsGateway"));
+    SavedProgramFolder = ProgramFolder;
+    ProgramFolder = Folder.path() + u'/';
+    SetMessageInterceptor([this](const TMessageCall& ACall, int& AResult) {
+      if (ACall.Function == QLatin1String("MsgMonit") && ACall.Kind == int(motConfirmation)) {
+        Confirmations << ACall.Text;
+        if (ConfirmAnswers.empty()) {
+          AResult = mrCancel;
+        } else {
+          AResult = ConfirmAnswers.front();
+          ConfirmAnswers.pop_front();
+        }
+        return true;
+      }
+      if (ACall.Function == QLatin1String("WarningIgn") && !RealWarnings) {
+        Warnings << ACall.Caption + u'|' + ACall.Text;
+        AResult = mrNo;
+        return true;
+      }
+      return false;
+    });
+  }
+  void TearDown() override {
+    SetMessageInterceptor(nullptr);
+    ProgramFolder = SavedProgramFolder;
+    if (Form) Form->Free();
+    DidListTest::TearDown();
+  }
+  TFrameUnitsList* Open(int ASemester) {
+    Form = Make<TfrmDidUnitsList>(nullptr, false, fsNormal);
+    UiTest::ShowAndWait(Form);
+    TFrameUnitsList* f = Form->FrameUnitsList;
+    f->ChangeActualSemeser(ASemester);
+    f->ApplyFilter();
+    QElapsedTimer t;
+    t.start();
+    while (f->gUnits->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
+    return f;
+  }
+  // Selects the rows of the classes of the list's semester by code.
+  void Select(TFrameUnitsList* F, int ASemester, const QStringList& ACodes) {
+    TLigGrid* g = F->gUnits;
+    g->DeselectAllRows();
+    for (const QString& c : ACodes) {
+      const int row = g->FindRowWithKeyValues(
+          DirectValue(QString("SELECT ID FROM D_UNITS WHERE SEM = %1 AND CODE = '%2'").arg(ASemester).arg(c)));
+      ASSERT_GE(row, 1) << c.toStdString();
+      g->AddSelectedRows(row, row);
+    }
+  }
+  // Answers the semester dialog with ASemester, a value prompt with the next
+  // of Codes, and a silenceable warning by ticking its box.
+  std::unique_ptr<UiTest::ModalResponder> Respond(const QString& ASemester) {
+    return std::make_unique<UiTest::ModalResponder>([this, ASemester](TCustomForm& AForm) {
+      if (auto* sem = dynamic_cast<TfrmDidSemMonit*>(&AForm)) {
+        for (int i = 0; i < sem->cbSemester->KeyItems().Count(); ++i)
+          if (sem->cbSemester->KeyItems()[i] == ASemester) sem->cbSemester->SetItemIndexCh(i);
+        sem->bbOK->Click();
+        return;
+      }
+      auto* box = dynamic_cast<TfrmMonit*>(&AForm);
+      if (!box) return;
+      if (box->ValuePrompt) {
+        Prompts << box->RichEdit->Text().trimmed() + u'|' + box->eValue->Text();
+        box->eValue->SetText(Codes.empty() ? QString() : Codes.front());
+        if (!Codes.empty()) Codes.pop_front();
+        box->bbtnYes->Click();
+        return;
+      }
+      Warnings << QStringLiteral("box|") + box->RichEdit->Text().trimmed();
+      box->chbIgnore->SetChecked(true);
+      box->bbtnOK->Click();
+    });
+  }
+  int Count(const QString& ATable, const QString& AWhere) {
+    return DirectValue(QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(ATable, AWhere)).toInt();
+  }
+
+  QTemporaryDir Folder;
+  QString SavedProgramFolder;
+  TfrmDidUnitsList* Form = nullptr;
+  QStringList Confirmations, Warnings, Prompts;
+  std::deque<int> ConfirmAnswers;
+  std::deque<QString> Codes;
+  bool RealWarnings = false;
+};
+
+TEST_P(UnitOpsServerTest, TheCopyCarriesDefinitionsWithoutStudents) {
+  // A virtual class and a code the target semester holds already.
+  DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, IS_VIRTUAL) VALUES "
+                   "('VIR  1', 20251, 'INF01', 1, 1, 1, 0, %1)").arg(Postgres() ? "true" : "'T'"));
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('INF102', 20242, 'MAT01', 2, 1, 1, 0)");
+  DirectOk("UPDATE D_UNITS SET NSTUD = 12, NASS = 3, NMIN = 4, NMAX = 30, MAXASS = 7 WHERE SEM = 20251 AND CODE = 'INF103'");
+  TFrameUnitsList* f = Open(20251);
+  ClearLog();
+  TMenuItem* copy = nullptr;
+  for (int i = 0; i < f->pmOperations->Items()->Count(); ++i)
+    if (f->pmOperations->Items()->Items(i)->Caption() == "Kopiowanie zajęć do innego semestru") copy = f->pmOperations->Items()->Items(i);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->Enabled());
+  Select(f, 20251, {"INF101", "INF102", "INF103", "VIR  1"});
+  {
+    auto r = Respond("20242");
+    copy->Click();
+  }
+  ASSERT_EQ(Msgs->Of("info").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Msgs->Of("info")[0],
+            "<b>Zakończono kopiowanie zajęć do semestru 2024.L.</b>||Skopiowano zajęć: <b>2</b>||Pominięto zajęć (ten "
+            "sam semestr lub kod zajęty w semestrze docelowym): <b>1</b>||Nie udało się zapisać zajęć: <b>0</b>");
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20242 AND CODE = 'VIR  1'"), 0) << "virtual classes are not copied";
+  EXPECT_EQ(DirectValue("SELECT OFR_CD FROM D_UNITS WHERE SEM = 20242 AND CODE = 'INF102'").trimmed(), "MAT01")
+      << "a taken code stays as it was, whatever its course";
+  const QString copied = "SELECT NSTUD, NASS, NMIN, NMAX, MAXASS, OFR_CD, FRM_CD FROM D_UNITS WHERE SEM = 20242 AND CODE = 'INF103'";
+  const auto row = BodyRows(Server->Sql(copied.toStdString()));
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "0");
+  EXPECT_EQ(row[0][1], "0");
+  EXPECT_EQ(row[0][2], "4");
+  EXPECT_EQ(row[0][3], "30");
+  EXPECT_EQ(row[0][4], "7");
+  // The teachers with their flags and hours, each meeting with IDX 1; no entry.
+  const QString teachers = "SELECT TCH_CD, MAIN, HR, CX FROM D_UTSTCH WHERE SEM = %1 AND UTS_CD = 'INF103' ORDER BY TCH_CD";
+  EXPECT_EQ(Direct(teachers.arg(20242)), Direct(teachers.arg(20251)));
+  const QString days = "SELECT DOW, PARITY, TMFROM, TMTO, UDATE, OBJ_CD, PLC_CD, COALESCE(REM, '') FROM D_UTSDAY WHERE SEM = %1 AND "
+                       "UTS_CD = 'INF103' ORDER BY DOW, TMFROM";
+  EXPECT_EQ(Direct(days.arg(20242)), Direct(days.arg(20251)));
+  EXPECT_EQ(Count("D_UTSDAY", "SEM = 20242 AND UTS_CD = 'INF103'"), 3);
+  EXPECT_EQ(Count("D_UTSDAY", "SEM = 20242 AND UTS_CD = 'INF103' AND IDX <> 1"), 0);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20242 AND UTS_CD = 'INF103'"), 0);
+  // Into the own semester: everything skipped; a cancelled choice: nothing.
+  Msgs->Clear();
+  {
+    auto r = Respond("20251");
+    CopyUnitsToSemester(f);
+  }
+  EXPECT_TRUE(Msgs->Of("info").value(0).contains("Skopiowano zajęć: <b>0</b>||Pominięto zajęć (ten sam semestr lub kod "
+                                                 "zajęty w semestrze docelowym): <b>3</b>"))
+      << Msgs->Of("info").value(0).toStdString();
+  Msgs->Clear();
+  {
+    UiTest::ModalResponder cancel([](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
+    CopyUnitsToSemester(f);
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty());
+  DirectOk("DELETE FROM D_UTSTCH WHERE SEM = 20242");
+  DirectOk("DELETE FROM D_UTSDAY WHERE SEM = 20242");
+  DirectOk("DELETE FROM D_UNITS WHERE SEM = 20242 OR CODE = 'VIR  1'");
+}
+
+TEST_P(UnitOpsServerTest, TheMoveActsOnEachOutcome) {
+  const QString mark = "SELECT COUNT(*) FROM D_CRSMRK M JOIN D_COURSES C ON C.ID = M.CRS_ID WHERE C.SEM = %1 AND "
+                       "C.UTS_CD = ' MV  0' AND C.ALBUM = 100280";
+  ASSERT_EQ(DirectValue(mark.arg(20232)), "1");
+  TFrameUnitsList* f = Open(20232);
+  Select(f, 20232, {" MV  0", " MV  1", " MV  2", " MV  3", " MV  4"});
+  // MV-2 and MV-3 meet existing targets: both answered Yes. The warning of
+  // MV-4 is shown in its box and silenced.
+  ConfirmAnswers = {mrYes, mrYes};
+  RealWarnings = true;
+  Msgs->Answers = {true};  // the log is saved
+  {
+    auto r = Respond("20241");
+    MoveUnitsWithStudents(f);
+  }
+  ASSERT_EQ(Confirmations.size(), 2);
+  EXPECT_EQ(Confirmations[0],
+            "Zajęcia o kodzie <bb>MV-2</bb> już istnieją w semestrze <bb>2024.Z</bb>.||Dopisać studentów do istniejących "
+            "zajęć?||||<bb>[Tak]</bb> - dodaj studentów do istniejących zajęć||<rb>[Nie]</rb> - pozwól wpisać użyt. "
+            "nowy kod zajęć||<b>[Anuluj]</b> - pomiń te zajęcia");
+  ASSERT_EQ(Warnings.size(), 2) << Warnings.join('\n').toStdString();
+  EXPECT_TRUE(Warnings[0].startsWith("box|Zajęcia źródłowe (MV-3 w sem. 2023.L) i docelowe (MV-3 w sem. 2024.Z) "
+                                     "różnią się kodem kursu")) << Warnings[0].toStdString();
+  EXPECT_TRUE(Warnings[1].startsWith("box|W zajęciach źródłowych (MV-4 w sem. 2023.L) nie było")) << Warnings[1].toStdString();
+  const QStringList questions = Msgs->Of("question");
+  ASSERT_EQ(questions.size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(questions[0].contains("Ilość w pełni przeniesionych zajęć: <b>2</b> <gray>(przeniesiono <b>3</b> studentów)"
+                                    "</gray>||Ilość skopiowanych zajęć: <b>1</b> <gray>(nie przeniesiono <b>1</b> "
+                                    "studentów)</gray>||Ilość pominiętych zajęć: <b>0</b>"))
+      << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains("zakończeniem: <b>1</b>||Ilość zajęć która nie zawierała studentów lub nikt nie miał "
+                                    "docelelowego||nagłówka sem.: <b>1</b>"));
+  // The log file: one line per outcome and question, without "<bb>" or "||".
+  QFile log(Folder.path() + "/przenoszenie_zajec.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[0], "2023.L, MV-0 -> 2024.Z, MV-0  :  Przeniesiono zajęcia wraz ze wszystkimi studentami (w ilości: 2)."
+                      "  Źródłowe zajęcia zostały usunięte.");
+  EXPECT_TRUE(lines[1].contains("Skopiowano zajęcia wraz z <b>częścią</b> studentów (nie przeniesiono 1 osób)"));
+  EXPECT_TRUE(lines[2].endsWith("użytkownik chce dopisać do nich studentów z zajęć źródłowych..."));
+  EXPECT_TRUE(lines[3].startsWith("2023.L, MV-2 -> 2024.Z, MV-2  :  Przeniesiono"));
+  EXPECT_TRUE(lines[5].startsWith("Zajęcia źródłowe (MV-3 w sem. 2023.L)"));
+  for (const QString& l : lines) {
+    EXPECT_FALSE(l.contains("<bb>") || l.contains("||")) << l.toStdString();
+  }
+  // The database: MV-0 moved whole with its teacher, meeting and mark; MV-1
+  // split; MV-2 added to the existing class; MV-3 and MV-4 untouched.
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20232 AND CODE = ' MV  0'"), 0);
+  EXPECT_EQ(Count("D_UTSTCH", "SEM = 20232 AND UTS_CD = ' MV  0'"), 0);
+  EXPECT_EQ(DirectValue("SELECT NSTUD FROM D_UNITS WHERE SEM = 20241 AND CODE = ' MV  0'"), "2");
+  EXPECT_EQ(DirectValue("SELECT TCH_CD FROM D_UTSTCH WHERE SEM = 20241 AND UTS_CD = ' MV  0'").trimmed(), "T001");
+  EXPECT_EQ(Count("D_UTSDAY", "SEM = 20241 AND UTS_CD = ' MV  0'"), 1);
+  EXPECT_EQ(DirectValue(mark.arg(20241)), "1") << "the mark goes with its entry";
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20232 AND UTS_CD = ' MV  1' AND ALBUM = 100283"), 1);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20241 AND UTS_CD = ' MV  1' AND ALBUM = 100282"), 1);
+  EXPECT_EQ(DirectValue("SELECT NSTUD FROM D_UNITS WHERE SEM = 20232 AND CODE = ' MV  1'"), "1");
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20232 AND CODE = ' MV  2'"), 0);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20241 AND UTS_CD = ' MV  2' AND ALBUM = 100280"), 1);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20232 AND UTS_CD = ' MV  3'"), 1);
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20232 AND CODE = ' MV  4'"), 1);
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20241 AND CODE = ' MV  4'"), 0);
+
+  // A second run: MV-1 meets its copy (Cancel), MV-3 its target again (No,
+  // then a taken code asks again, No, then a free code), and the warning of
+  // MV-4, silenced in the first run, shows again.
+  Confirmations.clear();
+  Warnings.clear();
+  Msgs->Clear();
+  RealWarnings = false;
+  ConfirmAnswers = {mrCancel, mrNo, mrNo};
+  Codes = {"MV-2", "MV-7"};
+  Msgs->Answers = {false};
+  Select(f, 20232, {" MV  1", " MV  3", " MV  4"});
+  {
+    auto r = Respond("20241");
+    MoveUnitsWithStudents(f);
+  }
+  EXPECT_EQ(Confirmations.size(), 3);
+  ASSERT_EQ(Prompts.size(), 2);
+  EXPECT_EQ(Prompts[0], "Podaj nowy kod zajęć w semestrze 2024.Z|MV-3");
+  ASSERT_EQ(Warnings.size(), 1);
+  EXPECT_TRUE(Warnings[0].startsWith("MV_UN_4|W zajęciach źródłowych (<bb>MV-4</bb>")) << Warnings[0].toStdString();
+  const QString summary = Msgs->Of("question").value(0);
+  EXPECT_TRUE(summary.contains("Ilość w pełni przeniesionych zajęć: <b>1</b> <gray>(przeniesiono <b>1</b> studentów)"))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains("Ilość pominiętych zajęć: <b>1</b>"));
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20241 AND UTS_CD = ' MV  7' AND ALBUM = 100281"), 1);
+  EXPECT_EQ(Count("D_UNITS", "SEM = 20232 AND CODE = ' MV  3'"), 0);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20232 AND UTS_CD = ' MV  1'"), 1) << "skipped";
+
+  // Nothing selected that the server knows: the information, no question.
+  Msgs->Clear();
+  DirectOk("DELETE FROM D_UNITS WHERE SEM = 20232");
+  f->gUnits->DeselectAllRows();
+  {
+    auto r = Respond("20241");
+    MoveUnitsWithStudents(f);
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Nie było żadnych zajęć do przeniesienia."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, UnitOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
