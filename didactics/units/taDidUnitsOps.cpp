@@ -226,9 +226,14 @@ void MoveUnitsWithStudents(TFrameUnitsList* AFrame) {
 
 void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
   const struct {
-    const QString& Caption;
+    QString Caption;
     void (*Run)(TFrameUnitsList*);
-  } built[] = {{kCopyCaption, &CopyUnitsToSemester}, {kMoveCaption, &MoveUnitsWithStudents}};
+  } built[] = {{kCopyCaption, &CopyUnitsToSemester},
+               {kMoveCaption, &MoveUnitsWithStudents},
+               {QStringLiteral("Zajęcia powiązane - wpis / wypis studentów"), &EnrollLinkedUnits},
+               {QStringLiteral("Grupowe usuwanie prowadzących z zajęć"), &RemoveUnitTeachers},
+               {QStringLiteral("Wyszukiwanie konfliktów w planie zajęć"), &SearchUnitConflicts},
+               {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

@@ -19,6 +19,18 @@ void CopyUnitsToSemester(TFrameUnitsList* AFrame);
 // "Przenieś zajęcia ze studentami do innego semestru".
 void MoveUnitsWithStudents(TFrameUnitsList* AFrame);
 
+// "Zajęcia powiązane - wpis / wypis studentów": command "11" for each
+// selected class; the classes the server refused are named at the end.
+void EnrollLinkedUnits(TFrameUnitsList* AFrame);
+// "Grupowe usuwanie prowadzących z zajęć": all teachers, or the one picked,
+// from the selected classes the user may delete by his data rights; the
+// others are named.
+void RemoveUnitTeachers(TFrameUnitsList* AFrame);
+// "Wyszukiwanie konfliktów w planie zajęć".
+void SearchUnitConflicts(TFrameUnitsList* AFrame);
+// "Znajdź zajęcia bez ocen".
+void FindUnitsWithoutMarks(TFrameUnitsList* AFrame);
+
 // The counters and the log of one run of the move.
 struct TUnitMoveRun {
   int MovedUnits = 0, MovedStudents = 0, CopiedUnits = 0, NotMovedStudents = 0, SkippedUnits = 0,

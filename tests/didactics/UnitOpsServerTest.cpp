@@ -18,7 +18,10 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
+#include "didactics/units/taDidCheckPlan.h"
 #include "didactics/units/taDidSemMonit.h"
+#include "shell/tools/LogViewer.h"
+#include "shell/tools/taStatistics.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
 #include "middletier/Gateway.D.Units.Factory.h"
@@ -301,6 +304,146 @@ TEST_P(UnitOpsServerTest, TheMoveActsOnEachOutcome) {
     MoveUnitsWithStudents(f);
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Nie było żadnych zajęć do przeniesienia."});
+}
+
+// Answers a two-option choice box with the option (0 or 1).
+void ChooseOption(TCustomForm& AForm, int AOption) {
+  auto* box = dynamic_cast<TfrmMonit*>(&AForm);
+  if (!box) return;
+  (AOption == 0 ? box->rbOption1 : box->rbOption2)->SetChecked(true);
+  box->bbtnYes->Click();
+}
+
+TEST_P(UnitOpsServerTest, LinkedClassesAndTeachersOfTheSelectedClasses) {
+  // INF103's three students into its linked class INF102 and out again;
+  // the server's refusal for INF101 is named.
+  TFrameUnitsList* f = Open(20251);
+  Select(f, 20251, {"INF101", "INF103"});
+  Script("11", "*INF101*", "ERROR{#}B009:Odmowa{#}");
+  const QString linked = "SEM = 20251 AND UTS_CD = 'INF102' AND ALBUM IN (100270, 100273, 100276) AND COALESCE(DEL, %1) = %1";
+  const QString no = Postgres() ? "false" : "'N'";
+  for (int option : {0, 1}) {
+    SCOPED_TRACE(option);
+    Msgs->Clear();
+    {
+      UiTest::ModalResponder r([option](TCustomForm& AForm) { ChooseOption(AForm, option); });
+      EnrollLinkedUnits(f);
+    }
+    EXPECT_EQ(Count("D_COURSES", linked.arg(no)), option == 0 ? 3 : 0);
+    // The link shows the server's refusal; the operation names the class.
+    EXPECT_EQ(Msgs->Of("warning").value(1), "Serwer odmówił wykonania operacji dla zajęć: <b>INF-101</b>");
+  }
+  Server->Control("script-clear");
+
+  // One teacher out of every selected class, then all of them; a class not
+  // selected keeps its teachers.
+  DirectOk("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('INF102', 20251, 'T003', 10, 0)");
+  DirectOk("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('INF101', 20251, 'T003', 10, 0)");
+  const int before101 = Count("D_UTSTCH", "SEM = 20251 AND UTS_CD = 'INF101'");
+  Select(f, 20251, {"INF102", "INF103"});
+  UnitsListPicks().Teacher = [](QStringList& ACodes) {
+    ACodes = {"T003    "};
+    return true;
+  };
+  Msgs->Clear();
+  {
+    UiTest::ModalResponder r([](TCustomForm& AForm) { ChooseOption(AForm, 1); });
+    RemoveUnitTeachers(f);
+  }
+  UnitsListPicks().Teacher = nullptr;
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Operacja [b]Grupowe usuwanie prowadzących z zajęć[/b] zakończona powodzeniem."});
+  EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD IN ('INF102', 'INF103') AND TCH_CD = 'T003'"), 0);
+  EXPECT_GE(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD = 'INF102'"), 1) << "the other teacher stays";
+  {
+    UiTest::ModalResponder r([](TCustomForm& AForm) { ChooseOption(AForm, 0); });
+    RemoveUnitTeachers(f);
+  }
+  EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD IN ('INF102', 'INF103')"), 0);
+  EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD = 'INF101'"), before101);
+}
+
+TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
+  // A class in INF103's laboratory at its Tuesday hour.
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('CF   1', 20251, 'INF01', 1, 1, 1, 0)");
+  DirectOk("INSERT INTO D_UTSDAY (UTS_CD, SEM, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD) VALUES ('CF   1', 20251, 1, 1, 2, '08:30', '09:30', 'B2', 'L1')");
+  TFrameUnitsList* f = Open(20251);
+  const auto kinds = [](TCustomForm& AForm) {
+    if (auto* k = dynamic_cast<TfrmDidCheckPlanMonit*>(&AForm)) k->bbOK->Click();
+  };
+  struct {
+    const char* Name;
+    QStringList Codes;
+    const char* Failing;  // a class whose "26" the server refuses
+    bool Stop;            // the answer to the question after it
+    int Reports;
+    QStringList Boxes;
+  } cases[] = {
+      {"a conflict", {"CF   1"}, nullptr, false, 1, {}},
+      {"none", {"INF101"}, nullptr, false, 0, {"info: Nie znaleziono żadnych konfliktów wśród zaznaczonych zajęć."}},
+      {"a failure, stopped", {"INF101", "CF   1"}, "INF101", true, 0,
+       {"question: Błąd podczas sprawdzania konfliktów dla zajęć <b>INF101</b>!||Przerwać operację?"}},
+      {"a failure, gone on", {"INF101", "CF   1"}, "INF101", false, 1,
+       {"question: Błąd podczas sprawdzania konfliktów dla zajęć <b>INF101</b>!||Przerwać operację?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Server->Control("script-clear");
+    if (c.Failing) Script("26", QString("*%1*").arg(c.Failing), "ERROR{#}B009:Błąd{#}");
+    Select(f, 20251, c.Codes);
+    Msgs->Clear();
+    Msgs->Answers = {c.Stop};
+    int reports = 0;
+    {
+      UiTest::ModalResponder r([&](TCustomForm& AForm) {
+        kinds(AForm);
+        if (auto* report = dynamic_cast<TfrmDidCheckPlanResume*>(&AForm)) {
+          ++reports;
+          EXPECT_FALSE(report->FRows.empty());
+          AForm.SetModalResult(mrCancel);
+        }
+      });
+      SearchUnitConflicts(f);
+    }
+    EXPECT_EQ(reports, c.Reports);
+    QStringList boxes = Msgs->Boxes();
+    boxes.removeAll("warning: B009:Błąd||");  // the link's own notice of the refusal
+    EXPECT_EQ(boxes, c.Boxes);
+  }
+  Server->Control("script-clear");
+
+  // The classes without marks: the parameters asked, the report in text or
+  // CSV in the viewer under the operation's name.
+  QString asked, header, text;
+  int kind = -1;
+  ShowLogViewerHook = [&](const QString& AHeader, const QString& AText, int AKind) {
+    header = AHeader;
+    text = AText;
+    kind = AKind;
+  };
+  for (const char* format : {"0", "1"}) {
+    SCOPED_TRACE(format);
+    GetPluginParamValues = [&](const QString& ADescriptions, const QString& ANames, const QString&, const QString&,
+                               const QString&, const QString&, const QString&, const QString&, QString& AShown,
+                               QString& AResults) {
+      asked = ADescriptions + u'|' + ANames;
+      AShown = "Nie||Nie||Tekst";
+      AResults = QString("0||0||") + format;
+      return true;
+    };
+    Select(f, 20251, {"INF103"});
+    text.clear();
+    FindUnitsWithoutMarks(f);
+    EXPECT_TRUE(asked.startsWith("Parametry szukania wpisów z brakami na semestr ")) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith("|Pokaż informacje szczegółowe||Pokaż tylko błędy||Format raportu"));
+    EXPECT_EQ(header, "Raport z funkcji Znajdź zajęcia bez ocen");
+    EXPECT_EQ(kind, QString(format).toInt());
+    EXPECT_FALSE(text.trimmed().isEmpty());
+    if (QString(format) == "1") EXPECT_TRUE(text.contains(';')) << text.left(200).toStdString();
+  }
+  GetPluginParamValues = nullptr;
+  ShowLogViewerHook = nullptr;
+  DirectOk("DELETE FROM D_UTSDAY WHERE UTS_CD = 'CF   1'");
+  DirectOk("DELETE FROM D_UNITS WHERE CODE = 'CF   1'");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, UnitOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
