@@ -233,7 +233,9 @@ void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
                {QStringLiteral("Zajęcia powiązane - wpis / wypis studentów"), &EnrollLinkedUnits},
                {QStringLiteral("Grupowe usuwanie prowadzących z zajęć"), &RemoveUnitTeachers},
                {QStringLiteral("Wyszukiwanie konfliktów w planie zajęć"), &SearchUnitConflicts},
-               {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks}};
+               {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks},
+               {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
+               {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

@@ -4,8 +4,10 @@
 // teachers and meetings, no students) and the move with students, entries
 // and marks through the server, with its counters and its log.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFrameUnitsList;
 class TMenuItem;
@@ -30,6 +32,27 @@ void RemoveUnitTeachers(TFrameUnitsList* AFrame);
 void SearchUnitConflicts(TFrameUnitsList* AFrame);
 // "Znajdź zajęcia bez ocen".
 void FindUnitsWithoutMarks(TFrameUnitsList* AFrame);
+
+// "Eksport studentów dla zajęć": the selected classes' entries into a CSV
+// or tab-separated file (Windows-1250, CR LF).
+void ExportUnitStudents(TFrameUnitsList* AFrame);
+// The export's lines: the titles, an empty line, one line per entry of the
+// classes under AUnitsCondition (on C), each field followed by the
+// separator. AOk false when the entries could not be read (no lines then).
+QStringList UnitStudentsExportLines(const QString& AUnitsCondition, QChar ASeparator, bool& AOk);
+bool WriteWindows1250Lines(const QStringList& ALines, const QString& AFileName);
+// "Import ocen z pliku CSV": the file, then the semester.
+void ImportUnitMarks(TFrameUnitsList* AFrame);
+// The import of the file's marks into the entries of the semester that
+// AChooseSemester gives (-1: cancelled). A file without the columns it
+// needs is refused before anything is asked or sent.
+void ImportMarksFromFile(const QString& AFileName, const std::function<int()>& AChooseSemester);
+// A marks cell upper-cased, "," as ".", without double quotes.
+QString NormalizeMarksText(const QString& AText);
+// Up to three marks of the cell (blank-separated short names, AMarkKeys
+// giving their keys) written as mark numbers ABase + 1 .. ABase + 3; a
+// refused one raises, naming the entry, the number and the cell.
+void ImportEntryMarks(const QString& ACourseID, const QString& AMarks, int ABase, const QMap<QString, QString>& AMarkKeys);
 
 // The counters and the log of one run of the move.
 struct TUnitMoveRun {

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <deque>
+#include <tuple>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -25,6 +27,8 @@
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
 #include "middletier/Gateway.D.Units.Factory.h"
+#include "platform/core/CodePages.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "shell/startup/Core.Initialize.h"
@@ -445,6 +449,196 @@ TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
   DirectOk("DELETE FROM D_UTSDAY WHERE UTS_CD = 'CF   1'");
   DirectOk("DELETE FROM D_UNITS WHERE CODE = 'CF   1'");
 }
+
+// ---------------------------------------------------------------- export and import of marks
+
+class UnitMarksServerTest : public UnitOpsServerTest {
+protected:
+  void SetUp() override {
+    UnitOpsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A class of three students of winter 2023/24, the first with Polish
+    // letters in his name and a credit mark, the second with two marks.
+    DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('EX   1', 20231, 'INF01', 2, 1, 1, 0)");
+    DirectOk("UPDATE E_STUDENTS SET NAME = 'Żółć', FORENAME = 'Łucja' WHERE UNV = 1 AND ALBUM = 100290 AND DEGNO = 1");
+    DirectOk("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, REM) SELECT 'EX   1', "
+             "20231, " + QString(Postgres() ? "false" : "'N'") + ", 'INF01', 2, UNV, ALBUM, DEGNO, FAC, MJR, '0' FROM "
+             "E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM IN (100290, 100291, 100292)");
+    DirectOk("UPDATE D_COURSES SET REM = '77' WHERE SEM = 20231 AND ALBUM = 100292");  // no DIC_REM row
+    for (const char* row : {"2, 2, 'Zaliczenie 2', 'Z2', 1", "3, 3, 'Zaliczenie 3', 'Z3', 1", "12, 12, 'Egzamin 3', 'E3', 2"})
+      DirectOk(QString("INSERT INTO DIC_MRKNO (CD, IDX, NME, SHT, MARK_TYPE) VALUES (%1)").arg(row));
+    Id0 = Entry(100290);
+    Id1 = Entry(100291);
+    for (const auto& [id, no, mark] : {std::tuple{Id0, 1, "4"}, {Id1, 1, "3"}, {Id1, 10, "5"}}) {
+      DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND) SELECT %1, %2, CD, %3 FROM DIC_MARK WHERE SHT = '%4'")
+                   .arg(id).arg(no).arg(no < 10 ? 1 : 2).arg(mark));
+      DirectOk(QString("UPDATE D_COURSES SET MARKS = %1 WHERE ID = %2").arg(Postgres() ? "true" : "'T'", id));
+    }
+  }
+  void TearDown() override {
+    if (Server) {
+      Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE UTS_CD = 'EX   1')");
+      Direct("DELETE FROM D_COURSES WHERE UTS_CD = 'EX   1'");
+      Direct("DELETE FROM D_UNITS WHERE CODE = 'EX   1'");
+      Direct("DELETE FROM DIC_MRKNO WHERE CD IN (2, 3, 12)");
+    }
+    UnitOpsServerTest::TearDown();
+  }
+  QString Entry(int AAlbum) {
+    return DirectValue(QString("SELECT ID FROM D_COURSES WHERE UTS_CD = 'EX   1' AND ALBUM = %1").arg(AAlbum));
+  }
+  // The entry's live marks as "number=short name", by number.
+  QStringList Marks(const QString& AId) {
+    QStringList out;
+    const QString sql = QString("SELECT M.MARK_NO, D.SHT FROM D_CRSMRK M JOIN DIC_MARK D ON D.CD = M.MARK WHERE "
+                                "M.CRS_ID = %1 AND COALESCE(M.DEL, %2) = %2 ORDER BY M.MARK_NO")
+                            .arg(AId, Postgres() ? "false" : "'N'");
+    for (const auto& r : BodyRows(Server->Sql(sql.toStdString())))
+      out << QString::fromStdString(r.at(0)) + u'=' + QString::fromStdString(r.at(1));
+    return out;
+  }
+  QString Export(TFrameUnitsList* F, bool ACsv, const QString& AName) {
+    const QString path = Folder.path() + u'/' + AName;
+    UiTest::SaveDialogResponder save([&](const TSaveDialog& D) {
+      EXPECT_EQ(D.Title, "Podaj nazwę pliku ");
+      EXPECT_EQ(D.DefaultExt, "TXT");
+      return path;
+    });
+    Msgs->Answers = {ACsv};
+    ExportUnitStudents(F);
+    return path;
+  }
+  static QStringList Lines(const QString& APath) {
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    return DecodeCodePage(bytes, TCodePage::Windows1250).split("\r\n");
+  }
+  void WriteFile(const QString& APath, const QStringList& ALines) { ASSERT_TRUE(WriteWindows1250Lines(ALines, APath)); }
+  void Import(const QString& APath, int ASemester = 20231) {
+    ImportMarksFromFile(APath, [ASemester] { return ASemester; });
+  }
+  QString Id0, Id1;
+};
+
+TEST_P(UnitMarksServerTest, TheExportWritesEveryEntryInWindows1250) {
+  TFrameUnitsList* f = Open(20231);
+  Select(f, 20231, {"EX   1"});
+  const QString csv = Export(f, true, "studenci.csv");
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Koniec eksportu."});
+  QFile raw(csv);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  EXPECT_TRUE(bytes.startsWith("Kod zaj\xea\xe6;Kod kursu;Album;Fakultet;Nazwisko;Imi\xea;Rok;Wydzia\xb3;Kierunek;System;"
+                               "Typ;Zaliczenie;Egzamin;Uwagi\r\n\r\n"))
+      << bytes.left(120).toStdString();
+  EXPECT_TRUE(bytes.contains(";\xaf\xf3\xb3\xe6;\xa3ucja;")) << "the Polish letters in Windows-1250";
+  EXPECT_TRUE(bytes.endsWith(";\r\n"));
+  const QStringList lines = Lines(csv);
+  ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();  // titles, empty, three entries, the end
+  EXPECT_EQ(lines[1], "");
+  // The entries by album (the order of names is the database's collation).
+  QMap<QString, QStringList> byAlbum;
+  for (int i = 2; i < 5; ++i) byAlbum.insert(lines[i].split(';').value(2), lines[i].split(';'));
+  QStringList fields = byAlbum.value("100290");
+  ASSERT_EQ(fields.size(), 15);
+  EXPECT_EQ(fields[0], "EX   1");
+  EXPECT_EQ(fields[1], "INF01C");
+  EXPECT_EQ(fields[4], "Żółć");
+  EXPECT_EQ(fields[11], "4");
+  EXPECT_EQ(fields[14], "");
+  fields = byAlbum.value("100291");
+  EXPECT_EQ(fields[11], "3");
+  EXPECT_EQ(fields[12], "5");
+  EXPECT_EQ(byAlbum.value("100292").size(), 15) << "an entry without a remark row is exported too";
+  // The tab form; the select-all refused.
+  const QString tab = Export(f, false, "studenci.txt");
+  EXPECT_EQ(Lines(tab).value(2).split('\t').size(), 15);
+  Msgs->Clear();
+  f->gUnits->SelectAllRows();
+  EXPECT_FALSE(QFile::exists(Export(f, true, "wszystkie.csv")));
+  EXPECT_EQ(Msgs->Of("warning").size(), 1);
+}
+
+TEST_P(UnitMarksServerTest, TheImportReadsTheExportBack) {
+  TFrameUnitsList* f = Open(20231);
+  Select(f, 20231, {"EX   1"});
+  const QString csv = Export(f, true, "oceny.csv");
+  QStringList lines = Lines(csv);
+  ASSERT_GE(lines.size(), 5);
+  // Żółć: a decimal comma and a second credit mark, four exam marks; the
+  // second student one more credit mark and one unknown; the third nothing.
+  const auto set = [&lines](int ALine, const QString& ACredit, const QString& AExam) {
+    QStringList f = lines[ALine].split(';');
+    f[11] = ACredit;
+    f[12] = AExam;
+    lines[ALine] = f.join(';');
+  };
+  int zolc = -1, second = -1;
+  for (int i = 2; i < lines.size(); ++i) {
+    if (lines[i].split(';').value(2) == "100290") zolc = i;
+    if (lines[i].split(';').value(2) == "100291") second = i;
+  }
+  ASSERT_GE(zolc, 2);
+  ASSERT_GE(second, 2);
+  set(zolc, "3,5 4", "\"5 4 3 2\"");
+  set(second, "X 4", "");
+  WriteFile(csv, lines);
+  ClearLog();
+  Msgs->Clear();
+  Import(csv);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Import ocen zakończony pomyślnie."});
+  EXPECT_EQ(Marks(Id0), (QStringList{"1=3.5", "2=4", "10=5", "11=4", "12=3"}));
+  EXPECT_EQ(Marks(Id1), (QStringList{"1=3", "2=4", "10=5"}));
+  // Each entry read once: the entry with two marks got its one new mark once.
+  int toId1 = 0;
+  for (const TLogged& l : Log("29")) toId1 += l.Body.section("{#}", 1, 1) == Id1;
+  EXPECT_EQ(toId1, 1);
+
+  // Titles spelled another way, a student on the second line; a refused
+  // mark logged and asked about, the answer stopping the import.
+  WriteFile(csv, {"KOD ZAJĘĆ;album;Fakultet;ZALICZENIE;egzamin", "EX   1;100292;1;5;", "EX   1;100291;1;;4"});
+  Script("29", QString("*{#}%1{#}*").arg(Entry(100291)), "ERROR{#}B009:Odmowa{#}");
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  Import(csv);
+  Server->Control("script-clear");
+  EXPECT_EQ(Marks(Entry(100292)), QStringList{"1=5"});
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Wystąpiły błędy zapisu ocen. Czy chcesz kontynuować import?"});
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Import ocen zakończony. Podczas importu wystąpiły błędy.||Szczegóły błędów w "
+                                          "plku [b]log/error.log[/b]"});
+}
+
+TEST_P(UnitMarksServerTest, ABrokenOrEmptyFileChangesNothing) {
+  const QString path = Folder.path() + "/zly.csv";
+  const struct {
+    const char* Name;
+    QStringList Lines;
+    int Semester;
+    const char* Box;
+  } cases[] = {
+      {"no marks columns", {"Kod zajęć;Album;Fakultet", "", "EX   1;100290;1"}, 20231,
+       "error: Plik importu <b>zly.csv</b> nie ma kolumn: <b>ZALICZENIE, EGZAMIN</b>.||Import nie został wykonany."},
+      {"titles only", {"Kod zajęć;Album;Fakultet;Zaliczenie;Egzamin", ""}, 20231, "info: Pusty plik importu."},
+      {"no entries in the semester", {"Kod zajęć;Album;Fakultet;Zaliczenie;Egzamin", "", "EX   1;100290;1;5;5"}, 20242,
+       "info: Brak zajęć z pliku importu w wybranym semestrze"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(path, c.Lines);
+    ClearLog();
+    Msgs->Clear();
+    Import(path, c.Semester);
+    EXPECT_EQ(Msgs->Boxes(), QStringList{QString::fromUtf8(c.Box)});
+    EXPECT_TRUE(Log("29").isEmpty());
+  }
+  Msgs->Clear();
+  ImportMarksFromFile(Folder.path() + "/brak.csv", [] { return 20231; });
+  EXPECT_EQ(Msgs->Of("error").size(), 1);
+  EXPECT_EQ(Marks(Id0), QStringList{"1=4"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, UnitMarksServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, UnitOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
