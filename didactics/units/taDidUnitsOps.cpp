@@ -235,7 +235,8 @@ void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
                {QStringLiteral("Wyszukiwanie konfliktów w planie zajęć"), &SearchUnitConflicts},
                {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks},
                {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
-               {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks}};
+               {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
+               {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

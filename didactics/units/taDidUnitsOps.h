@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TFrameUnitsList;
 class TMenuItem;
+class TUnitList;
 
 // Gives the built operations of the frame's operations menu their actions
 // and enables them; the others stay disabled.
@@ -53,6 +55,16 @@ QString NormalizeMarksText(const QString& AText);
 // giving their keys) written as mark numbers ABase + 1 .. ABase + 3; a
 // refused one raises, naming the entry, the number and the cell.
 void ImportEntryMarks(const QString& ACourseID, const QString& AMarks, int ABase, const QMap<QString, QString>& AMarkKeys);
+
+// "Eksport do czytnika": the save dialog, then ExportUnitsToReader.
+void ExportToMarkReader(TFrameUnitsList* AFrame);
+// The mark reader's PROTALB and PROTOKOL tables written from the built-in
+// templates and filled with the entries of semester ASemester of the
+// classes that AReadUnits gives (null: the read failed), with the data
+// rights off; true when both were filled (an abort writes the headers read
+// so far). Each failure is reported.
+bool ExportUnitsToReader(const std::function<std::unique_ptr<TUnitList>()>& AReadUnits, int ASemester,
+                         const QString& AAlbFile, const QString& AProtFile);
 
 // The counters and the log of one run of the move.
 struct TUnitMoveRun {
