@@ -14,6 +14,7 @@
 #include "didactics/units/taDidUnitDialogs.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
+#include "didactics/units/taDidUnitsRows.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
@@ -30,30 +31,6 @@ namespace unitsmarks {
 
 QString False() { return Bool2Char(false); }
 
-// A flag as either dialect gives it back.
-bool IsTrueText(const QString& AValue) {
-  const QString v = AValue.trimmed();
-  return v.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-         v == QLatin1String("1");
-}
-
-// The rows of a read, each the fields in the order of the field list.
-std::vector<QStringList> ReadRows(const QString& ATable, const QString& AFields, const QString& AKey,
-                                  const QString& AWhere, const QString& AOrder, bool& AOk,
-                                  const QString& ACaption = QString(), TDistinctReadMode AMode = drmNormal) {
-  std::vector<QStringList> out;
-  TDbTable t(ATable, AFields, AKey, AWhere, AOrder);
-  AOk = t.ReadFromTable(ACaption, AMode);
-  if (!AOk) return out;
-  const QStringList names = AFields.split(u',');
-  for (int i = 0; i < t.Count(); ++i) {
-    const TDbRecord* r = t.GetRecordByNumber(i);
-    QStringList row;
-    for (const QString& n : names) row << (r ? r->GetValue(n.trimmed().section(u'.', -1)) : QString());
-    out.push_back(row);
-  }
-  return out;
-}
 
 // The keys of the marks dictionary by their short names as the import
 // compares them (upper-cased, "," as ".").
@@ -63,7 +40,7 @@ struct TMarkNames {
 TMarkNames ReadMarkNames() {
   TMarkNames m;
   bool ok = false;
-  for (const QStringList& r : ReadRows(QStringLiteral("DIC_MARK"), QStringLiteral("CD,SHT"), QStringLiteral("CD"),
+  for (const QStringList& r : UnitOpsRows(QStringLiteral("DIC_MARK"), QStringLiteral("CD,SHT"), QStringLiteral("CD"),
                                        QString(), QStringLiteral("CD"), ok)) {
     m.KeyByName.insert(NormalizeMarksText(r.value(1).trimmed()), r.value(0).trimmed());
   }
@@ -97,7 +74,7 @@ QStringList UnitStudentsExportLines(const QString& AUnitsCondition, QChar ASepar
                .join(sep)
         << QString();
   // An entry whose remark has no row still goes out (the remark empty).
-  const std::vector<QStringList> rows = ReadRows(
+  const std::vector<QStringList> rows = UnitOpsRows(
       QStringLiteral("D_COURSES C left join E_STUDENTS S on S.UNV=C.UNV and S.ALBUM=C.ALBUM and S.DEGNO=C.DEGNO "
                      "left join DIC_REM DR on CAST(DR.CD AS VARCHAR(20))=C.REM"),
       QStringLiteral("C.ID,C.MARKS,C.UTS_CD,C.OFR_CD,C.FRM_CD,S.ALBUM,S.DEGNO,S.NAME,S.FORENAME,S.YEARNO,S.FAC,S.MJR,"
@@ -107,7 +84,7 @@ QStringList UnitStudentsExportLines(const QString& AUnitsCondition, QChar ASepar
   if (!AOk) return {};
   const auto dic = [](const QString& ATable, const QString& AKey) {
     bool ok = false;
-    const auto r = ReadRows(ATable, QStringLiteral("CD,SHT"), QStringLiteral("CD"),
+    const auto r = UnitOpsRows(ATable, QStringLiteral("CD,SHT"), QStringLiteral("CD"),
                             QStringLiteral("CD=%1").arg(AKey.trimmed().toInt()), QString(), ok);
     return r.empty() ? QString() : r.front().value(1).trimmed();
   };
@@ -123,7 +100,7 @@ QStringList UnitStudentsExportLines(const QString& AUnitsCondition, QChar ASepar
     const QString key = QStringLiteral("%1/%2").arg(fac).arg(mjr);
     if (!levels.contains(key)) {
       bool ok = false;
-      const auto r = ReadRows(QStringLiteral("D_MAJORS"), QStringLiteral("ID,SHT"), QStringLiteral("ID"),
+      const auto r = UnitOpsRows(QStringLiteral("D_MAJORS"), QStringLiteral("ID,SHT"), QStringLiteral("ID"),
                               QStringLiteral("FAC=%1 AND MJR=%2 AND SPC=0 AND SPZ=0").arg(fac).arg(mjr),
                               QStringLiteral("ID"), ok);
       levels.insert(key, r.empty() ? QString() : r.front().value(1).trimmed());
@@ -132,9 +109,9 @@ QStringList UnitStudentsExportLines(const QString& AUnitsCondition, QChar ASepar
   };
   for (const QStringList& r : rows) {
     QStringList credit, exam;
-    if (IsTrueText(r.value(1))) {
+    if (UnitOpsIsTrue(r.value(1))) {
       bool ok = false;
-      for (const QStringList& m : ReadRows(QStringLiteral("D_CRSMRK M, DIC_MARK D"), QStringLiteral("M.ID,D.SHT,M.KIND"),
+      for (const QStringList& m : UnitOpsRows(QStringLiteral("D_CRSMRK M, DIC_MARK D"), QStringLiteral("M.ID,D.SHT,M.KIND"),
                                            QStringLiteral("M.ID"),
                                            QStringLiteral("M.DEL='%1' and M.CRS_ID='%2' and M.MARK=D.CD")
                                                .arg(False(), r.value(0).trimmed()),
@@ -187,7 +164,7 @@ void ExportUnitStudents(TFrameUnitsList* AFrame) {
     return;
   }
   bool ok = false;
-  const std::vector<QStringList> units = ReadRows(QStringLiteral("D_UNITS"), QStringLiteral("CODE,SEM"),
+  const std::vector<QStringList> units = UnitOpsRows(QStringLiteral("D_UNITS"), QStringLiteral("CODE,SEM"),
                                                   QStringLiteral("ID"), g->SQL_SelectionWhere(), QStringLiteral("CODE"), ok);
   if (!ok) return;
   QStringList items;
@@ -277,7 +254,7 @@ void ImportMarksFromFile(const QString& AFileName, const std::function<int()>& A
   const int semester = AChooseSemester();
   if (semester < 0) return;
   bool ok = false;
-  const std::vector<QStringList> rows = ReadRows(
+  const std::vector<QStringList> rows = UnitOpsRows(
       QStringLiteral("D_COURSES C LEFT JOIN E_STUDENTS S ON (S.UNV=C.UNV AND S.ALBUM=C.ALBUM AND S.DEGNO=C.DEGNO) "
                      "LEFT JOIN DIC_REM DR ON (CAST(DR.CD AS VARCHAR(20))=C.REM)"),
       QStringLiteral("C.ID,C.UTS_CD,C.OFR_CD,C.FRM_CD,S.ALBUM,S.DEGNO,DR.SHT"), QStringLiteral("C.ID"),

@@ -11,6 +11,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
+#include "didactics/units/taDidUnitsRows.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
@@ -30,20 +31,12 @@ struct TReaderStop {
   QString Warning;  // shown before the export's error, when not empty
 };
 
-// The rows of a read, the fields in the order of the list; a failed read
-// stops the export.
+// The rows of a read (UnitOpsRows); a failed read stops the export.
 std::vector<QStringList> Rows(const QString& ATable, const QString& AFields, const QString& AKey,
                               const QString& AWhere, const QString& AOrder) {
-  TDbTable t(ATable, AFields, AKey, AWhere, AOrder);
-  if (!t.ReadFromTable()) throw TReaderStop{};
-  std::vector<QStringList> out;
-  const QStringList names = AFields.split(u',');
-  for (int i = 0; i < t.Count(); ++i) {
-    const TDbRecord* r = t.GetRecordByNumber(i);
-    QStringList row;
-    for (const QString& n : names) row << (r ? r->GetValue(n.trimmed().section(u'.', -1)) : QString());
-    out.push_back(row);
-  }
+  bool ok = false;
+  std::vector<QStringList> out = UnitOpsRows(ATable, AFields, AKey, AWhere, AOrder, ok);
+  if (!ok) throw TReaderStop{};
   return out;
 }
 
@@ -55,12 +48,6 @@ QString Short(const QString& ATable, const QString& AKey, QMap<QString, QString>
     ACache.insert(key, r.empty() ? QString() : r.front().value(1).trimmed());
   }
   return ACache.value(key);
-}
-
-bool IsTrueText(const QString& AValue) {
-  const QString v = AValue.trimmed();
-  return v.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
-         v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
 }
 
 struct THeader {
@@ -141,7 +128,7 @@ bool ExportUnitsToReader(const std::function<std::unique_ptr<TUnitList>()>& ARea
           const QString hours = e.value(10).trimmed();
           headerOf.insert(key, int(headers.size()));
           headers.push_back({semester, course + form, teacher, PolishToCP852Chars(offer.front().value(1).left(120)),
-                             finish, hours, IsTrueText(e.value(9)) ? hours : QStringLiteral("0"), name});
+                             finish, hours, UnitOpsIsTrue(e.value(9)) ? hours : QStringLiteral("0"), name});
         }
         alb.Append();
         alb.SetField(QStringLiteral("P_SEMESTR"), semester);
