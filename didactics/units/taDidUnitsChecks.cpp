@@ -11,7 +11,13 @@
 #include "didactics/units/taDidCheckPlan.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
+#include "didactics/students/taDidRecOptions.h"
 #include "didactics/units/taDidUnitsOps.h"
+#include "didactics/units/taDidUnitsRows.h"
+#include "didactics/units/taPickListUnit.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigLabel.h"
+#include "shell/tools/taTools_Didactic.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
@@ -185,4 +191,81 @@ void FindUnitsWithoutMarks(TFrameUnitsList* AFrame) {
     return;
   }
   ShowLogViewer(QStringLiteral("Raport z funkcji %1").arg(operation), report, p.CVSFormat ? 1 : 0);
+}
+
+void EnrollStudentsOfSelectedUnits(TFrameUnitsList* AFrame) {
+  std::unique_ptr<TUnitCodeDataList> targets;
+  {
+    auto* pick = Make<TfrmPickListUnit>(AFrame);
+    pick->pHeader->Show();
+    pick->lHeader->SetCaption(QStringLiteral("Lista wyboru zajęć na które mają być zapisani studenci."));
+    pick->FrameUnitsList->ChangeActualSemeser(AFrame->Semester());
+    pick->FrameUnitsList->ApplyFilter();
+    pick->ShowModal(true);
+    if (pick->Choosen) targets = pick->GetSelectedUnitData();
+    pick->Free();
+    if (!targets) return;
+  }
+  if (targets->GetCount() == 0) {
+    MsgWarning(QStringLiteral("Nie odczytano żadnych zajęć.||Koniec operacji."));
+    return;
+  }
+  const std::unique_ptr<TUnitCodeDataList> sources = AFrame->ExtractSelectedUnitCodesData();
+  for (int i = 0; i < targets->GetCount(); ++i)
+    if (sources->Contains(targets->GetItem(i))) {
+      MsgWarning(QStringLiteral("W dwóch zbiorach zaznaczonych zajęć występuje duplikat!||Semestr: <bb>%1</bb>, kod "
+                                "zajęć: <bb>%2</bb>||Operacja zostaje przerwana")
+                     .arg(targets->GetItem(i).Semester)
+                     .arg(targets->GetItem(i).UnitCode));
+      return;
+    }
+  if (sources->GetCount() == 0) return;
+  bool ok = false;
+  const std::vector<QStringList> students =
+      UnitOpsRows(QStringLiteral("D_COURSES C"), QStringLiteral("C.UNV,C.ALBUM,C.DEGNO"),
+                  QStringLiteral("C.UNV,C.ALBUM,C.DEGNO"),
+                  QStringLiteral("C.SEM='%1' and C.UTS_CD in (%2) and C.DEL='%3'")
+                      .arg(AFrame->Semester())
+                      .arg(sources->GetCodes(QStringLiteral("'")), Bool2Char(false)),
+                  QStringLiteral("C.ALBUM,C.DEGNO,C.UNV"), ok, QStringLiteral("Odczyt wpisów na zajęcia"), drmDistinct);
+  if (!ok) return;
+  if (students.empty()) {
+    MsgWarning(QStringLiteral("Brak zapisanych studentów."));
+    return;
+  }
+  QString options = GetEnrollOptions(AFrame, QStringLiteral("1"), false);
+  if (options == QLatin1String("NULL")) return;
+  if (!MsgQuestion(QStringLiteral("Kontynuować zapis <bb>%1</bb> studentów(-ta) na <bb>%2</bb> zajęć(-cie)?")
+                       .arg(students.size())
+                       .arg(targets->GetCount())))
+    return;
+  const QString templ = CurrentUser().VerTempl_CD;
+  const bool manyStudents = students.size() > 1, manyUnits = targets->GetCount() > 1;
+  bool complete = true;
+  ProgressStart(QStringLiteral("Zapisywanie studentów"), true, double(students.size()) * targets->GetCount());
+  for (const QStringList& st : students) {
+    bool stop = false;
+    for (int t = 0; t < targets->GetCount(); ++t) {
+      if (ProgressAborted()) {
+        stop = true;
+        break;
+      }
+      const TUnitCodeData& u = targets->GetItem(t);
+      const int outcome = TOOL_RunCourseEnrollment(AFrame, false, templ, options, manyUnits, manyStudents,
+                                                   {st.value(0).trimmed(), st.value(1).trimmed(), st.value(2).trimmed(),
+                                                    QString::number(u.Semester), u.UnitCode, QString()});
+      if (outcome == 4) {
+        stop = true;
+        break;
+      }
+      ProgressStep();
+      if (outcome == 3) break;
+    }
+    if (stop) {
+      complete = false;
+      break;
+    }
+  }
+  ProgressFinish();
+  if (complete) MsgInfo(QStringLiteral("Wpis studentów z zaznaczonych zajęć został zakończony sukcesem."));
 }

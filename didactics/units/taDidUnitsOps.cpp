@@ -236,7 +236,8 @@ void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
                {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks},
                {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
                {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
-               {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader}};
+               {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader},
+               {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

@@ -30,6 +30,10 @@ void EnrollLinkedUnits(TFrameUnitsList* AFrame);
 // from the selected classes the user may delete by his data rights; the
 // others are named.
 void RemoveUnitTeachers(TFrameUnitsList* AFrame);
+// "Wpisywanie studentów z zaznaczonych zajęć": the distinct students of
+// the selected classes (in the list's semester) into the classes chosen in
+// the unit pick list through the registration runner.
+void EnrollStudentsOfSelectedUnits(TFrameUnitsList* AFrame);
 // "Wyszukiwanie konfliktów w planie zajęć".
 void SearchUnitConflicts(TFrameUnitsList* AFrame);
 // "Znajdź zajęcia bez ocen".

@@ -20,7 +20,11 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
+#include "didactics/students/taDidRecOptions.h"
 #include "didactics/units/taDidCheckPlan.h"
+#include "didactics/units/taPickListUnit.h"
+#include "shell/tools/taTools_Didactic.h"
+#include "tests/security/SearchBarCheck.h"
 #include "didactics/units/taDidSemMonit.h"
 #include "shell/tools/LogViewer.h"
 #include "shell/tools/taStatistics.h"
@@ -448,6 +452,75 @@ TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
   ShowLogViewerHook = nullptr;
   DirectOk("DELETE FROM D_UTSDAY WHERE UTS_CD = 'CF   1'");
   DirectOk("DELETE FROM D_UNITS WHERE CODE = 'CF   1'");
+}
+
+TEST_P(UnitOpsServerTest, TheStudentsOfSelectedClassesGoIntoTheChosenOnes) {
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, NMAX) VALUES ('EN   1', 20251, 'MAT01', 1, 1, 1, 0, 100)");
+  TFrameUnitsList* f = Open(20251);
+  Select(f, 20251, {"INF103"});
+  const QString no = Postgres() ? "false" : "'N'";
+  const int students = DirectValue(QString("SELECT COUNT(DISTINCT ALBUM) FROM D_COURSES WHERE SEM = 20251 AND "
+                                           "UTS_CD = 'INF103' AND COALESCE(DEL, %1) = %1").arg(no)).toInt();
+  ASSERT_GE(students, 2);
+  int errors = 0;
+  int answer = 3;
+  SetDidRecErrorHook([&](TComponent*, bool, const QString&, const QStringList&, bool, bool, QString&, QString&) {
+    ++errors;
+    return answer;
+  });
+  const auto respond = [&](const QString& ATarget) {
+    return std::make_unique<UiTest::ModalResponder>([this, ATarget](TCustomForm& AForm) {
+      if (auto* pick = dynamic_cast<TfrmPickListUnit*>(&AForm)) {
+        TLigGrid* g = pick->FrameUnitsList->gUnits;
+        SettleGrid(g);
+        const int row = g->FindRowWithKeyValues(DirectValue("SELECT ID FROM D_UNITS WHERE SEM = 20251 AND CODE = '" + ATarget + "'"));
+        g->AddSelectedRows(row, row);
+        pick->Choose();
+      } else if (auto* options = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+        options->bbZapisz->Click();
+      }
+    });
+  };
+  // A target that is a source too: nothing is sent.
+  ClearLog();
+  {
+    auto r = respond("INF103");
+    EnrollStudentsOfSelectedUnits(f);
+  }
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"W dwóch zbiorach zaznaczonych zajęć występuje duplikat!||Semestr: "
+                                             "<bb>20251</bb>, kod zajęć: <bb>INF103</bb>||Operacja zostaje przerwana"});
+  EXPECT_TRUE(Log("17").isEmpty());
+  // Every refusal answered 4: the run stops at the first, no closing message.
+  Script("17", "*", "ERROR{#}Z000:{$}Z008:0{#}");
+  answer = 4;
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  {
+    auto r = respond("EN   1");
+    EnrollStudentsOfSelectedUnits(f);
+  }
+  EXPECT_EQ(Log("17").size(), 1);
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(Msgs->Of("info").isEmpty());
+  Server->Control("script-clear");
+  // The real run: one request per student, the refusals skipped (3).
+  answer = 3;
+  errors = 0;
+  ClearLog();
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  {
+    auto r = respond("EN   1");
+    EnrollStudentsOfSelectedUnits(f);
+  }
+  EXPECT_EQ(Msgs->Of("question"), QStringList{QString("Kontynuować zapis <bb>%1</bb> studentów(-ta) na <bb>1</bb> zajęć(-cie)?").arg(students)});
+  EXPECT_EQ(Log("17").size(), students);
+  EXPECT_EQ(Count("D_COURSES", "SEM = 20251 AND UTS_CD = 'EN   1'") + errors, students);
+  EXPECT_GE(Count("D_COURSES", "SEM = 20251 AND UTS_CD = 'EN   1'"), 1);
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Wpis studentów z zaznaczonych zajęć został zakończony sukcesem."});
+  SetDidRecErrorHook(nullptr);
+  DirectOk("DELETE FROM D_COURSES WHERE UTS_CD = 'EN   1'");
+  DirectOk("DELETE FROM D_UNITS WHERE CODE = 'EN   1'");
 }
 
 // ---------------------------------------------------------------- export and import of marks
