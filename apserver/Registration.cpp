@@ -271,7 +271,8 @@ TSession::TBody TSession::SetCourseMark(const std::string& ABody) {
     markNo = Int(field(2));
     mark = Int(field(3));
     if (!markNo || !mark) return {Err("B009:Błędny numer lub ocena polecenia 29")};
-    const std::string d = field(4).substr(0, 10);
+    // "-1" keeps the date as it is (no date for a new mark).
+    const std::string d = field(4) == "-1" ? std::string() : field(4).substr(0, 10);
     if (!d.empty()) {
       const bool shape = d.size() == 10 && d[4] == '-' && d[7] == '-' &&
                          std::all_of(d.begin(), d.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });

@@ -294,6 +294,8 @@ private:
   TBody RegistrationList(const std::string& ABody);
   TBody FrameCheck(const std::string& ABody);
   std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
+  // UnitMoves.cpp
+  TBody MoveUnit(const std::string& ABody);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);

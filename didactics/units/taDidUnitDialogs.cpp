@@ -35,3 +35,5 @@ bool AskManySimilar(int& ASemester, int& ACount, std::unique_ptr<TFormatData>& A
   APattern = std::move(params->FormatData);
   return true;
 }
+
+int AskMarksImportSemester() { return ChooseSemesterKey(false); }

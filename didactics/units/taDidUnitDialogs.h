@@ -19,3 +19,6 @@ bool AskOverFrame(const QString& AHeading, const std::vector<std::pair<int, QStr
 // "Dodaj podobne zajęcia": the semester, the number of classes and the
 // code pattern; false when cancelled.
 bool AskManySimilar(int& ASemester, int& ACount, std::unique_ptr<TFormatData>& APattern);
+// The semester of the marks import: the semester dictionary's dialog,
+// without the zero entry; -1 when cancelled.
+int AskMarksImportSemester();

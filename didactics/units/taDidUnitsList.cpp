@@ -1,4 +1,5 @@
 #include "didactics/units/taDidUnitsList.h"
+#include "didactics/units/taDidUnitsOps.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -234,6 +235,7 @@ void TFrameUnitsList::AddBottomButtons() {
       AMenu->Popup(at.X, at.Y - 17 * AMenu->Items()->Count() - 4);
     };
   };
+  InstallUnitsListOperations(this);
   popupAt(btnOperations, pmOperations);
   popupAt(btnMail, pmMail);
   btnQuickMarks->SetEnabled(false);
@@ -503,6 +505,15 @@ std::unique_ptr<TUnitCodeDataList> TFrameUnitsList::ExtractSelectedUnitCodesData
     list->Add(u.Code, u.Semester, u.ID);
   }
   return list;
+}
+
+std::unique_ptr<TUnitList> TFrameUnitsList::ReadSelectedUnits() {
+  PrepareFilter();
+  TUnitsParams p;
+  FillParams(p, gUnits->SQL_SelectionWhere());
+  p.RowsLimit = 0;
+  p.VirtualUnits = 1;
+  return TFunctions::GetUnits(p, QString(), false);
 }
 
 QString TFrameUnitsList::GetSelectedUnitCodes() { return ExtractSelectedUnitCodesData()->GetCodes(QStringLiteral("'")); }

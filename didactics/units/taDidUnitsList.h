@@ -50,6 +50,10 @@ public:
   // with every filter; the caller owns the list.
   std::unique_ptr<TUnitCodeDataList> ExtractSelectedUnitCodesData();
   QString GetSelectedUnitCodes();
+  // The selected units (the current one when none is selected) with their
+  // teachers and meetings, read anew with every filter of the list but the
+  // virtual-units one, which stays on "Nie": virtual units are left out.
+  std::unique_ptr<TUnitList> ReadSelectedUnits();
   void ChangeActualSemeser(int ASemester);
   void PrintUnits();
   void Print() override { PrintUnits(); }

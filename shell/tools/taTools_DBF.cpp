@@ -1,5 +1,7 @@
 #include "shell/tools/taTools_DBF.h"
 
+#include "platform/core/CodePages.h"
+
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
@@ -77,4 +79,15 @@ bool TOOL_SaveBlobToFile(const QString& ATable, const QString& ASizeField, const
 
 QString TOOL_BrowseForFolder(const QString& ATitle, int AFlags) {
   return SelectDirectory(ATitle, AFlags).left(kMaxFolderPath);
+}
+
+QString PolishToCP852Chars(const QString& AText) {
+  static const QString polish = QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż");
+  QString out = AText;
+  for (QChar& c : out)
+    if (polish.contains(c)) {
+      const int byte = CodePageByte(TCodePage::Cp852, c.unicode());
+      if (byte >= 0) c = QChar(CodePageChar(TCodePage::Windows1250, static_cast<unsigned char>(byte)));
+    }
+  return out;
 }

@@ -23,3 +23,9 @@ bool TOOL_SaveBlobToFile(const QString& ATable, const QString& ASizeField, const
 // The folder the user chose, empty when cancelled. AFlags are QFileDialog
 // options (0: folders only).
 QString TOOL_BrowseForFolder(const QString& ATitle, int AFlags = 0);
+
+// Each Polish letter replaced by the character whose Windows-1250 byte is
+// that letter's byte in the DOS Latin-2 code page (852), so that a table
+// written in Windows-1250 holds code page 852 bytes for them; other
+// characters unchanged.
+QString PolishToCP852Chars(const QString& AText);
