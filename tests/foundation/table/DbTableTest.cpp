@@ -453,6 +453,38 @@ TEST_F(DbTableTest, FullTableEditsKeepOrderAndSnapshots) {
   EXPECT_FALSE(padded->GetRecordByNumber(1)->GetModified("NME"));
 }
 
+// A table of records splits the same random bodies into the rows and cells
+// the reader gives: each row's record, made when asked for, in any order,
+// holds them as read.
+TEST_F(DbTableTest, RecordsHoldWhatTheReaderSplits) {
+  QRandomGenerator random(20261218);
+  for (int n = 0; n < 3000; ++n) {
+    const QString body = RandomBody(random);
+    SCOPED_TRACE(body.toStdString());
+    std::vector<QStringList> expected;
+    TReplyBodyReader r(body);
+    while (r.NextRow()) {
+      QStringList fields;
+      QStringView f;
+      while (r.NextField(f)) fields << f.toString();
+      expected.push_back(fields);
+    }
+    TDbTable t("T", "A,B", "A", QString(), QString());
+    t.SetTableMode(tmFullTable);
+    bool noNext = false;
+    QString given = body;
+    ASSERT_EQ(t.AddRowsFromReply(given, 0, noNext), int(expected.size()));
+    given.fill(u'x');
+    EXPECT_EQ(noNext, r.TailIsNoNext());
+    for (int row = t.Count(); row-- > 0;) {
+      const QStringList& want = expected[size_t(row)];
+      const TDbRecord* rec = t.GetRecordByNumber(row);
+      ASSERT_NE(rec, nullptr);
+      for (int col = 0; col < 2; ++col) EXPECT_EQ(rec->FieldByNumber(col)->StartValue, want.value(col));
+    }
+  }
+}
+
 // A table of records reads its rows as cells and makes each row's record
 // when the row is first asked for. Edits made while rows wait, between the
 // pages of a read or after it, keep every row in its place, with the values,
