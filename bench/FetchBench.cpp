@@ -242,8 +242,10 @@ void SetRows(benchmark::State& AState) {
 
 // ------------------------------------------------------------ through the link
 
-// Each iteration makes, reads and destroys one table.
-void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer) {
+// Each iteration makes, reads and destroys one table; AWalk: then asks for
+// every row's record (a table of records makes a row's record when it is
+// first asked for).
+void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer, bool AWalk = false) {
   if (!Prepare(AState)) return;
   for (auto _ : AState) {
     TDbTable t(kTable, kFields, QStringLiteral("ID"), QString(), QStringLiteral("ID"));
@@ -253,6 +255,8 @@ void ReadThroughLink(benchmark::State& AState, TTableMode AMode, int ARowBuffer)
       AState.SkipWithError("the read failed");
       return;
     }
+    if (AWalk)
+      for (int i = 0; i < kRows; ++i) benchmark::DoNotOptimize(t.GetRecordByNumber(i));
     benchmark::DoNotOptimize(t.Count());
   }
   SetRows(AState);
@@ -264,6 +268,10 @@ void BM_LinkToTable_Pages250(benchmark::State& AState) { ReadThroughLink(AState,
 void BM_LinkToTable_OnePage(benchmark::State& AState) { ReadThroughLink(AState, tmSimple, kRows); }
 // The same into row records, as edit windows read.
 void BM_LinkToTable_OnePageRecords(benchmark::State& AState) { ReadThroughLink(AState, tmFullTable, kRows); }
+// The same with every record made: what a caller pays that uses them all.
+void BM_LinkToTable_OnePageRecordsMade(benchmark::State& AState) {
+  ReadThroughLink(AState, tmFullTable, kRows, true);
+}
 
 // The reference of the reads: the same work as the table's.
 void BM_LibpqInPlace(benchmark::State& AState) {
@@ -350,6 +358,7 @@ public:
         {"BM_LinkToTable_OnePage", "BM_LibpqInPlace"},
         {"BM_LinkToTable_Pages250", "BM_LibpqInPlace"},
         {"BM_LinkToTable_OnePageRecords", "BM_LibpqInPlace"},
+        {"BM_LinkToTable_OnePageRecordsMade", "BM_LibpqInPlace"},
         {"BM_LibpqToQStrings", "BM_LibpqInPlace"},
         {"BM_LinkToTable_OnePage", "BM_LibpqToQStrings"},
         {"BM_LinkToTable_Pages250", "BM_LibpqToQStrings"},
@@ -361,7 +370,7 @@ public:
     for (const auto& [ours, reference] : pairs) {
       const auto a = FMedians.find(ours), b = FMedians.find(reference);
       if (a == FMedians.end() || b == FMedians.end() || b->second <= 0) continue;
-      std::printf("  %-31s / %-19s %6.2fx\n", ours, reference, a->second / b->second);
+      std::printf("  %-35s / %-19s %6.2fx\n", ours, reference, a->second / b->second);
     }
     std::fflush(stdout);
   }
@@ -378,6 +387,7 @@ BENCHMARK(BM_LibpqToQStrings)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseR
 BENCHMARK(BM_LinkToTable_Pages250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkToTable_OnePageRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LinkToTable_OnePageRecordsMade)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SplitIntoTable)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SplitWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -67,7 +67,15 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
                    const QString& AOrder, const QString& AGroupBy, int ASkip, const QString& AHaving) {
   const QString reply =
       SendSELECTReply(AErrorID, ARowLimit, AOptions, AFields, ATables, AWhere, AStart, AOrder, AGroupBy, ASkip, AHaving);
-  ARowCount = int(reply.count(KRow));
+  // The rows are the "{|}" of the reply, found by their middle character:
+  // a generic search for the three characters costs several times as much
+  // on a reply of many rows.
+  const QStringView body(reply);
+  const char16_t* d = body.utf16();
+  int rows = 0;
+  for (qsizetype at = body.indexOf(u'|', 1); at > 0 && at + 1 < body.size(); at = body.indexOf(u'|', at + 1))
+    if (d[at - 1] == u'{' && d[at + 1] == u'}') ++rows;
+  ARowCount = rows;
   return reply;
 }
 

@@ -383,23 +383,25 @@ int TDbTable::AddRowsFromReply(const QString& ABody, int ALimit, bool& ANoNext) 
   if (FKeyColumns.empty() && FslKeyFields.Count() > 0) PrepareRowShape();
   ANoNext = false;
   if (FTableMode == tmSimple) return AddSimpleRows(ABody, ALimit, ANoNext);
+  // A row of records is kept as the cells of the reply text, as the simple
+  // rows keep theirs, beside an empty place in the records; its record is
+  // made when the row is first asked for (GetRecordByNumber). A table read
+  // for a few of its rows then costs no record for the others. The split is
+  // the reader's, as it was when every record was made at once.
   TReplyBodyReader reader(ABody);
-  const int columns = FieldCount();
+  FRecordsSL.Keep(ABody);
+  const QChar* text = ABody.constData();
   int taken = 0;
   while (ALimit <= 0 || Count() < ALimit) {
     if (!reader.NextRow()) {
       ANoNext = reader.TailIsNoNext();
       break;
     }
-    QStringList values;
-    values.reserve(columns);
     QStringView field;
-    while (reader.NextField(field)) values.append(field.toString());
-    std::unique_ptr<TDbRecord> rec = NewRowRecord(wtEdit);
-    const int n = std::min(int(values.size()), rec->Count());
-    for (int i = 0; i < n; ++i) rec->FFields[size_t(i)]->SetEachValue(values[i]);
-    rec->SetKey(RowKey(values));
-    FRecordsDB.push_back(std::move(rec));
+    while (reader.NextField(field))
+      FRecordsSL.AddCell(field.data() ? field.data() - text : 0, field.size());
+    FRecordsSL.EndRow();
+    FRecordsDB.emplace_back();
     ++taken;
     if (FProgressOn && TDbTableUI::ProgressStep) TDbTableUI::ProgressStep();
   }
@@ -542,7 +544,24 @@ TDbRecord* TDbTable::GetRecordByNumber(int AIndex) const {
                {AIndex, FTable, Count()}));
     return nullptr;
   }
-  return FRecordsDB[size_t(AIndex)].get();
+  // A row read but not yet asked for becomes its record now, of the cells
+  // it came with (AddRowsFromReply), as it would have been at the read.
+  // The table is never itself a constant: the rows it reads are made in it.
+  TDbTable& self = const_cast<TDbTable&>(*this);
+  std::unique_ptr<TDbRecord>& slot = self.FRecordsDB[size_t(AIndex)];
+  if (!slot) {
+    if (!FRowPrototype) self.PrepareRowShape();
+    const int cells = FRecordsSL.Cells(AIndex);
+    QStringList values;
+    values.reserve(cells);
+    for (int c = 0; c < cells; ++c) values.append(FRecordsSL.CellView(AIndex, c).toString());
+    std::unique_ptr<TDbRecord> rec = NewRowRecord(wtEdit);
+    const int n = std::min(int(values.size()), rec->Count());
+    for (int i = 0; i < n; ++i) rec->FFields[size_t(i)]->SetEachValue(values[i]);
+    rec->SetKey(RowKey(values));
+    slot = std::move(rec);
+  }
+  return slot.get();
 }
 
 QStringList* TDbTable::GetRecord_SL(int AIndex) const {
@@ -570,10 +589,11 @@ TDbRecord* TDbTable::GetRecordByKey(const QString& AKey) const {
   }
   QString key = AKey;
   if (key.endsWith(APTokens::Field)) key.chop(APTokens::Field.size());
-  for (const auto& rec : FRecordsDB) {
+  for (int i = 0; i < Count(); ++i) {
+    TDbRecord* rec = GetRecordByNumber(i);
     QString v = rec->GetValue(FKeyFields);
     if (v.endsWith(APTokens::Field)) v.chop(APTokens::Field.size());
-    if (v == key) return rec.get();
+    if (v == key) return rec;
   }
   return nullptr;
 }
@@ -595,8 +615,9 @@ void TDbTable::Delete(int ARecNo) {
                {ARecNo, FTable, Count()}));
     return;
   }
+  // The records' rows keep their places in the cells of the rows read.
   if (FTableMode == tmFullTable) FRecordsDB.erase(FRecordsDB.begin() + ARecNo);
-  else FRecordsSL.Erase(ARecNo);
+  FRecordsSL.Erase(ARecNo);
   SetCursor(FSQLRowCursor);
 }
 
@@ -604,8 +625,10 @@ void TDbTable::DeleteRecord(TDbRecord* ARec) {
   if (FTableMode != tmFullTable)
     throw ENotSupportedException(
         QStringLiteral("Nie można wywołać funkcji DeleteRecord dla trybu innego od tmFullTable."));
+  if (!ARec) return;
   for (auto it = FRecordsDB.begin(); it != FRecordsDB.end(); ++it) {
     if (it->get() == ARec) {
+      FRecordsSL.Erase(int(it - FRecordsDB.begin()));
       FRecordsDB.erase(it);
       SetCursor(FSQLRowCursor);
       return;
@@ -626,6 +649,7 @@ bool TDbTable::AddRec(const QString& AValues, const QString& AKey, bool ACommaSe
     std::unique_ptr<TDbRecord> rec = AddedRowRecord(ACommaSep ? AValues.split(u',') : SplitFieldValues(AValues));
     if (!AKey.isEmpty()) rec->SetKey(AKey);
     FRecordsDB.push_back(std::move(rec));
+    FRecordsSL.Append(QStringList());
   } else {
     const QString text = TrimRight(AValues);
     FRecordsSL.Append(ACommaSep ? text.split(u',') : SplitFieldValues(text));
@@ -643,6 +667,7 @@ bool TDbTable::InsertRec(const QString& AValues, int AIdx) {
   const QStringList values = SplitFieldValues(AValues);
   if (FTableMode == tmFullTable) {
     FRecordsDB.insert(FRecordsDB.begin() + AIdx, AddedRowRecord(values));
+    FRecordsSL.Insert(AIdx, QStringList());
   } else {
     FRecordsSL.Insert(AIdx, values);
   }
@@ -659,6 +684,7 @@ void TDbTable::AddDBRec(TDbRecord* ARec) {
     return;
   }
   FRecordsDB.push_back(std::move(rec));
+  FRecordsSL.Append(QStringList());
   if (FSQLRowCursor == -1) SetCursor(0);
 }
 
@@ -668,7 +694,8 @@ void TDbTable::AddOrUpdate(const TDbRecord& ARecord) {
     return;
   }
   const QString key = ARecord.GetValue(FKeyFields);
-  for (const auto& rec : FRecordsDB) {
+  for (int r = 0; r < Count(); ++r) {
+    TDbRecord* rec = GetRecordByNumber(r);
     if (rec->GetValue(FKeyFields) != key) continue;
     for (int i = 0; i < ARecord.Count(); ++i) {
       const TTADBField* src = ARecord.FFields[size_t(i)].get();
@@ -700,12 +727,13 @@ void TDbTable::AddOrUpdate(const TDbRecord& ARecord) {
   // With no smaller row the new one sorts first.
   size_t at = 0;
   for (size_t i = FRecordsDB.size(); i-- > 0;) {
-    if (isSmaller(*FRecordsDB[i])) {
+    if (isSmaller(*GetRecordByNumber(int(i)))) {
       at = i + 1;
       break;
     }
   }
   FRecordsDB.insert(FRecordsDB.begin() + qsizetype(at), std::move(rec));
+  FRecordsSL.Insert(int(at), QStringList());
   if (FSQLRowCursor == -1) SetCursor(0);
   else SetCursor(FSQLRowCursor);
 }
@@ -719,6 +747,8 @@ bool TDbTable::AddCol(const QString& AName, const QString& ADefValue) {
   }
   try {
     if (FTableMode == tmFullTable) {
+      // Every row becomes its record first, of the columns it was read with.
+      for (int r = 0; r < Count(); ++r) GetRecordByNumber(r);
       for (const auto& rec : FRecordsDB)
         if (!rec->AddField(col, ADefValue)) return false;
     } else {
@@ -742,8 +772,8 @@ void TDbTable::TrimCols(const QString& AColNames) {
   }
   for (QString col : AColNames.split(u',', Qt::SkipEmptyParts)) {
     col = Trim(col);
-    for (const auto& rec : FRecordsDB) {
-      TTADBField* f = rec->FieldByName(col);
+    for (int r = 0; r < Count(); ++r) {
+      TTADBField* f = GetRecordByNumber(r)->FieldByName(col);
       if (!f || IsNullText(f->Value())) continue;
       f->SetValue(Trim(f->Value()));
     }
@@ -891,7 +921,7 @@ void TDbTable::SetCursor(int AValue) {
   FCursorDB = nullptr;
   FCursorSL = nullptr;
   if (AValue < 0 || AValue >= Count()) return;
-  if (FTableMode == tmFullTable) FCursorDB = FRecordsDB[size_t(AValue)].get();
+  if (FTableMode == tmFullTable) FCursorDB = GetRecordByNumber(AValue);
   else FCursorSL = FRecordsSL.List(AValue);
 }
 
@@ -1075,7 +1105,7 @@ TDbRecord* TDbTable::Locate(const QString& ATabColNames, const QString& ASearchV
     return nullptr;
   }
   const int r = Find(ATabColNames, ASearchVals);
-  return r < 0 ? nullptr : FRecordsDB[size_t(r)].get();
+  return r < 0 ? nullptr : GetRecordByNumber(r);
 }
 
 QStringList* TDbTable::LocateSL(const QString& ATabColNames, const QString& ASearchVals) const {
@@ -1187,7 +1217,7 @@ bool TDbTable::SaveToFile(const QString& AFileNameCSV, const QString& AHeaderCSV
     for (size_t k = 0; k < cols.size(); ++k) {
       QString v;
       if (FTableMode == tmFullTable) {
-        const TTADBField* f = FRecordsDB[size_t(row)]->FieldByNumber(cols[k]);
+        const TTADBField* f = GetRecordByNumber(row)->FieldByNumber(cols[k]);
         v = f ? f->Value() : QString();
       } else {
         v = FRecordsSL.Cell(row, cols[k]);
@@ -1212,7 +1242,7 @@ TDBTableEnumerator<TDbRecord> TDbTable::GetEnumerator() {
   if (FTableMode != tmFullTable)
     throw ENotSupportedException(QStringLiteral("Nie można wywoływać iteratora dla trybu innego od tmFullTable."));
   FRecordsEnumerable.clear();
-  for (const auto& rec : FRecordsDB) FRecordsEnumerable.push_back(rec.get());
+  for (int r = 0; r < Count(); ++r) FRecordsEnumerable.push_back(GetRecordByNumber(r));
   return TDBTableEnumerator<TDbRecord>(&FRecordsEnumerable);
 }
 

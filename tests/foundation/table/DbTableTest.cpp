@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "foundation/table/DbRecord.h"
@@ -450,6 +451,107 @@ TEST_F(DbTableTest, FullTableEditsKeepOrderAndSnapshots) {
   padded->TrimCols("NME");
   EXPECT_EQ(padded->GetField(0, "NME"), "a");
   EXPECT_FALSE(padded->GetRecordByNumber(1)->GetModified("NME"));
+}
+
+// A table of records splits the same random bodies into the rows and cells
+// the reader gives: each row's record, made when asked for, in any order,
+// holds them as read.
+TEST_F(DbTableTest, RecordsHoldWhatTheReaderSplits) {
+  QRandomGenerator random(20261218);
+  for (int n = 0; n < 3000; ++n) {
+    const QString body = RandomBody(random);
+    SCOPED_TRACE(body.toStdString());
+    std::vector<QStringList> expected;
+    TReplyBodyReader r(body);
+    while (r.NextRow()) {
+      QStringList fields;
+      QStringView f;
+      while (r.NextField(f)) fields << f.toString();
+      expected.push_back(fields);
+    }
+    TDbTable t("T", "A,B", "A", QString(), QString());
+    t.SetTableMode(tmFullTable);
+    bool noNext = false;
+    QString given = body;
+    ASSERT_EQ(t.AddRowsFromReply(given, 0, noNext), int(expected.size()));
+    given.fill(u'x');
+    EXPECT_EQ(noNext, r.TailIsNoNext());
+    for (int row = t.Count(); row-- > 0;) {
+      const QStringList& want = expected[size_t(row)];
+      const TDbRecord* rec = t.GetRecordByNumber(row);
+      ASSERT_NE(rec, nullptr);
+      for (int col = 0; col < 2; ++col) EXPECT_EQ(rec->FieldByNumber(col)->StartValue, want.value(col));
+    }
+  }
+}
+
+// A table of records reads its rows as cells and makes each row's record
+// when the row is first asked for. Edits made while rows wait, between the
+// pages of a read or after it, keep every row in its place, with the values,
+// key and write mode it was read with.
+TEST_F(DbTableTest, RecordsWaitingToBeMadeKeepTheirPlacesThroughEdits) {
+  const QString page1 = "1{#}A{#}{|}2{#}B{#}{|}", page2 = "3{#}C{#}{|}4{#}D'{#}{|}NONEXT{#}";
+  TDbRecord newcomer("T", "ID,NME", wtEdit, false, "");
+  newcomer.SetValue("ID,NME", "0{#}Z");
+  TDbRecord update("T", "ID,NME", wtEdit, false, "");
+  update.SetValue("ID,NME", "3{#}C2");
+  struct Case {
+    const char* Name;
+    bool BetweenPages;  // the edit comes after the first page
+    std::function<void(TDbTable&)> Edit;
+    QString Ids, Names, Extra;
+  };
+  const Case cases[] = {
+      {"no edit", false, [](TDbTable&) {}, "1,2,3,4", "A,B,C,D'", ""},
+      {"insert", false, [](TDbTable& t) { t.InsertRec("9{#}X{#}", 2); }, "1,2,9,3,4", "A,B,X,C,D'", ""},
+      {"insert between pages", true, [](TDbTable& t) { t.InsertRec("9{#}X{#}", 1); }, "1,9,2,3,4", "A,X,B,C,D'", ""},
+      {"delete", false, [](TDbTable& t) { t.Delete(1); }, "1,3,4", "A,C,D'", ""},
+      {"delete between pages", true, [](TDbTable& t) { t.Delete(0); }, "2,3,4", "B,C,D'", ""},
+      {"add", false, [](TDbTable& t) { t.AddRec("9{#}X{#}", QString(), false); }, "1,2,3,4,9", "A,B,C,D',X", ""},
+      {"add between pages", true, [](TDbTable& t) { t.AddRec("9{#}X{#}", QString(), false); }, "1,2,9,3,4",
+       "A,B,X,C,D'", ""},
+      {"delete a record", false, [](TDbTable& t) { t.DeleteRecord(t.GetRecordByNumber(2)); }, "1,2,4", "A,B,D'", ""},
+      {"delete no record", false, [](TDbTable& t) { t.DeleteRecord(nullptr); }, "1,2,3,4", "A,B,C,D'", ""},
+      {"add a record between pages", true,
+       [](TDbTable& t) {
+         auto rec = std::make_unique<TDbRecord>("T", "ID,NME", wtAdd, false, "");
+         rec->SetValue("ID,NME", "9{#}X");
+         t.AddDBRec(rec.release());
+       },
+       "1,2,9,3,4", "A,B,X,C,D'", ""},
+      {"add or update, new", false, [&](TDbTable& t) { t.AddOrUpdate(newcomer); }, "0,1,2,3,4", "Z,A,B,C,D'", ""},
+      {"add or update, read", false, [&](TDbTable& t) { t.AddOrUpdate(update); }, "1,2,3,4", "A,B,C2,D'", ""},
+      {"column added", false, [](TDbTable& t) { t.AddCol("EXTRA", "e"); }, "1,2,3,4", "A,B,C,D'", "e,e,e,e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDbTable t("T", "ID,NME", "ID", QString(), QString());
+    t.SetTableMode(tmFullTable);
+    bool noNext = false;
+    ASSERT_EQ(t.AddRowsFromReply(page1, 0, noNext), 2);
+    t.FinishRead();
+    if (c.BetweenPages) c.Edit(t);
+    ASSERT_EQ(t.AddRowsFromReply(page2, 0, noNext), 2);
+    EXPECT_TRUE(noNext);
+    if (!c.BetweenPages) c.Edit(t);
+    EXPECT_EQ(t.ColLikeDic("ID", saAll, ","), c.Ids);
+    EXPECT_EQ(t.ColLikeDic("NME", saAll, ","), c.Names);
+    if (!c.Extra.isEmpty()) EXPECT_EQ(t.ColLikeDic("EXTRA", saAll, ","), c.Extra);
+    for (int r = 0; r < t.Count(); ++r) {
+      const TDbRecord* rec = t.GetRecordByNumber(r);
+      ASSERT_NE(rec, nullptr);
+      const QString id = rec->GetValue("ID");
+      if (id == "9") {
+        EXPECT_EQ(rec->SQLWriteType(), wtAdd);
+        continue;
+      }
+      EXPECT_EQ(rec->Key(), "(ID='" + id + "')") << "a read row keeps its key";
+      EXPECT_EQ(rec->SQLWriteType(), wtEdit);
+      if (id != "0" && !(id == "3" && QString(c.Name) == "add or update, read"))
+        EXPECT_FALSE(rec->GetModified("NME")) << "a read row is as it was read";
+    }
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
+  }
 }
 
 TEST_F(DbTableTest, SortedInsertOfMissingRows) {
