@@ -236,7 +236,10 @@ void TFrameUnitsList::AddBottomButtons() {
   };
   popupAt(btnOperations, pmOperations);
   popupAt(btnMail, pmMail);
-  btnQuickMarks->SetEnabled(false);
+  btnQuickMarks->SetEnabled(bool(UnitQuickMarksHook));
+  btnQuickMarks->OnClick = [this](TObject*) {
+    if (UnitQuickMarksHook) UnitQuickMarksHook(this);
+  };
 }
 
 void TFrameUnitsList::AddDetails() {
