@@ -220,8 +220,9 @@ void TfrmDidQuickMarksEdit::BuildWindow() {
 
   pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 62, 860, 598);
   pMain->SetAlign(alClient);
-  navMarks = PlaceControl<TLigNav>(this, pMain, "navMarks", 0, 560, 860, 34);
-  navMarks->SetAlign(alBottom);
+  auto* pNav = PlaceControl<TLigPanel>(this, pMain, "pNav", 0, 560, 860, 36);
+  pNav->SetAlign(alBottom);
+  navMarks = PlaceControl<TLigNav>(this, pNav, "navMarks", 2, 2, 200, 32);
   navMarks->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbPrint));
   ogMarks = PlaceControl<TLigGrid>(this, pMain, "ogMarks", 0, 0, 860, 560);
   ogMarks->SetAlign(alClient);
@@ -466,7 +467,7 @@ bool TfrmDidQuickMarksEdit::ReadStudentMarks(const QString& AKey, const QString&
     if (FRows.empty()) {
       MsgWarning(QStringLiteral("Brak wpisów dla wybranego studenta w semestrze <b>") + olSem->Caption() +
                  QStringLiteral("</b>"));
-      Close();
+      CloseWhenShown();
       return false;
     }
     if (!ReadMarksOfEntries()) return false;
@@ -499,7 +500,7 @@ bool TfrmDidQuickMarksEdit::ReadUnitMarks(const QString& AKey) {
       return false;
     if (FRows.empty()) {
       MsgWarning(QStringLiteral("Brak wpisów na wybrane zajęcia"));
-      Close();
+      CloseWhenShown();
       return false;
     }
     olUnit->SetCaption(UnitCodeFromDB(k[0]).trimmed() + QStringLiteral(" / ") + k[2].trimmed() + u' ' + k[4].trimmed() +
@@ -581,7 +582,7 @@ bool TfrmDidQuickMarksEdit::ReadOfferMarks(const QString& AKey) {
     if (FRows.empty()) {
       MsgWarning(QStringLiteral("Brak wpisów na wybrane zajęcia"));
       ofMajors->Reset();
-      Close();
+      CloseWhenShown();
       return false;
     }
     ShowOfferHeader(offer, FSem, FRows[0].value(QStringLiteral("C.CP")), teacher, form);
@@ -871,6 +872,12 @@ void TfrmDidQuickMarksEdit::FillGrid(bool AResetFlags) {
   EnableActions();
 }
 
+// A read that found nothing closes the window; one not shown yet is freed
+// by its opener.
+void TfrmDidQuickMarksEdit::CloseWhenShown() {
+  if (Visible()) Close();
+}
+
 void TfrmDidQuickMarksEdit::SortChanged(int AIndex) {
   if (FMode != qmemStudent || AIndex < 0 || AIndex >= ogMarks->SortSchemeList()->Count()) return;
   FStdMarksSortIndx = AIndex;
@@ -883,26 +890,27 @@ void TfrmDidQuickMarksEdit::SortChanged(int AIndex) {
 }
 
 void TfrmDidQuickMarksEdit::RefreshColFilters(bool AKeep) {
-  auto refresh = [this, AKeep](TLigFilter* AFilter, const QList<int>& AList) {
+  auto refresh = [this, AKeep](TLigFilter* AFilter, const QList<int>& AList, int& ABuilt) {
     QString states;
     if (AKeep)
-      for (int i = 0; i < AFilter->Items().Count(); ++i) states += AFilter->IsItemChecked(i) ? u'*' : u' ';
-    QStringList ids, names, shorts;
+      for (int i = 0; i < std::min(ABuilt, AFilter->Items().Count()); ++i) states += AFilter->IsItemChecked(i) ? u'*' : u' ';
+    TStringList ids, names, shorts;
     for (int n : AList) {
-      ids << QString::number(n);
-      names << MarkNumberShort(n);
-      shorts << MarkNumberShort(n);
+      ids.Add(QString::number(n));
+      names.Add(MarkNumberShort(n));
+      shorts.Add(MarkNumberShort(n));
     }
-    AFilter->InitItems(ids.join(u'|'), names.join(u'|'), shorts.join(u'|'), QString());
+    AFilter->InitItems(ids, names, shorts, nullptr);
+    ABuilt = int(AList.size());
     AFilter->SetEnabled(!AList.isEmpty());
-    AFilter->SetCaptionAll(AList.isEmpty() ? QStringLiteral("---") : shorts.join(QStringLiteral(" + ")));
+    QStringList summary;
+    for (int n : AList) summary << MarkNumberShort(n);
+    AFilter->SetCaptionAll(AList.isEmpty() ? QStringLiteral("---") : summary.join(QStringLiteral(" + ")));
     for (int i = 0; i < AList.size(); ++i) AFilter->SetItemChecked(i, true);
-    if (AKeep)
-      for (int i = 0; i < std::min(int(states.size()), int(AList.size())); ++i)
-        AFilter->SetItemChecked(i, states[i] == u'*');
+    for (int i = 0; i < std::min(int(states.size()), int(AList.size())); ++i) AFilter->SetItemChecked(i, states[i] == u'*');
   };
-  refresh(ofZalCols, PassMarks);
-  refresh(ofEgzCols, ExamMarks);
+  refresh(ofZalCols, PassMarks, FZalItems);
+  refresh(ofEgzCols, ExamMarks, FEgzItems);
 }
 
 void TfrmDidQuickMarksEdit::RefreshColsVisibility() {
@@ -1187,7 +1195,7 @@ bool TfrmDidQuickMarksEdit::CollectAndSave(int ARow) {
   for (int n : ExamMarks) collect(n, QStringLiteral("EGZ"));
   for (const TWork& w : work) {
     const bool changed = w.ID.isEmpty() ? !(w.Mark.isEmpty() && w.Date.isEmpty()) && !(w.Mark == QLatin1String("0") && w.Date.isEmpty())
-                                        : (w.Mark != w.OldMark || w.Date != w.OldDate);
+                                        : (w.Mark != w.OldMark || w.Date.left(10) != w.OldDate.left(10));
     if (!changed) continue;
     if (SaveOneMark(id, w.MarkNo, w.Mark, w.Date)) continue;
     FailedMarks << QStringLiteral("%1 / %2").arg(RowLabel(ARow), MarkNumberShort(IntOf(w.MarkNo)));

@@ -156,6 +156,7 @@ private:
   bool SaveOneMark(const QString& ACourseID, const QString& AMarkNo, const QString& AMark, const QString& ADate);
   void StepStudent(int ADirection);
   void SortChanged(int AIndex);
+  void CloseWhenShown();
   QString MajorsCondition() const;
   void FillChange();
   void EnableActions();
@@ -173,6 +174,7 @@ private:
   };
   std::vector<TMarkNumber> FMarkNumbers;
   bool FModified = false, FBlockAfter = false;
+  int FZalItems = 0, FEgzItems = 0;  // the mark numbers the column filters were built with
   QString FsModifiedRows;
 };
 
