@@ -9,6 +9,7 @@
 #include "charges/Charges.Units.h"
 #include "printouts/windows/Printouts.Units.h"
 #include "didactics/Didactics.Units.h"
+#include "marks/Marks.Units.h"
 #include "recruitment/Recruitment.Units.h"
 #include "recruitment/admission/taEnrQuickEdit.h"
 #include "students/Students.Units.h"
@@ -41,6 +42,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallStudentsUnitHooks();
     // The didactics' unit row.
     InstallDidacticsUnitHooks();
+    // The quick marks behind the didactic windows' buttons.
+    InstallMarksUnitHooks();
     // Recruitment's unit row.
     InstallRecruitmentUnitHooks();
     // The admission's operations in the recruitment window.

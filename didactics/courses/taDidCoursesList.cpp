@@ -143,8 +143,10 @@ void TFrameCoursesList::AfterConstruction() {
   btnNext->SetHint(QStringLiteral("Następny student na liście"));
   obbQuickMarks = PlaceControl<TLigBitBtn>(this, pButtons, "obbQuickMarks", 164, 2, 110, 30);
   obbQuickMarks->SetCaption(QStringLiteral("Szybka edycja ocen"));
-  // The quick marks window comes with the marks' subsystem.
-  obbQuickMarks->SetEnabled(false);
+  obbQuickMarks->SetEnabled(bool(CoursesQuickMarksHook));
+  obbQuickMarks->OnClick = [this](TObject*) {
+    if (CoursesQuickMarksHook) CoursesQuickMarksHook(this);
+  };
   btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 278, 2, 108, 30);
   btnClose->SetCaption(QStringLiteral("Z&amknij"));
 

@@ -8,6 +8,7 @@
 // the same viewer as a plain pick list.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "Components/controls/LigForm.h"
@@ -130,6 +131,10 @@ private:
   int FSem;
   std::unique_ptr<TDbRecord> FStudent;
 };
+
+// "Szybka edycja ocen" for the frame's student; installed by the marks'
+// unit. While none is, the button is disabled.
+inline std::function<void(TFrameCoursesList* AFrame)> CoursesQuickMarksHook;
 
 // Window kind 22: the course entries window, found and closed by kind.
 void RegisterCoursesListWindow();

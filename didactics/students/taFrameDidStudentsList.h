@@ -8,6 +8,7 @@
 // embed it.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "Components/controls/LigForm.h"
@@ -209,3 +210,7 @@ private:
   std::unique_ptr<TDbRecord> CurrentRowRecord();
   TLigGrid* Grid;
 };
+
+// "Szybka edycja ocen" of the list's current student; installed by the
+// marks' unit. While none is, the button is disabled.
+inline std::function<void(TFrameDidStudentsList* AFrame)> DidStudentsQuickMarksHook;

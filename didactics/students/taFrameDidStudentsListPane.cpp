@@ -124,6 +124,10 @@ void TFrameDidStudentsList::BuildSemHeaderPane() {
   aSemDelete = MakeAction(this, actions, "aSemDelete", "", "Usuń nagłówek semestru", [this] { aSemDeleteExecute(); });
   aCourses = MakeAction(this, actions, "aCourses", "Alt+A", "Lista zaliczeń studenta", [this] { aCoursesExecute(); });
   if (bCourses) bCourses->OnClick = [this](TObject*) { aCoursesExecute(); };
+  if (obbQuickMarksEdit)
+    obbQuickMarksEdit->OnClick = [this](TObject*) {
+      if (DidStudentsQuickMarksHook && HasDataRow(gStudents)) DidStudentsQuickMarksHook(this);
+    };
   btnSemHdrAdd->OnClick = [this](TObject*) { aSemInsertExecute(); };
   btnSemHdrEdit->OnClick = [this](TObject*) { aSemEditExecute(); };
   btnSemHdrDelete->OnClick = [this](TObject*) { aSemDeleteExecute(); };
@@ -155,6 +159,7 @@ void TFrameDidStudentsList::UpdateSemHeaderActions() {
   btnSemHdrEdit->SetEnabled(aSemEdit->Enabled());
   btnSemHdrDelete->SetEnabled(aSemDelete->Enabled());
   if (bCourses) bCourses->SetEnabled(aCourses->Enabled());
+  if (obbQuickMarksEdit) obbQuickMarksEdit->SetEnabled(students && bool(DidStudentsQuickMarksHook));
 }
 
 void TFrameDidStudentsList::aSemInsertExecute() {

@@ -238,7 +238,10 @@ void TFrameUnitsList::AddBottomButtons() {
   InstallUnitsListOperations(this);
   popupAt(btnOperations, pmOperations);
   popupAt(btnMail, pmMail);
-  btnQuickMarks->SetEnabled(false);
+  btnQuickMarks->SetEnabled(bool(UnitQuickMarksHook));
+  btnQuickMarks->OnClick = [this](TObject*) {
+    if (UnitQuickMarksHook) UnitQuickMarksHook(this);
+  };
 }
 
 void TFrameUnitsList::AddDetails() {

@@ -128,6 +128,10 @@ TUnitsListPicks& UnitsListPicks();
 // semester, else the current one); installed by the editor's unit.
 inline std::function<void(TFrameUnitsList* AFrame, bool AInsert)> UnitEditorHook;
 
+// "Szybka edycja ocen z zajęć" for the list's current unit; installed by
+// the marks' unit. While none is, the button is disabled.
+inline std::function<void(TFrameUnitsList* AFrame)> UnitQuickMarksHook;
+
 // The unit editor's close check: with FORCE_ONE_UTSDAY on and AAsk, a unit
 // without meetings either goes back to its meetings page (false) or is
 // deleted (then the grid refreshed) and may close. True when the editor

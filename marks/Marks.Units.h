@@ -1,0 +1,5 @@
+#pragma once
+// What the marks install into the didactic windows at start: the quick
+// marks editor behind their "Szybka edycja ocen" buttons.
+
+void InstallMarksUnitHooks();

@@ -1,0 +1,97 @@
+// The quick marks editor at a real display: "Ewidencja" > "Lista
+// studentów", Ewa Malinowska of the demo, "Zalicz." opens her course
+// entries, "Szybka edycja ocen" the editor on the semester of the current
+// entry (20242, her pass and exam marks of MAT01). "Wypisz z zajęć" opens
+// its dialog, which is answered "Nie"; a double click opens the pass
+// column's cell editor, and a mark typed into it
+// ("4,5", the dictionary's "4.5") is saved through the server and read
+// back; "Z&amknij" closes the window.
+#include <gtest/gtest.h>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/grids/LigGrid.h"
+#include "didactics/courses/taDidCoursesList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "marks/taDidQuickMarksEdit.h"
+#include "platform/ui/Forms.h"
+#include "tests/screen/ScreenProgram.h"
+
+using namespace Desktop;
+
+namespace {
+
+const char* const kMark = "SELECT MARK FROM D_CRSMRK WHERE MARK_NO = 1 AND CRS_ID = (SELECT ID FROM D_COURSES WHERE "
+                          "ALBUM = 100411 AND SEM = 20242 AND OFR_CD = 'MAT01')";
+
+class QuickMarksScreenTest : public ScreenTest {
+protected:
+  void TearDown() override {
+    Value("UPDATE D_CRSMRK SET MARK = 4 WHERE MARK_NO = 1 AND CRS_ID = (SELECT ID FROM D_COURSES WHERE ALBUM = 100411 "
+          "AND SEM = 20242 AND OFR_CD = 'MAT01')");
+  }
+};
+
+TEST_F(QuickMarksScreenTest, AMarkIsTypedSavedAndReadBack) {
+  ASSERT_EQ(Value(kMark), "4");
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  Gui([&] {
+    frame->gStudents->SetSQL_Filter(QStringLiteral("(S.ALBUM=100411)"));
+    frame->gStudents->Refresh();
+  });
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return frame->gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(); }) == "100411";
+  }));
+  Gui([&] { frame->gStudentsCurrentRowChange(frame->gStudents); });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->bCourses->Enabled(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->bCourses); }));
+  auto* entries = dynamic_cast<TfrmDidCoursesList*>(WaitForForm(QStringLiteral("TfrmDidCoursesList")));
+  ASSERT_NE(entries, nullptr);
+  TLigGrid* g = entries->FrameCoursesList->gCourses;
+  const QString id = QString::fromStdString(
+      Value("SELECT ID FROM D_COURSES WHERE ALBUM = 100411 AND SEM = 20242 AND OFR_CD = 'MAT01'"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->FindRowWithKeyValues(id); }) >= 0; }));
+  Gui([&] { g->SelectCell(1, g->FindRowWithKeyValues(id)); });
+  Click(Gui([&] { return static_cast<TControl*>(entries->FrameCoursesList->obbQuickMarks); }));
+  auto* w = dynamic_cast<TfrmDidQuickMarksEdit*>(WaitForForm(QStringLiteral("TfrmDidQuickMarksEdit")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Gui([&] { return w->FSem; }), "20242");
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->ogMarks->GetCell(QStringLiteral("ZAL_1"), 1); }) == "4"; }));
+  SaveScreen(QStringLiteral("quick-marks"));
+
+  // The unregistering dialog, answered "Nie": nothing leaves.
+  Click(Gui([&] { return static_cast<TControl*>(w->btnUnReg); }));
+  TCustomForm* dialog = WaitForForm(QStringLiteral("TfrmDialogMultiType"));
+  ASSERT_NE(dialog, nullptr);
+  SaveScreen(QStringLiteral("quick-marks-unregister"));
+  Click(Gui([&] { return FindByCaption(dialog, QStringLiteral("Nie")); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDialogMultiType")));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_COURSES WHERE DEL = " + std::string(Postgres() ? "false" : "'N'") +
+                  " AND ALBUM = 100411 AND SEM = 20242 AND OFR_CD = 'MAT01'"),
+            "1");
+
+  // A typed mark: the cell's editor, "4,5", Enter, then "Zapisz".
+  const TRect cell = Gui([&] {
+    return w->ogMarks->CellRect(w->ogMarks->OrderOnGridByColName(QStringLiteral("ZAL_1")), w->ogMarks->FixedRows());
+  });
+  const TPoint at = Gui([&] { return ScreenPoint(w->ogMarks, cell.Left + 10, cell.Top + 6); });
+  Click(w->ogMarks, cell.Left + 10, cell.Top + 6);
+  DoubleClickAt(at.X, at.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->ogMarks->EditorVisible(); }); }));
+  Key(QStringLiteral("End"));
+  for (int i = 0; i < 3; ++i) Key(QStringLiteral("BackSpace"));
+  Type(QStringLiteral("4,5"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->Modified(); }); }));
+  EXPECT_EQ(Gui([&] { return w->ogMarks->GetCell(QStringLiteral("ZAL_1"), 1); }), "4.5");
+  Click(Gui([&] { return static_cast<TControl*>(w->btnSave); }));
+  EXPECT_TRUE(WaitFor([&] { return Value(kMark) == "5"; }));
+  EXPECT_FALSE(Gui([&] { return w->Modified(); }));
+  Click(Gui([&] { return static_cast<TControl*>(w->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidQuickMarksEdit")));
+}
+
+}  // namespace
