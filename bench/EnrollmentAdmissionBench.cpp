@@ -65,6 +65,12 @@ public:
           AServer.Sql("CREATE POLICY " + role + "_all ON E_STUDENTS FOR ALL TO " + role + " USING (true) WITH CHECK (true)")
                   .rfind("OK", 0) != 0)
         throw std::runtime_error("the libpq writer's rights could not be given");
+      // As the stand-in's sessions: without JIT, which compiled the
+      // rewrite of IS_ENR_ACCEPTED for seconds before running it.
+      PGresult* r = PQexec(FPg->Pg(), "SET jit = off");
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+      if (!ok) throw std::runtime_error("the libpq writer's session could not be set");
       return;
     }
     std::string dir = AServer.StorageRoot();

@@ -5,6 +5,7 @@
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "middletier/Gateway.G.MarkConfig.Factory.h"
+#include "platform/core/SysUtils.h"
 
 #include <QHash>
 #include <cmath>
@@ -253,18 +254,37 @@ QString TBaseStudentCourse::FormLabel(int AFormCode, TLanguage ALanguage) const 
 
 // ------------------------------------------------------------- one course
 
+namespace {
+// FloatAsStr of the figure, the last text of each number of decimals kept:
+// a printout writes the same few points and hours for thousands of courses.
+QString FigureText(double AValue, int ADecimals) {
+  struct TLast {
+    bool Set = false;
+    double Value = 0;
+    QChar Separator;
+    QString Text;
+  };
+  thread_local TLast last[2];
+  TLast& l = last[ADecimals < 0 ? 0 : 1];
+  const QChar separator = FormatSettings().DecimalSeparator;
+  if (ADecimals > 0 && ADecimals != 2) return FloatAsStr(AValue, ADecimals);
+  if (!l.Set || l.Value != AValue || l.Separator != separator) l = {true, AValue, separator, FloatAsStr(AValue, ADecimals)};
+  return l.Text;
+}
+}  // namespace
+
 QString TStudentCourse::GetCreditPoints(TLanguage L) const {
   switch (TCourseDetailParams::CPFormat) {
-    case 1: return FloatAsStr(CreditPoints, 2);
-    case 2: return Labelled(FormLabel(FormCode, L), FloatAsStr(CreditPoints, 2));
+    case 1: return FigureText(CreditPoints, 2);
+    case 2: return Labelled(FormLabel(FormCode, L), FigureText(CreditPoints, 2));
     default: return QString();
   }
 }
 
 QString TStudentCourse::GetHours(TLanguage L) const {
   switch (TCourseDetailParams::HRFormat) {
-    case 1: return FloatAsStr(Hours, -1);
-    case 2: return Labelled(FormLabel(FormCode, L), FloatAsStr(Hours, -1));
+    case 1: return FigureText(Hours, -1);
+    case 2: return Labelled(FormLabel(FormCode, L), FigureText(Hours, -1));
     default: return QString();
   }
 }

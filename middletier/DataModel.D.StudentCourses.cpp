@@ -1,5 +1,7 @@
 #include "middletier/DataModel.D.StudentCourses.h"
 
+#include <QHash>
+
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/LibStrings.h"
 
@@ -249,11 +251,20 @@ void TStudentCourses::SeparatePracticeFromCourses() {
 }
 
 void TStudentCourses::MergeCoursesForms(bool AOnlyLastMark) {
+  // The first merged course of each offer key (letter case ignored), as
+  // FindByOfferKey finds it, kept beside the list: every course looks its
+  // key up.
+  QHash<QString, TMergedStudentCourse*> first;
+  for (int i = 0; i < FMergedCourses.Count(); ++i) first.insert(FMergedCourses.Item(i)->OfferKey().toLower(), FMergedCourses.Item(i));
   for (TBaseStudentCourse* c : *FCourses) {
     if (c->Deleted) continue;
-    const QString key = c->OfferKey();
-    if (!FMergedCourses.ContainsKey(key)) FMergedCourses.Add(std::make_unique<TMergedStudentCourse>(*c));
-    TMergedStudentCourse* target = FMergedCourses.FindByOfferKey(key);
+    const QString key = c->OfferKey().toLower();
+    TMergedStudentCourse*& found = first[key];
+    if (!found) {
+      FMergedCourses.Add(std::make_unique<TMergedStudentCourse>(*c));
+      found = FMergedCourses.Item(FMergedCourses.Count() - 1);
+    }
+    TMergedStudentCourse* target = found;
     if (TCourseDetailParams::CollisionTest == 1) {
       bool collides = false;
       for (const auto& [form, closing] : target->FormClosing) collides = collides || closing == c->Closing;

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -379,9 +380,48 @@ TDissertationPtr TDissertationGateway::GetDissertationByID(int ADissertationID) 
   return GetDissertationFirst(QStringLiteral("D.ID=%1").arg(ADissertationID));
 }
 
+namespace {
+// The students PrefetchStudents asked about, and those of them with a
+// dissertation that is not deleted.
+struct TPrefetchedStudents {
+  std::set<int> Asked, With;
+};
+std::unique_ptr<TPrefetchedStudents>& PrefetchedStudents() {
+  static std::unique_ptr<TPrefetchedStudents> p;
+  return p;
+}
+}  // namespace
+
 TDissertationPtr TDissertationGateway::GetDissertationByStudent(int AStudentID) {
+  if (const TPrefetchedStudents* p = PrefetchedStudents().get();
+      p && p->Asked.count(AStudentID) && !p->With.count(AStudentID))
+    return EmptyDissertation();
   return GetDissertationFirst(QStringLiteral("D.STUD_ID=%1 and ").arg(AStudentID) + NotDeleted());
 }
+
+void TDissertationGateway::PrefetchStudents(const std::vector<int>& AStudentIDs) {
+  auto p = std::make_unique<TPrefetchedStudents>();
+  TBypassRights bypass;
+  QStringList piece;
+  const auto read = [&] {
+    if (piece.isEmpty()) return true;
+    TDbTable table(kDissertationJoin, QStringLiteral("D.STUD_ID"), QStringLiteral("D.STUD_ID"),
+                   QStringLiteral("D.STUD_ID IN (%1) and ").arg(piece.join(u',')) + NotDeleted(), QString());
+    if (!table.ReadFromTable()) return false;
+    for (TDbRecord* r : table) p->With.insert(r->GetAsInteger(QStringLiteral("D.STUD_ID")));
+    piece.clear();
+    return true;
+  };
+  for (int id : AStudentIDs) {
+    piece << QString::number(id);
+    if (piece.size() == 500 && !read()) return;
+  }
+  if (!read()) return;
+  p->Asked.insert(AStudentIDs.begin(), AStudentIDs.end());
+  PrefetchedStudents() = std::move(p);
+}
+
+void TDissertationGateway::ForgetPrefetchedStudents() { PrefetchedStudents().reset(); }
 
 TDissertationList TDissertationGateway::GetDissertationListByStudent(int AStudentID) {
   return GetDissertationList(QStringLiteral("D.STUD_ID=%1 and ").arg(AStudentID) + NotDeleted());

@@ -70,6 +70,12 @@ public:
   TDissertationPtr GetDissertation(int AStudentID, int ASemester, int ADissertationType, bool ADeleted) override;
   TDissertationPtr GetDissertationByID(int ADissertationID) override;
   TDissertationPtr GetDissertationByStudent(int AStudentID) override;
+  // Which of many students have a dissertation, in one read (pieces of 500):
+  // until ForgetPrefetchedStudents, GetDissertationByStudent of one of them
+  // without gives the empty dissertation and reads nothing. A failed read
+  // leaves every student to be read.
+  static void PrefetchStudents(const std::vector<int>& AStudentIDs);
+  static void ForgetPrefetchedStudents();
   void UpdateNumbers(const TDissertation& ADissertation) override;
 
 private:

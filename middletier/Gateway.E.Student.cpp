@@ -10,6 +10,11 @@
 #include "platform/core/RtlMath.h"
 #include "platform/core/SysUtils.h"
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
 namespace {
 
 // The whole table of one read (read mode 2: no progress caption); null when
@@ -146,33 +151,110 @@ std::vector<int> IntegerColumn(const std::unique_ptr<TDbTable>& ATable, const QS
   return list;
 }
 
+// What TStudentGateway::Prefetch read: the rows of each student (by ID or by
+// key), in the order of the single reads; the students it read them for.
+struct TPrefetched {
+  std::vector<std::unique_ptr<TDbTable>> Tables;
+  std::set<int> Items;
+  std::map<std::pair<int, int>, std::vector<TDbRecord*>> Info;  // (kind, student)
+  std::map<int, std::vector<TDbRecord*>> Practices;
+  std::set<QString> Keys;
+  std::map<QString, std::vector<TDbRecord*>> Semesters;
+  bool GroupsRead = false;
+  int GroupSemester = 0;
+  std::map<QString, std::vector<TDbRecord*>> Groups;
+  // Frame rows by the read's condition: students of one frame and study
+  // vector share them.
+  std::map<QString, TStudentFrameDataMap> Frames;
+};
+
+std::unique_ptr<TPrefetched>& Prefetched() {
+  static std::unique_ptr<TPrefetched> p;
+  return p;
+}
+
+QString KeyText(int AUniversity, int AAlbum, int ADegno) {
+  return QStringLiteral("%1-%2-%3").arg(AUniversity).arg(AAlbum).arg(ADegno);
+}
+
+// The prefetched rows of a student, or null when they were not prefetched.
+const std::vector<TDbRecord*>* PrefetchedRows(const std::map<std::pair<int, int>, std::vector<TDbRecord*>>& AMap,
+                                              int AKind, int AStudentID) {
+  static const std::vector<TDbRecord*> none;
+  const TPrefetched* p = Prefetched().get();
+  if (!p || !p->Items.count(AStudentID)) return nullptr;
+  const auto it = AMap.find({AKind, AStudentID});
+  return it == AMap.end() ? &none : &it->second;
+}
+
+// Quoted values in pieces of at most 500, each "'a','b',...".
+template <typename TValues>
+QStringList InPieces(const TValues& AValues) {
+  QStringList pieces;
+  QStringList piece;
+  for (const auto& v : AValues) {
+    piece << QStringLiteral("'%1'").arg(v);
+    if (piece.size() == 500) {
+      pieces << piece.join(u',');
+      piece.clear();
+    }
+  }
+  if (!piece.isEmpty()) pieces << piece.join(u',');
+  return pieces;
+}
+
+// One item per prefetched row, or the null items without any.
+template <typename TList, typename TUnserialize, typename TAddNull>
+TList ItemsOf(const std::vector<TDbRecord*>& ARows, TUnserialize AUnserialize, TAddNull AAddNull) {
+  TList list;
+  for (TDbRecord* r : ARows) list.push_back(AUnserialize(*r));
+  if (list.empty()) AAddNull(list);
+  return list;
+}
+
 }  // namespace
 
 // --------------------------------------------------------- supplement items
 
+namespace {
+void TwoNullSchools(TOtherSchoolList& AList) {
+  AList.push_back(std::make_unique<TNullOtherSchool>(true));
+  AList.push_back(std::make_unique<TNullOtherSchool>(false));
+}
+}  // namespace
+
 TOtherSchoolList TStudentGateway::GetStudentOtherSchools(int AStudentID) {
+  if (Prefetched())
+    if (const auto* rows = PrefetchedRows(Prefetched()->Info, 3, AStudentID))
+      return ItemsOf<TOtherSchoolList>(*rows, UnserializeOtherSchool, TwoNullSchools);
   return Items<TOtherSchoolList>(
       ReadInfo(QStringLiteral("ID00350001"), AStudentID, 3, false,
                QStringLiteral("ID, DESCR1, DESCR2, DESCR3, DESCR4, AMOUNT1, AMOUNT2"), QStringLiteral("AMOUNT1")),
-      UnserializeOtherSchool, [](TOtherSchoolList& AList) {
-        AList.push_back(std::make_unique<TNullOtherSchool>(true));
-        AList.push_back(std::make_unique<TNullOtherSchool>(false));
-      });
+      UnserializeOtherSchool, TwoNullSchools);
 }
 
 TPrizeList TStudentGateway::GetPrizes(int AStudentID) {
+  if (Prefetched())
+    if (const auto* rows = PrefetchedRows(Prefetched()->Info, 1, AStudentID))
+      return ItemsOf<TPrizeList>(*rows, UnserializePrize, OneNull<TNullPrize>());
   return Items<TPrizeList>(ReadInfo(QStringLiteral("ID00350002"), AStudentID, 1, true,
                                     QStringLiteral("ID, DATE1, DESCR1, DESCR2, DESCR3, DESCR4"), QStringLiteral("DATE1")),
                            UnserializePrize, OneNull<TNullPrize>());
 }
 
 TAcademicCircleList TStudentGateway::GetAcademicCircles(int AStudentID) {
+  if (Prefetched())
+    if (const auto* rows = PrefetchedRows(Prefetched()->Info, 2, AStudentID))
+      return ItemsOf<TAcademicCircleList>(*rows, UnserializeAcademicCircle, OneNull<TNullAcademicCircle>());
   return Items<TAcademicCircleList>(ReadInfo(QStringLiteral("ID00350003"), AStudentID, 2, true,
                                              QStringLiteral("ID, DESCR1, DESCR2, DESCR3, DESCR4"), QStringLiteral("ID")),
                                     UnserializeAcademicCircle, OneNull<TNullAcademicCircle>());
 }
 
 TStudentEventList TStudentGateway::GetStudentEvent(int AStudentID) {
+  if (Prefetched())
+    if (const auto* rows = PrefetchedRows(Prefetched()->Info, 4, AStudentID))
+      return ItemsOf<TStudentEventList>(*rows, UnserializeStudentEvent, OneNull<TNullStudentEvent>());
   return Items<TStudentEventList>(ReadInfo(QStringLiteral("ID00350004"), AStudentID, 4, true,
                                            QStringLiteral("ID, DESCR1, DESCR2, SUBKIND, DATE1"), QStringLiteral("ID")),
                                   UnserializeStudentEvent, OneNull<TNullStudentEvent>());
@@ -199,6 +281,11 @@ TCompany TStudentGateway::GetCompany(int ACompanyID) {
 }
 
 TPracticeList TStudentGateway::GetPractices(int AStudentID) {
+  if (const TPrefetched* p = Prefetched().get(); p && p->Items.count(AStudentID)) {
+    const auto it = p->Practices.find(AStudentID);
+    return ItemsOf<TPracticeList>(it == p->Practices.end() ? std::vector<TDbRecord*>() : it->second,
+                                  UnserializePractice, OneNull<TNullPractice>());
+  }
   return Items<TPracticeList>(
       Read(QStringLiteral("ID00350005"), QStringLiteral("E_PRACTICES"),
            QStringLiteral("ID, KIND, DATE_FROM, DATE_TO, MARK, FIRM_ID, COMMENTS, COMMENTS_ENG, SEMNO, ZALICZONO, "
@@ -301,26 +388,41 @@ TStudentContactData TStudentGateway::GetStudentContactData(int AStudentID, TStud
   return AData;
 }
 
-TStudentExtDidDataMap TStudentGateway::GetStudentExtDidData(const TStudentKey& AKey) {
+namespace {
+const QString kSemesterColumns = QStringLiteral("SEM,SEMNO,HR,HR_REG,HR_ALL,CP,CP_REG,CP_ALL,FAC,MJR,SPC,SPZ,STYP,SSYS");
+
+template <typename TRecords>
+TStudentExtDidDataMap ExtDidData(TRecords&& ARows) {
   TStudentExtDidDataMap map;
-  auto table = Read(QStringLiteral("ID00350008"), QStringLiteral("D_STDSEM"),
-                    QStringLiteral("ID|SEM,SEMNO,HR,HR_REG,HR_ALL,CP,CP_REG,CP_ALL,FAC,MJR,SPC,SPZ,STYP,SSYS"),
-                    KeyWhere(AKey), QStringLiteral("SEM ASC, ID"));
-  if (table)
-    for (TDbRecord* r : *table) {
-      TStudentExtDidData d;
-      d.SemSemno = r->GetAsInteger(QStringLiteral("SEMNO"));
-      d.SemHr = r->GetAsFloat(QStringLiteral("HR"));
-      d.SemHrReg = r->GetAsFloat(QStringLiteral("HR_REG"));
-      d.SemHrAll = r->GetAsFloat(QStringLiteral("HR_ALL"));
-      d.SemCP = r->GetAsFloat(QStringLiteral("CP"));
-      d.SemCPReg = r->GetAsFloat(QStringLiteral("CP_REG"));
-      d.SemCPAll = r->GetAsFloat(QStringLiteral("CP_ALL"));
-      if (!map.emplace(r->GetAsInteger(QStringLiteral("SEM")), d).second)
-        throw Exception(QStringLiteral("Duplicates not allowed"));
-    }
+  for (TDbRecord* r : ARows) {
+    TStudentExtDidData d;
+    d.SemSemno = r->GetAsInteger(QStringLiteral("SEMNO"));
+    d.SemHr = r->GetAsFloat(QStringLiteral("HR"));
+    d.SemHrReg = r->GetAsFloat(QStringLiteral("HR_REG"));
+    d.SemHrAll = r->GetAsFloat(QStringLiteral("HR_ALL"));
+    d.SemCP = r->GetAsFloat(QStringLiteral("CP"));
+    d.SemCPReg = r->GetAsFloat(QStringLiteral("CP_REG"));
+    d.SemCPAll = r->GetAsFloat(QStringLiteral("CP_ALL"));
+    if (!map.emplace(r->GetAsInteger(QStringLiteral("SEM")), d).second)
+      throw Exception(QStringLiteral("Duplicates not allowed"));
+  }
   if (map.empty()) map.emplace(0, TStudentExtDidData());
   return map;
+}
+}  // namespace
+
+TStudentExtDidDataMap TStudentGateway::GetStudentExtDidData(const TStudentKey& AKey) {
+  if (const TPrefetched* p = Prefetched().get()) {
+    const QString key = KeyText(AKey.University, AKey.Album, AKey.Degno);
+    if (p->Keys.count(key)) {
+      const auto it = p->Semesters.find(key);
+      return ExtDidData(it == p->Semesters.end() ? std::vector<TDbRecord*>() : it->second);
+    }
+  }
+  auto table = Read(QStringLiteral("ID00350008"), QStringLiteral("D_STDSEM"), QStringLiteral("ID|") + kSemesterColumns,
+                    KeyWhere(AKey), QStringLiteral("SEM ASC, ID"));
+  if (!table) return ExtDidData(std::vector<TDbRecord*>());
+  return ExtDidData(*table);
 }
 
 std::vector<int> TStudentGateway::GetStudentDegnos(const TStudentKey& AKey) {
@@ -336,24 +438,16 @@ std::vector<int> TStudentGateway::GetDegnoSem(const TStudentKey& AKey) {
                        QStringLiteral("SEM"));
 }
 
-TGroupSetMap TStudentGateway::GetGroups(int AStudentUNV, int AStudentALBUM, int AStudentDEGNO, int ASem) {
+namespace {
+const QString kGroupsTable = QStringLiteral("D_STDGRP stg JOIN D_GRPSETDEF gsd ON (gsd.GRP_CD = stg.GRP_CD) JOIN D_GRPSET gs "
+                                            "ON (gsd.GRPSET_CD = gs.CODE) JOIN D_GROUPS gr ON (gr.CODE = stg.GRP_CD)");
+const QString kGroupsColumns = QStringLiteral("stg.SEM AS SEM, stg.GRP_CD AS GROUP_CODE, gr.NAME AS GROUP_NAME, "
+                                              "gsd.GRPSET_CD AS GROUPSET_CODE, gs.NAME AS GROUPSET_NAME");
+
+template <typename TRecords>
+TGroupSetMap GroupSets(TRecords&& ARows) {
   TGroupSetMap map;
-  TDbTable table(QStringLiteral("%1 stg JOIN %2 gsd ON (gsd.GRP_CD = stg.GRP_CD) JOIN %3 gs ON (gsd.GRPSET_CD = "
-                                "gs.CODE) JOIN %4 gr ON (gr.CODE = stg.GRP_CD)")
-                     .arg(QStringLiteral("D_STDGRP"), QStringLiteral("D_GRPSETDEF"), QStringLiteral("D_GRPSET"),
-                          QStringLiteral("D_GROUPS")),
-                 QStringLiteral("stg.SEM AS SEM, stg.GRP_CD AS GROUP_CODE, gr.NAME AS GROUP_NAME, gsd.GRPSET_CD AS "
-                                "GROUPSET_CODE, gs.NAME AS GROUPSET_NAME"),
-                 QStringLiteral("stg.ID"),
-                 QStringLiteral("(stg.SEM = '%1' or stg.SEM = '-1' ) AND stg.ALBUM = '%2' AND stg.UNV = '%3' AND "
-                                "stg.DEGNO = '%4'")
-                     .arg(ASem)
-                     .arg(AStudentALBUM)
-                     .arg(AStudentUNV)
-                     .arg(AStudentDEGNO),
-                 QString());
-  if (!table.ReadFromTable()) return map;
-  for (TDbRecord* r : table) {
+  for (TDbRecord* r : ARows) {
     const QString code = r->GetValue(QStringLiteral("GROUPSET_CODE")).trimmed();
     if (code.isEmpty()) continue;
     std::unique_ptr<TGroupSet>& set = map[code];
@@ -369,16 +463,40 @@ TGroupSetMap TStudentGateway::GetGroups(int AStudentUNV, int AStudentALBUM, int 
   }
   return map;
 }
+}  // namespace
+
+TGroupSetMap TStudentGateway::GetGroups(int AStudentUNV, int AStudentALBUM, int AStudentDEGNO, int ASem) {
+  if (const TPrefetched* p = Prefetched().get(); p && p->GroupsRead && p->GroupSemester == ASem) {
+    const QString key = KeyText(AStudentUNV, AStudentALBUM, AStudentDEGNO);
+    if (p->Keys.count(key)) {
+      const auto it = p->Groups.find(key);
+      return GroupSets(it == p->Groups.end() ? std::vector<TDbRecord*>() : it->second);
+    }
+  }
+  TDbTable table(kGroupsTable, kGroupsColumns, QStringLiteral("stg.ID"),
+                 QStringLiteral("(stg.SEM = '%1' or stg.SEM = '-1' ) AND stg.ALBUM = '%2' AND stg.UNV = '%3' AND "
+                                "stg.DEGNO = '%4'")
+                     .arg(ASem)
+                     .arg(AStudentALBUM)
+                     .arg(AStudentUNV)
+                     .arg(AStudentDEGNO),
+                 QString());
+  if (!table.ReadFromTable()) return TGroupSetMap();
+  return GroupSets(table);
+}
 
 TStudentFrameDataMap TStudentGateway::GetStudentFrameData(const TStudentKey& AKey, const TStudyVector& AVector,
                                                           const QString& AFrameCD) {
   TStudentFrameDataMap map;
   QString where = QStringLiteral("FRM_CD = %1 AND UNV = %2").arg(QuotedStr(AFrameCD)).arg(AKey.University);
+  TPrefetched* prefetched = Prefetched().get();
   const std::pair<const char*, int> parts[] = {{"FAC", AVector.FFaculty},      {"MJR", AVector.FMajor},
                                                {"SPC", AVector.FSpeciality},   {"SPZ", AVector.FSpecialization},
                                                {"STYP", AVector.FStudyType},   {"SSYS", AVector.FStudySystem}};
   for (const auto& [column, value] : parts)
     where += QStringLiteral(" AND (%1 = 0 OR %1 = %2)").arg(QLatin1String(column)).arg(value);
+  if (prefetched)
+    if (const auto it = prefetched->Frames.find(where); it != prefetched->Frames.end()) return it->second;
   auto table = Read(QStringLiteral("ID00350011"), QStringLiteral("D_SEMCTRL"),
                     QStringLiteral("ID|SEMNO, CP_ALL, CP_ALL_COND, CP_SEM, CP_SEM_COND, HR_ALL, HR_ALL_COND, HR_SEM, "
                                    "HR_SEM_COND"),
@@ -400,5 +518,118 @@ TStudentFrameDataMap TStudentGateway::GetStudentFrameData(const TStudentKey& AKe
       map.emplace(semno, d);
     }
   if (map.empty()) map.emplace(0, TStudentFrameData());
+  if (prefetched && table) prefetched->Frames.emplace(where, map);
   return map;
 }
+
+// ------------------------------------------------------------- prefetching
+
+void TStudentGateway::Prefetch(const std::vector<std::pair<int, TStudentKey>>& AStudents, bool AItems,
+                               std::optional<int> AGroupSemester) {
+  auto p = std::make_unique<TPrefetched>();
+  std::set<int> ids;
+  std::map<std::pair<int, int>, std::set<int>> albums;  // (university, degree number) -> albums
+  for (const auto& [id, key] : AStudents) {
+    ids.insert(id);
+    albums[{key.University, key.Degno}].insert(key.Album);
+  }
+  // Every piece of a kind read, or that kind is read one student at a time.
+  const auto readPieces = [&](const QString& AID, const QString& ATable, const QString& AFields,
+                              const std::function<QString(const QString&)>& AWhere, const QStringList& APieces,
+                              const QString& AOrder, const std::function<void(TDbRecord&)>& AEach) {
+    std::vector<std::unique_ptr<TDbTable>> tables;
+    for (const QString& piece : APieces) {
+      auto t = Read(AID, ATable, AFields, AWhere(piece), AOrder);
+      if (!t) return false;
+      tables.push_back(std::move(t));
+    }
+    for (auto& t : tables) {
+      for (TDbRecord* r : *t) AEach(*r);
+      p->Tables.push_back(std::move(t));
+    }
+    return true;
+  };
+  const QStringList idPieces = InPieces(ids);
+  if (AItems && !ids.empty()) {
+    // The four kinds of E_STUDENT_INFO and the practices, each as its single
+    // read orders it within a student.
+    struct TKind {
+      int Kind;
+      bool SuplementOnly;
+      const char* Fields;
+      const char* Order;
+    };
+    static const TKind kinds[] = {{3, false, "ID, STUD_ID, DESCR1, DESCR2, DESCR3, DESCR4, AMOUNT1, AMOUNT2", "AMOUNT1"},
+                                  {1, true, "ID, STUD_ID, DATE1, DESCR1, DESCR2, DESCR3, DESCR4", "DATE1"},
+                                  {2, true, "ID, STUD_ID, DESCR1, DESCR2, DESCR3, DESCR4", "ID"},
+                                  {4, true, "ID, STUD_ID, DESCR1, DESCR2, SUBKIND, DATE1", "ID"}};
+    bool all = true;
+    for (const TKind& k : kinds) {
+      const auto where = [&](const QString& APiece) {
+        QString w = QStringLiteral("STUD_ID IN (%1) AND KIND = '%2'").arg(APiece).arg(k.Kind);
+        if (k.SuplementOnly) w += QStringLiteral(" AND SUPLEMENT = '%1'").arg(Bool2Char(true));
+        return w;
+      };
+      all = all && readPieces(QStringLiteral("ID00350012"), QStringLiteral("E_STUDENT_INFO"), QString::fromLatin1(k.Fields),
+                              where, idPieces, QStringLiteral("STUD_ID, ") + QLatin1String(k.Order),
+                              [&](TDbRecord& R) {
+                                p->Info[{k.Kind, R.GetAsInteger(QStringLiteral("STUD_ID"))}].push_back(&R);
+                              });
+    }
+    all = all && readPieces(QStringLiteral("ID00350013"), QStringLiteral("E_PRACTICES"),
+                            QStringLiteral("ID, STUD_ID, KIND, DATE_FROM, DATE_TO, MARK, FIRM_ID, COMMENTS, COMMENTS_ENG, "
+                                           "SEMNO, ZALICZONO, ZREALIZOWANO, TARGET"),
+                            [](const QString& APiece) {
+                              return QStringLiteral("STUD_ID IN (%1) AND SUPLEMENT = '%2'").arg(APiece, Bool2Char(true));
+                            },
+                            idPieces, QStringLiteral("STUD_ID, DATE_FROM, ID"), [&](TDbRecord& R) {
+                              p->Practices[R.GetAsInteger(QStringLiteral("STUD_ID"))].push_back(&R);
+                            });
+    if (all) p->Items = ids;
+  }
+  // The semester headers and the groups by the student's key: the albums
+  // of each university and degree number.
+  bool keys = true, groups = AGroupSemester.has_value();
+  for (const auto& [unvDegno, set] : albums) {
+    const auto [unv, degno] = unvDegno;
+    const QStringList pieces = InPieces(set);
+    const auto keyOf = [](TDbRecord& R, const char* AUnv, const char* AAlbum, const char* ADegno) {
+      return KeyText(R.GetAsInteger(QLatin1String(AUnv)), R.GetAsInteger(QLatin1String(AAlbum)),
+                     R.GetAsInteger(QLatin1String(ADegno)));
+    };
+    keys = keys && readPieces(QStringLiteral("ID00350014"), QStringLiteral("D_STDSEM"),
+                              QStringLiteral("ID|UNV,ALBUM,DEGNO,") + kSemesterColumns,
+                              [&](const QString& APiece) {
+                                return QStringLiteral("UNV = %1 AND DEGNO = %2 AND ALBUM IN (%3)").arg(unv).arg(degno).arg(APiece);
+                              },
+                              pieces, QStringLiteral("ALBUM, SEM ASC, ID"), [&](TDbRecord& R) {
+                                p->Semesters[keyOf(R, "UNV", "ALBUM", "DEGNO")].push_back(&R);
+                              });
+    if (groups)
+      groups = readPieces(QStringLiteral("ID00350015"), kGroupsTable,
+                          QStringLiteral("stg.ID|stg.UNV AS G_UNV, stg.ALBUM AS G_ALBUM, stg.DEGNO AS G_DEGNO, ") +
+                              kGroupsColumns,
+                          [&](const QString& APiece) {
+                            return QStringLiteral("(stg.SEM = '%1' or stg.SEM = '-1' ) AND stg.UNV = '%2' AND "
+                                                  "stg.DEGNO = '%3' AND stg.ALBUM IN (%4)")
+                                .arg(*AGroupSemester)
+                                .arg(unv)
+                                .arg(degno)
+                                .arg(APiece);
+                          },
+                          pieces, QStringLiteral("stg.ID"), [&](TDbRecord& R) {
+                            p->Groups[keyOf(R, "G_UNV", "G_ALBUM", "G_DEGNO")].push_back(&R);
+                          });
+  }
+  if (keys && groups) {
+    p->GroupsRead = true;
+    p->GroupSemester = *AGroupSemester;
+  }
+  if (keys)
+    for (const auto& [id, key] : AStudents) p->Keys.insert(KeyText(key.University, key.Album, key.Degno));
+  else
+    p->Groups.clear();
+  Prefetched() = std::move(p);
+}
+
+void TStudentGateway::ForgetPrefetched() { Prefetched().reset(); }

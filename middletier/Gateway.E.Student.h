@@ -10,6 +10,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TBaseDictionaryEntry;
@@ -70,4 +72,13 @@ public:
   static TCompany GetCompany(int ACompanyID);
   // Trims the entry's shortcut and name in place; a current entry with both.
   static bool isValidCourseForm(TBaseDictionaryEntry& AEntry);
+  // The rows a printout of many students reads of each: with AItems their
+  // other schools, prizes, circles, events and practices, then their
+  // semester headers and, for AGroupSemester, their groups, a read per kind
+  // (pieces of 500 students). Until ForgetPrefetched those reads of those
+  // students answer from what was read, and frame rows are read once per
+  // frame and study vector. A kind whose read failed is read as before.
+  static void Prefetch(const std::vector<std::pair<int, TStudentKey>>& AStudents, bool AItems,
+                       std::optional<int> AGroupSemester);
+  static void ForgetPrefetched();
 };

@@ -841,11 +841,16 @@ QString TfrmChargesMainList::BalanceCondition() {
   // by the server in the list's own read: "Zerowe" is everyone outside the
   // students above or below 0.
   static const int Sides[] = {0, 1, 0, -1};
-  const QString balances = TOOL_BalanceByStudentSQL(types, Sides[balance]);
+  // Firebird runs an IN over a grouped SELECT again for every row of the
+  // list's join: there each student's own balance is summed over his rows.
+  const bool firebird = TDatabase::Driver().GetDBServerName() == QLatin1String("firebirdsql");
+  const QString balances =
+      firebird ? TOOL_BalanceOfStudentSQL(types, QStringLiteral("S.ID")) : TOOL_BalanceByStudentSQL(types, Sides[balance]);
   if (balances.isEmpty()) return QStringLiteral("S.ID = -1");
   FBilanceTypes = types;
   FBilanceChoice = balance;
   FBilanceIDsRead = false;
+  if (firebird) return balances + QLatin1String(Signs[balance]);
   return QStringLiteral("S.ID %1 (%2)").arg(balance == 2 ? QStringLiteral("NOT IN") : QStringLiteral("IN"), balances);
 }
 

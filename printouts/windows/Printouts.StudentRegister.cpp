@@ -1,5 +1,7 @@
 #include "printouts/windows/Printouts.StudentRegister.h"
 
+#include <QSet>
+
 #include "middletier/MiddleTier.Functions.h"
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/SysUtils.h"
@@ -64,15 +66,23 @@ std::vector<TCourseBlock> TStudentRegister::LoadedBlocks() const {
 }
 
 void TStudentRegister::PreparePrintoutColumns(const TCourseBlockNames& ACourseBlockName) {
+  // The keys the columns have, kept beside them: every course of every
+  // student is looked up.
+  const auto keys = [](const TPrintoutColumnsGroup& AGroup) {
+    QSet<QString> set;
+    for (const TCourseForPrintout& c : AGroup.FColumns) set.insert(c.Key());
+    return set;
+  };
+  QSet<QString> normal = keys(FNormalColumns), exams = keys(FExamColumns);
   for (const auto& set : FStudentsCoursesList)
     for (TBaseStudentCourse* c : set->Courses()) {
       if (FCoursesBlocks.IsInCoursesBlock(c->OfferCode)) continue;
       const QString key = c->SemesterOfferFormKey();
-      if (!FSeparateExams || !c->EndsWithExam()) {
-        if (!FNormalColumns.ContainsKey(key)) FNormalColumns.Add(*c);
-      } else if (!FExamColumns.ContainsKey(key)) {
-        FExamColumns.Add(*c);
-      }
+      const bool exam = FSeparateExams && c->EndsWithExam();
+      QSet<QString>& seen = exam ? exams : normal;
+      if (seen.contains(key)) continue;
+      seen.insert(key);
+      (exam ? FExamColumns : FNormalColumns).Add(*c);
     }
   FExamColumns.AddEmpty();
   FExamColumns.AddEmpty();

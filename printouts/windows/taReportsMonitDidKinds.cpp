@@ -14,6 +14,8 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.D.StudentCourses.h"
 #include "middletier/DataModel.E.Student.h"
+#include "middletier/Gateway.E.Dissertation.h"
+#include "middletier/Gateway.E.Student.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
@@ -220,6 +222,28 @@ bool PrepareProtokolZal(TfrmMonitDid& W, bool ASuplement) {
     MsgInfo(QStringLiteral("Brak danych do wydruku."));
     return false;
   }
+  // The students' items, headers and groups read for the whole list at
+  // once, not a read of each a student.
+  {
+    std::vector<std::pair<int, TStudentKey>> keys;
+    students->First();
+    for (int r = 0; r < students->Count(); ++r, students->NextRow())
+      keys.emplace_back(ColInt(*students, QStringLiteral("ID")),
+                        TStudentKey::Create(ColInt(*students, QStringLiteral("UNV")),
+                                            ColInt(*students, QStringLiteral("ALBUM")),
+                                            ColInt(*students, QStringLiteral("DEGNO"))));
+    const bool items = ASuplement || params.ExtendedData;
+    TStudentGateway::Prefetch(keys, items, active);
+    if (items) {
+      std::vector<int> ids;
+      for (const auto& k : keys) ids.push_back(k.first);
+      TDissertationGateway::PrefetchStudents(ids);
+    }
+  }
+  auto prefetched = qScopeGuard([] {
+    TStudentGateway::ForgetPrefetched();
+    TDissertationGateway::ForgetPrefetchedStudents();
+  });
   ProgressStart(QStringLiteral("Pobieranie kursów studentów..."), false, students->Count());
   auto progress = qScopeGuard([] { ProgressFinish(); });
   students->First();

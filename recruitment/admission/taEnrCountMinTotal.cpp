@@ -113,9 +113,11 @@ QString EnrAcceptedRewriteSQL(const QString& AFilter) {
   const QString value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
                             .arg(accepted, fb ? QStringLiteral("'%1'").arg(Bool2Char(true)) : QStringLiteral("TRUE"),
                                  fb ? QStringLiteral("'%1'").arg(Bool2Char(false)) : QStringLiteral("FALSE"));
-  // The list's own filter names its columns bare or by "S.".
+  // The list's own filter names its columns bare or by "S.". Only the rows
+  // whose flag changes are written: a list of 50,000 candidates rewritten
+  // whole took seconds.
   return QStringLiteral("IS_ENR_ACCEPTED = %1|REC_KIND IN (3, 103) AND EXISTS (SELECT 1 FROM E_STUDENTS S WHERE S.ENR_SEM = "
-                        "E_STUDENTS.ENR_SEM AND S.%2 = E_STUDENTS.%2 AND (%3))")
+                        "E_STUDENTS.ENR_SEM AND S.%2 = E_STUDENTS.%2 AND (%3)) AND IS_ENR_ACCEPTED IS DISTINCT FROM (%1)")
       .arg(value, number, filter);
 }
 
@@ -130,10 +132,20 @@ bool EnrMarkAdmitted(const QString& AFilter, const QString& AField, const QStrin
   const QString filter = AFilter.trimmed().isEmpty() ? QStringLiteral("1=1") : AFilter.trimmed();
   const QString rewrite = EnrAcceptedRewriteSQL(AFilter);
   const qsizetype bar = rewrite.indexOf(u'|');
+  // Each statement writes only the rows it changes: the earlier acceptance
+  // cleared where the points no longer reach the threshold (no points do
+  // not), the mark set where it is not yet.
+  const QString yes = QStringLiteral("'%1'").arg(Bool2Char(true));
+  const QString reach = EnrAdmittedCondition(QString(), AField, number);
   const bool done =
-      (!AClearEarlier || UPDATE(kTable, QStringLiteral("ENR_ACCEPTED='%1'").arg(Bool2Char(false)), filter, true)) &&
+      (!AClearEarlier ||
+       UPDATE(kTable, QStringLiteral("ENR_ACCEPTED='%1'").arg(Bool2Char(false)),
+              QStringLiteral("(%1) AND ENR_ACCEPTED = %2 AND NOT (%3 IS NOT NULL AND %4)").arg(filter, yes, AField, reach),
+              true)) &&
       UPDATE(kTable, QStringLiteral("ENR_ACCEPTED='%1'").arg(Bool2Char(true)),
-             EnrAdmittedCondition(AFilter, AField, number), true) &&
+             EnrAdmittedCondition(AFilter, AField, number) +
+                 QStringLiteral(" and (ENR_ACCEPTED IS NULL OR ENR_ACCEPTED <> %1)").arg(yes),
+             true) &&
       UPDATE(kTable, rewrite.left(bar), rewrite.mid(bar + 1), false);
   if (done && SQL::Commit()) return true;
   SQL::RollBack();

@@ -869,6 +869,24 @@ QString TOOL_BalanceByStudentSQL(const QString& AChargeTypes, int ASign) {
       .arg(funds, unpaid, QLatin1String(having));
 }
 
+QString TOOL_BalanceOfStudentSQL(const QString& AChargeTypes, const QString& AStudentID) {
+  const auto types = ChargeTypeIDs("TOOL_BalanceOfStudentSQL", AChargeTypes);
+  if (!types) return QString();
+  // The parts of TOOL_BalanceByStudentSQL, summed for the one student: a
+  // student without any row has 0, as he is outside the grouped SELECT.
+  QString unpaid = QStringLiteral("SELECT COALESCE(SUM(CD.AMOUNT_PAYED - CD.AMOUNT_TOTAL), 0) FROM C_DETAILS CD WHERE "
+                                  "CD.WHO = 1 and CD.WHO_ID = %1 and CD.DELETED = '%2' and CD.ADVP = '%3' and "
+                                  "CD.CHRG_TYPE in (%4)")
+                       .arg(AStudentID, False(), True(), *types);
+  if (UnpaidOnly()) unpaid += QStringLiteral(" and CD.PAYED = '") + False() + u'\'';
+  const QString funds =
+      QStringLiteral("SELECT COALESCE(SUM(BD.AMOUNT - BD.CHARGEBACK - BD.USED), 0) FROM C_BANKREP_DET BD JOIN "
+                     "C_BANKREP_MAIN BM ON (BD.BANKREP_ID = BM.ID) WHERE BD.WHO = 1 and BD.WHO_ID = %1 and "
+                     "BD.DONE = '%2' and BM.ADVP = '%2' and BD.AMOUNT > 0 and BD.CHRG_TYPE in (%3)")
+          .arg(AStudentID, True(), *types);
+  return QStringLiteral("((%1) + (%2))").arg(funds, unpaid);
+}
+
 void TOOL_GetExtraCharges(const QString& AChargeID, QStringList& AIDs, QStringList& ATypes, bool AClear,
                           QStringList& AAmounts) {
   if (AClear) {

@@ -207,6 +207,11 @@ std::unique_ptr<TDbTable> TOOL_ToDisposeByStudent(const QString& AChargeTypes);
 // 0 (ASign 1), below (-1) or not 0 (0), to stand in a condition; empty
 // (after the message) for a bad list of types.
 QString TOOL_BalanceByStudentSQL(const QString& AChargeTypes, int ASign);
+// The same balance of one student (AStudentID a column or a number), as an
+// expression of two summing subqueries over his own rows (0 without any),
+// to be compared in a condition; empty (after the message) for a bad list
+// of types.
+QString TOOL_BalanceOfStudentSQL(const QString& AChargeTypes, const QString& AStudentID);
 
 // Appends the extra payments and interest charges raised on the charge
 // (ID, type, total) to the three lists, emptied first when asked.

@@ -800,6 +800,33 @@ void TFrameEwdStudentsList::gStudentsBeforeFirstRequest(TObject*) {
 
 void TFrameEwdStudentsList::gStudentsAfterRequestRows(TObject*) {
   if (gStudents->CachedRowsCurrent() > 0) CurrentStudentAlbum = gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed();
+  ReadRowsAccounts();
+}
+
+void TFrameEwdStudentsList::ReadRowsAccounts() {
+  FAccounts.clear();
+  FBankNames.clear();
+  if (FDestroying || !FPanelDetails || !gbBankAccount->Visible()) return;
+  QStringList ids;
+  for (int r = gStudents->FixedRows(); r < gStudents->FixedRows() + gStudents->CachedRowsCurrent(); ++r) {
+    bool ok = false;
+    const qlonglong id = gStudents->GetCell(QStringLiteral("ID"), r).trimmed().toLongLong(&ok);
+    if (ok) ids << QString::number(id);
+  }
+  std::map<QString, QStringList> accounts;
+  for (qsizetype at = 0; at < ids.size(); at += 500) {
+    const QStringList piece = ids.mid(at, 500);
+    TRows rows;
+    if (!TOOL_SelectRows(QStringLiteral("ID00100031"), QStringLiteral("WHO_ID, ID, BANK_ID, NUMBER"),
+                         QStringLiteral("C_USERSACC"),
+                         QStringLiteral("(WHO='1') and WHO_ID in ('%1')").arg(piece.join(QStringLiteral("','"))),
+                         QStringLiteral("WHO_ID, ID"), rows))
+      return;
+    // The first account by ID, as a single student's read takes it.
+    for (const QStringList& row : rows) accounts.emplace(row.value(0).trimmed(), row.mid(1));
+    for (const QString& id : piece) accounts.emplace(id, QStringList{QStringLiteral("-1"), QString(), QString()});
+  }
+  FAccounts = std::move(accounts);
 }
 
 void TFrameEwdStudentsList::gStudentsCurrentRowChange(TObject*) {
@@ -819,13 +846,24 @@ void TFrameEwdStudentsList::ShowAccountDetails(const QString& AIdent) {
   TOOL_ShowTextInControl(lAccStudent, AIdent, true);
   TOOL_ShowTextInControl(lAccFinno, gStudents->GetCurrentRowCell(QStringLiteral("FINNO")).trimmed(), true);
   QString number, bank, accId;
-  TOOL_GetBankAccount(QStringLiteral("1"), QString::number(CellNumber(gStudents, "ID")), number, bank, accId);
+  const QString id = QString::number(CellNumber(gStudents, "ID"));
+  if (const auto it = FAccounts.find(id); it != FAccounts.end()) {
+    accId = it->second.value(0);
+    bank = it->second.value(1);
+    number = it->second.value(2);
+  } else {
+    TOOL_GetBankAccount(QStringLiteral("1"), id, number, bank, accId);
+  }
   if (number.trimmed().isEmpty()) number = QStringLiteral("- - -");
   QString bankName = QStringLiteral("- - -");
-  if (!bank.trimmed().isEmpty() &&
-      QUICK_Select(QStringLiteral("NME"), QStringLiteral("DIC_BANKS"), QStringLiteral("CD=%1").arg(StrToIntDef(bank, -1))) &&
-      QUICK_RowCount > 0 && !QUICK_AsString(1).trimmed().isEmpty())
-    bankName = QUICK_AsString(1).trimmed();
+  if (!bank.trimmed().isEmpty()) {
+    const QString code = QString::number(StrToIntDef(bank, -1));
+    auto known = FBankNames.find(code);
+    if (known == FBankNames.end() &&
+        QUICK_Select(QStringLiteral("NME"), QStringLiteral("DIC_BANKS"), QStringLiteral("CD=%1").arg(code)))
+      known = FBankNames.emplace(code, QUICK_RowCount > 0 ? QUICK_AsString(1).trimmed() : QString()).first;
+    if (known != FBankNames.end() && !known->second.isEmpty()) bankName = known->second;
+  }
   if (number != QLatin1String("- - -")) {
     number.replace(u'/', u' ');
     if (number.startsWith(u'-')) number.remove(0, 1);

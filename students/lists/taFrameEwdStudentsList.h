@@ -1,4 +1,6 @@
 #pragma once
+
+#include <map>
 // The student register's list (E_STUDENTS): a grid with a filter panel, a
 // search panel, a details panel (the student's data, or the bank account in
 // the charges windows), a navigator and the extra buttons (statistics,
@@ -169,6 +171,12 @@ private:
   void FillFilters();
   void ShowStudentDetails(const QString& AIdent);
   void ShowAccountDetails(const QString& AIdent);
+  // The first bank account (its ID, bank and number) of each student of the
+  // rows read, read with them; bank names as they were asked. A move along
+  // those rows reads nothing more; emptied at the next read of rows.
+  void ReadRowsAccounts();
+  std::map<QString, QStringList> FAccounts;
+  std::map<QString, QString> FBankNames;
   void PopupAbove(TPopupMenu* AMenu, TLigBitBtn* AButton, int ALess);
 
   TDetailsType FDetailsType = dtEwd;

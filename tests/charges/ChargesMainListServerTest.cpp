@@ -357,6 +357,8 @@ TEST_P(ChargesMainListServerTest, AMoveToCurrentRowsIsOneReadOfThem) {
   GoTo(form, 10);
   EXPECT_EQ(reads("FROM C_MAIN"), 1);
   EXPECT_EQ(reads("FROM E_STUDENTS WHERE"), 0);
+  // The student frame's account details come with the rows it read.
+  EXPECT_EQ(reads("C_USERSACC"), 0);
   EXPECT_EQ(Sent(QStringLiteral("UPDATE C_MAIN")), 0);
   EXPECT_EQ(Cells(form->ogCharges, "DIFF"), QStringList{"1800.00"});
 

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -237,6 +238,30 @@ TEST_P(AdmissionServerTest, AFailedMarkLeavesTheAcceptanceAsItWas) {
   EXPECT_EQ(Value("IS_ENR_ACCEPTED", "UNV = 2 AND ENR_CAND_NO = '902' AND ENR_RECR = 2"), True());
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE " + TenList + " AND ENR_ACCEPTED = " + TrueLit()), "1");
   EXPECT_FALSE(Msgs->Of("error").isEmpty());
+}
+
+TEST_P(AdmissionServerTest, MarkingWritesOnlyTheRowsItChanges) {
+  const QString points = Value("ENR_SCORE_TOTAL", "UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2");
+  auto restore = qScopeGuard([&] {
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_SCORE_TOTAL = %1 WHERE UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2")
+                 .arg(points.isEmpty() ? QStringLiteral("NULL") : points));
+  });
+  // 910 accepted before and still reaching the threshold, stamped long ago;
+  // 905 accepted before without points.
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_ACCEPTED = %1, IS_ENR_ACCEPTED = %1, CHANGE_TIME = '2020-01-02 03:04:05' "
+                          "WHERE UNV = 2 AND ENR_RECR = 2 AND ENR_CAND_NO IN ('905', '910')")
+               .arg(TrueLit()));
+  DirectOk("UPDATE E_STUDENTS SET ENR_SCORE_TOTAL = NULL WHERE UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2");
+  ASSERT_TRUE(EnrMarkAdmitted(TenList, "ENR_SCORE_TOTAL", "80", true));
+  for (const char* n : {"908", "909", "910"}) EXPECT_EQ(Accepted(n), True()) << n;
+  EXPECT_NE(Accepted("905"), True()) << "no points do not reach the threshold";
+  EXPECT_NE(Value("IS_ENR_ACCEPTED", "UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2"), True());
+  EXPECT_EQ(Value("IS_ENR_ACCEPTED", "UNV = 2 AND ENR_CAND_NO = '908' AND ENR_RECR = 2"), True());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE " + TenList + " AND ENR_ACCEPTED = " + TrueLit()), "3");
+  // The row that keeps its acceptance and its flag is not written again.
+  EXPECT_TRUE(Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '910' AND ENR_RECR = 2").startsWith("2020-01-02"))
+      << Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '910' AND ENR_RECR = 2").toStdString();
+  EXPECT_FALSE(Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2").startsWith("2020-01-02"));
 }
 
 // ---------------------------------------------------------------- albums

@@ -16,11 +16,13 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <map>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/monit/LibProgressBar.h"
@@ -209,6 +211,38 @@ TEST_P(EwdDataExchangeServerTest, TheBankAccountListsUnqualifiedFilterRunsToo) {
                                   "DYP: Numer dyplomu;DYP: Uzyskany tytuł\r\n69001;Średnicka;4,50;4,00;4,50;D/69001;"
                                   "magister\r\n69002;Nowicki;;;;;\r\n")));
   EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Do pliku CSV wyeksportowano 2 studentów."}));
+}
+
+TEST_P(EwdDataExchangeServerTest, TheBankAccountDetailsFollowTheRowWithoutAReadAMove) {
+  // 69001 with two accounts (the first by ID shown), 69002 with none.
+  const QString first = IdOf(69001), second = IdOf(69002);
+  for (const char* number : {"11 2222", "99 0000"})
+    DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, NUMBER) VALUES (1, %1, '%2')").arg(first, number));
+  auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM C_USERSACC WHERE WHO = 1 AND WHO_ID = " + first); });
+  auto* form = Make<TLigForm>(nullptr);
+  Forms << form;
+  form->SetBounds(0, 0, 1000, 600);
+  auto* frame = Make<TFrameEwdStudentsList>(form);
+  frame->SetParent(form);
+  frame->SetAlign(alClient);
+  frame->DoCreate(dtBankAccounts, 0, false);
+  UiTest::ShowAndWait(form);
+  TLigGrid* g = frame->gStudents;
+  g->SetSQL_Filter(QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (69001, 69002)"));
+  g->Refresh();
+  for (int i = 0; i < 200 && (g->CachedRowsCurrent() < 2 || g->RequestingRows()); ++i) UiTest::ProcessEvents();
+  ASSERT_EQ(g->CachedRowsCurrent(), 2);
+  ClearLog();
+  std::map<QString, QString> shown;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int r = g->FixedRows(); r < g->FixedRows() + 2; ++r) {
+      g->GoToDataRow(r);
+      g->CurrentRowChange();
+      shown[g->GetCell(QStringLiteral("ID"), r).trimmed()] = frame->lAccNumber->Caption();
+    }
+  EXPECT_EQ(shown[first], QStringLiteral("11 2222"));
+  EXPECT_EQ(shown[second], QStringLiteral("- - -"));
+  for (const auto& l : Log("02")) EXPECT_FALSE(l.Body.contains("C_USERSACC", Qt::CaseInsensitive)) << l.Body.toStdString();
 }
 
 TEST_P(EwdDataExchangeServerTest, AnAbortAsksAndSavesThePart) {

@@ -369,6 +369,43 @@ TEST_P(MonitDidServerTest, TheSupplementPrintsEveryPassedCourseWithTheExtraData)
   EXPECT_EQ(Lines("LAST_COURSE").value(Lines("LAST_COURSE").size() - 1), QStringLiteral("T"));
 }
 
+// The students' items, semester headers, groups and dissertations are read
+// for the whole list, a read of each kind, not one for each student; what
+// is published is the students' own.
+TEST_P(MonitDidServerTest, TheSupplementReadsTheItemsOfTheWholeListAtOnce) {
+  List("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (100000, 100006)");
+  TfrmMonitDid* w = Window({"TYPE=SUPLEMENT", "PRIZE_FORMAT=DATE DESCRIPTION"});
+  auto guard = qScopeGuard([&] { w->Free(); });
+  w->FMonitType = mdtSuplement;
+  ClearLog();
+  ASSERT_TRUE(PrepareProtokolZal(*w, true)) << Msgs->Boxes().join(u'\n').toStdString();
+  const auto reads = [this](const char* ATable) {
+    int n = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.contains(QLatin1String(ATable), Qt::CaseInsensitive)) ++n;
+    return n;
+  };
+  EXPECT_EQ(reads("FROM E_STUDENT_INFO"), 4) << "a read of each kind";
+  EXPECT_EQ(reads("FROM E_PRACTICES"), 1);
+  EXPECT_EQ(reads("FROM D_STDSEM"), 1);
+  EXPECT_EQ(reads("FROM D_STDGRP"), 1);
+  const int theses =
+      DirectValue(QStringLiteral("SELECT COUNT(DISTINCT D.STUD_ID) FROM E_DISSERTATION D JOIN E_STUDENTS S ON S.ID = "
+                                 "D.STUD_ID WHERE S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (100000, 100006) AND D.DEL = %1")
+                      .arg(Postgres() ? "FALSE" : "'N'"))
+          .trimmed()
+          .toInt();
+  EXPECT_EQ(reads("FROM E_DISSERTATION D"), 1 + theses) << "the list's, then each student's who has one";
+  // Only the student with prizes has them, on his own rows.
+  const QStringList albums = Lines("ALBUM"), prizes = Lines("PRIZE");
+  ASSERT_EQ(albums.size(), prizes.size());
+  ASSERT_TRUE(albums.contains(QStringLiteral("100000")));
+  for (int i = 0; i < albums.size(); ++i)
+    if (albums[i] == u"100000") EXPECT_FALSE(prizes[i].contains(QLatin1String("Nagroda"))) << i;
+  EXPECT_EQ(prizes.value(int(albums.indexOf(QStringLiteral("100006")))),
+            QStringLiteral("2023-05-10 Nagroda DATE i DESCRIPTION{@}2024-06-01 Stypendium rektora"));
+}
+
 TEST_P(MonitDidServerTest, StudentsWhoseKeysMeetGetNoSemesterLists) {
   List("(S.UNV = 1 AND S.ALBUM IN (299023, 100006)) OR (S.UNV = 12 AND S.ALBUM = 99023)");
   TfrmMonitDid* w = Window({"TYPE=PROTOKOL_ZAL"});

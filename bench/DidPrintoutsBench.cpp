@@ -1,0 +1,571 @@
+// The didactics printouts of the MONIT_DID tag on Firebird and on PostgreSQL
+// through the stand-in server, logged in as the demo user: the diploma
+// supplement of 300 students with 40 passed courses each and the student
+// register of 500 such students (--students=N: N for the register, 3/5 of
+// it for the supplement), end to end as the printout window builds them,
+// against the same reads done bare in the same run (the student SELECT,
+// then each student's courses, "14", through TFunctions). Then the builders
+// alone on the course sets loaded once: the supplement's lists and the
+// register's columns and marks, against a hand-written loop making lists
+// of the same names and lengths from the same courses. The goals: end to
+// end within 1.5 times, the builders within 2 times. At the end the program
+// prints the ratios of the medians (of 5 runs, --runs=N).
+
+#include <benchmark/benchmark.h>
+
+#include <QHash>
+#include <QSet>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionaries/Gateway.Dictionary.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/table/DbTable.h"
+#include "middletier/DataModel.D.StudentCourses.h"
+#include "middletier/DataModel.E.Student.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/Gateway.E.Student.Factory.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "middletier/MiddleTier.Functions.Params.h"
+#include "platform/core/SysUtils.h"
+#include "platform/ui/AppHost.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.Params.h"
+#include "printouts/windows/Printouts.StudentRegister.h"
+#include "printouts/windows/Printouts.Suplement.h"
+#include "printouts/windows/taReportsMonitDid.h"
+#include "shell/tools/taStudentFields.h"
+#include "tests/foundation/link/MessageRecorder.h"
+#include "tests/support/TestEnv.h"
+#include "bench/BenchDirect.h"
+#include "bench/BenchLogin.h"
+#include "bench/BenchRatios.h"
+
+namespace {
+
+long long GStudents = 500;
+int GRuns = 5;
+bool GShow = false;
+
+enum TCase { cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder };
+const char* const kCaseNames[] = {"Suplement", "Register", "SuplementBuilder", "RegisterBuilder"};
+
+const QString kSem = QStringLiteral("20241");
+// The generated students: albums 810000 and up of university 1, degree 1.
+const int kFirstAlbum = 810000;
+const int kCourses = 40;
+
+long long SuplementStudents() { return std::max(1LL, GStudents * 3 / 5); }
+
+QString StudentsWhere(long long ACount) {
+  return QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM BETWEEN '%1' AND '%2'")
+      .arg(kFirstAlbum)
+      .arg(kFirstAlbum + ACount - 1);
+}
+
+// Rows 0 .. 9999 of both dialects, as one SELECT (digits joined).
+std::string Numbers(bool APostgres) {
+  const std::string one = APostgres ? "" : " FROM RDB$DATABASE";
+  std::string digits = "SELECT 0 AS I" + one;
+  for (int d = 1; d <= 9; ++d) digits += " UNION ALL SELECT " + std::to_string(d) + one;
+  return "SELECT A.I * 1000 + B.I * 100 + C.I * 10 + D.I AS N FROM (" + digits + ") A, (" + digits + ") B, (" +
+         digits + ") C, (" + digits + ") D";
+}
+
+// A copy of a course set as "14" gave it: every field of each course.
+std::unique_ptr<TStudentCourses> CopyCourses(const TStudentCourses& ASet) {
+  auto set = std::make_unique<TStudentCourses>();
+  for (TBaseStudentCourse* c : ASet.Courses()) {
+    auto d = std::make_unique<TStudentCourse>();
+    d->Name = c->Name;
+    d->Deleted = c->Deleted;
+    d->OfferCode = c->OfferCode;
+    d->Semester = c->Semester;
+    d->CreditPoints = c->CreditPoints;
+    d->UnitCode = c->UnitCode;
+    d->FormCode = c->FormCode;
+    d->ID = c->ID;
+    d->TeacherName = c->TeacherName;
+    d->TeacherDegree = c->TeacherDegree;
+    d->TeacherEngagement = c->TeacherEngagement;
+    d->Semno = c->Semno;
+    d->RepeatedOfferCode = c->RepeatedOfferCode;
+    d->Hours = c->Hours;
+    d->StudyVector = c->StudyVector;
+    d->MarksID = c->MarksID;
+    d->ExamMarksID = c->ExamMarksID;
+    d->MarksDatesList = c->MarksDatesList;
+    d->ExamMarksDatesList = c->ExamMarksDatesList;
+    d->MeanNumbers = c->MeanNumbers;
+    d->RegKind = c->RegKind;
+    d->Remarks = c->Remarks;
+    d->Closing = c->Closing;
+    d->Failed = c->Failed;
+    d->Unpaid = c->Unpaid;
+    d->Overframe = c->Overframe;
+    d->SemBegStatus = c->SemBegStatus;
+    d->SemEndStatus = c->SemEndStatus;
+    d->SemStatus = c->SemStatus;
+    d->SemnoLo = c->SemnoLo;
+    d->SemnoHi = c->SemnoHi;
+    d->InFrame = c->InFrame;
+    d->Index = c->Index;
+    d->Marks = c->Marks;
+    d->ExamMarks = c->ExamMarks;
+    d->MarksDates = c->MarksDates;
+    d->ExamMarksDates = c->ExamMarksDates;
+    set->Add(std::move(d));
+  }
+  return set;
+}
+
+class TWorld {
+public:
+  ~TWorld() {
+    if (Active() == this) Active() = nullptr;
+  }
+  bool Ready() const { return FProblem.empty(); }
+  const std::string& Problem() const { return FProblem; }
+
+  // One case as the printout window runs it; the lines it made.
+  long RunCase(TCase ACase) {
+    switch (ACase) {
+      case cSuplement: {
+        List(SuplementStudents());
+        TfrmMonitDid* w = Window({QStringLiteral("TYPE=SUPLEMENT")}, mdtSuplement);
+        const bool ok = PrepareProtokolZal(*w, true);
+        w->Free();
+        if (!ok) throw std::runtime_error("the supplement was not built: " + Boxes());
+        return Lines("TITLE");
+      }
+      case cRegister: {
+        List(GStudents);
+        TfrmMonitDid* w = Window({QStringLiteral("TYPE=DZIENNIK_STUDENTA"), QStringLiteral("USE_ALL_COURSES=") + DBCharTrue()},
+                                 mdtDziennikStudenta);
+        w->PrepareStudentRegisterPage();
+        const bool ok = PrepareDziennikStudenta(*w);
+        w->Free();
+        if (!ok) throw std::runtime_error("the register was not built: " + Boxes());
+        return Lines("MARKS_1");
+      }
+      case cSuplementBuilder: {
+        TSuplementParams params;
+        TSuplement builder(params);
+        for (const auto& s : FLoaded) builder.Students().push_back(std::unique_ptr<TStudent>(s.get()));
+        auto release = [&] {
+          for (auto& s : builder.Students()) s.release();
+        };
+        long n = 0;
+        try {
+          const auto cube = builder.BuildVariableCube(true);
+          const auto dics = builder.BuildVariableCubeDictionaries(true);
+          n = long(cube->size() + dics->size());
+        } catch (...) {
+          release();
+          throw;
+        }
+        release();
+        return n;
+      }
+      case cRegisterBuilder: {
+        TStudentRegister reg;
+        for (auto& set : FCopies) reg.AddStudentCourses(std::move(set));
+        FCopies.clear();
+        return RegisterLists(reg);
+      }
+    }
+    return 0;
+  }
+  // The same reads done bare: the student SELECT the printout sent, then
+  // each student's "14" through TFunctions; for the builders the
+  // hand-written loop.
+  long Bare(TCase ACase) {
+    switch (ACase) {
+      case cSuplement: {
+        auto students = SELECTToTable(QStringLiteral("ID00260008"), FSuplementTable, QStringLiteral("S.ID|") + FSuplementFields,
+                                      StudentsWhere(SuplementStudents()), QStringLiteral("S.NAME,S.ID"), tmSimple, 0,
+                                      QString(), QString(), false, drmNormal, 150);
+        return ReadCourses(*students, QString(), true);
+      }
+      case cRegister: {
+        auto students = SELECTToTable(QStringLiteral("ID00260009"), FRegisterTable, FRegisterFields,
+                                      StudentsWhere(GStudents), QStringLiteral("S.NAME,S.ID"), tmSimple, 0, QString(),
+                                      QString(), false, drmNormal, 250);
+        return ReadCourses(*students, QStringLiteral("SEM = ") + kSem, false);
+      }
+      case cSuplementBuilder:
+        return HandSuplementLists();
+      case cRegisterBuilder: {
+        const long n = HandRegisterLists(FCopies);
+        FCopies.clear();
+        return n;
+      }
+    }
+    return 0;
+  }
+  // The register's builder marks the course sets it takes: each run takes
+  // fresh copies, made before it (untimed).
+  void Prepare(TCase ACase) {
+    if (ACase != cRegisterBuilder) return;
+    FCopies.clear();
+    for (const auto& set : FCourseSets) FCopies.push_back(CopyCourses(*set));
+  }
+
+private:
+  friend class TBenchWorlds<TWorld>;
+  static TWorld*& Active() {
+    static TWorld* a = nullptr;
+    return a;
+  }
+  explicit TWorld(bool APostgres) : FPostgres(APostgres) {
+    try {
+      FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
+                                               : TServerFixture::TDialect::Firebird);
+      MakeStudents();
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+  void Ok(const std::string& ASql) {
+    const std::string r = FServer->Sql(ASql);
+    if (r.rfind("OK", 0) != 0) throw std::runtime_error("the students could not be made: " + r + " in " + ASql);
+  }
+  // The students: copies of a demo student, each with 40 passed courses of
+  // the register's semester (offers BD01 .. BD40, two forms), one mark each.
+  void MakeStudents() {
+    const std::string n = Numbers(FPostgres);
+    const std::string f = FPostgres ? "false" : "'N'";
+    Ok("INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) SELECT 'BD' || LPAD(CAST(N + 1 AS "
+       "VARCHAR(2)), 2, '0'), 'Przedmiot ' || CAST(N + 1 AS VARCHAR(2)), 'P' || CAST(N + 1 AS VARCHAR(2)), 'Course ' "
+       "|| CAST(N + 1 AS VARCHAR(2)), 'Kurs', 'Cours' FROM (" + n + ") X WHERE N < " + std::to_string(kCourses));
+    Ok("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
+       "PROFILE, SEMNO, SEM, STATUS, REC_KIND) SELECT S.UNV, " + std::to_string(kFirstAlbum) +
+       " + X.N, S.DEGNO, 'Student' || CAST(X.N AS VARCHAR(6)), S.FORENAME, S.SEX, S.FAC, S.MJR, "
+       "S.SPC, S.SPZ, S.BRANCH, S.STYP, S.SSYS, S.PROFILE, S.SEMNO, S.SEM, S.STATUS, 1 FROM E_STUDENTS S, (" + n +
+       ") X WHERE S.UNV = 1 AND S.ALBUM = '100006' AND S.DEGNO = 1 AND X.N < " + std::to_string(GStudents));
+    Ok("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, BRANCH, SPC, SPZ, STYP, "
+       "SSYS, TCH_CD, HR, CP, SEMNO, REGKIND, CLOSING, FAILED, UNPAID, OVERFRAME, INFRAME, SEMNO_LO, SEMNO_HI) SELECT "
+       "'BD' || LPAD(CAST(X.N + 1 AS VARCHAR(2)), 2, '0') || '01', " + kSem.toStdString() + ", " + f +
+       ", 'BD' || LPAD(CAST(X.N + 1 AS VARCHAR(2)), 2, '0'), 1 + MOD(X.N, 2), S.UNV, S.ALBUM, S.DEGNO, S.FAC, S.MJR, "
+       "S.BRANCH, S.SPC, S.SPZ, S.STYP, S.SSYS, 'T001', 30, 2, 1, 1, 1, " + f + ", " + f + ", " + f +
+       ", " + f + ", 1, 1 FROM E_STUDENTS S, (" + n + ") X WHERE " + StudentsWhere(GStudents).toStdString() +
+       " AND X.N < " + std::to_string(kCourses));
+    Ok("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND, PDATE) SELECT C.ID, CASE WHEN C.CLOSING = 2 THEN 10 ELSE 1 "
+       "END, 4, CASE WHEN C.CLOSING = 2 THEN 2 ELSE 1 END, CAST('2024-02-01' AS DATE) FROM D_COURSES C WHERE C.UNV = 1 "
+       "AND C.DEGNO = 1 AND C.ALBUM BETWEEN '" + std::to_string(kFirstAlbum) + "' AND '" +
+       std::to_string(kFirstAlbum + GStudents - 1) + "'");
+    if (FPostgres)
+      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER"}) FServer->Sql(std::string("ANALYZE ") + t);
+  }
+
+  void Activate() {
+    if (Active() == this || !FProblem.empty()) return;
+    try {
+      Active() = nullptr;
+      FSession = LogInBenchLink(*FServer, FPostgres);
+      if (!FSession) throw std::runtime_error("the demo user did not log in");
+      TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+      TStudentGatewayFactory::SetUp("TStudentGateway");
+      TDissertationGatewayFactory::SetUp("TDissertationGateway");
+      TBaseStudentCourse::ResetSharedMarksConfig();
+      TBaseStudentCourse::ResetCodeTexts();
+      TCourseDetailParams::Clear();
+      TOOL_LoadStudentFieldLists();
+      FMessages = std::make_shared<TMessageRecorder>();
+      FMessages->DefaultAnswer = true;
+      SetMessages(FMessages);
+      FSuplementTable = QStringLiteral("E_STUDENTS S");
+      FSuplementFields = ProtokolZalFields(true, QStringLiteral("S."), false, FSuplementTable);
+      FRegisterTable = QStringLiteral("E_STUDENTS S LEFT JOIN D_STDSEM SEM ON (S.UNV = SEM.UNV AND S.DEGNO = "
+                                      "SEM.DEGNO AND S.ALBUM = SEM.ALBUM AND SEM.SEM = '") + kSem + QStringLiteral("')");
+      FRegisterFields = QStringLiteral(
+          "S.ID|S.NAME, S.FORENAME, S.UNV, S.ALBUM, S.DEGNO, S.BIRTH_DATE, S.MEAN_DID, S.MEAN6, S.MEAN7, S.MEAN8, "
+          "S.STATUS, S.FRM_CD, S.SEMNO, S.YEARNO, S.FAC, S.MJR, S.SPC, S.MEAN_STIP, SEM.MEAN1, SEM.MEAN2, SEM.MEAN3, "
+          "SEM.MEAN4, SEM.MEAN5, SEM.SEMBEG_STATUS, SEM.SEM_STATUS, SEM.SEMEND_STATUS");
+      Active() = this;
+      // Both printouts once, their lines counted; the course sets and the
+      // supplement's students loaded for the builders.
+      const long lines = RunCase(cSuplement);
+      if (lines != SuplementStudents() * kCourses)
+        throw std::runtime_error("the supplement printed " + std::to_string(lines) + " course lines");
+      if (RunCase(cRegister) != GStudents) throw std::runtime_error("the register printed no line a student");
+      LoadForBuilders();
+    } catch (const std::exception& e) {
+      Active() = nullptr;
+      FProblem = e.what();
+    }
+  }
+
+  void List(long long ACount) {
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_TABLE"), QStringLiteral("E_STUDENTS S"));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_WHERE"), StudentsWhere(ACount));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_ORDER"), QStringLiteral("S.NAME"));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_PREFIX"), QStringLiteral("S."));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_SEM"), kSem);
+  }
+  static TfrmMonitDid* Window(const QStringList& AParams, TMonitDidType AType) {
+    auto* w = Make<TfrmMonitDid>(nullptr);
+    w->FMonitParams = AParams;
+    w->FMonitType = AType;
+    return w;
+  }
+  static long Lines(const char* AName) {
+    const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+    return v && v->SL ? long(v->SL->Count()) : 0;
+  }
+  std::string Boxes() const { return FMessages->Boxes().join(u'\n').toStdString(); }
+
+  // Each student's courses as the kind asks them; the courses read.
+  long ReadCourses(TDbTable& AStudents, const QString& ASemWhere, bool ASuplement) {
+    long n = 0;
+    TCoursesParams p;
+    if (!ASuplement) p.SetDefaults();
+    p.SemStatus = true;
+    p.SemWhere = ASemWhere;
+    p.GetOnlyPositiveMark = ASuplement;
+    AStudents.First();
+    for (int r = 0; r < AStudents.Count(); ++r, AStudents.NextRow()) {
+      p.Unv = AStudents.GetAsInteger(QStringLiteral("UNV"));
+      p.Album = AStudents.GetAsInteger(QStringLiteral("ALBUM"));
+      p.Degno = AStudents.GetAsInteger(QStringLiteral("DEGNO"));
+      n += TFunctions::GetStudyCourses(p)->Count();
+    }
+    return n;
+  }
+  // The supplement's students with their courses and items as the
+  // printout loads them, and the register's course sets.
+  void LoadForBuilders() {
+    auto students = SELECTToTable(QStringLiteral("ID00260008"), FSuplementTable, QStringLiteral("S.ID|") + FSuplementFields,
+                                  StudentsWhere(SuplementStudents()), QStringLiteral("S.NAME,S.ID"));
+    if (!students) throw std::runtime_error("the students were not read");
+    students->First();
+    TCoursesParams p;
+    p.SemStatus = true;
+    p.GetOnlyPositiveMark = true;
+    for (int r = 0; r < students->Count(); ++r, students->NextRow()) {
+      std::unique_ptr<TStudent> s = StudentFromRecord(*students);
+      s->GetStudentCourses(p);
+      s->GetGainedPoints();
+      s->GetOtherSchools();
+      s->GetPrizes();
+      s->GetAcademicCircles();
+      s->GetDissertations();
+      s->GetPractices();
+      s->GetTeachingStandards();
+      s->GetStudentEvents();
+      s->GetExtDidData();
+      s->GetFrameData();
+      s->GetGroupsets(-1);
+      FLoaded.push_back(std::move(s));
+    }
+    auto reg = SELECTToTable(QStringLiteral("ID00260009"), FRegisterTable, FRegisterFields, StudentsWhere(GStudents),
+                             QStringLiteral("S.NAME,S.ID"));
+    if (!reg) throw std::runtime_error("the register's students were not read");
+    TCoursesParams rp;
+    rp.SetDefaults();
+    rp.SemWhere = QStringLiteral("SEM = ") + kSem;
+    reg->First();
+    for (int r = 0; r < reg->Count(); ++r, reg->NextRow()) {
+      rp.Unv = reg->GetAsInteger(QStringLiteral("UNV"));
+      rp.Album = reg->GetAsInteger(QStringLiteral("ALBUM"));
+      rp.Degno = reg->GetAsInteger(QStringLiteral("DEGNO"));
+      FCourseSets.push_back(TFunctions::GetStudyCourses(rp));
+    }
+  }
+
+  // The register's lists as the kind publishes them: the columns over
+  // every student's courses, the marks, the column texts, the points.
+  static long RegisterLists(TStudentRegister& AReg) {
+    AReg.PreparePrintoutColumns({});
+    AReg.SetStudentCoursesMarks();
+    const std::vector<QStringList> marks = AReg.BuildStudentsMarksOutputForPrinting();
+    long n = 0;
+    for (const QString& t : {AReg.ColumnsOffersCodes(), AReg.ColumnsNames(), AReg.ColumnsTeachers(),
+                             AReg.ColumnsFormsCodes(), AReg.ColumnsCreditPoints()})
+      n += long(t.size() > 0);
+    n += AReg.StudentsGainedCoursesPoints().size();
+    for (const QStringList& m : marks) n += m.size();
+    return n;
+  }
+  // The same by hand: a column per semester, offer and form in first-seen
+  // order, each student's last mark in it or "-", the column texts and the
+  // points of the passed courses.
+  static long HandRegisterLists(std::vector<std::unique_ptr<TStudentCourses>>& ASets) {
+    std::vector<const TBaseStudentCourse*> columns;
+    QHash<QString, int> index;
+    std::vector<std::vector<QString>> marks(ASets.size());
+    for (size_t i = 0; i < ASets.size(); ++i)
+      for (TBaseStudentCourse* c : ASets[i]->Courses()) {
+        const QString key = c->SemesterOfferFormKey();
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+          it = index.insert(key, int(columns.size()));
+          columns.push_back(c);
+        }
+      }
+    long n = 0;
+    for (size_t i = 0; i < ASets.size(); ++i) {
+      marks[i].assign(columns.size() + 2, QStringLiteral("-"));
+      double points = 0;
+      for (TBaseStudentCourse* c : ASets[i]->Courses()) {
+        marks[i][size_t(index.value(c->SemesterOfferFormKey()))] = c->LastMark();
+        if (c->Passed()) points += c->CreditPoints;
+      }
+      n += FloatToStr(points).size() > 0;
+    }
+    std::vector<QStringList> out(columns.size() + 2);
+    for (size_t col = 0; col < out.size(); ++col)
+      for (size_t i = 0; i < ASets.size(); ++i) out[col] << marks[i][col];
+    QStringList codes, names, teachers, forms, cps;
+    for (const TBaseStudentCourse* c : columns) {
+      codes << c->OfferCode;
+      names << QString(c->Name.at(TLanguage::Polish)).replace(u',', u' ');
+      teachers << c->TeacherNameWithDeegree();
+      forms << QString::number(c->FormCode);
+      cps << FloatToStr(c->CreditPoints);
+    }
+    for (const QStringList* l : {&codes, &names, &teachers, &forms, &cps})
+      n += long(!l->join(QStringLiteral("\r\n")).isEmpty());
+    n += long(ASets.size());
+    for (const QStringList& m : out) n += m.size();
+    return n;
+  }
+
+  // The supplement's lists by hand: every per-student value repeated once a
+  // course, every course value once a course, straight from the loaded
+  // students and courses.
+  long HandSuplementLists() const {
+    TVariableLists lists;
+    static const char* const kRepeated[] = {
+        "DEGREE_NUMBER", "PROMOTER", "DEFENCE_DATE", "END_DATE", "DEGREE_TITLE", "DEGREE_MARK", "END_STUDY_MARK",
+        "DIPLOMA_MARK", "THESIS_EXAM_MARK", "EXAM_PRACT_MARK", "EXAM_THEO_MARK", "THESIS_SUBJECT",
+        "THESIS_SUBJECT_ENG", "PRACT_ALL_INFO", "STUDENT_EVENTS", "FORMY_KURSOW", "FORMY_KURSOW_2", "TEACH_STD",
+        "ENG_TEACH_STD", "GER_TEACH_STD", "FRA_TEACH_STD", "LAST_SEM", "ENR_ACCEPT_COND", "QUALIFIC", "STUD_ID",
+        "ALBUM", "DEGNO", "YEARNO", "SEMNO", "NAME", "FORENAME", "FORENAME2", "EMAIL", "PESEL", "FINISH_DATE",
+        "START_DATE", "START_DATE_STUDY", "BIRTH_DATE", "SS_PLACE", "SS_NAME", "STD_REM", "STD_SEMBEG_STATUS",
+        "STD_SEM_STATUS", "STD_SEMEND_STATUS", "STATUS", "STUDY_DURATION_YEARS", "STYP", "SSYS", "PROFILE", "MJR",
+        "UNV", "FAC", "SPC", "SPZ", "BRANCH", "SEX", "PA_ZIP", "PA_PLACE", "PA_STREET", "PA_COUNTRY", "TA_COUNTRY",
+        "BIRTH_PLACE", "FATHER_FNAME", "MOTHER_FNAME", "FINNO", "MEAN_DID", "MEAN6", "BHP_TRAINING", "SELECTED_SEM",
+        "PRACT_MJR_MARKS", "POINTS_DEBT", "PRACT_SPC_MARKS", "PRACT_MJR_LENGTH", "PRACT_SPC_LENGTH",
+        "VQZ_POINTS_EXAM1", "VQZ_POINTS_EXAM2", "GROUPSETS"};
+    static const char* const kSchools[] = {"PREV_SCHOOL", "NEXT_SCHOOL", "PREV_SCHOOL_LANG", "NEXT_SCHOOL_LANG",
+                                           "PRIZE", "SCI_CIRCLE"};
+    static const char* const kLangSuffix[] = {"", "_ENG", "_GER", "_FRA"};
+    static const TLanguage kLangs[] = {TLanguage::Polish, TLanguage::English, TLanguage::German, TLanguage::French};
+    using TValue = QString (*)(const TBaseStudentCourse&);
+    static const std::pair<const char*, TValue> kCourse[] = {
+        {"ZAL", [](const TBaseStudentCourse& C) { return C.LastMark(); }},
+        {"ZAL_PDATE", [](const TBaseStudentCourse& C) { return C.LastMarkDate(); }},
+        {"EGZ", [](const TBaseStudentCourse& C) { return C.LastExamMark(); }},
+        {"EGZ_PDATE", [](const TBaseStudentCourse& C) { return C.LastExamMarkDate(); }},
+        {"PASSED", [](const TBaseStudentCourse& C) { return C.Passed() ? QStringLiteral("T") : QStringLiteral("N"); }},
+        {"SEM", [](const TBaseStudentCourse& C) { return QString::number(C.Semester); }},
+        {"ID", [](const TBaseStudentCourse& C) { return QString::number(C.ID); }},
+        {"LAST_COURSE", [](const TBaseStudentCourse&) { return QStringLiteral("N"); }},
+        {"OFR", [](const TBaseStudentCourse& C) { return C.OfferCode; }},
+        {"UTS", [](const TBaseStudentCourse& C) { return C.UnitCode; }},
+        {"FRM_CD", [](const TBaseStudentCourse& C) { return QString::number(C.FormCode); }},
+        {"TEACHER", [](const TBaseStudentCourse& C) { return C.TeacherNameWithDeegree(); }},
+        {"TEACHER_LONG", [](const TBaseStudentCourse& C) { return C.TeacherNameWithFullDeegree(); }},
+        {"TEACHER_LONG_ENG", [](const TBaseStudentCourse& C) { return C.TeacherNameWithFullDeegreeAndEng(); }},
+        {"CRS_SEMNO", [](const TBaseStudentCourse& C) { return QString::number(C.Semno); }},
+        {"CRS_SEMNO_LO", [](const TBaseStudentCourse& C) { return QString::number(C.SemnoLo); }},
+        {"CRS_SEMNO_HI", [](const TBaseStudentCourse& C) { return QString::number(C.SemnoHi); }},
+        {"CRS_YEARNO", [](const TBaseStudentCourse& C) { return QString::number(C.YearNo()); }},
+        {"REM", [](const TBaseStudentCourse& C) { return C.Remarks; }},
+        {"CLOSING", [](const TBaseStudentCourse& C) { return QString::number(C.Closing); }},
+        {"SEMBEG_STATUS", [](const TBaseStudentCourse& C) { return QString::number(C.SemBegStatus); }},
+        {"SEM_STATUS", [](const TBaseStudentCourse& C) { return QString::number(C.SemStatus); }},
+        {"SEMEND_STATUS", [](const TBaseStudentCourse& C) { return QString::number(C.SemEndStatus); }},
+        {"OVERFRAME", [](const TBaseStudentCourse& C) { return C.Overframe ? QStringLiteral("T") : QStringLiteral("N"); }},
+        {"MEAN_NO", [](const TBaseStudentCourse& C) { return C.GetSerializedMeanNo(); }}};
+    for (const auto& sp : FLoaded) {
+      const TStudent& s = *sp;
+      const TStudentCourses* courses = s.Courses();
+      if (!courses) continue;
+      std::vector<const TBaseStudentCourse*> shown;
+      for (TBaseStudentCourse* c : courses->Courses())
+        if (!c->Deleted) shown.push_back(c);
+      const int n = int(shown.size());
+      const auto repeat = [&](const QString& AName, const QString& AValue) {
+        QStringList& l = lists[AName];
+        for (int i = 0; i < n; ++i) l << AValue;
+      };
+      const TStudentBasicData& b = s.BasicData;
+      for (const char* name : kRepeated) repeat(QString::fromLatin1(name), QString::number(b.ID) + b.Name);
+      for (int l = 0; l < 4; ++l) {
+        const QString sfx = QString::fromLatin1(kLangSuffix[l]);
+        for (const char* name : kSchools) repeat(QString::fromLatin1(name) + sfx, QString());
+        QStringList& titles = lists[QStringLiteral("TITLE") + sfx];
+        QStringList& cps = lists[QStringLiteral("CP") + sfx];
+        QStringList& hours = lists[QStringLiteral("HR") + sfx];
+        for (const TBaseStudentCourse* c : shown) {
+          const auto name = c->Name.find(kLangs[l]);
+          titles << (name == c->Name.end() ? QString() : name->second);
+          cps << c->GetCreditPoints(kLangs[l]);
+          hours << c->GetHours(kLangs[l]);
+        }
+      }
+      for (const auto& [name, value] : kCourse) {
+        QStringList& l = lists[QString::fromLatin1(name)];
+        for (const TBaseStudentCourse* c : shown) l << value(*c);
+      }
+    }
+    return long(lists.size());
+  }
+
+  bool FPostgres;
+  std::string FProblem;
+  TServerFixture* FServer = nullptr;
+  std::shared_ptr<TLoggedInSession> FSession;
+  std::shared_ptr<TMessageRecorder> FMessages;
+  QString FSuplementTable, FSuplementFields, FRegisterTable, FRegisterFields;
+  std::vector<std::unique_ptr<TStudent>> FLoaded;
+  // The copies the next register builder run takes.
+  std::vector<std::unique_ptr<TStudentCourses>> FCopies;
+  std::vector<std::unique_ptr<TStudentCourses>> FCourseSets;
+};
+
+template <bool AWindow>
+void BM_Case(benchmark::State& AState, bool APostgres, TCase ACase) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  try {
+    world->Prepare(ACase);
+    const long n = AWindow ? world->RunCase(ACase) : world->Bare(ACase);
+    if (n <= 0) throw std::runtime_error(std::string(kCaseNames[ACase]) + " made nothing");
+    for (auto _ : AState) {
+      AState.PauseTiming();
+      world->Prepare(ACase);
+      AState.ResumeTiming();
+      benchmark::DoNotOptimize(AWindow ? world->RunCase(ACase) : world->Bare(ACase));
+    }
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+  }
+}
+
+void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<true>(AState, APostgres, ACase); }
+void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<false>(AState, APostgres, ACase); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReadWindowBenchArgs(argc, argv, "--students=", 10LL, GStudents, GRuns, GShow);
+  TestEnv::Prepare();
+  return RunQtApplication(argc, argv, [&] {
+    SetMessages(std::make_shared<TMessageRecorder>());
+    const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder};
+    const int rc = RunWindowBenchmarks<TCase>(
+        argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
+        "The didactics printouts over the same reads done bare, the builders over a hand-written loop (" +
+            std::to_string(GStudents) + " students; goals <= 1.5 end to end, <= 2 the builders):");
+    SetMessages(nullptr);
+    TBenchWorlds<TWorld>::EndAll();
+    benchmark::Shutdown();
+    return rc;
+  });
+}
