@@ -16,6 +16,7 @@
 #include "didactics/units/taDidUnitsRows.h"
 #include "didactics/units/taPickListUnit.h"
 #include "Components/controls/LigPanel.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/edits/LigLabel.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "foundation/link/DbAP_Functions.h"
