@@ -1,5 +1,6 @@
 #include "charges/Charges.Units.h"
 
+#include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taFinAccounts.h"
 #include "charges/bank/taFrameBankAccount.h"
@@ -47,9 +48,11 @@ void InitializeChargesUnit() {
   InstallStudentAccountFrames();
   InstallChargeEditor();
   InstallChargesDetailedList();
+  InstallBankReportGateway();
 }
 
 void FinalizeChargesUnit() {
+  UninstallBankReportGateway();
   UninstallChargesDetailedList();
   UninstallChargeEditor();
   AddBankHook = nullptr;
