@@ -2,6 +2,7 @@
 
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
+#include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taFinAccounts.h"
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taPersonalAccounts.h"
@@ -42,6 +43,7 @@ void InitializeChargesUnit() {
   ChargesListDateRangeHook = ChargesListDateRange;
   RegisterChargesMainListWindow();
   RegisterBanksWindow();
+  RegisterBankReportsWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();
