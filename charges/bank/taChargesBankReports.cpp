@@ -137,7 +137,7 @@ QString BankReportsFilter(const QString& AAccountIDs, int ADone, const QString& 
                  .arg(QuotedStr(ANumberFrom), QuotedStr(ANumberTo + QStringLiteral("ý")));
   if (!AAllDates && ADateFrom.Value() > 0 && ADateTo.Value() > 0)
     parts << QStringLiteral("(REP.REPDATE>='%1') and (REP.REPDATE<='%2')")
-                 .arg(SQLDateTime(DateOf(ADateFrom)), SQLDateTime(TDateTime(DateOf(ADateTo).Value() + 86399999.0 / 86400000.0)));
+                 .arg(SQLDate(DateOf(ADateFrom)), SQLDate(DateOf(ADateTo)));
   return parts.join(QStringLiteral("  and  "));
 }
 
@@ -272,10 +272,8 @@ int ImportFKFile(const QString& AFileName, const QString& AAccountID, const QStr
     while (album.startsWith(u'0')) album.remove(0, 1);
     l.Album = album;
     static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$")), integer(QStringLiteral("^-?\\d{1,15}$"));
-    if (!digits.match(album).hasMatch()) {
-      MsgError(bad.arg(i + 1).arg(QStringLiteral("album \"%1\"").arg(f[0])));
-      return -1;
-    }
+    // An album that is no number names no student: its line is logged.
+    if (!digits.match(album).hasMatch()) l.Album.clear();
     if (!FKDate(f[2], l.FKDate) || !FKDate(f[4], l.PosDate)) {
       MsgError(bad.arg(i + 1).arg(QStringLiteral("data")));
       return -1;
@@ -301,7 +299,9 @@ int ImportFKFile(const QString& AFileName, const QString& AAccountID, const QStr
   QMap<QString, QString> students;
   for (int from = 0; from < parsed.size(); from += 1000) {
     QStringList albums;
-    for (int k = from; k < std::min<int>(from + 1000, parsed.size()); ++k) albums << parsed[k].Album;
+    for (int k = from; k < std::min<int>(from + 1000, parsed.size()); ++k)
+      if (!parsed[k].Album.isEmpty()) albums << parsed[k].Album;
+    if (albums.isEmpty()) continue;
     TRows rows;
     if (!TOOL_SelectRows(QStringLiteral("ID01430024"), QStringLiteral("ID, ALBUM"), QStringLiteral("E_STUDENTS"),
                          QStringLiteral("ALBUM in (%1) and REC_KIND IN (1,3,101,103)").arg(albums.join(u',')),
@@ -333,7 +333,7 @@ int ImportFKFile(const QString& AFileName, const QString& AAccountID, const QStr
     if (id < 0) throw EDatabaseError(QStringLiteral("Nieudany zapis rekordu głównego wyciągu!||Wyciąg nie został dodany."));
     for (const TFKLine& l : parsed) {
       ProgressStep();
-      const QString student = students.value(l.Album);
+      const QString student = l.Album.isEmpty() ? QString() : students.value(l.Album);
       if (student.isEmpty()) {
         failed << l.Text;
         continue;

@@ -34,7 +34,8 @@ constexpr int BankReportsFormKind = 36;
 // The filter of the statements list: the chosen financial accounts (ids
 // joined by ","), realised "Tak" (1) / "Nie" (2) / all (0), the statement
 // number range (both ends given, quotes doubled), the date range (whole
-// days, written as date-time texts); parts joined by "  and  ".
+// days in the system's date format: REPDATE is a date); parts joined by
+// "  and  ".
 QString BankReportsFilter(const QString& AAccountIDs, int ADone, const QString& ANumberFrom,
                           const QString& ANumberTo, bool AAllDates, TDateTime ADateFrom, TDateTime ADateTo);
 

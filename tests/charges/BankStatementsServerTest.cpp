@@ -11,6 +11,7 @@
 #include "charges/Charges.Units.h"
 #include "charges/bank/BankReport.Realisation.h"
 #include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/taChargesBankReports.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -25,7 +26,10 @@
 #include "shell/tools/taTools_Bank.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include "platform/core/CodePages.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -534,6 +538,234 @@ TEST_P(BankStatementsServerTest, ASpreadChargebackReturnsThePositionsOfEveryReco
   EXPECT_THROW(gateway.Cash(gateway.GetBankReportPosition(tooMuch.toInt())), EWarningException);
   SQL::RollBack();
   EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + tooMuch));
+}
+
+// ------------------------------------------------------------------ window
+
+TEST_P(BankStatementsServerTest, TheListsFilters) {
+  const QString only = Statement(false, QStringLiteral("11/2015"));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 1, 5)").arg(only));
+  ASSERT_TRUE(RecalcBankReportTotals(only));
+  const QString done = Statement(false, QStringLiteral("12/2015"));
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID = %2").arg(True(), Position(done, 0, "10")));
+  ASSERT_TRUE(RecalcBankReportTotals(done));
+  const QString open = Statement(false, QStringLiteral("13/2015"), QStringLiteral("2015-04-01"));
+  Position(open, 0, "10");
+  const QString mine = QStringLiteral("REP.ID IN (%1, %2, %3)").arg(only, done, open);
+  const auto listed = [&](const QString& AFilter) {
+    const QString where = AFilter.isEmpty() ? mine : QStringLiteral("(%1)  and  %2").arg(AFilter, mine);
+    QStringList ids;
+    for (const auto& r : BodyRows(Server->Sql(
+             (QStringLiteral("SELECT REP.ID FROM C_BANKREP_MAIN REP left join C_PK_MAIN PK on (PK.ID=REP.PK_ID) WHERE ") +
+              where + QStringLiteral(" ORDER BY REP.ID"))
+                 .toStdString())))
+      ids << (r.empty() ? QStringLiteral("?") : QString::fromStdString(r[0]));
+    return ids;
+  };
+  const struct {
+    const char* Name;
+    int Done;
+    const char* From;
+    const char* To;
+    bool AllDates;
+    QDate DateFrom, DateTo;
+    QStringList Expected;
+  } cases[] = {
+      {"everything", 0, "", "", true, {}, {}, {only, done, open}},
+      {"realised: only the one without open positions or unclaimed payments", 1, "", "", true, {}, {}, {done}},
+      {"not realised: an unclaimed payment alone is enough", 2, "", "", true, {}, {}, {only, open}},
+      {"10 to 12 takes 12/2015", 0, "10", "12", true, {}, {}, {only, done}},
+      {"a quote in a number is a text", 0, "x' or 'a'='a", "x", true, {}, {}, {}},
+      {"the last day whole", 0, "", "", false, QDate(2015, 3, 2), QDate(2015, 3, 2), {only, done}},
+      {"April", 0, "", "", false, QDate(2015, 4, 1), QDate(2015, 4, 30), {open}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString filter =
+        BankReportsFilter(QString(), c.Done, QString::fromUtf8(c.From), QString::fromUtf8(c.To), c.AllDates,
+                          c.DateFrom.isValid() ? TDateTime::FromQDate(c.DateFrom) : TDateTime(0),
+                          c.DateTo.isValid() ? TDateTime::FromQDate(c.DateTo) : TDateTime(0));
+    EXPECT_EQ(listed(filter), c.Expected) << filter.toStdString();
+  }
+  const QString account = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  EXPECT_EQ(BankReportsFilter(account + ",x", 0, {}, {}, true, {}, {}), "(FINACC_ID in (" + account + "))");
+}
+
+// A statement whose positions were disposed to two liabilities: a failure
+// at the second disposition leaves everything, then the deletion gives the
+// liabilities their money back; a charge the realisation paid stays paid.
+TEST_P(BankStatementsServerTest, DeletingAStatementTakesItsDispositionsBack) {
+  TBankReportFactory::SetUp();
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  const QString s = Statement(true);
+  const QString first = Charge(2, "60", "2015-05-10", 13, true), second = Charge(2, "70", "2015-06-10", 13, true);
+  const QString a = Position(s, 2, "60", 0), b = Position(s, 2, "70", 0);
+  ASSERT_TRUE(TOOL_ApproveBankReports({a.toInt(), b.toInt()}));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 3, 5)").arg(s));
+  const QString ordinary = Statement(false);
+  const QString paid = Charge(2, "40", "2015-01-10");
+  Position(ordinary, 2, "40");
+  TBankReportRealisation engine;
+  ASSERT_TRUE(Realise(engine, ordinary));
+  const QString secondDisposition = Value("SELECT ID FROM C_PAYMENTS WHERE C_REPDET_ID = " + b);
+  const auto state = [&] {
+    return Direct("SELECT ID, AMOUNT_PAYED, PAYED FROM C_DETAILS WHERE " + Mine(2) + " ORDER BY ID") +
+           Direct("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID IN (" + a + "," + b + ")") +
+           Direct("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE " + Mine(2));
+  };
+  const QString before = state();
+  Script(QStringLiteral("02"), QStringLiteral("*C_PAYMENTS*ID = ") + secondDisposition + QStringLiteral("*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(DeleteBankReport(s.toInt()));
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(state(), before);
+  ASSERT_TRUE(DeleteBankReport(s.toInt())) << Msgs->Boxes().join('\n').toStdString();
+  for (const QString& l : {first, second}) {
+    EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + l));
+    EXPECT_EQ(Amount("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + l), "0.0000");
+  }
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + paid));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE ID = " + s), "0");
+}
+
+// The transfer text of a statement's student positions: the student's own
+// account, not a firm's account that happens to carry the same id.
+TEST_P(BankStatementsServerTest, TheVideotelTransferText) {
+  const QString student = Students[1];
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET NAME = 'Kowalska', FORENAME = 'Łucja', ALBUM = 970001, PA_PLACE = "
+                          "'Łódź', PA_STREET = 'Piotrkowska 1', PA_ZIP = '90-001' WHERE ID = %1")
+               .arg(student));
+  Direct(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO_ID = %1 AND WHO IN (1, 3)").arg(student));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (3, %1, 1, '11 1111 1111')")
+               .arg(student));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, %1, 2, "
+                          "'PL12 1050 1445 0000 0022 7647 0461')")
+               .arg(student));
+  const QString s = Statement(false);
+  Position(s, 1, "150.5");
+  Setting(QStringLiteral("SCHOOL_BANKACC_NO"), QStringLiteral("PL27 1140 2004 0000 3002 0135 5387"));
+  Setting(QStringLiteral("SCHOOL_BANKACC_BID"), QStringLiteral("1"));
+  const QString file = QDir::temp().filePath(QStringLiteral("videotel-%1-%2.txt").arg(Postgres()).arg(s));
+  ASSERT_TRUE(ExportVideotel(file, QStringLiteral("REP.ID = ") + s)) << Msgs->Boxes().join('\n').toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const QString who = QStringLiteral("Kowalska Łucja???Piotrkowska 1 Łódź 90-001");
+  const QString expected = QStringLiteral("\"ING Bank Śląski\" \"%1\" \"12105014450000002276470461\" \"970001\" ").arg(who) +
+                           QStringLiteral("\"%1\" \"PKO Bank Polski\" \"\" \"27114020040000300201355387\" \"Czesne\" "
+                                          "\"pln\" \"Kowalska Łucja Piotrkowska 1 Łódź\" \"%2\" \"N\" \"Tarvo\"\r\n")
+                               .arg(Value("SELECT AMOUNT FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), who);
+  EXPECT_EQ(DecodeCodePage(bytes, TCodePage::Windows1250), expected);
+  EXPECT_EQ(bytes, EncodeCodePage(expected, TCodePage::Windows1250));
+  QFile::remove(file);
+  // Nothing to export: a warning, no file.
+  Msgs->Clear();
+  EXPECT_FALSE(ExportVideotel(file, QStringLiteral("REP.ID = ") + Statement(false)));
+  EXPECT_EQ(Msgs->Of("warning"), QStringList({"Nie ma żadnych przelewów do eksportu."}));
+  EXPECT_FALSE(QFile::exists(file));
+  Direct(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO_ID = %1 AND WHO IN (1, 3)").arg(student));
+}
+
+TEST_P(BankStatementsServerTest, TheAccountingProgramsStatementFile) {
+  // A student record of an album no other record holds.
+  const QString album = QString::number(970100 + Students[0].toInt() % 1000 + (Postgres() ? 0 : 1000));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ALBUM = %1, REC_KIND = 1 WHERE ID = %2").arg(album, Students[0]));
+  const QString account = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  const QString header = QStringLiteral(
+      "Album ;Dok.w FK ;Data D.wFK;Dowod zrodlowy ;Data D.zr.;Kwota    ;Tresc operacji    ;Opis operacji dlugi"
+      "                                         ;Nr poz.");
+  const auto line = [&](const QString& AAlbum, const QString& AAmount, const QString& APos) {
+    return QStringLiteral("%1 ;WB 12 ;02.03.2015;DZ/7 ;01.03.2015;%2 ;Wpłata czesnego ;Czesne za marzec ;%3")
+        .arg(AAlbum, AAmount, APos);
+  };
+  const QString dir = QDir::temp().filePath(QStringLiteral("fk-%1-%2").arg(Postgres()).arg(Students[0]));
+  QDir().mkpath(dir);
+  const auto write = [&](const QString& AName, const QStringList& ALines) {
+    const QString path = QDir(dir).filePath(AName);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250));
+    return path;
+  };
+  const QString log = QDir(dir).filePath(QStringLiteral("import_FK.log"));
+  const int statementsBefore = Value("SELECT COUNT(*) FROM C_BANKREP_MAIN").toInt();
+  const struct {
+    const char* Name;
+    QStringList Lines;
+    bool Imported;
+    const char* Message;  // a part of the error, for a file refused
+  } cases[] = {
+      {"a bad amount on line 7 writes nothing",
+       {header, line("000" + album, "100", "1"), line(album, "200", "2"), line(album, "300", "3"),
+        line(album, "400", "4"), line(album, "500", "5"), line(album, "12,5", "6")},
+       false, "wiersz 7"},
+      {"a day that is no date", {header, line(album, "100", "1").replace("02.03.2015", "31.02.2015")}, false,
+       "wiersz 2"},
+      {"another header", {QStringLiteral("Album;Kwota"), line(album, "100", "1")}, false, "Nieprawidłowy format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    EXPECT_EQ(ImportFKFile(write(QStringLiteral("zly.csv"), c.Lines), account, log), -1);
+    EXPECT_TRUE(Msgs->Of("error").join('\n').contains(QString::fromUtf8(c.Message)))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN").toInt(), statementsBefore);
+  }
+  // The good file: leading zeros dropped, hundredths, the end-of-file mark
+  // ignored, a hostile album and an unknown one logged, not looked up.
+  Charge(0, "123.45", "2015-03-10", 14);
+  Msgs->Clear();
+  ClearLog();
+  const int id = ImportFKFile(write(QStringLiteral("WB_marzec_2015.csv"),
+                                    {header, line("000" + album, "12345", "1"), line("1) or 1=1", "100", "2"),
+                                     line("999999999", "100", "3"), line(album, "-2000", "4"), QString(QChar(0x1A))}),
+                              account, log);
+  ASSERT_GT(id, 0) << Msgs->Boxes().join('\n').toStdString();
+  const QString s = QString::number(id);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + s), "WB_marzec_2015");
+  EXPECT_TRUE(Flag("SELECT ADVP FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "2");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "103.4500");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "123.4500");
+  EXPECT_EQ(Value("SELECT CHRG_TYPE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "14");
+  EXPECT_EQ(Value("SELECT CHRG_TYPE FROM C_BANKREP_DET WHERE POSNO = 4 AND BANKREP_ID = " + s), "20");
+  EXPECT_EQ(Value("SELECT WHO_ID FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), Students[0]);
+  EXPECT_TRUE(Value("SELECT FK_DATE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s).startsWith("2015-03-02"));
+  EXPECT_TRUE(Value("SELECT POSDATE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s).startsWith("2015-03-01"));
+  EXPECT_EQ(Value("SELECT FK_SOURCE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "DZ/7");
+  EXPECT_EQ(Msgs->Of("warning").size(), 1u);
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList logged = DecodeCodePage(f.readAll(), TCodePage::Windows1250).split("\r\n", Qt::SkipEmptyParts);
+  EXPECT_EQ(logged, QStringList({header, line("1) or 1=1", "100", "2"), line("999999999", "100", "3")}));
+  for (const auto& r : Log(QStringLiteral("02"))) EXPECT_FALSE(r.Body.contains(QStringLiteral("or 1=1"))) << r.Body.toStdString();
+  QDir(dir).removeRecursively();
+}
+
+TEST_P(BankStatementsServerTest, AssigningUnclaimedPaymentsRecountsTheStatement) {
+  const QString s = Statement(true);
+  Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = %1").arg(Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE) VALUES (%1, '01', '02', 'B%1')")
+               .arg(Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT, FROMID, FROMNAME) VALUES (%1, 1, 25, "
+                          "'0102B%2', 'Wpłata')")
+               .arg(s, Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT, FROMID, FROMNAME) VALUES (%1, 2, 5, "
+                          "'9999X', 'Nieznany')")
+               .arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "2");
+  EXPECT_EQ(AssignOrphanPayments({s}), 1);
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "30.0000");
+  Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = %1").arg(Students[3]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
