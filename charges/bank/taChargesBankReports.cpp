@@ -13,6 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/monit/LibProgressBar.h"
+#include "Components/monit/Monit.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "foundation/sql/Core.DB.h"
@@ -589,7 +590,11 @@ void TfrmChargesBankReports::AfterConstruction() {
   MakeAction(this, ActionList, "acApplyFilter", "Ctrl+6", "Zastosowanie aktualnego filtra", [this] { ApplyFilter(); });
   Realisation.VQZMode = TSettings::StrDef(QStringLiteral("VACC_MODE"), QString()) == QLatin1String("vq");
   ReloadConfig();
-  ApplyFilter();
+}
+
+void TfrmChargesBankReports::DoShow() {
+  TLigForm::DoShow();
+  if (ogReports) ApplyFilter();
 }
 
 bool TfrmChargesBankReports::IsShortCut(Word AKey, TShiftState AShift) { return TLigForm::IsShortCut(AKey, AShift); }
@@ -684,10 +689,9 @@ void TfrmChargesBankReports::DeleteCurrent() {
 
 void TfrmChargesBankReports::RealiseStatements() {
   if (ogReports->CachedRowsCurrent() <= 0) return;
-  const int answer = MessageDlg(
+  const int answer = MsgConfirmation(
       QStringLiteral("<big>Zrealizować <b>tylko</b> podświetlony wyciąg?</big>||||<bb>TAK:</bb> realizacja "
-                     "podświetlonego wyciągu||<bb>NIE:</bb> realizacja <b>wszystkich</b> niezrealizowanych wyciągów."),
-      mtConfirmation, {mbYes, mbNo, mbCancel});
+                     "podświetlonego wyciągu||<bb>NIE:</bb> realizacja <b>wszystkich</b> niezrealizowanych wyciągów."));
   if (answer == mrYes) RealiseStatementList({BrCell(ogReports, "ID")});
   else if (answer == mrNo) RealiseStatementList(ReportIDs(ogReports->SQL_Filter));
 }

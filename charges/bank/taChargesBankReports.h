@@ -70,6 +70,7 @@ public:
   QString ClassName() const override { return QStringLiteral("TfrmChargesBankReports"); }
   void AfterConstruction() override;
   bool IsShortCut(Word AKey, TShiftState AShift) override;
+  void DoShow() override;
 
   void ReloadConfig();
   void ApplyFilter();

@@ -25,6 +25,17 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_Bank.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/SilentReportsChooser.h"
+#include "tests/security/SearchBarCheck.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
+#include "shell/tools/taReportWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -766,6 +777,85 @@ TEST_P(BankStatementsServerTest, AssigningUnclaimedPaymentsRecountsTheStatement)
   EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
   EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "30.0000");
   Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = %1").arg(Students[3]));
+}
+
+// The list from the main window's menu: a statement filtered by its number,
+// realised by the operations menu (only the current one), its report
+// published for the printout, the charge paid.
+TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
+  const QString number = QStringLiteral("OKNO/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
+  const QString s = Statement(false, number);
+  const QString charge = Charge(0, "80", "2015-03-01");
+  Position(s, 0, "80");
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  QMap<QString, QStringList> published;
+  QString kinds;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds = AType + u'/' + ASubtype;
+    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        published[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  QStringList asked;
+  SetMessageInterceptor([&](const TMessageCall& ACall, int& AResult) {
+    if (ACall.Function != QLatin1String("MsgMonit")) return false;
+    asked << ACall.Text;
+    AResult = mrYes;
+    return true;
+  });
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    SetMessageInterceptor(nullptr);
+    SetReportsChooserFactory(nullptr);
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->Enabled());
+  action->Execute();
+  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  ASSERT_NE(list, nullptr);
+  ClearLog();
+  list->orfNumbers->SetFullRange(false);
+  list->orfNumbers->SetStringFrom(number);
+  list->orfNumbers->SetStringTo(number);
+  list->ApplyFilter();
+  SettleGrid(list->ogReports);
+  ASSERT_EQ(list->ogReports->CachedRowsCurrent(), 1)
+      << list->ogReports->SQL_Filter.toStdString() << Msgs->Boxes().join('\n').toStdString() << [&] {
+           QStringList b;
+           for (const auto& r : Log()) b << r.Code + ": " + r.Body.left(900);
+           return b.join('\n').toStdString();
+         }();
+  list->ogReports->GoToDataRow(list->ogReports->FixedRows());
+  list->ShowDetails();
+  EXPECT_EQ(list->lRealised->Caption(), "Nie");
+  EXPECT_EQ(list->lEditable->Caption(), "Tak");
+  EXPECT_EQ(list->lAccount->Caption(), "Ogólne");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(list);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChargesBankReports.png")));
+  Msgs->Clear();
+  list->miRealise->OnClick(list->miRealise);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains("Zrealizować <b>tylko</b> podświetlony wyciąg?"));
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge));
+  EXPECT_EQ(kinds, "2/4");
+  EXPECT_EQ(published.value("REALIZ_REP_CHRG_STATUS"), QStringList({"1"}));
+  EXPECT_EQ(published.value("REALIZ_REP_NUMBER"), QStringList({number}));
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("REALIZ_REP_NUMBER")), nullptr);
+  SettleGrid(list->ogReports);
+  list->ShowDetails();
+  EXPECT_EQ(list->lRealised->Caption(), "Tak");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
