@@ -3,6 +3,7 @@
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taChargesBankReports.h"
+#include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taFinAccounts.h"
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taPersonalAccounts.h"
@@ -44,6 +45,7 @@ void InitializeChargesUnit() {
   RegisterChargesMainListWindow();
   RegisterBanksWindow();
   RegisterBankReportsWindow();
+  RegisterBankRepViewWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();

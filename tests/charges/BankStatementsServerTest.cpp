@@ -12,6 +12,7 @@
 #include "charges/bank/BankReport.Realisation.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taChargesBankReports.h"
+#include "charges/bank/taChargesBankReportsView.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -29,6 +30,7 @@
 #include "tests/security/SearchBarCheck.h"
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
 #include "Components/edits/LigLabel.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
@@ -55,6 +57,7 @@ protected:
   void SetUp() override {
     LoggedInTest::SetUp();
     if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
     TDicLibrary::Instance().Clear();
     OwnSettings = !TASettings();
     if (OwnSettings) CreateTASettings();
@@ -856,6 +859,65 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   SettleGrid(list->ogReports);
   list->ShowDetails();
   EXPECT_EQ(list->lRealised->Caption(), "Tak");
+}
+
+// The statement view from the main menu: the realised statement, its
+// student position (not the firm's), the two charges the position paid and
+// the student's other charge of the type, the rest of the split.
+TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
+  const QString s = Statement(false);
+  Charge(1, "100", "2015-03-01");
+  Charge(1, "250", "2015-04-01");
+  const QString pos = Position(s, 1, "300");
+  Position(s, 0, "20", 21, QStringLiteral("2015-03-02"), 3, Value("SELECT MIN(ID) FROM C_FIRMS"));
+  const QString unrealised = Statement(false);
+  Position(unrealised, 2, "10");
+  TBankReportRealisation engine;
+  engine.CreateReportLists();
+  engine.ReadBankReportInfo(s);
+  ASSERT_TRUE(engine.RealisePositions({pos}));
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acBankRepView"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->Enabled());
+  action->Execute();
+  auto* view = dynamic_cast<TfrmBankRepView*>(TOOL_FindOpenFormByKind(BankRepViewFormKind));
+  ASSERT_NE(view, nullptr);
+  SettleGrid(view->ogReports);
+  const QString base = view->ogReports->SQL_Filter;
+  // The unrealised statement is not listed.
+  view->ogReports->SQL_Filter = base + QStringLiteral(" and (M.ID=%1)").arg(unrealised);
+  view->ogReports->Refresh();
+  SettleGrid(view->ogReports);
+  EXPECT_EQ(view->ogReports->CachedRowsCurrent(), 0);
+  view->ogReports->SQL_Filter = base + QStringLiteral(" and (M.ID=%1)").arg(s);
+  view->ogReports->Refresh();
+  SettleGrid(view->ogReports);
+  ASSERT_EQ(view->ogReports->CachedRowsCurrent(), 1);
+  view->ogReports->GoToDataRow(view->ogReports->FixedRows());
+  view->StatementChanged();
+  SettleGrid(view->ogPositions);
+  ASSERT_EQ(view->ogPositions->CachedRowsCurrent(), 1);
+  view->ogPositions->GoToDataRow(view->ogPositions->FixedRows());
+  view->PositionChanged();
+  SettleGrid(view->ogCharges);
+  SettleGrid(view->ogCharges4Stud);
+  EXPECT_EQ(view->ogCharges->CachedRowsCurrent(), 2);
+  EXPECT_EQ(view->ogCharges4Stud->CachedRowsCurrent(), 3);
+  EXPECT_EQ(view->lCharges4Stud->Caption(), "Pozostałe opłaty tej osoby typu CZESNE :");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(view);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmBankRepView.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
