@@ -5,6 +5,7 @@
 // charge is read back from the database as it was.
 #include <gtest/gtest.h>
 
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "charges/bank/taChargesBankReportsView.h"

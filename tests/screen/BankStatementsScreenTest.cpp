@@ -9,6 +9,7 @@
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "platform/ui/Forms.h"
