@@ -3,6 +3,7 @@
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taFinAccounts.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "charges/ledger/taChargesChargeAE.h"
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -12,10 +13,12 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Messages.h"
+#include "security/taDBAccess.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taTools_Bank.h"
 #include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taTools_Keys.h"
 
 #include <QSet>
 
@@ -390,13 +393,22 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
       u.Put(QStringLiteral("BANKREP_DESCR"), value(QStringLiteral("BANKREP_DESCR")));
       const QString plugin = value(QStringLiteral("PLUGIN_DATA"));
       u.Put(QStringLiteral("PLUGIN_DATA"), plugin.isEmpty() ? QStringLiteral(" ") : plugin);
-      QString reply = SQLInsertAudit(KReDetails, u.Fields(), u.Values());
       const QString restText = ChargeAmountCurrencyText(restAmount);
       const QString dateTo = ReDayText(value(QStringLiteral("DATE_TO")));
-      if (reply.isEmpty()) {
+      // The rest row is checked against the data rights as any new charge is:
+      // a student's by the vector the charge editor checks, then written.
+      bool granted = true;
+      if (p.Who == 1) {
+        QString album, degno, unv;
+        TOOL_GetStudentKeyByID(whoID, album, degno, unv);
+        const QString vector = ChargeInsertRightsKey(unv, album, degno, value(QStringLiteral("CHRG_TYPE")));
+        granted = !vector.isEmpty() && DBAccessCUBE().OperationGranted(TRecordOperationType::rotInsert, KReDetails,
+                                                                        vector, true);
+      }
+      if (!granted)
         throw ERefused{5, restText, restText, ChargeAmountCurrencyText(TChargeAmount()), dateTo, dateInterest,
                        ChargeAmountCurrencyText(TChargeAmount())};
-      }
+      QString reply = SQLInsertAudit_NoRights(KReDetails, u.Fields(), u.Values());
       if (!IsResultOK(reply)) {
         MsgWarning(QStringLiteral("Z powodu błędu podczas synchronizacji opłaty z pozycją wyciągu dalsze "
                                   "przetwarzanie pozycji wyciągu zostaje przerwane [etap 2]"));

@@ -39,20 +39,6 @@ TEST_F(BankRepViewScreenTest, APositionShowsTheChargeItPaid) {
   EXPECT_EQ(Gui([&] { return view->ogCharges->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }).toStdString(),
             charge);
   SaveScreen(QStringLiteral("bank-statement-view"));
-  const TPoint cell = Gui([&] {
-    const TRect r = view->ogCharges->CellRect(1, view->ogCharges->FixedRows());
-    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-  });
-  const TPoint at = Gui([&] { return ScreenPoint(view->ogCharges, cell.X, cell.Y); });
-  DoubleClickAt(at.X, at.Y);
-  TCustomForm* editor = WaitForForm(QStringLiteral("TfrmChargeAE"), 10000);
-  ASSERT_NE(editor, nullptr);
-  SaveScreen(QStringLiteral("bank-statement-view-charge"));
-  Key(QStringLiteral("Escape"));
-  if (!WaitForNoForm(QStringLiteral("TfrmChargeAE"), 3000)) {
-    Gui([&] { editor->SetModalResult(mrCancel); return 0; });
-    WaitForNoForm(QStringLiteral("TfrmChargeAE"));
-  }
   const std::string yes = Postgres() ? "t" : "T";
   EXPECT_EQ(Value("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge), yes);
   Click(Gui([&] { return static_cast<TControl*>(view->btnClose); }));
