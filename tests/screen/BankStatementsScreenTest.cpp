@@ -13,6 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "platform/ui/Forms.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -52,10 +53,15 @@ TEST_F(BankStatementsScreenTest, AStatementIsRealisedFromTheList) {
   TCustomForm* chooser = WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000);
   if (chooser) {
     SaveScreen(QStringLiteral("bank-statements-report-chooser"));
-    Key(QStringLiteral("Escape"));
+    auto* choose = dynamic_cast<TfrmReportsChooseTemplate*>(chooser);
+    ASSERT_NE(choose, nullptr);
+    Click(Gui([&] { return static_cast<TControl*>(choose->btnOK); }));
     WaitForNoForm(QStringLiteral("TfrmReportsChooseTemplate"));
   }
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->lRealised->Caption(); }) == QStringLiteral("Tak"); }, 15000));
+  // Its unclaimed 20.00 keeps the statement short of whole: both positions done.
+  ASSERT_TRUE(WaitFor([&] {
+    return Value("SELECT COUNT(*) FROM C_BANKREP_DET WHERE DONE = '" + no + "' AND BANKREP_ID = " + statement) == "0";
+  }, 15000));
   SaveScreen(QStringLiteral("bank-statements-realised"));
 
   // 300.00 paid the November 100.00 and 200.00 of December's 250.00; the
