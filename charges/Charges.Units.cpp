@@ -1,6 +1,9 @@
 #include "charges/Charges.Units.h"
 
+#include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
+#include "charges/bank/taChargesBankReports.h"
+#include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taFinAccounts.h"
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taPersonalAccounts.h"
@@ -41,15 +44,19 @@ void InitializeChargesUnit() {
   ChargesListDateRangeHook = ChargesListDateRange;
   RegisterChargesMainListWindow();
   RegisterBanksWindow();
+  RegisterBankReportsWindow();
+  RegisterBankRepViewWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();
   InstallStudentAccountFrames();
   InstallChargeEditor();
   InstallChargesDetailedList();
+  InstallBankReportGateway();
 }
 
 void FinalizeChargesUnit() {
+  UninstallBankReportGateway();
   UninstallChargesDetailedList();
   UninstallChargeEditor();
   AddBankHook = nullptr;

@@ -596,6 +596,7 @@ void TfrmSplash::bLoginClick() {
   // 12.
   if (StudentFieldListsHook) StudentFieldListsHook();
   if (InterestChargeTypeHook) InterestChargeTypeHook();
+  if (BankReportGatewaySetUpHook) BankReportGatewaySetUpHook();
   // 13.
   RegisterTeacherPickList();
   // 14.

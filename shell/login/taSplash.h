@@ -32,6 +32,8 @@ class TTimer;
 inline std::function<bool(const QString& AConfig, std::function<void(bool)> AShowCaption)> SelfUpdateHook;
 inline std::function<void()> StudentFieldListsHook;
 inline std::function<void()> InterestChargeTypeHook;
+// The statement gateway's factory, set up once at login.
+inline std::function<void()> BankReportGatewaySetUpHook;
 inline std::function<void()> TeacherPickListHook;
 
 // The service access code: the hex MD5 (lower case) of the service text

@@ -1,0 +1,925 @@
+// Bank statements on both databases: the header's totals and the text that
+// links a paid charge to its position; the realisation of ordinary
+// statements (full and partial payments, the tolerance of a full payment,
+// overpayments, negative positions, a candidate's position, liabilities
+// left alone, a failure midway rolled back whole and a rerun that pays
+// once, a refusal of the data rights); and the statement gateway of
+// advance-payment statements (disposition to the liability of the same
+// amount due, approval alone, chargebacks single and spread, a disposition
+// taken back).
+
+#include "charges/Charges.Units.h"
+#include "charges/bank/BankReport.Realisation.h"
+#include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/taChargesBankReports.h"
+#include "charges/bank/taChargesBankReportsView.h"
+#include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Security.h"
+#include "foundation/utils/Core.Exceptions.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Bank.h"
+#include "tests/support/LoggedInFixture.h"
+#include "tests/support/SilentReportsChooser.h"
+#include "tests/security/SearchBarCheck.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
+#include "shell/tools/taReportWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include "platform/core/CodePages.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+int NextStudentBlock() {
+  static int block = 0;
+  return block++;
+}
+
+class BankStatementsServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    OwnSettings = !TASettings();
+    if (OwnSettings) CreateTASettings();
+    TASettings()->StudentIdentStr = QStringLiteral("$IMIE $NAZWISKO ($ALBUM)");
+    TASettings()->BankRepRealType = QStringLiteral("0");
+    TSettings::Clear();
+    InitializeChargesUnit();
+    ChargeUpdateSQL().Init();
+    const auto rows = BodyRows(
+        Server->Sql(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID > 100 ORDER BY ID").toStdString()));
+    const int block = NextStudentBlock();
+    for (int i = 0; i < 4 && size_t(block * 4 + i) < rows.size(); ++i)
+      Students << QString::fromStdString(rows[size_t(block * 4 + i)][0]);
+    ASSERT_EQ(Students.size(), 4);
+    const QString in = Students.join(u',');
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1)").arg(in));
+    DirectOk(QStringLiteral("DELETE FROM C_MAIN WHERE WHO = 1 AND WHO_ID IN (%1)").arg(in));
+    DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE WHO = 1 AND WHO_ID IN (%1)").arg(in));
+    Msgs->Clear();
+  }
+  void TearDown() override {
+    TBankReportFactory::TearDown();
+    FinalizeChargesUnit();
+    ChargeUpdateSQL().Init();
+    Server->Control("script-clear");
+    Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME IN ('PAYM_AUTO_DISPOSE', 'NEW_CHARGEBACK_MODE')"));
+    TSettings::Clear();
+    if (OwnSettings) FreeTASettings();
+    LoggedInTest::TearDown();
+  }
+  void Setting(const QString& AName, const QString& AValue) {
+    Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(AName));
+    DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, '%1', '%2')")
+                 .arg(AName, AValue));
+    TSettings::Clear();
+  }
+  QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
+  QString Bool(bool A) const { return A ? True() : No(); }
+  QString Value(const QString& ASql) { return DirectValue(ASql); }
+  // An amount column read back with four decimals.
+  QString Amount(const QString& ASql) {
+    const auto a = TChargeAmount::Parse(DirectValue(ASql));
+    return a ? a->SQL4() : QStringLiteral("?");
+  }
+  bool Flag(const QString& ASql) { return DirectValue(ASql).left(1).toUpper() == True().toUpper(); }
+  // A statement on the ING account ("Ogólne", bank short name ING).
+  QString Statement(bool AAdvance, const QString& ANumber = QStringLiteral("12/2015"),
+                    const QString& ADate = QStringLiteral("2015-03-02")) {
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (NUMBER, FINACC_ID, REPNO, REPDATE, NPOS, ORPHPOS, TOTAL, "
+                            "ADVP, PK_ID) SELECT '%1', ID, 'R1', '%2', 0, 0, 0, '%3', 0 FROM C_FINACC WHERE NAME = "
+                            "'Ogólne'")
+                 .arg(ANumber, ADate, Bool(AAdvance)));
+    return Value(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN"));
+  }
+  QString Position(const QString& AStatement, int AStudent, const char* AAmount, int AType = 13,
+                   const QString& ADate = QStringLiteral("2015-03-02"), int AWho = 1, const QString& AWhoID = {}) {
+    const QString posno =
+        QString::number(Value(QStringLiteral("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = ") + AStatement)
+                            .toInt() +
+                        1);
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, DOCNO, DOCUMENT, WHO, WHO_ID, "
+                            "PREF_ID, CHRG_TYPE, AMOUNT, USED, CHARGEBACK, DONE) VALUES (%1, %2, '%3', 'D%2', 'Wpłata', "
+                            "%4, %5, 0, %6, %7, 0, 0, '%8')")
+                 .arg(AStatement, posno, ADate)
+                 .arg(AWho)
+                 .arg(AWhoID.isEmpty() ? Students[AStudent] : AWhoID)
+                 .arg(AType)
+                 .arg(QLatin1String(AAmount), No()));
+    return Value(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_DET"));
+  }
+  QString Charge(int AStudent, const char* AAmount, const QString& ADateTo, int AType = 13, bool AAdvance = false,
+                 const char* ADeducted = "0") {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_UNPAID, AMOUNT_DEDUCTED, "
+                            "AMOUNT_TOTAL, AMOUNT_PAYED, PAYED, DELETED, ADVP, DATE_TO, DESCR, STATE) VALUES (1, %1, %2, "
+                            "%3, 0, %4, %3 - %4, 0, '%5', '%5', '%6', '%7', 'Czesne za marzec', 1)")
+                 .arg(Students[AStudent])
+                 .arg(AType)
+                 .arg(QLatin1String(AAmount), QLatin1String(ADeducted), No(), Bool(AAdvance), ADateTo));
+    return Value(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS"));
+  }
+  QString Mine(int AStudent) const { return QStringLiteral("WHO = 1 AND WHO_ID = ") + Students[AStudent]; }
+  // What the ledger holds of the student and the position: charges, their
+  // history, the summary rows and the position's own row.
+  QString Snapshot(int AStudent, const QString& APosition) {
+    return Direct(QStringLiteral("SELECT ID, AMOUNT, AMOUNT_TOTAL, AMOUNT_UNPAID, PAYED, STATE, SURCHARGE, "
+                                 "BANKREP_POS_ID, DESCR FROM C_DETAILS WHERE %1 ORDER BY ID")
+                      .arg(Mine(AStudent))) +
+           Direct(QStringLiteral("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE %1").arg(Mine(AStudent))) +
+           Direct(QStringLiteral("SELECT CHRG_TYPE, SUM_PAYED, SUM_ALL, AUTOSTATE FROM C_MAIN WHERE %1 ORDER BY CHRG_TYPE")
+                      .arg(Mine(AStudent))) +
+           Direct(QStringLiteral("SELECT DONE, USED, CHARGEBACK FROM C_BANKREP_DET WHERE ID = ") + APosition);
+  }
+  // The statement realised as the statements list does it.
+  bool Realise(TBankReportRealisation& AEngine, const QString& AStatement) {
+    AEngine.CreateReportLists();
+    AEngine.ReadBankReportInfo(AStatement);
+    return AEngine.RealisePositions(AEngine.ListPositionsToRealise(AStatement, false));
+  }
+  QStringList Statuses(const TBankReportRealisation& AEngine) {
+    return AEngine.ReportLists().value(QStringLiteral("REALIZ_REP_CHRG_STATUS"));
+  }
+
+  QStringList Students;
+  bool OwnSettings = false;
+};
+
+TEST_P(BankStatementsServerTest, TotalsCountPositionsAndUnclaimedPayments) {
+  const QString empty = Statement(false);
+  ASSERT_TRUE(RecalcBankReportTotals(empty));
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + empty), "0.0000");
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + empty), "0");
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + empty), "0");
+
+  const QString s = Statement(false);
+  Position(s, 0, "100.00");
+  Position(s, 1, "-20.00");
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 3, 5.50)").arg(s));
+  ClearLog();
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "85.5000");
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "2");
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+  // The total goes out as the four-decimal text.
+  bool sent = false;
+  for (const auto& r : Log(QStringLiteral("02"))) sent = sent || r.Body.contains(QStringLiteral("TOTAL='85.5000'"));
+  EXPECT_TRUE(sent);
+  EXPECT_FALSE(RecalcBankReportTotals(QStringLiteral("1 or 1=1")));
+}
+
+TEST_P(BankStatementsServerTest, DescriptionsOfPaidCharges) {
+  const struct {
+    const char* Name;
+    const char* Bank;
+    const char* Number;
+    const char* Amount;
+    const char* Expected;
+  } cases[] = {
+      {"the example", "BNK", "12/2015", "150,00 zł", "BNK/12/2015/3/2015-03-02 150.00 zł"},
+      {"no short name", "", " 12/2015 ", "150,00 zł", "12/2015/3/2015-03-02 150.00 zł"},
+      {"over 70", "BNK", "WYCIAG-BARDZO-DLUGI-NUMER-2015-MARZEC-PIERWSZY-TYDZIEN-XX", "150,00 zł",
+       "BNK/WYCIAG-BARDZO-DLUGI-NUMER-2015-MARZEC-PIERWSZY-TYDZIEN-XX/3/2015-0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString d = BankReportDescription(QString::fromUtf8(c.Bank), QString::fromUtf8(c.Number), QStringLiteral("3"),
+                                            EncodeDate(2015, 3, 2), QString::fromUtf8(c.Amount));
+    EXPECT_EQ(d, QString::fromUtf8(c.Expected));
+    EXPECT_LE(d.size(), 70);
+  }
+  EXPECT_EQ(ChargeAmountCurrencyText(TChargeAmount::FromUnits(1500000)), QStringLiteral("150,00 zł"));
+  TBankReportPosition p;
+  p.Clear();
+  EXPECT_TRUE(p.IsEmpty());
+  EXPECT_FALSE(p.IsChargeback());
+  EXPECT_FALSE(p.HasChargeType());
+  EXPECT_EQ(p.Owner.Who, -1);
+  EXPECT_EQ(p.Owner.WhoID, 0);
+  p.Amount = TChargeAmount::FromUnits(-1);
+  p.Owner.Who = 4;
+  p.ChargeType = 13;
+  EXPECT_TRUE(p.IsChargeback());
+  EXPECT_TRUE(p.IsCandidatePayment());
+  EXPECT_TRUE(p.HasChargeType());
+}
+
+// 300.00 pays the March charge of 100.00 and 200.00 of the April charge of
+// 250.00, whose unpaid 50.00 becomes a charge of its own; a liability of the
+// same type is no charge to pay.
+TEST_P(BankStatementsServerTest, APositionPaysTheOldestChargesAndSplitsTheLast) {
+  const QString s = Statement(false);
+  const QString liability = Charge(0, "90", "2015-02-01", 13, true);
+  const QString april = Charge(0, "250", "2015-04-01");
+  const QString march = Charge(0, "100", "2015-03-01");
+  const QString pos = Position(s, 0, "300");
+  TBankReportRealisation engine;
+  ASSERT_TRUE(Realise(engine, s)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Statuses(engine), QStringList({"1", "1", "2"}));
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + march));
+  EXPECT_EQ(Value("SELECT BANKREP_POS_ID FROM C_DETAILS WHERE ID = " + march), pos);
+  EXPECT_EQ(Value("SELECT BANKREP_ID FROM C_DETAILS WHERE ID = " + march), s);
+  EXPECT_EQ(Value("SELECT BANKREP_DESCR FROM C_DETAILS WHERE ID = " + march),
+            "ING/12/2015/1/2015-03-02 300.00 zł");
+  EXPECT_TRUE(Value("SELECT DATE_PAYMENT FROM C_DETAILS WHERE ID = " + march).startsWith("2015-03-02"));
+  EXPECT_EQ(Value("SELECT STATE FROM C_DETAILS WHERE ID = " + march), "0");
+  // The paid part of April: its amounts are what was paid, its rule holds.
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + april));
+  EXPECT_EQ(Amount("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + april), "200.0000");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_DETAILS WHERE ID = " + april), "200.0000");
+  EXPECT_EQ(Amount("SELECT AMOUNT_UNPAID FROM C_DETAILS WHERE ID = " + april), "0.0000");
+  // The rest: 50.00 unpaid, due in April, no statement link.
+  const QString rest = Value("SELECT MAX(ID) FROM C_DETAILS WHERE " + Mine(0));
+  EXPECT_EQ(Amount("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + rest), "50.0000");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_DETAILS WHERE ID = " + rest), "50.0000");
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + rest));
+  EXPECT_EQ(Value("SELECT DESCR FROM C_DETAILS WHERE ID = " + rest), "(Niedopłata) Czesne za marzec");
+  EXPECT_EQ(Value("SELECT STATE FROM C_DETAILS WHERE ID = " + rest), "6");
+  EXPECT_TRUE(Value("SELECT DATE_TO FROM C_DETAILS WHERE ID = " + rest).startsWith("2015-04-01"));
+  EXPECT_EQ(Value("SELECT COALESCE(BANKREP_POS_ID, 0) FROM C_DETAILS WHERE ID = " + rest), "0");
+  // The liability and the history: two versions kept.
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE " + Mine(0)), "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE " + Mine(0)), "4");
+  // The summary row of the type follows: 50.00 unpaid remains.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_MAIN WHERE CHRG_TYPE = 13 AND " + Mine(0)), "1");
+  // A rerun finds nothing to realise.
+  TBankReportRealisation again;
+  EXPECT_TRUE(Realise(again, s));
+  EXPECT_TRUE(again.Lines().isEmpty());
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE " + Mine(0)), "4");
+  // The report's lines carry the statement and the position.
+  const auto lists = engine.ReportLists();
+  EXPECT_EQ(lists.size(), 26);
+  EXPECT_EQ(lists.value("REALIZ_REP_NUMBER"), QStringList({"12/2015", "12/2015", "12/2015"}));
+  EXPECT_TRUE(lists.value("REALIZ_REP_BANK").value(0).startsWith("Ogólne /ING Bank Śląski ("));
+  EXPECT_EQ(lists.value("REALIZ_REP_CHRG_TOTAL"), QStringList({"100,00 zł", "200,00 zł", "50,00 zł"}));
+  EXPECT_EQ(lists.value("REALIZ_REP_CHRG_DATE_TO"), QStringList({"2015-03-01", "2015-04-01", "2015-04-01"}));
+  EXPECT_EQ(lists.value("REALIZ_REP_POS_AMOUNT").value(0), "300,00 zł");
+  EXPECT_EQ(lists.value("REALIZ_REP_POS_CHRG_TYPE").value(0), "Czesne");
+}
+
+// The amounts of the overpayment rows, the charges paid and the types, case
+// by case.
+TEST_P(BankStatementsServerTest, OverpaymentsAndNegativePositions) {
+  DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_DET (CHRG_TYPE, UNV, FAC, STYP, SSYS, ACC_CUR_ID, ACC_FUT_ID) "
+                          "SELECT 20, 0, 0, 0, 0, ID, ID FROM C_FINACC WHERE NAME = 'Ogólne' AND NOT EXISTS (SELECT 1 "
+                          "FROM C_CHRG_TYPE_DET WHERE CHRG_TYPE = 20 AND UNV = 0)"));
+  const struct {
+    const char* Name;
+    int Student;
+    const char* Position;
+    const char* Charge;   // empty: none
+    const char* DateTo;
+    bool VQZ;
+    const char* Statuses;
+    const char* Surcharge;  // the overpayment row's, empty: none
+    int SurchargeType;
+  } cases[] = {
+      {"within the tolerance", 0, "100.00", "100.004", "2015-02-01", false, "1,3", "-0.0040", 13},
+      {"no charge of the type", 1, "75.00", "", "", false, "3", "75.0000", 13},
+      {"no charge in the customer's mode", 2, "75.00", "", "", true, "3", "75.0000", 20},
+      {"negative against negative", 3, "-30.00", "-50.00", "2015-02-01", false, "1,2", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString s = Statement(false);
+    QString charge;
+    if (*c.Charge) charge = Charge(c.Student, c.Charge, QLatin1String(c.DateTo));
+    // A positive charge is never paid by a negative position.
+    const QString positive = c.Position[0] == '-' ? Charge(c.Student, "40", "2015-01-01") : QString();
+    const QString pos = Position(s, c.Student, c.Position);
+    TBankReportRealisation engine;
+    engine.VQZMode = c.VQZ;
+    ASSERT_TRUE(Realise(engine, s)) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Statuses(engine).join(u','), QLatin1String(c.Statuses));
+    if (!charge.isEmpty()) EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge));
+    if (!positive.isEmpty()) EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + positive));
+    const QString overpaid = QStringLiteral("C_DETAILS WHERE STATE = 5 AND BANKREP_POS_ID = ") + pos;
+    const QString over = Value(QStringLiteral("SELECT MAX(ID) FROM ") + overpaid);
+    if (*c.Surcharge) {
+      ASSERT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM ") + overpaid), "1");
+      EXPECT_EQ(Amount("SELECT SURCHARGE FROM C_DETAILS WHERE ID = " + over), QLatin1String(c.Surcharge));
+      EXPECT_EQ(Value("SELECT CHRG_TYPE FROM C_DETAILS WHERE ID = " + over), QString::number(c.SurchargeType));
+      EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + over));
+      EXPECT_EQ(Value("SELECT DESCR FROM C_DETAILS WHERE ID = " + over), "Nadpłata na wyciągu");
+      EXPECT_FALSE(Value("SELECT ACC_CUR_ID FROM C_DETAILS WHERE ID = " + over).isEmpty());
+    } else {
+      EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM ") + overpaid), "0");
+      // The split of a negative charge: paid -30.00, rest -20.00 earning
+      // interest from the later of due date and payment.
+      EXPECT_EQ(Amount("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + charge), "-30.0000");
+      const QString rest = Value("SELECT MAX(ID) FROM C_DETAILS WHERE " + Mine(c.Student));
+      EXPECT_EQ(Amount("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + rest), "-20.0000");
+      EXPECT_TRUE(Value("SELECT DATE_INTEREST FROM C_DETAILS WHERE ID = " + rest).startsWith("2015-03-02"));
+    }
+  }
+}
+
+TEST_P(BankStatementsServerTest, ACandidatesPositionGoesToTheRecruitmentFee) {
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  ASSERT_FALSE(pref.isEmpty());
+  const QString s = Statement(false);
+  const QString charge = Charge(0, "40", "2015-01-01");
+  const QString pos = Position(s, 0, "40", 13, QStringLiteral("2015-03-02"), 4, pref);
+  TBankReportRealisation engine;
+  ASSERT_TRUE(Realise(engine, s)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(engine.Lines().isEmpty());
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE " + Mine(0)), "1");
+  EXPECT_GE(Amount("SELECT PAID FROM REG_PREFERENCE WHERE ID = " + pref).toDouble(), 40.0);
+}
+
+// The rest row of a split refused by the server: the position, its charges,
+// their history and the summary rows stay as they were, the run stops; the
+// rerun pays once.
+TEST_P(BankStatementsServerTest, AFailureMidwayLeavesTheLedgerAsItWas) {
+  const QString s = Statement(false);
+  Charge(1, "100", "2015-03-01");
+  Charge(1, "250", "2015-04-01");
+  const QString pos = Position(s, 1, "300");
+  const QString next = Position(s, 2, "10");
+  const QString before = Snapshot(1, pos), nextBefore = Snapshot(2, next);
+  Script(QStringLiteral("02"), QStringLiteral("*(Niedopłata)*"), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  TBankReportRealisation engine;
+  EXPECT_FALSE(Realise(engine, s));
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("[etap 2]")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(engine.Lines().isEmpty());
+  EXPECT_EQ(Snapshot(1, pos), before);
+  EXPECT_EQ(Snapshot(2, next), nextBefore);
+  EXPECT_FALSE(SQL::TransactionActive());
+  // Once more: both positions, the first paying each charge once.
+  Msgs->Clear();
+  TBankReportRealisation again;
+  ASSERT_TRUE(Realise(again, s)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Statuses(again), QStringList({"1", "1", "2", "3"}));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE PAYED = '" + True() + "' AND " + Mine(1)), "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS WHERE " + Mine(1)), "3");
+  EXPECT_EQ(Amount("SELECT SUM(AMOUNT_TOTAL) FROM C_DETAILS WHERE " + Mine(1)), "350.0000");
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + next));
+}
+
+// A bursar who may change charges but add none: the overpayment after a
+// full payment is refused, so the whole position stays unrealised, with its
+// report line.
+TEST_P(BankStatementsServerTest, ARefusalOfTheDataRightsLeavesThePositionUnrealised) {
+  const QString login = QStringLiteral("R_BANK_NO_INS_%1").arg(Postgres() ? 'P' : 'F');
+  const QString sht = login + QStringLiteral("_T");
+  const auto cleanUp = [&] {
+    Direct(QStringLiteral("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(login));
+    Direct(QStringLiteral("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = "
+                          "'%1' AND KIND = 0)")
+               .arg(sht));
+    Direct(QStringLiteral("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
+  };
+  cleanUp();
+  DirectOk(QStringLiteral("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Opłaty bez "
+                          "dodawania', '%1', 0 FROM DIC_ACCTEMPL")
+               .arg(sht));
+  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
+                          "t.CD, 4, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
+                          "t.TABNAME NOT IN ('C_DETAILS', 'C_MAIN')")
+               .arg(sht));
+  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
+                          "t.CD, 2, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
+                          "t.TABNAME IN ('C_DETAILS', 'C_MAIN')")
+               .arg(sht));
+  DirectOk(QStringLiteral("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT "
+                          "'%1', 'Opłaty', 'Bez dodawania', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE "
+                          "a.SHT = '%2' AND a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1")
+               .arg(login, sht));
+  const QString s = Statement(false);
+  const QString charge = Charge(3, "100", "2015-03-01");
+  const QString pos = Position(s, 3, "130");
+  const QString before = Snapshot(3, pos);
+
+  const QString t = True();
+  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                          [t] { return t; }};
+  InstallDataRightsFilter();
+  const QString password = RandomPassword(16);
+  DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
+  const bool in = CurrentUser().DoLogin(login, password);
+  const auto restore = qScopeGuard([&] {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    cleanUp();
+  });
+  ASSERT_TRUE(in) << Msgs->Boxes().join('\n').toStdString();
+  Msgs->Clear();
+  TBankReportRealisation engine;
+  EXPECT_TRUE(Realise(engine, s)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Statuses(engine), QStringList({"5"}));
+  EXPECT_EQ(engine.ReportLists().value("REALIZ_REP_CHRG_SURCHARGE"), QStringList({"30,00 zł"}));
+  EXPECT_EQ(Snapshot(3, pos), before);
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge));
+}
+
+// ----------------------------------------------------------------- gateway
+
+TEST_P(BankStatementsServerTest, ApprovalDisposesToTheLiabilityOfTheSameAmountDue) {
+  TBankReportFactory::SetUp();
+  const auto gateway = TBankReportFactory::GetGateway();
+  ASSERT_TRUE(gateway);
+  // April: 120.00 less a deduction of 10.00; May and June: 120.00 due.
+  const QString april = Charge(0, "120", "2015-04-10", 13, true, "10");
+  const QString june = Charge(0, "120", "2015-06-10", 13, true);
+  const QString may = Charge(0, "120", "2015-05-10", 13, true);
+  const QString ordinary = Charge(0, "120", "2015-03-10", 13, false);
+  const QString s = Statement(true);
+  const QString pos = Position(s, 0, "120", 0);
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  ASSERT_TRUE(TOOL_ApproveBankReports({pos.toInt()})) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_EQ(Amount("SELECT USED FROM C_BANKREP_DET WHERE ID = " + pos), "120.0000");
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + may));
+  EXPECT_EQ(Amount("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + may), "120.0000");
+  EXPECT_TRUE(Value("SELECT DATE_PAYMENT FROM C_DETAILS WHERE ID = " + may).startsWith("2015-03-02"));
+  for (const QString& other : {april, june, ordinary})
+    EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + other));
+  EXPECT_EQ(Value("SELECT C_CHRG_ID FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), may);
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), "120.0000");
+
+  // Taken back: what the liability had before, and the history of both changes.
+  ASSERT_TRUE(SQL::BeginTransaction());
+  gateway->RevertDisposal(pos.toInt());
+  ASSERT_TRUE(SQL::Commit());
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + may));
+  EXPECT_EQ(Amount("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + may), "0.0000");
+  EXPECT_EQ(Value("SELECT COALESCE(DATE_PAYMENT, '1900-01-01') FROM C_DETAILS WHERE ID = " + may).left(4), "1900");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID = " + may), "2");
+
+  // Without automatic disposition the position is only approved.
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), No());
+  const QString second = Position(s, 0, "120", 0);
+  ASSERT_TRUE(TOOL_ApproveBankReports({second.toInt()}));
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + second));
+  EXPECT_EQ(Amount("SELECT USED FROM C_BANKREP_DET WHERE ID = " + second), "0.0000");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID = " + second), "0");
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + may));
+}
+
+TEST_P(BankStatementsServerTest, ChargebacksReturnTheNewestPositions) {
+  // The base gateway: -50.00 finds no approved 50.00 and warns; the next
+  // position is approved all the same; -70.00 returns the newest 70.00 and
+  // cancels its disposition.
+  TBankReportFactory::SetUp();
+  const QString s = Statement(true);
+  const QString liability = Charge(1, "70", "2015-05-10", 13, true);
+  const QString older = Position(s, 1, "70", 0, QStringLiteral("2015-02-01"));
+  const QString newer = Position(s, 1, "70", 0, QStringLiteral("2015-02-20"));
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  ASSERT_TRUE(TOOL_ApproveBankReports({older.toInt(), newer.toInt()}));
+  EXPECT_EQ(Value("SELECT C_REPDET_ID FROM C_PAYMENTS WHERE C_CHRG_ID = " + liability), older);
+  ASSERT_TRUE(SQL::BeginTransaction());
+  UPDATE_1(QStringLiteral("C_PAYMENTS"), QStringLiteral("C_REPDET_ID"), newer, QStringLiteral("C_CHRG_ID=") + liability,
+           false, false, false);
+  UPDATE_1(QStringLiteral("C_BANKREP_DET"), QStringLiteral("USED"), QStringLiteral("70"), QStringLiteral("ID=") + newer,
+           false, false, false);
+  UPDATE_1(QStringLiteral("C_BANKREP_DET"), QStringLiteral("USED"), QStringLiteral("0"), QStringLiteral("ID=") + older,
+           false, false, false);
+  ASSERT_TRUE(SQL::Commit());
+  const QString unmatched = Position(s, 1, "-50", 0);
+  const QString back = Position(s, 1, "-70", 0);
+  Msgs->Clear();
+  EXPECT_TRUE(TOOL_ApproveBankReports({unmatched.toInt(), back.toInt()}));
+  ASSERT_EQ(Msgs->Of("warning").size(), 1);
+  EXPECT_TRUE(Msgs->Of("warning")[0].contains("Nie znaleziono opłaty odpowiadającej korekcie z pozycji nr [b]" + unmatched));
+  EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + unmatched));
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + back));
+  EXPECT_EQ(Amount("SELECT CHARGEBACK FROM C_BANKREP_DET WHERE ID = " + newer), "70.0000");
+  EXPECT_EQ(Amount("SELECT USED FROM C_BANKREP_DET WHERE ID = " + newer), "0.0000");
+  EXPECT_EQ(Amount("SELECT CHARGEBACK FROM C_BANKREP_DET WHERE ID = " + older), "0.0000");
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_CHRG_ID = " + liability), "0");
+  // The pair of links: the returned amount from either side.
+  EXPECT_EQ(Value("SELECT BANKREP_DET_ID_FROM FROM C_CHARGEBACK WHERE BANKREP_DET_ID = " + back), newer);
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_CHARGEBACK WHERE BANKREP_DET_ID = " + back), "70.0000");
+  EXPECT_EQ(Value("SELECT BANKREP_DET_ID_FROM FROM C_CHARGEBACK WHERE BANKREP_DET_ID = " + newer), back);
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_CHARGEBACK WHERE BANKREP_DET_ID = " + newer), "-70.0000");
+}
+
+TEST_P(BankStatementsServerTest, ASpreadChargebackReturnsThePositionsOfEveryRecordOfThePerson) {
+  // Students 2 and 3 are one person (one PESEL): -80.00 takes 50.00 of the
+  // newest position and 30.00 of the next.
+  const QString pesel = Postgres() ? QStringLiteral("99010112345") : QStringLiteral("99010154321");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PESEL = '%1' WHERE ID IN (%2, %3)").arg(pesel, Students[2], Students[3]));
+  const auto restorePesel = qScopeGuard(
+      [&] { Direct(QStringLiteral("UPDATE E_STUDENTS SET PESEL = NULL WHERE ID IN (%1, %2)").arg(Students[2], Students[3])); });
+  Setting(QStringLiteral("NEW_CHARGEBACK_MODE"), True());
+  TBankReportCashVQZ gateway;
+  const QString s = Statement(true);
+  const QString first = Position(s, 2, "50", 0, QStringLiteral("2015-02-01"));
+  const QString newest = Position(s, 3, "50", 0, QStringLiteral("2015-02-20"));
+  const QString back = Position(s, 2, "-80", 0, QStringLiteral("2015-03-01"));
+  ASSERT_TRUE(SQL::BeginTransaction());
+  gateway.Cash(gateway.GetBankReportPosition(back.toInt()));
+  ASSERT_TRUE(SQL::Commit());
+  EXPECT_EQ(Amount("SELECT CHARGEBACK FROM C_BANKREP_DET WHERE ID = " + newest), "50.0000");
+  EXPECT_EQ(Amount("SELECT CHARGEBACK FROM C_BANKREP_DET WHERE ID = " + first), "30.0000");
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + back));
+  EXPECT_EQ(Amount("SELECT SUM(AMOUNT) FROM C_CHARGEBACK WHERE BANKREP_DET_ID = " + back), "80.0000");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_CHARGEBACK WHERE BANKREP_DET_ID IN (" + first + "," + newest + ")"), "2");
+  EXPECT_EQ(Amount("SELECT SUM(AMOUNT) FROM C_CHARGEBACK WHERE BANKREP_DET_ID IN (" + first + "," + newest + ")"),
+            "-80.0000");
+  // More than is there: a warning before anything is written.
+  const QString tooMuch = Position(s, 2, "-500", 0);
+  ASSERT_TRUE(SQL::BeginTransaction());
+  EXPECT_THROW(gateway.Cash(gateway.GetBankReportPosition(tooMuch.toInt())), EWarningException);
+  SQL::RollBack();
+  EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + tooMuch));
+}
+
+// ------------------------------------------------------------------ window
+
+TEST_P(BankStatementsServerTest, TheListsFilters) {
+  const QString only = Statement(false, QStringLiteral("11/2015"));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 1, 5)").arg(only));
+  ASSERT_TRUE(RecalcBankReportTotals(only));
+  const QString done = Statement(false, QStringLiteral("12/2015"));
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID = %2").arg(True(), Position(done, 0, "10")));
+  ASSERT_TRUE(RecalcBankReportTotals(done));
+  const QString open = Statement(false, QStringLiteral("13/2015"), QStringLiteral("2015-04-01"));
+  Position(open, 0, "10");
+  const QString mine = QStringLiteral("REP.ID IN (%1, %2, %3)").arg(only, done, open);
+  const auto listed = [&](const QString& AFilter) {
+    const QString where = AFilter.isEmpty() ? mine : QStringLiteral("(%1)  and  %2").arg(AFilter, mine);
+    QStringList ids;
+    for (const auto& r : BodyRows(Server->Sql(
+             (QStringLiteral("SELECT REP.ID FROM C_BANKREP_MAIN REP left join C_PK_MAIN PK on (PK.ID=REP.PK_ID) WHERE ") +
+              where + QStringLiteral(" ORDER BY REP.ID"))
+                 .toStdString())))
+      ids << (r.empty() ? QStringLiteral("?") : QString::fromStdString(r[0]));
+    return ids;
+  };
+  const struct {
+    const char* Name;
+    int Done;
+    const char* From;
+    const char* To;
+    bool AllDates;
+    QDate DateFrom, DateTo;
+    QStringList Expected;
+  } cases[] = {
+      {"everything", 0, "", "", true, {}, {}, {only, done, open}},
+      {"realised: only the one without open positions or unclaimed payments", 1, "", "", true, {}, {}, {done}},
+      {"not realised: an unclaimed payment alone is enough", 2, "", "", true, {}, {}, {only, open}},
+      {"10 to 12 takes 12/2015", 0, "10", "12", true, {}, {}, {only, done}},
+      {"a quote in a number is a text", 0, "x' or 'a'='a", "x", true, {}, {}, {}},
+      {"the last day whole", 0, "", "", false, QDate(2015, 3, 2), QDate(2015, 3, 2), {only, done}},
+      {"April", 0, "", "", false, QDate(2015, 4, 1), QDate(2015, 4, 30), {open}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString filter =
+        BankReportsFilter(QString(), c.Done, QString::fromUtf8(c.From), QString::fromUtf8(c.To), c.AllDates,
+                          c.DateFrom.isValid() ? TDateTime::FromQDate(c.DateFrom) : TDateTime(0),
+                          c.DateTo.isValid() ? TDateTime::FromQDate(c.DateTo) : TDateTime(0));
+    EXPECT_EQ(listed(filter), c.Expected) << filter.toStdString();
+  }
+  const QString account = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  EXPECT_EQ(BankReportsFilter(account + ",x", 0, {}, {}, true, {}, {}), "(FINACC_ID in (" + account + "))");
+}
+
+// A statement whose positions were disposed to two liabilities: a failure
+// at the second disposition leaves everything, then the deletion gives the
+// liabilities their money back; a charge the realisation paid stays paid.
+TEST_P(BankStatementsServerTest, DeletingAStatementTakesItsDispositionsBack) {
+  TBankReportFactory::SetUp();
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  const QString s = Statement(true);
+  const QString first = Charge(2, "60", "2015-05-10", 13, true), second = Charge(2, "70", "2015-06-10", 13, true);
+  const QString a = Position(s, 2, "60", 0), b = Position(s, 2, "70", 0);
+  ASSERT_TRUE(TOOL_ApproveBankReports({a.toInt(), b.toInt()}));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 3, 5)").arg(s));
+  const QString ordinary = Statement(false);
+  const QString paid = Charge(2, "40", "2015-01-10");
+  Position(ordinary, 2, "40");
+  TBankReportRealisation engine;
+  ASSERT_TRUE(Realise(engine, ordinary));
+  const QString secondDisposition = Value("SELECT ID FROM C_PAYMENTS WHERE C_REPDET_ID = " + b);
+  const auto state = [&] {
+    return Direct("SELECT ID, AMOUNT_PAYED, PAYED FROM C_DETAILS WHERE " + Mine(2) + " ORDER BY ID") +
+           Direct("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID IN (" + a + "," + b + ")") +
+           Direct("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE ID = " + s) +
+           Direct("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE " + Mine(2));
+  };
+  const QString before = state();
+  Script(QStringLiteral("02"), QStringLiteral("*C_PAYMENTS*ID = ") + secondDisposition + QStringLiteral("*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(DeleteBankReport(s.toInt()));
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(state(), before);
+  ASSERT_TRUE(DeleteBankReport(s.toInt())) << Msgs->Boxes().join('\n').toStdString();
+  for (const QString& l : {first, second}) {
+    EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + l));
+    EXPECT_EQ(Amount("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + l), "0.0000");
+  }
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + paid));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE ID = " + s), "0");
+}
+
+// The transfer text of a statement's student positions: the student's own
+// account, not a firm's account that happens to carry the same id.
+TEST_P(BankStatementsServerTest, TheVideotelTransferText) {
+  const QString student = Students[1];
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET NAME = 'Kowalska', FORENAME = 'Łucja', ALBUM = 970001, PA_PLACE = "
+                          "'Łódź', PA_STREET = 'Piotrkowska 1', PA_ZIP = '90-001' WHERE ID = %1")
+               .arg(student));
+  Direct(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO_ID = %1 AND WHO IN (1, 3)").arg(student));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (3, %1, 1, '11 1111 1111')")
+               .arg(student));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, %1, 2, "
+                          "'PL12 1050 1445 0000 0022 7647 0461')")
+               .arg(student));
+  const QString s = Statement(false);
+  Position(s, 1, "150.5");
+  Setting(QStringLiteral("SCHOOL_BANKACC_NO"), QStringLiteral("PL27 1140 2004 0000 3002 0135 5387"));
+  Setting(QStringLiteral("SCHOOL_BANKACC_BID"), QStringLiteral("1"));
+  const QString file = QDir::temp().filePath(QStringLiteral("videotel-%1-%2.txt").arg(Postgres()).arg(s));
+  ASSERT_TRUE(ExportVideotel(file, QStringLiteral("REP.ID = ") + s)) << Msgs->Boxes().join('\n').toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const QString who = QStringLiteral("Kowalska Łucja???Piotrkowska 1 Łódź 90-001");
+  const QString expected = QStringLiteral("\"ING Bank Śląski\" \"%1\" \"12105014450000002276470461\" \"970001\" ").arg(who) +
+                           QStringLiteral("\"%1\" \"PKO Bank Polski\" \"\" \"27114020040000300201355387\" \"Czesne\" "
+                                          "\"pln\" \"Kowalska Łucja Piotrkowska 1 Łódź\" \"%2\" \"N\" \"Tarvo\"\r\n")
+                               .arg(Value("SELECT AMOUNT FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), who);
+  EXPECT_EQ(DecodeCodePage(bytes, TCodePage::Windows1250), expected);
+  EXPECT_EQ(bytes, EncodeCodePage(expected, TCodePage::Windows1250));
+  QFile::remove(file);
+  // Nothing to export: a warning, no file.
+  Msgs->Clear();
+  EXPECT_FALSE(ExportVideotel(file, QStringLiteral("REP.ID = ") + Statement(false)));
+  EXPECT_EQ(Msgs->Of("warning"), QStringList({"Nie ma żadnych przelewów do eksportu."}));
+  EXPECT_FALSE(QFile::exists(file));
+  Direct(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO_ID = %1 AND WHO IN (1, 3)").arg(student));
+}
+
+TEST_P(BankStatementsServerTest, TheAccountingProgramsStatementFile) {
+  // A student record of an album no other record holds.
+  const QString album = QString::number(970100 + Students[0].toInt() % 1000 + (Postgres() ? 0 : 1000));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ALBUM = %1, REC_KIND = 1 WHERE ID = %2").arg(album, Students[0]));
+  const QString account = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  const QString header = QStringLiteral(
+      "Album ;Dok.w FK ;Data D.wFK;Dowod zrodlowy ;Data D.zr.;Kwota    ;Tresc operacji    ;Opis operacji dlugi"
+      "                                         ;Nr poz.");
+  const auto line = [&](const QString& AAlbum, const QString& AAmount, const QString& APos) {
+    return QStringLiteral("%1 ;WB 12 ;02.03.2015;DZ/7 ;01.03.2015;%2 ;Wpłata czesnego ;Czesne za marzec ;%3")
+        .arg(AAlbum, AAmount, APos);
+  };
+  const QString dir = QDir::temp().filePath(QStringLiteral("fk-%1-%2").arg(Postgres()).arg(Students[0]));
+  QDir().mkpath(dir);
+  const auto write = [&](const QString& AName, const QStringList& ALines) {
+    const QString path = QDir(dir).filePath(AName);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250));
+    return path;
+  };
+  const QString log = QDir(dir).filePath(QStringLiteral("import_FK.log"));
+  const int statementsBefore = Value("SELECT COUNT(*) FROM C_BANKREP_MAIN").toInt();
+  const struct {
+    const char* Name;
+    QStringList Lines;
+    bool Imported;
+    const char* Message;  // a part of the error, for a file refused
+  } cases[] = {
+      {"a bad amount on line 7 writes nothing",
+       {header, line("000" + album, "100", "1"), line(album, "200", "2"), line(album, "300", "3"),
+        line(album, "400", "4"), line(album, "500", "5"), line(album, "12,5", "6")},
+       false, "wiersz 7"},
+      {"a day that is no date", {header, line(album, "100", "1").replace("02.03.2015", "31.02.2015")}, false,
+       "wiersz 2"},
+      {"another header", {QStringLiteral("Album;Kwota"), line(album, "100", "1")}, false, "Nieprawidłowy format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    EXPECT_EQ(ImportFKFile(write(QStringLiteral("zly.csv"), c.Lines), account, log), -1);
+    EXPECT_TRUE(Msgs->Of("error").join('\n').contains(QString::fromUtf8(c.Message)))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN").toInt(), statementsBefore);
+  }
+  // The good file: leading zeros dropped, hundredths, the end-of-file mark
+  // ignored, a hostile album and an unknown one logged, not looked up.
+  Charge(0, "123.45", "2015-03-10", 14);
+  Msgs->Clear();
+  ClearLog();
+  const int id = ImportFKFile(write(QStringLiteral("WB_marzec_2015.csv"),
+                                    {header, line("000" + album, "12345", "1"), line("1) or 1=1", "100", "2"),
+                                     line("999999999", "100", "3"), line(album, "-2000", "4"), QString(QChar(0x1A))}),
+                              account, log);
+  ASSERT_GT(id, 0) << Msgs->Boxes().join('\n').toStdString();
+  const QString s = QString::number(id);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + s), "WB_marzec_2015");
+  EXPECT_TRUE(Flag("SELECT ADVP FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "2");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "103.4500");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "123.4500");
+  EXPECT_EQ(Value("SELECT CHRG_TYPE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "14");
+  EXPECT_EQ(Value("SELECT CHRG_TYPE FROM C_BANKREP_DET WHERE POSNO = 4 AND BANKREP_ID = " + s), "20");
+  EXPECT_EQ(Value("SELECT WHO_ID FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), Students[0]);
+  EXPECT_TRUE(Value("SELECT FK_DATE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s).startsWith("2015-03-02"));
+  EXPECT_TRUE(Value("SELECT POSDATE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s).startsWith("2015-03-01"));
+  EXPECT_EQ(Value("SELECT FK_SOURCE FROM C_BANKREP_DET WHERE POSNO = 1 AND BANKREP_ID = " + s), "DZ/7");
+  EXPECT_EQ(Msgs->Of("warning").size(), 1u);
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList logged = DecodeCodePage(f.readAll(), TCodePage::Windows1250).split("\r\n", Qt::SkipEmptyParts);
+  EXPECT_EQ(logged, QStringList({header, line("1) or 1=1", "100", "2"), line("999999999", "100", "3")}));
+  for (const auto& r : Log(QStringLiteral("02"))) EXPECT_FALSE(r.Body.contains(QStringLiteral("or 1=1"))) << r.Body.toStdString();
+  QDir(dir).removeRecursively();
+}
+
+TEST_P(BankStatementsServerTest, AssigningUnclaimedPaymentsRecountsTheStatement) {
+  const QString s = Statement(true);
+  Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = %1").arg(Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE) VALUES (%1, '01', '02', 'B%1')")
+               .arg(Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT, FROMID, FROMNAME) VALUES (%1, 1, 25, "
+                          "'0102B%2', 'Wpłata')")
+               .arg(s, Students[3]));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT, FROMID, FROMNAME) VALUES (%1, 2, 5, "
+                          "'9999X', 'Nieznany')")
+               .arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "2");
+  EXPECT_EQ(AssignOrphanPayments({s}), 1);
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+  EXPECT_EQ(Value("SELECT ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "30.0000");
+  Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE OWNER = %1").arg(Students[3]));
+}
+
+// The list from the main window's menu: a statement filtered by its number,
+// realised by the operations menu (only the current one), its report
+// published for the printout, the charge paid.
+TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
+  const QString number = QStringLiteral("OKNO/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
+  const QString s = Statement(false, number);
+  const QString charge = Charge(0, "80", "2015-03-01");
+  Position(s, 0, "80");
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  QMap<QString, QStringList> published;
+  QString kinds;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds = AType + u'/' + ASubtype;
+    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        published[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  QStringList asked;
+  SetMessageInterceptor([&](const TMessageCall& ACall, int& AResult) {
+    if (ACall.Function != QLatin1String("MsgMonit")) return false;
+    asked << ACall.Text;
+    AResult = mrYes;
+    return true;
+  });
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    SetMessageInterceptor(nullptr);
+    SetReportsChooserFactory(nullptr);
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->Enabled());
+  action->Execute();
+  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  ASSERT_NE(list, nullptr);
+  ClearLog();
+  list->orfNumbers->SetFullRange(false);
+  list->orfNumbers->SetStringFrom(number);
+  list->orfNumbers->SetStringTo(number);
+  list->ApplyFilter();
+  SettleGrid(list->ogReports);
+  ASSERT_EQ(list->ogReports->CachedRowsCurrent(), 1)
+      << list->ogReports->SQL_Filter.toStdString() << Msgs->Boxes().join('\n').toStdString() << [&] {
+           QStringList b;
+           for (const auto& r : Log()) b << r.Code + ": " + r.Body.left(900);
+           return b.join('\n').toStdString();
+         }();
+  list->ogReports->GoToDataRow(list->ogReports->FixedRows());
+  list->ShowDetails();
+  EXPECT_EQ(list->lRealised->Caption(), "Nie");
+  EXPECT_EQ(list->lEditable->Caption(), "Tak");
+  EXPECT_EQ(list->lAccount->Caption(), "Ogólne");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(list);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChargesBankReports.png")));
+  Msgs->Clear();
+  list->miRealise->OnClick(list->miRealise);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains("Zrealizować <b>tylko</b> podświetlony wyciąg?"));
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + charge));
+  EXPECT_EQ(kinds, "2/4");
+  EXPECT_EQ(published.value("REALIZ_REP_CHRG_STATUS"), QStringList({"1"}));
+  EXPECT_EQ(published.value("REALIZ_REP_NUMBER"), QStringList({number}));
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("REALIZ_REP_NUMBER")), nullptr);
+  SettleGrid(list->ogReports);
+  list->ShowDetails();
+  EXPECT_EQ(list->lRealised->Caption(), "Tak");
+}
+
+// The statement view from the main menu: the realised statement, its
+// student position (not the firm's), the two charges the position paid and
+// the student's other charge of the type, the rest of the split.
+TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
+  const QString s = Statement(false);
+  Charge(1, "100", "2015-03-01");
+  Charge(1, "250", "2015-04-01");
+  const QString pos = Position(s, 1, "300");
+  Position(s, 0, "20", 21, QStringLiteral("2015-03-02"), 3, Value("SELECT MIN(ID) FROM C_FIRMS"));
+  const QString unrealised = Statement(false);
+  Position(unrealised, 2, "10");
+  TBankReportRealisation engine;
+  engine.CreateReportLists();
+  engine.ReadBankReportInfo(s);
+  ASSERT_TRUE(engine.RealisePositions({pos}));
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acBankRepView"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->Enabled());
+  action->Execute();
+  auto* view = dynamic_cast<TfrmBankRepView*>(TOOL_FindOpenFormByKind(BankRepViewFormKind));
+  ASSERT_NE(view, nullptr);
+  SettleGrid(view->ogReports);
+  const QString base = view->ogReports->SQL_Filter;
+  // The unrealised statement is not listed.
+  view->ogReports->SQL_Filter = base + QStringLiteral(" and (M.ID=%1)").arg(unrealised);
+  view->ogReports->Refresh();
+  SettleGrid(view->ogReports);
+  EXPECT_EQ(view->ogReports->CachedRowsCurrent(), 0);
+  view->ogReports->SQL_Filter = base + QStringLiteral(" and (M.ID=%1)").arg(s);
+  view->ogReports->Refresh();
+  SettleGrid(view->ogReports);
+  ASSERT_EQ(view->ogReports->CachedRowsCurrent(), 1);
+  view->ogReports->GoToDataRow(view->ogReports->FixedRows());
+  view->StatementChanged();
+  SettleGrid(view->ogPositions);
+  ASSERT_EQ(view->ogPositions->CachedRowsCurrent(), 1);
+  view->ogPositions->GoToDataRow(view->ogPositions->FixedRows());
+  view->PositionChanged();
+  SettleGrid(view->ogCharges);
+  SettleGrid(view->ogCharges4Stud);
+  EXPECT_EQ(view->ogCharges->CachedRowsCurrent(), 2);
+  EXPECT_EQ(view->ogCharges4Stud->CachedRowsCurrent(), 3);
+  EXPECT_EQ(view->lCharges4Stud->Caption(), "Pozostałe opłaty tej osoby typu CZESNE :");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(view);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmBankRepView.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
