@@ -470,11 +470,7 @@ bool TfrmDidQuickMarksEdit::ReadStudentMarks(const QString& AKey, const QString&
       CloseWhenShown();
       return false;
     }
-    if (!ReadMarksOfEntries()) return false;
-    RefreshColFilters(false);
-    FillGrid(true);
-    RefreshColsVisibility();
-    return true;
+    return ShowMarksOfEntries();
   } catch (const std::exception& e) {
     MsgError(QStringLiteral("(TfrmDidQuickMarksEdit.ReadStudentMarks) Nieznany błąd!||") + QString::fromUtf8(e.what()));
     return false;
@@ -506,11 +502,7 @@ bool TfrmDidQuickMarksEdit::ReadUnitMarks(const QString& AKey) {
     olUnit->SetCaption(UnitCodeFromDB(k[0]).trimmed() + QStringLiteral(" / ") + k[2].trimmed() + u' ' + k[4].trimmed() +
                        QStringLiteral(" / ") + DicText(QStringLiteral("DIC_CRSFRM"), k[3], false));
     olSem2->SetCaption(TOOL_GetSemesterNameStr(FSem));
-    if (!ReadMarksOfEntries()) return false;
-    RefreshColFilters(false);
-    FillGrid(true);
-    RefreshColsVisibility();
-    return true;
+    return ShowMarksOfEntries();
   } catch (const std::exception& e) {
     MsgError(QStringLiteral("(TfrmDidQuickMarksEdit.ReadUnitMarks) Nieznany błąd!||") + QString::fromUtf8(e.what()));
     return false;
@@ -586,11 +578,7 @@ bool TfrmDidQuickMarksEdit::ReadOfferMarks(const QString& AKey) {
       return false;
     }
     ShowOfferHeader(offer, FSem, FRows[0].value(QStringLiteral("C.CP")), teacher, form);
-    if (!ReadMarksOfEntries()) return false;
-    RefreshColFilters(false);
-    FillGrid(true);
-    RefreshColsVisibility();
-    return true;
+    return ShowMarksOfEntries();
   } catch (const std::exception& e) {
     MsgError(QStringLiteral("(TfrmDidQuickMarksEdit.ReadOfferMarks) Nieznany błąd!||") + QString::fromUtf8(e.what()));
     return false;
@@ -625,6 +613,16 @@ void TfrmDidQuickMarksEdit::ShowOfferHeader(const QString& AOffer, const QString
   olFrm->SetCaption(form);
   olSem3->SetCaption(sem);
   olTch->SetCaption(teacher);
+}
+
+// The marks of the entries read, then the grid built and shown; every mode
+// ends its read with this.
+bool TfrmDidQuickMarksEdit::ShowMarksOfEntries() {
+  if (!ReadMarksOfEntries()) return false;
+  RefreshColFilters(false);
+  FillGrid(true);
+  RefreshColsVisibility();
+  return true;
 }
 
 bool TfrmDidQuickMarksEdit::ReadMarksOfEntries() {

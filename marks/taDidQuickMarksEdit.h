@@ -137,6 +137,7 @@ private:
   void ReadMarkDictionaries();
   bool ReadEntries(const QString& ATables, const QString& AFields, const QString& AWhere, const QString& AOrder);
   bool ReadMarksOfEntries();
+  bool ShowMarksOfEntries();
   bool AddMark(const QHash<QString, QString>& AMark, int ACourseRow);
   void AddMarkColumns(const QString& APrefix, int ANumber);
   void AddMarkColumn(bool AExam);
