@@ -4,11 +4,13 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/controls/LigPanel.h"
 #include "didactics/courses/taDidCoursesList.h"
+#include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidText.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
+#include "marks/taDidGetOfferQMEOptions.h"
 #include "marks/taDidQuickMarksEdit.h"
 #include "platform/core/Messages.h"
 #include "shell/main/taMain.h"
@@ -85,6 +87,13 @@ void StudentsQuickMarks(TFrameDidStudentsList* AFrame) {
   });
 }
 
+// The course's entries narrowed in the options dialog first.
+void OfferQuickMarks(const QString& ACode, const QString& AShortTitle) {
+  const QString options = GetOfferQMEOptions(MainWindow(), ACode, AShortTitle);
+  if (options.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return;
+  OpenQuickMarks(MainWindow(), ACode.trimmed() + QStringLiteral("{#}") + options, qmemOffer);
+}
+
 }  // namespace
 
 void InstallMarksUnitHooks() {
@@ -95,4 +104,5 @@ void InstallMarksUnitHooks() {
   CoursesQuickMarksHook = CoursesQuickMarks;
   UnitQuickMarksHook = UnitQuickMarks;
   DidStudentsQuickMarksHook = StudentsQuickMarks;
+  OfferQuickMarksHook = OfferQuickMarks;
 }

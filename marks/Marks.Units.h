@@ -1,5 +1,6 @@
 #pragma once
 // What the marks install into the didactic windows at start: the quick
-// marks editor behind their "Szybka edycja ocen" buttons.
+// marks editor behind their "Szybka edycja ocen" buttons (a course's
+// through its options dialog).
 
 void InstallMarksUnitHooks();

@@ -23,10 +23,19 @@
 #include "Components/grids/LigStringGrid.h"
 #include "didactics/courses/taDidCoursesList.h"
 #include "dictionaries/Gateway.Dictionary.h"
+#include "didactics/offer/taDidOfferCombos.h"
+#include "didactics/offer/taDidOfferList.h"
 #include "marks/Marks.Units.h"
+#include "marks/taDidGetOfferQMEOptions.h"
 #include "marks/taDidQuickMarksEdit.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
+#include "foundation/tools/Tools.Security.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
+#include "shell/tools/taTools_Finance.h"
 #include "shell/main/taMain.h"
 #include "tests/didactics/DidListFixture.h"
 #include "tests/support/TestEnv.h"
@@ -557,6 +566,195 @@ TEST_P(QuickMarksServerTest, AnotherUsersTemplateIsRefusedFromOutside) {
   EXPECT_EQ(link.Request("29", own + "{#}" + id + "{#}7{#}4{#}2026-01-22 00:00:00.0{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1").Text(),
             "OK{#}");
   EXPECT_EQ(Stored(EntryC), QStringList{"7=4@2026-01-22"});
+}
+
+// ------------------------------------------------------------ the course's options
+
+// The options dialog of a course prepared as its entry function does it.
+TfrmDidGetOfferQMEMOptions* Options(TComponent* AOwner, const QString& AOffer, const QString& ASem) {
+  auto* f = Make<TfrmDidGetOfferQMEMOptions>(AOwner);
+  f->OfrCD = AOffer;
+  f->Prepare(ASem, QString(), QString());
+  return f;
+}
+
+// Inside the dialog's modal loop: the semester of the entries, then OK.
+void ChooseSemesterAndOK(TfrmDidGetOfferQMEMOptions* AForm) {
+  AForm->ocbSem->SetItemIndexCh(AForm->ocbSem->KeyItems().IndexOf("20251"));
+  AForm->aOK->Execute();
+}
+
+QStringList Items(const TLigComboBox* ACombo) {
+  QStringList out;
+  for (int i = 0; i < ACombo->Items().Count(); ++i) out << ACombo->KeyItems().Strings(i) + "=" + ACombo->Items().Strings(i);
+  return out;
+}
+
+// Each list holds what the entries above it hold: the forms of the
+// semester, the teachers of the form (" - brak wpisu - " for entries
+// without one, counted as the editor reads them, not with every teacher's),
+// the branches of the teacher; a semester without entries leaves nothing
+// to choose and OK disabled.
+TEST_P(QuickMarksServerTest, TheCourseOptionsNarrowTheirListsAndCount) {
+  const QString noTeacher = Entry(kAlbum, "NULL", "QME01", 1, "NULL");
+  const QString otherBranch = Entry(kAlbum, "NULL", "QME01", 1, "'T001'");
+  DirectOk("UPDATE D_COURSES SET BRANCH = 2 WHERE ID = " + otherBranch);
+  TfrmDidGetOfferQMEMOptions* f = Options(Main, "QME01", "20251");
+  const auto guard = qScopeGuard([f] { f->Free(); });
+  const QString teacher = TOOL_GetDegreeName("3") + " Kowalski Jan";
+  const QString form1 = DidDicName("DIC_CRSFRM", 1), form2 = DidDicName("DIC_CRSFRM", 2);
+  EXPECT_EQ(f->ocbSem->SelectedKey(), "20251");
+  EXPECT_GT(f->ocbSem->KeyItems().IndexOf("20242"), -1) << "every semester of the dictionary";
+  EXPECT_EQ(Items(f->ocbFrmCD), (QStringList{"1=" + form1, "2=" + form2}));
+  EXPECT_EQ(Items(f->ocbTchCD), (QStringList{"NULL= - brak wpisu - ", "T001=" + teacher}));
+  EXPECT_EQ(f->ocbTchCD->SelectedKey(), "NULL");
+  EXPECT_EQ(Items(f->ocbBranch), (QStringList{"0=Wszystkie", "1=Wrocław"}));
+  EXPECT_EQ(f->Count, 1);
+  EXPECT_EQ(f->olCount->Caption(), "Obecnie wybrane opcje obejmują 1 rekordów (wpisów)");
+  EXPECT_TRUE(f->aOK->Enabled());
+
+  struct {
+    const char* What;
+    const char *Combo, *Key;
+    QStringList Teachers, Branches;
+    int Count;
+    const char* Result;
+  } steps[] = {
+      {"the teacher of form 1", "ocbTchCD", "T001", {}, {"0=Wszystkie", "1=Wrocław", "2=Legnica"}, 3,
+       "20251{#}1{#}T001{#}0"},
+      {"one branch of his", "ocbBranch", "2", {}, {}, 1, "20251{#}1{#}T001{#}2"},
+      {"form 2: its entry has no teacher", "ocbFrmCD", "2", {"NULL= - brak wpisu - "}, {"0=Wszystkie", "1=Wrocław"}, 1,
+       "20251{#}2{#}NULL{#}0"},
+      {"a semester without entries", "ocbSem", "20242", {}, {"0=Wszystkie"}, 0, nullptr},
+  };
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.What);
+    auto* combo = UiTest::Find<TLigComboBox>(f, QString::fromLatin1(c.Combo));
+    ASSERT_NE(combo, nullptr);
+    combo->SetItemIndexCh(combo->KeyItems().IndexOf(QString::fromLatin1(c.Key)));
+    if (!c.Teachers.isEmpty()) EXPECT_EQ(Items(f->ocbTchCD), c.Teachers);
+    if (!c.Branches.isEmpty()) EXPECT_EQ(Items(f->ocbBranch), c.Branches);
+    EXPECT_EQ(f->Count, c.Count);
+    EXPECT_EQ(f->aOK->Enabled(), c.Count > 0);
+    if (c.Result) EXPECT_EQ(f->Result(), c.Result);
+  }
+  EXPECT_EQ(f->ocbFrmCD->KeyItems().Count(), 0);
+  EXPECT_FALSE(f->ocbFrmCD->Enabled());
+  EXPECT_EQ(f->ocbTchCD->KeyItems().Count(), 0);
+  f->ocbSem->SetItemIndexCh(f->ocbSem->KeyItems().IndexOf("20251"));
+  f->ocbFrmCD->SetItemIndexCh(0);
+  UiTest::ShowAndWait(f);
+  f->Repaint();
+  UiTest::GrabToPng(f, Png("quickmarks-offer-options"));
+}
+
+// OK by the form's closing: an ordinary one closes at once, "Bez
+// klasyfikacji" asks first (No keeps the dialog), a form the course does not
+// have gives no result; the entry function gives the keys or "NULL", and
+// the course list's button opens the editor on them.
+TEST_P(QuickMarksServerTest, TheCourseOptionsCloseByTheFormsClosing) {
+  const QString unlisted = Entry(kAlbum, "NULL", "QME03", 2, "'T001'");
+  struct {
+    const char *What, *Offer;
+    std::deque<bool> Answers;
+    int Questions;
+    TModalResult Result;
+  } cases[] = {
+      {"closing 1", "QME01", {}, 0, mrOk},
+      {"closing 9, answered No", "QME02", {false}, 1, mrNone},
+      {"closing 9, answered Yes", "QME02", {true}, 1, mrOk},
+      {"a form without its row", "QME03", {}, 0, mrAbort},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TfrmDidGetOfferQMEMOptions* f = Options(Main, c.Offer, "20251");
+    const auto guard = qScopeGuard([f] { f->Free(); });
+    if (QString(c.Offer) == "QME03") f->ocbFrmCD->SetItemIndexCh(f->ocbFrmCD->KeyItems().IndexOf("2"));
+    ASSERT_TRUE(f->aOK->Enabled());
+    Msgs->Clear();
+    Msgs->Answers = c.Answers;
+    f->SetModalResult(mrNone);
+    f->aOK->Execute();
+    EXPECT_EQ(Msgs->Of("question").size(), c.Questions);
+    if (c.Questions)
+      EXPECT_TRUE(Msgs->Of("question")[0].contains("Bez klasyfikacji")) << Msgs->Of("question")[0].toStdString();
+    EXPECT_EQ(f->ModalResult(), c.Result);
+  }
+
+  // The entry function: "Anuluj" gives "NULL", OK the four keys.
+  for (bool ok : {false, true}) {
+    UiTest::ModalResponder responder([ok](TCustomForm& F) {
+      auto* f = dynamic_cast<TfrmDidGetOfferQMEMOptions*>(&F);
+      if (!f) return;
+      if (ok) ChooseSemesterAndOK(f);
+      if (f->ModalResult() == mrNone) f->bbCancel->Click();
+    });
+    EXPECT_EQ(GetOfferQMEOptions(Main, "QME01", "QME01"), ok ? "20251{#}1{#}T001{#}0" : "NULL");
+  }
+  // The course list's hook: the editor on the course and the chosen keys.
+  UiTest::ModalResponder responder([](TCustomForm& F) {
+    auto* f = dynamic_cast<TfrmDidGetOfferQMEMOptions*>(&F);
+    if (!f) return;
+    ChooseSemesterAndOK(f);
+    if (f->ModalResult() == mrNone) f->bbCancel->Click();
+  });
+  ASSERT_TRUE(bool(OfferQuickMarksHook));
+  OfferQuickMarksHook("QME01", "QME01");
+  Editor = dynamic_cast<TfrmDidQuickMarksEdit*>(TOOL_FindOpenFormByKind(QuickMarksFormKind));
+  ASSERT_NE(Editor, nullptr) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Editor->FKey, "QME01{#}20251{#}1{#}T001{#}0");
+  EXPECT_EQ(Editor->FMode, qmemOffer);
+  EXPECT_EQ(Editor->RowCountData(), 2);
+}
+
+// A user whose data rights reach the course's entries of faculty 1 only
+// sees what the choice covers for him and what it holds besides.
+TEST_P(QuickMarksServerTest, TheCourseOptionsCountWhatTheUserMayNotSee) {
+  const QString login = QStringLiteral("R_QME_FAC1_%1").arg(Postgres() ? 'P' : 'F');
+  const QString sht = login + "_T";
+  const auto cleanUp = [&] {
+    Direct(QString("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(login));
+    Direct(QString("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = '%1' AND "
+                   "KIND = 0)")
+               .arg(sht));
+    Direct(QString("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
+  };
+  cleanUp();
+  const QString hidden = Entry(kAlbum2, "NULL", "QME01", 1, "'T001'");
+  DirectOk("UPDATE D_COURSES SET FAC = 2 WHERE ID = " + hidden);
+  DirectOk(QString("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Wpisy wydziału 1', '%1', 0 FROM "
+                   "DIC_ACCTEMPL")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, t.CD, 4, 6, '-1' "
+                   "FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND t.TABNAME <> 'D_COURSES'")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, SEMACC, CHRG_TYPES) SELECT a.CD, t.CD, "
+                   "4, 1, 1, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND t.TABNAME = "
+                   "'D_COURSES'")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT '%1', 'Wpisy', "
+                   "'Wydział 1', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE a.SHT = '%2' AND a.KIND = 0 AND "
+                   "f.SHT = 'DZIEKANAT' AND f.KIND = 1")
+               .arg(login, sht));
+  const QString t = True();
+  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                          [t] { return t; }};
+  InstallDataRightsFilter();
+  const auto restore = qScopeGuard([&] {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    cleanUp();
+  });
+  const QString password = RandomPassword(16);
+  DirectOk(QString("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
+  ASSERT_TRUE(CurrentUser().DoLogin(login, password)) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_TRUE(DBAccessCUBE().Loaded());
+  TfrmDidGetOfferQMEMOptions* f = Options(Main, "QME01", "20251");
+  const auto guard = qScopeGuard([f] { f->Free(); });
+  f->ocbTchCD->SetItemIndexCh(f->ocbTchCD->KeyItems().IndexOf("T001"));
+  EXPECT_EQ(f->Count, 2);
+  EXPECT_EQ(f->olCount->Caption(), "Obecnie wybrane opcje obejmują 2 rekordów (wpisów) do których masz uprawnienia oraz 1 "
+                                   "rekordów do których nie masz uprawnień.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, QuickMarksServerTest, ::testing::Bool(), LoggedInTest::Name);
