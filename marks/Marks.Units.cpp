@@ -5,13 +5,16 @@
 #include "Components/controls/LigPanel.h"
 #include "didactics/courses/taDidCoursesList.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidRegList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidText.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "marks/taDidGetOfferQMEOptions.h"
+#include "marks/taDidCountMeanMonit.h"
 #include "marks/taDidQuickMarksEdit.h"
+#include "marks/taGenRegTimeAndPlc.h"
 #include "platform/core/Messages.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
@@ -105,4 +108,7 @@ void InstallMarksUnitHooks() {
   UnitQuickMarksHook = UnitQuickMarks;
   DidStudentsQuickMarksHook = StudentsQuickMarks;
   OfferQuickMarksHook = OfferQuickMarks;
+  // The registration generator's parameters for the student list.
+  RegTimeAndPlcWindowHook = ShowGenRegTimeAndPlc;
+  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) { return GetRegTimeAndPlcParams(AFlag, AParams); };
 }

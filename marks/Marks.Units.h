@@ -1,6 +1,8 @@
 #pragma once
 // What the marks install into the didactic windows at start: the quick
 // marks editor behind their "Szybka edycja ocen" buttons (a course's
-// through its options dialog).
+// through its options dialog), and the registration generator's
+// parameters behind the student list's "Generowanie terminu i miejsca
+// zapisów".
 
 void InstallMarksUnitHooks();
