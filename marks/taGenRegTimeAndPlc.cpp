@@ -53,6 +53,8 @@ void TfrmGenRegTimeAndPlc::AfterConstruction() {
   BatchDialogSetUp(this, "frmGenRegTimeAndPlc", QStringLiteral("Generowanie terminu i miejsca zapisów"), 790, 500);
   BatchDialogButtons(this, bbOK, "bbOK", bbCancel, "bbCancel");
   bbOK->ModalResult = mrNone;
+  // Enter ends a cell's edit in the grids; it must not run OK's checks.
+  bbOK->SetDefault(false);
   bbOK->OnClick = [this](TObject*) { bbOKClick(); };
   TWinControl* bottom = bbOK->Parent();
   btnSaveParams = SemBatchPut<TLigBitBtn>(this, bottom, "btnSaveParams", 10, 6, 130, 31, QStringLiteral("Zapisz parametry"));
