@@ -110,14 +110,14 @@ void TfrmEnrCopyCandidates::AfterConstruction() {
   const TFormBuilder b{this, [] {}, 100};
   gbOptions = PlaceControl<TLigGroupBox>(this, this, "gbOptions", 8, 6, 440, 176);
   gbOptions->SetCaption(QStringLiteral("Opcje"));
-  ocbRecruitment = b.Combo(gbOptions, "ocbRecruitment", "Nabór :", 10, 22, 420);
+  ocbRecruitment = b.Combo(gbOptions, "ocbRecruitment", "Nabór :", 10, 22, 400);
   ocbRecruitment->SetRequired(true);
-  ocbSemester = b.Combo(gbOptions, "ocbSemester", "Na semestr :", 10, 52, 420);
+  ocbSemester = b.Combo(gbOptions, "ocbSemester", "Na semestr :", 10, 52, 400);
   ocbSemester->SetRequired(true);
   eSelected = b.Edit(gbOptions, "eSelected", "Zaznaczeni :", 10, 82, 200, 10);
   eSelected->SetReadOnly(true);
-  ocbFac = b.Combo(gbOptions, "ocbFac", "Wydział :", 10, 112, 420);
-  ocbMjr = b.Combo(gbOptions, "ocbMjr", "Kierunek :", 10, 142, 420);
+  ocbFac = b.Combo(gbOptions, "ocbFac", "Wydział :", 10, 112, 400);
+  ocbMjr = b.Combo(gbOptions, "ocbMjr", "Kierunek :", 10, 142, 400);
   ocbMjr->SetEnabled(false);
   // The cascade's hidden levels.
   ocbUnv = b.Combo(gbOptions, "ocbUnv", "", 10, 22, 100);
