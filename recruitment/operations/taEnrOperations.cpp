@@ -6,6 +6,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/Menus.h"
 #include "recruitment/operations/taEnrCopyCandidates.h"
+#include "recruitment/operations/taEnrGroupOps.h"
 #include "recruitment/window/taEnrollment.h"
 
 void AttachEnrOperations(TfrmEnrollment* AWindow) {
@@ -23,6 +24,11 @@ void AttachEnrOperations(TfrmEnrollment* AWindow) {
     }
     ShowEnrCopyCandidates(AWindow->gCandidates);
   });
+  item("mniEnrAccepted", [AWindow] {
+    EnrAcceptedClick(AWindow->gCandidates, QStringLiteral("Oznaczanie kandydatów jako przyjętych/nieprzyjętych"));
+  });
+  item("mniGroupContractNo", [AWindow] { EnrContractNoClick(AWindow->gCandidates); });
+  item("mniGroupCEMAdd", [AWindow] { EnrCemNumbersClick(AWindow->gCandidates); });
 }
 
 void InstallEnrOperations() { EnrOperationsHook = AttachEnrOperations; }
