@@ -46,6 +46,33 @@ QString HourText(int AMinutes) {
   return QStringLiteral("%1:%2").arg(AMinutes / 60, 2, 10, QLatin1Char('0')).arg(AMinutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The lines of a field-list file; false, reported, when it cannot be read.
+bool ReadListFile(const QString& AFileName, QStringList& ALines) {
+  TStringList l;
+  try {
+    l.LoadFromFile(AFileName);
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("Błąd odczytu pliku ") + AFileName);
+    return false;
+  }
+  ALines.clear();
+  for (int i = 0; i < l.Count(); ++i) ALines << l[i];
+  return true;
+}
+
+// Writes the lines one per line; false, reported with AError, on failure.
+bool WriteListFile(const QString& AFileName, const QStringList& ALines, const QString& AError) {
+  TStringList l;
+  for (const QString& line : ALines) l.Add(line);
+  try {
+    l.SaveToFile(AFileName);
+    return true;
+  } catch (const std::exception&) {
+    MsgError(AError);
+    return false;
+  }
+}
+
 }  // namespace
 
 QString EnrCommaText(const QStringList& AEntries) {
@@ -353,26 +380,15 @@ void TfrmEnrConfig::ResetDbfFields(TLigStringGrid* AGrid) {
 }
 
 bool TfrmEnrConfig::SaveDbfFieldsToFile(TLigStringGrid* AGrid, const QString& AFileName) {
-  TStringList l;
-  for (int r = 0; r <= kRows; ++r) l.Add(AGrid->Cells(2, r));
-  try {
-    l.SaveToFile(AFileName);
-    return true;
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("Błąd zapisu pliku ") + AFileName);
-    return false;
-  }
+  QStringList lines;
+  for (int r = 0; r <= kRows; ++r) lines << AGrid->Cells(2, r);
+  return WriteListFile(AFileName, lines, QStringLiteral("Błąd zapisu pliku ") + AFileName);
 }
 
 bool TfrmEnrConfig::LoadDbfFieldsFromFile(TLigStringGrid* AGrid, const QString& AFileName) {
-  TStringList l;
-  try {
-    l.LoadFromFile(AFileName);
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("Błąd odczytu pliku ") + AFileName);
-    return false;
-  }
-  for (int r = 0; r < l.Count() && r <= kRows; ++r) AGrid->SetCells(2, r, l[r]);
+  QStringList lines;
+  if (!ReadListFile(AFileName, lines)) return false;
+  for (int r = 0; r < lines.size() && r <= kRows; ++r) AGrid->SetCells(2, r, lines[r]);
   return true;
 }
 
@@ -434,27 +450,12 @@ bool TfrmEnrConfig::ApplyCsvEntries(const QStringList& AEntries) {
 }
 
 bool TfrmEnrConfig::SaveCsvToFile(const QString& AFileName) {
-  TStringList l;
-  for (const QString& e : CsvEntries()) l.Add(e);
-  try {
-    l.SaveToFile(AFileName);
-    return true;
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("Błąd przy pobieraniu konfiguracji!"));
-    return false;
-  }
+  return WriteListFile(AFileName, CsvEntries(), QStringLiteral("Błąd przy pobieraniu konfiguracji!"));
 }
 
 bool TfrmEnrConfig::LoadCsvFromFile(const QString& AFileName) {
-  TStringList l;
-  try {
-    l.LoadFromFile(AFileName);
-  } catch (const std::exception&) {
-    MsgError(QStringLiteral("Błąd odczytu pliku ") + AFileName);
-    return false;
-  }
   QStringList entries;
-  for (int i = 0; i < l.Count(); ++i) entries << l[i];
+  if (!ReadListFile(AFileName, entries)) return false;
   if (ApplyCsvEntries(entries)) return true;
   MsgError(QStringLiteral("Błąd podczas odczytu pliku.||Prawdopodobnie błędny format danych."));
   return false;

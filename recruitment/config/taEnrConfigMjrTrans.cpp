@@ -31,6 +31,18 @@ QString KeyOf(TLigComboBox* ACombo) {
 
 }  // namespace
 
+void EnrFacMjrSpcCascade(TLigComboBox* AUnv, TLigComboBox* AFac, TLigComboBox* AMjr, TLigComboBox* ASpc, TLigComboBox* ASpz,
+                         TVectorKeys& AKeys, bool AWithoutZero) {
+  TLigVectorCombo unv(AUnv), fac(AFac), mjr(AMjr), spc(ASpc), spz(ASpz);
+  TVectorCombos combos;
+  combos.Unv = &unv;
+  combos.Fac = &fac;
+  combos.Mjr = &mjr;
+  combos.Spc = &spc;
+  combos.Spz = &spz;
+  TOOL_FacMjrSpcCombosChange(combos, AKeys, AWithoutZero);
+}
+
 void EnrSetUpMjrTransGrid(TLigGrid* AGrid, TLigNav* ANav) {
   TLigGrid* g = AGrid;
   g->SetGridColumns(QStringLiteral("DBF_FAC,DBF_MJR,DBF_SSYS,DBF_STYP,FAC,MJR,SPC,BRANCH,SSYS,STYP"), QStringLiteral("ID"),
@@ -151,14 +163,7 @@ void TfrmEnrConfigMjrTrans::ReloadConfig() {
 void TfrmEnrConfigMjrTrans::ocbFACChange() {
   const bool filling = FFilling;
   FFilling = true;
-  TLigVectorCombo unv(ocbHiddenUNV), fac(ocbFAC), mjr(ocbMJR), spc(ocbSPC), spz(ocbHiddenSPZ);
-  TVectorCombos combos;
-  combos.Unv = &unv;
-  combos.Fac = &fac;
-  combos.Mjr = &mjr;
-  combos.Spc = &spc;
-  combos.Spz = &spz;
-  TOOL_FacMjrSpcCombosChange(combos, FKeys, true);
+  EnrFacMjrSpcCascade(ocbHiddenUNV, ocbFAC, ocbMJR, ocbSPC, ocbHiddenSPZ, FKeys, true);
   FFilling = filling;
 }
 

@@ -18,6 +18,11 @@ class TLigGrid;
 class TLigGroupBox;
 class TLigNav;
 
+// The shared cascade of university (a hidden combo), faculty, major,
+// speciality and specialization (hidden) over the majors dictionary.
+void EnrFacMjrSpcCascade(TLigComboBox* AUnv, TLigComboBox* AFac, TLigComboBox* AMjr, TLigComboBox* ASpc, TLigComboBox* ASpz,
+                         TVectorKeys& AKeys, bool AWithoutZero);
+
 // The grid over G_MJR_TRANS with its navigator: columns, sort scheme,
 // dictionary columns, the count, the delete and the edit window behind
 // insert and edit.

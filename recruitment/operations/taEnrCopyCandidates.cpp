@@ -19,6 +19,7 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/Messages.h"
+#include "recruitment/config/taEnrConfigMjrTrans.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools.h"
@@ -185,14 +186,7 @@ void TfrmEnrCopyCandidates::ocbFacChange() {
     ocbMjr->SetItemIndex(-1);
     return;
   }
-  TLigVectorCombo unv(ocbUnv), fac(ocbFac), mjr(ocbMjr), spc(ocbSpc), spz(ocbSpz);
-  TVectorCombos combos;
-  combos.Unv = &unv;
-  combos.Fac = &fac;
-  combos.Mjr = &mjr;
-  combos.Spc = &spc;
-  combos.Spz = &spz;
-  TOOL_FacMjrSpcCombosChange(combos, FKeys, true);
+  EnrFacMjrSpcCascade(ocbUnv, ocbFac, ocbMjr, ocbSpc, ocbSpz, FKeys, true);
   if (ocbMjr->Items().Count() > 0) ocbMjr->SetItemIndex(0);
 }
 

@@ -67,26 +67,12 @@ protected:
     DirectOk("DELETE FROM E_STUDENTS WHERE NAME = 'Kopia'");
     DirectOk("DELETE FROM G_LOCKNO WHERE SSYS = 7 AND STYP = 7 AND BRANCH = 7");
   }
-  // The rows of a direct query, their cells trimmed and joined by "|".
-  QStringList Rows(const QString& ASql) {
-    QString body = Direct(ASql);
-    if (body.startsWith("OK{#}")) body = body.mid(5);
-    QStringList out;
-    for (const QString& row : body.split(QStringLiteral("{|}"), Qt::SkipEmptyParts)) {
-      if (row.startsWith("NONEXT") || row.startsWith("NEXT")) continue;
-      QStringList cells = row.split(QStringLiteral("{#}"));
-      if (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
-      for (QString& c : cells) c = c.trimmed();
-      out << cells.join(u'|');
-    }
-    return out;
-  }
   QStringList Column(const QString& AColumn, const QString& AWhere) {
-    return Rows(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE NAME = 'Kopia' AND %2").arg(AColumn, AWhere));
+    return DirectRows(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE NAME = 'Kopia' AND %2").arg(AColumn, AWhere));
   }
   // One row of the copies (recruitment 2) per source in order: the columns asked.
   QStringList Copies(const QString& AColumns) {
-    return Rows(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE NAME = 'Kopia' AND ENR_RECR = 2 ORDER BY FORENAME").arg(AColumns));
+    return DirectRows(QStringLiteral("SELECT %1 FROM E_STUDENTS WHERE NAME = 'Kopia' AND ENR_RECR = 2 ORDER BY FORENAME").arg(AColumns));
   }
   QString Png(const QString& AName) const {
     return QDir::currentPath() + QStringLiteral("/%1_%2.png").arg(AName, Postgres() ? "pg" : "fb");
@@ -155,7 +141,7 @@ TEST_P(CopyCandidatesServerTest, HeldNumbersAreSkippedAndOtherReservationsSurviv
   const TEnrCopyResult r = EnrCopyCandidates(Sources, {"2", "20252", "", "", false});
   EXPECT_EQ(r.Copied, 2);
   EXPECT_EQ(Copies("FORENAME, ENR_CAND_NO"), QStringList({"Anna|7002", "Bartosz|7004"}));
-  EXPECT_EQ(Rows("SELECT ENR_CAND_NO FROM G_LOCKNO WHERE SSYS = 7 ORDER BY ENR_CAND_NO"), QStringList({"7003", "7006", "7099"}));
+  EXPECT_EQ(DirectRows("SELECT ENR_CAND_NO FROM G_LOCKNO WHERE SSYS = 7 ORDER BY ENR_CAND_NO"), QStringList({"7003", "7006", "7099"}));
 }
 
 TEST_P(CopyCandidatesServerTest, AMissingSourceRowStopsTheCopyAndTellsHowFarItCame) {

@@ -52,22 +52,9 @@ protected:
   QString Bool(bool AValue) const {
     return Postgres() ? (AValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : (AValue ? QStringLiteral("'T'") : QStringLiteral("'N'"));
   }
-  QStringList Rows(const QString& ASql) {
-    QString body = Direct(ASql);
-    if (body.startsWith("OK{#}")) body = body.mid(5);
-    QStringList out;
-    for (const QString& row : body.split(QStringLiteral("{|}"), Qt::SkipEmptyParts)) {
-      if (row.startsWith("NONEXT") || row.startsWith("NEXT")) continue;
-      QStringList cells = row.split(QStringLiteral("{#}"));
-      if (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
-      for (QString& c : cells) c = c.trimmed();
-      out << cells.join(u'|');
-    }
-    return out;
-  }
   QList<TEnrAcceptRow> Read() {
     QList<TEnrAcceptRow> out;
-    for (const QString& r : Rows("SELECT ID, ENR_ACCEPTED, ENR_SEM, ENR_CAND_NO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID")) {
+    for (const QString& r : DirectRows("SELECT ID, ENR_ACCEPTED, ENR_SEM, ENR_CAND_NO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID")) {
       const QStringList c = r.split(u'|');
       out << TEnrAcceptRow{c.value(0), c.value(1), c.value(2), c.value(3)};
     }
@@ -102,7 +89,7 @@ TEST_P(GroupOpsServerTest, AcceptedMarkingRaisesTheEventOnlyForNewlyAcceptedRows
     QStringList signalled;
     for (const TLogged& l : Log("41")) signalled << l.Body.section("{#}", 2, 2).trimmed();
     EXPECT_EQ(signalled, c.Signalled);
-    EXPECT_EQ(Rows("SELECT ENR_CAND_NO, ENR_ACCEPTED, IS_ENR_ACCEPTED FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"), c.After);
+    EXPECT_EQ(DirectRows("SELECT ENR_CAND_NO, ENR_ACCEPTED, IS_ENR_ACCEPTED FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"), c.After);
   }
   // All rows again after the clearing: every row of 8001 to 8003 that was
   // not accepted raises one event.
@@ -116,16 +103,16 @@ TEST_P(GroupOpsServerTest, AcceptedMarkingRaisesTheEventOnlyForNewlyAcceptedRows
 TEST_P(GroupOpsServerTest, ContractNumbersOnlyWhereNoneIsAndCemNumbersInNameOrder) {
   ASSERT_TRUE(EnrMakeContractNumbers("NAME = 'Grupowa'"));
   const QString year = QString::number(QDate::currentDate().year());
-  EXPECT_EQ(Rows("SELECT FORENAME, TD_CONTRACT_NO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
+  EXPECT_EQ(DirectRows("SELECT FORENAME, TD_CONTRACT_NO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
             QStringList({"Alicja|11198010108001" + year, "Bogna|11198010108002" + year, "Bogna|11198010108002" + year,
                          "Celina|U-1"}));
   // CEM numbers from 100: by name, then the overwriting and the keeping.
   DirectOk("UPDATE E_STUDENTS SET ENR_CEMNO = '7' WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
   EXPECT_EQ(EnrGiveCemNumbers("NAME = 'Grupowa'", 100, false), 3);
-  EXPECT_EQ(Rows("SELECT FORENAME, ENR_CEMNO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
+  EXPECT_EQ(DirectRows("SELECT FORENAME, ENR_CEMNO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
             QStringList({"Alicja|100", "Bogna|101", "Bogna|102", "Celina|7"}));
   EXPECT_EQ(EnrGiveCemNumbers("NAME = 'Grupowa' AND FORENAME <> 'Alicja'", 200, true), 3);
-  EXPECT_EQ(Rows("SELECT ENR_CEMNO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
+  EXPECT_EQ(DirectRows("SELECT ENR_CEMNO FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
             QStringList({"100", "200", "201", "202"}));
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
