@@ -52,7 +52,9 @@ struct TTableEntry {
 const std::vector<TTableEntry>& Tables() {
   static const std::vector<TTableEntry> kTables = {
       {"G_USERS", TTableClass::OwnRows, {"PASSKEY"}, "CODE", nullptr, true,
-       {"SETUP", "LOCK_SCREEN_MINS", "PASSKEY", "PASS_LAST_MODIF", "FORCE_PASS_CHANGE", "CHANGE_USER", "CHANGE_TIME"}},
+       {"SETUP", "LOCK_SCREEN_MINS", "PASSKEY", "PASS_LAST_MODIF", "FORCE_PASS_CHANGE", "CHANGE_USER", "CHANGE_TIME",
+        // the recruitment configuration
+        "EXPORT_DBF_DUPL", "IMPORT_DBF_DUPL", "IMPORT_DBF", "EXPORT_DBF", "EXPORT_CSV", "INTERVIEW_HOUR", "BUTTON_HOURS"}},
       {"G_SETTINGS", TTableClass::OwnRows, {}, "USER_CD", "0", false, {}, true, true},
       {"G_CONFIG", TTableClass::Administrative, {"MAILPASS"}},
       {"G_DB_ACCESS", TTableClass::Administrative},

@@ -1,4 +1,4 @@
-// The recruitment's numbered procedures: "16" the next free financial
+// The recruitment's numbered procedures: "16" the next free financial or candidate
 // number of a study vector, reserved for the session in G_LOCKNO, and "41"
 // a server-side signal (event code and parameters) recorded in G_SIGNALS.
 #include <set>
@@ -44,48 +44,91 @@ std::string NextNumber(const std::string& AText) {
   return prefix + n;
 }
 
+// The one extra condition a proposal takes: the current rows only (any
+// spacing and letter case). Anything else is refused, never run.
+bool CurrentRowsCondition(const std::string& AText) {
+  std::string t;
+  for (char c : AText)
+    if (!std::isspace(static_cast<unsigned char>(c))) t += char(std::toupper(static_cast<unsigned char>(c)));
+  return t == "ANDREC_KIND<100";
+}
+
 }  // namespace
 
 // "16": column, table, mode, university, faculty, study system, study type,
 // branch, major, an extra condition. The successor of the highest number of
 // the column among the rows of the study vector (levels given as 0 or left
-// empty take no part), skipping every number that a row of the table or a
-// reservation holds; reserved in G_LOCKNO before it is given.
+// empty take no part), skipping every number that a row or a reservation
+// holds; reserved in G_LOCKNO before it is given. A financial number is
+// unique overall; a candidate number (ENR_CAND_NO) within its study vector,
+// and its reservation carries the vector (no recruitment: the request names
+// none). The only extra condition taken is " and REC_KIND<100 ".
 TSession::TBody TSession::SuggestNumber(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const std::string column = Upper(Trim(Field(f, 0))), table = Upper(Trim(Field(f, 1)));
-  if (column != "FINNO" || table != "E_STUDENTS") return {Refusal("Numer proponowany jest tylko dla kolumny FINNO tabeli E_STUDENTS")};
-  if (!Trim(Field(f, 9)).empty()) return {Refusal("Dodatkowy warunek propozycji numeru nie jest obsługiwany")};
+  if ((column != "FINNO" && column != "ENR_CAND_NO") || table != "E_STUDENTS")
+    return {Refusal("Numer proponowany jest tylko dla kolumn FINNO i ENR_CAND_NO tabeli E_STUDENTS")};
+  const std::string extra = Trim(Field(f, 9));
+  if (!extra.empty() && !CurrentRowsCondition(extra))
+    return {Refusal("Dodatkowy warunek propozycji numeru nie jest obsługiwany")};
+  const bool candidate = column == "ENR_CAND_NO";
   static const char* const kLevels[] = {"UNV", "FAC", "SSYS", "STYP", "BRANCH", "MJR"};
   std::string where = column + " IS NOT NULL";
+  if (!extra.empty()) where += " AND REC_KIND < 100";
   std::vector<TParam> params;
+  long long vector[6] = {0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < 6; ++i) {
     const std::string v = Trim(Field(f, 3 + i));
     if (v.empty() || v == "0") continue;
     const auto n = Int(v);
     if (!n) return {Refusal("Niepoprawna wartość wektora studiów: " + v)};
+    vector[i] = *n;
     where += std::string(" AND ") + kLevels[i] + " = ?";
     params.push_back(TParam::Text(std::to_string(*n)));
   }
   TDbSession& db = Db();
   std::string highest;
+  std::set<std::string> held;
   for (const TRow& row : db.Execute(Placeholders(FState.Dialect(), "SELECT " + column + " FROM " + table + " WHERE " + where), params).Rows) {
     const std::string v = Trim(Text(row[0]));
     if (!v.empty() && (highest.empty() || NumberBelow(highest, v))) highest = v;
+    if (candidate) held.insert(v);
   }
-  std::set<std::string> held;
-  for (const TRow& row : db.Execute("SELECT " + column + " FROM " + table + " WHERE " + column + " IS NOT NULL").Rows)
-    held.insert(Trim(Text(row[0])));
-  for (const TRow& row : db.Execute("SELECT FINNO FROM G_LOCKNO WHERE FINNO IS NOT NULL").Rows)
-    held.insert(Trim(Text(row[0])));
+  if (candidate) {
+    // The reservations of the same vector, whatever their recruitment.
+    std::string lockWhere = "ENR_CAND_NO IS NOT NULL AND ENR_CAND_NO <> '0'";
+    std::vector<TParam> lockParams;
+    for (std::size_t i = 0; i < 6; ++i) {
+      lockWhere += std::string(" AND ") + kLevels[i] + " = ?";
+      lockParams.push_back(TParam::Text(std::to_string(vector[i])));
+    }
+    for (const TRow& row : db.Execute(Placeholders(FState.Dialect(), "SELECT ENR_CAND_NO FROM G_LOCKNO WHERE " + lockWhere), lockParams).Rows)
+      held.insert(Trim(Text(row[0])));
+  } else {
+    for (const TRow& row : db.Execute("SELECT " + column + " FROM " + table + " WHERE " + column + " IS NOT NULL").Rows)
+      held.insert(Trim(Text(row[0])));
+    for (const TRow& row : db.Execute("SELECT FINNO FROM G_LOCKNO WHERE FINNO IS NOT NULL").Rows)
+      held.insert(Trim(Text(row[0])));
+  }
   std::string number = highest.empty() ? "1" : NextNumber(highest);
   for (int attempt = 0; attempt < 1000; ++attempt, number = NextNumber(number)) {
     if (held.count(number)) continue;
     try {
-      db.Execute(Placeholders(FState.Dialect(),
-                              "INSERT INTO G_LOCKNO (ALBUM, UNV, FAC, MJR, SSYS, STYP, BRANCH, ENR_RECR, ENR_CAND_NO, "
-                              "FINNO, CREATE_TIME) VALUES (0, 0, 0, 0, 0, 0, 0, 0, '0', ?, ?)"),
-                 {TParam::Text(number), TParam::Text(Now())});
+      if (candidate) {
+        std::vector<TParam> p;
+        for (long long v : {vector[0], vector[1], vector[5], vector[2], vector[3], vector[4]}) p.push_back(TParam::Text(std::to_string(v)));
+        p.push_back(TParam::Text(number));
+        p.push_back(TParam::Text(Now()));
+        db.Execute(Placeholders(FState.Dialect(),
+                                "INSERT INTO G_LOCKNO (ALBUM, UNV, FAC, MJR, SSYS, STYP, BRANCH, ENR_RECR, ENR_CAND_NO, "
+                                "FINNO, CREATE_TIME) VALUES (0, ?, ?, ?, ?, ?, ?, 0, ?, '0', ?)"),
+                   p);
+      } else {
+        db.Execute(Placeholders(FState.Dialect(),
+                                "INSERT INTO G_LOCKNO (ALBUM, UNV, FAC, MJR, SSYS, STYP, BRANCH, ENR_RECR, ENR_CAND_NO, "
+                                "FINNO, CREATE_TIME) VALUES (0, 0, 0, 0, 0, 0, 0, 0, '0', ?, ?)"),
+                   {TParam::Text(number), TParam::Text(Now())});
+      }
     } catch (const EDbError&) {
       if (db.InTransaction()) throw;
       continue;  // reserved a moment ago by another session

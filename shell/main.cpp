@@ -12,6 +12,8 @@
 #include "marks/Marks.Units.h"
 #include "recruitment/Recruitment.Units.h"
 #include "recruitment/admission/taEnrQuickEdit.h"
+#include "recruitment/config/taEnrConfig.h"
+#include "recruitment/operations/taEnrOperations.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
@@ -48,6 +50,10 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallRecruitmentUnitHooks();
     // The admission's operations in the recruitment window.
     InstallEnrAdmission();
+    // The group operations of the recruitment window.
+    InstallEnrOperations();
+    // The recruitment configuration of the main menu.
+    InstallEnrConfig();
     // The fees side's unit row.
     InstallChargesUnitHooks();
     // The report windows' unit row.

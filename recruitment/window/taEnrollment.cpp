@@ -163,6 +163,7 @@ void TfrmEnrollment::AfterConstruction() {
   apFilters->SetActivePage(apBasic);
   SetFilterModified(false);
   if (EnrAdmissionHook) EnrAdmissionHook(this);
+  if (EnrOperationsHook) EnrOperationsHook(this);
 }
 
 void TfrmEnrollment::BeforeDestruction() {

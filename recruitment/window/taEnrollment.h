@@ -49,6 +49,9 @@ class TfrmEnrollment;
 // The admission's operations (threshold, albums, the move to the student
 // records, the quick edits) set on a new window; null until installed.
 inline std::function<void(TfrmEnrollment* AWindow)> EnrAdmissionHook;
+// The group operations (copying candidates and the others of the module's
+// menu) set on a new window; null until installed.
+inline std::function<void(TfrmEnrollment* AWindow)> EnrOperationsHook;
 
 class TfrmEnrollment : public TLigForm, public IMessageHandling {
 public:

@@ -28,5 +28,19 @@ protected:
     TPseudoDicLibrary::Instance().Refresh();
     LoggedInTest::TearDown();
   }
+  // The rows of a direct query, their cells trimmed and joined by "|".
+  QStringList DirectRows(const QString& ASql) {
+    QString body = Direct(ASql);
+    if (body.startsWith(QLatin1String("OK{#}"))) body = body.mid(5);
+    QStringList out;
+    for (const QString& row : body.split(QStringLiteral("{|}"), Qt::SkipEmptyParts)) {
+      if (row.startsWith(QLatin1String("NONEXT")) || row.startsWith(QLatin1String("NEXT"))) continue;
+      QStringList cells = row.split(QStringLiteral("{#}"));
+      if (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+      for (QString& c : cells) c = c.trimmed();
+      out << cells.join(u'|');
+    }
+    return out;
+  }
   bool OwnSettings = false;
 };
