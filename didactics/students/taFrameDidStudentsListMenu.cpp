@@ -4,6 +4,7 @@
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/students/taDidFrameCheck.h"
+#include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
@@ -171,6 +172,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
+      {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
