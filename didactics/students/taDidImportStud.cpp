@@ -13,6 +13,7 @@
 #include "foundation/utils/taExceptions.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/RtlMath.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/settings/taSettings.h"
@@ -75,7 +76,7 @@ const char* const ColumnNames[kColumns] = {"UTS_CD", "UNV_REGPOS", "ALBUM", "DEG
 QString CellError(int ARow, int AColumn, const QString& AValue, const char* AWhat) {
   return QStringLiteral("Błąd w linii nr %1: pole %2 (\"%3\") %4.||Plik nie został zaimportowany.")
       .arg(ARow)
-      .arg(QLatin1String(ColumnNames[AColumn]), AValue, QLatin1String(AWhat));
+      .arg(QLatin1String(ColumnNames[AColumn]), AValue, QString::fromUtf8(AWhat));
 }
 
 bool ReadInt(const QStringList& AFields, int AColumn, int ARow, int& AValue, QString& AError) {
@@ -94,6 +95,10 @@ bool ReadInt(const QStringList& AFields, int AColumn, int ARow, int& AValue, QSt
 bool IsNullText(const QString& AText) { return AText.isEmpty() || AText.compare(u"NULL", Qt::CaseInsensitive) == 0; }
 
 QString SqlDate(TDateTime ADate) { return ADate.IsNull() ? QStringLiteral("NULL") : DateText(ADate); }
+
+// UNV_REGPOS holds whole numbers: a fraction of the file is rounded (ties
+// to even) rather than refused by the database.
+QString RegPosText(double AValue) { return QString::number(Round(AValue)); }
 
 }  // namespace
 
@@ -308,6 +313,14 @@ QString TStudentCSVImportCounters::Summary() const {
 
 void TStudentCSVImportRun::AddError(const TStudentCSVImport& ARecord) { FErrors << ARecord.ToCSVLine(); }
 
+TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::FailedUpdate(const TStudentCSVImport& ARecord) {
+  // The user ended the run at the header's question: no error file.
+  if (FStop) return TRowEnd::StopNoErrFile;
+  AddError(ARecord);
+  ++FCounters.Errors;
+  return TRowEnd::Next;
+}
+
 QString TStudentCSVImportRun::FrameCode(int AFaculty) const {
   for (int i = 0; i < FFrameCodes.size(); ++i)
     if (FFrameFaculties.at(i).toInt() == AFaculty) return FFrameCodes.at(i);
@@ -347,8 +360,25 @@ bool TStudentCSVImportRun::CheckRecord(const TStudentCSVImport& ARecord) const {
     return false;
   }
   const TStudyVector& v = b.StudentVector;
+  // The file holds no profile: the check takes the profile of a definition
+  // of the other keys, and without one explains what is missing.
+  int profile = 0;
+  if (QUICK_Select(QStringLiteral("PROFILE"), QStringLiteral("D_MJRDEF"),
+                   QStringLiteral("UNV=1 and FAC=%1 and MJR=%2 and SPC=%3 and SPZ=%4 and BRANCH=%5 and STYP=%6 and "
+                                  "SSYS=%7 and SEMNO_LO<=%8 and SEMNO_HI>=%8")
+                       .arg(v.FFaculty)
+                       .arg(v.FMajor)
+                       .arg(v.FSpeciality)
+                       .arg(v.FSpecialization)
+                       .arg(v.FBranch)
+                       .arg(v.FStudyType)
+                       .arg(v.FStudySystem)
+                       .arg(b.Semno),
+                   QStringLiteral("PROFILE")) &&
+      QUICK_RowCount > 0)
+    profile = QUICK_AsInteger(1, 0);
   return TOOL_IsCorrectMjrDefInt(1, v.FFaculty, v.FMajor, v.FSpeciality, v.FSpecialization, v.FBranch, v.FStudyType,
-                                 v.FStudySystem, 0, b.Semno, true);
+                                 v.FStudySystem, profile, b.Semno, true);
 }
 
 bool TStudentCSVImportRun::Insert(TStudentCSVImport& ARecord) {
@@ -378,7 +408,7 @@ bool TStudentCSVImportRun::Insert(TStudentCSVImport& ARecord) {
   num("BRANCH", v.FBranch);
   num("STYP", v.FStudyType);
   num("SSYS", v.FStudySystem);
-  put("UNV_REGPOS", QString::number(ARecord.RegisterData.RegisterPosition, 'f', 4));
+  put("UNV_REGPOS", RegPosText(ARecord.RegisterData.RegisterPosition));
   put("REC_KIND", QStringLiteral("1"));
   put("STATUS", QStringLiteral("1"));
   put("SEMBEG_STATUS", QStringLiteral("4"));
@@ -390,7 +420,7 @@ bool TStudentCSVImportRun::Insert(TStudentCSVImport& ARecord) {
   if (!rec.InsertUpdateRecord(QString(), false)) return false;
   ARecord.BasicData.ID = -1;
   if (QUICK_Select(QStringLiteral("ID"), QStringLiteral("E_STUDENTS"), QStringLiteral("IDKEY=%1").arg(QuotedStr(idKey))))
-    ARecord.BasicData.ID = QUICK_AsInteger(0, -1);
+    ARecord.BasicData.ID = QUICK_AsInteger(1, -1);
   if (ARecord.BasicData.ID < 1) AddError(ARecord);
   return true;
 }
@@ -402,13 +432,31 @@ bool TStudentCSVImportRun::Update(const TStudentCSVImport& ARecord, int AID) {
   TUpdateInsertSQL u;
   u.Put(QStringLiteral("NAME"), b.Name);
   u.Put(QStringLiteral("FORENAME"), b.Forename);
-  u.Put(QStringLiteral("UNV_REGPOS"), QString::number(ARecord.RegisterData.RegisterPosition, 'f', 4), true);
+  u.Put(QStringLiteral("UNV_REGPOS"), int(Round(ARecord.RegisterData.RegisterPosition)));
   if (b.BirthDate.IsNull())
     u.PutNull(QStringLiteral("BIRTH_DATE"));
   else
     u.PutDate(QStringLiteral("BIRTH_DATE"), b.BirthDate);
   if (!u.Update(QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(AID), tfWithFooter)) return false;
 
+  // The header is generated before the study data change rather than by
+  // it: the change at level 3 writes into the chosen semester's header,
+  // which must then exist. Without generation a missing header leaves the
+  // change at the student record.
+  const TStudyVector& sv = b.StudentVector;
+  if (FOptions.MakeMissingSemHead &&
+      !TOOL_AddSemesterHeaderInt(1, b.Album, b.Degno, FOptions.Semester, FPrintoutAllowed, false, 0, 1, 4, b.Semno,
+                                 0, sv.FStudySystem, sv.FStudyType, sv.FBranch, 0, 0, 0, sv.FFaculty)) {
+    FStop = true;
+    return false;
+  }
+  int level = FOptions.Level.toInt();
+  if (level == 3 && SQL::Count(QStringLiteral("*"), QStringLiteral("D_STDSEM"),
+                               QStringLiteral("UNV=1 and ALBUM=%1 and DEGNO=%2 and SEM=%3")
+                                   .arg(b.Album)
+                                   .arg(b.Degno)
+                                   .arg(FOptions.Semester)) <= 0)
+    level = 1;
   TStudentDataChgParams p;
   p.VertTemplateCD = int(AP::Session().VerTemplCD());
   p.StudentKey = TStudentKey::Create(1, b.Album, b.Degno);
@@ -422,10 +470,11 @@ bool TStudentCSVImportRun::Update(const TStudentCSVImport& ARecord, int AID) {
   p.StudentVector.SetUniversity(1);
   p.StudentVector.FProfile = -1;
   p.IncSemester = false;
-  p.GenerateSemesterHead = FOptions.MakeMissingSemHead;
-  p.ModifiedLevel = FOptions.Level.toInt();
+  p.GenerateSemesterHead = false;
+  p.ModifiedLevel = level;
   p.Semester = FOptions.Semester;
   p.RecKind = 1;
+  p.ExtraECTS = -1;  // the student's own extra points stay
   const TFunctionReport report = TFunctions::StudentGroupDataChange(p);
   if (!report.Correct) {
     MsgError(QStringLiteral("Zapis krytycznych danych zakończył się błędem:||(Miejsce: "
@@ -491,17 +540,13 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
                                   where) &&
                      (FOptions.OverwriteMJR ? QUICK_RowCount == 1 : QUICK_RowCount > 0);
   if (found) {
-    const int id = QUICK_AsInteger(0, -1);
-    b.Degno = QUICK_AsInteger(1, b.Degno);
-    ARecord.SetRegisterPosition(QUICK_AsFloat(2, 0));
-    const int mjr = QUICK_AsInteger(3), spc = QUICK_AsInteger(4), spz = QUICK_AsInteger(5);
+    const int id = QUICK_AsInteger(1, -1);
+    b.Degno = QUICK_AsInteger(2, b.Degno);
+    ARecord.SetRegisterPosition(QUICK_AsFloat(3, 0));
+    const int mjr = QUICK_AsInteger(4), spc = QUICK_AsInteger(5), spz = QUICK_AsInteger(6);
     if (FOptions.OverwriteMJR) {
       if (ARecord.VectorDiffers(mjr, spc, spz)) {
-        if (!Update(ARecord, id)) {
-          AddError(ARecord);
-          ++FCounters.Errors;
-          return TRowEnd::Next;
-        }
+        if (!Update(ARecord, id)) return FailedUpdate(ARecord);
         ++FCounters.CorrectedVectors;
       } else
         ++FCounters.Matching;
@@ -509,11 +554,7 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
       v.SetMajor(mjr);
       v.SetSpeciality(spc);
       v.SetSpecialization(spz);
-      if (!Update(ARecord, id)) {
-        AddError(ARecord);
-        ++FCounters.Errors;
-        return TRowEnd::Next;
-      }
+      if (!Update(ARecord, id)) return FailedUpdate(ARecord);
       ++FCounters.Matching;
     }
     return Entry(ARecord);
@@ -540,11 +581,7 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
     ++FCounters.Errors;
   };
   const auto changed = [&](int AID) {
-    if (!Update(ARecord, AID)) {
-      AddError(ARecord);
-      ++FCounters.Errors;
-      return TRowEnd::Next;
-    }
+    if (!Update(ARecord, AID)) return FailedUpdate(ARecord);
     ++FCounters.Changed;
     return Entry(ARecord);
   };
@@ -603,7 +640,7 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
     ARecord.UnitCode = unit;
     const bool read = QUICK_Select(QStringLiteral("MAX(DEGNO)"), QStringLiteral("E_STUDENTS"),
                                    QStringLiteral("UNV=1 and ALBUM=%1").arg(ARecord.BasicData.Album));
-    const int max = read ? QUICK_AsInteger(0, 0) : 0;
+    const int max = read ? QUICK_AsInteger(1, 0) : 0;
     if (max < 1) {
       AddError(ARecord);
       ++FCounters.Errors;
@@ -642,20 +679,19 @@ void TStudentCSVImportRun::Run(const QString& AFileName) {
   FCounters = {};
   FErrors = QStringList{QString::fromLatin1(StudentCSVImportHeader)};
   FIgnoreList.clear();
+  FStop = false;
   FFrameCodes.clear();
   FFrameFaculties.clear();
   ProgressStart(QStringLiteral("Importowanie wpisów"), true, double(rows.size()));
   bool writeErrors = true;
   try {
-    DbTableLoaderCaption() = QStringLiteral("Wczytywanie kodów ramówek...");
-    if (std::unique_ptr<TDbTable> frames = SELECTToTable(QStringLiteral("ID01530010"), QStringLiteral("D_FRMHEAD"),
-                                                         QStringLiteral("CODE,DFAC"), QString(),
-                                                         QStringLiteral("DEFLT DESC,CODE")))
-      for (int r = 0; r < frames->Count(); ++r) {
-        FFrameCodes << frames->GetField(r, QStringLiteral("CODE")).trimmed();
-        FFrameFaculties << frames->GetField(r, QStringLiteral("DFAC")).trimmed();
+    TDbTable frames(QStringLiteral("D_FRMHEAD"), QStringLiteral("CODE,DFAC"), QStringLiteral("CODE"), QString(),
+                    QStringLiteral("DEFLT DESC,CODE"));
+    if (frames.ReadFromTable(QStringLiteral("Wczytywanie kodów ramówek...")))
+      for (int r = 0; r < frames.Count(); ++r) {
+        FFrameCodes << frames.GetField(r, QStringLiteral("CODE")).trimmed();
+        FFrameFaculties << frames.GetField(r, QStringLiteral("DFAC")).trimmed();
       }
-    DbTableLoaderCaption() = QStringLiteral("Odczyt danych...");
     TOOL_GetPrintoutAllowed(FPrintoutAllowed);
     for (size_t i = 0; i < rows.size(); ++i) {
       if (ProgressAborted()) {

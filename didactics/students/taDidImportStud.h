@@ -127,6 +127,7 @@ private:
   bool HasMajorDefinition(const TStudentCSVImport& ARecord) const;
   QString FrameCode(int AFaculty) const;
   void AddError(const TStudentCSVImport& ARecord);
+  TRowEnd FailedUpdate(const TStudentCSVImport& ARecord);
 
   TComponent* FOwner;
   TStudentCSVImportOptions FOptions;
@@ -135,6 +136,7 @@ private:
   QStringList FFrameCodes, FFrameFaculties;
   QString FPrintoutAllowed;
   QString FIgnoreList;
+  bool FStop = false;  // the user ended the run inside an update
 };
 
 // The menu item's handler: the file, the options, the import.
