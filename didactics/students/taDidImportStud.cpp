@@ -1,4 +1,5 @@
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidImportStudChoice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -733,6 +734,7 @@ void RunStudentCSVImport(TComponent* AOwner) {
   }
   TStudentCSVImportOptions options;
   if (!AskImportStudOptions(AOwner, options)) return;
+  if (!ImportConflictHook()) InstallImportConflictWindow();
   TStudentCSVImportRun run(AOwner, options);
   run.Run(fileName);
 }

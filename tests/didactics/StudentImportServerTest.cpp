@@ -15,6 +15,10 @@
 #include "Components/filters/LigComboBox.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidImportStudChoice.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/grids/LigStringGrid.h"
 #include "didactics/students/taDidImportStudOptions.h"
 #include "didactics/students/taDidRecError.h"
 #include "foundation/link/DbAP.h"
@@ -339,6 +343,80 @@ TEST_P(StudentImportServerTest, TheImportsRequestsUnderAnotherTemplateAreRefused
   }
   EXPECT_EQ(Row(96003, "SPC"), "0");
   EXPECT_EQ(Entries(96003), "0");
+}
+
+// ------------------------------------------------------- the conflict window
+
+TEST_P(StudentImportServerTest, ConflictWindowSourceAndTargetByClicksAndTheTakenDegreeNumber) {
+  // Degree numbers 1 and 2 of album 96009 are in the database.
+  std::unique_ptr<TDbTable> rows = SELECTToTable(
+      "T", "E_STUDENTS", "ID, UNV_REGPOS, ALBUM, DEGNO, NAME, FORENAME, BRANCH, FAC, SEMNO, SSYS, STYP, MJR, SPC, SPZ, UNV, BIRTH_DATE",
+      "ALBUM=96009", "DEGNO");
+  ASSERT_TRUE(rows);
+  TImportConflict conflict;
+  conflict.Position = 3;
+  conflict.Max = 10;
+  conflict.Similar = BuildStudentCSVImportList(*rows);
+  ASSERT_EQ(conflict.Similar.size(), 2u);
+  conflict.Row.BasicData.Album = 96009;
+  conflict.Row.BasicData.Degno = 1;
+  conflict.Row.BasicData.Name = "ZMIENIONY";
+  conflict.Row.BasicData.Forename = "ADAM";
+  conflict.Row.BasicData.Semno = 1;
+  TStudyVector& v = conflict.Row.BasicData.StudentVector;
+  v.SetFaculty(1);
+  v.SetMajor(1);
+  v.FBranch = v.FStudyType = v.FStudySystem = 1;
+  conflict.Row.BasicData.BirthDate = TDateTime::FromQDate(QDate(2001, 2, 3));
+  const QString secondID = Row(96009, "ID", 2);
+
+  InstallImportConflictWindow();
+  QString progress, hintSource, hintTarget, nameAfterRight, warned;
+  int resultWhileTaken = -1;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* f = dynamic_cast<TfrmDidImportStud_Choice*>(&AForm);
+    if (!f) return;
+    progress = f->labProgress->Caption();
+    EXPECT_EQ(f->eName->Text(), "ZMIENIONY");  // the imported row is the first source
+    EXPECT_EQ(f->sgSimilar->Row(), 2);
+    const auto centre = [&](int ARow) {
+      const TRect r = f->sgSimilar->CellRect(2, ARow);
+      return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    // A right click on the second similar student fills the fields from it,
+    // a left click on the first makes it the one overwritten.
+    UiTest::MouseClick(f->sgSimilar, centre(3), Qt::RightButton);
+    nameAfterRight = f->eName->Text();
+    UiTest::MouseClick(f->sgSimilar, centre(2));
+    EXPECT_EQ(f->sgSimilar->Row(), 2);
+    EXPECT_EQ(f->clicked_Row, 3);
+    UiTest::MouseMove(f->sgSimilar, centre(3));
+    hintSource = f->sgSimilar->Hint();
+    UiTest::MouseMove(f->sgSimilar, centre(2));
+    hintTarget = f->sgSimilar->Hint();
+    UiTest::GrabToPng(f, TestEnv::BinaryDir() + QString("/tests/didactics/import-conflict-%1.png").arg(Postgres() ? "pg" : "fb"));
+    // The fields came from degree number 2, which another student holds.
+    Msgs->Clear();
+    f->btnOverwrite->Click();
+    resultWhileTaken = f->ModalResult();
+    warned = Msgs->Of("warning").join("|");
+    f->eDegno->SetText("3");
+    f->btnOverwrite->Click();
+  });
+  TStudentCSVImport edited = conflict.Row;
+  int selected = -1;
+  const int result = ImportConflictHook()(nullptr, conflict, edited, selected);
+  EXPECT_EQ(progress, "Linia 3 z 10");
+  EXPECT_EQ(nameAfterRight, "INNY");
+  EXPECT_EQ(hintSource, "Wiersz źródłowy");
+  EXPECT_EQ(hintTarget, "Rekord do nadpisania");
+  EXPECT_EQ(resultWhileTaken, mrNone);
+  EXPECT_EQ(warned, "Wpisana kombinacja ALBUM, FAKULTET jest już zajęta.");
+  EXPECT_EQ(result, icrSave);
+  EXPECT_EQ(selected, Row(96009, "ID").toInt());
+  EXPECT_NE(QString::number(selected), secondID);
+  EXPECT_EQ(edited.BasicData.Degno, 3);
+  EXPECT_EQ(edited.BasicData.Name, "INNY");
 }
 
 // ------------------------------------------------------------- the dialog
