@@ -587,7 +587,8 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
     return Entry(ARecord);
   };
 
-  if (list.empty()) {
+  // A new record of the row (a new student or a new degree number).
+  const auto added = [&](int& ACounter) {
     if (!HasMajorDefinition(ARecord)) {
       badCombination();
       return TRowEnd::Next;
@@ -597,9 +598,11 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
       ++FCounters.Errors;
       return TRowEnd::Next;
     }
-    ++FCounters.NewStudents;
+    ++ACounter;
     return Entry(ARecord);
-  }
+  };
+
+  if (list.empty()) return added(FCounters.NewStudents);
   if (!HasUniqueRecords(list, ARecord)) {
     const TStudentCSVImport& first = list.front();
     v.SetMajor(first.BasicData.StudentVector.FMajor);
@@ -648,17 +651,7 @@ TStudentCSVImportRun::TRowEnd TStudentCSVImportRun::ImportRow(int ARow, int AMax
       return TRowEnd::Stop;
     }
     b.Degno = max + 1;
-    if (!HasMajorDefinition(ARecord)) {
-      badCombination();
-      return TRowEnd::Next;
-    }
-    if (!Insert(ARecord)) {
-      AddError(ARecord);
-      ++FCounters.Errors;
-      return TRowEnd::Next;
-    }
-    ++FCounters.AddedDegrees;
-    return Entry(ARecord);
+    return added(FCounters.AddedDegrees);
   }
   return Entry(ARecord);
 }

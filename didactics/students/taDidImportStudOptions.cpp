@@ -11,6 +11,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/windows/WindowParts.h"
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidRecOptions.h"
 #include "platform/core/Messages.h"
 #include "shell/settings/taSettings.h"
 
@@ -58,14 +59,7 @@ void TfrmMonitImportStud::AfterConstruction() {
   lSem->SetCaption(QStringLiteral("Semestr :"));
   ocbSem = MakeChild<TLigComboBox>(this, main, "ocbSem");
   ocbSem->SetBounds(96, 78, 220, 22);
-  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
-  QString names = dic->Names(WithoutZero, AllEntries, false), ids = dic->IDs(WithoutZero, AllEntries);
-  names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  ids.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  const QStringList nameList = names.split(u'\n', Qt::SkipEmptyParts), keyList = ids.split(u'\n', Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i < keyList.size(); ++i) ocbSem->AddItem(nameList.value(i, keyList[i]), keyList[i]);
-  ocbSem->SetDropDownCount(std::min<int>(12, int(keyList.size())));
-  if (TASettings()) ocbSem->SetSelectedKey(TASettings()->CurSem.trimmed());
+  FillSemesterCombo(ocbSem);
 
   const auto box = [&](TLigCheckBox*& ABox, const char* AName, const char* ACaption, int ATop) {
     ABox = MakeChild<TLigCheckBox>(this, main, AName);
