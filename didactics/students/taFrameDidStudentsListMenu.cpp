@@ -5,6 +5,7 @@
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidNRBImport.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSelections.h"
@@ -174,6 +175,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
+      {QStringLiteral("mniNRBImport"), [this] { mniNRBImportClick(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
