@@ -71,14 +71,7 @@ void TfrmDidGetRecOptions::AfterConstruction() {
   olSem = MakeChild<TLigLabel>(this, main, "olSem");
   olSem->SetCaption(QStringLiteral("Wybierz semestr :"));
   ocbSem = MakeChild<TLigComboBox>(this, main, "ocbSem");
-  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
-  QString names = dic->Names(WithoutZero, AllEntries, false), ids = dic->IDs(WithoutZero, AllEntries);
-  names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  ids.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  const QStringList nameList = names.split(u'\n', Qt::SkipEmptyParts), keyList = ids.split(u'\n', Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i < keyList.size(); ++i) ocbSem->AddItem(nameList.value(i, keyList[i]), keyList[i]);
-  ocbSem->SetDropDownCount(std::min<int>(12, int(keyList.size())));
-  if (TASettings()) ocbSem->SetSelectedKey(TASettings()->CurSem.trimmed());
+  FillSemesterCombo(ocbSem);
   Setup(QStringLiteral("1"), false);
 }
 
@@ -107,6 +100,17 @@ QString TfrmDidGetRecOptions::Result() const {
     if (ocbErr[i]->Visible() && ocbErr[i]->Checked()) codes << QStringLiteral("Z00%1:").arg(i + 1);
   const QString list = codes.join(QStringLiteral("{$}"));
   return FUnitMode ? list : ocbSem->SelectedKey() + QStringLiteral("{#}") + list;
+}
+
+void FillSemesterCombo(TLigComboBox* ACombo) {
+  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+  QString names = dic->Names(WithoutZero, AllEntries, false), ids = dic->IDs(WithoutZero, AllEntries);
+  names.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  ids.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QStringList nameList = names.split(u'\n', Qt::SkipEmptyParts), keyList = ids.split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < keyList.size(); ++i) ACombo->AddItem(nameList.value(i, keyList[i]), keyList[i]);
+  ACombo->SetDropDownCount(std::min<int>(12, int(keyList.size())));
+  if (TASettings()) ACombo->SetSelectedKey(TASettings()->CurSem.trimmed());
 }
 
 QString GetEnrollOptions(TComponent* AOwner, const QString& AMode, bool AHideFrameCheck) {

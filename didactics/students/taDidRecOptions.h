@@ -39,5 +39,8 @@ private:
   bool FUnitMode = true;
 };
 
+// Every semester but the zero entry, the current one of the settings chosen.
+void FillSemesterCombo(TLigComboBox* ACombo);
+
 // The options text, or "NULL" when cancelled.
 QString GetEnrollOptions(TComponent* AOwner, const QString& AMode, bool AHideFrameCheck);

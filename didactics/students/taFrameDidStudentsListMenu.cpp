@@ -4,8 +4,11 @@
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/students/taDidFrameCheck.h"
+#include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidNRBImport.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
+#include "didactics/students/taDidSelections.h"
 #include "didactics/students/taDidSemBatch.h"
 
 #include <functional>
@@ -171,6 +174,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
+      {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
+      {QStringLiteral("mniNRBImport"), [this] { mniNRBImportClick(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
@@ -269,7 +274,7 @@ void TFrameDidStudentsList::BuildButtonBars() {
   btnInternalMessages = button(pComPanel, "btnInternalMessages", "W", "Wyślij wiadomość do zaznaczonych", 32, 30);
   btnSMS = button(pComPanel, "btnSMS", "SMS", "", 62, 30);
   pButtons->BringToFront();
-  for (TLigBitBtn* b : {btnPrintDid, btnPrintEwd, btnStats, btnSelections, bCourses, obbQuickMarksEdit, btnEmails,
+  for (TLigBitBtn* b : {btnPrintDid, btnPrintEwd, btnStats, bCourses, obbQuickMarksEdit, btnEmails,
                         btnInternalMessages, btnSMS})
     b->SetEnabled(false);
 
@@ -278,9 +283,21 @@ void TFrameDidStudentsList::BuildButtonBars() {
                               QStringLiteral("-"), QStringLiteral("Pozostałe wydruki")});
   pmStats = Make<TPopupMenu>(this);
   pmSelections = Make<TPopupMenu>(this);
-  AddDisabledItems(pmSelections, {QStringLiteral("Zaznacz zakres numerów albumów"),
-                                  QStringLiteral("Wczytaj zaznaczenie z dysku"),
-                                  QStringLiteral("Zapisz zaznaczenie na dysku")});
+  const auto selectionItem = [this](const char* AName, const char* ACaption, std::function<void()> ARun) {
+    auto* mi = Make<TMenuItem>(pmSelections);
+    mi->SetName(QString::fromLatin1(AName));
+    mi->SetCaption(QString::fromUtf8(ACaption));
+    mi->OnClick = [ARun](TObject*) { ARun(); };
+    pmSelections->Items()->Add(mi);
+  };
+  selectionItem("mniSelectRange", "Zaznacz zakres numerów albumów", [this] { mniSelectRangeClick(gStudents); });
+  selectionItem("mniLoadSelection", "Wczytaj zaznaczenie z dysku", [this] { mniLoadSelectionClick(this, gStudents); });
+  selectionItem("mniSaveSelection", "Zapisz zaznaczenie na dysku", [this] { mniSaveSelectionClick(this, gStudents); });
+  // Just above the button: 17 pixels a item above its top, 1 pixel to its left.
+  btnSelections->OnClick = [this](TObject*) {
+    const TPoint at = btnSelections->ClientToScreen(TPoint{0, 0});
+    pmSelections->Popup(at.X - 1, at.Y - 17 * pmSelections->Items()->Count());
+  };
   popMobileChoose = Make<TPopupMenu>(this);
   AddDisabledItems(popMobileChoose,
                    {QStringLiteral("Telefon komórkowy"), QStringLiteral("Telefon z adr. do korespondencji")});

@@ -1,0 +1,161 @@
+// The selections of the didactic student list on both databases: the
+// range of album numbers under the list's filter, the ".tsl" and ".txl"
+// files written and read back, and the files refused before the selection
+// changes (another extension, a line that is no student ID).
+
+#include <QFile>
+
+#include "Components/grids/LigGrid.h"
+#include "didactics/students/taDidSelections.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "platform/core/Classes.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "tests/didactics/DidListFixture.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/ServerFixture.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+class SelectionFilesServerTest : public DidListTest {
+protected:
+  void SetUp() override {
+    DidListTest::SetUp();
+    if (HasFatalFailure()) return;
+    DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    Grid = List->FrameDidStudentsList->gStudents;
+    SettleGrid(Grid);
+  }
+  void TearDown() override {
+    if (List) List->Free();
+    List = nullptr;
+    UnregisterMainWindowEntries();
+    UnregisterFormKinds();
+    DidListTest::TearDown();
+  }
+  QStringList Selected() const {
+    QStringList out;
+    for (int i = 0; i < Grid->SelectedRows->Count(); ++i) out << Grid->SelectedRows->Get(i);
+    return out;
+  }
+  QString Write(const QString& AName, const QByteArray& ABytes) {
+    const QString path = Dir.File(AName);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(ABytes);
+    return path;
+  }
+  QStringList Ids(const QString& AWhere) {
+    QStringList out;
+    for (const auto& row : BodyRows(Direct("SELECT ID FROM E_STUDENTS WHERE " + AWhere + " ORDER BY ID").toStdString()))
+      if (!row.empty()) out << QString::fromStdString(row.front()).trimmed();
+    return out;
+  }
+
+  TfrmDidStudentsList* List = nullptr;
+  TLigGrid* Grid = nullptr;
+  TempDir Dir;
+};
+
+TEST_P(SelectionFilesServerTest, AlbumRange) {
+  const QString lo = DirectValue("SELECT MIN(ALBUM) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103)");
+  const int from = lo.toInt(), to = from + 1000;
+  struct TCase {
+    const char* What;
+    int From, To;
+    bool AllSelectedBefore;
+    bool Accepted;
+  };
+  const TCase cases[] = {
+      {"equal ends refused", 100, 100, false, false},
+      {"a range of no student", 1, 2, false, true},
+      {"a range under select-all", from, to, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    Grid->AllRowsSelected = c.AllSelectedBefore;
+    Grid->SelectedRows->Clear();
+    Grid->SelectedRows->Add("999999");
+    EXPECT_EQ(SelectAlbumRange(Grid, c.From, c.To), c.Accepted);
+    if (!c.Accepted) {
+      EXPECT_EQ(Msgs->Of("warning"), QStringList{"Numer kończący zakres musi być większy niż początkowy!"});
+      EXPECT_EQ(Selected(), QStringList{"999999"});
+      continue;
+    }
+    EXPECT_FALSE(Grid->AllRowsSelected);
+    QStringList got = Selected();
+    std::sort(got.begin(), got.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QString where = QString("ALBUM >= %1 AND ALBUM <= %2").arg(c.From).arg(c.To);
+    if (!Grid->SQL_Filter.trimmed().isEmpty()) where += " AND " + QString(Grid->SQL_Filter).replace("S.", "");
+    EXPECT_EQ(got, Ids(where));
+  }
+}
+
+TEST_P(SelectionFilesServerTest, FilesRoundTripAndRefusals) {
+  // Nothing selected writes an empty .tsl; all rows with no exclusions an
+  // empty .txl; each reads back as it was.
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all ? "txl" : "tsl");
+    Grid->AllRowsSelected = all;
+    Grid->SelectedRows->Clear();
+    const QString path = Dir.File(all ? "puste.txl" : "puste.tsl");
+    ASSERT_TRUE(SaveSelectionFile(Grid, path));
+    EXPECT_EQ(QFile(path).size(), 0);
+    Grid->AllRowsSelected = !all;
+    Grid->SelectedRows->Add("5");
+    ASSERT_TRUE(LoadSelectionFile(Grid, path));
+    EXPECT_EQ(Grid->AllRowsSelected, all);
+    EXPECT_TRUE(Selected().isEmpty());
+  }
+  // A list of IDs written with CR LF and read back in its order.
+  Grid->AllRowsSelected = false;
+  Grid->SelectedRows->Clear();
+  for (const char* id : {"12", "7", "300"}) Grid->SelectedRows->Add(id);
+  const QString kept = Dir.File("wybrani.TSL");
+  ASSERT_TRUE(SaveSelectionFile(Grid, kept));
+  {
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "12\r\n7\r\n300\r\n");
+  }
+  Grid->SelectedRows->Clear();
+  ASSERT_TRUE(LoadSelectionFile(Grid, kept));
+  EXPECT_EQ(Selected(), (QStringList{"12", "7", "300"}));
+
+  // Refused files leave the selection as it was.
+  struct TCase {
+    const char* What;
+    const char* Name;
+    QByteArray Bytes;
+    const char* Warning;
+  };
+  const TCase cases[] = {
+      {"another extension", "lista.txt", "1\r\n2\r\n", "Nierozpoznany typ pliku!"},
+      {"a condition in place of an ID", "zly.tsl", "1\r\n\r\n2) OR (1=1\r\n",
+       "Plik <b>zly.tsl</b> nie jest plikiem zaznaczeń: wiersz nr 3 (\"2) OR (1=1\") nie jest numerem "
+       "studenta.||Zaznaczenie nie zostało zmienione."},
+      {"a negative number", "zly.txl", "-4\r\n",
+       "Plik <b>zly.txl</b> nie jest plikiem zaznaczeń: wiersz nr 1 (\"-4\") nie jest numerem "
+       "studenta.||Zaznaczenie nie zostało zmienione."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    EXPECT_FALSE(LoadSelectionFile(Grid, Write(c.Name, c.Bytes)));
+    EXPECT_EQ(Msgs->Of("warning"), QStringList{QString::fromUtf8(c.Warning)});
+    EXPECT_FALSE(Grid->AllRowsSelected);
+    EXPECT_EQ(Selected(), (QStringList{"12", "7", "300"}));
+  }
+  // Blank lines and blanks around an ID are passed over.
+  ASSERT_TRUE(LoadSelectionFile(Grid, Write("luzne.tsl", "\r\n 4 \r\n\r\n9")));
+  EXPECT_EQ(Selected(), (QStringList{"4", "9"}));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Db, SelectionFilesServerTest, ::testing::Bool(), LoggedInTest::Name);
