@@ -4,6 +4,7 @@
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/students/taDidFrameCheck.h"
+#include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSemBatch.h"
@@ -187,6 +188,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     if (mi->IsLine()) continue;
     if (const auto h = handlers.find(mi->Name()); h != handlers.end()) {
       const std::function<void()> run = h->second;
+      mi->OnClick = [run](TObject*) { run(); };
+    } else if (std::function<void()> run = DidGroupOperationHandler(this, mi->Name())) {
       mi->OnClick = [run](TObject*) { run(); };
     }
   }
