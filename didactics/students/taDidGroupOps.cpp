@@ -8,6 +8,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "dictionaries/windows/DialogDictPick.h"
+#include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStdSemAE.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -19,6 +20,7 @@
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Grid.h"
 #include "students/numbering/Tools.Common.h"
+#include "students/operations/taEwdMonits.h"
 
 namespace {
 
@@ -343,12 +345,94 @@ void RunDefenceDate(TFrameDidStudentsList* AFrame, const QString& ACaption) {
   op.Report(ok, true);
 }
 
+// ---------------------------------------------------------------- groups
+
+void RunGroupsEntry(TFrameDidStudentsList* AFrame, const QString& ACaption) {
+  const TDidGroupOperation op(AFrame->gStudents, ACaption);
+  const std::unique_ptr<TDbTable> t =
+      op.Selection(QStringLiteral("S.ID"), QStringLiteral("S.NAME,S.FORENAME,S.ALBUM,S.UNV,S.BRANCH,S.FAC,S.DEGNO"));
+  if (!t) return;
+  QStringList groups;
+  if (!PickGroupCodes(groups) || groups.isEmpty() || t->Count() == 0) return;
+  // "Nie dotyczy": a membership of no particular semester.
+  TDictPairs sems = {{-1, QStringLiteral("Nie dotyczy")}};
+  for (const auto& s : GroupOpsSemesters()) sems.push_back(s);
+  const auto p = TDialogDictCombo::GetParams(sems, QStringLiteral("Semestr"), CurrentSemester(), QString());
+  if (!p->isOK()) return;
+  const QString sem = QString::number(p->Key);
+  if (!SQL::BeginTransaction()) return;
+  // One transaction: a failure or an abort leaves no membership of the run.
+  ProgressStart(QStringLiteral("Dodawanie studentów do grup"), true, double(groups.size()) * t->Count());
+  bool ok = true, aborted = false;
+  for (int r = 0; r < t->Count() && ok && !aborted; ++r) {
+    const QString unv = t->GetField(r, QStringLiteral("UNV")).trimmed(),
+                  album = t->GetField(r, QStringLiteral("ALBUM")).trimmed(),
+                  degno = t->GetField(r, QStringLiteral("DEGNO")).trimmed();
+    for (const QString& group : groups) {
+      ok = AddStudentToGroup(unv, album, degno, group, sem, QString(), false, false);
+      ProgressStep();
+      if (!ok) break;
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+    }
+  }
+  ProgressFinish();
+  if (ok && !aborted) ok = SQL::Commit();
+  if (!ok || aborted) SQL::RollBack();
+  if (aborted) return;
+  op.Report(ok, true);
+}
+
+// ---------------------------------------------------------------- registry operations
+
+void RunRegistryOperation(TFrameDidStudentsList* AFrame, int ACode) {
+  TLigGrid* g = AFrame->gStudents;
+  if (g->CachedRowsCurrent() <= 0) return;
+  auto* w = Make<TfrmEwidencjaMonits>(AFrame);
+  w->ActionCD = ACode;
+  w->StudentID = g->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  w->Unv = g->GetCurrentRowCell(QStringLiteral("UNV")).trimmed();
+  w->Album = g->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed();
+  w->DegNo = g->GetCurrentRowCell(QStringLiteral("DEGNO")).trimmed();
+  w->Promotor.clear();
+  w->InvokedByTrigger = false;
+  const bool ok = w->ReadFromTable(nullptr) && w->ShowModal() == mrOk;
+  w->Free();
+  if (ok) g->Refresh();
+}
+
+void FitRegistryOperations(TFrameDidStudentsList* AFrame) {
+  // The defence dates are the VQZ academy's.
+  if (TMenuItem* defence = AFrame->FindFunctionsItem(QStringLiteral("mniSetDataAndPostponeDefence")))
+    defence->SetVisible(SchoolIsVariant2());
+  TMenuItem* menu = AFrame->mniFunctionEwdActions;
+  if (!menu) return;
+  const bool vqz = TASettings() && TASettings()->SchoolName.contains(QLatin1String("VQZ"), Qt::CaseInsensitive);
+  const int styp = AFrame->gStudents->CachedRowsCurrent() > 0
+                       ? AFrame->gStudents->GetCurrentRowCell(QStringLiteral("STYP")).trimmed().toInt()
+                       : 0;
+  for (int i = 0; i < menu->Count(); ++i) {
+    TMenuItem* mi = menu->Items(i);
+    if (mi->IsLine()) continue;
+    bool shown = true;
+    if (vqz) {
+      const int code = mi->Tag;
+      if (styp == 4 && (code == 1 || code == 24 || code == 25 || code == 26)) shown = false;
+      if (styp == 3 && (code == 23 || code == 24)) shown = false;
+    }
+    mi->SetVisible(shown);
+  }
+}
+
 // ---------------------------------------------------------------- the menu
 
 std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, const QString& AItemName) {
   using TRun = void (*)(TFrameDidStudentsList*, const QString&);
   static const std::map<QString, TRun> runs = {
       {QStringLiteral("mniExamsExempt"), &RunExamsExempt},
+      {QStringLiteral("mniWpisywanieDoGrup"), &RunGroupsEntry},
       {QStringLiteral("mnieMakrSurveyDone"), &RunSurveyStatus},
       {QStringLiteral("mniCopyThesisDate"), &RunFinishDatesFromDiplomas},
       {QStringLiteral("mniMarkAsArchival"), &RunMarkAsArchival},

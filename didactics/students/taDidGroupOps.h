@@ -84,3 +84,16 @@ void RunPhotoStatus(TFrameDidStudentsList* AFrame, const QString& ACaption);
 void RunCleanMeans(TFrameDidStudentsList* AFrame, const QString& ACaption);
 void RunPrintoutsAllowed(TFrameDidStudentsList* AFrame, const QString& ACaption);
 void RunDefenceDate(TFrameDidStudentsList* AFrame, const QString& ACaption);
+// The selected students into the groups picked, for a semester or for
+// none ("Nie dotyczy", -1), all in one transaction.
+void RunGroupsEntry(TFrameDidStudentsList* AFrame, const QString& ACaption);
+
+// The registry operation ACode for the list's current student in the
+// registry-operation window; its OK reads the list again.
+void RunRegistryOperation(TFrameDidStudentsList* AFrame, int ACode);
+// The registry operations under "Operacje ewidencyjne" fitted to the
+// current student: at a school whose name holds "VQZ" the operations 1,
+// 24, 25 and 26 are hidden for study type 4 and 23 and 24 for type 3;
+// elsewhere every one is shown. The defence-date item shows at the VQZ
+// academy only.
+void FitRegistryOperations(TFrameDidStudentsList* AFrame);

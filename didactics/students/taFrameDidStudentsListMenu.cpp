@@ -232,18 +232,20 @@ void TFrameDidStudentsList::FillEwdActionsMenu() {
   TDbTable t(QStringLiteral("E_ACTIONS_DEF"), QStringLiteral("CD,NME"), QStringLiteral("CD"),
              QStringLiteral("MIGRATED='%1'").arg(Bool2Char(false)), QStringLiteral("CD"));
   if (!t.SilientReadFromTable()) return;
-  // The registry operation window is not in this program yet: the items show
-  // what the school defines, disabled.
+  // Each item opens the registry operation window for the current student.
   for (int r = 0; r < t.Count(); ++r) {
     auto* mi = Make<TMenuItem>(pmFunctions);
     mi->SetCaption(t.GetField(r, QStringLiteral("NME")).trimmed());
     mi->Tag = t.GetField(r, QStringLiteral("CD")).trimmed().toInt();
-    mi->SetEnabled(false);
+    mi->OnClick = [this, mi](TObject*) { RunRegistryOperation(this, mi->Tag); };
     mniFunctionEwdActions->Add(mi);
   }
 }
 
-void TFrameDidStudentsList::acStudentFunctionsExecute() { PopupAtButton(pmFunctions, btnStudentFunctions); }
+void TFrameDidStudentsList::acStudentFunctionsExecute() {
+  FitRegistryOperations(this);
+  PopupAtButton(pmFunctions, btnStudentFunctions);
+}
 
 void TFrameDidStudentsList::BuildButtonBars() {
   const auto button = [this](TLigPanel* APanel, const char* AName, const char* ACaption, const char* AHint,

@@ -26,8 +26,12 @@
 #include "tests/didactics/DidListFixture.h"
 #include "tests/didactics/GroupOpsDialogs.h"
 #include "tests/security/SearchBarCheck.h"
+#include "students/operations/taEwdMonits.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "Components/edits/LigBitBtn.h"
 #include "tests/support/TestEnv.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -70,6 +74,7 @@ protected:
       Direct("DELETE FROM E_DISSERTATION WHERE STUD_ID IN (SELECT ID FROM E_STUDENTS WHERE ALBUM BETWEEN 97201 AND "
              "97204)");
       Direct(QString("DELETE FROM D_STDSEM WHERE %1").arg(kAlbums));
+      Direct(QString("DELETE FROM D_STDGRP WHERE %1").arg(kAlbums));
       Direct(QString("DELETE FROM E_STUDENTS WHERE %1").arg(kAlbums));
       Direct("DELETE FROM DIC_SEM WHERE CD IN (20971, 20972)");
     }
@@ -111,6 +116,7 @@ protected:
     TLigGrid* g = f->gStudents;
     SettleGrid(g);
     g->SetSQL_Filter(g->SQL_Filter + " and S.ALBUM BETWEEN 97201 AND 97204");
+    g->Refresh();
     SettleGrid(g);
     return f;
   }
@@ -467,6 +473,126 @@ TEST_P(GroupOpsServerTest, TheDefenceDateOnlyAfterThePostponement) {
     EXPECT_EQ(Records("DEFENCE_POSTPONED = " + B(true)), k.Refused ? "" : "97201/1");
     EXPECT_EQ(Kind(k.Kind).size(), 1) << Msgs->Boxes().join('\n').toStdString();
   }
+}
+
+// ---------------------------------------------------------------- groups
+
+TEST_P(GroupOpsServerTest, TheGroupsEntryHoldsTogetherInOneTransaction) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    const char* What;
+    const char* Sem;  // answered in the semester dialog
+    bool Refuse;      // the last membership (97203 in INF1B) refused
+    const char* Members;
+    const char* Kind;
+  };
+  const TCase cases[] = {
+      {"a refusal at the end", kSem, true, "", "error"},
+      {"not tied to a semester", "-1", false, "97201/1/-1/INF1A,97201/1/-1/INF1B,97203/1/-1/INF1A,97203/1/-1/INF1B",
+       "info"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Direct(QString("DELETE FROM D_STDGRP WHERE %1").arg(kAlbums));
+    Mark(f, {ID(97201), ID(97203)});
+    ClearLog();
+    // (The PostgreSQL dialect writes the insert's names in lower case.)
+    if (k.Refuse)
+      Script("02", Postgres() ? "*INSERT INTO d_stdgrp*97203*INF1B*" : "*INSERT INTO D_STDGRP*97203*INF1B*",
+             "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    QString first;
+    int picks = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* pick = dynamic_cast<TfrmPickListGroup*>(&AForm)) {
+        ++picks;
+        TLigGrid* g = pick->FrameGroupsList->ogDidGroups;
+        SettleGrid(g);
+        for (const char* code : {"INF1A", "INF1B"}) {
+          const int r = g->FindRowWithKeyValues(code);
+          ASSERT_GT(r, 0) << code;
+          g->SelectedRows->Add(g->GetCell("CODE", r));
+        }
+        pick->btnChoose->Click();
+        return;
+      }
+      EXPECT_TRUE(AnswerDictCombo(AForm, k.Sem, &first)) << AForm.ClassName().toStdString();
+    });
+    Run(f, "mniWpisywanieDoGrup");
+    Server->Control("script-clear");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(first, kSem);
+    QStringList members;
+    for (const auto& row : BodyRows(Server->Sql(QString("SELECT ALBUM || '/' || DEGNO || '/' || SEM || '/' || "
+                                                        "TRIM(GRP_CD) FROM D_STDGRP WHERE %1 ORDER BY ALBUM, GRP_CD")
+                                                    .arg(kAlbums)
+                                                    .toStdString())))
+      if (!row.empty()) members << QString::fromStdString(row[0]).trimmed();
+    EXPECT_EQ(members.join(","), k.Members);
+    // The run is one transaction, rolled back after the refusal.
+    QStringList ends;
+    for (const auto& l : Log())
+      if (l.Code == "03" || l.Code == "04" || l.Code == "05") ends << l.Code;
+    EXPECT_EQ(ends.join(","), k.Refuse ? "03,05" : "03,04");
+    EXPECT_FALSE(Kind(k.Kind).isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+// ---------------------------------------------------------------- registry operations
+
+TEST_P(GroupOpsServerTest, TheRegistryOperationsOfTheCurrentStudentFittedToTheStudyType) {
+  DirectOk("UPDATE E_STUDENTS SET STYP = 4 WHERE ALBUM = 97201 AND DEGNO = 1");
+  DirectOk("UPDATE E_STUDENTS SET STYP = 3 WHERE ALBUM = 97202");
+  TFrameDidStudentsList* f = Open();
+  TMenuItem* menu = f->mniFunctionEwdActions;
+  ASSERT_NE(menu, nullptr);
+  // The demo's operations hidden, in code order.
+  const auto hidden = [&] {
+    QList<int> out;
+    for (int i = 0; i < menu->Count(); ++i)
+      if (!menu->Items(i)->IsLine() && !menu->Items(i)->Visible()) out << menu->Items(i)->Tag;
+    std::sort(out.begin(), out.end());
+    QStringList text;
+    for (int t : out) text << QString::number(t);
+    return text.join(",");
+  };
+  struct TCase {
+    const char* School;
+    int Row;  // 0: 97201/1 (type 4), 2: 97202 (type 3)
+    const char* Hidden;
+    bool Defence;
+  };
+  const TCase cases[] = {
+      {"Uczelnia Testowa", 0, "", false},
+      {"Akademia VQZ HARLESK", 0, "24,25,26", true},
+      {"Akademia VQZ HARLESK", 2, "23,24", true},
+      {"Uczelnia Testowa", 2, "", false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::string(k.School) + " " + std::to_string(k.Row));
+    TASettings()->SchoolName = k.School;
+    f->gStudents->First();
+    for (int i = 0; i < k.Row; ++i) f->gStudents->Next();
+    FitRegistryOperations(f);
+    EXPECT_EQ(hidden(), k.Hidden);
+    EXPECT_EQ(f->FindFunctionsItem("mniSetDataAndPostponeDefence")->Visible(), k.Defence);
+  }
+  // The item of operation 2 opens the window for the current student.
+  TASettings()->SchoolName = "Uczelnia Testowa";
+  f->gStudents->First();
+  TMenuItem* item = nullptr;
+  for (int i = 0; i < menu->Count(); ++i)
+    if (menu->Items(i)->Tag == 2) item = menu->Items(i);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  QString opened;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto& w = dynamic_cast<TfrmEwidencjaMonits&>(AForm);
+    opened = QString("%1:%2/%3/%4:%5").arg(w.ActionCD).arg(w.Unv, w.Album, w.DegNo).arg(w.StudentID == ID(97201));
+    AForm.SetModalResult(mrCancel);
+  });
+  item->Click();
+  EXPECT_EQ(opened, "2:1/97201/1:1");
 }
 
 }  // namespace
