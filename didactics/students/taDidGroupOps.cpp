@@ -385,6 +385,51 @@ void RunGroupsEntry(TFrameDidStudentsList* AFrame, const QString& ACaption) {
   op.Report(ok, true);
 }
 
+// ---------------------------------------------------------------- diploma operations
+
+// Each student of the table without an operation of the semester gets one.
+void DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType);
+
+void RunAddDissertations(TFrameDidStudentsList* AFrame, const QString& ACaption) {
+  const TDidGroupOperation op(AFrame->gStudents, ACaption);
+  if (!MsgQuestion(QStringLiteral("Czy przenieść zaznaczonych studentów na listę dyplomowań?"))) return;
+  const auto semester = TDialogDictCombo::GetDictionaryParams(QStringLiteral("DIC_SEM"), QStringLiteral("Semestr"),
+                                                              CurrentSemester());
+  if (!semester->isOK() || semester->AllSelected()) return;
+  const TDictPairs types = GroupOpsDissertationTypes();
+  if (types.empty()) return;
+  int type = types.front().first;
+  if (types.size() > 1) {
+    const auto p = TDialogDictCombo::GetParams(types, QStringLiteral("Operacja"), QString(), QString());
+    if (!p->isOK() || p->Key <= 0) return;
+    type = p->Key;
+  }
+  const std::unique_ptr<TDbTable> t = op.Selection(QStringLiteral("S.ID"), QStringLiteral("S.NAME, S.FORENAME, S.STYP"),
+                                                   QStringLiteral("Odczyt danych"));
+  if (!t) return;
+  try {
+    DidGroupOpsAddDissertations(*t, semester->Key, type);
+  } catch (const std::exception& e) {
+    MsgError(QString::fromUtf8(e.what()));
+    op.Failed();
+  }
+  AFrame->gStudents->Refresh();
+}
+
+void DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType) {
+  for (int r = 0; r < t.Count(); ++r) {
+    const int id = t.GetField(r, QStringLiteral("ID")).trimmed().toInt();
+    // The semester the operation is made for decides whether the student
+    // has one already.
+    const int present = SQL::Count(QStringLiteral("D.ID"), QStringLiteral("E_DISSERTATION D"),
+                                   QStringLiteral("D.STUD_ID = %1 and D.SEM = %2").arg(id).arg(ASem));
+    if (present != 0) continue;
+    GroupOpsCreateDissertation(id, t.GetField(r, QStringLiteral("NAME")).trimmed(),
+                               t.GetField(r, QStringLiteral("FORENAME")).trimmed(),
+                               t.GetField(r, QStringLiteral("STYP")).trimmed().toInt(), ASem, AType);
+  }
+}
+
 // ---------------------------------------------------------------- registry operations
 
 void RunRegistryOperation(TFrameDidStudentsList* AFrame, int ACode) {
@@ -433,6 +478,7 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
   static const std::map<QString, TRun> runs = {
       {QStringLiteral("mniExamsExempt"), &RunExamsExempt},
       {QStringLiteral("mniWpisywanieDoGrup"), &RunGroupsEntry},
+      {QStringLiteral("mniAddDissertation"), &RunAddDissertations},
       {QStringLiteral("mnieMakrSurveyDone"), &RunSurveyStatus},
       {QStringLiteral("mniCopyThesisDate"), &RunFinishDatesFromDiplomas},
       {QStringLiteral("mniMarkAsArchival"), &RunMarkAsArchival},

@@ -68,6 +68,11 @@ private:
 // (code, name) pairs.
 std::vector<std::pair<int, QString>> GroupOpsSemesters();
 std::vector<std::pair<int, QString>> GroupOpsPhotoStatuses();
+// The diploma operation types (codes above 0), and a new operation of a
+// student (CreateStudentDissertation).
+std::vector<std::pair<int, QString>> GroupOpsDissertationTypes();
+void GroupOpsCreateDissertation(int AID, const QString& AName, const QString& AForename, int AStudyType, int ASem,
+                                int AType);
 
 // The handler of a functions-menu item of the list that this unit builds
 // (empty for any other item).
@@ -87,6 +92,10 @@ void RunDefenceDate(TFrameDidStudentsList* AFrame, const QString& ACaption);
 // The selected students into the groups picked, for a semester or for
 // none ("Nie dotyczy", -1), all in one transaction.
 void RunGroupsEntry(TFrameDidStudentsList* AFrame, const QString& ACaption);
+// The selected students onto the list of diploma operations of a chosen
+// semester and type; a student who has one of that semester already is
+// passed over.
+void RunAddDissertations(TFrameDidStudentsList* AFrame, const QString& ACaption);
 
 // The registry operation ACode for the list's current student in the
 // registry-operation window; its OK reads the list again.

@@ -2,7 +2,9 @@
 // dialogs, whose headers cannot meet the dictionaries' in one unit).
 #include "didactics/students/taDidGroupOps.h"
 
+#include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "middletier/DataModel.E.Dissertation.h"
 
 namespace {
 
@@ -25,4 +27,23 @@ std::vector<std::pair<int, QString>> GroupOpsSemesters() {
 
 std::vector<std::pair<int, QString>> GroupOpsPhotoStatuses() {
   return GroupOpsPairs(*TPseudoDicLibrary::Instance().PhotoStatusDictionary(), WithZero);
+}
+
+std::vector<std::pair<int, QString>> GroupOpsDissertationTypes() {
+  const auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_DISSERTATION_TYPE"));
+  if (!dic) return {};
+  std::vector<std::pair<int, QString>> out;
+  for (const auto& c : dic->Choices(WithoutZero, AllEntries, QString()))
+    if (c.first > 0) out.push_back(c);
+  return out;
+}
+
+void GroupOpsCreateDissertation(int AID, const QString& AName, const QString& AForename, int AStudyType, int ASem,
+                                int AType) {
+  TStudentBasicData data;
+  data.ID = AID;
+  data.Name = AName;
+  data.Forename = AForename;
+  data.StudentVector.FStudyType = AStudyType;
+  CreateStudentDissertation(data, ASem, AType);
 }

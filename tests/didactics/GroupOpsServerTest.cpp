@@ -27,6 +27,7 @@
 #include "tests/didactics/GroupOpsDialogs.h"
 #include "tests/security/SearchBarCheck.h"
 #include "students/operations/taEwdMonits.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "tests/support/TestEnv.h"
@@ -536,6 +537,37 @@ TEST_P(GroupOpsServerTest, TheGroupsEntryHoldsTogetherInOneTransaction) {
     EXPECT_EQ(ends.join(","), k.Refuse ? "03,05" : "03,04");
     EXPECT_FALSE(Kind(k.Kind).isEmpty()) << Msgs->Boxes().join('\n').toStdString();
   }
+}
+
+// ---------------------------------------------------------------- diploma operations
+
+TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheChosenSemester) {
+  // 97201 has an operation of the other semester only; 97203 one of the
+  // semester chosen.
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kOtherSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97203), kSem));
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  TFrameDidStudentsList* f = Open(kOtherSem);
+  Mark(f, {ID(97201), ID(97203)});
+  Msgs->Calls.clear();
+  Msgs->DefaultAnswer = true;
+  int dialogs = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    // The semester, then the type.
+    EXPECT_TRUE(AnswerDictCombo(AForm, dialogs++ == 0 ? QString(kSem) : QString("1")))
+        << AForm.ClassName().toStdString();
+  });
+  Run(f, "mniAddDissertation");
+  Msgs->DefaultAnswer = false;
+  EXPECT_GE(dialogs, 1);
+  ASSERT_FALSE(Kind("question").isEmpty());
+  EXPECT_EQ(Kind("question")[0], "Czy przenieść zaznaczonych studentów na listę dyplomowań?");
+  const auto count = [&](int AAlbum, const char* ASem) {
+    return Value(QString("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = %1 AND SEM = %2").arg(ID(AAlbum), ASem));
+  };
+  EXPECT_EQ(count(97201, kSem), "1");
+  EXPECT_EQ(count(97203, kSem), "1");
+  EXPECT_EQ(count(97201, kOtherSem), "1");
 }
 
 // ---------------------------------------------------------------- registry operations
