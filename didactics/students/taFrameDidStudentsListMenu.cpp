@@ -6,6 +6,7 @@
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidNRBImport.h"
+#include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
 #include "didactics/students/taDidSelections.h"
@@ -193,6 +194,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     if (const auto h = handlers.find(mi->Name()); h != handlers.end()) {
       const std::function<void()> run = h->second;
       mi->OnClick = [run](TObject*) { run(); };
+    } else if (std::function<void()> run = DidGroupOperationHandler(this, mi->Name())) {
+      mi->OnClick = [run](TObject*) { run(); };
     }
   }
   // A submenu is enabled; a leaf only with its handler.
@@ -234,18 +237,20 @@ void TFrameDidStudentsList::FillEwdActionsMenu() {
   TDbTable t(QStringLiteral("E_ACTIONS_DEF"), QStringLiteral("CD,NME"), QStringLiteral("CD"),
              QStringLiteral("MIGRATED='%1'").arg(Bool2Char(false)), QStringLiteral("CD"));
   if (!t.SilientReadFromTable()) return;
-  // The registry operation window is not in this program yet: the items show
-  // what the school defines, disabled.
+  // Each item opens the registry operation window for the current student.
   for (int r = 0; r < t.Count(); ++r) {
     auto* mi = Make<TMenuItem>(pmFunctions);
     mi->SetCaption(t.GetField(r, QStringLiteral("NME")).trimmed());
     mi->Tag = t.GetField(r, QStringLiteral("CD")).trimmed().toInt();
-    mi->SetEnabled(false);
+    mi->OnClick = [this, mi](TObject*) { RunRegistryOperation(this, mi->Tag); };
     mniFunctionEwdActions->Add(mi);
   }
 }
 
-void TFrameDidStudentsList::acStudentFunctionsExecute() { PopupAtButton(pmFunctions, btnStudentFunctions); }
+void TFrameDidStudentsList::acStudentFunctionsExecute() {
+  FitRegistryOperations(this);
+  PopupAtButton(pmFunctions, btnStudentFunctions);
+}
 
 void TFrameDidStudentsList::BuildButtonBars() {
   const auto button = [this](TLigPanel* APanel, const char* AName, const char* ACaption, const char* AHint,

@@ -1,0 +1,632 @@
+// The group operations of the didactic student list on both databases:
+// the flags of the student records over marked rows, over all rows less
+// the excluded ones and over the current row alone, with the audit
+// columns; the semester headers' flags asked for a semester only at
+// "Wszystkie" and stopped at the first refused update; the survey mark of
+// one study record of an album; the finish dates from the diploma dates
+// (a date before 1950 counts as none, a refused update is named and not
+// counted); the photo status of students with a photo only; the means
+// cleared by kind; the defence date written only after its postponement.
+
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/Monit.h"
+#include "didactics/students/taDidGroupOps.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "foundation/link/DbAP.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/windows/MonitFrames.h"
+#include "printouts/windows/taReports.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taStatistics.h"
+#include "tests/didactics/DidListFixture.h"
+#include "tests/didactics/GroupOpsDialogs.h"
+#include "tests/security/SearchBarCheck.h"
+#include "students/operations/taEwdMonits.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "didactics/groups/taDidGroupsList.h"
+#include "Components/edits/LigBitBtn.h"
+#include "tests/support/TestEnv.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr const char* kSem = "20971";
+constexpr const char* kOtherSem = "20972";
+const char* const kAlbums = "ALBUM BETWEEN 97201 AND 97204";
+
+class GroupOpsServerTest : public DidListTest {
+protected:
+  void SetUp() override {
+    DidListTest::SetUp();
+    if (HasFatalFailure()) return;
+    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20971, 20971, '2097/2098 zimowy', '20971')");
+    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20972, 20972, '2097/2098 letni', '20972')");
+    TPseudoDicLibrary::Instance().Refresh();
+    CreateTASettings();
+    TASettings()->CurSem = kSem;
+    // Three students; the first has a second study record (fakultet 2).
+    Student(97201, 1);
+    Student(97201, 2);
+    Student(97202, 1);
+    Student(97203, 1);
+    for (const char* sem : {kSem, kOtherSem})
+      DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) SELECT UNV, ALBUM, DEGNO, %1, 1 FROM "
+                       "E_STUDENTS WHERE %2")
+                   .arg(sem, kAlbums));
+    if (!GetPluginParamValues) {
+      InstallPluginParamValues();
+      FInstalledParams = true;
+    }
+  }
+  void TearDown() override {
+    if (List) List->Free();
+    List = nullptr;
+    if (FInstalledParams) GetPluginParamValues = nullptr;
+    if (Server) {
+      Direct("DELETE FROM E_DISSERTATION_DATE WHERE DISSERTATION_ID IN (SELECT D.ID FROM E_DISSERTATION D JOIN "
+             "E_STUDENTS S ON D.STUD_ID = S.ID WHERE S.ALBUM BETWEEN 97201 AND 97204)");
+      Direct("DELETE FROM E_DISSERTATION WHERE STUD_ID IN (SELECT ID FROM E_STUDENTS WHERE ALBUM BETWEEN 97201 AND "
+             "97204)");
+      Direct(QString("DELETE FROM D_STDSEM WHERE %1").arg(kAlbums));
+      Direct(QString("DELETE FROM D_STDGRP WHERE %1").arg(kAlbums));
+      Direct(QString("DELETE FROM E_STUDENTS WHERE %1").arg(kAlbums));
+      Direct("DELETE FROM DIC_SEM WHERE CD IN (20971, 20972)");
+    }
+    TPseudoDicLibrary::Instance().Refresh();
+    FreeTASettings();
+    DidListTest::TearDown();
+  }
+  void Student(int AAlbum, int ADegno) {
+    DirectOk(QString("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, SEMNO, "
+                     "REC_KIND) VALUES (1, %1, %2, 'Grupowy%1', 'Jan', 'M', 1, 1, 0, 0, 1, 1)")
+                 .arg(AAlbum)
+                 .arg(ADegno));
+  }
+  QString B(bool AValue) const { return Postgres() ? (AValue ? "true" : "false") : (AValue ? "'T'" : "'N'"); }
+  QString Value(const QString& ASql) { return DirectValue(ASql).trimmed(); }
+  QString ID(int AAlbum, int ADegno = 1) {
+    return Value(QString("SELECT ID FROM E_STUDENTS WHERE UNV=1 AND ALBUM=%1 AND DEGNO=%2").arg(AAlbum).arg(ADegno));
+  }
+  // The albums (album/fakultet) of the student records meeting ACondition.
+  QString Records(const QString& ACondition, const char* ATable = "E_STUDENTS") {
+    QStringList out;
+    for (const auto& row : BodyRows(Server->Sql(QString("SELECT ALBUM || '/' || DEGNO FROM %1 WHERE %2 AND (%3) ORDER "
+                                                           "BY ALBUM, DEGNO")
+                                                       .arg(ATable, kAlbums, ACondition)
+                                                       .toStdString())))
+      if (!row.empty()) out << QString::fromStdString(row[0]).trimmed();
+    return out.join(",");
+  }
+  // The list showing the test's students (ordered by album), on the
+  // semester filter AListSem ("0": "Wszystkie").
+  TFrameDidStudentsList* Open(const QString& AListSem = "0") {
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    TFrameDidStudentsList* f = List->FrameDidStudentsList;
+    if (AListSem != "0") {
+      f->ocbSem->SelectItemByKey(AListSem);
+      f->acApplyFilterExecute();
+    }
+    TLigGrid* g = f->gStudents;
+    SettleGrid(g);
+    g->SetSQL_Filter(g->SQL_Filter + " and S.ALBUM BETWEEN 97201 AND 97204");
+    g->Refresh();
+    SettleGrid(g);
+    return f;
+  }
+  void Mark(TFrameDidStudentsList* AFrame, const QStringList& AIDs, bool AAllBut = false) {
+    TLigGrid* g = AFrame->gStudents;
+    g->DeselectAllRows();
+    g->AllRowsSelected = AAllBut;
+    for (const QString& id : AIDs) g->SelectedRows->Add(id);
+  }
+  void Run(TFrameDidStudentsList* AFrame, const char* AItem) {
+    TMenuItem* mi = AFrame->FindFunctionsItem(AItem);
+    ASSERT_NE(mi, nullptr) << AItem;
+    ASSERT_TRUE(mi->Enabled()) << AItem;
+    mi->Click();
+  }
+  QStringList Kind(const char* AKind) { return Msgs->Of(AKind); }
+  TfrmDidStudentsList* List = nullptr;
+  bool FInstalledParams = false;
+};
+
+// The answers of the dialogs an operation shows: the two-choice prompt
+// (AChoice: 0, 1, or -1 cancels), the semester dialog (ASem, empty
+// cancels), and whether each was seen.
+struct TAnswers {
+  int Choice = 0;
+  QString Sem;
+  int Choices = 0, Semesters = 0;
+  QString Prompt;
+  std::function<void(TCustomForm&)> Other;
+  void operator()(TCustomForm& AForm) {
+    if (auto* box = dynamic_cast<TfrmMonit*>(&AForm); box && box->rbOption1->Visible()) {
+      ++Choices;
+      Prompt = box->rbOption1->Caption() + "|" + box->rbOption2->Caption();
+      if (Choice < 0) return AForm.SetModalResult(mrCancel);
+      (Choice == 0 ? box->rbOption1 : box->rbOption2)->SetChecked(true);
+      return AForm.SetModalResult(mrYes);
+    }
+    if (AnswerDictCombo(AForm, Sem)) {
+      ++Semesters;
+      return;
+    }
+    if (Other) return Other(AForm);
+    ADD_FAILURE() << "unexpected window " << AForm.ClassName().toStdString();
+    AForm.SetModalResult(mrCancel);
+  }
+};
+
+// ---------------------------------------------------------------- the student records
+
+TEST_P(GroupOpsServerTest, TheStudentFlagsOverEachKindOfSelection) {
+  TFrameDidStudentsList* f = Open();
+  const QString a = ID(97201), a2 = ID(97201, 2), b = ID(97202), c = ID(97203);
+  struct TCase {
+    const char* Item;
+    const char* Column;
+    int Choice;           // the option picked; -1: the operation asks yes/no
+    bool Value;           // the column's value afterwards (flags)
+    int Selection;        // 0 marked a and c, 1 all but b, 2 none (the current row)
+    const char* Changed;  // the records changed
+  };
+  const TCase cases[] = {
+      {"mniGraduateSurvey", "GRADUATE_SURVEY", 0, true, 0, "97201/1,97203/1"},
+      {"mniGroupCanProccessPersonalData", "CAN_PROC_PERSONAL_DATA", 0, true, 1, "97201/1,97201/2,97203/1"},
+      {"mniSELSAllowed", "SELS_ALLOWED", 0, true, 0, "97201/1,97203/1"},
+      {"mniGroupBHPTraining", "BHP_TRAINING", 0, true, 1, "97201/1,97201/2,97203/1"},
+      {"mniGroupBHPTraining", "BHP_TRAINING", 1, false, 0, "97201/1,97203/1"},
+      {"mniMarkAsArchival", "REC_KIND", -1, false, 2, "97201/1"},
+  };
+  const int user = Value("SELECT CODE FROM G_USERS WHERE LOGIN = '" + QString::fromStdString(Server->Login()) + "'").toInt();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::string(k.Item) + " " + std::to_string(k.Choice));
+    DirectOk(QString("UPDATE E_STUDENTS SET %1 = %2, REC_KIND = 1, CHANGE_USER = NULL WHERE %3")
+                 .arg(k.Column == QString("REC_KIND") ? "SELS_ALLOWED" : k.Column, B(!k.Value), kAlbums));
+    SettleGrid(f->gStudents);
+    if (k.Selection == 0) Mark(f, {a, c});
+    if (k.Selection == 1) Mark(f, {b}, true);
+    if (k.Selection == 2) {
+      Mark(f, {});
+      f->gStudents->First();
+    }
+    Msgs->Calls.clear();
+    Msgs->Answers = {true};
+    TAnswers answers;
+    answers.Choice = std::max(0, k.Choice);
+    {
+      UiTest::ModalResponder responder(std::ref(answers));
+      Run(f, k.Item);
+    }
+    const QString changed = k.Choice < 0 ? Records("REC_KIND = 101") : Records(QString("%1 = %2").arg(k.Column, B(k.Value)));
+    EXPECT_EQ(changed, k.Changed);
+    EXPECT_EQ(Records("CHANGE_USER = " + QString::number(user) + " AND CHANGE_TIME IS NOT NULL"), k.Changed);
+    TMenuItem* mi = f->FindFunctionsItem(k.Item);
+    const QString name = QString(mi->Caption()).remove('&');
+    EXPECT_EQ(Kind("info"), QStringList{"Operacja [b]" + name + "[/b] zakończona powodzeniem."});
+    if (k.Choice < 0) {
+      // The current row alone: the question counts 1.
+      EXPECT_EQ(answers.Choices, 0);
+      EXPECT_EQ(Kind("question"), QStringList{"Czy wykonać operację [b]" + name + "[/b]?||Zaznaczeni: [b]1[/b]."});
+    } else {
+      EXPECT_EQ(answers.Choices, 1);
+    }
+  }
+  (void)a2;
+  // A cancelled choice changes nothing and says nothing.
+  DirectOk(QString("UPDATE E_STUDENTS SET BHP_TRAINING = %1 WHERE %2").arg(B(false), kAlbums));
+  Mark(f, {a});
+  Msgs->Calls.clear();
+  TAnswers cancel;
+  cancel.Choice = -1;
+  {
+    UiTest::ModalResponder responder(std::ref(cancel));
+    Run(f, "mniGroupBHPTraining");
+  }
+  EXPECT_EQ(Records("BHP_TRAINING = " + B(true)), "");
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------- the semester headers
+
+TEST_P(GroupOpsServerTest, TheHeaderFlagsAskTheSemesterOnlyAtAllAndStopAtTheFirstRefusal) {
+  const QString a = ID(97201), b = ID(97202), c = ID(97203);
+  struct TCase {
+    const char* What;
+    const char* Item;
+    const char* Column;
+    int Choice;
+    const char* ListSem;  // the list's semester filter
+    const char* Asked;    // the semester answered in the dialog ("" cancels; nullptr: none expected)
+    bool Refuse97202;     // the header update of 97202 refused
+    const char* Changed;  // the headers of kSem changed ("album/fakultet")
+    const char* Message;  // "info", "error" or "" (nothing)
+  };
+  const TCase cases[] = {
+      {"Niewymagane at Wszystkie", "mniExamsExempt", "EXAM_EXEMPT", 1, "0", kSem, false, "97201/1,97202/1,97203/1",
+       "info"},
+      {"Niewymagane with the list's semester", "mniExamsExempt", "EXAM_EXEMPT", 1, kSem, nullptr, false,
+       "97201/1,97202/1,97203/1", "info"},
+      {"the semester prompt cancelled", "mniExamsExempt", "EXAM_EXEMPT", 1, "0", "", false, "", ""},
+      {"stopped at the refused second", "mniExamsExempt", "EXAM_EXEMPT", 1, kSem, nullptr, true, "97201/1", "error"},
+      {"completion cards allowed", "mniPrintoutsAllowed", "PRINTOUT_ALLOWED", 0, "0", kSem, false,
+       "97201/1,97202/1,97203/1", "info"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    DirectOk(QString("UPDATE D_STDSEM SET EXAM_EXEMPT = %1, PRINTOUT_ALLOWED = %1 WHERE %2").arg(B(false), kAlbums));
+    if (List) List->Free();
+    List = nullptr;
+    TFrameDidStudentsList* f = Open(k.ListSem);
+    Mark(f, {a, b, c});
+    if (k.Refuse97202) Script("02", "*UPDATE D_STDSEM*ALBUM = 97202*", "ERROR{#}B009:odmowa zapisu{#}");
+    Msgs->Calls.clear();
+    TAnswers answers;
+    answers.Choice = k.Choice;
+    answers.Sem = k.Asked ? QString(k.Asked) : QString();
+    {
+      UiTest::ModalResponder responder(std::ref(answers));
+      Run(f, k.Item);
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(answers.Semesters, k.Asked ? 1 : 0);
+    EXPECT_EQ(Records(QString("SEM = %1 AND %2 = %3").arg(kSem, k.Column, B(true)), "D_STDSEM"), k.Changed);
+    // The other semester's headers stay as they were.
+    EXPECT_EQ(Records(QString("SEM = %1 AND %2 = %3").arg(kOtherSem, k.Column, B(true)), "D_STDSEM"), "");
+    const QString kind(k.Message);
+    if (kind.isEmpty()) EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    else EXPECT_EQ(Kind(k.Message).size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+TEST_P(GroupOpsServerTest, TheSurveyMarksTheHeaderOfTheSelectedStudyRecordOnly) {
+  TFrameDidStudentsList* f = Open();
+  // The first record of album 97201 selected; its second record (the same
+  // album) keeps its header.
+  Mark(f, {ID(97201), ID(97203)});
+  struct TCase {
+    const char* Mark;  // the key answered: "1" filled, "0" not
+    const char* Filled;
+  };
+  for (const TCase& k : {TCase{"1", "97201/1,97203/1"}, TCase{"0", ""}}) {
+    SCOPED_TRACE(k.Mark);
+    Msgs->Calls.clear();
+    TAnswers answers;
+    int windows = 0;
+    answers.Other = [&](TCustomForm& AForm) {
+      ++windows;
+      auto& w = dynamic_cast<TfrmReportMonits&>(AForm);
+      EXPECT_EQ(w.Caption(), "Zmiana statusu wypełnienia ankiety");
+      auto* sem = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue1"));
+      auto* mark = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue2"));
+      ASSERT_TRUE(sem && mark);
+      sem->Combo->SetSelectedKey(kSem);
+      mark->Combo->SetSelectedKey(k.Mark);
+      if (*k.Mark == '1')
+        UiTest::GrabToPng(&w, TestEnv::BinaryDir() + QString("/tests/didactics/survey-%1.png").arg(Postgres() ? "pg" : "fb"));
+      AForm.SetModalResult(mrOk);
+    };
+    {
+      UiTest::ModalResponder responder(std::ref(answers));
+      Run(f, "mnieMakrSurveyDone");
+    }
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 1").arg(kSem), "D_STDSEM"), k.Filled);
+    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 0").arg(kSem), "D_STDSEM"), *k.Mark == '0' ? "97201/1,97203/1" : "");
+    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY IS NOT NULL").arg(kOtherSem), "D_STDSEM"), "");
+    EXPECT_EQ(Kind("info").size(), 1);
+  }
+}
+
+// ---------------------------------------------------------------- finish dates
+
+TEST_P(GroupOpsServerTest, TheFinishDatesFromTheDiplomaDates) {
+  // 97201: no finish date; 97202: one before 1950 (none); 97203: a finish
+  // date of its own; each a diploma date of type 3. 97201/2 has no diploma.
+  DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL WHERE ALBUM IN (97201, 97204)");
+  DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = '1949-12-31' WHERE ALBUM = 97202");
+  DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = '2090-01-31' WHERE ALBUM = 97203");
+  for (int album : {97201, 97202, 97203}) {
+    DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM) SELECT ID, %1 FROM E_STUDENTS WHERE UNV=1 AND ALBUM=%2 "
+                     "AND DEGNO=1")
+                 .arg(kSem)
+                 .arg(album));
+    DirectOk(QString("INSERT INTO E_DISSERTATION_DATE (DISSERTATION_ID, DATE_TYPE, DATE_VALUE) SELECT D.ID, 3, "
+                     "'2098-06-%1' FROM E_DISSERTATION D JOIN E_STUDENTS S ON D.STUD_ID = S.ID WHERE S.ALBUM=%2")
+                 .arg(album - 97190)
+                 .arg(album));
+  }
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    const char* What;
+    bool Refuse97201;
+    const char* Question;  // the count asked
+    const char* Written;   // the finish dates afterwards, album:date
+    const char* Kind;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"one refused", true, "2", "97202:2098-06-12,97203:2090-01-31", "warning",
+       "Wpisano datę zakończenia dla [b]1[/b] osób.||Nie udało się wpisać daty dla [b]1[/b] osób (albumy: 97201)."},
+      {"again", false, "1", "97201:2098-06-11,97202:2098-06-12,97203:2090-01-31", "info",
+       "Wpisano datę zakończenia dla [b]1[/b] osób."},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Mark(f, {ID(97201), ID(97202), ID(97203), ID(97201, 2)});
+    if (k.Refuse97201) Script("02", QString("*UPDATE E_STUDENTS SET FINISH_DATE*ID=%1*").arg(ID(97201)), "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    Msgs->Answers = {true};
+    Run(f, "mniCopyThesisDate");
+    Server->Control("script-clear");
+    ASSERT_EQ(Kind("question").size(), 1);
+    EXPECT_TRUE(Kind("question")[0].endsWith(QString("Operacja obejmie: %1 osób.").arg(k.Question)))
+        << Kind("question")[0].toStdString();
+    QStringList dates;
+    for (const auto& row : BodyRows(Server->Sql("SELECT ALBUM || ':' || CAST(FINISH_DATE AS VARCHAR(10)) FROM "
+                                                "E_STUDENTS WHERE ALBUM BETWEEN 97201 AND 97203 AND DEGNO = 1 AND "
+                                                "FINISH_DATE > '1950-01-01' ORDER BY ALBUM")))
+      if (!row.empty()) dates << QString::fromStdString(row[0]).trimmed();
+    EXPECT_EQ(dates.join(","), k.Written);
+    // (A refused update also shows the server's own message.)
+    ASSERT_FALSE(Kind(k.Kind).isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Kind(k.Kind).last(), k.Message) << Msgs->Boxes().join('\n').toStdString();
+  }
+  // No student left without a date: the error, nothing written.
+  Msgs->Calls.clear();
+  Msgs->Answers = {true};
+  Run(f, "mniCopyThesisDate");
+  EXPECT_EQ(Kind("error"), QStringList{"Nie ma żadnych studentów dyplomowanych z pustą datą zakończenia."});
+}
+
+// ---------------------------------------------------------------- photo status, means, defence date
+
+TEST_P(GroupOpsServerTest, ThePhotoStatusOfStudentsWithAPhotoOnly) {
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_ID = 0, PHOTO_STATUS = NULL WHERE ALBUM BETWEEN 97201 AND 97204");
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_ID = 99 WHERE ALBUM = 97201 AND DEGNO = 1");
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97202)});
+  Msgs->Calls.clear();
+  QString chosen, first;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    EXPECT_TRUE(AnswerDictCombo(AForm, "last", &first, &chosen)) << AForm.ClassName().toStdString();
+  });
+  Run(f, "mniPhotoStatus");
+  ASSERT_FALSE(chosen.isEmpty());
+  EXPECT_EQ(first, "1");
+  EXPECT_EQ(Records("PHOTO_STATUS = " + chosen + " AND PHOTO_STATUS_TIME IS NOT NULL AND PHOTO_STATUS_USER_ID = CHANGE_USER"),
+            "97201/1");
+  EXPECT_EQ(Records("PHOTO_STATUS IS NOT NULL"), "97201/1");
+  // The success message all the same.
+  EXPECT_EQ(Kind("info").size(), 1);
+}
+
+TEST_P(GroupOpsServerTest, TheMeansClearedByKind) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    bool Did, Stip;
+    const char* Left;  // MEAN_DID/MEAN_STIP of 97201/1 afterwards
+  };
+  for (const TCase& k : {TCase{false, true, "4.5/0"}, TCase{true, false, "0/3.5"}, TCase{true, true, "0/0"}}) {
+    SCOPED_TRACE(std::to_string(k.Did) + std::to_string(k.Stip));
+    DirectOk("UPDATE E_STUDENTS SET MEAN_DID = 4.5, MEAN_STIP = 3.5 WHERE ALBUM BETWEEN 97201 AND 97204");
+    Mark(f, {ID(97201)});
+    Msgs->Calls.clear();
+    int windows = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& w = dynamic_cast<TfrmReportMonits&>(AForm);
+      EXPECT_EQ(w.Caption(), "Wybierz średnie do usunięcia");
+      auto* did = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue1"));
+      auto* stip = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue2"));
+      ASSERT_TRUE(did && stip);
+      // The first time neither: the warning, and the window again.
+      const bool first = windows++ == 0;
+      if (windows > 3) return AForm.SetModalResult(mrCancel);
+      did->chbBool->SetChecked(!first && k.Did);
+      stip->chbBool->SetChecked(!first && k.Stip);
+      AForm.SetModalResult(mrOk);
+    });
+    Run(f, "mniCleanMean");
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(Kind("warning"), QStringList{"Proszę wybrać conajmniej jeden rodzaj średniej do usunięcia."});
+    const auto number = [&](const char* AColumn, int ADegno) {
+      return Value(QString("SELECT %1 FROM E_STUDENTS WHERE ALBUM=97201 AND DEGNO=%2").arg(AColumn).arg(ADegno))
+          .toDouble();
+    };
+    EXPECT_EQ(QString("%1/%2").arg(number("MEAN_DID", 1)).arg(number("MEAN_STIP", 1)), k.Left);
+    EXPECT_EQ(QString("%1/%2").arg(number("MEAN_DID", 2)).arg(number("MEAN_STIP", 2)), "4.5/3.5");
+    EXPECT_EQ(Kind("info").size(), 1);
+  }
+}
+
+TEST_P(GroupOpsServerTest, TheDefenceDateOnlyAfterThePostponement) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    bool Refused;
+    const char* Date;  // DEFENCE_DATE of 97201/1 afterwards
+    const char* Kind;
+  };
+  for (const TCase& k : {TCase{true, "", "error"}, TCase{false, "2099-03-04", "info"}}) {
+    SCOPED_TRACE(k.Refused);
+    DirectOk(QString("UPDATE E_STUDENTS SET DEFENCE_DATE = NULL, DEFENCE_POSTPONED = %1 WHERE %2").arg(B(false), kAlbums));
+    Mark(f, {ID(97201)});
+    if (k.Refused) Script("02", "*DEFENCE_POSTPONED*", "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    QString header, ok;
+    bool checked = false;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      EXPECT_TRUE(AnswerDefenceDialog(AForm, TDateTime::FromQDate(QDate(2099, 3, 4)), header, ok, checked));
+    });
+    Run(f, "mniSetDataAndPostponeDefence");
+    Server->Control("script-clear");
+    EXPECT_EQ(header, "Czy zmodyfikować datę obrony?");
+    EXPECT_EQ(ok, "Tak");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Value("SELECT COALESCE(CAST(DEFENCE_DATE AS VARCHAR(10)), '') FROM E_STUDENTS WHERE ALBUM=97201 AND DEGNO=1"), k.Date);
+    EXPECT_EQ(Records("DEFENCE_POSTPONED = " + B(true)), k.Refused ? "" : "97201/1");
+    EXPECT_EQ(Kind(k.Kind).size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+// ---------------------------------------------------------------- groups
+
+TEST_P(GroupOpsServerTest, TheGroupsEntryHoldsTogetherInOneTransaction) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    const char* What;
+    const char* Sem;  // answered in the semester dialog
+    bool Refuse;      // the last membership (97203 in INF1B) refused
+    const char* Members;
+    const char* Kind;
+  };
+  const TCase cases[] = {
+      {"a refusal at the end", kSem, true, "", "error"},
+      {"not tied to a semester", "-1", false, "97201/1/-1/INF1A,97201/1/-1/INF1B,97203/1/-1/INF1A,97203/1/-1/INF1B",
+       "info"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Direct(QString("DELETE FROM D_STDGRP WHERE %1").arg(kAlbums));
+    Mark(f, {ID(97201), ID(97203)});
+    ClearLog();
+    // (The PostgreSQL dialect writes the insert's names in lower case.)
+    if (k.Refuse)
+      Script("02", Postgres() ? "*INSERT INTO d_stdgrp*97203*INF1B*" : "*INSERT INTO D_STDGRP*97203*INF1B*",
+             "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    QString first;
+    int picks = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* pick = dynamic_cast<TfrmPickListGroup*>(&AForm)) {
+        ++picks;
+        TLigGrid* g = pick->FrameGroupsList->ogDidGroups;
+        SettleGrid(g);
+        for (const char* code : {"INF1A", "INF1B"}) {
+          const int r = g->FindRowWithKeyValues(code);
+          ASSERT_GT(r, 0) << code;
+          g->SelectedRows->Add(g->GetCell("CODE", r));
+        }
+        pick->btnChoose->Click();
+        return;
+      }
+      EXPECT_TRUE(AnswerDictCombo(AForm, k.Sem, &first)) << AForm.ClassName().toStdString();
+    });
+    Run(f, "mniWpisywanieDoGrup");
+    Server->Control("script-clear");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(first, kSem);
+    QStringList members;
+    for (const auto& row : BodyRows(Server->Sql(QString("SELECT ALBUM || '/' || DEGNO || '/' || SEM || '/' || "
+                                                        "TRIM(GRP_CD) FROM D_STDGRP WHERE %1 ORDER BY ALBUM, GRP_CD")
+                                                    .arg(kAlbums)
+                                                    .toStdString())))
+      if (!row.empty()) members << QString::fromStdString(row[0]).trimmed();
+    EXPECT_EQ(members.join(","), k.Members);
+    // The run is one transaction, rolled back after the refusal.
+    QStringList ends;
+    for (const auto& l : Log())
+      if (l.Code == "03" || l.Code == "04" || l.Code == "05") ends << l.Code;
+    EXPECT_EQ(ends.join(","), k.Refuse ? "03,05" : "03,04");
+    EXPECT_FALSE(Kind(k.Kind).isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+// ---------------------------------------------------------------- diploma operations
+
+TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheChosenSemester) {
+  // 97201 has an operation of the other semester only; 97203 one of the
+  // semester chosen.
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kOtherSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97203), kSem));
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  TFrameDidStudentsList* f = Open(kOtherSem);
+  Mark(f, {ID(97201), ID(97203)});
+  Msgs->Calls.clear();
+  Msgs->DefaultAnswer = true;
+  int dialogs = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    // The semester, then the type.
+    EXPECT_TRUE(AnswerDictCombo(AForm, dialogs++ == 0 ? QString(kSem) : QString("1")))
+        << AForm.ClassName().toStdString();
+  });
+  Run(f, "mniAddDissertation");
+  Msgs->DefaultAnswer = false;
+  EXPECT_GE(dialogs, 1);
+  ASSERT_FALSE(Kind("question").isEmpty());
+  EXPECT_EQ(Kind("question")[0], "Czy przenieść zaznaczonych studentów na listę dyplomowań?");
+  const auto count = [&](int AAlbum, const char* ASem) {
+    return Value(QString("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = %1 AND SEM = %2").arg(ID(AAlbum), ASem));
+  };
+  EXPECT_EQ(count(97201, kSem), "1");
+  EXPECT_EQ(count(97203, kSem), "1");
+  EXPECT_EQ(count(97201, kOtherSem), "1");
+}
+
+// ---------------------------------------------------------------- registry operations
+
+TEST_P(GroupOpsServerTest, TheRegistryOperationsOfTheCurrentStudentFittedToTheStudyType) {
+  DirectOk("UPDATE E_STUDENTS SET STYP = 4 WHERE ALBUM = 97201 AND DEGNO = 1");
+  DirectOk("UPDATE E_STUDENTS SET STYP = 3 WHERE ALBUM = 97202");
+  TFrameDidStudentsList* f = Open();
+  TMenuItem* menu = f->mniFunctionEwdActions;
+  ASSERT_NE(menu, nullptr);
+  // The demo's operations hidden, in code order.
+  const auto hidden = [&] {
+    QList<int> out;
+    for (int i = 0; i < menu->Count(); ++i)
+      if (!menu->Items(i)->IsLine() && !menu->Items(i)->Visible()) out << menu->Items(i)->Tag;
+    std::sort(out.begin(), out.end());
+    QStringList text;
+    for (int t : out) text << QString::number(t);
+    return text.join(",");
+  };
+  struct TCase {
+    const char* School;
+    int Row;  // 0: 97201/1 (type 4), 2: 97202 (type 3)
+    const char* Hidden;
+    bool Defence;
+  };
+  const TCase cases[] = {
+      {"Uczelnia Testowa", 0, "", false},
+      {"Akademia VQZ HARLESK", 0, "24,25,26", true},
+      {"Akademia VQZ HARLESK", 2, "23,24", true},
+      {"Uczelnia Testowa", 2, "", false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::string(k.School) + " " + std::to_string(k.Row));
+    TASettings()->SchoolName = k.School;
+    f->gStudents->First();
+    for (int i = 0; i < k.Row; ++i) f->gStudents->Next();
+    FitRegistryOperations(f);
+    EXPECT_EQ(hidden(), k.Hidden);
+    EXPECT_EQ(f->FindFunctionsItem("mniSetDataAndPostponeDefence")->Visible(), k.Defence);
+  }
+  // The item of operation 2 opens the window for the current student.
+  TASettings()->SchoolName = "Uczelnia Testowa";
+  f->gStudents->First();
+  TMenuItem* item = nullptr;
+  for (int i = 0; i < menu->Count(); ++i)
+    if (menu->Items(i)->Tag == 2) item = menu->Items(i);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  QString opened;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto& w = dynamic_cast<TfrmEwidencjaMonits&>(AForm);
+    opened = QString("%1:%2/%3/%4:%5").arg(w.ActionCD).arg(w.Unv, w.Album, w.DegNo).arg(w.StudentID == ID(97201));
+    AForm.SetModalResult(mrCancel);
+  });
+  item->Click();
+  EXPECT_EQ(opened, "2:1/97201/1:1");
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Db, GroupOpsServerTest, ::testing::Bool(), LoggedInTest::Name);

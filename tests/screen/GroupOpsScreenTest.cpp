@@ -1,0 +1,84 @@
+// A group operation of the didactic student list at a real display: the
+// list from the main menu with one demo student marked, "Funkcje" >
+// "Studenci" > "Operacje grupowe" > "Zwolnienie z testów wyboru"; the
+// second option clicked in the choice box, the semester picked from the
+// drop-down list of the semester dialog, OK; the student's header of that
+// semester is read back exempt, and no other header changed.
+#include <gtest/gtest.h>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/Monit.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "platform/ui/Forms.h"
+#include "tests/screen/ScreenProgram.h"
+
+using namespace Desktop;
+
+namespace {
+
+class GroupOpsScreenTest : public ScreenTest {
+protected:
+  QString Read(const QString& ASql) const { return QString::fromStdString(Value(ASql.toStdString())).trimmed(); }
+  QString False() const { return Postgres() ? "false" : "'N'"; }
+  QString True() const { return Postgres() ? "true" : "'T'"; }
+};
+
+TEST_F(GroupOpsScreenTest, TheListExemptsAStudentFromChoiceTestsInASemester) {
+  const QString key = "UNV = 1 AND ALBUM = 100401 AND DEGNO = 1";
+  const QString id = Read("SELECT ID FROM E_STUDENTS WHERE " + key);
+  ASSERT_FALSE(id.isEmpty());
+  // A header of the student in every semester, none exempt.
+  Read("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) SELECT 1, 100401, 1, CD, 1 FROM DIC_SEM WHERE CD > 0 AND "
+       "CD NOT IN (SELECT SEM FROM D_STDSEM WHERE " + key + ")");
+  Read("UPDATE D_STDSEM SET EXAM_EXEMPT = " + False() + " WHERE EXAM_EXEMPT IS NULL OR EXAM_EXEMPT = " + True());
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TLigGrid* g = frame->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
+  Gui([&] {
+    g->SelectedRows->Add(id);
+    g->Invalidate();
+  });
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
+  PopupMenu({QStringLiteral("Studenci"), QStringLiteral("Operacje grupowe"), QStringLiteral("Zwolnienie z testów wyboru")});
+  // The choice box: the second option, then its confirming button.
+  auto* box = dynamic_cast<TfrmMonit*>(WaitForForm(QStringLiteral("TfrmMonit")));
+  ASSERT_NE(box, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(box->rbOption2); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return box->rbOption2->Checked(); }); }));
+  SaveScreen(QStringLiteral("exempt-choice"));
+  Click(Gui([&] { return static_cast<TControl*>(box->bbtnYes); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  // The semester dialog: its combo's drop-down list, one item down.
+  TCustomForm* dialog = WaitForForm(QStringLiteral("TfrmDialogDictCombo"));
+  ASSERT_NE(dialog, nullptr);
+  auto* combo = dynamic_cast<TLigComboBox*>(Gui([&] { return FindControl(dialog, QStringLiteral("cbDict")); }));
+  ASSERT_NE(combo, nullptr);
+  const int before = Gui([&] { return combo->ItemIndex(); });
+  Click(Gui([&] { return static_cast<TControl*>(combo); }));
+  Settle(300);
+  SaveScreen(QStringLiteral("exempt-semester-dropdown"));
+  Key(QStringLiteral("Down"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return combo->ItemIndex(); }) != before; })) << "no other semester chosen";
+  const QString chosen = Gui([&] { return combo->SelectedKey().trimmed(); });
+  auto* ok = dynamic_cast<TLigBitBtn*>(Gui([&] { return FindControl(dialog, QStringLiteral("bbOK")); }));
+  ASSERT_NE(ok, nullptr);
+  Click(ok);
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDialogDictCombo")));
+  // The closing message.
+  EXPECT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
+  const QString header = "FROM D_STDSEM WHERE " + key + " AND SEM = " + chosen;
+  const bool exempt = WaitFor([&] { return Read("SELECT COUNT(*) " + header + " AND EXAM_EXEMPT = " + True()) == "1"; });
+  if (!exempt) SaveScreen(QStringLiteral("FAILED-exempt"));
+  ASSERT_TRUE(exempt) << "no exemption in semester " << chosen.toStdString();
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM D_STDSEM WHERE EXAM_EXEMPT = " + True()), "1");
+}
+
+}  // namespace
