@@ -63,7 +63,9 @@ endfunction()
 # helpers or fixtures of one name) is listed by tarvo_unity_skip in the test
 # folder's CMakeLists with the reason.
 option(TARVO_UNITY "Compile each library's sources in batches (unity build)" ON)
-set(TARVO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# 16: a batch of 16 compiled in 14 to 36% less time than its two halves (the
+# headers they share parsed and their inline code generated once).
+set(TARVO_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 set(TARVO_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a test binary")
 
 # tarvo_unity_skip(SOURCES...): sources of this folder's library compiled on

@@ -17,7 +17,7 @@
 
 namespace {
 
-int IntOf(const QString& AText, int ADefault) {
+int IntOrDefault(const QString& AText, int ADefault) {
   bool ok = false;
   const int v = AText.trimmed().toInt(&ok);
   return ok ? v : ADefault;
@@ -82,7 +82,7 @@ void TfrmRegMarkAE::ReloadTypes() {
   for (const QStringList& r : rows) {
     const QString code = r.value(1).trimmed();
     cmbExamType->AddItem(r.value(2).trimmed(), code);
-    PointTypes.insert(code, IntOf(r.value(3), 0));
+    PointTypes.insert(code, IntOrDefault(r.value(3), 0));
   }
   if (cmbExamType->ItemIndex() < 0 && cmbExamType->Items().Count() > 0) cmbExamType->SetItemIndex(0);
 }
@@ -90,8 +90,8 @@ void TfrmRegMarkAE::ReloadTypes() {
 bool TfrmRegMarkAE::Exist(const QString& ATable, const QString& ACandIdent) const {
   const QString column = ATable == QLatin1String("REG_POINTS") ? QStringLiteral("CAND_REGNO") : QStringLiteral("ENR_CAND_ID");
   const QString where = QStringLiteral("CD_EXAM_TYPE = %1 AND CD_EXAM_NAME = %2 AND %3=%4")
-                            .arg(IntOf(cmbExamType->SelectedKey(), 0))
-                            .arg(IntOf(cmbExamName->SelectedKey(), 0))
+                            .arg(IntOrDefault(cmbExamType->SelectedKey(), 0))
+                            .arg(IntOrDefault(cmbExamName->SelectedKey(), 0))
                             .arg(column, Quoted(ACandIdent.trimmed()));
   return SQL::Count(QStringLiteral("ID"), ATable, where) > 0;
 }
@@ -106,18 +106,18 @@ double TfrmRegMarkAE::StartingPoints() const {
 
 bool TfrmRegMarkAE::AddPoints(const QString& AIdent) {
   const QString ident = AIdent.trimmed();
-  const int type = IntOf(cmbExamType->SelectedKey(), 0);
+  const int type = IntOrDefault(cmbExamType->SelectedKey(), 0);
   if (ident.isEmpty() || type == 0) return false;
   const double points = StartingPoints();
   const bool enr = ExamPointsMode == epmEnr;
   const QString table = enr ? QStringLiteral("ENR_POINTS") : QStringLiteral("REG_POINTS");
   if (Exist(table, ident)) return false;
   TUpdateInsertSQL s;
-  s.Put(QStringLiteral("CD_EXAM_NAME"), IntOf(cmbExamName->SelectedKey(), 0));
+  s.Put(QStringLiteral("CD_EXAM_NAME"), IntOrDefault(cmbExamName->SelectedKey(), 0));
   s.Put(QStringLiteral("CD_EXAM_TYPE"), type);
   if (enr) {
     // The candidate's key goes into the row: a positive number only.
-    const int id = IntOf(ident, 0);
+    const int id = IntOrDefault(ident, 0);
     if (id <= 0) return false;
     s.Put(QStringLiteral("ENR_CAND_ID"), id);
   } else {
@@ -137,8 +137,8 @@ void TfrmRegMarkAE::btnOKClick() {
   bool numeric = false;
   cmbExamType->SelectedKey().trimmed().toInt(&numeric);
   if (!numeric) return;
-  const int name = IntOf(cmbExamName->SelectedKey(), 0);
-  const int type = IntOf(cmbExamType->SelectedKey(), 0);
+  const int name = IntOrDefault(cmbExamName->SelectedKey(), 0);
+  const int type = IntOrDefault(cmbExamType->SelectedKey(), 0);
   if (SQL::Count(QStringLiteral("ID"), QStringLiteral("ENR_EXAM"),
                  QStringLiteral("CD_EXAM_TYPE = %1 AND CD_EXAM_NAME = %2").arg(type).arg(name)) <= 0) {
     MsgWarning(QStringLiteral("Nie znaleziono w konfiguracji rekrutacji (admin) wpisu dla tego przedmiotu."));

@@ -87,7 +87,7 @@ QString Aliased(const QString& AFields) {
   return out.join(u',');
 }
 
-QStringList Lines(const QString& ACrLf) {
+QStringList CrLfLines(const QString& ACrLf) {
   QStringList out = ACrLf.split(QStringLiteral("\r\n"));
   while (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
   return out;
@@ -95,8 +95,8 @@ QStringList Lines(const QString& ACrLf) {
 
 void DictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& AKeys, const QString& AShown,
                       const QString& APicks) {
-  AGrid->SetColumnDataTypeDictionary(AColumn, Lines(AKeys).join(u'\n'), Lines(AShown).join(u'\n'),
-                                     Lines(APicks).join(u'\n'), dcdShowPickListItems);
+  AGrid->SetColumnDataTypeDictionary(AColumn, CrLfLines(AKeys).join(u'\n'), CrLfLines(AShown).join(u'\n'),
+                                     CrLfLines(APicks).join(u'\n'), dcdShowPickListItems);
 }
 
 // A number of a row's cell; 0 when it is none.
@@ -522,7 +522,7 @@ void TFrameEwdStudentsList::FillFilters() {
     ocbGroupSem->AddItem(QStringLiteral("Wszystkie"), QStringLiteral("0"));
     ocbGroupSem->AddItem(QStringLiteral("Nie dotyczy"), QStringLiteral("-1"));
     if (const auto sem = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"))) {
-      const QStringList ids = Lines(sem->IDs(WithoutZero, Actual)), names = Lines(sem->Names(WithoutZero, Actual, false));
+      const QStringList ids = CrLfLines(sem->IDs(WithoutZero, Actual)), names = CrLfLines(sem->Names(WithoutZero, Actual, false));
       for (int i = 0; i < ids.size(); ++i) ocbGroupSem->AddItem(names.value(i), ids[i]);
     }
     ocbGroupSem->SelectItemByKey(previous.isEmpty() ? QStringLiteral("0") : previous);
