@@ -15,6 +15,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/taChargesBankReportAE.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -69,9 +70,26 @@ QString Digits(const QString& AText) {
   return out;
 }
 
-// The liabilities of the dispositions AWhere selects get their money back,
-// and the dispositions go.
-void RevertDispositions(const QString& ATables, const QString& AWhere) {
+// A day.month.year text of the accounting program as a date; nothing for
+// any other text.
+bool FKDate(const QString& AText, QDate& ADate) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
+  const auto m = form.match(AText.trimmed());
+  if (!m.hasMatch()) return false;
+  ADate = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+  return ADate.isValid();
+}
+
+struct TFKLine {
+  int LineNo = 0;
+  QString Text, Album, Document, Source, Oper, Descr, PosNo;
+  QDate FKDate, PosDate;
+  TChargeAmount Amount;
+};
+
+}  // namespace
+
+void RevertBankReportDispositions(const QString& ATables, const QString& AWhere) {
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID01430030"), QStringLiteral("CP.ID, CP.C_CHRG_ID, CP.AMOUNT"), ATables, AWhere,
                        QStringLiteral("CP.ID"), rows))
@@ -93,25 +111,6 @@ void RevertDispositions(const QString& ATables, const QString& AWhere) {
                  QStringLiteral("Błąd aktualizacji powiązania opłaty i pozycji wyciągu!"));
   }
 }
-
-// A day.month.year text of the accounting program as a date; nothing for
-// any other text.
-bool FKDate(const QString& AText, QDate& ADate) {
-  static const QRegularExpression form(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
-  const auto m = form.match(AText.trimmed());
-  if (!m.hasMatch()) return false;
-  ADate = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-  return ADate.isValid();
-}
-
-struct TFKLine {
-  int LineNo = 0;
-  QString Text, Album, Document, Source, Oper, Descr, PosNo;
-  QDate FKDate, PosDate;
-  TChargeAmount Amount;
-};
-
-}  // namespace
 
 // ------------------------------------------------------------------ filter
 
@@ -152,7 +151,7 @@ bool DeleteBankReport(int AID) {
   try {
     SQL::DeleteE(KBrMain, QStringLiteral("ID = %1").arg(AID), false,
                  QStringLiteral("Niepowodzenie podczas usuwania wyciągu bankowego!"));
-    RevertDispositions(QStringLiteral("C_PAYMENTS CP LEFT JOIN C_BANKREP_DET DET ON CP.C_REPDET_ID = DET.ID"),
+    RevertBankReportDispositions(QStringLiteral("C_PAYMENTS CP LEFT JOIN C_BANKREP_DET DET ON CP.C_REPDET_ID = DET.ID"),
                        QStringLiteral("DET.BANKREP_ID = %1").arg(AID));
     SQL::DeleteE(KBrDet, QStringLiteral("BANKREP_ID=%1").arg(AID), false,
                  QStringLiteral("Niepowodzenie podczas usuwania pozycji wyciągu bankowego!"));
@@ -656,12 +655,17 @@ void TfrmChargesBankReports::ShowDetails() {
 void TfrmChargesBankReports::LigNavButtonClick(TLigNavBtn AButton) {
   switch (AButton) {
     case onbEdit:
-      if (ogReports->CachedRowsCurrent() > 0)
+      if (ogReports->CachedRowsCurrent() > 0) {
         TOOL_EditBankReport(BrCell(ogReports, "ID"), ogReports, Char2Bool(BrCell(ogReports, "ADVP")));
+        ogReports->Refresh();
+        ShowDetails();
+      }
       break;
     case onbInsert:
-      if (EditBankReportHook) EditBankReportHook(QString(), true);
+      // A statement typed in is an advance-payment one.
+      OpenBankReportEditor(QString(), true, ogReports);
       ogReports->Refresh();
+      ShowDetails();
       break;
     case onbDelete: DeleteCurrent(); break;
     case onbPrint: PrintBankReport(); break;
