@@ -199,24 +199,24 @@ void TfrmChargesBankRepAE::Build() {
     AEdit->SetCtX(130);
     AEdit->OnChange = changed;
   };
-  edit(eNumber, "eNumber", "Numer wyciągu :", 10, 8, 400);
+  edit(eNumber, "eNumber", "Numer wyciągu :", 24, 8, 400);
   eNumber->SetMaxLength(20);
-  edit(eReportNr, "eReportNr", "Numer raportu :", 430, 8, 400);
+  edit(eReportNr, "eReportNr", "Numer raportu :", 444, 8, 400);
   eReportNr->SetMaxLength(40);
-  cbFinAccount = PlaceControl<TLigComboBox>(this, pHeader, "cbFinAccount", 10, 36, 400, 22);
+  cbFinAccount = PlaceControl<TLigComboBox>(this, pHeader, "cbFinAccount", 24, 36, 400, 22);
   cbFinAccount->SetCaption(QStringLiteral("Konto księgowe :"));
   cbFinAccount->SetCtX(130);
   cbFinAccount->OnChange = [this](TObject*) {
     if (!FFilling) AccountChanged();
   };
-  edit(eBank, "eBank", "Bank :", 430, 36, 400);
+  edit(eBank, "eBank", "Bank :", 444, 36, 400);
   eBank->SetReadOnly(true);
   eBank->OnChange = nullptr;
-  dtpReportDate = PlaceControl<TLigDatePicker>(this, pHeader, "dtpReportDate", 10, 64, 260, 22);
+  dtpReportDate = PlaceControl<TLigDatePicker>(this, pHeader, "dtpReportDate", 24, 64, 260, 22);
   dtpReportDate->SetCaption(QStringLiteral("Data raportu :"));
   dtpReportDate->SetCtX(130);
   dtpReportDate->OnChange = changed;
-  edit(eTotal, "eTotal", "Suma kwot pozycji :", 430, 64, 400);
+  edit(eTotal, "eTotal", "Suma kwot pozycji :", 444, 64, 400);
   eTotal->SetReadOnly(true);
   eTotal->OnChange = nullptr;
   eTotal->SetText(BankRepTotalsText(TChargeAmount(), 0, 0));
@@ -403,6 +403,8 @@ void TfrmChargesBankRepAE::ReloadConfig() {
                                 QStringLiteral("Brak DS"), false, false);
   QStringList ids, names;
   ChargeTypes(ids, names);
+  // The positions' columns come with the regime.
+  if (!FGridPrepared) return;
   ogPositions->SetColumnDataTypeKeysAndValues(QStringLiteral("CHRG_TYPE"), ids.join(QStringLiteral("\r\n")),
                                               names.join(QStringLiteral("\r\n")));
   if (const auto dorm = TDicManager::GetInstance().GetByName(QStringLiteral("DIC_DORMITORY")))
@@ -418,6 +420,7 @@ void TfrmChargesBankRepAE::ReloadConfig() {
 
 void TfrmChargesBankRepAE::PrepareGrid(bool RAdvp) {
   AdvPayment = RAdvp;
+  FGridPrepared = true;
   TLigGrid* g = ogPositions;
   if (RAdvp)
     g->SetGridColumns(QStringLiteral("POSNO,POSDATE,WHO_INFO,AMOUNT,DONE,FROM_ACC,FROM_NAME,TO_ACC,TO_NAME,DESCR,DOCNO,"

@@ -101,7 +101,7 @@ private:
   void Build();
   void SortLines();
   QString StatementText() const;
-  bool FFilling = false;
+  bool FFilling = false, FGridPrepared = false;
 };
 
 class TfrmChargesBankRepPosAE : public TLigForm {

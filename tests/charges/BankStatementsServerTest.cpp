@@ -1268,8 +1268,10 @@ TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
       }
       AForm.SetModalResult(mrCancel);
     });
+    Msgs->Clear();
     list->LigNavButtonClick(onbInsert);
   }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(seen, QStringList({"Dodanie wyciągu bankowego", "0", "0,00 zł / 0", "Edycja wyciągu bankowego", "1",
                                "0,00 zł / 0 (+0)"}));
   EXPECT_FALSE(shot.isNull());
