@@ -3,6 +3,7 @@
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -453,6 +454,7 @@ void TfrmChargesBankRepAE::PrepareGrid(bool RAdvp) {
   g->SetColumnDataTypeDateTime(QStringLiteral("FK_DATE"), QStringLiteral("yyyy-mm-dd"));
   g->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, QString(), QString());
   g->SetColReadOnly(QStringLiteral("DONE"), true);
+  g->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   ReloadConfig();
 }
 

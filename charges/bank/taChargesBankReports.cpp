@@ -4,6 +4,7 @@
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -539,6 +540,19 @@ void TfrmChargesBankReports::AfterConstruction() {
   for (const char* money : {"TOTAL", "IDF_SUM", "ORPH_SUM"}) g->SetColumnDataType(QLatin1String(money), cdtFloat, -1, 2);
   g->SetColumnDataTypeDateTime(QStringLiteral("REPDATE"), QStringLiteral("yyyy-mm-dd"));
   g->SetColumnDataTypeBool(QStringLiteral("LOCK"), bdGlyphs, etEdit, QString(), QString());
+  g->SetColReadOnly(QStringLiteral("LOCK"), true);
+  g->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
+  // Locked statements (in a posting report) in grey italics; they stay
+  // editable and erasable.
+  TFont locked = g->Font();
+  locked.SetColor(0x808080);
+  locked.SetStyle(fsItalic);
+  g->SetDisabledRowsFont(locked);
+  g->SetDisabledRowsColName(QStringLiteral("LOCK"));
+  g->SetDisabledRowsColValue(DBCharTrue());
+  g->DisabledRowEditable = true;
+  g->DisabledRowErasable = true;
+  g->SetDisabledRowsEnabled(true);
   auto* schemes = g->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg numeru"), {"NUMBER", "ID"}, {"REP.NUMBER", "REP.ID"}, {" ", "0"},

@@ -4,6 +4,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
@@ -43,6 +44,7 @@ void ChargesGrid(TLigGrid* AGrid) {
   AGrid->SetColumnDataTypeDateTime(QStringLiteral("DATE_TO"), QStringLiteral("yyyy-mm-dd"));
   AGrid->SetColumnDataTypeBool(QStringLiteral("PAYED"), bdGlyphs, etEdit, QString(), QString());
   AGrid->SetColReadOnly(QStringLiteral("PAYED"), true);
+  AGrid->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   auto* schemes = AGrid->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg daty opłaty"), {"DATE_TO", "ID"}, {"DATE_TO", "ID"}, {"1899-12-30", "0"},
@@ -142,6 +144,7 @@ void TfrmBankRepView::AfterConstruction() {
   p->SetColumnDataTypeDateTime(QStringLiteral("POSDATE"), QStringLiteral("yyyy-mm-dd"));
   p->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, QString(), QString());
   p->SetColReadOnly(QStringLiteral("DONE"), true);
+  p->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   schemes = p->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg numeru pozycji"), {"POSNO", "ID"}, {"D.POSNO", "D.ID"}, {"0", "0"},

@@ -865,6 +865,18 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   SettleGrid(list->ogReports);
   list->ShowDetails();
   EXPECT_EQ(list->lRealised->Caption(), "Tak");
+  EXPECT_FALSE(list->ogReports->IsDisabledRow(1));
+
+  // Locked by a posting report: grey italics, still editable and erasable.
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET LOCK = '%1' WHERE ID = %2").arg(True(), s));
+  list->ogReports->Refresh();
+  SettleGrid(list->ogReports);
+  list->ShowDetails();
+  EXPECT_EQ(list->lEditable->Caption(), "Nie");
+  EXPECT_TRUE(list->ogReports->IsDisabledRow(1));
+  EXPECT_TRUE(list->ogReports->IsEditableRow(1));
+  EXPECT_TRUE(list->ogReports->IsErasableRow(1));
+  EXPECT_TRUE(list->ogReports->DisabledRowsFont().Style() & fsItalic);
 }
 
 // The statement view from the main menu: the realised statement, its
@@ -920,6 +932,18 @@ TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
   EXPECT_EQ(view->ogCharges4Stud->CachedRowsCurrent(), 3);
   EXPECT_EQ(view->lCharges4Stud->Caption(), "Pozostałe opłaty tej osoby typu CZESNE :");
   UiTest::ProcessEvents();
+  // The paid charge's "Zapłacone" cell holds the check mark: more than its
+  // background and frame.
+  {
+    TLigGrid* g = view->ogCharges;
+    const QImage cells = UiTest::Grab(g);
+    const TRect r = g->CellRect(g->OrderOnGridByColName(QStringLiteral("PAYED")), g->FixedRows());
+    const TColor back = UiTest::PixelAt(cells, r.Left + 2, r.Top + 2);
+    int marked = 0;
+    for (int x = r.Left + 2; x < r.Right - 2; ++x)
+      for (int y = r.Top + 2; y < r.Bottom - 2; ++y) marked += UiTest::PixelAt(cells, x, y) != back;
+    EXPECT_GT(marked, 20) << "the check mark of a paid charge";
+  }
   const QImage shot = UiTest::Grab(view);
   EXPECT_FALSE(shot.isNull());
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
