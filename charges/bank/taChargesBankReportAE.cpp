@@ -452,7 +452,7 @@ void TfrmChargesBankRepAE::PrepareGrid(bool RAdvp) {
   g->SetColumnDataType(QStringLiteral("AMOUNT"), cdtFloat, -1, 2);
   g->SetColumnDataTypeDateTime(QStringLiteral("POSDATE"), QStringLiteral("yyyy-mm-dd"));
   g->SetColumnDataTypeDateTime(QStringLiteral("FK_DATE"), QStringLiteral("yyyy-mm-dd"));
-  g->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, QString(), QString());
+  g->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   g->SetColReadOnly(QStringLiteral("DONE"), true);
   g->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   ReloadConfig();

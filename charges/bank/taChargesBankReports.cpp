@@ -539,7 +539,7 @@ void TfrmChargesBankReports::AfterConstruction() {
     g->SetColWidth(QLatin1String(column), width);
   for (const char* money : {"TOTAL", "IDF_SUM", "ORPH_SUM"}) g->SetColumnDataType(QLatin1String(money), cdtFloat, -1, 2);
   g->SetColumnDataTypeDateTime(QStringLiteral("REPDATE"), QStringLiteral("yyyy-mm-dd"));
-  g->SetColumnDataTypeBool(QStringLiteral("LOCK"), bdGlyphs, etEdit, QString(), QString());
+  g->SetColumnDataTypeBool(QStringLiteral("LOCK"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   g->SetColReadOnly(QStringLiteral("LOCK"), true);
   g->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   // Locked statements (in a posting report) in grey italics; they stay

@@ -42,7 +42,7 @@ void ChargesGrid(TLigGrid* AGrid) {
   AGrid->SetColWidth(QStringLiteral("PAYED"), 50);
   AGrid->SetColumnDataType(QStringLiteral("AMOUNT_TOTAL"), cdtFloat, -1, 2);
   AGrid->SetColumnDataTypeDateTime(QStringLiteral("DATE_TO"), QStringLiteral("yyyy-mm-dd"));
-  AGrid->SetColumnDataTypeBool(QStringLiteral("PAYED"), bdGlyphs, etEdit, QString(), QString());
+  AGrid->SetColumnDataTypeBool(QStringLiteral("PAYED"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   AGrid->SetColReadOnly(QStringLiteral("PAYED"), true);
   AGrid->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   auto* schemes = AGrid->SortSchemeList();
@@ -142,7 +142,7 @@ void TfrmBankRepView::AfterConstruction() {
     p->SetColWidth(QLatin1String(column), width);
   p->SetColumnDataType(QStringLiteral("AMOUNT"), cdtFloat, -1, 2);
   p->SetColumnDataTypeDateTime(QStringLiteral("POSDATE"), QStringLiteral("yyyy-mm-dd"));
-  p->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, QString(), QString());
+  p->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   p->SetColReadOnly(QStringLiteral("DONE"), true);
   p->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   schemes = p->SortSchemeList();

@@ -932,17 +932,16 @@ TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
   EXPECT_EQ(view->ogCharges4Stud->CachedRowsCurrent(), 3);
   EXPECT_EQ(view->lCharges4Stud->Caption(), "Pozostałe opłaty tej osoby typu CZESNE :");
   UiTest::ProcessEvents();
-  // The paid charge's "Zapłacone" cell holds the check mark: more than its
-  // background and frame.
+  // The paid charge's "Zapłacone" cell is drawn with the check mark.
   {
     TLigGrid* g = view->ogCharges;
-    const QImage cells = UiTest::Grab(g);
     const TRect r = g->CellRect(g->OrderOnGridByColName(QStringLiteral("PAYED")), g->FixedRows());
-    const TColor back = UiTest::PixelAt(cells, r.Left + 2, r.Top + 2);
-    int marked = 0;
-    for (int x = r.Left + 2; x < r.Right - 2; ++x)
-      for (int y = r.Top + 2; y < r.Bottom - 2; ++y) marked += UiTest::PixelAt(cells, x, y) != back;
-    EXPECT_GT(marked, 20) << "the check mark of a paid charge";
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(g);
+    int marks = 0;
+    for (const TCanvasOp& op : rec.OfKind(TCanvasOp::Draw, QStringLiteral("ogCharges")))
+      if (op.R.Left >= r.Left && op.R.Left < r.Right && op.R.Top >= r.Top && op.R.Top < r.Bottom) ++marks;
+    EXPECT_EQ(marks, 1) << "the check mark of a paid charge";
   }
   const QImage shot = UiTest::Grab(view);
   EXPECT_FALSE(shot.isNull());
