@@ -2,6 +2,7 @@
 
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
+#include "charges/bank/taChargesBankReportAE.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taFinAccounts.h"
@@ -53,9 +54,11 @@ void InitializeChargesUnit() {
   InstallChargeEditor();
   InstallChargesDetailedList();
   InstallBankReportGateway();
+  InstallBankReportEditors();
 }
 
 void FinalizeChargesUnit() {
+  UninstallBankReportEditors();
   UninstallBankReportGateway();
   UninstallChargesDetailedList();
   UninstallChargeEditor();

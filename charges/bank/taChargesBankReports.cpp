@@ -4,6 +4,7 @@
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -15,6 +16,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/taChargesBankReportAE.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -69,9 +71,26 @@ QString Digits(const QString& AText) {
   return out;
 }
 
-// The liabilities of the dispositions AWhere selects get their money back,
-// and the dispositions go.
-void RevertDispositions(const QString& ATables, const QString& AWhere) {
+// A day.month.year text of the accounting program as a date; nothing for
+// any other text.
+bool FKDate(const QString& AText, QDate& ADate) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
+  const auto m = form.match(AText.trimmed());
+  if (!m.hasMatch()) return false;
+  ADate = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+  return ADate.isValid();
+}
+
+struct TFKLine {
+  int LineNo = 0;
+  QString Text, Album, Document, Source, Oper, Descr, PosNo;
+  QDate FKDate, PosDate;
+  TChargeAmount Amount;
+};
+
+}  // namespace
+
+void RevertBankReportDispositions(const QString& ATables, const QString& AWhere) {
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID01430030"), QStringLiteral("CP.ID, CP.C_CHRG_ID, CP.AMOUNT"), ATables, AWhere,
                        QStringLiteral("CP.ID"), rows))
@@ -93,25 +112,6 @@ void RevertDispositions(const QString& ATables, const QString& AWhere) {
                  QStringLiteral("Błąd aktualizacji powiązania opłaty i pozycji wyciągu!"));
   }
 }
-
-// A day.month.year text of the accounting program as a date; nothing for
-// any other text.
-bool FKDate(const QString& AText, QDate& ADate) {
-  static const QRegularExpression form(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
-  const auto m = form.match(AText.trimmed());
-  if (!m.hasMatch()) return false;
-  ADate = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-  return ADate.isValid();
-}
-
-struct TFKLine {
-  int LineNo = 0;
-  QString Text, Album, Document, Source, Oper, Descr, PosNo;
-  QDate FKDate, PosDate;
-  TChargeAmount Amount;
-};
-
-}  // namespace
 
 // ------------------------------------------------------------------ filter
 
@@ -152,7 +152,7 @@ bool DeleteBankReport(int AID) {
   try {
     SQL::DeleteE(KBrMain, QStringLiteral("ID = %1").arg(AID), false,
                  QStringLiteral("Niepowodzenie podczas usuwania wyciągu bankowego!"));
-    RevertDispositions(QStringLiteral("C_PAYMENTS CP LEFT JOIN C_BANKREP_DET DET ON CP.C_REPDET_ID = DET.ID"),
+    RevertBankReportDispositions(QStringLiteral("C_PAYMENTS CP LEFT JOIN C_BANKREP_DET DET ON CP.C_REPDET_ID = DET.ID"),
                        QStringLiteral("DET.BANKREP_ID = %1").arg(AID));
     SQL::DeleteE(KBrDet, QStringLiteral("BANKREP_ID=%1").arg(AID), false,
                  QStringLiteral("Niepowodzenie podczas usuwania pozycji wyciągu bankowego!"));
@@ -539,7 +539,20 @@ void TfrmChargesBankReports::AfterConstruction() {
     g->SetColWidth(QLatin1String(column), width);
   for (const char* money : {"TOTAL", "IDF_SUM", "ORPH_SUM"}) g->SetColumnDataType(QLatin1String(money), cdtFloat, -1, 2);
   g->SetColumnDataTypeDateTime(QStringLiteral("REPDATE"), QStringLiteral("yyyy-mm-dd"));
-  g->SetColumnDataTypeBool(QStringLiteral("LOCK"), bdGlyphs, etEdit, QString(), QString());
+  g->SetColumnDataTypeBool(QStringLiteral("LOCK"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
+  g->SetColReadOnly(QStringLiteral("LOCK"), true);
+  g->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
+  // Locked statements (in a posting report) in grey italics; they stay
+  // editable and erasable.
+  TFont locked = g->Font();
+  locked.SetColor(0x808080);
+  locked.SetStyle(fsItalic);
+  g->SetDisabledRowsFont(locked);
+  g->SetDisabledRowsColName(QStringLiteral("LOCK"));
+  g->SetDisabledRowsColValue(DBCharTrue());
+  g->DisabledRowEditable = true;
+  g->DisabledRowErasable = true;
+  g->SetDisabledRowsEnabled(true);
   auto* schemes = g->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg numeru"), {"NUMBER", "ID"}, {"REP.NUMBER", "REP.ID"}, {" ", "0"},
@@ -656,12 +669,17 @@ void TfrmChargesBankReports::ShowDetails() {
 void TfrmChargesBankReports::LigNavButtonClick(TLigNavBtn AButton) {
   switch (AButton) {
     case onbEdit:
-      if (ogReports->CachedRowsCurrent() > 0)
+      if (ogReports->CachedRowsCurrent() > 0) {
         TOOL_EditBankReport(BrCell(ogReports, "ID"), ogReports, Char2Bool(BrCell(ogReports, "ADVP")));
+        ogReports->Refresh();
+        ShowDetails();
+      }
       break;
     case onbInsert:
-      if (EditBankReportHook) EditBankReportHook(QString(), true);
+      // A statement typed in is an advance-payment one.
+      OpenBankReportEditor(QString(), true, ogReports);
       ogReports->Refresh();
+      ShowDetails();
       break;
     case onbDelete: DeleteCurrent(); break;
     case onbPrint: PrintBankReport(); break;

@@ -39,6 +39,11 @@ constexpr int BankReportsFormKind = 36;
 QString BankReportsFilter(const QString& AAccountIDs, int ADone, const QString& ANumberFrom,
                           const QString& ANumberTo, bool AAllDates, TDateTime ADateFrom, TDateTime ADateTo);
 
+// The liabilities of the dispositions AWhere selects (over ATables, the
+// dispositions as CP) get their money back and the dispositions go; raises
+// EDatabaseError with the step's text. Joins the caller's transaction.
+void RevertBankReportDispositions(const QString& ATables, const QString& AWhere);
+
 // Deletes the statement with its positions and unclaimed payments; the
 // liabilities its positions were disposed to get the money back. One
 // transaction: false (after the message) leaves everything as it was.

@@ -4,6 +4,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
@@ -41,8 +42,9 @@ void ChargesGrid(TLigGrid* AGrid) {
   AGrid->SetColWidth(QStringLiteral("PAYED"), 50);
   AGrid->SetColumnDataType(QStringLiteral("AMOUNT_TOTAL"), cdtFloat, -1, 2);
   AGrid->SetColumnDataTypeDateTime(QStringLiteral("DATE_TO"), QStringLiteral("yyyy-mm-dd"));
-  AGrid->SetColumnDataTypeBool(QStringLiteral("PAYED"), bdGlyphs, etEdit, QString(), QString());
+  AGrid->SetColumnDataTypeBool(QStringLiteral("PAYED"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   AGrid->SetColReadOnly(QStringLiteral("PAYED"), true);
+  AGrid->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   auto* schemes = AGrid->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg daty opłaty"), {"DATE_TO", "ID"}, {"DATE_TO", "ID"}, {"1899-12-30", "0"},
@@ -140,8 +142,9 @@ void TfrmBankRepView::AfterConstruction() {
     p->SetColWidth(QLatin1String(column), width);
   p->SetColumnDataType(QStringLiteral("AMOUNT"), cdtFloat, -1, 2);
   p->SetColumnDataTypeDateTime(QStringLiteral("POSDATE"), QStringLiteral("yyyy-mm-dd"));
-  p->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, QString(), QString());
+  p->SetColumnDataTypeBool(QStringLiteral("DONE"), bdGlyphs, etEdit, DBCharTrue(), DBCharFalse());
   p->SetColReadOnly(QStringLiteral("DONE"), true);
+  p->SetGlyphYes(NamedGlyph(QStringLiteral("GLYPH_OK"), 16));
   schemes = p->SortSchemeList();
   schemes->Clear();
   schemes->AddScheme(QStringLiteral("Wg numeru pozycji"), {"POSNO", "ID"}, {"D.POSNO", "D.ID"}, {"0", "0"},

@@ -674,7 +674,8 @@ bool TfrmChargeAE::AutoGroup() const {
 
 void TfrmChargeAE::ApplyChargeType() {
   const QString type = ocbChargeType->SelectedKey();
-  if (!GroupAdd && !type.isEmpty()) {
+  // No type chosen: no accounts to look up.
+  if (!GroupAdd && ocbChargeType->ItemIndex() >= 0 && !type.isEmpty()) {
     QString future, current;
     if (GetChargeFinAccounts(sWho, sWhoID, type, future, current) && WindowType == wtAdd) {
       ocbAccountCurrent->SelectItemByKey(current);
@@ -1342,6 +1343,14 @@ void InstallChargeEditor() {
     std::unique_ptr<TfrmChargeAE> editor(Make<TfrmChargeAE>(nullptr, nullptr, QString(), QString(), QString()));
     editor->WindowType = wtEdit;
     editor->AdvPayments = AAdvPayments;
+    // The type list is the payer kind's: the payer is known before it is filled.
+    TRows payer;
+    if (TOOL_SelectRows(QStringLiteral("ID00690012"), QStringLiteral("WHO, WHO_ID"), QStringLiteral("C_DETAILS"),
+                        QStringLiteral("ID=%1").arg(AChargeID.trimmed().toLongLong()), QString(), payer) &&
+        !payer.isEmpty()) {
+      editor->sWho = payer.front().value(0).trimmed();
+      editor->sWhoID = payer.front().value(1).trimmed();
+    }
     editor->ReloadConfig();
     editor->LigGrid = AGrid;
     editor->SQL_TableSelect = ASelectTable.isEmpty() ? QStringLiteral("E_STUDENTS S") : ASelectTable;

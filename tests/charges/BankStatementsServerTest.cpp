@@ -11,9 +11,11 @@
 #include "charges/Charges.Units.h"
 #include "charges/bank/BankReport.Realisation.h"
 #include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/taChargesBankReportAE.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taChargesBankReportsView.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "charges/ledger/taChargesChargeAE.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
@@ -32,6 +34,10 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/filters/LigComboBox.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
@@ -859,6 +865,18 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   SettleGrid(list->ogReports);
   list->ShowDetails();
   EXPECT_EQ(list->lRealised->Caption(), "Tak");
+  EXPECT_FALSE(list->ogReports->IsDisabledRow(1));
+
+  // Locked by a posting report: grey italics, still editable and erasable.
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET LOCK = '%1' WHERE ID = %2").arg(True(), s));
+  list->ogReports->Refresh();
+  SettleGrid(list->ogReports);
+  list->ShowDetails();
+  EXPECT_EQ(list->lEditable->Caption(), "Nie");
+  EXPECT_TRUE(list->ogReports->IsDisabledRow(1));
+  EXPECT_TRUE(list->ogReports->IsEditableRow(1));
+  EXPECT_TRUE(list->ogReports->IsErasableRow(1));
+  EXPECT_TRUE(list->ogReports->DisabledRowsFont().Style() & fsItalic);
 }
 
 // The statement view from the main menu: the realised statement, its
@@ -914,10 +932,381 @@ TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
   EXPECT_EQ(view->ogCharges4Stud->CachedRowsCurrent(), 3);
   EXPECT_EQ(view->lCharges4Stud->Caption(), "Pozostałe opłaty tej osoby typu CZESNE :");
   UiTest::ProcessEvents();
+  // The paid charge's "Zapłacone" cell is drawn with the check mark.
+  {
+    TLigGrid* g = view->ogCharges;
+    const TRect r = g->CellRect(g->OrderOnGridByColName(QStringLiteral("PAYED")), g->FixedRows());
+    UiTest::PaintRecorder rec;
+    UiTest::Grab(g);
+    int marks = 0;
+    for (const TCanvasOp& op : rec.OfKind(TCanvasOp::Draw, QStringLiteral("ogCharges")))
+      if (op.R.Left >= r.Left && op.R.Left < r.Right && op.R.Top >= r.Top && op.R.Top < r.Bottom) ++marks;
+    EXPECT_EQ(marks, 1) << "the check mark of a paid charge";
+  }
   const QImage shot = UiTest::Grab(view);
   EXPECT_FALSE(shot.isNull());
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmBankRepView.png")));
+
+  // A paid charge opened in the charge editor: its type among the types the
+  // editor offers the student, and no warning about it.
+  QStringList opened;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* ed = dynamic_cast<TfrmChargeAE*>(&AForm))
+        opened << ed->ocbChargeType->SelectedKey() << ed->sWho << ed->sWhoID;
+      AForm.SetModalResult(mrCancel);
+    });
+    Msgs->Clear();
+    view->ogCharges->GoToDataRow(1);
+    view->EditCharge(view->ogCharges);
+  }
+  EXPECT_EQ(opened, QStringList({"13", "1", Students[1]}));
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// ------------------------------------------------------------- editors
+
+// The payer's sort key: ASCII letters upper case, each lower-case Polish
+// letter just after its base letter; upper-case Polish letters and the rest
+// as they stand.
+TEST(BankRepPayerSortKeyTest, PolishLettersSortAfterTheirBaseLetter) {
+  const struct {
+    const char* Text;
+    const char* Key;
+  } cases[] = {{"Kowalski Jan (123)", "KOWALSKI JAN (123)"}, {"ząb", "ZBB"},   {"ćma", "DMA"},  {"węże", "WF[E"},
+               {"koń", "KOO"},  {"ósma", "PSMA"}, {"śnieg", "TNIEG"}, {"łoś źrebię", "[OT [REBIF"},
+               {"Łukasz Ślusarz", "ŁUKASZ ŚLUSARZ"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(BankRepPayerSortKey(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Key)) << c.Text;
+  EXPECT_LT(BankRepPayerSortKey(QStringLiteral("Zenon")), BankRepPayerSortKey(QStringLiteral("żak")));
+  EXPECT_LT(BankRepPayerSortKey(QStringLiteral("żak")), BankRepPayerSortKey(QStringLiteral("Łukasz")));
+  EXPECT_EQ(BankRepTotalsText(TChargeAmount::FromUnits(1200000), 1, 1), "120,00 zł / 1 (+1)");
+}
+
+// The statement editor of an ordinary statement: each payer kind read on
+// its own (student, firm, transfer name), the total of the positions and
+// the unclaimed payment, the payer sort, the unclaimed payment's page and a
+// chargeback's page of the current position.
+TEST_P(BankStatementsServerTest, TheStatementEditorReadsEachPayerAndTheTotals) {
+  const QString s = Statement(false);
+  const QString student = Position(s, 0, "100");
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 9, 20)").arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  const QString ident = Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed() + u' ' +
+                        Value("SELECT FORENAME FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed() + " (" +
+                        Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed() + ")";
+  QStringList seen;
+  QImage shot;
+  const auto inspect = [&](const std::function<void(TfrmChargesBankRepAE&)>& ACheck) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* ed = dynamic_cast<TfrmChargesBankRepAE*>(&AForm)) {
+        SettleGrid(ed->ogPositions);
+        ACheck(*ed);
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    OpenBankReportEditor(s, false, nullptr);
+  };
+  inspect([&](TfrmChargesBankRepAE& ed) {
+    seen << ed.Caption() << ed.eTotal->Text() << ed.eNumber->Text() << ed.eBank->Text();
+    EXPECT_EQ(ed.ogPositions->CachedRowsCurrent(), 1);
+    EXPECT_EQ(ed.ogPositions->GetCell(QStringLiteral("WHO_INFO"), 1).trimmed(), ident);
+    EXPECT_EQ(ed.ogPositions->GetCell(QStringLiteral("ID"), 1).trimmed(), student);
+    EXPECT_TRUE(ed.pOrphans->Visible());
+    EXPECT_FALSE(ed.pChargebacks->Visible());
+  });
+  EXPECT_EQ(seen, QStringList({"Edycja wyciągu bankowego", "120,00 zł / 1 (+1)", "12/2015", "ING Bank Śląski"}))
+      << Msgs->Boxes().join('\n').toStdString();
+
+  // A firm and three payers known by their transfer names; one of these
+  // returned money of the student's position.
+  const QString firm = Value("SELECT MIN(ID) FROM C_FIRMS");
+  Position(s, 0, "20", 21, QStringLiteral("2015-03-02"), 3, firm);
+  QStringList named;
+  for (const char* name : {"Łukasz", "żak", "Zenon"}) {
+    const QString id = Position(s, 0, "5", 13, QStringLiteral("2015-03-02"), 5, QStringLiteral("0"));
+    DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET FROM_NAME = '%1' WHERE ID = %2").arg(QString::fromUtf8(name), id));
+    named << id;
+  }
+  DirectOk(QStringLiteral("INSERT INTO C_CHARGEBACK (BANKREP_DET_ID, BANKREP_DET_ID_FROM, AMOUNT) VALUES (%1, %2, -5)")
+               .arg(student, named[2]));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  const QString firmName = Value("SELECT NAME1 FROM C_FIRMS WHERE ID = " + firm).trimmed();
+  inspect([&](TfrmChargesBankRepAE& ed) {
+    EXPECT_EQ(ed.eTotal->Text(), "155,00 zł / 5 (+1)");
+    ASSERT_EQ(ed.ogPositions->CachedRowsCurrent(), 5);
+    ed.ogPositions->QuietChangeSortScheme(1);
+    ed.ogPositions->Refresh();
+    SettleGrid(ed.ogPositions);
+    QStringList order;
+    for (int r = 1; r <= 5; ++r) order << ed.ogPositions->GetCell(QStringLiteral("WHO_INFO"), r).trimmed();
+    QStringList expected{ident, firmName, QStringLiteral("Zenon"), QStringLiteral("żak"), QStringLiteral("Łukasz")};
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& A, const QString& B) {
+      return BankRepPayerSortKey(A).compare(BankRepPayerSortKey(B)) < 0;
+    });
+    EXPECT_EQ(order, expected);
+    for (int r = 1; r <= 5; ++r)
+      if (ed.ogPositions->GetCell(QStringLiteral("ID"), r).trimmed() == student) ed.ogPositions->GoToDataRow(r);
+    ed.PositionChanged();
+    SettleGrid(ed.ogChargebacks);
+    EXPECT_EQ(ed.ogChargebacks->CachedRowsCurrent(), 1);
+    EXPECT_TRUE(ed.pChargebacks->Visible());
+    UiTest::ProcessEvents();
+    shot = UiTest::Grab(&ed);
+  });
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChargesBankRepAE.png")));
+}
+
+// Saving an edited position realises or approves it again: refused where it
+// would pay (or return) its money twice.
+TEST_P(BankStatementsServerTest, PositionEditsAreRefusedWhereTheMoneyWouldGoTwice) {
+  const QString ordinary = Statement(false), advance = Statement(true);
+  const QString open = Position(ordinary, 1, "50");
+  const QString paid = Position(ordinary, 1, "60");
+  const QString charge = Charge(1, "60", "2015-03-01");
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID = %2").arg(True(), paid));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_POS_ID = %1 WHERE ID = %2").arg(paid, charge));
+  const QString returned = Position(ordinary, 1, "70");
+  const QString back = Position(ordinary, 1, "-70");
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID IN (%2, %3)").arg(True(), returned, back));
+  DirectOk(QStringLiteral("INSERT INTO C_CHARGEBACK (BANKREP_DET_ID, BANKREP_DET_ID_FROM, AMOUNT) VALUES (%1, %2, 70)")
+               .arg(back, returned));
+  const QString realisedAlone = Position(ordinary, 1, "80");
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID = %2").arg(True(), realisedAlone));
+  const QString liability = Charge(1, "90", "2015-05-10", 13, true);
+  const QString disposed = Position(advance, 1, "90", 0), approved = Position(advance, 1, "95", 0);
+  for (const QString& p : {disposed, open})
+    DirectOk(QStringLiteral("INSERT INTO C_PAYMENTS (C_CHRG_ID, C_REPDET_ID, AMOUNT) VALUES (%1, %2, 90)").arg(liability, p));
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID IN (%2, %3)").arg(True(), disposed, approved));
+  const struct {
+    QString Position;
+    bool Advance, Editable;
+    const char* Warning;
+  } cases[] = {
+      {open, false, true, ""},
+      {paid, false, false, "opłacono nią opłaty"},
+      {returned, false, false, "powiązana ze zwrotem"},
+      {back, false, false, "powiązana ze zwrotem"},
+      {realisedAlone, false, true, ""},
+      {disposed, true, false, "Prosze najpierw zlikwidować dyspozycję"},
+      {approved, true, true, ""},
+  };
+  for (const auto& c : cases) {
+    Msgs->Clear();
+    EXPECT_EQ(BankReportPositionEditable(c.Position.toInt(), c.Advance), c.Editable) << c.Warning;
+    const QString warnings = Msgs->Of("warning").join('\n');
+    if (c.Editable) EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+    else EXPECT_TRUE(warnings.contains(QString::fromUtf8(c.Warning))) << warnings.toStdString();
+  }
+}
+
+// A position deleted with its disposition taken back; a failure at the
+// header's totals changes nothing.
+TEST_P(BankStatementsServerTest, DeletingAPositionTakesItsDispositionBack) {
+  TBankReportFactory::SetUp();
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  const QString s = Statement(true);
+  const QString liability = Charge(3, "75", "2015-05-10", 13, true);
+  const QString pos = Position(s, 3, "75", 0);
+  ASSERT_TRUE(TOOL_ApproveBankReports({pos.toInt()}));
+  ASSERT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, AMOUNT) VALUES (%1, 2, 5.5)").arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  const auto state = [&] {
+    return Direct("SELECT AMOUNT_PAYED, PAYED FROM C_DETAILS WHERE ID = " + liability) +
+           Direct("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos) +
+           Direct("SELECT COUNT(*) FROM C_BANKREP_DET WHERE ID = " + pos) +
+           Direct("SELECT TOTAL, NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s);
+  };
+  const QString before = state();
+  Script(QStringLiteral("02"), QStringLiteral("*UPDATE C_BANKREP_MAIN*"), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(DeleteBankReportPosition(s.toInt(), pos.toInt()));
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Żadne pozycje nie zostały usunięte.")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(state(), before);
+  EXPECT_FALSE(SQL::TransactionActive());
+  Msgs->Clear();
+  ASSERT_TRUE(DeleteBankReportPosition(s.toInt(), pos.toInt())) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_FALSE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  EXPECT_EQ(Amount("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + liability), "0.0000");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), "0");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "5.5000");
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "0");
+}
+
+// The position editor: an unknown album warns and saves nothing; a known
+// one saves the student's position, recounts the statement and offers the
+// next number; an edit writes the position back to be realised again.
+TEST_P(BankStatementsServerTest, ThePositionEditorSavesATypedAlbum) {
+  const QString s = Statement(false);
+  const QString album = Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed();
+  const QString unknown = Value("SELECT MAX(ALBUM) + 1000 FROM E_STUDENTS");
+  QStringList seen;
+  QImage shot;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* ed = dynamic_cast<TfrmChargesBankRepPosAE*>(&AForm);
+      if (!ed) return AForm.SetModalResult(mrCancel);
+      seen << ed->Caption() << ed->ePosNo->Text() << ed->eFinObject->Text() << ed->btnSave->Caption();
+      EXPECT_TRUE(ed->FHintShown);
+      EXPECT_TRUE(ed->eFinObject->Font().Style() & fsItalic);
+      ed->ocbChargeType->SelectItemByKey(QStringLiteral("13"));
+      ed->eAmount->SetText(QStringLiteral("120,50"));
+      ed->SetPayer(QStringLiteral("1"), QString(), QString());
+      ed->eFinObject->SetText(unknown);
+      Msgs->Clear();
+      EXPECT_FALSE(ed->Save());
+      EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Uwaga: Nieznany numer albumu !"));
+      ed->eFinObject->SetText(album);
+      EXPECT_TRUE(ed->Save()) << Msgs->Boxes().join('\n').toStdString();
+      seen << ed->ePosNo->Text() << QString::number(ed->FHintShown);
+      UiTest::ProcessEvents();
+      shot = UiTest::Grab(ed);
+      AForm.SetModalResult(mrCancel);
+    });
+    auto* editor = Make<TfrmChargesBankRepPosAE>(nullptr);
+    const auto free = qScopeGuard([&] { editor->Free(); });
+    editor->WindowType = wtAdd;
+    editor->sBankReportID = s;
+    editor->StatementText = QStringLiteral("12/2015 z dnia 2015-03-02 (Bank: ING)");
+    editor->FirstDate = TDateTime::FromQDate(QDate(2015, 3, 2));
+    editor->ShowModal();
+  }
+  EXPECT_EQ(seen, QStringList({"Dodawanie pozycji wyciągu bankowego", "1",
+                               "Wpisz nr albumu studenta lub użyj przycisku -->", "&Dodaj", "2", "1"}));
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChargesBankRepPosAE.png")));
+  const auto rows = BodyRows(Server->Sql(("SELECT WHO, WHO_ID, PREF_ID, CHRG_TYPE, AMOUNT, POSNO, POSDATE, DONE FROM "
+                                          "C_BANKREP_DET WHERE BANKREP_ID = " + s).toStdString()));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "1");
+  EXPECT_EQ(QString::fromStdString(rows[0][1]), Students[2]);
+  EXPECT_EQ(rows[0][2], "0");
+  EXPECT_EQ(rows[0][3], "13");
+  EXPECT_EQ(TChargeAmount::Parse(QString::fromStdString(rows[0][4]))->SQL4(), "120.5000");
+  EXPECT_EQ(rows[0][5], "1");
+  EXPECT_EQ(QString::fromStdString(rows[0][6]).left(10), "2015-03-02");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "120.5000");
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE ID = " + s), "1");
+
+  // Edited: the amount changed, the position unrealised again.
+  const QString pos = Value("SELECT ID FROM C_BANKREP_DET WHERE BANKREP_ID = " + s);
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1', USED = 3 WHERE ID = %2").arg(True(), pos));
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* ed = dynamic_cast<TfrmChargesBankRepPosAE*>(&AForm);
+      if (!ed) return AForm.SetModalResult(mrCancel);
+      seen = {ed->Caption(), ed->eFinObject->Text().left(9), ed->eAmount->Text(), ed->btnSave->Caption()};
+      ed->eAmount->SetText(QStringLiteral("99"));
+      EXPECT_TRUE(ed->Save()) << Msgs->Boxes().join('\n').toStdString();
+    });
+    auto* editor = Make<TfrmChargesBankRepPosAE>(nullptr);
+    const auto free = qScopeGuard([&] { editor->Free(); });
+    editor->WindowType = wtEdit;
+    editor->sBankReportID = s;
+    editor->ReadFromTable(pos);
+    EXPECT_EQ(editor->ShowModal(), mrOk);
+  }
+  EXPECT_EQ(seen, QStringList({"Edycja pozycji wyciągu bankowego", "Student: ", "120,50", "&Zapisz"}));
+  EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_EQ(Amount("SELECT USED FROM C_BANKREP_DET WHERE ID = " + pos), "0.0000");
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "99.0000");
+}
+
+// A new number of an ordinary statement renews the descriptions of the
+// charges its positions paid when the user agrees; an advance-payment
+// statement asks nothing.
+TEST_P(BankStatementsServerTest, ANewNumberRenewsTheDescriptionsOfPaidCharges) {
+  const QString s = Statement(false);
+  const QString charge = Charge(1, "150", "2015-03-01");
+  const QString pos = Position(s, 1, "150");
+  TBankReportRealisation engine;
+  ASSERT_TRUE(Realise(engine, s));
+  ASSERT_EQ(Value("SELECT BANKREP_DESCR FROM C_DETAILS WHERE ID = " + charge), "ING/12/2015/1/2015-03-02 150.00 zł");
+  QStringList asked;
+  SetMessageInterceptor([&](const TMessageCall& ACall, int& AResult) {
+    if (!ACall.Text.contains("Zmieniono numer wyciągu.")) return false;
+    asked << ACall.Text;
+    AResult = mrYes;
+    return true;
+  });
+  const auto drop = qScopeGuard([] { SetMessageInterceptor(nullptr); });
+  const auto renumber = [&](const QString& AID, bool AAdvance, const QString& ANumber) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* ed = dynamic_cast<TfrmChargesBankRepAE*>(&AForm)) {
+        ed->eNumber->SetText(ANumber);
+        EXPECT_TRUE(ed->btnSave->Enabled());
+        EXPECT_TRUE(ed->Save()) << Msgs->Boxes().join('\n').toStdString();
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    OpenBankReportEditor(AID, AAdvance, nullptr);
+  };
+  renumber(s, false, QStringLiteral("13/2015"));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + s), "13/2015");
+  const QString renewed = Value("SELECT BANKREP_DESCR FROM C_DETAILS WHERE ID = " + charge);
+  EXPECT_TRUE(renewed.startsWith("ING/13/2015/1/2015-03-02 150")) << renewed.toStdString();
+  EXPECT_FALSE(renewed.contains(u',')) << renewed.toStdString();
+  const QString advance = Statement(true);
+  renumber(advance, true, QStringLiteral("A/2015"));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + advance), "A/2015");
+}
+
+// From the main menu: the statements list's insert opens the editor for a
+// new advance-payment statement; its first save turns it into the edit
+// window of the statement written.
+TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
+  const QString number = QStringLiteral("NOWY/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
+  ASSERT_NE(action, nullptr);
+  action->Execute();
+  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  ASSERT_NE(list, nullptr);
+  QStringList seen;
+  QImage shot;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* ed = dynamic_cast<TfrmChargesBankRepAE*>(&AForm)) {
+        seen << ed->Caption() << QString::number(ed->pPositions->Visible()) << ed->eTotal->Text();
+        UiTest::ProcessEvents();
+        shot = UiTest::Grab(ed);
+        ed->eNumber->SetText(number);
+        ed->eReportNr->SetText(QStringLiteral("R-9"));
+        EXPECT_TRUE(ed->Save()) << Msgs->Boxes().join('\n').toStdString();
+        seen << ed->Caption() << QString::number(ed->pPositions->Visible()) << ed->eTotal->Text();
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    Msgs->Clear();
+    list->LigNavButtonClick(onbInsert);
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(seen, QStringList({"Dodanie wyciągu bankowego", "0", "0,00 zł / 0", "Edycja wyciągu bankowego", "1",
+                               "0,00 zł / 0 (+0)"}));
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChargesBankRepAE-add.png")));
+  const auto rows = BodyRows(Server->Sql(
+      ("SELECT ADVP, REPNO, NPOS, TOTAL, PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'").toStdString()));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(rows[0][0]), True());
+  EXPECT_EQ(rows[0][1], "R-9");
+  EXPECT_EQ(rows[0][2], "0");
+  EXPECT_EQ(rows[0][4], "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
