@@ -4,11 +4,13 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/controls/LigPanel.h"
 #include "didactics/courses/taDidCoursesList.h"
+#include "didactics/students/taDidSemBatch.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidText.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
+#include "marks/taDidCountMeanMonit.h"
 #include "marks/taDidQuickMarksEdit.h"
 #include "platform/core/Messages.h"
 #include "shell/main/taMain.h"
@@ -95,4 +97,6 @@ void InstallMarksUnitHooks() {
   CoursesQuickMarksHook = CoursesQuickMarks;
   UnitQuickMarksHook = UnitQuickMarks;
   DidStudentsQuickMarksHook = StudentsQuickMarks;
+  // The student list's means ask the options window.
+  CountMeanOptionsHook = [](TComponent*) { return GetMeanOptions(); };
 }

@@ -164,6 +164,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
+      {QStringLiteral("mniObliczanieSrednich"), [this] { RunCountMeans(gStudents); }},
       {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
@@ -200,8 +201,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     }
   };
   enable(pmFunctions->Items());
-  // The terms and places need the marks' subsystem's dialog.
+  // The terms and places and the means need the marks' subsystem's dialogs.
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
+  if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 
