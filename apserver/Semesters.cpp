@@ -1,9 +1,10 @@
 // The semester procedures of one student record: "18" the hours and credit
 // points of the course entries from the course forms, "19" the sums of the
-// semester headers, "20" the frame's courses of a semester, "23" the
-// registration for a semester and "24" its completion; and "30", the
-// registration list of the students of a condition. They run on the
-// session's statement connection, inside the client's open transaction
+// semester headers, "20" the frame's courses of a semester, "21" the
+// programme shortfalls, "22" the entries against the frame, "23" the
+// registration for a semester, "24" its completion and "25" its means; and
+// "30", the registration list of the students of a condition. They run on
+// the session's statement connection, inside the client's open transaction
 // when there is one, else in one of their own.
 #include <algorithm>
 #include <cmath>
@@ -32,12 +33,12 @@ struct TSemSql {
   std::string Live(const std::string& AAlias) const {
     return "COALESCE(" + AAlias + ".DEL, " + No + ") = " + No;
   }
-  // The entry C is passed: its last live mark (highest mark number) is a
-  // passing one.
-  std::string Passed() const {
-    return "EXISTS (SELECT 1 FROM D_CRSMRK M JOIN DIC_MARK K ON K.CD = M.MARK WHERE M.CRS_ID = C.ID AND " + Live("M") +
-           " AND K.IS_PASS = " + Yes + " AND M.MARK_NO = (SELECT MAX(M2.MARK_NO) FROM D_CRSMRK M2 WHERE M2.CRS_ID = C.ID AND " +
-           Live("M2") + "))";
+  // The entry (alias AEntry) is passed: its last live mark (highest mark
+  // number) is a passing one.
+  std::string Passed(const std::string& AEntry = "C") const {
+    return "EXISTS (SELECT 1 FROM D_CRSMRK M JOIN DIC_MARK K ON K.CD = M.MARK WHERE M.CRS_ID = " + AEntry + ".ID AND " +
+           Live("M") + " AND K.IS_PASS = " + Yes + " AND M.MARK_NO = (SELECT MAX(M2.MARK_NO) FROM D_CRSMRK M2 WHERE " +
+           "M2.CRS_ID = " + AEntry + ".ID AND " + Live("M2") + "))";
   }
 };
 
@@ -235,6 +236,90 @@ TSession::TBody TSession::FrameCheck(const std::string& ABody) {
         " AND R.SEMNO_LO <= " + Num(Int(Text(h.Rows[0][0])).value_or(0)) + " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " +
         entries + " AND C.SEM <= " + Num(*sem) + " AND C.OFR_CD = R.OFR_CD) ORDER BY R.OFR_CD");
     return {"OK{#}" + above + "{#}" + missing + "{#}"};
+  });
+}
+
+// "21": semester; UNV; ALBUM; DEGNO. The programme shortfalls of the
+// student up to the semester (the header's semester number N), each list
+// of items "code: title" joined by "{$}", "||" a line break inside one:
+// the frame's courses due by N (standard semester SEMNO_LO) entered
+// without every form of the course (the missing forms named); the courses
+// entered but passed by none of their entries, a repetition (REPOFR_CD)
+// passing them too; the frame's courses whose last semester (SEMNO_LAST)
+// is N or earlier without any entry, and the limits of D_SEMCTRL for N
+// that the passed points and hours miss. "OK" and the three lists.
+TSession::TBody TSession::ProgrammeShortfalls(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 21")};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const std::string who = Who("", *unv, *album, *degno);
+    const TResult s = db.Execute("SELECT FRM_CD FROM E_STUDENTS WHERE " + who);
+    if (s.Rows.empty()) return {Err("B022: Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + who + " AND SEM = " + Num(*sem));
+    if (h.Rows.empty()) return {Err("B030: Brak nagłówka semestru " + Num(*sem))};
+    const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+    if (frame.empty()) return {Err("B031: Student nie ma ramówki programowej")};
+    const std::string semno = Num(Int(Text(h.Rows[0][0])).value_or(0));
+    const auto entriesOf = [&](const std::string& AAlias, const std::string& ACourse) {
+      return Who(AAlias, *unv, *album, *degno) + " AND " + q.Live(AAlias) + " AND " + AAlias + ".SEM <= " + Num(*sem) +
+             " AND " + AAlias + ".OFR_CD = " + ACourse;
+    };
+    const auto join = [](std::string& AList, const std::string& AItem) { AList += (AList.empty() ? "" : "{$}") + AItem; };
+
+    std::string forms, lastCode;
+    for (const TRow& r : db.Execute("SELECT DISTINCT R.OFR_CD, O.NAME, F.CODE, K.NME FROM D_FRAMES R JOIN D_OFRFRM F ON "
+                                    "F.OFR_CD = R.OFR_CD LEFT JOIN D_OFFER O ON O.CODE = R.OFR_CD LEFT JOIN DIC_CRSFRM K "
+                                    "ON K.CD = F.CODE WHERE " + frame + " AND R.SEMNO_LO <= " + semno +
+                                    " AND EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    ") AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    " AND C.FRM_CD = F.CODE) ORDER BY R.OFR_CD, F.CODE")
+                             .Rows) {
+      const std::string code = Trim(Text(r[0])), form = Trim(Text(r[3])).empty() ? Trim(Text(r[2])) : Trim(Text(r[3]));
+      if (code == lastCode) {
+        forms += ", " + form;
+        continue;
+      }
+      join(forms, code + ": " + Trim(Text(r[1])) + "||brak form: " + form);
+      lastCode = code;
+    }
+
+    std::string credit;
+    for (const TRow& r : db.Execute("SELECT DISTINCT C.OFR_CD, O.NAME FROM D_COURSES C LEFT JOIN D_OFFER O ON O.CODE = "
+                                    "C.OFR_CD WHERE " + Who("C", *unv, *album, *degno) + " AND " + q.Live("C") +
+                                    " AND C.SEM <= " + Num(*sem) + " AND NOT EXISTS (SELECT 1 FROM D_COURSES P WHERE " +
+                                    Who("P", *unv, *album, *degno) + " AND " + q.Live("P") + " AND P.SEM <= " +
+                                    Num(*sem) + " AND (P.OFR_CD = C.OFR_CD OR TRIM(P.REPOFR_CD) = TRIM(C.OFR_CD)) AND " +
+                                    q.Passed("P") + ") ORDER BY C.OFR_CD")
+                             .Rows)
+      join(credit, Trim(Text(r[0])) + ": " + Trim(Text(r[1])));
+
+    std::string demands;
+    for (const TRow& r : db.Execute("SELECT R.OFR_CD, O.NAME, MIN(R.SEMNO_LAST) FROM D_FRAMES R LEFT JOIN D_OFFER O ON "
+                                    "O.CODE = R.OFR_CD WHERE " + frame + " AND R.SEMNO_LAST <= " + semno +
+                                    " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    ") GROUP BY R.OFR_CD, O.NAME ORDER BY R.OFR_CD")
+                             .Rows)
+      join(demands, Trim(Text(r[0])) + ": " + Trim(Text(r[1])) + "||termin: semestr " + Trim(Text(r[2])));
+    const TResult limits = db.Execute("SELECT CP_SEM, CP_ALL, HR_SEM, HR_ALL FROM D_SEMCTRL WHERE FRM_CD = " +
+                                      Quote(Trim(Text(s.Rows[0][0]))) + " AND UNV = " + Num(*unv) + " AND SEMNO = " + semno);
+    if (!limits.Rows.empty()) {
+      const char* names[] = {"Punkty kredytowe w semestrze", "Punkty kredytowe łącznie", "Godziny w semestrze",
+                             "Godziny łącznie"};
+      for (int i = 0; i < 4; ++i) {
+        const double need = Real(limits.Rows[0][i]);
+        if (need <= 0) continue;
+        const TResult got = db.Execute("SELECT COALESCE(SUM(C." + std::string(i < 2 ? "CP" : "HR") +
+                                       "), 0) FROM D_COURSES C WHERE " + Who("C", *unv, *album, *degno) + " AND " +
+                                       q.Live("C") + " AND C.SEM " + (i % 2 ? "<= " : "= ") + Num(*sem) + " AND " +
+                                       q.Passed());
+        const double have = got.Rows.empty() ? 0.0 : Real(got.Rows[0][0]);
+        if (have + 1e-9 < need) join(demands, std::string(names[i]) + ": " + Fixed2(have) + " z wymaganych " + Fixed2(need));
+      }
+    }
+    return {"OK{#}" + forms + "{#}" + credit + "{#}" + demands + "{#}"};
   });
 }
 

@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
@@ -170,6 +171,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
       {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
       {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
+      {QStringLiteral("mniGenerowanieBrakow"), [this] { RunProgrammeShortfalls(gStudents); }},
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniExportStudentsData"),

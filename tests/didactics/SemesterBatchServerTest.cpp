@@ -7,15 +7,19 @@
 // their options and the means log, the frame's courses of a semester, a
 // refused request asked with the student's identification (No goes on,
 // Yes stops at once), another user's template refused from the client and
-// from a raw link, and an empty selection's zero counts.
+// from a raw link, an empty selection's zero counts, and the programme
+// shortfalls of the current student in their window.
 
+#include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "foundation/tools/Tools.TableCSV.h"
 #include "didactics/students/taDidRecError.h"
@@ -32,7 +36,10 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taTools.h"
 #include "platform/ui/UiTest.h"
 #include "shell/settings/taSettings.h"
 #include "students/numbering/Tools.Common.h"
@@ -1051,13 +1058,108 @@ TEST_P(SemesterBatchServerTest, TheFrameCheckReportAgainstItsGoldenFile) {
   EXPECT_TRUE(Log("22").isEmpty());
 }
 
+// ---------------------------------------------------------------- the programme shortfalls
+
+TEST(ProgrammeShortfalls, PanelHeightsAndLines) {
+  struct TCase {
+    int Lines, All, Height;
+  };
+  for (const TCase& c : {TCase{0, 10, 58}, TCase{0, 0, 58}, TCase{5, 10, 163}, TCase{10, 10, 269}, TCase{1, 3, 128},
+                         TCase{2, 3, 198}}) {
+    SCOPED_TRACE(std::to_string(c.Lines) + "/" + std::to_string(c.All));
+    EXPECT_EQ(ShortfallPanelHeight(c.Lines, c.All), c.Height);
+  }
+  EXPECT_EQ(ShortfallLines(" A01: Analiza||brak form: W{$}B02: Bazy{$} "),
+            QStringList({"A01: Analiza", "brak form: W", "B02: Bazy"}));
+  EXPECT_TRUE(ShortfallLines("  ").isEmpty());
+}
+
+TEST_P(SemesterBatchServerTest, TheShortfallsOfTheStudentUpToTheSemester) {
+  Header(97101, kEarlier, 1);
+  Header(97101, kCurrent, 2);
+  DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB03', 'Semestr C', 'C', 1, 1, 0, 3)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB01', 2, 1, 15, 1)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB03', 1, 1, 10, 1)");
+  for (const char* row : {"'SB01', 1, 1", "'SB02', 1, 2", "'SB03', 2, 2"})
+    DirectOk(QString("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_LAST) VALUES ('SBR01', 1, 0, 0, %1)")
+                 .arg(row));
+  DirectOk("INSERT INTO D_SEMCTRL (FRM_CD, UNV, SEMNO, CP_SEM) VALUES ('SBR01', 1, 2, 5)");
+  // SB01 passed in its lecture only, SB02 failed, SB03 never entered.
+  Entry(97101, kEarlier, "SB01", Pass, false, "30", "4");
+  Entry(97101, kCurrent, "SB02", Fail, false, "15", "2");
+  const QString classes = Value("SELECT COALESCE(MIN(NME), '2') FROM DIC_CRSFRM WHERE CD=2");
+  QString reply;
+  SQLGenerateMissing(kCurrent, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}SB02: Semestr B{#}SB03: Semestr C||termin: semestr "
+                   "2{$}Punkty kredytowe w semestrze: 0.00 z wymaganych 5.00{#}");
+  // Up to the first semester only its own course is due.
+  SQLGenerateMissing(kEarlier, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}{#}{#}");
+  // A passed repetition credits the course.
+  Entry(97101, kCurrent, "SB03", Pass, false, "10", "5");
+  DirectOk("UPDATE D_COURSES SET REPOFR_CD='SB02' WHERE ALBUM=97101 AND OFR_CD='SB03'");
+  SQLGenerateMissing(kCurrent, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}{#}{#}");
+
+  // From the list: the current row's student, the window with the lists.
+  TLigGrid* g = Students("S.ALBUM = 97101");
+  g->Refresh();
+  SettleGrid(g);
+  ASSERT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "97101");
+  TDicLibrary::Instance().Clear();
+  Direct("DELETE FROM D_COURSES WHERE ALBUM=97101 AND OFR_CD='SB03'");
+  ClearLog();
+  bool shown = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) {
+      d->cbSemester->SelectItemByKey(kCurrent);
+      d->bbOK->Click();
+    } else if (auto* w = dynamic_cast<TfrmDidCheckStdPrgResume*>(&AForm)) {
+      shown = true;
+      const QString ident = GetStudentIdent(1, 97101, 1);
+      EXPECT_EQ(w->olStudent->Caption(), ident.isEmpty() ? "[1,97101,1]" : ident);
+      EXPECT_EQ(w->olSem->Caption(), TOOL_GetSemesterNameStr(kCurrent));
+      EXPECT_EQ(w->reForms->Lines(), QStringList({"SB01: Semestr A", "brak form: " + classes}));
+      EXPECT_EQ(w->reCredit->Lines(), QStringList({"SB02: Semestr B"}));
+      EXPECT_EQ(w->reDemands->LineCount(), 3);
+      // 2, 1 and 3 of 6 lines.
+      EXPECT_EQ(w->pForms->Height(), 128);
+      EXPECT_EQ(w->pCredit->Height(), 93);
+      TVariable* types = VariableCUBE().FindVariable("MISS_TYPE");
+      ASSERT_NE(types, nullptr);
+      EXPECT_NE(VariableCUBE().FindVariable("MISS_NAME"), nullptr);
+      EXPECT_TRUE(VariableCUBE().HasGroup(DidMissingCrsGroup));
+      UiTest::GrabToPng(w, TestEnv::BinaryDir() + QString("/tests/didactics/shortfalls-%1.png").arg(Postgres() ? "pg" : "fb"));
+      w->bbOK->Click();
+    }
+  });
+  TMenuItem* item = List->FrameDidStudentsList->FindFunctionsItem("mniGenerowanieBrakow");
+  ASSERT_TRUE(item->Enabled());
+  item->Click();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(Log("21").size(), 1);
+  EXPECT_EQ(Log("21")[0].Body, QString(kCurrent) + "{#}1{#}97101{#}1");
+  EXPECT_FALSE(VariableCUBE().HasGroup(DidMissingCrsGroup));
+
+  // Refused: the server's text, no window.
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97101");
+  shown = false;
+  Msgs->Calls.clear();
+  item->Click();
+  EXPECT_FALSE(shown);
+  bool told = false;
+  for (const auto& m : Msgs->Calls) told |= m.Text.contains("Student nie ma ramówki programowej");
+  EXPECT_TRUE(told);
+  (void)g;
+}
+
 // The list's functions menu runs them.
 TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
   Students();
   TFrameDidStudentsList* f = List->FrameDidStudentsList;
   for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
                            "RegisterStudentsByOffer", "RegisterStudentsByFrames", "mniZerowanieDanychZapis",
-                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck"}) {
+                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck", "mniGenerowanieBrakow"}) {
     TMenuItem* mi = f->FindFunctionsItem(name);
     ASSERT_NE(mi, nullptr) << name;
     EXPECT_TRUE(mi->Enabled()) << name;
