@@ -1,11 +1,13 @@
 // The semester procedures of one student record: "18" the hours and credit
 // points of the course entries from the course forms, "19" the sums of the
-// semester headers, "20" the frame's courses of a semester, "23" the
-// registration for a semester and "24" its completion; and "30", the
-// registration list of the students of a condition. They run on the
-// session's statement connection, inside the client's open transaction
+// semester headers, "20" the frame's courses of a semester, "21" the
+// programme shortfalls, "22" the entries against the frame, "23" the
+// registration for a semester, "24" its completion and "25" its means; and
+// "30", the registration list of the students of a condition. They run on
+// the session's statement connection, inside the client's open transaction
 // when there is one, else in one of their own.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -31,12 +33,12 @@ struct TSemSql {
   std::string Live(const std::string& AAlias) const {
     return "COALESCE(" + AAlias + ".DEL, " + No + ") = " + No;
   }
-  // The entry C is passed: its last live mark (highest mark number) is a
-  // passing one.
-  std::string Passed() const {
-    return "EXISTS (SELECT 1 FROM D_CRSMRK M JOIN DIC_MARK K ON K.CD = M.MARK WHERE M.CRS_ID = C.ID AND " + Live("M") +
-           " AND K.IS_PASS = " + Yes + " AND M.MARK_NO = (SELECT MAX(M2.MARK_NO) FROM D_CRSMRK M2 WHERE M2.CRS_ID = C.ID AND " +
-           Live("M2") + "))";
+  // The entry (alias AEntry) is passed: its last live mark (highest mark
+  // number) is a passing one.
+  std::string Passed(const std::string& AEntry = "C") const {
+    return "EXISTS (SELECT 1 FROM D_CRSMRK M JOIN DIC_MARK K ON K.CD = M.MARK WHERE M.CRS_ID = " + AEntry + ".ID AND " +
+           Live("M") + " AND K.IS_PASS = " + Yes + " AND M.MARK_NO = (SELECT MAX(M2.MARK_NO) FROM D_CRSMRK M2 WHERE " +
+           "M2.CRS_ID = " + AEntry + ".ID AND " + Live("M2") + "))";
   }
 };
 
@@ -55,6 +57,36 @@ double Real(const TValue& v) {
   } catch (...) {
     return 0.0;
   }
+}
+
+// "(1,2,3)": the numbers of a list option; an empty text none; anything
+// else (a blank item, a word, "()") is no list.
+std::optional<std::vector<long long>> NumberList(const std::string& AText) {
+  const std::string t = Trim(AText);
+  std::vector<long long> out;
+  if (t.empty()) return out;
+  if (t.size() < 2 || t.front() != '(' || t.back() != ')') return std::nullopt;
+  const std::string inner = t.substr(1, t.size() - 2);
+  for (std::size_t start = 0;;) {
+    const std::size_t at = inner.find(',', start);
+    const auto v = Int(inner.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (!v) return std::nullopt;
+    out.push_back(*v);
+    if (at == std::string::npos) return out;
+    start = at + 1;
+  }
+}
+
+std::string InSql(const std::vector<long long>& ANumbers) {
+  std::string out;
+  for (long long n : ANumbers) out += (out.empty() ? "(" : ", ") + Num(n);
+  return out + ")";
+}
+
+std::string Fixed2(double AValue) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", AValue);
+  return buf;
 }
 
 // "YYYY-MM-DD HH:MM" as a time, or none.
@@ -207,6 +239,90 @@ TSession::TBody TSession::FrameCheck(const std::string& ABody) {
   });
 }
 
+// "21": semester; UNV; ALBUM; DEGNO. The programme shortfalls of the
+// student up to the semester (the header's semester number N), each list
+// of items "code: title" joined by "{$}", "||" a line break inside one:
+// the frame's courses due by N (standard semester SEMNO_LO) entered
+// without every form of the course (the missing forms named); the courses
+// entered but passed by none of their entries, a repetition (REPOFR_CD)
+// passing them too; the frame's courses whose last semester (SEMNO_LAST)
+// is N or earlier without any entry, and the limits of D_SEMCTRL for N
+// that the passed points and hours miss. "OK" and the three lists.
+TSession::TBody TSession::ProgrammeShortfalls(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3));
+  if (!sem || *sem <= 0 || !unv || !album || !degno) return {Err("B009:Błędne parametry polecenia 21")};
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const std::string who = Who("", *unv, *album, *degno);
+    const TResult s = db.Execute("SELECT FRM_CD FROM E_STUDENTS WHERE " + who);
+    if (s.Rows.empty()) return {Err("B022: Brak studenta o podanych danych")};
+    const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + who + " AND SEM = " + Num(*sem));
+    if (h.Rows.empty()) return {Err("B030: Brak nagłówka semestru " + Num(*sem))};
+    const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+    if (frame.empty()) return {Err("B031: Student nie ma ramówki programowej")};
+    const std::string semno = Num(Int(Text(h.Rows[0][0])).value_or(0));
+    const auto entriesOf = [&](const std::string& AAlias, const std::string& ACourse) {
+      return Who(AAlias, *unv, *album, *degno) + " AND " + q.Live(AAlias) + " AND " + AAlias + ".SEM <= " + Num(*sem) +
+             " AND " + AAlias + ".OFR_CD = " + ACourse;
+    };
+    const auto join = [](std::string& AList, const std::string& AItem) { AList += (AList.empty() ? "" : "{$}") + AItem; };
+
+    std::string forms, lastCode;
+    for (const TRow& r : db.Execute("SELECT DISTINCT R.OFR_CD, O.NAME, F.CODE, K.NME FROM D_FRAMES R JOIN D_OFRFRM F ON "
+                                    "F.OFR_CD = R.OFR_CD LEFT JOIN D_OFFER O ON O.CODE = R.OFR_CD LEFT JOIN DIC_CRSFRM K "
+                                    "ON K.CD = F.CODE WHERE " + frame + " AND R.SEMNO_LO <= " + semno +
+                                    " AND EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    ") AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    " AND C.FRM_CD = F.CODE) ORDER BY R.OFR_CD, F.CODE")
+                             .Rows) {
+      const std::string code = Trim(Text(r[0])), form = Trim(Text(r[3])).empty() ? Trim(Text(r[2])) : Trim(Text(r[3]));
+      if (code == lastCode) {
+        forms += ", " + form;
+        continue;
+      }
+      join(forms, code + ": " + Trim(Text(r[1])) + "||brak form: " + form);
+      lastCode = code;
+    }
+
+    std::string credit;
+    for (const TRow& r : db.Execute("SELECT DISTINCT C.OFR_CD, O.NAME FROM D_COURSES C LEFT JOIN D_OFFER O ON O.CODE = "
+                                    "C.OFR_CD WHERE " + Who("C", *unv, *album, *degno) + " AND " + q.Live("C") +
+                                    " AND C.SEM <= " + Num(*sem) + " AND NOT EXISTS (SELECT 1 FROM D_COURSES P WHERE " +
+                                    Who("P", *unv, *album, *degno) + " AND " + q.Live("P") + " AND P.SEM <= " +
+                                    Num(*sem) + " AND (P.OFR_CD = C.OFR_CD OR TRIM(P.REPOFR_CD) = TRIM(C.OFR_CD)) AND " +
+                                    q.Passed("P") + ") ORDER BY C.OFR_CD")
+                             .Rows)
+      join(credit, Trim(Text(r[0])) + ": " + Trim(Text(r[1])));
+
+    std::string demands;
+    for (const TRow& r : db.Execute("SELECT R.OFR_CD, O.NAME, MIN(R.SEMNO_LAST) FROM D_FRAMES R LEFT JOIN D_OFFER O ON "
+                                    "O.CODE = R.OFR_CD WHERE " + frame + " AND R.SEMNO_LAST <= " + semno +
+                                    " AND NOT EXISTS (SELECT 1 FROM D_COURSES C WHERE " + entriesOf("C", "R.OFR_CD") +
+                                    ") GROUP BY R.OFR_CD, O.NAME ORDER BY R.OFR_CD")
+                             .Rows)
+      join(demands, Trim(Text(r[0])) + ": " + Trim(Text(r[1])) + "||termin: semestr " + Trim(Text(r[2])));
+    const TResult limits = db.Execute("SELECT CP_SEM, CP_ALL, HR_SEM, HR_ALL FROM D_SEMCTRL WHERE FRM_CD = " +
+                                      Quote(Trim(Text(s.Rows[0][0]))) + " AND UNV = " + Num(*unv) + " AND SEMNO = " + semno);
+    if (!limits.Rows.empty()) {
+      const char* names[] = {"Punkty kredytowe w semestrze", "Punkty kredytowe łącznie", "Godziny w semestrze",
+                             "Godziny łącznie"};
+      for (int i = 0; i < 4; ++i) {
+        const double need = Real(limits.Rows[0][i]);
+        if (need <= 0) continue;
+        const TResult got = db.Execute("SELECT COALESCE(SUM(C." + std::string(i < 2 ? "CP" : "HR") +
+                                       "), 0) FROM D_COURSES C WHERE " + Who("C", *unv, *album, *degno) + " AND " +
+                                       q.Live("C") + " AND C.SEM " + (i % 2 ? "<= " : "= ") + Num(*sem) + " AND " +
+                                       q.Passed());
+        const double have = got.Rows.empty() ? 0.0 : Real(got.Rows[0][0]);
+        if (have + 1e-9 < need) join(demands, std::string(names[i]) + ": " + Fixed2(have) + " z wymaganych " + Fixed2(need));
+      }
+    }
+    return {"OK{#}" + forms + "{#}" + credit + "{#}" + demands + "{#}"};
+  });
+}
+
 // "23": the user's data-access template; semester; control of the current
 // entries; overwrite of an existing begin status; UNV; ALBUM; DEGNO; change
 // of the status on the student list. The header of the semester is made
@@ -318,6 +434,153 @@ TSession::TBody TSession::SemesterPass(const std::string& ABody) {
                  Who("H", *unv, *album, *degno) + " AND H.SEM = " + Num(*sem) + "), CHANGE_USER = " + Num(FUserCode) +
                  ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who);
     return {"OK{#}"};
+  });
+}
+
+// "25": the user's data-access template; UNV; ALBUM; DEGNO; then the mean's
+// options: use of the frame; the mean by its position in DIC_MEAN (1 to 5
+// the semester means MEAN1..5 of the semester's header, 6 MEAN_DID, 7
+// MEAN_STIP, 8 MEAN8 of the student); the threshold scale (kept, not
+// applied: the stand-in holds no thresholds); the semester; the range
+// (flag "{$}" list: true the semester codes, false the semester numbers);
+// the semester statuses; the end statuses; rewritten entries (the stand-in
+// marks none); repeated entries (REGKIND 2 or a repeated offer); entries
+// above the programme; the forms; the kind of marks (1 all, 2 exams, 3 the
+// exams, else the passes); which marks (1 all, 2 the first, 3 the last, 4
+// the last when passing); the weighting (1 none, 2 by credit points); no
+// mean when an entry has no mark; one mark per entry (their mean); the
+// components into the log. A mark counts by its DIC_MARK.VAL (below 0: no
+// value). Lists are "(n,n,...)" of numbers or empty. "OK" and the log text.
+TSession::TBody TSession::CountMeans(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto templ = Int(Field(f, 0)), unv = Int(Field(f, 1)), album = Int(Field(f, 2)), degno = Int(Field(f, 3)),
+             position = Int(Field(f, 5)), scale = Int(Field(f, 6)), sem = Int(Field(f, 7)), kind = Int(Field(f, 15)),
+             which = Int(Field(f, 16)), weighting = Int(Field(f, 17));
+  const auto range = KeyParts(Field(f, 8));
+  const auto semesters = NumberList(Field(range, 1)), statuses = NumberList(Field(f, 9)),
+             endStatuses = NumberList(Field(f, 10)), forms = NumberList(Field(f, 14));
+  if (!templ || !unv || !album || !degno || !position || *position < 1 || !scale || !sem || !kind || *kind < 1 ||
+      *kind > 3 || !which || *which < 1 || *which > 4 || !weighting || (*weighting != 1 && *weighting != 2) ||
+      range.size() != 2 || !semesters || !statuses || !endStatuses || !forms)
+    return {Err("B009:Błędne parametry polecenia 25")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const bool didactic = Flag(Trim(range[0])), useFrame = Flag(Trim(Field(f, 4))), repeated = Flag(Trim(Field(f, 12))),
+             overFrame = Flag(Trim(Field(f, 13))), skipNoMark = Flag(Trim(Field(f, 18))),
+             oneMark = Flag(Trim(Field(f, 19))), components = Flag(Trim(Field(f, 20)));
+  const TSemSql q(FState.Dialect() == TDialect::PostgreSQL);
+  const std::string who = Who("", *unv, *album, *degno);
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    const TResult s = db.Execute("SELECT NAME, FORENAME FROM E_STUDENTS WHERE " + who);
+    if (s.Rows.empty()) return {Err("B022:Brak studenta o podanych danych")};
+    const TResult means = db.Execute(
+        "SELECT V.CD, V.NME FROM G_DIC_VALUES V JOIN G_DICTIONARIES D ON D.ID = V.GDICTIONARIES_ID WHERE "
+        "D.NAME = 'DIC_MEAN' AND V.CD <> 0 ORDER BY V.IDX, V.CD");
+    if (static_cast<std::size_t>(*position) > means.Rows.size()) return {Err("B009:Brak średniej nr " + Num(*position))};
+    const long long mean = Int(Text(means.Rows[*position - 1][0])).value_or(0);
+    std::string table = "E_STUDENTS", column, target = who, where = " (semestr " + Num(*sem) + ")";
+    if (mean >= 1 && mean <= 5) {
+      if (*sem <= 0 || Count(db, "D_STDSEM", who + " AND SEM = " + Num(*sem)) == 0)
+        return {Err("B030:Brak nagłówka semestru " + Num(*sem))};
+      table = "D_STDSEM";
+      column = "MEAN" + Num(mean);
+      target = who + " AND SEM = " + Num(*sem);
+    } else {
+      column = mean == 6 ? "MEAN_DID" : mean == 7 ? "MEAN_STIP" : mean == 8 ? "MEAN8" : "";
+      where.clear();
+    }
+    if (column.empty()) return {Err("B009:Średnia nr " + Num(mean) + " nie jest obliczana")};
+    if (*scale != 0 && Count(db, "DIC_SCALES", "CD = " + Num(*scale)) == 0)
+      return {Err("B009:Brak skali progowania " + Num(*scale))};
+
+    std::string cond = Who("C", *unv, *album, *degno) + " AND " + q.Live("C");
+    const std::string header =
+        "SELECT 1 FROM D_STDSEM H WHERE H.UNV = C.UNV AND H.ALBUM = C.ALBUM AND H.DEGNO = C.DEGNO AND H.SEM = C.SEM";
+    if (!semesters->empty())
+      cond += didactic ? " AND C.SEM IN " + InSql(*semesters)
+                       : " AND EXISTS (" + header + " AND H.SEMNO IN " + InSql(*semesters) + ")";
+    if (!statuses->empty()) cond += " AND EXISTS (" + header + " AND H.SEM_STATUS IN " + InSql(*statuses) + ")";
+    if (!endStatuses->empty()) cond += " AND EXISTS (" + header + " AND H.SEMEND_STATUS IN " + InSql(*endStatuses) + ")";
+    if (!forms->empty()) cond += " AND C.FRM_CD IN " + InSql(*forms);
+    if (!repeated) cond += " AND COALESCE(C.REGKIND, 0) <> 2 AND COALESCE(TRIM(C.REPOFR_CD), '') = ''";
+    const std::string aboveProgramme = "COALESCE(C.OVERFRAME, " + q.No + ") = " + q.Yes;
+    if (!overFrame) cond += " AND NOT " + aboveProgramme;
+    if (useFrame) {
+      const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
+      if (frame.empty()) return {Err("B031:Student nie ma ramówki programowej")};
+      cond += " AND (EXISTS (SELECT 1 FROM D_FRAMES R WHERE " + frame + " AND R.OFR_CD = C.OFR_CD)" +
+              (overFrame ? " OR " + aboveProgramme : std::string()) + ")";
+    }
+    const TResult rows = db.Execute(
+        "SELECT C.ID, C.OFR_CD, C.FRM_CD, C.CP, C.SEM, COALESCE(N.MARK_TYPE, 1), K.VAL, K.IS_PASS, K.SHT FROM D_COURSES C "
+        "LEFT JOIN D_CRSMRK M ON M.CRS_ID = C.ID AND " + q.Live("M") +
+        " LEFT JOIN DIC_MARK K ON K.CD = M.MARK LEFT JOIN DIC_MRKNO N ON N.CD = M.MARK_NO WHERE " + cond +
+        " ORDER BY C.SEM, C.OFR_CD, C.ID, M.MARK_NO, M.ID");
+
+    struct TMark {
+      bool Exam, Pass;
+      double Value;
+      std::string Short;
+    };
+    struct TEntry {
+      std::string Id, Label;
+      double Weight = 1;
+      std::vector<TMark> Marks;
+    };
+    std::vector<TEntry> entries;
+    for (const TRow& r : rows.Rows) {
+      if (entries.empty() || entries.back().Id != Text(r[0])) {
+        TEntry e;
+        e.Id = Text(r[0]);
+        e.Label = Trim(Text(r[1])) + " forma " + Trim(Text(r[2])) + " (" + Trim(Text(r[4])) + ")";
+        e.Weight = *weighting == 2 ? Real(r[3]) : 1.0;
+        entries.push_back(std::move(e));
+      }
+      if (!r[6] || Real(r[6]) < 0) continue;  // no mark, or one without a value
+      entries.back().Marks.push_back({Int(Text(r[5])).value_or(1) != 1, IsTrue(r[7]), Real(r[6]), Trim(Text(r[8]))});
+    }
+    double sum = 0, weights = 0;
+    std::string parts, unmarked;
+    for (const TEntry& e : entries) {
+      std::vector<TMark> marks;
+      const bool anyExam = std::any_of(e.Marks.begin(), e.Marks.end(), [](const TMark& m) { return m.Exam; });
+      for (const TMark& m : e.Marks)
+        if (*kind == 1 || (*kind == 2 && m.Exam) || (*kind == 3 && m.Exam == anyExam)) marks.push_back(m);
+      if (!marks.empty() && *which == 2) marks.erase(marks.begin() + 1, marks.end());
+      if (!marks.empty() && *which >= 3) marks.erase(marks.begin(), marks.end() - 1);
+      if (!marks.empty() && *which == 4 && !marks.back().Pass) marks.clear();
+      if (marks.empty()) {
+        unmarked += (unmarked.empty() ? "" : ", ") + e.Label;
+        continue;
+      }
+      std::vector<double> values;
+      if (oneMark) {
+        double v = 0;
+        for (const TMark& m : marks) v += m.Value;
+        values.push_back(v / double(marks.size()));
+      } else {
+        for (const TMark& m : marks) values.push_back(m.Value);
+      }
+      for (double v : values) {
+        sum += v * e.Weight;
+        weights += e.Weight;
+      }
+      if (components) {
+        std::string shorts;
+        for (const TMark& m : marks) shorts += (shorts.empty() ? "" : " ") + m.Short;
+        for (double v : values) parts += "\r\n  " + e.Label + ": " + shorts + " = " + Fixed2(v) + ", waga " + Fixed2(e.Weight);
+      }
+    }
+    const std::string student = Trim(Text(s.Rows[0][0])) + " " + Trim(Text(s.Rows[0][1])) + " (" + Num(*unv) + "/" +
+                                Num(*album) + "/" + Num(*degno) + ")";
+    const std::string what = Trim(Text(means.Rows[*position - 1][1])) + where;
+    if (skipNoMark && !unmarked.empty())
+      return {"OK{#}" + student + ": " + what + " nie obliczona, kursy bez oceny: " + unmarked};
+    const bool none = weights <= 0;
+    const double value = none ? 0.0 : std::round(sum / weights * 100.0) / 100.0;
+    db.Execute("UPDATE " + table + " SET " + column + " = " + (none ? std::string("NULL") : Fixed2(value)) +
+               ", CHANGE_USER = " + Num(FUserCode) + ", CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + target);
+    return {"OK{#}" + student + ": " + what + " = " + (none ? std::string("brak ocen") : Fixed2(value)) + parts};
   });
 }
 

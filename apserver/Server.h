@@ -293,6 +293,8 @@ private:
   TBody SemesterPass(const std::string& ABody);
   TBody RegistrationList(const std::string& ABody);
   TBody FrameCheck(const std::string& ABody);
+  TBody CountMeans(const std::string& ABody);
+  TBody ProgrammeShortfalls(const std::string& ABody);
   std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
   // UnitMoves.cpp
   TBody MoveUnit(const std::string& ABody);

@@ -444,6 +444,8 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "24") return SemesterPass(body);
   if (code == "30") return RegistrationList(body);
   if (code == "22") return FrameCheck(body);
+  if (code == "25") return CountMeans(body);
+  if (code == "21") return ProgrammeShortfalls(body);
   if (code == "06") return MoveUnit(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);

@@ -360,3 +360,41 @@ void RunSemesterPass(TLigGrid* AGrid) {
       read);
   if (read >= 0) AGrid->Refresh();
 }
+
+void RunCountMeans(TLigGrid* AGrid) {
+  if (!CountMeanOptionsHook) return;
+  QString options = CountMeanOptionsHook(nullptr);
+  if (options == QLatin1String("NULL")) return;
+  QString file;
+  CutFirstFieldOnly(options, file);
+  const int templ = AP::Session().VerTemplCD();
+  TStringList log;
+  int read = 0;
+  const bool whole = RunSemesterBatch(
+      AGrid, QStringLiteral("Obliczanie średnich"),
+      [&](TSemBatchStep& AStep) {
+        const TSemBatchStudent& s = AStep.Student;
+        QString reply;
+        AStep.Send([&](QString& r) {
+          SQLCountAverages(templ, s.Unv, s.Album, s.Degno, options, r);
+          reply = r;
+        });
+        if (AStep.Stopped) return;
+        // The server's text, a refusal's too, as it is without its status.
+        QString rest = reply;
+        IsResultOK(rest, false);
+        log.Add(rest);
+        log.Add(QString(71, u'-'));
+        log.Add(QString());
+      },
+      read);
+  if (read < 0) return;
+  if (whole && !file.trimmed().isEmpty()) {
+    try {
+      log.SaveToFile(file);
+    } catch (const Exception& E) {
+      MsgError(QStringLiteral("Nie udało się zapisać pliku składowych średnich:||%1||%2").arg(file, E.Message()));
+    }
+  }
+  AGrid->Refresh();
+}

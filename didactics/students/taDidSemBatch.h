@@ -140,3 +140,10 @@ bool RunSemesterBatch(TLigGrid* AGrid, const QString& ACaption,
 void RunRecountCP(TLigGrid* AGrid);
 void RunSemesterEntry(TLigGrid* AGrid);
 void RunSemesterPass(TLigGrid* AGrid);
+void RunCountMeans(TLigGrid* AGrid);
+
+// The means options window of the marks, installed at start: "NULL" when
+// cancelled, else the file of the means log (may be empty), "{#}" and the
+// options "25" takes as they are. Until it is installed the list does not
+// offer the means.
+inline std::function<QString(TComponent* AOwner)> CountMeanOptionsHook;

@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidNRBImport.h"
@@ -168,11 +169,13 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
+      {QStringLiteral("mniObliczanieSrednich"), [this] { RunCountMeans(gStudents); }},
       {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
       {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
       {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
+      {QStringLiteral("mniGenerowanieBrakow"), [this] { RunProgrammeShortfalls(gStudents); }},
       {QStringLiteral("mniBudowaListyZapisowej"), [this] { RunBuildRegList(this); }},
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
@@ -208,8 +211,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
     }
   };
   enable(pmFunctions->Items());
-  // The terms and places need the marks' subsystem's dialog.
+  // The terms and places and the means need the marks' subsystem's dialogs.
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
+  if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 

@@ -212,7 +212,10 @@ void SQLSemesterPass(int AVerTemplCD, const QString& ASemester, bool AOverwrite,
 
 void SQLCountAverages(int AVerTemplCD, const QString& AUnv, const QString& AAlbum, const QString& ADegno,
                       const QString& AOptions, QString& AResult) {
-  Send("25", {W(AVerTemplCD), W(AUnv), W(AAlbum), W(ADegno), L(AOptions)}, AResult);
+  // The options are fields of their own, the semester range a "{$}" list.
+  QList<TWire> args{W(AVerTemplCD), W(AUnv), W(AAlbum), W(ADegno)};
+  for (const QString& option : AOptions.split(APTokens::Field)) args << L(option);
+  Send("25", args, AResult);
 }
 
 void SQLCheckConflicts(const QString& ASemester, const QString& AUnitCode, bool ARooms, bool ATeachers,

@@ -3,18 +3,23 @@
 // boxes, the status box following the semester), the recount's sums over
 // entries and headers, the registration making the missing headers and
 // setting the statuses by the flags, the completion by its two bases over
-// a student with a failed course, the frame's courses of a semester, a
+// a student with a failed course, the means from the marks' values by
+// their options and the means log, the frame's courses of a semester, a
 // refused request asked with the student's identification (No goes on,
 // Yes stops at once), another user's template refused from the client and
-// from a raw link, and an empty selection's zero counts.
+// from a raw link, an empty selection's zero counts, and the programme
+// shortfalls of the current student in their window.
 
+#include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "didactics/offer/taDidOfferList.h"
+#include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "foundation/tools/Tools.TableCSV.h"
 #include "didactics/students/taDidRecError.h"
@@ -31,7 +36,10 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taTools.h"
 #include "platform/ui/UiTest.h"
 #include "shell/settings/taSettings.h"
 #include "students/numbering/Tools.Common.h"
@@ -39,8 +47,13 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <functional>
+#include <map>
+
+#include "Components/monit/LibProgressBar.h"
 
 namespace {
 
@@ -87,6 +100,7 @@ protected:
     }
     SetDidRecErrorHook(nullptr);
     GenRegTimeAndPlcHook = nullptr;
+    CountMeanOptionsHook = nullptr;
     TPseudoDicLibrary::Instance().Refresh();
     FreeTASettings();
     DidListTest::TearDown();
@@ -166,6 +180,37 @@ protected:
     for (const auto& l : Log())
       if (l.Code == "18" || l.Code == "19" || l.Code == "23" || l.Code == "24") out << l.Code;
     return out;
+  }
+  // The means 1 to 8 of the configurable dictionary, when the database has
+  // none.
+  void MeanDictionary() {
+    if (Value("SELECT COUNT(*) FROM G_DICTIONARIES WHERE NAME='DIC_MEAN'") != "0") return;
+    DirectOk(QString("INSERT INTO G_DICTIONARIES (NAME, DESCR, CAPTION, DESCRIPTION, VIRTUAL, ARC, DISPLAY_FIELD) VALUES "
+                     "('DIC_MEAN', 'Średnie', 'Średnie', 'Średnie', %1, %2, 'nme')")
+                 .arg(B(true), B(false)));
+    for (int m = 1; m <= 8; ++m)
+      DirectOk(QString("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, SHT, ARC) SELECT ID, %1, %1, "
+                       "'średnia %1', 'S%1', %2 FROM G_DICTIONARIES WHERE NAME = 'DIC_MEAN'")
+                   .arg(m)
+                   .arg(B(false)));
+    TDicLibrary::Instance().Clear();
+  }
+  // A mark of the student's entry of a course in a semester: its number
+  // (1 a pass, 10 an exam) and the mark's short name.
+  void Mark(int AAlbum, const char* ASem, const char* ACourse, int AMarkNo, const char* AShort) {
+    DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, DEL) SELECT MAX(C.ID), %1, (SELECT MIN(K.CD) FROM DIC_MARK "
+                     "K WHERE K.SHT='%2'), %3 FROM D_COURSES C WHERE C.ALBUM=%4 AND C.SEM=%5 AND C.OFR_CD='%6'")
+                 .arg(AMarkNo)
+                 .arg(AShort, B(false))
+                 .arg(AAlbum)
+                 .arg(ASem, ACourse));
+  }
+  // The options "25" takes with the defaults of the means window, mean 1 of
+  // the current semester; AChanges by field (from 0, the use of the frame).
+  QString MeanOptions(const std::map<int, QString>& AChanges = {}) {
+    QStringList f = {"N", "1", "0", kCurrent, Bool2Char(true) + "{$}", "", "", "N", "N", "T", "", "1", "1", "1", "N", "N", "N"};
+    for (const auto& [i, v] : AChanges) f[i] = v;
+    return f.join("{#}");
   }
   QString Pass, Fail;
   int Template = 0;
@@ -430,6 +475,149 @@ TEST_P(SemesterBatchServerTest, CompletionByTheEnteredCoursesAndByTheFrame) {
   EXPECT_EQ(reply, "OK{#}");
 }
 
+TEST_P(SemesterBatchServerTest, TheMeanFromTheMarksValuesByTheOptions) {
+  MeanDictionary();
+  Header(97101, kEarlier, 1);
+  Header(97101, kCurrent, 2);
+  Entry(97101, kCurrent, "SB01", "", false, "30", "4");
+  Mark(97101, kCurrent, "SB01", 1, "4");
+  Mark(97101, kCurrent, "SB01", 10, "5");
+  Entry(97101, kCurrent, "SB02", "", false, "15", "2");
+  Mark(97101, kCurrent, "SB02", 1, "3.5");
+  Mark(97101, kCurrent, "SB02", 10, "2");
+  Entry(97101, kEarlier, "SB01", "", false, "30", "3");
+  Mark(97101, kEarlier, "SB01", 1, "4.5");
+  // A pass without a value counts as no mark.
+  Mark(97101, kEarlier, "SB01", 1, "zal");
+  const QString f = Bool2Char(false);
+  struct TCase {
+    const char* What;
+    std::map<int, QString> Options;
+    const char* Mean;  // MEAN1 of the current semester times 100, "-" none
+  };
+  const TCase cases[] = {
+      {"every mark of every semester", {}, "380"},
+      {"the current semester by its code", {{4, Bool2Char(true) + "{$}(" + kCurrent + ")"}}, "363"},
+      {"the first semester by its number", {{4, f + "{$}(1)"}}, "450"},
+      {"only the exams", {{11, "2"}}, "350"},
+      {"the exam, else the pass", {{11, "3"}}, "383"},
+      {"the first mark of each entry", {{12, "2"}}, "400"},
+      {"the last mark when passing", {{12, "4"}}, "475"},
+      {"weighted by the credit points", {{13, "2"}}, "403"},
+      {"weighted, one mark per entry", {{13, "2"}, {15, "T"}}, "411"},
+      {"a form without entries", {{10, "(2)"}}, "-"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QString reply;
+    SQLCountAverages(Template, "1", "97101", "1", MeanOptions(c.Options), reply);
+    EXPECT_TRUE(reply.startsWith("OK{#}Semestralny97101 Jan (1/97101/1): ")) << reply.toStdString();
+    EXPECT_EQ(Value(QString("SELECT COALESCE(CAST(CAST(MEAN1 * 100 AS INTEGER) AS VARCHAR(10)), '-') FROM D_STDSEM WHERE "
+                            "ALBUM=97101 AND SEM=%1")
+                        .arg(kCurrent)),
+              c.Mean);
+  }
+  // The components go into the text; the semester's mean is in its header.
+  QString reply;
+  SQLCountAverages(Template, "1", "97101", "1", MeanOptions({{16, "T"}}), reply);
+  EXPECT_TRUE(reply.contains(" (semestr 20982) = 3.80\r\n  SB01 forma 1 (20981): 4.5 = 4.50, waga 1.00")) << reply.toStdString();
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97101 AND MEAN1 IS NOT NULL AND SEM=%1").arg(kEarlier)), "0");
+  // An entry without a mark stops the mean when asked; the stored one stays.
+  Entry(97101, kCurrent, "SB03", "");
+  SQLCountAverages(Template, "1", "97101", "1", MeanOptions({{14, "T"}}), reply);
+  EXPECT_TRUE(reply.contains("nie obliczona, kursy bez oceny: SB03 forma 1 (20982)")) << reply.toStdString();
+  EXPECT_EQ(Value(QString("SELECT CAST(MEAN1 * 100 AS INTEGER) FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "380");
+  // A mean of the student record: the semester is not needed.
+  SQLCountAverages(Template, "1", "97101", "1", MeanOptions({{1, "6"}, {3, "0"}}), reply);
+  EXPECT_EQ(Value("SELECT CAST(MEAN_DID * 100 AS INTEGER) FROM E_STUDENTS WHERE ALBUM=97101"), "380");
+  // Options the stand-in cannot take are refused, nothing written.
+  struct TBad {
+    const char* What;
+    std::map<int, QString> Options;
+    const char* Error;
+  };
+  const TBad bad[] = {
+      {"a list with a statement", {{5, "(1); DELETE FROM D_STDSEM"}}, "ERROR{#}B009:Błędne parametry"},
+      {"an empty list", {{10, "()"}}, "ERROR{#}B009:Błędne parametry"},
+      {"a semester range without its flag", {{4, "(1)"}}, "ERROR{#}B009:Błędne parametry"},
+      {"no such mean", {{1, "40"}}, "ERROR{#}B009:Brak średniej"},
+      {"a semester mean without the semester's header", {{3, "20971"}}, "ERROR{#}B030:"},
+      {"the frame of a student without one", {{0, "T"}}, "ERROR{#}B031:"},
+  };
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97101");
+  for (const TBad& b : bad) {
+    SCOPED_TRACE(b.What);
+    SQLCountAverages(Template, "1", "97101", "1", MeanOptions(b.Options), reply);
+    EXPECT_TRUE(reply.startsWith(b.Error)) << reply.toStdString();
+  }
+  EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97101")), "2");
+}
+
+TEST_P(SemesterBatchServerTest, TheMeansLogIsWrittenOnlyAfterAWholeRun) {
+  MeanDictionary();
+  Header(97101, kCurrent, 1);
+  Header(97103, kCurrent, 1);
+  Entry(97101, kCurrent, "SB01", Pass);
+  TLigGrid* g = Students();
+  TempDir dir;
+  QString file = dir.File("srednie.txt");
+  CountMeanOptionsHook = [&](TComponent*) { return file + "{#}" + MeanOptions(); };
+  // 97102 has no header of the semester: asked, No goes on, his refusal is
+  // in the log too.
+  ClearLog();
+  Msgs->Answers = {false};
+  RunCountMeans(g);
+  ASSERT_EQ(Log("25").size(), 3);
+  EXPECT_TRUE(Log("25")[0].Body.startsWith(QString::number(Template) + "{#}1{#}97101{#}1{#}N{#}1{#}0{#}20982{#}"))
+      << Log("25")[0].Body.toStdString();
+  EXPECT_EQ(Questions().size(), 1);
+  TStringList saved;
+  saved.LoadFromFile(file);
+  const QString dashes(71, u'-');
+  ASSERT_EQ(saved.Count(), 9) << saved.Text().toStdString();
+  EXPECT_TRUE(saved[0].startsWith("Semestralny97101 Jan (1/97101/1): ") && saved[0].endsWith(" = 5.00")) << saved[0].toStdString();
+  EXPECT_EQ(saved[3], "B030:Brak nagłówka semestru 20982{#}");
+  EXPECT_TRUE(saved[6].endsWith(" = brak ocen")) << saved[6].toStdString();
+  for (int i : {1, 4, 7}) EXPECT_EQ(saved[i], dashes);
+  for (int i : {2, 5, 8}) EXPECT_EQ(saved[i], "");
+  EXPECT_EQ(Value(QString("SELECT CAST(MEAN1 AS INTEGER) FROM D_STDSEM WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "5");
+
+  // Ended by Yes, by the abort, or without a file name: no file.
+  struct TCase {
+    const char* What;
+    bool Yes, Abort, Named;
+  };
+  for (const TCase& c : {TCase{"Yes", true, false, true}, TCase{"abort", false, true, true},
+                         TCase{"no file name", false, false, false}}) {
+    SCOPED_TRACE(c.What);
+    file = c.Named ? dir.File(QString("srednie-%1.txt").arg(c.What)) : QString();
+    Msgs->Answers = {c.Yes};
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [] {
+      if (ProgressWindow() && !ProgressAborted()) ProgressAbort();
+    });
+    if (c.Abort) watch.start();
+    ClearLog();
+    RunCountMeans(g);
+    watch.stop();
+    if (c.Abort) {
+      EXPECT_LT(Log("25").size(), 3);
+    } else {
+      EXPECT_EQ(Log("25").size(), c.Yes ? 2 : 3);
+    }
+    if (c.Named) {
+      EXPECT_FALSE(QFile::exists(file));
+    }
+  }
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList({"srednie.txt"}));
+  // Cancelled: nothing sent.
+  CountMeanOptionsHook = [](TComponent*) { return QString("NULL"); };
+  ClearLog();
+  RunCountMeans(g);
+  EXPECT_TRUE(Log("25").isEmpty());
+}
+
 TEST_P(SemesterBatchServerTest, ARefusalIsAskedWithTheStudentAndYesStopsAtOnce) {
   TLigGrid* g = Students();
   Script("23", "*97102*", "ERROR{#}B009:Nie można{#}wpisać{#}");
@@ -479,6 +667,7 @@ TEST_P(SemesterBatchServerTest, AnotherUsersTemplateIsRefused) {
       {"19", t + "{#}1{#}97101{#}1"},
       {"23", t + "{#}" + kEarlier + "{#}" + f + "{#}" + tr + "{#}1{#}97101{#}1{#}" + tr},
       {"24", t + "{#}" + kCurrent + "{#}" + tr + "{#}1{#}97101{#}1{#}" + tr + "{#}1"},
+      {"25", t + "{#}1{#}97101{#}1{#}" + MeanOptions().toStdString()},
   };
   for (const auto& [code, body] : requests) {
     SCOPED_TRACE(code);
@@ -652,17 +841,7 @@ TEST_P(SemesterBatchServerTest, TheListsConditionOfTheThreeOperations) {
 }
 
 TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
-  if (Value("SELECT COUNT(*) FROM G_DICTIONARIES WHERE NAME='DIC_MEAN'") == "0") {
-    DirectOk(QString("INSERT INTO G_DICTIONARIES (NAME, DESCR, CAPTION, DESCRIPTION, VIRTUAL, ARC, DISPLAY_FIELD) VALUES "
-                     "('DIC_MEAN', 'Średnie', 'Średnie', 'Średnie', %1, %2, 'nme')")
-                 .arg(B(true), B(false)));
-    for (int m = 1; m <= 8; ++m)
-      DirectOk(QString("INSERT INTO G_DIC_VALUES (GDICTIONARIES_ID, CD, IDX, NME, SHT, ARC) SELECT ID, %1, %1, "
-                       "'średnia %1', 'S%1', %2 FROM G_DICTIONARIES WHERE NAME = 'DIC_MEAN'")
-                   .arg(m)
-                   .arg(B(false)));
-    TDicLibrary::Instance().Clear();
-  }
+  MeanDictionary();
   for (int album : {97101, 97102, 97103}) Header(album, kCurrent, 1);
   DirectOk(QString("UPDATE D_STDSEM SET MEAN2 = 5 - (ALBUM - 97100) * 0.5 WHERE ALBUM=97102 OR ALBUM=97101"));
   TLigGrid* g = Students();
@@ -879,19 +1058,120 @@ TEST_P(SemesterBatchServerTest, TheFrameCheckReportAgainstItsGoldenFile) {
   EXPECT_TRUE(Log("22").isEmpty());
 }
 
+// ---------------------------------------------------------------- the programme shortfalls
+
+TEST(ProgrammeShortfalls, PanelHeightsAndLines) {
+  struct TCase {
+    int Lines, All, Height;
+  };
+  for (const TCase& c : {TCase{0, 10, 58}, TCase{0, 0, 58}, TCase{5, 10, 163}, TCase{10, 10, 269}, TCase{1, 3, 128},
+                         TCase{2, 3, 198}}) {
+    SCOPED_TRACE(std::to_string(c.Lines) + "/" + std::to_string(c.All));
+    EXPECT_EQ(ShortfallPanelHeight(c.Lines, c.All), c.Height);
+  }
+  EXPECT_EQ(ShortfallLines(" A01: Analiza||brak form: W{$}B02: Bazy{$} "),
+            QStringList({"A01: Analiza", "brak form: W", "B02: Bazy"}));
+  EXPECT_TRUE(ShortfallLines("  ").isEmpty());
+}
+
+TEST_P(SemesterBatchServerTest, TheShortfallsOfTheStudentUpToTheSemester) {
+  Header(97101, kEarlier, 1);
+  Header(97101, kCurrent, 2);
+  DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('SB03', 'Semestr C', 'C', 1, 1, 0, 3)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB01', 2, 1, 15, 1)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('SB03', 1, 1, 10, 1)");
+  for (const char* row : {"'SB01', 1, 1", "'SB02', 1, 2", "'SB03', 2, 2"})
+    DirectOk(QString("INSERT INTO D_FRAMES (FRM_CD, UNV, FAC, MJR, OFR_CD, SEMNO_LO, SEMNO_LAST) VALUES ('SBR01', 1, 0, 0, %1)")
+                 .arg(row));
+  DirectOk("INSERT INTO D_SEMCTRL (FRM_CD, UNV, SEMNO, CP_SEM) VALUES ('SBR01', 1, 2, 5)");
+  // SB01 passed in its lecture only, SB02 failed, SB03 never entered.
+  Entry(97101, kEarlier, "SB01", Pass, false, "30", "4");
+  Entry(97101, kCurrent, "SB02", Fail, false, "15", "2");
+  const QString classes = Value("SELECT COALESCE(MIN(NME), '2') FROM DIC_CRSFRM WHERE CD=2");
+  QString reply;
+  SQLGenerateMissing(kCurrent, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}SB02: Semestr B{#}SB03: Semestr C||termin: semestr "
+                   "2{$}Punkty kredytowe w semestrze: 0.00 z wymaganych 5.00{#}");
+  // Up to the first semester only its own course is due.
+  SQLGenerateMissing(kEarlier, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}{#}{#}");
+  // A passed repetition credits the course.
+  Entry(97101, kCurrent, "SB03", Pass, false, "10", "5");
+  DirectOk("UPDATE D_COURSES SET REPOFR_CD='SB02' WHERE ALBUM=97101 AND OFR_CD='SB03'");
+  SQLGenerateMissing(kCurrent, "1", "97101", "1", reply);
+  EXPECT_EQ(reply, "OK{#}SB01: Semestr A||brak form: " + classes + "{#}{#}{#}");
+
+  // From the list: the current row's student, the window with the lists.
+  TLigGrid* g = Students("S.ALBUM = 97101");
+  g->Refresh();
+  SettleGrid(g);
+  ASSERT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), "97101");
+  TDicLibrary::Instance().Clear();
+  Direct("DELETE FROM D_COURSES WHERE ALBUM=97101 AND OFR_CD='SB03'");
+  ClearLog();
+  bool shown = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* d = dynamic_cast<TfrmDidSemMonit*>(&AForm)) {
+      d->cbSemester->SelectItemByKey(kCurrent);
+      d->bbOK->Click();
+    } else if (auto* w = dynamic_cast<TfrmDidCheckStdPrgResume*>(&AForm)) {
+      shown = true;
+      const QString ident = GetStudentIdent(1, 97101, 1);
+      EXPECT_EQ(w->olStudent->Caption(), ident.isEmpty() ? "[1,97101,1]" : ident);
+      EXPECT_EQ(w->olSem->Caption(), TOOL_GetSemesterNameStr(kCurrent));
+      EXPECT_EQ(w->reForms->Lines(), QStringList({"SB01: Semestr A", "brak form: " + classes}));
+      EXPECT_EQ(w->reCredit->Lines(), QStringList({"SB02: Semestr B"}));
+      EXPECT_EQ(w->reDemands->LineCount(), 3);
+      // 2, 1 and 3 of 6 lines.
+      EXPECT_EQ(w->pForms->Height(), 128);
+      EXPECT_EQ(w->pCredit->Height(), 93);
+      TVariable* types = VariableCUBE().FindVariable("MISS_TYPE");
+      ASSERT_NE(types, nullptr);
+      EXPECT_NE(VariableCUBE().FindVariable("MISS_NAME"), nullptr);
+      EXPECT_TRUE(VariableCUBE().HasGroup(DidMissingCrsGroup));
+      UiTest::GrabToPng(w, TestEnv::BinaryDir() + QString("/tests/didactics/shortfalls-%1.png").arg(Postgres() ? "pg" : "fb"));
+      w->bbOK->Click();
+    }
+  });
+  TMenuItem* item = List->FrameDidStudentsList->FindFunctionsItem("mniGenerowanieBrakow");
+  ASSERT_TRUE(item->Enabled());
+  item->Click();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(Log("21").size(), 1);
+  EXPECT_EQ(Log("21")[0].Body, QString(kCurrent) + "{#}1{#}97101{#}1");
+  EXPECT_FALSE(VariableCUBE().HasGroup(DidMissingCrsGroup));
+
+  // Refused: the server's text, no window.
+  DirectOk("UPDATE E_STUDENTS SET FRM_CD=NULL WHERE ALBUM=97101");
+  shown = false;
+  Msgs->Calls.clear();
+  item->Click();
+  EXPECT_FALSE(shown);
+  bool told = false;
+  for (const auto& m : Msgs->Calls) told |= m.Text.contains("Student nie ma ramówki programowej");
+  EXPECT_TRUE(told);
+  (void)g;
+}
+
 // The list's functions menu runs them.
 TEST_P(SemesterBatchServerTest, TheMenuItemsAreEnabled) {
   Students();
   TFrameDidStudentsList* f = List->FrameDidStudentsList;
   for (const char* name : {"mniPrzeliczanieCP", "mniWpisNaSemestr", "mniZaliczanieSemestru", "RegisterStudentsByUnits",
                            "RegisterStudentsByOffer", "RegisterStudentsByFrames", "mniZerowanieDanychZapis",
-                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck"}) {
+                           "mniBudowaListyZapisowej", "mniFrameCoursesCheck", "mniGenerowanieBrakow"}) {
     TMenuItem* mi = f->FindFunctionsItem(name);
     ASSERT_NE(mi, nullptr) << name;
     EXPECT_TRUE(mi->Enabled()) << name;
   }
   EXPECT_FALSE(f->FindFunctionsItem("mniObliczanieSrednich")->Enabled());
   EXPECT_FALSE(f->FindFunctionsItem("mniGenerowanieTermMiej")->Enabled());
+  // With the means window installed the means are offered.
+  List->Free();
+  List = nullptr;
+  CountMeanOptionsHook = [](TComponent*) { return QString("NULL"); };
+  Students();
+  EXPECT_TRUE(List->FrameDidStudentsList->FindFunctionsItem("mniObliczanieSrednich")->Enabled());
 }
 
 }  // namespace
