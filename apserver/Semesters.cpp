@@ -89,13 +89,19 @@ std::string Fixed2(double AValue) {
   return buf;
 }
 
-// "YYYY-MM-DD HH:MM" as a time, or none.
+// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" as a time (seconds dropped), or none.
 std::optional<std::time_t> ParseMinute(const std::string& AText) {
   const std::string t = Trim(AText);
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
   char tail = 0;
-  if (t.size() != 16 || std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) return std::nullopt;
+  if (t.size() == 16) {
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
+  } else if (t.size() == 19) {
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return std::nullopt;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
@@ -103,6 +109,96 @@ std::optional<std::time_t> ParseMinute(const std::string& AText) {
   tm.tm_hour = h;
   tm.tm_min = mi;
   return timegm(&tm);
+}
+
+// The parts of a generator text between its "^".
+std::vector<std::string> Carets(const std::string& AText) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = AText.find('^', from);
+    out.push_back(Trim(AText.substr(from, at == std::string::npos ? std::string::npos : at - from)));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
+// The registration generator's parameters: the registration windows (from,
+// to), the groups (share in per cent, time grain in minutes) and the
+// laboratories (code, workstations), as the client's generator dialog codes
+// them. False when a part is missing or cannot be read.
+struct TRegGenerator {
+  std::vector<std::pair<std::time_t, std::time_t>> Windows;
+  std::vector<std::pair<long long, long long>> Groups;
+  std::vector<std::pair<long long, long long>> Labs;
+};
+std::optional<TRegGenerator> ParseRegGenerator(const std::string& AValue) {
+  const auto parts = KeyParts(AValue);
+  if (parts.size() != 3) return std::nullopt;
+  TRegGenerator g;
+  const auto times = Carets(parts[0]);
+  if (times.size() % 2 != 0) return std::nullopt;
+  for (std::size_t i = 0; i + 1 < times.size(); i += 2) {
+    const auto from = ParseMinute(times[i]), to = ParseMinute(times[i + 1]);
+    if (!from || !to || *to <= *from) return std::nullopt;
+    g.Windows.emplace_back(*from, *to);
+  }
+  std::sort(g.Windows.begin(), g.Windows.end());
+  auto pairs = [](const std::string& AText, std::vector<std::pair<long long, long long>>& AOut) {
+    const auto items = Carets(AText);
+    if (items.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+      const auto a = Int(items[i]), b = Int(items[i + 1]);
+      if (!a || !b || *a < 0 || *b < 1) return false;
+      AOut.emplace_back(*a, *b);
+    }
+    return true;
+  };
+  if (!pairs(parts[1], g.Groups) || !pairs(parts[2], g.Labs)) return std::nullopt;
+  long long shares = 0;
+  for (const auto& [share, grain] : g.Groups) shares += share;
+  if (g.Windows.empty() || g.Groups.empty() || g.Labs.empty() || shares < 1) return std::nullopt;
+  return g;
+}
+
+// A student's registration term and laboratory.
+struct TRegSeat {
+  std::time_t When;
+  long long Lab;
+};
+// Seats ACount students in their order: the groups take their shares of
+// them (the last the rest); a group's students sit in sittings, each
+// filling the laboratories in turn up to their workstations, one grain
+// after the last; a sitting that would start at or after the end of its
+// window starts at the next window's beginning. ASittings: how many
+// sittings. None when the windows run out.
+std::optional<std::vector<TRegSeat>> SeatStudents(const TRegGenerator& AGen, std::size_t ACount,
+                                                  long long& ASittings) {
+  long long shares = 0;
+  for (const auto& [share, grain] : AGen.Groups) shares += share;
+  std::vector<TRegSeat> out;
+  out.reserve(ACount);
+  ASittings = 0;
+  std::size_t window = 0;
+  std::time_t when = AGen.Windows[0].first;
+  long long cumulative = 0, lastGrain = 0;
+  for (std::size_t g = 0; g < AGen.Groups.size() && out.size() < ACount; ++g) {
+    cumulative += AGen.Groups[g].first;
+    const std::size_t upTo = g + 1 == AGen.Groups.size()
+                                 ? ACount
+                                 : static_cast<std::size_t>((static_cast<long long>(ACount) * cumulative + shares / 2) / shares);
+    while (out.size() < upTo) {
+      when += static_cast<std::time_t>(lastGrain * 60);
+      lastGrain = AGen.Groups[g].second;
+      while (window < AGen.Windows.size() && when >= AGen.Windows[window].second)
+        if (++window < AGen.Windows.size()) when = std::max(when, AGen.Windows[window].first);
+      if (window >= AGen.Windows.size()) return std::nullopt;
+      ++ASittings;
+      for (const auto& [lab, seats] : AGen.Labs)
+        for (long long k = 0; k < seats && out.size() < upTo; ++k) out.push_back({when, lab});
+    }
+  }
+  return out;
 }
 
 std::string TimestampLiteral(std::time_t AWhen) {
@@ -593,11 +689,12 @@ TSession::TBody TSession::CountMeans(const std::string& ABody) {
 // a semester mean, the value "mean number{$}semester", best first; by the
 // recruitment's total score, best first); "1" clears the positions, "2" the
 // terms and places, "3" both; "100" gives the students in the order of
-// their positions (those without one last) terms and places from the value
-// "first term (YYYY-MM-DD HH:MM){$}minutes between the groups{$}group
-// size": group k (from 0) gets the first term plus k times the minutes and
-// the place k + 1. "OK", the students of the condition, the students
-// changed; for "100" also the groups and the mean group size.
+// their positions (those without one last) terms and places from the
+// generator's value "windows{$}groups{$}laboratories" (SeatStudents; each
+// part's items joined by "^": the windows' from and to times, the groups'
+// shares and grains, the laboratories' codes and workstations). "OK", the
+// students of the condition, the students changed; for "100" also the
+// sittings and the mean sitting size.
 TSession::TBody TSession::RegistrationList(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const auto templ = Int(Field(f, 0)), action = Int(Field(f, 2));
@@ -606,7 +703,6 @@ TSession::TBody TSession::RegistrationList(const std::string& ABody) {
   const std::string prefix = Flag(Trim(Field(f, 1))) ? "UNV_" : "FAC_", value = Field(f, 3), condition = Field(f, 4);
   if (Upper(condition).find(" WHERE ") == std::string::npos) return {Err("B009:Błędny warunek polecenia 30")};
   std::string order = "S.NAME, S.FORENAME, S.ID";
-  std::vector<std::string> generator;
   switch (*action) {
     case 10: order = "S.ID"; break;
     case 11: break;
@@ -622,18 +718,14 @@ TSession::TBody TSession::RegistrationList(const std::string& ABody) {
     case 14: order = "S.ENR_SCORE_TOTAL DESC NULLS LAST, " + order; break;
     case 1: case 2: case 3: order = "S.ID"; break;
     case 100:
-      generator = KeyParts(value);
       order = "CASE WHEN COALESCE(S." + prefix + "REGPOS, 0) > 0 THEN 0 ELSE 1 END, S." + prefix + "REGPOS, " + order;
       break;
     default: return {Err("B009:Nieznana operacja polecenia 30")};
   }
-  std::optional<std::time_t> first;
-  long long minutes = 0, size = 0;
+  std::optional<TRegGenerator> generator;
   if (*action == 100) {
-    first = ParseMinute(Field(generator, 0));
-    minutes = Int(Field(generator, 1)).value_or(-1);
-    size = Int(Field(generator, 2)).value_or(0);
-    if (!first || minutes < 0 || size < 1) return {Err("B009:Błędne parametry generatora polecenia 30")};
+    generator = ParseRegGenerator(value);
+    if (!generator) return {Err("B009:Błędne parametry generatora polecenia 30")};
   }
   const std::string select = "SELECT S.ID FROM E_STUDENTS S " + condition + " ORDER BY " + order;
   if (auto refusal = CheckStatement(FState.Dialect(), select, GuardUser())) return {Err("B009:" + *refusal)};
@@ -650,18 +742,20 @@ TSession::TBody TSession::RegistrationList(const std::string& ABody) {
       std::shuffle(ids.begin(), ids.end(), draw);
     }
     long long changed = 0, groups = 0;
+    std::vector<TRegSeat> seats;
+    if (*action == 100) {
+      auto seated = SeatStudents(*generator, ids.size(), groups);
+      if (!seated) return {Err("B009:Terminy zapisów nie mieszczą wszystkich studentów")};
+      seats = std::move(*seated);
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
       std::string set;
       if (*action >= 10 && *action <= 14) set = prefix + "REGPOS = " + Num(static_cast<long long>(i) + 1);
       if (*action == 1) set = prefix + "REGPOS = 0";
       if (*action == 2) set = prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
       if (*action == 3) set = prefix + "REGPOS = 0, " + prefix + "REGTS = NULL, " + prefix + "REGLAB = NULL";
-      if (*action == 100) {
-        const long long group = static_cast<long long>(i) / size;
-        groups = group + 1;
-        set = prefix + "REGTS = " + TimestampLiteral(*first + static_cast<std::time_t>(group * minutes * 60)) + ", " +
-              prefix + "REGLAB = " + Num(group + 1);
-      }
+      if (*action == 100)
+        set = prefix + "REGTS = " + TimestampLiteral(seats[i].When) + ", " + prefix + "REGLAB = " + Num(seats[i].Lab);
       changed += db.Execute("UPDATE E_STUDENTS SET " + set + " WHERE ID = " + ids[i]).Affected;
     }
     std::string reply = "OK{#}" + Num(static_cast<long long>(ids.size())) + "{#}" + Num(changed) + "{#}";

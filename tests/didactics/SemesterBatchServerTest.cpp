@@ -917,21 +917,60 @@ TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
 
   // Terms and places by the groups of the positions.
   SQLGenRegistrationPosition(QString::number(Template), Bool2Char(true), "11", "", where, reply);
-  GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
-    AFlag = Bool2Char(true);
-    AParams = "2099-01-10 08:00{$}30{$}2";
-    return true;
+  // The generator's texts as its dialog codes them: windows, groups (share,
+  // grain), laboratories (code, workstations). Students in position order
+  // 97101, 97102, 97103.
+  struct TGen {
+    const char* Params;
+    const char* Sittings;  // the reply's sittings and mean, or empty: refused
+    std::vector<std::tuple<int, int, const char*>> Seats;  // album, laboratory, term
   };
-  Msgs->Calls.clear();
-  RunGenRegTerms(List->FrameDidStudentsList);
-  ASSERT_EQ(Infos().size(), 1);
-  EXPECT_TRUE(Infos()[0].endsWith("||Liczba grup studenckich (całe zapisy): 2||Średnia wielkość grupy studenckiej: 1.50"))
-      << Infos()[0].toStdString();
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM IN (97101, 97102) AND UNV_REGLAB=1 AND "
-                  "UNV_REGTS='2099-01-10 08:00:00'"),
-            "2");
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM=97103 AND UNV_REGLAB=2 AND UNV_REGTS='2099-01-10 08:30:00'"),
-            "1");
+  const std::vector<TGen> gens = {
+      // Two workstations a sitting: the third student one grain later.
+      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}100^30{$}1^1^2^1",
+       "2||Średnia wielkość grupy studenckiej: 1.50",
+       {{97101, 1, "2099-01-10 08:00:00"}, {97102, 2, "2099-01-10 08:00:00"}, {97103, 1, "2099-01-10 08:30:00"}}},
+      // A sitting past its window's end starts the next window.
+      {"2099-01-10 08:00:00^2099-01-10 08:20:00^2099-01-11 09:00:00^2099-01-11 10:00:00{$}100^30{$}5^2",
+       "2||Średnia wielkość grupy studenckiej: 1.50",
+       {{97101, 5, "2099-01-10 08:00:00"}, {97102, 5, "2099-01-10 08:00:00"}, {97103, 5, "2099-01-11 09:00:00"}}},
+      // Shares 33/33/33: each group its own sitting with its own grain.
+      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}33^10^33^20^33^5{$}3^4",
+       "3||Średnia wielkość grupy studenckiej: 1.00",
+       {{97101, 3, "2099-01-10 08:00:00"}, {97102, 3, "2099-01-10 08:10:00"}, {97103, 3, "2099-01-10 08:30:00"}}},
+      // The windows cannot hold every sitting: refused, nothing written.
+      {"2099-01-10 08:00:00^2099-01-10 08:20:00{$}100^30{$}1^1", "", {}},
+      // Texts the generator never makes.
+      {"2099-01-10 08:00{$}30{$}2", "", {}},
+      {"2099-01-10 08:00:00^2099-01-10 07:00:00{$}100^30{$}1^1", "", {}},
+  };
+  for (const TGen& g : gens) {
+    SCOPED_TRACE(g.Params);
+    GenRegTimeAndPlcHook = [&](TComponent*, QString& AFlag, QString& AParams) {
+      AFlag = Bool2Char(true);
+      AParams = QString::fromUtf8(g.Params);
+      return true;
+    };
+    DirectOk("UPDATE E_STUDENTS SET UNV_REGTS = NULL, UNV_REGLAB = NULL WHERE ALBUM IN (97101, 97102, 97103)");
+    Msgs->Calls.clear();
+    RunGenRegTerms(List->FrameDidStudentsList);
+    if (!*g.Sittings) {
+      EXPECT_TRUE(Infos().isEmpty());
+      EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM IN (97101, 97102, 97103) AND UNV_REGTS IS NOT NULL"),
+                "0");
+      continue;
+    }
+    ASSERT_EQ(Infos().size(), 1);
+    EXPECT_TRUE(Infos()[0].endsWith(QStringLiteral("||Liczba grup studenckich (całe zapisy): ") + QString::fromUtf8(g.Sittings)))
+        << Infos()[0].toStdString();
+    for (const auto& [album, lab, term] : g.Seats)
+      EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM=%1 AND UNV_REGLAB=%2 AND UNV_REGTS='%3'")
+                          .arg(album)
+                          .arg(lab)
+                          .arg(term)),
+                "1")
+          << album;
+  }
   // A blank field: the critical error, nothing sent.
   GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) {
     AFlag.clear();
