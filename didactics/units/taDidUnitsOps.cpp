@@ -9,6 +9,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "didactics/units/taDidSemMonit.h"
+#include "didactics/units/taDidUnitsGrpChange.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/link/DbAP_Functions.h"
@@ -237,7 +238,8 @@ void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
                {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
                {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
                {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader},
-               {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits}};
+               {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits},
+               {QStringLiteral("Grupowa zmiana danych"), &ChangeUnitsData}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

@@ -30,6 +30,8 @@
 #include "shell/tools/taStatistics.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
+#include "didactics/units/taDidUnitsGrpChange.h"
+#include "Components/filters/LigDatePicker.h"
 #include "middletier/Gateway.D.Units.Factory.h"
 #include "platform/core/CodePages.h"
 #include "platform/ui/Dialogs.h"
@@ -368,6 +370,118 @@ TEST_P(UnitOpsServerTest, LinkedClassesAndTeachersOfTheSelectedClasses) {
   }
   EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD IN ('INF102', 'INF103')"), 0);
   EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD = 'INF101'"), before101);
+}
+
+// The group change of the marks-entry dates over INF101 and INF103: a row
+// ticked "Bez zmian" keeps its column, a picked date brings the row's hour
+// ("23:59" stored with its last second), a cleared date writes NULL, every
+// row kept sends nothing, a bad hour keeps the dialog open and writes
+// nothing; INF102, not selected, keeps its dates.
+TEST_P(UnitOpsServerTest, TheGroupChangeWritesTheRowsNotKept) {
+  const QString reset = "UPDATE D_UNITS SET MARKS_FROM = TIMESTAMP '2025-01-10 08:00:00', MARKS_TO = TIMESTAMP "
+                        "'2025-01-20 12:00:00', MARKS_END = TIMESTAMP '2025-01-30 12:00:00' WHERE SEM = 20251";
+  TFrameUnitsList* f = Open(20251);
+  TMenuItem* item = nullptr;
+  for (int i = 0; i < f->pmOperations->Items()->Count(); ++i)
+    if (f->pmOperations->Items()->Items(i)->Caption() == "Grupowa zmiana danych") item = f->pmOperations->Items()->Items(i);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  using TAct = std::function<void(TfrmUnitsGrpChange&)>;
+  const auto keep = [](TfrmUnitsGrpChange::TRow& ARow) {
+    ARow.NoChange->SetChecked(true);
+    ARow.NoChange->Click();
+    EXPECT_FALSE(ARow.Date->Enabled());
+    EXPECT_FALSE(ARow.Hour->Enabled());
+  };
+  const struct {
+    const char* Name;
+    TAct Act;
+    bool Sent;
+    // MARKS_FROM, MARKS_TO, MARKS_END of the selected classes afterwards
+    // (empty: NULL).
+    QStringList Selected;
+  } cases[] = {
+      {"every row kept",
+       [&](TfrmUnitsGrpChange& D) {
+         for (auto& row : D.Rows) keep(row);
+         D.bbOK->Click();
+       },
+       false, {"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+      {"a bad hour, then cancelled",
+       [&](TfrmUnitsGrpChange& D) {
+         D.Rows[0].Date->SetIBDate("2025-02-01");
+         EXPECT_EQ(D.Rows[0].Hour->Text(), "0:00");
+         D.Rows[0].Hour->SetText("2500");
+         D.bbOK->Click();
+         EXPECT_EQ(D.ModalResult(), mrNone) << "the dialog stays open";
+         EXPECT_EQ(Msgs->Of("warning"), QStringList{"Brak dwukropka w godzinie"});
+         D.bbCancel->Click();
+       },
+       false, {"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+      {"a date picked, one cleared, one kept",
+       [&](TfrmUnitsGrpChange& D) {
+         keep(D.Rows[0]);
+         D.Rows[1].Date->SetIBDate("2025-02-15");
+         EXPECT_EQ(D.Rows[1].Hour->Text(), "23:59");
+         D.Rows[2].Date->Clear();
+         EXPECT_EQ(D.Rows[2].Hour->Text(), "");
+         UiTest::GrabToPng(&D, TestEnv::BinaryDir() +
+                                   QString("/tests/didactics/units-grp-change-%1.png").arg(Postgres() ? "pg" : "fb"));
+         D.bbOK->Click();
+       },
+       true, {"2025-01-10 08:00:00", "2025-02-15 23:59:59", ""}},
+      {"an hour typed",
+       [&](TfrmUnitsGrpChange& D) {
+         D.Rows[0].Date->SetIBDate("2025-03-01");
+         D.Rows[0].Hour->SetText("7:30");
+         keep(D.Rows[1]);
+         keep(D.Rows[2]);
+         D.bbOK->Click();
+       },
+       true, {"2025-03-01 07:30:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+  };
+  const auto dates = [this](const char* ACode) {
+    QStringList out;
+    for (const char* column : {"MARKS_FROM", "MARKS_TO", "MARKS_END"}) {
+      const QString sql = QString("SELECT EXTRACT(YEAR FROM %1), EXTRACT(MONTH FROM %1), EXTRACT(DAY FROM %1), EXTRACT(HOUR "
+                                  "FROM %1), EXTRACT(MINUTE FROM %1), CAST(EXTRACT(SECOND FROM %1) AS INTEGER) FROM "
+                                  "D_UNITS WHERE SEM = 20251 AND CODE = '%2'").arg(column, ACode);
+      const auto rows = BodyRows(Server->Sql(sql.toStdString()));
+      const auto n = [&](int i) { return rows.empty() ? 0.0 : QString::fromStdString(rows[0][size_t(i)]).toDouble(); };
+      if (n(0) == 0) {  // NULL
+        out << QString();
+        continue;
+      }
+      out << QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(n(0)), int(n(1)), int(n(2)), int(n(3)), int(n(4)), int(n(5)));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DirectOk(reset);
+    Select(f, 20251, {"INF101", "INF103"});
+    Msgs->Clear();
+    ClearLog();
+    int shown = 0;
+    {
+      UiTest::ModalResponder r([&](TCustomForm& AForm) {
+        auto* d = dynamic_cast<TfrmUnitsGrpChange*>(&AForm);
+        if (!d) return;
+        ++shown;
+        EXPECT_EQ(d->Caption(), "Dydaktyka: grupowa zmiana danych zajęć");
+        c.Act(*d);
+      });
+      item->Click();
+    }
+    EXPECT_EQ(shown, 1);
+    bool sent = false;
+    for (const auto& l : Log())
+      if (l.Body.contains("UPDATE", Qt::CaseInsensitive)) sent = true;
+    EXPECT_EQ(sent, c.Sent);
+    EXPECT_EQ(dates("INF101"), c.Selected);
+    EXPECT_EQ(dates("INF103"), c.Selected);
+    EXPECT_EQ(dates("INF102"), QStringList({"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}));
+  }
 }
 
 TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
