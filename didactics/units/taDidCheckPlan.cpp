@@ -138,50 +138,42 @@ private:
 
 // ---------------------------------------------------------------- the kinds of conflict
 
-TLigPanel* BuildDidUnitDialog(TLigForm* AForm, const QString& AName, const QString& ACaption, const QString& AHeader,
-                              int AWidth, int AHeight, TLigPanel*& AHeaderPanel, TLigBitBtn*& AOK, TLigBitBtn*& ACancel) {
-  AForm->SetName(AName);
-  AForm->BorderStyle = bsDialog;
-  AForm->Position = poOwnerFormCenter;
-  AForm->Font().SetName(QStringLiteral("Tahoma"));
-  AForm->Font().SetHeight(-11);
-  AForm->SetCaption(ACaption);
-  AForm->SetWidth(AWidth);
-  AForm->SetHeight(AHeight);
-
-  AHeaderPanel = MakeChild<TLigPanel>(AForm, AForm, "pHeader", alTop);
-  AHeaderPanel->SetHeight(36);
-  AHeaderPanel->BevelOuter = bvRaised;
-  AHeaderPanel->SetCaption(AHeader);
-  TLigPanel* bottom = MakeChild<TLigPanel>(AForm, AForm, "pBottom", alBottom);
-  bottom->SetHeight(45);
-  AOK = MakeChild<TLigBitBtn>(AForm, bottom, "bbOK");
-  AOK->SetBounds(AForm->ClientWidth() - 200, 6, 93, 31);
-  AOK->SetCaption(QStringLiteral("OK"));
-  AOK->SetGlyphKind(gkOK);
-  AOK->SetDefault(true);
-  AOK->ModalResult = mrOk;
-  ACancel = MakeChild<TLigBitBtn>(AForm, bottom, "bbCancel");
-  ACancel->SetBounds(AForm->ClientWidth() - 103, 6, 93, 31);
-  ACancel->SetCaption(QStringLiteral("Anuluj"));
-  ACancel->SetGlyphKind(gkCancel);
-  ACancel->Cancel = true;
-  ACancel->ModalResult = mrCancel;
-
-  TLigPanel* main = MakeChild<TLigPanel>(AForm, AForm, "pMain", alClient);
-  main->BevelOuter = bvNone;
-  return main;
-}
-
 void TfrmDidCheckPlanMonit::AfterConstruction() {
   TLigForm::AfterConstruction();
-  TLigPanel* main = BuildDidUnitDialog(this, QStringLiteral("frmDidCheckPlanMonit"), kCheckPlanCaption,
-                                       QStringLiteral("Sprawdzanie konfliktów w planie zajęć"), 380, 190, pHeader, bbOK,
-                                       bbCancel);
+  SetName(QStringLiteral("frmDidCheckPlanMonit"));
+  BorderStyle = bsDialog;
+  Position = poOwnerFormCenter;
+  Font().SetName(QStringLiteral("Tahoma"));
+  Font().SetHeight(-11);
+  SetCaption(kCheckPlanCaption);
+  SetWidth(380);
+  SetHeight(190);
+
+  pHeader = MakeChild<TLigPanel>(this, this, "pHeader", alTop);
+  pHeader->SetHeight(36);
+  pHeader->BevelOuter = bvRaised;
+  pHeader->SetCaption(QStringLiteral("Sprawdzanie konfliktów w planie zajęć"));
+  TLigPanel* bottom = MakeChild<TLigPanel>(this, this, "pBottom", alBottom);
+  bottom->SetHeight(45);
+  bbOK = MakeChild<TLigBitBtn>(this, bottom, "bbOK");
+  bbOK->SetBounds(ClientWidth() - 200, 6, 93, 31);
+  bbOK->SetCaption(QStringLiteral("OK"));
+  bbOK->SetGlyphKind(gkOK);
+  bbOK->SetDefault(true);
+  bbOK->ModalResult = mrOk;
   bbOK->OnClick = [this](TObject*) {
     UpdateOK();
     if (!bbOK->Enabled()) SetModalResult(mrNone);
   };
+  bbCancel = MakeChild<TLigBitBtn>(this, bottom, "bbCancel");
+  bbCancel->SetBounds(ClientWidth() - 103, 6, 93, 31);
+  bbCancel->SetCaption(QStringLiteral("Anuluj"));
+  bbCancel->SetGlyphKind(gkCancel);
+  bbCancel->Cancel = true;
+  bbCancel->ModalResult = mrCancel;
+
+  TLigPanel* main = MakeChild<TLigPanel>(this, this, "pMain", alClient);
+  main->BevelOuter = bvNone;
   chbPlaces = MakeChild<TLigCheckBox>(this, main, "chbPlaces");
   chbPlaces->SetBounds(24, 14, 300, 20);
   chbPlaces->SetCaption(QStringLiteral("Wyszukaj konflikty sal"));

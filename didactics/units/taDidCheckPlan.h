@@ -44,12 +44,6 @@ public:
   TLigBitBtn* bbCancel = nullptr;
 };
 
-// The frame of the classes' small dialogs: the form's look, a header panel,
-// "OK" (default, closes with mrOk) and "Anuluj" at the bottom; the client
-// panel is returned for the dialog's own controls.
-TLigPanel* BuildDidUnitDialog(TLigForm* AForm, const QString& AName, const QString& ACaption, const QString& AHeader,
-                              int AWidth, int AHeight, TLigPanel*& AHeaderPanel, TLigBitBtn*& AOK, TLigBitBtn*& ACancel);
-
 enum TConflictKinds { ckRooms = 0, ckTeachers = 1, ckBoth = 2, ckCancelled = 3 };
 int ChooseConflictKinds();
 

@@ -9,7 +9,7 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigDatePicker.h"
-#include "didactics/units/taDidCheckPlan.h"
+#include "Components/grids/DialogMultiType.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "dictionaries/windows/WindowParts.h"
@@ -36,9 +36,14 @@ QString MarksDateTime(const TfrmUnitsGrpChange::TRow& ARow) {
 
 void TfrmUnitsGrpChange::AfterConstruction() {
   TLigForm::AfterConstruction();
-  TLigPanel* main = BuildDidUnitDialog(this, QStringLiteral("frmUnitsGrpChange"),
-                                       QStringLiteral("Dydaktyka: grupowa zmiana danych zajęć"),
-                                       QStringLiteral("Grupowa zmiana danych zajęć"), 520, 230, pHeader, bbOK, bbCancel);
+  SetName(QStringLiteral("frmUnitsGrpChange"));
+  SetCaption(QStringLiteral("Dydaktyka: grupowa zmiana danych zajęć"));
+  const TDialogFrame frame = BuildDialogFrame(this, 514, 214, QStringLiteral("Grupowa zmiana danych zajęć"),
+                                              QStringLiteral("bbCancel"));
+  pHeader = frame.Header;
+  bbOK = frame.OK;
+  bbCancel = frame.Cancel;
+  TLigPanel* main = frame.Main;
   bbOK->OnClick = [this](TObject*) {
     if (!Apply()) SetModalResult(mrNone);
   };
