@@ -9,6 +9,9 @@
 #include "Components/monit/Monit.h"
 #include "Components/monit/Tools.Notify.h"
 #include "didactics/units/taDidCheckPlan.h"
+#include "didactics/units/taDidUnitDialogs.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "shell/settings/taSettings.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/students/taDidRecOptions.h"
@@ -68,6 +71,32 @@ void EnrollLinkedUnits(TFrameUnitsList* AFrame) {
   AFrame->gUnits->Refresh();
   if (!refused.isEmpty())
     MsgWarning(QStringLiteral("Serwer odmówił wykonania operacji dla zajęć: <b>%1</b>").arg(Listed(refused)));
+}
+
+void GenerateVirtualUnits(TFrameUnitsList*) {
+  // The semesters of the dictionary, archival ones too, without the zero entry.
+  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+  const QStringList names = DictionaryText::Lines(dic->Names(WithoutZero, AllEntries, false));
+  const QStringList keys = DictionaryText::Lines(dic->IDs(WithoutZero, AllEntries));
+  std::vector<std::pair<int, QString>> choices;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    bool ok = false;
+    const int key = keys[i].trimmed().toInt(&ok);
+    if (ok) choices.emplace_back(key, names.value(i, keys[i]));
+  }
+  int semester = TASettings() ? TASettings()->CurSem.trimmed().toInt() : 0;
+  bool exclRewritten = true, exclWithMarks = true;
+  if (!AskVirtualUnitsParams(choices, semester, exclRewritten, exclWithMarks)) return;
+  ShowWaitWindow(QStringLiteral("Generowanie zajęć wirtualnych"));
+  const TGenVirtualUnitStats stats = TFunctions::SQLGenerateVirtualUnits(semester, exclRewritten, exclWithMarks);
+  HideWaitWindow();
+  if (stats.new_units < 0) {
+    MsgError(QStringLiteral("Błąd podczas generowania zajęć wirtualnych"));
+    return;
+  }
+  MsgInfo(QStringLiteral("Wygenerowano wirtualne zajęcia (%1 dodanych zajęć, %2 zaktualizowanych wpisów studenta)")
+              .arg(stats.new_units)
+              .arg(stats.updated_courses));
 }
 
 void RemoveUnitTeachers(TFrameUnitsList* AFrame) {

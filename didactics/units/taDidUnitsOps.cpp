@@ -239,7 +239,8 @@ void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
                {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
                {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader},
                {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits},
-               {QStringLiteral("Grupowa zmiana danych"), &ChangeUnitsData}};
+               {QStringLiteral("Grupowa zmiana danych"), &ChangeUnitsData},
+               {QStringLiteral("Generowanie zajęć wirtualnych"), &GenerateVirtualUnits}};
   TMenuItem* items = AFrame->pmOperations->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

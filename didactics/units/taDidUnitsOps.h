@@ -26,6 +26,9 @@ void MoveUnitsWithStudents(TFrameUnitsList* AFrame);
 // "Zajęcia powiązane - wpis / wypis studentów": command "11" for each
 // selected class; the classes the server refused are named at the end.
 void EnrollLinkedUnits(TFrameUnitsList* AFrame);
+// "Generowanie zajęć wirtualnych": the semester's manual entries into
+// virtual classes through the server, with the two skip flags asked.
+void GenerateVirtualUnits(TFrameUnitsList* AFrame);
 // "Grupowe usuwanie prowadzących z zajęć": all teachers, or the one picked,
 // from the selected classes the user may delete by his data rights; the
 // others are named.

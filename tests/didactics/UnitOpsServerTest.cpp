@@ -17,6 +17,7 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
@@ -31,6 +32,7 @@
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
 #include "didactics/units/taDidUnitsGrpChange.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "Components/filters/LigDatePicker.h"
 #include "middletier/Gateway.D.Units.Factory.h"
 #include "platform/core/CodePages.h"
@@ -56,6 +58,18 @@ TEST(UnitMoveLogTest, TheFileLosesDoubleBoldAndLineBreaksOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(UnitMoveLogFileLines({QString::fromUtf8(c.Line)}), QStringList{QString::fromUtf8(c.File)});
   EXPECT_EQ(UnitMoveLogPrefix(20232, " MV  1", 20241, " AB 12"), "2023.L, MV-1 -> 2024.Z, AB-12  :  ");
+}
+
+// The component of the name among those ARoot owns, at any depth.
+template <class T>
+T* Named(TComponent* ARoot, const char* AName) {
+  for (int i = 0; i < ARoot->ComponentCount(); ++i) {
+    TComponent* c = ARoot->Components(i);
+    if (c->Name() == QLatin1String(AName))
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (T* t = Named<T>(c, AName)) return t;
+  }
+  return nullptr;
 }
 
 class UnitOpsServerTest : public DidListTest {
@@ -138,6 +152,12 @@ protected:
       box->chbIgnore->SetChecked(true);
       box->bbtnOK->Click();
     });
+  }
+  // The item of the operations menu with the caption; null when none.
+  static TMenuItem* Operation(TFrameUnitsList* F, const QString& ACaption) {
+    for (int i = 0; i < F->pmOperations->Items()->Count(); ++i)
+      if (F->pmOperations->Items()->Items(i)->Caption() == ACaption) return F->pmOperations->Items()->Items(i);
+    return nullptr;
   }
   int Count(const QString& ATable, const QString& AWhere) {
     return DirectValue(QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(ATable, AWhere)).toInt();
@@ -381,9 +401,7 @@ TEST_P(UnitOpsServerTest, TheGroupChangeWritesTheRowsNotKept) {
   const QString reset = "UPDATE D_UNITS SET MARKS_FROM = TIMESTAMP '2025-01-10 08:00:00', MARKS_TO = TIMESTAMP "
                         "'2025-01-20 12:00:00', MARKS_END = TIMESTAMP '2025-01-30 12:00:00' WHERE SEM = 20251";
   TFrameUnitsList* f = Open(20251);
-  TMenuItem* item = nullptr;
-  for (int i = 0; i < f->pmOperations->Items()->Count(); ++i)
-    if (f->pmOperations->Items()->Items(i)->Caption() == "Grupowa zmiana danych") item = f->pmOperations->Items()->Items(i);
+  TMenuItem* item = Operation(f, "Grupowa zmiana danych");
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->Enabled());
   using TAct = std::function<void(TfrmUnitsGrpChange&)>;
@@ -482,6 +500,130 @@ TEST_P(UnitOpsServerTest, TheGroupChangeWritesTheRowsNotKept) {
     EXPECT_EQ(dates("INF103"), c.Selected);
     EXPECT_EQ(dates("INF102"), QStringList({"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}));
   }
+}
+
+// The virtual classes of a semester of its own (2030.Z): its manual
+// entries go by course and form into virtual classes, a code the semester
+// holds already skipped; a repeated course and an entry with a live mark
+// wait for the runs without the flags, a deleted mark counts as none; a
+// deleted entry and a plan entry stay as they are. A second run finds the
+// classes it made; a refusal is the error; a cancelled dialog sends nothing.
+TEST_P(UnitOpsServerTest, VirtualClassesGatherTheManualEntries) {
+  const QString yes = Postgres() ? "true" : "'T'", no = Postgres() ? "false" : "'N'";
+  DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (20301, 20301, '2030/2031 zimowy', 'winter', "
+           "'2030.Z', " + no + ")");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('WIR  1', 20301, 'GEN01', 1, 1, 1, 0)");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('INF101', 20301, 'INF01', 1, 1, 1, 0)");
+  const struct {
+    const char* Name;
+    const char* Unit;  // NULL for none
+    const char* Course;
+    int Form, Album;
+    const char* Repeated;
+    bool Deleted;
+  } entries[] = {
+      {"a", nullptr, "INF01", 1, 100270, nullptr, false},   {"b", "      ", "INF01", 1, 100273, nullptr, false},
+      {"repeat", nullptr, "MAT01", 2, 100270, "FIZ01", false}, {"marked", nullptr, "FIZ01", 1, 100276, nullptr, false},
+      {"unmarked", nullptr, "FIZ01", 1, 100273, nullptr, false}, {"deleted", nullptr, "ANG01", 2, 100276, nullptr, true},
+      {"plan", "INF101", "INF01", 1, 100276, nullptr, false},
+  };
+  QMap<QString, QString> ids;
+  for (const auto& e : entries) {
+    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, HR, CP, CLOSING, "
+                     "REPOFR_CD, REM) VALUES (%1, 20301, %2, '%3', %4, 1, %5, 1, 1, 30, 2.5, 1, %6, '%7')")
+                 .arg(e.Unit ? QString("'%1'").arg(e.Unit) : "NULL", e.Deleted ? yes : no, e.Course)
+                 .arg(e.Form)
+                 .arg(e.Album)
+                 .arg(e.Repeated ? QString("'%1'").arg(e.Repeated) : "NULL", e.Name));
+    ids[e.Name] = DirectValue(QString("SELECT ID FROM D_COURSES WHERE SEM = 20301 AND REM = '%1'").arg(e.Name));
+  }
+  for (const auto& [entry, del] : {std::pair{"marked", no}, std::pair{"unmarked", yes}})
+    DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, DEL) VALUES (%1, 1, 5, %2)").arg(ids[entry], del));
+  TPseudoDicLibrary::Instance().Refresh();
+  TFrameUnitsList* f = Open(20251);
+  TMenuItem* item = Operation(f, "Generowanie zajęć wirtualnych");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  // Each entry's class code afterwards (trimmed; empty for none).
+  const auto unitOf = [&](const char* AEntry) {
+    return DirectValue(QString("SELECT COALESCE(UTS_CD, '') FROM D_COURSES WHERE ID = %1").arg(ids[AEntry])).trimmed();
+  };
+  const struct {
+    const char* Name;
+    bool Answer, ExclRewritten, ExclMarks;
+    const char* Scripted;  // the server's reply, when scripted
+    QStringList Boxes;
+    QMap<QString, QString> Units;  // entry -> class code afterwards
+  } runs[] = {
+      {"both skipped", true, true, true, nullptr,
+       {"info: Wygenerowano wirtualne zajęcia (2 dodanych zajęć, 3 zaktualizowanych wpisów studenta)"},
+       {{"a", "WIR  3"}, {"b", "WIR  3"}, {"repeat", ""}, {"marked", ""}, {"unmarked", "WIR  2"}, {"deleted", ""}, {"plan", "INF101"}}},
+      {"again", true, true, true, nullptr, {"info: Wygenerowano wirtualne zajęcia (0 dodanych zajęć, 0 zaktualizowanych wpisów studenta)"},
+       {{"repeat", ""}, {"marked", ""}}},
+      {"cancelled", false, false, false, nullptr, {}, {{"repeat", ""}, {"marked", ""}}},
+      {"refused", true, false, false, "ERROR{#}B009:Odmowa{#}", {"warning: B009:Odmowa||", "error: Błąd podczas generowania zajęć wirtualnych"},
+       {{"repeat", ""}, {"marked", ""}}},
+      {"none skipped", true, false, false, nullptr,
+       {"info: Wygenerowano wirtualne zajęcia (1 dodanych zajęć, 2 zaktualizowanych wpisów studenta)"},
+       {{"a", "WIR  3"}, {"repeat", "WIR  4"}, {"marked", "WIR  2"}, {"unmarked", "WIR  2"}, {"deleted", ""}, {"plan", "INF101"}}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Name);
+    Server->Control("script-clear");
+    if (r.Scripted) Script("52", "*", r.Scripted);
+    Msgs->Clear();
+    ClearLog();
+    int shown = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& F) {
+        if (F.ClassName() != "TfrmDialogMultiType") return;
+        ++shown;
+        auto* header = Named<TLigLabel>(&F, "headerCaption");
+        auto* sem = Named<TLigComboBox>(&F, "SEM");
+        auto* rewr = Named<TLigCheckBox>(&F, "EXCL_REWR");
+        auto* marks = Named<TLigCheckBox>(&F, "EXCL_MARKS");
+        auto* ok = Named<TLigBitBtn>(&F, "bbOK");
+        auto* cancel = Named<TLigBitBtn>(&F, "bbCancel");
+        ASSERT_TRUE(header && sem && rewr && marks && ok && cancel);
+        EXPECT_EQ(header->Caption(), "Określ parametry generowania zajęć wirtualnych?");
+        EXPECT_TRUE(rewr->Checked() && marks->Checked()) << "both ticked at first";
+        EXPECT_EQ(ok->Caption(), "Generuj");
+        sem->SetSelectedKey("20301");
+        rewr->SetChecked(r.ExclRewritten);
+        marks->SetChecked(r.ExclMarks);
+        (r.Answer ? ok : cancel)->Click();
+      });
+      item->Click();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Msgs->Boxes(), r.Boxes);
+    const auto sent = Log("52");
+    if (r.Answer) {
+      ASSERT_EQ(sent.size(), 1);
+      const QString t = Postgres() ? "t" : "T", n = Postgres() ? "f" : "N";
+      EXPECT_EQ(sent[0].Body, QString("20301{#}%1{#}%2").arg(r.ExclRewritten ? t : n, r.ExclMarks ? t : n));
+    } else {
+      EXPECT_TRUE(sent.isEmpty());
+    }
+    for (auto it = r.Units.begin(); it != r.Units.end(); ++it) EXPECT_EQ(unitOf(it.key().toLatin1()), it.value()) << it.key().toStdString();
+  }
+  Server->Control("script-clear");
+  // The classes made: virtual, of their entries' course and form, counted.
+  const QString made = "SELECT CODE, TRIM(OFR_CD), FRM_CD, NSTUD, DUNV, DFAC, CLOSING FROM D_UNITS WHERE SEM = 20301 AND "
+                       "IS_VIRTUAL = %1 ORDER BY CODE";
+  const auto rows = BodyRows(Server->Sql(made.arg(yes).toStdString()));
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::vector<std::string>> want = {{"WIR  2", "FIZ01", "1", "2", "1", "1", "1"},
+                                                      {"WIR  3", "INF01", "1", "2", "1", "1", "1"},
+                                                      {"WIR  4", "MAT01", "2", "1", "1", "1", "1"}};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(std::vector<std::string>(rows[i].begin(), rows[i].begin() + 7), want[i]);
+  EXPECT_EQ(DirectValue("SELECT TRIM(OFR_CD) FROM D_UNITS WHERE SEM = 20301 AND CODE = 'WIR  1'"), "GEN01");
+
+  DirectOk("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE SEM = 20301)");
+  DirectOk("DELETE FROM D_COURSES WHERE SEM = 20301");
+  DirectOk("DELETE FROM D_UNITS WHERE SEM = 20301");
+  DirectOk("DELETE FROM DIC_SEM WHERE CD = 20301");
+  TPseudoDicLibrary::Instance().Refresh();
 }
 
 TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
