@@ -42,6 +42,13 @@ void SearchUnitConflicts(TFrameUnitsList* AFrame);
 // "Znajdź zajęcia bez ocen".
 void FindUnitsWithoutMarks(TFrameUnitsList* AFrame);
 
+// The mail menu's items act while the messaging's mail manager is
+// installed: the students ("Wyślij e-maila do studentów z zaznaczonych
+// zajęć") or the teachers of the selected classes, each once.
+void InstallUnitsListMail(TFrameUnitsList* AFrame);
+void MailUnitStudents(TFrameUnitsList* AFrame);
+void MailUnitTeachers(TFrameUnitsList* AFrame);
+
 // "Eksport studentów dla zajęć": the selected classes' entries into a CSV
 // or tab-separated file (Windows-1250, CR LF).
 void ExportUnitStudents(TFrameUnitsList* AFrame);

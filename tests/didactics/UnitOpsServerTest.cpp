@@ -32,6 +32,8 @@
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
 #include "didactics/units/taDidUnitsGrpChange.h"
+#include "didactics/units/taDidUnitStudents.h"
+#include "foundation/table/DbTable.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "Components/filters/LigDatePicker.h"
 #include "middletier/Gateway.D.Units.Factory.h"
@@ -624,6 +626,85 @@ TEST_P(UnitOpsServerTest, VirtualClassesGatherTheManualEntries) {
   DirectOk("DELETE FROM D_UNITS WHERE SEM = 20301");
   DirectOk("DELETE FROM DIC_SEM WHERE CD = 20301");
   TPseudoDicLibrary::Instance().Refresh();
+}
+
+// The mail menu over INF101, INF102 and INF103: a student of two classes
+// and a teacher of two are offered once,
+// and the corrected addresses go to E_STUDENTS and E_TEACHERS. Without the
+// mail manager the items stay disabled.
+TEST_P(UnitOpsServerTest, TheMailGoesToEachStudentAndTeacherOnce) {
+  const QString no = Postgres() ? "false" : "'N'";
+  {
+    TFrameUnitsList* f = Open(20251);
+    for (const char* caption : {"Wyślij e-maila do studentów z zaznaczonych zajęć", "Wyślij e-maila do prowadzących z zaznaczonych zajęć"})
+      for (int i = 0; i < f->pmMail->Items()->Count(); ++i)
+        if (f->pmMail->Items()->Items(i)->Caption() == caption) EXPECT_FALSE(f->pmMail->Items()->Items(i)->Enabled()) << caption;
+    Form->Free();
+    Form = nullptr;
+  }
+  DirectOk("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC) VALUES ('INF101', 20251, " + no +
+           ", 'INF01', 1, 1, 100270, 1, 1)");
+  // T003 teaches both classes (marked by its 11 hours, to be taken away).
+  for (const char* unit : {"INF101", "INF103"})
+    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('%1', 20251, 'T003', 11, 0)").arg(unit));
+  struct TCall {
+    IMessageHandling* Handler = nullptr;
+    QStringList Ids;
+    QString Names, Address, Key;
+  };
+  std::vector<TCall> calls;
+  UnitMailManagerHook = [&](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames, const QString& AAddress,
+                            int ASource, const QString& AKey) {
+    TCall c{AHandler, {}, ANames, AAddress, AKey};
+    for (int i = 0; i < ARows.Count(); ++i) c.Ids << ARows.GetCellView_SL(i, 0).trimmed().toString();
+    EXPECT_EQ(ASource, 0);
+    calls.push_back(c);
+  };
+  TFrameUnitsList* f = Open(20251);
+  QMap<QString, TMenuItem*> items;
+  for (int i = 0; i < f->pmMail->Items()->Count(); ++i) items[f->pmMail->Items()->Items(i)->Caption()] = f->pmMail->Items()->Items(i);
+  TMenuItem* students = items.value("Wyślij e-maila do studentów z zaznaczonych zajęć");
+  TMenuItem* teachers = items.value("Wyślij e-maila do prowadzących z zaznaczonych zajęć");
+  ASSERT_TRUE(students && teachers);
+  EXPECT_TRUE(students->Enabled() && teachers->Enabled());
+  const auto ids = [&](const QString& ASql) {
+    QStringList out;
+    for (const auto& r : BodyRows(Server->Sql(ASql.toStdString()))) out << QString::fromStdString(r.at(0));
+    out.sort();
+    return out;
+  };
+  Select(f, 20251, {"INF101", "INF102", "INF103"});
+  students->Click();
+  teachers->Click();
+  UnitMailManagerHook = nullptr;
+  ASSERT_EQ(calls.size(), 2u);
+  QStringList got = calls[0].Ids;
+  got.sort();
+  EXPECT_EQ(got, ids(QString("SELECT DISTINCT S.ID FROM D_COURSES C JOIN E_STUDENTS S ON S.UNV = C.UNV AND S.ALBUM = "
+                             "C.ALBUM AND S.DEGNO = C.DEGNO WHERE C.SEM = 20251 AND C.UTS_CD IN ('INF101', 'INF102', "
+                             "'INF103') AND C.DEL = %1").arg(no)));
+  EXPECT_EQ(calls[0].Ids.removeDuplicates(), 0) << "each student once";
+  EXPECT_TRUE(calls[0].Ids.contains(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100270 AND DEGNO = 1")));
+  EXPECT_EQ(calls[0].Names, "NAME, FORENAME, ALBUM");
+  got = calls[1].Ids;
+  got.sort();
+  EXPECT_EQ(got, ids("SELECT DISTINCT T.ID FROM D_UTSTCH UT JOIN E_TEACHERS T ON T.CODE = UT.TCH_CD WHERE UT.SEM = 20251 "
+                     "AND UT.UTS_CD IN ('INF101', 'INF102', 'INF103')"));
+  EXPECT_EQ(calls[1].Ids.removeDuplicates(), 0) << "T003 of both classes once";
+  EXPECT_TRUE(calls[1].Ids.contains(DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T003'")));
+  EXPECT_EQ(calls[1].Names, "NAME, FORENAME, CODE");
+  for (const auto& c : calls) {
+    EXPECT_EQ(c.Address, "EMAIL");
+    EXPECT_EQ(c.Key, "ID");
+  }
+  // The corrected addresses, each to its own table.
+  const QString student = calls[0].Ids.value(0), teacher = calls[1].Ids.value(0);
+  ASSERT_TRUE(calls[0].Handler->AddressModification(student.toInt(), "o'neil@example.com", "EMAIL"));
+  ASSERT_TRUE(calls[1].Handler->AddressModification(teacher.toInt(), "prowadzacy@example.com", "EMAIL"));
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + student), "o'neil@example.com");
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_TEACHERS WHERE ID = " + teacher), "prowadzacy@example.com");
+  DirectOk("DELETE FROM D_COURSES WHERE SEM = 20251 AND UTS_CD = 'INF101' AND ALBUM = 100270");
+  DirectOk("DELETE FROM D_UTSTCH WHERE SEM = 20251 AND TCH_CD = 'T003' AND HR = 11");
 }
 
 TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {
