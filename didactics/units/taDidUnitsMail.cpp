@@ -94,19 +94,8 @@ void MailUnitTeachers(TFrameUnitsList* AFrame) {
 }
 
 void InstallUnitsListMail(TFrameUnitsList* AFrame) {
-  const struct {
-    QString Caption;
-    void (*Run)(TFrameUnitsList*);
-  } items[] = {{QStringLiteral("Wyślij e-maila do studentów z zaznaczonych zajęć"), &MailUnitStudents},
-               {QStringLiteral("Wyślij e-maila do prowadzących z zaznaczonych zajęć"), &MailUnitTeachers}};
-  TMenuItem* menu = AFrame->pmMail->Items();
-  for (int i = 0; i < menu->Count(); ++i) {
-    TMenuItem* item = menu->Items(i);
-    for (const auto& m : items) {
-      if (item->Caption() != m.Caption) continue;
-      const auto run = m.Run;
-      item->SetEnabled(bool(UnitMailManagerHook));
-      item->OnClick = [AFrame, run](TObject*) { run(AFrame); };
-    }
-  }
+  InstallUnitActions(AFrame, AFrame->pmMail,
+                     {{QStringLiteral("Wyślij e-maila do studentów z zaznaczonych zajęć"), &MailUnitStudents},
+                      {QStringLiteral("Wyślij e-maila do prowadzących z zaznaczonych zajęć"), &MailUnitTeachers}},
+                     bool(UnitMailManagerHook));
 }

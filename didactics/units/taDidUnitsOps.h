@@ -9,14 +9,24 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFrameUnitsList;
 class TMenuItem;
+class TPopupMenu;
 class TUnitList;
 
 // Gives the built operations of the frame's operations menu their actions
 // and enables them; the others stay disabled.
 void InstallUnitsListOperations(TFrameUnitsList* AFrame);
+// The items of AMenu with an action's caption run it on the frame, enabled
+// or not by AEnabled.
+struct TUnitAction {
+  QString Caption;
+  void (*Run)(TFrameUnitsList*);
+};
+void InstallUnitActions(TFrameUnitsList* AFrame, TPopupMenu* AMenu, const std::vector<TUnitAction>& AActions,
+                        bool AEnabled);
 
 // "Kopiowanie zajęć do innego semestru".
 void CopyUnitsToSemester(TFrameUnitsList* AFrame);
