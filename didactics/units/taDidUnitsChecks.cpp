@@ -144,6 +144,33 @@ void RemoveUnitTeachers(TFrameUnitsList* AFrame) {
     MsgError(QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(operation));
 }
 
+bool SearchConflictsOfUnits(const TUnitList& AUnits, bool ARooms, bool ATeachers, QStringList& AFound) {
+  ProgressStart(QStringLiteral("Wyszukiwanie konfliktów"), true, double(AUnits.Count()));
+  for (int i = 0; i < AUnits.Count(); ++i) {
+    if (ProgressAborted()) {
+      ProgressFinish();
+      return false;
+    }
+    const TUnit& u = AUnits.Item(i);
+    QString text;
+    if (CheckUnitConflicts(QString::number(u.Semester), u.Code, ARooms, ATeachers, text)) {
+      AFound << text;
+    } else {
+      ProgressHide();
+      const bool stop =
+          MsgQuestion(QStringLiteral("Błąd podczas sprawdzania konfliktów dla zajęć <b>%1</b>!||Przerwać operację?").arg(u.Code));
+      ProgressShow();
+      if (stop) {
+        ProgressFinish();
+        return false;
+      }
+    }
+    ProgressStep();
+  }
+  ProgressFinish();
+  return true;
+}
+
 void SearchUnitConflicts(TFrameUnitsList* AFrame) {
   const int kinds = ChooseConflictKinds();
   if (kinds == ckCancelled) return;
@@ -155,29 +182,7 @@ void SearchUnitConflicts(TFrameUnitsList* AFrame) {
   }
   if (!units) return;
   QStringList found;
-  ProgressStart(QStringLiteral("Wyszukiwanie konfliktów"), true, double(units->Count()));
-  for (int i = 0; i < units->Count(); ++i) {
-    if (ProgressAborted()) {
-      ProgressFinish();
-      return;
-    }
-    const TUnit& u = units->Item(i);
-    QString text;
-    if (CheckUnitConflicts(QString::number(u.Semester), u.Code, rooms, teachers, text)) {
-      found << text;
-    } else {
-      ProgressHide();
-      const bool stop =
-          MsgQuestion(QStringLiteral("Błąd podczas sprawdzania konfliktów dla zajęć <b>%1</b>!||Przerwać operację?").arg(u.Code));
-      ProgressShow();
-      if (stop) {
-        ProgressFinish();
-        return;
-      }
-    }
-    ProgressStep();
-  }
-  ProgressFinish();
+  if (!SearchConflictsOfUnits(*units, rooms, teachers, found)) return;
   if (!ShowConflictReport(QString::number(AFrame->Semester()), found))
     MsgInfo(QStringLiteral("Nie znaleziono żadnych konfliktów wśród zaznaczonych zajęć."));
 }

@@ -49,6 +49,10 @@ void RemoveUnitTeachers(TFrameUnitsList* AFrame);
 void EnrollStudentsOfSelectedUnits(TFrameUnitsList* AFrame);
 // "Wyszukiwanie konfliktów w planie zajęć".
 void SearchUnitConflicts(TFrameUnitsList* AFrame);
+// The search's run over the classes under its progress: "26" for each, the
+// conflict texts of those the server answered into AFound; a failure asks
+// whether to stop. False when stopped or aborted.
+bool SearchConflictsOfUnits(const TUnitList& AUnits, bool ARooms, bool ATeachers, QStringList& AFound);
 // "Znajdź zajęcia bez ocen".
 void FindUnitsWithoutMarks(TFrameUnitsList* AFrame);
 
