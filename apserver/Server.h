@@ -298,6 +298,7 @@ private:
   std::string FrameOfStudent(TDbSession& ADb, long long AUnv, long long AAlbum, long long ADegno);
   // UnitMoves.cpp
   TBody MoveUnit(const std::string& ABody);
+  TBody GenerateVirtualUnits(const std::string& ABody);
   // Rights.cpp
   TBody RightsProbe(const std::string& ABody);
   TBody KeyTaken(const std::string& ABody);

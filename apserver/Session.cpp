@@ -447,6 +447,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "25") return CountMeans(body);
   if (code == "21") return ProgrammeShortfalls(body);
   if (code == "06") return MoveUnit(body);
+  if (code == "52") return GenerateVirtualUnits(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);

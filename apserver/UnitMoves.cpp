@@ -1,8 +1,11 @@
 // The move of a class to another semester: "06" hands the students of a
 // class, with their course entries and marks, to a class of the target
-// semester (created as a copy of the source when it is not there). It runs
+// semester (created as a copy of the source when it is not there); "52"
+// gathers a semester's manual course entries into virtual classes. Both run
 // on the session's statement connection, inside the client's open
 // transaction when there is one, else in one of its own.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,22 @@ namespace apserver {
 namespace {
 
 std::string Number(long long v) { return std::to_string(v); }
+
+std::string Literal(const TValue& v) { return v ? Quote(*v) : std::string("NULL"); }
+
+// A flag field: the true or the false character of either dialect.
+std::optional<bool> FlagField(const std::string& AText) {
+  if (AText == "T" || AText == "t") return true;
+  if (AText == "N" || AText == "n" || AText == "F" || AText == "f") return false;
+  return std::nullopt;
+}
+
+// The stored codes of the virtual classes: "WIR" and the number right-aligned
+// in three places ("WIR-1" as shown).
+std::string VirtualCode(int ANumber) {
+  std::string n = std::to_string(ANumber);
+  return "WIR" + std::string(3 - n.size(), ' ') + n;
+}
 
 // The columns a copied class takes over from its source.
 const char* const kUnitColumns =
@@ -111,6 +130,79 @@ TSession::TBody TSession::MoveUnit(const std::string& ABody) {
                " OR SUB_CODE = " + Quote(srcCode) + ")");
     db.Execute("DELETE FROM D_UNITS WHERE " + src);
     return {TBodyBuilder().Field("0").Field(Number(moving)).Take()};
+  });
+}
+
+// "52": semester; skip the entries that repeat a course (a code of the
+// repeated course in REPOFR_CD); skip the entries with a live mark. The
+// semester's live manual entries (no class code) that are not skipped go
+// into a virtual class of their course and form: the one the semester has
+// already, else a new one (owned by the first entry's university and
+// faculty, its closing, hours and credit points). "OK", the number of new
+// classes and of entries given a class.
+TSession::TBody TSession::GenerateVirtualUnits(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  const auto sem = Int(Trim(Field(f, 0)));
+  const auto skipRepeated = FlagField(Trim(Field(f, 1))), skipMarked = FlagField(Trim(Field(f, 2)));
+  if (!sem || !skipRepeated || !skipMarked) return {Err("B009:Błędne parametry polecenia 52")};
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  const std::string yes = pg ? "true" : "'T'", no = pg ? "false" : "'N'";
+  const std::string semester = Number(*sem);
+  TDbSession& db = StatementDb();
+  if (Count(db, "DIC_SEM", "CD = " + semester) == 0) return {Err("B009:Brak semestru " + semester)};
+  std::string entries = "C.SEM = " + semester + " AND COALESCE(C.DEL, " + no + ") = " + no +
+                        " AND (C.UTS_CD IS NULL OR TRIM(C.UTS_CD) = '') AND C.OFR_CD IS NOT NULL AND C.FRM_CD IS NOT NULL";
+  if (*skipRepeated) entries += " AND (C.REPOFR_CD IS NULL OR TRIM(C.REPOFR_CD) = '')";
+  if (*skipMarked)
+    entries += " AND NOT EXISTS (SELECT 1 FROM D_CRSMRK M WHERE M.CRS_ID = C.ID AND COALESCE(M.DEL, " + no + ") = " + no + ")";
+  const std::string audit = "CHANGE_USER = " + Number(FUserCode) + ", CHANGE_TIME = CURRENT_TIMESTAMP";
+  return InTransaction(db, [&]() -> TBody {
+    const TResult found = db.Execute("SELECT C.ID, C.OFR_CD, C.FRM_CD, C.UNV, C.FAC, C.CLOSING, C.HR, C.CP FROM "
+                                     "D_COURSES C WHERE " + entries + " ORDER BY C.OFR_CD, C.FRM_CD, C.ID");
+    // The entries by course and form, each group with its first entry.
+    std::map<std::pair<std::string, std::string>, std::vector<const TRow*>> groups;
+    for (const TRow& r : found.Rows) groups[{Text(r[1]), Text(r[2])}].push_back(&r);
+    std::set<std::string> taken;
+    for (const TRow& r : db.Execute("SELECT CODE FROM D_UNITS WHERE SEM = " + semester).Rows) taken.insert(Text(r[0]));
+    // Each group's class: the semester's virtual class of the course and
+    // form, else a free code; nothing is written when the codes run out.
+    std::vector<std::pair<std::string, bool>> classes;  // code, new
+    int next = 1;
+    for (const auto& [key, rows] : groups) {
+      const TResult own = db.Execute("SELECT CODE FROM D_UNITS WHERE SEM = " + semester + " AND OFR_CD = " +
+                                     Quote(key.first) + " AND FRM_CD = " + Number(Int(key.second).value_or(0)) +
+                                     " AND IS_VIRTUAL = " + yes + " ORDER BY ID");
+      if (!own.Rows.empty()) {
+        classes.emplace_back(Text(own.Rows[0][0]), false);
+        continue;
+      }
+      while (next <= 999 && taken.count(VirtualCode(next))) ++next;
+      if (next > 999) return {Err("B009:Brak wolnego kodu zajęć wirtualnych w semestrze " + semester)};
+      classes.emplace_back(VirtualCode(next), true);
+      taken.insert(VirtualCode(next));
+    }
+    long long created = 0, given = 0;
+    std::size_t at = 0;
+    for (const auto& [key, rows] : groups) {
+      const auto& [code, fresh] = classes[at++];
+      if (fresh) {
+        const TRow& first = *rows.front();
+        db.Execute("INSERT INTO D_UNITS (SEM, CODE, OFR_CD, FRM_CD, DUNV, DFAC, DINS, CLOSING, IS_VIRTUAL, NSTUD, NASS, "
+                   "HR, ECTS, CREATE_USER, CREATE_TIME) VALUES (" + semester + ", " + Quote(code) + ", " +
+                   Quote(key.first) + ", " + Number(Int(key.second).value_or(0)) + ", " + Literal(first[3]) + ", " +
+                   Literal(first[4]) + ", 0, " + Literal(first[5]) + ", " + yes + ", 0, 0, " + Literal(first[6]) +
+                   ", " + Literal(first[7]) + ", " + Number(FUserCode) + ", CURRENT_TIMESTAMP)");
+        ++created;
+      }
+      for (const TRow* r : rows)
+        given += db.Execute("UPDATE D_COURSES SET UTS_CD = " + Quote(code) + ", " + audit + " WHERE ID = " +
+                            Number(Int(Text((*r)[0])).value_or(0)))
+                     .Affected;
+      db.Execute("UPDATE D_UNITS SET NSTUD = (SELECT COUNT(*) FROM D_COURSES C WHERE C.SEM = " + semester +
+                 " AND C.UTS_CD = " + Quote(code) + " AND COALESCE(C.DEL, " + no + ") = " + no + "), " + audit +
+                 " WHERE SEM = " + semester + " AND CODE = " + Quote(code));
+    }
+    return {TBodyBuilder().Field(Number(created)).Field(Number(given)).Take()};
   });
 }
 

@@ -12,6 +12,11 @@
 // BM_BareLookups: the same three lookups alone, on Firebird and on
 // PostgreSQL. The goal: the report within 1.5 times its lookups.
 //
+// BM_ConflictSearch: the units list's conflict search over 500 of those
+// classes (rooms and teachers, under its progress), against BM_Bare26: the
+// same 500 "26" requests in a bare loop. The goal: the search within 1.2
+// times the loop.
+//
 // At the end the program prints the ratios of the medians.
 
 #include <benchmark/benchmark.h>
@@ -26,6 +31,8 @@
 #include "bench/BenchLink.h"
 #include "bench/BenchRatios.h"
 #include "didactics/units/taDidCheckPlan.h"
+#include "didactics/units/taDidUnitsOps.h"
+#include "middletier/DataModel.D.Unit.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "platform/ui/AppHost.h"
@@ -36,6 +43,7 @@ namespace {
 
 constexpr int kClasses = 5000;
 constexpr int kReportCodes = 2000;
+constexpr int kSearched = 500;
 const QString kSem = QStringLiteral("20991");
 const QString kUnit = QStringLiteral("BC1");
 
@@ -174,6 +182,52 @@ void BM_OverlapSelect(benchmark::State& AState) {
   }
 }
 
+// The first kSearched classes of the timetable, as the search reads them.
+const TUnitList& SearchedUnits() {
+  static const std::unique_ptr<TUnitList> units = [] {
+    auto list = std::make_unique<TUnitList>();
+    for (int i = 1; i <= kSearched; ++i) {
+      auto u = std::make_unique<TUnit>();
+      u->ID = i;
+      u->Semester = kSem.toInt();
+      u->Code = QStringLiteral("BC%1").arg(i);
+      list->Add(std::move(u));
+    }
+    return list;
+  }();
+  return *units;
+}
+
+void BM_ConflictSearch(benchmark::State& AState) {
+  if (!World(AState, true)) return;
+  const TUnitList& units = SearchedUnits();
+  for (auto _ : AState) {
+    QStringList found;
+    if (!SearchConflictsOfUnits(units, true, true, found) || found.size() != kSearched) {
+      AState.SkipWithError("the search did not answer every class");
+      return;
+    }
+  }
+}
+
+void BM_Bare26(benchmark::State& AState) {
+  if (!World(AState, true)) return;
+  const TUnitList& units = SearchedUnits();
+  for (auto _ : AState) {
+    int answered = 0;
+    for (int i = 0; i < units.Count(); ++i) {
+      QString reply;
+      TBypassDataRightsScope noRights;
+      SQLCheckConflicts(kSem, units.Item(i).Code, true, true, QString(), QString(), reply);
+      if (reply.startsWith(QStringLiteral("OK"))) ++answered;
+    }
+    if (answered != kSearched) {
+      AState.SkipWithError("the loop's requests were not answered");
+      return;
+    }
+  }
+}
+
 void BM_ConflictReport(benchmark::State& AState, bool APostgres) {
   TWorld* world = World(AState, APostgres);
   if (!world) return;
@@ -212,6 +266,8 @@ int main(int argc, char** argv) {
     SetMessages(std::make_shared<TMessageRecorder>());
     RegisterMedianBench("BM_CheckConflicts", BM_CheckConflicts);
     RegisterMedianBench("BM_OverlapSelect", BM_OverlapSelect);
+    RegisterMedianBench("BM_ConflictSearch", BM_ConflictSearch);
+    RegisterMedianBench("BM_Bare26", BM_Bare26);
     for (bool pg : {false, true}) {
       const std::string engine = pg ? "PostgreSQL" : "Firebird";
       RegisterMedianBench("BM_ConflictReport/" + engine, BM_ConflictReport, pg);
@@ -223,6 +279,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n\"26\" over the overlap SELECT (%d classes, two meetings each; goal <= 2):\n", kClasses);
     reporter.PrintRatio("PostgreSQL", "BM_CheckConflicts", "BM_OverlapSelect");
+    std::printf("The conflict search over its \"26\" requests in a bare loop (%d classes; goal <= 1.2):\n", kSearched);
+    reporter.PrintRatio("PostgreSQL", "BM_ConflictSearch", "BM_Bare26");
     std::printf("The report over its lookups (%d codes; goal <= 1.5):\n", kReportCodes);
     for (const char* e : {"Firebird", "PostgreSQL"})
       reporter.PrintRatio(e, std::string("BM_ConflictReport/") + e, std::string("BM_BareLookups/") + e);

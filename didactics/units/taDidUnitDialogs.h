@@ -19,6 +19,12 @@ bool AskOverFrame(const QString& AHeading, const std::vector<std::pair<int, QStr
 // "Dodaj podobne zajęcia": the semester, the number of classes and the
 // code pattern; false when cancelled.
 bool AskManySimilar(int& ASemester, int& ACount, std::unique_ptr<TFormatData>& APattern);
+// "Określ parametry generowania zajęć wirtualnych?" ("Generuj", "Anuluj"):
+// the source semester among AChoices (ASemester chosen at opening), "Pomijaj
+// zajęcia przepisane" and "Pomijaj zajęcia z ocenami" (both ticked); false
+// when cancelled.
+bool AskVirtualUnitsParams(const std::vector<std::pair<int, QString>>& AChoices, int& ASemester, bool& AExclRewritten,
+                           bool& AExclWithMarks);
 // The semester of the marks import: the semester dictionary's dialog,
 // without the zero entry; -1 when cancelled.
 int AskMarksImportSemester();

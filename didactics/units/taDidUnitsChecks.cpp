@@ -9,6 +9,9 @@
 #include "Components/monit/Monit.h"
 #include "Components/monit/Tools.Notify.h"
 #include "didactics/units/taDidCheckPlan.h"
+#include "didactics/units/taDidUnitDialogs.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "shell/settings/taSettings.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/students/taDidRecOptions.h"
@@ -70,6 +73,32 @@ void EnrollLinkedUnits(TFrameUnitsList* AFrame) {
     MsgWarning(QStringLiteral("Serwer odmówił wykonania operacji dla zajęć: <b>%1</b>").arg(Listed(refused)));
 }
 
+void GenerateVirtualUnits(TFrameUnitsList*) {
+  // The semesters of the dictionary, archival ones too, without the zero entry.
+  const auto dic = TPseudoDicLibrary::Instance().SemesterDictionary();
+  const QStringList names = DictionaryText::Lines(dic->Names(WithoutZero, AllEntries, false));
+  const QStringList keys = DictionaryText::Lines(dic->IDs(WithoutZero, AllEntries));
+  std::vector<std::pair<int, QString>> choices;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    bool ok = false;
+    const int key = keys[i].trimmed().toInt(&ok);
+    if (ok) choices.emplace_back(key, names.value(i, keys[i]));
+  }
+  int semester = TASettings() ? TASettings()->CurSem.trimmed().toInt() : 0;
+  bool exclRewritten = true, exclWithMarks = true;
+  if (!AskVirtualUnitsParams(choices, semester, exclRewritten, exclWithMarks)) return;
+  ShowWaitWindow(QStringLiteral("Generowanie zajęć wirtualnych"));
+  const TGenVirtualUnitStats stats = TFunctions::SQLGenerateVirtualUnits(semester, exclRewritten, exclWithMarks);
+  HideWaitWindow();
+  if (stats.new_units < 0) {
+    MsgError(QStringLiteral("Błąd podczas generowania zajęć wirtualnych"));
+    return;
+  }
+  MsgInfo(QStringLiteral("Wygenerowano wirtualne zajęcia (%1 dodanych zajęć, %2 zaktualizowanych wpisów studenta)")
+              .arg(stats.new_units)
+              .arg(stats.updated_courses));
+}
+
 void RemoveUnitTeachers(TFrameUnitsList* AFrame) {
   const QString operation = QStringLiteral("Grupowe usuwanie prowadzących z zajęć");
   int choice = -1;
@@ -115,6 +144,33 @@ void RemoveUnitTeachers(TFrameUnitsList* AFrame) {
     MsgError(QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(operation));
 }
 
+bool SearchConflictsOfUnits(const TUnitList& AUnits, bool ARooms, bool ATeachers, QStringList& AFound) {
+  ProgressStart(QStringLiteral("Wyszukiwanie konfliktów"), true, double(AUnits.Count()));
+  for (int i = 0; i < AUnits.Count(); ++i) {
+    if (ProgressAborted()) {
+      ProgressFinish();
+      return false;
+    }
+    const TUnit& u = AUnits.Item(i);
+    QString text;
+    if (CheckUnitConflicts(QString::number(u.Semester), u.Code, ARooms, ATeachers, text)) {
+      AFound << text;
+    } else {
+      ProgressHide();
+      const bool stop =
+          MsgQuestion(QStringLiteral("Błąd podczas sprawdzania konfliktów dla zajęć <b>%1</b>!||Przerwać operację?").arg(u.Code));
+      ProgressShow();
+      if (stop) {
+        ProgressFinish();
+        return false;
+      }
+    }
+    ProgressStep();
+  }
+  ProgressFinish();
+  return true;
+}
+
 void SearchUnitConflicts(TFrameUnitsList* AFrame) {
   const int kinds = ChooseConflictKinds();
   if (kinds == ckCancelled) return;
@@ -126,29 +182,7 @@ void SearchUnitConflicts(TFrameUnitsList* AFrame) {
   }
   if (!units) return;
   QStringList found;
-  ProgressStart(QStringLiteral("Wyszukiwanie konfliktów"), true, double(units->Count()));
-  for (int i = 0; i < units->Count(); ++i) {
-    if (ProgressAborted()) {
-      ProgressFinish();
-      return;
-    }
-    const TUnit& u = units->Item(i);
-    QString text;
-    if (CheckUnitConflicts(QString::number(u.Semester), u.Code, rooms, teachers, text)) {
-      found << text;
-    } else {
-      ProgressHide();
-      const bool stop =
-          MsgQuestion(QStringLiteral("Błąd podczas sprawdzania konfliktów dla zajęć <b>%1</b>!||Przerwać operację?").arg(u.Code));
-      ProgressShow();
-      if (stop) {
-        ProgressFinish();
-        return;
-      }
-    }
-    ProgressStep();
-  }
-  ProgressFinish();
+  if (!SearchConflictsOfUnits(*units, rooms, teachers, found)) return;
   if (!ShowConflictReport(QString::number(AFrame->Semester()), found))
     MsgInfo(QStringLiteral("Nie znaleziono żadnych konfliktów wśród zaznaczonych zajęć."));
 }

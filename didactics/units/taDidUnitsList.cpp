@@ -236,6 +236,7 @@ void TFrameUnitsList::AddBottomButtons() {
     };
   };
   InstallUnitsListOperations(this);
+  InstallUnitsListMail(this);
   popupAt(btnOperations, pmOperations);
   popupAt(btnMail, pmMail);
   btnQuickMarks->SetEnabled(bool(UnitQuickMarksHook));

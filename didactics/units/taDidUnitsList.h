@@ -11,6 +11,7 @@
 
 #include "didactics/offer/taDidListFrame.h"
 #include "didactics/units/taDidUnitsFilter.h"
+#include "shell/tools/taMessageHandling.h"
 
 class TLigBitBtn;
 class TLigCheckBox;
@@ -28,7 +29,7 @@ constexpr int DidUnitsListFormKind = 28;
 // The rows the grid of units caches.
 constexpr int UnitsListCachedRows = 110;
 
-class TFrameUnitsList : public TDidListFrame {
+class TFrameUnitsList : public TDidListFrame, public IMessageHandling {
 public:
   explicit TFrameUnitsList(TComponent* AOwner) : TDidListFrame(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TFrameUnitsList"); }
@@ -58,6 +59,10 @@ public:
   void PrintUnits();
   void Print() override { PrintUnits(); }
   void DeleteCurrentUnit();
+  // The mail manager's corrected address of a student (E_STUDENTS by ID).
+  bool AddressModification(int AID, const QString& AAddress, const QString& AAddressField) override;
+  void MessagesGenerator() override {}
+  void MessagePreparation(TObject*) override {}
   void ShowDetails() override;
   void OpenEditor(bool AInsert) override;
   // Enter in the two search fields.

@@ -9,6 +9,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
 #include "didactics/units/taDidSemMonit.h"
+#include "didactics/units/taDidUnitsGrpChange.h"
 #include "didactics/units/taDidUnitsFilter.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/link/DbAP_Functions.h"
@@ -224,28 +225,33 @@ void MoveUnitsWithStudents(TFrameUnitsList* AFrame) {
   AFrame->gUnits->DeselectAllRows();
 }
 
-void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
-  const struct {
-    QString Caption;
-    void (*Run)(TFrameUnitsList*);
-  } built[] = {{kCopyCaption, &CopyUnitsToSemester},
-               {kMoveCaption, &MoveUnitsWithStudents},
-               {QStringLiteral("Zajęcia powiązane - wpis / wypis studentów"), &EnrollLinkedUnits},
-               {QStringLiteral("Grupowe usuwanie prowadzących z zajęć"), &RemoveUnitTeachers},
-               {QStringLiteral("Wyszukiwanie konfliktów w planie zajęć"), &SearchUnitConflicts},
-               {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks},
-               {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
-               {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
-               {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader},
-               {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits}};
-  TMenuItem* items = AFrame->pmOperations->Items();
+void InstallUnitActions(TFrameUnitsList* AFrame, TPopupMenu* AMenu, const std::vector<TUnitAction>& AActions,
+                        bool AEnabled) {
+  TMenuItem* items = AMenu->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);
-    for (const auto& b : built) {
-      if (item->Caption() != b.Caption) continue;
-      const auto run = b.Run;
-      item->SetEnabled(true);
+    for (const TUnitAction& a : AActions) {
+      if (item->Caption() != a.Caption) continue;
+      const auto run = a.Run;
+      item->SetEnabled(AEnabled);
       item->OnClick = [AFrame, run](TObject*) { run(AFrame); };
     }
   }
+}
+
+void InstallUnitsListOperations(TFrameUnitsList* AFrame) {
+  InstallUnitActions(AFrame, AFrame->pmOperations,
+                     {{kCopyCaption, &CopyUnitsToSemester},
+                      {kMoveCaption, &MoveUnitsWithStudents},
+                      {QStringLiteral("Zajęcia powiązane - wpis / wypis studentów"), &EnrollLinkedUnits},
+                      {QStringLiteral("Grupowe usuwanie prowadzących z zajęć"), &RemoveUnitTeachers},
+                      {QStringLiteral("Wyszukiwanie konfliktów w planie zajęć"), &SearchUnitConflicts},
+                      {QStringLiteral("Znajdź zajęcia bez ocen"), &FindUnitsWithoutMarks},
+                      {QStringLiteral("Eksport studentów dla zajęć"), &ExportUnitStudents},
+                      {QStringLiteral("Import ocen z pliku CSV"), &ImportUnitMarks},
+                      {QStringLiteral("Eksport do czytnika"), &ExportToMarkReader},
+                      {QStringLiteral("Wpisywanie studentów z zaznaczonych zajęć"), &EnrollStudentsOfSelectedUnits},
+                      {QStringLiteral("Grupowa zmiana danych"), &ChangeUnitsData},
+                      {QStringLiteral("Generowanie zajęć wirtualnych"), &GenerateVirtualUnits}},
+                     true);
 }

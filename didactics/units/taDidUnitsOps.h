@@ -9,14 +9,24 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFrameUnitsList;
 class TMenuItem;
+class TPopupMenu;
 class TUnitList;
 
 // Gives the built operations of the frame's operations menu their actions
 // and enables them; the others stay disabled.
 void InstallUnitsListOperations(TFrameUnitsList* AFrame);
+// The items of AMenu with an action's caption run it on the frame, enabled
+// or not by AEnabled.
+struct TUnitAction {
+  QString Caption;
+  void (*Run)(TFrameUnitsList*);
+};
+void InstallUnitActions(TFrameUnitsList* AFrame, TPopupMenu* AMenu, const std::vector<TUnitAction>& AActions,
+                        bool AEnabled);
 
 // "Kopiowanie zajęć do innego semestru".
 void CopyUnitsToSemester(TFrameUnitsList* AFrame);
@@ -26,6 +36,9 @@ void MoveUnitsWithStudents(TFrameUnitsList* AFrame);
 // "Zajęcia powiązane - wpis / wypis studentów": command "11" for each
 // selected class; the classes the server refused are named at the end.
 void EnrollLinkedUnits(TFrameUnitsList* AFrame);
+// "Generowanie zajęć wirtualnych": the semester's manual entries into
+// virtual classes through the server, with the two skip flags asked.
+void GenerateVirtualUnits(TFrameUnitsList* AFrame);
 // "Grupowe usuwanie prowadzących z zajęć": all teachers, or the one picked,
 // from the selected classes the user may delete by his data rights; the
 // others are named.
@@ -36,8 +49,19 @@ void RemoveUnitTeachers(TFrameUnitsList* AFrame);
 void EnrollStudentsOfSelectedUnits(TFrameUnitsList* AFrame);
 // "Wyszukiwanie konfliktów w planie zajęć".
 void SearchUnitConflicts(TFrameUnitsList* AFrame);
+// The search's run over the classes under its progress: "26" for each, the
+// conflict texts of those the server answered into AFound; a failure asks
+// whether to stop. False when stopped or aborted.
+bool SearchConflictsOfUnits(const TUnitList& AUnits, bool ARooms, bool ATeachers, QStringList& AFound);
 // "Znajdź zajęcia bez ocen".
 void FindUnitsWithoutMarks(TFrameUnitsList* AFrame);
+
+// The mail menu's items act while the messaging's mail manager is
+// installed: the students ("Wyślij e-maila do studentów z zaznaczonych
+// zajęć") or the teachers of the selected classes, each once.
+void InstallUnitsListMail(TFrameUnitsList* AFrame);
+void MailUnitStudents(TFrameUnitsList* AFrame);
+void MailUnitTeachers(TFrameUnitsList* AFrame);
 
 // "Eksport studentów dla zajęć": the selected classes' entries into a CSV
 // or tab-separated file (Windows-1250, CR LF).

@@ -17,6 +17,7 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
@@ -30,6 +31,11 @@
 #include "shell/tools/taStatistics.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "didactics/units/taDidUnitsOps.h"
+#include "didactics/units/taDidUnitsGrpChange.h"
+#include "didactics/units/taDidUnitStudents.h"
+#include "foundation/table/DbTable.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "Components/filters/LigDatePicker.h"
 #include "middletier/Gateway.D.Units.Factory.h"
 #include "platform/core/CodePages.h"
 #include "platform/ui/Dialogs.h"
@@ -54,6 +60,18 @@ TEST(UnitMoveLogTest, TheFileLosesDoubleBoldAndLineBreaksOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(UnitMoveLogFileLines({QString::fromUtf8(c.Line)}), QStringList{QString::fromUtf8(c.File)});
   EXPECT_EQ(UnitMoveLogPrefix(20232, " MV  1", 20241, " AB 12"), "2023.L, MV-1 -> 2024.Z, AB-12  :  ");
+}
+
+// The component of the name among those ARoot owns, at any depth.
+template <class T>
+T* Named(TComponent* ARoot, const char* AName) {
+  for (int i = 0; i < ARoot->ComponentCount(); ++i) {
+    TComponent* c = ARoot->Components(i);
+    if (c->Name() == QLatin1String(AName))
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (T* t = Named<T>(c, AName)) return t;
+  }
+  return nullptr;
 }
 
 class UnitOpsServerTest : public DidListTest {
@@ -136,6 +154,12 @@ protected:
       box->chbIgnore->SetChecked(true);
       box->bbtnOK->Click();
     });
+  }
+  // The item of the operations menu with the caption; null when none.
+  static TMenuItem* Operation(TFrameUnitsList* F, const QString& ACaption) {
+    for (int i = 0; i < F->pmOperations->Items()->Count(); ++i)
+      if (F->pmOperations->Items()->Items(i)->Caption() == ACaption) return F->pmOperations->Items()->Items(i);
+    return nullptr;
   }
   int Count(const QString& ATable, const QString& AWhere) {
     return DirectValue(QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(ATable, AWhere)).toInt();
@@ -368,6 +392,319 @@ TEST_P(UnitOpsServerTest, LinkedClassesAndTeachersOfTheSelectedClasses) {
   }
   EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD IN ('INF102', 'INF103')"), 0);
   EXPECT_EQ(Count("D_UTSTCH", "SEM = 20251 AND UTS_CD = 'INF101'"), before101);
+}
+
+// The group change of the marks-entry dates over INF101 and INF103: a row
+// ticked "Bez zmian" keeps its column, a picked date brings the row's hour
+// ("23:59" stored with its last second), a cleared date writes NULL, every
+// row kept sends nothing, a bad hour keeps the dialog open and writes
+// nothing; INF102, not selected, keeps its dates.
+TEST_P(UnitOpsServerTest, TheGroupChangeWritesTheRowsNotKept) {
+  const QString reset = "UPDATE D_UNITS SET MARKS_FROM = TIMESTAMP '2025-01-10 08:00:00', MARKS_TO = TIMESTAMP "
+                        "'2025-01-20 12:00:00', MARKS_END = TIMESTAMP '2025-01-30 12:00:00' WHERE SEM = 20251";
+  TFrameUnitsList* f = Open(20251);
+  TMenuItem* item = Operation(f, "Grupowa zmiana danych");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  using TAct = std::function<void(TfrmUnitsGrpChange&)>;
+  const auto keep = [](TfrmUnitsGrpChange::TRow& ARow) {
+    ARow.NoChange->SetChecked(true);
+    ARow.NoChange->Click();
+    EXPECT_FALSE(ARow.Date->Enabled());
+    EXPECT_FALSE(ARow.Hour->Enabled());
+  };
+  const struct {
+    const char* Name;
+    TAct Act;
+    bool Sent;
+    // MARKS_FROM, MARKS_TO, MARKS_END of the selected classes afterwards
+    // (empty: NULL).
+    QStringList Selected;
+  } cases[] = {
+      {"every row kept",
+       [&](TfrmUnitsGrpChange& D) {
+         for (auto& row : D.Rows) keep(row);
+         D.bbOK->Click();
+       },
+       false, {"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+      {"a bad hour, then cancelled",
+       [&](TfrmUnitsGrpChange& D) {
+         D.Rows[0].Date->SetIBDate("2025-02-01");
+         EXPECT_EQ(D.Rows[0].Hour->Text(), "0:00");
+         D.Rows[0].Hour->SetText("2500");
+         D.bbOK->Click();
+         EXPECT_EQ(D.ModalResult(), mrNone) << "the dialog stays open";
+         EXPECT_EQ(Msgs->Of("warning"), QStringList{"Brak dwukropka w godzinie"});
+         D.bbCancel->Click();
+       },
+       false, {"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+      {"a date picked, one cleared, one kept",
+       [&](TfrmUnitsGrpChange& D) {
+         keep(D.Rows[0]);
+         D.Rows[1].Date->SetIBDate("2025-02-15");
+         EXPECT_EQ(D.Rows[1].Hour->Text(), "23:59");
+         D.Rows[2].Date->Clear();
+         EXPECT_EQ(D.Rows[2].Hour->Text(), "");
+         UiTest::GrabToPng(&D, TestEnv::BinaryDir() +
+                                   QString("/tests/didactics/units-grp-change-%1.png").arg(Postgres() ? "pg" : "fb"));
+         D.bbOK->Click();
+       },
+       true, {"2025-01-10 08:00:00", "2025-02-15 23:59:59", ""}},
+      {"an hour typed",
+       [&](TfrmUnitsGrpChange& D) {
+         D.Rows[0].Date->SetIBDate("2025-03-01");
+         D.Rows[0].Hour->SetText("7:30");
+         keep(D.Rows[1]);
+         keep(D.Rows[2]);
+         D.bbOK->Click();
+       },
+       true, {"2025-03-01 07:30:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}},
+  };
+  const auto dates = [this](const char* ACode) {
+    QStringList out;
+    for (const char* column : {"MARKS_FROM", "MARKS_TO", "MARKS_END"}) {
+      const QString sql = QString("SELECT EXTRACT(YEAR FROM %1), EXTRACT(MONTH FROM %1), EXTRACT(DAY FROM %1), EXTRACT(HOUR "
+                                  "FROM %1), EXTRACT(MINUTE FROM %1), CAST(EXTRACT(SECOND FROM %1) AS INTEGER) FROM "
+                                  "D_UNITS WHERE SEM = 20251 AND CODE = '%2'").arg(column, ACode);
+      const auto rows = BodyRows(Server->Sql(sql.toStdString()));
+      const auto n = [&](int i) { return rows.empty() ? 0.0 : QString::fromStdString(rows[0][size_t(i)]).toDouble(); };
+      if (n(0) == 0) {  // NULL
+        out << QString();
+        continue;
+      }
+      out << QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(n(0)), int(n(1)), int(n(2)), int(n(3)), int(n(4)), int(n(5)));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DirectOk(reset);
+    Select(f, 20251, {"INF101", "INF103"});
+    Msgs->Clear();
+    ClearLog();
+    int shown = 0;
+    {
+      UiTest::ModalResponder r([&](TCustomForm& AForm) {
+        auto* d = dynamic_cast<TfrmUnitsGrpChange*>(&AForm);
+        if (!d) return;
+        ++shown;
+        EXPECT_EQ(d->Caption(), "Dydaktyka: grupowa zmiana danych zajęć");
+        c.Act(*d);
+      });
+      item->Click();
+    }
+    EXPECT_EQ(shown, 1);
+    bool sent = false;
+    for (const auto& l : Log())
+      if (l.Body.contains("UPDATE", Qt::CaseInsensitive)) sent = true;
+    EXPECT_EQ(sent, c.Sent);
+    EXPECT_EQ(dates("INF101"), c.Selected);
+    EXPECT_EQ(dates("INF103"), c.Selected);
+    EXPECT_EQ(dates("INF102"), QStringList({"2025-01-10 08:00:00", "2025-01-20 12:00:00", "2025-01-30 12:00:00"}));
+  }
+}
+
+// The virtual classes of a semester of its own (2030.Z): its manual
+// entries go by course and form into virtual classes, a code the semester
+// holds already skipped; a repeated course and an entry with a live mark
+// wait for the runs without the flags, a deleted mark counts as none; a
+// deleted entry and a plan entry stay as they are. A second run finds the
+// classes it made; a refusal is the error; a cancelled dialog sends nothing.
+TEST_P(UnitOpsServerTest, VirtualClassesGatherTheManualEntries) {
+  const QString yes = Postgres() ? "true" : "'T'", no = Postgres() ? "false" : "'N'";
+  DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (20301, 20301, '2030/2031 zimowy', 'winter', "
+           "'2030.Z', " + no + ")");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('WIR  1', 20301, 'GEN01', 1, 1, 1, 0)");
+  DirectOk("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('INF101', 20301, 'INF01', 1, 1, 1, 0)");
+  const struct {
+    const char* Name;
+    const char* Unit;  // NULL for none
+    const char* Course;
+    int Form, Album;
+    const char* Repeated;
+    bool Deleted;
+  } entries[] = {
+      {"a", nullptr, "INF01", 1, 100270, nullptr, false},   {"b", "      ", "INF01", 1, 100273, nullptr, false},
+      {"repeat", nullptr, "MAT01", 2, 100270, "FIZ01", false}, {"marked", nullptr, "FIZ01", 1, 100276, nullptr, false},
+      {"unmarked", nullptr, "FIZ01", 1, 100273, nullptr, false}, {"deleted", nullptr, "ANG01", 2, 100276, nullptr, true},
+      {"plan", "INF101", "INF01", 1, 100276, nullptr, false},
+  };
+  QMap<QString, QString> ids;
+  for (const auto& e : entries) {
+    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, HR, CP, CLOSING, "
+                     "REPOFR_CD, REM) VALUES (%1, 20301, %2, '%3', %4, 1, %5, 1, 1, 30, 2.5, 1, %6, '%7')")
+                 .arg(e.Unit ? QString("'%1'").arg(e.Unit) : "NULL", e.Deleted ? yes : no, e.Course)
+                 .arg(e.Form)
+                 .arg(e.Album)
+                 .arg(e.Repeated ? QString("'%1'").arg(e.Repeated) : "NULL", e.Name));
+    ids[e.Name] = DirectValue(QString("SELECT ID FROM D_COURSES WHERE SEM = 20301 AND REM = '%1'").arg(e.Name));
+  }
+  for (const auto& [entry, del] : {std::pair{"marked", no}, std::pair{"unmarked", yes}})
+    DirectOk(QString("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, DEL) VALUES (%1, 1, 5, %2)").arg(ids[entry], del));
+  TPseudoDicLibrary::Instance().Refresh();
+  TFrameUnitsList* f = Open(20251);
+  TMenuItem* item = Operation(f, "Generowanie zajęć wirtualnych");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Enabled());
+  // Each entry's class code afterwards (trimmed; empty for none).
+  const auto unitOf = [&](const char* AEntry) {
+    return DirectValue(QString("SELECT COALESCE(UTS_CD, '') FROM D_COURSES WHERE ID = %1").arg(ids[AEntry])).trimmed();
+  };
+  const struct {
+    const char* Name;
+    bool Answer, ExclRewritten, ExclMarks;
+    const char* Scripted;  // the server's reply, when scripted
+    QStringList Boxes;
+    QMap<QString, QString> Units;  // entry -> class code afterwards
+  } runs[] = {
+      {"both skipped", true, true, true, nullptr,
+       {"info: Wygenerowano wirtualne zajęcia (2 dodanych zajęć, 3 zaktualizowanych wpisów studenta)"},
+       {{"a", "WIR  3"}, {"b", "WIR  3"}, {"repeat", ""}, {"marked", ""}, {"unmarked", "WIR  2"}, {"deleted", ""}, {"plan", "INF101"}}},
+      {"again", true, true, true, nullptr, {"info: Wygenerowano wirtualne zajęcia (0 dodanych zajęć, 0 zaktualizowanych wpisów studenta)"},
+       {{"repeat", ""}, {"marked", ""}}},
+      {"cancelled", false, false, false, nullptr, {}, {{"repeat", ""}, {"marked", ""}}},
+      {"refused", true, false, false, "ERROR{#}B009:Odmowa{#}", {"warning: B009:Odmowa||", "error: Błąd podczas generowania zajęć wirtualnych"},
+       {{"repeat", ""}, {"marked", ""}}},
+      {"none skipped", true, false, false, nullptr,
+       {"info: Wygenerowano wirtualne zajęcia (1 dodanych zajęć, 2 zaktualizowanych wpisów studenta)"},
+       {{"a", "WIR  3"}, {"repeat", "WIR  4"}, {"marked", "WIR  2"}, {"unmarked", "WIR  2"}, {"deleted", ""}, {"plan", "INF101"}}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Name);
+    Server->Control("script-clear");
+    if (r.Scripted) Script("52", "*", r.Scripted);
+    Msgs->Clear();
+    ClearLog();
+    int shown = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& F) {
+        if (F.ClassName() != "TfrmDialogMultiType") return;
+        ++shown;
+        auto* header = Named<TLigLabel>(&F, "headerCaption");
+        auto* sem = Named<TLigComboBox>(&F, "SEM");
+        auto* rewr = Named<TLigCheckBox>(&F, "EXCL_REWR");
+        auto* marks = Named<TLigCheckBox>(&F, "EXCL_MARKS");
+        auto* ok = Named<TLigBitBtn>(&F, "bbOK");
+        auto* cancel = Named<TLigBitBtn>(&F, "bbCancel");
+        ASSERT_TRUE(header && sem && rewr && marks && ok && cancel);
+        EXPECT_EQ(header->Caption(), "Określ parametry generowania zajęć wirtualnych?");
+        EXPECT_TRUE(rewr->Checked() && marks->Checked()) << "both ticked at first";
+        EXPECT_EQ(ok->Caption(), "Generuj");
+        sem->SetSelectedKey("20301");
+        rewr->SetChecked(r.ExclRewritten);
+        marks->SetChecked(r.ExclMarks);
+        (r.Answer ? ok : cancel)->Click();
+      });
+      item->Click();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Msgs->Boxes(), r.Boxes);
+    const auto sent = Log("52");
+    if (r.Answer) {
+      ASSERT_EQ(sent.size(), 1);
+      const QString t = Postgres() ? "t" : "T", n = Postgres() ? "f" : "N";
+      EXPECT_EQ(sent[0].Body, QString("20301{#}%1{#}%2").arg(r.ExclRewritten ? t : n, r.ExclMarks ? t : n));
+    } else {
+      EXPECT_TRUE(sent.isEmpty());
+    }
+    for (auto it = r.Units.begin(); it != r.Units.end(); ++it) EXPECT_EQ(unitOf(it.key().toLatin1()), it.value()) << it.key().toStdString();
+  }
+  Server->Control("script-clear");
+  // The classes made: virtual, of their entries' course and form, counted.
+  const QString made = "SELECT CODE, TRIM(OFR_CD), FRM_CD, NSTUD, DUNV, DFAC, CLOSING FROM D_UNITS WHERE SEM = 20301 AND "
+                       "IS_VIRTUAL = %1 ORDER BY CODE";
+  const auto rows = BodyRows(Server->Sql(made.arg(yes).toStdString()));
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::vector<std::string>> want = {{"WIR  2", "FIZ01", "1", "2", "1", "1", "1"},
+                                                      {"WIR  3", "INF01", "1", "2", "1", "1", "1"},
+                                                      {"WIR  4", "MAT01", "2", "1", "1", "1", "1"}};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(std::vector<std::string>(rows[i].begin(), rows[i].begin() + 7), want[i]);
+  EXPECT_EQ(DirectValue("SELECT TRIM(OFR_CD) FROM D_UNITS WHERE SEM = 20301 AND CODE = 'WIR  1'"), "GEN01");
+
+  DirectOk("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE SEM = 20301)");
+  DirectOk("DELETE FROM D_COURSES WHERE SEM = 20301");
+  DirectOk("DELETE FROM D_UNITS WHERE SEM = 20301");
+  DirectOk("DELETE FROM DIC_SEM WHERE CD = 20301");
+  TPseudoDicLibrary::Instance().Refresh();
+}
+
+// The mail menu over INF101, INF102 and INF103: a student of two classes
+// and a teacher of two are offered once,
+// and the corrected addresses go to E_STUDENTS and E_TEACHERS. Without the
+// mail manager the items stay disabled.
+TEST_P(UnitOpsServerTest, TheMailGoesToEachStudentAndTeacherOnce) {
+  const QString no = Postgres() ? "false" : "'N'";
+  {
+    TFrameUnitsList* f = Open(20251);
+    for (const char* caption : {"Wyślij e-maila do studentów z zaznaczonych zajęć", "Wyślij e-maila do prowadzących z zaznaczonych zajęć"})
+      for (int i = 0; i < f->pmMail->Items()->Count(); ++i)
+        if (f->pmMail->Items()->Items(i)->Caption() == caption) EXPECT_FALSE(f->pmMail->Items()->Items(i)->Enabled()) << caption;
+    Form->Free();
+    Form = nullptr;
+  }
+  DirectOk("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC) VALUES ('INF101', 20251, " + no +
+           ", 'INF01', 1, 1, 100270, 1, 1)");
+  // T003 teaches both classes (marked by its 11 hours, to be taken away).
+  for (const char* unit : {"INF101", "INF103"})
+    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('%1', 20251, 'T003', 11, 0)").arg(unit));
+  struct TCall {
+    IMessageHandling* Handler = nullptr;
+    QStringList Ids;
+    QString Names, Address, Key;
+  };
+  std::vector<TCall> calls;
+  UnitMailManagerHook = [&](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames, const QString& AAddress,
+                            int ASource, const QString& AKey) {
+    TCall c{AHandler, {}, ANames, AAddress, AKey};
+    for (int i = 0; i < ARows.Count(); ++i) c.Ids << ARows.GetCellView_SL(i, 0).trimmed().toString();
+    EXPECT_EQ(ASource, 0);
+    calls.push_back(c);
+  };
+  TFrameUnitsList* f = Open(20251);
+  QMap<QString, TMenuItem*> items;
+  for (int i = 0; i < f->pmMail->Items()->Count(); ++i) items[f->pmMail->Items()->Items(i)->Caption()] = f->pmMail->Items()->Items(i);
+  TMenuItem* students = items.value("Wyślij e-maila do studentów z zaznaczonych zajęć");
+  TMenuItem* teachers = items.value("Wyślij e-maila do prowadzących z zaznaczonych zajęć");
+  ASSERT_TRUE(students && teachers);
+  EXPECT_TRUE(students->Enabled() && teachers->Enabled());
+  const auto ids = [&](const QString& ASql) {
+    QStringList out;
+    for (const auto& r : BodyRows(Server->Sql(ASql.toStdString()))) out << QString::fromStdString(r.at(0));
+    out.sort();
+    return out;
+  };
+  Select(f, 20251, {"INF101", "INF102", "INF103"});
+  students->Click();
+  teachers->Click();
+  UnitMailManagerHook = nullptr;
+  ASSERT_EQ(calls.size(), 2u);
+  QStringList got = calls[0].Ids;
+  got.sort();
+  EXPECT_EQ(got, ids(QString("SELECT DISTINCT S.ID FROM D_COURSES C JOIN E_STUDENTS S ON S.UNV = C.UNV AND S.ALBUM = "
+                             "C.ALBUM AND S.DEGNO = C.DEGNO WHERE C.SEM = 20251 AND C.UTS_CD IN ('INF101', 'INF102', "
+                             "'INF103') AND C.DEL = %1").arg(no)));
+  EXPECT_EQ(calls[0].Ids.removeDuplicates(), 0) << "each student once";
+  EXPECT_TRUE(calls[0].Ids.contains(DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = 100270 AND DEGNO = 1")));
+  EXPECT_EQ(calls[0].Names, "NAME, FORENAME, ALBUM");
+  got = calls[1].Ids;
+  got.sort();
+  EXPECT_EQ(got, ids("SELECT DISTINCT T.ID FROM D_UTSTCH UT JOIN E_TEACHERS T ON T.CODE = UT.TCH_CD WHERE UT.SEM = 20251 "
+                     "AND UT.UTS_CD IN ('INF101', 'INF102', 'INF103')"));
+  EXPECT_EQ(calls[1].Ids.removeDuplicates(), 0) << "T003 of both classes once";
+  EXPECT_TRUE(calls[1].Ids.contains(DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T003'")));
+  EXPECT_EQ(calls[1].Names, "NAME, FORENAME, CODE");
+  for (const auto& c : calls) {
+    EXPECT_EQ(c.Address, "EMAIL");
+    EXPECT_EQ(c.Key, "ID");
+  }
+  // The corrected addresses, each to its own table.
+  const QString student = calls[0].Ids.value(0), teacher = calls[1].Ids.value(0);
+  ASSERT_TRUE(calls[0].Handler->AddressModification(student.toInt(), "o'neil@example.com", "EMAIL"));
+  ASSERT_TRUE(calls[1].Handler->AddressModification(teacher.toInt(), "prowadzacy@example.com", "EMAIL"));
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_STUDENTS WHERE ID = " + student), "o'neil@example.com");
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_TEACHERS WHERE ID = " + teacher), "prowadzacy@example.com");
+  DirectOk("DELETE FROM D_COURSES WHERE SEM = 20251 AND UTS_CD = 'INF101' AND ALBUM = 100270");
+  DirectOk("DELETE FROM D_UTSTCH WHERE SEM = 20251 AND TCH_CD = 'T003' AND HR = 11");
 }
 
 TEST_P(UnitOpsServerTest, ConflictsAndMissingMarksOfTheSelectedClasses) {

@@ -3,15 +3,22 @@
 // "Kopiowanie zajęć do innego semestru" on the current class opens the
 // semester question, whose drop-down gives the target semester; "OK" copies
 // the class with its teacher and meeting, read back from the database, and
-// the closing count is answered.
+// the closing count is answered. "Grupowa zmiana danych" on a class opens
+// the group change: the calendar of the basic term picks a day, the other
+// two rows are ticked "Bez zmian", "OK" writes the day with its last minute
+// and leaves the other dates as they were.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigCalendarDP.h"
+#include "Components/filters/LigDatePicker.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigGrid.h"
 #include "didactics/units/taDidSemMonit.h"
+#include "didactics/units/taDidUnitsGrpChange.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "platform/ui/Forms.h"
 #include "tests/screen/ScreenProgram.h"
@@ -24,7 +31,22 @@ class UnitOpsScreenTest : public ScreenTest {
 protected:
   void TearDown() override {
     for (const char* table : {"D_UTSTCH", "D_UTSDAY"}) Value(std::string("DELETE FROM ") + table + " WHERE UTS_CD = 'SCR  3'");
-    Value("DELETE FROM D_UNITS WHERE CODE = 'SCR  3'");
+    Value("DELETE FROM D_UNITS WHERE CODE IN ('SCR  3', 'SCR  4')");
+  }
+  // The units list of the semester, opened from the main menu, at the class.
+  TFrameUnitsList* OpenAt(const QString& AId, int ASemester) {
+    Menu({QStringLiteral("Dydaktyka"), QStringLiteral("Lista Zajęć")});
+    auto* list = dynamic_cast<TfrmDidUnitsList*>(WaitForForm(QStringLiteral("TfrmDidUnitsList")));
+    if (!list) return nullptr;
+    TFrameUnitsList* frame = list->FrameUnitsList;
+    TLigGrid* g = frame->gUnits;
+    Gui([&] {
+      frame->ChangeActualSemeser(ASemester);
+      frame->ApplyFilter();
+    });
+    if (!WaitFor([&] { return Gui([&] { return g->FindRowWithKeyValues(AId); }) >= 0; })) return nullptr;
+    Gui([&] { g->SelectCell(1, g->FindRowWithKeyValues(AId)); });
+    return frame;
   }
 };
 
@@ -79,6 +101,56 @@ TEST_F(UnitOpsScreenTest, AClassIsCopiedIntoTheChosenSemester) {
   EXPECT_EQ(Value("SELECT NMAX FROM D_UNITS WHERE SEM = 20242 AND CODE = 'SCR  3'"), "18");
   EXPECT_EQ(Value("SELECT TRIM(TCH_CD) FROM D_UTSTCH WHERE SEM = 20242 AND UTS_CD = 'SCR  3'"), "T001");
   EXPECT_EQ(Value("SELECT TMFROM FROM D_UTSDAY WHERE SEM = 20242 AND UTS_CD = 'SCR  3'"), "10:00");
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidUnitsList")));
+}
+
+TEST_F(UnitOpsScreenTest, TheGroupChangeWritesThePickedDay) {
+  Value("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, MARKS_FROM, MARKS_TO, MARKS_END) VALUES "
+        "('SCR  4', 20251, 'INF01', 1, 1, 1, 0, TIMESTAMP '2025-01-10 08:00:00', TIMESTAMP '2025-01-20 12:00:00', "
+        "TIMESTAMP '2025-01-30 12:00:00')");
+  const QString id = QString::fromStdString(Value("SELECT ID FROM D_UNITS WHERE CODE = 'SCR  4'"));
+  TFrameUnitsList* frame = OpenAt(id, 20251);
+  ASSERT_NE(frame, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnOperations); }));
+  PopupMenu({QStringLiteral("Grupowa zmiana danych")});
+  auto* d = dynamic_cast<TfrmUnitsGrpChange*>(WaitForForm(QStringLiteral("TfrmUnitsGrpChange")));
+  ASSERT_NE(d, nullptr);
+
+  // The basic term's calendar inside the modal dialog: a day of its fourth row.
+  TLigDatePicker* date = Gui([&] { return d->Rows[1].Date; });
+  const TPoint drop = Gui([&] { return TPoint{date->Width() - 8, date->Height() / 2}; });
+  Settle(300);
+  Click(date, drop.X, drop.Y);
+  TDropDown* cal = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (cal = date->Calendar()) != nullptr && cal->Showing(); }));
+  WaitFor([&] { return FocusedForm() == cal; });
+  Settle(200);
+  const QString want = Gui([&] { return cal->Model().Cell(3, 4).Date.toString(QStringLiteral("yyyy-MM-dd")); });
+  const int y = Gui([&] { return cal->NameRowHeight() + 3 * cal->RowHeight() + cal->RowHeight() / 2; });
+  const TPoint cell = ScreenPoint(Gui([&]() -> TControl* { return cal->Calendar(); }), 3 * 32 + 16, y);
+  ClickAt(cell.X, cell.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return date->Text(); }) == want; }));
+  SaveScreen(QStringLiteral("units-grp-change-calendar"));
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return date->Calendar() == nullptr; }); }));
+  EXPECT_EQ(Gui([&] { return d->Rows[1].Hour->Text(); }), "23:59");
+
+  for (int row : {0, 2}) {
+    TLigCheckBox* keep = Gui([&] { return d->Rows[size_t(row)].NoChange; });
+    Click(keep);
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return keep->Checked(); }); })) << row;
+    EXPECT_FALSE(Gui([&] { return d->Rows[size_t(row)].Date->Enabled(); })) << row;
+  }
+  SaveScreen(QStringLiteral("units-grp-change"));
+  Click(Gui([&] { return static_cast<TControl*>(d->bbOK); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmUnitsGrpChange")));
+
+  const auto count = [&](const QString& ACondition) {
+    return Value(("SELECT COUNT(*) FROM D_UNITS WHERE CODE = 'SCR  4' AND " + ACondition).toStdString());
+  };
+  EXPECT_EQ(count("MARKS_TO = TIMESTAMP '" + want + " 23:59:59'"), "1");
+  EXPECT_EQ(count("MARKS_FROM = TIMESTAMP '2025-01-10 08:00:00' AND MARKS_END = TIMESTAMP '2025-01-30 12:00:00'"), "1");
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidUnitsList")));
 }
