@@ -59,7 +59,7 @@ bool WholeID(const QString& AText, int& AValue) {
   return ok;
 }
 
-QString Cell(TLigGrid* AGrid, const char* AColumn) {
+QString CurrentCell(TLigGrid* AGrid, const char* AColumn) {
   return AGrid->CachedRowsCurrent() > 0 ? AGrid->GetCurrentRowCell(QString::fromLatin1(AColumn)).trimmed() : QString();
 }
 
@@ -70,7 +70,7 @@ TChargeAmount AmountOr0(const QString& AText) {
   return TChargeAmount::Parse(t).value_or(TChargeAmount());
 }
 
-bool AllDigits(const QString& AText) {
+bool OnlyDigits(const QString& AText) {
   return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
@@ -356,7 +356,7 @@ void TfrmChargesBankRepAE::Build() {
   navOrphans->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbDelete) DeleteCurrentOrphan();
     int id = 0;
-    if (AButton == onbEdit && ResolveOrphanChargeHook && WholeID(Cell(ogOrphans, "ID"), id)) {
+    if (AButton == onbEdit && ResolveOrphanChargeHook && WholeID(CurrentCell(ogOrphans, "ID"), id)) {
       ResolveOrphanChargeHook(id);
       ogOrphans->Refresh();
       ogPositions->Refresh();
@@ -775,7 +775,7 @@ void TfrmChargesBankRepAE::RecountTotals() {
 
 void TfrmChargesBankRepAE::PositionChanged() {
   int id = -1;
-  if (!WholeID(Cell(ogPositions, "ID"), id)) id = -1;
+  if (!WholeID(CurrentCell(ogPositions, "ID"), id)) id = -1;
   ogChargebacks->SetSQL_Filter(QStringLiteral("CHB.bankrep_det_id=%1").arg(id));
   ogChargebacks->Refresh();
   if (WindowType != wtEdit) return;
@@ -820,7 +820,7 @@ void TfrmChargesBankRepAE::AddPosition() {
   editor->sBankReportID = FsBankReportID;
   editor->FAdvPayments = AdvPayment;
   editor->FirstDate = dtpReportDate->Date();
-  if (ogPositions->CachedRowsCurrent() > 0) editor->FirstChrgType = Cell(ogPositions, "CHRG_TYPE");
+  if (ogPositions->CachedRowsCurrent() > 0) editor->FirstChrgType = CurrentCell(ogPositions, "CHRG_TYPE");
   editor->ShowModal();
   if (editor->FSavedCount > 0 && LigGrid) LigGrid->Refresh();
   RecountTotals();
@@ -828,7 +828,7 @@ void TfrmChargesBankRepAE::AddPosition() {
 
 void TfrmChargesBankRepAE::EditPosition() {
   int id = 0;
-  if (!WholeID(Cell(ogPositions, "ID"), id)) return;
+  if (!WholeID(CurrentCell(ogPositions, "ID"), id)) return;
   if (!BankReportPositionEditable(id, AdvPayment)) return;
   std::unique_ptr<TfrmChargesBankRepPosAE> editor(Make<TfrmChargesBankRepPosAE>(this));
   editor->WindowType = wtEdit;
@@ -844,8 +844,8 @@ void TfrmChargesBankRepAE::EditPosition() {
 
 void TfrmChargesBankRepAE::DeleteCurrentPosition() {
   int id = 0, statement = 0;
-  if (!WholeID(Cell(ogPositions, "ID"), id) || !WholeID(FsBankReportID, statement)) return;
-  if (!MsgQuestion(QStringLiteral("Czy usunąć pozycję nr <b>%1</b> wyciągu?").arg(Cell(ogPositions, "POSNO").toHtmlEscaped())))
+  if (!WholeID(CurrentCell(ogPositions, "ID"), id) || !WholeID(FsBankReportID, statement)) return;
+  if (!MsgQuestion(QStringLiteral("Czy usunąć pozycję nr <b>%1</b> wyciągu?").arg(CurrentCell(ogPositions, "POSNO").toHtmlEscaped())))
     return;
   DeleteBankReportPosition(statement, id);
   ogPositions->Refresh();
@@ -856,7 +856,7 @@ void TfrmChargesBankRepAE::DeleteCurrentPosition() {
 
 void TfrmChargesBankRepAE::DeleteCurrentOrphan() {
   int id = 0;
-  if (!WholeID(Cell(ogOrphans, "ID"), id)) return;
+  if (!WholeID(CurrentCell(ogOrphans, "ID"), id)) return;
   if (!MsgQuestion(QStringLiteral("Czy usunąć wybraną płatność niezidentyfikowaną?"))) return;
   if (!SQL::Delete(QStringLiteral("C_ORPHAN_CHARGES"), QStringLiteral("(ID = %1) AND (%2)").arg(id).arg(ogOrphans->SQL_Filter),
                    true)) {
@@ -1110,7 +1110,7 @@ void TfrmChargesBankRepPosAE::ReadFromTable(const QString& AsID) {
 
 bool TfrmChargesBankRepPosAE::ResolveAlbum() {
   const QString album = eFinObject->Text().trimmed();
-  if (!AllDigits(album) || album.size() > 9) {
+  if (!OnlyDigits(album) || album.size() > 9) {
     MsgWarning(QStringLiteral("Uwaga: Nieznany numer albumu !"));
     return false;
   }
