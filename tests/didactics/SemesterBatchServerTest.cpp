@@ -926,10 +926,6 @@ TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
     std::vector<std::tuple<int, int, const char*>> Seats;  // album, laboratory, term
   };
   const std::vector<TGen> gens = {
-      // Two workstations a sitting: the third student one grain later.
-      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}100^30{$}1^1^2^1",
-       "2||Średnia wielkość grupy studenckiej: 1.50",
-       {{97101, 1, "2099-01-10 08:00:00"}, {97102, 2, "2099-01-10 08:00:00"}, {97103, 1, "2099-01-10 08:30:00"}}},
       // A sitting past its window's end starts the next window.
       {"2099-01-10 08:00:00^2099-01-10 08:20:00^2099-01-11 09:00:00^2099-01-11 10:00:00{$}100^30{$}5^2",
        "2||Średnia wielkość grupy studenckiej: 1.50",
@@ -943,6 +939,11 @@ TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
       // Texts the generator never makes.
       {"2099-01-10 08:00{$}30{$}2", "", {}},
       {"2099-01-10 08:00:00^2099-01-10 07:00:00{$}100^30{$}1^1", "", {}},
+      // Two workstations a sitting: the third student one grain later (the
+      // reset below starts from these places).
+      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}100^30{$}2^1^1^1",
+       "2||Średnia wielkość grupy studenckiej: 1.50",
+       {{97101, 2, "2099-01-10 08:00:00"}, {97102, 1, "2099-01-10 08:00:00"}, {97103, 2, "2099-01-10 08:30:00"}}},
   };
   for (const TGen& g : gens) {
     SCOPED_TRACE(g.Params);
