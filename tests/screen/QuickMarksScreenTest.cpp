@@ -145,8 +145,26 @@ TEST_F(QuickMarksScreenTest, ACoursesMarksThroughItsOptions) {
   for (int i = 0; i < std::abs(steps); ++i) Key(steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
   Key(QStringLiteral("Return"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return sem->SelectedKey(); }) == "20242"; }));
+  // "Prowadzący" to T001 the same way: an entry without a teacher, when the
+  // semester has one, comes first.
+  TLigComboBox* tch = options->ocbTchCD;
+  const int tsteps = Gui([&] {
+    const auto& keys = tch->KeyItems();
+    for (int i = 0; i < keys.Count(); ++i)
+      if (keys[i].trimmed() == QStringLiteral("T001")) return i - tch->ItemIndex();
+    return 0;
+  });
+  if (tsteps != 0) {
+    Settle(300);
+    const TPoint tdrop = Gui([&] { return TPoint{tch->Width() - 8, tch->Height() / 2}; });
+    Click(tch, tdrop.X, tdrop.Y);
+    ASSERT_TRUE(WaitFor([&] { return tch->DroppedDown() && FocusedForm() == tch->ComboForm(); }));
+    Settle(200);
+    for (int i = 0; i < std::abs(tsteps); ++i) Key(tsteps > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
+    Key(QStringLiteral("Return"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return tch->SelectedKey().trimmed(); }) == "T001"; }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return options->Count; }) > 0; }));
-  EXPECT_EQ(Gui([&] { return options->ocbTchCD->SelectedKey(); }), "T001");
   SaveScreen(QStringLiteral("quick-marks-course-options"));
   Click(Gui([&] { return static_cast<TControl*>(options->bbOK); }));
   ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidGetOfferQMEMOptions")));
