@@ -149,14 +149,19 @@ std::optional<TRegGenerator> ParseRegGenerator(const std::string& AValue) {
     if (items.size() % 2 != 0) return false;
     for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
       const auto a = Int(items[i]), b = Int(items[i + 1]);
-      if (!a || !b || *a < 0 || *b < 1) return false;
+      // Grains and workstations as the dialog allows them (at most five
+      // digits): the seating adds grains to times.
+      if (!a || !b || *a < 0 || *b < 1 || *b > 99999) return false;
       AOut.emplace_back(*a, *b);
     }
     return true;
   };
   if (!pairs(parts[1], g.Groups) || !pairs(parts[2], g.Labs)) return std::nullopt;
   long long shares = 0;
-  for (const auto& [share, grain] : g.Groups) shares += share;
+  for (const auto& [share, grain] : g.Groups) {
+    if (share > 100) return std::nullopt;
+    shares += share;
+  }
   if (g.Windows.empty() || g.Groups.empty() || g.Labs.empty() || shares < 1) return std::nullopt;
   return g;
 }

@@ -939,6 +939,8 @@ TEST_P(SemesterBatchServerTest, TheListByEachCriterionTheResetAndTheTerms) {
       // Texts the generator never makes.
       {"2099-01-10 08:00{$}30{$}2", "", {}},
       {"2099-01-10 08:00:00^2099-01-10 07:00:00{$}100^30{$}1^1", "", {}},
+      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}100^999999999999999{$}1^1", "", {}},
+      {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}101^30{$}1^1", "", {}},
       // Two workstations a sitting: the third student one grain later (the
       // reset below starts from these places).
       {"2099-01-10 08:00:00^2099-01-10 10:00:00{$}100^30{$}2^1^1^1",
