@@ -6,12 +6,14 @@
 #include "didactics/courses/taDidCoursesList.h"
 #include "didactics/offer/taDidOfferList.h"
 #include "didactics/students/taDidRegList.h"
+#include "didactics/students/taDidSemBatch.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidText.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "marks/taDidGetOfferQMEOptions.h"
+#include "marks/taDidCopyMeans.h"
 #include "marks/taDidCountMeanMonit.h"
 #include "marks/taDidQuickMarksEdit.h"
 #include "marks/taGenRegTimeAndPlc.h"
@@ -111,4 +113,8 @@ void InstallMarksUnitHooks() {
   // The registration generator's parameters for the student list.
   RegTimeAndPlcWindowHook = ShowGenRegTimeAndPlc;
   GenRegTimeAndPlcHook = [](TComponent*, QString& AFlag, QString& AParams) { return GetRegTimeAndPlcParams(AFlag, AParams); };
+  // The means' options and their copying for the student list.
+  MeanOptionsWindowHook = ShowMeanOptions;
+  CountMeanOptionsHook = [](TComponent*) { return GetMeanOptions(); };
+  CopyMeansHook = ShowCopyMeans;
 }

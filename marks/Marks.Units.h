@@ -3,6 +3,7 @@
 // marks editor behind their "Szybka edycja ocen" buttons (a course's
 // through its options dialog), and the registration generator's
 // parameters behind the student list's "Generowanie terminu i miejsca
-// zapisów".
+// zapisów", and the means' options and copying behind its "Obliczanie
+// średnich" and "Przepisywanie średnich".
 
 void InstallMarksUnitHooks();

@@ -6,6 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+
+#include "Components/controls/LigForm.h"
+
+class TLigBitBtn;
+class TLigCheckBox;
+class TLigComboBox;
+class TLigListBox;
+class TLigRadioButton;
 
 // What the options window collects.
 struct TMeanOptions {
@@ -28,6 +37,59 @@ struct TMeanOptions {
 // The 18 fields joined by "{#}"; ATrue and AFalse are the dialect's
 // characters of the semester range's flag.
 QString MeanOptionString(const TMeanOptions& AOptions, const QString& ATrue, const QString& AFalse);
+
+// "Dydaktyka: obliczanie średnich - opcje": what a mean is computed from
+// (semesters, their statuses, courses, marks, forms), how it is weighted
+// and scaled, and which mean of which semester it becomes. Named option
+// sets are kept in D_MEANSET: check lists as one "T"/"N" flag per item by
+// position, so a template follows the lists as they stand when it is read.
+class TfrmDidCountMeanMonit : public TLigForm {
+public:
+  explicit TfrmDidCountMeanMonit(TComponent* AOwner) : TLigForm(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TfrmDidCountMeanMonit"); }
+  void AfterConstruction() override;
+
+  // The templates, lists and combos read anew and set to their start
+  // items; the check boxes and option buttons keep their state.
+  void ReloadConfig();
+  // "Semestr :" only for the semester means (keys below 6), the forms list
+  // with its box, one of the two ranges, OK with a semester or without one.
+  void UpdateControls();
+  // The components' file asked when they are to be saved, then closed OK.
+  void OKClick();
+  TMeanOptions Options() const;
+  QString OptionString() const;
+
+  // The templates' buttons; true when the template was written, read or
+  // deleted.
+  bool SaveTemplate();
+  bool LoadTemplate();
+  bool DeleteTemplate();
+  // The listed template whose name the combo shows (letter case aside),
+  // else "NULL".
+  QString TemplateKey() const;
+
+  QString ElementsFile;  // the file chosen for the components
+
+  TLigRadioButton *orbSemDid = nullptr, *orbSemNo = nullptr, *orbNoWeight = nullptr, *orbCPWeight = nullptr;
+  TLigListBox *olbSemCDs = nullptr, *olbSemNos = nullptr, *olbSemStatus = nullptr, *olbSemEndStatus = nullptr,
+              *lbCourseForms = nullptr;
+  TLigCheckBox *ocbUseFrame = nullptr, *ocbRewriteCrs = nullptr, *ocbRepeatCrs = nullptr, *chbSkipWhenNoMark = nullptr,
+               *cbSkipOverFrame = nullptr, *cbOneMarkMean = nullptr, *cbSaveMeanElements = nullptr,
+               *cbEnableCourseFormSelect = nullptr;
+  TLigComboBox *ocbMarkKind = nullptr, *ocbMarkNo = nullptr, *ocbScaleId = nullptr, *ocbMeanNo = nullptr,
+               *ocbSem = nullptr, *cbMeanTemplateName = nullptr;
+  TLigBitBtn *bbSaveMeanTemplate = nullptr, *bbLoadMeanTemplate = nullptr, *bbDeleteMeanTemplate = nullptr,
+             *bbOK = nullptr, *bbCancel = nullptr;
+
+private:
+  QStringList slSem_KEYS, FStatusKeys, FEndStatusKeys;
+  std::map<int, int> courseFormsMap;
+};
+
+// Shows the window: the option string on OK, else "NULL". Installed into
+// MeanOptionsWindowHook by the marks at start.
+QString ShowMeanOptions();
 
 // The options window's string, "NULL" when the user cancels. The window
 // installs itself here; while it is not installed the calculation is not

@@ -147,3 +147,10 @@ void RunCountMeans(TLigGrid* AGrid);
 // options "25" takes as they are. Until it is installed the list does not
 // offer the means.
 inline std::function<QString(TComponent* AOwner)> CountMeanOptionsHook;
+
+// The copying of means of the marks, installed at start: over the list's
+// grid, the semester chosen by the user only when ACanSelectSem, else
+// AForceSem; true when it ran. Until it is installed the list does not
+// offer it.
+inline std::function<bool(TComponent* AOwner, TLigGrid* AGrid, bool ACanSelectSem, const QString& AForceSem)>
+    CopyMeansHook;

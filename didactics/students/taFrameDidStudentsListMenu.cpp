@@ -170,6 +170,12 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
       {QStringLiteral("mniObliczanieSrednich"), [this] { RunCountMeans(gStudents); }},
+      {QStringLiteral("mniPrzepisywanieSrednich"),
+       [this] {
+         // The semester is the user's only while the list shows all of them.
+         if (CopyMeansHook && CopyMeansHook(this, gStudents, ocbSem->ItemIndex() <= 0, ocbSem->SelectedKey().trimmed()))
+           ogSemHeaders->Refresh();
+       }},
       {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
@@ -214,6 +220,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
   // The terms and places and the means need the marks' subsystem's dialogs.
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
+  if (!CopyMeansHook) FindFunctionsItem(QStringLiteral("mniPrzepisywanieSrednich"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 

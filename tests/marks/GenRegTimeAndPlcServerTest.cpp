@@ -22,6 +22,7 @@
 #include "platform/core/CodePages.h"
 #include "platform/ui/UiTest.h"
 #include "tests/didactics/DidListFixture.h"
+#include "tests/marks/MarksMessages.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -31,16 +32,7 @@ protected:
   void SetUp() override {
     DidListTest::SetUp();
     if (HasFatalFailure()) return;
-    Capture = std::make_unique<UiTest::MessageCapture>();
-    Capture->Responder = [this](const TMessageCall& ACall) {
-      static const char* const monit[] = {"error", "warning", "question", "question", "info", "question"};
-      static const char* const kinds[] = {"error", "warning", "info", "question", "errorign"};
-      const bool box = ACall.Function == QLatin1String("MsgMonit");
-      const QString kind = QString::fromLatin1(box ? monit[std::clamp(ACall.Kind, 0, 5)] : kinds[std::clamp(ACall.Kind, 0, 4)]);
-      Msgs->Calls.push_back({kind, ACall.Text});
-      if (kind != QLatin1String("question")) return int(mrOk);
-      return Msgs->Answer(ACall.Text) ? int(mrYes) : int(mrNo);
-    };
+    Capture = CaptureMarksMessages(Msgs);
     Form = Make<TfrmGenRegTimeAndPlc>(nullptr);
     Msgs->Clear();
   }

@@ -38,6 +38,7 @@
 #include "shell/tools/taTools_Finance.h"
 #include "shell/main/taMain.h"
 #include "tests/didactics/DidListFixture.h"
+#include "tests/marks/MarksMessages.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -51,18 +52,7 @@ protected:
     if (HasFatalFailure()) return;
     TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
     InstallMarksUnitHooks();
-    // Every box, the program's own message box among them, is recorded and
-    // its question answered from the recorder's queue.
-    Capture = std::make_unique<UiTest::MessageCapture>();
-    Capture->Responder = [this](const TMessageCall& ACall) {
-      static const char* const monit[] = {"error", "warning", "question", "question", "info", "question"};
-      static const char* const kinds[] = {"error", "warning", "info", "question", "errorign"};
-      const bool box = ACall.Function == QLatin1String("MsgMonit");
-      const QString kind = QString::fromLatin1(box ? monit[std::clamp(ACall.Kind, 0, 5)] : kinds[std::clamp(ACall.Kind, 0, 4)]);
-      Msgs->Calls.push_back({kind, ACall.Text});
-      if (kind != QLatin1String("question")) return int(mrOk);
-      return Msgs->Answer(ACall.Text) ? int(mrYes) : int(mrNo);
-    };
+    Capture = CaptureMarksMessages(Msgs);
     // The demo's marks: 2 "3", 4 "4", 5 "4.5", 6 "5"; and an archival "5".
     DirectOk("INSERT INTO DIC_MARK (CD, IDX, NME, SHT, ARC, VAL, IS_PASS) VALUES (907, 907, 'bardzo dobry (stara skala)', "
              "'5', " + B(true) + ", 5, " + B(true) + ")");

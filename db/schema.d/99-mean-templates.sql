@@ -1,0 +1,15 @@
+-- The stored option sets of the mean calculation: the check boxes as "T"/"N",
+-- the combos' keys, and each check list as one "T"/"N" flag per item in the
+-- list's order joined by ",". Of the two semester ranges only the chosen one
+-- is kept (the other NULL).
+CREATE TABLE D_MEANSET (
+  ID {{SERIAL}},
+  NAME VARCHAR(100) NOT NULL,
+  DUNV INTEGER, DFAC INTEGER, DINS INTEGER,
+  MEAN_NO INTEGER, SEM_CD INTEGER,
+  SAVE_MEAN_ELEMENTS CHAR(1), USE_FRAME CHAR(1), REWRITED_COURSES CHAR(1), REPEATED_COURSES CHAR(1),
+  OVERFRAME_COURSES CHAR(1), SKIP_WHEN_NO_MARK CHAR(1), ONE_MARK_FROM_COURSE CHAR(1),
+  SEM_DID_RANGE VARCHAR(4000), SEM_NO_RANGE VARCHAR(100),
+  SEM_STATUS_CDS VARCHAR(1000), SEM_END_STATUS_CDS VARCHAR(1000), CRS_FORMS VARCHAR(1000),
+  MARK_KIND INTEGER, MARK_NO INTEGER, WEIGHTED_MARKS {{BOOL}} DEFAULT {{FALSE}}, SCALE_ID INTEGER
+);
