@@ -55,8 +55,10 @@ void TfrmCopyMeans::AfterConstruction() {
   };
   const auto combo = [this, main](const char* AName, int ATop) {
     auto* c = SemBatchPut<TLigComboBox>(this, main, AName, 170, ATop, 330, 22);
+    c->SetEnableCaption(false);
     c->SetCtX(0);
     c->SetCtWidth(330);
+    c->SetWidth(330);
     c->NotNull = false;
     return c;
   };
@@ -65,8 +67,10 @@ void TfrmCopyMeans::AfterConstruction() {
   ocbSem = combo("ocbSem", row("lSem", "ocbSem", 136, QStringLiteral("Semestr :")));
   row("lSelected", "eSelected", 166, QStringLiteral("Zaznaczeni studenci :"));
   eSelected = SemBatchPut<TLigEdit>(this, main, "eSelected", 170, 166, 100, 22);
+  eSelected->SetEnableCaption(false);
   eSelected->SetCtX(0);
   eSelected->SetCtWidth(100);
+  eSelected->SetWidth(100);
   eSelected->SetReadOnly(true);
   ocbSource->OnChange = [this](TObject*) { ocbSourceChange(); };
   ReloadConfig();

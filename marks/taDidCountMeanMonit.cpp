@@ -153,8 +153,10 @@ void TfrmDidCountMeanMonit::AfterConstruction() {
   };
   const auto combo = [this](TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth) {
     auto* c = SemBatchPut<TLigComboBox>(this, AParent, AName, ALeft, ATop, AWidth, 22);
+    c->SetEnableCaption(false);
     c->SetCtX(0);
     c->SetCtWidth(AWidth);
+    c->SetWidth(AWidth);
     c->NotNull = false;
     return c;
   };
@@ -191,33 +193,33 @@ void TfrmDidCountMeanMonit::AfterConstruction() {
   // The marks.
   TLigGroupBox* marks = group("gbMarks", QStringLiteral("Oceny"), 396, 204, 380, 152);
   label(marks, "lMarkKind", 12, 24, 110, QStringLiteral("Rodzaj ocen :"));
-  ocbMarkKind = combo(marks, "ocbMarkKind", 126, 20, 244);
+  ocbMarkKind = combo(marks, "ocbMarkKind", 120, 20, 240);
   ocbMarkKind->AddItem(QStringLiteral("zaliczenia i egzaminy"), QStringLiteral("1"));
   ocbMarkKind->AddItem(QStringLiteral("tylko egzaminy"), QStringLiteral("2"));
   ocbMarkKind->AddItem(QStringLiteral("egzamin, a gdy nie ma egzaminu - zaliczenie"), QStringLiteral("3"));
   label(marks, "lMarkNo", 12, 52, 110, QStringLiteral("Numer oceny :"));
-  ocbMarkNo = combo(marks, "ocbMarkNo", 126, 48, 244);
+  ocbMarkNo = combo(marks, "ocbMarkNo", 120, 48, 240);
   ocbMarkNo->AddItem(QStringLiteral("wszystkie oceny, łącznie z niedostatecznymi"), QStringLiteral("1"));
   ocbMarkNo->AddItem(QStringLiteral("tylko pierwsza ocena"), QStringLiteral("2"));
   ocbMarkNo->AddItem(QStringLiteral("tylko ostatnia ocena"), QStringLiteral("3"));
   ocbMarkNo->AddItem(QStringLiteral("tylko ostatnia ocena - jeśli pozytywna"), QStringLiteral("4"));
   label(marks, "lWeight", 12, 78, 110, QStringLiteral("Ważenie ocen :"));
-  auto* weights = SemBatchPut<TLigPanel>(this, marks, "pWeights", 122, 74, 252, 44);
+  auto* weights = SemBatchPut<TLigPanel>(this, marks, "pWeights", 116, 74, 250, 44);
   weights->BevelOuter = bvNone;
-  orbNoWeight = SemBatchPut<TLigRadioButton>(this, weights, "orbNoWeight", 4, 2, 246, 19,
+  orbNoWeight = SemBatchPut<TLigRadioButton>(this, weights, "orbNoWeight", 4, 2, 244, 19,
                                              QStringLiteral("bez ważenia ocen (wartość ze słownika)"));
-  orbCPWeight = SemBatchPut<TLigRadioButton>(this, weights, "orbCPWeight", 4, 22, 246, 19,
+  orbCPWeight = SemBatchPut<TLigRadioButton>(this, weights, "orbCPWeight", 4, 22, 244, 19,
                                              QStringLiteral("oceny ważone wg punktów kredytowych"));
   orbNoWeight->SetChecked(true);
   label(marks, "lScale", 12, 126, 110, QStringLiteral("Skala progowania :"));
-  ocbScaleId = combo(marks, "ocbScaleId", 126, 122, 244);
+  ocbScaleId = combo(marks, "ocbScaleId", 120, 122, 240);
 
   // Where the mean goes.
   TLigGroupBox* dest = group("gbDest", QStringLiteral("Przeznaczenie"), 396, 362, 380, 80);
   label(dest, "lMeanNo", 12, 24, 110, QStringLiteral("Nr średniej :"));
-  ocbMeanNo = combo(dest, "ocbMeanNo", 126, 20, 244);
+  ocbMeanNo = combo(dest, "ocbMeanNo", 120, 20, 240);
   label(dest, "lSem", 12, 52, 110, QStringLiteral("Semestr :"));
-  ocbSem = combo(dest, "ocbSem", 126, 48, 244);
+  ocbSem = combo(dest, "ocbSem", 120, 48, 240);
   ocbMeanNo->OnChange = [this](TObject*) { UpdateControls(); };
   ocbSem->OnChange = [this](TObject*) { UpdateControls(); };
 
@@ -231,8 +233,10 @@ void TfrmDidCountMeanMonit::AfterConstruction() {
   TLigGroupBox* templates = group("gbTemplates", QStringLiteral("Szablony obliczania średnich"), 8, 528, 768, 50);
   cbMeanTemplateName = MakeChild<TMeanTemplateCombo>(this, templates, "cbMeanTemplateName");
   cbMeanTemplateName->SetBounds(12, 20, 480, 22);
+  cbMeanTemplateName->SetEnableCaption(false);
   cbMeanTemplateName->SetCtX(0);
   cbMeanTemplateName->SetCtWidth(480);
+  cbMeanTemplateName->SetWidth(480);
   cbMeanTemplateName->SetStyle(csDropDown);
   cbMeanTemplateName->SetMaxLength(100);
   cbMeanTemplateName->NotNull = false;
