@@ -57,14 +57,18 @@ public:
   TFbReader(const TFbReader&) = delete;
   TFbReader& operator=(const TFbReader&) = delete;
 
-  // Runs the statements in one read-committed transaction; the rows read.
-  long Run(const std::vector<TStatement>& AStatements) {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
+  // Runs the statements in one read-committed transaction (AWrite: one that
+  // may change rows, as the server's own); the rows read.
+  long Run(const std::vector<TStatement>& AStatements, bool AWrite = false) {
+    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_nowait};
+    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait};
+    const char* tpb = AWrite ? writeTpb : readTpb;
+    const auto tpbSize = static_cast<unsigned short>(AWrite ? sizeof writeTpb : sizeof readTpb);
     ISC_STATUS_ARRAY st;
     isc_tr_handle tr = 0;
-    if (isc_start_transaction(st, &tr, 1, &FDb, static_cast<unsigned short>(sizeof tpb), tpb))
-      throw std::runtime_error("Firebird: " + Text(st));
+    if (isc_start_transaction(st, &tr, 1, &FDb, tpbSize, tpb)) throw std::runtime_error("Firebird: " + Text(st));
     long rows = 0;
     try {
       for (const TStatement& s : AStatements) rows += Read(tr, s);
@@ -109,6 +113,10 @@ private:
       v.sqlind = &nulls[size_t(i)];
     }
     if (isc_dsql_execute(st, &ATr, &h, 1, nullptr)) fail();
+    if (out->sqld == 0) {  // a statement that returns no rows
+      isc_dsql_free_statement(st, &h, DSQL_drop);
+      return 0;
+    }
     long rows = 0;
     while (AStatement.Limit <= 0 || rows < AStatement.Limit) {
       const ISC_STATUS rc = isc_dsql_fetch(st, &h, 1, out);
@@ -179,10 +187,10 @@ inline std::vector<TStatement> LoggedSelects(TServerFixture& AServer) {
 
 // A Firebird client reader of a copy of the server's database file, taken
 // with the server idle after the rows were made.
-inline std::unique_ptr<TFbReader> FirebirdCopyReader(TServerFixture& AServer) {
+inline std::unique_ptr<TFbReader> FirebirdCopyReader(TServerFixture& AServer, const char* ACopy = "bench-copy.fdb") {
   std::string dir = AServer.StorageRoot();
   dir.erase(dir.rfind('/'));
-  const QString from = QString::fromStdString(dir + "/tarvo.fdb"), to = QString::fromStdString(dir + "/bench-copy.fdb");
+  const QString from = QString::fromStdString(dir + "/tarvo.fdb"), to = QString::fromStdString(dir + "/" + ACopy);
   QFile::remove(to);
   if (!QFile::copy(from, to)) throw std::runtime_error("the Firebird database could not be copied");
   return std::make_unique<TFbReader>(to.toStdString());
@@ -216,6 +224,59 @@ public:
   }
 
 private:
+  std::unique_ptr<TLibpqReader> FPg;
+  std::unique_ptr<TFbReader> FFb;
+};
+
+// Statements that change rows, sent straight in one transaction as the
+// server sends its own: on PostgreSQL a libpq role of this run (ARolePrefix)
+// that may read and change ATables past their row policies, without JIT as
+// the stand-in's sessions; on Firebird a copy of the file of its own. SELECTs
+// among them are read whole. Made after the rows are in place.
+class TStraightWriter {
+public:
+  TStraightWriter(TServerFixture& AServer, bool APostgres, const std::string& ARolePrefix,
+                  std::initializer_list<const char*> ATables) {
+    if (!APostgres) {
+      FFb = FirebirdCopyReader(AServer, "bench-write.fdb");
+      return;
+    }
+    FPg = std::make_unique<TLibpqReader>(AServer, ARolePrefix, ATables);
+    const std::string role = FPg->Role();
+    for (const char* table : ATables)
+      if (AServer.Sql("GRANT INSERT, UPDATE ON " + std::string(table) + " TO " + role).rfind("OK", 0) != 0 ||
+          AServer.Sql("CREATE POLICY " + role + "_all ON " + table + " FOR ALL TO " + role +
+                      " USING (true) WITH CHECK (true)")
+                  .rfind("OK", 0) != 0)
+        throw std::runtime_error("the libpq writer's rights could not be given");
+    Exec("SET jit = off");
+  }
+  // The statements in one transaction; the rows their SELECTs read.
+  long Run(const std::vector<TStatement>& AStatements) {
+    if (FFb) return FFb->Run(AStatements, true);
+    Exec("BEGIN");
+    long rows = 0;
+    try {
+      for (const TStatement& s : AStatements) rows += Exec(s.Sql);
+    } catch (...) {
+      PQclear(PQexec(FPg->Pg(), "ROLLBACK"));
+      throw;
+    }
+    Exec("COMMIT");
+    return rows;
+  }
+
+private:
+  long Exec(const std::string& ASql) {
+    PGresult* r = PQexec(FPg->Pg(), ASql.c_str());
+    const ExecStatusType status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    const long rows = status == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+    const std::string error = ok ? std::string() : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw std::runtime_error("libpq: " + error + " in " + ASql);
+    return rows;
+  }
   std::unique_ptr<TLibpqReader> FPg;
   std::unique_ptr<TFbReader> FFb;
 };

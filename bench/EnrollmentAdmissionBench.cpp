@@ -13,9 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ibase.h>
 
-#include <QFile>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -45,86 +43,6 @@ constexpr int kPlaces = 100;
 
 enum TCase { cThreshold, cCount, cExecute };
 const char* const kCaseNames[] = {"Threshold", "AdmittedCount", "Execute"};
-
-std::string FbText(const ISC_STATUS* AStatus) {
-  std::string text;
-  char buf[512];
-  const ISC_STATUS* p = AStatus;
-  while (fb_interpret(buf, sizeof buf, &p)) text += std::string(text.empty() ? "" : " ") + buf;
-  return text;
-}
-
-// Statements that change rows, sent straight in one transaction.
-class TStraightWriter {
-public:
-  TStraightWriter(TServerFixture& AServer, bool APostgres) {
-    if (APostgres) {
-      FPg = std::make_unique<TLibpqReader>(AServer, "bench_admission_w_", std::initializer_list<const char*>{"E_STUDENTS"});
-      const std::string role = FPg->Role();
-      if (AServer.Sql("GRANT UPDATE ON E_STUDENTS TO " + role).rfind("OK", 0) != 0 ||
-          AServer.Sql("CREATE POLICY " + role + "_all ON E_STUDENTS FOR ALL TO " + role + " USING (true) WITH CHECK (true)")
-                  .rfind("OK", 0) != 0)
-        throw std::runtime_error("the libpq writer's rights could not be given");
-      // As the stand-in's sessions: without JIT, which compiled the
-      // rewrite of IS_ENR_ACCEPTED for seconds before running it.
-      PGresult* r = PQexec(FPg->Pg(), "SET jit = off");
-      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-      PQclear(r);
-      if (!ok) throw std::runtime_error("the libpq writer's session could not be set");
-      return;
-    }
-    std::string dir = AServer.StorageRoot();
-    dir.erase(dir.rfind('/'));
-    const QString from = QString::fromStdString(dir + "/tarvo.fdb"), to = QString::fromStdString(dir + "/bench-write.fdb");
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) throw std::runtime_error("the Firebird database could not be copied");
-    std::string dpb{char(isc_dpb_version1)};
-    const auto add = [&](char ATag, const std::string& AValue) {
-      dpb.push_back(ATag);
-      dpb.push_back(static_cast<char>(AValue.size()));
-      dpb += AValue;
-    };
-    add(isc_dpb_user_name, "SYSDBA");
-    add(isc_dpb_lc_ctype, "UTF8");
-    ISC_STATUS_ARRAY st;
-    const std::string file = to.toStdString();
-    if (isc_attach_database(st, 0, file.c_str(), &FDb, static_cast<short>(dpb.size()), dpb.data()))
-      throw std::runtime_error("Firebird: " + FbText(st));
-  }
-  ~TStraightWriter() {
-    ISC_STATUS_ARRAY st;
-    if (FDb) isc_detach_database(st, &FDb);
-  }
-  void Run(const std::vector<TStatement>& AStatements) {
-    if (FPg) {
-      const auto exec = [&](const std::string& ASql) {
-        PGresult* r = PQexec(FPg->Pg(), ASql.c_str());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const std::string error = ok ? std::string() : PQresultErrorMessage(r);
-        PQclear(r);
-        if (!ok) throw std::runtime_error("libpq: " + error + " in " + ASql);
-      };
-      exec("BEGIN");
-      for (const TStatement& s : AStatements) exec(s.Sql);
-      exec("COMMIT");
-      return;
-    }
-    ISC_STATUS_ARRAY st;
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(st, &tr, 1, &FDb, 0, nullptr)) throw std::runtime_error("Firebird: " + FbText(st));
-    for (const TStatement& s : AStatements)
-      if (isc_dsql_execute_immediate(st, &FDb, &tr, 0, s.Sql.c_str(), 3, nullptr)) {
-        const std::string text = FbText(st);
-        isc_rollback_transaction(st, &tr);
-        throw std::runtime_error("Firebird: " + text + " in " + s.Sql);
-      }
-    if (isc_commit_transaction(st, &tr)) throw std::runtime_error("Firebird: " + FbText(st));
-  }
-
-private:
-  std::unique_ptr<TLibpqReader> FPg;
-  isc_db_handle FDb = 0;
-};
 
 class TWorld {
 public:
@@ -158,7 +76,9 @@ public:
   long Direct(TCase ACase) {
     const std::vector<TStatement>& s = Statements(ACase);
     if (ACase != cExecute) return FDirect->Run(s);
-    if (!FWriter) FWriter = std::make_unique<TStraightWriter>(*FServer, FPostgres);
+    if (!FWriter)
+      FWriter = std::make_unique<TStraightWriter>(*FServer, FPostgres, "bench_admission_w_",
+                                                  std::initializer_list<const char*>{"E_STUDENTS"});
     FWriter->Run(s);
     return 1;
   }

@@ -5,8 +5,11 @@
 // progress stepped), against the same 6,000 requests ("18", "19", "23" per
 // student) sent in a bare loop through the link. The goal: the run within
 // 1.2 times its bare requests. The students are registered on the first
-// run; later runs register them again over their headers. At the end the
-// program prints the ratios of the medians (of 5 runs, --runs=N).
+// run; later runs register them again over their headers. A second case
+// sends one "23" (a registered student's, the next of the first hundred each
+// time) against the statements the server runs for it, sent straight in one
+// transaction (goal: within 3 times). At the end the program prints the
+// ratios of the medians (of 5 runs, --runs=N).
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +46,10 @@ int GRuns = 5;
 // The generated students' albums start here (the demo's lie below).
 const long long kFirstAlbum = 1000000;
 
-enum TCase { cEntry };
-const char* const kCaseNames[] = {"SemesterEntryWithRecounts"};
+enum TCase { cEntry, cOne };
+const char* const kCaseNames[] = {"SemesterEntryWithRecounts", "OneSemesterEntry"};
+// The students the one-request case cycles through.
+const int kOneCycle = 100;
 
 class TWorld {
 public:
@@ -80,6 +85,32 @@ public:
       if (!reply.startsWith(QLatin1String("OK"))) throw std::runtime_error("23 refused: " + reply.left(200).toStdString());
     }
   }
+  // One "23" as the bare loop sends it, for the next of the first students.
+  void RunOne() {
+    QString reply;
+    const QString one = QStringLiteral("1");
+    SQLSemesterEntry(AP::Session().VerTemplCD(), FSem, false, false, one, NextOfCycle(), one, true, reply);
+    if (!reply.startsWith(QLatin1String("OK"))) throw std::runtime_error("23 refused: " + reply.left(200).toStdString());
+  }
+  // The statements the server runs for that "23" of a registered student
+  // (his header there, its begin status kept), sent straight.
+  long RunOneStraight() {
+    if (!FWriter)
+      FWriter = std::make_unique<TStraightWriter>(*FServer, FPostgres, "bench_sementry_w_",
+                                                  std::initializer_list<const char*>{"E_STUDENTS", "D_STDSEM"});
+    const std::string album = NextOfCycle().toStdString(), sem = FSem.toStdString();
+    const std::string who = "UNV = 1 AND ALBUM = " + album + " AND DEGNO = 1", header = who + " AND SEM = " + sem;
+    const std::string hw = "H.UNV = 1 AND H.ALBUM = " + album + " AND H.DEGNO = 1 AND H.SEM = " + sem;
+    return FWriter->Run({
+        {"SELECT SEMNO FROM E_STUDENTS WHERE " + who},
+        {"SELECT COUNT(*) FROM D_STDSEM WHERE " + header},
+        {"UPDATE D_STDSEM SET SEMBEG_STATUS = 1, REGDATE = CURRENT_DATE, CHANGE_USER = 1, "
+         "CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + header + " AND SEMBEG_STATUS IS NULL"},
+        {"UPDATE E_STUDENTS SET SEM = " + sem + ", SEMNO = (SELECT H.SEMNO FROM D_STDSEM H WHERE " + hw +
+         "), SEMBEG_STATUS = (SELECT H.SEMBEG_STATUS FROM D_STDSEM H WHERE " + hw +
+         "), CHANGE_USER = 1, CHANGE_TIME = CURRENT_TIMESTAMP WHERE " + who},
+    });
+  }
   // Every student has his header of the semester.
   long long RegisteredCount() const {
     const std::string r = FServer->Sql("SELECT COUNT(*) FROM D_STDSEM WHERE SEM = " + FSem.toStdString() +
@@ -87,6 +118,12 @@ public:
                                        FAlbums.first().toStdString() + " AND " + FAlbums.last().toStdString());
     const auto rows = BodyRows(r);
     return rows.empty() || rows[0].empty() ? 0 : std::stoll(rows[0][0]);
+  }
+
+  // Every student of the cycle registered, so that each "23" after finds
+  // his header.
+  void RegisterCycle() {
+    for (int i = 0; i < std::min<int>(kOneCycle, FAlbums.size()); ++i) RunOne();
   }
 
   static void FreeOwnSettings() {
@@ -158,6 +195,10 @@ private:
       FProblem = e.what();
     }
   }
+  const QString& NextOfCycle() {
+    FCycle = (FCycle + 1) % std::min<int>(kOneCycle, FAlbums.size());
+    return FAlbums[FCycle];
+  }
   void CloseWindow() {
     if (FWindow) FWindow->Free();
     FWindow = nullptr;
@@ -176,11 +217,23 @@ private:
   TServerFixture* FServer = nullptr;
   std::shared_ptr<TLoggedInSession> FSession;
   TfrmDidStudentsList* FWindow = nullptr;
+  std::unique_ptr<TStraightWriter> FWriter;
+  int FCycle = 0;
 };
 
-void BM_Window(benchmark::State& AState, bool APostgres, TCase) {
+void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) {
   TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
   if (!world) return;
+  if (ACase == cOne) {
+    try {
+      world->RegisterCycle();
+    } catch (const std::exception& e) {
+      AState.SkipWithError(e.what());
+      return;
+    }
+    for (auto _ : AState) world->RunOne();
+    return;
+  }
   try {
     world->RunEntry();
     if (const long long n = world->RegisteredCount(); n < GStudents)
@@ -192,9 +245,20 @@ void BM_Window(benchmark::State& AState, bool APostgres, TCase) {
   for (auto _ : AState) world->RunEntry();
 }
 
-void BM_Direct(benchmark::State& AState, bool APostgres, TCase) {
+void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) {
   TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
   if (!world) return;
+  if (ACase == cOne) {
+    try {
+      world->RegisterCycle();
+      if (world->RunOneStraight() != 2) throw std::runtime_error("the straight statements read no student");
+    } catch (const std::exception& e) {
+      AState.SkipWithError(e.what());
+      return;
+    }
+    for (auto _ : AState) benchmark::DoNotOptimize(world->RunOneStraight());
+    return;
+  }
   try {
     world->RunBare();
   } catch (const std::exception& e) {
@@ -211,10 +275,12 @@ int main(int argc, char** argv) {
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
-    const std::vector<TCase> cases = {cEntry};
+    const std::vector<TCase> cases = {cEntry, cOne};
     const int rc = RunWindowBenchmarks<TCase>(argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
                                               "The registration run over its requests in a bare loop (" +
-                                                  std::to_string(GStudents) + " students, 3 requests each; goal <= 1.2):");
+                                                  std::to_string(GStudents) +
+                                                  " students, 3 requests each; goal <= 1.2); one \"23\" over its "
+                                                  "statements sent straight (goal <= 3):");
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     RemoveUserHooks();

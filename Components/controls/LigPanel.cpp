@@ -394,6 +394,20 @@ void TCustomLigPanel::Paint() {
 
 // ---------------------------------------------------------------- backgrounds
 
+namespace {
+
+// The lines AFirst..ALast (columns, or rows) of a background painted one a
+// line that the canvas's clip lets show: a repaint of a small control over a
+// gradient would otherwise fill every line of its parent, clipped away.
+std::pair<int, int> VisibleSpan(const TCanvas& ACanvas, int AFirst, int ALast, bool AColumns) {
+  const TRect clip = ACanvas.ClipRect();
+  if (clip.Right <= clip.Left || clip.Bottom <= clip.Top) return {AFirst, ALast};
+  return AColumns ? std::pair{std::max(AFirst, clip.Left), std::min(ALast, clip.Right - 1)}
+                  : std::pair{std::max(AFirst, clip.Top), std::min(ALast, clip.Bottom - 1)};
+}
+
+}  // namespace
+
 void PaintParentBackground(TCanvas* ACanvas, const TControl* AControl, int X, const TRect& ARect, int Y) {
   if (!ACanvas || !AControl) return;
   int x = X, y = Y;
@@ -424,8 +438,15 @@ void PaintParentBackground(TCanvas* ACanvas, const TControl* AControl, int X, co
   }
   if (last >= ARect.Top && half >= last + y) {
     const double span = half == 0 ? 1.0 : double(half);
-    for (int r = ARect.Top; r <= last; ++r)
-      FillRectColor(*ACanvas, Blend(r + y, top, bottom, span), Rect(ARect.Left, r, ARect.Right, r + 1));
+    const auto [first, end] = VisibleSpan(*ACanvas, ARect.Top, last, false);
+    // Neighbouring rows of one colour are filled as one rectangle.
+    for (int r = first; r <= end;) {
+      const TColor colour = Blend(r + y, top, bottom, span);
+      int next = r + 1;
+      while (next <= end && Blend(next + y, top, bottom, span) == colour) ++next;
+      FillRectColor(*ACanvas, colour, Rect(ARect.Left, r, ARect.Right, next));
+      r = next;
+    }
   }
   ACanvas->Brush().SetColor(savedBrush);
   ACanvas->Brush().SetStyle(savedStyle);
@@ -440,9 +461,16 @@ void PaintPanelBackground(TCanvas* ACanvas, const TCustomLigPanel* APanel, int X
     FillRectColor(*ACanvas, ColorToRGB(APanel->GetColor()), ARect);
   } else {
     const int w = std::max(APanel->Width() - APanel->Margins().Left() - APanel->Margins().Right(), 1);
-    for (int c = ARect.Left; c <= ARect.Right; ++c)
-      FillRectColor(*ACanvas, Blend(c + X, APanel->GetGradientColor(), APanel->GetColor(), w),
-                    Rect(c, ARect.Top, c + 1, ARect.Bottom + 1));
+    const auto [first, last] = VisibleSpan(*ACanvas, ARect.Left, ARect.Right, true);
+    // Neighbouring columns of one colour are filled as one rectangle.
+    const TColor from = APanel->GetGradientColor(), to = APanel->GetColor();
+    for (int c = first; c <= last;) {
+      const TColor colour = Blend(c + X, from, to, w);
+      int end = c + 1;
+      while (end <= last && Blend(end + X, from, to, w) == colour) ++end;
+      FillRectColor(*ACanvas, colour, Rect(c, ARect.Top, end, ARect.Bottom + 1));
+      c = end;
+    }
   }
   ACanvas->Brush().SetColor(savedBrush);
   ACanvas->Brush().SetStyle(savedStyle);

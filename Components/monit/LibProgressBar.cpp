@@ -214,9 +214,13 @@ void TfrmProgresBar::SetPosition(double AValue) {
     pElapsed->BringToFront();
     pElapsed2->BringToFront();
   }
+  // A label sized again to the same text costs a text layout a step.
+  const auto show = [](TLabel* ALabel, const QString& AText) {
+    if (ALabel->Caption() != AText) ALabel->SetCaption(AText);
+  };
   const QString elapsed = FormatDuration(int(std::trunc(ms / 1000)));
-  labElapsed->SetCaption(elapsed);
-  labElapsed2->SetCaption(elapsed);
+  show(labElapsed, elapsed);
+  show(labElapsed2, elapsed);
   if (estimated) {
     QString left;
     if (!haveRemaining)
@@ -224,14 +228,21 @@ void TfrmProgresBar::SetPosition(double AValue) {
     else if (remaining >= 0)
       left = FormatDuration(int(std::trunc(remaining / 1000)));
     if (!left.isEmpty()) {
-      labEstimated->SetCaption(left);
-      labEstimated2->SetCaption(left);
+      show(labEstimated, left);
+      show(labEstimated2, left);
     }
   }
-  // A step too small to move the bar by a pixel draws nothing again.
+  // A step too small to move the bar by a pixel draws nothing again, and
+  // the bar is drawn at most 25 times a second (a run of quick steps spent
+  // most of its time repainting the window under it); the last step, which
+  // fills it, always shows.
   const int w = PaintBox->Width();
   const int filled = FMax == 0 ? -1 : std::clamp(int(std::nearbyint(w * FPosition / FMax)), 0, w);
-  if (filled != FPaintedFilled || w != FPaintedWidth) PaintBox->Repaint();
+  if (filled == FPaintedFilled && w == FPaintedWidth) return;
+  if (ms - FPaintedAt >= 40 || filled == w || w != FPaintedWidth) {
+    FPaintedAt = ms;
+    PaintBox->Repaint();
+  }
 }
 
 void TfrmProgresBar::PaintBoxPaint(TObject*) {

@@ -76,6 +76,7 @@ private:
   double FStep = 10;
   double FPosition = 0;
   int FPaintedFilled = -1, FPaintedWidth = -1;  // what the bar last showed
+  double FPaintedAt = -1e9;                      // when it was last drawn for a step (ms from the start)
   TPBKind FKind = kProgresWnd;
   bool FAbortable = false;
 };

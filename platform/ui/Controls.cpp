@@ -897,7 +897,10 @@ void TWinControl::PaintWindow(QPainter& P, const TRect& AUpdate) {
     c.Font().Assign(Font());
     c.Brush().SetColor(Color());
     c.Brush().SetStyle(bsSolid);
-    c.BindPainter(&P);
+    // The update rectangle is the canvas's clip, so that a painter of
+    // lines one at a time (backgrounds, gradients) can leave out those that
+    // would not show.
+    c.BindPainter(&P, {}, AUpdate);
     c.SetRecording(GPaintRecording, Name());
     if (!(ControlStyle & csOpaque)) c.FillRect(AUpdate);
     Guarded(this, [this] { Paint(); });
@@ -908,12 +911,13 @@ void TWinControl::PaintWindow(QPainter& P, const TRect& AUpdate) {
     TControl* child = FControls[i];
     if (child->IsWindowed() || !child->Visible()) continue;
     const TRect b = child->BoundsRect();
-    if (IntersectRect(b, AUpdate).IsEmpty()) continue;
+    const TRect shown = IntersectRect(b, AUpdate);
+    if (shown.IsEmpty()) continue;
     TCanvas& c = child->Canvas();
     c.Font().Assign(child->Font());
     c.Brush().SetColor(child->Color());
     c.Brush().SetStyle(bsSolid);
-    c.BindPainter(&P, b.TopLeft(), Rect(0, 0, b.Width(), b.Height()));
+    c.BindPainter(&P, b.TopLeft(), Rect(shown.Left - b.Left, shown.Top - b.Top, shown.Right - b.Left, shown.Bottom - b.Top));
     c.SetRecording(GPaintRecording, child->Name());
     TWeakRef<TControl> alive(child);
     Guarded(child, [child] { child->Paint(); });

@@ -9,6 +9,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/monit/Tools.Notify.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -233,6 +234,61 @@ TEST(LigPanel, PlainPanelContinuesHorizontalGradientOfItsParent) {
   for (const int c : {0, 32, 63}) {
     const int v = int((128 + c) * 255.0 / 256);
     EXPECT_EQ(UiTest::PixelAt(img, c, 5), RGB(v, v, v)) << c;
+  }
+}
+
+// Gentle gradients repeat a colour over many columns (or rows), which are
+// filled together; each column and row must still show its own blend, in a
+// whole paint and when only a small control over the plain panel repaints.
+TEST(LigPanel, PlainPanelShowsEveryLineOfAGentleGradient) {
+  struct TCase {
+    bool Vertical;  // a group box's vertical background, else a panel's horizontal gradient
+    int From, To;
+  };
+  for (const TCase k : {TCase{false, 100, 110}, TCase{false, 0, 255}, TCase{false, 90, 90}, TCase{true, 100, 112},
+                        TCase{true, 0, 255}}) {
+    TLigForm* form = NewForm("frmGentle");
+    TFormGuard guard{form};
+    TCustomLigPanel* back = nullptr;
+    if (k.Vertical) {
+      back = AddTo<TLigGroupBox>(form, form, QStringLiteral("gbBack"));
+    } else {
+      auto* panel = AddTo<TLigPanel>(form, form, QStringLiteral("pBack"));
+      panel->SetGradientKind(gkHorizontal);
+      panel->BevelOuter = bvNone;
+      back = panel;
+    }
+    back->SetSkinPaintMode(vadIndependent);
+    back->SetBounds(0, 0, 256, 260);
+    back->SetColor(RGB(k.From, k.From, k.From));
+    back->SetGradientColor(RGB(k.To, k.To, k.To));
+    if (!k.Vertical) {
+      back->SetGradientColor(RGB(k.From, k.From, k.From));
+      back->SetColor(RGB(k.To, k.To, k.To));
+    }
+    auto* plain = AddTo<TLigPanel>(form, back, QStringLiteral("pPlain"));
+    plain->BevelOuter = bvNone;
+    plain->SetBounds(20, 30, 200, 200);
+    ASSERT_TRUE(plain->IsPlain());
+    auto* label = AddTo<TLabel>(form, plain, QStringLiteral("labOver"));
+    label->SetBounds(100, 30, 40, 16);
+    UiTest::ShowAndWait(form);
+    const QImage whole = UiTest::Grab(plain);
+    const auto check = [&](const QImage& AImage, int AColumns, const char* AWhen) {
+      for (int i = 0; i < 200; ++i) {
+        const int x = k.Vertical ? 5 : i, y = k.Vertical ? i : 5;
+        if (x >= AColumns) continue;
+        EXPECT_EQ(UiTest::PixelAt(AImage, x, y), plain->BackgroundColorAt(x, y))
+            << AWhen << (k.Vertical ? " vertical " : " horizontal ") << k.From << "-" << k.To << " at " << x << "," << y;
+      }
+    };
+    check(whole, 200, "whole");
+    // The label's repaint paints the background under it alone, the same.
+    label->SetCaption(QStringLiteral("x"));
+    label->Repaint();
+    const QImage after = UiTest::Grab(plain);
+    check(after, 100, "after the label");
+    EXPECT_EQ(after.copy(0, 0, 100, 200), whole.copy(0, 0, 100, 200)) << k.Vertical;
   }
 }
 
