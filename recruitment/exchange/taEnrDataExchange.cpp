@@ -21,7 +21,11 @@
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/utils/DbConvert.h"
+#include "shell/tools/taTools_Keys.h"
 #include "foundation/text/LibStrings.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/DateTime.h"
@@ -321,7 +325,9 @@ void TfrmEnrDataExchange::AfterConstruction() {
   btnExportCL->OnClick = [this](TObject*) { btnExportCLClick(); };
   btnImportCL->OnClick = [this](TObject*) { btnImportCLClick(); };
   btnImportDornavika->OnClick = [this](TObject*) { btnImportDornavikaClick(); };
-  for (TLigBitBtn* b : {btnImportAlbums, btnImportDBF, btnExportCSV, btnExportMailBook}) b->SetEnabled(false);
+  btnImportDBF->OnClick = [this](TObject*) { btnImportDBFClick(); };
+  btnImportAlbums->OnClick = [this](TObject*) { btnImportAlbumsClick(); };
+  for (TLigBitBtn* b : {btnExportCSV, btnExportMailBook}) b->SetEnabled(false);
   pcMain->SetActivePage(tsDBF);
   SetExportType(etCandidates);
 }
@@ -760,4 +766,373 @@ void InstallEnrExchange() {
       mi->OnClick = [AWindow](TObject*) { ShowEnrDataExchange(AWindow->gCandidates); };
     }
   };
+}
+
+// ------------------------------------------------------------ DBF import
+
+namespace {
+
+// The ID of the first entry of a code list whose short name begins with
+// the text (letter case ignored); "0" when none does.
+QString DicIdByShortPrefix(const QString& ADic, const QString& AText) {
+  const QString t = AText.trimmed();
+  if (t.isEmpty()) return QStringLiteral("0");
+  bool ok = false;
+  auto rows = QuickSELECTToTable(ADic, QStringLiteral("CD,SHT"), QStringLiteral("CD<>0"), 1000, 0, QStringLiteral("IDX,CD"),
+                                 QString(), QString(), false, false, false, &ok);
+  if (ok && rows)
+    for (rows->First(); !rows->Eof(); rows->NextRow())
+      if (rows->GetFieldCurRec(2).trimmed().startsWith(t, Qt::CaseInsensitive)) return rows->GetFieldCurRec(1).trimmed();
+  return QStringLiteral("0");
+}
+
+// The branch at the first position of its code list.
+QString FirstBranch() {
+  QUICK_Select(QStringLiteral("CD"), QStringLiteral("DIC_BRANCH"), QStringLiteral("CD<>0"), QStringLiteral("IDX,CD"));
+  return QUICK_OK && QUICK_RowCount > 0 ? QUICK_AsString(1).trimmed() : QStringLiteral("1");
+}
+
+// A number of a DBF text; 0 for none.
+double Number(const QString& AText) {
+  bool ok = false;
+  const double v = AText.trimmed().replace(u',', u'.').toDouble(&ok);
+  return ok ? v : 0;
+}
+
+// A code read from a DBF field: the whole number of a numeric field
+// ("9.0" is 9), a text's whole number, else "0".
+QString DbfCode(const TDbf& ADbf, int ARecord, const QString& AField) {
+  const int i = ADbf.FieldIndex(AField);
+  if (i < 0) return QStringLiteral("0");
+  if (ADbf.Fields()[i].Type == 'N' || ADbf.Fields()[i].Type == 'F') {
+    bool ok = false;
+    const qint64 v = ADbf.FieldAsInteger(ARecord, AField, &ok);
+    return ok ? QString::number(v) : QStringLiteral("0");
+  }
+  return IntStrDef(ADbf.FieldText(ARecord, AField).trimmed(), QStringLiteral("0"));
+}
+
+const char* const kStudentObligatory = "UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,SEMNO,DUNV,DFAC,DINS,SEM";
+
+}  // namespace
+
+TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QString& AFileName,
+                                                                     const TImportOptions& AOptions) {
+  TDbfImportCounts counts;
+  if (!OpenForReading(AFileName)) return counts;
+  struct TClose {
+    TDbf* D;
+    ~TClose() {
+      try {
+        D->Close();
+      } catch (const EDbfError&) {
+      }
+    }
+  } close{FDbf.get()};
+  const bool students = FExportType == etStudents;
+  const QString keyField = ImportDBFFieldName(students ? QStringLiteral("ALBUM") : QStringLiteral("ENR_CAND_NO"));
+  if (keyField.isEmpty()) {
+    MsgError(QStringLiteral("W pliku DBF brakuje pola numeru %1 z listy importu.").arg(students ? "albumu" : "kandydata"));
+    return counts;
+  }
+  const QString acceptedField = ImportDBFFieldName(QStringLiteral("ENR_ACCEPTED"));
+  QList<QPair<QString, QString>> pairs;
+  const auto& fields = EnrExchangeFields();
+  for (int i = 1; i <= int(fields.size()); ++i) {
+    const QString name = slImportDBF.value(i).trimmed().toUpper();
+    if (name.isEmpty()) continue;
+    if (!CheckDBFFieldSpec(name)) return counts;
+    pairs.append({QString::fromLatin1(fields[std::size_t(i - 1)].Field).trimmed(), name});
+  }
+  const QString n = AOptions.Preference > 0 ? QString::number(AOptions.Preference) : QString();
+  const QStringList vectorColumns =
+      n.isEmpty() ? QStringList{"FAC", "MJR", "SSYS", "STYP"}
+                  : QStringList{"JXQ_PREF_FAC_" + n, "JXQ_PREF_MJR_" + n, "JXQ_PREF_SSYS_" + n, "JXQ_PREF_STYP_" + n};
+  QStringList vectorFields;
+  for (const QString& c : vectorColumns) {
+    const QString f = ImportDBFFieldName(c);
+    if (f.isEmpty()) {
+      MsgError(QStringLiteral("W pliku DBF brakuje pola kolumny %1 z listy importu.").arg(c));
+      return counts;
+    }
+    vectorFields << f;
+  }
+  // The imported value of a column (its DBF field's text; "0" unmapped).
+  const auto mapped = [&](int ARecord, const QString& AColumn) {
+    const QString f = ImportDBFFieldName(AColumn);
+    return f.isEmpty() ? QStringLiteral("0") : FDbf->FieldText(ARecord, f);
+  };
+  const auto mappedCode = [&](int ARecord, const QString& AColumn) {
+    const QString f = ImportDBFFieldName(AColumn);
+    return f.isEmpty() ? QStringLiteral("0") : DbfCode(*FDbf, ARecord, f);
+  };
+  const bool convert = FDbf->Language() != 0x64;
+  QStringList names = StudentAllFields.split(u',', Qt::SkipEmptyParts);
+  for (QString& c : names) c = c.trimmed();
+  struct TPending {
+    std::unique_ptr<TDbRecord> Record;
+    bool Found = false;
+    QString Album;
+  };
+  std::vector<TPending> pending;
+  ProgressStart(students ? QStringLiteral("Import studentów...") : QStringLiteral("Import kandydatów..."), true,
+                FDbf->RecordCount());
+  struct TFinish {
+    ~TFinish() { ProgressFinish(); }
+  } finish;
+  try {
+    for (int r : FDbf->LiveRecords()) {
+      if (ProgressAborted()) break;
+      ProgressStep();
+      // The key vector, translated.
+      const QString candNo = FDbf->FieldText(r, keyField).trimmed();
+      const TDbfVector key =
+          TranslateMajorFromDBF({DbfCode(*FDbf, r, vectorFields[0]), DbfCode(*FDbf, r, vectorFields[1]), QString(), QString(),
+                                 DicIdByShortPrefix("DIC_SSYS", FDbf->FieldText(r, vectorFields[2])),
+                                 DbfCode(*FDbf, r, vectorFields[3])});
+      if (AOptions.Filter != 1 && !acceptedField.isEmpty()) {
+        const QString a = FDbf->FieldText(r, acceptedField).trimmed();
+        if ((AOptions.Filter == 2 && a == QLatin1String("0")) || (AOptions.Filter == 3 && a == QLatin1String("1"))) continue;
+      }
+      QString where;
+      if (!students) {
+        where = QStringLiteral("(ENR_CAND_NO='%1') and (FAC='%2') and (MJR='%3') and (SSYS='%4') and (STYP='%5')")
+                    .arg(QString(candNo).replace("'", "''"), key.Fac, key.Mjr, key.Ssys, key.Styp);
+        if (Code(key.Spc) != QLatin1String("0")) where += QStringLiteral(" and SPC='%1'").arg(Code(key.Spc));
+        if (Code(key.Branch) != QLatin1String("0")) where += QStringLiteral(" and BRANCH='%1'").arg(Code(key.Branch));
+        where += QStringLiteral(" and REC_KIND in (3, 103)");
+      } else {
+        const QString album = FDbf->FieldIndex("NR_ALB") >= 0 ? FDbf->FieldText(r, "NR_ALB").trimmed() : QString();
+        where = QStringLiteral("album='%1' and unv='1' and degno='1' and status=99").arg(QString(album).replace("'", "''"));
+      }
+      bool ok = false;
+      auto found = QuickSELECTToTable(QStringLiteral("E_STUDENTS S"), QStringLiteral("ID"), where, 1, 0, QString(), QString(),
+                                      QString(), true, false, false, &ok);
+      if (!ok || !found) {
+        MsgError(QStringLiteral("Błąd odczytu kandydata z bazy danych (rekord %1 pliku DBF).").arg(r + 1));
+        return counts;
+      }
+      const bool isFound = found->Count() > 0;
+      if (isFound && bImportDBFSkipDuplicates) continue;
+      TPending p;
+      p.Found = isFound;
+      p.Record = std::make_unique<TDbRecord>(QStringLiteral("E_STUDENTS"), names.join(u','), isFound ? wtEdit : wtAdd, true,
+                                             QString::fromLatin1(kStudentObligatory));
+      TDbRecord& rec = *p.Record;
+      if (isFound) {
+        found->First();
+        if (!rec.ReadFromTable(QStringLiteral("ID='%1'").arg(found->GetFieldCurRec(1).trimmed()), QString())) {
+          MsgError(QStringLiteral("Błąd odczytu kandydata z bazy danych (rekord %1 pliku DBF).").arg(r + 1));
+          return counts;
+        }
+      } else {
+        rec.RemoveField(QStringLiteral("ID"));
+      }
+      // The four vectors translated, each with its own branch.
+      QHash<QString, QString> vec;
+      const QString firstBranch = FirstBranch();
+      for (int v = 0; v <= 3; ++v) {
+        const QString s = v == 0 ? QString() : QString::number(v);
+        const auto col = [&](const char* ABase, const char* AMain) {
+          return v == 0 ? QString::fromLatin1(AMain) : QString::fromLatin1(ABase) + s;
+        };
+        TDbfVector t = TranslateMajorFromDBF(
+            {mappedCode(r, col("JXQ_PREF_FAC_", "FAC")), mappedCode(r, col("JXQ_PREF_MJR_", "MJR")), QStringLiteral("0"),
+             QStringLiteral("0"), DicIdByShortPrefix("DIC_SSYS", mapped(r, col("JXQ_PREF_SSYS_", "SSYS"))),
+             mappedCode(r, col("JXQ_PREF_STYP_", "STYP"))});
+        if (Code(t.Branch) == QLatin1String("0")) t.Branch = firstBranch;
+        vec[col("JXQ_PREF_FAC_", "FAC")] = t.Fac;
+        vec[col("JXQ_PREF_MJR_", "MJR")] = t.Mjr;
+        vec[col("JXQ_PREF_SPC_", "SPC")] = t.Spc;
+        vec[col("JXQ_PREF_BRANCH_", "BRANCH")] = t.Branch;
+        vec[col("JXQ_PREF_SSYS_", "SSYS")] = t.Ssys;
+        vec[col("JXQ_PREF_STYP_", "STYP")] = t.Styp;
+      }
+      const auto set = [&rec](const QString& AColumn, const QString& AValue) {
+        if (rec.FieldByName(AColumn)) rec.SetValue(AColumn, AValue);
+      };
+      set("UNV", FirstUniversity());
+      set("REC_KIND", students ? "1" : "3");
+      set("STATUS", students ? QStringLiteral("0") : (TASettings() ? TASettings()->RecrStatusCD.trimmed() : QString()));
+      set("BRANCH", vec.value(n.isEmpty() ? QStringLiteral("BRANCH") : "JXQ_PREF_BRANCH_" + n));
+      for (int v = 1; v <= 3; ++v) set("JXQ_PREF_BRANCH_" + QString::number(v), vec.value("JXQ_PREF_BRANCH_" + QString::number(v)));
+      QString album = QStringLiteral("0"), degNo = QStringLiteral("0");
+      for (const auto& [column, name] : pairs) {
+        const QString bare = column.startsWith(QLatin1String("S.")) ? column.mid(2) : column;
+        QString value;
+        const QStringList two = PairNames(name);
+        if (two.size() == 2) {
+          const bool max = name.contains(QLatin1String("MAX("), Qt::CaseInsensitive) &&
+                           name.indexOf(QLatin1String("MAX("), 0, Qt::CaseInsensitive) < name.indexOf(u',');
+          const double a = FDbf->FieldIndex(two[0]) >= 0 ? Number(FDbf->FieldText(r, two[0])) : 0;
+          const double b = FDbf->FieldIndex(two[1]) >= 0 ? Number(FDbf->FieldText(r, two[1])) : 0;
+          const auto text = [&](const QString& AField) {
+            return FDbf->FieldIndex(AField) >= 0 ? FDbf->FieldText(r, AField) : QStringLiteral("0");
+          };
+          if (max) value = a > 0 || b > 0 ? text(a > b ? two[0] : two[1]) : QStringLiteral("0");
+          else value = text(a >= b ? two[1] : two[0]);
+        } else if (vec.contains(bare.toUpper())) {
+          const QString u = bare.toUpper();
+          // The chosen vector goes into the main columns.
+          const bool mainColumn = QStringList{"FAC", "MJR", "SPC", "BRANCH", "SSYS", "STYP"}.contains(u);
+          value = mainColumn && !n.isEmpty() ? vec.value(QStringLiteral("JXQ_PREF_%1_").arg(u) + n) : vec.value(u);
+        } else {
+          value = FDbf->FieldText(r, name);
+        }
+        if (convert) value = CP852ToPL(value);
+        value = UpperCasePL(value).trimmed();
+        if (!TOOL_IsEwdBoolField(bare) && bare.compare(QLatin1String("VQZ_POINTS_PREF"), Qt::CaseInsensitive) != 0)
+          value.replace(u',', u'.');
+        else if (value == QLatin1String("TRUE") || value == QLatin1String("T")) value = DBCharTrue();
+        else if (value == QLatin1String("FALSE") || value == QLatin1String("F")) value = DBCharFalse();
+        const QString u = bare.toUpper();
+        if (u == QLatin1String("ALBUM")) album = value;
+        if (u == QLatin1String("DEGNO")) degNo = value;
+        if (u == QLatin1String("ENR_ACCEPTED") || u == QLatin1String("VQZ_EXTENDED_GCSE"))
+          set(u, value == QLatin1String("1") || value == DBCharTrue() ? DBCharTrue() : DBCharFalse());
+        else if (u == QLatin1String("VQZ_SPORT_CLASS")) set(u, Char2Bool(value) ? "1" : "0");
+        else if (u == QLatin1String("VQZ_POINTS_PREF")) set(u, Char2Bool(value) || value == "TRUE" ? "20" : "0");
+        else if (u == QLatin1String("MS_CATEGORY")) set(u, DicIdByShortPrefix("DIC_MSCATEGORY", value));
+        else if (u == QLatin1String("SS_NAME")) set(u, QString(value).remove(u'"').left(70));
+        else if (u.contains(QLatin1String("JXQ_MARK_"))) continue;
+        else if (column.startsWith(QLatin1String("SS."), Qt::CaseInsensitive)) {
+          static const QHash<QString, QString> own{{"NAME", "SS_NAME"}, {"PLACE", "SS_PLACE"}, {"ZIP", "SS_ZIP"},
+                                                   {"ADDRESS", "SS_STREET"}, {"PROFILE", "SS_PROFILE"}};
+          if (own.contains(u)) set(own[u], value);
+        } else if (u == QLatin1String("SSYS") || u.startsWith(QLatin1String("JXQ_PREF_SSYS_"))) {
+          set(u, vec.contains(u) ? value : DicIdByShortPrefix("DIC_SSYS", value));
+        } else {
+          set(u, value);
+        }
+      }
+      bool dok = false;
+      if (degNo.toInt(&dok) < 1 || !dok) {
+        degNo = QStringLiteral("1");
+        set("DEGNO", degNo);
+      }
+      if (album.toLongLong() > 0) {
+        QString idKey;
+        set("IDKEY", TOOL_MakeIdKey(rec.GetValue("UNV"), album, degNo, idKey));
+      }
+      if (!AOptions.Semester.isEmpty()) set("ENR_SEM", AOptions.Semester);
+      if (!AOptions.Recruitment.isEmpty()) set("ENR_RECR", AOptions.Recruitment);
+      if (!AOptions.Date.isEmpty()) set("ENR_DATE", AOptions.Date);
+      TOOL_FillEwdRecordDefaults(&rec);
+      if (!isFound && !TOOL_CheckImportPeselUnique(rec.GetValue("PESEL").trimmed(), QString(), rec)) continue;
+      p.Album = album;
+      pending.push_back(std::move(p));
+    }
+  } catch (const Exception& e) {
+    MsgError(QStringLiteral("Błąd podczas dodawania rekordów do tabeli rekrutów!||") + e.Message());
+    return counts;
+  }
+  const bool aborted = ProgressAborted();
+  // The writes: all or none.
+  const bool transaction = !SQL::TransactionActive() && SQL::BeginTransaction();
+  for (TPending& p : pending) {
+    p.Record->MarkFilledFields();
+    if (!p.Record->InsertUpdateRecord(QString(), true)) {
+      if (transaction) SQL::RollBack();
+      MsgError(QStringLiteral("Błąd dodawania kandydata/studenta! (Album: %1)||Import wycofano - nic nie zapisano.").arg(p.Album));
+      if (LigGrid) LigGrid->Refresh();
+      return counts;
+    }
+    ++counts.Added;
+    if (p.Found) ++counts.Overwritten;
+  }
+  if (transaction && !SQL::Commit()) {
+    SQL::RollBack();
+    MsgError(QStringLiteral("Błąd zapisu importu - nic nie zapisano."));
+    return TDbfImportCounts{};
+  }
+  counts.Ok = !aborted;
+  MsgInfo((aborted ? QStringLiteral("Przerwano po dodaniu do bazy danych <B>%1</B> kandydatów.||W tej liczbie nadpisano "
+                                    "<B>%2</B> kandydatów")
+                   : QStringLiteral("Do bazy danych dodano <B>%1</B> kandydatów odczytanych z pliku DBF.||W tej liczbie "
+                                    "nadpisano <B>%2</B> kandydatów"))
+              .arg(counts.Added)
+              .arg(counts.Overwritten));
+  if (LigGrid) LigGrid->Refresh();
+  return counts;
+}
+
+int TfrmEnrDataExchange::ImportAlbums(const QString& AFileName) {
+  if (!OpenForReading(AFileName)) return 0;
+  struct TClose {
+    TDbf* D;
+    ~TClose() {
+      try {
+        D->Close();
+      } catch (const EDbfError&) {
+      }
+    }
+  } close{FDbf.get()};
+  QString f[6];
+  const std::pair<const char*, const char*> keys[] = {{"ALBUM", "NR_ALB"}, {"ENR_CAND_NO", "NR_KAND"}, {"FAC", "NR_WYDZ"},
+                                                      {"MJR", "NR_KIER"},  {"SSYS", "STUDIA"},        {"STYP", "DYPLOM"}};
+  for (int i = 0; i < 6; ++i)
+    if ((f[i] = ExportDBFFieldName(QString::fromLatin1(keys[i].first), QString::fromLatin1(keys[i].second))).isEmpty()) return 0;
+  int count = 0;
+  ProgressStart(QStringLiteral("Import numerów albumów..."), true, FDbf->RecordCount());
+  struct TFinish {
+    ~TFinish() { ProgressFinish(); }
+  } finish;
+  bool aborted = false;
+  try {
+    for (int r : FDbf->LiveRecords()) {
+      const TDbfVector t =
+          TranslateMajorFromDBF({DbfCode(*FDbf, r, f[2]), DbfCode(*FDbf, r, f[3]), QString(), FirstBranch(),
+                                 DicIdByShortPrefix("DIC_SSYS", FDbf->FieldText(r, f[4])), DbfCode(*FDbf, r, f[5])});
+      const qint64 album = DbfCode(*FDbf, r, f[0]).toLongLong();
+      if (album > 0) {
+        QString where = QStringLiteral("ENR_CAND_NO='%1' and FAC='%2' and MJR='%3' and SSYS='%4' and STYP='%5'")
+                            .arg(FDbf->FieldText(r, f[1]).trimmed().replace("'", "''"), t.Fac, t.Mjr, t.Ssys, t.Styp);
+        if (Code(t.Branch) != QLatin1String("0")) where += QStringLiteral(" and BRANCH='%1'").arg(Code(t.Branch));
+        bool read = false;
+        auto rows = QuickSELECTToTable(QStringLiteral("E_STUDENTS S"), QStringLiteral("ID,UNV,FAC,MJR,SEMNO,DEGNO,NAME,FORENAME,ALBUM"),
+                                       where, 2, 0, QString(), QString(), QString(), false, false, false, &read);
+        if (read && rows && rows->Count() == 1) {
+          rows->First();
+          const QString id = rows->GetFieldCurRec(1).trimmed(), unv = rows->GetFieldCurRec(2).trimmed(),
+                        old = rows->GetFieldCurRec(9).trimmed();
+          bool unvOk = false;
+          const int u = unv.toInt(&unvOk);
+          QString degNo;
+          if (unvOk && u >= 0 && QString::number(album) != old &&
+              TOOL_CheckAlbumForImport(unv, QString::number(album), old, degNo, unv)) {
+            const QString set = degNo != QLatin1String("0")
+                                    ? QStringLiteral("ALBUM='%1', DEGNO='%2'").arg(album).arg(degNo)
+                                    : QStringLiteral("ALBUM='%1'").arg(album);
+            if (UPDATE(QStringLiteral("E_STUDENTS"), set, QStringLiteral("ID='%1'").arg(id), true)) ++count;
+          }
+        }
+      }
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+      ProgressStep();
+    }
+  } catch (const Exception& e) {
+    MsgError(QStringLiteral("Błąd podczas dodawania numerów albumów!||") + e.Message());
+  }
+  MsgInfo(aborted ? QStringLiteral("Przerwano po wpisaniu do bazy danych %1 numerów albumów.").arg(count)
+                  : QStringLiteral("Do bazy danych wpisano %1 numery(ów) albumów.").arg(count));
+  if (LigGrid) LigGrid->Refresh();
+  return count;
+}
+
+void TfrmEnrDataExchange::btnImportDBFClick() {
+  const QString file = OpenFile(QStringLiteral("Wybierz plik do którego wyeksportować dane"));
+  if (file.isEmpty() || !OpenForReading(file)) return;
+  const bool accepted = !ImportDBFFieldName(QStringLiteral("ENR_ACCEPTED")).isEmpty();
+  FDbf->Close();
+  TImportOptions o;
+  if (!ShowImportDBFOptions(accepted, true, true, o)) return;
+  ImportDBF(file, o);
+}
+
+void TfrmEnrDataExchange::btnImportAlbumsClick() {
+  const QString file = OpenFile(QStringLiteral("Wybierz plik do którego wyeksportować dane"));
+  if (!file.isEmpty()) ImportAlbums(file);
 }

@@ -102,6 +102,16 @@ public:
   // The selected candidates into AFileName by the export list; a missing
   // file is created with the columns' types, or from DN_EXPORT_KAND.
   TExportCounts ExportDBF(const QString& AFileName, bool ATemplate);
+  // Candidates (students) of a DBF file by the import list: every record
+  // read and matched first, then written in one transaction.
+  struct TDbfImportCounts {
+    int Added = 0, Overwritten = 0;
+    bool Ok = false;
+  };
+  TDbfImportCounts ImportDBF(const QString& AFileName, const TImportOptions& AOptions);
+  // Album numbers of a DBF file into the candidates of the same number and
+  // study vector; the count written.
+  int ImportAlbums(const QString& AFileName);
   // The Edukacja.CL export into a new REKRUT_CL file.
   bool ExportCL(const QString& AFileName);
   // The Edukacja.CL import with the options chosen; the branch import.
@@ -109,6 +119,8 @@ public:
   TImportCounts ImportDornavika(const QString& AFileName);
 
   void btnExportDBFClick(bool ATemplate);
+  void btnImportDBFClick();
+  void btnImportAlbumsClick();
   void btnExportCLClick();
   void btnImportCLClick();
   void btnImportDornavikaClick();

@@ -167,7 +167,7 @@ protected:
   }
   void TearDown() override {
     Clean();
-    DirectOk("UPDATE G_USERS SET EXPORT_DBF = NULL, EXPORT_DBF_DUPL = NULL WHERE LOGIN = 'ADMIN'");
+    DirectOk("UPDATE G_USERS SET EXPORT_DBF = NULL, EXPORT_DBF_DUPL = NULL, IMPORT_DBF = NULL WHERE LOGIN = 'ADMIN'");
     ImportLogFolder.clear();
     RecruitmentServerTest::TearDown();
   }
@@ -451,6 +451,123 @@ TEST_P(ExchangeServerTest, BranchImportCountsFacultyFromZeroAndBrokenFilesWriteN
   ASSERT_GT(int(capture.Calls().size()), before);
   EXPECT_TRUE(capture.Calls().back().Text.contains("liczba rekordów")) << capture.Calls().back().Text.toStdString();
   EXPECT_TRUE(DirectRows("SELECT ID FROM E_STUDENTS WHERE ALBUM = 880021").isEmpty());
+}
+
+// A user list with the DBF names of the columns given, by position.
+QString UserList(const std::vector<std::pair<const char*, const char*>>& AColumns) {
+  QStringList list(int(EnrExchangeFields().size()) + 1);
+  list[0] = QStringLiteral("DBF");
+  for (const auto& [column, dbf] : AColumns)
+    for (std::size_t i = 0; i < EnrExchangeFields().size(); ++i)
+      if (QString::fromLatin1(EnrExchangeFields()[i].Field).section(u'.', -1) == QLatin1String(column))
+        list[int(i) + 1] = QString::fromLatin1(dbf);
+  return EnrCommaText(list);
+}
+
+// A file of those fields (C 20, or N 8.1 for the numeric ones), one record per row.
+void WriteDbf(const QString& AFile, const QStringList& AFields, const QList<QStringList>& ARows, unsigned char ALanguage = 0) {
+  QList<TDbfField> fields;
+  for (const QString& f : AFields) {
+    const bool numeric = f.startsWith(u'#');
+    fields << TDbfField{numeric ? f.mid(1) : f, numeric ? 'N' : 'C', numeric ? 8 : 20, numeric ? 1 : 0};
+  }
+  QFile out(AFile);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(BuildEmptyDbf({fields, ALanguage}));
+  out.close();
+  TDbf d;
+  d.SetTableName(AFile);
+  d.SetReadOnly(false);
+  d.Open();
+  for (const QStringList& row : ARows) {
+    d.Append();
+    for (int i = 0; i < row.size(); ++i)
+      if (!row[i].isEmpty()) d.SetField(fields[i].Name, row[i]);
+    d.Post();
+  }
+  d.Close();
+}
+
+TEST_P(ExchangeServerTest, ConfigurableImportFiltersPreferencesPairsAndFlags) {
+  DirectOk(QStringLiteral("UPDATE G_USERS SET IMPORT_DBF = '%1', IMPORT_DBF_DUPL = 'N' WHERE LOGIN = 'ADMIN'")
+               .arg(UserList({{"ENR_CAND_NO", "NR_KAND"}, {"FAC", "NR_WYDZ"}, {"MJR", "NR_KIER"}, {"SSYS", "STUDIA"},
+                              {"STYP", "DYPLOM"}, {"NAME", "NAZWISKO"}, {"FORENAME", "IMIE_1"}, {"ENR_ACCEPTED", "NR_PREF"},
+                              {"JXQ_PREF_FAC_2", "NR_WYDZ_2"}, {"JXQ_PREF_MJR_2", "NR_KIER_2"}, {"JXQ_PREF_SSYS_2", "STUDIA_2"},
+                              {"JXQ_PREF_STYP_2", "DYPLOM_2"}, {"ENR_SCORE_TOTAL", "MAX(P_A, P_B)"},
+                              {"PA_CITIZEN_PL", "OBYWATEL"}, {"PESEL", "PESEL"}, {"SEX", "PLEC"}})
+                        .replace("'", "''")));
+  const QString file = Dir.filePath("imp.dbf");
+  const QStringList fields{"NR_KAND", "#NR_WYDZ", "#NR_KIER", "STUDIA", "#DYPLOM", "NAZWISKO", "IMIE_1", "NR_PREF",
+                           "#NR_WYDZ_2", "#NR_KIER_2", "STUDIA_2", "#DYPLOM_2", "#P_A", "#P_B", "OBYWATEL", "PESEL", "PLEC"};
+  // Preference 2 is faculty 1 / DBF major 10, full-time: translated to major 1.
+  WriteDbf(file, fields,
+           {{"88801", "9", "9", "S", "1", "Wymiana", "Jan", "0", "1", "10", "S", "1", "12.5", "30", "True", "99010100021", "M"},
+            {"88802", "9", "9", "S", "1", "Wymiana", "Ewa", "1", "1", "10", "S", "1", "0", "0", "False", "99010100022", "K"}});
+  auto w = Window();
+  MessageCapture capture;
+  capture.Answer = mrYes;
+  TImportOptions o;
+  o.Filter = 2;
+  o.Preference = 2;
+  o.Semester = "20252";
+  auto counts = w->ImportDBF(file, o);
+  ASSERT_TRUE(counts.Ok) << Texts(capture);
+  EXPECT_EQ(counts.Added, 1);
+  const QString t = Postgres() ? "t" : "T";
+  EXPECT_EQ(DirectRows("SELECT FORENAME, FAC, MJR, SSYS, STYP, ENR_ACCEPTED, ENR_SCORE_TOTAL, ENR_SEM, REC_KIND FROM E_STUDENTS "
+                       "WHERE ENR_CAND_NO IN ('88801', '88802')"),
+            QStringList{"EWA|1|1|1|1|" + t + "|0|20252|3"});
+
+  // All records, base data: MAX of 12.5 and 30 is the second, "True" a true flag.
+  Clean();
+  DirectOk("UPDATE E_STUDENTS SET PESEL = '0' WHERE PESEL IN ('99010100021', '99010100022')");
+  o = TImportOptions{};
+  o.Semester = "20252";
+  counts = w->ImportDBF(file, o);
+  ASSERT_TRUE(counts.Ok) << Texts(capture);
+  EXPECT_EQ(counts.Added, 2);
+  const QString f = Postgres() ? "f" : "N";
+  EXPECT_EQ(DirectRows("SELECT FORENAME, FAC, MJR, ENR_SCORE_TOTAL, PA_CITIZEN_PL FROM E_STUDENTS WHERE ENR_CAND_NO IN "
+                       "('88801', '88802') ORDER BY ENR_CAND_NO"),
+            (QStringList{"JAN|9|9|30|" + t, "EWA|9|9|0|" + f}));
+  // A second run overwrites them.
+  counts = w->ImportDBF(file, o);
+  EXPECT_EQ(counts.Added, 2);
+  EXPECT_EQ(counts.Overwritten, 2);
+
+  // MIN of 12.5 and 30 is the first; a new candidate whose PESEL another
+  // holds is left out when the user declines.
+  DirectOk(QStringLiteral("UPDATE G_USERS SET IMPORT_DBF = REPLACE(IMPORT_DBF, 'MAX(', 'MIN(') WHERE LOGIN = 'ADMIN'"));
+  ASSERT_TRUE(w->ReadConfiguration());
+  DirectOk("UPDATE E_STUDENTS SET ENR_CAND_NO = '88899' WHERE ENR_CAND_NO = '88801'");
+  capture.Responder = [](const TMessageCall& ACall) { return ACall.Text.contains("PESEL") ? mrNo : mrYes; };
+  counts = w->ImportDBF(file, o);
+  EXPECT_EQ(counts.Added, 1);  // the second only, overwritten
+  EXPECT_EQ(counts.Overwritten, 1);
+  EXPECT_TRUE(DirectRows("SELECT ID FROM E_STUDENTS WHERE ENR_CAND_NO = '88801'").isEmpty());
+  capture.Responder = nullptr;
+  counts = w->ImportDBF(file, o);
+  EXPECT_EQ(DirectRows("SELECT ENR_SCORE_TOTAL FROM E_STUDENTS WHERE ENR_CAND_NO = '88801'"), QStringList{"12.5"});
+  DirectOk("UPDATE G_USERS SET IMPORT_DBF = NULL WHERE LOGIN = 'ADMIN'");
+}
+
+TEST_P(ExchangeServerTest, AlbumImportWritesNewAlbumsOnly) {
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 880031 WHERE ENR_CAND_NO = '77'");
+  // A student holds 880032.
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, REC_KIND, "
+           "SEMNO) VALUES (1, 880032, 1, 'Wymianb', 'Olek', 'M', 1, 1, 0, 0, 1, 1, 1, 1, 1)");
+  const QString file = Dir.filePath("alb.dbf");
+  // Candidate 77 (faculty 2, major 20: DBF 0/20 back through the translation), and 12/34.
+  WriteDbf(file, {"#NR_ALB", "NR_KAND", "#NR_WYDZ", "#NR_KIER", "STUDIA", "#DYPLOM"},
+           {{"880031", "77", "2", "20", "S", "1"}, {"880032", "12/34", "1", "1", "N", "1"}, {"", "12/34", "1", "1", "N", "1"}});
+  SetUserLists(UserList({{"ALBUM", "NR_ALB"}}), false);
+  auto w = Window();
+  MessageCapture capture;
+  capture.Answer = mrYes;
+  EXPECT_EQ(w->ImportAlbums(file), 1) << Texts(capture);
+  EXPECT_EQ(DirectRows("SELECT ENR_CAND_NO, ALBUM, DEGNO FROM E_STUDENTS WHERE ENR_CAND_NO IN ('77', '12/34') ORDER BY "
+                       "ENR_CAND_NO"),
+            (QStringList{"12/34|880032|2", "77|880031|1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ExchangeServerTest, ::testing::Bool(), LoggedInTest::Name);
