@@ -94,6 +94,21 @@ QStringList PairNames(const QString& AName) {
   return {AName.mid(open + 4, comma - open - 4).trimmed(), second.trimmed()};
 }
 
+// Closes the window's table when an operation ends, however it ends.
+struct TDbfCloser {
+  TDbf* D;
+  ~TDbfCloser() {
+    try {
+      D->Close();
+    } catch (const EDbfError&) {
+    }
+  }
+};
+
+struct TProgressFinisher {
+  ~TProgressFinisher() { ProgressFinish(); }
+};
+
 }  // namespace
 
 // ------------------------------------------------------------------ helpers
@@ -327,7 +342,8 @@ void TfrmEnrDataExchange::AfterConstruction() {
   btnImportDornavika->OnClick = [this](TObject*) { btnImportDornavikaClick(); };
   btnImportDBF->OnClick = [this](TObject*) { btnImportDBFClick(); };
   btnImportAlbums->OnClick = [this](TObject*) { btnImportAlbumsClick(); };
-  for (TLigBitBtn* b : {btnExportCSV, btnExportMailBook}) b->SetEnabled(false);
+  btnExportCSV->OnClick = [this](TObject*) { btnExportCSVClick(); };
+  btnExportMailBook->OnClick = [this](TObject*) { btnExportMailBookClick(); };
   pcMain->SetActivePage(tsDBF);
   SetExportType(etCandidates);
 }
@@ -468,15 +484,7 @@ TfrmEnrDataExchange::TExportCounts TfrmEnrDataExchange::ExportDBF(const QString&
     }
   }
   if (!TOOL_PrepareDBF(FDbf.get(), AFileName)) return counts;
-  struct TClose {
-    TDbf* D;
-    ~TClose() {
-      try {
-        D->Close();
-      } catch (const EDbfError&) {
-      }
-    }
-  } close{FDbf.get()};
+  const TDbfCloser close{FDbf.get()};
   const bool students = FExportType == etStudents;
   QString kCand, kFac, kMjr, kSsys, kStyp, kAlbum, kDegNo;
   if (!students) {
@@ -820,15 +828,7 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
                                                                      const TImportOptions& AOptions) {
   TDbfImportCounts counts;
   if (!OpenForReading(AFileName)) return counts;
-  struct TClose {
-    TDbf* D;
-    ~TClose() {
-      try {
-        D->Close();
-      } catch (const EDbfError&) {
-      }
-    }
-  } close{FDbf.get()};
+  const TDbfCloser close{FDbf.get()};
   const bool students = FExportType == etStudents;
   const QString keyField = ImportDBFFieldName(students ? QStringLiteral("ALBUM") : QStringLiteral("ENR_CAND_NO"));
   if (keyField.isEmpty()) {
@@ -877,9 +877,7 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
   std::vector<TPending> pending;
   ProgressStart(students ? QStringLiteral("Import studentów...") : QStringLiteral("Import kandydatów..."), true,
                 FDbf->RecordCount());
-  struct TFinish {
-    ~TFinish() { ProgressFinish(); }
-  } finish;
+  const TProgressFinisher finish;
   try {
     for (int r : FDbf->LiveRecords()) {
       if (ProgressAborted()) break;
@@ -1058,15 +1056,7 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
 
 int TfrmEnrDataExchange::ImportAlbums(const QString& AFileName) {
   if (!OpenForReading(AFileName)) return 0;
-  struct TClose {
-    TDbf* D;
-    ~TClose() {
-      try {
-        D->Close();
-      } catch (const EDbfError&) {
-      }
-    }
-  } close{FDbf.get()};
+  const TDbfCloser close{FDbf.get()};
   QString f[6];
   const std::pair<const char*, const char*> keys[] = {{"ALBUM", "NR_ALB"}, {"ENR_CAND_NO", "NR_KAND"}, {"FAC", "NR_WYDZ"},
                                                       {"MJR", "NR_KIER"},  {"SSYS", "STUDIA"},        {"STYP", "DYPLOM"}};
@@ -1074,9 +1064,7 @@ int TfrmEnrDataExchange::ImportAlbums(const QString& AFileName) {
     if ((f[i] = ExportDBFFieldName(QString::fromLatin1(keys[i].first), QString::fromLatin1(keys[i].second))).isEmpty()) return 0;
   int count = 0;
   ProgressStart(QStringLiteral("Import numerów albumów..."), true, FDbf->RecordCount());
-  struct TFinish {
-    ~TFinish() { ProgressFinish(); }
-  } finish;
+  const TProgressFinisher finish;
   bool aborted = false;
   try {
     for (int r : FDbf->LiveRecords()) {
@@ -1135,4 +1123,210 @@ void TfrmEnrDataExchange::btnImportDBFClick() {
 void TfrmEnrDataExchange::btnImportAlbumsClick() {
   const QString file = OpenFile(QStringLiteral("Wybierz plik do którego wyeksportować dane"));
   if (!file.isEmpty()) ImportAlbums(file);
+}
+
+// ------------------------------------------------------------ CSV files
+
+namespace {
+
+// A spreadsheet cell: a value holding ";", a double quote or a line break
+// goes in double quotes with its quotes doubled, so it keeps its column.
+QString CsvCell(const QString& AValue) {
+  if (!AValue.contains(u';') && !AValue.contains(u'\n') && !AValue.contains(u'\r')) return AValue;
+  return u'"' + QString(AValue).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The code lists' names and short names of the CSV export, read once per
+// export.
+class TCsvDecoder {
+public:
+  // AKind "1" the name, "2" the short name; the value unchanged otherwise
+  // or when the list has no such entry.
+  QString Decode(const QString& ADic, const QString& AKind, const QString& AValue, const TDbTable& ARow) {
+    bool ok = false;
+    const int v = AValue.trimmed().toInt(&ok);
+    if (!ok || v < 0 || (AKind != QLatin1String("1") && AKind != QLatin1String("2"))) return AValue;
+    const QString field = AKind == QLatin1String("1") ? QStringLiteral("NME") : QStringLiteral("SHT");
+    const int type = TASettings() ? TASettings()->iRecrType() : -1;
+    QString table = ADic, where = QStringLiteral("CD=%1").arg(v);
+    static const QStringList levels{"UNV", "FAC", "MJR", "SPC", "SPZ"};
+    const int level = levels.indexOf(ADic);
+    if (level >= 0) {
+      table = QStringLiteral("D_MAJORS");
+      QStringList parts;
+      for (int i = 0; i < 5; ++i) {
+        QString code = QStringLiteral("0");
+        if (i == level) code = QString::number(v);
+        else if (i < level) code = i == 0 && ARow.FieldIndexOf("UNV") < 0 ? QStringLiteral("1") : Code(Cell(ARow, levels[i]));
+        parts << QStringLiteral("%1=%2").arg(levels[i], code);
+      }
+      if (level > 0 && ARow.FieldIndexOf(QStringLiteral("UNV")) < 0) parts[0] = QStringLiteral("UNV=1");
+      where = parts.join(QStringLiteral(" and "));
+    } else if (QStringList{"DIC_LANGLEVEL", "DIC_CHRGEXEMPTION", "DIC_ENRINFSOURCE"}.contains(ADic)) {
+      if (type != 1 && type != 10) return AValue;
+    } else if (ADic == QLatin1String("DIC_SPORTCLASS")) {
+      if (type != 2) return AValue;
+    }
+    const QString key = table + u'|' + where + u'|' + field;
+    if (!FCache.contains(key)) {
+      QUICK_Select(field, table, where);
+      FCache.insert(key, QUICK_OK && QUICK_RowCount > 0 ? QUICK_AsString(1).trimmed() : QString(QChar(0)));
+    }
+    const QString found = FCache.value(key);
+    return found == QString(QChar(0)) ? AValue : found;
+  }
+
+private:
+  static QString Cell(const TDbTable& ARow, const QString& AColumn) {
+    return ARow.FieldIndexOf(AColumn) >= 0 ? ARow.GetAsString(AColumn).trimmed() : QStringLiteral("0");
+  }
+  QHash<QString, QString> FCache;
+};
+
+}  // namespace
+
+int TfrmEnrDataExchange::SaveLines(const QString& AFileName, const QStringList& ALines, int ACount, bool AAborted) {
+  if (AAborted && !MsgQuestion(QStringLiteral("Przerwano po wyeksportowaniu do pliku CSV %1 kandydatów.||Czy zapisać tą "
+                                              "część danych w pliku CSV?")
+                                   .arg(ACount)))
+    return -1;
+  QFile out(AFileName);
+  const QByteArray bytes = ToAnsi(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+    MsgError(QStringLiteral("Błąd przy zapisie pliku: ") + AFileName);
+    return -1;
+  }
+  if (!AAborted) MsgInfo(QStringLiteral("Do pliku CSV wyeksportowano %1 kandydatów.").arg(ACount));
+  return ACount;
+}
+
+int TfrmEnrDataExchange::ExportCSV(const QString& AFileName) {
+  const auto& fields = EnrExchangeFields();
+  QStringList columns, headers, dics, kinds;
+  for (int i = 1; i <= int(fields.size()) && i < slExportCSV.size(); ++i) {
+    if (slExportCSV[i].trimmed() != QLatin1String("1")) continue;
+    const TEnrExchangeField& f = fields[std::size_t(i - 1)];
+    columns << QString::fromLatin1(f.Field).trimmed();
+    headers << QString::fromUtf8(f.Description).trimmed();
+    dics << QString::fromLatin1(f.Dictionary).trimmed().toUpper();
+    kinds << slExportCSV_typ.value(i).trimmed();
+  }
+  if (columns.isEmpty()) {
+    MsgWarning(QStringLiteral("W konfiguracji nie określono ani jednego pola do eksportu - plik CSV nie zostanie "
+                              "utworzony."));
+    return -1;
+  }
+  QStringList read = columns;
+  AddMissingColumns(columns, QString::fromLatin1(kExtraColumns), read);
+  TDbTable rows(QStringLiteral("E_STUDENTS S LEFT JOIN E_SSCHOOLS SS ON S.SS_REGON = SS.ID"),
+                QStringLiteral("S.ID,") + read.join(u','), QStringLiteral("S.ID"),
+                StatAliasCondition(u' ' + SelectionCondition(), QStringLiteral("S")), QStringLiteral("S.ID"));
+  rows.SetRowBuffer(20);
+  if (!rows.ReadFromTable(QStringLiteral("Odczyt danych..."))) {
+    MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku CSV!||Odczyt danych."));
+    return -1;
+  }
+  QStringList lines{headers.join(u';')};
+  int count = 0;
+  bool aborted = false;
+  TCsvDecoder decoder;
+  {
+    ProgressStart(QStringLiteral("Eksport kandydatów..."), true, rows.Count());
+    const TProgressFinisher finish;
+    for (rows.First(); !rows.Eof(); rows.NextRow()) {
+      QHash<QString, QString> over;
+      // A candidate without a school-register entry: the own school.
+      QUICK_Select(QStringLiteral("SS_REGON,SS_TYPE,SS_NAME,SS_PLACE,SS_ZIP,SS_STREET,SS_PROFILE"), QStringLiteral("E_STUDENTS"),
+                   QStringLiteral("ID = ") + Code(rows.GetAsString(QStringLiteral("S.ID"))));
+      if (QUICK_OK && QUICK_RowCount > 0 && (QUICK_AsString(1).trimmed().isEmpty() || QUICK_AsString(1).trimmed() == "0")) {
+        const char* const targets[] = {"SS.SS_TYPE", "SS.NAME", "SS.PLACE", "SS.ZIP", "SS.ADDRESS", "SS.PROFILE"};
+        for (int i = 0; i < 6; ++i) over.insert(QString::fromLatin1(targets[i]), QUICK_AsString(i + 2).trimmed());
+      }
+      const TDbfVector m = TranslateMajorToDBF({rows.GetAsString("FAC"), rows.GetAsString("MJR"), rows.GetAsString("SPC"),
+                                                rows.GetAsString("BRANCH"), rows.GetAsString("SSYS"), rows.GetAsString("STYP")});
+      over.insert("FAC", m.Fac), over.insert("MJR", m.Mjr), over.insert("SSYS", m.Ssys), over.insert("STYP", m.Styp);
+      QStringList cells;
+      for (int i = 0; i < columns.size(); ++i) {
+        const QString c = columns[i];
+        QString v = over.contains(c) ? over.value(c) : rows.GetAsString(c).trimmed();
+        if (QStringList{"ENR_SCORE_TOTAL", "ENR_SCORE_IVIEW", "ENR_SCORE_ADD"}.contains(c)) {
+          const int dot = v.indexOf(u'.');
+          if (dot >= 0) v[dot] = u',';
+        }
+        if (!dics[i].isEmpty()) {
+          try {
+            v = decoder.Decode(dics[i], kinds[i], v, rows);
+          } catch (const std::exception&) {
+          }
+        }
+        if (IsNULL(v)) v.clear();
+        cells << CsvCell(v);
+      }
+      lines << cells.join(u';');
+      ++count;
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+      ProgressStep();
+    }
+  }
+  return SaveLines(AFileName, lines, count, aborted);
+}
+
+int TfrmEnrDataExchange::ExportMailBook(const QString& AFileName) {
+  TDbTable rows(QStringLiteral("E_STUDENTS S"),
+                QStringLiteral("ID,USE_PA,NAME,FORENAME,ENR_CAND_NO,ALBUM,PA_PLACE,PA_ZIP,PA_STREET,TA_PLACE,TA_ZIP,TA_STREET,"
+                               "ENR_SCORE_TOTAL,VQZ_POINTS_EXAM1,VQZ_POINTS_PREF,ENR_FOLDER_NO"),
+                QStringLiteral("ID"), SelectionCondition(), SelectionOrder().isEmpty() ? QStringLiteral("ID") : SelectionOrder());
+  rows.SetRowBuffer(20);
+  if (!rows.ReadFromTable(QStringLiteral("Odczyt danych..."))) {
+    MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku CSV!||Odczyt danych."));
+    return -1;
+  }
+  QStringList lines{
+      QStringLiteral("Lp. ;adresat;;Nr kand.;miejsce przeznaczenia (poczta);;;;wartość kwota;;masa;;kwota pobrania;;uwagi;"
+                     "numer nadawczy;opłata;;;;;;;;"),
+      QStringLiteral(";;;;;;;;zł.;gr;kg;g;zł.;gr;;;zł.;gr;;;;;;;"), QStringLiteral("1;2;;;3;;;;4;;5;;6;;7;8;9;;;;;;;;"),
+      QStringLiteral("z przeniesienia;;;;;;;;;;z przeniesienia;;;;;;0;00;;;;;;;")};
+  int count = 0;
+  bool aborted = false;
+  {
+    ProgressStart(QStringLiteral("Eksport kandydatów..."), true, rows.Count());
+    const TProgressFinisher finish;
+    for (rows.First(); !rows.Eof(); rows.NextRow()) {
+      const bool permanent = Char2Bool(rows.GetAsString("USE_PA").trimmed()) || !chbUseTAs->Checked();
+      const QString a = permanent ? QStringLiteral("PA_") : QStringLiteral("TA_");
+      QStringList cells{QString::number(count + 1)};
+      for (const QString& c : {QStringLiteral("NAME"), QStringLiteral("FORENAME"), QStringLiteral("ENR_CAND_NO"), a + "PLACE",
+                               a + "ZIP", a + "STREET", QStringLiteral("ENR_FOLDER_NO")}) {
+        const QString v = rows.GetAsString(c).trimmed();
+        cells << CsvCell(IsNULL(v) ? QString() : v);
+      }
+      lines << cells.join(u';') + QStringLiteral(";;;;;20;");
+      ++count;
+      if (ProgressAborted()) {
+        aborted = true;
+        break;
+      }
+      ProgressStep();
+    }
+  }
+  return SaveLines(AFileName, lines, count, aborted);
+}
+
+void TfrmEnrDataExchange::btnExportCSVClick() {
+  TSaveDialog d(nullptr);
+  d.Title = QStringLiteral("Zapisz dane kandydatów w pliku CSV");
+  d.Filter = QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*");
+  d.DefaultExt = QStringLiteral("CSV");
+  if (d.Execute()) ExportCSV(d.FileName);
+}
+
+void TfrmEnrDataExchange::btnExportMailBookClick() {
+  TSaveDialog d(nullptr);
+  d.Title = QStringLiteral("Zapisz dane kandydatów w pliku CSV");
+  d.Filter = QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*");
+  d.DefaultExt = QStringLiteral("CSV");
+  if (d.Execute()) ExportMailBook(d.FileName);
 }

@@ -112,6 +112,10 @@ public:
   // Album numbers of a DBF file into the candidates of the same number and
   // study vector; the count written.
   int ImportAlbums(const QString& AFileName);
+  // The selected candidates into a ";"-separated file by the CSV list, and
+  // the post-office mailing book; the count written, -1 when no file was.
+  int ExportCSV(const QString& AFileName);
+  int ExportMailBook(const QString& AFileName);
   // The Edukacja.CL export into a new REKRUT_CL file.
   bool ExportCL(const QString& AFileName);
   // The Edukacja.CL import with the options chosen; the branch import.
@@ -121,6 +125,8 @@ public:
   void btnExportDBFClick(bool ATemplate);
   void btnImportDBFClick();
   void btnImportAlbumsClick();
+  void btnExportCSVClick();
+  void btnExportMailBookClick();
   void btnExportCLClick();
   void btnImportCLClick();
   void btnImportDornavikaClick();
@@ -138,6 +144,8 @@ protected:
 
 private:
   QString SelectionCondition() const;
+  // Saves the lines (asking first after an abort); the count, -1 for none.
+  int SaveLines(const QString& AFileName, const QStringList& ALines, int ACount, bool AAborted);
   QString SelectionOrder() const;
   QString OpenFile(const QString& ATitle);
   // The file opened in the window's table for reading; false after the

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <shapefil.h>
 
+#include "Components/edits/LigCheckBox.h"
 #include "Components/monit/Monit.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/CodePages.h"
@@ -171,7 +172,10 @@ protected:
     ImportLogFolder.clear();
     RecruitmentServerTest::TearDown();
   }
-  void Clean() { DirectOk("DELETE FROM E_STUDENTS WHERE " + Where); }
+  void Clean() {
+    DirectOk("DELETE FROM E_STUDENTS WHERE " + Where);
+    DirectOk("DELETE FROM G_MJR_TRANS WHERE DBF_FAC IN (7, 8)");
+  }
   void SetUserLists(const QString& AExport, bool ASkip) {
     DirectOk(QStringLiteral("UPDATE G_USERS SET EXPORT_DBF = '%1', EXPORT_DBF_DUPL = '%2' WHERE LOGIN = 'ADMIN'")
                  .arg(QString(AExport).replace("'", "''"), ASkip ? "T" : "N"));
@@ -187,6 +191,8 @@ protected:
 };
 
 TEST_P(ExchangeServerTest, ExportToANewFileReadsBackInShapelib) {
+  DirectOk("INSERT INTO G_MJR_TRANS (DBF_FAC, DBF_MJR, DBF_SSYS, DBF_STYP, FAC, MJR, SPC, BRANCH, SSYS, STYP) VALUES "
+           "(7, 70, 0, 0, 0, 20, 0, 0, 0, 0)");
   const QString file = Dir.filePath("k.dbf");
   auto w = Window();
   MessageCapture capture;
@@ -215,10 +221,21 @@ TEST_P(ExchangeServerTest, ExportToANewFileReadsBackInShapelib) {
   EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, nazw)).trimmed(), EncodeCodePage(QStringLiteral("Łęcka"), TCodePage::Cp852));
   EXPECT_EQ(DBFReadIntegerAttribute(h, 0, kand), 1234);  // "12/34": digits only
   EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, studia)), "N");  // SSYS 2 -> short name's letter
-  // The second candidate's major 20 goes out through the FAC 0 translation row (any faculty -> DBF 0/20).
-  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, kier), 20);
-  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, wydz), 2);
+  // The second candidate's major 20 goes out through the FAC 0 translation row (any faculty's major 20).
+  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, kier), 70);
+  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, wydz), 7);
   DBFClose(h);
+  // A row naming the faculty wins over it (a new file).
+  DirectOk("INSERT INTO G_MJR_TRANS (DBF_FAC, DBF_MJR, DBF_SSYS, DBF_STYP, FAC, MJR, SPC, BRANCH, SSYS, STYP) VALUES "
+           "(8, 80, 0, 0, 2, 20, 0, 0, 0, 0)");
+  const QString exact = Dir.filePath("exact.dbf");
+  ASSERT_TRUE(w->ExportDBF(exact, false).Ok) << Texts(capture);
+  h = DBFOpen(exact.toLocal8Bit().constData(), "rb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, kier), 80);
+  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, wydz), 8);
+  DBFClose(h);
+  DirectOk("DELETE FROM G_MJR_TRANS WHERE DBF_FAC = 8");
 
   // The second run overwrites both; with skipping, nothing is exported.
   counts = w->ExportDBF(file, false);
@@ -568,6 +585,59 @@ TEST_P(ExchangeServerTest, AlbumImportWritesNewAlbumsOnly) {
   EXPECT_EQ(DirectRows("SELECT ENR_CAND_NO, ALBUM, DEGNO FROM E_STUDENTS WHERE ENR_CAND_NO IN ('77', '12/34') ORDER BY "
                        "ENR_CAND_NO"),
             (QStringList{"12/34|880032|2", "77|880031|1"}));
+}
+
+TEST_P(ExchangeServerTest, CsvAndMailingBook) {
+  DirectOk("UPDATE E_STUDENTS SET SS_REGON = 0, SS_NAME = 'Liceum; nr 1', SS_PLACE = 'Tavik', VQZ_SPORT_CLASS = 2, "
+           "PA_PLACE = 'Stałe', TA_PLACE = 'Tymczasowe', USE_PA = 'N', ENR_FOLDER_NO = 5 WHERE ENR_CAND_NO = '12/34'");
+  // Rows: NAME raw, FAC short name, MJR name, SS.NAME, SS.PLACE, the sport class as a code.
+  QStringList csv(int(EnrExchangeFields().size()) + 1, QStringLiteral("0;0"));
+  csv[0] = QStringLiteral("Eksport;Słownik");
+  const auto row = [](const char* AColumn) {
+    for (std::size_t i = 0; i < EnrExchangeFields().size(); ++i)
+      if (QLatin1String(EnrExchangeFields()[i].Field) == QLatin1String(AColumn)) return int(i) + 1;
+    return -1;
+  };
+  csv[row("S.NAME")] = "1;0", csv[row("FAC")] = "1;2", csv[row("MJR")] = "1;1", csv[row("SS.NAME")] = "1;0",
+  csv[row("SS.PLACE")] = "1;0", csv[row("VQZ_SPORT_CLASS")] = "1;1", csv[row("SPC")] = "1;0";
+  DirectOk(QStringLiteral("UPDATE G_USERS SET EXPORT_CSV = '%1' WHERE LOGIN = 'ADMIN'").arg(EnrCommaText(csv)));
+  auto w = Window();
+  MessageCapture capture;
+  const QString file = Dir.filePath("k.csv");
+  EXPECT_EQ(w->ExportCSV(file), 2) << Texts(capture);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  const QStringList lines = FromAnsi(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 4);  // header, two rows, the empty end
+  EXPECT_EQ(lines[0].count(u';'), 6) << FromAnsi(bytes).toStdString();
+  // Own school in the school columns, ";" quoted, FAC short, MJR name, sport class 2 kept under type 1.
+  EXPECT_EQ(lines[1], QStringLiteral("WMI;Informatyka;0;Łęcka;\"Liceum; nr 1\";Tavik;2"));
+  EXPECT_TRUE(bytes.contains(EncodeCodePage(QStringLiteral("Łęcka"), TCodePage::Windows1250)));
+  DirectOk("UPDATE G_USERS SET EXPORT_CSV = NULL WHERE LOGIN = 'ADMIN'");
+  ASSERT_TRUE(w->ReadConfiguration());
+  EXPECT_EQ(w->ExportCSV(Dir.filePath("none.csv")), -1);
+  EXPECT_FALSE(QFile::exists(Dir.filePath("none.csv")));
+
+  // The mailing book: four fixed lines, then the temporary address when
+  // asked for and USE_PA is false; the permanent one when not asked.
+  const QString book = Dir.filePath("book.csv");
+  EXPECT_EQ(w->ExportMailBook(book), 2);
+  f.setFileName(book);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QStringList b = FromAnsi(f.readAll()).split(QStringLiteral("\r\n"));
+  f.close();
+  ASSERT_EQ(b.size(), 7);
+  EXPECT_TRUE(b[0].startsWith(QStringLiteral("Lp. ;adresat;;Nr kand.;")));
+  EXPECT_EQ(b[3], QStringLiteral("z przeniesienia;;;;;;;;;;z przeniesienia;;;;;;0;00;;;;;;;"));
+  const QString first = b[4].startsWith(QStringLiteral("1;Łęcka")) ? b[4] : b[5];
+  EXPECT_TRUE(first.contains(QStringLiteral(";12/34;Tymczasowe;"))) << first.toStdString();
+  EXPECT_TRUE(first.endsWith(QStringLiteral(";5;;;;;20;"))) << first.toStdString();
+  w->chbUseTAs->SetChecked(false);
+  EXPECT_EQ(w->ExportMailBook(book), 2);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(FromAnsi(f.readAll()).contains(QStringLiteral(";12/34;Stałe;")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ExchangeServerTest, ::testing::Bool(), LoggedInTest::Name);
