@@ -116,19 +116,20 @@ struct TProgressFinisher {
 TDbfVector TranslateMajorToDBF(const TDbfVector& AVector) {
   const TDbfVector v{Code(AVector.Fac), Code(AVector.Mjr), Code(AVector.Spc), Code(AVector.Branch), Code(AVector.Ssys),
                      Code(AVector.Styp)};
-  QString where;
-  const std::pair<const char*, QString> parts[] = {{"     (FAC=%1 or FAC=0)", v.Fac},
-                                                   {" and (MJR=%1 or MJR=0)", v.Mjr},
-                                                   {" and (SPC=%1 or SPC=0)", v.Spc},
-                                                   {" and (BRANCH=%1 or BRANCH=0)", v.Branch},
-                                                   {" and (SSYS=%1 or SSYS=0)", v.Ssys},
-                                                   {" and (STYP=%1 or STYP=0)", v.Styp}};
-  for (const auto& [part, value] : parts)
-    if (value != QLatin1String("0")) where += QString::fromLatin1(part).arg(value);
-  where = where.mid(5);
+  // A code matches its own rows and the rows for any value (0); a code of
+  // 0 matches only the rows for any value, so that a candidate without a
+  // speciality never takes the translation of one. Nulls count as 0.
+  QStringList where;
+  const std::pair<const char*, QString> parts[] = {{"FAC", v.Fac},       {"MJR", v.Mjr},   {"SPC", v.Spc},
+                                                   {"BRANCH", v.Branch}, {"SSYS", v.Ssys}, {"STYP", v.Styp}};
+  for (const auto& [column, value] : parts)
+    where << (value != QLatin1String("0") ? QStringLiteral("(%1=%2 or %1=0 or %1 is null)").arg(QLatin1String(column), value)
+                                          : QStringLiteral("(%1=0 or %1 is null)").arg(QLatin1String(column)));
   TDbfVector out{v.Fac, v.Mjr, v.Spc, v.Branch, AVector.Ssys.trimmed(), v.Styp};
-  if (QUICK_Select(QStringLiteral("DBF_FAC,DBF_MJR,DBF_SSYS,DBF_STYP"), QStringLiteral("G_MJR_TRANS"), where,
-                   QStringLiteral("FAC DESC, MJR DESC, SPC DESC, BRANCH DESC, SSYS DESC, STYP DESC")) &&
+  if (QUICK_Select(QStringLiteral("DBF_FAC,DBF_MJR,DBF_SSYS,DBF_STYP"), QStringLiteral("G_MJR_TRANS"),
+                   where.join(QStringLiteral(" and ")),
+                   QStringLiteral("COALESCE(FAC,0) DESC, COALESCE(MJR,0) DESC, COALESCE(SPC,0) DESC, COALESCE(BRANCH,0) DESC, "
+                                  "COALESCE(SSYS,0) DESC, COALESCE(STYP,0) DESC")) &&
       QUICK_RowCount > 0) {
     QString* targets[] = {&out.Fac, &out.Mjr, &out.Ssys, &out.Styp};
     for (int i = 0; i < 4; ++i)
@@ -712,11 +713,11 @@ QString TfrmEnrDataExchange::OpenFile(const QString& ATitle) {
   return file;
 }
 
-QString TfrmEnrDataExchange::SaveFile(const QString& ATitle, const QString& AFilter) {
+QString TfrmEnrDataExchange::SaveFile(const QString& ATitle, const QString& AFilter, const QString& AExt) {
   TSaveDialog d(nullptr);
   d.Title = ATitle;
   d.Filter = AFilter;
-  d.DefaultExt = QStringLiteral("DBF");
+  d.DefaultExt = AExt;
   return d.Execute() ? d.FileName : QString();
 }
 
@@ -975,7 +976,10 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
           const bool mainColumn = QStringList{"FAC", "MJR", "SPC", "BRANCH", "SSYS", "STYP"}.contains(u);
           value = mainColumn && !n.isEmpty() ? vec.value(QStringLiteral("JXQ_PREF_%1_").arg(u) + n) : vec.value(u);
         } else {
-          value = FDbf->FieldText(r, name);
+          // A date field reads as the database writes dates.
+          const int fi = FDbf->FieldIndex(name);
+          const QDate date = fi >= 0 && FDbf->Fields()[fi].Type == 'D' ? FDbf->FieldAsDate(r, name) : QDate();
+          value = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : FDbf->FieldText(r, name);
         }
         if (convert) value = CP852ToPL(value);
         value = UpperCasePL(value).trimmed();
@@ -1316,17 +1320,13 @@ int TfrmEnrDataExchange::ExportMailBook(const QString& AFileName) {
 }
 
 void TfrmEnrDataExchange::btnExportCSVClick() {
-  TSaveDialog d(nullptr);
-  d.Title = QStringLiteral("Zapisz dane kandydatów w pliku CSV");
-  d.Filter = QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*");
-  d.DefaultExt = QStringLiteral("CSV");
-  if (d.Execute()) ExportCSV(d.FileName);
+  const QString file = SaveFile(QStringLiteral("Zapisz dane kandydatów w pliku CSV"),
+                                QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*"), QStringLiteral("CSV"));
+  if (!file.isEmpty()) ExportCSV(file);
 }
 
 void TfrmEnrDataExchange::btnExportMailBookClick() {
-  TSaveDialog d(nullptr);
-  d.Title = QStringLiteral("Zapisz dane kandydatów w pliku CSV");
-  d.Filter = QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*");
-  d.DefaultExt = QStringLiteral("CSV");
-  if (d.Execute()) ExportMailBook(d.FileName);
+  const QString file = SaveFile(QStringLiteral("Zapisz dane kandydatów w pliku CSV"),
+                                QStringLiteral("Pliki CSV|*.CSV|Wszystkie pliki (*.*)|*.*"), QStringLiteral("CSV"));
+  if (!file.isEmpty()) ExportMailBook(file);
 }

@@ -151,7 +151,7 @@ private:
   // The file opened in the window's table for reading; false after the
   // codec's error.
   bool OpenForReading(const QString& AFileName);
-  QString SaveFile(const QString& ATitle, const QString& AFilter);
+  QString SaveFile(const QString& ATitle, const QString& AFilter, const QString& AExt = QStringLiteral("DBF"));
   std::unique_ptr<TDbf> FDbf;
   TExportType FExportType = etCandidates;
 };

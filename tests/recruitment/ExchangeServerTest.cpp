@@ -481,12 +481,13 @@ QString UserList(const std::vector<std::pair<const char*, const char*>>& AColumn
   return EnrCommaText(list);
 }
 
-// A file of those fields (C 20, or N 8.1 for the numeric ones), one record per row.
+// A file of those fields (C 20, N 8.1 for "#" names, D for "@" names), one record per row.
 void WriteDbf(const QString& AFile, const QStringList& AFields, const QList<QStringList>& ARows, unsigned char ALanguage = 0) {
   QList<TDbfField> fields;
   for (const QString& f : AFields) {
-    const bool numeric = f.startsWith(u'#');
-    fields << TDbfField{numeric ? f.mid(1) : f, numeric ? 'N' : 'C', numeric ? 8 : 20, numeric ? 1 : 0};
+    const bool numeric = f.startsWith(u'#'), date = f.startsWith(u'@');
+    fields << TDbfField{numeric || date ? f.mid(1) : f, numeric ? 'N' : date ? 'D' : 'C', numeric ? 8 : date ? 8 : 20,
+                        numeric ? 1 : 0};
   }
   QFile out(AFile);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -511,15 +512,17 @@ TEST_P(ExchangeServerTest, ConfigurableImportFiltersPreferencesPairsAndFlags) {
                               {"STYP", "DYPLOM"}, {"NAME", "NAZWISKO"}, {"FORENAME", "IMIE_1"}, {"ENR_ACCEPTED", "NR_PREF"},
                               {"JXQ_PREF_FAC_2", "NR_WYDZ_2"}, {"JXQ_PREF_MJR_2", "NR_KIER_2"}, {"JXQ_PREF_SSYS_2", "STUDIA_2"},
                               {"JXQ_PREF_STYP_2", "DYPLOM_2"}, {"ENR_SCORE_TOTAL", "MAX(P_A, P_B)"},
-                              {"PA_CITIZEN_PL", "OBYWATEL"}, {"PESEL", "PESEL"}, {"SEX", "PLEC"}})
+                              {"PA_CITIZEN_PL", "OBYWATEL"}, {"PESEL", "PESEL"}, {"SEX", "PLEC"},
+                              {"BIRTH_DATE", "DATA_URODZ"}})
                         .replace("'", "''")));
   const QString file = Dir.filePath("imp.dbf");
   const QStringList fields{"NR_KAND", "#NR_WYDZ", "#NR_KIER", "STUDIA", "#DYPLOM", "NAZWISKO", "IMIE_1", "NR_PREF",
-                           "#NR_WYDZ_2", "#NR_KIER_2", "STUDIA_2", "#DYPLOM_2", "#P_A", "#P_B", "OBYWATEL", "PESEL", "PLEC"};
+                           "#NR_WYDZ_2", "#NR_KIER_2", "STUDIA_2", "#DYPLOM_2", "#P_A", "#P_B", "OBYWATEL", "PESEL", "PLEC",
+                           "@DATA_URODZ"};
   // Preference 2 is faculty 1 / DBF major 10, full-time: translated to major 1.
   WriteDbf(file, fields,
-           {{"88801", "9", "9", "S", "1", "Wymiana", "Jan", "0", "1", "10", "S", "1", "12.5", "30", "True", "99010100021", "M"},
-            {"88802", "9", "9", "S", "1", "Wymiana", "Ewa", "1", "1", "10", "S", "1", "0", "0", "False", "99010100022", "K"}});
+           {{"88801", "9", "9", "S", "1", "Wymiana", "Jan", "0", "1", "10", "S", "1", "12.5", "30", "True", "99010100021", "M", "2001-02-03"},
+            {"88802", "9", "9", "S", "1", "Wymiana", "Ewa", "1", "1", "10", "S", "1", "0", "0", "False", "99010100022", "K", ""}});
   auto w = Window();
   MessageCapture capture;
   capture.Answer = mrYes;
@@ -547,6 +550,7 @@ TEST_P(ExchangeServerTest, ConfigurableImportFiltersPreferencesPairsAndFlags) {
   EXPECT_EQ(DirectRows("SELECT FORENAME, FAC, MJR, ENR_SCORE_TOTAL, PA_CITIZEN_PL FROM E_STUDENTS WHERE ENR_CAND_NO IN "
                        "('88801', '88802') ORDER BY ENR_CAND_NO"),
             (QStringList{"JAN|9|9|30|" + t, "EWA|9|9|0|" + f}));
+  EXPECT_TRUE(DirectRows("SELECT BIRTH_DATE FROM E_STUDENTS WHERE ENR_CAND_NO = '88801'").value(0).startsWith("2001-02-03"));
   // A second run overwrites them.
   counts = w->ImportDBF(file, o);
   EXPECT_EQ(counts.Added, 2);
@@ -638,6 +642,36 @@ TEST_P(ExchangeServerTest, CsvAndMailingBook) {
   EXPECT_EQ(w->ExportMailBook(book), 2);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(FromAnsi(f.readAll()).contains(QStringLiteral(";12/34;Stałe;")));
+}
+
+TEST_P(ExchangeServerTest, MajorTranslationsEachWay) {
+  // The demo's rows: Informatyka (1/1) to DBF major 10, with speciality 1 to
+  // 11; DBF major 20 of any faculty back to 2/1.
+  const struct {
+    TDbfVector In;
+    const char *Fac, *Mjr, *Ssys, *Styp;
+  } to[] = {{{"1", "1", "0", "1", "1", "1"}, "1", "10", "1", "1"},
+            {{"1", "1", "1", "1", "1", "1"}, "1", "11", "1", "1"},
+            {{"1", "1", "x", "1", "1", "1"}, "1", "10", "1", "1"},
+            {{"3", "4", "0", "1", "1", "1"}, "3", "4", "1", "1"}};
+  for (const auto& c : to) {
+    const TDbfVector out = TranslateMajorToDBF(c.In);
+    EXPECT_EQ(QStringList({out.Fac, out.Mjr, out.Ssys, out.Styp}), QStringList({c.Fac, c.Mjr, c.Ssys, c.Styp}))
+        << c.In.Fac.toStdString() << "/" << c.In.Mjr.toStdString() << "/" << c.In.Spc.toStdString();
+  }
+  const struct {
+    TDbfVector In;
+    const char *Fac, *Mjr, *Spc, *Branch, *Ssys, *Styp;
+  } from[] = {{{"1", "10", "", "", "1", "1"}, "1", "1", "", "1", "1", "1"},
+              {{"9", "20", "", "", "2", "5"}, "2", "1", "", "2", "2", "1"},
+              {{"1", "11", "", "", "3", "3"}, "1", "1", "1", "1", "1", "1"},
+              {{"1", "10", "", "", "2", "1"}, "1", "10", "", "", "2", "1"}};
+  for (const auto& c : from) {
+    const TDbfVector out = TranslateMajorFromDBF(c.In);
+    EXPECT_EQ(QStringList({out.Fac, out.Mjr, out.Spc, out.Branch, out.Ssys, out.Styp}),
+              QStringList({c.Fac, c.Mjr, c.Spc, c.Branch, c.Ssys, c.Styp}))
+        << c.In.Fac.toStdString() << "/" << c.In.Mjr.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ExchangeServerTest, ::testing::Bool(), LoggedInTest::Name);
