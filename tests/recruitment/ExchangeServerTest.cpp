@@ -251,6 +251,27 @@ TEST_P(ExchangeServerTest, ExportToANewFileReadsBackInShapelib) {
   DBFClose(h);
 }
 
+TEST_P(ExchangeServerTest, AFileInCodePage852IsEncodedOnce) {
+  // An existing file whose language byte names code page 852: the codec
+  // writes the letters' 852 bytes itself, with no second conversion.
+  const QString file = Dir.filePath("852.dbf");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BuildEmptyDbf({{{"NR_KAND", 'N', 8, 0}, {"NR_WYDZ", 'N', 2, 0}, {"NR_KIER", 'N', 2, 0}, {"STUDIA", 'C', 1, 0},
+                            {"DYPLOM", 'N', 1, 0}, {"NAZWISKO", 'C', 20, 0}, {"IMIE_1", 'C', 20, 0}},
+                           0x64}));
+  }
+  auto w = Window();
+  MessageCapture capture;
+  ASSERT_TRUE(w->ExportDBF(file, false).Ok) << Texts(capture);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.contains(EncodeCodePage(QStringLiteral("Łęcka"), TCodePage::Cp852)));
+  EXPECT_TRUE(bytes.contains(EncodeCodePage(QStringLiteral("Żaneta"), TCodePage::Cp852)));
+}
+
 TEST_P(ExchangeServerTest, TemplateExportKeepsTheLayoutAndConfigurationErrorsWriteNothing) {
   const QString file = Dir.filePath("dn.dbf");
   auto w = Window();
@@ -310,6 +331,8 @@ TEST_P(ExchangeServerTest, EdukacjaClRoundTripLogOnlyThenForReal) {
     EXPECT_EQ(DBFReadIntegerAttribute(h, 0, DBFGetFieldIndex(h, "NR_PREF")), 1);
     EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STUDIA"))), "Z");
     EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, DBFGetFieldIndex(h, "STUDIA"))), "D");
+    // No birth date in the database: a blank date, not today's.
+    EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DATA_URODZ"))).trimmed(), "");
     DBFClose(h);
   }
   // Log-only: every statement in the log, no row changed.
