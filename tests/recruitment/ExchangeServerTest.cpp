@@ -595,6 +595,28 @@ TEST_P(ExchangeServerTest, ConfigurableImportFiltersPreferencesPairsAndFlags) {
   DirectOk("UPDATE G_USERS SET IMPORT_DBF = NULL WHERE LOGIN = 'ADMIN'");
 }
 
+TEST_P(ExchangeServerTest, ImportedTextsComeBackFromCodePage852) {
+  // A DOS-written file (language byte 0): the letters' 852 bytes read as
+  // Windows-1250 characters and are turned back into the letters.
+  DirectOk(QStringLiteral("UPDATE G_USERS SET IMPORT_DBF = '%1' WHERE LOGIN = 'ADMIN'")
+               .arg(UserList({{"ENR_CAND_NO", "NR_KAND"}, {"FAC", "NR_WYDZ"}, {"MJR", "NR_KIER"}, {"SSYS", "STUDIA"},
+                              {"STYP", "DYPLOM"}, {"NAME", "NAZWISKO"}, {"FORENAME", "IMIE_1"}, {"SEX", "PLEC"}})
+                        .replace("'", "''")));
+  const QString file = Dir.filePath("dos.dbf");
+  WriteDbf(file, {"NR_KAND", "#NR_WYDZ", "#NR_KIER", "STUDIA", "#DYPLOM", "NAZWISKO", "IMIE_1", "PLEC"},
+           {{"88811", "1", "1", "S", "1", PLToCP852(QStringLiteral("Łęcka")), PLToCP852(QStringLiteral("Źdźisław")), "M"}});
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(f.readAll().contains(EncodeCodePage(QStringLiteral("Łęcka"), TCodePage::Cp852)));
+  auto w = Window();
+  MessageCapture capture;
+  TImportOptions o;
+  o.Semester = "20252";
+  ASSERT_TRUE(w->ImportDBF(file, o).Ok) << Texts(capture);
+  EXPECT_EQ(DirectRows("SELECT NAME, FORENAME FROM E_STUDENTS WHERE ENR_CAND_NO = '88811'"), QStringList{"ŁĘCKA|ŹDŹISŁAW"});
+  DirectOk("DELETE FROM E_STUDENTS WHERE ENR_CAND_NO = '88811'");
+}
+
 TEST_P(ExchangeServerTest, AlbumImportWritesNewAlbumsOnly) {
   DirectOk("UPDATE E_STUDENTS SET ALBUM = 880031 WHERE ENR_CAND_NO = '77'");
   // A student holds 880032.
