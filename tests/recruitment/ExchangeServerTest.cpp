@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <shapefil.h>
 
+#include "Components/controls/LigGroupBox.h"
 #include "Components/edits/LigCheckBox.h"
+#include "platform/ui/PageControl.h"
 #include "Components/monit/Monit.h"
 #include "foundation/sql/DbSQL.h"
 #include "platform/core/CodePages.h"
@@ -615,6 +617,30 @@ TEST_P(ExchangeServerTest, ImportedTextsComeBackFromCodePage852) {
   ASSERT_TRUE(w->ImportDBF(file, o).Ok) << Texts(capture);
   EXPECT_EQ(DirectRows("SELECT NAME, FORENAME FROM E_STUDENTS WHERE ENR_CAND_NO = '88811'"), QStringList{"ŁĘCKA|ŹDŹISŁAW"});
   DirectOk("DELETE FROM E_STUDENTS WHERE ENR_CAND_NO = '88811'");
+}
+
+TEST_P(ExchangeServerTest, StudentVariantLocatesRecordsByAlbum) {
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 880041 WHERE ENR_CAND_NO = '12/34'");
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 880042 WHERE ENR_CAND_NO = '77'");
+  SetUserLists(UserList({{"ALBUM", "NR_ALB"}, {"NAME", "NAZWISKO"}}), false);
+  auto w = Window();
+  w->SetExportType(etStudents);
+  EXPECT_EQ(w->Caption(), "Eksport / import studentów");
+  EXPECT_FALSE(w->gbAlbums->Visible());
+  EXPECT_FALSE(w->tsExcel->TabVisible());
+  MessageCapture capture;
+  const QString file = Dir.filePath("st.dbf");
+  auto counts = w->ExportDBF(file, false);
+  ASSERT_TRUE(counts.Ok) << Texts(capture);
+  EXPECT_EQ(counts.Exported, 2);
+  counts = w->ExportDBF(file, false);
+  EXPECT_EQ(counts.Exported, 2);
+  EXPECT_EQ(counts.Overwritten, 2);
+  DBFHandle h = DBFOpen(file.toLocal8Bit().constData(), "rb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(DBFGetRecordCount(h), 2);
+  EXPECT_EQ(DBFGetFieldCount(h), 2);  // the key fields of candidates are not needed
+  DBFClose(h);
 }
 
 TEST_P(ExchangeServerTest, AlbumImportWritesNewAlbumsOnly) {
