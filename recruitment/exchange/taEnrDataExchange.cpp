@@ -224,10 +224,9 @@ void TfrmImportDBF_Options::AfterConstruction() {
   gbxOthers->SetCaption(QStringLiteral("Inne"));
   ocbSemester = b.Combo(gbxOthers, "ocbSemester", "Na semestr :", 10, 22, 330);
   ocbRecruitment = b.Combo(gbxOthers, "ocbRecruitment", "Nabór :", 10, 52, 330);
-  ocbBranch = b.Combo(gbxOthers, "ocbBranch", "Filia:", 10, 82, 330);
-  odpDate = PlaceControl<TLigDatePicker>(this, gbxOthers, "odpDate", 120, 114, 130, 22);
+  odpDate = PlaceControl<TLigDatePicker>(this, gbxOthers, "odpDate", 120, 84, 130, 22);
   odpDate->SetHint(QStringLiteral("Data przyjęcia dokumentów"));
-  auto* lDate = PlaceControl<TLigLabel>(this, gbxOthers, "lDate", 10, 116, 110, 20);
+  auto* lDate = PlaceControl<TLigLabel>(this, gbxOthers, "lDate", 10, 86, 110, 20);
   lDate->SetCaption(QStringLiteral("Data przyjęcia dok. :"));
   odpDate->SetDate(Now());
   btnSave = PlaceControl<TLigBitBtn>(this, this, "btnSave", 222, 308, 120, 31);
@@ -243,14 +242,11 @@ void TfrmImportDBF_Options::AfterConstruction() {
   }
   TOOL_FillComboFromDictionary(ocbRecruitment, QStringLiteral("DIC_RECRUITMENT"), false, true, false, QString(), QString(), -1);
   ocbRecruitment->SetItemIndex(-1);
-  TOOL_FillComboFromDictionary(ocbBranch, QStringLiteral("DIC_BRANCH"), false, true, false, QString(), QString(), -1);
-  ocbBranch->SelectItemByKey(QStringLiteral("1"));
 }
 
-void TfrmImportDBF_Options::Setup(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, bool ABranchShown) {
+void TfrmImportDBF_Options::Setup(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown) {
   gboxFilter->SetEnabled(AFilterEnabled);
   ocbRecruitment->SetVisible(ARecruitmentShown);
-  ocbBranch->SetVisible(ABranchShown);
   gboxPrefChoice->SetVisible(APreferenceShown);
   if (!APreferenceShown) gboxFilter->SetWidth(464);
 }
@@ -261,15 +257,13 @@ TImportOptions TfrmImportDBF_Options::Options() const {
   o.Preference = rbtnPref1->Checked() ? 1 : rbtnPref2->Checked() ? 2 : rbtnPref3->Checked() ? 3 : 0;
   if (ocbSemester->ItemIndex() >= 0) o.Semester = ocbSemester->SelectedKey().trimmed();
   if (ocbRecruitment->Visible() && ocbRecruitment->ItemIndex() >= 0) o.Recruitment = ocbRecruitment->SelectedKey().trimmed();
-  if (ocbBranch->Visible() && ocbBranch->ItemIndex() >= 0) o.Branch = ocbBranch->SelectedKey().trimmed();
   if (odpDate->Date().Value() > 0) o.Date = FormatDateTime(QStringLiteral("yyyy-mm-dd"), odpDate->Date());
   return o;
 }
 
-bool ShowImportDBFOptions(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, TImportOptions& AOptions,
-                          bool ABranchShown) {
+bool ShowImportDBFOptions(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, TImportOptions& AOptions) {
   std::unique_ptr<TfrmImportDBF_Options> form(Make<TfrmImportDBF_Options>(nullptr));
-  form->Setup(AFilterEnabled, ARecruitmentShown, APreferenceShown, ABranchShown);
+  form->Setup(AFilterEnabled, ARecruitmentShown, APreferenceShown);
   if (form->ShowModal() != mrOk) return false;
   AOptions = form->Options();
   return true;
@@ -748,11 +742,12 @@ void TfrmEnrDataExchange::btnImportCLClick() {
   const QString file = OpenFile(QStringLiteral("Wybierz plik do którego wyeksportować dane"));
   if (file.isEmpty()) return;
   TImportOptions o;
-  if (!ShowImportDBFOptions(true, false, false, o, true)) return;
+  if (!ShowImportDBFOptions(true, false, false, o)) return;
   if (o.Semester.isEmpty()) {
     MsgWarning(QStringLiteral("Nie wybrano semestru!"));
     return;
   }
+  o.Branch = ChooseImportBranch();
   if (o.Branch.isEmpty()) return;
   ImportCL(file, o, logOnly);
 }

@@ -56,20 +56,22 @@ public:
   explicit TfrmImportDBF_Options(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TfrmImportDBF_Options"); }
   void AfterConstruction() override;
-  void Setup(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, bool ABranchShown);
+  void Setup(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown);
   TImportOptions Options() const;
 
   TLigGroupBox *gboxFilter = nullptr, *gboxPrefChoice = nullptr, *gbxOthers = nullptr;
   TLigRadioButton *rbtnAll = nullptr, *rbtnAccepted = nullptr, *rbtnNonAccepted = nullptr, *rbtnBasePref = nullptr,
                   *rbtnPref1 = nullptr, *rbtnPref2 = nullptr, *rbtnPref3 = nullptr;
-  TLigComboBox *ocbSemester = nullptr, *ocbRecruitment = nullptr, *ocbBranch = nullptr;
+  TLigComboBox *ocbSemester = nullptr, *ocbRecruitment = nullptr;
   TLigDatePicker* odpDate = nullptr;
   TLigBitBtn *btnSave = nullptr, *bbZamknij = nullptr;
 };
 
 // Shows the dialog modally; false when cancelled.
-bool ShowImportDBFOptions(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, TImportOptions& AOptions,
-                          bool ABranchShown = false);
+bool ShowImportDBFOptions(bool AFilterEnabled, bool ARecruitmentShown, bool APreferenceShown, TImportOptions& AOptions);
+// The branch an Edukacja.CL import is for, from the choice dialog; empty
+// when none was chosen.
+QString ChooseImportBranch();
 
 class TfrmEnrDataExchange : public TLigForm {
 public:

@@ -8,12 +8,16 @@
 // number, a conflict, broken files refused with nothing written).
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <shapefil.h>
 
 #include "Components/controls/LigGroupBox.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigComboBox.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 #include "Components/monit/Monit.h"
 #include "foundation/sql/DbSQL.h"
@@ -371,6 +375,46 @@ TEST_P(ExchangeServerTest, EdukacjaClRoundTripLogOnlyThenForReal) {
   counts = w->ImportCL(file, o, false);
   EXPECT_EQ(counts.Added, 1);
   EXPECT_EQ(DirectRows("SELECT NAME FROM E_STUDENTS WHERE " + Where), QStringList{"ŁĘCKA"});
+}
+
+TEST_P(ExchangeServerTest, EdukacjaClImportFromTheButtonAsksItsQuestionsAndDialogs) {
+  const QString file = Dir.filePath("clb.dbf");
+  DirectOk("UPDATE E_STUDENTS SET ENR_CAND_NO = '1234' WHERE ENR_CAND_NO = '12/34'");
+  auto w = Window();
+  MessageCapture capture;
+  capture.Answer = mrYes;
+  ASSERT_TRUE(w->ExportCL(file)) << Texts(capture);
+  Clean();
+  QStringList asked;
+  capture.Responder = [&](const TMessageCall& ACall) {
+    asked << ACall.Text.left(30);
+    return ACall.Text.contains("tylko log") ? mrNo : mrYes;
+  };
+  SetOpenDialogHook([&](QFileDialog& ADialog) {
+    ADialog.selectFile(file);
+    QMetaObject::invokeMethod(&ADialog, "accept", Qt::DirectConnection);
+  });
+  QStringList forms;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    forms << AForm.ClassName();
+    if (auto* o = dynamic_cast<TfrmImportDBF_Options*>(&AForm)) {
+      EXPECT_FALSE(o->gboxPrefChoice->Visible());
+      EXPECT_FALSE(o->ocbRecruitment->Visible());
+      o->rbtnAccepted->SetChecked(true);
+      o->ocbSemester->SelectItemByKey("20252");
+    }
+    AForm.SetModalResult(mrOk);
+  });
+  w->btnImportCLClick();
+  SetOpenDialogHook(nullptr);
+  ASSERT_EQ(forms.size(), 2) << forms.join(',').toStdString();
+  EXPECT_EQ(forms[0], "TfrmImportDBF_Options");
+  ASSERT_GE(asked.size(), 2);
+  EXPECT_TRUE(asked[0].startsWith("Import dodaje do Tarvo"));
+  EXPECT_TRUE(asked[1].startsWith("Chcesz wygenerować"));
+  // Accepted only, branch 1 chosen.
+  EXPECT_EQ(DirectRows("SELECT NAME, BRANCH, ENR_SEM FROM E_STUDENTS WHERE " + Where), QStringList{"ŁĘCKA|1|20252"})
+      << Texts(capture);
 }
 
 TEST_P(ExchangeServerTest, NamesakeGetsTheNextDegreeAndAStrangerIsAConflict) {
