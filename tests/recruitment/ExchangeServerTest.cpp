@@ -143,6 +143,42 @@ std::string Texts(const MessageCapture& ACapture) {
   return out;
 }
 
+// A user list with the DBF names of the columns given, by position.
+QString UserList(const std::vector<std::pair<const char*, const char*>>& AColumns) {
+  QStringList list(int(EnrExchangeFields().size()) + 1);
+  list[0] = QStringLiteral("DBF");
+  for (const auto& [column, dbf] : AColumns)
+    for (std::size_t i = 0; i < EnrExchangeFields().size(); ++i)
+      if (QString::fromLatin1(EnrExchangeFields()[i].Field).section(u'.', -1) == QLatin1String(column))
+        list[int(i) + 1] = QString::fromLatin1(dbf);
+  return EnrCommaText(list);
+}
+
+// A file of those fields (C 20, N 8.1 for "#" names, D for "@" names), one record per row.
+void WriteDbf(const QString& AFile, const QStringList& AFields, const QList<QStringList>& ARows, unsigned char ALanguage = 0) {
+  QList<TDbfField> fields;
+  for (const QString& f : AFields) {
+    const bool numeric = f.startsWith(u'#'), date = f.startsWith(u'@');
+    fields << TDbfField{numeric || date ? f.mid(1) : f, numeric ? 'N' : date ? 'D' : 'C', numeric ? 8 : date ? 8 : 20,
+                        numeric ? 1 : 0};
+  }
+  QFile out(AFile);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(BuildEmptyDbf({fields, ALanguage}));
+  out.close();
+  TDbf d;
+  d.SetTableName(AFile);
+  d.SetReadOnly(false);
+  d.Open();
+  for (const QStringList& row : ARows) {
+    d.Append();
+    for (int i = 0; i < row.size(); ++i)
+      if (!row[i].isEmpty()) d.SetField(fields[i].Name, row[i]);
+    d.Post();
+  }
+  d.Close();
+}
+
 const QString Where = QStringLiteral("NAME IN ('Wymiana', 'WYMIANA', 'Wymianb', 'Łęcka', 'ŁĘCKA')");
 
 class ExchangeServerTest : public RecruitmentServerTest {
@@ -417,6 +453,46 @@ TEST_P(ExchangeServerTest, EdukacjaClImportFromTheButtonAsksItsQuestionsAndDialo
       << Texts(capture);
 }
 
+TEST_P(ExchangeServerTest, RecordsIntoTheBuilderWithImportConversionsAndCuts) {
+  const QString file = Dir.filePath("put.dbf");
+  WriteDbf(file, {"S_PLUS", "#I_PLUS", "STUDIA", "KAT", "PREF", "NAZW", "#PKT", "@DATA"},
+           {{"", "", "z", "d", "1", "Kowalski", "12.5", "2003-04-05"}, {"3", "4", "W", "x", "0", "Nowak", "", ""}});
+  TtaExportFormater f;
+  f.MsCategories = {{0, ""}, {1, "A"}, {3, "D"}};
+  f.MsCategoriesRead = true;
+  ASSERT_TRUE(f.Load({"1 S_PLUS DEGNO PLUS_1 Character 2 N", "2 I_PLUS YEARNO PLUS_1 Numeryczny 2 N",
+                      "3 STUDIA SSYS SSYS Character 1 N", "4 KAT MS_CATEGORY KatWojsk Character 2 N",
+                      "5 PREF ENR_ACCEPTED BoolInt Character 1 N", "6 NAZW NAME -- Character 3 N",
+                      "7 PKT ENR_SCORE_TOTAL -- Numeryczny 8 1 N", "8 DATA BIRTH_DATE -- Data 8 N"}));
+  TDbf d;
+  d.SetTableName(file);
+  d.Open();
+  MessageCapture capture;
+  const struct {
+    const char *Plus, *IntPlus, *Ssys, *Cat, *Accepted, *Name, *Date;
+  } rows[] = {{"2", "1", "1", "3", "T", "KOW", "2003-04-05"}, {"4", "5", "3", "0", "N", "NOW", ""}};
+  for (int r = 0; r < 2; ++r) {
+    TUpdateInsertSQL b;
+    QStringList log;
+    f.PutDBFRecord(b, d, r, QStringLiteral("NAME"), &log);
+    const auto& e = rows[r];
+    EXPECT_EQ(b.GetFieldValue("DEGNO"), e.Plus) << r;
+    EXPECT_EQ(b.GetFieldValue("YEARNO"), e.IntPlus) << r;
+    EXPECT_EQ(b.GetFieldValue("SSYS"), e.Ssys) << r;
+    EXPECT_EQ(b.GetFieldValue("MS_CATEGORY"), e.Cat) << r;
+    EXPECT_EQ(b.GetFieldValue("ENR_ACCEPTED"), Bool2Char(QString(e.Accepted) == "T")) << r;
+    EXPECT_EQ(b.GetFieldValue("NAME"), e.Name) << r;
+    EXPECT_EQ(b.IsFieldSet("BIRTH_DATE"), *e.Date != 0) << r;
+    if (*e.Date) EXPECT_EQ(b.GetFieldValue("BIRTH_DATE"), e.Date);
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+  }
+  // Both names were longer than the column: each cut after the warning that can be silenced.
+  int cuts = 0;
+  for (const TMessageCall& c : capture.Calls())
+    if (c.Function == "WarningIgn" && c.Text.contains("zostanie obcięta")) ++cuts;
+  EXPECT_EQ(cuts, 2) << Texts(capture);
+}
+
 TEST_P(ExchangeServerTest, NamesakeGetsTheNextDegreeAndAStrangerIsAConflict) {
   // A branch-style file written here: two candidates with album 880011 whose
   // first holder is a student "Wymianb Adam" (the namesake differs in the
@@ -537,42 +613,6 @@ TEST_P(ExchangeServerTest, BranchImportCountsFacultyFromZeroAndBrokenFilesWriteN
   ASSERT_GT(int(capture.Calls().size()), before);
   EXPECT_TRUE(capture.Calls().back().Text.contains("liczba rekordów")) << capture.Calls().back().Text.toStdString();
   EXPECT_TRUE(DirectRows("SELECT ID FROM E_STUDENTS WHERE ALBUM = 880021").isEmpty());
-}
-
-// A user list with the DBF names of the columns given, by position.
-QString UserList(const std::vector<std::pair<const char*, const char*>>& AColumns) {
-  QStringList list(int(EnrExchangeFields().size()) + 1);
-  list[0] = QStringLiteral("DBF");
-  for (const auto& [column, dbf] : AColumns)
-    for (std::size_t i = 0; i < EnrExchangeFields().size(); ++i)
-      if (QString::fromLatin1(EnrExchangeFields()[i].Field).section(u'.', -1) == QLatin1String(column))
-        list[int(i) + 1] = QString::fromLatin1(dbf);
-  return EnrCommaText(list);
-}
-
-// A file of those fields (C 20, N 8.1 for "#" names, D for "@" names), one record per row.
-void WriteDbf(const QString& AFile, const QStringList& AFields, const QList<QStringList>& ARows, unsigned char ALanguage = 0) {
-  QList<TDbfField> fields;
-  for (const QString& f : AFields) {
-    const bool numeric = f.startsWith(u'#'), date = f.startsWith(u'@');
-    fields << TDbfField{numeric || date ? f.mid(1) : f, numeric ? 'N' : date ? 'D' : 'C', numeric ? 8 : date ? 8 : 20,
-                        numeric ? 1 : 0};
-  }
-  QFile out(AFile);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(BuildEmptyDbf({fields, ALanguage}));
-  out.close();
-  TDbf d;
-  d.SetTableName(AFile);
-  d.SetReadOnly(false);
-  d.Open();
-  for (const QStringList& row : ARows) {
-    d.Append();
-    for (int i = 0; i < row.size(); ++i)
-      if (!row[i].isEmpty()) d.SetField(fields[i].Name, row[i]);
-    d.Post();
-  }
-  d.Close();
 }
 
 TEST_P(ExchangeServerTest, ConfigurableImportFiltersPreferencesPairsAndFlags) {
