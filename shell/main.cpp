@@ -14,6 +14,7 @@
 #include "recruitment/admission/taEnrQuickEdit.h"
 #include "recruitment/config/taEnrConfig.h"
 #include "recruitment/operations/taEnrOperations.h"
+#include "recruitment/exchange/taEnrDataExchange.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
@@ -52,6 +53,7 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallEnrAdmission();
     // The group operations of the recruitment window.
     InstallEnrOperations();
+    InstallEnrExchange();
     // The recruitment configuration of the main menu.
     InstallEnrConfig();
     // The fees side's unit row.

@@ -132,6 +132,10 @@ void TDbf::Open() {
   if (count > quint64(room)) throw broken(QStringLiteral("liczba rekordów %1").arg(count));
   FRecordCount = int(count);
   FBuffer.clear();
+  FEditing = -1;
+  FIndexSpec.clear();
+  FIndexFields.clear();
+  FIndex.clear();
 }
 
 void TDbf::Close() {
@@ -171,14 +175,92 @@ QString TDbf::FieldText(int ARecord, const QString& AField) const {
 
 bool TDbf::Deleted(int ARecord) const { return ReadRecord(ARecord).at(0) == '*'; }
 
+qint64 TDbf::FieldAsInteger(int ARecord, const QString& AField, bool* AOk) const {
+  bool ok = false;
+  const double v = FieldAsFloat(ARecord, AField, &ok);
+  if (AOk) *AOk = ok && v >= -9.2e18 && v <= 9.2e18;
+  return ok && v >= -9.2e18 && v <= 9.2e18 ? qint64(std::trunc(v)) : 0;
+}
+
+double TDbf::FieldAsFloat(int ARecord, const QString& AField, bool* AOk) const {
+  bool ok = false;
+  double v = FieldText(ARecord, AField).replace(u',', u'.').toDouble(&ok);
+  if (!ok || !std::isfinite(v)) v = 0, ok = false;
+  if (AOk) *AOk = ok;
+  return v;
+}
+
+bool TDbf::FieldAsBoolean(int ARecord, const QString& AField) const {
+  const QString t = FieldText(ARecord, AField);
+  return t.size() == 1 && QStringLiteral("TtYy").contains(t[0]);
+}
+
+QDate TDbf::FieldAsDate(int ARecord, const QString& AField) const {
+  return QDate::fromString(FieldText(ARecord, AField), QStringLiteral("yyyyMMdd"));
+}
+
+QList<int> TDbf::LiveRecords() const {
+  QList<int> out;
+  for (int i = 0; i < FRecordCount; ++i)
+    if (!Deleted(i)) out.append(i);
+  return out;
+}
+
+QString TDbf::FieldTextOf(const QByteArray& ARecord, int AIndex) const {
+  return DecodeCodePage(ARecord.mid(FOffsets[AIndex], FFields[AIndex].Length), CodePageOf(FLanguage)).trimmed();
+}
+
+QString TDbf::KeyOf(const QByteArray& ARecord) const {
+  QStringList parts;
+  for (int i : FIndexFields) parts << FieldTextOf(ARecord, i);
+  return parts.join(QChar(0x1F));
+}
+
+int TDbf::Locate(const QString& AFields, const QStringList& AValues) {
+  if (!Active()) throw EDbfError(QStringLiteral("Tabela %1 nie jest otwarta").arg(FTableName));
+  if (FIndexSpec != AFields || FIndexFields.isEmpty()) {
+    QList<int> fields;
+    for (const QString& name : AFields.split(u';')) {
+      const int i = FieldIndex(name.trimmed());
+      if (i < 0) throw EDbfError(QStringLiteral("Tabela %1 nie ma pola %2").arg(FTableName, name.trimmed()));
+      fields.append(i);
+    }
+    FIndexFields = fields;
+    FIndexSpec = AFields;
+    FIndex.clear();
+    // One pass over the file; the first live record of a key wins.
+    FFile.seek(FHeaderLength);
+    for (int r = 0; r < FRecordCount; ++r) {
+      const QByteArray rec = FFile.read(FRecordLength);
+      if (rec.size() != FRecordLength) throw EDbfError(QStringLiteral("Błąd odczytu tabeli %1").arg(FTableName));
+      if (rec.at(0) != '*') {
+        const QString key = KeyOf(rec);
+        if (!FIndex.contains(key)) FIndex.insert(key, r);
+      }
+    }
+  }
+  if (AValues.size() != FIndexFields.size()) return -1;
+  QStringList values;
+  for (const QString& v : AValues) values << v.trimmed();
+  return FIndex.value(values.join(QChar(0x1F)), -1);
+}
+
 void TDbf::Append() {
   if (!Active() || FReadOnly) throw EDbfError(QStringLiteral("Tabela %1 nie jest otwarta do zapisu").arg(FTableName));
   if (!FBuffer.isEmpty()) Post();
   FBuffer = QByteArray(FRecordLength, ' ');
+  FEditing = -1;
+}
+
+void TDbf::Edit(int ARecord) {
+  if (!Active() || FReadOnly) throw EDbfError(QStringLiteral("Tabela %1 nie jest otwarta do zapisu").arg(FTableName));
+  if (!FBuffer.isEmpty()) Post();
+  FBuffer = ReadRecord(ARecord);
+  FEditing = ARecord;
 }
 
 void TDbf::SetField(const QString& AName, const QVariant& AValue) {
-  if (FBuffer.isEmpty()) throw EDbfError(QStringLiteral("Tabela %1 nie dopisuje rekordu").arg(FTableName));
+  if (FBuffer.isEmpty()) throw EDbfError(QStringLiteral("Tabela %1 nie edytuje rekordu").arg(FTableName));
   int offset = 0;
   const TDbfField& f = FieldOrRaise(AName, offset);
   QByteArray bytes;
@@ -216,7 +298,20 @@ void TDbf::SetField(const QString& AName, const QVariant& AValue) {
 void TDbf::Post() {
   if (FBuffer.isEmpty()) return;
   const QByteArray rec = FBuffer;
+  const int editing = FEditing;
   FBuffer.clear();
+  FEditing = -1;
+  if (editing >= 0) {
+    const QString oldKey = FIndexFields.isEmpty() ? QString() : KeyOf(ReadRecord(editing));
+    if (!FFile.seek(qint64(FHeaderLength) + qint64(editing) * FRecordLength) || FFile.write(rec) != rec.size() ||
+        !FFile.flush())
+      throw EDbfError(QStringLiteral("Błąd zapisu tabeli %1: %2").arg(FTableName, FFile.errorString()));
+    if (!FIndexFields.isEmpty()) {
+      if (FIndex.value(oldKey, -1) == editing) FIndex.remove(oldKey);
+      if (rec.at(0) != '*' && !FIndex.contains(KeyOf(rec))) FIndex.insert(KeyOf(rec), editing);
+    }
+    return;
+  }
   const qint64 at = qint64(FHeaderLength) + qint64(FRecordCount) * FRecordLength;
   // The date of the last update and the record count (bytes 1 to 7).
   QByteArray head(7, '\0');
@@ -228,5 +323,6 @@ void TDbf::Post() {
   if (!FFile.seek(at) || FFile.write(rec) != rec.size() || FFile.write("\x1A", 1) != 1 || !FFile.seek(1) ||
       FFile.write(head) != head.size() || !FFile.flush())
     throw EDbfError(QStringLiteral("Błąd zapisu tabeli %1: %2").arg(FTableName, FFile.errorString()));
+  if (!FIndexFields.isEmpty() && !FIndex.contains(KeyOf(rec))) FIndex.insert(KeyOf(rec), FRecordCount);
   ++FRecordCount;
 }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -75,20 +76,41 @@ public:
   // record reads as it stands.
   QString FieldText(int ARecord, const QString& AField) const;
   bool Deleted(int ARecord) const;
+  // Typed reads of a field: a blank or malformed number is 0 (AOk false),
+  // a logical field is true for "T", "t", "Y" or "y", a date outside the
+  // calendar is a null date.
+  qint64 FieldAsInteger(int ARecord, const QString& AField, bool* AOk = nullptr) const;
+  double FieldAsFloat(int ARecord, const QString& AField, bool* AOk = nullptr) const;
+  bool FieldAsBoolean(int ARecord, const QString& AField) const;
+  QDate FieldAsDate(int ARecord, const QString& AField) const;
+  // The records not marked deleted, in file order.
+  QList<int> LiveRecords() const;
+  // The first live record whose fields (names joined by ";") hold the
+  // values (compared trimmed, letter case kept), or -1. The key index of
+  // one field list is built on the first call and kept up to date by Post.
+  int Locate(const QString& AFields, const QStringList& AValues);
 
   // A new blank record; SetField fills it, Post appends it to the file.
   void Append();
+  // Record ARecord (0-based) as it stands; SetField changes it, Post writes
+  // it back in its place.
+  void Edit(int ARecord);
   // Text for C (cut to the length), a number or numeric text for N and F
   // (EDbfError when it does not fit), a QDate or "yyyy-mm-dd" text for D, a
   // bool for L; a null value leaves the field blank.
   void SetField(const QString& AName, const QVariant& AValue);
   void Post();
   // Drops the record being appended (one that could not be filled).
-  void Cancel() { FBuffer.clear(); }
+  void Cancel() {
+    FBuffer.clear();
+    FEditing = -1;
+  }
 
 private:
   const TDbfField& FieldOrRaise(const QString& AName, int& AOffset) const;
   QByteArray ReadRecord(int ARecord) const;
+  QString KeyOf(const QByteArray& ARecord) const;
+  QString FieldTextOf(const QByteArray& ARecord, int AIndex) const;
 
   QString FTableName;
   bool FReadOnly = true;
@@ -99,5 +121,9 @@ private:
   int FHeaderLength = 0;
   int FRecordLength = 0;
   int FRecordCount = 0;
-  QByteArray FBuffer;  // the record being appended, empty when none
+  QByteArray FBuffer;  // the record being appended or edited, empty when none
+  int FEditing = -1;   // the record being edited, -1 when appending
+  QList<int> FIndexFields;     // the fields of the key index
+  QString FIndexSpec;          // their names as Locate got them
+  QHash<QString, int> FIndex;  // joined values -> first live record
 };

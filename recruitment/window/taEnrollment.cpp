@@ -164,6 +164,7 @@ void TfrmEnrollment::AfterConstruction() {
   SetFilterModified(false);
   if (EnrAdmissionHook) EnrAdmissionHook(this);
   if (EnrOperationsHook) EnrOperationsHook(this);
+  if (EnrExchangeHook) EnrExchangeHook(this);
 }
 
 void TfrmEnrollment::BeforeDestruction() {

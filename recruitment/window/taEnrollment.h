@@ -52,6 +52,8 @@ inline std::function<void(TfrmEnrollment* AWindow)> EnrAdmissionHook;
 // The group operations (copying candidates and the others of the module's
 // menu) set on a new window; null until installed.
 inline std::function<void(TfrmEnrollment* AWindow)> EnrOperationsHook;
+// The data exchange (its own library) wires "Eksport / import" here.
+inline std::function<void(TfrmEnrollment* AWindow)> EnrExchangeHook;
 
 class TfrmEnrollment : public TLigForm, public IMessageHandling {
 public:

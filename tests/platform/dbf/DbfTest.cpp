@@ -206,3 +206,76 @@ TEST_F(DbfFile, EveryCutOfAFilledFileOpensWholeOrNotAtAll) {
     for (int i = 0; i < dbf.RecordCount(); ++i) EXPECT_EQ(dbf.FieldText(i, "NR_ALB"), QString::number(100 + i));
   }
 }
+
+// Records edited in place keep the count and their neighbours, shapelib
+// reads the changes; typed reads of good and bad values; a located key
+// follows the edits and appends, and deleted records stay hidden.
+TEST_F(DbfFile, EditInPlaceTypedReadsAndLocate) {
+  TDbf t;
+  t.SetTableName(Name);
+  t.SetReadOnly(false);
+  t.Open();
+  const struct {
+    const char* Name;
+    QVariant Album, Amount;
+    const char* Date;
+    bool Cancelled;
+  } rows[] = {{"Nowak", 101, 12.5, "2001-02-03", true}, {"Kowal", 102, QVariant(), "", false}, {"Nowak", 103, 7, "2002-12-31", false}};
+  for (const auto& r : rows) {
+    t.Append();
+    t.SetField("NAZWISKO", QString::fromLatin1(r.Name));
+    t.SetField("NR_ALB", r.Album);
+    t.SetField("KWOTA", r.Amount);
+    t.SetField("DATA", *r.Date ? QVariant(QString::fromLatin1(r.Date)) : QVariant());
+    t.SetField("ANUL", r.Cancelled);
+    t.Post();
+  }
+  EXPECT_EQ(t.Locate("NAZWISKO;NR_ALB", {"Nowak", "103"}), 2);
+  EXPECT_EQ(t.Locate("NAZWISKO;NR_ALB", {" Kowal ", "102"}), 1);
+  EXPECT_EQ(t.Locate("NAZWISKO;NR_ALB", {"Kowal", "101"}), -1);
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Nowak"}), 0);  // the first of two
+  // Edit record 1: the index moves with it.
+  t.Edit(1);
+  t.SetField("NAZWISKO", QStringLiteral("Łęcka"));
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Kowal"}), -1);
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Łęcka"}), 1);
+  t.Append();
+  t.SetField("NAZWISKO", QStringLiteral("Zając"));
+  t.Post();
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Zając"}), 3);
+
+  bool ok = true;
+  EXPECT_EQ(t.FieldAsInteger(0, "NR_ALB", &ok), 101);
+  EXPECT_TRUE(ok);
+  EXPECT_DOUBLE_EQ(t.FieldAsFloat(0, "KWOTA", &ok), 12.5);
+  EXPECT_EQ(t.FieldAsInteger(1, "KWOTA", &ok), 0);
+  EXPECT_FALSE(ok);  // blank
+  EXPECT_EQ(t.FieldAsInteger(1, "NAZWISKO", &ok), 0);
+  EXPECT_FALSE(ok);  // a text
+  EXPECT_TRUE(t.FieldAsBoolean(0, "ANUL"));
+  EXPECT_FALSE(t.FieldAsBoolean(1, "ANUL"));
+  EXPECT_EQ(t.FieldAsDate(2, "DATA"), QDate(2002, 12, 31));
+  EXPECT_FALSE(t.FieldAsDate(1, "DATA").isValid());
+  t.Close();
+
+  // Mark record 0 deleted from outside: hidden from the live records and
+  // from a fresh index.
+  QByteArray bytes = ReadAll(Name);
+  const int header = uchar(bytes[8]) | uchar(bytes[9]) << 8;
+  bytes[header] = '*';
+  WriteAll(Name, bytes);
+  t.Open();
+  EXPECT_EQ(t.LiveRecords(), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Nowak"}), 2);
+  t.Close();
+
+  DBFHandle h = DBFOpen(Name.toLocal8Bit().constData(), "rb");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(DBFGetRecordCount(h), 4);
+  EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, 0)).trimmed(), EncodeCodePage(QStringLiteral("Łęcka"), TCodePage::Cp852));
+  EXPECT_EQ(DBFReadIntegerAttribute(h, 1, 1), 102);
+  EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 3, 0)).trimmed(), EncodeCodePage(QStringLiteral("Zając"), TCodePage::Cp852));
+  DBFClose(h);
+}
