@@ -523,8 +523,8 @@ void TfrmChargesBankReports::AfterConstruction() {
                                    "raportu,Edycja,Nr raportu PK"));
   g->DefineSQL_Fields(
       QStringLiteral("REP.ID, REP.NUMBER, REP.FINACC_ID, REP.REPNO, REP.REPDATE, (REP.NPOS + REP.ORPHPOS) as NTOT, "
-                     "REP.ORPHPOS, REP.TOTAL, REP.LOCK, REP.PK_ID, PK.ID as PK_NUMBER, PK.ID as PK_YEAR, "
-                     "PK.CREATE_TIME as PK_DATE_FROM, PK.CHANGE_TIME as PK_DATE_TO, PK.CHANGE_USER as PK_CLOSED, "
+                     "REP.ORPHPOS, REP.TOTAL, REP.LOCK, REP.PK_ID, PK.NUMBER as PK_NUMBER, PK.PK_YEAR as PK_YEAR, "
+                     "PK.DATE_FROM as PK_DATE_FROM, PK.DATE_TO as PK_DATE_TO, PK.CLOSED as PK_CLOSED, "
                      "REP.ADVP, (select sum(AMOUNT) from C_ORPHAN_CHARGES oc where OC.REP_ID = rep.ID) as orph_sum, "
                      "(select sum(AMOUNT) from C_BANKREP_DET brd where BRD.BANKREP_ID = rep.ID) as idf_sum, "
                      "REP.NPOS"),

@@ -797,11 +797,19 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   const QString charge = Charge(0, "80", "2015-03-01");
   Position(s, 0, "80");
   ASSERT_TRUE(RecalcBankReportTotals(s));
+  // The statement is booked in posting report 7 of 2025 (not yet locked).
+  DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                          "('7', '2025', '2015-03-01', '2015-03-31', '2015-04-02 10:00:00', '%1')")
+               .arg(No()));
+  const QString pk = Value("SELECT MAX(ID) FROM C_PK_MAIN");
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = %1 WHERE ID = %2").arg(pk, s));
   QMap<QString, QStringList> published;
   QString kinds;
   SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
     kinds = AType + u'/' + ASubtype;
-    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL"})
+    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL",
+                             "REALIZ_REP_PK_NO", "REALIZ_REP_PK_YEAR", "REALIZ_REP_PK_FROM", "REALIZ_REP_PK_TO",
+                             "REALIZ_REP_PK_PRINT_DATE", "REALIZ_REP_PK_CLOSED"})
       if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
         published[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
@@ -847,6 +855,9 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   EXPECT_EQ(list->lRealised->Caption(), "Nie");
   EXPECT_EQ(list->lEditable->Caption(), "Tak");
   EXPECT_EQ(list->lAccount->Caption(), "Ogólne");
+  const int row = list->ogReports->FixedRows();
+  EXPECT_EQ(list->ogReports->GetCell(QStringLiteral("PK_NUMBER"), row).trimmed(), "7");
+  EXPECT_EQ(list->ogReports->GetCell(QStringLiteral("PK_YEAR"), row).trimmed(), "2025");
   UiTest::ProcessEvents();
   const QImage shot = UiTest::Grab(list);
   EXPECT_FALSE(shot.isNull());
@@ -861,6 +872,13 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   EXPECT_EQ(kinds, "2/4");
   EXPECT_EQ(published.value("REALIZ_REP_CHRG_STATUS"), QStringList({"1"}));
   EXPECT_EQ(published.value("REALIZ_REP_NUMBER"), QStringList({number}));
+  // Each line names the statement's posting report.
+  EXPECT_EQ(published.value("REALIZ_REP_PK_NO"), QStringList({"7"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_YEAR"), QStringList({"2025"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_FROM"), QStringList({"2015-03-01"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_TO"), QStringList({"2015-03-31"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_PRINT_DATE"), QStringList({"2015-04-02"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_CLOSED"), QStringList({"Nie"}));
   EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("REALIZ_REP_NUMBER")), nullptr);
   SettleGrid(list->ogReports);
   list->ShowDetails();
