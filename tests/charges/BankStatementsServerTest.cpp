@@ -14,6 +14,8 @@
 #include "charges/bank/taChargesBankReportAE.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taChargesBankReportsView.h"
+#include "charges/bank/taChargeImportVAD.h"
+#include "Components/edits/LigCheckBox.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -48,6 +50,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include "platform/core/CodePages.h"
 #include <gtest/gtest.h>
 
@@ -1328,5 +1331,260 @@ TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// ------------------------------------------------------------ mass payments
+
+// The import dialog over a copy of a fixture in a folder of the test's own;
+// the dialect is the setting's.
+class VADImportServerTest : public BankStatementsServerTest {
+protected:
+  void SetUp() override {
+    BankStatementsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Folder.isValid());
+    DirectOk(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE IN ('00000042', '00000043', '12310101')"));
+    TSPMReaderFactory::TearDown();
+  }
+  void TearDown() override {
+    if (Dialog) Dialog->Free();
+    TSPMReaderFactory::TearDown();
+    Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE IN ('00000042', '00000043', '12310101')"));
+    Setting(QStringLiteral("VACC_MODE"), QStringLiteral("xr"));
+    BankStatementsServerTest::TearDown();
+  }
+  QString Copy(const QString& AFixture, const QString& AAs = QString()) {
+    const QString to = Folder.filePath(AAs.isEmpty() ? AFixture : AAs);
+    QFile::remove(to);
+    EXPECT_TRUE(QFile::copy(QDir(QStringLiteral(TARVO_VAD_DIR)).filePath(AFixture), to));
+    return to;
+  }
+  QString Write(const QString& AName, const QStringList& ALines) {
+    const QString to = Folder.filePath(AName);
+    QFile f(to);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250));
+    return to;
+  }
+  TfrmChrgImportVAD& Open(const QString& AMode) {
+    Setting(QStringLiteral("VACC_MODE"), AMode);
+    if (Dialog) Dialog->Free();
+    Dialog = Make<TfrmChrgImportVAD>(nullptr);
+    UiTest::ShowAndWait(Dialog);
+    return *Dialog;
+  }
+  void Account(int AStudent, const char* AFac, const char* AType, const char* ACode) {
+    // A record of the register, not a candidate's.
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID = %1").arg(Students[AStudent]));
+    DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE) VALUES (%1, '%2', '%3', '%4')")
+                 .arg(Students[AStudent], QLatin1String(AFac), QLatin1String(AType), QLatin1String(ACode)));
+  }
+  // What the statements tables hold: for comparing before and after.
+  QString Tables() {
+    return Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_BANKREP_MAIN")) +
+           Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_BANKREP_DET")) +
+           Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_ORPHAN_CHARGES"));
+  }
+  // The rows of a direct query, fields joined by "|".
+  QStringList Rows(const QString& ASql) {
+    QStringList rows;
+    for (const auto& r : BodyRows(Server->Sql(ASql.toStdString()))) {
+      QStringList f;
+      for (const auto& x : r) f << QString::fromStdString(x).trimmed();
+      rows << f.join(u'|');
+    }
+    return rows;
+  }
+  QString Unique(const char* AText) const { return QStringLiteral("%1/%2").arg(QLatin1String(AText), Postgres() ? "P" : "F"); }
+  QTemporaryDir Folder;
+  TfrmChrgImportVAD* Dialog = nullptr;
+};
+
+TEST_P(VADImportServerTest, AFileBecomesOneStatementOfItsPayersAndUnidentifiedPayments) {
+  Account(0, "01", "13", "00000042");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  EXPECT_TRUE(dlg.pDefault->Visible());
+  EXPECT_FALSE(dlg.pBZWBK->Visible());
+  EXPECT_FALSE(dlg.btnExecute->Enabled());
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt")))) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(dlg.btnExecute->Enabled());
+  EXPECT_EQ(dlg.lPosNum->Caption(), "2");
+  EXPECT_EQ(dlg.lTotAmount->Caption(), "170.50");
+  EXPECT_EQ(dlg.lClientName->Caption(), "UCZELNIA TESTOWA");
+  EXPECT_EQ(dlg.oeRepnum->Text(), "WB/1/2015");
+  const QString number = Unique("VAD/1");
+  dlg.oeRepnum->SetText(number);
+  ASSERT_TRUE(dlg.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  const QString s = QString::number(dlg.StatementID);
+  ASSERT_GT(dlg.StatementID, 0);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + s), number);
+  EXPECT_TRUE(Value("SELECT REPDATE FROM C_BANKREP_MAIN WHERE ID = " + s).startsWith("2015-03-02"));
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS, PK_ID FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT 1, 1, 0 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "170.5000");
+  EXPECT_TRUE(Flag("SELECT ADVP FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Direct("SELECT POSNO, WHO, WHO_ID, PREF_ID, CHRG_TYPE, FROM_NAME, FROM_ACC, TO_ACC, DESCR, DOCNO FROM "
+                   "C_BANKREP_DET WHERE BANKREP_ID = " + s),
+            Direct(QStringLiteral("SELECT 1, 1, ID, 0, 0, 'Kowalski, Jan', '11102010260000000000000001', "
+                                  "'011300000042', 'Czesne marzec', 'D-1' FROM E_STUDENTS WHERE ID = ") +
+                   Students[0]));
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "120.0000");
+  EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE BANKREP_ID = " + s));
+  // The apostrophe stays in the name.
+  EXPECT_EQ(Direct("SELECT POSNO, FROMID, FROMNAME, DESCRIPTION, REPDATE, POSDATE FROM C_ORPHAN_CHARGES WHERE REP_ID = " +
+                   s),
+            Direct(QStringLiteral("SELECT POSNO, '011300000043', 'O''Brien Żaneta', 'Opłata za akademik', "
+                                  "CAST('2015-03-02' AS DATE), CAST('2015-03-02' AS DATE) FROM C_ORPHAN_CHARGES WHERE "
+                                  "REP_ID = ") +
+                   s));
+  EXPECT_EQ(Value("SELECT FROMNAME FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "O'Brien Żaneta");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "50.5000");
+  ASSERT_EQ(dlg.Notes.size(), 1);
+  EXPECT_TRUE(dlg.Notes[0].contains("011300000043"));
+
+  // The same number again: the dialog stays for another number.
+  const QString before = Tables();
+  Msgs->Clear();
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt"))));
+  dlg.oeRepnum->SetText(number);
+  EXPECT_FALSE(dlg.btnExecuteClick());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Wyciąg o podanym numerze znajduje się już w bazie Tarvo!"));
+  EXPECT_EQ(Tables(), before);
+
+  // Under another number the second payer is a candidate's preference.
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  const QString accno = Value("SELECT ACCNO FROM REG_PREFERENCE WHERE ID = " + pref);
+  DirectOk("UPDATE REG_PREFERENCE SET ACCNO = '011300000043' WHERE ID = " + pref);
+  const auto restore = qScopeGuard([&] {
+    Direct(QStringLiteral("UPDATE REG_PREFERENCE SET ACCNO = %1 WHERE ID = %2")
+               .arg(accno.isEmpty() ? QStringLiteral("NULL") : QuotedStr(accno), pref));
+  });
+  dlg.oeRepnum->SetText(Unique("VAD/2"));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString second = QString::number(dlg.StatementID);
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, PREF_ID FROM C_BANKREP_DET WHERE BANKREP_ID = " + second +
+                 " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[0] + "|0", "2|4|" + pref + "|" + pref}));
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + second),
+            Direct("SELECT 2, 0 FROM C_BANKREP_MAIN WHERE ID = " + second));
+}
+
+TEST_P(VADImportServerTest, NobodyFoundGivesOnlyUnidentifiedPayments) {
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("elixir.txt"))));
+  dlg.oeRepnum->SetText(Unique("VAD/E"));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT 0, 2 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "0");
+  EXPECT_EQ(Rows("SELECT POSNO, FROMID FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s + " ORDER BY POSNO"),
+            QStringList({"1|011300000042", "2|011300000043"}));
+}
+
+TEST_P(VADImportServerTest, ABrokenFileOrAFailedWriteLeavesTheTablesAsTheyWere) {
+  Account(0, "01", "13", "00000042");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  const QString before = Tables();
+  // Line 5 of 10 holds an amount that is no number: refused at loading.
+  QStringList lines{QStringLiteral("01,UCZELNIA,1234,83102010261234000000000000,X,20150302,ZLY/1")};
+  for (int i = 2; i <= 9; ++i)
+    lines << QStringLiteral("02,D%1,20150301,%2,111,Jan,011300000042,U,T").arg(i).arg(i == 5 ? "1x00" : "100");
+  lines << QStringLiteral("03,8,800");
+  EXPECT_FALSE(dlg.LoadFile(Write(QStringLiteral("zly.txt"), lines)));
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("linii nr 5")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_FALSE(dlg.btnExecute->Enabled());
+  lines[4] = QStringLiteral("07,D5,20150301,100,111,Jan,011300000042,U,T");
+  Msgs->Clear();
+  EXPECT_FALSE(dlg.LoadFile(Write(QStringLiteral("zly.txt"), lines)));
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("linii nr 5"));
+  // A write refused midway (the unidentified payment, after the position):
+  // nothing stays.
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt"))));
+  dlg.oeRepnum->SetText(Unique("VAD/X"));
+  Script(QStringLiteral("02"), QStringLiteral("*'O''Brien Żaneta'*"), QStringLiteral("ERROR{#}B021:odmowa{#}"),
+         true);
+  Msgs->Clear();
+  EXPECT_FALSE(dlg.btnExecuteClick());
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(Tables(), before);
+}
+
+TEST_P(VADImportServerTest, ImmediateRealisationApprovesAndDisposes) {
+  Account(0, "01", "13", "00000042");
+  const QString liability = Charge(0, "120", "2015-04-10", 13, true);
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  TBankReportFactory::SetUp();
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("tz.txt"))));
+  EXPECT_EQ(dlg.mode, "tz");
+  dlg.oeRepnum->SetText(Unique("VAD/T"));
+  dlg.chbAutoCash->SetChecked(true);
+  ASSERT_TRUE(dlg.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_EQ(dlg.ImportedIDs.size(), 1);
+  const QString pos = QString::number(dlg.ImportedIDs[0]);
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_EQ(Value("SELECT DESCR FROM C_BANKREP_DET WHERE ID = " + pos), "Czesne, marzec");
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  EXPECT_EQ(Value("SELECT C_CHRG_ID FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), liability);
+}
+
+TEST_P(VADImportServerTest, AZuhFileIsStoredOnceAndMovedAmongTheReadOnes) {
+  Account(1, "01", "1", "12310101");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("zuh"));
+  EXPECT_FALSE(dlg.pDefault->Visible());
+  EXPECT_TRUE(dlg.pBZWBK->Visible());
+  EXPECT_FALSE(dlg.lTotAmount->Visible());
+  const QString number = QStringLiteral("2014_03_01-15");
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE FK_SOURCE IN ('OP-1', 'OP-3')"));
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER IN ('2014_03_01-15', '2014_03_16-20')"));
+  const QString file = Copy(QStringLiteral("wyciag_2014.03.15.csv"));
+  // A refused write keeps the file where it was.
+  ASSERT_TRUE(dlg.LoadFile(file));
+  EXPECT_EQ(dlg.oeRepnum->Text(), number);
+  EXPECT_EQ(dlg.lFileProcessDate0->Caption(), "2014.03.15");
+  Script(QStringLiteral("02"), QStringLiteral("*'Czesne'*"), QStringLiteral("ERROR{#}B021:odmowa{#}"),
+         true);
+  EXPECT_TRUE(dlg.btnExecuteClick());
+  EXPECT_LT(dlg.StatementID, 0);
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "0");
+
+  ASSERT_TRUE(dlg.LoadFile(file));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  ASSERT_GT(dlg.StatementID, 0);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(QFile::exists(Folder.filePath(QStringLiteral("wczytane/wyciag_2014.03.15.csv"))));
+  EXPECT_EQ(Direct("SELECT NUMBER, REPDATE, NPOS FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT NUMBER, CAST('2014-03-15' AS DATE), 2 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, CHRG_TYPE, COALESCE(FK_SOURCE, '-') FROM C_BANKREP_DET WHERE "
+                 "BANKREP_ID = " + s + " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[1] + "|3|OP-1", "2|1|" + Students[1] + "|3|-"}));
+  EXPECT_TRUE(Value("SELECT MAX(POSDATE) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s).startsWith("2014-03-15"));
+
+  // The same file again: refused by its own number.
+  const QString before = Tables();
+  Msgs->Clear();
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("wyciag_2014.03.15.csv"))));
+  dlg.oeRepnum->SetText(QStringLiteral("INNY"));
+  EXPECT_TRUE(dlg.btnExecuteClick());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Wyciąg o podanym numerze znajduje się już w bazie Tarvo!"));
+  EXPECT_EQ(Tables(), before);
+
+  // A later file repeating an operation: only the new one is written.
+  const QString later = Write(QStringLiteral("wyciag_2014.03.20.csv"),
+                              {QStringLiteral("Data;Rachunek;Nazwa;Kwota;Tytuł;Identyfikator;"),
+                               QStringLiteral("2014.03.16;PL83102010261234000012310101;Kowalski Jan;120,00;Czesne;OP-1;"),
+                               QStringLiteral("2014.03.20;PL83102010261234000012310101;Kowalski Jan;7;Inne;OP-3;")});
+  ASSERT_TRUE(dlg.LoadFile(later));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString l = QString::number(dlg.StatementID);
+  EXPECT_EQ(Direct("SELECT POSNO, FK_SOURCE FROM C_BANKREP_DET WHERE BANKREP_ID = " + l),
+            Direct("SELECT 2, 'OP-3' FROM C_BANKREP_MAIN WHERE ID = " + l));
+  ASSERT_EQ(dlg.Notes.size(), 1);
+  EXPECT_EQ(dlg.Notes[0], "Opłata o kodzie OP-1 została już zarejestrowana w systemie!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, VADImportServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
