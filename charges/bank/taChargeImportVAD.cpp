@@ -202,7 +202,7 @@ void TfrmChrgImportVAD::AfterConstruction() {
   SetClientHeight(330);
   reader = TSPMReaderFactory::GetReader();
 
-  eFile = PlaceControl<TLigEdit>(this, this, "eFile", 10, 14, 330, 22);
+  eFile = PlaceControl<TLigEdit>(this, this, "eFile", 124, 14, 218, 22);
   eFile->SetCaption(QStringLiteral("Plik importu VAD :"));
   eFile->SetReadOnly(true);
   btnLoad = PlaceControl<TLigBitBtn>(this, this, "btnLoad", 350, 10, 100, 28);

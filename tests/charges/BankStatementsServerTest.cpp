@@ -1585,6 +1585,69 @@ TEST_P(VADImportServerTest, AZuhFileIsStoredOnceAndMovedAmongTheReadOnes) {
   EXPECT_EQ(dlg.Notes[0], "Opłata o kodzie OP-1 została już zarejestrowana w systemie!");
 }
 
+// From the main menu: the statements list's "Import z VAD" opens the dialog
+// in the layout of the configured dialect; its OK writes the statement and
+// the list shows it.
+TEST_P(VADImportServerTest, TheImportOpensFromTheStatementsList) {
+  Account(0, "01", "13", "00000042");
+  auto* main = Make<TfrmMain>(nullptr);
+  const auto done = qScopeGuard([&] {
+    Application->SetMainForm(nullptr);
+    main->Free();
+    UnregisterMainWindowEntries();
+  });
+  Application->SetMainForm(main);
+  UiTest::ShowAndWait(main);
+  main->ActionUpdate();
+  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
+  ASSERT_NE(action, nullptr);
+  action->Execute();
+  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->miImportVAD->Enabled());
+  const QString number = Unique("VAD/MENU");
+  const struct {
+    const char* Mode;
+    const char* Fixture;
+    const char* Png;
+    bool DefaultPanel;
+  } layouts[] = {{"std", "default.txt", "frmChrgImportVAD-default.png", true},
+                 {"zuh", "wyciag_2014.03.15.csv", "frmChrgImportVAD-zuh.png", false}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.Mode);
+    Setting(QStringLiteral("VACC_MODE"), QString::fromUtf8(l.Mode));
+    TSPMReaderFactory::TearDown();
+    const QString file = Copy(QString::fromUtf8(l.Fixture));
+    const QString before = Tables();
+    QString caption;
+    QImage shot;
+    bool shown = false;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto* dlg = dynamic_cast<TfrmChrgImportVAD*>(&AForm);
+        if (!dlg) return AForm.SetModalResult(mrCancel);
+        caption = dlg->Caption();
+        shown = dlg->pDefault->Visible();
+        EXPECT_TRUE(dlg->LoadFile(file)) << Msgs->Boxes().join('\n').toStdString();
+        if (QLatin1String(l.Mode) == QLatin1String("std")) dlg->oeRepnum->SetText(number);
+        UiTest::ProcessEvents();
+        shot = UiTest::Grab(dlg);
+        // "Anuluj" for the second layout: nothing is written.
+        if (QLatin1String(l.Mode) == QLatin1String("std")) dlg->btnExecute->Click();
+        else dlg->btnCancel->Click();
+      });
+      list->miImportVAD->OnClick(list->miImportVAD);
+    }
+    EXPECT_EQ(caption, "Import operacji z VAD");
+    EXPECT_EQ(shown, l.DefaultPanel);
+    if (!l.DefaultPanel) EXPECT_EQ(Tables(), before);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromUtf8(l.Png)));
+  }
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, VADImportServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
