@@ -147,6 +147,23 @@ protected:
                  .arg(QLatin1String(AAmount), QLatin1String(ADeducted), No(), Bool(AAdvance), ADateTo));
     return Value(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS"));
   }
+  // The statements list opened from the main window's menu (nullptr when it
+  // did not open); the main window goes with the returned guard.
+  std::shared_ptr<void> StatementsListFromTheMenu(TfrmChargesBankReports*& AList) {
+    auto* main = Make<TfrmMain>(nullptr);
+    std::shared_ptr<void> done(nullptr, [main](void*) {
+      Application->SetMainForm(nullptr);
+      main->Free();
+      UnregisterMainWindowEntries();
+    });
+    Application->SetMainForm(main);
+    UiTest::ShowAndWait(main);
+    main->ActionUpdate();
+    if (TAction* action = main->FindAction(QStringLiteral("acChrgBankReports")); action && action->Enabled())
+      action->Execute();
+    AList = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+    return done;
+  }
   QString Mine(int AStudent) const { return QStringLiteral("WHO = 1 AND WHO_ID = ") + Students[AStudent]; }
   // What the ledger holds of the student and the position: charges, their
   // history, the summary rows and the position's own row.
@@ -1283,19 +1300,8 @@ TEST_P(BankStatementsServerTest, ANewNumberRenewsTheDescriptionsOfPaidCharges) {
 // window of the statement written.
 TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
   const QString number = QStringLiteral("NOWY/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
-  });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
-  ASSERT_NE(action, nullptr);
-  action->Execute();
-  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
   ASSERT_NE(list, nullptr);
   QStringList seen;
   QImage shot;
@@ -1590,19 +1596,8 @@ TEST_P(VADImportServerTest, AZuhFileIsStoredOnceAndMovedAmongTheReadOnes) {
 // the list shows it.
 TEST_P(VADImportServerTest, TheImportOpensFromTheStatementsList) {
   Account(0, "01", "13", "00000042");
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
-  });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
-  ASSERT_NE(action, nullptr);
-  action->Execute();
-  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->miImportVAD->Enabled());
   const QString number = Unique("VAD/MENU");
