@@ -1,5 +1,6 @@
 #include "charges/Charges.Units.h"
 
+#include "charges/bank/taChrgOrphanChargeResolve.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taChargesBankReportAE.h"
@@ -55,9 +56,11 @@ void InitializeChargesUnit() {
   InstallChargesDetailedList();
   InstallBankReportGateway();
   InstallBankReportEditors();
+  InstallOrphanChargeResolve();
 }
 
 void FinalizeChargesUnit() {
+  UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
   UninstallChargesDetailedList();

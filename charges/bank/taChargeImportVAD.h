@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "charges/bank/Gateway.C.VAD.h"
-#include "platform/ui/Forms.h"
+#include "Components/controls/LigForm.h"
 
 class TLigBitBtn;
 class TLigCheckBox;

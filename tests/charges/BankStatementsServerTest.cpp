@@ -15,6 +15,9 @@
 #include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taChargeImportVAD.h"
+#include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/monit/LigAdvPages.h"
 #include "Components/edits/LigCheckBox.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -841,22 +844,12 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
     AResult = mrYes;
     return true;
   });
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
+  const auto hooks = qScopeGuard([&] {
     SetMessageInterceptor(nullptr);
     SetReportsChooserFactory(nullptr);
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
   });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
-  ASSERT_NE(action, nullptr);
-  ASSERT_TRUE(action->Enabled());
-  action->Execute();
-  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
   ASSERT_NE(list, nullptr);
   ClearLog();
   list->orfNumbers->SetFullRange(false);
@@ -1641,6 +1634,173 @@ TEST_P(VADImportServerTest, TheImportOpensFromTheStatementsList) {
       shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromUtf8(l.Png)));
   }
   EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "1");
+}
+
+// ------------------------------------------------------ unidentified payments
+
+// Why a payment's virtual account named nobody: each step of the look-up
+// chain, and no problem at all for a student in the register.
+TEST_P(VADImportServerTest, TheExplanationNamesWhereTheLookUpStopped) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  Account(2, "01", "13", "00000042");
+  Account(3, "01", "13", "00000043");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 3 WHERE ID = ") + Students[3]);
+  const QString s = Statement(true, Unique("NIEZ/1"));
+  const auto orphan = [&](const char* AFromID) {
+    DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, POSDATE, AMOUNT, FROMID, FROMNAME, "
+                            "DESCRIPTION, OWNER) VALUES (%1, 1, '2015-03-02', '2015-03-01', 12.5, '%2', 'Jan', 'Czesne', "
+                            "0)")
+                 .arg(s, QLatin1String(AFromID)));
+    return Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt();
+  };
+  const QString found = Value("SELECT FORENAME FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + u' ' +
+                        Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + " (" +
+                        Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + ")";
+  const struct {
+    const char* FromID;
+    QStringList Problem;
+    bool Person;
+  } cases[] = {
+      {"011399999999", {"Nieprawidłowy kod studenta w rachunku."}, false},
+      {"0113", {"Nieprawidłowy kod studenta w rachunku."}, false},
+      {"011400000042", {"Student o podanym kodzie nie posiada przypisanego konta dla danej opłaty."}, true},
+      {"XX1300000042",
+       {"Nieprawidłowy numer wydziału w rachunku.", "Konto dla studenta o podanym kodzie jest przypisane do innego "
+                                                    "wydziału."},
+       true},
+      {"011300000043",
+       {"Konto jest przydzielone kandydatowi, który nie został jeszcze przepisany do bazy studentów."}, true},
+      {"011300000042",
+       {"Nie stwierdzono nieprawidłowości. Być może student w momencie importowania wyciągu był jeszcze w bazie "
+        "kandydatów."},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FromID);
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    ASSERT_TRUE(dlg->ReadFromTable(orphan(c.FromID)));
+    EXPECT_EQ(dlg->mProblem->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), c.Problem);
+    EXPECT_EQ(dlg->chbResolvePerson->Enabled(), c.Person);
+    EXPECT_EQ(dlg->lPerson->Caption(), c.Person && QLatin1String(c.FromID) != QLatin1String("011300000043")
+                                           ? found
+                                           : dlg->lPerson->Caption());
+    if (!c.Person) EXPECT_EQ(dlg->lPerson->Caption(), "??");
+    EXPECT_EQ(dlg->lAmount->Caption(), "12.50");
+    EXPECT_EQ(dlg->lRepNum->Caption(), Unique("NIEZ/1"));
+  }
+}
+
+// The payment turned into a position of its statement: to the student the
+// code names, to a candidate's preference; a note kept; a failed delete
+// leaves the row and writes no position; OK resolving without a payer stays.
+TEST_P(VADImportServerTest, AResolvedPaymentBecomesAPositionOfItsStatement) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  Account(2, "01", "13", "00000042");
+  const QString s = Statement(true, Unique("NIEZ/2"));
+  const auto orphan = [&](int APosNo) {
+    DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, DOCNO, POSDATE, AMOUNT, FROMACC, "
+                            "FROMID, FROMNAME, TONAME, DESCRIPTION, OWNER) VALUES (%1, %2, '2015-03-02', 'D-%2', "
+                            "'2015-03-01', 40, '111', '011300000042', 'O''Brien', 'U', 'Czesne', 0)")
+                 .arg(s)
+                 .arg(APosNo));
+    return Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt();
+  };
+  const int first = orphan(3), second = orphan(4), third = orphan(5);
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  const auto open = [&](int AID) {
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    EXPECT_TRUE(dlg->ReadFromTable(AID));
+    return dlg;
+  };
+  {  // OK resolving without a payer keeps the dialog.
+    auto* dlg = open(first);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->chbResolved->SetChecked(true);
+    Msgs->Clear();
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Musisz podać typ opłaty i wybrać studenta"));
+    // Unticked: the note and the chosen student stay on the row.
+    dlg->chbResolvePerson->SetChecked(true);
+    dlg->chbResolvePersonClick();
+    EXPECT_EQ(dlg->WhoID, Students[2].toInt());
+    dlg->chbResolved->SetChecked(false);
+    dlg->mComment->SetText(QStringLiteral("Dzwonić do dziekanatu"));
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(Rows("SELECT OWNER, COMMENT, ACCTYPE FROM C_ORPHAN_CHARGES WHERE ID = " + QString::number(first)),
+              QStringList({Students[2] + "|Dzwonić do dziekanatu|0"}));
+  }
+  {  // The student: WHO 1, no preference; the row goes, the totals follow.
+    auto* dlg = open(first);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    EXPECT_TRUE(dlg->chbResolvePerson->Checked()) << "the stored payer is the one the code names";
+    dlg->chbResolved->SetChecked(true);
+    ASSERT_TRUE(dlg->Save()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, PREF_ID, DOCNO, FROM_NAME, DESCR FROM C_BANKREP_DET WHERE BANKREP_ID = " +
+                 s),
+            QStringList({"3|1|" + Students[2] + "|0|D-3|O'Brien|Czesne"}));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE ID = " + QString::number(first)), "0");
+  EXPECT_EQ(Rows("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), QStringList({"1|2"}));
+
+  // A candidate's preference: WHO 4 with the preference.
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  {
+    auto* dlg = open(second);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->WhoID = -pref.toInt();
+    dlg->chbResolved->SetChecked(true);
+    ASSERT_TRUE(dlg->Save()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT WHO, WHO_ID, PREF_ID FROM C_BANKREP_DET WHERE POSNO = 4 AND BANKREP_ID = " + s),
+            QStringList({"4|" + pref + "|" + pref}));
+
+  // The delete refused: the row stays and no position is written.
+  const QString before = Tables();
+  {
+    auto* dlg = open(third);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->WhoID = Students[2].toInt();
+    dlg->chbResolved->SetChecked(true);
+    // The delete is the one statement that ends with the row's ID.
+    Script(QStringLiteral("02"), QStringLiteral("*= %1").arg(third), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    Msgs->Clear();
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  }
+  EXPECT_EQ(Tables(), before);
+  EXPECT_EQ(Rows("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), QStringList({"2|1"}));
+}
+
+// From the statement editor's unidentified payments: the dialog opens on
+// the row, its pages shown, PNG.
+TEST_P(VADImportServerTest, TheExplanationOpensFromTheStatementEditor) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  const QString s = Statement(true, Unique("NIEZ/3"));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, POSDATE, AMOUNT, FROMID, FROMNAME, "
+                          "DESCRIPTION, OWNER) VALUES (%1, 1, '2015-03-02', '2015-03-01', 12.5, '011399999999', 'Jan', "
+                          "'Czesne', 0)")
+               .arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  ASSERT_TRUE(ResolveOrphanChargeHook);
+  QString problem;
+  QImage shot;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* dlg = dynamic_cast<TfrmChrgOrphanChargeResolve*>(&AForm)) {
+        problem = dlg->mProblem->Text();
+        dlg->pcPages->SetActivePage(dlg->tsPayer);
+        UiTest::ProcessEvents();
+        shot = UiTest::Grab(dlg);
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    ResolveOrphanChargeHook(Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt());
+  }
+  EXPECT_TRUE(problem.contains("Nieprawidłowy kod studenta w rachunku."));
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgOrphanChargeResolve.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, VADImportServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -7,10 +7,7 @@
 // back from the database.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include "Components/edits/LigBitBtn.h"
@@ -116,18 +113,7 @@ TEST_F(BankStatementsScreenTest, AMassPaymentFileIsImportedFromTheList) {
   EXPECT_TRUE(Gui([&] { return dlg->pBZWBK->Visible() && !dlg->btnExecute->Enabled(); }));
 
   Click(Gui([&] { return static_cast<TControl*>(dlg->btnLoad); }));
-  QPointer<QFileDialog> open;
-  ASSERT_TRUE(WaitFor([&] {
-    return Gui([&] {
-      open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      return open != nullptr;
-    });
-  }));
-  Settle(300);
-  Key(QStringLiteral("ctrl+a"));
-  Type(file);
-  Key(QStringLiteral("Return"));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return open.isNull() || !open->isVisible(); }); }));
+  ASSERT_TRUE(ChooseFile(file));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return dlg->lPosNum->Caption(); }) == QStringLiteral("1"); }));
   EXPECT_EQ(Gui([&] { return dlg->lUserID0->Caption(); }), QStringLiteral("1234"));
   EXPECT_EQ(Gui([&] { return dlg->oeRepnum->Text(); }), QStringLiteral("bzwbk/EKRAN"));
