@@ -1636,6 +1636,58 @@ TEST_P(VADImportServerTest, TheImportOpensFromTheStatementsList) {
   EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "1");
 }
 
+// The "zuh" payer when no virtual account names him: a student by the
+// album in the number, a candidate by the preference number in it, a payer
+// of kind 5, or nobody; and the "oq" dialect's charge types.
+TEST_P(VADImportServerTest, PayersWithoutAVirtualAccount) {
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID = ") + Students[0]);
+  const QString album = Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed();
+  ASSERT_LE(album.size(), 6);
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  const auto number = [](const QString& AType, const QString& ASix) {
+    return QStringLiteral("PL83102010261234") + AType + ASix.rightJustified(6, u'0') + QStringLiteral("10501");
+  };
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE FK_SOURCE LIKE 'Z-%'"));
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER = '2014_05_01'"));
+  const QString file =
+      Write(QStringLiteral("wyciag_2014.05.01.csv"),
+            {QStringLiteral("Data;Rachunek;Nazwa;Kwota;Tytuł;Identyfikator;"),
+             QStringLiteral("2014.05.01;%1;Student;10;T;Z-A;").arg(number(QStringLiteral("0"), album)),
+             QStringLiteral("2014.05.01;%1;Kandydat;20;T;Z-B;").arg(number(QStringLiteral("1"), pref)),
+             QStringLiteral("2014.05.01;%1;Inny;30;T;Z-C;").arg(number(QStringLiteral("2"), QStringLiteral("1"))),
+             QStringLiteral("2014.05.01;%1;Nikt;40;T;Z-D;").arg(number(QStringLiteral("3"), QStringLiteral("1")))});
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("zuh"));
+  ASSERT_TRUE(dlg.LoadFile(file)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(dlg.oeRepnum->Text(), "2014_05_01");
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  // No programme has the number's account: the newest record of the album.
+  const QString newest = Value("SELECT MAX(ID) FROM E_STUDENTS WHERE ALBUM = " + album);
+  EXPECT_EQ(Rows("SELECT FK_SOURCE, WHO, WHO_ID, PREF_ID, CHRG_TYPE FROM C_BANKREP_DET WHERE BANKREP_ID = " + s +
+                 " ORDER BY POSNO"),
+            QStringList({"Z-A|1|" + newest + "|0|3", "Z-B|4|" + pref + "|" + pref + "|3", "Z-C|5|0|0|3"}));
+  EXPECT_EQ(Rows("SELECT POSNO, FROMID FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s),
+            QStringList({"4|300000110501"}));
+
+  // "oq": a foreign account identifier numbers the statement "/R"; account
+  // type 10 is tuition (3), 20 type 11, a candidate's payment type 3.
+  Account(1, "10", "10", "00000042");
+  TfrmChrgImportVAD& oq = Open(QStringLiteral("oq"));
+  ASSERT_TRUE(oq.LoadFile(Copy(QStringLiteral("oq.txt"))));
+  EXPECT_EQ(oq.oeRepnum->Text(), "OQ/3/R");
+  oq.oeRepnum->SetText(Unique("OQ/3/R"));
+  const QString accno = Value("SELECT ACCNO FROM REG_PREFERENCE WHERE ID = " + pref);
+  DirectOk("UPDATE REG_PREFERENCE SET ACCNO = '201000000043' WHERE ID = " + pref);
+  const auto restore = qScopeGuard([&] {
+    Direct(QStringLiteral("UPDATE REG_PREFERENCE SET ACCNO = %1 WHERE ID = %2")
+               .arg(accno.isEmpty() ? QStringLiteral("NULL") : QuotedStr(accno), pref));
+  });
+  ASSERT_TRUE(oq.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, CHRG_TYPE FROM C_BANKREP_DET WHERE BANKREP_ID = " +
+                 QString::number(oq.StatementID) + " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[1] + "|3", "2|4|" + pref + "|3"}));
+}
+
 // ------------------------------------------------------ unidentified payments
 
 // Why a payment's virtual account named nobody: each step of the look-up
