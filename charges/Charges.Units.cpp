@@ -1,6 +1,7 @@
 #include "charges/Charges.Units.h"
 
 #include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesPKList.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taChargesBankReportAE.h"
@@ -48,6 +49,7 @@ void InitializeChargesUnit() {
   RegisterBanksWindow();
   RegisterBankReportsWindow();
   RegisterBankRepViewWindow();
+  RegisterPKListWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();

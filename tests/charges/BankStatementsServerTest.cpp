@@ -16,6 +16,7 @@
 #include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taChargeImportVAD.h"
 #include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesPKList.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/monit/LigAdvPages.h"
 #include "Components/edits/LigCheckBox.h"
@@ -150,9 +151,10 @@ protected:
                  .arg(QLatin1String(AAmount), QLatin1String(ADeducted), No(), Bool(AAdvance), ADateTo));
     return Value(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS"));
   }
-  // The statements list opened from the main window's menu (nullptr when it
-  // did not open); the main window goes with the returned guard.
-  std::shared_ptr<void> StatementsListFromTheMenu(TfrmChargesBankReports*& AList) {
+  // The window of the main window's menu action (nullptr when it did not
+  // open); the main window goes with the returned guard.
+  template <class TForm>
+  std::shared_ptr<void> FromTheMenu(const char* AAction, int AKind, TForm*& AForm) {
     auto* main = Make<TfrmMain>(nullptr);
     std::shared_ptr<void> done(nullptr, [main](void*) {
       Application->SetMainForm(nullptr);
@@ -162,10 +164,12 @@ protected:
     Application->SetMainForm(main);
     UiTest::ShowAndWait(main);
     main->ActionUpdate();
-    if (TAction* action = main->FindAction(QStringLiteral("acChrgBankReports")); action && action->Enabled())
-      action->Execute();
-    AList = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+    if (TAction* action = main->FindAction(QLatin1String(AAction)); action && action->Enabled()) action->Execute();
+    AForm = dynamic_cast<TForm*>(TOOL_FindOpenFormByKind(AKind));
     return done;
+  }
+  std::shared_ptr<void> StatementsListFromTheMenu(TfrmChargesBankReports*& AList) {
+    return FromTheMenu("acChrgBankReports", BankReportsFormKind, AList);
   }
   QString Mine(int AStudent) const { return QStringLiteral("WHO = 1 AND WHO_ID = ") + Students[AStudent]; }
   // What the ledger holds of the student and the position: charges, their
@@ -925,20 +929,8 @@ TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
   engine.CreateReportLists();
   engine.ReadBankReportInfo(s);
   ASSERT_TRUE(engine.RealisePositions({pos}));
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
-  });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acBankRepView"));
-  ASSERT_NE(action, nullptr);
-  ASSERT_TRUE(action->Enabled());
-  action->Execute();
-  auto* view = dynamic_cast<TfrmBankRepView*>(TOOL_FindOpenFormByKind(BankRepViewFormKind));
+  TfrmBankRepView* view = nullptr;
+  const auto done = FromTheMenu("acBankRepView", BankRepViewFormKind, view);
   ASSERT_NE(view, nullptr);
   SettleGrid(view->ogReports);
   const QString base = view->ogReports->SQL_Filter;
@@ -1327,6 +1319,113 @@ TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
   EXPECT_EQ(rows[0][1], "R-9");
   EXPECT_EQ(rows[0][2], "0");
   EXPECT_EQ(rows[0][4], "0");
+}
+
+// ---------------------------------------------------------- posting reports
+
+TEST(PKSearchValuesTest, NumberAndYearGoToTheSchemesYearAndNumberKeys) {
+  const struct {
+    const char* Text;
+    QStringList Values;
+  } cases[] = {{"7 / 2015", {"2015", "7"}}, {"7/2015", {"2015", "7"}}, {" 2015 ", {"2015"}}, {"", {""}}};
+  for (const auto& c : cases) EXPECT_EQ(PKSearchValues(QString::fromUtf8(c.Text)), c.Values) << c.Text;
+}
+
+// From the main menu: the list finds "7 / <year>", shows its positions'
+// count and sums, prints it with its accounts, refuses to print an empty
+// one, and deletes a report with its positions in one transaction (a
+// failure at the positions keeps both); the statement keeps its report.
+TEST_P(BankStatementsServerTest, ThePostingReportsList) {
+  const QString year = Postgres() ? QStringLiteral("2015P") : QStringLiteral("2015F");
+  const auto report = [&](const char* ANumber, bool AClosed) {
+    DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                            "('%1', '%2', '2015-03-01', '2015-03-31', '2015-04-02 10:00:00', '%3')")
+                 .arg(QLatin1String(ANumber), year, Bool(AClosed)));
+    return Value("SELECT MAX(ID) FROM C_PK_MAIN");
+  };
+  const QString seven = report("7", true), eight = report("8", false);
+  const QString bank = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  const QString fees = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Czesne'");
+  DirectOk(QStringLiteral("INSERT INTO C_PK_DET (PK_ID, DESCR, ACCOUNT_OWE, AMOUNT_OWE, FINACC_ID) VALUES (%1, "
+                          "'Wyciąg: 12/2015', %2, 100.5, %2)")
+               .arg(seven, bank));
+  DirectOk(QStringLiteral("INSERT INTO C_PK_DET (PK_ID, DESCR, ACCOUNT_HAVE, AMOUNT_HAVE, FINACC_ID) VALUES (%1, "
+                          "'P1/Zaks.wpł.z banku: 12/2015', %2, 100.5, %2)")
+               .arg(seven, fees));
+  const QString s = Statement(true, QStringLiteral("PK/%1").arg(year));
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = %1, LOCK = '%2' WHERE ID = %3").arg(seven, True(), s));
+
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  TfrmChrgPKList* list = nullptr;
+  const auto done = FromTheMenu("acChrgPKList", PKListFormKind, list);
+  ASSERT_NE(list, nullptr);
+  SettleGrid(list->ogPKReports);
+  list->eSearch->SetText(QStringLiteral("7 / ") + year);
+  list->Search();
+  SettleGrid(list->ogPKReports);
+  const int row = list->ogPKReports->CurrentRow();
+  ASSERT_EQ(list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(), seven);
+  EXPECT_EQ(list->ogPKReports->GetCellDisplayText(QStringLiteral("MERG_NO_YEAR"), row).trimmed(), "7 / " + year);
+  EXPECT_TRUE(list->ogPKReports->IsDisabledRow(row)) << "a closed report";
+  list->ShowDetails();
+  EXPECT_EQ(list->lCount->Caption(), "2");
+  EXPECT_EQ(list->lAmount->Caption(), "100.50 / 100.50");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(list);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgPKList.png")));
+
+  QMap<QString, QStringList> published;
+  QString kinds;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds = AType + u'/' + ASubtype;
+    for (const char* name : {"PK_NUMBER", "PK_PK_YEAR", "PK_DATE_FROM", "PK_DATE_PRINT", "PK_DESCR", "PK_AMOUNT_OWE",
+                             "PK_AMOUNT_HAVE", "PK_ACCOUNT_OWE_NAME", "PK_ACCOUNT_HAVE_NAME"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        published[QLatin1String(name)] = v->SL->Count() > 0 ? v->SL->Text().split(QStringLiteral("\r\n"))
+                                                             : QStringList{v->sValue()};
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  list->LigNavButtonClick(onbPrint);
+  EXPECT_EQ(kinds, "2/3");
+  EXPECT_EQ(published.value("PK_NUMBER").value(0), "7");
+  EXPECT_EQ(published.value("PK_PK_YEAR").value(0), year);
+  EXPECT_EQ(published.value("PK_DATE_FROM").value(0), "2015-03-01");
+  EXPECT_EQ(published.value("PK_DATE_PRINT").value(0), "2015-04-02");
+  EXPECT_EQ(published.value("PK_DESCR").mid(0, 2), QStringList({"Wyciąg: 12/2015", "P1/Zaks.wpł.z banku: 12/2015"}));
+  EXPECT_EQ(published.value("PK_AMOUNT_OWE").value(0), "100.50");
+  EXPECT_EQ(published.value("PK_AMOUNT_HAVE").value(1), "100.50");
+  EXPECT_EQ(published.value("PK_ACCOUNT_OWE_NAME").value(0).trimmed(), "Ogólne");
+  EXPECT_EQ(published.value("PK_ACCOUNT_HAVE_NAME").value(1).trimmed(), "Czesne");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("PK_DESCR")), nullptr);
+
+  // The empty report is not printed.
+  list->eSearch->SetText(QStringLiteral("8 / ") + year);
+  list->Search();
+  SettleGrid(list->ogPKReports);
+  ASSERT_EQ(list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(), eight);
+  list->ShowDetails();
+  EXPECT_EQ(list->lAmount->Caption(), "0.00 / 0.00");
+  kinds.clear();
+  Msgs->Clear();
+  list->LigNavButtonClick(onbPrint);
+  EXPECT_TRUE(kinds.isEmpty());
+  EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Ten raport PK nie zawiera żadnej pozycji."));
+
+  // Deleting: a failure at the positions keeps the header too.
+  Script(QStringLiteral("02"), QStringLiteral("*PK_ID = ") + seven + QStringLiteral("*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  EXPECT_FALSE(DeletePKReports(QStringLiteral("ID = ") + seven));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + seven), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + seven), "2");
+  Server->Control("script-clear");
+  EXPECT_TRUE(DeletePKReports(QStringLiteral("ID = ") + seven));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + seven), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + seven), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + eight), "1");
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE ID = " + s), seven);
+  EXPECT_TRUE(Flag("SELECT LOCK FROM C_BANKREP_MAIN WHERE ID = " + s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
