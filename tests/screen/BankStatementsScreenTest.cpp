@@ -17,6 +17,8 @@
 #include "Components/filters/LigComboBox.h"
 #include "charges/bank/taChargeImportVAD.h"
 #include "charges/bank/taChargesBankReports.h"
+#include "charges/reports/taChargesPKList.h"
+#include "Components/grids/LigNav.h"
 #include "platform/ui/Forms.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "tests/screen/ScreenProgram.h"
@@ -148,6 +150,40 @@ TEST_F(BankStatementsScreenTest, AMassPaymentFileIsImportedFromTheList) {
   Value("DELETE FROM C_BANKREP_MAIN WHERE ID = " + head[0][0]);
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Wyciągi bankowe")));
+}
+
+// The posting reports at a real display: "Lista raportów PK" lists the
+// demo's report; the search (Ctrl+1) finds "3 / 2026", its positions are
+// counted below the grid; the navigator's delete asks and "Tak" deletes it
+// with its positions, while its statement keeps its report number.
+TEST_F(BankStatementsScreenTest, APostingReportIsFoundAndDeleted) {
+  const std::string pk = Value("SELECT ID FROM C_PK_MAIN WHERE NUMBER = '3' AND PK_YEAR = '2026'");
+  ASSERT_FALSE(pk.empty());
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista raportów PK")});
+  auto* list = dynamic_cast<TfrmChrgPKList*>(WaitForForm(QStringLiteral("Lista raportów PK")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->ogPKReports->CachedRowsCurrent(); }) >= 1; }));
+  Click(Gui([&] { return static_cast<TControl*>(list->ogPKReports); }));
+  Key(QStringLiteral("ctrl+1"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->eSearch->Focused(); }); }));
+  Type(QStringLiteral("3 / 2026"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }) ==
+           QString::fromStdString(pk);
+  }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->lCount->Caption(); }) == QStringLiteral("2"); }));
+  EXPECT_EQ(Gui([&] { return list->lAmount->Caption(); }), QStringLiteral("150.00 / 150.00"));
+  SaveScreen(QStringLiteral("pk-list"));
+
+  Click(Gui([&] { return static_cast<TControl*>(list->LigNav->Button(onbDelete)); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + pk) == "0"; }));
+  SaveScreen(QStringLiteral("pk-list-deleted"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + pk), "0");
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/09/30'"), pk);
+  Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista raportów PK")));
 }
 
 }  // namespace
