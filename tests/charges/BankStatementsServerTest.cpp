@@ -1339,7 +1339,7 @@ TEST_P(BankStatementsServerTest, ThePostingReportsList) {
   const QString year = Postgres() ? QStringLiteral("2015P") : QStringLiteral("2015F");
   const auto report = [&](const char* ANumber, bool AClosed) {
     DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
-                            "('%1', '%2', '2015-03-01', '2015-03-31', '2015-04-02 10:00:00', '%3')")
+                            "('%1', '%2', '2015-03-01', '2015-03-31', '2015-05-05 23:30:00', '%3')")
                  .arg(QLatin1String(ANumber), year, Bool(AClosed)));
     return Value("SELECT MAX(ID) FROM C_PK_MAIN");
   };
@@ -1392,7 +1392,7 @@ TEST_P(BankStatementsServerTest, ThePostingReportsList) {
   EXPECT_EQ(published.value("PK_NUMBER").value(0), "7");
   EXPECT_EQ(published.value("PK_PK_YEAR").value(0), year);
   EXPECT_EQ(published.value("PK_DATE_FROM").value(0), "2015-03-01");
-  EXPECT_EQ(published.value("PK_DATE_PRINT").value(0), "2015-04-02");
+  EXPECT_EQ(published.value("PK_DATE_PRINT").value(0), "2015-05-05");
   EXPECT_EQ(published.value("PK_DESCR").mid(0, 2), QStringList({"Wyciąg: 12/2015", "P1/Zaks.wpł.z banku: 12/2015"}));
   EXPECT_EQ(published.value("PK_AMOUNT_OWE").value(0), "100.50");
   EXPECT_EQ(published.value("PK_AMOUNT_HAVE").value(1), "100.50");
@@ -1412,6 +1412,23 @@ TEST_P(BankStatementsServerTest, ThePostingReportsList) {
   list->LigNavButtonClick(onbPrint);
   EXPECT_TRUE(kinds.isEmpty());
   EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Ten raport PK nie zawiera żadnej pozycji."));
+
+  // The filter by the day of generation takes that day whole.
+  const struct {
+    QDate From, To;
+    int Rows;
+  } days[] = {{QDate(2015, 5, 5), QDate(2015, 5, 5), 2}, {QDate(2015, 5, 4), QDate(2015, 5, 4), 0},
+              {QDate(2015, 5, 6), QDate(2015, 5, 31), 0}};
+  for (const auto& d : days) {
+    list->orfDates->SetFullRange(false);
+    list->orfDates->SetDateFrom(TDateTime::FromQDate(d.From));
+    list->orfDates->SetDateTo(TDateTime::FromQDate(d.To));
+    list->ApplyFilter();
+    SettleGrid(list->ogPKReports);
+    EXPECT_EQ(list->ogPKReports->CachedRowsCurrent(), d.Rows) << d.From.toString().toStdString();
+  }
+  list->orfDates->SetFullRange(true);
+  list->ApplyFilter();
 
   // Deleting: a failure at the positions keeps the header too.
   Script(QStringLiteral("02"), QStringLiteral("*PK_ID = ") + seven + QStringLiteral("*"),
