@@ -181,7 +181,7 @@ TEST_F(BankStatementsScreenTest, APostingReportIsFoundAndDeleted) {
   ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + pk) == "0"; }));
   SaveScreen(QStringLiteral("pk-list-deleted"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + pk), "0");
-  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/09/30'"), pk);
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = 'WBZ/2026/09/30'"), pk);
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista raportów PK")));
 }
