@@ -1857,6 +1857,25 @@ TEST_P(VADImportServerTest, TheExplanationNamesWhereTheLookUpStopped) {
     EXPECT_EQ(dlg->lAmount->Caption(), "12.50");
     EXPECT_EQ(dlg->lRepNum->Caption(), Unique("NIEZ/1"));
   }
+  // The faculty by the customers' own codes; "vq" examines nothing.
+  const struct {
+    const char* Mode;
+    const char* FromID;
+    const char* Faculty;
+    bool PayerPage;
+  } faculties[] = {{"oq", "111300000042", "English Division (Lekarski)", true},
+                   {"oq", "121300000042", "??", true},
+                   {"dq", "441300000042", "Pedagogika (animacja kultury)", true},
+                   {"vq", "991300000042", "", false}};
+  for (const auto& f : faculties) {
+    SCOPED_TRACE(f.Mode);
+    Setting(QStringLiteral("VACC_MODE"), QLatin1String(f.Mode));
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    ASSERT_TRUE(dlg->ReadFromTable(orphan(f.FromID)));
+    EXPECT_EQ(dlg->lFac->Caption(), QString::fromUtf8(f.Faculty));
+    EXPECT_EQ(dlg->tsPayer->TabVisible(), f.PayerPage);
+  }
 }
 
 // The payment turned into a position of its statement: to the student the
