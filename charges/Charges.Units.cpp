@@ -1,5 +1,7 @@
 #include "charges/Charges.Units.h"
 
+#include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesPKList.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taChargesBankReportAE.h"
@@ -47,6 +49,7 @@ void InitializeChargesUnit() {
   RegisterBanksWindow();
   RegisterBankReportsWindow();
   RegisterBankRepViewWindow();
+  RegisterPKListWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();
@@ -55,9 +58,11 @@ void InitializeChargesUnit() {
   InstallChargesDetailedList();
   InstallBankReportGateway();
   InstallBankReportEditors();
+  InstallOrphanChargeResolve();
 }
 
 void FinalizeChargesUnit() {
+  UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
   UninstallChargesDetailedList();

@@ -110,6 +110,34 @@ bool TBankReportRealisation::ReadBankReportInfo(const QString& AStatementID) {
                b.value(2).trimmed() + u')';
     FRepBankShort = b.value(3).trimmed();
   }
+  return ReadPKReportInfo(r.value(6));
+}
+
+bool TBankReportRealisation::ReadPKReportInfo(const QString& APKID) {
+  FRepPK_NO = FRepPK_Year = FRepPK_From = FRepPK_To = FRepPK_PrintDate = FRepPK_Closed = QStringLiteral("-");
+  int pk = 0;
+  if (!ReIntText(APKID, pk) || pk <= 0) return true;
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID01430008"),
+                       QStringLiteral("PK.NUMBER, PK.PK_YEAR, PK.DATE_FROM, PK.DATE_TO, PK.PRINT_DATE, PK.CLOSED "),
+                       QStringLiteral("C_PK_MAIN PK"), QStringLiteral("ID='%1'").arg(pk), QString(), rows))
+    return false;
+  if (rows.size() != 1) return true;
+  const QStringList& r = rows.front();
+  if (r.value(0).trimmed().isEmpty()) {
+    MsgError(KReRealise + QStringLiteral("Problem z pobieraniem informacji o raporcie PK <blue>(etap 1/3)</blue>."));
+    return false;
+  }
+  const auto day = [](const QString& AValue) {
+    const TDateTime d = DBStrToDateDef(AValue, TDateTime(0));
+    return d.Value() > 0 ? ReDayText(d) : QStringLiteral("-");
+  };
+  FRepPK_NO = r.value(0).trimmed();
+  FRepPK_Year = r.value(1).trimmed();
+  FRepPK_From = day(r.value(2));
+  FRepPK_To = day(r.value(3));
+  FRepPK_PrintDate = day(r.value(4));
+  FRepPK_Closed = Char2Bool(r.value(5)) ? QStringLiteral("Tak") : QStringLiteral("Nie");
   return true;
 }
 

@@ -36,6 +36,9 @@ public:
   // report number and date, counts, posting report; false, after the
   // message, when it cannot be read (realisation goes on all the same).
   bool ReadBankReportInfo(const QString& AStatementID);
+  // The posting report's number, year, period, date and lock ("-" each
+  // when the statement is in none).
+  bool ReadPKReportInfo(const QString& APKID);
   // The unrealised positions of the statement by date (ordinary statements
   // without a charge type 0 in the dictionary: only those with a type).
   QStringList ListPositionsToRealise(const QString& AStatementID, bool AAdvancePayments);

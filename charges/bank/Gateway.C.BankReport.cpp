@@ -1,4 +1,5 @@
 #include "charges/bank/Gateway.C.BankReport.h"
+#include "charges/bank/Gateway.C.VAD.h"
 
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "foundation/sql/Core.DB.h"
@@ -57,6 +58,22 @@ QString BankReportDescription(const QString& ABankShort, const QString& ANumber,
   text = CommaToDot(text);
   while (text.size() > 1 && text.startsWith(u'/')) text.remove(0, 1);
   return text.left(70);
+}
+
+int InsertImportedStatementHeader(const QString& ANumber, const QString& ADate, const QString& AAccount) {
+  TUpdateInsertSQL h;
+  h.Put(QStringLiteral("NUMBER"), ANumber.left(40));
+  h.PutDate_Str(QStringLiteral("REPDATE"), ADate);
+  bool ok = false;
+  const int account = AAccount.toInt(&ok);
+  if (ok) h.Put(QStringLiteral("FINACC_ID"), account);
+  else h.PutNull(QStringLiteral("FINACC_ID"));
+  for (const char* zero : {"TOTAL", "PK_ID", "NPOS", "ORPHPOS"}) h.Put(QLatin1String(zero), 0);
+  h.Put(QStringLiteral("ADVP"), true);
+  h.Put(QStringLiteral("LOCK"), false);
+  const int id = h.InsertReturningField(QStringLiteral("C_BANKREP_MAIN"), QStringLiteral("ID"), tfWithFooter);
+  if (id < 1) throw EDatabaseError(QStringLiteral("Nieudany zapis rekordu głównego wyciągu!||Wyciąg nie został dodany."));
+  return id;
 }
 
 bool RecalcBankReportTotals(const QString& AID) {
@@ -309,7 +326,10 @@ std::shared_ptr<IBankReportPositions> TBankReportFactory::Positions() {
 }
 
 void InstallBankReportGateway() {
-  BankReportGatewaySetUpHook = [] { TBankReportFactory::SetUp(); };
+  BankReportGatewaySetUpHook = [] {
+    TBankReportFactory::SetUp();
+    TSPMReaderFactory::SetUp();
+  };
   BankReportGatewayHook = [] { return TBankReportFactory::Positions(); };
 }
 

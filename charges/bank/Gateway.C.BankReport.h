@@ -21,6 +21,11 @@
 // Recomputes TOTAL (positions and unclaimed payments), NPOS and ORPHPOS of
 // the statement; false, after the message, when a read or the write failed.
 bool RecalcBankReportTotals(const QString& AID);
+// The header of an imported (advance-payment) statement, with zero totals,
+// unlocked and in no posting report: its new ID; raises EDatabaseError when
+// it is not written. ADate: YYYY-MM-DD; AAccount: the financial account's
+// ID (empty: none).
+int InsertImportedStatementHeader(const QString& ANumber, const QString& ADate, const QString& AAccount);
 
 // The text stored in BANKREP_DESCR of a charge a position paid: bank short
 // name, statement number, position number, statement date (yyyy-mm-dd) and

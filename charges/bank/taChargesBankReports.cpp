@@ -17,6 +17,7 @@
 #include "Components/monit/Monit.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taChargesBankReportAE.h"
+#include "charges/bank/taChargeImportVAD.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -323,15 +324,8 @@ int ImportFKFile(const QString& AFileName, const QString& AAccountID, const QStr
   }
   int id = -1;
   try {
-    TUpdateInsertSQL h;
-    h.Put(QStringLiteral("NUMBER"), QFileInfo(AFileName).completeBaseName().left(20));
-    h.PutDate(QStringLiteral("REPDATE"), Date());
-    h.Put(QStringLiteral("FINACC_ID"), account);
-    for (const char* zero : {"TOTAL", "PK_ID", "NPOS", "ORPHPOS"}) h.Put(QLatin1String(zero), 0);
-    h.Put(QStringLiteral("ADVP"), true);
-    h.Put(QStringLiteral("LOCK"), false);
-    id = h.InsertReturningField(KBrMain, QStringLiteral("ID"), tfWithFooter);
-    if (id < 0) throw EDatabaseError(QStringLiteral("Nieudany zapis rekordu głównego wyciągu!||Wyciąg nie został dodany."));
+    id = InsertImportedStatementHeader(QFileInfo(AFileName).completeBaseName().left(20),
+                                       Date().ToQDate().toString(QStringLiteral("yyyy-MM-dd")), QString::number(account));
     for (const TFKLine& l : parsed) {
       ProgressStep();
       const QString student = l.Album.isEmpty() ? QString() : students.value(l.Album);
@@ -523,8 +517,8 @@ void TfrmChargesBankReports::AfterConstruction() {
                                    "raportu,Edycja,Nr raportu PK"));
   g->DefineSQL_Fields(
       QStringLiteral("REP.ID, REP.NUMBER, REP.FINACC_ID, REP.REPNO, REP.REPDATE, (REP.NPOS + REP.ORPHPOS) as NTOT, "
-                     "REP.ORPHPOS, REP.TOTAL, REP.LOCK, REP.PK_ID, PK.ID as PK_NUMBER, PK.ID as PK_YEAR, "
-                     "PK.CREATE_TIME as PK_DATE_FROM, PK.CHANGE_TIME as PK_DATE_TO, PK.CHANGE_USER as PK_CLOSED, "
+                     "REP.ORPHPOS, REP.TOTAL, REP.LOCK, REP.PK_ID, PK.NUMBER as PK_NUMBER, PK.PK_YEAR as PK_YEAR, "
+                     "PK.DATE_FROM as PK_DATE_FROM, PK.DATE_TO as PK_DATE_TO, PK.CLOSED as PK_CLOSED, "
                      "REP.ADVP, (select sum(AMOUNT) from C_ORPHAN_CHARGES oc where OC.REP_ID = rep.ID) as orph_sum, "
                      "(select sum(AMOUNT) from C_BANKREP_DET brd where BRD.BANKREP_ID = rep.ID) as idf_sum, "
                      "REP.NPOS"),
@@ -584,10 +578,11 @@ void TfrmChargesBankReports::AfterConstruction() {
   item(miRealise, "miRealise", "Realizacja wyciągów", [this] { RealiseStatements(); });
   item(miOrphans, "miOrphans", "Przypisanie pozycji niezidentyfikowanych", [this] { AssignOrphans(); });
   item(miVideotel, "miVideotel", "Eksport do Videotela", [this] { ExportToVideotel(); });
-  item(miImportVAD, "miImportVAD", "Import z VAD", [] {});
+  item(miImportVAD, "miImportVAD", "Import z VAD", [this] {
+    ImportVADStatement(this);
+    ogReports->Refresh();
+  });
   item(miImportFK, "miImportFK", "Import z programu FK", [this] { ImportFromFK(); });
-  // The mass-payment import comes with its own window.
-  miImportVAD->SetEnabled(false);
   miVideotel->Hint = QStringLiteral("Eksport zaznaczonych wyciągów do pliku w formacie Videotela");
   btnOpers->OnClick = [this](TObject*) {
     const TPoint at = btnOpers->Parent()->ClientToScreen(TPoint{btnOpers->Left(), btnOpers->Top()});

@@ -14,6 +14,12 @@
 #include "charges/bank/taChargesBankReportAE.h"
 #include "charges/bank/taChargesBankReports.h"
 #include "charges/bank/taChargesBankReportsView.h"
+#include "charges/bank/taChargeImportVAD.h"
+#include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesPKList.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/monit/LigAdvPages.h"
+#include "Components/edits/LigCheckBox.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -48,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include "platform/core/CodePages.h"
 #include <gtest/gtest.h>
 
@@ -143,6 +150,26 @@ protected:
                  .arg(AType)
                  .arg(QLatin1String(AAmount), QLatin1String(ADeducted), No(), Bool(AAdvance), ADateTo));
     return Value(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS"));
+  }
+  // The window of the main window's menu action (nullptr when it did not
+  // open); the main window goes with the returned guard.
+  template <class TForm>
+  std::shared_ptr<void> FromTheMenu(const char* AAction, int AKind, TForm*& AForm) {
+    auto* main = Make<TfrmMain>(nullptr);
+    std::shared_ptr<void> done(nullptr, [main](void*) {
+      Application->SetMainForm(nullptr);
+      main->Free();
+      UnregisterMainWindowEntries();
+    });
+    Application->SetMainForm(main);
+    UiTest::ShowAndWait(main);
+    main->ActionUpdate();
+    if (TAction* action = main->FindAction(QLatin1String(AAction)); action && action->Enabled()) action->Execute();
+    AForm = dynamic_cast<TForm*>(TOOL_FindOpenFormByKind(AKind));
+    return done;
+  }
+  std::shared_ptr<void> StatementsListFromTheMenu(TfrmChargesBankReports*& AList) {
+    return FromTheMenu("acChrgBankReports", BankReportsFormKind, AList);
   }
   QString Mine(int AStudent) const { return QStringLiteral("WHO = 1 AND WHO_ID = ") + Students[AStudent]; }
   // What the ledger holds of the student and the position: charges, their
@@ -797,11 +824,19 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   const QString charge = Charge(0, "80", "2015-03-01");
   Position(s, 0, "80");
   ASSERT_TRUE(RecalcBankReportTotals(s));
+  // The statement is booked in posting report 7 of 2025 (not yet locked).
+  DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                          "('7', '2025', '2015-03-01', '2015-03-31', '2015-04-02 10:00:00', '%1')")
+               .arg(No()));
+  const QString pk = Value("SELECT MAX(ID) FROM C_PK_MAIN");
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = %1 WHERE ID = %2").arg(pk, s));
   QMap<QString, QStringList> published;
   QString kinds;
   SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
     kinds = AType + u'/' + ASubtype;
-    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL"})
+    for (const char* name : {"REALIZ_REP_CHRG_STATUS", "REALIZ_REP_NUMBER", "REALIZ_REP_CHRG_TOTAL",
+                             "REALIZ_REP_PK_NO", "REALIZ_REP_PK_YEAR", "REALIZ_REP_PK_FROM", "REALIZ_REP_PK_TO",
+                             "REALIZ_REP_PK_PRINT_DATE", "REALIZ_REP_PK_CLOSED"})
       if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
         published[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
@@ -813,22 +848,12 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
     AResult = mrYes;
     return true;
   });
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
+  const auto hooks = qScopeGuard([&] {
     SetMessageInterceptor(nullptr);
     SetReportsChooserFactory(nullptr);
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
   });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
-  ASSERT_NE(action, nullptr);
-  ASSERT_TRUE(action->Enabled());
-  action->Execute();
-  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
   ASSERT_NE(list, nullptr);
   ClearLog();
   list->orfNumbers->SetFullRange(false);
@@ -847,6 +872,9 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   EXPECT_EQ(list->lRealised->Caption(), "Nie");
   EXPECT_EQ(list->lEditable->Caption(), "Tak");
   EXPECT_EQ(list->lAccount->Caption(), "Ogólne");
+  const int row = list->ogReports->FixedRows();
+  EXPECT_EQ(list->ogReports->GetCell(QStringLiteral("PK_NUMBER"), row).trimmed(), "7");
+  EXPECT_EQ(list->ogReports->GetCell(QStringLiteral("PK_YEAR"), row).trimmed(), "2025");
   UiTest::ProcessEvents();
   const QImage shot = UiTest::Grab(list);
   EXPECT_FALSE(shot.isNull());
@@ -861,6 +889,13 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   EXPECT_EQ(kinds, "2/4");
   EXPECT_EQ(published.value("REALIZ_REP_CHRG_STATUS"), QStringList({"1"}));
   EXPECT_EQ(published.value("REALIZ_REP_NUMBER"), QStringList({number}));
+  // Each line names the statement's posting report.
+  EXPECT_EQ(published.value("REALIZ_REP_PK_NO"), QStringList({"7"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_YEAR"), QStringList({"2025"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_FROM"), QStringList({"2015-03-01"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_TO"), QStringList({"2015-03-31"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_PRINT_DATE"), QStringList({"2015-04-02"}));
+  EXPECT_EQ(published.value("REALIZ_REP_PK_CLOSED"), QStringList({"Nie"}));
   EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("REALIZ_REP_NUMBER")), nullptr);
   SettleGrid(list->ogReports);
   list->ShowDetails();
@@ -894,20 +929,8 @@ TEST_P(BankStatementsServerTest, TheViewTracesAPositionToTheChargesItPaid) {
   engine.CreateReportLists();
   engine.ReadBankReportInfo(s);
   ASSERT_TRUE(engine.RealisePositions({pos}));
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
-  });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acBankRepView"));
-  ASSERT_NE(action, nullptr);
-  ASSERT_TRUE(action->Enabled());
-  action->Execute();
-  auto* view = dynamic_cast<TfrmBankRepView*>(TOOL_FindOpenFormByKind(BankRepViewFormKind));
+  TfrmBankRepView* view = nullptr;
+  const auto done = FromTheMenu("acBankRepView", BankRepViewFormKind, view);
   ASSERT_NE(view, nullptr);
   SettleGrid(view->ogReports);
   const QString base = view->ogReports->SQL_Filter;
@@ -1262,19 +1285,8 @@ TEST_P(BankStatementsServerTest, ANewNumberRenewsTheDescriptionsOfPaidCharges) {
 // window of the statement written.
 TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
   const QString number = QStringLiteral("NOWY/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
-  auto* main = Make<TfrmMain>(nullptr);
-  const auto done = qScopeGuard([&] {
-    Application->SetMainForm(nullptr);
-    main->Free();
-    UnregisterMainWindowEntries();
-  });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acChrgBankReports"));
-  ASSERT_NE(action, nullptr);
-  action->Execute();
-  auto* list = dynamic_cast<TfrmChargesBankReports*>(TOOL_FindOpenFormByKind(BankReportsFormKind));
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
   ASSERT_NE(list, nullptr);
   QStringList seen;
   QImage shot;
@@ -1309,6 +1321,675 @@ TEST_P(BankStatementsServerTest, AStatementIsTypedInFromTheList) {
   EXPECT_EQ(rows[0][4], "0");
 }
 
+// ---------------------------------------------------------- posting reports
+
+TEST(PKSearchValuesTest, NumberAndYearGoToTheSchemesYearAndNumberKeys) {
+  const struct {
+    const char* Text;
+    QStringList Values;
+  } cases[] = {{"7 / 2015", {"2015", "7"}}, {"7/2015", {"2015", "7"}}, {" 2015 ", {"2015"}}, {"", {""}}};
+  for (const auto& c : cases) EXPECT_EQ(PKSearchValues(QString::fromUtf8(c.Text)), c.Values) << c.Text;
+}
+
+// From the main menu: the list finds "7 / <year>", shows its positions'
+// count and sums, prints it with its accounts, refuses to print an empty
+// one, and deletes a report with its positions in one transaction (a
+// failure at the positions keeps both); the statement keeps its report.
+TEST_P(BankStatementsServerTest, ThePostingReportsList) {
+  const QString year = Postgres() ? QStringLiteral("2015P") : QStringLiteral("2015F");
+  const auto report = [&](const char* ANumber, bool AClosed) {
+    DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                            "('%1', '%2', '2015-03-01', '2015-03-31', '2015-05-05 23:30:00', '%3')")
+                 .arg(QLatin1String(ANumber), year, Bool(AClosed)));
+    return Value("SELECT MAX(ID) FROM C_PK_MAIN");
+  };
+  const QString seven = report("7", true), eight = report("8", false);
+  const QString bank = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+  const QString fees = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Czesne'");
+  DirectOk(QStringLiteral("INSERT INTO C_PK_DET (PK_ID, DESCR, ACCOUNT_OWE, AMOUNT_OWE, FINACC_ID) VALUES (%1, "
+                          "'Wyciąg: 12/2015', %2, 100.5, %2)")
+               .arg(seven, bank));
+  DirectOk(QStringLiteral("INSERT INTO C_PK_DET (PK_ID, DESCR, ACCOUNT_HAVE, AMOUNT_HAVE, FINACC_ID) VALUES (%1, "
+                          "'P1/Zaks.wpł.z banku: 12/2015', %2, 100.5, %2)")
+               .arg(seven, fees));
+  const QString s = Statement(true, QStringLiteral("PK/%1").arg(year));
+  DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = %1, LOCK = '%2' WHERE ID = %3").arg(seven, True(), s));
+
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  TfrmChrgPKList* list = nullptr;
+  const auto done = FromTheMenu("acChrgPKList", PKListFormKind, list);
+  ASSERT_NE(list, nullptr);
+  SettleGrid(list->ogPKReports);
+  list->eSearch->SetText(QStringLiteral("7 / ") + year);
+  list->Search();
+  SettleGrid(list->ogPKReports);
+  const int row = list->ogPKReports->CurrentRow();
+  ASSERT_EQ(list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(), seven);
+  EXPECT_EQ(list->ogPKReports->GetCellDisplayText(QStringLiteral("MERG_NO_YEAR"), row).trimmed(), "7 / " + year);
+  EXPECT_TRUE(list->ogPKReports->IsDisabledRow(row)) << "a closed report";
+  list->ShowDetails();
+  EXPECT_EQ(list->lCount->Caption(), "2");
+  EXPECT_EQ(list->lAmount->Caption(), "100.50 / 100.50");
+  UiTest::ProcessEvents();
+  const QImage shot = UiTest::Grab(list);
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgPKList.png")));
+
+  QMap<QString, QStringList> published;
+  QString kinds;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds = AType + u'/' + ASubtype;
+    for (const char* name : {"PK_NUMBER", "PK_PK_YEAR", "PK_DATE_FROM", "PK_DATE_PRINT", "PK_DESCR", "PK_AMOUNT_OWE",
+                             "PK_AMOUNT_HAVE", "PK_ACCOUNT_OWE_NAME", "PK_ACCOUNT_HAVE_NAME"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        published[QLatin1String(name)] = v->SL->Count() > 0 ? v->SL->Text().split(QStringLiteral("\r\n"))
+                                                             : QStringList{v->sValue()};
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  list->LigNavButtonClick(onbPrint);
+  EXPECT_EQ(kinds, "2/3");
+  EXPECT_EQ(published.value("PK_NUMBER").value(0), "7");
+  EXPECT_EQ(published.value("PK_PK_YEAR").value(0), year);
+  EXPECT_EQ(published.value("PK_DATE_FROM").value(0), "2015-03-01");
+  EXPECT_EQ(published.value("PK_DATE_PRINT").value(0), "2015-05-05");
+  EXPECT_EQ(published.value("PK_DESCR").mid(0, 2), QStringList({"Wyciąg: 12/2015", "P1/Zaks.wpł.z banku: 12/2015"}));
+  EXPECT_EQ(published.value("PK_AMOUNT_OWE").value(0), "100.50");
+  EXPECT_EQ(published.value("PK_AMOUNT_HAVE").value(1), "100.50");
+  EXPECT_EQ(published.value("PK_ACCOUNT_OWE_NAME").value(0).trimmed(), "Ogólne");
+  EXPECT_EQ(published.value("PK_ACCOUNT_HAVE_NAME").value(1).trimmed(), "Czesne");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("PK_DESCR")), nullptr);
+
+  // The empty report is not printed.
+  list->eSearch->SetText(QStringLiteral("8 / ") + year);
+  list->Search();
+  SettleGrid(list->ogPKReports);
+  ASSERT_EQ(list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(), eight);
+  list->ShowDetails();
+  EXPECT_EQ(list->lAmount->Caption(), "0.00 / 0.00");
+  kinds.clear();
+  Msgs->Clear();
+  list->LigNavButtonClick(onbPrint);
+  EXPECT_TRUE(kinds.isEmpty());
+  EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Ten raport PK nie zawiera żadnej pozycji."));
+
+  // The filter by the day of generation takes that day whole.
+  const struct {
+    QDate From, To;
+    int Rows;
+  } days[] = {{QDate(2015, 5, 5), QDate(2015, 5, 5), 2}, {QDate(2015, 5, 4), QDate(2015, 5, 4), 0},
+              {QDate(2015, 5, 6), QDate(2015, 5, 31), 0}};
+  for (const auto& d : days) {
+    list->orfDates->SetFullRange(false);
+    list->orfDates->SetDateFrom(TDateTime::FromQDate(d.From));
+    list->orfDates->SetDateTo(TDateTime::FromQDate(d.To));
+    list->ApplyFilter();
+    SettleGrid(list->ogPKReports);
+    EXPECT_EQ(list->ogPKReports->CachedRowsCurrent(), d.Rows) << d.From.toString().toStdString();
+  }
+  list->orfDates->SetFullRange(true);
+  list->ApplyFilter();
+
+  // Deleting: a failure at the positions keeps the header too.
+  Script(QStringLiteral("02"), QStringLiteral("*PK_ID = ") + seven + QStringLiteral("*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  EXPECT_FALSE(DeletePKReports(QStringLiteral("ID = ") + seven));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + seven), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + seven), "2");
+  Server->Control("script-clear");
+  EXPECT_TRUE(DeletePKReports(QStringLiteral("ID = ") + seven));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + seven), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + seven), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + eight), "1");
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE ID = " + s), seven);
+  EXPECT_TRUE(Flag("SELECT LOCK FROM C_BANKREP_MAIN WHERE ID = " + s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// ------------------------------------------------------------ mass payments
+
+// The import dialog over a copy of a fixture in a folder of the test's own;
+// the dialect is the setting's.
+class VADImportServerTest : public BankStatementsServerTest {
+protected:
+  void SetUp() override {
+    BankStatementsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Folder.isValid());
+    DirectOk(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE IN ('00000042', '00000043', '12310101')"));
+    TSPMReaderFactory::TearDown();
+  }
+  void TearDown() override {
+    if (Dialog) Dialog->Free();
+    TSPMReaderFactory::TearDown();
+    Direct(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE IN ('00000042', '00000043', '12310101')"));
+    Setting(QStringLiteral("VACC_MODE"), QStringLiteral("xr"));
+    BankStatementsServerTest::TearDown();
+  }
+  QString Copy(const QString& AFixture, const QString& AAs = QString()) {
+    const QString to = Folder.filePath(AAs.isEmpty() ? AFixture : AAs);
+    QFile::remove(to);
+    EXPECT_TRUE(QFile::copy(QDir(QStringLiteral(TARVO_VAD_DIR)).filePath(AFixture), to));
+    return to;
+  }
+  QString Write(const QString& AName, const QStringList& ALines) {
+    const QString to = Folder.filePath(AName);
+    QFile f(to);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250));
+    return to;
+  }
+  TfrmChrgImportVAD& Open(const QString& AMode) {
+    Setting(QStringLiteral("VACC_MODE"), AMode);
+    if (Dialog) Dialog->Free();
+    Dialog = Make<TfrmChrgImportVAD>(nullptr);
+    UiTest::ShowAndWait(Dialog);
+    return *Dialog;
+  }
+  void Account(int AStudent, const char* AFac, const char* AType, const char* ACode) {
+    // A record of the register, not a candidate's.
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID = %1").arg(Students[AStudent]));
+    DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE) VALUES (%1, '%2', '%3', '%4')")
+                 .arg(Students[AStudent], QLatin1String(AFac), QLatin1String(AType), QLatin1String(ACode)));
+  }
+  // What the statements tables hold: for comparing before and after.
+  QString Tables() {
+    return Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_BANKREP_MAIN")) +
+           Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_BANKREP_DET")) +
+           Direct(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM C_ORPHAN_CHARGES"));
+  }
+  // The rows of a direct query, fields joined by "|".
+  QStringList Rows(const QString& ASql) {
+    QStringList rows;
+    for (const auto& r : BodyRows(Server->Sql(ASql.toStdString()))) {
+      QStringList f;
+      for (const auto& x : r) f << QString::fromStdString(x).trimmed();
+      rows << f.join(u'|');
+    }
+    return rows;
+  }
+  QString Unique(const char* AText) const { return QStringLiteral("%1/%2").arg(QLatin1String(AText), Postgres() ? "P" : "F"); }
+  QTemporaryDir Folder;
+  TfrmChrgImportVAD* Dialog = nullptr;
+};
+
+TEST_P(VADImportServerTest, AFileBecomesOneStatementOfItsPayersAndUnidentifiedPayments) {
+  Account(0, "01", "13", "00000042");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  EXPECT_TRUE(dlg.pDefault->Visible());
+  EXPECT_FALSE(dlg.pBZWBK->Visible());
+  EXPECT_FALSE(dlg.btnExecute->Enabled());
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt")))) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(dlg.btnExecute->Enabled());
+  EXPECT_EQ(dlg.lPosNum->Caption(), "2");
+  EXPECT_EQ(dlg.lTotAmount->Caption(), "170.50");
+  EXPECT_EQ(dlg.lClientName->Caption(), "UCZELNIA TESTOWA");
+  EXPECT_EQ(dlg.oeRepnum->Text(), "WB/1/2015");
+  const QString number = Unique("VAD/1");
+  dlg.oeRepnum->SetText(number);
+  ASSERT_TRUE(dlg.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  const QString s = QString::number(dlg.StatementID);
+  ASSERT_GT(dlg.StatementID, 0);
+  EXPECT_EQ(Value("SELECT NUMBER FROM C_BANKREP_MAIN WHERE ID = " + s), number);
+  EXPECT_TRUE(Value("SELECT REPDATE FROM C_BANKREP_MAIN WHERE ID = " + s).startsWith("2015-03-02"));
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS, PK_ID FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT 1, 1, 0 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Amount("SELECT TOTAL FROM C_BANKREP_MAIN WHERE ID = " + s), "170.5000");
+  EXPECT_TRUE(Flag("SELECT ADVP FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Direct("SELECT POSNO, WHO, WHO_ID, PREF_ID, CHRG_TYPE, FROM_NAME, FROM_ACC, TO_ACC, DESCR, DOCNO FROM "
+                   "C_BANKREP_DET WHERE BANKREP_ID = " + s),
+            Direct(QStringLiteral("SELECT 1, 1, ID, 0, 0, 'Kowalski, Jan', '11102010260000000000000001', "
+                                  "'011300000042', 'Czesne marzec', 'D-1' FROM E_STUDENTS WHERE ID = ") +
+                   Students[0]));
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "120.0000");
+  EXPECT_FALSE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE BANKREP_ID = " + s));
+  // The apostrophe stays in the name.
+  EXPECT_EQ(Direct("SELECT POSNO, FROMID, FROMNAME, DESCRIPTION, REPDATE, POSDATE FROM C_ORPHAN_CHARGES WHERE REP_ID = " +
+                   s),
+            Direct(QStringLiteral("SELECT POSNO, '011300000043', 'O''Brien Żaneta', 'Opłata za akademik', "
+                                  "CAST('2015-03-02' AS DATE), CAST('2015-03-02' AS DATE) FROM C_ORPHAN_CHARGES WHERE "
+                                  "REP_ID = ") +
+                   s));
+  EXPECT_EQ(Value("SELECT FROMNAME FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "O'Brien Żaneta");
+  EXPECT_EQ(Amount("SELECT AMOUNT FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s), "50.5000");
+  ASSERT_EQ(dlg.Notes.size(), 1);
+  EXPECT_TRUE(dlg.Notes[0].contains("011300000043"));
+
+  // The same number again: the dialog stays for another number.
+  const QString before = Tables();
+  Msgs->Clear();
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt"))));
+  dlg.oeRepnum->SetText(number);
+  EXPECT_FALSE(dlg.btnExecuteClick());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Wyciąg o podanym numerze znajduje się już w bazie Tarvo!"));
+  EXPECT_EQ(Tables(), before);
+
+  // Under another number the second payer is a candidate's preference.
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  const QString accno = Value("SELECT ACCNO FROM REG_PREFERENCE WHERE ID = " + pref);
+  DirectOk("UPDATE REG_PREFERENCE SET ACCNO = '011300000043' WHERE ID = " + pref);
+  const auto restore = qScopeGuard([&] {
+    Direct(QStringLiteral("UPDATE REG_PREFERENCE SET ACCNO = %1 WHERE ID = %2")
+               .arg(accno.isEmpty() ? QStringLiteral("NULL") : QuotedStr(accno), pref));
+  });
+  dlg.oeRepnum->SetText(Unique("VAD/2"));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString second = QString::number(dlg.StatementID);
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, PREF_ID FROM C_BANKREP_DET WHERE BANKREP_ID = " + second +
+                 " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[0] + "|0", "2|4|" + pref + "|" + pref}));
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + second),
+            Direct("SELECT 2, 0 FROM C_BANKREP_MAIN WHERE ID = " + second));
+}
+
+TEST_P(VADImportServerTest, NobodyFoundGivesOnlyUnidentifiedPayments) {
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("elixir.txt"))));
+  dlg.oeRepnum->SetText(Unique("VAD/E"));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  EXPECT_EQ(Direct("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT 0, 2 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s), "0");
+  EXPECT_EQ(Rows("SELECT POSNO, FROMID FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s + " ORDER BY POSNO"),
+            QStringList({"1|011300000042", "2|011300000043"}));
+}
+
+TEST_P(VADImportServerTest, ABrokenFileOrAFailedWriteLeavesTheTablesAsTheyWere) {
+  Account(0, "01", "13", "00000042");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  const QString before = Tables();
+  // Line 5 of 10 holds an amount that is no number: refused at loading.
+  QStringList lines{QStringLiteral("01,UCZELNIA,1234,83102010261234000000000000,X,20150302,ZLY/1")};
+  for (int i = 2; i <= 9; ++i)
+    lines << QStringLiteral("02,D%1,20150301,%2,111,Jan,011300000042,U,T").arg(i).arg(i == 5 ? "1x00" : "100");
+  lines << QStringLiteral("03,8,800");
+  EXPECT_FALSE(dlg.LoadFile(Write(QStringLiteral("zly.txt"), lines)));
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("linii nr 5")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_FALSE(dlg.btnExecute->Enabled());
+  lines[4] = QStringLiteral("07,D5,20150301,100,111,Jan,011300000042,U,T");
+  Msgs->Clear();
+  EXPECT_FALSE(dlg.LoadFile(Write(QStringLiteral("zly.txt"), lines)));
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("linii nr 5"));
+  // A write refused midway (the unidentified payment, after the position):
+  // nothing stays.
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("default.txt"))));
+  dlg.oeRepnum->SetText(Unique("VAD/X"));
+  Script(QStringLiteral("02"), QStringLiteral("*'O''Brien Żaneta'*"), QStringLiteral("ERROR{#}B021:odmowa{#}"),
+         true);
+  Msgs->Clear();
+  EXPECT_FALSE(dlg.btnExecuteClick());
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(Tables(), before);
+}
+
+TEST_P(VADImportServerTest, ImmediateRealisationApprovesAndDisposes) {
+  Account(0, "01", "13", "00000042");
+  const QString liability = Charge(0, "120", "2015-04-10", 13, true);
+  Setting(QStringLiteral("PAYM_AUTO_DISPOSE"), True());
+  TBankReportFactory::SetUp();
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("std"));
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("tz.txt"))));
+  EXPECT_EQ(dlg.mode, "tz");
+  dlg.oeRepnum->SetText(Unique("VAD/T"));
+  dlg.chbAutoCash->SetChecked(true);
+  ASSERT_TRUE(dlg.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_EQ(dlg.ImportedIDs.size(), 1);
+  const QString pos = QString::number(dlg.ImportedIDs[0]);
+  EXPECT_TRUE(Flag("SELECT DONE FROM C_BANKREP_DET WHERE ID = " + pos));
+  EXPECT_EQ(Value("SELECT DESCR FROM C_BANKREP_DET WHERE ID = " + pos), "Czesne, marzec");
+  EXPECT_TRUE(Flag("SELECT PAYED FROM C_DETAILS WHERE ID = " + liability));
+  EXPECT_EQ(Value("SELECT C_CHRG_ID FROM C_PAYMENTS WHERE C_REPDET_ID = " + pos), liability);
+}
+
+TEST_P(VADImportServerTest, AZuhFileIsStoredOnceAndMovedAmongTheReadOnes) {
+  Account(1, "01", "1", "12310101");
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("zuh"));
+  EXPECT_FALSE(dlg.pDefault->Visible());
+  EXPECT_TRUE(dlg.pBZWBK->Visible());
+  EXPECT_FALSE(dlg.lTotAmount->Visible());
+  const QString number = QStringLiteral("2014_03_01-15");
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE FK_SOURCE IN ('OP-1', 'OP-3')"));
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER IN ('2014_03_01-15', '2014_03_16-20')"));
+  const QString file = Copy(QStringLiteral("wyciag_2014.03.15.csv"));
+  // A refused write keeps the file where it was.
+  ASSERT_TRUE(dlg.LoadFile(file));
+  EXPECT_EQ(dlg.oeRepnum->Text(), number);
+  EXPECT_EQ(dlg.lFileProcessDate0->Caption(), "2014.03.15");
+  Script(QStringLiteral("02"), QStringLiteral("*'Czesne'*"), QStringLiteral("ERROR{#}B021:odmowa{#}"),
+         true);
+  EXPECT_TRUE(dlg.btnExecuteClick());
+  EXPECT_LT(dlg.StatementID, 0);
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "0");
+
+  ASSERT_TRUE(dlg.LoadFile(file));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  ASSERT_GT(dlg.StatementID, 0);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(QFile::exists(Folder.filePath(QStringLiteral("wczytane/wyciag_2014.03.15.csv"))));
+  EXPECT_EQ(Direct("SELECT NUMBER, REPDATE, NPOS FROM C_BANKREP_MAIN WHERE ID = " + s),
+            Direct("SELECT NUMBER, CAST('2014-03-15' AS DATE), 2 FROM C_BANKREP_MAIN WHERE ID = " + s));
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, CHRG_TYPE, COALESCE(FK_SOURCE, '-') FROM C_BANKREP_DET WHERE "
+                 "BANKREP_ID = " + s + " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[1] + "|3|OP-1", "2|1|" + Students[1] + "|3|-"}));
+  EXPECT_TRUE(Value("SELECT MAX(POSDATE) FROM C_BANKREP_DET WHERE BANKREP_ID = " + s).startsWith("2014-03-15"));
+
+  // The same file again: refused by its own number.
+  const QString before = Tables();
+  Msgs->Clear();
+  ASSERT_TRUE(dlg.LoadFile(Copy(QStringLiteral("wyciag_2014.03.15.csv"))));
+  dlg.oeRepnum->SetText(QStringLiteral("INNY"));
+  EXPECT_TRUE(dlg.btnExecuteClick());
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Wyciąg o podanym numerze znajduje się już w bazie Tarvo!"));
+  EXPECT_EQ(Tables(), before);
+
+  // A later file repeating an operation: only the new one is written.
+  const QString later = Write(QStringLiteral("wyciag_2014.03.20.csv"),
+                              {QStringLiteral("Data;Rachunek;Nazwa;Kwota;Tytuł;Identyfikator;"),
+                               QStringLiteral("2014.03.16;PL83102010261234000012310101;Kowalski Jan;120,00;Czesne;OP-1;"),
+                               QStringLiteral("2014.03.20;PL83102010261234000012310101;Kowalski Jan;7;Inne;OP-3;")});
+  ASSERT_TRUE(dlg.LoadFile(later));
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString l = QString::number(dlg.StatementID);
+  EXPECT_EQ(Direct("SELECT POSNO, FK_SOURCE FROM C_BANKREP_DET WHERE BANKREP_ID = " + l),
+            Direct("SELECT 2, 'OP-3' FROM C_BANKREP_MAIN WHERE ID = " + l));
+  ASSERT_EQ(dlg.Notes.size(), 1);
+  EXPECT_EQ(dlg.Notes[0], "Opłata o kodzie OP-1 została już zarejestrowana w systemie!");
+}
+
+// From the main menu: the statements list's "Import z VAD" opens the dialog
+// in the layout of the configured dialect; its OK writes the statement and
+// the list shows it.
+TEST_P(VADImportServerTest, TheImportOpensFromTheStatementsList) {
+  Account(0, "01", "13", "00000042");
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->miImportVAD->Enabled());
+  const QString number = Unique("VAD/MENU");
+  const struct {
+    const char* Mode;
+    const char* Fixture;
+    const char* Png;
+    bool DefaultPanel;
+  } layouts[] = {{"std", "default.txt", "frmChrgImportVAD-default.png", true},
+                 {"zuh", "wyciag_2014.03.15.csv", "frmChrgImportVAD-zuh.png", false}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.Mode);
+    Setting(QStringLiteral("VACC_MODE"), QString::fromUtf8(l.Mode));
+    TSPMReaderFactory::TearDown();
+    const QString file = Copy(QString::fromUtf8(l.Fixture));
+    const QString before = Tables();
+    QString caption;
+    QImage shot;
+    bool shown = false;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto* dlg = dynamic_cast<TfrmChrgImportVAD*>(&AForm);
+        if (!dlg) return AForm.SetModalResult(mrCancel);
+        caption = dlg->Caption();
+        shown = dlg->pDefault->Visible();
+        EXPECT_TRUE(dlg->LoadFile(file)) << Msgs->Boxes().join('\n').toStdString();
+        if (QLatin1String(l.Mode) == QLatin1String("std")) dlg->oeRepnum->SetText(number);
+        UiTest::ProcessEvents();
+        shot = UiTest::Grab(dlg);
+        // "Anuluj" for the second layout: nothing is written.
+        if (QLatin1String(l.Mode) == QLatin1String("std")) dlg->btnExecute->Click();
+        else dlg->btnCancel->Click();
+      });
+      list->miImportVAD->OnClick(list->miImportVAD);
+    }
+    EXPECT_EQ(caption, "Import operacji z VAD");
+    EXPECT_EQ(shown, l.DefaultPanel);
+    if (!l.DefaultPanel) EXPECT_EQ(Tables(), before);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromUtf8(l.Png)));
+  }
+  EXPECT_EQ(Value("SELECT NPOS FROM C_BANKREP_MAIN WHERE NUMBER = '" + number + "'"), "1");
+}
+
+// The "zuh" payer when no virtual account names him: a student by the
+// album in the number, a candidate by the preference number in it, a payer
+// of kind 5, or nobody; and the "oq" dialect's charge types.
+TEST_P(VADImportServerTest, PayersWithoutAVirtualAccount) {
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID = ") + Students[0]);
+  const QString album = Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed();
+  ASSERT_LE(album.size(), 6);
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  const auto number = [](const QString& AType, const QString& ASix) {
+    return QStringLiteral("PL83102010261234") + AType + ASix.rightJustified(6, u'0') + QStringLiteral("10501");
+  };
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE FK_SOURCE LIKE 'Z-%'"));
+  Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER = '2014_05_01'"));
+  const QString file =
+      Write(QStringLiteral("wyciag_2014.05.01.csv"),
+            {QStringLiteral("Data;Rachunek;Nazwa;Kwota;Tytuł;Identyfikator;"),
+             QStringLiteral("2014.05.01;%1;Student;10;T;Z-A;").arg(number(QStringLiteral("0"), album)),
+             QStringLiteral("2014.05.01;%1;Kandydat;20;T;Z-B;").arg(number(QStringLiteral("1"), pref)),
+             QStringLiteral("2014.05.01;%1;Inny;30;T;Z-C;").arg(number(QStringLiteral("2"), QStringLiteral("1"))),
+             QStringLiteral("2014.05.01;%1;Nikt;40;T;Z-D;").arg(number(QStringLiteral("3"), QStringLiteral("1")))});
+  TfrmChrgImportVAD& dlg = Open(QStringLiteral("zuh"));
+  ASSERT_TRUE(dlg.LoadFile(file)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(dlg.oeRepnum->Text(), "2014_05_01");
+  ASSERT_TRUE(dlg.btnExecuteClick());
+  const QString s = QString::number(dlg.StatementID);
+  // No programme has the number's account: the newest record of the album.
+  const QString newest = Value("SELECT MAX(ID) FROM E_STUDENTS WHERE ALBUM = " + album);
+  EXPECT_EQ(Rows("SELECT FK_SOURCE, WHO, WHO_ID, PREF_ID, CHRG_TYPE FROM C_BANKREP_DET WHERE BANKREP_ID = " + s +
+                 " ORDER BY POSNO"),
+            QStringList({"Z-A|1|" + newest + "|0|3", "Z-B|4|" + pref + "|" + pref + "|3", "Z-C|5|0|0|3"}));
+  EXPECT_EQ(Rows("SELECT POSNO, FROMID FROM C_ORPHAN_CHARGES WHERE REP_ID = " + s),
+            QStringList({"4|300000110501"}));
+
+  // "oq": a foreign account identifier numbers the statement "/R"; account
+  // type 10 is tuition (3), 20 type 11, a candidate's payment type 3.
+  Account(1, "10", "10", "00000042");
+  TfrmChrgImportVAD& oq = Open(QStringLiteral("oq"));
+  ASSERT_TRUE(oq.LoadFile(Copy(QStringLiteral("oq.txt"))));
+  EXPECT_EQ(oq.oeRepnum->Text(), "OQ/3/R");
+  oq.oeRepnum->SetText(Unique("OQ/3/R"));
+  const QString accno = Value("SELECT ACCNO FROM REG_PREFERENCE WHERE ID = " + pref);
+  DirectOk("UPDATE REG_PREFERENCE SET ACCNO = '201000000043' WHERE ID = " + pref);
+  const auto restore = qScopeGuard([&] {
+    Direct(QStringLiteral("UPDATE REG_PREFERENCE SET ACCNO = %1 WHERE ID = %2")
+               .arg(accno.isEmpty() ? QStringLiteral("NULL") : QuotedStr(accno), pref));
+  });
+  ASSERT_TRUE(oq.btnExecuteClick()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, CHRG_TYPE FROM C_BANKREP_DET WHERE BANKREP_ID = " +
+                 QString::number(oq.StatementID) + " ORDER BY POSNO"),
+            QStringList({"1|1|" + Students[1] + "|3", "2|4|" + pref + "|3"}));
+}
+
+// ------------------------------------------------------ unidentified payments
+
+// Why a payment's virtual account named nobody: each step of the look-up
+// chain, and no problem at all for a student in the register.
+TEST_P(VADImportServerTest, TheExplanationNamesWhereTheLookUpStopped) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  Account(2, "01", "13", "00000042");
+  Account(3, "01", "13", "00000043");
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 3 WHERE ID = ") + Students[3]);
+  const QString s = Statement(true, Unique("NIEZ/1"));
+  const auto orphan = [&](const char* AFromID) {
+    DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, POSDATE, AMOUNT, FROMID, FROMNAME, "
+                            "DESCRIPTION, OWNER) VALUES (%1, 1, '2015-03-02', '2015-03-01', 12.5, '%2', 'Jan', 'Czesne', "
+                            "0)")
+                 .arg(s, QLatin1String(AFromID)));
+    return Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt();
+  };
+  const QString found = Value("SELECT FORENAME FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + u' ' +
+                        Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + " (" +
+                        Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = " + Students[2]).trimmed() + ")";
+  const struct {
+    const char* FromID;
+    QStringList Problem;
+    bool Person;
+  } cases[] = {
+      {"011399999999", {"Nieprawidłowy kod studenta w rachunku."}, false},
+      {"0113", {"Nieprawidłowy kod studenta w rachunku."}, false},
+      {"011400000042", {"Student o podanym kodzie nie posiada przypisanego konta dla danej opłaty."}, true},
+      {"XX1300000042",
+       {"Nieprawidłowy numer wydziału w rachunku.", "Konto dla studenta o podanym kodzie jest przypisane do innego "
+                                                    "wydziału."},
+       true},
+      {"011300000043",
+       {"Konto jest przydzielone kandydatowi, który nie został jeszcze przepisany do bazy studentów."}, true},
+      {"011300000042",
+       {"Nie stwierdzono nieprawidłowości. Być może student w momencie importowania wyciągu był jeszcze w bazie "
+        "kandydatów."},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FromID);
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    ASSERT_TRUE(dlg->ReadFromTable(orphan(c.FromID)));
+    EXPECT_EQ(dlg->mProblem->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), c.Problem);
+    EXPECT_EQ(dlg->chbResolvePerson->Enabled(), c.Person);
+    EXPECT_EQ(dlg->lPerson->Caption(), c.Person && QLatin1String(c.FromID) != QLatin1String("011300000043")
+                                           ? found
+                                           : dlg->lPerson->Caption());
+    if (!c.Person) EXPECT_EQ(dlg->lPerson->Caption(), "??");
+    EXPECT_EQ(dlg->lAmount->Caption(), "12.50");
+    EXPECT_EQ(dlg->lRepNum->Caption(), Unique("NIEZ/1"));
+  }
+  // The faculty by the customers' own codes; "vq" examines nothing.
+  const struct {
+    const char* Mode;
+    const char* FromID;
+    const char* Faculty;
+    bool PayerPage;
+  } faculties[] = {{"oq", "111300000042", "English Division (Lekarski)", true},
+                   {"oq", "121300000042", "??", true},
+                   {"dq", "441300000042", "Pedagogika (animacja kultury)", true},
+                   {"vq", "991300000042", "", false}};
+  for (const auto& f : faculties) {
+    SCOPED_TRACE(f.Mode);
+    Setting(QStringLiteral("VACC_MODE"), QLatin1String(f.Mode));
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    ASSERT_TRUE(dlg->ReadFromTable(orphan(f.FromID)));
+    EXPECT_EQ(dlg->lFac->Caption(), QString::fromUtf8(f.Faculty));
+    EXPECT_EQ(dlg->tsPayer->TabVisible(), f.PayerPage);
+  }
+}
+
+// The payment turned into a position of its statement: to the student the
+// code names, to a candidate's preference; a note kept; a failed delete
+// leaves the row and writes no position; OK resolving without a payer stays.
+TEST_P(VADImportServerTest, AResolvedPaymentBecomesAPositionOfItsStatement) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  Account(2, "01", "13", "00000042");
+  const QString s = Statement(true, Unique("NIEZ/2"));
+  const auto orphan = [&](int APosNo) {
+    DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, DOCNO, POSDATE, AMOUNT, FROMACC, "
+                            "FROMID, FROMNAME, TONAME, DESCRIPTION, OWNER) VALUES (%1, %2, '2015-03-02', 'D-%2', "
+                            "'2015-03-01', 40, '111', '011300000042', 'O''Brien', 'U', 'Czesne', 0)")
+                 .arg(s)
+                 .arg(APosNo));
+    return Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt();
+  };
+  const int first = orphan(3), second = orphan(4), third = orphan(5);
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  const auto open = [&](int AID) {
+    auto* dlg = Make<TfrmChrgOrphanChargeResolve>(nullptr);
+    EXPECT_TRUE(dlg->ReadFromTable(AID));
+    return dlg;
+  };
+  {  // OK resolving without a payer keeps the dialog.
+    auto* dlg = open(first);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->chbResolved->SetChecked(true);
+    Msgs->Clear();
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Musisz podać typ opłaty i wybrać studenta"));
+    // Unticked: the note and the chosen student stay on the row.
+    dlg->chbResolvePerson->SetChecked(true);
+    dlg->chbResolvePersonClick();
+    EXPECT_EQ(dlg->WhoID, Students[2].toInt());
+    dlg->chbResolved->SetChecked(false);
+    dlg->mComment->SetText(QStringLiteral("Dzwonić do dziekanatu"));
+    ASSERT_TRUE(dlg->Save());
+    EXPECT_EQ(Rows("SELECT OWNER, COMMENT, ACCTYPE FROM C_ORPHAN_CHARGES WHERE ID = " + QString::number(first)),
+              QStringList({Students[2] + "|Dzwonić do dziekanatu|0"}));
+  }
+  {  // The student: WHO 1, no preference; the row goes, the totals follow.
+    auto* dlg = open(first);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    EXPECT_TRUE(dlg->chbResolvePerson->Checked()) << "the stored payer is the one the code names";
+    dlg->chbResolved->SetChecked(true);
+    ASSERT_TRUE(dlg->Save()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT POSNO, WHO, WHO_ID, PREF_ID, DOCNO, FROM_NAME, DESCR FROM C_BANKREP_DET WHERE BANKREP_ID = " +
+                 s),
+            QStringList({"3|1|" + Students[2] + "|0|D-3|O'Brien|Czesne"}));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_ORPHAN_CHARGES WHERE ID = " + QString::number(first)), "0");
+  EXPECT_EQ(Rows("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), QStringList({"1|2"}));
+
+  // A candidate's preference: WHO 4 with the preference.
+  const QString pref = Value("SELECT MIN(ID) FROM REG_PREFERENCE");
+  {
+    auto* dlg = open(second);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->WhoID = -pref.toInt();
+    dlg->chbResolved->SetChecked(true);
+    ASSERT_TRUE(dlg->Save()) << Msgs->Boxes().join('\n').toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT WHO, WHO_ID, PREF_ID FROM C_BANKREP_DET WHERE POSNO = 4 AND BANKREP_ID = " + s),
+            QStringList({"4|" + pref + "|" + pref}));
+
+  // The delete refused: the row stays and no position is written.
+  const QString before = Tables();
+  {
+    auto* dlg = open(third);
+    const auto free = qScopeGuard([dlg] { dlg->Free(); });
+    dlg->WhoID = Students[2].toInt();
+    dlg->chbResolved->SetChecked(true);
+    // The delete is the one statement that ends with the row's ID.
+    Script(QStringLiteral("02"), QStringLiteral("*= %1").arg(third), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    Msgs->Clear();
+    EXPECT_FALSE(dlg->Save());
+    EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  }
+  EXPECT_EQ(Tables(), before);
+  EXPECT_EQ(Rows("SELECT NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE ID = " + s), QStringList({"2|1"}));
+}
+
+// From the statement editor's unidentified payments: the dialog opens on
+// the row, its pages shown, PNG.
+TEST_P(VADImportServerTest, TheExplanationOpensFromTheStatementEditor) {
+  Setting(QStringLiteral("VACC_MODE"), QStringLiteral("std"));
+  const QString s = Statement(true, Unique("NIEZ/3"));
+  DirectOk(QStringLiteral("INSERT INTO C_ORPHAN_CHARGES (REP_ID, POSNO, REPDATE, POSDATE, AMOUNT, FROMID, FROMNAME, "
+                          "DESCRIPTION, OWNER) VALUES (%1, 1, '2015-03-02', '2015-03-01', 12.5, '011399999999', 'Jan', "
+                          "'Czesne', 0)")
+               .arg(s));
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  ASSERT_TRUE(ResolveOrphanChargeHook);
+  QString problem;
+  QImage shot;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* dlg = dynamic_cast<TfrmChrgOrphanChargeResolve*>(&AForm)) {
+        problem = dlg->mProblem->Text();
+        dlg->pcPages->SetActivePage(dlg->tsPayer);
+        UiTest::ProcessEvents();
+        shot = UiTest::Grab(dlg);
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    ResolveOrphanChargeHook(Value("SELECT MAX(ID) FROM C_ORPHAN_CHARGES").toInt());
+  }
+  EXPECT_TRUE(problem.contains("Nieprawidłowy kod studenta w rachunku."));
+  EXPECT_FALSE(shot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgOrphanChargeResolve.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, VADImportServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

@@ -7,11 +7,18 @@
 // back from the database.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/filters/LigComboBox.h"
+#include "charges/bank/taChargeImportVAD.h"
 #include "charges/bank/taChargesBankReports.h"
+#include "charges/reports/taChargesPKList.h"
+#include "Components/grids/LigNav.h"
 #include "platform/ui/Forms.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "tests/screen/ScreenProgram.h"
@@ -79,6 +86,104 @@ TEST_F(BankStatementsScreenTest, AStatementIsRealisedFromTheList) {
 
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Wyciągi bankowe")));
+}
+
+// The mass-payment import: the operations menu's "Import z VAD", the file
+// typed into the open dialog, a number already used answered in the
+// dialog's own warning, a new number typed and OK; the statement and the
+// demo student's position found by his virtual account are read back.
+TEST_F(BankStatementsScreenTest, AMassPaymentFileIsImportedFromTheList) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The demo's dialect "xr": the ordering party (school 1234) begins the name.
+  const QString file = dir.filePath(QStringLiteral("1234_ekran.txt"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("K|18122026|18122026|1|120.00|EKRAN\r\n"
+            "D-E1|18122026|120.00|Ewa Studentka|11102010260000000000000001|83102010261234011300000020|Zaliczka\r\n"
+            "S|1|120.00\r\n");
+  }
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Wyciągi bankowe")});
+  auto* list = dynamic_cast<TfrmChargesBankReports*>(WaitForForm(QStringLiteral("Wyciągi bankowe")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->ogReports->CachedRowsCurrent(); }) >= 2; }));
+  Click(Gui([&] { return static_cast<TControl*>(list->btnOpers); }));
+  PopupMenu({QStringLiteral("Import z VAD")});
+  auto* dlg = dynamic_cast<TfrmChrgImportVAD*>(WaitForForm(QStringLiteral("TfrmChrgImportVAD")));
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(Gui([&] { return dlg->pBZWBK->Visible() && !dlg->btnExecute->Enabled(); }));
+
+  Click(Gui([&] { return static_cast<TControl*>(dlg->btnLoad); }));
+  ASSERT_TRUE(ChooseFile(file));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return dlg->lPosNum->Caption(); }) == QStringLiteral("1"); }));
+  EXPECT_EQ(Gui([&] { return dlg->lUserID0->Caption(); }), QStringLiteral("1234"));
+  EXPECT_EQ(Gui([&] { return dlg->oeRepnum->Text(); }), QStringLiteral("bzwbk/EKRAN"));
+  SaveScreen(QStringLiteral("vad-import-loaded"));
+
+  // A number the demo holds already: the warning, and the dialog stays.
+  Click(Gui([&] { return static_cast<TControl*>(dlg->oeRepnum); }));
+  Key(QStringLiteral("ctrl+a"));
+  Type(QStringLiteral("WB/2026/12/02"));
+  Click(Gui([&] { return static_cast<TControl*>(dlg->btnExecute); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
+  ASSERT_NE(WaitForForm(QStringLiteral("TfrmChrgImportVAD")), nullptr);
+
+  Click(Gui([&] { return static_cast<TControl*>(dlg->oeRepnum); }));
+  Key(QStringLiteral("ctrl+a"));
+  Type(QStringLiteral("VAD/EKRAN/1"));
+  Click(Gui([&] { return static_cast<TControl*>(dlg->btnExecute); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmChrgImportVAD"), 20000));
+  SaveScreen(QStringLiteral("vad-import-done"));
+
+  const auto head = Rows("SELECT ID, NPOS, ORPHPOS FROM C_BANKREP_MAIN WHERE NUMBER = 'VAD/EKRAN/1'");
+  ASSERT_EQ(head.size(), 1u);
+  EXPECT_EQ(head[0][1], "1");
+  EXPECT_EQ(head[0][2], "0");
+  const auto pos = Rows("SELECT WHO, WHO_ID, AMOUNT, FROM_NAME FROM C_BANKREP_DET WHERE BANKREP_ID = " + head[0][0]);
+  ASSERT_EQ(pos.size(), 1u);
+  EXPECT_EQ(pos[0][0], "1");
+  EXPECT_EQ(pos[0][1], "20");
+  EXPECT_EQ(std::stod(pos[0][2]), 120.0);
+  EXPECT_EQ(pos[0][3], "Ewa Studentka");
+  Value("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = " + head[0][0]);
+  Value("DELETE FROM C_BANKREP_MAIN WHERE ID = " + head[0][0]);
+  Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Wyciągi bankowe")));
+}
+
+// The posting reports at a real display: "Lista raportów PK" lists the
+// demo's report; the search (Ctrl+1) finds "3 / 2026", its positions are
+// counted below the grid; the navigator's delete asks and "Tak" deletes it
+// with its positions, while its statement keeps its report number.
+TEST_F(BankStatementsScreenTest, APostingReportIsFoundAndDeleted) {
+  const std::string pk = Value("SELECT ID FROM C_PK_MAIN WHERE NUMBER = '3' AND PK_YEAR = '2026'");
+  ASSERT_FALSE(pk.empty());
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista raportów PK")});
+  auto* list = dynamic_cast<TfrmChrgPKList*>(WaitForForm(QStringLiteral("Lista raportów PK")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->ogPKReports->CachedRowsCurrent(); }) >= 1; }));
+  Click(Gui([&] { return static_cast<TControl*>(list->ogPKReports); }));
+  Key(QStringLiteral("ctrl+1"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->eSearch->Focused(); }); }));
+  Type(QStringLiteral("3 / 2026"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return list->ogPKReports->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }) ==
+           QString::fromStdString(pk);
+  }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->lCount->Caption(); }) == QStringLiteral("2"); }));
+  EXPECT_EQ(Gui([&] { return list->lAmount->Caption(); }), QStringLiteral("150.00 / 150.00"));
+  SaveScreen(QStringLiteral("pk-list"));
+
+  Click(Gui([&] { return static_cast<TControl*>(list->LigNav->Button(onbDelete)); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM C_PK_MAIN WHERE ID = " + pk) == "0"; }));
+  SaveScreen(QStringLiteral("pk-list-deleted"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + pk), "0");
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = 'WBZ/2026/09/30'"), pk);
+  Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista raportów PK")));
 }
 
 }  // namespace

@@ -46,20 +46,8 @@ protected:
   QString Read(const std::string& ASql) const { return QString::fromStdString(Value(ASql)).trimmed(); }
   // Types the name into the save dialog that is open and accepts it.
   // (Waits for that dialog to go: another may follow it at once.)
-  static void ChooseFile(const QString& AFileName) {
-    QPointer<QFileDialog> dialog;
-    ASSERT_TRUE(WaitFor([&] {
-      return Gui([&] {
-        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        return dialog != nullptr;
-      });
-    }));
-    Settle(300);
-    Key(QStringLiteral("ctrl+a"));
-    Type(AFileName);
-    Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return dialog.isNull() || !dialog->isVisible(); }); }));
-  }
+  static void ChooseFile(const QString& AFileName) { ASSERT_TRUE(Desktop::ChooseFile(AFileName)); }
+
   // The export's closing message box, saved as AScreen and closed with Enter.
   static void ConfirmReport(const QString& AScreen) {
     ASSERT_NE(WaitForForm(QStringLiteral("TfrmMonit"), 10000), nullptr);

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -371,6 +373,22 @@ QString SaveControl(TControl* AControl, const QString& AName) {
   const QString path = PictureFolder() + u'/' + AName + QStringLiteral(".png");
   GrabScreen().copy(area).save(path);
   return path;
+}
+
+bool ChooseFile(const QString& AFileName) {
+  QPointer<QFileDialog> dialog;
+  if (!WaitFor([&] {
+        return Gui([&] {
+          dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          return dialog != nullptr;
+        });
+      }))
+    return false;
+  Settle(300);
+  Key(QStringLiteral("ctrl+a"));
+  Type(AFileName);
+  Key(QStringLiteral("Return"));
+  return WaitFor([&] { return Gui([&] { return dialog.isNull() || !dialog->isVisible(); }); });
 }
 
 bool AnswerMessageBox(const QString& ACaption) {

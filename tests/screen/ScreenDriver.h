@@ -95,6 +95,9 @@ TControl* FindByCaption(TWinControl* AParent, const QString& ACaption);
 // Waits for the program's message box and clicks its button of the caption
 // (presses Enter when it has none); true when the box came and closed.
 bool AnswerMessageBox(const QString& ACaption);
+// Types the name into the file dialog that is open and accepts it; true when
+// the dialog came and went (another may follow it at once).
+bool ChooseFile(const QString& AFileName);
 
 // --- menus ---
 // Clicks through a menu bar for real: the form's bar (the main form's by

@@ -59,18 +59,7 @@ TEST_F(StudentImportScreenTest, TheListImportsANewStudentAndResolvesAConflict) {
   PopupMenu({QStringLiteral("Eksport / import"), QStringLiteral("Import studentów i wpisów (CSV)")});
 
   // The file, typed into the open dialog.
-  QPointer<QFileDialog> open;
-  ASSERT_TRUE(WaitFor([&] {
-    return Gui([&] {
-      open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      return open != nullptr;
-    });
-  }));
-  Settle(300);
-  Key(QStringLiteral("ctrl+a"));
-  Type(file);
-  Key(QStringLiteral("Return"));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return open.isNull() || !open->isVisible(); }); }));
+  ASSERT_TRUE(ChooseFile(file));
 
   // The options: the hint's message box inside the dialog, then add-new-only off.
   auto* options = dynamic_cast<TfrmMonitImportStud*>(WaitForForm(QStringLiteral("TfrmMonitImportStud")));
