@@ -68,6 +68,16 @@ protected:
     }
     return out;
   }
+  // The recruitment window over the fixture's candidates.
+  TLigGrid* OpenWindow() {
+    Window = Make<TfrmEnrollment>(nullptr);
+    UiTest::ShowAndWait(Window);
+    TLigGrid* g = Window->gCandidates;
+    g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
+    g->Refresh();
+    SettleGrid(g);
+    return g;
+  }
   TfrmEnrollment* Window = nullptr;
 };
 
@@ -126,12 +136,7 @@ TEST_P(GroupOpsServerTest, ContractNumbersOnlyWhereNoneIsAndCemNumbersInNameOrde
 }
 
 TEST_P(GroupOpsServerTest, TheMenuItemsWarnWithoutASelection) {
-  Window = Make<TfrmEnrollment>(nullptr);
-  UiTest::ShowAndWait(Window);
-  TLigGrid* g = Window->gCandidates;
-  g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
-  g->Refresh();
-  SettleGrid(g);
+  TLigGrid* g = OpenWindow();
   const std::pair<const char*, const char*> items[] = {
       {"mniEnrAccepted", "Operacja wymaga zaznaczenia przynajmniej [b]jednego[/b] rekordu."},
       {"mniGroupContractNo", "Proszę zaznaczyć kandydatów do uzupełnienia numerów omów."},
@@ -232,12 +237,7 @@ TEST_P(GroupOpsServerTest, StudySystemAndPhotoStatusOverTheSelection) {
 }
 
 TEST_P(GroupOpsServerTest, TheArchiveStudySystemAndPhotoItemsThroughTheirDialogs) {
-  Window = Make<TfrmEnrollment>(nullptr);
-  UiTest::ShowAndWait(Window);
-  TLigGrid* g = Window->gCandidates;
-  g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
-  g->Refresh();
-  SettleGrid(g);
+  TLigGrid* g = OpenWindow();
   const auto click = [&](const char* AName) {
     auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent(AName));
     ASSERT_NE(mi, nullptr);
@@ -329,12 +329,7 @@ TEST_P(GroupOpsServerTest, TheRecountAsksWhenTheRightsReachFewerThanTheSelection
   DirectOk(QString("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
   ASSERT_TRUE(CurrentUser().DoLogin(login, password)) << Msgs->Boxes().join('\n').toStdString();
   ASSERT_TRUE(DBAccessCUBE().Loaded());
-  Window = Make<TfrmEnrollment>(nullptr);
-  UiTest::ShowAndWait(Window);
-  TLigGrid* g = Window->gCandidates;
-  g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
-  g->Refresh();
-  SettleGrid(g);
+  TLigGrid* g = OpenWindow();
   const QStringList all = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID");
   const QStringList seen = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FAC = 1 ORDER BY ID");
   ASSERT_EQ(all.size(), 4);
