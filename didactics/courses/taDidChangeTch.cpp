@@ -15,6 +15,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "didactics/courses/taDidCoursesList.h"
 #include "didactics/offer/taDidOfferCombos.h"
+#include "didactics/students/taDidGroupOps.h"
 #include "didactics/offer/taDidOfferAE.h"
 #include "didactics/units/taDidText.h"
 #include "dictionaries/windows/WindowParts.h"
@@ -323,8 +324,10 @@ void RunCourseTeacherEntry(TComponent* AOwner, TLigGrid* AStudents) {
     struct TRestore {
       ~TRestore() { Screen->SetCursor(crDefault); }
     } restore;
-    std::unique_ptr<TDbTable> t = SelectionTable(AStudents, QStringLiteral("S.ID"), QStringLiteral("S.ID,S.UNV,S.ALBUM,S.DEGNO"),
-                                                 QStringLiteral("Odczyt danych"), QString(), drmNormal, QString());
+    // The marked students, or the current one when none is marked.
+    const TDidGroupOperation op(AStudents, QStringLiteral("Wpis prowadzącego kurs"));
+    std::unique_ptr<TDbTable> t =
+        op.Selection(QStringLiteral("S.ID"), QStringLiteral("S.UNV,S.ALBUM,S.DEGNO"), QStringLiteral("Odczyt danych"), QStringLiteral("S.ID"));
     if (!t) return;
     QStringList students;
     for (int r = 0; r < t->Count(); ++r)

@@ -36,6 +36,19 @@ QString IdList(const QStringList& AIDs) {
   return ids.join(u',');
 }
 
+// The IDs of the grid's selection condition (the marked rows, or the
+// current row when none is marked), read through the user's data rights;
+// false when the read failed.
+bool SelectedIDs(TLigGrid* AGrid, const QString& ACaption, QStringList& AIDs) {
+  AIDs.clear();
+  TDbTable t(AGrid->SQL_Table, QStringLiteral("ID"), QStringLiteral("ID"), AGrid->SQL_SelectionWhere(), QStringLiteral("ID"));
+  t.SetRowBuffer(100);
+  if (!t.ReadFromTable(ACaption, drmNormal)) return false;
+  for (t.First(); !t.Eof(); t.NextRow())
+    if (!t.GetFieldCurRec(1).trimmed().isEmpty()) AIDs << t.GetFieldCurRec(1).trimmed();
+  return true;
+}
+
 }  // namespace
 
 bool EnrMarkAccepted(const QList<TEnrAcceptRow>& ARows, bool AValue, const QString& AOperation) {
@@ -297,14 +310,11 @@ bool EnrSetPhotoStatus(const QStringList& AIDs, int AStatus) {
 }
 
 void EnrPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
-  std::unique_ptr<TDbTable> t = SelectionTable(AGrid, QStringLiteral("ID"), QString(), QStringLiteral("Przygotowywanie danych."),
-                                               QStringLiteral("ID"), drmNormal, QString());
-  if (!t) {
+  QStringList ids;
+  if (!SelectedIDs(AGrid, QStringLiteral("Przygotowywanie danych."), ids)) {
     MsgError(Problem(AOperation));
     return;
   }
-  QStringList ids;
-  for (t->First(); !t->Eof(); t->NextRow()) ids << t->GetFieldCurRec(1).trimmed();
   if (ids.isEmpty()) return;
   const auto p = TDialogDictCombo::GetParams(EnrPhotoStatuses(), QStringLiteral("Status zdjęcia"), QStringLiteral("1"), QString());
   if (!p->isOK() || p->Key < 0) return;
@@ -318,12 +328,8 @@ QStringList EnrRecountIDs(TLigGrid* AGrid) {
   const int selected = AGrid->GetSelectedRecordsCount(true);
   // The read goes through the user's data rights: rows beyond them are
   // left out.
-  std::unique_ptr<TDbTable> t = SelectionTable(AGrid, QStringLiteral("ID"), QString(), QStringLiteral("Odczyt danych..."),
-                                               QStringLiteral("ID"), drmNormal, QString());
-  if (!t) return {};
   QStringList ids;
-  for (t->First(); !t->Eof(); t->NextRow())
-    if (!t->GetFieldCurRec(1).trimmed().isEmpty()) ids << t->GetFieldCurRec(1).trimmed();
+  if (!SelectedIDs(AGrid, QStringLiteral("Odczyt danych..."), ids)) return {};
   if (ids.isEmpty()) {
     MsgWarning(QStringLiteral("UWAGA: Nie masz prawa do edycji dla żadnego z zaznaczonych kandydatów.||Operacja zostaje "
                               "przerwana."));

@@ -348,6 +348,24 @@ TEST_P(TeacherWizardServerTest, TheStudentListOpensItForTheChosenStudentsOnly) {
     f->FindFunctionsItem("mniWpisProwadzacegoKurs")->Click();
     EXPECT_EQ(shown, 1);
   }
+  // No student marked: the current one only.
+  f->gStudents->DeselectAllRows();
+  f->gStudents->GoToDataRow(int(albums.indexOf(QString::number(kA))) + 1);
+  ASSERT_EQ(f->gStudents->GetCurrentRowCell("ALBUM").trimmed(), QString::number(kA));
+  {
+    int shown = 0;
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmDidChangeTch*>(&AForm);
+      if (!w) return;
+      ++shown;
+      SettleGrid(w->ogSem);
+      EXPECT_EQ(Column(w->ogSem, "SEM"), QStringList({"20251", "20252"}));
+      EXPECT_EQ(Column(w->ogSem, "COUNT"), QStringList({"3", "1"})) << "A's manual entries only";
+      w->btnClose->Click();
+    });
+    f->FindFunctionsItem("mniWpisProwadzacegoKurs")->Click();
+    EXPECT_EQ(shown, 1);
+  }
   // A student whose entries are all plan entries: the information, no wizard.
   DirectOk(QString("DELETE FROM D_COURSES WHERE ALBUM = %1").arg(kB));
   f->gStudents->Refresh();

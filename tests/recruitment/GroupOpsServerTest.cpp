@@ -286,6 +286,17 @@ TEST_P(GroupOpsServerTest, TheArchiveStudySystemAndPhotoItemsThroughTheirDialogs
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Operacja [b]Okreslanie statusu zdjęcia[/b] zakończona powodzeniem."});
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS <> 0"), "0");
+  // Every row with a photo, none marked: the current row only.
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_ID = 5 WHERE NAME = 'Grupowa'");
+  g->DeselectAllRows();
+  g->First();
+  const QString current = g->GetCurrentRowCell("ID").trimmed();
+  ASSERT_FALSE(current.isEmpty());
+  {
+    auto r = answer("2");
+    click("mniPhotoStatus");
+  }
+  EXPECT_EQ(DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS = 2"), QStringList{current});
 }
 
 // A user whose data rights reach the candidates of faculty 1 only: the
