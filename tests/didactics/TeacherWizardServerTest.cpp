@@ -162,6 +162,23 @@ protected:
     W.eTchCd->SetText(ATeacher);
   }
 
+  // The student list's item opens the wizard once, step 1 showing these
+  // semesters and counts.
+  void OpensWithSemesters(TFrameDidStudentsList* AList, const QStringList& ASems, const QStringList& ACounts) {
+    int shown = 0;
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmDidChangeTch*>(&AForm);
+      if (!w) return;
+      ++shown;
+      SettleGrid(w->ogSem);
+      EXPECT_EQ(Column(w->ogSem, "SEM"), ASems);
+      EXPECT_EQ(Column(w->ogSem, "COUNT"), ACounts);
+      w->btnClose->Click();
+    });
+    AList->FindFunctionsItem("mniWpisProwadzacegoKurs")->Click();
+    EXPECT_EQ(shown, 1);
+  }
+
   TfrmDidChangeTch* Wizard = nullptr;
   TfrmDidStudentsList* List = nullptr;
   TfrmMain* Main = nullptr;
@@ -334,38 +351,12 @@ TEST_P(TeacherWizardServerTest, TheStudentListOpensItForTheChosenStudentsOnly) {
   const QStringList albums = Column(f->gStudents, "ALBUM");
   const int rowB = f->gStudents->FixedRows() + int(albums.indexOf(QString::number(kB)));
   f->gStudents->AddSelectedRows(rowB, rowB);
-  {
-    int shown = 0;
-    UiTest::ModalResponder r([&](TCustomForm& AForm) {
-      auto* w = dynamic_cast<TfrmDidChangeTch*>(&AForm);
-      if (!w) return;
-      ++shown;
-      SettleGrid(w->ogSem);
-      EXPECT_EQ(Column(w->ogSem, "SEM"), QStringList{"20251"}) << "B's manual entries only";
-      EXPECT_EQ(Column(w->ogSem, "COUNT"), QStringList{"1"});
-      w->btnClose->Click();
-    });
-    f->FindFunctionsItem("mniWpisProwadzacegoKurs")->Click();
-    EXPECT_EQ(shown, 1);
-  }
+  OpensWithSemesters(f, {"20251"}, {"1"});  // B's manual entries only
   // No student marked: the current one only.
   f->gStudents->DeselectAllRows();
   f->gStudents->GoToDataRow(int(albums.indexOf(QString::number(kA))) + 1);
   ASSERT_EQ(f->gStudents->GetCurrentRowCell("ALBUM").trimmed(), QString::number(kA));
-  {
-    int shown = 0;
-    UiTest::ModalResponder r([&](TCustomForm& AForm) {
-      auto* w = dynamic_cast<TfrmDidChangeTch*>(&AForm);
-      if (!w) return;
-      ++shown;
-      SettleGrid(w->ogSem);
-      EXPECT_EQ(Column(w->ogSem, "SEM"), QStringList({"20251", "20252"}));
-      EXPECT_EQ(Column(w->ogSem, "COUNT"), QStringList({"3", "1"})) << "A's manual entries only";
-      w->btnClose->Click();
-    });
-    f->FindFunctionsItem("mniWpisProwadzacegoKurs")->Click();
-    EXPECT_EQ(shown, 1);
-  }
+  OpensWithSemesters(f, {"20251", "20252"}, {"3", "1"});  // A's manual entries only
   // A student whose entries are all plan entries: the information, no wizard.
   DirectOk(QString("DELETE FROM D_COURSES WHERE ALBUM = %1").arg(kB));
   f->gStudents->Refresh();
