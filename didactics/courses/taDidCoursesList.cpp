@@ -99,6 +99,10 @@ QString DicName(const QString& ATable, const QString& ACode) {
 
 }  // namespace
 
+void DidDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ATable, bool AShort, bool AWithZero) {
+  TableDictionaryColumn(AGrid, AColumn, ATable, AShort, AWithZero);
+}
+
 TCourseSortType CourseSortTypeOfScheme(const QString& AScheme) {
   if (AScheme == QLatin1String("Wg kursu")) return csSemesterOfferCodeReverse;
   if (AScheme == QLatin1String("Wg tytułu kursu")) return csSemesterOfferTitleReverse;

@@ -32,6 +32,10 @@ class TStudentGridIterator;
 
 constexpr int DidCoursesListFormKind = 22;
 
+// Shows the grid column's codes by the names (or short names) of the code
+// table ATable (CD, SHT, NME); AWithZero keeps the code 0.
+void DidDictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& ATable, bool AShort, bool AWithZero);
+
 // The course sort type of a scheme name ("Chronologicznie" and unknown
 // names: csChronoSemReverse).
 TCourseSortType CourseSortTypeOfScheme(const QString& AScheme);

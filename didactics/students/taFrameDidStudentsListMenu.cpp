@@ -3,6 +3,7 @@
 // disabled; the registry operations read at ReloadConfig; the printing,
 // statistics and message bars.
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/courses/taDidChangeTch.h"
 #include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
@@ -165,6 +166,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniAddPractices"), [this] { mniGroupAddPracticeClick(); }},
       {QStringLiteral("mniGroupAddPrize"), [this] { mniGroupAddPrizeClick(); }},
       {QStringLiteral("mniGroupContractNo"), [this] { ShowMonitContracts(gStudents); }},
+      {QStringLiteral("mniWpisProwadzacegoKurs"), [this] { RunCourseTeacherEntry(this, gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},

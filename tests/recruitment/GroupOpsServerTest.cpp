@@ -2,11 +2,19 @@
 // acceptance marking (the accepted-candidate event only for rows that
 // become accepted, IS_ENR_ACCEPTED rewritten for every row of each
 // candidate), contract numbers only where none is, CEM numbers in name
-// order from a first number, and the warnings without a selection.
+// order from a first number, the archive with its question, the study
+// system, the photo status, and the warnings without a selection.
+
+#include <QScopeGuard>
 
 #include "Components/grids/LigGrid.h"
+#include "foundation/tools/Tools.Security.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
+#include "Components/filters/LigComboBox.h"
 #include "recruitment/operations/taEnrGroupOps.h"
 #include "recruitment/operations/taEnrOperations.h"
 #include "recruitment/window/taEnrollment.h"
@@ -59,6 +67,16 @@ protected:
       out << TEnrAcceptRow{c.value(0), c.value(1), c.value(2), c.value(3)};
     }
     return out;
+  }
+  // The recruitment window over the fixture's candidates.
+  TLigGrid* OpenWindow() {
+    Window = Make<TfrmEnrollment>(nullptr);
+    UiTest::ShowAndWait(Window);
+    TLigGrid* g = Window->gCandidates;
+    g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
+    g->Refresh();
+    SettleGrid(g);
+    return g;
   }
   TfrmEnrollment* Window = nullptr;
 };
@@ -118,12 +136,7 @@ TEST_P(GroupOpsServerTest, ContractNumbersOnlyWhereNoneIsAndCemNumbersInNameOrde
 }
 
 TEST_P(GroupOpsServerTest, TheMenuItemsWarnWithoutASelection) {
-  Window = Make<TfrmEnrollment>(nullptr);
-  UiTest::ShowAndWait(Window);
-  TLigGrid* g = Window->gCandidates;
-  g->SetSQL_Filter("(REC_KIND in (3,103)) and NAME = 'Grupowa'");
-  g->Refresh();
-  SettleGrid(g);
+  TLigGrid* g = OpenWindow();
   const std::pair<const char*, const char*> items[] = {
       {"mniEnrAccepted", "Operacja wymaga zaznaczenia przynajmniej [b]jednego[/b] rekordu."},
       {"mniGroupContractNo", "Proszę zaznaczyć kandydatów do uzupełnienia numerów omów."},
@@ -145,6 +158,214 @@ TEST_P(GroupOpsServerTest, TheMenuItemsWarnWithoutASelection) {
   auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent("mniGroupContractNo"));
   mi->OnClick(mi);
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Grupowa' AND TD_CONTRACT_NO LIKE '111%'"), "1");
+}
+
+TEST_P(GroupOpsServerTest, TheArchiveAsksOnceForAlbumsAndAcceptanceAndTheWayBackAsksNothing) {
+  // Alicja accepted with an album; a student row of the same name is no
+  // candidate and never moves.
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 5001 WHERE NAME = 'Grupowa' AND FORENAME = 'Alicja'");
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, BRANCH, STYP, SSYS, REC_KIND) VALUES (1, "
+           "5002, 1, 'Grupowa', 'Studentka', 'K', 1, 1, 8, 8, 1, 1)");
+  const QString f = Postgres() ? "f" : "N";
+  const QString rows = "SELECT FORENAME, ALBUM, ENR_ACCEPTED, REC_KIND FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID";
+  const QStringList before = DirectRows(rows);
+  // No to the question: nothing changes.
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa'", true), -1);
+  EXPECT_EQ(DirectRows(rows), before);
+  ASSERT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_EQ(Msgs->Of("question")[0],
+            "<b>UWAGA:</b> 1 kandydat ma wpisany numer <bb>ALBUMU</bb>.||<b>UWAGA:</b> 1 kandydat jest oznaczony jako "
+            "<bb>PRZYJĘTY</bb>.||||Aby kontynuować przeniesienie zaznaczonych kandydatów do archiwum trzeba im wyzerować "
+            "numery albumów i oznaczyć ich jako nieprzyjętych.||Czy wykonać teraz te dwie operacje dla zaznaczonych "
+            "kandydatów?||||  <b><TAK></b> Zeruj albumy i status przyjęcia i kontynuuj przenoszenie||  <b><NIE></b> Przerwij "
+            "przenoszenie do archiwum");
+  // Yes: one question, both cleared, then every candidate row archived.
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa'", true), 4);
+  EXPECT_EQ(Msgs->Of("question").size(), 1);
+  EXPECT_EQ(Msgs->Of("info"), QStringList({"Kandydaci, którym wyzerowano numer albumu: <bb>1</bb>||Kandydaci, których "
+                                           "oznaczono jako nieprzyjętych: <bb>1</bb> ",
+                                           "Kandydatów przeniesionych: <bb>4</bb>"}));
+  EXPECT_EQ(DirectRows(rows), QStringList({"Alicja|0|" + f + "|103", "Bogna|0|" + f + "|103", "Bogna|0|" + f + "|103",
+                                           "Celina|0|" + f + "|103", "Studentka|5002|" + f + "|1"}));
+  // Back to current: no question.
+  Msgs->Clear();
+  EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa' AND FORENAME <> 'Celina'", false), 3);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Kandydatów przeniesionych: <bb>3</bb>"});
+  EXPECT_EQ(DirectRows("SELECT REC_KIND FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
+            QStringList({"3", "3", "3", "103", "1"}));
+  // Only acceptance, two rows: the plural and the shorter question.
+  DirectOk("UPDATE E_STUDENTS SET ENR_ACCEPTED = " + Bool(true) + " WHERE NAME = 'Grupowa' AND FORENAME = 'Bogna'");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa' AND FORENAME = 'Bogna'", true), 2);
+  EXPECT_TRUE(Msgs->Of("question").value(0).startsWith(
+      "<b>UWAGA:</b> 2 kandydatów jest oznaczonych jako <bb>PRZYJĘCI</bb>.||||Aby kontynuować przeniesienie zaznaczonych "
+      "kandydatów do archiwum trzeba ich oznaczyć jako nieprzyjętych.||Czy zrobić to teraz?"))
+      << Msgs->Of("question").value(0).toStdString();
+  EXPECT_EQ(Msgs->Of("info").value(0), "Kandydaci, których oznaczono jako nieprzyjętych: <bb>2</bb>");
+}
+
+TEST_P(GroupOpsServerTest, StudySystemAndPhotoStatusOverTheSelection) {
+  const QString ids = "SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID";
+  EXPECT_TRUE(EnrSetStudySystem("NAME = 'Grupowa' AND FORENAME = 'Bogna'", 2, "Zmiana systemu studiów"));
+  EXPECT_EQ(DirectRows("SELECT SSYS FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"), QStringList({"1", "2", "2", "1"}));
+  // A failing statement changes nothing and says so.
+  Msgs->Clear();
+  EXPECT_FALSE(EnrSetStudySystem("NAME = 'Grupowa' AND NO_SUCH_COLUMN = 1", 3, "Zmiana systemu studiów"));
+  // The update routine tells the server's error, then the operation its own.
+  ASSERT_EQ(Msgs->Of("error").size(), 2);
+  EXPECT_EQ(Msgs->Of("error").value(1), "Wystąpił problem podczas wykonywania operacji [b]Zmiana systemu studiów[/b]");
+  EXPECT_EQ(DirectRows("SELECT SSYS FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"), QStringList({"1", "2", "2", "1"}));
+  // The photo status: only the rows with a photo, with the user and time.
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_STATUS = 0, PHOTO_ID = 0 WHERE NAME = 'Grupowa'");
+  EXPECT_TRUE(EnrSetPhotoStatus(DirectRows(ids), 2));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS <> 0"), "0");
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_ID = 77 WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
+  EXPECT_TRUE(EnrSetPhotoStatus(DirectRows(ids), 2));
+  EXPECT_EQ(DirectRows("SELECT FORENAME, PHOTO_STATUS FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"),
+            QStringList({"Alicja|0", "Bogna|0", "Bogna|0", "Celina|2"}));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE FORENAME = 'Celina' AND NAME = 'Grupowa' AND "
+                        "PHOTO_STATUS_TIME IS NOT NULL AND PHOTO_STATUS_USER_ID IS NOT NULL AND CHANGE_TIME IS NOT NULL"),
+            "1");
+  // IDs that are not numbers never reach the statement.
+  EXPECT_TRUE(EnrSetPhotoStatus({"1) OR (1=1"}, 3));
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE PHOTO_STATUS = 3"), "0");
+}
+
+TEST_P(GroupOpsServerTest, TheArchiveStudySystemAndPhotoItemsThroughTheirDialogs) {
+  TLigGrid* g = OpenWindow();
+  const auto click = [&](const char* AName) {
+    auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent(AName));
+    ASSERT_NE(mi, nullptr);
+    EXPECT_TRUE(mi->Enabled());
+    mi->OnClick(mi);
+  };
+  Msgs->Clear();
+  click("mniGroupSetArchival");
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Proszę zaznaczyć kandydatów do przeniesienia do/z archiwum."});
+  const QString celina = DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
+  g->SelectedRows->Add(celina);
+  g->DoSelectedRowsChanged();
+  // Each dialog answered with the key given.
+  const auto answer = [&](const QString& AKey) {
+    return std::make_unique<UiTest::ModalResponder>([AKey](TCustomForm& AForm) {
+      if (AForm.ClassName() != QLatin1String("TfrmDialogDictCombo")) return;
+      auto* combo = dynamic_cast<TLigComboBox*>(AForm.FindComponent(QStringLiteral("cbDict")));
+      ASSERT_NE(combo, nullptr);
+      combo->SelectItemByKey(AKey);
+      AForm.SetModalResult(mrOk);
+    });
+  };
+  Msgs->Clear();
+  {
+    auto r = answer("0");
+    click("mniGroupSetArchival");
+    EXPECT_EQ(r->Calls(), 1);
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Kandydatów przeniesionych: <bb>1</bb>"});
+  EXPECT_EQ(DirectValue("SELECT REC_KIND FROM E_STUDENTS WHERE ID = " + celina), "103");
+  EXPECT_FALSE(g->IsAnyRowSelected()) << "the selection is cleared";
+  g->SelectedRows->Add(celina);
+  g->DoSelectedRowsChanged();
+  Msgs->Clear();
+  {
+    auto r = answer("2");
+    click("mniSSTSChange");
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Operacja [b]Zmiana systemu studiów[/b] zakończona powodzeniem."});
+  EXPECT_EQ(DirectRows("SELECT SSYS FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID"), QStringList({"1", "1", "1", "2"}));
+  // No photo: nothing changes, the success is still told.
+  Msgs->Clear();
+  {
+    auto r = answer("1");
+    click("mniPhotoStatus");
+  }
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Operacja [b]Okreslanie statusu zdjęcia[/b] zakończona powodzeniem."});
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS <> 0"), "0");
+  // Every row with a photo, none marked: the current row only.
+  DirectOk("UPDATE E_STUDENTS SET PHOTO_ID = 5 WHERE NAME = 'Grupowa'");
+  g->DeselectAllRows();
+  g->First();
+  const QString current = g->GetCurrentRowCell("ID").trimmed();
+  ASSERT_FALSE(current.isEmpty());
+  {
+    auto r = answer("2");
+    click("mniPhotoStatus");
+  }
+  EXPECT_EQ(DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS = 2"), QStringList{current});
+}
+
+// A user whose data rights reach the candidates of faculty 1 only: the
+// recount takes the rows he may see, asking first with the counts.
+TEST_P(GroupOpsServerTest, TheRecountAsksWhenTheRightsReachFewerThanTheSelection) {
+  const QString login = QStringLiteral("R_ENR_FAC1_%1").arg(Postgres() ? 'P' : 'F');
+  const QString sht = login + "_T";
+  const auto cleanUp = [&] {
+    Direct(QString("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(login));
+    Direct(QString("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = '%1' AND "
+                   "KIND = 0)")
+               .arg(sht));
+    Direct(QString("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
+  };
+  cleanUp();
+  DirectOk("UPDATE E_STUDENTS SET FAC = 2 WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
+  DirectOk(QString("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Kandydaci wydziału 1', '%1', 0 "
+                   "FROM DIC_ACCTEMPL")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, t.CD, 4, 6, '-1' "
+                   "FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND t.TABNAME <> 'E_STUDENTS'")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, SEMACC, CHRG_TYPES) SELECT a.CD, t.CD, "
+                   "4, 1, 1, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND t.TABNAME = "
+                   "'E_STUDENTS'")
+               .arg(sht));
+  DirectOk(QString("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT '%1', "
+                   "'Kandydaci', 'Wydział 1', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE a.SHT = '%2' AND "
+                   "a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1")
+               .arg(login, sht));
+  const QString t = True();
+  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                          [t] { return t; }};
+  InstallDataRightsFilter();
+  const auto restore = qScopeGuard([&] {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    cleanUp();
+  });
+  const QString password = RandomPassword(16);
+  DirectOk(QString("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
+  ASSERT_TRUE(CurrentUser().DoLogin(login, password)) << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_TRUE(DBAccessCUBE().Loaded());
+  TLigGrid* g = OpenWindow();
+  const QStringList all = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID");
+  const QStringList seen = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FAC = 1 ORDER BY ID");
+  ASSERT_EQ(all.size(), 4);
+  for (const QString& id : all) g->SelectedRows->Add(id);
+  g->DoSelectedRowsChanged();
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  EXPECT_TRUE(EnrRecountIDs(g).isEmpty());
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"UWAGA: Nie masz prawa do edycji dla 1 kandydatów spośród 4 zaznaczonych.||"
+                                              "Czy wykonać operację dla pozostałych 3 osób?"});
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  QStringList ids = EnrRecountIDs(g);
+  ids.sort();
+  QStringList expected = seen;
+  expected.sort();
+  EXPECT_EQ(ids, expected);
+  // Only the hidden row chosen: nothing, with the warning.
+  g->DeselectAllRows();
+  g->SelectedRows->Add(DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FAC = 2"));
+  g->DoSelectedRowsChanged();
+  Msgs->Clear();
+  EXPECT_TRUE(EnrRecountIDs(g).isEmpty());
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: UWAGA: Nie masz prawa do edycji dla żadnego z zaznaczonych kandydatów.||"
+                                       "Operacja zostaje przerwana."});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GroupOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
