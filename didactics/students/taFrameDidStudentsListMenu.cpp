@@ -7,6 +7,7 @@
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidNRBImport.h"
+#include "didactics/students/taDidVirtualAccounts.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
@@ -180,6 +181,9 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
       {QStringLiteral("mniNRBImport"), [this] { mniNRBImportClick(this); }},
+      {QStringLiteral("mniAddVirtAccounts"), [this] { mniGroupAddVAccClick(this, gStudents); }},
+      {QStringLiteral("mniRemoveVirtAccounts"), [this] { mniGroupRemoveVaccClick(gStudents); }},
+      {QStringLiteral("mniSynchronizeVAcc"), [this] { mniSynchronizeVAccClick(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
@@ -214,6 +218,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
   // The terms and places and the means need the marks' subsystem's dialogs.
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
+  // Creating accounts needs the charges' group window.
+  if (!CanCreateVirtualAccounts()) FindFunctionsItem(QStringLiteral("mniAddVirtAccounts"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 
