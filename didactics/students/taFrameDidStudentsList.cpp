@@ -254,6 +254,7 @@ void TFrameDidStudentsList::AfterConstruction() {
   btnClearPolonRaport = PlaceControl<TLigBitBtn>(this, pFilterButtons, "btnClearPolonRaport", 4, 84, 112, 26);
   btnClearPolonRaport->SetCaption(QStringLiteral("Wyjdź z trybu pliku"));
   btnClearPolonRaport->SetVisible(false);
+  btnClearPolonRaport->OnClick = [this](TObject*) { btnClearPolonRaportClick(); };
   BuildFilterPages();
 
   pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 258, 1100, 442);

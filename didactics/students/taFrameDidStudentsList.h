@@ -16,6 +16,7 @@
 #include "platform/core/DateTime.h"
 
 class TAction;
+class TErrorMap;
 class TActionList;
 class TLigAdvPage;
 class TLigAdvPages;
@@ -173,6 +174,12 @@ public:
   TActionList* ActionListFrame = nullptr;
   TAction *acSearch1 = nullptr, *acSearch2 = nullptr, *acCloseSearch = nullptr, *acToggleFilters = nullptr,
           *acToggleDetails = nullptr, *acApplyFilter = nullptr;
+
+  // The messages of a loaded registry validation report, by student ID,
+  // from the report's load until the report mode is left.
+  std::shared_ptr<TErrorMap> FErrorMap;
+  // "Wyjdź z trybu pliku": the list as it was before the report.
+  void btnClearPolonRaportClick();
 
 private:
   void BuildFilterPages();

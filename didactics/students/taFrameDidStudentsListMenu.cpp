@@ -8,6 +8,8 @@
 #include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidNRBImport.h"
 #include "didactics/students/taDidVirtualAccounts.h"
+#include "didactics/students/taDidPhotoImport.h"
+#include "didactics/students/taDidPolonExport.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
@@ -184,6 +186,13 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniAddVirtAccounts"), [this] { mniGroupAddVAccClick(this, gStudents); }},
       {QStringLiteral("mniRemoveVirtAccounts"), [this] { mniGroupRemoveVaccClick(gStudents); }},
       {QStringLiteral("mniSynchronizeVAcc"), [this] { mniSynchronizeVAccClick(this); }},
+      {QStringLiteral("mniImportPics"), [] { mniImportPicsClick(); }},
+      {QStringLiteral("Eksportdanychstudentadlalegitymacjielektronicznej1"),
+       [this] { ExportStudentsForIdCards(gStudents); }},
+      {QStringLiteral("mniPolonStudentExport"), [this] { RunPolonExport(this, stStudent); }},
+      {QStringLiteral("mniPolonPhDStudentExport"), [this] { RunPolonExport(this, stPhdStudent); }},
+      {QStringLiteral("mniPolonRecruitExport"), [this] { RunPolonRecruitExport(this); }},
+      {QStringLiteral("mniImportPolonRaport"), [this] { mniImportPolonRaportClick(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
