@@ -267,6 +267,9 @@ void TFrameDidStudentsList::AfterConstruction() {
   BuildSemHeaderPane();
   gStudents = PlaceControl<TLigGrid>(this, pMain, "gStudents", 0, 0, 1100, 259);
   gStudents->SetAlign(alClient);
+  gStudents->OnAfterRequestRows = [this](TObject*) { gStudentsAfterRequestRows(); };
+  gStudents->OnBeforeFirstRequest = [this](TObject*) { gStudentsBeforeFirstRequest(); };
+  ePESEL->OnKeyUp = [this](TObject*, Word& AKey, TShiftState) { ePESELKeyUp(AKey); };
 
   ActionListFrame = Make<TActionList>(this);
   const auto action = [this](const char* AName, const char* AShortCut, const char* AHint, std::function<void()> ARun) {
@@ -1119,6 +1122,28 @@ void TFrameDidStudentsList::DeleteCurrentStudent() {
   if (photo > 0 && !SQL::Delete(QStringLiteral("E_PHOTO"), QStringLiteral("ID=%1").arg(photo), true))
     MsgWarning(QStringLiteral("Usunięcie rekordu nie powiodło się!"));
   gStudents->Refresh();
+}
+
+void TFrameDidStudentsList::gStudentsAfterRequestRows() {
+  if (gStudents->CachedRowsCurrent() > 0) CurrentStudentAlbum = gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed();
+}
+
+void TFrameDidStudentsList::gStudentsBeforeFirstRequest() {
+  // The locate key is SQL: an album number, and nothing else, goes in.
+  bool number = false;
+  const qlonglong album = CurrentStudentAlbum.trimmed().toLongLong(&number);
+  gStudents->LocateKey = number ? QStringLiteral("S.ALBUM>=%1").arg(album) : QString();
+}
+
+void TFrameDidStudentsList::ePESELKeyUp(Word& AKey) {
+  if (AKey == 27) return acCloseSearchExecute();
+  if (AKey != 13 || ePESEL->Text().trimmed().isEmpty()) return;
+  TOOL_GridSearchOnEnter(13, 11, ePESEL, gStudents, false, true);
+}
+
+void TFrameDidStudentsList::AfterLoadFilters() {
+  TLigFrame::AfterLoadFilters();
+  FAllSems = ocbSem->SelectedKey().trimmed() == QLatin1String("0");
 }
 
 void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {

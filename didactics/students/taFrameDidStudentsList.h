@@ -180,6 +180,13 @@ public:
   std::shared_ptr<TErrorMap> FErrorMap;
   // "Wyjdź z trybu pliku": the list as it was before the report.
   void btnClearPolonRaportClick();
+  // The album memory: kept after each read with rows, and the first read
+  // starts at the album last current.
+  void gStudentsAfterRequestRows();
+  void gStudentsBeforeFirstRequest();
+  // Enter in the PESEL search: the PESEL sort scheme at the typed text.
+  void ePESELKeyUp(Word& AKey);
+  void AfterLoadFilters() override;
 
 private:
   void BuildFilterPages();

@@ -156,6 +156,64 @@ TEST_P(SelectionFilesServerTest, FilesRoundTripAndRefusals) {
   EXPECT_EQ(Selected(), (QStringList{"4", "9"}));
 }
 
+// The album last current is where a list opened again starts, and each
+// read with rows remembers the current album; what is no album number never
+// reaches the locate key.
+TEST_P(SelectionFilesServerTest, TheListStartsAtTheAlbumLastCurrent) {
+  const QString albums = DirectValue("SELECT COUNT(DISTINCT ALBUM) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103)");
+  ASSERT_GT(albums.toInt(), 2);
+  const QString second = DirectValue(
+      "SELECT MIN(ALBUM) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103) AND ALBUM > (SELECT MIN(ALBUM) FROM E_STUDENTS "
+      "WHERE REC_KIND NOT IN (3, 103))");
+  struct TCase {
+    const char* What;
+    QString Album;
+    QString Locate;
+  };
+  const TCase cases[] = {
+      {"an album", second, "S.ALBUM>=" + second},
+      {"none", "", ""},
+      {"a condition", "1 OR 1=1", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    List->Free();
+    CurrentStudentAlbum = c.Album;
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    Grid = List->FrameDidStudentsList->gStudents;
+    SettleGrid(Grid);
+    EXPECT_EQ(Grid->LocateKey, c.Locate);
+    ASSERT_GT(Grid->CachedRowsCurrent(), 0);
+    const QString current = Grid->GetCurrentRowCell("ALBUM").trimmed();
+    if (!c.Locate.isEmpty()) EXPECT_GE(current.toLongLong(), c.Album.toLongLong());
+    EXPECT_EQ(CurrentStudentAlbum, current);
+  }
+}
+
+TEST_P(SelectionFilesServerTest, EnterInThePeselSearch) {
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  // A PESEL of a student the list shows, not its first.
+  QString pesel;
+  for (int r = Grid->CachedRowsCurrent() - 1; r > 0 && pesel.size() != 11; --r)
+    pesel = DirectValue("SELECT PESEL FROM E_STUDENTS WHERE ID = " + Grid->GetCell("ID", r).trimmed()).trimmed();
+  ASSERT_EQ(pesel.size(), 11);
+  const QString unique = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE PESEL = '" + pesel + "'");
+  Grid->QuietChangeSortScheme(0);
+  // Empty: nothing happens.
+  Word enter = 13;
+  f->ePESEL->SetText("");
+  f->ePESELKeyUp(enter);
+  EXPECT_EQ(Grid->CurrentSortSchemeIndex(), 0);
+  f->ePESEL->SetText(pesel);
+  f->ePESELKeyUp(enter);
+  SettleGrid(Grid);
+  EXPECT_EQ(Grid->CurrentSortSchemeIndex(), 11);
+  EXPECT_EQ(DirectValue("SELECT PESEL FROM E_STUDENTS WHERE ID = " + Grid->GetCurrentRowCell("ID").trimmed()).trimmed(),
+            pesel)
+      << unique.toStdString() << " records of it";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Db, SelectionFilesServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -365,6 +365,10 @@ TEST_P(StudentExportsServerTest, TheOptionsDialogAndTheFolderFromTheMenu) {
   EXPECT_EQ(refusals.size(), 1);
   EXPECT_EQ(Msgs->Of("info").value(0).left(33), "Eksport do POLON zakończony||Pacz") << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(TSettings::GetStr("LAST_FOLDER_PATH"), folder);
+  // The next choice starts in the folder chosen last.
+  QString again;
+  ASSERT_TRUE(ChooseFolder(again));
+  EXPECT_EQ(start, folder);
   QFile package(folder + "/paczka_studenci.xml");
   ASSERT_TRUE(package.open(QIODevice::ReadOnly));
   std::sort(codes.begin() + 1, codes.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
