@@ -17,6 +17,7 @@
 
 class TAction;
 class TErrorMap;
+struct TStudentOnCourseFilterParams;
 class TActionList;
 class TLigAdvPage;
 class TLigAdvPages;
@@ -187,6 +188,12 @@ public:
   // Enter in the PESEL search: the PESEL sort scheme at the typed text.
   void ePESELKeyUp(Word& AKey);
   void AfterLoadFilters() override;
+  // "Zajęcia:" with "Zapisani" (the specialised page): the classes' pick
+  // list, and the filter's parameters from the list's controls.
+  TLigPickFilter* pfUnits = nullptr;
+  TLigCheckBox* pfUnitsCheckbox = nullptr;
+  void pfUnitsHandlePickList(QString& AText, QString& AKeys);
+  void BuildCourseFilterParams(TStudentOnCourseFilterParams& AParams);
 
 private:
   void BuildFilterPages();
