@@ -64,6 +64,8 @@ const std::vector<TTableEntry>& Tables() {
       {"DIC_ACCTEMPL", TTableClass::Administrative},
       {"AUTH_USER_PERMS", TTableClass::Administrative},
       {"G_USERS_ASSIGNED_FUNCTION", TTableClass::Administrative},
+      // The ID-card rows the server prepares ("35").
+      {"SELS_EXPORT", TTableClass::Administrative},
       {.Name = "E_STUDENTS", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
       {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},

@@ -280,6 +280,14 @@ private:
   TBody CheckConflicts(const std::string& ABody);
   TBody CheckClosing(const std::string& ABody);
   std::optional<std::string> CheckOwnTemplate(long long ATemplate);
+  // Exports.cpp
+  static std::optional<std::vector<long long>> IdList(const std::string& AText);
+  std::optional<std::string> UserRead(const std::string& ASelect, TResult& AResult);
+  TBody StudentCardExport(const std::string& ABody);
+  TBody PolonStudentExport(const std::string& ABody);
+  TBody PolonRecruitExport(const std::string& ABody);
+  TBody PolonReply(const std::string& AKind, const std::string& APackage, const std::string& AReport,
+                   const std::string& AStatus, const std::string& AMessage);
   // Registration.cpp
   TBody Register(const std::string& ABody);
   TBody Unregister(const std::string& ABody);

@@ -467,6 +467,9 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "69") return KeyTaken(body);
   if (code == "16") return SuggestNumber(body);
   if (code == "41") return EmitSignal(body);
+  if (code == "35") return StudentCardExport(body);
+  if (code == "45") return PolonStudentExport(body);
+  if (code == "46") return PolonRecruitExport(body);
   const int n = std::stoi(code);
   if (kNeverSent.count(code) || n > 67) return {Refuse("unknown command " + code)};
   return {Refuse("procedure " + code + " not implemented")};

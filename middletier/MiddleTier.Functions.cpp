@@ -118,7 +118,8 @@ QByteArray TFunctions::LoadFile(const QString& ARemotePath) {
   return SQLLoadFile(ARemotePath, reply);
 }
 
-QString TFunctions::SaveFileFromServer(const QString& ASource, const QString& ADest) {
+QString TFunctions::SaveFileFromServer(const QString& ASource, const QString& ADest, bool* AOk) {
+  if (AOk) *AOk = false;
   // The name after the last "/", or else after the last "\" or ":".
   const qsizetype cut = ASource.contains(u'/') ? ASource.lastIndexOf(u'/')
                                                : qMax(ASource.lastIndexOf(u'\\'), ASource.lastIndexOf(u':'));
@@ -128,7 +129,7 @@ QString TFunctions::SaveFileFromServer(const QString& ASource, const QString& AD
   QString rest;
   if (!OkRest(reply, rest)) return path;  // a failed load leaves the file as it was
   QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(data);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size() && AOk) *AOk = true;
   return path;
 }
 

@@ -34,8 +34,9 @@ public:
   // "43": the report text (or the error text).
   static QString CheckClosing(const TCheckClosingParams& AParams);
   // "44" into ADest "/" the file's name; nothing is written when the load
-  // failed. The path is returned.
-  static QString SaveFileFromServer(const QString& ASource, const QString& ADest);
+  // failed. The path is returned; *AOk, when given, tells whether the file
+  // was fetched and written whole.
+  static QString SaveFileFromServer(const QString& ASource, const QString& ADest, bool* AOk = nullptr);
   // "44": the stored file; empty when the reply is not "OK".
   static QByteArray LoadFile(const QString& ARemotePath);
   // "27"

@@ -351,9 +351,10 @@ void RegisterPersonalAccountsWindows() {
   SetPersonBankAccountEditor([](const TGenericUser& APerson, int, const QString& ALabel) {
     EditAccount(nullptr, QString::number(APerson.UserKey.Who), QString::number(APerson.UserKey.WhoID), ALabel, true);
   });
-  GroupVAccCreateHook = [](TComponent* AOwner, const QString& AMode, TLigGrid* AGrid) {
+  GroupVAccCreateHook = [](TComponent* AOwner, const QString& AMode, TLigGrid* AGrid, bool AAllRows) {
     std::unique_ptr<TfrmGroupVAccCreate> dialog(Make<TfrmGroupVAccCreate>(AOwner, AMode));
     dialog->LigGrid = AGrid;
+    dialog->AllowAll = dialog->AllowAll || AAllRows;
     dialog->ShowModal();
   };
 }

@@ -1,4 +1,6 @@
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidCourseFilter.h"
+#include "didactics/units/taPickListUnit.h"
 
 #include <QScopeGuard>
 #include <cmath>
@@ -254,6 +256,7 @@ void TFrameDidStudentsList::AfterConstruction() {
   btnClearPolonRaport = PlaceControl<TLigBitBtn>(this, pFilterButtons, "btnClearPolonRaport", 4, 84, 112, 26);
   btnClearPolonRaport->SetCaption(QStringLiteral("Wyjdź z trybu pliku"));
   btnClearPolonRaport->SetVisible(false);
+  btnClearPolonRaport->OnClick = [this](TObject*) { btnClearPolonRaportClick(); };
   BuildFilterPages();
 
   pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 258, 1100, 442);
@@ -266,6 +269,9 @@ void TFrameDidStudentsList::AfterConstruction() {
   BuildSemHeaderPane();
   gStudents = PlaceControl<TLigGrid>(this, pMain, "gStudents", 0, 0, 1100, 259);
   gStudents->SetAlign(alClient);
+  gStudents->OnAfterRequestRows = [this](TObject*) { gStudentsAfterRequestRows(); };
+  gStudents->OnBeforeFirstRequest = [this](TObject*) { gStudentsBeforeFirstRequest(); };
+  ePESEL->OnKeyUp = [this](TObject*, Word& AKey, TShiftState) { ePESELKeyUp(AKey); };
 
   ActionListFrame = Make<TActionList>(this);
   const auto action = [this](const char* AName, const char* AShortCut, const char* AHint, std::function<void()> ARun) {
@@ -425,6 +431,13 @@ void TFrameDidStudentsList::BuildFilterPages() {
   combo(cbSurvey, apSpecialized_VQZ, "cbSurvey", "Ankieta :");
   combo(ocbVQZDefencePostponed, apSpecialized_VQZ, "ocbVQZDefencePostponed", "Obrona przesunięta :");
   range(filtrDefenceDate, apSpecialized_VQZ, "filtrDefenceDate", "Data obrony:");
+  pick(pfUnits, apSpecialized_VQZ, "pfUnits", "Zajęcia:", "WSZYSTKIE");
+  pfUnits->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { pfUnitsHandlePickList(AText, AKeys); };
+  pfUnitsCheckbox = PlaceControl<TLigCheckBox>(this, apSpecialized_VQZ, "pfUnitsCheckbox", pfUnits->Left(),
+                                               pfUnits->Top() + 26, 120, 18);
+  pfUnitsCheckbox->SetCaption(QStringLiteral("Zapisani"));
+  pfUnitsCheckbox->SetChecked(true);
+  pfUnitsCheckbox->OnClick = [this](TObject*) { SetFilterModified(true); };
   for (TLigRangeFilter* r : {elsPaymentDate, filtrDefenceDate}) {
     // Never a full range: one day until the user or a layout changes it.
     r->SetDateFrom(EncodeDate(2011, 8, 17));
@@ -971,6 +984,11 @@ void TFrameDidStudentsList::PrepareFilter(QString& AWhereText) {
     if (lfPermissions->Restricts()) idCondition(StudentIDsByPermissions(IntegerIDs(lfPermissions)), "ID");
     if (onPage(apSpecialized_TAVIK) && cbMultipleMajors->ItemIndex() > 0)
       idCondition(AlbumsWithSeveralMajors(), "ALBUM", cbMultipleMajors->SelectedKey() == QLatin1String("T"));
+    if (onPage(apSpecialized_VQZ) && !pfUnits->IsAllSelected() && !QuotedUnitCodes(pfUnits->SelectedKeys()).isEmpty()) {
+      TStudentOnCourseFilterParams course;
+      BuildCourseFilterParams(course);
+      idCondition(StudentIDsOnCourses(course), "ID", course.enrolledOn);
+    }
     const QString tests = IntegerKeys(pfExam, QStringLiteral("WSZYSTKIE"));
     if (!tests.isEmpty()) idCondition(StudentIDsByExamResults(tests, 0, nullptr, one ? sem.toInt() : -1), "ID");
     // 17. PESEL.
@@ -985,6 +1003,41 @@ void TFrameDidStudentsList::PrepareFilter(QString& AWhereText) {
   }
   // 18. The base filter, whatever the filters say.
   w = AddWhereCondition(w, QStringLiteral("and ") + DidStudentsBaseFilter);
+}
+
+void TFrameDidStudentsList::BuildCourseFilterParams(TStudentOnCourseFilterParams& AParams) {
+  const int sem = ocbSem->SelectedKey().trimmed().toInt();
+  const TTASettings* settings = TASettings();
+  AParams.semFromFilter = sem > 0 ? sem : (settings ? settings->CurSem.trimmed().toInt() : 0);
+  AParams.unvFromFilter = ocbUnv->SelectedKey().trimmed().toInt();
+  AParams.cursesFromFilter = QuotedUnitCodes(pfUnits->SelectedKeys());
+  AParams.enrolledOn = pfUnitsCheckbox->Checked();
+  const auto keys = [](TLigFilter* AFilter) {
+    return AFilter->All() ? QStringList() : AFilter->IDsForSelectedItems().split(u',', Qt::SkipEmptyParts);
+  };
+  AParams.majorsFromFilter = keys(ofMajors);
+  AParams.sSysesFromFilter = keys(ofSystem);
+  AParams.sTypesFromFilter = keys(ofDegree);
+}
+
+void TFrameDidStudentsList::pfUnitsHandlePickList(QString& AText, QString& AKeys) {
+  TFreeOnExit<TfrmPickListUnit> pick(Make<TfrmPickListUnit>(this));
+  const int sem = ocbSem->SelectedKey().trimmed().toInt();
+  const TTASettings* settings = TASettings();
+  const int shown = sem > 0 ? sem : (settings ? settings->CurSem.trimmed().toInt() : 0);
+  // The classes of the list's semester only.
+  pick.Form->FilterExclude = QStringLiteral("SEM=%1").arg(shown);
+  pick.Form->ShowModal(true);
+  if (!pick.Form->Choosen) return;
+  SetFilterModified(true);
+  const QStringList codes = pick.Form->GetSelectedCodes();
+  if (codes.isEmpty()) return;
+  QStringList quoted;
+  for (const QString& c : codes) quoted << QuotedStr(c.trimmed());
+  AKeys = quoted.join(u',');
+  QStringList plain;
+  for (const QString& c : codes) plain << c.trimmed();
+  AText = plain.join(u',');
 }
 
 void TFrameDidStudentsList::opfGroupHandlePickList(QString& AText, QString& AKeys) {
@@ -1118,6 +1171,28 @@ void TFrameDidStudentsList::DeleteCurrentStudent() {
   if (photo > 0 && !SQL::Delete(QStringLiteral("E_PHOTO"), QStringLiteral("ID=%1").arg(photo), true))
     MsgWarning(QStringLiteral("Usunięcie rekordu nie powiodło się!"));
   gStudents->Refresh();
+}
+
+void TFrameDidStudentsList::gStudentsAfterRequestRows() {
+  if (gStudents->CachedRowsCurrent() > 0) CurrentStudentAlbum = gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed();
+}
+
+void TFrameDidStudentsList::gStudentsBeforeFirstRequest() {
+  // The locate key is SQL: an album number, and nothing else, goes in.
+  bool number = false;
+  const qlonglong album = CurrentStudentAlbum.trimmed().toLongLong(&number);
+  gStudents->LocateKey = number ? QStringLiteral("S.ALBUM>=%1").arg(album) : QString();
+}
+
+void TFrameDidStudentsList::ePESELKeyUp(Word& AKey) {
+  if (AKey == 27) return acCloseSearchExecute();
+  if (AKey != 13 || ePESEL->Text().trimmed().isEmpty()) return;
+  TOOL_GridSearchOnEnter(13, 11, ePESEL, gStudents, false, true);
+}
+
+void TFrameDidStudentsList::AfterLoadFilters() {
+  TLigFrame::AfterLoadFilters();
+  FAllSems = ocbSem->SelectedKey().trimmed() == QLatin1String("0");
 }
 
 void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {

@@ -16,6 +16,8 @@
 #include "platform/core/DateTime.h"
 
 class TAction;
+class TErrorMap;
+struct TStudentOnCourseFilterParams;
 class TActionList;
 class TLigAdvPage;
 class TLigAdvPages;
@@ -173,6 +175,25 @@ public:
   TActionList* ActionListFrame = nullptr;
   TAction *acSearch1 = nullptr, *acSearch2 = nullptr, *acCloseSearch = nullptr, *acToggleFilters = nullptr,
           *acToggleDetails = nullptr, *acApplyFilter = nullptr;
+
+  // The messages of a loaded registry validation report, by student ID,
+  // from the report's load until the report mode is left.
+  std::shared_ptr<TErrorMap> FErrorMap;
+  // "Wyjdź z trybu pliku": the list as it was before the report.
+  void btnClearPolonRaportClick();
+  // The album memory: kept after each read with rows, and the first read
+  // starts at the album last current.
+  void gStudentsAfterRequestRows();
+  void gStudentsBeforeFirstRequest();
+  // Enter in the PESEL search: the PESEL sort scheme at the typed text.
+  void ePESELKeyUp(Word& AKey);
+  void AfterLoadFilters() override;
+  // "Zajęcia:" with "Zapisani" (the specialised page): the classes' pick
+  // list, and the filter's parameters from the list's controls.
+  TLigPickFilter* pfUnits = nullptr;
+  TLigCheckBox* pfUnitsCheckbox = nullptr;
+  void pfUnitsHandlePickList(QString& AText, QString& AKeys);
+  void BuildCourseFilterParams(TStudentOnCourseFilterParams& AParams);
 
 private:
   void BuildFilterPages();

@@ -8,6 +8,9 @@
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
 #include "didactics/students/taDidNRBImport.h"
+#include "didactics/students/taDidVirtualAccounts.h"
+#include "didactics/students/taDidPhotoImport.h"
+#include "didactics/students/taDidPolonExport.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
 #include "didactics/students/taDidRegStudents.h"
@@ -188,6 +191,16 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniGenerowanieTermMiej"), [this] { RunGenRegTerms(this); }},
       {QStringLiteral("mniImportStudWpisowCSV"), [this] { RunStudentCSVImport(this); }},
       {QStringLiteral("mniNRBImport"), [this] { mniNRBImportClick(this); }},
+      {QStringLiteral("mniAddVirtAccounts"), [this] { mniGroupAddVAccClick(this, gStudents); }},
+      {QStringLiteral("mniRemoveVirtAccounts"), [this] { mniGroupRemoveVaccClick(gStudents); }},
+      {QStringLiteral("mniSynchronizeVAcc"), [this] { mniSynchronizeVAccClick(this); }},
+      {QStringLiteral("mniImportPics"), [] { mniImportPicsClick(); }},
+      {QStringLiteral("Eksportdanychstudentadlalegitymacjielektronicznej1"),
+       [this] { ExportStudentsForIdCards(gStudents); }},
+      {QStringLiteral("mniPolonStudentExport"), [this] { RunPolonExport(this, stStudent); }},
+      {QStringLiteral("mniPolonPhDStudentExport"), [this] { RunPolonExport(this, stPhdStudent); }},
+      {QStringLiteral("mniPolonRecruitExport"), [this] { RunPolonRecruitExport(this); }},
+      {QStringLiteral("mniImportPolonRaport"), [this] { mniImportPolonRaportClick(this); }},
       {QStringLiteral("mniExportStudentsData"),
        [this] {
          if (StudentDataExportHook) StudentDataExportHook(this, gStudents);
@@ -223,6 +236,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
   if (!CopyMeansHook) FindFunctionsItem(QStringLiteral("mniPrzepisywanieSrednich"))->SetEnabled(false);
+  // Creating accounts needs the charges' group window.
+  if (!CanCreateVirtualAccounts()) FindFunctionsItem(QStringLiteral("mniAddVirtAccounts"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
 }
 

@@ -155,10 +155,10 @@ bool TSaveDialog::Execute() {
   return true;
 }
 
-QString SelectDirectory(const QString& ATitle, int AOptions) {
+QString SelectDirectory(const QString& ATitle, int AOptions, const QString& AStart) {
   QWidget* owner = nullptr;
   if (Application && Application->MainForm()) owner = Application->MainForm()->TopWidget();
-  return QFileDialog::getExistingDirectory(owner, ATitle, QString(),
+  return QFileDialog::getExistingDirectory(owner, ATitle, AStart,
                                            QFileDialog::ShowDirsOnly | QFileDialog::Options(AOptions));
 }
 

@@ -53,8 +53,9 @@ TSaveDialogHook SaveDialogHook();
 QString QtFileFilter(const QString& AFilter);
 
 // The folder chooser over the main form (directories only, with AOptions
-// as Qt's file-dialog options); the chosen folder, or empty when cancelled.
-QString SelectDirectory(const QString& ATitle, int AOptions = 0);
+// as Qt's file-dialog options), starting in AStart when given; the chosen
+// folder, or empty when cancelled.
+QString SelectDirectory(const QString& ATitle, int AOptions = 0, const QString& AStart = QString());
 
 // ---- the open dialog (photos and logos) ----
 // Asks over the active form for an existing file (AFilter as TSaveDialog's

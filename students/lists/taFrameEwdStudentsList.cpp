@@ -1183,6 +1183,6 @@ void TFrameEwdStudentsList::Grupowedodawaniekontwirtualnych1Click() {
     MsgWarning(QStringLiteral("Proszę zaznaczyć kandydatów do nadania numeru konta."));
     return;
   }
-  if (GroupVAccCreateHook) GroupVAccCreateHook(this, mode, gStudents);
+  if (GroupVAccCreateHook) GroupVAccCreateHook(this, mode, gStudents, false);
 }
 

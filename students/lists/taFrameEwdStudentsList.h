@@ -51,8 +51,10 @@ inline std::function<bool(int AUnv, int AAlbum, int ADegno, bool AWarn, const QS
                           const QString& AGroup)>
     AddStudentToGroupHook;
 // The group virtual-account window for the account mode over the grid's
-// selected rows, shown modally.
-inline std::function<void(TComponent* AOwner, const QString& AMode, TLigGrid* AGrid)> GroupVAccCreateHook;
+// selected rows, shown modally; with AAllRows every selected row gets an
+// account, else only the accepted candidates among them.
+inline std::function<void(TComponent* AOwner, const QString& AMode, TLigGrid* AGrid, bool AAllRows)>
+    GroupVAccCreateHook;
 // The student edit window in add (empty condition) or edit mode ("ID=n")
 // bound to the grid, shown modally.
 inline std::function<void(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& AIdent,

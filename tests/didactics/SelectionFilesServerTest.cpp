@@ -4,8 +4,16 @@
 // changes (another extension, a line that is no student ID).
 
 #include <QFile>
+#include <QScopeGuard>
+#include <map>
+
+#include "Components/filters/LigComboBox.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
+#include "shell/settings/taSettings.h"
 
 #include "Components/grids/LigGrid.h"
+#include "didactics/students/taDidCourseFilter.h"
 #include "didactics/students/taDidSelections.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
@@ -154,6 +162,146 @@ TEST_P(SelectionFilesServerTest, FilesRoundTripAndRefusals) {
   // Blank lines and blanks around an ID are passed over.
   ASSERT_TRUE(LoadSelectionFile(Grid, Write("luzne.tsl", "\r\n 4 \r\n\r\n9")));
   EXPECT_EQ(Selected(), (QStringList{"4", "9"}));
+}
+
+// The album last current is where a list opened again starts, and each
+// read with rows remembers the current album; what is no album number never
+// reaches the locate key.
+TEST_P(SelectionFilesServerTest, TheListStartsAtTheAlbumLastCurrent) {
+  const QString albums = DirectValue("SELECT COUNT(DISTINCT ALBUM) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103)");
+  ASSERT_GT(albums.toInt(), 2);
+  const QString second = DirectValue(
+      "SELECT MIN(ALBUM) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103) AND ALBUM > (SELECT MIN(ALBUM) FROM E_STUDENTS "
+      "WHERE REC_KIND NOT IN (3, 103))");
+  struct TCase {
+    const char* What;
+    QString Album;
+    QString Locate;
+  };
+  const TCase cases[] = {
+      {"an album", second, "S.ALBUM>=" + second},
+      {"none", "", ""},
+      {"a condition", "1 OR 1=1", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    List->Free();
+    CurrentStudentAlbum = c.Album;
+    List = Make<TfrmDidStudentsList>(nullptr, false);
+    UiTest::ShowAndWait(List);
+    Grid = List->FrameDidStudentsList->gStudents;
+    SettleGrid(Grid);
+    EXPECT_EQ(Grid->LocateKey, c.Locate);
+    ASSERT_GT(Grid->CachedRowsCurrent(), 0);
+    const QString current = Grid->GetCurrentRowCell("ALBUM").trimmed();
+    if (!c.Locate.isEmpty()) EXPECT_GE(current.toLongLong(), c.Album.toLongLong());
+    EXPECT_EQ(CurrentStudentAlbum, current);
+  }
+}
+
+TEST_P(SelectionFilesServerTest, EnterInThePeselSearch) {
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  // A PESEL of a student the list shows, not its first.
+  QString pesel;
+  for (int r = Grid->CachedRowsCurrent() - 1; r > 0 && pesel.size() != 11; --r)
+    pesel = DirectValue("SELECT PESEL FROM E_STUDENTS WHERE ID = " + Grid->GetCell("ID", r).trimmed()).trimmed();
+  ASSERT_EQ(pesel.size(), 11);
+  const QString unique = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE PESEL = '" + pesel + "'");
+  Grid->QuietChangeSortScheme(0);
+  // Empty: nothing happens.
+  Word enter = 13;
+  f->ePESEL->SetText("");
+  f->ePESELKeyUp(enter);
+  EXPECT_EQ(Grid->CurrentSortSchemeIndex(), 0);
+  f->ePESEL->SetText(pesel);
+  f->ePESELKeyUp(enter);
+  SettleGrid(Grid);
+  EXPECT_EQ(Grid->CurrentSortSchemeIndex(), 11);
+  EXPECT_EQ(DirectValue("SELECT PESEL FROM E_STUDENTS WHERE ID = " + Grid->GetCurrentRowCell("ID").trimmed()).trimmed(),
+            pesel)
+      << unique.toStdString() << " records of it";
+}
+
+TEST_P(SelectionFilesServerTest, TheCourseCondition) {
+  // Two entries of the majors dictionary of one major.
+  QStringList sameMajor;
+  const auto dic = TPseudoDicLibrary::Instance().MajorsDictionary();
+  ASSERT_TRUE(dic);
+  std::map<int, QStringList> byMajor;
+  for (const TMajorsEntry* e : *dic)
+    if (e->ID > 0 && e->StudyVector.FMajor > 0) byMajor[e->StudyVector.FMajor] << QString::number(e->ID);
+  int major = 0;
+  for (const auto& [m, ids] : byMajor)
+    if (ids.size() >= 2 && sameMajor.isEmpty()) {
+      sameMajor = ids.mid(0, 2);
+      major = m;
+    }
+  ASSERT_EQ(sameMajor.size(), 2);
+  struct TCase {
+    const char* What;
+    TStudentOnCourseFilterParams Params;
+    QString Where;
+  };
+  TStudentOnCourseFilterParams all;
+  all.semFromFilter = 20251;
+  all.unvFromFilter = 1;
+  all.cursesFromFilter = QuotedUnitCodes("'MAT01', 'B''C'");
+  TStudentOnCourseFilterParams lists = all;
+  lists.majorsFromFilter = sameMajor;
+  lists.sSysesFromFilter = {"2", "1", "x"};
+  lists.sTypesFromFilter = {"1"};
+  const TCase cases[] = {
+      {"every list at all", all, "((D.UTS_CD in ('MAT01','B''C'))  and  D.SEM=20251)  and D.UNV=1"},
+      {"lists, a major once", lists,
+       QString("(((D.UTS_CD in ('MAT01','B''C'))  and  D.SEM=20251)  and D.UNV=1)  and D.MJR in ('%1')  and D.SSYS in "
+               "('1','2')  and D.STYP in ('1')")
+           .arg(major)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QString where;
+    c.Params.GetFilterQuerry(where);
+    EXPECT_EQ(where, c.Where);
+  }
+  // "Wszystkie" takes the current semester.
+  TFrameDidStudentsList* f = List->FrameDidStudentsList;
+  f->ocbSem->SelectItemByKey("0");
+  const bool own = !TASettings();
+  if (own) CreateTASettings();
+  const auto freeSettings = qScopeGuard([own] {
+    if (own) FreeTASettings();
+  });
+  TASettings()->CurSem = "20252";
+  TStudentOnCourseFilterParams built;
+  f->BuildCourseFilterParams(built);
+  EXPECT_EQ(built.semFromFilter, 20252);
+  EXPECT_TRUE(built.majorsFromFilter.isEmpty());
+  EXPECT_TRUE(built.enrolledOn);
+
+  // The students of a class's entries, deleted entries aside.
+  Direct("DELETE FROM D_COURSES WHERE UTS_CD = 'KUR-96'");
+  for (int album : {96501, 96502}) {
+    Direct(QString("DELETE FROM E_STUDENTS WHERE ALBUM = %1").arg(album));
+    DirectOk(QString("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, REC_KIND) VALUES (1, %1, 1, "
+                     "'KURSOWY', 'JAN', 'M', 1)")
+                 .arg(album));
+    DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, UNV, ALBUM, DEGNO, MJR, SSYS, STYP) VALUES ('KUR-96', 20251, "
+                     "%1, 1, %2, 1, 1, 1, 1)")
+                 .arg(album == 96501 ? "'" + Bool2Char(false) + "'" : "'" + Bool2Char(true) + "'")
+                 .arg(album));
+  }
+  const auto restore = qScopeGuard([&] {
+    Direct("DELETE FROM D_COURSES WHERE UTS_CD = 'KUR-96'");
+    Direct("DELETE FROM E_STUDENTS WHERE ALBUM IN (96501, 96502)");
+  });
+  TStudentOnCourseFilterParams course;
+  course.semFromFilter = 20251;
+  course.unvFromFilter = 1;
+  course.cursesFromFilter = QuotedUnitCodes("KUR-96");
+  EXPECT_EQ(StudentIDsOnCourses(course), QList<int>{Ids("ALBUM = 96501").value(0).toInt()})
+      << Msgs->Boxes().join('\n').toStdString();
+  course.cursesFromFilter = QuotedUnitCodes("KUR-96') OR ('1'='1");
+  EXPECT_TRUE(StudentIDsOnCourses(course).isEmpty());
 }
 
 }  // namespace
