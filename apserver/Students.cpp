@@ -46,7 +46,7 @@ struct TSetList {
 // BRANCH, STYP, SSYS, PROFILE; SEMNO; ITS; IPS; increment of the semester;
 // generation of a header; the level (1 the student, 2 the header of the
 // semester, 3 both); the semester; REC_KIND; end of the session; the
-// header's REGDATE and ENDDATE; EXTENDED_SESSION; KZS. A number -1 and an
+// header's REGDATE and ENDDATE ("-" clears one); EXTENDED_SESSION; KZS. A number -1 and an
 // empty text leave their column as it is; flags are the dialect's
 // characters. The student's own columns (STATUS, FRM_CD, MJR_FEE,
 // ECTS_EXTRA, REC_KIND) go into the student record at every level; the
@@ -100,8 +100,9 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
   auto date = [&](std::size_t AIndex, const char* AColumn) {
     const std::string text = field(AIndex);
     if (text.empty()) return;
-    if (!IsSqlDate(text) || !toHeader) return badValue(AColumn);
-    header.Add(AColumn, "CAST('" + text + "' AS DATE)");
+    if (!toHeader || (text != "-" && !IsSqlDate(text))) return badValue(AColumn);
+    // "-" clears the date.
+    header.Add(AColumn, text == "-" ? std::string("NULL") : "CAST('" + text + "' AS DATE)");
   };
 
   flag(fStudyFree, "STUDY_FREE", true);

@@ -10,6 +10,7 @@
 #include "dictionaries/windows/DialogDictPick.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStdSemAE.h"
+#include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
@@ -506,6 +507,7 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
     TMenuItem* mi = AFrame->FindFunctionsItem(AItemName);
     return mi ? QString(mi->Caption()) : AItemName;
   };
+  if (AItemName == QLatin1String("mniGrupowaZmiana")) return [AFrame] { mniGrupowaZmianaClick(AFrame); };
   if (const auto r = runs.find(AItemName); r != runs.end()) {
     const TRun run = r->second;
     return [AFrame, run, caption] { run(AFrame, caption()); };

@@ -14,6 +14,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
+#include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -30,6 +31,14 @@
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/monit/LibProgressBar.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/utils/DbConvert.h"
+#include <QTimer>
 #include "tests/support/TestEnv.h"
 
 #include <algorithm>
@@ -625,6 +634,228 @@ TEST_P(GroupOpsServerTest, TheRegistryOperationsOfTheCurrentStudentFittedToTheSt
   });
   item->Click();
   EXPECT_EQ(opened, "2:1/97201/1:1");
+}
+
+// ---------------------------------------------------------------- the group change of student data
+
+TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
+  TFrameDidStudentsList* f = Open();
+  const QString a = ID(97201), b = ID(97202);
+  // The "27" bodies' fields: 11 the frame, 21 the semester number, 24 the
+  // increment, 26 the level, 27 the semester, 30 the header's REGDATE, 31
+  // its ENDDATE.
+  struct TCase {
+    const char* What;
+    std::function<void(TfrmDidStudentsChangeData&)> Set;
+    std::vector<std::pair<int, QString>> Sent;  // fields of every "27"
+    const char* Refused;                         // a pattern of "27" bodies refused, or ""
+    std::vector<bool> Answers;                   // the "Czy przerwać" answers
+    int Sends;                                   // the "27" requests sent
+    QString Condition;                           // checked afterwards ("%S": the status chosen)
+    const char* Table;
+    const char* Expect;                          // the records where Column holds
+    const char* Summary;                         // the summary's counts: students/headers/errors ("" none)
+  };
+  const auto change = [](TLigEdit* AEdit, const QString& AText) {
+    AEdit->SetText(AText);
+    if (AEdit->OnChange) AEdit->OnChange(AEdit);
+  };
+  // As a click or the space bar does.
+  const auto tick = [](TLigCheckBox* ABox) {
+    ABox->SetChecked(!ABox->Checked());
+    ABox->Click();
+  };
+  const auto date = [](TLigDatePicker* ADate, const QString& AText) {
+    ADate->SetIBDate(AText);
+    if (ADate->OnChange) ADate->OnChange(ADate);
+  };
+  QString semStatus;
+  const std::vector<TCase> cases = {
+      {"the header only: level 2, a date toggled, an empty one cleared",
+       [&](TfrmDidStudentsChangeData& W) {
+         tick(W.chbChangeSemHeader);
+         tick(W.chbChangeStudent);
+         EXPECT_FALSE(W.gbStudent->Enabled());
+         EXPECT_TRUE(W.gbSemHeader->Enabled());
+         W.ocbSemStatus->SetItemIndexCh(2);
+         semStatus = W.ocbSemStatus->SelectedKey();
+         tick(W.cbSemRegDateToggle);
+         date(W.dpSemRegdate, "2097-10-01");
+         tick(W.cbSemEndDateToggle);
+         // Unticking the last box ticks the student's one again.
+         tick(W.chbChangeSemHeader);
+         EXPECT_TRUE(W.chbChangeStudent->Checked());
+         EXPECT_FALSE(W.cbSemRegDateToggle->Checked());
+         tick(W.chbChangeSemHeader);
+         tick(W.chbChangeStudent);
+         tick(W.cbSemRegDateToggle);
+         date(W.dpSemRegdate, "2097-10-01");
+         tick(W.cbSemEndDateToggle);
+       },
+       {{26, "2"}, {27, kSem}, {30, "2097-10-01"}, {31, "-"}, {11, ""}},
+       "",
+       {},
+       2,
+       "REGDATE = '2097-10-01' AND ENDDATE IS NULL AND SEM = 20971 AND SEM_STATUS = %S",
+       "D_STDSEM",
+       "97201/1,97202/1",
+       "0/2/0"},
+      {"a frame of \"-\" removes it",
+       [&](TfrmDidStudentsChangeData& W) {
+         change(W.opfFrameCD, "-");
+         // Deselecting a row changes the count shown only.
+         EXPECT_EQ(W.eSelectedStudents->Text(), "2 studentów");
+         W.ogGroup->DeselectAllRows();
+         W.ogGroup->SelectedRows->Add(a);
+         if (W.ogGroup->OnSelectedRowsChanged) W.ogGroup->OnSelectedRowsChanged(W.ogGroup);
+         EXPECT_EQ(W.eSelectedStudents->Text(), "1 studenta");
+       },
+       {{26, "1"}, {11, "-"}, {21, "-1"}},
+       "",
+       {},
+       2,
+       "FRM_CD IS NULL",
+       "E_STUDENTS",
+       "97201/1,97202/1",
+       "2/0/0"},
+      {"a raised semester: -1 and the flag; refused, asked, the registration date still written",
+       [&](TfrmDidStudentsChangeData& W) {
+         change(W.oeSemNo, "4");
+         tick(W.ocbIncSemNo);
+         EXPECT_FALSE(W.oeSemNo->Enabled());
+         EXPECT_EQ(W.oeSemNo->Text(), "");
+         date(W.dpStartDate, "2091-10-01");
+       },
+       {{21, "-1"}, {24, Bool2Char(true)}, {26, "1"}},
+       "*",
+       {false, false},
+       2,
+       "IMMATR_YEAR = 2091 AND START_DATE = '2091-10-01' AND CHANGE_USER IS NULL",
+       "E_STUDENTS",
+       "97201/1,97202/1",
+       "4/0/2"},
+      {"the direct columns",
+       [&](TfrmDidStudentsChangeData& W) {
+         date(W.dpStudyDateStart, "2092-02-03");
+         date(W.dpFinishDate, "2096-06-30");
+         W.ocbChangePass->SetItemIndexCh(1);
+         W.ocbPeselAsPass->SetItemIndexCh(1);
+       },
+       {{26, "1"}},
+       "",
+       {},
+       2,
+       QString("START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
+               "'%2'")
+           .arg(B(true), EncodeBase36Pairs("97010100001")),
+       "E_STUDENTS",
+       "97201/1",
+       "8/0/0"},
+      {"stopped after the first refusal", [&](TfrmDidStudentsChangeData& W) { W.ocbRecKind->SetItemIndexCh(2); },
+       {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/1"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    DirectOk(QString("UPDATE E_STUDENTS SET FRM_CD = 'RAMA1', REC_KIND = 1, IMMATR_YEAR = NULL, START_DATE = NULL, "
+                     "START_DATE_STUDY = NULL, FINISH_DATE = NULL, PASS = NULL, CHANGE_PASS = %1, CHANGE_USER = "
+                     "NULL, PESEL = CAST(ALBUM AS VARCHAR(6)) || '00001' WHERE %2")
+                 .arg(B(false), kAlbums));
+    DirectOk(QString("UPDATE E_STUDENTS SET PESEL = '97010100001' WHERE ALBUM = 97201"));
+    DirectOk(QString("UPDATE D_STDSEM SET REGDATE = '2090-01-01', ENDDATE = '2090-01-01', SEM_STATUS = 0 WHERE %1")
+                 .arg(kAlbums));
+    SettleGrid(f->gStudents);
+    Mark(f, {a, b});
+    if (*k.Refused) Script("27", k.Refused, "ERROR{#}B009:odmowa zmiany{#}");
+    Msgs->Calls.clear();
+    Msgs->Answers.assign(k.Answers.begin(), k.Answers.end());
+    ClearLog();
+    int windows = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto* w = dynamic_cast<TfrmDidStudentsChangeData*>(&AForm);
+        ASSERT_NE(w, nullptr) << AForm.ClassName().toStdString();
+        ++windows;
+        EXPECT_EQ(w->ocbSem->SelectedKey(), kSem);
+        EXPECT_FALSE(w->btnSave->Enabled());
+        k.Set(*w);
+        EXPECT_TRUE(w->btnSave->Enabled());
+        if (windows == 1 && QString(k.What).startsWith("the header"))
+          UiTest::GrabToPng(w, TestEnv::BinaryDir() +
+                                   QString("/tests/didactics/students-change-data-%1.png").arg(Postgres() ? "pg" : "fb"));
+        w->btnSave->Click();
+        EXPECT_EQ(AForm.ModalResult(), mrOk);
+      });
+      Run(f, "mniGrupowaZmiana");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(windows, 1);
+    const auto sent = Log("27");
+    ASSERT_EQ(sent.size(), k.Sends);
+    for (const auto& r : sent) {
+      const QStringList fields = r.Body.split("{#}");
+      for (const auto& [index, value] : k.Sent) EXPECT_EQ(fields.value(index), value) << index;
+    }
+    EXPECT_EQ(Records(QString(k.Condition).replace("%S", semStatus), k.Table), k.Expect);
+    if (*k.Summary) {
+      const QStringList n = QString(k.Summary).split('/');
+      ASSERT_EQ(Kind("info").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+      EXPECT_EQ(Kind("info")[0],
+                QString("Zakończono operację grupowej zmiany danych studentów.||   - zmodyfikowanych rekordów "
+                        "studentów: %1||   - zmodyfikowanych nagłówków semestrów: %2||   - dodanych nagłówków "
+                        "semestrów: 0||   - zmodyfikowanych rekordów w tabeli kursów: 0||   - zignorowanych za "
+                        "względu na błędy: %3")
+                    .arg(n[0], n[1], n[2]));
+    }
+    EXPECT_EQ(Kind("error").size(), std::count(k.Answers.begin(), k.Answers.end(), true) +
+                                        std::count(k.Answers.begin(), k.Answers.end(), false));
+    if (!k.Answers.empty()) {
+      EXPECT_TRUE(Kind("error")[0].endsWith("||Album: 97201, fakultet: 1")) << Kind("error")[0].toStdString();
+      EXPECT_EQ(Kind("question").size(), k.Answers.size());
+    }
+  }
+}
+
+TEST_P(GroupOpsServerTest, TheGroupChangeAbortedKeepsTheWindowWithoutASummary) {
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97202), ID(97203)});
+  DirectOk(QString("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE %1").arg(kAlbums));
+  Msgs->Calls.clear();
+  ClearLog();
+  bool stayed = false;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& w = dynamic_cast<TfrmDidStudentsChangeData&>(AForm);
+      w.ocbRecKind->SetItemIndexCh(2);
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [] {
+        if (ProgressWindow() && !ProgressAborted()) ProgressAbort();
+      });
+      watch.start();
+      EXPECT_FALSE(w.Save());
+      watch.stop();
+      stayed = AForm.ModalResult() == mrNone;
+      AForm.SetModalResult(mrCancel);
+    });
+    Run(f, "mniGrupowaZmiana");
+  }
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(Kind("info").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // What was changed before the abort stays changed.
+  const int sent = Log("27").size();
+  EXPECT_GE(sent, 1);
+  EXPECT_LT(sent, 3);
+  EXPECT_EQ(Records("REC_KIND = 101").split(',', Qt::SkipEmptyParts).size(), sent);
+}
+
+// A window opened without the list's table says so and is never shown.
+TEST_P(GroupOpsServerTest, TheGroupChangeWithoutATableDoesNotOpen) {
+  auto* w = Make<TfrmDidStudentsChangeData>(nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(w->ShowModal(nullptr, false), 3);
+  EXPECT_EQ(Kind("error"),
+            QStringList{"Błąd krytyczny! Nie ustawiono pola publicznego SQL_Table dla frmDidStudentsChangeData!!!"});
+  w->Free();
 }
 
 }  // namespace
