@@ -10,6 +10,7 @@
 #include "dictionaries/windows/DialogDictPick.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStdSemAE.h"
+#include "didactics/students/taDidStudentMoves.h"
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -487,6 +488,7 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
       {QStringLiteral("mniCleanMean"), &RunCleanMeans},
       {QStringLiteral("mniPrintoutsAllowed"), &RunPrintoutsAllowed},
       {QStringLiteral("mniSetDataAndPostponeDefence"), &RunDefenceDate},
+      {QStringLiteral("mniCloseMajor"), &RunCloseMajor},
   };
   struct TFlag {
     const char *Column, *Prompt, *Yes, *No;
@@ -508,6 +510,10 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
     return mi ? QString(mi->Caption()) : AItemName;
   };
   if (AItemName == QLatin1String("mniGrupowaZmiana")) return [AFrame] { mniGrupowaZmianaClick(AFrame); };
+  if (AItemName == QLatin1String("mniMoveCourses2") || AItemName == QLatin1String("mniMoveCourses")) {
+    const bool move = AItemName == QLatin1String("mniMoveCourses2");
+    return [AFrame, move, caption] { RunMoveCourses(AFrame, caption(), move); };
+  }
   if (const auto r = runs.find(AItemName); r != runs.end()) {
     const TRun run = r->second;
     return [AFrame, run, caption] { run(AFrame, caption()); };

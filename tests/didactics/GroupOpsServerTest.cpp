@@ -15,6 +15,9 @@
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
+#include "students/dialogs/Student.GUI.ChooseCourses.h"
+#include "students/dialogs/Student.GUI.CloseMajor.h"
+#include "students/dialogs/Student.GUI.MoveCourses.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -857,6 +860,208 @@ TEST_P(GroupOpsServerTest, TheGroupChangeWithoutATableDoesNotOpen) {
             QStringList{"Błąd krytyczny! Nie ustawiono pola publicznego SQL_Table dla frmDidStudentsChangeData!!!"});
   w->Free();
 }
+
+// ---------------------------------------------------------------- the study records' courses
+
+// 97201/1 has K1 (with a mark), K2 and K3 in the semester; 97201/2 has K2.
+class StudentMovesTest : public GroupOpsServerTest {
+protected:
+  void SetUp() override {
+    GroupOpsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    Entries();
+  }
+  void TearDown() override {
+    if (Server) {
+      Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM = 97201)");
+      Direct("DELETE FROM D_COURSES WHERE ALBUM = 97201");
+    }
+    GroupOpsServerTest::TearDown();
+  }
+  void Entries() {
+    Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM = 97201)");
+    Direct("DELETE FROM D_COURSES WHERE ALBUM = 97201");
+    for (const auto& [degno, code] : {std::pair{1, "K1"}, {1, "K2"}, {1, "K3"}, {2, "K2"}})
+      DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, FAC, MJR, HR) VALUES ('U-%1', "
+                       "%2, '%1', 1, 97201, %3, 1, 1, 30)")
+                   .arg(code, kSem)
+                   .arg(degno));
+    DirectOk("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND) SELECT ID, 1, 5, 1 FROM D_COURSES WHERE ALBUM = "
+             "97201 AND DEGNO = 1 AND OFR_CD = 'K1'");
+  }
+  QString Entry(const char* ACode, int ADegno = 1) {
+    return Value(QString("SELECT ID FROM D_COURSES WHERE ALBUM = 97201 AND DEGNO = %1 AND OFR_CD = '%2'")
+                     .arg(ADegno)
+                     .arg(ACode));
+  }
+  // The entries of a record, "code:marks" by code.
+  QString Held(int ADegno) {
+    QStringList out;
+    for (const auto& row : BodyRows(Server->Sql(QString("SELECT C.OFR_CD, (SELECT COUNT(*) FROM D_CRSMRK M WHERE "
+                                                           "M.CRS_ID = C.ID AND M.MARK = 5) FROM D_COURSES C WHERE "
+                                                           "C.ALBUM = 97201 AND C.DEGNO = %1 ORDER BY C.OFR_CD")
+                                                       .arg(ADegno)
+                                                       .toStdString())))
+      if (row.size() > 1) out << QString::fromStdString(row[0]).trimmed() + ":" + QString::fromStdString(row[1]).trimmed();
+    return out.join(",");
+  }
+};
+
+TEST_P(StudentMovesTest, TheCoursesCopiedAndMovedBetweenStudyRecords) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    const char* What;
+    const char* Item;
+    int Mode;                // the copy's course mode; -1 for a move
+    QStringList Chosen;      // the courses chosen (mode 2)
+    const char* Refused;     // the code whose request is refused, or ""
+    const char* Kind;        // the closing message
+    const char* Count;       // the number it names ("" none)
+    const char* First;       // the records' entries afterwards
+    const char* Second;
+  };
+  const std::vector<TCase> cases = {
+      {"copy all: the target's own course stays single, the mark goes along", "mniMoveCourses", 0, {}, "", "info",
+       "2", "K1:1,K2:0,K3:0", "K1:1,K2:0,K3:0"},
+      {"copy chosen", "mniMoveCourses", 2, {"K1"}, "", "info", "1", "K1:1,K2:0,K3:0", "K1:1,K2:0"},
+      {"copy nothing: a success of 0", "mniMoveCourses", 3, {}, "", "info", "0", "K1:1,K2:0,K3:0", "K2:0"},
+      {"copy refused: a failure", "mniMoveCourses", 0, {}, "53", "error", "", "K1:1,K2:0,K3:0", "K2:0"},
+      {"move chosen", "mniMoveCourses2", -1, {"K1", "K3"}, "", "info", "2", "K2:0", "K1:1,K2:0,K3:0"},
+      {"move refused: a failure", "mniMoveCourses2", -1, {"K3"}, "64", "error", "", "K1:1,K2:0,K3:0", "K2:0"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Entries();
+    QStringList chosen;
+    for (const QString& code : k.Chosen) chosen << Entry(code.toLatin1().constData());
+    Mark(f, {});
+    f->gStudents->First();
+    if (*k.Refused) Script(k.Refused, "*", "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    ClearLog();
+    int dialogs = 0, choices = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        if (auto* d = dynamic_cast<TfrmMoveCourses*>(&AForm)) {
+          ++dialogs;
+          EXPECT_EQ(d->ocbSrcDegno->SelectedKey(), "1");
+          d->ocbDstDegno->SetItemIndexCh(1);
+          EXPECT_EQ(d->ocbDstDegno->SelectedKey(), "2");
+          if (k.Mode >= 0) d->ocbMoveCourses->SelectItemByKey(k.Mode);
+          d->btnOK->Click();
+          return;
+        }
+        if (auto* d = dynamic_cast<TfrmChooseCourses*>(&AForm)) {
+          ++choices;
+          SettleGrid(d->gCourses);
+          for (const QString& id : chosen) d->gCourses->SelectedRows->Add(id);
+          d->btnOK->Click();
+          return;
+        }
+        ADD_FAILURE() << AForm.ClassName().toStdString();
+        AForm.SetModalResult(mrCancel);
+      });
+      Run(f, k.Item);
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(choices, k.Chosen.isEmpty() ? 0 : 1);
+    EXPECT_EQ(Held(1), k.First);
+    EXPECT_EQ(Held(2), k.Second);
+    ASSERT_EQ(Kind(k.Kind).size(), 1) << Msgs->Boxes().join('\n').toStdString();
+    const QString name = QString(f->FindFunctionsItem(k.Item)->Caption()).remove('&');
+    if (*k.Count)
+      EXPECT_EQ(Kind("info")[0], QString("Operacja [b]%1[/b] zakończona powodzeniem.||Liczba przeniesionych kursów: %2.")
+                                     .arg(name, k.Count));
+    else
+      EXPECT_EQ(Kind("error").last(), QString("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(name));
+    // The target's points are recounted after every copy and after a move
+    // that went through.
+    const bool recount = k.Mode >= 0 || !*k.Refused;
+    ASSERT_EQ(Log("19").size(), recount ? 1 : 0);
+    if (recount) EXPECT_TRUE(Log("19")[0].Body.endsWith("{#}1{#}97201{#}2")) << Log("19")[0].Body.toStdString();
+    if (k.Mode >= 0 && !*k.Refused)
+      EXPECT_TRUE(Log("53")[0].Body.startsWith(QString("%1{#}%2{#}1{#}97201{#}1{#}2{#}%3{#}")
+                                                   .arg(AP::Session().VerTemplCD())
+                                                   .arg(kOtherSem)
+                                                   .arg(k.Mode)))
+          << Log("53")[0].Body.toStdString();
+  }
+}
+
+TEST_P(StudentMovesTest, TheMajorClosedWithItsFinishingDate) {
+  TFrameDidStudentsList* f = Open();
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL, REC_KIND = 1 WHERE ALBUM = 97201");
+    Mark(f, {});
+    f->gStudents->First();
+    if (refused) Script("58", "*", "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& d = dynamic_cast<TfrmCloseMajor&>(AForm);
+        d.dpFinishDate->SetIBDate("2098-06-30");
+        d.btnOK->Click();
+      });
+      Run(f, "mniCloseMajor");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(Records("FINISH_DATE = '2098-06-30' AND REC_KIND = 101"), refused ? "" : "97201/1");
+    EXPECT_EQ(Kind(refused ? "error" : "info").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+// From a raw TLS link: another user's template, a hostile or foreign
+// course list and a bad date are refused, and nothing changes.
+TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
+  const std::string own = std::to_string(AP::Session().VerTemplCD()), other = std::to_string(AP::Session().VerTemplCD() + 1);
+  const std::string k1 = Entry("K1").toStdString();
+  DirectOk("INSERT INTO D_COURSES (SEM, OFR_CD, UNV, ALBUM, DEGNO) VALUES (20971, 'OBCY', 1, 97202, 1)");
+  const std::string stranger = Value("SELECT ID FROM D_COURSES WHERE ALBUM = 97202 AND OFR_CD = 'OBCY'").toStdString();
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  struct TCase {
+    const char* What;
+    const char* Code;
+    std::string Body;
+    const char* Reply;  // a part of the error reply
+  };
+  const std::vector<TCase> cases = {
+      {"copy, another template", "53", other + "{#}20972{#}1{#}97201{#}1{#}2{#}0{#}{#}", "Szablon uprawnień"},
+      {"move, another template", "64", other + "{#}1{#}97201{#}2{#}" + k1 + "{#}20972{#}", "Szablon uprawnień"},
+      {"close, another template", "58", other + "{#}1{#}97201{#}1{#}2098-06-30{#}", "Szablon uprawnień"},
+      {"copy, a hostile list", "53", own + "{#}20972{#}1{#}97201{#}1{#}2{#}2{#}" + k1 + ") OR (1=1{#}",
+       "Błędna lista kursów"},
+      {"move, a hostile list", "64", own + "{#}1{#}97201{#}2{#}0) OR (1=1{#}20972{#}", "Błędna lista kursów"},
+      {"move, another student's course", "64", own + "{#}1{#}97201{#}2{#}" + k1 + "," + stranger + "{#}20972{#}",
+       "Kursy spoza"},
+      {"copy, another student's course", "53", own + "{#}20972{#}1{#}97201{#}1{#}2{#}2{#}" + stranger + "{#}",
+       "Kursy spoza"},
+      {"copy, one record to itself", "53", own + "{#}20972{#}1{#}97201{#}1{#}1{#}0{#}{#}", "tym samym fakultetem"},
+      {"move, no header of the semester", "64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20001{#}", "nagłówka semestru"},
+      {"close, a hostile date", "58", own + "{#}1{#}97201{#}1{#}2098-06-30' OR '1'='1{#}", "Błędna data"},
+      {"close, too few fields", "58", own + "{#}1{#}97201{#}", "Błędna liczba pól"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    const std::string text = link.Request(k.Code, k.Body).Text();
+    EXPECT_EQ(text.rfind("ERROR{#}", 0), 0u) << text;
+    EXPECT_NE(text.find(k.Reply), std::string::npos) << text;
+  }
+  EXPECT_EQ(Held(1), "K1:1,K2:0,K3:0");
+  EXPECT_EQ(Held(2), "K2:0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_COURSES WHERE OFR_CD = 'OBCY' AND ALBUM = 97202"), "1");
+  EXPECT_EQ(Records("REC_KIND = 101 OR FINISH_DATE IS NOT NULL"), "");
+  Direct("DELETE FROM D_COURSES WHERE OFR_CD = 'OBCY'");
+  // The own template goes through.
+  const std::string text = link.Request("64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20972{#}").Text();
+  EXPECT_EQ(text.rfind("OK{#}", 0), 0u) << text;
+  EXPECT_EQ(Held(2), "K1:1,K2:0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StudentMovesTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
 

@@ -1,0 +1,22 @@
+#pragma once
+// The student list's operations on the current student's study records:
+// the course entries moved to another record of the album ("Przenoszenie
+// kursów") or copied with their marks ("Przepisywanie dorobku"), and a
+// record closed with its finishing date ("Zamknięcie kierunku").
+
+#include <QList>
+#include <QString>
+
+class TFrameDidStudentsList;
+struct TMoveCoursesAPParams;
+struct TMoveCoursesParams;
+
+// The request of a course move from the move dialog's answers: the user's
+// template, the source record's DEGNO, the target's key and semester, the
+// mode, and the chosen course IDs (mode 2).
+TMoveCoursesAPParams BuildMoveCoursesParams(const TMoveCoursesParams& AAnswer, const QList<int>& AChosen);
+
+// AMove: the chosen entries moved; else copied. ACaption names the
+// operation in its messages.
+void RunMoveCourses(TFrameDidStudentsList* AFrame, const QString& ACaption, bool AMove);
+void RunCloseMajor(TFrameDidStudentsList* AFrame, const QString& ACaption);
