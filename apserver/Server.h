@@ -311,6 +311,7 @@ private:
   // Students.cpp
   TBody StudentDataChange(const std::string& ABody);
   // StudentMoves.cpp
+  TBody ChangeMajor(const std::string& ABody);
   TBody CopyCourses(const std::string& ABody);
   TBody MoveCourses(const std::string& ABody);
   TBody CloseMajor(const std::string& ABody);

@@ -450,6 +450,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "52") return GenerateVirtualUnits(body);
   if (code == "27") return StudentDataChange(body);
   if (code == "53") return CopyCourses(body);
+  if (code == "54") return ChangeMajor(body);
   if (code == "64") return MoveCourses(body);
   if (code == "58") return CloseMajor(body);
   if (code == "43") return CheckClosing(body);

@@ -1,9 +1,12 @@
-// The course entries carried between a student's study records: "53"
-// copies them, with their marks, from one record of an album to another;
-// "64" moves chosen entries to a record; "58" closes a study record. Each
+// A student's study records: "54" opens a new record of the album with new
+// study data; "53" copies course entries, with their marks, from one
+// record of an album to another; "64" moves chosen entries to a record;
+// "58" closes a record. Each
 // takes the user's own data-access template, checks his rights to every
 // record it touches, and runs in one transaction on the statement
 // connection.
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -128,6 +131,113 @@ TSession::TBody TSession::CopyCourses(const std::string& ABody) {
       ++copied;
     }
     return {TBodyBuilder().Field(std::to_string(copied)).Take()};
+  });
+}
+
+// "54": the user's data-access template; UNV; ALBUM; the old DEGNO; the new
+// DEGNO; the frame code ("-" none, empty the old record's); STATUS; ITS;
+// IPS; MJR_NUMBER; PROFILE; START_DATE; FAC, MJR, SPC, SPZ, STYP, SSYS,
+// BRANCH; SEMNO; MJR_FEE; STUDY_FREE; the semester; its SEMBEG_STATUS. The
+// old record is copied under the new DEGNO with the new study data, current
+// and not finished, with a header of the semester; a number -1 and an empty
+// flag keep the old record's value. "OK".
+TSession::TBody TSession::ChangeMajor(const std::string& ABody) {
+  const auto f = SplitFields(ABody);
+  if (f.size() < 24) return {Err("B009:Błędna liczba pól polecenia 54")};
+  const auto templ = Int(Trim(f[0]));
+  if (!templ) return {Err("B009:Błędny szablon uprawnień polecenia 54")};
+  if (auto refusal = CheckOwnTemplate(*templ)) return {*refusal};
+  const auto unv = Int(Trim(f[1])), album = Int(Trim(f[2])), from = Int(Trim(f[3])), to = Int(Trim(f[4])),
+             sem = Int(Trim(f[22]));
+  if (!unv || !album || !from || !to || *to <= 0 || *to == *from) return {Err("B009:Błędny klucz studenta polecenia 54")};
+  if (!sem) return {Err("B009:Błędny semestr polecenia 54")};
+  const bool pg = FState.Dialect() == TDialect::PostgreSQL;
+  std::map<std::string, std::string> set;                   // column -> SQL value of the new record
+  std::map<std::string, std::optional<long long>> vector;  // the new record's walk fields
+  std::optional<std::string> bad;
+  auto number = [&](std::size_t AIndex, const char* AColumn) {
+    const std::string text = Trim(f[AIndex]);
+    if (text.empty() || text == "-1") return;
+    const auto v = Int(text);
+    if (!v) {
+      if (!bad) bad = std::string("B009:Błędna wartość pola ") + AColumn + " polecenia 54";
+      return;
+    }
+    set[AColumn] = std::to_string(*v);
+    vector[AColumn] = *v;
+  };
+  auto flag = [&](std::size_t AIndex, const char* AColumn) {
+    const std::string text = Trim(f[AIndex]);
+    if (text.empty()) return;
+    const bool yes = text == "T" || text == "t";
+    if (!yes && text != "N" && text != "n" && text != "F" && text != "f") {
+      if (!bad) bad = std::string("B009:Błędna wartość pola ") + AColumn + " polecenia 54";
+      return;
+    }
+    set[AColumn] = pg ? (yes ? "TRUE" : "FALSE") : (yes ? "'T'" : "'N'");
+  };
+  number(6, "STATUS");
+  flag(7, "ITS");
+  flag(8, "IPS");
+  number(9, "MJR_NUMBER");
+  number(10, "PROFILE");
+  const char* vectorColumns[] = {"FAC", "MJR", "SPC", "SPZ", "STYP", "SSYS", "BRANCH"};
+  for (std::size_t i = 0; i < std::size(vectorColumns); ++i) number(12 + i, vectorColumns[i]);
+  number(19, "SEMNO");
+  flag(20, "MJR_FEE");
+  flag(21, "STUDY_FREE");
+  if (bad) return {Err(*bad)};
+  const std::string start = Trim(f[11]);
+  if (!start.empty()) {
+    const std::string day = start.substr(0, 10);
+    if (!IsSqlDay(day) || (start.size() > 10 && (start[10] != ' ' ||
+                                                 start.find_first_not_of("0123456789:.", 11) != std::string::npos)))
+      return {Err("B009:Błędna data rozpoczęcia polecenia 54")};
+    set["START_DATE"] = "CAST('" + day + "' AS DATE)";
+  }
+  if (const std::string frame = Trim(f[5]); !frame.empty()) {
+    if (frame.size() > 12) return {Err("B009:Błędny kod ramówki polecenia 54")};
+    set["FRM_CD"] = frame == "-" ? std::string("NULL") : Quote(frame);
+  }
+  const auto semBeg = Int(Trim(f[23]));
+  set["DEGNO"] = std::to_string(*to);
+  set["REC_KIND"] = "1";
+  set["FINISH_DATE"] = "NULL";
+  set["SEM"] = std::to_string(*sem);
+  const std::string oldKey = KeyOf(*unv, *album, *from), newKey = KeyOf(*unv, *album, *to);
+  // The record's columns from the catalogue, less its generated key and
+  // the audit columns.
+  const TResult catalogue =
+      pg ? Db().Execute("SELECT upper(attname) FROM pg_attribute WHERE attrelid = to_regclass('e_students') AND "
+                        "attnum > 0 AND NOT attisdropped")
+         : Db().Execute("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                        "'E_STUDENTS' AND RDB$VIEW_CONTEXT IS NULL");
+  std::string columns, values;
+  for (const TRow& r : catalogue.Rows) {
+    const std::string c = Trim(Text(r[0]));
+    if (c.empty() || c == "ID" || c == "CREATE_USER" || c == "CREATE_TIME" || c == "CHANGE_USER" || c == "CHANGE_TIME")
+      continue;
+    columns += (columns.empty() ? "" : ", ") + c;
+    const auto v = set.find(c);
+    values += (values.empty() ? "" : ", ") + (v == set.end() ? c : v->second);
+  }
+  TDbSession& db = StatementDb();
+  return InTransaction(db, [&]() -> TBody {
+    if (Count(db, "E_STUDENTS", oldKey) != 1) return {Err("B009:Nie znaleziono rekordu studenta (" + oldKey + ")")};
+    if (Count(db, "E_STUDENTS", newKey) != 0) return {Err("B009:Student posiada już wskazany numer fakultetu")};
+    // The old record as it is, and the new one as it will be.
+    if (auto refusal = CheckRecordRights("E_STUDENTS", oldKey, {})) return {*refusal};
+    if (auto refusal = CheckRecordRights("E_STUDENTS", oldKey, vector)) return {*refusal};
+    const TResult made = db.Execute("INSERT INTO E_STUDENTS (" + columns + ") SELECT " + values +
+                                    " FROM E_STUDENTS WHERE " + oldKey);
+    if (made.Affected != 1) throw std::runtime_error("Nie utworzono nowego fakultetu studenta");
+    if (*sem > 0 && Count(db, "D_STDSEM", newKey + " AND SEM = " + std::to_string(*sem)) == 0)
+      db.Execute("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, "
+                 "SEMBEG_STATUS) SELECT UNV, ALBUM, DEGNO, " + std::to_string(*sem) +
+                 ", SEMNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, " +
+                 (semBeg && *semBeg >= 0 ? std::to_string(*semBeg) : std::string("NULL")) + " FROM E_STUDENTS WHERE " +
+                 newKey);
+    return {TBodyBuilder().Take()};
   });
 }
 

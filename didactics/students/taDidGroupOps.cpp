@@ -489,6 +489,7 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
       {QStringLiteral("mniPrintoutsAllowed"), &RunPrintoutsAllowed},
       {QStringLiteral("mniSetDataAndPostponeDefence"), &RunDefenceDate},
       {QStringLiteral("mniCloseMajor"), &RunCloseMajor},
+      {QStringLiteral("mniChangeMajor"), &RunChangeMajor},
   };
   struct TFlag {
     const char *Column, *Prompt, *Yes, *No;

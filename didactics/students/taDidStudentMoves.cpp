@@ -1,5 +1,6 @@
 #include "didactics/students/taDidStudentMoves.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Components/grids/LigGrid.h"
@@ -9,6 +10,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/Messages.h"
+#include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "students/dialogs/Student.GUI.ChooseCourses.h"
 #include "students/dialogs/Student.GUI.CloseMajor.h"
 #include "students/dialogs/Student.GUI.MoveCourses.h"
@@ -38,6 +40,15 @@ TMoveCoursesAPParams BuildMoveCoursesParams(const TMoveCoursesParams& AAnswer, c
   return p;
 }
 
+// The course IDs of mode 2 chosen for the record AKey; false when none was.
+bool ChosenCourses(const TMoveCoursesParams& AAnswer, QList<int>& AChosen) {
+  if (AAnswer.MoveCourseMode != mcmSelected) return true;
+  const std::unique_ptr<QList<int>> ids = TfrmChooseCourses::GetParams(AAnswer.OldKey);
+  if (!ids || ids->isEmpty()) return false;
+  AChosen = *ids;
+  return true;
+}
+
 void RunMoveCourses(TFrameDidStudentsList* AFrame, const QString& ACaption, bool AMove) {
   const QString name = OperationText(ACaption);
   TStudentKey key;
@@ -46,12 +57,8 @@ void RunMoveCourses(TFrameDidStudentsList* AFrame, const QString& ACaption, bool
   TfrmMoveCourses::GetParams(key, AMove ? mmMove : mmCopy, answer);
   if (!answer.isOK) return;
   QList<int> chosen;
-  if (answer.MoveCourseMode == mcmSelected) {
-    const std::unique_ptr<QList<int>> ids = TfrmChooseCourses::GetParams(answer.OldKey);
-    // No course chosen: nothing to carry over.
-    if (!ids || ids->isEmpty()) return;
-    chosen = *ids;
-  }
+  // No course chosen: nothing to carry over.
+  if (!ChosenCourses(answer, chosen)) return;
   const TMoveCoursesAPParams p = BuildMoveCoursesParams(answer, chosen);
   ShowWaitWindow(AMove ? QStringLiteral("Przenoszenie kursów") : QStringLiteral("Przepisywanie kursów"));
   int count = 0;
@@ -85,4 +92,25 @@ void RunCloseMajor(TFrameDidStudentsList* AFrame, const QString& ACaption) {
   } else {
     ReportFailure(name);
   }
+}
+
+void RunChangeMajor(TFrameDidStudentsList* AFrame, const QString& ACaption) {
+  const QString name = OperationText(ACaption);
+  TStudentKey key;
+  StudentKeyFromGrid(AFrame->gStudents, key);
+  TChangeMajorParams change;
+  TfrmChangeMajor::GetParams(key, change);
+  if (!change.isOK) return;
+  QList<int> chosen;
+  if (!ChosenCourses(change.ToMoveCoursesParams(), chosen)) return;
+  const TMoveCoursesAPParams move = BuildMoveCoursesParams(change.ToMoveCoursesParams(), chosen);
+  // A refused change has shown the server's message.
+  if (!TFunctions::ChangeMajor(change)) return;
+  ShowWaitWindow(QStringLiteral("Prznoszenie na inny kierunek"));
+  const int count = TFunctions::MoveCourses(move);
+  TFunctions::CountSemCP(change.NewKey);
+  TFunctions::CloseMajor(change.ToCloseMajorParams());
+  HideWaitWindow();
+  ReportSuccess(name, QStringLiteral("||Liczba przeniesionych kursów: %1.").arg(std::max(count, 0)));
+  AFrame->gStudents->Refresh();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The student list's operations on the current student's study records:
 // the course entries moved to another record of the album ("Przenoszenie
-// kursów") or copied with their marks ("Przepisywanie dorobku"), and a
-// record closed with its finishing date ("Zamknięcie kierunku").
+// kursów") or copied with their marks ("Przepisywanie dorobku"), a record
+// closed with its finishing date ("Zamknięcie kierunku"), and a new record
+// for another major ("Zmiana kierunku").
 
 #include <QList>
 #include <QString>
@@ -20,3 +21,7 @@ TMoveCoursesAPParams BuildMoveCoursesParams(const TMoveCoursesParams& AAnswer, c
 // operation in its messages.
 void RunMoveCourses(TFrameDidStudentsList* AFrame, const QString& ACaption, bool AMove);
 void RunCloseMajor(TFrameDidStudentsList* AFrame, const QString& ACaption);
+// A new study record of the album with the change dialog's study data, the
+// old record's courses carried over by the dialog's mode, the old record
+// closed when the dialog asks it.
+void RunChangeMajor(TFrameDidStudentsList* AFrame, const QString& ACaption);

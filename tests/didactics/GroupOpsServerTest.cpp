@@ -15,7 +15,11 @@
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
+#include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "students/dialogs/Student.GUI.ChooseCourses.h"
+#include "students/frames/taEwdFrameGeneral.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
 #include "students/dialogs/Student.GUI.CloseMajor.h"
 #include "students/dialogs/Student.GUI.MoveCourses.h"
 #include "didactics/students/taDidStudentsList.h"
@@ -1012,6 +1016,71 @@ TEST_P(StudentMovesTest, TheMajorClosedWithItsFinishingDate) {
   }
 }
 
+// "Zmiana kierunku": a new record 97201/3 of the first major of faculty 1,
+// the old record's courses copied with their marks, the old one closed; a
+// refused change copies and closes nothing.
+TEST_P(StudentMovesTest, TheMajorChangedIntoANewStudyRecord) {
+  TFrameDidStudentsList* f = Open();
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  ASSERT_TRUE(majors);
+  QString major;
+  for (const TMajorsEntry* e : *majors)
+    if (e->StudyVector.FUniversity == 1 && e->StudyVector.FFaculty == 1 && e->StudyVector.FMajor > 0 &&
+        e->StudyVector.FSpeciality == 0 && major.isEmpty())
+      major = QString::number(e->ID);
+  ASSERT_FALSE(major.isEmpty());
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL, REC_KIND = 1 WHERE ALBUM = 97201");
+    Mark(f, {});
+    f->gStudents->First();
+    if (refused) Script("54", "*", "ERROR{#}B009:odmowa zmiany kierunku{#}");
+    Msgs->Calls.clear();
+    ClearLog();
+    int dialogs = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& d = dynamic_cast<TfrmChangeMajor&>(AForm);
+        ++dialogs;
+        d.frameGeneral->DoShowAdd(major, "1", "1", "1", "1");
+        EXPECT_EQ(d.eDegno->Text(), "3");
+        d.ocbMoveCourses->SelectItemByKey(int(mcmAll));
+        d.ocbSemester->SelectItemByKey(kSem);
+        d.chbClose->SetChecked(true);
+        d.dpFinishDate->SetIBDate("2098-02-28");
+        d.btnOK->Click();
+        if (d.ModalResult() == mrNone) {
+          ADD_FAILURE() << Msgs->Boxes().join('\n').toStdString();
+          d.btnCancel->Click();
+        }
+      });
+      Run(f, "mniChangeMajor");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(dialogs, 1);
+    if (refused) {
+      EXPECT_TRUE(Kind("info").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+      EXPECT_TRUE(Log("53").isEmpty());
+      EXPECT_TRUE(Log("58").isEmpty());
+      EXPECT_EQ(Records("DEGNO = 3"), "");
+      EXPECT_EQ(Records("REC_KIND = 101"), "");
+      continue;
+    }
+    EXPECT_EQ(Records("DEGNO = 3 AND REC_KIND = 1 AND FINISH_DATE IS NULL AND SEM = 20971"), "97201/3");
+    EXPECT_EQ(Records("DEGNO = 1 AND REC_KIND = 101 AND FINISH_DATE = '2098-02-28'"), "97201/1");
+    EXPECT_EQ(Records("DEGNO = 3 AND SEM = 20971", "D_STDSEM"), "97201/3");
+    EXPECT_EQ(Held(3), "K1:1,K2:0,K3:0");
+    EXPECT_EQ(Held(1), "K1:1,K2:0,K3:0");
+    const QString name = QString(f->FindFunctionsItem("mniChangeMajor")->Caption()).remove('&');
+    EXPECT_EQ(Kind("info"),
+              QStringList{QString("Operacja [b]%1[/b] zakończona powodzeniem.||Liczba przeniesionych kursów: 3.").arg(name)});
+    ASSERT_EQ(Log("19").size(), 1);
+    EXPECT_TRUE(Log("19")[0].Body.endsWith("{#}1{#}97201{#}3")) << Log("19")[0].Body.toStdString();
+  }
+  Direct("DELETE FROM D_STDSEM WHERE ALBUM = 97201 AND DEGNO = 3");
+  Direct("DELETE FROM E_STUDENTS WHERE ALBUM = 97201 AND DEGNO = 3");
+}
+
 // From a raw TLS link: another user's template, a hostile or foreign
 // course list and a bad date are refused, and nothing changes.
 TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
@@ -1022,6 +1091,8 @@ TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
   TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
   ASSERT_TRUE(link.Connect());
   ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  // "54" after its template: 97201/1 to 97201/4, no frame, the rest kept.
+  const std::string change = "{#}1{#}97201{#}1{#}4{#}{#}-1{#}{#}{#}0{#}-1{#}{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}{#}{#}20971{#}-1{#}";
   struct TCase {
     const char* What;
     const char* Code;
@@ -1043,6 +1114,13 @@ TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
       {"move, no header of the semester", "64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20001{#}", "nagłówka semestru"},
       {"close, a hostile date", "58", own + "{#}1{#}97201{#}1{#}2098-06-30' OR '1'='1{#}", "Błędna data"},
       {"close, too few fields", "58", own + "{#}1{#}97201{#}", "Błędna liczba pól"},
+      {"change, another template", "54", other + change, "Szablon uprawnień"},
+      {"change, a record the student has", "54", own + QString::fromStdString(change).replace("{#}4{#}", "{#}2{#}").toStdString(),
+       "posiada już"},
+      {"change, a hostile frame", "54", own + QString::fromStdString(change).replace("{#}4{#}{#}", "{#}4{#}X') OR ('1'='1{#}").toStdString(),
+       "Błędny kod ramówki"},
+      {"change, a hostile number", "54", own + QString::fromStdString(change).replace("{#}1{#}97201", "{#}1 OR 1=1{#}97201").toStdString(),
+       "Błędny klucz"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.What);
@@ -1053,7 +1131,7 @@ TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
   EXPECT_EQ(Held(1), "K1:1,K2:0,K3:0");
   EXPECT_EQ(Held(2), "K2:0");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM D_COURSES WHERE OFR_CD = 'OBCY' AND ALBUM = 97202"), "1");
-  EXPECT_EQ(Records("REC_KIND = 101 OR FINISH_DATE IS NOT NULL"), "");
+  EXPECT_EQ(Records("REC_KIND = 101 OR FINISH_DATE IS NOT NULL OR DEGNO = 4"), "");
   Direct("DELETE FROM D_COURSES WHERE OFR_CD = 'OBCY'");
   // The own template goes through.
   const std::string text = link.Request("64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20972{#}").Text();
