@@ -13,6 +13,8 @@
 #include "didactics/students/taDidStudentMoves.h"
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/units/taPickListFrame.h"
+#include "shell/tools/taSelectRows.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
@@ -527,4 +529,19 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
     };
   }
   return {};
+}
+
+void opfFrameHandlePickList(TFrameDidStudentsList* AFrame, QString& AText, QString& AKeys) {
+  auto* pick = Make<TfrmPickListFrame>(AFrame);
+  QStringList codes;
+  if (pick->ShowModal(true) == mrOk && pick->Choosen) {
+    TRows rows;
+    if (TOOL_SelectRows(QStringLiteral("ID01970021"), QStringLiteral("CODE"), QStringLiteral("D_FRMHEAD"),
+                        pick->SelectionWhere, QStringLiteral("CODE"), rows))
+      for (const QStringList& r : rows) codes << r.value(0).trimmed();
+  }
+  pick->Free();
+  if (codes.isEmpty()) return;
+  AText = codes.join(u',');
+  AKeys = AText;
 }

@@ -1,4 +1,5 @@
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/students/taDidGroupOps.h"
 
 #include <QScopeGuard>
 #include <cmath>
@@ -374,6 +375,7 @@ void TFrameDidStudentsList::BuildFilterPages() {
   opfGroup->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { opfGroupHandlePickList(AText, AKeys); };
   combo(cbPESEL, apBasic, "cbPESEL", "PESEL:");
   pick(opfFrame, apBasic, "opfFrame", "Ramówka:", "WSZYSCY");
+  opfFrame->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { opfFrameHandlePickList(this, AText, AKeys); };
   list(ofProfile, apBasic, "ofProfile", "Profil:");
   ofMajors->DropDownCount = 20;
 

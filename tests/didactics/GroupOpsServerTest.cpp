@@ -16,6 +16,8 @@
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "students/dialogs/Student.GUI.ChangeMajor.h"
+#include "didactics/units/taPickListFrame.h"
+#include "Components/filters/LigPickFilter.h"
 #include "students/dialogs/Student.GUI.ChooseCourses.h"
 #include "students/frames/taEwdFrameGeneral.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -641,6 +643,36 @@ TEST_P(GroupOpsServerTest, TheRegistryOperationsOfTheCurrentStudentFittedToTheSt
   });
   item->Click();
   EXPECT_EQ(opened, "2:1/97201/1:1");
+}
+
+// "Ramówka:" of the filter panel: the frames chosen in the pick list
+// become the filter's codes; a cancelled pick keeps the text.
+TEST_P(GroupOpsServerTest, TheFrameFilterTakesTheCodesChosenInThePickList) {
+  TFrameDidStudentsList* f = Open();
+  ASSERT_TRUE(bool(f->opfFrame->OnHandlePickList));
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    bool multi = false;
+    QString text = "PRZED", keys = "PRZED";
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& p = dynamic_cast<TfrmPickListFrame&>(AForm);
+        TLigGrid* g = p.FrameFrmHeadsList->ogDidFrmHeads;
+        SettleGrid(g);
+        multi = p.FMultiChoice;
+        for (int r = 0; r < g->CachedRowsCurrent(); ++r) {
+          const QString code = g->GetCell("CODE", r);
+          if (code.trimmed() == "RAM01" || code.trimmed() == "RAM02") g->SelectedRows->Add(code);
+        }
+        if (cancel) p.btnCancelClick();
+        else p.btnChooseClick();
+      });
+      f->opfFrame->OnHandlePickList(f->opfFrame, text, keys);
+    }
+    EXPECT_TRUE(multi);
+    EXPECT_EQ(text, cancel ? "PRZED" : "RAM01,RAM02");
+    EXPECT_EQ(keys, cancel ? "PRZED" : "RAM01,RAM02");
+  }
 }
 
 // ---------------------------------------------------------------- the group change of student data
