@@ -693,7 +693,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
     QString Condition;                           // checked afterwards ("%S": the status chosen)
     const char* Table;
     const char* Expect;                          // the records where Column holds
-    const char* Summary;                         // the summary's counts: students/headers/errors ("" none)
+    const char* Summary;                         // the summary's counts: students/headers/added/errors
   };
   const auto change = [](TLigEdit* AEdit, const QString& AText) {
     AEdit->SetText(AText);
@@ -738,7 +738,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        "REGDATE = '2097-10-01' AND ENDDATE IS NULL AND SEM = 20971 AND SEM_STATUS = %S",
        "D_STDSEM",
        "97201/1,97202/1",
-       "0/2/0"},
+       "0/2/0/0"},
       {"a frame of \"-\" removes it",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.opfFrameCD, "-");
@@ -756,7 +756,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        "FRM_CD IS NULL",
        "E_STUDENTS",
        "97201/1,97202/1",
-       "2/0/0"},
+       "2/0/0/0"},
       {"a raised semester: -1 and the flag; refused, asked, the registration date still written",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.oeSemNo, "4");
@@ -772,7 +772,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        "IMMATR_YEAR = 2091 AND START_DATE = '2091-10-01' AND CHANGE_USER IS NULL",
        "E_STUDENTS",
        "97201/1,97202/1",
-       "4/0/2"},
+       "4/0/0/2"},
       {"the direct columns",
        [&](TfrmDidStudentsChangeData& W) {
          date(W.dpStudyDateStart, "2092-02-03");
@@ -789,9 +789,27 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
            .arg(B(true), EncodeBase36Pairs("97010100001")),
        "E_STUDENTS",
        "97201/1",
-       "8/0/0"},
+       "8/0/0/0"},
       {"stopped after the first refusal", [&](TfrmDidStudentsChangeData& W) { W.ocbRecKind->SetItemIndexCh(2); },
-       {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/1"},
+       {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/0/1"},
+      // The raise in both places, and the header 97202 lacks made first.
+      {"a raised semester and a generated header",
+       [&](TfrmDidStudentsChangeData& W) {
+         DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = 97202 AND SEM = %1").arg(kSem));
+         tick(W.chbChangeSemHeader);
+         tick(W.ocbIncSemNo);
+         tick(W.ocbGenSemHdr);
+         tick(W.toggleEndSession);
+         date(W.dpSessionEnd, "2098-02-15");
+       },
+       {{21, "-1"}, {24, Bool2Char(true)}, {25, Bool2Char(true)}, {26, "3"}, {29, "2098-02-15"}},
+       "",
+       {},
+       2,
+       "SEM = 20971 AND SEMNO = 2 AND SESSION_ENDDATE = '2098-02-15'",
+       "D_STDSEM",
+       "97201/1,97202/1",
+       "2/2/1/0"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.What);
@@ -841,9 +859,9 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
       EXPECT_EQ(Kind("info")[0],
                 QString("Zakończono operację grupowej zmiany danych studentów.||   - zmodyfikowanych rekordów "
                         "studentów: %1||   - zmodyfikowanych nagłówków semestrów: %2||   - dodanych nagłówków "
-                        "semestrów: 0||   - zmodyfikowanych rekordów w tabeli kursów: 0||   - zignorowanych za "
-                        "względu na błędy: %3")
-                    .arg(n[0], n[1], n[2]));
+                        "semestrów: %3||   - zmodyfikowanych rekordów w tabeli kursów: 0||   - zignorowanych za "
+                        "względu na błędy: %4")
+                    .arg(n[0], n[1], n[2], n[3]));
     }
     EXPECT_EQ(Kind("error").size(), std::count(k.Answers.begin(), k.Answers.end(), true) +
                                         std::count(k.Answers.begin(), k.Answers.end(), false));
