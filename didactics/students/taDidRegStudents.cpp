@@ -190,6 +190,8 @@ void RegisterStudentsByPracticeOffer(TComponent* AOwner, TLigGrid* AStudents) {
       for (const QStringList& p : practices) {
         const QString id = p.value(0).trimmed(), mark = p.value(1).trimmed(), course = p.value(2).trimmed();
         const QString dateTo = p.value(3).trimmed();
+        // A kind whose course is blank names none.
+        if (course.isEmpty()) continue;
         const int answer = TOOL_RunCourseEnrollment(AOwner, true, templ, ignore, manyEntries, manyStudents,
                                                     {s.Unv, s.Album, s.Degno, sem, course, QString()});
         if (answer == 5) {

@@ -734,12 +734,13 @@ TEST_P(SemesterBatchServerTest, ByUnitsAnswerThreeSkipsTheStudentsRemainingUnits
 // course; a marked one gives the entry its mark ("29", number 1, the
 // practice's end date) and every entered one is marked copied. A refusal
 // answered "Pomiń studenta" passes over the student's other practices,
-// "Przerwij" ends the run; cancelled options send nothing.
+// "Przerwij" ends the run; cancelled options send nothing. A kind whose
+// course is blank enters nothing.
 TEST_P(SemesterBatchServerTest, ThePracticesEnterTheirCoursesWithTheirMarks) {
   RegistrationData();
   DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (901, 901, 'Praktyka A', 'PA', 'SB01')");
   DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (902, 902, 'Praktyka B', 'PB', 'SB02')");
-  DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT) VALUES (903, 903, 'Praktyka bez kursu', 'PC')");
+  DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (903, 903, 'Praktyka bez kursu', 'PC', ' ')");
   auto cleanup = qScopeGuard([this] {
     Direct("DELETE FROM E_PRACTICES WHERE KIND IN (901, 902, 903)");
     Direct("DELETE FROM DIC_PRACTKIND WHERE CD IN (901, 902, 903)");
