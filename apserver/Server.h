@@ -318,6 +318,11 @@ private:
                                                const std::map<std::string, std::optional<long long>>& AChanged);
   // Students.cpp
   TBody StudentDataChange(const std::string& ABody);
+  // StudentMoves.cpp
+  TBody ChangeMajor(const std::string& ABody);
+  TBody CopyCourses(const std::string& ABody);
+  TBody MoveCourses(const std::string& ABody);
+  TBody CloseMajor(const std::string& ABody);
   // Recruitment.cpp
   TBody SuggestNumber(const std::string& ABody);
   TBody EmitSignal(const std::string& ABody);

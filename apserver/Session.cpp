@@ -449,6 +449,10 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "06") return MoveUnit(body);
   if (code == "52") return GenerateVirtualUnits(body);
   if (code == "27") return StudentDataChange(body);
+  if (code == "53") return CopyCourses(body);
+  if (code == "54") return ChangeMajor(body);
+  if (code == "64") return MoveCourses(body);
+  if (code == "58") return CloseMajor(body);
   if (code == "43") return CheckClosing(body);
   if (code == "33") return BlobUpload(body);
   if (code == "34") return BlobDownload(body);

@@ -46,13 +46,16 @@ struct TSetList {
 // BRANCH, STYP, SSYS, PROFILE; SEMNO; ITS; IPS; increment of the semester;
 // generation of a header; the level (1 the student, 2 the header of the
 // semester, 3 both); the semester; REC_KIND; end of the session; the
-// header's REGDATE and ENDDATE; EXTENDED_SESSION; KZS. A number -1 and an
+// header's REGDATE and ENDDATE ("-" clears one); EXTENDED_SESSION; KZS. A number -1 and an
 // empty text leave their column as it is; flags are the dialect's
 // characters. The student's own columns (STATUS, FRM_CD, MJR_FEE,
 // ECTS_EXTRA, REC_KIND) go into the student record at every level; the
 // study data (the vector, SEMNO, the statuses and the study marks) into
 // the student record at levels 1 and 3 and into the header at levels 2 and
-// 3; the header's dates into the header. "OK", then the numbers of student
+// 3; the header's dates into the header. The increment raises SEMNO by
+// one where the study data go (a number with it is refused); with the
+// generation a missing header of the semester is made from the student's
+// record as it was, before the change. "OK", then the numbers of student
 // records changed, of headers changed, of headers added and of course
 // entries changed.
 TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
@@ -66,8 +69,9 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
   if (!unv || !album || !degno) return {Err("B009:Błędny klucz studenta polecenia 27")};
   const auto level = Int(field(fLevel));
   if (!level || *level < 1 || *level > 3) return {Err("B009:Błędny poziom zmiany polecenia 27: " + field(fLevel))};
-  if (Flag(field(fIncSemester)) || Flag(field(fGenerateHead)) || !field(fSessionEnd).empty())
-    return {Err("B009:Zwiększanie semestru, tworzenie nagłówków i koniec sesji nie są obsługiwane przez polecenie 27")};
+  const bool raise = Flag(field(fIncSemester)), generate = Flag(field(fGenerateHead));
+  if (raise && !field(fSemno).empty() && field(fSemno) != "-1")
+    return {Err("B009:Podniesienie semestru studiów wyklucza podanie numeru semestru w poleceniu 27")};
   const bool toStudent = *level != 2, toHeader = *level >= 2;
   const bool pg = FState.Dialect() == TDialect::PostgreSQL;
 
@@ -100,8 +104,9 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
   auto date = [&](std::size_t AIndex, const char* AColumn) {
     const std::string text = field(AIndex);
     if (text.empty()) return;
-    if (!IsSqlDate(text) || !toHeader) return badValue(AColumn);
-    header.Add(AColumn, "CAST('" + text + "' AS DATE)");
+    if (!toHeader || (text != "-" && !IsSqlDate(text))) return badValue(AColumn);
+    // "-" clears the date.
+    header.Add(AColumn, text == "-" ? std::string("NULL") : "CAST('" + text + "' AS DATE)");
   };
 
   flag(fStudyFree, "STUDY_FREE", true);
@@ -119,9 +124,14 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
   const char* vectorColumns[] = {"FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE"};
   for (std::size_t i = 0; i < std::size(vectorColumns); ++i) number(fVecFac + i, vectorColumns[i], true);
   number(fSemno, "SEMNO", true);
+  if (raise) {
+    if (toStudent) student.Add("SEMNO", "COALESCE(SEMNO, 0) + 1");
+    if (toHeader) header.Add("SEMNO", "COALESCE(SEMNO, 0) + 1");
+  }
   flag(fIts, "ITS", true);
   flag(fIps, "IPS", true);
   number(fRecKind, "REC_KIND", false);
+  date(fSessionEnd, "SESSION_ENDDATE");
   date(fSemRegDate, "REGDATE");
   date(fSemEndDate, "ENDDATE");
   flag(fExtendedSession, "EXTENDED_SESSION", true);
@@ -132,24 +142,38 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
                           " AND DEGNO = " + std::to_string(*degno);
   const std::string who = std::to_string(*unv) + "/" + std::to_string(*album) + "/" + std::to_string(*degno);
   std::string headerWhere;
-  if (toHeader) {
-    const auto sem = Int(field(fSemester));
+  const auto sem = Int(field(fSemester));
+  if (toHeader || generate) {
     if (!sem || *sem <= 0) return {Err("B009:Nie podano semestru nagłówka polecenia 27")};
     headerWhere = key + " AND SEM = " + std::to_string(*sem);
   }
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
     if (Count(db, "E_STUDENTS", key) != 1) return {Err("B009:Nie znaleziono studenta " + who)};
-    if (toHeader && Count(db, "D_STDSEM", headerWhere) == 0)
+    const bool missing = !headerWhere.empty() && Count(db, "D_STDSEM", headerWhere) == 0;
+    if (toHeader && missing && !generate)
       return {Err("B009:Student " + who + " nie ma nagłówka semestru " + field(fSemester))};
     // The student's record decides, as it is and as it will be.
     if (auto refusal = CheckRecordRights("E_STUDENTS", key, vector)) return {*refusal};
-    long long students = 0, headers = 0;
+    long long students = 0, headers = 0, added = 0;
+    // A missing header, when asked for, from the student's record as it was:
+    // the change then goes into it as into any other header.
+    if (missing && generate)
+      added = db.Execute("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
+                         "PROFILE) SELECT UNV, ALBUM, DEGNO, " + std::to_string(*sem) +
+                         ", SEMNO, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE FROM E_STUDENTS WHERE " + key)
+                  .Affected;
     if (!student.Text.empty()) students = db.Execute("UPDATE E_STUDENTS SET " + student.Text + " WHERE " + key).Affected;
     if (!student.Text.empty() && students != 1)
       throw std::runtime_error("Brak uprawnień do zmiany danych studenta " + who);
-    if (!header.Text.empty()) headers = db.Execute("UPDATE D_STDSEM SET " + header.Text + " WHERE " + headerWhere).Affected;
-    return {TBodyBuilder().Field(std::to_string(students)).Field(std::to_string(headers)).Field("0").Field("0").Take()};
+    if (toHeader && !header.Text.empty())
+      headers = db.Execute("UPDATE D_STDSEM SET " + header.Text + " WHERE " + headerWhere).Affected;
+    return {TBodyBuilder()
+                .Field(std::to_string(students))
+                .Field(std::to_string(headers))
+                .Field(std::to_string(added))
+                .Field("0")
+                .Take()};
   });
 }
 

@@ -10,7 +10,11 @@
 #include "dictionaries/windows/DialogDictPick.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStdSemAE.h"
+#include "didactics/students/taDidStudentMoves.h"
+#include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/units/taPickListFrame.h"
+#include "shell/tools/taSelectRows.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
@@ -486,6 +490,8 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
       {QStringLiteral("mniCleanMean"), &RunCleanMeans},
       {QStringLiteral("mniPrintoutsAllowed"), &RunPrintoutsAllowed},
       {QStringLiteral("mniSetDataAndPostponeDefence"), &RunDefenceDate},
+      {QStringLiteral("mniCloseMajor"), &RunCloseMajor},
+      {QStringLiteral("mniChangeMajor"), &RunChangeMajor},
   };
   struct TFlag {
     const char *Column, *Prompt, *Yes, *No;
@@ -506,6 +512,11 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
     TMenuItem* mi = AFrame->FindFunctionsItem(AItemName);
     return mi ? QString(mi->Caption()) : AItemName;
   };
+  if (AItemName == QLatin1String("mniGrupowaZmiana")) return [AFrame] { mniGrupowaZmianaClick(AFrame); };
+  if (AItemName == QLatin1String("mniMoveCourses2") || AItemName == QLatin1String("mniMoveCourses")) {
+    const bool move = AItemName == QLatin1String("mniMoveCourses2");
+    return [AFrame, move, caption] { RunMoveCourses(AFrame, caption(), move); };
+  }
   if (const auto r = runs.find(AItemName); r != runs.end()) {
     const TRun run = r->second;
     return [AFrame, run, caption] { run(AFrame, caption()); };
@@ -518,4 +529,19 @@ std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, co
     };
   }
   return {};
+}
+
+void opfFrameHandlePickList(TFrameDidStudentsList* AFrame, QString& AText, QString& AKeys) {
+  auto* pick = Make<TfrmPickListFrame>(AFrame);
+  QStringList codes;
+  if (pick->ShowModal(true) == mrOk && pick->Choosen) {
+    TRows rows;
+    if (TOOL_SelectRows(QStringLiteral("ID01970021"), QStringLiteral("CODE"), QStringLiteral("D_FRMHEAD"),
+                        pick->SelectionWhere, QStringLiteral("CODE"), rows))
+      for (const QStringList& r : rows) codes << r.value(0).trimmed();
+  }
+  pick->Free();
+  if (codes.isEmpty()) return;
+  AText = codes.join(u',');
+  AKeys = AText;
 }

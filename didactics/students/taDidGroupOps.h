@@ -106,3 +106,8 @@ void RunRegistryOperation(TFrameDidStudentsList* AFrame, int ACode);
 // elsewhere every one is shown. The defence-date item shows at the VQZ
 // academy only.
 void FitRegistryOperations(TFrameDidStudentsList* AFrame);
+
+// "Ramówka:" of the filter panel: the frame pick list in multiple choice;
+// the chosen frames' codes, trimmed and joined by ",", become the filter's
+// text and keys. Nothing changes when the choice is cancelled.
+void opfFrameHandlePickList(TFrameDidStudentsList* AFrame, QString& AText, QString& AKeys);

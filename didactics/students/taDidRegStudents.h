@@ -11,3 +11,8 @@ class TComponent;
 void RegisterStudentsByUnits(TComponent* AOwner, TLigGrid* AStudents);
 void RegisterStudentsByOffer(TComponent* AOwner, TLigGrid* AStudents);
 void RegisterStudentsByFrames(TComponent* AOwner, TLigGrid* AStudents);
+// "Wpis na kursy skojarzone z praktyką": each selected student's practices
+// not yet copied whose kind names a course, entered into that course of
+// the chosen semester; a practice with a mark gives the entry that mark
+// and the practice's end date, and the practice is marked copied.
+void RegisterStudentsByPracticeOffer(TComponent* AOwner, TLigGrid* AStudents);

@@ -1,5 +1,6 @@
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/students/taDidCourseFilter.h"
+#include "didactics/students/taDidGroupOps.h"
 #include "didactics/units/taPickListUnit.h"
 
 #include <QScopeGuard>
@@ -380,6 +381,7 @@ void TFrameDidStudentsList::BuildFilterPages() {
   opfGroup->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { opfGroupHandlePickList(AText, AKeys); };
   combo(cbPESEL, apBasic, "cbPESEL", "PESEL:");
   pick(opfFrame, apBasic, "opfFrame", "Ramówka:", "WSZYSCY");
+  opfFrame->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { opfFrameHandlePickList(this, AText, AKeys); };
   list(ofProfile, apBasic, "ofProfile", "Profil:");
   ofMajors->DropDownCount = 20;
 

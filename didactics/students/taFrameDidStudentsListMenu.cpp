@@ -184,6 +184,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("RegisterStudentsByUnits"), [this] { RegisterStudentsByUnits(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByOffer"), [this] { RegisterStudentsByOffer(this, gStudents); }},
       {QStringLiteral("RegisterStudentsByFrames"), [this] { RegisterStudentsByFrames(this, gStudents); }},
+      {QStringLiteral("mniWpisPractOffer"), [this] { RegisterStudentsByPracticeOffer(this, gStudents); }},
       {QStringLiteral("mniZerowanieDanychZapis"), [this] { RunResetRegData(this); }},
       {QStringLiteral("mniFrameCoursesCheck"), [this] { RunFrameCoursesCheck(gStudents); }},
       {QStringLiteral("mniGenerowanieBrakow"), [this] { RunProgrammeShortfalls(gStudents); }},

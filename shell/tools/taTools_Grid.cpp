@@ -342,3 +342,23 @@ void InstallRefreshAfterInsert() {
     ShellRefreshAfterInsertByID(AID, AGrid, {ARecord});
   };
 }
+
+void TOOL_SetUpStudentsGroupGrid(TLigGrid* AGrid) {
+  AGrid->SetGridColumns(QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"), QString(),
+                        QStringLiteral("ID,Album,Nazwisko,Imię,Uczelnia"));
+  AGrid->DefineSQL_Fields(QStringLiteral("S.ID,S.ALBUM,S.NAME,S.FORENAME,S.UNV"),
+                          QStringLiteral("ID,ALBUM,NAME,FORENAME,UNV"));
+  AGrid->DefineKeyColumns(QStringLiteral("ID"));
+  AGrid->SetColWidth(QStringLiteral("ALBUM"), 90);
+  auto* schemes = AGrid->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Nr albumu"), {"ALBUM", "UNV", "ID"}, {"S.ALBUM", "S.UNV", "S.ID"}, {"0", "0", "0"},
+                     {dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Nazwisko, imię"), {"NAME", "FORENAME", "ALBUM", "UNV", "ID"},
+                     {"S.NAME", "S.FORENAME", "S.ALBUM", "S.UNV", "S.ID"}, {" ", " ", "0", "0", "0"},
+                     {dtString, dtString, dtInteger, dtInteger, dtInteger}, {sdAsc, sdAsc, sdAsc, sdAsc, sdAsc}, true);
+  AGrid->QuietChangeSortScheme(0);
+  AGrid->OnDataCountRecords = [AGrid](TObject*, int& ACount) {
+    ACount = TOOL_GridCountRecords(AGrid, QStringLiteral("S.ID"));
+  };
+}

@@ -60,6 +60,9 @@ void TOOL_GridSearchOnEnterMulti(int AKey, int ASchemeIndex, TLigEdit* AEdit, TL
 // The rows under the grid's filter; a field "A=B" counts B with every A of
 // the filter read as B. -1 on an error.
 int TOOL_GridCountRecords(TLigGrid* AGrid, const QString& ACountField);
+// The grid of the students a group operation takes (ID, album, names and
+// university over "S."), sorted by album or by name, counted on S.ID.
+void TOOL_SetUpStudentsGroupGrid(TLigGrid* AGrid);
 
 // In SimpleMode: all rows selected become the explicit list of their keys.
 void TOOL_MakeGridSelectedRows(TLigGrid* AGrid);

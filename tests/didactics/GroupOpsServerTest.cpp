@@ -14,6 +14,16 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
+#include "didactics/students/taDidStudentsChangeData.h"
+#include "students/dialogs/Student.GUI.ChangeMajor.h"
+#include "didactics/units/taPickListFrame.h"
+#include "Components/filters/LigPickFilter.h"
+#include "students/dialogs/Student.GUI.ChooseCourses.h"
+#include "students/frames/taEwdFrameGeneral.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "students/dialogs/Student.GUI.CloseMajor.h"
+#include "students/dialogs/Student.GUI.MoveCourses.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
@@ -30,6 +40,14 @@
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/monit/LibProgressBar.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/utils/DbConvert.h"
+#include <QTimer>
 #include "tests/support/TestEnv.h"
 
 #include <algorithm>
@@ -626,6 +644,552 @@ TEST_P(GroupOpsServerTest, TheRegistryOperationsOfTheCurrentStudentFittedToTheSt
   item->Click();
   EXPECT_EQ(opened, "2:1/97201/1:1");
 }
+
+// "Ramówka:" of the filter panel: the frames chosen in the pick list
+// become the filter's codes; a cancelled pick keeps the text.
+TEST_P(GroupOpsServerTest, TheFrameFilterTakesTheCodesChosenInThePickList) {
+  TFrameDidStudentsList* f = Open();
+  ASSERT_TRUE(bool(f->opfFrame->OnHandlePickList));
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    bool multi = false;
+    QString text = "PRZED", keys = "PRZED";
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& p = dynamic_cast<TfrmPickListFrame&>(AForm);
+        TLigGrid* g = p.FrameFrmHeadsList->ogDidFrmHeads;
+        SettleGrid(g);
+        multi = p.FMultiChoice;
+        for (int r = 0; r < g->CachedRowsCurrent(); ++r) {
+          const QString code = g->GetCell("CODE", r);
+          if (code.trimmed() == "RAM01" || code.trimmed() == "RAM02") g->SelectedRows->Add(code);
+        }
+        if (cancel) p.btnCancelClick();
+        else p.btnChooseClick();
+      });
+      f->opfFrame->OnHandlePickList(f->opfFrame, text, keys);
+    }
+    EXPECT_TRUE(multi);
+    EXPECT_EQ(text, cancel ? "PRZED" : "RAM01,RAM02");
+    EXPECT_EQ(keys, cancel ? "PRZED" : "RAM01,RAM02");
+  }
+}
+
+// ---------------------------------------------------------------- the group change of student data
+
+TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
+  TFrameDidStudentsList* f = Open();
+  const QString a = ID(97201), b = ID(97202);
+  // The "27" bodies' fields: 11 the frame, 21 the semester number, 24 the
+  // increment, 26 the level, 27 the semester, 30 the header's REGDATE, 31
+  // its ENDDATE.
+  struct TCase {
+    const char* What;
+    std::function<void(TfrmDidStudentsChangeData&)> Set;
+    std::vector<std::pair<int, QString>> Sent;  // fields of every "27"
+    const char* Refused;                         // a pattern of "27" bodies refused, or ""
+    std::vector<bool> Answers;                   // the "Czy przerwać" answers
+    int Sends;                                   // the "27" requests sent
+    QString Condition;                           // checked afterwards ("%S": the status chosen)
+    const char* Table;
+    const char* Expect;                          // the records where Column holds
+    const char* Summary;                         // the summary's counts: students/headers/added/errors
+  };
+  const auto change = [](TLigEdit* AEdit, const QString& AText) {
+    AEdit->SetText(AText);
+    if (AEdit->OnChange) AEdit->OnChange(AEdit);
+  };
+  // As a click or the space bar does.
+  const auto tick = [](TLigCheckBox* ABox) {
+    ABox->SetChecked(!ABox->Checked());
+    ABox->Click();
+  };
+  const auto date = [](TLigDatePicker* ADate, const QString& AText) {
+    ADate->SetIBDate(AText);
+    if (ADate->OnChange) ADate->OnChange(ADate);
+  };
+  QString semStatus;
+  const std::vector<TCase> cases = {
+      {"the header only: level 2, a date toggled, an empty one cleared",
+       [&](TfrmDidStudentsChangeData& W) {
+         tick(W.chbChangeSemHeader);
+         tick(W.chbChangeStudent);
+         EXPECT_FALSE(W.gbStudent->Enabled());
+         EXPECT_TRUE(W.gbSemHeader->Enabled());
+         W.ocbSemStatus->SetItemIndexCh(2);
+         semStatus = W.ocbSemStatus->SelectedKey();
+         tick(W.cbSemRegDateToggle);
+         date(W.dpSemRegdate, "2097-10-01");
+         tick(W.cbSemEndDateToggle);
+         // Unticking the last box ticks the student's one again.
+         tick(W.chbChangeSemHeader);
+         EXPECT_TRUE(W.chbChangeStudent->Checked());
+         EXPECT_FALSE(W.cbSemRegDateToggle->Checked());
+         tick(W.chbChangeSemHeader);
+         tick(W.chbChangeStudent);
+         tick(W.cbSemRegDateToggle);
+         date(W.dpSemRegdate, "2097-10-01");
+         tick(W.cbSemEndDateToggle);
+       },
+       {{26, "2"}, {27, kSem}, {30, "2097-10-01"}, {31, "-"}, {11, ""}},
+       "",
+       {},
+       2,
+       "REGDATE = '2097-10-01' AND ENDDATE IS NULL AND SEM = 20971 AND SEM_STATUS = %S",
+       "D_STDSEM",
+       "97201/1,97202/1",
+       "0/2/0/0"},
+      {"a frame of \"-\" removes it",
+       [&](TfrmDidStudentsChangeData& W) {
+         change(W.opfFrameCD, "-");
+         // Deselecting a row changes the count shown only.
+         EXPECT_EQ(W.eSelectedStudents->Text(), "2 studentów");
+         W.ogGroup->DeselectAllRows();
+         W.ogGroup->SelectedRows->Add(a);
+         if (W.ogGroup->OnSelectedRowsChanged) W.ogGroup->OnSelectedRowsChanged(W.ogGroup);
+         EXPECT_EQ(W.eSelectedStudents->Text(), "1 studenta");
+       },
+       {{26, "1"}, {11, "-"}, {21, "-1"}},
+       "",
+       {},
+       2,
+       "FRM_CD IS NULL",
+       "E_STUDENTS",
+       "97201/1,97202/1",
+       "2/0/0/0"},
+      {"a raised semester: -1 and the flag; refused, asked, the registration date still written",
+       [&](TfrmDidStudentsChangeData& W) {
+         change(W.oeSemNo, "4");
+         tick(W.ocbIncSemNo);
+         EXPECT_FALSE(W.oeSemNo->Enabled());
+         EXPECT_EQ(W.oeSemNo->Text(), "");
+         date(W.dpStartDate, "2091-10-01");
+       },
+       {{21, "-1"}, {24, Bool2Char(true)}, {26, "1"}},
+       "*",
+       {false, false},
+       2,
+       "IMMATR_YEAR = 2091 AND START_DATE = '2091-10-01' AND CHANGE_USER IS NULL",
+       "E_STUDENTS",
+       "97201/1,97202/1",
+       "4/0/0/2"},
+      {"the direct columns",
+       [&](TfrmDidStudentsChangeData& W) {
+         date(W.dpStudyDateStart, "2092-02-03");
+         date(W.dpFinishDate, "2096-06-30");
+         W.ocbChangePass->SetItemIndexCh(1);
+         W.ocbPeselAsPass->SetItemIndexCh(1);
+       },
+       {{26, "1"}},
+       "",
+       {},
+       2,
+       QString("START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
+               "'%2'")
+           .arg(B(true), EncodeBase36Pairs("97010100001")),
+       "E_STUDENTS",
+       "97201/1",
+       "8/0/0/0"},
+      {"stopped after the first refusal", [&](TfrmDidStudentsChangeData& W) { W.ocbRecKind->SetItemIndexCh(2); },
+       {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/0/1"},
+      // The raise in both places, and the header 97202 lacks made first.
+      {"a raised semester and a generated header",
+       [&](TfrmDidStudentsChangeData& W) {
+         DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = 97202 AND SEM = %1").arg(kSem));
+         tick(W.chbChangeSemHeader);
+         tick(W.ocbIncSemNo);
+         tick(W.ocbGenSemHdr);
+         tick(W.toggleEndSession);
+         date(W.dpSessionEnd, "2098-02-15");
+       },
+       {{21, "-1"}, {24, Bool2Char(true)}, {25, Bool2Char(true)}, {26, "3"}, {29, "2098-02-15"}},
+       "",
+       {},
+       2,
+       "SEM = 20971 AND SEMNO = 2 AND SESSION_ENDDATE = '2098-02-15'",
+       "D_STDSEM",
+       "97201/1,97202/1",
+       "2/2/1/0"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    DirectOk(QString("UPDATE E_STUDENTS SET FRM_CD = 'RAMA1', REC_KIND = 1, IMMATR_YEAR = NULL, START_DATE = NULL, "
+                     "START_DATE_STUDY = NULL, FINISH_DATE = NULL, PASS = NULL, CHANGE_PASS = %1, CHANGE_USER = "
+                     "NULL, PESEL = CAST(ALBUM AS VARCHAR(6)) || '00001' WHERE %2")
+                 .arg(B(false), kAlbums));
+    DirectOk(QString("UPDATE E_STUDENTS SET PESEL = '97010100001' WHERE ALBUM = 97201"));
+    DirectOk(QString("UPDATE D_STDSEM SET REGDATE = '2090-01-01', ENDDATE = '2090-01-01', SEM_STATUS = 0 WHERE %1")
+                 .arg(kAlbums));
+    SettleGrid(f->gStudents);
+    Mark(f, {a, b});
+    if (*k.Refused) Script("27", k.Refused, "ERROR{#}B009:odmowa zmiany{#}");
+    Msgs->Calls.clear();
+    Msgs->Answers.assign(k.Answers.begin(), k.Answers.end());
+    ClearLog();
+    int windows = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto* w = dynamic_cast<TfrmDidStudentsChangeData*>(&AForm);
+        ASSERT_NE(w, nullptr) << AForm.ClassName().toStdString();
+        ++windows;
+        EXPECT_EQ(w->ocbSem->SelectedKey(), kSem);
+        EXPECT_FALSE(w->btnSave->Enabled());
+        k.Set(*w);
+        EXPECT_TRUE(w->btnSave->Enabled());
+        if (windows == 1 && QString(k.What).startsWith("the header"))
+          UiTest::GrabToPng(w, TestEnv::BinaryDir() +
+                                   QString("/tests/didactics/students-change-data-%1.png").arg(Postgres() ? "pg" : "fb"));
+        w->btnSave->Click();
+        EXPECT_EQ(AForm.ModalResult(), mrOk);
+      });
+      Run(f, "mniGrupowaZmiana");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(windows, 1);
+    const auto sent = Log("27");
+    ASSERT_EQ(sent.size(), k.Sends);
+    for (const auto& r : sent) {
+      const QStringList fields = r.Body.split("{#}");
+      for (const auto& [index, value] : k.Sent) EXPECT_EQ(fields.value(index), value) << index;
+    }
+    EXPECT_EQ(Records(QString(k.Condition).replace("%S", semStatus), k.Table), k.Expect);
+    if (*k.Summary) {
+      const QStringList n = QString(k.Summary).split('/');
+      ASSERT_EQ(Kind("info").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+      EXPECT_EQ(Kind("info")[0],
+                QString("Zakończono operację grupowej zmiany danych studentów.||   - zmodyfikowanych rekordów "
+                        "studentów: %1||   - zmodyfikowanych nagłówków semestrów: %2||   - dodanych nagłówków "
+                        "semestrów: %3||   - zmodyfikowanych rekordów w tabeli kursów: 0||   - zignorowanych za "
+                        "względu na błędy: %4")
+                    .arg(n[0], n[1], n[2], n[3]));
+    }
+    EXPECT_EQ(Kind("error").size(), std::count(k.Answers.begin(), k.Answers.end(), true) +
+                                        std::count(k.Answers.begin(), k.Answers.end(), false));
+    if (!k.Answers.empty()) {
+      EXPECT_TRUE(Kind("error")[0].endsWith("||Album: 97201, fakultet: 1")) << Kind("error")[0].toStdString();
+      EXPECT_EQ(Kind("question").size(), k.Answers.size());
+    }
+  }
+}
+
+TEST_P(GroupOpsServerTest, TheGroupChangeAbortedKeepsTheWindowWithoutASummary) {
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97202), ID(97203)});
+  DirectOk(QString("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE %1").arg(kAlbums));
+  Msgs->Calls.clear();
+  ClearLog();
+  bool stayed = false;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto& w = dynamic_cast<TfrmDidStudentsChangeData&>(AForm);
+      w.ocbRecKind->SetItemIndexCh(2);
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [] {
+        if (ProgressWindow() && !ProgressAborted()) ProgressAbort();
+      });
+      watch.start();
+      EXPECT_FALSE(w.Save());
+      watch.stop();
+      stayed = AForm.ModalResult() == mrNone;
+      AForm.SetModalResult(mrCancel);
+    });
+    Run(f, "mniGrupowaZmiana");
+  }
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(Kind("info").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // What was changed before the abort stays changed.
+  const int sent = Log("27").size();
+  EXPECT_GE(sent, 1);
+  EXPECT_LT(sent, 3);
+  EXPECT_EQ(Records("REC_KIND = 101").split(',', Qt::SkipEmptyParts).size(), sent);
+}
+
+// A window opened without the list's table says so and is never shown.
+TEST_P(GroupOpsServerTest, TheGroupChangeWithoutATableDoesNotOpen) {
+  auto* w = Make<TfrmDidStudentsChangeData>(nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(w->ShowModal(nullptr, false), 3);
+  EXPECT_EQ(Kind("error"),
+            QStringList{"Błąd krytyczny! Nie ustawiono pola publicznego SQL_Table dla frmDidStudentsChangeData!!!"});
+  w->Free();
+}
+
+// ---------------------------------------------------------------- the study records' courses
+
+// 97201/1 has K1 (with a mark), K2 and K3 in the semester; 97201/2 has K2.
+class StudentMovesTest : public GroupOpsServerTest {
+protected:
+  void SetUp() override {
+    GroupOpsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    Entries();
+  }
+  void TearDown() override {
+    if (Server) {
+      Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM = 97201)");
+      Direct("DELETE FROM D_COURSES WHERE ALBUM = 97201");
+    }
+    GroupOpsServerTest::TearDown();
+  }
+  void Entries() {
+    Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM = 97201)");
+    Direct("DELETE FROM D_COURSES WHERE ALBUM = 97201");
+    for (const auto& [degno, code] : {std::pair{1, "K1"}, {1, "K2"}, {1, "K3"}, {2, "K2"}})
+      DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, FAC, MJR, HR) VALUES ('U-%1', "
+                       "%2, '%1', 1, 97201, %3, 1, 1, 30)")
+                   .arg(code, kSem)
+                   .arg(degno));
+    DirectOk("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND) SELECT ID, 1, 5, 1 FROM D_COURSES WHERE ALBUM = "
+             "97201 AND DEGNO = 1 AND OFR_CD = 'K1'");
+  }
+  QString Entry(const char* ACode, int ADegno = 1) {
+    return Value(QString("SELECT ID FROM D_COURSES WHERE ALBUM = 97201 AND DEGNO = %1 AND OFR_CD = '%2'")
+                     .arg(ADegno)
+                     .arg(ACode));
+  }
+  // The entries of a record, "code:marks" by code.
+  QString Held(int ADegno) {
+    QStringList out;
+    for (const auto& row : BodyRows(Server->Sql(QString("SELECT C.OFR_CD, (SELECT COUNT(*) FROM D_CRSMRK M WHERE "
+                                                           "M.CRS_ID = C.ID AND M.MARK = 5) FROM D_COURSES C WHERE "
+                                                           "C.ALBUM = 97201 AND C.DEGNO = %1 ORDER BY C.OFR_CD")
+                                                       .arg(ADegno)
+                                                       .toStdString())))
+      if (row.size() > 1) out << QString::fromStdString(row[0]).trimmed() + ":" + QString::fromStdString(row[1]).trimmed();
+    return out.join(",");
+  }
+};
+
+TEST_P(StudentMovesTest, TheCoursesCopiedAndMovedBetweenStudyRecords) {
+  TFrameDidStudentsList* f = Open();
+  struct TCase {
+    const char* What;
+    const char* Item;
+    int Mode;                // the copy's course mode; -1 for a move
+    QStringList Chosen;      // the courses chosen (mode 2)
+    const char* Refused;     // the code whose request is refused, or ""
+    const char* Kind;        // the closing message
+    const char* Count;       // the number it names ("" none)
+    const char* First;       // the records' entries afterwards
+    const char* Second;
+  };
+  const std::vector<TCase> cases = {
+      {"copy all: the target's own course stays single, the mark goes along", "mniMoveCourses", 0, {}, "", "info",
+       "2", "K1:1,K2:0,K3:0", "K1:1,K2:0,K3:0"},
+      {"copy chosen", "mniMoveCourses", 2, {"K1"}, "", "info", "1", "K1:1,K2:0,K3:0", "K1:1,K2:0"},
+      {"copy nothing: a success of 0", "mniMoveCourses", 3, {}, "", "info", "0", "K1:1,K2:0,K3:0", "K2:0"},
+      {"copy refused: a failure", "mniMoveCourses", 0, {}, "53", "error", "", "K1:1,K2:0,K3:0", "K2:0"},
+      {"move chosen", "mniMoveCourses2", -1, {"K1", "K3"}, "", "info", "2", "K2:0", "K1:1,K2:0,K3:0"},
+      {"move refused: a failure", "mniMoveCourses2", -1, {"K3"}, "64", "error", "", "K1:1,K2:0,K3:0", "K2:0"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Entries();
+    QStringList chosen;
+    for (const QString& code : k.Chosen) chosen << Entry(code.toLatin1().constData());
+    Mark(f, {});
+    f->gStudents->First();
+    if (*k.Refused) Script(k.Refused, "*", "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    ClearLog();
+    int dialogs = 0, choices = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        if (auto* d = dynamic_cast<TfrmMoveCourses*>(&AForm)) {
+          ++dialogs;
+          EXPECT_EQ(d->ocbSrcDegno->SelectedKey(), "1");
+          d->ocbDstDegno->SetItemIndexCh(1);
+          EXPECT_EQ(d->ocbDstDegno->SelectedKey(), "2");
+          if (k.Mode >= 0) d->ocbMoveCourses->SelectItemByKey(k.Mode);
+          d->btnOK->Click();
+          return;
+        }
+        if (auto* d = dynamic_cast<TfrmChooseCourses*>(&AForm)) {
+          ++choices;
+          SettleGrid(d->gCourses);
+          for (const QString& id : chosen) d->gCourses->SelectedRows->Add(id);
+          d->btnOK->Click();
+          return;
+        }
+        ADD_FAILURE() << AForm.ClassName().toStdString();
+        AForm.SetModalResult(mrCancel);
+      });
+      Run(f, k.Item);
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(choices, k.Chosen.isEmpty() ? 0 : 1);
+    EXPECT_EQ(Held(1), k.First);
+    EXPECT_EQ(Held(2), k.Second);
+    ASSERT_EQ(Kind(k.Kind).size(), 1) << Msgs->Boxes().join('\n').toStdString();
+    const QString name = QString(f->FindFunctionsItem(k.Item)->Caption()).remove('&');
+    if (*k.Count)
+      EXPECT_EQ(Kind("info")[0], QString("Operacja [b]%1[/b] zakończona powodzeniem.||Liczba przeniesionych kursów: %2.")
+                                     .arg(name, k.Count));
+    else
+      EXPECT_EQ(Kind("error").last(), QString("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(name));
+    // The target's points are recounted after every copy and after a move
+    // that went through.
+    const bool recount = k.Mode >= 0 || !*k.Refused;
+    ASSERT_EQ(Log("19").size(), recount ? 1 : 0);
+    if (recount) EXPECT_TRUE(Log("19")[0].Body.endsWith("{#}1{#}97201{#}2")) << Log("19")[0].Body.toStdString();
+    if (k.Mode >= 0 && !*k.Refused)
+      EXPECT_TRUE(Log("53")[0].Body.startsWith(QString("%1{#}%2{#}1{#}97201{#}1{#}2{#}%3{#}")
+                                                   .arg(AP::Session().VerTemplCD())
+                                                   .arg(kOtherSem)
+                                                   .arg(k.Mode)))
+          << Log("53")[0].Body.toStdString();
+  }
+}
+
+TEST_P(StudentMovesTest, TheMajorClosedWithItsFinishingDate) {
+  TFrameDidStudentsList* f = Open();
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL, REC_KIND = 1 WHERE ALBUM = 97201");
+    Mark(f, {});
+    f->gStudents->First();
+    if (refused) Script("58", "*", "ERROR{#}B009:odmowa{#}");
+    Msgs->Calls.clear();
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& d = dynamic_cast<TfrmCloseMajor&>(AForm);
+        d.dpFinishDate->SetIBDate("2098-06-30");
+        d.btnOK->Click();
+      });
+      Run(f, "mniCloseMajor");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(Records("FINISH_DATE = '2098-06-30' AND REC_KIND = 101"), refused ? "" : "97201/1");
+    EXPECT_EQ(Kind(refused ? "error" : "info").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  }
+}
+
+// "Zmiana kierunku": a new record 97201/3 of the first major of faculty 1,
+// the old record's courses copied with their marks, the old one closed; a
+// refused change copies and closes nothing.
+TEST_P(StudentMovesTest, TheMajorChangedIntoANewStudyRecord) {
+  TFrameDidStudentsList* f = Open();
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  ASSERT_TRUE(majors);
+  QString major;
+  for (const TMajorsEntry* e : *majors)
+    if (e->StudyVector.FUniversity == 1 && e->StudyVector.FFaculty == 1 && e->StudyVector.FMajor > 0 &&
+        e->StudyVector.FSpeciality == 0 && major.isEmpty())
+      major = QString::number(e->ID);
+  ASSERT_FALSE(major.isEmpty());
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL, REC_KIND = 1 WHERE ALBUM = 97201");
+    Mark(f, {});
+    f->gStudents->First();
+    if (refused) Script("54", "*", "ERROR{#}B009:odmowa zmiany kierunku{#}");
+    Msgs->Calls.clear();
+    ClearLog();
+    int dialogs = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        auto& d = dynamic_cast<TfrmChangeMajor&>(AForm);
+        ++dialogs;
+        d.frameGeneral->DoShowAdd(major, "1", "1", "1", "1");
+        EXPECT_EQ(d.eDegno->Text(), "3");
+        d.ocbMoveCourses->SelectItemByKey(int(mcmAll));
+        d.ocbSemester->SelectItemByKey(kSem);
+        d.chbClose->SetChecked(true);
+        d.dpFinishDate->SetIBDate("2098-02-28");
+        d.btnOK->Click();
+        if (d.ModalResult() == mrNone) {
+          ADD_FAILURE() << Msgs->Boxes().join('\n').toStdString();
+          d.btnCancel->Click();
+        }
+      });
+      Run(f, "mniChangeMajor");
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(dialogs, 1);
+    if (refused) {
+      EXPECT_TRUE(Kind("info").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+      EXPECT_TRUE(Log("53").isEmpty());
+      EXPECT_TRUE(Log("58").isEmpty());
+      EXPECT_EQ(Records("DEGNO = 3"), "");
+      EXPECT_EQ(Records("REC_KIND = 101"), "");
+      continue;
+    }
+    EXPECT_EQ(Records("DEGNO = 3 AND REC_KIND = 1 AND FINISH_DATE IS NULL AND SEM = 20971"), "97201/3");
+    EXPECT_EQ(Records("DEGNO = 1 AND REC_KIND = 101 AND FINISH_DATE = '2098-02-28'"), "97201/1");
+    EXPECT_EQ(Records("DEGNO = 3 AND SEM = 20971", "D_STDSEM"), "97201/3");
+    EXPECT_EQ(Held(3), "K1:1,K2:0,K3:0");
+    EXPECT_EQ(Held(1), "K1:1,K2:0,K3:0");
+    const QString name = QString(f->FindFunctionsItem("mniChangeMajor")->Caption()).remove('&');
+    EXPECT_EQ(Kind("info"),
+              QStringList{QString("Operacja [b]%1[/b] zakończona powodzeniem.||Liczba przeniesionych kursów: 3.").arg(name)});
+    ASSERT_EQ(Log("19").size(), 1);
+    EXPECT_TRUE(Log("19")[0].Body.endsWith("{#}1{#}97201{#}3")) << Log("19")[0].Body.toStdString();
+  }
+  Direct("DELETE FROM D_STDSEM WHERE ALBUM = 97201 AND DEGNO = 3");
+  Direct("DELETE FROM E_STUDENTS WHERE ALBUM = 97201 AND DEGNO = 3");
+}
+
+// From a raw TLS link: another user's template, a hostile or foreign
+// course list and a bad date are refused, and nothing changes.
+TEST_P(StudentMovesTest, TheRawLinkIsRefusedAnotherTemplateAndForeignCourses) {
+  const std::string own = std::to_string(AP::Session().VerTemplCD()), other = std::to_string(AP::Session().VerTemplCD() + 1);
+  const std::string k1 = Entry("K1").toStdString();
+  DirectOk("INSERT INTO D_COURSES (SEM, OFR_CD, UNV, ALBUM, DEGNO) VALUES (20971, 'OBCY', 1, 97202, 1)");
+  const std::string stranger = Value("SELECT ID FROM D_COURSES WHERE ALBUM = 97202 AND OFR_CD = 'OBCY'").toStdString();
+  TRawLink link(Server->Host(), Server->Port(), Server->CaFile());
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.LoginAs(Server->Login(), Server->Password()));
+  // "54" after its template: 97201/1 to 97201/4, no frame, the rest kept.
+  const std::string change = "{#}1{#}97201{#}1{#}4{#}{#}-1{#}{#}{#}0{#}-1{#}{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}-1{#}{#}{#}20971{#}-1{#}";
+  struct TCase {
+    const char* What;
+    const char* Code;
+    std::string Body;
+    const char* Reply;  // a part of the error reply
+  };
+  const std::vector<TCase> cases = {
+      {"copy, another template", "53", other + "{#}20972{#}1{#}97201{#}1{#}2{#}0{#}{#}", "Szablon uprawnień"},
+      {"move, another template", "64", other + "{#}1{#}97201{#}2{#}" + k1 + "{#}20972{#}", "Szablon uprawnień"},
+      {"close, another template", "58", other + "{#}1{#}97201{#}1{#}2098-06-30{#}", "Szablon uprawnień"},
+      {"copy, a hostile list", "53", own + "{#}20972{#}1{#}97201{#}1{#}2{#}2{#}" + k1 + ") OR (1=1{#}",
+       "Błędna lista kursów"},
+      {"move, a hostile list", "64", own + "{#}1{#}97201{#}2{#}0) OR (1=1{#}20972{#}", "Błędna lista kursów"},
+      {"move, another student's course", "64", own + "{#}1{#}97201{#}2{#}" + k1 + "," + stranger + "{#}20972{#}",
+       "Kursy spoza"},
+      {"copy, another student's course", "53", own + "{#}20972{#}1{#}97201{#}1{#}2{#}2{#}" + stranger + "{#}",
+       "Kursy spoza"},
+      {"copy, one record to itself", "53", own + "{#}20972{#}1{#}97201{#}1{#}1{#}0{#}{#}", "tym samym fakultetem"},
+      {"move, no header of the semester", "64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20001{#}", "nagłówka semestru"},
+      {"close, a hostile date", "58", own + "{#}1{#}97201{#}1{#}2098-06-30' OR '1'='1{#}", "Błędna data"},
+      {"close, too few fields", "58", own + "{#}1{#}97201{#}", "Błędna liczba pól"},
+      {"change, another template", "54", other + change, "Szablon uprawnień"},
+      {"change, a record the student has", "54", own + QString::fromStdString(change).replace("{#}4{#}", "{#}2{#}").toStdString(),
+       "posiada już"},
+      {"change, a hostile frame", "54", own + QString::fromStdString(change).replace("{#}4{#}{#}", "{#}4{#}X') OR ('1'='1{#}").toStdString(),
+       "Błędny kod ramówki"},
+      {"change, a hostile number", "54", own + QString::fromStdString(change).replace("{#}1{#}97201", "{#}1 OR 1=1{#}97201").toStdString(),
+       "Błędny klucz"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    const std::string text = link.Request(k.Code, k.Body).Text();
+    EXPECT_EQ(text.rfind("ERROR{#}", 0), 0u) << text;
+    EXPECT_NE(text.find(k.Reply), std::string::npos) << text;
+  }
+  EXPECT_EQ(Held(1), "K1:1,K2:0,K3:0");
+  EXPECT_EQ(Held(2), "K2:0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_COURSES WHERE OFR_CD = 'OBCY' AND ALBUM = 97202"), "1");
+  EXPECT_EQ(Records("REC_KIND = 101 OR FINISH_DATE IS NOT NULL OR DEGNO = 4"), "");
+  Direct("DELETE FROM D_COURSES WHERE OFR_CD = 'OBCY'");
+  // The own template goes through.
+  const std::string text = link.Request("64", own + "{#}1{#}97201{#}2{#}" + k1 + "{#}20972{#}").Text();
+  EXPECT_EQ(text.rfind("OK{#}", 0), 0u) << text;
+  EXPECT_EQ(Held(2), "K1:1,K2:0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StudentMovesTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
 

@@ -47,6 +47,7 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/TestEnv.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -727,6 +728,102 @@ TEST_P(SemesterBatchServerTest, ByUnitsAnswerThreeSkipsTheStudentsRemainingUnits
                                "97103: SB001", "97103: SB002", "97103: SB003"}));
   EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97101 AND SEM=%1").arg(kCurrent)), "2");
   EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97103 AND SEM=%1").arg(kCurrent)), "3");
+}
+
+// The practices linked to courses: each not copied enters its kind's
+// course; a marked one gives the entry its mark ("29", number 1, the
+// practice's end date) and every entered one is marked copied. A refusal
+// answered "Pomiń studenta" passes over the student's other practices,
+// "Przerwij" ends the run; cancelled options send nothing. A kind whose
+// course is blank enters nothing.
+TEST_P(SemesterBatchServerTest, ThePracticesEnterTheirCoursesWithTheirMarks) {
+  RegistrationData();
+  DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (901, 901, 'Praktyka A', 'PA', 'SB01')");
+  DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (902, 902, 'Praktyka B', 'PB', 'SB02')");
+  DirectOk("INSERT INTO DIC_PRACTKIND (CD, IDX, NME, SHT, PRACT_OFFER) VALUES (903, 903, 'Praktyka bez kursu', 'PC', ' ')");
+  auto cleanup = qScopeGuard([this] {
+    Direct("DELETE FROM E_PRACTICES WHERE KIND IN (901, 902, 903)");
+    Direct("DELETE FROM DIC_PRACTKIND WHERE CD IN (901, 902, 903)");
+  });
+  const auto practices = [&] {
+    Direct("DELETE FROM E_PRACTICES WHERE KIND IN (901, 902, 903)");
+    Direct("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE ALBUM BETWEEN 97101 AND 97103)");
+    Direct("DELETE FROM D_COURSES WHERE ALBUM BETWEEN 97101 AND 97103");
+    const struct {
+      int Album, Kind;
+      QString Mark;
+      bool Copied;
+    } rows[] = {{97101, 901, "", false},  {97101, 902, Pass, false}, {97101, 903, Pass, false},
+                {97102, 901, "", true},   {97103, 902, "", false}};
+    for (const auto& r : rows)
+      DirectOk(QString("INSERT INTO E_PRACTICES (STUD_ID, KIND, DATE_TO, MARK, COPIED_TO_CRS) SELECT ID, %1, "
+                       "'2099-06-30', %2, %3 FROM E_STUDENTS WHERE ALBUM = %4")
+                   .arg(r.Kind)
+                   .arg(r.Mark.isEmpty() ? QString("NULL") : "'" + r.Mark + "'", B(r.Copied))
+                   .arg(r.Album));
+  };
+  struct TCase {
+    const char* What;
+    bool Cancel;           // the options dialog cancelled
+    const char* Refused;   // the "17" refused, or ""
+    bool Abort;            // the refusal answered "Przerwij", else "Pomiń studenta"
+    QStringList Entered;   // the entries sent, "album:course"
+    const char* Copied;    // the practices marked copied afterwards, "album:kind"
+  };
+  const std::vector<TCase> cases = {
+      {"cancelled", true, "", false, {}, "97102:901"},
+      {"entered", false, "", false, {"97101:SB01", "97101:SB02", "97103:SB02"}, "97101:901,97101:902,97102:901,97103:902"},
+      {"the student passed over", false, "*97101*SB01*", false, {"97101:SB01", "97103:SB02"}, "97102:901,97103:902"},
+      {"the run ended", false, "*97101*SB01*", true, {"97101:SB01"}, "97102:901"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    practices();
+    if (List) List->Free();
+    List = nullptr;
+    TLigGrid* g = Students();
+    if (*k.Refused) Script("17", k.Refused, "ERROR{#}Z000:{$}Z008:0{#}");
+    ClearLog();
+    Msgs->Calls.clear();
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        if (auto* d = dynamic_cast<TfrmDidGetRecOptions*>(&AForm)) {
+          d->ocbSem->SelectItemByKey(kCurrent);
+          if (k.Cancel) d->SetModalResult(mrCancel);
+          else d->bbZapisz->Click();
+        } else if (auto* e = dynamic_cast<TfrmDidRecError*>(&AForm)) {
+          (k.Abort ? e->orbAbort : e->orbSkipStd)->SetChecked(true);
+          e->bbOK->Click();
+        } else {
+          ADD_FAILURE() << AForm.ClassName().toStdString();
+          AForm.SetModalResult(mrCancel);
+        }
+      });
+      TMenuItem* mi = List->FrameDidStudentsList->FindFunctionsItem("mniWpisPractOffer");
+      ASSERT_TRUE(mi && mi->Enabled());
+      mi->Click();
+    }
+    Server->Control("script-clear");
+    EXPECT_EQ(Written(), k.Entered) << Msgs->Boxes().join('\n').toStdString();
+    for (const auto& l : Log("17")) EXPECT_TRUE(l.Body.startsWith("2{#}")) << l.Body.toStdString();
+    QStringList copied;
+    for (const auto& row : BodyRows(Server->Sql("SELECT S.ALBUM, P.KIND FROM E_PRACTICES P JOIN E_STUDENTS S ON S.ID = "
+                                                "P.STUD_ID WHERE P.KIND IN (901, 902, 903) AND P.COPIED_TO_CRS = " +
+                                                B(true).toStdString() + " ORDER BY S.ALBUM, P.KIND")))
+      if (row.size() > 1) copied << QString::fromStdString(row[0]).trimmed() + ":" + QString::fromStdString(row[1]).trimmed();
+    EXPECT_EQ(copied.join(","), k.Copied);
+    // Only the marked practice of 97101 gives its entry a mark.
+    const bool marked = k.Entered.contains("97101:SB02");
+    ASSERT_EQ(Log("29").size(), marked ? 1 : 0);
+    if (marked) {
+      const QString entry = Value(QString("SELECT ID FROM D_COURSES WHERE ALBUM=97101 AND OFR_CD='SB02' AND SEM=%1").arg(kCurrent));
+      EXPECT_TRUE(Log("29")[0].Body.startsWith(QString("%1{#}%2{#}1{#}%3{#}2099-06-30").arg(Template).arg(entry, Pass)))
+          << Log("29")[0].Body.toStdString();
+      EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM D_CRSMRK WHERE CRS_ID = %1 AND MARK_NO = 1 AND MARK = %2").arg(entry, Pass)),
+                "1");
+    }
+    if (k.Cancel) EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  }
 }
 
 TEST_P(SemesterBatchServerTest, ByOfferEveryChosenCourseInNameOrderAndAnswerThreeGoesOn) {

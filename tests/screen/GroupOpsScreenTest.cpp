@@ -3,7 +3,9 @@
 // "Studenci" > "Operacje grupowe" > "Zwolnienie z testów wyboru"; the
 // second option clicked in the choice box, the semester picked from the
 // drop-down list of the semester dialog, OK; the student's header of that
-// semester is read back exempt, and no other header changed.
+// semester is read back exempt, and no other header changed. The group
+// change of student data from the same menu: "Archiwum :" picked from its
+// drop-down list, "Zapisz", the summary, the record read back archival.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -11,6 +13,7 @@
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
+#include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "platform/ui/Forms.h"
@@ -25,6 +28,21 @@ protected:
   QString Read(const QString& ASql) const { return QString::fromStdString(Value(ASql.toStdString())).trimmed(); }
   QString False() const { return Postgres() ? "false" : "'N'"; }
   QString True() const { return Postgres() ? "true" : "'T'"; }
+  // The student list from the main menu with the student AID marked; null
+  // when it did not show its rows.
+  TFrameDidStudentsList* OpenWithMarked(const QString& AID) {
+    Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+    auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+    if (!list) return nullptr;
+    TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+    TLigGrid* g = frame->gStudents;
+    if (!WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    Gui([&] {
+      g->SelectedRows->Add(AID);
+      g->Invalidate();
+    });
+    return frame;
+  }
 };
 
 TEST_F(GroupOpsScreenTest, TheListExemptsAStudentFromChoiceTestsInASemester) {
@@ -35,16 +53,8 @@ TEST_F(GroupOpsScreenTest, TheListExemptsAStudentFromChoiceTestsInASemester) {
   Read("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) SELECT 1, 100401, 1, CD, 1 FROM DIC_SEM WHERE CD > 0 AND "
        "CD NOT IN (SELECT SEM FROM D_STDSEM WHERE " + key + ")");
   Read("UPDATE D_STDSEM SET EXAM_EXEMPT = " + False() + " WHERE EXAM_EXEMPT IS NULL OR EXAM_EXEMPT = " + True());
-  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
-  ASSERT_NE(list, nullptr);
-  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
-  TLigGrid* g = frame->gStudents;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
-  Gui([&] {
-    g->SelectedRows->Add(id);
-    g->Invalidate();
-  });
+  TFrameDidStudentsList* frame = OpenWithMarked(id);
+  ASSERT_NE(frame, nullptr);
   Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
   PopupMenu({QStringLiteral("Studenci"), QStringLiteral("Operacje grupowe"), QStringLiteral("Zwolnienie z testów wyboru")});
   // The choice box: the second option, then its confirming button.
@@ -79,6 +89,42 @@ TEST_F(GroupOpsScreenTest, TheListExemptsAStudentFromChoiceTestsInASemester) {
   if (!exempt) SaveScreen(QStringLiteral("FAILED-exempt"));
   ASSERT_TRUE(exempt) << "no exemption in semester " << chosen.toStdString();
   EXPECT_EQ(Read("SELECT COUNT(*) FROM D_STDSEM WHERE EXAM_EXEMPT = " + True()), "1");
+}
+
+TEST_F(GroupOpsScreenTest, TheGroupChangeArchivesAStudent) {
+  const QString key = "UNV = 1 AND ALBUM = 100401 AND DEGNO = 1";
+  const QString id = Read("SELECT ID FROM E_STUDENTS WHERE " + key);
+  ASSERT_FALSE(id.isEmpty());
+  Read("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE " + key);
+  const int archival = Read("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND = 101").toInt();
+  TFrameDidStudentsList* frame = OpenWithMarked(id);
+  ASSERT_NE(frame, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnStudentFunctions); }));
+  PopupMenu({QStringLiteral("Studenci"), QStringLiteral("Operacje grupowe"), QStringLiteral("Zmiana danych studentów")});
+  auto* w = dynamic_cast<TfrmDidStudentsChangeData*>(WaitForForm(QStringLiteral("TfrmDidStudentsChangeData")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Gui([&] { return w->eSelectedStudents->Text(); }), QStringLiteral("1 studenta"));
+  EXPECT_FALSE(Gui([&] { return w->btnSave->Enabled(); }));
+  // "Archiwum :" from its drop-down list: two items down to "Archiwalny".
+  Click(Gui([&] { return static_cast<TControl*>(w->ocbRecKind); }));
+  Settle(300);
+  SaveScreen(QStringLiteral("change-data-dropdown"));
+  Key(QStringLiteral("Down"));
+  Key(QStringLiteral("Down"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->ocbRecKind->SelectedKey(); }) == QStringLiteral("101"); }))
+      << Gui([&] { return w->ocbRecKind->Text(); }).toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->btnSave->Enabled(); }); }));
+  SaveScreen(QStringLiteral("change-data-archival"));
+  Click(Gui([&] { return static_cast<TControl*>(w->btnSave); }));
+  // The summary, then the window closes.
+  EXPECT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsChangeData")));
+  const bool archived = WaitFor([&] { return Read("SELECT REC_KIND FROM E_STUDENTS WHERE " + key) == "101"; });
+  if (!archived) SaveScreen(QStringLiteral("FAILED-change-data"));
+  ASSERT_TRUE(archived);
+  // The one student only.
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND = 101").toInt(), archival + 1);
 }
 
 }  // namespace

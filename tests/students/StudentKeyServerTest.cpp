@@ -195,7 +195,7 @@ TEST_P(StudentKeyServerTest, ADataChangeItCannotDoWholeIsRefused) {
       {"Zmiana uczelni studenta wymaga zmiany klucza", [](TStudentDataChgParams& p) { p.StudentVector.SetUniversity(2); }},
       {"Błędny poziom zmiany", [](TStudentDataChgParams& p) { p.ModifiedLevel = 0; }},
       {"Szablon uprawnień nie jest szablonem", [](TStudentDataChgParams& p) { p.VertTemplateCD += 1000; }},
-      {"nie są obsługiwane", [](TStudentDataChgParams& p) { p.IncSemester = true; }},
+      {"wyklucza podanie numeru semestru", [](TStudentDataChgParams& p) { p.IncSemester = true; }},
   };
   for (const auto& c : cases) {
     TStudentDataChgParams p = Unchanged();
