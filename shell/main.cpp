@@ -14,6 +14,7 @@
 #include "recruitment/admission/taEnrQuickEdit.h"
 #include "recruitment/config/taEnrConfig.h"
 #include "recruitment/operations/taEnrOperations.h"
+#include "recruitment/registrations/taRegistrations.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
@@ -54,6 +55,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallEnrOperations();
     // The recruitment configuration of the main menu.
     InstallEnrConfig();
+    // The online registrations' list, record form and operations.
+    InstallRegistrations();
     // The fees side's unit row.
     InstallChargesUnitHooks();
     // The report windows' unit row.

@@ -99,7 +99,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
     {"Ewidencja > Testy wyboru: lista wyników", 18},
     {"Ewidencja > Testy wyboru: lista terminów", 18},
-    {"Rekrutacja > Lista podań (www)", 13},
     {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
     {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
     {"Czesne i opłaty > Generowanie PK", 15},

@@ -1,0 +1,582 @@
+// The online registrations on both databases: the list's filters over a
+// table of controls (both ways of counting a preference with nothing to
+// pay) read equal to a direct COUNT, the school-variant pages, the
+// preference-count filter with no match, the delete of a preference (the
+// candidate's last one, answered No and Yes; one of three renumbering the
+// others; a refused delete keeping every row), and the record form:
+// the moved lock, the verification questions, a taken folder number, the
+// self-confirmation, a refused update sending no payment signal, "Nowy" in
+// numeric order, stepping and the Lindaku school.
+
+#include <QScopeGuard>
+
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/LigAdvPages.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/utils/DbConvert.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/UiTest.h"
+#include "recruitment/registrations/taRegFormE.h"
+#include "recruitment/registrations/taRegList.h"
+#include "tests/recruitment/RecruitmentServerFixture.h"
+#include "tests/security/SearchBarCheck.h"
+
+namespace {
+
+class RegistrationsServerTest : public RecruitmentServerTest {
+protected:
+  void SetUp() override {
+    RecruitmentServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    Clean();
+    Inf = DirectValue("SELECT ID FROM REG_MAJORS WHERE VAR_NAME = 'INF1'");
+    Mat = DirectValue("SELECT ID FROM REG_MAJORS WHERE VAR_NAME = 'MAT2'");
+  }
+  void TearDown() override {
+    if (Window) Window->Free();
+    Window = nullptr;
+    Clean();
+    TASettings()->SchoolName.clear();
+    RecruitmentServerTest::TearDown();
+  }
+  void Clean() {
+    for (const char* t : {"REG_PREFERENCE", "REG_POINTS", "REG_SURVEY"})
+      DirectOk(QStringLiteral("DELETE FROM %1 WHERE CAND_REGNO LIKE '88%'").arg(QLatin1String(t)));
+    DirectOk("DELETE FROM REG_CANDIDATE WHERE REGNO LIKE '88%'");
+    DirectOk("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'ZERO_AS_UNPAID'");
+    DirectOk("DELETE FROM G_SIGNALS WHERE SIGNAL_CD = 1");
+  }
+  QString B(bool AValue) const {
+    return Postgres() ? (AValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : (AValue ? QStringLiteral("'T'") : QStringLiteral("'N'"));
+  }
+  void Candidate(const QString& ARegNo, const char* AName, const char* ASex = "K", bool AArc = false) {
+    DirectOk(QStringLiteral("INSERT INTO REG_CANDIDATE (REGNO, NAME, FORENAME, SEX, EMAIL, UNV, FAC, MJR, ARC, PESEL) VALUES "
+                            "('%1', '%2', 'Ewa', '%3', 'e@x.example', 1, 1, 1, %4, '0%1')")
+                 .arg(ARegNo, QLatin1String(AName), QLatin1String(ASex), B(AArc)));
+  }
+  struct TPref {
+    QString Major;
+    int Seq = 1;
+    double ToPay = 85, Paid = 0;
+    bool Verified = false, Deleted = false, Moved = false, Form = false, SelfConfirm = false;
+    QString Folder = QStringLiteral("NULL");
+    QString ExamTime = QStringLiteral("NULL");
+    int Sem = 20251, Recr = 1;
+  };
+  QString Pref(const QString& ARegNo, const TPref& P) {
+    DirectOk(QStringLiteral("INSERT INTO REG_PREFERENCE (CAND_REGNO, MJR_ID, ENR_SEM, SEQ, TO_PAY, PAID, VERIFIED, DELETED, "
+                            "MOVED_TO_ENR, FORM_RECEIVED, SELF_CONFIRM_PAY, ENR_FOLDER_NO, EXAM_TIME, ENR_RECR, CREATE_TIME) VALUES "
+                            "('%1', %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, '2025-07-01 10:00:00')")
+                 .arg(ARegNo, P.Major)
+                 .arg(P.Sem)
+                 .arg(P.Seq)
+                 .arg(P.ToPay)
+                 .arg(P.Paid)
+                 .arg(B(P.Verified), B(P.Deleted), B(P.Moved), B(P.Form), B(P.SelfConfirm), P.Folder, P.ExamTime)
+                 .arg(P.Recr));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM REG_PREFERENCE WHERE CAND_REGNO = '%1'").arg(ARegNo));
+  }
+  void ZeroAsUnpaid(bool AValue) {
+    DirectOk("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'ZERO_AS_UNPAID'");
+    if (AValue) DirectOk("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'ZERO_AS_UNPAID', '1')");
+  }
+  TfrmRegList* Shown() {
+    Window = Make<TfrmRegList>(nullptr);
+    UiTest::ShowAndWait(Window);
+    Apply();
+    return Window;
+  }
+  void Apply() {
+    Window->acApplyFilterExecute();
+    SettleGrid(Window->gRegList);
+  }
+  int Rows() const { return Window->gRegList->CachedRowsCurrent(); }
+  int Count(const QString& AWhere, bool AZero) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND (%3)")
+                           .arg(RegListTable(AZero), TfrmRegList::BaseCondition, AWhere))
+        .toInt();
+  }
+  QStringList Column(TLigGrid* AGrid, const char* AColumn) {
+    QStringList out;
+    for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)
+      out << AGrid->GetCell(QString::fromLatin1(AColumn), r).trimmed();
+    return out;
+  }
+  bool GoTo(const QString& AID) {
+    TLigGrid* g = Window->gRegList;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell(QStringLiteral("ID"), r).trimmed() == AID) {
+        g->GoToDataRow(r);
+        return true;
+      }
+    return false;
+  }
+  QString Value(const QString& ASql) { return DirectValue(ASql).trimmed(); }
+  // Three candidates: 880001 with three preferences (one with nothing to
+  // pay), 880002 verified and paid, 880003 a man with an exam time.
+  void Standard() {
+    Candidate("880001", "Rejestrowa");
+    Candidate("880002", "Rejestrowa");
+    Candidate("880003", "Rejestrowy", "M");
+    TPref p;
+    p.Major = Inf;
+    Pref("880001", p);
+    p.Seq = 2, p.ToPay = 0, p.Paid = 0, p.Major = Mat;
+    Pref("880001", p);
+    p.Seq = 3, p.ToPay = 85, p.Paid = 40, p.Deleted = true;
+    Pref("880001", p);
+    TPref q;
+    q.Major = Inf, q.Paid = 85, q.Verified = true, q.Form = true, q.Sem = 20261, q.Recr = 2;
+    Pref("880002", q);
+    TPref r;
+    r.Major = Mat, r.Moved = true, r.ExamTime = "'2025-07-20 10:00:00'";
+    Pref("880003", r);
+  }
+  QString Inf, Mat;
+  TfrmRegList* Window = nullptr;
+};
+
+TEST_P(RegistrationsServerTest, EachFilterControlReadsWhatADirectCountFinds) {
+  Standard();
+  struct TCase {
+    const char* Name;
+    bool Zero;
+    std::function<void(TfrmRegList&)> Choose;
+    QString Where;
+  };
+  const std::vector<TCase> cases{
+      {"nothing chosen", false, [](TfrmRegList&) {}, "1=1"},
+      {"nothing chosen, zero unpaid", true, [](TfrmRegList&) {}, "1=1"},
+      {"paid in full", false, [](TfrmRegList& w) { w.cbState->SetItemIndex(1); }, "PAID >= TO_PAY"},
+      {"paid in full, zero unpaid", true, [](TfrmRegList& w) { w.cbState->SetItemIndex(1); }, "PAID >= TO_PAY AND PAID > 0"},
+      {"paid in part", false, [](TfrmRegList& w) { w.cbState->SetItemIndex(2); }, "PAID < TO_PAY AND PAID > 0"},
+      {"unpaid", false, [](TfrmRegList& w) { w.cbState->SetItemIndex(3); }, "PAID < TO_PAY AND PAID = 0"},
+      {"unpaid, zero unpaid", true, [](TfrmRegList& w) { w.cbState->SetItemIndex(3); },
+       "PAID < TO_PAY AND PAID = 0 OR (PAID = 0 AND TO_PAY = 0)"},
+      {"one paid", false, [](TfrmRegList& w) { w.cbState->SetItemIndex(4); }, "PC.MJR_PAID_COUNT > 0"},
+      {"one paid, zero unpaid", true, [](TfrmRegList& w) { w.cbState->SetItemIndex(4); }, "PC.MJR_PAID_COUNT > 0"},
+      {"documents", false, [](TfrmRegList& w) { w.cbFormReceived->SetItemIndex(1); }, "FORM_RECEIVED = 'T'"},
+      {"verified", false, [](TfrmRegList& w) { w.cbVerified->SetItemIndex(1); }, "VERIFIED = 'T'"},
+      {"not verified", false, [](TfrmRegList& w) { w.cbVerified->SetItemIndex(2); }, "VERIFIED = 'N'"},
+      {"men", false, [](TfrmRegList& w) { w.cmbSex->SetItemIndex(2); }, "SEX = 'M'"},
+      {"exam time", false, [](TfrmRegList& w) { w.cmbExamTime->SetItemIndex(1); }, "PREF.EXAM_TIME is not null"},
+      {"moved", false, [](TfrmRegList& w) { w.cbMovedToEnr->SetItemIndex(1); }, "MOVED_TO_ENR = 'T'"},
+      {"deleted", false, [](TfrmRegList& w) { w.cbDeleted->SetItemIndex(1); }, "PREF.DELETED = 'T'"},
+      {"current", false, [](TfrmRegList& w) { w.cbArc->SetItemIndex(1); }, "CAND.ARC = 'N'"},
+      {"semester", false, [](TfrmRegList& w) { w.cbSemester->SetSelectedKey("20261"); }, "PREF.ENR_SEM = 20261"},
+      {"recruitment", false, [](TfrmRegList& w) { w.cbRecr->SetSelectedKey("2"); }, "PREF.ENR_RECR = 2"},
+      {"major", false, [this](TfrmRegList& w) { w.fMajor->SelectKey(Mat); }, "PREF.MJR_ID = " + Mat},
+      {"major and unpaid", false,
+       [this](TfrmRegList& w) {
+         w.fMajor->SelectKey(Mat);
+         w.cbState->SetItemIndex(3);
+       },
+       "PREF.MJR_ID = " + Mat + " AND (PAID < TO_PAY AND PAID = 0)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ZeroAsUnpaid(c.Zero);
+    if (Window) Window->Free();
+    Window = nullptr;
+    TfrmRegList* w = Shown();
+    c.Choose(*w);
+    Apply();
+    EXPECT_EQ(Rows(), Count(c.Where, c.Zero)) << w->gRegList->SQL_Filter.toStdString();
+    EXPECT_GT(Rows(), 0);
+    EXPECT_EQ(w->gRegList->SQL_Table.contains("ZERO_AS_UNPAID"), c.Zero);
+    EXPECT_FALSE(w->FilterModified());
+  }
+  // The two ways of counting tell the preference with nothing to pay apart.
+  EXPECT_EQ(Count("PREF.CAND_REGNO = '880001' AND (PAID < TO_PAY AND PAID = 0 OR (PAID = 0 AND TO_PAY = 0))", true), 1 + 1);
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+TEST_P(RegistrationsServerTest, TheSchoolVariantsPageAndThePreferenceCount) {
+  Standard();
+  struct TCase {
+    const char* School;
+    const char* Page;
+  } cases[] = {{"", nullptr},
+               {"Akademia VQZ HARLESK", "apSpecialized_VQZ"},
+               {"PWSZ Ostrela", "apSpecialized_Ostrela"},
+               {"PWSZ Tavik", "apSpecialized_Tavik"},
+               {"Uniwersytet Przyrodniczy", "apSpecialized_KJ"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.School);
+    TASettings()->SchoolName = QString::fromUtf8(c.School);
+    if (Window) Window->Free();
+    Window = nullptr;
+    TfrmRegList* w = Shown();
+    EXPECT_EQ(w->SpecializedPage() ? w->SpecializedPage()->Name() : QString(), c.Page ? QString::fromLatin1(c.Page) : QString());
+    EXPECT_EQ(Rows(), Count("1=1", false));
+  }
+  // Tavik: candidates with exactly two not deleted preferences; then with
+  // five, which nobody has: nothing listed.
+  TASettings()->SchoolName = QStringLiteral("PWSZ Tavik");
+  Window->Free();
+  Window = nullptr;
+  TfrmRegList* w = Shown();
+  w->cbPrefCount->SetItemIndex(1);
+  w->ePrefCount->SetText("2");
+  Apply();
+  QStringList twice = Column(w->gRegList, "CAND_REGNO").filter("88");
+  twice.removeDuplicates();
+  EXPECT_EQ(twice, QStringList{"880001"});
+  w->ePrefCount->SetText("5");
+  Apply();
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(w->gRegList->SQL_Filter.contains("-999"));
+  // Ostrela's pedagogics answer joins the survey.
+  TASettings()->SchoolName = QStringLiteral("PWSZ Ostrela");
+  w->Free();
+  Window = nullptr;
+  DirectOk("INSERT INTO REG_SURVEY (CAND_REGNO, QUESTION_ID, ANSWER) VALUES ('880003', 9, '1')");
+  w = Shown();
+  w->cbFinishedPedagogics->SetItemIndex(1);
+  Apply();
+  EXPECT_EQ(Column(w->gRegList, "CAND_REGNO"), QStringList{"880003"});
+}
+
+TEST_P(RegistrationsServerTest, ChangingAFilterDarkensUntilAppliedAndClearingDoesNotApply) {
+  Standard();
+  TfrmRegList* w = Shown();
+  EXPECT_FALSE(w->acApplyFilter->Enabled());
+  w->cbVerified->SetItemIndexCh(1);
+  EXPECT_TRUE(w->FilterModified());
+  EXPECT_TRUE(w->acApplyFilter->Enabled());
+  Apply();
+  EXPECT_FALSE(w->FilterModified());
+  const int verified = Rows();
+  w->btnClearAllClick();
+  EXPECT_EQ(w->cbVerified->ItemIndex(), 0);
+  EXPECT_EQ(Rows(), verified);
+}
+
+TEST_P(RegistrationsServerTest, ADeletedPreferenceIsARedDisabledRow) {
+  EXPECT_EQ(TRegListCustomRowColor::ColorKind("DELETED", Bool2Char(true)), 1);
+  EXPECT_EQ(TRegListCustomRowColor::ColorKind("DELETED", Bool2Char(false)), 0);
+  EXPECT_EQ(TRegListCustomRowColor::ColorKind("MJR_COUNT", "2"), 2);
+  EXPECT_EQ(TRegListCustomRowColor::ColorKind("MJR_COUNT", "1"), 0);
+  EXPECT_EQ(TRegListCustomRowColor::ColorKind("MJR_COUNT", "x"), 0);
+  TRegListCustomRowColor colors;
+  EXPECT_EQ(colors.GetCustomColor("DELETED", Bool2Char(true)), TColor(0xD7D7FF));
+  EXPECT_FALSE(colors.GetCustomColorColumns().contains("MJR_COUNT"));
+  TASettings()->SchoolName = QStringLiteral("PWSZ OSTRELA");
+  EXPECT_TRUE(colors.GetCustomColorColumns().contains("MJR_COUNT"));
+}
+
+TEST_P(RegistrationsServerTest, DeletingPreferences) {
+  const auto prefs = [this](const char* ARegNo) {
+    QStringList out;
+    for (const QString& r : DirectRows(QStringLiteral("SELECT ID, SEQ FROM REG_PREFERENCE WHERE CAND_REGNO = '%1' ORDER BY ID")
+                                           .arg(QLatin1String(ARegNo))))
+      out << r;
+    return out;
+  };
+  // The last preference, No: everything stays; Yes: the registration goes.
+  Candidate("880011", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  const QString only = Pref("880011", p);
+  DirectOk("INSERT INTO REG_POINTS (CAND_REGNO, POINTS) VALUES ('880011', 50)");
+  EXPECT_EQ(RegDeletePreference(only.toInt(), "880011", [] { return false; }), TRegDeleteResult::Kept);
+  EXPECT_EQ(prefs("880011").size(), 1);
+  // A refused delete of the candidate's points keeps every row.
+  Script("02", "DELETE FROM REG_POINTS*", "ERROR{#}B021:odmowa{#}", true);
+  EXPECT_EQ(RegDeletePreference(only.toInt(), "880011", [] { return true; }), TRegDeleteResult::Failed);
+  EXPECT_EQ(prefs("880011").size(), 1);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_CANDIDATE WHERE REGNO = '880011'"), "1");
+  EXPECT_TRUE(Msgs->Of("error").join('|').contains("Usuwanie preferencji"));
+  EXPECT_EQ(RegDeletePreference(only.toInt(), "880011", [] { return true; }), TRegDeleteResult::CandidateDeleted);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_CANDIDATE WHERE REGNO = '880011'"), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_POINTS WHERE CAND_REGNO = '880011'"), "0");
+  EXPECT_TRUE(prefs("880011").isEmpty());
+
+  // One of three: the others 1 and 2 in their old order; the question of
+  // the last preference is not asked.
+  Candidate("880012", "Rejestrowa");
+  TPref a;
+  a.Major = Inf, a.Seq = 1;
+  const QString first = Pref("880012", a);
+  a.Seq = 2;
+  const QString second = Pref("880012", a);
+  a.Seq = 3;
+  const QString third = Pref("880012", a);
+  bool asked = false;
+  EXPECT_EQ(RegDeletePreference(first.toInt(), "880012", [&] { return asked = true; }), TRegDeleteResult::Deleted);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(prefs("880012"), (QStringList{second + "|1", third + "|2"}));
+  // A refused delete: rolled back, reported, nothing renumbered.
+  Script("02", "DELETE FROM REG_PREFERENCE*", "ERROR{#}B021:odmowa{#}", true);
+  EXPECT_EQ(RegDeletePreference(second.toInt(), "880012", [] { return true; }), TRegDeleteResult::Failed);
+  EXPECT_EQ(prefs("880012"), (QStringList{second + "|1", third + "|2"}));
+}
+
+TEST_P(RegistrationsServerTest, TheWindowsDeleteAsksAndRefreshes) {
+  Standard();
+  TfrmRegList* w = Shown();
+  const QString id = Value("SELECT MIN(ID) FROM REG_PREFERENCE WHERE CAND_REGNO = '880001'");
+  ASSERT_TRUE(GoTo(id));
+  UiTest::MessageCapture capture;
+  capture.Answer = mrYes;
+  w->DeleteCurrentPreference();
+  SettleGrid(w->gRegList);
+  EXPECT_FALSE(Column(w->gRegList, "ID").contains(id));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM REG_PREFERENCE WHERE ID = %1").arg(id)), "0");
+}
+
+// ---------------------------------------------------------------- record form
+
+class RegFormServerTest : public RegistrationsServerTest {
+protected:
+  void TearDown() override {
+    if (Form) Form->Free();
+    Form = nullptr;
+    RegistrationsServerTest::TearDown();
+  }
+  TfrmRegFormE* Open(const QString& AID) {
+    if (Form) Form->Free();
+    Form = Make<TfrmRegFormE>(nullptr);
+    Form->ReadFromTable(AID);
+    return Form;
+  }
+  QString Column(const QString& AID, const char* AColumn) {
+    return Value(QStringLiteral("SELECT %1 FROM REG_PREFERENCE WHERE ID = %2").arg(QLatin1String(AColumn), AID));
+  }
+  TfrmRegFormE* Form = nullptr;
+};
+
+TEST_P(RegFormServerTest, ReadingShowsThePreferenceAndAMovedOneIsLocked) {
+  Candidate("880021", "Rejestrowa");
+  TPref p;
+  p.Major = Inf, p.Paid = 40, p.Folder = "'17'", p.Seq = 2, p.ExamTime = "'2025-07-20 10:30:00'";
+  const QString open = Pref("880021", p);
+  p.Moved = true;
+  const QString moved = Pref("880021", p);
+  TfrmRegFormE* f = Open(open);
+  EXPECT_EQ(f->WhoID, "880021");
+  EXPECT_DOUBLE_EQ(f->eToPay->Value(), 85);
+  EXPECT_DOUBLE_EQ(f->ePaid->Value(), 40);
+  EXPECT_EQ(f->eFolderNo->Text(), "17");
+  EXPECT_EQ(f->eSeq->Text(), "2");
+  EXPECT_EQ(f->odtfExamTime->Text(), "2025-07-20 10:30");
+  EXPECT_EQ(f->eMajor->Text(), "INF-I");
+  EXPECT_TRUE(f->lCandidate->Caption().startsWith("Ewa Rejestrowa [880021] (semestr "));
+  EXPECT_DOUBLE_EQ(f->CurrentPaid, 40);
+  EXPECT_FALSE(f->Modified());
+  for (TControl* c : std::initializer_list<TControl*>{f->chbFormReceived, f->chbVerified, f->eToPay, f->ePaid, f->btnAll,
+                                                      f->eFolderNo, f->btnNewFolder})
+    EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+  f = Open(moved);
+  for (TControl* c : std::initializer_list<TControl*>{f->chbFormReceived, f->chbVerified, f->eToPay, f->ePaid, f->btnAll,
+                                                      f->eFolderNo, f->btnNewFolder})
+    EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+  // Unmarking the move opens them again once the question is answered Yes.
+  UiTest::MessageCapture capture;
+  capture.Answer = mrYes;
+  f->chbMovedToEnr->SetChecked(false);
+  f->chbMovedToEnrClick();
+  EXPECT_TRUE(f->eFolderNo->Enabled());
+  EXPECT_TRUE(f->Modified());
+}
+
+TEST_P(RegFormServerTest, VerifyingWithoutDocumentsAndPaymentAsksTwice) {
+  Candidate("880022", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  const QString id = Pref("880022", p);
+  struct TCase {
+    const char* Name;
+    std::deque<bool> Answers;
+    bool Ticked;
+    int Questions;
+  } cases[] = {
+      {"No at the documents", {false}, false, 1},
+      {"No at the payment", {true, false}, false, 2},
+      {"Yes to both", {true, true}, true, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrmRegFormE* f = Open(id);
+    Msgs->Clear();
+    Msgs->Answers = c.Answers;
+    f->chbVerified->SetChecked(true);
+    f->chbVerifiedClick();
+    EXPECT_EQ(f->chbVerified->Checked(), c.Ticked);
+    EXPECT_EQ(int(Msgs->Of("question").size()), c.Questions);
+    EXPECT_EQ(f->Modified(), c.Ticked);
+  }
+  // With documents and the full amount nothing is asked.
+  TfrmRegFormE* f = Open(id);
+  f->chbFormReceived->SetChecked(true);
+  f->ePaid->SetValue(85);
+  Msgs->Clear();
+  f->chbVerified->SetChecked(true);
+  f->chbVerifiedClick();
+  EXPECT_TRUE(f->chbVerified->Checked());
+  EXPECT_TRUE(Msgs->Of("question").isEmpty());
+}
+
+TEST_P(RegFormServerTest, SavingWritesThePreferenceThenTheCandidate) {
+  Candidate("880023", "Rejestrowa");
+  Candidate("880024", "Rejestrowa");
+  TPref p;
+  p.Major = Inf, p.SelfConfirm = true, p.Paid = 10;
+  const QString id = Pref("880023", p);
+  TPref other;
+  other.Major = Inf, other.Folder = "'31'";
+  Pref("880024", other);
+  struct TCase {
+    const char* Name;
+    const char* Paid;
+    bool SelfConfirm;  // after the save
+  } cases[] = {{"below the amount due", "50", true}, {"equal to it", "85", false}, {"above it", "90", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DirectOk(QStringLiteral("UPDATE REG_PREFERENCE SET SELF_CONFIRM_PAY = %1, PAID = 10 WHERE ID = %2").arg(B(true), id));
+    TfrmRegFormE* f = Open(id);
+    f->ePaid->SetValue(QString::fromLatin1(c.Paid).toDouble());
+    f->chbBlockMarks->SetChecked(true);
+    f->SetModified(true);
+    ClearLog();
+    ASSERT_TRUE(f->Save());
+    EXPECT_EQ(Column(id, "PAID").toDouble(), QString::fromLatin1(c.Paid).toDouble());
+    EXPECT_EQ(Column(id, "SELF_CONFIRM_PAY"), c.SelfConfirm ? True() : (Postgres() ? "f" : "N"));
+    EXPECT_EQ(Value("SELECT BLOCK_MARKS FROM REG_CANDIDATE WHERE REGNO = '880023'"), True());
+    EXPECT_FALSE(f->Modified());
+    // The payment changed: the signal names the preference and the candidate.
+    EXPECT_EQ(Log("41").size(), 1);
+  }
+  // Saving again without a change of the amount sends no signal.
+  TfrmRegFormE* f = Open(id);
+  f->SetModified(true);
+  ClearLog();
+  ASSERT_TRUE(f->Save());
+  EXPECT_TRUE(Log("41").isEmpty());
+}
+
+TEST_P(RegFormServerTest, ARefusedWriteSavesNothingFurther) {
+  Candidate("880025", "Rejestrowa");
+  Candidate("880026", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  const QString id = Pref("880025", p);
+  TPref other;
+  other.Major = Inf, other.Folder = "'31'";
+  Pref("880026", other);
+  // Recruitment type 6: a folder number another current candidate holds.
+  TASettings()->RecrType = "6";
+  TfrmRegFormE* f = Open(id);
+  f->eFolderNo->SetText("31");
+  f->eSeq->SetText("4");
+  f->chbBlockMarks->SetChecked(true);
+  f->SetModified(true);
+  EXPECT_FALSE(f->Save());
+  EXPECT_TRUE(Msgs->Of("warning").join('|').contains("Wpisany numer teczki już istnieje"));
+  EXPECT_EQ(Column(id, "SEQ"), "1");
+  EXPECT_EQ(Value("SELECT BLOCK_MARKS FROM REG_CANDIDATE WHERE REGNO = '880025'"), Postgres() ? "f" : "N");
+  EXPECT_TRUE(f->Modified());
+  // An archived candidate's number is free.
+  DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET ARC = %1 WHERE REGNO = '880026'").arg(B(true)));
+  EXPECT_FALSE(RegFolderNumberTaken("880025", "31"));
+  DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET ARC = %1 WHERE REGNO = '880026'").arg(B(false)));
+  EXPECT_TRUE(RegFolderNumberTaken("880025", "31"));
+  EXPECT_FALSE(RegFolderNumberTaken("880026", "31"));
+
+  // The preference's update refused: no candidate flags, no signal, still
+  // modified.
+  TASettings()->RecrType = "1";
+  f = Open(id);
+  f->ePaid->SetValue(85);
+  f->chbBlockMarks->SetChecked(true);
+  f->SetModified(true);
+  ClearLog();
+  Script("02", "UPDATE REG_PREFERENCE*", "ERROR{#}B021:odmowa{#}", true);
+  EXPECT_FALSE(f->Save());
+  EXPECT_TRUE(Log("41").isEmpty());
+  EXPECT_EQ(Column(id, "PAID").toDouble(), 0);
+  EXPECT_EQ(Value("SELECT BLOCK_MARKS FROM REG_CANDIDATE WHERE REGNO = '880025'"), Postgres() ? "f" : "N");
+  EXPECT_TRUE(f->Modified());
+}
+
+TEST_P(RegFormServerTest, NewFolderNumberCountsNumerically) {
+  Candidate("880027", "Rejestrowa");
+  Candidate("880028", "Rejestrowa", "K", true);
+  TPref p;
+  p.Major = Inf;
+  for (const char* folder : {"'9'", "'10'", "'abc'"}) {
+    p.Folder = QString::fromLatin1(folder);
+    Pref("880027", p);
+  }
+  // An archived candidate's higher number does not count.
+  p.Folder = "'500'";
+  Pref("880028", p);
+  const int demoHigh = Value("SELECT MAX(CAST(RP.ENR_FOLDER_NO AS INTEGER)) FROM REG_PREFERENCE RP LEFT JOIN REG_CANDIDATE RC ON "
+                             "RP.CAND_REGNO = RC.REGNO WHERE RC.ARC = " + B(false) + " AND RP.ENR_FOLDER_NO IN ('12', '13')")
+                           .toInt();
+  EXPECT_EQ(RegNextFolderNumber(), std::max(10, demoHigh) + 1);
+  const QString id = Value("SELECT MIN(ID) FROM REG_PREFERENCE WHERE CAND_REGNO = '880027'");
+  TfrmRegFormE* f = Open(id);
+  f->btnNewFolderClick();
+  EXPECT_EQ(f->eFolderNo->Text(), QString::number(std::max(10, demoHigh) + 1));
+  EXPECT_TRUE(f->Modified());
+  f->btnAllClick();
+  EXPECT_DOUBLE_EQ(f->ePaid->Value(), 85);
+}
+
+TEST_P(RegFormServerTest, SteppingFollowsTheListAndStopsAtItsEnd) {
+  Standard();
+  TfrmRegList* w = Shown();
+  w->cbVerified->SetItemIndex(0);
+  w->cmbSex->SetItemIndex(0);
+  Apply();
+  TLigGrid* g = w->gRegList;
+  ASSERT_GE(Rows(), 2);
+  g->GoToDataRow(g->FixedRows());
+  Form = Make<TfrmRegFormE>(nullptr);
+  Form->LigGrid = g;
+  Form->ReadFromTable(g->GetCell("ID", g->FixedRows()));
+  EXPECT_FALSE(Form->Step(-1));
+  ASSERT_TRUE(Form->Step(1));
+  EXPECT_EQ(Form->FormID, g->GetCell("ID", g->FixedRows() + 1).trimmed());
+  EXPECT_EQ(g->CurrentRow(), g->FixedRows() + 1);
+  g->GoToDataRow(g->FixedRows() + Rows() - 1);
+  Form->ReadFromTable(g->GetCell("ID", g->CurrentRow()));
+  Msgs->Clear();
+  EXPECT_FALSE(Form->Step(1));
+  // The whole list is in memory: nothing lies beyond, so nothing is said.
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty());
+  // A modified form asks first; No stays.
+  Form->SetModified(true);
+  Msgs->Answers = {false};
+  EXPECT_FALSE(Form->Step(-1));
+  EXPECT_EQ(Msgs->Of("question").size(), 1);
+}
+
+TEST_P(RegFormServerTest, TheLindakuSchoolHidesPaymentsAndExamsAndSavesNoExamTime) {
+  Candidate("880029", "Rejestrowa");
+  TPref p;
+  p.Major = Inf, p.ExamTime = "'2025-07-20 10:30:00'";
+  const QString id = Pref("880029", p);
+  TASettings()->SchoolName = QStringLiteral("GPWSZ w Lindaku");
+  TfrmRegFormE* f = Open(id);
+  EXPECT_FALSE(f->tsPayments->TabVisible());
+  EXPECT_FALSE(f->tsExamDeclr->TabVisible());
+  EXPECT_TRUE(f->odtfExamTime->Text().isEmpty());
+  f->SetModified(true);
+  ASSERT_TRUE(f->Save());
+  EXPECT_TRUE(Column(id, "EXAM_TIME").isEmpty() || Column(id, "EXAM_TIME").compare("NULL", Qt::CaseInsensitive) == 0) << Column(id, "EXAM_TIME").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RegistrationsServerTest, ::testing::Bool(), LoggedInTest::Name);
+INSTANTIATE_TEST_SUITE_P(Db, RegFormServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
