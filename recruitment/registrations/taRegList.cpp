@@ -466,8 +466,8 @@ void TfrmRegList::BuildBottom() {
     AButton->SetShowHint(true);
     left += AWidth + 4;
   };
-  button(btnEnrOptions, "btnEnrOptions", "Funkcje modułu rekrutacji", "Funkcje modułu rekrutacji", 90);
-  button(btnStats, "btnStats", "Funkcje statystyczne", "Funkcje statystyczne", 90);
+  button(btnEnrOptions, "btnEnrOptions", "Funkcje modułu rekrutacji", "Funkcje modułu rekrutacji", 160);
+  button(btnStats, "btnStats", "Funkcje statystyczne", "Funkcje statystyczne", 130);
   button(btnEmails, "btnEmails", "@", "Wyślij e-mail do zaznaczonych", 31);
   button(btnInternalMessages, "btnInternalMessages", "W", "Wyślij wiadomość widoczną dla kandydata (-ów) w portalu", 31);
   button(btnSMS, "btnSMS", "SMS", "Wyślij SMS do zaznaczonych", 40);

@@ -26,8 +26,16 @@
 #include "platform/ui/UiTest.h"
 #include "recruitment/registrations/taRegFormE.h"
 #include "recruitment/registrations/taRegList.h"
+#include "recruitment/registrations/taRegOpers.h"
+#include "Components/monit/Monit.h"
+#include "Components/edits/LigRadioButton.h"
+#include "foundation/table/DbTable.h"
+#include "shell/tools/taStudentFields.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
+
+// The move scores with the embedded Python, which keeps its interpreter.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
 
 namespace {
 
@@ -53,6 +61,7 @@ protected:
     DirectOk("DELETE FROM REG_CANDIDATE WHERE REGNO LIKE '88%'");
     DirectOk("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'ZERO_AS_UNPAID'");
     DirectOk("DELETE FROM G_SIGNALS WHERE SIGNAL_CD = 1");
+    DirectOk("DELETE FROM E_STUDENTS WHERE PESEL LIKE '088%'");
   }
   QString B(bool AValue) const {
     return Postgres() ? (AValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : (AValue ? QStringLiteral("'T'") : QStringLiteral("'N'"));
@@ -576,7 +585,211 @@ TEST_P(RegFormServerTest, TheLindakuSchoolHidesPaymentsAndExamsAndSavesNoExamTim
   EXPECT_TRUE(Column(id, "EXAM_TIME").isEmpty() || Column(id, "EXAM_TIME").compare("NULL", Qt::CaseInsensitive) == 0) << Column(id, "EXAM_TIME").toStdString();
 }
 
+
+// ---------------------------------------------------------------- operations
+
+class RegOpersServerTest : public RegistrationsServerTest {
+protected:
+  QString Flags(const char* AColumn) {
+    return DirectRows(QStringLiteral("SELECT %1 FROM REG_PREFERENCE WHERE CAND_REGNO LIKE '88%' ORDER BY ID").arg(QLatin1String(AColumn)))
+        .join(u',');
+  }
+  QString F() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
+  // The list with the preferences of the given registration numbers selected.
+  TfrmRegList* WithSelected(const QStringList& ARegNos) {
+    TfrmRegList* w = Shown();
+    TLigGrid* g = w->gRegList;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (ARegNos.contains(g->GetCell("CAND_REGNO", r).trimmed())) g->SelectedRows->Add(g->GetCell("ID", r).trimmed());
+    return w;
+  }
+  // Answers the choice box with the option (0 or 1).
+  std::unique_ptr<UiTest::ModalResponder> Choose(int AOption) {
+    return std::make_unique<UiTest::ModalResponder>([AOption](TCustomForm& AForm) {
+      if (auto* box = dynamic_cast<TfrmMonit*>(&AForm)) {
+        (AOption == 0 ? box->rbOption1 : box->rbOption2)->SetChecked(true);
+        if (AOption == 1) box->rbOption1->SetChecked(false);
+      }
+      AForm.SetModalResult(mrYes);
+    });
+  }
+};
+
+TEST_P(RegOpersServerTest, VerificationMarkingAsksAboutTheCountsThenSetsTheCandidatesFlag) {
+  Standard();
+  TfrmRegList* w = WithSelected({"880001", "880002"});
+  // 880001's preferences lack documents, two of them payment (the third
+  // has nothing to pay); 880002 is paid and has its documents.
+  struct TCase {
+    const char* Name;
+    bool Continue;
+    int Option;
+    QString Verified;  // VERIFIED of the candidates' preferences by ID
+    QString Candidates;
+  };
+  const QString t = True(), f = F();
+  const std::vector<TCase> cases{
+      {"No at the counts: nothing", false, 0, f + "," + f + "," + f + "," + t + "," + f, f + "," + f},
+      {"Yes, the first option", true, 0, t + "," + t + "," + t + "," + t + "," + f, f + "," + t},
+      {"Yes, the second option", true, 1, f + "," + f + "," + f + "," + f + "," + f, f + "," + f},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    Msgs->Answers = {c.Continue};
+    auto choice = Choose(c.Option);
+    RegGroupMarkClick(w->gRegList, "mniGrupoweZweryfik", "Zweryfikowani/Niezweryfikowani");
+    const QStringList questions = Msgs->Of("question");
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.first().contains("[b]Brak całkowitej opłaty:[/b] 2 ||[b]Brak dokumentów:[/b] 3."))
+        << questions.first().toStdString();
+    EXPECT_EQ(Flags("VERIFIED"), c.Verified);
+    // The candidates' flag counts the registration semester's preferences
+    // only: 880002's is of another one.
+    EXPECT_EQ(DirectRows("SELECT IS_VERIFIED FROM REG_CANDIDATE WHERE REGNO IN ('880001', '880002') ORDER BY REGNO").join(u','),
+              c.Continue && c.Option == 0 ? t + "," + f : f + "," + f);
+    if (c.Continue) EXPECT_TRUE(Msgs->Of("info").join('|').contains("Operacja [b]Zweryfikowani/Niezweryfikowani[/b] zakończona"));
+  }
+}
+
+TEST_P(RegOpersServerTest, MarkingFailuresAreReportedAndTheFirstWriteRollsBack) {
+  Standard();
+  const TRegMarkKind* kind = RegMarkKind("mniGrupoweDokumenty");
+  ASSERT_NE(kind, nullptr);
+  const QStringList ids = DirectRows("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = '880001' ORDER BY ID");
+  const QString before = Flags("FORM_RECEIVED");
+  Script("02", "UPDATE REG_PREFERENCE*", "ERROR{#}B021:odmowa{#}", true);
+  EXPECT_FALSE(RegGroupMark(*kind, ids, {"880001"}, true, "Dokumenty"));
+  EXPECT_EQ(Flags("FORM_RECEIVED"), before);
+  EXPECT_TRUE(Msgs->Of("error").join('|').contains("Wystąpił problem podczas wykonywania operacji [b]Dokumenty[/b]"));
+  // The candidates' flags refused: no longer silent.
+  Msgs->Clear();
+  Script("02", "UPDATE REG_CANDIDATE*", "ERROR{#}B021:odmowa{#}", true);
+  EXPECT_FALSE(RegGroupMark(*kind, ids, {"880001"}, true, "Dokumenty"));
+  EXPECT_TRUE(Msgs->Of("error").join('|').contains("[b]Dokumenty[/b]"));
+  EXPECT_EQ(Value("SELECT IS_FORM_RECEIVED FROM REG_CANDIDATE WHERE REGNO = '880001'"), F());
+  // The candidate's own flags by registration number.
+  const TRegMarkKind* block = RegMarkKind("mniBlockMarks");
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(RegGroupMark(*block, {"880001", "880003", "880003"}, {}, true, "Blokada"));
+  EXPECT_EQ(DirectRows("SELECT BLOCK_MARKS FROM REG_CANDIDATE WHERE REGNO LIKE '88%' ORDER BY REGNO").join(u','),
+            True() + "," + F() + "," + True());
+}
+
+TEST_P(RegOpersServerTest, ExamDatesPerVariantAndTheRecruitmentInGroups) {
+  Standard();
+  const QString first = Value("SELECT MIN(ID) FROM REG_PREFERENCE WHERE CAND_REGNO = '880001'");
+  // Per candidate: every preference of 880001.
+  ASSERT_TRUE(RegSetExamTimes({first}, {"880001"}, false, "2025-09-01 08:30"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_PREFERENCE WHERE CAND_REGNO = '880001' AND EXAM_TIME = '2025-09-01 08:30:00'"), "3");
+  // Per preference (school variant 2): that one only.
+  ASSERT_TRUE(RegSetExamTimes({first}, {"880001"}, true, "2025-09-02 09:00"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_PREFERENCE WHERE CAND_REGNO = '880001' AND EXAM_TIME = '2025-09-02 09:00:00'"), "1");
+  EXPECT_FALSE(RegSetExamTimes({first}, {}, true, "2025-13-45 99:00"));
+  EXPECT_FALSE(RegSetExamTimes({"x"}, {}, true, "2025-09-02 09:00"));
+
+  // 2,000 preferences change their recruitment: the IN list goes in groups.
+  Candidate("880090", "Rejestrowa");
+  QStringList values;
+  for (int i = 0; i < 2000; ++i) values << QStringLiteral("('880090', %1, 20251, 1, 0)").arg(Inf);
+  for (int i = 0; i < values.size(); i += 500) {
+    if (Postgres())
+      DirectOk("INSERT INTO REG_PREFERENCE (CAND_REGNO, MJR_ID, ENR_SEM, ENR_RECR, SEQ) VALUES " + values.mid(i, 500).join(','));
+  }
+  if (!Postgres())
+    for (int i = 0; i < 2000; ++i)
+      DirectOk(QStringLiteral("INSERT INTO REG_PREFERENCE (CAND_REGNO, MJR_ID, ENR_SEM, ENR_RECR, SEQ) VALUES ('880090', %1, 20251, 1, 0)")
+                   .arg(Inf));
+  const QStringList ids = DirectRows("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = '880090'");
+  ASSERT_EQ(ids.size(), 2000);
+  ClearLog();
+  ASSERT_TRUE(RegChangeRecruitment(ids, 2));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_PREFERENCE WHERE CAND_REGNO = '880090' AND ENR_RECR = 2"), "2000");
+  int updates = 0;
+  for (const auto& e : Log())
+    if (e.Body.contains("UPDATE REG_PREFERENCE")) ++updates;
+  EXPECT_GE(updates, 2);
+}
+
+TEST_P(RegOpersServerTest, PhotoStatusOnlyWithAPhotoAndCemNumbersInNameOrder) {
+  Standard();
+  DirectOk("UPDATE REG_CANDIDATE SET PHOTO_ID = 5 WHERE REGNO = '880002'");
+  ASSERT_TRUE(RegSetPhotoStatus({"880001", "880002"}, 3));
+  EXPECT_EQ(DirectRows("SELECT PHOTO_STATUS FROM REG_CANDIDATE WHERE REGNO IN ('880001', '880002') ORDER BY REGNO").join(','), "0,3");
+  EXPECT_FALSE(Value("SELECT PHOTO_STATUS_TIME FROM REG_CANDIDATE WHERE REGNO = '880002'").isEmpty());
+  // CEM numbers from 100: 880003 "Rejestrowy" sorts after the two
+  // "Rejestrowa"; one already numbered keeps its number unless overwritten.
+  DirectOk("UPDATE REG_CANDIDATE SET ENR_CEMNO = 7 WHERE REGNO = '880002'");
+  EXPECT_EQ(RegGiveCemNumbers({"880001", "880002", "880003"}, 100, false), 2);
+  EXPECT_EQ(DirectRows("SELECT ENR_CEMNO FROM REG_CANDIDATE WHERE REGNO LIKE '88%' ORDER BY REGNO").join(','), "100,7,101");
+  EXPECT_EQ(RegGiveCemNumbers({"880001", "880002", "880003"}, 100, true), 3);
+  EXPECT_EQ(DirectRows("SELECT ENR_CEMNO FROM REG_CANDIDATE WHERE REGNO LIKE '88%' ORDER BY REGNO").join(','), "100,101,102");
+}
+
+TEST_P(RegOpersServerTest, RecipientsGoToTheHooksAndAPortalMessageIsLimited) {
+  Standard();
+  TfrmRegList* w = WithSelected({"880001", "880002", "880003"});
+  std::vector<QStringList> handed;
+  RegPortalMessageHook = [&](const Messaging::TRecipientList& AList) {
+    QStringList l;
+    for (int i = 0; i < AList.Count(); ++i)
+      l << AList[i].FNumber + ":" + AList[i].FName + ":" + QString::number(AList[i].FType) + ":" + QString::number(AList[i].FTitle);
+    handed.push_back(l);
+  };
+  const auto reset = qScopeGuard([] { RegPortalMessageHook = nullptr; });
+  RegPortalMessageClick(w->gRegList);
+  ASSERT_EQ(handed.size(), 1u);
+  // One recipient per candidate, though 880001 has three preferences.
+  EXPECT_EQ(handed[0], (QStringList{"880001:Rejestrowa:3:2", "880002:Rejestrowa:3:2", "880003:Rejestrowy:3:1"}));
+  // More than 300 rows: the warning, nothing handed.
+  Candidate("880091", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  for (int i = 0; i < 301; ++i) Pref("880091", p);
+  w->Free();
+  Window = nullptr;
+  w = WithSelected({"880091"});
+  w->gRegList->SelectAllRows();
+  Msgs->Clear();
+  handed.clear();
+  RegPortalMessageClick(w->gRegList);
+  EXPECT_TRUE(handed.empty());
+  EXPECT_TRUE(Msgs->Of("warning").join('|').contains("Przkroczono maksymalną liczbę użytkowników: [b]300[/b]."));
+  // The mail manager gets the list itself and one row per candidate.
+  int mailRows = -1;
+  RegMailManagerHook = [&](IMessageHandling* AHandler, TDbTable& ATable, const QString&, const QString& AAddress, const QString&) {
+    EXPECT_EQ(AHandler, static_cast<IMessageHandling*>(w));
+    EXPECT_EQ(AAddress, "EMAIL");
+    mailRows = 0;
+    for (ATable.First(); !ATable.Eof(); ATable.NextRow()) ++mailRows;
+  };
+  const auto resetMail = qScopeGuard([] { RegMailManagerHook = nullptr; });
+  w->gRegList->DeselectAllRows();
+  for (const QString& id : DirectRows("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = '880091'").mid(0, 3)) w->gRegList->SelectedRows->Add(id);
+  RegEMailClick(w);
+  EXPECT_EQ(mailRows, 1);
+  // The address written back by the handler: a plain column only.
+  EXPECT_TRUE(w->AddressModification(880091, "nowy@x.example", "EMAIL"));
+  EXPECT_EQ(Value("SELECT EMAIL FROM REG_CANDIDATE WHERE REGNO = '880091'"), "nowy@x.example");
+  EXPECT_FALSE(w->AddressModification(880091, "x", "EMAIL = 'a', NAME"));
+}
+
+TEST_P(RegOpersServerTest, TheMoveTakesTheSelectedVerifiedPreferences) {
+  TOOL_LoadStudentFieldLists();
+  Standard();
+  TfrmRegList* w = WithSelected({"880002"});
+  const QString id = Value("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = '880002'");
+  UiTest::ModalResponder answer([](TCustomForm& AForm) { AForm.SetModalResult(mrYes); });
+  RegMoveClick(w->gRegList);
+  EXPECT_EQ(Value(QStringLiteral("SELECT MOVED_TO_ENR FROM REG_PREFERENCE WHERE ID = %1").arg(id)), True()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_FALSE(w->gRegList->IsAnyRowSelected());
+  // The others were not selected: not moved.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM REG_PREFERENCE WHERE CAND_REGNO = '880001' AND MOVED_TO_ENR = " + B(true)), "0");
+  DirectOk("DELETE FROM E_STUDENTS WHERE PESEL = '0880002'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RegistrationsServerTest, ::testing::Bool(), LoggedInTest::Name);
 INSTANTIATE_TEST_SUITE_P(Db, RegFormServerTest, ::testing::Bool(), LoggedInTest::Name);
+INSTANTIATE_TEST_SUITE_P(Db, RegOpersServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
