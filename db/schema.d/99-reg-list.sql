@@ -30,3 +30,8 @@ CREATE TABLE REG_EXAM_DECL (
   EXAM_CHEM {{BOOL}} DEFAULT {{FALSE}}, EXAM_NIEM {{BOOL}} DEFAULT {{FALSE}}, EXAM_ANG {{BOOL}} DEFAULT {{FALSE}},
   EXTENDED {{BOOL}} DEFAULT {{FALSE}}
 );
+-- The result imports: a registration's result marked as declared by the
+-- candidate or not, the KReM codes an exam is known by (searched in as
+-- one text) and the candidate's check of its points against KReM.
+ALTER TABLE REG_POINTS ADD DECLARATION {{BOOL}} DEFAULT {{TRUE}};
+ALTER TABLE ENR_EXAM ADD CD_GCSE_TYPE INTEGER, ADD KREM_CODES VARCHAR(400);

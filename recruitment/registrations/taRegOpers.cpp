@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "recruitment/candidate/taRegExamMarkAE.h"
 #include "recruitment/registrations/taRegCommon.h"
+#include "recruitment/registrations/taRegImportForms.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/scoring/taRegCandidatesMover.h"
 #include "shell/tools/taSelectRows.h"
@@ -398,6 +399,13 @@ void AttachRegOperations(TfrmRegList* AList) {
                                                QStringLiteral("PREF.ID"));
     if (t) ShowRegMarkAEGroup(t.get(), epmRegMulti);
     g->Refresh();
+  });
+  item("mniCEMImport", [g](const QString&) {
+    ShowEnrImportCEM(imRegList, TOOL_GridSelectionWhere(g));
+    g->Refresh();
+  });
+  item("mniKREM_Import", [g](const QString&) {
+    if (ImportKREMResults(QString())) g->Refresh();
   });
   item("mniSendMessage", [g](const QString&) { RegPortalMessageClick(g); });
   item("mniSendEMail", [AList](const QString&) { RegEMailClick(AList); });

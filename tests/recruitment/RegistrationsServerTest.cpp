@@ -27,6 +27,7 @@
 #include "recruitment/registrations/taRegFormE.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/registrations/taRegOpers.h"
+#include "recruitment/registrations/taRegImports.h"
 #include "Components/monit/Monit.h"
 #include "Components/edits/LigRadioButton.h"
 #include "foundation/table/DbTable.h"
@@ -788,8 +789,208 @@ TEST_P(RegOpersServerTest, TheMoveTakesTheSelectedVerifiedPreferences) {
   DirectOk("DELETE FROM E_STUDENTS WHERE PESEL = '0880002'");
 }
 
+// ---------------------------------------------------------------- imports
+
+class RegImportsServerTest : public RegistrationsServerTest {
+protected:
+  void SetUp() override {
+    RegistrationsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    CleanExams();
+    DirectOk("INSERT INTO ENR_EXAM_TYPE (CD, IDX, NME, SHT) VALUES (50, 50, 'Egzamin CEM', 'EGZ')");
+    DirectOk("INSERT INTO V_EXAMS (VAR_NAME, EXAM_NAME, EXAM_TYPE_NAME, CD_EXAM_NAME, CD_EXAM_TYPE, CD_GCSE_TYPE) VALUES "
+             "('T901', 'Test CEM', 'Egzamin', 901, 50, 1)");
+    DirectOk("INSERT INTO ENR_EXAM (CD_EXAM_NAME, CD_EXAM_TYPE, CD_GCSE_TYPE, KREM_CODES) VALUES (901, 50, 1, 'MATR,MAT_P')");
+    DirectOk("INSERT INTO ENR_EXAM (CD_EXAM_NAME, CD_EXAM_TYPE, CD_GCSE_TYPE, KREM_CODES) VALUES (902, 50, 1, 'POLR')");
+  }
+  void TearDown() override {
+    CleanExams();
+    RegistrationsServerTest::TearDown();
+  }
+  void CleanExams() {
+    DirectOk("DELETE FROM ENR_POINTS WHERE CD_EXAM_NAME IN (901, 902)");
+    DirectOk("DELETE FROM ENR_EXAM WHERE CD_EXAM_NAME IN (901, 902)");
+    DirectOk("DELETE FROM V_EXAMS WHERE CD_EXAM_NAME = 901");
+    DirectOk("DELETE FROM ENR_EXAM_TYPE WHERE CD = 50");
+  }
+  void Cem(const char* ARegNo, const char* ANumber) {
+    DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET ENR_CEMNO = %1, GCSE_TYPE = 1 WHERE REGNO = '%2'")
+                 .arg(QLatin1String(ANumber), QLatin1String(ARegNo)));
+  }
+  QString RegPoints(const char* AColumns = "POINTS") {
+    return DirectRows(QStringLiteral("SELECT CAND_REGNO, CD_EXAM_NAME, %1 FROM REG_POINTS WHERE CAND_REGNO LIKE '88%' ORDER BY "
+                                     "CAND_REGNO, CD_EXAM_NAME")
+                          .arg(QLatin1String(AColumns)))
+        .join(u',');
+  }
+};
+
+TEST_P(RegImportsServerTest, CemHeadersAndLines) {
+  struct TCase {
+    const char* Line;
+    bool Tab;
+    bool Ok;
+    int Number;
+    double Points;
+  } cases[] = {
+      {"1\t0\t12", true, true, 1, 12},    {"7;12;55,5", false, true, 12, 55.5}, {"7;12;55.5", false, true, 12, 55.5},
+      {"7;0;10", false, false, 0, 10},    {"7;-3;10", false, false, -3, 10},    {"7;5;-1", false, false, 5, -1},
+      {"7;x;10", false, false, -1, 10},   {"7;5;abc", false, false, 5, -1},     {"7;5", false, false, 5, -1},
+  };
+  TCemFormat tab, semi, none;
+  ASSERT_TRUE(CemFormat("nr\tnazwisko\tpunkty", tab));
+  ASSERT_TRUE(CemFormat("LP;NR;PKT", semi));
+  EXPECT_FALSE(CemFormat("ID;NR", none));
+  EXPECT_EQ(tab.Separator, u'\t');
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TCemLine line;
+    QString reason;
+    EXPECT_EQ(ParseCemLine(QString::fromLatin1(c.Line), c.Tab ? tab : semi, line, reason), c.Ok) << reason.toStdString();
+    if (c.Ok) {
+      EXPECT_EQ(line.Number, c.Number);
+      EXPECT_DOUBLE_EQ(line.Points, c.Points);
+    }
+  }
+  TCemLine empty;
+  QString reason;
+  EXPECT_TRUE(ParseCemLine("   ", semi, empty, reason));
+  EXPECT_TRUE(empty.Empty);
+}
+
+TEST_P(RegImportsServerTest, CemFileIsWrittenWholeOrNotAtAll) {
+  Standard();
+  Cem("880001", "9100");
+  Cem("880002", "9101");
+  Cem("880003", "9102");
+  const int type = CemExamTypeCD();
+  ASSERT_EQ(type, 50);
+  struct TCase {
+    const char* Name;
+    QStringList Lines;
+    bool Done;
+    const char* Error;  // the failure's start
+    QString After;      // REG_POINTS of the three, POINTS
+  };
+  const std::vector<TCase> cases{
+      {"unknown header", {"ID;X;Y", "1;9100;10"}, false, "Nieznany format pliku!", ""},
+      {"a zero number stops it before anything", {"LP;NR;PKT", "1;9100;10", "2;0;10"}, false,
+       "Błąd przy pozycji 2. Nieprawidłowy numer CEM.", ""},
+      {"negative points", {"LP;NR;PKT", "1;9100;10", "2;9101;-4"}, false, "Błąd przy pozycji 2. Nieprawidłowa ilość punktów.", ""},
+      {"a number nobody has, after an empty line", {"LP;NR;PKT", "1;9100;10", "", "3;555;10"}, false,
+       "Błąd przy pozycji 3. Nie znaleziono kandydata z numerem CEM: 555.", ""},
+      {"written", {"nr\tnazwisko\tpunkty", "9100\tNowak\t12,5", "9101\tX\t40"}, true, "", "880001|901|12.5,880002|901|40"},
+      {"already written: rolled back whole", {"LP;NR;PKT", "1;9102;7", "2;9101;41"}, false,
+       "Błąd przy pozycji 2. Kandydat z numerem CEM 9101 ma już wpisane punkty.", "880001|901|12.5,880002|901|40"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCemImportResult r = ImportCemLines(c.Lines, imRegList, 901, type);
+    EXPECT_EQ(r.Done, c.Done);
+    if (*c.Error) EXPECT_TRUE(r.Error.startsWith(QString::fromUtf8(c.Error))) << r.Error.toStdString();
+    else EXPECT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+    if (!c.Done) EXPECT_TRUE(r.Report.contains(r.Error));
+    QString got = RegPoints();
+    got.replace(".0000", "").replace(".5000", ".5");
+    EXPECT_EQ(got, c.After);
+  }
+  // A placeholder -1 is filled; 0 is a result and stops the file.
+  DirectOk("UPDATE REG_POINTS SET POINTS = -1 WHERE CAND_REGNO = '880001' AND CD_EXAM_NAME = 901");
+  DirectOk("UPDATE REG_POINTS SET POINTS = 0 WHERE CAND_REGNO = '880002' AND CD_EXAM_NAME = 901");
+  TCemImportResult r = ImportCemLines({"LP;NR;PKT", "1;9100;33"}, imRegList, 901, type);
+  EXPECT_TRUE(r.Done) << r.Error.toStdString();
+  EXPECT_EQ(Value("SELECT POINTS FROM REG_POINTS WHERE CAND_REGNO = '880001' AND CD_EXAM_NAME = 901").toDouble(), 33);
+  r = ImportCemLines({"LP;NR;PKT", "1;9101;33"}, imRegList, 901, type);
+  EXPECT_FALSE(r.Done);
+  EXPECT_TRUE(r.Error.contains("ma już wpisane punkty"));
+  // Two people with one number: the first line naming it stops the file.
+  Cem("880003", "9100");
+  r = ImportCemLines({"LP;NR;PKT", "1;9100;5"}, imRegList, 901, type);
+  EXPECT_EQ(r.Error, "Błąd przy pozycji 1. Znaleziono więcej niż jednego kandydata z numerem CEM: 9100.");
+  // The recruitment's candidates.
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, REC_KIND, PESEL, ENR_SEM, ENR_CEMNO) VALUES "
+           "(1, 0, 1, 'Cemowa', 'Ola', 'K', 1, 1, 3, '0880099', 20251, 7001)");
+  r = ImportCemLines({"LP;NR;PKT", "1;7001;61"}, imEnrollment, 901, type);
+  EXPECT_TRUE(r.Done) << r.Error.toStdString();
+  EXPECT_EQ(Value("SELECT P.POINTS FROM ENR_POINTS P JOIN E_STUDENTS S ON S.ID = P.ENR_CAND_ID WHERE S.PESEL = '0880099'").toDouble(),
+            61);
+}
+
+TEST_P(RegImportsServerTest, KremLinesCodesAndTheFilesEncoding) {
+  struct TCase {
+    const char* Line;
+    QString Pesel;
+    QStringList Pairs;  // code=points
+    int Skipped;
+  } cases[] = {
+      {"06211012345;", "06211012345", {}, 0},
+      {" 06211012345 ; MATR ; 55 ; POLR;12,5;", "06211012345", {"MATR=55", "POLR=12.5"}, 0},
+      {"1;MATR;abc;POLR;7", "1", {"POLR=7"}, 1},
+      {"1;MATR", "1", {}, 1},
+      {"1;;5", "1", {}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const TKremLine line = ParseKremLine(QString::fromLatin1(c.Line));
+    EXPECT_EQ(line.Pesel, c.Pesel);
+    QStringList pairs;
+    for (const auto& [code, points] : line.Pairs) pairs << code + "=" + QString::number(points);
+    EXPECT_EQ(pairs, c.Pairs);
+    EXPECT_EQ(line.Skipped, c.Skipped);
+  }
+  EXPECT_EQ(KremCode("%MATR%", false), "MATR");
+  EXPECT_EQ(KremCode("MATR025", true), "MATR");
+  EXPECT_EQ(KremCode("MATR025", false), "MATR025");
+  EXPECT_EQ(KremCode("MATR000", true), "MATR000");
+  EXPECT_EQ(DecodeKremFile(QByteArray("\xB9\xE6\xEA")), QString::fromUtf8("ąćę"));
+  EXPECT_EQ(DecodeKremFile(QByteArray("\xEF\xBB\xBF\xC4\x85")), QString::fromUtf8("ą"));
+}
+
+TEST_P(RegImportsServerTest, KremResultsGoToEachRegistrationAndCandidate) {
+  // Two current registrations and a candidate of one PESEL; an archived
+  // registration of the same PESEL is left alone.
+  for (const char* r : {"880041", "880042", "880043"}) {
+    Candidate(r, "Kremowa", "K", QByteArray(r) == "880043");
+    DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET PESEL = '06219999999', GCSE_TYPE = 1 WHERE REGNO = '%1'").arg(QLatin1String(r)));
+  }
+  DirectOk("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, REC_KIND, PESEL, ENR_SEM, GCSE_TYPE) VALUES "
+           "(1, 0, 1, 'Kremowa', 'Ola', 'K', 1, 1, 3, '06219999999', 20251, 1)");
+  const auto cleanup = qScopeGuard([this] { DirectOk("DELETE FROM E_STUDENTS WHERE PESEL = '06219999999'"); });
+  TKremOptions options;  // the auxiliary fields, overwriting
+  // "M_TR" would match "MATR" if the code's "_" were a wildcard; the quote
+  // in the PESEL goes in as a literal.
+  const TKremImportResult r = ImportKremLines({"06219999999;MATR;55;M_TR;9;POLR;abc", "0621'9999999;MATR;1", "", "99999999999;MATR;3"},
+                                              options);
+  EXPECT_EQ(r.Added, 3);
+  EXPECT_EQ(r.Skipped, 1);
+  EXPECT_EQ(r.FailedLines, 0);
+  EXPECT_EQ(RegPoints("POINTS, POINTS_KREM"), "880041|901|0|55,880042|901|0|55");
+  EXPECT_EQ(DirectRows("SELECT P.POINTS, P.POINTS_KREM FROM ENR_POINTS P JOIN E_STUDENTS S ON S.ID = P.ENR_CAND_ID WHERE S.PESEL = "
+                       "'06219999999'")
+                .join(','),
+            "55|55");
+  // Both values set and nothing to overwrite: unchanged.
+  DirectOk("UPDATE REG_POINTS SET POINTS = 40 WHERE CAND_REGNO = '880041'");
+  TKremOptions keep;
+  keep.OverwriteKrem = false, keep.OverwriteMain = false;
+  EXPECT_EQ(ImportKremLines({"06219999999;MATR;60"}, keep).Added, 0 + 0 + 0);
+  EXPECT_EQ(RegPoints("POINTS, POINTS_KREM"), "880041|901|40|55,880042|901|0|55");
+  // The main fields only, without overwriting: a row whose POINTS is 0 gets
+  // the value, one with a value keeps it.
+  TKremOptions main;
+  main.MainFields = true, main.OverwriteMain = false, main.KremFields = false;
+  ImportKremLines({"06219999999;MATR;61"}, main);
+  EXPECT_EQ(RegPoints("POINTS, POINTS_KREM"), "880041|901|40|55,880042|901|61|55");
+  // With the year ignored the code finds the exam.
+  TKremOptions year;
+  year.IgnoreYear = true;
+  EXPECT_GT(ImportKremLines({"06219999999;POLR025;12,5"}, year).Added, 0);
+  EXPECT_EQ(Value("SELECT POINTS_KREM FROM REG_POINTS WHERE CAND_REGNO = '880041' AND CD_EXAM_NAME = 902").toDouble(), 12.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RegistrationsServerTest, ::testing::Bool(), LoggedInTest::Name);
 INSTANTIATE_TEST_SUITE_P(Db, RegFormServerTest, ::testing::Bool(), LoggedInTest::Name);
 INSTANTIATE_TEST_SUITE_P(Db, RegOpersServerTest, ::testing::Bool(), LoggedInTest::Name);
+INSTANTIATE_TEST_SUITE_P(Db, RegImportsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include "recruitment/registrations/taRegImportForms.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QClipboard>
+
+#include "Components/controls/LigFormBuilder.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/LigMemo.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/tools/taSelectRows.h"
+
+// ---------------------------------------------------------------- CEM
+
+TfrmEnrImportCEM::TfrmEnrImportCEM(TComponent* AOwner) : TLigForm(AOwner) {}
+
+void TfrmEnrImportCEM::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmEnrImportCEM"));
+  SetCaption(QStringLiteral("Import wyników z CEM"));
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  SetBounds(0, 0, 600, 420);
+  TFormBuilder b{this, [this] { UpdateExecute(); }, 170};
+  auto* header = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 600, 30);
+  header->SetAlign(alTop);
+  header->SetCaption(QStringLiteral("Import wyników z CEM"));
+  eFile = b.Edit(this, "eFile", "Plik importu CEM :", 10, 44, 480, 260);
+  eFile->SetEnabled(false);
+  btnLoad = b.Button(this, "btnLoad", "Wczytaj", 496, 42, 90, [this] { btnLoadClick(); });
+  lRecCount0 = b.Label(this, "lRecCount0", "Ilość rekordów w pliku :", 10, 74, 170);
+  lRecCount = b.Label(this, "lRecCount", "--", 184, 74, 100);
+  ocbExam = b.Combo(this, "ocbExam", "Przedmiot egzaminacyjny :", 10, 98, 480);
+  ocbExam->OnChange = [this](TObject*) { UpdateExecute(); };
+  mReport = b.Memo(this, "mReport", 10, 130, 576, 200, true);
+  btnRepCopy = b.Button(this, "btnRepCopy", "Skopiuj raport do schowka", 10, 340, 200, [this] {
+    if (!mReport->Text().trimmed().isEmpty() && QGuiApplication::clipboard()) QGuiApplication::clipboard()->setText(mReport->Text());
+  });
+  btnExecute = b.Button(this, "btnExecute", "Wykonaj", 390, 380, 95, [this] { btnExecuteClick(); });
+  btnExecute->SetEnabled(false);
+  btnCancel = b.Button(this, "btnCancel", "Zamknij", 491, 380, 95, [this] { SetModalResult(mrCancel); });
+  OnShow = [this](TObject*) {
+    if (ocbExam->Items().Count() == 0) FillExams();
+  };
+}
+
+void TfrmEnrImportCEM::FillExams() {
+  ocbExam->Clear();
+  examTypeCD = CemExamTypeCD();
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13158004"), QStringLiteral("ID, CD_GCSE_TYPE, CD_EXAM_NAME, EXAM_NAME"), QStringLiteral("V_EXAMS"),
+                       QStringLiteral("CD_EXAM_TYPE = %1").arg(examTypeCD), QStringLiteral("CD_EXAM_NAME, ID"), rows))
+    return;
+  int previous = 0;
+  for (const QStringList& r : rows) {
+    const int name = r.value(2).trimmed().toInt();
+    if (name != previous && name != 0) ocbExam->AddItem(r.value(3).trimmed(), QString::number(name));
+    previous = name;
+  }
+  UpdateExecute();
+}
+
+bool TfrmEnrImportCEM::LoadFile(const QString& AFileName) {
+  Lines.clear();
+  FFileLoaded = false;
+  eFile->SetText(QString());
+  lRecCount->SetCaption(QStringLiteral("--"));
+  QFile f(AFileName);
+  if (!f.open(QIODevice::ReadOnly)) {
+    MsgError(QStringLiteral("Nie można odczytać pliku [b]%1[/b].").arg(AFileName));
+    UpdateExecute();
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  QString text = DecodeKremFile(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Lines = text.split(u'\n');
+  if (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
+  eFile->SetText(AFileName);
+  lRecCount->SetCaption(QString::number(qMax(0, int(Lines.size()) - 1)));
+  FFileLoaded = true;
+  UpdateExecute();
+  return true;
+}
+
+void TfrmEnrImportCEM::btnLoadClick() {
+  QString name;
+  if (SelectOpenFile(QString(), QString(), name)) LoadFile(name);
+}
+
+void TfrmEnrImportCEM::UpdateExecute() {
+  if (btnExecute) btnExecute->SetEnabled(FFileLoaded && ocbExam && ocbExam->ItemIndex() >= 0);
+}
+
+void TfrmEnrImportCEM::btnExecuteClick() {
+  if (!MsgQuestion(QStringLiteral("Czy na pewno zaimportować dane wyników CEM?"))) return;
+  LastResult = ImportCemLines(Lines, ImportMode, ocbExam->SelectedKey().toInt(), examTypeCD);
+  QStringList report{QStringLiteral("Import danych z pliku: ") + eFile->Text()};
+  report << LastResult.Report;
+  mReport->SetText(report.join(u'\n'));
+  btnExecute->SetEnabled(false);
+  // A new run needs the file loaded again.
+  FFileLoaded = false;
+  if (!LastResult.Done) MsgError(LastResult.Error + QStringLiteral("||Cały import pozostał niezrealizowany."));
+}
+
+void ShowEnrImportCEM(TCemImportMode AMode, const QString& AWhere) {
+  auto* f = Make<TfrmEnrImportCEM>(nullptr);
+  f->ImportMode = AMode;
+  f->where = AWhere;
+  f->ShowModal();
+  f->Free();
+}
+
+// ---------------------------------------------------------------- KReM
+
+TfrmImportKREM::TfrmImportKREM(TComponent* AOwner) : TLigForm(AOwner) {}
+
+void TfrmImportKREM::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmImportKREM"));
+  SetCaption(QStringLiteral("Import wyników z KReM"));
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  SetBounds(0, 0, 520, 330);
+  TFormBuilder b{this, [this] { UpdateControls(); }};
+  auto* header = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 520, 30);
+  header->SetAlign(alTop);
+  header->SetCaption(QStringLiteral("Import wyników z KReM"));
+  b.Label(this, "lTitle", "Opcje importu wyników z KReM", 12, 40, 400);
+  chbMainFields = b.Check(this, "chbMainFields", "Import wyników do pól głównych (portalowych)", 12, 66, 480);
+  chbOverwriteMain = b.Check(this, "chbOverwriteMain", "Nadpisuj wcześniejsze wyniki", 36, 90, 440);
+  chbKremFields = b.Check(this, "chbKremFields", "Import wyników do pól pomocniczych", 12, 118, 480);
+  chbOverwriteKrem = b.Check(this, "chbOverwriteKrem", "Nadpisuj wcześniejsze wyniki", 36, 142, 440);
+  chbIgnore2Dig = b.Check(this, "chbIgnore2Dig", "Ignoruj 3 ostatnie cyfry (rok) kodu KReM", 12, 170, 480);
+  auto* note = b.Label(this, "lNote",
+                       "Pola główne wypełniają kandydaci podczas rejestracji internetowej; pola pomocnicze służą tylko importowi "
+                       "z KReM. Import do pól pomocniczych pozwala później porównać wyniki.",
+                       12, 200, 496);
+  note->SetWordWrap(true);
+  note->SetHeight(48);
+  chbOverwriteMain->SetChecked(true);
+  chbKremFields->SetChecked(true);
+  chbOverwriteKrem->SetChecked(true);
+  btnOK = b.Button(this, "btnOK", "OK", 310, 284, 95, [this] { btnOKClick(); });
+  btnClose = b.Button(this, "btnClose", "Anuluj", 413, 284, 95, [this] { SetModalResult(mrCancel); });
+  UpdateControls();
+}
+
+TKremOptions TfrmImportKREM::Options() const {
+  TKremOptions o;
+  o.MainFields = chbMainFields->Checked();
+  o.OverwriteMain = chbOverwriteMain->Checked();
+  o.KremFields = chbKremFields->Checked();
+  o.OverwriteKrem = chbOverwriteKrem->Checked();
+  o.IgnoreYear = chbIgnore2Dig->Checked();
+  return o;
+}
+
+void TfrmImportKREM::UpdateControls() {
+  chbOverwriteMain->SetEnabled(chbMainFields->Checked());
+  chbOverwriteKrem->SetEnabled(chbKremFields->Checked());
+  btnOK->SetEnabled(chbMainFields->Checked() || chbKremFields->Checked());
+}
+
+void TfrmImportKREM::btnOKClick() {
+  QFile f(FileName);
+  if (!f.open(QIODevice::ReadOnly)) {
+    MsgError(QStringLiteral("Nie można odczytać pliku [b]%1[/b].").arg(FileName));
+    return;
+  }
+  QString text = DecodeKremFile(f.readAll());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  LastResult = ImportKremLines(text.split(u'\n'), Options());
+  FAdded = LastResult.Added;
+  QString summary = QStringLiteral("Ilość dodanych wyników KREM: %1").arg(FAdded);
+  if (LastResult.Skipped > 0) summary += QStringLiteral("||Pominięte wyniki (punkty nie są liczbą): %1").arg(LastResult.Skipped);
+  MsgInfo(summary);
+  SetModalResult(mrOk);
+}
+
+bool ImportKREMResults(const QString& AFileName) {
+  QString name = AFileName;
+  if (name.isEmpty() && !SelectOpenFile(QStringLiteral("Pliki tekstowe (*.txt)|*.txt|Wszystkie pliki|*"), QString(), name)) return false;
+  auto* f = Make<TfrmImportKREM>(nullptr);
+  f->FileName = name;
+  const bool done = f->ShowModal() == mrOk && f->FAdded > 0;
+  f->Free();
+  return done;
+}
