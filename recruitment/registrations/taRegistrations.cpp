@@ -1,11 +1,29 @@
 #include "recruitment/registrations/taRegistrations.h"
 
+#include "Components/grids/LigGrid.h"
+#include "platform/ui/Menus.h"
 #include "recruitment/registrations/taRegFormE.h"
+#include "recruitment/registrations/taRegImportForms.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/registrations/taRegOpers.h"
+#include "recruitment/window/taEnrollment.h"
+#include "shell/tools/taTools_Grid.h"
 
 void InstallRegistrations() {
   RegisterRegListWindow();
   RegListEditHook = ShowRegFormE;
   RegListOperationsHook = AttachRegOperations;
+  // The recruitment window's CEM import, after the operations installed
+  // before.
+  EnrOperationsHook = [previous = EnrOperationsHook](TfrmEnrollment* AWindow) {
+    if (previous) previous(AWindow);
+    if (!AWindow) return;
+    if (auto* mi = dynamic_cast<TMenuItem*>(AWindow->FindComponent(QStringLiteral("mniCEMImport")))) {
+      mi->SetEnabled(true);
+      mi->OnClick = [AWindow](TObject*) {
+        ShowEnrImportCEM(imEnrollment, TOOL_GridSelectionWhere(AWindow->gCandidates));
+        AWindow->gCandidates->Refresh();
+      };
+    }
+  };
 }
