@@ -15,6 +15,8 @@ class TLigComboBox;
 class TLigEdit;
 class TLigLabel;
 class TLigMemo;
+class TLigGrid;
+class TLigNav;
 
 class TfrmEnrImportCEM : public TLigForm {
 public:
@@ -66,3 +68,31 @@ public:
 // Asks for the KReM file and imports it with the options chosen; true when
 // something was imported.
 bool ImportKREMResults(const QString& AFileName);
+
+// "Porównanie wyników wpisanych przez kandydatów z wynikami KREM": the
+// points a person typed beside those from KReM, either corrected on the
+// current row.
+class TfrmCheckPointsKREM : public TLigForm {
+public:
+  explicit TfrmCheckPointsKREM(TComponent* AOwner);
+  QString ClassName() const override { return QStringLiteral("TfrmCheckPointsKREM"); }
+  void AfterConstruction() override;
+
+  // The grid of the mode; then the filter applied.
+  void Prepare();
+  void ApplyFilter();
+  void ShowCurrent();
+  // The current row's two edits written; false when refused.
+  bool SaveCurrent();
+
+  QString Where;
+  TComparePointsMode ComparePointsMode = cpmReg;
+  TLigGrid* gPoints = nullptr;
+  TLigNav* Navigator = nullptr;
+  TLigLabel *dsCand = nullptr, *dsExam = nullptr, *dsGroup = nullptr;
+  TLigEdit *ePoints = nullptr, *ePointsKREM = nullptr;
+  TLigCheckBox *chbShowAll = nullptr, *chbNonZero = nullptr, *chbAllCandidates = nullptr;
+  TLigBitBtn *btnSave = nullptr, *btnClose = nullptr;
+};
+
+void ShowCheckPointsKREM(const QString& AWhere, TComparePointsMode AMode);

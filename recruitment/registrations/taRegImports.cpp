@@ -1,5 +1,7 @@
 #include "recruitment/registrations/taRegImports.h"
 
+#include <cmath>
+
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
@@ -236,4 +238,47 @@ TKremImportResult ImportKremLines(const QStringList& ALines, const TKremOptions&
     if (!reg || !enr) ++r.FailedLines;
   }
   return r;
+}
+
+// ---------------------------------------------------------------- comparison
+
+namespace {
+
+const QString kDiffer = QStringLiteral(
+    "(Coalesce(POINTS, -5) <> POINTS_KREM) AND POINTS_KREM is not null AND POINTS_KREM > 0 ");
+
+}  // namespace
+
+QString KremCheckFilter(const QString& AWhere, bool AShowAll, bool ANonZero, bool AAllCandidates) {
+  QString f = AAllCandidates ? QString() : AWhere;
+  if (ANonZero) f = AddWhereCondition(f, QStringLiteral(" and (POINTS > 0 or POINTS_KREM > 0)"));
+  else if (!AShowAll) f = AddWhereCondition(f, QStringLiteral(" and ") + kDiffer);
+  return f;
+}
+
+bool KremSavePoints(TComparePointsMode AMode, int APointsID, const QString& APerson, const QString& APoints,
+                    const QString& APointsKrem) {
+  const bool reg = AMode == cpmReg;
+  TUpdateInsertSQL b;
+  bool any = false;
+  for (const auto& [column, text] : {std::pair<const char*, QString>{"POINTS_KREM", APointsKrem}, {"POINTS", APoints}}) {
+    if (text.trimmed().isEmpty()) continue;
+    double v = 0;
+    bool ok = false;
+    v = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    b.Put(QLatin1String(column), v);
+    any = true;
+  }
+  if (!any) return true;
+  if (!b.Update(reg ? QStringLiteral("REG_POINTS") : QStringLiteral("ENR_POINTS"), QStringLiteral("ID = %1").arg(APointsID),
+                tfWithFooter))
+    return false;
+  const QString person = RegQuoted(APerson.trimmed());
+  const int left = SQL::Count(QStringLiteral("ID"), reg ? QStringLiteral("REG_POINTS") : QStringLiteral("ENR_POINTS"),
+                              kDiffer + (reg ? QStringLiteral(" AND (CAND_REGNO=%1)") : QStringLiteral(" AND (ENR_CAND_ID=%1)")).arg(person));
+  if (left == 0)
+    UPDATE_1(reg ? QStringLiteral("REG_CANDIDATE") : QStringLiteral("E_STUDENTS"), QStringLiteral("POINTS_OK"), Bool2Char(true),
+             (reg ? QStringLiteral("REGNO=") : QStringLiteral("ID=")) + person);
+  return true;
 }

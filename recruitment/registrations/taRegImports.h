@@ -76,3 +76,16 @@ TKremImportResult ImportKremLines(const QStringList& ALines, const TKremOptions&
 // write failed.
 bool ImportKREMLineReg(const TKremLine& ALine, const TKremOptions& AOptions, int& AAdded);
 bool ImportKREMLineEnr(const TKremLine& ALine, const TKremOptions& AOptions, int& AAdded);
+
+// ---------------------------------------------------------------- comparison
+
+enum TComparePointsMode { cpmReg, cpmEnr };
+// The comparison grid's condition: AWhere (nothing with AAllCandidates),
+// then the non-zero rows, or, unless all are shown, the rows whose two
+// values differ where KReM has one.
+QString KremCheckFilter(const QString& AWhere, bool AShowAll, bool ANonZero, bool AAllCandidates);
+// Writes a points row's two values (an empty text leaves its column; a
+// text that is no number refuses the write) and marks the person's
+// POINTS_OK when none of its rows differs any more. False when refused.
+bool KremSavePoints(TComparePointsMode AMode, int APointsID, const QString& APerson, const QString& APoints,
+                    const QString& APointsKrem);

@@ -407,6 +407,12 @@ void AttachRegOperations(TfrmRegList* AList) {
   item("mniKREM_Import", [g](const QString&) {
     if (ImportKREMResults(QString())) g->Refresh();
   });
+  item("mniCheckPointsKREM", [g](const QString&) {
+    std::unique_ptr<TDbTable> t = RegSelection(g, QStringLiteral("CAND.REGNO"), QString(), QStringLiteral("CAND.REGNO"), true);
+    if (!t) return;
+    const QStringList regnos = RegNos(ColumnOf(*t, 1));
+    if (!regnos.isEmpty()) ShowCheckPointsKREM(InOf(QStringLiteral("CAND.REGNO"), regnos, QStringLiteral("'")), cpmReg);
+  });
   item("mniSendMessage", [g](const QString&) { RegPortalMessageClick(g); });
   item("mniSendEMail", [AList](const QString&) { RegEMailClick(AList); });
   AList->btnPy->SetEnabled(true);

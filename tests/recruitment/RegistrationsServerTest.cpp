@@ -817,6 +817,7 @@ protected:
     DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET ENR_CEMNO = %1, GCSE_TYPE = 1 WHERE REGNO = '%2'")
                  .arg(QLatin1String(ANumber), QLatin1String(ARegNo)));
   }
+  QString F() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
   QString RegPoints(const char* AColumns = "POINTS") {
     return DirectRows(QStringLiteral("SELECT CAND_REGNO, CD_EXAM_NAME, %1 FROM REG_POINTS WHERE CAND_REGNO LIKE '88%' ORDER BY "
                                      "CAND_REGNO, CD_EXAM_NAME")
@@ -986,6 +987,40 @@ TEST_P(RegImportsServerTest, KremResultsGoToEachRegistrationAndCandidate) {
   year.IgnoreYear = true;
   EXPECT_GT(ImportKremLines({"06219999999;POLR025;12,5"}, year).Added, 0);
   EXPECT_EQ(Value("SELECT POINTS_KREM FROM REG_POINTS WHERE CAND_REGNO = '880041' AND CD_EXAM_NAME = 902").toDouble(), 12.5);
+}
+
+TEST_P(RegImportsServerTest, TheComparisonShowsDifferingRowsAndMarksAPersonAgreedAfterTheLastCorrection) {
+  const QString differ = "(Coalesce(POINTS, -5) <> POINTS_KREM) AND POINTS_KREM is not null AND POINTS_KREM > 0 ";
+  struct TCase {
+    bool ShowAll, NonZero, All;
+    QString Filter;
+  } cases[] = {
+      {false, false, false, "(CAND.REGNO IN ('1'))  and " + differ},
+      {true, false, false, "CAND.REGNO IN ('1')"},
+      {false, true, false, "(CAND.REGNO IN ('1'))  and (POINTS > 0 or POINTS_KREM > 0)"},
+      {false, false, true, differ.trimmed() + " "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Filter.toStdString());
+    EXPECT_EQ(KremCheckFilter("CAND.REGNO IN ('1')", c.ShowAll, c.NonZero, c.All).simplified(), c.Filter.simplified());
+  }
+  // Two differing rows of one registration: the person agrees only after
+  // both are corrected.
+  Candidate("880051", "Porownana");
+  DirectOk("UPDATE REG_CANDIDATE SET GCSE_TYPE = 1 WHERE REGNO = '880051'");
+  DirectOk("INSERT INTO REG_POINTS (CAND_REGNO, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS, POINTS_KREM) VALUES ('880051', 901, 50, 40, 45)");
+  DirectOk("INSERT INTO REG_POINTS (CAND_REGNO, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS, POINTS_KREM) VALUES ('880051', 902, 50, 10, 12)");
+  const QStringList ids = DirectRows("SELECT ID FROM REG_POINTS WHERE CAND_REGNO = '880051' ORDER BY CD_EXAM_NAME");
+  ASSERT_EQ(ids.size(), 2);
+  const QString count = "SELECT COUNT(*) FROM REG_CANDIDATE CAND LEFT JOIN REG_POINTS P ON (CAND.REGNO = P.CAND_REGNO) WHERE ";
+  EXPECT_EQ(Value(count + KremCheckFilter("CAND.REGNO IN ('880051')", false, false, false)), "2");
+  EXPECT_TRUE(KremSavePoints(cpmReg, ids[0].toInt(), "880051", "45", ""));
+  EXPECT_EQ(Value("SELECT POINTS_OK FROM REG_CANDIDATE WHERE REGNO = '880051'"), F());
+  EXPECT_FALSE(KremSavePoints(cpmReg, ids[1].toInt(), "880051", "abc", ""));
+  EXPECT_TRUE(KremSavePoints(cpmReg, ids[1].toInt(), "880051", "12,0", ""));
+  EXPECT_EQ(Value("SELECT POINTS_OK FROM REG_CANDIDATE WHERE REGNO = '880051'"), True());
+  EXPECT_EQ(Value(count + KremCheckFilter("CAND.REGNO IN ('880051')", false, false, false)), "0");
+  EXPECT_EQ(Value(count + KremCheckFilter("CAND.REGNO IN ('880051')", true, false, false)), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RegistrationsServerTest, ::testing::Bool(), LoggedInTest::Name);
