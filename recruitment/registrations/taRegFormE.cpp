@@ -71,6 +71,54 @@ bool RegFolderNumberTaken(const QString& ARegNo, const QString& AFolderNo) {
                         .arg(Bool2Char(false), RegQuoted(ARegNo.trimmed()), RegQuoted(AFolderNo.trimmed()))) > 0;
 }
 
+bool RegSaveResultCell(const QString& ARegNo, const QString& AColumn, const QString& AText, int AExamName, int AExamType,
+                       int APointsType, bool AHasRow) {
+  const QString column = AColumn.trimmed().toUpper();
+  if (column != QLatin1String("POINTS") && column != QLatin1String("OBLIGATORY")) return false;
+  TUpdateInsertSQL s;
+  if (column == QLatin1String("POINTS")) {
+    bool number = false;
+    const double value = QString(AText.trimmed()).replace(u',', u'.').toDouble(&number);
+    if (number) {
+      if (!TOOL_CheckScaleValue(APointsType, value)) return false;
+      s.Put(column, value);
+      s.Put(QStringLiteral("POINTS_MANUAL"), true);
+    } else {
+      if (!AHasRow) return false;
+      s.Put(column, -1.0);
+      s.Put(QStringLiteral("POINTS_MANUAL"), false);
+    }
+  } else {
+    s.Put(column, RegFlag(AText));
+    s.Put(QStringLiteral("POINTS_MANUAL"), true);
+  }
+  if (AHasRow)
+    return s.Update(QStringLiteral("REG_POINTS"),
+                    QStringLiteral("CAND_REGNO = %1 AND CD_EXAM_NAME = '%2' AND CD_EXAM_TYPE = '%3'")
+                        .arg(RegQuoted(ARegNo))
+                        .arg(AExamName)
+                        .arg(AExamType),
+                    tfWithFooter);
+  s.Put(QStringLiteral("CAND_REGNO"), ARegNo.trimmed());
+  s.Put(QStringLiteral("CD_EXAM_NAME"), AExamName);
+  s.Put(QStringLiteral("CD_EXAM_TYPE"), AExamType);
+  return s.Insert(QStringLiteral("REG_POINTS"), tfWithFooter);
+}
+
+double RegRecountMean(const QString& ARegNo) {
+  double mean = 0;
+  TRows rows;
+  if (TOOL_SelectRows(QStringLiteral("ID13171007"), QStringLiteral("sum(P.POINTS), count(P.POINTS)"), QStringLiteral("REG_POINTS P"),
+                      QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND P.CD_EXAM_TYPE=11").arg(RegQuoted(ARegNo)),
+                      QString(), rows) &&
+      !rows.isEmpty()) {
+    const int count = rows.first().value(1).trimmed().toInt();
+    if (count > 0) mean = std::round(RegAmount(rows.first().value(0)) / count * 1000.0) / 1000.0;
+  }
+  UPDATE_1Float(QStringLiteral("REG_CANDIDATE"), QStringLiteral("SS_MEAN"), mean, QStringLiteral("REGNO=") + RegQuoted(ARegNo));
+  return mean;
+}
+
 TfrmRegFormE::TfrmRegFormE(TComponent* AOwner) : TLigForm(AOwner) {}
 TfrmRegFormE::~TfrmRegFormE() = default;
 
@@ -197,7 +245,7 @@ void TfrmRegFormE::BuildPoints() {
   g->DefineKeyColumns(QStringLiteral("ID"));
   g->SetColumnDataType(QStringLiteral("POINTS"), cdtFloat, 10, 2);
   g->SetColumnDataType(QStringLiteral("POINTS_KREM"), cdtFloat, 10, 2);
-  g->SetColumnDataTypeBool(QStringLiteral("OBLIGATORY"), bdGlyphs, etEdit, QString(), QString());
+  g->SetColumnDataTypeBool(QStringLiteral("OBLIGATORY"), bdGlyphs, etClickChangeBool, QString(), QString());
   TSortSchemeList* s = g->SortSchemeList();
   s->AddScheme(QStringLiteral("Wg nazwy przedmiotu"), {"EXAM_NAME", "ID"}, {"E.EXAM_NAME", "P.ID"}, {" ", "0"},
                {dtString, dtInteger}, {sdAsc, sdAsc}, true);
@@ -208,6 +256,26 @@ void TfrmRegFormE::BuildPoints() {
   g->QuietChangeSortScheme(0);
   g->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = '-1'"));
   g->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(gMarks, QStringLiteral("P.ID")); };
+  g->OnCharTrue = [] { return Bool2Char(true); };
+  g->OnCharFalse = [] { return Bool2Char(false); };
+  for (const char* c : {"EXAM_NAME", "EXAM_TYPE", "POINTS_KREM", "VAR_NAME"}) g->SetColReadOnly(QString::fromLatin1(c), true);
+  g->SetInplaceEditing(true);
+  g->OnBeforeCellChange = [this](TObject*, const QString& ANewText, const QString& AColName, int ARow, bool& Allow) {
+    Allow = SaveResultCell(ANewText, ARow, AColName);
+  };
+  g->OnAfterCellChange = [this](TObject*, const QString&, const QString&, int) { gMarks->Refresh(); };
+}
+
+bool TfrmRegFormE::SaveResultCell(const QString& ANewText, int ARow, const QString& AColName) {
+  TLigGrid* g = gMarks;
+  const auto cell = [g, ARow](const char* AColumn) { return g->GetCell(QString::fromLatin1(AColumn), ARow).trimmed(); };
+  const int type = cell("CD_EXAM_TYPE").toInt();
+  if (!RegSaveResultCell(WhoID, AColName, ANewText, cell("CD_EXAM_NAME").toInt(), type, cell("POINTS_TYPE").toInt(),
+                         cell("ID").toInt() > 0))
+    return false;
+  if (type == 11 && MsgQuestion(QStringLiteral("Zmieniono ocenę / punktu ze świadectwa.||Przeliczyć średnią ponownie?")))
+    RegRecountMean(WhoID);
+  return true;
 }
 
 void TfrmRegFormE::BuildPayments() {

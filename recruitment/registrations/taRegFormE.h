@@ -35,6 +35,16 @@ int RegNextFolderNumber();
 // Whether another current candidate than ARegNo holds the folder number.
 bool RegFolderNumberTaken(const QString& ARegNo, const QString& AFolderNo);
 
+// A result cell of a registration (POINTS or OBLIGATORY of the exam's name
+// and type) written at once: points checked against the kind's scale and
+// marked as typed by hand, a text that is no number writing -1 and the mark
+// cleared; a row not there yet inserted for a number. False when refused.
+bool RegSaveResultCell(const QString& ARegNo, const QString& AColumn, const QString& AText, int AExamName, int AExamType,
+                       int APointsType, bool AHasRow);
+// The certificate mean of the registration's kind-11 results, 3 decimals
+// (0 without any), written to SS_MEAN.
+double RegRecountMean(const QString& ARegNo);
+
 class TfrmRegFormE : public TLigForm {
 public:
   explicit TfrmRegFormE(TComponent* AOwner);
@@ -63,6 +73,8 @@ public:
   void btnNewFolderClick();
   void btnAllClick();
   void cmbGcseTypeChange();
+  // A changed cell of the results grid; false refuses the change.
+  bool SaveResultCell(const QString& ANewText, int ARow, const QString& AColName);
   // The documents, verification, amounts and folder number locked while
   // the preference is marked as moved.
   void ApplyMovedEnabling();

@@ -587,6 +587,43 @@ TEST_P(RegFormServerTest, TheLindakuSchoolHidesPaymentsAndExamsAndSavesNoExamTim
 }
 
 
+TEST_P(RegFormServerTest, AResultOutsideItsScaleIsRefusedAndTheCertificateMeanIsRecounted) {
+  Candidate("880031", "Rejestrowa");
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    int Scale;
+    bool HasRow;
+    bool Accepted;
+    const char* Stored;  // POINTS|POINTS_MANUAL of the row after
+  };
+  const QString t = True(), f = Postgres() ? "f" : "N";
+  const TCase cases[] = {
+      {"7 on the scale 1 to 6", "7", 1, false, false, ""},
+      {"6 on it: a new row entered by hand", "6", 1, false, true, "6|T"},
+      {"a comma", "5,5", 1, true, true, "5.5|T"},
+      {"no number: -1, not by hand", "abc", 1, true, true, "-1|N"},
+      {"an unknown scale", "5", 99, true, false, "-1|N"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Msgs->Clear();
+    EXPECT_EQ(RegSaveResultCell("880031", "POINTS", c.Text, 901, 11, c.Scale, c.HasRow), c.Accepted);
+    if (!c.Accepted) EXPECT_FALSE(Msgs->Of("warning").isEmpty());
+    QString stored = DirectRows("SELECT POINTS, POINTS_MANUAL FROM REG_POINTS WHERE CAND_REGNO = '880031' AND CD_EXAM_NAME = 901").join(',');
+    stored.replace(".0000", "").replace(".5000", ".5").replace("|" + t, "|T").replace("|" + f, "|N");
+    EXPECT_EQ(stored, QString::fromLatin1(c.Stored));
+  }
+  // The mean of the certificate's marks, 3 decimals.
+  DirectOk("UPDATE REG_POINTS SET POINTS = 5 WHERE CAND_REGNO = '880031' AND CD_EXAM_NAME = 901");
+  ASSERT_TRUE(RegSaveResultCell("880031", "POINTS", "4", 902, 11, 1, false));
+  ASSERT_TRUE(RegSaveResultCell("880031", "POINTS", "4", 903, 11, 1, false));
+  EXPECT_DOUBLE_EQ(RegRecountMean("880031"), 4.333);
+  EXPECT_EQ(Value("SELECT SS_MEAN FROM REG_CANDIDATE WHERE REGNO = '880031'").toDouble(), 4.333);
+  EXPECT_DOUBLE_EQ(RegRecountMean("880099"), 0);
+  DirectOk("DELETE FROM REG_POINTS WHERE CAND_REGNO = '880031'");
+}
+
 // ---------------------------------------------------------------- operations
 
 class RegOpersServerTest : public RegistrationsServerTest {
