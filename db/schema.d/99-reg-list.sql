@@ -35,3 +35,6 @@ CREATE TABLE REG_EXAM_DECL (
 -- one text) and the candidate's check of its points against KReM.
 ALTER TABLE REG_POINTS ADD DECLARATION {{BOOL}} DEFAULT {{TRUE}};
 ALTER TABLE ENR_EXAM ADD CD_GCSE_TYPE INTEGER, ADD KREM_CODES VARCHAR(400);
+-- A candidate's preferences by its registration number: the list's counts
+-- per candidate and the record form's reads.
+CREATE INDEX IX_REGPREFERENCE_CANDREGNO ON REG_PREFERENCE (CAND_REGNO);

@@ -55,6 +55,7 @@ const TOpens Opens[] = {
     {"Dydaktyka > Lista Miejsc zajęć", "TfrmDidPlacesList", TClose::Form},
     {"Dydaktyka > Plan zajęć", "TfrmGPI", TClose::Form},
     {"Rekrutacja > Lista rekrutacyjna", "TfrmEnrollment", TClose::Form},
+    {"Rekrutacja > Lista podań (www)", "TfrmRegList", TClose::Form},
     {"Rekrutacja > Konfiguracja", "TfrmEnrConfig", TClose::Form},
     {"Czesne i opłaty > Lista opłat", "TfrmChargesMainList", TClose::Form},
     {"Czesne i opłaty > Zobowiązania studentów", "TfrmChargesMainList", TClose::Form},
