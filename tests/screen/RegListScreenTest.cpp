@@ -36,15 +36,17 @@ namespace {
 class RegListScreenTest : public ScreenTest {
 protected:
   QString Read(const QString& ASql) const { return QString::fromStdString(Value(ASql.toStdString())).trimmed(); }
-  void AnswerYes(const char* AScreen) {
+  // AnotherFollows: the next question comes at once (the box may be the
+  // same window shown again), so its closing is not waited for.
+  void AnswerYes(const char* AScreen, bool AnotherFollows = false) {
     TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
     ASSERT_NE(box, nullptr);
     SaveScreen(QString::fromLatin1(AScreen));
     TControl* yes = Gui([&] { return FindByCaption(box, QStringLiteral("Tak")); });
     if (yes) Click(yes);
     else Key(QStringLiteral("Return"));
-    // The next question may follow at once: this box gone is enough.
-    EXPECT_TRUE(WaitFor([&] { return Gui([&] { return ShownForm(QStringLiteral("TfrmMonit")); }) != box; }));
+    if (AnotherFollows) Settle(500);
+    else EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
   }
   // The list from the main menu, with its rows.
   TfrmRegList* OpenList() {
@@ -109,7 +111,7 @@ TEST_F(RegListScreenTest, TheListOpensAPreferenceWhoseVerificationIsSavedAfterTh
   SaveScreen(QStringLiteral("regform"));
   Click(Gui([&] { return static_cast<TControl*>(f->chbVerified); }));
   // No documents, nothing paid: two questions.
-  AnswerYes("regform-documents-question");
+  AnswerYes("regform-documents-question", true);
   AnswerYes("regform-payment-question");
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return f->chbVerified->Checked() && f->Modified(); }); }));
   Click(Gui([&] { return static_cast<TControl*>(f->btnSave); }));
