@@ -237,6 +237,14 @@ void TfrmRegList::AfterConstruction() {
   BuildGrid();
   // 2.
   FillStatisticsMenu(pmStats, btnStats, QStringLiteral("ENR_WWW"));
+  // A stored statistic reads the rows of the grid's selection (or filter),
+  // under the user's data rights as every read of the list.
+  for (int i = 0; i < pmStats->Items()->Count(); ++i)
+    if (!pmStats->Items()->Items(i)->OnClick)
+      pmStats->Items()->Items(i)->OnClick = [this](TObject* S) {
+        if (auto* item = dynamic_cast<TMenuItem*>(S))
+          ExecuteStat(QString::number(item->Tag), TOOL_GridSelectionWhere(gRegList), QString(), QStringLiteral("PREF"));
+      };
   // 3.
   ChooseSpecializedPage();
   // 4.

@@ -22,6 +22,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
 #include "recruitment/registrations/taRegFormE.h"
@@ -268,6 +269,21 @@ TEST_P(RegistrationsServerTest, ChangingAFilterDarkensUntilAppliedAndClearingDoe
   w->btnClearAllClick();
   EXPECT_EQ(w->cbVerified->ItemIndex(), 0);
   EXPECT_EQ(Rows(), verified);
+}
+
+TEST_P(RegistrationsServerTest, TheStatisticsMenuHoldsTheRegistrationsStatistics) {
+  DirectOk("INSERT INTO G_STATS (MODULE, NAME, TITLE) VALUES ('ENR_WWW', 'Rejestracje wg kierunku', 'Rejestracje')");
+  const auto cleanup = qScopeGuard([this] { DirectOk("DELETE FROM G_STATS WHERE MODULE = 'ENR_WWW'"); });
+  TfrmRegList* w = Shown();
+  QStringList captions;
+  bool wired = true;
+  for (int i = 0; i < w->pmStats->Items()->Count(); ++i) {
+    captions << w->pmStats->Items()->Items(i)->Caption();
+    wired = wired && bool(w->pmStats->Items()->Items(i)->OnClick);
+  }
+  EXPECT_TRUE(captions.contains("Rejestracje wg kierunku")) << captions.join('|').toStdString();
+  EXPECT_TRUE(wired);
+  EXPECT_TRUE(w->btnStats->Enabled());
 }
 
 TEST_P(RegistrationsServerTest, ADeletedPreferenceIsARedDisabledRow) {
