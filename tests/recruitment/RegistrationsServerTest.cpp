@@ -28,6 +28,8 @@
 #include "recruitment/registrations/taRegFormE.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/registrations/taRegOpers.h"
+#include "recruitment/registrations/taRegistrations.h"
+#include "recruitment/window/taEnrollment.h"
 #include "recruitment/registrations/taRegImports.h"
 #include "Components/monit/Monit.h"
 #include "Components/edits/LigRadioButton.h"
@@ -284,6 +286,34 @@ TEST_P(RegistrationsServerTest, TheStatisticsMenuHoldsTheRegistrationsStatistics
   EXPECT_TRUE(captions.contains("Rejestracje wg kierunku")) << captions.join('|').toStdString();
   EXPECT_TRUE(wired);
   EXPECT_TRUE(w->btnStats->Enabled());
+}
+
+TEST_P(RegistrationsServerTest, TheRecruitmentWindowGetsTheCemImportAndTheKremComparison) {
+  const auto keep = EnrOperationsHook;
+  const auto restore = qScopeGuard([keep] {
+    EnrOperationsHook = keep;
+    RegListEditHook = nullptr;
+    RegListOperationsHook = nullptr;
+  });
+  bool earlier = false;
+  EnrOperationsHook = [&earlier](TfrmEnrollment*) { earlier = true; };
+  InstallRegistrations();
+  auto* w = Make<TfrmEnrollment>(nullptr);
+  const auto freed = qScopeGuard([w] { w->Free(); });
+  EXPECT_TRUE(earlier);
+  for (const char* name : {"mniCEMImport", "mniCheckKREM"}) {
+    auto* mi = dynamic_cast<TMenuItem*>(w->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(mi, nullptr) << name;
+    EXPECT_TRUE(mi->Enabled()) << name;
+    EXPECT_TRUE(bool(mi->OnClick)) << name;
+  }
+  // The list's own items are wired by the same installation.
+  TfrmRegList* list = Shown();
+  for (const char* name : {"mniMoveToTarvoCand", "mniGrupoweZweryfik", "mniCEMImport", "mniKREM_Import", "mniCheckPointsKREM"}) {
+    auto* mi = dynamic_cast<TMenuItem*>(list->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(mi, nullptr) << name;
+    EXPECT_TRUE(mi->Enabled()) << name;
+  }
 }
 
 TEST_P(RegistrationsServerTest, ADeletedPreferenceIsARedDisabledRow) {
