@@ -464,6 +464,50 @@ long long ScaleCandidates(TDbSession& ASession, long long ATotal) {
   return count();
 }
 
+long long ScaleRegistrations(TDbSession& ASession, long long ATotal) {
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  auto count = [&] {
+    const TResult r = ASession.Execute("SELECT COUNT(*) FROM REG_PREFERENCE");
+    return std::stoll(r.Rows.at(0).at(0).value());
+  };
+  const long long have = count();
+  if (ATotal <= have) return have;
+  if (ATotal - have > 10000000) throw std::runtime_error("registrations: at most 10,000,000 rows at once");
+  const long long people = (ATotal - have + 1) / 2;
+  // Registration numbers past the demo's: "9" and the row's number.
+  const std::string base = std::to_string(have);
+  const auto regno = [&](const std::string& AK) { return "'9' || CAST(" + AK + " + " + base + " AS VARCHAR(18))"; };
+  const std::string candidate =
+      "INSERT INTO REG_CANDIDATE (REGNO, NAME, FORENAME, SEX, EMAIL, UNV, FAC, MJR, PESEL) ";
+  const auto candidateValues = [&](const std::string& AK) {
+    return regno(AK) + ", 'Rejestrowany' || MOD(" + AK + " * 7919, 3001), 'Imię' || MOD(" + AK + ", 23), " +
+           "CASE WHEN MOD(" + AK + ", 2) = 1 THEN 'K' ELSE 'M' END, 'k' || " + AK + " || '@kandydat.example', 1, 1, 1, " +
+           "CAST(" + AK + " + 80000000000 AS VARCHAR(11))";
+  };
+  const std::string preference =
+      "INSERT INTO REG_PREFERENCE (CAND_REGNO, MJR_ID, ENR_SEM, SEQ, TO_PAY, PAID, VERIFIED, ENR_RECR, CREATE_TIME) ";
+  const std::string major = "(SELECT MIN(ID) FROM REG_MAJORS)";
+  const auto preferenceValues = [&](const std::string& AK, int ASeq) {
+    return regno(AK) + ", " + major + ", 20251, " + std::to_string(ASeq) + ", 85, MOD(" + AK + ", 3) * 42.5, " +
+           (fb ? "CASE WHEN MOD(" + AK + ", 4) = 0 THEN 'T' ELSE 'N' END" : "MOD(" + AK + ", 4) = 0") +
+           ", 1, CURRENT_TIMESTAMP";
+  };
+  const std::string need = std::to_string(people);
+  if (fb) {
+    ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + need + ") DO BEGIN " + candidate +
+                     "VALUES (" + candidateValues(":K") + "); " + preference + "VALUES (" + preferenceValues(":K", 1) + "); " +
+                     preference + "VALUES (" + preferenceValues(":K", 2) + "); K = K + 1; END END");
+  } else {
+    const std::string series = " FROM generate_series(1::bigint, " + need + ") AS G(K)";
+    ASession.Execute(candidate + "SELECT " + candidateValues("K") + series);
+    ASession.Execute(preference + "SELECT " + preferenceValues("K", 1) + series);
+    ASession.Execute(preference + "SELECT " + preferenceValues("K", 2) + series);
+    ASession.Execute("ANALYZE REG_PREFERENCE");
+    ASession.Execute("ANALYZE REG_CANDIDATE");
+  }
+  return count();
+}
+
 long long ScaleCharges(TDbSession& ASession, long long AStudents, long long ACharges) {
   const bool fb = ASession.Dialect() == TDialect::Firebird;
   ScaleStudents(ASession, AStudents);

@@ -48,6 +48,10 @@ long long ScaleStudents(TDbSession& ASession, long long ATotal,
 // text candidate and folder numbers of growing length, one recruitment
 // semester, points totals with ties; the candidates there afterwards.
 long long ScaleCandidates(TDbSession& ASession, long long ATotal);
+// At least ATotal portal preferences (two per registered candidate, of the
+// demo's registration majors, every state of payment and verification);
+// the count of preferences afterwards.
+long long ScaleRegistrations(TDbSession& ASession, long long ATotal);
 // Charges of payer kind 1 added over the benchmark's students (ScaleStudents
 // to AStudents, current records) until they number ACharges: the card fee
 // and the tuition types 10 and 11, due over 2026, paid or not, every tenth

@@ -412,6 +412,18 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     }
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleCandidates(*db, total));
+  } else if (cmd == "registrations") {
+    // "registrations N": benchmarks of the registrations list only.
+    long long total = 0;
+    try {
+      std::size_t used = 0;
+      total = std::stoll(arg, &used);
+      if (arg.find_first_not_of(' ', used) != std::string::npos) throw std::invalid_argument(arg);
+    } catch (...) {
+      throw std::runtime_error("registrations needs the number of rows");
+    }
+    auto db = OpenSession(FState.Options().Db);
+    return std::to_string(ScaleRegistrations(*db, total));
   } else if (cmd == "charges") {
     // "charges STUDENTS CHARGES": benchmarks of the charges window only.
     long long students = 0, charges = 0;

@@ -15,6 +15,7 @@
 #include "recruitment/config/taEnrConfig.h"
 #include "recruitment/operations/taEnrOperations.h"
 #include "recruitment/exchange/taEnrDataExchange.h"
+#include "recruitment/registrations/taRegistrations.h"
 #include "students/Students.Units.h"
 #include "teachers/Teachers.Units.h"
 #include "timetable/Timetable.Units.h"
@@ -56,6 +57,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallEnrExchange();
     // The recruitment configuration of the main menu.
     InstallEnrConfig();
+    // The online registrations' list, record form and operations.
+    InstallRegistrations();
     // The fees side's unit row.
     InstallChargesUnitHooks();
     // The report windows' unit row.

@@ -1,0 +1,671 @@
+#include "recruitment/registrations/taRegFormE.h"
+
+#include <QScopeGuard>
+#include <cmath>
+
+#include "Components/controls/FormHelpers.h"
+#include "Components/controls/LigFormBuilder.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
+#include "Components/monit/LigAdvPages.h"
+#include "Components/monit/Monit.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbRecord.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/DbConvert.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
+#include "recruitment/registrations/taRegCommon.h"
+#include "recruitment/registrations/taRegList.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taSelectRows.h"
+#include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Bank.h"
+#include "shell/tools/taTools_Fillers.h"
+#include "shell/tools/taTools_Grid.h"
+
+namespace {
+
+const char* const kRecordFields =
+    "FORM_RECEIVED, VACCNUMBER, TO_PAY, PAID, VERIFIED, CAND_REGNO, MJR_ID, MOVED_TO_ENR, CK, BANKNO, SCHOOLNO, ACCNO, "
+    "ENR_FOLDER_NO, ENR_SEM, ENR_RECR, SEQ, EXAM_TIME, DELETED, ENR_DATE,SELF_CONFIRM_PAY, SELF_CONFIRM_PAY_IP, "
+    "SELF_CONFIRM_PAY_TS ";
+const QString kPrefWithCandidate = QStringLiteral("REG_PREFERENCE RP LEFT JOIN REG_CANDIDATE RC ON RP.CAND_REGNO = RC.REGNO");
+
+bool Lindaku() {
+  return TASettings() && TASettings()->SchoolName.contains(QLatin1String("GPWSZ w Lindaku"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+int RegNextFolderNumber() {
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171003"), QStringLiteral("DISTINCT RP.ENR_FOLDER_NO"), kPrefWithCandidate,
+                       QStringLiteral("RC.ARC = '%1'").arg(Bool2Char(false)), QString(), rows))
+    return 1;
+  qint64 high = 0;
+  for (const QStringList& r : rows) {
+    bool ok = false;
+    const qint64 v = r.value(0).trimmed().toLongLong(&ok);
+    if (ok && v > high) high = v;
+  }
+  return int(high + 1);
+}
+
+bool RegFolderNumberTaken(const QString& ARegNo, const QString& AFolderNo) {
+  return SQL::Count(QStringLiteral("RP.ID"), kPrefWithCandidate,
+                    QStringLiteral("RC.ARC = '%1' AND RC.REGNO <> %2 AND RP.ENR_FOLDER_NO = %3")
+                        .arg(Bool2Char(false), RegQuoted(ARegNo.trimmed()), RegQuoted(AFolderNo.trimmed()))) > 0;
+}
+
+bool RegSaveResultCell(const QString& ARegNo, const QString& AColumn, const QString& AText, int AExamName, int AExamType,
+                       int APointsType, bool AHasRow) {
+  const QString column = AColumn.trimmed().toUpper();
+  if (column != QLatin1String("POINTS") && column != QLatin1String("OBLIGATORY")) return false;
+  TUpdateInsertSQL s;
+  if (column == QLatin1String("POINTS")) {
+    bool number = false;
+    const double value = QString(AText.trimmed()).replace(u',', u'.').toDouble(&number);
+    if (number) {
+      if (!TOOL_CheckScaleValue(APointsType, value)) return false;
+      s.Put(column, value);
+      s.Put(QStringLiteral("POINTS_MANUAL"), true);
+    } else {
+      if (!AHasRow) return false;
+      s.Put(column, -1.0);
+      s.Put(QStringLiteral("POINTS_MANUAL"), false);
+    }
+  } else {
+    s.Put(column, RegFlag(AText));
+    s.Put(QStringLiteral("POINTS_MANUAL"), true);
+  }
+  if (AHasRow)
+    return s.Update(QStringLiteral("REG_POINTS"),
+                    QStringLiteral("CAND_REGNO = %1 AND CD_EXAM_NAME = '%2' AND CD_EXAM_TYPE = '%3'")
+                        .arg(RegQuoted(ARegNo))
+                        .arg(AExamName)
+                        .arg(AExamType),
+                    tfWithFooter);
+  s.Put(QStringLiteral("CAND_REGNO"), ARegNo.trimmed());
+  s.Put(QStringLiteral("CD_EXAM_NAME"), AExamName);
+  s.Put(QStringLiteral("CD_EXAM_TYPE"), AExamType);
+  return s.Insert(QStringLiteral("REG_POINTS"), tfWithFooter);
+}
+
+double RegRecountMean(const QString& ARegNo) {
+  double mean = 0;
+  TRows rows;
+  if (TOOL_SelectRows(QStringLiteral("ID13171007"), QStringLiteral("sum(P.POINTS), count(P.POINTS)"), QStringLiteral("REG_POINTS P"),
+                      QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND P.CD_EXAM_TYPE=11").arg(RegQuoted(ARegNo)),
+                      QString(), rows) &&
+      !rows.isEmpty()) {
+    const int count = rows.first().value(1).trimmed().toInt();
+    if (count > 0) mean = std::round(RegAmount(rows.first().value(0)) / count * 1000.0) / 1000.0;
+  }
+  UPDATE_1Float(QStringLiteral("REG_CANDIDATE"), QStringLiteral("SS_MEAN"), mean, QStringLiteral("REGNO=") + RegQuoted(ARegNo));
+  return mean;
+}
+
+TfrmRegFormE::TfrmRegFormE(TComponent* AOwner) : TLigForm(AOwner) {}
+TfrmRegFormE::~TfrmRegFormE() = default;
+
+bool TfrmRegFormE::IsShortCut(Word AKey, TShiftState AShift) {
+  const TShortCut sc = ShortCut(AKey, AShift);
+  return (ActionList && ActionList->IsShortCut(sc)) || TLigForm::IsShortCut(AKey, AShift);
+}
+
+void TfrmRegFormE::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmRegFormE"));
+  SetCaption(QStringLiteral("Podanie z rejestracji WWW"));
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  SetBounds(0, 0, 860, 560);
+  FLindaku = Lindaku();
+  TFormBuilder b{this, [this] {
+                   if (!FReading) SetModified(true);
+                 }};
+  pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 860, 28);
+  pHeader->SetAlign(alTop);
+  b.Label(pHeader, "lCandidateCaption", "Kandydat:", 8, 6, 66);
+  lCandidate = b.Label(pHeader, "lCandidate", "- - -", 76, 6, 520);
+  b.Label(pHeader, "lPreferenceCaption", "Podanie:", 610, 6, 56);
+  lPreference = b.Label(pHeader, "lPreference", "", 668, 6, 90);
+  btnPrev = b.Button(pHeader, "btnPrev", "<", 770, 2, 38, [this] { Step(-1); }, "Poprzedni kandydat na liście");
+  btnNext = b.Button(pHeader, "btnNext", ">", 812, 2, 38, [this] { Step(1); }, "Następny kandydat na liście");
+
+  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 520, 860, 40);
+  pButtons->SetAlign(alBottom);
+  ActionList = Make<TActionList>(this);
+  aSave = Make<TAction>(this);
+  aSave->SetName(QStringLiteral("aSave"));
+  aSave->SetActionList(ActionList);
+  aSave->SetCaption(QStringLiteral("&Zapisz"));
+  aSave->SetHint(QStringLiteral("Zapis danych"));
+  aSave->ShortCut = TextToShortCut(QStringLiteral("Ctrl+Enter"));
+  aSave->OnExecute = [this](TObject*) { Save(); };
+  aSave->SetEnabled(false);
+  aClose = Make<TAction>(this);
+  aClose->SetName(QStringLiteral("aClose"));
+  aClose->SetActionList(ActionList);
+  aClose->SetCaption(QStringLiteral("Zamknij"));
+  aClose->ShortCut = TextToShortCut(QStringLiteral("Esc"));
+  aClose->OnExecute = [this](TObject*) { SetModalResult(mrCancel); };
+  btnSave = PlaceControl<TLigBitBtn>(this, pButtons, "btnSave", 640, 8, 100, 25);
+  btnSave->SetAction(aSave);
+  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 750, 8, 100, 25);
+  btnClose->SetAction(aClose);
+
+  pcMain = PlaceControl<TLigAdvPages>(this, this, "pcMain", 0, 28, 860, 492);
+  pcMain->SetAlign(alClient);
+  tsMain = b.Page(pcMain, "tsMain", "Podstawowe");
+  tsPoints = b.Page(pcMain, "tsPoints", "Punkty");
+  tsPayments = b.Page(pcMain, "tsPayments", "Wpłaty");
+  tsExamDeclr = b.Page(pcMain, "tsExamDeclr", "Egzaminy i blokady");
+  BuildMain();
+  BuildPoints();
+  BuildPayments();
+  BuildExams();
+  if (FLindaku) {
+    tsPayments->SetTabVisible(false);
+    tsExamDeclr->SetTabVisible(false);
+  }
+  OnCloseQuery = [this](TObject*, bool& ACanClose) { FormCloseQuery(ACanClose); };
+  OnShow = [this](TObject*) { pcMain->SetActivePage(tsMain); };
+}
+
+void TfrmRegFormE::BuildMain() {
+  TFormBuilder b{this, [this] {
+                   if (!FReading) SetModified(true);
+                 }};
+  gbPodstawowe = b.Group(tsMain, "gbPodstawowe", "", 8, 8, 836, 250);
+  eMajor = b.Edit(gbPodstawowe, "eMajor", "Kierunek :", 10, 18, 700, 200);
+  eMajor->SetEnabled(false);
+  cmbGcseType = b.Combo(gbPodstawowe, "cmbGcseType", "Matura :", 10, 44, 330);
+  cmbGcseType->OnChange = [this](TObject*) { cmbGcseTypeChange(); };
+  eSeq = b.Edit(gbPodstawowe, "eSeq", "Nr preferencji :", 10, 70, 200, 2);
+  eSeq->SetDataType(edtCardinal);
+  eFolderNo = b.Edit(gbPodstawowe, "eFolderNo", "Nr teczki :", 10, 96, 250, 20);
+  eFolderNo->SetDataType(edtCardinal);
+  btnNewFolder = b.Button(gbPodstawowe, "btnNewFolder", "Nowy", 266, 95, 60, [this] { btnNewFolderClick(); });
+  chbVerified = b.Check(gbPodstawowe, "chbVerified", "Kandydat zweryfikowany", 440, 44, 300);
+  chbVerified->OnClick = [this](TObject*) { chbVerifiedClick(); };
+  chbDeleted = b.Check(gbPodstawowe, "chbDeleted", "Deklaracja skasowana", 440, 70, 300);
+  chbDeleted->SetHint(QStringLiteral("Kandydat skasował deklaracje na kierunek"));
+  chbDeleted->OnClick = [this](TObject*) { chbDeletedClick(); };
+  chbMovedToEnr = b.Check(gbPodstawowe, "chbMovedToEnr", "Deklaracja przeniesiona", 440, 96, 300);
+  chbMovedToEnr->SetHint(QStringLiteral("Deklaracja na kierunek przeniesiona na listę F3"));
+  chbMovedToEnr->OnClick = [this](TObject*) { chbMovedToEnrClick(); };
+  eToPay = b.Edit(gbPodstawowe, "eToPay", "Do zapłaty :", 10, 122, 250, 12);
+  eToPay->SetDataType(edtMoneyPositive);
+  ePaid = b.Edit(gbPodstawowe, "ePaid", "Zapłacono :", 10, 148, 250, 12);
+  ePaid->SetDataType(edtMoneyPositive);
+  btnAll = b.Button(gbPodstawowe, "btnAll", "Całość", 266, 147, 60, [this] { btnAllClick(); });
+  lSelfConfirm = b.Label(gbPodstawowe, "lSelfConfirm", "potwierdzono samodzielnie", 336, 152, 180);
+  lSelfConfirm->SetVisible(false);
+  eAccount = b.Edit(gbPodstawowe, "eAccount", "Konto do wpłaty :", 10, 174, 500, 60);
+  eAccount->SetEnabled(false);
+  b.Label(gbPodstawowe, "lDocuments", "Dokumenty otrzym. :", 10, 202, 106);
+  chbFormReceived = b.Check(gbPodstawowe, "chbFormReceived", " (formularz)", 120, 200, 120);
+  chbFormReceived->OnClick = [this](TObject*) { chbFormReceivedClick(); };
+  dpEnrDate = b.Date(gbPodstawowe, "dpEnrDate", "Dokumenty złożono :", 440, 200, 260, 130);
+  dpEnrDate->SetHint(QStringLiteral("Data przyjęcia dokumentów"));
+  dpEnrDate->OnChange = [this](TObject*) { dpEnrDateChange(); };
+}
+
+void TfrmRegFormE::BuildPoints() {
+  gMarks = PlaceControl<TLigGrid>(this, tsPoints, "gMarks", 0, 0, 852, 420);
+  gMarks->SetAlign(alClient);
+  TLigGrid* g = gMarks;
+  const QString columns = QStringLiteral("EXAM_NAME,EXAM_TYPE,POINTS,POINTS_KREM,OBLIGATORY,VAR_NAME");
+  g->SetGridColumns(columns, QStringLiteral("CD_EXAM_TYPE,ID,CD_EXAM_NAME,POINTS_TYPE"), QString());
+  const char* const titles[] = {"Przedmiot", "Poziom / rodzaj", "Wynik", "Wynik KREM", "Obowiązkowy", "Zmienna"};
+  const QStringList names = columns.split(u',');
+  for (int i = 0; i < names.size(); ++i) g->SetColTitle(names[i], QString::fromUtf8(titles[i]));
+  g->SQL_Table = QStringLiteral(
+      "REG_POINTS P LEFT JOIN V_EXAMS E ON (P.CD_EXAM_NAME = E.CD_EXAM_NAME AND P.CD_EXAM_TYPE = E.CD_EXAM_TYPE)");
+  g->DefineSQL_Fields(QStringLiteral("E.EXAM_NAME, E.EXAM_TYPE_NAME, E.CD_EXAM_TYPE, P.POINTS, P.POINTS_KREM, P.ID, "
+                                     "E.CD_EXAM_NAME,  P.OBLIGATORY, E.VAR_NAME, POINTS_TYPE"),
+                      QStringLiteral("EXAM_NAME,EXAM_TYPE,CD_EXAM_TYPE,POINTS,POINTS_KREM,ID,CD_EXAM_NAME,OBLIGATORY,VAR_NAME,"
+                                     "POINTS_TYPE"));
+  g->SQL_Distinct = sdNever;
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetColumnDataType(QStringLiteral("POINTS"), cdtFloat, 10, 2);
+  g->SetColumnDataType(QStringLiteral("POINTS_KREM"), cdtFloat, 10, 2);
+  g->SetColumnDataTypeBool(QStringLiteral("OBLIGATORY"), bdGlyphs, etClickChangeBool, QString(), QString());
+  TSortSchemeList* s = g->SortSchemeList();
+  s->AddScheme(QStringLiteral("Wg nazwy przedmiotu"), {"EXAM_NAME", "ID"}, {"E.EXAM_NAME", "P.ID"}, {" ", "0"},
+               {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  s->AddScheme(QStringLiteral("Wg rodzaju"), {"EXAM_TYPE", "ID"}, {"EXAM_TYPE_NAME", "P.ID"}, {" ", "0"}, {dtString, dtInteger},
+               {sdAsc, sdAsc}, true);
+  s->AddScheme(QStringLiteral("Wg wyniku"), {"POINTS", "ID"}, {"P.POINTS", "P.ID"}, {"0", "0"}, {dtString, dtInteger},
+               {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = '-1'"));
+  g->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(gMarks, QStringLiteral("P.ID")); };
+  g->OnCharTrue = [] { return Bool2Char(true); };
+  g->OnCharFalse = [] { return Bool2Char(false); };
+  for (const char* c : {"EXAM_NAME", "EXAM_TYPE", "POINTS_KREM", "VAR_NAME"}) g->SetColReadOnly(QString::fromLatin1(c), true);
+  g->SetInplaceEditing(true);
+  g->OnBeforeCellChange = [this](TObject*, const QString& ANewText, const QString& AColName, int ARow, bool& Allow) {
+    Allow = SaveResultCell(ANewText, ARow, AColName);
+  };
+  g->OnAfterCellChange = [this](TObject*, const QString&, const QString&, int) { gMarks->Refresh(); };
+}
+
+bool TfrmRegFormE::SaveResultCell(const QString& ANewText, int ARow, const QString& AColName) {
+  TLigGrid* g = gMarks;
+  const auto cell = [g, ARow](const char* AColumn) { return g->GetCell(QString::fromLatin1(AColumn), ARow).trimmed(); };
+  const int type = cell("CD_EXAM_TYPE").toInt();
+  if (!RegSaveResultCell(WhoID, AColName, ANewText, cell("CD_EXAM_NAME").toInt(), type, cell("POINTS_TYPE").toInt(),
+                         cell("ID").toInt() > 0))
+    return false;
+  if (type == 11 && MsgQuestion(QStringLiteral("Zmieniono ocenę / punktu ze świadectwa.||Przeliczyć średnią ponownie?")))
+    RegRecountMean(WhoID);
+  return true;
+}
+
+void TfrmRegFormE::BuildPayments() {
+  gPayments = PlaceControl<TLigGrid>(this, tsPayments, "gPayments", 0, 0, 852, 420);
+  gPayments->SetAlign(alClient);
+  TLigGrid* g = gPayments;
+  const QString columns = QStringLiteral("NUMBER,POSNO,POSDATE,FROM_ACC,FROM_NAME,TO_NAME,DESCR,AMOUNT");
+  g->SetGridColumns(columns, QStringLiteral("ID"), QString());
+  const char* const titles[] = {"Nr wyciągu", "Pozycja wyciągu", "Data pozycji", "Z rachunku",
+                                "Nazwa dłużnika", "Nazwa beneficjenta", "Tytułem", "Kwota"};
+  const QStringList names = columns.split(u',');
+  for (int i = 0; i < names.size(); ++i) g->SetColTitle(names[i], QString::fromUtf8(titles[i]));
+  g->SQL_Table = QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON DET.BANKREP_ID = M.ID");
+  g->DefineSQL_Fields(QStringLiteral("M.NUMBER, POSNO, DET.POSDATE, FROM_ACC, FROM_NAME, TO_NAME, DESCR, AMOUNT, DET.ID"),
+                      columns + QStringLiteral(",ID"));
+  g->SQL_Distinct = sdNever;
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetColumnDataTypeDateTime(QStringLiteral("POSDATE"), QStringLiteral("yyyy-mm-dd"));
+  g->SetColumnDataType(QStringLiteral("AMOUNT"), cdtMoney, 12, 2);
+  g->SortSchemeList()->AddScheme(QStringLiteral("Wg daty wpłaty"), {"POSDATE", "ID"}, {"DET.POSDATE", "DET.ID"},
+                                 {"1900-01-01", "0"}, {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("DET.DONE = '%1' AND DET.WHO = 4 AND DET.PREF_ID = -1").arg(Bool2Char(true)));
+  g->OnDataCountRecords = [this](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(gPayments, QStringLiteral("DET.ID")); };
+}
+
+void TfrmRegFormE::BuildExams() {
+  TFormBuilder b{this, [this] {
+                   if (!FReading) SetModified(true);
+                 }};
+  gbDeclarations = b.Group(tsExamDeclr, "gbDeclarations", "Deklaracje na egzaminy", 8, 8, 400, 190);
+  b.Checks(gbDeclarations,
+           {{&chbExBiol, "chbExBiol", "Biologia"},
+            {&chbExFiz, "chbExFiz", "Fizyka"},
+            {&chbExChem, "chbExChem", "Chemia"},
+            {&chbExNiem, "chbExNiem", "Język niemiecki"},
+            {&chbExAng, "chbExAng", "Język angielski"},
+            {&chbExExt, "chbExExt", "Rozszerzony"}},
+           12, 22, 26, 300);
+  gbDeclarations->SetEnabled(false);
+  gbOther = b.Group(tsExamDeclr, "gbOther", "Pozostałe", 420, 8, 424, 190);
+  chbBlockMarks = b.Check(gbOther, "chbBlockMarks", "Blokada ocen", 12, 22, 300);
+  odtfExamTime = b.Edit(gbOther, "odtfExamTime", "Egzamin praktyczny:", 12, 50, 300, 16, 130);
+  odtfExamTime->SetHint(QStringLiteral("rrrr-mm-dd gg:mm"));
+  chbVQZ_CLASS_AND_AZS = b.Check(gbOther, "chbVQZ_CLASS_AND_AZS", "Klasa mistrz. lub I kl. sport. + dekl. AZS", 12, 80, 400);
+  chbEffectsConfirmed = b.Check(gbOther, "chbEffectsConfirmed", "Potwierdzone efekty kształcenia", 12, 106, 400);
+}
+
+void TfrmRegFormE::SetModified(bool AValue) {
+  FModified = AValue;
+  if (aSave) aSave->SetEnabled(AValue);
+}
+
+void TfrmRegFormE::ReadFromTable(const QString& AKey) {
+  FReading = true;
+  auto done = qScopeGuard([this] { FReading = false; });
+  // 1.
+  FormID = AKey.trimmed();
+  PrefID = FormID.toInt();
+  lPreference->SetCaption(FormID);
+  // 2.
+  FEnrRecord = std::make_unique<TDbRecord>(QStringLiteral("REG_PREFERENCE"), QString::fromLatin1(kRecordFields), wtEdit, true,
+                                           QString());
+  if (!FEnrRecord->ReadFromTable(QStringLiteral("ID = %1").arg(PrefID), QString())) {
+    MsgWarning(QStringLiteral("Nie powiódł się odczyt danych kandydata!"));
+    return;
+  }
+  TDbRecord& r = *FEnrRecord;
+  // 3.
+  chbFormReceived->SetChecked(RegFlag(r.GetValue(QStringLiteral("FORM_RECEIVED"))));
+  chbVerified->SetChecked(RegFlag(r.GetValue(QStringLiteral("VERIFIED"))));
+  chbMovedToEnr->SetChecked(RegFlag(r.GetValue(QStringLiteral("MOVED_TO_ENR"))));
+  chbDeleted->SetChecked(RegFlag(r.GetValue(QStringLiteral("DELETED"))));
+  eToPay->SetValue(RegAmount(r.GetValue(QStringLiteral("TO_PAY"))));
+  ePaid->SetValue(RegAmount(r.GetValue(QStringLiteral("PAID"))));
+  eFolderNo->SetText(RegClean(r.GetValue(QStringLiteral("ENR_FOLDER_NO"))));
+  eSeq->SetText(RegClean(r.GetValue(QStringLiteral("SEQ"))));
+  dpEnrDate->SetIBDate(RegClean(r.GetValue(QStringLiteral("ENR_DATE"))));
+  const bool self = RegFlag(r.GetValue(QStringLiteral("SELF_CONFIRM_PAY")));
+  lSelfConfirm->SetVisible(self);
+  if (self)
+    lSelfConfirm->SetHint(QStringLiteral("Potwierdzono wpłatę samodzielnie ") + RegClean(r.GetValue(QStringLiteral("SELF_CONFIRM_PAY_TS"))) +
+                          QStringLiteral(" z komputera o IP ") + RegClean(r.GetValue(QStringLiteral("SELF_CONFIRM_PAY_IP"))));
+  odtfExamTime->SetText(FLindaku ? QString() : RegClean(r.GetValue(QStringLiteral("EXAM_TIME"))).left(16));
+  // 4.
+  ApplyMovedEnabling();
+  // 5.
+  TRows major;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171001"), QStringLiteral("NME, ACCOUNT, SSYS, STYP, SPZ, SPC, SHT"),
+                       QStringLiteral("REG_MAJORS"), QStringLiteral("ID = %1").arg(r.GetAsInteger(QStringLiteral("MJR_ID"))),
+                       QString(), major) ||
+      major.isEmpty()) {
+    MsgError(QStringLiteral("Błąd odczytu informacji o kierunkach rekrutacyjnych!"));
+    return;
+  }
+  // 6.
+  eMajor->SetText(MajorDescription(major.first()));
+  // 7.
+  const QString ck = RegClean(r.GetValue(QStringLiteral("CK")));
+  eAccount->SetText(!ck.isEmpty() ? ck + u' ' + RegClean(r.GetValue(QStringLiteral("BANKNO"))) + u' ' +
+                                        RegClean(r.GetValue(QStringLiteral("SCHOOLNO"))) + RegClean(r.GetValue(QStringLiteral("ACCNO")))
+                                  : RegClean(major.first().value(1)));
+  // 8.
+  WhoID = RegClean(r.GetValue(QStringLiteral("CAND_REGNO")));
+  // 9.
+  if (!FLindaku) {
+    const QString yes = Bool2Char(true);
+    QString filter;
+    TRows since;
+    if (TASettings() && TASettings()->iRecrType() == 2) {
+      const QString sem = QString::number(r.GetAsInteger(QStringLiteral("ENR_SEM")));
+      filter = QStringLiteral("DET.DONE = '%1' AND DET.WHO = 4 AND DET.PREF_ID IN (SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = "
+                              "%2 AND ENR_SEM = %3)")
+                   .arg(yes, RegQuoted(WhoID), sem);
+      TOOL_SelectRows(QStringLiteral("ID13171004"), QStringLiteral("MIN(CREATE_TIME)"), QStringLiteral("REG_PREFERENCE"),
+                      QStringLiteral("CAND_REGNO = %1 AND DELETED = '%2'").arg(RegQuoted(WhoID), Bool2Char(false)), QString(), since);
+    } else {
+      filter = QStringLiteral("DET.DONE = '%1' AND (DET.WHO = 4 OR DET.WHO = 1) AND DET.PREF_ID = %2").arg(yes).arg(PrefID);
+      TOOL_SelectRows(QStringLiteral("ID13171005"), QStringLiteral("CREATE_TIME"), QStringLiteral("REG_PREFERENCE"),
+                      QStringLiteral("ID = %1").arg(PrefID), QString(), since);
+    }
+    const QString from = since.isEmpty() ? QString() : DBDateStr(since.first().value(0));
+    if (!from.isEmpty()) filter += QStringLiteral(" and DET.POSDATE >= '%1'").arg(from);
+    gPayments->SetSQL_Filter(filter);
+    gPayments->Refresh();
+  }
+  // 11.
+  ReadCandidate();
+  // 12.
+  gMarks->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND E.CD_GCSE_TYPE=%2")
+                            .arg(RegQuoted(WhoID))
+                            .arg(FGCSEType.toInt()));
+  gMarks->Refresh();
+  // 14.
+  if (!FLindaku) {
+    TRows decl;
+    if (TOOL_SelectRows(QStringLiteral("ID13171006"), QStringLiteral("EXAM_BIOL, EXAM_FIZ, EXAM_CHEM, EXAM_NIEM, EXAM_ANG, EXTENDED"),
+                        QStringLiteral("REG_EXAM_DECL"), QStringLiteral("CAND_REGNO = %1").arg(RegQuoted(WhoID)), QString(), decl) &&
+        !decl.isEmpty()) {
+      int i = 0;
+      for (TLigCheckBox* c : {chbExBiol, chbExFiz, chbExChem, chbExNiem, chbExAng, chbExExt}) c->SetChecked(RegFlag(decl.first().value(i++)));
+    }
+  }
+  // 15.
+  SetModified(false);
+  CurrentPaid = RegAmount(r.GetValue(QStringLiteral("PAID")));
+}
+
+bool TfrmRegFormE::ReadCandidate() {
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171002"),
+                       QStringLiteral("FORENAME, NAME, ARC, GCSE_TYPE, PHOTO_ID, BLOCK_MARKS, EFFECTS_CONFIRMED, VQZ_CLASS_AND_AZS"),
+                       QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO=%1").arg(RegQuoted(WhoID)), QString(), rows) ||
+      rows.isEmpty())
+    return false;
+  const QStringList& c = rows.first();
+  FGCSEType = RegClean(c.value(3));
+  QString semester;
+  if (const auto sem = TPseudoDicLibrary::Instance().SemesterDictionary()) {
+    const int key = FEnrRecord->GetAsInteger(QStringLiteral("ENR_SEM"));
+    if (sem->ContainsKey(key)) semester = sem->GetByID(key)->Name;
+  }
+  lCandidate->SetCaption(RegClean(c.value(0)) + u' ' + RegClean(c.value(1)) + QStringLiteral(" [") + WhoID + QStringLiteral("]") +
+                         (RegFlag(c.value(2)) ? QStringLiteral(" (archiwalny, semestr ") : QStringLiteral(" (semestr ")) + semester +
+                         u')');
+  chbBlockMarks->SetChecked(RegFlag(c.value(5)));
+  chbEffectsConfirmed->SetChecked(RegFlag(c.value(6)));
+  chbVQZ_CLASS_AND_AZS->SetChecked(RegFlag(c.value(7)));
+  cmbGcseType->Clear();
+  if (const auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("ENR_GCSE_TYPE"))) {
+    const QStringList ids = dic->IDs(WithoutZero, Actual).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList names = dic->Names(WithoutZero, Actual, false).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < ids.size(); ++i) cmbGcseType->AddItem(names.value(i), ids[i]);
+  }
+  cmbGcseType->SetSelectedKey(FGCSEType);
+  return true;
+}
+
+QString TfrmRegFormE::MajorDescription(const QStringList& AMajor) const {
+  const QString sht = RegClean(AMajor.value(6));
+  if (!(TASettings() && TASettings()->ShowFullRegName) && !sht.isEmpty()) return sht;
+  const auto name = [](const char* ADic, const QString& AKey) {
+    const auto dic = TDicLibrary::Instance().GetDictionary(QLatin1String(ADic));
+    bool ok = false;
+    const int key = AKey.trimmed().toInt(&ok);
+    return dic && ok && dic->ContainsKey(key) ? dic->GetByID(key)->Name : QString();
+  };
+  return RegClean(AMajor.value(0)) + QStringLiteral(" (") + name("DIC_SSYS", AMajor.value(2)) + QStringLiteral(", ") +
+         name("DIC_STYP", AMajor.value(3)) + u')';
+}
+
+void TfrmRegFormE::ApplyMovedEnabling() {
+  const bool open = !chbMovedToEnr->Checked();
+  for (TControl* c : std::initializer_list<TControl*>{chbFormReceived, chbVerified, eToPay, ePaid, btnAll, eFolderNo, btnNewFolder})
+    c->SetEnabled(open);
+}
+
+void TfrmRegFormE::chbVerifiedClick() {
+  if (FReading) return;
+  if (chbVerified->Checked()) {
+    const QString tail = QStringLiteral("||||<B>Czy na pewno oznaczyć go jako zweryfikowanego?</B>");
+    if (!chbFormReceived->Checked() && !MsgQuestion(QStringLiteral("Nie otrzymano dokumentów od kandydata.") + tail)) {
+      chbVerified->SetChecked(false);
+      return;
+    }
+    if (eToPay->Value() > ePaid->Value() + 0.0001 &&
+        !MsgQuestion(QStringLiteral("Nie otrzymano pełnej wpłaty od kandydata.") + tail)) {
+      chbVerified->SetChecked(false);
+      return;
+    }
+  }
+  SetModified(true);
+}
+
+void TfrmRegFormE::chbMovedToEnrClick() {
+  if (FReading) return;
+  const QString question = QStringLiteral("Czy zmienić wartość pola [b]%1[/b]?").arg(chbMovedToEnr->Caption()) +
+                           QStringLiteral("||||Modyfikacja tego pola [red]nie ma wpływu[/red] na listę kandydatów F3.||W "
+                                          "przypadku ponownego przenoszenia można usunąć z listy F3 wcześniej przeniesionego "
+                                          "kandydata.");
+  if (QuestionIgn(QStringLiteral("!WRN-MVD-ENR"), question)) {
+    ApplyMovedEnabling();
+    SetModified(true);
+  } else {
+    chbMovedToEnr->SetChecked(RegFlag(FEnrRecord ? FEnrRecord->GetValue(QStringLiteral("MOVED_TO_ENR")) : QString()));
+  }
+}
+
+void TfrmRegFormE::chbDeletedClick() {
+  if (FReading) return;
+  if (QuestionIgn(QStringLiteral("!WRN-DEL"), QStringLiteral("Czy zmienić wartość pola [b]%1[/b]?").arg(chbDeleted->Caption())))
+    SetModified(true);
+  else
+    chbDeleted->SetChecked(RegFlag(FEnrRecord ? FEnrRecord->GetValue(QStringLiteral("DELETED")) : QString()));
+}
+
+void TfrmRegFormE::chbFormReceivedClick() {
+  if (FReading) return;
+  FReading = true;
+  if (chbFormReceived->Checked()) {
+    if (dpEnrDate->IBDate().isEmpty() || IsNULLStr(dpEnrDate->IBDate())) dpEnrDate->SetIBDate(SQLDate(Now()));
+  } else {
+    dpEnrDate->SetIBDate(QString());
+  }
+  FReading = false;
+  SetModified(true);
+}
+
+void TfrmRegFormE::dpEnrDateChange() {
+  if (FReading) return;
+  FReading = true;
+  const QString d = dpEnrDate->IBDate();
+  chbFormReceived->SetChecked(!d.isEmpty() && !IsNULLStr(d));
+  FReading = false;
+  SetModified(true);
+}
+
+void TfrmRegFormE::btnNewFolderClick() {
+  eFolderNo->SetText(QString::number(RegNextFolderNumber()));
+  SetModified(true);
+}
+
+void TfrmRegFormE::btnAllClick() {
+  ePaid->SetValue(eToPay->Value());
+  SetModified(true);
+}
+
+void TfrmRegFormE::cmbGcseTypeChange() {
+  if (FReading || WhoID.isEmpty()) return;
+  const QString key = cmbGcseType->SelectedKey();
+  if (UPDATE_1(QStringLiteral("REG_CANDIDATE"), QStringLiteral("GCSE_TYPE"), key, QStringLiteral("REGNO=") + RegQuoted(WhoID))) {
+    FGCSEType = key;
+    gMarks->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND E.CD_GCSE_TYPE=%2")
+                              .arg(RegQuoted(WhoID))
+                              .arg(FGCSEType.toInt()));
+    gMarks->Refresh();
+  }
+}
+
+bool TfrmRegFormE::Save() {
+  if (!FEnrRecord) return false;
+  TDbRecord& r = *FEnrRecord;
+  // 1.
+  if (!SQL::BeginTransaction()) return false;
+  // 1.1
+  if (eFolderNo->Text().trimmed().isEmpty()) eFolderNo->SetText(QStringLiteral("0"));
+  const QString folder = eFolderNo->Text().trimmed();
+  // 1.2
+  if (TASettings() && TASettings()->iRecrType() == 6 && folder != QLatin1String("0") && RegFolderNumberTaken(WhoID, folder)) {
+    MsgWarning(QStringLiteral("Wpisany numer teczki już istnieje (być może został zajęty na innym stanowisku)!||Prosze wygenerować "
+                              "nowy."));
+    SQL::Commit();
+    return false;
+  }
+  // 1.3
+  const double toPay = eToPay->Value(), paid = ePaid->Value();
+  r.SetValue(QStringLiteral("FORM_RECEIVED"), Bool2Char(chbFormReceived->Checked()));
+  r.SetValue(QStringLiteral("VERIFIED"), Bool2Char(chbVerified->Checked()));
+  r.SetValue(QStringLiteral("MOVED_TO_ENR"), Bool2Char(chbMovedToEnr->Checked()));
+  r.SetValue(QStringLiteral("DELETED"), Bool2Char(chbDeleted->Checked()));
+  r.SetValue(QStringLiteral("TO_PAY"), SQLFloat(2, toPay));
+  r.SetValue(QStringLiteral("PAID"), SQLFloat(2, paid));
+  r.SetValue(QStringLiteral("ENR_FOLDER_NO"), folder);
+  r.SetValue(QStringLiteral("SEQ"), QString::number(eSeq->Text().trimmed().toInt()));
+  if (paid >= toPay) r.SetValue(QStringLiteral("SELF_CONFIRM_PAY"), Bool2Char(false));
+  const QString date = dpEnrDate->IBDate();
+  r.SetValue(QStringLiteral("ENR_DATE"), date.isEmpty() || IsNULLStr(date) ? QStringLiteral("NULL") : SQLDateTimeStr(date, QStringLiteral("00:00")));
+  const QString exam = FLindaku ? QString() : odtfExamTime->Text().trimmed();
+  if (!exam.isEmpty()) {
+    const int blank = exam.indexOf(u' ');
+    try {
+      r.SetValue(QStringLiteral("EXAM_TIME"), blank < 0 ? SQLDateTimeStr(exam, QStringLiteral("00:00"))
+                                                        : SQLDateTimeStr(exam.left(blank), exam.mid(blank + 1)));
+    } catch (const std::exception&) {
+      SQL::RollBack();
+      MsgError(QStringLiteral("Nieprawidłowy termin egzaminu: [b]%1[/b].").arg(exam));
+      return false;
+    }
+  } else {
+    r.SetValue(QStringLiteral("EXAM_TIME"), QStringLiteral("NULL"));
+  }
+  // 1.4: a preference that was not written leaves the candidate, the
+  // payment signal and the modified state as they were.
+  r.MarkAllFields();
+  if (!r.InsertUpdateRecord(QString(), true) || !SQL::Commit()) {
+    SQL::RollBack();
+    return false;
+  }
+  // 2.
+  const int sem = r.GetAsInteger(QStringLiteral("ENR_SEM"));
+  TUpdateInsertSQL b;
+  b.Put(QStringLiteral("BLOCK_MARKS"), Bool2Char(chbBlockMarks->Checked()));
+  b.Put(QStringLiteral("VQZ_CLASS_AND_AZS"), Bool2Char(chbVQZ_CLASS_AND_AZS->Checked()));
+  b.Put(QStringLiteral("EFFECTS_CONFIRMED"), Bool2Char(chbEffectsConfirmed->Checked()));
+  b.Put(QStringLiteral("IS_PAID"), Bool2Char(TOOL_CandidateHasPaidPreference(WhoID, sem)));
+  b.Put(QStringLiteral("IS_FORM_RECEIVED"), Bool2Char(TOOL_CountCandidatePreferences(QStringLiteral("FORM_RECEIVED"), WhoID) > 0));
+  b.Put(QStringLiteral("IS_VERIFIED"), Bool2Char(TOOL_CountCandidatePreferences(QStringLiteral("VERIFIED"), WhoID) > 0));
+  b.Update(QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO = ") + RegQuoted(WhoID), tfWithFooter);
+  // 3.
+  if (std::fabs(paid - CurrentPaid) > 0.0001) {
+    CurrentPaid = paid;
+    EmitPaymentSignal(PrefID, WhoID.toLongLong());
+  }
+  // 4.
+  SetModified(false);
+  ReadFromTable(FormID);
+  if (LigGrid) LigGrid->Refresh();
+  return true;
+}
+
+bool TfrmRegFormE::Step(int ADelta) {
+  TLigGrid* g = LigGrid;
+  if (!g || !g->SortSchemeList() || g->CachedRowsCurrent() <= 0) return false;
+  if (FModified && !MsgQuestion(QStringLiteral("Dane były zmieniane. Anulować zmiany?"))) return false;
+  const int first = g->FixedRows(), last = g->FixedRows() + g->CachedRowsCurrent() - 1;
+  const int row = g->CurrentRow();
+  const int target = row + ADelta;
+  if (target >= first && target <= last) {
+    const QString id = g->GetCell(QStringLiteral("ID"), target).trimmed();
+    FEnrRecord.reset();
+    g->GoToDataRow(target);
+    ReadFromTable(id);
+    return true;
+  }
+  // A full cache may have rows of the list outside memory on either side.
+  const bool more = g->CachedRowsCurrent() >= g->CachedRows();
+  if (ADelta < 0 && more)
+    MsgWarning(QStringLiteral("Dalej już nie można przewinąć (początek zbioru rekordów przechowywanych w pamięci).||Można wyjść z "
+                              "okna wcisnąć PgUp i ponownie wejść do edycji"));
+  else if (ADelta > 0 && more)
+    MsgWarning(QStringLiteral("Dalej już nie można przewinąć (koniec zbioru rekordów przechowywanych w pamięci).||Można wyjść z "
+                              "okna wcisnąć PgDown i ponownie wejść do edycji"));
+  return false;
+}
+
+void TfrmRegFormE::FormCloseQuery(bool& ACanClose) {
+  if (!FModified) return;
+  ACanClose = MsgQuestion(QStringLiteral("[b]UWAGA:[/b] Dane [b]%1[/b] zostały zmodyfikowane.||Kontynuować anulując zmiany?")
+                              .arg(QStringLiteral("kandydata")));
+}
+
+void ShowRegFormE(TfrmRegList* AList) {
+  if (!AList) return;
+  TLigGrid* g = AList->gRegList;
+  const QString id = g->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  if (id.isEmpty()) return;
+  auto* f = Make<TfrmRegFormE>(AList);
+  f->FormID = id;
+  f->LigGrid = g;
+  f->ReadFromTable(id);
+  f->ShowModal();
+  f->Free();
+}

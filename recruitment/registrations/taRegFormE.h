@@ -1,0 +1,127 @@
+#pragma once
+// "Podanie z rejestracji WWW": one portal preference with its candidate,
+// opened from the registrations list. The preference's documents,
+// verification, amounts, folder number, order and exam time are saved
+// together; the candidate's flags after them, and only when the preference
+// was written. The candidate's exam results and the bank-statement
+// positions paid for the preference are shown on their pages; the form
+// steps through the list's rows held in memory.
+
+#include <QString>
+#include <memory>
+
+#include "Components/controls/LigForm.h"
+
+class TAction;
+class TActionList;
+class TDbRecord;
+class TLigAdvPage;
+class TLigAdvPages;
+class TLigBitBtn;
+class TLigCheckBox;
+class TLigComboBox;
+class TLigDatePicker;
+class TLigEdit;
+class TLigGrid;
+class TLigGroupBox;
+class TLigLabel;
+class TLigPanel;
+class TLigNav;
+
+// The next folder number: one above the highest numeric folder number of
+// the preferences of current (not archived) candidates; folder numbers that
+// are no number are passed over.
+int RegNextFolderNumber();
+// Whether another current candidate than ARegNo holds the folder number.
+bool RegFolderNumberTaken(const QString& ARegNo, const QString& AFolderNo);
+
+// A result cell of a registration (POINTS or OBLIGATORY of the exam's name
+// and type) written at once: points checked against the kind's scale and
+// marked as typed by hand, a text that is no number writing -1 and the mark
+// cleared; a row not there yet inserted for a number. False when refused.
+bool RegSaveResultCell(const QString& ARegNo, const QString& AColumn, const QString& AText, int AExamName, int AExamType,
+                       int APointsType, bool AHasRow);
+// The certificate mean of the registration's kind-11 results, 3 decimals
+// (0 without any), written to SS_MEAN.
+double RegRecountMean(const QString& ARegNo);
+
+class TfrmRegFormE : public TLigForm {
+public:
+  explicit TfrmRegFormE(TComponent* AOwner);
+  ~TfrmRegFormE() override;
+  QString ClassName() const override { return QStringLiteral("TfrmRegFormE"); }
+  void AfterConstruction() override;
+  bool IsShortCut(Word AKey, TShiftState AShift) override;
+
+  // Reads the preference of the key (its ID) into the controls.
+  void ReadFromTable(const QString& AKey);
+  // The save of the record: false, with the form still modified, when the
+  // folder number is taken or the preference could not be written.
+  bool Save();
+  // Steps to the list's next (ADelta 1) or previous (-1) row held in
+  // memory; false when it stayed.
+  bool Step(int ADelta);
+  bool Modified() const { return FModified; }
+  void SetModified(bool AValue);
+
+  // The check boxes' questions, as the user's click runs them.
+  void chbVerifiedClick();
+  void chbMovedToEnrClick();
+  void chbDeletedClick();
+  void chbFormReceivedClick();
+  void dpEnrDateChange();
+  void btnNewFolderClick();
+  void btnAllClick();
+  void cmbGcseTypeChange();
+  // A changed cell of the results grid; false refuses the change.
+  bool SaveResultCell(const QString& ANewText, int ARow, const QString& AColName);
+  // The documents, verification, amounts and folder number locked while
+  // the preference is marked as moved.
+  void ApplyMovedEnabling();
+
+  QString FormID = QStringLiteral("0");
+  TLigGrid* LigGrid = nullptr;
+  QString WhoID;
+  int PrefID = 0;
+  double CurrentPaid = 0;
+  QString FGCSEType;
+  TDbRecord* Record() const { return FEnrRecord.get(); }
+
+  TLigPanel *pHeader = nullptr, *pButtons = nullptr;
+  TLigLabel *lCandidate = nullptr, *lPreference = nullptr, *lSelfConfirm = nullptr;
+  TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnNewFolder = nullptr,
+             *btnAll = nullptr;
+  TLigAdvPages* pcMain = nullptr;
+  TLigAdvPage *tsMain = nullptr, *tsPoints = nullptr, *tsPayments = nullptr, *tsExamDeclr = nullptr;
+  TLigGroupBox *gbPodstawowe = nullptr, *gbDeclarations = nullptr, *gbOther = nullptr;
+  TLigEdit *eMajor = nullptr, *eSeq = nullptr, *eFolderNo = nullptr, *eToPay = nullptr, *ePaid = nullptr,
+           *eAccount = nullptr, *odtfExamTime = nullptr;
+  TLigComboBox* cmbGcseType = nullptr;
+  TLigCheckBox *chbVerified = nullptr, *chbDeleted = nullptr, *chbMovedToEnr = nullptr, *chbFormReceived = nullptr,
+               *chbBlockMarks = nullptr, *chbVQZ_CLASS_AND_AZS = nullptr, *chbEffectsConfirmed = nullptr;
+  TLigCheckBox *chbExBiol = nullptr, *chbExFiz = nullptr, *chbExChem = nullptr, *chbExNiem = nullptr, *chbExAng = nullptr,
+               *chbExExt = nullptr;
+  TLigDatePicker* dpEnrDate = nullptr;
+  TLigGrid *gMarks = nullptr, *gPayments = nullptr;
+  TLigNav *navMarks = nullptr, *navPayments = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction *aSave = nullptr, *aClose = nullptr;
+
+private:
+  void BuildMain();
+  void BuildPoints();
+  void BuildPayments();
+  void BuildExams();
+  bool ReadCandidate();
+  QString MajorDescription(const QStringList& AMajor) const;
+  void FormCloseQuery(bool& ACanClose);
+
+  std::unique_ptr<TDbRecord> FEnrRecord;
+  bool FModified = false;
+  bool FReading = false;
+  bool FLindaku = false;
+};
+
+// The record form of the list's current row, shown modally and freed.
+class TfrmRegList;
+void ShowRegFormE(TfrmRegList* AList);

@@ -1,0 +1,426 @@
+#include "recruitment/registrations/taRegOpers.h"
+
+#include <QScopeGuard>
+
+#include "Components/edits/LigBitBtn.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/monit/Monit.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/DbConvert.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/Messages.h"
+#include "platform/ui/Menus.h"
+#include "recruitment/candidate/taRegExamMarkAE.h"
+#include "recruitment/registrations/taRegCommon.h"
+#include "recruitment/registrations/taRegImportForms.h"
+#include "recruitment/registrations/taRegList.h"
+#include "recruitment/scoring/taRegCandidatesMover.h"
+#include "shell/tools/taSelectRows.h"
+#include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools.h"
+#include "shell/tools/taTools_Fillers.h"
+#include "shell/tools/taTools_Grid.h"
+#include "students/numbering/Tools.Common.h"
+
+namespace {
+
+const QString kOperation = QStringLiteral("Przygotowywanie danych.");
+
+// Whole numbers only go into a list of keys.
+QStringList Numbers(const QStringList& AValues) {
+  QStringList out;
+  for (const QString& v : AValues) {
+    bool ok = false;
+    const qint64 n = v.trimmed().toLongLong(&ok);
+    if (ok && !out.contains(QString::number(n))) out << QString::number(n);
+  }
+  return out;
+}
+
+// Registration numbers as quoted literals, each once.
+QStringList RegNos(const QStringList& AValues) {
+  QStringList out;
+  for (const QString& v : AValues) {
+    const QString t = RegClean(v);
+    if (!t.isEmpty() && !out.contains(t)) out << t;
+  }
+  return out;
+}
+
+QString InOf(const QString& AField, const QStringList& AValues, const QString& AQuote) {
+  QString in;
+  TOOL_MakeInCondition(AField, AValues, AQuote, in);
+  return in;
+}
+
+QStringList ColumnOf(TDbTable& ATable, int AField) {
+  QStringList out;
+  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) out << ATable.GetFieldCurRec(AField).trimmed();
+  return out;
+}
+
+const TRegMarkKind kMarkKinds[] = {
+    {"mniBlockMarks", "REG_CANDIDATE", "REGNO", "BLOCK_MARKS", "Zablokuj oceny", "Odblokuj oceny"},
+    {"mniDeactivateActivate", "REG_CANDIDATE", "REGNO", "ACCOUNT_ACTIVE", "Odblokuj konto", "Zablokuj konto"},
+    {"mniGrupoweZweryfik", "REG_PREFERENCE", "ID", "VERIFIED", "Oznacz jako zweryfikowanych", "Oznacz jako NIEzweryfikowanych"},
+    {"mniGrupoweSkasowani", "REG_PREFERENCE", "ID", "DELETED", "Oznacz jako skasowanych", "Oznacz jako NIEskasowanych"},
+    {"mniGrupoweDokumenty", "REG_PREFERENCE", "ID", "FORM_RECEIVED", "Oznacz jako oddano dokumenty",
+     "Oznacz jako NIEoddano dokumentów"},
+    {"mniGrupoweMoved", "REG_PREFERENCE", "ID", "MOVED_TO_ENR", "Oznacz jako przeniesionych do rekrutacji",
+     "Oznacz jako NIEprzeniesionych do rekrutacji"},
+};
+
+}  // namespace
+
+std::unique_ptr<TDbTable> RegSelection(TLigGrid* AGrid, const QString& AKeys, const QString& AFields, const QString& AOrder,
+                                       bool ADistinct) {
+  if (!AGrid) return nullptr;
+  // With nothing selected the current row stands for the selection.
+  QString added;
+  if (!AGrid->IsAnyRowSelected() && AGrid->CachedRowsCurrent() > 0) {
+    added = AGrid->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+    if (added.isEmpty()) return nullptr;
+    AGrid->SelectedRows->Add(added);
+  }
+  const auto restore = qScopeGuard([&] {
+    if (!added.isEmpty()) AGrid->SelectedRows->Clear();
+  });
+  if (!AGrid->IsAnyRowSelected()) return nullptr;
+  return SelectionTable(AGrid, AKeys, AFields, kOperation, AOrder, ADistinct ? drmDistinct : drmNormal, QString());
+}
+
+const TRegMarkKind* RegMarkKind(const QString& AItem) {
+  for (const TRegMarkKind& k : kMarkKinds)
+    if (AItem == QLatin1String(k.Item)) return &k;
+  return nullptr;
+}
+
+bool RegGroupMark(const TRegMarkKind& AKind, const QStringList& AKeys, const QStringList& ARegNos, bool AValue,
+                  const QString& AOperation) {
+  const bool byRegNo = QByteArray(AKind.Key) == "REGNO";
+  const QStringList keys = byRegNo ? RegNos(AKeys) : Numbers(AKeys);
+  if (keys.isEmpty()) return false;
+  const QString table = QLatin1String(AKind.Table);
+  // 4.
+  if (!SQL::BeginTransaction()) {
+    MsgError(RegProblem(AOperation));
+    return false;
+  }
+  if (!UPDATE_1(table, QLatin1String(AKind.Column), Bool2Char(AValue),
+                InOf(QLatin1String(AKind.Key), keys, byRegNo ? QStringLiteral("'") : QString())) ||
+      !SQL::Commit()) {
+    SQL::RollBack();
+    MsgError(RegProblem(AOperation));
+    return false;
+  }
+  // 5. The candidates' summary flags; a failure is reported too.
+  const QByteArray column(AKind.Column);
+  if (column != "VERIFIED" && column != "FORM_RECEIVED") return true;
+  if (!SQL::BeginTransaction()) {
+    MsgError(RegProblem(AOperation));
+    return false;
+  }
+  bool ok = true;
+  for (const QString& regno : RegNos(ARegNos)) {
+    TUpdateInsertSQL b;
+    b.Put(QStringLiteral("IS_VERIFIED"), Bool2Char(TOOL_CountCandidatePreferences(QStringLiteral("VERIFIED"), regno) > 0));
+    b.Put(QStringLiteral("IS_FORM_RECEIVED"), Bool2Char(TOOL_CountCandidatePreferences(QStringLiteral("FORM_RECEIVED"), regno) > 0));
+    if (!b.Update(QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO = ") + RegQuoted(regno), tfWithFooter)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok || !SQL::Commit()) {
+    SQL::RollBack();
+    MsgError(RegProblem(AOperation));
+    return false;
+  }
+  return true;
+}
+
+void RegGroupMarkClick(TLigGrid* AGrid, const QString& AItem, const QString& AOperation) {
+  const TRegMarkKind* kind = RegMarkKind(AItem);
+  if (!kind) return;
+  // 1.
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID, TO_PAY, PAID, FORM_RECEIVED"),
+                                             QStringLiteral("CAND.REGNO, MAJOR.FAC"), QStringLiteral("PREF.ID, TO_PAY, PAID, FORM_RECEIVED"));
+  if (!t) {
+    MsgError(RegProblem(AOperation));
+    return;
+  }
+  QStringList ids, regnos;
+  int unpaid = 0, noForms = 0;
+  for (t->First(); !t->Eof(); t->NextRow()) {
+    ids << t->GetFieldCurRec(1).trimmed();
+    regnos << t->GetFieldCurRec(5).trimmed();
+    if (RegAmount(t->GetFieldCurRec(2)) - RegAmount(t->GetFieldCurRec(3)) > 0.0001) ++unpaid;
+    if (!RegFlag(t->GetFieldCurRec(4))) ++noForms;
+  }
+  if (ids.isEmpty()) return;
+  // 3.
+  if (QByteArray(kind->Column) == "VERIFIED" && (unpaid > 0 || noForms > 0) &&
+      !MsgQuestion(QStringLiteral("Wybrano kandydatów bez opłat lub dokumentów.||[b]Brak całkowitej opłaty:[/b] %1 ||[b]Brak "
+                                  "dokumentów:[/b] %2.")
+                       .arg(unpaid)
+                       .arg(noForms) +
+                   QStringLiteral("||||") + QStringLiteral("Czy kontynuować operację?")))
+    return;
+  // 2.
+  int choice = -1;
+  if (!GetValueChoice(choice, QStringLiteral("Zaznaczeni: [b]%1[/b].").arg(ids.size()) + QStringLiteral(" Wybierz operację:"),
+                      QString::fromUtf8(kind->Option1), QString::fromUtf8(kind->Option2)) ||
+      choice < 0)
+    return;
+  const bool byRegNo = QByteArray(kind->Key) == "REGNO";
+  if (!RegGroupMark(*kind, byRegNo ? regnos : ids, regnos, choice == 0, AOperation)) return;
+  MsgInfo(RegSuccess(AOperation));
+  AGrid->Refresh();
+}
+
+bool RegSetExamTimes(const QStringList& APrefIDs, const QStringList& ARegNos, bool APerPreference, const QString& ATime) {
+  const QString where = APerPreference ? InOf(QStringLiteral("ID"), Numbers(APrefIDs), QString())
+                                       : InOf(QStringLiteral("CAND_REGNO"), RegNos(ARegNos), QStringLiteral("'"));
+  if (where.isEmpty()) return false;
+  QString value = QStringLiteral("NULL");
+  if (!IsNULLStr(ATime.trimmed()) && !ATime.trimmed().isEmpty()) {
+    const QString t = ATime.trimmed();
+    const int blank = t.indexOf(u' ');
+    try {
+      value = blank < 0 ? SQLDateTimeStr(t, QStringLiteral("00:00")) : SQLDateTimeStr(t.left(blank), t.mid(blank + 1));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return UPDATE_1(QStringLiteral("REG_PREFERENCE"), QStringLiteral("EXAM_TIME"), value, where, true, false, value != QLatin1String("NULL"));
+}
+
+void RegExamTimesClick(TLigGrid* AGrid) {
+  QString time;
+  if (!GetValueDateAndHour(time, QStringLiteral("Proszę podać termin egzaminu sprawnościowego do wpisania zaznaczonym osobom."),
+                           TFunctions::GetServerTime()))
+    return;
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QStringLiteral("PREF.CAND_REGNO, MAJOR.FAC"),
+                                             QStringLiteral("PREF.ID"));
+  if (!t) return;
+  RegSetExamTimes(ColumnOf(*t, 1), ColumnOf(*t, 2), SchoolIsVariant2(), time);
+  AGrid->Refresh();
+}
+
+bool RegChangeRecruitment(const QStringList& APrefIDs, int ARecruitment) {
+  const QStringList ids = Numbers(APrefIDs);
+  if (ids.isEmpty()) return false;
+  return UPDATE_1Int(QStringLiteral("REG_PREFERENCE"), QStringLiteral("ENR_RECR"), ARecruitment,
+                     QStringLiteral("ID IN (") + ids.join(u',') + u')', true);
+}
+
+void RegRecruitmentChangeClick(TLigGrid* AGrid, const QString& AOperation) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QStringLiteral("CAND.REGNO, PREF.ENR_RECR"),
+                                             QStringLiteral("PREF.ID"));
+  if (!t) {
+    MsgError(RegProblem(AOperation));
+    return;
+  }
+  const QStringList ids = ColumnOf(*t, 1);
+  if (ids.isEmpty()) return;
+  QString key;
+  if (!GetValueDictionary(key, QStringLiteral("Zaznaczeni: [b]%1[/b].").arg(ids.size()) + QStringLiteral(" Wybierz operację:"),
+                          QStringLiteral("DIC_RECRUITMENT")))
+    return;
+  if (RegChangeRecruitment(ids, key.trimmed().toInt())) {
+    MsgInfo(RegSuccess(AOperation));
+    AGrid->Refresh();
+  } else {
+    MsgError(RegProblem(AOperation));
+  }
+}
+
+bool RegSetPhotoStatus(const QStringList& ARegNos, int AStatus) {
+  const QStringList regnos = RegNos(ARegNos);
+  if (regnos.isEmpty()) return false;
+  TUpdateInsertSQL b;
+  b.Put(QStringLiteral("PHOTO_STATUS"), AStatus);
+  b.Put(QStringLiteral("PHOTO_STATUS_USER_ID"), SQLUserCodeHook ? SQLUserCodeHook().toInt() : 0);
+  b.PutDT(QStringLiteral("PHOTO_STATUS_TIME"), Now());
+  return b.Update(QStringLiteral("REG_CANDIDATE"), u'(' + InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'")) +
+                                                       QStringLiteral(") and PHOTO_ID > 0"),
+                  tfWithFooter);
+}
+
+void RegPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("CAND.REGNO"), QString(), QStringLiteral("CAND.REGNO"), true);
+  if (!t) {
+    MsgError(RegProblem(AOperation));
+    return;
+  }
+  const QStringList regnos = ColumnOf(*t, 1);
+  if (regnos.isEmpty()) return;
+  std::vector<std::pair<int, QString>> statuses;
+  if (const auto dic = TPseudoDicLibrary::Instance().PhotoStatusDictionary()) {
+    const QStringList keys = dic->IDs(WithZero, AllEntries).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList names = dic->Names(WithZero, AllEntries, false).split(QStringLiteral("\r\n"));
+    for (int i = 0; i < keys.size(); ++i) statuses.emplace_back(keys[i].toInt(), names.value(i));
+  }
+  int status = 1;
+  if (!ChooseRegPhotoStatus(statuses, status)) return;
+  if (RegSetPhotoStatus(regnos, status)) {
+    MsgInfo(RegSuccess(AOperation));
+    AGrid->Refresh();
+  } else {
+    MsgError(RegProblem(AOperation));
+  }
+}
+
+int RegGiveCemNumbers(const QStringList& ARegNos, int AFirst, bool AOverwrite) {
+  const QStringList regnos = RegNos(ARegNos);
+  if (regnos.isEmpty()) return 0;
+  QString where = InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'"));
+  if (!AOverwrite) where = u'(' + where + QStringLiteral(") AND ENR_CEMNO IS NULL");
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13174010"), QStringLiteral("REGNO"), QStringLiteral("REG_CANDIDATE"), where,
+                       QStringLiteral("NAME, FORENAME, REGNO"), rows))
+    return -1;
+  int k = 0;
+  for (const QStringList& r : rows) {
+    if (!UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("ENR_CEMNO"), AFirst + k,
+                     QStringLiteral("REGNO = ") + RegQuoted(r.value(0).trimmed()), true))
+      return k;
+    ++k;
+  }
+  return k;
+}
+
+void RegCemNumbersClick(TLigGrid* AGrid) {
+  if (!GetPluginParamValues) return;
+  QString shown, results;
+  if (!GetPluginParamValues(QStringLiteral("Parametry nadawania numerów CEM"),
+                            QStringLiteral("Pierwszy numer CEM||Czy nadpisywać istniejące numery?"), QStringLiteral("CARDINAL||BOOL"),
+                            QStringLiteral("1||N"), QString(), QString(), QString(), QString(), shown, results))
+    return;
+  const QStringList values = results.split(QStringLiteral("||"));
+  bool ok = false;
+  const int first = values.value(0).trimmed().toInt(&ok);
+  if (!ok) {
+    MsgError(QStringLiteral("Nie podano prawidłowego numeru początkowego!"));
+    return;
+  }
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("CAND.REGNO"), QString(), QStringLiteral("CAND.REGNO"), true);
+  if (!t) return;
+  if (!MsgQuestion(QStringLiteral("Czy nadać kandydatom numery CEM?"))) return;
+  const int count = RegGiveCemNumbers(ColumnOf(*t, 1), first, RegFlag(values.value(1)));
+  if (count < 0) return;
+  MsgInfo(QStringLiteral("Wykonano operację na %1 rekordach.||Najwyższy przyznany numer CEM: %2").arg(count).arg(first + count - 1));
+  AGrid->Refresh();
+}
+
+void RegMoveClick(TLigGrid* AGrid) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QString(), QStringLiteral("PREF.ID"));
+  if (!t) return;
+  const QStringList ids = ColumnOf(*t, 1);
+  if (ids.isEmpty()) return;
+  TRegPythonScripts mover;
+  mover.MoveCandidates(ids);
+  AGrid->Refresh();
+  AGrid->SelectedRows->Clear();
+  AGrid->Invalidate();
+}
+
+std::unique_ptr<Messaging::TRecipientList> RegRecipients(TDbTable& ATable, int ALimit) {
+  int rows = 0;
+  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) ++rows;
+  if (ALimit > 0 && rows > ALimit) {
+    MsgWarning(QStringLiteral("Przkroczono maksymalną liczbę użytkowników: [b]%1[/b].").arg(ALimit) +
+               QStringLiteral("||Aby wysłać wiadomość do większej grupy utwórz ogłoszenie."));
+    return nullptr;
+  }
+  auto list = std::make_unique<Messaging::TRecipientList>();
+  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) {
+    Messaging::TRecipient r;
+    r.FNumber = ATable.GetFieldCurRec(2).trimmed();
+    r.FUserID = r.FNumber.toInt();
+    r.FName = StrAsSurname(RegClean(ATable.GetFieldCurRec(3)));
+    r.FForename = StrAsSurname(RegClean(ATable.GetFieldCurRec(4)));
+    r.FTitle = int(SexFromChar(RegClean(ATable.GetFieldCurRec(5))));
+    r.FType = 3;
+    if (r.FName.isEmpty() && r.FForename.isEmpty()) continue;
+    if (list->Contains(r)) continue;
+    list->Add(std::move(r));
+  }
+  return list;
+}
+
+void RegPortalMessageClick(TLigGrid* AGrid) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QStringLiteral("CAND.REGNO, CAND.NAME, CAND.FORENAME, CAND.SEX"),
+                                             QStringLiteral("PREF.ID"));
+  if (!t) return;
+  std::unique_ptr<Messaging::TRecipientList> list = RegRecipients(*t, RegPortalMessageLimit);
+  if (list && RegPortalMessageHook) RegPortalMessageHook(*list);
+}
+
+void RegSmsClick(TLigGrid* AGrid) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QStringLiteral("CAND.REGNO, CAND.NAME, CAND.FORENAME, CAND.SEX"),
+                                             QStringLiteral("PREF.ID"));
+  if (!t) return;
+  std::unique_ptr<Messaging::TRecipientList> list = RegRecipients(*t, 0);
+  if (list && RegSmsHook) RegSmsHook(*list);
+}
+
+void RegEMailClick(TfrmRegList* AList) {
+  std::unique_ptr<TDbTable> t =
+      RegSelection(AList->gRegList, QStringLiteral("CAND.REGNO"), QStringLiteral("NAME, FORENAME, EMAIL, %1 as WHO").arg(6),
+                   QStringLiteral("CAND.REGNO"), true);
+  if (!t || !RegMailManagerHook) return;
+  RegMailManagerHook(AList, *t, QStringLiteral("NAME, FORENAME, CAND.REGNO"), QStringLiteral("EMAIL"), QStringLiteral("CAND.REGNO"));
+}
+
+void AttachRegOperations(TfrmRegList* AList) {
+  if (!AList) return;
+  TLigGrid* g = AList->gRegList;
+  const auto item = [AList](const char* AName, std::function<void(const QString&)> ARun) {
+    auto* mi = dynamic_cast<TMenuItem*>(AList->FindComponent(QString::fromLatin1(AName)));
+    if (!mi) return;
+    mi->SetEnabled(true);
+    const QString operation = QString(mi->Caption()).remove(u'&');
+    mi->OnClick = [ARun = std::move(ARun), operation](TObject*) { ARun(operation); };
+  };
+  item("mniMoveToTarvoCand", [g](const QString&) { RegMoveClick(g); });
+  for (const TRegMarkKind& k : kMarkKinds) {
+    const QString name = QLatin1String(k.Item);
+    item(k.Item, [g, name](const QString& AOperation) { RegGroupMarkClick(g, name, AOperation); });
+  }
+  item("mniGroupRecruitmentChange", [g](const QString& AOperation) { RegRecruitmentChangeClick(g, AOperation); });
+  item("mniGrupWpisTerminow", [g](const QString&) { RegExamTimesClick(g); });
+  item("mniPhotoStatus", [g](const QString& AOperation) { RegPhotoStatusClick(g, AOperation); });
+  item("mniGroupCEMAdd", [g](const QString&) { RegCemNumbersClick(g); });
+  item("mniGrupoweDodaniePrzedm", [g](const QString&) {
+    std::unique_ptr<TDbTable> t = RegSelection(g, QStringLiteral("PREF.ID"), QStringLiteral("PREF.CAND_REGNO, GCSE_TYPE"),
+                                               QStringLiteral("PREF.ID"));
+    if (t) ShowRegMarkAEGroup(t.get(), epmRegMulti);
+    g->Refresh();
+  });
+  item("mniCEMImport", [g](const QString&) {
+    ShowEnrImportCEM(imRegList, TOOL_GridSelectionWhere(g));
+    g->Refresh();
+  });
+  item("mniKREM_Import", [g](const QString&) {
+    if (ImportKREMResults(QString())) g->Refresh();
+  });
+  item("mniCheckPointsKREM", [g](const QString&) {
+    std::unique_ptr<TDbTable> t = RegSelection(g, QStringLiteral("CAND.REGNO"), QString(), QStringLiteral("CAND.REGNO"), true);
+    if (!t) return;
+    const QStringList regnos = RegNos(ColumnOf(*t, 1));
+    if (!regnos.isEmpty()) ShowCheckPointsKREM(InOf(QStringLiteral("CAND.REGNO"), regnos, QStringLiteral("'")), cpmReg);
+  });
+  item("mniSendMessage", [g](const QString&) { RegPortalMessageClick(g); });
+  item("mniSendEMail", [AList](const QString&) { RegEMailClick(AList); });
+  AList->btnPy->SetEnabled(true);
+  AList->btnPy->OnClick = [g](TObject*) { RegMoveClick(g); };
+  AList->btnInternalMessages->SetEnabled(true);
+  AList->btnInternalMessages->OnClick = [g](TObject*) { RegPortalMessageClick(g); };
+  AList->btnEmails->SetEnabled(true);
+  AList->btnEmails->OnClick = [AList](TObject*) { RegEMailClick(AList); };
+  AList->btnSMS->SetEnabled(true);
+  AList->btnSMS->OnClick = [g](TObject*) { RegSmsClick(g); };
+}
