@@ -42,7 +42,7 @@ std::optional<std::vector<long long>> CourseIds(const std::string& AText) {
   }
 }
 
-std::string IdList(const std::vector<long long>& AIds) {
+std::string JoinedIds(const std::vector<long long>& AIds) {
   std::string out;
   for (long long id : AIds) out += (out.empty() ? "" : ", ") + std::to_string(id);
   return out;
@@ -97,9 +97,9 @@ TSession::TBody TSession::CopyCourses(const std::string& ABody) {
     if (*mode == 3) return {TBodyBuilder().Field("0").Take()};
     std::string which = source + " AND (DEL IS NULL OR DEL <> " + std::string(FState.Dialect() == TDialect::PostgreSQL ? "TRUE" : "'T'") + ")";
     if (*mode == 2) {
-      if (Count(db, "D_COURSES", source + " AND ID IN (" + IdList(*ids) + ")") != static_cast<long long>(ids->size()))
+      if (Count(db, "D_COURSES", source + " AND ID IN (" + JoinedIds(*ids) + ")") != static_cast<long long>(ids->size()))
         return {Err("B009:Kursy spoza fakultetu źródłowego studenta")};
-      which += " AND ID IN (" + IdList(*ids) + ")";
+      which += " AND ID IN (" + JoinedIds(*ids) + ")";
     } else if (*mode == 1) {
       const std::string frame = FrameOfStudent(db, *unv, *album, *to);
       if (frame.empty()) return {TBodyBuilder().Field("0").Take()};
@@ -256,7 +256,7 @@ TSession::TBody TSession::MoveCourses(const std::string& ABody) {
   if (!unv || !album || !to || !sem) return {Err("B009:Błędny klucz studenta polecenia 64")};
   if (!ids) return {Err("B009:Błędna lista kursów polecenia 64")};
   if (ids->empty()) return {Err("B009:Nie wybrano kursów do przeniesienia")};
-  const std::string target = KeyOf(*unv, *album, *to), list = IdList(*ids);
+  const std::string target = KeyOf(*unv, *album, *to), list = JoinedIds(*ids);
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
     if (Count(db, "E_STUDENTS", target) != 1) return {Err("B009:Nie znaleziono rekordu studenta (" + target + ")")};
