@@ -57,7 +57,7 @@ QString TBaseValueTresholdPlugin::GetFields() const {
 QString TBaseValueTresholdPlugin::GetOrder() const { return QStringLiteral("PROG ASC, ID"); }
 
 QString TBaseValueTresholdPlugin::CommutingCondition(bool ACommuting) {
-  return QStringLiteral(" AND (COMMUTING = '%1' OR COMMUTING = 'A')").arg(ACommuting ? u'T' : u'N');
+  return QStringLiteral(" AND (COMMUTING = '%1' OR COMMUTING = 'A')").arg(ACommuting ? QStringLiteral("T") : QStringLiteral("N"));
 }
 
 void TBaseValueTresholdPlugin::Deserialize(const QStringList& AFields, const QStringList& ARow,
