@@ -1,13 +1,25 @@
 // The threshold plugins against the stand-in server on both databases: the
 // row picked by income, points, mean grade, the rating and the base less
 // income, the destination and commuting limits of a row, the application
-// the setting USE_INC_APP asks for, and a broken configuration.
+// the setting USE_INC_APP asks for, and a broken configuration; the runner
+// with its prompt asked once and the table plugins (tuition, the factor
+// table, the allowances, disability, the health contribution, the quota
+// scholarship); the interest plugin found.
 
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
+#include "charges/plugins/taPluginRunner.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/windows/taReports.h"
+#include "shell/tools/taStatistics.h"
+
+#include <QDir>
 #include "tests/support/LoggedInFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -17,7 +29,8 @@ class ChargePluginsServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
     LoggedInTest::SetUp();
-    for (const char* t : {"C_PLUG_STYP_SOC", "C_PLUG_STYP_NAUK", "C_PLUG_STYP_REKT", "C_PLUG_RANKING", "C_PLUG_STYP_YV"})
+    for (const char* t : {"C_PLUG_STYP_SOC", "C_PLUG_STYP_NAUK", "C_PLUG_STYP_REKT", "C_PLUG_RANKING", "C_PLUG_STYP_YV",
+                          "C_PLUG_CZESNE", "C_PLUG_DODATEK", "C_PLUG_DOD_PROG", "C_PLUG_NIEPELN", "C_PLUG_INSURANCE"})
       DirectOk(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = %1").arg(KChargeType));
     Direct(QStringLiteral("DELETE FROM C_PLUGIN WHERE NAME = 'test plugin'"));
@@ -26,21 +39,35 @@ protected:
     Msgs->Clear();
   }
   void TearDown() override {
+    PluginParamsPromptHook = nullptr;
+    LastPluginParams().clear();
     Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'USE_INC_APP'"));
     TSettings::Clear();
     LoggedInTest::TearDown();
   }
 
-  // The charge type KChargeType with a plugin of the function over ATable.
-  void Plugin(int AFunction, const QString& ATable) {
-    DirectOk(QStringLiteral("INSERT INTO C_PLUGIN (FUNCTNO, NAME, TABLE_NAME, HAS_DESTINATION) VALUES (%1, "
-                            "'test plugin', '%2', %3)")
+  // The charge type KChargeType with a plugin of the function over ATable;
+  // its ID.
+  int Plugin(int AFunction, const QString& ATable, const QString& AFields = QString(),
+             const QString& AMonitValues = QString()) {
+    DirectOk(QStringLiteral("INSERT INTO C_PLUGIN (FUNCTNO, NAME, TABLE_NAME, TABLE_FIELDS, MONIT_VALUES, "
+                            "HAS_DESTINATION) VALUES (%1, 'test plugin', '%2', '%3', '%4', '%5')")
                  .arg(AFunction)
-                 .arg(ATable, QStringLiteral("'%1'").arg(True())));
+                 .arg(ATable, AFields, AMonitValues, True()));
     const QString id = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_PLUGIN WHERE NAME = 'test plugin'"));
+    Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = %1").arg(KChargeType));
     DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, NME, PLUGIN_ID) VALUES (%1, 'Typ wtyczki', %2)")
                  .arg(KChargeType)
                  .arg(id));
+    return id.toInt();
+  }
+  // TOOL_RunPlugin without a prompt (iteration 1, the last values given).
+  QString RunTool(int APlugin, const QString& AFixed, const QString& ALast, bool AExpect = true) {
+    LastPluginParams() = ALast;
+    QString amount;
+    EXPECT_EQ(TOOL_RunPlugin(1, APlugin, KChargeType, AFixed, QString(), -1, amount), AExpect)
+        << AFixed.toStdString() << " " << Msgs->Boxes().join(u'|').toStdString();
+    return amount;
   }
   // A student of faculty 3, major 7, semester 2, system 1, type 1.
   int Student(const QString& ASet) {
@@ -151,6 +178,213 @@ TEST_P(ChargePluginsServerTest, NoStudentAndABrokenTable) {
   EXPECT_FALSE(RunThresholdFunction(3, QStringLiteral("5{#}"), KChargeType + 1, -1, amount))
       << "a charge type without a plugin has no table";
   EXPECT_EQ(amount, QStringLiteral("?"));
+}
+
+TEST_P(ChargePluginsServerTest, TuitionForMonthsAtTheAmountOfTheDate) {
+  const int plugin = Plugin(1, QStringLiteral("C_PLUG_CZESNE"), QStringLiteral("KWOTA;DATA"),
+                            QStringLiteral("Na dzień: DATE|Miesięcy: INTEGER"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_CZESNE (KWOTA, DATA) VALUES (450.25, '2025-10-01 00:00:00')"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_CZESNE (KWOTA, DATA) VALUES (500, '2026-02-01 00:00:00')"));
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("5"), QStringLiteral("2026-01-15{#}3{#}")), QStringLiteral("1350,75"));
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("5"), QStringLiteral("2026-03-01{#}3{#}")), QStringLiteral("1500,00"));
+  Msgs->Clear();
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("5"), QStringLiteral("2025-09-30{#}3{#}"), false), QStringLiteral("?"));
+  ASSERT_EQ(Msgs->Of(QStringLiteral("error")).size(), 1);
+  EXPECT_TRUE(Msgs->Of(QStringLiteral("error")).front().startsWith(QStringLiteral("Tabela C_PLUG_CZESNE")));
+  Msgs->Clear();
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("5"), QStringLiteral("2026-03-01{#}0{#}"), false), QStringLiteral("?"));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{QStringLiteral("Zła ilość miesięcy do naliczenia czesnego.")});
+}
+
+TEST_P(ChargePluginsServerTest, TheFactorTableTheAllowancesAndDisability) {
+  const int factor = Plugin(7, QStringLiteral("C_PLUG_DODATEK"), QStringLiteral("KWOTA"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_DODATEK (KWOTA) VALUES (120.5)"));
+  EXPECT_EQ(RunTool(factor, QStringLiteral("5{#}2{#}1,5"), QStringLiteral("-")), QStringLiteral("180,75"));
+  EXPECT_EQ(RunTool(factor, QStringLiteral("5{#}0{#}1,5"), QStringLiteral("-"), false), QStringLiteral("?"));
+  EXPECT_EQ(RunTool(factor, QStringLiteral("5{#}2{#}0"), QStringLiteral("-"), false), QStringLiteral("?"));
+  const int noFields = Plugin(7, QStringLiteral("C_PLUG_DODATEK"));
+  Msgs->Clear();
+  RunTool(noFields, QStringLiteral("5{#}2{#}1"), QStringLiteral("-"), false);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")).size(), 1) << "no columns named";
+
+  const int dorm = Plugin(10, QStringLiteral("C_PLUG_DOD_PROG"), QStringLiteral("PROG;KWOTA"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_DOD_PROG (PROG, KWOTA) VALUES (1000, 250)"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_DOD_PROG (PROG, KWOTA) VALUES (2000, 100)"));
+  const QString t = True();
+  EXPECT_EQ(RunTool(dorm, QString::number(Student(QStringLiteral("INCOME = 1000, DORM = '%1'").arg(t))), QStringLiteral("-")),
+            QStringLiteral("250,00"));
+  EXPECT_EQ(RunTool(dorm, QString::number(Student(QStringLiteral("INCOME = 1500, DORM = '%1'").arg(t))), QStringLiteral("-")),
+            QStringLiteral("100,00"));
+  EXPECT_EQ(RunTool(dorm, QString::number(Student(QStringLiteral("INCOME = 2500, DORM = '%1'").arg(t))), QStringLiteral("-")),
+            QStringLiteral("0,00"));
+  EXPECT_EQ(RunTool(dorm, QString::number(Student(QStringLiteral("INCOME = 500"))), QStringLiteral("-"), false),
+            QStringLiteral("0,00"))
+      << "not in a dormitory";
+  const int first = Plugin(11, QStringLiteral("C_PLUG_DOD_PROG"), QStringLiteral("PROG;KWOTA"));
+  EXPECT_EQ(RunTool(first, QString::number(Student(QStringLiteral("INCOME = 900, SEMNO = 1"))), QStringLiteral("-")),
+            QStringLiteral("250,00"));
+  EXPECT_EQ(RunTool(first, QString::number(Student(QStringLiteral("INCOME = 900"))), QStringLiteral("-"), false),
+            QStringLiteral("0,00"));
+
+  const int degree = Plugin(20, QStringLiteral("C_PLUG_NIEPELN"), QStringLiteral("STOPIEN;KWOTA"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_NIEPELN (STOPIEN, KWOTA) VALUES (2, 330)"));
+  EXPECT_EQ(RunTool(degree, QString::number(Student(QStringLiteral("DISABILITY_DEGREE = 2"))), QStringLiteral("-")),
+            QStringLiteral("330,00"));
+  EXPECT_EQ(RunTool(degree, QString::number(Student(QStringLiteral("DISABILITY_DEGREE = 3"))), QStringLiteral("-")),
+            QStringLiteral("0,00"));
+}
+
+TEST_P(ChargePluginsServerTest, TheHealthContributionOfAYear) {
+  const int plugin = Plugin(16, QStringLiteral("C_PLUG_INSURANCE"), QStringLiteral("ROK;SKLADKA"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_INSURANCE (ROK, SKLADKA) VALUES ('2025-01-01', 305.77)"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_INSURANCE (ROK, SKLADKA) VALUES ('2026-01-01', 310)"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_INSURANCE (ROK, SKLADKA) VALUES ('2026-06-01', 320)"));
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("2025"), QStringLiteral("-")), QStringLiteral("305,77"));
+  Msgs->Clear();
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("2026"), QStringLiteral("-")), QStringLiteral("0,00"));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList{QStringLiteral("Tabela C_PLUG_INSURANCE zawiera sprzeczne dane 2026")});
+  EXPECT_EQ(RunTool(plugin, QStringLiteral("2024"), QStringLiteral("-")), QString());
+}
+
+TEST_P(ChargePluginsServerTest, ThePromptIsAskedOnceAndAnUnknownFunctionWarns) {
+  const int plugin = Plugin(3, QStringLiteral("C_PLUG_STYP_SOC"), QStringLiteral("PROG;KWOTA"),
+                            QStringLiteral("Od dnia: DATE|Do dnia: DATE"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_STYP_SOC (PROG, KWOTA) VALUES (1000, 500)"));
+  int asked = 0;
+  QString seen;
+  PluginParamsPromptHook = [&](const QString& AValues, const QString&, const QString&, const QString& ADefaults) {
+    ++asked;
+    seen = AValues + u'/' + ADefaults;
+    return QStringLiteral("2026-01-01{#}2026-01-31{#}");
+  };
+  const int payer = Student(QStringLiteral("INCOME = 900"));
+  for (int i = 0; i < 30; ++i) {
+    QString amount;
+    ASSERT_TRUE(TOOL_RunPlugin(i, plugin, KChargeType, QString::number(payer), QStringLiteral("a;b"), -1, amount));
+    EXPECT_EQ(amount, QStringLiteral("500,00"));
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(seen, QStringLiteral("Od dnia: DATE|Do dnia: DATE/a;b"));
+  EXPECT_EQ(LastPluginParams(), QStringLiteral("2026-01-01{#}2026-01-31{#}"));
+
+  PluginParamsPromptHook = [&](const QString&, const QString&, const QString&, const QString&) { return QString(); };
+  QString amount;
+  EXPECT_FALSE(TOOL_RunPlugin(0, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_TRUE(LastPluginParams().isEmpty());
+
+  const int silent = Plugin(3, QStringLiteral("C_PLUG_STYP_SOC"));
+  EXPECT_TRUE(TOOL_RunPlugin(0, silent, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(LastPluginParams(), QStringLiteral("-{#}"));
+
+  const int unknown = Plugin(22, QStringLiteral("C_PLUG_STYP_SOC"));
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(0, unknown, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")),
+            QStringList{QStringLiteral("(TOOL_RunPlugin) Nieznany numer funkcji w procedurze dołączanej (test plugin, "
+                                       "funkcja: 22)!")});
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(0, 987654, KChargeType, QString::number(payer), QString(), -1, amount));
+  ASSERT_EQ(Msgs->Of(QStringLiteral("error")).size(), 1);
+  EXPECT_TRUE(Msgs->Of(QStringLiteral("error")).front().contains(QStringLiteral("wtyczki o ID: 987654")));
+}
+
+// Students of one group (a university, faculty, major and semester of their
+// own) with the means given per study system.
+TEST_P(ChargePluginsServerTest, TheQuotaOfTheBestMeans) {
+  const int plugin = Plugin(14, QStringLiteral("C_PLUG_STYP_NAUK"), QStringLiteral("SREDNIA;KWOTA"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_STYP_NAUK (SREDNIA, KWOTA) VALUES (4.2, 350)"));
+  static int major = 900;
+  const auto group = [&](int ASystem, const QList<double>& AMeans, int AOthers) {
+    QList<int> ids;
+    for (double m : AMeans)
+      ids << Student(QStringLiteral("MJR = %1, SSYS = %2, MEAN_STIP = %3").arg(major).arg(ASystem).arg(m));
+    for (int i = 0; i < AOthers; ++i)
+      Student(QStringLiteral("MJR = %1, SSYS = %2, MEAN_STIP = 3.5").arg(major).arg(ASystem));
+    return ids;
+  };
+  const auto eligible = [&](int AID) {
+    QString amount;
+    LastPluginParams() = QStringLiteral("-");
+    const bool ok = TOOL_RunPlugin(1, plugin, KChargeType, QString::number(AID), QString(), -1, amount);
+    EXPECT_EQ(amount, ok ? QStringLiteral("350,00") : QStringLiteral("0,00")) << AID;
+    return ok;
+  };
+  // 4 of 50 (8 %): every one qualifies; system 2 is empty.
+  ++major;
+  for (int id : group(1, {4.2, 4.5, 4.9, 5.0}, 46)) EXPECT_TRUE(eligible(id));
+  // 12 of 60 (20 %) and 3 of 50 (6 %): the spare is 4 points, 8 of system 1.
+  ++major;
+  const QList<int> s1 = group(1, {5.0, 4.9, 4.8, 4.7, 4.6, 4.5, 4.4, 4.4, 4.4, 4.3, 4.2, 4.2}, 48);
+  const QList<int> s2 = group(2, {4.5, 4.3, 4.2}, 47);
+  QList<bool> got;
+  for (int id : s1) got << eligible(id);
+  EXPECT_EQ(got, (QList<bool>{true, true, true, true, true, true, true, true, false, false, false, false}))
+      << "the tie of 4.4 at the limit goes to the lower ID";
+  for (int id : s2) EXPECT_TRUE(eligible(id));
+  ++major;
+  EXPECT_FALSE(eligible(group(1, {4.19}, 0).front()));
+}
+
+TEST_P(ChargePluginsServerTest, TheInterestPluginFound) {
+  Direct(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = '%1' WHERE INTEREST = '%2' AND CD <> %3")
+             .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N"), True())
+             .arg(KChargeType));
+  int id = 0;
+  Msgs->Clear();
+  EXPECT_FALSE(FindInterestPlugin(id));
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")).size(), 1);
+  const int plugin = Plugin(2, QStringLiteral("C_PLUG_ODSETKI"), QStringLiteral("PROCENT;DATA;MIN_AMOUNT"));
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = '%1' WHERE CD = %2").arg(True()).arg(KChargeType));
+  EXPECT_TRUE(FindInterestPlugin(id));
+  EXPECT_EQ(id, plugin);
+  Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = %1").arg(KChargeType + 1));
+  DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, NME, PLUGIN_ID, INTEREST) VALUES (%1, 'Druga', %2, '%3')")
+               .arg(KChargeType + 1)
+               .arg(plugin)
+               .arg(True()));
+  Msgs->Clear();
+  EXPECT_FALSE(FindInterestPlugin(id));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")).size(), 1) << "two interest types";
+  DirectOk(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = %1").arg(KChargeType + 1));
+  DirectOk(QStringLiteral("DELETE FROM C_PLUGIN WHERE ID = %1").arg(plugin));
+  Msgs->Clear();
+  EXPECT_FALSE(FindInterestPlugin(id)) << "the type's plugin is missing";
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = '%1' WHERE CD = %2")
+               .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N"))
+               .arg(KChargeType));
+}
+
+TEST_P(ChargePluginsServerTest, ASevenItemPromptOnTwoPages) {
+  InstallPluginParamValues();
+  const auto restore = qScopeGuard([] { GetPluginParamValues = nullptr; });
+  int pages = -1;
+  QString caption;
+  UiTest::ModalResponder ok([&](TCustomForm& AForm) {
+    if (auto* w = dynamic_cast<TfrmReportMonits*>(&AForm)) {
+      pages = int(w->Pages.size());
+      caption = w->Caption();
+      const QImage shot = UiTest::Grab(w);
+      EXPECT_FALSE(shot.isNull());
+      if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmPluginParams.png")));
+    }
+    AForm.SetModalResult(mrOk);
+  });
+  const QString values = QStringLiteral("Od dnia: DATE|Do dnia: DATE_TO|Opis: STRING|Rok: INTEGER|Kwota: FLOAT|"
+                                        "Tak? BOOL|Miesięcy: INTEGER");
+  const QString got = ShowPluginParamsWindow(values, QStringLiteral("Parametry"), QStringLiteral("Podaj okres"),
+                                             QStringLiteral("2026-01-01;2026-01-31;abc|2026{#}12,5;;3"));
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(caption, QStringLiteral("Podaj okres"));
+  const QStringList fields = got.split(QStringLiteral("{#}"));
+  ASSERT_EQ(fields.size(), 8) << got.toStdString();
+  EXPECT_TRUE(fields.last().isEmpty());
+  EXPECT_EQ(fields.at(2), QStringLiteral("abc"));
+  EXPECT_EQ(fields.at(3), QStringLiteral("2026"));
+  EXPECT_EQ(fields.at(6), QStringLiteral("3"));
+  UiTest::ModalResponder cancel([&](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
+  EXPECT_TRUE(ShowPluginParamsWindow(values, QString(), QString(), QString()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargePluginsServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -5,6 +5,7 @@
 
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/Plugin.Interest.h"
+#include "charges/plugins/taPluginRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,27 @@ TEST(ChargeInterest, LargePrincipalsStayExact) {
   const auto timeline = BuildInterestTimeline({{Day("2000-01-01"), Amt("99.9999"), Amt("0")}}, Amt("900000000"), {});
   // 900 000 000 × 0.999999 × 3650 / 365 = 8 999 991 000
   EXPECT_EQ(ComputeInterest(timeline, Day("2001-01-01"), Day("2010-12-30")).Amount, Amt("8999991000"));
+}
+
+TEST(ChargePluginQuota, TheShareOfTheBestMeans) {
+  struct {
+    int System, G1, T1, G2, T2;
+    bool All;
+    int Limit;
+  } cases[] = {
+      {1, 4, 50, 0, 0, true, 0},     // 8 %, the other system empty
+      {1, 12, 60, 3, 50, false, 8},  // 20 % and 6 %: a spare of 4, floor(60 × 14 / 100)
+      {2, 12, 60, 3, 50, true, 0},
+      {1, 5, 50, 5, 50, true, 0},    // exactly 10 %
+      {1, 12, 60, 0, 0, false, 6},   // an empty system is at its quota: no spare
+      {2, 1, 10, 10, 40, false, 4},  // 25 %, system 1 at 10 %: no spare either
+      {1, 20, 50, 1, 30, false, 8},  // spare 10 − 3.33: floor(50 × 16.67 / 100) = 8
+  };
+  for (const auto& c : cases) {
+    const TQuota q = QuotaLimit(c.System, c.G1, c.T1, c.G2, c.T2);
+    EXPECT_EQ(q.All, c.All) << c.G1 << "/" << c.T1 << " " << c.G2 << "/" << c.T2;
+    if (!c.All) EXPECT_EQ(q.Limit, c.Limit) << c.G1 << "/" << c.T1 << " " << c.G2 << "/" << c.T2;
+  }
 }
 
 }  // namespace
