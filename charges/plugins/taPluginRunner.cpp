@@ -2,6 +2,7 @@
 
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
+#include "charges/plugins/taPluginInterest.h"
 #include "foundation/link/DbAP.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
@@ -326,6 +327,7 @@ bool TOOL_RunPlugin(int AIteration, int APluginID, int AChargeType, const QStrin
   try {
     switch (f) {
       case 1: return PluginTuition(last, AAmount);
+      case 2: return PluginInterest(params, AAmount);
       case 5: case 6: case 7: case 8: case 9:
         return CheckPluginTableConfig(*plugin) &&
                PluginFactorTable(params, plugin->TableName, plugin->TableFields, AAmount);

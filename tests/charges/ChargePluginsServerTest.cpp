@@ -7,7 +7,9 @@
 // scholarship); the interest plugin found.
 
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
+#include "charges/plugins/taPluginInterest.h"
 #include "charges/plugins/taPluginRunner.h"
+#include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
@@ -386,6 +388,106 @@ TEST_P(ChargePluginsServerTest, ASevenItemPromptOnTwoPages) {
   UiTest::ModalResponder cancel([&](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
   EXPECT_TRUE(ShowPluginParamsWindow(values, QString(), QString(), QString()).isEmpty());
 }
+
+// The interest type 9102 with its plugin over C_PLUG_ODSETKI: 13 % from 2014.
+class ChargeInterestServerTest : public ChargePluginsServerTest {
+protected:
+  void SetUp() override {
+    ChargePluginsServerTest::SetUp();
+    DirectOk(QStringLiteral("DELETE FROM C_PLUG_ODSETKI"));
+    DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (13, '2014-01-01', 0)"));
+    Plugin = ChargePluginsServerTest::Plugin(2, QStringLiteral("C_PLUG_ODSETKI"), QStringLiteral("PROCENT;DATA;MIN_AMOUNT"));
+    DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET CD = 9102, INTEREST = '%1' WHERE CD = %2").arg(True()).arg(KChargeType));
+    Saved = InterestChargeTypeCD();
+    InterestChargeTypeCD() = QStringLiteral("9102");
+    ChargeUpdateSQL().Init();
+  }
+  void TearDown() override {
+    InterestChargeTypeCD() = Saved;
+    Server->Control("script-clear");
+    Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = 9102"));
+    ChargeUpdateSQL().Init();
+    ChargePluginsServerTest::TearDown();
+  }
+  // A paid charge of 1000 of student APayer due 2015-01-01, paid 2015-04-11.
+  int BaseCharge(int APayer) {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DATE_INTEREST, "
+                            "DATE_PAYMENT, DESCR, PAYED) VALUES (1, %1, 10, 1000, 1000, '2014-12-31', '2015-01-01', "
+                            "'2015-04-11', 'Czesne', '%2')")
+                 .arg(APayer)
+                 .arg(True()));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = %1").arg(APayer)).toInt();
+  }
+  QString Interest(const QString& AFixed) {
+    LastPluginParams() = QStringLiteral("2015-01-01{#}2015-04-11{#}");
+    QString amount;
+    TOOL_RunPlugin(1, Plugin, 9102, AFixed, QString(), -1, amount);
+    return amount;
+  }
+  int InterestRows(int ABase) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_DETAILS WHERE INTEREST_FROM_CHRG = %1").arg(ABase)).toInt();
+  }
+  int Plugin = 0;
+  QString Saved;
+};
+
+TEST_P(ChargeInterestServerTest, ComputedOverTheRatesAndThePayments) {
+  EXPECT_EQ(Interest(QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}")), QStringLiteral("35.6200"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (8, '2015-03-01', 0)"));
+  EXPECT_EQ(Interest(QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}")), QStringLiteral("30.0000"));
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_ODSETKI WHERE PROCENT = 8"));
+
+  const int base = BaseCharge(Student(QString()));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (POSDATE, AMOUNT) VALUES ('2015-02-01', 400)"));
+  const QString det = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_DET"));
+  DirectOk(QStringLiteral("INSERT INTO C_PAYMENTS (C_CHRG_ID, C_REPDET_ID, AMOUNT) VALUES (%1, %2, 400)").arg(base).arg(det));
+  EXPECT_EQ(Interest(QStringLiteral("1000{#}0{#}%1{#}-1{#}{#}").arg(base)), QStringLiteral("25.7900"));
+
+  DirectOk(QStringLiteral("UPDATE C_PLUG_ODSETKI SET PROCENT = -5"));
+  EXPECT_EQ(Interest(QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}")), QStringLiteral("500.0000"));
+  DirectOk(QStringLiteral("UPDATE C_PLUG_ODSETKI SET PROCENT = 13, MIN_AMOUNT = 10"));
+  LastPluginParams() = QStringLiteral("2015-01-01{#}2015-01-29{#}");
+  QString amount;
+  ASSERT_TRUE(TOOL_RunPlugin(1, Plugin, 9102, QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}"), QString(), -1, amount));
+  EXPECT_EQ(amount, QStringLiteral("0.0000")) << "9.97 stays below the minimum of 10";
+
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_ODSETKI"));
+  Msgs->Clear();
+  EXPECT_EQ(Interest(QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}")), QStringLiteral("?"));
+  EXPECT_TRUE(Msgs->Of(QStringLiteral("error")).join(u'|').contains(QStringLiteral("brak rekordów w tabeli C_PLUG_ODSETKI")));
+}
+
+TEST_P(ChargeInterestServerTest, AddedAndLinkedOnceInOneTransaction) {
+  const int payer = Student(QString());
+  const int base = BaseCharge(payer);
+  EXPECT_EQ(Interest(QStringLiteral("35.62{#}1{#}%1{#}-1{#}{#}").arg(base)), QStringLiteral("35.6200"))
+      << Msgs->Boxes().join(u'|').toStdString();
+  ASSERT_EQ(InterestRows(base), 1);
+  const QString id = DirectValue(QStringLiteral("SELECT ID FROM C_DETAILS WHERE INTEREST_FROM_CHRG = %1").arg(base));
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT INTEREST_CHRG_ID FROM C_DETAILS WHERE ID = %1").arg(base)), id);
+  EXPECT_EQ(TChargeAmount::Parse(DirectValue(QStringLiteral("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = %1").arg(id))),
+            TChargeAmount::Parse(QStringLiteral("35.62")));
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT CHRG_TYPE FROM C_DETAILS WHERE ID = %1").arg(id)), QStringLiteral("9102"));
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID = %1").arg(base)),
+            QStringLiteral("1"))
+      << "the link keeps the version it replaces";
+
+  // A failure at the link leaves no interest charge behind.
+  const int second = BaseCharge(payer);
+  Script(QStringLiteral("02"), QStringLiteral("UPDATE C_DETAILS SET INTEREST_CHRG_ID*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"));
+  Msgs->Clear();
+  EXPECT_EQ(Interest(QStringLiteral("35.62{#}1{#}%1{#}-1{#}{#}").arg(second)), QStringLiteral("?"));
+  EXPECT_EQ(InterestRows(second), 0);
+  EXPECT_LE(DirectValue(QStringLiteral("SELECT INTEREST_CHRG_ID FROM C_DETAILS WHERE ID = %1").arg(second)).toInt(), 0);
+  Server->Control("script-clear");
+
+  // A zero interest writes nothing and links nothing.
+  EXPECT_EQ(Interest(QStringLiteral("0{#}1{#}%1{#}-1{#}{#}").arg(second)), QStringLiteral("0.0000"));
+  EXPECT_EQ(InterestRows(second), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ChargeInterestServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargePluginsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
