@@ -7,6 +7,7 @@
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 #include "charges/Charges.Units.h"
+#include "charges/plugins/taPluginRunner.h"
 #include "printouts/windows/Printouts.Units.h"
 #include "didactics/Didactics.Units.h"
 #include "marks/Marks.Units.h"
@@ -61,6 +62,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallRegistrations();
     // The fees side's unit row.
     InstallChargesUnitHooks();
+    // The charge plugins behind the charge editor's "Oblicz".
+    InstallChargePluginHooks();
     // The report windows' unit row.
     InstallPrintoutsUnitHooks();
     // The teachers' unit row.
