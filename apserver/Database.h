@@ -3,6 +3,8 @@
 // Firebird (embedded engine) or PostgreSQL. Texts are UTF-8 here; the wire
 // encoding is the caller's business.
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,11 +72,26 @@ struct TRowText {
     return Columns == 0 || Columns >= ATotal || AColumn < Columns;
   }
   void Value(std::string& ARow, std::string_view AValue) const {
-    // Most values are plain: no line break, nothing above ASCII.
-    for (const char c : AValue)
-      if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return Converted(ARow, AValue);
+    if (!Plain(AValue)) return Converted(ARow, AValue);
     ARow.append(AValue);
     ARow.append("{#}", 3);
+  }
+  // Most values are plain: no carriage return, nothing above ASCII; looked
+  // at eight bytes at a time.
+  static bool Plain(std::string_view AValue) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const char* p = AValue.data();
+    const std::size_t n = AValue.size();
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t cr = w ^ (ones * '\r');
+      if ((w | ((cr - ones) & ~cr)) & highs) return false;
+    }
+    for (; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) >= 0x80 || p[i] == '\r') return false;
+    return true;
   }
   void Null(std::string& ARow) const { ARow.append("null{#}", 7); }
   void End(std::string& ARow) const { ARow.append("{|}", 3); }
