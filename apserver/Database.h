@@ -77,21 +77,28 @@ struct TRowText {
     ARow.append("{#}", 3);
   }
   // Most values are plain: no carriage return, nothing above ASCII; looked
-  // at eight bytes at a time.
+  // at eight bytes at a time (a short value four at a time), the last
+  // piece overlapping the one before.
   static bool Plain(std::string_view AValue) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const char* p = AValue.data();
     const std::size_t n = AValue.size();
-    std::size_t i = 0;
-    for (; n - i >= 8; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const std::uint64_t cr = w ^ (ones * '\r');
-      if ((w | ((cr - ones) & ~cr)) & highs) return false;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 <= n; i += 8)
+        if (!PlainWord<std::uint64_t>(p + i)) return false;
+      return PlainWord<std::uint64_t>(p + n - 8);
     }
-    for (; i < n; ++i)
+    if (n >= 4) return PlainWord<std::uint32_t>(p) && PlainWord<std::uint32_t>(p + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
       if (static_cast<unsigned char>(p[i]) >= 0x80 || p[i] == '\r') return false;
     return true;
+  }
+  template <typename W>
+  static bool PlainWord(const char* AAt) {
+    constexpr W ones = static_cast<W>(0x0101010101010101ULL), highs = static_cast<W>(0x8080808080808080ULL);
+    W w;
+    std::memcpy(&w, AAt, sizeof w);
+    const W cr = w ^ static_cast<W>(ones * W('\r'));
+    return !((w | ((cr - ones) & ~cr)) & highs);
   }
   void Null(std::string& ARow) const { ARow.append("null{#}", 7); }
   void End(std::string& ARow) const { ARow.append("{|}", 3); }
