@@ -3,6 +3,8 @@
 // Firebird (embedded engine) or PostgreSQL. Texts are UTF-8 here; the wire
 // encoding is the caller's business.
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,11 +72,33 @@ struct TRowText {
     return Columns == 0 || Columns >= ATotal || AColumn < Columns;
   }
   void Value(std::string& ARow, std::string_view AValue) const {
-    // Most values are plain: no line break, nothing above ASCII.
-    for (const char c : AValue)
-      if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return Converted(ARow, AValue);
+    if (!Plain(AValue)) return Converted(ARow, AValue);
     ARow.append(AValue);
     ARow.append("{#}", 3);
+  }
+  // Most values are plain: no carriage return, nothing above ASCII; looked
+  // at eight bytes at a time (a short value four at a time), the last
+  // piece overlapping the one before.
+  static bool Plain(std::string_view AValue) {
+    const char* p = AValue.data();
+    const std::size_t n = AValue.size();
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 <= n; i += 8)
+        if (!PlainWord<std::uint64_t>(p + i)) return false;
+      return PlainWord<std::uint64_t>(p + n - 8);
+    }
+    if (n >= 4) return PlainWord<std::uint32_t>(p) && PlainWord<std::uint32_t>(p + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) >= 0x80 || p[i] == '\r') return false;
+    return true;
+  }
+  template <typename W>
+  static bool PlainWord(const char* AAt) {
+    constexpr W ones = static_cast<W>(0x0101010101010101ULL), highs = static_cast<W>(0x8080808080808080ULL);
+    W w;
+    std::memcpy(&w, AAt, sizeof w);
+    const W cr = w ^ static_cast<W>(ones * W('\r'));
+    return !((w | ((cr - ones) & ~cr)) & highs);
   }
   void Null(std::string& ARow) const { ARow.append("null{#}", 7); }
   void End(std::string& ARow) const { ARow.append("{|}", 3); }

@@ -686,10 +686,12 @@ private:
         std::string text;
         text.reserve(size + size / 4 + 16);
         for (int c = 0; c < kept; ++c) {
-          if (PQgetisnull(ARes, i, c))
+          // A null has length 0: only an empty value asks whether it is one.
+          const int length = PQgetlength(ARes, i, c);
+          if (length == 0 && PQgetisnull(ARes, i, c))
             form.Null(text);
           else
-            form.Value(text, std::string_view(PQgetvalue(ARes, i, c), static_cast<std::size_t>(PQgetlength(ARes, i, c))));
+            form.Value(text, std::string_view(PQgetvalue(ARes, i, c), static_cast<std::size_t>(length)));
         }
         form.End(text);
         size = text.size();

@@ -128,9 +128,35 @@ void TQueryParams::UpdateAdditionalFields() {
 
 QString TQueryParams::AllFields() const { return TrimBlanksAndCommas(FFields + u',' + FAdditionalFields); }
 
-int TQueryParams::FieldsCount() const { return SqlSplitTopLevel(FFields, CurrentDialect()).size(); }
+// A list's pages send the same fields again and again: the last list's
+// count is kept (for each thread that builds statements).
+int TQueryParams::FieldsCount() const {
+  thread_local struct {
+    QString Fields;
+    TSqlDialect Dialect;
+    int Count = -1;
+  } last;
+  const TSqlDialect dialect = CurrentDialect();
+  if (last.Count < 0 || last.Dialect != dialect || last.Fields != FFields) {
+    last.Count = int(SqlSplitTopLevel(FFields, dialect).size());
+    last.Fields = FFields;
+    last.Dialect = dialect;
+  }
+  return last.Count;
+}
 
 bool TQueryParams::HasDistinct() {
+  // Most lists begin with a column's name: its first letters tell, and only
+  // a list that begins with the word or with something else (a comment)
+  // needs the tokens.
+  qsizetype i = 0;
+  while (i < FFields.size() && (FFields[i] == u' ' || FFields[i] == u'\t' || FFields[i] == u'\r' || FFields[i] == u'\n'))
+    ++i;
+  if (i < FFields.size()) {
+    const char16_t c = FFields[i].unicode();
+    const bool name = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'"';
+    if (name && !QStringView(FFields).mid(i).startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive)) return false;
+  }
   const QVector<TSqlToken> t = SignificantTokens(FFields, CurrentDialect());
   if (t.isEmpty() || !t[0].IsWord("DISTINCT")) return false;
   if (t.size() > 1 && t[1].IsWord("ON")) return false;  // DISTINCT ON (...) is no plain DISTINCT

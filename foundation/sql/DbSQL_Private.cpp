@@ -6,6 +6,7 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Const.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/text/CharScan.h"
 #include "platform/core/Messages.h"
 
 namespace {
@@ -73,7 +74,8 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
   const QStringView body(reply);
   const char16_t* d = body.utf16();
   int rows = 0;
-  for (qsizetype at = body.indexOf(u'|', 1); at > 0 && at + 1 < body.size(); at = body.indexOf(u'|', at + 1))
+  const qsizetype n = body.size();
+  for (qsizetype at = FindChar16(d, 1, n, u'|'); at > 0 && at + 1 < n; at = FindChar16(d, at + 1, n, u'|'))
     if (d[at - 1] == u'{' && d[at + 1] == u'}') ++rows;
   ARowCount = rows;
   return reply;

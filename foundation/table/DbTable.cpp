@@ -11,6 +11,7 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/utils/DbConvert.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/text/CharScan.h"
 #include "foundation/text/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/SysUtils.h"
@@ -111,7 +112,7 @@ bool TReplyBodyReader::NextRow() {
   const char16_t* d = FBody.utf16();
   qsizetype from = FPos + 1;
   while (from < n) {
-    const qsizetype b = FBody.indexOf(u'|', from);
+    const qsizetype b = FindChar16(d, from, n, u'|');
     if (b < 0 || b + 1 >= n) return false;
     if (d[b - 1] == u'{' && d[b + 1] == u'}') {
       FRow = FBody.mid(FPos, b - 1 - FPos);
@@ -129,7 +130,7 @@ bool TReplyBodyReader::NextField(QStringView& AField) {
   const char16_t* d = FRow.utf16();
   qsizetype from = FFieldPos + 1;
   while (from < n) {
-    const qsizetype b = FRow.indexOf(u'#', from);
+    const qsizetype b = FindChar16(d, from, n, u'#');
     if (b < 0 || b + 1 >= n) break;
     if (d[b - 1] == u'{' && d[b + 1] == u'}') {
       AField = FRow.mid(FFieldPos, b - 1 - FFieldPos);
@@ -423,7 +424,7 @@ int TDbTable::AddSimpleRows(const QString& ABody, int ALimit, bool& ANoNext) {
     const qsizetype rowStart = cell;
     bool closed = false;
     while (!closed) {
-      const qsizetype b = body.indexOf(u'{', at);
+      const qsizetype b = FindChar16(d, at, n, u'{');
       if (b < 0 || b + 2 >= n) break;
       const char16_t mark = d[b + 1];
       if (d[b + 2] != u'}' || (mark != u'#' && mark != u'|')) {

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Upper halves (bytes 0x80-0xFF) of the code pages; the lower halves are ASCII.
@@ -126,7 +130,17 @@ void DecodeCodePage(const char* ASource, qsizetype ALength, TCodePage ACodePage,
   const char16_t* half = UpperHalf(ACodePage);
   qsizetype i = 0;
   while (i < ALength) {
-    // Most text is ASCII: a run of it eight bytes at a time, widened as it is.
+    // Most text is ASCII: a run of it sixteen or eight bytes at a time,
+    // widened as it is.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; ALength - i >= 16; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ASource + i));
+      if (_mm_movemask_epi8(bytes)) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ADest + i), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ADest + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
     for (std::uint64_t w; ALength - i >= 8; i += 8) {
       std::memcpy(&w, ASource + i, 8);
       if (w & 0x8080808080808080ULL) break;

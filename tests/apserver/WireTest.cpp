@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "apserver/Database.h"
 #include "apserver/PagedCursor.h"
 #include "apserver/Schema.h"
 #include "apserver/Security.h"
@@ -261,6 +262,23 @@ TEST(ReplyBody, AFieldInTheCodePageIsTheConvertedField) {
     AppendField(plain, v);
     EXPECT_EQ("OK{#}" + plain, b.Text()) << v;
   }
+}
+
+// A value put into a row of the reply's own form is the field the body
+// would have had: a carriage return or a letter above ASCII at any place of
+// a run of eight or four bytes sends it through the conversion.
+TEST(ReplyBody, AValueInTheRowFormIsTheFieldOfTheBody) {
+  std::vector<std::string> values = {"", "a", "plain ascii longer than a word", "Zażółć\r\ngęślą jaźń"};
+  for (const char* mark : {"\r", "\r\n", "\xC5\x82"})
+    for (std::size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 23})
+      for (std::size_t at = 0; at <= length; ++at) values.push_back(std::string(length, 'a').insert(at, mark));
+  for (const bool cp1250 : {false, true})
+    for (const std::string& v : values) {
+      std::string row, field;
+      TRowText{0, cp1250}.Value(row, v);
+      AppendField(field, v, cp1250);
+      EXPECT_EQ(row, field) << v << " " << cp1250;
+    }
 }
 
 TEST(Identifiers, OnlyPlainNamesPass) {

@@ -82,7 +82,21 @@ TEST(QueryParams, FieldsCountTable) {
     TQueryParams p;
     p.SetFields(QString::fromUtf8(fields));
     EXPECT_EQ(p.FieldsCount(), count) << fields;
+    EXPECT_EQ(p.FieldsCount(), count) << fields << ", asked again";
   }
+  // A list changed in place; the same list counted in the other dialect,
+  // which reads a dollar-quoted text as one literal.
+  TQueryParams p;
+  p.SetFields(QStringLiteral("A, $$x, y$$"));
+  EXPECT_EQ(p.FieldsCount(), 3);
+  p.SetFields(QStringLiteral("A"));
+  EXPECT_EQ(p.FieldsCount(), 1);
+  p.SetFields(QStringLiteral("A, $$x, y$$"));
+  EXPECT_EQ(p.FieldsCount(), 3);
+  DriverScope pg(true);
+  TQueryParams q;
+  q.SetFields(QStringLiteral("A, $$x, y$$"));
+  EXPECT_EQ(q.FieldsCount(), 2);
 }
 
 struct AdditionalCase {
@@ -126,6 +140,13 @@ TEST(QueryParams, DistinctOnlyWhenLeading) {
       {"A AS DISTINCT_NAME", false, false, "A AS DISTINCT_NAME"},
       {"A, B", true, true, "A, B"},
       {"'DISTINCT' X", false, false, "'DISTINCT' X"},
+      {" \r\n\tDISTINCT A", false, true, " \r\n\t A"},
+      {"/* first */ DISTINCT A", false, true, "/* first */  A"},
+      {"-- first\nDISTINCT A", false, true, "-- first\n A"},
+      {"DISTINCTIVE, B", false, false, "DISTINCTIVE, B"},
+      {"DISTINCT", false, true, ""},
+      {"\"DISTINCT\" X", false, false, "\"DISTINCT\" X"},
+      {"_A, DISTINCT", false, false, "_A, DISTINCT"},
   };
   for (const Case& c : cases) {
     TQueryParams p;

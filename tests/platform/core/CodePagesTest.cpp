@@ -41,10 +41,11 @@ QByteArray AllBytes() {
 
 }  // namespace
 
-// Long runs of ASCII are decoded a word at a time: a letter above ASCII at
-// any place of a word, or in the short tail, still comes out as itself.
+// Long runs of ASCII are decoded sixteen or eight bytes at a time: a letter
+// above ASCII at any place of a run, or in the short tail, still comes out
+// as itself.
 TEST(CodePages, LettersAboveAsciiAnywhereInARunOfAscii) {
-  for (int length : {1, 7, 8, 9, 16, 17, 23}) {
+  for (int length : {1, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 47}) {
     for (int at = 0; at < length; ++at) {
       QByteArray bytes(length, 'a');
       bytes[at] = '\xB9';  // Windows-1250 a with ogonek
