@@ -1,8 +1,6 @@
 #include "recruitment/registrations/taRegImportForms.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QClipboard>
 
 #include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigPanel.h"
@@ -16,6 +14,7 @@
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
 #include "Components/controls/LigGroupBox.h"
+#include "platform/ui/Clipbrd.h"
 #include "recruitment/registrations/taRegCommon.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
@@ -45,7 +44,7 @@ void TfrmEnrImportCEM::AfterConstruction() {
   ocbExam->OnChange = [this](TObject*) { UpdateExecute(); };
   mReport = b.Memo(this, "mReport", 10, 130, 576, 200, true);
   btnRepCopy = b.Button(this, "btnRepCopy", "Skopiuj raport do schowka", 10, 340, 200, [this] {
-    if (!mReport->Text().trimmed().isEmpty() && QGuiApplication::clipboard()) QGuiApplication::clipboard()->setText(mReport->Text());
+    if (!mReport->Text().trimmed().isEmpty()) Clipboard()->SetAsText(mReport->Text());
   });
   btnExecute = b.Button(this, "btnExecute", "Wykonaj", 390, 380, 95, [this] { btnExecuteClick(); });
   btnExecute->SetEnabled(false);
