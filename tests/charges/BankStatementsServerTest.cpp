@@ -82,7 +82,7 @@ protected:
     ChargeUpdateSQL().Init();
     const auto rows = BodyRows(
         Server->Sql(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID > 100 ORDER BY ID").toStdString()));
-    const int block = NextStudentBlock();
+    const int block = StudentBlock();
     for (int i = 0; i < 4 && size_t(block * 4 + i) < rows.size(); ++i)
       Students << QString::fromStdString(rows[size_t(block * 4 + i)][0]);
     ASSERT_EQ(Students.size(), 4);
@@ -108,6 +108,8 @@ protected:
                  .arg(AName, AValue));
     TSettings::Clear();
   }
+  // The four students of the test's own block, their charges cleared.
+  virtual int StudentBlock() { return NextStudentBlock(); }
   QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
   QString Bool(bool A) const { return A ? True() : No(); }
   QString Value(const QString& ASql) { return DirectValue(ASql); }
@@ -1450,37 +1452,6 @@ INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), Logged
 
 // ------------------------------------------------------- posting reports
 
-// The number after the last generated report's, raised past the year's
-// numbers; "x" is no number and is looked up as -1.
-TEST_P(BankStatementsServerTest, ThePostingReportNumberProposal) {
-  const QString year = Postgres() ? QStringLiteral("N2026P") : QStringLiteral("N2026F");
-  const QString last = Postgres() ? QStringLiteral("N2025P") : QStringLiteral("N2025F");
-  const auto cleanup = qScopeGuard([&] {
-    Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE PK_YEAR IN ('%1', '%2')").arg(year, last));
-  });
-  const auto report = [&](const char* ANumber, const QString& AYear, const char* APrinted) {
-    DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
-                            "('%1', '%2', '2025-12-01', '2025-12-31', '%3', '%4')")
-                 .arg(QLatin1String(ANumber), AYear, QLatin1String(APrinted), No()));
-  };
-  report("7", last, "2099-01-02 10:00:00");  // the newest of all
-  EXPECT_EQ(ProposePKNumber(year), "8") << "report 7 of last year";
-  report("8", year, "2099-01-01 10:00:00");
-  report("9", year, "2099-01-01 11:00:00");
-  EXPECT_EQ(ProposePKNumber(year), "10") << "8 and 9 taken this year";
-  const struct {
-    const char *Number, *Year;
-    bool Exists;
-  } cases[] = {{"8", "Y", true}, {"08", "Y", true}, {"10", "Y", false}, {"7", "L", true}, {"x", "Y", false},
-               {"7", "Y", false}};
-  for (const auto& c : cases) {
-    const auto exists = PKNumberExists(QLatin1String(c.Number), *c.Year == 'Y' ? year : last);
-    ASSERT_TRUE(exists.has_value());
-    EXPECT_EQ(*exists, c.Exists) << c.Number << " " << c.Year;
-  }
-  EXPECT_EQ(PKNumberExists(QStringLiteral("1"), QStringLiteral("2026') or ('1'='1")), std::optional<bool>(false));
-}
-
 class PostingReportServerTest : public BankStatementsServerTest {
 protected:
   void SetUp() override {
@@ -1518,12 +1489,17 @@ protected:
     Clean();
     BankStatementsServerTest::TearDown();
   }
+  // The first block's students again: the reports' tests clear and make
+  // their charges anew and leave none behind.
+  int StudentBlock() override { return 0; }
   void Clean() {
     Direct(QStringLiteral("DELETE FROM C_PK_DET WHERE PK_ID IN (SELECT ID FROM C_PK_MAIN WHERE PK_YEAR = '%1')").arg(Year));
     Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE PK_YEAR = '%1'").arg(Year));
     Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID IN (SELECT ID FROM C_BANKREP_MAIN WHERE NUMBER "
                           "LIKE 'PK/2011/%')"));
     Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER LIKE 'PK/2011/%'"));
+    if (!Students.isEmpty())
+      Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1)").arg(Students.join(u',')));
   }
   void Paid(const QString& ACharge, const QString& AStatement, const char* ADay) {
     DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1', BANKREP_ID = %2, DATE_PAYMENT = '%3', ACC_CUR_ID = %4, "
@@ -1565,6 +1541,37 @@ protected:
   }
   QString Year, Bank, Fees, S, Type, BankShort;
 };
+
+// The number after the last generated report's, raised past the year's
+// numbers; "x" is no number and is looked up as -1.
+TEST_P(PostingReportServerTest, TheNumberProposal) {
+  const QString year = Postgres() ? QStringLiteral("N2026P") : QStringLiteral("N2026F");
+  const QString last = Postgres() ? QStringLiteral("N2025P") : QStringLiteral("N2025F");
+  const auto cleanup = qScopeGuard([&] {
+    Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE PK_YEAR IN ('%1', '%2')").arg(year, last));
+  });
+  const auto report = [&](const char* ANumber, const QString& AYear, const char* APrinted) {
+    DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                            "('%1', '%2', '2025-12-01', '2025-12-31', '%3', '%4')")
+                 .arg(QLatin1String(ANumber), AYear, QLatin1String(APrinted), No()));
+  };
+  report("7", last, "2099-01-02 10:00:00");  // the newest of all
+  EXPECT_EQ(ProposePKNumber(year), "8") << "report 7 of last year";
+  report("8", year, "2099-01-01 10:00:00");
+  report("9", year, "2099-01-01 11:00:00");
+  EXPECT_EQ(ProposePKNumber(year), "10") << "8 and 9 taken this year";
+  const struct {
+    const char *Number, *Year;
+    bool Exists;
+  } cases[] = {{"8", "Y", true}, {"08", "Y", true}, {"10", "Y", false}, {"7", "L", true}, {"x", "Y", false},
+               {"7", "Y", false}};
+  for (const auto& c : cases) {
+    const auto exists = PKNumberExists(QLatin1String(c.Number), *c.Year == 'Y' ? year : last);
+    ASSERT_TRUE(exists.has_value());
+    EXPECT_EQ(*exists, c.Exists) << c.Number << " " << c.Year;
+  }
+  EXPECT_EQ(PKNumberExists(QStringLiteral("1"), QStringLiteral("2026') or ('1'='1")), std::optional<bool>(false));
+}
 
 // The postings of a period: the early payment moved from the future
 // account, the statement's bank debit and its B.1, P1 and P2.1 credits, a
