@@ -474,23 +474,26 @@ void TfrmGeneratePK::AfterConstruction() {
   pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 0, 375, 220);
   pMain->SetAlign(alClient);
   const auto changed = [this](TObject*) { CheckNumber(); };
-  eNumber = PlaceControl<TLigEdit>(this, pMain, "eNumber", 90, 10, 60, 22);
+  eNumber = PlaceControl<TLigEdit>(this, pMain, "eNumber", 10, 10, 130, 22);
   eNumber->SetCaption(QStringLiteral("Numer :"));
+  eNumber->SetCtX(80);
   eNumber->SetMaxLength(3);
   eNumber->OnKeyPress = [](TObject*, QChar& AKey) {
     if (!AKey.isDigit() && AKey.unicode() >= 32) AKey = QChar();
   };
   eNumber->OnChange = changed;
-  auto* slash = PlaceControl<TLigLabel>(this, pMain, "lSlash", 156, 13, 10, 16);
+  auto* slash = PlaceControl<TLigLabel>(this, pMain, "lSlash", 146, 13, 10, 16);
   slash->SetCaption(QStringLiteral("/"));
-  eYear = PlaceControl<TLigEdit>(this, pMain, "eYear", 170, 10, 90, 22);
+  eYear = PlaceControl<TLigEdit>(this, pMain, "eYear", 158, 10, 90, 22);
+  eYear->SetCtX(0);
   eYear->SetMaxLength(10);
   eYear->OnChange = changed;
-  dtpFrom = PlaceControl<TLigDatePicker>(this, pMain, "dtpFrom", 90, 40, 170, 22);
+  dtpFrom = PlaceControl<TLigDatePicker>(this, pMain, "dtpFrom", 10, 40, 210, 22);
   dtpFrom->SetCaption(QStringLiteral("Data od :"));
-  dtpTo = PlaceControl<TLigDatePicker>(this, pMain, "dtpTo", 90, 68, 170, 22);
+  dtpTo = PlaceControl<TLigDatePicker>(this, pMain, "dtpTo", 10, 68, 210, 22);
   dtpTo->SetCaption(QStringLiteral("Data do :"));
   for (TLigDatePicker* d : {dtpFrom, dtpTo}) {
+    d->SetCtX(80);
     d->OnChange = changed;
     d->OnExit = changed;
   }

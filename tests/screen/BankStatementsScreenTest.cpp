@@ -216,9 +216,9 @@ TEST_F(BankStatementsScreenTest, APostingReportIsGeneratedFromTheMenu) {
   int row = -1, col = -1;
   QString want;
   Gui([&] {
-    for (int r = 0; r < 6 && row < 0; ++r)
+    for (int r = 1; r < 7 && row < 0; ++r)
       for (int c = 0; c < 7; ++c)
-        if (cal->Model().Cell(c, r).Date.day() == 1 && r < 2) {
+        if (r > 0 && cal->Model().Cell(c, r).Date.day() == 1 && r < 3) {
           row = r;
           col = c;
           want = cal->Model().Cell(c, r).Date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -227,7 +227,8 @@ TEST_F(BankStatementsScreenTest, APostingReportIsGeneratedFromTheMenu) {
     return 0;
   });
   ASSERT_GE(row, 0);
-  const int y = Gui([&] { return cal->NameRowHeight() + row * cal->RowHeight() + cal->RowHeight() / 2; });
+  // The model's first row names the days; the grid's rows start below it.
+  const int y = Gui([&] { return cal->NameRowHeight() + (row - 1) * cal->RowHeight() + cal->RowHeight() / 2; });
   const TPoint cell = ScreenPoint(Gui([&]() -> TControl* { return cal->Calendar(); }), col * 32 + 16, y);
   ClickAt(cell.X, cell.Y);
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return from->Text(); }) == want; }));
