@@ -476,7 +476,12 @@ void TfrmGeneratePK::AfterConstruction() {
   const auto changed = [this](TObject*) { CheckNumber(); };
   eNumber = PlaceControl<TLigEdit>(this, pMain, "eNumber", 10, 10, 130, 22);
   eNumber->SetCaption(QStringLiteral("Numer :"));
-  eNumber->SetCtX(80);
+  const auto content = [](TLigControl* AControl, int AX, int AWidth) {
+    AControl->SetCtX(AX);
+    AControl->SetCtWidth(AWidth);
+    AControl->SetWidth(AX + AWidth);
+  };
+  content(eNumber, 80, 45);
   eNumber->SetMaxLength(3);
   eNumber->OnKeyPress = [](TObject*, QChar& AKey) {
     if (!AKey.isDigit() && AKey.unicode() >= 32) AKey = QChar();
@@ -485,7 +490,7 @@ void TfrmGeneratePK::AfterConstruction() {
   auto* slash = PlaceControl<TLigLabel>(this, pMain, "lSlash", 146, 13, 10, 16);
   slash->SetCaption(QStringLiteral("/"));
   eYear = PlaceControl<TLigEdit>(this, pMain, "eYear", 158, 10, 90, 22);
-  eYear->SetCtX(0);
+  content(eYear, 0, 80);
   eYear->SetMaxLength(10);
   eYear->OnChange = changed;
   dtpFrom = PlaceControl<TLigDatePicker>(this, pMain, "dtpFrom", 10, 40, 210, 22);
@@ -493,7 +498,7 @@ void TfrmGeneratePK::AfterConstruction() {
   dtpTo = PlaceControl<TLigDatePicker>(this, pMain, "dtpTo", 10, 68, 210, 22);
   dtpTo->SetCaption(QStringLiteral("Data do :"));
   for (TLigDatePicker* d : {dtpFrom, dtpTo}) {
-    d->SetCtX(80);
+    content(d, 80, 130);
     d->OnChange = changed;
     d->OnExit = changed;
   }
@@ -519,7 +524,6 @@ void TfrmGeneratePK::AfterConstruction() {
   btnCloseStatements = PlaceControl<TLigBitBtn>(this, pBankReports, "btnCloseStatements", 490, 2, 24, 22);
   btnCloseStatements->SetCaption(QStringLiteral("X"));
   btnCloseStatements->SetHint(QStringLiteral("Zamknij listę wyciągów"));
-  btnCloseStatements->SetAnchors(akTop | akRight);
   btnCloseStatements->OnClick = [this](TObject*) { HideStatements(); };
   ogBankReports = PlaceControl<TLigGrid>(this, pBankReports, "ogBankReports", 0, 26, 520, 194);
   ogBankReports->SetAnchors(akTop | akLeft | akRight | akBottom);
@@ -561,8 +565,8 @@ void TfrmGeneratePK::FillAccounts() {
     names << a->Name.trimmed() + QStringLiteral(" (") +
                  (banks ? banks->GetValueByKey(bank, QStringLiteral("NME")).trimmed() : QString()) + u')';
   }
-  ogBankReports->SetColumnDataTypeDictionary(QStringLiteral("FINACC_ID"), keys.join(u'\n'), shorts.join(u'\n'),
-                                             names.join(u'\n'), dcdShowPickListItems);
+  ogBankReports->SetColumnDataTypeDictionary(QStringLiteral("FINACC_ID"), keys.join(u'\n'), names.join(u'\n'),
+                                             shorts.join(u'\n'), dcdShowPickListItems);
 }
 
 void TfrmGeneratePK::DoShow() {
