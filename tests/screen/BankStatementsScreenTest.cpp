@@ -203,9 +203,17 @@ TEST_F(BankStatementsScreenTest, APostingReportIsGeneratedFromTheMenu) {
   const QString number = Gui([&] { return w->eNumber->Text(); });
   const QString year = Gui([&] { return w->eYear->Text(); });
 
-  // The period from the first day of the month shown: the calendar's cell
-  // of that day.
+  // December of the demo's statements, typed; then its first day from the
+  // calendar's cell of that day.
   TLigDatePicker* from = Gui([&] { return w->dtpFrom; });
+  TLigDatePicker* to = Gui([&] { return w->dtpTo; });
+  for (const auto& [picker, day] : {std::pair{to, QStringLiteral("2026-12-31")}, std::pair{from, QStringLiteral("2026-12-15")}}) {
+    Click(picker, 100, picker->Height() / 2);
+    Key(QStringLiteral("ctrl+a"));
+    Type(day);
+    Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitFor([&, p = picker, d = day] { return Gui([&] { return p->Text(); }) == d; }));
+  }
   const TPoint drop = Gui([&] { return TPoint{from->Width() - 8, from->Height() / 2}; });
   Settle(300);
   Click(from, drop.X, drop.Y);
@@ -262,7 +270,8 @@ TEST_F(BankStatementsScreenTest, APostingReportIsGeneratedFromTheMenu) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE PK_ID = " + id), std::to_string(listed));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE PK_ID = " + id + " AND LOCK = '" + yes + "'"),
             std::to_string(listed));
-  EXPECT_NE(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + id), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + id + " AND DESCR LIKE 'Zaks.zrealizowanych%'"), "1")
+      << "the demo's fee paid at the desk";
 }
 
 }  // namespace
