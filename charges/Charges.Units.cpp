@@ -1,6 +1,7 @@
 #include "charges/Charges.Units.h"
 
 #include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesGeneratePK.h"
 #include "charges/reports/taChargesPKList.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
@@ -50,6 +51,7 @@ void InitializeChargesUnit() {
   RegisterBankReportsWindow();
   RegisterBankRepViewWindow();
   RegisterPKListWindow();
+  RegisterGeneratePKWindow();
   RegisterFirmsWindows();
   RegisterFinAccountsWindow();
   RegisterPersonalAccountsWindows();

@@ -66,6 +66,15 @@ QString FinAccountTypesCondition(const QString& AChosenIDs) {
   return QStringLiteral("WHO in (%1)").arg(keys.join(u','));
 }
 
+std::optional<TChargeTypeAccounts> ChargeTypeFinAccounts(long long AChargeType) {
+  const auto rows = TOOL_SelectRows(QStringLiteral("ID00870030"), QStringLiteral("ACC_CUR_ID,ACC_FUT_ID"),
+                                    QStringLiteral("C_CHRG_TYPE_DET"), QStringLiteral("CHRG_TYPE=%1").arg(AChargeType),
+                                    QStringLiteral("ID"));
+  if (!rows) return std::nullopt;
+  if (rows->empty()) return TChargeTypeAccounts{};
+  return TChargeTypeAccounts{rows->front().value(0).trimmed(), rows->front().value(1).trimmed(), true};
+}
+
 bool GetChargeFinAccounts(const QString& AWho, const QString& AWhoID, const QString& AChargeType,
                           QString& AFutureAccount, QString& ACurrentAccount) {
   AFutureAccount.clear();
@@ -78,17 +87,14 @@ bool GetChargeFinAccounts(const QString& AWho, const QString& AWhoID, const QStr
     return false;
   }
   if (AWho.trimmed() != QLatin1String("1")) {
-    const auto rows = TOOL_SelectRows(QStringLiteral("ID00870030"), QStringLiteral("ACC_CUR_ID,ACC_FUT_ID"),
-                                      QStringLiteral("C_CHRG_TYPE_DET"), QStringLiteral("CHRG_TYPE=%1").arg(type),
-                                      QStringLiteral("ID"));
-    if (!rows) {
+    const auto accounts = ChargeTypeFinAccounts(type);
+    if (!accounts) {
       MsgError(QStringLiteral("Błąd przy pobieraniu kont księgowych"));
       return false;
     }
-    if (rows->empty()) return false;
-    ACurrentAccount = rows->front().value(0).trimmed();
-    AFutureAccount = rows->front().value(1).trimmed();
-    return true;
+    ACurrentAccount = accounts->Current;
+    AFutureAccount = accounts->Future;
+    return accounts->Found;
   }
   long long id = 0;
   const auto student = WholeNumber(AWhoID, id)

@@ -3,6 +3,8 @@
 // "Konta księgowe") with their editor, and the current and future
 // financial accounts of a charge type for a payer (C_CHRG_TYPE_DET).
 
+#include <optional>
+
 #include <QString>
 
 #include "charges/bank/taAccountTableList.h"
@@ -21,6 +23,14 @@ constexpr int FinAccountsFormKind = 34;
 // first; false (after the message) when an account is not found.
 bool GetChargeFinAccounts(const QString& AWho, const QString& AWhoID, const QString& AChargeType,
                           QString& AFutureAccount, QString& ACurrentAccount);
+
+// The type's first definition's accounts (any payer but a student's),
+// without a message: not Found when it has none, nothing on a failed read.
+struct TChargeTypeAccounts {
+  QString Current, Future;
+  bool Found = false;
+};
+std::optional<TChargeTypeAccounts> ChargeTypeFinAccounts(long long AChargeType);
 
 // The condition of the "Typy kont:" filter: WHO in the chosen types; empty
 // when all or none are chosen.

@@ -16,6 +16,7 @@
 #include "charges/bank/taChargesBankReportsView.h"
 #include "charges/bank/taChargeImportVAD.h"
 #include "charges/bank/taChrgOrphanChargeResolve.h"
+#include "charges/reports/taChargesGeneratePK.h"
 #include "charges/reports/taChargesPKList.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/monit/LigAdvPages.h"
@@ -81,7 +82,7 @@ protected:
     ChargeUpdateSQL().Init();
     const auto rows = BodyRows(
         Server->Sql(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID > 100 ORDER BY ID").toStdString()));
-    const int block = NextStudentBlock();
+    const int block = StudentBlock();
     for (int i = 0; i < 4 && size_t(block * 4 + i) < rows.size(); ++i)
       Students << QString::fromStdString(rows[size_t(block * 4 + i)][0]);
     ASSERT_EQ(Students.size(), 4);
@@ -107,6 +108,8 @@ protected:
                  .arg(AName, AValue));
     TSettings::Clear();
   }
+  // The four students of the test's own block, their charges cleared.
+  virtual int StudentBlock() { return NextStudentBlock(); }
   QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
   QString Bool(bool A) const { return A ? True() : No(); }
   QString Value(const QString& ASql) { return DirectValue(ASql); }
@@ -1446,6 +1449,289 @@ TEST_P(BankStatementsServerTest, ThePostingReportsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BankStatementsServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+// ------------------------------------------------------- posting reports
+
+class PostingReportServerTest : public BankStatementsServerTest {
+protected:
+  void SetUp() override {
+    BankStatementsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    Year = Postgres() ? QStringLiteral("G2011P") : QStringLiteral("G2011F");
+    Clean();
+    Bank = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Ogólne'");
+    Fees = Value("SELECT ID FROM C_FINACC WHERE NAME = 'Czesne'");
+    // The March statement pays 300 of type 13: 100 due in March (B.1), 150
+    // due in May (P1), and 50 nobody owed (P2.1).
+    S = Statement(true, QStringLiteral("PK/2011/03"), QStringLiteral("2011-03-10"));
+    DirectOk(QStringLiteral("UPDATE C_BANKREP_DET SET DONE = '%1' WHERE ID = %2")
+                 .arg(True(), Position(S, 0, "300", 13, QStringLiteral("2011-03-10"))));
+    Paid(Charge(0, "100", QStringLiteral("2011-03-20")), S, "2011-03-10");
+    Paid(Charge(0, "150", QStringLiteral("2011-05-31")), S, "2011-03-10");
+    // February's statement, in a report already, paid a March charge early.
+    const QString february = Statement(true, QStringLiteral("PK/2011/02"), QStringLiteral("2011-02-20"));
+    DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = 999999 WHERE ID = ") + february);
+    Paid(Charge(1, "70", QStringLiteral("2011-03-31")), february, "2011-02-20");
+    // Paid in March without a statement (the ledger's 0).
+    Paid(Charge(1, "80", QStringLiteral("2011-03-15")), QStringLiteral("0"), "2011-03-16");
+    // Unpaid, one without a statement (NULL), one with the ledger's 0.
+    Charge(2, "40", QStringLiteral("2011-03-05"));
+    DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = 0 WHERE ID = ") +
+             Charge(3, "60", QStringLiteral("2011-03-25")));
+    const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary();
+    ASSERT_TRUE(types);
+    Type = types->GetByID(13)->Name.trimmed();
+    const auto accounts = TPseudoDicLibrary::Instance().FinancialAccountDictionary();
+    const auto* ogolne = accounts->GetByID(Bank.toInt());
+    BankShort = TTDictionary::GetTDicBanks()->GetValueByKey(QString::number(ogolne->BankID), QStringLiteral("SHT")).trimmed();
+  }
+  void TearDown() override {
+    Clean();
+    BankStatementsServerTest::TearDown();
+  }
+  // The first block's students again: the reports' tests clear and make
+  // their charges anew and leave none behind.
+  int StudentBlock() override { return 0; }
+  void Clean() {
+    Direct(QStringLiteral("DELETE FROM C_PK_DET WHERE PK_ID IN (SELECT ID FROM C_PK_MAIN WHERE PK_YEAR = '%1')").arg(Year));
+    Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE PK_YEAR = '%1'").arg(Year));
+    Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID IN (SELECT ID FROM C_BANKREP_MAIN WHERE NUMBER "
+                          "LIKE 'PK/2011/%')"));
+    Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE NUMBER LIKE 'PK/2011/%'"));
+    if (!Students.isEmpty())
+      Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1)").arg(Students.join(u',')));
+  }
+  void Paid(const QString& ACharge, const QString& AStatement, const char* ADay) {
+    DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1', BANKREP_ID = %2, DATE_PAYMENT = '%3', ACC_CUR_ID = %4, "
+                            "ACC_FUT_ID = %5 WHERE ID = %6")
+                 .arg(True(), AStatement, QLatin1String(ADay), Fees, Bank, ACharge));
+  }
+  TPKParams March(const char* ANumber) const {
+    TPKParams p;
+    p.Number = QLatin1String(ANumber);
+    p.Year = Year;
+    p.From = QDate(2011, 3, 1);
+    p.To = QDate(2011, 3, 31);
+    return p;
+  }
+  // The report's positions, one line each: description, debit account and
+  // amount, credit account and amount, the account concerned.
+  QStringList Positions(int AReport) {
+    QStringList out;
+    for (const auto& r : BodyRows(Server->Sql(
+             QStringLiteral("SELECT DESCR, ACCOUNT_OWE, AMOUNT_OWE, ACCOUNT_HAVE, AMOUNT_HAVE, FINACC_ID FROM C_PK_DET "
+                            "WHERE PK_ID = %1 ORDER BY ID")
+                 .arg(AReport)
+                 .toStdString()))) {
+      QStringList line;
+      for (size_t i = 0; i < r.size(); ++i) {
+        QString v = QString::fromStdString(r[i]).trimmed();
+        if (v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) v.clear();
+        if (i == 2 || i == 4)
+          if (const auto a = TChargeAmount::Parse(v); a && !v.isEmpty()) v = a->SQL2();
+        line << v;
+      }
+      out << line.join(u'|');
+    }
+    return out;
+  }
+  QString Line(const QString& ADescr, const QString& AOwe, const char* AAmountOwe, const QString& AHave,
+               const char* AAmountHave, const QString& AFinAcc) const {
+    return QStringList{ADescr, AOwe, QLatin1String(AAmountOwe), AHave, QLatin1String(AAmountHave), AFinAcc}.join(u'|');
+  }
+  QString Year, Bank, Fees, S, Type, BankShort;
+};
+
+// The number after the last generated report's, raised past the year's
+// numbers; "x" is no number and is looked up as -1.
+TEST_P(PostingReportServerTest, TheNumberProposal) {
+  const QString year = Postgres() ? QStringLiteral("N2026P") : QStringLiteral("N2026F");
+  const QString last = Postgres() ? QStringLiteral("N2025P") : QStringLiteral("N2025F");
+  const auto cleanup = qScopeGuard([&] {
+    Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE PK_YEAR IN ('%1', '%2')").arg(year, last));
+  });
+  const auto report = [&](const char* ANumber, const QString& AYear, const char* APrinted) {
+    DirectOk(QStringLiteral("INSERT INTO C_PK_MAIN (NUMBER, PK_YEAR, DATE_FROM, DATE_TO, PRINT_DATE, CLOSED) VALUES "
+                            "('%1', '%2', '2025-12-01', '2025-12-31', '%3', '%4')")
+                 .arg(QLatin1String(ANumber), AYear, QLatin1String(APrinted), No()));
+  };
+  report("7", last, "2099-01-02 10:00:00");  // the newest of all
+  EXPECT_EQ(ProposePKNumber(year), "8") << "report 7 of last year";
+  report("8", year, "2099-01-01 10:00:00");
+  report("9", year, "2099-01-01 11:00:00");
+  EXPECT_EQ(ProposePKNumber(year), "10") << "8 and 9 taken this year";
+  const struct {
+    const char *Number, *Year;
+    bool Exists;
+  } cases[] = {{"8", "Y", true}, {"08", "Y", true}, {"10", "Y", false}, {"7", "L", true}, {"x", "Y", false},
+               {"7", "Y", false}};
+  for (const auto& c : cases) {
+    const auto exists = PKNumberExists(QLatin1String(c.Number), *c.Year == 'Y' ? year : last);
+    ASSERT_TRUE(exists.has_value());
+    EXPECT_EQ(*exists, c.Exists) << c.Number << " " << c.Year;
+  }
+  EXPECT_EQ(PKNumberExists(QStringLiteral("1"), QStringLiteral("2026') or ('1'='1")), std::optional<bool>(false));
+}
+
+// The postings of a period: the early payment moved from the future
+// account, the statement's bank debit and its B.1, P1 and P2.1 credits, a
+// charge paid without a statement, and the unpaid charges as one total;
+// printed only after the commit; the statement flagged and locked and not
+// taken again by the next report, nor after its report is deleted.
+TEST_P(PostingReportServerTest, APeriodsPostings) {
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  QString seenByOthers;
+  QStringList printedDescr;
+  SetReportsChooserFactory([&](TComponent*, const QString&, const QString&, bool) {
+    // Another connection sees what is committed only.
+    seenByOthers = Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_DET D, C_PK_MAIN M WHERE D.PK_ID = M.ID AND "
+                                        "M.PK_YEAR = '%1'")
+                             .arg(Year));
+    if (TVariable* v = TVariableCUBE::Instance().FindVariable(QStringLiteral("PK_DESCR")))
+      printedDescr = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  const int first = GenerateAndPrintPK(March("1"));
+  ASSERT_GT(first, 0) << Msgs->Boxes().join('\n').toStdString();
+  const QString forType = QStringLiteral(",dla: ") + Type + u'/';
+  const QStringList expected{
+      Line(QStringLiteral("Przek. z okresów przyszłych dla: ") + Type, Bank, "70.00", Fees, "70.00", QString()),
+      Line(QStringLiteral("Zaks.wpł.z banku: ") + BankShort, Bank, "300.00", QString(), "", Bank),
+      Line(QStringLiteral("B.1/Zaks.wpł.z banku: ") + BankShort + forType + "Wpłaty czesnego za studia", QString(), "",
+           Fees, "100.00", Fees),
+      Line(QStringLiteral("P1/Zaks.wpł.z banku: ") + BankShort + forType + "Rachunek podstawowy", QString(), "", Bank,
+           "150.00", Bank),
+      Line(QStringLiteral("P2.1/Zaks.wpł.z banku: ") + BankShort + forType + "Rachunek podstawowy", QString(), "", Bank,
+           "50.00", Bank),
+      Line(QStringLiteral("Zaks.zrealizowanych wpł.innych. Dla: ") + Type, QString(), "", Fees, "80.00", Fees),
+      Line(QStringLiteral("Należnych opłat niezapłaconych:"), QString(), "", QStringLiteral("-1"), "100.00",
+           QStringLiteral("-1"))};
+  EXPECT_EQ(Positions(first), expected);
+  EXPECT_EQ(seenByOthers, "7") << "printed after the commit";
+  EXPECT_EQ(printedDescr.size(), 7);
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE ID = " + S), QString::number(first));
+  EXPECT_TRUE(Flag("SELECT LOCK FROM C_BANKREP_MAIN WHERE ID = " + S));
+  EXPECT_TRUE(Flag(QStringLiteral("SELECT CLOSED FROM C_PK_MAIN WHERE ID = %1").arg(first)));
+  EXPECT_EQ(Value(QStringLiteral("SELECT NUMBER FROM C_PK_MAIN WHERE ID = %1").arg(first)), "1");
+
+  // The next report of the period takes the statement no more; without
+  // the unpaid position and the lock.
+  const auto fromStatements = [](const QStringList& ALines) {
+    QStringList out;
+    for (const QString& l : ALines)
+      if (l.contains(QLatin1String("z banku"))) out << l;
+    return out;
+  };
+  TPKParams second = March("2");
+  second.AddUnpaid = false;
+  second.Close = false;
+  const int next = GenerateAndPrintPK(second);
+  ASSERT_GT(next, 0);
+  const QStringList nextLines = Positions(next);
+  EXPECT_TRUE(fromStatements(nextLines).isEmpty()) << nextLines.join('\n').toStdString();
+  EXPECT_EQ(nextLines.size(), 2) << nextLines.join('\n').toStdString();
+  EXPECT_FALSE(Flag(QStringLiteral("SELECT CLOSED FROM C_PK_MAIN WHERE ID = %1").arg(next)));
+  // Deleting the first report does not free its statement.
+  EXPECT_TRUE(DeletePKReports(QStringLiteral("ID = %1").arg(first)));
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE ID = " + S), QString::number(first));
+  const int third = GenerateAndPrintPK(March("3"));
+  ASSERT_GT(third, 0);
+  EXPECT_TRUE(fromStatements(Positions(third)).isEmpty());
+}
+
+// A failure at the third position leaves no header, position or flag; an
+// empty period keeps its header and is not printed.
+TEST_P(PostingReportServerTest, AFailureWritesNothingAndAnEmptyReportIsNotPrinted) {
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  int printed = 0;
+  SetReportsChooserFactory([&](TComponent*, const QString&, const QString&, bool) {
+    ++printed;
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  Script(QStringLiteral("02"), QStringLiteral("*P1/Zaks.wp*"), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_EQ(GenerateAndPrintPK(March("1")), -1);
+  Server->Control("script-clear");
+  EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Błąd podczas generowania raportu PK !"))
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(printed, 0);
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_MAIN WHERE PK_YEAR = '%1'").arg(Year)), "0");
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_DET D WHERE D.DESCR LIKE 'B.1/Zaks%%' AND NOT EXISTS "
+                                 "(SELECT 1 FROM C_PK_MAIN M WHERE M.ID = D.PK_ID)")),
+            "0");
+  EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE ID = " + S), "0");
+  EXPECT_FALSE(Flag("SELECT LOCK FROM C_BANKREP_MAIN WHERE ID = " + S));
+
+  TPKParams empty = March("2");
+  empty.From = empty.To = QDate(2011, 1, 2);
+  Msgs->Clear();
+  const int id = GenerateAndPrintPK(empty);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(printed, 0);
+  EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Raport PK nie zawiera żadnej pozycji."));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = %1").arg(id)), "0");
+}
+
+// From the main menu: the proposed number, the warning of a taken number,
+// the statements panel of the period, then a generation read back.
+TEST_P(PostingReportServerTest, TheGenerationWindowFromTheMenu) {
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  SetReportsChooserFactory([&](TComponent*, const QString&, const QString&, bool) {
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  QStringList seen;
+  int generated = -1;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmGeneratePK*>(&AForm);
+      if (!w) {
+        AForm.SetModalResult(mrCancel);
+        return;
+      }
+      seen << w->Caption() << QString::number(w->Width()) << (w->eNumber->Text().isEmpty() ? "empty" : "number")
+           << (w->btnGenerate->Enabled() ? "enabled" : "disabled");
+      w->eYear->SetText(Year);
+      w->eNumber->SetText(QStringLiteral("5"));
+      seen << (w->lExists->Visible() ? "exists" : "free") << (w->btnGenerate->Enabled() ? "enabled" : "disabled");
+      w->dtpFrom->SetDate(TDateTime::FromQDate(QDate(2011, 3, 1)));
+      w->dtpTo->SetDate(TDateTime::FromQDate(QDate(2011, 3, 31)));
+      w->ShowStatements();
+      SettleGrid(w->ogBankReports);
+      seen << QString::number(w->Width()) << QString::number(w->ogBankReports->CachedRowsCurrent())
+           << w->ogBankReports->GetCurrentRowCell(QStringLiteral("NUMBER")).trimmed();
+      UiTest::ProcessEvents();
+      const QImage shot = UiTest::Grab(w);
+      EXPECT_FALSE(shot.isNull());
+      if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmGeneratePK.png")));
+      w->Escape();
+      seen << QString::number(w->Width()) << (w->pMain->Visible() ? "main" : "list");
+      w->Generate();
+      generated = w->GeneratedID();
+    });
+    TfrmChrgPKList* none = nullptr;
+    const auto done = FromTheMenu("acChrgGeneratePK", PKListFormKind, none);
+  }
+  EXPECT_EQ(seen, QStringList({"Parametry raportu PK", "375", "number", "enabled", "free", "enabled", "520", "1",
+                               "PK/2011/03", "375", "main"}));
+  ASSERT_GT(generated, 0) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("SELECT NUMBER FROM C_PK_MAIN WHERE ID = %1").arg(generated)), "5");
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = %1").arg(generated)), "7");
+  // A number the year has shows the warning and stops "Generuj".
+  TfrmGeneratePK* w = Make<TfrmGeneratePK>(nullptr);
+  const auto freeIt = qScopeGuard([w] { w->Free(); });
+  w->eYear->SetText(Year);
+  w->eNumber->SetText(QStringLiteral("5"));
+  EXPECT_TRUE(w->lExists->Visible());
+  EXPECT_FALSE(w->btnGenerate->Enabled());
+  w->eNumber->SetText(QString());
+  EXPECT_FALSE(w->lExists->Visible());
+  EXPECT_FALSE(w->btnGenerate->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, PostingReportServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+
 
 // ------------------------------------------------------------ mass payments
 

@@ -17,7 +17,10 @@
 #include "Components/filters/LigComboBox.h"
 #include "charges/bank/taChargeImportVAD.h"
 #include "charges/bank/taChargesBankReports.h"
+#include "charges/reports/taChargesGeneratePK.h"
 #include "charges/reports/taChargesPKList.h"
+#include "Components/filters/LigCalendarDP.h"
+#include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigNav.h"
 #include "platform/ui/Forms.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
@@ -184,6 +187,91 @@ TEST_F(BankStatementsScreenTest, APostingReportIsFoundAndDeleted) {
   EXPECT_EQ(Value("SELECT PK_ID FROM C_BANKREP_MAIN WHERE NUMBER = 'WBZ/2026/09/30'"), pk);
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista raportów PK")));
+}
+
+// "Generowanie PK" at a real display: the proposed number, the first day
+// of the period picked in the calendar inside the modal dialog, the
+// statements panel of the period shown and closed with Escape, "Generuj"
+// and the printout's chooser closed; the report, its positions and its
+// locked statements read back.
+TEST_F(BankStatementsScreenTest, APostingReportIsGeneratedFromTheMenu) {
+  const std::string yes = Value("SELECT LOCK FROM C_BANKREP_MAIN WHERE NUMBER = 'WBZ/2026/09/30'");
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Generowanie PK")});
+  auto* w = dynamic_cast<TfrmGeneratePK*>(WaitForForm(QStringLiteral("TfrmGeneratePK")));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !Gui([&] { return w->eNumber->Text(); }).isEmpty(); }));
+  const QString number = Gui([&] { return w->eNumber->Text(); });
+  const QString year = Gui([&] { return w->eYear->Text(); });
+
+  // December of the demo's statements, typed; then its first day from the
+  // calendar's cell of that day.
+  TLigDatePicker* from = Gui([&] { return w->dtpFrom; });
+  TLigDatePicker* to = Gui([&] { return w->dtpTo; });
+  for (const auto& [picker, day] : {std::pair{to, QStringLiteral("2026-12-31")}, std::pair{from, QStringLiteral("2026-12-15")}}) {
+    Click(picker, 100, picker->Height() / 2);
+    Key(QStringLiteral("ctrl+a"));
+    Type(day);
+    Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitFor([&, p = picker, d = day] { return Gui([&] { return p->Text(); }) == d; }));
+  }
+  const TPoint drop = Gui([&] { return TPoint{from->Width() - 8, from->Height() / 2}; });
+  Settle(300);
+  Click(from, drop.X, drop.Y);
+  TDropDown* cal = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (cal = from->Calendar()) != nullptr && cal->Showing(); }));
+  WaitFor([&] { return FocusedForm() == cal; });
+  Settle(200);
+  int row = -1, col = -1;
+  QString want;
+  Gui([&] {
+    for (int r = 1; r < 7 && row < 0; ++r)
+      for (int c = 0; c < 7; ++c)
+        if (r > 0 && cal->Model().Cell(c, r).Date.day() == 1 && r < 3) {
+          row = r;
+          col = c;
+          want = cal->Model().Cell(c, r).Date.toString(QStringLiteral("yyyy-MM-dd"));
+          break;
+        }
+    return 0;
+  });
+  ASSERT_GE(row, 0);
+  // The model's first row names the days; the grid's rows start below it.
+  const int y = Gui([&] { return cal->NameRowHeight() + (row - 1) * cal->RowHeight() + cal->RowHeight() / 2; });
+  const TPoint cell = ScreenPoint(Gui([&]() -> TControl* { return cal->Calendar(); }), col * 32 + 16, y);
+  ClickAt(cell.X, cell.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return from->Text(); }) == want; }));
+  SaveScreen(QStringLiteral("generate-pk-calendar"));
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return from->Calendar() == nullptr; }); }));
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnStatements); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pBankReports->Visible(); }); }));
+  WaitFor([&] { return Gui([&] { return w->ogBankReports->CachedRowsCurrent(); }) > 0; });
+  const int listed = Gui([&] { return w->ogBankReports->CachedRowsCurrent(); });
+  SaveScreen(QStringLiteral("generate-pk-statements"));
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pMain->Visible(); }); }));
+  ASSERT_NE(WaitForForm(QStringLiteral("TfrmGeneratePK")), nullptr) << "Escape closes the panel only";
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnGenerate); }));
+  TCustomForm* chooser = WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000);
+  if (chooser) {
+    SaveScreen(QStringLiteral("generate-pk-chooser"));
+    auto* choose = dynamic_cast<TfrmReportsChooseTemplate*>(chooser);
+    ASSERT_NE(choose, nullptr);
+    Click(Gui([&] { return static_cast<TControl*>(choose->btnOK); }));
+    WaitForNoForm(QStringLiteral("TfrmReportsChooseTemplate"));
+  }
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmGeneratePK"), 15000));
+  const std::string id = Value(("SELECT ID FROM C_PK_MAIN WHERE NUMBER = '" + number + "' AND PK_YEAR = '" + year + "'")
+                                   .toStdString());
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(Value("SELECT CLOSED FROM C_PK_MAIN WHERE ID = " + id), yes);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE PK_ID = " + id), std::to_string(listed));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_BANKREP_MAIN WHERE PK_ID = " + id + " AND LOCK = '" + yes + "'"),
+            std::to_string(listed));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = " + id + " AND DESCR LIKE 'Zaks.zrealizowanych%'"), "1")
+      << "the demo's fee paid at the desk";
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ const TOpens Opens[] = {
     {"Czesne i opłaty > Konta bankowe i wirtualne", "TfrmPersonalAccounts", TClose::Form},
     {"Czesne i opłaty > Wyciągi bankowe", "TfrmChargesBankReports", TClose::Form},
     {"Czesne i opłaty > Wyciągi bankowe + opłaty", "TfrmBankRepView", TClose::Form},
+    {"Czesne i opłaty > Generowanie PK", "TfrmGeneratePK", TClose::Form},
     {"Czesne i opłaty > Lista raportów PK", "TfrmChrgPKList", TClose::Form},
     {"Rekrutacja > Kandydaci z podziałem na rok urodzenia", "TfrmStatistics", TClose::Form},
     {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
@@ -103,7 +104,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Testy wyboru: lista terminów", 18},
     {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
     {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
-    {"Czesne i opłaty > Generowanie PK", 15},
     {"Czesne i opłaty > Konfiguracja \"wtyczek\"", 14},
     {"Czesne i opłaty > Konfiguracja", 14},
 };
