@@ -273,7 +273,6 @@ void TServer::Serve(int AFd, std::string APeer) {
         break;
       }
       if (!WriteAll(ssl, out.Wire)) break;
-      session.AfterReply();
     }
   } else {
     LogLine("connection " + std::to_string(id) + ": TLS handshake failed: " + SslError());
@@ -453,7 +452,6 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     std::lock_guard g(FControlLock);
     if (!FControlSession) FControlSession = std::make_unique<TSession>(FState, 0, "127.0.0.1");
     const std::string reply = FControlSession->RunStatement("CONTROL", 0, arg);
-    FControlSession->AfterReply();
     // A table a test makes is given to the statements' database users.
     std::string verb;
     for (char c : arg.substr(0, 16))

@@ -204,9 +204,6 @@ public:
   void ClosePagedRead();
   // Between two requests of an open paged read: its next rows made ready.
   void UseIdle();
-  // After a reply has gone: the rows it was made of are freed then, not
-  // while the client waits for it.
-  void AfterReply() { std::vector<TRow>().swap(FSentRows); }
 
   // "02" on this session, body in UTF-8, reply in UTF-8 (the control
   // channel's) or in Windows-1250 (ACp1250, the wire's).
@@ -351,7 +348,6 @@ private:
   std::size_t FPagedNext = 0;  // the skip of the next page
   std::chrono::steady_clock::time_point FPagedUse;
   // ---- end of the open paged read's next request ----
-  std::vector<TRow> FSentRows;  // the rows of the reply being sent (AfterReply)
   unsigned long long FLogSeq = 0;  // the log entry of the request being handled
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login

@@ -574,7 +574,6 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
         stream->Fed() + (more ? 0 : end.size()) == size) {
       if (!more) stream->Feed(end);
       *ADeflated = stream->Finish();
-      FSentRows = std::move(r.Rows);
       return {};
     }
     std::string text;
@@ -583,7 +582,6 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     for (std::size_t i = 0; i < rows; ++i)
       if (!r.Rows[i].empty() && r.Rows[i][0]) text += *r.Rows[i][0];
     if (!more) text += end;
-    FSentRows = std::move(r.Rows);
     return text;
   } catch (const EDbError& e) {
     if (e.Kind == EDbError::TKind::ConnectionLost) throw;
