@@ -767,8 +767,9 @@ QStringList WrapLines(const QString& AText, const QFontMetrics& fm, int AWidth, 
 
 int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   if (!(AFlags & DT_CALCRECT)) Record(TCanvasOp::DrawText, R, AText, AFlags);
-  const QFont f = FFont.ToQFont();
-  const QFontMetrics fm(f);
+  // The font's metrics as the canvas keeps them for its font's shape.
+  const QFontMetrics& fm = Metrics();
+  const QFont f = FQFont;
   const QString text = (AFlags & DT_NOPREFIX) ? AText : StripPrefix(AText);
   const bool single = AFlags & DT_SINGLELINE;
   QStringList lines;
@@ -779,8 +780,7 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   } else {
     lines = WrapLines(text, fm, R.Width(), AFlags & DT_WORDBREAK);
   }
-  const TCellMetrics cm = CellMetrics(f);
-  const int lineH = cm.Height;
+  const int lineH = FCellHeight, ascent = FCellAscent;
   const int totalH = lineH * int(lines.size());
   if (AFlags & DT_CALCRECT) {
     int w = 0;
@@ -811,7 +811,7 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
     else if (AFlags & DT_RIGHT)
       x = R.Right - w;
     if (FBrush.Style() != bsClear) p->fillRect(QRect(x, y, w, lineH), ToQColor(FBrush.Color()));
-    p->drawText(x, y + cm.Ascent, line);
+    p->drawText(x, y + ascent, line);
     y += lineH;
   }
   p->restore();
