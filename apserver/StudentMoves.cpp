@@ -290,7 +290,8 @@ TSession::TBody TSession::CloseMajor(const std::string& ABody) {
   const auto unv = Int(Trim(f[1])), album = Int(Trim(f[2])), degno = Int(Trim(f[3]));
   // The day, with the time of day the dialog adds ("yyyy-mm-dd hh:nn:ss.z").
   const std::string when = Trim(f[4]), day = when.substr(0, 10);
-  const bool clock = when.size() == 10 || (when[10] == ' ' && when.find_first_not_of("0123456789:.", 11) == std::string::npos);
+  const bool clock = when.size() == 10 || (when.size() > 10 && when[10] == ' ' &&
+                                            when.find_first_not_of("0123456789:.", 11) == std::string::npos);
   if (!unv || !album || !degno) return {Err("B009:Błędny klucz studenta polecenia 58")};
   if (!IsSqlDay(day) || !clock) return {Err("B009:Błędna data zakończenia polecenia 58")};
   const std::string key = KeyOf(*unv, *album, *degno);

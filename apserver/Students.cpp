@@ -153,6 +153,11 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
     const bool missing = !headerWhere.empty() && Count(db, "D_STDSEM", headerWhere) == 0;
     if (toHeader && missing && !generate)
       return {Err("B009:Student " + who + " nie ma nagłówka semestru " + field(fSemester))};
+    // A raised semester number is checked as it will be, one above today's.
+    if (raise && toStudent) {
+      const TResult now = db.Execute("SELECT SEMNO FROM E_STUDENTS WHERE " + key);
+      vector["SEMNO"] = (now.Rows.empty() ? std::nullopt : Int(Text(now.Rows[0][0]))).value_or(0) + 1;
+    }
     // The student's record decides, as it is and as it will be.
     if (auto refusal = CheckRecordRights("E_STUDENTS", key, vector)) return {*refusal};
     long long students = 0, headers = 0, added = 0;
