@@ -46,6 +46,7 @@
 #include "shell/tools/taTools_DBF.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Grid.h"
+#include "students/exchange/taEwdDataExchange.h"
 
 namespace {
 
@@ -594,7 +595,10 @@ TfrmEnrDataExchange::TExportCounts TfrmEnrDataExchange::ExportDBF(const QString&
         FDbf->Post();
         ++counts.Exported;
         if (record >= 0) ++counts.Overwritten;
-      } catch (const EDbfError&) {
+      } catch (const EDbfError& e) {
+        ProgressFinish();
+        MsgError(QStringLiteral("Błąd zapisu rekordu do pliku DBF!||") + e.Message());
+        return counts;
       }
       ProgressStep();
     }
@@ -896,8 +900,8 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
         if (Code(key.Branch) != QLatin1String("0")) where += QStringLiteral(" and BRANCH='%1'").arg(Code(key.Branch));
         where += QStringLiteral(" and REC_KIND in (3, 103)");
       } else {
-        const QString album = FDbf->FieldIndex("NR_ALB") >= 0 ? FDbf->FieldText(r, "NR_ALB").trimmed() : QString();
-        where = QStringLiteral("album='%1' and unv='1' and degno='1' and status=99").arg(QString(album).replace("'", "''"));
+        // The album of the field the import list gives it (checked above).
+        where = QStringLiteral("album='%1' and unv='1' and degno='1' and status=99").arg(QString(candNo).replace("'", "''"));
       }
       bool ok = false;
       auto found = QuickSELECTToTable(QStringLiteral("E_STUDENTS S"), QStringLiteral("ID"), where, 1, 0, QString(), QString(),
@@ -1024,12 +1028,15 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
     return counts;
   }
   const bool aborted = ProgressAborted();
-  // The writes: all or none.
-  const bool transaction = !SQL::TransactionActive() && SQL::BeginTransaction();
+  // The writes: all or none, in a transaction of the import's own.
+  if (SQL::TransactionActive() || !SQL::BeginTransaction()) {
+    MsgError(QStringLiteral("Nie można rozpocząć transakcji - nic nie zapisano."));
+    return counts;
+  }
   for (TPending& p : pending) {
     p.Record->MarkFilledFields();
     if (!p.Record->InsertUpdateRecord(QString(), true)) {
-      if (transaction) SQL::RollBack();
+      SQL::RollBack();
       MsgError(QStringLiteral("Błąd dodawania kandydata/studenta! (Album: %1)||Import wycofano - nic nie zapisano.").arg(p.Album));
       if (LigGrid) LigGrid->Refresh();
       return counts;
@@ -1037,7 +1044,7 @@ TfrmEnrDataExchange::TDbfImportCounts TfrmEnrDataExchange::ImportDBF(const QStri
     ++counts.Added;
     if (p.Found) ++counts.Overwritten;
   }
-  if (transaction && !SQL::Commit()) {
+  if (!SQL::Commit()) {
     SQL::RollBack();
     MsgError(QStringLiteral("Błąd zapisu importu - nic nie zapisano."));
     return TDbfImportCounts{};
@@ -1127,13 +1134,6 @@ void TfrmEnrDataExchange::btnImportAlbumsClick() {
 // ------------------------------------------------------------ CSV files
 
 namespace {
-
-// A spreadsheet cell: a value holding ";", a double quote or a line break
-// goes in double quotes with its quotes doubled, so it keeps its column.
-QString CsvCell(const QString& AValue) {
-  if (!AValue.contains(u';') && !AValue.contains(u'\n') && !AValue.contains(u'\r')) return AValue;
-  return u'"' + QString(AValue).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 // The code lists' names and short names of the CSV export, read once per
 // export.
@@ -1259,7 +1259,7 @@ int TfrmEnrDataExchange::ExportCSV(const QString& AFileName) {
           }
         }
         if (IsNULL(v)) v.clear();
-        cells << CsvCell(v);
+        cells << CsvField(v);
       }
       lines << cells.join(u';');
       ++count;
@@ -1300,7 +1300,7 @@ int TfrmEnrDataExchange::ExportMailBook(const QString& AFileName) {
       for (const QString& c : {QStringLiteral("NAME"), QStringLiteral("FORENAME"), QStringLiteral("ENR_CAND_NO"), a + "PLACE",
                                a + "ZIP", a + "STREET", QStringLiteral("ENR_FOLDER_NO")}) {
         const QString v = rows.GetAsString(c).trimmed();
-        cells << CsvCell(IsNULL(v) ? QString() : v);
+        cells << CsvField(IsNULL(v) ? QString() : v);
       }
       lines << cells.join(u';') + QStringLiteral(";;;;;20;");
       ++count;
