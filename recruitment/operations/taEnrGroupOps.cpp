@@ -139,12 +139,20 @@ int EnrGiveCemNumbers(const QString& ACondition, int AFirst, bool AOverwrite) {
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID01860014"), QStringLiteral("ID"), kTable, where, QStringLiteral("NAME, FORENAME, ID"), rows))
     return -1;
+  // All the numbers or none: a numbering stopped midway would leave gaps.
+  if (!SQL::BeginTransaction()) return -1;
   int k = 0;
   for (const QStringList& r : rows) {
     if (!UPDATE_1(kTable, QStringLiteral("ENR_CEMNO"), QString::number(AFirst + k),
-                  QStringLiteral("ID=%1").arg(r.value(0).trimmed().toLongLong())))
-      return k;
+                  QStringLiteral("ID=%1").arg(r.value(0).trimmed().toLongLong()))) {
+      SQL::RollBack();
+      return -1;
+    }
     ++k;
+  }
+  if (!SQL::Commit()) {
+    SQL::RollBack();
+    return -1;
   }
   return k;
 }

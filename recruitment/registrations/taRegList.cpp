@@ -167,19 +167,21 @@ TRegDeleteResult RegDeletePreference(int APrefID, const QString& ARegNo, const s
     MsgError(RegProblem(operation));
     return TRegDeleteResult::Failed;
   }
-  if (!SQL::Delete(QStringLiteral("REG_PREFERENCE"), QStringLiteral("ID=%1").arg(APrefID), true) || !SQL::Commit()) {
+  // The delete and the numbering of the preferences left go together.
+  TRows rows;
+  bool ok = SQL::Delete(QStringLiteral("REG_PREFERENCE"), QStringLiteral("ID=%1").arg(APrefID), true) &&
+            TOOL_SelectRows(QStringLiteral("ID13170002"), QStringLiteral("ID"), QStringLiteral("REG_PREFERENCE"),
+                            QStringLiteral("CAND_REGNO=%1 AND DELETED='%2'").arg(regno, Bool2Char(false)),
+                            QStringLiteral("SEQ, ID"), rows);
+  int seq = 0;
+  for (const QStringList& r : rows)
+    if (ok)
+      ok = UPDATE_1Int(QStringLiteral("REG_PREFERENCE"), QStringLiteral("SEQ"), ++seq,
+                       QStringLiteral("ID=%1").arg(r.value(0).trimmed().toLongLong()));
+  if (!ok || !SQL::Commit()) {
     SQL::RollBack();
     MsgError(RegProblem(operation));
     return TRegDeleteResult::Failed;
-  }
-  TRows rows;
-  if (TOOL_SelectRows(QStringLiteral("ID13170002"), QStringLiteral("ID"), QStringLiteral("REG_PREFERENCE"),
-                      QStringLiteral("CAND_REGNO=%1 AND DELETED='%2'").arg(regno, Bool2Char(false)), QStringLiteral("SEQ, ID"),
-                      rows)) {
-    int seq = 0;
-    for (const QStringList& r : rows)
-      UPDATE_1Int(QStringLiteral("REG_PREFERENCE"), QStringLiteral("SEQ"), ++seq,
-                  QStringLiteral("ID=%1").arg(r.value(0).trimmed().toLongLong()));
   }
   MsgInfo(RegSuccess(QStringLiteral("Usuwania preferencji")));
   return TRegDeleteResult::Deleted;

@@ -282,12 +282,20 @@ int RegGiveCemNumbers(const QStringList& ARegNos, int AFirst, bool AOverwrite) {
   if (!TOOL_SelectRows(QStringLiteral("ID13174010"), QStringLiteral("REGNO"), QStringLiteral("REG_CANDIDATE"), where,
                        QStringLiteral("NAME, FORENAME, REGNO"), rows))
     return -1;
+  // All the numbers or none: a numbering stopped midway would leave gaps.
+  if (!SQL::BeginTransaction()) return -1;
   int k = 0;
   for (const QStringList& r : rows) {
     if (!UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("ENR_CEMNO"), AFirst + k,
-                     QStringLiteral("REGNO = ") + RegQuoted(r.value(0).trimmed()), true))
-      return k;
+                     QStringLiteral("REGNO = ") + RegQuoted(r.value(0).trimmed()), true)) {
+      SQL::RollBack();
+      return -1;
+    }
     ++k;
+  }
+  if (!SQL::Commit()) {
+    SQL::RollBack();
+    return -1;
   }
   return k;
 }
