@@ -303,7 +303,13 @@ bool TfrmChrgImportVAD::LoadFile(const QString& AFileName) {
     MsgError(QStringLiteral("Nie można otworzyć pliku %1").arg(AFileName));
     return false;
   }
-  const QStringList lines = VADFileLines(file.readAll());
+  const QByteArray bytes = file.readAll();
+  // A file read only in part is not a statement of fewer payments.
+  if (file.error() != QFileDevice::NoError) {
+    MsgError(QStringLiteral("Nie można odczytać pliku %1").arg(AFileName));
+    return false;
+  }
+  const QStringList lines = VADFileLines(bytes);
   if (mode == QLatin1String("zuh")) {
     reader->Clear();
     const QString date = QFileInfo(AFileName).completeBaseName().right(10);

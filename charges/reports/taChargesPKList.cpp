@@ -40,8 +40,10 @@ bool DeletePKReports(const QString& AWhere) {
     SQL::DeleteE(QStringLiteral("C_PK_MAIN"), AWhere, false, QStringLiteral("Błąd usuwania raportu PK!"));
     SQL::DeleteE(QStringLiteral("C_PK_DET"), positions, false, QStringLiteral("Błąd usuwania pozycji raportu PK!"));
     if (!SQL::Commit()) throw EDatabaseError(QStringLiteral("Błąd potwierdzenia usunięcia!"));
-  } catch (const std::exception&) {
+  } catch (const Exception& e) {
+    // Nothing deleted, and said so: the list would only be read again.
     SQL::RollBack();
+    MsgError(e.Message());
     return false;
   }
   return true;

@@ -335,8 +335,13 @@ void RunCourseTeacherEntry(TComponent* AOwner, TLigGrid* AStudents) {
                       .arg(t->GetField(r, QStringLiteral("UNV")).trimmed().toInt())
                       .arg(t->GetField(r, QStringLiteral("ALBUM")).trimmed().toInt())
                       .arg(t->GetField(r, QStringLiteral("DEGNO")).trimmed().toInt());
+    // No student read means none chosen, never every student's entries.
+    if (students.isEmpty()) {
+      MsgInfo(QStringLiteral("Zaznaczeni studenci nie mają żadnych \"ręcznych\" wpisów."));
+      return;
+    }
     const QString tail = QStringLiteral("(ALBUM > 0) and (C.DEL='%1')").arg(Bool2Char(false));
-    where = students.isEmpty() ? tail : QStringLiteral("(") + students.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + tail;
+    where = QStringLiteral("(") + students.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + tail;
     const int manual = SQL::Count(QStringLiteral("C.ID"), QStringLiteral("D_COURSES C"),
                                   where + QStringLiteral(" and (C.UTS_CD is NULL or C.UTS_CD='' or C.UTS_CD='      ')"));
     if (manual <= 0) {

@@ -109,8 +109,12 @@ void RunChangeMajor(TFrameDidStudentsList* AFrame, const QString& ACaption) {
   ShowWaitWindow(QStringLiteral("Prznoszenie na inny kierunek"));
   const int count = TFunctions::MoveCourses(move);
   TFunctions::CountSemCP(change.NewKey);
-  TFunctions::CloseMajor(change.ToCloseMajorParams());
+  // The old record is closed only when its courses went over.
+  const bool ok = count >= 0 && TFunctions::CloseMajor(change.ToCloseMajorParams());
   HideWaitWindow();
-  ReportSuccess(name, QStringLiteral("||Liczba przeniesionych kursów: %1.").arg(std::max(count, 0)));
+  if (ok)
+    ReportSuccess(name, QStringLiteral("||Liczba przeniesionych kursów: %1.").arg(count));
+  else
+    ReportFailure(name);
   AFrame->gStudents->Refresh();
 }

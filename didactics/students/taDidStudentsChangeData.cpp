@@ -492,13 +492,18 @@ int TfrmDidStudentsChangeData::WriteDirectColumns(int ARow) const {
     set.Put(QStringLiteral("CHANGE_PASS"), key);
     ++counted;
   }
-  if (const QString key = ocbPeselAsPass->SelectedKey().trimmed(); key != QLatin1String("-1") && !key.isEmpty()) {
+  // A student without a PESEL keeps his password: it would become an
+  // empty one.
+  if (const QString key = ocbPeselAsPass->SelectedKey().trimmed();
+      key != QLatin1String("-1") && !key.isEmpty() && !field("PESEL").trimmed().isEmpty()) {
     set.Put(QStringLiteral("PASS"), EncodeBase36Pairs(field("PESEL")));
     ++counted;
   }
   if (counted == 0) return 0;
-  const QString where =
-      QStringLiteral("UNV='%1' and ALBUM='%2' and DEGNO='%3'").arg(field("UNV"), field("ALBUM"), field("DEGNO"));
+  const QString where = QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3")
+                            .arg(field("UNV").trimmed().toLongLong())
+                            .arg(field("ALBUM").trimmed().toLongLong())
+                            .arg(field("DEGNO").trimmed().toLongLong());
   return set.Update(QStringLiteral("E_STUDENTS"), where, tfNoFooter) ? counted : 0;
 }
 
