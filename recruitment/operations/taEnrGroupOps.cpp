@@ -11,6 +11,12 @@
 #include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
+#include "recruitment/statistics/taStatistics.h"
+#include "security/Messaging.Recipients.h"
+#include "shell/settings/taSettings.h"
+#include "students/numbering/Tools.Common.h"
+#include "foundation/text/LibStrings.h"
+#include "recruitment/window/taEnrGroupShared.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools.h"
@@ -135,26 +141,7 @@ void EnrContractNoClick(TLigGrid* AGrid) {
 }
 
 int EnrGiveCemNumbers(const QString& ACondition, int AFirst, bool AOverwrite) {
-  const QString where = AOverwrite ? ACondition : QStringLiteral("(%1) AND ENR_CEMNO IS NULL").arg(ACondition);
-  TRows rows;
-  if (!TOOL_SelectRows(QStringLiteral("ID01860014"), QStringLiteral("ID"), kTable, where, QStringLiteral("NAME, FORENAME, ID"), rows))
-    return -1;
-  // All the numbers or none: a numbering stopped midway would leave gaps.
-  if (!SQL::BeginTransaction()) return -1;
-  int k = 0;
-  for (const QStringList& r : rows) {
-    if (!UPDATE_1(kTable, QStringLiteral("ENR_CEMNO"), QString::number(AFirst + k),
-                  QStringLiteral("ID=%1").arg(r.value(0).trimmed().toLongLong()))) {
-      SQL::RollBack();
-      return -1;
-    }
-    ++k;
-  }
-  if (!SQL::Commit()) {
-    SQL::RollBack();
-    return -1;
-  }
-  return k;
+  return GiveCemNumbers(QStringLiteral("ID01860014"), kTable, QStringLiteral("ID"), false, ACondition, AFirst, AOverwrite);
 }
 
 void EnrCemNumbersClick(TLigGrid* AGrid) {
@@ -162,24 +149,13 @@ void EnrCemNumbersClick(TLigGrid* AGrid) {
     MsgWarning(QStringLiteral("Proszę zaznaczyć kandydatów do uzupełnienia numerów CEM."));
     return;
   }
-  if (!GetPluginParamValues) return;
-  QString shown, results;
-  if (!GetPluginParamValues(QStringLiteral("Parametry nadawania numerów CEM"),
-                            QStringLiteral("Pierwszy numer CEM||Czy nadpisywać istniejące numery?"), QStringLiteral("CARDINAL||BOOL"),
-                            QStringLiteral("1||N"), QString(), QString(), QString(), QString(), shown, results))
-    return;
-  const QStringList values = results.split(QStringLiteral("||"));
-  bool ok = false;
-  const int first = values.value(0).trimmed().toInt(&ok);
-  if (!ok) {
-    MsgError(QStringLiteral("Nie podano prawidłowego numeru początkowego!"));
-    return;
-  }
-  const bool overwrite = Char2Bool(values.value(1).trimmed());
+  int first = 1;
+  bool overwrite = false;
+  if (!AskCemNumbering(first, overwrite)) return;
   if (!MsgQuestion(QStringLiteral("Czy nadać kandydatom numery CEM?"))) return;
   const int count = EnrGiveCemNumbers(AGrid->SQL_SelectionWhere(), first, overwrite);
   if (count < 0) return;
-  MsgInfo(QStringLiteral("Wykonano operację na %1 rekordach.||Najwyższy przyznany numer CEM: %2").arg(count).arg(first + count - 1));
+  ReportCemNumbers(count, first);
   AGrid->Refresh();
 }
 
@@ -197,11 +173,16 @@ QString ArchiveNote(int ACount, const char* AOne, const char* AMany) {
 int EnrSetArchival(const QString& ACondition, bool AArchive) {
   const QString kinds = QStringLiteral(" and REC_KIND in (%1,%2)").arg(3).arg(103);
   const QString cond = QStringLiteral("(%1)").arg(ACondition);
+  const QString albums = cond + QStringLiteral(" and ALBUM<>'0' ") + kinds;
+  const QString accepted = cond + QStringLiteral(" and ENR_ACCEPTED='%1'").arg(Bool2Char(true)) + kinds;
+  // Back to current clears nothing.
+  const int a = AArchive ? SQL::Count(QStringLiteral("*"), kTable, albums) : 0;
+  const int b = AArchive ? SQL::Count(QStringLiteral("*"), kTable, accepted) : 0;
+  if (a < 0 || b < 0) {
+    MsgError(QStringLiteral("Błąd podczas odczytywania listy kandydatów!"));
+    return -1;
+  }
   if (AArchive) {
-    const QString albums = cond + QStringLiteral(" and ALBUM<>'0' ") + kinds;
-    const QString accepted = cond + QStringLiteral(" and ENR_ACCEPTED='%1'").arg(Bool2Char(true)) + kinds;
-    const int a = SQL::Count(QStringLiteral("*"), kTable, albums);
-    const int b = SQL::Count(QStringLiteral("*"), kTable, accepted);
     if (a > 0 || b > 0) {
       QString text;
       if (a > 0)
@@ -224,36 +205,43 @@ int EnrSetArchival(const QString& ACondition, bool AArchive) {
                                "kontynuuj przenoszenie||");
       text += QStringLiteral("  <b><NIE></b> Przerwij przenoszenie do archiwum");
       if (!MsgQuestion(text)) return -1;
-      int cleared = 0, unaccepted = 0;
-      if (a > 0) {
-        TUpdateInsertSQL set;
-        set.Put(QStringLiteral("ALBUM"), QStringLiteral("0"));
-        cleared = set.UpdateCount(kTable, albums, tfWithFooter);
-        if (cleared < 0) {
-          MsgError(QStringLiteral("Nie wyzerowano numerów albumów: przenoszenie do archiwum przerwano."));
-          return -1;
-        }
-      }
-      if (b > 0) {
-        TUpdateInsertSQL set;
-        set.Put(QStringLiteral("ENR_ACCEPTED"), Bool2Char(false));
-        unaccepted = set.UpdateCount(kTable, accepted, tfWithFooter);
-        if (unaccepted < 0) {
-          MsgError(QStringLiteral("Nie oznaczono kandydatów jako nieprzyjętych: przenoszenie do archiwum przerwano."));
-          return -1;
-        }
-      }
-      const QString c = QStringLiteral("Kandydaci, którym wyzerowano numer albumu: <bb>%1</bb>").arg(cleared);
-      const QString u = QStringLiteral("Kandydaci, których oznaczono jako nieprzyjętych: <bb>%1</bb>").arg(unaccepted);
-      MsgInfo(a > 0 && b > 0 ? c + QStringLiteral("||") + u + QStringLiteral(" ") : a > 0 ? c : u);
     }
+  }
+  // The clears and the move go together: a failure at any step rolls back
+  // every one before it.
+  const auto fail = [](const QString& AText) {
+    SQL::RollBack();
+    MsgError(AText);
+    return -1;
+  };
+  if (!SQL::BeginTransaction()) {
+    MsgError(QStringLiteral("Nie rozpoczęto transakcji: przenoszenie do archiwum przerwano."));
+    return -1;
+  }
+  int cleared = 0, unaccepted = 0;
+  if (a > 0) {
+    TUpdateInsertSQL set;
+    set.Put(QStringLiteral("ALBUM"), QStringLiteral("0"));
+    cleared = set.UpdateCount(kTable, albums, tfWithFooter);
+    if (cleared < 0) return fail(QStringLiteral("Nie wyzerowano numerów albumów: przenoszenie do archiwum przerwano."));
+  }
+  if (b > 0) {
+    TUpdateInsertSQL set;
+    set.Put(QStringLiteral("ENR_ACCEPTED"), Bool2Char(false));
+    unaccepted = set.UpdateCount(kTable, accepted, tfWithFooter);
+    if (unaccepted < 0)
+      return fail(QStringLiteral("Nie oznaczono kandydatów jako nieprzyjętych: przenoszenie do archiwum przerwano."));
   }
   TUpdateInsertSQL set;
   set.Put(QStringLiteral("REC_KIND"), QString::number(AArchive ? 103 : 3));
   const int moved = set.UpdateCount(kTable, cond + kinds, tfWithFooter);
-  if (moved < 0) {
-    MsgError(QStringLiteral("Kandydatów przeniesionych: <bb></bb>"));
-    return -1;
+  if (moved < 0)
+    return fail(QStringLiteral("Nie przeniesiono kandydatów: nic nie zostało zmienione."));
+  if (!SQL::Commit()) return fail(QStringLiteral("Nie zatwierdzono transakcji: nic nie zostało zmienione."));
+  if (a > 0 || b > 0) {
+    const QString c = QStringLiteral("Kandydaci, którym wyzerowano numer albumu: <bb>%1</bb>").arg(cleared);
+    const QString u = QStringLiteral("Kandydaci, których oznaczono jako nieprzyjętych: <bb>%1</bb>").arg(unaccepted);
+    MsgInfo(a > 0 && b > 0 ? c + QStringLiteral("||") + u + QStringLiteral(" ") : a > 0 ? c : u);
   }
   MsgInfo(QStringLiteral("Kandydatów przeniesionych: <bb>%1</bb>").arg(moved));
   return moved;
@@ -309,12 +297,7 @@ void EnrStudySystemClick(TLigGrid* AGrid, const QString& AOperation) {
 bool EnrSetPhotoStatus(const QStringList& AIDs, int AStatus) {
   const QString list = IdList(AIDs);
   if (list.isEmpty()) return true;
-  TUpdateInsertSQL set;
-  set.Put(QStringLiteral("PHOTO_STATUS"), AStatus);
-  set.Put(QStringLiteral("PHOTO_STATUS_USER_ID"), SQLUserCodeHook ? SQLUserCodeHook().toInt() : 0);
-  set.PutDT(QStringLiteral("PHOTO_STATUS_TIME"), Now());
-  // Rows without a photo keep their status.
-  return set.UpdateCount(kTable, QStringLiteral("ID IN (%1) and PHOTO_ID > 0").arg(list), tfWithFooter) >= 0;
+  return SetPhotoStatus(kTable, QStringLiteral("ID IN (%1)").arg(list), AStatus);
 }
 
 void EnrPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
@@ -324,9 +307,9 @@ void EnrPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
     return;
   }
   if (ids.isEmpty()) return;
-  const auto p = TDialogDictCombo::GetParams(EnrPhotoStatuses(), QStringLiteral("Status zdjęcia"), QStringLiteral("1"), QString());
-  if (!p->isOK() || p->Key < 0) return;
-  if (EnrSetPhotoStatus(ids, p->Key)) MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.").arg(AOperation));
+  int status = 1;
+  if (!ChoosePhotoStatus(status)) return;
+  if (EnrSetPhotoStatus(ids, status)) MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.").arg(AOperation));
   else MsgError(Problem(AOperation));
 }
 
@@ -351,4 +334,86 @@ QStringList EnrRecountIDs(TLigGrid* AGrid) {
                        .arg(ids.size())))
     return {};
   return ids;
+}
+
+// ---------------------------------------------------------------- statistics
+
+const TEnrBuiltInStatistic EnrBuiltInStatistics[4] = {
+    {"mniStatPolish", "Aktualni kandydaci - statystyka j.polskiego", "Aktualni kandydaci - statystyka języka polskiego",
+     "Wszyscy aktualni kandydaci|Kandydaci ze starą maturą (SM)|Kandydaci z nową maturą (NM)"},
+    {"mniStatForeign", "Aktualni kandydaci - statystyka j.obcego", "Aktualni kandydaci - statystyka języka obcego",
+     "Wszyscy aktualni kandydaci|Kandydaci ze starą maturą (SM)|Kandydaci z nową maturą (NM)"},
+    {"mniStatMaths", "Aktualni kandydaci - statystyka matematyki", "Aktualni kandydaci - statystyka matematyki",
+     "Zaznaczeni kandydaci|Kandydaci zdający matematykę na poziomie podstawowym (NM)|Kandydaci zdający matematykę na obu "
+     "poziomach (NM)|"},
+    {"mniStatPhysics", "Aktualni kandydaci - statystyka fizyki/chemii", "Aktualni kandydaci - statystyka fizyki (chemii)",
+     "Wszyscy aktualni kandydaci|Kandydaci ze starą maturą (SM)|Kandydaci z nową maturą (NM)"},
+};
+
+QStringList EnrBuiltInStatisticCounts(const QString& ACondition) {
+  const QString table = QStringLiteral("E_STUDENTS S");
+  QStringList out;
+  for (const QString& c : {ACondition, ACondition + QStringLiteral(" and VQZ_EXTENDED_GCSE='%1'").arg(Bool2Char(false)),
+                           ACondition + QStringLiteral(" and VQZ_EXTENDED_GCSE='%1'").arg(Bool2Char(true))}) {
+    const int n = SQL::Count(QStringLiteral("*"), table, c);
+    if (n < 0) return {};
+    out << QString::number(n);
+  }
+  return out;
+}
+
+void EnrBuiltInStatisticClick(TLigGrid* AGrid, int AIndex) {
+  if (AIndex < 0 || AIndex >= 4) return;
+  QStringList counts;
+  ShowWaitWindow(QStringLiteral("Obliczanie statystyki..."));
+  counts = EnrBuiltInStatisticCounts(TOOL_GridSelectionWhere(AGrid));
+  HideWaitWindow();
+  if (counts.isEmpty()) {
+    MsgError(QStringLiteral("Błąd podczas odczytywania listy kandydatów!"));
+    return;
+  }
+  const TEnrBuiltInStatistic& s = EnrBuiltInStatistics[AIndex];
+  taStatistics::ShowSimpleStatistics(QString::fromUtf8(s.Title), QString::fromUtf8(s.Labels), counts.join(u'\n'));
+}
+
+// ---------------------------------------------------------------- messages
+
+std::unique_ptr<TDbTable> EnrMailTable(TLigGrid* AGrid) {
+  return SelectionTable(AGrid, QStringLiteral("ID"), QStringLiteral("%1 as WHO, NAME, FORENAME, EMAIL").arg(6),
+                        QStringLiteral("Przygotowywanie danych."), QStringLiteral("ID"), drmDistinct, QString());
+}
+
+std::unique_ptr<TDbTable> EnrSmsTable(TLigGrid* AGrid, const QString& APhoneColumn) {
+  if (APhoneColumn != QLatin1String("MOBILE_PHONE_NO") && APhoneColumn != QLatin1String("CA_PHONE_NO")) return nullptr;
+  return SelectionTable(AGrid, QStringLiteral("S.ID as WHO_ID"),
+                        QStringLiteral("S.EMAIL as EMAIL, S.") + APhoneColumn +
+                            QStringLiteral(" as MOBILE, S.ENR_CAND_NO as IDFIELD,S.NAME as NAME, S.FORENAME as FORENAME , %1 as WHO").arg(6),
+                        QStringLiteral("Przygotowywanie danych."), QStringLiteral("S.ID"), drmDistinct, QString());
+}
+
+bool EnrMessagesByCandidateNumber() {
+  return (TASettings() && TASettings()->iRecrType() == 2) || SchoolIsVariant4() || SchoolIsVariant7();
+}
+
+std::unique_ptr<Messaging::TRecipientList> EnrInternalRecipients(TDbTable& ATable, int ALimit, bool ACandidateNumber) {
+  if (!RecipientsWithinLimit(ATable, ALimit)) return nullptr;
+  const auto clean = [](const QString& AText) {
+    const QString t = AText.trimmed();
+    return t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString() : t;
+  };
+  auto list = std::make_unique<Messaging::TRecipientList>();
+  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) {
+    const QString album = clean(ATable.GetAsString(QStringLiteral("ALBUM")));
+    if (!album.isEmpty() && album != QLatin1String("0")) continue;
+    Messaging::TRecipient r;
+    r.FName = StrAsSurname(clean(ATable.GetAsString(QStringLiteral("NAME"))));
+    r.FForename = StrAsSurname(clean(ATable.GetAsString(QStringLiteral("FORENAME"))));
+    r.FNumber = clean(ATable.GetAsString(ACandidateNumber ? QStringLiteral("ENR_CAND_NO") : QStringLiteral("ENR_FOLDER_NO")));
+    r.FUserID = r.FNumber.toInt();
+    r.FType = 3;
+    if (r.FName.isEmpty() && r.FForename.isEmpty()) continue;
+    if (list->Contains(r)) continue;
+    list->Add(std::move(r));
+  }
+  return list;
 }

@@ -17,6 +17,7 @@
 #include "recruitment/registrations/taRegCommon.h"
 #include "recruitment/registrations/taRegImportForms.h"
 #include "recruitment/registrations/taRegList.h"
+#include "recruitment/window/taEnrGroupShared.h"
 #include "recruitment/scoring/taRegCandidatesMover.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taStatistics.h"
@@ -240,13 +241,7 @@ void RegRecruitmentChangeClick(TLigGrid* AGrid, const QString& AOperation) {
 bool RegSetPhotoStatus(const QStringList& ARegNos, int AStatus) {
   const QStringList regnos = RegNos(ARegNos);
   if (regnos.isEmpty()) return false;
-  TUpdateInsertSQL b;
-  b.Put(QStringLiteral("PHOTO_STATUS"), AStatus);
-  b.Put(QStringLiteral("PHOTO_STATUS_USER_ID"), SQLUserCodeHook ? SQLUserCodeHook().toInt() : 0);
-  b.PutDT(QStringLiteral("PHOTO_STATUS_TIME"), Now());
-  return b.Update(QStringLiteral("REG_CANDIDATE"), u'(' + InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'")) +
-                                                       QStringLiteral(") and PHOTO_ID > 0"),
-                  tfWithFooter);
+  return SetPhotoStatus(QStringLiteral("REG_CANDIDATE"), InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'")), AStatus);
 }
 
 void RegPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
@@ -257,14 +252,8 @@ void RegPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
   }
   const QStringList regnos = ColumnOf(*t, 1);
   if (regnos.isEmpty()) return;
-  std::vector<std::pair<int, QString>> statuses;
-  if (const auto dic = TPseudoDicLibrary::Instance().PhotoStatusDictionary()) {
-    const QStringList keys = dic->IDs(WithZero, AllEntries).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    const QStringList names = dic->Names(WithZero, AllEntries, false).split(QStringLiteral("\r\n"));
-    for (int i = 0; i < keys.size(); ++i) statuses.emplace_back(keys[i].toInt(), names.value(i));
-  }
   int status = 1;
-  if (!ChooseRegPhotoStatus(statuses, status)) return;
+  if (!ChoosePhotoStatus(status)) return;
   if (RegSetPhotoStatus(regnos, status)) {
     MsgInfo(RegSuccess(AOperation));
     AGrid->Refresh();
@@ -276,50 +265,20 @@ void RegPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation) {
 int RegGiveCemNumbers(const QStringList& ARegNos, int AFirst, bool AOverwrite) {
   const QStringList regnos = RegNos(ARegNos);
   if (regnos.isEmpty()) return 0;
-  QString where = InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'"));
-  if (!AOverwrite) where = u'(' + where + QStringLiteral(") AND ENR_CEMNO IS NULL");
-  TRows rows;
-  if (!TOOL_SelectRows(QStringLiteral("ID13174010"), QStringLiteral("REGNO"), QStringLiteral("REG_CANDIDATE"), where,
-                       QStringLiteral("NAME, FORENAME, REGNO"), rows))
-    return -1;
-  // All the numbers or none: a numbering stopped midway would leave gaps.
-  if (!SQL::BeginTransaction()) return -1;
-  int k = 0;
-  for (const QStringList& r : rows) {
-    if (!UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("ENR_CEMNO"), AFirst + k,
-                     QStringLiteral("REGNO = ") + RegQuoted(r.value(0).trimmed()), true)) {
-      SQL::RollBack();
-      return -1;
-    }
-    ++k;
-  }
-  if (!SQL::Commit()) {
-    SQL::RollBack();
-    return -1;
-  }
-  return k;
+  return GiveCemNumbers(QStringLiteral("ID13174010"), QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO"), true,
+                        InOf(QStringLiteral("REGNO"), regnos, QStringLiteral("'")), AFirst, AOverwrite);
 }
 
 void RegCemNumbersClick(TLigGrid* AGrid) {
-  if (!GetPluginParamValues) return;
-  QString shown, results;
-  if (!GetPluginParamValues(QStringLiteral("Parametry nadawania numerów CEM"),
-                            QStringLiteral("Pierwszy numer CEM||Czy nadpisywać istniejące numery?"), QStringLiteral("CARDINAL||BOOL"),
-                            QStringLiteral("1||N"), QString(), QString(), QString(), QString(), shown, results))
-    return;
-  const QStringList values = results.split(QStringLiteral("||"));
-  bool ok = false;
-  const int first = values.value(0).trimmed().toInt(&ok);
-  if (!ok) {
-    MsgError(QStringLiteral("Nie podano prawidłowego numeru początkowego!"));
-    return;
-  }
+  int first = 1;
+  bool overwrite = false;
+  if (!AskCemNumbering(first, overwrite)) return;
   std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("CAND.REGNO"), QString(), QStringLiteral("CAND.REGNO"), true);
   if (!t) return;
   if (!MsgQuestion(QStringLiteral("Czy nadać kandydatom numery CEM?"))) return;
-  const int count = RegGiveCemNumbers(ColumnOf(*t, 1), first, RegFlag(values.value(1)));
+  const int count = RegGiveCemNumbers(ColumnOf(*t, 1), first, overwrite);
   if (count < 0) return;
-  MsgInfo(QStringLiteral("Wykonano operację na %1 rekordach.||Najwyższy przyznany numer CEM: %2").arg(count).arg(first + count - 1));
+  ReportCemNumbers(count, first);
   AGrid->Refresh();
 }
 
@@ -336,13 +295,7 @@ void RegMoveClick(TLigGrid* AGrid) {
 }
 
 std::unique_ptr<Messaging::TRecipientList> RegRecipients(TDbTable& ATable, int ALimit) {
-  int rows = 0;
-  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) ++rows;
-  if (ALimit > 0 && rows > ALimit) {
-    MsgWarning(QStringLiteral("Przkroczono maksymalną liczbę użytkowników: [b]%1[/b].").arg(ALimit) +
-               QStringLiteral("||Aby wysłać wiadomość do większej grupy utwórz ogłoszenie."));
-    return nullptr;
-  }
+  if (!RecipientsWithinLimit(ATable, ALimit)) return nullptr;
   auto list = std::make_unique<Messaging::TRecipientList>();
   for (ATable.First(); !ATable.Eof(); ATable.NextRow()) {
     Messaging::TRecipient r;

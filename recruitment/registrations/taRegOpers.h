@@ -61,8 +61,6 @@ void RegRecruitmentChangeClick(TLigGrid* AGrid, const QString& AOperation);
 // The photo status of the candidates that have a photo.
 bool RegSetPhotoStatus(const QStringList& ARegNos, int AStatus);
 void RegPhotoStatusClick(TLigGrid* AGrid, const QString& AOperation);
-// The photo-status dialog preselecting AKey; false when cancelled.
-bool ChooseRegPhotoStatus(const std::vector<std::pair<int, QString>>& AStatuses, int& AKey);
 
 // CEM numbers from AFirst for the selected candidates without one (all
 // with AOverwrite), in name order; the count given, -1 when the read failed.

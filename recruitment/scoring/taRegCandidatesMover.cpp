@@ -2,6 +2,7 @@
 #include <pybind11/embed.h>
 
 #include "recruitment/scoring/taRegCandidatesMover.h"
+#include "recruitment/window/taEnrGroupShared.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -642,18 +643,7 @@ bool TRegPythonScripts::WriteMovedRows(const QMap<QString, QString>& ARow, TDbRe
   if (TTADBField* id = ARecord.FieldByName(QStringLiteral("ID"))) id->SetEachValue(who);
   // 6.2.
   if (!OnlyUPDATE && TSettings::BoolDef(QStringLiteral("REG_COPY_ACC"), false)) {
-    const QString acc = v("PREF.ACCNO");
-    TUpdateInsertSQL s;
-    s.Put(QStringLiteral("CK"), v("PREF.CK").trimmed());
-    s.Put(QStringLiteral("BANKNO"), v("PREF.BANKNO").trimmed());
-    s.Put(QStringLiteral("SCHOOLNO"), v("PREF.SCHOOLNO").trimmed());
-    s.Put(QStringLiteral("FAC"), acc.mid(0, 2));
-    s.Put(QStringLiteral("ACCTYPE"), acc.mid(2, 2));
-    s.Put(QStringLiteral("STUDCODE"), acc.mid(4, 8));
-    s.Put(QStringLiteral("OWNER"), WhoID);
-    s.Put(QStringLiteral("ACC_STATUS"), -1);
-    SetAccRoleByVAccMode(s);
-    if (!s.Insert(QStringLiteral("C_VIRTUAL_ACC"), tfNoFooter)) {
+    if (!InsertPreferenceAccount(v("PREF.CK"), v("PREF.BANKNO"), v("PREF.SCHOOLNO"), v("PREF.ACCNO"), WhoID, tfNoFooter)) {
       MsgError(QStringLiteral("Błąd przy przenoszeniu konta kandydata!"));
       return false;
     }

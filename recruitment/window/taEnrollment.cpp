@@ -699,6 +699,13 @@ void TfrmEnrollment::BuildNavigator() {
   mniCEMImport = item(cem, "mniCEMImport", "Importu pliku z wynikami CEM");
   item(root, "", "-");
   item(root, "mniCopyAccountFromDecl", "Przenieś konto z podania");
+  // The built-in statistics before the stored ones; the operations wire them.
+  for (const auto& [name, caption] : std::vector<std::pair<const char*, const char*>>{
+           {"mniStatPolish", "Aktualni kandydaci - statystyka j.polskiego"},
+           {"mniStatForeign", "Aktualni kandydaci - statystyka j.obcego"},
+           {"mniStatMaths", "Aktualni kandydaci - statystyka matematyki"},
+           {"mniStatPhysics", "Aktualni kandydaci - statystyka fizyki/chemii"}})
+    item(pmStats->Items(), name, caption)->OnClick = [](TObject*) {};
   item(popMobileChoose->Items(), "mniMobile", "Telefon komórkowy");
   item(popMobileChoose->Items(), "mniCaPhone", "Telefon z adr. do korespondencji");
   btnEnrOptions->OnClick = [this](TObject*) { PopupBelow(pmEnrOptions, btnEnrOptions); };

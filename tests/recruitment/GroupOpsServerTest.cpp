@@ -18,6 +18,12 @@
 #include "recruitment/operations/taEnrGroupOps.h"
 #include "recruitment/operations/taEnrOperations.h"
 #include "recruitment/window/taEnrollment.h"
+#include "recruitment/statistics/taStatistics.h"
+#include "Components/edits/LigLabel.h"
+#include "security/Messaging.Recipients.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "Components/edits/LigBitBtn.h"
+#include "foundation/table/DbTable.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
@@ -209,6 +215,36 @@ TEST_P(GroupOpsServerTest, TheArchiveAsksOnceForAlbumsAndAcceptanceAndTheWayBack
   EXPECT_EQ(Msgs->Of("info").value(0), "Kandydaci, których oznaczono jako nieprzyjętych: <bb>2</bb>");
 }
 
+// The clears and the move are one transaction: a move refused after both
+// clears were written leaves the album and the acceptance as they were.
+TEST_P(GroupOpsServerTest, AnArchiveMoveRefusedAfterTheClearsRollsThemBack) {
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 5001 WHERE NAME = 'Grupowa' AND FORENAME = 'Alicja'");
+  const QString rows = "SELECT FORENAME, ALBUM, ENR_ACCEPTED, REC_KIND FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID";
+  const QStringList before = DirectRows(rows);
+  struct TCase {
+    const char* Name;
+    const char* Pattern;
+  };
+  // Refused at each of the three writes in turn.
+  for (const TCase& c : {TCase{"the album clear", "UPDATE E_STUDENTS SET ALBUM*"},
+                         TCase{"the acceptance clear", "UPDATE E_STUDENTS SET ENR_ACCEPTED*"},
+                         TCase{"the move", "UPDATE E_STUDENTS SET REC_KIND*"}}) {
+    SCOPED_TRACE(c.Name);
+    Script("02", QLatin1String(c.Pattern), "ERROR{#}B021:odmowa{#}", true);
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa'", true), -1);
+    EXPECT_EQ(DirectRows(rows), before);
+    EXPECT_TRUE(Msgs->Of("info").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  }
+  // Unrefused, the same run goes through.
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  EXPECT_EQ(EnrSetArchival("NAME = 'Grupowa'", true), 4);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME = 'Grupowa' AND REC_KIND = 103 AND ALBUM = 0"), "4");
+}
+
 TEST_P(GroupOpsServerTest, StudySystemAndPhotoStatusOverTheSelection) {
   const QString ids = "SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID";
   EXPECT_TRUE(EnrSetStudySystem("NAME = 'Grupowa' AND FORENAME = 'Bogna'", 2, "Zmiana systemu studiów"));
@@ -297,6 +333,201 @@ TEST_P(GroupOpsServerTest, TheArchiveStudySystemAndPhotoItemsThroughTheirDialogs
     click("mniPhotoStatus");
   }
   EXPECT_EQ(DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND PHOTO_STATUS = 2"), QStringList{current});
+}
+
+// "Przenieś konto z podania": the preference's account becomes the current
+// candidate's, cut from ACCNO; an unknown or hostile number does nothing.
+TEST_P(GroupOpsServerTest, TheAccountOfAPreferenceIsCopiedToTheCandidate) {
+  DirectOk("DELETE FROM REG_PREFERENCE WHERE CAND_REGNO = 'GRUPOWA'");
+  DirectOk("INSERT INTO REG_PREFERENCE (CAND_REGNO, ENR_FOLDER_NO, CK, BANKNO, SCHOOLNO, ACCNO) VALUES ('GRUPOWA', '77', "
+           "'12', '10201234', '0042', '0199A1234567')");
+  const QString pref = DirectValue("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = 'GRUPOWA'");
+  const auto cleanUp = qScopeGuard([&] {
+    Direct("DELETE FROM C_VIRTUAL_ACC WHERE OWNER IN (SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa')");
+    Direct("DELETE FROM REG_PREFERENCE WHERE CAND_REGNO = 'GRUPOWA'");
+  });
+  const QString celina = DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
+  const QString accounts = "SELECT CK, BANKNO, SCHOOLNO, FAC, ACCTYPE, STUDCODE, ACC_STATUS FROM C_VIRTUAL_ACC WHERE OWNER = " + celina;
+  Msgs->Clear();
+  for (const QString& bad : {QString::number(pref.toInt() + 100000), QString("0' OR '1'='1"), QString("")}) {
+    EXPECT_FALSE(EnrCopyAccountFromPreference(bad, celina)) << bad.toStdString();
+  }
+  EXPECT_TRUE(DirectRows(accounts).isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(EnrCopyAccountFromPreference(pref, celina));
+  EXPECT_EQ(DirectRows(accounts), QStringList{"12|10201234|0042|01|99|A1234567|-1"});
+  // The item is wired.
+  OpenWindow();
+  auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent("mniCopyAccountFromDecl"));
+  ASSERT_NE(mi, nullptr);
+  EXPECT_TRUE(mi->Enabled());
+}
+
+// The virtual accounts: deletion of the selection's accounts only, after the
+// question; creation through the charges' group window, when installed.
+TEST_P(GroupOpsServerTest, TheSelectionsVirtualAccountsAreDeletedAndCreatedThroughTheGroupWindow) {
+  const auto cleanUp = qScopeGuard([&] {
+    Direct("DELETE FROM C_VIRTUAL_ACC WHERE OWNER IN (SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa')");
+    GroupVAccCreateHook = nullptr;
+  });
+  const QStringList ids = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID");
+  for (const QString& id : ids)
+    DirectOk("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE) VALUES (" + id + ", '01', '02', '" + id + "')");
+  TLigGrid* g = OpenWindow();
+  auto* remove = dynamic_cast<TMenuItem*>(Window->FindComponent("mniGroupVAccRemove"));
+  auto* add = dynamic_cast<TMenuItem*>(Window->FindComponent("mniGroupVAccAdd"));
+  ASSERT_TRUE(remove && add);
+  EXPECT_FALSE(add->Enabled()) << "no group window installed";
+  Msgs->Clear();
+  remove->OnClick(remove);
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Proszę zaznaczyć studentów do usunięcia kont wirtualnych."});
+  g->SelectedRows->Add(ids[0]);
+  g->SelectedRows->Add(ids[3]);
+  g->DoSelectedRowsChanged();
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  remove->OnClick(remove);
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER IN (SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa')"), "4");
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  remove->OnClick(remove);
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Usuwanie kont zakończone!"});
+  EXPECT_EQ(DirectRows("SELECT OWNER FROM C_VIRTUAL_ACC WHERE OWNER IN (SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa') ORDER BY OWNER"),
+            QStringList({ids[1], ids[2]}));
+  // With the group window installed: the mode and the grid handed over.
+  QString mode;
+  TLigGrid* handed = nullptr;
+  GroupVAccCreateHook = [&](TComponent*, const QString& AMode, TLigGrid* AGrid, bool) {
+    mode = AMode;
+    handed = AGrid;
+  };
+  Window->Free();
+  Window = nullptr;
+  g = OpenWindow();
+  add = dynamic_cast<TMenuItem*>(Window->FindComponent("mniGroupVAccAdd"));
+  ASSERT_TRUE(add && add->Enabled());
+  Msgs->Clear();
+  add->OnClick(add);
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Proszę zaznaczyć kandydatów do nadania numeru konta."});
+  EXPECT_EQ(handed, nullptr);
+  g->SelectedRows->Add(ids[1]);
+  g->DoSelectedRowsChanged();
+  add->OnClick(add);
+  EXPECT_EQ(handed, g);
+  EXPECT_EQ(mode, "xr");
+}
+
+// The built-in statistics: all, old exam and new exam, over the selection
+// or, with none selected, over the grid's filter.
+TEST_P(GroupOpsServerTest, TheBuiltInStatisticsCountTheSelectionOrTheFilter) {
+  DirectOk("UPDATE E_STUDENTS SET VQZ_EXTENDED_GCSE = " + Bool(true) + " WHERE NAME = 'Grupowa' AND FORENAME = 'Bogna'");
+  DirectOk("UPDATE E_STUDENTS SET VQZ_EXTENDED_GCSE = " + Bool(false) + " WHERE NAME = 'Grupowa' AND FORENAME <> 'Bogna'");
+  EXPECT_EQ(EnrBuiltInStatisticCounts("(S.NAME = 'Grupowa')"), QStringList({"4", "2", "2"}));
+  TLigGrid* g = OpenWindow();
+  QStringList shown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto& f = dynamic_cast<TfrmStatistics&>(AForm);
+    shown << f.labStatName->Caption() + " / " + f.Names + " / " + QString(f.Values).replace('\n', ',');
+    f.Close();
+  });
+  for (int i = 0; i < 4; ++i) {
+    auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent(QLatin1String(EnrBuiltInStatistics[i].Item)));
+    ASSERT_NE(mi, nullptr);
+    ASSERT_TRUE(mi->Enabled());
+    EXPECT_EQ(mi->Caption(), QString::fromUtf8(EnrBuiltInStatistics[i].Caption));
+  }
+  auto* maths = dynamic_cast<TMenuItem*>(Window->FindComponent("mniStatMaths"));
+  maths->OnClick(maths);
+  const QString celina = DirectValue("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' AND FORENAME = 'Celina'");
+  g->SelectedRows->Add(celina);
+  g->DoSelectedRowsChanged();
+  auto* polish = dynamic_cast<TMenuItem*>(Window->FindComponent("mniStatPolish"));
+  polish->OnClick(polish);
+  EXPECT_EQ(shown, QStringList({"Aktualni kandydaci - statystyka matematyki / Zaznaczeni kandydaci|Kandydaci zdający matematykę na "
+                                "poziomie podstawowym (NM)|Kandydaci zdający matematykę na obu poziomach (NM)| / 4,2,2",
+                                "Aktualni kandydaci - statystyka języka polskiego / Wszyscy aktualni kandydaci|Kandydaci ze starą "
+                                "maturą (SM)|Kandydaci z nową maturą (NM) / 1,1,0"}));
+}
+
+// The messages: the e-mail and SMS tables and the internal-message list
+// handed to messaging's hooks; without the hooks the buttons stay off.
+TEST_P(GroupOpsServerTest, TheMessagesHandTheirRecipientsToMessaging) {
+  DirectOk("UPDATE E_STUDENTS SET EMAIL = LOWER(FORENAME) || '@example.org', MOBILE_PHONE_NO = '600' || ENR_CAND_NO, "
+           "CA_PHONE_NO = '700' || ENR_CAND_NO, ENR_FOLDER_NO = '5' || ENR_CAND_NO WHERE NAME = 'Grupowa'");
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 5001 WHERE NAME = 'Grupowa' AND FORENAME = 'Alicja'");
+  {
+    TLigGrid* g = OpenWindow();
+    (void)g;
+    for (const char* b : {"btnEmails", "btnInternalMessages", "btnSMS"}) {
+      auto* button = dynamic_cast<TLigBitBtn*>(Window->FindComponent(b));
+      ASSERT_NE(button, nullptr);
+      EXPECT_FALSE(button->Enabled()) << b;
+    }
+    Window->Free();
+    Window = nullptr;
+  }
+  QStringList mail, sms;
+  QString mailArgs;
+  std::unique_ptr<Messaging::TRecipientList> internal;
+  EnrMailManagerHook = [&](IMessageHandling* AHandler, TDbTable& T, const QString& ANames, const QString& AAddress, const QString& AKey) {
+    EXPECT_NE(AHandler, nullptr);
+    mailArgs = ANames + "/" + AAddress + "/" + AKey;
+    for (T.First(); !T.Eof(); T.NextRow()) mail << T.GetAsString("WHO").trimmed() + "|" + T.GetAsString("EMAIL").trimmed();
+  };
+  EnrSmsHook = [&](TDbTable& T) {
+    for (T.First(); !T.Eof(); T.NextRow())
+      sms << T.GetAsString("MOBILE").trimmed() + "|" + T.GetAsString("IDFIELD").trimmed() + "|" + T.GetAsString("WHO").trimmed();
+  };
+  EnrInternalMessageHook = [&](const Messaging::TRecipientList& AList) { internal = std::make_unique<Messaging::TRecipientList>(AList); };
+  const auto restore = qScopeGuard([] {
+    EnrMailManagerHook = nullptr;
+    EnrSmsHook = nullptr;
+    EnrInternalMessageHook = nullptr;
+  });
+  TLigGrid* g = OpenWindow();
+  const QStringList ids = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID");
+  for (const QString& id : ids) g->SelectedRows->Add(id);
+  g->DoSelectedRowsChanged();
+  const auto press = [&](const char* AName) {
+    auto* c = Window->FindComponent(AName);
+    if (auto* b = dynamic_cast<TLigBitBtn*>(c)) {
+      EXPECT_TRUE(b->Enabled()) << AName;
+      b->OnClick(b);
+    } else if (auto* mi = dynamic_cast<TMenuItem*>(c)) {
+      EXPECT_TRUE(mi->Enabled()) << AName;
+      mi->OnClick(mi);
+    } else {
+      ADD_FAILURE() << AName;
+    }
+  };
+  press("btnEmails");
+  EXPECT_EQ(mailArgs, "NAME, FORENAME/EMAIL/ID");
+  EXPECT_EQ(mail, QStringList({"6|alicja@example.org", "6|bogna@example.org", "6|bogna@example.org", "6|celina@example.org"}));
+  press("mniCaPhone");
+  EXPECT_EQ(sms, QStringList({"7008001|8001|6", "7008002|8002|6", "7008002|8002|6", "7008003|8003|6"}));
+  sms.clear();
+  press("mniMobile");
+  EXPECT_EQ(sms.value(0), "6008001|8001|6");
+  // Alicja holds an album: left out; Bogna's two rows are one recipient.
+  press("btnInternalMessages");
+  ASSERT_TRUE(internal);
+  QStringList names;
+  for (int i = 0; i < internal->Count(); ++i) names << (*internal)[i].FullName() + "|" + (*internal)[i].FNumber;
+  EXPECT_EQ(names, QStringList({"Bogna Grupowa|58002", "Celina Grupowa|58003"}));
+  // Candidate numbers in place of folder numbers, and the limit.
+  TDbTable t("E_STUDENTS S", "S.ID, S.ALBUM, S.ENR_CAND_NO, S.ENR_FOLDER_NO, S.NAME, S.FORENAME", "S.ID", "S.NAME = 'Grupowa'", "S.ID");
+  ASSERT_TRUE(t.ReadFromTable("", drmNormal));
+  std::unique_ptr<Messaging::TRecipientList> byNumber = EnrInternalRecipients(t, EnrInternalMessageLimit, true);
+  ASSERT_TRUE(byNumber);
+  ASSERT_EQ(byNumber->Count(), 2);
+  EXPECT_EQ((*byNumber)[0].FNumber, "8002");
+  EXPECT_EQ((*byNumber)[0].FUserID, 8002);
+  EXPECT_EQ((*byNumber)[0].FType, 3);
+  Msgs->Clear();
+  EXPECT_FALSE(EnrInternalRecipients(t, 3, false));
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]3[/b].||Aby wysłać wiadomość do większej "
+                                             "grupy utwórz ogłoszenie."});
+  EXPECT_EQ(EnrInternalMessageLimit, 300);
 }
 
 // A user whose data rights reach the candidates of faculty 1 only: the

@@ -106,10 +106,12 @@ TEST_P(StatisticsServerTest, AStoredStatisticRunsFromTheWindowWithTheSelection) 
   TLigGrid* g = Window->gCandidates;
   SettleGrid(g);
   TPopupMenu* m = Window->pmStats;
-  ASSERT_EQ(m->Items()->Count(), 3);
+  // The four built-in items, then the stored ones by name.
+  ASSERT_EQ(m->Items()->Count(), 7);
   EXPECT_TRUE(Window->btnStats->Enabled());
-  EXPECT_EQ(m->Items()->Items(0)->Caption(), "Kandydaci wg płci");
-  EXPECT_EQ(m->Items()->Items(2)->Hint, "Kandydaci typu <wybrany typ>");
+  EXPECT_EQ(m->Items()->Items(0)->Caption(), "Aktualni kandydaci - statystyka j.polskiego");
+  EXPECT_EQ(m->Items()->Items(4)->Caption(), "Kandydaci wg płci");
+  EXPECT_EQ(m->Items()->Items(6)->Hint, "Kandydaci typu <wybrany typ>");
   // Two rows of the first semester chosen.
   const QStringList ids = Column(g, "ID");
   ASSERT_GE(ids.size(), 2);
@@ -135,7 +137,7 @@ TEST_P(StatisticsServerTest, AStoredStatisticRunsFromTheWindowWithTheSelection) 
     f.Print();
     f.Close();
   });
-  m->Items()->Items(1)->Click();
+  m->Items()->Items(5)->Click();
   EXPECT_EQ(shown, 1);
   EXPECT_GT(QFileInfo(Pdf).size(), 0);
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
