@@ -238,6 +238,15 @@ void TfrmRegList::AfterConstruction() {
   // 1.
   BuildGrid();
   // 2.
+  {
+    // The built-in statistic before the stored ones; the operations wire it.
+    auto* mi = Make<TMenuItem>(this);
+    mi->SetName(QStringLiteral("mniStatPrefCount"));
+    mi->SetCaption(QStringLiteral("Ilości kandydatów składających podania na 1 i więcej kierunków"));
+    mi->SetEnabled(false);
+    mi->OnClick = [](TObject*) {};
+    pmStats->Items()->Add(mi);
+  }
   FillStatisticsMenu(pmStats, btnStats, QStringLiteral("ENR_WWW"));
   // A stored statistic reads the rows of the grid's selection (or filter),
   // under the user's data rights as every read of the list.

@@ -18,6 +18,11 @@
 #include "recruitment/registrations/taRegImportForms.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/window/taEnrGroupShared.h"
+#include "recruitment/statistics/taStatistics.h"
+#include "security/taGeneratePassword.h"
+#include "shell/settings/taSettings.h"
+#include "platform/ui/Dialogs.h"
+#include <map>
 #include "recruitment/scoring/taRegCandidatesMover.h"
 #include "shell/tools/taSelectRows.h"
 #include "shell/tools/taStatistics.h"
@@ -374,14 +379,141 @@ void AttachRegOperations(TfrmRegList* AList) {
     const QStringList regnos = RegNos(ColumnOf(*t, 1));
     if (!regnos.isEmpty()) ShowCheckPointsKREM(InOf(QStringLiteral("CAND.REGNO"), regnos, QStringLiteral("'")), cpmReg);
   });
-  item("mniSendMessage", [g](const QString&) { RegPortalMessageClick(g); });
-  item("mniSendEMail", [AList](const QString&) { RegEMailClick(AList); });
+  item("mniExpPESEL_KREM", [g](const QString&) {
+    TSaveDialog d(nullptr);
+    d.Filter = QStringLiteral("Pliki tekstowe (*.txt)|*.txt");
+    d.DefaultExt = QStringLiteral("txt");
+    if (d.Execute()) RegExportPesels(g, d.FileName);
+  });
+  item("mniRenewPass", [g](const QString&) { RegRenewPasswordsClick(g); });
+  item("mniRenewPassFromEmail", [](const QString&) { RegPasswordFromEmailClick(); });
+  item("mniStatPrefCount", [g](const QString&) { RegPrefCountStatisticClick(g); });
   AList->btnPy->SetEnabled(true);
   AList->btnPy->OnClick = [g](TObject*) { RegMoveClick(g); };
-  AList->btnInternalMessages->SetEnabled(true);
+  // The messages go to messaging's windows: without them the items and
+  // buttons stay disabled.
+  if (RegPortalMessageHook) item("mniSendMessage", [g](const QString&) { RegPortalMessageClick(g); });
+  if (RegMailManagerHook) item("mniSendEMail", [AList](const QString&) { RegEMailClick(AList); });
+  AList->btnInternalMessages->SetEnabled(bool(RegPortalMessageHook));
   AList->btnInternalMessages->OnClick = [g](TObject*) { RegPortalMessageClick(g); };
-  AList->btnEmails->SetEnabled(true);
+  AList->btnEmails->SetEnabled(bool(RegMailManagerHook));
   AList->btnEmails->OnClick = [AList](TObject*) { RegEMailClick(AList); };
-  AList->btnSMS->SetEnabled(true);
+  AList->btnSMS->SetEnabled(bool(RegSmsHook));
   AList->btnSMS->OnClick = [g](TObject*) { RegSmsClick(g); };
+}
+
+// ---------------------------------------------------------------- passwords
+
+std::unique_ptr<Messaging::TRecipientList> RegPasswordRecipients(TDbTable& ATable) {
+  auto list = std::make_unique<Messaging::TRecipientList>();
+  for (ATable.First(); !ATable.Eof(); ATable.NextRow()) {
+    Messaging::TRecipient r;
+    const QString regno = RegClean(ATable.GetAsString(QStringLiteral("REGNO")));
+    bool ok = false;
+    r.FUserID = regno.toInt(&ok);
+    if (!ok) continue;
+    r.FEmail = RegClean(ATable.GetAsString(QStringLiteral("EMAIL")));
+    r.FLogin = r.FEmail;
+    r.FName = StrAsSurname(RegClean(ATable.GetAsString(QStringLiteral("NAME"))));
+    r.FForename = StrAsSurname(RegClean(ATable.GetAsString(QStringLiteral("FORENAME"))));
+    r.FNumber = RegClean(ATable.GetAsString(QStringLiteral("PESEL")));
+    r.FType = 3;
+    if (list->Contains(r)) continue;
+    list->Add(std::move(r));
+  }
+  return list;
+}
+
+void RegRenewPasswordsClick(TLigGrid* AGrid) {
+  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"),
+                                             QStringLiteral("CAND.REGNO, CAND.NAME, CAND.FORENAME, CAND.PESEL, CAND.EMAIL"),
+                                             QStringLiteral("PREF.ID"));
+  if (!t) return;
+  std::unique_ptr<Messaging::TRecipientList> list = RegPasswordRecipients(*t);
+  if (list->Count() > 0) GeneratePasswords(*list);
+}
+
+std::unique_ptr<Messaging::TRecipientList> RegPasswordRecipientOfEmail(const QString& AEmail) {
+  const QString email = AEmail.trimmed();
+  if (email.isEmpty()) return nullptr;
+  const QString sem = TASettings() ? TASettings()->CurEnrSem.trimmed() : QString();
+  TDbTable t(QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO, NAME, FORENAME, PESEL, EMAIL"), QStringLiteral("REGNO"),
+             QStringLiteral("EMAIL = %1 AND ENR_SEM = %2").arg(RegQuoted(email), RegQuoted(sem)), QStringLiteral("REGNO"));
+  if (!t.ReadFromTable(kOperation, drmNormal)) return nullptr;
+  int rows = 0;
+  for (t.First(); !t.Eof(); t.NextRow()) ++rows;
+  if (rows != 1) {
+    MsgWarning(QStringLiteral("Nie znaleziono kandydata. o podanym adresie e-mail!"));
+    return nullptr;
+  }
+  std::unique_ptr<Messaging::TRecipientList> list = RegPasswordRecipients(t);
+  if (list->Count() != 1) return nullptr;
+  (*list)[0].FEmail = email;
+  (*list)[0].FLogin = email;
+  return list;
+}
+
+void RegPasswordFromEmailClick() {
+  QString email;
+  if (!GetValue(email, QStringLiteral("Wprowadź adres e-mail osoby zarejestrowanej."), QString(), ecNormal, edtString, 100, 60))
+    return;
+  std::unique_ptr<Messaging::TRecipientList> list = RegPasswordRecipientOfEmail(email);
+  if (list) GeneratePasswords(*list);
+}
+
+// ---------------------------------------------------------------- PESEL export
+
+QStringList RegSelectedPesels(TLigGrid* AGrid) {
+  if (!AGrid) return {};
+  QString where = TOOL_GridSelectionWhere(AGrid);
+  where += QStringLiteral(" AND PESEL <> '' AND PESEL > '0' AND PESEL IS NOT NULL");
+  TDbTable t(QStringLiteral("REG_PREFERENCE PREF LEFT JOIN REG_CANDIDATE CAND ON PREF.CAND_REGNO = CAND.REGNO LEFT JOIN REG_MAJORS "
+                            "MAJOR ON PREF.MJR_ID = MAJOR.ID"),
+             QStringLiteral("PREF.ID, CAND.PESEL"), QStringLiteral("PREF.ID"), where, QStringLiteral("PREF.ID"));
+  t.SetRowBuffer(500);
+  if (!t.ReadFromTable(kOperation, drmDistinct)) return {};
+  QStringList out;
+  for (t.First(); !t.Eof(); t.NextRow()) out << RegClean(t.GetAsString(QStringLiteral("PESEL")));
+  return out;
+}
+
+bool RegExportPesels(TLigGrid* AGrid, const QString& AFileName) {
+  const QStringList pesels = RegSelectedPesels(AGrid);
+  try {
+    SaveTextToFile(pesels.join(QStringLiteral("\r\n")), AFileName);
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("Nie można zapisać pliku [b]%1[/b].").arg(AFileName));
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- statistic
+
+std::vector<std::pair<int, int>> RegPrefCountStatistic(const QString& ATable, const QString& ACondition) {
+  // The candidates of the condition, each with all his preferences that are
+  // not deleted, read under the user's data rights.
+  const QString where = QStringLiteral("DELETED = '%1' AND CAND_REGNO IN (SELECT PREF.CAND_REGNO FROM %2 WHERE %3)")
+                            .arg(Bool2Char(false), ATable, ACondition);
+  TDbTable t(QStringLiteral("REG_PREFERENCE"), QStringLiteral("COUNT(ID) AS PODANIA"), QStringLiteral("CAND_REGNO"), where,
+             QStringLiteral("CAND_REGNO"), false, QStringLiteral("CAND_REGNO"));
+  t.SetRowBuffer(500);
+  std::map<int, int> persons;
+  if (!t.ReadFromTable(QStringLiteral("Obliczanie statystyki..."), drmNormal)) return {};
+  for (t.First(); !t.Eof(); t.NextRow()) ++persons[t.GetAsString(QStringLiteral("PODANIA")).trimmed().toInt()];
+  return {persons.begin(), persons.end()};
+}
+
+void RegPrefCountStatisticClick(TLigGrid* AGrid) {
+  ShowWaitWindow(QStringLiteral("Obliczanie statystyki..."));
+  const std::vector<std::pair<int, int>> counts = RegPrefCountStatistic(AGrid->SQL_Table, TOOL_GridSelectionWhere(AGrid));
+  HideWaitWindow();
+  QStringList names, values;
+  for (const auto& [prefs, people] : counts) {
+    names << QString::number(prefs);
+    values << QString::number(people);
+  }
+  taStatistics::ShowSimpleStatistics(QStringLiteral("Ilości kandydatów składających podania na 1 i więcej kierunków"),
+                                     names.join(u'|'), values.join(u'|'),
+                                     QStringLiteral("Ilość kierunków na które składała podanie jedna osoba"), QStringLiteral("Ilość osób"));
 }

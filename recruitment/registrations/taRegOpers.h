@@ -87,5 +87,28 @@ void RegPortalMessageClick(TLigGrid* AGrid);
 void RegSmsClick(TLigGrid* AGrid);
 void RegEMailClick(TfrmRegList* AList);
 
+// The portal-password recipients of a table of REGNO, NAME, FORENAME,
+// PESEL and EMAIL: the registration number as the user, the address as the
+// login and e-mail, the PESEL as the number; each once.
+std::unique_ptr<Messaging::TRecipientList> RegPasswordRecipients(TDbTable& ATable);
+// "Grupowe nadawanie haseł": the password window for the selection.
+void RegRenewPasswordsClick(TLigGrid* AGrid);
+// The one registered candidate of the current recruitment semester with
+// that address (its quotes doubled); null, warned, unless exactly one.
+std::unique_ptr<Messaging::TRecipientList> RegPasswordRecipientOfEmail(const QString& AEmail);
+// "Nadawanie hasła osobie bez podania": the address asked, then the window.
+void RegPasswordFromEmailClick();
+
+// "Eksport numerów PESEL": the PESELs of the selected preferences (once a
+// preference: a candidate of two is written twice), one a line.
+QStringList RegSelectedPesels(TLigGrid* AGrid);
+bool RegExportPesels(TLigGrid* AGrid, const QString& AFileName);
+
+// "Ilości kandydatów składających podania na 1 i więcej kierunków": for the
+// candidates of the grid's table under ACondition (under the user's data
+// rights), how many have 1, 2, ... preferences not deleted, by that count.
+std::vector<std::pair<int, int>> RegPrefCountStatistic(const QString& ATable, const QString& ACondition);
+void RegPrefCountStatisticClick(TLigGrid* AGrid);
+
 // Wires the list's menu items and buttons.
 void AttachRegOperations(TfrmRegList* AList);

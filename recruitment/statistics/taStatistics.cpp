@@ -95,11 +95,14 @@ void ShowStatistics(const QString& ATitle, const QString& ATable, const QString&
   Run(f);
 }
 
-void ShowSimpleStatistics(const QString& ATitle, const QString& ANames, const QString& AValues) {
+void ShowSimpleStatistics(const QString& ATitle, const QString& ANames, const QString& AValues, const QString& ANameTitle,
+                          const QString& ACountTitle) {
   if (ATitle.isEmpty()) return;
   auto* f = Make<TfrmStatistics>(nullptr);
   f->ogStat->SetSimpleMode(true);
   f->StatName = ATitle;
+  if (!ANameTitle.isEmpty()) f->SimpleNameTitle = ANameTitle;
+  if (!ACountTitle.isEmpty()) f->SimpleCountTitle = ACountTitle;
   f->Names = ANames;
   f->Values = AValues;
   Run(f);
@@ -143,8 +146,8 @@ void TfrmStatistics::FormShow() {
   TLigGrid* g = ogStat;
   if (g->SimpleMode()) {
     LigNav->SetVisibleButtons(LigNav->VisibleButtons() & ~NavBit(onbRefresh));
-    slTitles = {PadRightTo(QStringLiteral("Opis"), 56), PadRightTo(QStringLiteral("Ilość"), 30)};
-    g->SetGridColumns(QStringLiteral("NAME,COUNT"), QStringLiteral("ID"), QStringLiteral("Opis,Ilość"));
+    slTitles = {PadRightTo(SimpleNameTitle, 56), PadRightTo(SimpleCountTitle, 30)};
+    g->SetGridColumns(QStringLiteral("NAME,COUNT"), QStringLiteral("ID"), SimpleNameTitle + u',' + SimpleCountTitle);
     g->SetColWidth(QStringLiteral("NAME"), 430);
     g->DefineSQL_Fields(QStringLiteral("ID, NAME,COUNT"), QStringLiteral("ID,NAME,COUNT"));
     g->SortSchemeList()->Clear();

@@ -30,6 +30,8 @@ public:
   QString StatName, Table, Fields, ColNames, FieldsTitles, KeyFields, Where, Sort, SortColNames, GroupBy, DicNames,
       Names, Values;
   QStringList slTitles, slWidths;
+  // The column titles of the simple mode.
+  QString SimpleNameTitle = QStringLiteral("Opis"), SimpleCountTitle = QStringLiteral("Ilość");
   TLigPanel* pHeader = nullptr;
   TLigLabel* labStatName = nullptr;
   TLigGrid* ogStat = nullptr;
@@ -46,8 +48,10 @@ void ShowStatistics(const QString& ATitle, const QString& ATable, const QString&
                     const QString& AWhere, const QString& ASort, const QString& ASortColNames,
                     const QString& AGroupBy);
 // The window in simple mode: names and values separated by "|" or line
-// breaks; nothing with an empty title.
-void ShowSimpleStatistics(const QString& ATitle, const QString& ANames, const QString& AValues);
+// breaks; nothing with an empty title. The column titles, when given,
+// stand for "Opis" and "Ilość".
+void ShowSimpleStatistics(const QString& ATitle, const QString& ANames, const QString& AValues,
+                          const QString& ANameTitle = QString(), const QString& ACountTitle = QString());
 // The same under the name the registrations list calls.
 inline void ShowStatisticsList(const QString& ATitle, const QString& ANames, const QString& AValues) {
   ShowSimpleStatistics(ATitle, ANames, AValues);

@@ -35,6 +35,13 @@
 #include "Components/edits/LigRadioButton.h"
 #include "foundation/table/DbTable.h"
 #include "shell/tools/taStudentFields.h"
+#include "recruitment/statistics/taStatistics.h"
+#include "security/Messaging.Recipients.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Grid.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
@@ -856,6 +863,98 @@ TEST_P(RegOpersServerTest, RecipientsGoToTheHooksAndAPortalMessageIsLimited) {
   EXPECT_TRUE(w->AddressModification(880091, "nowy@x.example", "EMAIL"));
   EXPECT_EQ(Value("SELECT EMAIL FROM REG_CANDIDATE WHERE REGNO = '880091'"), "nowy@x.example");
   EXPECT_FALSE(w->AddressModification(880091, "x", "EMAIL = 'a', NAME"));
+}
+
+// The portal passwords: the selection's candidates once each, the address
+// as the login; one registered candidate found by a typed address (quotes
+// doubled), none or two warned. The password window itself is security's.
+TEST_P(RegOpersServerTest, PasswordRecipientsOfTheSelectionAndOfATypedAddress) {
+  Standard();
+  DirectOk("UPDATE REG_CANDIDATE SET EMAIL = 'ewa' || REGNO || '@x.example', ENR_SEM = 20251 WHERE REGNO LIKE '88%'");
+  TfrmRegList* w = WithSelected({"880001", "880003"});
+  std::unique_ptr<TDbTable> t = RegSelection(w->gRegList, "PREF.ID", "CAND.REGNO, CAND.NAME, CAND.FORENAME, CAND.PESEL, CAND.EMAIL", "PREF.ID");
+  ASSERT_TRUE(t);
+  std::unique_ptr<Messaging::TRecipientList> list = RegPasswordRecipients(*t);
+  QStringList got;
+  for (int i = 0; i < list->Count(); ++i) {
+    const Messaging::TRecipient& r = (*list)[i];
+    got << QString::number(r.FUserID) + "|" + r.FLogin + "|" + r.FEmail + "|" + r.FNumber + "|" + r.FName + "|" +
+               QString::number(r.FType);
+  }
+  EXPECT_EQ(got, QStringList({"880001|ewa880001@x.example|ewa880001@x.example|0880001|Rejestrowa|3",
+                              "880003|ewa880003@x.example|ewa880003@x.example|0880003|Rejestrowy|3"}));
+  const QString sem = TASettings()->CurEnrSem;
+  const auto restore = qScopeGuard([sem] { TASettings()->CurEnrSem = sem; });
+  TASettings()->CurEnrSem = "20251";
+  std::unique_ptr<Messaging::TRecipientList> one = RegPasswordRecipientOfEmail(" ewa880002@x.example ");
+  ASSERT_TRUE(one);
+  ASSERT_EQ(one->Count(), 1);
+  EXPECT_EQ((*one)[0].FUserID, 880002);
+  EXPECT_EQ((*one)[0].FLogin, "ewa880002@x.example");
+  // Another semester, an unknown, a hostile and a shared address: warned.
+  DirectOk("UPDATE REG_CANDIDATE SET EMAIL = 'para@x.example' WHERE REGNO IN ('880001', '880003')");
+  for (const char* address : {"nikt@x.example", "x' OR '1'='1", "para@x.example"}) {
+    Msgs->Clear();
+    EXPECT_FALSE(RegPasswordRecipientOfEmail(QString::fromUtf8(address))) << address;
+    EXPECT_EQ(Msgs->Of("warning"), QStringList{"Nie znaleziono kandydata. o podanym adresie e-mail!"}) << address;
+  }
+  TASettings()->CurEnrSem = "20261";
+  EXPECT_FALSE(RegPasswordRecipientOfEmail("ewa880002@x.example"));
+  // The items are wired.
+  AttachRegOperations(w);
+  for (const char* name : {"mniRenewPass", "mniRenewPassFromEmail", "mniExpPESEL_KREM", "mniStatPrefCount"}) {
+    auto* mi = dynamic_cast<TMenuItem*>(w->FindComponent(name));
+    ASSERT_NE(mi, nullptr) << name;
+    EXPECT_TRUE(mi->Enabled()) << name;
+  }
+  // Without messaging's windows the message buttons stay off.
+  for (TLigBitBtn* b : {w->btnEmails, w->btnInternalMessages, w->btnSMS}) EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+}
+
+// "Eksport numerów PESEL": one line a selected preference with a PESEL.
+TEST_P(RegOpersServerTest, ThePeselExportWritesOneLineASelectedPreference) {
+  Standard();
+  Candidate("880004", "Bezpeselowa");
+  DirectOk("UPDATE REG_CANDIDATE SET PESEL = '' WHERE REGNO = '880004'");
+  TPref p;
+  p.Major = Inf;
+  Pref("880004", p);
+  TfrmRegList* w = WithSelected({"880001", "880003", "880004"});
+  const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo-pesel-%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(Postgres()));
+  const auto remove = qScopeGuard([file] { QFile::remove(file); });
+  ASSERT_TRUE(RegExportPesels(w->gRegList, file));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  // 880001's three preferences (the deleted one shown too) give three lines.
+  EXPECT_EQ(QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts),
+            QStringList({"0880001", "0880001", "0880001", "0880003"}));
+  Msgs->Clear();
+  EXPECT_FALSE(RegExportPesels(w->gRegList, QDir(file).filePath("no/such/dir/x.txt")));
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+}
+
+// The built-in statistic: the candidates of the selection (or of the
+// filter), each counted with his preferences that are not deleted.
+TEST_P(RegOpersServerTest, TheBuiltInStatisticCountsPeopleByTheirPreferences) {
+  Standard();
+  TfrmRegList* w = WithSelected({"880001", "880003"});
+  TLigGrid* g = w->gRegList;
+  // 880001: two not deleted; 880003: one.
+  EXPECT_EQ(RegPrefCountStatistic(g->SQL_Table, TOOL_GridSelectionWhere(g)), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+  EXPECT_EQ(RegPrefCountStatistic(g->SQL_Table, "CAND.REGNO LIKE '88%'"), (std::vector<std::pair<int, int>>{{1, 2}, {2, 1}}));
+  QStringList shown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto& f = dynamic_cast<TfrmStatistics&>(AForm);
+    shown << f.labStatName->Caption() + " / " + f.Names + " / " + f.Values + " / " + f.SimpleNameTitle + " / " + f.SimpleCountTitle;
+    f.Close();
+  });
+  AttachRegOperations(w);
+  auto* mi = dynamic_cast<TMenuItem*>(w->FindComponent("mniStatPrefCount"));
+  ASSERT_NE(mi, nullptr);
+  mi->OnClick(mi);
+  EXPECT_EQ(shown, QStringList{"Ilości kandydatów składających podania na 1 i więcej kierunków / 1|2 / 1|1 / Ilość kierunków na "
+                               "które składała podanie jedna osoba / Ilość osób"});
+  EXPECT_EQ(w->pmStats->Items()->Items(0), mi) << "before the stored statistics";
 }
 
 TEST_P(RegOpersServerTest, TheMoveTakesTheSelectedVerifiedPreferences) {
