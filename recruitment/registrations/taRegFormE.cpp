@@ -16,6 +16,8 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
+#include "Components/grids/LigStringGrid.h"
+#include <QRegularExpression>
 #include "Components/monit/LigAdvPages.h"
 #include "Components/monit/Monit.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -133,7 +135,7 @@ void TfrmRegFormE::AfterConstruction() {
   SetCaption(QStringLiteral("Podanie z rejestracji WWW"));
   BorderStyle = bsDialog;
   Position = poScreenCenter;
-  SetBounds(0, 0, 860, 560);
+  SetBounds(0, 0, 860, 760);
   FLindaku = Lindaku();
   TFormBuilder b{this, [this] {
                    if (!FReading) SetModified(true);
@@ -147,7 +149,7 @@ void TfrmRegFormE::AfterConstruction() {
   btnPrev = b.Button(pHeader, "btnPrev", "<", 770, 2, 38, [this] { Step(-1); }, "Poprzedni kandydat na liście");
   btnNext = b.Button(pHeader, "btnNext", ">", 812, 2, 38, [this] { Step(1); }, "Następny kandydat na liście");
 
-  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 520, 860, 40);
+  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 720, 860, 40);
   pButtons->SetAlign(alBottom);
   ActionList = Make<TActionList>(this);
   aSave = Make<TAction>(this);
@@ -169,7 +171,7 @@ void TfrmRegFormE::AfterConstruction() {
   btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 750, 8, 100, 25);
   btnClose->SetAction(aClose);
 
-  pcMain = PlaceControl<TLigAdvPages>(this, this, "pcMain", 0, 28, 860, 492);
+  pcMain = PlaceControl<TLigAdvPages>(this, this, "pcMain", 0, 28, 860, 692);
   pcMain->SetAlign(alClient);
   tsMain = b.Page(pcMain, "tsMain", "Podstawowe");
   tsPoints = b.Page(pcMain, "tsPoints", "Punkty");
@@ -224,6 +226,49 @@ void TfrmRegFormE::BuildMain() {
   dpEnrDate = b.Date(gbPodstawowe, "dpEnrDate", "Dokumenty złożono :", 440, 200, 260, 130);
   dpEnrDate->SetHint(QStringLiteral("Data przyjęcia dokumentów"));
   dpEnrDate->OnChange = [this](TObject*) { dpEnrDateChange(); };
+  // The personal data as the portal's form asks for them.
+  sgPersonalData = PlaceControl<TLigStringGrid>(this, tsMain, "sgPersonalData", 8, 264, 620, 390);
+  sgPersonalData->SetColCount(2);
+  sgPersonalData->SetRowCount(1);
+  sgPersonalData->SetFixedCols(0);
+  sgPersonalData->SetFixedRows(0);
+  sgPersonalData->SetDefaultRowHeight(18);
+  sgPersonalData->SetColWidths(0, 400);
+  sgPersonalData->SetColWidths(1, 620 - 400 - 26);
+  sgPersonalData->OnDrawCell = [this](TObject*, int ACol, int ARow, const TRect& R, TGridDrawState) {
+    TCanvas& c = sgPersonalData->Canvas();
+    c.Brush().SetStyle(bsSolid);
+    const TRegPersonalRow* row = ARow >= 0 && ARow < PersonalRows.size() ? &PersonalRows[ARow] : nullptr;
+    TColor back = clWhite, fore = clBlack;
+    bool bold = false;
+    if (row && row->Group) {
+      back = TColor(0xC0C0C0);
+      bold = true;
+    } else if (row && ACol == 0) {
+      back = TColor(0xEAEAEA);
+      bold = true;
+      if (row->Required) fore = TColor(0xFF);
+    }
+    c.Brush().SetColor(back);
+    c.FillRect(R);
+    c.Font().SetColor(fore);
+    c.Font().SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+    c.TextOut(R.Left + 3, R.Top + 2, sgPersonalData->Cells(ACol, ARow));
+  };
+}
+
+void TfrmRegFormE::ShowPersonalData() {
+  PersonalRows = RegPersonalData(WhoID);
+  sgPersonalData->SetRowCount(std::max<int>(1, PersonalRows.size()));
+  if (PersonalRows.isEmpty()) {
+    sgPersonalData->SetCells(0, 0, QString());
+    sgPersonalData->SetCells(1, 0, QString());
+  }
+  for (int i = 0; i < PersonalRows.size(); ++i) {
+    sgPersonalData->SetCells(0, i, PersonalRows[i].Label);
+    sgPersonalData->SetCells(1, i, PersonalRows[i].Value);
+  }
+  sgPersonalData->Invalidate();
 }
 
 void TfrmRegFormE::BuildPoints() {
@@ -404,6 +449,7 @@ void TfrmRegFormE::ReadFromTable(const QString& AKey) {
   }
   // 11.
   ReadCandidate();
+  ShowPersonalData();
   // 12.
   gMarks->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND E.CD_GCSE_TYPE=%2")
                             .arg(RegQuoted(WhoID))
@@ -668,4 +714,88 @@ void ShowRegFormE(TfrmRegList* AList) {
   f->ReadFromTable(id);
   f->ShowModal();
   f->Free();
+}
+
+// ---------------------------------------------------------------- personal data
+
+QString RegDictionaryValue(const QString& ADictName, const QString& AValue) {
+  const QString error = QStringLiteral("Błąd pobierania wartości.");
+  const int dot = ADictName.indexOf(u'.');
+  const QString name = (dot < 0 ? ADictName : ADictName.left(dot)).trimmed();
+  const QString key = dot < 0 ? QString() : ADictName.mid(dot + 1).trimmed();
+  if (name.isEmpty()) return error;
+  try {
+    const auto dic = TDicLibrary::Instance().GetDictionary(name);
+    if (!dic) return error;
+    const bool byCode = key.compare(QLatin1String("CD"), Qt::CaseInsensitive) == 0;
+    bool ok = true;
+    const int code = byCode ? AValue.trimmed().toInt(&ok) : 0;
+    if (!ok) return error;
+    const auto* entry = byCode ? dic->GetByID(code) : dic->GetByShort(AValue.trimmed());
+    if (!entry || entry->ID < 0) return error;
+    return entry->Name;
+  } catch (const std::exception&) {
+    return error;
+  }
+}
+
+QList<TRegPersonalRow> RegPersonalData(const QString& ARegNo) {
+  QList<TRegPersonalRow> out;
+  TRows config;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171020"), QStringLiteral("D.FIELD_NAME, D.DISPLAY_NAME, D.DICT_NAME, D.VISIBLE, D.GROUP_ID, D.REQUIRED, G.NME"),
+                       QStringLiteral("REG_CONF_DATA D LEFT JOIN REG_CONF_GROUP G ON (D.GROUP_ID = G.CD)"),
+                       QStringLiteral("DISPLAY_NAME <> '' AND D.VISIBLE='%1' and UPPER(FIELD_NAME) <> 'PHOTO'").arg(Bool2Char(true)),
+                       QStringLiteral("G.IDX, D.IDX"), config))
+    return out;
+  // A configured name goes into the statement as a column: plain names only,
+  // and never a secret column.
+  static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,59}$"));
+  const auto secret = [](const QString& AField) { return AField.toUpper().contains(QLatin1String("PASS")); };
+  QStringList fields;
+  QString group = QStringLiteral("\x01");
+  for (const QStringList& r : config) {
+    const QString field = r.value(0).trimmed();
+    if (!kPlain.match(field).hasMatch() || secret(field)) continue;
+    const QString g = RegClean(r.value(4));
+    if (g != group) {
+      group = g;
+      TRegPersonalRow heading;
+      heading.Group = true;
+      // The group's entry of the REG_CONF_GROUP dictionary, read in the join.
+      heading.Value = RegClean(r.value(6));
+      out << heading;
+    }
+    TRegPersonalRow row;
+    row.Label = r.value(1).trimmed();
+    row.Required = RegFlag(r.value(5));
+    row.Dict = RegClean(r.value(2));
+    row.Field = field;
+    out << row;
+    if (!fields.contains(field, Qt::CaseInsensitive)) fields << field;
+  }
+  if (fields.isEmpty()) return out;
+  TRows cand;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171021"), QStringLiteral("REGNO, ") + fields.join(QStringLiteral(", ")),
+                       QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO = %1").arg(RegQuoted(ARegNo.trimmed())), QString(),
+                       cand) ||
+      cand.isEmpty())
+    return out;
+  const QStringList& values = cand.first();
+  for (TRegPersonalRow& row : out) {
+    if (row.Group) continue;
+    int index = -1;
+    for (int i = 0; i < fields.size() && index < 0; ++i)
+      if (fields[i].compare(row.Field, Qt::CaseInsensitive) == 0) index = i;
+    QString v = values.value(index + 1).trimmed();
+    if (v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) v.clear();
+    else if (v == Bool2Char(true)) v = QStringLiteral("Tak");
+    else if (v == Bool2Char(false)) v = QStringLiteral("Nie");
+    if (row.Field.compare(QLatin1String("sex"), Qt::CaseInsensitive) == 0)
+      v = v == QLatin1String("K") ? QStringLiteral("Kobieta") : v == QLatin1String("M") ? QStringLiteral("Mężczyzna")
+                                                                                      : QStringLiteral("Nie określono");
+    else if (!row.Dict.isEmpty() && !v.isEmpty())
+      v = RegDictionaryValue(row.Dict, v);
+    row.Value = v;
+  }
+  return out;
 }

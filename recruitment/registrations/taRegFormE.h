@@ -7,6 +7,7 @@
 // positions paid for the preference are shown on their pages; the form
 // steps through the list's rows held in memory.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -27,6 +28,7 @@ class TLigGroupBox;
 class TLigLabel;
 class TLigPanel;
 class TLigNav;
+class TLigStringGrid;
 
 // The next folder number: one above the highest numeric folder number of
 // the preferences of current (not archived) candidates; folder numbers that
@@ -44,6 +46,23 @@ bool RegSaveResultCell(const QString& ARegNo, const QString& AColumn, const QStr
 // The certificate mean of the registration's kind-11 results, 3 decimals
 // (0 without any), written to SS_MEAN.
 double RegRecountMean(const QString& ARegNo);
+
+// A row of the personal-data grid: a group heading (its name as the value)
+// or a configured field of the portal's form with the candidate's value.
+struct TRegPersonalRow {
+  bool Group = false;
+  bool Required = false;
+  QString Label, Value, Field, Dict;
+};
+// The rows of the registration's personal data, by the portal's form
+// configuration (visible fields with a label, the photo left out, in the
+// groups' and the fields' order). Only plain column names are read; the
+// secret columns are never shown.
+QList<TRegPersonalRow> RegPersonalData(const QString& ARegNo);
+// A value turned into the name of its dictionary entry ("NAME.KEY": by
+// code with the key CD, else by short name); "Błąd pobierania wartości."
+// when it names none.
+QString RegDictionaryValue(const QString& ADictName, const QString& AValue);
 
 class TfrmRegFormE : public TLigForm {
 public:
@@ -104,6 +123,8 @@ public:
   TLigDatePicker* dpEnrDate = nullptr;
   TLigGrid *gMarks = nullptr, *gPayments = nullptr;
   TLigNav *navMarks = nullptr, *navPayments = nullptr;
+  TLigStringGrid* sgPersonalData = nullptr;
+  QList<TRegPersonalRow> PersonalRows;
   TActionList* ActionList = nullptr;
   TAction *aSave = nullptr, *aClose = nullptr;
 
@@ -112,6 +133,7 @@ private:
   void BuildPoints();
   void BuildPayments();
   void BuildExams();
+  void ShowPersonalData();
   bool ReadCandidate();
   QString MajorDescription(const QStringList& AMajor) const;
   void FormCloseQuery(bool& ACanClose);

@@ -18,6 +18,7 @@
 #include "Components/filters/LigDatePicker.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LigAdvPages.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
@@ -416,6 +417,46 @@ protected:
   }
   TfrmRegFormE* Form = nullptr;
 };
+
+// The personal-data grid by the portal's form configuration: groups in
+// their order, hidden fields and the photo left out, values turned into
+// words and dictionary names; a configured name that is no plain column or
+// names a secret is never read.
+TEST_P(RegFormServerTest, ThePersonalDataFollowTheFormsConfiguration) {
+  Candidate("880022", "Rejestrowa");
+  DirectOk("UPDATE REG_CANDIDATE SET GCSE_TYPE = 1, PA_STREET = 'ul. Polna 3', PREV_NAME = 'Ukryta', PASSKEY = 'tajny-klucz' "
+           "WHERE REGNO = '880022'");
+  const auto cleanUp = qScopeGuard([&] { Direct("DELETE FROM REG_CONF_DATA WHERE IDX >= 90"); });
+  DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('NAME FROM G_USERS --', "
+           "'Wrogie', " + B(true) + ", 3, 90)");
+  DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('PASSKEY', 'Hasło', " + B(true) +
+           ", 3, 91)");
+  DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, DICT_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('FAC', 'Wydział', "
+           "'NO_SUCH_DIC.CD', " + B(true) + ", 3, 92)");
+  TPref p;
+  p.Major = Inf;
+  TfrmRegFormE* f = Open(Pref("880022", p));
+  QStringList rows;
+  for (const TRegPersonalRow& r : f->PersonalRows)
+    rows << (r.Group ? "# " + r.Value : (r.Required ? "* " : "  ") + r.Label + " = " + r.Value);
+  const QString gcse = Value("SELECT NME FROM ENR_GCSE_TYPE WHERE CD = 1");
+  EXPECT_EQ(rows, QStringList({"# Dane osobowe", "* Nazwisko = Rejestrowa", "* Imię = Ewa", "* Płeć = Kobieta", "* PESEL = 0880022",
+                               "  Miejsce urodzenia = ", "* Adres e-mail = e@x.example", "  Telefon komórkowy = ", "# Wykształcenie",
+                               "* Rodzaj matury = " + gcse, "# Adres stały", "* Ulica i numer = ul. Polna 3", "* Kod pocztowy = ",
+                               "* Miejscowość = ", "  Kraj = ", "  Wydział = Błąd pobierania wartości."}));
+  EXPECT_FALSE(gcse.isEmpty());
+  // The grid shows what was read; the secret never reached it.
+  EXPECT_EQ(f->sgPersonalData->RowCount(), rows.size());
+  EXPECT_EQ(f->sgPersonalData->Cells(1, 3), "Kobieta");
+  EXPECT_FALSE(f->sgPersonalData->CellStr().contains("tajny")) << f->sgPersonalData->CellStr().toStdString();
+  UiTest::ShowAndWait(f);
+  // A group heading is grey, a field's label light grey, its value white.
+  const QImage shot = UiTest::Grab(f->sgPersonalData);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.pixelColor(200, 8).rgb() & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_EQ(shot.pixelColor(300, 18 + 8).rgb() & 0xFFFFFF, 0xEAEAEAu);
+  EXPECT_EQ(shot.pixelColor(560, 18 + 8).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
 
 TEST_P(RegFormServerTest, ReadingShowsThePreferenceAndAMovedOneIsLocked) {
   Candidate("880021", "Rejestrowa");
