@@ -30,6 +30,7 @@
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
+#include "recruitment/candidate/taRegExamMarkAE.h"
 #include "recruitment/registrations/taRegCommon.h"
 #include "recruitment/registrations/taRegList.h"
 #include "shell/settings/taSettings.h"
@@ -272,6 +273,15 @@ void TfrmRegFormE::ShowPersonalData() {
 }
 
 void TfrmRegFormE::BuildPoints() {
+  auto* bar = PlaceControl<TLigPanel>(this, tsPoints, "pMarksNav", 0, 0, 852, 40);
+  bar->SetAlign(alBottom);
+  navMarks = PlaceControl<TLigNav>(this, bar, "navMarks", 4, 4, 9 * 29 + 140, 32);
+  navMarks->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbJumpUp) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbJumpDown) |
+                              NavBit(onbLast) | NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbRefresh));
+  btnQuickEditPoints = PlaceControl<TLigBitBtn>(this, bar, "btnQuickEditPoints", 9 * 29 + 150, 4, 31, 31);
+  btnQuickEditPoints->SetHint(QStringLiteral("Szybka edycja punktów i ocen"));
+  btnQuickEditPoints->SetShowHint(true);
+  btnQuickEditPoints->OnClick = [this](TObject*) { QuickEditPointsClick(); };
   gMarks = PlaceControl<TLigGrid>(this, tsPoints, "gMarks", 0, 0, 852, 420);
   gMarks->SetAlign(alClient);
   TLigGrid* g = gMarks;
@@ -309,6 +319,40 @@ void TfrmRegFormE::BuildPoints() {
     Allow = SaveResultCell(ANewText, ARow, AColName);
   };
   g->OnAfterCellChange = [this](TObject*, const QString&, const QString&, int) { gMarks->Refresh(); };
+  g->SetLigNavigator(navMarks);
+  navMarks->SetLigGrid(g);
+  navMarks->OnButtonClick = [this](TObject*, TLigNavBtn AButton) { MarksNavClick(AButton); };
+}
+
+void TfrmRegFormE::QuickEditPointsClick() {
+  TLigGrid* g = gMarks;
+  btnQuickEditPoints->SetDown(!btnQuickEditPoints->Down());
+  const bool down = btnQuickEditPoints->Down();
+  for (const char* c : {"POINTS", "OBLIGATORY"}) g->SetColQuickEdit(QString::fromLatin1(c), down);
+  if (!down || g->CachedRowsCurrent() <= 0) return;
+  const int col = g->OrderOnGridByColName(QStringLiteral("POINTS"));
+  if (col < 0) return;
+  g->SelectCell(col, g->CurrentRow());
+  g->ShowCellEditor(col, g->CurrentRow());
+}
+
+void TfrmRegFormE::MarksNavClick(int AButton) {
+  if (WhoID.isEmpty()) return;
+  if (AButton == onbInsert) {
+    ShowRegMarkAE(WhoID, FGCSEType, epmReg);
+    gMarks->Refresh();
+  } else if (AButton == onbDelete) {
+    if (gMarks->CachedRowsCurrent() > 0) {
+      const int name = gMarks->GetCurrentRowCell(QStringLiteral("CD_EXAM_NAME")).trimmed().toInt();
+      const int type = gMarks->GetCurrentRowCell(QStringLiteral("CD_EXAM_TYPE")).trimmed().toInt();
+      if (MsgQuestion(QStringLiteral("[b][red]UWAGA:[/red][/b] Operacja jest nieodwracalna!") + QStringLiteral("||") +
+                      QStringLiteral("Czy na pewno chcesz usunąć [b]%1[/b] z bazy danych?").arg(QStringLiteral("punkty")))) {
+        RegDeleteResult(WhoID, name, type);
+        gMarks->Refresh();
+      }
+    }
+  }
+  RegMarkPointsSubmitted(WhoID);
 }
 
 bool TfrmRegFormE::SaveResultCell(const QString& ANewText, int ARow, const QString& AColName) {
@@ -798,4 +842,21 @@ QList<TRegPersonalRow> RegPersonalData(const QString& ARegNo) {
     row.Value = v;
   }
   return out;
+}
+
+// ---------------------------------------------------------------- results
+
+bool RegDeleteResult(const QString& ARegNo, int AExamName, int AExamType) {
+  return SQL::Delete(QStringLiteral("REG_POINTS"), QStringLiteral("CAND_REGNO = %1 AND CD_EXAM_NAME = %2 AND CD_EXAM_TYPE = %3")
+                                                       .arg(RegQuoted(ARegNo.trimmed()))
+                                                       .arg(AExamName)
+                                                       .arg(AExamType));
+}
+
+bool RegMarkPointsSubmitted(const QString& ARegNo) {
+  const QString regno = RegQuoted(ARegNo.trimmed());
+  const int rows = SQL::Count(QStringLiteral("*"), QStringLiteral("REG_POINTS"), QStringLiteral("CAND_REGNO = ") + regno);
+  if (rows < 0) return false;
+  return UPDATE_1(QStringLiteral("REG_CANDIDATE"), QStringLiteral("POINTS_SUBMITTED"), Bool2Char(rows > 0),
+                  QStringLiteral("REGNO=") + regno);
 }

@@ -64,6 +64,11 @@ QList<TRegPersonalRow> RegPersonalData(const QString& ARegNo);
 // when it names none.
 QString RegDictionaryValue(const QString& ADictName, const QString& AValue);
 
+// The registration's results of the exam's name and type deleted.
+bool RegDeleteResult(const QString& ARegNo, int AExamName, int AExamType);
+// POINTS_SUBMITTED of the candidate: whether any result row is his.
+bool RegMarkPointsSubmitted(const QString& ARegNo);
+
 class TfrmRegFormE : public TLigForm {
 public:
   explicit TfrmRegFormE(TComponent* AOwner);
@@ -94,6 +99,12 @@ public:
   void cmbGcseTypeChange();
   // A changed cell of the results grid; false refuses the change.
   bool SaveResultCell(const QString& ANewText, int ARow, const QString& AColName);
+  // "Szybka edycja punktów i ocen": single-click editing of the points and
+  // the obligatory mark on and off; on, the editor opens on the points.
+  void QuickEditPointsClick();
+  // The results navigator: insert opens the exam result form, delete the
+  // current exam's results after the question; then POINTS_SUBMITTED.
+  void MarksNavClick(int AButton);
   // The documents, verification, amounts and folder number locked while
   // the preference is marked as moved.
   void ApplyMovedEnabling();
@@ -109,7 +120,7 @@ public:
   TLigPanel *pHeader = nullptr, *pButtons = nullptr;
   TLigLabel *lCandidate = nullptr, *lPreference = nullptr, *lSelfConfirm = nullptr;
   TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnNewFolder = nullptr,
-             *btnAll = nullptr;
+             *btnAll = nullptr, *btnQuickEditPoints = nullptr;
   TLigAdvPages* pcMain = nullptr;
   TLigAdvPage *tsMain = nullptr, *tsPoints = nullptr, *tsPayments = nullptr, *tsExamDeclr = nullptr;
   TLigGroupBox *gbPodstawowe = nullptr, *gbDeclarations = nullptr, *gbOther = nullptr;

@@ -19,6 +19,7 @@
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigStringGrid.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
@@ -456,6 +457,60 @@ TEST_P(RegFormServerTest, ThePersonalDataFollowTheFormsConfiguration) {
   EXPECT_EQ(shot.pixelColor(200, 8).rgb() & 0xFFFFFF, 0xC0C0C0u);
   EXPECT_EQ(shot.pixelColor(300, 18 + 8).rgb() & 0xFFFFFF, 0xEAEAEAu);
   EXPECT_EQ(shot.pixelColor(560, 18 + 8).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The results navigator: delete asks and takes the current exam's results
+// only, insert opens the exam result form; each keeps POINTS_SUBMITTED
+// true while any result is left. The quick edit opens the points' editor.
+TEST_P(RegFormServerTest, TheResultsNavigatorDeletesInsertsAndMarksThePointsSubmitted) {
+  Candidate("880023", "Rejestrowa");
+  DirectOk("UPDATE REG_CANDIDATE SET GCSE_TYPE = 1 WHERE REGNO = '880023'");
+  // The demo's entrance exam: mathematics (1) and Polish (3) of kind 60.
+  DirectOk("INSERT INTO REG_POINTS (CAND_REGNO, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS) VALUES ('880023', 1, 60, 40)");
+  DirectOk("INSERT INTO REG_POINTS (CAND_REGNO, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS) VALUES ('880023', 3, 60, 30)");
+  TPref p;
+  p.Major = Inf;
+  TfrmRegFormE* f = Open(Pref("880023", p));
+  UiTest::ShowAndWait(f);
+  f->pcMain->SetActivePage(f->tsPoints);
+  SettleGrid(f->gMarks);
+  ASSERT_EQ(f->gMarks->CachedRowsCurrent(), 2);
+  const QString first = f->gMarks->GetCurrentRowCell("CD_EXAM_NAME").trimmed();
+  const QString points = "SELECT CD_EXAM_NAME FROM REG_POINTS WHERE CAND_REGNO = '880023' ORDER BY CD_EXAM_NAME";
+  // No: nothing deleted.
+  Msgs->Clear();
+  Msgs->Answers = {false};
+  f->MarksNavClick(onbDelete);
+  EXPECT_EQ(DirectRows(points), QStringList({"1", "3"}));
+  EXPECT_EQ(Msgs->Of("question").value(0), "[b][red]UWAGA:[/red][/b] Operacja jest nieodwracalna!||Czy na pewno chcesz usunąć "
+                                            "[b]punkty[/b] z bazy danych?");
+  Msgs->Answers = {true};
+  f->MarksNavClick(onbDelete);
+  EXPECT_EQ(DirectRows(points), QStringList{first == "1" ? "3" : "1"});
+  EXPECT_EQ(Value("SELECT POINTS_SUBMITTED FROM REG_CANDIDATE WHERE REGNO = '880023'"), True());
+  SettleGrid(f->gMarks);
+  EXPECT_EQ(f->gMarks->CachedRowsCurrent(), 1);
+  // The quick edit: down, the points' editor open; up again, closed.
+  f->QuickEditPointsClick();
+  EXPECT_TRUE(f->btnQuickEditPoints->Down());
+  EXPECT_TRUE(f->gMarks->EditorVisible());
+  f->gMarks->HideCellEditor();
+  f->QuickEditPointsClick();
+  EXPECT_FALSE(f->btnQuickEditPoints->Down());
+  // Insert: the exam result form of the candidate, modal.
+  int opened = 0;
+  {
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (AForm.ClassName() == QLatin1String("TfrmRegMarkAE")) ++opened;
+      AForm.SetModalResult(mrCancel);
+    });
+    f->MarksNavClick(onbInsert);
+  }
+  EXPECT_EQ(opened, 1);
+  Msgs->Answers = {true};
+  f->MarksNavClick(onbDelete);
+  EXPECT_TRUE(DirectRows(points).isEmpty());
+  EXPECT_EQ(Value("SELECT POINTS_SUBMITTED FROM REG_CANDIDATE WHERE REGNO = '880023'"), Postgres() ? "f" : "N");
 }
 
 TEST_P(RegFormServerTest, ReadingShowsThePreferenceAndAMovedOneIsLocked) {
