@@ -31,6 +31,13 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/ActnList.h"
 #include "recruitment/candidate/taRegExamMarkAE.h"
+#include "recruitment/window/taEnrGroupShared.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "security/taUser.h"
+#include "shell/tools/taTools_Photo.h"
+#include "students/frames/taEwdPicture.h"
+#include "students/numbering/Tools.Common.h"
 #include "recruitment/registrations/taRegCommon.h"
 #include "recruitment/registrations/taRegList.h"
 #include "shell/settings/taSettings.h"
@@ -179,6 +186,7 @@ void TfrmRegFormE::AfterConstruction() {
   tsPayments = b.Page(pcMain, "tsPayments", "Wpłaty");
   tsExamDeclr = b.Page(pcMain, "tsExamDeclr", "Egzaminy i blokady");
   BuildMain();
+  BuildPhoto();
   BuildPoints();
   BuildPayments();
   BuildExams();
@@ -256,6 +264,139 @@ void TfrmRegFormE::BuildMain() {
     c.Font().SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
     c.TextOut(R.Left + 3, R.Top + 2, sgPersonalData->Cells(ACol, ARow));
   };
+}
+
+void TfrmRegFormE::BuildPhoto() {
+  TFormBuilder b{this, [] {}};
+  pPhoto = PlaceControl<TLigPanel>(this, tsMain, "pPhoto", 636, 264, 208, 250);
+  lPhoto = b.Label(pPhoto, "lPhoto", "Brak zdjęcia", 8, 4, 190);
+  imgPhoto = PlaceControl<TImage>(this, pPhoto, "imgPhoto", 8, 24, 150, 180);
+  imgPhoto->SetVisible(false);
+  shpPhotoStatus = PlaceControl<TShape>(this, pPhoto, "shpPhotoStatus", 162, 194, 10, 10);
+  shpPhotoStatus->SetVisible(false);
+  btnShowPhoto = b.Button(pPhoto, "btnShowPhoto", "Pokaż", 162, 24, 40, [this] { btnShowPhotoClick(); },
+                          "Pokaż zdjęcie / pokaż pełne zdjęcie");
+  btnLoadPicture = b.Button(pPhoto, "btnLoadPicture", "Wczytaj", 8, 214, 90, [this] { btnLoadPictureClick(); },
+                            "Otwórz plik JPG ze zdjęciem i zapisz zdjęcie do bazy danych");
+  btnClearPhoto = b.Button(pPhoto, "btnClearPhoto", "Usuń", 162, 52, 40, [this] { btnClearPhotoClick(); }, "Usuń zdjęcie");
+}
+
+void TfrmRegFormE::HidePhoto() {
+  imgPhoto->SetVisible(false);
+  btnShowPhoto->SetVisible(false);
+  btnClearPhoto->SetVisible(false);
+  shpPhotoStatus->SetVisible(false);
+  lPhoto->SetCaption(QStringLiteral("Brak zdjęcia"));
+  pPhoto->SetColor(TColor(0xBBFFFA));
+}
+
+void TfrmRegFormE::LoadPhotoImage() {
+  const bool shown = TOOL_LoadPhotoFromDB(imgPhoto, QStringLiteral("E_PHOTO"), QStringLiteral("PHOTO_SIZE"),
+                                          QStringLiteral("PHOTO_BLOB"), FPhotoID, imgPhoto->Width(), imgPhoto->Height());
+  imgPhoto->SetVisible(shown);
+  btnShowPhoto->SetVisible(shown);
+  btnClearPhoto->SetVisible(shown);
+  lPhoto->SetCaption(shown ? QString() : QStringLiteral("Brak zdjęcia"));
+}
+
+void TfrmRegFormE::ShowPhotoPanel() {
+  if (FPhotoID == QLatin1String("0")) {
+    HidePhoto();
+    return;
+  }
+  if (CurrentUser().PhotoAutoShow) {
+    LoadPhotoImage();
+  } else {
+    imgPhoto->SetVisible(false);
+    btnShowPhoto->SetVisible(true);
+    btnClearPhoto->SetVisible(true);
+    lPhoto->SetCaption(QStringLiteral("Jest zdjęcie"));
+    pPhoto->SetColor(TColor(0xEED7CC));
+  }
+  ShowPhotoStatus(*shpPhotoStatus, FPhotoStatus);
+}
+
+bool TfrmRegFormE::WritePhotoStatus() {
+  if (!SetPhotoStatus(QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO=") + RegQuoted(WhoID), FPhotoStatus, true)) return false;
+  if (FPhotoID != QLatin1String("0")) ShowPhotoStatus(*shpPhotoStatus, FPhotoStatus);
+  return true;
+}
+
+void TfrmRegFormE::btnShowPhotoClick() {
+  if (!imgPhoto->Visible()) {
+    LoadPhotoImage();
+    return;
+  }
+  auto* viewer = Make<TfrmPicture>(this);
+  auto free = qScopeGuard([viewer] { viewer->Free(); });
+  TOOL_LoadPhotoFromDB(viewer->Image, QStringLiteral("E_PHOTO"), QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"), FPhotoID,
+                       0, 0);
+  viewer->SetPhotoStatus(FPhotoStatus);
+  viewer->ShowModal();
+  FPhotoStatus = viewer->PhotoStatus();
+  if (viewer->Modified()) WritePhotoStatus();
+}
+
+void TfrmRegFormE::btnLoadPictureClick() {
+  if (WhoID.isEmpty()) return;
+  QString file;
+  if (!SelectOpenFile(QStringLiteral("All JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
+                                     "(*.jpeg)|*.jpeg"),
+                      QString(), file))
+    return;
+  LoadPicture(file);
+}
+
+bool TfrmRegFormE::LoadPicture(const QString& AFileName) {
+  if (WhoID.isEmpty()) return false;
+  const TTASettings* settings = TASettings();
+  // A candidate with a photo row gets it replaced: a second row would be
+  // left behind, pointed at by nobody.
+  const bool insert = FPhotoID.toInt() < 1;
+  QString photo = insert ? QString() : FPhotoID;
+  bool done = false;
+  if (TOOL_LoadCheckedPhoto(nullptr, AFileName, QStringLiteral("E_PHOTO"), QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                            photo, settings ? settings->PhotoWidth : 0, settings ? settings->PhotoHeight : 0,
+                            settings ? settings->PhotoQuality : 90, insert)) {
+    if (UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("PHOTO_ID"), StrToIntDef(photo, 0),
+                    QStringLiteral("REGNO=") + RegQuoted(WhoID), true)) {
+      FPhotoID = QString::number(StrToIntDef(photo, 0));
+      FPhotoStatus = 2;
+      WritePhotoStatus();
+      MsgInfo(QStringLiteral("Poprawnie zapisano [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcie")));
+      done = true;
+    } else {
+      // The new photo row must not stay behind without its candidate.
+      if (insert) SQL::Delete(QStringLiteral("E_PHOTO"), QStringLiteral("ID = %1").arg(StrToIntDef(photo, 0)), true);
+      MsgError(QStringLiteral("Błąd podczas zapisu [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcia")));
+    }
+  } else {
+    MsgError(QStringLiteral("Błąd podczas zapisu [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcia")));
+  }
+  pPhoto->SetColor(clBtnFace);
+  if (FPhotoID != QLatin1String("0")) {
+    LoadPhotoImage();
+    ShowPhotoStatus(*shpPhotoStatus, FPhotoStatus);
+  }
+  return done;
+}
+
+bool TfrmRegFormE::btnClearPhotoClick() {
+  if (WhoID.isEmpty() || FPhotoID == QLatin1String("0")) return false;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno chcesz usunąć [b]%1[/b] z bazy danych?").arg(QStringLiteral("zdjęcie")))) return false;
+  const QString candidate = QStringLiteral("REGNO=") + RegQuoted(WhoID);
+  const int photo = FPhotoID.toInt();
+  if (!UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("PHOTO_ID"), 0, candidate, true)) return false;
+  if (!SQL::Delete(QStringLiteral("E_PHOTO"), QStringLiteral("ID = %1").arg(photo))) {
+    // The candidate keeps the photo the row still holds.
+    UPDATE_1Int(QStringLiteral("REG_CANDIDATE"), QStringLiteral("PHOTO_ID"), photo, candidate, true);
+    return false;
+  }
+  FPhotoID = QStringLiteral("0");
+  FPhotoStatus = 0;
+  HidePhoto();
+  WritePhotoStatus();
+  return true;
 }
 
 void TfrmRegFormE::ShowPersonalData() {
@@ -494,6 +635,8 @@ void TfrmRegFormE::ReadFromTable(const QString& AKey) {
   // 11.
   ReadCandidate();
   ShowPersonalData();
+  // 13.
+  ShowPhotoPanel();
   // 12.
   gMarks->SetSQL_Filter(QStringLiteral("P.CAND_REGNO = %1 AND P.ID IS NOT NULL AND E.CD_GCSE_TYPE=%2")
                             .arg(RegQuoted(WhoID))
@@ -517,12 +660,14 @@ void TfrmRegFormE::ReadFromTable(const QString& AKey) {
 bool TfrmRegFormE::ReadCandidate() {
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID13171002"),
-                       QStringLiteral("FORENAME, NAME, ARC, GCSE_TYPE, PHOTO_ID, BLOCK_MARKS, EFFECTS_CONFIRMED, VQZ_CLASS_AND_AZS"),
+                       QStringLiteral("FORENAME, NAME, ARC, GCSE_TYPE, PHOTO_ID, BLOCK_MARKS, EFFECTS_CONFIRMED, VQZ_CLASS_AND_AZS, PHOTO_STATUS"),
                        QStringLiteral("REG_CANDIDATE"), QStringLiteral("REGNO=%1").arg(RegQuoted(WhoID)), QString(), rows) ||
       rows.isEmpty())
     return false;
   const QStringList& c = rows.first();
   FGCSEType = RegClean(c.value(3));
+  FPhotoID = QString::number(StrToIntDef(RegClean(c.value(4)), 0));
+  FPhotoStatus = StrToIntDef(RegClean(c.value(8)), 0);
   QString semester;
   if (const auto sem = TPseudoDicLibrary::Instance().SemesterDictionary()) {
     const int key = FEnrRecord->GetAsInteger(QStringLiteral("ENR_SEM"));

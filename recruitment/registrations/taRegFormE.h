@@ -29,6 +29,8 @@ class TLigLabel;
 class TLigPanel;
 class TLigNav;
 class TLigStringGrid;
+class TImage;
+class TShape;
 
 // The next folder number: one above the highest numeric folder number of
 // the preferences of current (not archived) candidates; folder numbers that
@@ -135,6 +137,22 @@ public:
   TLigGrid *gMarks = nullptr, *gPayments = nullptr;
   TLigNav *navMarks = nullptr, *navPayments = nullptr;
   TLigStringGrid* sgPersonalData = nullptr;
+  TLigPanel* pPhoto = nullptr;
+  TLigLabel* lPhoto = nullptr;
+  TImage* imgPhoto = nullptr;
+  TShape* shpPhotoStatus = nullptr;
+  TLigBitBtn *btnShowPhoto = nullptr, *btnLoadPicture = nullptr, *btnClearPhoto = nullptr;
+  // The candidate's photo key ("0" for none) and its status.
+  QString FPhotoID = QStringLiteral("0");
+  int FPhotoStatus = 0;
+  // The photo's buttons: shown at full size in the picture window (its
+  // status written when changed there), a JPG stored as the candidate's
+  // new photo (status 2), the photo deleted (PHOTO_ID back when the delete
+  // of the photo row fails).
+  void btnShowPhotoClick();
+  void btnLoadPictureClick();
+  bool LoadPicture(const QString& AFileName);
+  bool btnClearPhotoClick();
   QList<TRegPersonalRow> PersonalRows;
   TActionList* ActionList = nullptr;
   TAction *aSave = nullptr, *aClose = nullptr;
@@ -145,6 +163,11 @@ private:
   void BuildPayments();
   void BuildExams();
   void ShowPersonalData();
+  void BuildPhoto();
+  void HidePhoto();
+  void LoadPhotoImage();
+  void ShowPhotoPanel();
+  bool WritePhotoStatus();
   bool ReadCandidate();
   QString MajorDescription(const QStringList& AMajor) const;
   void FormCloseQuery(bool& ACanClose);

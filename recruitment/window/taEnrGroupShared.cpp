@@ -74,13 +74,14 @@ std::vector<std::pair<int, QString>> PhotoStatusChoices() {
   return statuses;
 }
 
-bool SetPhotoStatus(const QString& ATable, const QString& AWhere, int AStatus) {
+bool SetPhotoStatus(const QString& ATable, const QString& AWhere, int AStatus, bool AAnyRow) {
   TUpdateInsertSQL set;
   set.Put(QStringLiteral("PHOTO_STATUS"), AStatus);
   set.Put(QStringLiteral("PHOTO_STATUS_USER_ID"), SQLUserCodeHook ? SQLUserCodeHook().toInt() : 0);
   set.PutDT(QStringLiteral("PHOTO_STATUS_TIME"), Now());
   // Rows without a photo keep their status.
-  return set.UpdateCount(ATable, QStringLiteral("(%1) and PHOTO_ID > 0").arg(AWhere), tfWithFooter) >= 0;
+  const QString where = AAnyRow ? AWhere : QStringLiteral("(%1) and PHOTO_ID > 0").arg(AWhere);
+  return set.UpdateCount(ATable, where, tfWithFooter) >= 0;
 }
 
 bool InsertPreferenceAccount(const QString& ACK, const QString& ABankNo, const QString& ASchoolNo, const QString& AAccNo,

@@ -31,9 +31,9 @@ std::vector<std::pair<int, QString>> PhotoStatusChoices();
 // AKey preselected; false when cancelled.
 bool ChoosePhotoStatus(int& AKey);
 // PHOTO_STATUS with the user and the time, with the audit columns, for the
-// rows of ATable under AWhere that have a photo (PHOTO_ID > 0); false on a
-// refused update.
-bool SetPhotoStatus(const QString& ATable, const QString& AWhere, int AStatus);
+// rows of ATable under AWhere that have a photo (PHOTO_ID > 0; every row of
+// AWhere with AAnyRow); false on a refused update.
+bool SetPhotoStatus(const QString& ATable, const QString& AWhere, int AStatus, bool AAnyRow = false);
 
 // A virtual account of the candidate AOwner from a portal preference's
 // account: its check digits, bank and school numbers and the account

@@ -44,6 +44,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include "students/frames/taEwdPicture.h"
+#include "platform/ui/ExtCtrls.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
@@ -511,6 +517,74 @@ TEST_P(RegFormServerTest, TheResultsNavigatorDeletesInsertsAndMarksThePointsSubm
   f->MarksNavClick(onbDelete);
   EXPECT_TRUE(DirectRows(points).isEmpty());
   EXPECT_EQ(Value("SELECT POINTS_SUBMITTED FROM REG_CANDIDATE WHERE REGNO = '880023'"), Postgres() ? "f" : "N");
+}
+
+// The photo: none shown as such; a JPG stored with status 2 (a refused
+// link takes the new row away); loaded again it replaces the same row; the
+// viewer's status written; a refused delete of the row gives the candidate
+// his photo back.
+TEST_P(RegFormServerTest, ThePhotoIsLoadedRatedAndDeleted) {
+  Candidate("880024", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  TfrmRegFormE* f = Open(Pref("880024", p));
+  EXPECT_EQ(f->lPhoto->Caption(), "Brak zdjęcia");
+  EXPECT_FALSE(f->btnShowPhoto->Visible());
+  QTemporaryDir dir;
+  QImage image(120, 150, QImage::Format_RGB32);
+  QRandomGenerator rng(7);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFFu));
+  const QString file = dir.filePath("photo.jpg");
+  ASSERT_TRUE(QImageWriter(file, "jpeg").write(image));
+  const auto photos = [&] { return DirectValue("SELECT COUNT(*) FROM E_PHOTO").toInt(); };
+  const int before = photos();
+  const int maxSize = TASettings()->PhotoMaxSize;
+  const auto restore = qScopeGuard([maxSize] { TASettings()->PhotoMaxSize = maxSize; });
+  TASettings()->PhotoMaxSize = 150000;
+  const QString candidate = "SELECT PHOTO_ID, PHOTO_STATUS FROM REG_CANDIDATE WHERE REGNO = '880024'";
+  Script("02", "UPDATE REG_CANDIDATE SET PHOTO_ID*", "ERROR{#}B021:odmowa{#}", true);
+  Msgs->Clear();
+  EXPECT_FALSE(f->LoadPicture(file));
+  EXPECT_EQ(photos(), before);
+  EXPECT_TRUE(Msgs->Of("error").contains("Błąd podczas zapisu [b]zdjęcia[/b] do bazy danych.")) << Msgs->Boxes().join('\n').toStdString();
+  Msgs->Clear();
+  ASSERT_TRUE(f->LoadPicture(file)) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(photos(), before + 1);
+  const QString photo = f->FPhotoID;
+  EXPECT_EQ(DirectRows(candidate), QStringList{photo + "|2"});
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Poprawnie zapisano [b]zdjęcie[/b] do bazy danych."});
+  EXPECT_TRUE(f->btnShowPhoto->Visible());
+  EXPECT_TRUE(f->imgPhoto->Visible());
+  ASSERT_TRUE(f->LoadPicture(file));
+  EXPECT_EQ(photos(), before + 1) << "the row is replaced";
+  // Read again: the photo and its status shape are shown.
+  const QString id = f->FormID;
+  f = Open(id);
+  EXPECT_EQ(f->FPhotoID, photo);
+  EXPECT_TRUE(f->shpPhotoStatus->Visible());
+  // The viewer: its status chosen there is written.
+  {
+    UiTest::ModalResponder r([](TCustomForm& AForm) {
+      if (auto* v = dynamic_cast<TfrmPicture*>(&AForm)) {
+        v->cbPhotoStatus->SelectItemByKey("3");
+        v->cbPhotoStatus->OnChange(v->cbPhotoStatus);
+      }
+      AForm.SetModalResult(mrOk);
+    });
+    f->btnShowPhotoClick();
+  }
+  EXPECT_EQ(DirectRows(candidate), QStringList{photo + "|3"});
+  // A refused delete of the photo row: the candidate keeps it.
+  Script("02", "DELETE FROM E_PHOTO*", "ERROR{#}B021:odmowa{#}", true);
+  Msgs->Answers = {true};
+  EXPECT_FALSE(f->btnClearPhotoClick());
+  EXPECT_EQ(DirectRows(candidate), QStringList{photo + "|3"});
+  Msgs->Answers = {true};
+  EXPECT_TRUE(f->btnClearPhotoClick());
+  EXPECT_EQ(DirectRows(candidate), QStringList{"0|0"});
+  EXPECT_EQ(photos(), before);
+  EXPECT_EQ(f->lPhoto->Caption(), "Brak zdjęcia");
 }
 
 TEST_P(RegFormServerTest, ReadingShowsThePreferenceAndAMovedOneIsLocked) {
