@@ -183,11 +183,13 @@ void TfrmRegFormE::AfterConstruction() {
   pcMain->SetAlign(alClient);
   tsMain = b.Page(pcMain, "tsMain", "Podstawowe");
   tsPoints = b.Page(pcMain, "tsPoints", "Punkty");
+  tsSurvey = b.Page(pcMain, "tsSurvey", "Ankieta");
   tsPayments = b.Page(pcMain, "tsPayments", "Wpłaty");
   tsExamDeclr = b.Page(pcMain, "tsExamDeclr", "Egzaminy i blokady");
   BuildMain();
   BuildPhoto();
   BuildPoints();
+  BuildSurvey();
   BuildPayments();
   BuildExams();
   if (FLindaku) {
@@ -396,6 +398,107 @@ bool TfrmRegFormE::btnClearPhotoClick() {
   FPhotoStatus = 0;
   HidePhoto();
   WritePhotoStatus();
+  return true;
+}
+
+void TfrmRegFormE::BuildSurvey() {
+  TFormBuilder b{this, [] {}};
+  pcSurvey = PlaceControl<TLigAdvPages>(this, tsSurvey, "pcSurvey", 0, 0, 852, 520);
+  tsSurveyPreference = b.Page(pcSurvey, "tsSurveyPreference", "Pytania preferencyjne");
+  tsSurveyGeneral = b.Page(pcSurvey, "tsSurveyGeneral", "Pytania Ogólne");
+  const auto grid = [this](TLigAdvPage* APage, const char* AName) {
+    auto* g = PlaceControl<TLigStringGrid>(this, APage, AName, 0, 0, 844, 480);
+    g->SetAlign(alClient);
+    g->SetColCount(2);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    g->SetDefaultRowHeight(18);
+    g->SetColWidths(0, 520);
+    g->SetColWidths(1, 300);
+    g->SetCells(0, 0, QStringLiteral("Pytanie"));
+    g->SetCells(1, 0, QStringLiteral("Odpowiedź"));
+    g->OnFocusCell = [this](TObject*, int, int) { ShowSurveyAnswer(); };
+    return g;
+  };
+  gSurveyPreference = grid(tsSurveyPreference, "gSurveyPreference");
+  gSurvey = grid(tsSurveyGeneral, "gSurvey");
+  pcSurvey->OnChangePage = [this](TObject*) { ShowSurveyAnswer(); };
+  gbSurveyDetails = b.Group(tsSurvey, "gbSurveyDetails", "Dane szczegółowe", 8, 528, 836, 60);
+  cmbSurvAnswer = b.Combo(gbSurveyDetails, "cmbSurvAnswer", "Odpowiedź :", 10, 22, 500);
+  dpSurvAnswer = b.Date(gbSurveyDetails, "dpSurvAnswer", "Odpowiedź :", 10, 22, 260);
+  eSurvAnswer = b.Edit(gbSurveyDetails, "eSurvAnswer", "Odpowiedź :", 10, 22, 500, 300);
+  btnSaveAnswer = b.Button(gbSurveyDetails, "btnSaveAnswer", "Zapisz wartość", 620, 20, 120, [this] { btnSaveAnswerClick(); });
+  for (TControl* c : std::initializer_list<TControl*>{cmbSurvAnswer, dpSurvAnswer, eSurvAnswer, btnSaveAnswer}) c->SetVisible(false);
+}
+
+TLigStringGrid* TfrmRegFormE::ActiveSurveyGrid() const {
+  return pcSurvey->ActivePage() == tsSurveyGeneral ? gSurvey : gSurveyPreference;
+}
+
+const TRegSurveyAnswer* TfrmRegFormE::CurrentAnswer() const {
+  const bool general = ActiveSurveyGrid() == gSurvey;
+  const QList<TRegSurveyAnswer>& list = general ? SurveyGeneral : SurveyPreference;
+  const int row = ActiveSurveyGrid()->Row() - 1;
+  return row >= 0 && row < list.size() ? &list[row] : nullptr;
+}
+
+void TfrmRegFormE::ReadSurvey() {
+  SurveyPreference = RegSurveyAnswers(WhoID, PrefID);
+  SurveyGeneral = RegSurveyAnswers(WhoID, 0);
+  const auto fill = [](TLigStringGrid* AGrid, const QList<TRegSurveyAnswer>& AList) {
+    AGrid->SetRowCount(std::max<int>(2, AList.size() + 1));
+    if (AList.isEmpty()) AGrid->SetCells(0, 1, QString()), AGrid->SetCells(1, 1, QString());
+    for (int i = 0; i < AList.size(); ++i) {
+      AGrid->SetCells(0, i + 1, AList[i].Question);
+      AGrid->SetCells(1, i + 1, RegSurveyShownAnswer(AList[i]));
+    }
+    AGrid->Invalidate();
+  };
+  fill(gSurveyPreference, SurveyPreference);
+  fill(gSurvey, SurveyGeneral);
+  ShowSurveyAnswer();
+}
+
+void TfrmRegFormE::ShowSurveyAnswer() {
+  const TRegSurveyAnswer* a = CurrentAnswer();
+  const int dic = a ? a->Dic : -100;
+  cmbSurvAnswer->SetVisible(a && (dic >= 0 || dic == -5));
+  dpSurvAnswer->SetVisible(a && dic == -3);
+  eSurvAnswer->SetVisible(a && (dic == -4 || dic == -2 || dic == -1));
+  btnSaveAnswer->SetVisible(a && (dic >= -5));
+  if (!a) return;
+  if (dic == -5) {
+    cmbSurvAnswer->Clear();
+    cmbSurvAnswer->AddItem(QStringLiteral("Tak"), Bool2Char(true));
+    cmbSurvAnswer->AddItem(QStringLiteral("Nie"), Bool2Char(false));
+    cmbSurvAnswer->SetSelectedKey(a->Bool.toInt() != 0 || RegFlag(a->Bool) ? Bool2Char(true) : Bool2Char(false));
+  } else if (dic >= 0) {
+    cmbSurvAnswer->Clear();
+    for (const TRegSurveyChoice& c : RegSurveyChoices(*a)) cmbSurvAnswer->AddItem(c.Name, c.Code);
+    cmbSurvAnswer->SetSelectedKey(a->AnswerCd);
+  } else if (dic == -3) {
+    dpSurvAnswer->SetDate(DBStrToDateTimeDef(a->Ts, Now()));
+  } else {
+    eSurvAnswer->SetMaxLength(dic == -4 ? 15 : dic == -2 ? 12 : 300);
+    eSurvAnswer->SetText(RegSurveyShownAnswer(*a));
+  }
+}
+
+bool TfrmRegFormE::btnSaveAnswerClick() {
+  const TRegSurveyAnswer* a = CurrentAnswer();
+  if (!a) return false;
+  QString value;
+  if (a->Dic == -5 || a->Dic >= 0) value = cmbSurvAnswer->SelectedKey();
+  else if (a->Dic == -3) value = FormatDateTime(QStringLiteral("yyyy-mm-dd"), dpSurvAnswer->Date());
+  else value = eSurvAnswer->Text();
+  const int row = ActiveSurveyGrid()->Row();
+  const TRegSurveyAnswer answer = *a;
+  if (!RegSaveSurveyAnswer(WhoID, answer, value)) return false;
+  if (answer.ExamName != 0 && answer.Dic > 0) gMarks->Refresh();
+  ReadSurvey();
+  ActiveSurveyGrid()->SetRow(std::min(row, ActiveSurveyGrid()->RowCount() - 1));
+  ShowSurveyAnswer();
   return true;
 }
 
@@ -642,6 +745,7 @@ void TfrmRegFormE::ReadFromTable(const QString& AKey) {
                             .arg(RegQuoted(WhoID))
                             .arg(FGCSEType.toInt()));
   gMarks->Refresh();
+  ReadSurvey();
   // 14.
   if (!FLindaku) {
     TRows decl;
@@ -1004,4 +1108,126 @@ bool RegMarkPointsSubmitted(const QString& ARegNo) {
   if (rows < 0) return false;
   return UPDATE_1(QStringLiteral("REG_CANDIDATE"), QStringLiteral("POINTS_SUBMITTED"), Bool2Char(rows > 0),
                   QStringLiteral("REGNO=") + regno);
+}
+
+// ---------------------------------------------------------------- survey
+
+QList<TRegSurveyAnswer> RegSurveyAnswers(const QString& ARegNo, int APrefID) {
+  QList<TRegSurveyAnswer> out;
+  const QString table =
+      // The answer is text, the value's code a number: PostgreSQL compares
+      // them only as the same type.
+      APrefID == 0 ? QStringLiteral("REG_SURVEY S LEFT JOIN ENR_QUESTION Q ON S.QUESTION_ID = Q.ID LEFT JOIN DIC_VALUE V ON (Q.DIC = V.DIC "
+                                    "AND S.ANSWER = CAST(V.CD AS VARCHAR(20)))")
+                   : QStringLiteral("REG_SURVEY S JOIN ENR_QUESTION Q ON S.QUESTION_ID = Q.ID LEFT OUTER JOIN DIC_VALUE V ON (Q.DIC = "
+                                    "V.DIC AND S.ANSWER = CAST(V.CD AS VARCHAR(20)))");
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171030"),
+                       QStringLiteral("Q.QUESTION_TXT, Q.DIC, Q.CD_EXAM_NAME, Q.CD_EXAM_TYPE, V.NME, S.ANSWER, S.ANSWER_STR, "
+                                      "S.ANSWER_INT, S.ANSWER_TS, S.ANSWER_FLOAT, S.ANSWER_BOOL, S.ID"),
+                       table, QStringLiteral("S.CAND_REGNO = %1 AND S.PREF_ID = %2").arg(RegQuoted(ARegNo.trimmed())).arg(APrefID),
+                       QStringLiteral("Q.QUESTION_TXT, S.ID"), rows))
+    return out;
+  for (const QStringList& r : rows) {
+    TRegSurveyAnswer a;
+    a.Question = RegClean(r.value(0));
+    a.Dic = StrToIntDef(RegClean(r.value(1)), -1);
+    a.ExamName = StrToIntDef(RegClean(r.value(2)), 0);
+    a.ExamType = StrToIntDef(RegClean(r.value(3)), 0);
+    a.AnswerName = RegClean(r.value(4));
+    a.AnswerCd = RegClean(r.value(5));
+    a.Str = RegClean(r.value(6));
+    a.Int = RegClean(r.value(7));
+    a.Ts = RegClean(r.value(8));
+    a.Float = RegClean(r.value(9));
+    a.Bool = RegClean(r.value(10));
+    a.ID = RegClean(r.value(11));
+    out << a;
+  }
+  return out;
+}
+
+QString RegSurveyShownAnswer(const TRegSurveyAnswer& AAnswer) {
+  switch (AAnswer.Dic) {
+    case -5:
+      if (AAnswer.Bool.isEmpty()) return QString();
+      return AAnswer.Bool.toInt() != 0 || RegFlag(AAnswer.Bool) ? QStringLiteral("Tak") : QStringLiteral("Nie");
+    case -4: return AAnswer.Float.isEmpty() ? QString() : QString::number(RegAmount(AAnswer.Float), 'f', 2);
+    case -3: return AAnswer.Ts.left(10);
+    case -2: return AAnswer.Int;
+    case -1: return AAnswer.Str;
+    default: return AAnswer.AnswerName;
+  }
+}
+
+QList<TRegSurveyChoice> RegSurveyChoices(const TRegSurveyAnswer& AAnswer) {
+  QList<TRegSurveyChoice> out;
+  if (AAnswer.Dic < 0) return out;
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171031"), QStringLiteral("CD, NME, POINTS"), QStringLiteral("DIC_VALUE"),
+                       QStringLiteral("DIC = %1").arg(AAnswer.Dic), QStringLiteral("IDX, CD"), rows))
+    return out;
+  for (const QStringList& r : rows) {
+    TRegSurveyChoice c{RegClean(r.value(0)), RegClean(r.value(1)), RegClean(r.value(2))};
+    if (AAnswer.ExamName != 0) c.Name += QStringLiteral(" (+") + (c.Points.isEmpty() ? QStringLiteral("0") : c.Points) + QStringLiteral(" pkt)");
+    out << c;
+  }
+  return out;
+}
+
+bool RegSaveSurveyAnswer(const QString& ARegNo, const TRegSurveyAnswer& AAnswer, const QString& AValue) {
+  bool ok = false;
+  const qint64 id = AAnswer.ID.toLongLong(&ok);
+  if (!ok) return false;
+  const QString where = QStringLiteral("ID='%1'").arg(id);
+  const QString value = AValue.trimmed();
+  const QString table = QStringLiteral("REG_SURVEY");
+  const auto refuse = [](const char* AText) {
+    MsgWarning(QString::fromUtf8(AText));
+    return false;
+  };
+  switch (AAnswer.Dic) {
+    case -5: return UPDATE_1Int(table, QStringLiteral("ANSWER_BOOL"), RegFlag(value) ? 1 : 0, where);
+    case -4: {
+      const double v = QString(value).replace(u',', u'.').toDouble(&ok);
+      if (!ok) return refuse("Podana wartość nie jest liczbą.");
+      return UPDATE_1(table, QStringLiteral("ANSWER_FLOAT"), SQLFloat(4, v), where, false, false, false);
+    }
+    case -3: {
+      const TDateTime d = DBStrToDateTimeDef(value, TDateTime());
+      if (value.isEmpty() || d == TDateTime()) return refuse("Podana wartość nie jest datą.");
+      return UPDATE_1(table, QStringLiteral("ANSWER_TS"), FormatDateTime(QStringLiteral("yyyy-mm-dd"), d), where);
+    }
+    case -2: {
+      const int v = value.toInt(&ok);
+      if (!ok) return refuse("Podana wartość nie jest liczbą całkowitą.");
+      return UPDATE_1Int(table, QStringLiteral("ANSWER_INT"), v, where);
+    }
+    case -1: return UPDATE_1(table, QStringLiteral("ANSWER_STR"), value, where);
+    default: break;
+  }
+  // A dictionary code.
+  const int code = value.toInt(&ok);
+  if (!ok) return refuse("Nie wybrano odpowiedzi.");
+  if (!UPDATE_1(table, QStringLiteral("ANSWER"), QString::number(code), where)) return false;
+  if (AAnswer.ExamName == 0 || AAnswer.Dic <= 0) return true;
+  // The value's points become the result of the exam the question names.
+  TRows points;
+  if (!TOOL_SelectRows(QStringLiteral("ID13171032"), QStringLiteral("POINTS"), QStringLiteral("DIC_VALUE"),
+                       QStringLiteral("DIC = %1 AND CD = %2").arg(AAnswer.Dic).arg(code), QString(), points))
+    return false;
+  const double v = points.isEmpty() ? 0 : RegAmount(points.first().value(0));
+  const QString result = QStringLiteral("CAND_REGNO = %1 AND CD_EXAM_NAME = %2 AND CD_EXAM_TYPE = %3")
+                             .arg(RegQuoted(ARegNo.trimmed()))
+                             .arg(AAnswer.ExamName)
+                             .arg(AAnswer.ExamType);
+  TUpdateInsertSQL set;
+  set.Put(QStringLiteral("POINTS"), SQLFloat(4, v), true);
+  set.Put(QStringLiteral("POINTS_MANUAL"), Bool2Char(true));
+  if (SQL::Count(QStringLiteral("*"), QStringLiteral("REG_POINTS"), result) > 0)
+    return set.Update(QStringLiteral("REG_POINTS"), result, tfWithFooter);
+  set.Put(QStringLiteral("CAND_REGNO"), ARegNo.trimmed());
+  set.Put(QStringLiteral("CD_EXAM_NAME"), AAnswer.ExamName);
+  set.Put(QStringLiteral("CD_EXAM_TYPE"), AAnswer.ExamType);
+  return set.Insert(QStringLiteral("REG_POINTS"), tfWithFooter);
 }

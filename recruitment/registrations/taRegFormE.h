@@ -71,6 +71,31 @@ bool RegDeleteResult(const QString& ARegNo, int AExamName, int AExamType);
 // POINTS_SUBMITTED of the candidate: whether any result row is his.
 bool RegMarkPointsSubmitted(const QString& ARegNo);
 
+// A survey answer of the registration with its question: the kind is the
+// question's DIC (-5 yes/no, -4 number, -3 date, -2 integer, -1 text, 0 and
+// above a dictionary of DIC_VALUE).
+struct TRegSurveyAnswer {
+  QString ID, Question, AnswerName, AnswerCd, Str, Int, Ts, Float, Bool;
+  int Dic = -1, ExamName = 0, ExamType = 0;
+};
+// The general answers (APrefID 0) or the preference's, by question text.
+QList<TRegSurveyAnswer> RegSurveyAnswers(const QString& ARegNo, int APrefID);
+// The answer as "Odpowiedź" shows it by its kind.
+QString RegSurveyShownAnswer(const TRegSurveyAnswer& AAnswer);
+// Writes the typed or chosen value into the answer's column of its kind
+// (a text as a quoted literal, a number with "." and 4 decimals, a date, a
+// dictionary code); a dictionary answer of a question naming an exam also
+// gives the candidate that value's points as the exam's result (inserted or
+// updated, marked as typed by hand). False when the value does not fit the
+// kind (told) or a write was refused.
+bool RegSaveSurveyAnswer(const QString& ARegNo, const TRegSurveyAnswer& AAnswer, const QString& AValue);
+// The values of a dictionary question: code, name (with " (+N pkt)" when
+// the question names an exam) and points.
+struct TRegSurveyChoice {
+  QString Code, Name, Points;
+};
+QList<TRegSurveyChoice> RegSurveyChoices(const TRegSurveyAnswer& AAnswer);
+
 class TfrmRegFormE : public TLigForm {
 public:
   explicit TfrmRegFormE(TComponent* AOwner);
@@ -124,7 +149,24 @@ public:
   TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnNewFolder = nullptr,
              *btnAll = nullptr, *btnQuickEditPoints = nullptr;
   TLigAdvPages* pcMain = nullptr;
-  TLigAdvPage *tsMain = nullptr, *tsPoints = nullptr, *tsPayments = nullptr, *tsExamDeclr = nullptr;
+  TLigAdvPage *tsMain = nullptr, *tsPoints = nullptr, *tsSurvey = nullptr, *tsPayments = nullptr, *tsExamDeclr = nullptr;
+  // "Ankieta": the preference's and the general answers, the editor of the
+  // current answer of the visible one.
+  TLigAdvPages* pcSurvey = nullptr;
+  TLigAdvPage *tsSurveyPreference = nullptr, *tsSurveyGeneral = nullptr;
+  TLigStringGrid *gSurveyPreference = nullptr, *gSurvey = nullptr;
+  TLigGroupBox* gbSurveyDetails = nullptr;
+  TLigComboBox* cmbSurvAnswer = nullptr;
+  TLigDatePicker* dpSurvAnswer = nullptr;
+  TLigEdit* eSurvAnswer = nullptr;
+  TLigBitBtn* btnSaveAnswer = nullptr;
+  QList<TRegSurveyAnswer> SurveyPreference, SurveyGeneral;
+  TLigStringGrid* ActiveSurveyGrid() const;
+  // The current answer of the visible survey grid (null without one).
+  const TRegSurveyAnswer* CurrentAnswer() const;
+  void ShowSurveyAnswer();
+  void ReadSurvey();
+  bool btnSaveAnswerClick();
   TLigGroupBox *gbPodstawowe = nullptr, *gbDeclarations = nullptr, *gbOther = nullptr;
   TLigEdit *eMajor = nullptr, *eSeq = nullptr, *eFolderNo = nullptr, *eToPay = nullptr, *ePaid = nullptr,
            *eAccount = nullptr, *odtfExamTime = nullptr;
@@ -163,6 +205,7 @@ private:
   void BuildPayments();
   void BuildExams();
   void ShowPersonalData();
+  void BuildSurvey();
   void BuildPhoto();
   void HidePhoto();
   void LoadPhotoImage();

@@ -587,6 +587,99 @@ TEST_P(RegFormServerTest, ThePhotoIsLoadedRatedAndDeleted) {
   EXPECT_EQ(f->lPhoto->Caption(), "Brak zdjęcia");
 }
 
+// The survey: the general answers and the preference's, shown by their
+// kind; each kind's editor writes its column (a quote in a text kept as
+// typed, a comma number with "."); a dictionary answer of a question naming
+// an exam gives the value's points as that exam's result; a value that
+// does not fit the kind is refused.
+TEST_P(RegFormServerTest, SurveyAnswersAreShownAndWrittenByTheirKind) {
+  Candidate("880025", "Rejestrowa");
+  TPref p;
+  p.Major = Inf;
+  const QString pref = Pref("880025", p);
+  const auto cleanUp = qScopeGuard([&] {
+    Direct("DELETE FROM REG_SURVEY WHERE CAND_REGNO = '880025'");
+    Direct("DELETE FROM ENR_QUESTION WHERE CODE LIKE 'T_REG_%'");
+    Direct("DELETE FROM REG_POINTS WHERE CAND_REGNO = '880025'");
+  });
+  struct TQ {
+    const char* Code;
+    const char* Text;
+    int Dic, Exam;
+  };
+  for (const TQ& q : {TQ{"T_REG_B", "Czy akademik", -5, 0}, TQ{"T_REG_F", "Średnia", -4, 0}, TQ{"T_REG_D", "Data matury", -3, 0},
+                      TQ{"T_REG_I", "Rok", -2, 0}, TQ{"T_REG_S", "Hobby", -1, 0}, TQ{"T_REG_V", "Ocena z języka", 7, 1}}) {
+    DirectOk(QStringLiteral("INSERT INTO ENR_QUESTION (CODE, NAME, QUESTION_TXT, DIC, CD_EXAM_NAME, CD_EXAM_TYPE) VALUES ('%1', '%2', "
+                            "'%2', %3, %4, %5)")
+                 .arg(QLatin1String(q.Code), QString::fromUtf8(q.Text))
+                 .arg(q.Dic)
+                 .arg(q.Exam)
+                 .arg(q.Exam ? 60 : 0));
+    const QString qid = Value(QStringLiteral("SELECT ID FROM ENR_QUESTION WHERE CODE = '%1'").arg(QLatin1String(q.Code)));
+    // The dictionary question belongs to the preference, the others are general.
+    DirectOk(QStringLiteral("INSERT INTO REG_SURVEY (CAND_REGNO, QUESTION_ID, PREF_ID, ANSWER, ANSWER_STR, ANSWER_INT, ANSWER_FLOAT, "
+                            "ANSWER_BOOL) VALUES ('880025', %1, %2, '2', 'stare', 2007, 4.5, 1)")
+                 .arg(qid, q.Dic == 7 ? pref : QStringLiteral("0")));
+  }
+  TfrmRegFormE* f = Open(pref);
+  QStringList general;
+  for (const TRegSurveyAnswer& a : f->SurveyGeneral) general << a.Question + "=" + RegSurveyShownAnswer(a);
+  EXPECT_EQ(general, QStringList({"Czy akademik=Tak", "Data matury=", "Hobby=stare", "Rok=2007", "Średnia=4.50"}));
+  ASSERT_EQ(f->SurveyPreference.size(), 1);
+  EXPECT_EQ(RegSurveyShownAnswer(f->SurveyPreference[0]), "dobra");
+  EXPECT_EQ(f->gSurveyPreference->Cells(1, 1), "dobra");
+  // The choices of the dictionary question with their points.
+  QStringList choices;
+  for (const TRegSurveyChoice& c : RegSurveyChoices(f->SurveyPreference[0])) choices << c.Code + ":" + c.Name;
+  EXPECT_EQ(choices, QStringList({"1:bardzo dobra (+10 pkt)", "2:dobra (+7.5 pkt)"}));
+  const auto answer = [&](const char* AQuestion) {
+    for (const TRegSurveyAnswer& a : f->SurveyGeneral)
+      if (a.Question == QString::fromUtf8(AQuestion)) return a;
+    return f->SurveyPreference.value(0);
+  };
+  const QString row = "SELECT ANSWER, ANSWER_STR, ANSWER_INT, ANSWER_FLOAT, ANSWER_BOOL, ANSWER_TS FROM REG_SURVEY WHERE ID = ";
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Hobby"), "O'Brien i szachy"));
+  EXPECT_EQ(Value("SELECT ANSWER_STR FROM REG_SURVEY WHERE ID = " + answer("Hobby").ID), "O'Brien i szachy");
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Średnia"), "4,25"));
+  EXPECT_DOUBLE_EQ(Value("SELECT ANSWER_FLOAT FROM REG_SURVEY WHERE ID = " + answer("Średnia").ID).toDouble(), 4.25);
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Rok"), "2008"));
+  EXPECT_EQ(Value("SELECT ANSWER_INT FROM REG_SURVEY WHERE ID = " + answer("Rok").ID), "2008");
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Data matury"), "2025-05-06"));
+  EXPECT_EQ(Value("SELECT ANSWER_TS FROM REG_SURVEY WHERE ID = " + answer("Data matury").ID).left(10), "2025-05-06");
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Czy akademik"), Bool2Char(false)));
+  EXPECT_EQ(Value("SELECT ANSWER_BOOL FROM REG_SURVEY WHERE ID = " + answer("Czy akademik").ID), "0");
+  // Refused: nothing written.
+  Msgs->Clear();
+  EXPECT_FALSE(RegSaveSurveyAnswer("880025", answer("Rok"), "dwa tysiące"));
+  EXPECT_FALSE(RegSaveSurveyAnswer("880025", answer("Średnia"), "1) OR (1=1"));
+  EXPECT_EQ(Msgs->Of("warning").size(), 2);
+  EXPECT_EQ(Value("SELECT ANSWER_INT FROM REG_SURVEY WHERE ID = " + answer("Rok").ID), "2008");
+  // The dictionary answer: the code, and its points as the exam's result,
+  // inserted, then updated.
+  const QString points = "SELECT POINTS, POINTS_MANUAL FROM REG_POINTS WHERE CAND_REGNO = '880025' AND CD_EXAM_NAME = 1 AND CD_EXAM_TYPE = 60";
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Ocena z języka"), "1"));
+  EXPECT_EQ(Value("SELECT ANSWER FROM REG_SURVEY WHERE ID = " + answer("Ocena z języka").ID), "1");
+  ASSERT_EQ(DirectRows(points).size(), 1);
+  EXPECT_DOUBLE_EQ(DirectRows(points)[0].section('|', 0, 0).toDouble(), 10);
+  EXPECT_TRUE(RegSaveSurveyAnswer("880025", answer("Ocena z języka"), "2"));
+  ASSERT_EQ(DirectRows(points).size(), 1);
+  EXPECT_DOUBLE_EQ(DirectRows(points)[0].section('|', 0, 0).toDouble(), 7.5);
+  EXPECT_EQ(DirectRows(points)[0].section('|', 1, 1), True());
+  // Through the page: the text answer's editor, "Zapisz wartość".
+  f->pcMain->SetActivePage(f->tsSurvey);
+  f->pcSurvey->SetActivePage(f->tsSurveyGeneral);
+  f->ReadSurvey();
+  f->gSurvey->SetRow(3);
+  f->ShowSurveyAnswer();
+  ASSERT_TRUE(f->eSurvAnswer->Visible());
+  EXPECT_EQ(f->eSurvAnswer->Text(), "O'Brien i szachy");
+  f->eSurvAnswer->SetText("tenis");
+  EXPECT_TRUE(f->btnSaveAnswerClick());
+  EXPECT_EQ(Value("SELECT ANSWER_STR FROM REG_SURVEY WHERE ID = " + answer("Hobby").ID), "tenis");
+  EXPECT_EQ(f->gSurvey->Cells(1, 3), "tenis");
+  (void)row;
+}
+
 TEST_P(RegFormServerTest, ReadingShowsThePreferenceAndAMovedOneIsLocked) {
   Candidate("880021", "Rejestrowa");
   TPref p;
