@@ -20,6 +20,8 @@
 #include "recruitment/window/taEnrollment.h"
 #include "recruitment/statistics/taStatistics.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/monit/Monit.h"
 #include "security/Messaging.Recipients.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "Components/edits/LigBitBtn.h"
@@ -356,11 +358,24 @@ TEST_P(GroupOpsServerTest, TheAccountOfAPreferenceIsCopiedToTheCandidate) {
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_TRUE(EnrCopyAccountFromPreference(pref, celina));
   EXPECT_EQ(DirectRows(accounts), QStringList{"12|10201234|0042|01|99|A1234567|-1"});
-  // The item is wired.
-  OpenWindow();
+  // From the window: the number typed into the prompt, the current row's
+  // account.
+  TLigGrid* g = OpenWindow();
+  g->First();
+  const QString current = g->GetCurrentRowCell("ID").trimmed();
   auto* mi = dynamic_cast<TMenuItem*>(Window->FindComponent("mniCopyAccountFromDecl"));
   ASSERT_NE(mi, nullptr);
-  EXPECT_TRUE(mi->Enabled());
+  ASSERT_TRUE(mi->Enabled());
+  Msgs->Clear();
+  {
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (auto* box = dynamic_cast<TfrmMonit*>(&AForm)) box->eValue->SetText(pref);
+      AForm.SetModalResult(mrYes);
+    });
+    mi->OnClick(mi);
+  }
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE OWNER = " + current), current == celina ? "2" : "1")
+      << Msgs->Boxes().join('\n').toStdString();
 }
 
 // The virtual accounts: deletion of the selection's accounts only, after the

@@ -435,11 +435,11 @@ TEST_P(RegFormServerTest, ThePersonalDataFollowTheFormsConfiguration) {
            "WHERE REGNO = '880022'");
   const auto cleanUp = qScopeGuard([&] { Direct("DELETE FROM REG_CONF_DATA WHERE IDX >= 90"); });
   DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('NAME FROM G_USERS --', "
-           "'Wrogie', " + B(true) + ", 3, 90)");
+           "'Wrogie', " + B(true) + ", 2, 90)");
   DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('PASSKEY', 'Hasło', " + B(true) +
-           ", 3, 91)");
+           ", 2, 91)");
   DirectOk("INSERT INTO REG_CONF_DATA (FIELD_NAME, DISPLAY_NAME, DICT_NAME, VISIBLE, GROUP_ID, IDX) VALUES ('FAC', 'Wydział', "
-           "'NO_SUCH_DIC.CD', " + B(true) + ", 3, 92)");
+           "'NO_SUCH_DIC.CD', " + B(true) + ", 2, 92)");
   TPref p;
   p.Major = Inf;
   TfrmRegFormE* f = Open(Pref("880022", p));
@@ -448,9 +448,9 @@ TEST_P(RegFormServerTest, ThePersonalDataFollowTheFormsConfiguration) {
     rows << (r.Group ? "# " + r.Value : (r.Required ? "* " : "  ") + r.Label + " = " + r.Value);
   const QString gcse = Value("SELECT NME FROM ENR_GCSE_TYPE WHERE CD = 1");
   EXPECT_EQ(rows, QStringList({"# Dane osobowe", "* Nazwisko = Rejestrowa", "* Imię = Ewa", "* Płeć = Kobieta", "* PESEL = 0880022",
-                               "  Miejsce urodzenia = ", "* Adres e-mail = e@x.example", "  Telefon komórkowy = ", "# Wykształcenie",
-                               "* Rodzaj matury = " + gcse, "# Adres stały", "* Ulica i numer = ul. Polna 3", "* Kod pocztowy = ",
-                               "* Miejscowość = ", "  Kraj = ", "  Wydział = Błąd pobierania wartości."}));
+                               "  Miejsce urodzenia = ", "* Adres e-mail = e@x.example", "  Telefon komórkowy = ", "* Ulica i numer = ul. Polna 3",
+                               "* Kod pocztowy = ", "* Miejscowość = ", "  Kraj = ", "# Wykształcenie", "* Rodzaj matury = " + gcse,
+                               "  Wydział = Błąd pobierania wartości."}));
   EXPECT_FALSE(gcse.isEmpty());
   // The grid shows what was read; the secret never reached it.
   EXPECT_EQ(f->sgPersonalData->RowCount(), rows.size());

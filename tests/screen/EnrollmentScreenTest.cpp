@@ -253,6 +253,47 @@ TEST_F(EnrollmentScreenTest, ANewCandidateOfTheFilteredMajorIsSavedFoundAndDelet
 
 // "Funkcje statystyczne" of the filtered list: "Kandydaci wg płci" from
 // its menu opens the statistics window over the listed candidates.
+// "Przenieś konto z podania": the number of the demo registration with an
+// account typed into the prompt inside the window; the current candidate's
+// new account read back. The built-in statistic of the statistics menu
+// over the whole list: the simple window with the three counts.
+TEST_F(EnrollmentScreenTest, AnAccountIsCopiedFromARegistrationAndABuiltInStatisticCounts) {
+  TfrmEnrollment* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  const QString owner = Gui([&] { return w->gCandidates->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); });
+  ASSERT_FALSE(owner.isEmpty());
+  const std::string pref = Value("SELECT ID FROM REG_PREFERENCE WHERE CAND_REGNO = '261003'");
+  ASSERT_FALSE(pref.empty());
+  const std::string accounts = "SELECT COUNT(*) FROM C_VIRTUAL_ACC WHERE STUDCODE = 'A0261003' AND OWNER = " + owner.toStdString();
+  ASSERT_EQ(Value(accounts), "0");
+  Click(Gui([&] { return static_cast<TControl*>(w->btnEnrOptions); }));
+  PopupMenu({QStringLiteral("Przenieś konto z podania")});
+  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+  ASSERT_NE(box, nullptr);
+  Settle(300);
+  Type(QString::fromStdString(pref));
+  SaveScreen(QStringLiteral("enrollment-account-from-registration"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  EXPECT_TRUE(WaitFor([&] { return Value(accounts) == "1"; })) << Value(accounts);
+  Value("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE = 'A0261003'");
+
+  Click(Gui([&] { return static_cast<TControl*>(w->btnStats); }));
+  PopupMenu({QStringLiteral("Aktualni kandydaci - statystyka j.polskiego")});
+  auto* s = dynamic_cast<TfrmStatistics*>(WaitForForm(QStringLiteral("TfrmStatistics")));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Gui([&] { return s->labStatName->Caption(); }), "Aktualni kandydaci - statystyka języka polskiego");
+  const QStringList counts = Gui([&] { return s->Values.split(u'\n'); });
+  ASSERT_EQ(counts.size(), 3);
+  EXPECT_GT(counts[0].toInt(), 0);
+  EXPECT_LE(counts[1].toInt() + counts[2].toInt(), counts[0].toInt());
+  SaveScreen(QStringLiteral("enrollment-builtin-statistic"));
+  Click(Gui([&] { return static_cast<TControl*>(s->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStatistics")));
+  Click(Gui([&] { return static_cast<TControl*>(w->btnReportMonitClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrollment")));
+}
+
 TEST_F(EnrollmentScreenTest, AStoredStatisticRunsOverTheFilteredList) {
   TfrmEnrollment* w = OpenWindow();
   ASSERT_NE(w, nullptr);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
+#include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "Components/edits/LigBitBtn.h"
@@ -21,6 +23,9 @@
 #include "Components/edits/LigLabel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
+#include "Components/grids/LigStringGrid.h"
+#include "Components/monit/LigAdvPages.h"
+#include "platform/ui/ExtCtrls.h"
 #include "Components/controls/LigPanel.h"
 #include "platform/ui/Forms.h"
 #include "Components/filters/LigComboBox.h"
@@ -108,7 +113,21 @@ TEST_F(RegListScreenTest, TheListOpensAPreferenceWhoseVerificationIsSavedAfterTh
   auto* f = dynamic_cast<TfrmRegFormE*>(WaitForForm(QStringLiteral("TfrmRegFormE")));
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(Gui([&] { return f->WhoID; }), "261001");
+  // Her personal data as the portal's form asks for them.
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return f->sgPersonalData->CellStr(); }).contains(QStringLiteral("Nowicka")); }));
   SaveScreen(QStringLiteral("regform"));
+  // Her survey answers on their page.
+  const auto tab = [&](int AIndex) {
+    const TRect r = Gui([&] { return f->pcMain->GetTabRect(AIndex); });
+    Click(Gui([&] { return static_cast<TControl*>(f->pcMain); }), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  tab(2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return f->pcMain->ActivePage() == f->tsSurvey; }); }));
+  Settle(300);
+  SaveScreen(QStringLiteral("regform-survey"));
+  EXPECT_EQ(Gui([&] { return f->gSurveyPreference->RowCount(); }), 2);
+  tab(0);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return f->pcMain->ActivePage() == f->tsMain; }); }));
   Click(Gui([&] { return static_cast<TControl*>(f->chbVerified); }));
   // No documents, nothing paid: two questions.
   AnswerYes("regform-documents-question", true);
@@ -188,6 +207,58 @@ TEST_F(RegListScreenTest, TheKremImportFromTheListsMenuWritesTheAuxiliaryResults
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmImportKREM")));
   EXPECT_EQ(Read("SELECT POINTS_KREM FROM REG_POINTS WHERE CAND_REGNO = '261001' AND CD_EXAM_NAME = 901").toDouble(), 64.5);
   EXPECT_EQ(Read("SELECT POINTS FROM REG_POINTS WHERE CAND_REGNO = '261001' AND CD_EXAM_NAME = 901").toDouble(), main.toDouble());
+}
+
+}  // namespace
+
+namespace {
+
+// The photo of a registration: "Otwórz plik JPG..." of the record form,
+// the file chosen in the open dialog inside the form's modal loop, the
+// information box answered; the candidate's photo read back.
+TEST_F(RegListScreenTest, APhotoIsLoadedIntoTheRecordFormFromAFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage image(120, 150, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000u | uint((x * 2) << 16 | (y * 1) << 8 | ((x + y) & 0xFF)));
+  const QString file = dir.filePath("photo.jpg");
+  ASSERT_TRUE(QImageWriter(file, "jpeg").write(image));
+  Read("UPDATE REG_CANDIDATE SET PHOTO_ID = 0 WHERE REGNO = '261002'");
+  TfrmRegList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TLigGrid* g = list->gRegList;
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] {
+      for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+        if (g->GetCell(QStringLiteral("CAND_REGNO"), r).trimmed() == "261002") {
+          g->GoToDataRow(r);
+          return true;
+        }
+      return false;
+    });
+  }));
+  Click(Gui([&] { return static_cast<TControl*>(list->Navigator->Button(onbEdit)); }));
+  auto* f = dynamic_cast<TfrmRegFormE*>(WaitForForm(QStringLiteral("TfrmRegFormE")));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(Gui([&] { return f->WhoID; }), "261002");
+  EXPECT_EQ(Gui([&] { return f->lPhoto->Caption(); }), "Brak zdjęcia");
+  Click(Gui([&] { return static_cast<TControl*>(f->btnLoadPicture); }));
+  ChooseFile(file);
+  TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 10000);
+  ASSERT_NE(box, nullptr);
+  SaveScreen(QStringLiteral("regform-photo-saved"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  const QString photo = Read("SELECT PHOTO_ID FROM REG_CANDIDATE WHERE REGNO = '261002'");
+  EXPECT_GT(photo.toInt(), 0);
+  EXPECT_EQ(Read("SELECT PHOTO_STATUS FROM REG_CANDIDATE WHERE REGNO = '261002'"), "2");
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return f->imgPhoto->Visible(); }); }));
+  SaveScreen(QStringLiteral("regform-photo"));
+  Click(Gui([&] { return static_cast<TControl*>(f->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmRegFormE")));
+  Read("DELETE FROM E_PHOTO WHERE ID = " + photo);
+  Read("UPDATE REG_CANDIDATE SET PHOTO_ID = 0, PHOTO_STATUS = 0 WHERE REGNO = '261002'");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_P(PythonServerTest, DemoScriptScoresACandidate) {
   QList<TPythonMajor> Majors;
   for (const auto& R : BodyRows(Server.Sql("SELECT VAR_NAME, NME FROM REG_MAJORS ORDER BY ID")))
     Majors.append({QString::fromStdString(R[0]), QString::fromStdString(R[1])});
-  ASSERT_EQ(Exams.size(), 4);  // with the certificate mark of Polish
+  ASSERT_EQ(Exams.size(), 6);  // with the certificate mark of Polish and the CEM entrance exam's two
 
   QTemporaryDir Folder;
   TPython Runner(Exams, Majors, Folder.path());
