@@ -742,7 +742,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
       {"a frame of \"-\" removes it",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.opfFrameCD, "-");
-         // Deselecting a row changes the count shown only.
+         // Only the students left selected in the window's list change.
          EXPECT_EQ(W.eSelectedStudents->Text(), "2 studentów");
          W.ogGroup->DeselectAllRows();
          W.ogGroup->SelectedRows->Add(a);
@@ -752,11 +752,11 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        {{26, "1"}, {11, "-"}, {21, "-1"}},
        "",
        {},
-       2,
+       1,
        "FRM_CD IS NULL",
        "E_STUDENTS",
-       "97201/1,97202/1",
-       "2/0/0/0"},
+       "97201/1",
+       "1/0/0/0"},
       {"a raised semester: -1 and the flag; refused, asked, the registration date still written",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.oeSemNo, "4");
@@ -772,24 +772,31 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        "IMMATR_YEAR = 2091 AND START_DATE = '2091-10-01' AND CHANGE_USER IS NULL",
        "E_STUDENTS",
        "97201/1,97202/1",
-       "4/0/0/2"},
+       "2/0/0/2"},
+      // Four columns of one record count one record; the student excluded
+      // from the window's list keeps his.
       {"the direct columns",
        [&](TfrmDidStudentsChangeData& W) {
          date(W.dpStudyDateStart, "2092-02-03");
          date(W.dpFinishDate, "2096-06-30");
          W.ocbChangePass->SetItemIndexCh(1);
          W.ocbPeselAsPass->SetItemIndexCh(1);
+         W.ogGroup->SelectAllRows();
+         W.ogGroup->SelectedRows->Add(b);
+         if (W.ogGroup->OnSelectedRowsChanged) W.ogGroup->OnSelectedRowsChanged(W.ogGroup);
+         EXPECT_EQ(W.eSelectedStudents->Text(), "1 studenta");
        },
        {{26, "1"}},
        "",
        {},
-       2,
-       QString("START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
-               "'%2'")
+       1,
+       QString("(START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
+               "'%2') OR (ALBUM = 97202 AND (START_DATE_STUDY IS NOT NULL OR FINISH_DATE IS NOT NULL OR PASS IS NOT "
+               "NULL))")
            .arg(B(true), EncodeBase36Pairs("97010100001")),
        "E_STUDENTS",
        "97201/1",
-       "8/0/0/0"},
+       "1/0/0/0"},
       {"stopped after the first refusal", [&](TfrmDidStudentsChangeData& W) { W.ocbRecKind->SetItemIndexCh(2); },
        {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/0/1"},
       // The raise in both places, and the header 97202 lacks made first.
