@@ -17,6 +17,7 @@
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "didactics/units/taPickListFrame.h"
+#include "didactics/offer/taDidOfferAE.h"
 #include "Components/filters/LigPickFilter.h"
 #include "students/dialogs/Student.GUI.ChooseCourses.h"
 #include "students/frames/taEwdFrameGeneral.h"
@@ -47,6 +48,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
+#include <QScopeGuard>
 #include <QTimer>
 #include "tests/support/TestEnv.h"
 
@@ -673,6 +675,51 @@ TEST_P(GroupOpsServerTest, TheFrameFilterTakesTheCodesChosenInThePickList) {
     EXPECT_EQ(text, cancel ? "PRZED" : "RAM01,RAM02");
     EXPECT_EQ(keys, cancel ? "PRZED" : "RAM01,RAM02");
   }
+}
+
+// "Promotor:": the teachers chosen in the pick list (names shown, IDs the
+// keys) narrow the list to the students whose theses they supervise.
+TEST_P(GroupOpsServerTest, ThePromoterFilterTakesTheTeachersChosenInThePickList) {
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97202), kSem));
+  const auto supervise = [&](int AAlbum, int ATeacher) {
+    DirectOk(QString("INSERT INTO E_DISSERTATION_TCH (DISSERTATION_ID, TEACHER_ID, TEACHER_TYPE) SELECT ID, %1, 1 FROM "
+                     "E_DISSERTATION WHERE STUD_ID = %2")
+                 .arg(ATeacher)
+                 .arg(ID(AAlbum)));
+  };
+  supervise(97201, 97291);
+  supervise(97202, 97293);
+  auto cleanup = qScopeGuard([this] {
+    Direct("DELETE FROM E_DISSERTATION_TCH WHERE TEACHER_ID IN (97291, 97293)");
+    PickTeachersByIdHook = nullptr;
+  });
+  TFrameDidStudentsList* f = Open();
+  ASSERT_TRUE(bool(f->opfPromoter->OnHandlePickList));
+  bool chosen = false;
+  int picks = 0;
+  PickTeachersByIdHook = [&](TComponent*, QString& ANames, QString& AKeys) {
+    ++picks;
+    if (!chosen) return false;
+    ANames = "J. Kowalski, A. Nowak";
+    AKeys = "97291,97292";
+    return true;
+  };
+  // Cancelled: the filter stays at "all".
+  f->opfPromoter->Pick();
+  EXPECT_EQ(picks, 1);
+  EXPECT_TRUE(f->opfPromoter->IsAllSelected());
+  chosen = true;
+  f->opfPromoter->Pick();
+  EXPECT_EQ(f->opfPromoter->Text(), "J. KOWALSKI, A. NOWAK");
+  EXPECT_EQ(f->opfPromoter->KeyValues(), "97291,97292");
+  f->acApplyFilterExecute();
+  TLigGrid* g = f->gStudents;
+  SettleGrid(g);
+  QStringList albums;
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    albums << g->GetCell("ALBUM", r).trimmed() + "/" + g->GetCell("DEGNO", r).trimmed();
+  EXPECT_EQ(albums, QStringList{"97201/1"});
 }
 
 // ---------------------------------------------------------------- the group change of student data
