@@ -7,6 +7,7 @@
 #include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidMissingExams.h"
 #include "didactics/students/taDidNRBImport.h"
 #include "didactics/students/taDidVirtualAccounts.h"
 #include "didactics/students/taDidPhotoImport.h"
@@ -172,6 +173,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniWpisProwadzacegoKurs"), [this] { RunCourseTeacherEntry(this, gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
+      {QStringLiteral("mniMissingExams"), [this] { RunMissingExams(gStudents, [this] { acApplyFilterExecute(); }); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
       {QStringLiteral("mniObliczanieSrednich"), [this] { RunCountMeans(gStudents); }},

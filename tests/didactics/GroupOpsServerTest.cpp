@@ -39,6 +39,7 @@
 #include "tests/security/SearchBarCheck.h"
 #include "students/operations/taEwdMonits.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/Gateway.EL.Exam.Factory.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/controls/LigGroupBox.h"
@@ -675,6 +676,76 @@ TEST_P(GroupOpsServerTest, TheFrameFilterTakesTheCodesChosenInThePickList) {
     EXPECT_EQ(text, cancel ? "PRZED" : "RAM01,RAM02");
     EXPECT_EQ(keys, cancel ? "PRZED" : "RAM01,RAM02");
   }
+}
+
+// "Sprawdzanie wypełnienia testów": a test required of 1/1/1 (system 1,
+// type 1, semester of study 1) in the semester, taken by 97201/1 only; the
+// others are shown on the list, and its next refresh brings the panel's
+// filter back.
+TEST_P(GroupOpsServerTest, TheStudentsWithoutRequiredTestsShownUntilTheNextRefresh) {
+  TExamGatewayFactory::SetUp("TExamGateway");
+  DirectOk(QString("UPDATE D_STDSEM SET FAC = 1, MJR = 1, SSYS = 1, STYP = 1, SEMNO = 1, EXAM_EXEMPT = %1 WHERE %2")
+               .arg(B(false), kAlbums));
+  DirectOk("INSERT INTO EL_EXAM_DEF (NAME) VALUES ('Test grupowy 2097')");
+  const QString test = Value("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Test grupowy 2097'");
+  auto cleanup = qScopeGuard([this, test] {
+    Direct(QString("DELETE FROM EL_EXAM_CARD WHERE EXAM_DEF_ID = %1").arg(test));
+    Direct(QString("DELETE FROM EL_EXAM_TERMS WHERE EXAM_DEF_ID = %1").arg(test));
+    Direct(QString("DELETE FROM EL_EXAM_DEF WHERE ID = %1").arg(test));
+  });
+  DirectOk(QString("INSERT INTO EL_EXAM_TERMS (EXAM_DEF_ID, UNV, FAC, MJR, SSYS, STYP, SEMNO, SEM, LIMIT_ACCESS, DEL, "
+                   "ARC) VALUES (%1, 1, 1, 1, 1, 1, 1, %2, %3, %4, %4)")
+               .arg(test, kSem, B(true), B(false)));
+  DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM) VALUES (%1, %2, %3)").arg(test, ID(97201), kSem));
+  TFrameDidStudentsList* f = Open();
+  TLigGrid* g = f->gStudents;
+  const auto albums = [g] {
+    SettleGrid(g);
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      out << g->GetCell("ALBUM", r).trimmed();
+    return out;
+  };
+  const QStringList before = albums();
+  struct TCase {
+    const char* What;
+    QStringList Keys;  // the dialog's answers; none cancels
+    bool Show;         // the answer to the question
+    QStringList Info, Question;
+    QStringList Listed;
+  } cases[] = {
+      {"cancelled", {}, false, {}, {}, before},
+      {"nothing required", {"1", "1", "1", kOtherSem, "1", "1", "1"}, false, {"Brak studentów bez wymaganych testów!"},
+       {}, before},
+      {"not shown", {"1", "1", "1", kSem, "1", "1", "1"}, false, {},
+       {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, before},
+      {"shown", {"1", "1", "1", kSem, "1", "1", "1"}, true, {},
+       {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, {"97201", "97202", "97203"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Msgs->Calls.clear();
+    Msgs->Answers = {k.Show};
+    int dialogs = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        ++dialogs;
+        EXPECT_TRUE(AnswerExamVectorDialog(AForm, k.Keys)) << AForm.ClassName().toStdString();
+      });
+      Run(f, "mniMissingExams");
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Kind("info"), k.Info);
+    EXPECT_EQ(Kind("question"), k.Question);
+    EXPECT_EQ(albums(), k.Listed);
+  }
+  // Any refresh is the panel's filter again, and only once.
+  ASSERT_TRUE(bool(g->OnBeforeRefresh));
+  g->Refresh();
+  EXPECT_FALSE(bool(g->OnBeforeRefresh));
+  const QStringList again = albums();
+  EXPECT_GT(again.size(), 3);
+  EXPECT_TRUE(again.contains("97201")) << again.join(',').toStdString();
 }
 
 // "Promotor:": the teachers chosen in the pick list (names shown, IDs the
