@@ -1123,7 +1123,7 @@ void TFrameDidStudentsList::FrameResize() {
 void TFrameDidStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
   switch (TLigNavBtn(ANavBtn)) {
     case onbInsert:
-      if (StudentEditHook) StudentEditHook(this, wtAdd, gStudents, QString(), QString());
+      if (StudentEditHook) StudentEditHook(this, wtAdd, gStudents, QString(), QString(), nullptr);
       break;
     case onbEdit: {
       const int album = StrToIntDef(gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(), -1);
@@ -1139,7 +1139,8 @@ void TFrameDidStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
       };
       if (StudentEditHook)
         StudentEditHook(this, wtEdit, gStudents, ident,
-                        QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3").arg(cell("UNV"), cell("ALBUM"), cell("DEGNO")));
+                        QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3").arg(cell("UNV"), cell("ALBUM"), cell("DEGNO")),
+                        FErrorMap.get());
       break;
     }
     case onbDelete: DeleteCurrentStudent(); break;
