@@ -3,6 +3,7 @@
 #include "didactics/students/taDidCourseFilter.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/units/taPickListUnit.h"
+#include "dictionaries/windows/WindowParts.h"
 
 #include <QScopeGuard>
 #include <cmath>

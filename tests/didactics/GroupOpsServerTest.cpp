@@ -40,6 +40,10 @@
 #include "students/operations/taEwdMonits.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "middletier/Gateway.EL.Exam.Factory.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/User.Accounts.GUI.h"
+#include "shell/tools/taReportWindows.h"
+#include "tests/support/SilentReportsChooser.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/controls/LigGroupBox.h"
@@ -49,6 +53,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
+#include <QMap>
 #include <QScopeGuard>
 #include <QTimer>
 #include "tests/support/TestEnv.h"
@@ -791,6 +796,178 @@ TEST_P(GroupOpsServerTest, ThePromoterFilterTakesTheTeachersChosenInThePickList)
   for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
     albums << g->GetCell("ALBUM", r).trimmed() + "/" + g->GetCell("DEGNO", r).trimmed();
   EXPECT_EQ(albums, QStringList{"97201/1"});
+}
+
+// ---------------------------------------------------------------- portal and messages
+
+TEST_P(GroupOpsServerTest, ThePortalAccountsBlockedAndUnblocked) {
+  TFrameDidStudentsList* f = Open();
+  const QString a = ID(97201), b = ID(97202);
+  DirectOk(QString("UPDATE E_STUDENTS SET ACCOUNT_ACTIVE = %1 WHERE %2").arg(B(true), kAlbums));
+  for (const int choice : {1, -1, 0}) {
+    SCOPED_TRACE(choice);
+    if (choice == 0) DirectOk(QString("UPDATE E_STUDENTS SET ACCOUNT_ACTIVE = %1 WHERE %2").arg(B(false), kAlbums));
+    Mark(f, {a, b});
+    Msgs->Calls.clear();
+    TAnswers answers;
+    answers.Choice = choice;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) { answers(AForm); });
+      Run(f, "mniDeactivateActivate");
+    }
+    EXPECT_EQ(answers.Choices, 1);
+    EXPECT_EQ(answers.Prompt, "Odblokuj konto|Zablokuj konto");
+    // Blocked (1), left as they were (cancelled), unblocked (0): only the
+    // marked ones.
+    EXPECT_EQ(Records(QString("ACCOUNT_ACTIVE = %1").arg(B(choice == 0))), "97201/1,97202/1");
+    EXPECT_EQ(Records(QString("ACCOUNT_ACTIVE = %1").arg(B(choice != 0))), "97201/2,97203/1");
+    EXPECT_EQ(Kind("info"), choice < 0 ? QStringList{}
+                                       : QStringList{"Operacja [b]Grupowe blokowanie/odblokowanie kont[/b] zakończona "
+                                                     "powodzeniem."});
+  }
+}
+
+// The recipients of an internal message and of the portal passwords: a
+// nameless row left out, the album or the PESEL as the number, the login of
+// a second study record "album:2"; above 300 a warning and nothing sent.
+TEST_P(GroupOpsServerTest, TheMessageAndPasswordRecipientsOfTheSelection) {
+  DirectOk("UPDATE E_STUDENTS SET NAME = NULL, FORENAME = NULL WHERE ALBUM = 97203");
+  DirectOk(QString("UPDATE E_STUDENTS SET SEX = 'K', PESEL = '9720' || CAST(DEGNO AS VARCHAR(2)) || '000001', "
+                   "EMAIL = 'a@b.pl' WHERE %1")
+               .arg(kAlbums));
+  QStringList sent;
+  int messages = 0, passwords = 0;
+  const auto describe = [&sent](const Messaging::TRecipientList& AList) {
+    sent.clear();
+    for (int i = 0; i < AList.Count(); ++i) {
+      const Messaging::TRecipient& r = AList[i];
+      sent << QString("%1 %2 %3 %4 %5 %6").arg(r.FName, r.FForename, r.FNumber, r.FLogin).arg(r.FTitle).arg(r.FType);
+    }
+  };
+  SendToListHook = [&](Messaging::TRecipientList& AList) {
+    ++messages;
+    describe(AList);
+  };
+  GroupPasswordsHook = [&](Messaging::TRecipientList& AList) {
+    ++passwords;
+    describe(AList);
+  };
+  auto unhook = qScopeGuard([] {
+    SendToListHook = nullptr;
+    GroupPasswordsHook = nullptr;
+  });
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97201, 2), ID(97203)});
+  ASSERT_TRUE(f->btnInternalMessages->Enabled());
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 1);
+  // Each study record is a recipient of its own; the nameless one is not.
+  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201  2 1", "Grupowy97201 Jan 97201  2 1"}));
+  Run(f, "mniRenewPass");
+  EXPECT_EQ(passwords, 1);
+  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201000001 97201 2 1", "Grupowy97201 Jan 97202000001 97201:2 2 1"}));
+
+  // 301 students: the warning, no message.
+  for (int album = 97300; album <= 97600; ++album) Student(album, 1);
+  auto drop = qScopeGuard([this] { Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 97300 AND 97600"); });
+  TLigGrid* g = f->gStudents;
+  g->SetSQL_Filter("S.ALBUM BETWEEN 97300 AND 97600");
+  g->Refresh();
+  SettleGrid(g);
+  g->SelectAllRows();
+  Msgs->Calls.clear();
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(Kind("warning"), QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]300[/b].||Aby wysłać "
+                                         "wiadomość do większej grupy utwórz ogłoszenie."});
+  // 300 of them pass.
+  g->SelectedRows->Add(ID(97600));
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 2);
+  EXPECT_EQ(sent.size(), 300);
+}
+
+// The permissions' dialog cancelled writes nothing; the list's filter is
+// applied again after it.
+TEST_P(GroupOpsServerTest, ThePermissionsApplyTheListsFilterAgain) {
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201)});
+  QStringList windows;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      windows << AForm.ClassName();
+      AForm.SetModalResult(mrCancel);
+    });
+    Run(f, "mniUserPerm");
+  }
+  EXPECT_EQ(windows, QStringList{"TfrmDialogMultiType"});
+  EXPECT_FALSE(f->gStudents->SQL_Filter.contains("97201")) << f->gStudents->SQL_Filter.toStdString();
+}
+
+// The two printouts: the kinds of templates chosen, the list's variables
+// the templates read, and the variable groups gone afterwards.
+TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
+  TFrameDidStudentsList* f = Open(kSem);
+  Mark(f, {ID(97201), ID(97202)});
+  QStringList kinds;
+  QMap<QString, QString> seen;
+  const auto look = [&seen] {
+    for (const char* name : {"PRN_STUDENTS_TABLE", "PRN_STUDENTS_WHERE", "PRN_STUDENTS_ORDER", "PRN_STUDENTS_SEM",
+                             "PRN_STUDENTS_PREFIX"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(name)) seen[name] = v->sValue();
+  };
+  // A chooser that takes one empty template, and a window that runs none.
+  class TChooser : public TSilentReportsChooser {
+  public:
+    explicit TChooser(std::function<void()> ALook) : Look(std::move(ALook)) {}
+    int ShowModal() override {
+      Look();
+      return mrOk;
+    }
+    int SelectedReportsCount() const override { return 1; }
+    std::function<void()> Look;
+  };
+  class TWindow : public TDefaultReportsWindow {
+  public:
+    explicit TWindow(std::function<void()> ALook) : Look(std::move(ALook)) {}
+    void PrepareReport(const QString&, const QString&) override { Look(); }
+    int ShowModal() override { return mrOk; }
+    std::function<void()> Look;
+  };
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool AMail) {
+    kinds << AType + u'/' + ASubtype + (AMail ? " mail" : "");
+    return std::make_unique<TChooser>(look);
+  });
+  SetReportsWindowFactory([&](IReportsChooser&) { return std::make_unique<TWindow>(look); });
+  auto reset = qScopeGuard([] {
+    SetReportsChooserFactory(nullptr);
+    SetReportsWindowFactory(nullptr);
+  });
+  ASSERT_TRUE(f->btnPrintEwd->Enabled());
+  f->btnPrintEwd->Click();
+  EXPECT_EQ(kinds, QStringList{"1/1"});
+  EXPECT_EQ(seen.value("PRN_STUDENTS_WHERE"), f->gStudents->SQL_SelectionWhere());
+  EXPECT_EQ(seen.value("PRN_STUDENTS_TABLE"), f->gStudents->SQL_Table);
+  EXPECT_EQ(seen.value("PRN_STUDENTS_SEM"), kSem);
+  EXPECT_EQ(seen.value("PRN_STUDENTS_PREFIX"), "SEM.");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_WHERE"), nullptr);
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_TABLE"), nullptr);
+  // The message kind offers the e-mail button.
+  kinds.clear();
+  f->MessagesGenerator();
+  EXPECT_EQ(kinds, QStringList{"1/20 mail"});
+  kinds.clear();
+  seen.clear();
+  ASSERT_TRUE(f->btnPrintDid->Enabled());
+  f->btnPrintDid->Click();
+  EXPECT_EQ(kinds, QStringList{"4/1"});
+  EXPECT_EQ(seen.value("PRN_STUDENTS_WHERE"), f->gStudents->SQL_SelectionWhere());
+  EXPECT_EQ(seen.value("PRN_STUDENTS_ORDER"), f->gStudents->SQL_Order());
+  // None of the five outlives the printout: a later one in a group would
+  // find them there and keep them past its own clean-up.
+  for (const char* name : {"PRN_STUDENTS_TABLE", "PRN_STUDENTS_WHERE", "PRN_STUDENTS_ORDER", "PRN_STUDENTS_SEM",
+                           "PRN_STUDENTS_PREFIX"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
 }
 
 // ---------------------------------------------------------------- the group change of student data

@@ -1,0 +1,41 @@
+#pragma once
+// The student list's portal and messages: internal messages to the
+// selected students, their portal passwords, blocking and unblocking their
+// portal accounts, their portal permissions, and the seams of the mail
+// manager and the SMS window, which messaging installs.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TComponent;
+class TDbTable;
+class TFrameDidStudentsList;
+namespace Messaging {
+class TRecipientList;
+}
+
+// The SMS window over the recipients' table (EMAIL, MOBILE, IDFIELD, NAME,
+// FORENAME, WHO and WHO_ID), shown modally. Unset until messaging installs
+// it; the SMS button stays disabled then.
+inline std::function<void(TComponent* AOwner, TDbTable& ARecipients)> DidStudentsSmsHook;
+
+// The recipients of the selection's rows (ID, ALBUM, NAME, FORENAME, SEX;
+// with APasswords also EMAIL, PESEL and DEGNO): a row without surname and
+// forename, or one already listed, is left out.
+std::unique_ptr<Messaging::TRecipientList> DidStudentRecipients(TDbTable& ARows, bool APasswords);
+
+// "Wyślij wiadomość do zaznaczonych": at most 300 recipients.
+void RunInternalMessage(TFrameDidStudentsList* AFrame);
+// "Grupowe nadawanie haseł".
+void RunRenewPasswords(TFrameDidStudentsList* AFrame);
+// "Grupowe blokowanie/odblokowanie kont".
+void RunAccountsActive(TFrameDidStudentsList* AFrame, const QString& ACaption);
+// "Nadawanie/usuwanie uprawnień": the list's filter applied again after.
+void RunUserPermissions(TFrameDidStudentsList* AFrame);
+// The mail manager over the selected students (the frame as the message
+// handler); nothing while messaging has not installed it.
+void RunMailManager(TFrameDidStudentsList* AFrame);
+// The SMS window with the phone column AColumn (MOBILE_PHONE_NO or
+// CA_PHONE_NO).
+void RunSendSms(TFrameDidStudentsList* AFrame, const QString& AColumn);
