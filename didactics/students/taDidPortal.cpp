@@ -55,7 +55,8 @@ std::unique_ptr<Messaging::TRecipientList> DidStudentRecipients(TDbTable& ARows,
       p.FLogin = degno >= 2 ? album + QLatin1Char(':') + QString::number(degno) : album;
       p.FDegno = Field(ARows, r, "DEGNO");
     }
-    if ((p.FName.isEmpty() && p.FForename.isEmpty()) || list->Contains(p)) continue;
+    // A message needs a name to address; a password goes to every row.
+    if (!APasswords && ((p.FName.isEmpty() && p.FForename.isEmpty()) || list->Contains(p))) continue;
     list->Add(std::move(p));
   }
   return list;

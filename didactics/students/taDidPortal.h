@@ -21,8 +21,8 @@ class TRecipientList;
 inline std::function<void(TComponent* AOwner, TDbTable& ARecipients)> DidStudentsSmsHook;
 
 // The recipients of the selection's rows (ID, ALBUM, NAME, FORENAME, SEX;
-// with APasswords also EMAIL, PESEL and DEGNO): a row without surname and
-// forename, or one already listed, is left out.
+// with APasswords also EMAIL, PESEL and DEGNO, one a row): for a message a
+// row without surname and forename, or one already listed, is left out.
 std::unique_ptr<Messaging::TRecipientList> DidStudentRecipients(TDbTable& ARows, bool APasswords);
 
 // "Wyślij wiadomość do zaznaczonych": at most 300 recipients.

@@ -1,6 +1,7 @@
 #include "didactics/students/taDidStudentsChangeData.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 
 #include "Components/controls/LibGeneral.h"
@@ -507,13 +508,16 @@ bool TfrmDidStudentsChangeData::WriteDirectColumns(int ARow) const {
   return set.Update(QStringLiteral("E_STUDENTS"), where, tfNoFooter);
 }
 
-bool TfrmDidStudentsChangeData::Chosen(int ARow) const {
-  if (!ogGroup->AllRowsSelected && ogGroup->SelectedRows->Count() == 0) return false;
-  const QString id = FStudents->GetField(ARow, QStringLiteral("ID")).trimmed();
-  bool listed = false;
-  for (int i = 0; i < ogGroup->SelectedRows->Count() && !listed; ++i)
-    listed = (*ogGroup->SelectedRows)[i].trimmed() == id;
-  return ogGroup->AllRowsSelected ? !listed : listed;
+std::vector<int> TfrmDidStudentsChangeData::ChosenRows() const {
+  std::vector<int> rows;
+  if (!FStudents || (!ogGroup->AllRowsSelected && ogGroup->SelectedRows->Count() == 0)) return rows;
+  QSet<QString> listed;
+  for (int i = 0; i < ogGroup->SelectedRows->Count(); ++i) listed.insert((*ogGroup->SelectedRows)[i].trimmed());
+  // All rows less the listed ones, or the listed ones.
+  for (int r = 0; r < FStudents->Count(); ++r)
+    if (listed.contains(FStudents->GetField(r, QStringLiteral("ID")).trimmed()) != ogGroup->AllRowsSelected)
+      rows.push_back(r);
+  return rows;
 }
 
 bool TfrmDidStudentsChangeData::Save() {
@@ -521,9 +525,7 @@ bool TfrmDidStudentsChangeData::Save() {
   if (!FStudents) return false;
   // The students still selected in the window's own list: deselecting one
   // there leaves him out.
-  std::vector<int> rows;
-  for (int r = 0; r < FStudents->Count(); ++r)
-    if (Chosen(r)) rows.push_back(r);
+  const std::vector<int> rows = ChosenRows();
   ProgressStart(QStringLiteral("Zmiana danych..."), true, int(rows.size()));
   auto finish = qScopeGuard([] { ProgressFinish(); });
   int students = 0, headers = 0, added = 0, courses = 0, errors = 0;

@@ -94,8 +94,8 @@ private:
   // The E_STUDENTS columns the window writes itself for row ARow; true
   // when a column was put and the update went through.
   bool WriteDirectColumns(int ARow) const;
-  // Whether the student of row ARow of the table is selected in ogGroup.
-  bool Chosen(int ARow) const;
+  // The rows of the table whose students are selected in ogGroup.
+  std::vector<int> ChosenRows() const;
   bool FPainting = false;
   std::vector<std::unique_ptr<TLigVectorCombo>> FVectorCombos;
   TVectorCombos FCombos;

@@ -828,8 +828,9 @@ TEST_P(GroupOpsServerTest, ThePortalAccountsBlockedAndUnblocked) {
 }
 
 // The recipients of an internal message and of the portal passwords: a
-// nameless row left out, the album or the PESEL as the number, the login of
-// a second study record "album:2"; above 300 a warning and nothing sent.
+// nameless row left out of the message, the album or the PESEL as the
+// number, the login of a second study record "album:2"; above 300 a warning
+// and nothing sent.
 TEST_P(GroupOpsServerTest, TheMessageAndPasswordRecipientsOfTheSelection) {
   DirectOk("UPDATE E_STUDENTS SET NAME = NULL, FORENAME = NULL WHERE ALBUM = 97203");
   DirectOk(QString("UPDATE E_STUDENTS SET SEX = 'K', PESEL = '9720' || CAST(DEGNO AS VARCHAR(2)) || '000001', "
@@ -865,7 +866,9 @@ TEST_P(GroupOpsServerTest, TheMessageAndPasswordRecipientsOfTheSelection) {
   EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201  2 1", "Grupowy97201 Jan 97201  2 1"}));
   Run(f, "mniRenewPass");
   EXPECT_EQ(passwords, 1);
-  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201000001 97201 2 1", "Grupowy97201 Jan 97202000001 97201:2 2 1"}));
+  // A password goes to every row, the nameless one too.
+  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201000001 97201 2 1", "Grupowy97201 Jan 97202000001 97201:2 2 1",
+                               "  97201000001 97203 2 1"}));
 
   // 301 students: the warning, no message.
   for (int album = 97300; album <= 97600; ++album) Student(album, 1);
