@@ -5,18 +5,21 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
+#include "didactics/students/taDidPolonExport.h"
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "didactics/units/taDidUnitStudents.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"
+#include "middletier/MiddleTier.Functions.h"
 #include "middletier/Students.Shared.h"
 #include "platform/core/Messages.h"
 #include "security/Auth.Permission.h"
 #include "security/Messaging.Recipients.h"
 #include "security/User.Accounts.GUI.h"
 #include "security/taGeneratePassword.h"
+#include "shell/startup/Core.Initialize.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Mail.h"
 
@@ -60,6 +63,32 @@ std::unique_ptr<Messaging::TRecipientList> DidStudentRecipients(TDbTable& ARows,
     list->Add(std::move(p));
   }
   return list;
+}
+
+void RunGenerateEmails(TFrameDidStudentsList* AFrame) {
+  if (!DidStudentsGenerateEmailsHook) return;
+  TLigGrid* g = AFrame->gStudents;
+  TGenerateEmailsResult r;
+  DidStudentsGenerateEmailsHook(AFrame, g->SQL_SelectionWhere(), g->SQL_Table, QStringLiteral("E_STUDENTS"),
+                                QStringLiteral("ID"), r);
+  if (r.ModalResult == -2 || r.Generated < 0) return;
+  if (r.Failed == 0) {
+    MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.||Ilość wygenerowanych adresów e-mail: [b] %2[/b]")
+                .arg(QStringLiteral("generowanie adresów e-mail"))
+                .arg(r.Generated));
+    return;
+  }
+  QString report;
+  if (!r.RaportPath.trimmed().isEmpty()) {
+    bool ok = false;
+    report = TFunctions::SaveFileFromServer(r.RaportPath.trimmed(), LogFolder, &ok);
+    if (!ok) report.clear();
+  }
+  // Without a report to load there is nothing to ask.
+  if (report.isEmpty())
+    MsgError(QStringLiteral("Wystąpiły błędy: [b]%1[/b].").arg(r.Failed));
+  else if (MsgQuestion(QStringLiteral("Wystąpiły błędy: [b]%1[/b]. Załadowac raport błędów?").arg(r.Failed)))
+    LoadPolonReport(AFrame, report);
 }
 
 void RunInternalMessage(TFrameDidStudentsList* AFrame) {

@@ -20,11 +20,30 @@ class TRecipientList;
 // it; the SMS button stays disabled then.
 inline std::function<void(TComponent* AOwner, TDbTable& ARecipients)> DidStudentsSmsHook;
 
+// What the e-mail address generator did: its modal result (-2 when it did
+// nothing), the addresses generated (below 0: none tried), the failures and
+// the server's source of its error report (empty when none).
+struct TGenerateEmailsResult {
+  int ModalResult = 0;
+  int Generated = -1;
+  int Failed = 0;
+  QString RaportPath;
+};
+// "Grupowe wpisywanie adresów e-mail" over the rows of ASelTable under
+// ASelWhere, written into AUpdateTable by AUpdateKey, shown modally. Unset
+// until messaging installs it; the menu item stays disabled then.
+inline std::function<void(TComponent* AOwner, const QString& ASelWhere, const QString& ASelTable,
+                          const QString& AUpdateTable, const QString& AUpdateKey, TGenerateEmailsResult& AResult)>
+    DidStudentsGenerateEmailsHook;
+
 // The recipients of the selection's rows (ID, ALBUM, NAME, FORENAME, SEX;
 // with APasswords also EMAIL, PESEL and DEGNO, one a row): for a message a
 // row without surname and forename, or one already listed, is left out.
 std::unique_ptr<Messaging::TRecipientList> DidStudentRecipients(TDbTable& ARows, bool APasswords);
 
+// "Generowanie adresów e-mail": the generator over the selection, then its
+// outcome; with failures its error report can be loaded into the list.
+void RunGenerateEmails(TFrameDidStudentsList* AFrame);
 // "Wyślij wiadomość do zaznaczonych": at most 300 recipients.
 void RunInternalMessage(TFrameDidStudentsList* AFrame);
 // "Grupowe nadawanie haseł".

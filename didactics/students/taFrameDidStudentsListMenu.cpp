@@ -179,6 +179,7 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
       {QStringLiteral("mniMissingExams"), [this] { RunMissingExams(gStudents, [this] { acApplyFilterExecute(); }); }},
       {QStringLiteral("mniRenewPass"), [this] { RunRenewPasswords(this); }},
+      {QStringLiteral("mniGenerateEmails"), [this] { RunGenerateEmails(this); }},
       {QStringLiteral("mniDeactivateActivate"),
        [this] { RunAccountsActive(this, OperationName(FindFunctionsItem(QStringLiteral("mniDeactivateActivate")))); }},
       {QStringLiteral("mniUserPerm"), [this] { RunUserPermissions(this); }},
@@ -247,6 +248,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
   if (!CopyMeansHook) FindFunctionsItem(QStringLiteral("mniPrzepisywanieSrednich"))->SetEnabled(false);
+  // The e-mail address generator is messaging's.
+  if (!DidStudentsGenerateEmailsHook) FindFunctionsItem(QStringLiteral("mniGenerateEmails"))->SetEnabled(false);
   // Creating accounts needs the charges' group window.
   if (!CanCreateVirtualAccounts()) FindFunctionsItem(QStringLiteral("mniAddVirtAccounts"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));

@@ -15,6 +15,7 @@
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
+#include "didactics/students/taDidPortal.h"
 #include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "didactics/units/taPickListFrame.h"
 #include "didactics/offer/taDidOfferAE.h"
@@ -888,6 +889,46 @@ TEST_P(GroupOpsServerTest, TheMessageAndPasswordRecipientsOfTheSelection) {
   f->btnInternalMessages->Click();
   EXPECT_EQ(messages, 2);
   EXPECT_EQ(sent.size(), 300);
+}
+
+// "Generowanie adresów e-mail" through messaging's generator: what the
+// generator is given, and its outcome (nothing done, all generated,
+// failures with a report the server does not have).
+TEST_P(GroupOpsServerTest, TheEmailGeneratorsOutcome) {
+  TFrameDidStudentsList* f = Open();
+  EXPECT_FALSE(f->FindFunctionsItem("mniGenerateEmails")->Enabled()) << "no generator installed";
+  List->Free();
+  List = nullptr;
+  TGenerateEmailsResult answer;
+  QStringList given;
+  DidStudentsGenerateEmailsHook = [&](TComponent*, const QString& AWhere, const QString& ATable,
+                                      const QString& AUpdateTable, const QString& AKey, TGenerateEmailsResult& AResult) {
+    given = {AWhere, ATable, AUpdateTable, AKey};
+    AResult = answer;
+  };
+  auto unhook = qScopeGuard([] { DidStudentsGenerateEmailsHook = nullptr; });
+  f = Open();
+  Mark(f, {ID(97201)});
+  const struct {
+    const char* What;
+    TGenerateEmailsResult Answer;
+    QStringList Boxes;
+  } cases[] = {
+      {"nothing done", {-2, 0, 0, ""}, {}},
+      {"none tried", {mrOk, -1, 0, ""}, {}},
+      {"all generated", {mrOk, 3, 0, ""},
+       {"info: Operacja [b]generowanie adresów e-mail[/b] zakończona powodzeniem.||Ilość wygenerowanych adresów "
+        "e-mail: [b] 3[/b]"}},
+      {"failures, no report", {mrOk, 3, 2, ""}, {"error: Wystąpiły błędy: [b]2[/b]."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    answer = c.Answer;
+    Msgs->Calls.clear();
+    Run(f, "mniGenerateEmails");
+    EXPECT_EQ(given, (QStringList{f->gStudents->SQL_SelectionWhere(), f->gStudents->SQL_Table, "E_STUDENTS", "ID"}));
+    EXPECT_EQ(Msgs->Boxes(), c.Boxes);
+  }
 }
 
 // The permissions' dialog cancelled writes nothing; the list's filter is
