@@ -49,6 +49,9 @@ struct TCourseModification {
 // Installed by the teachers' subsystem; while none is, the pick buttons
 // are disabled and codes are typed.
 inline std::function<bool(QString& ACode)> PickTeacherHook;
+// The same list in multiple choice; true with the chosen teachers' names as
+// the list gives them and their IDs joined by ",".
+inline std::function<bool(TComponent* AOwner, QString& ANames, QString& AKeys)> PickTeachersByIdHook;
 
 class TfrmDidOfferAE : public TLigForm {
 public:

@@ -7,6 +7,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/LibProgressBar.h"
 #include "Components/monit/Monit.h"
+#include "dictionaries/dialogs/UI.Dialogs.h"
 #include "dictionaries/windows/DialogDictPick.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "didactics/students/taDidStdSemAE.h"
@@ -476,6 +477,15 @@ void FitRegistryOperations(TFrameDidStudentsList* AFrame) {
 }
 
 // ---------------------------------------------------------------- the menu
+
+bool AskExamVector(TStudyVector& AVector, int& ASemester, int& ASemno) {
+  const std::unique_ptr<TExamCardParams> p = TDialogChooseExamVector::GetParams();
+  if (!p || p->ModalResult != mrOk) return false;
+  AVector = p->vector;
+  ASemester = p->semester;
+  ASemno = p->semno;
+  return true;
+}
 
 std::function<void()> DidGroupOperationHandler(TFrameDidStudentsList* AFrame, const QString& AItemName) {
   using TRun = void (*)(TFrameDidStudentsList*, const QString&);

@@ -18,6 +18,7 @@
 class TDbTable;
 class TFrameDidStudentsList;
 class TLigGrid;
+struct TStudyVector;
 
 class TDidGroupOperation {
 public:
@@ -73,6 +74,10 @@ std::vector<std::pair<int, QString>> GroupOpsPhotoStatuses();
 std::vector<std::pair<int, QString>> GroupOpsDissertationTypes();
 void GroupOpsCreateDissertation(int AID, const QString& AName, const QString& AForename, int AStudyType, int ASem,
                                 int AType);
+
+// The exam destination dialog: the study vector, semester and semester
+// number of a test; false when cancelled.
+bool AskExamVector(TStudyVector& AVector, int& ASemester, int& ASemno);
 
 // The handler of a functions-menu item of the list that this unit builds
 // (empty for any other item).

@@ -1,6 +1,7 @@
 #include "didactics/students/taDidStudentsChangeData.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 
 #include "Components/controls/LibGeneral.h"
@@ -468,12 +469,12 @@ void TfrmDidStudentsChangeData::FillParams(TStudentDataChgParams& P, int ARow) c
   SetFlag(P.KZS, ocbKZS);
 }
 
-int TfrmDidStudentsChangeData::WriteDirectColumns(int ARow) const {
+bool TfrmDidStudentsChangeData::WriteDirectColumns(int ARow) const {
   const auto field = [this, ARow](const char* AName) {
     return FStudents->GetField(ARow, QString::fromLatin1(AName)).trimmed();
   };
   TUpdateInsertSQL set;
-  int counted = 0;
+  int counted = 0;  // the columns put
   const QString start = DateOf(dpStartDate);
   if (!start.isEmpty()) {
     set.Put(QStringLiteral("IMMATR_YEAR"), start.left(4).toInt());
@@ -499,21 +500,36 @@ int TfrmDidStudentsChangeData::WriteDirectColumns(int ARow) const {
     set.Put(QStringLiteral("PASS"), EncodeBase36Pairs(field("PESEL")));
     ++counted;
   }
-  if (counted == 0) return 0;
+  if (counted == 0) return false;
   const QString where = QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3")
                             .arg(field("UNV").trimmed().toLongLong())
                             .arg(field("ALBUM").trimmed().toLongLong())
                             .arg(field("DEGNO").trimmed().toLongLong());
-  return set.Update(QStringLiteral("E_STUDENTS"), where, tfNoFooter) ? counted : 0;
+  return set.Update(QStringLiteral("E_STUDENTS"), where, tfNoFooter);
+}
+
+std::vector<int> TfrmDidStudentsChangeData::ChosenRows() const {
+  std::vector<int> rows;
+  if (!FStudents || (!ogGroup->AllRowsSelected && ogGroup->SelectedRows->Count() == 0)) return rows;
+  QSet<QString> listed;
+  for (int i = 0; i < ogGroup->SelectedRows->Count(); ++i) listed.insert((*ogGroup->SelectedRows)[i].trimmed());
+  // All rows less the listed ones, or the listed ones.
+  for (int r = 0; r < FStudents->Count(); ++r)
+    if (listed.contains(FStudents->GetField(r, QStringLiteral("ID")).trimmed()) != ogGroup->AllRowsSelected)
+      rows.push_back(r);
+  return rows;
 }
 
 bool TfrmDidStudentsChangeData::Save() {
   if (!ValidateAllControls(this)) return false;
   if (!FStudents) return false;
-  ProgressStart(QStringLiteral("Zmiana danych..."), true, FStudents->Count());
+  // The students still selected in the window's own list: deselecting one
+  // there leaves him out.
+  const std::vector<int> rows = ChosenRows();
+  ProgressStart(QStringLiteral("Zmiana danych..."), true, int(rows.size()));
   auto finish = qScopeGuard([] { ProgressFinish(); });
-  int students = 0, headers = 0, added = 0, courses = 0, errors = 0, direct = 0;
-  for (int r = 0; r < FStudents->Count(); ++r) {
+  int students = 0, headers = 0, added = 0, courses = 0, errors = 0;
+  for (const int r : rows) {
     const QString album = FStudents->GetField(r, QStringLiteral("ALBUM")).trimmed();
     if (album == QLatin1String("0")) {
       ProgressStep();
@@ -523,8 +539,9 @@ bool TfrmDidStudentsChangeData::Save() {
     FillParams(p, r);
     const TFunctionReport report = TFunctions::StudentGroupDataChange(p);
     bool stop = false;
+    int record = 0;  // this student's record changed by the server
     if (report.Correct) {
-      students += report.EStudentsModified;
+      record = report.EStudentsModified;
       headers += report.DStdSemModified;
       added += report.DStdSemAdded;
       courses += report.DCoursesModified;
@@ -534,8 +551,10 @@ bool TfrmDidStudentsChangeData::Save() {
                    .arg(report.ErrorMsg, album, FStudents->GetField(r, QStringLiteral("DEGNO")).trimmed()));
       stop = MsgQuestion(QStringLiteral("Czy przerwać operację z powodu poprzedniego błędu?"));
     }
-    // The columns the window writes itself, whatever the server said.
-    direct += WriteDirectColumns(r);
+    // The columns the window writes itself, whatever the server said; a
+    // record changed by both is one record.
+    if (WriteDirectColumns(r)) record = std::max(record, 1);
+    students += record;
     if (stop) break;
     ProgressStep();
     if (ProgressAborted()) return false;
@@ -544,7 +563,7 @@ bool TfrmDidStudentsChangeData::Save() {
                          "studentów: %1||   - zmodyfikowanych nagłówków semestrów: %2||   - dodanych nagłówków "
                          "semestrów: %3||   - zmodyfikowanych rekordów w tabeli kursów: %4||   - zignorowanych za "
                          "względu na błędy: %5")
-              .arg(students + direct)
+              .arg(students)
               .arg(headers)
               .arg(added)
               .arg(courses)

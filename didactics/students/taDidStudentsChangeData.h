@@ -51,8 +51,10 @@ public:
   void ToggleList();
   // The vector combos kept in step after a change of one of them.
   void VectorChanged();
-  // "&Zapisz": the group change for every student of the table, then the
-  // summary; false when the checks stopped it or the run was aborted.
+  // "&Zapisz": the group change for every student of the table still
+  // selected in ogGroup, then the summary (student records counted once
+  // each, whether the server or the window changed them); false when the
+  // checks stopped it or the run was aborted.
   bool Save();
   // The values sent for one student (its key taken from row ARow).
   void FillParams(TStudentDataChgParams& AParams, int ARow) const;
@@ -89,9 +91,11 @@ public:
 private:
   void ClearDateToggles();
   void CountChanged();
-  // The E_STUDENTS columns the window writes itself for row ARow; the
-  // number of columns counted (a registration date counts 2).
-  int WriteDirectColumns(int ARow) const;
+  // The E_STUDENTS columns the window writes itself for row ARow; true
+  // when a column was put and the update went through.
+  bool WriteDirectColumns(int ARow) const;
+  // The rows of the table whose students are selected in ogGroup.
+  std::vector<int> ChosenRows() const;
   bool FPainting = false;
   std::vector<std::unique_ptr<TLigVectorCombo>> FVectorCombos;
   TVectorCombos FCombos;

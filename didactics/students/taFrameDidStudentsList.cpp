@@ -1,7 +1,9 @@
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/offer/taDidOfferAE.h"
 #include "didactics/students/taDidCourseFilter.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/units/taPickListUnit.h"
+#include "dictionaries/windows/WindowParts.h"
 
 #include <QScopeGuard>
 #include <cmath>
@@ -152,7 +154,8 @@ QString QuotedCodes(TLigPickFilter* AFilter, const QString& AAllCaption) {
 // The integers of a pick filter's keys (or its text when it has none).
 QString IntegerKeys(TLigPickFilter* AFilter, const QString& AAllCaption) {
   if (AFilter->IsAllSelected()) return {};
-  QString text = AFilter->SelectedKeys().trimmed();
+  // The keys of the last pick, else the numbers typed.
+  QString text = AFilter->KeyValues().trimmed();
   if (text.isEmpty()) text = AFilter->Text().trimmed();
   if (text.compare(AAllCaption, Qt::CaseInsensitive) == 0) return {};
   QStringList out;
@@ -401,6 +404,13 @@ void TFrameDidStudentsList::BuildFilterPages() {
   range(rfImmatrDates, apExtended, "rfImmatrDates", "Data immatr.:");
   rfImmatrDates->SetCaptionAll(QStringLiteral("Wszystkie"));
   pick(opfPromoter, apExtended, "opfPromoter", "Promotor:", "WSZYSCY");
+  // The teachers' names shown, their IDs the keys.
+  opfPromoter->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) {
+    QString names, keys;
+    if (!PickTeachersByIdHook || !PickTeachersByIdHook(this, names, keys)) return;
+    AText = names;
+    AKeys = keys;
+  };
   combo(cbELSApplication, apExtended, "cbELSApplication", "ELS, wniosek:");
   combo(cbELSIssued, apExtended, "cbELSIssued", "ELS, wydano:");
   combo(cbScholarship, apExtended, "cbScholarship", "Pomoc materialna:");
@@ -1114,7 +1124,7 @@ void TFrameDidStudentsList::FrameResize() {
 void TFrameDidStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
   switch (TLigNavBtn(ANavBtn)) {
     case onbInsert:
-      if (StudentEditHook) StudentEditHook(this, wtAdd, gStudents, QString(), QString());
+      if (StudentEditHook) StudentEditHook(this, wtAdd, gStudents, QString(), QString(), nullptr);
       break;
     case onbEdit: {
       const int album = StrToIntDef(gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed(), -1);
@@ -1130,7 +1140,8 @@ void TFrameDidStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
       };
       if (StudentEditHook)
         StudentEditHook(this, wtEdit, gStudents, ident,
-                        QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3").arg(cell("UNV"), cell("ALBUM"), cell("DEGNO")));
+                        QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3").arg(cell("UNV"), cell("ALBUM"), cell("DEGNO")),
+                        FErrorMap.get());
       break;
     }
     case onbDelete: DeleteCurrentStudent(); break;

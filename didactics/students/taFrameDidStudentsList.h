@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/tools/taMessageHandling.h"
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/core/DateTime.h"
@@ -45,7 +46,7 @@ TDateTime DateYearsBack(TDateTime AValue, int AYears);
 // divided by 365.25, rounded up); true when it was moved.
 bool LimitRangeToThreeYears(TDateTime AFrom, TDateTime& ATo);
 
-class TFrameDidStudentsList : public TLigFrame {
+class TFrameDidStudentsList : public TLigFrame, public IMessageHandling {
 public:
   explicit TFrameDidStudentsList(TComponent* AOwner);
   QString ClassName() const override { return QStringLiteral("TFrameDidStudentsList"); }
@@ -90,6 +91,18 @@ public:
   // The statistics menu at btnStats, and the click of its items.
   void acStatsExecute();
   void RunStatisticsItem(TMenuItem* AItem);
+  // "Wydruki standardowe": the chosen templates (with AMultiChoice those of
+  // the message kind) over the selected students' data; the list's
+  // variable groups are removed afterwards, whatever happened.
+  void PrintStandardPrintouts(bool AMultiChoice);
+  // "Wydruki specjalizowane": a didactic template over the list's table,
+  // selection, order and semester.
+  void PrintDidacticPrintouts();
+  // The mail manager's callbacks: a corrected address into E_STUDENTS,
+  // the messages from the standard printouts, a mass mail of the selection.
+  bool AddressModification(int AID, const QString& AAddress, const QString& AAddressField) override;
+  void MessagesGenerator() override;
+  void MessagePreparation(TObject* AInnerClient) override;
 
   // The semester headers of the current student (pane "Dane szczegółowe")
   // and the course entries window.

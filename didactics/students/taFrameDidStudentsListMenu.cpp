@@ -7,9 +7,13 @@
 #include "didactics/students/taDidCheckStdPrgResume.h"
 #include "didactics/students/taDidFrameCheck.h"
 #include "didactics/students/taDidImportStud.h"
+#include "didactics/students/taDidMissingExams.h"
 #include "didactics/students/taDidNRBImport.h"
 #include "didactics/students/taDidVirtualAccounts.h"
 #include "didactics/students/taDidPhotoImport.h"
+#include "didactics/students/taDidPortal.h"
+#include "didactics/units/taDidUnitStudents.h"
+#include "security/User.Accounts.GUI.h"
 #include "didactics/students/taDidPolonExport.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidRegList.h"
@@ -19,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -172,6 +177,12 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
       {QStringLiteral("mniWpisProwadzacegoKurs"), [this] { RunCourseTeacherEntry(this, gStudents); }},
       {QStringLiteral("mniComparativeEdition"), [this] { mniStudent_MERGEClick(); }},
       {QStringLiteral("mniPrzeliczanieCP"), [this] { RunRecountCP(gStudents); }},
+      {QStringLiteral("mniMissingExams"), [this] { RunMissingExams(gStudents, [this] { acApplyFilterExecute(); }); }},
+      {QStringLiteral("mniRenewPass"), [this] { RunRenewPasswords(this); }},
+      {QStringLiteral("mniGenerateEmails"), [this] { RunGenerateEmails(this); }},
+      {QStringLiteral("mniDeactivateActivate"),
+       [this] { RunAccountsActive(this, OperationName(FindFunctionsItem(QStringLiteral("mniDeactivateActivate")))); }},
+      {QStringLiteral("mniUserPerm"), [this] { RunUserPermissions(this); }},
       {QStringLiteral("mniWpisNaSemestr"), [this] { RunSemesterEntry(gStudents); }},
       {QStringLiteral("mniZaliczanieSemestru"), [this] { RunSemesterPass(gStudents); }},
       {QStringLiteral("mniObliczanieSrednich"), [this] { RunCountMeans(gStudents); }},
@@ -237,6 +248,8 @@ void TFrameDidStudentsList::BuildFunctionsMenu() {
   if (!GenRegTimeAndPlcHook) FindFunctionsItem(QStringLiteral("mniGenerowanieTermMiej"))->SetEnabled(false);
   if (!CountMeanOptionsHook) FindFunctionsItem(QStringLiteral("mniObliczanieSrednich"))->SetEnabled(false);
   if (!CopyMeansHook) FindFunctionsItem(QStringLiteral("mniPrzepisywanieSrednich"))->SetEnabled(false);
+  // The e-mail address generator is messaging's.
+  if (!DidStudentsGenerateEmailsHook) FindFunctionsItem(QStringLiteral("mniGenerateEmails"))->SetEnabled(false);
   // Creating accounts needs the charges' group window.
   if (!CanCreateVirtualAccounts()) FindFunctionsItem(QStringLiteral("mniAddVirtAccounts"))->SetEnabled(false);
   mniFunctionEwdActions = FindFunctionsItem(QStringLiteral("mniFunctionEwdActions"));
@@ -289,9 +302,8 @@ void TFrameDidStudentsList::BuildButtonBars() {
     b->SetHint(QString::fromUtf8(AHint));
     return b;
   };
-  // The printouts, the selections, the course entries, the quick marks and
-  // the messages are operations of their own windows, not in this program
-  // yet: their buttons stay disabled.
+  // The course entries and the quick marks follow the current row (the
+  // pane); the mail manager and the SMS window wait for messaging's hooks.
   // The bars fit beside the navigator and "Zamknij" in a window 1010
   // pixels wide; "Zamknij" stays on top in a narrower one.
   pPrinting = PlaceControl<TLigPanel>(this, pNavigator, "pPrinting", 506, 2, 100, 34);
@@ -308,9 +320,16 @@ void TFrameDidStudentsList::BuildButtonBars() {
   btnInternalMessages = button(pComPanel, "btnInternalMessages", "W", "Wyślij wiadomość do zaznaczonych", 32, 30);
   btnSMS = button(pComPanel, "btnSMS", "SMS", "", 62, 30);
   pButtons->BringToFront();
-  for (TLigBitBtn* b : {btnPrintDid, btnPrintEwd, btnStats, bCourses, obbQuickMarksEdit, btnEmails,
-                        btnInternalMessages, btnSMS})
-    b->SetEnabled(false);
+  for (TLigBitBtn* b : {btnStats, bCourses, obbQuickMarksEdit}) b->SetEnabled(false);
+  btnPrintEwd->OnClick = [this](TObject*) { PrintStandardPrintouts(false); };
+  btnPrintDid->OnClick = [this](TObject*) { PrintDidacticPrintouts(); };
+  btnInternalMessages->OnClick = [this](TObject*) { RunInternalMessage(this); };
+  btnInternalMessages->SetEnabled(bool(SendToListHook));
+  btnEmails->OnClick = [this](TObject*) { RunMailManager(this); };
+  btnEmails->SetEnabled(bool(UnitMailManagerHook));
+  // Left of the button, half its width below its top.
+  btnSMS->OnClick = [this](TObject*) { PopupAtButton(popMobileChoose, btnSMS); };
+  btnSMS->SetEnabled(bool(DidStudentsSmsHook));
 
   pmPrints = Make<TPopupMenu>(this);
   AddDisabledItems(pmPrints, {QStringLiteral("Protokoły zaliczeń"), QStringLiteral("Wpisy na kursy"),
@@ -333,8 +352,16 @@ void TFrameDidStudentsList::BuildButtonBars() {
     pmSelections->Popup(at.X - 1, at.Y - 17 * pmSelections->Items()->Count());
   };
   popMobileChoose = Make<TPopupMenu>(this);
-  AddDisabledItems(popMobileChoose,
-                   {QStringLiteral("Telefon komórkowy"), QStringLiteral("Telefon z adr. do korespondencji")});
+  for (const auto& [name, caption, column] :
+       {std::tuple{"mniMobile", "Telefon komórkowy", "MOBILE_PHONE_NO"},
+        std::tuple{"mniCAPhone", "Telefon z adr. do korespondencji", "CA_PHONE_NO"}}) {
+    auto* mi = Make<TMenuItem>(popMobileChoose);
+    mi->SetName(QString::fromLatin1(name));
+    mi->SetCaption(QString::fromUtf8(caption));
+    const QString phone = QString::fromLatin1(column);
+    mi->OnClick = [this, phone](TObject*) { RunSendSms(this, phone); };
+    popMobileChoose->Items()->Add(mi);
+  }
 }
 
 void TFrameDidStudentsList::FillStatsMenu() {
@@ -349,6 +376,8 @@ void TFrameDidStudentsList::FillStatsMenu() {
 void TFrameDidStudentsList::UpdateActionButtons() {
   btnStudentFunctions->SetEnabled(!FFilterModified);
   btnStats->SetEnabled(!FFilterModified && pmStats->Items()->Count() > 0);
+  if (btnPrintEwd) btnPrintEwd->SetEnabled(!FFilterModified);
+  if (btnPrintDid) btnPrintDid->SetEnabled(!FFilterModified);
 }
 
 void TFrameDidStudentsList::acStatsExecute() {

@@ -1893,11 +1893,12 @@ void TfrmStudentAE::ReloadStudent(bool AReread) {
 // ------------------------------------------------------------------ opening
 
 void OpenStudentEditWindow(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& AIdent,
-                           const QString& ACondition) {
+                           const QString& ACondition, const TErrorMap* AErrorMap) {
   auto* w = Make<TfrmStudentAE>(AOwner);
   auto free = qScopeGuard([w] { w->Free(); });
   w->WinType = AType;
   w->LigGrid = AGrid;
+  w->SetErrorMap(AErrorMap);
   if (AType == wtEdit) w->SetStudentIdent(AIdent);
   w->ReadFromTable(AType == wtEdit ? ACondition : QString());
   w->ShowModal();

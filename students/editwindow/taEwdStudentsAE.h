@@ -309,9 +309,9 @@ private:
   std::unique_ptr<TEwdStudentFrames> FFrames;
 };
 
-// The list frame's insert and edit: the window in that mode over the grid,
-// shown modally and freed.
+// The list frame's insert and edit: the window in that mode over the grid
+// with the report errors of AErrorMap (may be null), shown modally and freed.
 void OpenStudentEditWindow(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& AIdent,
-                           const QString& ACondition);
+                           const QString& ACondition, const TErrorMap* AErrorMap);
 void InstallStudentEditHook();
 void RemoveStudentEditHook();

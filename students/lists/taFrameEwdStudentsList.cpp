@@ -939,7 +939,7 @@ void TFrameEwdStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
         GetSelectedStudentIdentStr(ident);
       }
       StudentEditHook(this, edit ? wtEdit : wtAdd, gStudents, ident,
-                      edit ? QStringLiteral("ID=%1").arg(CellNumber(gStudents, "ID")) : QString());
+                      edit ? QStringLiteral("ID=%1").arg(CellNumber(gStudents, "ID")) : QString(), nullptr);
       break;
     }
     case onbDelete: DeleteCurrentStudent(); break;

@@ -16,6 +16,7 @@
 #include "middletier/DataModel.E.Student.h"
 
 class TAction;
+class TErrorMap;
 class TActionList;
 class TLigBitBtn;
 class TLigCheckBox;
@@ -56,9 +57,10 @@ inline std::function<bool(int AUnv, int AAlbum, int ADegno, bool AWarn, const QS
 inline std::function<void(TComponent* AOwner, const QString& AMode, TLigGrid* AGrid, bool AAllRows)>
     GroupVAccCreateHook;
 // The student edit window in add (empty condition) or edit mode ("ID=n")
-// bound to the grid, shown modally.
+// bound to the grid, shown modally; AErrorMap (not owned, may be null): the
+// errors of an imported registry report, shown on the window's error page.
 inline std::function<void(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& AIdent,
-                          const QString& ACondition)>
+                          const QString& ACondition, const TErrorMap* AErrorMap)>
     StudentEditHook;
 // "Eksport danych studentów": the export window bound to the grid, modal.
 inline std::function<void(TComponent* AOwner, TLigGrid* AGrid)> StudentDataExportHook;

@@ -279,6 +279,13 @@ void InstallTeacherPickHooks() {
       return !ACode.isEmpty();
     });
   };
+  PickTeachersByIdHook = [](TComponent* AOwner, QString& ANames, QString& AKeys) {
+    return WithPick(AOwner, true, [&](TfrmPickListTeacher& APick) {
+      AKeys = APick.Keys();
+      ANames = APick.Names();
+      return !AKeys.isEmpty();
+    });
+  };
   OperationTeacherPickHook = [](TComponent* AOwner, QString& ACode) {
     return WithPick(AOwner, false, [&](TfrmPickListTeacher& APick) {
       ACode = APick.Codes();
@@ -310,6 +317,7 @@ void RemoveTeacherPickHooks() {
   RemoveChooseTeachersHook();
   OperationTeacherPickHook = nullptr;
   PickTeacherHook = nullptr;
+  PickTeachersByIdHook = nullptr;
   UnitsListPicks().Teacher = nullptr;
   PickTeachersHook = nullptr;
 }

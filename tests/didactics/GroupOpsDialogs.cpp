@@ -7,6 +7,7 @@
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/DialogMultiType.h"
 #include "Components/controls/LigPanel.h"
+#include "dictionaries/dialogs/UI.Dialogs.h"
 #include "dictionaries/windows/DialogDictPick.h"
 
 bool AnswerDictCombo(TCustomForm& AForm, const QString& AKey, QString* AFirstKey, QString* AChosen) {
@@ -37,6 +38,19 @@ bool AnswerDefenceDialog(TCustomForm& AForm, TDateTime ADate, QString& AHeader, 
   }
   AChecked = box->Checked();
   date->SetDate(ADate);
+  AForm.SetModalResult(mrOk);
+  return true;
+}
+
+bool AnswerExamVectorDialog(TCustomForm& AForm, const QStringList& AKeys) {
+  auto* d = dynamic_cast<TfrmChooseExamVectorDialog*>(&AForm);
+  if (!d) return false;
+  if (AKeys.isEmpty()) {
+    AForm.SetModalResult(mrCancel);
+    return true;
+  }
+  TLigComboBox* combos[] = {d->cbUnv, d->cbFac, d->cbMjr, d->cbSem, d->cbSemno, d->cbSsys, d->cbStyp};
+  for (int i = 0; i < 7; ++i) combos[i]->SetSelectedKey(AKeys.value(i));
   AForm.SetModalResult(mrOk);
   return true;
 }

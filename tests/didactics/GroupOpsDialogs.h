@@ -4,6 +4,7 @@
 // that the list's tests include.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/core/DateTime.h"
 
@@ -17,3 +18,7 @@ bool AnswerDictCombo(TCustomForm& AForm, const QString& AKey, QString* AFirstKey
 // The defence date dialog: its header, its OK caption and the state of its
 // postponement box; sets the date and answers OK. False when AForm is none.
 bool AnswerDefenceDialog(TCustomForm& AForm, TDateTime ADate, QString& AHeader, QString& AOK, bool& AChecked);
+// The exam destination dialog: the keys of university, faculty, major,
+// semester, semester number, study system and study type chosen and OK;
+// no keys cancel. False when AForm is none.
+bool AnswerExamVectorDialog(TCustomForm& AForm, const QStringList& AKeys);

@@ -15,8 +15,10 @@
 #include "Components/monit/Monit.h"
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
+#include "didactics/students/taDidPortal.h"
 #include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "didactics/units/taPickListFrame.h"
+#include "didactics/offer/taDidOfferAE.h"
 #include "Components/filters/LigPickFilter.h"
 #include "students/dialogs/Student.GUI.ChooseCourses.h"
 #include "students/frames/taEwdFrameGeneral.h"
@@ -38,6 +40,11 @@
 #include "tests/security/SearchBarCheck.h"
 #include "students/operations/taEwdMonits.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/Gateway.EL.Exam.Factory.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/User.Accounts.GUI.h"
+#include "shell/tools/taReportWindows.h"
+#include "tests/support/SilentReportsChooser.h"
 #include "didactics/groups/taDidGroupsList.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/controls/LigGroupBox.h"
@@ -47,6 +54,8 @@
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
+#include <QMap>
+#include <QScopeGuard>
 #include <QTimer>
 #include "tests/support/TestEnv.h"
 
@@ -675,6 +684,336 @@ TEST_P(GroupOpsServerTest, TheFrameFilterTakesTheCodesChosenInThePickList) {
   }
 }
 
+// "Sprawdzanie wypełnienia testów": a test required of 1/1/1 (system 1,
+// type 1, semester of study 1) in the semester, taken by 97201/1 only; the
+// others are shown on the list, and its next refresh brings the panel's
+// filter back.
+TEST_P(GroupOpsServerTest, TheStudentsWithoutRequiredTestsShownUntilTheNextRefresh) {
+  TExamGatewayFactory::SetUp("TExamGateway");
+  DirectOk(QString("UPDATE D_STDSEM SET FAC = 1, MJR = 1, SSYS = 1, STYP = 1, SEMNO = 1, EXAM_EXEMPT = %1 WHERE %2")
+               .arg(B(false), kAlbums));
+  DirectOk("INSERT INTO EL_EXAM_DEF (NAME) VALUES ('Test grupowy 2097')");
+  const QString test = Value("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Test grupowy 2097'");
+  auto cleanup = qScopeGuard([this, test] {
+    Direct(QString("DELETE FROM EL_EXAM_CARD WHERE EXAM_DEF_ID = %1").arg(test));
+    Direct(QString("DELETE FROM EL_EXAM_TERMS WHERE EXAM_DEF_ID = %1").arg(test));
+    Direct(QString("DELETE FROM EL_EXAM_DEF WHERE ID = %1").arg(test));
+  });
+  DirectOk(QString("INSERT INTO EL_EXAM_TERMS (EXAM_DEF_ID, UNV, FAC, MJR, SSYS, STYP, SEMNO, SEM, LIMIT_ACCESS, DEL, "
+                   "ARC) VALUES (%1, 1, 1, 1, 1, 1, 1, %2, %3, %4, %4)")
+               .arg(test, kSem, B(true), B(false)));
+  DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM) VALUES (%1, %2, %3)").arg(test, ID(97201), kSem));
+  TFrameDidStudentsList* f = Open();
+  TLigGrid* g = f->gStudents;
+  const auto albums = [g] {
+    SettleGrid(g);
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      out << g->GetCell("ALBUM", r).trimmed();
+    return out;
+  };
+  const QStringList before = albums();
+  struct TCase {
+    const char* What;
+    QStringList Keys;  // the dialog's answers; none cancels
+    bool Show;         // the answer to the question
+    QStringList Info, Question;
+    QStringList Listed;
+  } cases[] = {
+      {"cancelled", {}, false, {}, {}, before},
+      {"nothing required", {"1", "1", "1", kOtherSem, "1", "1", "1"}, false, {"Brak studentów bez wymaganych testów!"},
+       {}, before},
+      {"not shown", {"1", "1", "1", kSem, "1", "1", "1"}, false, {},
+       {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, before},
+      {"shown", {"1", "1", "1", kSem, "1", "1", "1"}, true, {},
+       {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, {"97201", "97202", "97203"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    Msgs->Calls.clear();
+    Msgs->Answers = {k.Show};
+    int dialogs = 0;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+        ++dialogs;
+        EXPECT_TRUE(AnswerExamVectorDialog(AForm, k.Keys)) << AForm.ClassName().toStdString();
+      });
+      Run(f, "mniMissingExams");
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Kind("info"), k.Info);
+    EXPECT_EQ(Kind("question"), k.Question);
+    EXPECT_EQ(albums(), k.Listed);
+  }
+  // Any refresh is the panel's filter again, and only once.
+  ASSERT_TRUE(bool(g->OnBeforeRefresh));
+  g->Refresh();
+  EXPECT_FALSE(bool(g->OnBeforeRefresh));
+  const QStringList again = albums();
+  EXPECT_GT(again.size(), 3);
+  EXPECT_TRUE(again.contains("97201")) << again.join(',').toStdString();
+}
+
+// "Promotor:": the teachers chosen in the pick list (names shown, IDs the
+// keys) narrow the list to the students whose theses they supervise.
+TEST_P(GroupOpsServerTest, ThePromoterFilterTakesTheTeachersChosenInThePickList) {
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97202), kSem));
+  const auto supervise = [&](int AAlbum, int ATeacher) {
+    DirectOk(QString("INSERT INTO E_DISSERTATION_TCH (DISSERTATION_ID, TEACHER_ID, TEACHER_TYPE) SELECT ID, %1, 1 FROM "
+                     "E_DISSERTATION WHERE STUD_ID = %2")
+                 .arg(ATeacher)
+                 .arg(ID(AAlbum)));
+  };
+  supervise(97201, 97291);
+  supervise(97202, 97293);
+  auto cleanup = qScopeGuard([this] {
+    Direct("DELETE FROM E_DISSERTATION_TCH WHERE TEACHER_ID IN (97291, 97293)");
+    PickTeachersByIdHook = nullptr;
+  });
+  TFrameDidStudentsList* f = Open();
+  ASSERT_TRUE(bool(f->opfPromoter->OnHandlePickList));
+  bool chosen = false;
+  int picks = 0;
+  PickTeachersByIdHook = [&](TComponent*, QString& ANames, QString& AKeys) {
+    ++picks;
+    if (!chosen) return false;
+    ANames = "J. Kowalski, A. Nowak";
+    AKeys = "97291,97292";
+    return true;
+  };
+  // Cancelled: the filter stays at "all".
+  f->opfPromoter->Pick();
+  EXPECT_EQ(picks, 1);
+  EXPECT_TRUE(f->opfPromoter->IsAllSelected());
+  chosen = true;
+  f->opfPromoter->Pick();
+  EXPECT_EQ(f->opfPromoter->Text(), "J. KOWALSKI, A. NOWAK");
+  EXPECT_EQ(f->opfPromoter->KeyValues(), "97291,97292");
+  f->acApplyFilterExecute();
+  TLigGrid* g = f->gStudents;
+  SettleGrid(g);
+  QStringList albums;
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+    albums << g->GetCell("ALBUM", r).trimmed() + "/" + g->GetCell("DEGNO", r).trimmed();
+  EXPECT_EQ(albums, QStringList{"97201/1"});
+}
+
+// ---------------------------------------------------------------- portal and messages
+
+TEST_P(GroupOpsServerTest, ThePortalAccountsBlockedAndUnblocked) {
+  TFrameDidStudentsList* f = Open();
+  const QString a = ID(97201), b = ID(97202);
+  DirectOk(QString("UPDATE E_STUDENTS SET ACCOUNT_ACTIVE = %1 WHERE %2").arg(B(true), kAlbums));
+  for (const int choice : {1, -1, 0}) {
+    SCOPED_TRACE(choice);
+    if (choice == 0) DirectOk(QString("UPDATE E_STUDENTS SET ACCOUNT_ACTIVE = %1 WHERE %2").arg(B(false), kAlbums));
+    Mark(f, {a, b});
+    Msgs->Calls.clear();
+    TAnswers answers;
+    answers.Choice = choice;
+    {
+      UiTest::ModalResponder responder([&](TCustomForm& AForm) { answers(AForm); });
+      Run(f, "mniDeactivateActivate");
+    }
+    EXPECT_EQ(answers.Choices, 1);
+    EXPECT_EQ(answers.Prompt, "Odblokuj konto|Zablokuj konto");
+    // Blocked (1), left as they were (cancelled), unblocked (0): only the
+    // marked ones.
+    EXPECT_EQ(Records(QString("ACCOUNT_ACTIVE = %1").arg(B(choice == 0))), "97201/1,97202/1");
+    EXPECT_EQ(Records(QString("ACCOUNT_ACTIVE = %1").arg(B(choice != 0))), "97201/2,97203/1");
+    EXPECT_EQ(Kind("info"), choice < 0 ? QStringList{}
+                                       : QStringList{"Operacja [b]Grupowe blokowanie/odblokowanie kont[/b] zakończona "
+                                                     "powodzeniem."});
+  }
+}
+
+// The recipients of an internal message and of the portal passwords: a
+// nameless row left out of the message, the album or the PESEL as the
+// number, the login of a second study record "album:2"; above 300 a warning
+// and nothing sent.
+TEST_P(GroupOpsServerTest, TheMessageAndPasswordRecipientsOfTheSelection) {
+  DirectOk("UPDATE E_STUDENTS SET NAME = NULL, FORENAME = NULL WHERE ALBUM = 97203");
+  DirectOk(QString("UPDATE E_STUDENTS SET SEX = 'K', PESEL = '9720' || CAST(DEGNO AS VARCHAR(2)) || '000001', "
+                   "EMAIL = 'a@b.pl' WHERE %1")
+               .arg(kAlbums));
+  QStringList sent;
+  int messages = 0, passwords = 0;
+  const auto describe = [&sent](const Messaging::TRecipientList& AList) {
+    sent.clear();
+    for (int i = 0; i < AList.Count(); ++i) {
+      const Messaging::TRecipient& r = AList[i];
+      sent << QString("%1 %2 %3 %4 %5 %6").arg(r.FName, r.FForename, r.FNumber, r.FLogin).arg(r.FTitle).arg(r.FType);
+    }
+  };
+  SendToListHook = [&](Messaging::TRecipientList& AList) {
+    ++messages;
+    describe(AList);
+  };
+  GroupPasswordsHook = [&](Messaging::TRecipientList& AList) {
+    ++passwords;
+    describe(AList);
+  };
+  auto unhook = qScopeGuard([] {
+    SendToListHook = nullptr;
+    GroupPasswordsHook = nullptr;
+  });
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97201, 2), ID(97203)});
+  ASSERT_TRUE(f->btnInternalMessages->Enabled());
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 1);
+  // Each study record is a recipient of its own; the nameless one is not.
+  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201  2 1", "Grupowy97201 Jan 97201  2 1"}));
+  Run(f, "mniRenewPass");
+  EXPECT_EQ(passwords, 1);
+  // A password goes to every row, the nameless one too.
+  EXPECT_EQ(sent, (QStringList{"Grupowy97201 Jan 97201000001 97201 2 1", "Grupowy97201 Jan 97202000001 97201:2 2 1",
+                               "  97201000001 97203 2 1"}));
+
+  // 301 students: the warning, no message.
+  for (int album = 97300; album <= 97600; ++album) Student(album, 1);
+  auto drop = qScopeGuard([this] { Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 97300 AND 97600"); });
+  TLigGrid* g = f->gStudents;
+  g->SetSQL_Filter("S.ALBUM BETWEEN 97300 AND 97600");
+  g->Refresh();
+  SettleGrid(g);
+  g->SelectAllRows();
+  Msgs->Calls.clear();
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(Kind("warning"), QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]300[/b].||Aby wysłać "
+                                         "wiadomość do większej grupy utwórz ogłoszenie."});
+  // 300 of them pass.
+  g->SelectedRows->Add(ID(97600));
+  f->btnInternalMessages->Click();
+  EXPECT_EQ(messages, 2);
+  EXPECT_EQ(sent.size(), 300);
+}
+
+// "Generowanie adresów e-mail" through messaging's generator: what the
+// generator is given, and its outcome (nothing done, all generated,
+// failures with a report the server does not have).
+TEST_P(GroupOpsServerTest, TheEmailGeneratorsOutcome) {
+  TFrameDidStudentsList* f = Open();
+  EXPECT_FALSE(f->FindFunctionsItem("mniGenerateEmails")->Enabled()) << "no generator installed";
+  List->Free();
+  List = nullptr;
+  TGenerateEmailsResult answer;
+  QStringList given;
+  DidStudentsGenerateEmailsHook = [&](TComponent*, const QString& AWhere, const QString& ATable,
+                                      const QString& AUpdateTable, const QString& AKey, TGenerateEmailsResult& AResult) {
+    given = {AWhere, ATable, AUpdateTable, AKey};
+    AResult = answer;
+  };
+  auto unhook = qScopeGuard([] { DidStudentsGenerateEmailsHook = nullptr; });
+  f = Open();
+  Mark(f, {ID(97201)});
+  const struct {
+    const char* What;
+    TGenerateEmailsResult Answer;
+    QStringList Boxes;
+  } cases[] = {
+      {"nothing done", {-2, 0, 0, ""}, {}},
+      {"none tried", {mrOk, -1, 0, ""}, {}},
+      {"all generated", {mrOk, 3, 0, ""},
+       {"info: Operacja [b]generowanie adresów e-mail[/b] zakończona powodzeniem.||Ilość wygenerowanych adresów "
+        "e-mail: [b] 3[/b]"}},
+      {"failures, no report", {mrOk, 3, 2, ""}, {"error: Wystąpiły błędy: [b]2[/b]."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    answer = c.Answer;
+    Msgs->Calls.clear();
+    Run(f, "mniGenerateEmails");
+    EXPECT_EQ(given, (QStringList{f->gStudents->SQL_SelectionWhere(), f->gStudents->SQL_Table, "E_STUDENTS", "ID"}));
+    EXPECT_EQ(Msgs->Boxes(), c.Boxes);
+  }
+}
+
+// The permissions' dialog cancelled writes nothing; the list's filter is
+// applied again after it.
+TEST_P(GroupOpsServerTest, ThePermissionsApplyTheListsFilterAgain) {
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201)});
+  QStringList windows;
+  {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      windows << AForm.ClassName();
+      AForm.SetModalResult(mrCancel);
+    });
+    Run(f, "mniUserPerm");
+  }
+  EXPECT_EQ(windows, QStringList{"TfrmDialogMultiType"});
+  EXPECT_FALSE(f->gStudents->SQL_Filter.contains("97201")) << f->gStudents->SQL_Filter.toStdString();
+}
+
+// The two printouts: the kinds of templates chosen, the list's variables
+// the templates read, and the variable groups gone afterwards.
+TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
+  TFrameDidStudentsList* f = Open(kSem);
+  Mark(f, {ID(97201), ID(97202)});
+  QStringList kinds;
+  QMap<QString, QString> seen;
+  const auto look = [&seen] {
+    for (const char* name : {"PRN_STUDENTS_TABLE", "PRN_STUDENTS_WHERE", "PRN_STUDENTS_ORDER", "PRN_STUDENTS_SEM",
+                             "PRN_STUDENTS_PREFIX"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(name)) seen[name] = v->sValue();
+  };
+  // A chooser that takes one empty template, and a window that runs none.
+  class TChooser : public TSilentReportsChooser {
+  public:
+    explicit TChooser(std::function<void()> ALook) : Look(std::move(ALook)) {}
+    int ShowModal() override {
+      Look();
+      return mrOk;
+    }
+    int SelectedReportsCount() const override { return 1; }
+    std::function<void()> Look;
+  };
+  class TWindow : public TDefaultReportsWindow {
+  public:
+    explicit TWindow(std::function<void()> ALook) : Look(std::move(ALook)) {}
+    void PrepareReport(const QString&, const QString&) override { Look(); }
+    int ShowModal() override { return mrOk; }
+    std::function<void()> Look;
+  };
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool AMail) {
+    kinds << AType + u'/' + ASubtype + (AMail ? " mail" : "");
+    return std::make_unique<TChooser>(look);
+  });
+  SetReportsWindowFactory([&](IReportsChooser&) { return std::make_unique<TWindow>(look); });
+  auto reset = qScopeGuard([] {
+    SetReportsChooserFactory(nullptr);
+    SetReportsWindowFactory(nullptr);
+  });
+  ASSERT_TRUE(f->btnPrintEwd->Enabled());
+  f->btnPrintEwd->Click();
+  EXPECT_EQ(kinds, QStringList{"1/1"});
+  EXPECT_EQ(seen.value("PRN_STUDENTS_WHERE"), f->gStudents->SQL_SelectionWhere());
+  EXPECT_EQ(seen.value("PRN_STUDENTS_TABLE"), f->gStudents->SQL_Table);
+  EXPECT_EQ(seen.value("PRN_STUDENTS_SEM"), kSem);
+  EXPECT_EQ(seen.value("PRN_STUDENTS_PREFIX"), "SEM.");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_WHERE"), nullptr);
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_TABLE"), nullptr);
+  // The message kind offers the e-mail button.
+  kinds.clear();
+  f->MessagesGenerator();
+  EXPECT_EQ(kinds, QStringList{"1/20 mail"});
+  kinds.clear();
+  seen.clear();
+  ASSERT_TRUE(f->btnPrintDid->Enabled());
+  f->btnPrintDid->Click();
+  EXPECT_EQ(kinds, QStringList{"4/1"});
+  EXPECT_EQ(seen.value("PRN_STUDENTS_WHERE"), f->gStudents->SQL_SelectionWhere());
+  EXPECT_EQ(seen.value("PRN_STUDENTS_ORDER"), f->gStudents->SQL_Order());
+  // None of the five outlives the printout: a later one in a group would
+  // find them there and keep them past its own clean-up.
+  for (const char* name : {"PRN_STUDENTS_TABLE", "PRN_STUDENTS_WHERE", "PRN_STUDENTS_ORDER", "PRN_STUDENTS_SEM",
+                           "PRN_STUDENTS_PREFIX"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
+}
+
 // ---------------------------------------------------------------- the group change of student data
 
 TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
@@ -742,7 +1081,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
       {"a frame of \"-\" removes it",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.opfFrameCD, "-");
-         // Deselecting a row changes the count shown only.
+         // Only the students left selected in the window's list change.
          EXPECT_EQ(W.eSelectedStudents->Text(), "2 studentów");
          W.ogGroup->DeselectAllRows();
          W.ogGroup->SelectedRows->Add(a);
@@ -752,11 +1091,11 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        {{26, "1"}, {11, "-"}, {21, "-1"}},
        "",
        {},
-       2,
+       1,
        "FRM_CD IS NULL",
        "E_STUDENTS",
-       "97201/1,97202/1",
-       "2/0/0/0"},
+       "97201/1",
+       "1/0/0/0"},
       {"a raised semester: -1 and the flag; refused, asked, the registration date still written",
        [&](TfrmDidStudentsChangeData& W) {
          change(W.oeSemNo, "4");
@@ -772,24 +1111,31 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
        "IMMATR_YEAR = 2091 AND START_DATE = '2091-10-01' AND CHANGE_USER IS NULL",
        "E_STUDENTS",
        "97201/1,97202/1",
-       "4/0/0/2"},
+       "2/0/0/2"},
+      // Four columns of one record count one record; the student excluded
+      // from the window's list keeps his.
       {"the direct columns",
        [&](TfrmDidStudentsChangeData& W) {
          date(W.dpStudyDateStart, "2092-02-03");
          date(W.dpFinishDate, "2096-06-30");
          W.ocbChangePass->SetItemIndexCh(1);
          W.ocbPeselAsPass->SetItemIndexCh(1);
+         W.ogGroup->SelectAllRows();
+         W.ogGroup->SelectedRows->Add(b);
+         if (W.ogGroup->OnSelectedRowsChanged) W.ogGroup->OnSelectedRowsChanged(W.ogGroup);
+         EXPECT_EQ(W.eSelectedStudents->Text(), "1 studenta");
        },
        {{26, "1"}},
        "",
        {},
-       2,
-       QString("START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
-               "'%2'")
+       1,
+       QString("(START_DATE_STUDY = '2092-02-03' AND FINISH_DATE = '2096-06-30' AND CHANGE_PASS = %1 AND PASS = "
+               "'%2') OR (ALBUM = 97202 AND (START_DATE_STUDY IS NOT NULL OR FINISH_DATE IS NOT NULL OR PASS IS NOT "
+               "NULL))")
            .arg(B(true), EncodeBase36Pairs("97010100001")),
        "E_STUDENTS",
        "97201/1",
-       "8/0/0/0"},
+       "1/0/0/0"},
       {"stopped after the first refusal", [&](TfrmDidStudentsChangeData& W) { W.ocbRecKind->SetItemIndexCh(2); },
        {}, "*97201*", {true}, 1, "REC_KIND = 101", "E_STUDENTS", "", "0/0/0/1"},
       // The raise in both places, and the header 97202 lacks made first.

@@ -15,10 +15,15 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/filters/LigFilter.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
+#include "Components/monit/LigAdvPages.h"
 #include "didactics/students/taDidPhotoImport.h"
 #include "didactics/students/taDidPolonExport.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "students/editwindow/taEwdStudentsAE.h"
+#include "shell/tools/taStudentFields.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "students/exchange/Polon.ReportEntries.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/tools/Tools.Convert.h"
@@ -319,6 +324,25 @@ TEST_P(StudentExportsServerTest, ALoadedReportLimitsTheListUntilItsModeIsLeft) {
   EXPECT_EQ(f->FErrorMap->Find(Id(96402).toInt())->front().errorMsg, "Brak numeru PESEL");
   EXPECT_EQ(f->gStudents->CachedRowsCurrent(), 1);
   EXPECT_EQ(f->gStudents->GetCurrentRowCell("ID").trimmed(), Id(96402));
+  // The student's edit window shows his report errors on their page.
+  {
+    TOOL_LoadStudentFieldLists();
+    TDissertationGatewayFactory::SetUp("TDissertationGateway");
+    InstallStudentEditHook();
+    auto unhook = qScopeGuard([] { RemoveStudentEditHook(); });
+    bool errorsShown = false;
+    int windows = 0;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* w = dynamic_cast<TfrmStudentAE*>(&AForm)) {
+        ++windows;
+        errorsShown = w->tsErrors->TabVisible();
+      }
+      AForm.SetModalResult(mrCancel);
+    });
+    f->LigNavButtonClick(nullptr, int(onbEdit));
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(errorsShown);
+  }
   // "Wyjdź z trybu pliku": the list as the filter gives it.
   f->btnClearPolonRaport->Click();
   SettleGrid(f->gStudents);

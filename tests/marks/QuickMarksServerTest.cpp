@@ -22,6 +22,10 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigStringGrid.h"
 #include "didactics/courses/taDidCoursesList.h"
+#include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "Components/controls/LigPanel.h"
+#include "tests/security/SearchBarCheck.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "didactics/offer/taDidOfferCombos.h"
 #include "didactics/offer/taDidOfferList.h"
@@ -229,6 +233,49 @@ TEST_P(QuickMarksServerTest, TheStudentViewShowsTheMarkNumbersInTheirOrder) {
   EXPECT_EQ(w->ocbMarkNo->Items().Count(), 2);
   w->Repaint();
   UiTest::GrabToPng(w, Png("quickmarks-student"));
+}
+
+// "Szybka edycja ocen" of the didactic student list: a student without
+// headers is told so; at "Wszystkie" with the details hidden the semester is
+// asked for first; at a semester the editor opens on the student's key.
+TEST_P(QuickMarksServerTest, TheStudentListsButtonOpensTheEditorOfTheCurrentStudent) {
+  auto* list = Make<TfrmDidStudentsList>(nullptr, false);
+  auto free = qScopeGuard([list] {
+    if (TCustomForm* open = TOOL_FindOpenFormByKind(QuickMarksFormKind)) open->Free();
+    list->Free();
+  });
+  UiTest::ShowAndWait(list);
+  TFrameDidStudentsList* f = list->FrameDidStudentsList;
+  TLigGrid* g = f->gStudents;
+  const auto show = [&](const QString& ASem, int AAlbum) {
+    f->ocbSem->SelectItemByKey(ASem);
+    f->acApplyFilterExecute();
+    SettleGrid(g);
+    g->SetSQL_Filter(g->SQL_Filter + QString(" and S.ALBUM = %1").arg(AAlbum));
+    g->Refresh();
+    SettleGrid(g);
+    ASSERT_EQ(g->CachedRowsCurrent(), 1);
+  };
+  f->pDetails->SetVisible(false);
+  show("0", kAlbum2);
+  Msgs->Calls.clear();
+  ASSERT_TRUE(f->obbQuickMarksEdit->Enabled());
+  f->obbQuickMarksEdit->Click();
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Student nie posiada żadnych nagłówków semestru."});
+  show("0", kAlbum);
+  Msgs->Calls.clear();
+  f->obbQuickMarksEdit->Click();
+  EXPECT_EQ(Msgs->Of("warning"), QStringList{"Proszę najpierw wybrać semestr dla którego oceny mają być edytowane."});
+  EXPECT_EQ(TOOL_FindOpenFormByKind(QuickMarksFormKind), nullptr);
+  show("20251", kAlbum);
+  Msgs->Calls.clear();
+  f->obbQuickMarksEdit->Click();
+  auto* w = dynamic_cast<TfrmDidQuickMarksEdit*>(TOOL_FindOpenFormByKind(QuickMarksFormKind));
+  ASSERT_NE(w, nullptr) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(w->FMode, qmemStudent);
+  EXPECT_EQ(w->FKey, QString("1{#}%1{#}1{#}20251").arg(kAlbum));
+  EXPECT_EQ(w->StudentSEX, "K");
+  EXPECT_EQ(w->LigGrid, g);
 }
 
 TEST_P(QuickMarksServerTest, WrongKeysNoEntriesAndTheSortSetting) {

@@ -29,6 +29,7 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "didactics/offer/taDidOfferAE.h"
 #include "didactics/units/taDidUnitsList.h"
 #include "middletier/DataModel.E.Teacher.h"
 #include "students/exchange/Polon.ReportImporter.h"
@@ -512,6 +513,28 @@ TEST_P(TeachersListServerTest, ThePickListChoosesAndRemembers) {
     ASSERT_TRUE(UnitsListPicks().Teacher);
     EXPECT_TRUE(UnitsListPicks().Teacher(codes));
     EXPECT_EQ(codes, (QStringList{"T004", "T008"}));
+  }
+  // The student list's promoter filter: names and IDs in multiple choice.
+  {
+    bool multi = false;
+    auto r = pickWith([&](TfrmPickListTeacher& P) {
+      multi = P.FMultiChoice;
+      P.Grid()->SelectedRows->Add("T001");
+      P.Grid()->SelectedRows->Add("T002");
+      P.btnChooseClick();
+    });
+    QString names, keys;
+    ASSERT_TRUE(PickTeachersByIdHook);
+    EXPECT_TRUE(PickTeachersByIdHook(nullptr, names, keys));
+    EXPECT_TRUE(multi);
+    EXPECT_EQ(names, "J. Kowalski, A. Nowak");
+    EXPECT_EQ(keys, DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T001'").trimmed() + "," +
+                        DirectValue("SELECT ID FROM E_TEACHERS WHERE CODE = 'T002'").trimmed());
+  }
+  {
+    auto r = pickWith([](TfrmPickListTeacher& P) { P.btnCancelClick(); });
+    QString names = "PRZED", keys = "PRZED";
+    EXPECT_FALSE(PickTeachersByIdHook(nullptr, names, keys));
   }
   TeacherPickListHook();
   auto picklist = MakePicklist(ptTeacher);
