@@ -3,6 +3,8 @@
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/taPluginInterest.h"
+#include "charges/plugins/taChrgConfig.h"
+#include "charges/plugins/taPluginsConfig.h"
 #include "foundation/link/DbAP.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
@@ -379,6 +381,9 @@ bool FindInterestPlugin(int& APluginID) {
 }
 
 void InstallChargePluginHooks() {
+  RegisterPluginsConfigWindow();
+  RegisterChargesConfigWindow();
+  ChargePluginConfigHook = [](int APluginID, TComponent* AOwner) { ShowPluginsConfig(APluginID, AOwner); };
   ChargePluginIDHook = [](int AChargeType) {
     const auto rows = TOOL_SelectRows(QStringLiteral("ID00270041"), QStringLiteral("PLUGIN_ID"),
                                       QStringLiteral("C_CHRG_TYPE_MAIN"), QStringLiteral("CD = %1").arg(AChargeType));

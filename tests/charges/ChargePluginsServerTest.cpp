@@ -9,6 +9,22 @@
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/taPluginInterest.h"
 #include "charges/plugins/taPluginRunner.h"
+#include "charges/plugins/taChrgConfig.h"
+#include "charges/plugins/taPluginsConfig.h"
+#include "charges/bank/taFrameBankAccount.h"
+#include "charges/ledger/taChargesChargeAE.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "dictionaries/DataModel.Dictionary.Entries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/UniversalReader.h"
+#include "shell/settings/taSettings.h"
+#include "tests/security/SearchBarCheck.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/Forms.h"
@@ -21,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 namespace {
@@ -387,6 +404,249 @@ TEST_P(ChargePluginsServerTest, ASevenItemPromptOnTwoPages) {
   EXPECT_EQ(fields.at(6), QStringLiteral("3"));
   UiTest::ModalResponder cancel([&](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
   EXPECT_TRUE(ShowPluginParamsWindow(values, QString(), QString(), QString()).isEmpty());
+}
+
+// ------------------------------------------------------- configuration
+
+// The plugin configuration window: opened at a plugin through the charge
+// editor's seam, the editors of its columns (a dictionary's combo box, a
+// number), a row inserted, changed and deleted in its table; a plugin
+// without columns has the key column only; one with destinations writes
+// "all" with no major ticked and the ticked major's vector else.
+TEST_P(ChargePluginsServerTest, TheConfigurationWindowEditsAPluginsTable) {
+  InstallUniversalGridHooks();
+  DirectOk(QStringLiteral("INSERT INTO C_PLUGIN (FUNCTNO, NAME, TABLE_NAME, TABLE_FIELDS, TABLE_FIELDS_TITLE, "
+                          "TABLE_FIELDS_DESCR, TABLE_FIELDS_DATA_TYPE, TABLE_FIELDS_DIC, HAS_DESTINATION, MONIT_VALUES) "
+                          "VALUES (20, 'test plugin', 'C_PLUG_NIEPELN', 'STOPIEN;KWOTA', 'Stopień;Kwota', "
+                          "'Stopień niepełnosprawności;Kwota świadczenia', 'DIC;FLOAT+', 'DIC_DISABILITY_DEGREE;', '%1', "
+                          "'Od dnia: DATE_FROM|Do dnia: DATE_TO')")
+               .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N")));
+  const int degrees = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_PLUGIN WHERE NAME = 'test plugin'")).toInt();
+  const int bare = Plugin(5, QStringLiteral("C_PLUG_DODATEK"));
+  const int social = Plugin(3, QStringLiteral("C_PLUG_STYP_SOC"), QStringLiteral("PROG;KWOTA"));
+  InstallChargePluginHooks();
+  ASSERT_TRUE(ChargePluginConfigHook);
+  QStringList seen;
+  QString ticked;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmPluginsConfig*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrOk);
+      return;
+    }
+    // Closed whatever the checks met.
+    const auto close = qScopeGuard([w] { w->SetModalResult(mrCancel); });
+    TChargePluginConfigFrame* f = w->ChargePluginConfigFrame;
+    // The first read comes with the first paint.
+    QElapsedTimer t;
+    t.start();
+    while (f->ogPlugins->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
+    SettleGrid(f->ogPlugins);
+    SettleGrid(f->ogConfig);
+    seen << w->Caption() << QString::number(f->PluginID() == degrees) << QString::number(int(f->pluginFields.size()));
+    ASSERT_EQ(f->pluginFields.size(), 2u) << f->PluginID() << " " << f->ogPlugins->CachedRowsCurrent() << " "
+                                          << Msgs->Boxes().join(u'|').toStdString();
+    seen
+         << (dynamic_cast<TLigComboBox*>(f->pluginFields.at(0).Component) ? "combo" : "edit")
+         << (f->ofMajors->Visible() ? "destinations" : "none") << f->mParams->Text().section(u'\n', 0, 0).trimmed();
+    // A row: degree 2 from the dictionary, 330,5.
+    ClearLog();
+    f->ogConfig->Insert();
+    auto* degree = dynamic_cast<TLigComboBox*>(f->pluginFields.at(0).Component);
+    auto* amount = dynamic_cast<TLigEdit*>(f->pluginFields.at(1).Component);
+    degree->SetSelectedKey(QStringLiteral("2"));
+    amount->SetText(QStringLiteral("330,5"));
+    // A number that is none keeps the row open.
+    amount->SetText(QStringLiteral("trzysta"));
+    Msgs->Clear();
+    f->ogConfig->Post();
+    seen << (f->ogConfig->GridState() == gsInserting ? "open" : "closed") << Msgs->Of(QStringLiteral("warning")).join(u'|');
+    amount->SetText(QStringLiteral("330,5"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    for (const TLogged& l : Log(QStringLiteral("02")))
+      if (l.Body.contains(QLatin1String("INSERT INTO C_PLUG_NIEPELN"), Qt::CaseInsensitive))
+        seen << (l.Body.contains(QLatin1String("FACS"), Qt::CaseInsensitive) ? "with destinations" : "own columns");
+    const QImage shot = UiTest::Grab(w);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmPluginsConfig.png")));
+    seen << DirectValue(QStringLiteral("SELECT STOPIEN FROM C_PLUG_NIEPELN WHERE KWOTA = 330.5"));
+    // Changed, then deleted.
+    f->ogConfig->Edit();
+    amount->SetText(QStringLiteral("400"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_PLUG_NIEPELN WHERE STOPIEN = 2 AND KWOTA = 400"));
+    Msgs->Answers = {true};
+    f->ogConfig->Delete();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_PLUG_NIEPELN"));
+
+    // No columns: the key column only, no editor.
+    f->ShowPlugin(bare);
+    SettleGrid(f->ogConfig);
+    seen << QString::number(int(f->pluginFields.size())) << QString::number(f->ogConfig->SQL_FieldCount())
+         << f->mParams->Text();
+    // Destinations: none ticked writes "all", a ticked major its vector.
+    f->ShowPlugin(social);
+    SettleGrid(f->ogConfig);
+    seen << (f->ofMajors->Visible() ? "destinations" : "none");
+    f->ogConfig->Insert();
+    dynamic_cast<TLigEdit*>(f->pluginFields.at(0).Component)->SetText(QStringLiteral("1000"));
+    dynamic_cast<TLigEdit*>(f->pluginFields.at(1).Component)->SetText(QStringLiteral("500"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT FACS || '/' || MJRS || '/' || SPCS || '/' || SPZS || '/' || SEMNOS || '/' || "
+                                       "COMMUTING FROM C_PLUG_STYP_SOC WHERE KWOTA = 500"));
+    f->ogConfig->Edit();
+    f->ofMajors->SetItemChecked(0, true);
+    f->ocbCommuting->SetSelectedKey(QStringLiteral("T"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    ticked = DirectValue(QStringLiteral("SELECT FACS || '/' || MJRS || '/' || COMMUTING FROM C_PLUG_STYP_SOC WHERE KWOTA "
+                                        "= 500"));
+    // Read back into the filters.
+    f->ShowPlugin(bare);
+    SettleGrid(f->ogConfig);
+    f->ShowPlugin(social);
+    SettleGrid(f->ogConfig);
+    seen << QString::number(f->ofMajors->ChoosenCount()) << f->ocbCommuting->SelectedKey();
+    w->btnClose->Click();
+  });
+  ChargePluginConfigHook(degrees, nullptr);
+  ASSERT_EQ(seen.size(), 19) << seen.join(u'|').toStdString();
+  EXPECT_EQ(seen.mid(0, 6), QStringList({"Konfiguracja \"wtyczek\" - funkcji obliczających wysokości opłat", "1", "2",
+                                         "combo", "none", "Funkcja pobiera 2 parametry:"}));
+  EXPECT_EQ(seen.at(6), "open");
+  EXPECT_TRUE(seen.at(7).contains(QStringLiteral("Niepoprawna liczba"))) << seen.at(7).toStdString();
+  EXPECT_EQ(seen.mid(8, 4), QStringList({"own columns", "2", "1", "0"}));
+  EXPECT_EQ(seen.mid(12, 3), QStringList({"0", "1", "Ta funkcja nie pobiera dodatkowych parametrów."}));
+  EXPECT_EQ(seen.mid(15, 2), QStringList({"destinations", "all/all/all/all/all/A"}));
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  ASSERT_TRUE(majors);
+  // The first entry's vector written; read back, every entry of that vector
+  // (faculty numbers repeat across universities) is ticked.
+  QString first;
+  std::optional<TStudyVector> vector;
+  int same = 0;
+  for (const TMajorsEntry* e : *majors) {
+    if (e->ID <= 0 || e->StudyVector.FFaculty == 0) continue;
+    const TStudyVector& v = e->StudyVector;
+    if (!vector) {
+      vector = v;
+      first = QStringLiteral("%1/%2/T").arg(v.FFaculty).arg(v.FMajor);
+    }
+    if (v.FFaculty == vector->FFaculty && v.FMajor == vector->FMajor && v.FSpeciality == vector->FSpeciality &&
+        v.FSpecialization == vector->FSpecialization)
+      ++same;
+  }
+  EXPECT_EQ(ticked, first);
+  EXPECT_EQ(seen.mid(17, 2), QStringList({QString::number(same), "T"}));
+}
+
+// The charges settings: every key saved and shown again on reopening, the
+// full date range empties both date keys and the in-memory range, an
+// account number with a wrong checksum saves nothing.
+TEST_P(ChargePluginsServerTest, TheChargesSettingsWindow) {
+  const char* const keys[] = {"SCHOOL_NAME_EXP_CHRG", "SCHOOL_BANKACC_NO", "SCHOOL_BANKACC_BID", "SCHOOL_UNV_STREET",
+                              "SCHOOL_UNV_CITY",      "SCHOOL_UNV_ZIP",    "SCHOOL_NIP",         "SN_MEAN_PREC",
+                              "CHRG_DEFDATE_LO",      "CHRG_DEFDATE_HI"};
+  QStringList in;
+  for (const char* k : keys) in << QStringLiteral("'%1'").arg(QLatin1String(k));
+  const auto clean = [&] { Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME IN (%1)").arg(in.join(u','))); };
+  clean();
+  TSettings::Clear();
+  const bool own = !TASettings();
+  if (own) CreateTASettings();
+  const auto restore = qScopeGuard([&] {
+    clean();
+    TSettings::Clear();
+    if (own) FreeTASettings();
+  });
+  const auto value = [&](const char* AKey) {
+    return DirectValue(QStringLiteral("SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(QLatin1String(AKey)))
+        .trimmed();
+  };
+  const QString bank = DirectValue(QStringLiteral("SELECT MIN(CD) FROM DIC_BANKS WHERE CD > 0"));
+  QString number = DirectValue(QStringLiteral("SELECT NUMBER FROM DIC_BANKS WHERE CD = %1").arg(bank)).trimmed();
+  // A valid account of that bank: the checksum of MOD 97-10 over the number.
+  const QString account = QStringLiteral("0000111122223333");
+  QString crc;
+  for (int c = 0; c < 100 && crc.isEmpty(); ++c) {
+    const QString two = QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
+    if (CheckAccountNumber(two, number, account) == TAccountCheck::Valid) crc = two;
+  }
+  ASSERT_FALSE(crc.isEmpty()) << number.toStdString();
+  const QString wrong = QStringLiteral("%1").arg((crc.toInt() + 1) % 100, 2, 10, QLatin1Char('0'));
+  int step = 0;
+  QStringList shown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmChrgConfig*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrOk);
+      return;
+    }
+    const auto close = qScopeGuard([w] {
+      if (w->ModalResult() == mrNone) w->SetModalResult(mrCancel);
+    });
+    UiTest::ProcessEvents();
+    if (step == 0) {
+      w->eSchoolName->SetText(QStringLiteral("Uczelnia O'Demo"));
+      w->eStreet->SetText(QStringLiteral("ul. Długa 1"));
+      w->eCity->SetText(QStringLiteral("Toruń"));
+      w->eZip->SetText(QStringLiteral("87-100"));
+      w->eNIP->SetText(QStringLiteral("9562307984"));
+      w->eMeanPrec->SetText(QStringLiteral("3"));
+      w->orfDefDates->SetFullRange(false);
+      w->orfDefDates->SetDateFrom(TDateTime::FromQDate(QDate(2025, 10, 1)));
+      w->orfDefDates->SetDateTo(TDateTime::FromQDate(QDate(2026, 9, 30)));
+      w->frameBankAccount->SetAccount(bank, wrong + u'/' + number + u'/' + account);
+      Msgs->Clear();
+      shown << (w->Save() ? "saved" : "refused");
+      shown << Msgs->Of(QStringLiteral("warning")).join(u'|')
+            << (value("SCHOOL_NAME_EXP_CHRG").isEmpty() ? "nothing" : "written");
+      w->frameBankAccount->SetAccount(bank, crc + u'/' + number + u'/' + account);
+      const QImage shot = UiTest::Grab(w);
+      EXPECT_FALSE(shot.isNull());
+      if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgConfig.png")));
+      shown << (w->Save() ? "saved" : "refused");
+    } else if (step == 1) {
+      shown << w->eSchoolName->Text() << w->eCity->Text() << w->eMeanPrec->Text() << w->frameBankAccount->GetAccount()
+            << (w->orfDefDates->FullRange() ? "all" : "range");
+      w->orfDefDates->SetFullRange(true);
+      shown << (w->Save() ? "saved" : "refused");
+    } else {
+      shown << (w->orfDefDates->FullRange() ? "all" : "range");
+      w->btnClose->Click();
+    }
+    ++step;
+  });
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.mid(0, 1), QStringList{"refused"});
+  EXPECT_TRUE(shown.value(1).contains(QStringLiteral("sumę kontrolną"))) << shown.value(1).toStdString();
+  EXPECT_EQ(shown.value(2), "nothing") << "a refused account saves no key";
+  // The refused window stayed open: the second Save of the same run.
+  EXPECT_EQ(shown.value(3), "saved");
+  EXPECT_EQ(value("SCHOOL_NAME_EXP_CHRG"), "Uczelnia O'Demo");
+  EXPECT_EQ(value("SCHOOL_BANKACC_NO"), crc + u'/' + number + u'/' + account);
+  EXPECT_EQ(value("SCHOOL_BANKACC_BID"), bank);
+  EXPECT_EQ(value("SCHOOL_UNV_ZIP"), "87-100");
+  EXPECT_EQ(value("SN_MEAN_PREC"), "3");
+  EXPECT_EQ(value("CHRG_DEFDATE_LO"), "2025-10-01");
+  EXPECT_EQ(value("CHRG_DEFDATE_HI"), "2026-09-30");
+  EXPECT_EQ(TASettings()->ChrgDefDateFrom.ToQDate(), QDate(2025, 10, 1));
+
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.mid(4, 6), QStringList({"Uczelnia O'Demo", "Toruń", "3", crc + u'/' + number + u'/' + account, "range",
+                                          "saved"}));
+  EXPECT_TRUE(value("CHRG_DEFDATE_LO").isEmpty());
+  EXPECT_TRUE(value("CHRG_DEFDATE_HI").isEmpty());
+  EXPECT_EQ(TASettings()->ChrgDefDateFrom.Value(), 0);
+  EXPECT_EQ(TASettings()->ChrgDefDateTo.Value(), 0);
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.value(10), "all");
 }
 
 // The interest type 9102 with its plugin over C_PLUG_ODSETKI: 13 % from 2014.
