@@ -249,7 +249,7 @@ void TChargePluginConfigFrame::DoCreate(int APluginID) {
   p->DefineSQL_Fields(QString::fromLatin1(KPluginColumns), QString::fromLatin1(KPluginColumns));
   p->SQL_Table = QStringLiteral("C_PLUGIN");
   p->DefineKeyColumns(QStringLiteral("ID"));
-  p->SetColWidth(QStringLiteral("NAME"), 220);
+  p->SetColWidth(QStringLiteral("NAME"), 200);
   p->SetColWidth(QStringLiteral("FUNCTNO"), 260);
   QStringList keys, names;
   for (int f = 1; f <= 21; ++f) {

@@ -24,6 +24,10 @@
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/UniversalReader.h"
 #include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taReportWindows.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "tests/support/SilentReportsChooser.h"
 #include "tests/security/SearchBarCheck.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "middletier/DataModel.G.Settings.h"
@@ -406,6 +410,69 @@ TEST_P(ChargePluginsServerTest, ASevenItemPromptOnTwoPages) {
   EXPECT_TRUE(ShowPluginParamsWindow(values, QString(), QString(), QString()).isEmpty());
 }
 
+// Function 15 asks the semesters ("Wybierz semestry"); cancelled it stops
+// with "-"; a student without a failed course in them gets 0 and false; a
+// hostile semester list is refused before any statement.
+TEST_P(ChargePluginsServerTest, RepeatedCoursesAskTheSemesters) {
+  const int plugin = Plugin(15, QStringLiteral("C_PLUG_KURSY_POWT"), QStringLiteral("KWOTA"));
+  const int payer = Student(QString());
+  QStringList asked;
+  QString answer;
+  const auto restore = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
+  SetChooseSemesterHook([&](const QString& ACaption, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, bool AMulti, QString& AResult) {
+    asked << ACaption + (AMulti ? " (wiele)" : "");
+    AResult = answer;
+  });
+  QString amount;
+  EXPECT_FALSE(TOOL_RunPlugin(0, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(asked, QStringList{"Wybierz semestry (wiele)"});
+  EXPECT_EQ(LastPluginParams(), "-");
+  answer = QStringLiteral("2{#}20251,20252");
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(0, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(LastPluginParams(), "20251,20252{#}");
+  EXPECT_EQ(amount, "0,00");
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'|').toStdString();
+  ClearLog();
+  LastPluginParams() = QStringLiteral("20251) OR (1=1{#}");
+  EXPECT_FALSE(TOOL_RunPlugin(1, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList{"Błąd podczas wykonywania wtyczki KURSY POWTÓRKOWE !"});
+  for (const TLogged& l : Log()) EXPECT_FALSE(l.Body.contains(QLatin1String("1=1"))) << l.Body.toStdString();
+}
+
+// The demo's interest type (11) reaches its plugin of function 2 over
+// C_PLUG_ODSETKI, as the charge editor's "Oblicz" runs it: the prompt with
+// the interest and payment dates as its defaults, then mode "0".
+TEST_P(ChargePluginsServerTest, TheDemoInterestTypeComputesThroughItsPlugin) {
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = '%1' WHERE CD = 11").arg(True()));
+  Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD IN (9101, 9102)"));
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_ODSETKI"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (13, '2014-01-01', 0)"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (8, '2015-03-01', 0)"));
+  const QString saved = InterestChargeTypeCD();
+  const auto restore = qScopeGuard([&] { InterestChargeTypeCD() = saved; });
+  InterestChargeTypeCD() = QStringLiteral("11");
+  InstallChargePluginHooks();
+  Msgs->Clear();
+  const int plugin = ChargeInterestPluginHook();
+  ASSERT_GT(plugin, 0) << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT FUNCTNO FROM C_PLUGIN WHERE ID = %1").arg(plugin)), "2");
+  QStringList asked;
+  PluginParamsPromptHook = [&](const QString& AValues, const QString&, const QString& AText, const QString& ADefaults) {
+    asked << AValues << AText << ADefaults;
+    return QStringLiteral("2015-01-01{#}2015-04-11{#}");
+  };
+  TChargeAmount interest;
+  ASSERT_TRUE(ChargeRunPluginHook(0, plugin, QStringLiteral("0"), QString(), QStringLiteral("2015-01-01{#}2015-04-11"),
+                                  QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}"), interest))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(asked, QStringList({"Od dnia: DATE_FROM|Do dnia: DATE_TO", "Podaj za jaki okres naliczyć odsetki",
+                                "2015-01-01{#}2015-04-11"}));
+  EXPECT_EQ(interest, *TChargeAmount::Parse(QStringLiteral("30.00"))) << "59 days at 13 %, 41 at 8 %";
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'|').toStdString();
+}
+
 // ------------------------------------------------------- configuration
 
 // The plugin configuration window: opened at a plugin through the charge
@@ -745,6 +812,63 @@ TEST_P(ChargeInterestServerTest, AddedAndLinkedOnceInOneTransaction) {
   // A zero interest writes nothing and links nothing.
   EXPECT_EQ(Interest(QStringLiteral("0{#}1{#}%1{#}-1{#}{#}").arg(second)), QStringLiteral("0.0000"));
   EXPECT_EQ(InterestRows(second), 0);
+}
+
+// Over many charges: mode "1" charges the paid charge of the payer once
+// (its line printed with template "2"/7), a second run adds nothing; mode
+// "2" lists the arrears up to the day, the unpaid charge with its interest
+// to that day ("2"/8); a payer list that is no list of numbers is refused.
+TEST_P(ChargeInterestServerTest, OverTheChargesOfThePayersAndTheirArrears) {
+  Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = 9103"));
+  DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, NME, INCOME, INTEREST_APPLY) VALUES (9103, 'Z odsetkami', "
+                          "'%1', '%1')")
+               .arg(True()));
+  const auto types = qScopeGuard([this] { Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = 9103")); });
+  const int payer = Student(QString());
+  const int paid = BaseCharge(payer);
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET CHRG_TYPE = 9103 WHERE ID = %1").arg(paid));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DATE_INTEREST, "
+                          "DESCR, PAYED) VALUES (1, %1, 9103, 500, 500, '2014-12-31', '2015-01-01', 'Zaległa', '%2')")
+               .arg(payer)
+               .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N")));
+  const int unpaid =
+      DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = %1").arg(payer)).toInt();
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  QStringList printed;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    QStringList line{AType + u'/' + ASubtype};
+    for (const char* name : {"INTR_AMOUNT", "INTR_DAYS", "INTR_BASE_AMOUNT", "INTR_BASE_CHRG_TYPE"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        line << v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(u';');
+    printed << line.join(u'|');
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  const QString charge = QStringLiteral("all{#}1{#}0{#}-1{#}1{#}%1").arg(payer);
+  LastPluginParams() = QStringLiteral("2015-01-01{#}2015-12-31{#}");
+  QString amount;
+  Msgs->Clear();
+  EXPECT_TRUE(TOOL_RunPlugin(1, Plugin, 9102, charge, QString(), -1, amount)) << Msgs->Boxes().join(u'|').toStdString();
+  ASSERT_EQ(InterestRows(paid), 1);
+  EXPECT_EQ(InterestRows(unpaid), 0);
+  EXPECT_EQ(printed, QStringList{"2/7|35,62|100|1000,00|9103"});
+  EXPECT_TRUE(TVariableCUBE::Instance().FindVariable(QStringLiteral("INTR_AMOUNT")) == nullptr) << "the group is removed";
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(1, Plugin, 9102, charge, QString(), -1, amount)) << "nothing left to charge";
+  EXPECT_EQ(InterestRows(paid), 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("info")), QStringList{"Nie dodano do bazy danych żadnych odsetek/kar umownych."})
+      << Msgs->Boxes().join(u'|').toStdString();
+
+  printed.clear();
+  LastPluginParams() = QStringLiteral("2015-04-11{#}");
+  EXPECT_TRUE(TOOL_RunPlugin(1, Plugin, 9102, QStringLiteral("all{#}2{#}1{#}%1").arg(payer), QString(), -1, amount))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(printed, QStringList{"2/8|35,62;17,81|100;100|1000,00;500,00|9103;9103"});
+  EXPECT_EQ(InterestRows(unpaid), 0) << "the arrears charge nothing";
+
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(1, Plugin, 9102, QStringLiteral("all{#}2{#}1{#}%1) OR (1=1").arg(payer), QString(), -1,
+                              amount));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList{"Błąd podczas wykonywania wtyczki ODSETKI !"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargeInterestServerTest, ::testing::Bool(), LoggedInTest::Name);

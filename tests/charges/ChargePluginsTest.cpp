@@ -289,4 +289,34 @@ TEST(ChargePluginConfig, TheColumnsAndTheirValues) {
             QStringList({"1;3", "2;0", "0;0", "0;0", "1;2", "1", "all", "T"}));
 }
 
+// The rows of the repeated courses' table against a student of faculty 3,
+// major 7, speciality 2, specialization 0, semester 2, system 1, type 1.
+TEST(ChargePluginRepeatedCourses, WhichRowCoversTheStudent) {
+  const struct {
+    const char *Facs, *Mjrs, *Spcs, *Spzs, *Semnos, *Ssyss, *Styps;
+    bool Covers;
+  } cases[] = {
+      {"all", "all", "all", "all", "all", "all", "all", true},
+      {"all", "all", "all", "all", "1;3", "all", "all", false},
+      {"all", "all", "all", "all", "12", "all", "all", false},
+      {"all", "all", "all", "all", "2", "1", "1", true},
+      {"3", "0", "0", "0", "all", "all", "all", true},       // 0: any major of faculty 3
+      {"4", "0", "0", "0", "all", "all", "all", false},
+      {"4;3", "0;7", "0;0", "0;0", "all", "all", "all", true},
+      {"3", "8", "0", "0", "all", "all", "all", false},
+      {"3", "7", "2", "5", "all", "all", "all", false},
+      {"3", "7", "2", "0", "all", "all", "all", true},
+      {"3", "all", "all", "all", "all", "all", "all", true},  // the levels below "all"
+  };
+  for (const auto& c : cases) {
+    const TRepeatedCoursesRow row{QLatin1String(c.Facs),   QLatin1String(c.Mjrs),  QLatin1String(c.Spcs),
+                                  QLatin1String(c.Spzs),   QLatin1String(c.Semnos), QLatin1String(c.Ssyss),
+                                  QLatin1String(c.Styps)};
+    EXPECT_EQ(RepeatedCoursesRowMatch(row, 3, 7, 2, 0, 2, 1, 1), c.Covers)
+        << c.Facs << " " << c.Mjrs << " " << c.Spcs << " " << c.Spzs << " " << c.Semnos;
+  }
+  const TRepeatedCoursesRow bad{"3", "x", "0", "0", "all", "all", "all"};
+  EXPECT_THROW(RepeatedCoursesRowMatch(bad, 3, 7, 2, 0, 2, 1, 1), std::exception);
+}
+
 }  // namespace
