@@ -290,6 +290,8 @@ void TChargePluginConfigFrame::DoCreate(int APluginID) {
   LigNavConfig->SetLigGrid(c);
   LigNavConfig->SetVisibleButtons(EditButtons);
   LigNavConfig->SetEnabledButtons(EditButtons);
+  LigNavConfig->DefaultActionInsert = LigNavConfig->DefaultActionDelete = LigNavConfig->DefaultActionEdit =
+      LigNavConfig->DefaultActionPost = LigNavConfig->DefaultActionAbort = true;
   c->OnCurrentRowChange = [this](TObject*) { ogConfigCurrentRowChange(); };
   c->OnGridStateChange = [this](TObject*, TGridState) { ogConfigGridStateChange(); };
   // A value that is no number or date keeps the row open with its message.
