@@ -434,6 +434,30 @@ TEST_P(ChargePluginsServerTest, RepeatedCoursesAskTheSemesters) {
   EXPECT_EQ(LastPluginParams(), "20251,20252{#}");
   EXPECT_EQ(amount, "0,00");
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'|').toStdString();
+  // Failed courses of 30 hours in 20251 (60 more in a semester not chosen):
+  // the row covering the student's faculty gives 35 an hour.
+  const QString album = DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID = %1").arg(payer)).trimmed();
+  const auto course = [&](int ASem, int AHours, bool AFailed) {
+    DirectOk(QStringLiteral("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, FAC, MJR, SEMNO, HR, FAILED) "
+                            "VALUES ('U-K%1', %1, 'K-%2', 1, '%3', 1, 3, 7, 2, %2, '%4')")
+                 .arg(ASem)
+                 .arg(AHours)
+                 .arg(album, AFailed ? True() : (Postgres() ? QStringLiteral("f") : QStringLiteral("N"))));
+  };
+  course(20251, 20, true);
+  course(20251, 10, true);
+  course(20251, 15, false);
+  course(20242, 60, true);
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_KURSY_POWT"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_KURSY_POWT (KWOTA, FACS, MJRS, SPCS, SPZS) VALUES (50, '4', '0', '0', '0')"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_KURSY_POWT (KWOTA, FACS, MJRS, SPCS, SPZS) VALUES (35, '3', '0', '0', '0')"));
+  LastPluginParams() = QStringLiteral("20251{#}");
+  Msgs->Clear();
+  EXPECT_TRUE(TOOL_RunPlugin(1, plugin, KChargeType, QString::number(payer), QString(), -1, amount))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(amount, "1050,00") << "30 hours at 35";
+  DirectOk(QStringLiteral("DELETE FROM D_COURSES WHERE ALBUM = '%1'").arg(album));
+
   ClearLog();
   LastPluginParams() = QStringLiteral("20251) OR (1=1{#}");
   EXPECT_FALSE(TOOL_RunPlugin(1, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
