@@ -14,6 +14,19 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 
+namespace {
+
+// The caption's part and the input's part of a control, its width their
+// sum; its left edge stays (a new caption part moves the control).
+void Parts(TLigEdit* AControl, int ACtX, int ACtWidth) {
+  const int left = AControl->Left();
+  AControl->SetCtX(ACtX);
+  AControl->SetCtWidth(ACtWidth);
+  AControl->SetBounds(left, AControl->Top(), ACtX + ACtWidth, AControl->Height());
+}
+
+}  // namespace
+
 TfrmChrgConfig::TfrmChrgConfig(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {}
 
 void TfrmChrgConfig::AfterConstruction() {
@@ -39,14 +52,14 @@ void TfrmChrgConfig::AfterConstruction() {
   orfDefDates->SetCaption(QStringLiteral("Domyślny zakres dat:"));
   orfDefDates->SetCaptionAll(QStringLiteral("Wszystko"));
   orfDefDates->SetFilterRangeType(frDate);
-  orfDefDates->SetCtX(190);
+  Parts(orfDefDates, 210, 266);
   orfDefDates->SetFullRange(true);
   eMeanPrec = PlaceControl<TLigEdit>(this, gbUser, "eMeanPrec", 10, 50, 205, 22);
   eMeanPrec->SetCaption(QStringLiteral("Cyfry po przecinku :"));
-  eMeanPrec->SetCtX(175);
+  Parts(eMeanPrec, 210, 40);
   eMeanPrec->SetDataType(edtCardinal);
   eMeanPrec->SetMaxLength(1);
-  lMeanNote = PlaceControl<TLigLabel>(this, gbUser, "lMeanNote", 222, 53, 265, 16);
+  lMeanNote = PlaceControl<TLigLabel>(this, gbUser, "lMeanNote", 266, 53, 220, 16);
   lMeanNote->SetCaption(QStringLiteral("(dotyczy średniej na liście opłat)"));
 
   gbExport = PlaceControl<TLigGroupBox>(this, this, "gbExport", 6, 92, 491, 296);
@@ -55,16 +68,16 @@ void TfrmChrgConfig::AfterConstruction() {
                            int AWidth, TEditDataType AType, int AMax) {
     AEdit = PlaceControl<TLigEdit>(this, gbExport, AName, ALeft, ATop, AWidth, 22);
     AEdit->SetCaption(QString::fromUtf8(ACaption));
-    AEdit->SetCtX(125);
+    Parts(AEdit, 136, AWidth - 136);
     AEdit->SetDataType(AType);
     AEdit->SetMaxLength(AMax);
   };
   edit(eSchoolName, "eSchoolName", "Nazwa uczelni :", 10, 20, 462, edtString, 200);
   edit(eStreet, "eStreet", "Adres uczelni :", 10, 46, 462, edtString, 200);
   edit(eCity, "eCity", "Miasto :", 10, 72, 300, edtString, 100);
-  edit(eZip, "eZip", "Kod :", 10, 98, 180, edtZIP, 6);
-  edit(eNIP, "eNIP", "NIP :", 200, 98, 280, edtString, 13);
-  eNIP->SetCtX(50);
+  edit(eZip, "eZip", "Kod :", 10, 98, 196, edtZIP, 6);
+  edit(eNIP, "eNIP", "NIP :", 220, 98, 260, edtString, 13);
+  Parts(eNIP, 50, 210);
   eNIP->OnKeyPress = [](TObject*, QChar& AKey) {
     if (!AKey.isDigit() && AKey.unicode() >= 32) AKey = QChar();
   };

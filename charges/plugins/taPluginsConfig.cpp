@@ -197,9 +197,11 @@ void TChargePluginConfigFrame::AfterConstruction() {
   gbParams->SetCaption(QStringLiteral("Dane szczegółowe"));
   gbParams->SetAnchors(akLeft | akRight | akBottom);
   lParams = PlaceControl<TLigLabel>(this, gbParams, "lParams", 6, 16, 230, 30);
+  lParams->SetAutoSize(false);
   lParams->SetWordWrap(true);
+  lParams->SetBounds(6, 16, 230, 48);
   lParams->SetCaption(QStringLiteral("Dodatkowe parametry wpisywane przez użytkownika w momencie uruchomienia funkcji:"));
-  mParams = PlaceControl<TLigMemo>(this, gbParams, "mParams", 6, 48, 230, 104);
+  mParams = PlaceControl<TLigMemo>(this, gbParams, "mParams", 6, 66, 230, 86);
   mParams->SetReadOnly(true);
   mParams->SetWordWrap(true);
 
@@ -394,10 +396,13 @@ void TChargePluginConfigFrame::BuildFieldEditors() {
     if (f.DataType == QLatin1String("DIC")) {
       auto* combo = Make<TLigComboBox>(this);
       combo->SetParent(pControl);
-      combo->SetBounds(at.Left, at.Top, at.Width + KCaptionRoom, 22);
+      // A combo box keeps room for its arrow beside the longest name.
+      const int width = at.CtWidth + 12;
+      combo->SetBounds(at.Left, at.Top, at.Ctx + KCaptionRoom + width, 22);
       combo->SetCaption(f.Title);
       combo->SetCtX(at.Ctx + KCaptionRoom);
-      combo->SetCtWidth(at.CtWidth);
+      combo->SetCtWidth(width);
+      combo->SetWidth(at.Ctx + KCaptionRoom + width);
       TOOL_FillComboFromGenericDic(combo, TDicManager::GetInstance().GetByName(f.DicName), true, true, false,
                                    QString(), QString(), -1);
       combo->OnChange = [this](TObject*) { ofMajorsModifiedChanged(); };

@@ -23,6 +23,7 @@
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
+#include "tests/support/LayoutCheck.h"
 
 using namespace Desktop;
 
@@ -131,6 +132,7 @@ TEST_F(ChargeEditorScreenTest, APluginsRowEditedInTheConfigurationIsStored) {
   Key(QStringLiteral("End shift+Home BackSpace"));
   Type(QStringLiteral("215,5"));
   SaveScreen(QStringLiteral("plugins-config-edit"));
+  EXPECT_EQ(Gui([&] { return LayoutCheck::ClippedTexts(w); }).join(u'\n').toStdString(), "");
   Click(Gui([&] { return static_cast<TControl*>(f->LigNavConfig->Button(onbPost)); }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return f->ogConfig->GridState(); }) == gsBrowsing; }));
   EXPECT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM C_PLUG_NIEPELN WHERE STOPIEN = 1 AND KWOTA = 215.5") == "1"; }));
