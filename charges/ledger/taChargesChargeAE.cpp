@@ -272,6 +272,12 @@ void TfrmChargeAE::Build() {
   btnCountAmount->SetCaption(QStringLiteral("Oblicz"));
   btnCountAmount->SetHint(QStringLiteral("Wykonaj automatyczne wyliczenie kwot"));
   btnCountAmount->OnClick = [this](TObject*) { btnCountAmountClick(true); };
+  btnShowPluginConfig = PlaceControl<TLigBitBtn>(this, this, "btnShowPluginConfig", 494, 142, 30, 26);
+  btnShowPluginConfig->SetCaption(QStringLiteral("..."));
+  btnShowPluginConfig->SetHint(QStringLiteral("Pokazuje aktualną konfigurację funkcji obliczającej wysokość opłaty"));
+  btnShowPluginConfig->OnClick = [this](TObject*) {
+    if (ChargePluginConfigHook) ChargePluginConfigHook(ChargeTypePluginID(ocbChargeType->SelectedKey()), this);
+  };
   lNote = PlaceControl<TLigLabel>(this, this, "lNote", 270, 172, 360, 30);
   lNote->SetCaption(QStringLiteral("*) Mnożnik jest brany pod uwagę przy automatycznym\r\n    obliczaniu kwoty przy "
                                    "pomocy wtyczki"));
@@ -704,6 +710,8 @@ void TfrmChargeAE::ApplyChargeType() {
     pTax->SetVisible(false);
   }
   btnCountAmount->SetVisible(!pGroupOptions->Visible() && Editable() && !IsInterestType());
+  btnShowPluginConfig->SetVisible(btnCountAmount->Visible() || pGroupOptions->Visible());
+  btnShowPluginConfig->SetEnabled(bool(ChargePluginConfigHook));
 }
 
 void TfrmChargeAE::Changed() {

@@ -41,11 +41,14 @@ class TUser;
 //     the run failed.
 //   ChargeInterestPluginHook: the interest plugin's id, 0 or less (after
 //     its own warning) when there is none or more than one.
+//   ChargePluginConfigHook: the plugin configuration window, modally,
+//     starting at the plugin given.
 inline std::function<int(int AChargeType)> ChargePluginIDHook;
 inline std::function<bool(int AIteration, int APluginID, const QString& AChargeType, const QString& ASemester,
                           const QString& ADefaults, const QString& AFixedParams, TChargeAmount& AResult)>
     ChargeRunPluginHook;
 inline std::function<int()> ChargeInterestPluginHook;
+inline std::function<void(int APluginID, TComponent* AOwner)> ChargePluginConfigHook;
 int ChargeTypePluginID(const QString& AChargeType);
 
 // ------------------------------------------------------------ the rules
@@ -171,7 +174,8 @@ public:
   TLigGrid* ogGroup = nullptr;
   TLigPanel *pGroupOptions = nullptr, *pInterest = nullptr, *pTax = nullptr, *pExtra = nullptr, *pGroupList = nullptr,
             *pBottom = nullptr;
-  TLigBitBtn *btnSave = nullptr, *btnCancel = nullptr, *btnCountAmount = nullptr, *btnCountIntrest = nullptr,
+  TLigBitBtn *btnSave = nullptr, *btnCancel = nullptr, *btnCountAmount = nullptr, *btnShowPluginConfig = nullptr,
+             *btnCountIntrest = nullptr,
              *btnShowList = nullptr, *btnCloseGroupList = nullptr, *btnEditEntity = nullptr,
              *btnClearBankReportInfo = nullptr;
   TActionList* ActionList = nullptr;

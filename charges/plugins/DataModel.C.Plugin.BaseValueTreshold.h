@@ -30,11 +30,11 @@ public:
   // The first row of AItems (in their order) that covers the student.
   static const TValueTresholdItem* FirstMatch(const std::vector<TValueTresholdItem>& AItems,
                                               const TStudentPluginData& AStudent);
-
-protected:
   // " AND (COMMUTING = 'T' OR COMMUTING = 'A')" for a commuting student,
   // 'N' otherwise: the keys the configuration window writes.
   static QString CommutingCondition(bool ACommuting);
+
+protected:
   std::vector<TValueTresholdItem> LoadItems(const TStudentPluginData& AStudent) const;
 };
 

@@ -8,6 +8,11 @@
 #include "platform/core/Messages.h"
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taTools_Print.h"
+#include "Components/monit/LibProgressBar.h"
+#include "printouts/engine/VariableCUBE.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -140,6 +145,130 @@ QString SaveInterestCharge(int AExistingID, int ABaseID, TChargeAmount AInterest
   return id;
 }
 
+namespace {
+
+const QString KInterestGroup = QStringLiteral("VARGRP_INTERESTS");
+
+// The lines of the printout, one a charge.
+struct TInterestLines {
+  QStringList Person, Date, Days, Amount, BaseAmount, BaseType;
+  bool Empty() const { return Person.isEmpty(); }
+};
+
+// A comma list of payer IDs as whole numbers; nothing for any other item.
+std::optional<QString> PayerIDs(const QString& AList) {
+  QStringList ids;
+  for (const QString& item : AList.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 id = item.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    ids << QString::number(id);
+  }
+  return ids.join(u',');
+}
+
+// The charges' dates are days: a time of day would not convert on Firebird.
+QString SqlDay(QDate ADate) { return ADate.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void AddInterestReportLine(TInterestLines& ALines, const QStringList& ACharge, const QString& AFlag,
+                           TChargeAmount AInterest, int ADays) {
+  QString name;
+  TOOL_GetFinObjectFullName(ACharge.value(4).trimmed(), ACharge.value(5).trimmed(),
+                            QStringLiteral("$DEGREE $NAME $FORENAME"), name);
+  ALines.Person << name.trimmed();
+  ALines.Date << RateDate(ACharge.value(1)).toString(QStringLiteral("yyyy-MM-dd"));
+  ALines.Days << QString::number(ADays);
+  const QString amount = PluginAmountText(AInterest);
+  ALines.Amount << (AFlag == QLatin1String("-2") ? QStringLiteral("Brak upraw., (") + amount + u')' : amount);
+  ALines.BaseAmount << PluginAmountText(RateAmount(ACharge.value(3)));
+  ALines.BaseType << ACharge.value(6).trimmed();
+}
+
+}  // namespace
+
+bool PluginInterestOverCharges(const QString& AMode, const QString& AWho, const QString& AWhoIDs, QDate AStart,
+                               QDate AEnd, QDate ADay, const QString& ATable, TComponent* AOwner) {
+  const bool arrears = AMode == QLatin1String("2");
+  QString where = QStringLiteral("(DET.DELETED IS NULL OR DET.DELETED <> '%1') AND T.INTEREST_APPLY = '%1' AND "
+                                 "T.INCOME = '%1' AND (DET.INTEREST_FROM_CHRG IS NULL OR DET.INTEREST_FROM_CHRG <= 0)")
+                      .arg(AP::BoolToDB(true));
+  if (arrears) {
+    if (!ADay.isValid()) throw std::invalid_argument("no day of the arrears");
+    where += QStringLiteral(" AND DET.DATE_INTEREST <= '%1'").arg(SqlDay(ADay));
+  } else {
+    if (!AStart.isValid() || !AEnd.isValid()) throw std::invalid_argument("no period");
+    where += QStringLiteral(" AND DET.PAYED = '%1' AND (DET.INTEREST_CHRG_ID IS NULL OR DET.INTEREST_CHRG_ID < 0) AND "
+                            "DET.DATE_PAYMENT > DET.DATE_INTEREST AND DET.DATE_PAYMENT >= '%2' AND DET.DATE_PAYMENT <= '%3'")
+                 .arg(AP::BoolToDB(true), SqlDay(AStart), SqlDay(AEnd));
+  }
+  if (!AWho.trimmed().isEmpty()) {
+    bool ok = false;
+    const int who = AWho.trimmed().toInt(&ok);
+    const auto ids = PayerIDs(AWhoIDs);
+    if (!ok || !ids) throw std::invalid_argument("a payer that is no number");
+    where += QStringLiteral(" AND DET.WHO = %1").arg(who);
+    if (!ids->isEmpty()) where += QStringLiteral(" AND DET.WHO_ID IN (%1)").arg(*ids);
+  }
+  const auto charges = TOOL_SelectRows(QStringLiteral("ID00270028"),
+                                       QStringLiteral("DET.ID,DET.DATE_INTEREST,DET.DATE_PAYMENT,DET.AMOUNT_TOTAL,DET.WHO,"
+                                                      "DET.WHO_ID,DET.CHRG_TYPE,DET.DESCR,DET.PAYED"),
+                                       QStringLiteral("C_DETAILS DET JOIN C_CHRG_TYPE_MAIN T ON T.CD=DET.CHRG_TYPE"), where,
+                                       QStringLiteral("DET.WHO,DET.WHO_ID,DET.CHRG_TYPE,DET.ID"));
+  if (!charges) return false;
+  TInterestLines lines;
+  bool result = false;
+  {
+    ProgressStart(arrears ? QStringLiteral("Obliczanie zaległości...") : QStringLiteral("Naliczanie odsetek/kar umownych..."),
+                  true, std::max<qsizetype>(1, qsizetype(charges->size())));
+    const auto done = qScopeGuard([] { ProgressFinish(); });
+    for (const QStringList& c : *charges) {
+      if (ProgressAborted()) break;
+      const int id = c.value(0).trimmed().toInt();
+      const QDate d1 = RateDate(c.value(1)), d2 = RateDate(c.value(2));
+      result = false;
+      if (d1.isValid() && d1.year() >= 1900 && (arrears || (d2.isValid() && d2.year() >= 1900))) {
+        std::vector<TInterestEntry> timeline;
+        if (!LoadInterestTimeline(ATable, RateAmount(c.value(3)), id, timeline))
+          throw std::runtime_error("the rate table could not be read");
+        const bool paid = AP::DBToBool(c.value(8).trimmed());
+        const TInterestResult interest =
+            ComputeInterest(timeline, d1, arrears && !(paid && d2.isValid()) ? ADay : d2);
+        if (arrears) {
+          if (interest.Amount > TChargeAmount()) AddInterestReportLine(lines, c, QStringLiteral("1"), interest.Amount, interest.Days);
+          result = true;
+        } else if (AMode == QLatin1String("1")) {
+          const QString saved = SaveInterestCharge(-1, id, interest.Amount);
+          if (saved == QLatin1String("-1")) throw std::runtime_error("the interest charge was not saved");
+          if (saved == QLatin1String("-2") || saved.toInt() > 0)
+            AddInterestReportLine(lines, c, saved, interest.Amount, interest.Days);
+          result = true;
+        } else {
+          result = true;
+        }
+      }
+      ProgressStep();
+    }
+  }
+  if (lines.Empty()) {
+    MsgInfo(arrears ? QStringLiteral("Nie znaleziono żadnych zaległości do wydrukowania.")
+                           : QStringLiteral("Nie dodano do bazy danych żadnych odsetek/kar umownych."));
+    return result;
+  }
+  TVariableCUBE& store = TVariableCUBE::Instance();
+  const auto drop = qScopeGuard([&] { store.RemoveVariablesInGroup(KInterestGroup); });
+  const auto list = [&](const char* AName, const QStringList& AValues) {
+    store.AddVariableDBList(QLatin1String(AName), AValues.join(QStringLiteral("\r\n")), KInterestGroup);
+  };
+  list("INTR_PERSON", lines.Person);
+  list("INTR_DATE", lines.Date);
+  list("INTR_DAYS", lines.Days);
+  list("INTR_AMOUNT", lines.Amount);
+  list("INTR_BASE_AMOUNT", lines.BaseAmount);
+  list("INTR_BASE_CHRG_TYPE", lines.BaseType);
+  TOOL_ChooseTemplAndPrint(AOwner, QStringLiteral("2"), arrears ? QStringLiteral("8") : QStringLiteral("7"), 0);
+  return result;
+}
+
 bool PluginInterest(const QString& AParams, QString& AAmount) {
   AAmount = QStringLiteral("?");
   try {
@@ -155,8 +284,22 @@ bool PluginInterest(const QString& AParams, QString& AAmount) {
     AP::CutFirstField(rest, start);
     AP::CutFirstField(rest, end);
     mode = mode.trimmed();
-    if (first.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 || mode == QLatin1String("2"))
-      throw std::runtime_error("the runs over many charges are made by the charges window");
+    if (first.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 || mode == QLatin1String("2")) {
+      if (InterestChargeTypeCD().trimmed() == QLatin1String("-1")) return false;
+      const QString table = InterestTable();
+      if (table.isEmpty()) return false;
+      // Mode "2": the payer kind, the payer IDs and the day after the mode.
+      if (mode == QLatin1String("2")) {
+        QString fields = AParams, skip, kind, ids, day;
+        AP::CutFirstField(fields, skip);
+        AP::CutFirstField(fields, skip);
+        AP::CutFirstField(fields, kind);
+        AP::CutFirstField(fields, ids);
+        AP::CutFirstField(fields, day);
+        return PluginInterestOverCharges(mode, kind, ids, QDate(), QDate(), RateDate(day), table, nullptr);
+      }
+      return PluginInterestOverCharges(mode, who, whoIDs, RateDate(start), RateDate(end), QDate(), table, nullptr);
+    }
     const auto principal = TChargeAmount::Parse(first);
     if (!principal) throw std::runtime_error("no amount");
     const QString table = InterestTable();

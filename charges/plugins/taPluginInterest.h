@@ -19,6 +19,16 @@ bool LoadInterestTimeline(const QString& ATable, TChargeAmount AP, int ABaseID, 
 // interest charge of the base charge and links it.
 bool PluginInterest(const QString& AParams, QString& AAmount);
 
+// The runs over many charges: every interest-earning charge of the payers
+// (AWho empty: of everybody) paid in the period, mode "0" computed, mode
+// "1" charged (each charge with its link in one transaction; what earlier
+// charges added stays on a failure), or, mode "2", the arrears up to ADay;
+// then the printout of type "2", subtype 7 or 8, of the lines collected.
+// The result of the last charge processed.
+class TComponent;
+bool PluginInterestOverCharges(const QString& AMode, const QString& AWho, const QString& AWhoIDs, QDate AStart,
+                               QDate AEnd, QDate ADay, const QString& ATable, TComponent* AOwner);
+
 // Adds (or, with AExistingID positive, rewrites) the interest charge of the
 // base charge and links the base charge to it, in one transaction. The new
 // charge's ID, "-3" for a zero interest (nothing written, nothing linked),

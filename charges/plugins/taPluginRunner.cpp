@@ -3,10 +3,17 @@
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/taPluginInterest.h"
+#include "charges/plugins/taChrgConfig.h"
+#include "charges/plugins/taPluginsConfig.h"
 #include "foundation/link/DbAP.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
 #include "foundation/sql/DbSQL.h"
+#include "middletier/DataModel.D.StudentCourse.h"
+#include "middletier/DataModel.D.StudentCourses.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "middletier/MiddleTier.Functions.Params.h"
+#include "shell/tools/taTools_DidPick.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Finance.h"
 
@@ -104,6 +111,19 @@ QString ShowPluginParamsWindow(const QString& AValues, const QString& ACaption, 
 
 bool AskPluginParams(const TPluginRow& APlugin, const QString& AFixedPart, const QString& ADefaults) {
   QString& last = LastPluginParams();
+  if (APlugin.FunctionNumber == 15) {
+    // The semesters of the failed courses: the count, then the codes.
+    QString chosen;
+    TOOL_ChooseSemester(QStringLiteral("Wybierz semestry"), QString(), QString(), true, QString(), chosen);
+    const int cut = chosen.indexOf(QLatin1String("{#}"));
+    const QString codes = cut < 0 ? QString() : chosen.mid(cut + 3).trimmed();
+    if (codes.isEmpty()) {
+      last = QStringLiteral("-");
+      return false;
+    }
+    last = codes;
+    return true;
+  }
   if (APlugin.MonitValues.trimmed().isEmpty()) {
     last = QStringLiteral("-");
     return true;
@@ -308,6 +328,117 @@ bool PluginQuotaScholarship(const QString& AParams, int AChargeType, int ASemest
   return RunThresholdFunction(4, AParams, AChargeType, ASemester, AAmount);
 }
 
+namespace {
+
+// The whole-number items of a ";" list; throws on any other item.
+QList<int> CodeList(const QString& AList) {
+  QList<int> out;
+  for (const QString& item : AList.split(u';')) {
+    bool ok = false;
+    const int v = item.trimmed().toInt(&ok);
+    if (!ok) throw std::invalid_argument("no whole number in a list of C_PLUG_KURSY_POWT");
+    out << v;
+  }
+  return out;
+}
+
+bool AllOrHolds(const QString& AList, int AValue) {
+  return AList.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 || CodeList(AList).contains(AValue);
+}
+
+}  // namespace
+
+bool RepeatedCoursesRowMatch(const TRepeatedCoursesRow& ARow, int AFac, int AMjr, int ASpc, int ASpz, int ASemno,
+                             int ASsys, int AStyp) {
+  if (!AllOrHolds(ARow.Semnos, ASemno) || !AllOrHolds(ARow.Ssyss, ASsys) || !AllOrHolds(ARow.Styps, AStyp))
+    return false;
+  if (ARow.Facs.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) return true;
+  const QList<int> facs = CodeList(ARow.Facs);
+  const auto level = [](const QString& AList) {
+    return AList.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 ? QList<int>() : CodeList(AList);
+  };
+  const QList<int> mjrs = level(ARow.Mjrs), spcs = level(ARow.Spcs), spzs = level(ARow.Spzs);
+  for (int i = 0; i < facs.size(); ++i) {
+    if (facs.at(i) != AFac) continue;
+    // A missing item (a list "all" or shorter) covers every level below.
+    const int m = mjrs.value(i, 0), c = spcs.value(i, 0), z = spzs.value(i, 0);
+    if (m == 0) return true;
+    if (m != AMjr) continue;
+    if (c == 0) return true;
+    if (c != ASpc) continue;
+    if (z == 0 || z == ASpz) return true;
+  }
+  return false;
+}
+
+bool PluginRepeatedCourses(const QString& AParams, QString& AAmount) {
+  AAmount = QStringLiteral("?");
+  try {
+    QString rest = AParams;
+    int id = -1;
+    AP::CutFieldAsInteger(rest, id, -1);
+    QString semesters;
+    AP::CutFirstField(rest, semesters);
+    if (id < 1) return false;
+    const auto student = TOOL_SelectRows(QStringLiteral("ID00270015"),
+                                         QStringLiteral("S.FAC,S.MJR,S.SPZ,S.SEMNO,S.SSYS,S.STYP,S.PA_COMMUTING,S.SPC,"
+                                                        "S.UNV,S.ALBUM,S.DEGNO"),
+                                         QStringLiteral("E_STUDENTS S"), QStringLiteral("S.ID = %1").arg(id));
+    if (!student || student->empty()) {
+      MsgError(QStringLiteral("Problem przy pobieraniu danych studenta"));
+      return false;
+    }
+    const QStringList& s = student->front();
+    const auto num = [&s](int AIndex) { return s.value(AIndex).trimmed().toInt(); };
+    // The semester codes go into the condition as whole numbers only.
+    QStringList codes;
+    for (const QString& c : semesters.split(u',', Qt::SkipEmptyParts)) {
+      bool ok = false;
+      const int code = c.trimmed().toInt(&ok);
+      if (!ok) throw std::invalid_argument("a semester code that is no number");
+      codes << QString::number(code);
+    }
+    if (codes.isEmpty()) throw std::invalid_argument("no semester chosen");
+    TCoursesParams p;
+    p.SetDefaults();
+    p.Unv = num(8);
+    p.Album = num(9);
+    p.Degno = num(10);
+    p.SemWhere = QStringLiteral("SEM IN (%1)").arg(codes.join(u','));
+    p.DeletedCourses = false;
+    p.SkipFailedSemesters = false;
+    p.TitleFormat = 0;
+    p.LongTeacherName = true;
+    const std::unique_ptr<TStudentCourses> courses = TFunctions::GetStudyCourses(p);
+    TChargeAmount hours;
+    if (courses)
+      for (int i = 0; i < courses->Courses().Count(); ++i) {
+        const TBaseStudentCourse& c = *courses->Courses().Item(i);
+        if (c.Failed) hours += TChargeAmount::Parse(QString::number(c.Hours, 'f', 4)).value_or(TChargeAmount());
+      }
+    if (hours.IsZero()) {
+      AAmount = PluginAmountText(TChargeAmount());
+      return false;
+    }
+    const bool commuting = AP::DBToBool(s.value(6).trimmed());
+    const auto rows = TOOL_SelectRows(QStringLiteral("ID00270011"), QStringLiteral("KWOTA,FACS,MJRS,SPCS,SPZS,SEMNOS,SSYSS,STYPS"),
+                                      QStringLiteral("C_PLUG_KURSY_POWT"),
+                                      QStringLiteral("1=1") + TBaseValueTresholdPlugin::CommutingCondition(commuting));
+    if (!rows) return false;
+    for (const QStringList& r : *rows) {
+      const TRepeatedCoursesRow row{r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(6), r.value(7)};
+      if (RepeatedCoursesRowMatch(row, num(0), num(1), num(7), num(2), num(3), num(4), num(5))) {
+        AAmount = PluginAmountText(Times(AmountOf(r.value(0)), hours));
+        return true;
+      }
+    }
+    return false;
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("Błąd podczas wykonywania wtyczki KURSY POWTÓRKOWE !"));
+    return false;
+  }
+}
+
 bool TOOL_RunPlugin(int AIteration, int APluginID, int AChargeType, const QString& AFixedPart,
                     const QString& ADefaults, int ASemester, QString& AAmount) {
   AAmount.clear();
@@ -338,6 +469,7 @@ bool TOOL_RunPlugin(int AIteration, int APluginID, int AChargeType, const QStrin
         return CheckPluginTableConfig(*plugin) &&
                PluginIncomeAllowance(params, plugin->TableName, QStringLiteral("SEMNO"), AAmount);
       case 14: return PluginQuotaScholarship(params, AChargeType, ASemester, AAmount);
+      case 15: return PluginRepeatedCourses(params, AAmount);
       case 16: return PluginInsurance(AFixedPart, AAmount);
       case 20: return PluginDisability(params, plugin->TableName, AAmount);
       default:
@@ -379,6 +511,9 @@ bool FindInterestPlugin(int& APluginID) {
 }
 
 void InstallChargePluginHooks() {
+  RegisterPluginsConfigWindow();
+  RegisterChargesConfigWindow();
+  ChargePluginConfigHook = [](int APluginID, TComponent* AOwner) { ShowPluginsConfig(APluginID, AOwner); };
   ChargePluginIDHook = [](int AChargeType) {
     const auto rows = TOOL_SelectRows(QStringLiteral("ID00270041"), QStringLiteral("PLUGIN_ID"),
                                       QStringLiteral("C_CHRG_TYPE_MAIN"), QStringLiteral("CD = %1").arg(AChargeType));

@@ -52,6 +52,20 @@ bool PluginIncomeAllowance(const QString& AParams, const QString& ATable, const 
 bool PluginDisability(const QString& AParams, const QString& ATable, QString& AAmount);
 bool PluginInsurance(const QString& AYear, QString& AAmount);
 bool PluginQuotaScholarship(const QString& AParams, int AChargeType, int ASemester, QString& AAmount);
+// Function 15: the amount per hour of the failed courses of the chosen
+// semesters (field 2: their codes, comma separated).
+bool PluginRepeatedCourses(const QString& AParams, QString& AAmount);
+
+// Whether a row of C_PLUG_KURSY_POWT covers the student: the semester,
+// system and type lists "all" or holding the student's, and "all" in FACS
+// or a position of the four parallel lists with his faculty and then, below
+// it, 0 or his own at each level. A list item that is no whole number
+// throws.
+struct TRepeatedCoursesRow {
+  QString Facs, Mjrs, Spcs, Spzs, Semnos, Ssyss, Styps;
+};
+bool RepeatedCoursesRowMatch(const TRepeatedCoursesRow& ARow, int AFac, int AMjr, int ASpc, int ASpz, int ASemno,
+                             int ASsys, int AStyp);
 
 // The quota of function 14: whether a student of study system ASystem is
 // within the share of the best ten percent, from the counts of the group

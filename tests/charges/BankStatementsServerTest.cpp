@@ -110,6 +110,43 @@ protected:
   }
   // The four students of the test's own block, their charges cleared.
   virtual int StudentBlock() { return NextStudentBlock(); }
+  // A user of a template of his own, every table in full but the charges
+  // (C_DETAILS, C_MAIN) at AKind for the types ATypes, logged in with the
+  // data-rights filter on; false when the login failed. RemoveChargesUser
+  // takes him, his template and the filter away again.
+  bool LoginChargesUser(const QString& ALogin, const QString& AName, int AKind, const QString& ATypes) {
+    RemoveChargesUser(ALogin);
+    const QString sht = ALogin + QStringLiteral("_T");
+    DirectOk(QStringLiteral("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Opłaty: %1', '%2', 0 "
+                            "FROM DIC_ACCTEMPL")
+                 .arg(AName, sht));
+    const QString rights = QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) "
+                                          "SELECT a.CD, t.CD, %1, 6, '%2' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT "
+                                          "= '%3' AND a.KIND = 0 AND t.TABNAME %4 ('C_DETAILS', 'C_MAIN')");
+    DirectOk(rights.arg(4).arg(QStringLiteral("-1"), sht, QStringLiteral("NOT IN")));
+    DirectOk(rights.arg(AKind).arg(ATypes, sht, QStringLiteral("IN")));
+    DirectOk(QStringLiteral("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT "
+                            "'%1', 'Opłaty', '%2', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE a.SHT = '%3' "
+                            "AND a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1")
+                 .arg(ALogin, AName, sht));
+    const QString t = True();
+    DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                            [t] { return t; }};
+    InstallDataRightsFilter();
+    const QString password = RandomPassword(16);
+    DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), ALogin));
+    return CurrentUser().DoLogin(ALogin, password);
+  }
+  void RemoveChargesUser(const QString& ALogin) {
+    RemoveDataRights();
+    DataRightsSettings() = {};
+    const QString sht = ALogin + QStringLiteral("_T");
+    Direct(QStringLiteral("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(ALogin));
+    Direct(QStringLiteral("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = "
+                          "'%1' AND KIND = 0)")
+               .arg(sht));
+    Direct(QStringLiteral("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
+  }
   QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
   QString Bool(bool A) const { return A ? True() : No(); }
   QString Value(const QString& ASql) { return DirectValue(ASql); }
@@ -423,48 +460,13 @@ TEST_P(BankStatementsServerTest, AFailureMidwayLeavesTheLedgerAsItWas) {
 // report line.
 TEST_P(BankStatementsServerTest, ARefusalOfTheDataRightsLeavesThePositionUnrealised) {
   const QString login = QStringLiteral("R_BANK_NO_INS_%1").arg(Postgres() ? 'P' : 'F');
-  const QString sht = login + QStringLiteral("_T");
-  const auto cleanUp = [&] {
-    Direct(QStringLiteral("DELETE FROM G_USERS WHERE LOGIN = '%1'").arg(login));
-    Direct(QStringLiteral("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD IN (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = "
-                          "'%1' AND KIND = 0)")
-               .arg(sht));
-    Direct(QStringLiteral("DELETE FROM DIC_ACCTEMPL WHERE SHT = '%1' AND KIND = 0").arg(sht));
-  };
-  cleanUp();
-  DirectOk(QStringLiteral("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) SELECT MAX(IDX) + 1, 'Opłaty bez "
-                          "dodawania', '%1', 0 FROM DIC_ACCTEMPL")
-               .arg(sht));
-  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
-                          "t.CD, 4, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
-                          "t.TABNAME NOT IN ('C_DETAILS', 'C_MAIN')")
-               .arg(sht));
-  DirectOk(QStringLiteral("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, SEMACC, CHRG_TYPES) SELECT a.CD, "
-                          "t.CD, 2, 6, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '%1' AND a.KIND = 0 AND "
-                          "t.TABNAME IN ('C_DETAILS', 'C_MAIN')")
-               .arg(sht));
-  DirectOk(QStringLiteral("INSERT INTO G_USERS (LOGIN, FORENAME, NAME, USRTYPE, VER_TEMPL_CD, HOR_TEMPL_CD) SELECT "
-                          "'%1', 'Opłaty', 'Bez dodawania', 0, a.CD, f.CD FROM DIC_ACCTEMPL a, DIC_ACCTEMPL f WHERE "
-                          "a.SHT = '%2' AND a.KIND = 0 AND f.SHT = 'DZIEKANAT' AND f.KIND = 1")
-               .arg(login, sht));
   const QString s = Statement(false);
   const QString charge = Charge(3, "100", "2015-03-01");
   const QString pos = Position(s, 3, "130");
   const QString before = Snapshot(3, pos);
-
-  const QString t = True();
-  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
-                          [t] { return t; }};
-  InstallDataRightsFilter();
-  const QString password = RandomPassword(16);
-  DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
-  const bool in = CurrentUser().DoLogin(login, password);
-  const auto restore = qScopeGuard([&] {
-    RemoveDataRights();
-    DataRightsSettings() = {};
-    cleanUp();
-  });
-  ASSERT_TRUE(in) << Msgs->Boxes().join('\n').toStdString();
+  const auto restore = qScopeGuard([&] { RemoveChargesUser(login); });
+  ASSERT_TRUE(LoginChargesUser(login, QStringLiteral("Bez dodawania"), 2, QStringLiteral("-1")))
+      << Msgs->Boxes().join('\n').toStdString();
   Msgs->Clear();
   TBankReportRealisation engine;
   EXPECT_TRUE(Realise(engine, s)) << Msgs->Boxes().join('\n').toStdString();
@@ -1670,6 +1672,74 @@ TEST_P(PostingReportServerTest, AFailureWritesNothingAndAnEmptyReportIsNotPrinte
   EXPECT_EQ(printed, 0);
   EXPECT_TRUE(Msgs->Of("warning").join('\n').contains("Raport PK nie zawiera żadnej pozycji."));
   EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_DET WHERE PK_ID = %1").arg(id)), "0");
+}
+
+// With GEN_PK_TYPE "1" the generation sends its statements without the
+// user's rights condition and switches the client's filter on again after
+// it, also after a failure; the stand-in still holds the user to his
+// rights, so a user kept from the charges of type 13 books none of them
+// either way.
+TEST_P(PostingReportServerTest, TheGlobalSettingDropsTheClientsRightsConditionOnly) {
+  const QString login = QStringLiteral("R_PK_FEES35_%1").arg(Postgres() ? 'P' : 'F');
+  const QString savedType = TASettings()->GenPKType;
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  SetReportsChooserFactory([&](TComponent*, const QString&, const QString&, bool) {
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  const auto restore = qScopeGuard([&] {
+    TASettings()->GenPKType = savedType;
+    RemoveChargesUser(login);
+  });
+  ASSERT_TRUE(LoginChargesUser(login, QStringLiteral("Typów 3 i 5"), 4, QStringLiteral("3.5")))
+      << Msgs->Boxes().join('\n').toStdString();
+  ASSERT_TRUE(DBAccessCUBE().Loaded());
+
+  // The charge reads of one generation: how many, and how many of them
+  // carry the rights condition of the types 3 and 5.
+  struct TRun {
+    int ID = -1, Reads = 0, Limited = 0;
+    QStringList Positions;
+  };
+  const auto run = [&](const char* AType) {
+    TASettings()->GenPKType = QLatin1String(AType);
+    ClearLog();
+    TRun r;
+    r.ID = GenerateAndPrintPK(March(*AType == '1' ? "2" : "1"));
+    for (const TLogged& l : Log(QStringLiteral("02")))
+      if (l.Body.contains(QLatin1String("FROM C_DETAILS"), Qt::CaseInsensitive)) {
+        ++r.Reads;
+        if (l.Body.contains(QLatin1String("(3,5)"))) ++r.Limited;
+      }
+    EXPECT_FALSE(BypassDataRights()) << AType;
+    if (r.ID > 0) r.Positions = Positions(r.ID);
+    // The statement free for the next run.
+    Direct(QStringLiteral("DELETE FROM C_PK_DET WHERE PK_ID = %1").arg(r.ID));
+    Direct(QStringLiteral("DELETE FROM C_PK_MAIN WHERE ID = %1").arg(r.ID));
+    DirectOk(QStringLiteral("UPDATE C_BANKREP_MAIN SET PK_ID = 0, LOCK = '%1' WHERE ID = %2").arg(No(), S));
+    return r;
+  };
+  const TRun held = run("0");
+  ASSERT_GT(held.ID, 0) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_GT(held.Reads, 0);
+  EXPECT_EQ(held.Limited, held.Reads) << "every charge read under the user's rights";
+  const TRun global = run("1");
+  ASSERT_GT(global.ID, 0) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(global.Reads, held.Reads);
+  EXPECT_EQ(global.Limited, 0) << "no rights condition from the client";
+  EXPECT_EQ(global.Positions, held.Positions) << "the stand-in keeps the user to his rights";
+  for (const QString& p : global.Positions) EXPECT_FALSE(p.startsWith(QLatin1String("B.1/"))) << p.toStdString();
+  EXPECT_TRUE(global.Positions.contains(Line(QStringLiteral("Zaks.wpł.z banku: ") + BankShort, Bank, "300.00",
+                                             QString(), "", Bank)))
+      << global.Positions.join('\n').toStdString();
+
+  // A failure midway switches the filter on again too.
+  TASettings()->GenPKType = QStringLiteral("1");
+  Script(QStringLiteral("02"), QStringLiteral("*Zaks.wp*"), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_EQ(GenerateAndPrintPK(March("3")), -1);
+  Server->Control("script-clear");
+  EXPECT_FALSE(BypassDataRights());
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM C_PK_MAIN WHERE PK_YEAR = '%1'").arg(Year)), "0");
 }
 
 // From the main menu: the proposed number, the warning of a taken number,

@@ -9,6 +9,26 @@
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/taPluginInterest.h"
 #include "charges/plugins/taPluginRunner.h"
+#include "charges/plugins/taChrgConfig.h"
+#include "charges/plugins/taPluginsConfig.h"
+#include "charges/bank/taFrameBankAccount.h"
+#include "charges/ledger/taChargesChargeAE.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "dictionaries/DataModel.Dictionary.Entries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/grids/UniversalReader.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taReportWindows.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "tests/support/SilentReportsChooser.h"
+#include "tests/security/SearchBarCheck.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/Forms.h"
@@ -21,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 namespace {
@@ -389,6 +410,336 @@ TEST_P(ChargePluginsServerTest, ASevenItemPromptOnTwoPages) {
   EXPECT_TRUE(ShowPluginParamsWindow(values, QString(), QString(), QString()).isEmpty());
 }
 
+// Function 15 asks the semesters ("Wybierz semestry"); cancelled it stops
+// with "-"; a student without a failed course in them gets 0 and false; a
+// hostile semester list is refused before any statement.
+TEST_P(ChargePluginsServerTest, RepeatedCoursesAskTheSemesters) {
+  const int plugin = Plugin(15, QStringLiteral("C_PLUG_KURSY_POWT"), QStringLiteral("KWOTA"));
+  const int payer = Student(QString());
+  QStringList asked;
+  QString answer;
+  const auto restore = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
+  SetChooseSemesterHook([&](const QString& ACaption, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, bool AMulti, QString& AResult) {
+    asked << ACaption + (AMulti ? " (wiele)" : "");
+    AResult = answer;
+  });
+  QString amount;
+  EXPECT_FALSE(TOOL_RunPlugin(0, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(asked, QStringList{"Wybierz semestry (wiele)"});
+  EXPECT_EQ(LastPluginParams(), "-");
+  answer = QStringLiteral("2{#}20251,20252");
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(0, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(LastPluginParams(), "20251,20252{#}");
+  EXPECT_EQ(amount, "0,00");
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'|').toStdString();
+  // Failed courses of 30 hours in 20251 (60 more in a semester not chosen):
+  // the row covering the student's faculty gives 35 an hour.
+  const QString album = DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID = %1").arg(payer)).trimmed();
+  const auto course = [&](int ASem, int AHours, bool AFailed) {
+    DirectOk(QStringLiteral("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, FAC, MJR, SEMNO, HR, FAILED) "
+                            "VALUES ('U-K%1', %1, 'K-%2', 1, '%3', 1, 3, 7, 2, %2, '%4')")
+                 .arg(ASem)
+                 .arg(AHours)
+                 .arg(album, AFailed ? True() : (Postgres() ? QStringLiteral("f") : QStringLiteral("N"))));
+  };
+  course(20251, 20, true);
+  course(20251, 10, true);
+  course(20251, 15, false);
+  course(20242, 60, true);
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_KURSY_POWT"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_KURSY_POWT (KWOTA, FACS, MJRS, SPCS, SPZS) VALUES (50, '4', '0', '0', '0')"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_KURSY_POWT (KWOTA, FACS, MJRS, SPCS, SPZS) VALUES (35, '3', '0', '0', '0')"));
+  LastPluginParams() = QStringLiteral("20251{#}");
+  Msgs->Clear();
+  EXPECT_TRUE(TOOL_RunPlugin(1, plugin, KChargeType, QString::number(payer), QString(), -1, amount))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(amount, "1050,00") << "30 hours at 35";
+  DirectOk(QStringLiteral("DELETE FROM D_COURSES WHERE ALBUM = '%1'").arg(album));
+
+  ClearLog();
+  LastPluginParams() = QStringLiteral("20251) OR (1=1{#}");
+  EXPECT_FALSE(TOOL_RunPlugin(1, plugin, KChargeType, QString::number(payer), QString(), -1, amount));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList{"Błąd podczas wykonywania wtyczki KURSY POWTÓRKOWE !"});
+  for (const TLogged& l : Log()) EXPECT_FALSE(l.Body.contains(QLatin1String("1=1"))) << l.Body.toStdString();
+}
+
+// The demo's interest type (11) reaches its plugin of function 2 over
+// C_PLUG_ODSETKI, as the charge editor's "Oblicz" runs it: the prompt with
+// the interest and payment dates as its defaults, then mode "0".
+TEST_P(ChargePluginsServerTest, TheDemoInterestTypeComputesThroughItsPlugin) {
+  DirectOk(QStringLiteral("UPDATE C_CHRG_TYPE_MAIN SET INTEREST = '%1' WHERE CD = 11").arg(True()));
+  Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD IN (9101, 9102)"));
+  DirectOk(QStringLiteral("DELETE FROM C_PLUG_ODSETKI"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (13, '2014-01-01', 0)"));
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_ODSETKI (PROCENT, DATA, MIN_AMOUNT) VALUES (8, '2015-03-01', 0)"));
+  const QString saved = InterestChargeTypeCD();
+  const auto restore = qScopeGuard([&] { InterestChargeTypeCD() = saved; });
+  InterestChargeTypeCD() = QStringLiteral("11");
+  InstallChargePluginHooks();
+  Msgs->Clear();
+  const int plugin = ChargeInterestPluginHook();
+  ASSERT_GT(plugin, 0) << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT FUNCTNO FROM C_PLUGIN WHERE ID = %1").arg(plugin)), "2");
+  QStringList asked;
+  PluginParamsPromptHook = [&](const QString& AValues, const QString&, const QString& AText, const QString& ADefaults) {
+    asked << AValues << AText << ADefaults;
+    return QStringLiteral("2015-01-01{#}2015-04-11{#}");
+  };
+  TChargeAmount interest;
+  ASSERT_TRUE(ChargeRunPluginHook(0, plugin, QStringLiteral("0"), QString(), QStringLiteral("2015-01-01{#}2015-04-11"),
+                                  QStringLiteral("1000{#}0{#}-1{#}-1{#}{#}"), interest))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(asked, QStringList({"Od dnia: DATE_FROM|Do dnia: DATE_TO", "Podaj za jaki okres naliczyć odsetki",
+                                "2015-01-01{#}2015-04-11"}));
+  EXPECT_EQ(interest, *TChargeAmount::Parse(QStringLiteral("30.00"))) << "59 days at 13 %, 41 at 8 %";
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'|').toStdString();
+}
+
+// ------------------------------------------------------- configuration
+
+// The plugin configuration window: opened at a plugin through the charge
+// editor's seam, the editors of its columns (a dictionary's combo box, a
+// number), a row inserted, changed and deleted in its table; a plugin
+// without columns has the key column only; one with destinations writes
+// "all" with no major ticked and the ticked major's vector else.
+TEST_P(ChargePluginsServerTest, TheConfigurationWindowEditsAPluginsTable) {
+  InstallUniversalGridHooks();
+  DirectOk(QStringLiteral("INSERT INTO C_PLUGIN (FUNCTNO, NAME, TABLE_NAME, TABLE_FIELDS, TABLE_FIELDS_TITLE, "
+                          "TABLE_FIELDS_DESCR, TABLE_FIELDS_DATA_TYPE, TABLE_FIELDS_DIC, HAS_DESTINATION, MONIT_VALUES) "
+                          "VALUES (20, 'test plugin', 'C_PLUG_NIEPELN', 'STOPIEN;KWOTA', 'Stopień;Kwota', "
+                          "'Stopień niepełnosprawności;Kwota świadczenia', 'DIC;FLOAT+', 'DIC_DISABILITY_DEGREE;', '%1', "
+                          "'Od dnia: DATE_FROM|Do dnia: DATE_TO')")
+               .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N")));
+  const int degrees = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_PLUGIN WHERE NAME = 'test plugin'")).toInt();
+  const int bare = Plugin(5, QStringLiteral("C_PLUG_DODATEK"));
+  const int social = Plugin(3, QStringLiteral("C_PLUG_STYP_SOC"), QStringLiteral("PROG;KWOTA"));
+  InstallChargePluginHooks();
+  ASSERT_TRUE(ChargePluginConfigHook);
+  QStringList seen;
+  QString ticked;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmPluginsConfig*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrOk);
+      return;
+    }
+    // Closed whatever the checks met.
+    const auto close = qScopeGuard([w] { w->SetModalResult(mrCancel); });
+    TChargePluginConfigFrame* f = w->ChargePluginConfigFrame;
+    // The first read comes with the first paint.
+    QElapsedTimer t;
+    t.start();
+    while (f->ogPlugins->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
+    SettleGrid(f->ogPlugins);
+    SettleGrid(f->ogConfig);
+    seen << w->Caption() << QString::number(f->PluginID() == degrees) << QString::number(int(f->pluginFields.size()));
+    ASSERT_EQ(f->pluginFields.size(), 2u) << f->PluginID() << " " << f->ogPlugins->CachedRowsCurrent() << " "
+                                          << Msgs->Boxes().join(u'|').toStdString();
+    seen
+         << (dynamic_cast<TLigComboBox*>(f->pluginFields.at(0).Component) ? "combo" : "edit")
+         << (f->ofMajors->Visible() ? "destinations" : "none") << f->mParams->Text().section(u'\n', 0, 0).trimmed();
+    // A row: degree 2 from the dictionary, 330,5.
+    ClearLog();
+    f->ogConfig->Insert();
+    auto* degree = dynamic_cast<TLigComboBox*>(f->pluginFields.at(0).Component);
+    auto* amount = dynamic_cast<TLigEdit*>(f->pluginFields.at(1).Component);
+    degree->SetSelectedKey(QStringLiteral("2"));
+    amount->SetText(QStringLiteral("330,5"));
+    // A number that is none keeps the row open.
+    amount->SetText(QStringLiteral("trzysta"));
+    Msgs->Clear();
+    f->ogConfig->Post();
+    seen << (f->ogConfig->GridState() == gsInserting ? "open" : "closed") << Msgs->Of(QStringLiteral("warning")).join(u'|');
+    amount->SetText(QStringLiteral("330,5"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    for (const TLogged& l : Log(QStringLiteral("02")))
+      if (l.Body.contains(QLatin1String("INSERT INTO C_PLUG_NIEPELN"), Qt::CaseInsensitive))
+        seen << (l.Body.contains(QLatin1String("FACS"), Qt::CaseInsensitive) ? "with destinations" : "own columns");
+    const QImage shot = UiTest::Grab(w);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmPluginsConfig.png")));
+    seen << DirectValue(QStringLiteral("SELECT STOPIEN FROM C_PLUG_NIEPELN WHERE KWOTA = 330.5"));
+    // Changed, then deleted.
+    f->ogConfig->Edit();
+    amount->SetText(QStringLiteral("400"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_PLUG_NIEPELN WHERE STOPIEN = 2 AND KWOTA = 400"));
+    Msgs->Answers = {true};
+    f->ogConfig->Delete();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_PLUG_NIEPELN"));
+
+    // No columns: the key column only, no editor.
+    f->ShowPlugin(bare);
+    SettleGrid(f->ogConfig);
+    seen << QString::number(int(f->pluginFields.size())) << QString::number(f->ogConfig->SQL_FieldCount())
+         << f->mParams->Text();
+    // Destinations: none ticked writes "all", a ticked major its vector.
+    f->ShowPlugin(social);
+    SettleGrid(f->ogConfig);
+    seen << (f->ofMajors->Visible() ? "destinations" : "none");
+    f->ogConfig->Insert();
+    dynamic_cast<TLigEdit*>(f->pluginFields.at(0).Component)->SetText(QStringLiteral("1000"));
+    dynamic_cast<TLigEdit*>(f->pluginFields.at(1).Component)->SetText(QStringLiteral("500"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    seen << DirectValue(QStringLiteral("SELECT FACS || '/' || MJRS || '/' || SPCS || '/' || SPZS || '/' || SEMNOS || '/' || "
+                                       "COMMUTING FROM C_PLUG_STYP_SOC WHERE KWOTA = 500"));
+    f->ogConfig->Edit();
+    f->ofMajors->SetItemChecked(0, true);
+    f->ocbCommuting->SetSelectedKey(QStringLiteral("T"));
+    f->ogConfig->Post();
+    SettleGrid(f->ogConfig);
+    ticked = DirectValue(QStringLiteral("SELECT FACS || '/' || MJRS || '/' || COMMUTING FROM C_PLUG_STYP_SOC WHERE KWOTA "
+                                        "= 500"));
+    // Read back into the filters.
+    f->ShowPlugin(bare);
+    SettleGrid(f->ogConfig);
+    f->ShowPlugin(social);
+    SettleGrid(f->ogConfig);
+    seen << QString::number(f->ofMajors->ChoosenCount()) << f->ocbCommuting->SelectedKey();
+    w->btnClose->Click();
+  });
+  ChargePluginConfigHook(degrees, nullptr);
+  ASSERT_EQ(seen.size(), 19) << seen.join(u'|').toStdString();
+  EXPECT_EQ(seen.mid(0, 6), QStringList({"Konfiguracja \"wtyczek\" - funkcji obliczających wysokości opłat", "1", "2",
+                                         "combo", "none", "Funkcja pobiera 2 parametry:"}));
+  EXPECT_EQ(seen.at(6), "open");
+  EXPECT_TRUE(seen.at(7).contains(QStringLiteral("Niepoprawna liczba"))) << seen.at(7).toStdString();
+  EXPECT_EQ(seen.mid(8, 4), QStringList({"own columns", "2", "1", "0"}));
+  EXPECT_EQ(seen.mid(12, 3), QStringList({"0", "1", "Ta funkcja nie pobiera dodatkowych parametrów."}));
+  EXPECT_EQ(seen.mid(15, 2), QStringList({"destinations", "all/all/all/all/all/A"}));
+  const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
+  ASSERT_TRUE(majors);
+  // The first entry's vector written; read back, every entry of that vector
+  // (faculty numbers repeat across universities) is ticked.
+  QString first;
+  std::optional<TStudyVector> vector;
+  int same = 0;
+  for (const TMajorsEntry* e : *majors) {
+    if (e->ID <= 0 || e->StudyVector.FFaculty == 0) continue;
+    const TStudyVector& v = e->StudyVector;
+    if (!vector) {
+      vector = v;
+      first = QStringLiteral("%1/%2/T").arg(v.FFaculty).arg(v.FMajor);
+    }
+    if (v.FFaculty == vector->FFaculty && v.FMajor == vector->FMajor && v.FSpeciality == vector->FSpeciality &&
+        v.FSpecialization == vector->FSpecialization)
+      ++same;
+  }
+  EXPECT_EQ(ticked, first);
+  EXPECT_EQ(seen.mid(17, 2), QStringList({QString::number(same), "T"}));
+}
+
+// The charges settings: every key saved and shown again on reopening, the
+// full date range empties both date keys and the in-memory range, an
+// account number with a wrong checksum saves nothing.
+TEST_P(ChargePluginsServerTest, TheChargesSettingsWindow) {
+  const char* const keys[] = {"SCHOOL_NAME_EXP_CHRG", "SCHOOL_BANKACC_NO", "SCHOOL_BANKACC_BID", "SCHOOL_UNV_STREET",
+                              "SCHOOL_UNV_CITY",      "SCHOOL_UNV_ZIP",    "SCHOOL_NIP",         "SN_MEAN_PREC",
+                              "CHRG_DEFDATE_LO",      "CHRG_DEFDATE_HI"};
+  QStringList in;
+  for (const char* k : keys) in << QStringLiteral("'%1'").arg(QLatin1String(k));
+  const auto clean = [&] { Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME IN (%1)").arg(in.join(u','))); };
+  clean();
+  TSettings::Clear();
+  const bool own = !TASettings();
+  if (own) CreateTASettings();
+  const auto restore = qScopeGuard([&] {
+    clean();
+    TSettings::Clear();
+    if (own) FreeTASettings();
+  });
+  const auto value = [&](const char* AKey) {
+    return DirectValue(QStringLiteral("SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = '%1'").arg(QLatin1String(AKey)))
+        .trimmed();
+  };
+  const QString bank = DirectValue(QStringLiteral("SELECT MIN(CD) FROM DIC_BANKS WHERE CD > 0"));
+  QString number = DirectValue(QStringLiteral("SELECT NUMBER FROM DIC_BANKS WHERE CD = %1").arg(bank)).trimmed();
+  // A valid account of that bank: the checksum of MOD 97-10 over the number.
+  const QString account = QStringLiteral("0000111122223333");
+  QString crc;
+  for (int c = 0; c < 100 && crc.isEmpty(); ++c) {
+    const QString two = QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
+    if (CheckAccountNumber(two, number, account) == TAccountCheck::Valid) crc = two;
+  }
+  ASSERT_FALSE(crc.isEmpty()) << number.toStdString();
+  const QString wrong = QStringLiteral("%1").arg((crc.toInt() + 1) % 100, 2, 10, QLatin1Char('0'));
+  int step = 0;
+  QStringList shown;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmChrgConfig*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrOk);
+      return;
+    }
+    const auto close = qScopeGuard([w] {
+      if (w->ModalResult() == mrNone) w->SetModalResult(mrCancel);
+    });
+    UiTest::ProcessEvents();
+    if (step == 0) {
+      w->eSchoolName->SetText(QStringLiteral("Uczelnia O'Demo"));
+      w->eStreet->SetText(QStringLiteral("ul. Długa 1"));
+      w->eCity->SetText(QStringLiteral("Toruń"));
+      w->eZip->SetText(QStringLiteral("87-100"));
+      w->eNIP->SetText(QStringLiteral("9562307984"));
+      w->eMeanPrec->SetText(QStringLiteral("3"));
+      w->orfDefDates->SetFullRange(false);
+      w->orfDefDates->SetDateFrom(TDateTime::FromQDate(QDate(2025, 10, 1)));
+      w->orfDefDates->SetDateTo(TDateTime::FromQDate(QDate(2026, 9, 30)));
+      w->frameBankAccount->SetAccount(bank, wrong + u'/' + number + u'/' + account);
+      Msgs->Clear();
+      shown << (w->Save() ? "saved" : "refused");
+      shown << Msgs->Of(QStringLiteral("warning")).join(u'|')
+            << (value("SCHOOL_NAME_EXP_CHRG").isEmpty() ? "nothing" : "written");
+      w->frameBankAccount->SetAccount(bank, crc + u'/' + number + u'/' + account);
+      const QImage shot = UiTest::Grab(w);
+      EXPECT_FALSE(shot.isNull());
+      if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmChrgConfig.png")));
+      shown << (w->Save() ? "saved" : "refused");
+    } else if (step == 1) {
+      shown << w->eSchoolName->Text() << w->eCity->Text() << w->eMeanPrec->Text() << w->frameBankAccount->GetAccount()
+            << (w->orfDefDates->FullRange() ? "all" : "range");
+      w->orfDefDates->SetFullRange(true);
+      shown << (w->Save() ? "saved" : "refused");
+    } else {
+      shown << (w->orfDefDates->FullRange() ? "all" : "range");
+      w->btnClose->Click();
+    }
+    ++step;
+  });
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.mid(0, 1), QStringList{"refused"});
+  EXPECT_TRUE(shown.value(1).contains(QStringLiteral("sumę kontrolną"))) << shown.value(1).toStdString();
+  EXPECT_EQ(shown.value(2), "nothing") << "a refused account saves no key";
+  // The refused window stayed open: the second Save of the same run.
+  EXPECT_EQ(shown.value(3), "saved");
+  EXPECT_EQ(value("SCHOOL_NAME_EXP_CHRG"), "Uczelnia O'Demo");
+  EXPECT_EQ(value("SCHOOL_BANKACC_NO"), crc + u'/' + number + u'/' + account);
+  EXPECT_EQ(value("SCHOOL_BANKACC_BID"), bank);
+  EXPECT_EQ(value("SCHOOL_UNV_ZIP"), "87-100");
+  EXPECT_EQ(value("SN_MEAN_PREC"), "3");
+  EXPECT_EQ(value("CHRG_DEFDATE_LO"), "2025-10-01");
+  EXPECT_EQ(value("CHRG_DEFDATE_HI"), "2026-09-30");
+  EXPECT_EQ(TASettings()->ChrgDefDateFrom.ToQDate(), QDate(2025, 10, 1));
+
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.mid(4, 6), QStringList({"Uczelnia O'Demo", "Toruń", "3", crc + u'/' + number + u'/' + account, "range",
+                                          "saved"}));
+  EXPECT_TRUE(value("CHRG_DEFDATE_LO").isEmpty());
+  EXPECT_TRUE(value("CHRG_DEFDATE_HI").isEmpty());
+  EXPECT_EQ(TASettings()->ChrgDefDateFrom.Value(), 0);
+  EXPECT_EQ(TASettings()->ChrgDefDateTo.Value(), 0);
+  ShowChargesConfig(nullptr);
+  EXPECT_EQ(shown.value(10), "all");
+}
+
 // The interest type 9102 with its plugin over C_PLUG_ODSETKI: 13 % from 2014.
 class ChargeInterestServerTest : public ChargePluginsServerTest {
 protected:
@@ -485,6 +836,63 @@ TEST_P(ChargeInterestServerTest, AddedAndLinkedOnceInOneTransaction) {
   // A zero interest writes nothing and links nothing.
   EXPECT_EQ(Interest(QStringLiteral("0{#}1{#}%1{#}-1{#}{#}").arg(second)), QStringLiteral("0.0000"));
   EXPECT_EQ(InterestRows(second), 0);
+}
+
+// Over many charges: mode "1" charges the paid charge of the payer once
+// (its line printed with template "2"/7), a second run adds nothing; mode
+// "2" lists the arrears up to the day, the unpaid charge with its interest
+// to that day ("2"/8); a payer list that is no list of numbers is refused.
+TEST_P(ChargeInterestServerTest, OverTheChargesOfThePayersAndTheirArrears) {
+  Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = 9103"));
+  DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, NME, INCOME, INTEREST_APPLY) VALUES (9103, 'Z odsetkami', "
+                          "'%1', '%1')")
+               .arg(True()));
+  const auto types = qScopeGuard([this] { Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD = 9103")); });
+  const int payer = Student(QString());
+  const int paid = BaseCharge(payer);
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET CHRG_TYPE = 9103 WHERE ID = %1").arg(paid));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DATE_INTEREST, "
+                          "DESCR, PAYED) VALUES (1, %1, 9103, 500, 500, '2014-12-31', '2015-01-01', 'Zaległa', '%2')")
+               .arg(payer)
+               .arg(Postgres() ? QStringLiteral("f") : QStringLiteral("N")));
+  const int unpaid =
+      DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = %1").arg(payer)).toInt();
+  const auto chooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  QStringList printed;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    QStringList line{AType + u'/' + ASubtype};
+    for (const char* name : {"INTR_AMOUNT", "INTR_DAYS", "INTR_BASE_AMOUNT", "INTR_BASE_CHRG_TYPE"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        line << v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(u';');
+    printed << line.join(u'|');
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  const QString charge = QStringLiteral("all{#}1{#}0{#}-1{#}1{#}%1").arg(payer);
+  LastPluginParams() = QStringLiteral("2015-01-01{#}2015-12-31{#}");
+  QString amount;
+  Msgs->Clear();
+  EXPECT_TRUE(TOOL_RunPlugin(1, Plugin, 9102, charge, QString(), -1, amount)) << Msgs->Boxes().join(u'|').toStdString();
+  ASSERT_EQ(InterestRows(paid), 1);
+  EXPECT_EQ(InterestRows(unpaid), 0);
+  EXPECT_EQ(printed, QStringList{"2/7|35,62|100|1000,00|9103"});
+  EXPECT_TRUE(TVariableCUBE::Instance().FindVariable(QStringLiteral("INTR_AMOUNT")) == nullptr) << "the group is removed";
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(1, Plugin, 9102, charge, QString(), -1, amount)) << "nothing left to charge";
+  EXPECT_EQ(InterestRows(paid), 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("info")), QStringList{"Nie dodano do bazy danych żadnych odsetek/kar umownych."})
+      << Msgs->Boxes().join(u'|').toStdString();
+
+  printed.clear();
+  LastPluginParams() = QStringLiteral("2015-04-11{#}");
+  EXPECT_TRUE(TOOL_RunPlugin(1, Plugin, 9102, QStringLiteral("all{#}2{#}1{#}%1").arg(payer), QString(), -1, amount))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(printed, QStringList{"2/8|35,62;17,81|100;100|1000,00;500,00|9103;9103"});
+  EXPECT_EQ(InterestRows(unpaid), 0) << "the arrears charge nothing";
+
+  Msgs->Clear();
+  EXPECT_FALSE(TOOL_RunPlugin(1, Plugin, 9102, QStringLiteral("all{#}2{#}1{#}%1) OR (1=1").arg(payer), QString(), -1,
+                              amount));
+  EXPECT_EQ(Msgs->Of(QStringLiteral("error")), QStringList{"Błąd podczas wykonywania wtyczki ODSETKI !"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargeInterestServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -1,11 +1,12 @@
 // The charge plugins without a server: the destination lists of a
 // parameter row, the prompt definitions and their description, the amount
-// texts, the formula of the base-less-income scholarship and the interest
-// computed day by day.
+// texts, the formula of the base-less-income scholarship, the interest
+// computed day by day, and the values the configuration window writes.
 
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/Plugin.Interest.h"
 #include "charges/plugins/taPluginRunner.h"
+#include "charges/plugins/taPluginsConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,95 @@ TEST(ChargePluginQuota, TheShareOfTheBestMeans) {
     EXPECT_EQ(q.All, c.All) << c.G1 << "/" << c.T1 << " " << c.G2 << "/" << c.T2;
     if (!c.All) EXPECT_EQ(q.Limit, c.Limit) << c.G1 << "/" << c.T1 << " " << c.G2 << "/" << c.T2;
   }
+}
+
+// A parameter row's values as the configuration window writes them.
+TEST(ChargePluginConfig, TheColumnsAndTheirValues) {
+  const std::vector<TPluginField> fields =
+      PluginFields(QStringLiteral("stopien|KWOTA;DATA;OPIS"), QStringLiteral("Stopień;Kwota"), QStringLiteral("a;b;c;d"),
+                   QStringLiteral("DIC;FLOAT+;date"), QStringLiteral("DIC_DISABILITY_DEGREE"));
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].Name, "STOPIEN");
+  EXPECT_EQ(fields[2].DataType, "DATE");
+  EXPECT_EQ(fields[2].Title, "DATA") << "no title: the column's name";
+  EXPECT_TRUE(fields[0].DicName.isEmpty()) << "one dictionary for four columns is not read";
+  EXPECT_TRUE(PluginFields(QString(), QString(), QString(), QString(), QString()).empty());
+  EXPECT_EQ(PluginFields(QStringLiteral("A;B"), {}, {}, QStringLiteral("DIC;DIC"), QStringLiteral("D1;D2"))[1].DicName,
+            "D2");
+
+  const auto field = [](const char* AType) {
+    TPluginField f;
+    f.Name = QStringLiteral("X");
+    f.Title = QStringLiteral("X");
+    f.DataType = QLatin1String(AType);
+    return f;
+  };
+  const struct {
+    const char *Type, *Text, *Sql;
+  } cases[] = {
+      {"FLOAT", "12,5", "12.5000"},      {"FLOAT", "", "0"},           {"FLOAT", "-3.25", "-3.2500"},
+      {"FLOAT+", "1000", "1000.0000"},   {"FLOAT+", "-1", nullptr},    {"FLOAT", "1; DROP", nullptr},
+      {"DATE", "2025-10-01", "'2025-10-01'"}, {"DATE", "01.10.2025", "'2025-10-01'"}, {"DATE", "", "NULL"},
+      {"DATE", "2025-02-30", nullptr},   {"DIC", "3", "3"},            {"DIC", "3 OR 1=1", nullptr},
+      {"", "O'Brien", "'O''Brien'"},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    const auto sql = PluginFieldSQL(field(c.Type), QString::fromUtf8(c.Text), error);
+    if (c.Sql) {
+      ASSERT_TRUE(sql.has_value()) << c.Type << " " << c.Text;
+      EXPECT_EQ(*sql, QString::fromUtf8(c.Sql)) << c.Type << " " << c.Text;
+    } else {
+      EXPECT_FALSE(sql.has_value()) << c.Type << " " << c.Text;
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+  EXPECT_EQ(PluginFieldShown(field("FLOAT"), QStringLiteral("450.0000")), "450");
+  EXPECT_EQ(PluginFieldShown(field("DATE"), QStringLiteral("2025-10-01 00:00:00")), "2025-10-01");
+  EXPECT_FALSE(PluginIdentifier(QStringLiteral("C_PLUG; DROP")));
+  EXPECT_TRUE(PluginIdentifier(QStringLiteral("C_PLUG_CZESNE")));
+
+  // No major ticked: "all" in the four lists; the ticked ones in order.
+  TPluginDestinations none = PluginDestinations({}, {}, {}, {}, QString());
+  EXPECT_EQ(QStringList({none.Facs, none.Mjrs, none.Spcs, none.Spzs, none.Semnos, none.Styps, none.Ssyss, none.Commuting}),
+            QStringList({"all", "all", "all", "all", "all", "all", "all", "A"}));
+  TStudyVector a, b;
+  a.SetFaculty(1);
+  a.SetMajor(2);
+  b.SetFaculty(3);
+  const TPluginDestinations two = PluginDestinations({a, b}, {"1", "2"}, {"1"}, {}, QStringLiteral("T"));
+  EXPECT_EQ(QStringList({two.Facs, two.Mjrs, two.Spcs, two.Spzs, two.Semnos, two.Styps, two.Ssyss, two.Commuting}),
+            QStringList({"1;3", "2;0", "0;0", "0;0", "1;2", "1", "all", "T"}));
+}
+
+// The rows of the repeated courses' table against a student of faculty 3,
+// major 7, speciality 2, specialization 0, semester 2, system 1, type 1.
+TEST(ChargePluginRepeatedCourses, WhichRowCoversTheStudent) {
+  const struct {
+    const char *Facs, *Mjrs, *Spcs, *Spzs, *Semnos, *Ssyss, *Styps;
+    bool Covers;
+  } cases[] = {
+      {"all", "all", "all", "all", "all", "all", "all", true},
+      {"all", "all", "all", "all", "1;3", "all", "all", false},
+      {"all", "all", "all", "all", "12", "all", "all", false},
+      {"all", "all", "all", "all", "2", "1", "1", true},
+      {"3", "0", "0", "0", "all", "all", "all", true},       // 0: any major of faculty 3
+      {"4", "0", "0", "0", "all", "all", "all", false},
+      {"4;3", "0;7", "0;0", "0;0", "all", "all", "all", true},
+      {"3", "8", "0", "0", "all", "all", "all", false},
+      {"3", "7", "2", "5", "all", "all", "all", false},
+      {"3", "7", "2", "0", "all", "all", "all", true},
+      {"3", "all", "all", "all", "all", "all", "all", true},  // the levels below "all"
+  };
+  for (const auto& c : cases) {
+    const TRepeatedCoursesRow row{QLatin1String(c.Facs),   QLatin1String(c.Mjrs),  QLatin1String(c.Spcs),
+                                  QLatin1String(c.Spzs),   QLatin1String(c.Semnos), QLatin1String(c.Ssyss),
+                                  QLatin1String(c.Styps)};
+    EXPECT_EQ(RepeatedCoursesRowMatch(row, 3, 7, 2, 0, 2, 1, 1), c.Covers)
+        << c.Facs << " " << c.Mjrs << " " << c.Spcs << " " << c.Spzs << " " << c.Semnos;
+  }
+  const TRepeatedCoursesRow bad{"3", "x", "0", "0", "all", "all", "all"};
+  EXPECT_THROW(RepeatedCoursesRowMatch(bad, 3, 7, 2, 0, 2, 1, 1), std::exception);
 }
 
 }  // namespace

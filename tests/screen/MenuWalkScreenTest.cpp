@@ -67,6 +67,8 @@ const TOpens Opens[] = {
     {"Czesne i opłaty > Wyciągi bankowe + opłaty", "TfrmBankRepView", TClose::Form},
     {"Czesne i opłaty > Generowanie PK", "TfrmGeneratePK", TClose::Form},
     {"Czesne i opłaty > Lista raportów PK", "TfrmChrgPKList", TClose::Form},
+    {"Czesne i opłaty > Konfiguracja \"wtyczek\"", "TfrmPluginsConfig", TClose::Form},
+    {"Czesne i opłaty > Konfiguracja", "TfrmChrgConfig", TClose::Form},
     {"Rekrutacja > Kandydaci z podziałem na rok urodzenia", "TfrmStatistics", TClose::Form},
     {"Portal > Zamówione podania", "TfrmWebApplications", TClose::Form},
     {"Portal > Funkcje użytkowników", "TfrmUserFunctions", TClose::Form},
@@ -104,8 +106,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Testy wyboru: lista terminów", 18},
     {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
     {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
-    {"Czesne i opłaty > Konfiguracja \"wtyczek\"", 14},
-    {"Czesne i opłaty > Konfiguracja", 14},
 };
 
 const QString Step = QStringLiteral(" > ");
