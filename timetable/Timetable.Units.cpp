@@ -2,6 +2,7 @@
 
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
+#include "timetable/calendar/taCalendarHosts.h"
 #include "timetable/places/taDidPlacesList.h"
 #include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
@@ -12,6 +13,7 @@ void InitializeTimetableUnit() {
   InstallPlannerEditHooks();
   FreePlacesHook() = ShowFreePlacesPickList;
   InstallPlacePicks();
+  InstallCalendarHosts();
   RegisterPlannerWindow();
   RegisterFormKind(DidPlacesListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidPlacesList>(AOwner, false, fsMDIChild);
@@ -21,6 +23,7 @@ void InitializeTimetableUnit() {
 void FinalizeTimetableUnit() {
   FreePlacesHook() = nullptr;
   RemovePlacePicks();
+  RemoveCalendarHosts();
   RemovePlannerWindow();
   RemovePlannerEditHooks();
   RemoveGroupSetHooks();
