@@ -3,6 +3,7 @@
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
 #include "timetable/calendar/taCalendarHosts.h"
+#include "timetable/calendar/taDidMoveTime.h"
 #include "timetable/places/taDidPlacesList.h"
 #include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
@@ -15,6 +16,9 @@ void InitializeTimetableUnit() {
   InstallPlacePicks();
   InstallCalendarHosts();
   RegisterPlannerWindow();
+  RegisterFormKind(DidMoveTimeFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMoveTime>(AOwner, fsMDIChild);
+  });
   RegisterFormKind(DidPlacesListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidPlacesList>(AOwner, false, fsMDIChild);
   });
