@@ -5,6 +5,7 @@
 #include "timetable/calendar/taCalendarHosts.h"
 #include "timetable/calendar/taDidMoveTime.h"
 #include "timetable/places/taDidPlacesList.h"
+#include "timetable/schemes/taGPI_TGSchemes.h"
 #include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
 #include "timetable/planner/taGPI_GridEdit.h"
@@ -16,6 +17,7 @@ void InitializeTimetableUnit() {
   InstallPlacePicks();
   InstallCalendarHosts();
   RegisterPlannerWindow();
+  RegisterSchemesWindow();
   RegisterFormKind(DidMoveTimeFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidMoveTime>(AOwner, fsMDIChild);
   });
