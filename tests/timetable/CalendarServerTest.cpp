@@ -306,6 +306,8 @@ TEST_P(CalendarServerTest, MeetingsMarkTheirDaysInUnitMode) {
   f->HideHintForm();
   UiTest::GrabToPng(host, Png("calendar-teacher-simple"));
   host->Free();
+  // The application's deactivation after the frame is gone touches nothing freed.
+  if (Application && Application->OnDeactivate) Application->OnDeactivate(nullptr);
 }
 
 // ---------------------------------------------------------------- month window
@@ -367,7 +369,7 @@ TEST_P(UnitCalendarServerTest, UnchoosingEveryDateAndSavingDeletesThemAll) {
   TfrmUnitCalendar* w = Open();
   EXPECT_EQ(w->slSelected.size(), 2);
   EXPECT_EQ(w->eObjPlc->Text(), "C/101");
-  EXPECT_EQ(w->otpTmFrom->IBTime(), "10:00");
+  EXPECT_EQ(w->otpTmFrom->Text(), "10:00");
   EXPECT_EQ(w->oeRem->Text(), "stara");
   w->slSelected.clear();
   EXPECT_TRUE(w->btnOKClick());
@@ -379,9 +381,9 @@ TEST_P(UnitCalendarServerTest, SavingAddsUpdatesAndRenumbersInDateOrder) {
   Dated("2025-10-15");
   TfrmUnitCalendar* w = Open();
   w->slSelected << "2025-10-22" << "2025-10-01";
-  w->otpTmFrom->SetIBTime("12:00");
+  w->otpTmFrom->SetText("12:00");
   w->btnAdd90MinClick();
-  EXPECT_EQ(w->otpTmTo->IBTime(), "13:30");
+  EXPECT_EQ(w->otpTmTo->Text(), "13:30");
   w->oeRem->SetText("nowa");
   ASSERT_TRUE(w->btnOKClick());
   EXPECT_EQ(Meetings(), 3);

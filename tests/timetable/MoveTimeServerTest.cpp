@@ -93,7 +93,9 @@ TEST_P(MoveTimeServerTest, TimesShowPerDirectionAndAnEditStoresOnlyItsOwn) {
 
 TEST_P(MoveTimeServerTest, FailedInsertKeepsTheStoredTime) {
   auto* w = Make<TfrmDidMoveTime>(nullptr, fsNormal);
-  w->FormShow();
+  UiTest::ShowAndWait(w);  // read when shown
+  ASSERT_GT(w->SLCol.size(), 1);
+  w->FormShow();  // and read again over the shown grid
   const int a = Index(w, "MV1"), b = Index(w, "MV2");
   Script("02", "*INSERT*MV1*", "ERROR{#}B009:Odmowa zapisu{#}", true);
   Msgs->Clear();

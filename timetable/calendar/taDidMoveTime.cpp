@@ -12,6 +12,7 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/SysUtils.h"
+#include "platform/ui/ExtCtrls.h"
 
 TfrmDidMoveTime::TfrmDidMoveTime(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
 
@@ -34,16 +35,30 @@ void TfrmDidMoveTime::AfterConstruction() {
   labInfo = PlaceControl<TLigLabel>(this, pnlInfo, "labInfo", 20, 20, 400, 18);
   sgTimeGrid = PlaceControl<TLigStringGrid>(this, pnlInfo, "sgTimeGrid", 0, 0, 720, 380);
   sgTimeGrid->SetAlign(alClient);
+  sgTimeGrid->SetColCount(2);
+  sgTimeGrid->SetRowCount(2);
   sgTimeGrid->SetFixedCols(1);
   sgTimeGrid->SetFixedRows(1);
   sgTimeGrid->SetDefaultColWidth(130);
   sgTimeGrid->FixedFont().SetStyle(fsBold);
   sgTimeGrid->OnDblClick = [this](TObject*) { sgTimeGridDblClick(); };
-  OnShow = [this](TObject*) { FormShow(); };
+  OnShow = [this](TObject*) {
+    if (!FLoaded) FormShow();
+  };
   OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+  // A child of the main window is shown as it is made: it reads once the
+  // main window has taken it in.
+  auto* load = Make<TTimer>(this);
+  load->SetInterval(1);
+  load->OnTimer = [this, load](TObject*) {
+    load->SetEnabled(false);
+    if (!FLoaded) FormShow();
+  };
+  load->SetEnabled(FormStyle() == fsMDIChild);
 }
 
 void TfrmDidMoveTime::FormShow() {
+  FLoaded = true;
   SLCol.clear();
   auto buildings = SELECTToTable(QStringLiteral("ID00960001"), QStringLiteral("D_OBJECTS"), QStringLiteral("ID,CODE,NAME"),
                                  QStringLiteral("ARC=") + QuotedStr(DBCharFalse()), QStringLiteral("CODE,NAME"),

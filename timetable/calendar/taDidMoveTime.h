@@ -28,10 +28,15 @@ public:
   // The building codes in the order of the grid's rows and columns.
   QStringList SLCol;
 
+  // Reads the buildings and the times (on show, or just after a child of
+  // the main window is made).
   void FormShow();
   // Edits the cell; false when nothing was stored.
   bool EditCell(int ACol, int ARow);
   void sgTimeGridDblClick();
+
+private:
+  bool FLoaded = false;
 };
 
 // Window kind of the main menu's entry.

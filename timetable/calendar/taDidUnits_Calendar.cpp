@@ -66,11 +66,10 @@ void TfrmUnitCalendar::AfterConstruction() {
   label("labSem", QStringLiteral("Semestr :"), 255, 10, 70);
   diSem = label("diSem", QString(), 330, 10, 180);
 
+  labMonth = label("labMonth", QString(), 60, 40, 180);
   btnPrevMonth = PlaceControl<TLigBitBtn>(this, this, "btnPrevMonth", 10, 36, 30, 24);
   btnPrevMonth->SetCaption(QStringLiteral("<"));
-  labMonth = label("labMonth", QString(), 45, 40, 185);
-  labMonth->SetAlignment(taCenter);
-  btnNext = PlaceControl<TLigBitBtn>(this, this, "btnNext", 235, 36, 30, 24);
+  btnNext = PlaceControl<TLigBitBtn>(this, this, "btnNext", 250, 36, 30, 24);
   btnNext->SetCaption(QStringLiteral(">"));
 
   const QStringList heads = QStringLiteral("Pon;Wt;Śr;Czw;Pt;Sob;Nd").split(u';');
@@ -81,7 +80,7 @@ void TfrmUnitCalendar::AfterConstruction() {
   auto* grid = Make<TUnitDaysGrid>(this);
   grid->SetName(QStringLiteral("sgDays"));
   grid->SetParent(this);
-  grid->SetBounds(10, 86, 7 * 36 + 4, 6 * 25 + 4);
+  grid->SetBounds(10, 86, 7 * 36 + 20, 6 * 25 + 20);
   grid->SetColCount(7);
   grid->SetRowCount(6);
   grid->SetFixedCols(0);
@@ -106,8 +105,8 @@ void TfrmUnitCalendar::AfterConstruction() {
     FCurRow = ARow;
   };
 
-  label("labTerminy", QStringLiteral("Wybrane terminy:"), 290, 40, 200);
-  sgTerminy = PlaceControl<TLigStringGrid>(this, this, "sgTerminy", 290, 60, 200, 180);
+  label("labTerminy", QStringLiteral("Wybrane terminy:"), 300, 40, 200);
+  sgTerminy = PlaceControl<TLigStringGrid>(this, this, "sgTerminy", 300, 60, 200, 196);
   sgTerminy->SetColCount(1);
   sgTerminy->SetRowCount(1);
   sgTerminy->SetFixedCols(0);
@@ -120,10 +119,14 @@ void TfrmUnitCalendar::AfterConstruction() {
   eObjPlc->SetRequired(true);
   btnPickPlace = PlaceControl<TLigBitBtn>(this, this, "btnPickPlace", 215, 260, 26, 22);
   btnPickPlace->SetCaption(QStringLiteral("..."));
-  otpTmFrom = PlaceControl<TLigTimePicker>(this, this, "otpTmFrom", 10, 290, 130, 22);
-  otpTmFrom->SetCaption(QStringLiteral("Godziny :"));
-  otpTmTo = PlaceControl<TLigTimePicker>(this, this, "otpTmTo", 145, 290, 60, 22);
-  btnAdd90Min = PlaceControl<TLigBitBtn>(this, this, "btnAdd90Min", 210, 290, 50, 22);
+  label("labHours", QStringLiteral("Godziny :"), 10, 293, 70);
+  otpTmFrom = PlaceControl<TLigEdit>(this, this, "otpTmFrom", 85, 290, 60, 22);
+  otpTmTo = PlaceControl<TLigEdit>(this, this, "otpTmTo", 150, 290, 60, 22);
+  for (TLigEdit* e : {otpTmFrom, otpTmTo}) {
+    e->SetMaxLength(5);
+    e->OnExit = [e](TObject*) { e->SetText(NormalizeTimeText(e->Text())); };
+  }
+  btnAdd90Min = PlaceControl<TLigBitBtn>(this, this, "btnAdd90Min", 215, 290, 50, 22);
   btnAdd90Min->SetCaption(QStringLiteral("+90''"));
   btnAdd90Min->SetHint(QStringLiteral("Ustawia czas zak.zajęć o 90 min później niż czas rozpoczęcia"));
   oeRem = PlaceControl<TLigEdit>(this, this, "oeRem", 10, 320, 200, 22);
@@ -176,8 +179,8 @@ bool TfrmUnitCalendar::LoadStored(bool AToEdits) {
     if (AToEdits && first) {
       eObjPlc->SetText(r->GetValue(QStringLiteral("OBJ_CD")).trimmed() + QStringLiteral("/") +
                        r->GetValue(QStringLiteral("PLC_CD")).trimmed());
-      otpTmFrom->SetIBTime(r->GetValue(QStringLiteral("TMFROM")).trimmed());
-      otpTmTo->SetIBTime(r->GetValue(QStringLiteral("TMTO")).trimmed());
+      otpTmFrom->SetText(r->GetValue(QStringLiteral("TMFROM")).trimmed());
+      otpTmTo->SetText(r->GetValue(QStringLiteral("TMTO")).trimmed());
       oeRem->SetText(r->GetValue(QStringLiteral("REM")));
     }
     first = false;
@@ -317,8 +320,8 @@ void TfrmUnitCalendar::sgDaysDrawCell(int ACol, int ARow, const TRect& ARect) {
 }
 
 void TfrmUnitCalendar::btnAdd90MinClick() {
-  const QString to = NinetyMinutesAfter(otpTmFrom->IBTime());
-  if (!to.isEmpty()) otpTmTo->SetIBTime(to);
+  const QString to = NinetyMinutesAfter(NormalizeTimeText(otpTmFrom->Text()));
+  if (!to.isEmpty()) otpTmTo->SetText(to);
 }
 
 void TfrmUnitCalendar::btnPickPlaceClick() {
@@ -341,8 +344,14 @@ bool TfrmUnitCalendar::btnOKClick() {
   }
   const int slash = place.indexOf(u'/');
   const QString obj = slash < 0 ? place : place.left(slash), plc = slash < 0 ? QString() : place.mid(slash + 1);
-  const QString from = otpTmFrom->IBTime(), to = otpTmTo->IBTime();
+  const QString from = NormalizeTimeText(otpTmFrom->Text().trimmed()),
+                to = NormalizeTimeText(otpTmTo->Text().trimmed());
   const QString sem = Sem.trimmed();
+  int h = 0, m = 0;
+  if (!ParseTimeText(from, h, m) || !ParseTimeText(to, h, m)) {
+    MsgWarning(QStringLiteral("<big>Proszę podać godziny zajęć (GG:MM).</big>"));
+    return false;
+  }
   auto dow = [](const QString& ADate) {
     return QString::number(QDate::fromString(ADate, QStringLiteral("yyyy-MM-dd")).dayOfWeek());
   };

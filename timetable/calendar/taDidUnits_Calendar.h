@@ -16,7 +16,6 @@ class TLigBitBtn;
 class TLigEdit;
 class TLigLabel;
 class TLigStringGrid;
-class TLigTimePicker;
 
 class TfrmUnitCalendar : public TLigForm {
 public:
@@ -33,7 +32,7 @@ public:
   TLigStringGrid* sgTerminy = nullptr;
   TLigEdit* eObjPlc = nullptr;
   TLigBitBtn* btnPickPlace = nullptr;
-  TLigTimePicker *otpTmFrom = nullptr, *otpTmTo = nullptr;
+  TLigEdit *otpTmFrom = nullptr, *otpTmTo = nullptr;  // "HH:MM"
   TLigBitBtn* btnAdd90Min = nullptr;
   TLigEdit* oeRem = nullptr;
   TLigBitBtn *btnOK = nullptr, *btnClose = nullptr;

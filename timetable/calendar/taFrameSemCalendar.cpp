@@ -39,7 +39,17 @@ int MonthIndex(TDateTime ADate) {
 
 TFrameSemCalendar::TFrameSemCalendar(TComponent* AOwner) : TLigFrame(AOwner) {}
 
-TFrameSemCalendar::~TFrameSemCalendar() { DoDestroy(); }
+TFrameSemCalendar::~TFrameSemCalendar() {
+  auto& live = LiveFrames();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  DoDestroy();
+}
+
+// The frames alive now: the application's deactivation closes their popups.
+std::vector<TFrameSemCalendar*>& TFrameSemCalendar::LiveFrames() {
+  static std::vector<TFrameSemCalendar*> frames;
+  return frames;
+}
 
 void TFrameSemCalendar::AfterConstruction() {
   TLigFrame::AfterConstruction();
@@ -67,10 +77,13 @@ void TFrameSemCalendar::AfterConstruction() {
   sgDays->OnDblClick = [this](TObject*) { sgDaysDblClick(); };
   sgDays->OnCanSelectCell = [this](TObject*, int ACol, int ARow, bool& Allow) { sgDaysCanSelectCell(ACol, ARow, Allow); };
   sgDays->OnCanFocusCell = sgDays->OnCanSelectCell;
-  if (Application) {
+  LiveFrames().push_back(this);
+  static bool hooked = false;
+  if (Application && !hooked) {
+    hooked = true;
     auto previous = Application->OnDeactivate;
-    Application->OnDeactivate = [this, previous](TObject* S) {
-      HideHintForm();
+    Application->OnDeactivate = [previous](TObject* S) {
+      for (TFrameSemCalendar* f : LiveFrames()) f->HideHintForm();
       if (previous) previous(S);
     };
   }

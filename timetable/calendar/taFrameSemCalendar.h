@@ -122,6 +122,7 @@ private:
   bool IsHolidayDate(TDateTime ADate, QString* AName = nullptr) const;
   // The weekday's short Polish name, 1 Monday .. 7 Sunday.
   static QString ShortDayName(int ADOW);
+  static std::vector<TFrameSemCalendar*>& LiveFrames();
 
   TDateTime FSemBeg, FSemEnd;
   TDateTime FEaster1, FEaster2, FCorpus1, FCorpus2;
