@@ -11,6 +11,7 @@
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/Monit.h"
 #include "platform/core/Messages.h"
+#include "didactics/offer/taDidOfferCombos.h"
 #include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taUnitPlaceCheck.h"
 #include "foundation/sql/DbSQL.h"
@@ -119,9 +120,9 @@ void TfrmUnitCalendar::AfterConstruction() {
   eObjPlc->SetRequired(true);
   btnPickPlace = PlaceControl<TLigBitBtn>(this, this, "btnPickPlace", 215, 260, 26, 22);
   btnPickPlace->SetCaption(QStringLiteral("..."));
-  label("labHours", QStringLiteral("Godziny :"), 10, 293, 70);
-  otpTmFrom = PlaceControl<TLigEdit>(this, this, "otpTmFrom", 85, 290, 60, 22);
-  otpTmTo = PlaceControl<TLigEdit>(this, this, "otpTmTo", 150, 290, 60, 22);
+  // The end's caption lies under the start's field: made first, drawn first.
+  otpTmTo = DidCaptioned<TLigEdit>(this, this, "otpTmTo", "-", 75, 290, 55, 22, 80);
+  otpTmFrom = DidCaptioned<TLigEdit>(this, this, "otpTmFrom", "Godziny :", 10, 290, 55, 22, 75);
   for (TLigEdit* e : {otpTmFrom, otpTmTo}) {
     e->SetMaxLength(5);
     e->OnExit = [e](TObject*) { e->SetText(NormalizeTimeText(e->Text())); };
