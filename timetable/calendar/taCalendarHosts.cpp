@@ -6,6 +6,7 @@
 
 #include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
+#include "Components/grids/LigStringGrid.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/tools/Tools.Calendar.h"
 #include "middletier/Gateway.D.UnitDay.h"
@@ -46,6 +47,7 @@ void RefreshUnitEditorCalendar(TfrmDidUnitsAE& AEditor) {
     page->Frame->SetParent(AEditor.tsCalendar);
     page->Frame->SetAlign(alClient);
     page->Frame->ReadOnly = true;
+    page->Frame->sgDays->SetMultiSelect(true);
     page->Frame->SemCalendarType = sctUnit;
     page->Frame->UnitDayManager = &page->Days;
   }
