@@ -2,7 +2,10 @@
 
 #include "shell/main/taMain.h"
 #include "shell/startup/Units.h"
+#include "timetable/calendar/taCalendarHosts.h"
+#include "timetable/calendar/taDidMoveTime.h"
 #include "timetable/places/taDidPlacesList.h"
+#include "timetable/schemes/taGPI_TGSchemes.h"
 #include "timetable/planner/taGPI.h"
 #include "timetable/planner/taGPI_GetGroupSet.h"
 #include "timetable/planner/taGPI_GridEdit.h"
@@ -12,7 +15,12 @@ void InitializeTimetableUnit() {
   InstallPlannerEditHooks();
   FreePlacesHook() = ShowFreePlacesPickList;
   InstallPlacePicks();
+  InstallCalendarHosts();
   RegisterPlannerWindow();
+  RegisterSchemesWindow();
+  RegisterFormKind(DidMoveTimeFormKind, [](TComponent* AOwner, int) -> TLigForm* {
+    return Make<TfrmDidMoveTime>(AOwner, fsMDIChild);
+  });
   RegisterFormKind(DidPlacesListFormKind, [](TComponent* AOwner, int) -> TLigForm* {
     return Make<TfrmDidPlacesList>(AOwner, false, fsMDIChild);
   });
@@ -21,6 +29,7 @@ void InitializeTimetableUnit() {
 void FinalizeTimetableUnit() {
   FreePlacesHook() = nullptr;
   RemovePlacePicks();
+  RemoveCalendarHosts();
   RemovePlannerWindow();
   RemovePlannerEditHooks();
   RemoveGroupSetHooks();

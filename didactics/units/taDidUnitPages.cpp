@@ -236,7 +236,12 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   btnCopyDay->SetCaption(QStringLiteral("Dodaj kopię terminu"));
   btnByCalendar = PlaceControl<TLigBitBtn>(ed, p, "btnByCalendar", 580, 258, 150, 28);
   btnByCalendar->SetCaption(QStringLiteral("Wpis wg kalendarza"));
-  btnByCalendar->SetEnabled(false);  // the planner's calendar window
+  btnByCalendar->SetEnabled(bool(UnitCalendarWindowHook()));
+  btnByCalendar->OnClick = [this](TObject*) {
+    if (!UnitCalendarWindowHook() || !UnitCalendarWindowHook()(UnitSem(), UnitCode())) return;
+    gDays->Refresh();
+    if (UnitEditorPageHooks.RefreshCalendar) UnitEditorPageHooks.RefreshCalendar(*Editor);
+  };
   pDay = PlaceControl<TLigPanel>(ed, p, "pDay", 4, 292, 796, 140);
   eIdx = DidCaptioned<TLigEdit>(ed, pDay, "eIdx", "L.p. :", 8, 8, 50, 22, 90);
   eIdx->SetDataType(edtCardinal);
@@ -336,6 +341,7 @@ void TUnitEditorPages::ApplyEditRight(bool AEditRight) {
     EnableLigControls(pDay, false);
   }
   btnCopyDay->SetEnabled(AEditRight);
+  btnByCalendar->SetEnabled(AEditRight && bool(UnitCalendarWindowHook()));
 }
 
 bool TUnitEditorPages::DeleteGranted() const {
@@ -717,6 +723,11 @@ bool TUnitEditorPages::ValidateMeeting() {
 
 std::function<bool(const TPlacePickTerm&, QString&)>& UnitPlacePickHook() {
   static std::function<bool(const TPlacePickTerm&, QString&)> hook;
+  return hook;
+}
+
+std::function<bool(const QString&, const QString&)>& UnitCalendarWindowHook() {
+  static std::function<bool(const QString&, const QString&)> hook;
   return hook;
 }
 

@@ -62,6 +62,10 @@ struct TPlacePickTerm {
 // "building/room", false when cancelled. The planner installs it; while it
 // is unset the pick button stays disabled.
 std::function<bool(const TPlacePickTerm&, QString&)>& UnitPlacePickHook();
+// "Wpis wg kalendarza": the class's dated meetings picked on a month
+// calendar (semester, stored unit code); true after a save. The planner
+// installs it; while it is unset the button stays disabled.
+std::function<bool(const QString& ASem, const QString& AUnitCode)>& UnitCalendarWindowHook();
 
 class TUnitEditorPages : public TComponent {
 public:

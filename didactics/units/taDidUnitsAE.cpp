@@ -441,6 +441,7 @@ void TfrmDidUnitsAE::ReadFromTable(const QString& AKey, const QString& ASem, con
   }
   SemCODE = FDBRec->GetValue(QStringLiteral("SEM")).trimmed();
   if (UnitEditorPageHooks.Load) UnitEditorPageHooks.Load(*this);
+  if (UnitEditorPageHooks.RefreshCalendar) UnitEditorPageHooks.RefreshCalendar(*this);
   RecordToControls();
   if (!AProposedUTS_CD.trimmed().isEmpty()) {
     FPainting = true;

@@ -45,6 +45,8 @@ bool TCalendar::Load(QList<int>& ASemList) {
   for (const QStringList& row : *rows) {
     TCalendarRecord r;
     TDateTime date;
+    // The semester's parity row (weekday 0, no date) names no teaching day.
+    if (row.size() >= 5 && row.at(3).trimmed() == QLatin1String("0")) continue;
     if (row.size() < 5 || !TryStrToInt(row.at(2).trimmed(), r.Parity) || !TryStrToInt(row.at(3).trimmed(), r.Dow) ||
         !TryStrToDateTime(row.at(4), date)) {
       Reset();  // a reply we cannot read is no calendar

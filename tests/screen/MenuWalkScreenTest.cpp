@@ -54,6 +54,8 @@ const TOpens Opens[] = {
     {"Dydaktyka > Pozwolenia na zapisy", "TfrmDidPermitsList", TClose::Form},
     {"Dydaktyka > Lista Miejsc zajęć", "TfrmDidPlacesList", TClose::Form},
     {"Dydaktyka > Plan zajęć", "TfrmGPI", TClose::Form},
+    {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", "TfrmGPI_TGSchemes", TClose::Form},
+    {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", "TfrmDidMoveTime", TClose::Form},
     {"Rekrutacja > Lista rekrutacyjna", "TfrmEnrollment", TClose::Form},
     {"Rekrutacja > Lista podań (www)", "TfrmRegList", TClose::Form},
     {"Rekrutacja > Konfiguracja", "TfrmEnrConfig", TClose::Form},
@@ -104,8 +106,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Pensum: lista terminów zajęć", 18},
     {"Ewidencja > Testy wyboru: lista wyników", 18},
     {"Ewidencja > Testy wyboru: lista terminów", 18},
-    {"Dydaktyka > Plan zajęć - schematy sal/grup/prow.", 17},
-    {"Dydaktyka > Plan zajęć - czasy przejścia pomiędzy budynkami", 17},
 };
 
 const QString Step = QStringLiteral(" > ");

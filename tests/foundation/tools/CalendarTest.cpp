@@ -30,6 +30,7 @@ protected:
         rows.push_back(row);
       }
       if (garble && !rows.empty()) rows.front()[4] = QStringLiteral("not a date");
+      if (parityRow) rows.push_back({"999", "20251", "2", "0", ""});
       return rows;
     };
     TCalendar::SemesterSpan = [](int ASem) -> std::optional<std::pair<TDateTime, TDateTime>> {
@@ -53,9 +54,17 @@ protected:
   QStringList requests;
   bool failRead = false;
   bool garble = false;
+  bool parityRow = false;
 };
 
 }  // namespace
+
+TEST_F(Calendar, TheSemestersParityRowIsNoTeachingDay) {
+  parityRow = true;
+  QList<int> sems{20251, 20252};
+  ASSERT_TRUE(TCalendar::Load(sems));
+  EXPECT_EQ(TCalendar::Records().size(), 43u);
+}
 
 TEST_F(Calendar, LoadsSemestersAndGivesMeetingDays) {
   QList<int> sems{20252, 20251};

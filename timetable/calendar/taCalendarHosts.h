@@ -1,0 +1,18 @@
+#pragma once
+// What the calendar windows give the class editor: its "Kalendarz" page (the
+// semester calendar frame over the class's meetings, read-only) and its
+// "Wpis wg kalendarza" button (the month window of dated meetings).
+
+class TComponent;
+class TFrameSemCalendar;
+class TfrmDidUnitsAE;
+
+// The frame on the editor's calendar page; null before the first load.
+TFrameSemCalendar* UnitEditorCalendar(TfrmDidUnitsAE& AEditor);
+// Refills the page for the editor's record: its semester, its meetings.
+void RefreshUnitEditorCalendar(TfrmDidUnitsAE& AEditor);
+// Runs the month window for the class; true after a save.
+bool ShowUnitCalendarWindow(const QString& ASem, const QString& AUnitCode);
+
+void InstallCalendarHosts();
+void RemoveCalendarHosts();
