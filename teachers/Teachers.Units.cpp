@@ -1,11 +1,13 @@
 #include "teachers/Teachers.Units.h"
 
 #include "shell/startup/Units.h"
+#include "teachers/duty/Duty.GUI.DutyDay.List.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
 
 void InitializeTeachersUnit() {
   RegisterEwdTeachersListWindow();
+  RegisterDutyDayListWindow();
   InstallTeacherPickHooks();
 }
 
