@@ -208,6 +208,7 @@ void TframeDutyDay::DoCreate() {
   for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbEdit, onbRefresh, onbPrint, onbFilters, onbCount})
     buttons |= NavBit(b);
   LigNav->SetVisibleButtons(buttons);
+  g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
   LigNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbEdit) OpenCurrentTerm();
