@@ -2,12 +2,14 @@
 
 #include "shell/startup/Units.h"
 #include "teachers/duty/Duty.GUI.DutyDay.List.h"
+#include "teachers/exams/taExamTerms.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
 
 void InitializeTeachersUnit() {
   RegisterEwdTeachersListWindow();
   RegisterDutyDayListWindow();
+  RegisterExamTermsListWindow();
   InstallTeacherPickHooks();
 }
 
