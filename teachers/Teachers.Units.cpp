@@ -2,6 +2,7 @@
 
 #include "shell/startup/Units.h"
 #include "teachers/duty/Duty.GUI.DutyDay.List.h"
+#include "teachers/exams/taExamCard.h"
 #include "teachers/exams/taExamTerms.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
@@ -10,6 +11,7 @@ void InitializeTeachersUnit() {
   RegisterEwdTeachersListWindow();
   RegisterDutyDayListWindow();
   RegisterExamTermsListWindow();
+  RegisterExamCardListWindow();
   InstallTeacherPickHooks();
 }
 

@@ -5,10 +5,13 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDateTimeFilter.h"
+#include "Components/filters/LigFilter.h"
+#include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.DicLibrary.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "shell/tools/taTools_Grid.h"
+#include "teachers/exams/taExamCard.h"
 #include "teachers/exams/taExamTerms.h"
 #include "tests/security/SearchBarCheck.h"
 
@@ -44,6 +48,8 @@ protected:
     GlobalFillCachedRows = nullptr;
     if (Terms) Terms->Free();
     Terms = nullptr;
+    if (Cards) Cards->Free();
+    Cards = nullptr;
     if (Main) {
       Application->SetMainForm(nullptr);
       Main->Free();
@@ -69,7 +75,29 @@ protected:
     SettleGrid(F->gExamTerms);
   }
 
+  TframeExamCard* ShownCards() {
+    Cards = Make<TfrmExamCardList>(nullptr);
+    UiTest::ShowAndWait(Cards);
+    SettleGrid(Cards->frameExamCard->gExamCard);
+    return Cards->frameExamCard;
+  }
+  static void Apply(TframeExamCard* F) {
+    F->ApplyFilter();
+    SettleGrid(F->gExamCard);
+  }
+  int CountCards(const QString& AWhere) {
+    return DirectValue("SELECT COUNT(*) FROM EL_EXAM_CARD EC LEFT JOIN EL_EXAM_DEF ED ON (EC.EXAM_DEF_ID=ED.ID) "
+                       "WHERE EC.START_TIME IS NOT NULL AND EC.END_TIME IS NOT NULL" + AWhere)
+        .toInt();
+  }
+  static int RowOfScore(TLigGrid* AGrid, const QString& ATest, const QString& AScore) {
+    for (int r = 1; r <= AGrid->CachedRowsCurrent(); ++r)
+      if (AGrid->GetCell("EXAM_NAME", r).trimmed() == ATest && AGrid->GetCell("SCORE", r) == AScore) return r;
+    return -1;
+  }
+
   TfrmExamTermsList* Terms = nullptr;
+  TfrmExamCardList* Cards = nullptr;
   TfrmMain* Main = nullptr;
 };
 
@@ -159,8 +187,9 @@ TEST_P(ExamListsServerTest, PickListGivesDefinitionsAndRemembersTheChoice) {
   EXPECT_EQ(TfrmExamTermsPicklist::LastKeys(), term);
 }
 
-TEST_P(ExamListsServerTest, TermListFromTheMainMenu) {
+TEST_P(ExamListsServerTest, TermAndCardListsFromTheMainMenu) {
   RegisterExamTermsListWindow();
+  RegisterExamCardListWindow();
   Main = Make<TfrmMain>(nullptr);
   Application->SetMainForm(Main);
   UiTest::ShowAndWait(Main);
@@ -180,6 +209,116 @@ TEST_P(ExamListsServerTest, TermListFromTheMainMenu) {
   EXPECT_FALSE(shot.isNull());
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("frmExamTermsList.png"));
+
+  TMenuItem* cards = Main->FindItem("mniExamCards");
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(cards->Enabled());
+  cards->Click();
+  auto* list = dynamic_cast<TfrmExamCardList*>(TOOL_FindOpenFormByKind(ExamCardListFormKind));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Caption(), "Lista wyników testów wyboru");
+  SettleGrid(list->frameExamCard->gExamCard);
+  EXPECT_EQ(list->frameExamCard->gExamCard->CachedRowsCurrent(), CountCards(""));
+  const QImage cardShot = UiTest::Grab(list);
+  EXPECT_FALSE(cardShot.isNull());
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    cardShot.save(QDir(QString::fromLocal8Bit(dir)).filePath("frmExamCardList.png"));
+}
+
+TEST_P(ExamListsServerTest, CardsListedWithMarksAndFiltered) {
+  TframeExamCard* f = ShownCards();
+  TLigGrid* g = f->gExamCard;
+  ASSERT_GT(DirectValue("SELECT COUNT(*) FROM EL_EXAM_CARD WHERE END_TIME IS NULL").toInt(), 0);
+  EXPECT_EQ(g->CachedRowsCurrent(), CountCards("")) << "a card without an end time is not listed";
+  const int boundary = RowOfScore(g, "Podstawy informatyki", "55");
+  ASSERT_GT(boundary, 0);
+  EXPECT_EQ(g->GetCell("MARK", boundary), "A") << "55 lies in A (0-60) and B (50-100): the first of the scale";
+  const int outside = RowOfScore(g, "Szkolenie BHP", "50,25");
+  ASSERT_GT(outside, 0);
+  EXPECT_EQ(g->GetCell("MARK", outside), "") << "between 50 and 50.5: no mark";
+  EXPECT_EQ(g->GetCell("TIME_SPEND", RowOfScore(g, "Podstawy informatyki", "55")), "00:40:05");
+
+  for (const auto& [index, value] : {std::pair{1, true}, std::pair{2, false}}) {
+    SCOPED_TRACE(index);
+    f->ClearFilters();
+    f->cbPassed->SetItemIndex(index);
+    Apply(f);
+    const int expected = CountCards(" AND EC.PASS_EXAM = " + B(value));
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(g->CachedRowsCurrent(), expected);
+  }
+
+  // The test from the term pick list; its scale offered once; two marks.
+  const QString basic = DirectValue("SELECT ID FROM EL_EXAM_MARK WHERE NAME = 'Skala podstawowa'");
+  const QString bhpTerm = DirectValue("SELECT T.ID FROM EL_EXAM_TERMS T JOIN EL_EXAM_DEF D ON D.ID = T.EXAM_DEF_ID "
+                                      "WHERE D.NAME = 'Szkolenie BHP '");
+  f->ClearFilters();
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* pick = dynamic_cast<TfrmExamTermsPicklist*>(&AForm);
+    if (!pick) return;
+    TLigGrid* pg = pick->FrameExamTerms->gExamTerms;
+    SettleGrid(pg);
+    const int row = pg->FindRowWithKeyValues(bhpTerm);
+    ASSERT_GT(row, 0);
+    pg->AddSelectedRows(pg->GridRowOfDataRow(row), pg->GridRowOfDataRow(row));
+    pick->btnChoose->Click();
+  });
+  f->pfTest->Pick();
+  EXPECT_EQ(f->pfTest->Text(), "Szkolenie BHP");
+  ASSERT_EQ(f->cbMarkScale->Items().Count(), 2) << "Wszystkie and the test's scale";
+  f->cbMarkScale->SetItemIndex(1);
+  f->MarkScaleChanged();
+  const QString mark2 = DirectValue("SELECT ID FROM EL_EXAM_MARK_VALUE WHERE NAME = '2' AND EXAM_MARK_ID = " + basic);
+  const QString mark5 = DirectValue("SELECT ID FROM EL_EXAM_MARK_VALUE WHERE NAME = '5' AND EXAM_MARK_ID = " + basic);
+  f->lfMark->SelectKey(mark2);
+  f->lfMark->SelectKey(mark5);
+  Apply(f);
+  const int expected = CountCards(" AND ED.NAME = 'Szkolenie BHP ' AND ((EC.SCORE >= 0 AND EC.SCORE <= 50) OR "
+                                  "(EC.SCORE >= 70.5 AND EC.SCORE <= 100))");
+  EXPECT_GT(expected, 1);
+  EXPECT_LT(expected, CountCards(" AND ED.NAME = 'Szkolenie BHP '"));
+  EXPECT_EQ(g->CachedRowsCurrent(), expected) << g->SQL_Filter.toStdString();
+  f->ClearFilters();
+  EXPECT_EQ(f->cbMarkScale->Items().Count(), 1);
+  EXPECT_TRUE(f->ChosenTests.isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
+}
+
+TEST_P(ExamListsServerTest, MarkScaleComboAndEmbeddedForm) {
+  const int basic = DirectValue("SELECT ID FROM EL_EXAM_MARK WHERE NAME = 'Skala podstawowa'").toInt();
+  TframeExamCard* f = ShownCards();
+  FillMarkScaleCombo(f->cbMarkScale, {basic, basic, 999999});
+  EXPECT_EQ(f->cbMarkScale->Items().Count(), 2) << "two tests of one scale offer it once; an unknown scale none";
+  EXPECT_EQ(f->cbMarkScale->ItemIndex(), 0);
+  EXPECT_EQ(f->cbMarkScale->SelectedKey(), "0");
+  FillExamMarkFilter(f->lfMark, basic);
+  EXPECT_EQ(f->lfMark->Items().Count(), 3);
+  FillExamMarkFilter(f->lfMark, 999999);
+  EXPECT_EQ(f->lfMark->Items().Count(), 0);
+
+  auto* host = Make<TLigForm>(nullptr);
+  auto free = qScopeGuard([host] { host->Free(); });
+  auto* embedded = Make<TframeExamCard>(host);
+  embedded->SetParent(host);
+  embedded->SetAlign(alClient);
+  embedded->DoCreateEmbedded();
+  const QString student = DirectValue("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = '100011'");
+  embedded->gExamCard->SQL_BaseFilter = "E.ID = " + student;
+  embedded->ReloadConfig();
+  UiTest::ShowAndWait(host);
+  embedded->gExamCard->Refresh();
+  SettleGrid(embedded->gExamCard);
+  QStringList shown;
+  for (TLigEdit* e : std::initializer_list<TLigEdit*>{embedded->lfSem, embedded->lfUnv, embedded->lfFac,
+                                                       embedded->lfMjr, embedded->lfSpc, embedded->lfSpz,
+                                                       embedded->lfSemno, embedded->lfSsys, embedded->lfStyp,
+                                                       embedded->cbPassed, embedded->pfTest, embedded->cbMarkScale,
+                                                       embedded->lfMark})
+    if (e->Visible()) shown << e->Caption();
+  EXPECT_EQ(shown, QStringList{"Semestr:"});
+  EXPECT_FALSE(embedded->btnClose->Visible());
+  EXPECT_EQ(embedded->gExamCard->CachedRowsCurrent(),
+            CountCards(" AND EC.WHO_ID = " + student)) << "the host's student only";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ExamListsServerTest, ::testing::Bool(), LoggedInTest::Name);
