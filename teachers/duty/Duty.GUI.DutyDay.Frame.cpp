@@ -79,8 +79,8 @@ void TframeDutyDay::AfterConstruction() {
   pcFilters->SetActivePageIndex(0);
 
   const auto changed = [this](TLigEdit* AControl) {
-    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
-    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
+    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
   };
   const auto pick = [&](TLigPickFilter*& AField, const char* AName, const char* ACaption, int ALeft, int ATop,
                         std::function<bool(QString&, QString&)> TDutyDayPicks::*APick) {
@@ -129,7 +129,7 @@ void TframeDutyDay::AfterConstruction() {
   lfReason->SetCaption(QStringLiteral("Rodzaj:"));
   lfReason->SetCtX(50);
   changed(lfReason);
-  lfReason->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+  lfReason->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
 
   gbOwner = PlaceControl<TLigGroupBox>(this, pBasic, "gbOwner", 624, 0, 330, 88);
   gbOwner->SetCaption(QStringLiteral("Właściciel zajęć"));
@@ -141,7 +141,7 @@ void TframeDutyDay::AfterConstruction() {
     f->SetCtX(70);
     f->DropDownCount = 20;
     changed(f);
-    f->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    f->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
     *ownerFilters[level] = f;
   }
 
@@ -243,7 +243,7 @@ void TframeDutyDay::ReloadConfig() {
   }
   cbMode->SetItemIndex(0);
   TOOL_ArrangeFilterPanel(pBasic, false);
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   TLigFrame::ReloadConfig();
 }
@@ -255,12 +255,12 @@ void TframeDutyDay::SetFilterModified(bool AValue) {
 }
 
 void TframeDutyDay::ClearFilters() {
-  ResetFilterControls(pFilters);
+  ResetFilterControls(pBasic);
   for (TLigPickFilter* p : {pfTeachers, pfUnits, pfCourses}) p->Reset();
   for (TLigFilter* l : {lfReason, lfUniversity, lfFaculty, lfInstitute}) l->Reset();
   rfDate->Reset();
   cbMode->SetItemIndex(0);
-  SetFilterModified(AnyControlModified(pFilters));
+  SetFilterModified(AnyControlModified(pBasic));
 }
 
 void TframeDutyDay::ShowError(const QString& AText) {
@@ -292,7 +292,7 @@ void TframeDutyDay::PrepareFilter() {
   FFilter.didFaculty = chosen(lfFaculty);
   FFilter.didInstitute = chosen(lfInstitute);
   FFilter.diffMode = qBound(0, cbMode->SelectedKey().toInt(), 3);
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   gDutyDays->Refresh();
 }

@@ -91,8 +91,8 @@ void TframeExamCard::AfterConstruction() {
   pcFilters->SetActivePageIndex(0);
 
   const auto changed = [this](TLigEdit* AControl) {
-    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
-    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
+    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
   };
   int slot = 0;
   const auto at = [&slot](TLigEdit* AControl) {
@@ -103,7 +103,7 @@ void TframeExamCard::AfterConstruction() {
   const auto list = [&](TLigFilter*& AField, const char* AName, const char* ACaption) {
     AField = PlaceControl<TLigFilter>(this, pBasic, AName, 0, 0, 206, 22);
     AField->SetCaption(QString::fromUtf8(ACaption));
-    AField->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    AField->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
     changed(AField);
     at(AField);
   };
@@ -267,7 +267,7 @@ void TframeExamCard::ReloadConfig() {
   if (ChosenTests.isEmpty()) ClearTests();
   TOOL_ArrangeFilterPanel(pBasic, false);
   gExamCard->SetSQL_Filter(BuildExamCardFilter());
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   TLigFrame::ReloadConfig();
 }
@@ -319,17 +319,17 @@ QString TframeExamCard::BuildExamCardFilter() {
 void TframeExamCard::ApplyFilter() {
   gExamCard->SetSQL_Filter(BuildExamCardFilter());
   gExamCard->Refresh();
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   if (gExamCard->CanFocus()) gExamCard->SetFocus();
 }
 
 void TframeExamCard::ClearFilters() {
-  ResetFilterControls(pFilters);
+  ResetFilterControls(pBasic);
   for (TLigFilter* f : {lfSem, lfUnv, lfFac, lfMjr, lfSpc, lfSpz, lfSemno, lfSsys, lfStyp}) f->Reset();
   cbPassed->SetItemIndex(0);
   ClearTests();
-  SetFilterModified(AnyControlModified(pFilters));
+  SetFilterModified(AnyControlModified(pBasic));
 }
 
 void TframeExamCard::ToggleSearch() {
@@ -378,7 +378,7 @@ void TframeExamCard::ClearTests() {
 
 void TframeExamCard::MarkScaleChanged() {
   FillExamMarkFilter(lfMark, cbMarkScale->SelectedKey().toInt());
-  SetFilterModified(AnyControlModified(pFilters));
+  SetFilterModified(AnyControlModified(pBasic));
 }
 
 bool TframeExamCard::IsShortCut(Word AKey, TShiftState AShift) { return ActionList->IsShortCut(ShortCut(AKey, AShift)); }

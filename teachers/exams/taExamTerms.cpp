@@ -59,8 +59,8 @@ void TFrameExamTerms::AfterConstruction() {
   pcFilters->SetActivePageIndex(0);
 
   const auto changed = [this](TLigEdit* AControl) {
-    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
-    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    AControl->OnChange = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
+    AControl->OnModifiedChanged = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
   };
   int slot = 0;
   const auto at = [&slot](TLigEdit* AControl) {
@@ -71,7 +71,7 @@ void TFrameExamTerms::AfterConstruction() {
   const auto list = [&](TLigFilter*& AField, const char* AName, const char* ACaption) {
     AField = PlaceControl<TLigFilter>(this, pBasic, AName, 0, 0, 206, 22);
     AField->SetCaption(QString::fromUtf8(ACaption));
-    AField->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pFilters)); };
+    AField->OnCloseUp = [this](TObject*) { SetFilterModified(AnyControlModified(pBasic)); };
     changed(AField);
     at(AField);
   };
@@ -197,7 +197,7 @@ void TFrameExamTerms::ReloadConfig() {
   FillFlagCombo(cbArchive);
   TOOL_ArrangeFilterPanel(pBasic, false);
   gExamTerms->SetSQL_Filter(BuildExamTermsFilter());
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   TLigFrame::ReloadConfig();
 }
@@ -232,19 +232,19 @@ QString TFrameExamTerms::BuildExamTermsFilter() {
 void TFrameExamTerms::ApplyFilter() {
   gExamTerms->SetSQL_Filter(BuildExamTermsFilter());
   gExamTerms->Refresh();
-  ClearModifiedFlags(pFilters);
+  ClearModifiedFlags(pBasic);
   SetFilterModified(false);
   if (gExamTerms->CanFocus()) gExamTerms->SetFocus();
 }
 
 void TFrameExamTerms::ClearFilters() {
-  ResetFilterControls(pFilters);
+  ResetFilterControls(pBasic);
   for (TLigFilter* f : {lfSem, lfUnv, lfFac, lfMjr, lfSemno, lfSsys, lfStyp}) f->Reset();
   dtStart->Reset();
   dtEnd->Reset();
   cbRequired->SetItemIndex(0);
   cbArchive->SetItemIndex(0);
-  SetFilterModified(AnyControlModified(pFilters));
+  SetFilterModified(AnyControlModified(pBasic));
 }
 
 void TFrameExamTerms::ToggleSearch() {
