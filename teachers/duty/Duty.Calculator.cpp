@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 // ------------------------------------------------------------------ report
 
@@ -68,6 +69,36 @@ QList<QStringList> CodeGroups(const QStringList& ACodes) {
 }
 
 QString Hours(double AValue) { return Format(QStringLiteral("%.*f"), {2, AValue}); }
+
+// For its life the degree and engagement texts of the display texts are
+// read once a code (the readers may ask the server every time).
+class TCodeTextsOnce {
+public:
+  TCodeTextsOnce() : FDegree(TTeacher::DegreeTexts), FEngagement(TTeacher::EngagementTexts) {
+    TTeacher::DegreeTexts = Once(FDegree, FDegrees);
+    TTeacher::EngagementTexts = Once(FEngagement, FEngagements);
+  }
+  ~TCodeTextsOnce() {
+    TTeacher::DegreeTexts = FDegree;
+    TTeacher::EngagementTexts = FEngagement;
+  }
+  TCodeTextsOnce(const TCodeTextsOnce&) = delete;
+  TCodeTextsOnce& operator=(const TCodeTextsOnce&) = delete;
+
+private:
+  using TReader = std::function<TTeacher::TCodeTexts(int)>;
+  static TReader Once(const TReader& AReader, QHash<int, TTeacher::TCodeTexts>& ACache) {
+    return [&AReader, &ACache](int ACode) {
+      const auto it = ACache.find(ACode);
+      if (it != ACache.end()) return it.value();
+      const TTeacher::TCodeTexts texts = AReader ? AReader(ACode) : TTeacher::TCodeTexts();
+      ACache.insert(ACode, texts);
+      return texts;
+    };
+  }
+  TReader FDegree, FEngagement;
+  QHash<int, TTeacher::TCodeTexts> FDegrees, FEngagements;
+};
 
 // The teacher's lines of a report row.
 void WriteTeacher(TDutyReport& R, const TTeacher& t) {
@@ -259,6 +290,7 @@ std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& AS
   if (plan.empty()) return nullptr;
   auto report = std::make_unique<TDutyReport>();
   TDutyReport& R = *report;
+  const TCodeTextsOnce texts;
   const TDutyDiffList diffs = GetDutyDiff(ASemesters, ATeacherCodes);
 
   // The differences per unit, teacher and semester, and each teacher's
