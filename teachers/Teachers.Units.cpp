@@ -1,11 +1,17 @@
 #include "teachers/Teachers.Units.h"
 
 #include "shell/startup/Units.h"
+#include "teachers/duty/Duty.GUI.DutyDay.List.h"
+#include "teachers/exams/taExamCard.h"
+#include "teachers/exams/taExamTerms.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
 
 void InitializeTeachersUnit() {
   RegisterEwdTeachersListWindow();
+  RegisterDutyDayListWindow();
+  RegisterExamTermsListWindow();
+  RegisterExamCardListWindow();
   InstallTeacherPickHooks();
 }
 

@@ -33,6 +33,9 @@ const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
     {"Ewidencja > Lista studentów", "TfrmDidStudentsList", TClose::Form},
     {"Ewidencja > Lista prowadzących", "TfrmEwdTeachersList", TClose::Form},
+    {"Ewidencja > Pensum: lista terminów zajęć", "TfrmDutyDayList", TClose::Form},
+    {"Ewidencja > Testy wyboru: lista terminów", "TfrmExamTermsList", TClose::Form},
+    {"Ewidencja > Testy wyboru: lista wyników", "TfrmExamCardList", TClose::Form},
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista rozporządzeń > Opcja \"Zarządzenie\"", "TfrmActList", TClose::Form},
@@ -103,9 +106,6 @@ const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
     {"Ewidencja > Rejestr wydruków", 16},
-    {"Ewidencja > Pensum: lista terminów zajęć", 18},
-    {"Ewidencja > Testy wyboru: lista wyników", 18},
-    {"Ewidencja > Testy wyboru: lista terminów", 18},
 };
 
 const QString Step = QStringLiteral(" > ");

@@ -1,0 +1,242 @@
+// The teaching-duty calculator on Firebird and on PostgreSQL through the
+// stand-in server, logged in as the demo user, over a generated faculty
+// (faculty 9) of 600 teachers with two semesters of units (two units a
+// teacher a semester, each taught by two teachers) and seven modifications a
+// teacher: GetDutyReport with absences, substitutions and calculation, and
+// CalculateDuty, for the first 300 teachers (--teachers=N) and for twice as
+// many, against the plain reads of the same rows in the same run (the
+// semesters' units with their teacher assignments, the D_DUTY_DIFF rows and
+// the E_TEACHERS rows). Goals: the report within 2 times and CalculateDuty
+// within 1.5 times of the reads, twice the teachers within 2.2 times of the
+// time. At the end the program prints the ratios of the medians (of 5 runs,
+// --runs=N).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionaries/Gateway.Dictionary.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/table/DbTable.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "platform/core/SysUtils.h"
+#include "platform/ui/AppHost.h"
+#include "teachers/duty/Duty.Calculator.h"
+#include "tests/foundation/link/MessageRecorder.h"
+#include "tests/support/TestEnv.h"
+#include "bench/BenchDirect.h"
+#include "bench/BenchLogin.h"
+#include "bench/BenchRatios.h"
+
+namespace {
+
+long long GTeachers = 300;
+int GRuns = 5;
+bool GShow = false;
+
+enum TCase { cReport, cDuty, cReportTwice, cDutyTwice };
+const char* const kCaseNames[] = {"Report", "CalculateDuty", "ReportTwice", "CalculateDutyTwice"};
+const QList<int> kSems = {20281, 20282};
+
+QString Code(long long AIndex) { return QStringLiteral("BT%1").arg(AIndex, 4, 10, QChar('0')); }
+
+// Rows 0 .. 9999 of both dialects, as one SELECT (digits joined).
+std::string Numbers(bool APostgres) {
+  const std::string one = APostgres ? "" : " FROM RDB$DATABASE";
+  std::string digits = "SELECT 0 AS I" + one;
+  for (int d = 1; d <= 9; ++d) digits += " UNION ALL SELECT " + std::to_string(d) + one;
+  return "SELECT A.I * 1000 + B.I * 100 + C.I * 10 + D.I AS N FROM (" + digits + ") A, (" + digits + ") B, (" +
+         digits + ") C, (" + digits + ") D";
+}
+
+class TWorld {
+public:
+  ~TWorld() {
+    if (Active() == this) Active() = nullptr;
+  }
+  bool Ready() const { return FProblem.empty(); }
+  const std::string& Problem() const { return FProblem; }
+
+  static long long Teachers(TCase ACase) { return ACase == cReportTwice || ACase == cDutyTwice ? GTeachers * 2 : GTeachers; }
+  static QStringList Codes(long long ACount) {
+    QStringList out;
+    for (long long i = 0; i < ACount; ++i) out << Code(i);
+    return out;
+  }
+
+  long RunCase(TCase ACase) {
+    TDutyCalculator calc;
+    const QStringList codes = Codes(Teachers(ACase));
+    if (ACase == cReport || ACase == cReportTwice) {
+      const auto report = calc.GetDutyReport(kSems, codes, true, true, true);
+      return report ? report->RowCount() : 0;
+    }
+    return long(calc.CalculateDuty(kSems, codes).size());
+  }
+  // The same rows read plain: the units with their assignments, the
+  // modifications and the teachers.
+  long Bare(TCase ACase) {
+    const QString last = Code(Teachers(ACase) - 1);
+    const QString teachers = QStringLiteral("BETWEEN 'BT0000' AND '%1'").arg(last);
+    long n = 0;
+    auto units = SELECTToTable(QStringLiteral("ID00260101"),
+                               QStringLiteral("D_UNITS U JOIN D_UTSTCH UT ON (UT.SEM = U.SEM AND UT.UTS_CD = U.CODE)"),
+                               QStringLiteral("U.ID|U.SEM, U.CODE, U.OFR_CD, U.FRM_CD, U.DUNV, U.DFAC, U.DINS, UT.TCH_CD, "
+                                              "UT.HR, UT.CX"),
+                               QStringLiteral("U.SEM IN (20281, 20282) AND UT.TCH_CD ") + teachers,
+                               QStringLiteral("U.SEM, U.CODE, U.ID"), tmSimple, 0, QString(), QString(), false, drmNormal,
+                               250);
+    n += units ? units->Count() : 0;
+    auto diffs = SELECTToTable(QStringLiteral("ID00260102"), QStringLiteral("D_DUTY_DIFF DD"),
+                               QStringLiteral("DD.ID|DD.CODE, DD.DIFF_REASON, DD.DIFF_FROM, DD.DIFF_TO, DD.HR, DD.SEM, "
+                                              "DD.UTS_CD, DD.SUBSTITUTION"),
+                               QStringLiteral("DD.SEM IN (20281, 20282) AND DD.CODE ") + teachers, QStringLiteral("DD.ID"),
+                               tmSimple, 0, QString(), QString(), false, drmNormal, 250);
+    n += diffs ? diffs->Count() : 0;
+    auto staff = SELECTToTable(QStringLiteral("ID00260103"), QStringLiteral("E_TEACHERS T"),
+                               QStringLiteral("T.ID|T.CODE, T.NAME, T.FORENAME, T.DEGREE, T.ENG, T.DUTY_CX, T.DUTY_COR, "
+                                              "T.DUTY_LOW, T.DUTY, T.OVERDUTY"),
+                               QStringLiteral("T.CODE ") + teachers, QStringLiteral("T.CODE"), tmSimple, 0, QString(),
+                               QString(), false, drmNormal, 250);
+    n += staff ? staff->Count() : 0;
+    return n;
+  }
+  void Prepare(TCase) {}
+
+private:
+  friend class TBenchWorlds<TWorld>;
+  static TWorld*& Active() {
+    static TWorld* a = nullptr;
+    return a;
+  }
+  explicit TWorld(bool APostgres) : FPostgres(APostgres) {
+    try {
+      FServer = &TServerFixture::Get(APostgres ? TServerFixture::TDialect::PostgreSQL
+                                               : TServerFixture::TDialect::Firebird);
+      MakeFaculty();
+    } catch (const std::exception& e) {
+      FProblem = e.what();
+    }
+  }
+  void Ok(const std::string& ASql) {
+    const std::string r = FServer->Sql(ASql);
+    if (r.rfind("OK", 0) != 0) throw std::runtime_error("the faculty could not be made: " + r + " in " + ASql);
+  }
+  // 2 x GTeachers teachers BT0000.., units BU00000.. (two a teacher a
+  // semester, taught by the teacher and the next one), modifications of the
+  // first semester (seven a teacher: six absences, one substitution).
+  void MakeFaculty() {
+    const std::string n = Numbers(FPostgres);
+    const std::string all = std::to_string(GTeachers * 2);
+    const std::string f = FPostgres ? "false" : "'N'";
+    const auto code = [](const std::string& AIndex, const char* APrefix, int AWidth) {
+      return "'" + std::string(APrefix) + "' || LPAD(CAST(" + AIndex + " AS VARCHAR(6)), " + std::to_string(AWidth) +
+             ", '0')";
+    };
+    Ok("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DFAC, DUTY_CX, DUTY_COR, DUTY_LOW, DUTY, OVERDUTY, "
+       "REC_KIND) SELECT " + code("N", "BT", 4) + ", 'Prowadzący' || CAST(N AS VARCHAR(6)), 'Jan', 3, 2, 9, 1, 10, 0, "
+       "0, 0, 1 FROM (" + n + ") X WHERE N < " + all);
+    for (int sem : kSems) {
+      const std::string s = std::to_string(sem);
+      Ok("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) SELECT " + code("N", "BU", 5) + ", " + s +
+         ", 'INF01', 1 + MOD(N, 3), 1, 9, 0 FROM (" + n + ") X WHERE N < 2 * " + all);
+      Ok("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) SELECT " + code("N", "BU", 5) + ", " + s + ", " +
+         code("N / 2", "BT", 4) + ", 30, 1 + MOD(N, 2) FROM (" + n + ") X WHERE N < 2 * " + all);
+      Ok("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) SELECT " + code("N", "BU", 5) + ", " + s + ", " +
+         code("MOD(N / 2 + 1, " + all + ")", "BT", 4) + ", 15, 1 FROM (" + n + ") X WHERE N < 2 * " + all);
+      Ok("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD) SELECT " + s + ", " +
+         code("N", "BU", 5) + ", 1, 1, 1 + MOD(N, 5), '10:00', '11:30', 'A1', '204' FROM (" + n + ") X WHERE N < 2 * " +
+         all);
+    }
+    Ok("INSERT INTO D_DUTY_DIFF (SUBSTITUTION, CODE, DIFF_REASON, DIFF_FROM, DIFF_TO, HR, SEM, UTS_CD, DELETED) "
+       "SELECT -1, " + code("N / 7", "BT", 4) + ", CASE WHEN MOD(N, 7) = 6 THEN -1 ELSE 1 + MOD(N, 3) END, "
+       "'2028-10-02 10:00:00', '2028-10-02 11:30:00', 2, 20281, " + code("2 * (N / 7)", "BU", 5) + ", " + f +
+       " FROM (" + n + ") X WHERE N < 7 * " + all);
+    if (FPostgres)
+      for (const char* t : {"E_TEACHERS", "D_UNITS", "D_UTSTCH", "D_UTSDAY", "D_DUTY_DIFF"})
+        FServer->Sql(std::string("ANALYZE ") + t);
+  }
+
+  void Activate() {
+    if (Active() == this || !FProblem.empty()) return;
+    try {
+      Active() = nullptr;
+      FSession = LogInBenchLink(*FServer, FPostgres);
+      if (!FSession) throw std::runtime_error("the demo user did not log in");
+      TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+      TTeacherGatewayFactory::SetUp("TTeacherGateway");
+      TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+      FMessages = std::make_shared<TMessageRecorder>();
+      FMessages->DefaultAnswer = true;
+      SetMessages(FMessages);
+      Active() = this;
+      // Every teacher asked for has rows: two units a semester, hours.
+      if (RunCase(cDuty) != GTeachers) throw std::runtime_error("CalculateDuty did not give every teacher");
+      const long rows = RunCase(cReport);
+      if (rows != GTeachers * 8 + GTeachers * 7) {
+        // Two semesters x (two own units + the neighbour's two): 8 plan rows
+        // a teacher, then his seven modifications.
+        throw std::runtime_error("the report has " + std::to_string(rows) + " rows");
+      }
+    } catch (const std::exception& e) {
+      Active() = nullptr;
+      FProblem = e.what();
+    }
+  }
+
+  bool FPostgres;
+  TServerFixture* FServer = nullptr;
+  std::shared_ptr<TLoggedInSession> FSession;
+  std::shared_ptr<TMessageRecorder> FMessages;
+  std::string FProblem;
+};
+
+template <bool AWindow>
+void BM_Case(benchmark::State& AState, bool APostgres, TCase ACase) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  try {
+    const long n = AWindow ? world->RunCase(ACase) : world->Bare(ACase);
+    if (n <= 0) throw std::runtime_error(std::string(kCaseNames[ACase]) + " made nothing");
+    for (auto _ : AState) benchmark::DoNotOptimize(AWindow ? world->RunCase(ACase) : world->Bare(ACase));
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+  }
+}
+
+void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<true>(AState, APostgres, ACase); }
+void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<false>(AState, APostgres, ACase); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReadWindowBenchArgs(argc, argv, "--teachers=", 10LL, GTeachers, GRuns, GShow);
+  TestEnv::Prepare();
+  return RunQtApplication(argc, argv, [&] {
+    SetMessages(std::make_shared<TMessageRecorder>());
+    const std::vector<TCase> cases = {cReport, cDuty, cReportTwice, cDutyTwice};
+    RegisterWindowBenchmarks<TCase>(cases, kCaseNames, BM_Window, BM_Direct, GRuns);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThe duty calculator over the plain reads of the same rows (%lld teachers, two semesters; goals: "
+                "report <= 2, CalculateDuty <= 1.5), and twice the teachers over the first count (goal <= 2.2):\n",
+                GTeachers);
+    PrintWindowRatios<TCase>(reporter, cases, kCaseNames);
+    for (bool pg : {false, true})
+      for (const auto& [twice, once] : {std::pair{cReportTwice, cReport}, std::pair{cDutyTwice, cDuty}}) {
+        const std::string label = std::string(pg ? "PG " : "FB ") + kCaseNames[twice] + " / " + kCaseNames[once];
+        reporter.PrintRatio(label.c_str(), WindowBenchName("BM_Window", pg, kCaseNames[twice]),
+                            WindowBenchName("BM_Window", pg, kCaseNames[once]));
+      }
+    SetMessages(nullptr);
+    TBenchWorlds<TWorld>::EndAll();
+    benchmark::Shutdown();
+    return 0;
+  });
+}

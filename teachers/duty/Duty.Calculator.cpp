@@ -1,0 +1,355 @@
+#include "teachers/duty/Duty.Calculator.h"
+
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/SysUtils.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+// ------------------------------------------------------------------ report
+
+const QStringList& TDutyReport::Keys() {
+  static const QStringList keys = {
+      "DUTY_UTS_CD",           "DUTY_OFR_CD",         "DUTY_DIFF_REASON",      "DUTY_OFR_NAME",
+      "DUTY_OFR_FRM",          "DUTY_PLAN_HR",        "DUTY_DIFF_HR",          "DUTY_TEACHER",
+      "DUTY_TEACHER_NAME",     "DUTY_TEACHER_FORENAME", "DUTY_TEACHER_CODE",   "DUTY_TEACHER_ENG",
+      "DUTY_TEACHER_DEGREE",   "DUTY_DIFF_DATE",      "DUTY_DIFF_TIME_FROM",   "DUTY_DIFF_TIME_TO",
+      "DUTY_TEACHER_ENG_DUTY", "DUTY_TEACHER_DUTY",   "DUTY_TEACHER_CX",       "DUTY_TEACHER_OVERDUTY",
+      "DUTY_TEACHER_LOW",      "DUTY_TEACHER_COR",    "DUTY_NEXT_TEACHER",     "DUTY_SEM",
+      "DUTY_UTS_DUNV",         "DUTY_UTS_DFAC",       "DUTY_UTS_DINS"};
+  return keys;
+}
+
+TDutyReport::TDutyReport() {
+  for (const QString& key : Keys()) FLists.emplace_back(key, QStringList());
+}
+
+QStringList& TDutyReport::Lines(const QString& AKey) {
+  for (auto& [key, lines] : FLists)
+    if (key == AKey) return lines;
+  throw EListError(QStringLiteral("The duty report has no list %1").arg(AKey));
+}
+
+const QStringList& TDutyReport::Lines(const QString& AKey) const { return const_cast<TDutyReport*>(this)->Lines(AKey); }
+
+int TDutyReport::RowCount() const { return int(FLists.front().second.size()); }
+
+QString TDutyReport::RowText(int ARow) const {
+  QStringList parts;
+  for (const auto& [key, lines] : FLists) parts << key + u'=' + lines.value(ARow);
+  return parts.join(u'|');
+}
+
+// ------------------------------------------------------------- calculator
+
+namespace {
+
+// The codes, each once, in groups small enough for one IN list; one empty
+// group for no codes (the reads then take every teacher).
+QList<QStringList> CodeGroups(const QStringList& ACodes) {
+  QList<QStringList> groups;
+  QSet<QString> seen;
+  QStringList group;
+  for (const QString& code : ACodes) {
+    if (seen.contains(code.trimmed())) continue;
+    seen.insert(code.trimmed());
+    group << code;
+    if (group.size() == TDutyCalculator::CodesPerRequest) {
+      groups << group;
+      group.clear();
+    }
+  }
+  if (!group.isEmpty() || groups.isEmpty()) groups << group;
+  return groups;
+}
+
+QString Hours(double AValue) { return Format(QStringLiteral("%.*f"), {2, AValue}); }
+
+// For its life the degree and engagement texts of the display texts are
+// read once a code (the readers may ask the server every time).
+class TCodeTextsOnce {
+public:
+  TCodeTextsOnce() : FDegree(TTeacher::DegreeTexts), FEngagement(TTeacher::EngagementTexts) {
+    TTeacher::DegreeTexts = Once(FDegree, FDegrees);
+    TTeacher::EngagementTexts = Once(FEngagement, FEngagements);
+  }
+  ~TCodeTextsOnce() {
+    TTeacher::DegreeTexts = FDegree;
+    TTeacher::EngagementTexts = FEngagement;
+  }
+  TCodeTextsOnce(const TCodeTextsOnce&) = delete;
+  TCodeTextsOnce& operator=(const TCodeTextsOnce&) = delete;
+
+private:
+  using TReader = std::function<TTeacher::TCodeTexts(int)>;
+  static TReader Once(const TReader& AReader, QHash<int, TTeacher::TCodeTexts>& ACache) {
+    return [&AReader, &ACache](int ACode) {
+      const auto it = ACache.find(ACode);
+      if (it != ACache.end()) return it.value();
+      const TTeacher::TCodeTexts texts = AReader ? AReader(ACode) : TTeacher::TCodeTexts();
+      ACache.insert(ACode, texts);
+      return texts;
+    };
+  }
+  TReader FDegree, FEngagement;
+  QHash<int, TTeacher::TCodeTexts> FDegrees, FEngagements;
+};
+
+// The teacher's lines of a report row.
+void WriteTeacher(TDutyReport& R, const TTeacher& t) {
+  R.Lines("DUTY_TEACHER") << t.GetTeacherFormatted(QString(), nullptr, false);
+  R.Lines("DUTY_TEACHER_NAME") << t.Name;
+  R.Lines("DUTY_TEACHER_FORENAME") << t.Forename;
+  R.Lines("DUTY_TEACHER_CODE") << t.Code;
+  R.Lines("DUTY_TEACHER_ENG") << QString::number(t.Engagement);
+  R.Lines("DUTY_TEACHER_DEGREE") << QString::number(t.Degree);
+}
+
+}  // namespace
+
+TTeacherDutyMap TDutyCalculator::GetPlanHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  const auto gateway = TTeacherGatewayFactory::GetGateway();
+  TTeacherDutyMap result;
+  for (const QStringList& group : CodeGroups(ATeacherCodes)) {
+    TTeacherDutyMap part = gateway->GetTeacherDuty(ASemesters, group);
+    for (auto it = part.begin(); it != part.end(); ++it) result.insert(it.key(), it.value());
+  }
+  return result;
+}
+
+TDutyDiffList TDutyCalculator::GetDutyDiff(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  const auto gateway = TDutyDiffGatewayFactory::GetGateway();
+  TDutyDiffList result;
+  const QList<QStringList> groups = CodeGroups(ATeacherCodes);
+  for (const QStringList& group : groups) {
+    TDutyDiffList part = gateway->GetDutyDiffList(ASemesters, group);
+    for (auto& d : part) result.push_back(std::move(d));
+  }
+  if (groups.size() > 1)
+    std::stable_sort(result.begin(), result.end(), [](const auto& A, const auto& B) { return A->ID < B->ID; });
+  return result;
+}
+
+QMap<QString, float> TDutyCalculator::GetDutyDiffHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  const auto gateway = TDutyDiffGatewayFactory::GetGateway();
+  QMap<QString, float> result;
+  for (const QStringList& group : CodeGroups(ATeacherCodes)) {
+    const QMap<QString, float> part = gateway->GetDutyDiffHours(ASemesters, group);
+    for (auto it = part.begin(); it != part.end(); ++it) result[it.key()] = result.value(it.key(), 0) + it.value();
+  }
+  return result;
+}
+
+float TDutyCalculator::CalculateOverbase(const TTeacher& ATeacher, float ACalcDuty, int ASemesters) {
+  if (ATeacher.Duty.CX <= 0) return 0;
+  return float(double(ACalcDuty) - double(ATeacher.CalculateDuty()) * 0.5 * ASemesters);
+}
+
+TTeacherList TDutyCalculator::CalculateDuty(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  const TTeacherDutyMap planned = GetPlanHours(ASemesters, ATeacherCodes);
+  const QMap<QString, float> diffs = GetDutyDiffHours(ASemesters, ATeacherCodes);
+  TTeacherList result;
+  for (auto it = planned.begin(); it != planned.end(); ++it) {
+    float load = it.value().second;
+    const auto diff = diffs.find(it.key());
+    if (diff != diffs.end()) load = load + diff.value();
+    auto teacher = std::make_unique<TTeacher>(*it.value().first);
+    teacher->Duty.Duty = load;
+    teacher->Duty.Overbase = CalculateOverbase(*teacher, load, int(ASemesters.size()));
+    result.push_back(std::move(teacher));
+  }
+  return result;
+}
+
+float TDutyCalculator::CalculateDutySingle(int ASemester, const QString& ATeacherCode) {
+  const TTeacherList teachers = CalculateDuty({ASemester}, {ATeacherCode});
+  return teachers.empty() ? 0.0f : float(teachers.front()->Duty.Duty);
+}
+
+TUnitDayList TDutyCalculator::GetPlan(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                      bool ACalculateDuty) {
+  TUnitDayList plan;
+  QSet<QString> asked;
+  for (const QString& code : ATeacherCodes) asked.insert(code.trimmed());
+  if (asked.isEmpty()) return plan;
+  const TTeacherDutyMap planned = GetPlanHours(ASemesters, ATeacherCodes);
+  QMap<QString, float> diffs;
+  if (ACalculateDuty) diffs = GetDutyDiffHours(ASemesters, ATeacherCodes);
+  const QList<QStringList> groups = CodeGroups(ATeacherCodes);
+  const int semesterCount = int(ASemesters.size());
+
+  for (int sem : ASemesters) {
+    QSet<QString> unitsSeen;  // a unit of teachers of several groups comes once
+    for (const QStringList& group : groups) {
+      QStringList quoted;
+      for (const QString& code : group) quoted << QuotedStr(code);
+      TUnitsParams params;
+      params.RowsLimit = 0;
+      params.Semester = sem;
+      params.FetchStrategy = QStringLiteral("1");
+      params.Destination = QStringLiteral("1");
+      params.UnitTeacher = u'(' + quoted.join(u',') + u')';
+      const std::unique_ptr<TUnitList> units = TFunctions::GetUnits(params, QString(), false);
+      for (int i = 0; i < units->Count(); ++i) {
+        const TUnit& unit = units->Item(i);
+        if (unit.Teachers.empty() || unitsSeen.contains(unit.SemCodeKey())) continue;
+        unitsSeen.insert(unit.SemCodeKey());
+        for (const auto& [code, unitTeacher] : unit.Teachers) {
+          if (!asked.contains(code.trimmed())) continue;
+          auto row = std::make_unique<TUnitDay>();
+          row->Semester = unit.Semester;
+          row->UnitCode = unit.Code;
+          row->OfferName = unit.Name;
+          row->OfferCode = unit.OfferCode;
+          row->CourseForm = unit.FormCode;
+          row->DidVector = unit.DidUnitVector;
+          auto teacher = std::make_shared<TTeacher>(*unitTeacher);
+          row->PlanHours = float(unit.Assignation.value(code).Hours);
+          const auto known = planned.find(code.trimmed());
+          if (known != planned.end()) {
+            const TTeacher& stored = *known.value().first;
+            teacher->Duty.CX = stored.Duty.CX;
+            teacher->Duty.Correction = stored.Duty.Correction;
+            teacher->Duty.Lowering = stored.Duty.Lowering;
+            if (ACalculateDuty) {
+              float load = known.value().second;
+              const auto diff = diffs.find(code.trimmed());
+              if (diff != diffs.end()) load = load + diff.value();
+              teacher->Duty.Duty = load;
+              teacher->Duty.Overbase = double(load) - double(teacher->CalculateDuty()) * 0.5 * semesterCount;
+            } else {
+              teacher->Duty.Duty = stored.Duty.Duty;
+              teacher->Duty.Overbase = stored.Duty.Overbase;
+            }
+          }
+          row->Teacher = teacher;
+          plan.push_back(std::move(row));
+        }
+      }
+    }
+  }
+
+  auto ci = [](const QString& A, const QString& B) { return QString::compare(A, B, Qt::CaseInsensitive); };
+  std::stable_sort(plan.begin(), plan.end(), [&](const auto& A, const auto& B) {
+    if (int c = ci(A->Teacher->Code, B->Teacher->Code)) return c < 0;
+    if (A->Semester != B->Semester) return A->Semester < B->Semester;
+    if (int c = ci(A->OfferCode, B->OfferCode)) return c < 0;
+    if (int c = ci(A->UnitCode, B->UnitCode)) return c < 0;
+    return A->CourseForm < B->CourseForm;
+  });
+  return plan;
+}
+
+template <typename F>
+void TDutyCalculator::AddDiffRows(TDutyReport& R, TTeacherDiffs& ADiffs, F ATest) {
+  TTeacherDiffs rest;
+  for (const TDutyDiff* d : ADiffs) {
+    if (!ATest(d->DiffReason)) {
+      rest.push_back(d);
+      continue;
+    }
+    const TTeacher& t = *d->Teacher;
+    R.Lines("DUTY_UTS_CD") << d->UnitCode;
+    R.Lines("DUTY_OFR_CD") << d->OfferCode.trimmed();
+    R.Lines("DUTY_DIFF_REASON") << QString::number(d->DiffReason);
+    R.Lines("DUTY_OFR_NAME") << d->OfferName;
+    R.Lines("DUTY_OFR_FRM") << QString::number(d->OfferForm);
+    R.Lines("DUTY_PLAN_HR") << QStringLiteral("0");
+    R.Lines("DUTY_DIFF_HR") << Hours(d->Hours);
+    WriteTeacher(R, t);
+    R.Lines("DUTY_DIFF_DATE") << DateToStr(d->DiffDate());
+    R.Lines("DUTY_DIFF_TIME_FROM") << TimeToStr(d->DiffFrom).left(5);
+    R.Lines("DUTY_DIFF_TIME_TO") << TimeToStr(d->DiffTo).left(5);
+    for (const char* key : {"DUTY_TEACHER_ENG_DUTY", "DUTY_TEACHER_DUTY", "DUTY_TEACHER_CX", "DUTY_TEACHER_OVERDUTY",
+                            "DUTY_TEACHER_LOW", "DUTY_TEACHER_COR", "DUTY_NEXT_TEACHER"})
+      R.Lines(QLatin1String(key)) << QStringLiteral("0");
+    R.Lines("DUTY_SEM") << QString::number(d->Semester);
+    for (const char* key : {"DUTY_UTS_DUNV", "DUTY_UTS_DFAC", "DUTY_UTS_DINS"})
+      R.Lines(QLatin1String(key)) << QStringLiteral("0");
+  }
+  ADiffs = std::move(rest);
+}
+
+void TDutyCalculator::AddAbsenceForTeacher(TDutyReport& AReport, TTeacherDiffs& ADiffs) {
+  AddDiffRows(AReport, ADiffs, [](int AReason) { return AReason > 0; });
+}
+
+void TDutyCalculator::AddSubstitutionForTeacher(TDutyReport& AReport, TTeacherDiffs& ADiffs) {
+  AddDiffRows(AReport, ADiffs, [](int AReason) { return AReason < 0; });
+}
+
+std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& ASemesters,
+                                                            const QStringList& ATeacherCodes, bool AAbsence,
+                                                            bool ASubstitution, bool ACalculate) {
+  const TUnitDayList plan = GetPlan(ASemesters, ATeacherCodes, ACalculate);
+  if (plan.empty()) return nullptr;
+  auto report = std::make_unique<TDutyReport>();
+  TDutyReport& R = *report;
+  const TCodeTextsOnce texts;
+  const TDutyDiffList diffs = GetDutyDiff(ASemesters, ATeacherCodes);
+
+  // The differences per unit, teacher and semester, and each teacher's
+  // modifications in list order.
+  QHash<QString, float> shortKeyHours;
+  QHash<QString, TTeacherDiffs> byTeacher;
+  for (const auto& d : diffs) {
+    const QString key = TUnitDay::BuildShortKey(d->UnitCode, d->Teacher->Code, d->Semester);
+    float& hours = shortKeyHours[key];
+    hours = d->DiffReason < 0 ? hours + d->Hours : hours - d->Hours;
+    byTeacher[d->Teacher->Code.trimmed()].push_back(d.get());
+  }
+
+  QHash<int, QString> baseDuty;  // engagement -> base duty text
+  auto closeSection = [&](const TTeacher& ATeacher) {
+    if (diffs.empty()) return;
+    const auto it = byTeacher.find(ATeacher.Code.trimmed());
+    if (it == byTeacher.end()) return;
+    if (AAbsence) AddAbsenceForTeacher(R, it.value());
+    if (ASubstitution) AddSubstitutionForTeacher(R, it.value());
+  };
+
+  const TTeacher* current = plan.front()->Teacher.get();
+  for (const auto& row : plan) {
+    const TTeacher& t = *row->Teacher;
+    QString next = QStringLiteral("0");
+    if (t.Code != current->Code) {
+      closeSection(*current);
+      current = &t;
+      next = QStringLiteral("1");
+    }
+    float diffHours = row->PlanHours;
+    const auto known = shortKeyHours.find(row->ShortKey());
+    if (known != shortKeyHours.end()) diffHours = diffHours + known.value();
+    if (!baseDuty.contains(t.Engagement)) baseDuty.insert(t.Engagement, TTeacher::BaseDutyText(t.Engagement));
+
+    R.Lines("DUTY_UTS_CD") << row->UnitCode;
+    R.Lines("DUTY_OFR_CD") << row->OfferCode;
+    R.Lines("DUTY_DIFF_REASON") << QStringLiteral("0");
+    R.Lines("DUTY_OFR_NAME") << row->OfferName;
+    R.Lines("DUTY_OFR_FRM") << QString::number(row->CourseForm);
+    R.Lines("DUTY_PLAN_HR") << Hours(row->PlanHours);
+    R.Lines("DUTY_DIFF_HR") << Hours(diffHours);
+    WriteTeacher(R, t);
+    R.Lines("DUTY_DIFF_DATE") << QStringLiteral("0000-00-00");
+    R.Lines("DUTY_DIFF_TIME_FROM") << QStringLiteral("00:00");
+    R.Lines("DUTY_DIFF_TIME_TO") << QStringLiteral("00:00");
+    R.Lines("DUTY_TEACHER_ENG_DUTY") << baseDuty.value(t.Engagement);
+    R.Lines("DUTY_TEACHER_DUTY") << Hours(t.Duty.Duty);
+    R.Lines("DUTY_TEACHER_CX") << Hours(t.Duty.CX);
+    R.Lines("DUTY_TEACHER_OVERDUTY") << Hours(t.Duty.Overbase);
+    R.Lines("DUTY_TEACHER_LOW") << QString::number(t.Duty.Lowering);
+    R.Lines("DUTY_TEACHER_COR") << QString::number(t.Duty.Correction);
+    R.Lines("DUTY_NEXT_TEACHER") << next;
+    R.Lines("DUTY_SEM") << QString::number(row->Semester);
+    R.Lines("DUTY_UTS_DUNV") << QString::number(row->DidVector.FUniversity);
+    R.Lines("DUTY_UTS_DFAC") << QString::number(row->DidVector.FFaculty);
+    R.Lines("DUTY_UTS_DINS") << QString::number(row->DidVector.FInstitute);
+  }
+  closeSection(*current);
+  return report;
+}
