@@ -157,30 +157,63 @@ function(tarvo_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarvo_test_support GTest::gtest GTest::gmock)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_TEST_UNITY_BATCH})
-  tarvo_precompile(${name} test)
-  tarvo_test_sanitizers(${name})
+  set(wanted ON)
   if(TARVO_TEST_LABELS AND NOT ARG_LABEL IN_LIST TARVO_TEST_LABELS)
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set(wanted OFF)
   endif()
-  if(ARG_MAIN STREQUAL "gui")
-    target_link_libraries(${name} PRIVATE tarvo_test_main_gui)
-  elseif(ARG_MAIN STREQUAL "core")
-    target_link_libraries(${name} PRIVATE tarvo_test_main)
+  set(env "")
+  set(env_more "")
+  if(TARVO_TEST_BINARY AND NOT ARG_MAIN STREQUAL "none")
+    # The folder's shared binary (tarvo_test_binary): made with the first
+    # entry, given each entry's sources and libraries, built when any of its
+    # entries' labels is.
+    set(bin ${TARVO_TEST_BINARY})
+    if(NOT ARG_MAIN STREQUAL "gui")
+      set(bin ${TARVO_TEST_BINARY}_${ARG_MAIN})
+    endif()
+    if(NOT TARGET ${bin})
+      add_executable(${bin})
+      set_target_properties(${bin} PROPERTIES EXCLUDE_FROM_ALL ON
+        UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_UNITY_BATCH})
+      tarvo_test_target(${bin} ${ARG_MAIN})
+    endif()
+    target_sources(${bin} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${bin} PRIVATE ${ARG_LIBS})
+    if(wanted)
+      set_target_properties(${bin} PROPERTIES EXCLUDE_FROM_ALL OFF)
+    endif()
+    set(files "")
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(file ${source} NAME)
+      list(APPEND files ${file})
+    endforeach()
+    list(JOIN files "," files)
+    set(env "TARVO_TEST_SOURCES=set:${files}")
+    set(env_more ";${env}")
+  else()
+    set(bin ${name})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARVO_UNITY} UNITY_BUILD_BATCH_SIZE ${TARVO_TEST_UNITY_BATCH})
+    tarvo_test_target(${name} ${ARG_MAIN})
+    if(NOT wanted)
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    add_test(NAME ${name} COMMAND ${bin} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    if(env)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${env}")
+    endif()
     set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${name})
   else()
     set(entries "")
     foreach(shard RANGE 1 ${ARG_SHARDS})
       math(EXPR index "${shard} - 1")
-      add_test(NAME ${name}_shard${shard} COMMAND ${name} --gtest_color=no)
+      add_test(NAME ${name}_shard${shard} COMMAND ${bin} --gtest_color=no)
       set_tests_properties(${name}_shard${shard} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${index}")
+        ENVIRONMENT_MODIFICATION "GTEST_TOTAL_SHARDS=set:${ARG_SHARDS};GTEST_SHARD_INDEX=set:${index}${env_more}")
       list(APPEND entries ${name}_shard${shard})
     endforeach()
     set_property(GLOBAL PROPERTY TARVO_TESTS_OF_${name} ${entries})
@@ -192,6 +225,37 @@ function(tarvo_test name)
     tarvo_server_test(${name})
   endif()
 endfunction()
+
+# tarvo_test_target(TARGET core|gui|none): what every test binary has: the
+# test support, GoogleTest, the test precompiled header and sanitizers, its main.
+function(tarvo_test_target target main)
+  target_link_libraries(${target} PRIVATE tarvo_test_support GTest::gtest GTest::gmock)
+  tarvo_precompile(${target} test)
+  tarvo_test_sanitizers(${target})
+  if(main STREQUAL "gui")
+    target_link_libraries(${target} PRIVATE tarvo_test_main_gui)
+  elseif(main STREQUAL "core")
+    target_link_libraries(${target} PRIVATE tarvo_test_main)
+  endif()
+endfunction()
+
+# tarvo_test_binary(NAME): the tarvo_test() calls of the folder after it make
+# no binaries of their own: their sources and libraries go into the one
+# binary NAME, in unity batches of TARVO_UNITY_BATCH. Each keeps its CTest
+# entries as they were (names, labels, shards, time-outs, its own servers
+# and databases: one process an entry), and an entry runs only the tests of
+# its own sources (TARVO_TEST_SOURCES, TestEnv::SelectTestsOfSources).
+# Compiled together, the sources of tests/students took a third less CPU
+# than in binaries of their own (the templates and inline code of the
+# headers they share made once a batch), and there is one link in place of
+# fourteen. Binaries with MAIN core go into NAME_core; MAIN none (a main of
+# their own) stay apart. For a folder whose binaries' sources need nothing of
+# their own (compile definitions, dependencies, properties of a target of the
+# entry's name) and whose file-local names do not clash in a batch: a new
+# source that clashes is listed by tarvo_unity_skip or its helper renamed.
+macro(tarvo_test_binary name)
+  set(TARVO_TEST_BINARY ${name})
+endmacro()
 
 # tarvo_tests_of(NAME VAR): the CTest entries of the binary NAME made by
 # tarvo_test() (NAME itself, or its shards), or NAME for any other entry.

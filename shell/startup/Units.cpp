@@ -55,15 +55,15 @@
 
 namespace {
 
-struct TUnit {
+struct TProgramUnit {
   const char* Name;
   std::function<void()> Initialize;
   std::function<void()> Finalize;
 };
 
 // Each unit after the units it uses. A subsystem adds its rows here.
-const std::vector<TUnit>& UnitList() {
-  static const std::vector<TUnit> units = {
+const std::vector<TProgramUnit>& UnitList() {
+  static const std::vector<TProgramUnit> units = {
       {"Tools.Debug", [] { TDebug::Instance(); }, {}},
       {"date settings",
        [] {
@@ -331,7 +331,7 @@ std::size_t GInitialized = 0;
 void InitializeUnits() {
   const auto& units = UnitList();
   while (GInitialized < units.size()) {
-    const TUnit& u = units[GInitialized];
+    const TProgramUnit& u = units[GInitialized];
     if (u.Initialize) u.Initialize();
     ++GInitialized;
   }
@@ -340,7 +340,7 @@ void InitializeUnits() {
 void FinalizeUnits() {
   const auto& units = UnitList();
   while (GInitialized > 0) {
-    const TUnit& u = units[--GInitialized];
+    const TProgramUnit& u = units[--GInitialized];
     if (u.Finalize) u.Finalize();
   }
 }

@@ -17,11 +17,11 @@
 
 namespace {
 
-using TRows = std::vector<QStringList>;
+using TFinanceRows = std::vector<QStringList>;
 
 QString NoNull(const QString& AValue) { return IsNULL(AValue) ? QString() : AValue; }
 
-std::optional<TRows> ReadRows(const QString& AFields, const QString& ATables, const QString& AWhere,
+std::optional<TFinanceRows> ReadRows(const QString& AFields, const QString& ATables, const QString& AWhere,
                               const QString& AOrder = QString()) {
   return TOOL_SelectRows(QStringLiteral("ID08129001"), AFields, ATables, AWhere, AOrder);
 }

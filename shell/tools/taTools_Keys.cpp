@@ -19,7 +19,7 @@ namespace {
 // A text value inside an SQL string literal.
 QString Lit(const QString& AValue) { return QString(AValue).replace(u'\'', QStringLiteral("''")); }
 
-bool IsInteger(const QString& AText) {
+bool IsPlainInteger(const QString& AText) {
   static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
   return number.match(AText).hasMatch();
 }
@@ -168,7 +168,7 @@ bool TOOL_GetStudentKeyByID(const QString& AID, QString& AAlbum, QString& ADegNo
   ADegNo.clear();
   AUnv.clear();
   const QString id = AID.trimmed();
-  if (!IsInteger(id)) return false;
+  if (!IsPlainInteger(id)) return false;
   TRows rows;
   if (!TOOL_SelectRows(QStringLiteral("ID00050006"), QStringLiteral("ALBUM, DEGNO, UNV"), QStringLiteral("E_STUDENTS"),
                        QStringLiteral("ID=%1").arg(id), QString(), rows) ||
@@ -203,7 +203,7 @@ bool TOOL_SplitIdKey(const QString& AIdKey, QString& AUnv, QString& AAlbum, QStr
 
 bool TOOL_CheckIdKeyUnique(const QString& AID, const QString& AIdKey) {
   const QString id = AID.trimmed();
-  if (!id.isEmpty() && !IsInteger(id)) return false;
+  if (!id.isEmpty() && !IsPlainInteger(id)) return false;
   QString unv, album, degNo;
   if (!TOOL_SplitIdKey(AIdKey, unv, album, degNo)) return false;
   const QString fields = QStringLiteral("ID, NAME, FORENAME, FAC, MJR, YEARNO");

@@ -93,7 +93,7 @@ TStudyVector VectorAbove(const TCascade& C, int ALevel) {
   return vector;
 }
 
-QStringList Lines(const QString& AText) {
+QStringList CrLfLines(const QString& AText) {
   QStringList out = AText.split(QStringLiteral("\r\n"));
   if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
   return out;
@@ -133,20 +133,20 @@ void LowerList(const TCascade& C, int ALevel, bool AWithZero, QStringList& AName
   const TStudyVector v = VectorAbove(C, ALevel);
   switch (ALevel) {
     case lvBranch:
-      ANames = Lines(AWithZero ? defs->BranchNames(v) : defs->Except0BranchNames(v));
-      AKeys = Lines(AWithZero ? defs->BranchCDs(v) : defs->Except0BranchCDs(v));
+      ANames = CrLfLines(AWithZero ? defs->BranchNames(v) : defs->Except0BranchNames(v));
+      AKeys = CrLfLines(AWithZero ? defs->BranchCDs(v) : defs->Except0BranchCDs(v));
       break;
     case lvSTyp:
-      ANames = Lines(AWithZero ? defs->STypNames(v) : defs->Except0STypNames(v));
-      AKeys = Lines(AWithZero ? defs->STypCDs(v) : defs->Except0STypCDs(v));
+      ANames = CrLfLines(AWithZero ? defs->STypNames(v) : defs->Except0STypNames(v));
+      AKeys = CrLfLines(AWithZero ? defs->STypCDs(v) : defs->Except0STypCDs(v));
       break;
     case lvSSys:
-      ANames = Lines(AWithZero ? defs->SSysNames(v) : defs->Except0SSysNames(v));
-      AKeys = Lines(AWithZero ? defs->SSysCDs(v) : defs->Except0SSysCDs(v));
+      ANames = CrLfLines(AWithZero ? defs->SSysNames(v) : defs->Except0SSysNames(v));
+      AKeys = CrLfLines(AWithZero ? defs->SSysCDs(v) : defs->Except0SSysCDs(v));
       break;
     default:
-      ANames = Lines(AWithZero ? defs->ProfileNames(v) : defs->Except0ProfileNames(v));
-      AKeys = Lines(AWithZero ? defs->ProfileCDs(v) : defs->Except0ProfileCDs(v));
+      ANames = CrLfLines(AWithZero ? defs->ProfileNames(v) : defs->Except0ProfileNames(v));
+      AKeys = CrLfLines(AWithZero ? defs->ProfileCDs(v) : defs->Except0ProfileCDs(v));
       break;
   }
   // An empty name line still stands for its key.
@@ -325,7 +325,7 @@ int CountDefinitions(const QString& AWhere) {
   return ok ? count : -1;
 }
 
-QString Lit(const QString& AValue) { return QString(AValue).replace(u'\'', QStringLiteral("''")); }
+QString CodeLit(const QString& AValue) { return QString(AValue).replace(u'\'', QStringLiteral("''")); }
 
 }  // namespace
 
@@ -343,7 +343,7 @@ bool TOOL_IsCorrectMjrDef(const QString& AUnv, const QString& AFac, const QStrin
       return false;
     }
   // A null value compares as the zero code.
-  const auto v = [](const QString& AValue) { return Lit(IsNULL(AValue) ? QStringLiteral("0") : AValue); };
+  const auto v = [](const QString& AValue) { return CodeLit(IsNULL(AValue) ? QStringLiteral("0") : AValue); };
   const QString unv = v(AUnv), fac = v(AFac), mjr = v(AMjr), spc = v(ASpc), spz = v(ASpz), branch = v(ABranch),
                 styp = v(ASTyp), ssys = v(ASSys), profile = v(AProfile), semNo = v(ASemNo);
   const QString five = QStringLiteral("UNV='%1' and FAC='%2' and MJR='%3' and SPC='%4' and SPZ='%5'")

@@ -3,6 +3,7 @@
 #include "Components/monit/LibProgressBar.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.TableDictionary.h"
+#include "foundation/text/LibStrings.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Dialogs.h"
@@ -13,13 +14,6 @@
 namespace {
 
 QString Quoted(const QString& AText) { return u'"' + AText + u'"'; }
-
-QString DigitsOnly(const QString& AText) {
-  QString digits;
-  for (QChar c : AText)
-    if (c >= u'0' && c <= u'9') digits += c;
-  return digits;
-}
 
 }  // namespace
 
@@ -35,7 +29,7 @@ QStringList VideotelLines(const QList<QStringList>& ARows, const std::function<Q
     if (AAborted && AAborted()) break;
     const QStringList fields = {ABankName(r.value(1)).trimmed(),
                                 QStringLiteral("Rachunek ROR"),
-                                DigitsOnly(r.value(9).trimmed()),
+                                DigitsOnly(r.value(9).trimmed(), true),
                                 r.value(5),
                                 QStringLiteral("zł"),
                                 QStringLiteral("RB"),

@@ -404,8 +404,13 @@ void DidStudentsListServerTest::PageSchemes(const char* ASemester, int AFrom, in
   const int expected = DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND NOT IN (3, 103)").toInt();
   ASSERT_GT(expected, 5 * 90) << "more than five pages";
   ASSERT_EQ(g->SortSchemeList()->Count(), 19);
+  // The details panel reads the student's semester headers at every row
+  // change, most of a walk's time: it stays for the first scheme, so that
+  // the paging is walked between its reads too, and is hidden for the rest.
+  const bool details = f->PanelDetails();
   for (int scheme = AFrom; scheme < ATo; ++scheme) {
     SCOPED_TRACE(QStringLiteral("semester %1, scheme %2").arg(ASemester).arg(scheme).toStdString());
+    if (scheme == AFrom + 1) f->SetPanelDetails(false);
     g->SetCurrentSortSchemeIndex(scheme);
     SettleGrid(g);
     QStringList forward;
@@ -429,6 +434,7 @@ void DidStudentsListServerTest::PageSchemes(const char* ASemester, int AFrom, in
     }
     for (int i = 0; i < 100 && i + 2 <= forward.size(); ++i) EXPECT_EQ(backward[i], forward[forward.size() - 2 - i]) << i;
   }
+  f->SetPanelDetails(details);
 }
 
 // Each mode's 19 schemes in two cases, which the shards of the binary share.

@@ -202,6 +202,9 @@ TEST_P(UnitsListServerTest, TheUnitsArePagedBothWaysUnderBothSchemes) {
   EXPECT_EQ(Form->Caption().left(22), "Dydaktyka - plan zajęć");
   EXPECT_EQ(g->CachedRowsCurrent(), UnitsListCachedRows);
   UiTest::GrabToPng(Form, TestEnv::BinaryDir() + QString("/tests/didactics/units-list-%1.png").arg(Postgres() ? "pg" : "fb"));
+  // Unpainted: the grid reads its pages all the same, and a repaint at each
+  // of the walk's 2,400 steps was most of its time.
+  Form->Hide();
   const struct {
     int Scheme;
     const char* Order;

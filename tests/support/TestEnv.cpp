@@ -1,9 +1,14 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <fnmatch.h>
+#include <gtest/gtest.h>
 
 namespace TestEnv {
 
@@ -28,6 +33,42 @@ void Prepare(bool AOffscreen) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setenv("XDG_RUNTIME_DIR", "/tmp/tarvo-test-runtime", 1);
   }
+}
+
+// Whether the test's full name passes a GoogleTest filter: one of the
+// patterns before "-" (all when none) and none of those after it.
+static bool PassesFilter(const std::string& AName, const QString& AFilter) {
+  const qsizetype minus = AFilter.indexOf(u'-');
+  const QString positive = minus < 0 ? AFilter : AFilter.left(minus);
+  const QString negative = minus < 0 ? QString() : AFilter.mid(minus + 1);
+  const auto matches = [&AName](const QString& APatterns) {
+    for (const QString& pattern : APatterns.split(u':', Qt::SkipEmptyParts))
+      if (fnmatch(pattern.toStdString().c_str(), AName.c_str(), 0) == 0) return true;
+    return false;
+  };
+  return (positive.isEmpty() || matches(positive)) && !matches(negative);
+}
+
+void SelectTestsOfSources() {
+  const char* named = getenv("TARVO_TEST_SOURCES");
+  if (!named || !*named) return;
+  const QStringList files = QString::fromLocal8Bit(named).split(u',', Qt::SkipEmptyParts);
+  const QString given = QString::fromStdString(GTEST_FLAG_GET(filter));
+  std::string filter;
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+    for (int j = 0; j < suite->total_test_count(); ++j) {
+      const ::testing::TestInfo* test = suite->GetTestInfo(j);
+      if (!files.contains(QFileInfo(QString::fromUtf8(test->file())).fileName())) continue;
+      const std::string name = std::string(suite->name()) + "." + test->name();
+      if (!PassesFilter(name, given)) continue;
+      filter += (filter.empty() ? "" : ":") + name;
+    }
+  }
+  // None: a pattern that names no test, so that the entry runs nothing
+  // rather than everything.
+  GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
 }
 
 QString SourceDir() { return QStringLiteral(TARVO_SOURCE_DIR); }

@@ -13,6 +13,13 @@ namespace TestEnv {
 // the fonts the program itself sets up, as on a desktop.
 void Prepare(bool AOffscreen = true);
 
+// A binary that holds the tests of several CTest entries (tarvo_test_binary
+// in cmake/Tarvo.cmake) runs, in each entry, only the tests of that entry's
+// sources: those named (by file name, comma-separated) in TARVO_TEST_SOURCES.
+// Call after InitGoogleTest (the test mains do); a filter given on the
+// command line narrows them further.
+void SelectTestsOfSources();
+
 // Repository paths of the source and build trees.
 QString SourceDir();
 QString BinaryDir();

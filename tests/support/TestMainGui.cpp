@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   TestEnv::Prepare();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  TestEnv::SelectTestsOfSources();
   return RUN_ALL_TESTS();
 }
