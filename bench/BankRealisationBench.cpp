@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ const char* const kCaseNames[] = {"Realisation"};
 // Every payer has this many positions and charges.
 const int kPerPayer = 10;
 const char* const kType = "13";
+// The positions realised between two reads of the request log when the
+// statements are read (some 25 requests a position).
+const int kSlice = 2000;
 
 class TWorld {
 public:
@@ -53,16 +57,25 @@ public:
   bool Ready() const { return FProblem.empty(); }
   const std::string& Problem() const { return FProblem; }
 
-  // The statement realised as its list does it; the positions realised.
-  long Realise() {
+  // The statement realised as its list does it; the report's lines. With
+  // AEachSlice the positions go in slices of kSlice, and AEachSlice is
+  // called after each (the server's request log keeps 100,000 requests).
+  long Realise(const std::function<void()>& AEachSlice = {}) {
     Activate();
     if (!FProblem.empty()) throw std::runtime_error(FProblem);
     TBankReportRealisation engine;
     engine.CreateReportLists();
     const QString statement = QString::fromStdString(FStatement);
     engine.ReadBankReportInfo(statement);
-    if (!engine.RealisePositions(engine.ListPositionsToRealise(statement, false)))
-      throw std::runtime_error("the realisation stopped");
+    const QStringList positions = engine.ListPositionsToRealise(statement, false);
+    if (!AEachSlice) {
+      if (!engine.RealisePositions(positions)) throw std::runtime_error("the realisation stopped");
+    } else {
+      for (qsizetype i = 0; i < positions.size(); i += kSlice) {
+        if (!engine.RealisePositions(positions.mid(i, kSlice))) throw std::runtime_error("the realisation stopped");
+        AEachSlice();
+      }
+    }
     FRealised = true;
     return engine.Lines().size();
   }
@@ -94,20 +107,22 @@ public:
     }
     Reset();
     FServer->Control("log-clear");
-    Realise();
     std::vector<TStatement> open;
-    for (const auto& e : FServer->RequestLog()) {
-      if (e.Code == "04") {
-        FTransactions.push_back(std::move(open));
-        open.clear();
-      } else if (e.Code == "02") {
-        std::string sql = e.Body;
-        if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
-        open.push_back({sql, 0});
-      } else if (e.Code != "03") {
-        throw std::runtime_error("the realisation sent a request " + e.Code);
+    Realise([&] {
+      for (const auto& e : FServer->RequestLog()) {
+        if (e.Code == "04") {
+          FTransactions.push_back(std::move(open));
+          open.clear();
+        } else if (e.Code == "02") {
+          std::string sql = e.Body;
+          if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
+          open.push_back({sql, 0});
+        } else if (e.Code != "03") {
+          throw std::runtime_error("the realisation sent a request " + e.Code);
+        }
       }
-    }
+      FServer->Control("log-clear");
+    });
     if (!open.empty()) FTransactions.push_back(std::move(open));
     if (GShow)
       for (size_t i = 0; i < std::min<size_t>(2, FTransactions.size()); ++i)
