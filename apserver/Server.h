@@ -225,10 +225,9 @@ private:
   std::optional<std::string> Gate(const TRequest& ARequest) const;
   // *ABeside true (the request only reads the next page of the open paged
   // read, is a command that only reads, or all it does stays inside the
-  // client's transaction): the check
-  // is sent and left to run beside the request's work, and
-  // FinishCheck decides before the reply is made; *ABeside is cleared when
-  // the check was made at once instead.
+  // client's transaction): the check is sent and left to run beside the
+  // request's work, and FinishCheck decides before the reply is made;
+  // *ABeside is cleared when the check was made at once instead.
   std::optional<std::string> CheckAccount(const TRequest& ARequest, bool* ABeside = nullptr);
   TBody Dispatch(const TRequest& ARequest);
   // The reply as it goes on the wire (AReply's text is taken).
