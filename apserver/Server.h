@@ -224,9 +224,10 @@ private:
   };
   std::optional<std::string> Gate(const TRequest& ARequest) const;
   // *ABeside true (the request only reads the next page of the open paged
-  // read): the check is sent and left to run beside the read, and
-  // FinishCheck decides before the reply is made; *ABeside is cleared when
-  // the check was made at once instead.
+  // read, is a command that only reads, or all it does stays inside the
+  // client's transaction): the check is sent and left to run beside the
+  // request's work, and FinishCheck decides before the reply is made;
+  // *ABeside is cleared when the check was made at once instead.
   std::optional<std::string> CheckAccount(const TRequest& ARequest, bool* ABeside = nullptr);
   TBody Dispatch(const TRequest& ARequest);
   // The reply as it goes on the wire (AReply's text is taken).
@@ -248,6 +249,11 @@ private:
   std::string CheckFailed(const EDbError& AError);
   // Whether ARequest asks for exactly the next page of the open paged read.
   bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
+  // Whether all ARequest does stays inside the client's transaction, which
+  // a refusal rolls back: a statement inside it, or its begin.
+  bool StaysInTransaction(const TRequest& ARequest) const;
+  // Whether ARequest is a command that only reads (its reply is all it does).
+  bool OnlyReads(const TRequest& ARequest) const;
   // ---- end of the account check beside a page ----
   TGuardUser GuardUser();
   // "33", "34", "63": the gate's check of a table and column named by the

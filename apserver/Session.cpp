@@ -242,7 +242,10 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   head.TimeToRestart = FState.TimeToRestart();
 
   TBody reply;
-  bool beside = false;  // the account check runs beside the read of the page
+  // The account check runs beside the read of the page, beside a command
+  // that only reads, or beside work that stays inside the client's
+  // transaction.
+  bool beside = false, inTransaction = false;
   // The request's own work, with its body in UTF-8; lost: the database
   // connection went, and the sessions are dropped once the reply is made.
   TRequest decoded;
@@ -269,7 +272,8 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     reply.Text = "RESTART{#}";  // the configuration changed since the client read it
   else if (auto refusal = Gate(ARequest))
     reply.Text = *refusal;
-  else if (auto gone = CheckAccount(ARequest, &(beside = ContinuesPagedRead(ARequest, body))))
+  else if (auto gone = CheckAccount(ARequest, &(beside = (inTransaction = StaysInTransaction(ARequest)) ||
+                                                       OnlyReads(ARequest) || ContinuesPagedRead(ARequest, body))))
     reply.Text = *gone;
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
     if (auto late = beside ? FinishCheck(nullptr) : std::nullopt) {
@@ -285,11 +289,12 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     FRawBody = ARequest.Body;
     run();
   }
-  // A check beside the page decides before anything of the page leaves (its
-  // reply is made meanwhile): refused, the page is dropped; an administrator
-  // demoted meanwhile had the page read with the rights he no longer has,
-  // and it is read again without them, as it would have been had the check
-  // come first. True when the reply changed.
+  // A check beside the request decides before anything of its reply leaves
+  // (the reply is made meanwhile): refused, the reply is dropped (and the
+  // client's transaction with what the request did in it); an administrator
+  // demoted meanwhile had the request run with the rights he no longer has,
+  // and a read runs again without them, as it would have had the check come
+  // first. True when the reply changed.
   auto settle = [&] {
     if (!beside) return false;
     beside = false;
@@ -301,6 +306,12 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     }
     if (!demoted) return false;
     reply = TBody{};
+    if (inTransaction) {
+      // Done with the rights the account no longer has: the demotion rolled
+      // the transaction back, and the request is not run again outside it.
+      reply.Text = Refuse("Uprawnienia konta zmieniły się w trakcie transakcji; transakcja została wycofana");
+      return true;
+    }
     lost = false;
     run();
     return true;
@@ -358,6 +369,15 @@ std::optional<std::string> TSession::CheckAccount(const TRequest& ARequest, bool
   }
   return FinishCheck(nullptr);
 }
+
+bool TSession::StaysInTransaction(const TRequest& ARequest) const {
+  if (!FLoggedIn) return false;
+  if (ARequest.Code == "03") return !FStmtDb || !FStmtDb->InTransaction();
+  return (ARequest.Code == "02" || OnlyReads(ARequest)) && FStmtDb && FStmtDb->InTransaction();
+}
+
+// "26" only reads, through the client's own statement connection.
+bool TSession::OnlyReads(const TRequest& ARequest) const { return FLoggedIn && ARequest.Code == "26"; }
 
 bool TSession::ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody) {
   if (ARequest.Code != "02" || !FLoggedIn || !FPaged.Open() || !FStmtDb || !FStmtDb->CursorOpen() ||

@@ -249,6 +249,9 @@ public:
                       " USING (true) WITH CHECK (true)")
                   .rfind("OK", 0) != 0)
         throw std::runtime_error("the libpq writer's rights could not be given");
+    // Rows inserted take their keys from the tables' sequences.
+    if (AServer.Sql("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role).rfind("OK", 0) != 0)
+      throw std::runtime_error("the libpq writer's sequences could not be given");
     Exec("SET jit = off");
   }
   // The statements in one transaction; the rows their SELECTs read.

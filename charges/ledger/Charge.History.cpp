@@ -8,6 +8,10 @@
 
 #include <QStringList>
 
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 enum class TKind { Int, Flag, Amount, Date, Text };
@@ -78,10 +82,20 @@ const char* const KRead[] = {
 const QString KDetailsTable = QStringLiteral("C_DETAILS");
 const QString KHistoryTable = QStringLiteral("C_DETAILS_HISTORY");
 
-QString RecordFields() {
-  QStringList names;
-  for (const char* n : KRead) names << QLatin1String(n);
-  return names.join(u',');
+const QString& RecordFields() {
+  static const QString fields = [] {
+    QStringList names;
+    for (const char* n : KRead) names << QLatin1String(n);
+    return names.join(u',');
+  }();
+  return fields;
+}
+
+// The place of a column in KRead (-1: not read).
+int ReadIndex(const char* AName) {
+  for (int i = 0; i < int(std::size(KRead)); ++i)
+    if (std::strcmp(KRead[i], AName) == 0) return i;
+  return -1;
 }
 
 bool IsEmptyValue(const QString& AValue) { return AValue.trimmed().isEmpty() || IsNULL(AValue.trimmed()); }
@@ -118,11 +132,14 @@ TChargeHistory& TChargeHistory::GetInstance() {
 }
 
 QString TChargeHistory::HistoryColumns() {
-  QString list = RecordFields();
-  for (const char* audit : {"CHANGE_TIME", "CHANGE_USER", "CREATE_TIME", "CREATE_USER"})
-    list.replace(QLatin1String(audit) + QLatin1String("_VAL"),
-                 QLatin1String(audit) + QLatin1String(" as ") + QLatin1String(audit) + QLatin1String("_VAL"));
-  return list;
+  static const QString columns = [] {
+    QString list = RecordFields();
+    for (const char* audit : {"CHANGE_TIME", "CHANGE_USER", "CREATE_TIME", "CREATE_USER"})
+      list.replace(QLatin1String(audit) + QLatin1String("_VAL"),
+                   QLatin1String(audit) + QLatin1String(" as ") + QLatin1String(audit) + QLatin1String("_VAL"));
+    return list;
+  }();
+  return columns;
 }
 
 bool TChargeHistory::SaveByID(int AChargeID) {
@@ -143,20 +160,29 @@ bool TChargeHistory::SaveWhere(const QString& AWhere) {
   QString row;
   CutFirstRow(reply, row);
   if (row.isEmpty() || row == QLatin1String("{|}")) return true;
-  TDbRecord version(KDetailsTable, RecordFields(), wtNone, true, QStringLiteral("ID"));
-  for (const char* name : KRead) {
-    QString field;
-    if (!row.isEmpty()) CutFirstFieldOnly(row, field);
-    if (TTADBField* f = version.FieldByName(QLatin1String(name))) f->SetEachValue(field);
+  // The row's values in the order read, as a record of them would give
+  // them (a null literal as empty).
+  std::vector<QString> values(std::size(KRead));
+  for (QString& v : values) {
+    if (row.isEmpty()) break;
+    CutFirstFieldOnly(row, v);
+    if (TDbRecord::IsNullLiteral(v)) v.clear();
   }
-  WriteHistoryRow(version);
+  WriteHistoryRow([&](const char* AName) {
+    const int i = ReadIndex(AName);
+    return i < 0 ? QString() : values[size_t(i)];
+  });
   return true;
 }
 
 void TChargeHistory::WriteHistoryRow(const TDbRecord& ARecord) {
+  WriteHistoryRow([&](const char* AName) { return ARecord.GetValue(QLatin1String(AName)); });
+}
+
+void TChargeHistory::WriteHistoryRow(const std::function<QString(const char*)>& AValue) {
   // A builder of its own: a caller may be filling the shared ones.
   TUpdateInsertSQL b;
-  auto value = [&](const char* AName) { return ARecord.GetValue(QLatin1String(AName)); };
+  const auto& value = AValue;
   PutValue(b, QStringLiteral("C_DETAILS_ID"), TKind::Int, value("ID"));
   for (const TColumn& c : KHead) PutValue(b, QLatin1String(c.Name), c.Kind, value(c.Name));
   // The author and time of the version read: its change, or its creation

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDbRecord;
 
 class TChargeHistory {
@@ -33,4 +35,6 @@ private:
   TChargeHistory() = default;
   // Reads the row AWhere of C_DETAILS and keeps it as above.
   bool SaveWhere(const QString& AWhere);
+  // Inserts one history row of the values AValue gives by the names read.
+  void WriteHistoryRow(const std::function<QString(const char*)>& AValue);
 };

@@ -198,8 +198,28 @@ QVector<TSqlToken> TSqlTokenizer::Tokenize(const QString& AText, TSqlDialect ADi
   return TLexer(AText, ADialect, AStrict).Run();
 }
 
+namespace {
+
+// Whether the text holds no character that opens a literal, a quoted name,
+// a comment or a dollar parameter (with ABrackets: nor a bracket), so that
+// every character of it is outside them.
+bool PlainSqlText(const QString& AText, bool ABrackets) {
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const QChar c = AText[i];
+    if (c == u'\'' || c == u'"' || c == u'$') return false;
+    if (ABrackets && (c == u'(' || c == u')')) return false;
+    if ((c == u'-' || c == u'/') && i + 1 < AText.size() && AText[i + 1] == (c == u'-' ? u'-' : u'*')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 QString SqlTransformOutsideQuotes(const QString& AText, TSqlDialect ADialect,
                                   const std::function<QString(const QString&)>& AChange) {
+  // Without a character that opens a literal, a quoted name or a comment
+  // the whole text is outside them (most field lists and conditions).
+  if (!AText.isEmpty() && PlainSqlText(AText, false)) return AChange(AText);
   const QVector<TSqlToken> tokens = TSqlTokenizer::Tokenize(AText, ADialect, false);
   QString out;
   out.reserve(AText.size());
@@ -249,6 +269,12 @@ bool SqlIsDistinctFrom(const QVector<TSqlToken>& ATokens, const QVector<int>& AS
 QStringList SqlSplitTopLevel(const QString& AText, TSqlDialect ADialect, QChar ASeparator) {
   QStringList items;
   if (AText.trimmed().isEmpty()) return items;
+  // A plain list of names: every comma is one between its items.
+  if (ASeparator == u',' && PlainSqlText(AText, true)) {
+    for (const QStringView item : QStringView(AText).split(u','))
+      items << item.trimmed().toString();
+    return items;
+  }
   int from = 0;
   for (const TSqlToken& t : TSqlTokenizer::Tokenize(AText, ADialect, false)) {
     if (t.Depth == 0 && t.IsSymbol(ASeparator)) {

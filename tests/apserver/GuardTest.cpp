@@ -324,6 +324,47 @@ TEST_P(Guard, RefusedLoginsAndAnAccountChangedDuringTheSession) {
   S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
 }
 
+// Inside a transaction, and for a command that only reads, the account is
+// looked at again beside the request's work: a refusal still decides the
+// reply, and the transaction goes with what it did.
+TEST_P(Guard, AnAccountChangedDuringATransactionUndoesIt) {
+  const auto& made = Accounts()[GetParam()];
+  const TAccount demoted = made.at("G_DEGRADOWANY");
+  const std::string mine = "SELECT COUNT(*) FROM G_SETTINGS WHERE SETT_NAME LIKE 'GUARD_TX%'";
+  auto insert = [](int AN) {
+    return "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'GUARD_TX" + std::to_string(AN) + "', 'x')";
+  };
+  const std::string restore = "UPDATE G_USERS SET ACCOUNT_ACTIVE = " + True() + ", USRTYPE = 1 WHERE CODE = " +
+                              demoted.Code;
+  const struct {
+    const char* Name;
+    std::string Set;
+    bool AtCommit;  // changed just before the commit
+  } cases[] = {{"deactivated", "ACCOUNT_ACTIVE = " + False(), false},
+               {"demoted", "USRTYPE = 0", false},
+               {"deactivated before the commit", "ACCOUNT_ACTIVE = " + False(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto link = As(demoted);
+    ASSERT_EQ(link->Request("03", "").Text(), "OK{#}");
+    ASSERT_FALSE(Refused(Q(*link, insert(1))));
+    S->Sql("UPDATE G_USERS SET " + c.Set + " WHERE CODE = " + demoted.Code);
+    if (c.AtCommit) EXPECT_TRUE(Refused(link->Request("04", "").Text()));
+    else EXPECT_TRUE(Refused(Q(*link, insert(2))));
+    S->Sql(restore);
+    if (!c.AtCommit) link->Request("04", "");
+    EXPECT_EQ(BodyRows(S->Sql(mine)).at(0).at(0), "0");
+  }
+  S->Sql("DELETE FROM G_SETTINGS WHERE SETT_NAME LIKE 'GUARD_TX%'");
+  // The conflict check of a class only reads.
+  auto link = As(demoted);
+  const std::string check = "20251{#}NOSUCH{#}T{#}T{#}{#}";
+  ASSERT_FALSE(Refused(link->Request("26", check).Text()));
+  S->Sql("UPDATE G_USERS SET ACCOUNT_ACTIVE = " + False() + " WHERE CODE = " + demoted.Code);
+  EXPECT_EQ(link->Request("26", check).Text(), "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
+  S->Sql(restore);
+}
+
 // The next page of a paged read is read while the account is looked at
 // again; the look still decides what that page's reply is.
 TEST_P(Guard, AnAccountChangedDuringAPagedReadStopsItsNextPage) {

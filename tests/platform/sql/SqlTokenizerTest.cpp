@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/platform/sql/QStringPrint.h"
 
 #include "platform/sql/SqlTokenizer.h"
@@ -73,6 +75,51 @@ TEST(SqlTokenizer, TransformOutsideQuotesKeepsLiteralsAndNames) {
             QStringLiteral("NAME = 'O''Neil' AND \"Mixed\" -- note\n OR Ż"));
   EXPECT_EQ(SqlTransformOutsideQuotes(QStringLiteral("a = 'open"), FB, upper), QStringLiteral("A = 'open"));
   EXPECT_EQ(SqlTransformOutsideQuotes(QString(), FB, upper), QString());
+  // Texts with nothing quoted (a minus, a slash, a star alone), and the
+  // first character of each kind that opens something, on both dialects.
+  const struct {
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {"a.id, b-c / d * e", "A.ID, B-C / D * E"},
+      {"a - -b", "A - -B"},
+      {"a --b\nc", "A --b\nC"},
+      {"a /*b*/ c", "A /*b*/ C"},
+      {"x = \"Mixed\" y", "X = \"Mixed\" Y"},
+      {"x = 'a' y", "X = 'a' Y"},
+  };
+  for (const auto& c : cases)
+    for (TSqlDialect d : {FB, PG})
+      EXPECT_EQ(SqlTransformOutsideQuotes(QString::fromUtf8(c.Text), d, upper), QString::fromUtf8(c.Expected))
+          << c.Text;
+  EXPECT_EQ(SqlTransformOutsideQuotes(QStringLiteral("a = $t$x$t$ or b = $1"), PG, upper),
+            QStringLiteral("A = $t$x$t$ OR B = $1"));
+}
+
+// Plain lists split at every comma; a comma inside brackets, a literal, a
+// quoted name or a comment belongs to its item.
+TEST(SqlTokenizer, SplitTopLevelByCommas) {
+  const struct {
+    const char* Text;
+    std::vector<const char*> Items;
+  } cases[] = {
+      {"ID, NAME ,CODE", {"ID", "NAME", "CODE"}},
+      {"a,,b,", {"a", "", "b", ""}},
+      {",a", {"", "a"}},
+      {"   ", {}},
+      {"MAX(a, b), c", {"MAX(a, b)", "c"}},
+      {"'x,y', b", {"'x,y'", "b"}},
+      {"\"A,B\", c", {"\"A,B\"", "c"}},
+      {"a -- x, y\n, b", {"a -- x, y", "b"}},
+      {"a /* x, y */, b", {"a /* x, y */", "b"}},
+      {"a), b", {"a)", "b"}},
+  };
+  for (const auto& c : cases)
+    for (TSqlDialect d : {FB, PG}) {
+      QStringList expected;
+      for (const char* item : c.Items) expected << QString::fromUtf8(item);
+      EXPECT_EQ(SqlSplitTopLevel(QString::fromUtf8(c.Text), d, u','), expected) << c.Text;
+    }
 }
 
 TEST(SqlTokenizer, TokensTextBlanksComments) {
