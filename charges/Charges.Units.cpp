@@ -16,6 +16,7 @@
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesDetailedList.h"
+#include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -58,6 +59,7 @@ void InitializeChargesUnit() {
   InstallStudentAccountFrames();
   InstallChargeEditor();
   InstallChargesDetailedList();
+  InstallChrgPaymentsDetails();
   InstallBankReportGateway();
   InstallBankReportEditors();
   InstallOrphanChargeResolve();
@@ -67,6 +69,7 @@ void FinalizeChargesUnit() {
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
+  UninstallChrgPaymentsDetails();
   UninstallChargesDetailedList();
   UninstallChargeEditor();
   AddBankHook = nullptr;

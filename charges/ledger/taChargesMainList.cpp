@@ -52,12 +52,6 @@ const TDateTime WholeTo = EncodeDate(2100, 12, 31);
 
 // An exact amount in the program's money format: two decimals, its decimal
 // separator and the currency symbol.
-QString MoneyText(TChargeAmount AAmount) {
-  QString text = AAmount.SQL2();
-  text.replace(u'.', FormatSettings().DecimalSeparator);
-  return text + u' ' + FormatSettings().CurrencyString;
-}
-
 TChargeAmount CellAmount(TLigGrid* AGrid, const QString& AColumn, int ARow) {
   return TChargeAmount::Parse(AGrid->GetCell(AColumn, ARow)).value_or(TChargeAmount());
 }
@@ -1079,9 +1073,9 @@ void TfrmChargesMainList::RecalcAdvPanel() {
                              .arg(p.whoIDList, DBCharTrue(), DBCharFalse())) > 0;
   }
   const TChargeAmount diff = funds - balance;
-  lSaldo0->SetCaption(MoneyText(balance));
-  lToDispose0->SetCaption(MoneyText(funds));
-  lRazem0->SetCaption(MoneyText(diff));
+  lSaldo0->SetCaption(ChargeMoneyText(balance));
+  lToDispose0->SetCaption(ChargeMoneyText(funds));
+  lRazem0->SetCaption(ChargeMoneyText(diff));
   lRazem0->Font().SetColor(diff < TChargeAmount() ? clRed : diff > TChargeAmount() ? clGreen : clWindowText);
   mHelp->SetVisible(pending);
   btnReturn->SetEnabled(false);
