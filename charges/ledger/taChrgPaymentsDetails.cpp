@@ -6,6 +6,7 @@
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChrgDocumentData.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -22,6 +23,10 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "middletier/Gateway.E.Student.Factory.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taTools_Finance.h"
+#include "shell/tools/taTools_Print.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/MakeAction.h"
@@ -156,6 +161,8 @@ void TfrmChrgPaymentsDetails::AfterConstruction() {
   tsDemands = page("tsDemands", "Wezwania do zapłaty");
   BuildCharges();
   BuildLower();
+  BuildDocuments(1);
+  BuildDocuments(2);
 
   FEMode = TSettings::BoolDef(QStringLiteral("PAYM_VQZ_MODE"), false);
   if (FEMode) ocbDegnos->SetSelectedKey(QStringLiteral("W"));
@@ -253,8 +260,10 @@ void TfrmChrgPaymentsDetails::BuildCharges() {
   g->OnDblClick = [this](TObject*) { EditCharge(); };
   btnInvoice = PlaceControl<TLigBitBtn>(this, tsCharges, "btnInvoice", 310, 340, 100, 30);
   btnInvoice->SetCaption(QStringLiteral("Faktura..."));
+  btnInvoice->OnClick = [this](TObject*) { MakeDocument(1); };
   btnDemand = PlaceControl<TLigBitBtn>(this, tsCharges, "btnDemand", 415, 340, 100, 30);
   btnDemand->SetCaption(QStringLiteral("Wezwanie..."));
+  btnDemand->OnClick = [this](TObject*) { MakeDocument(2); };
   btnCorrect = PlaceControl<TLigBitBtn>(this, tsCharges, "btnCorrect", 520, 340, 100, 30);
   btnCorrect->SetCaption(QStringLiteral("Korekta..."));
   btnCorrect->OnClick = [this](TObject*) { CorrectCharge(); };
@@ -433,6 +442,7 @@ void TfrmChrgPaymentsDetails::PrepareShow() {
   dtInterest->SetDate(TDateTime(std::trunc(Now().Value())));
   Relayout();
   ApplyFilter();
+  RefreshDocuments();
 }
 
 // ------------------------------------------------------------- filters
@@ -550,15 +560,21 @@ void TfrmChrgPaymentsDetails::UpdateDispositionButtons() {
 // ------------------------------------------------------------- interest
 
 std::optional<TChargeAmount> TfrmChrgPaymentsDetails::CurrentInterest() {
-  if (ogCharges->CachedRowsCurrent() <= 0 || iPluginID < 0 || !ChargeInterestOnDayHook) return std::nullopt;
-  if (!Char2Bool(PdCell(ogCharges, "INTEREST_APPLY")) || Char2Bool(PdCell(ogCharges, "PAYED")) ||
-      Char2Bool(PdCell(ogCharges, "INTEREST")))
-    return std::nullopt;
-  const QString fixed = PdAmount(ogCharges, "AMOUNT_TOTAL").SQL4() + QStringLiteral("{#}0{#}") +
-                        QString::number(PdID(ogCharges, "ID")) + QStringLiteral("{#}-1{#}{#}");
-  const QString from = PdCell(ogCharges, "DATE_INTEREST").left(10);
-  const QString params = (IsNULL(from) ? QString() : from) + QStringLiteral("{#}") +
-                         FormatDateTime(QStringLiteral("yyyy-mm-dd"), dtInterest->Date());
+  if (ogCharges->CachedRowsCurrent() <= 0) return std::nullopt;
+  return InterestOn(PdID(ogCharges, "ID"), PdAmount(ogCharges, "AMOUNT_TOTAL"), PdCell(ogCharges, "DATE_INTEREST"),
+                    Char2Bool(PdCell(ogCharges, "INTEREST_APPLY")), Char2Bool(PdCell(ogCharges, "PAYED")),
+                    Char2Bool(PdCell(ogCharges, "INTEREST")), dtInterest->Date());
+}
+
+std::optional<TChargeAmount> TfrmChrgPaymentsDetails::InterestOn(qint64 AChargeID, TChargeAmount AAmountTotal,
+                                                                 const QString& ADateInterest, bool AInterestApply,
+                                                                 bool APaid, bool AInterestType, TDateTime ADay) {
+  if (iPluginID < 0 || !ChargeInterestOnDayHook || !AInterestApply || APaid || AInterestType) return std::nullopt;
+  const QString fixed = AAmountTotal.SQL4() + QStringLiteral("{#}0{#}") + QString::number(AChargeID) +
+                        QStringLiteral("{#}-1{#}{#}");
+  const QString from = ADateInterest.trimmed().left(10);
+  const QString params = (IsEmptyOrNULL(from) ? QString() : from) + QStringLiteral("{#}") +
+                         FormatDateTime(QStringLiteral("yyyy-mm-dd"), ADay);
   const auto out = ChargeInterestOnDayHook(iPluginID, fixed, params);
   if (!out) return std::nullopt;
   const auto amount = TChargeAmount::Parse(*out);
@@ -825,6 +841,405 @@ void TfrmChrgPaymentsDetails::MovePerson(bool ANext) {
   if (id.isEmpty() || id == before) return;
   WhoId = id;
   PrepareShow();
+}
+
+// ------------------------------------------------------------ documents
+
+void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
+  const bool invoice = ADocType == 1;
+  TLigAdvPage* page = invoice ? tsInvoices : tsDemands;
+  const char* suffix = invoice ? "Invoices" : "Demands";
+  auto* docs = PlaceControl<TLigGrid>(this, page, QStringLiteral("og%1").arg(QLatin1String(suffix)).toLatin1().constData(),
+                                      0, 0, 1090, 250);
+  docs->SetGridColumns(QStringLiteral("INV_NUM,INV_DATE,PURCHASER"),
+                       QStringLiteral("PURCHASER1,PURCHASER2,PURCHASER3,ID"),
+                       invoice ? QStringLiteral("Numer faktury,Data faktury,Nabywca")
+                               : QStringLiteral("Numer wezwania,Data wezwania,Nabywca"));
+  docs->DefineSQL_Fields(QStringLiteral("INV_NUM, INV_DATE, PURCHASER1, PURCHASER2, PURCHASER3, ID"),
+                         QStringLiteral("INV_NUM,INV_DATE,PURCHASER1,PURCHASER2,PURCHASER3,ID"));
+  docs->SQL_Table = QStringLiteral("C_DOCUMENTS");
+  docs->DefineKeyColumns(QStringLiteral("ID"));
+  docs->SetSQL_Filter(QStringLiteral("WHOID = 0 AND DOC_TYPE = %1").arg(ADocType));
+  docs->SetColWidth(QStringLiteral("PURCHASER"), 600);
+  PdDateColumns(docs, {"INV_DATE"});
+  docs->OnAfterRequestRows = [docs](TObject*) {
+    for (int r = docs->FixedRows(); r < docs->FixedRows() + docs->CachedRowsCurrent(); ++r) {
+      QStringList p;
+      for (const char* f : {"PURCHASER1", "PURCHASER2", "PURCHASER3"})
+        if (const QString t = docs->GetCell(QLatin1String(f), r).trimmed(); !t.isEmpty()) p << t;
+      docs->SetCell(QStringLiteral("PURCHASER"), r, p.join(QStringLiteral(", ")));
+    }
+  };
+  const QString word = invoice ? QStringLiteral("faktury") : QStringLiteral("wezwania");
+  auto* s = docs->SortSchemeList();
+  s->Clear();
+  s->AddScheme(QStringLiteral("Wg numeru ") + word, {"INV_NUM", "ID"}, {"INV_NUM", "ID"}, {" ", "0"},
+               {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  s->AddScheme(QStringLiteral("Wg daty ") + word, {"INV_DATE", "ID"}, {"INV_DATE", "ID"}, {" ", "0"},
+               {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  s->AddScheme(QStringLiteral("Wg nabywcy"), {"PURCHASER1", "ID"}, {"PURCHASER1", "ID"}, {" ", "0"},
+               {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  docs->QuietChangeSortScheme(0);
+  docs->OnDataCountRecords = [docs](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(docs, QStringLiteral("ID")); };
+  docs->OnCurrentRowChange = [this, ADocType](TObject*) { DocumentChanged(ADocType); };
+  auto* nav = PlaceControl<TLigNav>(this, page, QStringLiteral("nav%1").arg(QLatin1String(suffix)).toLatin1().constData(),
+                                    0, 254, 300, 30);
+  docs->SetLigNavigator(nav);
+  nav->SetLigGrid(docs);
+  nav->OnButtonClick = [this, ADocType](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbPrint) ADocType == 1 ? PrintInvoice() : PrintDemand();
+    else if (AButton == onbDelete) DeleteDocument(ADocType);
+  };
+
+  auto* pos = PlaceControl<TLigGrid>(this, page, QStringLiteral("og%1Pos").arg(QLatin1String(suffix)).toLatin1().constData(),
+                                     0, 290, 1090, 300);
+  if (invoice) {
+    pos->SetGridColumns(QStringLiteral("POSITION_DESC,AMOUNT,PKWIU,VAT_RATE"),
+                        QStringLiteral("POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"),
+                        QStringLiteral("Opis pozycji,Kwota,PKWiU,Stawka VAT"));
+    pos->DefineSQL_Fields(
+        QStringLiteral("AMOUNT, PKWIU, VAT_RATE, POSITION_DESC1, POSITION_DESC2, POSITION_DESC3, ID, PAYMENT_ID"),
+        QStringLiteral("AMOUNT,PKWIU,VAT_RATE,POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"));
+    if (const auto vat = TPseudoDicLibrary::Instance().VATDictionary())
+      pos->SetColumnDataTypeKeysAndValues(QStringLiteral("VAT_RATE"), vat->IDs(WithZero, AllEntries),
+                                          vat->Names(WithZero, AllEntries, false));
+  } else {
+    pos->SetGridColumns(QStringLiteral("POSITION_DESC,AMOUNT,INTEREST,DATE_TO"),
+                        QStringLiteral("POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"),
+                        QStringLiteral("Opis pozycji,Kwota,Odsetki,Termin płatności"));
+    pos->DefineSQL_Fields(
+        QStringLiteral("AMOUNT, INTEREST, DATE_TO, POSITION_DESC1, POSITION_DESC2, POSITION_DESC3, ID, PAYMENT_ID"),
+        QStringLiteral("AMOUNT,INTEREST,DATE_TO,POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"));
+    PdMoneyColumns(pos, {"INTEREST"});
+    PdDateColumns(pos, {"DATE_TO"});
+  }
+  pos->SQL_Table = QStringLiteral("C_DOCUMENTS_DET");
+  pos->DefineKeyColumns(QStringLiteral("ID"));
+  pos->SetColWidth(QStringLiteral("POSITION_DESC"), 600);
+  PdMoneyColumns(pos, {"AMOUNT"});
+  pos->SetSQL_Filter(QStringLiteral("INV_ID='0'"));
+  pos->OnAfterRequestRows = [pos](TObject*) {
+    for (int r = pos->FixedRows(); r < pos->FixedRows() + pos->CachedRowsCurrent(); ++r) {
+      QStringList p;
+      for (const char* f : {"POSITION_DESC1", "POSITION_DESC2", "POSITION_DESC3"})
+        if (const QString t = pos->GetCell(QLatin1String(f), r).trimmed(); !t.isEmpty()) p << t;
+      pos->SetCell(QStringLiteral("POSITION_DESC"), r, p.join(QStringLiteral(" ")));
+    }
+  };
+  auto* ps = pos->SortSchemeList();
+  ps->Clear();
+  ps->AddScheme(QStringLiteral("Wg opisu"), {"POSITION_DESC1", "ID"}, {"POSITION_DESC1", "ID"}, {" ", "0"},
+                {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  ps->AddScheme(QStringLiteral("Wg kwoty"), {"AMOUNT", "ID"}, {"AMOUNT", "ID"}, {"0", "0"}, {dtString, dtInteger},
+                {sdAsc, sdAsc}, true);
+  if (invoice)
+    ps->AddScheme(QStringLiteral("Wg numeru PKWiU"), {"PKWIU", "ID"}, {"PKWIU", "ID"}, {" ", "0"},
+                  {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  pos->QuietChangeSortScheme(0);
+  pos->OnDataCountRecords = [pos](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(pos, QStringLiteral("ID")); };
+  auto* posNav = PlaceControl<TLigNav>(
+      this, page, QStringLiteral("nav%1Pos").arg(QLatin1String(suffix)).toLatin1().constData(), 0, 594, 300, 30);
+  pos->SetLigNavigator(posNav);
+  posNav->SetLigGrid(pos);
+  posNav->OnButtonClick = [this, ADocType](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbDelete) DeletePosition(ADocType);
+  };
+  // Documents are made from charges here; kept by hand they are not edited
+  // in these grids.
+  for (TLigNav* n : {nav, posNav})
+    n->SetBlockedButtons(n->BlockedButtons() | NavBit(onbInsert) | NavBit(onbEdit) | NavBit(onbPost) |
+                         NavBit(onbAbort));
+  posNav->SetBlockedButtons(posNav->BlockedButtons() | NavBit(onbPrint));
+  (invoice ? ogInvoices : ogDemands) = docs;
+  (invoice ? ogInvPos : ogDemPos) = pos;
+  (invoice ? navInvoices : navDemands) = nav;
+  (invoice ? navInvPos : navDemPos) = posNav;
+}
+
+void TfrmChrgPaymentsDetails::RefreshDocuments() {
+  for (int type : {1, 2}) {
+    Documents(type)->SetSQL_Filter(
+        QStringLiteral("WHOID = %1 AND DOC_TYPE = %2").arg(WhoId.trimmed().toLongLong()).arg(type));
+    Documents(type)->Refresh();
+    DocumentChanged(type);
+  }
+}
+
+void TfrmChrgPaymentsDetails::DocumentChanged(int ADocType) {
+  TLigGrid* docs = Documents(ADocType);
+  const bool any = docs->CachedRowsCurrent() > 0;
+  (ADocType == 1 ? navInvPos : navDemPos)->SetEnabled(any);
+  Positions(ADocType)->SetSQL_Filter(QStringLiteral("INV_ID='%1'").arg(any ? PdID(docs, "ID") : 0));
+  Positions(ADocType)->Refresh();
+}
+
+QString TfrmChrgPaymentsDetails::MakeDocument(int ADocType) {
+  QString id;
+  PdWritten([&] {
+    id = DoMakeDocument(ADocType);
+    return !id.isEmpty();
+  });
+  return id;
+}
+
+QString TfrmChrgPaymentsDetails::DoMakeDocument(int ADocType) {
+  if (!ogCharges->IsAnyRowSelected()) return QString();
+  QStringList selected;
+  TOOL_GetGridSelectedValues(selected, ogCharges, QString(), u';', drmNormal, true);
+  QStringList ids;
+  for (const QString& line : selected)
+    if (const qint64 id = line.section(u';', 0, 0).trimmed().toLongLong(); id > 0) ids << QString::number(id);
+  if (ids.isEmpty()) return QString();
+  TRows charges;
+  if (!TOOL_SelectRows(QStringLiteral("ID02400020"),
+                       QStringLiteral("DET.ID, DET.PAYED, DET.DATE_INTEREST, T.INTEREST, DET.DATE_TO, T.NME, DET.DESCR, "
+                                      "DET.SEMNO, DET.AMOUNT_TOTAL, DET.AMOUNT_PAYED, T.INTEREST_APPLY"),
+                       QStringLiteral("C_DETAILS DET LEFT JOIN C_CHRG_TYPE_MAIN T ON DET.CHRG_TYPE = T.CD"),
+                       QStringLiteral("DET.ID IN (%1)").arg(ids.join(u',')), QStringLiteral("DET.ID"), charges) ||
+      charges.isEmpty())
+    return QString();
+  const bool demand = ADocType == 2;
+  if (demand)
+    for (const QStringList& c : charges)
+      if (Char2Bool(c.value(1).trimmed())) {
+        MsgError(QStringLiteral("Zobowiązanie może zostać utworzone wyłącznie dla [B]nieuregulowanych[/B] płatności."));
+        return QString();
+      }
+  TStudentContactData contact;
+  if (auto gateway = TStudentGatewayFactory::GetGateway())
+    contact = gateway->GetStudentContactData(WhoId.trimmed().toInt());
+  if (contact.IsEmpty()) {
+    MsgError(QStringLiteral("Błąd przy pobieraniu danych dla dokumentu!||Operacja została anulowana."));
+    return QString();
+  }
+  const auto address = [](const TStudentContact& A) { return TChrgDocumentAddress{A.Street, A.ZIP, A.Place}; };
+  const std::array<TChrgDocumentAddress, 3> addresses{address(contact.Permanent), address(contact.Temporary),
+                                                      address(contact.Mailing)};
+  QString docNumber;
+  int chosen = 1;
+  if (!AskChrgDocumentData(addresses, docNumber, chosen)) return QString();
+  const TChrgDocumentAddress& to = addresses[size_t(std::clamp(chosen, 1, 3) - 1)];
+  const QString buyer = contact.StudentInfo.Forename.trimmed() + u' ' + contact.StudentInfo.Name.trimmed();
+
+  // The interest of each charge as of today, before the transaction.
+  QList<TChargeAmount> interests;
+  for (const QStringList& c : charges)
+    interests << (demand ? InterestOn(c.value(0).trimmed().toLongLong(),
+                                      TChargeAmount::Parse(c.value(8)).value_or(TChargeAmount()), c.value(2),
+                                      Char2Bool(c.value(10).trimmed()), Char2Bool(c.value(1).trimmed()),
+                                      Char2Bool(c.value(3).trimmed()), TDateTime(std::trunc(Now().Value())))
+                               .value_or(TChargeAmount())
+                         : TChargeAmount());
+  if (!SQL::BeginTransaction()) {
+    MsgError(QStringLiteral("Błąd transakcji SQL.||Operacja nie zostanie wykonana."));
+    return QString();
+  }
+  auto rollback = qScopeGuard([] { SQL::RollBack(); });
+  TUpdateInsertSQL doc;
+  doc.Put(QStringLiteral("DOC_TYPE"), ADocType);
+  doc.Put(QStringLiteral("WHOID"), WhoId.trimmed().toLongLong());
+  doc.Put(QStringLiteral("INV_NUM"), docNumber.left(30));
+  doc.Put(QStringLiteral("INV_DATE"), SQLDate(Date()));
+  doc.Put(QStringLiteral("PURCHASER1"), buyer.left(200));
+  doc.Put(QStringLiteral("PURCHASER2"), to.Street.trimmed().left(70));
+  doc.Put(QStringLiteral("PURCHASER3"), (to.ZIP.trimmed() + u' ' + to.Place.trimmed()).left(40));
+  const int document = doc.InsertReturningField(QStringLiteral("C_DOCUMENTS"), QStringLiteral("ID"), tfNoFooter);
+  if (document <= 0) return QString();
+  for (int i = 0; i < charges.size(); ++i) {
+    const QStringList& c = charges[i];
+    const TChargeAmount total = TChargeAmount::Parse(c.value(8)).value_or(TChargeAmount());
+    const TChargeAmount paid = TChargeAmount::Parse(c.value(9)).value_or(TChargeAmount());
+    TUpdateInsertSQL pos;
+    pos.Put(QStringLiteral("INV_ID"), document);
+    pos.Put(QStringLiteral("PAYMENT_ID"), c.value(0).trimmed().toLongLong());
+    pos.Put(QStringLiteral("POSITION_DESC1"), c.value(5).trimmed().left(120));
+    pos.Put(QStringLiteral("POSITION_DESC2"), c.value(6).trimmed().left(70));
+    pos.Put(QStringLiteral("POSITION_DESC3"), (QStringLiteral("za: ") + buyer).left(36));
+    pos.PutDate_Str(QStringLiteral("DATE_TO"), c.value(4).trimmed().left(10));
+    if (const QString semno = c.value(7).trimmed(); !IsEmptyOrNULL(semno))
+      pos.Put(QStringLiteral("SEMNO"), semno.toInt());
+    pos.Put(QStringLiteral("AMOUNT"), (demand ? total - paid : total).SQL4(), true);
+    if (demand) {
+      pos.Put(QStringLiteral("INTEREST"), interests[i].SQL4(), true);
+      pos.Put(QStringLiteral("PKWIU"), QString());
+      pos.Put(QStringLiteral("VAT_RATE"), 0);
+    } else {
+      pos.Put(QStringLiteral("PKWIU"), QStringLiteral("PKWiU-80.42"));
+      pos.Put(QStringLiteral("VAT_RATE"), 4);
+    }
+    if (!pos.Insert(QStringLiteral("C_DOCUMENTS_DET"), tfNoFooter)) return QString();
+  }
+  if (!SQL::Commit()) {
+    MsgError(QStringLiteral("Błąd potwierdzenia transakcji SQL.||Operacja tworzenia nie została wykonana."));
+    return QString();
+  }
+  rollback.dismiss();
+  pcPages->SetActivePageIndex(ADocType);
+  TLigGrid* docs = Documents(ADocType);
+  docs->Refresh();
+  if (const int row = docs->FindRowWithKeyValues(QString::number(document)); row >= 0) docs->GoToDataRow(row);
+  DocumentChanged(ADocType);
+  return QString::number(document);
+}
+
+bool TfrmChrgPaymentsDetails::DeleteDocument(int ADocType) {
+  TLigGrid* docs = Documents(ADocType);
+  if (docs->CachedRowsCurrent() <= 0) return false;
+  const qint64 id = PdID(docs, "ID");
+  if (!MsgQuestion(QStringLiteral("Czy na pewno usunąć dokument ") + PdCell(docs, "INV_NUM") +
+                   QStringLiteral(" z jego pozycjami?")))
+    return false;
+  return PdWritten([&] {
+    if (!SQL::BeginTransaction()) {
+      MsgError(QStringLiteral("Błąd transakcji SQL.||Operacja nie zostanie wykonana."));
+      return false;
+    }
+    auto rollback = qScopeGuard([] { SQL::RollBack(); });
+    if (!SQL::Delete(QStringLiteral("C_DOCUMENTS"), QStringLiteral("ID = %1").arg(id))) {
+      MsgError(QStringLiteral("Błąd przy usuwaniu głównego rekordu dokumentu!||Operacja została anulowana."));
+      return false;
+    }
+    if (!SQL::Delete(QStringLiteral("C_DOCUMENTS_DET"), QStringLiteral("INV_ID = %1").arg(id))) {
+      MsgError(QStringLiteral("Błąd przy usuwaniu pozycji dokumentu!||Operacja została anulowana."));
+      return false;
+    }
+    if (!SQL::Commit()) {
+      MsgError(QStringLiteral("Błąd potwierdzenia transakcji SQL.||Operacja usuwania nie została wykonana."));
+      return false;
+    }
+    rollback.dismiss();
+    docs->Refresh();
+    DocumentChanged(ADocType);
+    return true;
+  });
+}
+
+bool TfrmChrgPaymentsDetails::DeletePosition(int ADocType) {
+  TLigGrid* pos = Positions(ADocType);
+  if (pos->CachedRowsCurrent() <= 0) return false;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno usunąć pozycję dokumentu?"))) return false;
+  if (!SQL::Delete(QStringLiteral("C_DOCUMENTS_DET"), QStringLiteral("ID = %1").arg(PdID(pos, "ID")))) {
+    MsgError(ADocType == 1 ? QStringLiteral("Błąd przy usuwaniu pozycji faktury!||Operacja nie została wykonana.")
+                           : QStringLiteral("Błąd przy usuwaniu pozycji wezwania!||Operacja nie została wykonana."));
+    return false;
+  }
+  pos->Refresh();
+  return true;
+}
+
+void TfrmChrgPaymentsDetails::PrintInvoice() {
+  if (ogInvoices->CachedRowsCurrent() <= 0) return;
+  TVariableCUBE& store = TVariableCUBE::Instance();
+  const QString group = QStringLiteral("INVOICE"), demand = QStringLiteral("DEMAND");
+  auto remove = qScopeGuard([&] {
+    store.RemoveVariablesInGroup(group);
+    store.RemoveVariablesInGroup(demand);
+  });
+  TStringList payer;
+  payer.Add(QString::number(WhoId.trimmed().toLongLong()));
+  store.AddVariableDBList(QStringLiteral("ID"), payer, group, false);
+  for (const char* f : {"INV_NUM", "PURCHASER1", "PURCHASER2", "PURCHASER3"})
+    store.AddVariableString(QLatin1String(f), PdCell(ogInvoices, f), group);
+  store.AddVariableString(QStringLiteral("INV_DATE"), PdCell(ogInvoices, "INV_DATE").left(10), group);
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID02400021"),
+                       QStringLiteral("d.POSITION_DESC1, d.POSITION_DESC2, d.POSITION_DESC3, d.PKWIU, d.VAT_RATE, "
+                                      "d.AMOUNT, d.DATE_TO, c.SEM, c.SEMNUMBER, c.CHRG_TYPE"),
+                       QStringLiteral("C_DOCUMENTS_DET d LEFT JOIN C_DETAILS c on d.PAYMENT_ID = c.ID"),
+                       QStringLiteral("d.INV_ID = %1").arg(PdID(ogInvoices, "ID")), QStringLiteral("d.VAT_RATE"), rows,
+                       true) ||
+      rows.isEmpty()) {
+    MsgError(QStringLiteral("Błąd podczas pobierania danych o pozycji faktury!"));
+    return;
+  }
+  const char* const names[] = {"POSITION_DESC1", "POSITION_DESC2", "POSITION_DESC3", "PKWIU", "VAT_RATE",
+                               "AMOUNT_TOTAL", "DATE_TO", "SEMAC", "SEMNUMBER", "CHRG_TYPE"};
+  QString latest;
+  for (int c = 0; c < 10; ++c) {
+    TStringList l;
+    for (const QStringList& r : rows) {
+      QString v = r.value(c).trimmed();
+      if (c == 6) {
+        v = IsEmptyOrNULL(v) ? QString() : v.left(10);
+        if (v > latest) latest = v;
+      }
+      l.Add(v);
+    }
+    store.AddVariableDBList(QLatin1String(names[c]), l, c < 7 ? group : demand, false);
+  }
+  store.AddVariableString(QStringLiteral("MAX_DATE_TO"), latest, group);
+  TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("10"), 0);
+}
+
+void TfrmChrgPaymentsDetails::PrintDemand() {
+  if (ogDemands->CachedRowsCurrent() <= 0) return;
+  TVariableCUBE& store = TVariableCUBE::Instance();
+  const QString group = QStringLiteral("DEMAND");
+  auto remove = qScopeGuard([&] { store.RemoveVariablesInGroup(group); });
+  const QString who = QString::number(WhoId.trimmed().toLongLong());
+  TStringList payer;
+  payer.Add(who);
+  store.AddVariableDBList(QStringLiteral("ID"), payer, group, false);
+  for (const char* f : {"INV_NUM", "PURCHASER1", "PURCHASER2", "PURCHASER3"})
+    store.AddVariableString(QLatin1String(f), PdCell(ogDemands, f), group);
+  store.AddVariableString(QStringLiteral("INV_DATE"), PdCell(ogDemands, "INV_DATE").left(10), group);
+  bool active = false;
+  QString account;
+  TOOL_GetVirtualAccount(QStringLiteral("**"), who, active, account);
+  store.AddVariableString(QStringLiteral("VIRT_ACCOUNT"), account, group);
+  static const QStringList columns{
+      "POSITION_DESC1", "POSITION_DESC2", "POSITION_DESC3", "AMOUNT_TOTAL", "INTEREST", "DATE_TO", "SEMNO", "SEMAC",
+      "SEMNUMBER", "CHRG_TYPE", "NAME", "FORENAME", "MJR", "FAC", "SEX", "BIRTH_DATE", "SSYS", "STYP", "YEARNO",
+      "ALBUM", "PA_PLACE", "PA_STREET", "PESEL", "PA_PROVINCE", "ID_CARD_NO", "ID_CARD_ISSUED", "PA_ZIP", "SEM",
+      "STD_SEMNO"};
+  TRows rows;
+  if (!TOOL_SelectRows(
+          QStringLiteral("ID02400022"),
+          QStringLiteral("d.POSITION_DESC1, d.POSITION_DESC2, d.POSITION_DESC3, d.AMOUNT as AMOUNT_TOTAL, d.INTEREST, "
+                         "d.DATE_TO, d.SEMNO,c.SEM as SEMAC, c.SEMNUMBER, c.CHRG_TYPE, e.NAME, e.FORENAME, e.MJR, "
+                         "e.FAC, e.SEX, e.BIRTH_DATE, e.SSYS, e.STYP,e.YEARNO, e.ALBUM, e.PA_PLACE, e.PA_STREET, "
+                         "e.PESEL, e.PA_PROVINCE, e.ID_CARD_NO, e.ID_CARD_ISSUED,e.PA_ZIP, 1 as SEM, e.SEMNO as "
+                         "STD_SEMNO"),
+          QStringLiteral("C_DOCUMENTS_DET d LEFT JOIN C_DETAILS c on (d.PAYMENT_ID = c.ID) LEFT JOIN C_DOCUMENTS cd on "
+                         "(cd.ID=d.INV_ID) LEFT JOIN E_STUDENTS e on (cd.WHOID=e.id)"),
+          QStringLiteral("d.INV_ID = %1").arg(PdID(ogDemands, "ID")), QStringLiteral("d.ID"), rows)) {
+    MsgError(QStringLiteral("Błąd podczas pobierania danych o pozycji wezwania!"));
+    return;
+  }
+  TChargeAmount amounts, interests;
+  const int semColumn = int(columns.indexOf(QStringLiteral("SEM")));
+  for (QStringList& r : rows) {
+    amounts += TChargeAmount::Parse(r.value(3)).value_or(TChargeAmount());
+    interests += TChargeAmount::Parse(r.value(4)).value_or(TChargeAmount());
+    // The academic semester of the study semester the charge was for.
+    TRows sem;
+    const qint64 album = r.value(19).trimmed().toLongLong();
+    const QString semno = r.value(6).trimmed();
+    QString code = QStringLiteral("0");
+    if (!IsEmptyOrNULL(semno) &&
+        TOOL_SelectRows(QStringLiteral("ID02400023"), QStringLiteral("SEM"), QStringLiteral("D_STDSEM"),
+                        QStringLiteral("ALBUM = %1 AND SEMNO = %2").arg(album).arg(semno.toInt()), QString(), sem) &&
+        !sem.isEmpty())
+      code = sem.front().value(0).trimmed();
+    r[semColumn] = code;
+  }
+  for (int c = 0; c < columns.size(); ++c) {
+    TStringList l;
+    for (const QStringList& r : rows) {
+      const QString v = r.value(c).trimmed();
+      l.Add(columns[c] == QLatin1String("DATE_TO") && !IsEmptyOrNULL(v) ? v.left(10) : v);
+    }
+    store.AddVariableDBList(columns[c], l, group, false);
+  }
+  const auto shortest = [](TChargeAmount A) {
+    QString t = A.SQL4();
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t;
+  };
+  store.AddVariableString(QStringLiteral("TOTAL_AMOUNT"), shortest(amounts), group);
+  store.AddVariableString(QStringLiteral("TOTAL_INTEREST"), shortest(interests), group);
+  TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("11"), 0);
 }
 
 // ------------------------------------------------------------ installing

@@ -63,8 +63,13 @@ public:
   void UpdateDispositionButtons();
 
   // The interest of the current charge on the day of "Odsetki na dzień :";
-  // nothing when it is not computed (see InterestLabel).
+  // nothing when it is not computed.
   std::optional<TChargeAmount> CurrentInterest();
+  // The interest of a charge on a day: nothing without the interest plugin,
+  // for a paid charge, a type that bears none or an interest charge, and
+  // when the run failed or gave a negative amount.
+  std::optional<TChargeAmount> InterestOn(qint64 AChargeID, TChargeAmount AAmountTotal, const QString& ADateInterest,
+                                          bool AInterestApply, bool APaid, bool AInterestType, TDateTime ADay);
   void ShowInterest();
 
   // The largest amount the current position can give the current charge.
@@ -88,6 +93,20 @@ public:
   // The opener's grid one row up or down; the window shows that person.
   void MovePerson(bool ANext);
 
+  // Documents: ADocType 1 an invoice ("Faktury"), 2 a payment demand
+  // ("Wezwania do zapłaty"). A document of the selected charges, after the
+  // dialog of its number and address, in one transaction: its id, or empty
+  // when none was made.
+  QString MakeDocument(int ADocType);
+  // The current document of the kind with its positions, in one
+  // transaction; true when deleted.
+  bool DeleteDocument(int ADocType);
+  bool DeletePosition(int ADocType);
+  void PrintInvoice();
+  void PrintDemand();
+  TLigGrid* Documents(int ADocType) const { return ADocType == 1 ? ogInvoices : ogDemands; }
+  TLigGrid* Positions(int ADocType) const { return ADocType == 1 ? ogInvPos : ogDemPos; }
+
   // Public fields of the opener.
   QString WhoId;
   TLigGrid* LigGrid = nullptr;
@@ -106,6 +125,8 @@ public:
   TLigComboBox *ocbPayState = nullptr, *ocbDegnos = nullptr;
   TLigGrid *ogCharges = nullptr, *ogDispositions = nullptr, *ogFunds = nullptr;
   TLigNav* LigNav = nullptr;
+  TLigGrid *ogInvoices = nullptr, *ogInvPos = nullptr, *ogDemands = nullptr, *ogDemPos = nullptr;
+  TLigNav *navInvoices = nullptr, *navInvPos = nullptr, *navDemands = nullptr, *navDemPos = nullptr;
   TLigBitBtn *btnApplyFilter = nullptr, *btnInvoice = nullptr, *btnDemand = nullptr, *btnCorrect = nullptr;
   TLigBitBtn *btnDisposeAll = nullptr, *btnDispose = nullptr, *btnTakeBack = nullptr, *btnTakeBackAll = nullptr;
   TLigBitBtn *btnPrior = nullptr, *btnNext = nullptr, *btnClose = nullptr;
@@ -121,6 +142,10 @@ private:
   void BuildCharges();
   void BuildLower();
   void Relayout();
+  void BuildDocuments(int ADocType);
+  void DocumentChanged(int ADocType);
+  void RefreshDocuments();
+  QString DoMakeDocument(int ADocType);
   void ToggleFilters();
   void FilterChanged();
   void RefreshAll();

@@ -25,15 +25,42 @@
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "middletier/Gateway.E.Student.Factory.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools.h"
 #include "students/lists/taFrameEwdStudentsList.h"
+#include "shell/tools/taReportWindows.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/SilentReportsChooser.h"
 
 namespace {
+
+// What a document's printout published.
+struct TDocPrinted {
+  QString Type, Subtype;
+  QMap<QString, QString> Values;
+};
+
+class TDocChooser : public TSilentReportsChooser {
+public:
+  explicit TDocChooser(TDocPrinted& APrinted) : FPrinted(APrinted) {}
+  int ShowModal() override {
+    for (const char* name : {"INV_NUM", "PURCHASER1", "MAX_DATE_TO", "TOTAL_AMOUNT", "TOTAL_INTEREST", "VIRT_ACCOUNT"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        FPrinted.Values[QLatin1String(name)] = v->sValue();
+    for (const char* name : {"POSITION_DESC1", "AMOUNT_TOTAL", "INTEREST", "SEM", "CHRG_TYPE", "VAT_RATE"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        FPrinted.Values[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(u'|');
+    return mrCancel;
+  }
+
+private:
+  TDocPrinted& FPrinted;
+};
 
 int NextPaymentsBlock() {
   static int block = 0;
@@ -84,6 +111,7 @@ protected:
     UnregisterMainWindowEntries();
     ChargeInterestPluginHook = nullptr;
     ChargeInterestOnDayHook = nullptr;
+    SetReportsChooserFactory(nullptr);
     FinalizeChargesUnit();
     Server->Control("script-clear");
     TSettings::Clear();
@@ -526,6 +554,178 @@ TEST_P(ChargePaymentsServerTest, FromTheLiabilitiesWindow) {
   // Student 12: two liabilities, 100 of approved money left; then 13.
   EXPECT_EQ(payers, (QStringList{"12:2:1", "13:1"}));
 }
+
+// Invoices and payment demands made from the selected liabilities.
+class ChargeDocumentsServerTest : public ChargePaymentsServerTest {
+protected:
+  void SetUp() override {
+    ChargePaymentsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!TStudentGatewayFactory::GetGateway()) TStudentGatewayFactory::SetUp(QStringLiteral("TStudentGateway"));
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PA_STREET = 'Długa 5', PA_ZIP = '00-950', PA_PLACE = 'Warszawa', "
+                            "CA_STREET = 'Krótka 1', CA_ZIP = '30-001', CA_PLACE = 'Kraków' WHERE ID = %1")
+                 .arg(Students[0]));
+    SetReportsChooserFactory([this](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+      Printed.Type = AType;
+      Printed.Subtype = ASubtype;
+      return std::unique_ptr<IReportsChooser>(new TDocChooser(Printed));
+    });
+    ChargeInterestPluginHook = [] { return 7; };
+    ChargeInterestOnDayHook = [](int, const QString&, const QString&) -> std::optional<QString> {
+      return QStringLiteral("7.5");
+    };
+  }
+  // Answers the document dialog with the number and the address key.
+  void Answer(const QString& ANumber, int AAddress = 1) {
+    // Responders stack: the old one goes first.
+    Responder.reset();
+    Responder = std::make_unique<UiTest::ModalResponder>([this, ANumber, AAddress](TCustomForm& AForm) {
+      // The run-time dialog (its header is not included beside the dictionaries').
+      if (AForm.ClassName() != QLatin1String("TfrmDialogMultiType")) return;
+      auto* heading = UiTest::Find<TLigLabel>(&AForm, QStringLiteral("pHeader.headerCaption"));
+      Headings << (heading ? heading->Caption() : QStringLiteral("?"));
+      auto* number = UiTest::Find<TLigEdit>(&AForm, QStringLiteral("pMain.NUMBER"));
+      auto* address = UiTest::Find<TLigComboBox>(&AForm, QStringLiteral("pMain.ADDRESS_TYPE"));
+      if (!number || !address) AForm.SetModalResult(mrCancel);
+      ASSERT_NE(number, nullptr);
+      ASSERT_NE(address, nullptr);
+      Choices = address->Items().Count();
+      number->SetText(ANumber);
+      address->SetSelectedKey(QString::number(AAddress));
+      AForm.SetModalResult(mrOk);
+    });
+  }
+  QStringList Rows(const QString& ASql) {
+    QStringList out;
+    for (const auto& r : BodyRows(Server->Sql(ASql.toStdString()))) {
+      QStringList cells;
+      for (const auto& c : r) cells << QString::fromStdString(c).trimmed();
+      out << cells.join(u'|');
+    }
+    return out;
+  }
+  QString Money(const QString& AText) { return TChargeAmount::Parse(AText).value_or(TChargeAmount()).SQL2(); }
+
+  TDocPrinted Printed;
+  QStringList Headings;
+  int Choices = 0;
+};
+
+TEST_P(ChargeDocumentsServerTest, InvoicesAndDemandsOfTheSelectedLiabilities) {
+  const QString open = Liability(0, "100", 90, "40"), paid = Liability(0, "50", 10, "50");
+  DirectOk("UPDATE C_DETAILS SET PAYED = '" + True() + "', DESCR = 'Rata zapłacona', SEMNO = 2 WHERE ID = " + paid);
+  DirectOk("UPDATE C_DETAILS SET DESCR = 'Rata otwarta', SEMNO = 3 WHERE ID = " + open);
+  auto w = Window(0);
+  ASSERT_EQ(w->ogCharges->CachedRowsCurrent(), 2);
+  // Nothing selected: nothing made.
+  Answer("FV/1");
+  EXPECT_TRUE(w->MakeDocument(1).isEmpty());
+  EXPECT_TRUE(Headings.isEmpty());
+  w->ogCharges->SelectAllRows();
+  // A demand may not list a paid charge.
+  EXPECT_TRUE(w->MakeDocument(2).isEmpty());
+  EXPECT_EQ(Msgs->Of("error"),
+            QStringList{"Zobowiązanie może zostać utworzone wyłącznie dla [B]nieuregulowanych[/B] płatności."});
+  EXPECT_TRUE(Headings.isEmpty());
+  // An invoice of both, to the mailing address.
+  Answer("FV/1/2026", 3);
+  const QString invoice = w->MakeDocument(1);
+  ASSERT_FALSE(invoice.isEmpty());
+  EXPECT_EQ(Headings, QStringList{"Podaj dane wymagane dla sporządzenia dokumentu"});
+  EXPECT_EQ(Choices, 2);  // no temporary address
+  const QString name = Value("SELECT FORENAME FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed() + ' ' +
+                       Value("SELECT NAME FROM E_STUDENTS WHERE ID = " + Students[0]).trimmed();
+  EXPECT_EQ(Rows("SELECT DOC_TYPE, WHOID, INV_NUM, PURCHASER1, PURCHASER2, PURCHASER3 FROM C_DOCUMENTS WHERE ID = " +
+                 invoice),
+            QStringList{"1|" + Students[0] + "|FV/1/2026|" + name + "|Krótka 1|30-001 Kraków"});
+  EXPECT_EQ(Value("SELECT INV_DATE FROM C_DOCUMENTS WHERE ID = " + invoice).left(10),
+            QDate::currentDate().toString("yyyy-MM-dd"));
+  const QString positions =
+      "SELECT PAYMENT_ID, POSITION_DESC1, POSITION_DESC2, POSITION_DESC3, AMOUNT, INTEREST, PKWIU, VAT_RATE, "
+      "DATE_TO, SEMNO FROM C_DOCUMENTS_DET WHERE INV_ID = %1 ORDER BY PAYMENT_ID";
+  QStringList rows = Rows(positions.arg(invoice));
+  ASSERT_EQ(rows.size(), 2);
+  const QString za = ("za: " + name).left(36);
+  const auto money = [&](QString ARow, int ACol) {
+    QStringList c = ARow.split(u'|');
+    c[ACol] = Money(c[ACol]);
+    c[8] = c[8].left(10);
+    return c.join(u'|');
+  };
+  EXPECT_EQ(money(rows[0], 4), open + "|Czesne z odsetkami|Rata otwarta|" + za + "|100.00|null|PKWiU-80.42|4|2026-10-15|3");
+  EXPECT_EQ(money(rows[1], 4), paid + "|Opłata za legitymację|Rata zapłacona|" + za + "|50.00|null|PKWiU-80.42|4|2026-10-15|2");
+  EXPECT_EQ(w->pcPages->ActivePageIndex(), 1);
+  SettleGrid(w->ogInvoices);
+  EXPECT_EQ(Ids(w->ogInvoices), QStringList{invoice});
+  SettleGrid(w->ogInvPos);
+  EXPECT_EQ(w->ogInvPos->CachedRowsCurrent(), 2);
+
+  // A demand of the open one: its rest and today's interest.
+  w->pcPages->SetActivePageIndex(0);
+  w->ogCharges->DeselectAllRows();
+  for (int r = w->ogCharges->FixedRows(); r < w->ogCharges->FixedRows() + w->ogCharges->CachedRowsCurrent(); ++r)
+    if (w->ogCharges->GetCell(QStringLiteral("ID"), r).trimmed() == open) w->ogCharges->AddSelectedRows(r, r);
+  Answer("WZ/1/2026");
+  const QString demand = w->MakeDocument(2);
+  ASSERT_FALSE(demand.isEmpty());
+  rows = Rows(positions.arg(demand));
+  ASSERT_EQ(rows.size(), 1);
+  QStringList c = rows[0].split(u'|');
+  c[4] = Money(c[4]);
+  c[5] = Money(c[5]);
+  c[8] = c[8].left(10);
+  EXPECT_EQ(c.join(u'|'), open + "|Czesne z odsetkami|Rata otwarta|" + za + "|60.00|7.50||0|2026-10-15|3");
+  EXPECT_EQ(Value("SELECT PURCHASER2 FROM C_DOCUMENTS WHERE ID = " + demand), "Długa 5");
+
+  // The printouts: invoice "2"/10, demand "2"/11 with its sums.
+  SettleGrid(w->ogDemands);
+  w->PrintDemand();
+  EXPECT_EQ(Printed.Type + '/' + Printed.Subtype, "2/11");
+  EXPECT_EQ(Printed.Values.value("INV_NUM"), "WZ/1/2026");
+  EXPECT_EQ(Printed.Values.value("TOTAL_AMOUNT"), "60");
+  EXPECT_EQ(Printed.Values.value("TOTAL_INTEREST"), "7.5");
+  // The academic semester of the student's third semester, 0 without one.
+  const QString sem = Value("SELECT SEM FROM D_STDSEM WHERE SEMNO = 3 AND ALBUM = (SELECT ALBUM FROM E_STUDENTS WHERE "
+                            "ID = " + Students[0] + ")");
+  EXPECT_EQ(Printed.Values.value("SEM"), sem.isEmpty() || sem == "null" ? QStringLiteral("0") : sem.trimmed());
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("TOTAL_AMOUNT"), nullptr);
+  Printed = {};
+  w->PrintInvoice();
+  EXPECT_EQ(Printed.Type + '/' + Printed.Subtype, "2/10");
+  EXPECT_EQ(Printed.Values.value("INV_NUM"), "FV/1/2026");
+  EXPECT_EQ(Printed.Values.value("MAX_DATE_TO"), "2026-10-15");
+  EXPECT_EQ(Printed.Values.value("VAT_RATE"), "4|4");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("MAX_DATE_TO"), nullptr);
+}
+
+TEST_P(ChargeDocumentsServerTest, AFailureAtTheSecondPositionLeavesNothingAndADeleteTakesThePositions) {
+  const QString a = Liability(0, "10"), b = Liability(0, "20");
+  auto w = Window(0);
+  w->ogCharges->SelectAllRows();
+  Answer("FV/7/2026");
+  // The second position's insert fails, whichever way the driver writes it.
+  for (const char* table : {"C_DOCUMENTS_DET", "c_documents_det"})
+    for (const QString& value : {QStringLiteral("'%1'").arg(b), b + u','})
+      Script(QStringLiteral("02"), QStringLiteral("*%1*%2*").arg(QLatin1String(table), value),
+             QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  EXPECT_TRUE(w->MakeDocument(1).isEmpty());
+  Server->Control("script-clear");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS WHERE INV_NUM = 'FV/7/2026'"), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS_DET WHERE PAYMENT_ID IN (" + a + "," + b + ")"), "0");
+  const QString invoice = w->MakeDocument(1);
+  ASSERT_FALSE(invoice.isEmpty());
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS_DET WHERE INV_ID = " + invoice), "2");
+  SettleGrid(w->ogInvoices);
+  ASSERT_TRUE(GoTo(w->ogInvoices, invoice));
+  Msgs->Answers = {true};
+  EXPECT_TRUE(w->DeleteDocument(1));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS WHERE ID = " + invoice), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS_DET WHERE INV_ID = " + invoice), "0");
+  SettleGrid(w->ogInvoices);
+  EXPECT_EQ(w->ogInvoices->CachedRowsCurrent(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ChargeDocumentsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargePaymentsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
