@@ -404,6 +404,15 @@ void TfrmChrgPaymentsDetails::Relayout() {
   ocbDegnos->SetBounds(ofFundsType->Left() + ofFundsType->Width() + 80, 22,
                        std::max(110, width - (ofFundsType->Left() + ofFundsType->Width() + 80) - 4), 22);
   lNoFunds->SetBounds(right + 20, 46 + (lower - 48) / 2, width - right - 40, 20);
+  // The document pages: the documents above, their positions below.
+  if (!ogInvoices || !ogDemands) return;
+  const int docs = (height - 70) / 2;
+  for (int type : {1, 2}) {
+    Documents(type)->SetBounds(0, 0, width, docs);
+    (type == 1 ? navInvoices : navDemands)->SetTop(docs + 2);
+    Positions(type)->SetBounds(0, docs + 36, width, height - docs - 72);
+    (type == 1 ? navInvPos : navDemPos)->SetTop(height - 34);
+  }
 }
 
 // ------------------------------------------------------------- payer

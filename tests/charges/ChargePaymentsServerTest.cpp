@@ -34,6 +34,7 @@
 #include "shell/tools/taTools.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "shell/tools/taReportWindows.h"
+#include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/support/SilentReportsChooser.h"
 
