@@ -16,6 +16,7 @@
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesDetailedList.h"
+#include "charges/ledger/taChrgPayMethInfo.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taFirms.h"
@@ -60,6 +61,7 @@ void InitializeChargesUnit() {
   InstallChargeEditor();
   InstallChargesDetailedList();
   InstallChrgPaymentsDetails();
+  InstallChrgPayMethInfo();
   InstallBankReportGateway();
   InstallBankReportEditors();
   InstallOrphanChargeResolve();
@@ -69,6 +71,7 @@ void FinalizeChargesUnit() {
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
+  UninstallChrgPayMethInfo();
   UninstallChrgPaymentsDetails();
   UninstallChargesDetailedList();
   UninstallChargeEditor();

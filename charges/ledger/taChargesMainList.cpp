@@ -598,7 +598,14 @@ void TfrmChargesMainList::BuildCharges() {
   btnPayMethTable = PlaceControl<TLigBitBtn>(this, pChargesNav, "btnPayMethTable", 8 * 29 + 172, 4, 31, 31);
   btnPayMethTable->SetHint(QStringLiteral("Podsumowanie świadczeń z różnymi sposobami wypłaty"));
   btnPayMethTable->SetShowHint(true);
-  btnPayMethTable->SetEnabled(false);
+  btnPayMethTable->SetCaption(QStringLiteral("Σ"));
+  btnPayMethTable->SetEnabled(bool(ChargePayMethInfoHook));
+  btnPayMethTable->OnClick = [this](TObject*) {
+    if (FWhoID < 0 || !ChargePayMethInfoHook) return;
+    TDateTime from, to;
+    const bool dated = DateRange(from, to);
+    ChargePayMethInfoHook(this, FWho, FWhoID, PayerName(), !dated, from, to);
+  };
 
   labNoAccess = PlaceControl<TLigLabel>(this, pCharges, "labNoAccess", 20, 100, 370, 20);
   labNoAccess->SetCaption(QStringLiteral("Brak uprawnień do oglądania opłat"));

@@ -11,12 +11,14 @@
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChrgPayMethInfo.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
@@ -552,8 +554,51 @@ TEST_P(ChargePaymentsServerTest, FromTheLiabilitiesWindow) {
   });
   list->OpenDetails();
   EXPECT_EQ(shown, 2);
+  // The ordinary charges' summary per payout method.
+  Responder.reset();
+  int summaries = 0;
+  Responder = std::make_unique<UiTest::ModalResponder>([&](TCustomForm& AForm) {
+    if (auto* s = dynamic_cast<TfrmChrgPayMethInfo*>(&AForm)) {
+      ++summaries;
+      EXPECT_EQ(s->WhoID, 13);
+      EXPECT_FALSE(s->Rows.isEmpty());
+    }
+    AForm.SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(list->btnPayMethTable->Enabled());
+  list->btnPayMethTable->Click();
+  EXPECT_EQ(summaries, 1);
   // Student 12: two liabilities, 100 of approved money left; then 13.
   EXPECT_EQ(payers, (QStringList{"12:2:1", "13:1"}));
+}
+
+// The payout-method summary: per method and in total, deleted charges left
+// out, the range applied; opened by the charges window's button.
+TEST_P(ChargePaymentsServerTest, ThePayoutMethodSummary) {
+  const QString a = Liability(2, "100"), b = Liability(2, "50.5"), c = Liability(2, "20"), d = Liability(2, "999");
+  DirectOk("UPDATE C_DETAILS SET ADVP = '" + No() + "', PAY_METH = 1 WHERE ID IN (" + a + "," + b + ")");
+  DirectOk("UPDATE C_DETAILS SET PAY_METH = 2, DATE_TO = '2026-12-20' WHERE ID = " + c);
+  DirectOk("UPDATE C_DETAILS SET PAY_METH = 2, DELETED = '" + True() + "' WHERE ID = " + d);
+  std::unique_ptr<TfrmChrgPayMethInfo> w(Make<TfrmChrgPayMethInfo>(nullptr));
+  w->Who = 1;
+  w->WhoID = Students[2].toInt();
+  UiTest::ShowAndWait(w.get());
+  const auto rows = [&] {
+    QStringList out;
+    for (const auto& r : w->Rows) out << QStringList{r.PayMeth, r.Count, r.Total, r.CD, r.Marked ? "M" : ""}.join(u'|');
+    return out;
+  };
+  EXPECT_EQ(rows(), (QStringList{"przelew|2|150,50 zł|1|", "gotówka|1|20,00 zł|2|",
+                                 QString(31, u' ') + "SUMA:|3|170,50 zł|9981|M"}));
+  EXPECT_TRUE(Msgs->Calls.empty());
+  Grab(w.get(), "frmChrgPayMethInfo.png");
+  w->orfDates->SetFullRange(false);
+  w->orfDates->SetDateFrom(EncodeDate(2026, 12, 1));
+  w->orfDates->SetDateTo(EncodeDate(2026, 12, 31));
+  w->FillSummary();
+  EXPECT_EQ(rows(), (QStringList{"przelew|0|0,00 zł|1|", "gotówka|1|20,00 zł|2|",
+                                 QString(31, u' ') + "SUMA:|1|20,00 zł|9981|M"}));
+  w->Close();
 }
 
 // Invoices and payment demands made from the selected liabilities.
