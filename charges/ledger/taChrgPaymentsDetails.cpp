@@ -953,12 +953,12 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
   posNav->OnButtonClick = [this, ADocType](TObject*, TLigNavBtn AButton) {
     if (AButton == onbDelete) DeletePosition(ADocType);
   };
-  // Documents are made from charges here; kept by hand they are not edited
-  // in these grids.
-  for (TLigNav* n : {nav, posNav})
-    n->SetBlockedButtons(n->BlockedButtons() | NavBit(onbInsert) | NavBit(onbEdit) | NavBit(onbPost) |
-                         NavBit(onbAbort));
-  posNav->SetBlockedButtons(posNav->BlockedButtons() | NavBit(onbPrint));
+  // Documents are made from the charges; these grids show, print and
+  // delete them.
+  const TLigButtonSet moves = NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) |
+                              NavBit(onbDelete) | NavBit(onbRefresh);
+  nav->SetVisibleButtons(moves | NavBit(onbPrint));
+  posNav->SetVisibleButtons(moves);
   (invoice ? ogInvoices : ogDemands) = docs;
   (invoice ? ogInvPos : ogDemPos) = pos;
   (invoice ? navInvoices : navDemands) = nav;

@@ -534,9 +534,16 @@ TEST_P(ChargePaymentsServerTest, FromTheLiabilitiesWindow) {
       EXPECT_EQ(d->Width(), 1178);
       EXPECT_EQ(d->Height(), 819);
       Grab(d, "frmChrgPaymentsDetails-charges.png");
+      // The demo's invoice and demand of student 12.
       d->pcPages->SetActivePageIndex(1);
+      SettleGrid(d->ogInvoices);
+      SettleGrid(d->ogInvPos);
+      EXPECT_EQ(d->ogInvoices->CachedRowsCurrent(), 1);
       Grab(d, "frmChrgPaymentsDetails-invoices.png");
       d->pcPages->SetActivePageIndex(2);
+      SettleGrid(d->ogDemands);
+      SettleGrid(d->ogDemPos);
+      EXPECT_EQ(d->ogDemPos->CachedRowsCurrent(), 1);
       Grab(d, "frmChrgPaymentsDetails-demands.png");
       d->pcPages->SetActivePageIndex(0);
       d->EditCharge();
