@@ -16,6 +16,8 @@
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesDetailedList.h"
+#include "charges/ledger/taChrgPayMethInfo.h"
+#include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -58,6 +60,8 @@ void InitializeChargesUnit() {
   InstallStudentAccountFrames();
   InstallChargeEditor();
   InstallChargesDetailedList();
+  InstallChrgPaymentsDetails();
+  InstallChrgPayMethInfo();
   InstallBankReportGateway();
   InstallBankReportEditors();
   InstallOrphanChargeResolve();
@@ -67,6 +71,8 @@ void FinalizeChargesUnit() {
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
+  UninstallChrgPayMethInfo();
+  UninstallChrgPaymentsDetails();
   UninstallChargesDetailedList();
   UninstallChargeEditor();
   AddBankHook = nullptr;

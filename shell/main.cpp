@@ -7,6 +7,7 @@
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
 #include "charges/Charges.Units.h"
+#include "charges/plugins/taChrgInterestOnDay.h"
 #include "charges/plugins/taPluginRunner.h"
 #include "printouts/windows/Printouts.Units.h"
 #include "didactics/Didactics.Units.h"
@@ -64,6 +65,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     InstallChargesUnitHooks();
     // The charge plugins behind the charge editor's "Oblicz".
     InstallChargePluginHooks();
+    // The interest on a day of the payment details.
+    InstallChargeInterestOnDayHook();
     // The report windows' unit row.
     InstallPrintoutsUnitHooks();
     // The teachers' unit row.

@@ -105,6 +105,12 @@ QString ChargeAmountText(TChargeAmount AAmount) {
   return t.replace(u'.', u',');
 }
 
+QString ChargeMoneyText(TChargeAmount AAmount) {
+  QString text = AAmount.SQL2();
+  text.replace(u'.', FormatSettings().DecimalSeparator);
+  return text + u' ' + FormatSettings().CurrencyString;
+}
+
 void ApplyDueDateRule(TChargeDates& ADates, const TChargeDateFlags& AChanged) {
   const QDate due = AETextDate(ADates.DateTo);
   if (!due.isValid()) return;

@@ -56,6 +56,9 @@ int ChargeTypePluginID(const QString& AChargeType);
 // "1 200,50"-free amount text of the editor: "," and two decimals, more
 // when the amount has them ("0,4512").
 QString ChargeAmountText(TChargeAmount AAmount);
+// The amount as users see money: two decimals, the decimal separator and
+// the currency of the program's format ("12,50 zł").
+QString ChargeMoneyText(TChargeAmount AAmount);
 
 // The five dates of a charge as the editor shows them ("yyyy-MM-dd" or
 // empty) and which of the four that follow the due date the user changed.

@@ -52,12 +52,6 @@ const TDateTime WholeTo = EncodeDate(2100, 12, 31);
 
 // An exact amount in the program's money format: two decimals, its decimal
 // separator and the currency symbol.
-QString MoneyText(TChargeAmount AAmount) {
-  QString text = AAmount.SQL2();
-  text.replace(u'.', FormatSettings().DecimalSeparator);
-  return text + u' ' + FormatSettings().CurrencyString;
-}
-
 TChargeAmount CellAmount(TLigGrid* AGrid, const QString& AColumn, int ARow) {
   return TChargeAmount::Parse(AGrid->GetCell(AColumn, ARow)).value_or(TChargeAmount());
 }
@@ -604,7 +598,14 @@ void TfrmChargesMainList::BuildCharges() {
   btnPayMethTable = PlaceControl<TLigBitBtn>(this, pChargesNav, "btnPayMethTable", 8 * 29 + 172, 4, 31, 31);
   btnPayMethTable->SetHint(QStringLiteral("Podsumowanie świadczeń z różnymi sposobami wypłaty"));
   btnPayMethTable->SetShowHint(true);
-  btnPayMethTable->SetEnabled(false);
+  btnPayMethTable->SetCaption(QStringLiteral("Σ"));
+  btnPayMethTable->SetEnabled(bool(ChargePayMethInfoHook));
+  btnPayMethTable->OnClick = [this](TObject*) {
+    if (FWhoID < 0 || !ChargePayMethInfoHook) return;
+    TDateTime from, to;
+    const bool dated = DateRange(from, to);
+    ChargePayMethInfoHook(this, FWho, FWhoID, PayerName(), !dated, from, to);
+  };
 
   labNoAccess = PlaceControl<TLigLabel>(this, pCharges, "labNoAccess", 20, 100, 370, 20);
   labNoAccess->SetCaption(QStringLiteral("Brak uprawnień do oglądania opłat"));
@@ -1079,9 +1080,9 @@ void TfrmChargesMainList::RecalcAdvPanel() {
                              .arg(p.whoIDList, DBCharTrue(), DBCharFalse())) > 0;
   }
   const TChargeAmount diff = funds - balance;
-  lSaldo0->SetCaption(MoneyText(balance));
-  lToDispose0->SetCaption(MoneyText(funds));
-  lRazem0->SetCaption(MoneyText(diff));
+  lSaldo0->SetCaption(ChargeMoneyText(balance));
+  lToDispose0->SetCaption(ChargeMoneyText(funds));
+  lRazem0->SetCaption(ChargeMoneyText(diff));
   lRazem0->Font().SetColor(diff < TChargeAmount() ? clRed : diff > TChargeAmount() ? clGreen : clWindowText);
   mHelp->SetVisible(pending);
   btnReturn->SetEnabled(false);

@@ -48,6 +48,10 @@ inline std::function<void(TComponent* AOwner, TLigGrid* ACharges, TLigGrid* APay
                           TDateTime ATo)>
     ChargesDetailedListHook;
 inline std::function<void(TComponent* AOwner, TLigGrid* APayers, int AWhoID, bool ACandidate)> ChargePaymentsDetailsHook;
+// The payer's summary of the charges per payout method, modal.
+inline std::function<void(TComponent* AOwner, int AWho, int AWhoID, const QString& APayerName, bool ADatesFull,
+                          TDateTime AFrom, TDateTime ATo)>
+    ChargePayMethInfoHook;
 
 // The AUTOSTATE pictures (0 minus, 1 plus, 2 check mark, 3 exclamation
 // mark, 4 overpayment sign) ASize pixels square.

@@ -5,7 +5,10 @@
 // the window, is read back from the database; a changed filter not applied
 // holds the list's printout back with a message box; Shift+F7
 // opens the liabilities window beside it; "Zamknij" closes it, and the
-// student list's "Zamknij" closes the charges list.
+// student list's "Zamknij" closes the charges list. In the liabilities
+// window "Dane szczegółowe" opens a student's payment details: "<" asks
+// for an amount in its prompt, the amount typed is disposed of his
+// statement money to his first instalment and read back from the database.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -15,6 +18,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChrgPaymentsDetails.h"
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
@@ -81,6 +85,46 @@ TEST_F(ChargesListScreenTest, F7ShowsAStudentsDueTuitionAndShiftF7TheLiabilities
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
   Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
+}
+
+TEST_F(ChargesListScreenTest, TheLiabilitiesDetailsDisposeATypedAmount) {
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Zobowiązania studentów")});
+  auto* liabilities = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Zobowiązania studentów")));
+  ASSERT_NE(liabilities, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return liabilities->FrameEwdStudentsList->gStudents->CachedRowsCurrent(); }) > 0;
+  }));
+  FindAlbum(liabilities, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 12")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return liabilities->FWhoID; }) == 12; }));
+  Click(Gui([&] { return static_cast<TControl*>(liabilities->btnDetails); }));
+  auto* details = dynamic_cast<TfrmChrgPaymentsDetails*>(WaitForForm(QStringLiteral("Płatnosci studenta")));
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return details->ogCharges->CachedRowsCurrent() == 2 && details->ogFunds->CachedRowsCurrent() == 1; });
+  }));
+  // The first instalment (300 left) is current, 100 of the position is left.
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return details->btnDispose->Enabled(); }); }));
+  EXPECT_EQ(Gui([&] { return details->ogCharges->GetCurrentRowCell("DESCR").trimmed(); }), "Legitymacja, rata 1");
+  SaveScreen(QStringLiteral("charges-payment-details"));
+  Click(Gui([&] { return static_cast<TControl*>(details->btnDispose); }));
+  TCustomForm* prompt = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+  ASSERT_NE(prompt, nullptr);
+  SaveScreen(QStringLiteral("charges-payment-details-prompt"));
+  Key(QStringLiteral("End shift+Home BackSpace"));
+  Type(QStringLiteral("40"));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+  ASSERT_TRUE(WaitFor([&] {
+    return Value("SELECT P.AMOUNT FROM C_PAYMENTS P JOIN C_DETAILS D ON P.C_CHRG_ID = D.ID WHERE D.WHO_ID = 12 AND "
+                 "D.DESCR = 'Legitymacja, rata 1'").rfind("240", 0) == 0;
+  }));
+  EXPECT_EQ(Value("SELECT USED FROM C_BANKREP_DET WHERE WHO_ID = 12 AND POSNO = 1").substr(0, 3), "240");
+  EXPECT_EQ(Value("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE WHO_ID = 12 AND DESCR = 'Legitymacja, rata 1'").substr(0, 3),
+            "240");
+  Click(Gui([&] { return static_cast<TControl*>(details->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Płatnosci studenta")));
+  Click(Gui([&] { return static_cast<TControl*>(liabilities->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
 }
 
 }  // namespace
