@@ -657,8 +657,7 @@ TEST_P(BankAccountsServerTest, AGroupInModeZuhSkipsRowsWithoutAnAlbum) {
   g->SQL_Table = QStringLiteral("E_STUDENTS S");
   g->DefineKeyColumns(QStringLiteral("ID"));
   // A grid of this test's own, read in no particular order: it needs no
-  // sort scheme (made again in one process after the other engine's run,
-  // the unnamed grid had none and read nothing).
+  // sort scheme.
   g->SortSchemeRequired = false;
   g->SetSQL_Filter(QStringLiteral("S.ID in (") + ids + u')');
   UiTest::ShowAndWait(host.get());

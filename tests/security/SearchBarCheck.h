@@ -9,14 +9,23 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/grids/LigGrid.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
+
+// Whether the grid has a read to come: one running, or its first, which a
+// timer starts just after the first paint (under load the timer may not yet
+// have fired when the events are first processed).
+inline bool GridReadPending(const TLigGrid* AGrid) {
+  const TTimer* first = AGrid->FirstReadTimer();
+  return AGrid->RequestingRows() || (AGrid->FirstRequestPending() && first && first->Enabled());
+}
 
 // Until the grid has its rows (at most five seconds).
 inline void SettleGrid(TLigGrid* AGrid) {
   QElapsedTimer t;
   t.start();
   do UiTest::ProcessEvents();
-  while (AGrid->RequestingRows() && t.elapsed() < 5000);
+  while (GridReadPending(AGrid) && t.elapsed() < 5000);
 }
 
 // One search: the grid under another sort scheme and the bar closed
