@@ -22,7 +22,11 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/core/DateTime.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
+#include "foundation/table/DbTable.h"
+#include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "teachers/register/taTeachersAE.h"
@@ -250,6 +254,90 @@ TEST_P(TeacherEditServerTest, OpenedFromTheListsNavigator) {
     f->LigNavButtonClick(nullptr, onbInsert);
   }
   EXPECT_EQ(caption, "Dodawanie danych prowadzącego");
+}
+
+TEST_P(TeacherEditServerTest, GroupChangeOfTheSelectedTeachers) {
+  DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, REC_KIND, CONSULTATION_LIMIT, MRKACCESS) VALUES ('E02', "
+           "'Grupowy', 'Gerard', 102, 15, 1)");
+  DirectOk("UPDATE E_TEACHERS SET CONSULTATION_LIMIT = 20, MRKACCESS = 1 WHERE CODE = 'E01'");
+  TDbTable teachers(QStringLiteral("E_TEACHERS"), QStringLiteral("ID,CODE"), QStringLiteral("CODE"), QStringLiteral("CODE IN ('E01', 'E02')"),
+                    QStringLiteral("CODE"));
+  teachers.SetTableMode(tmSimple);
+  ASSERT_TRUE(teachers.SilientReadFromTable());
+  ASSERT_EQ(teachers.Count(), 2);
+  // A run of the dialog: AWork inside its modal loop, then closed.
+  const auto run = [&](const std::function<void(TfrmDidTeachersChangeData&)>& AWork) {
+    std::unique_ptr<TfrmDidTeachersChangeData> d(Make<TfrmDidTeachersChangeData>(nullptr));
+    d->SQL_Table = "E_TEACHERS";
+    d->SQL_GroupSelect = "CODE IN ('E01', 'E02')";
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (&AForm != d.get()) return;
+      AWork(*d);
+      if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+    });
+    return d->ShowModal(&teachers);
+  };
+  // Without a table nothing shows.
+  {
+    std::unique_ptr<TfrmDidTeachersChangeData> d(Make<TfrmDidTeachersChangeData>(nullptr));
+    Msgs->Clear();
+    EXPECT_EQ(d->ShowModal(&teachers), 3);
+    EXPECT_EQ(Msgs->Of("error").size(), 1);
+  }
+  // Nothing chosen: the information, nothing written, not even the limit.
+  run([&](TfrmDidTeachersChangeData& D) {
+    EXPECT_EQ(D.eSelectedTeachers->Text(), "2 prowadzących");
+    D.cbServiceAccount->SetItemIndexCh(1);
+    D.cbServiceAccount->SetItemIndexCh(0);
+    Msgs->Clear();
+    EXPECT_FALSE(D.Save());
+    EXPECT_EQ(Msgs->Of("info").value(0), "Żadne pole nie zostało określone do zmiany.");
+  });
+  EXPECT_EQ(Value("CONSULTATION_LIMIT"), "20");
+  // The archive kind alone, to both: 101 whatever the kind was; the limits stay.
+  EXPECT_EQ(run([&](TfrmDidTeachersChangeData& D) {
+              D.cbArchiveAccount->SetItemIndexCh(1);
+              D.aSave->Execute();
+            }),
+            mrOk);
+  EXPECT_EQ(Value("REC_KIND"), "101");
+  EXPECT_EQ(Value("REC_KIND", "E02"), "101");
+  EXPECT_EQ(Value("CONSULTATION_LIMIT", "E02"), "15");
+  // E02 deselected: 99999 typed is written as 32767 to E01 alone, with the
+  // access level and the kind "Nie".
+  EXPECT_EQ(run([&](TfrmDidTeachersChangeData& D) {
+              D.ToggleList();
+              Application->ProcessMessages();
+              QString key;
+              for (int r = 0; r <= D.ogGroup->CachedRowsCurrent(); ++r)
+                if (D.ogGroup->KeyValuesOfRow(r).trimmed() == "E02") key = D.ogGroup->KeyValuesOfRow(r);
+              ASSERT_FALSE(key.isEmpty());
+              // The list's own record of a row the user clicked off.
+              D.ogGroup->SelectedRows->Add(key);
+              D.ToggleList();
+              D.ShowSelectedCount();
+              EXPECT_EQ(D.eSelectedTeachers->Text(), "1 prowadzącego");
+              D.eConsultationLimit->SetText("99999");
+              D.cbMrkAccess->SetItemIndexCh(5);
+              D.cbArchiveAccount->SetItemIndexCh(2);
+              D.aSave->Execute();
+              EXPECT_EQ(D.eConsultationLimit->Text(), "32767");
+            }),
+            mrOk);
+  EXPECT_EQ(Value("CONSULTATION_LIMIT"), "32767");
+  EXPECT_EQ(Value("MRKACCESS"), "4");
+  EXPECT_EQ(Value("REC_KIND"), "1");
+  EXPECT_EQ(Value("CONSULTATION_LIMIT", "E02"), "15");
+  EXPECT_EQ(Value("MRKACCESS", "E02"), "1");
+  EXPECT_EQ(Value("REC_KIND", "E02"), "101");
+  // Nobody selected: "0 prowadzących" in bold red.
+  run([&](TfrmDidTeachersChangeData& D) {
+    D.ogGroup->DeselectAllRows();
+    D.ShowSelectedCount();
+    EXPECT_EQ(D.eSelectedTeachers->Text(), "0 prowadzących");
+    EXPECT_EQ(D.eSelectedTeachers->Font().Color(), clRed);
+    EXPECT_TRUE(D.eSelectedTeachers->Font().Style() & fsBold);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);
