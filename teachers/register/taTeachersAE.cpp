@@ -108,6 +108,14 @@ void TfrmTeachersAE::AfterConstruction() {
   BuildBasicPage();
   BuildPersonalPage();
 
+  btnPrev = PlaceControl<TLigBitBtn>(this, pButtons, "btnPrev", 10, 6, 31, 31);
+  btnPrev->SetHint(QStringLiteral("Poprzedni kandydat na liście"));
+  btnPrev->SetCaption(QStringLiteral("<"));
+  btnPrev->OnClick = [this](TObject*) { NavRecord(false); };
+  btnNext = PlaceControl<TLigBitBtn>(this, pButtons, "btnNext", 46, 6, 31, 31);
+  btnNext->SetHint(QStringLiteral("Następny kandydat na liście"));
+  btnNext->SetCaption(QStringLiteral(">"));
+  btnNext->OnClick = [this](TObject*) { NavRecord(true); };
   btnSave = PlaceControl<TLigBitBtn>(this, pButtons, "btnSave", 520, 6, 110, 31);
   btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 640, 6, 110, 31);
   ActionList = Make<TActionList>(this);
@@ -402,6 +410,8 @@ void TfrmTeachersAE::ApplyModeAndRights() {
   btnUnlock->SetVisible(edit);
   if (!edit) edtCode->SetEnabled(true);
   btnChangePassword->SetEnabled(edit);
+  btnPrev->SetVisible(edit);
+  btnNext->SetVisible(edit);
   dtpEditDay->SetEnabled(edit);
   btnToday->SetEnabled(edit);
   tsBasic->SetEnabled(FEditAccessRight);
@@ -614,6 +624,30 @@ bool TfrmTeachersAE::SaveTeacher() {
   UpdateSave();
   if (LigGrid) LigGrid->Refresh();
   return true;
+}
+
+void TfrmTeachersAE::NavRecord(bool AForward) {
+  if (!LigGrid || !LigGrid->CurrentSortScheme()) return;
+  if (FModified && !MsgQuestion(QStringLiteral("Dane były zmieniane. Anulować zmiany?"))) return;
+  const int current = LigGrid->CurrentRow(), cached = LigGrid->CachedRowsCurrent();
+  const int target = current + (AForward ? 1 : -1);
+  if (cached <= 0 || target > cached) {
+    MsgWarning(QStringLiteral("Dalej już nie można przewinąć (koniec zbioru rekordów przechowywanych w pamięci).||"
+                              "Można wyjść z okna wcisnąć PgDown i ponownie wejść do edycji"));
+    return;
+  }
+  if (target < 1) {
+    // At the list's own first row there is nowhere back to go: nothing to say.
+    if (!LigGrid->CacheBOF())
+      MsgWarning(QStringLiteral("Dalej już nie można przewinąć (początek zbioru rekordów przechowywanych w "
+                                "pamięci).||Można wyjść z okna wcisnąć PgUp i ponownie wejść do edycji"));
+    return;
+  }
+  const QString code = LigGrid->KeyValuesOfRow(target).trimmed();
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  LigGrid->SelectCell(1, target);
+  ReadFromTable(code);
+  if (edtForename->CanFocus()) edtForename->SetFocus();
 }
 
 void TfrmTeachersAE::ClearModified() {

@@ -56,6 +56,8 @@ public:
   void UnlockKeyClick();
   void CodeExit();
   void ChangePasswordClick();
+  // Previous or next row of the list the window was opened from.
+  void NavRecord(bool AForward);
 
   // ---- the history (D_TCHSEM)
   void ShowHistoryRecord(const TTeacherHistory& AHistory);
@@ -92,7 +94,7 @@ public:
                *cbDegree = nullptr, *cbEng = nullptr, *cbMrkAccess = nullptr;
   TLigCheckBox *chbArchive = nullptr, *chbService = nullptr;
   TLigDatePicker* dtpEditDay = nullptr;
-  TLigBitBtn *btnUnlock = nullptr, *btnChangePassword = nullptr, *btnToday = nullptr, *btnSave = nullptr,
+  TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnUnlock = nullptr, *btnChangePassword = nullptr, *btnToday = nullptr, *btnSave = nullptr,
              *btnClose = nullptr;
   TActionList* ActionList = nullptr;
   TAction *aSave = nullptr, *aClose = nullptr;

@@ -254,6 +254,30 @@ TEST_P(TeacherEditServerTest, OpenedFromTheListsNavigator) {
     f->LigNavButtonClick(nullptr, onbInsert);
   }
   EXPECT_EQ(caption, "Dodawanie danych prowadzącego");
+
+  // Edit on the list's first row: previous says nothing, next reads the
+  // second row's teacher and moves the list there.
+  ASSERT_GE(f->gTeachers->CachedRowsCurrent(), 2);
+  f->gTeachers->SelectCell(1, 1);
+  const QString first = f->gTeachers->KeyValuesOfRow(1).trimmed(), second = f->gTeachers->KeyValuesOfRow(2).trimmed();
+  QStringList shown;
+  {
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (auto* w = dynamic_cast<TfrmTeachersAE*>(&AForm)) {
+        shown << w->edtCode->Text();
+        Msgs->Clear();
+        w->NavRecord(false);
+        EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
+        shown << w->edtCode->Text();
+        w->NavRecord(true);
+        shown << w->edtCode->Text();
+        w->SetModalResult(mrCancel);
+      }
+    });
+    f->LigNavButtonClick(nullptr, onbEdit);
+  }
+  EXPECT_EQ(shown, QStringList({first, first, second}));
+  EXPECT_EQ(f->gTeachers->KeyValuesOfRow(f->gTeachers->CurrentRow()).trimmed(), second);
 }
 
 TEST_P(TeacherEditServerTest, GroupChangeOfTheSelectedTeachers) {
