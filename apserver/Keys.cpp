@@ -76,6 +76,21 @@ const std::vector<TKeyTable>& KeyTables() {
        "Nie można usuwać studenta z numerem albumu równym 0.",
        "IDKEY",
        20},
+      // A teacher: a key change moves the teacher's class-unit assignments,
+      // history rows, class-term modifications, supervisions (both sides)
+      // and registry events, and sets the identification key IDKEY.
+      {"E_TEACHERS",
+       {"CODE"},
+       {{"D_UTSTCH", {"TCH_CD"}, TOnDelete::Refuse},
+        {"D_TCHSEM", {"CODE"}, TOnDelete::Cascade},
+        {"D_DUTY_DIFF", {"CODE"}, TOnDelete::Refuse},
+        {"D_SUPTCH", {"SUP_CODE"}, TOnDelete::Cascade},
+        {"D_SUPTCH", {"TCH_CODE"}, TOnDelete::Cascade},
+        {"E_TEACHERS_EWD_EVENTS", {"TCH_CD"}, TOnDelete::Cascade}},
+       nullptr,
+       nullptr,
+       "IDKEY",
+       20},
   };
   return kTables;
 }

@@ -344,7 +344,7 @@ TPasswordError TfrmGeneratePassword::GivePassword(const TMsgRecipient& ARecipien
   statement.Init();
   statement.Put(QStringLiteral("PASSKEY"), key);
   statement.Put(QStringLiteral("FORCE_PASS_CHANGE"), cbForcePassChange->Checked());
-  if (ARecipient.FType == 4) statement.Put(QStringLiteral("PASS_LAST_MODIF"), QStringLiteral("NOW"));
+  if (ARecipient.FType == 4 || ARecipient.FType == 2) statement.Put(QStringLiteral("PASS_LAST_MODIF"), QStringLiteral("NOW"));
   if (statement.UpdateCount(table, where) != 1) {
     if (SQL::TransactionActive()) SQL::RollBack();
     LastEncodedPass.clear();

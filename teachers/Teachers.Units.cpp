@@ -6,6 +6,8 @@
 #include "teachers/exams/taExamTerms.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
+#include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTeachersAE.h"
 
 void InitializeTeachersUnit() {
   RegisterEwdTeachersListWindow();
@@ -13,9 +15,13 @@ void InitializeTeachersUnit() {
   RegisterExamTermsListWindow();
   RegisterExamCardListWindow();
   InstallTeacherPickHooks();
+  TeacherEditHook = ShowTeacherEdit;
 }
 
-void FinalizeTeachersUnit() { RemoveTeacherPickHooks(); }
+void FinalizeTeachersUnit() {
+  RemoveTeacherPickHooks();
+  TeacherEditHook = nullptr;
+}
 
 void InstallTeachersUnitHooks() {
   TeachersUnitInitialize = InitializeTeachersUnit;

@@ -678,6 +678,37 @@ TEST_P(Privileges, AKeyChangeToAKeyHeldOutsideTheUsersReadsIsRefused) {
   S->Sql("DELETE FROM D_OFFER WHERE CODE IN ('KRY1', 'KRY2', 'KRY3')");
 }
 
+// A teacher's key change ("07") moves the teacher's unit assignments,
+// history rows, supervisions (both sides) and registry events with the
+// identification key, in one request; a code another teacher holds is
+// refused and nothing moves.
+TEST_P(Privileges, ATeachersKeyChangeMovesItsDependants) {
+  S->Sql("INSERT INTO E_TEACHERS (CODE, NAME, IDKEY) VALUES ('KTA', 'Klucz', 'KTA')");
+  S->Sql("INSERT INTO E_TEACHERS (CODE, NAME, IDKEY) VALUES ('KTB', 'Zajety', 'KTB')");
+  S->Sql("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD) VALUES ('KTU', 20251, 'KTA')");
+  S->Sql("INSERT INTO D_TCHSEM (CODE, SEM, OP_DATE) VALUES ('KTA', 20251, '2025-10-01')");
+  S->Sql("INSERT INTO D_SUPTCH (SUP_CODE, TCH_CODE) VALUES ('KTA', 'KTB')");
+  S->Sql("INSERT INTO D_SUPTCH (SUP_CODE, TCH_CODE) VALUES ('KTB', 'KTA')");
+  S->Sql("INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, SEM) VALUES ('KTA', 1, 20251)");
+  {
+    auto user = As(User);
+    EXPECT_EQ(user->Request("07", "E_TEACHERS{#}KTA{#}KTB").Text(),
+              "ERROR{#}B009:Klucz KTB tabeli E_TEACHERS jest już zajęty{#}");
+    EXPECT_EQ(user->Request("07", "E_TEACHERS{#}KTA{#}KTC").Text(), "OK{#}1{#}");
+  }
+  EXPECT_EQ(Value("SELECT TRIM(IDKEY) FROM E_TEACHERS WHERE CODE = 'KTC'"), "KTC");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_UTSTCH WHERE TCH_CD = 'KTC'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'KTC'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_SUPTCH WHERE SUP_CODE = 'KTC' OR TCH_CODE = 'KTC'"), "2");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD = 'KTC'"), "1");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM D_SUPTCH WHERE SUP_CODE = 'KTA' OR TCH_CODE = 'KTA'"), "0");
+  S->Sql("DELETE FROM D_UTSTCH WHERE UTS_CD = 'KTU'");
+  S->Sql("DELETE FROM D_TCHSEM WHERE CODE = 'KTC'");
+  S->Sql("DELETE FROM D_SUPTCH WHERE SUP_CODE IN ('KTB', 'KTC')");
+  S->Sql("DELETE FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD = 'KTC'");
+  S->Sql("DELETE FROM E_TEACHERS WHERE CODE IN ('KTB', 'KTC')");
+}
+
 // The roles of two databases whose names share their first 50 characters
 // are not one another's; a short name is its own prefix.
 TEST(RolePrefix, DatabasesWhoseNamesBeginAlikeShareNoRoles) {

@@ -1,0 +1,794 @@
+#include "teachers/register/taTeachersAE.h"
+
+#include <QScopeGuard>
+
+#include "Components/controls/FormBaseAE.h"
+#include "Components/monit/LigAdvPages.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigGrid.h"
+#include "didactics/offer/taDidOfferCombos.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Validator.h"
+#include "middletier/DataModel.E.Teacher.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/MakeAction.h"
+#include "security/Messaging.Recipients.h"
+#include "security/taGeneratePassword.h"
+#include "shell/tools/taTools_Finance.h"
+
+namespace {
+
+const QString kTeachers = QStringLiteral("E_TEACHERS");
+// PASS and PASSKEY stay out: the server keeps the key to itself, and the
+// password state is read from PASS_LAST_MODIF.
+const QString kFields = QStringLiteral(
+    "ID,CODE,IDKEY,DUNV,DFAC,DINS,DEGREE,NAME,FORENAME,PREVNAME,PESEL,STATUS,ENG,DUTY,DUTY_CX,DUTY_COR,DUTY_LOW,ZIP,"
+    "OVERDUTY,PLACE,STREET,PHONE_PRIV,PHONE_DUTY,EMAIL,NIP,CONSULT,MRKACCESS,FINNO,REC_KIND,PHOTO_ID,"
+    "CONSULTATION_LIMIT,PASS_LAST_MODIF,FORCE_PASS_CHANGE,EMAIL_DUTY,SERVICE_ACCOUNT");
+// The fields the dated history keeps; a change dated before the newest
+// history row leaves them as read.
+const char* const kHistoryFields[] = {"NAME", "DEGREE", "ENG", "STATUS", "DUNV",
+                                      "DFAC", "DINS", "DUTY_CX", "DUTY_LOW", "DUTY_COR"};
+const QString kDropChanges = QStringLiteral("Dane były zmieniane. Anulować je?");
+const QString kFutureDay =
+    QStringLiteral("Wybrano nieprawidłową datę (nie można wybrać przyszłej daty)");
+
+QString Padded(const QString& AText, int AWidth) { return AText.trimmed().leftJustified(AWidth, u' ', true); }
+
+// A number typed with "." or ","; 0 when it is none.
+double Number(const QString& AText) {
+  bool ok = false;
+  const double v = QString(AText).trimmed().replace(u',', u'.').toDouble(&ok);
+  return ok ? v : 0;
+}
+int Whole(const QString& AText) {
+  bool ok = false;
+  const int v = AText.trimmed().toInt(&ok);
+  return ok ? v : 0;
+}
+QString NumberText(double AValue) { return FloatToStr(AValue); }
+
+// The teacher gateway the login set up; a missing one is an error, not a crash.
+ITeacherGateway& Teachers() {
+  const std::shared_ptr<ITeacherGateway> gateway = TTeacherGatewayFactory::GetGateway();
+  if (!gateway) throw Exception(QStringLiteral("(TfrmTeachersAE) Brak bramki danych prowadzących!"));
+  return *gateway;
+}
+
+}  // namespace
+
+TfrmTeachersAE::TfrmTeachersAE(TComponent* AOwner, TAEWinType AWinType) : TLigForm(AOwner), FWinType(AWinType) {
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+}
+
+TfrmTeachersAE::~TfrmTeachersAE() = default;
+
+void TfrmTeachersAE::AfterConstruction() {
+  TLigForm::AfterConstruction();
+  SetName(QStringLiteral("frmTeachersAE"));
+  SetCaption(QStringLiteral("Ewidencja: wprowadzanie danych prowadzących"));
+  SetBounds(0, 0, 760, 600);
+  Position = poScreenCenter;
+  KeyPreview = true;
+  // Nothing the window fills while it is built is a user's change.
+  FFilling = true;
+  pHeader = PlaceControl<TLigPanel>(this, this, "pHeader", 0, 0, 760, 30);
+  pHeader->SetAlign(alTop);
+  lHeader = PlaceControl<TLigLabel>(this, pHeader, "lHeader", 10, 6, 700, 18);
+  lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
+  pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 556, 760, 44);
+  pButtons->SetAlign(alBottom);
+  pcPages = PlaceControl<TLigAdvPages>(this, this, "pcPages", 0, 30, 760, 526);
+  pcPages->SetAlign(alClient);
+  const auto page = [this](const char* AName, const char* ACaption) {
+    auto* p = Make<TLigAdvPage>(this);
+    p->SetName(QString::fromLatin1(AName));
+    p->SetAdvPages(pcPages);
+    p->SetCaption(QString::fromUtf8(ACaption));
+    return p;
+  };
+  tsBasic = page("tsBasic", "Podstawowe");
+  tsPersonal = page("tsPersonal", "Personalia");
+  BuildBasicPage();
+  BuildPersonalPage();
+
+  btnPrev = PlaceControl<TLigBitBtn>(this, pButtons, "btnPrev", 10, 6, 31, 31);
+  btnPrev->SetHint(QStringLiteral("Poprzedni kandydat na liście"));
+  btnPrev->SetCaption(QStringLiteral("<"));
+  btnPrev->OnClick = [this](TObject*) { NavRecord(false); };
+  btnNext = PlaceControl<TLigBitBtn>(this, pButtons, "btnNext", 46, 6, 31, 31);
+  btnNext->SetHint(QStringLiteral("Następny kandydat na liście"));
+  btnNext->SetCaption(QStringLiteral(">"));
+  btnNext->OnClick = [this](TObject*) { NavRecord(true); };
+  btnSave = PlaceControl<TLigBitBtn>(this, pButtons, "btnSave", 520, 6, 110, 31);
+  btnClose = PlaceControl<TLigBitBtn>(this, pButtons, "btnClose", 640, 6, 110, 31);
+  ActionList = Make<TActionList>(this);
+  aSave = MakeAction(this, ActionList, "aSave", "Ctrl+Enter", "Zapisz (Ctrl+Enter)", [this] {
+    if (FModified && FEditAccessRight) SaveTeacher();
+  });
+  aClose = MakeAction(this, ActionList, "aClose", "Esc", "Zamknij (Esc)", [this] { SetModalResult(mrCancel); });
+  aSave->SetCaption(QStringLiteral("&Zapisz"));
+  aClose->SetCaption(QStringLiteral("Z&amknij"));
+  btnSave->SetAction(aSave);
+  btnClose->SetAction(aClose);
+  FillCombos();
+  FLastDate = Date();
+  FFilling = true;
+  dtpEditDay->SetDate(FLastDate);
+  FFilling = false;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::BuildBasicPage() {
+  auto* p = tsBasic;
+  const auto edit = [this, p](const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth, int ALength,
+                              TEditDataType AType = edtString) {
+    auto* e = PlaceControl<TLigEdit>(this, p, AName, ALeft, ATop, AWidth, 22);
+    e->SetCaption(QString::fromUtf8(ACaption));
+    e->SetMaxLength(ALength);
+    e->SetDataType(AType);
+    return e;
+  };
+  const auto combo = [this, p](const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth) {
+    auto* c = PlaceControl<TLigComboBox>(this, p, AName, ALeft, ATop, AWidth, 22);
+    c->SetCaption(QString::fromUtf8(ACaption));
+    c->SetDropDownCount(12);
+    return c;
+  };
+  edtCode = edit("edtCode", "Kod :", 110, 10, 120, 8);
+  edtCode->SetCharCase(ecUpperCase);
+  edtCode->SetRequired(true);
+  btnUnlock = PlaceControl<TLigBitBtn>(this, p, "btnUnlock", 236, 9, 24, 24);
+  btnUnlock->SetHint(QStringLiteral("Odblokuj edycję pól kluczowych"));
+  btnUnlock->OnClick = [this](TObject*) { UnlockKeyClick(); };
+  edtIdKey = edit("edtIdKey", "Klucz ident. :", 390, 10, 150, 15);
+  edtIdKey->SetEnabled(false);
+  edtName = edit("edtName", "Nazwisko :", 110, 38, 250, 30);
+  edtName->SetRequired(true);
+  edtName->SetFirstLetterBig(true);
+  edtForename = edit("edtForename", "Imię :", 110, 66, 250, 15);
+  edtForename->SetRequired(true);
+  edtForename->SetFirstLetterBig(true);
+  edtPrevName = edit("edtPrevName", "Pop. Nazwisko :", 110, 94, 250, 30);
+  edtPesel = edit("edtPesel", "Pesel :", 110, 122, 150, 11, edtCardinal);
+  ocbDUnv = combo("ocbDUnv", "Uczelnia :", 110, 150, 250);
+  ocbDUnv->SetRequired(true);
+  ocbDFac = combo("ocbDFac", "Wydział :", 110, 178, 250);
+  ocbDIns = combo("ocbDIns", "Jednostka :", 110, 206, 250);
+  cbStatus = combo("cbStatus", "Status :", 110, 234, 250);
+  cbStatus->SetRequired(true);
+  cbDegree = combo("cbDegree", "Tytuł :", 110, 262, 250);
+  cbDegree->SetRequired(true);
+  chbArchive = PlaceControl<TLigCheckBox>(this, p, "chbArchive", 110, 292, 120, 18);
+  chbArchive->SetCaption(QStringLiteral("Archiwalny :"));
+  chbService = PlaceControl<TLigCheckBox>(this, p, "chbService", 240, 292, 120, 18);
+  chbService->SetCaption(QStringLiteral("Serwisowy :"));
+  cbMrkAccess = combo("cbMrkAccess", "Dost. do ocen :", 110, 318, 250);
+  cbMrkAccess->SetRequired(true);
+  const char* const access[] = {"Brak praw", "Tylko odczyt", "Wprowadz. ocen", "Wypis stud. z grupy+oceny",
+                                "Wpis stud. do grupy+oceny", "Wpis, wypis i oceny"};
+  for (int i = 0; i < 6; ++i) cbMrkAccess->AddItem(QString::fromUtf8(access[i]), QString::number(i));
+  auto* passCaption = PlaceControl<TLigLabel>(this, p, "lPasswordCaption", 10, 350, 95, 18);
+  passCaption->SetCaption(QStringLiteral("Hasło :"));
+  lPassword = PlaceControl<TLigLabel>(this, p, "lPassword", 110, 350, 60, 18);
+  btnChangePassword = PlaceControl<TLigBitBtn>(this, p, "btnChangePassword", 180, 346, 110, 25);
+  btnChangePassword->SetCaption(QStringLiteral("Zmień hasło"));
+  btnChangePassword->OnClick = [this](TObject*) { ChangePasswordClick(); };
+
+  // The norm ("Pensum").
+  cbEng = combo("cbEng", "Zatrudnienie :", 500, 38, 240);
+  cbEng->SetRequired(true);
+  auto* pensumCaption = PlaceControl<TLigLabel>(this, p, "lPensumCaption", 400, 66, 95, 18);
+  pensumCaption->SetCaption(QStringLiteral("Pensum :"));
+  lPensum = PlaceControl<TLigLabel>(this, p, "lPensum", 500, 66, 250, 18);
+  edtNip = edit("edtNip", "NIP :", 500, 94, 230, 30, edtAccount);
+  edtNip->SetCharCase(ecUpperCase);
+  // Finance numbers are whole numbers, compared with the students' and firms'.
+  edtFinNo = edit("edtFinNo", "Nr finansowy :", 500, 122, 230, 20, edtCardinal);
+  edtDutyCX = edit("edtDutyCX", "Mnożnik etatu :", 500, 150, 200, 5, edtFloat);
+  edtDutyCX->SetRequired(true);
+  edtDutyCor = edit("edtDutyCor", "Korekta pensum :", 500, 178, 200, 4, edtInteger);
+  edtDutyCor->SetRequired(true);
+  edtDutyLow = edit("edtDutyLow", "Zniżka godzinowa :", 500, 206, 200, 4, edtInteger);
+  edtDutyLow->SetRequired(true);
+  edtOverduty = edit("edtOverduty", "Godziny ponadwym. :", 500, 234, 200, 5, edtFloat);
+  edtDuty = edit("edtDuty", "Obciążenie :", 500, 262, 200, 6, edtFloat);
+
+  // The day the history fields are shown and stored for.
+  dtpEditDay = PlaceControl<TLigDatePicker>(this, p, "dtpEditDay", 470, 300, 210, 22);
+  dtpEditDay->SetCaption(QStringLiteral("Edycja na dzień :"));
+  dtpEditDay->SetHint(QStringLiteral("Data od której obowiązują poniższe dane historyczne"));
+  btnToday = PlaceControl<TLigBitBtn>(this, p, "btnToday", 686, 299, 56, 24);
+  btnToday->SetCaption(QStringLiteral("Dziś"));
+  btnToday->OnClick = [this](TObject*) {
+    dtpEditDay->SetDate(Date());
+    EditDayChange();
+  };
+  lHistCreated = PlaceControl<TLigLabel>(this, p, "lHistCreated", 10, 440, 700, 18);
+  lHistChanged = PlaceControl<TLigLabel>(this, p, "lHistChanged", 10, 460, 700, 18);
+
+  for (TLigEdit* e : {edtPrevName, edtPesel, edtIdKey, edtNip, edtFinNo, edtOverduty, edtDuty, edtForename})
+    e->OnChange = [this](TObject*) { Changed(false); };
+  for (TLigEdit* e : {edtName, edtDutyCX, edtDutyCor, edtDutyLow})
+    e->OnChange = [this](TObject*) {
+      Changed(true);
+      ShowPensum();
+    };
+  edtCode->OnChange = [this](TObject*) {
+    if (FFilling) return;
+    edtIdKey->SetText(edtCode->Text().trimmed());
+    Changed(false);
+  };
+  edtCode->OnExit = [this](TObject*) { CodeExit(); };
+  for (TLigComboBox* c : {ocbDUnv, ocbDFac, ocbDIns})
+    c->OnChange = [this](TObject*) {
+      UnitChange();
+      Changed(true);
+    };
+  for (TLigComboBox* c : {cbStatus, cbDegree})
+    c->OnChange = [this](TObject*) { Changed(true); };
+  cbEng->OnChange = [this](TObject*) {
+    Changed(true);
+    ShowPensum();
+  };
+  cbMrkAccess->OnChange = [this](TObject*) { Changed(false); };
+  for (TLigCheckBox* c : {chbArchive, chbService}) c->OnClick = [this](TObject*) { Changed(false); };
+  dtpEditDay->OnChange = [this](TObject*) {
+    if (!FFilling) EditDayChange();
+  };
+}
+
+void TfrmTeachersAE::BuildPersonalPage() {
+  auto* p = tsPersonal;
+  const auto edit = [this, p](const char* AName, const char* ACaption, int ATop, int AWidth, int ALength,
+                              TEditDataType AType = edtString) {
+    auto* e = PlaceControl<TLigEdit>(this, p, AName, 120, ATop, AWidth, 22);
+    e->SetCaption(QString::fromUtf8(ACaption));
+    e->SetMaxLength(ALength);
+    e->SetDataType(AType);
+    e->OnChange = [this](TObject*) { Changed(false); };
+    return e;
+  };
+  edtZip = edit("edtZip", "Kod :", 10, 80, 6, edtZIP);
+  edtPlace = edit("edtPlace", "Miejscowość :", 38, 300, 60);
+  edtStreet = edit("edtStreet", "Adres :", 66, 400, 80);
+  edtPhonePriv = edit("edtPhonePriv", "Tel. domowy :", 94, 200, 30);
+  edtPhoneDuty = edit("edtPhoneDuty", "Tel. służb. :", 122, 200, 30);
+  edtEmail = edit("edtEmail", "E-mail :", 150, 300, 50, edtEMail);
+  edtEmailDuty = edit("edtEmailDuty", "E-mail służb. :", 178, 300, 50, edtEMail);
+  edtConsult = edit("edtConsult", "Konsultacje :", 220, 400, 50);
+  edtConsLimit = edit("edtConsLimit", "Limit czasu :", 248, 80, 5, edtCardinal);
+  edtConsLimit->SetText(QStringLiteral("0"));
+}
+
+void TfrmTeachersAE::FillCombos() {
+  FFilling = true;
+  FUnv = std::make_unique<TLigVectorCombo>(ocbDUnv);
+  FFac = std::make_unique<TLigVectorCombo>(ocbDFac);
+  FIns = std::make_unique<TLigVectorCombo>(ocbDIns);
+  FillDidUniversities(ocbDUnv);
+  TOOL_DidUnitCombosChange(FUnv.get(), FFac.get(), FIns.get(), FUnitKeys);
+  FillDictionaryCombo(cbStatus, QStringLiteral("DIC_TCHSTATUS"));
+  FillDictionaryCombo(cbDegree, QStringLiteral("DIC_DEGREE"));
+  FillDictionaryCombo(cbEng, QStringLiteral("DIC_TCHENG"));
+  cbEng->DeleteKey(QStringLiteral("0"));
+  FFilling = false;
+}
+
+void TfrmTeachersAE::UnitChange() {
+  if (FFilling) return;
+  FFilling = true;
+  TOOL_DidUnitCombosChange(FUnv.get(), FFac.get(), FIns.get(), FUnitKeys);
+  FFilling = false;
+}
+
+void TfrmTeachersAE::SelectUnits(int AUnv, int AFac, int AIns) {
+  // Each level is refilled for the one above before its key; a level of
+  // key 0 (none) stays as the cascade left it.
+  FUnitKeys = TDidUnitKeys{};
+  ocbDUnv->SetSelectedKey(QString::number(AUnv));
+  TOOL_DidUnitCombosChange(FUnv.get(), FFac.get(), FIns.get(), FUnitKeys);
+  if (AFac != 0) ocbDFac->SetSelectedKey(QString::number(AFac));
+  TOOL_DidUnitCombosChange(FUnv.get(), FFac.get(), FIns.get(), FUnitKeys);
+  if (AIns != 0) ocbDIns->SetSelectedKey(QString::number(AIns));
+  TOOL_DidUnitCombosChange(FUnv.get(), FFac.get(), FIns.get(), FUnitKeys);
+}
+
+void TfrmTeachersAE::Changed(bool AHistory) {
+  if (FFilling) return;
+  FModified = true;
+  if (AHistory) FHistoryModified = true;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::UpdateSave() {
+  if (aSave) aSave->SetEnabled(FModified && FEditAccessRight);
+}
+
+void TfrmTeachersAE::DoShow() {
+  TLigForm::DoShow();
+  ApplyModeAndRights();
+  if (edtForename->CanFocus()) edtForename->SetFocus();
+}
+
+bool TfrmTeachersAE::CloseQuery() {
+  if (!TLigForm::CloseQuery()) return false;
+  return !FModified || MsgQuestion(kDropChanges);
+}
+
+void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
+  FKey = AKey.trimmed();
+  SetCaption(FWinType == wtAdd ? QStringLiteral("Dodawanie danych prowadzącego")
+                               : QStringLiteral("Edycja danych prowadzącego"));
+  if (FWinType == wtEdit) {
+    const QString where = QStringLiteral("CODE='%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''")));
+    FEditAccessRight = EditOperationGranted(kTeachers, where, false);
+    FDBRec->ReadFromTable(where, QString());
+    FDBRec->SetSQLWriteType(wtEdit);
+    edtCode->SetEnabled(false);
+    ShowRecord();
+  }
+  FModified = false;
+  FHistoryModified = false;
+  FPassModified = false;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::ShowRecord() {
+  FFilling = true;
+  const auto v = [this](const char* AField) { return FDBRec->GetValue(QString::fromLatin1(AField)).trimmed(); };
+  const QString kind = v("REC_KIND");
+  chbArchive->SetChecked(kind == QLatin1String("101") || kind == QLatin1String("102"));
+  edtCode->SetText(v("CODE"));
+  edtCode->SetModified(false);
+  const std::pair<TLigEdit*, const char*> texts[] = {
+      {edtIdKey, "IDKEY"},     {edtName, "NAME"},          {edtForename, "FORENAME"},   {edtPrevName, "PREVNAME"},
+      {edtPesel, "PESEL"},     {edtZip, "ZIP"},            {edtPlace, "PLACE"},         {edtStreet, "STREET"},
+      {edtPhonePriv, "PHONE_PRIV"}, {edtPhoneDuty, "PHONE_DUTY"}, {edtEmail, "EMAIL"}, {edtEmailDuty, "EMAIL_DUTY"},
+      {edtNip, "NIP"},         {edtConsult, "CONSULT"},    {edtFinNo, "FINNO"},         {edtConsLimit, "CONSULTATION_LIMIT"},
+      {edtDutyCor, "DUTY_COR"}, {edtDutyLow, "DUTY_LOW"}};
+  for (const auto& [e, f] : texts) e->SetText(v(f));
+  edtDuty->SetText(NumberText(Number(v("DUTY"))));
+  edtDutyCX->SetText(NumberText(Number(v("DUTY_CX"))));
+  edtOverduty->SetText(NumberText(Number(v("OVERDUTY"))));
+  chbService->SetChecked(FDBRec->GetAsBoolean(QStringLiteral("SERVICE_ACCOUNT")));
+  cbMrkAccess->SetItemIndex(Whole(v("MRKACCESS")));
+  SelectUnits(Whole(v("DUNV")), Whole(v("DFAC")), Whole(v("DINS")));
+  cbDegree->SetSelectedKey(v("DEGREE"));
+  cbStatus->SetSelectedKey(v("STATUS"));
+  cbEng->SetSelectedKey(v("ENG"));
+  FFilling = false;
+  ShowPensum();
+  lHeader->SetCaption(QStringLiteral("Prowadzący : ") + cbDegree->Text() + u' ' + v("FORENAME") + u' ' + v("NAME") +
+                      QStringLiteral(" (") + v("CODE") + u')');
+  ShowPasswordState();
+  ApplyModeAndRights();
+}
+
+void TfrmTeachersAE::ShowPensum() {
+  if (FFilling) return;
+  if (cbEng->ItemIndex() < 0) {
+    lPensum->SetCaption(QStringLiteral("--"));
+    return;
+  }
+  const double cx = Number(edtDutyCX->Text());
+  const int cor = Whole(edtDutyCor->Text()), low = Whole(edtDutyLow->Text());
+  if (cx == 0) {
+    lPensum->SetCaption(QStringLiteral("Umowa zlecenie: ") + QString::number(-cor - low));
+    return;
+  }
+  const double pns = Number(TTeacher::BaseDutyText ? TTeacher::BaseDutyText(cbEng->SelectedKey().toInt()) : QString());
+  lPensum->SetCaption(NumberText(pns) + QStringLiteral(" (z uwzględnieniem mnożnika i zniżek: ") +
+                      NumberText(pns * cx - cor - low) + u')');
+}
+
+void TfrmTeachersAE::ShowPasswordState() {
+  lPassword->SetCaption(FDBRec->GetValue(QStringLiteral("PASS_LAST_MODIF")).trimmed().isEmpty() ||
+                                TDbRecord::IsNullLiteral(FDBRec->GetValue(QStringLiteral("PASS_LAST_MODIF")))
+                            ? QStringLiteral("Brak")
+                            : QStringLiteral("Tak"));
+}
+
+void TfrmTeachersAE::ApplyModeAndRights() {
+  const bool edit = FWinType == wtEdit;
+  btnUnlock->SetVisible(edit);
+  if (!edit) edtCode->SetEnabled(true);
+  btnChangePassword->SetEnabled(edit);
+  btnPrev->SetVisible(edit);
+  btnNext->SetVisible(edit);
+  dtpEditDay->SetEnabled(edit);
+  btnToday->SetEnabled(edit);
+  tsBasic->SetEnabled(FEditAccessRight);
+  UpdateSave();
+}
+
+void TfrmTeachersAE::UnlockKeyClick() {
+  if (edtCode->Enabled()) {
+    edtCode->SetEnabled(false);
+    return;
+  }
+  if (MsgQuestion(QStringLiteral("Czy na pewno chcesz odblokować edycję kodu prowadzącego?||<red><bb>Uwaga:</bb></red>"
+                                 " Zmiana wartości kodu może potrwać kilka minut.")))
+    edtCode->SetEnabled(true);
+}
+
+void TfrmTeachersAE::CodeExit() {
+  const QString code = edtCode->Text().trimmed();
+  if (code.isEmpty() || code == FDBRec->GetValue(QStringLiteral("CODE")).trimmed()) return;
+  const QString where = QStringLiteral("CODE='%1'").arg(QString(code).replace(u'\'', QStringLiteral("''")));
+  if (SQL::Count(QStringLiteral("*"), kTeachers, where) <= 0) return;
+  if (!MsgQuestion(QStringLiteral("Ten kod prowadzącego jest już zajęty.||Czy przejść do edycji prowadzącego o "
+                                  "wpisanym kodzie?")))
+    return;
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
+  FWinType = wtEdit;
+  ReadFromTable(code);
+}
+
+void TfrmTeachersAE::FillRecordFromControls() {
+  TDbRecord& r = *FDBRec;
+  const auto set = [&r](const char* AField, const QString& AValue) { r.SetValue(QString::fromLatin1(AField), AValue); };
+  set("REC_KIND", chbArchive->Checked() ? QStringLiteral("101") : QStringLiteral("1"));
+  set("CODE", Padded(edtCode->Text(), 8));
+  set("IDKEY", edtIdKey->Text().trimmed());
+  set("NAME", edtName->Text().trimmed());
+  set("FORENAME", edtForename->Text().trimmed());
+  set("PREVNAME", edtPrevName->Text().trimmed());
+  set("PESEL", edtPesel->Text().trimmed());
+  set("DUTY", NumberText(Number(edtDuty->Text())));
+  set("DUTY_CX", NumberText(Number(edtDutyCX->Text())));
+  set("OVERDUTY", NumberText(Number(edtOverduty->Text())));
+  set("DUTY_COR", edtDutyCor->Text().trimmed());
+  set("DUTY_LOW", edtDutyLow->Text().trimmed());
+  set("ZIP", Padded(edtZip->Text(), 6));
+  set("PLACE", edtPlace->Text().trimmed());
+  set("STREET", edtStreet->Text().trimmed());
+  set("PHONE_PRIV", edtPhonePriv->Text().trimmed());
+  set("PHONE_DUTY", edtPhoneDuty->Text().trimmed());
+  set("EMAIL", edtEmail->Text().trimmed());
+  set("EMAIL_DUTY", edtEmailDuty->Text().trimmed());
+  set("NIP", edtNip->Text().trimmed());
+  set("CONSULT", edtConsult->Text());
+  set("DUNV", ocbDUnv->SelectedKey());
+  set("DFAC", ocbDFac->SelectedKey());
+  set("DINS", ocbDIns->SelectedKey());
+  set("DEGREE", cbDegree->SelectedKey());
+  set("STATUS", cbStatus->SelectedKey());
+  set("ENG", cbEng->SelectedKey());
+  set("FINNO", edtFinNo->Text().trimmed());
+  set("MRKACCESS", QString::number(std::max(0, cbMrkAccess->ItemIndex())));
+  r.SetAsBoolean(QStringLiteral("SERVICE_ACCOUNT"), chbService->Checked());
+  if (Whole(edtConsLimit->Text()) > 32767 || edtConsLimit->Text().trimmed().size() > 5) {
+    const bool was = FFilling;
+    FFilling = true;
+    edtConsLimit->SetText(QStringLiteral("32767"));
+    FFilling = was;
+  }
+  set("CONSULTATION_LIMIT", QString::number(Whole(edtConsLimit->Text())));
+  for (const char* f : {"PHOTO_ID", "DUTY", "DUTY_CX", "DUTY_COR", "DUTY_LOW", "OVERDUTY", "CONSULTATION_LIMIT"}) {
+    const QString value = r.GetValue(QString::fromLatin1(f)).trimmed();
+    if (value.isEmpty() || TDbRecord::IsNullLiteral(value)) set(f, QStringLiteral("0"));
+  }
+  const QString consult = r.GetValue(QStringLiteral("CONSULT"));
+  if (consult.trimmed().isEmpty() || TDbRecord::IsNullLiteral(consult)) set("CONSULT", QStringLiteral(" "));
+}
+
+bool TfrmTeachersAE::CheckIdKey() {
+  if (!edtIdKey->Text().trimmed().isEmpty()) return true;
+  MsgWarning(QStringLiteral("Pole <b>Klucz identyfikacyjny</b> musi być wypełnione!"));
+  return false;
+}
+
+bool TfrmTeachersAE::ConfirmKeyChange() {
+  if (FWinType != wtEdit) return true;
+  const QString stored = FDBRec->GetValue(QStringLiteral("CODE")).trimmed();
+  if (edtCode->Text().trimmed() == stored) return true;
+  if (MsgQuestion(QStringLiteral("Zostało zmienione pole kluczowe.||Operacja zmiany tego pola może potrwać kilka "
+                                 "minut.||Czy chcesz kontynuować?")))
+    return true;
+  FFilling = true;
+  edtCode->SetText(stored);
+  edtIdKey->SetText(FDBRec->GetValue(QStringLiteral("IDKEY")).trimmed());
+  FFilling = false;
+  return false;
+}
+
+void TfrmTeachersAE::ChangeCodeOnServer() {
+  TTADBField* code = FDBRec->FieldByName(QStringLiteral("CODE"));
+  const QString oldCode = code->StartValue.trimmed(), newCode = code->Value().trimmed();
+  if (oldCode == newCode) return;
+  // A code another teacher holds is refused here: an error reply would fail
+  // the whole transaction.
+  const QString taken = QStringLiteral("CODE='%1'").arg(QString(newCode).replace(u'\'', QStringLiteral("''")));
+  QString reply;
+  const TCursor saved = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  const int n = SQL::Count(QStringLiteral("*"), kTeachers, taken) == 0
+                    ? SQLChangeCode(kTeachers, oldCode, newCode, reply)
+                    : 0;
+  Screen->SetCursor(saved);
+  if (n <= 0) {
+    if (n == 0 && reply.isEmpty())
+      MsgWarning(QStringLiteral("Kod prowadzącego [b]%1[/b] jest już zajęty - kod nie został zmieniony.").arg(newCode));
+    UndoCodeChange();
+    return;
+  }
+  FDBRec->SetKey(taken);
+  FDBRec->UpdateValue(QStringLiteral("CODE"), Padded(newCode, 8));
+  FDBRec->UpdateValue(QStringLiteral("IDKEY"), newCode);
+  FKey = newCode;
+  edtCode->SetModified(false);
+}
+
+void TfrmTeachersAE::UndoCodeChange() {
+  for (const char* f : {"CODE", "IDKEY"}) {
+    TTADBField* field = FDBRec->FieldByName(QString::fromLatin1(f));
+    field->NewValue = field->StartValue;
+    field->SetModified(false);
+  }
+  FFilling = true;
+  edtCode->SetText(FDBRec->GetValue(QStringLiteral("CODE")).trimmed());
+  edtIdKey->SetText(FDBRec->GetValue(QStringLiteral("IDKEY")).trimmed());
+  edtCode->SetModified(false);
+  FFilling = false;
+}
+
+bool TfrmTeachersAE::SaveTeacher() {
+  FDBRec->SetSQLWriteType(FWinType);
+  if (!ValidateAllControls(pcPages)) return false;
+  if (!CheckIdKey()) {
+    if (edtIdKey->CanFocus()) edtIdKey->SetFocus();
+    return false;
+  }
+  const QString pesel = edtPesel->Text().trimmed();
+  if (!pesel.isEmpty()) {
+    try {
+      TPeselValidator::Validate(pesel);
+    } catch (const Exception& e) {
+      MsgWarning(e.Message());
+      return false;
+    }
+  }
+  const QString finno = edtFinNo->Text().trimmed();
+  if (!finno.isEmpty() && !TOOL_CheckFinNoUnique(QStringLiteral("2"), FDBRec->GetValue(QStringLiteral("ID")).trimmed(),
+                                                 finno, QString(), QString()))
+    return false;
+  if (FWinType == wtAdd) {
+    FillRecordFromControls();
+    FDBRec->MarkAllFields();
+    FDBRec->SetValue(QStringLiteral("FORCE_PASS_CHANGE"), AP::BoolToDB(false));
+    FDBRec->RemoveField(QStringLiteral("PASS_LAST_MODIF"));
+    const int id = FDBRec->InsertUpdateRecord_GetID(false, QStringLiteral("ID"));
+    FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+    if (id <= 0) return false;
+    try {
+      AddInitialHistory();
+    } catch (const Exception& e) {
+      MsgError(e.Message());
+    }
+    FWinType = wtEdit;
+    ReadFromTable(edtCode->Text().trimmed());
+  } else {
+    if (!ConfirmKeyChange()) return false;
+    FillRecordFromControls();
+    if (!SQL::BeginTransaction()) return false;
+    bool written = false;
+    try {
+      if (FDBRec->ValidateData(QStringLiteral("ID"))) {
+        ChangeCodeOnServer();
+        if (FHistoryModified) {
+          std::unique_ptr<TTeacherHistory> newest = Teachers().GetCurrentHistory(FKey);
+          StoreChangedHistory();
+          if (newest && !newest->IsNull() && newest->OperationDate.Value() > dtpEditDay->Date().Value())
+            for (const char* f : kHistoryFields) {
+              TTADBField* field = FDBRec->FieldByName(QString::fromLatin1(f));
+              field->NewValue = field->StartValue;
+              field->SetModified(false);
+            }
+        }
+        written = FDBRec->InsertUpdateRecord(QString(), false);
+      }
+    } catch (const Exception& e) {
+      written = false;
+      MsgError(e.Message());
+    }
+    if (!written || !SQL::Commit()) {
+      if (SQL::TransactionActive()) SQL::RollBack();
+      // Whatever failed, the edits stay on screen, still to be saved.
+      FModified = true;
+      UpdateSave();
+      return false;
+    }
+    FDBRec->UpdateValuesAfterUPDATE();
+    ReadFromTable(FKey);
+  }
+  FModified = false;
+  FHistoryModified = false;
+  UpdateSave();
+  if (LigGrid) LigGrid->Refresh();
+  return true;
+}
+
+void TfrmTeachersAE::NavRecord(bool AForward) {
+  if (!LigGrid || !LigGrid->CurrentSortScheme()) return;
+  if (FModified && !MsgQuestion(QStringLiteral("Dane były zmieniane. Anulować zmiany?"))) return;
+  const int current = LigGrid->CurrentRow(), cached = LigGrid->CachedRowsCurrent();
+  const int target = current + (AForward ? 1 : -1);
+  if (cached <= 0 || target > cached) {
+    MsgWarning(QStringLiteral("Dalej już nie można przewinąć (koniec zbioru rekordów przechowywanych w pamięci).||"
+                              "Można wyjść z okna wcisnąć PgDown i ponownie wejść do edycji"));
+    return;
+  }
+  if (target < 1) {
+    // At the list's own first row there is nowhere back to go: nothing to say.
+    if (!LigGrid->CacheBOF())
+      MsgWarning(QStringLiteral("Dalej już nie można przewinąć (początek zbioru rekordów przechowywanych w "
+                                "pamięci).||Można wyjść z okna wcisnąć PgUp i ponownie wejść do edycji"));
+    return;
+  }
+  const QString code = LigGrid->KeyValuesOfRow(target).trimmed();
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  LigGrid->SelectCell(1, target);
+  ReadFromTable(code);
+  if (edtForename->CanFocus()) edtForename->SetFocus();
+}
+
+void TfrmTeachersAE::ClearModified() {
+  ShowRecord();
+  FModified = false;
+  FHistoryModified = false;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::ChangePasswordClick() {
+  const auto v = [this](const char* AField) { return FDBRec->GetValue(QString::fromLatin1(AField)).trimmed(); };
+  Messaging::TRecipientList list;
+  Messaging::TRecipient& r = list.Add(Messaging::TRecipient{});
+  r.FUserID = Whole(v("ID"));
+  r.FLogin = QStringLiteral("t") + v("CODE");
+  r.FName = StrAsSurname(v("NAME"));
+  r.FForename = StrAsSurname(v("FORENAME"));
+  r.FNumber = v("PESEL").isEmpty() ? edtPesel->Text().trimmed() : v("PESEL");
+  r.FEmail = v("EMAIL");
+  r.FTitle = Whole(v("DEGREE"));
+  r.FType = 2;
+  std::unique_ptr<TfrmGeneratePassword> window(Make<TfrmGeneratePassword>(this));
+  window->GetList(&list);
+  if (window->ShowModal() == mrOk && !window->LastEncodedPass.isEmpty()) {
+    // The window stored the key and the time of the change; only that a
+    // password exists is kept here.
+    FDBRec->UpdateValue(QStringLiteral("PASS_LAST_MODIF"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()));
+    FDBRec->UpdateValue(QStringLiteral("FORCE_PASS_CHANGE"),
+                        window->cbForcePassChange->Checked() ? AP::BoolToDB(true) : AP::BoolToDB(false));
+  }
+  ShowPasswordState();
+}
+
+// ---------------------------------------------------------------- history
+
+void TfrmTeachersAE::HistoryFromControls(TTeacherHistory& AHistory) const {
+  AHistory.Code = edtCode->Text().trimmed();
+  AHistory.Degree = cbDegree->SelectedKey().toInt();
+  AHistory.Name = edtName->Text().trimmed();
+  AHistory.Engagement = cbEng->SelectedKey().toInt();
+  AHistory.Status = cbStatus->SelectedKey().toInt();
+  AHistory.DidUnitVector.SetUniversity(ocbDUnv->SelectedKey().toInt());
+  AHistory.DidUnitVector.FFaculty = ocbDFac->SelectedKey().toInt();
+  AHistory.DidUnitVector.FInstitute = ocbDIns->SelectedKey().toInt();
+  AHistory.Duty.CX = Number(edtDutyCX->Text());
+  AHistory.Duty.Correction = Whole(edtDutyCor->Text());
+  AHistory.Duty.Lowering = Whole(edtDutyLow->Text());
+}
+
+void TfrmTeachersAE::HistoryFromRecord(TTeacherHistory& AHistory) const {
+  const auto start = [this](const char* AField) {
+    return FDBRec->FieldByName(QString::fromLatin1(AField))->StartValue.trimmed();
+  };
+  AHistory.Code = start("CODE");
+  AHistory.Degree = Whole(start("DEGREE"));
+  AHistory.Name = start("NAME");
+  AHistory.Engagement = Whole(start("ENG"));
+  AHistory.Status = Whole(start("STATUS"));
+  AHistory.DidUnitVector.SetUniversity(Whole(start("DUNV")));
+  AHistory.DidUnitVector.FFaculty = Whole(start("DFAC"));
+  AHistory.DidUnitVector.FInstitute = Whole(start("DINS"));
+  AHistory.Duty.CX = Number(start("DUTY_CX"));
+  AHistory.Duty.Correction = Whole(start("DUTY_COR"));
+  AHistory.Duty.Lowering = Whole(start("DUTY_LOW"));
+  AHistory.OperationDate = Date();
+  AHistory.Sem = AHistory.SemFromDate();
+}
+
+void TfrmTeachersAE::StoreChangedHistory() {
+  TTeacherHistory read, edited;
+  HistoryFromRecord(read);
+  HistoryFromControls(edited);
+  // The code as stored now (after a key change).
+  edited.Code = FKey;
+  read.Code = FKey;
+  if (!read.Equals(edited)) {
+    edited.OperationDate = dtpEditDay->Date();
+    edited.Sem = edited.SemFromDate();
+    Teachers().AddHistoryRecord(&edited);
+  }
+  FHistoryModified = false;
+}
+
+void TfrmTeachersAE::AddInitialHistory() {
+  TTeacherHistory h;
+  HistoryFromControls(h);
+  h.OperationDate = Date();
+  h.Sem = h.SemFromDate();
+  Teachers().AddHistoryRecord(&h);
+  FHistoryModified = false;
+}
+
+void TfrmTeachersAE::ShowHistoryRecord(const TTeacherHistory& AHistory) {
+  if (FModified && !MsgQuestion(QStringLiteral("Dane były zmieniane. Anulować zmiany?"))) {
+    FFilling = true;
+    dtpEditDay->SetDate(FLastDate);
+    FFilling = false;
+    return;
+  }
+  FModified = false;
+  FFilling = true;
+  edtName->SetText(AHistory.Name);
+  edtDutyCX->SetText(Format(QStringLiteral("%.*f"), {2, AHistory.Duty.CX}));
+  edtDutyCor->SetText(QString::number(AHistory.Duty.Correction));
+  edtDutyLow->SetText(QString::number(AHistory.Duty.Lowering));
+  SelectUnits(AHistory.DidUnitVector.FUniversity, AHistory.DidUnitVector.FFaculty, AHistory.DidUnitVector.FInstitute);
+  cbDegree->SetSelectedKey(QString::number(AHistory.Degree));
+  cbStatus->SetSelectedKey(QString::number(AHistory.Status));
+  cbEng->SetSelectedKey(QString::number(AHistory.Engagement));
+  FFilling = false;
+  ShowPensum();
+  lHistCreated->SetCaption(Format(QStringLiteral("Historia utworzona przez: %s dnia: %s"),
+                                  {AHistory.Footer.GetCreateUserRep(), AHistory.Footer.GetCreateTimeRep()}));
+  lHistChanged->SetCaption(AHistory.Footer.ChangeUser != 0
+                               ? Format(QStringLiteral("Historia edytowana przez: %s dnia: %s"),
+                                        {AHistory.Footer.GetChangeUserRep(), AHistory.Footer.GetChangeTimeRep()})
+                               : QString());
+  UpdateSave();
+}
+
+void TfrmTeachersAE::EditDayChange() {
+  if (FWinType != wtEdit) return;
+  const TDateTime day = dtpEditDay->Date();
+  if (day.Value() > Date().Value()) {
+    MsgWarning(kFutureDay);
+    FFilling = true;
+    dtpEditDay->SetDate(FLastDate);
+    FFilling = false;
+    return;
+  }
+  TTeacherHistory probe;
+  probe.OperationDate = day;
+  std::unique_ptr<TTeacherHistory> h = TFunctions::GetTeacherHistory(FKey, probe.SemFromDate(), day);
+  if (h && !h->IsNull()) ShowHistoryRecord(*h);
+  FLastDate = day;
+}
+
+void ShowTeacherEdit(TComponent*, TAEWinType AType, TLigGrid* AGrid, const QString& ACode) {
+  // Owned here alone: the list may go while the window is up.
+  std::unique_ptr<TfrmTeachersAE> window(Make<TfrmTeachersAE>(nullptr, AType));
+  window->LigGrid = AGrid;
+  window->ReadFromTable(ACode);
+  window->ShowModal();
+}

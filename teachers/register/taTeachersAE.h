@@ -1,0 +1,126 @@
+#pragma once
+// The teacher edit window: adds a teacher to the register or edits one (the
+// E_TEACHERS record with its personal, organisational, contact and norm
+// data, the portal password state and the consultation limit). The
+// organisational and norm data keep a dated history (D_TCHSEM): a change is
+// stored with the "Edycja na dzień :" date in the save's transaction, and a
+// change dated before the newest history row stays in the history only.
+
+#include <QString>
+#include <memory>
+
+#include "Components/controls/LigForm.h"
+#include "foundation/table/DbRecord.h"
+#include "shell/tools/taTools_Vector.h"
+
+class TAction;
+class TActionList;
+class TLigAdvPage;
+class TLigAdvPages;
+class TLigBitBtn;
+class TLigCheckBox;
+class TLigComboBox;
+class TLigDatePicker;
+class TLigEdit;
+class TLigGrid;
+class TLigLabel;
+class TLigPanel;
+class TTeacherHistory;
+
+class TfrmTeachersAE : public TLigForm {
+public:
+  TfrmTeachersAE(TComponent* AOwner, TAEWinType AWinType);
+  explicit TfrmTeachersAE(TComponent* AOwner) : TfrmTeachersAE(AOwner, wtAdd) {}
+  ~TfrmTeachersAE() override;
+  QString ClassName() const override { return QStringLiteral("TfrmTeachersAE"); }
+  void AfterConstruction() override;
+  bool CloseQuery() override;
+
+  // Reads the teacher of code AKey (edit mode) and shows it.
+  void ReadFromTable(const QString& AKey);
+  void ShowRecord();
+  void FillRecordFromControls();
+  // True when the teacher was saved.
+  bool SaveTeacher();
+  bool CheckIdKey();
+  void ApplyModeAndRights();
+  void ShowPasswordState();
+  // False when the user keeps the stored code (the save stops).
+  bool ConfirmKeyChange();
+  // "07" when the code changed; a refused change keeps the old code.
+  void ChangeCodeOnServer();
+  void UndoCodeChange();
+  void ClearModified();
+  // "Pensum :" from the engagement and the norm fields.
+  void ShowPensum();
+  void UnlockKeyClick();
+  void CodeExit();
+  void ChangePasswordClick();
+  // Previous or next row of the list the window was opened from.
+  void NavRecord(bool AForward);
+
+  // ---- the history (D_TCHSEM)
+  void ShowHistoryRecord(const TTeacherHistory& AHistory);
+  void HistoryFromControls(TTeacherHistory& AHistory) const;
+  void HistoryFromRecord(TTeacherHistory& AHistory) const;
+  // Stores the controls' values dated with the day edit when they differ
+  // from the record as read.
+  void StoreChangedHistory();
+  void AddInitialHistory();
+  // "Edycja na dzień :" changed: a future day is refused, else that day's
+  // history row is shown.
+  void EditDayChange();
+
+  TAEWinType WinType() const { return FWinType; }
+  bool Modified() const { return FModified; }
+  bool HistoryModified() const { return FHistoryModified; }
+  const QString& Key() const { return FKey; }
+  TDbRecord* Record() const { return FDBRec.get(); }
+
+  TLigGrid* LigGrid = nullptr;
+
+  TLigPanel *pHeader = nullptr, *pButtons = nullptr;
+  TLigLabel *lHeader = nullptr, *lPensum = nullptr, *lPassword = nullptr, *lHistCreated = nullptr,
+            *lHistChanged = nullptr;
+  TLigAdvPages* pcPages = nullptr;
+  TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr;
+  TLigEdit *edtCode = nullptr, *edtName = nullptr, *edtForename = nullptr, *edtPrevName = nullptr,
+           *edtPesel = nullptr, *edtIdKey = nullptr, *edtNip = nullptr, *edtFinNo = nullptr, *edtDutyCX = nullptr,
+           *edtDutyCor = nullptr, *edtDutyLow = nullptr, *edtOverduty = nullptr, *edtDuty = nullptr;
+  TLigEdit *edtZip = nullptr, *edtPlace = nullptr, *edtStreet = nullptr, *edtPhonePriv = nullptr,
+           *edtPhoneDuty = nullptr, *edtEmail = nullptr, *edtEmailDuty = nullptr, *edtConsult = nullptr,
+           *edtConsLimit = nullptr;
+  TLigComboBox *ocbDUnv = nullptr, *ocbDFac = nullptr, *ocbDIns = nullptr, *cbStatus = nullptr,
+               *cbDegree = nullptr, *cbEng = nullptr, *cbMrkAccess = nullptr;
+  TLigCheckBox *chbArchive = nullptr, *chbService = nullptr;
+  TLigDatePicker* dtpEditDay = nullptr;
+  TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnUnlock = nullptr, *btnChangePassword = nullptr, *btnToday = nullptr, *btnSave = nullptr,
+             *btnClose = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction *aSave = nullptr, *aClose = nullptr;
+
+protected:
+  void DoShow() override;
+
+private:
+  void BuildBasicPage();
+  void BuildPersonalPage();
+  void FillCombos();
+  void UnitChange();
+  void SelectUnits(int AUnv, int AFac, int AIns);
+  void Changed(bool AHistory);
+  void UpdateSave();
+
+  std::unique_ptr<TDbRecord> FDBRec;
+  TAEWinType FWinType = wtAdd;
+  QString FKey;
+  bool FModified = false, FHistoryModified = false, FPassModified = false, FEditAccessRight = true;
+  bool FFilling = false;
+  TDateTime FLastDate;
+  TDidUnitKeys FUnitKeys;
+  std::unique_ptr<TLigVectorCombo> FUnv, FFac, FIns;
+};
+
+// The list's insert and edit: the window in that mode over the list's grid,
+// modal; installed into the teacher list's edit seam.
+void ShowTeacherEdit(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& ACode);

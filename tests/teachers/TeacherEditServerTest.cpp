@@ -1,0 +1,369 @@
+// The teacher edit window on both databases: a new teacher saved (padding,
+// the limit's cap, the first history row, the window turning to edit mode),
+// the record kinds, the norm label, a key change moving the dependants and
+// a refused one keeping the old code, a change made elsewhere rolled back
+// with the window still modified, the PESEL and finance-number checks, the
+// dated history (a past-dated change kept out of E_TEACHERS, today's
+// reaching it, two saves a day leaving one row, a future day refused), and
+// the window opened from the teacher list's navigator.
+
+#include <QScopeGuard>
+
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "platform/core/DateTime.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UiTest.h"
+#include "foundation/table/DbTable.h"
+#include "teachers/register/taDidTeachersChangeData.h"
+#include "teachers/register/taEwdTeachersList.h"
+#include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTeachersAE.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+class TeacherEditServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TTeacherGatewayFactory::SetUp("TTeacherGateway");
+    TeacherEditHook = ShowTeacherEdit;
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    TTDictionary::Refresh();
+    DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DUNV, DFAC, DINS, STATUS, REC_KIND, "
+             "DUTY_CX, DUTY_COR, DUTY_LOW, IDKEY, CONSULTATION_LIMIT) VALUES ('E01', 'Edytowany', 'Ewa', 2, 2, 1, 1, 0, "
+             "1, 1, 1, 10, 0, 'E01', 0)");
+    DirectOk("INSERT INTO D_TCHSEM (CODE, SEM, DEGREE, NAME, ENG, STATUS, DUNV, DFAC, DINS, DUTY_CX, DUTY_COR, "
+             "DUTY_LOW, OP_DATE, CREATE_USER, CREATE_TIME) VALUES ('E01', 20251, 2, 'Edytowany', 2, 1, 1, 1, 0, 1, 10, "
+             "0, '2025-10-01', 1, '2025-10-01 08:00:00')");
+  }
+  void TearDown() override {
+    Window.reset();
+    TeacherEditHook = nullptr;
+    for (const char* t : {"E_TEACHERS WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
+                          "D_TCHSEM WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
+                          "D_SUPTCH WHERE SUP_CODE IN ('E01', 'EX9') OR TCH_CODE IN ('E01', 'EX9')"})
+      Direct(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+    GlobalReadCachedRows = nullptr;
+    GlobalFillCachedRows = nullptr;
+    LoggedInTest::TearDown();
+  }
+  TfrmTeachersAE& Open(TAEWinType AType, const QString& ACode) {
+    Window.reset(Make<TfrmTeachersAE>(nullptr, AType));
+    Window->ReadFromTable(ACode);
+    return *Window;
+  }
+  QString Value(const QString& AColumn, const QString& ACode = QStringLiteral("E01")) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM E_TEACHERS WHERE CODE = '%2'").arg(AColumn, ACode));
+  }
+  QString Today() const { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Date()); }
+
+  // A choice as the user makes it (its change event runs).
+  static void Pick(TLigComboBox* ACombo, int AKey) {
+    ACombo->SetItemIndexCh(ACombo->KeyItems().IndexOf(QString::number(AKey)));
+  }
+
+  std::unique_ptr<TfrmTeachersAE> Window;
+};
+
+TEST_P(TeacherEditServerTest, NewTeacherIsStoredPaddedCappedWithItsFirstHistoryRow) {
+  TfrmTeachersAE& w = Open(wtAdd, QString());
+  EXPECT_EQ(w.Caption(), "Dodawanie danych prowadzącego");
+  w.edtCode->SetText("AB");
+  EXPECT_EQ(w.edtIdKey->Text(), "AB") << "the identification key follows the code";
+  w.edtName->SetText("Nowy");
+  w.edtForename->SetText("Adam");
+  Pick(w.ocbDUnv, 1);
+  Pick(w.cbStatus, 1);
+  Pick(w.cbDegree, 2);
+  Pick(w.cbEng, 2);
+  w.cbMrkAccess->SetItemIndex(3);
+  w.edtDutyCX->SetText("1");
+  w.edtDutyCor->SetText("0");
+  w.edtDutyLow->SetText("0");
+  w.edtZip->SetText("12");
+  w.edtConsLimit->SetText("40000");
+  EXPECT_TRUE(w.Modified());
+  w.FillRecordFromControls();
+  EXPECT_EQ(w.Record()->GetValue("CODE"), "AB      ") << "codes are written padded to 8";
+  EXPECT_EQ(w.Record()->GetValue("ZIP"), "12    ");
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(w.WinType(), wtEdit);
+  EXPECT_EQ(w.Caption(), "Edycja danych prowadzącego");
+  EXPECT_FALSE(w.Modified());
+  EXPECT_EQ(w.edtConsLimit->Text(), "32767");
+  EXPECT_EQ(Value("CONSULTATION_LIMIT", "AB"), "32767");
+  EXPECT_EQ(Value("CHAR_LENGTH(ZIP)", "AB"), "6");
+  EXPECT_EQ(Value("MRKACCESS", "AB"), "3");
+  EXPECT_FALSE(w.Record()->GetValue("ID").trimmed().isEmpty());
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'AB'"), "1");
+  EXPECT_TRUE(DirectValue("SELECT OP_DATE FROM D_TCHSEM WHERE CODE = 'AB'").startsWith(Today()));
+  EXPECT_EQ(w.lPassword->Caption(), "Brak");
+}
+
+TEST_P(TeacherEditServerTest, KindsPensumAndPasswordState) {
+  struct {
+    const char* Stored;
+    bool Archive;
+    const char* Saved;
+  } kinds[] = {{"2", false, "1"}, {"102", true, "101"}};
+  for (const auto& k : kinds) {
+    DirectOk(QStringLiteral("UPDATE E_TEACHERS SET REC_KIND = %1 WHERE CODE = 'E01'").arg(k.Stored));
+    TfrmTeachersAE& w = Open(wtEdit, "E01");
+    EXPECT_EQ(w.chbArchive->Checked(), k.Archive) << k.Stored;
+    w.edtPlace->SetText(QStringLiteral("Miasto %1").arg(k.Stored));
+    ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+    EXPECT_EQ(Value("REC_KIND"), k.Saved);
+  }
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_EQ(w.lPensum->Caption(), "240 (z uwzględnieniem mnożnika i zniżek: 230)");
+  w.edtDutyCX->SetText("0");
+  w.edtDutyCor->SetText("10");
+  w.edtDutyLow->SetText("5");
+  EXPECT_EQ(w.lPensum->Caption(), "Umowa zlecenie: -15");
+  EXPECT_TRUE(w.HistoryModified());
+  EXPECT_EQ(w.lPassword->Caption(), "Brak");
+  DirectOk("UPDATE E_TEACHERS SET PASS_LAST_MODIF = '2026-01-02 10:00:00' WHERE CODE = 'E01'");
+  EXPECT_EQ(Open(wtEdit, "E01").lPassword->Caption(), "Tak");
+}
+
+TEST_P(TeacherEditServerTest, KeyChangeMovesDependantsARefusedOneKeepsTheCode) {
+  DirectOk("INSERT INTO D_SUPTCH (SUP_CODE, TCH_CODE) VALUES ('T001', 'E01')");
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_FALSE(w.edtCode->Enabled());
+  Msgs->Answers = {true};
+  w.UnlockKeyClick();
+  EXPECT_TRUE(w.edtCode->Enabled());
+  // A taken code: refused, the rest saved under the old one.
+  w.edtCode->SetText("T002");
+  w.edtPhonePriv->SetText("111");
+  Msgs->Answers = {true};
+  Msgs->Clear();
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("PHONE_PRIV"), "111");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'T002'"), "1");
+  EXPECT_EQ(w.edtCode->Text(), "E01");
+  // A free one: the teacher, its history and supervisions move with it.
+  w.edtCode->SetText("EX9");
+  Msgs->Answers = {true};
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("IDKEY", "EX9"), "EX9");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'E01'"), "0");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'EX9'"), "1");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_SUPTCH WHERE TCH_CODE = 'EX9'"), "1");
+  EXPECT_EQ(w.Key(), "EX9");
+  // Kept back: the stored code returns and nothing is saved.
+  w.edtCode->SetText("EX8");
+  w.edtPhonePriv->SetText("222");
+  Msgs->Answers = {false};
+  EXPECT_FALSE(w.SaveTeacher());
+  EXPECT_EQ(w.edtCode->Text(), "EX9");
+  EXPECT_EQ(Value("PHONE_PRIV", "EX9"), "111");
+}
+
+TEST_P(TeacherEditServerTest, ChangeElsewhereBadPeselAndTakenFinanceNumberSaveNothing) {
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  DirectOk("UPDATE E_TEACHERS SET PLACE = 'Gdzie indziej' WHERE CODE = 'E01'");
+  w.edtPhonePriv->SetText("333");
+  Msgs->Clear();
+  EXPECT_FALSE(w.SaveTeacher());
+  EXPECT_TRUE(w.Modified()) << "the edits stay to be saved";
+  EXPECT_TRUE(Msgs->Boxes().join("\n").contains("Na innym stanowisku")) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("COALESCE(PHONE_PRIV, '-')"), "-");
+
+  TfrmTeachersAE& w2 = Open(wtEdit, "E01");
+  w2.edtPesel->SetText("12345678901");
+  Msgs->Clear();
+  EXPECT_FALSE(w2.SaveTeacher());
+  EXPECT_FALSE(Msgs->Boxes().isEmpty());
+  EXPECT_EQ(Value("COALESCE(PESEL, '-')"), "-");
+
+  // A student's finance number (the demo's 77) is another person's.
+  w2.edtPesel->SetText("");
+  w2.edtFinNo->SetText("77");
+  Msgs->Clear();
+  EXPECT_FALSE(w2.SaveTeacher());
+  EXPECT_FALSE(Msgs->Boxes().isEmpty());
+  EXPECT_EQ(Value("COALESCE(FINNO, '-')"), "-");
+  w2.edtFinNo->SetText("8801");
+  ASSERT_TRUE(w2.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("FINNO"), "8801");
+}
+
+TEST_P(TeacherEditServerTest, DatedHistory) {
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  // A day before the newest row: the change goes into the history only.
+  w.dtpEditDay->SetDate(TDateTime::FromQDate(QDate(2025, 5, 1)));
+  Pick(w.cbDegree, 3);
+  EXPECT_TRUE(w.HistoryModified());
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("DEGREE"), "2");
+  EXPECT_EQ(DirectValue("SELECT DEGREE FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '2025-05-01'"), "3");
+  // Today: the change reaches the teacher; a second save the same day
+  // updates that day's row.
+  w.dtpEditDay->SetDate(Date());
+  Pick(w.cbDegree, 4);
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("DEGREE"), "4");
+  Pick(w.cbDegree, 3);
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("DEGREE"), "3");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '" + Today() + "'"), "1");
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01'"), "3");
+  // A future day is refused and the previous one comes back.
+  Msgs->Clear();
+  w.dtpEditDay->SetDate(TDateTime(Date().Value() + 3));
+  EXPECT_EQ(Msgs->Of("warning").value(0), "Wybrano nieprawidłową datę (nie można wybrać przyszłej daty)");
+  EXPECT_EQ(w.dtpEditDay->Date().Value(), Date().Value());
+  // The day view shows the row valid then.
+  w.dtpEditDay->SetDate(TDateTime::FromQDate(QDate(2025, 6, 1)));
+  EXPECT_EQ(w.cbDegree->SelectedKey(), "3");
+  w.dtpEditDay->SetDate(TDateTime::FromQDate(QDate(2025, 11, 1)));
+  EXPECT_EQ(w.cbDegree->SelectedKey(), "2");
+}
+
+TEST_P(TeacherEditServerTest, OpenedFromTheListsNavigator) {
+  auto* list = Make<TfrmEwdTeachersList>(nullptr);
+  auto freeList = qScopeGuard([list] { list->Free(); });
+  UiTest::ShowAndWait(list);
+  TFrameTeachersList* f = list->FrameTeachersList;
+  ASSERT_NE(f, nullptr);
+  QString caption;
+  {
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (auto* w = dynamic_cast<TfrmTeachersAE*>(&AForm)) {
+        caption = w->Caption();
+        w->SetModalResult(mrCancel);
+      }
+    });
+    f->LigNavButtonClick(nullptr, onbInsert);
+  }
+  EXPECT_EQ(caption, "Dodawanie danych prowadzącego");
+
+  // Edit on the list's first row: previous says nothing, next reads the
+  // second row's teacher and moves the list there.
+  ASSERT_GE(f->gTeachers->CachedRowsCurrent(), 2);
+  f->gTeachers->SelectCell(1, 1);
+  const QString first = f->gTeachers->KeyValuesOfRow(1).trimmed(), second = f->gTeachers->KeyValuesOfRow(2).trimmed();
+  QStringList shown;
+  {
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (auto* w = dynamic_cast<TfrmTeachersAE*>(&AForm)) {
+        shown << w->edtCode->Text();
+        Msgs->Clear();
+        w->NavRecord(false);
+        EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
+        shown << w->edtCode->Text();
+        w->NavRecord(true);
+        shown << w->edtCode->Text();
+        w->SetModalResult(mrCancel);
+      }
+    });
+    f->LigNavButtonClick(nullptr, onbEdit);
+  }
+  EXPECT_EQ(shown, QStringList({first, first, second}));
+  EXPECT_EQ(f->gTeachers->KeyValuesOfRow(f->gTeachers->CurrentRow()).trimmed(), second);
+}
+
+TEST_P(TeacherEditServerTest, GroupChangeOfTheSelectedTeachers) {
+  DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, REC_KIND, CONSULTATION_LIMIT, MRKACCESS) VALUES ('E02', "
+           "'Grupowy', 'Gerard', 102, 15, 1)");
+  DirectOk("UPDATE E_TEACHERS SET CONSULTATION_LIMIT = 20, MRKACCESS = 1 WHERE CODE = 'E01'");
+  TDbTable teachers(QStringLiteral("E_TEACHERS"), QStringLiteral("ID,CODE"), QStringLiteral("CODE"), QStringLiteral("CODE IN ('E01', 'E02')"),
+                    QStringLiteral("CODE"));
+  teachers.SetTableMode(tmSimple);
+  ASSERT_TRUE(teachers.SilientReadFromTable());
+  ASSERT_EQ(teachers.Count(), 2);
+  // A run of the dialog: AWork inside its modal loop, then closed.
+  const auto run = [&](const std::function<void(TfrmDidTeachersChangeData&)>& AWork) {
+    std::unique_ptr<TfrmDidTeachersChangeData> d(Make<TfrmDidTeachersChangeData>(nullptr));
+    d->SQL_Table = "E_TEACHERS";
+    d->SQL_GroupSelect = "CODE IN ('E01', 'E02')";
+    UiTest::ModalResponder r([&](TCustomForm& AForm) {
+      if (&AForm != d.get()) return;
+      AWork(*d);
+      if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+    });
+    return d->ShowModal(&teachers);
+  };
+  // Without a table nothing shows.
+  {
+    std::unique_ptr<TfrmDidTeachersChangeData> d(Make<TfrmDidTeachersChangeData>(nullptr));
+    Msgs->Clear();
+    EXPECT_EQ(d->ShowModal(&teachers), 3);
+    EXPECT_EQ(Msgs->Of("error").size(), 1);
+  }
+  // Nothing chosen: the information, nothing written, not even the limit.
+  run([&](TfrmDidTeachersChangeData& D) {
+    EXPECT_EQ(D.eSelectedTeachers->Text(), "2 prowadzących");
+    D.cbServiceAccount->SetItemIndexCh(1);
+    D.cbServiceAccount->SetItemIndexCh(0);
+    Msgs->Clear();
+    EXPECT_FALSE(D.Save());
+    EXPECT_EQ(Msgs->Of("info").value(0), "Żadne pole nie zostało określone do zmiany.");
+  });
+  EXPECT_EQ(Value("CONSULTATION_LIMIT"), "20");
+  // The archive kind alone, to both: 101 whatever the kind was; the limits stay.
+  EXPECT_EQ(run([&](TfrmDidTeachersChangeData& D) {
+              D.cbArchiveAccount->SetItemIndexCh(1);
+              D.aSave->Execute();
+            }),
+            mrOk);
+  EXPECT_EQ(Value("REC_KIND"), "101");
+  EXPECT_EQ(Value("REC_KIND", "E02"), "101");
+  EXPECT_EQ(Value("CONSULTATION_LIMIT", "E02"), "15");
+  // E02 deselected: 99999 typed is written as 32767 to E01 alone, with the
+  // access level and the kind "Nie".
+  EXPECT_EQ(run([&](TfrmDidTeachersChangeData& D) {
+              D.ToggleList();
+              Application->ProcessMessages();
+              QString key;
+              for (int r = 0; r <= D.ogGroup->CachedRowsCurrent(); ++r)
+                if (D.ogGroup->KeyValuesOfRow(r).trimmed() == "E02") key = D.ogGroup->KeyValuesOfRow(r);
+              ASSERT_FALSE(key.isEmpty());
+              // The list's own record of a row the user clicked off.
+              D.ogGroup->SelectedRows->Add(key);
+              D.ToggleList();
+              D.ShowSelectedCount();
+              EXPECT_EQ(D.eSelectedTeachers->Text(), "1 prowadzącego");
+              D.eConsultationLimit->SetText("99999");
+              D.cbMrkAccess->SetItemIndexCh(5);
+              D.cbArchiveAccount->SetItemIndexCh(2);
+              D.aSave->Execute();
+              EXPECT_EQ(D.eConsultationLimit->Text(), "32767");
+            }),
+            mrOk);
+  EXPECT_EQ(Value("CONSULTATION_LIMIT"), "32767");
+  EXPECT_EQ(Value("MRKACCESS"), "4");
+  EXPECT_EQ(Value("REC_KIND"), "1");
+  EXPECT_EQ(Value("CONSULTATION_LIMIT", "E02"), "15");
+  EXPECT_EQ(Value("MRKACCESS", "E02"), "1");
+  EXPECT_EQ(Value("REC_KIND", "E02"), "101");
+  // Nobody selected: "0 prowadzących" in bold red.
+  run([&](TfrmDidTeachersChangeData& D) {
+    D.ogGroup->DeselectAllRows();
+    D.ShowSelectedCount();
+    EXPECT_EQ(D.eSelectedTeachers->Text(), "0 prowadzących");
+    EXPECT_EQ(D.eSelectedTeachers->Font().Color(), clRed);
+    EXPECT_TRUE(D.eSelectedTeachers->Font().Style() & fsBold);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
