@@ -13,9 +13,13 @@ void InitializeTeachersUnit() {
   RegisterExamTermsListWindow();
   RegisterExamCardListWindow();
   InstallTeacherPickHooks();
+  InstallExamPickHooks();
 }
 
-void FinalizeTeachersUnit() { RemoveTeacherPickHooks(); }
+void FinalizeTeachersUnit() {
+  RemoveExamPickHooks();
+  RemoveTeacherPickHooks();
+}
 
 void InstallTeachersUnitHooks() {
   TeachersUnitInitialize = InitializeTeachersUnit;

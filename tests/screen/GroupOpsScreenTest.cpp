@@ -6,6 +6,9 @@
 // semester is read back exempt, and no other header changed. The group
 // change of student data from the same menu: "Archiwum :" picked from its
 // drop-down list, "Zapisz", the summary, the record read back archival.
+// The filter "Test:" of the "Dodatkowe" page: its "..." button opens the
+// test-term pick list, the BHP training's term chosen there lands in the
+// filter with its mark scale, and "Zastosuj" leaves that test's students.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -16,6 +19,10 @@
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/monit/LigAdvPages.h"
+#include "teachers/exams/taExamTerms.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "tests/screen/ScreenProgram.h"
 
@@ -125,6 +132,58 @@ TEST_F(GroupOpsScreenTest, TheGroupChangeArchivesAStudent) {
   ASSERT_TRUE(archived);
   // The one student only.
   EXPECT_EQ(Read("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND = 101").toInt(), archival + 1);
+}
+
+TEST_F(GroupOpsScreenTest, TheTestFilterTakesATestChosenInThePickList) {
+  const QString bhp = Read("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Szkolenie BHP '");
+  ASSERT_FALSE(bhp.isEmpty());
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TLigGrid* g = frame->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
+  const int before = Gui([&] { return g->CachedRowsCurrent(); });
+  Gui([&] { frame->apFilters->SetActivePage(frame->apPaid); });
+  TLigPickFilter* test = Gui([&] { return frame->pfExam; });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return test->Showing(); }); }));
+  Settle(200);
+  // "..." at the right end of "Test:".
+  const TPoint dots = Gui([&] { return TPoint{test->Width() - 8, test->Height() / 2}; });
+  Click(test, dots.X, dots.Y);
+  auto* pick = dynamic_cast<TfrmExamTermsPicklist*>(WaitForForm(QStringLiteral("TfrmExamTermsPicklist")));
+  ASSERT_NE(pick, nullptr);
+  TLigGrid* terms = Gui([&] { return pick->FrameExamTerms->gExamTerms; });
+  const QString term = Read("SELECT MIN(ID) FROM EL_EXAM_TERMS WHERE EXAM_DEF_ID = " + bhp);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return terms->FindRowWithKeyValues(term); }) > 0; }));
+  Gui([&] { terms->GoToDataRow(terms->FindRowWithKeyValues(term)); });
+  SaveScreen(QStringLiteral("student-list-test-pick-list"));
+  Click(Gui([&] { return static_cast<TControl*>(pick->btnChoose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmExamTermsPicklist")));
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return test->Text(); }) == QStringLiteral("Szkolenie BHP"); }, 3000))
+      << Gui([&] { return test->Text(); }).toStdString();
+  EXPECT_EQ(Gui([&] { return test->KeyValues(); }), bhp);
+  // "Wszystkie" and the test's scale.
+  EXPECT_EQ(Gui([&] { return frame->cbMarkDic->Items().Count(); }), 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->acApplyFilter->Enabled(); }); }, 3000));
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnApplyFilter); }));
+  // The students of the test's cards the list shows.
+  const QString holders = "SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103) AND UNV = 1 AND ID IN "
+                          "(SELECT WHO_ID FROM EL_EXAM_CARD WHERE EXAM_DEF_ID = " + bhp + ")";
+  const int expected = Read(holders).toInt();
+  ASSERT_GT(expected, 0);
+  ASSERT_LT(expected, before);
+  const bool filtered = WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) == expected; });
+  SaveScreen(filtered ? QStringLiteral("student-list-by-test") : QStringLiteral("FAILED-student-list-by-test"));
+  ASSERT_TRUE(filtered) << Gui([&] { return g->CachedRowsCurrent(); });
+  const QString ids = Gui([&] {
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) out << g->GetCell("ALBUM", r).trimmed();
+    return out.join(u',');
+  });
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND ALBUM IN (" + ids + ") AND ID IN (SELECT WHO_ID FROM "
+                 "EL_EXAM_CARD WHERE EXAM_DEF_ID = " + bhp + ")").toInt(),
+            expected);
 }
 
 }  // namespace
