@@ -21,9 +21,9 @@
 #include "didactics/students/taFrameDidStudentsList.h"
 #include "Components/filters/LigPickFilter.h"
 #include "Components/monit/LigAdvPages.h"
-#include "teachers/exams/taExamTerms.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "tests/screen/ExamTermPick.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -35,15 +35,21 @@ protected:
   QString Read(const QString& ASql) const { return QString::fromStdString(Value(ASql.toStdString())).trimmed(); }
   QString False() const { return Postgres() ? "false" : "'N'"; }
   QString True() const { return Postgres() ? "true" : "'T'"; }
-  // The student list from the main menu with the student AID marked; null
-  // when it did not show its rows.
-  TFrameDidStudentsList* OpenWithMarked(const QString& AID) {
+  // The student list from the main menu; null when it did not show its rows.
+  TFrameDidStudentsList* Open() {
     Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
     auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
     if (!list) return nullptr;
     TFrameDidStudentsList* frame = list->FrameDidStudentsList;
     TLigGrid* g = frame->gStudents;
     if (!WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    return frame;
+  }
+  // The same with the student AID marked.
+  TFrameDidStudentsList* OpenWithMarked(const QString& AID) {
+    TFrameDidStudentsList* frame = Open();
+    if (!frame) return nullptr;
+    TLigGrid* g = frame->gStudents;
     Gui([&] {
       g->SelectedRows->Add(AID);
       g->Invalidate();
@@ -137,29 +143,15 @@ TEST_F(GroupOpsScreenTest, TheGroupChangeArchivesAStudent) {
 TEST_F(GroupOpsScreenTest, TheTestFilterTakesATestChosenInThePickList) {
   const QString bhp = Read("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Szkolenie BHP '");
   ASSERT_FALSE(bhp.isEmpty());
-  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
-  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
-  ASSERT_NE(list, nullptr);
-  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TFrameDidStudentsList* frame = Open();
+  ASSERT_NE(frame, nullptr);
   TLigGrid* g = frame->gStudents;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
   const int before = Gui([&] { return g->CachedRowsCurrent(); });
   Gui([&] { frame->apFilters->SetActivePage(frame->apPaid); });
   TLigPickFilter* test = Gui([&] { return frame->pfExam; });
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return test->Showing(); }); }));
-  Settle(200);
-  // "..." at the right end of "Test:".
-  const TPoint dots = Gui([&] { return TPoint{test->Width() - 8, test->Height() / 2}; });
-  Click(test, dots.X, dots.Y);
-  auto* pick = dynamic_cast<TfrmExamTermsPicklist*>(WaitForForm(QStringLiteral("TfrmExamTermsPicklist")));
-  ASSERT_NE(pick, nullptr);
-  TLigGrid* terms = Gui([&] { return pick->FrameExamTerms->gExamTerms; });
   const QString term = Read("SELECT MIN(ID) FROM EL_EXAM_TERMS WHERE EXAM_DEF_ID = " + bhp);
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return terms->FindRowWithKeyValues(term); }) > 0; }));
-  Gui([&] { terms->GoToDataRow(terms->FindRowWithKeyValues(term)); });
-  SaveScreen(QStringLiteral("student-list-test-pick-list"));
-  Click(Gui([&] { return static_cast<TControl*>(pick->btnChoose); }));
-  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmExamTermsPicklist")));
+  ASSERT_TRUE(ChooseExamTerm(test, term, QStringLiteral("student-list-test-pick-list")));
   EXPECT_TRUE(WaitFor([&] { return Gui([&] { return test->Text(); }) == QStringLiteral("Szkolenie BHP"); }, 3000))
       << Gui([&] { return test->Text(); }).toStdString();
   EXPECT_EQ(Gui([&] { return test->KeyValues(); }), bhp);
