@@ -15,10 +15,12 @@ void InitializeTeachersUnit() {
   RegisterExamTermsListWindow();
   RegisterExamCardListWindow();
   InstallTeacherPickHooks();
+  InstallExamPickHooks();
   TeacherEditHook = ShowTeacherEdit;
 }
 
 void FinalizeTeachersUnit() {
+  RemoveExamPickHooks();
   RemoveTeacherPickHooks();
   TeacherEditHook = nullptr;
 }

@@ -42,6 +42,7 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taRecordSpy.h"
+#include "shell/tools/taTools_ExamMarks.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
@@ -424,6 +425,15 @@ void TFrameDidStudentsList::BuildFilterPages() {
   list(filtrStudMedicalExams, apPaid, "filtrStudMedicalExams", "Badanie lekarskie:");
   filtrStudMedicalExams->SetNegationEnabled(true);
   pick(pfExam, apPaid, "pfExam", "Test:", "WSZYSTKIE");
+  // The tests' names as the pick list gives them; only picked, never typed.
+  pfExam->SetCharCase(ecNormal);
+  pfExam->SetReadOnly(true);
+  pfExam->OnHandlePickList = [this](TObject*, QString& AText, QString& AKeys) { pfExamHandlePickList(AText, AKeys); };
+  pfExam->OnClickClearBtn = [this](TObject*) { pfExamClickClearBtn(); };
+  combo(cbMarkDic, apPaid, "cbMarkDic", "Typ oceny :");
+  cbMarkDic->OnChange = [this](TObject*) { cbMarkDicModifiedChanged(); };
+  list(cbExamMark, apPaid, "cbExamMark", "Ocena:");
+  pfExamClickClearBtn();
   range(rfPhotoStatusChange, apPaid, "rfPhotoStatusChange", "Zmiana statusu:", frDateTime);
   list(filtrPhotoStatus, apPaid, "filtrPhotoStatus", "Status zdjęcia:");
 
@@ -1002,7 +1012,14 @@ void TFrameDidStudentsList::PrepareFilter(QString& AWhereText) {
       idCondition(StudentIDsOnCourses(course), "ID", course.enrolledOn);
     }
     const QString tests = IntegerKeys(pfExam, QStringLiteral("WSZYSTKIE"));
-    if (!tests.isEmpty()) idCondition(StudentIDsByExamResults(tests, 0, nullptr, one ? sem.toInt() : -1), "ID");
+    if (!tests.isEmpty()) {
+      // The mark scale chosen under "Typ oceny :", and within it the marks.
+      const int scale = cbMarkDic->SelectedKey().trimmed().toInt();
+      const QStringList marks = IntegerIDs(cbExamMark).split(u',', Qt::SkipEmptyParts);
+      idCondition(StudentIDsByExamResults(tests, scale, scale > 0 && !marks.isEmpty() ? &marks : nullptr,
+                                          one ? sem.toInt() : -1),
+                  "ID");
+    }
     // 17. PESEL.
     const QString pesel = cbPESEL->SelectedKey();
     if (pesel == QLatin1String("Jest")) add(QStringLiteral(" and (S.PESEL is not null and S.PESEL<>'')"));
@@ -1030,6 +1047,26 @@ void TFrameDidStudentsList::BuildCourseFilterParams(TStudentOnCourseFilterParams
   AParams.majorsFromFilter = keys(ofMajors);
   AParams.sSysesFromFilter = keys(ofSystem);
   AParams.sTypesFromFilter = keys(ofDegree);
+}
+
+void TFrameDidStudentsList::pfExamHandlePickList(QString& AText, QString& AKeys) {
+  AText = pfExam->CaptionAll();
+  AKeys.clear();
+  QStringList names;
+  QList<int> tests, scales;
+  if (!PickExamTestsHook || !PickExamTestsHook(this, names, tests, scales) || tests.isEmpty()) {
+    pfExamClickClearBtn();
+    return;
+  }
+  ShowChosenTests(names, tests, scales, AText, AKeys, cbMarkDic);
+  cbMarkDicModifiedChanged();
+}
+
+void TFrameDidStudentsList::pfExamClickClearBtn() { ClearMarkFilters(cbMarkDic, cbExamMark); }
+
+void TFrameDidStudentsList::cbMarkDicModifiedChanged() {
+  FillExamMarkFilter(cbExamMark, cbMarkDic->SelectedKey().trimmed().toInt());
+  ofModifiedChanged();
 }
 
 void TFrameDidStudentsList::pfUnitsHandlePickList(QString& AText, QString& AKeys) {

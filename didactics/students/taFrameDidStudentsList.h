@@ -7,7 +7,9 @@
 // the per-mode column layouts. The list window and the didactic pick list
 // embed it.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -177,6 +179,10 @@ public:
   // Dodatkowe.
   TLigFilter *filtrStudMedicalExams = nullptr, *filtrPhotoStatus = nullptr;
   TLigPickFilter* pfExam = nullptr;
+  // "Typ oceny :" (the chosen tests' mark scales) and "Ocena:" (the marks
+  // of the scale chosen there).
+  TLigComboBox* cbMarkDic = nullptr;
+  TLigFilter* cbExamMark = nullptr;
   TLigRangeFilter* rfPhotoStatusChange = nullptr;
   // Specjalizowane.
   TLigComboBox *cbCurrentStudy = nullptr, *cbMultipleMajors = nullptr, *cbMajorFee = nullptr, *cbSSchool = nullptr,
@@ -206,6 +212,11 @@ public:
   TLigPickFilter* pfUnits = nullptr;
   TLigCheckBox* pfUnitsCheckbox = nullptr;
   void pfUnitsHandlePickList(QString& AText, QString& AKeys);
+  // "Test:": the test-term pick list; its clear button also empties the
+  // mark scales and marks.
+  void pfExamHandlePickList(QString& AText, QString& AKeys);
+  void pfExamClickClearBtn();
+  void cbMarkDicModifiedChanged();
   void BuildCourseFilterParams(TStudentOnCourseFilterParams& AParams);
 
 private:
@@ -244,6 +255,12 @@ private:
   std::unique_ptr<TDbRecord> CurrentRowRecord();
   TLigGrid* Grid;
 };
+
+// The test-term pick list in multiple choice, installed by the teachers'
+// unit: true with the chosen tests' names, IDs and mark scales. While none
+// is, "Test:" opens nothing.
+inline std::function<bool(TComponent* AOwner, QStringList& ANames, QList<int>& ATestIDs, QList<int>& AMarkScales)>
+    PickExamTestsHook;
 
 // "Szybka edycja ocen" of the list's current student; installed by the
 // marks' unit. While none is, the button is disabled.

@@ -44,33 +44,6 @@ QString TwoDecimalsDot(float AValue) { return QString::number(double(AValue), 'f
 
 }  // namespace
 
-// ------------------------------------------------------------ mark fillers
-
-void FillExamMarkFilter(TLigFilter* AFilter, int AMarkScaleID) {
-  QStringList ids, names;
-  if (const TExamMarkDict* scale = TExamMark::GetInstance().GetExamMarkDictByID(AMarkScaleID))
-    for (const auto& [id, name] : scale->GetMarkChoices()) {
-      ids << QString::number(id);
-      names << name;
-    }
-  const QString crlf = QStringLiteral("\r\n");
-  TOOL_InitFilterItems(AFilter, ids.join(crlf), names.join(crlf), names.join(crlf), QString(), false, false);
-}
-
-void FillMarkScaleCombo(TLigComboBox* ACombo, const QList<int>& AMarkScaleIDs) {
-  ACombo->Clear();
-  QSet<int> added;
-  for (int id : AMarkScaleIDs) {
-    if (added.contains(id)) continue;
-    if (const TExamMarkDict* scale = TExamMark::GetInstance().GetExamMarkDictByID(id)) {
-      ACombo->AddItem(scale->Name.trimmed(), QString::number(id));
-      added.insert(id);
-    }
-  }
-  ACombo->InsertItem(0, QStringLiteral("Wszystkie"), QStringLiteral("0"));
-  ACombo->SetItemIndex(0);
-}
-
 // ------------------------------------------------------------------ frame
 
 TframeExamCard::TframeExamCard(TComponent* AOwner) : TLigFrame(AOwner) {}
@@ -341,25 +314,13 @@ void TframeExamCard::ToggleSearch() {
 void TframeExamCard::PickTests(QString& AText, QString& AKeys) {
   AText = pfTest->CaptionAll();
   AKeys.clear();
-  auto* pick = Make<TfrmExamTermsPicklist>(this);
-  auto free = qScopeGuard([pick] { pick->Free(); });
-  pick->ShowModal(true);
-  if (!pick->Choosen || pick->SelectedTerms().empty()) {
+  QStringList names;
+  QList<int> scales;
+  if (!PickExamTests(this, names, ChosenTests, scales)) {
     ClearTests();
     return;
   }
-  QStringList names, ids;
-  QList<int> scales;
-  ChosenTests.clear();
-  for (const auto& t : pick->SelectedTerms()) {
-    names << t->ExamDef->Name;
-    ids << QString::number(t->ID);
-    ChosenTests << t->ID;
-    scales << t->ExamDef->ExamMarkDic;
-  }
-  AText = names.join(u',');
-  AKeys = ids.join(u',');
-  FillMarkScaleCombo(cbMarkScale, scales);
+  ShowChosenTests(names, ChosenTests, scales, AText, AKeys, cbMarkScale);
   MarkScaleChanged();
 }
 
@@ -370,10 +331,7 @@ void TframeExamCard::ClearTests() {
   pfTest->OnClickClearBtn = nullptr;
   pfTest->Reset();
   pfTest->OnClickClearBtn = onClear;
-  cbMarkScale->Clear();
-  cbMarkScale->AddItem(QStringLiteral("Wszystkie"), QStringLiteral("0"));
-  cbMarkScale->SetItemIndex(0);
-  FillExamMarkFilter(lfMark, -1);
+  ClearMarkFilters(cbMarkScale, lfMark);
 }
 
 void TframeExamCard::MarkScaleChanged() {

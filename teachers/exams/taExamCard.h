@@ -3,13 +3,13 @@
 // attempts only) read through the test gateway: the list frame with its
 // filters (the tests chosen in the term pick list, their mark scales and
 // marks), search, count and print; the main menu's window "Lista wyników
-// testów wyboru" (window kind 71); the embedded form of the student window;
-// and the two fillers of mark filters that other lists share.
+// testów wyboru" (window kind 71); and the embedded form of the student window.
 
 #include <QList>
 #include <QString>
 
 #include "Components/controls/LigForm.h"
+#include "shell/tools/taTools_ExamMarks.h"
 
 class TAction;
 class TActionList;
@@ -26,11 +26,6 @@ class TLigPickFilter;
 
 constexpr int ExamCardListFormKind = 71;
 
-// The marks of the scale (mark ID -> name) become the filter's choices;
-// none for a scale the mark registry does not know.
-void FillExamMarkFilter(TLigFilter* AFilter, int AMarkScaleID);
-// "Wszystkie" (key "0") on top and selected, then each known scale once.
-void FillMarkScaleCombo(TLigComboBox* ACombo, const QList<int>& AMarkScaleIDs);
 
 class TframeExamCard : public TLigFrame {
 public:

@@ -14,6 +14,7 @@
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
+#include "didactics/students/taFrameDidStudentsList.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/table/DbTable.h"
 #include "middletier/Gateway.EL.Exam.Factory.h"
@@ -439,6 +440,26 @@ const TExamTermList& TfrmExamTermsPicklist::SelectedTerms() {
   }
   return *FSelectedTerms;
 }
+
+bool PickExamTests(TComponent* AOwner, QStringList& ANames, QList<int>& ATestIDs, QList<int>& AMarkScales) {
+  ANames.clear();
+  ATestIDs.clear();
+  AMarkScales.clear();
+  auto* pick = Make<TfrmExamTermsPicklist>(AOwner);
+  auto free = qScopeGuard([pick] { pick->Free(); });
+  pick->ShowModal(true);
+  if (!pick->Choosen) return false;
+  for (const auto& t : pick->SelectedTerms()) {
+    ANames << t->ExamDef->Name;
+    ATestIDs << t->ID;
+    AMarkScales << t->ExamDef->ExamMarkDic;
+  }
+  return !ATestIDs.isEmpty();
+}
+
+void InstallExamPickHooks() { PickExamTestsHook = PickExamTests; }
+
+void RemoveExamPickHooks() { PickExamTestsHook = nullptr; }
 
 void RegisterExamTermsListWindow() {
   RegisterFormKind(

@@ -5,7 +5,9 @@
 // (window kind 72); and the pick list "Lista terminów egzaminów", which
 // hands its callers the chosen terms' test definitions.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -104,4 +106,11 @@ private:
   std::unique_ptr<TExamTermList> FSelectedTerms;
 };
 
+// The pick list in multiple choice: true with the chosen tests' names, IDs
+// and mark scales, in the list's order.
+bool PickExamTests(TComponent* AOwner, QStringList& ANames, QList<int>& ATestIDs, QList<int>& AMarkScales);
+
 void RegisterExamTermsListWindow();
+// The didactic student list's "Test:" opens the pick list through its hook.
+void InstallExamPickHooks();
+void RemoveExamPickHooks();

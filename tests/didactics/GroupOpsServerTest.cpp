@@ -799,6 +799,114 @@ TEST_P(GroupOpsServerTest, ThePromoterFilterTakesTheTeachersChosenInThePickList)
   EXPECT_EQ(albums, QStringList{"97201/1"});
 }
 
+// "Test:": the tests chosen in the term pick list (names shown, IDs the
+// keys) narrow the list to their cards' students; "Typ oceny :" offers the
+// tests' mark scales and "Ocena:" the marks of the scale chosen there, each
+// mark by its score range; the clear button takes all three back.
+TEST_P(GroupOpsServerTest, TheTestFilterTakesTheTestsChosenInThePickListAndTheirMarks) {
+  TExamGatewayFactory::SetUp("TExamGateway");
+  const QString bhp = Value("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Szkolenie BHP '");
+  const QString computing = Value("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Podstawy informatyki'");
+  const int basic = Value("SELECT ID FROM EL_EXAM_MARK WHERE NAME = 'Skala podstawowa'").toInt();
+  const int other = Value("SELECT ID FROM EL_EXAM_MARK WHERE NAME = ' Skala zachodząca '").toInt();
+  const auto card = [&](int AAlbum, const QString& ATest, int AScore) {
+    DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM, START_TIME, END_TIME, SCORE, PASS_EXAM) "
+                     "VALUES (%1, %2, %3, '2097-11-03 10:00:00', '2097-11-03 10:20:00', %4, %5)")
+                 .arg(ATest, ID(AAlbum), kSem)
+                 .arg(AScore)
+                 .arg(B(AScore > 50)));
+  };
+  const QString students = QString("%1,%2,%3").arg(ID(97201), ID(97202), ID(97203));
+  auto cleanup = qScopeGuard([this, students] {
+    Direct(QString("DELETE FROM EL_EXAM_CARD WHERE WHO_ID IN (%1)").arg(students));
+    PickExamTestsHook = nullptr;
+  });
+  card(97201, bhp, 80);
+  card(97202, bhp, 30);
+  card(97203, computing, 90);
+  TFrameDidStudentsList* f = Open();
+  TLigGrid* g = f->gStudents;
+  const auto listed = [&] {
+    f->acApplyFilterExecute();
+    SettleGrid(g);
+    QStringList albums;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("ALBUM", r).trimmed().toInt() >= 97201 && g->GetCell("ALBUM", r).trimmed().toInt() <= 97204)
+        albums << g->GetCell("ALBUM", r).trimmed() + "/" + g->GetCell("DEGNO", r).trimmed();
+    albums.sort();
+    return albums;
+  };
+  const QStringList everyone = listed();
+  ASSERT_GT(everyone.size(), 3);
+  ASSERT_TRUE(bool(f->pfExam->OnHandlePickList));
+  EXPECT_TRUE(f->pfExam->ReadOnly());
+  bool chosen = false;
+  int picks = 0;
+  PickExamTestsHook = [&](TComponent* AOwner, QStringList& ANames, QList<int>& ATests, QList<int>& AScales) {
+    ++picks;
+    EXPECT_EQ(AOwner, f);
+    if (!chosen) return false;
+    ANames = QStringList{"Szkolenie BHP", "Podstawy informatyki"};
+    ATests = QList<int>{bhp.toInt(), computing.toInt()};
+    AScales = QList<int>{basic, other};
+    return true;
+  };
+  const auto scales = [&] {
+    QStringList items;
+    for (int i = 0; i < f->cbMarkDic->Items().Count(); ++i) items << f->cbMarkDic->Items()[i].trimmed();
+    return items;
+  };
+  const auto marks = [&] {
+    QStringList items;
+    for (int i = 0; i < f->cbExamMark->Items().Count(); ++i) items << f->cbExamMark->Items()[i].trimmed();
+    return items;
+  };
+  // Cancelled: "all", no keys, no scales, every student.
+  f->pfExam->Pick();
+  EXPECT_EQ(picks, 1);
+  EXPECT_TRUE(f->pfExam->IsAllSelected());
+  EXPECT_EQ(f->pfExam->KeyValues(), "");
+  EXPECT_EQ(scales(), QStringList{"Wszystkie"});
+  EXPECT_EQ(marks(), QStringList());
+  EXPECT_EQ(listed(), everyone);
+
+  chosen = true;
+  f->pfExam->Pick();
+  EXPECT_EQ(f->pfExam->Text(), "Szkolenie BHP,Podstawy informatyki");
+  EXPECT_EQ(f->pfExam->KeyValues(), bhp + "," + computing);
+  EXPECT_EQ(scales(), (QStringList{"Wszystkie", "Skala podstawowa", "Skala zachodząca"}));
+  EXPECT_EQ(f->cbMarkDic->SelectedKey(), "0");
+  EXPECT_EQ(marks(), QStringList());
+  EXPECT_TRUE(f->FilterModified());
+  EXPECT_EQ(listed(), (QStringList{"97201/1", "97202/1", "97203/1"}));
+
+  // The basic scale: its marks offered; the BHP test's cards alone.
+  f->cbMarkDic->SelectItemByKey(QString::number(basic));
+  f->cbMarkDic->OnChange(f->cbMarkDic);
+  EXPECT_EQ(marks(), (QStringList{"2", "3", "5"}));
+  EXPECT_EQ(listed(), (QStringList{"97201/1", "97202/1"}));
+  // Mark "5" (70.5 to 100), then "2" (0 to 50).
+  for (const auto& [mark, expected] : {std::pair{"5", QStringList{"97201/1"}}, std::pair{"2", QStringList{"97202/1"}}}) {
+    SCOPED_TRACE(mark);
+    for (int i = 0; i < f->cbExamMark->Items().Count(); ++i)
+      f->cbExamMark->SetItemChecked(i, f->cbExamMark->Items()[i].trimmed() == QLatin1String(mark));
+    EXPECT_EQ(listed(), expected);
+  }
+  // The other scale's marks in place of the basic one's.
+  f->cbMarkDic->SelectItemByKey(QString::number(other));
+  f->cbMarkDic->OnChange(f->cbMarkDic);
+  EXPECT_EQ(marks(), (QStringList{"A", "B"}));
+  EXPECT_EQ(listed(), QStringList{"97203/1"});
+
+  // The clear button: "all" again, the scales and marks gone.
+  f->pfExam->Reset();
+  EXPECT_TRUE(f->pfExam->IsAllSelected());
+  EXPECT_EQ(f->pfExam->KeyValues(), "");
+  EXPECT_EQ(scales(), QStringList{"Wszystkie"});
+  EXPECT_EQ(marks(), QStringList());
+  EXPECT_EQ(listed(), everyone);
+}
+
 // ---------------------------------------------------------------- portal and messages
 
 TEST_P(GroupOpsServerTest, ThePortalAccountsBlockedAndUnblocked) {

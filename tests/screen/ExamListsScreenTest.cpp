@@ -17,6 +17,7 @@
 #include "platform/ui/Forms.h"
 #include "teachers/exams/taExamCard.h"
 #include "teachers/exams/taExamTerms.h"
+#include "tests/screen/ExamTermPick.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -49,21 +50,11 @@ TEST_F(ExamListsScreenTest, TheResultsOfATestChosenInThePickList) {
   ASSERT_TRUE(WaitFor([&] { return grid->CachedRowsCurrent() == all; }));
   SaveScreen(QStringLiteral("exam-cards"));
 
-  // "..." at the right end of "Test:".
+  // "..." at the right end of "Test:", the BHP training's term.
   TLigPickFilter* test = Gui([&] { return frame->pfTest; });
-  Settle(200);
-  const TPoint dots = Gui([&] { return TPoint{test->Width() - 8, test->Height() / 2}; });
-  Click(test, dots.X, dots.Y);
-  auto* pick = dynamic_cast<TfrmExamTermsPicklist*>(WaitForForm(QStringLiteral("TfrmExamTermsPicklist")));
-  ASSERT_NE(pick, nullptr);
-  TLigGrid* terms = Gui([&] { return pick->FrameExamTerms->gExamTerms; });
   const QString bhpTerm = QString::fromStdString(Value(
       "SELECT T.ID FROM EL_EXAM_TERMS T JOIN EL_EXAM_DEF D ON D.ID = T.EXAM_DEF_ID WHERE D.NAME = 'Szkolenie BHP '"));
-  ASSERT_TRUE(WaitFor([&] { return terms->FindRowWithKeyValues(bhpTerm) > 0; }));
-  Gui([&] { terms->GoToDataRow(terms->FindRowWithKeyValues(bhpTerm)); });
-  SaveScreen(QStringLiteral("exam-term-pick-list"));
-  Click(Gui([&] { return static_cast<TControl*>(pick->btnChoose); }));
-  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmExamTermsPicklist")));
+  ASSERT_TRUE(ChooseExamTerm(test, bhpTerm, QStringLiteral("exam-term-pick-list")));
   EXPECT_TRUE(WaitFor([&] { return test->Text() == QStringLiteral("Szkolenie BHP"); }, 3000))
       << Gui([&] { return test->Text(); }).toStdString();
   EXPECT_EQ(Gui([&] { return frame->cbMarkScale->Items().Count(); }), 2);

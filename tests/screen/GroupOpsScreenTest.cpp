@@ -6,6 +6,9 @@
 // semester is read back exempt, and no other header changed. The group
 // change of student data from the same menu: "Archiwum :" picked from its
 // drop-down list, "Zapisz", the summary, the record read back archival.
+// The filter "Test:" of the "Dodatkowe" page: its "..." button opens the
+// test-term pick list, the BHP training's term chosen there lands in the
+// filter with its mark scale, and "Zastosuj" leaves that test's students.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -16,7 +19,11 @@
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
+#include "Components/filters/LigPickFilter.h"
+#include "Components/monit/LigAdvPages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "tests/screen/ExamTermPick.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -28,15 +35,21 @@ protected:
   QString Read(const QString& ASql) const { return QString::fromStdString(Value(ASql.toStdString())).trimmed(); }
   QString False() const { return Postgres() ? "false" : "'N'"; }
   QString True() const { return Postgres() ? "true" : "'T'"; }
-  // The student list from the main menu with the student AID marked; null
-  // when it did not show its rows.
-  TFrameDidStudentsList* OpenWithMarked(const QString& AID) {
+  // The student list from the main menu; null when it did not show its rows.
+  TFrameDidStudentsList* Open() {
     Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
     auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
     if (!list) return nullptr;
     TFrameDidStudentsList* frame = list->FrameDidStudentsList;
     TLigGrid* g = frame->gStudents;
     if (!WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; })) return nullptr;
+    return frame;
+  }
+  // The same with the student AID marked.
+  TFrameDidStudentsList* OpenWithMarked(const QString& AID) {
+    TFrameDidStudentsList* frame = Open();
+    if (!frame) return nullptr;
+    TLigGrid* g = frame->gStudents;
     Gui([&] {
       g->SelectedRows->Add(AID);
       g->Invalidate();
@@ -125,6 +138,44 @@ TEST_F(GroupOpsScreenTest, TheGroupChangeArchivesAStudent) {
   ASSERT_TRUE(archived);
   // The one student only.
   EXPECT_EQ(Read("SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND = 101").toInt(), archival + 1);
+}
+
+TEST_F(GroupOpsScreenTest, TheTestFilterTakesATestChosenInThePickList) {
+  const QString bhp = Read("SELECT ID FROM EL_EXAM_DEF WHERE NAME = 'Szkolenie BHP '");
+  ASSERT_FALSE(bhp.isEmpty());
+  TFrameDidStudentsList* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  TLigGrid* g = frame->gStudents;
+  const int before = Gui([&] { return g->CachedRowsCurrent(); });
+  Gui([&] { frame->apFilters->SetActivePage(frame->apPaid); });
+  TLigPickFilter* test = Gui([&] { return frame->pfExam; });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return test->Showing(); }); }));
+  const QString term = Read("SELECT MIN(ID) FROM EL_EXAM_TERMS WHERE EXAM_DEF_ID = " + bhp);
+  ASSERT_TRUE(ChooseExamTerm(test, term, QStringLiteral("student-list-test-pick-list")));
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return test->Text(); }) == QStringLiteral("Szkolenie BHP"); }, 3000))
+      << Gui([&] { return test->Text(); }).toStdString();
+  EXPECT_EQ(Gui([&] { return test->KeyValues(); }), bhp);
+  // "Wszystkie" and the test's scale.
+  EXPECT_EQ(Gui([&] { return frame->cbMarkDic->Items().Count(); }), 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->acApplyFilter->Enabled(); }); }, 3000));
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnApplyFilter); }));
+  // The students of the test's cards the list shows.
+  const QString holders = "SELECT COUNT(*) FROM E_STUDENTS WHERE REC_KIND NOT IN (3, 103) AND UNV = 1 AND ID IN "
+                          "(SELECT WHO_ID FROM EL_EXAM_CARD WHERE EXAM_DEF_ID = " + bhp + ")";
+  const int expected = Read(holders).toInt();
+  ASSERT_GT(expected, 0);
+  ASSERT_LT(expected, before);
+  const bool filtered = WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) == expected; });
+  SaveScreen(filtered ? QStringLiteral("student-list-by-test") : QStringLiteral("FAILED-student-list-by-test"));
+  ASSERT_TRUE(filtered) << Gui([&] { return g->CachedRowsCurrent(); });
+  const QString ids = Gui([&] {
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) out << g->GetCell("ALBUM", r).trimmed();
+    return out.join(u',');
+  });
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM E_STUDENTS WHERE UNV = 1 AND ALBUM IN (" + ids + ") AND ID IN (SELECT WHO_ID FROM "
+                 "EL_EXAM_CARD WHERE EXAM_DEF_ID = " + bhp + ")").toInt(),
+            expected);
 }
 
 }  // namespace
