@@ -1,0 +1,208 @@
+// The per-student direct kinds of the didactics printout window on both
+// databases: the latest practice, the practices of a period, the point
+// debt, the register of ID cards and the programme shortfalls of "21".
+
+#include <QScopeGuard>
+
+#include "foundation/link/DbAP_Functions.h"
+#include "middletier/DataModel.D.StudentCourses.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/MonitFrames.h"
+#include "printouts/windows/Printouts.StudentKinds.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsMonitDid.h"
+#include "shell/tools/taTools_DidPick.h"
+#include "tests/printouts/windows/PrintedLines.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+class MonitDidStudentKindsTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    TBaseStudentCourse::ResetSharedMarksConfig();
+    TBaseStudentCourse::ResetCodeTexts();
+    InstallMonitDidWindow();
+  }
+  void TearDown() override {
+    UninstallMonitDidWindow();
+    SetChooseSemesterHook(nullptr);
+    for (const char* g : {"VARGRP_EWD_STUDENTS", "VARGRP_DOCUREG", "DID_MISSING_CRS"})
+      VariableCUBE().RemoveVariablesInGroup(QString::fromLatin1(g));
+    for (const char* v : {"PRN_STUDENTS_TABLE", "PRN_STUDENTS_WHERE", "PRN_STUDENTS_ORDER"})
+      VariableCUBE().RemoveVariable(QString::fromLatin1(v));
+    LoggedInTest::TearDown();
+  }
+  static void List(const QString& AWhere, const QString& AOrder = QStringLiteral("S.ID")) {
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_TABLE"), QStringLiteral("E_STUDENTS S"));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_WHERE"), AWhere);
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_ORDER"), AOrder);
+  }
+  static QStringList Lines(const char* AName) { return StoreLines(AName); }
+  // The kind of the TYPE run through the window as a template's tag runs it.
+  static bool RunKind(const QStringList& AParams) {
+    auto* w = Make<TfrmMonitDid>(nullptr);
+    w->FMonitParams = AParams;
+    const bool ok = w->ShowModal() == mrOk;
+    w->Free();
+    return ok;
+  }
+  QString Id(int AAlbum) {
+    return DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = %1").arg(AAlbum))
+        .trimmed();
+  }
+};
+
+// The latest practice of each listed student; a student without one keeps
+// an empty row in every list, so the lists stay aligned with the students.
+TEST_P(MonitDidStudentKindsTest, LatestPracticeKeepsTheListsAligned) {
+  List(QStringLiteral("S.ID IN (1, 7)"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OSTATNIA_PRAKTYKA")}));
+  EXPECT_EQ(Lines("P_DATE_FROM"), (QStringList{"", "2021-09-01"}));
+  EXPECT_EQ(Lines("P_DATE_TO"), (QStringList{"", "2021-09-22"}));
+  EXPECT_EQ(Lines("P_MARK"), (QStringList{"", "7"}));
+  EXPECT_EQ(Lines("P_SEMNO"), (QStringList{"", "5"}));
+  EXPECT_EQ(Lines("P_ZREALIZOWANO"), (QStringList{"", "84"}));
+  for (const char* n : {"F_NAME1", "F_ADDRESS", "F_PHONES", "P_COMMENTS", "P_CARER"})
+    EXPECT_EQ(Lines(n), (QStringList{"", ""})) << n;
+  // An empty list: the information, no variables.
+  Msgs->Clear();
+  List(QStringLiteral("S.ID = -5"));
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=OSTATNIA_PRAKTYKA")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
+}
+
+// The practices that begin in the period asked (both bounds on the start):
+// the firm's columns; no practice in the period stores nothing.
+TEST_P(MonitDidStudentKindsTest, PracticesInAPeriod) {
+  QString from, to;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* m = dynamic_cast<TfrmReportMonits*>(&AForm)) {
+      EXPECT_EQ(m->Caption(), QStringLiteral("Parametry wydruku"));
+      const QString values[] = {from, to};
+      for (int i = 0; i < 2; ++i)
+        if (auto* f = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue%1").arg(i + 1)))) {
+          f->SetInitValue(values[i]);
+        }
+    }
+    AForm.SetModalResult(mrOk);
+  });
+  List(QStringLiteral("S.ID = 7"), QStringLiteral("S.NAME"));
+  from = QStringLiteral("2000-01-01");
+  to = QStringLiteral("2021-01-31");
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=PRAKTYKI_W_OKRESIE")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Lines("DATE_FROM"), (QStringList{"2019-07-01", "2020-07-01"}));
+  EXPECT_EQ(Lines("NAME1"), (QStringList{"", "Zakład Energetyczny"}));
+  EXPECT_EQ(Lines("PSEMNO"), (QStringList{"1", "4"}));
+  EXPECT_EQ(Lines("SEMNO").size(), 2);
+  from = QStringLiteral("2021-01-01");
+  to = QStringLiteral("2099-12-31");
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=PRAKTYKI_W_OKRESIE")}));
+  EXPECT_EQ(Lines("DATE_FROM"), (QStringList{"2021-02-01", "2021-09-01"}));
+  from = QStringLiteral("2030-01-01");
+  Msgs->Clear();
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=PRAKTYKI_W_OKRESIE")}));
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
+}
+
+// The point debt: the hours of the failed courses, four decimals after a
+// point; passed courses do not count, a student without failed ones has 0.
+TEST_P(MonitDidStudentKindsTest, PointDebtSumsTheFailedHours) {
+  DirectOk("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, HR, CP, SEMNO, "
+           "CLOSING, FAILED) VALUES ('DLG0001', 20242, " + QString(Postgres() ? "false" : "'N'") +
+           ", 'ETY01', 1, 1, '100006', 1, 1, 3, 15, 1, 2, 1, " + (Postgres() ? "true" : "'T'") + ")");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM D_COURSES WHERE UTS_CD = 'DLG0001'"); });
+  List(QStringLiteral("S.ID IN (1, 7)"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=DLUG_PUNKTOWY")}));
+  EXPECT_EQ(Lines("ALBUM"), (QStringList{"100000", "100006"}));
+  EXPECT_EQ(Lines("DLUG"), (QStringList{"0.0000", "45.0000"}));
+  EXPECT_EQ(Lines("SSYS").size(), 2);
+  // An empty list is a printout too.
+  List(QStringLiteral("S.ID = -5"));
+  EXPECT_TRUE(RunKind({QStringLiteral("TYPE=DLUG_PUNKTOWY")}));
+  EXPECT_TRUE(Lines("DLUG").isEmpty() || Lines("DLUG") == QStringList{""});
+}
+
+// The card register: one row per card in the statuses asked, one with empty
+// card columns for a student without; a status list that is not a list of
+// numbers or quoted codes stops before any read.
+TEST_P(MonitDidStudentKindsTest, DocumentRegisterOfCardStatuses) {
+  List(QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (100000, 100001)"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=REJESTR_DOK"), QStringLiteral("ELS_STATUS=1")}));
+  EXPECT_EQ(Lines("ALBUM"), (QStringList{"100000", "100001"}));
+  EXPECT_EQ(Lines("STATUS"), (QStringList{"1", "---"}));
+  EXPECT_EQ(Lines("STATUS_ADDITIONAL_DATA"), (QStringList{"Wydana", "---"}));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=REJESTR_DOK"), QStringLiteral("ELS_STATUS=1, 2")}));
+  EXPECT_EQ(Lines("STATUS"), (QStringList{"1", "2"}));
+  for (const char* bad : {"1) OR (1=1", "", "1;2", "'a''b'"}) {
+    Msgs->Clear();
+    EXPECT_FALSE(RunKind({QStringLiteral("TYPE=REJESTR_DOK"), QStringLiteral("ELS_STATUS=") + QString::fromUtf8(bad)}))
+        << bad;
+    ASSERT_EQ(Msgs->Boxes().size(), 1) << bad;
+    EXPECT_TRUE(Msgs->Boxes()[0].startsWith("error: (PrepareRejestrDokumentow)")) << bad;
+  }
+}
+
+// The shortfalls of "21": each part's items a row of its type, in the
+// reply's order; a student without a study plan ("B027") skipped; a failed
+// reply stops the kind; a cancelled semester choice prints on with nothing.
+TEST_P(MonitDidStudentKindsTest, ProgrammeShortfallsOfTheServer) {
+  QString chosen = QStringLiteral("20251");
+  SetChooseSemesterHook([&](const QString& ACaption, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, bool AMulti, QString& AResult) {
+    EXPECT_EQ(ACaption, QStringLiteral("Wybierz semestr, dla którego chcesz wydrukować listę braków programowych:"));
+    EXPECT_FALSE(AMulti);
+    AResult = chosen;
+  });
+  DirectOk("INSERT INTO D_STDSEM (ALBUM, UNV, DEGNO, SEMNO, SEM) VALUES ('299023', 1, 1, 2, 20251)");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM D_STDSEM WHERE ALBUM = '299023' AND SEM = 20251"); });
+  QString reply;
+  SQLGenerateMissing(QStringLiteral("20251"), "1", "299023", "1", reply);
+  ASSERT_TRUE(reply.contains("B027")) << reply.toStdString();
+  SQLGenerateMissing(QStringLiteral("20251"), "1", "100471", "1", reply);
+  ASSERT_TRUE(reply.startsWith("OK{#}")) << reply.toStdString();
+  QStringList types, names;
+  const QStringList f = reply.split(QStringLiteral("{#}"));
+  for (int t = 0; t < 3; ++t)
+    for (QString item : QString(f.value(t + 1)).replace("{$}", "\n").replace("||", "\n").split(u'\n'))
+      if (!item.trimmed().isEmpty()) {
+        types << QString::number(t);
+        names << item.trimmed();
+      }
+  ASSERT_FALSE(names.isEmpty());
+  List(QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM IN (299023, 100471)"), QStringLiteral("S.ALBUM"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=LISTA_BRAKOW")}));
+  const TVariable* sem = VariableCUBE().FindVariable(QStringLiteral("MISS_SEM"));
+  ASSERT_NE(sem, nullptr);
+  EXPECT_EQ(sem->sValue(), QStringLiteral("20251"));
+  EXPECT_EQ(Lines("MISS_TYPE"), types);
+  EXPECT_EQ(Lines("MISS_NAME"), names);
+  const QString who = Lines("MISS_STUDENT").value(0);
+  EXPECT_TRUE(who.endsWith(" (100471)")) << who.toStdString();
+  EXPECT_EQ(Lines("MISS_STUD_ID"), QStringList(names.size(), Id(100471)));
+  // Only the skipped student: nothing to print.
+  Msgs->Clear();
+  List(QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM = 299023"));
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=LISTA_BRAKOW")}));
+  // (The server link shows the refusal it got.)
+  EXPECT_EQ(Msgs->Boxes().value(Msgs->Boxes().size() - 1), QStringLiteral("info: Brak danych do wydruku."));
+  // A semester without the student's header: the server's refusal ends it.
+  Msgs->Clear();
+  chosen = QStringLiteral("20971");
+  List(QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM = 100471"));
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=LISTA_BRAKOW")}));
+  EXPECT_EQ(Msgs->Boxes().size(), 1);
+  EXPECT_TRUE(Msgs->Boxes().value(0).contains("B030")) << Msgs->Boxes().join(u'\n').toStdString();
+  // Cancelled: true, nothing stored.
+  VariableCUBE().RemoveVariablesInGroup(QStringLiteral("DID_MISSING_CRS"));
+  chosen.clear();
+  EXPECT_TRUE(RunKind({QStringLiteral("TYPE=LISTA_BRAKOW")}));
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("MISS_SEM")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidStudentKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
