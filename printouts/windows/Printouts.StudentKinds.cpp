@@ -27,17 +27,6 @@ namespace {
 
 const QString kEwdStudents = QStringLiteral("VARGRP_EWD_STUDENTS");
 
-QString StoreText(const char* AName) {
-  const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
-  return v ? v->sValue().trimmed() : QString();
-}
-
-QString WithKeyLast(const QString& AOrder) {
-  for (const QString& item : AOrder.split(u','))
-    if (item.trimmed().section(u' ', 0, 0).compare(QStringLiteral("S.ID"), Qt::CaseInsensitive) == 0) return AOrder;
-  return AOrder.trimmed().isEmpty() ? QStringLiteral("S.ID") : AOrder + QStringLiteral(",S.ID");
-}
-
 QString SqlText(const QString& AText) { return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 // A column of the current row; a database null reads as empty.
@@ -56,15 +45,15 @@ QString CellAt(const TDbTable& ATable, int ARow, const QString& AName) {
 // The listed students read keyed by S.ID with the given columns; null after
 // a failed read or, with the information shown, when the list is empty.
 std::unique_ptr<TDbTable> ReadListedStudents(const QString& AColumns, const QString& ACaption, int ARowBuffer) {
-  const QString table = StoreText("PRN_STUDENTS_TABLE");
+  const QString table = PrintStoreText("PRN_STUDENTS_TABLE");
   if (table.isEmpty()) {
     MsgInfo(QStringLiteral("Brak danych do wydruku."));
     return nullptr;
   }
   const QString kept = DbTableLoaderCaption();
   DbTableLoaderCaption() = ACaption;
-  auto students = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + AColumns, StoreText("PRN_STUDENTS_WHERE"),
-                                WithKeyLast(StoreText("PRN_STUDENTS_ORDER")), tmSimple, 0, QString(), QString(), false,
+  auto students = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + AColumns, PrintStoreText("PRN_STUDENTS_WHERE"),
+                                OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER")), tmSimple, 0, QString(), QString(), false,
                                 drmNormal, ARowBuffer);
   DbTableLoaderCaption() = kept;
   if (!students) return nullptr;
@@ -75,13 +64,33 @@ std::unique_ptr<TDbTable> ReadListedStudents(const QString& AColumns, const QStr
   return students;
 }
 
-void StoreList(const QString& AName, const QStringList& ALines, const QString& AGroup) {
+}  // namespace
+
+QString PrintStoreText(const char* AName) {
+  const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+  return v ? v->sValue().trimmed() : QString();
+}
+
+QString OrderWithStudentKey(const QString& AOrder) {
+  for (const QString& item : AOrder.split(u','))
+    if (item.trimmed().section(u' ', 0, 0).compare(QStringLiteral("S.ID"), Qt::CaseInsensitive) == 0) return AOrder;
+  return AOrder.trimmed().isEmpty() ? QStringLiteral("S.ID") : AOrder + QStringLiteral(",S.ID");
+}
+
+QString ReplaceStudentTable(const QString& ATable, const QString& AReplacement) {
+  static const QRegularExpression first(QStringLiteral("\\bE_STUDENTS\\s+S\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QString out = ATable;
+  const QRegularExpressionMatch m = first.match(out);
+  if (m.hasMatch()) out.replace(m.capturedStart(), m.capturedLength(), AReplacement);
+  return out;
+}
+
+void StorePrintList(const QString& AName, const QStringList& ALines, const QString& AGroup) {
   TStringList list;
   for (const QString& l : ALines) list.Add(l);
   VariableCUBE().AddVariableDBList(AName, list, AGroup, false);
 }
-
-}  // namespace
 
 bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
   auto students = ReadListedStudents(QString(), QStringLiteral("Wczytywanie danych studentów..."), 75);
@@ -134,7 +143,7 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
     }
   }
   TVariableCUBE& store = VariableCUBE();
-  for (size_t i = 0; i < std::size(outs); ++i) StoreList(QString::fromLatin1(outs[i].Name), lines[i], QString());
+  for (size_t i = 0; i < std::size(outs); ++i) StorePrintList(QString::fromLatin1(outs[i].Name), lines[i], QString());
   store.AlterVariable(QStringLiteral("P_DATE_FROM"), dbloCutTimeSafe, QString());
   store.AlterVariable(QStringLiteral("P_DATE_TO"), dbloCutTimeSafe, QString());
   for (const char* n : {"F_NAME1", "F_NAME2", "F_ADDRESS", "F_BOSS_NAME", "F_PHONES"})
@@ -157,19 +166,15 @@ bool PreparePraktykiWOkresie(TfrmMonitDid&) {
     if (a.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || a.left(4).toInt() < 1900) a.clear();
   }
   const QString from = answer.value(0), to = answer.value(1);
-  QString where = StoreText("PRN_STUDENTS_WHERE");
+  QString where = PrintStoreText("PRN_STUDENTS_WHERE");
   if (!from.isEmpty()) where += QStringLiteral(" AND P.DATE_FROM >= ") + SqlText(from);
   if (!to.isEmpty()) where += QStringLiteral(" AND P.DATE_FROM <= ") + SqlText(to);
   if (where.startsWith(QLatin1String(" AND "))) where = where.mid(5);
-  QString students = StoreText("PRN_STUDENTS_TABLE");
-  static const QRegularExpression first(QStringLiteral("\\bE_STUDENTS\\s+S\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = first.match(students);
-  if (m.hasMatch())
-    students.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("E_STUDENTS S ON S.ID = P.STUD_ID"));
+  const QString students =
+      ReplaceStudentTable(PrintStoreText("PRN_STUDENTS_TABLE"), QStringLiteral("E_STUDENTS S ON S.ID = P.STUD_ID"));
   const QString table = QStringLiteral("E_PRACTICES P LEFT JOIN ") + students + QStringLiteral(" LEFT JOIN ") +
                         QStringLiteral("C_FIRMS") + QStringLiteral(" F ON F.ID = P.FIRM_ID");
-  QString order = StoreText("PRN_STUDENTS_ORDER");
+  QString order = PrintStoreText("PRN_STUDENTS_ORDER");
   order = order.isEmpty() ? QStringLiteral("P.DATE_FROM, P.ID") : order + QStringLiteral(", P.DATE_FROM, P.ID");
   if (!SELECTToSlot(QStringLiteral("ID00260021"), 1, table,
                     QStringLiteral("P.ID|P.KIND, P.DATE_FROM, P.DATE_TO, P.MARK, P.COMMENTS, P.CONTRACT_NO, "
@@ -194,10 +199,10 @@ bool PreparePraktykiWOkresie(TfrmMonitDid&) {
 }
 
 bool PrepareDlugPunktowy(TfrmMonitDid&) {
-  if (!SELECTToSlot(QStringLiteral("ID00260022"), 3, StoreText("PRN_STUDENTS_TABLE"),
+  if (!SELECTToSlot(QStringLiteral("ID00260022"), 3, PrintStoreText("PRN_STUDENTS_TABLE"),
                     QStringLiteral("S.ID|S.UNV, S.DEGNO, S.ALBUM, S.NAME, S.FORENAME, S.FORENAME2, S.SSYS, S.STYP, "
                                    "S.SEMNO, S.YEARNO"),
-                    StoreText("PRN_STUDENTS_WHERE"), WithKeyLast(StoreText("PRN_STUDENTS_ORDER")))) {
+                    PrintStoreText("PRN_STUDENTS_WHERE"), OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER")))) {
     MsgError(QStringLiteral("Błąd podczas odczytu listy studentów!"));
     return false;
   }
@@ -230,7 +235,7 @@ bool PrepareDlugPunktowy(TfrmMonitDid&) {
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kEwdStudents);
   if (read) AddDBListsFromDBTable(read, QString(), kEwdStudents, QString(), QString());
-  StoreList(QStringLiteral("DLUG"), debts, kEwdStudents);
+  StorePrintList(QStringLiteral("DLUG"), debts, kEwdStudents);
   return true;
 }
 
@@ -245,8 +250,8 @@ bool PrepareRejestrDokumentow(TfrmMonitDid& W) {
                  .arg(statuses.toHtmlEscaped()));
     return false;
   }
-  auto ids = SELECTToTable(QString(), StoreText("PRN_STUDENTS_TABLE"), QStringLiteral("S.ID|"),
-                           StoreText("PRN_STUDENTS_WHERE"), QStringLiteral("S.ID"), tmSimple, 2);
+  auto ids = SELECTToTable(QString(), PrintStoreText("PRN_STUDENTS_TABLE"), QStringLiteral("S.ID|"),
+                           PrintStoreText("PRN_STUDENTS_WHERE"), QStringLiteral("S.ID"), tmSimple, 2);
   if (!ids) return false;
   QStringList quoted;
   ids->First();
@@ -320,10 +325,10 @@ bool PrepareListaBrakow(TfrmMonitDid&) {
   const QString group = QStringLiteral("DID_MISSING_CRS");
   VariableCUBE().RemoveVariablesInGroup(group);
   VariableCUBE().AddVariableString(QStringLiteral("MISS_SEM"), sem, group);
-  StoreList(QStringLiteral("MISS_TYPE"), types, group);
-  StoreList(QStringLiteral("MISS_NAME"), names, group);
-  StoreList(QStringLiteral("MISS_STUDENT"), who, group);
-  StoreList(QStringLiteral("MISS_STUD_ID"), ids, group);
+  StorePrintList(QStringLiteral("MISS_TYPE"), types, group);
+  StorePrintList(QStringLiteral("MISS_NAME"), names, group);
+  StorePrintList(QStringLiteral("MISS_STUDENT"), who, group);
+  StorePrintList(QStringLiteral("MISS_STUD_ID"), ids, group);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
+#include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
 #include "printouts/windows/Printouts.Suplement.h"
@@ -444,6 +445,7 @@ void InstallMonitDidWindow() {
   reg.Build = [](TfrmMonitDid& W) { return PrepareDziennikStudenta(W); };
   RegisterMonitDidKind(mdtDziennikStudenta, reg);
   InstallStudentPrintoutKinds();
+  InstallRegistryPrintoutKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

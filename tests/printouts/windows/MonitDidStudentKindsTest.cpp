@@ -5,10 +5,13 @@
 #include <QScopeGuard>
 
 #include "foundation/link/DbAP_Functions.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
 #include "middletier/DataModel.D.StudentCourses.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/MonitFrames.h"
+#include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -204,5 +207,112 @@ TEST_P(MonitDidStudentKindsTest, ProgrammeShortfallsOfTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidStudentKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
+
+namespace {
+
+class MonitDidRegistryKindsTest : public MonitDidStudentKindsTest {
+protected:
+  void TearDown() override {
+    for (const char* g : {"VARGRP_EWD_EVENTS", "VARGRP_EWD_ACTIONS", "VARGRP_EWD_SEM_HEADERS"})
+      VariableCUBE().RemoveVariablesInGroup(QString::fromLatin1(g));
+    MonitDidStudentKindsTest::TearDown();
+  }
+  // The page of the kind answered with the kind's code and the heading.
+  static bool RunPage(const QStringList& AParams, const QString& AKind, const QString& AHeader, QString* AShownHeader) {
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+      if (!w) return;
+      auto* kind = dynamic_cast<TLigComboBox*>(w->FindComponent(QStringLiteral("ocbEwdEventKind")));
+      auto* header = dynamic_cast<TLigEdit*>(w->FindComponent(QStringLiteral("eEwdEventsHeader")));
+      ASSERT_TRUE(kind && header);
+      if (AShownHeader) *AShownHeader = header->Text();
+      kind->SelectItemByKey(AKind);
+      if (!AHeader.isNull()) header->SetText(AHeader);
+      w->aOKExecute();
+    });
+    return RunKind(AParams);
+  }
+  static QString Single(const char* AName) {
+    const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+    return v ? v->sValue() : QStringLiteral("<none>");
+  }
+};
+
+// A registry event of the kind chosen on the page, with the heading the
+// tag's caption gives or "Lista studentów".
+TEST_P(MonitDidRegistryKindsTest, RegistryEventsOfTheChosenKind) {
+  DirectOk("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, SUBKIND, DATE1, DESCR1) VALUES (1, 4, 30, '2025-03-01', 'opis')");
+  DirectOk("INSERT INTO E_STUDENT_INFO (STUD_ID, KIND, SUBKIND, DATE1, DESCR1) VALUES (1, 4, 31, '2025-03-02', 'inny')");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM E_STUDENT_INFO WHERE STUD_ID = 1 AND KIND = 4"); });
+  List(QStringLiteral("S.ID = 1"));
+  QString shown;
+  ASSERT_TRUE(RunPage({QStringLiteral("TYPE=EWD_EVENTS")}, QStringLiteral("30"), QString(), &shown))
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(shown, QStringLiteral("Lista studentów"));
+  EXPECT_EQ(Lines("SUBKIND"), QStringList{"30"});
+  EXPECT_EQ(Lines("DATE1"), QStringList{"2025-03-01"});
+  EXPECT_EQ(Lines("DESCR1"), QStringList{"opis"});
+  EXPECT_EQ(Lines("DESCR2"), QStringList{"---"});
+  EXPECT_EQ(Lines("ALBUM"), QStringList{"100000"});
+  EXPECT_EQ(Single("EWD_EVENTS_CAPTION"), QStringLiteral("Lista studentów"));
+  ASSERT_TRUE(RunPage({QStringLiteral("TYPE=EWD_EVENTS"), QStringLiteral("caption=Zmiany")}, QStringLiteral("31"),
+                      QString(), &shown));
+  EXPECT_EQ(shown, QStringLiteral("Zmiany"));
+  EXPECT_EQ(Lines("DESCR1"), QStringList{"inny"});
+  // No event of the kind: the information, the window closed.
+  Msgs->Clear();
+  EXPECT_FALSE(RunPage({QStringLiteral("TYPE=EWD_EVENTS")}, QStringLiteral("32"), QString(), nullptr));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
+}
+
+// A registry operation: its columns, its dates and the study's apart, the
+// kind's name and the heading typed on the page.
+TEST_P(MonitDidRegistryKindsTest, RegistryOperationsOfTheChosenKind) {
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, END_DATE, REASON_TXT) VALUES (1, 4, "
+           "'2025-05-05', '2025-05-20', 'rezygnacja')");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM E_STUDY_COURSE WHERE STUDENT_ID = 1 AND REASON_TXT = 'rezygnacja'"); });
+  DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = '2025-06-30' WHERE ID = 1");
+  const auto finish = qScopeGuard([&] { DirectOk("UPDATE E_STUDENTS SET FINISH_DATE = NULL WHERE ID = 1"); });
+  List(QStringLiteral("S.ID = 1"));
+  ASSERT_TRUE(RunPage({QStringLiteral("TYPE=EWD_ACTIONS")}, QStringLiteral("4"), QStringLiteral("Skreślenia"), nullptr));
+  EXPECT_EQ(Lines("REASON_TXT"), QStringList{"rezygnacja"});
+  EXPECT_EQ(Lines("EWD_START_DATE"), QStringList{"2025-05-05"});
+  EXPECT_EQ(Lines("EWD_END_DATE"), QStringList{"2025-05-20"});
+  EXPECT_EQ(Lines("END_DATE"), QStringList{"2025-06-30"});
+  EXPECT_EQ(Lines("START_DATE").size(), 1);
+  EXPECT_EQ(Single("EWD_EVENTS_CAPTION"), QStringLiteral("Skreślenia"));
+  EXPECT_EQ(Single("EWD_ACTION_NAME"), DirectValue("SELECT NME FROM E_ACTIONS_DEF WHERE CD = 4").trimmed());
+}
+
+// The short study history: one row per semester record, also outside the
+// list's semester term wherever it stands; a removed student's rows carry
+// the removal.
+TEST_P(MonitDidRegistryKindsTest, ShortStudyHistoryOfEverySemesterRecord) {
+  EXPECT_EQ(WithoutSemesterTerm("S.ID = 7 AND SEM.SEM='20241'"), QStringLiteral("S.ID = 7 AND 1=1"));
+  EXPECT_EQ(WithoutSemesterTerm("(SEM.SEM='20241') AND S.ID = 7"), QStringLiteral("(1=1) AND S.ID = 7"));
+  EXPECT_EQ(WithoutSemesterTerm("S.ID = 7"), QStringLiteral("S.ID = 7"));
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, REASON_TXT) VALUES (7, 4, '2025-07-01', "
+           "'niezaliczenie')");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM E_STUDY_COURSE WHERE STUDENT_ID = 7 AND REASON_TXT = 'niezaliczenie'"); });
+  const QString status = DirectValue("SELECT STATUS FROM E_STUDENTS WHERE ID = 7").trimmed();
+  DirectOk("UPDATE E_STUDENTS SET STATUS = 5 WHERE ID = 7");
+  const auto restore = qScopeGuard([&] { DirectOk("UPDATE E_STUDENTS SET STATUS = " + status + " WHERE ID = 7"); });
+  List(QStringLiteral("S.ID = 7 AND SEM.SEM='20241'"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=SKR_PRZEBIEG_STUD")})) << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList sems = Lines("SEM");
+  EXPECT_GE(sems.size(), 2);
+  EXPECT_TRUE(sems.contains("20241") && sems.contains("20242")) << sems.join(u',').toStdString();
+  EXPECT_EQ(Lines("REMOVAL_REASON"), QStringList(sems.size(), "niezaliczenie"));
+  EXPECT_EQ(Lines("REMOVAL_DATE"), QStringList(sems.size(), "2025-07-01"));
+  EXPECT_EQ(Lines("ALBUM"), QStringList(sems.size(), "100006"));
+  Msgs->Clear();
+  List(QStringLiteral("S.ID = -5"));
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=SKR_PRZEBIEG_STUD")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Nie znaleziono żadnych danych do wydruku!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidRegistryKindsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
