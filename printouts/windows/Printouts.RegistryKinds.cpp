@@ -4,6 +4,7 @@
 #include "printouts/windows/Printouts.RegistryKinds.h"
 
 #include "printouts/windows/Printouts.StudentKinds.h"
+#include "printouts/windows/Printouts.StudyCourse.h"
 
 #include <QRegularExpression>
 
@@ -264,6 +265,9 @@ void InstallRegistryPrintoutKinds() {
     kind.Build = t == mdtEwdEvents ? PrepareEwdEvents : PrepareEwdActions;
     RegisterMonitDidKind(t, kind);
   }
+  TMonitDidKind course;
+  course.Build = PrepareStudyCourse;
+  RegisterMonitDidKind(mdtStudyCourse, course);
   TMonitDidKind history;
   history.Build = PrepareSemHeaders;
   RegisterMonitDidKind(mdtSemHeaders, history);

@@ -7,7 +7,9 @@
 #include "foundation/link/DbAP_Functions.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.D.StudentCourses.h"
+#include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/MonitFrames.h"
@@ -15,6 +17,7 @@
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_DidPick.h"
 #include "tests/printouts/windows/PrintedLines.h"
 #include "tests/support/LoggedInFixture.h"
@@ -314,5 +317,87 @@ TEST_P(MonitDidRegistryKindsTest, ShortStudyHistoryOfEverySemesterRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidRegistryKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
+
+namespace {
+
+using MonitDidStudyCourseTest = MonitDidRegistryKindsTest;
+
+// The course of studies: each student once, with the latest of its diploma
+// procedures and its operations 2, 3 and 4; of two removals the later, of
+// two on one date the first read; every one of the 18 lists a row per student.
+TEST_P(MonitDidStudyCourseTest, EachStudentWithItsLatestEntry) {
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM E_STUDY_COURSE WHERE REASON_TXT LIKE 'tok %'"); });
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, REASON_TXT) VALUES (1, 4, '2099-01-01', 'tok po egzaminie')");
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, REASON_TXT) VALUES (7, 4, '2025-01-01', 'tok pierwsze')");
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, REASON_TXT) VALUES (7, 4, '2025-02-01', 'tok późniejsze')");
+  DirectOk("INSERT INTO E_STUDY_COURSE (STUDENT_ID, ACTION_CD, START_DATE, REASON_TXT) VALUES (7, 4, '2025-02-01', 'tok równe')");
+  List(QStringLiteral("S.ID IN (1, 7)"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=TOK_STUDIOW")})) << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList albums = Lines("ALBUM");
+  ASSERT_EQ(albums.size(), 2) << albums.join(u',').toStdString();
+  for (const char* n : {"NAME", "FORENAME", "OPERACJA", "DATA_OPERACJI", "ZLOZENIE_PRACY", "POWOD_DIC", "POWOD",
+                        "NR_DYPLOMU", "UWAGI_DIC", "UWAGI", "OCENA_PRACY", "TYTUL_PRACY", "UZYSK_TYTUL",
+                        "OCENA_EGZ_DYPL", "PROMOTOR", "OCENA_KONC_STUDIOW", "OCENA_NA_DYPL"})
+    EXPECT_EQ(Lines(n).size(), 2) << n;
+  const int first = albums.indexOf("100000"), seventh = albums.indexOf("100006");
+  ASSERT_TRUE(first >= 0 && seventh >= 0);
+  const QString removal = DirectValue("SELECT NME FROM E_ACTIONS_DEF WHERE CD = 4").trimmed();
+  EXPECT_EQ(Lines("OPERACJA")[first], removal);
+  EXPECT_EQ(Lines("POWOD")[first], QStringLiteral("tok po egzaminie"));
+  EXPECT_EQ(Lines("DATA_OPERACJI")[first], DateToStr(DBStrToDateDef("2099-01-01", TDateTime(0))));
+  EXPECT_EQ(Lines("POWOD")[seventh], QStringLiteral("tok późniejsze"));
+  EXPECT_EQ(Lines("NR_DYPLOMU")[seventh], QStringLiteral(" "));
+  // Without the removal the diploma procedure of student 1 is its entry.
+  DirectOk("DELETE FROM E_STUDY_COURSE WHERE REASON_TXT = 'tok po egzaminie'");
+  List(QStringLiteral("S.ID = 1"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=TOK_STUDIOW")}));
+  ASSERT_EQ(Lines("OPERACJA").size(), 1);
+  EXPECT_NE(Lines("OPERACJA")[0], removal);
+  EXPECT_EQ(Lines("POWOD_DIC"), QStringList{"-1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidStudyCourseTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
+
+namespace {
+
+using MonitDidStudentTemplatesTest = MonitDidRegistryKindsTest;
+
+// The demo templates of the course of studies and the short study history
+// printed through the report window.
+TEST_P(MonitDidStudentTemplatesTest, TheDemoTemplatesPrint) {
+  TDissertationGatewayFactory::SetUp("TDissertationGateway");
+  InstallReportsWindow();
+  const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
+  const auto print = [&](const char* ACode) {
+    const QString content =
+        DirectValue(QStringLiteral("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = '%1'").arg(QString::fromLatin1(ACode)));
+    auto* w = Make<TfrmReports>(nullptr);
+    w->BeginReports(true);
+    VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
+    w->PrepareReport(content.split(u'\n'), QString::fromLatin1(ACode));
+    QStringList lines;
+    if (!w->PrintingCanceled) {
+      w->FinishReports(true);
+      lines = PrintedLines(w);
+    }
+    w->Free();
+    VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+    return lines.join(u'\n');
+  };
+  const QString course = print("DID_TOK");
+  EXPECT_TRUE(course.contains("100901 Ewidencyjna | ")) << course.toStdString();
+  EXPECT_TRUE(course.contains("Rezygnacja ze studiów")) << course.toStdString();
+  EXPECT_FALSE(course.contains("Niezłożenie")) << course.toStdString();
+  const QString history = print("DID_SPS");
+  EXPECT_TRUE(history.contains("| 20241 1 | 2025-01-10")) << history.toStdString();
+  EXPECT_TRUE(history.contains("| 20242 2 | 2025-01-10")) << history.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidStudentTemplatesTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
