@@ -22,6 +22,7 @@
 #include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
+#include "printouts/windows/Printouts.TeacherKinds.h"
 #include "printouts/windows/Printouts.Suplement.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -446,6 +447,7 @@ void InstallMonitDidWindow() {
   RegisterMonitDidKind(mdtDziennikStudenta, reg);
   InstallStudentPrintoutKinds();
   InstallRegistryPrintoutKinds();
+  InstallTeacherPrintoutKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

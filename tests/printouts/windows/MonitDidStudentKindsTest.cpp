@@ -401,3 +401,68 @@ TEST_P(MonitDidStudentTemplatesTest, TheDemoTemplatesPrint) {
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidStudentTemplatesTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
+
+namespace {
+
+using MonitDidTeacherKindsTest = MonitDidRegistryKindsTest;
+
+// The commissions of the listed frames in the semesters chosen, all of them
+// in one IN list; a cancelled choice or no commission cancels the printout.
+TEST_P(MonitDidTeacherKindsTest, CommissionsOfTheChosenSemesters) {
+  QString answer;
+  SetChooseSemesterHook([&](const QString& ACaption, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, bool AMulti, QString& AResult) {
+    EXPECT_EQ(ACaption, QStringLiteral("Wybierz semestr(y), dla którego przygotować wydruk"));
+    EXPECT_TRUE(AMulti);
+    AResult = answer;
+  });
+  VariableCUBE().AddVariableString(QStringLiteral("PRN_FRAME_WHERE"), QStringLiteral("CM.MJRSET_ID = 'FIZ-STAC'"));
+  const auto forget = qScopeGuard([] {
+    VariableCUBE().RemoveVariable(QStringLiteral("PRN_FRAME_WHERE"));
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_FRAME"));
+  });
+  const int all = DirectValue("SELECT COUNT(*) FROM D_COMMISIONS CM LEFT JOIN D_OFRFRM OFM ON CM.OFRFRM_ID = OFM.ID "
+                              "LEFT JOIN D_FRAMES F ON OFM.OFR_CD = F.OFR_CD WHERE CM.MJRSET_ID = 'FIZ-STAC' AND "
+                              "CM.SEMCD IN (20262, 20261)")
+                      .trimmed()
+                      .toInt();
+  ASSERT_GT(all, 0);
+  answer = QStringLiteral("2{#}20262,20261");
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=ZLECENIA")}));
+  EXPECT_EQ(Lines("SEMCD").size(), all);
+  EXPECT_EQ(Lines("ID").size(), all);
+  EXPECT_TRUE(Lines("REM").contains("Laboratorium"));
+  EXPECT_EQ(Lines("OFR_CD").size(), all);
+  Msgs->Clear();
+  answer = QStringLiteral("1{#}20971");
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=ZLECENIA")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Brak danych do druku."});
+  answer.clear();
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=ZLECENIA")}));
+}
+
+// The teachers' plan page: the semesters without the zero entry, OK while
+// one is chosen; OK stores nothing.
+TEST_P(MonitDidTeacherKindsTest, TeachersPlanPageChoosesASemester) {
+  bool enabled = false;
+  int items = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+    if (!w) return;
+    auto* sem = dynamic_cast<TLigComboBox*>(w->FindComponent(QStringLiteral("ocbNPSem")));
+    ASSERT_NE(sem, nullptr);
+    items = sem->Items().Count();
+    sem->SetItemIndex(0);
+    enabled = w->aOKUpdate();
+    w->aOKExecute();
+  });
+  const int before = VariableCUBE().VariableCount();
+  EXPECT_TRUE(RunKind({QStringLiteral("TYPE=NAUCZYCIELE_PLAN"), QStringLiteral("CAPTION=Plan")}));
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(items, DirectValue("SELECT COUNT(*) FROM DIC_SEM WHERE CD <> 0").trimmed().toInt());
+  EXPECT_EQ(VariableCUBE().VariableCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeacherKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
