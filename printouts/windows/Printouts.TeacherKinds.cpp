@@ -6,19 +6,25 @@
 
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/filters/LigFilter.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/monit/Monit.h"
 #include "foundation/link/DbAP.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "foundation/utils/DbConvert.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "platform/core/Messages.h"
 #include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/settings/taSettings.h"
+#include "teachers/duty/Duty.Calculator.h"
 
 bool PrepareCommList(TfrmMonitDid&) {
   QString answer;
@@ -56,6 +62,63 @@ bool PrepareCommList(TfrmMonitDid&) {
   return true;
 }
 
+void PrepareDutyReportPage(TfrmMonitDid& W) {
+  W.SetCaption(W.Caption() + QStringLiteral(": ") + W.ParamText(QStringLiteral("CAPTION")));
+  W.SetClientWidth(500);
+  W.SetClientHeight(380);
+  auto* p = Make<TLigPanel>(&W);
+  p->SetName(QStringLiteral("pDutyReport"));
+  p->SetParent(&W);
+  auto* sems = PlaceControl<TLigFilter>(&W, p, "fSemesters", 10, 20, 470, 22);
+  sems->SetCaption(QStringLiteral("Semestr akademicki:"));
+  TOOL_FillFilterFromDictionary(sems, QStringLiteral("DIC_SEM"), QString(), false, false);
+  const auto check = [&](const char* AName, const QString& ACaption, int ATop) {
+    auto* c = PlaceControl<TLigCheckBox>(&W, p, AName, 10, ATop, 470, 20);
+    c->SetCaption(ACaption);
+    c->SetChecked(true);
+  };
+  check("cbShowAbsences", QStringLiteral("Drukuj absencje:"), 60);
+  check("cbShowSubstitutions", QStringLiteral("Drukuj zastępstwa:"), 86);
+  check("cbCalculateDuty", QStringLiteral("Przeliczaj obciążenie i nadgodziny"), 112);
+  W.ShowPage(p);
+}
+
+bool PrepareDutyReport(TfrmMonitDid& W) {
+  auto* sems = dynamic_cast<TLigFilter*>(W.FindComponent(QStringLiteral("fSemesters")));
+  const auto checked = [&](const char* AName) {
+    auto* c = dynamic_cast<TLigCheckBox*>(W.FindComponent(QString::fromLatin1(AName)));
+    return c && c->Checked();
+  };
+  QList<int> semesters;
+  if (sems && !sems->All()) {
+    const auto keys = sems->SelectedItemsKeys();
+    for (int i = 0; i < keys->Count(); ++i) semesters << (*keys)[i].trimmed().toInt();
+  }
+  if (semesters.isEmpty() || semesters.size() > 2) {
+    MsgWarning(QStringLiteral("Proszę wybrać maksymalnie dwa semestry"));
+    return false;
+  }
+  QStringList codes;
+  if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE")); v && v->SL)
+    for (int i = 0; i < v->SL->Count(); ++i) codes << (*v->SL)[i];
+  else if (v)
+    codes = v->sValue().split(u'\n');
+  TDutyCalculator calculator;
+  const auto report = calculator.GetDutyReport(semesters, codes, checked("cbShowAbsences"),
+                                               checked("cbShowSubstitutions"), checked("cbCalculateDuty"));
+  if (!report) {
+    MsgWarning(QStringLiteral("Brak zajęć do wydruku"));
+    return false;
+  }
+  const QString group = QStringLiteral("VARGRP_DIDTEACHERS");
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(group);
+  for (const QString& key : TDutyReport::Keys()) StorePrintList(key, report->Lines(key), group);
+  if (TDebug::Instance().Debug)
+    TDebug::Instance().SaveToFile(store.SerializeToString(group).split(u'\n'), QStringLiteral("pensum_test.csv"));
+  return true;
+}
+
 void PrepareTeachersPlanPage(TfrmMonitDid& W) {
   W.SetCaption(W.Caption() + QStringLiteral(": ") + W.ParamText(QStringLiteral("CAPTION")));
   W.SetClientWidth(350);
@@ -81,6 +144,12 @@ bool TeachersPlanChosen(const TfrmMonitDid& W) {
 }
 
 void InstallTeacherPrintoutKinds() {
+  TMonitDidKind duty;
+  duty.Dialog = true;
+  duty.PreparePage = PrepareDutyReportPage;
+  duty.Build = PrepareDutyReport;
+  duty.StayOnFailure = true;
+  RegisterMonitDidKind(mdtDutyReport, duty);
   TMonitDidKind comm;
   comm.Build = PrepareCommList;
   RegisterMonitDidKind(mdtCommList, comm);

@@ -7,9 +7,13 @@
 #include "foundation/link/DbAP_Functions.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.D.StudentCourses.h"
+#include "dictionaries/Gateway.Dictionary.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/MonitFrames.h"
@@ -20,6 +24,7 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_DidPick.h"
 #include "tests/printouts/windows/PrintedLines.h"
+#include "teachers/duty/Duty.Calculator.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -464,5 +469,68 @@ TEST_P(MonitDidTeacherKindsTest, TeachersPlanPageChoosesASemester) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeacherKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
+
+namespace {
+
+using MonitDidDutyPageTest = MonitDidRegistryKindsTest;
+
+// The duty page: no semester or three give the warning and the window stays
+// open; teachers without a planned class give "Brak zajęć do wydruku" and the
+// old group stays; otherwise the report's lists in VARGRP_DIDTEACHERS.
+TEST_P(MonitDidDutyPageTest, DutyReportOfUpToTwoSemesters) {
+  TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  const QString teacher = QStringLiteral("T001");
+  // A semester of the dictionary without a class of the teacher.
+  const QString idle = DirectValue("SELECT MIN(CD) FROM DIC_SEM WHERE CD > 0 AND CD NOT IN (SELECT SEM FROM D_UTSTCH "
+                                   "WHERE TCH_CD = 'T001')")
+                           .trimmed();
+  ASSERT_FALSE(idle.isEmpty());
+  VariableCUBE().AddVariableString(QStringLiteral("KEPT"), QStringLiteral("x"), QStringLiteral("VARGRP_DIDTEACHERS"));
+  const auto forget = qScopeGuard([] {
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_DIDTEACHERS"));
+    VariableCUBE().RemoveVariable(QStringLiteral("CODE"));
+  });
+  QStringList chosen;
+  bool stayed = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+    if (!w) return;
+    auto* sems = dynamic_cast<TLigFilter*>(w->FindComponent(QStringLiteral("fSemesters")));
+    ASSERT_NE(sems, nullptr);
+    ASSERT_NE(w->FindComponent(QStringLiteral("pDutyReport")), nullptr);
+    TStringList keys;
+    for (const QString& k : chosen) keys.Add(k);
+    sems->SelectItemsByKeys(keys);
+    w->aOKExecute();
+    stayed = w->ModalResult() != mrOk;
+    if (stayed) w->SetModalResult(mrCancel);
+  });
+  VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), teacher);
+  for (const QStringList& bad : {QStringList{}, QStringList{"20261", "20262", "20251"}}) {
+    Msgs->Clear();
+    chosen = bad;
+    EXPECT_FALSE(RunKind({QStringLiteral("TYPE=PENSUM"), QStringLiteral("CAPTION=Pensum")}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Proszę wybrać maksymalnie dwa semestry"});
+  }
+  Msgs->Clear();
+  chosen = {idle};
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=PENSUM")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Brak zajęć do wydruku"});
+  EXPECT_NE(VariableCUBE().FindVariable(QStringLiteral("KEPT")), nullptr);
+  chosen = {"20262", "20261"};
+  EXPECT_TRUE(RunKind({QStringLiteral("TYPE=PENSUM")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("KEPT")), nullptr);
+  bool any = false;
+  for (const QString& key : TDutyReport::Keys())
+    if (const TVariable* v = VariableCUBE().FindVariable(key); v && v->SL && v->SL->Count() > 0) any = true;
+  EXPECT_TRUE(any);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidDutyPageTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
