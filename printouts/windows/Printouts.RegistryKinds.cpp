@@ -159,10 +159,17 @@ void PrepareEwdEventsPage(TfrmMonitDid& W) {
   auto* p = Make<TLigPanel>(&W);
   p->SetName(QStringLiteral("pEwdEvents"));
   p->SetParent(&W);
-  auto* note = PlaceControl<TLigLabel>(&W, p, "lEwdEventsNote", 10, 8, 290, 18);
-  note->SetCaption(QStringLiteral("Wydruk listy studentów z wpisanym zdarzeniem ewidencyjnym"));
-  PlaceControl<TLigLabel>(&W, p, "lEwdEventKind", 10, 40, 290, 16)
-      ->SetCaption(QStringLiteral("Proszę wybrać rodzaj zdarzenia ewidencyjnego:"));
+  // Labels of the whole page width, the note on two lines.
+  const auto label = [&](const char* AName, const QString& ACaption, int ATop, int AHeight = 16) {
+    auto* l = PlaceControl<TLigLabel>(&W, p, AName, 10, ATop, 290, AHeight);
+    l->SetAutoSize(false);
+    l->SetWordWrap(AHeight > 16);
+    l->SetCaption(ACaption);
+    l->SetWidth(290);
+    l->SetHeight(AHeight);
+  };
+  label("lEwdEventsNote", QStringLiteral("Wydruk listy studentów z wpisanym zdarzeniem ewidencyjnym"), 4, 32);
+  label("lEwdEventKind", QStringLiteral("Proszę wybrać rodzaj zdarzenia ewidencyjnego:"), 40);
   auto* kind = PlaceControl<TLigComboBox>(&W, p, "ocbEwdEventKind", 10, 58, 290, 22);
   auto kinds = SELECTToTable(QString(), QStringLiteral("E_ACTIONS_DEF"), QStringLiteral("CD|NME"),
                              QStringLiteral("MIGRATED = '") + TDatabase::Driver().Bool2Char(false) +
@@ -173,7 +180,7 @@ void PrepareEwdEventsPage(TfrmMonitDid& W) {
       kind->AddItem(kinds->GetField(r, QStringLiteral("NME")).trimmed(), kinds->GetField(r, QStringLiteral("CD")).trimmed());
   if (kind->Items().Count() > 0) kind->SetItemIndex(0);
   kind->OnChange = [&W](TObject*) { W.UpdateActions(); };
-  PlaceControl<TLigLabel>(&W, p, "lEwdEventsHeader", 10, 100, 290, 16)->SetCaption(QStringLiteral("Nagłówek wydruku:"));
+  label("lEwdEventsHeader", QStringLiteral("Nagłówek wydruku:"), 100);
   auto* header = PlaceControl<TLigEdit>(&W, p, "eEwdEventsHeader", 10, 118, 290, 22);
   const QString caption = W.ParamText(QStringLiteral("caption"));
   header->SetText(caption.trimmed().isEmpty() ? QStringLiteral("Lista studentów") : caption);

@@ -69,7 +69,8 @@ void PrepareDutyReportPage(TfrmMonitDid& W) {
   auto* p = Make<TLigPanel>(&W);
   p->SetName(QStringLiteral("pDutyReport"));
   p->SetParent(&W);
-  auto* sems = PlaceControl<TLigFilter>(&W, p, "fSemesters", 10, 20, 470, 22);
+  // The filter draws its caption in the column on its left.
+  auto* sems = PlaceControl<TLigFilter>(&W, p, "fSemesters", 150, 20, 330, 22);
   sems->SetCaption(QStringLiteral("Semestr akademicki:"));
   TOOL_FillFilterFromDictionary(sems, QStringLiteral("DIC_SEM"), QString(), false, false);
   const auto check = [&](const char* AName, const QString& ACaption, int ATop) {

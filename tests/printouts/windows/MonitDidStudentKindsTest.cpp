@@ -2,6 +2,7 @@
 // databases: the latest practice, the practices of a period, the point
 // debt, the register of ID cards and the programme shortfalls of "21".
 
+#include <QDir>
 #include <QScopeGuard>
 
 #include "foundation/link/DbAP_Functions.h"
@@ -60,6 +61,13 @@ protected:
     const bool ok = w->ShowModal() == mrOk;
     w->Free();
     return ok;
+  }
+  // The page as a PNG into TARVO_GRAB_DIR when it is set.
+  static void Grab(TControl* AControl, const QString& AName, bool APostgres) {
+    const QImage shot = UiTest::Grab(AControl);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName + (APostgres ? "-pg.png" : "-fb.png")));
   }
   QString Id(int AAlbum) {
     return DirectValue(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND DEGNO = 1 AND ALBUM = %1").arg(AAlbum))
@@ -228,10 +236,11 @@ protected:
     MonitDidStudentKindsTest::TearDown();
   }
   // The page of the kind answered with the kind's code and the heading.
-  static bool RunPage(const QStringList& AParams, const QString& AKind, const QString& AHeader, QString* AShownHeader) {
+  bool RunPage(const QStringList& AParams, const QString& AKind, const QString& AHeader, QString* AShownHeader) {
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
       if (!w) return;
+      Grab(w, QStringLiteral("monitdid-ewd-events"), Postgres());
       auto* kind = dynamic_cast<TLigComboBox*>(w->FindComponent(QStringLiteral("ocbEwdEventKind")));
       auto* header = dynamic_cast<TLigEdit*>(w->FindComponent(QStringLiteral("eEwdEventsHeader")));
       ASSERT_TRUE(kind && header);
@@ -457,6 +466,7 @@ TEST_P(MonitDidTeacherKindsTest, TeachersPlanPageChoosesASemester) {
     auto* sem = dynamic_cast<TLigComboBox*>(w->FindComponent(QStringLiteral("ocbNPSem")));
     ASSERT_NE(sem, nullptr);
     items = sem->Items().Count();
+    Grab(w, QStringLiteral("monitdid-teachers-plan"), Postgres());
     sem->SetItemIndex(0);
     enabled = w->aOKUpdate();
     w->aOKExecute();
@@ -502,6 +512,7 @@ TEST_P(MonitDidDutyPageTest, DutyReportOfUpToTwoSemesters) {
     auto* sems = dynamic_cast<TLigFilter*>(w->FindComponent(QStringLiteral("fSemesters")));
     ASSERT_NE(sems, nullptr);
     ASSERT_NE(w->FindComponent(QStringLiteral("pDutyReport")), nullptr);
+    Grab(w, QStringLiteral("monitdid-duty-report"), Postgres());
     TStringList keys;
     for (const QString& k : chosen) keys.Add(k);
     sems->SelectItemsByKeys(keys);
