@@ -362,7 +362,7 @@ TSession::TBody TSession::ProgrammeShortfalls(const std::string& ABody) {
     const TResult h = db.Execute("SELECT SEMNO FROM D_STDSEM WHERE " + who + " AND SEM = " + Num(*sem));
     if (h.Rows.empty()) return {Err("B030: Brak nagłówka semestru " + Num(*sem))};
     const std::string frame = FrameOfStudent(db, *unv, *album, *degno);
-    if (frame.empty()) return {Err("B031: Student nie ma ramówki programowej")};
+    if (frame.empty()) return {Err("B027: Student nie ma ramówki programowej")};
     const std::string semno = Num(Int(Text(h.Rows[0][0])).value_or(0));
     const auto entriesOf = [&](const std::string& AAlias, const std::string& ACourse) {
       return Who(AAlias, *unv, *album, *degno) + " AND " + q.Live(AAlias) + " AND " + AAlias + ".SEM <= " + Num(*sem) +

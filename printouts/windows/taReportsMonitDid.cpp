@@ -20,6 +20,7 @@
 #include "middletier/DataModel.G.Settings.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/settings/taSettings.h"
+#include "printouts/windows/Printouts.TeacherKinds.h"
 #include "platform/core/Messages.h"
 #include "printouts/windows/taReports.h"
 #include "shell/tools/taTools_DidPick.h"
@@ -320,6 +321,7 @@ void TfrmMonitDid::aOKExecute() {
 bool TfrmMonitDid::aOKUpdate() const {
   if (FMonitType == mdtProtokolZal || (FMonitType == mdtSuplement && lbPZSem))
     return (ocbPZOfrAll->Checked() || !FslPZBlocks.isEmpty()) && (ocbPZOwnerAll->Checked() || !FslPZOwner.isEmpty());
+  if (FMonitType == mdtProwadzacyPlan) return TeachersPlanChosen(*this);
   return true;
 }
 

@@ -19,7 +19,10 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
+#include "printouts/windows/Printouts.RegistryKinds.h"
+#include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
+#include "printouts/windows/Printouts.TeacherKinds.h"
 #include "printouts/windows/Printouts.Suplement.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -442,6 +445,9 @@ void InstallMonitDidWindow() {
   reg.PreparePage = [](TfrmMonitDid& W) { W.PrepareStudentRegisterPage(); };
   reg.Build = [](TfrmMonitDid& W) { return PrepareDziennikStudenta(W); };
   RegisterMonitDidKind(mdtDziennikStudenta, reg);
+  InstallStudentPrintoutKinds();
+  InstallRegistryPrintoutKinds();
+  InstallTeacherPrintoutKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

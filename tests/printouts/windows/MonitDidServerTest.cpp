@@ -84,13 +84,7 @@ protected:
     VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_ORDER"), QString::fromUtf8(AOrder));
     VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_PREFIX"), QStringLiteral("S."));
   }
-  static QStringList Lines(const char* AName) {
-    const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
-    QStringList out;
-    if (v && v->SL)
-      for (int i = 0; i < v->SL->Count(); ++i) out << (*v->SL)[i];
-    return out;
-  }
+  static QStringList Lines(const char* AName) { return StoreLines(AName); }
   static QString Text(const char* AName) {
     const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
     return v ? v->sValue() : QStringLiteral("<none>");

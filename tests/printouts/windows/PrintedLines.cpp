@@ -4,6 +4,7 @@
 
 #include "platform/ui/Printers.h"
 #include "printouts/engine/LigReport.h"
+#include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/taReports.h"
 
 QStringList PrintedLines(TfrmReports* AWindow) {
@@ -21,5 +22,13 @@ QStringList PrintedLines(TfrmReports* AWindow) {
     }
     if (!line.isEmpty()) out << line;
   }
+  return out;
+}
+
+QStringList StoreLines(const char* AName) {
+  const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+  QStringList out;
+  if (v && v->SL)
+    for (int i = 0; i < v->SL->Count(); ++i) out << (*v->SL)[i];
   return out;
 }

@@ -1,0 +1,346 @@
+// The per-student direct kinds of the didactics printout window.
+
+#include "printouts/windows/Printouts.StudentKinds.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include "Components/monit/LibProgressBar.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/tools/Tools.Debug.h"
+#include "foundation/utils/DbConvert.h"
+#include "middletier/DataModel.D.StudentCourse.h"
+#include "middletier/DataModel.D.StudentCourses.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/Messages.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsMonitDid.h"
+#include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
+
+namespace {
+
+const QString kEwdStudents = QStringLiteral("VARGRP_EWD_STUDENTS");
+
+QString SqlText(const QString& AText) { return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// A column of the current row; a database null reads as empty.
+QString Cell(const TDbTable& ATable, const QString& AName) {
+  if (ATable.FieldIndexOf(AName) < 0) return QString();
+  const QString v = ATable.GetAsString(AName);
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed();
+}
+
+QString CellAt(const TDbTable& ATable, int ARow, const QString& AName) {
+  if (ATable.FieldIndexOf(AName) < 0) return QString();
+  const QString v = ATable.GetField(ARow, AName);
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed();
+}
+
+// The listed students read keyed by S.ID with the given columns; null after
+// a failed read or, with the information shown, when the list is empty.
+std::unique_ptr<TDbTable> ReadListedStudents(const QString& AColumns, const QString& ACaption, int ARowBuffer) {
+  const QString table = PrintStoreText("PRN_STUDENTS_TABLE");
+  if (table.isEmpty()) {
+    MsgInfo(QStringLiteral("Brak danych do wydruku."));
+    return nullptr;
+  }
+  const QString kept = DbTableLoaderCaption();
+  DbTableLoaderCaption() = ACaption;
+  auto students = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + AColumns, PrintStoreText("PRN_STUDENTS_WHERE"),
+                                OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER")), tmSimple, 0, QString(), QString(), false,
+                                drmNormal, ARowBuffer);
+  DbTableLoaderCaption() = kept;
+  if (!students) return nullptr;
+  if (students->Count() == 0) {
+    MsgInfo(QStringLiteral("Brak danych do wydruku."));
+    return nullptr;
+  }
+  return students;
+}
+
+}  // namespace
+
+QString PrintStoreText(const char* AName) {
+  const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+  return v ? v->sValue().trimmed() : QString();
+}
+
+QString OrderWithStudentKey(const QString& AOrder) {
+  for (const QString& item : AOrder.split(u','))
+    if (item.trimmed().section(u' ', 0, 0).compare(QStringLiteral("S.ID"), Qt::CaseInsensitive) == 0) return AOrder;
+  return AOrder.trimmed().isEmpty() ? QStringLiteral("S.ID") : AOrder + QStringLiteral(",S.ID");
+}
+
+QString ReplaceStudentTable(const QString& ATable, const QString& AReplacement) {
+  static const QRegularExpression first(QStringLiteral("\\bE_STUDENTS\\s+S\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QString out = ATable;
+  const QRegularExpressionMatch m = first.match(out);
+  if (m.hasMatch()) out.replace(m.capturedStart(), m.capturedLength(), AReplacement);
+  return out;
+}
+
+void StorePrintList(const QString& AName, const QStringList& ALines, const QString& AGroup) {
+  TStringList list;
+  for (const QString& l : ALines) list.Add(l);
+  VariableCUBE().AddVariableDBList(AName, list, AGroup, false);
+}
+
+bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
+  auto students = ReadListedStudents(QString(), QStringLiteral("Wczytywanie danych studentów..."), 75);
+  if (!students) return false;
+  QStringList ids;
+  students->First();
+  for (int r = 0; r < students->Count(); ++r, students->NextRow()) ids << Cell(*students, QStringLiteral("ID"));
+  // The practices of all the students in one read, the latest start first
+  // within each student.
+  QString in;
+  TOOL_MakeInCondition(QStringLiteral("P.STUD_ID"), ids, QString(), in);
+  auto practices = SELECTToTable(
+      QString(), QStringLiteral("E_PRACTICES P LEFT JOIN C_FIRMS F ON (F.ID=P.FIRM_ID)"),
+      QStringLiteral("P.ID, P.STUD_ID, P.KIND, P.DATE_FROM, P.DATE_TO, P.MARK, P.COMMENTS, F.NAME1, F.NAME2, F.ADDRES, "
+                     "F.BOSS_NAME, F.PHONES, P.CONTRACT_NO, P.CARER_NAME, P.SEMNO, P.ZALICZONO, P.ZREALIZOWANO"),
+      in, QStringLiteral("P.STUD_ID, P.DATE_FROM DESC, P.ID"), tmSimple, 2);
+  if (!practices) return false;
+  // Student ID -> row of the latest practice; a practice without a start
+  // gives way to a dated one whichever way the engine sorts its nulls.
+  QHash<QString, int> latest;
+  for (int r = 0; r < practices->Count(); ++r) {
+    const QString id = CellAt(*practices, r, QStringLiteral("STUD_ID"));
+    const auto it = latest.find(id);
+    if (it == latest.end()) latest.insert(id, r);
+    else if (CellAt(*practices, *it, QStringLiteral("DATE_FROM")).isEmpty() &&
+             !CellAt(*practices, r, QStringLiteral("DATE_FROM")).isEmpty())
+      *it = r;
+  }
+  struct TOut {
+    const char* Name;
+    const char* Column;
+    bool Date;
+  };
+  static const TOut outs[] = {
+      {"P_KIND", "KIND", false},          {"P_DATE_FROM", "DATE_FROM", true}, {"P_DATE_TO", "DATE_TO", true},
+      {"P_MARK", "MARK", false},          {"P_ZALICZONO", "ZALICZONO", false}, {"P_ZREALIZOWANO", "ZREALIZOWANO", false},
+      {"P_CONTRACTNO", "CONTRACT_NO", false}, {"P_CARER", "CARER_NAME", false}, {"P_SEMNO", "SEMNO", false},
+      {"P_COMMENTS", "COMMENTS", false},  {"F_NAME1", "NAME1", false},       {"F_NAME2", "NAME2", false},
+      {"F_ADDRESS", "ADDRES", false},     {"F_BOSS_NAME", "BOSS_NAME", false}, {"F_PHONES", "PHONES", false}};
+  std::vector<QStringList> lines(std::size(outs));
+  for (const QString& id : ids) {
+    const auto it = latest.constFind(id);
+    for (size_t i = 0; i < std::size(outs); ++i) {
+      QString v;
+      if (it != latest.constEnd()) {
+        v = CellAt(*practices, *it, QString::fromLatin1(outs[i].Column));
+        if (outs[i].Date) v = DBDateStr(v);
+      }
+      lines[i] << v;
+    }
+  }
+  TVariableCUBE& store = VariableCUBE();
+  for (size_t i = 0; i < std::size(outs); ++i) StorePrintList(QString::fromLatin1(outs[i].Name), lines[i], QString());
+  store.AlterVariable(QStringLiteral("P_DATE_FROM"), dbloCutTimeSafe, QString());
+  store.AlterVariable(QStringLiteral("P_DATE_TO"), dbloCutTimeSafe, QString());
+  for (const char* n : {"F_NAME1", "F_NAME2", "F_ADDRESS", "F_BOSS_NAME", "F_PHONES"})
+    store.AlterVariable(QString::fromLatin1(n), dbloReplaceNullStr, QString());
+  return true;
+}
+
+bool PreparePraktykiWOkresie(TfrmMonitDid&) {
+  QString values, shown;
+  if (!TfrmReportMonits::GetPluginParamValues(QStringLiteral("Parametry wydruku"),
+                                               QStringLiteral("Data początkowa;Data końcowa"),
+                                               QStringLiteral("DATE_FROM;DATE_TO"), QStringLiteral(" ; "),
+                                               QStringLiteral(" ; "), QStringLiteral(" ; "), QStringLiteral(" ; "),
+                                               QString(), values, shown))
+    return false;
+  QStringList answer = values.split(u'\n');
+  // A blank date editor answers with its null text or the zero date.
+  for (QString& a : answer) {
+    a = a.trimmed();
+    if (a.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || a.left(4).toInt() < 1900) a.clear();
+  }
+  const QString from = answer.value(0), to = answer.value(1);
+  QString where = PrintStoreText("PRN_STUDENTS_WHERE");
+  if (!from.isEmpty()) where += QStringLiteral(" AND P.DATE_FROM >= ") + SqlText(from);
+  if (!to.isEmpty()) where += QStringLiteral(" AND P.DATE_FROM <= ") + SqlText(to);
+  if (where.startsWith(QLatin1String(" AND "))) where = where.mid(5);
+  const QString students =
+      ReplaceStudentTable(PrintStoreText("PRN_STUDENTS_TABLE"), QStringLiteral("E_STUDENTS S ON S.ID = P.STUD_ID"));
+  const QString table = QStringLiteral("E_PRACTICES P LEFT JOIN ") + students + QStringLiteral(" LEFT JOIN ") +
+                        QStringLiteral("C_FIRMS") + QStringLiteral(" F ON F.ID = P.FIRM_ID");
+  QString order = PrintStoreText("PRN_STUDENTS_ORDER");
+  order = order.isEmpty() ? QStringLiteral("P.DATE_FROM, P.ID") : order + QStringLiteral(", P.DATE_FROM, P.ID");
+  if (!SELECTToSlot(QStringLiteral("ID00260021"), 1, table,
+                    QStringLiteral("P.ID|P.KIND, P.DATE_FROM, P.DATE_TO, P.MARK, P.COMMENTS, P.CONTRACT_NO, "
+                                   "P.CARER_NAME, P.SEMNO as PSEMNO, F.NAME1, F.NAME2, F.ADDRES, F.BOSS_NAME, "
+                                   "F.PHONES, S.NAME, S.FORENAME, S.ALBUM, S.YEARNO, S.SEMNO, S.MJR"),
+                    where, order)) {
+    MsgError(QStringLiteral("Błąd odczytu danych o praktykach!"));
+    return false;
+  }
+  TDbTable* read = DbTableSlot(1);
+  if (!read || read->Count() == 0) return false;
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kEwdStudents);
+  AddDBListsFromDBTable(read, QString(), kEwdStudents, QString(), QString());
+  store.AlterVariable(QStringLiteral("DATE_FROM"), dbloCutTimeSafe, QString());
+  store.AlterVariable(QStringLiteral("DATE_TO"), dbloCutTimeSafe, QString());
+  for (const char* n : {"NAME1", "NAME2", "ADDRES", "BOSS_NAME", "PHONES"})
+    store.AlterVariable(QString::fromLatin1(n), dbloReplaceNullStr, QString());
+  if (TDebug::Instance().Debug)
+    TDebug::Instance().SaveToFile(store.SerializeToString(kEwdStudents).split(u'\n'), QStringLiteral("pratices.csv"));
+  return true;
+}
+
+bool PrepareDlugPunktowy(TfrmMonitDid&) {
+  if (!SELECTToSlot(QStringLiteral("ID00260022"), 3, PrintStoreText("PRN_STUDENTS_TABLE"),
+                    QStringLiteral("S.ID|S.UNV, S.DEGNO, S.ALBUM, S.NAME, S.FORENAME, S.FORENAME2, S.SSYS, S.STYP, "
+                                   "S.SEMNO, S.YEARNO"),
+                    PrintStoreText("PRN_STUDENTS_WHERE"), OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER")))) {
+    MsgError(QStringLiteral("Błąd podczas odczytu listy studentów!"));
+    return false;
+  }
+  TDbTable* read = DbTableSlot(3);
+  QStringList debts;
+  if (read) {
+    ProgressStart(QStringLiteral("Pobieranie kursów studentów..."), false, read->Count());
+    auto progress = qScopeGuard([] { ProgressFinish(); });
+    read->First();
+    for (int r = 0; r < read->Count(); ++r, read->NextRow()) {
+      TCoursesParams p;
+      p.SetDefaults();
+      p.Unv = Cell(*read, QStringLiteral("UNV")).toInt();
+      p.Album = Cell(*read, QStringLiteral("ALBUM")).toInt();
+      p.Degno = Cell(*read, QStringLiteral("DEGNO")).toInt();
+      p.DeletedCourses = false;
+      p.SkipFailedSemesters = false;
+      p.TitleFormat = 0;
+      p.SemWhere.clear();
+      p.LongTeacherName = true;
+      float debt = 0;
+      if (const auto courses = TFunctions::GetStudyCourses(p))
+        for (int i = 0; i < courses->Count(); ++i)
+          if (const TBaseStudentCourse* c = courses->Courses().Item(i); c && c->Failed)
+            debt += static_cast<float>(c->Hours);
+      debts << SQLFloat(4, debt);
+      ProgressStep();
+    }
+  }
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kEwdStudents);
+  if (read) AddDBListsFromDBTable(read, QString(), kEwdStudents, QString(), QString());
+  StorePrintList(QStringLiteral("DLUG"), debts, kEwdStudents);
+  return true;
+}
+
+bool PrepareRejestrDokumentow(TfrmMonitDid& W) {
+  // The card statuses enter an IN list: integers or quoted codes only.
+  const QString statuses = W.ParamText(QStringLiteral("ELS_STATUS"));
+  static const QRegularExpression list(
+      QStringLiteral("^\\s*(\\d+|'[^']*')(\\s*,\\s*(\\d+|'[^']*'))*\\s*$"));
+  if (!list.match(statuses).hasMatch()) {
+    MsgError(QStringLiteral("(PrepareRejestrDokumentow) Parametr ELS_STATUS musi być listą liczb lub kodów w "
+                            "apostrofach rozdzielonych przecinkami: [b]%1[/b]")
+                 .arg(statuses.toHtmlEscaped()));
+    return false;
+  }
+  auto ids = SELECTToTable(QString(), PrintStoreText("PRN_STUDENTS_TABLE"), QStringLiteral("S.ID|"),
+                           PrintStoreText("PRN_STUDENTS_WHERE"), QStringLiteral("S.ID"), tmSimple, 2);
+  if (!ids) return false;
+  QStringList quoted;
+  ids->First();
+  for (int r = 0; r < ids->Count(); ++r, ids->NextRow()) quoted << SqlText(Cell(*ids, QStringLiteral("ID")));
+  QString in;
+  if (quoted.isEmpty()) in = QStringLiteral("1=0");
+  else TOOL_MakeInConditionFromCommaText(QStringLiteral("S.ID"), quoted.join(u','), QString(), in);
+  WaitStart(QStringLiteral("Przygotowywanie danych studentów"));
+  auto wait = qScopeGuard([] { WaitEnd(); });
+  const QString table = QStringLiteral("E_STUDENTS S left join SELS_LEG LEG on S.ALBUM=") +
+                        TDatabase::Driver().CastInt(QStringLiteral("LEG.STUDENT_NUMBER")) +
+                        QStringLiteral(" AND LEG.STATUS in (") + statuses + u')';
+  auto read = SELECTToTable(
+      QString(), table,
+      QStringLiteral("S.ID,S.ALBUM, S.NAME, S.FORENAME, S.FORENAME2, S.DEGNO, S.START_DATE, S.ALB_SIG_DIF, "
+                     "S.ELS_APPDATE, S.ELS_APPLICATION, S.ELS_ISSDATE,  S.ELS_ISSUED, S.ALB_SIGNIN, LEG.ISSUE_DATE, "
+                     "LEG.DUE_DATE, LEG.STATUS,LEG.STATUS_DATE, LEG.STATUS_ADDITIONAL_DATA"),
+      in, QStringLiteral("S.ALBUM, S.DEGNO"), tmSimple, 2);
+  if (!read) return false;
+  const QString group = QStringLiteral("VARGRP_DOCUREG");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  AddDBListsFromDBTable(read.get(), QString(), group, QStringLiteral("---"), QString());
+  return true;
+}
+
+bool PrepareListaBrakow(TfrmMonitDid&) {
+  QString sem;
+  TOOL_ChooseSemester(QStringLiteral("Wybierz semestr, dla którego chcesz wydrukować listę braków programowych:"),
+                      QString(), QString(), false, QString(), sem);
+  sem = sem.trimmed();
+  if (sem.isEmpty()) return true;
+  auto students = ReadListedStudents(QStringLiteral("S.ALBUM,S.DEGNO,S.UNV,S.NAME,S.FORENAME"),
+                                     QStringLiteral("Przygotowanie danych studentów..."), 250);
+  if (!students) return false;
+  QStringList types, names, who, ids;
+  ProgressStart(QStringLiteral("Przygotowanie danych studentów..."), false, students->Count());
+  auto progress = qScopeGuard([] { ProgressFinish(); });
+  students->First();
+  for (int r = 0; r < students->Count(); ++r, students->NextRow()) {
+    const QString id = Cell(*students, QStringLiteral("ID")), album = Cell(*students, QStringLiteral("ALBUM"));
+    QString reply;
+    SQLGenerateMissing(sem, Cell(*students, QStringLiteral("UNV")), album, Cell(*students, QStringLiteral("DEGNO")),
+                       reply);
+    ProgressStep();
+    if (reply.contains(QLatin1String("B027"))) continue;
+    QStringList fields = reply.split(QStringLiteral("{#}"));
+    // The server link has shown the refusal.
+    if (fields.value(0).trimmed() != u"OK") return false;
+    const QString parts[3] = {fields.value(1), fields.value(2), fields.mid(3).join(u'\n')};
+    const QString student = Cell(*students, QStringLiteral("NAME")) + u' ' + Cell(*students, QStringLiteral("FORENAME")) +
+                            QStringLiteral(" (") + album + u')';
+    for (int t = 0; t < 3; ++t) {
+      QString part = parts[t];
+      part.replace(QStringLiteral("{$}"), QStringLiteral("\n")).replace(QStringLiteral("||"), QStringLiteral("\n"));
+      for (const QString& line : part.trimmed().split(u'\n')) {
+        const QString name = line.trimmed();
+        if (name.isEmpty()) continue;
+        ids << id;
+        who << student;
+        types << QString::number(t);
+        names << name;
+      }
+    }
+  }
+  progress.dismiss();
+  ProgressFinish();
+  if (ids.isEmpty()) {
+    MsgInfo(QStringLiteral("Brak danych do wydruku."));
+    return false;
+  }
+  const QString group = QStringLiteral("DID_MISSING_CRS");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  VariableCUBE().AddVariableString(QStringLiteral("MISS_SEM"), sem, group);
+  StorePrintList(QStringLiteral("MISS_TYPE"), types, group);
+  StorePrintList(QStringLiteral("MISS_NAME"), names, group);
+  StorePrintList(QStringLiteral("MISS_STUDENT"), who, group);
+  StorePrintList(QStringLiteral("MISS_STUD_ID"), ids, group);
+  return true;
+}
+
+void InstallStudentPrintoutKinds() {
+  const auto direct = [](TMonitDidType AType, bool (*ABuild)(TfrmMonitDid&)) {
+    TMonitDidKind kind;
+    kind.Build = ABuild;
+    RegisterMonitDidKind(AType, kind);
+  };
+  direct(mdtOstatniaPraktyka, PrepareOstatniaPraktyka);
+  direct(mdtPraktykiWOkresie, PreparePraktykiWOkresie);
+  direct(mdtDlugPunktowy, PrepareDlugPunktowy);
+  direct(mdtRejestrDokumentow, PrepareRejestrDokumentow);
+  direct(mdtListaBrakow, PrepareListaBrakow);
+}
