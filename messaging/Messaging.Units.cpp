@@ -4,6 +4,8 @@
 
 #include "messaging/InternalMessages.Message.h"
 #include "messaging/InternalMessages.h"
+#include "messaging/SMS.Config.h"
+#include "messaging/SMS.Send.h"
 #include "platform/ui/Forms.h"
 #include "security/User.Accounts.GUI.h"
 #include "shell/startup/Units.h"
@@ -22,11 +24,14 @@ void ShowSendToList(TRecipientList& ARecipients) {
 
 void InitializeMessagingUnit() {
   SendToListHook = Messaging::ShowSendToList;
+  SMSSendHook = [](TframeAdminUser*, TDbTable& ARows) { Messaging::ShowSMSSend(Messaging::GenericUsersOfTable(ARows)); };
   Messaging::RegisterInternalMessagesWindow();
 }
 
 void FinalizeMessagingUnit() {
   SendToListHook = nullptr;
+  SMSSendHook = nullptr;
+  Messaging::TSMSConfig::ClearCache();
   Messaging::UnregisterInternalMessagesWindow();
 }
 

@@ -194,12 +194,14 @@ TEST_P(Privileges, WithTheGateOffSecretsStayOutOfReach) {
       "SELECT PASSKEY FROM REG_CANDIDATE",
       "SELECT * FROM AP_MAIL_QUEUE",
       "SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P'",
+      "SELECT PRODUCT_KEY FROM SMS_CONFIG",
+      "SELECT * FROM SMS_CONFIG",
   };
   const std::string passkey = Value("SELECT PASSKEY FROM G_USERS WHERE CODE = " + Other.Code).substr(9);
   for (const std::string& sql : reads) {
     const std::string reply = Q(*link, sql);
     EXPECT_TRUE(Refused(reply) || BodyRows(reply).empty()) << sql << " -> " << reply;
-    for (const char* secret : {"tajne-haslo-poczty", "jego"}) EXPECT_EQ(reply.find(secret), std::string::npos) << sql;
+    for (const char* secret : {"tajne-haslo-poczty", "jego", "klucz-bramki"}) EXPECT_EQ(reply.find(secret), std::string::npos) << sql;
     EXPECT_EQ(reply.find(passkey), std::string::npos) << sql;
   }
   for (const std::string& sql : {std::string("CREATE TABLE P_ZROBIONA (A INTEGER)"),
@@ -296,6 +298,33 @@ TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
   auto admin = As(Admin);
   EXPECT_EQ(First(Q(*admin, "SELECT MAILPASS FROM G_CONFIG")), "tajne-haslo-poczty");
   EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
+}
+
+// The SMS gateway's product key, with the gate on: the server reads it to
+// send, a user never does, however the statement names it; the rest of the
+// configuration reads as the SMS window needs it.
+TEST_P(Privileges, TheSmsGatewayKeyIsReadByAnAdministratorOnly) {
+  auto link = As(User);
+  std::vector<std::string> reads = {"SELECT PRODUCT_KEY FROM SMS_CONFIG",
+                                    "SELECT \"PRODUCT_KEY\" FROM SMS_CONFIG WHERE ID = 1",
+                                    "SELECT * FROM SMS_CONFIG",
+                                    "SELECT s.* FROM SMS_CONFIG s",
+                                    "SELECT ID FROM SMS_CONFIG WHERE product_key LIKE 'k%'",
+                                    "SELECT c.ID FROM G_CONFIG c WHERE EXISTS (SELECT PRODUCT_KEY FROM SMS_CONFIG)"};
+  for (const std::string& sql : reads) {
+    const std::string reply = Q(*link, sql);
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(reply.find("klucz-bramki"), std::string::npos) << sql;
+  }
+  const std::string download =
+      link->Request("34", "SMS_CONFIG{#}x{#}PRODUCT_KEY{#}1{#}ID{#}text{#}UTF-8").Text();
+  EXPECT_EQ(download.find("klucz-bramki"), std::string::npos) << download;
+  const std::string active = "(SELECT CFG_ACTIVE FROM SMS_CONFIG WHERE ID = 1)";
+  EXPECT_EQ(First(Q(*link, "SELECT COUNT(*) FROM SMS_CONFIG WHERE CFG_ACTIVE = " + active)), "2");
+  EXPECT_FALSE(Refused(Q(*link, "SELECT ID, NAME, API_ID, PRO_NAME, ECO, SLUGIFY FROM SMS_CONFIG WHERE CFG_ACTIVE = " +
+                                    active + " AND ID = 2")));
+  auto admin = As(Admin);
+  EXPECT_EQ(First(Q(*admin, "SELECT PRODUCT_KEY FROM SMS_CONFIG WHERE ID = 1")), "klucz-bramki-pro-7f3a");
 }
 
 // The data rights of the user's template hold on the server for reads and
