@@ -265,12 +265,14 @@ void TfrmSMSSend::DeleteSelected() {
 void TfrmSMSSend::TextChanged() {
   if (FSettingText) return;
   FSMSParams.SetMsg(mText->Text());
-  // The memo shows the text as it is sent: transliterated, cut to what fits.
+  // The memo and the message become the text as it is sent: transliterated,
+  // cut to what fits.
   const QString sent = FSMSParams.SlugifyMsg();
-  if (sent != mText->Text()) {
+  FSMSParams.SetMsg(sent);
+  if (FSMSParams.Msg() != mText->Text()) {
     FSettingText = true;
-    mText->SetText(sent);
-    mText->SetCarretCol(int(sent.size()));
+    mText->SetText(FSMSParams.Msg());
+    mText->SetCarretCol(int(FSMSParams.Msg().size()));
     FSettingText = false;
   }
   RefreshInfo();
@@ -281,9 +283,10 @@ void TfrmSMSSend::ConfigChanged() {
   if (!FSMSParams.Sender) return;  // still being built
   FSMSParams.SetConfig(TSMSConfig::GetConfig(cbConfig->iKey()));
   FSMSParams.SetMsg(mText->Text());
+  FSMSParams.SetMsg(FSMSParams.SlugifyMsg());
   if (Config()) eSender->SetText(Config()->ProName);
   FSettingText = true;
-  mText->SetText(FSMSParams.SlugifyMsg());
+  mText->SetText(FSMSParams.Msg());
   FSettingText = false;
   RefreshInfo();
   CheckLimit(false);

@@ -252,7 +252,7 @@ bool TFunctions::SendMail(const TMailParams& AParams) {
 bool TFunctions::SendSMS(const TSMSParams& AParams) {
   const QString sender = UserText(AParams.Sender.get(), true);
   const QString config = AParams.Config() ? N(AParams.Config()->ID()) : QString();
-  QString msg = AParams.SlugifyMsg();
+  QString msg = AParams.Msg();
   return SendInBatches(
       AParams.Recipients, true,
       [&](const QString& ABatch, const QStringList& ARecipients) {

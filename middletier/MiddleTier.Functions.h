@@ -63,7 +63,7 @@ public:
   // "59" in batches of 200 recipients. Works on a copy: the caller's
   // parameters stay as they were.
   static bool SendMail(const TMailParams& AParams);
-  // "60" likewise, with the message as it is sent (SlugifyMsg).
+  // "60" likewise.
   static bool SendSMS(const TSMSParams& AParams);
   // "62"; zeros without a request for a negative configuration.
   static TSMSLImit CheckSMSLimit(int AConfigID);
