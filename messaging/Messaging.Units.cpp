@@ -6,6 +6,7 @@
 #include "messaging/InternalMessages.h"
 #include "messaging/Mail.Editor.h"
 #include "messaging/Mail.Manager.h"
+#include "messaging/Messaging.Teachers.h"
 #include "messaging/SMS.Config.h"
 #include "messaging/SMS.Send.h"
 #include "platform/ui/Forms.h"
@@ -48,6 +49,7 @@ void InitializeMessagingUnit() {
                                Messaging::msInterior, QStringLiteral("EMAIL"));
   };
   SendToListHook = Messaging::ShowSendToList;
+  Messaging::InstallTeacherMessaging();
   SMSSendHook = [](TframeAdminUser*, TDbTable& ARows) { Messaging::ShowSMSSend(Messaging::GenericUsersOfTable(ARows)); };
   Messaging::RegisterInternalMessagesWindow();
 }
@@ -55,6 +57,7 @@ void InitializeMessagingUnit() {
 void FinalizeMessagingUnit() {
   SendToListHook = nullptr;
   SMSSendHook = nullptr;
+  Messaging::RemoveTeacherMessaging();
   MailManagerHook = nullptr;
   SetMailWindowHook({});
   Messaging::TSMSConfig::ClearCache();
