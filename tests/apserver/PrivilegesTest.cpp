@@ -327,6 +327,40 @@ TEST_P(Privileges, TheSmsGatewayKeyIsReadByAnAdministratorOnly) {
   EXPECT_EQ(First(Q(*admin, "SELECT PRODUCT_KEY FROM SMS_CONFIG WHERE ID = 1")), "klucz-bramki-pro-7f3a");
 }
 
+// "12" writes the generated addresses as the user himself: a student his
+// data rights keep from him is neither read nor written, whatever the
+// selection names, and the statements are taken only in their one shape.
+TEST_P(Privileges, AddressGenerationKeepsToTheDataRights) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string hidden = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string own = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1 AND MJR <> 3");
+  const std::string keep = "SELECT EMAIL1 FROM E_STUDENTS WHERE ID = ";
+  const std::string hiddenBefore = Value(keep + hidden), ownBefore = Value(keep + own);
+  const std::string update = "UPDATE E_STUDENTS SET EMAIL1 = ? WHERE ID = ?";
+  const std::string count = "SELECT COUNT(EMAIL1) as EMAIL_COUNT FROM E_STUDENTS WHERE TRIM(EMAIL1) <> '' and EMAIL1 "
+                            "is not null and LOWER(EMAIL1) = ?";
+  auto link = As(made.at("P_EDYCJA"));
+  const std::string select = "SELECT S.ID as ID,S.NAME as NAME,S.FORENAME as FORENAME FROM E_STUDENTS S WHERE S.ID IN (" +
+                             hidden + "," + own + ")";
+  const std::string reply =
+      link->Request("12", "{{name}}@prawa.example{#}ID{#}" + select + "{#}" + update + "{#}" + count + "{#}E_STUDENTS")
+          .Text();
+  EXPECT_FALSE(Refused(reply)) << reply;
+  EXPECT_EQ(Value(keep + hidden), hiddenBefore);
+  EXPECT_NE(Value(keep + own), ownBefore);
+  EXPECT_NE(Value(keep + own).find("@prawa.example"), std::string::npos);
+  // A write of another column or table, or a second statement, is refused.
+  for (const std::string& bad : {std::string("UPDATE E_STUDENTS SET NAME = ? WHERE ID = ?"),
+                                 std::string("UPDATE G_USERS SET EMAIL = ? WHERE ID = ?"), update + "; SELECT 1"}) {
+    const std::string r =
+        link->Request("12", "{{name}}@prawa.example{#}ID{#}" + select + "{#}" + bad + "{#}" + count + "{#}E_STUDENTS")
+            .Text();
+    EXPECT_TRUE(Refused(r)) << bad << " -> " << r;
+  }
+  S->Sql("UPDATE E_STUDENTS SET EMAIL1 = " + (ownBefore.empty() ? std::string("NULL") : "'" + ownBefore + "'") +
+         " WHERE ID = " + own);
+}
+
 // The data rights of the user's template hold on the server for reads and
 // writes: a template that withholds the students (KIND 0 over the
 // university) and one that only reads one faculty's, with the gate on and
