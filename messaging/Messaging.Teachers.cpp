@@ -1,5 +1,6 @@
 #include "messaging/Messaging.Teachers.h"
 
+#include <QDir>
 #include <functional>
 
 #include "Components/grids/LigGrid.h"
@@ -8,7 +9,11 @@
 #include "messaging/Emails.Generate.h"
 #include "messaging/Mail.Manager.h"
 #include "messaging/SMS.Send.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/SysUtils.h"
+#include "students/exchange/Polon.ReportImporter.h"
 #include "platform/core/Messages.h"
+#include "shell/startup/Core.Initialize.h"
 #include "shell/tools/taTools_Grid.h"
 #include "teachers/register/taFrameTeachersList.h"
 
@@ -75,8 +80,22 @@ void TeachersGenerateEmails(TFrameTeachersList* AFrame) {
     AFrame->gTeachers->Refresh();
     return;
   }
-  MsgWarning(QStringLiteral("Wystąpiły błędy: [b]%1[/b].").arg(form->Failed));
-  AFrame->gTeachers->Refresh();
+  QString local;
+  if (!form->RaportPath.isEmpty()) {
+    bool fetched = false;
+    local = TFunctions::SaveFileFromServer(form->RaportPath, ProgramFolder.isEmpty() ? QDir::tempPath() : ProgramFolder,
+                                           &fetched);
+    if (!fetched) local.clear();
+  }
+  if (!MsgQuestion(QStringLiteral("Wystąpiły błędy: [b]%1[/b]. Załadowac raport błędów?").arg(form->Failed))) return;
+  AFrame->SetErrorMap(nullptr);
+  try {
+    if (local.isEmpty()) throw Exception(QStringLiteral("Nie udało się pobrać raportu błędów"));
+    AFrame->SetErrorMap(TReportImporter::Import(AFrame->gTeachers, QStringLiteral("T.ID"), QStringLiteral("E_TEACHERS"),
+                                                local));
+  } catch (const Exception& e) {
+    MsgError(e.Message());
+  }
 }
 
 void InstallTeacherMessaging() {

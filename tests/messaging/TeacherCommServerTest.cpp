@@ -87,6 +87,26 @@ TEST_P(TeacherCommServerTest, TheCommunicationPanelOpensSmsMailAndGeneration) {
   EXPECT_TRUE(seen[0].startsWith("generate E_TEACHERS")) << seen[0].toStdString();
 }
 
+// The generation run from the list: a teacher without a usable name fails,
+// the report is fetched and, asked, restricts the list to him.
+TEST_P(TeacherCommServerTest, AGenerationWithFailuresLoadsItsReport) {
+  DirectOk("DELETE FROM E_TEACHERS WHERE ID = 88813");
+  DirectOk("INSERT INTO E_TEACHERS (ID, CODE, NAME, FORENAME, REC_KIND) VALUES (88813, 'KOM3', '???', '', 1)");
+  const auto cleanup = qScopeGuard([this] { DirectOk("DELETE FROM E_TEACHERS WHERE ID = 88813"); });
+  TFrameTeachersList* f = Shown();
+  f->gTeachers->SelectedRows->Add("KOM3");
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* gen = dynamic_cast<TfrmGenerateEmails*>(&AForm)) gen->Generate();
+    else AForm.SetModalResult(mrCancel);
+  });
+  Msgs->Answers = {true};
+  f->RunOperation("mniEmailAddressGenerateClick");
+  EXPECT_EQ(Msgs->Of("question"), QStringList{"Wystąpiły błędy: [b]1[/b]. Załadowac raport błędów?"});
+  EXPECT_EQ(Msgs->Of("error"), QStringList{});
+  ASSERT_NE(f->ErrorMap(), nullptr);
+  EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_TEACHERS WHERE ID = 88812"), "a.bez@uczelnia.edu.pl");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
