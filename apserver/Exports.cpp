@@ -5,6 +5,7 @@
 // of students or candidates runs as the user's own statement, so his data
 // rights decide what is exported; the files go into storage, under a name
 // no other session can guess, for the client to fetch with "44".
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -84,6 +85,12 @@ std::optional<std::vector<long long>> TSession::IdList(const std::string& AText)
 
 // A user's SELECT that the gate lets through, run on his own connection.
 std::optional<std::string> TSession::UserRead(const std::string& ASelect, TResult& AResult) {
+  // Only one SELECT is run: a statement that is not a read is refused before
+  // it could change anything.
+  const auto tokens = TokenizeSql(FState.Dialect(), ASelect, nullptr);
+  if (!tokens || tokens->empty() || !tokens->front().Is("SELECT") ||
+      std::any_of(tokens->begin(), tokens->end(), [](const TSqlToken& t) { return t.Sym(";"); }))
+    return std::string("Polecenie nie jest odczytem danych");
   if (auto refusal = CheckStatement(FState.Dialect(), ASelect, GuardUser())) return *refusal;
   if (!FAdmin)
     if (auto refusal = CheckSecretColumns(FState.Dialect(), ASelect)) return *refusal;

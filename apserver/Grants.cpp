@@ -71,6 +71,8 @@ const std::vector<TTableEntry>& Tables() {
       {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
       {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
+      // The SMS gateway's credential: the server sends, the client never reads it.
+      {"SMS_CONFIG", TTableClass::Ordinary, {"PRODUCT_KEY"}},
       // The replaced versions of the charges: a user reads one through "67",
       // within his data rights on C_DETAILS.
       {"C_DETAILS_HISTORY", TTableClass::AddOnly},

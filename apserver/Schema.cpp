@@ -341,7 +341,16 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
     ins.Row("DIC_DICTIONARY", "CD, IDX, NME, SHT", {I(1), I(1), T("Akty prawne"), T("ACT")});
     ins.Row("DIC_VALUE", "DIC, IDX, CD, SHT, NME", {I(1), I(1), I(1), T("ZARZ"), T("Zarządzenie")});
     ins.Row("DIC_VALUE", "DIC, IDX, CD, SHT, NME", {I(1), I(2), I(2), T("UCHW"), T("Uchwała")});
-    ins.Row("SMS_CONFIG", "NAME, PRO_NAME, POINTS, PRO_COUNT, ECO_COUNT", {T("Bramka SMS"), T("UCZELNIA"), T("100.5"), I(250), I(500)});
+    // Two active gateway configurations, one of the PRO and one of the ECO
+    // class, and an inactive one; the product keys are the gateway's
+    // credentials, which only the server reads.
+    ins.Row("SMS_CONFIG", "NAME, PRO_NAME, POINTS, PRO_COUNT, ECO_COUNT, PRODUCT_KEY",
+            {T("Bramka SMS"), T("UCZELNIA"), T("100.5"), I(250), I(500), T("klucz-bramki-pro-7f3a")});
+    ins.Row("SMS_CONFIG", "NAME, PRO_NAME, POINTS, PRO_COUNT, ECO_COUNT, ECO, SLUGIFY, PRODUCT_KEY",
+            {T("Bramka SMS ECO"), T("DZIEKANAT"), T("20"), I(40), I(80), T(ins.B(true)), T(ins.B(true)),
+             T("klucz-bramki-eco-91c2")});
+    ins.Row("SMS_CONFIG", "NAME, PRO_NAME, POINTS, PRO_COUNT, ECO_COUNT, CFG_ACTIVE, PRODUCT_KEY",
+            {T("Bramka SMS wyłączona"), T("STARA"), T("5"), I(9), I(9), T(ins.B(false)), T("klucz-bramki-old-0000")});
 
     // Students: 300 per scale step, spread over 3 faculties and 4 majors each.
     std::mt19937 rng(20251);

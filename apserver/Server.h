@@ -290,6 +290,8 @@ private:
   static std::optional<std::vector<long long>> IdList(const std::string& AText);
   std::optional<std::string> UserRead(const std::string& ASelect, TResult& AResult);
   TBody StudentCardExport(const std::string& ABody);
+  // Emails.cpp
+  TBody GenerateEmails(const std::string& ABody);
   TBody PolonStudentExport(const std::string& ABody);
   TBody PolonRecruitExport(const std::string& ABody);
   TBody PolonReply(const std::string& AKind, const std::string& APackage, const std::string& AReport,

@@ -492,6 +492,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "16") return SuggestNumber(body);
   if (code == "41") return EmitSignal(body);
   if (code == "35") return StudentCardExport(body);
+  if (code == "12") return GenerateEmails(body);
   if (code == "45") return PolonStudentExport(body);
   if (code == "46") return PolonRecruitExport(body);
   const int n = std::stoi(code);

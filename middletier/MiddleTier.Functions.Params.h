@@ -97,7 +97,8 @@ public:
   virtual int CalculateChars(QChar AChar) const = 0;
   // The character forces the extended alphabet of 70 characters.
   virtual bool IsExtendedChar(QChar AChar) const = 0;
-  virtual QChar ReplaceChar(QChar AChar) const = 0;
+  // The character as it is sent (a national letter may become two).
+  virtual QString ReplaceChar(QChar AChar) const = 0;
   virtual std::unique_ptr<ISMSConfig> Clone() const = 0;
 };
 

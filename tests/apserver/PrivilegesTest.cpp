@@ -194,12 +194,14 @@ TEST_P(Privileges, WithTheGateOffSecretsStayOutOfReach) {
       "SELECT PASSKEY FROM REG_CANDIDATE",
       "SELECT * FROM AP_MAIL_QUEUE",
       "SELECT SETT_VALUE FROM G_SETTINGS WHERE SETT_NAME = 'CUDZE_P'",
+      "SELECT PRODUCT_KEY FROM SMS_CONFIG",
+      "SELECT * FROM SMS_CONFIG",
   };
   const std::string passkey = Value("SELECT PASSKEY FROM G_USERS WHERE CODE = " + Other.Code).substr(9);
   for (const std::string& sql : reads) {
     const std::string reply = Q(*link, sql);
     EXPECT_TRUE(Refused(reply) || BodyRows(reply).empty()) << sql << " -> " << reply;
-    for (const char* secret : {"tajne-haslo-poczty", "jego"}) EXPECT_EQ(reply.find(secret), std::string::npos) << sql;
+    for (const char* secret : {"tajne-haslo-poczty", "jego", "klucz-bramki"}) EXPECT_EQ(reply.find(secret), std::string::npos) << sql;
     EXPECT_EQ(reply.find(passkey), std::string::npos) << sql;
   }
   for (const std::string& sql : {std::string("CREATE TABLE P_ZROBIONA (A INTEGER)"),
@@ -296,6 +298,67 @@ TEST_P(Privileges, TheMailPasswordIsReadByAnAdministratorOnly) {
   auto admin = As(Admin);
   EXPECT_EQ(First(Q(*admin, "SELECT MAILPASS FROM G_CONFIG")), "tajne-haslo-poczty");
   EXPECT_EQ(download(*admin), "tajne-haslo-poczty");
+}
+
+// The SMS gateway's product key, with the gate on: the server reads it to
+// send, a user never does, however the statement names it; the rest of the
+// configuration reads as the SMS window needs it.
+TEST_P(Privileges, TheSmsGatewayKeyIsReadByAnAdministratorOnly) {
+  auto link = As(User);
+  std::vector<std::string> reads = {"SELECT PRODUCT_KEY FROM SMS_CONFIG",
+                                    "SELECT \"PRODUCT_KEY\" FROM SMS_CONFIG WHERE ID = 1",
+                                    "SELECT * FROM SMS_CONFIG",
+                                    "SELECT s.* FROM SMS_CONFIG s",
+                                    "SELECT ID FROM SMS_CONFIG WHERE product_key LIKE 'k%'",
+                                    "SELECT c.ID FROM G_CONFIG c WHERE EXISTS (SELECT PRODUCT_KEY FROM SMS_CONFIG)"};
+  for (const std::string& sql : reads) {
+    const std::string reply = Q(*link, sql);
+    EXPECT_TRUE(Refused(reply)) << sql << " -> " << reply;
+    EXPECT_EQ(reply.find("klucz-bramki"), std::string::npos) << sql;
+  }
+  const std::string download =
+      link->Request("34", "SMS_CONFIG{#}x{#}PRODUCT_KEY{#}1{#}ID{#}text{#}UTF-8").Text();
+  EXPECT_EQ(download.find("klucz-bramki"), std::string::npos) << download;
+  const std::string active = "(SELECT CFG_ACTIVE FROM SMS_CONFIG WHERE ID = 1)";
+  EXPECT_EQ(First(Q(*link, "SELECT COUNT(*) FROM SMS_CONFIG WHERE CFG_ACTIVE = " + active)), "2");
+  EXPECT_FALSE(Refused(Q(*link, "SELECT ID, NAME, API_ID, PRO_NAME, ECO, SLUGIFY FROM SMS_CONFIG WHERE CFG_ACTIVE = " +
+                                    active + " AND ID = 2")));
+  auto admin = As(Admin);
+  EXPECT_EQ(First(Q(*admin, "SELECT PRODUCT_KEY FROM SMS_CONFIG WHERE ID = 1")), "klucz-bramki-pro-7f3a");
+}
+
+// "12" writes the generated addresses as the user himself: a student his
+// data rights keep from him is neither read nor written, whatever the
+// selection names, and the statements are taken only in their one shape.
+TEST_P(Privileges, AddressGenerationKeepsToTheDataRights) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string hidden = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string own = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1 AND MJR <> 3");
+  const std::string keep = "SELECT EMAIL1 FROM E_STUDENTS WHERE ID = ";
+  const std::string hiddenBefore = Value(keep + hidden), ownBefore = Value(keep + own);
+  const std::string update = "UPDATE E_STUDENTS SET EMAIL1 = ? WHERE ID = ?";
+  const std::string count = "SELECT COUNT(EMAIL1) as EMAIL_COUNT FROM E_STUDENTS WHERE TRIM(EMAIL1) <> '' and EMAIL1 "
+                            "is not null and LOWER(EMAIL1) = ?";
+  auto link = As(made.at("P_EDYCJA"));
+  const std::string select = "SELECT S.ID as ID,S.NAME as NAME,S.FORENAME as FORENAME FROM E_STUDENTS S WHERE S.ID IN (" +
+                             hidden + "," + own + ")";
+  const std::string reply =
+      link->Request("12", "{{name}}@prawa.example{#}ID{#}" + select + "{#}" + update + "{#}" + count + "{#}E_STUDENTS")
+          .Text();
+  EXPECT_FALSE(Refused(reply)) << reply;
+  EXPECT_EQ(Value(keep + hidden), hiddenBefore);
+  EXPECT_NE(Value(keep + own), ownBefore);
+  EXPECT_NE(Value(keep + own).find("@prawa.example"), std::string::npos);
+  // A write of another column or table, or a second statement, is refused.
+  for (const std::string& bad : {std::string("UPDATE E_STUDENTS SET NAME = ? WHERE ID = ?"),
+                                 std::string("UPDATE G_USERS SET EMAIL = ? WHERE ID = ?"), update + "; SELECT 1"}) {
+    const std::string r =
+        link->Request("12", "{{name}}@prawa.example{#}ID{#}" + select + "{#}" + bad + "{#}" + count + "{#}E_STUDENTS")
+            .Text();
+    EXPECT_TRUE(Refused(r)) << bad << " -> " << r;
+  }
+  S->Sql("UPDATE E_STUDENTS SET EMAIL1 = " + (ownBefore.empty() ? std::string("NULL") : "'" + ownBefore + "'") +
+         " WHERE ID = " + own);
 }
 
 // The data rights of the user's template hold on the server for reads and

@@ -217,7 +217,7 @@ TEST_P(FunctionsTest, SmsGoesInBatchesToo) {
     int ID() const override { return 1; }
     int CalculateChars(QChar) const override { return 1; }
     bool IsExtendedChar(QChar) const override { return false; }
-    QChar ReplaceChar(QChar c) const override { return c; }
+    QString ReplaceChar(QChar c) const override { return QString(c); }
     std::unique_ptr<ISMSConfig> Clone() const override { return std::make_unique<TConfig>(); }
   } config;
   TSMSParams sms;

@@ -16,7 +16,7 @@ public:
   int ID() const override { return 7; }
   int CalculateChars(QChar AChar) const override { return AChar == u'€' ? 2 : 1; }
   bool IsExtendedChar(QChar AChar) const override { return AChar == u'ą' || AChar == u'€'; }
-  QChar ReplaceChar(QChar AChar) const override { return AChar == u'ą' ? u'a' : AChar; }
+  QString ReplaceChar(QChar AChar) const override { return QString(AChar == u'ą' ? QChar(u'a') : AChar); }
   std::unique_ptr<ISMSConfig> Clone() const override { return std::make_unique<TFakeSMSConfig>(*this); }
 };
 
