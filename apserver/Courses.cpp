@@ -127,6 +127,26 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
   return w;
 }
 
+// The rows of a table with SEM and UTS_CD (alias AAlias) that belong to the
+// units (semester, code) of APairs, as a condition the (SEM, UTS_CD) indexes
+// serve: the codes grouped by semester, "(SEM = s AND UTS_CD IN (...)) OR
+// ...", each IN list at most 1000 codes (Firebird takes no more than 1500).
+std::string UnitKeysCondition(const std::string& AAlias,
+                              const std::vector<std::pair<std::string, std::string>>& APairs) {
+  constexpr std::size_t kListMax = 1000;
+  std::map<std::string, std::vector<std::string>> bySemester;
+  for (const auto& [sem, code] : APairs) bySemester[sem].push_back(Quote(code));
+  std::string w;
+  for (const auto& [sem, codes] : bySemester)
+    for (std::size_t i = 0; i < codes.size(); i += kListMax) {
+      std::string list;
+      for (std::size_t j = i; j < std::min(codes.size(), i + kListMax); ++j) list += (list.empty() ? "" : ",") + codes[j];
+      w += std::string(w.empty() ? "" : " OR ") + "(" + AAlias + ".SEM = " + sem + " AND " + AAlias + ".UTS_CD IN (" +
+           list + "))";
+    }
+  return w.empty() ? "1 = 0" : "(" + w + ")";
+}
+
 }  // namespace
 
 std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult& AResult) {
@@ -293,33 +313,36 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   if (more) units.Rows.resize(rows);
 
   // Titles, teachers and meetings of the units of this page.
-  std::string offers, keys;
+  std::string offers;
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (const TRow& r : units.Rows) {
     offers += (offers.empty() ? "" : ",") + Quote(Text(r[7]));
-    keys += (keys.empty() ? "" : ",") + Quote(Text(r[1]) + "_" + Text(r[2]));
+    // SEM is a NOT NULL integer: its text is digits alone.
+    if (r[1]) pairs.emplace_back(*r[1], Text(r[2]));
   }
   std::map<std::string, std::pair<std::string, std::string>> titles;
   std::map<std::string, std::string> teachers, meetings;
   if (!units.Rows.empty()) {
     TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE CODE IN (" + offers + ")");
     for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
-    const std::string key = pg ? "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD" : "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD";
     TResult t = StatementDb().Execute(
-        "SELECT " + key + ", T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + key + " IN (" + keys + ") ORDER BY S.ID");
-    for (const TRow& r : t.Rows) {
-      std::string& list = teachers[Text(r[0])];
+        "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
+        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + UnitKeysCondition("S", pairs) +
+        " ORDER BY S.ID");
+    for (TRow& r : t.Rows) {
+      std::string& list = teachers[Text(r[0]) + "_" + Text(r[1])];
+      r.erase(r.begin());
       list += (list.empty() ? "" : "{$}") + Text(r[1]) + "{!}" + Text(r[2]) + "{!}" + Number(r[3]) + "{!}" +
               RightTrim(Text(r[4])) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
               "{!}" + (IsTrue(r[7]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) + "{!}" + Number(r[8]) + "{!}" +
               Number(r[9]);
     }
-    const std::string dkey = "CAST(D.SEM AS VARCHAR(11)) || '_' || D.UTS_CD";
-    TResult d = StatementDb().Execute("SELECT " + dkey +
-                                      ", D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-                                      "D_UTSDAY D WHERE " + dkey + " IN (" + keys + ") ORDER BY D.ID");
-    for (const TRow& r : d.Rows) {
-      std::string& list = meetings[Text(r[0])];
+    TResult d = StatementDb().Execute(
+        "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
+        "D_UTSDAY D WHERE " + UnitKeysCondition("D", pairs) + " ORDER BY D.ID");
+    for (TRow& r : d.Rows) {
+      std::string& list = meetings[Text(r[0]) + "_" + Text(r[1])];
+      r.erase(r.begin());
       list += (list.empty() ? "" : "{$}") + Text(r[1]).substr(0, 10) + "{!}" + Number(r[2]) + "{!}" +
               Number(r[3]) + "{!}" + Text(r[4]) + "{!}" + Text(r[5]) + "{!}" + Text(r[6]) + "{!}" + Text(r[7]) +
               "{!}" + Text(r[8]);
