@@ -87,7 +87,7 @@ std::optional<std::string> QuotedList(const std::string& AText) {
 // condition on the columns of the unit's major set. Lists are rebuilt from
 // their items; conditions are pasted in and pass the statement gate with
 // the whole statement. Nothing when a field is malformed.
-std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
+std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool APostgres) {
   for (char c : Trim(Field(F, 3)))
     if (c < '1' || c > '6') return std::nullopt;
   const std::string destination = Trim(Field(F, 6));
@@ -101,8 +101,12 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
   } else if (!teacher.empty()) {
     const auto list = QuotedList(teacher);
     if (!list) return std::nullopt;
-    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND UT.TCH_CD IN " +
-         *list + ")";
+    // On Firebird the teacher column is wrapped so that the optimiser finds
+    // each unit's assignments through the (SEM, UTS_CD) index alone, not by
+    // one index probe per listed code per unit; a CHAR compares blank-padded
+    // there either way, so the rows are the same.
+    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND " +
+         (APostgres ? "UT.TCH_CD" : "UT.TCH_CD || ''") + " IN " + *list + ")";
   }
   const std::string day = Trim(Field(F, 8));
   if (!day.empty())
@@ -274,7 +278,7 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string linked = " EXISTS (SELECT 1 FROM D_UTSSUB US WHERE US.SEM = D_UNITS.SEM AND US.MAIN_CODE = D_UNITS.CODE)";
   if (*mainUnits == 1) where += " AND" + linked;
   if (*mainUnits == 2) where += " AND NOT" + linked;
-  const auto filters = UnitFilters(f);
+  const auto filters = UnitFilters(f, pg);
   if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
   where += *filters;
 
