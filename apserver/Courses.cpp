@@ -87,7 +87,7 @@ std::optional<std::string> QuotedList(const std::string& AText) {
 // condition on the columns of the unit's major set. Lists are rebuilt from
 // their items; conditions are pasted in and pass the statement gate with
 // the whole statement. Nothing when a field is malformed.
-std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
+std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool APostgres) {
   for (char c : Trim(Field(F, 3)))
     if (c < '1' || c > '6') return std::nullopt;
   const std::string destination = Trim(Field(F, 6));
@@ -101,8 +101,12 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
   } else if (!teacher.empty()) {
     const auto list = QuotedList(teacher);
     if (!list) return std::nullopt;
-    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND UT.TCH_CD IN " +
-         *list + ")";
+    // On Firebird the teacher column is wrapped so that the optimiser finds
+    // each unit's assignments through the (SEM, UTS_CD) index alone, not by
+    // one index probe per listed code per unit; a CHAR compares blank-padded
+    // there either way, so the rows are the same.
+    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND " +
+         (APostgres ? "UT.TCH_CD" : "UT.TCH_CD || ''") + " IN " + *list + ")";
   }
   const std::string day = Trim(Field(F, 8));
   if (!day.empty())
@@ -125,6 +129,26 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F) {
     w += " AND EXISTS (SELECT 1 FROM D_MJRSETDEF MD WHERE MD.MJRSET_CD = D_UNITS.MJRSET_" + kind + " AND (" + majors +
          "))";
   return w;
+}
+
+// The rows of a table with SEM and UTS_CD (alias AAlias) that belong to the
+// units (semester, code) of APairs, as a condition the (SEM, UTS_CD) indexes
+// serve: the codes grouped by semester, "(SEM = s AND UTS_CD IN (...)) OR
+// ...", each IN list at most 1000 codes (Firebird takes no more than 1500).
+std::string UnitKeysCondition(const std::string& AAlias,
+                              const std::vector<std::pair<std::string, std::string>>& APairs) {
+  constexpr std::size_t kListMax = 1000;
+  std::map<std::string, std::vector<std::string>> bySemester;
+  for (const auto& [sem, code] : APairs) bySemester[sem].push_back(Quote(code));
+  std::string w;
+  for (const auto& [sem, codes] : bySemester)
+    for (std::size_t i = 0; i < codes.size(); i += kListMax) {
+      std::string list;
+      for (std::size_t j = i; j < std::min(codes.size(), i + kListMax); ++j) list += (list.empty() ? "" : ",") + codes[j];
+      w += std::string(w.empty() ? "" : " OR ") + "(" + AAlias + ".SEM = " + sem + " AND " + AAlias + ".UTS_CD IN (" +
+           list + "))";
+    }
+  return w.empty() ? "1 = 0" : "(" + w + ")";
 }
 
 }  // namespace
@@ -254,7 +278,7 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string linked = " EXISTS (SELECT 1 FROM D_UTSSUB US WHERE US.SEM = D_UNITS.SEM AND US.MAIN_CODE = D_UNITS.CODE)";
   if (*mainUnits == 1) where += " AND" + linked;
   if (*mainUnits == 2) where += " AND NOT" + linked;
-  const auto filters = UnitFilters(f);
+  const auto filters = UnitFilters(f, pg);
   if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
   where += *filters;
 
@@ -293,33 +317,36 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   if (more) units.Rows.resize(rows);
 
   // Titles, teachers and meetings of the units of this page.
-  std::string offers, keys;
+  std::string offers;
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (const TRow& r : units.Rows) {
     offers += (offers.empty() ? "" : ",") + Quote(Text(r[7]));
-    keys += (keys.empty() ? "" : ",") + Quote(Text(r[1]) + "_" + Text(r[2]));
+    // SEM is a NOT NULL integer: its text is digits alone.
+    if (r[1]) pairs.emplace_back(*r[1], Text(r[2]));
   }
   std::map<std::string, std::pair<std::string, std::string>> titles;
   std::map<std::string, std::string> teachers, meetings;
   if (!units.Rows.empty()) {
     TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE CODE IN (" + offers + ")");
     for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
-    const std::string key = pg ? "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD" : "CAST(S.SEM AS VARCHAR(11)) || '_' || S.UTS_CD";
     TResult t = StatementDb().Execute(
-        "SELECT " + key + ", T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + key + " IN (" + keys + ") ORDER BY S.ID");
-    for (const TRow& r : t.Rows) {
-      std::string& list = teachers[Text(r[0])];
+        "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
+        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + UnitKeysCondition("S", pairs) +
+        " ORDER BY S.ID");
+    for (TRow& r : t.Rows) {
+      std::string& list = teachers[Text(r[0]) + "_" + Text(r[1])];
+      r.erase(r.begin());
       list += (list.empty() ? "" : "{$}") + Text(r[1]) + "{!}" + Text(r[2]) + "{!}" + Number(r[3]) + "{!}" +
               RightTrim(Text(r[4])) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
               "{!}" + (IsTrue(r[7]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) + "{!}" + Number(r[8]) + "{!}" +
               Number(r[9]);
     }
-    const std::string dkey = "CAST(D.SEM AS VARCHAR(11)) || '_' || D.UTS_CD";
-    TResult d = StatementDb().Execute("SELECT " + dkey +
-                                      ", D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-                                      "D_UTSDAY D WHERE " + dkey + " IN (" + keys + ") ORDER BY D.ID");
-    for (const TRow& r : d.Rows) {
-      std::string& list = meetings[Text(r[0])];
+    TResult d = StatementDb().Execute(
+        "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
+        "D_UTSDAY D WHERE " + UnitKeysCondition("D", pairs) + " ORDER BY D.ID");
+    for (TRow& r : d.Rows) {
+      std::string& list = meetings[Text(r[0]) + "_" + Text(r[1])];
+      r.erase(r.begin());
       list += (list.empty() ? "" : "{$}") + Text(r[1]).substr(0, 10) + "{!}" + Number(r[2]) + "{!}" +
               Number(r[3]) + "{!}" + Text(r[4]) + "{!}" + Text(r[5]) + "{!}" + Text(r[6]) + "{!}" + Text(r[7]) +
               "{!}" + Text(r[8]);

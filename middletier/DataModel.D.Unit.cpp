@@ -280,10 +280,13 @@ const std::map<QString, const TUnit*>& TUnitList::Index() const {
   return *FUnitsByKey;
 }
 
+// The index, once built, takes the new unit in place of being built again:
+// a list read page by page adds thousands.
 void TUnitList::Add(std::unique_ptr<TUnit> AUnit) {
-  if (!AUnit || Index().count(AUnit->SemCodeKey())) return;
+  if (!AUnit) return;
+  Index();
+  if (!FUnitsByKey->emplace(AUnit->SemCodeKey(), AUnit.get()).second) return;
   FUnits.push_back(std::move(AUnit));
-  FUnitsByKey.reset();
 }
 
 const TUnit& TUnitList::GetByKey(const QString& AKey) const {

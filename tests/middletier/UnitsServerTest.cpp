@@ -217,6 +217,22 @@ TEST_P(UnitsTest, CreatedUnitReadsBackAndCopies) {
     return lines.join(';');
   };
   EXPECT_EQ(normal(again->Item(0)), normal(back));
+
+  // Read in one request, the two units of one code keep their own
+  // semester's teachers and meetings.
+  TUnitsParams both;
+  both.Semester = -1;
+  both.RowsLimit = 0;
+  both.Where = "SEM IN (20263, 20264) AND CODE = 'TST001'";
+  ClearLog();
+  auto pair = TFunctions::GetUnits(both, QString(), false);
+  EXPECT_EQ(Log("15").size(), 1);
+  ASSERT_EQ(pair->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pair->Item(i).Semester, 20263 + i);
+    EXPECT_EQ(pair->Item(i).GetTeachersList("$NAME", ""), "Nowak\r\nKowalski\r\nWiśniewski\r\n");
+    EXPECT_EQ(pair->Item(i).GetUnitDaysList(), back.GetUnitDaysList());
+  }
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
