@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
+#include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
 #include "printouts/windows/Printouts.Suplement.h"
 #include "printouts/windows/taReports.h"
@@ -442,6 +443,7 @@ void InstallMonitDidWindow() {
   reg.PreparePage = [](TfrmMonitDid& W) { W.PrepareStudentRegisterPage(); };
   reg.Build = [](TfrmMonitDid& W) { return PrepareDziennikStudenta(W); };
   RegisterMonitDidKind(mdtDziennikStudenta, reg);
+  InstallMonitDidListKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;
