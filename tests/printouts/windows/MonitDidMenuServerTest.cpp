@@ -179,7 +179,7 @@ TEST_P(MonitDidMenuServerTest, ThePassRecordPrintedFromTheMenuKeepsThePickedBloc
 // the grid's semester through the semester question.
 TEST_P(MonitDidMenuServerTest, TheMeansPageAndTheRoomGridPrintFromTheMenu) {
   SetChooseSemesterHook([](const QString&, const QString&, const QString&, const QString&, const QString&,
-                           const QString&, bool, QString& AResult) { AResult = QStringLiteral("20251"); });
+                           const QString&, bool, QString& AResult) { AResult = QStringLiteral("20232"); });
   auto unhook = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
   Main = Make<TfrmMain>(nullptr);
   Application->SetMainForm(Main);
@@ -232,12 +232,12 @@ TEST_P(MonitDidMenuServerTest, TheMeansPageAndTheRoomGridPrintFromTheMenu) {
   EXPECT_EQ(shown, (QStringList{"TfrmReportsChooseTemplate", "TfrmMonitDid", "TfrmReports"}));
   for (const QString& line : {QStringLiteral("Średnie semestrów 20242 i 20251"),
                               QStringLiteral("100901 Alicja | 4.5 | 4.5"), QStringLiteral("100902 Barbara |  | 3"),
-                              QStringLiteral("Siatka godzin sal, semestr 20251"),
-                              QStringLiteral("A1/101 | 2 3 07:00-08:30 | INF-101 | -200 -191 9"),
-                              QStringLiteral("A1/009 | --- --- ------- | --- | --- --- ---")})
+                              QStringLiteral("Siatka godzin sal, semestr 20232"),
+                              QStringLiteral("SG/S1 | 2 3 07:00-08:30 | SGP-001 | -200 -191 9"),
+                              QStringLiteral("SG/S1 | 1 1 08:00-09:30 | SGP-001 | 22 40 18")})
     EXPECT_TRUE(printed.contains(line)) << line.toStdString() << "\n" << printed.join(u'\n').toStdString();
   // The rooms without meetings come after those with meetings.
-  EXPECT_EQ(printed.value(printed.size() - 1), QStringLiteral("A1/009 | --- --- ------- | --- | --- --- ---"));
+  EXPECT_EQ(printed.value(printed.size() - 1), QStringLiteral("SG/S0 | --- --- ------- | --- | --- --- ---"));
   EXPECT_EQ(Msgs->Boxes(), QStringList());
   form->Release();
   UiTest::ProcessEvents();
