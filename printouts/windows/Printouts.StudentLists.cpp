@@ -215,6 +215,8 @@ bool PrepareListaSrednich(TfrmMonitDid&) {
     sem = QString::number(sem.trimmed().toInt());
     where = AndWhere(where, QStringLiteral("SEM.SEM='") + sem + u'\'');
   }
+  SetHourglass(nullptr);
+  auto cursor = qScopeGuard([] { RestoreCursor(nullptr); });
   QString table = list.Table;
   if (!table.contains(QLatin1String("D_STDSEM"), Qt::CaseInsensitive)) table += SemesterJoin(sem.toInt());
   const QString fields = kPersonal + QStringLiteral(",TOWN_SIZE,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,MEAN6,MEAN7,MEAN8,"
