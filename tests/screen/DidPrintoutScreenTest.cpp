@@ -12,6 +12,7 @@
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -109,6 +110,80 @@ TEST_F(DidPrintoutScreenTest, ThePassRecordOfOnePickedBlockIsPrinted) {
   EXPECT_TRUE(printed.contains(QStringLiteral("fakultet - Historia sztuki"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Analiza matematyczna"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Fizyka"))) << printed.toStdString();
+}
+
+// The two-semester means: the chooser's demo template, the means page of the
+// didactics window with the second mean taken from its drop-down by mouse,
+// "OK", and the preview printed to a file.
+TEST_F(DidPrintoutScreenTest, TheMeansOfTwoSemestersArePrintedFromTheirPage) {
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Rejestr udostępniania danych osobowych")});
+  Register = dynamic_cast<TfrmDataShare*>(WaitForForm(QStringLiteral("TfrmDataShare")));
+  ASSERT_NE(Register, nullptr);
+  TLigGrid* grid = Gui([&] { return Register->frameDataShare->gDataShare; });
+  ASSERT_TRUE(WaitFor([&] { return grid->CachedRowsCurrent() > 0; }));
+  Settle(300);
+  const QString pdf = PictureFolder() + QStringLiteral("/srednie.pdf");
+  QFile::remove(pdf);
+  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
+  Click(Gui([&] { return static_cast<TControl*>(Register->frameDataShare->navDataShare->Button(onbPrint)); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  ASSERT_NE(chooser, nullptr);
+  Settle(300);
+  const int row = Gui([&] {
+    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+      if (!chooser->ReportList->IsHeader(r) &&
+          chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Wydruk dydaktyczny - średnie dwóch semestrów (demo)"))
+        return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+  Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* did = dynamic_cast<TfrmMonitDid*>(WaitForForm(QStringLiteral("TfrmMonitDid"), 15000));
+  ASSERT_NE(did, nullptr);
+  Settle(300);
+  const auto combo = [&](const char* AName) {
+    return Gui([&] { return dynamic_cast<TLigComboBox*>(did->FindComponent(QString::fromLatin1(AName))); });
+  };
+  TLigComboBox *sem1 = combo("ocbSem1"), *sem2 = combo("ocbSem2"), *mean2 = combo("ocbMean2");
+  ASSERT_TRUE(sem1 && sem2 && mean2);
+  Gui([&] {
+    sem1->SelectItemByKey(QStringLiteral("20242"));
+    sem2->SelectItemByKey(QStringLiteral("20251"));
+  });
+  // Its drop button, at the right end.
+  const TPoint drop = Gui([&] { return TPoint{mean2->Width() - 8, mean2->Height() / 2}; });
+  Click(mean2, drop.X, drop.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return mean2->DroppedDown(); }); }, 3000));
+  Settle(200);
+  const TRect r = Gui([&] { return mean2->ListBox()->ItemRect(1); });
+  const TPoint p = ScreenPoint(Gui([&]() -> TControl* { return mean2->ListBox(); }), r.Left + 10, (r.Top + r.Bottom) / 2);
+  MoveTo(p.X, p.Y);
+  ClickAt(p.X, p.Y);
+  ASSERT_TRUE(WaitFor([&] { return !Gui([&] { return mean2->DroppedDown(); }); }, 3000));
+  EXPECT_EQ(Gui([&] { return mean2->SelectedKey().trimmed(); }), QStringLiteral("MEAN2"));
+  SaveScreen(QStringLiteral("did-multi-sem-mean"));
+  Click(Gui([&] { return static_cast<TControl*>(did->btnOK); }));
+
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+  ASSERT_NE(preview, nullptr);
+  Settle(300);
+  SaveScreen(QStringLiteral("did-means-preview"));
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Średnie semestrów 20242 i 20251"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("100901 Alicja | 4.5 | 4.5"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("100902 Barbara | | 3"))) << printed.toStdString();
 }
 
 }  // namespace
