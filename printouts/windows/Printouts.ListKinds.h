@@ -10,6 +10,8 @@
 class TfrmMonitDid;
 
 bool PrepareListaZGrida(TfrmMonitDid& AWindow);
+// The columns the student list reads, its study vector under APrefix.
+QString ListaZGridaFields(const QString& APrefix);
 bool PrepareListaSrednich(TfrmMonitDid& AWindow);
 // The page of the two semesters and their means, then its OK step.
 void PrepareMultiSemMeanPage(TfrmMonitDid& AWindow);

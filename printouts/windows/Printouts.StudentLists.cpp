@@ -161,12 +161,14 @@ std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
 
 }  // namespace
 
+QString ListaZGridaFields(const QString& APrefix) {
+  return kPersonal + QStringLiteral(",MEAN_STIP,MEAN_DID,EMAIL1,TOWN,") +
+         VectorColumns(APrefix, APrefix + QStringLiteral("ITS,") + APrefix + QStringLiteral("PROFILE"));
+}
+
 bool PrepareListaZGrida(TfrmMonitDid&) {
   const TListQuery list;
-  const QString fields = kPersonal + QStringLiteral(",MEAN_STIP,MEAN_DID,EMAIL1,TOWN,") +
-                         VectorColumns(list.Prefix, list.Prefix + QStringLiteral("ITS,") + list.Prefix +
-                                                         QStringLiteral("PROFILE"));
-  auto t = ReadStudents(list.Table, fields, list.Where, list.Order, kReading);
+  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading);
   if (!t) return false;
   t->AddCol(QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("0"));
   t->AddCol(QStringLiteral("STUDY_DURATION_SEMS"), QStringLiteral("0"));
