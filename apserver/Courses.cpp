@@ -79,7 +79,7 @@ std::optional<std::string> QuotedList(const std::string& AText) {
 }
 
 // The side filters of "15" as conditions on D_UNITS (fields 3 and 6 to 11
-// of the request): the fetch strategy (digits 1 to 6, a hint that changes
+// of the request): the fetch strategy (digits 0 to 6, a hint that changes
 // no result), the destination ("1" or empty: the destination sets, "2" the
 // restriction sets), the teachers ("NULL": units without one, else a quoted
 // list of codes), a condition on the meetings' columns, a quoted list of
@@ -89,7 +89,7 @@ std::optional<std::string> QuotedList(const std::string& AText) {
 // the whole statement. Nothing when a field is malformed.
 std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool APostgres) {
   for (char c : Trim(Field(F, 3)))
-    if (c < '1' || c > '6') return std::nullopt;
+    if (c < '0' || c > '6') return std::nullopt;
   const std::string destination = Trim(Field(F, 6));
   if (!destination.empty() && destination != "1" && destination != "2") return std::nullopt;
   const std::string kind = destination == "2" ? "REST" : "DEST";

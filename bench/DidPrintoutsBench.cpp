@@ -8,8 +8,10 @@
 // alone on the course sets loaded once: the supplement's lists and the
 // register's columns and marks, against a hand-written loop making lists
 // of the same names and lengths from the same courses. The goals: end to
-// end within 1.5 times, the builders within 2 times. At the end the program
-// prints the ratios of the medians (of 5 runs, --runs=N).
+// end within 1.5 times, the builders within 2 times. The student list with
+// its study durations and latest semesters against the plain read of the
+// same list, within 1.5. At the end the program prints the ratios of the
+// medians (of 5 runs, --runs=N).
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/ui/AppHost.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.Params.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
 #include "printouts/windows/Printouts.Suplement.h"
@@ -50,8 +53,8 @@ long long GStudents = 500;
 int GRuns = 5;
 bool GShow = false;
 
-enum TCase { cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder };
-const char* const kCaseNames[] = {"Suplement", "Register", "SuplementBuilder", "RegisterBuilder"};
+enum TCase { cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida };
+const char* const kCaseNames[] = {"Suplement", "Register", "SuplementBuilder", "RegisterBuilder", "ListaZGrida"};
 
 const QString kSem = QStringLiteral("20241");
 // The generated students: albums 810000 and up of university 1, degree 1.
@@ -170,6 +173,14 @@ public:
         release();
         return n;
       }
+      case cListaZGrida: {
+        List(GStudents);
+        TfrmMonitDid* w = Window({QStringLiteral("TYPE=LISTA_Z_GRIDA")}, mdtListaZGrida);
+        const bool ok = PrepareListaZGrida(*w);
+        w->Free();
+        if (!ok) throw std::runtime_error("the student list was not built: " + Boxes());
+        return Lines("MAX_STUDENT_SEM_CD");
+      }
       case cRegisterBuilder: {
         TStudentRegister reg;
         for (auto& set : FCopies) reg.AddStudentCourses(std::move(set));
@@ -198,6 +209,15 @@ public:
       }
       case cSuplementBuilder:
         return HandSuplementLists();
+      case cListaZGrida: {
+        // The list's students as the kind reads them, without the study
+        // durations and latest semesters.
+        auto students = SELECTToTable(QStringLiteral("ID00260010"), QStringLiteral("E_STUDENTS S"),
+                                      QStringLiteral("S.ID|") + ListaZGridaFields(QStringLiteral("S.")),
+                                      StudentsWhere(GStudents), QStringLiteral("S.NAME,S.ID"), tmSimple, 0, QString(),
+                                      QString(), false, drmNormal, 75);
+        return students ? students->Count() : 0;
+      }
       case cRegisterBuilder: {
         const long n = HandRegisterLists(FCopies);
         FCopies.clear();
@@ -558,7 +578,7 @@ int main(int argc, char** argv) {
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
-    const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder};
+    const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida};
     const int rc = RunWindowBenchmarks<TCase>(
         argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
         "The didactics printouts over the same reads done bare, the builders over a hand-written loop (" +

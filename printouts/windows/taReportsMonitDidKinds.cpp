@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
+#include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
@@ -448,6 +449,7 @@ void InstallMonitDidWindow() {
   InstallStudentPrintoutKinds();
   InstallRegistryPrintoutKinds();
   InstallTeacherPrintoutKinds();
+  InstallMonitDidListKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

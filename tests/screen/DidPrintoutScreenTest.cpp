@@ -4,7 +4,8 @@
 // window with "Wszystkie" of the course blocks unchecked and block FAK taken
 // from the block pick list that pops up inside it, "OK", and the preview
 // printed to a file through the virtual PDF printer: only the course of the
-// block is printed.
+// block is printed. The two-semester means the same road, their page
+// answered by mouse.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -39,34 +41,57 @@ protected:
     });
     WaitForNoForm(QStringLiteral("TfrmDataShare"));
   }
+  // The register from the menu, its print button and the chooser with the
+  // named demo template marked (null, with the failure, when any step
+  // fails); the preview's PDF goes to APdf.
+  TfrmReportsChooseTemplate* ChooserWith(const QString& ATemplate, const QString& APdf) {
+    Menu({QStringLiteral("Ewidencja"), QStringLiteral("Rejestr udostępniania danych osobowych")});
+    Register = dynamic_cast<TfrmDataShare*>(WaitForForm(QStringLiteral("TfrmDataShare")));
+    if (!Register) return ADD_FAILURE() << "no register", nullptr;
+    TLigGrid* grid = Gui([&] { return Register->frameDataShare->gDataShare; });
+    if (!WaitFor([&] { return grid->CachedRowsCurrent() > 0; })) return ADD_FAILURE() << "no register rows", nullptr;
+    Settle(300);
+    QFile::remove(APdf);
+    Gui([&] { TDefaultReportsWindow::PdfFileName() = APdf; });
+    Click(Gui([&] { return static_cast<TControl*>(Register->frameDataShare->navDataShare->Button(onbPrint)); }));
+    auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+    if (!chooser) return ADD_FAILURE() << "no chooser", nullptr;
+    Settle(300);
+    const int row = Gui([&] {
+      for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+        if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == ATemplate) return r;
+      return -1;
+    });
+    if (row < 0) return ADD_FAILURE() << "no template " << ATemplate.toStdString(), nullptr;
+    const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+    Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    if (!WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000))
+      return ADD_FAILURE() << "not marked", nullptr;
+    return chooser;
+  }
+  // The preview shown, printed to APdf and closed: the PDF's text.
+  QString PrintedPreview(const QString& APdf, const QString& AShot) {
+    auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+    if (!preview) return ADD_FAILURE() << "no preview", QString();
+    Settle(300);
+    SaveScreen(AShot);
+    Gui([&] { preview->PrintToFile(APdf); });
+    Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+    if (!WaitFor([&] { return QFile::exists(APdf); }, 15000)) return ADD_FAILURE() << "nothing printed", QString();
+    Settle(500);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
   TfrmDataShare* Register = nullptr;
 };
 
 TEST_F(DidPrintoutScreenTest, ThePassRecordOfOnePickedBlockIsPrinted) {
-  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Rejestr udostępniania danych osobowych")});
-  Register = dynamic_cast<TfrmDataShare*>(WaitForForm(QStringLiteral("TfrmDataShare")));
-  ASSERT_NE(Register, nullptr);
-  TLigGrid* grid = Gui([&] { return Register->frameDataShare->gDataShare; });
-  ASSERT_TRUE(WaitFor([&] { return grid->CachedRowsCurrent() > 0; }));
-  Settle(300);
   const QString pdf = PictureFolder() + QStringLiteral("/protokol.pdf");
-  QFile::remove(pdf);
-  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
-
-  Click(Gui([&] { return static_cast<TControl*>(Register->frameDataShare->navDataShare->Button(onbPrint)); }));
-  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  auto* chooser = ChooserWith(QStringLiteral("Wydruk dydaktyczny - protokół zaliczeń (demo)"), pdf);
   ASSERT_NE(chooser, nullptr);
-  Settle(300);
-  const int row = Gui([&] {
-    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
-      if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Wydruk dydaktyczny - protokół zaliczeń (demo)"))
-        return r;
-    return -1;
-  });
-  ASSERT_GE(row, 0);
-  const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
-  Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
   SaveScreen(QStringLiteral("did-chooser"));
   Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
 
@@ -92,23 +117,52 @@ TEST_F(DidPrintoutScreenTest, ThePassRecordOfOnePickedBlockIsPrinted) {
   Click(Gui([&] { return static_cast<TControl*>(did->btnOK); }));
 
   // The preview, printed to the file.
-  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
-  ASSERT_NE(preview, nullptr);
-  Settle(300);
-  SaveScreen(QStringLiteral("did-preview"));
-  Gui([&] { preview->PrintToFile(pdf); });
-  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
-  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
-  Settle(500);
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(text.waitForFinished(30000));
-  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  const QString printed = PrintedPreview(pdf, QStringLiteral("did-preview"));
   EXPECT_TRUE(printed.contains(QStringLiteral("Protokół zaliczeń"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("fakultet - Historia sztuki"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Analiza matematyczna"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Fizyka"))) << printed.toStdString();
+}
+
+// The two-semester means: the chooser's demo template, the means page of the
+// didactics window with the second mean taken from its drop-down by mouse,
+// "OK", and the preview printed to a file.
+TEST_F(DidPrintoutScreenTest, TheMeansOfTwoSemestersArePrintedFromTheirPage) {
+  const QString pdf = PictureFolder() + QStringLiteral("/srednie.pdf");
+  auto* chooser = ChooserWith(QStringLiteral("Wydruk dydaktyczny - średnie dwóch semestrów (demo)"), pdf);
+  ASSERT_NE(chooser, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* did = dynamic_cast<TfrmMonitDid*>(WaitForForm(QStringLiteral("TfrmMonitDid"), 15000));
+  ASSERT_NE(did, nullptr);
+  Settle(300);
+  const auto combo = [&](const char* AName) {
+    return Gui([&] { return dynamic_cast<TLigComboBox*>(did->FindComponent(QString::fromLatin1(AName))); });
+  };
+  TLigComboBox *sem1 = combo("ocbSem1"), *sem2 = combo("ocbSem2"), *mean2 = combo("ocbMean2");
+  ASSERT_TRUE(sem1 && sem2 && mean2);
+  Gui([&] {
+    sem1->SelectItemByKey(QStringLiteral("20242"));
+    sem2->SelectItemByKey(QStringLiteral("20251"));
+  });
+  // Its drop button, at the right end.
+  const TPoint drop = Gui([&] { return TPoint{mean2->Width() - 8, mean2->Height() / 2}; });
+  Click(mean2, drop.X, drop.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return mean2->DroppedDown(); }); }, 3000));
+  Settle(200);
+  const TRect r = Gui([&] { return mean2->ListBox()->ItemRect(1); });
+  const TPoint p = ScreenPoint(Gui([&]() -> TControl* { return mean2->ListBox(); }), r.Left + 10, (r.Top + r.Bottom) / 2);
+  MoveTo(p.X, p.Y);
+  ClickAt(p.X, p.Y);
+  ASSERT_TRUE(WaitFor([&] { return !Gui([&] { return mean2->DroppedDown(); }); }, 3000));
+  EXPECT_EQ(Gui([&] { return mean2->SelectedKey().trimmed(); }), QStringLiteral("MEAN2"));
+  SaveScreen(QStringLiteral("did-multi-sem-mean"));
+  Click(Gui([&] { return static_cast<TControl*>(did->btnOK); }));
+
+  const QString printed = PrintedPreview(pdf, QStringLiteral("did-means-preview"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("Średnie semestrów 20242 i 20251"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("100901 Alicja | 4.5 | 4.5"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("100902 Barbara | | 3"))) << printed.toStdString();
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -34,6 +36,7 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taStudentFields.h"
+#include "shell/tools/taTools_DidPick.h"
 #include "shell/tools/taTools_Print.h"
 #include "tests/printouts/windows/PrintedLines.h"
 #include "tests/support/LoggedInFixture.h"
@@ -166,6 +169,75 @@ TEST_P(MonitDidMenuServerTest, ThePassRecordPrintedFromTheMenuKeepsThePickedBloc
   // Only the elective of block FAK is left.
   EXPECT_EQ(printed, (QStringList{"Protokół zaliczeń", "100006 Szymańska | 20242 | fakultet - Historia sztuki | 1,50 | zal "}))
       << printed.join(u'\n').toStdString();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  form->Release();
+  UiTest::ProcessEvents();
+}
+
+// The two-semester means and the room hour grid printed together from the
+// register's print: the means' page answered inside the didactics window,
+// the grid's semester through the semester question.
+TEST_P(MonitDidMenuServerTest, TheMeansPageAndTheRoomGridPrintFromTheMenu) {
+  SetChooseSemesterHook([](const QString&, const QString&, const QString&, const QString&, const QString&,
+                           const QString&, bool, QString& AResult) { AResult = QStringLiteral("20232"); });
+  auto unhook = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
+  Main = Make<TfrmMain>(nullptr);
+  Application->SetMainForm(Main);
+  UiTest::ShowAndWait(Main);
+  Main->ActionUpdate();
+  Msgs->Clear();
+  TMenuItem* item = Main->FindItem(QStringLiteral("mniDataShare"));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  UiTest::ProcessEvents();
+  auto* form = dynamic_cast<TfrmDataShare*>(TOOL_FindOpenFormByKind(101));
+  ASSERT_NE(form, nullptr);
+  TLigGrid* grid = form->frameDataShare->gDataShare;
+  QElapsedTimer waited;
+  waited.start();
+  do UiTest::ProcessEvents();
+  while ((grid->RequestingRows() || grid->CachedRowsCurrent() <= 0) && waited.elapsed() < 10000);
+  ASSERT_GT(grid->CachedRowsCurrent(), 0) << Msgs->Boxes().join(u'\n').toStdString();
+  QStringList shown, printed;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    shown << AForm.ClassName();
+    UiTest::ProcessEvents();
+    if (auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(&AForm)) {
+      for (int r = 0; r < chooser->ReportList->RowCount(); ++r) {
+        const QString name = chooser->ReportList->Cells(2, r).trimmed();
+        if (!chooser->ReportList->IsHeader(r) && (name == QStringLiteral("Wydruk dydaktyczny - średnie dwóch semestrów (demo)") ||
+                                                  name == QStringLiteral("Wydruk dydaktyczny - siatka godzin sal (demo)")))
+          chooser->ToggleMark(r);
+      }
+      chooser->btnPrintClick();
+    } else if (auto* did = dynamic_cast<TfrmMonitDid*>(&AForm)) {
+      for (const auto& [combo, key] : {std::pair{"ocbSem1", "20242"}, std::pair{"ocbSem2", "20251"},
+                                       std::pair{"ocbMean1", "MEAN1"}, std::pair{"ocbMean2", "MEAN2"}})
+        if (auto* c = dynamic_cast<TLigComboBox*>(did->FindComponent(QString::fromLatin1(combo))))
+          c->SelectItemByKey(QString::fromLatin1(key));
+      UiTest::ProcessEvents();
+      Grab(AForm, QStringLiteral("frmMonitDid-pMultiSemMean"));
+      did->btnOK->Click();
+      if (did->ModalResult() == mrNone) did->SetModalResult(mrCancel);
+    } else if (auto* reports = dynamic_cast<TfrmReports*>(&AForm)) {
+      printed = PrintedLines(reports);
+      Grab(AForm, QStringLiteral("frmReports-lists"));
+      AForm.SetModalResult(mrCancel);
+    } else {
+      AForm.SetModalResult(mrCancel);
+    }
+  });
+  form->frameDataShare->navDataShare->Button(onbPrint)->Click();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(shown, (QStringList{"TfrmReportsChooseTemplate", "TfrmMonitDid", "TfrmReports"}));
+  for (const QString& line : {QStringLiteral("Średnie semestrów 20242 i 20251"),
+                              QStringLiteral("100901 Alicja | 4.5 | 4.5"), QStringLiteral("100902 Barbara |  | 3"),
+                              QStringLiteral("Siatka godzin sal, semestr 20232"),
+                              QStringLiteral("SG/S1 | 2 3 07:00-08:30 | SGP-001 | -200 -191 9"),
+                              QStringLiteral("SG/S1 | 1 1 08:00-09:30 | SGP-001 | 22 40 18")})
+    EXPECT_TRUE(printed.contains(line)) << line.toStdString() << "\n" << printed.join(u'\n').toStdString();
+  // The rooms without meetings come after those with meetings.
+  EXPECT_EQ(printed.value(printed.size() - 1), QStringLiteral("SG/S0 | --- --- ------- | --- | --- --- ---"));
   EXPECT_EQ(Msgs->Boxes(), QStringList());
   form->Release();
   UiTest::ProcessEvents();

@@ -1,0 +1,29 @@
+#pragma once
+// The list kinds of the didactics printout window: the students of a
+// printing list with their study duration, semester records and means, and
+// the weekly hour grid of the rooms of the places list. Each builder reads
+// what the list put into the store, publishes its own variable group and
+// returns false (the printout is cancelled) when nothing was stored.
+
+#include <QString>
+
+class TfrmMonitDid;
+
+bool PrepareListaZGrida(TfrmMonitDid& AWindow);
+// The columns the student list reads, its study vector under APrefix.
+QString ListaZGridaFields(const QString& APrefix);
+bool PrepareListaSrednich(TfrmMonitDid& AWindow);
+// The page of the two semesters and their means, then its OK step.
+void PrepareMultiSemMeanPage(TfrmMonitDid& AWindow);
+bool PrepareMultiSemMean(TfrmMonitDid& AWindow);
+bool PrepareSrednieZSemestrow(TfrmMonitDid& AWindow);
+bool PrepareSiatkaGodzPlc(TfrmMonitDid& AWindow);
+
+// A span of minutes in grid units (a unit a little over five minutes,
+// halves to the even neighbour), and the position of a time of day on the
+// grid's axis (7:30 is 16; a time before 7:30 is -200).
+int RoomGridUnits(int AMinutes);
+int RoomGridPosition(int AMinutes);
+
+// Registers the kinds above with the window.
+void InstallMonitDidListKinds();

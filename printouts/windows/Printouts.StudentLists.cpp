@@ -1,0 +1,338 @@
+// The students of a printing list with their study duration and latest
+// semester, with their semester record of one semester, with one mean of
+// each of two semesters, and with every semester record.
+
+#include <QScopeGuard>
+#include <map>
+
+#include "Components/controls/LigControls.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigLabel.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/monit/LibProgressBar.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.MjrDef.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/StudyVector.h"
+#include "platform/core/Messages.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "printouts/engine/VariableOperations.h"
+#include "printouts/windows/Printouts.ListKinds.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsMonitDid.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taTools_Print.h"
+
+namespace {
+
+const QString kGridGroup = QStringLiteral("VARGRP_LISTA_Z_GRIDA");
+const QString kMeansGroup = QStringLiteral("VARGRP_LISTA_SREDNICH");
+const QString kNoData = QStringLiteral("Brak danych do wydruku.");
+const QString kReading = QStringLiteral("Wczytywanie danych studentów");
+
+QString StoreValue(const char* AName) {
+  const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+  return v ? v->sValue().trimmed() : QString();
+}
+
+// The printing list's query as the list window stored it.
+struct TListQuery {
+  QString Table = StoreValue("PRN_STUDENTS_TABLE");
+  QString Where = StoreValue("PRN_STUDENTS_WHERE");
+  QString Order = StoreValue("PRN_STUDENTS_ORDER");
+  QString Prefix = StoreValue("PRN_STUDENTS_PREFIX");
+  QString Sem = StoreValue("PRN_STUDENTS_SEM");
+};
+
+QString AppendOrder(const QString& AOrder, const QString& AItem) {
+  if (AOrder.contains(AItem, Qt::CaseInsensitive)) return AOrder;
+  return AOrder.isEmpty() ? AItem : AOrder + u',' + AItem;
+}
+
+QString AndWhere(const QString& AWhere, const QString& ACondition) {
+  return AWhere.isEmpty() ? ACondition : AWhere + QStringLiteral(" and ") + ACondition;
+}
+
+// The semester record of one semester beside the student. The semester
+// column is named with its alias: the student table has one of that name.
+QString SemesterJoin(int ASemester) {
+  return QStringLiteral(" LEFT JOIN D_STDSEM SEM on (S.UNV=SEM.UNV and S.ALBUM=SEM.ALBUM and S.DEGNO=SEM.DEGNO "
+                        "and SEM.SEM='%1')")
+      .arg(ASemester);
+}
+
+const QString kPersonal = QStringLiteral(
+    "S.ID,IDKEY,S.ALBUM,S.DEGNO,S.UNV,S.NAME,S.FORENAME,S.FORENAME2,MOTHER_FNAME,YEARNO,FATHER_FNAME,PREV_NAME,PESEL,"
+    "NIP,BIRTH_DATE,BIRTH_PLACE,SEX,PA_PLACE,PA_ZIP,PA_STREET,PA_PHONE_NO,PA_CITIZEN_PL,PA_COMMUTING,PA_COUNTRY,"
+    "STATUS,START_DATE,FINISH_DATE,REM,EMAIL,DISTANCE,MARKED,FINNO,FRM_CD,ZEROSEM,PASS,UNV_REGPOS,UNV_REGLAB,"
+    "UNV_REGTS,FAC_REGPOS,FAC_REGLAB,FAC_REGTS");
+
+QString VectorColumns(const QString& APrefix, const QString& ALast) {
+  QStringList out;
+  for (const char* c : {"FAC", "MJR", "SPC", "SPZ", "SSYS", "STYP", "BRANCH", "SEMNO"})
+    out << APrefix + QString::fromLatin1(c);
+  out << ALast;
+  return out.join(u',');
+}
+
+// The common reading steps: S.ID closes the order, an empty result is
+// reported, YEARNO follows the semester number.
+std::unique_ptr<TDbTable> ReadStudents(const QString& ATable, const QString& AFields, const QString& AWhere,
+                                       const QString& AOrder, const QString& ACaption, bool AYearNo = true) {
+  std::unique_ptr<TDbTable> t;
+  {
+    const QString kept = DbTableLoaderCaption();
+    auto restore = qScopeGuard([&] { DbTableLoaderCaption() = kept; });
+    DbTableLoaderCaption() = ACaption;
+    t = SELECTToTable(QStringLiteral("ID00260010"), ATable, QStringLiteral("S.ID|") + AFields, AWhere,
+                      AppendOrder(AOrder, QStringLiteral("S.ID")), tmSimple, 0, QString(), QString(), false,
+                      drmNormal, 75);
+  }
+  if (!t) return nullptr;
+  if (t->Count() == 0) {
+    MsgInfo(kNoData);
+    return nullptr;
+  }
+  const int year = t->FieldIndexOf(QStringLiteral("YEARNO")), semno = t->FieldIndexOf(QStringLiteral("SEMNO"));
+  if (AYearNo && year >= 0 && semno >= 0)
+    for (int r = 0; r < t->Count(); ++r) {
+      QStringList& row = *t->GetRecord_SL(r);
+      row[year] = QString::number((row[semno].trimmed().toInt() + 1) / 2);
+    }
+  return t;
+}
+
+// The table's columns as list variables of the group; with the alterations
+// the register labels print "0" when empty, other empty values print empty
+// and the register times lose their milliseconds. The store empties a
+// "null" value as it takes it, so the labels get their "0" in the table.
+void Publish(TDbTable& ATable, const QString& AGroup, bool AAlter) {
+  TVariableCUBE& store = VariableCUBE();
+  const int unvLab = ATable.FieldIndexOf(QStringLiteral("UNV_REGLAB"));
+  const int facLab = ATable.FieldIndexOf(QStringLiteral("FAC_REGLAB"));
+  // Every empty value is the null text: a list never ends in an empty line,
+  // which its text would lose.
+  for (int r = 0; r < ATable.Count(); ++r) {
+    QStringList& row = *ATable.GetRecord_SL(r);
+    for (int c = 0; c < row.size(); ++c) {
+      if (row[c].isEmpty()) row[c] = NullValueText;
+      if (AAlter && (c == unvLab || c == facLab) && SameText(row[c], NullValueText)) row[c] = QStringLiteral("0");
+    }
+  }
+  AddDBListsFromDBTable(&ATable, QString(), AGroup, AAlter ? NullValueText : QStringLiteral("---"), QString());
+  if (!AAlter) return;
+  store.AlterVariable(QStringLiteral("UNV_REGTS"), dbloCutMilisecSafe, QString());
+  store.AlterVariable(QStringLiteral("FAC_REGTS"), dbloCutMilisecSafe, QString());
+}
+
+void CopyList(const QString& AFrom, const QString& ATo) {
+  TVariableCUBE& store = VariableCUBE();
+  TStringList lines;
+  if (const TVariable* v = store.FindVariable(AFrom); v && v->SL)
+    for (int i = 0; i < v->SL->Count(); ++i) lines.Add((*v->SL)[i]);
+  store.AddVariableDBList(ATo, lines, QString(), false);
+}
+
+QString Cell(const TDbTable& T, int ARow, const char* AName) {
+  const int c = T.FieldIndexOf(QString::fromLatin1(AName));
+  return c < 0 ? QString() : T.GetRecord_SL(ARow)->value(c).trimmed();
+}
+
+QString StudentKey(const TDbTable& T, int ARow) {
+  return Cell(T, ARow, "UNV") + u'/' + Cell(T, ARow, "ALBUM") + u'/' + Cell(T, ARow, "DEGNO");
+}
+
+// The latest semester of every listed student, read in one request over
+// the list's own query.
+std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
+  std::map<QString, QString> out;
+  auto t = SELECTToTable(QStringLiteral("ID00260011"),
+                         AList.Table + QStringLiteral(" JOIN D_STDSEM MXS on (S.UNV=MXS.UNV and S.ALBUM=MXS.ALBUM "
+                                                      "and S.DEGNO=MXS.DEGNO)"),
+                         QStringLiteral("S.UNV|S.UNV,S.ALBUM,S.DEGNO,MAX(MXS.SEM) AS MAX_SEM"), AList.Where,
+                         QStringLiteral("S.UNV,S.ALBUM,S.DEGNO"), tmSimple, 0, QStringLiteral("S.UNV,S.ALBUM,S.DEGNO"));
+  if (!t) return out;
+  for (int r = 0; r < t->Count(); ++r) out[StudentKey(*t, r)] = Cell(*t, r, "MAX_SEM");
+  return out;
+}
+
+}  // namespace
+
+QString ListaZGridaFields(const QString& APrefix) {
+  return kPersonal + QStringLiteral(",MEAN_STIP,MEAN_DID,EMAIL1,TOWN,") +
+         VectorColumns(APrefix, APrefix + QStringLiteral("ITS,") + APrefix + QStringLiteral("PROFILE"));
+}
+
+bool PrepareListaZGrida(TfrmMonitDid&) {
+  const TListQuery list;
+  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading);
+  if (!t) return false;
+  t->AddCol(QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("0"));
+  t->AddCol(QStringLiteral("STUDY_DURATION_SEMS"), QStringLiteral("0"));
+  t->AddCol(QStringLiteral("MAX_STUDENT_SEM_CD"), QStringLiteral("0"));
+  const int years = t->FieldIndexOf(QStringLiteral("STUDY_DURATION_YEARS"));
+  const int sems = t->FieldIndexOf(QStringLiteral("STUDY_DURATION_SEMS"));
+  const int latest = t->FieldIndexOf(QStringLiteral("MAX_STUDENT_SEM_CD"));
+  const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
+  const std::map<QString, QString> latestSems = LatestSemesters(list);
+  for (int r = 0; r < t->Count(); ++r) {
+    TStudyVector v;
+    v.Clear();
+    v.SetUniversity(Cell(*t, r, "UNV").toInt());
+    v.SetFaculty(Cell(*t, r, "FAC").toInt());
+    v.SetMajor(Cell(*t, r, "MJR").toInt());
+    v.SetSpeciality(Cell(*t, r, "SPC").toInt());
+    v.SetSpecialization(Cell(*t, r, "SPZ").toInt());
+    v.FBranch = Cell(*t, r, "BRANCH").toInt();
+    v.FStudyType = Cell(*t, r, "STYP").toInt();
+    v.FStudySystem = Cell(*t, r, "SSYS").toInt();
+    v.FProfile = Cell(*t, r, "PROFILE").toInt();
+    QStringList& row = *t->GetRecord_SL(r);
+    const int hi = defs ? defs->GetSemNoHi(v, false) : -1, lo = defs ? defs->GetSemNoLo(v) : -1;
+    if (hi == -1 || lo == -1) {
+      row[years] = row[sems] = QStringLiteral("BŁĄD");
+    } else {
+      const int n = hi - lo + 1;
+      row[sems] = QString::number(n);
+      row[years] = FloatAsStr(n / 2.0, 1);
+    }
+    if (const auto it = latestSems.find(StudentKey(*t, r)); it != latestSems.end()) row[latest] = it->second;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kGridGroup);
+  Publish(*t, kGridGroup, true);
+  return true;
+}
+
+bool PrepareListaSrednich(TfrmMonitDid&) {
+  TListQuery list;
+  QString sem = list.Sem;
+  QString where = list.Where;
+  if (sem.isEmpty() || sem == u"0") {
+    TOOL_ChooseSemester(QString(), QStringLiteral("Wybierz semestr, dla którego chcesz wydrukować średnie:"),
+                        QString(), false, QString(), sem);
+    if (sem.trimmed().toInt() <= 0) return false;
+    sem = QString::number(sem.trimmed().toInt());
+    where = AndWhere(where, QStringLiteral("SEM.SEM='") + sem + u'\'');
+  }
+  SetHourglass(nullptr);
+  auto cursor = qScopeGuard([] { RestoreCursor(nullptr); });
+  QString table = list.Table;
+  if (!table.contains(QLatin1String("D_STDSEM"), Qt::CaseInsensitive)) table += SemesterJoin(sem.toInt());
+  const QString fields = kPersonal + QStringLiteral(",TOWN_SIZE,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,MEAN6,MEAN7,MEAN8,"
+                                                    "MEAN_STIP,MEAN_DID,") +
+                         VectorColumns(QStringLiteral("SEM."), QStringLiteral("SEM.ITS"));
+  auto t = ReadStudents(table, fields, where, list.Order, kReading);
+  if (!t) return false;
+  VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
+  VariableCUBE().AddVariableString(QStringLiteral("SEM"), sem, kMeansGroup);
+  Publish(*t, kMeansGroup, true);
+  return true;
+}
+
+void PrepareMultiSemMeanPage(TfrmMonitDid& W) {
+  if (WaitWindow()) WaitEnd();
+  W.SetClientWidth(600);
+  W.SetClientHeight(220);
+  auto* p = Make<TLigPanel>(&W);
+  p->SetName(QStringLiteral("pMultiSemMean"));
+  p->SetParent(&W);
+  auto* h = PlaceControl<TLigLabel>(&W, p, "lMultiSemMean", 10, 8, 580, 18);
+  h->Font().SetStyle(fsBold);
+  h->SetCaption(QStringLiteral("Proszę wybrać semestry i średnie, które mają znaleźć się na wydruku"));
+  QStringList ids, names, shorts;
+  DictionaryColumns(QStringLiteral("DIC_SEM"), ids, names, shorts);
+  const QString current = TASettings() ? TASettings()->CurSem.trimmed() : QString();
+  const char* const semNames[] = {"ocbSem1", "ocbSem2"};
+  const char* const meanNames[] = {"ocbMean1", "ocbMean2"};
+  for (int i = 0; i < 2; ++i) {
+    const int top = 45 + i * 60;
+    PlaceControl<TLigLabel>(&W, p, nullptr, 10, top + 3, 80, 16)->SetCaption(QStringLiteral("Semestr :"));
+    auto* sem = PlaceControl<TLigComboBox>(&W, p, semNames[i], 90, top, 220, 22);
+    for (int k = 0; k < ids.size(); ++k)
+      if (ids[k].trimmed().toInt() != 0) sem->AddItem(names.value(k), ids[k].trimmed());
+    sem->SetDropDownCount(12);
+    sem->SelectItemByKey(current);
+    PlaceControl<TLigLabel>(&W, p, nullptr, 330, top + 3, 70, 16)->SetCaption(QStringLiteral("Średnia :"));
+    auto* mean = PlaceControl<TLigComboBox>(&W, p, meanNames[i], 400, top, 180, 22);
+    for (int m = 1; m <= 5; ++m) mean->AddItem(QStringLiteral("Średnia %1").arg(m), QStringLiteral("MEAN%1").arg(m));
+    mean->SetItemIndex(0);
+  }
+  W.ShowPage(p);
+  W.btnOK->SetEnabled(true);
+}
+
+bool PrepareMultiSemMean(TfrmMonitDid& W) {
+  const auto key = [&W](const char* AName) {
+    auto* c = dynamic_cast<TLigComboBox*>(W.FindComponent(QString::fromLatin1(AName)));
+    return c && c->ItemIndex() >= 0 ? c->SelectedKey().trimmed() : QString();
+  };
+  const QString sem1 = key("ocbSem1"), sem2 = key("ocbSem2"), mean1 = key("ocbMean1"), mean2 = key("ocbMean2");
+  if (sem1.isEmpty() || sem2.isEmpty() || mean1.isEmpty() || mean2.isEmpty()) return false;
+  // The mean keys become column names: only the combo's own keys pass.
+  static const QStringList means = {"MEAN1", "MEAN2", "MEAN3", "MEAN4", "MEAN5"};
+  if (!means.contains(mean1) || !means.contains(mean2)) return false;
+  const TListQuery list;
+  if (list.Table.contains(QLatin1String("D_STDSEM"), Qt::CaseInsensitive)) {
+    MsgWarning(QStringLiteral("Wydruk ten należy wykonywać bez ustawionego filtra \"Semestr\""));
+    return false;
+  }
+  const QString fields = kPersonal + QStringLiteral(",TOWN,") + mean1 + QStringLiteral(",MEAN_STIP,MEAN_DID,") +
+                         VectorColumns(QStringLiteral("SEM."), QStringLiteral("SEM.ITS"));
+  auto first = ReadStudents(list.Table + SemesterJoin(sem1.toInt()), fields, list.Where, list.Order,
+                            kReading + QStringLiteral(" (semestr 1)"));
+  if (!first) return false;
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMeansGroup);
+  store.AddVariableString(QStringLiteral("SEM1"), sem1, kMeansGroup);
+  Publish(*first, kMeansGroup, true);
+  CopyList(mean1, QStringLiteral("MEAN_SEM1"));
+  auto second = ReadStudents(list.Table + SemesterJoin(sem2.toInt()), QStringLiteral("S.ID, ") + mean2, list.Where,
+                             list.Order, kReading + QStringLiteral(" (semestr 2)"), false);
+  if (!second) return false;
+  store.AddVariableString(QStringLiteral("SEM2"), sem2, kMeansGroup);
+  Publish(*second, kMeansGroup, false);
+  CopyList(mean2, QStringLiteral("MEAN_SEM2"));
+  return true;
+}
+
+bool PrepareSrednieZSemestrow(TfrmMonitDid&) {
+  const TListQuery list;
+  if (!list.Sem.isEmpty() && list.Sem != u"0") {
+    MsgWarning(QStringLiteral("Ten wydruk może być wydrukowany tylko jeśli nie wybrano semestru akademickiego na "
+                              "głownym filtrze!"));
+    return false;
+  }
+  SetHourglass(nullptr);
+  auto cursor = qScopeGuard([] { RestoreCursor(nullptr); });
+  const QString table = QStringLiteral("D_STDSEM SEM LEFT JOIN E_STUDENTS S ON (S.UNV=SEM.UNV and "
+                                       "S.ALBUM=SEM.ALBUM and S.DEGNO=SEM.DEGNO)");
+  const QString fields = kPersonal + QStringLiteral(",USE_PA,TA_PLACE,TA_ZIP,TA_STREET,TA_POSTOFFICE,PA_POSTOFFICE,"
+                                                    "TOWN,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,MEAN6,MEAN7,MEAN8,MEAN_STIP,"
+                                                    "MEAN_DID,") +
+                         VectorColumns(QStringLiteral("S."), QStringLiteral("SEM.SEM"));
+  auto t = ReadStudents(table, fields, list.Where, AppendOrder(list.Order, QStringLiteral("SEM.SEM")), kReading);
+  if (!t) return false;
+  VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
+  Publish(*t, kMeansGroup, true);
+  return true;
+}
+
+void InstallMonitDidListKinds() {
+  const auto direct = [](TMonitDidType AType, bool (*ABuild)(TfrmMonitDid&)) {
+    TMonitDidKind k;
+    k.Build = ABuild;
+    RegisterMonitDidKind(AType, k);
+  };
+  direct(mdtListaZGrida, PrepareListaZGrida);
+  direct(mdtListaSrednich, PrepareListaSrednich);
+  direct(mdtSrednieZSemestrow, PrepareSrednieZSemestrow);
+  direct(mdtSiatkaGodzPlc, PrepareSiatkaGodzPlc);
+  TMonitDidKind multi;
+  multi.Dialog = true;
+  multi.PreparePage = PrepareMultiSemMeanPage;
+  multi.Build = PrepareMultiSemMean;
+  RegisterMonitDidKind(mdtMultiSemMean, multi);
+}
