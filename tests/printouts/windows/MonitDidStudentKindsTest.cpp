@@ -404,7 +404,7 @@ TEST_P(MonitDidStudentTemplatesTest, TheDemoTemplatesPrint) {
     return lines.join(u'\n');
   };
   const QString course = print("DID_TOK");
-  EXPECT_TRUE(course.contains("100901 Ewidencyjna | ")) << course.toStdString();
+  EXPECT_TRUE(course.contains("100911 Ewidencyjna | ")) << course.toStdString();
   EXPECT_TRUE(course.contains("Rezygnacja ze studiów")) << course.toStdString();
   EXPECT_FALSE(course.contains("Niezłożenie")) << course.toStdString();
   const QString history = print("DID_SPS");
