@@ -21,6 +21,7 @@
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
@@ -793,6 +794,19 @@ TEST_P(ChargeEditorServerTest, MarkingPayoutSkipsChargesInTheStateAndRollsBackAF
       << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(Count(QStringLiteral("ID IN (%1, %2, %3) AND PAYED = '%4'").arg(a, paid, extra, No())), 3);
   EXPECT_EQ(Printed.Count, 0);
+  // The date range takes the whole of its last day and nothing after it.
+  const QString later = AddRow(0, 10, "7");
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = '2026-10-16' WHERE ID = " + later);
+  RunBenefits<TfrmChrgPayoutBenefits>(ShowChrgPayoutBenefits, {Students[0]}, [&](TfrmChrgPayoutBenefits* w) {
+    TickType(w, "10");
+    w->orfDates->SetFullRange(false);
+    w->orfDates->SetDateFrom(EncodeDate(2026, 10, 15));
+    w->orfDates->SetDateTo(EncodeDate(2026, 10, 15));
+    Msgs->Answers = {true};
+    w->acButtonRunExecute();
+  });
+  EXPECT_EQ(Count("ID = " + a + QStringLiteral(" AND PAYED = '%1'").arg(True())), 1);
+  EXPECT_EQ(Count("ID = " + later + QStringLiteral(" AND PAYED = '%1'").arg(No())), 1);
 }
 
 // ------------------------------------------------------------ windows
