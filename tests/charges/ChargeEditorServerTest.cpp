@@ -11,14 +11,17 @@
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChrgBenefits.h"
 #include "charges/ledger/taChargesDetailedList.h"
 #include "charges/ledger/taChargesGroupRemove.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
+#include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
@@ -60,10 +63,12 @@ public:
   int ShowModal() override {
     ++FPrinted.Count;
     for (const char* name : {"CHRG_GR_ADD_FULLNAME", "CHRG_GR_ADD_AMOUNT_TOTAL", "CHRG_GR_REM_CHRG_IDS",
-                             "CHRG_GR_REM_CHRG_DETAILS", "POSITION_DESC1", "AMOUNT_TOTAL", "CHRG_GR_ADD_DATE_TO"})
+                             "CHRG_GR_REM_CHRG_DETAILS", "POSITION_DESC1", "AMOUNT_TOTAL", "CHRG_GR_ADD_DATE_TO",
+                             "COPY_BENEFITS_AMOUNT_TOTAL", "COPY_BENEFITS_CHRG_TYPE", "SET_PAYED_CHRG_TYPE"})
       if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
         FPrinted.Lists[QLatin1String(name)] = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (const char* name : {"CHRG_GR_REM_TOTAL", "NO_BANK_ACCOUNT_COUNT", "INV_NUM"})
+    for (const char* name : {"CHRG_GR_REM_TOTAL", "NO_BANK_ACCOUNT_COUNT", "INV_NUM", "COPY_BENEFITS_DESCR",
+                             "COPY_BENEFITS_DATE_TO", "SET_PAYED_PAYED_SHT", "SET_PAYED_DATE_PAYMENT"})
       if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
         FPrinted.Texts[QLatin1String(name)] = v->sValue();
     return mrCancel;
@@ -616,6 +621,192 @@ TEST_P(ChargeEditorServerTest, GroupRemovalTakesTheExtraFeesAndUnlinksInterest) 
   EXPECT_EQ(Count("ID = " + base + " AND INTEREST_CHRG_ID IS NULL"), 1);
   EXPECT_EQ(Count("ID = " + base + QStringLiteral(" AND DELETED = '%1'").arg(No())), 1);
   EXPECT_EQ(Printed.Texts.value("CHRG_GR_REM_TOTAL"), "1215.45");
+}
+
+// ------------------------------------------------------------ benefits
+
+// Opens the group window as the charges window's group menu does, for the
+// chosen students over all dates, and runs AWork in it while it is shown.
+template <typename W>
+void RunBenefits(int (*AOpen)(TComponent*, const QString&, const QString&, const QString&, bool, TDateTime, TDateTime),
+                 const QStringList& AStudents, const std::function<void(W*)>& AWork) {
+  bool seen = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    UiTest::ProcessEvents();
+    auto* w = dynamic_cast<W*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrCancel);
+      return;
+    }
+    seen = true;
+    SettleGrid(w->ogGroup);
+    w->ogGroup->SelectAllRows();
+    if (w->ogGroup->OnSelectedRowsChanged) w->ogGroup->OnSelectedRowsChanged(w->ogGroup);
+    AWork(w);
+    if (w->ModalResult() == mrNone) w->SetModalResult(mrCancel);
+  });
+  AOpen(nullptr, QStringLiteral("1"), QStringLiteral("E_STUDENTS S"),
+        QStringLiteral("S.ID in (%1)").arg(AStudents.join(u',')), true, TDateTime(), TDateTime());
+  EXPECT_TRUE(seen);
+}
+template <typename W>
+void TickType(W* AWindow, const QString& AType) {
+  const int i = AWindow->slChrgTypeCDs.indexOf(AType);
+  ASSERT_GE(i, 0) << AType.toStdString();
+  AWindow->ToggleNode(AWindow->tvChargeTypes->Items()->Item(i));
+}
+
+TEST_P(ChargeEditorServerTest, CopyingBenefitsTakesTheExtrasLevelByLevelWithoutArrears) {
+  const QString main = AddRow(0, 15, "600");
+  DirectOk("UPDATE C_DETAILS SET AMOUNT_UNPAID = 100, SEM = 5 WHERE ID = " + main);
+  const QString extra = AddRow(0, 14, "15", QStringLiteral(", EX_PAYM_FROM_CHRG"), ", " + main);
+  AddRow(0, 14, "5", QStringLiteral(", EX_PAYM_FROM_CHRG"), ", " + extra);
+  // Another type and a deleted row of the type are not copied.
+  AddRow(0, 10, "22");
+  const QString gone = AddRow(1, 15, "300");
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET DELETED = '%1' WHERE ID = %2").arg(True(), gone));
+  Cancel.reset();
+  RunBenefits<TfrmChrgCopyBenefits>(ShowChrgCopyBenefits, {Students[0], Students[1]}, [&](TfrmChrgCopyBenefits* w) {
+    EXPECT_EQ(w->eFinObjName->Text(), "2 studentów");
+    EXPECT_FALSE(w->btnRun->Enabled());
+    TickType(w, "15");
+    EXPECT_TRUE(w->btnRun->Enabled());
+    w->dtDateTo->SetDate(EncodeDate(2026, 11, 25));
+    w->dtPeriodFrom->SetDate(EncodeDate(2026, 11, 1));
+    w->dtPeriodTo->SetDate(EncodeDate(2026, 11, 30));
+    w->cbDefaultDay->SetChecked(true);
+    w->eDescr->SetText("Stypendium za listopad");
+    Grab(w, "frmChrgCopyBenefits.png");
+    Msgs->Answers = {true};
+    w->acButtonRunExecute();
+    EXPECT_EQ(w->ModalResult(), mrOk);
+  });
+  const QString copies = " AND DESCR = 'Stypendium za listopad'";
+  ASSERT_EQ(Count(Mine(0) + copies), 3) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Count(Mine(1) + copies), 0);
+  const QString newMain = Value("SELECT ID FROM C_DETAILS WHERE CHRG_TYPE = 15 AND " + Mine(0) + copies);
+  EXPECT_EQ(Value("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + newMain).toDouble(), 500.0);
+  EXPECT_EQ(Value("SELECT AMOUNT_UNPAID FROM C_DETAILS WHERE ID = " + newMain).toDouble(), 0.0);
+  // The payer's default day 10 and no semester chosen.
+  EXPECT_EQ(Value("SELECT DATE_TO FROM C_DETAILS WHERE ID = " + newMain).left(10), "2026-11-10");
+  EXPECT_EQ(Count("ID = " + newMain + " AND SEM IS NULL AND SEMNUMBER IS NULL"), 1);
+  const QString newExtra =
+      Value("SELECT ID FROM C_DETAILS WHERE AMOUNT = 15 AND EX_PAYM_FROM_CHRG = " + newMain + " AND " + Mine(0));
+  ASSERT_FALSE(newExtra.isEmpty());
+  EXPECT_EQ(Count("AMOUNT = 5 AND EX_PAYM_FROM_CHRG = " + newExtra + copies), 1);
+  // The source rows stay as they were.
+  EXPECT_EQ(Value("SELECT AMOUNT_TOTAL FROM C_DETAILS WHERE ID = " + main).toDouble(), 600.0);
+  ASSERT_EQ(Printed.Count, 1);
+  EXPECT_EQ(Printed.Subtype, "5");
+  EXPECT_EQ(Printed.Lists.value("COPY_BENEFITS_CHRG_TYPE"), (QStringList{"15", "14", "14"}));
+  EXPECT_EQ(Printed.Texts.value("COPY_BENEFITS_DESCR"), "Stypendium za listopad");
+  EXPECT_EQ(Printed.Texts.value("COPY_BENEFITS_DATE_TO"), "2026-11-25");
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable("COPY_BENEFITS_AMOUNT"), nullptr);
+  // A student whose charge of the type is deleted: nothing copied, nothing printed.
+  Printed = {};
+  RunBenefits<TfrmChrgCopyBenefits>(ShowChrgCopyBenefits, {Students[1]}, [&](TfrmChrgCopyBenefits* w) {
+    TickType(w, "15");
+    w->dtPeriodTo->SetDate(EncodeDate(2026, 12, 31));
+    Msgs->Answers = {true};
+    w->acButtonRunExecute();
+  });
+  EXPECT_TRUE(Msgs->Of("info").contains("Żadna opłata nie została skopiowana."));
+  EXPECT_EQ(Printed.Count, 0);
+}
+
+TEST_P(ChargeEditorServerTest, CopyingBenefitsKeepsTheSourceSemesterAndStopsWholeAtAFailure) {
+  for (int i = 0; i < 5; ++i) AddRow(i, 15, "100");
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET SEM = 0 WHERE CHRG_TYPE = 15 AND ") + Mine(1));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET SEM = 7 WHERE CHRG_TYPE = 15 AND ") + Mine(0));
+  Cancel.reset();
+  const auto copy = [&](const QStringList& AStudents) {
+    RunBenefits<TfrmChrgCopyBenefits>(ShowChrgCopyBenefits, AStudents, [&](TfrmChrgCopyBenefits* w) {
+      TickType(w, "15");
+      w->dtDateTo->SetDate(EncodeDate(2026, 11, 25));
+      w->dtPeriodTo->SetDate(EncodeDate(2026, 11, 30));
+      w->cbSem->SetItemIndexCh(0);  // the empty first item: the source's semester
+      w->eDescr->SetText("Kopia");
+      Msgs->Answers = {true};
+      w->acButtonRunExecute();
+    });
+  };
+  // A failure scripted at the fourth copy: nothing is left.
+  Script(QStringLiteral("02"), (InsertInto(QStringLiteral("C_DETAILS")) + QStringLiteral("*'%1'*")).arg(Students[3]),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  copy(Students);
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("(_DoCopy) Błąd w trakcie kopiowania opłat."))
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Count(QStringLiteral("WHO = 1 AND WHO_ID IN (%1) AND DESCR = 'Kopia'").arg(Students.join(u','))), 0);
+  EXPECT_EQ(Printed.Count, 0);
+  Msgs->Clear();
+  copy({Students[0], Students[1]});
+  EXPECT_EQ(Count(Mine(0) + " AND DESCR = 'Kopia' AND SEM = 7"), 1);
+  EXPECT_EQ(Count(Mine(1) + " AND DESCR = 'Kopia' AND SEM IS NULL"), 1);
+}
+
+TEST_P(ChargeEditorServerTest, MarkingPayoutSkipsChargesInTheStateAndRollsBackAFailure) {
+  const QString a = AddRow(0, 10, "22");
+  const QString paid = AddRow(1, 10, "30");
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1', DATE_PAYMENT = '2026-01-05' WHERE ID = %2").arg(True(), paid));
+  // An extra charge already paid is marked with its main charge all the same.
+  const QString extra = AddRow(0, 14, "5", QStringLiteral(", EX_PAYM_FROM_CHRG"), ", " + a);
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1' WHERE ID = %2").arg(True(), extra));
+  Cancel.reset();
+  const auto mark = [&](const QStringList& AStudents, bool APaid) {
+    RunBenefits<TfrmChrgPayoutBenefits>(ShowChrgPayoutBenefits, AStudents, [&](TfrmChrgPayoutBenefits* w) {
+      TickType(w, "10");
+      EXPECT_TRUE(w->cbSetDate->Enabled());
+      if (!APaid) {
+        w->rbUnpaid->SetChecked(true);
+        w->UpdateChoice();
+        EXPECT_FALSE(w->cbSetDate->Enabled());
+        EXPECT_FALSE(w->dtPayment->Enabled());
+      } else {
+        w->dtPayment->SetDate(EncodeDate(2026, 11, 12));
+        Grab(w, "frmChrgPayoutBenefits.png");
+      }
+      Msgs->Answers = {true};
+      w->acButtonRunExecute();
+    });
+  };
+  mark({Students[0], Students[1]}, true);
+  EXPECT_EQ(Count("ID = " + a + QStringLiteral(" AND PAYED = '%1'").arg(True())), 1)
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Value("SELECT DATE_PAYMENT FROM C_DETAILS WHERE ID = " + a).left(10), "2026-11-12");
+  EXPECT_EQ(Value("SELECT DATE_PAYMENT FROM C_DETAILS WHERE ID = " + paid).left(10), "2026-01-05");
+  ASSERT_EQ(Printed.Count, 1);
+  EXPECT_EQ(Printed.Subtype, "6");
+  EXPECT_EQ(Printed.Lists.value("SET_PAYED_CHRG_TYPE"), (QStringList{"10", "14"}));
+  EXPECT_EQ(Printed.Texts.value("SET_PAYED_PAYED_SHT"), "T");
+  // Unpaid: both rows of the type, the payout date left.
+  Printed = {};
+  mark({Students[0], Students[1]}, false);
+  EXPECT_EQ(Count(QStringLiteral("ID IN (%1, %2, %3) AND PAYED = '%4'").arg(a, paid, extra, No())), 3);
+  EXPECT_EQ(Value("SELECT DATE_PAYMENT FROM C_DETAILS WHERE ID = " + a).left(10), "2026-11-12");
+  EXPECT_EQ(Printed.Texts.value("SET_PAYED_PAYED_SHT"), "N");
+  // A failure at the second charge: the first one's marking goes back too.
+  Printed = {};
+  Msgs->Clear();
+  Script(QStringLiteral("02"), QStringLiteral("UPDATE C_DETAILS SET PAYED*ID=") + paid + QStringLiteral("*"),
+         QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  mark({Students[0], Students[1]}, true);
+  EXPECT_TRUE(Msgs->Of("error").join('\n').contains("Oznaczenie 1 opłat zostało wycofane"))
+      << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Count(QStringLiteral("ID IN (%1, %2, %3) AND PAYED = '%4'").arg(a, paid, extra, No())), 3);
+  EXPECT_EQ(Printed.Count, 0);
+  // The date range takes the whole of its last day and nothing after it.
+  const QString later = AddRow(0, 10, "7");
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = '2026-10-16' WHERE ID = " + later);
+  RunBenefits<TfrmChrgPayoutBenefits>(ShowChrgPayoutBenefits, {Students[0]}, [&](TfrmChrgPayoutBenefits* w) {
+    TickType(w, "10");
+    w->orfDates->SetFullRange(false);
+    w->orfDates->SetDateFrom(EncodeDate(2026, 10, 15));
+    w->orfDates->SetDateTo(EncodeDate(2026, 10, 15));
+    Msgs->Answers = {true};
+    w->acButtonRunExecute();
+  });
+  EXPECT_EQ(Count("ID = " + a + QStringLiteral(" AND PAYED = '%1'").arg(True())), 1);
+  EXPECT_EQ(Count("ID = " + later + QStringLiteral(" AND PAYED = '%1'").arg(No())), 1);
 }
 
 // ------------------------------------------------------------ windows
