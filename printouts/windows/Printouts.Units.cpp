@@ -1,5 +1,6 @@
 #include "printouts/windows/Printouts.Units.h"
 
+#include "printouts/windows/taPrintoutLog.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -12,6 +13,7 @@ void InitializePrintoutsUnit() {
   InstallReportsChooser();
   InstallPluginParamValues();
   InstallMonitDidWindow();
+  RegisterPrintoutLogWindow();
 }
 
 void FinalizePrintoutsUnit() {
