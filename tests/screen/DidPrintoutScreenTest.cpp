@@ -18,6 +18,9 @@
 #include "Components/grids/LigTree.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "platform/ui/Forms.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigEdit.h"
+#include "printouts/windows/taPrintoutLog.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -109,6 +112,59 @@ TEST_F(DidPrintoutScreenTest, ThePassRecordOfOnePickedBlockIsPrinted) {
   EXPECT_TRUE(printed.contains(QStringLiteral("fakultet - Historia sztuki"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Analiza matematyczna"))) << printed.toStdString();
   EXPECT_FALSE(printed.contains(QStringLiteral("Fizyka"))) << printed.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The printout log from the main menu: the surname search typed into its
+// panel positions the list, a row is clicked and deleted after the question.
+class PrintoutLogScreenTest : public ScreenTest {
+protected:
+  void TearDown() override {
+    if (!Log) return;
+    TfrmPrintoutLog* form = Log;
+    Gui([&] {
+      if (ShownForms().contains(form)) form->Release();
+    });
+    WaitForNoForm(QStringLiteral("TfrmPrintoutLog"));
+  }
+  TfrmPrintoutLog* Log = nullptr;
+};
+
+TEST_F(PrintoutLogScreenTest, ASearchedRowIsDeletedAfterTheQuestion) {
+  Value("INSERT INTO G_PRINTOUT_LOG (STUD_ID, TEMPLATE_ID, DESCRIPTION, DATETIME, PUSER) SELECT MIN(ID), NULL, "
+        "'Wydruk do usunięcia', '2026-05-04 11:00:00', NULL FROM E_STUDENTS WHERE ALBUM = 100481");
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Rejestr wydruków")});
+  Log = dynamic_cast<TfrmPrintoutLog*>(WaitForForm(QStringLiteral("TfrmPrintoutLog")));
+  ASSERT_NE(Log, nullptr);
+  TLigGrid* grid = Gui([&] { return Log->gLog; });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return grid->CachedRowsCurrent() > 0 && !grid->RequestingRows(); }); }));
+  Settle(300);
+  Click(Gui([&] { return static_cast<TControl*>(Log->navLog->Button(onbSearch)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return Log->pSearching->Visible(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(Log->eName); }));
+  Type(QStringLiteral("dwukier"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return grid->GetCurrentRowCell(QStringLiteral("S_NAME")).trimmed() == QStringLiteral("Dwukierunkowa"); });
+  }));
+  SaveScreen(QStringLiteral("printout-log-search"));
+  // The row to delete, clicked.
+  const QString id = QString::fromStdString(
+      Value("SELECT MIN(ID) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Wydruk do usunięcia'"));
+  const int row = Gui([&] { return grid->FindRowWithKeyValues(id); });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return grid->CellRect(1, grid->GridRowOfDataRow(row)); });
+  Click(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return grid->GetCurrentRowCell(QStringLiteral("DESCRIPTION")).trimmed() == QStringLiteral("Wydruk do usunięcia"); });
+  }));
+  Click(Gui([&] { return static_cast<TControl*>(Log->navLog->Button(onbDelete)); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Wydruk do usunięcia'") == "0"; }));
+  SaveScreen(QStringLiteral("printout-log-deleted"));
 }
 
 }  // namespace

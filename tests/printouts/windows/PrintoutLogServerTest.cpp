@@ -231,3 +231,4 @@ TEST_P(PrintoutLogServerTest, ARowWithoutAnIdCannotBeDeleted) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Db, PrintoutLogServerTest, ::testing::Bool(), LoggedInTest::Name);
+
