@@ -4,6 +4,7 @@
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "printouts/windows/taReportsMonitEnr.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
@@ -14,9 +15,11 @@ void InitializePrintoutsUnit() {
   InstallPluginParamValues();
   InstallMonitDidWindow();
   RegisterPrintoutLogWindow();
+  InstallMonitEnrWindow();
 }
 
 void FinalizePrintoutsUnit() {
+  UninstallMonitEnrWindow();
   UninstallMonitDidWindow();
   GetPluginParamValues = nullptr;
   SetReportsChooserFactory(nullptr);
