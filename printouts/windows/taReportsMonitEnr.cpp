@@ -9,6 +9,7 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/monit/LibProgressBar.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -169,7 +170,15 @@ int TfrmMonitEnr::ShowModal() {
       TOOL_FillChargeTypesCombo(ocbChargeTypes, QStringLiteral("1"));
       if (ocbChargeTypes->Items().Count() > 0) ocbChargeTypes->SetItemIndex(0);
       pVAccounts->SetVisible(true);
-      return TLigForm::ShowModal() == mrOk ? mrOk : mrCancel;
+      {
+        // The report window's wait window would cover the page; the report
+        // window shows it again after the tag.
+        if (WaitWindow()) WaitEnd();
+        ProgressHide();
+        const int result = TLigForm::ShowModal();
+        ProgressShow();
+        return result == mrOk ? mrOk : mrCancel;
+      }
     case metUniversalVAcc: ok = PrepareUniversalVAcc(); break;
     case metSingleVAcc: ok = PrepareSingleVAcc(); break;
     case metExamPoints: ok = PrepareExamPoints(); break;

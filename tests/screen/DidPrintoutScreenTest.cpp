@@ -21,6 +21,9 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigEdit.h"
 #include "printouts/windows/taPrintoutLog.h"
+#include "printouts/windows/taReportsMonitEnr.h"
+#include "recruitment/window/taEnrollment.h"
+#include "Components/filters/LigComboBox.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -165,6 +168,84 @@ TEST_F(PrintoutLogScreenTest, ASearchedRowIsDeletedAfterTheQuestion) {
   ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
   ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Wydruk do usunięcia'") == "0"; }));
   SaveScreen(QStringLiteral("printout-log-deleted"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recruitment list's print with the demo template of virtual accounts:
+// the chooser, the charge-type page of MONIT_ENR with its first type
+// (a code of one character) taken by "OK", and the preview printed to a
+// file holding the candidate's account of that type.
+class MonitEnrScreenTest : public ScreenTest {
+protected:
+  void TearDown() override {
+    if (!List) return;
+    TfrmEnrollment* form = List;
+    Gui([&] {
+      if (ShownForms().contains(form)) form->Release();
+    });
+    WaitForNoForm(QStringLiteral("TfrmEnrollment"));
+  }
+  TfrmEnrollment* List = nullptr;
+};
+
+TEST_F(MonitEnrScreenTest, TheCandidatesAccountsOfTheChosenChargeTypeArePrinted) {
+  Menu({QStringLiteral("Rekrutacja"), QStringLiteral("Lista rekrutacyjna")});
+  List = dynamic_cast<TfrmEnrollment*>(WaitForForm(QStringLiteral("TfrmEnrollment")));
+  ASSERT_NE(List, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return List->gCandidates->CachedRowsCurrent(); }) > 0; }));
+  Settle(300);
+  // The printout takes the current candidate: an account of type 07 of his.
+  const QString id = Gui([&] { return List->gCandidates->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); });
+  ASSERT_FALSE(id.isEmpty());
+  Value("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, ACCOUNT_ACTIVE, CK, BANKNO, SCHOOLNO, CREATE_TIME) "
+        "VALUES (" + id.toStdString() + ", '03', '07', '00000777', " + (Postgres() ? "true" : "'T'") +
+        ", '77', '10203040', '0099', '2026-08-01 08:00:00')");
+  const QString pdf = PictureFolder() + QStringLiteral("/konta.pdf");
+  QFile::remove(pdf);
+  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
+  Click(Gui([&] { return static_cast<TControl*>(List->LigNav->Button(onbPrint)); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  ASSERT_NE(chooser, nullptr);
+  Settle(300);
+  const int row = Gui([&] {
+    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+      if (!chooser->ReportList->IsHeader(r) &&
+          chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Konta wirtualne kandydatów (demo)"))
+        return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+  Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* enr = dynamic_cast<TfrmMonitEnr*>(WaitForForm(QStringLiteral("TfrmMonitEnr"), 15000));
+  ASSERT_NE(enr, nullptr);
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return enr->Caption(); }), QStringLiteral("Konta wirtualne kandydatów"));
+  EXPECT_EQ(Gui([&] { return enr->ocbChargeTypes->SelectedKey().trimmed(); }), QStringLiteral("7"));
+  SaveScreen(QStringLiteral("monit-enr-charge-type"));
+  Click(Gui([&] { return static_cast<TControl*>(enr->btnOK); }));
+
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+  ASSERT_NE(preview, nullptr);
+  Settle(300);
+  SaveScreen(QStringLiteral("monit-enr-preview"));
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Konta wirtualne kandydatów"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(id + QStringLiteral(" 77 10203040 0099030700000777"))) << printed.toStdString();
 }
 
 }  // namespace
