@@ -176,7 +176,7 @@ namespace {
 
 // The recruitment list's print with the demo template of virtual accounts:
 // the chooser, the charge-type page of MONIT_ENR with its first type
-// (a code of one character) taken by "OK", and the preview printed to a
+// taken by "OK", and the preview printed to a
 // file holding the candidate's account of that type.
 class MonitEnrScreenTest : public ScreenTest {
 protected:
@@ -197,11 +197,12 @@ TEST_F(MonitEnrScreenTest, TheCandidatesAccountsOfTheChosenChargeTypeArePrinted)
   ASSERT_NE(List, nullptr);
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return List->gCandidates->CachedRowsCurrent(); }) > 0; }));
   Settle(300);
-  // The printout takes the current candidate: an account of type 07 of his.
+  // The printout takes the current candidate: an account of type 10 (the
+  // first of the students' charge types) of his.
   const QString id = Gui([&] { return List->gCandidates->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); });
   ASSERT_FALSE(id.isEmpty());
   Value("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, ACCOUNT_ACTIVE, CK, BANKNO, SCHOOLNO, CREATE_TIME) "
-        "VALUES (" + id.toStdString() + ", '03', '07', '00000777', " + (Postgres() ? "true" : "'T'") +
+        "VALUES (" + id.toStdString() + ", '03', '10', '00000777', " + (Postgres() ? "true" : "'T'") +
         ", '77', '10203040', '0099', '2026-08-01 08:00:00')");
   const QString pdf = PictureFolder() + QStringLiteral("/konta.pdf");
   QFile::remove(pdf);
@@ -227,7 +228,7 @@ TEST_F(MonitEnrScreenTest, TheCandidatesAccountsOfTheChosenChargeTypeArePrinted)
   ASSERT_NE(enr, nullptr);
   Settle(300);
   EXPECT_EQ(Gui([&] { return enr->Caption(); }), QStringLiteral("Konta wirtualne kandydatów"));
-  EXPECT_EQ(Gui([&] { return enr->ocbChargeTypes->SelectedKey().trimmed(); }), QStringLiteral("7"));
+  EXPECT_EQ(Gui([&] { return enr->ocbChargeTypes->SelectedKey().trimmed(); }), QStringLiteral("10"));
   SaveScreen(QStringLiteral("monit-enr-charge-type"));
   Click(Gui([&] { return static_cast<TControl*>(enr->btnOK); }));
 
@@ -245,7 +246,7 @@ TEST_F(MonitEnrScreenTest, TheCandidatesAccountsOfTheChosenChargeTypeArePrinted)
   ASSERT_TRUE(text.waitForFinished(30000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains(QStringLiteral("Konta wirtualne kandydatów"))) << printed.toStdString();
-  EXPECT_TRUE(printed.contains(id + QStringLiteral(" 77 10203040 0099030700000777"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(id + QStringLiteral(" 77 10203040 0099031000000777"))) << printed.toStdString();
 }
 
 }  // namespace

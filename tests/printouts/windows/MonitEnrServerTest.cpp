@@ -63,8 +63,16 @@ protected:
     VariableCUBE().ResetAllDBLists();
     Cand = DirectValue("SELECT MIN(ID) FROM E_STUDENTS WHERE REC_KIND = 3");
     Other = DirectValue("SELECT MAX(ID) FROM E_STUDENTS WHERE REC_KIND = 3");
-    // The demo's English exam is of school-leaving type 1.
+    // An English exam of school-leaving type 1 with an annexed and a
+    // normal result of one candidate.
     DirectOk("UPDATE E_STUDENTS SET GCSE_TYPE = 1 WHERE ID = " + Cand);
+    DirectOk("INSERT INTO V_EXAMS (VAR_NAME, EXAM_NAME, EXAM_TYPE_NAME, CD_EXAM_NAME, CD_EXAM_TYPE, CD_GCSE_TYPE, "
+             "POINTS_TYPE) VALUES ('ANG', 'Język angielski', 'Egzamin maturalny', 51, 1, 1, 0)");
+    const QString t = "'" + True() + "'", f = Postgres() ? QString("'f'") : QString("'N'");
+    DirectOk("INSERT INTO ENR_POINTS (ENR_CAND_ID, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS, POINTS_KREM, USED, IS_ANNEXED, "
+             "OBLIGATORY) VALUES (" + Cand + ", 51, 1, 72.5, 70, " + t + ", " + t + ", " + t + ")");
+    DirectOk("INSERT INTO ENR_POINTS (ENR_CAND_ID, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS, POINTS_KREM, USED, IS_ANNEXED, "
+             "OBLIGATORY) VALUES (" + Cand + ", 51, 1, 40, 38, " + f + ", " + f + ", " + f + ")");
   }
   // The window over the tag's parameters: true when it answered OK.
   bool Run(const QStringList& AParams) {
@@ -105,7 +113,15 @@ TEST_P(MonitEnrServerTest, TheChargeTypePageChecksTheCodeAndReadsTheAccounts) {
       if (!w) return AForm.SetModalResult(mrCancel);
       UiTest::ProcessEvents();
       caption = w->Caption();
-      w->ocbChargeTypes->SelectItemByKey(QString::fromLatin1(c.Key));
+      // Charge types of one and of three characters beside the demo's.
+      EXPECT_GT(w->ocbChargeTypes->Items().Count(), 0);
+      w->ocbChargeTypes->Clear();
+      w->ocbChargeTypes->AddItem(QStringLiteral("Czesne"), QStringLiteral("13"));
+      w->ocbChargeTypes->AddItem(QStringLiteral("Opłata za akademik"), QStringLiteral("7"));
+      w->ocbChargeTypes->AddItem(QStringLiteral("Opłata egzaminacyjna"), QStringLiteral("105"));
+      const QString key = QString::fromLatin1(c.Key);
+      w->ocbChargeTypes->SetItemIndex(key == "13" ? 0 : key == "7" ? 1 : 2);
+      EXPECT_EQ(w->ocbChargeTypes->SelectedKey(), key);
       if (QString::fromLatin1(c.Key) == "7") Grab(AForm, "TfrmMonitEnr-chargetype");
       w->btnOK->Click();
     });
