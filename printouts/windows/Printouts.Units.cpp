@@ -1,8 +1,10 @@
 #include "printouts/windows/Printouts.Units.h"
 
+#include "printouts/windows/taPrintoutLog.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "printouts/windows/taReportsMonitEnr.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
@@ -12,9 +14,12 @@ void InitializePrintoutsUnit() {
   InstallReportsChooser();
   InstallPluginParamValues();
   InstallMonitDidWindow();
+  RegisterPrintoutLogWindow();
+  InstallMonitEnrWindow();
 }
 
 void FinalizePrintoutsUnit() {
+  UninstallMonitEnrWindow();
   UninstallMonitDidWindow();
   GetPluginParamValues = nullptr;
   SetReportsChooserFactory(nullptr);

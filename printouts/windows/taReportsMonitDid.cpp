@@ -124,9 +124,9 @@ TfrmMonitDid::TfrmMonitDid(TComponent* AOwner) : TLigForm(AOwner) {
 
 TfrmMonitDid::~TfrmMonitDid() = default;
 
-QString TfrmMonitDid::ParamText(const QString& AName) const {
+QString MonitParamText(const QStringList& AParams, const QString& AName) {
   const QString name = AName.trimmed();
-  for (const QString& line : FMonitParams) {
+  for (const QString& line : AParams) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
     if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -137,6 +137,8 @@ QString TfrmMonitDid::ParamText(const QString& AName) const {
   }
   return QString();
 }
+
+QString TfrmMonitDid::ParamText(const QString& AName) const { return MonitParamText(FMonitParams, AName); }
 
 int TfrmMonitDid::ParamInt(const QString& AName) const {
   bool ok = false;

@@ -34,6 +34,10 @@ enum TMonitDidType {
   mdtAbort
 };
 
+// The value of a domain tag's parameter "NAME=value" (the name trimmed and
+// matched ignoring case, a quoted value without its quotes); empty when absent.
+QString MonitParamText(const QStringList& AParams, const QString& AName);
+
 // The member of a TYPE value, compared exactly; mdtAbort for any other.
 TMonitDidType MonitDidTypeByName(const QString& AType);
 QString MonitDidTypeName(TMonitDidType AType);

@@ -20,6 +20,12 @@
 #include "Components/grids/LigTree.h"
 #include "didactics/offer/taDidBlocksList.h"
 #include "platform/ui/Forms.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigEdit.h"
+#include "printouts/windows/taPrintoutLog.h"
+#include "printouts/windows/taReportsMonitEnr.h"
+#include "recruitment/window/taEnrollment.h"
+#include "Components/filters/LigComboBox.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "printouts/windows/taReportsMonitDid.h"
@@ -163,6 +169,138 @@ TEST_F(DidPrintoutScreenTest, TheMeansOfTwoSemestersArePrintedFromTheirPage) {
   EXPECT_TRUE(printed.contains(QStringLiteral("Średnie semestrów 20242 i 20251"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("100901 Alicja | 4.5 | 4.5"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("100902 Barbara | | 3"))) << printed.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The printout log from the main menu: the surname search typed into its
+// panel positions the list, a row is clicked and deleted after the question.
+class PrintoutLogScreenTest : public ScreenTest {
+protected:
+  void TearDown() override {
+    if (!Log) return;
+    TfrmPrintoutLog* form = Log;
+    Gui([&] {
+      if (ShownForms().contains(form)) form->Release();
+    });
+    WaitForNoForm(QStringLiteral("TfrmPrintoutLog"));
+  }
+  TfrmPrintoutLog* Log = nullptr;
+};
+
+TEST_F(PrintoutLogScreenTest, ASearchedRowIsDeletedAfterTheQuestion) {
+  Value("INSERT INTO G_PRINTOUT_LOG (STUD_ID, TEMPLATE_ID, DESCRIPTION, DATETIME, PUSER) SELECT MIN(ID), NULL, "
+        "'Wydruk do usunięcia', '2026-05-04 11:00:00', NULL FROM E_STUDENTS WHERE ALBUM = 100481");
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Rejestr wydruków")});
+  Log = dynamic_cast<TfrmPrintoutLog*>(WaitForForm(QStringLiteral("TfrmPrintoutLog")));
+  ASSERT_NE(Log, nullptr);
+  TLigGrid* grid = Gui([&] { return Log->gLog; });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return grid->CachedRowsCurrent() > 0 && !grid->RequestingRows(); }); }));
+  Settle(300);
+  Click(Gui([&] { return static_cast<TControl*>(Log->navLog->Button(onbSearch)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return Log->pSearching->Visible(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(Log->eName); }));
+  Type(QStringLiteral("dwukier"));
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return grid->GetCurrentRowCell(QStringLiteral("S_NAME")).trimmed() == QStringLiteral("Dwukierunkowa"); });
+  }));
+  SaveScreen(QStringLiteral("printout-log-search"));
+  // The row to delete, clicked.
+  const QString id = QString::fromStdString(
+      Value("SELECT MIN(ID) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Wydruk do usunięcia'"));
+  const int row = Gui([&] { return grid->FindRowWithKeyValues(id); });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return grid->CellRect(1, grid->GridRowOfDataRow(row)); });
+  Click(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return grid->GetCurrentRowCell(QStringLiteral("DESCRIPTION")).trimmed() == QStringLiteral("Wydruk do usunięcia"); });
+  }));
+  Click(Gui([&] { return static_cast<TControl*>(Log->navLog->Button(onbDelete)); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM G_PRINTOUT_LOG WHERE DESCRIPTION = 'Wydruk do usunięcia'") == "0"; }));
+  SaveScreen(QStringLiteral("printout-log-deleted"));
+}
+
+}  // namespace
+
+namespace {
+
+// The recruitment list's print with the demo template of virtual accounts:
+// the chooser, the charge-type page of MONIT_ENR with its first type
+// taken by "OK", and the preview printed to a
+// file holding the candidate's account of that type.
+class MonitEnrScreenTest : public ScreenTest {
+protected:
+  void TearDown() override {
+    if (!List) return;
+    TfrmEnrollment* form = List;
+    Gui([&] {
+      if (ShownForms().contains(form)) form->Release();
+    });
+    WaitForNoForm(QStringLiteral("TfrmEnrollment"));
+  }
+  TfrmEnrollment* List = nullptr;
+};
+
+TEST_F(MonitEnrScreenTest, TheCandidatesAccountsOfTheChosenChargeTypeArePrinted) {
+  Menu({QStringLiteral("Rekrutacja"), QStringLiteral("Lista rekrutacyjna")});
+  List = dynamic_cast<TfrmEnrollment*>(WaitForForm(QStringLiteral("TfrmEnrollment")));
+  ASSERT_NE(List, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return List->gCandidates->CachedRowsCurrent(); }) > 0; }));
+  Settle(300);
+  // The printout takes the current candidate: an account of type 10 (the
+  // first of the students' charge types) of his.
+  const QString id = Gui([&] { return List->gCandidates->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); });
+  ASSERT_FALSE(id.isEmpty());
+  Value("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, ACCOUNT_ACTIVE, CK, BANKNO, SCHOOLNO, CREATE_TIME) "
+        "VALUES (" + id.toStdString() + ", '03', '10', '00000777', " + (Postgres() ? "true" : "'T'") +
+        ", '77', '10203040', '0099', '2026-08-01 08:00:00')");
+  const QString pdf = PictureFolder() + QStringLiteral("/konta.pdf");
+  QFile::remove(pdf);
+  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
+  Click(Gui([&] { return static_cast<TControl*>(List->LigNav->Button(onbPrint)); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  ASSERT_NE(chooser, nullptr);
+  Settle(300);
+  const int row = Gui([&] {
+    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+      if (!chooser->ReportList->IsHeader(r) &&
+          chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Konta wirtualne kandydatów (demo)"))
+        return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+  Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* enr = dynamic_cast<TfrmMonitEnr*>(WaitForForm(QStringLiteral("TfrmMonitEnr"), 15000));
+  ASSERT_NE(enr, nullptr);
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return enr->Caption(); }), QStringLiteral("Konta wirtualne kandydatów"));
+  EXPECT_EQ(Gui([&] { return enr->ocbChargeTypes->SelectedKey().trimmed(); }), QStringLiteral("10"));
+  SaveScreen(QStringLiteral("monit-enr-charge-type"));
+  Click(Gui([&] { return static_cast<TControl*>(enr->btnOK); }));
+
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+  ASSERT_NE(preview, nullptr);
+  Settle(300);
+  SaveScreen(QStringLiteral("monit-enr-preview"));
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Konta wirtualne kandydatów"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(id + QStringLiteral(" 77 10203040 0099031000000777"))) << printed.toStdString();
 }
 
 }  // namespace

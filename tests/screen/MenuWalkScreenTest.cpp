@@ -31,6 +31,7 @@ struct TOpens {
 
 const TOpens Opens[] = {
     {"Ewidencja > Rejestr udostępniania danych osobowych", "TfrmDataShare", TClose::Form},
+    {"Ewidencja > Rejestr wydruków", "TfrmPrintoutLog", TClose::Form},
     {"Ewidencja > Lista studentów", "TfrmDidStudentsList", TClose::Form},
     {"Ewidencja > Lista prowadzących", "TfrmEwdTeachersList", TClose::Form},
     {"Ewidencja > Pensum: lista terminów zajęć", "TfrmDutyDayList", TClose::Form},
@@ -105,7 +106,6 @@ struct TNotBuilt {
 const TNotBuilt NotBuilt[] = {
     {"Ewidencja > Lista dyplomowań", 18},
     {"Ewidencja > Lista prac dyplomowych", 18},
-    {"Ewidencja > Rejestr wydruków", 16},
 };
 
 const QString Step = QStringLiteral(" > ");
