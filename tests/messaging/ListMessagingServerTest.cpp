@@ -85,10 +85,10 @@ TEST_P(ListMessagingServerTest, TheSmsSeamsShowTheChosenPhones) {
   });
   const QString a = Id(9874001), b = Id(9874002);
   auto rows = Rows("S.ID as WHO_ID, S.EMAIL as EMAIL, S.MOBILE_PHONE_NO as MOBILE, S.ALBUM as IDFIELD,S.NAME as NAME, "
-                   "S.FORENAME as FORENAME , 3 as WHO");
+                   "S.FORENAME as FORENAME , 1 as WHO");
   DidStudentsSmsHook(nullptr, *rows);
   seen.sort();
-  EXPECT_EQ(seen, (QStringList{"3_" + a + " Kalina 600100200 9874001", "3_" + b + " Borowa  9874002", "valid 1"}));
+  EXPECT_EQ(seen, (QStringList{"1_" + a + " Kalina 600100200 9874001", "1_" + b + " Borowa  9874002", "valid 1"}));
   seen.clear();
   rows = Rows("S.ID as WHO_ID, S.EMAIL as EMAIL, S.CA_PHONE_NO as MOBILE, S.ENR_CAND_NO as IDFIELD,S.NAME as NAME, "
               "S.FORENAME as FORENAME , 6 as WHO");
@@ -115,7 +115,7 @@ TEST_P(ListMessagingServerTest, TheMailSeamsShowTheRecipientsAndTheirAddresses) 
     AForm.SetModalResult(mrCancel);
   });
   TWindowHandler handler;
-  auto rows = Rows("S.ID, 3 as WHO, S.NAME,S.FORENAME,S.EMAIL,S.EMAIL1,S.ALBUM");
+  auto rows = Rows("S.ID, 1 as WHO, S.NAME,S.FORENAME,S.EMAIL,S.EMAIL1,S.ALBUM");
   UnitMailManagerHook(&handler, *rows, "NAME, FORENAME, ALBUM", "EMAIL", 0, "ID");
   seen.sort();
   EXPECT_EQ(seen, (QStringList{"Borowa Ala 9874002 3", "Kalina Ewa 9874001 1", "template 0"}));
