@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "didactics/students/taDidPortal.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "didactics/units/taDidUnitStudents.h"
+#include "messaging/Emails.Generate.h"
 #include "messaging/InternalMessages.Message.h"
 #include "messaging/InternalMessages.h"
 #include "messaging/Mail.Editor.h"
@@ -10,6 +14,7 @@
 #include "messaging/SMS.Config.h"
 #include "messaging/SMS.Send.h"
 #include "platform/ui/Forms.h"
+#include "recruitment/operations/taEnrGroupOps.h"
 #include "security/User.Accounts.GUI.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taMessageHandling.h"
@@ -39,6 +44,62 @@ private:
   TframeAdminUser* FFrame;
 };
 
+// The address generator over the caller's selection, shown modally; its
+// outcome goes back to the caller.
+void ShowGenerateEmails(TComponent* AOwner, const QString& ASelWhere, const QString& ASelTable,
+                        const QString& AUpdateTable, const QString& AUpdateKey, TGenerateEmailsResult& AResult) {
+  std::unique_ptr<TfrmGenerateEmails> form(Make<TfrmGenerateEmails>(AOwner));
+  form->SQL_SelWhere = ASelWhere;
+  form->SQL_SelTable = ASelTable;
+  form->UpdateTable = AUpdateTable;
+  form->UpdateKey = AUpdateKey;
+  form->Prepare();
+  AResult.ModalResult = form->ShowModal();
+  AResult.Generated = form->Generated;
+  AResult.Failed = form->Failed;
+  AResult.RaportPath = form->RaportPath;
+}
+
+// The SMS window over a table of EMAIL, MOBILE, IDFIELD, NAME, FORENAME, WHO
+// and WHO_ID.
+void ShowSMSSendOf(const TDbTable& ARows) { ShowSMSSend(GenericUsersOfTable(ARows)); }
+
+// The mail manager for the didactic and recruitment windows: the template
+// button only where the handler generates messages of its own (the student
+// list's printouts, the candidate list's).
+void ShowMailManagerFor(IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames, const QString& AAddress,
+                        const QString& AKey, bool ATemplate, TMailSource ASource) {
+  ShowMailManager(AHandler, ARows, ANames, ATemplate, AKey, ASource, AAddress);
+}
+
+void InstallListMessaging() {
+  DidStudentsSmsHook = [](TComponent*, TDbTable& ARows) { ShowSMSSendOf(ARows); };
+  DidStudentsGenerateEmailsHook = ShowGenerateEmails;
+  UnitMailManagerHook = [](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames,
+                           const QString& AAddress, int ASource, const QString& AKey) {
+    ShowMailManagerFor(AHandler, ARows, ANames, AAddress, AKey, dynamic_cast<TFrameDidStudentsList*>(AHandler) != nullptr,
+                       ASource == msExterior ? msExterior : msInterior);
+  };
+  EnrMailManagerHook = [](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames, const QString& AAddress,
+                          const QString& AKey) {
+    ShowMailManagerFor(AHandler, ARows, ANames, AAddress, AKey, AHandler != nullptr, msInterior);
+  };
+  EnrSmsHook = [](TDbTable& ARows) { ShowSMSSendOf(ARows); };
+  EnrInternalMessageHook = [](const TRecipientList& AList) {
+    TRecipientList list(AList);
+    ShowSendToList(list);
+  };
+}
+
+void RemoveListMessaging() {
+  EnrInternalMessageHook = nullptr;
+  EnrSmsHook = nullptr;
+  EnrMailManagerHook = nullptr;
+  UnitMailManagerHook = nullptr;
+  DidStudentsGenerateEmailsHook = nullptr;
+  DidStudentsSmsHook = nullptr;
+}
+
 }  // namespace Messaging
 
 void InitializeMessagingUnit() {
@@ -50,6 +111,7 @@ void InitializeMessagingUnit() {
   };
   SendToListHook = Messaging::ShowSendToList;
   Messaging::InstallTeacherMessaging();
+  Messaging::InstallListMessaging();
   SMSSendHook = [](TframeAdminUser*, TDbTable& ARows) { Messaging::ShowSMSSend(Messaging::GenericUsersOfTable(ARows)); };
   Messaging::RegisterInternalMessagesWindow();
 }
@@ -58,6 +120,7 @@ void FinalizeMessagingUnit() {
   SendToListHook = nullptr;
   SMSSendHook = nullptr;
   Messaging::RemoveTeacherMessaging();
+  Messaging::RemoveListMessaging();
   MailManagerHook = nullptr;
   SetMailWindowHook({});
   Messaging::TSMSConfig::ClearCache();

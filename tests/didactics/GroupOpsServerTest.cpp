@@ -16,6 +16,10 @@
 #include "didactics/students/taDidGroupOps.h"
 #include "didactics/students/taDidStudentsChangeData.h"
 #include "didactics/students/taDidPortal.h"
+#include "messaging/Emails.Generate.h"
+#include "messaging/Mail.Manager.h"
+#include "messaging/Messaging.Units.h"
+#include "messaging/SMS.Send.h"
 #include "students/dialogs/Student.GUI.ChangeMajor.h"
 #include "didactics/units/taPickListFrame.h"
 #include "didactics/offer/taDidOfferAE.h"
@@ -1037,6 +1041,52 @@ TEST_P(GroupOpsServerTest, TheEmailGeneratorsOutcome) {
     EXPECT_EQ(given, (QStringList{f->gStudents->SQL_SelectionWhere(), f->gStudents->SQL_Table, "E_STUDENTS", "ID"}));
     EXPECT_EQ(Msgs->Boxes(), c.Boxes);
   }
+}
+
+// The communication panel with the messaging unit installed: the mail
+// manager over the marked students (the list's printouts as its template),
+// the SMS window over the chosen phone column and the address generator
+// over the selection, each opened from the list's own buttons.
+TEST_P(GroupOpsServerTest, TheCommunicationPanelOpensTheMessagingWindows) {
+  DirectOk(QString("UPDATE E_STUDENTS SET EMAIL = 'jan.g@uczelnia.example', MOBILE_PHONE_NO = '600200300' WHERE "
+                   "ALBUM = 97201 AND DEGNO = 1"));
+  InitializeMessagingUnit();
+  const auto finalize = qScopeGuard([] { FinalizeMessagingUnit(); });
+  TFrameDidStudentsList* f = Open();
+  Mark(f, {ID(97201), ID(97202)});
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* sms = dynamic_cast<Messaging::TfrmSMSSend*>(&AForm)) {
+      for (const auto& [key, user] : sms->Recipients()) seen << key.section('_', 0, 0) + " " + user->Descriptor.Name + " " + user->Descriptor.Mobile;
+      seen << "valid " + QString::number(sms->ValidRecipients());
+    } else if (auto* mail = dynamic_cast<Messaging::TfrmMailManager*>(&AForm)) {
+      for (int i = 0; i < mail->gRecivers->CachedRowsCurrent(); ++i) {
+        const int r = mail->gRecivers->FixedRows() + i;
+        seen << mail->gRecivers->GetCell("NAME", r) + " " + mail->gRecivers->GetCell("VALIDITY", r);
+      }
+      seen << QString("template %1").arg(mail->btnTemplate->Enabled());
+    } else if (auto* gen = dynamic_cast<Messaging::TfrmGenerateEmails*>(&AForm)) {
+      seen << "generate " + gen->SQL_SelTable.section(' ', 0, 0) + " " + gen->UpdateTable;
+    } else {
+      seen << AForm.ClassName();
+    }
+    AForm.SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(f->btnEmails->Enabled() && f->btnSMS->Enabled());
+  f->btnEmails->Click();
+  seen.sort();
+  EXPECT_EQ(seen, (QStringList{"Grupowy97201 Jan 97201 1", "Grupowy97202 Jan 97202 3", "template 1"}));
+  seen.clear();
+  TMenuItem* mobile = dynamic_cast<TMenuItem*>(f->popMobileChoose->FindComponent("mniMobile"));
+  ASSERT_NE(mobile, nullptr);
+  mobile->Click();
+  seen.sort();
+  EXPECT_EQ(seen, (QStringList{"1 Grupowy97201 600200300", "1 Grupowy97202 ", "valid 1"}));
+  seen.clear();
+  Msgs->Calls.clear();
+  Run(f, "mniGenerateEmails");
+  EXPECT_EQ(seen, QStringList{"generate " + f->gStudents->SQL_Table.section(' ', 0, 0) + " E_STUDENTS"});
+  EXPECT_EQ(Msgs->Boxes(), QStringList{}) << "a cancelled generator says nothing";
 }
 
 // The permissions' dialog cancelled writes nothing; the list's filter is

@@ -15,6 +15,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "Components/filters/LigComboBox.h"
+#include "messaging/InternalMessages.Message.h"
+#include "messaging/Mail.Manager.h"
+#include "messaging/Messaging.Units.h"
+#include "messaging/SMS.Send.h"
 #include "recruitment/operations/taEnrGroupOps.h"
 #include "recruitment/operations/taEnrOperations.h"
 #include "recruitment/window/taEnrollment.h"
@@ -36,6 +40,19 @@ namespace {
 // contract number.
 class GroupOpsServerTest : public RecruitmentServerTest {
 protected:
+  // Clicks the window's button or menu item AName, which must be enabled.
+  void Press(const char* AName) {
+    TComponent* c = Window->FindComponent(AName);
+    if (auto* b = dynamic_cast<TLigBitBtn*>(c)) {
+      EXPECT_TRUE(b->Enabled()) << AName;
+      b->OnClick(b);
+    } else if (auto* mi = dynamic_cast<TMenuItem*>(c)) {
+      EXPECT_TRUE(mi->Enabled()) << AName;
+      mi->OnClick(mi);
+    } else {
+      ADD_FAILURE() << AName;
+    }
+  }
   void SetUp() override {
     RecruitmentServerTest::SetUp();
     if (HasFatalFailure()) return;
@@ -503,18 +520,7 @@ TEST_P(GroupOpsServerTest, TheMessagesHandTheirRecipientsToMessaging) {
   const QStringList ids = DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID");
   for (const QString& id : ids) g->SelectedRows->Add(id);
   g->DoSelectedRowsChanged();
-  const auto press = [&](const char* AName) {
-    auto* c = Window->FindComponent(AName);
-    if (auto* b = dynamic_cast<TLigBitBtn*>(c)) {
-      EXPECT_TRUE(b->Enabled()) << AName;
-      b->OnClick(b);
-    } else if (auto* mi = dynamic_cast<TMenuItem*>(c)) {
-      EXPECT_TRUE(mi->Enabled()) << AName;
-      mi->OnClick(mi);
-    } else {
-      ADD_FAILURE() << AName;
-    }
-  };
+  const auto press = [this](const char* AName) { Press(AName); };
   press("btnEmails");
   EXPECT_EQ(mailArgs, "NAME, FORENAME/EMAIL/ID");
   EXPECT_EQ(mail, QStringList({"6|alicja@example.org", "6|bogna@example.org", "6|bogna@example.org", "6|celina@example.org"}));
@@ -543,6 +549,48 @@ TEST_P(GroupOpsServerTest, TheMessagesHandTheirRecipientsToMessaging) {
   EXPECT_EQ(Msgs->Of("warning"), QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]3[/b].||Aby wysłać wiadomość do większej "
                                              "grupy utwórz ogłoszenie."});
   EXPECT_EQ(EnrInternalMessageLimit, 300);
+}
+
+// With the messaging unit installed the same buttons open its windows: the
+// mail manager (the candidate list's printout as its template), the SMS
+// window over the mobile phones and the compose window over the list.
+TEST_P(GroupOpsServerTest, TheMessagesOpenMessagingsWindows) {
+  DirectOk("UPDATE E_STUDENTS SET EMAIL = LOWER(FORENAME) || '@example.org', MOBILE_PHONE_NO = '600' || ENR_CAND_NO, "
+           "ENR_FOLDER_NO = '5' || ENR_CAND_NO WHERE NAME = 'Grupowa'");
+  DirectOk("UPDATE E_STUDENTS SET ALBUM = 5001 WHERE NAME = 'Grupowa' AND FORENAME = 'Alicja'");
+  InitializeMessagingUnit();
+  const auto finalize = qScopeGuard([] { FinalizeMessagingUnit(); });
+  TLigGrid* g = OpenWindow();
+  for (const QString& id : DirectRows("SELECT ID FROM E_STUDENTS WHERE NAME = 'Grupowa' ORDER BY ID")) g->SelectedRows->Add(id);
+  g->DoSelectedRowsChanged();
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* sms = dynamic_cast<Messaging::TfrmSMSSend*>(&AForm)) {
+      for (const auto& [key, user] : sms->Recipients()) seen << key.section('_', 0, 0) + " " + user->Descriptor.Forename + " " + user->Descriptor.Mobile;
+    } else if (auto* mail = dynamic_cast<Messaging::TfrmMailManager*>(&AForm)) {
+      for (int i = 0; i < mail->gRecivers->CachedRowsCurrent(); ++i) {
+        const int r = mail->gRecivers->FixedRows() + i;
+        seen << mail->gRecivers->GetCell("NAME", r) + " " + mail->gRecivers->GetCell("VALIDITY", r);
+      }
+      seen << QString("template %1").arg(mail->btnTemplate->Enabled());
+    } else if (auto* f = dynamic_cast<Messaging::TfrmInternalMessagesMessage*>(&AForm)) {
+      for (int i = 0; i < f->RecipientList().Count(); ++i) seen << "to " + f->RecipientList()[i].FullName();
+    } else {
+      seen << AForm.ClassName();
+    }
+    AForm.SetModalResult(mrCancel);
+  });
+  const auto press = [this](const char* AName) { Press(AName); };
+  press("btnEmails");
+  seen.sort();
+  EXPECT_EQ(seen, QStringList({"Grupowa Alicja 1", "Grupowa Bogna 1", "Grupowa Bogna 1", "Grupowa Celina 1", "template 1"}));
+  seen.clear();
+  press("mniMobile");
+  seen.sort();
+  EXPECT_EQ(seen, QStringList({"6 Alicja 6008001", "6 Bogna 6008002", "6 Bogna 6008002", "6 Celina 6008003"}));
+  seen.clear();
+  press("btnInternalMessages");
+  EXPECT_EQ(seen, QStringList({"to Bogna Grupowa", "to Celina Grupowa"}));
 }
 
 // A user whose data rights reach the candidates of faculty 1 only: the
