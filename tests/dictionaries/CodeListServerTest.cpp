@@ -95,7 +95,7 @@ TEST_P(CodeListServerTest, TableDictionariesLoad) {
     const char* First;
   } cases[] = {
       {"registration majors", [] { return std::make_unique<TTDic_RegMajors>(); }, 3, "VAR_NAME", "INF1"},
-      {"values", [] { return std::make_unique<TTDic_DicValue>(); }, 8, "NME", "Zarządzenie"},
+      {"values", [] { return std::make_unique<TTDic_DicValue>(); }, 10, "NME", "Zarządzenie"},
       {"acceptance conditions", [] { return std::make_unique<TTDic_AcceptCond>(); }, 3, "NME_GER", ""},
       {"qualifications", [] { return std::make_unique<TTDic_Qualif>(); }, 2, "NME_FRA", "licence"},
       {"laboratories", [] { return std::make_unique<TTDic_Labs>(); }, 3, "NAME", "Laboratorium komputerowe"},
@@ -160,7 +160,7 @@ TEST_P(CodeListServerTest, RegistrationMajorsAndValues) {
   const QString f = Postgres() ? "f" : "N";
   EXPECT_EQ(values.GetDicByCD(7), "1{#}1{#}bdb{#}bardzo dobra{#}" + f + "{#}{|}2{#}2{#}db{#}dobra{#}" + f +
                                       "{#}{|}NONEXT{#}");
-  EXPECT_EQ(values.Points(), "\r\n\r\n10\r\n7.5\r\n1\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(values.Points(), "\r\n\r\n10\r\n7.5\r\n1\r\n\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST_P(CodeListServerTest, ForenamesBySex) {

@@ -320,6 +320,9 @@ TEST_P(EnrollmentServerTest, TheMailManagersAddressCorrectionWritesOneColumn) {
 TEST_P(EnrollmentServerTest, TheCandidateListPrintsTheChosenCandidates) {
   TDefaultReportsWindow::PdfFileName() = QDir::temp().filePath(QStringLiteral("tarvo-enr-%1.pdf").arg(Postgres() ? "pg" : "fb"));
   QFile::remove(TDefaultReportsWindow::PdfFileName());
+  // Without a chooser window the first template of the kind by name is
+  // printed: the demo's other one (the candidates' accounts) is put aside.
+  DirectOk("UPDATE G_TEMPLATES SET TYPE_CD = 99 WHERE CODE = 'ENR_VACC'");
   TfrmEnrollment* w = Shown();
   TLigGrid* g = w->gCandidates;
   // Two candidates of different names chosen, a third name left out.
