@@ -15,6 +15,7 @@
 #include "messaging/SMS.Send.h"
 #include "platform/ui/Forms.h"
 #include "recruitment/operations/taEnrGroupOps.h"
+#include "recruitment/registrations/taRegOpers.h"
 #include "security/User.Accounts.GUI.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taMessageHandling.h"
@@ -89,9 +90,17 @@ void InstallListMessaging() {
     TRecipientList list(AList);
     ShowSendToList(list);
   };
+  // The registrations list generates its own letters (its print templates)
+  // as the candidate list does.
+  RegMailManagerHook = EnrMailManagerHook;
+  RegSmsHook = EnrSmsHook;
+  RegPortalMessageHook = EnrInternalMessageHook;
 }
 
 void RemoveListMessaging() {
+  RegPortalMessageHook = nullptr;
+  RegSmsHook = nullptr;
+  RegMailManagerHook = nullptr;
   EnrInternalMessageHook = nullptr;
   EnrSmsHook = nullptr;
   EnrMailManagerHook = nullptr;

@@ -325,12 +325,18 @@ void RegPortalMessageClick(TLigGrid* AGrid) {
   if (list && RegPortalMessageHook) RegPortalMessageHook(*list);
 }
 
+std::unique_ptr<TDbTable> RegSmsTable(TLigGrid* AGrid) {
+  return RegSelection(AGrid, QStringLiteral("CAND.REGNO as WHO_ID"),
+                      QStringLiteral("CAND.EMAIL as EMAIL, CAND.MOBILE_PHONE_NO as MOBILE, CAND.REGNO as IDFIELD,"
+                                     "CAND.NAME as NAME, CAND.FORENAME as FORENAME , %1 as WHO")
+                          .arg(6),
+                      QStringLiteral("CAND.REGNO"), true);
+}
+
 void RegSmsClick(TLigGrid* AGrid) {
-  std::unique_ptr<TDbTable> t = RegSelection(AGrid, QStringLiteral("PREF.ID"), QStringLiteral("CAND.REGNO, CAND.NAME, CAND.FORENAME, CAND.SEX"),
-                                             QStringLiteral("PREF.ID"));
-  if (!t) return;
-  std::unique_ptr<Messaging::TRecipientList> list = RegRecipients(*t, 0);
-  if (list && RegSmsHook) RegSmsHook(*list);
+  if (!RegSmsHook) return;
+  std::unique_ptr<TDbTable> t = RegSmsTable(AGrid);
+  if (t) RegSmsHook(*t);
 }
 
 void RegEMailClick(TfrmRegList* AList) {

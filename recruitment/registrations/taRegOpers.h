@@ -75,15 +75,20 @@ void RegMoveClick(TLigGrid* AGrid);
 // a portal message (more than ALimit) and the warning was shown.
 std::unique_ptr<Messaging::TRecipientList> RegRecipients(TDbTable& ATable, int ALimit);
 constexpr int RegPortalMessageLimit = 300;
-// Messaging's windows: the portal message and the SMS for a recipient list,
-// the mail manager for the list's message handling over the address table
-// (names, address column, key). Null until messaging installs them.
+// Messaging's windows: the portal message for a recipient list, the SMS
+// window over the table of phones, the mail manager for the list's message
+// handling over the address table (names, address column, key). Null until
+// messaging installs them.
 inline std::function<void(const Messaging::TRecipientList&)> RegPortalMessageHook;
-inline std::function<void(const Messaging::TRecipientList&)> RegSmsHook;
+inline std::function<void(TDbTable&)> RegSmsHook;
 inline std::function<void(IMessageHandling*, TDbTable&, const QString& ANames, const QString& AAddress,
                           const QString& AKey)>
     RegMailManagerHook;
 void RegPortalMessageClick(TLigGrid* AGrid);
+// The SMS table of the selection: the candidates once each, key WHO_ID (the
+// registration number), EMAIL, MOBILE (the mobile phone), IDFIELD, NAME,
+// FORENAME and WHO, by registration number.
+std::unique_ptr<TDbTable> RegSmsTable(TLigGrid* AGrid);
 void RegSmsClick(TLigGrid* AGrid);
 void RegEMailClick(TfrmRegList* AList);
 

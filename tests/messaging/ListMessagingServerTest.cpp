@@ -22,6 +22,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
 #include "recruitment/operations/taEnrGroupOps.h"
+#include "recruitment/registrations/taRegOpers.h"
 #include "security/Messaging.Recipients.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_P(ListMessagingServerTest, TheInternalMessageSeamComposesToTheListAndFinali
   EXPECT_EQ(list.Count(), 2) << "the caller's list is left as it was";
   FinalizeMessagingUnit();
   EXPECT_FALSE(DidStudentsSmsHook || DidStudentsGenerateEmailsHook || UnitMailManagerHook || EnrMailManagerHook ||
-               EnrSmsHook || EnrInternalMessageHook);
+               EnrSmsHook || EnrInternalMessageHook || RegMailManagerHook || RegSmsHook || RegPortalMessageHook);
   InitializeMessagingUnit();
 }
 

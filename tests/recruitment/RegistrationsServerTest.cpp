@@ -27,6 +27,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UiTest.h"
+#include "messaging/InternalMessages.Message.h"
+#include "messaging/Mail.Manager.h"
+#include "messaging/Messaging.Units.h"
+#include "messaging/SMS.Config.h"
+#include "messaging/SMS.Send.h"
 #include "recruitment/registrations/taRegFormE.h"
 #include "recruitment/registrations/taRegList.h"
 #include "recruitment/registrations/taRegOpers.h"
@@ -1126,6 +1131,59 @@ TEST_P(RegOpersServerTest, RecipientsGoToTheHooksAndAPortalMessageIsLimited) {
   EXPECT_TRUE(w->AddressModification(880091, "nowy@x.example", "EMAIL"));
   EXPECT_EQ(Value("SELECT EMAIL FROM REG_CANDIDATE WHERE REGNO = '880091'"), "nowy@x.example");
   EXPECT_FALSE(w->AddressModification(880091, "x", "EMAIL = 'a', NAME"));
+}
+
+// With messaging installed the list's buttons open its windows: the SMS
+// window over the candidates' mobile phones (once a candidate), the mail
+// manager over their addresses with the list's own letters, the compose
+// window over the portal recipients.
+TEST_P(RegOpersServerTest, MessagingOpensItsWindowsForTheSelectedCandidates) {
+  Standard();
+  DirectOk("UPDATE REG_CANDIDATE SET MOBILE_PHONE_NO = '600200300', TA_PHONE_NO = '500200300' WHERE REGNO = '880001'");
+  DirectOk("UPDATE REG_CANDIDATE SET EMAIL = NULL WHERE REGNO = '880003'");
+  Messaging::TSMSConfig::ClearCache();
+  InitializeMessagingUnit();
+  const auto finalize = qScopeGuard([] {
+    FinalizeMessagingUnit();
+    Messaging::TSMSConfig::ClearCache();
+  });
+  TfrmRegList* w = WithSelected({"880001", "880003"});
+  AttachRegOperations(w);
+  const int selected = w->gRegList->SelectedRows->Count();
+  ASSERT_TRUE(w->btnSMS->Enabled() && w->btnEmails->Enabled() && w->btnInternalMessages->Enabled());
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* sms = dynamic_cast<Messaging::TfrmSMSSend*>(&AForm)) {
+      for (const auto& [key, user] : sms->Recipients())
+        seen << "sms " + key + " " + user->Descriptor.Name + " " + user->Descriptor.Mobile + " " + user->Descriptor.IDFiled;
+      seen << "sms valid " + QString::number(sms->ValidRecipients());
+    } else if (auto* mail = dynamic_cast<Messaging::TfrmMailManager*>(&AForm)) {
+      for (int i = 0; i < mail->gRecivers->CachedRowsCurrent(); ++i) {
+        const int r = mail->gRecivers->FixedRows() + i;
+        seen << "mail " + mail->gRecivers->GetCell("NAME", r) + " " + mail->gRecivers->GetCell("VALIDITY", r);
+      }
+      seen << QString("mail template %1").arg(mail->btnTemplate->Enabled());
+    } else {
+      seen << QString("compose %1").arg(dynamic_cast<Messaging::TfrmInternalMessagesMessage*>(&AForm) != nullptr);
+    }
+    AForm.SetModalResult(mrCancel);
+  });
+  w->btnSMS->Click();
+  ASSERT_EQ(responder.Calls(), 1);
+  seen.sort();
+  // 880001 has three preferences selected; its mobile phone, not the
+  // correspondence one; 880003 has no phone.
+  EXPECT_EQ(seen, (QStringList{"sms 6_880001 Rejestrowa 600200300 880001", "sms 6_880003 Rejestrowy  880003", "sms valid 1"}));
+  seen.clear();
+  w->btnEmails->Click();
+  ASSERT_EQ(responder.Calls(), 2);
+  seen.sort();
+  EXPECT_EQ(seen, (QStringList{"mail Rejestrowa Ewa 880001 1", "mail Rejestrowy Ewa 880003 3", "mail template 1"}));
+  seen.clear();
+  w->btnInternalMessages->Click();
+  EXPECT_EQ(responder.Calls(), 3);
+  EXPECT_EQ(seen, (QStringList{"compose 1"}));
+  EXPECT_EQ(w->gRegList->SelectedRows->Count(), selected) << "the selection is left as it was";
 }
 
 // The portal passwords: the selection's candidates once each, the address
