@@ -263,8 +263,12 @@ void TServer::Serve(int AFd, std::string APeer) {
       }
       const TFrameResult r = ParseFrame(frame);
       if (r.Status != TFrameStatus::Complete) {
-        LogLine("connection " + std::to_string(id) + ": malformed frame (" + r.Error + "), closing");
-        break;
+        // The whole frame was read: its content is refused, and the client
+        // learns why instead of meeting a lost connection it would restore
+        // only to send the same frame again.
+        LogLine("connection " + std::to_string(id) + ": malformed frame (" + r.Error + "), refused");
+        if (!WriteAll(ssl, session.RefuseFrame(r.Request, r.Error))) break;
+        continue;
       }
       TSession::TOutcome out = session.Handle(r.Request);
       if (out.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.DelayMs));

@@ -45,7 +45,8 @@ struct TScript {
   bool Once = false;
 };
 
-// Parses "CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]".
+// Parses "CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]"; the reply
+// "{reset}" resets the connection instead of answering.
 std::optional<TScript> ParseScript(const std::string& ALine);
 bool GlobMatch(std::string_view APattern, std::string_view AText);
 
@@ -199,6 +200,9 @@ public:
     int DelayMs = 0;
   };
   TOutcome Handle(const TRequest& ARequest);
+  // The refusal of a whole frame whose content is malformed (AWhy): its
+  // length was sound, so the connection stays usable for the next one.
+  std::string RefuseFrame(const TRequest& APartial, const std::string& AWhy);
   // A paged read left open between its pages, and its end when it idles.
   bool PagedReadOpen() const { return FPaged.Open(); }
   void ClosePagedRead();
@@ -230,6 +234,8 @@ private:
   // *ABeside is cleared when the check was made at once instead.
   std::optional<std::string> CheckAccount(const TRequest& ARequest, bool* ABeside = nullptr);
   TBody Dispatch(const TRequest& ARequest);
+  // The head of the reply to ARequest.
+  TReplyHead HeadFor(const TRequest& ARequest) const;
   // The reply as it goes on the wire (AReply's text is taken).
   std::string WireReply(const TReplyHead& AHead, const TRequest& ARequest, TBody& AReply);
   // The server's own work runs on Db(); a logged-in client's statements on

@@ -235,11 +235,7 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     out.Wire = "0{#}";
     return out;
   }
-  TReplyHead head;
-  head.TimeStamp = FState.TimeStamp();
-  head.WithServerTime = ARequest.Code != "00";
-  head.ServerTime = Now();
-  head.TimeToRestart = FState.TimeToRestart();
+  const TReplyHead head = HeadFor(ARequest);
 
   TBody reply;
   // The account check runs beside the read of the page, beside a command
@@ -278,6 +274,10 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
     if (auto late = beside ? FinishCheck(nullptr) : std::nullopt) {
       reply.Text = *late;
+    } else if (script->Reply == "{reset}") {
+      // A server that drops the connection on this request, each time.
+      out.Close = out.Reset = true;
+      return out;
     } else {
       reply.Text = script->Reply;
       out.DelayMs += script->DelayMs;
@@ -327,6 +327,24 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   if (settle()) out.Wire = WireReply(head, ARequest, reply);
   if (lost) DropDb();
   return out;
+}
+
+TReplyHead TSession::HeadFor(const TRequest& ARequest) const {
+  TReplyHead head;
+  head.TimeStamp = FState.TimeStamp();
+  head.WithServerTime = ARequest.Code != "00";
+  head.ServerTime = Now();
+  head.TimeToRestart = FState.TimeToRestart();
+  return head;
+}
+
+std::string TSession::RefuseFrame(const TRequest& APartial, const std::string& AWhy) {
+  const TReplyHead head = HeadFor(APartial);
+  TBody reply;
+  reply.Text = Refuse("Nieprawidłowa postać zapytania: " + Clean(AWhy));
+  TRequest plain = APartial;
+  plain.Compress = false;
+  return WireReply(head, plain, reply);
 }
 
 std::string TSession::WireReply(const TReplyHead& AHead, const TRequest& ARequest, TBody& AReply) {

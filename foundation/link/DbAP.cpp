@@ -229,6 +229,13 @@ bool IsFileReplyCode(const QString& ACode) {
   return ACode == QLatin1String("34") || ACode == QLatin1String("44");
 }
 
+// A server that drops the connection on a request each time it is resent
+// would have it sent again for ever: after a few restores it fails instead.
+const QString KConnectionDropsRequest = QStringLiteral(
+    "Serwer ponownie przerwał połączenie w odpowiedzi na to zapytanie.||"
+    "Zapytanie nie zostanie wysłane kolejny raz; połączenie zostanie przywrócone przy następnym zapytaniu.");
+constexpr int KMaxRestoresPerRequest = 2;
+
 const QString KLostTransaction = QStringLiteral(
     "Połączenie z serwerem zostało przerwane w trakcie transakcji.||"
     "Transakcja została wycofana przez serwer; zapytanie nie zostało wykonane.");
@@ -448,6 +455,8 @@ struct TAPRequest {
   bool SkipErrorCheck = false;
   // The frame went out whole at least once: the server may have acted on it.
   bool FrameSent = false;
+  // Connections restored for this request (each time it is sent again).
+  int Restores = 0;
 
   int SocketError() const { return AP::SocketAP() ? AP::SocketAP()->LastError() : 0; }
 
@@ -557,6 +566,12 @@ struct TAPRequest {
     TTLSSocket* s = AP::SocketAP();
     if (!s) return false;
     if (s->Connected()) return true;
+    if (Restores >= KMaxRestoresPerRequest) {
+      Log(TLogLevel::ctError,
+          QStringLiteral("CONNECTION LOST %1 times on request %2: not sent again").arg(Restores + 1).arg(Code));
+      Reply = QStringLiteral("ERROR{#}") + KConnectionDropsRequest;
+      return false;
+    }
 
     // The server session is gone, and with it any open transaction. The
     // re-login must not try to roll it back.
@@ -626,6 +641,7 @@ struct TAPRequest {
           return false;
         }
         WaitCounter = 0;
+        ++Restores;
         return true;
       } catch (const EAbort&) {
         hide();

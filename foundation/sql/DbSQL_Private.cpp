@@ -101,7 +101,8 @@ QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AO
   p.GroupBy = AGroupBy;
   p.Skip = ASkip;
   p.Having = AHaving;
-  return Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(ARowLimit));
+  // The header knows no negative limit: 0 is the one for "no limit".
+  return Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(qMax(ARowLimit, 0)));
 }
 
 QString SendSELECT_NoRights(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,

@@ -113,30 +113,52 @@ TEST_P(Protocol, FrameOfExactly60000BytesIsServedAndOneByteMoreClosesTheConnecti
   ExpectServerStillServes();
 }
 
-TEST_P(Protocol, MalformedAndTruncatedFramesCloseOnlyTheirConnection) {
+TEST_P(Protocol, MalformedFramesAreRefusedAndBrokenFramingClosesOnlyItsConnection) {
   const std::string good = apserver::BuildFrame({0, 0, false, "42", "", 0, ""});
+  // A "02" of the given row limit text, as a client would frame it.
+  auto withLimit = [&](const std::string& ALimit) {
+    std::string frame = apserver::BuildFrame({0, 0, false, "02", "ID1", 0, One()});
+    const std::size_t at = frame.find("{#}ID1{#}0{#}") + 9;
+    frame.replace(at, 1, ALimit);
+    const std::uint32_t len = static_cast<std::uint32_t>(frame.size() - apserver::kFrameHeadSize);
+    for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>((len >> (8 * (3 - i))) & 0xFF);
+    return frame;
+  };
+  enum TEnd { Refused, Closed, Gone };
   struct {
     const char* What;
     std::string Bytes;
-    bool CloseAfter;  // truncated: the client goes away mid-frame
+    TEnd End;  // Gone: the client goes away mid-frame
+    const char* Why;
   } cases[] = {
-      {"no CR LF", good.substr(0, good.size() - 2) + "xx", false},
-      {"letters for a code", std::string(good).replace(21, 2, "AB"), false},
-      {"bad flag", std::string(good).replace(20, 1, "\x05"), false},
-      {"length below a header", std::string("\0\0\0\x03", 4) + std::string(17, '\0') + "01\r", false},
-      {"length over the limit", std::string("\xFF\xFF\xFF\xFF", 4) + std::string(17, '\0'), false},
-      {"02 without a row limit", apserver::BuildFrame({0, 0, false, "03", "", 0, ""}).replace(21, 2, "02"), false},
-      {"truncated head", good.substr(0, 10), true},
-      {"truncated body", good.substr(0, good.size() - 3), true},
+      {"no CR LF", good.substr(0, good.size() - 2) + "xx", Refused, "frame does not end with CR LF"},
+      {"letters for a code", std::string(good).replace(21, 2, "AB"), Refused, "header has no two-digit command code"},
+      {"bad flag", std::string(good).replace(20, 1, "\x05"), Refused, "compression flag 5 is neither 0 nor 1"},
+      {"02 without a row limit", apserver::BuildFrame({0, 0, false, "03", "", 0, ""}).replace(21, 2, "02"), Refused,
+       "command 02 has no statement id"},
+      {"negative row limit", withLimit("-1"), Refused, "row limit is not a decimal number"},
+      {"length below a header", std::string("\0\0\0\x03", 4) + std::string(17, '\0') + "01\r", Closed, ""},
+      {"length over the limit", std::string("\xFF\xFF\xFF\xFF", 4) + std::string(17, '\0'), Closed, ""},
+      {"truncated head", good.substr(0, 10), Gone, ""},
+      {"truncated body", good.substr(0, good.size() - 3), Gone, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
     TRawLink l(S->Host(), S->Port(), S->CaFile());
-    ASSERT_TRUE(l.Connect()) << c.What;
-    ASSERT_TRUE(l.SendRaw(c.Bytes)) << c.What;
-    if (c.CloseAfter) {
+    ASSERT_TRUE(l.Connect());
+    if (c.End == Refused) ASSERT_TRUE(l.LoginAs(S->Login(), S->Password()));
+    ASSERT_TRUE(l.SendRaw(c.Bytes));
+    if (c.End == Gone) {
       l.Close();
+    } else if (c.End == Closed) {
+      EXPECT_FALSE(l.ReadReply().Received);
     } else {
-      EXPECT_FALSE(l.ReadReply().Received) << c.What;
+      // The whole frame came: it is refused with the reason, and the same
+      // connection serves the next one.
+      const auto refusal = l.ReadReply();
+      ASSERT_TRUE(refusal.Received);
+      EXPECT_EQ(refusal.Text(), std::string("ERROR{#}B009:Nieprawidłowa postać zapytania: ") + c.Why + "{#}");
+      EXPECT_EQ(BodyFields(l.Request("42", "").Text()).at(0), "OK");
     }
     ExpectServerStillServes();
   }

@@ -210,6 +210,56 @@ TEST_F(LinkTest, ResetDuringAWaitReconnectsLogsInAgainAndResends) {
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
+// A refused frame is an answer, not a lost connection: one error, no
+// reconnect, and the link goes on. Bounded by a clock in the pump of the
+// reconnect loop, so a loop ends the test instead of hanging it.
+TEST_P(LinkBothTest, RefusedFrameIsReportedOnceWithoutReconnecting) {
+  QElapsedTimer clock;
+  clock.start();
+  App->OnProcessMessages = [&] {
+    if (clock.elapsed() > 20000) AP::Terminating = true;
+  };
+  const int logins = Session->Logins;
+  const QString reply = Send("02", KSelect, 0, 1, "ID00000001", "-1");
+  App->OnProcessMessages = {};
+  EXPECT_FALSE(AP::Terminating);
+  EXPECT_TRUE(reply.startsWith("ERROR{#}B009:Nieprawidłowa postać zapytania: row limit")) << reply.toStdString();
+  ASSERT_EQ(Msgs->Boxes().size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes()[0].contains("row limit is not a decimal number")) << Msgs->Boxes()[0].toStdString();
+  EXPECT_TRUE(Msgs->Of("wait").isEmpty());
+  EXPECT_EQ(Session->Logins, logins);
+  EXPECT_EQ(AP::PendingRequests(), 0);
+  EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
+}
+
+// A server that drops the connection on one request each time it comes:
+// the request is sent again after a restored connection only a few times,
+// then ends with one error; the next request restores the link.
+TEST_P(LinkBothTest, RequestThatKeepsLosingTheConnectionEndsWithOneError) {
+  const QString dropped = "SELECT CODE FROM G_USERS WHERE LOGIN <> 'DROPPED' ORDER BY CODE";
+  Control("script 02\t*'DROPPED'*\t{reset}");
+  QElapsedTimer clock;
+  clock.start();
+  App->OnProcessMessages = [&] {
+    if (clock.elapsed() > 20000) AP::Terminating = true;
+  };
+  const int logins = Session->Logins;
+  const QString reply = Send("02", dropped);
+  App->OnProcessMessages = {};
+  EXPECT_FALSE(AP::Terminating);
+  EXPECT_TRUE(reply.startsWith("ERROR{#}Serwer ponownie przerwał połączenie")) << reply.toStdString();
+  ASSERT_EQ(Msgs->Boxes().size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes()[0].contains("nie zostanie wysłane kolejny raz")) << Msgs->Boxes()[0].toStdString();
+  EXPECT_EQ(CountBody(Log(), dropped), 3);  // the first send and two after a restore
+  EXPECT_EQ(Session->Logins, logins + 2);
+  EXPECT_EQ(Msgs->Of("wait").size(), Msgs->Of("hide").size());
+  EXPECT_EQ(App->Locks, App->Unlocks);
+  EXPECT_EQ(AP::PendingRequests(), 0);
+  Control("script-clear");
+  EXPECT_TRUE(Send("02", KSelect).startsWith("OK{#}"));
+  EXPECT_EQ(Session->Logins, logins + 3);
+}
+
 TEST_F(LinkTest, ResetDuringAnUploadEndsItEmptyWithoutResending) {
   const std::pair<QString, QString> uploads[] = {
       {"33", "0{#}E_STUDENTS{#}PHOTO{#}ID=1{#}"},

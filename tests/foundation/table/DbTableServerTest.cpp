@@ -296,6 +296,18 @@ TEST_P(DbTableServerTest, QuickReadTellsErrorsFromNoRows) {
     if (c.Rows) EXPECT_EQ(t->GetAsInteger("ID"), 6);
     EXPECT_FALSE(BypassDataRights());
   }
+  AP::OnRequestFilter = {};
+  // A limit of -1 or 0 reads every row; the server is asked with 0.
+  for (int limit : {-1, 0}) {
+    SCOPED_TRACE(limit);
+    Msgs->Clear();
+    bool ok = false;
+    auto t = QuickSELECTToTable("T_QUICK", "ID | NME", "", limit, 0, "ID", "", "", false, false, false, &ok);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(t->Count(), 50);
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  }
 }
 
 // ---------------------------------------------------------------- records
