@@ -11,11 +11,51 @@
 #include <QTimer>
 #include <QWidgetAction>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+
+namespace {
+
+// A chosen entry's work runs inside the drop-down's own event handler. When
+// that work passes through the events (a wait window, a server read) and the
+// bar is built anew meanwhile (a new MDI child taking the bar), a deleteLater
+// of the old drop-downs would be carried out by that inner pass, and the
+// drop-down's handler would go on in freed memory. So while an entry's work
+// runs, the old drop-downs wait, and go once the outermost work is over.
+int GEntryWork = 0;
+std::vector<QPointer<QMenu>>& RetiredMenus() {
+  static std::vector<QPointer<QMenu>> menus;
+  return menus;
+}
+
+void RetireMenu(QMenu* AMenu) {
+  if (!GEntryWork) {
+    AMenu->deleteLater();
+    return;
+  }
+  auto& retired = RetiredMenus();
+  if (std::find(retired.begin(), retired.end(), AMenu) == retired.end()) retired.emplace_back(AMenu);
+}
+
+void RunEntryWork(const std::function<void()>& AWork) {
+  ++GEntryWork;
+  struct TLeave {
+    ~TLeave() {
+      if (--GEntryWork > 0) return;
+      // Posted from the outermost handler: carried out once it has returned.
+      for (const QPointer<QMenu>& m : std::exchange(RetiredMenus(), {}))
+        if (m) m->deleteLater();
+    }
+  } leave;
+  AWork();
+}
+}  // namespace
 
 TShortCut ShortCut(Word AKey, TShiftState AShift) {
   TShortCut sc = AKey & 0xFF;
@@ -219,7 +259,7 @@ protected:
     // The menu closes first, as for any chosen item.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
       if (auto* m = qobject_cast<QMenu*>(w)) m->close();
-    Guarded(item, [item] { item->Click(); });
+    RunEntryWork([item] { Guarded(item, [item] { item->Click(); }); });
   }
 
 private:
@@ -304,6 +344,7 @@ namespace {
 // what is shown can be told apart whatever its text: owner-drawn entries have
 // none (the screen tests find the items they click this way).
 void TagAction(QAction* AAction, TMenuItem* AItem) { AAction->setData(QVariant::fromValue(quintptr(AItem))); }
+
 }  // namespace
 
 void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
@@ -340,7 +381,9 @@ void TMenu::Build(QMenu* AMenu, TMenuItem* AItem) const {
     a->setShortcutContext(Qt::WidgetShortcut);
     TWeakRef<TMenuItem> ref(it);
     QObject::connect(a, &QAction::triggered, a, [ref] {
-      if (TMenuItem* m = ref.Get()) Guarded(m, [m] { m->Click(); });
+      RunEntryWork([ref] {
+        if (TMenuItem* m = ref.Get()) Guarded(m, [m] { m->Click(); });
+      });
     });
   }
 }
@@ -368,7 +411,7 @@ std::vector<TMenuItem*> TMainMenu::MergedItems(const TMainMenu* AChild) const {
 void TMainMenu::RebuildBar(QMenuBar* ABar, const TMainMenu* AMerged) const {
   // The drop-downs of the last build go too (clearing the bar keeps them as
   // its children); later, as one of them may be running its loop now.
-  for (QMenu* m : ABar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) m->deleteLater();
+  for (QMenu* m : ABar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) RetireMenu(m);
   ABar->clear();
   if (auto* style = dynamic_cast<TOwnerDrawMenuStyle*>(ABar->style()); style && style->parent() == ABar)
     style->Forget();

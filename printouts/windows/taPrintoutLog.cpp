@@ -9,6 +9,7 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
+#include "Components/monit/LibProgressBar.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
@@ -40,12 +41,12 @@ QString ChosenIDs(const TLigFilter* AFilter) {
 }
 
 // A table's two columns as the filter's ids, names and short names (the id).
-// Read while the window is built, so without a wait window: its event pump
-// would paint the half-built form.
 void FillFromTable(TLigFilter* AFilter, const QString& AStatement, const QString& AFields, const QString& ATable,
-                   const QString& AOrder) {
+                   const QString& AOrder, const QString& AWait) {
   TRows rows;
+  WaitStart(AWait);
   const bool read = TOOL_SelectRows(AStatement, AFields, ATable, QString(), AOrder, rows);
+  WaitEnd();
   QStringList ids, names;
   if (read)
     for (const QStringList& row : rows) {
@@ -173,6 +174,7 @@ void TfrmPrintoutLog::AfterConstruction() {
   MakeAction(this, ActionList, "acApplyFilter", "Ctrl+G", "Zastosuj aktualny filtr", [this] {
     if (FFilterModified) ApplyFilter();
   });
+
   FillFilters();
   FCreating = false;
 }
@@ -182,9 +184,9 @@ void TfrmPrintoutLog::FillFilters() {
     TOOL_InitFilterItems(cbFac, majors->FacIDs(WithoutZero, AllEntries), majors->FacNames(WithoutZero, AllEntries),
                          majors->FacShortcuts(WithoutZero, AllEntries), QString(), false, false);
   FillFromTable(cbPrint, QStringLiteral("ID00060001"), QStringLiteral("ID,NAME"), QStringLiteral("G_TEMPLATES"),
-                QStringLiteral("NAME,ID"));
+                QStringLiteral("NAME,ID"), QStringLiteral("Odczyt szablonów..."));
   FillFromTable(cbUser, QStringLiteral("ID00060002"), QStringLiteral("CODE,LOGIN"), QStringLiteral("G_USERS"),
-                QStringLiteral("LOGIN,CODE"));
+                QStringLiteral("LOGIN,CODE"), QStringLiteral("Odczyt użytkowników..."));
   ClearModifiedFlags(pFilters);
   FFilterModified = false;
 }

@@ -12,7 +12,6 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/SysUtils.h"
-#include "platform/ui/ExtCtrls.h"
 
 TfrmDidMoveTime::TfrmDidMoveTime(TComponent* AOwner, TFormStyle AStyle) : TLigForm(AOwner, AStyle) {}
 
@@ -46,15 +45,8 @@ void TfrmDidMoveTime::AfterConstruction() {
     if (!FLoaded) FormShow();
   };
   OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
-  // A child of the main window is shown as it is made: it reads once the
-  // main window has taken it in.
-  auto* load = Make<TTimer>(this);
-  load->SetInterval(1);
-  load->OnTimer = [this, load](TObject*) {
-    load->SetEnabled(false);
-    if (!FLoaded) FormShow();
-  };
-  load->SetEnabled(FormStyle() == fsMDIChild);
+  // A child of the main window is shown as it is made: it reads now.
+  if (Showing() && !FLoaded) FormShow();
 }
 
 void TfrmDidMoveTime::FormShow() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidgetAction>
 
 #include "platform/ui/ActnList.h"
@@ -262,6 +263,44 @@ TEST(Menus, OwnerDrawnBarItemsAndSubMenuEntriesUseTheirHandlers) {
   UiTest::ProcessEvents();
   EXPECT_EQ(BarTexts(bar), QStringList{QStringLiteral("&Widok")});
   bar->render(&img);
+  form->Free();
+}
+
+// An entry's work that passes through the events (a wait window, a read)
+// while the bar is built anew leaves the drop-down it was chosen in alive
+// until the drop-down's own handling is over.
+TEST(Menus, TheBarBuiltAnewWhileAnEntrysWorkPumpsKeepsItsDropDownUntilTheWorkEnds) {
+  TForm* form = Make<TForm>(nullptr);
+  form->SetBounds(10, 10, 300, 150);
+  auto* menu = Make<TMainMenu>(form);
+  auto* file = NewItem(form, QStringLiteral("&Plik"));
+  menu->Items()->Add(file);
+  auto* open = NewItem(form, QStringLiteral("Otwórz"));
+  file->Add(open);
+  form->SetMenu(menu);
+  UiTest::ShowAndWait(form);
+  QMenuBar* bar = form->MenuBar();
+  QPointer<QMenu> drop = bar->actions().at(0)->menu();
+  ASSERT_TRUE(drop);
+  bool aliveInWork = false;
+  open->OnClick = [&](TObject*) {
+    file->SetCaption(QStringLiteral("&Dane"));
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    aliveInWork = !drop.isNull();
+  };
+  drop->popup(QPoint(20, 40));
+  UiTest::ProcessEvents();
+  const QPoint at = drop->actionGeometry(drop->actions().at(0)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, drop->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, drop->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(drop, &press);
+  QApplication::sendEvent(drop, &release);
+  EXPECT_TRUE(aliveInWork) << "the drop-down whose entry runs stays while the work runs";
+  EXPECT_EQ(BarTexts(bar), QStringList{QStringLiteral("&Dane")}) << "the bar was built anew meanwhile";
+  UiTest::ProcessEvents();
+  EXPECT_TRUE(drop.isNull()) << "the old drop-down goes once its handling is over";
   form->Free();
 }
 
