@@ -1,6 +1,7 @@
 #include "teachers/Teachers.Units.h"
 
 #include "shell/startup/Units.h"
+#include "teachers/duty/Duty.Calculator.h"
 #include "teachers/duty/Duty.GUI.DutyDay.List.h"
 #include "teachers/exams/taExamCard.h"
 #include "teachers/exams/taExamTerms.h"
@@ -16,11 +17,13 @@ void InitializeTeachersUnit() {
   RegisterExamCardListWindow();
   InstallTeacherPickHooks();
   InstallExamPickHooks();
+  InstallDutyReportHook();
   TeacherEditHook = ShowTeacherEdit;
 }
 
 void FinalizeTeachersUnit() {
   RemoveExamPickHooks();
+  RemoveDutyReportHook();
   RemoveTeacherPickHooks();
   TeacherEditHook = nullptr;
 }

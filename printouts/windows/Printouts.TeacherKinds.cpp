@@ -21,10 +21,10 @@
 #include "printouts/windows/taReportsMonitDid.h"
 #include "platform/core/Messages.h"
 #include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taTools_DutyReport.h"
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/settings/taSettings.h"
-#include "teachers/duty/Duty.Calculator.h"
 
 bool PrepareCommList(TfrmMonitDid&) {
   QString answer;
@@ -104,9 +104,12 @@ bool PrepareDutyReport(TfrmMonitDid& W) {
     for (int i = 0; i < v->SL->Count(); ++i) codes << (*v->SL)[i];
   else if (v)
     codes = v->sValue().split(u'\n');
-  TDutyCalculator calculator;
-  const auto report = calculator.GetDutyReport(semesters, codes, checked("cbShowAbsences"),
-                                               checked("cbShowSubstitutions"), checked("cbCalculateDuty"));
+  if (!DutyReportHook) {
+    MsgError(QStringLiteral("Raport pensum jest niedostępny: nie załadowano modułu prowadzących."));
+    return false;
+  }
+  const auto report = DutyReportHook(semesters, codes, checked("cbShowAbsences"), checked("cbShowSubstitutions"),
+                                     checked("cbCalculateDuty"));
   if (!report) {
     MsgWarning(QStringLiteral("Brak zajęć do wydruku"));
     return false;
@@ -114,7 +117,7 @@ bool PrepareDutyReport(TfrmMonitDid& W) {
   const QString group = QStringLiteral("VARGRP_DIDTEACHERS");
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(group);
-  for (const QString& key : TDutyReport::Keys()) StorePrintList(key, report->Lines(key), group);
+  for (const auto& [key, lines] : *report) StorePrintList(key, lines, group);
   if (TDebug::Instance().Debug)
     TDebug::Instance().SaveToFile(store.SerializeToString(group).split(u'\n'), QStringLiteral("pensum_test.csv"));
   return true;

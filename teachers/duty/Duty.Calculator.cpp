@@ -5,6 +5,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/SysUtils.h"
+#include "shell/tools/taTools_DutyReport.h"
 
 #include <QHash>
 #include <QSet>
@@ -353,3 +354,17 @@ std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& AS
   closeSection(*current);
   return report;
 }
+
+void InstallDutyReportHook() {
+  DutyReportHook = [](const QList<int>& ASemesters, const QStringList& ACodes, bool AAbsences, bool ASubstitutions,
+                      bool ARecount) -> std::optional<TDutyReportLists> {
+    TDutyCalculator calculator;
+    const auto report = calculator.GetDutyReport(ASemesters, ACodes, AAbsences, ASubstitutions, ARecount);
+    if (!report) return std::nullopt;
+    TDutyReportLists lists;
+    for (const QString& key : TDutyReport::Keys()) lists.emplace_back(key, report->Lines(key));
+    return lists;
+  };
+}
+
+void RemoveDutyReportHook() { DutyReportHook = nullptr; }

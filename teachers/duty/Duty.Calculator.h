@@ -72,3 +72,8 @@ private:
   template <typename F>
   void AddDiffRows(TDutyReport& AReport, TTeacherDiffs& ADiffs, F ATest);
 };
+
+// The duty report as the printouts take it (shell/tools/taTools_DutyReport.h):
+// installed and removed with the teachers library.
+void InstallDutyReportHook();
+void RemoveDutyReportHook();

@@ -493,6 +493,9 @@ TEST_P(MonitDidDutyPageTest, DutyReportOfUpToTwoSemesters) {
   TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
   TTeacherGatewayFactory::SetUp("TTeacherGateway");
   TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  // The teachers library's report, as its start installs it.
+  InstallDutyReportHook();
+  const auto removeHook = qScopeGuard([] { RemoveDutyReportHook(); });
   const QString teacher = QStringLiteral("T001");
   // A semester of the dictionary without a class of the teacher.
   const QString idle = DirectValue("SELECT MIN(CD) FROM DIC_SEM WHERE CD > 0 AND CD NOT IN (SELECT SEM FROM D_UTSTCH "
