@@ -143,18 +143,27 @@ TStudyVector TTDic_MjrDef::GetVectorByAccount(const QString& AAccount) const {
 }
 
 int TTDic_MjrDef::SemNo(const TStudyVector& AVector, const QString& AColumn) const {
-  const QString key = QStringList{QString::number(AVector.FUniversity),    QString::number(AVector.FFaculty),
-                                  QString::number(AVector.FMajor),         QString::number(AVector.FSpeciality),
-                                  QString::number(AVector.FSpecialization), QString::number(AVector.FBranch),
-                                  QString::number(AVector.FStudyType),     QString::number(AVector.FStudySystem),
-                                  QString::number(AVector.FProfile)}
-                          .join(QStringLiteral("{#}")) +
-                      QStringLiteral("{#}");
+  // A row matches when each of its nine vector columns reads exactly as the
+  // vector's number; the last matching row gives the value. The columns are
+  // compared one by one, so a row is left at its first differing column.
+  static const QString kColumns[] = {QStringLiteral("UNV"),    QStringLiteral("FAC"),  QStringLiteral("MJR"),
+                                     QStringLiteral("SPC"),    QStringLiteral("SPZ"),  QStringLiteral("BRANCH"),
+                                     QStringLiteral("STYP"),   QStringLiteral("SSYS"), QStringLiteral("PROFILE")};
+  const QString wanted[] = {QString::number(AVector.FUniversity),     QString::number(AVector.FFaculty),
+                            QString::number(AVector.FMajor),          QString::number(AVector.FSpeciality),
+                            QString::number(AVector.FSpecialization), QString::number(AVector.FBranch),
+                            QString::number(AVector.FStudyType),      QString::number(AVector.FStudySystem),
+                            QString::number(AVector.FProfile)};
   int result = -1;
   try {
     for (int row = 0; row < Count(); ++row) {
       const TDbRecord* r = GetRecordByNumber(row);
-      if (r->GetValue(QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,PROFILE")) != key) continue;
+      bool same = true;
+      for (int k = 0; k < 9 && same; ++k) {
+        const TTADBField* f = r->FieldByName(kColumns[k]);
+        same = f && f->Value() == wanted[k];
+      }
+      if (!same) continue;
       bool ok = false;
       const int v = r->GetValue(AColumn).trimmed().toInt(&ok);
       result = ok ? v : -1;

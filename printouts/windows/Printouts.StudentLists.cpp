@@ -3,6 +3,7 @@
 // each of two semesters, and with every semester record.
 
 #include <QScopeGuard>
+#include <array>
 #include <map>
 
 #include "Components/controls/LigControls.h"
@@ -178,20 +179,35 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   const int latest = t->FieldIndexOf(QStringLiteral("MAX_STUDENT_SEM_CD"));
   const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
   const std::map<QString, QString> latestSems = LatestSemesters(list);
+  // The vector's columns found once; a vector's semester range looked up
+  // once however many students share it.
+  static const char* const kVector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE"};
+  int col[9];
+  for (int k = 0; k < 9; ++k) col[k] = t->FieldIndexOf(QString::fromLatin1(kVector[k]));
+  const int albumCol = t->FieldIndexOf(QStringLiteral("ALBUM")), degnoCol = t->FieldIndexOf(QStringLiteral("DEGNO"));
+  std::map<std::array<int, 9>, std::pair<int, int>> ranges;
   for (int r = 0; r < t->Count(); ++r) {
-    TStudyVector v;
-    v.Clear();
-    v.SetUniversity(Cell(*t, r, "UNV").toInt());
-    v.SetFaculty(Cell(*t, r, "FAC").toInt());
-    v.SetMajor(Cell(*t, r, "MJR").toInt());
-    v.SetSpeciality(Cell(*t, r, "SPC").toInt());
-    v.SetSpecialization(Cell(*t, r, "SPZ").toInt());
-    v.FBranch = Cell(*t, r, "BRANCH").toInt();
-    v.FStudyType = Cell(*t, r, "STYP").toInt();
-    v.FStudySystem = Cell(*t, r, "SSYS").toInt();
-    v.FProfile = Cell(*t, r, "PROFILE").toInt();
     QStringList& row = *t->GetRecord_SL(r);
-    const int hi = defs ? defs->GetSemNoHi(v, false) : -1, lo = defs ? defs->GetSemNoLo(v) : -1;
+    const auto cell = [&row](int AColumn) { return AColumn < 0 ? QString() : row.value(AColumn).trimmed(); };
+    std::array<int, 9> key;
+    for (int k = 0; k < 9; ++k) key[k] = cell(col[k]).toInt();
+    auto range = ranges.find(key);
+    if (range == ranges.end()) {
+      TStudyVector v;
+      v.Clear();
+      v.SetUniversity(key[0]);
+      v.SetFaculty(key[1]);
+      v.SetMajor(key[2]);
+      v.SetSpeciality(key[3]);
+      v.SetSpecialization(key[4]);
+      v.FBranch = key[5];
+      v.FStudyType = key[6];
+      v.FStudySystem = key[7];
+      v.FProfile = key[8];
+      range = ranges.emplace(key, defs ? std::pair(defs->GetSemNoHi(v, false), defs->GetSemNoLo(v))
+                                       : std::pair(-1, -1)).first;
+    }
+    const auto [hi, lo] = range->second;
     if (hi == -1 || lo == -1) {
       row[years] = row[sems] = QStringLiteral("BŁĄD");
     } else {
@@ -199,7 +215,8 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
       row[sems] = QString::number(n);
       row[years] = FloatAsStr(n / 2.0, 1);
     }
-    if (const auto it = latestSems.find(StudentKey(*t, r)); it != latestSems.end()) row[latest] = it->second;
+    const QString student = cell(col[0]) + u'/' + cell(albumCol) + u'/' + cell(degnoCol);
+    if (const auto it = latestSems.find(student); it != latestSems.end()) row[latest] = it->second;
   }
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
   Publish(*t, kGridGroup, true);
