@@ -105,10 +105,13 @@ void AddDBListsFromDBTable(TDbTable* ATable, const QString& AExcluded, const QSt
       if (name.compare(QLatin1String("COUNT(*)"), Qt::CaseInsensitive) == 0) name = QStringLiteral("COUNT");
       else if (const qsizetype as = name.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive); as >= 0)
         name = name.mid(as + 4).trimmed();
-      QStringList lines = ColumnLines(*ATable, col);
-      for (QString& v : lines)
-        if (v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) v = ANullText;
-      VariableCUBE().AddVariableDBList(name, lines.join(QStringLiteral("\r\n")), AGroup);
+      // One list row a table row, as the table holds it: a last empty value
+      // and a value with line breaks keep the lists parallel.
+      TStringList rows;
+      for (QString& v : ColumnLines(*ATable, col))
+        rows.Add(v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ANullText : v);
+      if (rows.Count() == 0) rows.Add(QString());
+      VariableCUBE().AddVariableDBList(name, rows, AGroup, false);
     }
   } catch (const std::exception&) {
     MsgError(QStringLiteral("(AddDBListsFromDBTable) Błąd dodawania kolumn z tabeli do kontenera zmiennych."));

@@ -76,6 +76,28 @@ TEST_F(PrintDataTest, TablePublishingNamesNullsAndExclusions) {
   EXPECT_EQ(Boxes(), QStringList({"(AddDBListsFromDBTable) DBTab = nil !!!"}));
 }
 
+// Each column's list keeps one row a table row, so the lists stay parallel:
+// a value with a line break is one row, and empty last values are kept.
+TEST_F(PrintDataTest, TablePublishingKeepsOneRowARecord) {
+  auto t = TableOf("NAME,NOTE", "NAME", "Nowak{#}jeden\r\ndwa{#}{|}Kowal{#}{#}{|}Lis{#}{#}{|}NONEXT");
+  ASSERT_EQ(t->Count(), 3);
+  AddDBListsFromDBTable(t.get(), QString(), "VARGRP_TEST", QString(), QString());
+  const TVariable* names = VariableCUBE().FindVariable("NAME");
+  const TVariable* notes = VariableCUBE().FindVariable("NOTE");
+  ASSERT_NE(names, nullptr);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(names->SL->Count(), 3);
+  ASSERT_EQ(notes->SL->Count(), 3);
+  EXPECT_EQ((*notes->SL)[0], "jeden\r\ndwa");
+  EXPECT_EQ((*notes->SL)[1], "");
+  EXPECT_EQ((*notes->SL)[2], "");
+  // An empty table still gives each column one empty row.
+  auto empty = TableOf("NAME,NOTE", "NAME", "NONEXT");
+  AddDBListsFromDBTable(empty.get(), QString(), "VARGRP_TEST", QString(), QString());
+  ASSERT_EQ(VariableCUBE().FindVariable("NOTE")->SL->Count(), 1);
+  EXPECT_EQ((*VariableCUBE().FindVariable("NOTE")->SL)[0], "");
+}
+
 TEST_F(PrintDataTest, TablePublishingRenames) {
   auto t = TableOf("MAJOR.NME,S.NME", "S.NME", "Informatyka{#}Jan{#}{|}NONEXT");
   AddDBListsFromDBTable(t.get(), QString(), "VARGRP_TEST", QString(), "MAJOR.NME=MAJOR_NME");
