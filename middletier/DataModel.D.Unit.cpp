@@ -41,8 +41,19 @@ QString Item(const QStringList& AItems, int AIndex) { return AIndex < AItems.siz
 int IntOf(const QString& AText) { return StrAsIntDef(AText.trimmed(), 0); }
 
 QTime TimeOf(const QString& AText) {
+  const QString text = AText.trimmed();
+  // The server's own forms, "HH:MM:SS" and "HH:MM", read directly: a plan
+  // reads thousands of them.
+  const auto two = [&text](int AAt) {
+    const QChar a = text[AAt], b = text[AAt + 1];
+    return a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9' ? (a.unicode() - u'0') * 10 + (b.unicode() - u'0') : -1;
+  };
+  if ((text.size() == 5 || (text.size() == 8 && text[5] == u':')) && text[2] == u':') {
+    const int h = two(0), m = two(3), sec = text.size() == 8 ? two(6) : 0;
+    if (h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec)) return QTime(h, m, sec);
+  }
   for (const char* format : {"hh:mm:ss", "hh:mm", "h:mm"}) {
-    const QTime t = QTime::fromString(AText.trimmed(), QString::fromLatin1(format));
+    const QTime t = QTime::fromString(text, QString::fromLatin1(format));
     if (t.isValid()) return t;
   }
   return QTime(0, 0);

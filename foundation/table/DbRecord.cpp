@@ -182,12 +182,15 @@ TDbRecord::TDbRecord(TShapeTag, const TDbRecord& ASource)
     field->FOblig = f->FOblig;
     FFields.push_back(std::move(field));
   }
+  if (!ASource.FShapeNames) ASource.FShapeNames = std::make_shared<QHash<QString, int>>();
+  FShapeNames = ASource.FShapeNames;
 }
 
 TDbRecord::~TDbRecord() = default;
 
 void TDbRecord::BuildFields(const QStringList& ANames) {
   FFieldsByName.clear();
+  FShapeNames.reset();
   FFields.clear();
   FFields.reserve(size_t(ANames.size()));
   for (const QString& name : ANames) FFields.push_back(std::make_unique<TTADBField>(name));
@@ -211,6 +214,7 @@ bool TDbRecord::AddField(const QString& AName, const QString& AValue) {
     auto field = std::make_unique<TTADBField>(AName);
     field->StartValue = AValue;
     FFieldsByName.clear();
+    FShapeNames.reset();
     FFields.push_back(std::move(field));
     return true;
   } catch (const std::exception&) {
@@ -223,6 +227,7 @@ void TDbRecord::RemoveField(const QString& AName) {
   for (auto it = FFields.begin(); it != FFields.end(); ++it) {
     if (SameText((*it)->FieldName, AName)) {
       FFieldsByName.clear();
+      FShapeNames.reset();
       FFields.erase(it);
       return;
     }
@@ -247,6 +252,17 @@ const QString kAliased = QStringLiteral("\x06");
 }  // namespace
 
 TTADBField* TDbRecord::FieldByName(const QString& AName) const {
+  if (FShapeNames) {
+    if (const auto it = FShapeNames->constFind(AName); it != FShapeNames->cend())
+      return *it < 0 ? nullptr : FFields[size_t(*it)].get();
+    TTADBField* found = FindField(AName);
+    int number = -1;
+    for (size_t i = 0; found && i < FFields.size(); ++i)
+      if (FFields[i].get() == found) number = int(i);
+    if (FShapeNames->size() >= 4096) FShapeNames->clear();
+    FShapeNames->insert(AName, number);
+    return found;
+  }
   if (const auto it = FFieldsByName.constFind(kAsked + AName); it != FFieldsByName.cend()) return *it;
   TTADBField* found = FindField(AName);
   if (FFieldsByName.size() >= 4096) FFieldsByName.clear();
