@@ -190,6 +190,39 @@ TEST_F(DbTableTest, SimpleRowsHoldWhatTheReaderSplits) {
   EXPECT_TRUE(Errors().isEmpty());
 }
 
+// The rows share their lookups by name: each row answers with its own
+// field, and a row whose fields change answers by its new fields alone.
+TEST_F(DbTableTest, RowRecordsFindFieldsByNameEachItsOwn) {
+  auto t = FilledTable("E_STUDENTS S", "S.NAME,S.ALBUM,G.NAME", "S.ALBUM",
+                       "Nowak{#}1{#}Grupa A{#}{|}Lis{#}2{#}Grupa B{#}{|}Kot{#}3{#}Grupa C{#}{|}NONEXT{#}", tmFullTable);
+  ASSERT_EQ(t->Count(), 3);
+  const struct {
+    int Row;
+    const char* Name;
+    const char* Value;
+  } asked[] = {
+      {0, "NAME", "Nowak"}, {1, "NAME", "Lis"}, {0, "G.NAME", "Grupa A"}, {1, "G.NAME", "Grupa B"},
+      {1, "ALBUM", "2"},    {0, "S.ALBUM", "1"},
+  };
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.Name);
+    EXPECT_EQ(t->GetRecordByNumber(a.Row)->GetValue(a.Name), a.Value);
+  }
+  EXPECT_EQ(t->GetRecordByNumber(1)->FieldByName("MISSING"), nullptr);
+  EXPECT_EQ(t->GetRecordByNumber(0)->FieldByName("MISSING"), nullptr);
+  // The second row loses S.NAME and gains a field: NAME is now G.NAME there
+  // only, and the new field is its alone.
+  TDbRecord* second = t->GetRecordByNumber(1);
+  second->RemoveField("S.NAME");
+  ASSERT_TRUE(second->AddField("MISSING", "m"));
+  EXPECT_EQ(second->GetValue("NAME"), "Grupa B");
+  EXPECT_NE(second->FieldByName("MISSING"), nullptr);
+  EXPECT_EQ(t->GetRecordByNumber(0)->GetValue("NAME"), "Nowak");
+  EXPECT_EQ(t->GetRecordByNumber(2)->GetValue("NAME"), "Kot");
+  EXPECT_EQ(t->GetRecordByNumber(2)->FieldByName("MISSING"), nullptr);
+  EXPECT_EQ(t->GetRecordByNumber(2)->GetValue("G.NAME"), "Grupa C");
+}
+
 TEST_F(DbTableTest, RowsFromReplyInBothModesWithKeys) {
   const QString body = "17{#}O'Hara{#}{|}null{#}X{#}{|}NONEXT{#}";
   for (TTableMode mode : {tmSimple, tmFullTable}) {
