@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSem = "20991";
+constexpr const char* kConflictSem = "20991";
 
 // A template chooser that only looks at the store while it is "open".
 class TPeekChooser : public IReportsChooser {
@@ -55,20 +55,20 @@ protected:
   }
   void TearDown() override {
     if (Server) {
-      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kSem));
+      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kConflictSem));
       Direct("DELETE FROM D_OFFER WHERE CODE LIKE 'KRT%'");
     }
     LoggedInTest::TearDown();
   }
   void AddUnit(const QString& ACode, const QString& AOffer, int AForm) {
     DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) VALUES ('%1', %2, '%3', %4, 1, 1, 0)")
-                 .arg(ACode, kSem, AOffer)
+                 .arg(ACode, kConflictSem, AOffer)
                  .arg(AForm));
   }
 };
 
 TEST_P(ConflictReportServerTest, TwoRoomConflictsMakeABlockOfTwoRows) {
-  const auto rows = BuildConflictRows(kSem, {"KRA001{#}KRA003,KRA002{#}{#}"});
+  const auto rows = BuildConflictRows(kConflictSem, {"KRA001{#}KRA003,KRA002{#}{#}"});
   const std::vector<TConflictRow> expected{
       {"KRA-001 / Analiza [W]", "KRA002 / Fizyka [C]", ""},
       {"", "KRA003 / Fizyka [L]", ""},
@@ -76,7 +76,7 @@ TEST_P(ConflictReportServerTest, TwoRoomConflictsMakeABlockOfTwoRows) {
   EXPECT_EQ(rows, expected);
 
   // Teachers longer than rooms; a unit of another semester keeps an empty title.
-  const auto mixed = BuildConflictRows(kSem, {"KRA002{#}KRA001{#}KRA003,ZZZ999{#}"});
+  const auto mixed = BuildConflictRows(kConflictSem, {"KRA002{#}KRA001{#}KRA003,ZZZ999{#}"});
   const std::vector<TConflictRow> expectedMixed{
       {"KRA-002 / Fizyka [C]", "KRA001 / Analiza [W]", "KRA003 / Fizyka [L]"},
       {"", "", "ZZZ999 /  []"},
@@ -109,7 +109,7 @@ TEST_P(ConflictReportServerTest, TheReportWindowShowsTheRowsAndPrintsTheColumns)
     f->bbPrint->Click();
     f->bbClose->Click();
   });
-  EXPECT_TRUE(ShowConflictReport(kSem, {"KRA001{#}KRA002{#}KRA003{#}", "KRA002{#}{#}{#}"}));
+  EXPECT_TRUE(ShowConflictReport(kConflictSem, {"KRA001{#}KRA002{#}KRA003{#}", "KRA002{#}{#}{#}"}));
   SetReportsChooserFactory(nullptr);
   EXPECT_EQ(header, "Zajęcia|Konflikt miejsca|Konflikt nauczyciela");
   EXPECT_EQ(rowCount, 2);
@@ -128,9 +128,9 @@ TEST_P(ConflictReportServerTest, NothingToShowOrABadSemesterShowsNoWindow) {
     QStringList Items;
     int Errors;
   } cases[] = {
-      {"empty lists", kSem, {"KRA001{#}{#}{#}", "KRA002{#}  {#} {#}"}, 0},
-      {"short texts", kSem, {"KRA001{#}", ""}, 0},
-      {"no texts", kSem, {}, 0},
+      {"empty lists", kConflictSem, {"KRA001{#}{#}{#}", "KRA002{#}  {#} {#}"}, 0},
+      {"short texts", kConflictSem, {"KRA001{#}", ""}, 0},
+      {"no texts", kConflictSem, {}, 0},
       {"semester 19500", "19500", {"KRA001{#}KRA002{#}{#}"}, 1},
       {"semester not a number", "2025x", {"KRA001{#}KRA002{#}{#}"}, 1},
   };
@@ -147,7 +147,7 @@ TEST_P(ConflictReportServerTest, NothingToShowOrABadSemesterShowsNoWindow) {
 }
 
 TEST_P(ConflictReportServerTest, DisplayFormCodesAreLookedUpInStoredForm) {
-  const auto rows = BuildConflictRows(kSem, {"KRA001{#}AB-12{#}{#}"});
+  const auto rows = BuildConflictRows(kConflictSem, {"KRA001{#}AB-12{#}{#}"});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Place, "AB-12 / Analiza [W]");
 }
@@ -160,13 +160,13 @@ TEST_P(ConflictReportServerTest, TwoThousandCodesAreAllNamedInThreeLookups) {
   DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) "
                    "SELECT 'K' || CAST(A.I * 1000 + B.I * 100 + C.I * 10 + D.I AS VARCHAR(6)), %1, 'KRT02', 2, 1, 1, 0 "
                    "FROM (%2) A, (%2) B, (%2) C, (%2) D WHERE A.I < 2")
-               .arg(kSem, digits));
+               .arg(kConflictSem, digits));
   // A room conflict of one unit with each of them: the lookups go out at 901
   // codes, 901 more, and the last 200.
   QStringList texts;
   for (int i = 0; i < 2000; ++i) texts << QString("KRA001{#}K%1{#}{#}").arg(i);
   int lookups = 0;
-  const auto rows = BuildConflictRows(kSem, texts, [&](const QString& ASem, const QStringList& ACodes) {
+  const auto rows = BuildConflictRows(kConflictSem, texts, [&](const QString& ASem, const QStringList& ACodes) {
     ++lookups;
     return ReadConflictUnits(ASem, ACodes);
   });

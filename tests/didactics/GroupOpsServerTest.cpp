@@ -68,7 +68,7 @@
 
 namespace {
 
-constexpr const char* kSem = "20971";
+constexpr const char* kGroupOpsSem = "20971";
 constexpr const char* kOtherSem = "20972";
 const char* const kAlbums = "ALBUM BETWEEN 97201 AND 97204";
 
@@ -81,13 +81,13 @@ protected:
     DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20972, 20972, '2097/2098 letni', '20972')");
     TPseudoDicLibrary::Instance().Refresh();
     CreateTASettings();
-    TASettings()->CurSem = kSem;
+    TASettings()->CurSem = kGroupOpsSem;
     // Three students; the first has a second study record (fakultet 2).
     Student(97201, 1);
     Student(97201, 2);
     Student(97202, 1);
     Student(97203, 1);
-    for (const char* sem : {kSem, kOtherSem})
+    for (const char* sem : {kGroupOpsSem, kOtherSem})
       DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, SEMNO) SELECT UNV, ALBUM, DEGNO, %1, 1 FROM "
                        "E_STUDENTS WHERE %2")
                    .arg(sem, kAlbums));
@@ -278,17 +278,17 @@ TEST_P(GroupOpsServerTest, TheHeaderFlagsAskTheSemesterOnlyAtAllAndStopAtTheFirs
     const char* ListSem;  // the list's semester filter
     const char* Asked;    // the semester answered in the dialog ("" cancels; nullptr: none expected)
     bool Refuse97202;     // the header update of 97202 refused
-    const char* Changed;  // the headers of kSem changed ("album/fakultet")
+    const char* Changed;  // the headers of kGroupOpsSem changed ("album/fakultet")
     const char* Message;  // "info", "error" or "" (nothing)
   };
   const TCase cases[] = {
-      {"Niewymagane at Wszystkie", "mniExamsExempt", "EXAM_EXEMPT", 1, "0", kSem, false, "97201/1,97202/1,97203/1",
+      {"Niewymagane at Wszystkie", "mniExamsExempt", "EXAM_EXEMPT", 1, "0", kGroupOpsSem, false, "97201/1,97202/1,97203/1",
        "info"},
-      {"Niewymagane with the list's semester", "mniExamsExempt", "EXAM_EXEMPT", 1, kSem, nullptr, false,
+      {"Niewymagane with the list's semester", "mniExamsExempt", "EXAM_EXEMPT", 1, kGroupOpsSem, nullptr, false,
        "97201/1,97202/1,97203/1", "info"},
       {"the semester prompt cancelled", "mniExamsExempt", "EXAM_EXEMPT", 1, "0", "", false, "", ""},
-      {"stopped at the refused second", "mniExamsExempt", "EXAM_EXEMPT", 1, kSem, nullptr, true, "97201/1", "error"},
-      {"completion cards allowed", "mniPrintoutsAllowed", "PRINTOUT_ALLOWED", 0, "0", kSem, false,
+      {"stopped at the refused second", "mniExamsExempt", "EXAM_EXEMPT", 1, kGroupOpsSem, nullptr, true, "97201/1", "error"},
+      {"completion cards allowed", "mniPrintoutsAllowed", "PRINTOUT_ALLOWED", 0, "0", kGroupOpsSem, false,
        "97201/1,97202/1,97203/1", "info"},
   };
   for (const TCase& k : cases) {
@@ -309,7 +309,7 @@ TEST_P(GroupOpsServerTest, TheHeaderFlagsAskTheSemesterOnlyAtAllAndStopAtTheFirs
     }
     Server->Control("script-clear");
     EXPECT_EQ(answers.Semesters, k.Asked ? 1 : 0);
-    EXPECT_EQ(Records(QString("SEM = %1 AND %2 = %3").arg(kSem, k.Column, B(true)), "D_STDSEM"), k.Changed);
+    EXPECT_EQ(Records(QString("SEM = %1 AND %2 = %3").arg(kGroupOpsSem, k.Column, B(true)), "D_STDSEM"), k.Changed);
     // The other semester's headers stay as they were.
     EXPECT_EQ(Records(QString("SEM = %1 AND %2 = %3").arg(kOtherSem, k.Column, B(true)), "D_STDSEM"), "");
     const QString kind(k.Message);
@@ -339,7 +339,7 @@ TEST_P(GroupOpsServerTest, TheSurveyMarksTheHeaderOfTheSelectedStudyRecordOnly) 
       auto* sem = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue1"));
       auto* mark = dynamic_cast<TframeMonitValue*>(w.FindComponent("frameMonitValue2"));
       ASSERT_TRUE(sem && mark);
-      sem->Combo->SetSelectedKey(kSem);
+      sem->Combo->SetSelectedKey(kGroupOpsSem);
       mark->Combo->SetSelectedKey(k.Mark);
       if (*k.Mark == '1')
         UiTest::GrabToPng(&w, TestEnv::BinaryDir() + QString("/tests/didactics/survey-%1.png").arg(Postgres() ? "pg" : "fb"));
@@ -350,8 +350,8 @@ TEST_P(GroupOpsServerTest, TheSurveyMarksTheHeaderOfTheSelectedStudyRecordOnly) 
       Run(f, "mnieMakrSurveyDone");
     }
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 1").arg(kSem), "D_STDSEM"), k.Filled);
-    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 0").arg(kSem), "D_STDSEM"), *k.Mark == '0' ? "97201/1,97203/1" : "");
+    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 1").arg(kGroupOpsSem), "D_STDSEM"), k.Filled);
+    EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY = 0").arg(kGroupOpsSem), "D_STDSEM"), *k.Mark == '0' ? "97201/1,97203/1" : "");
     EXPECT_EQ(Records(QString("SEM = %1 AND SURVEY IS NOT NULL").arg(kOtherSem), "D_STDSEM"), "");
     EXPECT_EQ(Kind("info").size(), 1);
   }
@@ -368,7 +368,7 @@ TEST_P(GroupOpsServerTest, TheFinishDatesFromTheDiplomaDates) {
   for (int album : {97201, 97202, 97203}) {
     DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM) SELECT ID, %1 FROM E_STUDENTS WHERE UNV=1 AND ALBUM=%2 "
                      "AND DEGNO=1")
-                 .arg(kSem)
+                 .arg(kGroupOpsSem)
                  .arg(album));
     DirectOk(QString("INSERT INTO E_DISSERTATION_DATE (DISSERTATION_ID, DATE_TYPE, DATE_VALUE) SELECT D.ID, 3, "
                      "'2098-06-%1' FROM E_DISSERTATION D JOIN E_STUDENTS S ON D.STUD_ID = S.ID WHERE S.ALBUM=%2")
@@ -519,7 +519,7 @@ TEST_P(GroupOpsServerTest, TheGroupsEntryHoldsTogetherInOneTransaction) {
     const char* Kind;
   };
   const TCase cases[] = {
-      {"a refusal at the end", kSem, true, "", "error"},
+      {"a refusal at the end", kGroupOpsSem, true, "", "error"},
       {"not tied to a semester", "-1", false, "97201/1/-1/INF1A,97201/1/-1/INF1B,97203/1/-1/INF1A,97203/1/-1/INF1B",
        "info"},
   };
@@ -553,7 +553,7 @@ TEST_P(GroupOpsServerTest, TheGroupsEntryHoldsTogetherInOneTransaction) {
     Run(f, "mniWpisywanieDoGrup");
     Server->Control("script-clear");
     EXPECT_EQ(picks, 1);
-    EXPECT_EQ(first, kSem);
+    EXPECT_EQ(first, kGroupOpsSem);
     QStringList members;
     for (const auto& row : BodyRows(Server->Sql(QString("SELECT ALBUM || '/' || DEGNO || '/' || SEM || '/' || "
                                                         "TRIM(GRP_CD) FROM D_STDGRP WHERE %1 ORDER BY ALBUM, GRP_CD")
@@ -576,7 +576,7 @@ TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheC
   // 97201 has an operation of the other semester only; 97203 one of the
   // semester chosen.
   DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kOtherSem));
-  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97203), kSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97203), kGroupOpsSem));
   TDissertationGatewayFactory::SetUp("TDissertationGateway");
   TFrameDidStudentsList* f = Open(kOtherSem);
   Mark(f, {ID(97201), ID(97203)});
@@ -585,7 +585,7 @@ TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheC
   int dialogs = 0;
   UiTest::ModalResponder responder([&](TCustomForm& AForm) {
     // The semester, then the type.
-    EXPECT_TRUE(AnswerDictCombo(AForm, dialogs++ == 0 ? QString(kSem) : QString("1")))
+    EXPECT_TRUE(AnswerDictCombo(AForm, dialogs++ == 0 ? QString(kGroupOpsSem) : QString("1")))
         << AForm.ClassName().toStdString();
   });
   Run(f, "mniAddDissertation");
@@ -596,8 +596,8 @@ TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheC
   const auto count = [&](int AAlbum, const char* ASem) {
     return Value(QString("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = %1 AND SEM = %2").arg(ID(AAlbum), ASem));
   };
-  EXPECT_EQ(count(97201, kSem), "1");
-  EXPECT_EQ(count(97203, kSem), "1");
+  EXPECT_EQ(count(97201, kGroupOpsSem), "1");
+  EXPECT_EQ(count(97203, kGroupOpsSem), "1");
   EXPECT_EQ(count(97201, kOtherSem), "1");
 }
 
@@ -705,8 +705,8 @@ TEST_P(GroupOpsServerTest, TheStudentsWithoutRequiredTestsShownUntilTheNextRefre
   });
   DirectOk(QString("INSERT INTO EL_EXAM_TERMS (EXAM_DEF_ID, UNV, FAC, MJR, SSYS, STYP, SEMNO, SEM, LIMIT_ACCESS, DEL, "
                    "ARC) VALUES (%1, 1, 1, 1, 1, 1, 1, %2, %3, %4, %4)")
-               .arg(test, kSem, B(true), B(false)));
-  DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM) VALUES (%1, %2, %3)").arg(test, ID(97201), kSem));
+               .arg(test, kGroupOpsSem, B(true), B(false)));
+  DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM) VALUES (%1, %2, %3)").arg(test, ID(97201), kGroupOpsSem));
   TFrameDidStudentsList* f = Open();
   TLigGrid* g = f->gStudents;
   const auto albums = [g] {
@@ -727,9 +727,9 @@ TEST_P(GroupOpsServerTest, TheStudentsWithoutRequiredTestsShownUntilTheNextRefre
       {"cancelled", {}, false, {}, {}, before},
       {"nothing required", {"1", "1", "1", kOtherSem, "1", "1", "1"}, false, {"Brak studentów bez wymaganych testów!"},
        {}, before},
-      {"not shown", {"1", "1", "1", kSem, "1", "1", "1"}, false, {},
+      {"not shown", {"1", "1", "1", kGroupOpsSem, "1", "1", "1"}, false, {},
        {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, before},
-      {"shown", {"1", "1", "1", kSem, "1", "1", "1"}, true, {},
+      {"shown", {"1", "1", "1", kGroupOpsSem, "1", "1", "1"}, true, {},
        {"Istnieją studenci bez wymaganych testów (3)||Wyświetlić studentów na liście?"}, {"97201", "97202", "97203"}},
   };
   for (const TCase& k : cases) {
@@ -761,8 +761,8 @@ TEST_P(GroupOpsServerTest, TheStudentsWithoutRequiredTestsShownUntilTheNextRefre
 // "Promotor:": the teachers chosen in the pick list (names shown, IDs the
 // keys) narrow the list to the students whose theses they supervise.
 TEST_P(GroupOpsServerTest, ThePromoterFilterTakesTheTeachersChosenInThePickList) {
-  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kSem));
-  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97202), kSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97201), kGroupOpsSem));
+  DirectOk(QString("INSERT INTO E_DISSERTATION (STUD_ID, SEM, DISSERTATION_TYPE) VALUES (%1, %2, 1)").arg(ID(97202), kGroupOpsSem));
   const auto supervise = [&](int AAlbum, int ATeacher) {
     DirectOk(QString("INSERT INTO E_DISSERTATION_TCH (DISSERTATION_ID, TEACHER_ID, TEACHER_TYPE) SELECT ID, %1, 1 FROM "
                      "E_DISSERTATION WHERE STUD_ID = %2")
@@ -816,7 +816,7 @@ TEST_P(GroupOpsServerTest, TheTestFilterTakesTheTestsChosenInThePickListAndTheir
   const auto card = [&](int AAlbum, const QString& ATest, int AScore) {
     DirectOk(QString("INSERT INTO EL_EXAM_CARD (EXAM_DEF_ID, WHO_ID, SEM, START_TIME, END_TIME, SCORE, PASS_EXAM) "
                      "VALUES (%1, %2, %3, '2097-11-03 10:00:00', '2097-11-03 10:20:00', %4, %5)")
-                 .arg(ATest, ID(AAlbum), kSem)
+                 .arg(ATest, ID(AAlbum), kGroupOpsSem)
                  .arg(AScore)
                  .arg(B(AScore > 50)));
   };
@@ -1109,7 +1109,7 @@ TEST_P(GroupOpsServerTest, ThePermissionsApplyTheListsFilterAgain) {
 // The two printouts: the kinds of templates chosen, the list's variables
 // the templates read, and the variable groups gone afterwards.
 TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
-  TFrameDidStudentsList* f = Open(kSem);
+  TFrameDidStudentsList* f = Open(kGroupOpsSem);
   Mark(f, {ID(97201), ID(97202)});
   QStringList kinds;
   QMap<QString, QString> seen;
@@ -1150,7 +1150,7 @@ TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
   EXPECT_EQ(kinds, QStringList{"1/1"});
   EXPECT_EQ(seen.value("PRN_STUDENTS_WHERE"), f->gStudents->SQL_SelectionWhere());
   EXPECT_EQ(seen.value("PRN_STUDENTS_TABLE"), f->gStudents->SQL_Table);
-  EXPECT_EQ(seen.value("PRN_STUDENTS_SEM"), kSem);
+  EXPECT_EQ(seen.value("PRN_STUDENTS_SEM"), kGroupOpsSem);
   EXPECT_EQ(seen.value("PRN_STUDENTS_PREFIX"), "SEM.");
   EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_WHERE"), nullptr);
   EXPECT_EQ(TVariableCUBE::Instance().FindVariable("PRN_STUDENTS_TABLE"), nullptr);
@@ -1228,7 +1228,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
          date(W.dpSemRegdate, "2097-10-01");
          tick(W.cbSemEndDateToggle);
        },
-       {{26, "2"}, {27, kSem}, {30, "2097-10-01"}, {31, "-"}, {11, ""}},
+       {{26, "2"}, {27, kGroupOpsSem}, {30, "2097-10-01"}, {31, "-"}, {11, ""}},
        "",
        {},
        2,
@@ -1299,7 +1299,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
       // The raise in both places, and the header 97202 lacks made first.
       {"a raised semester and a generated header",
        [&](TfrmDidStudentsChangeData& W) {
-         DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = 97202 AND SEM = %1").arg(kSem));
+         DirectOk(QString("DELETE FROM D_STDSEM WHERE ALBUM = 97202 AND SEM = %1").arg(kGroupOpsSem));
          tick(W.chbChangeSemHeader);
          tick(W.ocbIncSemNo);
          tick(W.ocbGenSemHdr);
@@ -1336,7 +1336,7 @@ TEST_P(GroupOpsServerTest, TheGroupChangeOfStudentData) {
         auto* w = dynamic_cast<TfrmDidStudentsChangeData*>(&AForm);
         ASSERT_NE(w, nullptr) << AForm.ClassName().toStdString();
         ++windows;
-        EXPECT_EQ(w->ocbSem->SelectedKey(), kSem);
+        EXPECT_EQ(w->ocbSem->SelectedKey(), kGroupOpsSem);
         EXPECT_FALSE(w->btnSave->Enabled());
         k.Set(*w);
         EXPECT_TRUE(w->btnSave->Enabled());
@@ -1442,7 +1442,7 @@ protected:
     for (const auto& [degno, code] : {std::pair{1, "K1"}, {1, "K2"}, {1, "K3"}, {2, "K2"}})
       DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, FAC, MJR, HR) VALUES ('U-%1', "
                        "%2, '%1', 1, 97201, %3, 1, 1, 30)")
-                   .arg(code, kSem)
+                   .arg(code, kGroupOpsSem)
                    .arg(degno));
     DirectOk("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND) SELECT ID, 1, 5, 1 FROM D_COURSES WHERE ALBUM = "
              "97201 AND DEGNO = 1 AND OFR_CD = 'K1'");
@@ -1599,7 +1599,7 @@ TEST_P(StudentMovesTest, TheMajorChangedIntoANewStudyRecord) {
         d.frameGeneral->DoShowAdd(major, "1", "1", "1", "1");
         EXPECT_EQ(d.eDegno->Text(), "3");
         d.ocbMoveCourses->SelectItemByKey(int(mcmAll));
-        d.ocbSemester->SelectItemByKey(kSem);
+        d.ocbSemester->SelectItemByKey(kGroupOpsSem);
         d.chbClose->SetChecked(true);
         d.dpFinishDate->SetIBDate("2098-02-28");
         d.btnOK->Click();

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char* kSem = "20991";
+constexpr const char* kRegistrationSem = "20991";
 
 class RegistrationServerTest : public DidListTest {
 protected:
@@ -54,7 +54,7 @@ protected:
       DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, SEMNO) VALUES "
                        "(1, %1, 1, %2, 1, %3, 0, 0, 1)")
                    .arg(album)
-                   .arg(kSem)
+                   .arg(kRegistrationSem)
                    .arg(album == 97003 ? 2 : 1));
     DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('ZAP01', 'Zapisy', 'Zap', 1, 1, 0, 3)");
     for (int form : {1, 2})
@@ -64,10 +64,10 @@ protected:
                    .arg(form * 15));
     DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, CLOSING, DUNV, DFAC, DINS, NMAX) VALUES "
                      "('ZAP-001', %1, 'ZAP01', 2, 2, 1, 1, 0, 0)")
-                 .arg(kSem));
+                 .arg(kRegistrationSem));
     DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX, MAIN, TEACHES) VALUES ('ZAP-001', %1, 'T001', "
                      "30, 1, %2, %2)")
-                 .arg(kSem, Postgres() ? "true" : "'T'"));
+                 .arg(kRegistrationSem, Postgres() ? "true" : "'T'"));
     Template = QString::number(AP::Session().VerTemplCD());
   }
   void TearDown() override {
@@ -78,8 +78,8 @@ protected:
       Direct("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 97001 AND 97003");
       Direct("DELETE FROM D_STDGRP WHERE ALBUM BETWEEN 97001 AND 97003");
       Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 97001 AND 97003");
-      Direct(QString("DELETE FROM D_UTSTCH WHERE SEM=%1").arg(kSem));
-      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kSem));
+      Direct(QString("DELETE FROM D_UTSTCH WHERE SEM=%1").arg(kRegistrationSem));
+      Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kRegistrationSem));
       Direct("DELETE FROM D_OFRFRM WHERE OFR_CD='ZAP01'");
       Direct("DELETE FROM D_OFFER WHERE CODE='ZAP01'");
       Direct("DELETE FROM D_MJRSETDEF WHERE MJRSET_CD='ZAPM'");
@@ -93,10 +93,10 @@ protected:
     DidListTest::TearDown();
   }
   QStringList Entry(int AAlbum, const QString& ACode = "ZAP-001", const QString& AExtra = "") const {
-    return {"1", QString::number(AAlbum), "1", kSem, ACode, AExtra};
+    return {"1", QString::number(AAlbum), "1", kRegistrationSem, ACode, AExtra};
   }
   QString EntryCount(int AAlbum) {
-    return DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=%1 AND SEM=%2").arg(AAlbum).arg(kSem));
+    return DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=%1 AND SEM=%2").arg(AAlbum).arg(kRegistrationSem));
   }
   QString Template;
 };
@@ -203,7 +203,7 @@ TEST_P(RegistrationServerTest, EachRefusalIsAskedAndAnswered) {
     Msgs->Clear();
     Msgs->Answers = {c.Choice == 1};
     QString ignore = "Z003:", once;
-    const int answer = HandleRegistrationError(nullptr, "1", c.Error, "ZAP-001", true, true, ignore, once, kSem, "1",
+    const int answer = HandleRegistrationError(nullptr, "1", c.Error, "ZAP-001", true, true, ignore, once, kRegistrationSem, "1",
                                                "97001", "1");
     EXPECT_EQ(answer, c.Answer);
     EXPECT_EQ(shown, c.Dialog);
@@ -234,7 +234,7 @@ TEST_P(RegistrationServerTest, EachRefusalIsAskedAndAnswered) {
     f.bbOK->Click();
   });
   QString ignore, once;
-  EXPECT_EQ(HandleRegistrationError(nullptr, "2", "Z000:{$}Z008:", "ZAP01", true, false, ignore, once, kSem, "1",
+  EXPECT_EQ(HandleRegistrationError(nullptr, "2", "Z000:{$}Z008:", "ZAP01", true, false, ignore, once, kRegistrationSem, "1",
                                     "97001", "1"),
             1);
   EXPECT_EQ(ignore, "Z008:");
@@ -260,7 +260,7 @@ TEST_P(RegistrationServerTest, ChoicesARunOfOneEntryOrOneStudentCannotOffer) {
     });
     QString ignore, once;
     EXPECT_EQ(HandleRegistrationError(nullptr, "1", "Z000:{$}Z001:ZAP01", "ZAP-001", c.ManyEntries, c.ManyStudents,
-                                      ignore, once, kSem, "1", "97001", "1"),
+                                      ignore, once, kRegistrationSem, "1", "97001", "1"),
               4);
   }
 }
@@ -268,10 +268,10 @@ TEST_P(RegistrationServerTest, ChoicesARunOfOneEntryOrOneStudentCannotOffer) {
 // ---------------------------------------------------------------- runs through the stand-in
 
 TEST_P(RegistrationServerTest, IgnoredForTheRunReachesEveryLaterRequestWithoutTheDialog) {
-  DirectOk(QString("UPDATE D_UNITS SET NMAX=1 WHERE SEM=%1").arg(kSem));
+  DirectOk(QString("UPDATE D_UNITS SET NMAX=1 WHERE SEM=%1").arg(kRegistrationSem));
   DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, DEL) VALUES ('ZAP-001', %1, 'ZAP01', "
                    "1, 97009, 1, %2)")
-               .arg(kSem, Postgres() ? "false" : "'N'"));
+               .arg(kRegistrationSem, Postgres() ? "false" : "'N'"));
   int dialogs = 0;
   UiTest::ModalResponder responder([&](TCustomForm& AForm) {
     auto& f = dynamic_cast<TfrmDidRecError&>(AForm);
@@ -297,16 +297,16 @@ TEST_P(RegistrationServerTest, IgnoredForTheRunReachesEveryLaterRequestWithoutTh
   EXPECT_EQ(DirectValue(QString("SELECT TRIM(OFR_CD) || '/' || FRM_CD || '/' || CLOSING || '/' || TRIM(TCH_CD) || '/' || "
                                 "CAST(HR AS INTEGER) || '/' || CAST(CP AS INTEGER) || '/' || MJR || '/' || REGKIND || '/' || REM "
                                 "FROM D_COURSES WHERE ALBUM=97001 AND SEM=%1")
-                            .arg(kSem)),
+                            .arg(kRegistrationSem)),
             "ZAP01/2/2/T001/30/3/1/1/0");
-  EXPECT_EQ(DirectValue(QString("SELECT NSTUD || '/' || NASS FROM D_UNITS WHERE SEM=%1").arg(kSem)), "2/1");
+  EXPECT_EQ(DirectValue(QString("SELECT NSTUD || '/' || NASS FROM D_UNITS WHERE SEM=%1").arg(kRegistrationSem)), "2/1");
 }
 
 TEST_P(RegistrationServerTest, IgnoredForOneEntryResendsBothCodesAndIsForgottenAfterIt) {
   // Student 97003 is outside the destination majors and has an unpaid entry.
   DirectOk("INSERT INTO D_MJRSET (CODE, NAME) VALUES ('ZAPM', 'ZAPM')");
   DirectOk("INSERT INTO D_MJRSETDEF (MJRSET_CD, UNV, FAC, MJR) VALUES ('ZAPM', 1, 1, 1)");
-  DirectOk(QString("UPDATE D_UNITS SET MJRSET_DEST='ZAPM' WHERE SEM=%1").arg(kSem));
+  DirectOk(QString("UPDATE D_UNITS SET MJRSET_DEST='ZAPM' WHERE SEM=%1").arg(kRegistrationSem));
   DirectOk(QString("INSERT INTO D_COURSES (SEM, OFR_CD, UNV, ALBUM, DEGNO, DEL, UNPAID) VALUES (20231, 'MAT01', 1, 97003, "
                    "1, %1, %2)")
                .arg(Postgres() ? "false" : "'N'", Postgres() ? "true" : "'T'"));
@@ -333,7 +333,7 @@ TEST_P(RegistrationServerTest, IgnoredForOneEntryResendsBothCodesAndIsForgottenA
   // The next entry of the run starts from the run's list alone.
   DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, MJRSET_DEST) VALUES ('ZAP-002', %1, "
                    "'ZAP01', 1, 1, 1, 0, 'ZAPM')")
-               .arg(kSem));
+               .arg(kRegistrationSem));
   ClearLog();
   reasons.clear();
   UiTest::ModalResponder skip([&](TCustomForm& AForm) {
@@ -362,7 +362,7 @@ TEST_P(RegistrationServerTest, EachCheckFromItsDataAndSkippedWhenListed) {
       {"Z001",
        [&] {
          DirectOk(QString("INSERT INTO D_COURSES (SEM, OFR_CD, UNV, ALBUM, DEGNO, DEL) VALUES (%1, 'ZAP01', 1, 97001, 1, %2)")
-                      .arg(kSem, f));
+                      .arg(kRegistrationSem, f));
        },
        "Z000:{$}Z001:ZAP01", "ZAP-001"},
       {"Z002",
@@ -385,7 +385,7 @@ TEST_P(RegistrationServerTest, EachCheckFromItsDataAndSkippedWhenListed) {
        [&] {
          DirectOk("INSERT INTO D_GRPSET (CODE, NAME) VALUES ('ZAPG', 'ZAPG')");
          DirectOk("INSERT INTO D_GRPSETDEF (GRPSET_CD, GRP_CD) VALUES ('ZAPG', 'GZ1')");
-         DirectOk(QString("UPDATE D_UNITS SET GRPSET_DEST='ZAPG' WHERE SEM=%1").arg(kSem));
+         DirectOk(QString("UPDATE D_UNITS SET GRPSET_DEST='ZAPG' WHERE SEM=%1").arg(kRegistrationSem));
        },
        "Z000:{$}Z006:ZAP-001", "ZAP-001"},
       {"Z007",
@@ -393,22 +393,22 @@ TEST_P(RegistrationServerTest, EachCheckFromItsDataAndSkippedWhenListed) {
          DirectOk("INSERT INTO D_GRPSET (CODE, NAME) VALUES ('ZAPG', 'ZAPG')");
          DirectOk("INSERT INTO D_GRPSETDEF (GRPSET_CD, GRP_CD) VALUES ('ZAPG', 'GZ1')");
          DirectOk(QString("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 97001, 1, -1, 'GZ1')"));
-         DirectOk(QString("UPDATE D_UNITS SET GRPSET_REST='ZAPG' WHERE SEM=%1").arg(kSem));
+         DirectOk(QString("UPDATE D_UNITS SET GRPSET_REST='ZAPG' WHERE SEM=%1").arg(kRegistrationSem));
        },
        "Z000:{$}Z007:ZAP-001", "ZAP-001"},
       {"Z008",
        [&] {
-         DirectOk(QString("UPDATE D_UNITS SET NMAX=1 WHERE SEM=%1").arg(kSem));
+         DirectOk(QString("UPDATE D_UNITS SET NMAX=1 WHERE SEM=%1").arg(kRegistrationSem));
          DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, OFR_CD, UNV, ALBUM, DEGNO, DEL) VALUES ('ZAP-001', %1, "
                           "'ZAP01', 1, 97002, 1, %2)")
-                      .arg(kSem, f));
+                      .arg(kRegistrationSem, f));
        },
        "Z000:{$}Z008:", "ZAP-001"},
       {"Z009", [&] { DirectOk("DELETE FROM D_STDSEM WHERE ALBUM=97001"); }, "Z000:{$}Z009:20991", "ZAP-001"},
       {"B030",
        [&] {
          DirectOk("DELETE FROM D_STDSEM WHERE ALBUM=97001");
-         DirectOk(QString("UPDATE G_CONFIG SET CURSEM=%1").arg(kSem));
+         DirectOk(QString("UPDATE G_CONFIG SET CURSEM=%1").arg(kRegistrationSem));
        },
        "B030:Brak nagłówka semestru", "ZAP-001"},
       {"B023", [] {}, "B023:Brak zajęć o podanym kodzie", "ZAP-099"},
@@ -433,41 +433,41 @@ TEST_P(RegistrationServerTest, EachCheckFromItsDataAndSkippedWhenListed) {
     Direct("DELETE FROM D_STDGRP WHERE ALBUM BETWEEN 97001 AND 97003");
     Direct("DELETE FROM D_GRPSETDEF WHERE GRPSET_CD='ZAPG'");
     Direct("DELETE FROM D_GRPSET WHERE CODE='ZAPG'");
-    Direct(QString("UPDATE D_UNITS SET NMAX=0, GRPSET_DEST=NULL, GRPSET_REST=NULL WHERE SEM=%1").arg(kSem));
+    Direct(QString("UPDATE D_UNITS SET NMAX=0, GRPSET_DEST=NULL, GRPSET_REST=NULL WHERE SEM=%1").arg(kRegistrationSem));
     DirectOk("UPDATE G_CONFIG SET CURSEM=" + (currentSem.isEmpty() ? QString("NULL") : currentSem));
     if (DirectValue("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=97001") == "0")
       DirectOk(QString("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SPC, SPZ, SEMNO) VALUES (1, 97001, 1, %1, "
                        "1, 1, 0, 0, 1)")
-                   .arg(kSem));
+                   .arg(kRegistrationSem));
   }
   // No such student; another user's template is refused.
   QString reply;
-  SQLCourseEnrollment("1", {Template, "1", "97999", "1", kSem, "ZAP-001", "", ""}, reply);
+  SQLCourseEnrollment("1", {Template, "1", "97999", "1", kRegistrationSem, "ZAP-001", "", ""}, reply);
   EXPECT_TRUE(reply.startsWith("ERROR{#}B022:")) << reply.toStdString();
-  SQLCourseEnrollment("1", {QString::number(Template.toInt() + 1), "1", "97001", "1", kSem, "ZAP-001", "", ""}, reply);
+  SQLCourseEnrollment("1", {QString::number(Template.toInt() + 1), "1", "97001", "1", kRegistrationSem, "ZAP-001", "", ""}, reply);
   EXPECT_TRUE(reply.contains("Szablon uprawnień")) << reply.toStdString();
   EXPECT_EQ(EntryCount(97001), "0");
 }
 
 TEST_P(RegistrationServerTest, ACourseWithoutAFormGivesOneEntryPerForm) {
   QString reply;
-  SQLCourseEnrollment("2", {Template, "1", "97001", "1", kSem, "ZAP01", "", ""}, reply);
+  SQLCourseEnrollment("2", {Template, "1", "97001", "1", kRegistrationSem, "ZAP01", "", ""}, reply);
   EXPECT_EQ(reply, "OK{#}");
   EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=97001 AND SEM=%1 AND UTS_CD IS NULL AND "
                                 "REGKIND=2")
-                            .arg(kSem)),
+                            .arg(kRegistrationSem)),
             "2");
   EXPECT_EQ(DirectValue(QString("SELECT CAST(SUM(HR) AS INTEGER) || '/' || SUM(CLOSING) FROM D_COURSES WHERE ALBUM=97001 "
                                 "AND SEM=%1")
-                            .arg(kSem)),
+                            .arg(kRegistrationSem)),
             "45/3");
   // The form and teacher of the course entry editor: that form alone.
-  SQLCourseEnrollment("2", {Template, "1", "97002", "1", kSem, "ZAP01", "2:T001", ""}, reply);
+  SQLCourseEnrollment("2", {Template, "1", "97002", "1", kRegistrationSem, "ZAP01", "2:T001", ""}, reply);
   EXPECT_EQ(reply, "OK{#}");
-  EXPECT_EQ(DirectValue(QString("SELECT FRM_CD || '/' || TRIM(TCH_CD) FROM D_COURSES WHERE ALBUM=97002 AND SEM=%1").arg(kSem)),
+  EXPECT_EQ(DirectValue(QString("SELECT FRM_CD || '/' || TRIM(TCH_CD) FROM D_COURSES WHERE ALBUM=97002 AND SEM=%1").arg(kRegistrationSem)),
             "2/T001");
   // Registered already: the course's check.
-  SQLCourseEnrollment("2", {Template, "1", "97001", "1", kSem, "ZAP01", "", ""}, reply);
+  SQLCourseEnrollment("2", {Template, "1", "97001", "1", kRegistrationSem, "ZAP01", "", ""}, reply);
   EXPECT_EQ(reply, "ERROR{#}Z000:{$}Z001:ZAP01{#}");
 }
 

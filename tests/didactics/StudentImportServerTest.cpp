@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kSem = "20991";
+constexpr const char* kImportSem = "20991";
 const QString kTitle = QString::fromLatin1(StudentCSVImportHeader);
 
 class StudentImportServerTest : public DidListTest {
@@ -46,13 +46,13 @@ protected:
     DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20991, 20991, '2099/2100 zimowy', '20991')");
     TPseudoDicLibrary::Instance().Refresh();
     CreateTASettings();
-    TASettings()->CurSem = kSem;
+    TASettings()->CurSem = kImportSem;
     InstallRegistrationErrorHandling();
     DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS, SEMKIND) VALUES ('IMP01', 'Import', 'Imp', 1, 1, 0, 3)");
     DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CP, HR, CLOSING) VALUES ('IMP01', 1, 2, 15, 1)");
     DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, CLOSING, DUNV, DFAC, DINS, NMAX) VALUES "
                      "('IMP001', %1, 'IMP01', 1, 1, 1, 1, 0, 0)")
-                 .arg(kSem));
+                 .arg(kImportSem));
     // Students already in the database.
     Student(96002, 1, "NOWAK", "JAN", 1, 0, 1);
     Student(96003, 1, "WIŚNIEWSKI", "PIOTR", 1, 0, 2);
@@ -77,7 +77,7 @@ protected:
     Direct("DELETE FROM D_COURSES WHERE ALBUM BETWEEN 96001 AND 96099");
     Direct("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 96001 AND 96099");
     Direct("DELETE FROM E_STUDENTS WHERE ALBUM BETWEEN 96001 AND 96099");
-    Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kSem));
+    Direct(QString("DELETE FROM D_UNITS WHERE SEM=%1").arg(kImportSem));
     Direct("DELETE FROM D_OFRFRM WHERE OFR_CD='IMP01'");
     Direct("DELETE FROM D_OFFER WHERE CODE='IMP01'");
     Direct("DELETE FROM DIC_SEM WHERE CD=20991");
@@ -113,7 +113,7 @@ protected:
         QString("SELECT %1 FROM E_STUDENTS WHERE ALBUM=%2 AND DEGNO=%3").arg(AColumns).arg(AAlbum).arg(ADegno));
   }
   QString Entries(int AAlbum) {
-    return DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=%1 AND SEM=%2").arg(AAlbum).arg(kSem));
+    return DirectValue(QString("SELECT COUNT(*) FROM D_COURSES WHERE ALBUM=%1 AND SEM=%2").arg(AAlbum).arg(kImportSem));
   }
   QString ReadFile(const QString& APath) {
     QFile f(APath);
@@ -198,7 +198,7 @@ TEST_P(StudentImportServerTest, TheFixtureFileAgainstItsErrorFileAndSummary) {
   EXPECT_EQ(Row(96001, "YEARNO"), "1");
   EXPECT_EQ(Row(96001, "UNV_REGPOS"), "12");  // 12,5 to even
   EXPECT_TRUE(Row(96001, "BIRTH_DATE").startsWith("2001-02-03")) << Row(96001, "BIRTH_DATE").toStdString();
-  EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=96001 AND SEM=%1").arg(kSem)), "1");
+  EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM=96001 AND SEM=%1").arg(kImportSem)), "1");
   EXPECT_EQ(Entries(96001), "1");
   // The apostrophe comes as a backquote; the surname's last letter is no "A".
   EXPECT_EQ(Row(96008, "NAME"), "D`ARC");
@@ -455,7 +455,7 @@ TEST_P(StudentImportServerTest, OptionsDialogGivesItsChoicesAndCancels) {
     TStudentCSVImportOptions o;
     EXPECT_EQ(AskImportStudOptions(nullptr, o), c.Ok);
     EXPECT_EQ(caption, "Dydaktyka: Import studentów i wpisów");
-    EXPECT_EQ(sem.trimmed(), kSem);
+    EXPECT_EQ(sem.trimmed(), kImportSem);
     if (!c.Ok) continue;
     EXPECT_EQ(o.Level, c.Level);
     EXPECT_EQ(o.MakeMissingSemHead, c.Heads);

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kSem = 20262;
+constexpr int kEditorSem = 20262;
 
 class UnitEditorServerTest : public DidListTest {
 protected:
@@ -61,19 +61,19 @@ protected:
     DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, CLOSING, KIND, SEX, NMIN, NMAX, "
                      "MAXASS, GRPSET_DEST, LOCK, UNV_LINE) VALUES ('KRU  1', %1, 'KRU01', 1, 1, 1, 0, 1, 1, 1, 1, 20, 20, "
                      "'INF1', %2, %3)")
-                 .arg(kSem)
+                 .arg(kEditorSem)
                  .arg(B(false), B(true)));
     DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, CLOSING, KIND, SEX, NMIN, NMAX, "
                      "MAXASS, GRPSET_DEST) VALUES ('KRU  2', %1, 'KRU01', 1, 1, 1, 0, 1, 1, 1, 1, 20, 20, 'INF1')")
-                 .arg(kSem));
-    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR) VALUES ('KRU  1', %1, 'T1', 30)").arg(kSem));
+                 .arg(kEditorSem));
+    DirectOk(QString("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR) VALUES ('KRU  1', %1, 'T1', 30)").arg(kEditorSem));
     DirectOk(QString("INSERT INTO D_UTSDAY (UTS_CD, SEM, IDX, DOW, TMFROM, TMTO, REM, OBJ_CD, PLC_CD, CHANGE_USER) "
                      "VALUES ('KRU  1', %1, 1, 2, '08:00', '09:30', 'sala, parter', 'A1', NULL, 3)")
-                 .arg(kSem));
+                 .arg(kEditorSem));
     for (int album : {9001, 9002, 9003})
       DirectOk(QString("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, CLOSING, UNV, ALBUM, DEGNO) VALUES "
                        "('KRU  1', %1, %2, 'KRU01', 1, 1, 1, %3, 1)")
-                   .arg(kSem)
+                   .arg(kEditorSem)
                    .arg(B(album == 9003))
                    .arg(album));
   }
@@ -93,13 +93,13 @@ protected:
     DidListTest::TearDown();
   }
   QString B(bool AValue) const { return Postgres() ? (AValue ? "true" : "false") : (AValue ? "'T'" : "'N'"); }
-  QString Id(const char* ACode, int ASem = kSem) {
+  QString Id(const char* ACode, int ASem = kEditorSem) {
     return DirectValue(QString("SELECT ID FROM D_UNITS WHERE CODE = '%1' AND SEM = %2").arg(ACode).arg(ASem)).trimmed();
   }
   TfrmDidUnitsAE* Open(const QString& AKey) {
     Editor = Make<TfrmDidUnitsAE>(nullptr);
     Editor->WinType = AKey.isEmpty() ? wtAdd : wtEdit;
-    Editor->ReadFromTable(AKey, QString::number(kSem));
+    Editor->ReadFromTable(AKey, QString::number(kEditorSem));
     UiTest::ShowAndWait(Editor);
     return Editor;
   }
@@ -116,7 +116,7 @@ protected:
                      .trimmed();
     return out;
   }
-  QString Unit(const char* AColumns, const char* ACode = "KRU  1", int ASem = kSem) {
+  QString Unit(const char* AColumns, const char* ACode = "KRU  1", int ASem = kEditorSem) {
     return DirectValue(QString("SELECT %1 FROM D_UNITS WHERE CODE = '%2' AND SEM = %3").arg(AColumns, ACode).arg(ASem))
         .trimmed();
   }
@@ -214,7 +214,7 @@ TEST_P(UnitEditorServerTest, TheCodeChangeMovesWhatHoldsTheClass) {
     EXPECT_EQ(DirectValue(QString("SELECT COUNT(*) FROM %1 WHERE UTS_CD = 'KRU  9'").arg(t)).trimmed(), "1") << t;
   EXPECT_EQ(Entries("KRU  9"), QStringList({"9001:KRU01:1:1", "9002:KRU01:1:1", "9003:KRU01:1:1"}));
   EXPECT_EQ(Editor->eCode->Text(), "KRU-9");
-  EXPECT_EQ(Editor->FDBRec->Key(), QString("SEM='%1' and CODE='KRU  9'").arg(kSem));
+  EXPECT_EQ(Editor->FDBRec->Key(), QString("SEM='%1' and CODE='KRU  9'").arg(kEditorSem));
   // Refused at the question: the record's code back in the field.
   Answers = {{"Zostało zmienione pole kluczowe", false}};
   Editor->eCode->SetEnabled(true);
@@ -329,13 +329,13 @@ TEST_P(UnitEditorServerTest, ASimilarClass) {
 TEST_P(UnitEditorServerTest, ThePlannersTemporaryClass) {
   DirectOk(QString("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, GRPSET_DEST) VALUES ('KRUXXX', "
                    "%1, 'KRU01', 1, 1, 1, 0, 'INF1')")
-               .arg(kSem));
+               .arg(kEditorSem));
   Editor = Make<TfrmDidUnitsAE>(nullptr);
   Editor->UnitWinMode = uwmGPI;
   Editor->WinType = wtEdit;
   Editor->HiddenCODE = "KRUXXX";
   Editor->EditTmpCode = true;
-  Editor->ReadFromTable(QString("SEM='%1' and CODE='KRUXXX'").arg(kSem), QString::number(kSem), "KRU  4");
+  Editor->ReadFromTable(QString("SEM='%1' and CODE='KRUXXX'").arg(kEditorSem), QString::number(kEditorSem), "KRU  4");
   UiTest::ShowAndWait(Editor);
   EXPECT_EQ(Editor->eCode->Text(), "KRU-4") << "the proposed code, never the temporary one";
   EXPECT_EQ(Editor->Caption(), "Dydaktyka: dodawanie nowych zajęć");
@@ -349,7 +349,7 @@ TEST_P(UnitEditorServerTest, TheListOpensTheEditor) {
   auto* list = Make<TfrmDidUnitsList>(nullptr, false, fsNormal);
   UiTest::ShowAndWait(list);
   TFrameUnitsList* f = list->FrameUnitsList;
-  f->ChangeActualSemeser(kSem);
+  f->ChangeActualSemeser(kEditorSem);
   f->ApplyFilter();
   for (int i = 0; i < 100 && f->gUnits->CachedRowsCurrent() == 0; ++i) UiTest::ProcessEvents();
   ASSERT_GT(f->gUnits->CachedRowsCurrent(), 0);
@@ -368,8 +368,8 @@ TEST_P(UnitEditorServerTest, TheListOpensTheEditor) {
     f->LigNavButtonClick(onbEdit);
     f->LigNavButtonClick(onbInsert);
   }
-  EXPECT_EQ(seen, QStringList({QString("Dydaktyka: edycja zajęć|%1").arg(kSem),
-                               QString("Dydaktyka: dodawanie nowych zajęć|%1").arg(kSem)}));
+  EXPECT_EQ(seen, QStringList({QString("Dydaktyka: edycja zajęć|%1").arg(kEditorSem),
+                               QString("Dydaktyka: dodawanie nowych zajęć|%1").arg(kEditorSem)}));
   list->Free();
 }
 
@@ -422,7 +422,7 @@ TEST_P(UnitEditorServerTest, PreviousAndNextFollowTheList) {
   auto* list = Make<TfrmDidUnitsList>(nullptr, false, fsNormal);
   UiTest::ShowAndWait(list);
   TFrameUnitsList* f = list->FrameUnitsList;
-  f->ChangeActualSemeser(kSem);
+  f->ChangeActualSemeser(kEditorSem);
   f->ApplyFilter();
   TLigGrid* g = f->gUnits;
   for (int i = 0; i < 200 && g->CachedRowsCurrent() < 2; ++i) UiTest::ProcessEvents();
@@ -432,7 +432,7 @@ TEST_P(UnitEditorServerTest, PreviousAndNextFollowTheList) {
   Editor = Make<TfrmDidUnitsAE>(nullptr);
   Editor->WinType = wtEdit;
   Editor->LigGrid = g;
-  Editor->ReadFromTable("ID=" + id(1), QString::number(kSem));
+  Editor->ReadFromTable("ID=" + id(1), QString::number(kEditorSem));
   UiTest::ShowAndWait(Editor);
   const auto shown = [this] { return Editor->FDBRec->GetValue("ID").trimmed(); };
 
@@ -453,7 +453,7 @@ TEST_P(UnitEditorServerTest, PreviousAndNextFollowTheList) {
   Answers = {{"Dane były zmieniane. Anulować zmiany?", true}};
   const int last = g->CachedRowsCurrent();
   g->SelectCell(1, last);
-  Editor->ReadFromTable("ID=" + id(last), QString::number(kSem));
+  Editor->ReadFromTable("ID=" + id(last), QString::number(kEditorSem));
   Editor->Step(false);
   EXPECT_EQ(shown(), id(last));
   EXPECT_EQ(Said.filter("koniec zbioru rekordów przechowywanych w pamięci").size(), 1);
