@@ -55,7 +55,7 @@ protected:
   UiTest::MessageCapture Boxes;
 };
 
-std::string Dialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
+std::string BindingsDialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
 
 TEST_P(BindingsServerTest, OneBindingPerFieldWhateverItsLetterCase) {
   auto rec = Read();
@@ -205,6 +205,6 @@ TEST_P(BindingsServerTest, WindowsReachOnlyTheirOwnLivingControls) {
   EXPECT_TRUE(Boxes.Calls().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, BindingsServerTest, ::testing::Values(false, true), Dialect);
+INSTANTIATE_TEST_SUITE_P(Dialects, BindingsServerTest, ::testing::Values(false, true), BindingsDialect);
 
 }  // namespace

@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Dialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
+std::string EditDialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
 
 class LigGridEditServerTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -249,6 +249,6 @@ TEST_P(LigGridEditServerTest, StudentsBrowsedEditedInsertedAndDeleted) {
   Env.Direct("DELETE FROM E_STUDENTS WHERE UNV = 3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, LigGridEditServerTest, ::testing::Values(false, true), Dialect);
+INSTANTIATE_TEST_SUITE_P(Dialects, LigGridEditServerTest, ::testing::Values(false, true), EditDialect);
 
 }  // namespace

@@ -91,7 +91,7 @@ protected:
   UiTest::MessageCapture Boxes;
 };
 
-std::string Dialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
+std::string SortDialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
 
 // Every row's conditions under the scheme S of four, each a test of its own so
 // that the shards spread them.
@@ -177,6 +177,6 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByANullsLastThenB) { CheckScheme(2); }
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenANullsLast) { CheckScheme(3); }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), Dialect);
+INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), SortDialect);
 
 }  // namespace
