@@ -31,10 +31,6 @@
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
-// The embedded interpreter of the points recount keeps its memory for the
-// life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
-
 namespace {
 
 // The ten candidates of totals 10 to 100, and the list with ties and totals missing.

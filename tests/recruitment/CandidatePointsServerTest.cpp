@@ -47,8 +47,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
-
 namespace {
 
 TEST(CertificateMean, MarksSplitAtSlashesAndBlanks) {

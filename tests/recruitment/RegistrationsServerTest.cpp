@@ -58,9 +58,6 @@
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
 
-// The move scores with the embedded Python, which keeps its interpreter.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
-
 namespace {
 
 class RegistrationsServerTest : public RecruitmentServerTest {

@@ -20,6 +20,8 @@
 #include "shell/tools/taStudentFields.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
 
+// The embedded Python keeps its interpreter for the life of the process;
+// this one definition serves the folder's whole test binary.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
 
 namespace {
