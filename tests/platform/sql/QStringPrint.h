@@ -1,6 +1,4 @@
 #pragma once
-// Readable QString values in GoogleTest failure messages.
-#include <QString>
-#include <ostream>
-
-inline void PrintTo(const QString& AValue, std::ostream* AOut) { *AOut << '"' << AValue.toStdString() << '"'; }
+// Readable QString values in GoogleTest failure messages: the one definition
+// of the tests (one binary may take both headers).
+#include "tests/foundation/text/QStringPrint.h"
