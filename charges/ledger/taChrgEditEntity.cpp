@@ -48,6 +48,19 @@ const QString EeTakenText =
 QString EeCell(TLigGrid* AGrid, const char* AName, int ARow) { return AGrid->GetCell(QLatin1String(AName), ARow).trimmed(); }
 
 // A date cell's day: nothing for an empty or unreadable text.
+// A caption wider than its room moves the control left: the bounds are
+// given again once the caption and its width are set.
+template <typename T>
+T* EeCaptioned(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
+               int AWidth, int ACtX) {
+  auto* c = PlaceControl<T>(AOwner, AParent, AName, ALeft, ATop, AWidth, 22);
+  c->SetCaption(QString::fromUtf8(ACaption));
+  c->SetCtX(ACtX);
+  c->SetBounds(ALeft, ATop, AWidth, 22);
+  c->SetCtX(ACtX);
+  return c;
+}
+
 std::optional<TDateTime> EeDay(const QString& AText) {
   const QString t = AText.trimmed();
   if (IsEmptyOrNULL(t)) return std::nullopt;
@@ -152,14 +165,12 @@ void TfrmChrgEditEntity::BuildPayment() {
   gbAuxiliary->SetCaption(QStringLiteral("Dane pomocnicze"));
   const auto edit = [this](TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
                            int AWidth, int ACtX) {
-    auto* e = PlaceControl<TLigEdit>(this, AParent, AName, ALeft, ATop, AWidth, 22);
-    e->SetCaption(QString::fromUtf8(ACaption));
-    e->SetCtX(ACtX);
+    auto* e = EeCaptioned<TLigEdit>(this, AParent, AName, ACaption, ALeft, ATop, AWidth, ACtX);
     e->OnChange = [this](TObject*) { FinanceChanged(); };
     return e;
   };
   const auto button = [this](TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop) {
-    auto* b = PlaceControl<TLigBitBtn>(this, AParent, AName, ALeft, ATop, 70, 23);
+    auto* b = PlaceControl<TLigBitBtn>(this, AParent, AName, ALeft, ATop, 64, 23);
     b->SetCaption(QString::fromUtf8(ACaption));
     return b;
   };
@@ -172,20 +183,18 @@ void TfrmChrgEditEntity::BuildPayment() {
 
   pStudentData = PlaceControl<TLigPanel>(this, gbAuxiliary, "pStudentData", 2, 44, 734, 98);
   pStudentData->BevelOuter = bvNone;
-  auto* lIncome = PlaceControl<TLigLabel>(this, pStudentData, "lIncome", 6, 4, 250, 18);
+  auto* lIncome = PlaceControl<TLigLabel>(this, pStudentData, "lIncome", 6, 4, 220, 18);
   lIncome->SetCaption(QStringLiteral("Dochód (do stypendium socjalnego) :"));
-  eIncome = edit(pStudentData, "eIncome", "Bieżący rok:", 256, 2, 190, 90);
-  btnIncome = button(pStudentData, "btnIncome", "Oblicz", 450, 1);
+  eIncome = edit(pStudentData, "eIncome", "Bieżący rok:", 226, 2, 180, 85);
+  btnIncome = button(pStudentData, "btnIncome", "Oblicz", 410, 1);
   btnIncome->OnClick = [this](TObject*) { CountIncome(false); };
-  eIncome2 = edit(pStudentData, "eIncome2", "Następny rok:", 524, 2, 130, 90);
-  eIncome2->SetWidth(130);
-  btnIncome2 = button(pStudentData, "btnIncome2", "Oblicz", 658, 1);
+  eIncome2 = edit(pStudentData, "eIncome2", "Następny rok:", 478, 2, 190, 100);
+  btnIncome2 = button(pStudentData, "btnIncome2", "Oblicz", 670, 1);
   btnIncome2->OnClick = [this](TObject*) { CountIncome(true); };
   eMeanStip = edit(pStudentData, "eMeanStip", "Średnia (do stypendium naukowego) :", 6, 26, 330, 250);
   eMeanStip->SetMaxLength(6);
-  ocbPayPlace = PlaceControl<TLigComboBox>(this, pStudentData, "ocbPayPlace", 6, 50, 500, 22);
-  ocbPayPlace->SetCaption(QStringLiteral("Miejsce pobierania świadczeń :"));
-  ocbPayPlace->SetCtX(250);
+  ocbPayPlace = EeCaptioned<TLigComboBox>(this, pStudentData, "ocbPayPlace", "Miejsce pobierania świadczeń :", 6, 50,
+                                          500, 250);
   ocbPayPlace->OnChange = [this](TObject*) { FinanceChanged(); };
   eStipPoints = edit(pStudentData, "eStipPoints", "Suma punktów (do styp. Rektora) :", 6, 74, 330, 250);
   btnPoints = button(pStudentData, "btnPoints", "Oblicz", 340, 73);
@@ -254,9 +263,8 @@ void TfrmChrgEditEntity::BuildPayment() {
     if (AButton == onbInsert) InsertApplications();
     else if (AButton == onbDelete) DeleteApplications();
   };
-  dtAppDate = PlaceControl<TLigDatePicker>(this, gbApplications, "dtAppDate", 330, 278, 400, 22);
-  dtAppDate->SetCaption(QStringLiteral("Domyślna data złożenia wniosku :"));
-  dtAppDate->SetCtX(240);
+  dtAppDate = EeCaptioned<TLigDatePicker>(this, gbApplications, "dtAppDate", "Domyślna data złożenia wniosku :", 330,
+                                          278, 400, 240);
   dtAppDate->OnChange = [this](TObject*) {
     if (!FFilling)
       TSettings::SetValue(QStringLiteral("STIP_ACC_DATE"), SQLDate(dtAppDate->Date()), LoggedInUserCode());
@@ -342,28 +350,18 @@ void TfrmChrgEditEntity::BuildDiscounts() {
     else if (AButton == onbDelete) DeleteDiscount();
   };
   pDiscount = PlaceControl<TLigPanel>(this, tsDiscounts, "pDiscount", 6, 314, 740, 170);
-  ocbGivenBy = PlaceControl<TLigComboBox>(this, pDiscount, "ocbGivenBy", 8, 8, 460, 22);
-  ocbGivenBy->SetCaption(QStringLiteral("Zniżki udzielił :"));
-  ocbGivenBy->SetCtX(110);
+  ocbGivenBy = EeCaptioned<TLigComboBox>(this, pDiscount, "ocbGivenBy", "Zniżki udzielił :", 8, 8, 460, 110);
   ocbGivenBy->AddItem(QStringLiteral("prorektor ds. studenckich i sportu"), QStringLiteral("1"));
   ocbGivenBy->AddItem(QStringLiteral("rektor"), QStringLiteral("2"));
-  dtDiscDate = PlaceControl<TLigDatePicker>(this, pDiscount, "dtDiscDate", 480, 8, 250, 22);
-  dtDiscDate->SetCaption(QStringLiteral("Data :"));
-  dtDiscDate->SetCtX(50);
-  ocbDiscFor = PlaceControl<TLigComboBox>(this, pDiscount, "ocbDiscFor", 8, 36, 460, 22);
-  ocbDiscFor->SetCaption(QStringLiteral("Na opłatę :"));
-  ocbDiscFor->SetCtX(110);
+  dtDiscDate = EeCaptioned<TLigDatePicker>(this, pDiscount, "dtDiscDate", "Data :", 480, 8, 250, 50);
+  ocbDiscFor = EeCaptioned<TLigComboBox>(this, pDiscount, "ocbDiscFor", "Na opłatę :", 8, 36, 460, 110);
   if (const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary()) {
     const QStringList ids = types->PaymentIDsByWho(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     const QStringList names = types->PaymentNamesByWho(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (int i = 0; i < ids.size(); ++i) ocbDiscFor->AddItem(names.value(i), ids[i]);
   }
-  eDiscount = PlaceControl<TLigEdit>(this, pDiscount, "eDiscount", 480, 36, 250, 22);
-  eDiscount->SetCaption(QStringLiteral("Zniżka [%] :"));
-  eDiscount->SetCtX(90);
-  eDiscRem = PlaceControl<TLigEdit>(this, pDiscount, "eDiscRem", 8, 64, 722, 22);
-  eDiscRem->SetCaption(QStringLiteral("Uwagi :"));
-  eDiscRem->SetCtX(110);
+  eDiscount = EeCaptioned<TLigEdit>(this, pDiscount, "eDiscount", "Zniżka [%] :", 480, 36, 250, 90);
+  eDiscRem = EeCaptioned<TLigEdit>(this, pDiscount, "eDiscRem", "Uwagi :", 8, 64, 722, 110);
   eDiscRem->SetMaxLength(250);
   btnDiscPost = PlaceControl<TLigBitBtn>(this, pDiscount, "btnDiscPost", 520, 100, 100, 28);
   btnDiscPost->SetCaption(QStringLiteral("Zapisz zniżkę"));
@@ -397,22 +395,16 @@ void TfrmChrgEditEntity::BuildOther() {
   cbDorm = PlaceControl<TLigCheckBox>(this, tsOther, "cbDorm", 10, 10, 60, 20);
   cbDorm->SetCaption(QStringLiteral("DS"));
   cbDorm->OnClick = [this](TObject*) { DormChanged(); };
-  ocbDormitory = PlaceControl<TLigComboBox>(this, tsOther, "ocbDormitory", 80, 10, 400, 22);
-  ocbDormitory->SetCaption(QStringLiteral("Akademik :"));
-  ocbDormitory->SetCtX(90);
+  ocbDormitory = EeCaptioned<TLigComboBox>(this, tsOther, "ocbDormitory", "Akademik :", 80, 10, 400, 90);
   ocbDormitory->OnChange = [this](TObject*) { FinanceChanged(); };
-  eDormRoom = PlaceControl<TLigEdit>(this, tsOther, "eDormRoom", 490, 10, 250, 22);
-  eDormRoom->SetCaption(QStringLiteral("Pokój w DS :"));
-  eDormRoom->SetCtX(100);
+  eDormRoom = EeCaptioned<TLigEdit>(this, tsOther, "eDormRoom", "Pokój w DS :", 490, 10, 250, 100);
   eDormRoom->SetMaxLength(10);
   eDormRoom->OnChange = [this](TObject*) { FinanceChanged(); };
   auto* lRem = PlaceControl<TLigLabel>(this, tsOther, "lRem", 10, 42, 100, 18);
   lRem->SetCaption(QStringLiteral("Uwagi :"));
   mRem = PlaceControl<TLigMemo>(this, tsOther, "mRem", 10, 62, 730, 200);
   mRem->OnChange = [this](TObject*) { FinanceChanged(); };
-  ocbDisability = PlaceControl<TLigComboBox>(this, tsOther, "ocbDisability", 10, 272, 500, 22);
-  ocbDisability->SetCaption(QStringLiteral("Stopień niepełnosprawności :"));
-  ocbDisability->SetCtX(200);
+  ocbDisability = EeCaptioned<TLigComboBox>(this, tsOther, "ocbDisability", "Stopień niepełnosprawności :", 10, 272, 500, 200);
   ocbDisability->OnChange = [this](TObject*) { FinanceChanged(); };
 }
 

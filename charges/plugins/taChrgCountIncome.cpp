@@ -342,7 +342,8 @@ void TfrmChrgCountIncome::AfterConstruction() {
                                      "zryczałtowanym podatkiem dochodowym,(Inne) niepodlegające opodatk.,Za okres (w "
                                      "miesiącach),Ogółem"));
   } else {
-    g->SetGridColumns(QStringLiteral("I_NAME,I_KINSHIP,TAX1,TAX2,TAXFREE,PERIOD,I_SUM"), QStringLiteral("ID"),
+    // The gross income is read in every layout, shown in HQ only.
+    g->SetGridColumns(QStringLiteral("I_NAME,I_KINSHIP,TAX1,TAX2,TAXFREE,PERIOD,I_SUM"), QStringLiteral("TAX1BRUTTO,ID"),
                       QStringLiteral("Członkowie rodziny,Stopień pokrewieństwa,Opodatk. na zasadach ogólnych,Opodatk. "
                                      "zryczałtowanym podatkiem dochodowym,(Inne) niepodlegające opodatk.,Za okres (w "
                                      "miesiącach),Ogółem"));
