@@ -22,6 +22,7 @@
 #include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Student.Factory.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -1248,6 +1249,24 @@ void TfrmChrgPaymentsDetails::PrintDemand() {
   };
   store.AddVariableString(QStringLiteral("TOTAL_AMOUNT"), shortest(amounts), group);
   store.AddVariableString(QStringLiteral("TOTAL_INTEREST"), shortest(interests), group);
+  // In the debug mode the positions' variables go to a file as well: their
+  // names, then a row a line, each value followed by ";".
+  if (TDebug::Instance().Debug) {
+    QStringList lines{columns.join(u';') + u';'};
+    for (const QStringList& r : rows) {
+      QString line;
+      for (int c = 0; c < columns.size(); ++c) {
+        const QString v = r.value(c).trimmed();
+        line += (columns[c] == QLatin1String("DATE_TO") && !IsEmptyOrNULL(v) ? v.left(10) : v) + u';';
+      }
+      lines << line;
+    }
+    try {
+      TDebug::Instance().SaveToFile(lines, QStringLiteral("demands_context.csv"));
+    } catch (const Exception& e) {
+      MsgError(e.Message());
+    }
+  }
   TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("11"), 0);
 }
 

@@ -7,6 +7,7 @@
 // window from the liabilities window's "Dane szczegółowe".
 
 #include <QDir>
+#include <QFile>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -28,6 +29,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Student.Factory.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
@@ -732,7 +734,22 @@ TEST_P(ChargeDocumentsServerTest, InvoicesAndDemandsOfTheSelectedLiabilities) {
 
   // The printouts: invoice "2"/10, demand "2"/11 with its sums.
   SettleGrid(w->ogDemands);
+  // In the debug mode the positions go to demands_context.csv as well.
+  QFile::remove(QStringLiteral("demands_context.csv"));
+  TDebug::Instance().Debug = true;
   w->PrintDemand();
+  TDebug::Instance().Debug = false;
+  {
+    QFile csv(QStringLiteral("demands_context.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("POSITION_DESC1;POSITION_DESC2;POSITION_DESC3;AMOUNT_TOTAL;INTEREST;DATE_TO;"));
+    EXPECT_TRUE(lines[0].endsWith("SEM;STD_SEMNO;"));
+    EXPECT_EQ(lines[1].count(u';'), lines[0].count(u';'));
+    EXPECT_TRUE(lines[1].startsWith("Czesne z odsetkami;Rata otwarta;")) << lines[1].toStdString();
+    QFile::remove(QStringLiteral("demands_context.csv"));
+  }
   EXPECT_EQ(Printed.Type + '/' + Printed.Subtype, "2/11");
   EXPECT_EQ(Printed.Values.value("INV_NUM"), "WZ/1/2026");
   EXPECT_EQ(Printed.Values.value("TOTAL_AMOUNT"), "60");
