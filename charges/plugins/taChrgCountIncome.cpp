@@ -80,9 +80,12 @@ bool IncValid(const TLigEdit* AEdit) {
 }
 
 TLigEdit* IncEdit(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ATop,
-                  int ALeft = 10, int AWidth = 330, int ACtX = 220) {
+                  int ALeft = 10, int AWidth = 360, int ACtX = 250) {
   auto* e = PlaceControl<TLigEdit>(AOwner, AParent, AName, ALeft, ATop, AWidth, 22);
   e->SetCaption(QString::fromUtf8(ACaption));
+  e->SetCtX(ACtX);
+  // A caption wider than its room moved the edit left: back to its place.
+  e->SetBounds(ALeft, ATop, AWidth, 22);
   e->SetCtX(ACtX);
   return e;
 }
@@ -105,6 +108,8 @@ void TfrmChrgIncomeAE::AfterConstruction() {
   eName->SetMaxLength(40);
   cbKinship = PlaceControl<TLigComboBox>(this, this, "cbKinship", 10, 36, 440, 22);
   cbKinship->SetCaption(QStringLiteral("Stopień pokrewieństwa :"));
+  cbKinship->SetCtX(220);
+  cbKinship->SetBounds(10, 36, 440, 22);
   cbKinship->SetCtX(220);
   cbKinship->SetStyle(csDropDown);
   for (const char* k : {"matka", "ojciec", "brat", "siostra", "syn", "córka", "wnioskodawca", "mąż", "żona"})
@@ -323,6 +328,8 @@ void TfrmChrgCountIncome::AfterConstruction() {
   cbYear = PlaceControl<TLigComboBox>(this, this, "cbYear", 10, 10, 300, 22);
   cbYear->SetCaption(QStringLiteral("Dochód dla roku :"));
   cbYear->SetCtX(120);
+  cbYear->SetBounds(10, 10, 300, 22);
+  cbYear->SetCtX(120);
   cbYear->AddItem(QStringLiteral("Bieżącego"), QStringLiteral("0"));
   cbYear->AddItem(QStringLiteral("Przyszłego"), QStringLiteral("1"));
   cbYear->SetItemIndex(0);
@@ -382,11 +389,11 @@ void TfrmChrgCountIncome::AfterConstruction() {
   lSumFree = label("lSumFree", "", 630, 350, 120);
   lSumAll = label("lSumAll", "", 750, 350, 140);
   for (TLigLabel* l : {lSumTax1, lSumTax2, lSumFree}) l->SetVisible(!hq);
-  label("lLostCaption", "- dochód utracony :", 560, 376, 190);
+  label("lLostCaption", "- dochód utracony :", 626, 376, 124);
   lLost = label("lLost", "", 750, 376, 140);
-  eDeduction1 = IncEdit(this, this, "eDeduction1", "Alimenty świadczone na rzecz innych osób :", 380, 10, 520, 400);
+  eDeduction1 = IncEdit(this, this, "eDeduction1", "Alimenty świadczone na rzecz innych osób :", 380, 10, 560, 440);
   eDeduction2 = IncEdit(this, this, "eDeduction2",
-                        "Odpłatność za pobyt członka rodziny w placówce całodobowej :", 406, 10, 520, 400);
+                        "Odpłatność za pobyt członka rodziny w placówce całodobowej :", 406, 10, 560, 440);
   for (TLigEdit* e : {eDeduction1, eDeduction2}) e->OnChange = [this](TObject*) { UpdateDiscountedSums(); };
   label("lAfterCaption", "Dochód po odliczeniu zobowiązań wynosi :", 10, 440, 400);
   lAfterDeductions = label("lAfterDeductions", "", 420, 440, 200);

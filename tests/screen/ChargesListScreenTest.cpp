@@ -10,9 +10,10 @@
 // for an amount in its prompt, the amount typed is disposed of his
 // statement money to his first instalment and read back from the database.
 // The liabilities window's payer navigator opens a student's finance data: the
-// current year's "Oblicz" opens the family income window, whose "Zamknij i
-// wpisz dochód" puts the income per member into the field, and "Zapisz"
-// stores it, read back from the database.
+// current year's "Oblicz" opens the family income window, where a member
+// added in its editor is stored and counted; its "Zamknij i wpisz dochód"
+// puts the income per member into the field, and "Zapisz" stores it, read
+// back from the database.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -156,12 +157,27 @@ TEST_F(ChargesListScreenTest, TheFinanceDataTakeTheIncomeCountedInItsWindow) {
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return income->lPerPerson->Caption(); }) == "1500,00 zł"; }));
   EXPECT_EQ(Gui([&] { return income->ogIncomes->CachedRowsCurrent(); }), 2);
   SaveScreen(QStringLiteral("charges-finance-data-income"));
+  // A third member with 7200 taxed at a flat rate: (36000 + 7200) / 12 / 3.
+  Click(Gui([&] { return static_cast<TControl*>(income->LigNav->Button(onbInsert)); }));
+  auto* member = dynamic_cast<TfrmChrgIncomeAE*>(WaitForForm(QStringLiteral("Dodanie nowego dochodu")));
+  ASSERT_NE(member, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(member->eName); }));
+  Type(QStringLiteral("Anna Matka"));
+  Click(Gui([&] { return static_cast<TControl*>(member->eFlat); }));
+  Key(QStringLiteral("End shift+Home BackSpace"));
+  Type(QStringLiteral("7200"));
+  SaveScreen(QStringLiteral("charges-finance-data-member"));
+  Click(Gui([&] { return static_cast<TControl*>(member->btnOK); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Dodanie nowego dochodu")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return income->lPerPerson->Caption(); }) == "1200,00 zł"; }));
+  EXPECT_EQ(Value("SELECT TAX2 FROM C_INCOMES WHERE STUD_ID = 12 AND I_YEAR = 0 AND I_NAME = 'Anna Matka'").substr(0, 4),
+            "7200");
   Click(Gui([&] { return static_cast<TControl*>(income->btnOK); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Obliczanie wysokości dochodu")));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->eIncome->Text(); }) == "1500,00"; }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->eIncome->Text(); }) == "1200,00"; }));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->btnSave->Enabled(); }); }));
   Click(Gui([&] { return static_cast<TControl*>(data->btnSave); }));
-  ASSERT_TRUE(WaitFor([&] { return Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 12").rfind("1500", 0) == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 12").rfind("1200", 0) == 0; }));
   Click(Gui([&] { return static_cast<TControl*>(data->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Edycja danych finansowych studenta")));
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
