@@ -1,6 +1,7 @@
 -- A payer's finance data: the places where benefits are collected, and for
 -- student 12 a discount, a scholarship application, the points of the
--- rector's scholarship and the family incomes of both years.
+-- rector's scholarship and the family incomes of both years; money not
+-- disposed yet on the two records of one album.
 INSERT INTO DIC_PAYPLACE (CD, IDX, NME, SHT, ARC) VALUES (0, 0, ' ', ' ', {{FALSE}});
 INSERT INTO DIC_PAYPLACE (CD, IDX, NME, SHT, ARC) VALUES (1, 1, 'Kasa uczelni', 'KASA', {{FALSE}});
 INSERT INTO DIC_PAYPLACE (CD, IDX, NME, SHT, ARC) VALUES (2, 2, 'Przelew na konto', 'PRZ', {{FALSE}});
@@ -14,3 +15,8 @@ INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, TAXFREE, 
 INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, TAXFREE, I_SUM, PERIOD) VALUES (12, 0, 'Piotr Ojciec', 'ojciec', 36000, 0, 0, 36000, 12);
 INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, TAXFREE, I_SUM, PERIOD) SELECT ID, 1, NAME || ' ' || FORENAME, 'wnioskowdawca', 0, 0, 0, 0, 12 FROM E_STUDENTS WHERE ID = 12;
 INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, TAXFREE, I_SUM, PERIOD) VALUES (12, 1, 'Piotr Ojciec', 'ojciec', 38400, 0, 0, 38400, 12);
+-- Money not disposed yet on both records of album 100114: an approved
+-- advance-payments statement with a part of each position used.
+INSERT INTO C_BANKREP_MAIN (NUMBER, REPDATE, NPOS, TOTAL, ADVP, CREATE_TIME) VALUES ('WB/2026/12/12', '2026-12-12', 2, 650, {{TRUE}}, '2026-12-12 10:00:00');
+INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, FROM_NAME, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED, DONE) SELECT M.ID, 1, '2026-12-11', 'Wpłata studenta', 1, S.ID, 10, 400, 0, 150, {{TRUE}} FROM C_BANKREP_MAIN M, E_STUDENTS S WHERE M.NUMBER = 'WB/2026/12/12' AND S.UNV = 1 AND S.ALBUM = 100114 AND S.DEGNO = 1;
+INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, FROM_NAME, WHO, WHO_ID, CHRG_TYPE, AMOUNT, CHARGEBACK, USED, DONE) SELECT M.ID, 2, '2026-12-12', 'Wpłata studenta', 1, S.ID, 10, 250, 0, 0, {{TRUE}} FROM C_BANKREP_MAIN M, E_STUDENTS S WHERE M.NUMBER = 'WB/2026/12/12' AND S.UNV = 1 AND S.ALBUM = 100114 AND S.DEGNO = 2;
