@@ -5,6 +5,7 @@
 
 #include "charges/bank/taFrameBankAccount.h"
 #include "charges/bank/taFrameVAcc.h"
+#include "charges/ledger/Charge.Captioned.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "Components/controls/LigControls.h"
 #include "Components/controls/LigGroupBox.h"
@@ -48,19 +49,6 @@ const QString EeTakenText =
 QString EeCell(TLigGrid* AGrid, const char* AName, int ARow) { return AGrid->GetCell(QLatin1String(AName), ARow).trimmed(); }
 
 // A date cell's day: nothing for an empty or unreadable text.
-// A caption wider than its room moves the control left: the bounds are
-// given again once the caption and its width are set.
-template <typename T>
-T* EeCaptioned(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
-               int AWidth, int ACtX) {
-  auto* c = PlaceControl<T>(AOwner, AParent, AName, ALeft, ATop, AWidth, 22);
-  c->SetCaption(QString::fromUtf8(ACaption));
-  c->SetCtX(ACtX);
-  c->SetBounds(ALeft, ATop, AWidth, 22);
-  c->SetCtX(ACtX);
-  return c;
-}
-
 std::optional<TDateTime> EeDay(const QString& AText) {
   const QString t = AText.trimmed();
   if (IsEmptyOrNULL(t)) return std::nullopt;
@@ -165,7 +153,7 @@ void TfrmChrgEditEntity::BuildPayment() {
   gbAuxiliary->SetCaption(QStringLiteral("Dane pomocnicze"));
   const auto edit = [this](TWinControl* AParent, const char* AName, const char* ACaption, int ALeft, int ATop,
                            int AWidth, int ACtX) {
-    auto* e = EeCaptioned<TLigEdit>(this, AParent, AName, ACaption, ALeft, ATop, AWidth, ACtX);
+    auto* e = PlaceCaptioned<TLigEdit>(this, AParent, AName, QString::fromUtf8(ACaption), ALeft, ATop, AWidth, ACtX);
     e->OnChange = [this](TObject*) { FinanceChanged(); };
     return e;
   };
@@ -193,7 +181,7 @@ void TfrmChrgEditEntity::BuildPayment() {
   btnIncome2->OnClick = [this](TObject*) { CountIncome(true); };
   eMeanStip = edit(pStudentData, "eMeanStip", "Średnia (do stypendium naukowego) :", 6, 26, 330, 250);
   eMeanStip->SetMaxLength(6);
-  ocbPayPlace = EeCaptioned<TLigComboBox>(this, pStudentData, "ocbPayPlace", "Miejsce pobierania świadczeń :", 6, 50,
+  ocbPayPlace = PlaceCaptioned<TLigComboBox>(this, pStudentData, "ocbPayPlace", QStringLiteral("Miejsce pobierania świadczeń :"), 6, 50,
                                           500, 250);
   ocbPayPlace->OnChange = [this](TObject*) { FinanceChanged(); };
   eStipPoints = edit(pStudentData, "eStipPoints", "Suma punktów (do styp. Rektora) :", 6, 74, 330, 250);
@@ -263,7 +251,7 @@ void TfrmChrgEditEntity::BuildPayment() {
     if (AButton == onbInsert) InsertApplications();
     else if (AButton == onbDelete) DeleteApplications();
   };
-  dtAppDate = EeCaptioned<TLigDatePicker>(this, gbApplications, "dtAppDate", "Domyślna data złożenia wniosku :", 330,
+  dtAppDate = PlaceCaptioned<TLigDatePicker>(this, gbApplications, "dtAppDate", QStringLiteral("Domyślna data złożenia wniosku :"), 330,
                                           278, 400, 240);
   dtAppDate->OnChange = [this](TObject*) {
     if (!FFilling)
@@ -350,18 +338,18 @@ void TfrmChrgEditEntity::BuildDiscounts() {
     else if (AButton == onbDelete) DeleteDiscount();
   };
   pDiscount = PlaceControl<TLigPanel>(this, tsDiscounts, "pDiscount", 6, 314, 740, 170);
-  ocbGivenBy = EeCaptioned<TLigComboBox>(this, pDiscount, "ocbGivenBy", "Zniżki udzielił :", 8, 8, 460, 110);
+  ocbGivenBy = PlaceCaptioned<TLigComboBox>(this, pDiscount, "ocbGivenBy", QStringLiteral("Zniżki udzielił :"), 8, 8, 460, 110);
   ocbGivenBy->AddItem(QStringLiteral("prorektor ds. studenckich i sportu"), QStringLiteral("1"));
   ocbGivenBy->AddItem(QStringLiteral("rektor"), QStringLiteral("2"));
-  dtDiscDate = EeCaptioned<TLigDatePicker>(this, pDiscount, "dtDiscDate", "Data :", 480, 8, 250, 50);
-  ocbDiscFor = EeCaptioned<TLigComboBox>(this, pDiscount, "ocbDiscFor", "Na opłatę :", 8, 36, 460, 110);
+  dtDiscDate = PlaceCaptioned<TLigDatePicker>(this, pDiscount, "dtDiscDate", QStringLiteral("Data :"), 480, 8, 250, 50);
+  ocbDiscFor = PlaceCaptioned<TLigComboBox>(this, pDiscount, "ocbDiscFor", QStringLiteral("Na opłatę :"), 8, 36, 460, 110);
   if (const auto types = TPseudoDicLibrary::Instance().ChargeTypeDictionary()) {
     const QStringList ids = types->PaymentIDsByWho(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     const QStringList names = types->PaymentNamesByWho(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (int i = 0; i < ids.size(); ++i) ocbDiscFor->AddItem(names.value(i), ids[i]);
   }
-  eDiscount = EeCaptioned<TLigEdit>(this, pDiscount, "eDiscount", "Zniżka [%] :", 480, 36, 250, 90);
-  eDiscRem = EeCaptioned<TLigEdit>(this, pDiscount, "eDiscRem", "Uwagi :", 8, 64, 722, 110);
+  eDiscount = PlaceCaptioned<TLigEdit>(this, pDiscount, "eDiscount", QStringLiteral("Zniżka [%] :"), 480, 36, 250, 90);
+  eDiscRem = PlaceCaptioned<TLigEdit>(this, pDiscount, "eDiscRem", QStringLiteral("Uwagi :"), 8, 64, 722, 110);
   eDiscRem->SetMaxLength(250);
   btnDiscPost = PlaceControl<TLigBitBtn>(this, pDiscount, "btnDiscPost", 520, 100, 100, 28);
   btnDiscPost->SetCaption(QStringLiteral("Zapisz zniżkę"));
@@ -395,16 +383,16 @@ void TfrmChrgEditEntity::BuildOther() {
   cbDorm = PlaceControl<TLigCheckBox>(this, tsOther, "cbDorm", 10, 10, 60, 20);
   cbDorm->SetCaption(QStringLiteral("DS"));
   cbDorm->OnClick = [this](TObject*) { DormChanged(); };
-  ocbDormitory = EeCaptioned<TLigComboBox>(this, tsOther, "ocbDormitory", "Akademik :", 80, 10, 400, 90);
+  ocbDormitory = PlaceCaptioned<TLigComboBox>(this, tsOther, "ocbDormitory", QStringLiteral("Akademik :"), 80, 10, 400, 90);
   ocbDormitory->OnChange = [this](TObject*) { FinanceChanged(); };
-  eDormRoom = EeCaptioned<TLigEdit>(this, tsOther, "eDormRoom", "Pokój w DS :", 490, 10, 250, 100);
+  eDormRoom = PlaceCaptioned<TLigEdit>(this, tsOther, "eDormRoom", QStringLiteral("Pokój w DS :"), 490, 10, 250, 100);
   eDormRoom->SetMaxLength(10);
   eDormRoom->OnChange = [this](TObject*) { FinanceChanged(); };
   auto* lRem = PlaceControl<TLigLabel>(this, tsOther, "lRem", 10, 42, 100, 18);
   lRem->SetCaption(QStringLiteral("Uwagi :"));
   mRem = PlaceControl<TLigMemo>(this, tsOther, "mRem", 10, 62, 730, 200);
   mRem->OnChange = [this](TObject*) { FinanceChanged(); };
-  ocbDisability = EeCaptioned<TLigComboBox>(this, tsOther, "ocbDisability", "Stopień niepełnosprawności :", 10, 272, 500, 200);
+  ocbDisability = PlaceCaptioned<TLigComboBox>(this, tsOther, "ocbDisability", QStringLiteral("Stopień niepełnosprawności :"), 10, 272, 500, 200);
   ocbDisability->OnChange = [this](TObject*) { FinanceChanged(); };
 }
 

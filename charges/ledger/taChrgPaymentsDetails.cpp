@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <cmath>
 
+#include "charges/ledger/Charge.Captioned.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -986,21 +987,13 @@ void TfrmChrgPaymentsDetails::BuildDocumentPanels(int ADocType) {
   const QString suffix = invoice ? QStringLiteral("Inv") : QStringLiteral("Dem");
   const auto name = [&](const char* AName) { return (QLatin1String(AName) + suffix).toLatin1(); };
   const auto edit = [&](TWinControl* AParent, const char* AName, const char* ACaption, int ATop, int AMax) {
-    auto* e = PlaceControl<TLigEdit>(this, AParent, name(AName).constData(), 8, ATop, 380, 22);
-    e->SetCaption(QString::fromUtf8(ACaption));
-    e->SetCtX(110);
-    e->SetBounds(8, ATop, 380, 22);
-    e->SetCtX(110);
+    auto* e = PlaceCaptioned<TLigEdit>(this, AParent, name(AName).constData(), QString::fromUtf8(ACaption), 8, ATop, 380, 110);
     if (AMax > 0) e->SetMaxLength(AMax);
     return e;
   };
   const auto date = [&](TWinControl* AParent, const char* AName, const char* ACaption, int ATop) {
-    auto* d = PlaceControl<TLigDatePicker>(this, AParent, name(AName).constData(), 8, ATop, 250, 22);
-    d->SetCaption(QString::fromUtf8(ACaption));
-    d->SetCtX(110);
-    d->SetBounds(8, ATop, 250, 22);
-    d->SetCtX(110);
-    return d;
+    return PlaceCaptioned<TLigDatePicker>(this, AParent, name(AName).constData(), QString::fromUtf8(ACaption), 8, ATop, 250,
+                                          110);
   };
   const auto buttons = [&](TWinControl* AParent, TLigBitBtn*& APost, TLigBitBtn*& AAbort, int ATop, bool ADoc) {
     APost = PlaceControl<TLigBitBtn>(this, AParent, name(ADoc ? "btnDocPost" : "btnPosPost").constData(), 178, ATop, 100, 28);
@@ -1031,11 +1024,8 @@ void TfrmChrgPaymentsDetails::BuildDocumentPanels(int ADocType) {
   p.Amount = edit(p.Pos, "eAmount", "Kwota :", 110, 0);
   if (invoice) {
     p.PKWiU = edit(p.Pos, "ePKWiU", "Nr PKWiU :", 136, 20);
-    p.VAT = PlaceControl<TLigComboBox>(this, p.Pos, name("cbVAT").constData(), 8, 162, 380, 22);
-    p.VAT->SetCaption(QStringLiteral("Stawka VAT :"));
-    p.VAT->SetCtX(110);
-    p.VAT->SetBounds(8, 162, 380, 22);
-    p.VAT->SetCtX(110);
+    p.VAT = PlaceCaptioned<TLigComboBox>(this, p.Pos, name("cbVAT").constData(), QStringLiteral("Stawka VAT :"), 8, 162,
+                                         380, 110);
     if (const auto vat = TPseudoDicLibrary::Instance().VATDictionary()) {
       const QStringList ids = vat->IDs(WithZero, Actual).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
       const QStringList names = vat->Names(WithZero, Actual, false).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

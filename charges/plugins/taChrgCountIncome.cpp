@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "charges/ledger/Charge.Captioned.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -81,13 +82,7 @@ bool IncValid(const TLigEdit* AEdit) {
 
 TLigEdit* IncEdit(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ATop,
                   int ALeft = 10, int AWidth = 360, int ACtX = 250) {
-  auto* e = PlaceControl<TLigEdit>(AOwner, AParent, AName, ALeft, ATop, AWidth, 22);
-  e->SetCaption(QString::fromUtf8(ACaption));
-  e->SetCtX(ACtX);
-  // A caption wider than its room moved the edit left: back to its place.
-  e->SetBounds(ALeft, ATop, AWidth, 22);
-  e->SetCtX(ACtX);
-  return e;
+  return PlaceCaptioned<TLigEdit>(AOwner, AParent, AName, QString::fromUtf8(ACaption), ALeft, ATop, AWidth, ACtX);
 }
 
 }  // namespace
@@ -106,11 +101,8 @@ void TfrmChrgIncomeAE::AfterConstruction() {
   SetClientWidth(460);
   eName = IncEdit(this, this, "eName", "Imię i nazwisko członka rodziny :", 10, 10, 440);
   eName->SetMaxLength(40);
-  cbKinship = PlaceControl<TLigComboBox>(this, this, "cbKinship", 10, 36, 440, 22);
-  cbKinship->SetCaption(QStringLiteral("Stopień pokrewieństwa :"));
-  cbKinship->SetCtX(220);
-  cbKinship->SetBounds(10, 36, 440, 22);
-  cbKinship->SetCtX(220);
+  cbKinship = PlaceCaptioned<TLigComboBox>(this, this, "cbKinship", QStringLiteral("Stopień pokrewieństwa :"), 10, 36, 440,
+                                           220);
   cbKinship->SetStyle(csDropDown);
   for (const char* k : {"matka", "ojciec", "brat", "siostra", "syn", "córka", "wnioskodawca", "mąż", "żona"})
     cbKinship->AddItem(QString::fromUtf8(k), QString::fromUtf8(k));
@@ -325,11 +317,7 @@ void TfrmChrgCountIncome::AfterConstruction() {
   SetClientHeight(560);
   FMode = TSettings::StrDef(QStringLiteral("INCOME_MODE"), QString()).trimmed().toUpper();
   const bool hq = FMode == QLatin1String("HQ");
-  cbYear = PlaceControl<TLigComboBox>(this, this, "cbYear", 10, 10, 300, 22);
-  cbYear->SetCaption(QStringLiteral("Dochód dla roku :"));
-  cbYear->SetCtX(120);
-  cbYear->SetBounds(10, 10, 300, 22);
-  cbYear->SetCtX(120);
+  cbYear = PlaceCaptioned<TLigComboBox>(this, this, "cbYear", QStringLiteral("Dochód dla roku :"), 10, 10, 300, 120);
   cbYear->AddItem(QStringLiteral("Bieżącego"), QStringLiteral("0"));
   cbYear->AddItem(QStringLiteral("Przyszłego"), QStringLiteral("1"));
   cbYear->SetItemIndex(0);
