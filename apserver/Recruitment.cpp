@@ -60,7 +60,7 @@ bool CurrentRowsCondition(const std::string& AText) {
 // the column among the rows of the study vector (levels given as 0 or left
 // empty take no part), skipping every number that a row or a reservation
 // holds; reserved in G_LOCKNO before it is given. A financial number is
-// unique overall; a candidate number (ENR_CAND_NO) within its study vector,
+// unique overall (students, teachers and firms); a candidate number (ENR_CAND_NO) within its study vector,
 // and its reservation carries the vector (no recruitment: the request names
 // none). The only extra condition taken is " and REC_KIND<100 ".
 TSession::TBody TSession::SuggestNumber(const std::string& ABody) {
@@ -105,8 +105,11 @@ TSession::TBody TSession::SuggestNumber(const std::string& ABody) {
     for (const TRow& row : db.Execute(Placeholders(FState.Dialect(), "SELECT ENR_CAND_NO FROM G_LOCKNO WHERE " + lockWhere), lockParams).Rows)
       held.insert(Trim(Text(row[0])));
   } else {
-    for (const TRow& row : db.Execute("SELECT " + column + " FROM " + table + " WHERE " + column + " IS NOT NULL").Rows)
-      held.insert(Trim(Text(row[0])));
+    // A finance number is one payer's among the students, the teachers and
+    // the firms.
+    for (const char* payers : {"E_STUDENTS", "E_TEACHERS", "C_FIRMS"})
+      for (const TRow& row : db.Execute(std::string("SELECT FINNO FROM ") + payers + " WHERE FINNO IS NOT NULL").Rows)
+        held.insert(Trim(Text(row[0])));
     for (const TRow& row : db.Execute("SELECT FINNO FROM G_LOCKNO WHERE FINNO IS NOT NULL").Rows)
       held.insert(Trim(Text(row[0])));
   }

@@ -16,6 +16,7 @@
 #include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesDetailedList.h"
+#include "charges/ledger/taChrgEditEntity.h"
 #include "charges/ledger/taChrgPayMethInfo.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -62,6 +63,7 @@ void InitializeChargesUnit() {
   InstallChargesDetailedList();
   InstallChrgPaymentsDetails();
   InstallChrgPayMethInfo();
+  InstallChrgEditEntity();
   InstallBankReportGateway();
   InstallBankReportEditors();
   InstallOrphanChargeResolve();
@@ -71,6 +73,7 @@ void FinalizeChargesUnit() {
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();
+  UninstallChrgEditEntity();
   UninstallChrgPayMethInfo();
   UninstallChrgPaymentsDetails();
   UninstallChargesDetailedList();

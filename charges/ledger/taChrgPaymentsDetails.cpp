@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <cmath>
 
+#include "charges/ledger/Charge.Captioned.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -10,6 +11,7 @@
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
@@ -22,6 +24,8 @@
 #include "dictionaries/DataModel.DicManager.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/DbSQL.h"
+#include "foundation/utils/DbConvert.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Student.Factory.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -859,7 +863,7 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
   TLigAdvPage* page = invoice ? tsInvoices : tsDemands;
   const char* suffix = invoice ? "Invoices" : "Demands";
   auto* docs = PlaceControl<TLigGrid>(this, page, QStringLiteral("og%1").arg(QLatin1String(suffix)).toLatin1().constData(),
-                                      0, 0, 1090, 250);
+                                      0, 0, 690, 250);
   docs->SetGridColumns(QStringLiteral("INV_NUM,INV_DATE,PURCHASER"),
                        QStringLiteral("PURCHASER1,PURCHASER2,PURCHASER3,ID"),
                        invoice ? QStringLiteral("Numer faktury,Data faktury,Nabywca")
@@ -869,7 +873,7 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
   docs->SQL_Table = QStringLiteral("C_DOCUMENTS");
   docs->DefineKeyColumns(QStringLiteral("ID"));
   docs->SetSQL_Filter(QStringLiteral("WHOID = 0 AND DOC_TYPE = %1").arg(ADocType));
-  docs->SetColWidth(QStringLiteral("PURCHASER"), 600);
+  docs->SetColWidth(QStringLiteral("PURCHASER"), 400);
   PdDateColumns(docs, {"INV_DATE"});
   docs->OnAfterRequestRows = [docs](TObject*) {
     for (int r = docs->FixedRows(); r < docs->FixedRows() + docs->CachedRowsCurrent(); ++r) {
@@ -895,13 +899,17 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
                                     0, 254, 300, 30);
   docs->SetLigNavigator(nav);
   nav->SetLigGrid(docs);
+  nav->DefaultActionInsert = false;
+  nav->DefaultActionEdit = false;
+  nav->DefaultActionDelete = false;
   nav->OnButtonClick = [this, ADocType](TObject*, TLigNavBtn AButton) {
     if (AButton == onbPrint) ADocType == 1 ? PrintInvoice() : PrintDemand();
     else if (AButton == onbDelete) DeleteDocument(ADocType);
+    else if (AButton == onbInsert || AButton == onbEdit) StartDocument(ADocType, AButton == onbInsert);
   };
 
   auto* pos = PlaceControl<TLigGrid>(this, page, QStringLiteral("og%1Pos").arg(QLatin1String(suffix)).toLatin1().constData(),
-                                     0, 290, 1090, 300);
+                                     0, 290, 690, 300);
   if (invoice) {
     pos->SetGridColumns(QStringLiteral("POSITION_DESC,AMOUNT,PKWIU,VAT_RATE"),
                         QStringLiteral("POSITION_DESC1,POSITION_DESC2,POSITION_DESC3,ID,PAYMENT_ID"),
@@ -924,7 +932,7 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
   }
   pos->SQL_Table = QStringLiteral("C_DOCUMENTS_DET");
   pos->DefineKeyColumns(QStringLiteral("ID"));
-  pos->SetColWidth(QStringLiteral("POSITION_DESC"), 600);
+  pos->SetColWidth(QStringLiteral("POSITION_DESC"), 360);
   PdMoneyColumns(pos, {"AMOUNT"});
   pos->SetSQL_Filter(QStringLiteral("INV_ID='0'"));
   pos->OnAfterRequestRows = [pos](TObject*) {
@@ -950,19 +958,244 @@ void TfrmChrgPaymentsDetails::BuildDocuments(int ADocType) {
       this, page, QStringLiteral("nav%1Pos").arg(QLatin1String(suffix)).toLatin1().constData(), 0, 594, 300, 30);
   pos->SetLigNavigator(posNav);
   posNav->SetLigGrid(pos);
+  posNav->DefaultActionInsert = false;
+  posNav->DefaultActionEdit = false;
+  posNav->DefaultActionDelete = false;
   posNav->OnButtonClick = [this, ADocType](TObject*, TLigNavBtn AButton) {
     if (AButton == onbDelete) DeletePosition(ADocType);
+    else if (AButton == onbInsert || AButton == onbEdit) StartPosition(ADocType, AButton == onbInsert);
   };
-  // Documents are made from the charges; these grids show, print and
-  // delete them.
+  pos->OnCurrentRowChange = [this, ADocType](TObject*) {
+    if (Panels(ADocType).PosState == 0) ShowPositionPanel(ADocType);
+  };
+  // Documents are made from the charges or typed in by hand in the panels.
   const TLigButtonSet moves = NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) |
-                              NavBit(onbDelete) | NavBit(onbRefresh);
+                              NavBit(onbInsert) | NavBit(onbEdit) | NavBit(onbDelete) | NavBit(onbRefresh);
   nav->SetVisibleButtons(moves | NavBit(onbPrint));
   posNav->SetVisibleButtons(moves);
   (invoice ? ogInvoices : ogDemands) = docs;
   (invoice ? ogInvPos : ogDemPos) = pos;
   (invoice ? navInvoices : navDemands) = nav;
   (invoice ? navInvPos : navDemPos) = posNav;
+  BuildDocumentPanels(ADocType);
+}
+
+void TfrmChrgPaymentsDetails::BuildDocumentPanels(int ADocType) {
+  const bool invoice = ADocType == 1;
+  TLigAdvPage* page = invoice ? tsInvoices : tsDemands;
+  TDocPanels& p = Panels(ADocType);
+  const QString suffix = invoice ? QStringLiteral("Inv") : QStringLiteral("Dem");
+  const auto name = [&](const char* AName) { return (QLatin1String(AName) + suffix).toLatin1(); };
+  const auto edit = [&](TWinControl* AParent, const char* AName, const char* ACaption, int ATop, int AMax) {
+    auto* e = PlaceCaptioned<TLigEdit>(this, AParent, name(AName).constData(), QString::fromUtf8(ACaption), 8, ATop, 380, 110);
+    if (AMax > 0) e->SetMaxLength(AMax);
+    return e;
+  };
+  const auto date = [&](TWinControl* AParent, const char* AName, const char* ACaption, int ATop) {
+    return PlaceCaptioned<TLigDatePicker>(this, AParent, name(AName).constData(), QString::fromUtf8(ACaption), 8, ATop, 250,
+                                          110);
+  };
+  const auto buttons = [&](TWinControl* AParent, TLigBitBtn*& APost, TLigBitBtn*& AAbort, int ATop, bool ADoc) {
+    APost = PlaceControl<TLigBitBtn>(this, AParent, name(ADoc ? "btnDocPost" : "btnPosPost").constData(), 178, ATop, 100, 28);
+    APost->SetCaption(QStringLiteral("Zapisz"));
+    AAbort = PlaceControl<TLigBitBtn>(this, AParent, name(ADoc ? "btnDocAbort" : "btnPosAbort").constData(), 288, ATop, 100, 28);
+    AAbort->SetCaption(QStringLiteral("Anuluj"));
+  };
+  p.Doc = PlaceControl<TLigPanel>(this, page, name("pDoc").constData(), 694, 0, 396, 250);
+  p.Number = edit(p.Doc, "eNumber", invoice ? "Numer faktury :" : "Numer wezwania :", 8, 30);
+  p.Date = date(p.Doc, "dtDate", invoice ? "Data faktury :" : "Data wezwania :", 34);
+  auto* buyer = PlaceControl<TLigLabel>(this, p.Doc, name("lBuyer").constData(), 8, 62, 200, 18);
+  buyer->SetCaption(QStringLiteral("Nabywca"));
+  buyer->Font().SetStyle(fsBold);
+  p.Purchaser[0] = edit(p.Doc, "ePurchaser1", "Nazwa :", 82, 200);
+  p.Purchaser[1] = edit(p.Doc, "ePurchaser2", "Ulica :", 108, 70);
+  p.Purchaser[2] = edit(p.Doc, "ePurchaser3", "Miejscowość :", 134, 40);
+  buttons(p.Doc, p.DocPost, p.DocAbort, 170, true);
+  p.DocPost->OnClick = [this, ADocType](TObject*) { PostDocument(ADocType); };
+  p.DocAbort->OnClick = [this, ADocType](TObject*) { CancelDocument(ADocType); };
+
+  p.Pos = PlaceControl<TLigPanel>(this, page, name("pPos").constData(), 694, 290, 396, 300);
+  auto* desc = PlaceControl<TLigLabel>(this, p.Pos, name("lDesc").constData(), 8, 8, 200, 18);
+  desc->SetCaption(QStringLiteral("Opis pozycji"));
+  desc->Font().SetStyle(fsBold);
+  p.Desc[0] = edit(p.Pos, "eDesc1", "Linia 1 :", 28, 120);
+  p.Desc[1] = edit(p.Pos, "eDesc2", "Linia 2 :", 54, 70);
+  p.Desc[2] = edit(p.Pos, "eDesc3", "Linia 3 :", 80, 40);
+  p.Amount = edit(p.Pos, "eAmount", "Kwota :", 110, 0);
+  if (invoice) {
+    p.PKWiU = edit(p.Pos, "ePKWiU", "Nr PKWiU :", 136, 20);
+    p.VAT = PlaceCaptioned<TLigComboBox>(this, p.Pos, name("cbVAT").constData(), QStringLiteral("Stawka VAT :"), 8, 162,
+                                         380, 110);
+    if (const auto vat = TPseudoDicLibrary::Instance().VATDictionary()) {
+      const QStringList ids = vat->IDs(WithZero, Actual).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      const QStringList names = vat->Names(WithZero, Actual, false).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      for (int i = 0; i < ids.size(); ++i) p.VAT->AddItem(names.value(i), ids[i]);
+    }
+  } else {
+    p.Interest = edit(p.Pos, "eInterest", "Odsetki :", 136, 0);
+    p.DateTo = date(p.Pos, "dtDateTo", "Term. płat. :", 162);
+  }
+  buttons(p.Pos, p.PosPost, p.PosAbort, 198, false);
+  p.PosPost->OnClick = [this, ADocType](TObject*) { PostPosition(ADocType); };
+  p.PosAbort->OnClick = [this, ADocType](TObject*) { CancelPosition(ADocType); };
+  p.Doc->SetEnabled(false);
+  p.Pos->SetEnabled(false);
+}
+
+void TfrmChrgPaymentsDetails::ShowDocumentPanel(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  if (!p.Doc) return;
+  TLigGrid* docs = Documents(ADocType);
+  const bool any = docs->CachedRowsCurrent() > 0;
+  p.Number->SetText(any ? PdCell(docs, "INV_NUM") : QString());
+  p.Date->SetDate(any ? DBStrToDateDef(PdCell(docs, "INV_DATE"), Date()) : Date());
+  for (int i = 0; i < 3; ++i)
+    p.Purchaser[i]->SetText(any ? docs->GetCurrentRowCell(QStringLiteral("PURCHASER%1").arg(i + 1)).trimmed() : QString());
+}
+
+void TfrmChrgPaymentsDetails::ShowPositionPanel(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  if (!p.Doc) return;
+  TLigGrid* pos = Positions(ADocType);
+  const bool any = pos->CachedRowsCurrent() > 0;
+  for (int i = 0; i < 3; ++i)
+    p.Desc[i]->SetText(any ? pos->GetCurrentRowCell(QStringLiteral("POSITION_DESC%1").arg(i + 1)).trimmed() : QString());
+  const auto money = [&](const char* AColumn) {
+    const auto a = TChargeAmount::Parse(PdCell(pos, AColumn));
+    return any && a ? ChargeAmountText(*a) : QString();
+  };
+  p.Amount->SetText(money("AMOUNT"));
+  if (p.PKWiU) p.PKWiU->SetText(any ? PdCell(pos, "PKWIU") : QString());
+  if (p.VAT) {
+    p.VAT->SelectItemByKey(any ? PdCell(pos, "VAT_RATE") : QStringLiteral("0"));
+    if (p.VAT->ItemIndex() < 0 && p.VAT->Items().Count() > 0) p.VAT->SetItemIndex(0);
+  }
+  if (p.Interest) p.Interest->SetText(money("INTEREST"));
+  if (p.DateTo) p.DateTo->SetDate(any ? DBStrToDateDef(PdCell(pos, "DATE_TO"), Date()) : Date());
+}
+
+void TfrmChrgPaymentsDetails::StartDocument(int ADocType, bool AInsert) {
+  TDocPanels& p = Panels(ADocType);
+  if (!AInsert && Documents(ADocType)->CachedRowsCurrent() <= 0) return;
+  p.DocState = AInsert ? 1 : 2;
+  ShowDocumentPanel(ADocType);
+  if (AInsert) {
+    p.Number->SetText(QString());
+    p.Date->SetDate(Date());
+    for (TLigEdit* e : p.Purchaser) e->SetText(QString());
+  }
+  p.Doc->SetEnabled(true);
+  if (p.Number->CanFocus()) SetActiveControl(p.Number);
+}
+
+bool TfrmChrgPaymentsDetails::PostDocument(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  if (p.DocState == 0) return false;
+  const QString number = p.Number->Text().trimmed();
+  if (number.isEmpty()) {
+    MsgWarning(ADocType == 1 ? QStringLiteral("Podaj numer faktury.") : QStringLiteral("Podaj numer wezwania."));
+    if (p.Number->CanFocus()) SetActiveControl(p.Number);
+    return false;
+  }
+  TUpdateInsertSQL d;
+  d.Put(QStringLiteral("INV_NUM"), number.left(30));
+  d.Put(QStringLiteral("INV_DATE"), SQLDate(p.Date->Date()));
+  const int limits[3] = {200, 70, 40};
+  for (int i = 0; i < 3; ++i)
+    d.Put(QStringLiteral("PURCHASER%1").arg(i + 1), p.Purchaser[i]->Text().trimmed().left(limits[i]));
+  bool written = false;
+  TLigGrid* docs = Documents(ADocType);
+  if (p.DocState == 1) {
+    d.Put(QStringLiteral("DOC_TYPE"), ADocType);
+    d.Put(QStringLiteral("WHOID"), WhoId.trimmed().toLongLong());
+    const int id = d.InsertReturningField(QStringLiteral("C_DOCUMENTS"), QStringLiteral("ID"), tfNoFooter);
+    written = id > 0;
+    if (written) docs->LocateKey = QString::number(id);
+  } else {
+    written = d.Update(QStringLiteral("C_DOCUMENTS"), QStringLiteral("ID = %1").arg(PdID(docs, "ID")), tfNoFooter);
+  }
+  if (!written) return false;
+  p.DocState = 0;
+  p.Doc->SetEnabled(false);
+  docs->Refresh();
+  DocumentChanged(ADocType);
+  return true;
+}
+
+void TfrmChrgPaymentsDetails::CancelDocument(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  p.DocState = 0;
+  p.Doc->SetEnabled(false);
+  ShowDocumentPanel(ADocType);
+}
+
+void TfrmChrgPaymentsDetails::StartPosition(int ADocType, bool AInsert) {
+  TDocPanels& p = Panels(ADocType);
+  if (Documents(ADocType)->CachedRowsCurrent() <= 0) return;
+  if (!AInsert && Positions(ADocType)->CachedRowsCurrent() <= 0) return;
+  p.PosState = AInsert ? 1 : 2;
+  ShowPositionPanel(ADocType);
+  if (AInsert) {
+    for (TLigEdit* e : p.Desc) e->SetText(QString());
+    p.Amount->SetText(QString());
+    if (p.PKWiU) p.PKWiU->SetText(QString());
+    if (p.VAT && p.VAT->Items().Count() > 0) p.VAT->SetItemIndex(0);
+    if (p.Interest) p.Interest->SetText(QString());
+    if (p.DateTo) p.DateTo->SetDate(Date());
+  }
+  p.Pos->SetEnabled(true);
+  if (p.Desc[0]->CanFocus()) SetActiveControl(p.Desc[0]);
+}
+
+bool TfrmChrgPaymentsDetails::PostPosition(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  if (p.PosState == 0) return false;
+  const auto amount = [this](TLigEdit* AEdit, std::optional<TChargeAmount>& AValue) {
+    const QString t = AEdit->Text().trimmed();
+    AValue = t.isEmpty() ? std::optional<TChargeAmount>(TChargeAmount()) : TChargeAmount::Parse(CommaToDot(t));
+    if (AValue) return true;
+    MsgWarning(QStringLiteral("Nieprawidłowa kwota w polu \"") + AEdit->Caption() + QStringLiteral("\"."));
+    if (AEdit->CanFocus()) SetActiveControl(AEdit);
+    return false;
+  };
+  std::optional<TChargeAmount> value, interest;
+  if (!amount(p.Amount, value) || (p.Interest && !amount(p.Interest, interest))) return false;
+  TUpdateInsertSQL d;
+  const int limits[3] = {120, 70, 40};
+  for (int i = 0; i < 3; ++i)
+    d.Put(QStringLiteral("POSITION_DESC%1").arg(i + 1), p.Desc[i]->Text().trimmed().left(limits[i]));
+  d.Put(QStringLiteral("AMOUNT"), value->SQL4(), true);
+  if (ADocType == 1) {
+    d.Put(QStringLiteral("PKWIU"), p.PKWiU->Text().trimmed().left(20));
+    d.Put(QStringLiteral("VAT_RATE"), p.VAT->SelectedKey().trimmed().toInt());
+  } else {
+    d.Put(QStringLiteral("INTEREST"), interest->SQL4(), true);
+    d.Put(QStringLiteral("PKWIU"), QString());
+    d.Put(QStringLiteral("VAT_RATE"), 0);
+    d.PutDate(QStringLiteral("DATE_TO"), p.DateTo->Date());
+  }
+  TLigGrid* pos = Positions(ADocType);
+  bool written = false;
+  if (p.PosState == 1) {
+    d.Put(QStringLiteral("INV_ID"), PdID(Documents(ADocType), "ID"));
+    d.Put(QStringLiteral("PAYMENT_ID"), 0);
+    written = d.Insert(QStringLiteral("C_DOCUMENTS_DET"), tfNoFooter);
+  } else {
+    written = d.Update(QStringLiteral("C_DOCUMENTS_DET"), QStringLiteral("ID = %1").arg(PdID(pos, "ID")), tfNoFooter);
+  }
+  if (!written) return false;
+  p.PosState = 0;
+  p.Pos->SetEnabled(false);
+  pos->Refresh();
+  return true;
+}
+
+void TfrmChrgPaymentsDetails::CancelPosition(int ADocType) {
+  TDocPanels& p = Panels(ADocType);
+  if (!p.Doc) return;
+  p.PosState = 0;
+  p.Pos->SetEnabled(false);
+  ShowPositionPanel(ADocType);
 }
 
 void TfrmChrgPaymentsDetails::RefreshDocuments() {
@@ -978,6 +1211,8 @@ void TfrmChrgPaymentsDetails::DocumentChanged(int ADocType) {
   TLigGrid* docs = Documents(ADocType);
   const bool any = docs->CachedRowsCurrent() > 0;
   (ADocType == 1 ? navInvPos : navDemPos)->SetEnabled(any);
+  if (Panels(ADocType).DocState == 0) ShowDocumentPanel(ADocType);
+  CancelPosition(ADocType);
   Positions(ADocType)->SetSQL_Filter(QStringLiteral("INV_ID='%1'").arg(any ? PdID(docs, "ID") : 0));
   Positions(ADocType)->Refresh();
 }
@@ -1248,6 +1483,24 @@ void TfrmChrgPaymentsDetails::PrintDemand() {
   };
   store.AddVariableString(QStringLiteral("TOTAL_AMOUNT"), shortest(amounts), group);
   store.AddVariableString(QStringLiteral("TOTAL_INTEREST"), shortest(interests), group);
+  // In the debug mode the positions' variables go to a file as well: their
+  // names, then a row a line, each value followed by ";".
+  if (TDebug::Instance().Debug) {
+    QStringList lines{columns.join(u';') + u';'};
+    for (const QStringList& r : rows) {
+      QString line;
+      for (int c = 0; c < columns.size(); ++c) {
+        const QString v = r.value(c).trimmed();
+        line += (columns[c] == QLatin1String("DATE_TO") && !IsEmptyOrNULL(v) ? v.left(10) : v) + u';';
+      }
+      lines << line;
+    }
+    try {
+      TDebug::Instance().SaveToFile(lines, QStringLiteral("demands_context.csv"));
+    } catch (const Exception& e) {
+      MsgError(e.Message());
+    }
+  }
   TOOL_ChooseTemplAndPrint(this, QStringLiteral("2"), QStringLiteral("11"), 0);
 }
 

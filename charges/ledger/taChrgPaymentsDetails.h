@@ -25,6 +25,7 @@ class TLigAdvPages;
 class TLigBitBtn;
 class TLigComboBox;
 class TLigDatePicker;
+class TLigEdit;
 class TLigFilter;
 class TLigGrid;
 class TLigLabel;
@@ -102,6 +103,27 @@ public:
   // transaction; true when deleted.
   bool DeleteDocument(int ADocType);
   bool DeletePosition(int ADocType);
+  // Documents and positions kept by hand: the edit panel opened for a new
+  // row or the current one, its values written (false, the panel left
+  // open, when a value is refused or the write failed), or left.
+  void StartDocument(int ADocType, bool AInsert);
+  bool PostDocument(int ADocType);
+  void CancelDocument(int ADocType);
+  void StartPosition(int ADocType, bool AInsert);
+  bool PostPosition(int ADocType);
+  void CancelPosition(int ADocType);
+  // The edit panels of a page: the document's and the position's.
+  struct TDocPanels {
+    TLigPanel *Doc = nullptr, *Pos = nullptr;
+    TLigEdit *Number = nullptr, *Purchaser[3] = {nullptr, nullptr, nullptr};
+    TLigDatePicker *Date = nullptr, *DateTo = nullptr;
+    TLigEdit *Desc[3] = {nullptr, nullptr, nullptr}, *Amount = nullptr, *PKWiU = nullptr, *Interest = nullptr;
+    TLigComboBox* VAT = nullptr;
+    TLigBitBtn *DocPost = nullptr, *DocAbort = nullptr, *PosPost = nullptr, *PosAbort = nullptr;
+    // 0 browsing, 1 inserting, 2 editing.
+    int DocState = 0, PosState = 0;
+  };
+  TDocPanels& Panels(int ADocType) { return FPanels[ADocType == 1 ? 0 : 1]; }
   void PrintInvoice();
   void PrintDemand();
   TLigGrid* Documents(int ADocType) const { return ADocType == 1 ? ogInvoices : ogDemands; }
@@ -143,6 +165,10 @@ private:
   void BuildLower();
   void Relayout();
   void BuildDocuments(int ADocType);
+  void BuildDocumentPanels(int ADocType);
+  void ShowDocumentPanel(int ADocType);
+  void ShowPositionPanel(int ADocType);
+  TDocPanels FPanels[2];
   void DocumentChanged(int ADocType);
   void RefreshDocuments();
   QString DoMakeDocument(int ADocType);

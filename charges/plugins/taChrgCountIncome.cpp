@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "charges/ledger/Charge.Captioned.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -80,11 +81,8 @@ bool IncValid(const TLigEdit* AEdit) {
 }
 
 TLigEdit* IncEdit(TComponent* AOwner, TWinControl* AParent, const char* AName, const char* ACaption, int ATop,
-                  int ALeft = 10, int AWidth = 330, int ACtX = 220) {
-  auto* e = PlaceControl<TLigEdit>(AOwner, AParent, AName, ALeft, ATop, AWidth, 22);
-  e->SetCaption(QString::fromUtf8(ACaption));
-  e->SetCtX(ACtX);
-  return e;
+                  int ALeft = 10, int AWidth = 360, int ACtX = 250) {
+  return PlaceCaptioned<TLigEdit>(AOwner, AParent, AName, QString::fromUtf8(ACaption), ALeft, ATop, AWidth, ACtX);
 }
 
 }  // namespace
@@ -103,9 +101,8 @@ void TfrmChrgIncomeAE::AfterConstruction() {
   SetClientWidth(460);
   eName = IncEdit(this, this, "eName", "Imię i nazwisko członka rodziny :", 10, 10, 440);
   eName->SetMaxLength(40);
-  cbKinship = PlaceControl<TLigComboBox>(this, this, "cbKinship", 10, 36, 440, 22);
-  cbKinship->SetCaption(QStringLiteral("Stopień pokrewieństwa :"));
-  cbKinship->SetCtX(220);
+  cbKinship = PlaceCaptioned<TLigComboBox>(this, this, "cbKinship", QStringLiteral("Stopień pokrewieństwa :"), 10, 36, 440,
+                                           220);
   cbKinship->SetStyle(csDropDown);
   for (const char* k : {"matka", "ojciec", "brat", "siostra", "syn", "córka", "wnioskodawca", "mąż", "żona"})
     cbKinship->AddItem(QString::fromUtf8(k), QString::fromUtf8(k));
@@ -320,9 +317,7 @@ void TfrmChrgCountIncome::AfterConstruction() {
   SetClientHeight(560);
   FMode = TSettings::StrDef(QStringLiteral("INCOME_MODE"), QString()).trimmed().toUpper();
   const bool hq = FMode == QLatin1String("HQ");
-  cbYear = PlaceControl<TLigComboBox>(this, this, "cbYear", 10, 10, 300, 22);
-  cbYear->SetCaption(QStringLiteral("Dochód dla roku :"));
-  cbYear->SetCtX(120);
+  cbYear = PlaceCaptioned<TLigComboBox>(this, this, "cbYear", QStringLiteral("Dochód dla roku :"), 10, 10, 300, 120);
   cbYear->AddItem(QStringLiteral("Bieżącego"), QStringLiteral("0"));
   cbYear->AddItem(QStringLiteral("Przyszłego"), QStringLiteral("1"));
   cbYear->SetItemIndex(0);
@@ -342,7 +337,8 @@ void TfrmChrgCountIncome::AfterConstruction() {
                                      "zryczałtowanym podatkiem dochodowym,(Inne) niepodlegające opodatk.,Za okres (w "
                                      "miesiącach),Ogółem"));
   } else {
-    g->SetGridColumns(QStringLiteral("I_NAME,I_KINSHIP,TAX1,TAX2,TAXFREE,PERIOD,I_SUM"), QStringLiteral("ID"),
+    // The gross income is read in every layout, shown in HQ only.
+    g->SetGridColumns(QStringLiteral("I_NAME,I_KINSHIP,TAX1,TAX2,TAXFREE,PERIOD,I_SUM"), QStringLiteral("TAX1BRUTTO,ID"),
                       QStringLiteral("Członkowie rodziny,Stopień pokrewieństwa,Opodatk. na zasadach ogólnych,Opodatk. "
                                      "zryczałtowanym podatkiem dochodowym,(Inne) niepodlegające opodatk.,Za okres (w "
                                      "miesiącach),Ogółem"));
@@ -381,11 +377,11 @@ void TfrmChrgCountIncome::AfterConstruction() {
   lSumFree = label("lSumFree", "", 630, 350, 120);
   lSumAll = label("lSumAll", "", 750, 350, 140);
   for (TLigLabel* l : {lSumTax1, lSumTax2, lSumFree}) l->SetVisible(!hq);
-  label("lLostCaption", "- dochód utracony :", 560, 376, 190);
+  label("lLostCaption", "- dochód utracony :", 626, 376, 124);
   lLost = label("lLost", "", 750, 376, 140);
-  eDeduction1 = IncEdit(this, this, "eDeduction1", "Alimenty świadczone na rzecz innych osób :", 380, 10, 520, 400);
+  eDeduction1 = IncEdit(this, this, "eDeduction1", "Alimenty świadczone na rzecz innych osób :", 380, 10, 560, 440);
   eDeduction2 = IncEdit(this, this, "eDeduction2",
-                        "Odpłatność za pobyt członka rodziny w placówce całodobowej :", 406, 10, 520, 400);
+                        "Odpłatność za pobyt członka rodziny w placówce całodobowej :", 406, 10, 560, 440);
   for (TLigEdit* e : {eDeduction1, eDeduction2}) e->OnChange = [this](TObject*) { UpdateDiscountedSums(); };
   label("lAfterCaption", "Dochód po odliczeniu zobowiązań wynosi :", 10, 440, 400);
   lAfterDeductions = label("lAfterDeductions", "", 420, 440, 200);

@@ -1,6 +1,8 @@
 #include "charges/plugins/taPluginRunner.h"
 
 #include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChrgEditEntity.h"
+#include "charges/plugins/taChrgCountIncome.h"
 #include "charges/plugins/DataModel.C.Plugin.BaseValueTreshold.h"
 #include "charges/plugins/taPluginInterest.h"
 #include "charges/plugins/taChrgConfig.h"
@@ -514,6 +516,13 @@ void InstallChargePluginHooks() {
   RegisterPluginsConfigWindow();
   RegisterChargesConfigWindow();
   ChargePluginConfigHook = [](int APluginID, TComponent* AOwner) { ShowPluginsConfig(APluginID, AOwner); };
+  ChargeCountIncomeHook = [](TComponent* AOwner, int AWhoID, bool ANextYear) -> std::optional<TChargeAmount> {
+    std::unique_ptr<TfrmChrgCountIncome> w(Make<TfrmChrgCountIncome>(AOwner));
+    w->FWhoID = AWhoID;
+    w->FYear = ANextYear ? iyNextYear : iyCurrent;
+    if (w->ShowModal() != mrOk) return std::nullopt;
+    return w->resultSum;
+  };
   ChargePluginIDHook = [](int AChargeType) {
     const auto rows = TOOL_SelectRows(QStringLiteral("ID00270041"), QStringLiteral("PLUGIN_ID"),
                                       QStringLiteral("C_CHRG_TYPE_MAIN"), QStringLiteral("CD = %1").arg(AChargeType));

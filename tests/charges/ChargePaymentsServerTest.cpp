@@ -7,6 +7,7 @@
 // window from the liabilities window's "Dane szczegółowe".
 
 #include <QDir>
+#include <QFile>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -28,6 +29,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "middletier/Gateway.E.Student.Factory.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/UiTest.h"
@@ -732,7 +734,22 @@ TEST_P(ChargeDocumentsServerTest, InvoicesAndDemandsOfTheSelectedLiabilities) {
 
   // The printouts: invoice "2"/10, demand "2"/11 with its sums.
   SettleGrid(w->ogDemands);
+  // In the debug mode the positions go to demands_context.csv as well.
+  QFile::remove(QStringLiteral("demands_context.csv"));
+  TDebug::Instance().Debug = true;
   w->PrintDemand();
+  TDebug::Instance().Debug = false;
+  {
+    QFile csv(QStringLiteral("demands_context.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("POSITION_DESC1;POSITION_DESC2;POSITION_DESC3;AMOUNT_TOTAL;INTEREST;DATE_TO;"));
+    EXPECT_TRUE(lines[0].endsWith("SEM;STD_SEMNO;"));
+    EXPECT_EQ(lines[1].count(u';'), lines[0].count(u';'));
+    EXPECT_TRUE(lines[1].startsWith("Czesne z odsetkami;Rata otwarta;")) << lines[1].toStdString();
+    QFile::remove(QStringLiteral("demands_context.csv"));
+  }
   EXPECT_EQ(Printed.Type + '/' + Printed.Subtype, "2/11");
   EXPECT_EQ(Printed.Values.value("INV_NUM"), "WZ/1/2026");
   EXPECT_EQ(Printed.Values.value("TOTAL_AMOUNT"), "60");
@@ -776,6 +793,88 @@ TEST_P(ChargeDocumentsServerTest, AFailureAtTheSecondPositionLeavesNothingAndADe
   EXPECT_EQ(Value("SELECT COUNT(*) FROM C_DOCUMENTS_DET WHERE INV_ID = " + invoice), "0");
   SettleGrid(w->ogInvoices);
   EXPECT_EQ(w->ogInvoices->CachedRowsCurrent(), 0);
+}
+
+TEST_P(ChargeDocumentsServerTest, DocumentsAndTheirPositionsTypedInByHand) {
+  auto w = Window(1);
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    const bool invoice = type == 1;
+    w->pcPages->SetActivePageIndex(type);
+    UiTest::ProcessEvents();
+    SettleGrid(w->Documents(type));
+    auto& p = w->Panels(type);
+    EXPECT_FALSE(p.Doc->Enabled());
+    w->StartDocument(type, true);
+    EXPECT_TRUE(p.Doc->Enabled());
+    Msgs->Clear();
+    EXPECT_FALSE(w->PostDocument(type));
+    EXPECT_EQ(Msgs->Of("warning").value(0), invoice ? "Podaj numer faktury." : "Podaj numer wezwania.");
+    const QString number = invoice ? QStringLiteral("FV/R/%1").arg(Students[1]) : QStringLiteral("WZ/R/%1").arg(Students[1]);
+    p.Number->SetText(number);
+    p.Date->SetDate(EncodeDate(2026, 12, 3));
+    p.Purchaser[0]->SetText("Jan O'Brien");
+    p.Purchaser[1]->SetText("ul. Polna 1");
+    p.Purchaser[2]->SetText("00-950 Warszawa");
+    ASSERT_TRUE(w->PostDocument(type)) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_FALSE(p.Doc->Enabled());
+    const QString doc = Value("SELECT ID FROM C_DOCUMENTS WHERE INV_NUM = '" + number + "'").trimmed();
+    ASSERT_FALSE(doc.isEmpty());
+    EXPECT_EQ(Rows("SELECT DOC_TYPE, WHOID, INV_DATE, PURCHASER1, PURCHASER2, PURCHASER3 FROM C_DOCUMENTS WHERE ID = " + doc)
+                  .value(0)
+                  .replace(" 00:00:00", ""),
+              QStringLiteral("%1|%2|2026-12-03|Jan O'Brien|ul. Polna 1|00-950 Warszawa").arg(type).arg(Students[1]));
+    SettleGrid(w->Documents(type));
+    ASSERT_EQ(w->Documents(type)->CachedRowsCurrent(), 1);
+    SettleGrid(w->Positions(type));
+
+    // A position typed in: a wrong amount is refused, then stored.
+    w->StartPosition(type, true);
+    ASSERT_TRUE(p.Pos->Enabled());
+    p.Desc[0]->SetText("Usługa dodatkowa");
+    p.Desc[1]->SetText("grudzień");
+    p.Amount->SetText("sto");
+    Msgs->Clear();
+    EXPECT_FALSE(w->PostPosition(type));
+    EXPECT_TRUE(Msgs->Of("warning").value(0).startsWith("Nieprawidłowa kwota"));
+    p.Amount->SetText("123,45");
+    if (invoice) {
+      p.PKWiU->SetText("PKWiU-1");
+      ASSERT_GT(p.VAT->Items().Count(), 1);
+      p.VAT->SetItemIndex(1);
+    } else {
+      p.Interest->SetText("4,5");
+      p.DateTo->SetDate(EncodeDate(2026, 12, 31));
+    }
+    const QString vat = invoice ? p.VAT->SelectedKey().trimmed() : QStringLiteral("0");
+    ASSERT_TRUE(w->PostPosition(type)) << Msgs->Boxes().join('\n').toStdString();
+    SettleGrid(w->Positions(type));
+    EXPECT_EQ(w->Positions(type)->CachedRowsCurrent(), 1);
+    const QString of = " FROM C_DOCUMENTS_DET WHERE INV_ID = " + doc;
+    EXPECT_EQ(Value("SELECT PAYMENT_ID" + of).trimmed(), "0");
+    EXPECT_EQ(Value("SELECT POSITION_DESC1" + of).trimmed(), "Usługa dodatkowa");
+    EXPECT_EQ(Money(Value("SELECT AMOUNT" + of)), "123.45");
+    EXPECT_EQ(Value("SELECT VAT_RATE" + of).trimmed(), vat);
+    if (invoice) {
+      EXPECT_EQ(Value("SELECT PKWIU" + of).trimmed(), "PKWiU-1");
+    } else {
+      EXPECT_EQ(Money(Value("SELECT INTEREST" + of)), "4.50");
+      EXPECT_EQ(Value("SELECT DATE_TO" + of).left(10), "2026-12-31");
+    }
+    // Edited: the position's amount, the document's number.
+    w->StartPosition(type, false);
+    EXPECT_EQ(p.Amount->Text(), "123,45");
+    p.Amount->SetText("100");
+    ASSERT_TRUE(w->PostPosition(type));
+    EXPECT_EQ(Money(Value("SELECT AMOUNT" + of)), "100.00");
+    EXPECT_EQ(Value("SELECT COUNT(*)" + of).trimmed(), "1");
+    w->StartDocument(type, false);
+    EXPECT_EQ(p.Number->Text(), number);
+    p.Number->SetText(number + "/K");
+    ASSERT_TRUE(w->PostDocument(type));
+    EXPECT_EQ(Value("SELECT INV_NUM FROM C_DOCUMENTS WHERE ID = " + doc).trimmed(), number + "/K");
+    EXPECT_EQ(Value("SELECT DOC_TYPE FROM C_DOCUMENTS WHERE ID = " + doc).trimmed(), QString::number(type));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargeDocumentsServerTest, ::testing::Bool(), LoggedInTest::Name);

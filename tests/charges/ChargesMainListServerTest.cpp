@@ -281,14 +281,16 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
   Grab(form, "frmChargesPayments.png");
 
-  // The balance over the card fee: 13 above 0, 12 below, 14 neither.
+  // The balance over the card fee: 13 and both records of album 100114
+  // (115, 305) above 0, 12 below, 14 neither.
   form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
   struct TCase {
     int Item;
     QStringList Ids;
     QString Shown;
   };
-  for (const TCase& c : {TCase{1, {"13"}, "13"}, TCase{3, {"12"}, "12"}, TCase{2, {"12", "13"}, ""}}) {
+  for (const TCase& c : {TCase{1, {"115", "13", "305"}, "13"}, TCase{3, {"12"}, "12"},
+                       TCase{2, {"115", "12", "13", "305"}, ""}}) {
     form->cbBalance->SetItemIndex(c.Item);
     form->ApplyMainFilter();
     SettleGrid(form->FrameEwdStudentsList->gStudents);
@@ -334,7 +336,7 @@ TEST_P(ChargesMainListServerTest, TheBalanceFilterIsOneRead) {
   EXPECT_EQ(lists, 1);
   EXPECT_EQ(sums, QStringList());
   // The students themselves are read only when asked for.
-  EXPECT_EQ(form->BilanceIDs(), QStringList{"13"});
+  EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "305"}));
 }
 
 // Moving to a student whose C_MAIN rows are current reads those rows and

@@ -9,6 +9,11 @@
 // window "Dane szczegółowe" opens a student's payment details: "<" asks
 // for an amount in its prompt, the amount typed is disposed of his
 // statement money to his first instalment and read back from the database.
+// The liabilities window's payer navigator opens a student's finance data: the
+// current year's "Oblicz" opens the family income window, where a member
+// added in its editor is stored and counted; its "Zamknij i wpisz dochód"
+// puts the income per member into the field, and "Zapisz" stores it, read
+// back from the database.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -18,7 +23,10 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChrgEditEntity.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
+#include "charges/plugins/taChrgCountIncome.h"
+#include "Components/edits/LigLabel.h"
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
@@ -83,8 +91,8 @@ TEST_F(ChargesListScreenTest, F7ShowsAStudentsDueTuitionAndShiftF7TheLiabilities
   SaveScreen(QStringLiteral("charges-liabilities"));
   Click(Gui([&] { return static_cast<TControl*>(liabilities->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
-  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
-  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
+  Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
 }
 
 TEST_F(ChargesListScreenTest, TheLiabilitiesDetailsDisposeATypedAmount) {
@@ -124,6 +132,55 @@ TEST_F(ChargesListScreenTest, TheLiabilitiesDetailsDisposeATypedAmount) {
   Click(Gui([&] { return static_cast<TControl*>(details->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Płatnosci studenta")));
   Click(Gui([&] { return static_cast<TControl*>(liabilities->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
+}
+
+TEST_F(ChargesListScreenTest, TheFinanceDataTakeTheIncomeCountedInItsWindow) {
+  // Student 12 is among the liabilities' payers.
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Zobowiązania studentów")});
+  auto* list = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Zobowiązania studentów")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FrameEwdStudentsList->gStudents->CachedRowsCurrent(); }) > 0; }));
+  FindAlbum(list, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 12")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 12; }));
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->LigNav->Button(onbEdit)); }));
+  auto* data = dynamic_cast<TfrmChrgEditEntity*>(WaitForForm(QStringLiteral("Edycja danych finansowych studenta")));
+  ASSERT_NE(data, nullptr);
+  // The demo's application of student 12.
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->ogApplications->CachedRowsCurrent(); }) == 1; }));
+  EXPECT_EQ(Gui([&] { return data->eStipPoints->Text(); }), "52.5");
+  SaveScreen(QStringLiteral("charges-finance-data"));
+  Click(Gui([&] { return static_cast<TControl*>(data->btnIncome); }));
+  auto* income = dynamic_cast<TfrmChrgCountIncome*>(WaitForForm(QStringLiteral("Obliczanie wysokości dochodu")));
+  ASSERT_NE(income, nullptr);
+  // The father's 36000 a year for two persons.
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return income->lPerPerson->Caption(); }) == "1500,00 zł"; }));
+  EXPECT_EQ(Gui([&] { return income->ogIncomes->CachedRowsCurrent(); }), 2);
+  SaveScreen(QStringLiteral("charges-finance-data-income"));
+  // A third member with 7200 taxed at a flat rate: (36000 + 7200) / 12 / 3.
+  Click(Gui([&] { return static_cast<TControl*>(income->LigNav->Button(onbInsert)); }));
+  auto* member = dynamic_cast<TfrmChrgIncomeAE*>(WaitForForm(QStringLiteral("Dodanie nowego dochodu")));
+  ASSERT_NE(member, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(member->eName); }));
+  Type(QStringLiteral("Anna Matka"));
+  Click(Gui([&] { return static_cast<TControl*>(member->eFlat); }));
+  Key(QStringLiteral("End shift+Home BackSpace"));
+  Type(QStringLiteral("7200"));
+  SaveScreen(QStringLiteral("charges-finance-data-member"));
+  Click(Gui([&] { return static_cast<TControl*>(member->btnOK); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Dodanie nowego dochodu")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return income->lPerPerson->Caption(); }) == "1200,00 zł"; }));
+  EXPECT_EQ(Value("SELECT TAX2 FROM C_INCOMES WHERE STUD_ID = 12 AND I_YEAR = 0 AND I_NAME = 'Anna Matka'").substr(0, 4),
+            "7200");
+  Click(Gui([&] { return static_cast<TControl*>(income->btnOK); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Obliczanie wysokości dochodu")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->eIncome->Text(); }) == "1200,00"; }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return data->btnSave->Enabled(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(data->btnSave); }));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 12").rfind("1200", 0) == 0; }));
+  Click(Gui([&] { return static_cast<TControl*>(data->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Edycja danych finansowych studenta")));
+  Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
 }
 
