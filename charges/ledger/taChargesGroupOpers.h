@@ -1,0 +1,131 @@
+#pragma once
+// The group operations of the charges window: the menu of its group button
+// (pmChrgOpers) with the scholarship-application submenu, and what each item
+// runs over the payers selected in the window's payer list (most of them
+// over students only), the refund of an overpayment and the adding of a
+// payment of the advance-payment panel. The windows the items open live in
+// their own files; the item of a window that is not built into the program
+// stays disabled until its hook is set.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/core/DateTime.h"
+
+class TComponent;
+class TfrmChargesMainList;
+class TLigGrid;
+class TMenuItem;
+
+// The windows of other folders that items open, modal:
+//   ChargesExportRORHook: the export of the payouts to personal accounts
+//     (payer kind, the student grid's table and selection, the date range);
+//   ChargesExportCSVHook: the CSV export wizard over the selection;
+//   ChargesMonitExportHook: the charges report window in its export mode
+//     with the parameter lines of ChargesMonitExportParams;
+//   ChargesSmsHook / ChargesMailHook: the messaging windows over the
+//     recipients read (the window as the message handler for mail).
+inline std::function<void(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
+                          bool ADatesFull, TDateTime AFrom, TDateTime ATo)>
+    ChargesExportRORHook;
+inline std::function<void(TComponent* AOwner, const QString& AWhere)> ChargesExportCSVHook;
+inline std::function<void(TComponent* AOwner, const QStringList& AParams)> ChargesMonitExportHook;
+inline std::function<void(TfrmChargesMainList* AForm, const QString& APhoneColumn)> ChargesSmsHook;
+inline std::function<void(TfrmChargesMainList* AForm)> ChargesMailHook;
+
+// The three exports through the charges report window: 0 the scholarship
+// list for the bank, 1 the transfers for PKO BP, 2 the MultiCash transfers.
+QStringList ChargesMonitExportParams(int AKind);
+// The day arrears are printed for: the last day of the month when ADay is
+// one of its last three days, else the last day of the month before.
+QDate ChargesArrearsDay(QDate ADay);
+// At most this many payers go into one arrears printout.
+constexpr int ChargesArrearsLimit = 1450;
+// The message of an operation that found no selected row.
+QString ChargesNoSelectionText();
+
+// What the application dialog chose: the scholarship types (none: every
+// type), the semesters, granted (1) or not, the dates (negative: not given)
+// and whether they overwrite dates already set.
+struct TChargesApplicationChoice {
+  QList<int> Types;
+  int SemesterSrc = 0, SemesterDest = 0;
+  int Choice = 0;
+  TDateTime DateFrom = TDateTime(-1), DateTo = TDateTime(-1), ApplicationDate = TDateTime(-1);
+  bool OvrDateFrom = false, OvrDateTo = false, OvrAppDate = false;
+  // The condition on C_APPLICATION's types and the semester.
+  QString Condition(int ASemester) const;
+};
+
+class TChargesGroupOperations {
+public:
+  explicit TChargesGroupOperations(TfrmChargesMainList* AForm) : FForm(AForm) {}
+
+  // Fills the window's pmChrgOpers in the order of its items; the JXq and
+  // Drovel items only for those schools.
+  void BuildMenu();
+
+  // The selected students' IDs (false, after the message, with none
+  // selected or when the read failed).
+  bool SelectedStudentIDs(const QString& AWaitText, QStringList& AIDs) const;
+  // The same for the payers of the current payer list.
+  bool SelectedPayerIDs(const QString& AWaitText, QStringList& AIDs) const;
+  // False, after the message, when no student is selected.
+  bool AnyStudentSelected() const;
+
+  // 1, 2: the charge editor in group mode, the group removal.
+  void GroupAddCharges();
+  void GroupRemoveCharges();
+  // 3: STIP_POINTS emptied and the points of C_STIP_POINTS set to 0.
+  bool ClearStipPoints(const QString& AOperation);
+  // 4, 5: the interest plugin over the selected payers.
+  void CountInterests();
+  void PrintArrears();
+  // 6, 7, 8, 9, 10: the benefits windows and the exports.
+  void CopyBenefits();
+  void PayOutBenefits();
+  void ExportROR();
+  void MonitExport(int AKind);
+  void ExportChargesCSV();
+  // 11: the students with applications on another major of the degree.
+  void ApplicationFilter(int ADegree);
+  // 12: the applications of the chosen semesters deleted.
+  void DeleteApplications();
+  bool DeleteApplicationsOf(const QStringList& AIDs, const QString& ASemesters);
+  // 13, 14: the income of the year (0 current, 1 next) set to 0.
+  void ClearIncome(int AYear);
+  bool ClearIncomeOf(const QStringList& AIDs, int AYear);
+  void ClearFamilyIncomes(int AYear);
+  bool ClearFamilyIncomesOf(const QStringList& AIDs, int AYear);
+  // 15: next year's family incomes become this year's, in one transaction.
+  void MoveIncome();
+  bool MoveIncomeOf(const QStringList& AIDs);
+  // 16, 17: the granted flag and the copy of applications.
+  void SetGranted();
+  bool SetGrantedOf(const QStringList& AIDs, const TChargesApplicationChoice& AParams);
+  void CopyApplications();
+  bool CopyApplicationsOf(const QStringList& AIDs, const TChargesApplicationChoice& AParams);
+  // 18: one application per student, benefit type and semester from the
+  // charges due in the semester.
+  void ApplicationsFromCharges();
+  bool ApplicationsFromChargesOf(int ASemester);
+  // 19: the refund of the current student's free statement money.
+  bool ReturnOverpayment();
+  // 20: the charge editor's insert, then the panel again.
+  void AddPayment();
+  // 21, 22.
+  void SendSms(const QString& APhoneColumn);
+  void SendMails();
+
+private:
+  TMenuItem* Item(TMenuItem* AParent, const char* AName, const char* ACaption, const char* AHint,
+                  std::function<void()> ARun);
+  bool DateRange(TDateTime& AFrom, TDateTime& ATo) const;
+  QString GroupSelect() const;
+  QString GroupTable() const;
+
+  TfrmChargesMainList* FForm;
+};

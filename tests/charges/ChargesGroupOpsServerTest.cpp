@@ -1,0 +1,537 @@
+// The charges window's group operations on both databases: the group menu
+// against its golden dump for the plain school and the schools with items
+// of their own, every selection item refused without a selection, the
+// scholarship points, the income and family incomes, the move of the next
+// year's incomes (all or nothing), the applications (granted, copied,
+// made from the charges), the interest and arrears runs over the selection,
+// and the refund of an overpayment in one transaction.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChargesGroupOpers.h"
+#include "charges/ledger/taChargesMainList.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/grids/LigGrid.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "shell/main/taMain.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Charges.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/charges/ChargesListSteps.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+// The menu as lines: the caption, the name, the hint, and the hidden and
+// disabled marks, sub-items indented.
+void DumpMenu(const TMenuItem* AItem, int ADepth, QStringList& ALines) {
+  for (int i = 0; i < AItem->Count(); ++i) {
+    const TMenuItem* m = AItem->Items(i);
+    QString line = QString(ADepth * 2, u' ') + m->Caption();
+    if (!m->Name().isEmpty()) line += QStringLiteral(" [") + m->Name() + u']';
+    if (!m->Hint.isEmpty()) line += QStringLiteral(" {") + m->Hint + u'}';
+    if (!m->Visible()) line += QStringLiteral(" (hidden)");
+    if (!m->Enabled()) line += QStringLiteral(" (disabled)");
+    ALines << line;
+    DumpMenu(m, ADepth + 1, ALines);
+  }
+}
+
+TMenuItem* FindItem(const TMenuItem* AItem, const QString& AName) {
+  for (int i = 0; i < AItem->Count(); ++i) {
+    TMenuItem* m = AItem->Items(i);
+    if (m->Name() == AName) return m;
+    if (TMenuItem* found = FindItem(m, AName)) return found;
+  }
+  return nullptr;
+}
+
+class ChargesGroupOpsServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    OwnSettings = !TASettings();
+    if (OwnSettings) CreateTASettings();
+    SavedSchool = TASettings()->SchoolName;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    DirectOk("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE REC_KIND IS NULL");
+    InitializeChargesUnit();
+    Msgs->Clear();
+  }
+  void TearDown() override {
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    UnregisterMainWindowEntries();
+    ChargeInterestPluginHook = nullptr;
+    ChargeRunPluginHook = nullptr;
+    FinalizeChargesUnit();
+    Server->Control("script-clear");
+    if (TASettings()) TASettings()->SchoolName = SavedSchool;
+    Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME IN ('CHARGEBACK_CHRG', 'CHARGEBACK_DESCR')"));
+    TSettings::Clear();
+    if (OwnSettings) FreeTASettings();
+    TPseudoDicLibrary::Instance().Refresh();
+    LoggedInTest::TearDown();
+  }
+  TfrmChargesMainList* Open(const char* AAction = "acChrgMainList", int AKind = ChargesMainListFormKind) { return OpenChargesList(Main, AAction, AKind); }
+  // The list narrowed to the students; all of them selected when asked.
+  void OnlyStudents(TfrmChargesMainList* AForm, const QStringList& AIds, bool ASelect = true) {
+    AForm->FApplicationFilters = QStringLiteral("S.ID in (%1)").arg(AIds.join(u','));
+    AForm->ApplyMainFilter();
+    TLigGrid* g = AForm->FrameEwdStudentsList->gStudents;
+    SettleGrid(g);
+    if (ASelect) g->SelectAllRows();
+  }
+  void GoTo(TfrmChargesMainList* AForm, int AId) { GoToChargesStudent(AForm, AId); }
+  QString No() const { return Postgres() ? QStringLiteral("f") : QStringLiteral("N"); }
+  double Number(const QString& ASql) { return DirectValue(ASql).toDouble(); }
+  int Count(const QString& ASql) { return DirectValue(ASql).toInt(); }
+  void CheckGolden(const QString& AName, const QStringList& ALines) {
+    const QString golden = QStringLiteral(TARVO_CHARGES_GOLDEN_DIR "/") + AName;
+    QFile g(golden);
+    const QString want = g.open(QIODevice::ReadOnly) ? QString::fromUtf8(g.readAll()) : QString();
+    const QString got = ALines.join(u'\n') + u'\n';
+    EXPECT_EQ(got.toStdString(), want.toStdString()) << golden.toStdString();
+    if (got != want) {
+      QFile actual(QDir::temp().filePath(QFileInfo(golden).fileName()));
+      if (actual.open(QIODevice::WriteOnly)) actual.write(got.toUtf8());
+    }
+  }
+
+  TfrmMain* Main = nullptr;
+  bool OwnSettings = false;
+  QString SavedSchool;
+};
+
+// ---------------------------------------------------------------- without a server
+
+TEST(ChargesArrearsDayTest, TheLastThreeDaysTakeTheirOwnMonth) {
+  struct TCase {
+    QDate Day, Want;
+  } cases[] = {
+      {QDate(2026, 1, 29), QDate(2026, 1, 31)},  // 31-day month: 29th is among its last three
+      {QDate(2026, 1, 28), QDate(2025, 12, 31)},
+      {QDate(2026, 1, 31), QDate(2026, 1, 31)},
+      {QDate(2026, 2, 26), QDate(2026, 2, 28)},
+      {QDate(2026, 2, 25), QDate(2026, 1, 31)},
+      {QDate(2028, 2, 27), QDate(2028, 2, 29)},  // a leap February
+      {QDate(2026, 4, 28), QDate(2026, 4, 30)},
+      {QDate(2026, 3, 1), QDate(2026, 2, 28)},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ChargesArrearsDay(c.Day), c.Want) << c.Day.toString().toStdString();
+}
+
+TEST(ChargesMonitExportParamsTest, TheThreeExportsParameterLines) {
+  EXPECT_EQ(ChargesMonitExportParams(0).size(), 12);
+  EXPECT_EQ(ChargesMonitExportParams(0).last(), "Export_Format=1");
+  EXPECT_EQ(ChargesMonitExportParams(1),
+            (QStringList{"type=LISTA_STYPENDIALNA", "wintitle=Generuj przelewy świadczeń (PKO BP)", "charges=multi",
+                         "chrg_select=1", "def_status=N", "PAY_METH_ROR=1", "Export_Format=PKOBP"}));
+  EXPECT_EQ(ChargesMonitExportParams(2),
+            (QStringList{"type=LISTA_STYPENDIALNA", "wintitle=Generuj przelewy świadczeń (MultiCash)", "charges=multi",
+                         "def_status=N", "PAY_METH_ROR=1", "Export_Format=MULTICASH"}));
+  EXPECT_TRUE(ChargesMonitExportParams(3).isEmpty());
+}
+
+// ---------------------------------------------------------------- the menu
+
+TEST_P(ChargesGroupOpsServerTest, TheGroupMenuAndItsSchoolItemsAgainstTheGolden) {
+  QStringList lines;
+  for (const char* school : {"Akademia Testowa", "Politechnika Harleska", "PWSZ Drovel"}) {
+    TASettings()->SchoolName = QString::fromUtf8(school);
+    TfrmChargesMainList* form = Open();
+    ASSERT_NE(form, nullptr);
+    lines << QStringLiteral("== ") + QString::fromUtf8(school);
+    DumpMenu(form->pmChrgOpers->Items(), 0, lines);
+    form->Free();
+    UiTest::ProcessEvents();
+  }
+  CheckGolden(QStringLiteral("charges-group-menu.txt"), lines);
+}
+
+TEST_P(ChargesGroupOpsServerTest, EverySelectionItemRefusesWithoutASelection) {
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, {"12", "13"}, false);
+  ASSERT_GT(form->FrameEwdStudentsList->gStudents->CachedRowsCurrent(), 0);
+  const int before = Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION"));
+  for (const char* name :
+       {"acGroupAddChrg", "acGroupRemvChrg", "acGroupClearStipPoints", "acCountInterests", "acPrintArrear",
+        "acCopyBenefits", "acPayOutBenefits", "mniDeleteApplications", "mniClearIncomeCurrent", "mniClearIncomeNext",
+        "mniClearFamilyIncomesCurrent", "mniClearFamilyIncomesNext", "mniMoveIncome", "mniSetGranted",
+        "mniCopyApplications"}) {
+    SCOPED_TRACE(name);
+    TMenuItem* item = FindItem(form->pmChrgOpers->Items(), QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr);
+    Msgs->Clear();
+    item->Click();
+    EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("warning: ") + ChargesNoSelectionText()});
+  }
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION")), before);
+}
+
+// ---------------------------------------------------------------- points and incomes
+
+TEST_P(ChargesGroupOpsServerTest, PointsAndIncomesOfTheSelectedStudents) {
+  const QStringList chosen{"12", "13"};
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET STIP_POINTS = 7.5, INCOME = 1200, INCOME2 = 1500 WHERE ID IN (12, 13, 14)"));
+  DirectOk(QStringLiteral("DELETE FROM C_STIP_POINTS WHERE STUD_ID IN (12, 13, 14)"));
+  DirectOk(QStringLiteral("DELETE FROM C_INCOMES WHERE STUD_ID IN (12, 13, 14)"));
+  const auto cleanUp = qScopeGuard([this] {
+    Direct(QStringLiteral("DELETE FROM C_STIP_POINTS WHERE STUD_ID IN (12, 13, 14)"));
+    Direct(QStringLiteral("DELETE FROM C_INCOMES WHERE STUD_ID IN (12, 13, 14)"));
+    Direct(QStringLiteral("UPDATE E_STUDENTS SET STIP_POINTS = NULL, INCOME = NULL, INCOME2 = NULL WHERE ID IN (12, 13, 14)"));
+  });
+  for (const char* id : {"12", "13", "14"}) {
+    DirectOk(QStringLiteral("INSERT INTO C_STIP_POINTS (STUD_ID, POINTS_TYPE, POINTS) VALUES (%1, 1, 4)").arg(id));
+    for (int year : {0, 1})
+      DirectOk(QStringLiteral("INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, I_SUM, PERIOD) "
+                              "VALUES (%1, %2, 'Matka %1/%2', 'matka', %3, 10, %3, 10)")
+                   .arg(id)
+                   .arg(year)
+                   .arg(year == 0 ? 1000 : 2000));
+  }
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, chosen);
+  TChargesGroupOperations& ops = *form->GroupOperations;
+
+  // The points: emptied in both tables, the third student untouched.
+  Msgs->Clear();
+  EXPECT_TRUE(ops.ClearStipPoints(QStringLiteral("Grupowe usuwanie punktów stypendialnych")));
+  EXPECT_EQ(Msgs->Of("info"),
+            QStringList{"Operacja [b]Grupowe usuwanie punktów stypendialnych[/b] zakończona powodzeniem."});
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE ID IN (12, 13) AND STIP_POINTS IS NULL")), 2);
+  EXPECT_EQ(Number(QStringLiteral("SELECT STIP_POINTS FROM E_STUDENTS WHERE ID = 14")), 7.5);
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(POINTS) FROM C_STIP_POINTS WHERE STUD_ID IN (12, 13)")), 0.0);
+  EXPECT_EQ(Number(QStringLiteral("SELECT POINTS FROM C_STIP_POINTS WHERE STUD_ID = 14")), 4.0);
+
+  // This year's income: INCOME to 0, INCOME2 stays; then the next year's.
+  EXPECT_TRUE(ops.ClearIncomeOf(chosen, 0));
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME) FROM E_STUDENTS WHERE ID IN (12, 13)")), 0.0);
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME2) FROM E_STUDENTS WHERE ID IN (12, 13)")), 3000.0);
+  EXPECT_EQ(Number(QStringLiteral("SELECT INCOME FROM E_STUDENTS WHERE ID = 14")), 1200.0);
+
+  // The next year's family incomes cleared: amounts 0, 12 months, this
+  // year's rows as they were.
+  EXPECT_TRUE(ops.ClearFamilyIncomesOf(chosen, 1));
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(TAX1 + TAX2 + I_SUM) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 1")), 0.0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 1 AND PERIOD = 12")), 2);
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(TAX1) FROM C_INCOMES WHERE I_YEAR = 0 AND STUD_ID IN (12, 13)")), 2000.0);
+}
+
+TEST_P(ChargesGroupOpsServerTest, MovingTheIncomeIsAllOrNothing) {
+  const QStringList chosen{"12", "13"};
+  DirectOk(QStringLiteral("DELETE FROM C_INCOMES WHERE STUD_ID IN (12, 13)"));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET INCOME = 100, INCOME2 = 900 WHERE ID IN (12, 13)"));
+  const auto cleanUp = qScopeGuard([this] {
+    Direct(QStringLiteral("DELETE FROM C_INCOMES WHERE STUD_ID IN (12, 13)"));
+    Direct(QStringLiteral("UPDATE E_STUDENTS SET INCOME = NULL, INCOME2 = NULL WHERE ID IN (12, 13)"));
+  });
+  for (const char* id : {"12", "13"}) {
+    DirectOk(QStringLiteral("INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, TAX1, PERIOD) VALUES (%1, 0, 'Stary %1', 50, 12)").arg(id));
+    DirectOk(QStringLiteral("INSERT INTO C_INCOMES (STUD_ID, I_YEAR, I_NAME, I_KINSHIP, TAX1, TAX2, PERIOD) VALUES "
+                            "(%1, 1, 'Nowy %1', 'ojciec', 700, NULL, 11)")
+                 .arg(id));
+  }
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  TChargesGroupOperations& ops = *form->GroupOperations;
+  const auto years = [this] {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 0 AND I_NAME LIKE 'Stary%'")) +
+           u'/' + DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 1")) + u'/' +
+           DirectValue(QStringLiteral("SELECT SUM(INCOME) FROM E_STUDENTS WHERE ID IN (12, 13)"));
+  };
+  const QString before = years();
+  // The second insert refused: neither year changes.
+  Server->Control("script-clear");
+  for (const char* pattern : {"*INSERT INTO C_INCOMES*Nowy 13*", "*INSERT INTO c_incomes*Nowy 13*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  EXPECT_FALSE(ops.MoveIncomeOf(chosen));
+  Server->Control("script-clear");
+  EXPECT_EQ(years(), before);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 0")), 2);
+
+  EXPECT_TRUE(ops.MoveIncomeOf(chosen));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 0 AND I_NAME LIKE 'Stary%'")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 0 AND I_NAME LIKE 'Nowy%' "
+                                 "AND I_KINSHIP = 'ojciec' AND TAX1 = 700 AND TAX2 = 0 AND PERIOD = 11")),
+            2);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_INCOMES WHERE STUD_ID IN (12, 13) AND I_YEAR = 1")), 2);
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME) FROM E_STUDENTS WHERE ID IN (12, 13)")), 1800.0);
+}
+
+// ---------------------------------------------------------------- applications
+
+TEST_P(ChargesGroupOpsServerTest, ApplicationsGrantedCopiedAndMadeFromCharges) {
+  const QString sems = DirectValue(QStringLiteral("SELECT MIN(CD) FROM DIC_SEM WHERE CD > 0"));
+  const int src = sems.toInt();
+  const int dst = DirectValue(QStringLiteral("SELECT MIN(CD) FROM DIC_SEM WHERE CD > %1").arg(src)).toInt();
+  ASSERT_GT(dst, src);
+  DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID IN (12, 13, 14)"));
+  const auto cleanUp = qScopeGuard([this] { Direct(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID IN (12, 13, 14)")); });
+  for (const char* id : {"12", "13", "14"})
+    DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE, CYCLE, AMOUNT_GRANTED) "
+                            "VALUES (1, %1, 2, %2, '%3', 3, 250)")
+                 .arg(id)
+                 .arg(src)
+                 .arg(No()));
+  // Student 13 already has one in the destination semester.
+  DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE) VALUES (1, 13, 2, %1, '%2')")
+               .arg(dst)
+               .arg(No()));
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  TChargesGroupOperations& ops = *form->GroupOperations;
+
+  TChargesApplicationChoice copy;
+  copy.Types = {2};
+  copy.SemesterSrc = src;
+  copy.SemesterDest = dst;
+  copy.ApplicationDate = EncodeDate(2026, 10, 1);
+  copy.DateFrom = EncodeDate(2026, 10, 1);
+  copy.DateTo = EncodeDate(2027, 2, 28);
+  EXPECT_TRUE(ops.CopyApplicationsOf({"12", "13"}, copy));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND WHO_ID = 12 AND CYCLE = 3 AND "
+                                 "AMOUNT_GRANTED = 250 AND PERIOD_TO = '2027-02-28'")
+                      .arg(dst)),
+            1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND WHO_ID = 13").arg(dst)), 1)
+      << "the existing one is kept, none added";
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND WHO_ID = 14").arg(dst)), 0);
+
+  // Granted: the flag and the dates; a date already set stays without its
+  // overwrite flag. Then not granted clears them.
+  DirectOk(QStringLiteral("UPDATE C_APPLICATION SET APP_DATE = '2026-09-15' WHERE WHO_ID = 13 AND SEM = %1").arg(dst));
+  TChargesApplicationChoice granted;
+  granted.Choice = 1;
+  granted.SemesterDest = dst;
+  granted.DateFrom = EncodeDate(2026, 10, 5);
+  granted.DateTo = EncodeDate(2027, 1, 31);
+  granted.ApplicationDate = EncodeDate(2026, 10, 2);
+  granted.OvrDateFrom = true;
+  EXPECT_TRUE(ops.SetGrantedOf({"12", "13"}, granted));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND POSITIVE = '%2' AND "
+                                 "PERIOD_FROM = '2026-10-05'")
+                      .arg(dst)
+                      .arg(True())),
+            2);
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT APP_DATE FROM C_APPLICATION WHERE WHO_ID = 13 AND SEM = %1").arg(dst)).left(10),
+            "2026-09-15");
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT APP_DATE FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = %1").arg(dst)).left(10),
+            "2026-10-01");
+  granted.Choice = 0;
+  EXPECT_TRUE(ops.SetGrantedOf({"13"}, granted));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE WHO_ID = 13 AND SEM = %1 AND POSITIVE = '%2' "
+                                 "AND PERIOD_FROM IS NULL AND APP_DATE IS NULL")
+                      .arg(dst)
+                      .arg(No())),
+            1);
+
+  // The deletes of the chosen semesters for the chosen students only.
+  EXPECT_TRUE(ops.DeleteApplicationsOf({"12"}, QString::number(src)));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = %1").arg(src)), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = %1").arg(dst)), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE WHO_ID = 14 AND SEM = %1").arg(src)), 1);
+  EXPECT_FALSE(ops.DeleteApplicationsOf({"12"}, QStringLiteral("1) OR (1=1"))) << "codes are whole numbers";
+}
+
+TEST_P(ChargesGroupOpsServerTest, ApplicationsFromChargesOnePerStudentTypeAndSemester) {
+  const QString sem = DirectValue(QStringLiteral("SELECT MAX(CD) FROM DIC_SEM"));
+  const QString begin = DirectValue(QStringLiteral("SELECT SEMBEG FROM DIC_SEM WHERE CD = %1").arg(sem)).left(10);
+  ASSERT_FALSE(begin.isEmpty());
+  const QString benefit = DirectValue(QStringLiteral("SELECT MIN(CD) FROM C_CHRG_TYPE_MAIN WHERE INCOME = '%1' AND CD > 0").arg(No()));
+  ASSERT_FALSE(benefit.isEmpty());
+  DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE SEM = %1").arg(sem));
+  const auto cleanUp = qScopeGuard([this, sem] {
+    Direct(QStringLiteral("DELETE FROM C_APPLICATION WHERE SEM = %1").arg(sem));
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE DESCR = 'Z wniosku'"));
+  });
+  const auto charge = [&](int AWhoID, bool ADeleted) {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DESCR, DELETED, "
+                            "PAYED, ADVP) VALUES (1, %1, %2, 100, 100, '%3', 'Z wniosku', '%4', '%5', '%5')")
+                 .arg(AWhoID)
+                 .arg(benefit, begin, ADeleted ? True() : No(), No()));
+  };
+  charge(12, false);
+  charge(12, false);  // two charges of the type: one application
+  charge(13, true);   // deleted: none
+  const int before = Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1").arg(sem));
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->GroupOperations->ApplicationsFromChargesOf(sem.toInt()));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND WHO_ID = 12 AND CHRG_TYPE = %2 "
+                                 "AND POSITIVE = '%3'")
+                      .arg(sem, benefit, True())),
+            1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1 AND WHO_ID = 13").arg(sem)), 0);
+  EXPECT_GE(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION WHERE SEM = %1").arg(sem)), before + 1);
+}
+
+// ---------------------------------------------------------------- interest and arrears
+
+TEST_P(ChargesGroupOpsServerTest, InterestAndArrearsRunThePluginOverTheSelection) {
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, {"12", "13"});
+  GoTo(form, 12);
+  form->FrameEwdStudentsList->gStudents->SelectAllRows();
+  struct TRun {
+    QString Defaults, Fixed;
+  };
+  QList<TRun> runs;
+  int plugin = 0;
+  ChargeInterestPluginHook = [&plugin] { return plugin; };
+  ChargeRunPluginHook = [&runs](int, int, const QString&, const QString&, const QString& ADefaults,
+                                const QString& AFixedParams, TChargeAmount&) {
+    runs.push_back({ADefaults, AFixedParams});
+    return true;
+  };
+  // No single interest plugin: nothing runs, the charges are read again.
+  int reads = form->FChargesReads;
+  form->GroupOperations->CountInterests();
+  SettleGrid(form->ogCharges);
+  EXPECT_TRUE(runs.isEmpty());
+  EXPECT_GT(form->FChargesReads, reads);
+
+  plugin = 7;
+  reads = form->FChargesReads;
+  form->GroupOperations->CountInterests();
+  SettleGrid(form->ogCharges);
+  ASSERT_EQ(runs.size(), 1);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(runs[0].Defaults, DateToStr(TDateTime::FromQDate(today.addMonths(-1))) + QStringLiteral("{#}") +
+                                  DateToStr(TDateTime::FromQDate(today)));
+  QStringList fixed = runs[0].Fixed.split(QStringLiteral("{#}"));
+  ASSERT_EQ(fixed.size(), 6);
+  EXPECT_EQ(fixed.mid(0, 5), (QStringList{"all", "1", "-1", "-1", "1"}));
+  QStringList ids = fixed[5].split(u',');
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"12", "13"}));
+  EXPECT_GT(form->FChargesReads, reads);
+
+  form->GroupOperations->PrintArrears();
+  ASSERT_EQ(runs.size(), 2);
+  const QString day = DateToStr(TDateTime::FromQDate(ChargesArrearsDay(today)));
+  EXPECT_EQ(runs[1].Defaults, day + QStringLiteral("{#}") + day);
+  EXPECT_TRUE(runs[1].Fixed.startsWith(QStringLiteral("all{#}2{#}1{#}")));
+
+  // 1,451 payers are refused before anything is read.
+  TLigGrid* g = form->FrameEwdStudentsList->gStudents;
+  g->DeselectAllRows();
+  for (int i = 0; i < ChargesArrearsLimit + 1; ++i) g->SelectedRows->Add(QString::number(900000 + i));
+  Msgs->Clear();
+  form->GroupOperations->PrintArrears();
+  EXPECT_EQ(runs.size(), 2);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Proszę zaznaczyć maksymalnie 1450 osób do wydruku"});
+  g->DeselectAllRows();
+}
+
+// ---------------------------------------------------------------- the refund
+
+TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
+  // Student 14 owes nothing; two approved positions with free money.
+  const QString student = QStringLiteral("14");
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHARGEBACK_CHRG', '20')"));
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHARGEBACK_DESCR', 'Zwrot nadpłaty')"));
+  TSettings::Clear();
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (NUMBER, REPDATE, ADVP) VALUES ('ZW/14', '2026-11-30', '%1')").arg(True()));
+  const QString statement = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'ZW/14'"));
+  const auto cleanUp = qScopeGuard([this, statement] {
+    Direct(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = ") + statement);
+    Direct(QStringLiteral("DELETE FROM C_BANKREP_MAIN WHERE ID = ") + statement);
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 14 AND CHRG_TYPE = 20"));
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 14 AND DESCR = 'Dług'"));
+    Direct(QStringLiteral("DELETE FROM C_MAIN WHERE WHO = 1 AND WHO_ID = 14 AND CHRG_TYPE = 20"));
+  });
+  for (const char* amounts : {"100, 30", "50, 0"})
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, FROM_NAME, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                            "USED, CHARGEBACK, DONE) VALUES (%1, 1, '2026-11-20', 'Wpłata', 1, 14, 10, %2, 0, '%3')")
+                 .arg(statement, QLatin1String(amounts), True()));
+  const auto backs = [this, statement] {
+    return DirectValue(QStringLiteral("SELECT SUM(CHARGEBACK) FROM C_BANKREP_DET WHERE BANKREP_ID = ") + statement).toDouble();
+  };
+  // The refund rows: how many, and the sum of their amounts.
+  const auto refunds = [this] {
+    const QString where = QStringLiteral(" FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 14 AND CHRG_TYPE = 20");
+    return QString::number(Count(QStringLiteral("SELECT COUNT(*)") + where)) + u'/' +
+           QString::number(Number(QStringLiteral("SELECT SUM(AMOUNT)") + where));
+  };
+  TfrmChargesMainList* form = Open("acChrgPayments", ChargesPaymentsFormKind);
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, {student}, false);
+  GoTo(form, 14);
+  EXPECT_TRUE(form->btnReturn->Enabled()) << "a balance of 0 and money at disposal";
+  TChargesGroupOperations& ops = *form->GroupOperations;
+
+  // A failure at the insert of the refund leaves every position as it was.
+  Msgs->Clear();
+  Msgs->Answers = {true, true};
+  for (const char* pattern : {"*INSERT INTO C_DETAILS*", "*INSERT INTO c_details*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  EXPECT_FALSE(ops.ReturnOverpayment());
+  Server->Control("script-clear");
+  EXPECT_EQ(backs(), 0.0);
+  EXPECT_EQ(refunds(), "0/0");
+  EXPECT_TRUE(Msgs->Of("error").contains(QStringLiteral("Błąd dodawania zwrotu do listy opłat!")))
+      << Msgs->Boxes().join(u'|').toStdString();
+
+  // Every question declined: a refund of 0.
+  Msgs->Clear();
+  Msgs->Answers = {false, false};
+  EXPECT_TRUE(ops.ReturnOverpayment()) << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(backs(), 0.0);
+  EXPECT_EQ(refunds(), "1/0");
+  const QStringList asked = Msgs->Of("question");
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[0], "Wygenerować operację zwrotu nadpłaty <B>70,00 zł</B>?||Kwota znajdzie się z powrotem na <I>Liście opłat</I>.");
+
+  // The first taken: its CHARGEBACK is what was not used.
+  Msgs->Clear();
+  Msgs->Answers = {true, false};
+  EXPECT_TRUE(ops.ReturnOverpayment());
+  EXPECT_EQ(backs(), 70.0);
+  EXPECT_EQ(refunds(), "2/70");
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"W <I>Liście opłat</I> dodano wypłatę na kwotę <B>70,00 zł</B>."});
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT DESCR FROM C_DETAILS WHERE WHO_ID = 14 AND CHRG_TYPE = 20 AND AMOUNT = 70")),
+            "Zwrot nadpłaty");
+
+  // A balance other than 0 refuses.
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_UNPAID, AMOUNT_TOTAL, AMOUNT_PAYED, "
+                          "PAYED, ADVP, DELETED, DATE_TO, DESCR) VALUES (1, 14, 10, 40, 0, 40, 0, '%1', '%2', '%1', "
+                          "'2026-10-15', 'Dług')")
+               .arg(No(), True()));
+  Msgs->Clear();
+  EXPECT_FALSE(ops.ReturnOverpayment());
+  EXPECT_EQ(Msgs->Of("error"), QStringList{"Student ma niezerowe saldo!||Nie można przeprowadzić operacji zwrotu nadpłaty"});
+  EXPECT_EQ(refunds(), "2/70");
+
+  // Without the setting: a configuration error.
+  Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'CHARGEBACK_CHRG'"));
+  TSettings::Clear();
+  Msgs->Clear();
+  EXPECT_FALSE(ops.ReturnOverpayment());
+  EXPECT_EQ(Msgs->Of("error"), QStringList{"Nieprawidłowa konfiguracja funkcji zwrotu nadpłaty!"});
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Db, ChargesGroupOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
