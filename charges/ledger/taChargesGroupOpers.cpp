@@ -128,11 +128,11 @@ void TChargesGroupOperations::BuildMenu() {
   for (const char* name : {"acExportListaStypJXq", "acExportPrzelewyStypPKOBP", "acExportPrzelewyStypMultiCash"})
     if (auto* item = dynamic_cast<TMenuItem*>(FForm->FindComponent(QString::fromLatin1(name))))
       item->SetEnabled(bool(ChargesMonitExportHook));
-  Item(root, "mniEksportFK", "VQZ - Eksport do programu FK", nullptr, {})->SetEnabled(false);
-  Item(root, "mniEksportFKRepeat", "VQZ - Ponowny eksport paczki danych", nullptr, {})->SetEnabled(false);
+  Item(root, "mniEksportFK", "VQZ - Eksport do programu FK", nullptr, [this] { mniEksportFKClick(); });
+  Item(root, "mniEksportFKRepeat", "VQZ - Ponowny eksport paczki danych", nullptr, [this] { mniEksportFKRepeatClick(); });
   Item(root, "mniChargesExport", "Eksport danych o opłatach do pliku CSV...", nullptr, [this] { ExportChargesCSV(); })
       ->SetEnabled(bool(ChargesExportCSVHook));
-  Item(root, "mniAxaptaExport", "Eksport do Axapta", nullptr, {})->SetEnabled(false);
+  Item(root, "mniAxaptaExport", "Eksport do Axapta", nullptr, [this] { mniAxaptaExportClick(); });
   line(root);
   TMenuItem* apps = Item(root, "mniStudentsIncomes", "Wnioski stypendialne", nullptr, {});
   Item(apps, "mniAppFilterDegree1", "Lista studentów z wnioskami po I kier. studiujcy na innym kier. I stopnia", nullptr,

@@ -60,6 +60,33 @@ struct TChargesApplicationChoice {
   QString Condition(int ASemester) const;
 };
 
+// The accounting (FK) export: the file's header, one value of a line as
+// the file carries it, a line of the 29 values.
+extern const QString ChargesFKHeader;
+QString ChargesFKValue(const QString& AServerText);
+QString ChargesFKLine(const QStringList& AValues);
+// The next package: the larger of the greatest package of the charges and
+// of the corrections, plus one; -1 when the read failed.
+int ChargesFKNextPackage();
+// A new package of the students of the condition (on E_STUDENTS S): the
+// header, the corrections, the charges, each carried in the same
+// transaction as its flags. False (after the message) with nothing written.
+bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int& APackage);
+// A package written again (no flags): its corrections and its charges with
+// the amounts they were sent with. False (after the message) on a failed read.
+bool ChargesFKRepeatPackage(int APackage, QStringList& ALines);
+// The lines saved in the code page of the accounting program, CR LF ended.
+bool SaveChargesFKFile(const QString& AFileName, const QStringList& ALines);
+
+// The ERP export of the day: "axapta1.xml" (benefits due) and "axapta2.xml"
+// (fees paid) in AFolder, each only when it has rows; the files written.
+// False when a read failed or a file could not be written.
+bool ChargesErpExport(QDate ADay, const QString& AFolder, QStringList& AWritten);
+struct TChargesErpRow {
+  QString Amount, Date, Branch, ChargeType, StudyType, Faculty, Text;
+};
+QByteArray ChargesErpDocument(const QList<TChargesErpRow>& ARows, const QString& ATransType, const QString& ANamespace);
+
 class TChargesGroupOperations {
 public:
   explicit TChargesGroupOperations(TfrmChargesMainList* AForm) : FForm(AForm) {}
@@ -116,6 +143,10 @@ public:
   bool ReturnOverpayment();
   // 20: the charge editor's insert, then the panel again.
   void AddPayment();
+  // The FK package, the FK package again, the ERP files.
+  void mniEksportFKClick();
+  void mniEksportFKRepeatClick();
+  void mniAxaptaExportClick();
   // 21, 22.
   void SendSms(const QString& APhoneColumn);
   void SendMails();

@@ -85,7 +85,7 @@ protected:
     FinalizeChargesUnit();
     Server->Control("script-clear");
     if (TASettings()) TASettings()->SchoolName = SavedSchool;
-    Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME IN ('CHARGEBACK_CHRG', 'CHARGEBACK_DESCR')"));
+    Direct(QStringLiteral("UPDATE G_SETTINGS SET SETT_VALUE = '20' WHERE SETT_NAME = 'CHARGEBACK_CHRG' AND USER_CD = 0"));
     TSettings::Clear();
     if (OwnSettings) FreeTASettings();
     TPseudoDicLibrary::Instance().Refresh();
@@ -450,8 +450,7 @@ TEST_P(ChargesGroupOpsServerTest, InterestAndArrearsRunThePluginOverTheSelection
 TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
   // Student 14 owes nothing; two approved positions with free money.
   const QString student = QStringLiteral("14");
-  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHARGEBACK_CHRG', '20')"));
-  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'CHARGEBACK_DESCR', 'Zwrot nadpłaty')"));
+  // The demo's settings: refunds of type 20 described "Zwrot nadpłaty".
   TSettings::Clear();
   DirectOk(QStringLiteral("INSERT INTO C_BANKREP_MAIN (NUMBER, REPDATE, ADVP) VALUES ('ZW/14', '2026-11-30', '%1')").arg(True()));
   const QString statement = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'ZW/14'"));
@@ -525,13 +524,204 @@ TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
   EXPECT_EQ(refunds(), "2/70");
 
   // Without the setting: a configuration error.
-  Direct(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'CHARGEBACK_CHRG'"));
+  DirectOk(QStringLiteral("UPDATE G_SETTINGS SET SETT_VALUE = '0' WHERE SETT_NAME = 'CHARGEBACK_CHRG' AND USER_CD = 0"));
   TSettings::Clear();
   Msgs->Clear();
   EXPECT_FALSE(ops.ReturnOverpayment());
   EXPECT_EQ(Msgs->Of("error"), QStringList{"Nieprawidłowa konfiguracja funkcji zwrotu nadpłaty!"});
 }
 
+
+// ---------------------------------------------------------------- the FK and ERP exports
+
+// Two students without demo charges, their charges added by the case.
+class ChargesExportServerTest : public ChargesGroupOpsServerTest {
+protected:
+  void SetUp() override {
+    ChargesGroupOpsServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    const QString free =
+        QStringLiteral(" FROM E_STUDENTS WHERE ID NOT IN (SELECT WHO_ID FROM C_DETAILS WHERE WHO = 1) AND ALBUM > 0");
+    A = DirectValue(QStringLiteral("SELECT MIN(ID)") + free);
+    B = DirectValue(QStringLiteral("SELECT MIN(ID)") + free + QStringLiteral(" AND ID > ") + (A.isEmpty() ? "0" : A));
+    ASSERT_FALSE(B.isEmpty());
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET PA_PLACE = 'Łódź', PA_ZIP = '90-001', PA_STREET = 'Piotrkowska 1', "
+                            "IMMATR_YEAR = 2024 WHERE ID = ") + A);
+  }
+  void TearDown() override {
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1, %2)").arg(A, B));
+    Direct(QStringLiteral("UPDATE E_STUDENTS SET PA_PLACE = NULL, PA_ZIP = NULL, PA_STREET = NULL, IMMATR_YEAR = NULL "
+                          "WHERE ID = ") + A);
+    ChargesGroupOpsServerTest::TearDown();
+  }
+  QString Charge(const QString& AWho, int AType, const char* AAmount, const char* ADateTo, bool ADeleted = false,
+                 const char* AExtra = "", const char* AExtraValues = "") {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DATE_INTEREST, "
+                            "PERIOD_FROM, PERIOD_TO, DESCR, DELETED, PAYED, ADVP%6) VALUES (1, %1, %2, %3, %3, '%4', "
+                            "'%4', '2026-10-01', '2027-02-28', 'Opłata \"%2\"', '%5', '%7', '%7'%8)")
+                 .arg(AWho)
+                 .arg(AType)
+                 .arg(QLatin1String(AAmount), QLatin1String(ADateTo), ADeleted ? True() : No(), QLatin1String(AExtra),
+                      No(), QLatin1String(AExtraValues)));
+    return DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = ") + AWho);
+  }
+  // The lines with the package number and the charge IDs in words.
+  QStringList Normal(QStringList ALines, int APackage, const QMap<QString, QString>& AIDs) {
+    for (QString& line : ALines) {
+      QStringList v = line.split(u';');
+      if (v.size() != 29) continue;
+      if (v[28] == QString::number(APackage)) v[28] = QStringLiteral("P");
+      v[21] = AIDs.value(v[21], v[21]);
+      line = v.join(u';');
+    }
+    return ALines;
+  }
+  // The export flags of the two students' charges, one text.
+  QString Flags() {
+    QStringList out;
+    for (const char* column : {"FK_EXPORTED", "FK_DATASET", "FK_CORR_EXP", "FK_CORR_DATS"})
+      out << DirectValue(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(SUM(ID * %1), 0) FROM C_DETAILS WHERE WHO = 1 AND "
+                                        "WHO_ID IN (%2, %3) AND %4")
+                             .arg(QString::fromLatin1(column).startsWith(QLatin1String("FK_CORR_EXP")) ||
+                                          QString::fromLatin1(column) == QLatin1String("FK_EXPORTED")
+                                      ? QStringLiteral("1")
+                                      : QString::fromLatin1(column),
+                                  A, B,
+                                  QString::fromLatin1(column) == QLatin1String("FK_EXPORTED") ||
+                                          QString::fromLatin1(column) == QLatin1String("FK_CORR_EXP")
+                                      ? QString::fromLatin1(column) + QStringLiteral(" = '") + True() + u'\''
+                                      : QStringLiteral("1=1")));
+    return out.join(u'|');
+  }
+  QString A, B;
+};
+
+TEST_P(ChargesExportServerTest, FKPackagesCarryEachChargeAndCorrectionOnce) {
+  const QString first = Charge(A, 10, "100", "2026-10-15");
+  Charge(A, 20, "40", "2026-10-15");           // the overpayment type: never
+  Charge(A, 12, "300", "2026-10-15");          // a benefit: never
+  Charge(A, 10, "70", "2026-10-15", true);     // deleted: never
+  const QString second = Charge(B, 10, "55.5", "2026-10-01");
+  const QMap<QString, QString> ids{{first, QStringLiteral("C1")}, {second, QStringLiteral("C2")}};
+  const QString students = QStringLiteral("S.ID IN (%1, %2)").arg(A, B);
+
+  QStringList lines;
+  int p1 = -1;
+  ASSERT_TRUE(ChargesFKNewPackage(students, lines, p1)) << Msgs->Boxes().join(u'|').toStdString();
+  ASSERT_GT(p1, 0);
+  EXPECT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines.value(0), ChargesFKHeader);
+  QStringList all = QStringList{QStringLiteral("== new")} + Normal(lines, p1, ids);
+
+  // The second package right after carries nothing of the first.
+  int p2 = -1;
+  ASSERT_TRUE(ChargesFKNewPackage(students, lines, p2));
+  EXPECT_EQ(p2, p1 + 1);
+  EXPECT_EQ(lines, QStringList{ChargesFKHeader});
+
+  // The deduction of the first charge raised by 10: a correction of -10.
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET AMOUNT_DEDUCTED = 10, AMOUNT_TOTAL = 90, FK_CORRECTION = -10 WHERE ID = ") + first);
+  int p3 = -1;
+  ASSERT_TRUE(ChargesFKNewPackage(students, lines, p3));
+  EXPECT_EQ(p3, p2) << "an empty package leaves no number behind";
+  all << QStringLiteral("== correction") << Normal(lines, p3, ids);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[1].split(u';').value(8).toDouble(), -10.0);
+
+  // Package 1 again: the first charge as it was sent.
+  ASSERT_TRUE(ChargesFKRepeatPackage(p1, lines));
+  all << QStringLiteral("== again") << Normal(lines, p1, ids);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2].split(u';').value(8), "100.00");
+  ASSERT_TRUE(ChargesFKRepeatPackage(p3, lines));
+  all << QStringLiteral("== correction again") << Normal(lines, p3, ids);
+  // The flags are the server's texts of each dialect.
+  CheckGolden(Postgres() ? QStringLiteral("charges-fk-packages-postgresql.txt")
+                         : QStringLiteral("charges-fk-packages-firebird.txt"),
+              all);
+
+  // A failed flag write or read: no file lines, no flag written.
+  Charge(B, 10, "12", "2026-11-01");
+  const QString before = Flags();
+  for (const char* pattern : {"*UPDATE C_DETAILS SET FK_EXPORTED*", "*UPDATE c_details SET FK_EXPORTED*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
+  Msgs->Clear();
+  int failed = -1;
+  EXPECT_FALSE(ChargesFKNewPackage(students, lines, failed));
+  Server->Control("script-clear");
+  EXPECT_EQ(lines, QStringList{ChargesFKHeader});
+  EXPECT_EQ(Flags(), before);
+  EXPECT_TRUE(Msgs->Of("error").contains(QStringLiteral("Błąd przy pobieraniu listy opłat.||Operacja została przerwana!")));
+  for (const char* pattern : {"*FK_DATASET = *", "*fk_dataset = *"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
+  EXPECT_FALSE(ChargesFKRepeatPackage(p1, lines));
+  Server->Control("script-clear");
+
+  // The file in the accounting program's code page.
+  const QString file = QDir::temp().filePath(QStringLiteral("tarvo-fk-%1.csv").arg(Postgres()));
+  ASSERT_TRUE(ChargesFKRepeatPackage(p1, lines));
+  ASSERT_TRUE(SaveChargesFKFile(file, lines));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  QFile::remove(file);
+  EXPECT_TRUE(bytes.contains("Data ko\xf1""cowa")) << "windows-1250";
+  EXPECT_TRUE(bytes.contains("\xa3\xf3""d\x9f")) << "Łódź";
+  EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
+TEST_P(ChargesExportServerTest, TheNextPackageTakesNoCorrectionsAsZero) {
+  Charge(A, 10, "10", "2026-10-15");
+  QStringList lines;
+  int p = -1;
+  ASSERT_TRUE(ChargesFKNewPackage(QStringLiteral("S.ID = ") + A, lines, p));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET FK_CORR_DATS = NULL"));
+  const auto restore = qScopeGuard([this] { Direct(QStringLiteral("UPDATE C_DETAILS SET FK_CORR_DATS = 0 WHERE FK_CORR_DATS IS NULL")); });
+  EXPECT_EQ(ChargesFKNextPackage(), p + 1);
+}
+
+TEST_P(ChargesExportServerTest, TheERPFilesOfADay) {
+  const QString dir = QDir::temp().filePath(QStringLiteral("tarvo-erp-%1").arg(Postgres()));
+  QDir().mkpath(dir);
+  const auto clean = qScopeGuard([dir] { QDir(dir).removeRecursively(); });
+  QStringList written;
+  EXPECT_TRUE(ChargesErpExport(QDate(2031, 3, 14), dir, written));
+  EXPECT_TRUE(written.isEmpty()) << "a day without rows writes nothing";
+  EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET FAC = 1, BRANCH = 1, SSYS = 1 WHERE ID IN (%1, %2)").arg(A, B));
+  for (const QString& who : {A, B}) {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, "
+                            "DATE_TO, DESCR, DELETED, PAYED, ADVP) VALUES (1, %1, 12, 1, 1, 1, 300, 300, '2031-03-14', 'S', "
+                            "'%2', '%2', '%2')")
+                 .arg(who, No()));
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, "
+                            "DATE_TO, DATE_PAYMENT, DESCR, DELETED, PAYED, ADVP) VALUES (1, %1, 10, 1, 1, 1, 25, 25, "
+                            "'2031-02-01', '2031-03-14', 'F', '%2', '%3', '%2')")
+                 .arg(who, No(), True()));
+  }
+  // Neither a deleted benefit nor an unpaid fee counts.
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, DATE_TO, "
+                          "DATE_PAYMENT, DESCR, DELETED, PAYED, ADVP) VALUES (1, %1, 12, 1, 1, 1, 999, 999, '2031-03-14', "
+                          "'2031-03-14', 'X', '%2', '%3', '%3')")
+               .arg(A, True(), No()));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, DATE_TO, "
+                          "DATE_PAYMENT, DESCR, DELETED, PAYED, ADVP) VALUES (1, %1, 10, 1, 1, 1, 999, 999, '2031-03-14', "
+                          "'2031-03-14', 'X', '%2', '%2', '%2')")
+               .arg(A, No()));
+  ASSERT_TRUE(ChargesErpExport(QDate(2031, 3, 14), dir, written)) << Msgs->Boxes().join(u'|').toStdString();
+  ASSERT_EQ(written.size(), 2);
+  QStringList all;
+  for (const char* name : {"axapta1.xml", "axapta2.xml"}) {
+    QFile f(QDir(dir).filePath(QLatin1String(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    all << QStringLiteral("== ") + QLatin1String(name) << QString::fromUtf8(f.readAll()).trimmed();
+  }
+  CheckGolden(QStringLiteral("charges-erp.txt"), all);
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Db, ChargesGroupOpsServerTest, ::testing::Bool(), LoggedInTest::Name);
+INSTANTIATE_TEST_SUITE_P(Db, ChargesExportServerTest, ::testing::Bool(), LoggedInTest::Name);
