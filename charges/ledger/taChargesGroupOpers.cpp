@@ -7,6 +7,7 @@
 #include "charges/ledger/taChargesGroupRemove.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taChrgBenefits.h"
+#include "charges/reports/taWizExportCharges.h"
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/LibProgressBar.h"
@@ -130,8 +131,7 @@ void TChargesGroupOperations::BuildMenu() {
       item->SetEnabled(bool(ChargesMonitExportHook));
   Item(root, "mniEksportFK", "VQZ - Eksport do programu FK", nullptr, [this] { mniEksportFKClick(); });
   Item(root, "mniEksportFKRepeat", "VQZ - Ponowny eksport paczki danych", nullptr, [this] { mniEksportFKRepeatClick(); });
-  Item(root, "mniChargesExport", "Eksport danych o opłatach do pliku CSV...", nullptr, [this] { ExportChargesCSV(); })
-      ->SetEnabled(bool(ChargesExportCSVHook));
+  Item(root, "mniChargesExport", "Eksport danych o opłatach do pliku CSV...", nullptr, [this] { ExportChargesCSV(); });
   Item(root, "mniAxaptaExport", "Eksport do Axapta", nullptr, [this] { mniAxaptaExportClick(); });
   line(root);
   TMenuItem* apps = Item(root, "mniStudentsIncomes", "Wnioski stypendialne", nullptr, {});
@@ -357,8 +357,8 @@ void TChargesGroupOperations::MonitExport(int AKind) {
 }
 
 void TChargesGroupOperations::ExportChargesCSV() {
-  if (!ChargesExportCSVHook || !AnyStudentSelected()) return;
-  ChargesExportCSVHook(FForm, GroupSelect());
+  if (!AnyStudentSelected()) return;
+  ShowWizExportCharges(FForm, GroupSelect());
 }
 
 // ---------------------------------------------------------------- applications

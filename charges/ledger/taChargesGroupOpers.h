@@ -23,7 +23,6 @@ class TMenuItem;
 // The windows of other folders that items open, modal:
 //   ChargesExportRORHook: the export of the payouts to personal accounts
 //     (payer kind, the student grid's table and selection, the date range);
-//   ChargesExportCSVHook: the CSV export wizard over the selection;
 //   ChargesMonitExportHook: the charges report window in its export mode
 //     with the parameter lines of ChargesMonitExportParams;
 //   ChargesSmsHook / ChargesMailHook: the messaging windows over the
@@ -31,7 +30,6 @@ class TMenuItem;
 inline std::function<void(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
                           bool ADatesFull, TDateTime AFrom, TDateTime ATo)>
     ChargesExportRORHook;
-inline std::function<void(TComponent* AOwner, const QString& AWhere)> ChargesExportCSVHook;
 inline std::function<void(TComponent* AOwner, const QStringList& AParams)> ChargesMonitExportHook;
 inline std::function<void(TfrmChargesMainList* AForm, const QString& APhoneColumn)> ChargesSmsHook;
 inline std::function<void(TfrmChargesMainList* AForm)> ChargesMailHook;

@@ -15,6 +15,11 @@
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesGroupOpers.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taWizExportCharges.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigDatePicker.h"
+#include "platform/core/CodePages.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
@@ -719,6 +724,85 @@ TEST_P(ChargesExportServerTest, TheERPFilesOfADay) {
     all << QStringLiteral("== ") + QLatin1String(name) << QString::fromUtf8(f.readAll()).trimmed();
   }
   CheckGolden(QStringLiteral("charges-erp.txt"), all);
+}
+
+TEST_P(ChargesExportServerTest, TheCSVWizardListsTheChargesByStudent) {
+  Charge(A, 10, "100", "2026-10-15");
+  const QString paid = Charge(A, 20, "40.5", "2026-10-20");
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET PAYED = '%1', DATE_PAYMENT = '2026-10-18' WHERE ID = %2").arg(True(), paid));
+  Charge(A, 12, "300", "2026-10-15");       // a benefit: not among the fees
+  Charge(A, 10, "70", "2026-10-15", true);  // deleted: never
+  Charge(A, 10, "80", "2026-12-15");        // outside the range
+  Charge(B, 10, "55.5", "2026-10-01");
+  const QString students = QStringLiteral("S.ID IN (%1, %2)").arg(A, B);
+  TWizExportChargesChoice choice;
+  choice.From = QDate(2026, 10, 1);
+  choice.To = QDate(2026, 10, 31);
+  QStringList lines, all;
+  ASSERT_TRUE(WizExportChargesLines(students, QStringLiteral("Eksport"), choice, lines));
+  all << QStringLiteral("== fees") << lines;
+  choice.Benefits = true;
+  ASSERT_TRUE(WizExportChargesLines(students, QString(), choice, lines));
+  all << QStringLiteral("== benefits") << lines;
+  choice.Benefits = false;
+  choice.State = 1;
+  ASSERT_TRUE(WizExportChargesLines(students, QString(), choice, lines));
+  all << QStringLiteral("== paid") << lines;
+  choice.State = 0;
+  choice.OneDay = true;
+  ASSERT_TRUE(WizExportChargesLines(students, QString(), choice, lines));
+  all << QStringLiteral("== one day") << lines;
+  // Nobody's charges: the sums of zero and the count 0.
+  choice.OneDay = false;
+  ASSERT_TRUE(WizExportChargesLines(QStringLiteral("S.ID = -1"), QString(), choice, lines));
+  all << QStringLiteral("== empty") << lines;
+  // The flags are the server's texts of each dialect.
+  CheckGolden(Postgres() ? QStringLiteral("charges-csv-postgresql.txt") : QStringLiteral("charges-csv-firebird.txt"), all);
+}
+
+TEST_P(ChargesExportServerTest, TheCSVWizardChecksItsChoicesAndStaysOpenAfterAFailure) {
+  Charge(A, 10, "100", "2026-10-15");
+  std::unique_ptr<TfrmWizExportCharges> w(Make<TfrmWizExportCharges>(nullptr));
+  w->Where = QStringLiteral("S.ID = ") + A;
+  UiTest::ShowAndWait(w.get());
+  w->odpDateFrom->SetDate(EncodeDate(2026, 10, 1));
+  w->odpDateTo->SetDate(EncodeDate(2026, 9, 30));
+  Msgs->Clear();
+  EXPECT_FALSE(w->Execute());
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Data końcowa jest wcześniejsza niż data początkowa!"});
+  // One day: the end follows the start.
+  w->ocbOneDayExp->SetChecked(true);
+  w->ocbOneDayExp->OnClick(w->ocbOneDayExp);
+  EXPECT_EQ(w->odpDateTo->Date().ToQDate(), QDate(2026, 10, 1));
+  EXPECT_FALSE(w->odpDateTo->Enabled());
+  w->ocbOneDayExp->SetChecked(false);
+  w->ocbOneDayExp->OnClick(w->ocbOneDayExp);
+  w->odpDateTo->SetDate(EncodeDate(2026, 10, 31));
+  Msgs->Clear();
+  EXPECT_FALSE(w->Execute());
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Nie wskazano pliku do eksportu!"});
+
+  const QString file = QDir::temp().filePath(QStringLiteral("tarvo-wiz-%1.csv").arg(Postgres()));
+  QFile::remove(file);
+  w->oeFilename->SetText(file);
+  for (const char* pattern : {"*DET.AMOUNT,S.FORENAME*", "*det.amount,s.forename*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
+  Msgs->Clear();
+  EXPECT_FALSE(w->Execute());
+  Server->Control("script-clear");
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(w->ModalResult(), mrNone) << "the window stays";
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+
+  EXPECT_TRUE(w->Execute()) << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(w->ModalResult(), mrOk);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = DecodeCodePage(f.readAll(), TCodePage::Windows1250);
+  f.close();
+  QFile::remove(file);
+  EXPECT_TRUE(text.contains(QStringLiteral(";100,00 zł;"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("Pozycji: 1\r\n")));
 }
 
 }  // namespace
