@@ -7,6 +7,7 @@
 #include "charges/ledger/taChargesGroupRemove.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taChrgBenefits.h"
+#include "charges/reports/taChargesExportChrg.h"
 #include "charges/reports/taWizExportCharges.h"
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
@@ -115,8 +116,7 @@ void TChargesGroupOperations::BuildMenu() {
   Item(root, "acCopyBenefits", "&Kopiowanie świadczeń", "Kopiowanie świadczeń", [this] { CopyBenefits(); });
   Item(root, "acPayOutBenefits", "Oznacz opłaty jako zapłacone", "Dla wybranych osób oznacza świadczenia jako wypłacone",
        [this] { PayOutBenefits(); });
-  Item(root, "acExport_ROR", "Eksport wypłat na ROR", "Eksport wypłat na ROR", [this] { ExportROR(); })
-      ->SetEnabled(bool(ChargesExportRORHook));
+  Item(root, "acExport_ROR", "Eksport wypłat na ROR", "Eksport wypłat na ROR", [this] { ExportROR(); });
   line(root);
   const bool jxq = TASettings() && TASettings()->SchoolName.toUpper().contains(QStringLiteral("POLITECHNIKA HARL"));
   TMenuItem* bank = Item(root, "acExportListaStypJXq", "JXq - export do pliku listy stypendialnej do banku",
@@ -335,10 +335,10 @@ void TChargesGroupOperations::PayOutBenefits() {
 }
 
 void TChargesGroupOperations::ExportROR() {
-  if (!ChargesExportRORHook || !AnyStudentSelected()) return;
+  if (!AnyStudentSelected()) return;
   TDateTime from, to;
   const bool dated = DateRange(from, to);
-  ChargesExportRORHook(FForm, QStringLiteral("1"), GroupTable(), GroupSelect(), !dated, from, to);
+  ShowExportChrg(FForm, QStringLiteral("1"), GroupTable(), GroupSelect(), !dated, from, to);
 }
 
 void TChargesGroupOperations::MonitExport(int AKind) {

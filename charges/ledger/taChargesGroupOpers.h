@@ -21,15 +21,10 @@ class TLigGrid;
 class TMenuItem;
 
 // The windows of other folders that items open, modal:
-//   ChargesExportRORHook: the export of the payouts to personal accounts
-//     (payer kind, the student grid's table and selection, the date range);
 //   ChargesMonitExportHook: the charges report window in its export mode
 //     with the parameter lines of ChargesMonitExportParams;
 //   ChargesSmsHook / ChargesMailHook: the messaging windows over the
 //     recipients read (the window as the message handler for mail).
-inline std::function<void(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
-                          bool ADatesFull, TDateTime AFrom, TDateTime ATo)>
-    ChargesExportRORHook;
 inline std::function<void(TComponent* AOwner, const QStringList& AParams)> ChargesMonitExportHook;
 inline std::function<void(TfrmChargesMainList* AForm, const QString& APhoneColumn)> ChargesSmsHook;
 inline std::function<void(TfrmChargesMainList* AForm)> ChargesMailHook;
@@ -73,7 +68,8 @@ bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int
 // A package written again (no flags): its corrections and its charges with
 // the amounts they were sent with. False (after the message) on a failed read.
 bool ChargesFKRepeatPackage(int APackage, QStringList& ALines);
-// The lines saved in the code page of the accounting program, CR LF ended.
+// The lines saved in the workstation's code page (windows-1250), CR LF
+// ended; false after the message.
 bool SaveChargesFKFile(const QString& AFileName, const QStringList& ALines);
 
 // The ERP export of the day: "axapta1.xml" (benefits due) and "axapta2.xml"

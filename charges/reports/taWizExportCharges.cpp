@@ -1,10 +1,10 @@
 #include "charges/reports/taWizExportCharges.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 
 #include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChargesGroupOpers.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
@@ -238,15 +238,8 @@ bool TfrmWizExportCharges::Execute() {
   QStringList lines;
   ShowWaitWindow(QStringLiteral("Trwa eksport opłat..."));
   bool ok = WizExportChargesLines(Where, txt, choice, lines);
-  if (ok) {
-    const QByteArray bytes = EncodeCodePage(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), AnsiCodePage);
-    QSaveFile f(file);
-    ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-    HideWaitWindow();
-    if (!ok) MsgError(QStringLiteral("Nie można zapisać pliku <b>%1</b>.").arg(file));
-  } else {
-    HideWaitWindow();
-  }
+  HideWaitWindow();
+  if (ok) ok = SaveChargesFKFile(file, lines);
   // A failed read or save keeps the window open with its choices.
   if (ok) SetModalResult(mrOk);
   return ok;

@@ -15,7 +15,14 @@
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesGroupOpers.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taChargesExportChrg.h"
 #include "charges/reports/taWizExportCharges.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigRangeFilter.h"
+#include "Components/grids/LigMemo.h"
+#include "Components/edits/LigLabel.h"
+#include "platform/ui/TreeView.h"
+#include "shell/tools/taTools.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigDatePicker.h"
@@ -695,7 +702,6 @@ TEST_P(ChargesExportServerTest, TheERPFilesOfADay) {
   EXPECT_TRUE(written.isEmpty()) << "a day without rows writes nothing";
   EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
 
-  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET FAC = 1, BRANCH = 1, SSYS = 1 WHERE ID IN (%1, %2)").arg(A, B));
   for (const QString& who : {A, B}) {
     DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, "
                             "DATE_TO, DESCR, DELETED, PAYED, ADVP) VALUES (1, %1, 12, 1, 1, 1, 300, 300, '2031-03-14', 'S', "
@@ -803,6 +809,123 @@ TEST_P(ChargesExportServerTest, TheCSVWizardChecksItsChoicesAndStaysOpenAfterAFa
   QFile::remove(file);
   EXPECT_TRUE(text.contains(QStringLiteral(";100,00 zł;"))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("Pozycji: 1\r\n")));
+}
+
+// ---------------------------------------------------------------- the transfer export
+
+TEST(TransferExportRulesTest, TheControlSumAndTheSchoolAccount) {
+  // 1 * 49 ("1") + 4 * (97 + 98) ("ab") = 829; 2.5 rounds to 2 (even).
+  EXPECT_EQ(Minibank24ControlSum({{"1", true}, {"ab", false}}), 829);
+  EXPECT_EQ(Minibank24ControlSum({{"2.5", true}}), 50);
+  EXPECT_EQ(Minibank24ControlSum({{"3.5", true}}), 52);
+  EXPECT_EQ(Minibank24ControlSum({{"ż", false}}), 0xBF) << "the byte of the ANSI code page";
+  // Above ten digits: divided by 10 until it fits.
+  QList<TTransferField> many;
+  for (int i = 0; i < 3000; ++i) many << TTransferField{QString(40, u'z'), false};
+  const qint64 big = Minibank24ControlSum(many);
+  EXPECT_LE(big, 9999999999LL);
+  EXPECT_GT(big, 999999999LL);
+  QString account, sort;
+  TransferSchoolAccount(QStringLiteral("61/10201026/0000123456789012"), false, account, sort);
+  EXPECT_EQ(account, "61  1020 1026 0000 1234 5678 9012");
+  EXPECT_EQ(sort, "10201026");
+  TransferSchoolAccount(QStringLiteral("61/10201026/0000123456789012"), true, account, sort);
+  EXPECT_EQ(account, "61102010260000123456789012");
+  TransferSchoolAccount(QStringLiteral("---"), false, account, sort);
+  EXPECT_EQ(account, "---");
+  EXPECT_TRUE(sort.isEmpty());
+}
+
+TEST_P(ChargesExportServerTest, TransferLinesOfEachFormat) {
+  const auto types = qScopeGuard([this] {
+    Direct(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO = 1 AND WHO_ID IN (%1, %2)").arg(A, B));
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE CHRG_TYPE IN (9201, 9202)"));
+    Direct(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD IN (9201, 9202)"));
+    TPseudoDicLibrary::Instance().Refresh();
+  });
+  for (const auto& [cd, name, kind] : {std::tuple{9201, "Stypendium testowe", 0}, std::tuple{9202, "Potrącenie za DS", 1}})
+    DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, IDX, NME, INCOME, WHO, PAY_METH, BENEFIT_TYPE) VALUES "
+                            "(%1, %1, '%2', '%3', 1, 1, %4)")
+                 .arg(cd)
+                 .arg(QString::fromUtf8(name), No())
+                 .arg(kind));
+  TPseudoDicLibrary::Instance().Refresh();
+  for (const QString& who : {A, B})
+    DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER, USEOWNERDATA) VALUES (1, %1, 1, "
+                            "'61/10201026/000012345678901%2', '%3')")
+                 .arg(who, who.right(1), No()));
+  const auto benefit = [this](const QString& AWho, int AType, const char* AAmount, const char* ADescr) {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, DATE_TO, DESCR, DELETED, "
+                            "PAYED, ADVP, PAY_METH) VALUES (1, %1, %2, %3, %3, '2026-10-10', '%4', '%5', '%5', '%5', 1)")
+                 .arg(AWho)
+                 .arg(AType)
+                 .arg(QLatin1String(AAmount), QString::fromUtf8(ADescr), No()));
+  };
+  benefit(A, 9201, "500", "Październik");
+  benefit(A, 9202, "600", "DS");
+  benefit(B, 9201, "300", "Za | wyniki \"dobre\"");
+  benefit(B, 9202, "-50", "Zwrot");
+  benefit(B, 9201, "100", "Dodatek");
+
+  std::unique_ptr<TfrmExportChrg> w(Make<TfrmExportChrg>(nullptr));
+  w->SQL_Table = QStringLiteral("E_STUDENTS S");
+  w->SQL_GroupSelect = QStringLiteral("S.ID IN (%1, %2)").arg(A, B);
+  w->orfDates->SetFullRange(false);
+  w->orfDates->SetDateFrom(EncodeDate(2026, 10, 1));
+  w->orfDates->SetDateTo(EncodeDate(2026, 10, 31));
+  UiTest::ShowAndWait(w.get());
+  SettleGrid(w->ogGroup);
+  w->ogGroup->SelectAllRows();
+  for (const QString& type : {QStringLiteral("9201"), QStringLiteral("9202")}) {
+    const int i = w->slChrgTypeCDs.indexOf(type);
+    ASSERT_GE(i, 0) << type.toStdString();
+    w->ToggleNode(w->tvChargeTypes->Items()->Item(i));
+  }
+  QString version;
+  TOOL_GetVersionText(version);
+  const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+  QStringList all;
+  const auto run = [&](int AFormat, bool APotr, const char* ATitle) {
+    w->cbExpFormat->SetItemIndex(AFormat);
+    w->ocbPotrDS->SetChecked(APotr);
+    w->acButtonRunExecute();
+    EXPECT_TRUE(w->FPreviewComplete) << Msgs->Boxes().join(u'|').toStdString();
+    all << QStringLiteral("== ") + QString::fromUtf8(ATitle) + QStringLiteral(" ") + w->lAmount->Caption();
+    for (int i = 0; i < w->mPreview->Lines().Count(); ++i)
+      all << QString(w->mPreview->Lines()[i]).replace(version, QStringLiteral("VER")).replace(today, QStringLiteral("TODAY"));
+  };
+  run(tfVideotel, true, "Videotel, potrącaj");
+  run(tfVideotel, false, "Videotel, bez potrącania");
+  run(tfNetBank, true, "NetBank 2.1");
+  run(tfMinibank24, true, "Minibank24");
+  run(tfBuchalter, true, "Buchalter");
+  CheckGolden(QStringLiteral("charges-transfers.txt"), all);
+
+  // A save in Latin2.
+  const QString file = QDir::temp().filePath(QStringLiteral("tarvo-ror-%1.imp").arg(Postgres()));
+  w->cbExpFormat->SetItemIndex(tfVideotel);
+  w->ocbPotrDS->SetChecked(false);
+  w->acButtonRunExecute();
+  w->cbCharset->SetItemIndex(1);
+  ASSERT_TRUE(w->SaveAs(file));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  QFile::remove(file);
+  EXPECT_TRUE(bytes.contains("\xa3\xf3""d\xbc")) << "Łódź in ISO-8859-2";
+
+  // A failed read: what was built is shown, marked incomplete, not saved.
+  for (const char* pattern : {"*UA.NUMBER,UA.USEOWNERDATA*", "*ua.number,ua.useownerdata*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
+  w->acButtonRunExecute();
+  Server->Control("script-clear");
+  EXPECT_FALSE(w->FPreviewComplete);
+  EXPECT_TRUE(w->pPreview->Visible());
+  Msgs->Clear();
+  EXPECT_FALSE(w->SaveAs(file));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(Msgs->Of("warning").size(), 1);
 }
 
 }  // namespace
