@@ -19,6 +19,7 @@
 #include "charges/ledger/taChrgPayMethInfo.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taStatsCustom.h"
 #include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "shell/startup/Units.h"
@@ -48,6 +49,7 @@ void InitializeChargesUnit() {
   };
   TFunctions::ChargeDetailsFactory = MakeChargeDetails;
   ChargesListDateRangeHook = ChargesListDateRange;
+  ChargesGusStatisticsHook = ShowGusStatistics;
   RegisterChargesMainListWindow();
   RegisterBanksWindow();
   RegisterBankReportsWindow();
@@ -68,6 +70,7 @@ void InitializeChargesUnit() {
 }
 
 void FinalizeChargesUnit() {
+  ChargesGusStatisticsHook = nullptr;
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();

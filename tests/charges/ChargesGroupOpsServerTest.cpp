@@ -16,6 +16,8 @@
 #include "charges/ledger/taChargesGroupOpers.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/reports/taChargesExportChrg.h"
+#include "charges/reports/taStatsCustom.h"
+#include "recruitment/statistics/taStatistics.h"
 #include "charges/reports/taWizExportCharges.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigRangeFilter.h"
@@ -926,6 +928,119 @@ TEST_P(ChargesExportServerTest, TransferLinesOfEachFormat) {
   EXPECT_FALSE(w->SaveAs(file));
   EXPECT_FALSE(QFileInfo::exists(file));
   EXPECT_EQ(Msgs->Of("warning").size(), 1);
+}
+
+// ---------------------------------------------------------------- the statistics office's scholarships
+
+TEST(GusStatsRulesTest, PatternsAndStudySystems) {
+  const auto held = [](std::initializer_list<int> AKinds) {
+    std::array<bool, GusKindCount> h{};
+    for (int k : AKinds) h[size_t(k - 1)] = true;
+    return h;
+  };
+  struct TCase {
+    std::array<bool, GusKindCount> Held;
+    int Row;
+  } cases[] = {{held({1}), 3},       {held({3}), 3},       {held({1, 3}), 3},     {held({4}), 4},
+               {held({8}), 5},       {held({1, 4}), 6},    {held({3, 8}), 7},     {held({4, 8}), 8},
+               {held({1, 3, 4, 8}), 9}, {held({}), 0},     {held({2}), 0},        {held({1, 5}), 0},
+               {held({4, 10}), 0}};
+  for (const TCase& c : cases) EXPECT_EQ(GusPatternRow(c.Held), c.Row);
+  EXPECT_TRUE(GusFullTime(QStringLiteral("Akademia"), QStringLiteral(" 1 ")));
+  EXPECT_FALSE(GusFullTime(QStringLiteral("Akademia"), QStringLiteral("4")));
+  EXPECT_FALSE(GusFullTime(QStringLiteral("Akademia"), QString())) << "an empty system is part-time";
+  EXPECT_TRUE(GusFullTime(QStringLiteral("PWSZ TAVIK"), QStringLiteral("4")));
+  EXPECT_FALSE(GusFullTime(QStringLiteral("PWSZ ULVE"), QStringLiteral("1")));
+  EXPECT_TRUE(GusFullTime(QStringLiteral("PWSZ ULVE"), QStringLiteral("3")));
+}
+
+TEST_P(ChargesExportServerTest, TheScholarshipStatisticsOfTheSelectedStudents) {
+  const QString C = DirectValue(QStringLiteral("SELECT MIN(ID) FROM E_STUDENTS WHERE ID NOT IN (SELECT WHO_ID FROM "
+                                               "C_DETAILS WHERE WHO = 1) AND ALBUM > 0 AND ID > ") + B);
+  ASSERT_FALSE(C.isEmpty());
+  QStringList systems;
+  for (const QString& id : {A, B, C}) systems << DirectValue(QStringLiteral("SELECT SSYS FROM E_STUDENTS WHERE ID = ") + id);
+  const auto restore = qScopeGuard([this, C, systems] {
+    int i = 0;
+    for (const QString& id : {A, B, C}) {
+      const QString v = systems.value(i++).trimmed();
+      Direct(QStringLiteral("UPDATE E_STUDENTS SET SSYS = %1 WHERE ID = %2").arg(v.isEmpty() ? QStringLiteral("NULL") : v, id));
+    }
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = ") + C);
+  });
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET SSYS = 1 WHERE ID IN (%1, %2)").arg(A, C));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET SSYS = NULL WHERE ID = ") + B);
+  Charge(A, 12, "100", "2026-10-10");  // social
+  Charge(A, 21, "50", "2026-10-10");   // increased social
+  Charge(B, 22, "200", "2026-10-10");  // rector's, part-time (no system)
+  Charge(C, 22, "300", "2026-10-10");
+  Charge(C, 10, "40", "2026-10-10");   // disability
+  Charge(C, 10, "999", "2026-10-10", true);
+  std::array<QString, GusKindCount> codes;
+  codes.fill(QStringLiteral("-1"));
+  codes[0] = QStringLiteral("12");
+  codes[2] = QStringLiteral("21");
+  codes[3] = QStringLiteral("22");
+  codes[7] = QStringLiteral("10");
+  const QString students = QStringLiteral("S.ID IN (%1, %2, %3)").arg(A, B, C);
+  const QString types = QStringLiteral("CHRG_TYPE in (12,21,22,10)");
+  TGusStats stats;
+  QStringList all;
+  ASSERT_TRUE(CountGusStats(QStringLiteral("E_STUDENTS S"), students, codes, types, QStringLiteral("Akademia"), stats));
+  all << QStringLiteral("== four kinds") << GusStatsValues(stats).split(u'|');
+  EXPECT_EQ(stats.FullTime[3].Count, 1) << "social and increased social: row 03 once";
+  EXPECT_EQ(stats.FullTime[3].Amount, TChargeAmount::FromUnits(1500000));
+  EXPECT_EQ(stats.PartTime[4].Count, 1);
+  EXPECT_EQ(stats.FullTime[8].Count, 1);
+  // Without the rector's: B is not counted, C has the disability one only.
+  codes[3] = QStringLiteral("-1");
+  ASSERT_TRUE(CountGusStats(QStringLiteral("E_STUDENTS S"), students, codes, QStringLiteral("CHRG_TYPE in (12,21,10)"),
+                            QStringLiteral("Akademia"), stats));
+  all << QStringLiteral("== without the rector's") << GusStatsValues(stats).split(u'|');
+  EXPECT_EQ(stats.PartTime[2].Count, 0);
+  EXPECT_EQ(stats.FullTime[5].Count, 1);
+  // Two kinds on one type: the lower kind takes it.
+  codes[2] = QStringLiteral("12");
+  ASSERT_TRUE(CountGusStats(QStringLiteral("E_STUDENTS S"), students, codes, types, QStringLiteral("Akademia"), stats));
+  EXPECT_EQ(stats.FullTime[3].Amount, TChargeAmount::FromUnits(1000000));
+  CheckGolden(QStringLiteral("charges-gus-stats.txt"), QStringList{GusStatsDescriptions().split(u'|')} + all);
+
+  // The window: nothing ticked is refused before reading; else the
+  // statistics window shows the figures.
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, {A, B, C});
+  std::unique_ptr<TfrmCustomStats> w(Make<TfrmCustomStats>(nullptr));
+  w->SetCustomStatType(cstStipendForGUS);
+  w->Grid = form->FrameEwdStudentsList->gStudents;
+  UiTest::ShowAndWait(w.get());
+  EXPECT_EQ(w->Caption(), "Stypendia GUS");
+  EXPECT_EQ(w->labSelected->Caption(), "Zaznaczeni studenci: 3");
+  for (TLigCheckBox* box : w->Kinds) box->SetChecked(false);
+  Msgs->Clear();
+  EXPECT_FALSE(w->Calculate());
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Proszę zaznaczyć co najmniej jedno stypendium do policzenia."});
+  // The lists hold the students' charge types: social 12 and, for the
+  // disability kind, 10.
+  for (int k : {0, 7}) w->Kinds[size_t(k)]->SetChecked(true);
+  w->KindTypes[0]->SetSelectedKey(QStringLiteral("12"));
+  w->KindTypes[7]->SetSelectedKey(QStringLiteral("10"));
+  QString shown;
+  taStatistics::BeforeShowHook = [&shown](TfrmStatistics* AForm) { shown = AForm->StatName + u'#' + AForm->Values; };
+  const auto unhook = qScopeGuard([] { taStatistics::BeforeShowHook = nullptr; });
+  UiTest::ModalResponder close([](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
+  ASSERT_TRUE(w->Calculate());
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Statystyka stypendiów dla GUS#"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("|1  /  0      [100,00 zł / 0,00 zł]|0  /  0      [0,00 zł / 0,00 zł]|1  /  0      [40,00 zł / 0,00 zł]|")))
+      << shown.toStdString();
+  // The ticks are remembered for the next window.
+  w.reset();
+  std::unique_ptr<TfrmCustomStats> again(Make<TfrmCustomStats>(nullptr));
+  UiTest::ShowAndWait(again.get());
+  EXPECT_FALSE(again->Kinds[3]->Checked());
+  EXPECT_FALSE(again->Kinds[2]->Checked());
+  EXPECT_TRUE(again->Kinds[0]->Checked());
+  for (TLigCheckBox* box : again->Kinds) box->SetChecked(true);
 }
 
 }  // namespace
