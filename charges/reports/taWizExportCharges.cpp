@@ -12,6 +12,7 @@
 #include "Components/edits/LigLabel.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigMemo.h"
 #include "Components/monit/LigAdvPages.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -107,10 +108,10 @@ void TfrmWizExportCharges::AfterConstruction() {
   BorderStyle = bsDialog;
   SetClientWidth(560);
   SetClientHeight(420);
-  lHeader = PlaceControl<TLigLabel>(this, this, "lHeader", 10, 8, 540, 34);
-  lHeader->SetCaption(QStringLiteral("To okno pozwola na wyeksportowanie opłat do pliku CSV. Przechodź do kolejnych "
-                                     "stron okna aby wybrać parametry eksportu."));
-  lHeader->SetWordWrap(true);
+  lHeader = PlaceControl<TLigLabel>(this, this, "lHeader", 10, 6, 540, 18);
+  lHeader->SetCaption(QStringLiteral("To okno pozwola na wyeksportowanie opłat do pliku CSV."));
+  auto* header2 = PlaceControl<TLigLabel>(this, this, "lHeader2", 10, 24, 540, 18);
+  header2->SetCaption(QStringLiteral("Przechodź do kolejnych stron okna aby wybrać parametry eksportu."));
   wizExportCharges = PlaceControl<TLigAdvPages>(this, this, "wizExportCharges", 0, 46, 560, 326);
   const auto page = [this](TLigAdvPage*& APage, const char* AName, const char* ACaption) {
     APage = Make<TLigAdvPage>(this);
@@ -126,25 +127,32 @@ void TfrmWizExportCharges::AfterConstruction() {
     AButton = PlaceControl<TLigRadioButton>(this, AParent, AName, 12, ATop, AWidth, 20);
     AButton->SetCaption(QString::fromUtf8(ACaption));
   };
+  // A note of several lines is a read-only memo.
   const auto note = [this](TWinControl* AParent, const char* AName, const QString& AText, int ALeft, int ATop,
                            int AHeight) {
-    auto* l = PlaceControl<TLigLabel>(this, AParent, AName, ALeft, ATop, 520 - ALeft, AHeight);
+    if (AText.contains(u'\n')) {
+      auto* m = PlaceControl<TLigMemo>(this, AParent, AName, ALeft, ATop, 530 - ALeft, AHeight);
+      m->SetReadOnly(true);
+      for (const QString& line : AText.split(u'\n')) m->Lines().Add(line);
+      return;
+    }
+    auto* l = PlaceControl<TLigLabel>(this, AParent, AName, ALeft, ATop, 530 - ALeft, AHeight);
     l->SetCaption(AText);
     l->SetWordWrap(true);
   };
 
   radio(orbPayments, tsData, "orbPayments", "Opłaty od studentów", 12);
   note(tsData, "lPaymentsNote",
-       QStringLiteral("Wszelkie opłaty płacone od studentów na rzecz uczelni (czesne, opłaty za powtarzanie, wpisowe itp.)"),
-       32, 34, 32);
+       QStringLiteral("Wszelkie opłaty płacone od studentów na rzecz uczelni\n(czesne, opłaty za powtarzanie, wpisowe itp.)"),
+       32, 34, 38);
   radio(orbStip, tsData, "orbStip", "Świadczenia dla studentów", 74);
   note(tsData, "lStipNote",
-       QStringLiteral("Wszelkie opłaty płacone przez uczelnię na rzecz studentów (np. stypendia, zasiłki itp.)"), 32, 96,
-       32);
+       QStringLiteral("Wszelkie opłaty płacone przez uczelnię na rzecz studentów\n(np. stypendia, zasiłki itp.)"), 32, 96,
+       38);
   note(tsData, "lWarning",
        QStringLiteral("Uwaga\nJeśli na głównym filtrze opłat wybrano filtrowanie po typie opłaty, dacie lub \nfakcie "
                       "zapłaty to ustawienia te będą miały nadrzędny wpływ na ten eksport!"),
-       12, 150, 60);
+       12, 140, 76);
   orbPayments->SetChecked(true);
 
   note(tsDates, "lDateColumn", QStringLiteral("Jakiego pola w opisie opłaty ma dotyczyć wskazany zakres dat?"), 12, 8, 18);
@@ -169,7 +177,7 @@ void TfrmWizExportCharges::AfterConstruction() {
                       "określa do kiedy należy zrealizować opłatę,\n  Data 'od' - określa początek okresu obowiązywania "
                       "danej opłaty,\n  Data 'do' - określa koniec okresu obowiązywania opłaty.\n\nDaty te możemy "
                       "edytować w oknie szczegółowej listy opłat."),
-       12, 120, 130);
+       12, 116, 140);
 
   radio(orbAll, tsState, "orbAll", "Wszystkie opłaty", 12);
   radio(orbPaid, tsState, "orbPaid", "Opłaty zapłacone (w chwili generowania pliku eksportu)", 34);

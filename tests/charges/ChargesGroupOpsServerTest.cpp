@@ -26,6 +26,8 @@
 #include "platform/ui/TreeView.h"
 #include "shell/tools/taTools.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/monit/LigAdvPages.h"
+#include <QMenu>
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigDatePicker.h"
 #include "platform/core/CodePages.h"
@@ -61,6 +63,13 @@ void DumpMenu(const TMenuItem* AItem, int ADepth, QStringList& ALines) {
     ALines << line;
     DumpMenu(m, ADepth + 1, ALines);
   }
+}
+
+// A picture of a window or menu into TARVO_GRAB_DIR when it is set.
+void SaveGrab(const QImage& AShot, const QString& AName) {
+  EXPECT_FALSE(AShot.isNull()) << AName.toStdString();
+  if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+    AShot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName));
 }
 
 TMenuItem* FindItem(const TMenuItem* AItem, const QString& AName) {
@@ -902,6 +911,7 @@ TEST_P(ChargesExportServerTest, TransferLinesOfEachFormat) {
   run(tfMinibank24, true, "Minibank24");
   run(tfBuchalter, true, "Buchalter");
   CheckGolden(QStringLiteral("charges-transfers.txt"), all);
+  SaveGrab(UiTest::Grab(w.get()), QStringLiteral("frmExportChrg-preview.png"));
 
   // A save in Latin2.
   const QString file = QDir::temp().filePath(QStringLiteral("tarvo-ror-%1.imp").arg(Postgres()));
@@ -1026,7 +1036,12 @@ TEST_P(ChargesExportServerTest, TheScholarshipStatisticsOfTheSelectedStudents) {
   w->KindTypes[0]->SetSelectedKey(QStringLiteral("12"));
   w->KindTypes[7]->SetSelectedKey(QStringLiteral("10"));
   QString shown;
-  taStatistics::BeforeShowHook = [&shown](TfrmStatistics* AForm) { shown = AForm->StatName + u'#' + AForm->Values; };
+  SaveGrab(UiTest::Grab(w.get()), QStringLiteral("frmCustomStats.png"));
+  taStatistics::BeforeShowHook = [&shown](TfrmStatistics* AForm) {
+    shown = AForm->StatName + u'#' + AForm->Values;
+    UiTest::ShowAndWait(AForm);
+    SaveGrab(UiTest::Grab(AForm), QStringLiteral("frmStatistics-gus.png"));
+  };
   const auto unhook = qScopeGuard([] { taStatistics::BeforeShowHook = nullptr; });
   UiTest::ModalResponder close([](TCustomForm& AForm) { AForm.SetModalResult(mrCancel); });
   ASSERT_TRUE(w->Calculate());
@@ -1041,6 +1056,51 @@ TEST_P(ChargesExportServerTest, TheScholarshipStatisticsOfTheSelectedStudents) {
   EXPECT_FALSE(again->Kinds[2]->Checked());
   EXPECT_TRUE(again->Kinds[0]->Checked());
   for (TLigCheckBox* box : again->Kinds) box->SetChecked(true);
+}
+
+// "Lista opłat" from the main menu, the group button's menu, the CSV
+// wizard opened from it and written (the pictures in TARVO_GRAB_DIR).
+TEST_P(ChargesExportServerTest, TheGroupButtonOpensTheWizardFromItsMenu) {
+  Charge(A, 10, "100", "2026-10-15");
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  OnlyStudents(form, {A});
+  ASSERT_TRUE(form->btnChrgOpers->Enabled());
+  const auto save = [](const QImage& AShot, const QString& AName) { SaveGrab(AShot, AName); };
+  save(UiTest::Grab(form), QStringLiteral("frmChargesMainList-group.png"));
+  const QString file = QDir::temp().filePath(QStringLiteral("tarvo-menu-wiz-%1.csv").arg(Postgres()));
+  QFile::remove(file);
+  int wizards = 0;
+  UiTest::ModalResponder wizard([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmWizExportCharges*>(&AForm);
+    ASSERT_NE(w, nullptr);
+    ++wizards;
+    EXPECT_EQ(w->Where, form->FrameEwdStudentsList->gStudents->SQL_SelectionWhere());
+    for (TLigAdvPage* page : {w->tsData, w->tsDates, w->tsState}) {
+      w->wizExportCharges->SetActivePage(page);
+      UiTest::ProcessEvents();
+      save(UiTest::Grab(w), QStringLiteral("frmWizExportCharges-") + page->Name() + QStringLiteral(".png"));
+    }
+    w->odpDateFrom->SetDate(EncodeDate(2026, 10, 1));
+    w->odpDateTo->SetDate(EncodeDate(2026, 10, 31));
+    w->oeFilename->SetText(file);
+    EXPECT_TRUE(w->Execute());
+  });
+  QStringList captions;
+  UiTest::PopupResponder menu([&](QMenu& AMenu, TPopupMenu& APopup) {
+    save(AMenu.grab().toImage(), QStringLiteral("pmChrgOpers.png"));
+    for (int i = 0; i < APopup.Items()->Count(); ++i) captions << APopup.Items()->Items(i)->Caption();
+    FindItem(APopup.Items(), QStringLiteral("mniChargesExport"))->Click();
+  });
+  form->btnChrgOpers->Click();
+  UiTest::ProcessEvents();
+  EXPECT_TRUE(captions.contains(QStringLiteral("Eksport danych o opłatach do pliku CSV...")));
+  EXPECT_EQ(wizards, 1);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(DecodeCodePage(f.readAll(), TCodePage::Windows1250).contains(QStringLiteral(";100,00 zł;")));
+  f.close();
+  QFile::remove(file);
 }
 
 }  // namespace
