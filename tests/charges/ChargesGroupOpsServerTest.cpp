@@ -675,6 +675,13 @@ TEST_P(ChargesExportServerTest, FKPackagesCarryEachChargeAndCorrectionOnce) {
   EXPECT_EQ(lines, QStringList{ChargesFKHeader});
   EXPECT_EQ(Flags(), before);
   EXPECT_TRUE(Msgs->Of("error").contains(QStringLiteral("Błąd przy pobieraniu listy opłat.||Operacja została przerwana!")));
+  // A transaction that cannot be opened: an error and no lines either.
+  Script(QStringLiteral("03"), QStringLiteral("*"), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(ChargesFKNewPackage(students, lines, failed));
+  Server->Control("script-clear");
+  EXPECT_EQ(Flags(), before);
+  EXPECT_TRUE(Msgs->Of("error").contains(QStringLiteral("Błąd przy pobieraniu listy opłat.||Operacja została przerwana!")));
   for (const char* pattern : {"*FK_DATASET = *", "*fk_dataset = *"})
     Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
   EXPECT_FALSE(ChargesFKRepeatPackage(p1, lines));
