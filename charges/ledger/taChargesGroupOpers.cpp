@@ -25,6 +25,7 @@
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_ListMessaging.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "students/numbering/Tools.Common.h"
 
@@ -607,10 +608,23 @@ void TChargesGroupOperations::AddPayment() {
 
 void TChargesGroupOperations::SendSms(const QString& APhoneColumn) {
   if (!ChargesSmsHook || !AnyStudentSelected()) return;
-  ChargesSmsHook(FForm, APhoneColumn);
+  // Only the two phone columns of the menu.
+  if (APhoneColumn != u"MOBILE_PHONE_NO" && APhoneColumn != u"CA_PHONE_NO") return;
+  std::unique_ptr<TDbTable> rows = SelectionTable(
+      FForm->FrameEwdStudentsList->gStudents, QStringLiteral("S.ID as WHO_ID"),
+      QStringLiteral("S.EMAIL as EMAIL, S.%1 as MOBILE, S.ALBUM as IDFIELD,S.NAME as NAME, S.FORENAME as FORENAME , 1 as WHO")
+          .arg(APhoneColumn),
+      KGroupOpsPreparing1, QStringLiteral("S.ID"), drmNormal, QString());
+  if (rows) ChargesSmsHook(FForm, *rows);
 }
 
 void TChargesGroupOperations::SendMails() {
-  if (!ChargesMailHook || !AnyStudentSelected()) return;
-  ChargesMailHook(FForm);
+  if (!ChargesMailManagerHook || !AnyStudentSelected()) return;
+  std::unique_ptr<TDbTable> rows =
+      SelectionTable(FForm->FrameEwdStudentsList->gStudents, QStringLiteral("S.ID"),
+                     QStringLiteral("1 as WHO, S.EMAIL,S.EMAIL1,S.ALBUM,S.NAME,S.FORENAME"), KGroupOpsPreparing,
+                     QStringLiteral("S.ID"), drmNormal, QString());
+  if (rows)
+    ChargesMailManagerHook(FForm, *rows, QStringLiteral("NAME, FORENAME, ALBUM"), QStringLiteral("EMAIL"),
+                           QStringLiteral("ID"));
 }

@@ -22,12 +22,9 @@ class TMenuItem;
 
 // The windows of other folders that items open, modal:
 //   ChargesMonitExportHook: the charges report window in its export mode
-//     with the parameter lines of ChargesMonitExportParams;
-//   ChargesSmsHook / ChargesMailHook: the messaging windows over the
-//     recipients read (the window as the message handler for mail).
+//     with the parameter lines of ChargesMonitExportParams.
+// The messages go through the hooks of shell/tools/taTools_ListMessaging.h.
 inline std::function<void(TComponent* AOwner, const QStringList& AParams)> ChargesMonitExportHook;
-inline std::function<void(TfrmChargesMainList* AForm, const QString& APhoneColumn)> ChargesSmsHook;
-inline std::function<void(TfrmChargesMainList* AForm)> ChargesMailHook;
 
 // The three exports through the charges report window: 0 the scholarship
 // list for the bank, 1 the transfers for PKO BP, 2 the MultiCash transfers.

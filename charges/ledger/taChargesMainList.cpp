@@ -38,6 +38,7 @@
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_ListMessaging.h"
 #include "shell/tools/taTools_Mail.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taStatistics.h"
@@ -501,7 +502,7 @@ void TfrmChargesMainList::BuildPayers() {
   btnToggleCharges->SetAction(acToggleCharges);
   btnExtraFilters->OnClick = [this](TObject*) { ToggleAdditionalFilters(); };
   // The messages go through the messaging windows once they are installed.
-  btnEmails->SetEnabled(bool(ChargesMailHook));
+  btnEmails->SetEnabled(bool(ChargesMailManagerHook));
   btnSMS->SetEnabled(bool(ChargesSmsHook));
   pmChrgOpers = Make<TPopupMenu>(this);
   pmChrgOpers->SetName(QStringLiteral("pmChrgOpers"));

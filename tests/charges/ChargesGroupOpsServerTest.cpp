@@ -43,6 +43,8 @@
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_Charges.h"
+#include "shell/tools/taTools_ListMessaging.h"
+#include "foundation/table/DbTable.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/charges/ChargesListSteps.h"
@@ -554,6 +556,39 @@ TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
   EXPECT_EQ(Msgs->Of("error"), QStringList{"Nieprawidłowa konfiguracja funkcji zwrotu nadpłaty!"});
 }
 
+
+// SMS and mail hand the selected students' rows to the messaging windows.
+TEST_P(ChargesGroupOpsServerTest, MessagesGoToTheMessagingWindowsWithTheSelectedStudents) {
+  QStringList sms, mail;
+  ChargesSmsHook = [&sms](TComponent*, TDbTable& ARows) {
+    for (int r = 0; r < ARows.Count(); ++r)
+      sms << ARows.GetField(r, QStringLiteral("WHO_ID")).trimmed() + u'/' + ARows.GetField(r, QStringLiteral("WHO")).trimmed();
+  };
+  IMessageHandling* handler = nullptr;
+  ChargesMailManagerHook = [&](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames, const QString& AAddress,
+                               const QString& AKey) {
+    handler = AHandler;
+    mail << ANames << AAddress << AKey;
+    for (int r = 0; r < ARows.Count(); ++r) mail << ARows.GetField(r, QStringLiteral("ID")).trimmed();
+  };
+  const auto unhook = qScopeGuard([] {
+    ChargesSmsHook = nullptr;
+    ChargesMailManagerHook = nullptr;
+  });
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->btnEmails->Enabled());
+  EXPECT_TRUE(form->btnSMS->Enabled());
+  OnlyStudents(form, {"12", "13"});
+  form->btnEmails->Click();
+  EXPECT_EQ(handler, static_cast<IMessageHandling*>(form));
+  EXPECT_EQ(mail, (QStringList{"NAME, FORENAME, ALBUM", "EMAIL", "ID", "12", "13"}));
+  form->GroupOperations->SendSms(QStringLiteral("MOBILE_PHONE_NO"));
+  EXPECT_EQ(sms, (QStringList{"12/1", "13/1"}));
+  sms.clear();
+  form->GroupOperations->SendSms(QStringLiteral("NAME FROM G_USERS --"));
+  EXPECT_TRUE(sms.isEmpty()) << "only the two phone columns";
+}
 
 // ---------------------------------------------------------------- the FK and ERP exports
 
