@@ -20,6 +20,7 @@
 #include "charges/ledger/taChrgPayMethInfo.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taStatsCustom.h"
 #include "charges/ledger/taFirms.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "shell/startup/Units.h"
@@ -49,6 +50,7 @@ void InitializeChargesUnit() {
   };
   TFunctions::ChargeDetailsFactory = MakeChargeDetails;
   ChargesListDateRangeHook = ChargesListDateRange;
+  ChargesGusStatisticsHook = ShowGusStatistics;
   RegisterChargesMainListWindow();
   RegisterBanksWindow();
   RegisterBankReportsWindow();
@@ -70,6 +72,7 @@ void InitializeChargesUnit() {
 }
 
 void FinalizeChargesUnit() {
+  ChargesGusStatisticsHook = nullptr;
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();

@@ -19,6 +19,7 @@
 #include "security/User.Accounts.GUI.h"
 #include "shell/startup/Units.h"
 #include "shell/tools/taMessageHandling.h"
+#include "shell/tools/taTools_ListMessaging.h"
 #include "shell/tools/taTools_Mail.h"
 
 namespace Messaging {
@@ -95,9 +96,16 @@ void InstallListMessaging() {
   RegMailManagerHook = EnrMailManagerHook;
   RegSmsHook = EnrSmsHook;
   RegPortalMessageHook = EnrInternalMessageHook;
+  ChargesSmsHook = [](TComponent*, TDbTable& ARows) { ShowSMSSendOf(ARows); };
+  ChargesMailManagerHook = [](IMessageHandling* AHandler, TDbTable& ARows, const QString& ANames,
+                              const QString& AAddress, const QString& AKey) {
+    ShowMailManagerFor(AHandler, ARows, ANames, AAddress, AKey, true, msInterior);
+  };
 }
 
 void RemoveListMessaging() {
+  ChargesMailManagerHook = nullptr;
+  ChargesSmsHook = nullptr;
   RegPortalMessageHook = nullptr;
   RegSmsHook = nullptr;
   RegMailManagerHook = nullptr;

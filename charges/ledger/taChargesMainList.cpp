@@ -1,6 +1,7 @@
 #include "charges/ledger/taChargesMainList.h"
 
 #include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChargesGroupOpers.h"
 
 #include <QScopeGuard>
 
@@ -37,6 +38,7 @@
 #include "shell/tools/taTools_Fillers.h"
 #include "shell/tools/taTools_Finance.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_ListMessaging.h"
 #include "shell/tools/taTools_Mail.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taStatistics.h"
@@ -151,6 +153,8 @@ QString ChargeBalanceCondition(bool AAll, bool AOver, bool AUnder) {
 TfrmChargesMainList::TfrmChargesMainList(TComponent* AOwner, bool ADVP, TFormStyle AStyle)
     : TLigForm(AOwner, AStyle), FAdvPaymentMode(ADVP) {}
 
+TfrmChargesMainList::~TfrmChargesMainList() = default;
+
 bool TfrmChargesMainList::IsShortCut(Word AKey, TShiftState AShift) {
   if (ActionList && ActionList->IsShortCut(ShortCut(AKey, AShift))) return true;
   if (TLigForm::IsShortCut(AKey, AShift)) return true;
@@ -236,6 +240,7 @@ void TfrmChargesMainList::AfterConstruction() {
       if (hi.Value() > 0) orfDates->SetDateTo(hi);
     }
   }
+  GroupOperations->BuildMenu();
   SetPayerKind(0);
   FMainFilterModified = false;
 }
@@ -496,10 +501,29 @@ void TfrmChargesMainList::BuildPayers() {
   button(btnSMS, "btnSMS", "");
   btnToggleCharges->SetAction(acToggleCharges);
   btnExtraFilters->OnClick = [this](TObject*) { ToggleAdditionalFilters(); };
-  // The group operations, statistics, messages and quick printouts come
-  // with their own windows.
-  for (TLigBitBtn* b : {btnChrgOpers, btnEmails, btnSMS}) b->SetEnabled(false);
+  // The messages go through the messaging windows once they are installed.
+  btnEmails->SetEnabled(bool(ChargesMailManagerHook));
+  btnSMS->SetEnabled(bool(ChargesSmsHook));
   pmChrgOpers = Make<TPopupMenu>(this);
+  pmChrgOpers->SetName(QStringLiteral("pmChrgOpers"));
+  GroupOperations = std::make_unique<TChargesGroupOperations>(this);
+  btnChrgOpers->OnClick = [this](TObject*) {
+    const TPoint at = btnChrgOpers->Parent()->ClientToScreen(TPoint{btnChrgOpers->Left(), btnChrgOpers->Top()});
+    pmChrgOpers->Popup(at.X, at.Y - 17 * std::max(1, pmChrgOpers->Items()->Count()));
+  };
+  pmSMS = Make<TPopupMenu>(this);
+  for (const auto& [caption, column] : {std::pair{"Telefon komórkowy", "MOBILE_PHONE_NO"},
+                                        std::pair{"Telefon z adr. do korespondencji", "CA_PHONE_NO"}}) {
+    auto* item = Make<TMenuItem>(this);
+    item->SetCaption(QString::fromUtf8(caption));
+    item->OnClick = [this, column = QString::fromLatin1(column)](TObject*) { GroupOperations->SendSms(column); };
+    pmSMS->Items()->Add(item);
+  }
+  btnSMS->OnClick = [this](TObject*) {
+    const TPoint at = btnSMS->Parent()->ClientToScreen(TPoint{btnSMS->Left(), btnSMS->Top()});
+    pmSMS->Popup(at.X, at.Y - 17 * pmSMS->Items()->Count());
+  };
+  btnEmails->OnClick = [this](TObject*) { GroupOperations->SendMails(); };
   pmStats = Make<TPopupMenu>(this);
   btnFastPrintouts->OnClick = [this](TObject*) { PrintFastPrintouts(); };
   btnStats->OnClick = [this](TObject*) {
@@ -696,9 +720,9 @@ void TfrmChargesMainList::BuildAdvPanel() {
   btnAddPayment->SetCaption(QStringLiteral("Dodaj płatność"));
   btnReturn = PlaceControl<TLigBitBtn>(this, pAdvPDetails, "btnReturn", 272, 136, 126, 28);
   btnReturn->SetCaption(QStringLiteral("Zwrot nadpłaty"));
-  // Adding a payment and returning an overpayment are group operations of
-  // their own window.
-  btnAddPayment->SetEnabled(false);
+  btnAddPayment->OnClick = [this](TObject*) { GroupOperations->AddPayment(); };
+  btnReturn->OnClick = [this](TObject*) { GroupOperations->ReturnOverpayment(); };
+  // The refund waits for a balance of 0 with money at the payer's disposal.
   btnReturn->SetEnabled(false);
   mHelp = PlaceControl<TLigMemo>(this, pAdvPDetails, "mHelp", 8, 172, 390, 76);
   for (const char* line : {"Uwaga:", "Ten student posiada wpłaty w wyciągach jeszcze ",
@@ -1085,7 +1109,7 @@ void TfrmChargesMainList::RecalcAdvPanel() {
   lRazem0->SetCaption(ChargeMoneyText(diff));
   lRazem0->Font().SetColor(diff < TChargeAmount() ? clRed : diff > TChargeAmount() ? clGreen : clWindowText);
   mHelp->SetVisible(pending);
-  btnReturn->SetEnabled(false);
+  btnReturn->SetEnabled(!ids.isEmpty() && balance.IsZero() && funds > TChargeAmount());
 }
 
 // ---------------------------------------------------------------- windows

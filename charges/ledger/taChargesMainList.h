@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "Components/controls/LigForm.h"
 #include "foundation/tools/Tools.QueryJSON.h"
@@ -20,6 +21,7 @@
 
 class TAction;
 class TActionList;
+class TChargesGroupOperations;
 class TFrameEnrCandidates;
 class TFrameEwdStudentsList;
 class TLigBitBtn;
@@ -75,6 +77,7 @@ inline const TfrmChargesMainList* ChargesListBeingPrinted = nullptr;
 class TfrmChargesMainList : public TLigForm, public IMessageHandling {
 public:
   TfrmChargesMainList(TComponent* AOwner, bool ADVP, TFormStyle AStyle = fsMDIChild);
+  ~TfrmChargesMainList() override;
   QString ClassName() const override { return QStringLiteral("TfrmChargesMainList"); }
   void AfterConstruction() override;
   void BeforeDestruction() override;
@@ -187,7 +190,9 @@ public:
   TFrameEnrCandidates* FrameEnrCandidates = nullptr;
   TActionList* ActionList = nullptr;
   TAction *acApplyFilter = nullptr, *acToggleCharges = nullptr, *acToggleChargeFilters = nullptr, *acClose = nullptr;
-  TPopupMenu *pmChrgOpers = nullptr, *pmStats = nullptr;
+  TPopupMenu *pmChrgOpers = nullptr, *pmStats = nullptr, *pmSMS = nullptr;
+  // The operations of pmChrgOpers, the refund and the adding of a payment.
+  std::unique_ptr<TChargesGroupOperations> GroupOperations;
 
 protected:
   void DoShow() override;

@@ -194,6 +194,24 @@ void TfrmChrgBenefitsGroup::acButtonRunUpdate() {
 
 QString TfrmChrgBenefitsGroup::ChosenCharges(const QString& ACancelText, const QString& APayedTail,
                                              const QString& ARangeField) {
+  QString who;
+  TOOL_MakeInCondition(QStringLiteral("WHO_ID"), ChosenStudentIDs(), QString(), who);
+  if (who.trimmed().isEmpty()) {
+    MsgError(ACancelText);
+    SetModalResult(mrCancel);
+    return QString();
+  }
+  const QStringList types = ChosenTypes();
+  QString where = QStringLiteral("(DELETED = '") + Bool2Char(false) +
+                  QStringLiteral("') and (CHRG_TYPE in (%1)) and (WHO=%2) and (%3)")
+                      .arg(types.isEmpty() ? QStringLiteral("-1") : types.join(u','), QString::number(sWho.toInt()), who) +
+                  APayedTail;
+  if (!orfDates->FullRange()) where += RangeCondition(ARangeField, orfDates);
+  // Main charges only: their extra charges follow them level by level.
+  return where + QStringLiteral(" and ((EX_PAYM_FROM_CHRG is null) or (EX_PAYM_FROM_CHRG<=0))");
+}
+
+QStringList TfrmChrgBenefitsGroup::ChosenStudentIDs() const {
   QStringList lines, ids;
   TOOL_GetGridSelectedValues(lines, ogGroup, QString(), u';', drmNormal, true);
   for (const QString& line : lines) {
@@ -201,13 +219,10 @@ QString TfrmChrgBenefitsGroup::ChosenCharges(const QString& ACancelText, const Q
     const qint64 id = line.section(u';', 0, 0).trimmed().toLongLong(&ok);
     if (ok) ids << QString::number(id);
   }
-  QString who;
-  TOOL_MakeInCondition(QStringLiteral("WHO_ID"), ids, QString(), who);
-  if (who.trimmed().isEmpty()) {
-    MsgError(ACancelText);
-    SetModalResult(mrCancel);
-    return QString();
-  }
+  return ids;
+}
+
+QStringList TfrmChrgBenefitsGroup::ChosenTypes() const {
   QStringList types;
   for (int i = 0; i < tvChargeTypes->Items()->Count(); ++i) {
     TTreeNode* node = tvChargeTypes->Items()->Item(i);
@@ -216,13 +231,7 @@ QString TfrmChrgBenefitsGroup::ChosenCharges(const QString& ACancelText, const Q
     const int type = slChrgTypeCDs.value(node->AbsoluteIndex()).toInt(&ok);
     if (ok) types << QString::number(type);
   }
-  QString where = QStringLiteral("(DELETED = '") + Bool2Char(false) +
-                  QStringLiteral("') and (CHRG_TYPE in (%1)) and (WHO=%2) and (%3)")
-                      .arg(types.isEmpty() ? QStringLiteral("-1") : types.join(u','), QString::number(sWho.toInt()), who) +
-                  APayedTail;
-  if (!orfDates->FullRange()) where += RangeCondition(ARangeField, orfDates);
-  // Main charges only: their extra charges follow them level by level.
-  return where + QStringLiteral(" and ((EX_PAYM_FROM_CHRG is null) or (EX_PAYM_FROM_CHRG<=0))");
+  return types;
 }
 
 bool TfrmChrgBenefitsGroup::InOneTransaction(const std::function<void()>& ALevels) {
@@ -643,29 +652,14 @@ void TfrmChrgPayoutBenefits::acButtonRunExecute() {
 
 namespace {
 
-template <typename W>
-int ShowGroupWindow(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
-                    bool ADatesFull, TDateTime AFrom, TDateTime ATo) {
-  std::unique_ptr<W> w(Make<W>(AOwner));
-  w->sWho = AWho;
-  w->SQL_Table = ATable;
-  w->SQL_GroupSelect = AGroupSelect;
-  w->orfDates->SetFullRange(ADatesFull);
-  if (!ADatesFull) {
-    w->orfDates->SetDateFrom(AFrom);
-    w->orfDates->SetDateTo(ATo);
-  }
-  return w->ShowModal();
-}
-
 }  // namespace
 
 int ShowChrgCopyBenefits(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
                          bool ADatesFull, TDateTime AFrom, TDateTime ATo) {
-  return ShowGroupWindow<TfrmChrgCopyBenefits>(AOwner, AWho, ATable, AGroupSelect, ADatesFull, AFrom, ATo);
+  return ShowChrgGroupWindow<TfrmChrgCopyBenefits>(AOwner, AWho, ATable, AGroupSelect, ADatesFull, AFrom, ATo);
 }
 
 int ShowChrgPayoutBenefits(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
                            bool ADatesFull, TDateTime AFrom, TDateTime ATo) {
-  return ShowGroupWindow<TfrmChrgPayoutBenefits>(AOwner, AWho, ATable, AGroupSelect, ADatesFull, AFrom, ATo);
+  return ShowChrgGroupWindow<TfrmChrgPayoutBenefits>(AOwner, AWho, ATable, AGroupSelect, ADatesFull, AFrom, ATo);
 }

@@ -8,6 +8,7 @@
 // so; a user's abort keeps what was done. A report is printed afterwards.
 
 #include <functional>
+#include <memory>
 
 #include <QMap>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include "Components/controls/LigForm.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "platform/core/DateTime.h"
 
 class TLigBitBtn;
@@ -74,6 +76,9 @@ protected:
   // students (APayedTail after the persons' condition), within the date
   // range on ARangeField; empty (after the message) when no student is chosen.
   QString ChosenCharges(const QString& ACancelText, const QString& APayedTail, const QString& ARangeField);
+  // The IDs of the students ticked in the list and of the ticked types.
+  QStringList ChosenStudentIDs() const;
+  QStringList ChosenTypes() const;
   // The report emptied, ALevels run in one server transaction with the busy
   // cursor: false (rolled back) when it raised or the commit failed.
   bool InOneTransaction(const std::function<void()>& ALevels);
@@ -143,6 +148,23 @@ protected:
   void FillTree() override;
   void BuildOptions() override;
 };
+
+// A group window of the payer kind over the student grid's table and
+// selection with the date range, shown modally; its modal result.
+template <typename W>
+int ShowChrgGroupWindow(TComponent* AOwner, const QString& AWho, const QString& ATable, const QString& AGroupSelect,
+                        bool ADatesFull, TDateTime AFrom, TDateTime ATo) {
+  std::unique_ptr<W> w(Make<W>(AOwner));
+  w->sWho = AWho;
+  w->SQL_Table = ATable;
+  w->SQL_GroupSelect = AGroupSelect;
+  w->orfDates->SetFullRange(ADatesFull);
+  if (!ADatesFull) {
+    w->orfDates->SetDateFrom(AFrom);
+    w->orfDates->SetDateTo(ATo);
+  }
+  return w->ShowModal();
+}
 
 // The openers of the charges window's group operations: the window for the
 // payer kind, the student grid's table and selection and the window's date

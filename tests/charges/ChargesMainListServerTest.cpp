@@ -35,6 +35,7 @@
 #include "shell/settings/taSettings.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/charges/ChargesListSteps.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/support/SilentReportsChooser.h"
 
@@ -82,39 +83,14 @@ protected:
     LoggedInTest::TearDown();
   }
   // The window of the mode opened from its menu entry.
-  TfrmChargesMainList* Open(const char* AAction, int AKind) {
-    if (!Main) {
-      Main = Make<TfrmMain>(nullptr);
-      Application->SetMainForm(Main);
-      UiTest::ShowAndWait(Main);
-    }
-    Main->ActionUpdate();
-    TAction* action = Main->FindAction(QString::fromLatin1(AAction));
-    EXPECT_NE(action, nullptr);
-    if (!action) return nullptr;
-    action->Execute();
-    auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(AKind));
-    if (form) SettleGrid(form->FrameEwdStudentsList->gStudents);
-    return form;
-  }
+  TfrmChargesMainList* Open(const char* AAction, int AKind) { return OpenChargesList(Main, AAction, AKind); }
   // The students of the demo's charges only.
   void OnlyStudents(TfrmChargesMainList* AForm, const QString& AIds) {
     AForm->FApplicationFilters = QStringLiteral("S.ID in (%1)").arg(AIds);
     AForm->ApplyMainFilter();
     SettleGrid(AForm->FrameEwdStudentsList->gStudents);
   }
-  void GoTo(TfrmChargesMainList* AForm, int AId) {
-    TLigGrid* g = AForm->FrameEwdStudentsList->gStudents;
-    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
-      if (g->GetCell(QStringLiteral("ID"), r).trimmed().toInt() == AId) {
-        g->GoToDataRow(r);
-        g->CurrentRowChange();
-        UiTest::ProcessEvents();
-        SettleGrid(AForm->ogCharges);
-        return;
-      }
-    ADD_FAILURE() << "no student " << AId;
-  }
+  void GoTo(TfrmChargesMainList* AForm, int AId) { GoToChargesStudent(AForm, AId); }
   QStringList Cells(TLigGrid* AGrid, const char* AColumn) {
     QStringList out;
     for (int r = AGrid->FixedRows(); r < AGrid->FixedRows() + AGrid->CachedRowsCurrent(); ++r)

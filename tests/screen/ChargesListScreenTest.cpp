@@ -14,6 +14,8 @@
 // added in its editor is stored and counted; its "Zamknij i wpisz dochód"
 // puts the income per member into the field, and "Zapisz" stores it, read
 // back from the database.
+// The group button opens the menu of group operations: clearing this year's
+// income of the selected student asks first and is read back.
 #include <gtest/gtest.h>
 
 #include "Components/edits/LigBitBtn.h"
@@ -182,6 +184,29 @@ TEST_F(ChargesListScreenTest, TheFinanceDataTakeTheIncomeCountedInItsWindow) {
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Edycja danych finansowych studenta")));
   Click(Gui([&] { return static_cast<TControl*>(list->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Zobowiązania studentów")));
+}
+
+TEST_F(ChargesListScreenTest, TheGroupMenuClearsTheIncomeOfTheSelectedStudent) {
+  Server().Sql("UPDATE E_STUDENTS SET INCOME = 1234, INCOME2 = 99 WHERE ID IN (10, 11)");
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista opłat")});
+  auto* list = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Lista opłat")));
+  ASSERT_NE(list, nullptr);
+  TLigGrid* students = list->FrameEwdStudentsList->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return students->CachedRowsCurrent(); }) > 0; }));
+  FindAlbum(list, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 10")));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
+  Gui([&] { students->AddSelectedRows(students->CurrentRow(), students->CurrentRow()); });
+  ASSERT_TRUE(Gui([&] { return students->IsAnyRowSelected(); }));
+  Click(Gui([&] { return static_cast<TControl*>(list->btnChrgOpers); }));
+  Settle();
+  SaveScreen(QStringLiteral("charges-group-menu"));
+  PopupMenu({QStringLiteral("Wnioski stypendialne"), QStringLiteral("Wyczyść dochód"), QStringLiteral("Z roku bieżącego")});
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 10").rfind("0", 0) == 0; }));
+  EXPECT_EQ(Value("SELECT INCOME2 FROM E_STUDENTS WHERE ID = 10").substr(0, 2), "99");
+  EXPECT_EQ(Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 11").substr(0, 4), "1234") << "not selected";
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
 }
 
 }  // namespace
