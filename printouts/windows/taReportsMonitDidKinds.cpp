@@ -18,6 +18,7 @@
 #include "middletier/Gateway.E.Student.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ClassRegister.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
@@ -450,6 +451,7 @@ void InstallMonitDidWindow() {
   InstallRegistryPrintoutKinds();
   InstallTeacherPrintoutKinds();
   InstallMonitDidListKinds();
+  InstallClassRegisterKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;
