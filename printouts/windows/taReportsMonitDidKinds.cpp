@@ -19,6 +19,7 @@
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.ClassRegister.h"
+#include "printouts/windows/Printouts.CourseLists.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
@@ -452,6 +453,7 @@ void InstallMonitDidWindow() {
   InstallTeacherPrintoutKinds();
   InstallMonitDidListKinds();
   InstallClassRegisterKinds();
+  InstallCourseListKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

@@ -8,9 +8,15 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "middletier/DataModel.D.Unit.h"
+#include "platform/core/SysUtils.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigRadioButton.h"
+#include "printouts/windows/MonitFrames.h"
 #include "printouts/windows/Printouts.ClassRegister.h"
+#include "printouts/windows/Printouts.CourseLists.h"
+#include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taTools_DidPick.h"
 #include "tests/printouts/windows/PrintedLines.h"
@@ -115,6 +121,12 @@ protected:
     w->Free();
     return ok;
   }
+  void Grab(TControl* AControl, const QString& AName) {
+    const QImage shot = UiTest::Grab(AControl);
+    EXPECT_FALSE(shot.isNull());
+    if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
+      shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName + (Postgres() ? "-pg.png" : "-fb.png")));
+  }
   QStringList Asked;
   QString Answer;
 };
@@ -198,6 +210,148 @@ TEST_P(MonitDidUnitKindsTest, TheClassRegisterOfTheChosenTeachers) {
   // No semester chosen: nothing.
   Answer.clear();
   EXPECT_FALSE(RunKind({QStringLiteral("TYPE=DZIENNICZEK_ZAJ")}));
+}
+
+// ------------------------------------------------------------ course lists
+
+TEST(CourseCondition, CodeBecomesTheQualifiedColumnAsAWholeWordOutsideLiterals) {
+  struct TCase {
+    const char *In, *Out;
+  } cases[] = {
+      {"CODE in ('A','B')", "O.CODE in ('A','B')"},
+      {"code LIKE 'INF%' and Code<>'X'", "O.CODE LIKE 'INF%' and O.CODE<>'X'"},
+      // Longer names, qualified names and literals keep their text.
+      {"OFR_CODE = 'CODE' and CODE_X = 1 and B.CODE = 2", "OFR_CODE = 'CODE' and CODE_X = 1 and B.CODE = 2"},
+      {"CODE = 'it''s CODE'", "O.CODE = 'it''s CODE'"},
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ReplaceCodeWord(QString::fromUtf8(c.In), QStringLiteral("O.CODE")), QString::fromUtf8(c.Out)) << c.In;
+}
+
+TEST_P(MonitDidUnitKindsTest, TheCourseListSumsTheFormsAndAddsTheFirstFrameRow) {
+  for (const char* s : {"DELETE FROM D_FRAMES WHERE OFR_CD IN ('KL01', 'KL02')",
+                        "DELETE FROM D_OFRFRM WHERE OFR_CD IN ('KL01', 'KL02')",
+                        "DELETE FROM D_OFFER WHERE CODE IN ('KL01', 'KL02')"})
+    DirectOk(QString::fromUtf8(s));
+  // The description begins with a line break and blanks.
+  const QString crlf = Postgres() ? QStringLiteral("chr(13) || chr(10)") : QStringLiteral("ASCII_CHAR(13) || ASCII_CHAR(10)");
+  DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, DUNV, DFAC, DINS, REM, DESCR) VALUES ('KL01', "
+           "'Kurs listy', 'Kurs', 'List course', 1, 1, 0, 'Uwaga <ważna>', " + crlf + " || '  Treść' || " + crlf + " || 'dalej')");
+  DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, DUNV, DFAC, DINS) VALUES ('KL02', 'Drugi kurs', 'Drugi', 1, 1, 0)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING, CP, HR, MIN_GROUP) VALUES ('KL01', 1, 2, 3, 30, 10)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING, CP, HR, MIN_GROUP) VALUES ('KL01', 2, 1, 2.5, 15, 20)");
+  DirectOk("INSERT INTO D_OFRFRM (OFR_CD, CODE, CLOSING, CP, HR, MIN_GROUP) VALUES ('KL02', 3, 1, 1, 10, 5)");
+  DirectOk("INSERT INTO D_FRAMES (OFR_CD, FRM_CD, FAC, MJR, SEMNO_LAST, CREATE_TIME) VALUES ('KL01', 'R1', 3, 4, 6, "
+           "'2030-01-01 10:00:00')");
+  DirectOk("INSERT INTO D_FRAMES (OFR_CD, FRM_CD, FAC, MJR, SEMNO_LAST, CREATE_TIME) VALUES ('KL01', 'R0', 2, 2, 5, "
+           "'2020-01-01 10:00:00')");
+  VariableCUBE().AddVariableString(QStringLiteral("DID_OFFER_SELECTION_WHERE"), QStringLiteral("CODE LIKE 'KL0%'"));
+  struct TCase {
+    QStringList Params;
+    bool Remarks, Short;
+    QStringList Fac, SemnoLast, Rem, Descr;
+    bool Contents = false;
+  } cases[] = {
+      // "t" adds the frame, the latest first by default.
+      {{"TYPE=LISTA_KURSOW", "ADD_FRAME=t"}, true, false, {"3", ""}, {"6", ""}, {"Uwaga <ważna>", ""}, {"?", "?"}},
+      // An order of the tag's own.
+      {{"TYPE=LISTA_KURSOW", "ADD_FRAME=T", "FRAMES_SORT=CREATE_TIME"}, false, true, {"2", ""}, {"5", ""}, {"?", "?"}, {"Treść{@}dalej", ""}, true},
+      // "Tak" is no "T"; a sort that is no list of columns falls back.
+      {{"TYPE=LISTA_KURSOW", "ADD_FRAME=Tak", "FRAMES_SORT=1; DROP TABLE D_FRAMES"}, false, false, {}, {}, {"?", "?"}, {"?", "?"}},
+  };
+  for (const TCase& c : cases) {
+    QStringList flags;
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+      if (!w) return;
+      ASSERT_NE(w->FindComponent(QStringLiteral("opListaKursow")), nullptr);
+      if (c.Remarks) dynamic_cast<TLigCheckBox*>(w->FindComponent(QStringLiteral("chbCoursesREM")))->SetChecked(true);
+      if (c.Contents) dynamic_cast<TLigCheckBox*>(w->FindComponent(QStringLiteral("chbCoursesDESCR")))->SetChecked(true);
+      if (c.Short) dynamic_cast<TLigRadioButton*>(w->FindComponent(QStringLiteral("rbShortname")))->SetChecked(true);
+      Grab(w, QStringLiteral("monitdid-course-list"));
+      w->aOKExecute();
+    });
+    ASSERT_TRUE(RunKind(c.Params)) << Msgs->Boxes().join(u'\n').toStdString();
+    const QString tag = c.Params.join(u' ');
+    EXPECT_EQ(Lines("OFR_CD"), (QStringList{"KL01", "KL02"})) << tag.toStdString();
+    // Two forms: "pk,  " between them, the last one plain; the other sums
+    // keep their trailing blanks.
+    EXPECT_EQ(Lines("ALL_CP_HR"), (QStringList{QStringLiteral("W:30h:3pk,  C:15h:2") + FormatSettings().DecimalSeparator + QStringLiteral("5pk"), "L:10h:1pk"}));
+    EXPECT_EQ(Lines("ALL_HR"), (QStringList{"W:30  C:15  ", "L:10  "}));
+    EXPECT_EQ(Lines("ALL_FRMCLS"), (QStringList{"W:E  C:Z  ", "L:Z  "}));
+    EXPECT_EQ(Lines("ALL_MG"), (QStringList{"W:10  C:20", "L:5"}));
+    EXPECT_EQ(Lines("FAC"), c.Fac) << tag.toStdString();
+    EXPECT_EQ(Lines("SEMNO_LAST"), c.SemnoLast) << tag.toStdString();
+    EXPECT_EQ(Lines("REM"), c.Rem) << tag.toStdString();
+    EXPECT_EQ(Lines("DESCR"), c.Descr) << tag.toStdString();
+    EXPECT_EQ(Text("CRS_REM"), c.Remarks ? QStringLiteral("1") : QStringLiteral("0"));
+    EXPECT_EQ(Text("CRS_DESCR"), c.Contents ? QStringLiteral("1") : QStringLiteral("0"));
+    EXPECT_EQ(Text("CRS_NAMEKIND"), c.Short ? QStringLiteral("0") : QStringLiteral("1"));
+  }
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM D_FRAMES WHERE OFR_CD = 'KL01'")).trimmed(), QStringLiteral("2"));
+  // No course: the information, nothing stored.
+  VariableCUBE().AddVariableString(QStringLiteral("DID_OFFER_SELECTION_WHERE"), QStringLiteral("CODE = 'BRAK'"));
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* w = dynamic_cast<TfrmMonitDid*>(&AForm)) {
+      w->aOKExecute();
+      if (w->ModalResult() == mrNone) w->SetModalResult(mrCancel);
+    }
+  });
+  Msgs->Clear();
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=LISTA_KURSOW")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
+}
+
+TEST_P(MonitDidUnitKindsTest, TheParticipantsOfCoursesAndOfClasses) {
+  SeedUnits();
+  // Beata's entry created later than Anna's.
+  DirectOk("UPDATE D_COURSES SET CREATE_TIME = '2038-01-10 12:00:00' WHERE SEM = 20371 AND ALBUM = 92001");
+  DirectOk("UPDATE D_COURSES SET CREATE_TIME = '2038-03-10 12:00:00' WHERE SEM = 20371 AND ALBUM = 92002");
+  VariableCUBE().AddVariableString(QStringLiteral("DID_OFFER_SELECTION_WHERE"), QStringLiteral("CODE = 'INF01'"));
+  QString date;
+  bool cancel = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* m = dynamic_cast<TfrmReportMonits*>(&AForm);
+    if (!m) return;
+    EXPECT_EQ(m->Caption(), QStringLiteral("Podaj parametry wydruku"));
+    const QString values[] = {QStringLiteral("20371"), date};
+    for (int i = 0; i < 2; ++i)
+      if (auto* f = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue%1").arg(i + 1))))
+        f->SetInitValue(values[i]);
+    AForm.SetModalResult(cancel ? mrCancel : mrOk);
+  });
+  struct TCase {
+    const char* Date;
+    QStringList Forenames;
+    const char* Request;
+  } cases[] = {{"", {"Anna", "Beata"}, "ID00260015"}, {"2038-02-01", {"Anna"}, "ID00260016"}};
+  for (const TCase& c : cases) {
+    date = QString::fromLatin1(c.Date);
+    ClearLog();
+    ASSERT_TRUE(RunKind({QStringLiteral("TYPE=UCZESTNICY_KURSU")})) << Msgs->Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Text("SEM"), QStringLiteral("20371"));
+    EXPECT_EQ(Lines("FORENAME"), c.Forenames) << c.Date;
+    EXPECT_EQ(Lines("ALBUM").value(0), QStringLiteral("92001"));
+    bool named = false;
+    for (const auto& l : Log())
+      if (l.Body.contains(QLatin1String(c.Request)) || l.Body.contains(QLatin1String("c.ofr_cd = 'INF01'"))) named = true;
+    EXPECT_TRUE(named) << c.Date;
+  }
+  // Cancelled: nothing.
+  cancel = true;
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=UCZESTNICY_KURSU")}));
+  cancel = false;
+  // The students of the given classes.
+  VariableCUBE().AddVariableString(QStringLiteral("SEM"), QStringLiteral("20371"));
+  VariableCUBE().AddVariableString(QStringLiteral("UTS_CODE"), QStringLiteral("'DZ1001'"));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=UCZESTNICY_ZAJEC")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Lines("FORENAME"), (QStringList{"Anna", "Beata"}));
+  EXPECT_EQ(Lines("YEARNO"), (QStringList{"", ""}));
+  // A class without entries.
+  VariableCUBE().AddVariableString(QStringLiteral("UTS_CODE"), QStringLiteral("'DZ2001'"));
+  Msgs->Clear();
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=UCZESTNICY_ZAJEC")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Nie znaleziono żadnych danych do wydruku!"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidUnitKindsTest, ::testing::Bool(), LoggedInTest::Name);
