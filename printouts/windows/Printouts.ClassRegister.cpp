@@ -44,11 +44,6 @@ QString OneLine(const QString& AText) {
   return AText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral("{@}"));
 }
 
-QString DicShort(const char* ADictionary, int AID) {
-  const auto dic = TDicLibrary::Instance().GetDictionary(QString::fromLatin1(ADictionary));
-  return dic && dic->ContainsKey(AID) ? dic->GetByID(AID)->Short : QString();
-}
-
 // The short name of a faculty of the majors tree.
 QString FacultyShort(int AUnv, int AFac, bool ASimple = false) {
   const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary();
@@ -221,6 +216,34 @@ std::unique_ptr<TUnitList> Units(TUnitsParams& AParams, const QString& ACaption,
 
 }  // namespace
 
+TUnitsParams UnitListParams(const char* AWhereVariable) {
+  TUnitsParams p;
+  p.RowsLimit = 0;
+  p.Semester = StoreValue("SEM").trimmed().toInt();
+  p.FetchStrategy = StoreValue("STRATEGY");
+  p.Where = StoreValue(AWhereVariable);
+  p.Destination = StoreValue("DESTINATION");
+  p.UnitTeacher = StoreValue("UTSTCH");
+  p.UnitDay = StoreValue("UTSDAY");
+  p.OfferBlock = StoreValue("OFRBLK");
+  p.Groups = StoreValue("GRPSETDEF");
+  p.MajorSet = StoreValue("MJRSETDEF");
+  return p;
+}
+
+QString DictionaryShort(const char* ADictionary, int AID) {
+  const auto dic = TDicLibrary::Instance().GetDictionary(QString::fromLatin1(ADictionary));
+  return dic && dic->ContainsKey(AID) ? dic->GetByID(AID)->Short : QString();
+}
+
+QString CourseText(const QString& AText) {
+  QString t = IsNULL(AText) ? QString() : AText;
+  t.replace(QStringLiteral("{@}"), QStringLiteral("\n")).remove(u'\r');
+  qsizetype i = 0;
+  while (i < t.size() && (t[i] == u'\n' || t[i] == u' ')) ++i;
+  return t.mid(i).replace(u'\n', QStringLiteral("{@}"));
+}
+
 std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList& AUnits, int ASemester) {
   try {
     const QString semName = SemesterName(ASemester);
@@ -271,7 +294,7 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
       if (const auto it = marks.find(row.value(cId).trimmed().toInt()); it != marks.end())
         for (const TMark& m : it->second) {
           const bool pass = m.Kind == 1 || m.Kind == 3;
-          (pass ? zal : egz) += u' ' + DicShort("DIC_MARK", m.Mark);
+          (pass ? zal : egz) += u' ' + DictionaryShort("DIC_MARK", m.Mark);
           (pass ? zalId : egzId) += u' ' + QString::number(m.Mark);
           (pass ? zalNo : egzNo) += u' ' + QString::number(m.MarkNo);
           (pass ? zalDate : egzDate) += u' ' + m.Date;
@@ -435,7 +458,7 @@ void StoreDestinationSets(const TUnitList& AUnits) {
                                        level(m->Major(), m->Speciality(), m->Specialization(), 4)};
       QStringList parts;
       for (const TMajorsEntry* e : entries) parts << star(e ? e->SimpleShort : QString());
-      parts << star(DicShort("DIC_SSYS", m->StudiesSystem())) << star(DicShort("DIC_STYP", m->StudiesType()));
+      parts << star(DictionaryShort("DIC_SSYS", m->StudiesSystem())) << star(DictionaryShort("DIC_STYP", m->StudiesType()));
       ids << QStringLiteral("0");
       codes << parts.join(u'-');
       const TMajorsEntry* own = entries[4] ? entries[4] : entries[3] ? entries[3] : entries[2];
@@ -481,17 +504,8 @@ bool PrintDzienniczekZaj(TfrmMonitDid& W) {
     units = Units(p, QStringLiteral("Odczyt zajęć"), false);
   } else if (subtype == u"7") {
     SetHourglass(nullptr);
-    TUnitsParams p;
-    sem = StoreValue("SEM").trimmed().toInt();
-    p.Semester = sem;
-    p.FetchStrategy = StoreValue("STRATEGY");
-    p.Where = StoreValue("WHERE");
-    p.Destination = StoreValue("DESTINATION");
-    p.UnitTeacher = StoreValue("UTSTCH");
-    p.UnitDay = StoreValue("UTSDAY");
-    p.OfferBlock = StoreValue("OFRBLK");
-    p.Groups = StoreValue("GRPSETDEF");
-    p.MajorSet = StoreValue("MJRSETDEF");
+    TUnitsParams p = UnitListParams("WHERE");
+    sem = p.Semester;
     units = Units(p, QStringLiteral("Odczyt zajęć"), W.FHideEmptyUnits);
   } else {
     return false;

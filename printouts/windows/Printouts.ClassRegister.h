@@ -11,7 +11,18 @@
 
 class TDbTable;
 class TUnitList;
+class TUnitsParams;
 class TfrmMonitDid;
+
+// The unit request of the unit list's store variables (SEM, STRATEGY, the
+// condition named AWhereVariable, DESTINATION, UTSTCH, UTSDAY, OFRBLK,
+// GRPSETDEF, MJRSETDEF), no row limit.
+TUnitsParams UnitListParams(const char* AWhereVariable);
+// The short name of a dictionary entry; empty for an unknown one.
+QString DictionaryShort(const char* ADictionary, int AID);
+// A course text of a reply without its leading line breaks and blanks, its
+// line breaks written as "{@}".
+QString CourseText(const QString& AText);
 
 // The register table of the units in the semester; null (after the message)
 // when a read failed or an entry names a unit the list lacks.

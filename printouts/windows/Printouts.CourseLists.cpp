@@ -25,6 +25,7 @@
 #include "middletier/MiddleTier.Functions.Params.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ClassRegister.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "printouts/windows/taReportsMonitEnr.h"
@@ -46,21 +47,7 @@ void PutList(const QString& AName, const QStringList& AItems, const QString& AGr
   VariableCUBE().AddVariableDBList(AName, l, AGroup, false);
 }
 
-QString DicShort(const char* ADictionary, int AID) {
-  const auto dic = TDicLibrary::Instance().GetDictionary(QString::fromLatin1(ADictionary));
-  return dic && dic->ContainsKey(AID) ? dic->GetByID(AID)->Short : QString();
-}
-
 QString NoNull(const QString& AValue) { return IsNULL(AValue) ? QString() : AValue; }
-
-// A course text with its leading line breaks and blanks removed and its
-// line breaks written as "{@}" (the reply's own mark of them).
-QString CourseText(QString AText) {
-  AText = NoNull(AText).replace(QStringLiteral("{@}"), QStringLiteral("\n")).remove(u'\r');
-  qsizetype i = 0;
-  while (i < AText.size() && (AText[i] == u'\n' || AText[i] == u' ')) ++i;
-  return AText.mid(i).replace(u'\n', QStringLiteral("{@}"));
-}
 
 QString WithoutLineBreaks(QString AText) {
   return NoNull(AText).remove(QStringLiteral("{@}")).remove(u'\r').remove(u'\n');
@@ -185,8 +172,8 @@ bool PrepareListaKursow(TfrmMonitDid& W) {
   };
   QString cpHr, hr, cp, mg, frmCls;
   for (int r = 0; r < t->Count(); ++r) {
-    const QString form = DicShort("DIC_CRSFRM", cell(r, "F.CODE").trimmed().toInt()).trimmed();
-    const QString closing = DicShort("DIC_CRSCLOSE", cell(r, "F.CLOSING").trimmed().toInt()).trimmed();
+    const QString form = DictionaryShort("DIC_CRSFRM", cell(r, "F.CODE").trimmed().toInt()).trimmed();
+    const QString closing = DictionaryShort("DIC_CRSCLOSE", cell(r, "F.CLOSING").trimmed().toInt()).trimmed();
     const QString hours = DBFloatStr(cell(r, "F.HR"), 0), points = DBFloatStr(cell(r, "F.CP"), 0);
     cpHr += form + u':' + hours + QStringLiteral("h:") + points + QStringLiteral("pk,  ");
     hr += form + u':' + hours + QStringLiteral("  ");

@@ -20,6 +20,7 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.ClassRegister.h"
 #include "printouts/windows/Printouts.CourseLists.h"
+#include "printouts/windows/Printouts.PlanOfClasses.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
@@ -454,6 +455,7 @@ void InstallMonitDidWindow() {
   InstallMonitDidListKinds();
   InstallClassRegisterKinds();
   InstallCourseListKinds();
+  InstallPlanOfClassesKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

@@ -3,6 +3,8 @@
 // entries and marks written for the test.
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -16,11 +18,14 @@
 #include "printouts/windows/MonitFrames.h"
 #include "printouts/windows/Printouts.ClassRegister.h"
 #include "printouts/windows/Printouts.CourseLists.h"
+#include "printouts/windows/Printouts.PlanOfClasses.h"
+#include "Components/edits/LigEdit.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taTools_DidPick.h"
 #include "tests/printouts/windows/PrintedLines.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -355,5 +360,138 @@ TEST_P(MonitDidUnitKindsTest, TheParticipantsOfCoursesAndOfClasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidUnitKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+// ------------------------------------------------------------ plan of classes
+
+class MonitDidPlanTest : public MonitDidUnitKindsTest {
+protected:
+  // Semester 20371: PZ1 and PZ2 of course PZO1 in form 1 (PZ2 of kind 2 and
+  // locked), PZ3 of course PZO2 in form 2 whose remark holds markup; two
+  // entries of the first course (faculties 1 and 2), one of the second.
+  void SeedPlan() {
+    for (const char* s : {"DELETE FROM D_COURSES WHERE SEM = 20371", "DELETE FROM D_UTSDAY WHERE SEM = 20371",
+                          "DELETE FROM D_UTSTCH WHERE SEM = 20371", "DELETE FROM D_UNITS WHERE SEM = 20371",
+                          "DELETE FROM D_OFFER WHERE CODE IN ('PZO1', 'PZO2')"})
+      DirectOk(QString::fromUtf8(s));
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, REM) VALUES ('PZO1', 'Planowanie & co', 'Plan', 'Bez uwag')");
+    DirectOk("INSERT INTO D_OFFER (CODE, NAME, SNAME, REM) VALUES ('PZO2', 'Drugi plan', 'Drugi', 'a < b & \"c\"')");
+    const char* units[] = {"('PZ1001', 'PZO1', 1, 30, 1, 10, 2)", "('PZ2001', 'PZO1', 1, 30, 2, 10, 1)",
+                           "('PZ3001', 'PZO2', 2, 15, 1, 20, 0)"};
+    for (const char* u : units)
+      DirectOk(QStringLiteral("INSERT INTO D_UNITS (CODE, OFR_CD, FRM_CD, HR, KIND, NMAX, NSTUD, SEM, DUNV, DFAC, "
+                              "DINS, SEX) VALUES ") +
+               QString::fromLatin1(u).replace(QStringLiteral(")"), QStringLiteral(", 20371, 1, 1, 0, 0)")));
+    DirectOk("UPDATE D_UNITS SET LOCK = '" + True() + "' WHERE CODE = 'PZ2001'");
+    DirectOk("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, REM) VALUES (20371, 'PZ1001', 1, 1, "
+             "1, '08:00', '09:30', 'sala <A>')");
+    DirectOk("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX, MAIN) VALUES ('PZ1001', 20371, 'T001', 30, 1, '" + True() + "')");
+    const char* entries[] = {"('PZ1001', 'PZO1', 1, 92001, 1)", "('PZ2001', 'PZO1', 1, 92002, 2)",
+                             "('PZ3001', 'PZO2', 2, 92003, 1)"};
+    for (const char* e : entries)
+      DirectOk(QStringLiteral("INSERT INTO D_COURSES (UTS_CD, OFR_CD, FRM_CD, ALBUM, FAC, SEM, UNV, DEGNO) VALUES ") +
+               QString::fromLatin1(e).replace(QStringLiteral(")"), QStringLiteral(", 20371, 1, 1)")));
+    PlanVariables();
+  }
+  // What the unit list puts into the store before it prints (a printed
+  // plan's own SEM replaces its).
+  static void PlanVariables() {
+    TVariableCUBE& v = VariableCUBE();
+    const std::pair<const char*, const char*> vars[] = {{"SEM", "20371"},        {"WHERE_NO_SEM", "CODE LIKE 'PZ%'"},
+                                                        {"STRATEGY", "1"},      {"DESTINATION", "1"},
+                                                        {"SORT", "CODE DESC"}};
+    for (const auto& [name, value] : vars) v.AddVariableString(QString::fromLatin1(name), QString::fromLatin1(value));
+  }
+  // The plan through its page, the boxes set as given.
+  bool RunPlan(const std::map<QString, bool>& ABoxes, const QString& APath, const QString& AHeight = QStringLiteral("10p")) {
+    PlanVariables();
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+      if (!w) return;
+      EXPECT_NE(w->FindComponent(QStringLiteral("opOgPlanZaj")), nullptr);
+      for (const auto& [name, on] : ABoxes)
+        if (auto* b = dynamic_cast<TLigCheckBox*>(w->FindComponent(name))) {
+          b->SetChecked(on);
+          if (b->OnClick) b->OnClick(b);
+        }
+      auto* path = dynamic_cast<TLigEdit*>(w->FindComponent(QStringLiteral("ePath")));
+      EXPECT_TRUE(path && path->Text().endsWith(QLatin1String("plan_zaj.html")));
+      if (path) path->SetText(APath);
+      dynamic_cast<TLigEdit*>(w->FindComponent(QStringLiteral("eExpSepar")))->SetText(AHeight);
+      Grab(w, QStringLiteral("monitdid-plan"));
+      w->aOKExecute();
+    });
+    return RunKind({QStringLiteral("TYPE=OG_PLAN_ZAJ")});
+  }
+};
+
+TEST_P(MonitDidPlanTest, ThePlanPrintsTheClassesWithTheirCoursesAndParticipation) {
+  SeedPlan();
+  ClearLog();
+  QTemporaryDir dir;
+  ASSERT_TRUE(RunPlan({{"ocbStudents", true}}, dir.filePath(QStringLiteral("none.html"))))
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  // The page's own order; no export asked, none written.
+  EXPECT_EQ(Lines("CODE"), (QStringList{"PZ1001", "PZ2001", "PZ3001"}));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.html"))));
+  // No text asked: one empty row a unit, the read of the short buffer.
+  EXPECT_EQ(Lines("REM"), (QStringList{"", "", ""}));
+  EXPECT_EQ(Lines("OFR_NAME"), (QStringList{"Planowanie & co", "Planowanie & co", "Drugi plan"}));
+  bool buffer = false;
+  for (const auto& l : Log())
+    if (l.Body.contains(QLatin1String("D_OFFER"), Qt::CaseInsensitive) && (l.Body.contains(QLatin1String("FIRST 76"), Qt::CaseInsensitive) || l.Body.contains(QLatin1String("LIMIT 76"), Qt::CaseInsensitive)))
+      buffer = true;
+  EXPECT_TRUE(buffer);
+  EXPECT_EQ(Text("CRS_STD"), QStringLiteral("1"));
+  EXPECT_EQ(Text("CRS_REM"), QStringLiteral("0"));
+  // The faculties' columns end with the sum; the course of two units counts
+  // once in the totals.
+  EXPECT_TRUE(Text("STD_FACS").endsWith(QLatin1String("SUMA"))) << Text("STD_FACS").toStdString();
+  const QStringList use = Lines("STD_USE");
+  ASSERT_EQ(use.size(), 3);
+  EXPECT_TRUE(use[0].endsWith(QLatin1String("2"))) << use[0].toStdString();
+  EXPECT_EQ(use[0], use[1]);
+  EXPECT_TRUE(use[2].endsWith(QLatin1String("1"))) << use[2].toStdString();
+  EXPECT_TRUE(Text("STD_TOTAL_USE").endsWith(QLatin1String("3"))) << Text("STD_TOTAL_USE").toStdString();
+  EXPECT_TRUE(Lines("STUDENTS_USE_HTML").value(0).startsWith(QLatin1String("<td>"))) ;
+
+  // From the list: its own order, no options.
+  PlanVariables();
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OG_PLAN_ZAJ_PR")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Lines("CODE"), (QStringList{"PZ3001", "PZ2001", "PZ1001"}));
+  EXPECT_EQ(Lines("STD_USE"), (QStringList{" ", " ", " "}));
+  EXPECT_EQ(Text("CRS_STD"), QStringLiteral("0"));
+}
+
+TEST_P(MonitDidPlanTest, TheHtmlExportWritesTheGoldenFile) {
+  SeedPlan();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan.html"));
+  ASSERT_TRUE(RunPlan({{"ocbOfrRem", true}, {"chbPlanExport", true}}, path)) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  EXPECT_EQ(Lines("REM"), (QStringList{"Bez uwag", "Bez uwag", "a < b & \"c\""}));
+  QFile written(path), golden(TestEnv::SourceDir() + QStringLiteral("/tests/printouts/windows/golden/plan-zaj.html"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_EQ(bytes, golden.readAll()) << bytes.toStdString();
+  // Windows-1250 with CR LF: "ę" is one byte.
+  EXPECT_TRUE(bytes.contains("Lista zaj\xea\xe6</title>"));
+  EXPECT_TRUE(bytes.startsWith("<html>") && bytes.endsWith("</table></body></html>\r\n"));
+  // An empty separator height stays empty.
+  ASSERT_TRUE(RunPlan({{"chbPlanExport", true}}, path, QString()));
+  QFile again(path);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(again.readAll().contains("<tr><td colspan=\"7\" height=\"\"></td></tr>"));
+  // A path that cannot be written: the error, the printout goes on.
+  Msgs->Clear();
+  EXPECT_TRUE(RunPlan({{"chbPlanExport", true}}, dir.filePath(QStringLiteral("brak/plan.html"))));
+  ASSERT_EQ(Msgs->Boxes().size(), 1);
+  EXPECT_TRUE(Msgs->Boxes()[0].startsWith(QStringLiteral("error: Błąd przy zapisie eksportowanych danych do pliku.||")))
+      << Msgs->Boxes()[0].toStdString();
+  EXPECT_EQ(Lines("CODE").size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidPlanTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
