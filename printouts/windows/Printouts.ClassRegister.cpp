@@ -63,16 +63,13 @@ QString Stamp(TDateTime AValue, const char* AFormat) {
   return AValue.IsNull() ? QString() : FormatDateTime(QString::fromLatin1(AFormat), AValue);
 }
 
-// The semester's academic year and half; "???" for a code the semester
-// dictionary lacks.
+// The semester's name (its academic year and half) from the semester
+// dictionary; "???" for a code the dictionary lacks.
 QString SemesterName(int ACode) {
   const QString named = TOOL_GetSemesterName(ACode);
   if (named != u"???") return named;
   const auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"));
-  if (!dic || !dic->ContainsKey(ACode)) return named;
-  const int year = ACode / 10;
-  return QStringLiteral("%1/%2 %3").arg(year).arg(year + 1).arg(ACode % 10 == 1 ? QStringLiteral("zimowy")
-                                                                               : QStringLiteral("letni"));
+  return dic && dic->ContainsKey(ACode) ? dic->GetByID(ACode)->Name : named;
 }
 
 QString OwnerText(const TUnit& U, bool AWithFaculty) {

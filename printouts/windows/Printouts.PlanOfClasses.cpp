@@ -153,7 +153,7 @@ TParticipation ReadParticipation(const TUnitList& AUnits) {
 
 void PutList(const QString& AName, const QStringList& AItems) {
   TStringList l;
-  for (const QString& i : AItems) l.Add(QString(i).replace(QStringLiteral("\r\n"), QStringLiteral("{@}")));
+  for (const QString& i : AItems) l.Add(i.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QStringLiteral("{@}")));
   VariableCUBE().AddVariableDBList(AName, l, kGroup, false);
 }
 

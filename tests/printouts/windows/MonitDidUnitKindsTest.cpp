@@ -3,6 +3,7 @@
 // entries and marks written for the test.
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -70,7 +71,7 @@ protected:
                           "DELETE FROM E_TEACHERS WHERE CODE IN ('TDZ1', 'TDZ2')",
                           "DELETE FROM E_STUDENTS WHERE ALBUM IN (92001, 92002)", "DELETE FROM DIC_SEM WHERE CD = 20371"})
       DirectOk(QString::fromUtf8(s));
-    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20371, 20371, 'Semestr zimowy 2037/38', '2037Z')");
+    DirectOk("INSERT INTO DIC_SEM (CD, IDX, NME, SHT) VALUES (20371, 20371, '2037/2038 zimowy', '20371')");
     DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, DUNV, DFAC, DINS, STATUS, REC_KIND) VALUES "
              "('TDZ1', 'Zajęciowy', 'Jan', 1, 1, 1, 0, 1, 1)");
     DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, DUNV, DFAC, DINS, STATUS, REC_KIND) VALUES "
@@ -360,6 +361,33 @@ TEST_P(MonitDidUnitKindsTest, TheParticipantsOfCoursesAndOfClasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidUnitKindsTest, ::testing::Bool(), LoggedInTest::Name);
+
+// The demo templates of the participant lists printed through the report
+// window.
+TEST_P(MonitDidUnitKindsTest, TheDemoParticipantTemplatesPrint) {
+  InstallReportsWindow();
+  const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (auto* m = dynamic_cast<TfrmReportMonits*>(&AForm))
+      if (auto* f = dynamic_cast<TframeMonitValue*>(m->FindComponent(QStringLiteral("frameMonitValue1")))) {
+        ASSERT_NE(f->Combo, nullptr);
+        f->Combo->SelectItemByKey(QStringLiteral("20242"));
+        EXPECT_EQ(f->GetValue().trimmed(), QStringLiteral("20242"));
+      }
+    AForm.SetModalResult(mrOk);
+  });
+  const auto print = [&](const char* ACode) {
+    const QString content =
+        DirectValue(QStringLiteral("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = '%1'").arg(QString::fromLatin1(ACode)));
+    const QStringList lines = PrintedTemplate(content, QString::fromLatin1(ACode));
+    return lines;
+  };
+  const QStringList expected = {"100901 Średniowa Alicja", "100902 Średniowa Barbara"};
+  const QStringList course = print("DID_UKU");
+  EXPECT_EQ(course.value(0), QStringLiteral("Uczestnicy kursu, semestr 20242")) << course.join(u'\n').toStdString() << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(course.mid(1), expected);
+  EXPECT_EQ(print("DID_UZA").mid(1), expected);
+}
 
 // ------------------------------------------------------------ plan of classes
 
