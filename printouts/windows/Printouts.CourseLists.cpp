@@ -127,6 +127,7 @@ void PrepareListaKursowPage(TfrmMonitDid& W) {
   W.ShowPage(p);
   W.SetWidth(410);
   W.SetHeight(270);
+  W.FitButtons();
   W.btnOK->SetEnabled(true);
 }
 

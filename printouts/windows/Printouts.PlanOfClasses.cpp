@@ -230,6 +230,7 @@ void PrepareOgPlanZajPage(TfrmMonitDid& W) {
   W.ShowPage(p);
   W.SetWidth(450);
   W.SetHeight(420);
+  W.FitButtons();
   W.btnOK->SetEnabled(true);
 }
 
