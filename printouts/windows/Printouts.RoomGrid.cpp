@@ -184,16 +184,11 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kGroup);
   store.AddVariableString(QStringLiteral("SEM"), QString::number(sem), kGroup);
-  // Each column a list of the group under its name without the alias, an
-  // empty value printed as "---"; the lines go to the store as they are.
-  for (int c = 0; c < meetings->FieldCount(); ++c) {
-    TStringList lines;
-    for (int r = 0; r < meetings->Count(); ++r) {
-      const QString v = meetings->GetRecord_SL(r)->value(c);
-      lines.Add(v.isEmpty() || v.compare(NullValueText, Qt::CaseInsensitive) == 0 ? QStringLiteral("---") : v);
-    }
-    store.AddVariableDBList(meetings->GetFieldName(c).section(u'.', -1).trimmed(), lines, kGroup, false);
-  }
+  // Empty values print as "---".
+  for (int r = 0; r < meetings->Count(); ++r)
+    for (QString& v : *meetings->GetRecord_SL(r))
+      if (v.isEmpty()) v = NullValueText;
+  PublishTableColumns(*meetings, kGroup, QStringLiteral("---"));
   store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }
