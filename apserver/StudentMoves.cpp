@@ -51,7 +51,7 @@ std::string JoinedIds(const std::vector<long long>& AIds) {
 // The columns a copied entry takes over from its source (its record's
 // DEGNO is the target's).
 const char* const kEntryColumns[] = {"UTS_CD", "SEM",      "DEL",     "OFR_CD",  "FRM_CD",  "UNV",    "ALBUM",
-                                     "FAC",    "MJR",      "BRANCH",  "REM",     "TCH_CD",  "LAST_EGZ", "TDEG",
+                                     "FAC",    "MJR",      "BRANCH",  "REM",     "TCH_CD",  "LAST_EGZ", "LAST_ZAL", "TDEG",
                                      "TENG",   "REPOFR_CD", "HR",     "SPC",     "SPZ",     "STYP",   "SSYS",
                                      "SEMNO",  "REGKIND",  "CLOSING", "FAILED",  "UNPAID",  "CP",     "CP_EXCEPT",
                                      "YEARNO", "MARKS",    "TO_PAY",  "COST",    "INFRAME", "OVERFRAME"};

@@ -10,7 +10,9 @@
 // of the same names and lengths from the same courses. The goals: end to
 // end within 1.5 times, the builders within 2 times. The student list with
 // its study durations and latest semesters against the plain read of the
-// same list, within 1.5. At the end the program prints the ratios of the
+// same list, within 1.5. The room hour grid of 200 rooms with 2,000
+// meetings against its two reads and the "15" read of their classes sent
+// bare, within 1.5. At the end the program prints the ratios of the
 // medians (of 5 runs, --runs=N).
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,7 @@
 #include "printouts/windows/Printouts.Suplement.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taStudentFields.h"
+#include "shell/tools/taTools_DidPick.h"
 #include "tests/foundation/link/MessageRecorder.h"
 #include "tests/support/TestEnv.h"
 #include "bench/BenchDirect.h"
@@ -53,13 +56,18 @@ long long GStudents = 500;
 int GRuns = 5;
 bool GShow = false;
 
-enum TCase { cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida };
-const char* const kCaseNames[] = {"Suplement", "Register", "SuplementBuilder", "RegisterBuilder", "ListaZGrida"};
+enum TCase { cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida, cRoomGrid };
+const char* const kCaseNames[] = {"Suplement", "Register", "SuplementBuilder", "RegisterBuilder", "ListaZGrida",
+                                  "RoomGrid"};
 
 const QString kSem = QStringLiteral("20241");
 // The generated students: albums 810000 and up of university 1, degree 1.
 const int kFirstAlbum = 810000;
 const int kCourses = 40;
+// The room grid: rooms R000 .. R199 of building BG, 2,000 meetings of 500
+// classes BGU000 .. BGU499 (four each) in the register's semester.
+const int kRooms = 200, kMeetings = 2000;
+const QString kRoomsWhere = QStringLiteral("P.OBJ_CD='BG'");
 
 long long SuplementStudents() { return std::max(1LL, GStudents * 3 / 5); }
 
@@ -181,6 +189,14 @@ public:
         if (!ok) throw std::runtime_error("the student list was not built: " + Boxes());
         return Lines("MAX_STUDENT_SEM_CD");
       }
+      case cRoomGrid: {
+        VariableCUBE().AddVariableString(QStringLiteral("WHERE"), kRoomsWhere);
+        TfrmMonitDid* w = Window({QStringLiteral("TYPE=SIATKA_GODZ_PLC")}, mdtSiatkaGodzPlc);
+        const bool ok = PrepareSiatkaGodzPlc(*w);
+        w->Free();
+        if (!ok) throw std::runtime_error("the room grid was not built: " + Boxes());
+        return Lines("TM_START_MIN");
+      }
       case cRegisterBuilder: {
         TStudentRegister reg;
         for (auto& set : FCopies) reg.AddStudentCourses(std::move(set));
@@ -217,6 +233,42 @@ public:
                                       StudentsWhere(GStudents), QStringLiteral("S.NAME,S.ID"), tmSimple, 0, QString(),
                                       QString(), false, drmNormal, 75);
         return students ? students->Count() : 0;
+      }
+      case cRoomGrid: {
+        // The meetings and the rooms as the kind reads them, then the
+        // classes of the meetings in one "15".
+        const QString condition = kRoomsWhere + QStringLiteral(" and  UD.DOW in (1,2,3,4,5,6,7) and UD.PARITY in "
+                                                               "(1,2,3) and UD.SEM=") + kSem;
+        auto meetings = SELECTToTable(
+            QStringLiteral("ID00260012"),
+            QStringLiteral("D_PLACES P left join D_UTSDAY UD on P.CODE=UD.PLC_CD and P.OBJ_CD=UD.OBJ_CD"),
+            QStringLiteral("UD.ID|UD.ID,P.CODE,P.OBJ_CD,P.NAME,UD.PARITY,UD.DOW,UD.TMFROM,UD.TMTO,UD.UTS_CD"),
+            condition, QStringLiteral("P.OBJ_CD,P.CODE,UD.TMFROM,UD.DOW,UD.PARITY,UD.ID"), tmSimple, 0, QString(),
+            QString(), false, drmNormal, 150);
+        auto places = SELECTToTable(QStringLiteral("ID00260012"), QStringLiteral("D_PLACES P"),
+                                    QStringLiteral("P.CODE,P.OBJ_CD|P.CODE,P.OBJ_CD,P.NAME"), kRoomsWhere,
+                                    QStringLiteral("P.OBJ_CD,P.CODE"), tmSimple, 0, QString(), QString(), false,
+                                    drmNormal, 200);
+        if (!meetings || !places) throw std::runtime_error("the rooms were not read");
+        QStringList codes;
+        QSet<QString> seen;
+        const int c = meetings->FieldIndexOf(QStringLiteral("UD.UTS_CD"));
+        for (int r = 0; r < meetings->Count(); ++r) {
+          const QString code = meetings->GetRecord_SL(r)->value(c).trimmed();
+          if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            codes << u'\'' + code + u'\'';
+          }
+        }
+        TUnitsParams p;
+        p.RowsLimit = 0;
+        p.Semester = kSem.toInt();
+        p.FetchStrategy = QStringLiteral("0");
+        p.Where = QStringLiteral("CODE in (") + codes.join(u',') + u')';
+        p.Order = QStringLiteral("SEM,CODE");
+        p.Destination = QStringLiteral("1");
+        auto units = TFunctions::GetUnits(p, QString(), false);
+        return long(meetings->Count() + places->Count() + (units ? units->Count() : 0));
       }
       case cRegisterBuilder: {
         const long n = HandRegisterLists(FCopies);
@@ -277,8 +329,21 @@ private:
        "END, 4, CASE WHEN C.CLOSING = 2 THEN 2 ELSE 1 END, CAST('2024-02-01' AS DATE) FROM D_COURSES C WHERE C.UNV = 1 "
        "AND C.DEGNO = 1 AND C.ALBUM BETWEEN '" + std::to_string(kFirstAlbum) + "' AND '" +
        std::to_string(kFirstAlbum + GStudents - 1) + "'");
+    // The rooms, their classes and meetings.
+    const std::string room = "'R' || LPAD(CAST(MOD(N, " + std::to_string(kRooms) + ") AS VARCHAR(3)), 3, '0')";
+    const std::string unit = "'BGU' || LPAD(CAST(N / 4 AS VARCHAR(3)), 3, '0')";
+    Ok("INSERT INTO D_PLACES (OBJ_CD, CODE, NAME, DUNV, DFAC, DINS, KIND, NMAX) SELECT 'BG', " + room +
+       ", 'Sala ' || " + room + ", 1, 0, 0, 1, 30 FROM (" + n + ") X WHERE N < " + std::to_string(kRooms));
+    Ok("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS, HR) SELECT " + unit + ", " +
+       kSem.toStdString() + ", 'BD01', 1, 1, 1, 0, 30 FROM (" + n + ") X WHERE MOD(N, 4) = 0 AND N < " +
+       std::to_string(kMeetings));
+    Ok("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD) SELECT " +
+       kSem.toStdString() + ", " + unit + ", 1 + MOD(N, 4), 1 + MOD(N, 3), 1 + MOD(N / 200, 5), CASE MOD(N / 1000, 2) "
+       "WHEN 0 THEN '08:00' ELSE '09:45' END, CASE MOD(N / 1000, 2) WHEN 0 THEN '09:30' ELSE '11:15' END, 'BG', " +
+       room + " FROM (" + n + ") X WHERE N < " + std::to_string(kMeetings));
     if (FPostgres)
-      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER"}) FServer->Sql(std::string("ANALYZE ") + t);
+      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER", "D_PLACES", "D_UNITS", "D_UTSDAY"})
+        FServer->Sql(std::string("ANALYZE ") + t);
   }
 
   void Activate() {
@@ -297,6 +362,9 @@ private:
       FMessages = std::make_shared<TMessageRecorder>();
       FMessages->DefaultAnswer = true;
       SetMessages(FMessages);
+      // The room grid's semester question.
+      SetChooseSemesterHook([](const QString&, const QString&, const QString&, const QString&, const QString&,
+                               const QString&, bool, QString& AResult) { AResult = kSem; });
       FSuplementTable = QStringLiteral("E_STUDENTS S");
       FSuplementFields = ProtokolZalFields(true, QStringLiteral("S."), false, FSuplementTable);
       FRegisterTable = QStringLiteral("E_STUDENTS S LEFT JOIN D_STDSEM SEM ON (S.UNV = SEM.UNV AND S.DEGNO = "
@@ -578,11 +646,13 @@ int main(int argc, char** argv) {
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
-    const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida};
+    const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida,
+                                      cRoomGrid};
     const int rc = RunWindowBenchmarks<TCase>(
         argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
         "The didactics printouts over the same reads done bare, the builders over a hand-written loop (" +
-            std::to_string(GStudents) + " students; goals <= 1.5 end to end, <= 2 the builders):");
+            std::to_string(GStudents) + " students, " + std::to_string(kRooms) + " rooms with " +
+            std::to_string(kMeetings) + " meetings; goals <= 1.5 end to end, <= 2 the builders):");
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     benchmark::Shutdown();

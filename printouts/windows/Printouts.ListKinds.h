@@ -25,5 +25,11 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid& AWindow);
 int RoomGridUnits(int AMinutes);
 int RoomGridPosition(int AMinutes);
 
+class TDbTable;
+// Every column of the table as a list variable of the group, one line a
+// row, named after the column without its alias ("X AS Y" as Y, a later
+// column of a name taken already left out); a null value gives ANullText.
+void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString& ANullText);
+
 // Registers the kinds above with the window.
 void InstallMonitDidListKinds();

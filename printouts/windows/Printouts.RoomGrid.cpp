@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "Components/controls/LigControls.h"
@@ -125,12 +126,45 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   const int first = width;
   const int cParity = meetings->FieldIndexOf(QStringLiteral("UD.PARITY")),
             cFrom = meetings->FieldIndexOf(QStringLiteral("UD.TMFROM")), cTo = meetings->FieldIndexOf(QStringLiteral("UD.TMTO"));
+  // A class's own values, made once for all its meetings.
+  std::map<QString, QStringList> classValues;
   for (int r = 0; units && r < meetings->Count(); ++r) {
     QStringList& row = *meetings->GetRecord_SL(r);
     const QString code = row.value(cUts).trimmed();
     if (code.isEmpty()) continue;
-    const TUnit& u = units->GetByKey(QString::number(sem) + u'_' + code);
-    if (&u == &NullUnit() || u.ID < 0) continue;
+    auto known = classValues.find(code);
+    if (known == classValues.end()) {
+      const TUnit& u = units->GetByKey(QString::number(sem) + u'_' + code);
+      QStringList values;
+      if (&u != &NullUnit() && u.ID >= 0)
+        values = {QString::number(u.DidUnitVector.FUniversity),
+                  QString::number(u.DidUnitVector.FFaculty),
+                  QString::number(u.DidUnitVector.FInstitute),
+                  u.OfferCode,
+                  QString::number(u.FormCode),
+                  QString::number(u.Hours, 'f', 1),
+                  QString::number(u.Closing),
+                  QString::number(u.Kind),
+                  QString::number(u.Sex),
+                  Bool2Char(u.Lock),
+                  QString::number(u.StudentsCount),
+                  QString::number(u.StudentsMin),
+                  QString::number(u.StudentsMax),
+                  QString::number(u.FemaleCount),
+                  QString::number(u.FemaleMax),
+                  u.DestinationMajors,
+                  u.RestrictionMajors,
+                  u.DestinationGroups,
+                  u.RestrictionGroups,
+                  Bool2Char(u.UseDepartmentLine),
+                  u.NameShortcut,
+                  OneLine(u.GetTeachersList(QStringLiteral("$DEGREE $FORENAME $NAME"), QString())),
+                  OneLine(u.GetUnitDaysList()),
+                  OneLine(u.GetUnitRemarks()),
+                  u.CodeFormatted()};
+      known = classValues.emplace(code, values).first;
+    }
+    if (known->second.isEmpty()) continue;
     const int from = TimeTextToMinutes(row.value(cFrom).trimmed()), to = TimeTextToMinutes(row.value(cTo).trimmed());
     const int parity = row.value(cParity).trimmed().toInt();
     int length = 0, start = 0, end = 0;
@@ -143,40 +177,18 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
       start = RoomGridPosition(from);
       end = start + length;
     }
-    const QStringList values = {QString::number(u.DidUnitVector.FUniversity),
-                                QString::number(u.DidUnitVector.FFaculty),
-                                QString::number(u.DidUnitVector.FInstitute),
-                                u.OfferCode,
-                                QString::number(u.FormCode),
-                                QString::number(u.Hours, 'f', 1),
-                                QString::number(u.Closing),
-                                QString::number(u.Kind),
-                                QString::number(u.Sex),
-                                Bool2Char(u.Lock),
-                                QString::number(u.StudentsCount),
-                                QString::number(u.StudentsMin),
-                                QString::number(u.StudentsMax),
-                                QString::number(u.FemaleCount),
-                                QString::number(u.FemaleMax),
-                                u.DestinationMajors,
-                                u.RestrictionMajors,
-                                u.DestinationGroups,
-                                u.RestrictionGroups,
-                                Bool2Char(u.UseDepartmentLine),
-                                u.NameShortcut,
-                                OneLine(u.GetTeachersList(QStringLiteral("$DEGREE $FORENAME $NAME"), QString())),
-                                OneLine(u.GetUnitDaysList()),
-                                OneLine(u.GetUnitRemarks()),
-                                u.CodeFormatted(),
-                                QString::number(start),
-                                QString::number(end),
-                                QString::number(length)};
+    const QStringList values = known->second + QStringList{QString::number(start), QString::number(end),
+                                                           QString::number(length)};
     for (int i = 0; i < values.size(); ++i) row[first + i] = values[i];
   }
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kGroup);
   store.AddVariableString(QStringLiteral("SEM"), QString::number(sem), kGroup);
-  AddDBListsFromDBTable(meetings.get(), QString(), kGroup, QStringLiteral("---"), QString());
+  // Empty values print as "---".
+  for (int r = 0; r < meetings->Count(); ++r)
+    for (QString& v : *meetings->GetRecord_SL(r))
+      if (v.isEmpty()) v = NullValueText;
+  PublishTableColumns(*meetings, kGroup, QStringLiteral("---"));
   store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }

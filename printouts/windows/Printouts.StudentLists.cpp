@@ -3,8 +3,9 @@
 // each of two semesters, and with every semester record.
 
 #include <QScopeGuard>
-#include <array>
+#include <QSet>
 #include <map>
+#include <vector>
 
 #include "Components/controls/LigControls.h"
 #include "Components/controls/LigPanel.h"
@@ -123,7 +124,7 @@ void Publish(TDbTable& ATable, const QString& AGroup, bool AAlter) {
       if (AAlter && (c == unvLab || c == facLab) && SameText(row[c], NullValueText)) row[c] = QStringLiteral("0");
     }
   }
-  AddDBListsFromDBTable(&ATable, QString(), AGroup, AAlter ? NullValueText : QStringLiteral("---"), QString());
+  PublishTableColumns(ATable, AGroup, AAlter ? NullValueText : QStringLiteral("---"));
   if (!AAlter) return;
   store.AlterVariable(QStringLiteral("UNV_REGTS"), dbloCutMilisecSafe, QString());
   store.AlterVariable(QStringLiteral("FAC_REGTS"), dbloCutMilisecSafe, QString());
@@ -162,6 +163,26 @@ std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
 
 }  // namespace
 
+void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString& ANullText) {
+  QSet<QString> published;
+  for (int c = 0; c < ATable.FieldCount(); ++c) {
+    QString name = ATable.GetFieldName(c).trimmed();
+    if (const qsizetype as = name.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive); as >= 0)
+      name = name.mid(as + 4).trimmed();
+    else if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+      name = name.mid(dot + 1).trimmed();
+    if (name.compare(QLatin1String("COUNT(*)"), Qt::CaseInsensitive) == 0) name = QStringLiteral("COUNT");
+    if (name.isEmpty() || published.contains(name.toUpper())) continue;
+    published.insert(name.toUpper());
+    TStringList lines;
+    for (int r = 0; r < ATable.Count(); ++r) {
+      const QString v = ATable.GetRecord_SL(r)->value(c);
+      lines.Add(v.compare(NullValueText, Qt::CaseInsensitive) == 0 ? ANullText : v);
+    }
+    VariableCUBE().AddVariableDBList(name, lines, AGroup, false);
+  }
+}
+
 QString ListaZGridaFields(const QString& APrefix) {
   return kPersonal + QStringLiteral(",MEAN_STIP,MEAN_DID,EMAIL1,TOWN,") +
          VectorColumns(APrefix, APrefix + QStringLiteral("ITS,") + APrefix + QStringLiteral("PROFILE"));
@@ -179,20 +200,18 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   const int latest = t->FieldIndexOf(QStringLiteral("MAX_STUDENT_SEM_CD"));
   const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
   const std::map<QString, QString> latestSems = LatestSemesters(list);
-  // The vector's columns found once; a vector's semester range looked up
-  // once however many students share it.
-  static const char* const kVector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE"};
-  int col[9];
-  for (int k = 0; k < 9; ++k) col[k] = t->FieldIndexOf(QString::fromLatin1(kVector[k]));
-  const int albumCol = t->FieldIndexOf(QStringLiteral("ALBUM")), degnoCol = t->FieldIndexOf(QStringLiteral("DEGNO"));
-  std::map<std::array<int, 9>, std::pair<int, int>> ranges;
+  // The columns of the study vector, found once; the duration of each
+  // distinct vector looked up once.
+  const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE", "ALBUM", "DEGNO"};
+  int at[11];
+  for (int i = 0; i < 11; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
+  std::map<std::vector<int>, std::pair<int, int>> durations;
   for (int r = 0; r < t->Count(); ++r) {
     QStringList& row = *t->GetRecord_SL(r);
-    const auto cell = [&row](int AColumn) { return AColumn < 0 ? QString() : row.value(AColumn).trimmed(); };
-    std::array<int, 9> key;
-    for (int k = 0; k < 9; ++k) key[k] = cell(col[k]).toInt();
-    auto range = ranges.find(key);
-    if (range == ranges.end()) {
+    std::vector<int> key(9);
+    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : row.value(at[i]).trimmed().toInt();
+    auto known = durations.find(key);
+    if (known == durations.end()) {
       TStudyVector v;
       v.Clear();
       v.SetUniversity(key[0]);
@@ -204,10 +223,9 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
       v.FStudyType = key[6];
       v.FStudySystem = key[7];
       v.FProfile = key[8];
-      range = ranges.emplace(key, defs ? std::pair(defs->GetSemNoHi(v, false), defs->GetSemNoLo(v))
-                                       : std::pair(-1, -1)).first;
+      known = durations.emplace(key, std::pair{defs ? defs->GetSemNoHi(v, false) : -1, defs ? defs->GetSemNoLo(v) : -1}).first;
     }
-    const auto [hi, lo] = range->second;
+    const auto [hi, lo] = known->second;
     if (hi == -1 || lo == -1) {
       row[years] = row[sems] = QStringLiteral("BŁĄD");
     } else {
@@ -215,8 +233,9 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
       row[sems] = QString::number(n);
       row[years] = FloatAsStr(n / 2.0, 1);
     }
-    const QString student = cell(col[0]) + u'/' + cell(albumCol) + u'/' + cell(degnoCol);
-    if (const auto it = latestSems.find(student); it != latestSems.end()) row[latest] = it->second;
+    const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QString() : row.value(at[AIndex]).trimmed(); };
+    if (const auto it = latestSems.find(cell(0) + u'/' + cell(9) + u'/' + cell(10)); it != latestSems.end())
+      row[latest] = it->second;
   }
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
   Publish(*t, kGridGroup, true);

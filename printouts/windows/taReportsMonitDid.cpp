@@ -358,6 +358,11 @@ void TfrmMonitDid::ShowPage(TLigPanel* APage) {
   APage->SetVisible(true);
 }
 
+void TfrmMonitDid::FitButtons() {
+  btnCancel->SetLeft(std::max(0, ClientWidth() - btnCancel->Width() - 12));
+  btnOK->SetLeft(std::max(0, btnCancel->Left() - btnOK->Width() - 10));
+}
+
 // ------------------------------------------------------------ pass-record page
 
 void TfrmMonitDid::PreparePassRecordPage() {

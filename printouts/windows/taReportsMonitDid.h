@@ -150,6 +150,8 @@ public:
 
   // Shows the page on the window: the one panel aligned to the client.
   void ShowPage(TLigPanel* APage);
+  // OK and "Anuluj" at the right edge of a window sized by its page.
+  void FitButtons();
 
 protected:
   void DoShow() override;

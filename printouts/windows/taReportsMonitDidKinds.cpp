@@ -18,6 +18,9 @@
 #include "middletier/Gateway.E.Student.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ClassRegister.h"
+#include "printouts/windows/Printouts.CourseLists.h"
+#include "printouts/windows/Printouts.PlanOfClasses.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
@@ -450,6 +453,9 @@ void InstallMonitDidWindow() {
   InstallRegistryPrintoutKinds();
   InstallTeacherPrintoutKinds();
   InstallMonitDidListKinds();
+  InstallClassRegisterKinds();
+  InstallCourseListKinds();
+  InstallPlanOfClassesKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

@@ -171,6 +171,35 @@ TEST_F(DidPrintoutScreenTest, TheMeansOfTwoSemestersArePrintedFromTheirPage) {
   EXPECT_TRUE(printed.contains(QStringLiteral("100902 Barbara | | 3"))) << printed.toStdString();
 }
 
+
+// The course list: the chooser's demo template, the course list page of
+// the didactics window with "Skrócona" and "Uwagi do kursu" clicked, "OK",
+// and the preview printed to a file with the course's remark.
+TEST_F(DidPrintoutScreenTest, TheCourseListIsPrintedWithTheRemarksClickedOnItsPage) {
+  const QString pdf = PictureFolder() + QStringLiteral("/kursy.pdf");
+  auto* chooser = ChooserWith(QStringLiteral("Wydruk dydaktyczny - lista kursów (demo)"), pdf);
+  ASSERT_NE(chooser, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+  auto* did = dynamic_cast<TfrmMonitDid*>(WaitForForm(QStringLiteral("TfrmMonitDid"), 15000));
+  ASSERT_NE(did, nullptr);
+  Settle(300);
+  const auto control = [&](const char* AName) {
+    return Gui([&] { return dynamic_cast<TControl*>(did->FindComponent(QString::fromLatin1(AName))); });
+  };
+  TControl *shortName = control("rbShortname"), *remarks = control("chbCoursesREM");
+  ASSERT_TRUE(shortName && remarks);
+  Click(shortName, 8, Gui([&] { return shortName->Height() / 2; }));
+  Click(remarks, 8, Gui([&] { return remarks->Height() / 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return dynamic_cast<TLigCheckBox*>(remarks)->Checked(); }); }, 3000));
+  SaveScreen(QStringLiteral("did-course-list"));
+  Click(Gui([&] { return static_cast<TControl*>(did->btnOK); }));
+  const QString printed = PrintedPreview(pdf, QStringLiteral("did-course-list-preview"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("Lista kursów"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("Zajęcia w sali <A>"))) << printed.toStdString();
+  // (The PDF's text spaces the words its own way.)
+  EXPECT_TRUE(printed.contains(QStringLiteral("W:30h:4pk,"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("C:15h:2pk"))) << printed.toStdString();
+}
 }  // namespace
 
 namespace {

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigGrid.h"
@@ -97,27 +100,34 @@ protected:
       shot.save(QDir(QString::fromLocal8Bit(dir))
                     .filePath(AName + (Postgres() ? QStringLiteral("-menu-pg.png") : QStringLiteral("-menu-fb.png"))));
   }
+  // The main window and, from its menu, the data-share register with its
+  // rows read; null (after the failure) when it did not open.
+  TfrmDataShare* OpenRegister() {
+    Main = Make<TfrmMain>(nullptr);
+    Application->SetMainForm(Main);
+    UiTest::ShowAndWait(Main);
+    Main->ActionUpdate();
+    Msgs->Clear();  // the main window's own notices of this database
+    TMenuItem* item = Main->FindItem(QStringLiteral("mniDataShare"));
+    if (!item) return ADD_FAILURE() << "no menu item", nullptr;
+    item->Click();
+    UiTest::ProcessEvents();
+    auto* form = dynamic_cast<TfrmDataShare*>(TOOL_FindOpenFormByKind(101));
+    if (!form) return ADD_FAILURE() << "no register", nullptr;
+    TLigGrid* grid = form->frameDataShare->gDataShare;
+    QElapsedTimer waited;
+    waited.start();
+    do UiTest::ProcessEvents();
+    while ((grid->RequestingRows() || grid->CachedRowsCurrent() <= 0) && waited.elapsed() < 10000);
+    if (grid->CachedRowsCurrent() <= 0) return ADD_FAILURE() << Msgs->Boxes().join(u'\n').toStdString(), nullptr;
+    return form;
+  }
   TfrmMain* Main = nullptr;
 };
 
 TEST_P(MonitDidMenuServerTest, ThePassRecordPrintedFromTheMenuKeepsThePickedBlock) {
-  Main = Make<TfrmMain>(nullptr);
-  Application->SetMainForm(Main);
-  UiTest::ShowAndWait(Main);
-  Main->ActionUpdate();
-  Msgs->Clear();  // the main window's own notices of this database
-  TMenuItem* item = Main->FindItem(QStringLiteral("mniDataShare"));
-  ASSERT_NE(item, nullptr);
-  item->Click();
-  UiTest::ProcessEvents();
-  auto* form = dynamic_cast<TfrmDataShare*>(TOOL_FindOpenFormByKind(101));
+  TfrmDataShare* form = OpenRegister();
   ASSERT_NE(form, nullptr);
-  TLigGrid* grid = form->frameDataShare->gDataShare;
-  QElapsedTimer waited;
-  waited.start();
-  do UiTest::ProcessEvents();
-  while ((grid->RequestingRows() || grid->CachedRowsCurrent() <= 0) && waited.elapsed() < 10000);
-  ASSERT_GT(grid->CachedRowsCurrent(), 0) << Msgs->Boxes().join(u'\n').toStdString();
 
   QStringList shown, picked, printed;
   int marked = -1;
@@ -181,23 +191,8 @@ TEST_P(MonitDidMenuServerTest, TheMeansPageAndTheRoomGridPrintFromTheMenu) {
   SetChooseSemesterHook([](const QString&, const QString&, const QString&, const QString&, const QString&,
                            const QString&, bool, QString& AResult) { AResult = QStringLiteral("20232"); });
   auto unhook = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
-  Main = Make<TfrmMain>(nullptr);
-  Application->SetMainForm(Main);
-  UiTest::ShowAndWait(Main);
-  Main->ActionUpdate();
-  Msgs->Clear();
-  TMenuItem* item = Main->FindItem(QStringLiteral("mniDataShare"));
-  ASSERT_NE(item, nullptr);
-  item->Click();
-  UiTest::ProcessEvents();
-  auto* form = dynamic_cast<TfrmDataShare*>(TOOL_FindOpenFormByKind(101));
+  TfrmDataShare* form = OpenRegister();
   ASSERT_NE(form, nullptr);
-  TLigGrid* grid = form->frameDataShare->gDataShare;
-  QElapsedTimer waited;
-  waited.start();
-  do UiTest::ProcessEvents();
-  while ((grid->RequestingRows() || grid->CachedRowsCurrent() <= 0) && waited.elapsed() < 10000);
-  ASSERT_GT(grid->CachedRowsCurrent(), 0) << Msgs->Boxes().join(u'\n').toStdString();
   QStringList shown, printed;
   UiTest::ModalResponder responder([&](TCustomForm& AForm) {
     shown << AForm.ClassName();
@@ -238,6 +233,73 @@ TEST_P(MonitDidMenuServerTest, TheMeansPageAndTheRoomGridPrintFromTheMenu) {
     EXPECT_TRUE(printed.contains(line)) << line.toStdString() << "\n" << printed.join(u'\n').toStdString();
   // The rooms without meetings come after those with meetings.
   EXPECT_EQ(printed.value(printed.size() - 1), QStringLiteral("SG/S0 | --- --- ------- | --- | --- --- ---"));
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+  form->Release();
+  UiTest::ProcessEvents();
+}
+
+// The class register, the plan of classes (its page answered and its file
+// written) and the course list (its page answered) printed together from
+// the register's print.
+TEST_P(MonitDidMenuServerTest, TheRegisterThePlanAndTheCourseListPrintFromTheMenu) {
+  TfrmDataShare* form = OpenRegister();
+  ASSERT_NE(form, nullptr);
+  QTemporaryDir dir;
+  const QString html = dir.filePath(QStringLiteral("plan_zaj.html"));
+  QStringList shown, pages, printed;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    shown << AForm.ClassName();
+    UiTest::ProcessEvents();
+    if (auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(&AForm)) {
+      for (int r = 0; r < chooser->ReportList->RowCount(); ++r) {
+        const QString name = chooser->ReportList->Cells(2, r).trimmed();
+        if (!chooser->ReportList->IsHeader(r) &&
+            (name == QStringLiteral("Wydruk dydaktyczny - dzienniczek zajęć (demo)") ||
+             name == QStringLiteral("Wydruk dydaktyczny - ogólny plan zajęć (demo)") ||
+             name == QStringLiteral("Wydruk dydaktyczny - lista kursów (demo)")))
+          chooser->ToggleMark(r);
+      }
+      chooser->btnPrintClick();
+    } else if (auto* did = dynamic_cast<TfrmMonitDid*>(&AForm)) {
+      if (did->FindComponent(QStringLiteral("opOgPlanZaj"))) {
+        pages << QStringLiteral("opOgPlanZaj");
+        for (const char* b : {"ocbStudents", "ocbOfrRem", "chbPlanExport"})
+          if (auto* box = dynamic_cast<TLigCheckBox*>(did->FindComponent(QString::fromLatin1(b)))) {
+            box->SetChecked(true);
+            if (box->OnClick) box->OnClick(box);
+          }
+        if (auto* path = dynamic_cast<TLigEdit*>(did->FindComponent(QStringLiteral("ePath")))) path->SetText(html);
+        Grab(AForm, QStringLiteral("frmMonitDid-opOgPlanZaj"));
+      } else if (did->FindComponent(QStringLiteral("opListaKursow"))) {
+        pages << QStringLiteral("opListaKursow");
+        Grab(AForm, QStringLiteral("frmMonitDid-opListaKursow"));
+      }
+      did->btnOK->Click();
+      if (did->ModalResult() == mrNone) did->SetModalResult(mrCancel);
+    } else if (auto* reports = dynamic_cast<TfrmReports*>(&AForm)) {
+      printed = PrintedLines(reports);
+      Grab(AForm, QStringLiteral("frmReports-units"));
+      AForm.SetModalResult(mrCancel);
+    } else {
+      AForm.SetModalResult(mrCancel);
+    }
+  });
+  form->frameDataShare->navDataShare->Button(onbPrint)->Click();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(pages.size(), 2) << shown.join(u',').toStdString();
+  EXPECT_EQ(shown.last(), QStringLiteral("TfrmReports"));
+  const QString text = printed.join(u'\n');
+  // The register of every entry and of the class without one, the plan
+  // with the course of two units counted once, the course with its forms.
+  for (const QString& line :
+       {QStringLiteral("Dzienniczek zajęć: dr Kowalski Jan (T001)"), QStringLiteral("dr hab. Nowak Anna (T002)"),
+        QStringLiteral("DZD-001 | Średniowa Alicja |4 |4.5 | T001 dr Kowalski Jan"),
+        QStringLiteral("DZD-001 | Średniowa Barbara | |3.5 | T001 dr Kowalski Jan"),
+        QStringLiteral("DZD-002 |  | | | T001 dr Kowalski Jan"),
+        QStringLiteral("DZD-002 | Dzienniki i plany zajęć | 30.0 | Jan Kowalski |2     0     0     2"),
+        QStringLiteral("DZD01 | Dzienniki i plany zajęć | W:30h:4pk,  C:15h:2pk | W:E  C:Z| 1 2 | ?")})
+    EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+  EXPECT_TRUE(QFile::exists(html));
   EXPECT_EQ(Msgs->Boxes(), QStringList());
   form->Release();
   UiTest::ProcessEvents();

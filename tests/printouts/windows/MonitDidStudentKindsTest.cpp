@@ -390,17 +390,7 @@ TEST_P(MonitDidStudentTemplatesTest, TheDemoTemplatesPrint) {
   const auto print = [&](const char* ACode) {
     const QString content =
         DirectValue(QStringLiteral("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = '%1'").arg(QString::fromLatin1(ACode)));
-    auto* w = Make<TfrmReports>(nullptr);
-    w->BeginReports(true);
-    VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
-    w->PrepareReport(content.split(u'\n'), QString::fromLatin1(ACode));
-    QStringList lines;
-    if (!w->PrintingCanceled) {
-      w->FinishReports(true);
-      lines = PrintedLines(w);
-    }
-    w->Free();
-    VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+    const QStringList lines = PrintedTemplate(content, QString::fromLatin1(ACode));
     return lines.join(u'\n');
   };
   const QString course = print("DID_TOK");

@@ -32,3 +32,18 @@ QStringList StoreLines(const char* AName) {
     for (int i = 0; i < v->SL->Count(); ++i) out << (*v->SL)[i];
   return out;
 }
+
+QStringList PrintedTemplate(const QString& AContent, const QString& ACode) {
+  auto* w = Make<TfrmReports>(nullptr);
+  w->BeginReports(true);
+  VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
+  w->PrepareReport(AContent.split(u'\n'), ACode);
+  QStringList lines;
+  if (!w->PrintingCanceled) {
+    w->FinishReports(true);
+    lines = PrintedLines(w);
+  }
+  w->Free();
+  VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+  return lines;
+}
