@@ -10,6 +10,7 @@
 #include "Components/edits/LigSpeedButton.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/UniversalReader.h"
 #include "foundation/utils/DbConvert.h"
 #include "messaging/Messages.Users.h"
 #include "messaging/Messages.h"
@@ -25,11 +26,14 @@ class DirectMessagesServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
     LoggedInTest::SetUp();
+    InstallUniversalGridHooks();
     Saved = CurrentUser().sUserCode;
     DirectOk("DELETE FROM E_MESSAGES WHERE TITLE LIKE 'dm %'");
   }
   void TearDown() override {
     delete Form.Get();
+    GlobalReadCachedRows = nullptr;
+    GlobalFillCachedRows = nullptr;
     CurrentUser().sUserCode = Saved;
     LoggedInTest::TearDown();
   }
@@ -231,7 +235,7 @@ TEST_P(DirectMessagesServerTest, DeletingTheInboxCopyLeavesTheSentItemAndAReplyQ
   EXPECT_EQ(Count(QStringLiteral("TITLE = 'dm pytanie' AND INBOX = %1").arg(DBFalse())), 1) << "the sender's copy stays";
 }
 
-TEST_P(DirectMessagesServerTest, TheChooserAddsTheMarkedUsersToTheRecipients) {
+TEST_P(DirectMessagesServerTest, TheChooserAddsTheMarkedUsersOrTheCurrentOne) {
   const int me = ++User;
   const QString admin = DirectValue("SELECT CODE FROM G_USERS WHERE LOGIN = 'ADMIN'");
   const QString office = DirectValue("SELECT CODE FROM G_USERS WHERE LOGIN = 'DZIEKANAT'");
@@ -251,7 +255,16 @@ TEST_P(DirectMessagesServerTest, TheChooserAddsTheMarkedUsersToTheRecipients) {
       c->ogUsers->SelectedRows->Add(office);
       c->OkClick();
     } else if (shown == 2) {
-      c->ogUsers->SelectedRows->Add(office);
+      // Nothing marked: the current row only (never every user), found by
+      // the login search.
+      UiTest::ProcessEvents();
+      SettleGrid(c->ogUsers);
+      EXPECT_GT(c->ogUsers->CachedRowsCurrent(), 2);
+      c->eLogin->SetText("DZIEKANAT");
+      QChar enter(13);
+      c->eLogin->OnKeyPress(c->eLogin, enter);
+      SettleGrid(c->ogUsers);
+      EXPECT_EQ(c->ogUsers->GetCurrentRowCell("LOGIN").trimmed(), "DZIEKANAT");
       c->OkClick();
     } else {
       F.SetModalResult(mrCancel);
