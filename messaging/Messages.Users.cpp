@@ -43,7 +43,7 @@ void TfrmMessageUsers::AfterConstruction() {
   pButtons->SetAlign(alBottom);
   btnOK = PlaceControl<TLigBitBtn>(this, pButtons, "btnOK", 320, 5, 90, 30);
   btnOK->SetCaption(QStringLiteral("OK"));
-  btnOK->SetDefault(true);
+  // Not the default button: Enter in the search edits searches.
   btnOK->OnClick = [this](TObject*) { OkClick(); };
   btnCancel = PlaceControl<TLigBitBtn>(this, pButtons, "btnCancel", 420, 5, 90, 30);
   btnCancel->SetCaption(QStringLiteral("Anuluj"));

@@ -13,7 +13,14 @@
 #include "platform/core/SysUtils.h"
 #include "students/exchange/Polon.ReportImporter.h"
 #include "platform/core/Messages.h"
+#include "Components/monit/Monit.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/Core.DB.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
 #include "shell/startup/Core.Initialize.h"
+#include "shell/tools/taTools_Didactic.h"
+#include "shell/tools/taTools_Print.h"
 #include "shell/tools/taTools_Grid.h"
 #include "teachers/register/taFrameTeachersList.h"
 
@@ -98,6 +105,92 @@ void TeachersGenerateEmails(TFrameTeachersList* AFrame) {
   }
 }
 
+void DeleteCurrentTeacher(TFrameTeachersList* AFrame) {
+  TLigGrid* g = AFrame->gTeachers;
+  if (g->CachedRowsCurrent() == 0) return;
+  const int row = g->CurrentRow();
+  if (g->GetCell(QStringLiteral("ID"), row).trimmed().isEmpty()) return;
+  const QString code = g->GetCell(QStringLiteral("CODE"), row).trimmed();
+  if (!DBAccessCUBE().OperationGranted(TRecordOperationType::rotDelete, QStringLiteral("E_TEACHERS"),
+                                       QStringLiteral("CODE=") + QuotedStr(code), true))
+    return;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno usunąć wybranego prowadzącego?"))) return;
+  QString reply;
+  if (SQLDeleteCascade(QStringLiteral("E_TEACHERS"), code, reply) > 0)
+    g->Refresh();
+  else
+    MsgError(QStringLiteral("Usuwanie prowadzącego nie powiodło się!"));
+}
+
+void TeachersAccountsActive(TFrameTeachersList* AFrame) {
+  const QString operation = QStringLiteral("Grupowe blokowanie/odblokowywanie kont");
+  const QString failed = QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(operation);
+  auto rows = SelectionTable(AFrame->gTeachers, QStringLiteral("ID"), QString(), QStringLiteral("Przygotowywanie danych."),
+                             QStringLiteral("ID"), drmNormal, QString());
+  if (!rows) {
+    MsgError(failed);
+    return;
+  }
+  QStringList ids;
+  for (rows->First(); !rows->Eof(); rows->NextRow()) {
+    bool ok = false;
+    const qint64 id = rows->GetFieldCurRec(1).trimmed().toLongLong(&ok);
+    if (ok) ids << QString::number(id);
+  }
+  if (ids.isEmpty()) return;
+  int choice = 0;
+  if (!GetValueChoice(choice, QStringLiteral("Zaznaczeni: [b]%1[/b].").arg(ids.size()) + QStringLiteral(" Wybierz operację:"),
+                      QStringLiteral("Odblokuj konto"), QStringLiteral("Zablokuj konto")))
+    return;
+  if (UPDATE_1(QStringLiteral("E_TEACHERS"), QStringLiteral("ACCOUNT_ACTIVE"), choice == 0 ? DBCharTrue() : DBCharFalse(),
+               QStringLiteral("ID IN (%1)").arg(ids.join(u','))))
+    MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.").arg(operation));
+  else
+    MsgError(failed);
+}
+
+void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
+  const QString group = QStringLiteral("VARGRP_DIDTEACHERS");
+  TLigGrid* g = AFrame->gTeachers;
+  TVariableCUBE& store = VariableCUBE();
+  QString order = g->SQL_Order();
+  order.remove(QStringLiteral("T."));
+  store.AddVariableString(QStringLiteral("PRN_TEACHERS_TABLE"), g->SQL_Table, group);
+  store.AddVariableString(QStringLiteral("PRN_TEACHERS_WHERE"), TOOL_GridSelectionWhere(g), group);
+  store.AddVariableString(QStringLiteral("PRN_TEACHERS_ORDER"), order, group);
+  std::unique_ptr<TDbTable> rows = SelectionTable(
+      g, QStringLiteral("CODE"),
+      QStringLiteral("IDKEY,DUNV,DFAC,DINS,DEGREE,NAME,FORENAME,PREVNAME,STATUS,ENG,DUTY,DUTY_CX,DUTY_COR,DUTY_LOW,"
+                     "OVERDUTY,ZIP,PLACE,STREET,PHONE_PRIV,PHONE_DUTY,EMAIL,NIP,CONSULT,FINNO,PHOTO_ID,PESEL"),
+      QStringLiteral("Przygotowywanie danych"), order, drmNormal, QString());
+  if (rows && rows->Count() > 0) {
+    AddDBListsFromDBTable(rows.get(), QString(), group, QStringLiteral("---"), QString());
+    store.AddVariableString(QStringLiteral("SUBTYPE"), QStringLiteral("6"), group);
+    // The numbers in the program's decimal separator.
+    for (const char* column : {"DUTY", "DUTY_CX", "OVERDUTY"}) {
+      QStringList values;
+      for (rows->First(); !rows->Eof(); rows->NextRow()) {
+        const QString v = rows->GetFieldCurRecN(QString::fromLatin1(column)).trimmed();
+        values << (v.isEmpty() || v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QStringLiteral("---")
+                                                                                             : QString(v).replace(u'.', u','));
+      }
+      store.AddVariableDBList(QString::fromLatin1(column), values.join(QStringLiteral("\r\n")), group);
+    }
+    TOOL_AddDidUnitNamesVariable(QStringLiteral("DUNV"), QStringLiteral("DFAC"), QStringLiteral("DINS"),
+                                 QStringLiteral("DDESC"), group);
+    if (AMode == 1)
+      TOOL_ChooseTemplAndPrint(AFrame, QStringLiteral("4"), QStringLiteral("21"), 0);
+    else
+      TOOL_ChooseTemplAndPrint(AFrame, QStringLiteral("4"), QStringLiteral("6, 100"), 0);
+  } else if (rows) {
+    MsgWarning(QStringLiteral("Brak danych do wydruku!"));
+  }
+  store.RemoveVariablesInGroup(group);
+  for (const char* name : {"NAME_FORENAME", "FAC_YEAR", "ALBUM", "UTS_CD", "OFR_CD", "SNAME", "SEM", "TEACHER", "TCH_CD",
+                           "TIME_PLC", "OWNER", "SUBTYPE"})
+    store.RemoveVariable(QString::fromLatin1(name));
+}
+
 void InstallTeacherMessaging() {
   PreviousHook() = TeacherOperationHook;
   TeacherOperationHook = [](TFrameTeachersList* AFrame, const QString& AOperation) {
@@ -105,6 +198,9 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("btnSMSPrivateClick")) TeachersSMS(AFrame, "PHONE_PRIV");
     else if (AOperation == QLatin1String("btnSMSDutyClick")) TeachersSMS(AFrame, "PHONE_DUTY");
     else if (AOperation == QLatin1String("mniEmailAddressGenerateClick")) TeachersGenerateEmails(AFrame);
+    else if (AOperation == QLatin1String("DeleteCurrentTeacher")) DeleteCurrentTeacher(AFrame);
+    else if (AOperation == QLatin1String("mniDeactivateActivateClick")) TeachersAccountsActive(AFrame);
+    else if (AOperation == QLatin1String("PrintTeachers")) PrintTeachers(AFrame, 0);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };
 }

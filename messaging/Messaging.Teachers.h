@@ -1,7 +1,8 @@
 #pragma once
 // The teacher list's communication: e-mail through the mail manager, SMS to
 // the private or duty phone, and the generation of e-mail addresses, over
-// the teachers chosen in the list's grid.
+// the teachers chosen in the list's grid; and its delete, print and the
+// locking of the chosen teachers' portal accounts.
 
 class TFrameTeachersList;
 
@@ -15,5 +16,13 @@ void RemoveTeacherMessaging();
 void TeachersMail(TFrameTeachersList* AFrame);
 void TeachersSMS(TFrameTeachersList* AFrame, const char* APhoneColumn);
 void TeachersGenerateEmails(TFrameTeachersList* AFrame);
+// The current teacher deleted with what goes with him ("08"), after the
+// data rights and the question.
+void DeleteCurrentTeacher(TFrameTeachersList* AFrame);
+// The chosen teachers' portal accounts unlocked or locked.
+void TeachersAccountsActive(TFrameTeachersList* AFrame);
+// The chosen teachers printed (0) or as mail messages (1) through the
+// templates, their rows in the variable group VARGRP_DIDTEACHERS.
+void PrintTeachers(TFrameTeachersList* AFrame, int AMode);
 
 }  // namespace Messaging

@@ -6,7 +6,9 @@
 
 #include <QScopeGuard>
 
+#include "Components/edits/LigRadioButton.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/monit/Monit.h"
 #include "Components/grids/UniversalReader.h"
 #include "messaging/Emails.Generate.h"
 #include "messaging/Mail.Manager.h"
@@ -15,9 +17,13 @@
 #include "messaging/SMS.Send.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
+#include "printouts/engine/Variable.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taReportWindows.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/SilentReportsChooser.h"
 
 namespace {
 
@@ -38,6 +44,7 @@ protected:
   void TearDown() override {
     if (List) List->Free();
     RemoveTeacherMessaging();
+    CleanDependants();
     GlobalReadCachedRows = nullptr;
     GlobalFillCachedRows = nullptr;
     DirectOk("DELETE FROM E_TEACHERS WHERE ID BETWEEN 88811 AND 88812");
@@ -53,8 +60,139 @@ protected:
     f->gTeachers->SelectedRows->Add("KOM2");
     return f;
   }
+  // What a teacher's delete takes or keeps (the student 88811's row stays).
+  void CleanDependants() {
+    for (const char* sql :
+         {"DELETE FROM D_UTSTCH WHERE TCH_CD IN ('KOM1', 'KOM2')", "DELETE FROM D_TCHSEM WHERE CODE IN ('KOM1', 'KOM2')",
+          "DELETE FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD IN ('KOM1', 'KOM2')",
+          "DELETE FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID IN (88811, 88812)",
+          "DELETE FROM E_TEACHER_CONSULTATION WHERE TEACHER_ID IN (88811, 88812)",
+          "DELETE FROM AUTH_USER_PERMS WHERE WHO_ID IN (88811, 88812)",
+          "DELETE FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO_ID IN (88811, 88812)",
+          "DELETE FROM E_DISSERTATION_TCH WHERE TEACHER_ID IN (88811, 88812)"})
+      DirectOk(sql);
+  }
+  void Current(TFrameTeachersList* AFrame, const QString& ACode) {
+    TLigGrid* g = AFrame->gTeachers;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (g->GetCell("CODE", r).trimmed() == ACode) {
+        g->SetCurrentRowOnGrid(r);
+        return;
+      }
+    ADD_FAILURE() << "no row " << ACode.toStdString();
+  }
+  int Count(const QString& ASql) { return DirectValue(ASql).toInt(); }
+  bool Said(const QString& AText) const {
+    for (const auto& c : Msgs->Calls)
+      if (c.Text.contains(AText)) return true;
+    return false;
+  }
   TfrmEwdTeachersList* List = nullptr;
 };
+
+TEST_P(TeacherCommServerTest, TheDeleteTakesWhatGoesWithTheTeacherAndAThesisKeepsHim) {
+  for (const char* sql :
+       {"INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD) VALUES ('KOMU', 20251, 'KOM1')",
+        "INSERT INTO D_TCHSEM (CODE, SEM, OP_DATE) VALUES ('KOM1', 20251, '2025-10-01')",
+        "INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, SEM) VALUES ('KOM1', 1, 20251)",
+        "INSERT INTO E_TCH_CONSULT_SETUP (TEACHER_ID, SEM, LIMIT_MIN) VALUES (88811, 20251, 45)",
+        "INSERT INTO E_TEACHER_CONSULTATION (TEACHER_ID, SEM, DOW) VALUES (88811, 20251, 1)",
+        "INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (1, 2, 88811)",
+        "INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (1, 1, 88811)",
+        "INSERT INTO G_USERS_ASSIGNED_FUNCTION (ID, WHO, WHO_ID, FUNCTION_ID) VALUES (88811, 2, 88811, 1)",
+        "INSERT INTO E_DISSERTATION_TCH (DISSERTATION_ID, TEACHER_ID) VALUES (1, 88812)"})
+    DirectOk(sql);
+  TFrameTeachersList* f = Shown();
+  f->gTeachers->SelectedRows->Clear();
+  // "No" deletes nothing.
+  Current(f, "KOM1");
+  Msgs->Answers = {false};
+  f->RunOperation("DeleteCurrentTeacher");
+  EXPECT_TRUE(Said("Czy na pewno usunąć wybranego prowadzącego?"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'KOM1'"), 1);
+  Msgs->Answers = {true};
+  f->RunOperation("DeleteCurrentTeacher");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'KOM1'"), 0);
+  for (const char* sql : {"SELECT COUNT(*) FROM D_UTSTCH WHERE TCH_CD = 'KOM1'",
+                          "SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'KOM1'",
+                          "SELECT COUNT(*) FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD = 'KOM1'",
+                          "SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = 88811",
+                          "SELECT COUNT(*) FROM E_TEACHER_CONSULTATION WHERE TEACHER_ID = 88811",
+                          "SELECT COUNT(*) FROM AUTH_USER_PERMS WHERE WHO = 2 AND WHO_ID = 88811",
+                          "SELECT COUNT(*) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 2 AND WHO_ID = 88811"})
+    EXPECT_EQ(Count(sql), 0) << sql;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM AUTH_USER_PERMS WHERE WHO = 1 AND WHO_ID = 88811"), 1) << "a student's stays";
+  SettleGrid(f->gTeachers);
+  // A teacher a thesis names stays, with the reason.
+  Current(f, "KOM2");
+  Msgs->Calls.clear();
+  Msgs->Answers = {true};
+  f->RunOperation("DeleteCurrentTeacher");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'KOM2'"), 1);
+  EXPECT_TRUE(Said("Usuwanie prowadzącego nie powiodło się!"));
+  EXPECT_TRUE(Said("dyplomowań"));
+}
+
+TEST_P(TeacherCommServerTest, ThePortalAccountsOfTheChosenAreLockedAndUnlocked) {
+  TFrameTeachersList* f = Shown();
+  for (const bool lock : {true, false}) {
+    Msgs->Calls.clear();
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      auto& box = dynamic_cast<TfrmMonit&>(F);
+      EXPECT_TRUE(box.rbOption1->Checked()) << "unlocking first";
+      EXPECT_EQ(box.rbOption2->Caption(), "Zablokuj konto");
+      if (lock) box.rbOption2->SetChecked(true);
+      F.SetModalResult(mrYes);
+    });
+    f->RunOperation("mniDeactivateActivateClick");
+    const QString flag = lock ? (Postgres() ? "f" : "N") : True();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM E_TEACHERS WHERE ID BETWEEN 88811 AND 88812 AND "
+                                   "ACCOUNT_ACTIVE = '%1'")
+                        .arg(flag)),
+              2)
+        << lock;
+    EXPECT_TRUE(Said("Operacja [b]Grupowe blokowanie/odblokowywanie kont[/b] zakończona powodzeniem.")) << lock;
+  }
+}
+
+TEST_P(TeacherCommServerTest, ThePrintPublishesTheChosenTeachersAndDropsTheirGroup) {
+  DirectOk("UPDATE E_TEACHERS SET DUTY = 12.5, DUNV = 1 WHERE ID = 88811");
+  TFrameTeachersList* f = Shown();
+  QStringList kinds;
+  QMap<QString, QString> seen;
+  const auto look = [&seen] {
+    for (const char* name : {"PRN_TEACHERS_TABLE", "PRN_TEACHERS_WHERE", "SUBTYPE", "CODE", "NAME", "DUTY", "EMAIL"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(name)) {
+        QStringList rows;
+        for (int i = 0; v->SL && i < v->SL->Count(); ++i) rows << (*v->SL)[i].trimmed();
+        seen[name] = rows.isEmpty() ? v->sValue() : rows.join("|");
+      }
+  };
+  class TWindow : public TDefaultReportsWindow {
+  public:
+    void PrepareReport(const QString&, const QString&) override {}
+    int ShowModal() override { return mrOk; }
+  };
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
+    kinds << AType + u'/' + ASubtype;
+    return std::make_unique<TLookingReportsChooser>(look);
+  });
+  SetReportsWindowFactory([&](IReportsChooser&) { return std::make_unique<TWindow>(); });
+  auto reset = qScopeGuard([] {
+    SetReportsChooserFactory(nullptr);
+    SetReportsWindowFactory(nullptr);
+  });
+  f->RunOperation("PrintTeachers");
+  EXPECT_EQ(kinds, QStringList{"4/6, 100"});
+  EXPECT_EQ(seen.value("PRN_TEACHERS_TABLE"), "E_TEACHERS T");
+  EXPECT_EQ(seen.value("PRN_TEACHERS_WHERE"), f->gTeachers->SQL_SelectionWhere());
+  EXPECT_EQ(seen.value("SUBTYPE"), "6");
+  EXPECT_EQ(seen.value("CODE"), "KOM1|KOM2");
+  EXPECT_EQ(seen.value("DUTY"), "12,5|---");
+  EXPECT_EQ(seen.value("EMAIL"), "ewa.zak@uczelnia.example|---");
+  for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE", "DUTY"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
+}
 
 TEST_P(TeacherCommServerTest, TheCommunicationPanelOpensSmsMailAndGeneration) {
   TFrameTeachersList* f = Shown();
