@@ -17,7 +17,12 @@
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/Core.DB.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "platform/ui/Timers.h"
+#include "security/Messaging.Recipients.h"
+#include "security/User.Accounts.GUI.h"
 #include "security/taDBAccess.h"
+#include "foundation/text/LibStrings.h"
+#include <QRandomGenerator>
 #include "shell/startup/Core.Initialize.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "shell/tools/taTools_Print.h"
@@ -156,7 +161,7 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
   QString order = g->SQL_Order();
   order.remove(QStringLiteral("T."));
   store.AddVariableString(QStringLiteral("PRN_TEACHERS_TABLE"), g->SQL_Table, group);
-  store.AddVariableString(QStringLiteral("PRN_TEACHERS_WHERE"), TOOL_GridSelectionWhere(g), group);
+  store.AddVariableString(QStringLiteral("PRN_TEACHERS_WHERE"), g->SQL_SelectionWhere(), group);
   store.AddVariableString(QStringLiteral("PRN_TEACHERS_ORDER"), order, group);
   std::unique_ptr<TDbTable> rows = SelectionTable(
       g, QStringLiteral("CODE"),
@@ -191,6 +196,51 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
     store.RemoveVariable(QString::fromLatin1(name));
 }
 
+void TeachersInternalMessage(TFrameTeachersList* AFrame) {
+  if (!SendToListHook) return;
+  auto rows = SelectionTable(AFrame->gTeachers, QStringLiteral("T.CODE"), QStringLiteral("T.ID, T.NAME, T.FORENAME"),
+                             QStringLiteral("Przygotowywanie danych."), QString(), drmNormal, QString());
+  if (!rows) return;
+  if (rows->Count() > MaxInternalMessageUsers) {
+    MsgWarning(QStringLiteral("Przkroczono maksymalną liczbę użytkowników: [b]%1[/b].").arg(MaxInternalMessageUsers) +
+               QStringLiteral("||Aby wysłać wiadomość do większej grupy utwórz ogłoszenie."));
+    return;
+  }
+  const auto text = [&rows](const char* AName) {
+    const QString v = rows->GetFieldCurRecN(QString::fromLatin1(AName)).trimmed();
+    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+  };
+  TRecipientList list;
+  for (rows->First(); !rows->Eof(); rows->NextRow()) {
+    auto r = std::make_unique<TRecipient>();
+    r->FType = 2;
+    r->FUserID = text("ID").toInt();
+    r->FName = StrAsSurname(text("NAME"));
+    r->FForename = StrAsSurname(text("FORENAME"));
+    r->FNumber = text("CODE");
+    if ((r->FName.isEmpty() && r->FForename.isEmpty()) || list.Contains(*r)) continue;
+    list.Add(std::move(r));
+  }
+  if (list.Count() > 0) SendToListHook(list);
+}
+
+void TeachersClearDuty(TFrameTeachersList* AFrame) {
+  if (!MsgQuestion(QStringLiteral("Czy zerować pensum i nadgodziny?||||<RB>Operacja jest nieodwracalna.</RB>"))) return;
+  if (!UPDATE(QStringLiteral("E_TEACHERS T"), QStringLiteral("DUTY = 0, OVERDUTY = 0"),
+              AFrame->gTeachers->SQL_SelectionWhere()))
+    return;
+  AFrame->gTeachers->Refresh();
+  MsgInfo(QStringLiteral("Operacja zakończona."));
+}
+
+void TeachersSimpleERP() {
+  // Nothing is sent: the connection is never made.
+  ShowWaitWindow(QStringLiteral("Nawiązywanie połączenia z Simple ERP..."));
+  Sleep(3000 + int(QRandomGenerator::global()->bounded(6000)));
+  MsgError(QStringLiteral("Brak połączenia z Simple ERP"));
+  HideWaitWindow();
+}
+
 void InstallTeacherMessaging() {
   PreviousHook() = TeacherOperationHook;
   TeacherOperationHook = [](TFrameTeachersList* AFrame, const QString& AOperation) {
@@ -201,6 +251,9 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("DeleteCurrentTeacher")) DeleteCurrentTeacher(AFrame);
     else if (AOperation == QLatin1String("mniDeactivateActivateClick")) TeachersAccountsActive(AFrame);
     else if (AOperation == QLatin1String("PrintTeachers")) PrintTeachers(AFrame, 0);
+    else if (AOperation == QLatin1String("acInternalMessage")) TeachersInternalMessage(AFrame);
+    else if (AOperation == QLatin1String("mniClearDutyClick")) TeachersClearDuty(AFrame);
+    else if (AOperation == QLatin1String("mniSimpleERPClick")) TeachersSimpleERP();
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };
 }

@@ -24,5 +24,11 @@ void TeachersAccountsActive(TFrameTeachersList* AFrame);
 // The chosen teachers printed (0) or as mail messages (1) through the
 // templates, their rows in the variable group VARGRP_DIDTEACHERS.
 void PrintTeachers(TFrameTeachersList* AFrame, int AMode);
+// An internal message to the chosen teachers (at most 300).
+void TeachersInternalMessage(TFrameTeachersList* AFrame);
+// The chosen teachers' load and overtime set to 0, after the question.
+void TeachersClearDuty(TFrameTeachersList* AFrame);
+// "Synchronizacja danych": the connection to Simple ERP is tried in vain.
+void TeachersSimpleERP();
 
 }  // namespace Messaging

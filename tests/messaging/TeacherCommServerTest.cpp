@@ -20,6 +20,7 @@
 #include "printouts/engine/Variable.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taReportWindows.h"
+#include "security/User.Accounts.GUI.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "tests/security/SearchBarCheck.h"
@@ -243,6 +244,64 @@ TEST_P(TeacherCommServerTest, AGenerationWithFailuresLoadsItsReport) {
   EXPECT_EQ(Msgs->Of("error"), QStringList{});
   ASSERT_NE(f->ErrorMap(), nullptr);
   EXPECT_EQ(DirectValue("SELECT EMAIL FROM E_TEACHERS WHERE ID = 88812"), "a.bez@uczelnia.edu.pl");
+}
+
+TEST_P(TeacherCommServerTest, ClearingTheLoadTakesTheChosenOrTheCurrentTeacherOnly) {
+  DirectOk("UPDATE E_TEACHERS SET DUTY = 12.5, OVERDUTY = 2 WHERE ID BETWEEN 88811 AND 88812");
+  TFrameTeachersList* f = Shown();
+  const QString cleared = "SELECT COUNT(*) FROM E_TEACHERS WHERE ID BETWEEN 88811 AND 88812 AND DUTY = 0 AND OVERDUTY = 0";
+  Msgs->Answers = {false};
+  f->RunOperation("mniClearDutyClick");
+  EXPECT_TRUE(Said("Czy zerować pensum i nadgodziny?"));
+  EXPECT_EQ(Count(cleared), 0);
+  // Nothing marked: the current row only.
+  f->gTeachers->SelectedRows->Clear();
+  Current(f, "KOM2");
+  Msgs->Answers = {true};
+  f->RunOperation("mniClearDutyClick");
+  EXPECT_EQ(Count(cleared), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TEACHERS WHERE ID = 88811 AND DUTY = 12.5"), 1);
+  EXPECT_TRUE(Said("Operacja zakończona."));
+  SettleGrid(f->gTeachers);
+  f->gTeachers->SelectedRows->Add("KOM1");
+  f->gTeachers->SelectedRows->Add("KOM2");
+  Msgs->Answers = {true};
+  f->RunOperation("mniClearDutyClick");
+  EXPECT_EQ(Count(cleared), 2);
+}
+
+TEST_P(TeacherCommServerTest, AnInternalMessageGoesToTheChosenTeachers) {
+  QStringList seen;
+  const auto saved = SendToListHook;
+  SendToListHook = [&](Messaging::TRecipientList& AList) {
+    for (int i = 0; i < AList.Count(); ++i)
+      seen << QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(AList[i].FType)
+                  .arg(AList[i].FUserID)
+                  .arg(AList[i].FName, AList[i].FForename, AList[i].FNumber);
+  };
+  auto restore = qScopeGuard([&] { SendToListHook = saved; });
+  TFrameTeachersList* f = Shown();
+  f->RunOperation("acInternalMessage");
+  seen.sort();
+  EXPECT_EQ(seen, (QStringList{"2 88811 Żak Ewa KOM1", "2 88812 Bez Ala KOM2"}));
+}
+
+TEST_P(TeacherCommServerTest, TheSimpleErpSynchronisationWaitsAndFails) {
+  TFrameTeachersList* f = Shown();
+  for (int run = 0; run < 5; ++run) {
+    UiTest::ManualClock clock;
+    Msgs->Calls.clear();
+    const auto before = clock.Now();
+    f->RunOperation("mniSimpleERPClick");
+    const auto waited = clock.Now() - before;
+    EXPECT_GE(waited, 3000u);
+    EXPECT_LE(waited, 8999u);
+    QStringList calls;
+    for (const auto& c : Msgs->Calls) calls << c.Kind + ":" + c.Text;
+    EXPECT_EQ(calls, (QStringList{"wait:Nawiązywanie połączenia z Simple ERP...", "error:Brak połączenia z Simple ERP",
+                                  "hide:"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
