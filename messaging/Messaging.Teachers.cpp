@@ -20,7 +20,10 @@
 #include "platform/ui/Timers.h"
 #include "security/Messaging.Recipients.h"
 #include "security/User.Accounts.GUI.h"
+#include "security/Auth.Permission.h"
 #include "security/taDBAccess.h"
+#include "security/taGeneratePassword.h"
+#include "teachers/register/taDidTeachersChangeData.h"
 #include "foundation/text/LibStrings.h"
 #include <QRandomGenerator>
 #include "shell/startup/Core.Initialize.h"
@@ -241,6 +244,57 @@ void TeachersSimpleERP() {
   HideWaitWindow();
 }
 
+void TeachersGroupChange(TFrameTeachersList* AFrame) {
+  TLigGrid* g = AFrame->gTeachers;
+  auto rows = SelectionTable(g, QStringLiteral("ID"), QStringLiteral("CODE"), QStringLiteral("Przygotowywanie danych"),
+                             QString(), drmNormal, QString());
+  if (!rows) return;
+  std::unique_ptr<TfrmDidTeachersChangeData> form(Make<TfrmDidTeachersChangeData>(AFrame));
+  form->SQL_Table = g->SQL_Table;
+  form->SQL_GroupSelect = g->SQL_SelectionWhere();
+  if (form->ShowModal(rows.get()) == mrOk) g->Refresh();
+}
+
+void TeachersRenewPasswords(TFrameTeachersList* AFrame) {
+  auto rows = SelectionTable(AFrame->gTeachers, QStringLiteral("T.CODE"),
+                             QStringLiteral("T.ID, T.NAME, T.FORENAME, T.PESEL, T.EMAIL, T.DEGREE"),
+                             QStringLiteral("Przygotowywanie danych."), QString(), drmNormal, QString());
+  if (!rows) return;
+  const auto text = [&rows](const char* AName) {
+    const QString v = rows->GetFieldCurRecN(QString::fromLatin1(AName)).trimmed();
+    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+  };
+  TRecipientList list;
+  for (rows->First(); !rows->Eof(); rows->NextRow()) {
+    auto r = std::make_unique<TRecipient>();
+    r->FType = 2;
+    r->FUserID = text("ID").toInt();
+    r->FLogin = QStringLiteral("t") + text("CODE");
+    r->FName = StrAsSurname(text("NAME"));
+    r->FForename = StrAsSurname(text("FORENAME"));
+    r->FNumber = StrAsSurname(text("PESEL"));
+    r->FEmail = text("EMAIL");
+    r->FTitle = text("DEGREE").toInt();
+    list.Add(std::move(r));
+  }
+  if (list.Count() > 0) GeneratePasswords(list);
+}
+
+void TeachersPermissions(TFrameTeachersList* AFrame) {
+  auto rows = SelectionTable(AFrame->gTeachers, QStringLiteral("CODE"), QStringLiteral("ID"),
+                             QStringLiteral("Przygotowywanie danych."), QString(), drmNormal, QString());
+  if (rows) {
+    QList<int> ids;
+    for (rows->First(); !rows->Eof(); rows->NextRow()) {
+      bool ok = false;
+      const int id = rows->GetFieldCurRecN(QStringLiteral("ID")).trimmed().toInt(&ok);
+      if (ok) ids << id;
+    }
+    if (!ids.isEmpty()) TPermission::ChangePermission(QStringLiteral("teacher"), ids);
+  }
+  AFrame->acApplyFilterExecute();
+}
+
 void InstallTeacherMessaging() {
   PreviousHook() = TeacherOperationHook;
   TeacherOperationHook = [](TFrameTeachersList* AFrame, const QString& AOperation) {
@@ -254,6 +308,9 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("acInternalMessage")) TeachersInternalMessage(AFrame);
     else if (AOperation == QLatin1String("mniClearDutyClick")) TeachersClearDuty(AFrame);
     else if (AOperation == QLatin1String("mniSimpleERPClick")) TeachersSimpleERP();
+    else if (AOperation == QLatin1String("mniGrupowaZmianaClick")) TeachersGroupChange(AFrame);
+    else if (AOperation == QLatin1String("mniRenewPassClick")) TeachersRenewPasswords(AFrame);
+    else if (AOperation == QLatin1String("mniUserPermClick")) TeachersPermissions(AFrame);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };
 }

@@ -30,5 +30,12 @@ void TeachersInternalMessage(TFrameTeachersList* AFrame);
 void TeachersClearDuty(TFrameTeachersList* AFrame);
 // "Synchronizacja danych": the connection to Simple ERP is tried in vain.
 void TeachersSimpleERP();
+// The group change of the chosen teachers' data; the list read again after
+// a change.
+void TeachersGroupChange(TFrameTeachersList* AFrame);
+// New portal passwords for the chosen teachers (login "t" and the code).
+void TeachersRenewPasswords(TFrameTeachersList* AFrame);
+// The chosen teachers' portal permissions; the list's filter applied again.
+void TeachersPermissions(TFrameTeachersList* AFrame);
 
 }  // namespace Messaging

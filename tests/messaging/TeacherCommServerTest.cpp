@@ -21,6 +21,8 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taReportWindows.h"
 #include "security/User.Accounts.GUI.h"
+#include "Components/edits/LigEdit.h"
+#include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "tests/security/SearchBarCheck.h"
@@ -302,6 +304,27 @@ TEST_P(TeacherCommServerTest, TheSimpleErpSynchronisationWaitsAndFails) {
     EXPECT_EQ(calls, (QStringList{"wait:Nawiązywanie połączenia z Simple ERP...", "error:Brak połączenia z Simple ERP",
                                   "hide:"}));
   }
+}
+
+TEST_P(TeacherCommServerTest, TheGroupChangePasswordsAndPermissionsOpenOverTheChosen) {
+  TFrameTeachersList* f = Shown();
+  QStringList seen;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    seen << AForm.ClassName();
+    if (auto* d = dynamic_cast<TfrmDidTeachersChangeData*>(&AForm)) {
+      seen << d->SQL_Table << d->eSelectedTeachers->Text();
+      EXPECT_EQ(d->SQL_GroupSelect, f->gTeachers->SQL_SelectionWhere());
+    }
+    AForm.SetModalResult(mrCancel);
+  });
+  f->RunOperation("mniGrupowaZmianaClick");
+  EXPECT_EQ(seen, (QStringList{"TfrmDidTeachersChangeData", "E_TEACHERS T", "2 prowadzących"}));
+  seen.clear();
+  f->RunOperation("mniRenewPassClick");
+  EXPECT_EQ(seen.value(0), "TfrmGeneratePassword");
+  seen.clear();
+  f->RunOperation("mniUserPermClick");
+  EXPECT_EQ(seen.size(), 1) << seen.join(",").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
