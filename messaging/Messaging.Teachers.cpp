@@ -199,6 +199,38 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
     store.RemoveVariable(QString::fromLatin1(name));
 }
 
+namespace {
+
+// The chosen teachers as recipients (kind 2, names in name capitalisation):
+// for a message by code, skipping those without a name and the repeated;
+// for new passwords every row, with the portal login, PESEL, e-mail and
+// degree.
+void TeacherRecipients(TDbTable& ARows, bool APasswords, TRecipientList& AList) {
+  const auto text = [&ARows](const char* AName) {
+    const QString v = ARows.GetFieldCurRecN(QString::fromLatin1(AName)).trimmed();
+    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
+  };
+  for (ARows.First(); !ARows.Eof(); ARows.NextRow()) {
+    auto r = std::make_unique<TRecipient>();
+    r->FType = 2;
+    r->FUserID = text("ID").toInt();
+    r->FName = StrAsSurname(text("NAME"));
+    r->FForename = StrAsSurname(text("FORENAME"));
+    if (APasswords) {
+      r->FLogin = QStringLiteral("t") + text("CODE");
+      r->FNumber = StrAsSurname(text("PESEL"));
+      r->FEmail = text("EMAIL");
+      r->FTitle = text("DEGREE").toInt();
+    } else {
+      r->FNumber = text("CODE");
+      if ((r->FName.isEmpty() && r->FForename.isEmpty()) || AList.Contains(*r)) continue;
+    }
+    AList.Add(std::move(r));
+  }
+}
+
+}  // namespace
+
 void TeachersInternalMessage(TFrameTeachersList* AFrame) {
   if (!SendToListHook) return;
   auto rows = SelectionTable(AFrame->gTeachers, QStringLiteral("T.CODE"), QStringLiteral("T.ID, T.NAME, T.FORENAME"),
@@ -209,21 +241,8 @@ void TeachersInternalMessage(TFrameTeachersList* AFrame) {
                QStringLiteral("||Aby wysłać wiadomość do większej grupy utwórz ogłoszenie."));
     return;
   }
-  const auto text = [&rows](const char* AName) {
-    const QString v = rows->GetFieldCurRecN(QString::fromLatin1(AName)).trimmed();
-    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
-  };
   TRecipientList list;
-  for (rows->First(); !rows->Eof(); rows->NextRow()) {
-    auto r = std::make_unique<TRecipient>();
-    r->FType = 2;
-    r->FUserID = text("ID").toInt();
-    r->FName = StrAsSurname(text("NAME"));
-    r->FForename = StrAsSurname(text("FORENAME"));
-    r->FNumber = text("CODE");
-    if ((r->FName.isEmpty() && r->FForename.isEmpty()) || list.Contains(*r)) continue;
-    list.Add(std::move(r));
-  }
+  TeacherRecipients(*rows, false, list);
   if (list.Count() > 0) SendToListHook(list);
 }
 
@@ -260,23 +279,8 @@ void TeachersRenewPasswords(TFrameTeachersList* AFrame) {
                              QStringLiteral("T.ID, T.NAME, T.FORENAME, T.PESEL, T.EMAIL, T.DEGREE"),
                              QStringLiteral("Przygotowywanie danych."), QString(), drmNormal, QString());
   if (!rows) return;
-  const auto text = [&rows](const char* AName) {
-    const QString v = rows->GetFieldCurRecN(QString::fromLatin1(AName)).trimmed();
-    return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
-  };
   TRecipientList list;
-  for (rows->First(); !rows->Eof(); rows->NextRow()) {
-    auto r = std::make_unique<TRecipient>();
-    r->FType = 2;
-    r->FUserID = text("ID").toInt();
-    r->FLogin = QStringLiteral("t") + text("CODE");
-    r->FName = StrAsSurname(text("NAME"));
-    r->FForename = StrAsSurname(text("FORENAME"));
-    r->FNumber = StrAsSurname(text("PESEL"));
-    r->FEmail = text("EMAIL");
-    r->FTitle = text("DEGREE").toInt();
-    list.Add(std::move(r));
-  }
+  TeacherRecipients(*rows, true, list);
   if (list.Count() > 0) GeneratePasswords(list);
 }
 
