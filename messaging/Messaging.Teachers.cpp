@@ -1,6 +1,8 @@
 #include "messaging/Messaging.Teachers.h"
 
 #include <QDir>
+#include <cmath>
+#include <map>
 #include <functional>
 
 #include "Components/grids/LigGrid.h"
@@ -27,6 +29,9 @@
 #include "foundation/text/LibStrings.h"
 #include <QRandomGenerator>
 #include "shell/startup/Core.Initialize.h"
+#include "Components/monit/LibProgressBar.h"
+#include "foundation/utils/DbConvert.h"
+#include "shell/tools/taTools_DidPick.h"
 #include "shell/tools/taTools_Didactic.h"
 #include "shell/tools/taTools_Print.h"
 #include "shell/tools/taTools_Grid.h"
@@ -299,6 +304,96 @@ void TeachersPermissions(TFrameTeachersList* AFrame) {
   AFrame->acApplyFilterExecute();
 }
 
+namespace {
+
+// A number read from a row; 0 for a null, a blank or a text that is no number.
+double NumberOr0(const QString& AText) {
+  const QString t = AText.trimmed();
+  if (t.isEmpty() || t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return 0;
+  try {
+    return SQLFloatStr(t).toDouble();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void TeachersRecountDuty(TFrameTeachersList* AFrame) {
+  QString answer;
+  TOOL_ChooseSemester(QStringLiteral("Wybierz semestr, dla którego wyliczyć obciążenia i nadgodziny"), QString(),
+                      QString(), true, QString(), answer);
+  const qsizetype sep = answer.indexOf(QStringLiteral("{#}"));
+  if (sep < 0) return;
+  const int n = answer.left(sep).trimmed().toInt();
+  // The codes go into the statements: whole numbers only.
+  QStringList semesters;
+  for (const QString& c : answer.mid(sep + 3).split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int code = c.trimmed().toInt(&ok);
+    if (!ok) return;
+    semesters << QString::number(code);
+  }
+  if (semesters.isEmpty()) return;
+  const QString codes = semesters.join(u',');
+  const bool zeroNegative = MsgQuestion(QStringLiteral("Zerować ujemne nadgodziny?||||<NIE> - ujemne wartości zostaną bez zmian."));
+  TLigGrid* g = AFrame->gTeachers;
+  TDbTable teachers(QStringLiteral("E_TEACHERS T LEFT JOIN D_UTSTCH UT ON (T.CODE=UT.TCH_CD AND SEM IN (%1)) LEFT JOIN "
+                                   "DIC_OVERBASE OB on (OB.CD=UT.CX)")
+                        .arg(codes),
+                    QStringLiteral("SUM(HR*OB.CX) AS PENS, ENG, DUTY_CX, DUTY_COR, DUTY_LOW"),
+                    QStringLiteral("T.CODE AS CODE"), g->SQL_SelectionWhere(), QStringLiteral("T.CODE"), false,
+                    QStringLiteral("T.CODE, ENG, DUTY_CX, DUTY_COR, DUTY_LOW"));
+  teachers.SetTableMode(tmSimple);
+  if (!teachers.ReadFromTable(QStringLiteral("Wczytywanie danych prowadzących..."))) return;
+  if (teachers.Count() == 0) return;
+  // The yearly norm of each engagement.
+  std::map<int, double> norms;
+  if (auto eng = QuickSELECTToTable(QStringLiteral("DIC_TCHENG"), QStringLiteral("CD|PNS"), QString(), 0))
+    for (eng->First(); !eng->Eof(); eng->NextRow())
+      norms[eng->GetFieldCurRec(1).trimmed().toInt()] = NumberOr0(eng->GetFieldCurRec(2));
+  const auto number = [&teachers](const char* AName) {
+    return NumberOr0(teachers.GetFieldCurRecN(QString::fromLatin1(AName)));
+  };
+  ProgressStart(QStringLiteral("Obliczanie pensum i nadgodzin..."), true, teachers.Count());
+  for (teachers.First(); !teachers.Eof(); teachers.NextRow()) {
+    if (ProgressAborted()) {
+      ProgressFinish();
+      return;
+    }
+    const QString code = teachers.GetFieldCurRecN(QStringLiteral("CODE")).trimmed();
+    double load = number("PENS");
+    auto events = SELECTToTable(QStringLiteral("ID02030005"), QStringLiteral("E_TEACHERS_EWD_EVENTS"),
+                                QStringLiteral("ID,EWD_KIND,HRS"),
+                                QStringLiteral("TCH_CD = %1 AND SEM IN (%2) AND HRS <> 0 AND EWD_KIND IN (1, 2)")
+                                    .arg(QuotedStr(code), codes),
+                                QString());
+    if (!events) {
+      MsgError(QStringLiteral("Błąd odczytu zdarzeń ewidencyjnych prowadzącego!||Nie zostaną one uwzględnione przy "
+                              "obliczaniu pensum."));
+    } else {
+      for (events->First(); !events->Eof(); events->NextRow()) {
+        const double hours = std::trunc(NumberOr0(events->GetFieldCurRec(3)));
+        load += events->GetFieldCurRec(2).trimmed() == QLatin1String("1") ? -hours : hours;
+      }
+    }
+    const auto norm = norms.find(int(number("ENG")));
+    const double pns = norm == norms.end() ? 0.0 : norm->second;
+    const double cx = number("DUTY_CX");
+    double overtime = cx > 0 ? load - n * 0.5 * (pns * cx - number("DUTY_COR") - number("DUTY_LOW")) : 0.0;
+    if (zeroNegative && overtime < 0) overtime = 0;
+    if (!UPDATE(QStringLiteral("E_TEACHERS"),
+                QStringLiteral("DUTY='%1', OVERDUTY='%2'").arg(SQLFloat(4, load), SQLFloat(4, overtime)),
+                QStringLiteral("CODE=%1").arg(QuotedStr(code)), true)) {
+      ProgressFinish();
+      return;
+    }
+    ProgressStep();
+  }
+  ProgressFinish();
+  g->Refresh();
+}
+
 void InstallTeacherMessaging() {
   PreviousHook() = TeacherOperationHook;
   TeacherOperationHook = [](TFrameTeachersList* AFrame, const QString& AOperation) {
@@ -315,6 +410,7 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("mniGrupowaZmianaClick")) TeachersGroupChange(AFrame);
     else if (AOperation == QLatin1String("mniRenewPassClick")) TeachersRenewPasswords(AFrame);
     else if (AOperation == QLatin1String("mniUserPermClick")) TeachersPermissions(AFrame);
+    else if (AOperation == QLatin1String("mniCountDutyAndOverdutyClick")) TeachersRecountDuty(AFrame);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };
 }

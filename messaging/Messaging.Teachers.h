@@ -37,5 +37,8 @@ void TeachersGroupChange(TFrameTeachersList* AFrame);
 void TeachersRenewPasswords(TFrameTeachersList* AFrame);
 // The chosen teachers' portal permissions; the list's filter applied again.
 void TeachersPermissions(TFrameTeachersList* AFrame);
+// The chosen teachers' load and overtime recounted over the chosen
+// semesters from their class assignments and registry events.
+void TeachersRecountDuty(TFrameTeachersList* AFrame);
 
 }  // namespace Messaging

@@ -20,6 +20,7 @@
 #include "printouts/engine/Variable.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taReportWindows.h"
+#include "shell/tools/taTools_DidPick.h"
 #include "security/User.Accounts.GUI.h"
 #include "Components/edits/LigEdit.h"
 #include "teachers/register/taDidTeachersChangeData.h"
@@ -325,6 +326,62 @@ TEST_P(TeacherCommServerTest, TheGroupChangePasswordsAndPermissionsOpenOverTheCh
   seen.clear();
   f->RunOperation("mniUserPermClick");
   EXPECT_EQ(seen.size(), 1) << seen.join(",").toStdString();
+}
+
+TEST_P(TeacherCommServerTest, TheRecountTakesTheAssignmentsEventsAndTheNormOfTheSemesters) {
+  for (const char* sql :
+       {"UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 1, DUTY_COR = 10, DUTY_LOW = 0, DUTY = 7, OVERDUTY = 7 WHERE ID = 88811",
+        "UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 0, DUTY = 7, OVERDUTY = 7 WHERE ID = 88812",
+        "INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMU', 20251, 'KOM1', 30, 1)",
+        "INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMV', 20251, 'KOM1', 20, 2)",
+        "INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMW', 20252, 'KOM1', 100, 1)",
+        "INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS) VALUES ('KOM1', 1, 1, 20251, 5)",
+        "INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS) VALUES ('KOM1', 1, 2, 20251, 3)",
+        "INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS) VALUES ('KOM1', 1, 3, 20251, 50)",
+        "INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS) VALUES ('KOM1', 1, 2, 20252, 4)"})
+    DirectOk(sql);
+  QString semesters;
+  SetChooseSemesterHook([&](const QString& ACaption, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, bool AMulti, QString& AResult) {
+    EXPECT_EQ(ACaption, "Wybierz semestr, dla którego wyliczyć obciążenia i nadgodziny");
+    EXPECT_TRUE(AMulti);
+    AResult = semesters;
+  });
+  auto restore = qScopeGuard([] { SetChooseSemesterHook(nullptr); });
+  TFrameTeachersList* f = Shown();
+  const auto duty = [&](int AID) {
+    return DirectValue(QStringLiteral("SELECT CAST(DUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID)) + "/" +
+           DirectValue(QStringLiteral("SELECT CAST(OVERDUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID));
+  };
+  // Cancelled: nothing.
+  semesters.clear();
+  f->RunOperation("mniCountDutyAndOverdutyClick");
+  EXPECT_EQ(duty(88811), "7/7");
+  const struct {
+    const char* Semesters;
+    bool ZeroNegative;
+    const char *First, *Second;
+  } cases[] = {
+      // 30 x 1 + 20 x 1.5, less 5 and plus 3 hours of events (not those of kind 3); the
+      // overtime 58 - 0.5 x (240 x 1 - 10 - 0) is negative.
+      {"1{#}20251", true, "58/0", "0/0"},
+      {"1{#}20251", false, "58/-57", "0/0"},
+      // Two semesters: 100 hours and 4 of events more, the norm term twice.
+      {"2{#}20251,20252", false, "162/-68", "0/0"},
+  };
+  for (const auto& c : cases) {
+    semesters = c.Semesters;
+    Msgs->Answers = {c.ZeroNegative};
+    f->RunOperation("mniCountDutyAndOverdutyClick");
+    EXPECT_EQ(duty(88811), c.First) << c.Semesters << c.ZeroNegative;
+    EXPECT_EQ(duty(88812), c.Second) << c.Semesters << c.ZeroNegative;
+    SettleGrid(f->gTeachers);
+  }
+  // A semester code that is no number reaches no statement.
+  semesters = "1{#}20251) OR (1=1";
+  ClearLog();
+  f->RunOperation("mniCountDutyAndOverdutyClick");
+  EXPECT_TRUE(Log("02").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
