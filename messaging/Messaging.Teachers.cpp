@@ -53,12 +53,17 @@ std::function<void(TFrameTeachersList*, const QString&)>& PreviousHook() {
 // into the teacher's row.
 class TTeachersMailHandler : public IMessageHandling {
 public:
+  explicit TTeachersMailHandler(TFrameTeachersList* AFrame) : FFrame(AFrame) {}
   bool AddressModification(int AID, const QString& AAddress, const QString& AAddressField) override {
     if (AAddressField != QLatin1String("EMAIL") && AAddressField != QLatin1String("EMAIL1")) return false;
     return UPDATE_1(QStringLiteral("E_TEACHERS"), AAddressField, AAddress, QStringLiteral("ID=%1").arg(AID));
   }
-  void MessagesGenerator() override {}
+  // The messages: the chosen teachers printed through the mail templates.
+  void MessagesGenerator() override { PrintTeachers(FFrame, 1); }
   void MessagePreparation(TObject*) override {}
+
+private:
+  TFrameTeachersList* FFrame;
 };
 
 }  // namespace
@@ -68,7 +73,7 @@ void TeachersMail(TFrameTeachersList* AFrame) {
                              QStringLiteral("ID, %1 as WHO, EMAIL,NAME,FORENAME").arg(kWhoTeacher),
                              QStringLiteral("Przygotowywanie danych."), QStringLiteral("CODE"), drmDistinct, QString());
   if (!rows) return;
-  TTeachersMailHandler handler;
+  TTeachersMailHandler handler(AFrame);
   ShowMailManager(&handler, std::move(rows), QString(), true, QStringLiteral("ID"), msInterior,
                   QStringLiteral("EMAIL"));
 }
@@ -192,7 +197,7 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
     TOOL_AddDidUnitNamesVariable(QStringLiteral("DUNV"), QStringLiteral("DFAC"), QStringLiteral("DINS"),
                                  QStringLiteral("DDESC"), group);
     if (AMode == 1)
-      TOOL_ChooseTemplAndPrint(AFrame, QStringLiteral("4"), QStringLiteral("21"), 0);
+      TOOL_ChooseTemplAndPrint(AFrame, QStringLiteral("4"), QStringLiteral("21"), 1);
     else
       TOOL_ChooseTemplAndPrint(AFrame, QStringLiteral("4"), QStringLiteral("6, 100"), 0);
   } else if (rows) {

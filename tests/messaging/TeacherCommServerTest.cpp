@@ -177,8 +177,8 @@ TEST_P(TeacherCommServerTest, ThePrintPublishesTheChosenTeachersAndDropsTheirGro
     void PrepareReport(const QString&, const QString&) override {}
     int ShowModal() override { return mrOk; }
   };
-  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool) {
-    kinds << AType + u'/' + ASubtype;
+  SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool AMail) {
+    kinds << AType + u'/' + ASubtype + (AMail ? " mail" : "");
     return std::make_unique<TLookingReportsChooser>(look);
   });
   SetReportsWindowFactory([&](IReportsChooser&) { return std::make_unique<TWindow>(); });
@@ -196,6 +196,10 @@ TEST_P(TeacherCommServerTest, ThePrintPublishesTheChosenTeachersAndDropsTheirGro
   EXPECT_EQ(seen.value("EMAIL"), "ewa.zak@uczelnia.example|---");
   for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE", "DUTY"})
     EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
+  // The mail manager's messages: the mail templates.
+  kinds.clear();
+  PrintTeachers(f, 1);
+  EXPECT_EQ(kinds, QStringList{"4/21 mail"});
 }
 
 TEST_P(TeacherCommServerTest, TheCommunicationPanelOpensSmsMailAndGeneration) {
