@@ -1,40 +1,40 @@
 #include "messaging/Messaging.Teachers.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <cmath>
-#include <map>
 #include <functional>
+#include <map>
 
 #include "Components/grids/LigGrid.h"
+#include "Components/monit/LibProgressBar.h"
+#include "Components/monit/Monit.h"
+#include "foundation/link/DbAP_Functions.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
+#include "foundation/utils/DbConvert.h"
 #include "messaging/Emails.Generate.h"
 #include "messaging/Mail.Manager.h"
 #include "messaging/SMS.Send.h"
 #include "middletier/MiddleTier.Functions.h"
-#include "platform/core/SysUtils.h"
-#include "students/exchange/Polon.ReportImporter.h"
 #include "platform/core/Messages.h"
-#include "Components/monit/Monit.h"
-#include "foundation/link/DbAP_Functions.h"
-#include "foundation/sql/Core.DB.h"
-#include "printouts/engine/VariableCUBE.h"
+#include "platform/core/SysUtils.h"
 #include "platform/ui/Timers.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "security/Auth.Permission.h"
 #include "security/Messaging.Recipients.h"
 #include "security/User.Accounts.GUI.h"
-#include "security/Auth.Permission.h"
 #include "security/taDBAccess.h"
 #include "security/taGeneratePassword.h"
-#include "teachers/register/taDidTeachersChangeData.h"
-#include "foundation/text/LibStrings.h"
-#include <QRandomGenerator>
 #include "shell/startup/Core.Initialize.h"
-#include "Components/monit/LibProgressBar.h"
-#include "foundation/utils/DbConvert.h"
 #include "shell/tools/taTools_DidPick.h"
 #include "shell/tools/taTools_Didactic.h"
-#include "shell/tools/taTools_Print.h"
 #include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Print.h"
+#include "students/exchange/Polon.ReportImporter.h"
+#include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taFrameTeachersList.h"
 
 namespace Messaging {
@@ -416,6 +416,7 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("mniRenewPassClick")) TeachersRenewPasswords(AFrame);
     else if (AOperation == QLatin1String("mniUserPermClick")) TeachersPermissions(AFrame);
     else if (AOperation == QLatin1String("mniCountDutyAndOverdutyClick")) TeachersRecountDuty(AFrame);
+    else if (AOperation == QLatin1String("mniChangeLimitsClick")) TeachersConsultationLimits(AFrame->gTeachers);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };
 }

@@ -5,6 +5,7 @@
 // locking of the chosen teachers' portal accounts.
 
 class TFrameTeachersList;
+class TLigGrid;
 
 namespace Messaging {
 
@@ -40,5 +41,8 @@ void TeachersPermissions(TFrameTeachersList* AFrame);
 // The chosen teachers' load and overtime recounted over the chosen
 // semesters from their class assignments and registry events.
 void TeachersRecountDuty(TFrameTeachersList* AFrame);
+// The chosen teachers' consultation requirements of a semester, inserted or
+// updated in one transaction.
+void TeachersConsultationLimits(TLigGrid* ATeachers);
 
 }  // namespace Messaging

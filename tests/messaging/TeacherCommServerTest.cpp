@@ -23,6 +23,7 @@
 #include "shell/tools/taTools_DidPick.h"
 #include "security/User.Accounts.GUI.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
 #include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
@@ -386,6 +387,46 @@ TEST_P(TeacherCommServerTest, TheRecountTakesTheAssignmentsEventsAndTheNormOfThe
   ClearLog();
   f->RunOperation("mniCountDutyAndOverdutyClick");
   EXPECT_TRUE(Log("02").isEmpty());
+}
+
+TEST_P(TeacherCommServerTest, TheConsultationRequirementsAreInsertedOrUpdated) {
+  DirectOk("INSERT INTO E_TCH_CONSULT_SETUP (TEACHER_ID, SEM, LIMIT_MIN) VALUES (88811, 20251, 10)");
+  const QString current = DirectValue("SELECT CURSEM FROM G_CONFIG ORDER BY ID").trimmed();
+  TFrameTeachersList* f = Shown();
+  QString preselected, limit;
+  bool ok = true;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    EXPECT_EQ(F.ClassName(), "TfrmDialogMultiType");
+    // The fields by their names, wherever they are owned.
+    std::function<TComponent*(TComponent*, const QString&)> find = [&](TComponent* AOwner, const QString& AName) {
+      for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+        TComponent* c = AOwner->Components(i);
+        if (c->Name() == AName) return c;
+        if (TComponent* inner = find(c, AName)) return inner;
+      }
+      return static_cast<TComponent*>(nullptr);
+    };
+    auto* sem = dynamic_cast<TLigComboBox*>(find(&F, "SEM"));
+    auto* minutes = dynamic_cast<TLigEdit*>(find(&F, "LIMIT_MIN"));
+    ASSERT_NE(sem, nullptr);
+    ASSERT_NE(minutes, nullptr);
+    preselected = sem->SelectedKey().trimmed();
+    limit = minutes->Text();
+    sem->SelectItemByKey(20251);
+    minutes->SetText("30");
+    F.SetModalResult(ok ? mrOk : mrCancel);
+  });
+  ok = false;
+  f->RunOperation("mniChangeLimitsClick");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID IN (88811, 88812)"), 1) << "cancelled";
+  ok = true;
+  f->RunOperation("mniChangeLimitsClick");
+  EXPECT_EQ(preselected, current);
+  EXPECT_EQ(limit, "45");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID IN (88811, 88812) AND SEM = 20251 AND "
+                  "LIMIT_MIN = 30 AND LIMIT_DATE IS NOT NULL"),
+            2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = 88811"), 1) << "updated, not added";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
