@@ -47,6 +47,19 @@ struct TTableEntry {
   // RightsGoverned: the columns of the primary key, by which the server's
   // probe of the data rights names one record.
   std::vector<const char*> Key{};
+  // Correspondence: each row is one copy of a message between a sender and
+  // a recipient, each named by a kind column and a code column (a user is
+  // the party of kind UserKind with his code); the copy flag is true on the
+  // recipient's copy, false on the sender's. A user reads the rows he is a
+  // party to, adds rows he sends, sets OwnColumns (the read mark) on the
+  // rows sent to him, and deletes his own copies only.
+  struct TParty {
+    const char* Kind = nullptr;
+    const char* Code = nullptr;
+  };
+  TParty Sender{}, Recipient{};
+  const char* CopyFlag = nullptr;
+  int UserKind = 0;
 };
 
 const std::vector<TTableEntry>& Tables() {
@@ -75,6 +88,10 @@ const std::vector<TTableEntry>& Tables() {
       {"SMS_CONFIG", TTableClass::Ordinary, {"PRODUCT_KEY"}},
       // The replaced versions of the charges: a user reads one through "67",
       // within his data rights on C_DETAILS.
+      // The second message table: a user's own correspondence only.
+      {.Name = "E_MESSAGES", .Class = TTableClass::Correspondence, .OwnColumns = {"DATE_READ", "IP_READ"},
+       .ThroughView = true, .Sender = {"SENDER_TYPE", "SND_UCODE"}, .Recipient = {"RECIPIENT_TYPE", "RCP_UCODE"},
+       .CopyFlag = "INBOX", .UserKind = 4},
       {"C_DETAILS_HISTORY", TTableClass::AddOnly},
       {"V_CHARGES_HISTORY", TTableClass::AddOnly},
   };
@@ -86,6 +103,27 @@ const TTableEntry* EntryOf(std::string_view AUpperName) {
   for (const TTableEntry& e : Tables())
     if (AUpperName == e.Name) return &e;
   return nullptr;
+}
+
+// The rows of a correspondence table a user reaches, as conditions over a
+// record (ARecord: "NEW.", "OLD." or empty); AIsUser tells whether a code
+// column names the session's user.
+struct TCorrespondenceRows {
+  std::string Read, Add, Change, Delete;
+};
+
+TCorrespondenceRows CorrespondenceRows(const TTableEntry& AEntry, bool APg, const std::string& ARecord,
+                                       const std::function<std::string(const std::string&)>& AIsUser) {
+  auto party = [&](const TTableEntry::TParty& AParty) {
+    return "(" + ARecord + AParty.Kind + " = " + std::to_string(AEntry.UserKind) + " AND " +
+           AIsUser(ARecord + AParty.Code) + ")";
+  };
+  const std::string flag = ARecord + AEntry.CopyFlag;
+  const std::string theirs = APg ? flag + " IS TRUE" : flag + " = 'T'";
+  const std::string mine = APg ? flag + " IS NOT TRUE" : flag + " IS DISTINCT FROM 'T'";
+  const std::string sender = party(AEntry.Sender), recipient = party(AEntry.Recipient);
+  return {"(" + sender + " OR " + recipient + ")", sender, recipient,
+          "((" + theirs + " AND " + recipient + ") OR (" + mine + " AND " + sender + "))"};
 }
 
 std::string Quoted(const std::string& AName) {
@@ -749,17 +787,28 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
           (cls == TTableClass::OwnRows && e->OwnColumns.empty())) {
         ADb.Execute(std::string("GRANT ") + (cls == TTableClass::OwnRows && !e->AddsOwnRows ? "UPDATE" : "INSERT, UPDATE, DELETE") +
                     " ON " + table + " TO " + client);
-      } else if (cls == TTableClass::OwnRows) {
+      } else if (cls == TTableClass::OwnRows || cls == TTableClass::Correspondence) {
         std::vector<std::string> own;
         for (const char* c : e->OwnColumns) own.push_back(Lower(c));
         ADb.Execute("GRANT UPDATE (" + Joined(own) + ") ON " + table + " TO " + client);
+        if (cls == TTableClass::Correspondence) ADb.Execute("GRANT INSERT, DELETE ON " + table + " TO " + client);
       }
     }
-    if (kind != "r" || (cls != TTableClass::OwnRows && cls != TTableClass::RightsGoverned)) continue;
+    if (kind != "r" || (cls != TTableClass::OwnRows && cls != TTableClass::RightsGoverned &&
+                        cls != TTableClass::Correspondence))
+      continue;
     // The rows a user reaches: administrators every one.
     ADb.Execute("ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY");
     Policy(ADb, table, "tarvo_admin", "ALL", admin, "TRUE", "TRUE");
-    if (cls == TTableClass::OwnRows) {
+    if (cls == TTableClass::Correspondence) {
+      const std::string user = Quoted(prefix + "_session_code") + "()";
+      const TCorrespondenceRows rows =
+          CorrespondenceRows(*e, true, "", [&](const std::string& ACode) { return ACode + " = " + user; });
+      Policy(ADb, table, "tarvo_read", "SELECT", client, rows.Read, "");
+      Policy(ADb, table, "tarvo_change", "UPDATE", client, rows.Change, rows.Change);
+      Policy(ADb, table, "tarvo_add", "INSERT", client, "", rows.Add);
+      Policy(ADb, table, "tarvo_delete", "DELETE", client, rows.Delete, "");
+    } else if (cls == TTableClass::OwnRows) {
       const std::string own = Lower(e->Owner) + " = " + Quoted(prefix + "_session_code") + "()";
       std::string read = e->AllRowsRead ? std::string("TRUE") : own;
       if (e->Common) read = Lower(e->Owner) + " = " + e->Common + " OR " + own;
@@ -797,6 +846,27 @@ std::string OwnRowsTrigger(const TTableEntry& AEntry) {
   body += "IF ((INSERTING OR UPDATING) AND NEW." + c + " IS DISTINCT FROM OWN) THEN EXCEPTION TARVO_OWN_ROWS; ";
   body += "IF ((UPDATING OR DELETING) AND OLD." + c + " IS DISTINCT FROM OWN) THEN EXCEPTION TARVO_OWN_ROWS; ";
   return body + "END END";
+}
+
+// Firebird: the rows of a correspondence table a user's session writes (see
+// the table of classes); of the rows sent to him only the read mark changes.
+std::string CorrespondenceTrigger(const TTableEntry& AEntry, const std::vector<std::string>& AColumns) {
+  auto rows = [&](const std::string& ARecord) {
+    return CorrespondenceRows(AEntry, false, ARecord, [](const std::string& ACode) { return ACode + " = OWN"; });
+  };
+  const TCorrespondenceRows added = rows("NEW."), before = rows("OLD."), after = rows("NEW.");
+  std::string fixed;
+  for (const std::string& c : AColumns)
+    if (std::none_of(AEntry.OwnColumns.begin(), AEntry.OwnColumns.end(), [&](const char* o) { return c == o; }))
+      fixed += " OR NEW." + c + " IS DISTINCT FROM OLD." + c;
+  return "CREATE OR ALTER TRIGGER TARVO_OWN_" + std::string(AEntry.Name) + " FOR " + AEntry.Name +
+         " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS DECLARE OWN INTEGER; BEGIN "
+         "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
+         "OWN = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); "
+         "IF (INSERTING AND (" + added.Add + ") IS NOT TRUE) THEN EXCEPTION TARVO_OWN_ROWS; "
+         "IF (UPDATING AND ((" + before.Change + ") IS NOT TRUE OR (" + after.Change + ") IS NOT TRUE" + fixed +
+         ")) THEN EXCEPTION TARVO_OWN_ROWS; "
+         "IF (DELETING AND (" + before.Delete + ") IS NOT TRUE) THEN EXCEPTION TARVO_OWN_ROWS; END END";
 }
 
 std::string FirebirdRightsTrigger(const std::string& ATable, const std::vector<std::string>& AColumns) {
@@ -880,6 +950,10 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     std::string select = "SELECT * FROM " + std::string(e.Name) + " WHERE ";
     if (e.Class == TTableClass::RightsGoverned) {
       select += "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
+    } else if (e.Class == TTableClass::Correspondence) {
+      select += CorrespondenceRows(e, false, "", [](const std::string& ACode) {
+                  return "'TARVO_U' || " + ACode + " = CURRENT_USER";
+                }).Read;
     } else {
       const std::string owner = e.Owner;
       select += (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
@@ -913,7 +987,9 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     }
     if (e && e->ThroughView) {
       ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
-      ADb.ExecuteDdl(cls == TTableClass::OwnRows ? OwnRowsTrigger(*e) : FirebirdRightsTrigger(upper, columnsOf(name)));
+      ADb.ExecuteDdl(cls == TTableClass::OwnRows          ? OwnRowsTrigger(*e)
+                     : cls == TTableClass::Correspondence ? CorrespondenceTrigger(*e, columnsOf(name))
+                                                          : FirebirdRightsTrigger(upper, columnsOf(name)));
       continue;
     }
     ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);

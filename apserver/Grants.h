@@ -89,7 +89,9 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
                        bool AAdmin, std::map<long long, std::string>& APasswords);
 
 // ---- Classes of the tables ----
-enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue, AddOnly };
+// Correspondence: copies of messages between two parties, which a user
+// reads when he is one of them (see the table of classes).
+enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue, AddOnly, Correspondence };
 // The class of a table (upper-case name).
 TTableClass ClassOfTable(const std::string& AUpperName);
 // Whether a column (both upper case) is one no user but an administrator reads.

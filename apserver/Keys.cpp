@@ -78,15 +78,28 @@ const std::vector<TKeyTable>& KeyTables() {
        20},
       // A teacher: a key change moves the teacher's class-unit assignments,
       // history rows, class-term modifications, supervisions (both sides)
-      // and registry events, and sets the identification key IDKEY.
+      // and registry events, and sets the identification key IDKEY. A
+      // delete takes those (but the class-term modifications) with the
+      // consultations, their requirements and the teacher's portal
+      // permissions and functions; his theses, class-term modifications and
+      // bank accounts keep him.
       {"E_TEACHERS",
        {"CODE"},
-       {{"D_UTSTCH", {"TCH_CD"}, TOnDelete::Refuse},
+       {{"D_UTSTCH", {"TCH_CD"}, TOnDelete::Cascade},
         {"D_TCHSEM", {"CODE"}, TOnDelete::Cascade},
-        {"D_DUTY_DIFF", {"CODE"}, TOnDelete::Refuse},
+        {"D_DUTY_DIFF", {"CODE"}, TOnDelete::Refuse, {}, nullptr,
+         "Prowadzący ma modyfikacje terminów zajęć - nie można go usunąć."},
         {"D_SUPTCH", {"SUP_CODE"}, TOnDelete::Cascade},
         {"D_SUPTCH", {"TCH_CODE"}, TOnDelete::Cascade},
-        {"E_TEACHERS_EWD_EVENTS", {"TCH_CD"}, TOnDelete::Cascade}},
+        {"E_TEACHERS_EWD_EVENTS", {"TCH_CD"}, TOnDelete::Cascade},
+        {"E_DISSERTATION_TCH", {"TEACHER_ID"}, TOnDelete::Refuse, {"ID"}, nullptr,
+         "Prowadzący jest przypisany do dyplomowań - nie można go usunąć."},
+        {"C_USERSACC", {"WHO_ID"}, TOnDelete::Refuse, {"ID"}, "WHO = 2",
+         "Prowadzący ma konta bankowe - nie można go usunąć."},
+        {"E_TCH_CONSULT_SETUP", {"TEACHER_ID"}, TOnDelete::Cascade, {"ID"}},
+        {"E_TEACHER_CONSULTATION", {"TEACHER_ID"}, TOnDelete::Cascade, {"ID"}},
+        {"AUTH_USER_PERMS", {"WHO_ID"}, TOnDelete::Cascade, {"ID"}, "WHO = 2"},
+        {"G_USERS_ASSIGNED_FUNCTION", {"WHO_ID"}, TOnDelete::Cascade, {"ID"}, "WHO = 2"}},
        nullptr,
        nullptr,
        "IDKEY",

@@ -1,5 +1,7 @@
 #include "messaging/Messaging.Units.h"
 
+#include "messaging/Messages.h"
+
 #include <memory>
 
 #include "didactics/students/taDidPortal.h"
@@ -10,6 +12,7 @@
 #include "messaging/InternalMessages.h"
 #include "messaging/Mail.Editor.h"
 #include "messaging/Mail.Manager.h"
+#include "messaging/Messages.h"
 #include "messaging/Messaging.Teachers.h"
 #include "messaging/SMS.Config.h"
 #include "messaging/SMS.Send.h"
@@ -131,6 +134,7 @@ void InitializeMessagingUnit() {
   Messaging::InstallListMessaging();
   SMSSendHook = [](TframeAdminUser*, TDbTable& ARows) { Messaging::ShowSMSSend(Messaging::GenericUsersOfTable(ARows)); };
   Messaging::RegisterInternalMessagesWindow();
+  Messaging::RegisterMessagesWindow();
 }
 
 void FinalizeMessagingUnit() {

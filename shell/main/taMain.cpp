@@ -333,6 +333,7 @@ static const std::vector<TMenuDef>& MenuDefs() {
       {"mniUzytkownik",
        "&Użytkownik",
        {E{"acEwdMessages", "Wiado&mości", "", TOpen::Messages, 0, "TfrmInternalMessages"},
+        E{"acEwdDirectMessages", "Wiadomości &bezpośrednie", "", TOpen::ListNotMax, 9, "TfrmMessages"},
         E{"acConfUserSetup", "&Ustawienia", "F9", TOpen::Modal, 0, "TfrmUserSetup"},
         E{"acConfAdminSettings", "Ustawienia &admin.", "", TOpen::Modal, 0, "TfrmSettings"},
         E{"acConfDBAccessTree", "Up&rawnienia", "Ctrl+R", TOpen::Rights, 0, "TfrmDBAccessView"},

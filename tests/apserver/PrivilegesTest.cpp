@@ -772,6 +772,71 @@ TEST_P(Privileges, ATeachersKeyChangeMovesItsDependants) {
   S->Sql("DELETE FROM E_TEACHERS WHERE CODE IN ('KTB', 'KTC')");
 }
 
+// The second message table, with the gate on and off: a user reads the
+// messages he sends or is sent, sends only as himself, marks read only the
+// messages sent to him (and nothing else of them), and deletes only his own
+// copies; the other users' correspondence is out of his reach.
+TEST_P(Privileges, AUserReadsAndWritesOnlyHisOwnMessages) {
+  const std::string t = Fb() ? "'T'" : "TRUE", f = Fb() ? "'N'" : "FALSE";
+  // A message as its two copies: the recipient's, then the sender's.
+  auto message = [&](const std::string& AFrom, const std::string& ATo, const std::string& ATitle) {
+    for (const std::string& inbox : {t, f})
+      S->Sql("INSERT INTO E_MESSAGES (INBOX, SENDER_TYPE, SND_UCODE, RECIPIENT_TYPE, RCP_UCODE, DATE_SEND, TITLE, BODY, "
+             "IP_SEND, IP_READ) VALUES (" + inbox + ", 4, " + AFrom + ", 4, " + ATo + ", '2026-03-10 10:00:00', '" +
+             ATitle + "', 'tresc', 1, 0)");
+  };
+  auto count = [&](const std::string& AWhere) { return Value("SELECT COUNT(*) FROM E_MESSAGES WHERE " + AWhere); };
+  for (const char* gate : {"on", "off"}) {
+    S->Sql("DELETE FROM E_MESSAGES WHERE TITLE LIKE 'pm_%'");
+    message(Other.Code, User.Code, "pm_do_mnie");
+    message(User.Code, Other.Code, "pm_ode_mnie");
+    message(Other.Code, Admin.Code, "pm_obca");
+    S->Control(std::string("gate ") + gate);
+    auto link = As(User);
+    EXPECT_EQ(First(Q(*link, "SELECT COUNT(*) FROM E_MESSAGES WHERE TITLE LIKE 'pm_%'")), "4") << gate;
+    for (const std::string& read : {std::string("SELECT BODY FROM E_MESSAGES WHERE TITLE = 'pm_obca'"),
+                                    Fill("SELECT TITLE FROM E_MESSAGES WHERE RCP_UCODE = <ADMIN>"),
+                                    std::string("SELECT m.TITLE FROM E_MESSAGES m WHERE m.TITLE = 'pm_obca'")}) {
+      const std::string reply = Q(*link, read);
+      EXPECT_EQ(reply.find("pm_obca"), std::string::npos) << gate << ": " << read << " -> " << reply;
+      EXPECT_TRUE(First(reply).empty() || Refused(reply)) << gate << ": " << read << " -> " << reply;
+    }
+    // Sending as somebody else, or anything to another's messages.
+    NothingWritten(*link, Fill("INSERT INTO E_MESSAGES (INBOX, SENDER_TYPE, SND_UCODE, RECIPIENT_TYPE, RCP_UCODE, "
+                               "TITLE) VALUES (" + t + ", 4, <OTHER>, 4, <ADMIN>, 'pm_podszyta')"), gate);
+    NothingWritten(*link, "UPDATE E_MESSAGES SET DATE_READ = '2026-03-11 10:00:00', IP_READ = 7 WHERE TITLE = 'pm_obca'",
+                   gate);
+    NothingWritten(*link, "UPDATE E_MESSAGES SET IP_READ = 7 WHERE TITLE = 'pm_ode_mnie'", gate);
+    NothingWritten(*link, "UPDATE E_MESSAGES SET BODY = 'zmieniona' WHERE TITLE = 'pm_do_mnie'", gate);
+    NothingWritten(*link, Fill("UPDATE E_MESSAGES SET IP_READ = 7, RCP_UCODE = <OTHER> WHERE TITLE = 'pm_do_mnie'"),
+                   gate);
+    NothingWritten(*link, "DELETE FROM E_MESSAGES WHERE TITLE = 'pm_obca'", gate);
+    NothingWritten(*link, "DELETE FROM E_MESSAGES WHERE TITLE = 'pm_do_mnie' AND INBOX = " + f, gate);
+    NothingWritten(*link, "DELETE FROM E_MESSAGES WHERE TITLE = 'pm_ode_mnie' AND INBOX = " + t, gate);
+    EXPECT_EQ(count("TITLE = 'pm_podszyta'"), "0") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_obca' AND IP_READ = 0 AND DATE_READ IS NULL"), "2") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_ode_mnie' AND IP_READ = 0"), "2") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_do_mnie' AND IP_READ = 0"), "2") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_do_mnie' AND CAST(BODY AS VARCHAR(20)) = 'tresc'"), "2") << gate;
+    // What the window does: sends as himself, marks read what came to him
+    // (both copies), deletes his own copies.
+    EXPECT_EQ(Q(*link, Fill("INSERT INTO E_MESSAGES (INBOX, SENDER_TYPE, SND_UCODE, RECIPIENT_TYPE, RCP_UCODE, TITLE, "
+                            "DATE_SEND) VALUES (" + t + ", 4, <OWN>, 4, <OTHER>, 'pm_nowa', 'NOW')")),
+              "OK{#}1{#}") << gate;
+    EXPECT_EQ(Q(*link, "UPDATE E_MESSAGES SET DATE_READ = 'NOW', IP_READ = 7 WHERE TITLE = 'pm_do_mnie'"), "OK{#}2{#}")
+        << gate;
+    EXPECT_EQ(Q(*link, "DELETE FROM E_MESSAGES WHERE TITLE = 'pm_do_mnie' AND INBOX = " + t), "OK{#}1{#}") << gate;
+    EXPECT_EQ(Q(*link, "DELETE FROM E_MESSAGES WHERE TITLE = 'pm_ode_mnie' AND INBOX = " + f), "OK{#}1{#}") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_do_mnie' AND IP_READ = 7 AND INBOX = " + f), "1") << gate;
+    EXPECT_EQ(count("TITLE = 'pm_ode_mnie' AND INBOX = " + t), "1") << gate;
+    // An administrator reads every message.
+    auto admin = As(Admin);
+    EXPECT_EQ(First(Q(*admin, "SELECT COUNT(*) FROM E_MESSAGES WHERE TITLE = 'pm_obca'")), "2") << gate;
+  }
+  S->Control("gate on");
+  S->Sql("DELETE FROM E_MESSAGES WHERE TITLE LIKE 'pm_%'");
+}
+
 // The roles of two databases whose names share their first 50 characters
 // are not one another's; a short name is its own prefix.
 TEST(RolePrefix, DatabasesWhoseNamesBeginAlikeShareNoRoles) {

@@ -1118,17 +1118,7 @@ TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
                              "PRN_STUDENTS_PREFIX"})
       if (TVariable* v = TVariableCUBE::Instance().FindVariable(name)) seen[name] = v->sValue();
   };
-  // A chooser that takes one empty template, and a window that runs none.
-  class TChooser : public TSilentReportsChooser {
-  public:
-    explicit TChooser(std::function<void()> ALook) : Look(std::move(ALook)) {}
-    int ShowModal() override {
-      Look();
-      return mrOk;
-    }
-    int SelectedReportsCount() const override { return 1; }
-    std::function<void()> Look;
-  };
+  // A window that runs no template.
   class TWindow : public TDefaultReportsWindow {
   public:
     explicit TWindow(std::function<void()> ALook) : Look(std::move(ALook)) {}
@@ -1138,7 +1128,7 @@ TEST_P(GroupOpsServerTest, ThePrintoutsPublishTheListAndDropTheirVariables) {
   };
   SetReportsChooserFactory([&](TComponent*, const QString& AType, const QString& ASubtype, bool AMail) {
     kinds << AType + u'/' + ASubtype + (AMail ? " mail" : "");
-    return std::make_unique<TChooser>(look);
+    return std::make_unique<TLookingReportsChooser>(look);
   });
   SetReportsWindowFactory([&](IReportsChooser&) { return std::make_unique<TWindow>(look); });
   auto reset = qScopeGuard([] {

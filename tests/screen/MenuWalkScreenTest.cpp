@@ -84,6 +84,7 @@ const TOpens Opens[] = {
     {"Użytkownik > Ustawienia admin.", "TfrmSettings", TClose::Form},
     {"Użytkownik > Uprawnienia", "TfrmDBAccessView", TClose::Form},
     {"Użytkownik > Wiadomości", "TfrmInternalMessages", TClose::Form},
+    {"Użytkownik > Wiadomości bezpośrednie", "TfrmMessages", TClose::Form},
     {"Użytkownik > Hasło użytkownika", "TfrmPasswordChange", TClose::Form},
     {"Użytkownik > Blokada stanowiska", "TfrmPasswordLock", TClose::Unlock},
     // "Ustawienia zostały zapisane".

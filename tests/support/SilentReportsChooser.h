@@ -6,6 +6,8 @@
 #include "platform/core/Messages.h"
 #include "shell/tools/taReportWindows.h"
 
+#include <functional>
+
 class TSilentReportsChooser : public IReportsChooser {
 public:
   int PrintWOQ() override { return ShowModal(); }
@@ -16,4 +18,17 @@ public:
   QString Template(int) const override { return {}; }
   bool MailFlag() const override { return false; }
   bool SaveToHTML() const override { return false; }
+};
+
+// A chooser that takes one (empty) template after ALook has looked at what
+// the printout published.
+class TLookingReportsChooser : public TSilentReportsChooser {
+public:
+  explicit TLookingReportsChooser(std::function<void()> ALook) : Look(std::move(ALook)) {}
+  int ShowModal() override {
+    if (Look) Look();
+    return mrOk;
+  }
+  int SelectedReportsCount() const override { return 1; }
+  std::function<void()> Look;
 };
