@@ -1,0 +1,394 @@
+// The charges printouts' parameter window on both databases: the tag's
+// parameters and what they lay out (kinds, charge-type choice and heights,
+// the default status, the header, the caption), the scholarship list's
+// number by month and branch, the question of a short number, and the
+// students' selection condition the kinds share.
+
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taMonitChrg.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_MonitChrg.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+
+namespace {
+
+TEST(MonitChrgParamsTest, KindsFormatsParametersAndIdLists) {
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("OPLATY_ZA_OKRES")), mctChargesWithinPeriod);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("OPLATY_ZA_OKRES_3")), mctChargesList);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("LISTA_WYCIAGOW")), mctBankrepList);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("POZYCJE_NIEZIDENTYFIKOWANE")), mctOrphanCharges);
+  // Compared exactly.
+  for (const char* bad : {"", "oplaty_za_okres", " SALDO", "SALDO2", "X"})
+    EXPECT_EQ(MonitChrgTypeByName(QString::fromLatin1(bad)), mctUnknown) << bad;
+
+  const std::pair<const char*, TExportFormat> formats[] = {
+      {"1", efListaStypJXq},     {" 2 ", efListaStypVQZ}, {"ds", efListaDS},  {"PKOBP", efListaPrzelewPKOBP},
+      {"multicash", efListaPrzelewMultiCash}, {"3", efUnknown}, {"", efUnknown}};
+  for (const auto& [text, format] : formats) EXPECT_EQ(MonitChrgExportFormat(QString::fromLatin1(text)), format) << text;
+
+  const QStringList params{QStringLiteral("type=SALDO"), QStringLiteral(" Caption = \"Lista\""),
+                           QStringLiteral("SUBTITLE="), QStringLiteral("broken")};
+  bool present = false;
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("TYPE")), "SALDO");
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("caption")), "Lista");
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("SUBTITLE"), &present), "");
+  EXPECT_TRUE(present);
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("WINTITLE"), &present), "");
+  EXPECT_FALSE(present);
+
+  EXPECT_EQ(MonitChrgIDList(QStringLiteral("2; 6;12,\"13\" ;14")), (QStringList{"2", "6", "12", "13", "14"}));
+  EXPECT_TRUE(MonitChrgIDList(QString()).isEmpty());
+}
+
+TEST(MonitChrgParamsTest, ScholarshipListNumberByBranchAndFaculty) {
+  struct TCase {
+    const char *branch, *fac;
+    int force, year, month;
+    const char* number;
+  };
+  const TCase cases[] = {
+      {"2", "3", 0, 2015, 3, "14150301"},   // branch 2 goes before everything
+      {"2", "3", 7, 2015, 3, "14150301"},
+      {"1", "2", 0, 2015, 3, "02150301"},   // one character gets its leading 0
+      {"1", "2", 5, 2015, 3, "05150301"},   // FORCE_DBF_FAC above 0 replaces the faculty
+      {"1", "12", 0, 2009, 12, "12091201"},
+      {" 1 ", " 4 ", -1, 2100, 1, "04000101"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ScholarshipListNumber(QString::fromLatin1(c.branch), c.force, QString::fromLatin1(c.fac), c.year,
+                                    c.month),
+              QString::fromLatin1(c.number))
+        << c.branch << " " << c.fac << " " << c.force;
+}
+
+class MonitChrgServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    InitializeChargesUnit();
+  }
+  void TearDown() override {
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    UnregisterMainWindowEntries();
+    FinalizeChargesUnit();
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_CHRG_LISTA_STYP"));
+    TPseudoDicLibrary::Instance().Refresh();
+    LoggedInTest::TearDown();
+  }
+
+  // What the window looked like when shown for the parameters; it is then
+  // cancelled (or AInside acts on it).
+  struct TShown {
+    int Result = -1;
+    bool Shown = false;
+    int Height = 0;
+    QString Caption, Subtitle, ListNo;
+    int Status = -1;
+    bool Tree = false, Combo = false, Types = false, StatusPanel = false, Filter = false, OK = false;
+    int Checked = 0, Nodes = 0;
+  };
+  TShown Show(const QStringList& AParams, std::function<void(TfrmMonitChrg&)> AInside = nullptr,
+              TMonitChrgMode AMode = mcmPrint) {
+    TShown s;
+    auto* w = Make<TfrmMonitChrg>(nullptr);
+    w->SetMonitMode(AMode);
+    w->SetMonitParams(AParams);
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (&AForm != w) return;
+      s.Shown = true;
+      s.Height = w->ClientHeight();
+      s.Caption = w->Caption();
+      s.Subtitle = w->eSubTitle->Text();
+      s.ListNo = w->eNrListyStyp->Text();
+      s.Status = w->cbChrgStatus->ItemIndex();
+      s.Types = w->pMain->Visible() && w->pChargeTypes->Visible();
+      s.Tree = s.Types && w->tvChargeTypes->Visible();
+      s.Combo = s.Types && w->ocbChargeTypes->Visible();
+      s.StatusPanel = w->pStatus->Visible();
+      s.Filter = w->pFiltering->Visible();
+      s.OK = w->btnOK->Enabled();
+      s.Nodes = w->tvChargeTypes->Items()->Count();
+      s.Checked = int(w->GetCheckedChargeTypes().size());
+      if (AInside) AInside(*w);
+      if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+    });
+    s.Result = w->ShowModal();
+    w->Free();
+    return s;
+  }
+  QStringList Warnings() const {
+    QStringList out;
+    for (const QString& b : Msgs->Boxes())
+      if (b.startsWith(QLatin1String("warning: ")) && !b.contains(QLatin1String("G_Versions"))) out << b.mid(9);
+    return out;
+  }
+  TfrmChargesMainList* OpenChargesWindow() {
+    Main = Make<TfrmMain>(nullptr);
+    Application->SetMainForm(Main);
+    UiTest::ShowAndWait(Main);
+    Main->ActionUpdate();
+    TAction* action = Main->FindAction(QStringLiteral("acChrgMainList"));
+    EXPECT_NE(action, nullptr);
+    if (!action) return nullptr;
+    action->Execute();
+    auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(ChargesListWindowKind));
+    if (form) SettleGrid(form->FrameEwdStudentsList->gStudents);
+    return form;
+  }
+
+  TfrmMain* Main = nullptr;
+};
+
+TEST_P(MonitChrgServerTest, AnUnknownOrMissingKindIsRefusedWithTheTagWarning) {
+  for (const QStringList& params : {QStringList{}, QStringList{QStringLiteral("TYPE=NIEZNANY")},
+                                    QStringList{QStringLiteral("type=saldo")}}) {
+    Msgs->Calls.clear();
+    const TShown s = Show(params);
+    EXPECT_EQ(s.Result, 0);
+    EXPECT_FALSE(s.Shown);
+    EXPECT_EQ(Warnings(),
+              QStringList{QStringLiteral("Nie zainicjowano poprawnie wydruku opłat (złe użycie znacznika <MONIT_CHRG>)")});
+  }
+  // The runner's way in gives the same.
+  Msgs->Calls.clear();
+  ASSERT_TRUE(bool(MonitChrgWindowHook));
+  EXPECT_EQ(MonitChrgWindowHook(nullptr, 0, {QStringLiteral("TYPE=X")}), 0);
+  EXPECT_EQ(Warnings().size(), 1);
+}
+
+TEST_P(MonitChrgServerTest, TheParametersLayOutTheWindow) {
+  const int types = DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_CHRG_TYPE_MAIN WHERE WHO = 1")).toInt();
+  ASSERT_GT(types, 1);
+  struct TCase {
+    const char* name;
+    QStringList params;
+    int height;
+    bool tree, combo, filter, status, ok;
+    int status0;
+    const char* subtitle;
+    int checked;
+    const char* caption;
+  };
+  const QString w = QStringLiteral("Raport z modułu czesnego i opłat");
+  // Base 100, tree 165, combo 35; each shown row 26, title and header 52.
+  const TCase cases[] = {
+      {"multi", {"TYPE=OPLATY_ZA_OKRES", "CHARGES=multi"}, 100 + 165 + 26 + 26 + 52 + 26, true, false, true, true,
+       false, 0, "", 0, nullptr},
+      {"multi, all checked", {"TYPE=OPLATY_ZA_OKRES_2", "CHARGES=MULTI", "CHRG_SELECT=1", "DEF_STATUS=N"},
+       100 + 165 + 26 + 26 + 52 + 26, true, false, true, true, true, 2, "Opłaty niezapłacone", -1, nullptr},
+      {"kind 3 without filter and status", {"TYPE=OPLATY_ZA_OKRES_3", "CHARGES=multi", "CHRG_SELECT=1"},
+       100 + 165 + 52 + 26, true, false, false, false, true, 0, "", -1, nullptr},
+      {"single", {"TYPE=OPLATY_ZA_OKRES", "CHARGES=single", "DEF_STATUS=Z", "WINTITLE=Opłaty za okres"},
+       100 + 35 + 26 + 26 + 52 + 26, false, true, true, true, true, 1, "Opłaty zapłacone", 1, "Opłaty za okres"},
+      {"none", {"TYPE=OPLATY_ZA_OKRES_2", "DEF_STATUS=nz  ", "WINTITLE= "}, 100 + 26 + 26 + 52 + 26, false, false,
+       true, true, true, 3, "Opłaty niezapłacone zaległe", 0, nullptr},
+      {"empty status is W", {"TYPE=OPLATY_ZA_OKRES", "DEF_STATUS="}, 100 + 26 + 26 + 52 + 26, false, false, true,
+       true, true, 0, "", 0, nullptr},
+      {"subtitle kept", {"TYPE=OPLATY_ZA_OKRES", "DEF_STATUS=Z", "SUBTITLE=Mój nagłówek"}, 100 + 26 + 26 + 52 + 26,
+       false, false, true, true, true, 1, "Mój nagłówek", 0, nullptr},
+      {"synthetic", {"TYPE=SYNTETYCZNY"}, 410, false, false, false, false, true, 0, "", 0, nullptr},
+  };
+  for (const TCase& c : cases) {
+    QStringList params;
+    for (const QString& p : c.params) params << p;
+    Msgs->Calls.clear();
+    const TShown s = Show(params);
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(s.Shown);
+    EXPECT_EQ(s.Result, 2);
+    EXPECT_EQ(s.Height, c.height);
+    EXPECT_EQ(s.Tree, c.tree);
+    EXPECT_EQ(s.Combo, c.combo);
+    if (QLatin1String(c.name) != QLatin1String("synthetic")) {
+      EXPECT_EQ(s.Filter, c.filter);
+      EXPECT_EQ(s.StatusPanel, c.status);
+      EXPECT_EQ(s.Status, c.status0);
+      EXPECT_EQ(s.Subtitle, QString::fromUtf8(c.subtitle));
+    }
+    EXPECT_EQ(s.OK, c.ok);
+    if (c.tree) EXPECT_EQ(s.Nodes, types);
+    if (c.checked >= 0) EXPECT_EQ(s.Checked, c.checked);
+    if (c.checked < 0) EXPECT_EQ(s.Checked, c.combo ? 1 : types);
+    EXPECT_EQ(s.Caption, c.caption ? QString::fromUtf8(c.caption) : w);
+    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join(u'\n').toStdString();
+  }
+}
+
+TEST_P(MonitChrgServerTest, AWrongDefaultStatusWarnsAndStartsWithAll) {
+  const TShown s = Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("DEF_STATUS=X")});
+  EXPECT_EQ(s.Status, 0);
+  EXPECT_EQ(Warnings(),
+            QStringList{QStringLiteral("Znacznik MONIT_CHRG zawiera parametr DEF_STATUS z błędną wartością: X.||"
+                                       "Dozwolonymi wartościami są:||   W - wszystkie opłaty,||   Z - zapłacone,||  "
+                                       " N - niezapłacone opłaty,||   NZ - niezapłacone zaległe (upłynął termin).")});
+}
+
+TEST_P(MonitChrgServerTest, TheHeaderFollowsTheStatusUnlessGivenAndTheTreeGatesOK) {
+  Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("CHARGES=multi")}, [](TfrmMonitChrg& W) {
+    EXPECT_FALSE(W.btnOK->Enabled());
+    W.cbChrgStatus->SetItemIndexCh(3);
+    EXPECT_EQ(W.eSubTitle->Text(), "Opłaty niezapłacone zaległe");
+    W.cbChrgStatus->SetItemIndexCh(5);
+    EXPECT_EQ(W.eSubTitle->Text(), "");
+    W.ToggleNode(W.tvChargeTypes, W.tvChargeTypes->Items()->Item(1));
+    EXPECT_TRUE(W.btnOK->Enabled());
+    EXPECT_EQ(W.GetCheckedChargeTypes(), QList<int>{W.FslChrgTypeCDsInTree[1].toInt()});
+    W.CheckAll(W.tvChargeTypes, false);
+    EXPECT_FALSE(W.btnOK->Enabled());
+  });
+  Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("SUBTITLE=Stały")}, [](TfrmMonitChrg& W) {
+    W.cbChrgStatus->SetItemIndexCh(1);
+    EXPECT_EQ(W.eSubTitle->Text(), "Stały");
+  });
+}
+
+TEST_P(MonitChrgServerTest, TheScholarshipListNumberFollowsTheMonthBranchAndSetting) {
+  TVariableCUBE& store = VariableCUBE();
+  const QString group = QStringLiteral("VARGRP_CHRG_LISTA_STYP");
+  const QStringList params{QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("charges=multi"),
+                           QStringLiteral("Export_Format=1")};
+  const auto numberOf = [&](int AYear, int AMonth) {
+    QString number;
+    Show(params, [&](TfrmMonitChrg& W) {
+      EXPECT_TRUE(W.pListNo->Visible());
+      EXPECT_FALSE(W.pStatus->Visible());
+      W.eYear->SetText(QString::number(AYear));
+      W.ocbMonth->SetItemIndexCh(AMonth - 1);
+      number = W.eNrListyStyp->Text();
+    });
+    return number;
+  };
+  store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), QStringLiteral("3"), group);
+  store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"), QStringLiteral("2"), group);
+  EXPECT_EQ(numberOf(2015, 3), "14150301");
+  store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"), QStringLiteral("1"), group);
+  store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), QStringLiteral("2"), group);
+  EXPECT_EQ(numberOf(2015, 3), "02150301");
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'FORCE_DBF_FAC', '9')"));
+  TSettings::Clear();
+  EXPECT_EQ(numberOf(2016, 11), "09161101");
+  DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'FORCE_DBF_FAC'"));
+  TSettings::Clear();
+
+  // The arrows step the year; the period choice takes the "from" date's month.
+  Show(params, [&](TfrmMonitChrg& W) {
+    W.eYear->SetText(QStringLiteral("2015"));
+    W.ocbMonth->SetItemIndexCh(2);
+    W.btnYearNext->Click();
+    EXPECT_EQ(W.eNrListyStyp->Text(), "02160301");
+    W.rbtnLS_Period->SetChecked(true);
+    W.rbtnLS_PeriodClick();
+    EXPECT_FALSE(W.eYear->Enabled());
+    EXPECT_TRUE(W.dpLS_DateFrom->Enabled());
+    W.dpLS_DateFrom->SetDate(EncodeDate(2014, 10, 5));
+    W.LSDateFromChange();
+    EXPECT_EQ(W.eNrListyStyp->Text(), "02141001");
+  });
+}
+
+TEST_P(MonitChrgServerTest, AShortListNumberAsksAndNoKeepsTheWindowOpen) {
+  Msgs->Answers = {false};
+  bool stillOpen = false;
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("Export_Format=1")}, [&](TfrmMonitChrg& W) {
+    W.eNrListyStyp->SetText(QStringLiteral("1415030"));
+    W.acBtnOKExecute();
+    stillOpen = W.ModalResult() == mrNone;
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_FALSE(Msgs->Boxes().isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().last().endsWith(
+      QStringLiteral("Czy nr listy stypendialnej jest prawidłowy (Z reguły ma długość 8 cyfr)?")))
+      << Msgs->Boxes().last().toStdString();
+}
+
+TEST_P(MonitChrgServerTest, TheRememberedDatesOutliveTheWindow) {
+  const TDateTime to = EncodeDate(2014, 6, 30);
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("Export_Format=1")},
+       [&](TfrmMonitChrg& W) { W.dpLS_DateTo->SetDate(to); });
+  TDateTime seen;
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA")}, [&](TfrmMonitChrg& W) { seen = W.dpLS_DateTo->Date(); });
+  EXPECT_EQ(seen.Value(), to.Value());
+}
+
+TEST_P(MonitChrgServerTest, TheSelectionConditionOfTheStudents) {
+  const QString f = DBCharFalse(), t = DBCharTrue();
+  const QString del = QStringLiteral("DET.DELETED = '%1'").arg(f);
+  const QString any = QStringLiteral("(DET.DELETED is NULL or DET.DELETED = '%1' or DET.DELETED = '%2')").arg(f, t);
+  struct TCase {
+    const char* name;
+    QString selection;
+    bool keepDeleted, outer, keepTypes;
+    QString where;
+  };
+  // The condition goes after one of the caller's: it begins with "and".
+  const TCase cases[] = {
+      {"empty", QString(), true, false, false, QStringLiteral("and ") + del},
+      {"empty, outer join", QString(), true, true, false,
+       QStringLiteral("and (DET.DELETED IS NULL or DET.DELETED = '%1')").arg(f)},
+      {"ids become the charges' payer", QStringLiteral("(S.ID in (5,7))"), true, false, false,
+       QStringLiteral("and (DET.WHO_ID in (5,7))  and ") + del},
+      {"outer join keeps S.ID", QStringLiteral("(S.ID in (5,7))"), true, true, false,
+       QStringLiteral("and (S.ID in (5,7))  and (DET.DELETED IS NULL or DET.DELETED = '%1')").arg(f)},
+      {"type filter cut", QStringLiteral("(REC_KIND in (1, 101) and DET.CHRG_TYPE in (3,4) and S.FAC = 2)"), true,
+       false, false, QStringLiteral("and (REC_KIND in (1, 101) and S.FAC = 2)  and ") + del},
+      {"type filter kept", QStringLiteral("(S.FAC = 2 and DET.CHRG_TYPE in (3,4))"), true, false, true,
+       QStringLiteral("and (S.FAC = 2 and DET.CHRG_TYPE in (3,4))  and ") + del},
+      {"type filter without alias, any case", QStringLiteral("(S.FAC = 2 AND chrg_type IN (3))"), true, false, false,
+       QStringLiteral("and (S.FAC = 2)  and ") + del},
+      {"deleted neutralised", QStringLiteral("(S.FAC = 2 and DELETED = '%1')").arg(f), false, false, false,
+       QStringLiteral("and (S.FAC = 2 and %1)  and %1").arg(any)},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SelectionWhereText(c.selection, c.keepDeleted, c.outer, c.keepTypes), c.where) << c.name;
+}
+
+TEST_P(MonitChrgServerTest, TheChargesWindowsStudentsGiveTheConditionAndTeachersAreRefused) {
+  TfrmChargesMainList* list = OpenChargesWindow();
+  ASSERT_NE(list, nullptr);
+  auto* w = Make<TfrmMonitChrg>(nullptr);
+  w->FfrmChargesMainList = list;
+  w->FMonitType = mctChargesWithinPeriod;
+  QString where, types, order;
+  EXPECT_TRUE(w->BuildSelectionWhere(w->tvChargeTypes, true, false, false, where, types, order));
+  EXPECT_TRUE(where.endsWith(QStringLiteral("DET.DELETED = '%1'").arg(DBCharFalse()))) << where.toStdString();
+  EXPECT_FALSE(where.contains(QLatin1String("S.ID"))) << where.toStdString();
+  EXPECT_EQ(order, list->FrameEwdStudentsList->gStudents->SQL_Order());
+  EXPECT_TRUE(Warnings().isEmpty());
+  list->cbChargesWHO->SetItemIndex(1);
+  list->SetPayerKind(1);
+  EXPECT_FALSE(w->BuildSelectionWhere(w->tvChargeTypes, true, false, false, where, types, order));
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy "
+                                                   "aktualnie wybrano opłaty prowadzących lub firm.")});
+  w->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
