@@ -798,13 +798,7 @@ bool TfrmMonitChrg::BuildSelectionWhere(TTreeView* ATree, bool AKeepDeleted, boo
   AWhere.clear();
   AChargeTypes.clear();
   AOrder.clear();
-  if (!FSelectionGiven) {
-    if (!FfrmChargesMainList) {
-      MsgWarning(QStringLiteral("Wydruk wymaga otwartego okna listy opłat."));
-      return false;
-    }
-    FSelection = ChargesWindowSelection(FfrmChargesMainList);
-  }
+  if (!SelectedStudents(FSelection)) return false;
   if (!FSelection.Students) {
     MsgWarning(QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy aktualnie wybrano opłaty "
                               "prowadzących lub firm."));
@@ -818,11 +812,6 @@ bool TfrmMonitChrg::BuildSelectionWhere(TTreeView* ATree, bool AKeepDeleted, boo
   else if (ocbChargeTypes->ItemIndex() >= 0)
     AChargeTypes = ocbChargeTypes->SelectedKey();
   return true;
-}
-
-bool TfrmMonitChrg::RunPreparation() {
-  MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
-  return false;
 }
 
 // ------------------------------------------------------------ the callers

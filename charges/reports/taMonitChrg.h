@@ -118,6 +118,16 @@ public:
 
   // The kind's data preparation: true on success.
   bool RunPreparation();
+  bool InitSyntheticReport();
+  bool InitPonaglenia();
+  bool InitBilans();
+  bool InitSaldo();
+  // The students of the charges window (false, after the warning, when it
+  // is not open).
+  bool SelectedStudents(TMonitChrgSelection& ASelection);
+  // The balance's period asked in the parameter window: dates or empty;
+  // false when cancelled.
+  bool AskBalancePeriod(QString& AFrom, QString& ATo);
 
   // Fields of the window.
   TMonitChrgMode FMonitMode = mcmPrint;

@@ -29,6 +29,11 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include <QScopeGuard>
+
+#include "Components/edits/LigCheckBox.h"
+#include "shell/tools/taStatistics.h"
+
 namespace {
 
 TEST(MonitChrgParamsTest, KindsFormatsParametersAndIdLists) {
@@ -161,6 +166,54 @@ protected:
     auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(ChargesListWindowKind));
     if (form) SettleGrid(form->FrameEwdStudentsList->gStudents);
     return form;
+  }
+
+  // The charges window listing only these students.
+  TfrmChargesMainList* OpenOn(const QString& AIds) {
+    TfrmChargesMainList* list = OpenChargesWindow();
+    if (!list) return nullptr;
+    list->FApplicationFilters = QStringLiteral("S.ID in (%1)").arg(AIds);
+    list->ApplyMainFilter();
+    SettleGrid(list->FrameEwdStudentsList->gStudents);
+    return list;
+  }
+  // The kind's lists and values as lines "NAME=a|b|c".
+  QStringList Dump(const QStringList& ANames) {
+    QStringList out;
+    for (const QString& n : ANames) {
+      const TVariable* v = VariableCUBE().FindVariable(n);
+      if (!v) {
+        out << n + QStringLiteral(" absent");
+        continue;
+      }
+      if (v->Kind() == vtStringList) {
+        QStringList rows;
+        for (int i = 0; i < v->SL->Count(); ++i) rows << v->SL->Strings(i).trimmed();
+        out << n + u'=' + rows.join(u'|');
+      } else {
+        out << n + QStringLiteral(": ") + v->sValue();
+      }
+    }
+    return out;
+  }
+  QString Golden(const char* AName) const {
+    return QStringLiteral(TARVO_CHARGES_GOLDEN_DIR "/monit-") + QLatin1String(AName) +
+           (Postgres() ? QStringLiteral("-pg.txt") : QStringLiteral("-fb.txt"));
+  }
+  // Runs the kind: the window's OK when it shows itself (after AInside).
+  int Run(const QStringList& AParams, std::function<void(TfrmMonitChrg&)> AInside = nullptr) {
+    return Show(AParams, [&](TfrmMonitChrg& W) {
+             if (AInside) AInside(W);
+             W.acBtnOKUpdate();
+             EXPECT_TRUE(W.btnOK->Enabled());
+             W.acBtnOKExecute();
+           }).Result;
+  }
+  int Requests(const QString& APart) {
+    int n = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.contains(APart, Qt::CaseInsensitive)) ++n;
+    return n;
   }
 
   TfrmMain* Main = nullptr;
@@ -387,6 +440,131 @@ TEST_P(MonitChrgServerTest, TheChargesWindowsStudentsGiveTheConditionAndTeachers
   EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy "
                                                    "aktualnie wybrano opłaty prowadzących lub firm.")});
   w->Free();
+}
+
+TEST_P(MonitChrgServerTest, SyntheticSumsByTheChosenSplitsAndWithoutAny) {
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11,12,13")), nullptr);
+  const auto period = [](TfrmMonitChrg& W) {
+    W.dpSyntFrom->SetDate(EncodeDate(2026, 7, 1));
+    W.dpSyntTo->SetDate(EncodeDate(2027, 3, 31));
+  };
+  const QStringList names{"PAYED", "CHRG_TYPE", "COUNT", "SUM_AMOUNT", "SUM_UNPAID", "SUM_DEDUCTED", "SUM_TOTAL",
+                          "SUM_SURCHARGE", "SYNTETYCZNY_TYTUL", "SYNTETYCZNY_DATA_OD", "SYNTETYCZNY_DATA_DO",
+                          "SYNT_COLS", "SYNT_WIDTHS", "SYNT_ALIGN", "SPLIT_PAYED", "SPLIT_CHRGTYPE", "SPLIT_FAC"};
+  ASSERT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")}, period), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump(names), Golden("synthetic")), QString());
+
+  // No split: the count and the five sums alone.
+  ASSERT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")},
+                [&](TfrmMonitChrg& W) {
+                  period(W);
+                  W.cbSplitChrgType->SetChecked(false);
+                  W.cbSplitPayed->SetChecked(false);
+                }),
+            1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"SYNT_COLS", "SYNT_WIDTHS", "SYNT_ALIGN", "COUNT", "PAYED", "SPLIT_PAYED"}),
+            (QStringList{"SYNT_COLS: 6", "SYNT_WIDTHS: 12,19,19,19,19,19", "SYNT_ALIGN: C,R,R,R,R,R",
+                         "COUNT=" + DirectValue(QStringLiteral(
+                                        "SELECT COUNT(*) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (8,9,10,11,12,13) "
+                                        "AND DELETED = '%1' AND DATE_TO BETWEEN '2026-07-01' AND '2027-03-31'")
+                                        .arg(Postgres() ? "f" : "N")),
+                         "PAYED absent", "SPLIT_PAYED absent"}));
+
+  // "Wydziały" and "Kierunki" go in pairs.
+  Show({QStringLiteral("TYPE=SYNTETYCZNY")}, [](TfrmMonitChrg& W) {
+    const auto click = [](TLigCheckBox* ABox) {
+      ABox->SetChecked(!ABox->Checked());
+      ABox->Click();
+    };
+    click(W.cbSplitFac);
+    EXPECT_TRUE(W.cbSplitFac->Checked());
+    EXPECT_FALSE(W.cbSplitMjr->Checked());
+    click(W.cbSplitMjr);
+    EXPECT_TRUE(W.cbSplitMjr->Checked());
+    EXPECT_FALSE(W.cbSplitFac->Checked());
+  });
+
+  Msgs->Calls.clear();
+  EXPECT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")},
+                [](TfrmMonitChrg& W) {
+                  W.dpSyntFrom->SetDate(EncodeDate(1990, 1, 1));
+                  W.dpSyntTo->SetDate(EncodeDate(1990, 1, 2));
+                }),
+            2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania.")});
+}
+
+TEST_P(MonitChrgServerTest, RemindersListOnlyGroupsStillOwed) {
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11")), nullptr);
+  const QStringList names{"ALBUM", "ID", "CHRG_TYPE", "NAME", "ZALEGA", "ZALEGA_MINUS"};
+  ASSERT_EQ(Run({QStringLiteral("TYPE=PONAGLENIA")},
+                [](TfrmMonitChrg& W) {
+                  EXPECT_FALSE(W.btnOK->Enabled());
+                  W.CheckAll(W.tvPonagChrTyp, true);
+                }),
+            1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList dump = Dump(names);
+  EXPECT_EQ(UiTest::CompareWithGolden(dump, Golden("reminders")), QString());
+  // The paid and overpaid students owe nothing.
+  EXPECT_FALSE(dump[1].contains(QLatin1String("9"))) << dump[1].toStdString();
+  EXPECT_FALSE(dump[1].contains(QLatin1String("11"))) << dump[1].toStdString();
+}
+
+TEST_P(MonitChrgServerTest, TheSaldoOfEachStudentAgainstTheStatementMoney) {
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=SALDO")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"ID", "ALBUM", "NAME", "TO_DISP", "SALDO", "RAZEM", "WYCIAGI", "KWOTY"}),
+                                      Golden("saldo")),
+            QString());
+  ASSERT_NE(OpenOn(QStringLiteral("-5")), nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=SALDO")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych studentów z wpłatami.")});
+}
+
+TEST_P(MonitChrgServerTest, TheBalanceOfChargesAndPaymentsInGroupsOfAHundred) {
+  QString from = QStringLiteral("2026-07-01"), to = QStringLiteral("2027-03-31");
+  bool cancel = false;
+  GetPluginParamValues = [&](const QString& ACaption, const QString& ANames, const QString& ATypes, const QString&,
+                             const QString&, const QString&, const QString&, const QString&, QString& AShown,
+                             QString& AResults) {
+    EXPECT_EQ(ACaption, "Parametry wydruku");
+    EXPECT_EQ(ANames, "Data początkowa||Data końcowa");
+    EXPECT_EQ(ATypes, "DATE||DATE");
+    AResults = from + QStringLiteral("||") + to;
+    AShown = AResults;
+    return !cancel;
+  };
+  const auto restore = qScopeGuard([] { GetPluginParamValues = nullptr; });
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS"), QStringLiteral("billtype=W")}).Result, 1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"ID", "NAME", "WNMA", "AMOUNT", "PDATE", "DESCR", "PAID", "REPNUM",
+                                            "CHRG_TYPE", "IDATE", "CHARGEBACK_CHRG", "PER_DATE_FROM", "PER_DATE_TO"}),
+                                      Golden("balance")),
+            QString());
+
+  // Text that is no date never reaches the statement.
+  from = QStringLiteral("2026-07-01' OR 1=1 --");
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 1);
+  EXPECT_EQ(Dump({"PER_DATE_FROM"}), QStringList{"PER_DATE_FROM: 2026-07-01"});
+  cancel = true;
+  EXPECT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 2);
+  cancel = false;
+
+  // 250 students: three groups of ids.
+  const auto removeStudents = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM E_STUDENTS WHERE ID BETWEEN 900001 AND 900250")); });
+  DirectOk(Postgres() ? QStringLiteral("INSERT INTO E_STUDENTS (ID, UNV, ALBUM, NAME, FORENAME, REC_KIND) SELECT 900000 + I, "
+                                       "1, 900000 + I, 'Bilans', 'Student', 1 FROM generate_series(1, 250) AS N(I)")
+                      : QStringLiteral("INSERT INTO E_STUDENTS (ID, UNV, ALBUM, NAME, FORENAME, REC_KIND) WITH RECURSIVE "
+                                       "N(I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 250) "
+                                       "SELECT 900000 + I, 1, 900000 + I, 'Bilans', 'Student', 1 FROM N"));
+  ASSERT_NE(OpenOn(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID BETWEEN 900001 AND 900250")), nullptr);
+  ClearLog();
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 1);
+  EXPECT_EQ(Requests(QStringLiteral("union all")), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -1,0 +1,403 @@
+// The charges printouts' kinds that list or sum the charges of the students
+// selected in the charges window: the synthetic sums, the reminders, the
+// balances of charges against statement money and the students' saldo.
+// Each reads its rows, adds what it computes and puts the result into the
+// printout variable store for the template.
+
+#include <QScopeGuard>
+
+#include "Components/edits/LigCheckBox.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/monit/LibProgressBar.h"
+#include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taMonitChrg.h"
+#include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/table/DbTable.h"
+#include "foundation/utils/DbConvert.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools_Charges.h"
+#include "shell/tools/taTools_Print.h"
+
+namespace {
+
+const QString kMonitGroup = QStringLiteral("VARGRP_CHRG_MONIT");
+
+TChargeAmount Amount(const QString& AText) { return TChargeAmount::Parse(AText.trimmed()).value_or(TChargeAmount()); }
+
+// The store's list of one value per row.
+void PutList(const QString& AName, const QStringList& ARows) {
+  VariableCUBE().AddVariableDBList(AName, ARows.join(QStringLiteral("\r\n")), kMonitGroup);
+}
+
+void Alter(const QStringList& ANames, TDBListOperation AOperation, const QString& AArgument = QString()) {
+  for (const QString& n : ANames) VariableCUBE().AlterVariable(n, AOperation, AArgument);
+}
+
+// The text of a null value in the lists.
+const QString kNullText = QStringLiteral("---");
+
+// Every column of the table as a list of the group.
+void Publish(TDbTable* ATable, const QString& AExcluded = QString(), const QString& ARenames = QString()) {
+  AddDBListsFromDBTable(ATable, AExcluded, kMonitGroup, kNullText, ARenames);
+}
+
+QString NullAsText(QStringView AValue) {
+  return AValue.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? kNullText : AValue.toString();
+}
+
+// A list's empty values (a null sum) as ANullText.
+void EmptyAs(const QString& AName, const QString& ANullText) {
+  const TVariable* v = VariableCUBE().FindVariable(AName);
+  if (!v || v->Kind() != vtStringList) return;
+  QStringList rows;
+  for (int i = 0; i < v->SL->Count(); ++i) {
+    const QString r = v->SL->Strings(i);
+    const QString t = r.trimmed();
+    rows << (t.isEmpty() || t == kNullText || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? ANullText : r);
+  }
+  VariableCUBE().AddVariableDBList(AName, rows.join(QStringLiteral("\r\n")), v->GroupName());
+}
+
+// The students' table joined to their charges.
+QString JoinedToCharges(const QString& ATable) {
+  if (ATable.contains(QLatin1String("C_DETAILS"), Qt::CaseInsensitive)) return ATable;
+  return QStringLiteral("C_DETAILS DET LEFT JOIN ") + ATable + QStringLiteral(" on (S.ID=DET.WHO_ID) ");
+}
+
+// The students' table with their charges added when the condition names them.
+QString WithChargesAdded(const QString& ATable, const QString& ACondition) {
+  if (ATable.contains(QLatin1String("C_DETAILS"), Qt::CaseInsensitive) ||
+      !ACondition.contains(QLatin1String("DET."), Qt::CaseInsensitive))
+    return ATable;
+  return ATable + QStringLiteral(" LEFT JOIN C_DETAILS DET on (DET.WHO_ID = S.ID) ");
+}
+
+TDistinctReadMode DistinctWhenJoined(const QString& ATable) {
+  return ATable.contains(QLatin1String(" join "), Qt::CaseInsensitive) ? drmDistinct : drmNormal;
+}
+
+// The bounds of a period over a DATE column: its first and last day.
+QString StartOfDay(TDateTime ADay) { return SQLDate(TDateTime(std::trunc(ADay.Value()))); }
+QString EndOfDay(TDateTime ADay) { return SQLDate(TDateTime(std::trunc(ADay.Value()))); }
+
+// Reads with the loader's caption set for the read.
+std::unique_ptr<TDbTable> Read(const QString& AID, const QString& ACaption, const QString& ATable,
+                               const QString& AFields, const QString& AWhere, const QString& AOrder,
+                               const QString& AGroupBy = QString(), const QString& AHaving = QString(),
+                               TDistinctReadMode ADistinct = drmNormal, int ARowBuffer = 250) {
+  const QString kept = DbTableLoaderCaption();
+  const auto restore = qScopeGuard([&] { DbTableLoaderCaption() = kept; });
+  if (!ACaption.isEmpty()) DbTableLoaderCaption() = ACaption;
+  return SELECTToTable(AID, ATable, AFields, AWhere, AOrder, tmSimple, 0, AGroupBy, AHaving, false, ADistinct,
+                       ARowBuffer);
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::SelectedStudents(TMonitChrgSelection& ASelection) {
+  if (!FSelectionGiven) {
+    if (!FfrmChargesMainList) {
+      MsgWarning(QStringLiteral("Wydruk wymaga otwartego okna listy opłat."));
+      return false;
+    }
+    FSelection = ChargesWindowSelection(FfrmChargesMainList);
+  }
+  ASelection = FSelection;
+  return true;
+}
+
+// ------------------------------------------------------------ SYNTETYCZNY
+
+bool TfrmMonitChrg::InitSyntheticReport() {
+  struct TSplit {
+    TLigCheckBox* box;
+    const char *column, *flag;
+    int width;
+    char align;
+  };
+  const TSplit splits[] = {{cbSplitPayed, "PAYED", "SPLIT_PAYED", 13, 'L'},
+                           {cbSplitChrgType, "CHRG_TYPE", "SPLIT_CHRGTYPE", 30, 'L'},
+                           {cbSplitPayMeth, "PAY_METH", "SPLIT_PAYMETH", 20, 'L'},
+                           {cbSplitFac, "DET.FAC", "SPLIT_FAC", 15, 'L'},
+                           {cbSplitMjr, "DET.MJR", "SPLIT_MJR", 17, 'L'},
+                           {cbSplitSemNo, "DET.SEMNO", "SPLIT_SEMNO", 17, 'C'},
+                           {cbSplitSSys, "DET.SSYS", "SPLIT_SSYS", 17, 'L'},
+                           {cbSplitStyp, "DET.STYP", "SPLIT_STYP", 17, 'L'}};
+  QStringList columns, widths, aligns, flags;
+  for (const TSplit& s : splits)
+    if (s.box->Checked()) {
+      columns << QLatin1String(s.column);
+      widths << QString::number(s.width);
+      aligns << QString(QLatin1Char(s.align));
+      flags << QLatin1String(s.flag);
+    }
+  const QString sums = QStringLiteral(
+      "count(*), sum(amount) as SUM_AMOUNT, sum(amount_unpaid) as SUM_UNPAID, sum(amount_deducted) as SUM_DEDUCTED, "
+      "sum(amount_total) as SUM_TOTAL, sum(surcharge) as SUM_SURCHARGE");
+  const QString key = columns.join(QStringLiteral(", "));
+  const QString fieldList = key.isEmpty() ? sums : key + QStringLiteral(", ") + sums;
+  widths << QStringLiteral("12,19,19,19,19,19");
+  aligns << QStringLiteral("C,R,R,R,R,R");
+
+  QString condition, types, order;
+  if (!BuildSelectionWhere(nullptr, true, false, false, condition, types, order)) return false;
+  const QString where = QStringLiteral("DET.DELETED = '%1' and DET.WHO='%2' %3 and DET.DATE_TO >= '%4' and "
+                                       "DET.DATE_TO <= '%5' and DET.WHO_ID=S.ID")
+                            .arg(DBCharFalse(), QStringLiteral("1"), condition, StartOfDay(dpSyntFrom->Date()),
+                                 EndOfDay(dpSyntTo->Date()));
+  std::unique_ptr<TDbTable> rows;
+  if (key.isEmpty()) {
+    // One row of sums, which no key tells apart.
+    bool ok = false;
+    WaitStart(QStringLiteral("Odczyt danych opłat..."));
+    rows = QuickSELECTToTable(JoinedToCharges(FSelection.Table), fieldList, where, 0, 0, QString(), QString(), QString(),
+                              false, false, false, &ok);
+    WaitEnd();
+    if (!ok) return false;
+  } else {
+    rows = Read(QStringLiteral("ID00320001"), QStringLiteral("Odczyt danych opłat..."), JoinedToCharges(FSelection.Table),
+                key + u'|' + sums, where, key, key);
+  }
+  if (!rows) return false;
+  if (rows->Count() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  Publish(rows.get());
+  store.AddVariableString(QStringLiteral("SYNTETYCZNY_TYTUL"), eSyntTitle->Text(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("SYNTETYCZNY_DATA_OD"), dpSyntFrom->IBDate(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("SYNTETYCZNY_DATA_DO"), dpSyntTo->IBDate(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("SYNT_COLS"), QString::number(fieldList.count(u',') + 1), kMonitGroup);
+  store.AddVariableString(QStringLiteral("SYNT_WIDTHS"), widths.join(u','), kMonitGroup);
+  store.AddVariableString(QStringLiteral("SYNT_ALIGN"), aligns.join(u','), kMonitGroup);
+  for (const QString& f : flags) store.AddVariableString(f, QStringLiteral("T"), kMonitGroup);
+  EmptyAs(QStringLiteral("SUM_SURCHARGE"), QStringLiteral("0"));
+  Alter({QStringLiteral("SUM_AMOUNT"), QStringLiteral("SUM_UNPAID"), QStringLiteral("SUM_DEDUCTED"),
+         QStringLiteral("SUM_TOTAL"), QStringLiteral("SUM_SURCHARGE")},
+        dbloDotsToDecimSep);
+  return true;
+}
+
+// ------------------------------------------------------------ PONAGLENIA
+
+bool TfrmMonitChrg::InitPonaglenia() {
+  QString condition, types, order;
+  if (!BuildSelectionWhere(tvPonagChrTyp, true, false, false, condition, types, order)) return false;
+  if (types.isEmpty()) return false;
+  const QString key = QStringLiteral(
+      "S.ALBUM, S.DEGNO, S.ID, CHRG_TYPE, S.NAME, S.FORENAME, S.SEX, S.FAC, S.MJR, S.SPC, S.SPZ, S.SSYS, S.STYP, "
+      "S.BRANCH, S.SEMNO, S.YEARNO, S.PA_STREET, S.PA_ZIP, S.PA_PLACE");
+  const QString where = QStringLiteral("DET.DELETED = '%1' and DET.WHO='%2' %3 and DET.PAYED='%1' and DET.WHO_ID = S.ID")
+                            .arg(DBCharFalse(), QStringLiteral("1"), condition);
+  std::unique_ptr<TDbTable> rows =
+      Read(QStringLiteral("ID00320015"), QString(), JoinedToCharges(FSelection.Table),
+           key + QStringLiteral("|SUM(AMOUNT_TOTAL) AS ZALEGA, SUM(SURCHARGE) AS ZALEGA_MINUS"), where, key, key,
+           QStringLiteral("SUM(AMOUNT_TOTAL) > '0' and CHRG_TYPE in (") + types + u')', drmDistinct, 250);
+  if (!rows) return false;
+  if (rows->Count() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych zaległości do wydrukowania."));
+    return false;
+  }
+  QStringList arrears;
+  for (int r = 0; r < rows->Count(); ++r)
+    arrears << (Amount(rows->GetField(r, QStringLiteral("ZALEGA"))) -
+                Amount(rows->GetField(r, QStringLiteral("ZALEGA_MINUS"))))
+                   .SQL4();
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  Publish(rows.get(), QStringLiteral("ZALEGA,ZALEGA_MINUS"));
+  PutList(QStringLiteral("ZALEGA"), arrears);
+  Alter({QStringLiteral("ZALEGA")}, dbloDotsToDecimSep);
+  return true;
+}
+
+// ------------------------------------------------------------ BILANS
+
+bool TfrmMonitChrg::AskBalancePeriod(QString& AFrom, QString& ATo) {
+  if (!GetPluginParamValues) return false;
+  const QString bars = QStringLiteral("||");
+  QString shown, values;
+  if (!GetPluginParamValues(QStringLiteral("Parametry wydruku"), QStringLiteral("Data początkowa||Data końcowa"),
+                            QStringLiteral("DATE||DATE"), bars, bars, bars, bars, bars, shown, values))
+    return false;
+  const QStringList lines = values.split(bars);
+  // Only dates go into the statements.
+  const auto date = [](const QString& AText) {
+    const QDate d = QDate::fromString(AText.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  };
+  AFrom = date(lines.value(0));
+  ATo = date(lines.value(1));
+  return true;
+}
+
+bool TfrmMonitChrg::InitBilans() {
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  if (!selection.Students) {
+    MsgWarning(QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy aktualnie wybrano opłaty "
+                              "prowadzących lub firm."));
+    return false;
+  }
+  const int chargeback = TSettings::IntDef(QStringLiteral("CHARGEBACK_CHRG"), 0);
+  const bool byStatement = FBillType.trimmed().compare(QLatin1String("W"), Qt::CaseInsensitive) == 0;
+  const QString paymentDate = byStatement ? QStringLiteral("brm.repdate") : QStringLiteral("brd.posdate");
+  const QString secondDate = byStatement ? QStringLiteral("brd.posdate") : QStringLiteral("brm.repdate");
+  QString from, to;
+  if (!AskBalancePeriod(from, to)) return false;
+  QString chargePeriod, paymentPeriod;
+  if (!from.isEmpty()) {
+    chargePeriod += QStringLiteral(" AND det.date_to >= '") + from + u'\'';
+    paymentPeriod += QStringLiteral(" AND ") + paymentDate + QStringLiteral(" >= '") + from + u'\'';
+  }
+  if (!to.isEmpty()) {
+    chargePeriod += QStringLiteral(" AND det.date_to <= '") + to + u'\'';
+    paymentPeriod += QStringLiteral(" AND ") + paymentDate + QStringLiteral(" <= '") + to + u'\'';
+  }
+  const QString table = WithChargesAdded(selection.Table, selection.Where);
+  std::unique_ptr<TDbTable> students = Read(QStringLiteral("ID00320008"), QString(), table, QStringLiteral("S.ID|"),
+                                            selection.Where, QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"),
+                                            QString(), QString(), DistinctWhenJoined(table));
+  if (!students) {
+    MsgError(QStringLiteral("Błąd odczytu listy studentów!"));
+    return false;
+  }
+  if (students->Count() == 0) return false;
+  QStringList ids;
+  for (int r = 0; r < students->Count(); ++r)
+    ids << QString::number(students->GetField(r, QStringLiteral("S.ID")).trimmed().toLongLong());
+
+  const QStringList columns{"ID", "NAME", "FORENAME", "ALBUM", "FAC", "WNMA", "AMOUNT",
+                            "PDATE", "DESCR", "PAID", "REPNUM", "CHRG_TYPE", "IDATE"};
+  std::vector<QStringList> lists(columns.size());
+  const QString t = DBCharTrue(), f = DBCharFalse();
+  for (qsizetype at = 0; at < ids.size(); at += 100) {
+    const QString group = ids.mid(at, 100).join(u',');
+    const QString where =
+        QStringLiteral("det.WHO = 1 AND det.who_id IN(%1) and (det.DELETED = '%2') and (advp = '%3' OR CHRG_TYPE = %4)")
+            .arg(group, f, t)
+            .arg(chargeback) +
+        chargePeriod +
+        QStringLiteral(" union all select s.id,s.name,s.forename,s.album,s.fac, lower('ma') as WnMa, (brd.amount - "
+                       "brd.chargeback) as amount, ") +
+        paymentDate +
+        QStringLiteral(" as pdate, brd.descr as descr, brd.used as paid, brm.number as repnum, chrg_type, ") +
+        secondDate +
+        QStringLiteral(" as idate from C_BANKREP_DET brd left join C_BANKREP_MAIN brm on brm.id = brd.bankrep_id "
+                       "left join E_STUDENTS s on s.id = brd.who_id where brd.WHO = 1 AND brd.who_id IN(%1) and "
+                       "brm.advp = '%2'")
+            .arg(group, t) +
+        paymentPeriod;
+    bool ok = false;
+    std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
+        QStringLiteral("C_DETAILS det left join E_STUDENTS s on s.id = det.who_id"),
+        QStringLiteral("s.id,s.name,s.forename,s.album,s.fac, lower('wn') as WnMa, det.amount_total as amount, "
+                       "det.date_to as pdate, det.descr as descr, det.amount_payed as paid, cast('' as varchar(20)) "
+                       "as repnum, chrg_type, date_interest as idate"),
+        where, 0, 0, QStringLiteral("2,3,4,1,8"), QString(), QString(), true, false, false, &ok);
+    // A balance without a group's rows is a wrong balance: nothing prints.
+    if (!ok || !rows) {
+      MsgError(QStringLiteral("Błąd odczytu listy opłat i wyciągów!"));
+      return false;
+    }
+    for (int r = 0; r < rows->Count(); ++r)
+      for (qsizetype c = 0; c < columns.size(); ++c) lists[size_t(c)] << NullAsText(rows->GetCellView_SL(r, int(c)));
+  }
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  for (qsizetype c = 0; c < columns.size(); ++c) PutList(columns[c], lists[size_t(c)]);
+  Alter({QStringLiteral("PDATE"), QStringLiteral("IDATE")}, dbloCutTime);
+  store.AddVariableString(QStringLiteral("CHARGEBACK_CHRG"), QString::number(chargeback), kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_FROM"), from, kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_TO"), to, kMonitGroup);
+  return true;
+}
+
+// ------------------------------------------------------------ SALDO
+
+bool TfrmMonitChrg::InitSaldo() {
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  QString condition = selection.Where;
+  condition.replace(QLatin1String("DET.WHO_ID"), QLatin1String("S.ID"), Qt::CaseInsensitive);
+  condition.replace(QRegularExpression(QStringLiteral("(?<![\\w.])WHO_ID\\b"), QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("S.ID"));
+  const QString table = WithChargesAdded(selection.Table, condition);
+  std::unique_ptr<TDbTable> students =
+      Read(QStringLiteral("ID00320010"), QStringLiteral("Wczytywanie danych studentów..."), table,
+           QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
+                          "FORENAME2, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
+                          "TA_STREET, TA_ZIP, USE_PA"),
+           condition, QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QString(), QString(),
+           DistinctWhenJoined(table), 50);
+  if (!students) return false;
+  if (students->Count() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych studentów z wpłatami."));
+    return false;
+  }
+  IDatabase& db = TDatabase::Driver();
+  QStringList toDisp, saldo, total, statements, amounts;
+  for (int r = 0; r < students->Count(); ++r) {
+    const QString id = QString::number(students->GetField(r, QStringLiteral("S.ID")).trimmed().toLongLong());
+    const TChargeAmount balance = TOOL_CalcBalance({1, id, QString()});
+    TChargeAmount free;
+    QString numbers, frees;
+    if (QUICK_Select(QStringLiteral("SUM(AMOUNT - CHARGEBACK - USED),") +
+                         db.List(QStringLiteral("M.NUMBER"), QStringLiteral("{@}")) + u',' +
+                         db.List(QStringLiteral("AMOUNT - CHARGEBACK - USED"), QStringLiteral("{@}")),
+                     QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON DET.BANKREP_ID = M.ID"),
+                     QStringLiteral("DET.WHO = 1 AND DET.WHO_ID = %1 AND M.ADVP = '%2' AND DONE = '%2' AND DET.AMOUNT > 0")
+                         .arg(id, DBCharTrue()))) {
+      free = Amount(QUICK_AsString(1));
+      numbers = QUICK_AsString(2);
+      frees = QUICK_AsString(3);
+    }
+    toDisp << free.SQL4();
+    saldo << balance.SQL4();
+    total << (free - balance).SQL4();
+    statements << numbers;
+    amounts << frees;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  Publish(students.get());
+  PutList(QStringLiteral("TO_DISP"), toDisp);
+  PutList(QStringLiteral("SALDO"), saldo);
+  PutList(QStringLiteral("RAZEM"), total);
+  PutList(QStringLiteral("WYCIAGI"), statements);
+  PutList(QStringLiteral("KWOTY"), amounts);
+  Alter({QStringLiteral("BIRTH_DATE")}, dbloCutTime);
+  return true;
+}
+
+// ------------------------------------------------------------ the kinds
+
+bool TfrmMonitChrg::RunPreparation() {
+  const auto guarded = [](const char* AText, auto APrepare) {
+    try {
+      return APrepare();
+    } catch (const std::exception& E) {
+      MsgError(QString::fromUtf8(AText) + QString::fromUtf8(E.what()));
+      return false;
+    }
+  };
+  switch (FMonitType) {
+    case mctSyntetycznieOplaty:
+      return guarded("(TfrmMonitChrg.InitSyntheticReport) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitSyntheticReport(); });
+    case mctPonaglenia:
+      return guarded("(TfrmMonitChrg.InitPonaglenia) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitPonaglenia(); });
+    case mctBilans: return InitBilans();
+    case mctSaldo: return InitSaldo();
+    default:
+      MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
+      return false;
+  }
+}
