@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Components/controls/LigForm.h"
 #include "platform/core/DateTime.h"
@@ -118,6 +119,7 @@ public:
 
   // The kind's data preparation: true on success.
   bool RunPreparation();
+  bool InitChargesWithinPeriod();
   bool InitSyntheticReport();
   bool InitPonaglenia();
   bool InitBilans();
@@ -128,6 +130,8 @@ public:
   // The balance's period asked in the parameter window: dates or empty;
   // false when cancelled.
   bool AskBalancePeriod(QString& AFrom, QString& ATo);
+  // The title, header and period of the charges lists.
+  void PutPeriodHeader();
 
   // Fields of the window.
   TMonitChrgMode FMonitMode = mcmPrint;
@@ -183,6 +187,11 @@ private:
   TTreeView* MakeTree(TWinControl* AParent, const char* AName, int ATop, int AHeight);
   bool FShown = false;
 };
+
+// Sets the parameters the interest plugin's next run reuses (its prompt's
+// values, "{#}"-separated), so that the runs for each charge ask nothing.
+// Installed by the charge plugins.
+inline std::function<void(const QString& AValues)> MonitChrgPluginParamsHook;
 
 // Opens the window for a printout (the report runner's MONIT_CHRG tag) or
 // for an export: the result of ShowModal.

@@ -10,6 +10,7 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/monit/LibProgressBar.h"
+#include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/reports/taMonitChrg.h"
 #include "foundation/sql/Core.DB.h"
@@ -17,10 +18,12 @@
 #include "foundation/table/DbTable.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "platform/core/Classes.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools_Bank.h"
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Print.h"
 
@@ -28,11 +31,19 @@ namespace {
 
 const QString kMonitGroup = QStringLiteral("VARGRP_CHRG_MONIT");
 
+QString StoreValue(const QString& AName) {
+  const TVariable* v = VariableCUBE().FindVariable(AName);
+  return v ? v->sValue() : QString();
+}
+
 TChargeAmount Amount(const QString& AText) { return TChargeAmount::Parse(AText.trimmed()).value_or(TChargeAmount()); }
 
 // The store's list of one value per row.
-void PutList(const QString& AName, const QStringList& ARows) {
-  VariableCUBE().AddVariableDBList(AName, ARows.join(QStringLiteral("\r\n")), kMonitGroup);
+// Empty values are rows too, also the last ones.
+void PutList(const QString& AName, const QStringList& ARows, const QString& AGroup = kMonitGroup) {
+  TStringList list;
+  for (const QString& r : ARows) list.Add(r);
+  VariableCUBE().AddVariableDBList(AName, list, AGroup, false);
 }
 
 void Alter(const QStringList& ANames, TDBListOperation AOperation, const QString& AArgument = QString()) {
@@ -61,7 +72,7 @@ void EmptyAs(const QString& AName, const QString& ANullText) {
     const QString t = r.trimmed();
     rows << (t.isEmpty() || t == kNullText || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? ANullText : r);
   }
-  VariableCUBE().AddVariableDBList(AName, rows.join(QStringLiteral("\r\n")), v->GroupName());
+  PutList(AName, rows, v->GroupName());
 }
 
 // The students' table joined to their charges.
@@ -110,6 +121,227 @@ bool TfrmMonitChrg::SelectedStudents(TMonitChrgSelection& ASelection) {
   }
   ASelection = FSelection;
   return true;
+}
+
+// ------------------------------------------------------------ OPLATY_ZA_OKRES
+
+namespace {
+
+// An ORDER BY list of (qualified) names, each with ASC or DESC at most; any
+// other text is no order.
+bool PlainOrderList(const QString& AOrder) {
+  static const QRegularExpression item(
+      QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?(\\s+(ASC|DESC))?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (const QString& part : AOrder.split(u','))
+    if (!item.match(part).hasMatch()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::InitChargesWithinPeriod() {
+  const bool events = FGetEwdEvents && FEwdEventType > 0;
+  QString condition, types, order;
+  if (!BuildSelectionWhere(tvChargeTypes, true, false, false, condition, types, order)) return false;
+  if (FChrgType > 0) types = QString::number(FChrgType);
+  if (!FSort.trimmed().isEmpty()) {
+    if (!PlainOrderList(FSort)) {
+      MsgWarning(QStringLiteral("Znacznik MONIT_CHRG zawiera parametr sort z błędną wartością: %1.").arg(FSort));
+      return false;
+    }
+    order = order.trimmed().isEmpty() ? FSort.trimmed() : order + u',' + FSort.trimmed();
+  }
+  const QString t = DBCharTrue(), f = DBCharFalse();
+  const QString from = dpFrom->IBDate(), to = dpTo->IBDate();
+  // The statements' and the charges' dates are days; the creation time is
+  // a moment, up to the end of the last day.
+  const QString endOfTo = SQLDateTime(TDateTime(std::trunc(dpTo->Date().Value()) + 1 - 1.0 / 86400));
+  const int status = cbChrgStatus->ItemIndex();
+  switch (status) {
+    case 1: condition = AddWhereCondition(condition, QStringLiteral(" and DET.PAYED='%1' ").arg(t)); break;
+    case 2: condition = AddWhereCondition(condition, QStringLiteral(" and DET.PAYED='%1' ").arg(f)); break;
+    case 3:
+      condition = AddWhereCondition(condition, QStringLiteral(" and DET.PAYED='%1' and 'now'>DET.DATE_TO ").arg(f));
+      break;
+    case 4:
+      condition = AddWhereCondition(
+          condition, QStringLiteral(" and ((DET.SURCHARGE>0) or (DET.AMOUNT=0) and (DET.BANKREP_ID is not null)) "));
+      break;
+    case 5:
+      condition = AddWhereCondition(condition, QStringLiteral(" and ((DET.PAYED='%1' and DET.DATE_PAYMENT > '%2') or "
+                                                              "(DET.PAYED='%3' and DET.DATE_TO between '%4' and '%5')) ")
+                                                   .arg(t, to, f, from, to));
+      break;
+    case 6: condition = AddWhereCondition(condition, QStringLiteral(" and DET.AMOUNT_PAYED > 0")); break;
+    default: break;
+  }
+  if (!Char2Bool(FADVPIgn.trimmed()))
+    condition += QStringLiteral(" AND ADVP = '%1'").arg(Char2Bool(StoreValue(QStringLiteral("ADVP")).trimmed()) ? t : f);
+  const int filter = ocbFiltering->ItemIndex();
+  const bool paidByRealisation = status == 6 && filter == 2;
+  if (status != 5) {
+    QString column = QStringLiteral("DET.DATE_TO");
+    if (filter == 1) column = QStringLiteral("DET.DATE_INTEREST");
+    if (filter == 2) column = status == 6 ? QStringLiteral("BRM.REPDATE") : QStringLiteral("DET.DATE_PAYMENT");
+    if (filter == 3) column = QStringLiteral("DET.CREATE_TIME");
+    condition += QStringLiteral(" and ") + column +
+                 QStringLiteral(" between '%1' and '%2'").arg(from, filter == 3 ? endOfTo : SQLDate(dpTo->Date()));
+  }
+  QString table = JoinedToCharges(FSelection.Table);
+  if (FGetBankAccounts && !table.contains(QLatin1String("C_USERSACC"), Qt::CaseInsensitive))
+    table += QStringLiteral(" LEFT JOIN C_USERSACC UA on (UA.WHO=1 and UA.WHO_ID = S.ID) ");
+  if (FGetVirtAccounts && !table.contains(QLatin1String("C_VIRTUAL_ACC"), Qt::CaseInsensitive))
+    table += QStringLiteral(" LEFT JOIN C_VIRTUAL_ACC VA on (VA.OWNER = S.ID) ");
+  QString paid = QStringLiteral("DET.AMOUNT_PAYED, NULL as REPDATE");
+  if (paidByRealisation) {
+    table += QStringLiteral(" LEFT JOIN C_PAYMENTS P ON DET.ID = P.C_CHRG_ID LEFT JOIN C_BANKREP_DET BRD ON "
+                            "P.C_REPDET_ID = BRD.ID LEFT JOIN C_BANKREP_MAIN BRM ON BRM.ID = BRD.BANKREP_ID");
+    const QString inPeriod = QStringLiteral("WHERE P1.C_CHRG_ID = DET.ID AND M1.REPDATE between '%1' and '%2')").arg(from, to);
+    paid = QStringLiteral("(SELECT SUM(P1.AMOUNT) AS AMOUNT_PAYED FROM C_PAYMENTS P1 LEFT JOIN C_BANKREP_DET D1 ON "
+                          "P1.C_REPDET_ID = D1.ID LEFT JOIN C_BANKREP_MAIN M1 ON M1.ID = D1.BANKREP_ID ") +
+           inPeriod +
+           QStringLiteral(", (SELECT MAX(M1.REPDATE) as REPDATE FROM C_PAYMENTS P1 LEFT JOIN C_BANKREP_DET D1 ON "
+                          "P1.C_REPDET_ID = D1.ID LEFT JOIN C_BANKREP_MAIN M1 ON M1.ID = D1.BANKREP_ID ") +
+           inPeriod;
+  }
+  QString fields =
+      QStringLiteral("S.ID,S.NAME,S.FORENAME,S.SEX,S.ALBUM,S.DEGNO,S.UNV,S.YEARNO,S.SEMNO,S.FAC,S.MJR,S.SPC,S.SSYS,"
+                     "S.STYP,S.PA_PLACE,S.PA_ZIP,S.PA_STREET,DET.CHRG_TYPE,DET.DATE_TO,DET.DATE_INTEREST,"
+                     "DET.DATE_PAYMENT,DET.AMOUNT,DET.AMOUNT_UNPAID,") +
+      paid +
+      QStringLiteral(",DET.AMOUNT_DEDUCTED,DET.AMOUNT_TOTAL,(DET.AMOUNT_TOTAL - DET.AMOUNT_PAYED) AS TO_PAY,"
+                     "DET.DEDUCTION_REASON,DET.STATE,DET.PAYED,DET.DESCR,DET.PERIOD_FROM,DET.PERIOD_TO,"
+                     "DET.BANKREP_DESCR,DET.ACC_CUR_ID,DET.ACC_FUT_ID,DET.SURCHARGE,DET.BANKREP_ID,DET.FK_DATASET,"
+                     "DET.CREATE_TIME,S.PESEL, S.FATHER_FNAME, S.Birth_date, S.ID_CARD_NO, S.ID_CARD_ISSUED");
+  if (FGetBankAccounts) fields += QStringLiteral(",UA.NUMBER");
+  if (events) {
+    fields += QStringLiteral(",SC.NOTES_TXT,SC.REASON_TXT");
+    if (!table.contains(QLatin1String("E_STUDY_COURSE"), Qt::CaseInsensitive))
+      table += QStringLiteral(" LEFT JOIN E_STUDY_COURSE SC on (S.ALBUM=SC.ALBUM and S.DEGNO=SC.DEGNO and "
+                              "SC.ACTION_CD=%1 and SC.START_DATE between '%2' and '%3') ")
+                   .arg(FEwdEventType)
+                   .arg(from, to);
+  }
+  if (FGetVirtAccounts) {
+    fields += QStringLiteral(",VA.CK || VA.BANKNO || VA.SCHOOLNO || VA.FAC || VA.ACCTYPE || VA.STUDCODE as VACCOUNT");
+    condition += QStringLiteral(" and VA.ACCTYPE = '00'");
+  }
+  condition.remove(QRegularExpression(QStringLiteral("AND DELETED = '") + QRegularExpression::escape(f) + u'\'',
+                                      QRegularExpression::CaseInsensitiveOption));
+  condition.replace(QRegularExpression(QStringLiteral(" AND ADVP "), QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral(" AND DET.ADVP "));
+  const QString typePart = !types.isEmpty() && types.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0
+                               ? QStringLiteral("and DET.CHRG_TYPE in (%1)").arg(types)
+                               : QString();
+  const QString where = QStringLiteral("DET.WHO='%1' %2 and DET.WHO_ID=S.ID %3").arg(QStringLiteral("1"), condition, typePart);
+  std::unique_ptr<TDbTable> rows =
+      Read(QStringLiteral("ID00320002"), QStringLiteral("Odczyt danych opłat..."), table,
+           QStringLiteral("DET.ID|") + fields, where, (order.trimmed().isEmpty() ? QStringLiteral("S.ID") : order) +
+           QStringLiteral(",DET.ID"), QString(), QString(), paidByRealisation ? drmDistinct : drmNormal);
+  if (!rows) return false;
+  if (rows->Count() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  int interestPlugin = -1;
+  if (FGetInterestsFT && ChargeInterestPluginHook) interestPlugin = ChargeInterestPluginHook();
+  const QString dateColumn = FBillType.trimmed().compare(QLatin1String("W"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("M.REPDATE")
+                                 : QStringLiteral("DET.POSDATE");
+  QStringList repNo, repFinAcc, repBankName, repBankShort, repDate, repNPos, repTotal, interest, interestFT, toDisp;
+  QString lastStudent;
+  TChargeAmount studentFree;
+  const QString today = SQLDateTime(Now());
+  for (int r = 0; r < rows->Count(); ++r) {
+    const QString student = rows->GetField(r, QStringLiteral("S.ID")).trimmed();
+    const QString charge = QString::number(rows->GetField(r, QStringLiteral("DET.ID")).trimmed().toLongLong());
+    if (FGetStuToDisp) {
+      if (student != lastStudent) {
+        studentFree = TChargeAmount();
+        if (QUICK_Select(QStringLiteral("SUM(AMOUNT - CHARGEBACK - USED)"),
+                         QStringLiteral("C_BANKREP_DET DET LEFT JOIN C_BANKREP_MAIN M ON DET.BANKREP_ID = M.ID"),
+                         QStringLiteral("DET.WHO = 1 AND DET.WHO_ID = %1 AND %2 BETWEEN '%3' AND '%4' AND M.ADVP = "
+                                        "'%5' AND DONE = '%5' AND DET.AMOUNT > 0")
+                             .arg(QString::number(student.toLongLong()), dateColumn, from, to, t)))
+          studentFree = Amount(QUICK_AsString(1));
+        lastStudent = student;
+      }
+      toDisp << DBAmountAsCurrencyStr(studentFree.SQL4(), 0);
+    }
+    const QString statement = rows->GetField(r, QStringLiteral("DET.BANKREP_ID")).trimmed();
+    QString number, account, total, positions, date, bankShort, bankName;
+    if (!statement.isEmpty() && !IsNULLStr(statement) && statement != QLatin1String("0")) {
+      if (!TOOL_GetReportDetails(statement.toInt(), number, account, total, positions, date, bankShort, bankName))
+        number = account = total = positions = date = bankShort = bankName = QStringLiteral(" ");
+    }
+    repNo << number;
+    repFinAcc << account;
+    repBankName << bankName;
+    repBankShort << bankShort;
+    repDate << date;
+    repNPos << positions;
+    repTotal << total;
+    TChargeAmount interestSum;
+    if (QUICK_Select(QStringLiteral("SUM(AMOUNT_TOTAL)"), QStringLiteral("C_DETAILS"),
+                     QStringLiteral("DELETED = '%1' AND INTEREST_FROM_CHRG = %2").arg(f, charge)))
+      interestSum = Amount(QUICK_AsString(1));
+    interest << interestSum.SQL4();
+    // One line per row, so that the list stays parallel to the charges.
+    QString forToday;
+    const bool unpaid = !Char2Bool(rows->GetField(r, QStringLiteral("DET.PAYED")).trimmed());
+    if (FGetInterestsFT && interestPlugin > 0 && unpaid && ChargeRunPluginHook) {
+      const QString defaults = rows->GetField(r, QStringLiteral("DET.DATE_INTEREST")).trimmed() +
+                               QStringLiteral("{#}") + today;
+      if (MonitChrgPluginParamsHook) MonitChrgPluginParamsHook(defaults);
+      const QString fixed = rows->GetField(r, QStringLiteral("TO_PAY")).trimmed() +
+                            QStringLiteral("{#}0{#}-1{#}-1{#}{#}");
+      TChargeAmount result;
+      if (ChargeRunPluginHook(1, interestPlugin, QStringLiteral("0"), QStringLiteral("-1"), defaults, fixed, result))
+        forToday = DBAmountAsCurrencyStr(result.SQL4(), 0);
+    }
+    interestFT << forToday;
+  }
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  Publish(rows.get(), QString(), QStringLiteral("DET.ID=DET_ID"));
+  PutList(QStringLiteral("BANKREP_NO"), repNo);
+  PutList(QStringLiteral("BANKREP_FINACC"), repFinAcc);
+  PutList(QStringLiteral("BANKREP_BANK_NME"), repBankName);
+  PutList(QStringLiteral("BANKREP_BANK_SHT"), repBankShort);
+  PutList(QStringLiteral("BANKREP_DATE"), repDate);
+  PutList(QStringLiteral("BANKREP_NPOS"), repNPos);
+  PutList(QStringLiteral("BANKREP_TOTAL"), repTotal);
+  PutList(QStringLiteral("INTEREST"), interest);
+  PutList(QStringLiteral("INTEREST_FT"), interestFT);
+  PutList(QStringLiteral("TO_DISP"), toDisp);
+  PutPeriodHeader();
+  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
+         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
+         QStringLiteral("CREATE_TIME")},
+        dbloCutTime);
+  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
+         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
+        dbloDotsToDecimSep);
+  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+  EmptyAs(QStringLiteral("BANKREP_NO"), kNullText);
+  EmptyAs(QStringLiteral("BANKREP_DATE"), kNullText);
+  if (FGetBankAccounts) {
+    if (const TVariable* v = store.FindVariable(QStringLiteral("NUMBER")); v && v->Kind() == vtStringList) {
+      QStringList numbers;
+      for (int i = 0; i < v->SL->Count(); ++i) numbers << QString(v->SL->Strings(i)).replace(u'/', u' ');
+      PutList(QStringLiteral("NUMBER"), numbers);
+    }
+  }
+  return true;
+}
+
+void TfrmMonitChrg::PutPeriodHeader() {
+  TVariableCUBE& store = VariableCUBE();
+  store.AddVariableString(QStringLiteral("OPLATY_ZA_OKRES_NAGLOWEK"), eTitle->Text(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("OPLATY_ZA_OKRES_NAGLOWEK2"), eSubTitle->Text(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("OPLATY_ZA_OKRES_DATA_OD"), dpFrom->IBDate(), kMonitGroup);
+  store.AddVariableString(QStringLiteral("OPLATY_ZA_OKRES_DATA_DO"), dpTo->IBDate(), kMonitGroup);
 }
 
 // ------------------------------------------------------------ SYNTETYCZNY
@@ -394,6 +626,9 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctPonaglenia:
       return guarded("(TfrmMonitChrg.InitPonaglenia) Błąd podczas przygotowywania danych do wydruku!||",
                      [this] { return InitPonaglenia(); });
+    case mctChargesWithinPeriod:
+      return guarded("(TfrmMonitChrg.InitChargesWithinPeriod) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitChargesWithinPeriod(); });
     case mctBilans: return InitBilans();
     case mctSaldo: return InitSaldo();
     default:

@@ -567,6 +567,54 @@ TEST_P(MonitChrgServerTest, TheBalanceOfChargesAndPaymentsInGroupsOfAHundred) {
   EXPECT_EQ(Requests(QStringLiteral("union all")), 3);
 }
 
+TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
+  // Student 9's paid fee came with a statement.
+  const QString charge = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 9 AND DESCR = 'Legitymacja, semestr zimowy'"));
+  const QString statement =
+      DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/10/05'"));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = %1 WHERE ID = %2").arg(statement, charge));
+  const auto restore = qScopeGuard(
+      [&] { DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = NULL WHERE ID = %1").arg(charge)); });
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11,12,13")), nullptr);
+  const QStringList names{"DET_ID", "ID", "PAYED", "AMOUNT", "AMOUNT_PAYED", "DATE_TO", "BANKREP_NO", "BANKREP_DATE",
+                          "BANKREP_TOTAL", "INTEREST", "INTEREST_FT", "TO_DISP", "OPLATY_ZA_OKRES_NAGLOWEK2"};
+  QStringList lines;
+  const auto run = [&](const QStringList& AParams, int AStatus, int AFilter) {
+    const int result = Run(AParams, [&](TfrmMonitChrg& W) {
+      W.dpFrom->SetDate(EncodeDate(2026, 7, 1));
+      W.dpTo->SetDate(EncodeDate(2027, 3, 31));
+      W.cbChrgStatus->SetItemIndexCh(AStatus);
+      W.ocbFiltering->SetItemIndex(AFilter);
+    });
+    lines << QStringLiteral("status %1 filter %2: %3").arg(AStatus).arg(AFilter).arg(result);
+    if (result == 1) lines << Dump(names);
+    return result;
+  };
+  const QStringList params{QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("CHARGES=multi"),
+                           QStringLiteral("CHRG_SELECT=1"), QStringLiteral("STUD_TODISP=") + True(),
+                           QStringLiteral("INTERESTS_FT=") + True()};
+  for (int status = 0; status <= 6; ++status) run(params, status, 0);
+  ASSERT_EQ(run(params, 0, 0), 1);
+  // The lists stay parallel to the charges.
+  const int rows = int(VariableCUBE().FindVariable(QStringLiteral("DET_ID"))->SL->Count());
+  for (const char* n : {"BANKREP_NO", "BANKREP_DATE", "INTEREST", "INTEREST_FT", "TO_DISP"})
+    EXPECT_EQ(VariableCUBE().FindVariable(QString::fromLatin1(n))->SL->Count(), rows) << n;
+  // "Zaległości na dzień" ignores the date filter's column.
+  run(params, 5, 3);
+  EXPECT_EQ(lines.mid(lines.size() - int(names.size())), lines.mid(lines.indexOf(QStringLiteral("status 5 filter 0: 1")) + 1,
+                                                               int(names.size())));
+  // The liabilities, paid by the dispositions of their statement's money.
+  VariableCUBE().AddVariableString(QStringLiteral("ADVP"), True(), QStringLiteral("VARGRP_STUDENTS"));
+  run(params, 6, 2);
+  run(params, 0, 1);
+  VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_STUDENTS"));
+  EXPECT_EQ(UiTest::CompareWithGolden(lines, Golden("period")), QString());
+  // A hostile sort parameter orders nothing.
+  Msgs->Calls.clear();
+  EXPECT_EQ(Run({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("sort=S.NAME; DELETE FROM C_DETAILS")}), 2);
+  EXPECT_EQ(Warnings().size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
