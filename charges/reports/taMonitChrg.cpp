@@ -21,6 +21,7 @@
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TreeView.h"
 #include "printouts/engine/VariableCUBE.h"
@@ -109,6 +110,26 @@ bool KindWithoutChargeTypes(TMonitChrgType AType) {
 QString StoreText(const QString& AName) {
   const TVariable* v = VariableCUBE().FindVariable(AName);
   return v ? v->sValue() : QString();
+}
+
+// The trees' check images: 0 an empty box, 1 a box with a check mark.
+TBitmap CheckGlyph(bool AChecked) {
+  constexpr int size = 16;
+  TBitmap b(size, size);
+  TCanvas& c = b.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(TRect{0, 0, size, size});
+  c.Brush().SetStyle(bsClear);
+  c.Pen().SetColor(clGray);
+  c.Rectangle(2, 2, size - 2, size - 2);
+  if (AChecked) {
+    c.Pen().SetColor(clGreen);
+    c.Pen().SetWidth(2);
+    c.MoveTo(4, 8);
+    c.LineTo(7, 11);
+    c.LineTo(12, 4);
+  }
+  return b;
 }
 
 }  // namespace
@@ -253,8 +274,14 @@ TMonitChrgDates& RememberedDates() {
 // ------------------------------------------------------------ the window
 
 TTreeView* TfrmMonitChrg::MakeTree(TWinControl* AParent, const char* AName, int ATop, int AHeight) {
-  auto* tree = PlaceControl<TTreeView>(this, AParent, AName, 110, ATop, 250, AHeight);
+  auto* tree = PlaceControl<TTreeView>(this, AParent, AName, 8, ATop, 355, AHeight);
   tree->MultiSelect = true;
+  if (!FCheckImages) {
+    FCheckImages = Make<TImageList>(this);
+    FCheckImages->Add(CheckGlyph(false));
+    FCheckImages->Add(CheckGlyph(true));
+  }
+  tree->SetImages(FCheckImages);
   tree->OnMouseDown = [this, tree](TObject*, TMouseButton AButton, TShiftState, int X, int Y) {
     TTreeNode* node = tree->GetNodeAt(X, Y);
     if (node && AButton != mbRight && tree->GetHitTestInfoAt(X, Y) == htOnIcon) ToggleNode(tree, node);
@@ -299,16 +326,19 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   part(pListNo, "pListNo", kRowHeight);
   eNrListyStyp = PlaceControl<TLigEdit>(this, pListNo, "eNrListyStyp", 8, 2, 250, 22);
   eNrListyStyp->SetCaption(QStringLiteral("Nr listy styp. :"));
-  eNrListyStyp->SetCtX(110);
+  eNrListyStyp->SetCtX(120);
+  eNrListyStyp->SetCtWidth(130);
   eNrListyStyp->SetDataType(edtCardinal);
   eNrListyStyp->SetMaxLength(8);
   part(pTitle, "pTitle", 2 * kRowHeight);
-  eTitle = PlaceControl<TLigEdit>(this, pTitle, "eTitle", 8, 2, 355, 22);
+  eTitle = PlaceControl<TLigEdit>(this, pTitle, "eTitle", 8, 2, 350, 22);
   eTitle->SetCaption(QStringLiteral("Tytuł wydruku :"));
-  eTitle->SetCtX(110);
-  eSubTitle = PlaceControl<TLigEdit>(this, pTitle, "eSubTitle", 8, 28, 355, 22);
+  eTitle->SetCtX(120);
+  eTitle->SetCtWidth(230);
+  eSubTitle = PlaceControl<TLigEdit>(this, pTitle, "eSubTitle", 8, 28, 350, 22);
   eSubTitle->SetCaption(QStringLiteral("Nagłówek :"));
-  eSubTitle->SetCtX(110);
+  eSubTitle->SetCtX(120);
+  eSubTitle->SetCtWidth(230);
   part(pListStypDescr, "pListStypDescr", 48);
   const char* const notes[] = {"UWAGA: Opłaty będą filtrowane po datach na 2 sposoby: ",
                                "\"Data płatnośc\" jest filtrowana filtrem głównym a data  ",
@@ -354,16 +384,18 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   dpTo->SetCaption(QStringLiteral("Data DO :"));
   dpTo->SetCtX(65);
   part(pFiltering, "pFiltering", kRowHeight);
-  ocbFiltering = PlaceControl<TLigComboBox>(this, pFiltering, "ocbFiltering", 8, 2, 355, 22);
+  ocbFiltering = PlaceControl<TLigComboBox>(this, pFiltering, "ocbFiltering", 8, 2, 350, 22);
   ocbFiltering->SetCaption(QStringLiteral("Filtrowanie :"));
-  ocbFiltering->SetCtX(110);
+  ocbFiltering->SetCtX(120);
+  ocbFiltering->SetCtWidth(230);
   for (const char* s : {"Data płatności", "Data liczenia odsetek", "Data realizacji (wpłaty / wypłaty)",
                         "Data dodania opłaty"})
     ocbFiltering->AddItem(QString::fromUtf8(s), QString::number(ocbFiltering->Items().Count()));
   part(pStatus, "pStatus", kRowHeight);
   cbChrgStatus = PlaceControl<TLigComboBox>(this, pStatus, "cbChrgStatus", 8, 2, 325, 22);
   cbChrgStatus->SetCaption(QStringLiteral("Status opłat :"));
-  cbChrgStatus->SetCtX(110);
+  cbChrgStatus->SetCtX(120);
+  cbChrgStatus->SetCtWidth(205);
   for (int i = 0; i < StatusItems().size(); ++i) cbChrgStatus->AddItem(StatusItems()[i], QString::number(i));
   btnExplainChrgStatus = PlaceControl<TLigBitBtn>(this, pStatus, "btnExplainChrgStatus", 338, 2, 25, 22);
   btnExplainChrgStatus->SetCaption(QStringLiteral("?"));
@@ -375,12 +407,13 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
         "dzień</b> - drukuje opłaty niezapłacone oraz zapłacone po dacie określoną powyższym filtrem (Data DO).||||"));
   };
   part(pChargeTypes, "pChargeTypes", kTreeHeight);
-  auto* lTypes = PlaceControl<TLigLabel>(this, pChargeTypes, "lChargeTypes", 8, 4, 100, 16);
-  lTypes->SetCaption(QStringLiteral("Rodzaj opłat do druku :"));
-  tvChargeTypes = MakeTree(pChargeTypes, "tvChargeTypes", 2, kTreeHeight - 4);
-  ocbChargeTypes = PlaceControl<TLigComboBox>(this, pChargeTypes, "ocbChargeTypes", 8, 6, 355, 22);
+  lChargeTypes = PlaceControl<TLigLabel>(this, pChargeTypes, "lChargeTypes", 8, 2, 355, 16);
+  lChargeTypes->SetCaption(QStringLiteral("Rodzaj opłat do druku :"));
+  tvChargeTypes = MakeTree(pChargeTypes, "tvChargeTypes", 20, kTreeHeight - 22);
+  ocbChargeTypes = PlaceControl<TLigComboBox>(this, pChargeTypes, "ocbChargeTypes", 8, 6, 350, 22);
   ocbChargeTypes->SetCaption(QStringLiteral("Rodzaj opłat do druku :"));
-  ocbChargeTypes->SetCtX(110);
+  ocbChargeTypes->SetCtX(120);
+  ocbChargeTypes->SetCtWidth(230);
   pmTree = Make<TPopupMenu>(this);
   for (auto [name, caption, checked] : {std::tuple{"miCheckAll", "Zaznacz wszystko", true},
                                         std::tuple{"miUncheckAll", "Odznacz wszystko", false}}) {
@@ -392,9 +425,10 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   }
   tvChargeTypes->SetPopupMenu(pmTree);
   part(pSort, "pSort", kRowHeight);
-  ocbSort = PlaceControl<TLigComboBox>(this, pSort, "ocbSort", 8, 2, 355, 22);
+  ocbSort = PlaceControl<TLigComboBox>(this, pSort, "ocbSort", 8, 2, 350, 22);
   ocbSort->SetCaption(QStringLiteral("Sortowanie :"));
-  ocbSort->SetCtX(110);
+  ocbSort->SetCtX(120);
+  ocbSort->SetCtWidth(230);
   ocbSort->AddItem(QStringLiteral("Rok studiów, Nazwisko, Imię, Album"),
                    QStringLiteral("S.YEARNO, S.NAME, S.FORENAME, S.ALBUM, S.ID, DET.CHRG_TYPE, DET.ID"));
   ocbSort->AddItem(QStringLiteral("Nazwisko, Imię, Album"),
@@ -409,9 +443,10 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   cbNoPayMethGroups = PlaceControl<TLigCheckBox>(this, pGrouping, "cbNoPayMethGroups", 8, 3, 355, 20);
   cbNoPayMethGroups->SetCaption(QStringLiteral("Nie dziel na grupy ze względu na sposób płatn."));
   part(pVQZ_Kind, "pVQZ_Kind", kRowHeight);
-  ocbVQZ_Kind = PlaceControl<TLigComboBox>(this, pVQZ_Kind, "ocbVQZ_Kind", 8, 2, 355, 22);
+  ocbVQZ_Kind = PlaceControl<TLigComboBox>(this, pVQZ_Kind, "ocbVQZ_Kind", 8, 2, 350, 22);
   ocbVQZ_Kind->SetCaption(QStringLiteral("Rodzaj listy :"));
-  ocbVQZ_Kind->SetCtX(110);
+  ocbVQZ_Kind->SetCtX(120);
+  ocbVQZ_Kind->SetCtWidth(230);
   for (const char* s : {"Cudzoziemcy", "Sportowcy", "Asystenci / stażyści", "St. ze środków własnych"})
     ocbVQZ_Kind->AddItem(QString::fromUtf8(s), QString::number(ocbVQZ_Kind->Items().Count()));
   ocbVQZ_Kind->SetItemIndex(0);
@@ -421,13 +456,15 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
                 QStringLiteral("Stypendium  | Stypendium dla studentów pełniących obowiązek asystenta-stażysty"),
                 QStringLiteral("Stypendium  | Stypendium z własnego funduszu stypendialnego VQZ we Harlesku")};
   part(pTransferTitle, "pTransferTitle", 2 * kRowHeight);
-  eTransferTitle = PlaceControl<TLigEdit>(this, pTransferTitle, "eTransferTitle", 8, 2, 355, 22);
+  eTransferTitle = PlaceControl<TLigEdit>(this, pTransferTitle, "eTransferTitle", 8, 2, 350, 22);
   eTransferTitle->SetCaption(QStringLiteral("Tytuł przelewu :"));
-  eTransferTitle->SetCtX(110);
+  eTransferTitle->SetCtX(120);
+  eTransferTitle->SetCtWidth(230);
   eTransferTitle->SetText(QStringLiteral("Przelew za"));
   cbCharset = PlaceControl<TLigComboBox>(this, pTransferTitle, "cbCharset", 8, 28, 250, 22);
   cbCharset->SetCaption(QStringLiteral("Kodowanie :"));
-  cbCharset->SetCtX(110);
+  cbCharset->SetCtX(120);
+  cbCharset->SetCtWidth(130);
   cbCharset->AddItem(QStringLiteral("WIN1250"), QStringLiteral("1250"));
   cbCharset->AddItem(QStringLiteral("Latin2"), QStringLiteral("28592"));
   cbCharset->SetItemIndex(0);
@@ -435,9 +472,10 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   // "Syntetyczny": the synthetic report and the invoice register.
   pMainSynt = PlaceControl<TLigPanel>(this, this, "pMainSynt", 0, 0, 375, 370);
   pMainSynt->SetVisible(false);
-  eSyntTitle = PlaceControl<TLigEdit>(this, pMainSynt, "eSyntTitle", 8, 6, 355, 22);
+  eSyntTitle = PlaceControl<TLigEdit>(this, pMainSynt, "eSyntTitle", 8, 6, 350, 22);
   eSyntTitle->SetCaption(QStringLiteral("Tytuł wydruku :"));
-  eSyntTitle->SetCtX(110);
+  eSyntTitle->SetCtX(120);
+  eSyntTitle->SetCtWidth(230);
   eSyntTitle->SetText(QStringLiteral("Raport syntetyczny"));
   dpSyntFrom = PlaceControl<TLigDatePicker>(this, pMainSynt, "dpSyntFrom", 8, 34, 175, 22);
   dpSyntFrom->SetCaption(QStringLiteral("Data OD :"));
@@ -474,9 +512,9 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   lPonagHeader = PlaceControl<TLigLabel>(this, pPonaglenia, "lPonagHeader", 8, 6, 355, 20);
   lPonagHeader->SetCaption(QStringLiteral("Wydruk ponagleń"));
   lPonagHeader->Font().SetStyle(fsBold);
-  auto* lPonag = PlaceControl<TLigLabel>(this, pPonaglenia, "lPonagChrTyp", 8, 34, 100, 16);
+  auto* lPonag = PlaceControl<TLigLabel>(this, pPonaglenia, "lPonagChrTyp", 8, 30, 355, 16);
   lPonag->SetCaption(QStringLiteral("Rodzaj opłat do druku :"));
-  tvPonagChrTyp = MakeTree(pPonaglenia, "tvPonagChrTyp", 32, 250);
+  tvPonagChrTyp = MakeTree(pPonaglenia, "tvPonagChrTyp", 48, 236);
 
   // The session's dates.
   const TMonitChrgDates& dates = RememberedDates();
@@ -572,6 +610,7 @@ void TfrmMonitChrg::LayoutMain() {
   const bool list = FMonitType == mctListaStypendialna;
   pChargeTypes->SetVisible(multi || single);
   tvChargeTypes->SetVisible(multi);
+  lChargeTypes->SetVisible(multi);
   ocbChargeTypes->SetVisible(single);
   pChargeTypes->SetHeight(multi ? kTreeHeight : kComboHeight);
   bool statusShown = !list, filterShown = kind12;

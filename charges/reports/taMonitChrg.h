@@ -173,11 +173,12 @@ public:
   TTreeView *tvChargeTypes = nullptr, *tvPonagChrTyp = nullptr;
   TPopupMenu* pmTree = nullptr;
   TLigCheckBox *cdDSSortByDormRoom = nullptr, *cbNoPayMethGroups = nullptr;
-  TLigLabel* lPonagHeader = nullptr;
+  TLigLabel *lPonagHeader = nullptr, *lChargeTypes = nullptr;
   TLigPanel* pSplits = nullptr;
   TLigCheckBox *cbSplitChrgType = nullptr, *cbSplitPayed = nullptr, *cbSplitPayMeth = nullptr, *cbSplitFac = nullptr,
                *cbSplitMjr = nullptr, *cbSplitSemNo = nullptr, *cbSplitSSys = nullptr, *cbSplitStyp = nullptr;
   QStringList FVQZTitles;
+  class TImageList* FCheckImages = nullptr;
 
 private:
   void ParseMonitParams();
