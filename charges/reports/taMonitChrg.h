@@ -124,6 +124,7 @@ public:
   bool InitPonaglenia();
   bool InitBilans();
   bool InitSaldo();
+  bool InitWnioski();
   // The students of the charges window (false, after the warning, when it
   // is not open).
   bool SelectedStudents(TMonitChrgSelection& ASelection);
@@ -193,6 +194,10 @@ private:
 // values, "{#}"-separated), so that the runs for each charge ask nothing.
 // Installed by the charge plugins.
 inline std::function<void(const QString& AValues)> MonitChrgPluginParamsHook;
+
+// The semester of the applications' printout, asked in the semester
+// dictionary's dialog (the current semester first); false when cancelled.
+bool AskApplicationSemester(int& ASemester);
 
 // Opens the window for a printout (the report runner's MONIT_CHRG tag) or
 // for an export: the result of ShowModal.

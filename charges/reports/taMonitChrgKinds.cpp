@@ -7,7 +7,9 @@
 #include <QScopeGuard>
 
 #include "Components/edits/LigCheckBox.h"
+#include "Components/grids/LigGrid.h"
 #include "Components/edits/LigEdit.h"
+#include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/monit/LibProgressBar.h"
 #include "charges/ledger/taChargesChargeAE.h"
@@ -16,6 +18,7 @@
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Classes.h"
@@ -23,9 +26,11 @@
 #include "platform/core/SysUtils.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Bank.h"
 #include "shell/tools/taTools_Charges.h"
 #include "shell/tools/taTools_Print.h"
+#include "students/lists/taFrameEwdStudentsList.h"
 
 namespace {
 
@@ -608,6 +613,86 @@ bool TfrmMonitChrg::InitSaldo() {
   return true;
 }
 
+// ------------------------------------------------------------ WNIOSKI
+
+bool TfrmMonitChrg::InitWnioski() {
+  int semester = 0;
+  if (!AskApplicationSemester(semester)) return false;
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  // Teachers and firms have no applications: the students' list serves.
+  if (FfrmChargesMainList && !FSelectionGiven && FfrmChargesMainList->Who() != 1 && FfrmChargesMainList->Who() != 6 &&
+      FfrmChargesMainList->FrameEwdStudentsList) {
+    TLigGrid* g = FfrmChargesMainList->FrameEwdStudentsList->gStudents;
+    selection.Table = g->SQL_Table;
+    selection.Where = TOOL_GridSelectionWhere(g);
+  }
+  QString condition = selection.Where;
+  condition.replace(QLatin1String("DET.WHO_ID"), QLatin1String("S.ID"), Qt::CaseInsensitive);
+  condition.replace(QRegularExpression(QStringLiteral("(?<![\\w.])WHO_ID\\b"), QRegularExpression::CaseInsensitiveOption),
+                    QStringLiteral("S.ID"));
+  const QString table = WithChargesAdded(selection.Table, condition);
+  std::unique_ptr<TDbTable> persons =
+      Read(QStringLiteral("ID00320011"), QStringLiteral("Wczytywanie danych studentów..."), table,
+           QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
+                          "FORENAME2, S.SEX, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
+                          "TA_STREET, TA_ZIP, USE_PA, INCOME, MEAN_STIP, FATHER_FNAME, STIP_RANK, STIP_POINTS"),
+           condition, QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QString(), QString(),
+           DistinctWhenJoined(table), 50);
+  if (!persons) return false;
+  if (persons->Count() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych studentów z wpłatami."));
+    return false;
+  }
+  std::unique_ptr<TDbTable> types =
+      Read(QStringLiteral("ID00320012"), QString(), QStringLiteral("C_CHRG_TYPE_MAIN"), QStringLiteral("CD|"),
+           QStringLiteral("INCOME = '%1'").arg(DBCharFalse()), QStringLiteral("CD"));
+  if (!types) return false;
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  Publish(persons.get());
+  Alter({QStringLiteral("BIRTH_DATE")}, dbloCutTime);
+  for (int t = 0; t < types->Count(); ++t) {
+    const int type = types->GetField(t, QStringLiteral("CD")).trimmed().toInt();
+    const QString c = QString::number(type);
+    const int plugin = ChargeTypePluginID(c);
+    QStringList app, appDate, amount, total, from, to;
+    for (int r = 0; r < persons->Count(); ++r) {
+      const QString person = QString::number(persons->GetField(r, QStringLiteral("S.ID")).trimmed().toLongLong());
+      if (QUICK_Select(QStringLiteral("APP_DATE, AMOUNT_GRANTED, PERIOD_FROM, PERIOD_TO"), QStringLiteral("C_APPLICATION"),
+                       QStringLiteral("WHO_ID=%1 AND CHRG_TYPE=%2 AND SEM=%3").arg(person).arg(type).arg(semester))) {
+        app << DBCharTrue();
+        appDate << QUICK_AsString(1);
+        total << QUICK_AsString(2);
+        from << QUICK_AsString(3);
+        to << QUICK_AsString(4);
+      } else {
+        app << DBCharFalse();
+        appDate << QString();
+        total << QStringLiteral("0");
+        from << QString();
+        to << QString();
+      }
+      QString value = AmountAsStr(0);
+      if (plugin > 0 && ChargeRunPluginHook) {
+        TChargeAmount result;
+        value = ChargeRunPluginHook(r, plugin, c, QString::number(semester), QString(), person, result)
+                    ? DBAmountAsStr(result.SQL4(), 0)
+                    : QString();
+      }
+      amount << value;
+    }
+    PutList(QStringLiteral("APP_") + c, app);
+    PutList(QStringLiteral("APPDATE_") + c, appDate);
+    PutList(QStringLiteral("AMOUNT_") + c, amount);
+    PutList(QStringLiteral("CHRG_") + c + QStringLiteral("_TOT"), total);
+    PutList(QStringLiteral("PERIOD_FROM_") + c, from);
+    PutList(QStringLiteral("PERIOD_TO_") + c, to);
+    Alter({QStringLiteral("APPDATE_") + c}, dbloCutTime);
+  }
+  return true;
+}
+
 // ------------------------------------------------------------ the kinds
 
 bool TfrmMonitChrg::RunPreparation() {
@@ -631,6 +716,7 @@ bool TfrmMonitChrg::RunPreparation() {
                      [this] { return InitChargesWithinPeriod(); });
     case mctBilans: return InitBilans();
     case mctSaldo: return InitSaldo();
+    case mctWnioski: return InitWnioski();
     default:
       MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
       return false;

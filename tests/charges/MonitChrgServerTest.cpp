@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 
 #include "Components/edits/LigCheckBox.h"
+#include "foundation/text/LibStrings.h"
 #include "shell/tools/taStatistics.h"
 
 namespace {
@@ -613,6 +614,38 @@ TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
   Msgs->Calls.clear();
   EXPECT_EQ(Run({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("sort=S.NAME; DELETE FROM C_DETAILS")}), 2);
   EXPECT_EQ(Warnings().size(), 1);
+}
+
+TEST_P(MonitChrgServerTest, ApplicationsOfTheChosenSemesterPerBenefitType) {
+  const QString type = DirectValue(QStringLiteral("SELECT MIN(CD) FROM C_CHRG_TYPE_MAIN WHERE INCOME = '%1' AND WHO = 1")
+                                       .arg(Postgres() ? "f" : "N"));
+  ASSERT_FALSE(type.isEmpty());
+  DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE, APP_DATE, AMOUNT_GRANTED, "
+                          "PERIOD_FROM, PERIOD_TO) VALUES (1, 12, %1, 20251, %2, '2025-10-03', 450, '2025-10-01', "
+                          "'2026-02-28')")
+               .arg(type, Postgres() ? "TRUE" : "'T'"));
+  const auto remove = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = 20251")); });
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  int asked = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (AForm.ClassName() != QLatin1String("TfrmDialogDictCombo")) return;
+    ++asked;
+    auto* combo = UiTest::Find<TLigComboBox>(&AForm, QStringLiteral("cbDict"));
+    ASSERT_NE(combo, nullptr);
+    combo->SelectItemByKey(20251);
+    AForm.SetModalResult(mrOk);
+  });
+  auto* w = Make<TfrmMonitChrg>(nullptr);
+  w->SetMonitParams({QStringLiteral("TYPE=WNIOSKI")});
+  ASSERT_EQ(w->ShowModal(), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  w->Free();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Dump({"ID", "ALBUM", "APP_" + type, "APPDATE_" + type, "CHRG_" + type + "_TOT", "PERIOD_FROM_" + type,
+                  "PERIOD_TO_" + type, "AMOUNT_" + type}),
+            (QStringList{"ID=12|13", "ALBUM=100011|100012", "APP_" + type + "=" + True() + "|" + (Postgres() ? "f" : "N"),
+                         "APPDATE_" + type + "=2025-10-03|", "CHRG_" + type + "_TOT=450.0000|0",
+                         "PERIOD_FROM_" + type + "=2025-10-01|", "PERIOD_TO_" + type + "=2026-02-28|",
+                         "AMOUNT_" + type + "=" + AmountAsStr(0) + "|" + AmountAsStr(0)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
