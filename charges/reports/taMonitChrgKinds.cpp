@@ -559,26 +559,38 @@ bool TfrmMonitChrg::InitBilans() {
 
 // ------------------------------------------------------------ SALDO
 
-bool TfrmMonitChrg::InitSaldo() {
-  TMonitChrgSelection selection;
-  if (!SelectedStudents(selection)) return false;
-  QString condition = selection.Where;
+namespace {
+
+// The selected persons of the charges window, 50 rows a request, by name;
+// null (after the warning) when there is none.
+std::unique_ptr<TDbTable> PersonsOfSelection(const TMonitChrgSelection& ASelection, const QString& AID,
+                                             const QString& AFields) {
+  QString condition = ASelection.Where;
   condition.replace(QLatin1String("DET.WHO_ID"), QLatin1String("S.ID"), Qt::CaseInsensitive);
   condition.replace(QRegularExpression(QStringLiteral("(?<![\\w.])WHO_ID\\b"), QRegularExpression::CaseInsensitiveOption),
                     QStringLiteral("S.ID"));
-  const QString table = WithChargesAdded(selection.Table, condition);
-  std::unique_ptr<TDbTable> students =
-      Read(QStringLiteral("ID00320010"), QStringLiteral("Wczytywanie danych studentów..."), table,
-           QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
-                          "FORENAME2, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
-                          "TA_STREET, TA_ZIP, USE_PA"),
-           condition, QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QString(), QString(),
-           DistinctWhenJoined(table), 50);
-  if (!students) return false;
-  if (students->Count() == 0) {
+  const QString table = WithChargesAdded(ASelection.Table, condition);
+  std::unique_ptr<TDbTable> persons =
+      Read(AID, QStringLiteral("Wczytywanie danych studentów..."), table, AFields, condition,
+           QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QString(), QString(), DistinctWhenJoined(table), 50);
+  if (persons && persons->Count() == 0) {
     MsgWarning(QStringLiteral("Nie znaleziono żadnych studentów z wpłatami."));
-    return false;
+    return nullptr;
   }
+  return persons;
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::InitSaldo() {
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  std::unique_ptr<TDbTable> students = PersonsOfSelection(
+      selection, QStringLiteral("ID00320010"),
+      QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
+                     "FORENAME2, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
+                     "TA_STREET, TA_ZIP, USE_PA"));
+  if (!students) return false;
   IDatabase& db = TDatabase::Driver();
   QStringList toDisp, saldo, total, statements, amounts;
   for (int r = 0; r < students->Count(); ++r) {
@@ -627,23 +639,12 @@ bool TfrmMonitChrg::InitWnioski() {
     selection.Table = g->SQL_Table;
     selection.Where = TOOL_GridSelectionWhere(g);
   }
-  QString condition = selection.Where;
-  condition.replace(QLatin1String("DET.WHO_ID"), QLatin1String("S.ID"), Qt::CaseInsensitive);
-  condition.replace(QRegularExpression(QStringLiteral("(?<![\\w.])WHO_ID\\b"), QRegularExpression::CaseInsensitiveOption),
-                    QStringLiteral("S.ID"));
-  const QString table = WithChargesAdded(selection.Table, condition);
-  std::unique_ptr<TDbTable> persons =
-      Read(QStringLiteral("ID00320011"), QStringLiteral("Wczytywanie danych studentów..."), table,
-           QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
-                          "FORENAME2, S.SEX, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
-                          "TA_STREET, TA_ZIP, USE_PA, INCOME, MEAN_STIP, FATHER_FNAME, STIP_RANK, STIP_POINTS"),
-           condition, QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QString(), QString(),
-           DistinctWhenJoined(table), 50);
+  std::unique_ptr<TDbTable> persons = PersonsOfSelection(
+      selection, QStringLiteral("ID00320011"),
+      QStringLiteral("S.ID| S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, "
+                     "FORENAME2, S.SEX, BIRTH_DATE, BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, "
+                     "TA_STREET, TA_ZIP, USE_PA, INCOME, MEAN_STIP, FATHER_FNAME, STIP_RANK, STIP_POINTS"));
   if (!persons) return false;
-  if (persons->Count() == 0) {
-    MsgWarning(QStringLiteral("Nie znaleziono żadnych studentów z wpłatami."));
-    return false;
-  }
   std::unique_ptr<TDbTable> types =
       Read(QStringLiteral("ID00320012"), QString(), QStringLiteral("C_CHRG_TYPE_MAIN"), QStringLiteral("CD|"),
            QStringLiteral("INCOME = '%1'").arg(DBCharFalse()), QStringLiteral("CD"));
