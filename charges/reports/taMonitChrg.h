@@ -125,6 +125,9 @@ public:
   bool InitBilans();
   bool InitSaldo();
   bool InitWnioski();
+  // STUDENCI_KONTA, STUDENCI_BEZ_KONTA and STUDENCI_DOCHOD.
+  bool InitStudentList();
+  bool InitInvoicesList();
   // The students of the charges window (false, after the warning, when it
   // is not open).
   bool SelectedStudents(TMonitChrgSelection& ASelection);

@@ -694,6 +694,127 @@ bool TfrmMonitChrg::InitWnioski() {
   return true;
 }
 
+// ------------------------------------------------------------ student lists
+
+bool TfrmMonitChrg::InitStudentList() {
+  struct TKind {
+    bool keepDeleted, outer;
+    QString join, where, fields, order, caption, none;
+    TDistinctReadMode distinct;
+  };
+  const QString person = QStringLiteral(
+      "S.UNV,S.FAC,S.MJR,S.SPC,S.BRANCH,S.YEARNO,S.SEMNO,S.SSYS,S.STYP,S.NAME, FORENAME, FORENAME2, BIRTH_DATE, "
+      "BIRTH_PLACE, PA_STREET, PA_ZIP, PA_PLACE, S.ALBUM, TA_PLACE, TA_STREET, TA_ZIP, USE_PA");
+  TKind k;
+  switch (FMonitType) {
+    case mctStudenciKonta:
+      // The accounts of students only: a firm's or a teacher's account of the
+      // same id is no student's.
+      k = {false, false,
+           QStringLiteral(" LEFT JOIN C_USERSACC UA ON (S.ID=UA.WHO_ID AND UA.WHO = 1)  LEFT JOIN DIC_BANKS B  ON "
+                          "B.CD=UA.BANK_ID"),
+           QStringLiteral("S.REC_KIND not in (3, 103) %1"),
+           QStringLiteral("S.ID|UA.BANK_ID, B.NME, B.SHT, ") + person +
+               QStringLiteral(", UA.NUMBER, UA.ACCOWNER1, UA.ACCOWNER2, UA.ACCOWNER3, UA.ACCOWNER4, UA.USEOWNERDATA"),
+           QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QStringLiteral("Wczytywanie studentów i kont bankowych..."),
+           QStringLiteral("Nie znaleziono żadnych studentów z kontami bankowymi do eksportu."), drmDistinct};
+      break;
+    case mctStudenciBezKonta:
+      k = {true, false, QStringLiteral(" LEFT JOIN C_USERSACC UA ON (S.ID = UA.WHO_ID AND UA.WHO = 1)"),
+           QStringLiteral("S.REC_KIND not in (3, 103) and (BANK_ID IS NULL) %1"), QStringLiteral("S.ID|") + person,
+           QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, S.ID"), QStringLiteral("Wczytywanie studentów bez kont bankowych..."),
+           QStringLiteral("Nie znaleziono żadnych studentów bez kont bankowych do eksportu."), drmNormal};
+      break;
+    default:
+      k = {false, true, QStringLiteral(" LEFT JOIN C_INCOMES I ON S.ID = I.STUD_ID"),
+           QStringLiteral("S.REC_KIND not in (3, 103) %1"),
+           QStringLiteral("S.ID|I.I_NAME, I_KINSHIP, TAX1, TAX1TAX, TAX1BRUTTO, TAX1SKL1, TAX1SKL1RAW, TAX1SKL2, TAX2, "
+                          "TAXFREE, TAX1LOST, I_SUM, PERIOD, S.TD_INCOME_APPLICATION, TD_DISCOUNT_1, TD_DISCOUNT_2, "
+                          "TD_DISCOUNT_3, TD_DISCOUNT_4, INCOME, INCOME2, ") +
+               person,
+           QStringLiteral("S.NAME, S.FORENAME, S.ALBUM, I_NAME, S.ID"), QStringLiteral("Wczytywanie studentów i dochodów..."),
+           QStringLiteral("Nie znaleziono żadnych studentów z danymi do wydruku."), drmDistinct};
+      break;
+  }
+  QString condition, types, order;
+  if (!BuildSelectionWhere(tvChargeTypes, k.keepDeleted, k.outer, true, condition, types, order)) return false;
+  const bool incomes = FMonitType == mctStudenciDochod;
+  if (incomes) condition += QStringLiteral(" AND ((I.I_YEAR = '0' AND I.I_NAME IS NOT NULL) or (S.YEARNO <= 1))");
+  const bool names = condition.contains(QLatin1String("DET."), Qt::CaseInsensitive);
+  const QString table = WithChargesAdded(FSelection.Table, condition) + k.join;
+  condition.replace(QLatin1String("DET.WHO_ID"), QLatin1String("S.ID"), Qt::CaseInsensitive);
+  if (!incomes || !names)
+    condition.replace(QRegularExpression(QStringLiteral("(?<![\\w.])WHO_ID\\b"), QRegularExpression::CaseInsensitiveOption),
+                      QStringLiteral("S.ID"));
+  std::unique_ptr<TDbTable> rows =
+      Read(QStringLiteral("ID00320013"), k.caption, table, k.fields, k.where.arg(condition), k.order, QString(),
+           QString(), k.distinct, 50);
+  if (!rows) return false;
+  if (rows->Count() == 0) {
+    MsgWarning(k.none);
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  Publish(rows.get());
+  Alter({QStringLiteral("BIRTH_DATE")}, dbloCutTime);
+  if (FMonitType == mctStudenciKonta) {
+    if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("NUMBER")); v && v->Kind() == vtStringList) {
+      QStringList numbers;
+      for (int i = 0; i < v->SL->Count(); ++i) numbers << QString(v->SL->Strings(i)).replace(u'/', u' ');
+      PutList(QStringLiteral("NUMBER"), numbers);
+    }
+  }
+  if (incomes)
+    Alter({"TAX1", "TAX1TAX", "TAX1BRUTTO", "TAX1SKL1", "TAX1SKL1RAW", "TAX1SKL2", "TAX2", "TAXFREE", "TAX1LOST", "I_SUM",
+           "TD_DISCOUNT_1", "TD_DISCOUNT_2", "TD_DISCOUNT_3", "TD_DISCOUNT_4", "INCOME", "INCOME2"},
+          dbloDotsToDecimSep);
+  return true;
+}
+
+// ------------------------------------------------------------ LISTA_FAKTUR
+
+bool TfrmMonitChrg::InitInvoicesList() {
+  const QString from = dpSyntFrom->IBDate(), to = dpSyntTo->IBDate();
+  std::unique_ptr<TDbTable> invoices =
+      Read(QStringLiteral("ID00320016"), QString(), QStringLiteral("C_DOCUMENTS"),
+           QStringLiteral("ID|INV_DATE, INV_NUM, PURCHASER1, PURCHASER2, PURCHASER3"),
+           QStringLiteral("DOC_TYPE = 1 AND INV_DATE BETWEEN '%1' AND '%2'").arg(from, to),
+           QStringLiteral("INV_DATE ASC, ID"), QString(), QString(), drmDistinct);
+  if (!invoices) return false;
+  if (invoices->Count() == 0) {
+    MsgWarning(QStringLiteral("Brak faktur w podanym przedziale."));
+    return false;
+  }
+  QStringList ids;
+  for (int r = 0; r < invoices->Count(); ++r)
+    ids << QString::number(invoices->GetField(r, QStringLiteral("ID")).trimmed().toLongLong());
+  // The sums by invoice: an invoice without positions sums to 0.
+  QMap<QString, QString> sums;
+  for (qsizetype at = 0; at < ids.size(); at += 1000) {
+    std::unique_ptr<TDbTable> positions =
+        Read(QStringLiteral("ID00320017"), QString(), QStringLiteral("C_DOCUMENTS_DET"),
+             QStringLiteral("INV_ID|SUM(AMOUNT) as AMOUNT"),
+             QStringLiteral("INV_ID IN (%1)").arg(ids.mid(at, 1000).join(u',')), QStringLiteral("INV_ID ASC"),
+             QStringLiteral("INV_ID"));
+    if (!positions) return false;
+    for (int r = 0; r < positions->Count(); ++r)
+      sums.insert(QString::number(positions->GetField(r, QStringLiteral("INV_ID")).trimmed().toLongLong()),
+                  positions->GetField(r, QStringLiteral("AMOUNT")).trimmed());
+  }
+  QStringList amounts;
+  for (const QString& id : ids) amounts << Amount(sums.value(id)).SQL4();
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  Publish(invoices.get());
+  PutList(QStringLiteral("AMOUNT"), amounts);
+  store.AddVariableString(QStringLiteral("INV_DATE_FROM"), from, kMonitGroup);
+  store.AddVariableString(QStringLiteral("INV_DATE_TO"), to, kMonitGroup);
+  store.AddVariableString(QStringLiteral("INV_TITLE"), eSyntTitle->Text(), kMonitGroup);
+  Alter({QStringLiteral("AMOUNT")}, dbloDotsToDecimSep);
+  Alter({QStringLiteral("INV_DATE"), QStringLiteral("INV_DATE_FROM"), QStringLiteral("INV_DATE_TO")}, dbloCutTime);
+  return true;
+}
+
 // ------------------------------------------------------------ the kinds
 
 bool TfrmMonitChrg::RunPreparation() {
@@ -718,6 +839,10 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctBilans: return InitBilans();
     case mctSaldo: return InitSaldo();
     case mctWnioski: return InitWnioski();
+    case mctStudenciKonta:
+    case mctStudenciBezKonta:
+    case mctStudenciDochod: return InitStudentList();
+    case mctInvoicesList: return InitInvoicesList();
     default:
       MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
       return false;

@@ -648,6 +648,47 @@ TEST_P(MonitChrgServerTest, ApplicationsOfTheChosenSemesterPerBenefitType) {
                          "AMOUNT_" + type + "=" + AmountAsStr(0) + "|" + AmountAsStr(0)}));
 }
 
+TEST_P(MonitChrgServerTest, StudentsWithAndWithoutAccountsOfTheirOwn) {
+  // Student 8's account, and a firm's account under student 9's id.
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, 8, NULL, '11/2222/3333')"));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (3, 9, NULL, '99/9999')"));
+  const auto remove = qScopeGuard([this] {
+    DirectOk(QStringLiteral("DELETE FROM C_USERSACC WHERE NUMBER IN ('11/2222/3333', '99/9999')"));
+  });
+  DirectOk(QStringLiteral("UPDATE C_USERSACC SET BANK_ID = (SELECT MIN(CD) FROM DIC_BANKS) WHERE NUMBER = '11/2222/3333'"));
+  ASSERT_NE(OpenOn(QStringLiteral("8,9")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=STUDENCI_KONTA")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"ID", "ALBUM", "NUMBER"}), (QStringList{"ID=8|9", "ALBUM=100007|100008", "NUMBER=11 2222 3333|---"}));
+  ASSERT_EQ(Show({QStringLiteral("TYPE=STUDENCI_BEZ_KONTA")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"ID", "ALBUM"}), (QStringList{"ID=9", "ALBUM=100008"}));
+  ASSERT_NE(OpenOn(QStringLiteral("8")), nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=STUDENCI_BEZ_KONTA")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych studentów bez kont bankowych do eksportu.")});
+}
+
+TEST_P(MonitChrgServerTest, TheInvoiceRegisterSumsEachInvoicesPositions) {
+  DirectOk(QStringLiteral("INSERT INTO C_DOCUMENTS (DOC_TYPE, WHOID, INV_NUM, INV_DATE, PURCHASER1) VALUES (1, 8, "
+                          "'FV/99/2026', '2026-10-20', 'Bez pozycji')"));
+  const auto remove = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM C_DOCUMENTS WHERE INV_NUM = 'FV/99/2026'")); });
+  const auto run = [&](int AFromYear) {
+    return Run({QStringLiteral("TYPE=LISTA_FAKTUR")}, [&](TfrmMonitChrg& W) {
+      EXPECT_EQ(W.eSyntTitle->Text(), "Rejestr faktur");
+      EXPECT_FALSE(W.pSplits->Visible());
+      W.dpSyntFrom->SetDate(EncodeDate(AFromYear, 7, 1));
+      W.dpSyntTo->SetDate(EncodeDate(AFromYear + 1, 3, 31));
+    });
+  };
+  ASSERT_EQ(run(2026), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"INV_NUM", "INV_DATE", "PURCHASER1", "AMOUNT", "INV_DATE_FROM", "INV_DATE_TO",
+                                            "INV_TITLE"}),
+                                      Golden("invoices")),
+            QString());
+  Msgs->Calls.clear();
+  EXPECT_EQ(run(1990), 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak faktur w podanym przedziale.")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
