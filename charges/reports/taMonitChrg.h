@@ -128,6 +128,11 @@ public:
   // STUDENCI_KONTA, STUDENCI_BEZ_KONTA and STUDENCI_DOCHOD.
   bool InitStudentList();
   bool InitInvoicesList();
+  // The statements window's printouts: the store's RID, or its statements
+  // list's description; a missing variable warns and fails.
+  bool InitVADReport1();
+  bool InitOrphanCharges();
+  bool InitBankrepList();
   // The students of the charges window (false, after the warning, when it
   // is not open).
   bool SelectedStudents(TMonitChrgSelection& ASelection);

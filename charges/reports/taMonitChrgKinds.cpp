@@ -815,6 +815,93 @@ bool TfrmMonitChrg::InitInvoicesList() {
   return true;
 }
 
+// ------------------------------------------------------------ statements
+
+namespace {
+
+// A variable the statements window puts into the store before it prints;
+// false (after the warning) when it is not there.
+bool StoreVariable(const QString& AName, QString& AValue) {
+  const TVariable* v = VariableCUBE().FindVariable(AName);
+  if (!v || v->sValue().trimmed().isEmpty()) {
+    MsgWarning(QStringLiteral("Brak zmiennej %1 w kontenerze zmiennych: wydruk nie może zostać przygotowany.").arg(AName));
+    return false;
+  }
+  AValue = v->sValue().trimmed();
+  return true;
+}
+
+// The current statement's id from the store.
+bool StoreStatement(QString& AID) {
+  QString rid;
+  if (!StoreVariable(QStringLiteral("RID"), rid)) return false;
+  bool ok = false;
+  const qlonglong id = rid.toLongLong(&ok);
+  if (!ok) {
+    MsgWarning(QStringLiteral("Brak zmiennej RID w kontenerze zmiennych: wydruk nie może zostać przygotowany."));
+    return false;
+  }
+  AID = QString::number(id);
+  return true;
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::InitVADReport1() {
+  QString rid;
+  if (!StoreStatement(rid)) return false;
+  bool ok = false;
+  std::unique_ptr<TDbTable> rows = QuickSELECTToTable(QStringLiteral("C_ORPHAN_CHARGES"), QStringLiteral("FROMID, AMOUNT"),
+                                                      QStringLiteral("REP_ID = ") + rid, 0, 0, QStringLiteral("ID"),
+                                                      QString(), QString(), false, false, false, &ok);
+  if (!ok || !rows) return false;
+  QStringList from, amount;
+  for (int r = 0; r < rows->Count(); ++r) {
+    from << NullAsText(rows->GetCellView_SL(r, 0));
+    amount << NullAsText(rows->GetCellView_SL(r, 1));
+  }
+  const QString group = QStringLiteral("AM_REPORT1");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  PutList(QStringLiteral("FROMID"), from, group);
+  PutList(QStringLiteral("ORPH_AMOUNT"), amount, group);
+  Alter({QStringLiteral("ORPH_AMOUNT")}, dbloDotsToDecimSep);
+  return true;
+}
+
+bool TfrmMonitChrg::InitOrphanCharges() {
+  QString rid;
+  if (!StoreStatement(rid)) return false;
+  std::unique_ptr<TDbTable> rows =
+      Read(QStringLiteral("ID00320018"), QString(), QStringLiteral("C_ORPHAN_CHARGES"),
+           QStringLiteral("ID|POSNO, DOCNO, AMOUNT, FROMACC, FROMNAME, FROMID, TONAME, DESCRIPTION"),
+           QStringLiteral("REP_ID = ") + rid, QStringLiteral("ID"), QString(), QString(), drmDistinct, 250);
+  if (!rows) return false;
+  if (rows->Count() == 0) {
+    MsgWarning(QStringLiteral("Brak pozycji niezidentyfikowanych."));
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  Publish(rows.get());
+  Alter({QStringLiteral("AMOUNT")}, dbloDotsToDecimSep);
+  return true;
+}
+
+bool TfrmMonitChrg::InitBankrepList() {
+  QString table, fields, where, order;
+  if (!StoreVariable(QStringLiteral("SQLTABLE"), table) || !StoreVariable(QStringLiteral("SQLFIELDS"), fields) ||
+      !StoreVariable(QStringLiteral("SQLWHERE"), where) || !StoreVariable(QStringLiteral("SQLORDER"), order))
+    return false;
+  std::unique_ptr<TDbTable> rows = Read(QStringLiteral("ID00320019"), QString(), table, QStringLiteral("REP.ID|") + fields,
+                                        where, order, QString(), QString(), drmDistinct, 250);
+  // A list that could not be read prints nothing.
+  if (!rows) return false;
+  const QString group = QStringLiteral("VARGRP_BANKREP");
+  AddDBListsFromDBTable(rows.get(), QStringLiteral("SQLTABLE,SQLFIELDS,SQLWHERE,SQLORDER"), group, kNullText, QString());
+  Alter({QStringLiteral("TOTAL")}, dbloDotsToDecimSep);
+  Alter({QStringLiteral("REPDATE")}, dbloCutTime);
+  return true;
+}
+
 // ------------------------------------------------------------ the kinds
 
 bool TfrmMonitChrg::RunPreparation() {
@@ -843,6 +930,9 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctStudenciBezKonta:
     case mctStudenciDochod: return InitStudentList();
     case mctInvoicesList: return InitInvoicesList();
+    case mctVAD_Report1: return InitVADReport1();
+    case mctOrphanCharges: return InitOrphanCharges();
+    case mctBankrepList: return InitBankrepList();
     default:
       MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
       return false;

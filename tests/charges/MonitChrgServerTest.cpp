@@ -689,6 +689,51 @@ TEST_P(MonitChrgServerTest, TheInvoiceRegisterSumsEachInvoicesPositions) {
   EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak faktur w podanym przedziale.")});
 }
 
+TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuseWithoutIt) {
+  TVariableCUBE& store = VariableCUBE();
+  const QString group = QStringLiteral("VARGRP_TEST_BANKREP");
+  const auto drop = qScopeGuard([&] {
+    for (const QString& g : {group, QStringLiteral("VARGRP_BANKREP"), QStringLiteral("AM_REPORT1")})
+      store.RemoveVariablesInGroup(g);
+  });
+  struct TCase {
+    const char* type;
+    const char* missing;
+  };
+  for (const TCase& c : {TCase{"VAD_REPORT1", "RID"}, TCase{"POZYCJE_NIEZIDENTYFIKOWANE", "RID"},
+                         TCase{"LISTA_WYCIAGOW", "SQLTABLE"}}) {
+    Msgs->Calls.clear();
+    EXPECT_EQ(Show({QStringLiteral("TYPE=") + QLatin1String(c.type)}).Result, 2) << c.type;
+    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak zmiennej %1 w kontenerze zmiennych: wydruk nie może zostać "
+                                                     "przygotowany.")
+                                          .arg(QLatin1String(c.missing))})
+        << c.type;
+  }
+  const QString rid = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/12/02'"));
+  store.AddVariableString(QStringLiteral("RID"), rid, group);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=POZYCJE_NIEZIDENTYFIKOWANE")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"POSNO", "DOCNO", "AMOUNT", "FROMID"}),
+            (QStringList{"POSNO=3", "DOCNO=D-6122", "AMOUNT=20,0000",
+                         "FROMID=" + DirectValue(QStringLiteral("SELECT FROMID FROM C_ORPHAN_CHARGES WHERE DOCNO = 'D-6122'")).trimmed()}));
+  ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT1")}).Result, 1);
+  EXPECT_EQ(Dump({"ORPH_AMOUNT"}), QStringList{"ORPH_AMOUNT=20,0000"});
+  // A statement without unidentified positions.
+  store.AddVariableString(QStringLiteral("RID"), QStringLiteral("-7"), group);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=POZYCJE_NIEZIDENTYFIKOWANE")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak pozycji niezidentyfikowanych.")});
+
+  store.AddVariableString(QStringLiteral("SQLTABLE"), QStringLiteral("C_BANKREP_MAIN REP"), group);
+  store.AddVariableString(QStringLiteral("SQLFIELDS"), QStringLiteral("REP.NUMBER, REP.REPDATE, REP.TOTAL"), group);
+  store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("REP.NUMBER LIKE 'WB/2026/1%'"), group);
+  store.AddVariableString(QStringLiteral("SQLORDER"), QStringLiteral("REP.ID"), group);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=LISTA_WYCIAGOW")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"NUMBER", "REPDATE", "TOTAL"}), Golden("statements")), QString());
+  // A description the server refuses prints nothing.
+  store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("NO_SUCH_COLUMN = 1"), group);
+  EXPECT_EQ(Show({QStringLiteral("TYPE=LISTA_WYCIAGOW")}).Result, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
