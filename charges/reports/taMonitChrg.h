@@ -131,6 +131,7 @@ public:
   // The statements window's printouts: the store's RID, or its statements
   // list's description; a missing variable warns and fails.
   bool InitVADReport1();
+  bool InitVADReport2();
   bool InitOrphanCharges();
   bool InitBankrepList();
   // The students of the charges window (false, after the warning, when it

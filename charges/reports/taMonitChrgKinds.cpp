@@ -868,6 +868,51 @@ bool TfrmMonitChrg::InitVADReport1() {
   return true;
 }
 
+bool TfrmMonitChrg::InitVADReport2() {
+  QString rid;
+  if (!StoreStatement(rid)) return false;
+  struct TRow {
+    QString id, fac, condition, account;
+  };
+  std::vector<TRow> rows;
+  for (int fac = 1; fac <= 4; ++fac) {
+    const QString f = QString::number(fac);
+    rows.push_back({QStringLiteral("ID00320002"), f, QStringLiteral(" AND B.CHRG_TYPE = 3"), QStringLiteral("...") + f + QStringLiteral("01...")});
+    rows.push_back({QStringLiteral("ID00320003"), f, QStringLiteral(" AND B.CHRG_TYPE = 11"), QStringLiteral("...") + f + QStringLiteral("02...")});
+  }
+  const char* const groups[] = {" AND S.BRANCH = 1 AND S.MJR = 51 AND S.SSYS = 2", " AND S.BRANCH = 1 AND S.MJR = 51 AND S.SSYS = 3",
+                                " AND S.BRANCH = 1 AND S.MJR = 52 AND S.SSYS = 2", " AND S.BRANCH = 2 AND S.MJR = 51 AND S.SSYS = 3",
+                                " AND S.BRANCH = 3 AND S.MJR = 51 AND S.SSYS = 2", " AND S.BRANCH = 3 AND S.MJR = 51 AND S.SSYS = 3"};
+  for (int j = 1; j <= 6; ++j) {
+    const QString g = QString::number(j), extra = QLatin1String(groups[j - 1]);
+    rows.push_back({QStringLiteral("ID00320004"), QStringLiteral("5"), extra + QStringLiteral(" AND B.CHRG_TYPE = 3"),
+                    QStringLiteral("...5") + g + QStringLiteral("1...")});
+    rows.push_back({QStringLiteral("ID00320005"), QStringLiteral("5"), extra + QStringLiteral(" AND B.CHRG_TYPE = 11"),
+                    QStringLiteral("...5") + g + QStringLiteral("2...")});
+  }
+  QStringList sums, facs, accounts;
+  bool all = true;
+  for (const TRow& row : rows) {
+    // A failed read leaves its row out and fails the printout; the others are read.
+    if (!QUICK_Select(QStringLiteral("SUM(AMOUNT)"),
+                      QStringLiteral("C_BANKREP_DET B LEFT JOIN E_STUDENTS S ON B.WHO_ID = S.ID"),
+                      QStringLiteral("B.BANKREP_ID = %1 AND S.FAC = %2").arg(rid, row.fac) + row.condition)) {
+      all = false;
+      continue;
+    }
+    sums << Amount(QUICK_AsString(1)).SQL4();
+    facs << row.fac;
+    accounts << row.account;
+  }
+  const QString group = QStringLiteral("AM_REPORT2");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  PutList(QStringLiteral("SUM"), sums, group);
+  PutList(QStringLiteral("FAC"), facs, group);
+  PutList(QStringLiteral("ACCS"), accounts, group);
+  Alter({QStringLiteral("SUM")}, dbloDotsToDecimSep);
+  return all;
+}
+
 bool TfrmMonitChrg::InitOrphanCharges() {
   QString rid;
   if (!StoreStatement(rid)) return false;
@@ -931,6 +976,7 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctStudenciDochod: return InitStudentList();
     case mctInvoicesList: return InitInvoicesList();
     case mctVAD_Report1: return InitVADReport1();
+    case mctVAD_Report2: return InitVADReport2();
     case mctOrphanCharges: return InitOrphanCharges();
     case mctBankrepList: return InitBankrepList();
     default:

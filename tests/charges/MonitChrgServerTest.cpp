@@ -717,6 +717,18 @@ TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuse
                          "FROMID=" + DirectValue(QStringLiteral("SELECT FROMID FROM C_ORPHAN_CHARGES WHERE DOCNO = 'D-6122'")).trimmed()}));
   ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT1")}).Result, 1);
   EXPECT_EQ(Dump({"ORPH_AMOUNT"}), QStringList{"ORPH_AMOUNT=20,0000"});
+  // The statement's sums by faculty and group: all twenty rows, also empty
+  // ones; a tuition payment of a student of faculty 1 in the first.
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                          "CHARGEBACK, USED, DONE) SELECT %1, 90, '2026-12-02', 1, MIN(ID), 3, 123.45, 0, 0, %2 FROM "
+                          "E_STUDENTS WHERE FAC = 1")
+               .arg(rid, Postgres() ? "FALSE" : "'N'"));
+  const auto removePosition = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 90").arg(rid));
+  });
+  ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT2")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"SUM", "FAC", "ACCS"}), Golden("statement-sums")), QString());
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("ACCS"))->SL->Count(), 20);
   // A statement without unidentified positions.
   store.AddVariableString(QStringLiteral("RID"), QStringLiteral("-7"), group);
   Msgs->Calls.clear();
