@@ -123,6 +123,8 @@ public:
   bool InitSyntheticReport();
   bool InitPonaglenia();
   bool InitBilans();
+  // The same balance for the online-registration list's preferences.
+  bool InitBilansEnr();
   bool InitSaldo();
   bool InitWnioski();
   // STUDENCI_KONTA, STUDENCI_BEZ_KONTA and STUDENCI_DOCHOD.

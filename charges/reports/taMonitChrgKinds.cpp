@@ -25,6 +25,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Bank.h"
@@ -557,6 +558,85 @@ bool TfrmMonitChrg::InitBilans() {
   return true;
 }
 
+// ------------------------------------------------------------ BILANS_REJ
+
+bool TfrmMonitChrg::InitBilansEnr() {
+  constexpr int regListKind = 12;
+  TCustomForm* regList = TOOL_FindOpenFormByKind(regListKind);
+  auto* grid = regList ? dynamic_cast<TLigGrid*>(regList->FindComponent(QStringLiteral("gRegList"))) : nullptr;
+  if (!grid) {
+    MsgWarning(QStringLiteral("Wydruk bilansu rekrutacyjnego działa tylko przy włączonym oknie listy rekrutacji WWW."));
+    return false;
+  }
+  FfrmRegList = regList;
+  QString from, to;
+  if (!AskBalancePeriod(from, to)) return false;
+  QString preferencePeriod, statementPeriod;
+  if (!from.isEmpty()) {
+    preferencePeriod += QStringLiteral(" AND PREF.create_time >= '") + from + u'\'';
+    statementPeriod += QStringLiteral(" AND brm.repdate >= '") + from + u'\'';
+  }
+  if (!to.isEmpty()) {
+    preferencePeriod += QStringLiteral(" AND PREF.create_time <= '") + to + u'\'';
+    statementPeriod += QStringLiteral(" AND brm.repdate <= '") + to + u'\'';
+  }
+  // The list's selection names the columns of the list's own table.
+  std::unique_ptr<TDbTable> preferences =
+      Read(QStringLiteral("ID00320008"), QString(), grid->SQL_Table, QStringLiteral("PREF.ID|"),
+           TOOL_GridSelectionWhere(grid), QStringLiteral("CAND.NAME, CAND.FORENAME, CAND.REGNO, PREF.ID"), QString(),
+           QString(), drmDistinct);
+  if (!preferences) {
+    MsgError(QStringLiteral("Błąd odczytu listy studentów!"));
+    return false;
+  }
+  if (preferences->Count() == 0) return false;
+  QStringList ids;
+  for (int r = 0; r < preferences->Count(); ++r)
+    ids << QString::number(preferences->GetField(r, QStringLiteral("PREF.ID")).trimmed().toLongLong());
+  const QStringList columns{"ID", "NAME", "FORENAME", "REGNO", "MJR_ID", "WNMA", "AMOUNT",
+                            "PDATE", "DESCR", "PAID", "REPNUM", "CHRG_TYPE", "IDATE"};
+  std::vector<QStringList> lists(columns.size());
+  IDatabase& db = TDatabase::Driver();
+  for (qsizetype at = 0; at < ids.size(); at += 100) {
+    const QString group = ids.mid(at, 100).join(u',');
+    const QString where =
+        QStringLiteral("PREF.id IN(%1)").arg(group) + preferencePeriod +
+        QStringLiteral(" union all select PREF.id,CAND.name,CAND.forename,CAND.regno,PREF.mjr_id,'ma' as WnMa, "
+                       "(brd.amount - brd.chargeback) as amount, posdate as pdate, brd.descr as descr, brd.used as "
+                       "paid, brm.number as repnum, chrg_type, repdate as idate from C_BANKREP_DET brd left join "
+                       "C_BANKREP_MAIN brm on brm.id = brd.bankrep_id left join REG_PREFERENCE PREF on PREF.id = "
+                       "brd.who_id left join REG_CANDIDATE CAND on PREF.cand_regno = cand.regno where brd.WHO = 4 "
+                       "AND brd.who_id IN(%1) and brm.advp = '%2'")
+            .arg(group, DBCharTrue()) +
+        statementPeriod;
+    bool ok = false;
+    // The charge type of a preference's fee is 0, an integer as the
+    // statements' column is; its times are the days the statements' dates are.
+    std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
+        QStringLiteral("REG_PREFERENCE PREF left join REG_CANDIDATE CAND on PREF.cand_regno = CAND.regno"),
+        QStringLiteral("PREF.id,CAND.name,CAND.forename,CAND.regno,PREF.mjr_id,'wn' as WnMa, PREF.to_pay as amount, "
+                       "cast(PREF.create_time as date) as pdate, ") +
+            db.CastChar(QStringLiteral("'Opłata rekrutacyjna'")) +
+            QStringLiteral(" as descr, PREF.paid as paid, cast('' as varchar(20)) as repnum, cast(0 as integer) as "
+                           "chrg_type, cast(PREF.change_time as date) as idate"),
+        where, 0, 0, QStringLiteral("2,3,4,1,8"), QString(), QString(), true, false, false, &ok);
+    if (!ok || !rows) {
+      MsgError(QStringLiteral("Błąd odczytu listy opłat i wyciągów!"));
+      return false;
+    }
+    for (int r = 0; r < rows->Count(); ++r)
+      for (qsizetype c = 0; c < columns.size(); ++c) lists[size_t(c)] << NullAsText(rows->GetCellView_SL(r, int(c)));
+  }
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  for (qsizetype c = 0; c < columns.size(); ++c) PutList(columns[c], lists[size_t(c)]);
+  Alter({QStringLiteral("PDATE"), QStringLiteral("IDATE")}, dbloCutTime);
+  store.AddVariableString(QStringLiteral("CHARGEBACK_CHRG"), QStringLiteral("0"), kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_FROM"), from, kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_TO"), to, kMonitGroup);
+  return true;
+}
+
 // ------------------------------------------------------------ SALDO
 
 namespace {
@@ -969,6 +1049,7 @@ bool TfrmMonitChrg::RunPreparation() {
       return guarded("(TfrmMonitChrg.InitChargesWithinPeriod) Błąd podczas przygotowywania danych do wydruku!||",
                      [this] { return InitChargesWithinPeriod(); });
     case mctBilans: return InitBilans();
+    case mctBilansEnr: return InitBilansEnr();
     case mctSaldo: return InitSaldo();
     case mctWnioski: return InitWnioski();
     case mctStudenciKonta:

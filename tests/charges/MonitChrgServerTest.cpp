@@ -25,6 +25,7 @@
 #include "middletier/DataModel.G.Settings.h"
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_MonitChrg.h"
+#include "recruitment/registrations/taRegList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
@@ -744,6 +745,39 @@ TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuse
   // A description the server refuses prints nothing.
   store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("NO_SUCH_COLUMN = 1"), group);
   EXPECT_EQ(Show({QStringLiteral("TYPE=LISTA_WYCIAGOW")}).Result, 2);
+}
+
+TEST_P(MonitChrgServerTest, TheRegistrationsBalanceNeedsTheirListOpen) {
+  GetPluginParamValues = [](const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, const QString&, const QString&, QString& AShown, QString& AResults) {
+    AResults = AShown = QStringLiteral("||");
+    return true;
+  };
+  const auto unhook = qScopeGuard([] { GetPluginParamValues = nullptr; });
+  EXPECT_EQ(Show({QStringLiteral("TYPE=BILANS_REJ")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk bilansu rekrutacyjnego działa tylko przy włączonym oknie "
+                                                   "listy rekrutacji WWW.")});
+  // A payment of the first preference on an advance-payment statement.
+  const QString pref = DirectValue(QStringLiteral("SELECT MIN(ID) FROM REG_PREFERENCE"));
+  const QString statement = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/11/01'"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                          "CHARGEBACK, USED, DONE, DESCR) VALUES (%1, 91, '2026-11-20', 4, %2, 0, 85, 0, 85, %3, 'Wpłata "
+                          "rekrutacyjna')")
+               .arg(statement, pref, Postgres() ? "TRUE" : "'T'"));
+  const auto remove = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 91").arg(statement));
+  });
+  auto* regs = Make<TfrmRegList>(nullptr);
+  const auto close = qScopeGuard([&] { regs->Free(); });
+  UiTest::ShowAndWait(regs);
+  regs->acApplyFilterExecute();
+  SettleGrid(regs->gRegList);
+  Msgs->Calls.clear();
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS_REJ")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList dump = Dump({"ID", "REGNO", "WNMA", "AMOUNT", "DESCR", "PAID", "REPNUM", "CHRG_TYPE", "IDATE",
+                                 "CHARGEBACK_CHRG", "PER_DATE_FROM"});
+  EXPECT_EQ(UiTest::CompareWithGolden(dump, Golden("registrations-balance")), QString());
+  EXPECT_TRUE(dump[4].contains(QStringLiteral("Wpłata rekrutacyjna"))) << dump[4].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
