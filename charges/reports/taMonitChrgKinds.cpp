@@ -458,6 +458,38 @@ bool TfrmMonitChrg::InitPonaglenia() {
 
 // ------------------------------------------------------------ BILANS
 
+namespace {
+
+// One group's rows of a balance, appended column by column; false (after
+// the error) when they could not be read: a balance without a group's rows
+// is a wrong balance, and nothing prints.
+bool ReadBalanceGroup(const QString& ATable, const QString& AFields, const QString& AWhere,
+                      std::vector<QStringList>& ALists) {
+  bool ok = false;
+  std::unique_ptr<TDbTable> rows = QuickSELECTToTable(ATable, AFields, AWhere, 0, 0, QStringLiteral("2,3,4,1,8"),
+                                                      QString(), QString(), true, false, false, &ok);
+  if (!ok || !rows) {
+    MsgError(QStringLiteral("Błąd odczytu listy opłat i wyciągów!"));
+    return false;
+  }
+  for (int r = 0; r < rows->Count(); ++r)
+    for (size_t c = 0; c < ALists.size(); ++c) ALists[c] << NullAsText(rows->GetCellView_SL(r, int(c)));
+  return true;
+}
+
+void PublishBalance(const QStringList& AColumns, const std::vector<QStringList>& ALists, const QString& AChargeback,
+                    const QString& AFrom, const QString& ATo) {
+  TVariableCUBE& store = VariableCUBE();
+  store.RemoveVariablesInGroup(kMonitGroup);
+  for (qsizetype c = 0; c < AColumns.size(); ++c) PutList(AColumns[c], ALists[size_t(c)]);
+  Alter({QStringLiteral("PDATE"), QStringLiteral("IDATE")}, dbloCutTime);
+  store.AddVariableString(QStringLiteral("CHARGEBACK_CHRG"), AChargeback, kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_FROM"), AFrom, kMonitGroup);
+  store.AddVariableString(QStringLiteral("PER_DATE_TO"), ATo, kMonitGroup);
+}
+
+}  // namespace
+
 bool TfrmMonitChrg::AskBalancePeriod(QString& AFrom, QString& ATo) {
   if (!GetPluginParamValues) return false;
   const QString bars = QStringLiteral("||");
@@ -533,28 +565,14 @@ bool TfrmMonitChrg::InitBilans() {
                        "brm.advp = '%2'")
             .arg(group, t) +
         paymentPeriod;
-    bool ok = false;
-    std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
-        QStringLiteral("C_DETAILS det left join E_STUDENTS s on s.id = det.who_id"),
+    if (!ReadBalanceGroup(QStringLiteral("C_DETAILS det left join E_STUDENTS s on s.id = det.who_id"),
         QStringLiteral("s.id,s.name,s.forename,s.album,s.fac, lower('wn') as WnMa, det.amount_total as amount, "
                        "det.date_to as pdate, det.descr as descr, det.amount_payed as paid, cast('' as varchar(20)) "
                        "as repnum, chrg_type, date_interest as idate"),
-        where, 0, 0, QStringLiteral("2,3,4,1,8"), QString(), QString(), true, false, false, &ok);
-    // A balance without a group's rows is a wrong balance: nothing prints.
-    if (!ok || !rows) {
-      MsgError(QStringLiteral("Błąd odczytu listy opłat i wyciągów!"));
+                          where, lists))
       return false;
-    }
-    for (int r = 0; r < rows->Count(); ++r)
-      for (qsizetype c = 0; c < columns.size(); ++c) lists[size_t(c)] << NullAsText(rows->GetCellView_SL(r, int(c)));
   }
-  TVariableCUBE& store = VariableCUBE();
-  store.RemoveVariablesInGroup(kMonitGroup);
-  for (qsizetype c = 0; c < columns.size(); ++c) PutList(columns[c], lists[size_t(c)]);
-  Alter({QStringLiteral("PDATE"), QStringLiteral("IDATE")}, dbloCutTime);
-  store.AddVariableString(QStringLiteral("CHARGEBACK_CHRG"), QString::number(chargeback), kMonitGroup);
-  store.AddVariableString(QStringLiteral("PER_DATE_FROM"), from, kMonitGroup);
-  store.AddVariableString(QStringLiteral("PER_DATE_TO"), to, kMonitGroup);
+  PublishBalance(columns, lists, QString::number(chargeback), from, to);
   return true;
 }
 
@@ -609,31 +627,18 @@ bool TfrmMonitChrg::InitBilansEnr() {
                        "AND brd.who_id IN(%1) and brm.advp = '%2'")
             .arg(group, DBCharTrue()) +
         statementPeriod;
-    bool ok = false;
     // The charge type of a preference's fee is 0, an integer as the
     // statements' column is; its times are the days the statements' dates are.
-    std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
-        QStringLiteral("REG_PREFERENCE PREF left join REG_CANDIDATE CAND on PREF.cand_regno = CAND.regno"),
+    if (!ReadBalanceGroup(QStringLiteral("REG_PREFERENCE PREF left join REG_CANDIDATE CAND on PREF.cand_regno = CAND.regno"),
         QStringLiteral("PREF.id,CAND.name,CAND.forename,CAND.regno,PREF.mjr_id,'wn' as WnMa, PREF.to_pay as amount, "
                        "cast(PREF.create_time as date) as pdate, ") +
             db.CastChar(QStringLiteral("'Opłata rekrutacyjna'")) +
             QStringLiteral(" as descr, PREF.paid as paid, cast('' as varchar(20)) as repnum, cast(0 as integer) as "
                            "chrg_type, cast(PREF.change_time as date) as idate"),
-        where, 0, 0, QStringLiteral("2,3,4,1,8"), QString(), QString(), true, false, false, &ok);
-    if (!ok || !rows) {
-      MsgError(QStringLiteral("Błąd odczytu listy opłat i wyciągów!"));
+                          where, lists))
       return false;
-    }
-    for (int r = 0; r < rows->Count(); ++r)
-      for (qsizetype c = 0; c < columns.size(); ++c) lists[size_t(c)] << NullAsText(rows->GetCellView_SL(r, int(c)));
   }
-  TVariableCUBE& store = VariableCUBE();
-  store.RemoveVariablesInGroup(kMonitGroup);
-  for (qsizetype c = 0; c < columns.size(); ++c) PutList(columns[c], lists[size_t(c)]);
-  Alter({QStringLiteral("PDATE"), QStringLiteral("IDATE")}, dbloCutTime);
-  store.AddVariableString(QStringLiteral("CHARGEBACK_CHRG"), QStringLiteral("0"), kMonitGroup);
-  store.AddVariableString(QStringLiteral("PER_DATE_FROM"), from, kMonitGroup);
-  store.AddVariableString(QStringLiteral("PER_DATE_TO"), to, kMonitGroup);
+  PublishBalance(columns, lists, QStringLiteral("0"), from, to);
   return true;
 }
 
