@@ -3,6 +3,7 @@
 #include "charges/bank/taChrgOrphanChargeResolve.h"
 #include "charges/reports/taChargesGeneratePK.h"
 #include "charges/reports/taChargesPKList.h"
+#include "charges/reports/taMonitChrg.h"
 #include "charges/bank/Gateway.C.BankReport.h"
 #include "charges/bank/taBanks.h"
 #include "charges/bank/taChargesBankReportAE.h"
@@ -69,10 +70,12 @@ void InitializeChargesUnit() {
   InstallBankReportGateway();
   InstallBankReportEditors();
   InstallOrphanChargeResolve();
+  InstallMonitChrgWindow();
 }
 
 void FinalizeChargesUnit() {
   ChargesGusStatisticsHook = nullptr;
+  UninstallMonitChrgWindow();
   UninstallOrphanChargeResolve();
   UninstallBankReportEditors();
   UninstallBankReportGateway();

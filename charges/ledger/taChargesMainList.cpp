@@ -1181,7 +1181,9 @@ bool TfrmChargesMainList::PrintList(const QString& ASubtype, bool AWithStudents,
   store.AddVariableString(QStringLiteral("ADVP"), FAdvPaymentMode ? DBCharTrue() : DBCharFalse(), studentsGroup);
   if (AWithStudents) {
     std::unique_ptr<TDbTable> rows = SelectionTable(g, QStringLiteral("S.ID"), EwdStudentPrintFields(),
-                                                    QStringLiteral("Odczyt danych..."), QStringLiteral("UNV,ALBUM,DEGNO"),
+                                                    QStringLiteral("Odczyt danych..."),
+                                                    // The key ends the order: the table may join the charges.
+                                                    QStringLiteral("S.UNV,S.ALBUM,S.DEGNO,S.ID"),
                                                     drmNormal, QString());
     if (!rows) return false;
     AddDBListsFromDBTable(rows.get(), QString(), rowsGroup, QStringLiteral("---"), QString());

@@ -7,6 +7,7 @@
 #include "charges/plugins/taPluginInterest.h"
 #include "charges/plugins/taChrgConfig.h"
 #include "charges/plugins/taPluginsConfig.h"
+#include "charges/reports/taMonitChrg.h"
 #include "foundation/link/DbAP.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Messages.h"
@@ -532,6 +533,7 @@ void InstallChargePluginHooks() {
     int id = -1;
     return FindInterestPlugin(id) ? id : 0;
   };
+  MonitChrgPluginParamsHook = [](const QString& AValues) { LastPluginParams() = AValues; };
   ChargeRunPluginHook = [](int AIteration, int APluginID, const QString& AChargeType, const QString& ASemester,
                            const QString& ADefaults, const QString& AFixedParams, TChargeAmount& AResult) {
     QString amount;

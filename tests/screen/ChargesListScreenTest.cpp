@@ -16,7 +16,13 @@
 // back from the database.
 // The group button opens the menu of group operations: clearing this year's
 // income of the selected student asks first and is read back.
+// The list's print button offers the charges printouts: the synthetic
+// report chosen in the template chooser opens its parameter window, whose
+// OK prints the sums into the preview, printed to a PDF and read back.
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -29,6 +35,12 @@
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/plugins/taChrgCountIncome.h"
 #include "Components/edits/LigLabel.h"
+#include "charges/reports/taMonitChrg.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/grids/LigTree.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
+#include "shell/tools/taReportWindows.h"
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
@@ -210,3 +222,67 @@ TEST_F(ChargesListScreenTest, TheGroupMenuClearsTheIncomeOfTheSelectedStudent) {
 }
 
 }  // namespace
+
+TEST_F(ChargesListScreenTest, TheSyntheticReportIsAskedForAndPrintedFromTheList) {
+  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista opłat")});
+  auto* list = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Lista opłat")));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    return Gui([&] { return list->FrameEwdStudentsList->gStudents->CachedRowsCurrent(); }) > 0;
+  }));
+  Settle(300);
+  const QString pdf = PictureFolder() + QStringLiteral("/syntetyczny.pdf");
+  QFile::remove(pdf);
+  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->LigNav->Button(onbPrint)); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  ASSERT_NE(chooser, nullptr);
+  Settle(300);
+  const int row = Gui([&] {
+    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+      if (!chooser->ReportList->IsHeader(r) &&
+          chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Raport syntetyczny opłat (demo)"))
+        return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0);
+  const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+  Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
+  SaveScreen(QStringLiteral("charges-printouts-chooser"));
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* monit = dynamic_cast<TfrmMonitChrg*>(WaitForForm(QStringLiteral("TfrmMonitChrg"), 15000));
+  ASSERT_NE(monit, nullptr);
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return monit->eSyntTitle->Text(); }), QStringLiteral("Raport syntetyczny"));
+  // The period of the demo's charges, typed into the pickers.
+  for (auto [picker, date] : {std::pair{monit->dpSyntFrom, "2026-07-01"}, std::pair{monit->dpSyntTo, "2027-03-31"}}) {
+    Click(static_cast<TControl*>(picker));
+    Key(QStringLiteral("End shift+Home BackSpace"));
+    Type(QString::fromLatin1(date));
+    Key(QStringLiteral("Tab"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return monit->dpSyntTo->IBDate(); }) == QStringLiteral("2027-03-31"); }));
+  SaveScreen(QStringLiteral("charges-printouts-synthetic"));
+  Click(Gui([&] { return static_cast<TControl*>(monit->btnOK); }));
+
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+  ASSERT_NE(preview, nullptr);
+  Settle(300);
+  SaveScreen(QStringLiteral("charges-printouts-preview"));
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Raport syntetyczny"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("2026-07-01"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("2027-03-31"))) << printed.toStdString();
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
+}

@@ -34,6 +34,8 @@
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools_Print.h"
+#include "printouts/windows/Printouts.Units.h"
+#include "shell/tools/taTools_MonitChrg.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -323,6 +325,35 @@ TEST_P(ReportWindowServerTest, ADomainTagWithoutItsWindowCancelsTheRun) {
   EXPECT_FALSE(w->PrintingCanceled);
   EXPECT_TRUE(given.join(u' ').contains(QLatin1String("TYPE=1"))) << given.join(u' ').toStdString();
   w->Free();
+}
+
+TEST_P(ReportWindowServerTest, TheChargesTagOpensTheChargesLibrarysWindow) {
+  InitializePrintoutsUnit();
+  const auto finalize = qScopeGuard([] {
+    MonitChrgWindowHook = nullptr;
+    FinalizePrintoutsUnit();
+  });
+  const QString text = QStringLiteral("<VARIABLES> <MONIT_CHRG TYPE=SALDO> </VARIABLES> PRINT(\"x\");");
+  TfrmReports* w = Run({{QStringLiteral("Opłaty"), text}});
+  EXPECT_TRUE(w->PrintingCanceled);
+  EXPECT_TRUE(Msgs->Boxes().contains(
+      QStringLiteral("error: (TfrmReports.ShowMonitWindows) Brak okna parametrów dla znacznika <MONIT_CHRG> !")));
+  w->Free();
+  // Every result but 1 cancels the printout.
+  for (const int result : {0, 1, 2}) {
+    QStringList given;
+    int mode = -1;
+    MonitChrgWindowHook = [&](TComponent*, int AMode, const QStringList& AParams) {
+      given = AParams;
+      mode = AMode;
+      return result;
+    };
+    w = Run({{QStringLiteral("Opłaty"), text}});
+    EXPECT_EQ(w->PrintingCanceled, result != 1) << result;
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(given.join(u' ').contains(QLatin1String("TYPE=SALDO"))) << given.join(u' ').toStdString();
+    w->Free();
+  }
 }
 
 TEST_P(ReportWindowServerTest, PagesOfaTemplateOfferOnlyItsExactSiblings) {

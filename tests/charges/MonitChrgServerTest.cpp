@@ -1,0 +1,785 @@
+// The charges printouts' parameter window on both databases: the tag's
+// parameters and what they lay out (kinds, charge-type choice and heights,
+// the default status, the header, the caption), the scholarship list's
+// number by month and branch, the question of a short number, and the
+// students' selection condition the kinds share.
+
+#include "charges/Charges.Units.h"
+#include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/taMonitChrg.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
+#include "Components/edits/LigRadioButton.h"
+#include "Components/filters/LigDatePicker.h"
+#include "Components/filters/LigComboBox.h"
+#include "Components/grids/UniversalReader.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/UiTest.h"
+#include "printouts/engine/VariableCUBE.h"
+#include "shell/main/taMain.h"
+#include "middletier/DataModel.G.Settings.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_MonitChrg.h"
+#include "recruitment/registrations/taRegList.h"
+#include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/security/SearchBarCheck.h"
+#include "tests/support/LoggedInFixture.h"
+
+#include <QScopeGuard>
+
+#include "Components/edits/LigCheckBox.h"
+#include "foundation/text/LibStrings.h"
+#include "shell/tools/taStatistics.h"
+
+namespace {
+
+TEST(MonitChrgParamsTest, KindsFormatsParametersAndIdLists) {
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("OPLATY_ZA_OKRES")), mctChargesWithinPeriod);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("OPLATY_ZA_OKRES_3")), mctChargesList);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("LISTA_WYCIAGOW")), mctBankrepList);
+  EXPECT_EQ(MonitChrgTypeByName(QStringLiteral("POZYCJE_NIEZIDENTYFIKOWANE")), mctOrphanCharges);
+  // Compared exactly.
+  for (const char* bad : {"", "oplaty_za_okres", " SALDO", "SALDO2", "X"})
+    EXPECT_EQ(MonitChrgTypeByName(QString::fromLatin1(bad)), mctUnknown) << bad;
+
+  const std::pair<const char*, TExportFormat> formats[] = {
+      {"1", efListaStypJXq},     {" 2 ", efListaStypVQZ}, {"ds", efListaDS},  {"PKOBP", efListaPrzelewPKOBP},
+      {"multicash", efListaPrzelewMultiCash}, {"3", efUnknown}, {"", efUnknown}};
+  for (const auto& [text, format] : formats) EXPECT_EQ(MonitChrgExportFormat(QString::fromLatin1(text)), format) << text;
+
+  const QStringList params{QStringLiteral("type=SALDO"), QStringLiteral(" Caption = \"Lista\""),
+                           QStringLiteral("SUBTITLE="), QStringLiteral("broken")};
+  bool present = false;
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("TYPE")), "SALDO");
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("caption")), "Lista");
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("SUBTITLE"), &present), "");
+  EXPECT_TRUE(present);
+  EXPECT_EQ(MonitChrgParam(params, QStringLiteral("WINTITLE"), &present), "");
+  EXPECT_FALSE(present);
+
+  EXPECT_EQ(MonitChrgIDList(QStringLiteral("2; 6;12,\"13\" ;14")), (QStringList{"2", "6", "12", "13", "14"}));
+  EXPECT_TRUE(MonitChrgIDList(QString()).isEmpty());
+}
+
+TEST(MonitChrgParamsTest, ScholarshipListNumberByBranchAndFaculty) {
+  struct TCase {
+    const char *branch, *fac;
+    int force, year, month;
+    const char* number;
+  };
+  const TCase cases[] = {
+      {"2", "3", 0, 2015, 3, "14150301"},   // branch 2 goes before everything
+      {"2", "3", 7, 2015, 3, "14150301"},
+      {"1", "2", 0, 2015, 3, "02150301"},   // one character gets its leading 0
+      {"1", "2", 5, 2015, 3, "05150301"},   // FORCE_DBF_FAC above 0 replaces the faculty
+      {"1", "12", 0, 2009, 12, "12091201"},
+      {" 1 ", " 4 ", -1, 2100, 1, "04000101"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ScholarshipListNumber(QString::fromLatin1(c.branch), c.force, QString::fromLatin1(c.fac), c.year,
+                                    c.month),
+              QString::fromLatin1(c.number))
+        << c.branch << " " << c.fac << " " << c.force;
+}
+
+class MonitChrgServerTest : public LoggedInTest {
+protected:
+  void SetUp() override {
+    LoggedInTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallUniversalGridHooks();
+    TDicLibrary::Instance().Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    InitializeChargesUnit();
+  }
+  void TearDown() override {
+    if (Main) {
+      Application->SetMainForm(nullptr);
+      Main->Free();
+    }
+    Main = nullptr;
+    UnregisterMainWindowEntries();
+    FinalizeChargesUnit();
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_CHRG_LISTA_STYP"));
+    TPseudoDicLibrary::Instance().Refresh();
+    LoggedInTest::TearDown();
+  }
+
+  // What the window looked like when shown for the parameters; it is then
+  // cancelled (or AInside acts on it).
+  struct TShown {
+    int Result = -1;
+    bool Shown = false;
+    int Height = 0;
+    QString Caption, Subtitle, ListNo;
+    int Status = -1;
+    bool Tree = false, Combo = false, Types = false, StatusPanel = false, Filter = false, OK = false;
+    int Checked = 0, Nodes = 0;
+  };
+  TShown Show(const QStringList& AParams, std::function<void(TfrmMonitChrg&)> AInside = nullptr,
+              TMonitChrgMode AMode = mcmPrint) {
+    TShown s;
+    auto* w = Make<TfrmMonitChrg>(nullptr);
+    w->SetMonitMode(AMode);
+    w->SetMonitParams(AParams);
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (&AForm != w) return;
+      s.Shown = true;
+      s.Height = w->ClientHeight();
+      s.Caption = w->Caption();
+      s.Subtitle = w->eSubTitle->Text();
+      s.ListNo = w->eNrListyStyp->Text();
+      s.Status = w->cbChrgStatus->ItemIndex();
+      s.Types = w->pMain->Visible() && w->pChargeTypes->Visible();
+      s.Tree = s.Types && w->tvChargeTypes->Visible();
+      s.Combo = s.Types && w->ocbChargeTypes->Visible();
+      s.StatusPanel = w->pStatus->Visible();
+      s.Filter = w->pFiltering->Visible();
+      s.OK = w->btnOK->Enabled();
+      s.Nodes = w->tvChargeTypes->Items()->Count();
+      s.Checked = int(w->GetCheckedChargeTypes().size());
+      if (AInside) AInside(*w);
+      if (AForm.ModalResult() == mrNone) AForm.SetModalResult(mrCancel);
+    });
+    s.Result = w->ShowModal();
+    w->Free();
+    return s;
+  }
+  QStringList Warnings() const {
+    QStringList out;
+    for (const QString& b : Msgs->Boxes())
+      if (b.startsWith(QLatin1String("warning: ")) && !b.contains(QLatin1String("G_Versions"))) out << b.mid(9);
+    return out;
+  }
+  TfrmChargesMainList* OpenChargesWindow() {
+    Main = Make<TfrmMain>(nullptr);
+    Application->SetMainForm(Main);
+    UiTest::ShowAndWait(Main);
+    Main->ActionUpdate();
+    TAction* action = Main->FindAction(QStringLiteral("acChrgMainList"));
+    EXPECT_NE(action, nullptr);
+    if (!action) return nullptr;
+    action->Execute();
+    auto* form = dynamic_cast<TfrmChargesMainList*>(TOOL_FindOpenFormByKind(ChargesListWindowKind));
+    if (form) SettleGrid(form->FrameEwdStudentsList->gStudents);
+    return form;
+  }
+
+  // The charges window listing only these students.
+  TfrmChargesMainList* OpenOn(const QString& AIds) {
+    TfrmChargesMainList* list = OpenChargesWindow();
+    if (!list) return nullptr;
+    list->FApplicationFilters = QStringLiteral("S.ID in (%1)").arg(AIds);
+    list->ApplyMainFilter();
+    SettleGrid(list->FrameEwdStudentsList->gStudents);
+    return list;
+  }
+  // The kind's lists and values as lines "NAME=a|b|c".
+  QStringList Dump(const QStringList& ANames) {
+    QStringList out;
+    for (const QString& n : ANames) {
+      const TVariable* v = VariableCUBE().FindVariable(n);
+      if (!v) {
+        out << n + QStringLiteral(" absent");
+        continue;
+      }
+      if (v->Kind() == vtStringList) {
+        QStringList rows;
+        for (int i = 0; i < v->SL->Count(); ++i) rows << v->SL->Strings(i).trimmed();
+        out << n + u'=' + rows.join(u'|');
+      } else {
+        out << n + QStringLiteral(": ") + v->sValue();
+      }
+    }
+    return out;
+  }
+  QString Golden(const char* AName) const {
+    return QStringLiteral(TARVO_CHARGES_GOLDEN_DIR "/monit-") + QLatin1String(AName) +
+           (Postgres() ? QStringLiteral("-pg.txt") : QStringLiteral("-fb.txt"));
+  }
+  // Runs the kind: the window's OK when it shows itself (after AInside).
+  int Run(const QStringList& AParams, std::function<void(TfrmMonitChrg&)> AInside = nullptr) {
+    return Show(AParams, [&](TfrmMonitChrg& W) {
+             if (AInside) AInside(W);
+             W.acBtnOKUpdate();
+             EXPECT_TRUE(W.btnOK->Enabled());
+             W.acBtnOKExecute();
+           }).Result;
+  }
+  int Requests(const QString& APart) {
+    int n = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.contains(APart, Qt::CaseInsensitive)) ++n;
+    return n;
+  }
+
+  TfrmMain* Main = nullptr;
+};
+
+TEST_P(MonitChrgServerTest, AnUnknownOrMissingKindIsRefusedWithTheTagWarning) {
+  for (const QStringList& params : {QStringList{}, QStringList{QStringLiteral("TYPE=NIEZNANY")},
+                                    QStringList{QStringLiteral("type=saldo")}}) {
+    Msgs->Calls.clear();
+    const TShown s = Show(params);
+    EXPECT_EQ(s.Result, 0);
+    EXPECT_FALSE(s.Shown);
+    EXPECT_EQ(Warnings(),
+              QStringList{QStringLiteral("Nie zainicjowano poprawnie wydruku opłat (złe użycie znacznika <MONIT_CHRG>)")});
+  }
+  // The runner's way in gives the same.
+  Msgs->Calls.clear();
+  ASSERT_TRUE(bool(MonitChrgWindowHook));
+  EXPECT_EQ(MonitChrgWindowHook(nullptr, 0, {QStringLiteral("TYPE=X")}), 0);
+  EXPECT_EQ(Warnings().size(), 1);
+}
+
+TEST_P(MonitChrgServerTest, TheParametersLayOutTheWindow) {
+  const int types = DirectValue(QStringLiteral("SELECT COUNT(*) FROM C_CHRG_TYPE_MAIN WHERE WHO = 1")).toInt();
+  ASSERT_GT(types, 1);
+  struct TCase {
+    const char* name;
+    QStringList params;
+    int height;
+    bool tree, combo, filter, status, ok;
+    int status0;
+    const char* subtitle;
+    int checked;
+    const char* caption;
+  };
+  const QString w = QStringLiteral("Raport z modułu czesnego i opłat");
+  // Base 100, tree 165, combo 35; each shown row 26, title and header 52.
+  const TCase cases[] = {
+      {"multi", {"TYPE=OPLATY_ZA_OKRES", "CHARGES=multi"}, 100 + 165 + 26 + 26 + 52 + 26, true, false, true, true,
+       false, 0, "", 0, nullptr},
+      {"multi, all checked", {"TYPE=OPLATY_ZA_OKRES_2", "CHARGES=MULTI", "CHRG_SELECT=1", "DEF_STATUS=N"},
+       100 + 165 + 26 + 26 + 52 + 26, true, false, true, true, true, 2, "Opłaty niezapłacone", -1, nullptr},
+      {"kind 3 without filter and status", {"TYPE=OPLATY_ZA_OKRES_3", "CHARGES=multi", "CHRG_SELECT=1"},
+       100 + 165 + 52 + 26, true, false, false, false, true, 0, "", -1, nullptr},
+      {"single", {"TYPE=OPLATY_ZA_OKRES", "CHARGES=single", "DEF_STATUS=Z", "WINTITLE=Opłaty za okres"},
+       100 + 35 + 26 + 26 + 52 + 26, false, true, true, true, true, 1, "Opłaty zapłacone", 1, "Opłaty za okres"},
+      {"none", {"TYPE=OPLATY_ZA_OKRES_2", "DEF_STATUS=nz  ", "WINTITLE= "}, 100 + 26 + 26 + 52 + 26, false, false,
+       true, true, true, 3, "Opłaty niezapłacone zaległe", 0, nullptr},
+      {"empty status is W", {"TYPE=OPLATY_ZA_OKRES", "DEF_STATUS="}, 100 + 26 + 26 + 52 + 26, false, false, true,
+       true, true, 0, "", 0, nullptr},
+      {"subtitle kept", {"TYPE=OPLATY_ZA_OKRES", "DEF_STATUS=Z", "SUBTITLE=Mój nagłówek"}, 100 + 26 + 26 + 52 + 26,
+       false, false, true, true, true, 1, "Mój nagłówek", 0, nullptr},
+      {"synthetic", {"TYPE=SYNTETYCZNY"}, 410, false, false, false, false, true, 0, "", 0, nullptr},
+  };
+  for (const TCase& c : cases) {
+    QStringList params;
+    for (const QString& p : c.params) params << p;
+    Msgs->Calls.clear();
+    const TShown s = Show(params);
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(s.Shown);
+    EXPECT_EQ(s.Result, 2);
+    EXPECT_EQ(s.Height, c.height);
+    EXPECT_EQ(s.Tree, c.tree);
+    EXPECT_EQ(s.Combo, c.combo);
+    if (QLatin1String(c.name) != QLatin1String("synthetic")) {
+      EXPECT_EQ(s.Filter, c.filter);
+      EXPECT_EQ(s.StatusPanel, c.status);
+      EXPECT_EQ(s.Status, c.status0);
+      EXPECT_EQ(s.Subtitle, QString::fromUtf8(c.subtitle));
+    }
+    EXPECT_EQ(s.OK, c.ok);
+    if (c.tree) EXPECT_EQ(s.Nodes, types);
+    if (c.checked >= 0) EXPECT_EQ(s.Checked, c.checked);
+    if (c.checked < 0) EXPECT_EQ(s.Checked, c.combo ? 1 : types);
+    EXPECT_EQ(s.Caption, c.caption ? QString::fromUtf8(c.caption) : w);
+    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join(u'\n').toStdString();
+  }
+}
+
+TEST_P(MonitChrgServerTest, AWrongDefaultStatusWarnsAndStartsWithAll) {
+  const TShown s = Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("DEF_STATUS=X")});
+  EXPECT_EQ(s.Status, 0);
+  EXPECT_EQ(Warnings(),
+            QStringList{QStringLiteral("Znacznik MONIT_CHRG zawiera parametr DEF_STATUS z błędną wartością: X.||"
+                                       "Dozwolonymi wartościami są:||   W - wszystkie opłaty,||   Z - zapłacone,||  "
+                                       " N - niezapłacone opłaty,||   NZ - niezapłacone zaległe (upłynął termin).")});
+}
+
+TEST_P(MonitChrgServerTest, TheHeaderFollowsTheStatusUnlessGivenAndTheTreeGatesOK) {
+  Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("CHARGES=multi")}, [](TfrmMonitChrg& W) {
+    EXPECT_FALSE(W.btnOK->Enabled());
+    W.cbChrgStatus->SetItemIndexCh(3);
+    EXPECT_EQ(W.eSubTitle->Text(), "Opłaty niezapłacone zaległe");
+    W.cbChrgStatus->SetItemIndexCh(5);
+    EXPECT_EQ(W.eSubTitle->Text(), "");
+    W.ToggleNode(W.tvChargeTypes, W.tvChargeTypes->Items()->Item(1));
+    EXPECT_TRUE(W.btnOK->Enabled());
+    EXPECT_EQ(W.GetCheckedChargeTypes(), QList<int>{W.FslChrgTypeCDsInTree[1].toInt()});
+    W.CheckAll(W.tvChargeTypes, false);
+    EXPECT_FALSE(W.btnOK->Enabled());
+  });
+  Show({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("SUBTITLE=Stały")}, [](TfrmMonitChrg& W) {
+    W.cbChrgStatus->SetItemIndexCh(1);
+    EXPECT_EQ(W.eSubTitle->Text(), "Stały");
+  });
+}
+
+TEST_P(MonitChrgServerTest, TheScholarshipListNumberFollowsTheMonthBranchAndSetting) {
+  TVariableCUBE& store = VariableCUBE();
+  const QString group = QStringLiteral("VARGRP_CHRG_LISTA_STYP");
+  const QStringList params{QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("charges=multi"),
+                           QStringLiteral("Export_Format=1")};
+  const auto numberOf = [&](int AYear, int AMonth) {
+    QString number;
+    Show(params, [&](TfrmMonitChrg& W) {
+      EXPECT_TRUE(W.pListNo->Visible());
+      EXPECT_FALSE(W.pStatus->Visible());
+      W.eYear->SetText(QString::number(AYear));
+      W.ocbMonth->SetItemIndexCh(AMonth - 1);
+      number = W.eNrListyStyp->Text();
+    });
+    return number;
+  };
+  store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), QStringLiteral("3"), group);
+  store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"), QStringLiteral("2"), group);
+  EXPECT_EQ(numberOf(2015, 3), "14150301");
+  store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"), QStringLiteral("1"), group);
+  store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), QStringLiteral("2"), group);
+  EXPECT_EQ(numberOf(2015, 3), "02150301");
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'FORCE_DBF_FAC', '9')"));
+  TSettings::Clear();
+  EXPECT_EQ(numberOf(2016, 11), "09161101");
+  DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'FORCE_DBF_FAC'"));
+  TSettings::Clear();
+
+  // The arrows step the year; the period choice takes the "from" date's month.
+  Show(params, [&](TfrmMonitChrg& W) {
+    W.eYear->SetText(QStringLiteral("2015"));
+    W.ocbMonth->SetItemIndexCh(2);
+    W.btnYearNext->Click();
+    EXPECT_EQ(W.eNrListyStyp->Text(), "02160301");
+    W.rbtnLS_Period->SetChecked(true);
+    W.rbtnLS_PeriodClick();
+    EXPECT_FALSE(W.eYear->Enabled());
+    EXPECT_TRUE(W.dpLS_DateFrom->Enabled());
+    W.dpLS_DateFrom->SetDate(EncodeDate(2014, 10, 5));
+    W.LSDateFromChange();
+    EXPECT_EQ(W.eNrListyStyp->Text(), "02141001");
+  });
+}
+
+TEST_P(MonitChrgServerTest, AShortListNumberAsksAndNoKeepsTheWindowOpen) {
+  Msgs->Answers = {false};
+  bool stillOpen = false;
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("Export_Format=1")}, [&](TfrmMonitChrg& W) {
+    W.eNrListyStyp->SetText(QStringLiteral("1415030"));
+    W.acBtnOKExecute();
+    stillOpen = W.ModalResult() == mrNone;
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_FALSE(Msgs->Boxes().isEmpty());
+  EXPECT_TRUE(Msgs->Boxes().last().endsWith(
+      QStringLiteral("Czy nr listy stypendialnej jest prawidłowy (Z reguły ma długość 8 cyfr)?")))
+      << Msgs->Boxes().last().toStdString();
+}
+
+TEST_P(MonitChrgServerTest, TheRememberedDatesOutliveTheWindow) {
+  const TDateTime to = EncodeDate(2014, 6, 30);
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA"), QStringLiteral("Export_Format=1")},
+       [&](TfrmMonitChrg& W) { W.dpLS_DateTo->SetDate(to); });
+  TDateTime seen;
+  Show({QStringLiteral("type=LISTA_STYPENDIALNA")}, [&](TfrmMonitChrg& W) { seen = W.dpLS_DateTo->Date(); });
+  EXPECT_EQ(seen.Value(), to.Value());
+}
+
+TEST_P(MonitChrgServerTest, TheSelectionConditionOfTheStudents) {
+  const QString f = DBCharFalse(), t = DBCharTrue();
+  const QString del = QStringLiteral("DET.DELETED = '%1'").arg(f);
+  const QString any = QStringLiteral("(DET.DELETED is NULL or DET.DELETED = '%1' or DET.DELETED = '%2')").arg(f, t);
+  struct TCase {
+    const char* name;
+    QString selection;
+    bool keepDeleted, outer, keepTypes;
+    QString where;
+  };
+  // The condition goes after one of the caller's: it begins with "and".
+  const TCase cases[] = {
+      {"empty", QString(), true, false, false, QStringLiteral("and ") + del},
+      {"empty, outer join", QString(), true, true, false,
+       QStringLiteral("and (DET.DELETED IS NULL or DET.DELETED = '%1')").arg(f)},
+      {"ids become the charges' payer", QStringLiteral("(S.ID in (5,7))"), true, false, false,
+       QStringLiteral("and (DET.WHO_ID in (5,7))  and ") + del},
+      {"outer join keeps S.ID", QStringLiteral("(S.ID in (5,7))"), true, true, false,
+       QStringLiteral("and (S.ID in (5,7))  and (DET.DELETED IS NULL or DET.DELETED = '%1')").arg(f)},
+      {"type filter cut", QStringLiteral("(REC_KIND in (1, 101) and DET.CHRG_TYPE in (3,4) and S.FAC = 2)"), true,
+       false, false, QStringLiteral("and (REC_KIND in (1, 101) and S.FAC = 2)  and ") + del},
+      {"type filter kept", QStringLiteral("(S.FAC = 2 and DET.CHRG_TYPE in (3,4))"), true, false, true,
+       QStringLiteral("and (S.FAC = 2 and DET.CHRG_TYPE in (3,4))  and ") + del},
+      {"type filter without alias, any case", QStringLiteral("(S.FAC = 2 AND chrg_type IN (3))"), true, false, false,
+       QStringLiteral("and (S.FAC = 2)  and ") + del},
+      {"deleted neutralised", QStringLiteral("(S.FAC = 2 and DELETED = '%1')").arg(f), false, false, false,
+       QStringLiteral("and (S.FAC = 2 and %1)  and %1").arg(any)},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(SelectionWhereText(c.selection, c.keepDeleted, c.outer, c.keepTypes), c.where) << c.name;
+}
+
+TEST_P(MonitChrgServerTest, TheChargesWindowsStudentsGiveTheConditionAndTeachersAreRefused) {
+  TfrmChargesMainList* list = OpenChargesWindow();
+  ASSERT_NE(list, nullptr);
+  auto* w = Make<TfrmMonitChrg>(nullptr);
+  w->FfrmChargesMainList = list;
+  w->FMonitType = mctChargesWithinPeriod;
+  QString where, types, order;
+  EXPECT_TRUE(w->BuildSelectionWhere(w->tvChargeTypes, true, false, false, where, types, order));
+  EXPECT_TRUE(where.endsWith(QStringLiteral("DET.DELETED = '%1'").arg(DBCharFalse()))) << where.toStdString();
+  EXPECT_FALSE(where.contains(QLatin1String("S.ID"))) << where.toStdString();
+  EXPECT_EQ(order, list->FrameEwdStudentsList->gStudents->SQL_Order());
+  EXPECT_TRUE(Warnings().isEmpty());
+  list->cbChargesWHO->SetItemIndex(1);
+  list->SetPayerKind(1);
+  EXPECT_FALSE(w->BuildSelectionWhere(w->tvChargeTypes, true, false, false, where, types, order));
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy "
+                                                   "aktualnie wybrano opłaty prowadzących lub firm.")});
+  w->Free();
+}
+
+TEST_P(MonitChrgServerTest, SyntheticSumsByTheChosenSplitsAndWithoutAny) {
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11,12,13")), nullptr);
+  const auto period = [](TfrmMonitChrg& W) {
+    W.dpSyntFrom->SetDate(EncodeDate(2026, 7, 1));
+    W.dpSyntTo->SetDate(EncodeDate(2027, 3, 31));
+  };
+  const QStringList names{"PAYED", "CHRG_TYPE", "COUNT", "SUM_AMOUNT", "SUM_UNPAID", "SUM_DEDUCTED", "SUM_TOTAL",
+                          "SUM_SURCHARGE", "SYNTETYCZNY_TYTUL", "SYNTETYCZNY_DATA_OD", "SYNTETYCZNY_DATA_DO",
+                          "SYNT_COLS", "SYNT_WIDTHS", "SYNT_ALIGN", "SPLIT_PAYED", "SPLIT_CHRGTYPE", "SPLIT_FAC"};
+  ASSERT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")}, period), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump(names), Golden("synthetic")), QString());
+
+  // No split: the count and the five sums alone.
+  ASSERT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")},
+                [&](TfrmMonitChrg& W) {
+                  period(W);
+                  W.cbSplitChrgType->SetChecked(false);
+                  W.cbSplitPayed->SetChecked(false);
+                }),
+            1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"SYNT_COLS", "SYNT_WIDTHS", "SYNT_ALIGN", "COUNT", "PAYED", "SPLIT_PAYED"}),
+            (QStringList{"SYNT_COLS: 6", "SYNT_WIDTHS: 12,19,19,19,19,19", "SYNT_ALIGN: C,R,R,R,R,R",
+                         "COUNT=" + DirectValue(QStringLiteral(
+                                        "SELECT COUNT(*) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (8,9,10,11,12,13) "
+                                        "AND DELETED = '%1' AND DATE_TO BETWEEN '2026-07-01' AND '2027-03-31'")
+                                        .arg(Postgres() ? "f" : "N")),
+                         "PAYED absent", "SPLIT_PAYED absent"}));
+
+  // "Wydziały" and "Kierunki" go in pairs.
+  Show({QStringLiteral("TYPE=SYNTETYCZNY")}, [](TfrmMonitChrg& W) {
+    const auto click = [](TLigCheckBox* ABox) {
+      ABox->SetChecked(!ABox->Checked());
+      ABox->Click();
+    };
+    click(W.cbSplitFac);
+    EXPECT_TRUE(W.cbSplitFac->Checked());
+    EXPECT_FALSE(W.cbSplitMjr->Checked());
+    click(W.cbSplitMjr);
+    EXPECT_TRUE(W.cbSplitMjr->Checked());
+    EXPECT_FALSE(W.cbSplitFac->Checked());
+  });
+
+  Msgs->Calls.clear();
+  EXPECT_EQ(Run({QStringLiteral("TYPE=SYNTETYCZNY")},
+                [](TfrmMonitChrg& W) {
+                  W.dpSyntFrom->SetDate(EncodeDate(1990, 1, 1));
+                  W.dpSyntTo->SetDate(EncodeDate(1990, 1, 2));
+                }),
+            2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania.")});
+}
+
+TEST_P(MonitChrgServerTest, RemindersListOnlyGroupsStillOwed) {
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11")), nullptr);
+  const QStringList names{"ALBUM", "ID", "CHRG_TYPE", "NAME", "ZALEGA", "ZALEGA_MINUS"};
+  ASSERT_EQ(Run({QStringLiteral("TYPE=PONAGLENIA")},
+                [](TfrmMonitChrg& W) {
+                  EXPECT_FALSE(W.btnOK->Enabled());
+                  W.CheckAll(W.tvPonagChrTyp, true);
+                }),
+            1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList dump = Dump(names);
+  EXPECT_EQ(UiTest::CompareWithGolden(dump, Golden("reminders")), QString());
+  // The paid and overpaid students owe nothing.
+  EXPECT_FALSE(dump[1].contains(QLatin1String("9"))) << dump[1].toStdString();
+  EXPECT_FALSE(dump[1].contains(QLatin1String("11"))) << dump[1].toStdString();
+}
+
+TEST_P(MonitChrgServerTest, TheSaldoOfEachStudentAgainstTheStatementMoney) {
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=SALDO")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"ID", "ALBUM", "NAME", "TO_DISP", "SALDO", "RAZEM", "WYCIAGI", "KWOTY"}),
+                                      Golden("saldo")),
+            QString());
+  ASSERT_NE(OpenOn(QStringLiteral("-5")), nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=SALDO")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych studentów z wpłatami.")});
+}
+
+TEST_P(MonitChrgServerTest, TheBalanceOfChargesAndPaymentsInGroupsOfAHundred) {
+  QString from = QStringLiteral("2026-07-01"), to = QStringLiteral("2027-03-31");
+  bool cancel = false;
+  GetPluginParamValues = [&](const QString& ACaption, const QString& ANames, const QString& ATypes, const QString&,
+                             const QString&, const QString&, const QString&, const QString&, QString& AShown,
+                             QString& AResults) {
+    EXPECT_EQ(ACaption, "Parametry wydruku");
+    EXPECT_EQ(ANames, "Data początkowa||Data końcowa");
+    EXPECT_EQ(ATypes, "DATE||DATE");
+    AResults = from + QStringLiteral("||") + to;
+    AShown = AResults;
+    return !cancel;
+  };
+  const auto restore = qScopeGuard([] { GetPluginParamValues = nullptr; });
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS"), QStringLiteral("billtype=W")}).Result, 1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"ID", "NAME", "WNMA", "AMOUNT", "PDATE", "DESCR", "PAID", "REPNUM",
+                                            "CHRG_TYPE", "IDATE", "CHARGEBACK_CHRG", "PER_DATE_FROM", "PER_DATE_TO"}),
+                                      Golden("balance")),
+            QString());
+
+  // Text that is no date never reaches the statement.
+  from = QStringLiteral("2026-07-01' OR 1=1 --");
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 1);
+  EXPECT_EQ(Dump({"PER_DATE_FROM"}), QStringList{"PER_DATE_FROM: 2026-07-01"});
+  cancel = true;
+  EXPECT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 2);
+  cancel = false;
+
+  // 250 students: three groups of ids.
+  const auto removeStudents = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM E_STUDENTS WHERE ID BETWEEN 900001 AND 900250")); });
+  DirectOk(Postgres() ? QStringLiteral("INSERT INTO E_STUDENTS (ID, UNV, ALBUM, NAME, FORENAME, REC_KIND) SELECT 900000 + I, "
+                                       "1, 900000 + I, 'Bilans', 'Student', 1 FROM generate_series(1, 250) AS N(I)")
+                      : QStringLiteral("INSERT INTO E_STUDENTS (ID, UNV, ALBUM, NAME, FORENAME, REC_KIND) WITH RECURSIVE "
+                                       "N(I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 250) "
+                                       "SELECT 900000 + I, 1, 900000 + I, 'Bilans', 'Student', 1 FROM N"));
+  ASSERT_NE(OpenOn(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID BETWEEN 900001 AND 900250")), nullptr);
+  ClearLog();
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 1);
+  EXPECT_EQ(Requests(QStringLiteral("union all")), 3);
+}
+
+TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
+  // Student 9's paid fee came with a statement.
+  const QString charge = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 9 AND DESCR = 'Legitymacja, semestr zimowy'"));
+  const QString statement =
+      DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/10/05'"));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = %1 WHERE ID = %2").arg(statement, charge));
+  const auto restore = qScopeGuard(
+      [&] { DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = NULL WHERE ID = %1").arg(charge)); });
+  ASSERT_NE(OpenOn(QStringLiteral("8,9,10,11,12,13")), nullptr);
+  const QStringList names{"DET_ID", "ID", "PAYED", "AMOUNT", "AMOUNT_PAYED", "DATE_TO", "BANKREP_NO", "BANKREP_DATE",
+                          "BANKREP_TOTAL", "INTEREST", "INTEREST_FT", "TO_DISP", "OPLATY_ZA_OKRES_NAGLOWEK2"};
+  QStringList lines;
+  const auto run = [&](const QStringList& AParams, int AStatus, int AFilter) {
+    const int result = Run(AParams, [&](TfrmMonitChrg& W) {
+      W.dpFrom->SetDate(EncodeDate(2026, 7, 1));
+      W.dpTo->SetDate(EncodeDate(2027, 3, 31));
+      W.cbChrgStatus->SetItemIndexCh(AStatus);
+      W.ocbFiltering->SetItemIndex(AFilter);
+    });
+    lines << QStringLiteral("status %1 filter %2: %3").arg(AStatus).arg(AFilter).arg(result);
+    if (result == 1) lines << Dump(names);
+    return result;
+  };
+  const QStringList params{QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("CHARGES=multi"),
+                           QStringLiteral("CHRG_SELECT=1"), QStringLiteral("STUD_TODISP=") + True(),
+                           QStringLiteral("INTERESTS_FT=") + True()};
+  for (int status = 0; status <= 6; ++status) run(params, status, 0);
+  ASSERT_EQ(run(params, 0, 0), 1);
+  // The lists stay parallel to the charges.
+  const int rows = int(VariableCUBE().FindVariable(QStringLiteral("DET_ID"))->SL->Count());
+  for (const char* n : {"BANKREP_NO", "BANKREP_DATE", "INTEREST", "INTEREST_FT", "TO_DISP"})
+    EXPECT_EQ(VariableCUBE().FindVariable(QString::fromLatin1(n))->SL->Count(), rows) << n;
+  // "Zaległości na dzień" ignores the date filter's column.
+  run(params, 5, 3);
+  EXPECT_EQ(lines.mid(lines.size() - int(names.size())), lines.mid(lines.indexOf(QStringLiteral("status 5 filter 0: 1")) + 1,
+                                                               int(names.size())));
+  // The liabilities, paid by the dispositions of their statement's money.
+  VariableCUBE().AddVariableString(QStringLiteral("ADVP"), True(), QStringLiteral("VARGRP_STUDENTS"));
+  run(params, 6, 2);
+  run(params, 0, 1);
+  VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_STUDENTS"));
+  EXPECT_EQ(UiTest::CompareWithGolden(lines, Golden("period")), QString());
+  // A hostile sort parameter orders nothing.
+  Msgs->Calls.clear();
+  EXPECT_EQ(Run({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("sort=S.NAME; DELETE FROM C_DETAILS")}), 2);
+  EXPECT_EQ(Warnings().size(), 1);
+}
+
+TEST_P(MonitChrgServerTest, ApplicationsOfTheChosenSemesterPerBenefitType) {
+  const QString type = DirectValue(QStringLiteral("SELECT MIN(CD) FROM C_CHRG_TYPE_MAIN WHERE INCOME = '%1' AND WHO = 1")
+                                       .arg(Postgres() ? "f" : "N"));
+  ASSERT_FALSE(type.isEmpty());
+  DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE, APP_DATE, AMOUNT_GRANTED, "
+                          "PERIOD_FROM, PERIOD_TO) VALUES (1, 12, %1, 20251, %2, '2025-10-03', 450, '2025-10-01', "
+                          "'2026-02-28')")
+               .arg(type, Postgres() ? "TRUE" : "'T'"));
+  const auto remove = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = 20251")); });
+  ASSERT_NE(OpenOn(QStringLiteral("12,13")), nullptr);
+  int asked = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    if (AForm.ClassName() != QLatin1String("TfrmDialogDictCombo")) return;
+    ++asked;
+    auto* combo = UiTest::Find<TLigComboBox>(&AForm, QStringLiteral("cbDict"));
+    ASSERT_NE(combo, nullptr);
+    combo->SelectItemByKey(20251);
+    AForm.SetModalResult(mrOk);
+  });
+  auto* w = Make<TfrmMonitChrg>(nullptr);
+  w->SetMonitParams({QStringLiteral("TYPE=WNIOSKI")});
+  ASSERT_EQ(w->ShowModal(), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  w->Free();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Dump({"ID", "ALBUM", "APP_" + type, "APPDATE_" + type, "CHRG_" + type + "_TOT", "PERIOD_FROM_" + type,
+                  "PERIOD_TO_" + type, "AMOUNT_" + type}),
+            (QStringList{"ID=12|13", "ALBUM=100011|100012", "APP_" + type + "=" + True() + "|" + (Postgres() ? "f" : "N"),
+                         "APPDATE_" + type + "=2025-10-03|", "CHRG_" + type + "_TOT=450.0000|0",
+                         "PERIOD_FROM_" + type + "=2025-10-01|", "PERIOD_TO_" + type + "=2026-02-28|",
+                         "AMOUNT_" + type + "=" + AmountAsStr(0) + "|" + AmountAsStr(0)}));
+}
+
+TEST_P(MonitChrgServerTest, StudentsWithAndWithoutAccountsOfTheirOwn) {
+  // Student 8's account, and a firm's account under student 9's id.
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, 8, NULL, '11/2222/3333')"));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (3, 9, NULL, '99/9999')"));
+  const auto remove = qScopeGuard([this] {
+    DirectOk(QStringLiteral("DELETE FROM C_USERSACC WHERE NUMBER IN ('11/2222/3333', '99/9999')"));
+  });
+  DirectOk(QStringLiteral("UPDATE C_USERSACC SET BANK_ID = (SELECT MIN(CD) FROM DIC_BANKS) WHERE NUMBER = '11/2222/3333'"));
+  ASSERT_NE(OpenOn(QStringLiteral("8,9")), nullptr);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=STUDENCI_KONTA")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"ID", "ALBUM", "NUMBER"}), (QStringList{"ID=8|9", "ALBUM=100007|100008", "NUMBER=11 2222 3333|---"}));
+  ASSERT_EQ(Show({QStringLiteral("TYPE=STUDENCI_BEZ_KONTA")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"ID", "ALBUM"}), (QStringList{"ID=9", "ALBUM=100008"}));
+  ASSERT_NE(OpenOn(QStringLiteral("8")), nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=STUDENCI_BEZ_KONTA")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Nie znaleziono żadnych studentów bez kont bankowych do eksportu.")});
+}
+
+TEST_P(MonitChrgServerTest, TheInvoiceRegisterSumsEachInvoicesPositions) {
+  DirectOk(QStringLiteral("INSERT INTO C_DOCUMENTS (DOC_TYPE, WHOID, INV_NUM, INV_DATE, PURCHASER1) VALUES (1, 8, "
+                          "'FV/99/2026', '2026-10-20', 'Bez pozycji')"));
+  const auto remove = qScopeGuard([this] { DirectOk(QStringLiteral("DELETE FROM C_DOCUMENTS WHERE INV_NUM = 'FV/99/2026'")); });
+  const auto run = [&](int AFromYear) {
+    return Run({QStringLiteral("TYPE=LISTA_FAKTUR")}, [&](TfrmMonitChrg& W) {
+      EXPECT_EQ(W.eSyntTitle->Text(), "Rejestr faktur");
+      EXPECT_FALSE(W.pSplits->Visible());
+      W.dpSyntFrom->SetDate(EncodeDate(AFromYear, 7, 1));
+      W.dpSyntTo->SetDate(EncodeDate(AFromYear + 1, 3, 31));
+    });
+  };
+  ASSERT_EQ(run(2026), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"INV_NUM", "INV_DATE", "PURCHASER1", "AMOUNT", "INV_DATE_FROM", "INV_DATE_TO",
+                                            "INV_TITLE"}),
+                                      Golden("invoices")),
+            QString());
+  Msgs->Calls.clear();
+  EXPECT_EQ(run(1990), 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak faktur w podanym przedziale.")});
+}
+
+TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuseWithoutIt) {
+  TVariableCUBE& store = VariableCUBE();
+  const QString group = QStringLiteral("VARGRP_TEST_BANKREP");
+  const auto drop = qScopeGuard([&] {
+    for (const QString& g : {group, QStringLiteral("VARGRP_BANKREP"), QStringLiteral("AM_REPORT1")})
+      store.RemoveVariablesInGroup(g);
+  });
+  struct TCase {
+    const char* type;
+    const char* missing;
+  };
+  for (const TCase& c : {TCase{"VAD_REPORT1", "RID"}, TCase{"POZYCJE_NIEZIDENTYFIKOWANE", "RID"},
+                         TCase{"LISTA_WYCIAGOW", "SQLTABLE"}}) {
+    Msgs->Calls.clear();
+    EXPECT_EQ(Show({QStringLiteral("TYPE=") + QLatin1String(c.type)}).Result, 2) << c.type;
+    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak zmiennej %1 w kontenerze zmiennych: wydruk nie może zostać "
+                                                     "przygotowany.")
+                                          .arg(QLatin1String(c.missing))})
+        << c.type;
+  }
+  const QString rid = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/12/02'"));
+  store.AddVariableString(QStringLiteral("RID"), rid, group);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=POZYCJE_NIEZIDENTYFIKOWANE")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"POSNO", "DOCNO", "AMOUNT", "FROMID"}),
+            (QStringList{"POSNO=3", "DOCNO=D-6122", "AMOUNT=20,0000",
+                         "FROMID=" + DirectValue(QStringLiteral("SELECT FROMID FROM C_ORPHAN_CHARGES WHERE DOCNO = 'D-6122'")).trimmed()}));
+  ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT1")}).Result, 1);
+  EXPECT_EQ(Dump({"ORPH_AMOUNT"}), QStringList{"ORPH_AMOUNT=20,0000"});
+  // The statement's sums by faculty and group: all twenty rows, also empty
+  // ones; a tuition payment of a student of faculty 1 in the first.
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                          "CHARGEBACK, USED, DONE) SELECT %1, 90, '2026-12-02', 1, MIN(ID), 3, 123.45, 0, 0, %2 FROM "
+                          "E_STUDENTS WHERE FAC = 1")
+               .arg(rid, Postgres() ? "FALSE" : "'N'"));
+  const auto removePosition = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 90").arg(rid));
+  });
+  ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT2")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"SUM", "FAC", "ACCS"}), Golden("statement-sums")), QString());
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("ACCS"))->SL->Count(), 20);
+  // A statement without unidentified positions.
+  store.AddVariableString(QStringLiteral("RID"), QStringLiteral("-7"), group);
+  Msgs->Calls.clear();
+  EXPECT_EQ(Show({QStringLiteral("TYPE=POZYCJE_NIEZIDENTYFIKOWANE")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Brak pozycji niezidentyfikowanych.")});
+
+  store.AddVariableString(QStringLiteral("SQLTABLE"), QStringLiteral("C_BANKREP_MAIN REP"), group);
+  store.AddVariableString(QStringLiteral("SQLFIELDS"), QStringLiteral("REP.NUMBER, REP.REPDATE, REP.TOTAL"), group);
+  store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("REP.NUMBER LIKE 'WB/2026/1%'"), group);
+  store.AddVariableString(QStringLiteral("SQLORDER"), QStringLiteral("REP.ID"), group);
+  ASSERT_EQ(Show({QStringLiteral("TYPE=LISTA_WYCIAGOW")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(UiTest::CompareWithGolden(Dump({"NUMBER", "REPDATE", "TOTAL"}), Golden("statements")), QString());
+  // A description the server refuses prints nothing.
+  store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("NO_SUCH_COLUMN = 1"), group);
+  EXPECT_EQ(Show({QStringLiteral("TYPE=LISTA_WYCIAGOW")}).Result, 2);
+}
+
+TEST_P(MonitChrgServerTest, TheRegistrationsBalanceNeedsTheirListOpen) {
+  GetPluginParamValues = [](const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, const QString&, const QString&, QString& AShown, QString& AResults) {
+    AResults = AShown = QStringLiteral("||");
+    return true;
+  };
+  const auto unhook = qScopeGuard([] { GetPluginParamValues = nullptr; });
+  EXPECT_EQ(Show({QStringLiteral("TYPE=BILANS_REJ")}).Result, 2);
+  EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk bilansu rekrutacyjnego działa tylko przy włączonym oknie "
+                                                   "listy rekrutacji WWW.")});
+  // A payment of the first preference on an advance-payment statement.
+  const QString pref = DirectValue(QStringLiteral("SELECT MIN(ID) FROM REG_PREFERENCE"));
+  const QString statement = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/11/01'"));
+  DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                          "CHARGEBACK, USED, DONE, DESCR) VALUES (%1, 91, '2026-11-20', 4, %2, 0, 85, 0, 85, %3, 'Wpłata "
+                          "rekrutacyjna')")
+               .arg(statement, pref, Postgres() ? "TRUE" : "'T'"));
+  const auto remove = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 91").arg(statement));
+  });
+  auto* regs = Make<TfrmRegList>(nullptr);
+  const auto close = qScopeGuard([&] { regs->Free(); });
+  UiTest::ShowAndWait(regs);
+  regs->acApplyFilterExecute();
+  SettleGrid(regs->gRegList);
+  Msgs->Calls.clear();
+  ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS_REJ")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList dump = Dump({"ID", "REGNO", "WNMA", "AMOUNT", "DESCR", "PAID", "REPNUM", "CHRG_TYPE", "IDATE",
+                                 "CHARGEBACK_CHRG", "PER_DATE_FROM"});
+  EXPECT_EQ(UiTest::CompareWithGolden(dump, Golden("registrations-balance")), QString());
+  EXPECT_TRUE(dump[4].contains(QStringLiteral("Wpłata rekrutacyjna"))) << dump[4].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
+
+}  // namespace
