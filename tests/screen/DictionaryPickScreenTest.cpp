@@ -190,6 +190,13 @@ void MarkTemplate(TfrmReportsChooseTemplate* AChooser, const QString& AName) {
     return -1;
   });
   ASSERT_GE(row, 0) << AName.toStdString();
+  // A long list of templates of the kind may put the entry below the
+  // visible rows: scrolled to the top first.
+  Gui([&] {
+    TLigTree* list = AChooser->ReportList;
+    const TRect c = list->CellRect(0, row);
+    if (row < list->TopRow() || c.Bottom <= c.Top || c.Bottom >= list->ClientHeight()) list->SetTopRow(row);
+  });
   const TRect cell = Gui([&] { return AChooser->ReportList->CellRect(0, row); });
   Click(AChooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return AChooser->MarkedIDs().size() == 1; }); }, 5000));
