@@ -238,7 +238,7 @@ void TfrmDissertationAE::AfterConstruction() {
   };
   const auto combo = [this](TLigComboBox*& ACombo, TWinControl* AParent, const char* AName, const char* ACaption,
                             int ATop) {
-    ACombo = PlaceControl<TLigComboBox>(this, AParent, AName, 8, ATop, 290, 22);
+    ACombo = PlaceControl<TLigComboBox>(this, AParent, AName, 8, ATop, 280, 22);
     ACombo->SetCaption(QString::fromUtf8(ACaption));
     ACombo->SetCtX(100);
     ACombo->SetRequired(true);
@@ -253,31 +253,31 @@ void TfrmDissertationAE::AfterConstruction() {
 
   gbData = PlaceControl<TLigGroupBox>(this, this, "gbData", 316, 70, 320, 104);
   gbData->SetCaption(QStringLiteral("Dane"));
-  edit(eName, gbData, "eName", "Nazwisko :", 20, 300);
+  edit(eName, gbData, "eName", "Nazwisko :", 20, 290);
   eName->SetCharCase(ecUpperCase);
   eName->SetRequired(true);
-  edit(eOrdinalNo, gbData, "eOrdinalNo", "Nr kolejny :", 46, 250);
-  btnGenerateOrdinalNo = PlaceControl<TLigBitBtn>(this, gbData, "btnGenerateOrdinalNo", 262, 45, 50, 24);
+  edit(eOrdinalNo, gbData, "eOrdinalNo", "Nr kolejny :", 46, 240);
+  btnGenerateOrdinalNo = PlaceControl<TLigBitBtn>(this, gbData, "btnGenerateOrdinalNo", 252, 45, 60, 24);
   btnGenerateOrdinalNo->SetCaption(QStringLiteral("Nadaj"));
   btnGenerateOrdinalNo->OnClick = [this](TObject*) { btnGenerateOrdinalNoClick(); };
-  edit(eDiplomaNo, gbData, "eDiplomaNo", "Nr dyplomu :", 72, 222);
+  edit(eDiplomaNo, gbData, "eDiplomaNo", "Nr dyplomu :", 72, 212);
   eDiplomaNo->SetReadOnly(true);
   eDiplomaNo->OnValidate = [this](TObject*, bool& ACorrect, QString& AError) { ACorrect = DiplomaNoValidate(AError); };
-  btnUnlockManualDiplomaNo = PlaceControl<TLigSpeedButton>(this, gbData, "btnUnlockManualDiplomaNo", 234, 71, 24, 24);
+  btnUnlockManualDiplomaNo = PlaceControl<TLigSpeedButton>(this, gbData, "btnUnlockManualDiplomaNo", 224, 71, 24, 24);
   btnUnlockManualDiplomaNo->SetCaption(QStringLiteral("R"));
   btnUnlockManualDiplomaNo->SetHint(QStringLiteral("Ręczne wpisanie numeru dyplomu"));
   btnUnlockManualDiplomaNo->SetGroupIndex(1);
   btnUnlockManualDiplomaNo->SetAllowAllUp(true);
   btnUnlockManualDiplomaNo->SetDown(true);
   btnUnlockManualDiplomaNo->OnClick = [this](TObject*) { btnUnlockManualDiplomaNoClick(); };
-  btnGenerateDiplomaNo = PlaceControl<TLigBitBtn>(this, gbData, "btnGenerateDiplomaNo", 262, 71, 50, 24);
+  btnGenerateDiplomaNo = PlaceControl<TLigBitBtn>(this, gbData, "btnGenerateDiplomaNo", 252, 71, 60, 24);
   btnGenerateDiplomaNo->SetCaption(QStringLiteral("Nadaj"));
   btnGenerateDiplomaNo->OnClick = [this](TObject*) { btnGenerateDiplomaNoClick(); };
 
-  gbOther = PlaceControl<TLigGroupBox>(this, this, "gbOther", 640, 70, 294, 104);
+  gbOther = PlaceControl<TLigGroupBox>(this, this, "gbOther", 640, 70, 284, 104);
   gbOther->SetCaption(QStringLiteral("Inne"));
   const auto memo = [this](TLigMemo*& AMemo, const char* AName, const char* ACaption, int ATop) {
-    AMemo = PlaceControl<TLigMemo>(this, gbOther, AName, 8, ATop, 278, 38);
+    AMemo = PlaceControl<TLigMemo>(this, gbOther, AName, 8, ATop, 268, 38);
     AMemo->SetCaption(QString::fromUtf8(ACaption));
     AMemo->SetCtX(70);
     AMemo->OnChange = [this](TObject*) { ControlChanged(); };
@@ -285,21 +285,21 @@ void TfrmDissertationAE::AfterConstruction() {
   memo(mNotes, "mNotes", "Uwagi:", 18);
   memo(mDuplicates, "mDuplicates", "Duplikaty:", 60);
 
-  edit(eThesis, this, "eThesis", "Temat pracy :", 180, 800);
+  edit(eThesis, this, "eThesis", "Temat pracy :", 180, 790);
   eThesis->SetLeft(14);
   eThesis->SetReadOnly(true);
-  btnAddThesis = PlaceControl<TLigBitBtn>(this, this, "btnAddThesis", 818, 179, 50, 24);
+  btnAddThesis = PlaceControl<TLigBitBtn>(this, this, "btnAddThesis", 808, 179, 50, 24);
   btnAddThesis->SetCaption(QStringLiteral("..."));
   btnAddThesis->OnClick = [this](TObject*) { btnAddThesisClick(); };
-  btnClearThesis = PlaceControl<TLigBitBtn>(this, this, "btnClearThesis", 872, 179, 50, 24);
+  btnClearThesis = PlaceControl<TLigBitBtn>(this, this, "btnClearThesis", 862, 179, 50, 24);
   btnClearThesis->SetCaption(QStringLiteral("X"));
   btnClearThesis->OnClick = [this](TObject*) { btnClearThesisClick(); };
 
   gbTeachers = PlaceControl<TLigGroupBox>(this, this, "gbTeachers", 6, 210, 500, 360);
   gbTeachers->SetCaption(QStringLiteral("Nauczyciele"));
-  gbMarks = PlaceControl<TLigGroupBox>(this, this, "gbMarks", 510, 210, 424, 190);
+  gbMarks = PlaceControl<TLigGroupBox>(this, this, "gbMarks", 510, 210, 414, 190);
   gbMarks->SetCaption(QStringLiteral("Oceny"));
-  gbDates = PlaceControl<TLigGroupBox>(this, this, "gbDates", 510, 404, 424, 166);
+  gbDates = PlaceControl<TLigGroupBox>(this, this, "gbDates", 510, 404, 414, 166);
   gbDates->SetCaption(QStringLiteral("Daty"));
 
   pBottom = PlaceControl<TLigPanel>(this, this, "pBottom", 0, 590, 940, 44);
@@ -363,6 +363,12 @@ int TfrmDissertationAE::ShowModal() {
   FLoading = false;
   cbType->SetReadOnly(true);
   DisplayDissertation();
+  // A configured type must say whether it has a thesis topic.
+  if (FDissertationConfig->ID >= 0 && !FDissertationConfig->Other.contains(6)) {
+    MsgError(QStringLiteral("Brak wpisu [b]Temat pracy[/b] (pole stałe 6) w konfiguracji operacji [b]%1[/b].")
+                 .arg(DissertationDictionaryName("DIC_DISSERTATION_TYPE", dissertationModified->DissertationType)));
+    return mrCancel;
+  }
   return TLigForm::ShowModal();
 }
 
@@ -452,7 +458,7 @@ void TfrmDissertationAE::AddDateField(const TDissertationField& ADescriptor, boo
   f->DatePicker = PlaceControl<TLigDatePicker>(this, f->Panel, "DatePicker", 3, 1, f->Panel->Width() - 15, 22);
   f->DatePicker->SetName(f->Panel->Name() + QStringLiteral("_Date"));
   f->DatePicker->SetCaption(DissertationDictionaryName("DIC_DISSERTATION_DATE_TYPE", ADescriptor.FieldCD) + QStringLiteral(" :"));
-  f->DatePicker->SetCtX(140);
+  f->DatePicker->SetCtX(170);
   f->DatePicker->SetRequired(ARequired);
   f->DatePicker->SetReadOnly(ADescriptor.Readonly);
   f->DatePicker->OnChange = [this, f](TObject*) { EditDateChange(f); };

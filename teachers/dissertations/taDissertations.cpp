@@ -184,7 +184,7 @@ void TfrmDissertations::AfterConstruction() {
   FCreating = true;
   SetName(QStringLiteral("frmDissertations"));
   SetCaption(QStringLiteral("Lista dyplomowań"));
-  SetBounds(0, 0, 1100, 700);
+  SetBounds(0, 0, 1000, 640);
   KeyPreview = true;
   BuildControls();
   SetUpGrid();
@@ -446,7 +446,7 @@ void TfrmDissertations::SetUpGrid() {
 
   g->FUNCT_ReadCachedRows = [this](TLigGrid* AGrid, int& ACount, bool& AEnded, int ALimit, TQueryOptions AOptions,
                                    const QString& AStart) {
-    ReadRows(AGrid, ACount, AEnded, ALimit, AOptions.testFlag(qoBackward), AStart);
+    gDissertationsReadCachedRows(AGrid, ACount, AEnded, ALimit, AOptions.testFlag(qoBackward), AStart);
   };
   g->OnDataCountRecords = [this](TObject*, int& ACount) {
     const auto gateway = DissertationGateway();
@@ -670,7 +670,7 @@ void TfrmDissertations::PickTeachers(QString& AText, QString& AKeys) {
   PickDissertationTeachers(this, true, AText, AKeys);
 }
 
-void TfrmDissertations::ReadRows(TLigGrid* AGrid, int& ACount, bool& AEnded, int ALimit, bool ABackward,
+void TfrmDissertations::gDissertationsReadCachedRows(TLigGrid* AGrid, int& ACount, bool& AEnded, int ALimit, bool ABackward,
                                  const QString& AStart) {
   ACount = 0;
   AEnded = true;
@@ -899,7 +899,7 @@ void TfrmDissertations::ShowDetails() {
              t->Teacher->GetTeacherFormatted(QString(), nullptr, false));
     for (const auto& m : d->Marks)
       AddDetailsRow(sgMarks, DissertationDictionaryName("DIC_DISSERTATION_MARK_TYPE", m->MarkType),
-             m->IsDictValue() ? m->DictValue()->Short : FloatAsStr(2, m->Mark));
+             m->IsDictValue() ? m->DictValue()->Short : FloatAsStr(m->Mark, 2));
     for (const auto& dt : d->Dates)
       AddDetailsRow(sgDates, DissertationDictionaryName("DIC_DISSERTATION_DATE_TYPE", dt->DateType), DissertationDateText(dt->DateValue));
   }

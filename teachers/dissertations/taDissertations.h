@@ -100,7 +100,7 @@ private:
   void LoadFilters();
   void FilterChanged();
   void ShowSearch(TLigEdit* AEdit);
-  void ReadRows(TLigGrid* AGrid, int& ACount, bool& AEnded, int ALimit, bool ABackward, const QString& AStart);
+  void gDissertationsReadCachedRows(TLigGrid* AGrid, int& ACount, bool& AEnded, int ALimit, bool ABackward, const QString& AStart);
   void PickTeachers(QString& AText, QString& AKeys);
   void Resize();
   bool FCreating = true;

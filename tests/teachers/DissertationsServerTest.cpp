@@ -31,6 +31,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
+#include "foundation/text/LibStrings.h"
 #include "middletier/Gateway.E.Dissertation.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/ui/ActnList.h"
@@ -100,6 +101,9 @@ protected:
         "UPDATE E_DISSERTATION_CONF SET AUTO_CALCULATE = " + rule +
             " WHERE DISSERTATION_TYPE = 2 AND FIELD_TYPE = 4 AND FIELD_CD IN (5, 6)",
         "UPDATE DIC_DISSERTATION_TYPE SET ARC = " + B(false) + " WHERE CD = 2",
+        "INSERT INTO E_DISSERTATION_CONF (DISSERTATION_TYPE, IDX, FIELD_TYPE, FIELD_COUNT_MAX, MOD_VALUE) SELECT 2, 40, "
+        "6, 1, 1" + QString(Postgres() ? "" : " FROM RDB$DATABASE") + " WHERE NOT EXISTS (SELECT 1 FROM "
+        "E_DISSERTATION_CONF WHERE DISSERTATION_TYPE = 2 AND FIELD_TYPE = 6)",
         "DELETE FROM E_DISSERTATION WHERE STUD_ID IN (SELECT ID FROM E_STUDENTS WHERE ALBUM = 108004)",
         "UPDATE E_DISSERTATION SET DISSERTATION_TYPE = 2, NOTES = 'Praca w języku polskim', DEL = " + B(false) +
             ", RECENT = " + B(true) + ", DIPLOMA_NO = NULL, DIPLOMA_NO_INT = 0 WHERE STUD_ID IN (SELECT ID FROM "
@@ -259,6 +263,22 @@ TEST_P(DissertationsServerTest, FieldsFollowTheConfigurationOfTheType) {
       EXPECT_TRUE(F.lInfo->Caption().startsWith("Studentka: Ewa Adamska (108001) nie ma jeszcze nadanej operacji: "));
       EXPECT_FALSE(F.Modified()) << "edit mode";
     });
+  }
+  // A configured type without the topic's fixed field does not open.
+  DirectOk("DELETE FROM E_DISSERTATION_CONF WHERE DISSERTATION_TYPE = 2 AND FIELD_TYPE = 6");
+  {
+    auto* form = Make<TfrmDissertationAE>(nullptr);
+    auto free = qScopeGuard([form] { form->Free(); });
+    form->FormAsSingleWindow = true;
+    form->WinType = wtEdit;
+    form->SetDissertation(*Read(adamska));
+    int shown = 0;
+    UiTest::ModalResponder responder([&](TCustomForm&) { ++shown; });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(Msgs->Of("error").size(), 1);
+    EXPECT_TRUE(Msgs->Of("error").front().contains("Temat pracy")) << Msgs->Of("error").front().toStdString();
+    Msgs->Clear();
   }
   // A type without configuration builds nothing.
   const TDissertationPtr d = Read(adamska);
@@ -657,7 +677,10 @@ TEST_P(DissertationsServerTest, DetailsStatisticAndPrintoutTable) {
   EXPECT_EQ(f->sgGeneral->Cells(1, 4), "901");
   EXPECT_EQ(f->sgGeneral->Cells(1, 5), "Brak duplikatów");
   EXPECT_EQ(f->sgTeachers->RowCount(), 2);
-  EXPECT_EQ(f->sgMarks->RowCount(), 3);
+  ASSERT_EQ(f->sgMarks->RowCount(), 3);
+  QStringList marks;
+  for (int r = 0; r < 3; ++r) marks << f->sgMarks->Cells(1, r);
+  EXPECT_TRUE(marks.contains(FloatAsStr(4.5, 2))) << marks.join('|').toStdString();
   EXPECT_EQ(f->sgDates->RowCount(), 2);
 
   TStatisticsArgs shown;
