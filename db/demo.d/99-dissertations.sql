@@ -71,3 +71,7 @@ INSERT INTO E_DISSERTATION_MARK (DISSERTATION_ID, MARK_TYPE, MARK_ID, DATA_TYPE)
 -- The list's statistic (module "THESIS_NEW " with its blank): the
 -- operations by type over the list's selection.
 INSERT INTO G_STATS (MODULE, NAME, TITLE, SQL_TABLE, SQL_FIELDS, COL_NAMES, COL_TITLES, COL_KEY, SQL_ORDER, SQL_GROUP) VALUES ('THESIS_NEW ', 'Dyplomowania wg operacji', 'Liczba dyplomowań wg operacji', 'E_DISSERTATION D LEFT JOIN E_STUDENTS S ON (D.STUD_ID=S.ID) LEFT JOIN E_DISSERTATION_THESIS DTH ON (DTH.ID=D.THESIS_ID)', 'D.DISSERTATION_TYPE, COUNT(*)', 'DISSERTATION_TYPE,ILE', 'Operacja,Liczba', 'DISSERTATION_TYPE', 'D.DISSERTATION_TYPE', 'D.DISSERTATION_TYPE');
+
+-- A printout of the list (type 1, subtype 2): the diploma number and the
+-- supervisor of each chosen dissertation.
+INSERT INTO G_TEMPLATES (NAME, CODE, GROUP_NAME, TYPE_CD, SUBTYPE_CD, ARC, CONTENT) VALUES ('Lista dyplomowań - numery dyplomów i promotorzy', 'DIS_LIST', 'Dyplomowania', 1, 2, {{FALSE}}, 'PRINTBOLD("Numery dyplomów i promotorzy"); LOOPTAGS("REASON_TXT,TRANSF_SSYS"); PRINTNB($REASON_TXT); PRINTNB(" "); PRINT($TRANSF_SSYS); LOOPTAGSEND;');

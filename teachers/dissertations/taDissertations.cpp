@@ -857,17 +857,23 @@ void TfrmDissertations::mniGroupPromoterAddClick() {
   gDissertation->Refresh();
 }
 
-void TfrmDissertations::acPrintExecute() {
+bool TfrmDissertations::PublishPrintVariables() {
   const auto gateway = DissertationGateway();
-  if (!gateway) return;
+  if (!gateway) return false;
+  const std::unique_ptr<TDbTable> table =
+      gateway->GetDataForPrinting(gDissertation->SQL_SelectionWhere(), gDissertation->SQL_Order());
+  if (!table) return false;
+  const QString group = QStringLiteral("VARGRP_THESIS");
+  AddDBListsFromDBTable(table.get(), QString(), group, QStringLiteral("---"), QString());
+  RegisterDissertationVariables(*table, VariableCUBE(), group);
+  return true;
+}
+
+void TfrmDissertations::acPrintExecute() {
   const QString group = QStringLiteral("VARGRP_THESIS");
   TVariableCUBE& store = VariableCUBE();
-  std::unique_ptr<TDbTable> table;
   auto done = qScopeGuard([&store, group] { store.RemoveVariablesInGroup(group); });
-  table = gateway->GetDataForPrinting(gDissertation->SQL_SelectionWhere(), gDissertation->SQL_Order());
-  if (!table) return;
-  AddDBListsFromDBTable(table.get(), QString(), group, QStringLiteral("---"), QString());
-  RegisterDissertationVariables(*table, store, group);
+  if (!PublishPrintVariables()) return;
   if (TDebug::Instance().Debug)
     TDebug::Instance().SaveToFile(store.SerializeToString(group).split(u'\n'), QStringLiteral("QDTest.csv"));
   TOOL_ChooseTemplAndPrint(this, QStringLiteral("1"), QStringLiteral("2"), 0);

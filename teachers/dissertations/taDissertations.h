@@ -66,6 +66,9 @@ public:
   void EditDissertation();
   void acDeleteDissertationExecute();
   void mniGroupPromoterAddClick();
+  // The selection's printing table in the group "VARGRP_THESIS": its columns
+  // and the dissertation variables; false when it could not be read.
+  bool PublishPrintVariables();
   void acPrintExecute();
   void RefreshList();
   void ShowDetails();

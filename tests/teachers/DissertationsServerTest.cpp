@@ -8,6 +8,7 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include "Components/controls/LigPanel.h"
@@ -48,6 +49,7 @@
 #include "teachers/dissertations/taDissertations.h"
 #include "teachers/dissertations/taThesis.h"
 #include "teachers/register/taPickListTeacher.h"
+#include "tests/dictionaries/TemplatePrinting.h"
 #include "tests/security/SearchBarCheck.h"
 
 namespace {
@@ -695,13 +697,11 @@ TEST_P(DissertationsServerTest, DetailsStatisticAndPrintoutTable) {
   ASSERT_EQ(runs, 1);
   EXPECT_TRUE(shown.Where.contains(QString::number(DissertationOf(108002)))) << shown.Where.toStdString();
 
-  // The printing table of the selection and its template variables.
-  const auto table = TDissertationGatewayFactory::GetGateway()->GetDataForPrinting(g->SQL_SelectionWhere(), g->SQL_Order());
-  ASSERT_TRUE(table);
-  ASSERT_EQ(table->Count(), 1);
+  // The selection's printout variables, and the demo template printed to
+  // a PDF with them.
   TVariableCUBE& store = VariableCUBE();
-  RegisterDissertationVariables(*table, store, "VARGRP_THESIS");
   auto done = qScopeGuard([&store] { store.RemoveVariablesInGroup("VARGRP_THESIS"); });
+  ASSERT_TRUE(f->PublishPrintVariables());
   const auto value = [&store](const char* AName) {
     const TVariable* v = store.FindVariable(AName);
     return v && v->SL->Count() > 0 ? v->SL->Strings(0) : QStringLiteral("<none>");
@@ -711,6 +711,14 @@ TEST_P(DissertationsServerTest, DetailsStatisticAndPrintoutTable) {
   EXPECT_EQ(value("STUDY_PLACE"), "Obieg dokumentów w dziekanacie");
   EXPECT_EQ(value("ACTION_CD"), "2");
   EXPECT_EQ(value("NOTES_DIC"), "2");
+  const QString pdf = QDir::temp().filePath(QStringLiteral("tarvo-dissertations-%1.pdf").arg(Postgres() ? "pg" : "fb"));
+  auto removePdf = qScopeGuard([pdf] { QFile::remove(pdf); });
+  const QString templ = DirectValue("SELECT ID FROM G_TEMPLATES WHERE CODE = 'DIS_LIST'");
+  ASSERT_TRUE(PrintTemplateToPdf(DirectValue("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = 'DIS_LIST'"), templ, pdf));
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains("901")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Nowak")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Adamska")) << "only the selection";
 }
 
 TEST_P(DissertationsServerTest, PrintoutVariablesOfEmptyTablesZeroTimesAndLineBreaks) {
