@@ -830,7 +830,7 @@ void TfrmDissertationAE::btnAddThesisClick() {
   const TTeacherPtr supervisor = d.Promoter();
   const int semester = cbSemester->Empty() ? d.Semester : cbSemester->SelectedKey().trimmed().toInt();
   const TDissertationThesisPtr chosen =
-      PickDissertationThesisHook(this, semester, IsNullTeacher(supervisor) ? -1 : supervisor->ID, allowMove);
+      PickDissertationThesisHook(this, semester, IsNullTeacher(supervisor) ? nullptr : supervisor.get(), allowMove);
   if (!chosen || IsEmptyThesis(chosen.get())) return;
   if (chosen->Choosen() && chosen->StudentData.ID != d.StudentData.ID) {
     if (!allowMove) {

@@ -92,11 +92,11 @@ private:
 };
 
 // The thesis pick list of the window's "..." at "Temat pracy :": the chosen
-// topic (null for none), given the semester and the record's supervisor ID
-// (-1 without) and whether topics taken by others may be chosen. The thesis
+// topic (null for none), given the semester, the record's supervisor (null
+// without) and whether topics taken by others may be chosen. The thesis
 // list installs it.
-using TPickDissertationThesisHook =
-    std::function<TDissertationThesisPtr(TComponent* AOwner, int ASemester, int ASupervisorID, bool AAllowTaken)>;
+using TPickDissertationThesisHook = std::function<TDissertationThesisPtr(
+    TComponent* AOwner, int ASemester, const TTeacher* ASupervisor, bool AAllowTaken)>;
 inline TPickDissertationThesisHook PickDissertationThesisHook;
 
 class TfrmDissertationAE : public TLigForm {

@@ -660,15 +660,15 @@ void TfrmThesisPicklist::btnChooseClick() {
 
 namespace {
 
-TDissertationThesisPtr PickThesis(TComponent* AOwner, int ASemester, int ASupervisorID, bool AAllowTaken) {
+TDissertationThesisPtr PickThesis(TComponent* AOwner, int ASemester, const TTeacher* ASupervisor, bool AAllowTaken) {
   auto* pick = Make<TfrmThesisPicklist>(AOwner);
   auto free = qScopeGuard([pick] { pick->Free(); });
   TframeThesis* f = pick->frameThesis;
   f->cbAssigned->SetItemIndex(0);
   f->lfSem->SelectKey(QString::number(ASemester));
-  if (ASupervisorID > 0) {
-    f->pfTeacher->SetKeyValues(QString::number(ASupervisorID));
-    f->pfTeacher->SetText(QString::number(ASupervisorID));
+  if (ASupervisor) {
+    f->pfTeacher->SetKeyValues(QString::number(ASupervisor->ID));
+    f->pfTeacher->SetText(ASupervisor->GetTeacherFormatted(QString(), nullptr, false));
   }
   f->eSearchAlbum->SetVisible(false);
   f->eSearchStudent->SetVisible(false);

@@ -410,10 +410,10 @@ TEST_P(DissertationsServerTest, TopicsTeacherIsOfferedShownAndCleared) {
   ASSERT_TRUE(TDissertationGatewayFactory::GetGateway()->SaveDissertation(*d));
   const QString topic = DirectValue("SELECT ID FROM E_DISSERTATION_THESIS WHERE TITLE = 'Harmonogramy zajęć a obciążenie sal'");
   int asked = 0;
-  PickDissertationThesisHook = [&](TComponent*, int ASemester, int ASupervisor, bool AAllowTaken) {
+  PickDissertationThesisHook = [&](TComponent*, int ASemester, const TTeacher* ASupervisor, bool AAllowTaken) {
     ++asked;
     EXPECT_EQ(ASemester, 20251);
-    EXPECT_EQ(ASupervisor, -1);
+    EXPECT_EQ(ASupervisor, nullptr);
     EXPECT_FALSE(AAllowTaken);
     auto t = std::make_shared<TDissertationThesis>();
     t->ID = topic.toInt();
@@ -444,7 +444,7 @@ TEST_P(DissertationsServerTest, TopicsTeacherIsOfferedShownAndCleared) {
   ASSERT_EQ(Msgs->Of("question").size(), 1) << "the supervisor offered";
   EXPECT_TRUE(Msgs->Of("question")[0].contains("Czy dodać promotora powiazanego z wybranym tematem"));
   // A topic of another student is refused.
-  PickDissertationThesisHook = [&](TComponent*, int, int, bool) {
+  PickDissertationThesisHook = [&](TComponent*, int, const TTeacher*, bool) {
     auto t = std::make_shared<TDissertationThesis>();
     t->ID = 1;
     t->Title = "zajęty";
@@ -843,6 +843,39 @@ TEST_P(DissertationsServerTest, ThesisPickListRemembersAndTeacherDialogSaves) {
     EXPECT_EQ(pick->DissertationThesis()->Teacher()->Code, "T002");
     pick->Free();
   }
+  // From the details window: free topics of the record's supervisor only.
+  InstallThesisPickHook();
+  auto unhook = qScopeGuard([] { RemoveThesisPickHook(); });
+  int listed = -1;
+  {
+    auto* form = Make<TfrmDissertationAE>(nullptr);
+    auto freeForm = qScopeGuard([form] { form->Free(); });
+    form->FormAsSingleWindow = true;
+    form->WinType = wtEdit;
+    form->SetDissertation(*Read(DissertationOf(108001)));
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      if (auto* pick = dynamic_cast<TfrmThesisPicklist*>(&AForm)) {
+        TLigGrid* g = pick->frameThesis->gThesis;
+        SettleGrid(g);
+        listed = g->CachedRowsCurrent();
+        for (int r = 1; r <= g->CachedRowsCurrent(); ++r) {
+          EXPECT_EQ(g->GetCell("STUDENT_ID", r).trimmed(), "-1") << "free topics only";
+          EXPECT_EQ(g->GetCell("CODE", r).trimmed(), "T002") << "the record's supervisor";
+        }
+        EXPECT_FALSE(pick->frameThesis->cbAssigned->Visible());
+        g->GoToDataRow(g->FindRowWithKeyValues(free));
+        pick->btnChooseClick();
+        return;
+      }
+      if (&AForm != form) return;
+      form->btnAddThesisClick();
+      EXPECT_EQ(form->eThesis->Text(), "Ankiety studenckie w portalu");
+      EXPECT_EQ(form->Working()->Thesis->ID, free.toInt());
+      form->SetModalResult(mrCancel);
+    });
+    form->ShowModal();
+  }
+  EXPECT_EQ(listed, 1);
   // The teacher data dialog: "&Zapisz" writes and asks nothing; "Anuluj"
   // after a change asks.
   TTeacher teacher;
