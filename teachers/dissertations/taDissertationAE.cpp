@@ -284,6 +284,12 @@ void TfrmDissertationAE::AfterConstruction() {
   };
   memo(mNotes, "mNotes", "Uwagi:", 18);
   memo(mDuplicates, "mDuplicates", "Duplikaty:", 60);
+  // The columns' lengths: a longer text is never typed, so none is refused.
+  mNotes->SetMaxLength(4000);
+  mDuplicates->SetMaxLength(200);
+  eName->SetMaxLength(80);
+  eOrdinalNo->SetMaxLength(40);
+  eDiplomaNo->SetMaxLength(40);
 
   edit(eThesis, this, "eThesis", "Temat pracy :", 180, 790);
   eThesis->SetLeft(14);
