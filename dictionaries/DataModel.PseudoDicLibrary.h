@@ -58,5 +58,11 @@ private:
   TARVO_LIBRARY_DICTIONARIES(TARVO_LIBRARY_FIELD)
 };
 
+// The marks whose shortcut is a number, for the mark fields of the
+// dissertations.
+inline std::shared_ptr<TRealMarkDictionary> GetRealMarkDictionary() {
+  return TPseudoDicLibrary::Instance().RealMarkDictionary();
+}
+
 #undef TARVO_LIBRARY_PROPERTY
 #undef TARVO_LIBRARY_FIELD

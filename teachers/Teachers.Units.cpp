@@ -1,6 +1,9 @@
 #include "teachers/Teachers.Units.h"
 
 #include "shell/startup/Units.h"
+#include "teachers/dissertations/taDissertationAE.h"
+#include "teachers/dissertations/taDissertations.h"
+#include "teachers/dissertations/taThesis.h"
 #include "teachers/duty/Duty.Calculator.h"
 #include "teachers/duty/Duty.GUI.DutyDay.List.h"
 #include "teachers/exams/taExamCard.h"
@@ -15,6 +18,10 @@ void InitializeTeachersUnit() {
   RegisterDutyDayListWindow();
   RegisterExamTermsListWindow();
   RegisterExamCardListWindow();
+  RegisterDissertationsWindow();
+  RegisterDissertationThesisListWindow();
+  InstallThesisPickHook();
+  InstallDissertationFormHooks();
   InstallTeacherPickHooks();
   InstallExamPickHooks();
   InstallDutyReportHook();
@@ -23,6 +30,9 @@ void InitializeTeachersUnit() {
 
 void FinalizeTeachersUnit() {
   RemoveExamPickHooks();
+  RemoveDissertationFormHooks();
+  RemoveThesisPickHook();
+  DissertationCache().clear();
   RemoveDutyReportHook();
   RemoveTeacherPickHooks();
   TeacherEditHook = nullptr;

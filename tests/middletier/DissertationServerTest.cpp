@@ -285,7 +285,7 @@ TEST_P(DissertationServerTest, CompletionWritesTheStudentsRow) {
     const QString expected = QString(c.Finish) == "today" ? today : QString(c.Finish);
     EXPECT_EQ(Value(QStringLiteral("SELECT CAST(FINISH_DATE AS VARCHAR(10)) FROM E_STUDENTS WHERE ID = %1").arg(kStudent)), expected);
     EXPECT_EQ(Value(QStringLiteral("SELECT STATUS FROM E_STUDENTS WHERE ID = %1").arg(kStudent)), "6");
-    EXPECT_EQ(Value(QStringLiteral("SELECT REC_KIND FROM E_STUDENTS WHERE ID = %1").arg(kStudent)), "3");
+    EXPECT_EQ(Value(QStringLiteral("SELECT REC_KIND FROM E_STUDENTS WHERE ID = %1").arg(kStudent)), "101") << "the archive";
     EXPECT_EQ(Value(QStringLiteral("SELECT RECENT FROM E_DISSERTATION WHERE ID = %1").arg(d->ID)), Bool(true));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM E_DISSERTATION_DATE WHERE DISSERTATION_ID = %1 AND DATE_TYPE = 5").arg(d->ID)), "1");
     EXPECT_NE(d->OperationDate().Value(), EncodeDate(2001, 1, 1).Value()) << "the stored date replaces the old one";

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSet>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 #include "tests/screen/ScreenProgram.h"
@@ -37,6 +38,8 @@ const TOpens Opens[] = {
     {"Ewidencja > Pensum: lista terminów zajęć", "TfrmDutyDayList", TClose::Form},
     {"Ewidencja > Testy wyboru: lista terminów", "TfrmExamTermsList", TClose::Form},
     {"Ewidencja > Testy wyboru: lista wyników", "TfrmExamCardList", TClose::Form},
+    {"Ewidencja > Lista dyplomowań", "TfrmDissertations", TClose::Form},
+    {"Ewidencja > Lista prac dyplomowych", "TfrmDissertationThesisList", TClose::Form},
     {"Ewidencja > Lista szkół średnich", "TfrmSSchoolsList", TClose::Form},
     {"Ewidencja > Lista WKU", "TfrmWkuList", TClose::Form},
     {"Ewidencja > Lista rozporządzeń > Opcja \"Zarządzenie\"", "TfrmActList", TClose::Form},
@@ -104,9 +107,9 @@ struct TNotBuilt {
   int Subsystem;
 };
 
-const TNotBuilt NotBuilt[] = {
-    {"Ewidencja > Lista dyplomowań", 18},
-    {"Ewidencja > Lista prac dyplomowych", 18},
+// Every subsystem of the menu has landed; the list stays for the items of
+// one that is yet to come.
+const std::vector<TNotBuilt> NotBuilt = {
 };
 
 const QString Step = QStringLiteral(" > ");
