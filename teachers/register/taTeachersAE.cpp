@@ -30,7 +30,15 @@
 #include "platform/ui/MakeAction.h"
 #include "security/Messaging.Recipients.h"
 #include "security/taGeneratePassword.h"
+#include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_Finance.h"
+#include "Components/controls/LigFormBuilder.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/grids/LigStringGrid.h"
+#include "foundation/tools/Tools.Calendar.h"
+#include "middletier/Gateway.D.UnitDay.h"
+#include "teachers/register/taTchEwdEvent.h"
+#include "timetable/calendar/taFrameSemCalendar.h"
 
 namespace {
 
@@ -96,17 +104,16 @@ void TfrmTeachersAE::AfterConstruction() {
   pButtons->SetAlign(alBottom);
   pcPages = PlaceControl<TLigAdvPages>(this, this, "pcPages", 0, 30, 760, 526);
   pcPages->SetAlign(alClient);
-  const auto page = [this](const char* AName, const char* ACaption) {
-    auto* p = Make<TLigAdvPage>(this);
-    p->SetName(QString::fromLatin1(AName));
-    p->SetAdvPages(pcPages);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
-  };
-  tsBasic = page("tsBasic", "Podstawowe");
-  tsPersonal = page("tsPersonal", "Personalia");
+  const TFormBuilder b{this, nullptr};
+  tsBasic = b.Page(pcPages, "tsBasic", "Podstawowe");
+  tsPersonal = b.Page(pcPages, "tsPersonal", "Personalia");
+  tsCalendar = b.Page(pcPages, "tsCalendar", "Kalendarz zajęć");
   BuildBasicPage();
   BuildPersonalPage();
+  BuildCalendarPage();
+  pcPages->OnChangePage = [this](TObject*) {
+    if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  };
 
   btnPrev = PlaceControl<TLigBitBtn>(this, pButtons, "btnPrev", 10, 6, 31, 31);
   btnPrev->SetHint(QStringLiteral("Poprzedni kandydat na liście"));
@@ -277,6 +284,80 @@ void TfrmTeachersAE::BuildPersonalPage() {
   edtConsLimit->SetText(QStringLiteral("0"));
 }
 
+void TfrmTeachersAE::BuildCalendarPage() {
+  auto* p = tsCalendar;
+  cbCalendarSem = PlaceControl<TLigComboBox>(this, p, "cbCalendarSem", 10, 8, 300, 22);
+  cbCalendarSem->SetCaption(QStringLiteral("Semestr :"));
+  cbCalendarSem->OnChange = [this](TObject*) { RefreshCalendar(); };
+  FUnitDayManager = std::make_unique<TUnitDayManager>();
+  FrameSemCalendar = Make<TFrameSemCalendar>(this);
+  FrameSemCalendar->SetName(QStringLiteral("FrameSemCalendar"));
+  FrameSemCalendar->SetParent(p);
+  FrameSemCalendar->SetBounds(10, 36, 520, 450);
+  FrameSemCalendar->ReadOnly = true;
+  FrameSemCalendar->sgDays->SetMultiSelect(true);
+  FrameSemCalendar->SemCalendarType = sctTeacher;
+  FrameSemCalendar->UnitDayManager = FUnitDayManager.get();
+  FrameSemCalendar->WorkingDayColor = TColor(14283736);
+  FrameSemCalendar->FreeDayColor = TColor(11195903);
+  FrameSemCalendar->HolidayColor = TColor(11448063);
+
+  gbTools = PlaceControl<TLigGroupBox>(this, p, "gbTools", 540, 8, 200, 478);
+  gbTools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
+  btnLegend = PlaceControl<TLigBitBtn>(this, gbTools, "btnLegend", 8, 20, 184, 26);
+  btnLegend->SetCaption(QStringLiteral("Legenda"));
+  gbLegend = PlaceControl<TLigGroupBox>(this, gbTools, "gbLegend", 8, 50, 184, 130);
+  gbLegend->SetCaption(QStringLiteral("Legenda"));
+  const std::pair<const char*, unsigned> legend[] = {{"dzień pracujący", 14283736},
+                                                     {"dzień wolny (dz. rekt., sesja)", 11195903},
+                                                     {"święto narodowe", 11448063},
+                                                     {"dzień pracujący mimo święta", 14283736},
+                                                     {"termin zajęć", TFrameSemCalendar::kMeetingColor}};
+  int top = 20;
+  for (const auto& [text, colour] : legend) {
+    auto* shape = PlaceControl<TLigPanel>(this, gbLegend, QByteArray("shLegend").append(QByteArray::number(top)).constData(),
+                                          6, top, 16, 16);
+    shape->SetColor(TColor(colour));
+    auto* l = PlaceControl<TLigLabel>(this, gbLegend, QByteArray("lLegend").append(QByteArray::number(top)).constData(),
+                                      26, top, 150, 18);
+    l->SetCaption(QString::fromUtf8(text));
+    top += 21;
+  }
+  gbLegend->SetVisible(false);
+  btnLegend->OnClick = [this](TObject*) { gbLegend->SetVisible(!gbLegend->Visible()); };
+  FrameTchActions = Make<TFrameTchActions>(this);
+  FrameTchActions->SetName(QStringLiteral("FrameTchActions"));
+  FrameTchActions->SetParent(gbTools);
+  FrameTchActions->SetBounds(8, 186, 184, 284);
+  FrameTchActions->DoCreate();
+  FrameTchActions->FrameSemCalendar = FrameSemCalendar;
+  FrameTchActions->TeacherDBRec = FDBRec.get();
+}
+
+void TfrmTeachersAE::RefreshCalendar() {
+  if (!FrameSemCalendar) return;
+  const QString sem = cbCalendarSem->SelectedKey().trimmed();
+  if (sem.isEmpty()) return;
+  if (sem != FCurrentSem) {
+    FCurrentSem = sem;
+    FrameSemCalendar->SemCode = sem;
+    FrameTchActions->SemCode = sem;
+    FrameSemCalendar->UpdateSemDates();
+  }
+  FUnitDayManager->Clear();
+  const QString code = FDBRec->GetValue(QStringLiteral("CODE")).trimmed();
+  if (!code.isEmpty() && !TDbRecord::IsNullLiteral(code)) {
+    TUnitDayFilter filter;
+    filter.semesters = {sem.toInt()};
+    filter.teacherCodes = {code};
+    TCalendar::Load(sem.toInt());  // the calendar as stored now
+    FUnitDayManager->PopulateUnitDays(filter);
+    FUnitDayManager->SortByDate();
+  }
+  FrameSemCalendar->UpdateUnitDays();
+  FrameSemCalendar->Invalidate();
+}
+
 void TfrmTeachersAE::FillCombos() {
   FFilling = true;
   FUnv = std::make_unique<TLigVectorCombo>(ocbDUnv);
@@ -288,6 +369,8 @@ void TfrmTeachersAE::FillCombos() {
   FillDictionaryCombo(cbDegree, QStringLiteral("DIC_DEGREE"));
   FillDictionaryCombo(cbEng, QStringLiteral("DIC_TCHENG"));
   cbEng->DeleteKey(QStringLiteral("0"));
+  FillSemesterCombo(cbCalendarSem, false);
+  if (TASettings()) cbCalendarSem->SetSelectedKey(TASettings()->CurSem.trimmed());
   FFilling = false;
 }
 
@@ -379,6 +462,7 @@ void TfrmTeachersAE::ShowRecord() {
                       QStringLiteral(" (") + v("CODE") + u')');
   ShowPasswordState();
   ApplyModeAndRights();
+  if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
 }
 
 void TfrmTeachersAE::ShowPensum() {

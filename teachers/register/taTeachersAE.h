@@ -26,6 +26,10 @@ class TLigGrid;
 class TLigLabel;
 class TLigPanel;
 class TTeacherHistory;
+class TFrameSemCalendar;
+class TFrameTchActions;
+class TLigGroupBox;
+class TUnitDayManager;
 
 class TfrmTeachersAE : public TLigForm {
 public:
@@ -58,6 +62,10 @@ public:
   void ChangePasswordClick();
   // Previous or next row of the list the window was opened from.
   void NavRecord(bool AForward);
+  // The calendar page for the semester of its combo: the teacher's class
+  // meetings marked on the semester's days.
+  void RefreshCalendar();
+  const QString& CurrentSem() const { return FCurrentSem; }
 
   // ---- the history (D_TCHSEM)
   void ShowHistoryRecord(const TTeacherHistory& AHistory);
@@ -83,7 +91,7 @@ public:
   TLigLabel *lHeader = nullptr, *lPensum = nullptr, *lPassword = nullptr, *lHistCreated = nullptr,
             *lHistChanged = nullptr;
   TLigAdvPages* pcPages = nullptr;
-  TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr;
+  TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr, *tsCalendar = nullptr;
   TLigEdit *edtCode = nullptr, *edtName = nullptr, *edtForename = nullptr, *edtPrevName = nullptr,
            *edtPesel = nullptr, *edtIdKey = nullptr, *edtNip = nullptr, *edtFinNo = nullptr, *edtDutyCX = nullptr,
            *edtDutyCor = nullptr, *edtDutyLow = nullptr, *edtOverduty = nullptr, *edtDuty = nullptr;
@@ -94,6 +102,11 @@ public:
                *cbDegree = nullptr, *cbEng = nullptr, *cbMrkAccess = nullptr;
   TLigCheckBox *chbArchive = nullptr, *chbService = nullptr;
   TLigDatePicker* dtpEditDay = nullptr;
+  TLigComboBox* cbCalendarSem = nullptr;
+  TFrameSemCalendar* FrameSemCalendar = nullptr;
+  TLigGroupBox *gbTools = nullptr, *gbLegend = nullptr;
+  TLigBitBtn* btnLegend = nullptr;
+  TFrameTchActions* FrameTchActions = nullptr;
   TLigBitBtn *btnPrev = nullptr, *btnNext = nullptr, *btnUnlock = nullptr, *btnChangePassword = nullptr, *btnToday = nullptr, *btnSave = nullptr,
              *btnClose = nullptr;
   TActionList* ActionList = nullptr;
@@ -105,6 +118,7 @@ protected:
 private:
   void BuildBasicPage();
   void BuildPersonalPage();
+  void BuildCalendarPage();
   void FillCombos();
   void UnitChange();
   void SelectUnits(int AUnv, int AFac, int AIns);
@@ -119,6 +133,8 @@ private:
   TDateTime FLastDate;
   TDidUnitKeys FUnitKeys;
   std::unique_ptr<TLigVectorCombo> FUnv, FFac, FIns;
+  std::unique_ptr<TUnitDayManager> FUnitDayManager;
+  QString FCurrentSem = QStringLiteral("-");
 };
 
 // The list's insert and edit: the window in that mode over the list's grid,
