@@ -31,6 +31,14 @@
 #include "security/Messaging.Recipients.h"
 #include "security/taGeneratePassword.h"
 #include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Mail.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.TableDictionary.h"
+#include "security/Nimba.Permissions.Frame.h"
+#include "teachers/register/taPickListTeacher.h"
 #include "shell/tools/taTools_Finance.h"
 #include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigGroupBox.h"
@@ -107,10 +115,20 @@ void TfrmTeachersAE::AfterConstruction() {
   const TFormBuilder b{this, nullptr};
   tsBasic = b.Page(pcPages, "tsBasic", "Podstawowe");
   tsPersonal = b.Page(pcPages, "tsPersonal", "Personalia");
+  tsConsult = b.Page(pcPages, "tsConsult", "Konsultacje");
+  tsPermissions = b.Page(pcPages, "tsPermissions", "Uprawnienia");
   tsCalendar = b.Page(pcPages, "tsCalendar", "Kalendarz zajęć");
+  tsSupervised = b.Page(pcPages, "tsSupervised", "Podopieczni");
   BuildBasicPage();
   BuildPersonalPage();
   BuildCalendarPage();
+  BuildConsultationPage();
+  BuildSupervisedPage();
+  framePerms = Make<TframeNimbaPerms>(this);
+  framePerms->SetName(QStringLiteral("framePerms"));
+  framePerms->SetParent(tsPermissions);
+  framePerms->SetAlign(alClient);
+  framePerms->DoCreate(2);
   pcPages->OnChangePage = [this](TObject*) {
     if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
   };
@@ -169,7 +187,11 @@ void TfrmTeachersAE::BuildBasicPage() {
   edtName = edit("edtName", "Nazwisko :", 110, 38, 250, 30);
   edtName->SetRequired(true);
   edtName->SetFirstLetterBig(true);
-  edtForename = edit("edtForename", "Imię :", 110, 66, 250, 15);
+  edtForename = PlaceControl<TLigComboBox>(this, p, "edtForename", 110, 66, 250, 22);
+  edtForename->SetCaption(QStringLiteral("Imię :"));
+  edtForename->SetStyle(csDropDown);
+  edtForename->SetMaxLength(15);
+  edtForename->SetDropDownCount(12);
   edtForename->SetRequired(true);
   edtForename->SetFirstLetterBig(true);
   edtPrevName = edit("edtPrevName", "Pop. Nazwisko :", 110, 94, 250, 30);
@@ -230,7 +252,8 @@ void TfrmTeachersAE::BuildBasicPage() {
   lHistCreated = PlaceControl<TLigLabel>(this, p, "lHistCreated", 10, 440, 700, 18);
   lHistChanged = PlaceControl<TLigLabel>(this, p, "lHistChanged", 10, 460, 700, 18);
 
-  for (TLigEdit* e : {edtPrevName, edtPesel, edtIdKey, edtNip, edtFinNo, edtOverduty, edtDuty, edtForename})
+  edtForename->OnChange = [this](TObject*) { Changed(false); };
+  for (TLigEdit* e : {edtPrevName, edtPesel, edtIdKey, edtNip, edtFinNo, edtOverduty, edtDuty})
     e->OnChange = [this](TObject*) { Changed(false); };
   for (TLigEdit* e : {edtName, edtDutyCX, edtDutyCor, edtDutyLow})
     e->OnChange = [this](TObject*) {
@@ -279,6 +302,16 @@ void TfrmTeachersAE::BuildPersonalPage() {
   edtPhoneDuty = edit("edtPhoneDuty", "Tel. służb. :", 122, 200, 30);
   edtEmail = edit("edtEmail", "E-mail :", 150, 300, 50, edtEMail);
   edtEmailDuty = edit("edtEmailDuty", "E-mail służb. :", 178, 300, 50, edtEMail);
+  const auto mail = [this, p](const char* AName, int ATop, TLigEdit* AAddress) {
+    auto* b = PlaceControl<TLigBitBtn>(this, p, AName, 426, ATop - 1, 120, 24);
+    b->SetCaption(QStringLiteral("Wyślij e-mail'a"));
+    b->OnClick = [this, AAddress](TObject*) {
+      TOOL_OpenMailClient(this, AAddress->Text().trimmed(), QStringLiteral("Wiadomość z dziekanatu"), QString());
+    };
+    return b;
+  };
+  btnMail = mail("btnMail", 150, edtEmail);
+  btnMailDuty = mail("btnMailDuty", 178, edtEmailDuty);
   edtConsult = edit("edtConsult", "Konsultacje :", 220, 400, 50);
   edtConsLimit = edit("edtConsLimit", "Limit czasu :", 248, 80, 5, edtCardinal);
   edtConsLimit->SetText(QStringLiteral("0"));
@@ -369,9 +402,23 @@ void TfrmTeachersAE::FillCombos() {
   FillDictionaryCombo(cbDegree, QStringLiteral("DIC_DEGREE"));
   FillDictionaryCombo(cbEng, QStringLiteral("DIC_TCHENG"));
   cbEng->DeleteKey(QStringLiteral("0"));
-  FillSemesterCombo(cbCalendarSem, false);
-  if (TASettings()) cbCalendarSem->SetSelectedKey(TASettings()->CurSem.trimmed());
+  edtForename->Clear();
+  if (TTDic_Forenames* names = TTDictionary::GetTDicForenames()) {
+    if (!names->IsLoaded()) names->Load();
+    for (int r = 0; r < names->Count(); ++r) {
+      const TDbRecord* rec = names->GetRecordByNumber(r);
+      edtForename->AddItem(rec->GetValue(QStringLiteral("NME")).trimmed(), rec->GetValue(QStringLiteral("CD")).trimmed());
+    }
+  }
+  FillSemesterCombos();
   FFilling = false;
+}
+
+void TfrmTeachersAE::FillSemesterCombos() {
+  const QString current = TASettings() ? TASettings()->CurSem.trimmed() : QString();
+  FillSemesterCombo(cbConsFilterSem, true);
+  for (TLigComboBox* c : {cbCalendarSem, cbConsSem}) FillSemesterCombo(c, false);
+  for (TLigComboBox* c : {cbCalendarSem, cbConsSem, cbConsFilterSem}) c->SetSelectedKey(current);
 }
 
 void TfrmTeachersAE::UnitChange() {
@@ -425,6 +472,9 @@ void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
     FDBRec->ReadFromTable(where, QString());
     FDBRec->SetSQLWriteType(wtEdit);
     edtCode->SetEnabled(false);
+    gSupervised->SetSQL_Filter(QStringLiteral("SUP_CODE='%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''"))));
+    ApplyConsultationFilter();
+    framePerms->Refresh(FDBRec->GetAsInteger(QStringLiteral("ID")));
     ShowRecord();
   }
   FModified = false;
@@ -463,6 +513,10 @@ void TfrmTeachersAE::ShowRecord() {
   ShowPasswordState();
   ApplyModeAndRights();
   if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  if (Visible()) {
+    gSupervised->Refresh();
+    gConsult->Refresh();
+  }
 }
 
 void TfrmTeachersAE::ShowPensum() {
@@ -875,4 +929,195 @@ void ShowTeacherEdit(TComponent*, TAEWinType AType, TLigGrid* AGrid, const QStri
   window->LigGrid = AGrid;
   window->ReadFromTable(ACode);
   window->ShowModal();
+}
+
+// ---------------------------------------------------------------- supervised teachers
+
+void TfrmTeachersAE::BuildSupervisedPage() {
+  auto* p = tsSupervised;
+  auto* bottom = PlaceControl<TLigPanel>(this, p, "pSupervisedNav", 0, 450, 760, 40);
+  bottom->SetAlign(alBottom);
+  navSupervised = PlaceControl<TLigNav>(this, bottom, "navSupervised", 4, 4, 400, 32);
+  gSupervised = PlaceControl<TLigGrid>(this, p, "gSupervised", 0, 0, 760, 450);
+  gSupervised->SetAlign(alClient);
+  TLigGrid* g = gSupervised;
+  g->SetGridColumns(QStringLiteral("TCH_CODE,NAME,FORENAME,PESEL,DEGREE,MERG_VECT,REC_KIND"),
+                    QStringLiteral("ID,DUNV,DFAC,DINS"),
+                    QStringLiteral("Podopieczny,Nazwisko,Imię,PESEL,Stopień,Jednostka,Archiwalny"));
+  const QString fields = QStringLiteral("ST.ID,ST.TCH_CODE,T.NAME,T.FORENAME,T.PESEL,T.DEGREE,T.DUNV,T.DFAC,T.DINS,T.REC_KIND");
+  g->DefineSQL_Fields(fields, QStringLiteral("ID,TCH_CODE,NAME,FORENAME,PESEL,DEGREE,DUNV,DFAC,DINS,REC_KIND"));
+  g->SQL_Table = QStringLiteral("%1 ST left join %2 T on T.CODE=ST.TCH_CODE").arg(QStringLiteral("D_SUPTCH"), kTeachers);
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  g->SetColWidth(QStringLiteral("TCH_CODE"), 85);
+  g->SetColWidth(QStringLiteral("MERG_VECT"), 100);
+  g->SetColWidth(QStringLiteral("NAME"), 135);
+  g->SetColumnDataTypeMerged(QStringLiteral("MERG_VECT"), QStringLiteral("DUNV,DFAC,DINS"), QStringLiteral("|:|:|"),
+                             cmmNormal);
+  g->SetColumnDataTypeKeysAndValues(QStringLiteral("REC_KIND"), QStringLiteral("1\n2\n101\n102"),
+                                    QStringLiteral("Nie\nNie\nTak\nTak"));
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg nazwiska"), {"NAME", "ID"}, {"T.NAME", "ST.ID"}, {" ", "0"},
+                     {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Wg kodu"), {"TCH_CODE", "ID"}, {"ST.TCH_CODE", "ST.ID"}, {" ", "0"},
+                     {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("SUP_CODE='-'"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  g->OnSQLDelete = [this](TObject*, const QString& AWhere) {
+    SQL::Delete(QStringLiteral("D_SUPTCH ST"), AWhere);
+  };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbRefresh, onbCount})
+    shown |= NavBit(b);
+  navSupervised->SetVisibleButtons(shown);
+  navSupervised->DefaultActionInsert = false;
+  navSupervised->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbInsert) PickSupervisedTeachers();
+  };
+  g->SetLigNavigator(navSupervised);
+  navSupervised->SetLigGrid(g);
+}
+
+void TfrmTeachersAE::PickSupervisedTeachers() {
+  if (FWinType != wtEdit) return;
+  auto* pick = Make<TfrmPickListTeacher>(nullptr);
+  QStringList codes;
+  if (pick->ShowModal(true, false) == mrOk && pick->Choosen)
+    for (const QString& c : pick->Codes().split(u',', Qt::SkipEmptyParts)) codes << c.trimmed();
+  pick->Free();
+  if (!codes.isEmpty()) AddSupervisedTeachers(codes);
+}
+
+void TfrmTeachersAE::AddSupervisedTeachers(const QStringList& ACodes) {
+  for (const QString& code : ACodes) {
+    const QString quoted = QString(code).replace(u'\'', QStringLiteral("''"));
+    if (!EditOperationGranted(kTeachers, QStringLiteral("CODE='%1'").arg(quoted), true)) continue;
+    TUpdateInsertSQL uis;
+    uis.Put(QStringLiteral("SUP_CODE"), FKey);
+    uis.Put(QStringLiteral("TCH_CODE"), code);
+    if (!uis.Insert(QStringLiteral("D_SUPTCH"), tfWithFooter, false))
+      MsgWarning(QStringLiteral("Błąd dodawania podopiecznego. Proszę sprawdzić czy nie został dodany wcześniej."));
+  }
+  gSupervised->Refresh();
+}
+
+// ---------------------------------------------------------------- consultation requirements
+
+void TfrmTeachersAE::BuildConsultationPage() {
+  auto* p = tsConsult;
+  auto* top = PlaceControl<TLigPanel>(this, p, "pConsFilter", 0, 0, 760, 34);
+  top->SetAlign(alTop);
+  cbConsFilterSem = PlaceControl<TLigComboBox>(this, top, "cbConsFilterSem", 6, 6, 300, 22);
+  cbConsFilterSem->SetCaption(QStringLiteral("Semestr :"));
+  btnConsFilter = PlaceControl<TLigBitBtn>(this, top, "btnConsFilter", 312, 4, 90, 26);
+  btnConsFilter->SetCaption(QStringLiteral("Filtruj"));
+  btnConsFilter->OnClick = [this](TObject*) {
+    ApplyConsultationFilter();
+    gConsult->Refresh();
+  };
+  gbConsEdit = PlaceControl<TLigGroupBox>(this, p, "gbConsEdit", 0, 380, 760, 70);
+  gbConsEdit->SetAlign(alBottom);
+  gbConsEdit->SetCaption(QStringLiteral("Konfiguracja"));
+  cbConsSem = PlaceControl<TLigComboBox>(this, gbConsEdit, "cbConsSem", 8, 22, 240, 22);
+  cbConsSem->SetCaption(QStringLiteral("Semestr :"));
+  cbConsSem->SetRequired(true);
+  dtpConsDate = PlaceControl<TLigDatePicker>(this, gbConsEdit, "dtpConsDate", 260, 22, 240, 22);
+  dtpConsDate->SetCaption(QStringLiteral("Termin wyznaczenia :"));
+  edtConsMin = PlaceControl<TLigEdit>(this, gbConsEdit, "edtConsMin", 510, 22, 200, 22);
+  edtConsMin->SetCaption(QStringLiteral("Limit czasu :"));
+  edtConsMin->SetDataType(edtCardinal);
+  edtConsMin->SetMaxLength(5);
+  auto* bottom = PlaceControl<TLigPanel>(this, p, "pConsNav", 0, 450, 760, 40);
+  bottom->SetAlign(alBottom);
+  navConsult = PlaceControl<TLigNav>(this, bottom, "navConsult", 4, 4, 400, 32);
+  gConsult = PlaceControl<TLigGrid>(this, p, "gConsult", 0, 34, 760, 346);
+  gConsult->SetAlign(alClient);
+  TLigGrid* g = gConsult;
+  g->SetGridColumns(QStringLiteral("SEM,LIMIT_DATE,LIMIT_MIN"), QStringLiteral("ID,TEACHER_ID"),
+                    QStringLiteral("Semestr,Termin wyznaczenia,Limit czasu"));
+  g->DefineSQL_Fields(QStringLiteral("CONS.ID, CONS.TEACHER_ID, CONS.SEM, CONS.LIMIT_DATE, CONS.LIMIT_MIN"),
+                      QStringLiteral("ID,TEACHER_ID,SEM,LIMIT_DATE,LIMIT_MIN"));
+  g->SQL_Table = QStringLiteral("E_TCH_CONSULT_SETUP CONS ");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  g->SetColumnDataTypeDateTime(QStringLiteral("LIMIT_DATE"), QStringLiteral("dd-mm-yy"));
+  SetDictionaryColumn(g, QStringLiteral("SEM"), QStringLiteral("DIC_SEM"), true);
+  g->SetColWidth(QStringLiteral("SEM"), 200);
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg semestru"), {"SEM", "ID"}, {"CONS.SEM", "CONS.ID"}, {"0", "0"},
+                     {dtInteger, dtInteger}, {sdDesc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("CONS.ID < 0"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  g->OnCurrentRowChange = [this](TObject*) { ShowConsultationRow(); };
+  g->OnGridStateChange = [this](TObject*, TGridState AState) {
+    gbConsEdit->SetEnabled(AState != gsBrowsing);
+    if (AState == gsInserting) {
+      cbConsSem->SetItemIndex(-1);
+      dtpConsDate->Clear();
+      edtConsMin->SetText(QString());
+    }
+  };
+  g->OnDataValidation = [this](TObject*, bool& AAllowed) {
+    AAllowed = ValidateAllControls(gbConsEdit) && ConsultationSemesterFree();
+  };
+  g->OnSQLInsert = [this](TObject*, QString&) {
+    TUpdateInsertSQL uis;
+    PrepareConsultationSetupSQL(uis);
+    uis.InsertE(QStringLiteral("E_TCH_CONSULT_SETUP"));
+  };
+  g->OnSQLUpdate = [this, g](TObject*, const QString&) {
+    TUpdateInsertSQL uis;
+    PrepareConsultationSetupSQL(uis);
+    uis.UpdateE(QStringLiteral("E_TCH_CONSULT_SETUP"),
+                QStringLiteral("ID=%1").arg(g->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt()));
+  };
+  g->OnSQLDelete = [](TObject*, const QString& AWhere) { SQL::Delete(QStringLiteral("E_TCH_CONSULT_SETUP CONS"), AWhere); };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbEdit, onbPost, onbAbort, onbDelete,
+                       onbRefresh, onbCount})
+    shown |= NavBit(b);
+  navConsult->SetVisibleButtons(shown);
+  g->SetLigNavigator(navConsult);
+  navConsult->SetLigGrid(g);
+  gbConsEdit->SetEnabled(false);
+}
+
+void TfrmTeachersAE::PrepareConsultationSetupSQL(TUpdateInsertSQL& ASQL) const {
+  bool ok = false;
+  const int minutes = edtConsMin->Text().trimmed().toInt(&ok);
+  ASQL.Put(QStringLiteral("TEACHER_ID"), FDBRec->GetAsInteger(QStringLiteral("ID")));
+  ASQL.PutDate_Str(QStringLiteral("LIMIT_DATE"), dtpConsDate->IBDate());
+  ASQL.Put(QStringLiteral("LIMIT_MIN"), ok ? minutes : 0);
+  ASQL.Put(QStringLiteral("SEM"), cbConsSem->SelectedKey().trimmed().toInt());
+}
+
+void TfrmTeachersAE::ApplyConsultationFilter() {
+  const int id = FDBRec->GetAsInteger(QStringLiteral("ID"));
+  const QString sem = cbConsFilterSem->SelectedKey().trimmed();
+  QString where;
+  if (!sem.isEmpty() && sem != QLatin1String("0")) where = QStringLiteral("CONS.SEM = %1 and ").arg(sem.toInt());
+  gConsult->SetSQL_Filter(where + QStringLiteral("CONS.TEACHER_ID = %1").arg(id));
+}
+
+bool TfrmTeachersAE::ConsultationSemesterFree() {
+  QString where = QStringLiteral("CONS.SEM = %1 and CONS.TEACHER_ID = %2")
+                      .arg(cbConsSem->SelectedKey().trimmed().toInt())
+                      .arg(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  if (gConsult->GridState() == gsEditing)
+    where = QStringLiteral("%1 and CONS.ID <> %2").arg(where).arg(gConsult->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt());
+  if (SQL::Count(QStringLiteral("*"), QStringLiteral("E_TCH_CONSULT_SETUP CONS"), where) <= 0) return true;
+  MsgWarning(QStringLiteral("Prowadzący posiada już wpis na wybrany semestr"));
+  return false;
+}
+
+void TfrmTeachersAE::ShowConsultationRow() {
+  if (gConsult->GridState() == gsInserting) return;
+  if (gConsult->CachedRowsCurrent() == 0) return;
+  cbConsSem->SetSelectedKey(gConsult->GetCurrentRowCell(QStringLiteral("SEM")).trimmed());
+  dtpConsDate->SetIBDate(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_DATE")).trimmed().left(10));
+  edtConsMin->SetText(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_MIN")).trimmed());
 }

@@ -13,6 +13,8 @@
 #include "foundation/table/DbRecord.h"
 #include "shell/tools/taTools_Vector.h"
 
+class TUpdateInsertSQL;
+
 class TAction;
 class TActionList;
 class TLigAdvPage;
@@ -29,6 +31,8 @@ class TTeacherHistory;
 class TFrameSemCalendar;
 class TFrameTchActions;
 class TLigGroupBox;
+class TLigNav;
+class TframeNimbaPerms;
 class TUnitDayManager;
 
 class TfrmTeachersAE : public TLigForm {
@@ -67,6 +71,24 @@ public:
   void RefreshCalendar();
   const QString& CurrentSem() const { return FCurrentSem; }
 
+  // ---- supervised teachers (D_SUPTCH)
+  // Adds each code as supervised by this teacher: the data right to edit
+  // that teacher is needed; a refused insert is warned about and the next
+  // code tried. Then the grid is read again.
+  void AddSupervisedTeachers(const QStringList& ACodes);
+  // The navigator's insert: the teacher pick list, several chosen.
+  void PickSupervisedTeachers();
+
+  // ---- consultation requirements (E_TCH_CONSULT_SETUP)
+  void PrepareConsultationSetupSQL(TUpdateInsertSQL& ASQL) const;
+  // The grid's filter: the filter combo's semester (every one with the zero
+  // entry) and this teacher.
+  void ApplyConsultationFilter();
+  // False (and the message) when the teacher has another row of the box's
+  // semester.
+  bool ConsultationSemesterFree();
+  void ShowConsultationRow();
+
   // ---- the history (D_TCHSEM)
   void ShowHistoryRecord(const TTeacherHistory& AHistory);
   void HistoryFromControls(TTeacherHistory& AHistory) const;
@@ -91,8 +113,19 @@ public:
   TLigLabel *lHeader = nullptr, *lPensum = nullptr, *lPassword = nullptr, *lHistCreated = nullptr,
             *lHistChanged = nullptr;
   TLigAdvPages* pcPages = nullptr;
-  TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr, *tsCalendar = nullptr;
-  TLigEdit *edtCode = nullptr, *edtName = nullptr, *edtForename = nullptr, *edtPrevName = nullptr,
+  TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr, *tsCalendar = nullptr, *tsConsult = nullptr,
+              *tsPermissions = nullptr, *tsSupervised = nullptr;
+  TLigBitBtn *btnMail = nullptr, *btnMailDuty = nullptr;
+  TLigGrid *gSupervised = nullptr, *gConsult = nullptr;
+  TLigNav *navSupervised = nullptr, *navConsult = nullptr;
+  TLigComboBox *cbConsFilterSem = nullptr, *cbConsSem = nullptr;
+  TLigBitBtn* btnConsFilter = nullptr;
+  TLigGroupBox* gbConsEdit = nullptr;
+  TLigDatePicker* dtpConsDate = nullptr;
+  TLigEdit* edtConsMin = nullptr;
+  TframeNimbaPerms* framePerms = nullptr;
+  TLigComboBox* edtForename = nullptr;
+  TLigEdit *edtCode = nullptr, *edtName = nullptr, *edtPrevName = nullptr,
            *edtPesel = nullptr, *edtIdKey = nullptr, *edtNip = nullptr, *edtFinNo = nullptr, *edtDutyCX = nullptr,
            *edtDutyCor = nullptr, *edtDutyLow = nullptr, *edtOverduty = nullptr, *edtDuty = nullptr;
   TLigEdit *edtZip = nullptr, *edtPlace = nullptr, *edtStreet = nullptr, *edtPhonePriv = nullptr,
@@ -119,6 +152,9 @@ private:
   void BuildBasicPage();
   void BuildPersonalPage();
   void BuildCalendarPage();
+  void BuildConsultationPage();
+  void BuildSupervisedPage();
+  void FillSemesterCombos();
   void FillCombos();
   void UnitChange();
   void SelectUnits(int AUnv, int AFac, int AIns);

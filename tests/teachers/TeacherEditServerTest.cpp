@@ -4,11 +4,14 @@
 // a refused one keeping the old code, a change made elsewhere rolled back
 // with the window still modified, the PESEL and finance-number checks, the
 // dated history (a past-dated change kept out of E_TEACHERS, today's
-// reaching it, two saves a day leaving one row, a future day refused), and
+// reaching it, two saves a day leaving one row, a future day refused), the
+// supervised teachers and consultation requirements of their pages, and
 // the window opened from the teacher list's navigator.
 
 #include <QScopeGuard>
 
+#include "Components/controls/FormBaseAE.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -17,6 +20,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/monit/LigAdvPages.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -30,6 +34,8 @@
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "teachers/register/taTeachersAE.h"
+#include "security/taDBAccess.h"
+#include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -55,7 +61,8 @@ protected:
   void TearDown() override {
     Window.reset();
     TeacherEditHook = nullptr;
-    for (const char* t : {"E_TEACHERS WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
+    for (const char* t : {"E_TCH_CONSULT_SETUP WHERE TEACHER_ID IN (SELECT ID FROM E_TEACHERS WHERE CODE = 'E01')",
+                          "E_TEACHERS WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
                           "D_TCHSEM WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
                           "D_SUPTCH WHERE SUP_CODE IN ('E01', 'EX9') OR TCH_CODE IN ('E01', 'EX9')"})
       Direct(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
@@ -362,6 +369,73 @@ TEST_P(TeacherEditServerTest, GroupChangeOfTheSelectedTeachers) {
     EXPECT_EQ(D.eSelectedTeachers->Font().Color(), clRed);
     EXPECT_TRUE(D.eSelectedTeachers->Font().Style() & fsBold);
   });
+}
+
+// The supervised teachers: a duplicate is warned about and the next code
+// still added, a row deleted; the consultation requirements: a row added
+// and changed through the grid, a second row of one semester refused.
+TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKeptFromTheirPages) {
+  OperationGrantedHook = [](const QString& ATable, const QString& AWhere, bool AShow) {
+    return DBAccessCUBE().OperationGranted(TRecordOperationType::rotEdit, ATable, AWhere, AShow);
+  };
+  auto unhook = qScopeGuard([] { OperationGrantedHook = nullptr; });
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  UiTest::ShowAndWait(&w);
+  const auto supervised = [this] {
+    return DirectValue("SELECT COUNT(*) FROM D_SUPTCH WHERE SUP_CODE = 'E01'");
+  };
+  w.pcPages->SetActivePage(w.tsSupervised);
+  Msgs->Clear();
+  w.AddSupervisedTeachers({"T001", "T001", "T002"});
+  EXPECT_EQ(supervised(), "2");
+  EXPECT_EQ(Msgs->Boxes().filter("Błąd dodawania podopiecznego").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  SettleGrid(w.gSupervised);
+  ASSERT_EQ(w.gSupervised->CachedRowsCurrent(), 2);
+  EXPECT_FALSE(DirectValue("SELECT CREATE_TIME FROM D_SUPTCH WHERE SUP_CODE = 'E01' AND TCH_CODE = 'T002'").isEmpty())
+      << "added with the audit columns";
+  Msgs->Answers = {true};
+  w.gSupervised->Delete();
+  EXPECT_EQ(supervised(), "1");
+  EXPECT_FALSE(w.Modified()) << "the pages write at once; the record is untouched";
+
+  const QString id = Value("ID");
+  const auto consultations = [&](const char* AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = %1 AND %2")
+                           .arg(id, QLatin1String(AWhere)));
+  };
+  w.pcPages->SetActivePage(w.tsConsult);
+  SettleGrid(w.gConsult);
+  EXPECT_EQ(w.gConsult->CachedRowsCurrent(), 0);
+  EXPECT_FALSE(w.gbConsEdit->Enabled()) << "browsing: the box is closed";
+  w.gConsult->Insert();
+  EXPECT_TRUE(w.gbConsEdit->Enabled());
+  w.cbConsSem->SetSelectedKey("20251");
+  w.dtpConsDate->SetIBDate("2025-10-20");
+  w.edtConsMin->SetText("120");
+  w.gConsult->Post();
+  EXPECT_EQ(consultations("SEM = 20251 AND LIMIT_MIN = 120"), "1") << Msgs->Boxes().join('\n').toStdString();
+  SettleGrid(w.gConsult);
+  ASSERT_EQ(w.gConsult->CachedRowsCurrent(), 1);
+  EXPECT_EQ(w.edtConsMin->Text(), "120") << "the row is copied into the box";
+  // A second row of the semester is refused and can be aborted.
+  Msgs->Clear();
+  w.gConsult->Insert();
+  w.cbConsSem->SetSelectedKey("20251");
+  w.edtConsMin->SetText("30");
+  w.gConsult->Post();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Prowadzący posiada już wpis na wybrany semestr"));
+  EXPECT_EQ(consultations("SEM = 20251"), "1");
+  w.gConsult->Abort();
+  // Its own row is no rival while it is edited.
+  SettleGrid(w.gConsult);
+  w.gConsult->Edit();
+  w.edtConsMin->SetText("45");
+  w.gConsult->Post();
+  EXPECT_EQ(consultations("SEM = 20251 AND LIMIT_MIN = 45"), "1") << Msgs->Boxes().join('\n').toStdString();
+  Msgs->Answers = {true};
+  SettleGrid(w.gConsult);
+  w.gConsult->Delete();
+  EXPECT_EQ(consultations("1 = 1"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);
