@@ -140,14 +140,15 @@ void TfrmTchEwdEventAE::Init() {
   SetCaption(QStringLiteral("Zdarzenia ewidencyjne nauczycieli"));
   SetCaptionAdd(QStringLiteral("Nowe zdarzenie ewidencyjne"));
   SetCaptionEdit(QStringLiteral("Zdarzenie ewidencyjne - edycja"));
-  SetClientWidth(820);
+  SetClientWidth(900);
   SetClientHeight(620);
   pHeader->SetHeight(78);
+  pHeader->SetCaption(QString());
   lEvent = PlaceControl<TLigLabel>(this, pHeader, "lEvent", 10, 4, 780, 20);
   lTeacher = PlaceControl<TLigLabel>(this, pHeader, "lTeacher", 10, 28, 780, 20);
   lSemester = PlaceControl<TLigLabel>(this, pHeader, "lSemester", 10, 52, 780, 20);
 
-  pcPages = PlaceControl<TLigAdvPages>(this, pMain, "pcPages", 0, 78, 820, 494);
+  pcPages = PlaceControl<TLigAdvPages>(this, pMain, "pcPages", 0, 78, 900, 494);
   pcPages->SetAlign(alClient);
   const TFormBuilder b{this, nullptr};
   tsData = b.Page(pcPages, "tsData", " Dane zdarzenia ");
@@ -157,13 +158,13 @@ void TfrmTchEwdEventAE::Init() {
     if (pcPages->ActivePage() == tsData) CalcucateWorkingHours();
   };
 
-  dtpFrom = PlaceControl<TLigDatePicker>(this, tsData, "dtpFrom", 10, 10, 200, 22);
+  dtpFrom = PlaceControl<TLigDatePicker>(this, tsData, "dtpFrom", 80, 10, 130, 22);
   dtpFrom->SetCaption(QStringLiteral("Od :"));
-  dtpTo = PlaceControl<TLigDatePicker>(this, tsData, "dtpTo", 220, 10, 200, 22);
+  dtpTo = PlaceControl<TLigDatePicker>(this, tsData, "dtpTo", 290, 10, 130, 22);
   dtpTo->SetCaption(QStringLiteral("Do :"));
-  tmFrom = PlaceControl<TLigTimePicker>(this, tsData, "tmFrom", 10, 40, 150, 22);
+  tmFrom = PlaceControl<TLigTimePicker>(this, tsData, "tmFrom", 80, 40, 80, 22);
   tmFrom->SetCaption(QStringLiteral("Godziny :"));
-  tmTo = PlaceControl<TLigTimePicker>(this, tsData, "tmTo", 220, 40, 150, 22);
+  tmTo = PlaceControl<TLigTimePicker>(this, tsData, "tmTo", 290, 40, 80, 22);
   tmTo->SetCaption(QStringLiteral("Do :"));
   for (TLigDatePicker* d : {dtpFrom, dtpTo}) {
     d->AllowNull = false;
@@ -176,20 +177,20 @@ void TfrmTchEwdEventAE::Init() {
 
   gbTeacher = PlaceControl<TLigGroupBox>(this, tsData, "gbTeacher", 10, 72, 420, 130);
   gbTeacher->SetCaption(QStringLiteral("Prowadzący i zmiana pensum"));
-  cbDegree = PlaceControl<TLigComboBox>(this, gbTeacher, "cbDegree", 10, 22, 400, 22);
+  cbDegree = PlaceControl<TLigComboBox>(this, gbTeacher, "cbDegree", 160, 22, 250, 22);
   cbDegree->SetCaption(QStringLiteral("Tytuł naukowy :"));
-  cbEng = PlaceControl<TLigComboBox>(this, gbTeacher, "cbEng", 10, 50, 400, 22);
+  cbEng = PlaceControl<TLigComboBox>(this, gbTeacher, "cbEng", 160, 50, 250, 22);
   cbEng->SetCaption(QStringLiteral("Forma zatr. / pensum :"));
   cbEng->SetDropDownCount(12);
   for (TLigComboBox* c : {cbDegree, cbEng}) c->OnChange = [this](TObject*) { AnyChange(); };
-  edtHours = PlaceControl<TLigEdit>(this, gbTeacher, "edtHours", 10, 80, 160, 22);
+  edtHours = PlaceControl<TLigEdit>(this, gbTeacher, "edtHours", 160, 80, 60, 22);
   edtHours->SetCaption(QStringLiteral("Godziny :"));
   edtHours->SetDataType(edtCardinal);
   edtHours->SetMaxLength(5);
   edtHours->OnChange = [this](TObject*) { AnyChange(); };
-  rbAdded = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbAdded", 190, 82, 100, 18);
+  rbAdded = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbAdded", 230, 82, 90, 18);
   rbAdded->SetCaption(QStringLiteral("zaliczane"));
-  rbDeducted = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbDeducted", 300, 82, 100, 18);
+  rbDeducted = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbDeducted", 320, 82, 90, 18);
   rbDeducted->SetCaption(QStringLiteral("potrącane"));
   rbAdded->SetChecked(true);
   rbAdded->OnClick = [this](TObject*) {
@@ -211,14 +212,14 @@ void TfrmTchEwdEventAE::Init() {
   FrameSemCalendar = Make<TFrameSemCalendar>(this);
   FrameSemCalendar->SetName(QStringLiteral("FrameSemCalendar"));
   FrameSemCalendar->SetParent(tsData);
-  FrameSemCalendar->SetBounds(440, 10, 370, 440);
+  FrameSemCalendar->SetBounds(440, 10, 450, 440);
   FrameSemCalendar->SetSimpleMode(true);
   FrameSemCalendar->ReadOnly = true;
   FrameSemCalendar->sgDays->SetMultiSelect(true);
   FrameSemCalendar->SemCalendarType = sctPlain;
   FUnitDayManager = std::make_unique<TUnitDayManager>();
   FrameSemCalendar->UnitDayManager = FUnitDayManager.get();
-  btnRestoreDays = PlaceControl<TLigBitBtn>(this, tsData, "btnRestoreDays", 440, 454, 370, 26);
+  btnRestoreDays = PlaceControl<TLigBitBtn>(this, tsData, "btnRestoreDays", 440, 454, 450, 26);
   btnRestoreDays->SetCaption(QStringLiteral("Przywróć domyślnie zaznaczone dni w kalendarzu"));
   btnRestoreDays->OnClick = [this](TObject*) { RestoreSelectedDays(); };
   btnRestoreDays->SetVisible(false);

@@ -33,13 +33,22 @@
 #include "shell/settings/taSettings.h"
 #include "shell/tools/taTools_Grid.h"
 #include "shell/tools/taTools_Mail.h"
+#include "shell/tools/taTools_Photo.h"
+#include "shell/startup/Core.Initialize.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "security/taUser.h"
+#include "students/frames/taEwdPicture.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigNav.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.TableDictionary.h"
 #include "security/Nimba.Permissions.Frame.h"
 #include "teachers/register/taPickListTeacher.h"
+#include "teachers/register/taFrameTeachersList.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "shell/tools/taTools_Finance.h"
+#include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/grids/LigStringGrid.h"
@@ -95,6 +104,12 @@ TfrmTeachersAE::TfrmTeachersAE(TComponent* AOwner, TAEWinType AWinType) : TLigFo
 
 TfrmTeachersAE::~TfrmTeachersAE() = default;
 
+void TfrmTeachersAE::NewRecord() {
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  // The actions frame hands the window's record to its events.
+  if (FrameTchActions) FrameTchActions->TeacherDBRec = FDBRec.get();
+}
+
 void TfrmTeachersAE::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmTeachersAE"));
@@ -108,6 +123,10 @@ void TfrmTeachersAE::AfterConstruction() {
   pHeader->SetAlign(alTop);
   lHeader = PlaceControl<TLigLabel>(this, pHeader, "lHeader", 10, 6, 700, 18);
   lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
+  pError = PlaceControl<TLigPanel>(this, this, "pError", 0, 30, 760, 24);
+  pError->SetAlign(alTop);
+  pError->Font().SetColor(clRed);
+  pError->SetVisible(false);
   pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 556, 760, 44);
   pButtons->SetAlign(alBottom);
   pcPages = PlaceControl<TLigAdvPages>(this, this, "pcPages", 0, 30, 760, 526);
@@ -148,6 +167,7 @@ void TfrmTeachersAE::AfterConstruction() {
     if (FModified && FEditAccessRight) SaveTeacher();
   });
   aClose = MakeAction(this, ActionList, "aClose", "Esc", "Zamknij (Esc)", [this] { SetModalResult(mrCancel); });
+  aClose->OnUpdate = [this](TObject*) { RememberFocusedControl(); };
   aSave->SetCaption(QStringLiteral("&Zapisz"));
   aClose->SetCaption(QStringLiteral("Z&amknij"));
   btnSave->SetAction(aSave);
@@ -312,6 +332,7 @@ void TfrmTeachersAE::BuildPersonalPage() {
   };
   btnMail = mail("btnMail", 150, edtEmail);
   btnMailDuty = mail("btnMailDuty", 178, edtEmailDuty);
+  BuildPhotoGroup();
   edtConsult = edit("edtConsult", "Konsultacje :", 220, 400, 50);
   edtConsLimit = edit("edtConsLimit", "Limit czasu :", 248, 80, 5, edtCardinal);
   edtConsLimit->SetText(QStringLiteral("0"));
@@ -451,10 +472,26 @@ void TfrmTeachersAE::UpdateSave() {
   if (aSave) aSave->SetEnabled(FModified && FEditAccessRight);
 }
 
+int TfrmTeachersAE::ShowPageIndex = -1;
+QString TfrmTeachersAE::LastFocusedControl;
+
 void TfrmTeachersAE::DoShow() {
   TLigForm::DoShow();
+  FFilling = true;
+  if (TASettings()) cbCalendarSem->SetSelectedKey(TASettings()->CurSem.trimmed());
+  FFilling = false;
   ApplyModeAndRights();
   if (edtForename->CanFocus()) edtForename->SetFocus();
+  ShowErrorMessage();
+  ShowPageAndFocus(pcPages, ShowPageIndex, LastFocusedControl);
+}
+
+void TfrmTeachersAE::RememberFocusedControl() {
+  TControl* c = ActiveControl();
+  if (!c) return;
+  const QString name = c->Name();
+  if (!name.isEmpty() && !name.contains(QLatin1String("bb")) && !name.contains(QLatin1String("btn")))
+    LastFocusedControl = name;
 }
 
 bool TfrmTeachersAE::CloseQuery() {
@@ -481,6 +518,25 @@ void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
   FHistoryModified = false;
   FPassModified = false;
   UpdateSave();
+  ShowErrorMessage();
+}
+
+void TfrmTeachersAE::SetErrorMap(const TErrorMap* AErrorMap) {
+  FErrorMap = AErrorMap;
+  ShowErrorMessage();
+}
+
+QString TfrmTeachersAE::GetErrorMessage() const {
+  if (!FErrorMap) return QString();
+  const std::vector<TReportEntry>* entries = FErrorMap->Find(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  return entries && !entries->empty() ? entries->front().errorMsg : QString();
+}
+
+void TfrmTeachersAE::ShowErrorMessage() {
+  const QString message = GetErrorMessage();
+  pError->SetHint(message);
+  pError->SetCaption(message.size() > 200 ? ShortenWith(message, 200, QStringLiteral("...")) : message);
+  pError->SetVisible(!message.isEmpty());
 }
 
 void TfrmTeachersAE::ShowRecord() {
@@ -511,6 +567,7 @@ void TfrmTeachersAE::ShowRecord() {
   lHeader->SetCaption(QStringLiteral("Prowadzący : ") + cbDegree->Text() + u' ' + v("FORENAME") + u' ' + v("NAME") +
                       QStringLiteral(" (") + v("CODE") + u')');
   ShowPasswordState();
+  ShowPhotoState();
   ApplyModeAndRights();
   if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
   if (Visible()) {
@@ -574,7 +631,7 @@ void TfrmTeachersAE::CodeExit() {
   if (!MsgQuestion(QStringLiteral("Ten kod prowadzącego jest już zajęty.||Czy przejść do edycji prowadzącego o "
                                   "wpisanym kodzie?")))
     return;
-  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  NewRecord();
   lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
   FWinType = wtEdit;
   ReadFromTable(code);
@@ -714,7 +771,7 @@ bool TfrmTeachersAE::SaveTeacher() {
     FDBRec->SetValue(QStringLiteral("FORCE_PASS_CHANGE"), AP::BoolToDB(false));
     FDBRec->RemoveField(QStringLiteral("PASS_LAST_MODIF"));
     const int id = FDBRec->InsertUpdateRecord_GetID(false, QStringLiteral("ID"));
-    FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+    NewRecord();
     if (id <= 0) return false;
     try {
       AddInitialHistory();
@@ -782,10 +839,10 @@ void TfrmTeachersAE::NavRecord(bool AForward) {
     return;
   }
   const QString code = LigGrid->KeyValuesOfRow(target).trimmed();
-  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  NewRecord();
   LigGrid->SelectCell(1, target);
   ReadFromTable(code);
-  if (edtForename->CanFocus()) edtForename->SetFocus();
+  ShowPageAndFocus(pcPages, pcPages->ActivePageIndex(), LastFocusedControl);
 }
 
 void TfrmTeachersAE::ClearModified() {
@@ -923,11 +980,12 @@ void TfrmTeachersAE::EditDayChange() {
   FLastDate = day;
 }
 
-void ShowTeacherEdit(TComponent*, TAEWinType AType, TLigGrid* AGrid, const QString& ACode) {
+void ShowTeacherEdit(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& ACode) {
   // Owned here alone: the list may go while the window is up.
   std::unique_ptr<TfrmTeachersAE> window(Make<TfrmTeachersAE>(nullptr, AType));
   window->LigGrid = AGrid;
   window->ReadFromTable(ACode);
+  if (auto* frame = dynamic_cast<TFrameTeachersList*>(AOwner)) window->SetErrorMap(frame->ErrorMap());
   window->ShowModal();
 }
 
@@ -1120,4 +1178,123 @@ void TfrmTeachersAE::ShowConsultationRow() {
   cbConsSem->SetSelectedKey(gConsult->GetCurrentRowCell(QStringLiteral("SEM")).trimmed());
   dtpConsDate->SetIBDate(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_DATE")).trimmed().left(10));
   edtConsMin->SetText(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_MIN")).trimmed());
+}
+
+// ---------------------------------------------------------------- the photo
+
+namespace {
+const QString kPhotos = QStringLiteral("E_PHOTO");
+QString PhotoSaved() { return QStringLiteral("Poprawnie zapisano [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcie")); }
+QString PhotoFailed() { return QStringLiteral("Błąd podczas zapisu [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcia")); }
+}  // namespace
+
+void TfrmTeachersAE::BuildPhotoGroup() {
+  gbPhoto = PlaceControl<TLigGroupBox>(this, tsPersonal, "gbPhoto", 560, 10, 180, 270);
+  gbPhoto->SetCaption(QStringLiteral("Zdjęcie"));
+  lPhoto = PlaceControl<TLigLabel>(this, gbPhoto, "lPhoto", 8, 20, 160, 18);
+  lPhoto->SetCaption(QStringLiteral("Brak zdjęcia"));
+  imgPhoto = PlaceControl<TImage>(this, gbPhoto, "imgPhoto", 8, 40, 120, 150);
+  imgPhoto->SetVisible(false);
+  const auto button = [this](const char* AName, const char* ACaption, int ATop, const char* AHint) {
+    auto* b = PlaceControl<TLigBitBtn>(this, gbPhoto, AName, 8, ATop, 164, 24);
+    b->SetCaption(QString::fromUtf8(ACaption));
+    b->SetHint(QString::fromUtf8(AHint));
+    return b;
+  };
+  btnLoadPhoto = button("btnLoadPhoto", "Wczytaj", 196, "Otwórz plik JPG ze zdjęciem i zapisz zdjęcie do bazy danych");
+  btnShowPhoto = button("btnShowPhoto", "Pokaż", 222, "Pokaż zdjęcie / pokaż pełne zdjęcie");
+  btnClearPhoto = button("btnClearPhoto", "Usuń", 248, "Usuń zdjęcie");
+  btnLoadPhoto->OnClick = [this](TObject*) { LoadPhotoClick(); };
+  btnShowPhoto->OnClick = [this](TObject*) { ShowPhotoClick(); };
+  btnClearPhoto->OnClick = [this](TObject*) { ClearPhotoClick(); };
+  btnShowPhoto->SetVisible(false);
+  btnClearPhoto->SetVisible(false);
+}
+
+void TfrmTeachersAE::ShowPhoto() {
+  const bool shown = TOOL_LoadPhotoFromDB(imgPhoto, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                                          FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed(), imgPhoto->Width(),
+                                          imgPhoto->Height());
+  imgPhoto->SetVisible(shown);
+  btnShowPhoto->SetVisible(shown);
+  btnClearPhoto->SetVisible(shown);
+  lPhoto->SetCaption(shown ? QString() : QStringLiteral("Brak zdjęcia"));
+}
+
+void TfrmTeachersAE::ShowPhotoState() {
+  if (FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed().toInt() < 1) {
+    imgPhoto->SetVisible(false);
+    btnShowPhoto->SetVisible(false);
+    btnClearPhoto->SetVisible(false);
+    lPhoto->SetCaption(QStringLiteral("Brak zdjęcia"));
+  } else if (CurrentUser().PhotoAutoShow) {
+    ShowPhoto();
+  } else {
+    imgPhoto->SetVisible(false);
+    btnShowPhoto->SetVisible(true);
+    btnClearPhoto->SetVisible(true);
+    lPhoto->SetCaption(QStringLiteral("Jest zdjęcie"));
+  }
+}
+
+void TfrmTeachersAE::LoadPhotoClick() {
+  if (FWinType != wtEdit) return;
+  QString file;
+  if (!SelectOpenFile(QStringLiteral("All JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image "
+                                     "File (*.jpeg)|*.jpeg"),
+                      ProgramFolder + QStringLiteral("zdjecia"), file))
+    return;
+  LoadPhoto(file);
+}
+
+void TfrmTeachersAE::LoadPhoto(const QString& AFileName) {
+  if (FWinType != wtEdit) return;
+  const int teacher = FDBRec->GetAsInteger(QStringLiteral("ID"));
+  QString photo = FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed();
+  // A stored photo is replaced in its row: a second row would be left
+  // behind, pointed at by nobody.
+  const bool insert = photo.toInt() < 1;
+  if (insert) photo.clear();
+  const TTASettings* settings = TASettings();
+  if (TOOL_LoadCheckedPhoto(nullptr, AFileName, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                            photo, settings ? settings->PhotoWidth : 0, settings ? settings->PhotoHeight : 0,
+                            settings ? settings->PhotoQuality : 90, insert)) {
+    if (UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), photo.toInt(), QStringLiteral("ID=%1").arg(teacher), true)) {
+      FDBRec->UpdateValue(QStringLiteral("PHOTO_ID"), photo);
+      MsgInfo(PhotoSaved());
+    } else {
+      if (insert) SQL::Delete(kPhotos, QStringLiteral("ID='%1'").arg(photo.toInt()), true);
+      MsgError(PhotoFailed());
+    }
+  } else {
+    MsgError(PhotoFailed());
+  }
+  ShowPhoto();
+}
+
+void TfrmTeachersAE::ClearPhotoClick() {
+  if (FWinType != wtEdit) return;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno chcesz usunąć [b]%1[/b] z bazy danych?").arg(QStringLiteral("zdjęcie"))))
+    return;
+  const QString teacher = QStringLiteral("ID=%1").arg(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  const int photo = FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed().toInt();
+  if (!UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), 0, teacher, true)) return;
+  if (!SQL::Delete(kPhotos, QStringLiteral("ID='%1'").arg(photo))) {
+    UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), photo, teacher, true);
+    return;
+  }
+  FDBRec->UpdateValue(QStringLiteral("PHOTO_ID"), QStringLiteral("0"));
+  ShowPhotoState();
+}
+
+void TfrmTeachersAE::ShowPhotoClick() {
+  if (!imgPhoto->Visible()) {
+    ShowPhoto();
+    return;
+  }
+  auto* viewer = Make<TfrmPicture>(this);
+  auto free = qScopeGuard([viewer] { viewer->Free(); });
+  TOOL_LoadPhotoFromDB(viewer->Image, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                       FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed(), 0, 0);
+  viewer->ShowModal();
 }

@@ -32,6 +32,8 @@ class TFrameSemCalendar;
 class TFrameTchActions;
 class TLigGroupBox;
 class TLigNav;
+class TImage;
+class TErrorMap;
 class TframeNimbaPerms;
 class TUnitDayManager;
 
@@ -70,6 +72,34 @@ public:
   // meetings marked on the semester's days.
   void RefreshCalendar();
   const QString& CurrentSem() const { return FCurrentSem; }
+
+  // ---- the errors per teacher handed over by the list (not owned)
+  void SetErrorMap(const TErrorMap* AErrorMap);
+  // The first entry of the record's ID; empty without one.
+  QString GetErrorMessage() const;
+  // The panel under the header: the message cut to 200 characters, the
+  // whole of it as the hint; hidden without a message.
+  void ShowErrorMessage();
+  TLigPanel* pError = nullptr;
+
+  // Kept for the rest of the program's run: the page shown at show time
+  // (-1: none forced) and the input control that last had the focus.
+  static int ShowPageIndex;
+  static QString LastFocusedControl;
+  // The close action's update: the focused control's name, unless it is a
+  // button's.
+  void RememberFocusedControl();
+
+  // ---- the photo (E_PHOTO)
+  // Stores the JPEG file as the teacher's photo (an existing photo row is
+  // replaced); a refused file or link leaves no new row behind.
+  void LoadPhoto(const QString& AFileName);
+  void LoadPhotoClick();
+  // After the question: PHOTO_ID 0, then the photo row goes.
+  void ClearPhotoClick();
+  void ShowPhotoClick();
+  // The picture, its buttons and "Brak zdjęcia" / "Jest zdjęcie".
+  void ShowPhotoState();
 
   // ---- supervised teachers (D_SUPTCH)
   // Adds each code as supervised by this teacher: the data right to edit
@@ -116,6 +146,10 @@ public:
   TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr, *tsCalendar = nullptr, *tsConsult = nullptr,
               *tsPermissions = nullptr, *tsSupervised = nullptr;
   TLigBitBtn *btnMail = nullptr, *btnMailDuty = nullptr;
+  TLigGroupBox* gbPhoto = nullptr;
+  TLigLabel* lPhoto = nullptr;
+  TImage* imgPhoto = nullptr;
+  TLigBitBtn *btnLoadPhoto = nullptr, *btnShowPhoto = nullptr, *btnClearPhoto = nullptr;
   TLigGrid *gSupervised = nullptr, *gConsult = nullptr;
   TLigNav *navSupervised = nullptr, *navConsult = nullptr;
   TLigComboBox *cbConsFilterSem = nullptr, *cbConsSem = nullptr;
@@ -153,6 +187,10 @@ private:
   void BuildPersonalPage();
   void BuildCalendarPage();
   void BuildConsultationPage();
+  void BuildPhotoGroup();
+  // A new, empty record (also the one the actions frame hands over).
+  void NewRecord();
+  void ShowPhoto();
   void BuildSupervisedPage();
   void FillSemesterCombos();
   void FillCombos();
@@ -171,6 +209,7 @@ private:
   std::unique_ptr<TLigVectorCombo> FUnv, FFac, FIns;
   std::unique_ptr<TUnitDayManager> FUnitDayManager;
   QString FCurrentSem = QStringLiteral("-");
+  const TErrorMap* FErrorMap = nullptr;
 };
 
 // The list's insert and edit: the window in that mode over the list's grid,

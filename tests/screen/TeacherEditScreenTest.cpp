@@ -17,6 +17,7 @@
 #include "Components/grids/LigStringGrid.h"
 #include "Components/edits/LigRadioButton.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigDatePicker.h"
 #include "Components/monit/LigAdvPages.h"
 #include "teachers/register/taTchEwdEvent.h"
 #include "timetable/calendar/taFrameSemCalendar.h"

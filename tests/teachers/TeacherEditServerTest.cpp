@@ -8,10 +8,16 @@
 // supervised teachers and consultation requirements of their pages, and
 // the window opened from the teacher list's navigator.
 
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "Components/controls/FormBaseAE.h"
 #include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -30,9 +36,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
 #include "foundation/table/DbTable.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
 #include "security/taDBAccess.h"
 #include "tests/security/SearchBarCheck.h"
@@ -278,6 +286,7 @@ TEST_P(TeacherEditServerTest, OpenedFromTheListsNavigator) {
         shown << w->edtCode->Text();
         w->NavRecord(true);
         shown << w->edtCode->Text();
+        EXPECT_EQ(w->FrameTchActions->TeacherDBRec, w->Record()) << "the calendar's actions hand the new record over";
         w->SetModalResult(mrCancel);
       }
     });
@@ -436,6 +445,90 @@ TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKe
   SettleGrid(w.gConsult);
   w.gConsult->Delete();
   EXPECT_EQ(consultations("1 = 1"), "0");
+}
+
+// The list's error map: the record's first entry in the panel, cut to 200
+// characters with the whole as the hint; none, no panel.
+TEST_P(TeacherEditServerTest, TheErrorPanelShowsTheTeachersFirstReportedError) {
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_FALSE(w.pError->Visible());
+  TErrorMap map;
+  const QString longText = QString(250, u'x');
+  for (const QString& text : {longText, QStringLiteral("drugi")}) {
+    TReportEntry e;
+    e.tarvoID = Value("ID").toInt();
+    e.errorMsg = text;
+    map.Add(e);
+  }
+  TReportEntry other;
+  other.tarvoID = -5;
+  other.errorMsg = "cudzy";
+  map.Add(other);
+  w.SetErrorMap(&map);
+  EXPECT_TRUE(w.pError->Visible());
+  EXPECT_EQ(w.pError->Hint(), longText);
+  EXPECT_TRUE(w.pError->Caption().endsWith("...")) << w.pError->Caption().toStdString();
+  EXPECT_LE(w.pError->Caption().size(), 200);
+  TErrorMap none;
+  none.Add(other);
+  w.SetErrorMap(&none);
+  EXPECT_FALSE(w.pError->Visible());
+  w.SetErrorMap(nullptr);
+}
+
+// The photo: a file that is no JPEG and a refused link leave no row; a
+// stored photo is linked, replaced in its row by the next, and deleted.
+TEST_P(TeacherEditServerTest, APhotoIsStoredReplacedAndDeletedAndARefusedOneLeavesNoRow) {
+  QTemporaryDir dir;
+  QImage image(120, 150, QImage::Format_RGB32);
+  QRandomGenerator rng(11);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFFu));
+  const QString jpeg = dir.filePath("photo.jpg"), text = dir.filePath("text.jpg");
+  ASSERT_TRUE(image.save(jpeg, "JPEG", 90));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+  }
+  const auto photos = [this] { return DirectValue("SELECT COUNT(*) FROM E_PHOTO").toInt(); };
+  const int before = photos();
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_EQ(w.lPhoto->Caption(), "Brak zdjęcia");
+  EXPECT_FALSE(w.btnClearPhoto->Visible());
+  struct {
+    const char* What;
+    QString File;
+    bool Refuse;
+  } refused[] = {{"no JPEG", text, false}, {"the link refused", jpeg, true}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    if (c.Refuse) Script("02", "UPDATE E_TEACHERS SET PHOTO_ID*", "ERROR{#}B021:odmowa{#}", true);
+    w.LoadPhoto(c.File);
+    EXPECT_EQ(photos(), before);
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Błąd podczas zapisu [b]zdjęcia[/b] do bazy danych."))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Value("COALESCE(PHOTO_ID, 0)"), "0");
+  }
+  Msgs->Clear();
+  w.LoadPhoto(jpeg);
+  EXPECT_EQ(photos(), before + 1);
+  const QString photo = Value("PHOTO_ID");
+  EXPECT_EQ(w.Record()->GetValue("PHOTO_ID"), photo);
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Poprawnie zapisano [b]zdjęcie[/b] do bazy danych."));
+  EXPECT_TRUE(w.btnClearPhoto->Visible());
+  w.LoadPhoto(jpeg);
+  EXPECT_EQ(photos(), before + 1) << "replaced in its row";
+  EXPECT_EQ(Value("PHOTO_ID"), photo);
+  // Read again: the photo is there.
+  TfrmTeachersAE& again = Open(wtEdit, "E01");
+  EXPECT_TRUE(again.btnShowPhoto->Visible());
+  Msgs->Answers = {true};
+  again.ClearPhotoClick();
+  EXPECT_EQ(photos(), before);
+  EXPECT_EQ(Value("PHOTO_ID"), "0");
+  EXPECT_EQ(again.lPhoto->Caption(), "Brak zdjęcia");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);
