@@ -49,6 +49,8 @@
 #include "students/exchange/Polon.ReportEntries.h"
 #include "shell/tools/taTools_Finance.h"
 #include "Components/controls/FormHelpers.h"
+#include "Components/monit/Monit.h"
+#include "Components/filters/LigListBox.h"
 #include "Components/controls/LigFormBuilder.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/grids/LigStringGrid.h"
@@ -269,6 +271,32 @@ void TfrmTeachersAE::BuildBasicPage() {
     dtpEditDay->SetDate(Date());
     EditDayChange();
   };
+  gbHistory = PlaceControl<TLigGroupBox>(this, p, "gbHistory", 400, 328, 345, 108);
+  gbHistory->SetCaption(QStringLiteral("      Dane z semestru"));
+  chbHistory = PlaceControl<TLigCheckBox>(this, gbHistory, "chbHistory", 6, 0, 18, 18);
+  chbHistory->SetHint(QStringLiteral("Przeglądanie i poprawianie historii danych z semestru"));
+  chbHistory->OnClick = [this](TObject*) { HistoryBrowserClick(); };
+  cbHistSem = PlaceControl<TLigComboBox>(this, gbHistory, "cbHistSem", 50, 22, 180, 22);
+  cbHistSem->SetCaption(QStringLiteral("Sem :"));
+  cbHistSem->OnChange = [this](TObject*) { HistorySemesterChange(); };
+  lbHistory = PlaceControl<TLigListBox>(this, gbHistory, "lbHistory", 8, 48, 222, 54);
+  lbHistory->OnChange = [this](TObject*) { HistoryRowChange(); };
+  lbHistory->OnItemFontAndColor = [this](int AIndex, TFont&, TColor& AColor) {
+    if (AIndex >= 0 && AIndex < int(FHistoryCache.size()) && FHistoryCache[size_t(AIndex)]->Current) AColor = clInfoBk;
+  };
+  const auto histButton = [this](const char* AName, const char* ACaption, int ATop, std::function<void()> AClick) {
+    auto* b = PlaceControl<TLigBitBtn>(this, gbHistory, AName, 238, ATop, 100, 20);
+    b->SetCaption(QString::fromUtf8(ACaption));
+    b->OnClick = [AClick](TObject*) { AClick(); };
+    return b;
+  };
+  btnHistEdit = histButton("btnHistEdit", "Edytuj", 18, [this] { EditHistoryClick(); });
+  btnHistDelete = histButton("btnHistDelete", "Usuń", 40, [this] { DeleteHistoryClick(); });
+  btnHistPost = histButton("btnHistPost", "Zapisz", 62, [this] {
+    PostHistoryEdit();
+    SetHistoryEditing(false);
+  });
+  btnHistCancel = histButton("btnHistCancel", "Anuluj", 84, [this] { CancelHistoryClick(); });
   lHistCreated = PlaceControl<TLigLabel>(this, p, "lHistCreated", 10, 440, 700, 18);
   lHistChanged = PlaceControl<TLigLabel>(this, p, "lHistChanged", 10, 460, 700, 18);
 
@@ -469,7 +497,7 @@ void TfrmTeachersAE::Changed(bool AHistory) {
 }
 
 void TfrmTeachersAE::UpdateSave() {
-  if (aSave) aSave->SetEnabled(FModified && FEditAccessRight);
+  if (aSave) aSave->SetEnabled(FModified && FEditAccessRight && !(chbHistory && chbHistory->Checked()));
 }
 
 int TfrmTeachersAE::ShowPageIndex = -1;
@@ -483,6 +511,10 @@ void TfrmTeachersAE::DoShow() {
   ApplyModeAndRights();
   if (edtForename->CanFocus()) edtForename->SetFocus();
   ShowErrorMessage();
+  // The browser off: the fields enabled, today's data in edit mode.
+  chbHistory->SetChecked(false);
+  HistoryBrowserClick();
+  FHistoryModified = false;
   ShowPageAndFocus(pcPages, ShowPageIndex, LastFocusedControl);
 }
 
@@ -513,6 +545,7 @@ void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
     ApplyConsultationFilter();
     framePerms->Refresh(FDBRec->GetAsInteger(QStringLiteral("ID")));
     ShowRecord();
+    ReloadHistorySemesters();
   }
   FModified = false;
   FHistoryModified = false;
@@ -780,6 +813,7 @@ bool TfrmTeachersAE::SaveTeacher() {
     }
     FWinType = wtEdit;
     ReadFromTable(edtCode->Text().trimmed());
+    EnableRecordFields(!chbHistory->Checked());
   } else {
     if (!ConfirmKeyChange()) return false;
     FillRecordFromControls();
@@ -1297,4 +1331,178 @@ void TfrmTeachersAE::ShowPhotoClick() {
   TOOL_LoadPhotoFromDB(viewer->Image, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
                        FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed(), 0, 0);
   viewer->ShowModal();
+}
+
+// ---------------------------------------------------------------- the history browser
+
+void TfrmTeachersAE::HistoryBrowserClick() {
+  const bool on = chbHistory->Checked();
+  if (FModified && !FHistoryEdit) {
+    const int answer = MsgConfirmation(QStringLiteral("Dane były zmieniane. Zapisać zmiany?"));
+    if (answer == mrCancel) {
+      FFilling = true;
+      chbHistory->SetChecked(!on);
+      FFilling = false;
+      return;
+    }
+    if (answer == mrYes) SaveTeacher();
+    else ClearModified();
+  }
+  EnableHistoryFields(!on);
+  EnableHistoryBrowser(on);
+  EnableRecordFields(!on);
+  if (!on && FWinType == wtEdit) {
+    FFilling = true;
+    dtpEditDay->SetDate(Date());
+    FFilling = false;
+    EditDayChange();
+  }
+  UpdateSave();
+}
+
+void TfrmTeachersAE::EnableHistoryFields(bool AValue) {
+  for (TControl* c : std::initializer_list<TControl*>{edtName, cbDegree, cbStatus, ocbDUnv, ocbDFac, ocbDIns, cbEng,
+                                                      edtDutyCX, edtDutyCor, edtDutyLow})
+    c->SetEnabled(AValue);
+}
+
+void TfrmTeachersAE::EnableRecordFields(bool AValue) {
+  const bool edit = FWinType == wtEdit;
+  for (TControl* c : std::initializer_list<TControl*>{edtForename, cbMrkAccess, chbArchive, btnUnlock, edtNip, edtFinNo,
+                                                      edtOverduty, edtDuty, btnChangePassword, edtPesel, edtPrevName,
+                                                      chbService, btnPrev, btnNext, btnClose})
+    c->SetEnabled(AValue);
+  dtpEditDay->SetEnabled(AValue && edit);
+  btnToday->SetEnabled(AValue && edit);
+  tsPersonal->SetTabVisible(AValue);
+  for (TLigAdvPage* page : {tsSupervised, tsConsult, tsPermissions, tsCalendar}) page->SetTabVisible(AValue && edit);
+  chbHistory->SetEnabled(edit && cbHistSem->Items().Count() > 0);
+}
+
+void TfrmTeachersAE::EnableHistoryBrowser(bool AValue) {
+  cbHistSem->SetEnabled(AValue);
+  lbHistory->SetEnabled(AValue);
+  btnHistPost->SetEnabled(false);
+  btnHistCancel->SetEnabled(false);
+  lbHistory->SetColor(AValue ? clWindow : clBtnFace);
+  if (AValue) {
+    HistorySemesterChange();
+  } else {
+    lbHistory->Items().Clear();
+    FHistoryCache.clear();
+  }
+  btnHistEdit->SetEnabled(AValue && !FHistoryCache.empty());
+  btnHistDelete->SetEnabled(AValue && !FHistoryCache.empty());
+}
+
+void TfrmTeachersAE::SetHistoryEditing(bool AValue) {
+  EnableHistoryFields(AValue);
+  cbHistSem->SetEnabled(!AValue);
+  lbHistory->SetEnabled(!AValue);
+  btnHistPost->SetEnabled(AValue);
+  btnHistCancel->SetEnabled(AValue);
+  btnHistEdit->SetEnabled(!AValue && !FHistoryCache.empty());
+  btnHistDelete->SetEnabled(!AValue && !FHistoryCache.empty());
+  chbHistory->SetEnabled(!AValue);
+  FHistoryModified = false;
+  FModified = false;
+  FHistoryEdit = AValue;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::ReloadHistorySemesters() {
+  FFilling = true;
+  cbHistSem->Clear();
+  if (FWinType == wtEdit)
+    for (int sem : Teachers().GetSemHistory(FKey))
+      cbHistSem->AddItem(DidDicName(QStringLiteral("DIC_SEM"), sem, false), QString::number(sem));
+  const bool any = cbHistSem->Items().Count() > 0;
+  if (any) {
+    cbHistSem->InsertItem(0, QStringLiteral("Wszystkie"), QStringLiteral("-1"));
+    cbHistSem->SetItemIndex(1);
+  }
+  FFilling = false;
+  chbHistory->SetEnabled(any && FWinType == wtEdit);
+  if (cbHistSem->Enabled()) HistorySemesterChange();
+}
+
+void TfrmTeachersAE::HistorySemesterChange() {
+  if (FFilling) return;
+  lbHistory->Items().Clear();
+  FHistoryCache.clear();
+  if (!chbHistory->Checked() || cbHistSem->ItemIndex() < 0) return;
+  FHistoryCache = Teachers().GetSemHistoryDates(cbHistSem->SelectedKey().toInt(), FKey);
+  const auto day = [](TDateTime ADate) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), ADate); };
+  for (size_t i = 0; i < FHistoryCache.size(); ++i) {
+    const TTeacherHistory& h = *FHistoryCache[i];
+    QString to;
+    if (i == 0) to = h.Current ? QStringLiteral("teraz") : day(h.OperationDate);
+    else to = day(TDateTime(FHistoryCache[i - 1]->OperationDate.Value() - 1));
+    lbHistory->Items().Add(day(h.OperationDate) + QStringLiteral(" - ") + to);
+  }
+  if (!FHistoryCache.empty()) {
+    lbHistory->SetItemIndex(0);
+    HistoryRowChange();
+  }
+  btnHistEdit->SetEnabled(!FHistoryCache.empty() && !btnHistPost->Enabled());
+  btnHistDelete->SetEnabled(!FHistoryCache.empty() && !btnHistPost->Enabled());
+}
+
+void TfrmTeachersAE::HistoryRowChange() {
+  const int i = lbHistory->ItemIndex();
+  if (FHistoryEdit || i < 0 || i >= int(FHistoryCache.size())) return;
+  ShowHistoryRecord(*FHistoryCache[size_t(i)]);
+}
+
+void TfrmTeachersAE::PostHistoryEdit() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  auto copy = std::make_unique<TTeacherHistory>(*FHistoryCache[size_t(i)]);
+  copy->ID = FHistoryCache[size_t(i)]->ID;
+  copy->OperationDate = FHistoryCache[size_t(i)]->OperationDate;
+  copy->Sem = FHistoryCache[size_t(i)]->Sem;
+  copy->Current = FHistoryCache[size_t(i)]->Current;
+  HistoryFromControls(*copy);
+  if (!Teachers().UpdateHistoryRecord(copy.get())) return;
+  FHistoryCache[size_t(i)] = std::move(copy);
+}
+
+void TfrmTeachersAE::EditHistoryClick() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  if (FHistoryCache[size_t(i)]->Current) {
+    MsgWarning(QStringLiteral("Aby edytować rekord bieżący wyjdź z danych semestru"));
+    return;
+  }
+  SetHistoryEditing(true);
+}
+
+void TfrmTeachersAE::CancelHistoryClick() {
+  if (FHistoryModified && MsgQuestion(QStringLiteral("Dane były zmieniane. Zapisać zmiany?"))) PostHistoryEdit();
+  SetHistoryEditing(false);
+  HistoryRowChange();
+}
+
+void TfrmTeachersAE::DeleteHistoryClick() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  const TTeacherHistory& h = *FHistoryCache[size_t(i)];
+  if (h.Current) {
+    MsgWarning(QStringLiteral("Nie można skasować bieżącego rekordu historii"));
+    return;
+  }
+  if (!MsgQuestion(Format(QStringLiteral("Czy usunąć rekord historii z dnia: [b]%s[/b]||[b][red]UWAGA:[/red][/b] "
+                                         "Operacja jest nieodwracalna!"),
+                          {FormatDateTime(QStringLiteral("yyyy-mm-dd"), h.OperationDate)})))
+    return;
+  try {
+    Teachers().DeleteSemHistoryDate(h.ID);
+  } catch (const std::exception& e) {
+    MsgError(QString::fromUtf8(e.what()));
+    return;
+  }
+  FHistoryCache.erase(FHistoryCache.begin() + i);
+  lbHistory->Items().Delete(i);
+  btnHistEdit->SetEnabled(!FHistoryCache.empty());
+  btnHistDelete->SetEnabled(!FHistoryCache.empty());
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
@@ -33,6 +34,7 @@ class TFrameTchActions;
 class TLigGroupBox;
 class TLigNav;
 class TImage;
+class TLigListBox;
 class TErrorMap;
 class TframeNimbaPerms;
 class TUnitDayManager;
@@ -131,6 +133,25 @@ public:
   // history row is shown.
   void EditDayChange();
 
+  // ---- the history browser ("Dane z semestru")
+  // The check box ticked or unticked (after the question about changes).
+  void HistoryBrowserClick();
+  void EnableHistoryFields(bool AValue);
+  void EnableRecordFields(bool AValue);
+  void EnableHistoryBrowser(bool AValue);
+  void SetHistoryEditing(bool AValue);
+  void ReloadHistorySemesters();
+  // "Sem :" changed: the cache and the list of validity periods.
+  void HistorySemesterChange();
+  // The record of the list's selected row in the history fields.
+  void HistoryRowChange();
+  void PostHistoryEdit();
+  void EditHistoryClick();
+  void DeleteHistoryClick();
+  void CancelHistoryClick();
+  bool HistoryEdit() const { return FHistoryEdit; }
+  const std::vector<std::unique_ptr<TTeacherHistory>>& HistoryCache() const { return FHistoryCache; }
+
   TAEWinType WinType() const { return FWinType; }
   bool Modified() const { return FModified; }
   bool HistoryModified() const { return FHistoryModified; }
@@ -148,6 +169,11 @@ public:
   TLigBitBtn *btnMail = nullptr, *btnMailDuty = nullptr;
   TLigGroupBox* gbPhoto = nullptr;
   TLigLabel* lPhoto = nullptr;
+  TLigGroupBox* gbHistory = nullptr;
+  TLigCheckBox* chbHistory = nullptr;
+  TLigComboBox* cbHistSem = nullptr;
+  TLigListBox* lbHistory = nullptr;
+  TLigBitBtn *btnHistEdit = nullptr, *btnHistDelete = nullptr, *btnHistPost = nullptr, *btnHistCancel = nullptr;
   TImage* imgPhoto = nullptr;
   TLigBitBtn *btnLoadPhoto = nullptr, *btnShowPhoto = nullptr, *btnClearPhoto = nullptr;
   TLigGrid *gSupervised = nullptr, *gConsult = nullptr;
@@ -210,6 +236,8 @@ private:
   std::unique_ptr<TUnitDayManager> FUnitDayManager;
   QString FCurrentSem = QStringLiteral("-");
   const TErrorMap* FErrorMap = nullptr;
+  std::vector<std::unique_ptr<TTeacherHistory>> FHistoryCache;
+  bool FHistoryEdit = false;
 };
 
 // The list's insert and edit: the window in that mode over the list's grid,

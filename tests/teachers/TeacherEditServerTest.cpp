@@ -22,6 +22,7 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigListBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -445,6 +446,70 @@ TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKe
   SettleGrid(w.gConsult);
   w.gConsult->Delete();
   EXPECT_EQ(consultations("1 = 1"), "0");
+}
+
+// The history browser: without history it cannot be switched on; with
+// three records of a semester its list names their periods, the newest
+// "teraz"; the current record is neither edited nor deleted; an older one
+// is corrected in D_TCHSEM only and another one deleted.
+TEST_P(TeacherEditServerTest, TheHistoryBrowserListsCorrectsAndDeletesASemestersRecords) {
+  DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DUNV, STATUS, REC_KIND, IDKEY) VALUES ('EX9', "
+           "'Bezhistorii', 'Bogdan', 2, 2, 1, 1, 1, 'EX9')");
+  TfrmTeachersAE& none = Open(wtEdit, "EX9");
+  EXPECT_FALSE(none.chbHistory->Enabled()) << "no history, no browser";
+  EXPECT_EQ(none.cbHistSem->Items().Count(), 0);
+
+  for (const char* day : {"2025-11-01", "2025-12-01"})
+    DirectOk(QStringLiteral("INSERT INTO D_TCHSEM (CODE, SEM, DEGREE, NAME, ENG, STATUS, DUNV, DFAC, DINS, DUTY_CX, "
+                            "DUTY_COR, DUTY_LOW, OP_DATE, CREATE_USER, CREATE_TIME) VALUES ('E01', 20251, 2, "
+                            "'Edytowany', 2, 1, 1, 1, 0, 1, 10, 0, '%1', 1, '%1 08:00:00')")
+                 .arg(QLatin1String(day)));
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  ASSERT_TRUE(w.chbHistory->Enabled());
+  EXPECT_EQ(w.cbHistSem->Items()[0], "Wszystkie");
+  EXPECT_EQ(w.cbHistSem->SelectedKey(), "20251");
+  w.chbHistory->SetChecked(true);
+  w.HistoryBrowserClick();
+  EXPECT_FALSE(w.aSave->Enabled()) << "no save while browsing";
+  EXPECT_FALSE(w.edtName->Enabled());
+  ASSERT_EQ(w.lbHistory->Count(), 3);
+  EXPECT_EQ(w.lbHistory->Items()[0], "2025-12-01 - teraz");
+  EXPECT_EQ(w.lbHistory->Items()[1], "2025-11-01 - 2025-11-30");
+  EXPECT_EQ(w.lbHistory->Items()[2], "2025-10-01 - 2025-10-31");
+
+  Msgs->Clear();
+  w.EditHistoryClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Aby edytować rekord bieżący wyjdź z danych semestru"));
+  EXPECT_FALSE(w.HistoryEdit());
+  w.DeleteHistoryClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Nie można skasować bieżącego rekordu historii"));
+
+  w.lbHistory->SetItemIndex(1);
+  w.HistoryRowChange();
+  w.EditHistoryClick();
+  ASSERT_TRUE(w.HistoryEdit());
+  EXPECT_TRUE(w.edtName->Enabled());
+  EXPECT_FALSE(w.lbHistory->Enabled());
+  w.edtName->SetText("Poprawiony");
+  w.btnHistPost->Click();
+  EXPECT_FALSE(w.HistoryEdit());
+  EXPECT_EQ(DirectValue("SELECT NAME FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '2025-11-01'"), "Poprawiony");
+  EXPECT_EQ(Value("NAME"), "Edytowany") << "a past record leaves the teacher's data";
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01'"), "3");
+
+  w.lbHistory->SetItemIndex(2);
+  w.HistoryRowChange();
+  Msgs->Answers = {true};
+  w.DeleteHistoryClick();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '2025-10-01'"), "0");
+  EXPECT_EQ(w.lbHistory->Count(), 2);
+
+  // Off again: the fields back, today's data shown.
+  w.chbHistory->SetChecked(false);
+  w.HistoryBrowserClick();
+  EXPECT_TRUE(w.edtName->Enabled());
+  EXPECT_EQ(w.lbHistory->Count(), 0);
+  EXPECT_EQ(w.edtName->Text(), "Edytowany");
 }
 
 // The list's error map: the record's first entry in the panel, cut to 200
