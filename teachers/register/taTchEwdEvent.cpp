@@ -158,13 +158,13 @@ void TfrmTchEwdEventAE::Init() {
     if (pcPages->ActivePage() == tsData) CalcucateWorkingHours();
   };
 
-  dtpFrom = PlaceControl<TLigDatePicker>(this, tsData, "dtpFrom", 80, 10, 130, 22);
+  dtpFrom = PlaceControl<TLigDatePicker>(this, tsData, "dtpFrom", 10, 10, 200, 22);
   dtpFrom->SetCaption(QStringLiteral("Od :"));
-  dtpTo = PlaceControl<TLigDatePicker>(this, tsData, "dtpTo", 290, 10, 130, 22);
+  dtpTo = PlaceControl<TLigDatePicker>(this, tsData, "dtpTo", 220, 10, 200, 22);
   dtpTo->SetCaption(QStringLiteral("Do :"));
-  tmFrom = PlaceControl<TLigTimePicker>(this, tsData, "tmFrom", 80, 40, 80, 22);
+  tmFrom = PlaceControl<TLigTimePicker>(this, tsData, "tmFrom", 10, 40, 200, 22);
   tmFrom->SetCaption(QStringLiteral("Godziny :"));
-  tmTo = PlaceControl<TLigTimePicker>(this, tsData, "tmTo", 290, 40, 80, 22);
+  tmTo = PlaceControl<TLigTimePicker>(this, tsData, "tmTo", 220, 40, 200, 22);
   tmTo->SetCaption(QStringLiteral("Do :"));
   for (TLigDatePicker* d : {dtpFrom, dtpTo}) {
     d->AllowNull = false;
@@ -183,14 +183,14 @@ void TfrmTchEwdEventAE::Init() {
   cbEng->SetCaption(QStringLiteral("Forma zatr. / pensum :"));
   cbEng->SetDropDownCount(12);
   for (TLigComboBox* c : {cbDegree, cbEng}) c->OnChange = [this](TObject*) { AnyChange(); };
-  edtHours = PlaceControl<TLigEdit>(this, gbTeacher, "edtHours", 160, 80, 60, 22);
+  edtHours = PlaceControl<TLigEdit>(this, gbTeacher, "edtHours", 6, 80, 220, 22);
   edtHours->SetCaption(QStringLiteral("Godziny :"));
   edtHours->SetDataType(edtCardinal);
   edtHours->SetMaxLength(5);
   edtHours->OnChange = [this](TObject*) { AnyChange(); };
-  rbAdded = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbAdded", 230, 82, 90, 18);
+  rbAdded = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbAdded", 236, 82, 84, 18);
   rbAdded->SetCaption(QStringLiteral("zaliczane"));
-  rbDeducted = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbDeducted", 320, 82, 90, 18);
+  rbDeducted = PlaceControl<TLigRadioButton>(this, gbTeacher, "rbDeducted", 322, 82, 90, 18);
   rbDeducted->SetCaption(QStringLiteral("potrącane"));
   rbAdded->SetChecked(true);
   rbAdded->OnClick = [this](TObject*) {
