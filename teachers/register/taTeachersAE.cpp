@@ -1046,6 +1046,7 @@ void TfrmTeachersAE::BuildSupervisedPage() {
   g->SetColWidth(QStringLiteral("NAME"), 135);
   g->SetColumnDataTypeMerged(QStringLiteral("MERG_VECT"), QStringLiteral("DUNV,DFAC,DINS"), QStringLiteral("|:|:|"),
                              cmmNormal);
+  SetDictionaryColumn(g, QStringLiteral("DEGREE"), QStringLiteral("DIC_DEGREE"));
   g->SetColumnDataTypeKeysAndValues(QStringLiteral("REC_KIND"), QStringLiteral("1\n2\n101\n102"),
                                     QStringLiteral("Nie\nNie\nTak\nTak"));
   auto* schemes = g->SortSchemeList();

@@ -401,6 +401,9 @@ TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKe
   EXPECT_EQ(Msgs->Boxes().filter("Błąd dodawania podopiecznego").size(), 1) << Msgs->Boxes().join('\n').toStdString();
   SettleGrid(w.gSupervised);
   ASSERT_EQ(w.gSupervised->CachedRowsCurrent(), 2);
+  EXPECT_EQ(w.gSupervised->GetCellDisplayText("DEGREE", w.gSupervised->FixedRows()),
+            DirectValue("SELECT D.NME FROM DIC_DEGREE D JOIN E_TEACHERS T ON T.DEGREE = D.CD WHERE T.CODE = 'T001'").trimmed())
+      << "degrees by name";
   EXPECT_FALSE(DirectValue("SELECT CREATE_TIME FROM D_SUPTCH WHERE SUP_CODE = 'E01' AND TCH_CODE = 'T002'").isEmpty())
       << "added with the audit columns";
   Msgs->Answers = {true};
