@@ -5,8 +5,8 @@
 // and the current day; days selected: the dates only), what the dialog
 // stores (kind, action, semester, teacher, hours: a deducted event that the
 // load recount's selection counts), the dialog without a teacher or a
-// semester, an event read back in edit mode, and the teacher window's
-// calendar page.
+// semester, the meetings' teacher pick, an event read back in edit mode,
+// and the teacher window's calendar page.
 
 #include <QScopeGuard>
 
@@ -32,6 +32,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
+#include "teachers/register/taPickListTeacher.h"
 #include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
 #include "tests/security/SearchBarCheck.h"
@@ -105,6 +106,15 @@ protected:
     ASSERT_GE(index, 0) << ACaption;
     bool shown = false;
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      // The meetings' teacher filter: T002 chosen.
+      if (auto* p = dynamic_cast<TfrmPickListTeacher*>(&AForm)) {
+        TLigGrid* g = p->Grid();
+        SettleGrid(g);
+        for (int row = g->FixedRows(); row < g->FixedRows() + g->CachedRowsCurrent(); ++row)
+          if (g->GetCell("CODE", row).trimmed() == "T002") g->GoToDataRow(row);
+        p->btnChooseClick();
+        return;
+      }
       auto* d = dynamic_cast<TfrmTchEwdEventAE*>(&AForm);
       if (!d) return;
       shown = true;
@@ -333,6 +343,16 @@ TEST_P(TeacherEventsServerTest, TheMeetingsGridShowsTheTeachersDaysAndAnEventRea
   EXPECT_EQ(shownFrom, "00:00");
   EXPECT_EQ(notes, "test: edycja");
   EXPECT_EQ(selected, 1) << "the calendar selects the event's range";
+}
+
+TEST_P(TeacherEventsServerTest, TheMeetingsTeacherPickShowsTheChosenCodeAndTakesItsDegreeAndEngagement) {
+  SetCurrentDay("2025-10-06");
+  Click("Zatrudnienie", [&](TfrmTchEwdEventAE& D) {
+    D.PickTeacher();
+    EXPECT_EQ(D.edtTeacherFilter->Text(), "T002");
+    EXPECT_EQ(D.cbDegree->SelectedKey(), DirectValue("SELECT DEGREE FROM E_TEACHERS WHERE CODE = 'T002'").trimmed());
+    EXPECT_EQ(D.cbEng->SelectedKey(), DirectValue("SELECT ENG FROM E_TEACHERS WHERE CODE = 'T002'").trimmed());
+  });
 }
 
 TEST_P(TeacherEventsServerTest, TheTeacherWindowsCalendarPageMarksTheTeachersMeetingsAndHandsItsRecordOver) {
