@@ -37,6 +37,7 @@
 #include "teachers/register/taTeachersAE.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/teachers/TeacherPick.h"
 #include "timetable/calendar/taFrameSemCalendar.h"
 
 namespace {
@@ -108,11 +109,7 @@ protected:
     UiTest::ModalResponder responder([&](TCustomForm& AForm) {
       // The meetings' teacher filter: T002 chosen.
       if (auto* p = dynamic_cast<TfrmPickListTeacher*>(&AForm)) {
-        TLigGrid* g = p->Grid();
-        SettleGrid(g);
-        for (int row = g->FixedRows(); row < g->FixedRows() + g->CachedRowsCurrent(); ++row)
-          if (g->GetCell("CODE", row).trimmed() == "T002") g->GoToDataRow(row);
-        p->btnChooseClick();
+        ChooseInTeacherPick(p, "T002");
         return;
       }
       auto* d = dynamic_cast<TfrmTchEwdEventAE*>(&AForm);
