@@ -138,12 +138,16 @@ void TfrmTeachersAE::AfterConstruction() {
   tsPersonal = b.Page(pcPages, "tsPersonal", "Personalia");
   tsConsult = b.Page(pcPages, "tsConsult", "Konsultacje");
   tsPermissions = b.Page(pcPages, "tsPermissions", "Uprawnienia");
+  tsEvents = b.Page(pcPages, "tsEvents", "Zdarzenia ewidencyjne");
   tsCalendar = b.Page(pcPages, "tsCalendar", "Kalendarz zajęć");
   tsSupervised = b.Page(pcPages, "tsSupervised", "Podopieczni");
   BuildBasicPage();
   BuildPersonalPage();
   BuildCalendarPage();
   BuildConsultationPage();
+  BuildEventsPage();
+  // The events grid stays in the window without a tab of its own.
+  tsEvents->SetTabVisible(false);
   BuildSupervisedPage();
   framePerms = Make<TframeNimbaPerms>(this);
   framePerms->SetName(QStringLiteral("framePerms"));
@@ -174,7 +178,7 @@ void TfrmTeachersAE::AfterConstruction() {
   aClose->SetCaption(QStringLiteral("Z&amknij"));
   btnSave->SetAction(aSave);
   btnClose->SetAction(aClose);
-  FillCombos();
+  ReloadConfig();
   FLastDate = Date();
   FFilling = true;
   dtpEditDay->SetDate(FLastDate);
@@ -466,8 +470,34 @@ void TfrmTeachersAE::FillCombos() {
 void TfrmTeachersAE::FillSemesterCombos() {
   const QString current = TASettings() ? TASettings()->CurSem.trimmed() : QString();
   FillSemesterCombo(cbConsFilterSem, true);
-  for (TLigComboBox* c : {cbCalendarSem, cbConsSem}) FillSemesterCombo(c, false);
+  for (TLigComboBox* c : {cbCalendarSem, cbConsSem}) {
+    FillSemesterCombo(c, false);
+    c->DeleteKey(QStringLiteral("0"));
+  }
   for (TLigComboBox* c : {cbCalendarSem, cbConsSem, cbConsFilterSem}) c->SetSelectedKey(current);
+}
+
+void TfrmTeachersAE::ReloadConfig() {
+  const auto key = [](TLigComboBox* ACombo) { return ACombo->SelectedKey().trimmed(); };
+  const int unv = key(ocbDUnv).toInt(), fac = key(ocbDFac).toInt(), ins = key(ocbDIns).toInt();
+  const QString degree = key(cbDegree), status = key(cbStatus), eng = key(cbEng), forename = edtForename->Text();
+  const bool filling = FFilling;
+  FillCombos();
+  FFilling = true;
+  SelectUnits(unv, fac, ins);
+  cbDegree->SetSelectedKey(degree);
+  cbStatus->SetSelectedKey(status);
+  cbEng->SetSelectedKey(eng);
+  edtForename->SetText(forename);
+  FFilling = filling;
+  ShowPensum();
+  SetDictionaryColumn(gSupervised, QStringLiteral("DEGREE"), QStringLiteral("DIC_DEGREE"));
+  SetDidUnitColumn(gSupervised, QStringLiteral("DUNV"), 0);
+  SetDidUnitColumn(gSupervised, QStringLiteral("DFAC"), 1);
+  SetDidUnitColumn(gSupervised, QStringLiteral("DINS"), 2);
+  SetDictionaryColumn(gEvents, QStringLiteral("SEM"), QStringLiteral("DIC_SEM"), true);
+  if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  TLigForm::ReloadConfig();
 }
 
 void TfrmTeachersAE::UnitChange() {
@@ -515,6 +545,7 @@ void TfrmTeachersAE::DoShow() {
   chbHistory->SetChecked(false);
   HistoryBrowserClick();
   FHistoryModified = false;
+  tsEvents->SetTabVisible(false);
   ShowPageAndFocus(pcPages, ShowPageIndex, LastFocusedControl);
 }
 
@@ -542,6 +573,7 @@ void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
     FDBRec->SetSQLWriteType(wtEdit);
     edtCode->SetEnabled(false);
     gSupervised->SetSQL_Filter(QStringLiteral("SUP_CODE='%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''"))));
+    gEvents->SetSQL_Filter(QStringLiteral("EWD.TCH_CD = '%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''"))));
     ApplyConsultationFilter();
     framePerms->Refresh(FDBRec->GetAsInteger(QStringLiteral("ID")));
     ShowRecord();
@@ -1025,13 +1057,18 @@ void ShowTeacherEdit(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, cons
 
 // ---------------------------------------------------------------- supervised teachers
 
-void TfrmTeachersAE::BuildSupervisedPage() {
-  auto* p = tsSupervised;
-  auto* bottom = PlaceControl<TLigPanel>(this, p, "pSupervisedNav", 0, 450, 760, 40);
+TLigGrid* TfrmTeachersAE::PlaceGridPage(TLigAdvPage* APage, const char* APanel, const char* ANav, const char* AGrid,
+                                        TLigNav*& ANavOut) {
+  auto* bottom = PlaceControl<TLigPanel>(this, APage, APanel, 0, 450, 760, 40);
   bottom->SetAlign(alBottom);
-  navSupervised = PlaceControl<TLigNav>(this, bottom, "navSupervised", 4, 4, 400, 32);
-  gSupervised = PlaceControl<TLigGrid>(this, p, "gSupervised", 0, 0, 760, 450);
-  gSupervised->SetAlign(alClient);
+  ANavOut = PlaceControl<TLigNav>(this, bottom, ANav, 4, 4, 400, 32);
+  auto* g = PlaceControl<TLigGrid>(this, APage, AGrid, 0, 0, 760, 450);
+  g->SetAlign(alClient);
+  return g;
+}
+
+void TfrmTeachersAE::BuildSupervisedPage() {
+  gSupervised = PlaceGridPage(tsSupervised, "pSupervisedNav", "navSupervised", "gSupervised", navSupervised);
   TLigGrid* g = gSupervised;
   g->SetGridColumns(QStringLiteral("TCH_CODE,NAME,FORENAME,PESEL,DEGREE,MERG_VECT,REC_KIND"),
                     QStringLiteral("ID,DUNV,DFAC,DINS"),
@@ -1046,7 +1083,6 @@ void TfrmTeachersAE::BuildSupervisedPage() {
   g->SetColWidth(QStringLiteral("NAME"), 135);
   g->SetColumnDataTypeMerged(QStringLiteral("MERG_VECT"), QStringLiteral("DUNV,DFAC,DINS"), QStringLiteral("|:|:|"),
                              cmmNormal);
-  SetDictionaryColumn(g, QStringLiteral("DEGREE"), QStringLiteral("DIC_DEGREE"));
   g->SetColumnDataTypeKeysAndValues(QStringLiteral("REC_KIND"), QStringLiteral("1\n2\n101\n102"),
                                     QStringLiteral("Nie\nNie\nTak\nTak"));
   auto* schemes = g->SortSchemeList();
@@ -1094,6 +1130,55 @@ void TfrmTeachersAE::AddSupervisedTeachers(const QStringList& ACodes) {
       MsgWarning(QStringLiteral("Błąd dodawania podopiecznego. Proszę sprawdzić czy nie został dodany wcześniej."));
   }
   gSupervised->Refresh();
+}
+
+// ---------------------------------------------------------------- registry events
+
+void TfrmTeachersAE::BuildEventsPage() {
+  gEvents = PlaceGridPage(tsEvents, "pEventsNav", "navEvents", "gEvents", navEvents);
+  TLigGrid* g = gEvents;
+  g->SetGridColumns(QStringLiteral("EVENT_NME,EWD_KIND,TIME_FROM,TIME_TO,HRS,SEM,NOTES_TXT"),
+                    QStringLiteral("ID,EVENT_CD,TCH_CD"),
+                    QStringLiteral("Zdarzenie,Rodzaj,Od,Do,Godziny,Semestr,Uwagi"));
+  g->DefineSQL_Fields(QStringLiteral("EWD.ID,EWD.EVENT_CD,EWD.TCH_CD,DEF.NME,EWD.EWD_KIND,EWD.TIME_FROM,EWD.TIME_TO,"
+                                     "EWD.HRS,EWD.SEM,EWD.NOTES_TXT"),
+                      QStringLiteral("ID,EVENT_CD,TCH_CD,EVENT_NME,EWD_KIND,TIME_FROM,TIME_TO,HRS,SEM,NOTES_TXT"));
+  g->SQL_Table = QStringLiteral("E_TEACHERS_EWD_EVENTS EWD LEFT JOIN E_TEACHERS_ACTIONS_DEF DEF ON EWD.EVENT_CD = DEF.CD");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  QStringList kinds, names;
+  for (int k = 1; k <= 4; ++k) {
+    kinds << QString::number(k);
+    names << TchEwdKindName(k);
+  }
+  g->SetColumnDataTypeKeysAndValues(QStringLiteral("EWD_KIND"), kinds.join(u'\n'), names.join(u'\n'));
+  for (const char* c : {"TIME_FROM", "TIME_TO"})
+    g->SetColumnDataTypeDateTime(QString::fromLatin1(c), QStringLiteral("yyyy-mm-dd hh:nn"));
+  g->SetColWidth(QStringLiteral("EVENT_NME"), 160);
+  g->SetColWidth(QStringLiteral("EWD_KIND"), 150);
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg daty"), {"TIME_FROM", "ID"}, {"EWD.TIME_FROM", "EWD.ID"},
+                     {"1950-01-01", "0"}, {dtString, dtInteger}, {sdDesc, sdDesc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("EWD.TCH_CD = '-'"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbEdit, onbRefresh, onbCount}) shown |= NavBit(b);
+  navEvents->SetVisibleButtons(shown);
+  navEvents->DefaultActionEdit = false;
+  navEvents->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbEdit) EditEvent();
+  };
+  g->SetLigNavigator(navEvents);
+  navEvents->SetLigGrid(g);
+}
+
+void TfrmTeachersAE::EditEvent() {
+  const QString id = gEvents->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  if (id.isEmpty() || TDbRecord::IsNullLiteral(id)) return;
+  TFormBaseAE::Edit<TfrmTchEwdEventAE>(gEvents, nullptr, id);
+  gEvents->Refresh();
 }
 
 // ---------------------------------------------------------------- consultation requirements

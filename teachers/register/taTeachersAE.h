@@ -47,6 +47,10 @@ public:
   QString ClassName() const override { return QStringLiteral("TfrmTeachersAE"); }
   void AfterConstruction() override;
   bool CloseQuery() override;
+  // The combos refilled from the dictionaries (the record's choices and the
+  // user's kept, the semester combos on the settings' current semester) and
+  // the supervised teachers' degrees and units shown by name.
+  void ReloadConfig() override;
 
   // Reads the teacher of code AKey (edit mode) and shows it.
   void ReadFromTable(const QString& AKey);
@@ -111,6 +115,11 @@ public:
   // The navigator's insert: the teacher pick list, several chosen.
   void PickSupervisedTeachers();
 
+  // ---- the teacher's registry events (E_TEACHERS_EWD_EVENTS; the page is
+  // kept hidden)
+  // The event dialog in edit mode for the grid's current row.
+  void EditEvent();
+
   // ---- consultation requirements (E_TCH_CONSULT_SETUP)
   void PrepareConsultationSetupSQL(TUpdateInsertSQL& ASQL) const;
   // The grid's filter: the filter combo's semester (every one with the zero
@@ -165,7 +174,7 @@ public:
             *lHistChanged = nullptr;
   TLigAdvPages* pcPages = nullptr;
   TLigAdvPage *tsBasic = nullptr, *tsPersonal = nullptr, *tsCalendar = nullptr, *tsConsult = nullptr,
-              *tsPermissions = nullptr, *tsSupervised = nullptr;
+              *tsPermissions = nullptr, *tsEvents = nullptr, *tsSupervised = nullptr;
   TLigBitBtn *btnMail = nullptr, *btnMailDuty = nullptr;
   TLigGroupBox* gbPhoto = nullptr;
   TLigLabel* lPhoto = nullptr;
@@ -176,8 +185,8 @@ public:
   TLigBitBtn *btnHistEdit = nullptr, *btnHistDelete = nullptr, *btnHistPost = nullptr, *btnHistCancel = nullptr;
   TImage* imgPhoto = nullptr;
   TLigBitBtn *btnLoadPhoto = nullptr, *btnShowPhoto = nullptr, *btnClearPhoto = nullptr;
-  TLigGrid *gSupervised = nullptr, *gConsult = nullptr;
-  TLigNav *navSupervised = nullptr, *navConsult = nullptr;
+  TLigGrid *gSupervised = nullptr, *gConsult = nullptr, *gEvents = nullptr;
+  TLigNav *navSupervised = nullptr, *navConsult = nullptr, *navEvents = nullptr;
   TLigComboBox *cbConsFilterSem = nullptr, *cbConsSem = nullptr;
   TLigBitBtn* btnConsFilter = nullptr;
   TLigGroupBox* gbConsEdit = nullptr;
@@ -218,6 +227,9 @@ private:
   void NewRecord();
   void ShowPhoto();
   void BuildSupervisedPage();
+  void BuildEventsPage();
+  // A grid filling the page over a navigator panel at its bottom.
+  TLigGrid* PlaceGridPage(TLigAdvPage* APage, const char* APanel, const char* ANav, const char* AGrid, TLigNav*& ANavOut);
   void FillSemesterCombos();
   void FillCombos();
   void UnitChange();

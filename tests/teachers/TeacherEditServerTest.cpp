@@ -44,6 +44,7 @@
 #include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
 #include "security/taDBAccess.h"
+#include "shell/settings/taSettings.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -404,6 +405,8 @@ TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKe
   EXPECT_EQ(w.gSupervised->GetCellDisplayText("DEGREE", w.gSupervised->FixedRows()),
             DirectValue("SELECT D.NME FROM DIC_DEGREE D JOIN E_TEACHERS T ON T.DEGREE = D.CD WHERE T.CODE = 'T001'").trimmed())
       << "degrees by name";
+  EXPECT_EQ(w.gSupervised->GetCellDisplayText("MERG_VECT", w.gSupervised->FixedRows()), "UD:WMI:")
+      << "units by their shortcuts";
   EXPECT_FALSE(DirectValue("SELECT CREATE_TIME FROM D_SUPTCH WHERE SUP_CODE = 'E01' AND TCH_CODE = 'T002'").isEmpty())
       << "added with the audit columns";
   Msgs->Answers = {true};
@@ -449,6 +452,51 @@ TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKe
   SettleGrid(w.gConsult);
   w.gConsult->Delete();
   EXPECT_EQ(consultations("1 = 1"), "0");
+}
+
+// A reload of the configuration refills the combos from the dictionaries
+// as they are now: the record's and the user's choices stay and nothing is
+// marked changed by it; the semester combos take the settings' current
+// semester, the calendar's and the consultation box's without an empty one.
+TEST_P(TeacherEditServerTest, AReloadedConfigurationRefillsTheCombosAndKeepsTheChoices) {
+  const bool made = !TASettings();
+  if (made) CreateTASettings();
+  auto settings = qScopeGuard([made] {
+    if (made) FreeTASettings();
+  });
+  TASettings()->CurSem = "20251";
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  w.ReloadConfig();
+  EXPECT_FALSE(w.Modified());
+  EXPECT_EQ(w.ocbDUnv->SelectedKey(), "1");
+  EXPECT_EQ(w.ocbDFac->SelectedKey(), "1");
+  EXPECT_EQ(w.edtForename->Text(), "Ewa");
+  for (TLigComboBox* c : {w.cbCalendarSem, w.cbConsSem}) EXPECT_EQ(c->KeyItems().IndexOf("0"), -1) << c->Name().toStdString();
+  ASSERT_GE(w.cbCalendarSem->Items().Count(), 2);
+  const QString current = TASettings()->CurSem;
+  EXPECT_EQ(w.cbCalendarSem->SelectedKey(), current);
+  const QString other = w.cbCalendarSem->KeyItems()[w.cbCalendarSem->KeyItems()[0] == current ? 1 : 0];
+  const QString degree = DirectValue("SELECT NME FROM DIC_DEGREE WHERE CD = 3").trimmed();
+  auto restore = qScopeGuard([&] {
+    TASettings()->CurSem = current;
+    Direct(QStringLiteral("UPDATE DIC_DEGREE SET NME = '%1' WHERE CD = 3").arg(degree));
+    TDicLibrary::Instance().Clear();
+  });
+  Pick(w.cbDegree, 3);
+  ASSERT_TRUE(w.Modified());
+  DirectOk("UPDATE DIC_DEGREE SET NME = 'Stopień odświeżony' WHERE CD = 3");
+  TASettings()->CurSem = other;
+  TDicLibrary::Instance().Clear();
+  TTDictionary::Refresh();
+  w.ReloadConfig();
+  EXPECT_EQ(w.cbDegree->SelectedKey(), "3");
+  EXPECT_EQ(w.cbDegree->Text(), "Stopień odświeżony");
+  EXPECT_EQ(w.cbEng->SelectedKey(), "2");
+  EXPECT_EQ(w.ocbDFac->SelectedKey(), "1");
+  EXPECT_TRUE(w.Modified());
+  EXPECT_TRUE(w.HistoryModified());
+  for (TLigComboBox* c : {w.cbCalendarSem, w.cbConsSem, w.cbConsFilterSem})
+    EXPECT_EQ(c->SelectedKey(), other) << c->Name().toStdString();
 }
 
 // The history browser: without history it cannot be switched on; with

@@ -371,6 +371,47 @@ TEST_P(TeacherEventsServerTest, TheTeacherWindowsCalendarPageMarksTheTeachersMee
   EXPECT_FALSE(w->Modified());
 }
 
+// The teacher window's events grid (a page without a tab): the teacher's
+// events only, newest first, their action and kind by name; the current
+// one opens in the event dialog's edit mode.
+TEST_P(TeacherEventsServerTest, TheTeacherWindowsEventsGridListsItsEventsAndOpensOneToEdit) {
+  DirectOk("INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS, TIME_FROM, TIME_TO, NOTES_TXT) "
+           "VALUES ('T001', 3, 1, 20251, 4, '2026-01-15', '2026-01-16', 'test: najnowsze')");
+  DirectOk("INSERT INTO E_TEACHERS_EWD_EVENTS (TCH_CD, EVENT_CD, EWD_KIND, SEM, HRS, TIME_FROM, TIME_TO, NOTES_TXT) "
+           "VALUES ('T002', 3, 2, 20251, 2, '2026-01-20', '2026-01-20', 'test: innego')");
+  std::unique_ptr<TfrmTeachersAE> w(Make<TfrmTeachersAE>(nullptr, wtEdit));
+  w->ReadFromTable("T001");
+  UiTest::ShowAndWait(w.get());
+  EXPECT_FALSE(w->tsEvents->TabVisible()) << "the events page is never shown";
+  // Brought forward by hand: its grid reads only while it is shown.
+  w->pcPages->SetActivePage(w->tsEvents);
+  w->gEvents->Refresh();
+  SettleGrid(w->gEvents);
+  EXPECT_EQ(w->gEvents->CachedRowsCurrent(),
+            DirectValue("SELECT COUNT(*) FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD = 'T001'").toInt());
+  const int r = w->gEvents->FixedRows();
+  EXPECT_EQ(w->gEvents->GetCell("NOTES_TXT", r).trimmed(), "test: najnowsze");
+  EXPECT_EQ(w->gEvents->GetCellDisplayText("EVENT_NME", r).trimmed(), "Godziny dodatkowe");
+  EXPECT_EQ(w->gEvents->GetCellDisplayText("EWD_KIND", r), "Potrącenie z pensum");
+  QString caption, hours, sem;
+  bool deducted = false;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* d = dynamic_cast<TfrmTchEwdEventAE*>(&AForm);
+    if (!d) return;
+    caption = d->Caption();
+    hours = d->edtHours->Text();
+    deducted = d->rbDeducted->Checked();
+    sem = d->SemCode;
+    d->SetModalResult(mrCancel);
+  });
+  w->EditEvent();
+  EXPECT_EQ(caption, "Zdarzenie ewidencyjne - edycja");
+  EXPECT_EQ(hours, "4");
+  EXPECT_TRUE(deducted);
+  EXPECT_EQ(sem, kSem);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEventsServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
