@@ -8,6 +8,7 @@
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
 #include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
 
 void InitializeTeachersUnit() {
@@ -18,6 +19,7 @@ void InitializeTeachersUnit() {
   InstallTeacherPickHooks();
   InstallExamPickHooks();
   InstallDutyReportHook();
+  InstallUnitCalendarActions();
   TeacherEditHook = ShowTeacherEdit;
 }
 
@@ -25,6 +27,7 @@ void FinalizeTeachersUnit() {
   RemoveExamPickHooks();
   RemoveDutyReportHook();
   RemoveTeacherPickHooks();
+  RemoveUnitCalendarActions();
   TeacherEditHook = nullptr;
 }
 

@@ -34,6 +34,8 @@
 #include "platform/core/SysUtils.h"
 #include "shell/tools/taTools_Grid.h"
 #include "teachers/register/taPickListTeacher.h"
+#include "didactics/units/taDidUnitsAE.h"
+#include "timetable/calendar/taCalendarHosts.h"
 #include "timetable/calendar/taFrameSemCalendar.h"
 
 namespace {
@@ -63,6 +65,27 @@ TTchEwdHandOver& TchEwdHandOver() {
   static TTchEwdHandOver handOver;
   return handOver;
 }
+
+void InstallUnitCalendarActions() {
+  UnitCalendarToolsHook() = [](TfrmDidUnitsAE& AEditor, TWinControl* ATools, TFrameSemCalendar* AFrame,
+                               const QString& ASem) {
+    TFrameTchActions* actions = nullptr;
+    for (int i = 0; i < AEditor.ComponentCount() && !actions; ++i)
+      actions = dynamic_cast<TFrameTchActions*>(AEditor.Components(i));
+    if (!actions) {
+      actions = Make<TFrameTchActions>(&AEditor);
+      actions->SetName(QStringLiteral("FrameTchActions"));
+      actions->SetParent(ATools);
+      actions->SetAlign(alClient);
+      actions->DoCreate();
+    }
+    actions->FrameSemCalendar = AFrame;
+    actions->SemCode = ASem;
+    actions->TeacherDBRec = nullptr;
+  };
+}
+
+void RemoveUnitCalendarActions() { UnitCalendarToolsHook() = nullptr; }
 
 QString TchEwdKindName(int AKind) {
   switch (AKind) {

@@ -78,6 +78,11 @@ private:
   QStringList FCodes;
 };
 
+// The actions frame beside the class editor's calendar ("Funkcje
+// narzędziowe"): the class's semester and calendar, no teacher.
+void InstallUnitCalendarActions();
+void RemoveUnitCalendarActions();
+
 class TfrmTchEwdEventAE : public TFormBaseAE {
 public:
   explicit TfrmTchEwdEventAE(TComponent* AOwner);

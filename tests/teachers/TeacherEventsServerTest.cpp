@@ -38,6 +38,8 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 #include "tests/teachers/TeacherPick.h"
+#include "didactics/units/taDidUnitsAE.h"
+#include "timetable/calendar/taCalendarHosts.h"
 #include "timetable/calendar/taFrameSemCalendar.h"
 
 namespace {
@@ -409,6 +411,52 @@ TEST_P(TeacherEventsServerTest, TheTeacherWindowsEventsGridListsItsEventsAndOpen
   EXPECT_EQ(hours, "4");
   EXPECT_TRUE(deducted);
   EXPECT_EQ(sem, kSem);
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// The class editor's calendar page with the actions beside it under
+// "Funkcje narzędziowe": the class's semester and calendar, no teacher (one
+// frame however often the page is refilled); a button opens the event
+// dialog without the teacher group.
+TEST_P(TeacherEventsServerTest, TheClassEditorsCalendarCarriesTheActionsWithoutATeacher) {
+  InstallCalendarHosts();
+  InstallUnitCalendarActions();
+  auto remove = qScopeGuard([] {
+    RemoveUnitCalendarActions();
+    RemoveCalendarHosts();
+  });
+  std::unique_ptr<TfrmDidUnitsAE> editor(Make<TfrmDidUnitsAE>(nullptr));
+  editor->WinType = wtEdit;
+  const QString id = DirectValue("SELECT ID FROM D_UNITS WHERE CODE = 'INF101' AND SEM = 20251").trimmed();
+  editor->ReadFromTable("ID=" + id, kSem);
+  RefreshUnitEditorCalendar(*editor);
+  RefreshUnitEditorCalendar(*editor);
+  std::vector<TFrameTchActions*> frames;
+  for (int i = 0; i < editor->ComponentCount(); ++i)
+    if (auto* a = dynamic_cast<TFrameTchActions*>(editor->Components(i))) frames.push_back(a);
+  ASSERT_EQ(frames.size(), size_t(1));
+  TFrameTchActions* actions = frames.front();
+  EXPECT_EQ(actions->SemCode, kSem);
+  ASSERT_NE(UnitEditorCalendar(*editor), nullptr);
+  EXPECT_EQ(actions->FrameSemCalendar, UnitEditorCalendar(*editor));
+  EXPECT_EQ(actions->TeacherDBRec, nullptr);
+  EXPECT_EQ(actions->Buttons.size(), size_t(3));
+  ASSERT_NE(actions->Parent(), nullptr);
+  EXPECT_EQ(actions->Parent()->Caption(), "Funkcje narzędziowe");
+  bool shown = false, teacherGroup = true;
+  QString teacher = "-";
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* d = dynamic_cast<TfrmTchEwdEventAE*>(&AForm);
+    if (!d) return;
+    shown = true;
+    teacherGroup = d->gbTeacher->Visible();
+    teacher = d->TeacherCD;
+    d->SetModalResult(mrCancel);
+  });
+  actions->ButtonGroupButtonClicked(0);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(teacherGroup);
+  EXPECT_TRUE(teacher.isEmpty());
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
