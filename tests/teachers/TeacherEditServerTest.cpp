@@ -34,6 +34,7 @@
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
 #include "foundation/table/DbTable.h"
@@ -645,6 +646,15 @@ TEST_P(TeacherEditServerTest, APhotoIsStoredReplacedAndDeletedAndARefusedOneLeav
   EXPECT_EQ(photos(), before);
   EXPECT_EQ(Value("PHOTO_ID"), "0");
   EXPECT_EQ(again.lPhoto->Caption(), "Brak zdjęcia");
+}
+
+// The demo's photo of its first teacher is a picture the window shows.
+TEST_P(TeacherEditServerTest, TheDemoTeachersPhotoShows) {
+  TfrmTeachersAE& w = Open(wtEdit, "T001");
+  EXPECT_NE(w.lPhoto->Caption(), "Brak zdjęcia");
+  if (!w.imgPhoto->Visible()) w.ShowPhotoClick();
+  EXPECT_TRUE(w.imgPhoto->Visible());
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);
