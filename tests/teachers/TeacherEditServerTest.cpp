@@ -5,8 +5,9 @@
 // with the window still modified, the PESEL and finance-number checks, the
 // dated history (a past-dated change kept out of E_TEACHERS, today's
 // reaching it, two saves a day leaving one row, a future day refused), the
-// supervised teachers and consultation requirements of their pages, and
-// the window opened from the teacher list's navigator.
+// supervised teachers and consultation requirements of their pages, a
+// reload of the configuration, the demo teacher's photo, and the window
+// opened from the teacher list's navigator.
 
 #include <QFile>
 #include <QImage>

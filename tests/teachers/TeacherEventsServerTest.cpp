@@ -6,7 +6,8 @@
 // stores (kind, action, semester, teacher, hours: a deducted event that the
 // load recount's selection counts), the dialog without a teacher or a
 // semester, the meetings' teacher pick, an event read back in edit mode,
-// and the teacher window's calendar page.
+// the teacher window's calendar page and its events grid, and the actions
+// beside the class editor's calendar.
 
 #include <QScopeGuard>
 
