@@ -11,6 +11,7 @@
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
 #include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
 
 void InitializeTeachersUnit() {
@@ -25,6 +26,7 @@ void InitializeTeachersUnit() {
   InstallTeacherPickHooks();
   InstallExamPickHooks();
   InstallDutyReportHook();
+  InstallUnitCalendarActions();
   TeacherEditHook = ShowTeacherEdit;
 }
 
@@ -35,6 +37,7 @@ void FinalizeTeachersUnit() {
   DissertationCache().clear();
   RemoveDutyReportHook();
   RemoveTeacherPickHooks();
+  RemoveUnitCalendarActions();
   TeacherEditHook = nullptr;
 }
 

@@ -30,7 +30,34 @@
 #include "platform/ui/MakeAction.h"
 #include "security/Messaging.Recipients.h"
 #include "security/taGeneratePassword.h"
+#include "shell/settings/taSettings.h"
+#include "shell/tools/taTools_Grid.h"
+#include "shell/tools/taTools_Mail.h"
+#include "shell/tools/taTools_Photo.h"
+#include "shell/startup/Core.Initialize.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "security/taUser.h"
+#include "students/frames/taEwdPicture.h"
+#include "Components/grids/LigGridSortSchemes.h"
+#include "Components/grids/LigNav.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.TableDictionary.h"
+#include "security/Nimba.Permissions.Frame.h"
+#include "teachers/register/taPickListTeacher.h"
+#include "teachers/register/taFrameTeachersList.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "shell/tools/taTools_Finance.h"
+#include "Components/controls/FormHelpers.h"
+#include "Components/monit/Monit.h"
+#include "Components/filters/LigListBox.h"
+#include "Components/controls/LigFormBuilder.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/grids/LigStringGrid.h"
+#include "foundation/tools/Tools.Calendar.h"
+#include "middletier/Gateway.D.UnitDay.h"
+#include "teachers/register/taTchEwdEvent.h"
+#include "timetable/calendar/taFrameSemCalendar.h"
 
 namespace {
 
@@ -79,6 +106,12 @@ TfrmTeachersAE::TfrmTeachersAE(TComponent* AOwner, TAEWinType AWinType) : TLigFo
 
 TfrmTeachersAE::~TfrmTeachersAE() = default;
 
+void TfrmTeachersAE::NewRecord() {
+  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  // The actions frame hands the window's record to its events.
+  if (FrameTchActions) FrameTchActions->TeacherDBRec = FDBRec.get();
+}
+
 void TfrmTeachersAE::AfterConstruction() {
   TLigForm::AfterConstruction();
   SetName(QStringLiteral("frmTeachersAE"));
@@ -92,21 +125,38 @@ void TfrmTeachersAE::AfterConstruction() {
   pHeader->SetAlign(alTop);
   lHeader = PlaceControl<TLigLabel>(this, pHeader, "lHeader", 10, 6, 700, 18);
   lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
+  pError = PlaceControl<TLigPanel>(this, this, "pError", 0, 30, 760, 24);
+  pError->SetAlign(alTop);
+  pError->Font().SetColor(clRed);
+  pError->SetVisible(false);
   pButtons = PlaceControl<TLigPanel>(this, this, "pButtons", 0, 556, 760, 44);
   pButtons->SetAlign(alBottom);
   pcPages = PlaceControl<TLigAdvPages>(this, this, "pcPages", 0, 30, 760, 526);
   pcPages->SetAlign(alClient);
-  const auto page = [this](const char* AName, const char* ACaption) {
-    auto* p = Make<TLigAdvPage>(this);
-    p->SetName(QString::fromLatin1(AName));
-    p->SetAdvPages(pcPages);
-    p->SetCaption(QString::fromUtf8(ACaption));
-    return p;
-  };
-  tsBasic = page("tsBasic", "Podstawowe");
-  tsPersonal = page("tsPersonal", "Personalia");
+  const TFormBuilder b{this, nullptr};
+  tsBasic = b.Page(pcPages, "tsBasic", "Podstawowe");
+  tsPersonal = b.Page(pcPages, "tsPersonal", "Personalia");
+  tsConsult = b.Page(pcPages, "tsConsult", "Konsultacje");
+  tsPermissions = b.Page(pcPages, "tsPermissions", "Uprawnienia");
+  tsEvents = b.Page(pcPages, "tsEvents", "Zdarzenia ewidencyjne");
+  tsCalendar = b.Page(pcPages, "tsCalendar", "Kalendarz zajęć");
+  tsSupervised = b.Page(pcPages, "tsSupervised", "Podopieczni");
   BuildBasicPage();
   BuildPersonalPage();
+  BuildCalendarPage();
+  BuildConsultationPage();
+  BuildEventsPage();
+  // The events grid stays in the window without a tab of its own.
+  tsEvents->SetTabVisible(false);
+  BuildSupervisedPage();
+  framePerms = Make<TframeNimbaPerms>(this);
+  framePerms->SetName(QStringLiteral("framePerms"));
+  framePerms->SetParent(tsPermissions);
+  framePerms->SetAlign(alClient);
+  framePerms->DoCreate(2);
+  pcPages->OnChangePage = [this](TObject*) {
+    if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  };
 
   btnPrev = PlaceControl<TLigBitBtn>(this, pButtons, "btnPrev", 10, 6, 31, 31);
   btnPrev->SetHint(QStringLiteral("Poprzedni kandydat na liście"));
@@ -123,11 +173,12 @@ void TfrmTeachersAE::AfterConstruction() {
     if (FModified && FEditAccessRight) SaveTeacher();
   });
   aClose = MakeAction(this, ActionList, "aClose", "Esc", "Zamknij (Esc)", [this] { SetModalResult(mrCancel); });
+  aClose->OnUpdate = [this](TObject*) { RememberFocusedControl(); };
   aSave->SetCaption(QStringLiteral("&Zapisz"));
   aClose->SetCaption(QStringLiteral("Z&amknij"));
   btnSave->SetAction(aSave);
   btnClose->SetAction(aClose);
-  FillCombos();
+  ReloadConfig();
   FLastDate = Date();
   FFilling = true;
   dtpEditDay->SetDate(FLastDate);
@@ -162,7 +213,11 @@ void TfrmTeachersAE::BuildBasicPage() {
   edtName = edit("edtName", "Nazwisko :", 110, 38, 250, 30);
   edtName->SetRequired(true);
   edtName->SetFirstLetterBig(true);
-  edtForename = edit("edtForename", "Imię :", 110, 66, 250, 15);
+  edtForename = PlaceControl<TLigComboBox>(this, p, "edtForename", 110, 66, 250, 22);
+  edtForename->SetCaption(QStringLiteral("Imię :"));
+  edtForename->SetStyle(csDropDown);
+  edtForename->SetMaxLength(15);
+  edtForename->SetDropDownCount(12);
   edtForename->SetRequired(true);
   edtForename->SetFirstLetterBig(true);
   edtPrevName = edit("edtPrevName", "Pop. Nazwisko :", 110, 94, 250, 30);
@@ -220,10 +275,37 @@ void TfrmTeachersAE::BuildBasicPage() {
     dtpEditDay->SetDate(Date());
     EditDayChange();
   };
+  gbHistory = PlaceControl<TLigGroupBox>(this, p, "gbHistory", 400, 328, 345, 108);
+  gbHistory->SetCaption(QStringLiteral("      Dane z semestru"));
+  chbHistory = PlaceControl<TLigCheckBox>(this, gbHistory, "chbHistory", 6, 0, 18, 18);
+  chbHistory->SetHint(QStringLiteral("Przeglądanie i poprawianie historii danych z semestru"));
+  chbHistory->OnClick = [this](TObject*) { HistoryBrowserClick(); };
+  cbHistSem = PlaceControl<TLigComboBox>(this, gbHistory, "cbHistSem", 50, 22, 180, 22);
+  cbHistSem->SetCaption(QStringLiteral("Sem :"));
+  cbHistSem->OnChange = [this](TObject*) { HistorySemesterChange(); };
+  lbHistory = PlaceControl<TLigListBox>(this, gbHistory, "lbHistory", 8, 48, 222, 54);
+  lbHistory->OnChange = [this](TObject*) { HistoryRowChange(); };
+  lbHistory->OnItemFontAndColor = [this](int AIndex, TFont&, TColor& AColor) {
+    if (AIndex >= 0 && AIndex < int(FHistoryCache.size()) && FHistoryCache[size_t(AIndex)]->Current) AColor = clInfoBk;
+  };
+  const auto histButton = [this](const char* AName, const char* ACaption, int ATop, std::function<void()> AClick) {
+    auto* b = PlaceControl<TLigBitBtn>(this, gbHistory, AName, 238, ATop, 100, 20);
+    b->SetCaption(QString::fromUtf8(ACaption));
+    b->OnClick = [AClick](TObject*) { AClick(); };
+    return b;
+  };
+  btnHistEdit = histButton("btnHistEdit", "Edytuj", 18, [this] { EditHistoryClick(); });
+  btnHistDelete = histButton("btnHistDelete", "Usuń", 40, [this] { DeleteHistoryClick(); });
+  btnHistPost = histButton("btnHistPost", "Zapisz", 62, [this] {
+    PostHistoryEdit();
+    SetHistoryEditing(false);
+  });
+  btnHistCancel = histButton("btnHistCancel", "Anuluj", 84, [this] { CancelHistoryClick(); });
   lHistCreated = PlaceControl<TLigLabel>(this, p, "lHistCreated", 10, 440, 700, 18);
   lHistChanged = PlaceControl<TLigLabel>(this, p, "lHistChanged", 10, 460, 700, 18);
 
-  for (TLigEdit* e : {edtPrevName, edtPesel, edtIdKey, edtNip, edtFinNo, edtOverduty, edtDuty, edtForename})
+  edtForename->OnChange = [this](TObject*) { Changed(false); };
+  for (TLigEdit* e : {edtPrevName, edtPesel, edtIdKey, edtNip, edtFinNo, edtOverduty, edtDuty})
     e->OnChange = [this](TObject*) { Changed(false); };
   for (TLigEdit* e : {edtName, edtDutyCX, edtDutyCor, edtDutyLow})
     e->OnChange = [this](TObject*) {
@@ -272,9 +354,94 @@ void TfrmTeachersAE::BuildPersonalPage() {
   edtPhoneDuty = edit("edtPhoneDuty", "Tel. służb. :", 122, 200, 30);
   edtEmail = edit("edtEmail", "E-mail :", 150, 300, 50, edtEMail);
   edtEmailDuty = edit("edtEmailDuty", "E-mail służb. :", 178, 300, 50, edtEMail);
+  const auto mail = [this, p](const char* AName, int ATop, TLigEdit* AAddress) {
+    auto* b = PlaceControl<TLigBitBtn>(this, p, AName, 426, ATop - 1, 120, 24);
+    b->SetCaption(QStringLiteral("Wyślij e-mail'a"));
+    b->OnClick = [this, AAddress](TObject*) {
+      TOOL_OpenMailClient(this, AAddress->Text().trimmed(), QStringLiteral("Wiadomość z dziekanatu"), QString());
+    };
+    return b;
+  };
+  btnMail = mail("btnMail", 150, edtEmail);
+  btnMailDuty = mail("btnMailDuty", 178, edtEmailDuty);
+  BuildPhotoGroup();
   edtConsult = edit("edtConsult", "Konsultacje :", 220, 400, 50);
   edtConsLimit = edit("edtConsLimit", "Limit czasu :", 248, 80, 5, edtCardinal);
   edtConsLimit->SetText(QStringLiteral("0"));
+}
+
+void TfrmTeachersAE::BuildCalendarPage() {
+  auto* p = tsCalendar;
+  cbCalendarSem = PlaceControl<TLigComboBox>(this, p, "cbCalendarSem", 10, 8, 300, 22);
+  cbCalendarSem->SetCaption(QStringLiteral("Semestr :"));
+  cbCalendarSem->OnChange = [this](TObject*) { RefreshCalendar(); };
+  FUnitDayManager = std::make_unique<TUnitDayManager>();
+  FrameSemCalendar = Make<TFrameSemCalendar>(this);
+  FrameSemCalendar->SetName(QStringLiteral("FrameSemCalendar"));
+  FrameSemCalendar->SetParent(p);
+  FrameSemCalendar->SetBounds(10, 36, 520, 450);
+  FrameSemCalendar->ReadOnly = true;
+  FrameSemCalendar->sgDays->SetMultiSelect(true);
+  FrameSemCalendar->SemCalendarType = sctTeacher;
+  FrameSemCalendar->UnitDayManager = FUnitDayManager.get();
+  FrameSemCalendar->WorkingDayColor = TColor(14283736);
+  FrameSemCalendar->FreeDayColor = TColor(11195903);
+  FrameSemCalendar->HolidayColor = TColor(11448063);
+
+  gbTools = PlaceControl<TLigGroupBox>(this, p, "gbTools", 540, 8, 200, 478);
+  gbTools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
+  btnLegend = PlaceControl<TLigBitBtn>(this, gbTools, "btnLegend", 8, 20, 184, 26);
+  btnLegend->SetCaption(QStringLiteral("Legenda"));
+  gbLegend = PlaceControl<TLigGroupBox>(this, gbTools, "gbLegend", 8, 50, 184, 130);
+  gbLegend->SetCaption(QStringLiteral("Legenda"));
+  const std::pair<const char*, unsigned> legend[] = {{"dzień pracujący", 14283736},
+                                                     {"dzień wolny (dz. rekt., sesja)", 11195903},
+                                                     {"święto narodowe", 11448063},
+                                                     {"dzień pracujący mimo święta", 14283736},
+                                                     {"termin zajęć", TFrameSemCalendar::kMeetingColor}};
+  int top = 20;
+  for (const auto& [text, colour] : legend) {
+    auto* shape = PlaceControl<TLigPanel>(this, gbLegend, QByteArray("shLegend").append(QByteArray::number(top)).constData(),
+                                          6, top, 16, 16);
+    shape->SetColor(TColor(colour));
+    auto* l = PlaceControl<TLigLabel>(this, gbLegend, QByteArray("lLegend").append(QByteArray::number(top)).constData(),
+                                      26, top, 150, 18);
+    l->SetCaption(QString::fromUtf8(text));
+    top += 21;
+  }
+  gbLegend->SetVisible(false);
+  btnLegend->OnClick = [this](TObject*) { gbLegend->SetVisible(!gbLegend->Visible()); };
+  FrameTchActions = Make<TFrameTchActions>(this);
+  FrameTchActions->SetName(QStringLiteral("FrameTchActions"));
+  FrameTchActions->SetParent(gbTools);
+  FrameTchActions->SetBounds(8, 186, 184, 284);
+  FrameTchActions->DoCreate();
+  FrameTchActions->FrameSemCalendar = FrameSemCalendar;
+  FrameTchActions->TeacherDBRec = FDBRec.get();
+}
+
+void TfrmTeachersAE::RefreshCalendar() {
+  if (!FrameSemCalendar) return;
+  const QString sem = cbCalendarSem->SelectedKey().trimmed();
+  if (sem.isEmpty()) return;
+  if (sem != FCurrentSem) {
+    FCurrentSem = sem;
+    FrameSemCalendar->SemCode = sem;
+    FrameTchActions->SemCode = sem;
+    FrameSemCalendar->UpdateSemDates();
+  }
+  FUnitDayManager->Clear();
+  const QString code = FDBRec->GetValue(QStringLiteral("CODE")).trimmed();
+  if (!code.isEmpty() && !TDbRecord::IsNullLiteral(code)) {
+    TUnitDayFilter filter;
+    filter.semesters = {sem.toInt()};
+    filter.teacherCodes = {code};
+    TCalendar::Load(sem.toInt());  // the calendar as stored now
+    FUnitDayManager->PopulateUnitDays(filter);
+    FUnitDayManager->SortByDate();
+  }
+  FrameSemCalendar->UpdateUnitDays();
+  FrameSemCalendar->Invalidate();
 }
 
 void TfrmTeachersAE::FillCombos() {
@@ -288,7 +455,49 @@ void TfrmTeachersAE::FillCombos() {
   FillDictionaryCombo(cbDegree, QStringLiteral("DIC_DEGREE"));
   FillDictionaryCombo(cbEng, QStringLiteral("DIC_TCHENG"));
   cbEng->DeleteKey(QStringLiteral("0"));
+  edtForename->Clear();
+  if (TTDic_Forenames* names = TTDictionary::GetTDicForenames()) {
+    if (!names->IsLoaded()) names->Load();
+    for (int r = 0; r < names->Count(); ++r) {
+      const TDbRecord* rec = names->GetRecordByNumber(r);
+      edtForename->AddItem(rec->GetValue(QStringLiteral("NME")).trimmed(), rec->GetValue(QStringLiteral("CD")).trimmed());
+    }
+  }
+  FillSemesterCombos();
   FFilling = false;
+}
+
+void TfrmTeachersAE::FillSemesterCombos() {
+  const QString current = TASettings() ? TASettings()->CurSem.trimmed() : QString();
+  FillSemesterCombo(cbConsFilterSem, true);
+  for (TLigComboBox* c : {cbCalendarSem, cbConsSem}) {
+    FillSemesterCombo(c, false);
+    c->DeleteKey(QStringLiteral("0"));
+  }
+  for (TLigComboBox* c : {cbCalendarSem, cbConsSem, cbConsFilterSem}) c->SetSelectedKey(current);
+}
+
+void TfrmTeachersAE::ReloadConfig() {
+  const auto key = [](TLigComboBox* ACombo) { return ACombo->SelectedKey().trimmed(); };
+  const int unv = key(ocbDUnv).toInt(), fac = key(ocbDFac).toInt(), ins = key(ocbDIns).toInt();
+  const QString degree = key(cbDegree), status = key(cbStatus), eng = key(cbEng), forename = edtForename->Text();
+  const bool filling = FFilling;
+  FillCombos();
+  FFilling = true;
+  SelectUnits(unv, fac, ins);
+  cbDegree->SetSelectedKey(degree);
+  cbStatus->SetSelectedKey(status);
+  cbEng->SetSelectedKey(eng);
+  edtForename->SetText(forename);
+  FFilling = filling;
+  ShowPensum();
+  SetDictionaryColumn(gSupervised, QStringLiteral("DEGREE"), QStringLiteral("DIC_DEGREE"));
+  SetDidUnitColumn(gSupervised, QStringLiteral("DUNV"), 0);
+  SetDidUnitColumn(gSupervised, QStringLiteral("DFAC"), 1);
+  SetDidUnitColumn(gSupervised, QStringLiteral("DINS"), 2);
+  SetDictionaryColumn(gEvents, QStringLiteral("SEM"), QStringLiteral("DIC_SEM"), true);
+  if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  TLigForm::ReloadConfig();
 }
 
 void TfrmTeachersAE::UnitChange() {
@@ -318,13 +527,34 @@ void TfrmTeachersAE::Changed(bool AHistory) {
 }
 
 void TfrmTeachersAE::UpdateSave() {
-  if (aSave) aSave->SetEnabled(FModified && FEditAccessRight);
+  if (aSave) aSave->SetEnabled(FModified && FEditAccessRight && !(chbHistory && chbHistory->Checked()));
 }
+
+int TfrmTeachersAE::ShowPageIndex = -1;
+QString TfrmTeachersAE::LastFocusedControl;
 
 void TfrmTeachersAE::DoShow() {
   TLigForm::DoShow();
+  FFilling = true;
+  if (TASettings()) cbCalendarSem->SetSelectedKey(TASettings()->CurSem.trimmed());
+  FFilling = false;
   ApplyModeAndRights();
   if (edtForename->CanFocus()) edtForename->SetFocus();
+  ShowErrorMessage();
+  // The browser off: the fields enabled, today's data in edit mode.
+  chbHistory->SetChecked(false);
+  HistoryBrowserClick();
+  FHistoryModified = false;
+  tsEvents->SetTabVisible(false);
+  ShowPageAndFocus(pcPages, ShowPageIndex, LastFocusedControl);
+}
+
+void TfrmTeachersAE::RememberFocusedControl() {
+  TControl* c = ActiveControl();
+  if (!c) return;
+  const QString name = c->Name();
+  if (!name.isEmpty() && !name.contains(QLatin1String("bb")) && !name.contains(QLatin1String("btn")))
+    LastFocusedControl = name;
 }
 
 bool TfrmTeachersAE::CloseQuery() {
@@ -342,12 +572,36 @@ void TfrmTeachersAE::ReadFromTable(const QString& AKey) {
     FDBRec->ReadFromTable(where, QString());
     FDBRec->SetSQLWriteType(wtEdit);
     edtCode->SetEnabled(false);
+    gSupervised->SetSQL_Filter(QStringLiteral("SUP_CODE='%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''"))));
+    gEvents->SetSQL_Filter(QStringLiteral("EWD.TCH_CD = '%1'").arg(QString(FKey).replace(u'\'', QStringLiteral("''"))));
+    ApplyConsultationFilter();
+    framePerms->Refresh(FDBRec->GetAsInteger(QStringLiteral("ID")));
     ShowRecord();
+    ReloadHistorySemesters();
   }
   FModified = false;
   FHistoryModified = false;
   FPassModified = false;
   UpdateSave();
+  ShowErrorMessage();
+}
+
+void TfrmTeachersAE::SetErrorMap(const TErrorMap* AErrorMap) {
+  FErrorMap = AErrorMap;
+  ShowErrorMessage();
+}
+
+QString TfrmTeachersAE::GetErrorMessage() const {
+  if (!FErrorMap) return QString();
+  const std::vector<TReportEntry>* entries = FErrorMap->Find(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  return entries && !entries->empty() ? entries->front().errorMsg : QString();
+}
+
+void TfrmTeachersAE::ShowErrorMessage() {
+  const QString message = GetErrorMessage();
+  pError->SetHint(message);
+  pError->SetCaption(message.size() > 200 ? ShortenWith(message, 200, QStringLiteral("...")) : message);
+  pError->SetVisible(!message.isEmpty());
 }
 
 void TfrmTeachersAE::ShowRecord() {
@@ -378,7 +632,13 @@ void TfrmTeachersAE::ShowRecord() {
   lHeader->SetCaption(QStringLiteral("Prowadzący : ") + cbDegree->Text() + u' ' + v("FORENAME") + u' ' + v("NAME") +
                       QStringLiteral(" (") + v("CODE") + u')');
   ShowPasswordState();
+  ShowPhotoState();
   ApplyModeAndRights();
+  if (pcPages->ActivePage() == tsCalendar) RefreshCalendar();
+  if (Visible()) {
+    gSupervised->Refresh();
+    gConsult->Refresh();
+  }
 }
 
 void TfrmTeachersAE::ShowPensum() {
@@ -436,7 +696,7 @@ void TfrmTeachersAE::CodeExit() {
   if (!MsgQuestion(QStringLiteral("Ten kod prowadzącego jest już zajęty.||Czy przejść do edycji prowadzącego o "
                                   "wpisanym kodzie?")))
     return;
-  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  NewRecord();
   lHeader->SetCaption(QStringLiteral("Prowadzący : - - -"));
   FWinType = wtEdit;
   ReadFromTable(code);
@@ -576,7 +836,7 @@ bool TfrmTeachersAE::SaveTeacher() {
     FDBRec->SetValue(QStringLiteral("FORCE_PASS_CHANGE"), AP::BoolToDB(false));
     FDBRec->RemoveField(QStringLiteral("PASS_LAST_MODIF"));
     const int id = FDBRec->InsertUpdateRecord_GetID(false, QStringLiteral("ID"));
-    FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+    NewRecord();
     if (id <= 0) return false;
     try {
       AddInitialHistory();
@@ -585,6 +845,7 @@ bool TfrmTeachersAE::SaveTeacher() {
     }
     FWinType = wtEdit;
     ReadFromTable(edtCode->Text().trimmed());
+    EnableRecordFields(!chbHistory->Checked());
   } else {
     if (!ConfirmKeyChange()) return false;
     FillRecordFromControls();
@@ -644,10 +905,10 @@ void TfrmTeachersAE::NavRecord(bool AForward) {
     return;
   }
   const QString code = LigGrid->KeyValuesOfRow(target).trimmed();
-  FDBRec = std::make_unique<TDbRecord>(kTeachers, kFields, wtNone, true, QString());
+  NewRecord();
   LigGrid->SelectCell(1, target);
   ReadFromTable(code);
-  if (edtForename->CanFocus()) edtForename->SetFocus();
+  ShowPageAndFocus(pcPages, pcPages->ActivePageIndex(), LastFocusedControl);
 }
 
 void TfrmTeachersAE::ClearModified() {
@@ -785,10 +1046,549 @@ void TfrmTeachersAE::EditDayChange() {
   FLastDate = day;
 }
 
-void ShowTeacherEdit(TComponent*, TAEWinType AType, TLigGrid* AGrid, const QString& ACode) {
+void ShowTeacherEdit(TComponent* AOwner, TAEWinType AType, TLigGrid* AGrid, const QString& ACode) {
   // Owned here alone: the list may go while the window is up.
   std::unique_ptr<TfrmTeachersAE> window(Make<TfrmTeachersAE>(nullptr, AType));
   window->LigGrid = AGrid;
   window->ReadFromTable(ACode);
+  if (auto* frame = dynamic_cast<TFrameTeachersList*>(AOwner)) window->SetErrorMap(frame->ErrorMap());
   window->ShowModal();
+}
+
+// ---------------------------------------------------------------- supervised teachers
+
+TLigGrid* TfrmTeachersAE::PlaceGridPage(TLigAdvPage* APage, const char* APanel, const char* ANav, const char* AGrid,
+                                        TLigNav*& ANavOut) {
+  auto* bottom = PlaceControl<TLigPanel>(this, APage, APanel, 0, 450, 760, 40);
+  bottom->SetAlign(alBottom);
+  ANavOut = PlaceControl<TLigNav>(this, bottom, ANav, 4, 4, 400, 32);
+  auto* g = PlaceControl<TLigGrid>(this, APage, AGrid, 0, 0, 760, 450);
+  g->SetAlign(alClient);
+  return g;
+}
+
+void TfrmTeachersAE::BuildSupervisedPage() {
+  gSupervised = PlaceGridPage(tsSupervised, "pSupervisedNav", "navSupervised", "gSupervised", navSupervised);
+  TLigGrid* g = gSupervised;
+  g->SetGridColumns(QStringLiteral("TCH_CODE,NAME,FORENAME,PESEL,DEGREE,MERG_VECT,REC_KIND"),
+                    QStringLiteral("ID,DUNV,DFAC,DINS"),
+                    QStringLiteral("Podopieczny,Nazwisko,Imię,PESEL,Stopień,Jednostka,Archiwalny"));
+  const QString fields = QStringLiteral("ST.ID,ST.TCH_CODE,T.NAME,T.FORENAME,T.PESEL,T.DEGREE,T.DUNV,T.DFAC,T.DINS,T.REC_KIND");
+  g->DefineSQL_Fields(fields, QStringLiteral("ID,TCH_CODE,NAME,FORENAME,PESEL,DEGREE,DUNV,DFAC,DINS,REC_KIND"));
+  g->SQL_Table = QStringLiteral("%1 ST left join %2 T on T.CODE=ST.TCH_CODE").arg(QStringLiteral("D_SUPTCH"), kTeachers);
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  g->SetColWidth(QStringLiteral("TCH_CODE"), 85);
+  g->SetColWidth(QStringLiteral("MERG_VECT"), 100);
+  g->SetColWidth(QStringLiteral("NAME"), 135);
+  g->SetColumnDataTypeMerged(QStringLiteral("MERG_VECT"), QStringLiteral("DUNV,DFAC,DINS"), QStringLiteral("|:|:|"),
+                             cmmNormal);
+  g->SetColumnDataTypeKeysAndValues(QStringLiteral("REC_KIND"), QStringLiteral("1\n2\n101\n102"),
+                                    QStringLiteral("Nie\nNie\nTak\nTak"));
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg nazwiska"), {"NAME", "ID"}, {"T.NAME", "ST.ID"}, {" ", "0"},
+                     {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  schemes->AddScheme(QStringLiteral("Wg kodu"), {"TCH_CODE", "ID"}, {"ST.TCH_CODE", "ST.ID"}, {" ", "0"},
+                     {dtString, dtInteger}, {sdAsc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("SUP_CODE='-'"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  g->OnSQLDelete = [this](TObject*, const QString& AWhere) {
+    SQL::Delete(QStringLiteral("D_SUPTCH ST"), AWhere);
+  };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbDelete, onbRefresh, onbCount})
+    shown |= NavBit(b);
+  navSupervised->SetVisibleButtons(shown);
+  navSupervised->DefaultActionInsert = false;
+  navSupervised->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbInsert) PickSupervisedTeachers();
+  };
+  g->SetLigNavigator(navSupervised);
+  navSupervised->SetLigGrid(g);
+}
+
+void TfrmTeachersAE::PickSupervisedTeachers() {
+  if (FWinType != wtEdit) return;
+  auto* pick = Make<TfrmPickListTeacher>(nullptr);
+  QStringList codes;
+  if (pick->ShowModal(true, false) == mrOk && pick->Choosen)
+    for (const QString& c : pick->Codes().split(u',', Qt::SkipEmptyParts)) codes << c.trimmed();
+  pick->Free();
+  if (!codes.isEmpty()) AddSupervisedTeachers(codes);
+}
+
+void TfrmTeachersAE::AddSupervisedTeachers(const QStringList& ACodes) {
+  for (const QString& code : ACodes) {
+    const QString quoted = QString(code).replace(u'\'', QStringLiteral("''"));
+    if (!EditOperationGranted(kTeachers, QStringLiteral("CODE='%1'").arg(quoted), true)) continue;
+    TUpdateInsertSQL uis;
+    uis.Put(QStringLiteral("SUP_CODE"), FKey);
+    uis.Put(QStringLiteral("TCH_CODE"), code);
+    if (!uis.Insert(QStringLiteral("D_SUPTCH"), tfWithFooter, false))
+      MsgWarning(QStringLiteral("Błąd dodawania podopiecznego. Proszę sprawdzić czy nie został dodany wcześniej."));
+  }
+  gSupervised->Refresh();
+}
+
+// ---------------------------------------------------------------- registry events
+
+void TfrmTeachersAE::BuildEventsPage() {
+  gEvents = PlaceGridPage(tsEvents, "pEventsNav", "navEvents", "gEvents", navEvents);
+  TLigGrid* g = gEvents;
+  g->SetGridColumns(QStringLiteral("EVENT_NME,EWD_KIND,TIME_FROM,TIME_TO,HRS,SEM,NOTES_TXT"),
+                    QStringLiteral("ID,EVENT_CD,TCH_CD"),
+                    QStringLiteral("Zdarzenie,Rodzaj,Od,Do,Godziny,Semestr,Uwagi"));
+  g->DefineSQL_Fields(QStringLiteral("EWD.ID,EWD.EVENT_CD,EWD.TCH_CD,DEF.NME,EWD.EWD_KIND,EWD.TIME_FROM,EWD.TIME_TO,"
+                                     "EWD.HRS,EWD.SEM,EWD.NOTES_TXT"),
+                      QStringLiteral("ID,EVENT_CD,TCH_CD,EVENT_NME,EWD_KIND,TIME_FROM,TIME_TO,HRS,SEM,NOTES_TXT"));
+  g->SQL_Table = QStringLiteral("E_TEACHERS_EWD_EVENTS EWD LEFT JOIN E_TEACHERS_ACTIONS_DEF DEF ON EWD.EVENT_CD = DEF.CD");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  QStringList kinds, names;
+  for (int k = 1; k <= 4; ++k) {
+    kinds << QString::number(k);
+    names << TchEwdKindName(k);
+  }
+  g->SetColumnDataTypeKeysAndValues(QStringLiteral("EWD_KIND"), kinds.join(u'\n'), names.join(u'\n'));
+  for (const char* c : {"TIME_FROM", "TIME_TO"})
+    g->SetColumnDataTypeDateTime(QString::fromLatin1(c), QStringLiteral("yyyy-mm-dd hh:nn"));
+  g->SetColWidth(QStringLiteral("EVENT_NME"), 160);
+  g->SetColWidth(QStringLiteral("EWD_KIND"), 150);
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg daty"), {"TIME_FROM", "ID"}, {"EWD.TIME_FROM", "EWD.ID"},
+                     {"1950-01-01", "0"}, {dtString, dtInteger}, {sdDesc, sdDesc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("EWD.TCH_CD = '-'"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbEdit, onbRefresh, onbCount}) shown |= NavBit(b);
+  navEvents->SetVisibleButtons(shown);
+  navEvents->DefaultActionEdit = false;
+  navEvents->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
+    if (AButton == onbEdit) EditEvent();
+  };
+  g->SetLigNavigator(navEvents);
+  navEvents->SetLigGrid(g);
+}
+
+void TfrmTeachersAE::EditEvent() {
+  const QString id = gEvents->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  if (id.isEmpty() || TDbRecord::IsNullLiteral(id)) return;
+  TFormBaseAE::Edit<TfrmTchEwdEventAE>(gEvents, nullptr, id);
+  gEvents->Refresh();
+}
+
+// ---------------------------------------------------------------- consultation requirements
+
+void TfrmTeachersAE::BuildConsultationPage() {
+  auto* p = tsConsult;
+  auto* top = PlaceControl<TLigPanel>(this, p, "pConsFilter", 0, 0, 760, 34);
+  top->SetAlign(alTop);
+  cbConsFilterSem = PlaceControl<TLigComboBox>(this, top, "cbConsFilterSem", 6, 6, 300, 22);
+  cbConsFilterSem->SetCaption(QStringLiteral("Semestr :"));
+  btnConsFilter = PlaceControl<TLigBitBtn>(this, top, "btnConsFilter", 312, 4, 90, 26);
+  btnConsFilter->SetCaption(QStringLiteral("Filtruj"));
+  btnConsFilter->OnClick = [this](TObject*) {
+    ApplyConsultationFilter();
+    gConsult->Refresh();
+  };
+  gbConsEdit = PlaceControl<TLigGroupBox>(this, p, "gbConsEdit", 0, 380, 760, 70);
+  gbConsEdit->SetAlign(alBottom);
+  gbConsEdit->SetCaption(QStringLiteral("Konfiguracja"));
+  cbConsSem = PlaceControl<TLigComboBox>(this, gbConsEdit, "cbConsSem", 8, 22, 240, 22);
+  cbConsSem->SetCaption(QStringLiteral("Semestr :"));
+  cbConsSem->SetRequired(true);
+  dtpConsDate = PlaceControl<TLigDatePicker>(this, gbConsEdit, "dtpConsDate", 260, 22, 240, 22);
+  dtpConsDate->SetCaption(QStringLiteral("Termin wyznaczenia :"));
+  edtConsMin = PlaceControl<TLigEdit>(this, gbConsEdit, "edtConsMin", 510, 22, 200, 22);
+  edtConsMin->SetCaption(QStringLiteral("Limit czasu :"));
+  edtConsMin->SetDataType(edtCardinal);
+  edtConsMin->SetMaxLength(5);
+  auto* bottom = PlaceControl<TLigPanel>(this, p, "pConsNav", 0, 450, 760, 40);
+  bottom->SetAlign(alBottom);
+  navConsult = PlaceControl<TLigNav>(this, bottom, "navConsult", 4, 4, 400, 32);
+  gConsult = PlaceControl<TLigGrid>(this, p, "gConsult", 0, 34, 760, 346);
+  gConsult->SetAlign(alClient);
+  TLigGrid* g = gConsult;
+  g->SetGridColumns(QStringLiteral("SEM,LIMIT_DATE,LIMIT_MIN"), QStringLiteral("ID,TEACHER_ID"),
+                    QStringLiteral("Semestr,Termin wyznaczenia,Limit czasu"));
+  g->DefineSQL_Fields(QStringLiteral("CONS.ID, CONS.TEACHER_ID, CONS.SEM, CONS.LIMIT_DATE, CONS.LIMIT_MIN"),
+                      QStringLiteral("ID,TEACHER_ID,SEM,LIMIT_DATE,LIMIT_MIN"));
+  g->SQL_Table = QStringLiteral("E_TCH_CONSULT_SETUP CONS ");
+  g->DefineKeyColumns(QStringLiteral("ID"));
+  g->SetCachedRows(100);
+  g->SetColumnDataTypeDateTime(QStringLiteral("LIMIT_DATE"), QStringLiteral("dd-mm-yy"));
+  SetDictionaryColumn(g, QStringLiteral("SEM"), QStringLiteral("DIC_SEM"), true);
+  g->SetColWidth(QStringLiteral("SEM"), 200);
+  auto* schemes = g->SortSchemeList();
+  schemes->Clear();
+  schemes->AddScheme(QStringLiteral("Wg semestru"), {"SEM", "ID"}, {"CONS.SEM", "CONS.ID"}, {"0", "0"},
+                     {dtInteger, dtInteger}, {sdDesc, sdAsc}, true);
+  g->QuietChangeSortScheme(0);
+  g->SetSQL_Filter(QStringLiteral("CONS.ID < 0"));
+  g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
+  g->OnCurrentRowChange = [this](TObject*) { ShowConsultationRow(); };
+  g->OnGridStateChange = [this](TObject*, TGridState AState) {
+    gbConsEdit->SetEnabled(AState != gsBrowsing);
+    if (AState == gsInserting) {
+      cbConsSem->SetItemIndex(-1);
+      dtpConsDate->Clear();
+      edtConsMin->SetText(QString());
+    }
+  };
+  g->OnDataValidation = [this](TObject*, bool& AAllowed) {
+    AAllowed = ValidateAllControls(gbConsEdit) && ConsultationSemesterFree();
+  };
+  g->OnSQLInsert = [this](TObject*, QString&) {
+    TUpdateInsertSQL uis;
+    PrepareConsultationSetupSQL(uis);
+    uis.InsertE(QStringLiteral("E_TCH_CONSULT_SETUP"));
+  };
+  g->OnSQLUpdate = [this, g](TObject*, const QString&) {
+    TUpdateInsertSQL uis;
+    PrepareConsultationSetupSQL(uis);
+    uis.UpdateE(QStringLiteral("E_TCH_CONSULT_SETUP"),
+                QStringLiteral("ID=%1").arg(g->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt()));
+  };
+  g->OnSQLDelete = [](TObject*, const QString& AWhere) { SQL::Delete(QStringLiteral("E_TCH_CONSULT_SETUP CONS"), AWhere); };
+  TLigButtonSet shown = 0;
+  for (TLigNavBtn b : {onbFirst, onbPrior, onbNext, onbLast, onbInsert, onbEdit, onbPost, onbAbort, onbDelete,
+                       onbRefresh, onbCount})
+    shown |= NavBit(b);
+  navConsult->SetVisibleButtons(shown);
+  g->SetLigNavigator(navConsult);
+  navConsult->SetLigGrid(g);
+  gbConsEdit->SetEnabled(false);
+}
+
+void TfrmTeachersAE::PrepareConsultationSetupSQL(TUpdateInsertSQL& ASQL) const {
+  bool ok = false;
+  const int minutes = edtConsMin->Text().trimmed().toInt(&ok);
+  ASQL.Put(QStringLiteral("TEACHER_ID"), FDBRec->GetAsInteger(QStringLiteral("ID")));
+  ASQL.PutDate_Str(QStringLiteral("LIMIT_DATE"), dtpConsDate->IBDate());
+  ASQL.Put(QStringLiteral("LIMIT_MIN"), ok ? minutes : 0);
+  ASQL.Put(QStringLiteral("SEM"), cbConsSem->SelectedKey().trimmed().toInt());
+}
+
+void TfrmTeachersAE::ApplyConsultationFilter() {
+  const int id = FDBRec->GetAsInteger(QStringLiteral("ID"));
+  const QString sem = cbConsFilterSem->SelectedKey().trimmed();
+  QString where;
+  if (!sem.isEmpty() && sem != QLatin1String("0")) where = QStringLiteral("CONS.SEM = %1 and ").arg(sem.toInt());
+  gConsult->SetSQL_Filter(where + QStringLiteral("CONS.TEACHER_ID = %1").arg(id));
+}
+
+bool TfrmTeachersAE::ConsultationSemesterFree() {
+  QString where = QStringLiteral("CONS.SEM = %1 and CONS.TEACHER_ID = %2")
+                      .arg(cbConsSem->SelectedKey().trimmed().toInt())
+                      .arg(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  if (gConsult->GridState() == gsEditing)
+    where = QStringLiteral("%1 and CONS.ID <> %2").arg(where).arg(gConsult->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toInt());
+  if (SQL::Count(QStringLiteral("*"), QStringLiteral("E_TCH_CONSULT_SETUP CONS"), where) <= 0) return true;
+  MsgWarning(QStringLiteral("Prowadzący posiada już wpis na wybrany semestr"));
+  return false;
+}
+
+void TfrmTeachersAE::ShowConsultationRow() {
+  if (gConsult->GridState() == gsInserting) return;
+  if (gConsult->CachedRowsCurrent() == 0) return;
+  cbConsSem->SetSelectedKey(gConsult->GetCurrentRowCell(QStringLiteral("SEM")).trimmed());
+  dtpConsDate->SetIBDate(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_DATE")).trimmed().left(10));
+  edtConsMin->SetText(gConsult->GetCurrentRowCell(QStringLiteral("LIMIT_MIN")).trimmed());
+}
+
+// ---------------------------------------------------------------- the photo
+
+namespace {
+const QString kPhotos = QStringLiteral("E_PHOTO");
+QString PhotoSaved() { return QStringLiteral("Poprawnie zapisano [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcie")); }
+QString PhotoFailed() { return QStringLiteral("Błąd podczas zapisu [b]%1[/b] do bazy danych.").arg(QStringLiteral("zdjęcia")); }
+}  // namespace
+
+void TfrmTeachersAE::BuildPhotoGroup() {
+  gbPhoto = PlaceControl<TLigGroupBox>(this, tsPersonal, "gbPhoto", 560, 10, 180, 270);
+  gbPhoto->SetCaption(QStringLiteral("Zdjęcie"));
+  lPhoto = PlaceControl<TLigLabel>(this, gbPhoto, "lPhoto", 8, 20, 160, 18);
+  lPhoto->SetCaption(QStringLiteral("Brak zdjęcia"));
+  imgPhoto = PlaceControl<TImage>(this, gbPhoto, "imgPhoto", 8, 40, 120, 150);
+  imgPhoto->SetVisible(false);
+  const auto button = [this](const char* AName, const char* ACaption, int ATop, const char* AHint) {
+    auto* b = PlaceControl<TLigBitBtn>(this, gbPhoto, AName, 8, ATop, 164, 24);
+    b->SetCaption(QString::fromUtf8(ACaption));
+    b->SetHint(QString::fromUtf8(AHint));
+    return b;
+  };
+  btnLoadPhoto = button("btnLoadPhoto", "Wczytaj", 196, "Otwórz plik JPG ze zdjęciem i zapisz zdjęcie do bazy danych");
+  btnShowPhoto = button("btnShowPhoto", "Pokaż", 222, "Pokaż zdjęcie / pokaż pełne zdjęcie");
+  btnClearPhoto = button("btnClearPhoto", "Usuń", 248, "Usuń zdjęcie");
+  btnLoadPhoto->OnClick = [this](TObject*) { LoadPhotoClick(); };
+  btnShowPhoto->OnClick = [this](TObject*) { ShowPhotoClick(); };
+  btnClearPhoto->OnClick = [this](TObject*) { ClearPhotoClick(); };
+  btnShowPhoto->SetVisible(false);
+  btnClearPhoto->SetVisible(false);
+}
+
+void TfrmTeachersAE::ShowPhoto() {
+  const bool shown = TOOL_LoadPhotoFromDB(imgPhoto, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                                          FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed(), imgPhoto->Width(),
+                                          imgPhoto->Height());
+  imgPhoto->SetVisible(shown);
+  btnShowPhoto->SetVisible(shown);
+  btnClearPhoto->SetVisible(shown);
+  lPhoto->SetCaption(shown ? QString() : QStringLiteral("Brak zdjęcia"));
+}
+
+void TfrmTeachersAE::ShowPhotoState() {
+  if (FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed().toInt() < 1) {
+    imgPhoto->SetVisible(false);
+    btnShowPhoto->SetVisible(false);
+    btnClearPhoto->SetVisible(false);
+    lPhoto->SetCaption(QStringLiteral("Brak zdjęcia"));
+  } else if (CurrentUser().PhotoAutoShow) {
+    ShowPhoto();
+  } else {
+    imgPhoto->SetVisible(false);
+    btnShowPhoto->SetVisible(true);
+    btnClearPhoto->SetVisible(true);
+    lPhoto->SetCaption(QStringLiteral("Jest zdjęcie"));
+  }
+}
+
+void TfrmTeachersAE::LoadPhotoClick() {
+  if (FWinType != wtEdit) return;
+  QString file;
+  if (!SelectOpenFile(QStringLiteral("All JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg)|*.jpg|JPEG Image "
+                                     "File (*.jpeg)|*.jpeg"),
+                      ProgramFolder + QStringLiteral("zdjecia"), file))
+    return;
+  LoadPhoto(file);
+}
+
+void TfrmTeachersAE::LoadPhoto(const QString& AFileName) {
+  if (FWinType != wtEdit) return;
+  const int teacher = FDBRec->GetAsInteger(QStringLiteral("ID"));
+  QString photo = FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed();
+  // A stored photo is replaced in its row: a second row would be left
+  // behind, pointed at by nobody.
+  const bool insert = photo.toInt() < 1;
+  if (insert) photo.clear();
+  const TTASettings* settings = TASettings();
+  if (TOOL_LoadCheckedPhoto(nullptr, AFileName, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                            photo, settings ? settings->PhotoWidth : 0, settings ? settings->PhotoHeight : 0,
+                            settings ? settings->PhotoQuality : 90, insert)) {
+    if (UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), photo.toInt(), QStringLiteral("ID=%1").arg(teacher), true)) {
+      FDBRec->UpdateValue(QStringLiteral("PHOTO_ID"), photo);
+      MsgInfo(PhotoSaved());
+    } else {
+      if (insert) SQL::Delete(kPhotos, QStringLiteral("ID='%1'").arg(photo.toInt()), true);
+      MsgError(PhotoFailed());
+    }
+  } else {
+    MsgError(PhotoFailed());
+  }
+  ShowPhoto();
+}
+
+void TfrmTeachersAE::ClearPhotoClick() {
+  if (FWinType != wtEdit) return;
+  if (!MsgQuestion(QStringLiteral("Czy na pewno chcesz usunąć [b]%1[/b] z bazy danych?").arg(QStringLiteral("zdjęcie"))))
+    return;
+  const QString teacher = QStringLiteral("ID=%1").arg(FDBRec->GetAsInteger(QStringLiteral("ID")));
+  const int photo = FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed().toInt();
+  if (!UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), 0, teacher, true)) return;
+  if (!SQL::Delete(kPhotos, QStringLiteral("ID='%1'").arg(photo))) {
+    UPDATE_1Int(kTeachers, QStringLiteral("PHOTO_ID"), photo, teacher, true);
+    return;
+  }
+  FDBRec->UpdateValue(QStringLiteral("PHOTO_ID"), QStringLiteral("0"));
+  ShowPhotoState();
+}
+
+void TfrmTeachersAE::ShowPhotoClick() {
+  if (!imgPhoto->Visible()) {
+    ShowPhoto();
+    return;
+  }
+  auto* viewer = Make<TfrmPicture>(this);
+  auto free = qScopeGuard([viewer] { viewer->Free(); });
+  TOOL_LoadPhotoFromDB(viewer->Image, kPhotos, QStringLiteral("PHOTO_SIZE"), QStringLiteral("PHOTO_BLOB"),
+                       FDBRec->GetValue(QStringLiteral("PHOTO_ID")).trimmed(), 0, 0);
+  viewer->ShowModal();
+}
+
+// ---------------------------------------------------------------- the history browser
+
+void TfrmTeachersAE::HistoryBrowserClick() {
+  const bool on = chbHistory->Checked();
+  if (FModified && !FHistoryEdit) {
+    const int answer = MsgConfirmation(QStringLiteral("Dane były zmieniane. Zapisać zmiany?"));
+    if (answer == mrCancel) {
+      FFilling = true;
+      chbHistory->SetChecked(!on);
+      FFilling = false;
+      return;
+    }
+    if (answer == mrYes) SaveTeacher();
+    else ClearModified();
+  }
+  EnableHistoryFields(!on);
+  EnableHistoryBrowser(on);
+  EnableRecordFields(!on);
+  if (!on && FWinType == wtEdit) {
+    FFilling = true;
+    dtpEditDay->SetDate(Date());
+    FFilling = false;
+    EditDayChange();
+  }
+  UpdateSave();
+}
+
+void TfrmTeachersAE::EnableHistoryFields(bool AValue) {
+  for (TControl* c : std::initializer_list<TControl*>{edtName, cbDegree, cbStatus, ocbDUnv, ocbDFac, ocbDIns, cbEng,
+                                                      edtDutyCX, edtDutyCor, edtDutyLow})
+    c->SetEnabled(AValue);
+}
+
+void TfrmTeachersAE::EnableRecordFields(bool AValue) {
+  const bool edit = FWinType == wtEdit;
+  for (TControl* c : std::initializer_list<TControl*>{edtForename, cbMrkAccess, chbArchive, btnUnlock, edtNip, edtFinNo,
+                                                      edtOverduty, edtDuty, btnChangePassword, edtPesel, edtPrevName,
+                                                      chbService, btnPrev, btnNext, btnClose})
+    c->SetEnabled(AValue);
+  dtpEditDay->SetEnabled(AValue && edit);
+  btnToday->SetEnabled(AValue && edit);
+  tsPersonal->SetTabVisible(AValue);
+  for (TLigAdvPage* page : {tsSupervised, tsConsult, tsPermissions, tsCalendar}) page->SetTabVisible(AValue && edit);
+  chbHistory->SetEnabled(edit && cbHistSem->Items().Count() > 0);
+}
+
+void TfrmTeachersAE::EnableHistoryBrowser(bool AValue) {
+  cbHistSem->SetEnabled(AValue);
+  lbHistory->SetEnabled(AValue);
+  btnHistPost->SetEnabled(false);
+  btnHistCancel->SetEnabled(false);
+  lbHistory->SetColor(AValue ? clWindow : clBtnFace);
+  if (AValue) {
+    HistorySemesterChange();
+  } else {
+    lbHistory->Items().Clear();
+    FHistoryCache.clear();
+  }
+  btnHistEdit->SetEnabled(AValue && !FHistoryCache.empty());
+  btnHistDelete->SetEnabled(AValue && !FHistoryCache.empty());
+}
+
+void TfrmTeachersAE::SetHistoryEditing(bool AValue) {
+  EnableHistoryFields(AValue);
+  cbHistSem->SetEnabled(!AValue);
+  lbHistory->SetEnabled(!AValue);
+  btnHistPost->SetEnabled(AValue);
+  btnHistCancel->SetEnabled(AValue);
+  btnHistEdit->SetEnabled(!AValue && !FHistoryCache.empty());
+  btnHistDelete->SetEnabled(!AValue && !FHistoryCache.empty());
+  chbHistory->SetEnabled(!AValue);
+  FHistoryModified = false;
+  FModified = false;
+  FHistoryEdit = AValue;
+  UpdateSave();
+}
+
+void TfrmTeachersAE::ReloadHistorySemesters() {
+  FFilling = true;
+  cbHistSem->Clear();
+  if (FWinType == wtEdit)
+    for (int sem : Teachers().GetSemHistory(FKey))
+      cbHistSem->AddItem(DidDicName(QStringLiteral("DIC_SEM"), sem, false), QString::number(sem));
+  const bool any = cbHistSem->Items().Count() > 0;
+  if (any) {
+    cbHistSem->InsertItem(0, QStringLiteral("Wszystkie"), QStringLiteral("-1"));
+    cbHistSem->SetItemIndex(1);
+  }
+  FFilling = false;
+  chbHistory->SetEnabled(any && FWinType == wtEdit);
+  if (cbHistSem->Enabled()) HistorySemesterChange();
+}
+
+void TfrmTeachersAE::HistorySemesterChange() {
+  if (FFilling) return;
+  lbHistory->Items().Clear();
+  FHistoryCache.clear();
+  if (!chbHistory->Checked() || cbHistSem->ItemIndex() < 0) return;
+  FHistoryCache = Teachers().GetSemHistoryDates(cbHistSem->SelectedKey().toInt(), FKey);
+  const auto day = [](TDateTime ADate) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), ADate); };
+  for (size_t i = 0; i < FHistoryCache.size(); ++i) {
+    const TTeacherHistory& h = *FHistoryCache[i];
+    QString to;
+    if (i == 0) to = h.Current ? QStringLiteral("teraz") : day(h.OperationDate);
+    else to = day(TDateTime(FHistoryCache[i - 1]->OperationDate.Value() - 1));
+    lbHistory->Items().Add(day(h.OperationDate) + QStringLiteral(" - ") + to);
+  }
+  if (!FHistoryCache.empty()) {
+    lbHistory->SetItemIndex(0);
+    HistoryRowChange();
+  }
+  btnHistEdit->SetEnabled(!FHistoryCache.empty() && !btnHistPost->Enabled());
+  btnHistDelete->SetEnabled(!FHistoryCache.empty() && !btnHistPost->Enabled());
+}
+
+void TfrmTeachersAE::HistoryRowChange() {
+  const int i = lbHistory->ItemIndex();
+  if (FHistoryEdit || i < 0 || i >= int(FHistoryCache.size())) return;
+  ShowHistoryRecord(*FHistoryCache[size_t(i)]);
+}
+
+void TfrmTeachersAE::PostHistoryEdit() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  auto copy = std::make_unique<TTeacherHistory>(*FHistoryCache[size_t(i)]);
+  copy->ID = FHistoryCache[size_t(i)]->ID;
+  copy->OperationDate = FHistoryCache[size_t(i)]->OperationDate;
+  copy->Sem = FHistoryCache[size_t(i)]->Sem;
+  copy->Current = FHistoryCache[size_t(i)]->Current;
+  HistoryFromControls(*copy);
+  if (!Teachers().UpdateHistoryRecord(copy.get())) return;
+  FHistoryCache[size_t(i)] = std::move(copy);
+}
+
+void TfrmTeachersAE::EditHistoryClick() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  if (FHistoryCache[size_t(i)]->Current) {
+    MsgWarning(QStringLiteral("Aby edytować rekord bieżący wyjdź z danych semestru"));
+    return;
+  }
+  SetHistoryEditing(true);
+}
+
+void TfrmTeachersAE::CancelHistoryClick() {
+  if (FHistoryModified && MsgQuestion(QStringLiteral("Dane były zmieniane. Zapisać zmiany?"))) PostHistoryEdit();
+  SetHistoryEditing(false);
+  HistoryRowChange();
+}
+
+void TfrmTeachersAE::DeleteHistoryClick() {
+  const int i = lbHistory->ItemIndex();
+  if (i < 0 || i >= int(FHistoryCache.size())) return;
+  const TTeacherHistory& h = *FHistoryCache[size_t(i)];
+  if (h.Current) {
+    MsgWarning(QStringLiteral("Nie można skasować bieżącego rekordu historii"));
+    return;
+  }
+  if (!MsgQuestion(Format(QStringLiteral("Czy usunąć rekord historii z dnia: [b]%s[/b]||[b][red]UWAGA:[/red][/b] "
+                                         "Operacja jest nieodwracalna!"),
+                          {FormatDateTime(QStringLiteral("yyyy-mm-dd"), h.OperationDate)})))
+    return;
+  try {
+    Teachers().DeleteSemHistoryDate(h.ID);
+  } catch (const std::exception& e) {
+    MsgError(QString::fromUtf8(e.what()));
+    return;
+  }
+  FHistoryCache.erase(FHistoryCache.begin() + i);
+  lbHistory->Items().Delete(i);
+  btnHistEdit->SetEnabled(!FHistoryCache.empty());
+  btnHistDelete->SetEnabled(!FHistoryCache.empty());
 }

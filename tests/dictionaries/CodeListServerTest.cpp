@@ -100,7 +100,7 @@ TEST_P(CodeListServerTest, TableDictionariesLoad) {
       {"qualifications", [] { return std::make_unique<TTDic_Qualif>(); }, 2, "NME_FRA", "licence"},
       {"laboratories", [] { return std::make_unique<TTDic_Labs>(); }, 3, "NAME", "Laboratorium komputerowe"},
       {"engagements", [] { return std::make_unique<TTDic_TchEng>(); }, 6, "PNS", "0"},
-      {"action definitions", [] { return std::make_unique<TTDic_TchActDef>(); }, 2, "SHT", "ZAT"},
+      {"action definitions", [] { return std::make_unique<TTDic_TchActDef>(); }, 3, "SHT", "ZAT"},
       {"over-base kinds", [] { return std::make_unique<TTDic_Overbase>(); }, 4, "SHT", ""},
       {"marks", [] { return std::make_unique<TTDic_Mark>(); }, -1, "CD", nullptr},
       {"school marks", [] { return std::make_unique<TTDic_SchoolMark>(); }, 2, "NME", "celujący"},

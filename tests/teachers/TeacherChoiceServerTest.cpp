@@ -14,6 +14,7 @@
 #include "teachers/register/taPickListTeacher.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/teachers/TeacherPick.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ TEST_P(TeacherChoiceServerTest, TheDissertationTeacherChoice) {
     bool okEnabledAfterPick = false;
     UiTest::ModalResponder r([&](TCustomForm& AForm) {
       if (auto* p = dynamic_cast<TfrmPickListTeacher*>(&AForm)) {
-        TLigGrid* g = p->Grid();
-        SettleGrid(g);
-        for (int row = g->FixedRows(); row < g->FixedRows() + g->CachedRowsCurrent(); ++row)
-          if (g->GetCell("CODE", row).trimmed() == "T002") g->GoToDataRow(row);
-        p->btnChooseClick();
+        ChooseInTeacherPick(p, "T002");
         return;
       }
       auto* d = dynamic_cast<TfrmDialogChooseTeacher*>(&AForm);

@@ -4,32 +4,50 @@
 // a refused one keeping the old code, a change made elsewhere rolled back
 // with the window still modified, the PESEL and finance-number checks, the
 // dated history (a past-dated change kept out of E_TEACHERS, today's
-// reaching it, two saves a day leaving one row, a future day refused), and
-// the window opened from the teacher list's navigator.
+// reaching it, two saves a day leaving one row, a future day refused), the
+// supervised teachers and consultation requirements of their pages, a
+// reload of the configuration, the demo teacher's photo, and the window
+// opened from the teacher list's navigator.
 
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
+#include "Components/controls/FormBaseAE.h"
+#include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigListBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "Components/grids/UniversalReader.h"
+#include "Components/monit/LigAdvPages.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTest.h"
 #include "foundation/table/DbTable.h"
+#include "students/exchange/Polon.ReportEntries.h"
 #include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
+#include "teachers/register/taTchEwdEvent.h"
 #include "teachers/register/taTeachersAE.h"
+#include "security/taDBAccess.h"
+#include "shell/settings/taSettings.h"
+#include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -55,7 +73,8 @@ protected:
   void TearDown() override {
     Window.reset();
     TeacherEditHook = nullptr;
-    for (const char* t : {"E_TEACHERS WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
+    for (const char* t : {"E_TCH_CONSULT_SETUP WHERE TEACHER_ID IN (SELECT ID FROM E_TEACHERS WHERE CODE = 'E01')",
+                          "E_TEACHERS WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
                           "D_TCHSEM WHERE CODE IN ('E01', 'E02', 'AB', 'EX9')",
                           "D_SUPTCH WHERE SUP_CODE IN ('E01', 'EX9') OR TCH_CODE IN ('E01', 'EX9')"})
       Direct(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
@@ -271,6 +290,7 @@ TEST_P(TeacherEditServerTest, OpenedFromTheListsNavigator) {
         shown << w->edtCode->Text();
         w->NavRecord(true);
         shown << w->edtCode->Text();
+        EXPECT_EQ(w->FrameTchActions->TeacherDBRec, w->Record()) << "the calendar's actions hand the new record over";
         w->SetModalResult(mrCancel);
       }
     });
@@ -362,6 +382,280 @@ TEST_P(TeacherEditServerTest, GroupChangeOfTheSelectedTeachers) {
     EXPECT_EQ(D.eSelectedTeachers->Font().Color(), clRed);
     EXPECT_TRUE(D.eSelectedTeachers->Font().Style() & fsBold);
   });
+}
+
+// The supervised teachers: a duplicate is warned about and the next code
+// still added, a row deleted; the consultation requirements: a row added
+// and changed through the grid, a second row of one semester refused.
+TEST_P(TeacherEditServerTest, SupervisedTeachersAndConsultationRequirementsAreKeptFromTheirPages) {
+  OperationGrantedHook = [](const QString& ATable, const QString& AWhere, bool AShow) {
+    return DBAccessCUBE().OperationGranted(TRecordOperationType::rotEdit, ATable, AWhere, AShow);
+  };
+  auto unhook = qScopeGuard([] { OperationGrantedHook = nullptr; });
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  UiTest::ShowAndWait(&w);
+  const auto supervised = [this] {
+    return DirectValue("SELECT COUNT(*) FROM D_SUPTCH WHERE SUP_CODE = 'E01'");
+  };
+  w.pcPages->SetActivePage(w.tsSupervised);
+  Msgs->Clear();
+  w.AddSupervisedTeachers({"T001", "T001", "T002"});
+  EXPECT_EQ(supervised(), "2");
+  EXPECT_EQ(Msgs->Boxes().filter("Błąd dodawania podopiecznego").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  SettleGrid(w.gSupervised);
+  ASSERT_EQ(w.gSupervised->CachedRowsCurrent(), 2);
+  EXPECT_EQ(w.gSupervised->GetCellDisplayText("DEGREE", w.gSupervised->FixedRows()),
+            DirectValue("SELECT D.NME FROM DIC_DEGREE D JOIN E_TEACHERS T ON T.DEGREE = D.CD WHERE T.CODE = 'T001'").trimmed())
+      << "degrees by name";
+  EXPECT_EQ(w.gSupervised->GetCellDisplayText("MERG_VECT", w.gSupervised->FixedRows()), "UD:WMI:")
+      << "units by their shortcuts";
+  EXPECT_FALSE(DirectValue("SELECT CREATE_TIME FROM D_SUPTCH WHERE SUP_CODE = 'E01' AND TCH_CODE = 'T002'").isEmpty())
+      << "added with the audit columns";
+  Msgs->Answers = {true};
+  w.gSupervised->Delete();
+  EXPECT_EQ(supervised(), "1");
+  EXPECT_FALSE(w.Modified()) << "the pages write at once; the record is untouched";
+
+  const QString id = Value("ID");
+  const auto consultations = [&](const char* AWhere) {
+    return DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = %1 AND %2")
+                           .arg(id, QLatin1String(AWhere)));
+  };
+  w.pcPages->SetActivePage(w.tsConsult);
+  SettleGrid(w.gConsult);
+  EXPECT_EQ(w.gConsult->CachedRowsCurrent(), 0);
+  EXPECT_FALSE(w.gbConsEdit->Enabled()) << "browsing: the box is closed";
+  w.gConsult->Insert();
+  EXPECT_TRUE(w.gbConsEdit->Enabled());
+  w.cbConsSem->SetSelectedKey("20251");
+  w.dtpConsDate->SetIBDate("2025-10-20");
+  w.edtConsMin->SetText("120");
+  w.gConsult->Post();
+  EXPECT_EQ(consultations("SEM = 20251 AND LIMIT_MIN = 120"), "1") << Msgs->Boxes().join('\n').toStdString();
+  SettleGrid(w.gConsult);
+  ASSERT_EQ(w.gConsult->CachedRowsCurrent(), 1);
+  EXPECT_EQ(w.edtConsMin->Text(), "120") << "the row is copied into the box";
+  // A second row of the semester is refused and can be aborted.
+  Msgs->Clear();
+  w.gConsult->Insert();
+  w.cbConsSem->SetSelectedKey("20251");
+  w.edtConsMin->SetText("30");
+  w.gConsult->Post();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Prowadzący posiada już wpis na wybrany semestr"));
+  EXPECT_EQ(consultations("SEM = 20251"), "1");
+  w.gConsult->Abort();
+  // Its own row is no rival while it is edited.
+  SettleGrid(w.gConsult);
+  w.gConsult->Edit();
+  w.edtConsMin->SetText("45");
+  w.gConsult->Post();
+  EXPECT_EQ(consultations("SEM = 20251 AND LIMIT_MIN = 45"), "1") << Msgs->Boxes().join('\n').toStdString();
+  Msgs->Answers = {true};
+  SettleGrid(w.gConsult);
+  w.gConsult->Delete();
+  EXPECT_EQ(consultations("1 = 1"), "0");
+}
+
+// A reload of the configuration refills the combos from the dictionaries
+// as they are now: the record's and the user's choices stay and nothing is
+// marked changed by it; the semester combos take the settings' current
+// semester, the calendar's and the consultation box's without an empty one.
+TEST_P(TeacherEditServerTest, AReloadedConfigurationRefillsTheCombosAndKeepsTheChoices) {
+  const bool made = !TASettings();
+  if (made) CreateTASettings();
+  auto settings = qScopeGuard([made] {
+    if (made) FreeTASettings();
+  });
+  TASettings()->CurSem = "20251";
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  w.ReloadConfig();
+  EXPECT_FALSE(w.Modified());
+  EXPECT_EQ(w.ocbDUnv->SelectedKey(), "1");
+  EXPECT_EQ(w.ocbDFac->SelectedKey(), "1");
+  EXPECT_EQ(w.edtForename->Text(), "Ewa");
+  for (TLigComboBox* c : {w.cbCalendarSem, w.cbConsSem}) EXPECT_EQ(c->KeyItems().IndexOf("0"), -1) << c->Name().toStdString();
+  ASSERT_GE(w.cbCalendarSem->Items().Count(), 2);
+  const QString current = TASettings()->CurSem;
+  EXPECT_EQ(w.cbCalendarSem->SelectedKey(), current);
+  const QString other = w.cbCalendarSem->KeyItems()[w.cbCalendarSem->KeyItems()[0] == current ? 1 : 0];
+  const QString degree = DirectValue("SELECT NME FROM DIC_DEGREE WHERE CD = 3").trimmed();
+  auto restore = qScopeGuard([&] {
+    TASettings()->CurSem = current;
+    Direct(QStringLiteral("UPDATE DIC_DEGREE SET NME = '%1' WHERE CD = 3").arg(degree));
+    TDicLibrary::Instance().Clear();
+  });
+  Pick(w.cbDegree, 3);
+  ASSERT_TRUE(w.Modified());
+  DirectOk("UPDATE DIC_DEGREE SET NME = 'Stopień odświeżony' WHERE CD = 3");
+  TASettings()->CurSem = other;
+  TDicLibrary::Instance().Clear();
+  TTDictionary::Refresh();
+  w.ReloadConfig();
+  EXPECT_EQ(w.cbDegree->SelectedKey(), "3");
+  EXPECT_EQ(w.cbDegree->Text(), "Stopień odświeżony");
+  EXPECT_EQ(w.cbEng->SelectedKey(), "2");
+  EXPECT_EQ(w.ocbDFac->SelectedKey(), "1");
+  EXPECT_TRUE(w.Modified());
+  EXPECT_TRUE(w.HistoryModified());
+  for (TLigComboBox* c : {w.cbCalendarSem, w.cbConsSem, w.cbConsFilterSem})
+    EXPECT_EQ(c->SelectedKey(), other) << c->Name().toStdString();
+}
+
+// The history browser: without history it cannot be switched on; with
+// three records of a semester its list names their periods, the newest
+// "teraz"; the current record is neither edited nor deleted; an older one
+// is corrected in D_TCHSEM only and another one deleted.
+TEST_P(TeacherEditServerTest, TheHistoryBrowserListsCorrectsAndDeletesASemestersRecords) {
+  DirectOk("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DUNV, STATUS, REC_KIND, IDKEY) VALUES ('EX9', "
+           "'Bezhistorii', 'Bogdan', 2, 2, 1, 1, 1, 'EX9')");
+  TfrmTeachersAE& none = Open(wtEdit, "EX9");
+  EXPECT_FALSE(none.chbHistory->Enabled()) << "no history, no browser";
+  EXPECT_EQ(none.cbHistSem->Items().Count(), 0);
+
+  for (const char* day : {"2025-11-01", "2025-12-01"})
+    DirectOk(QStringLiteral("INSERT INTO D_TCHSEM (CODE, SEM, DEGREE, NAME, ENG, STATUS, DUNV, DFAC, DINS, DUTY_CX, "
+                            "DUTY_COR, DUTY_LOW, OP_DATE, CREATE_USER, CREATE_TIME) VALUES ('E01', 20251, 2, "
+                            "'Edytowany', 2, 1, 1, 1, 0, 1, 10, 0, '%1', 1, '%1 08:00:00')")
+                 .arg(QLatin1String(day)));
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  ASSERT_TRUE(w.chbHistory->Enabled());
+  EXPECT_EQ(w.cbHistSem->Items()[0], "Wszystkie");
+  EXPECT_EQ(w.cbHistSem->SelectedKey(), "20251");
+  w.chbHistory->SetChecked(true);
+  w.HistoryBrowserClick();
+  EXPECT_FALSE(w.aSave->Enabled()) << "no save while browsing";
+  EXPECT_FALSE(w.edtName->Enabled());
+  ASSERT_EQ(w.lbHistory->Count(), 3);
+  EXPECT_EQ(w.lbHistory->Items()[0], "2025-12-01 - teraz");
+  EXPECT_EQ(w.lbHistory->Items()[1], "2025-11-01 - 2025-11-30");
+  EXPECT_EQ(w.lbHistory->Items()[2], "2025-10-01 - 2025-10-31");
+
+  Msgs->Clear();
+  w.EditHistoryClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Aby edytować rekord bieżący wyjdź z danych semestru"));
+  EXPECT_FALSE(w.HistoryEdit());
+  w.DeleteHistoryClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Nie można skasować bieżącego rekordu historii"));
+
+  w.lbHistory->SetItemIndex(1);
+  w.HistoryRowChange();
+  w.EditHistoryClick();
+  ASSERT_TRUE(w.HistoryEdit());
+  EXPECT_TRUE(w.edtName->Enabled());
+  EXPECT_FALSE(w.lbHistory->Enabled());
+  w.edtName->SetText("Poprawiony");
+  w.btnHistPost->Click();
+  EXPECT_FALSE(w.HistoryEdit());
+  EXPECT_EQ(DirectValue("SELECT NAME FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '2025-11-01'"), "Poprawiony");
+  EXPECT_EQ(Value("NAME"), "Edytowany") << "a past record leaves the teacher's data";
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01'"), "3");
+
+  w.lbHistory->SetItemIndex(2);
+  w.HistoryRowChange();
+  Msgs->Answers = {true};
+  w.DeleteHistoryClick();
+  EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_TCHSEM WHERE CODE = 'E01' AND OP_DATE = '2025-10-01'"), "0");
+  EXPECT_EQ(w.lbHistory->Count(), 2);
+
+  // Off again: the fields back, today's data shown.
+  w.chbHistory->SetChecked(false);
+  w.HistoryBrowserClick();
+  EXPECT_TRUE(w.edtName->Enabled());
+  EXPECT_EQ(w.lbHistory->Count(), 0);
+  EXPECT_EQ(w.edtName->Text(), "Edytowany");
+}
+
+// The list's error map: the record's first entry in the panel, cut to 200
+// characters with the whole as the hint; none, no panel.
+TEST_P(TeacherEditServerTest, TheErrorPanelShowsTheTeachersFirstReportedError) {
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_FALSE(w.pError->Visible());
+  TErrorMap map;
+  const QString longText = QString(250, u'x');
+  for (const QString& text : {longText, QStringLiteral("drugi")}) {
+    TReportEntry e;
+    e.tarvoID = Value("ID").toInt();
+    e.errorMsg = text;
+    map.Add(e);
+  }
+  TReportEntry other;
+  other.tarvoID = -5;
+  other.errorMsg = "cudzy";
+  map.Add(other);
+  w.SetErrorMap(&map);
+  EXPECT_TRUE(w.pError->Visible());
+  EXPECT_EQ(w.pError->Hint(), longText);
+  EXPECT_TRUE(w.pError->Caption().endsWith("...")) << w.pError->Caption().toStdString();
+  EXPECT_LE(w.pError->Caption().size(), 200);
+  TErrorMap none;
+  none.Add(other);
+  w.SetErrorMap(&none);
+  EXPECT_FALSE(w.pError->Visible());
+  w.SetErrorMap(nullptr);
+}
+
+// The photo: a file that is no JPEG and a refused link leave no row; a
+// stored photo is linked, replaced in its row by the next, and deleted.
+TEST_P(TeacherEditServerTest, APhotoIsStoredReplacedAndDeletedAndARefusedOneLeavesNoRow) {
+  QTemporaryDir dir;
+  QImage image(120, 150, QImage::Format_RGB32);
+  QRandomGenerator rng(11);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFFu));
+  const QString jpeg = dir.filePath("photo.jpg"), text = dir.filePath("text.jpg");
+  ASSERT_TRUE(image.save(jpeg, "JPEG", 90));
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+  }
+  const auto photos = [this] { return DirectValue("SELECT COUNT(*) FROM E_PHOTO").toInt(); };
+  const int before = photos();
+  TfrmTeachersAE& w = Open(wtEdit, "E01");
+  EXPECT_EQ(w.lPhoto->Caption(), "Brak zdjęcia");
+  EXPECT_FALSE(w.btnClearPhoto->Visible());
+  struct {
+    const char* What;
+    QString File;
+    bool Refuse;
+  } refused[] = {{"no JPEG", text, false}, {"the link refused", jpeg, true}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    if (c.Refuse) Script("02", "UPDATE E_TEACHERS SET PHOTO_ID*", "ERROR{#}B021:odmowa{#}", true);
+    w.LoadPhoto(c.File);
+    EXPECT_EQ(photos(), before);
+    EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Błąd podczas zapisu [b]zdjęcia[/b] do bazy danych."))
+        << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Value("COALESCE(PHOTO_ID, 0)"), "0");
+  }
+  Msgs->Clear();
+  w.LoadPhoto(jpeg);
+  EXPECT_EQ(photos(), before + 1);
+  const QString photo = Value("PHOTO_ID");
+  EXPECT_EQ(w.Record()->GetValue("PHOTO_ID"), photo);
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("Poprawnie zapisano [b]zdjęcie[/b] do bazy danych."));
+  EXPECT_TRUE(w.btnClearPhoto->Visible());
+  w.LoadPhoto(jpeg);
+  EXPECT_EQ(photos(), before + 1) << "replaced in its row";
+  EXPECT_EQ(Value("PHOTO_ID"), photo);
+  // Read again: the photo is there.
+  TfrmTeachersAE& again = Open(wtEdit, "E01");
+  EXPECT_TRUE(again.btnShowPhoto->Visible());
+  Msgs->Answers = {true};
+  again.ClearPhotoClick();
+  EXPECT_EQ(photos(), before);
+  EXPECT_EQ(Value("PHOTO_ID"), "0");
+  EXPECT_EQ(again.lPhoto->Caption(), "Brak zdjęcia");
+}
+
+// The demo's photo of its first teacher is a picture the window shows.
+TEST_P(TeacherEditServerTest, TheDemoTeachersPhotoShows) {
+  TfrmTeachersAE& w = Open(wtEdit, "T001");
+  EXPECT_NE(w.lPhoto->Caption(), "Brak zdjęcia");
+  if (!w.imgPhoto->Visible()) w.ShowPhotoClick();
+  EXPECT_TRUE(w.imgPhoto->Visible());
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherEditServerTest, ::testing::Bool(), LoggedInTest::Name);

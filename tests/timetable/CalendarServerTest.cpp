@@ -218,6 +218,13 @@ TEST_P(CalendarServerTest, MonthLabelsStandOnTheRowOfThe15thOrOnTheLastRow) {
   EXPECT_TRUE(f->IsDaySelected(D(2025, 12, 3)));
   f->SelectDateRange(D(2025, 12, 8), D(2025, 12, 9), false);
   EXPECT_FALSE(f->IsContinousRange());
+  // No day selected: both are the current cell's day.
+  f->sgDays->DeselectAll();
+  ASSERT_TRUE(f->FindDay(D(2025, 12, 10), c, r));
+  f->sgDays->SetCol(c);
+  f->sgDays->SetRow(r);
+  EXPECT_EQ(f->FirstDate().Value(), D(2025, 12, 10).Value());
+  EXPECT_EQ(f->LastDate().Value(), D(2025, 12, 10).Value());
   host->Free();
 }
 

@@ -6,6 +6,7 @@
 
 #include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/grids/LigStringGrid.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/tools/Tools.Calendar.h"
@@ -22,6 +23,7 @@ public:
   explicit TUnitCalendarPage(TComponent* AOwner) : TComponent(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TUnitCalendarPage"); }
   TFrameSemCalendar* Frame = nullptr;
+  TLigGroupBox* Tools = nullptr;
   TUnitDayManager Days;
 };
 
@@ -33,6 +35,11 @@ TUnitCalendarPage* PageOf(TfrmDidUnitsAE& AEditor) {
 
 }  // namespace
 
+TUnitCalendarToolsHook& UnitCalendarToolsHook() {
+  static TUnitCalendarToolsHook hook;
+  return hook;
+}
+
 TFrameSemCalendar* UnitEditorCalendar(TfrmDidUnitsAE& AEditor) {
   TUnitCalendarPage* p = PageOf(AEditor);
   return p ? p->Frame : nullptr;
@@ -43,6 +50,14 @@ void RefreshUnitEditorCalendar(TfrmDidUnitsAE& AEditor) {
   TUnitCalendarPage* page = PageOf(AEditor);
   if (!page) {
     page = Make<TUnitCalendarPage>(&AEditor);
+    if (UnitCalendarToolsHook()) {
+      page->Tools = Make<TLigGroupBox>(&AEditor);
+      page->Tools->SetName(QStringLiteral("gbCalendarTools"));
+      page->Tools->SetParent(AEditor.tsCalendar);
+      page->Tools->SetWidth(200);
+      page->Tools->SetAlign(alRight);
+      page->Tools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
+    }
     page->Frame = Make<TFrameSemCalendar>(&AEditor);
     page->Frame->SetParent(AEditor.tsCalendar);
     page->Frame->SetAlign(alClient);
@@ -68,6 +83,7 @@ void RefreshUnitEditorCalendar(TfrmDidUnitsAE& AEditor) {
     f->UpdateSemDates();
   }
   f->UpdateUnitDays();
+  if (page->Tools && UnitCalendarToolsHook()) UnitCalendarToolsHook()(AEditor, page->Tools, f, sem);
 }
 
 bool ShowUnitCalendarWindow(const QString& ASem, const QString& AUnitCode) {

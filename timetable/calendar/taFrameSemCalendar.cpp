@@ -336,7 +336,7 @@ void TFrameSemCalendar::SelectDateRange(TDateTime AFrom, TDateTime ATo, bool ACl
 }
 
 TDateTime TFrameSemCalendar::FirstDate() const {
-  if (sgDays->MultiSelect() && sgDays->SelectedCount() > 0) {
+  if (sgDays->MultiSelect() && !sgDays->SelectedCells().empty()) {
     double best = 0;
     for (const TPoint& p : sgDays->SelectedCells()) {
       const double d = CellDate(p.X, p.Y).Value();
@@ -348,7 +348,7 @@ TDateTime TFrameSemCalendar::FirstDate() const {
 }
 
 TDateTime TFrameSemCalendar::LastDate() const {
-  if (sgDays->MultiSelect() && sgDays->SelectedCount() > 0) {
+  if (sgDays->MultiSelect() && !sgDays->SelectedCells().empty()) {
     double best = 0;
     for (const TPoint& p : sgDays->SelectedCells()) best = std::max(best, CellDate(p.X, p.Y).Value());
     return TDateTime(best);
