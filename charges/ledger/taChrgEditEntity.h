@@ -88,7 +88,8 @@ public:
   QString ApplicationsFilter() const;
   void ApplyApplicationsFilter();
 
-  // "Oblicz" of the points: asks the four values and writes them.
+  // "Oblicz" of the points: asks the four values and writes them in one
+  // transaction; a value that is no number writes none (after the warning).
   bool CountPoints();
   // "Oblicz" of the income of the year.
   void CountIncome(bool ANextYear);

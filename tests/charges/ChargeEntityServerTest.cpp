@@ -4,9 +4,10 @@
 // applications added less those held (the STS05 type always), their cells
 // checked against the semester and the month, deleted by selection, the
 // points, the income through the family income window, the finance number
-// ("Nowy" twice, a number another workstation holds, the server's number
-// free among all payers), teachers and firms, and the window from the
-// charges list's payer navigator.
+// ("Nowy" twice, a number another workstation or another payer holds, an
+// unsaved "Nowy" let go on close, the server's number free among all
+// payers), values that are no numbers refused, teachers and firms, and the
+// window from the charges list's payer navigator.
 
 #include <QDir>
 #include <QScopeGuard>
