@@ -445,6 +445,9 @@ void TfrmChrgEditEntity::DoShow() {
 
 bool TfrmChrgEditEntity::LoadPerson() {
   if (Who < 1 || WhoID < 1) return false;
+  ReleaseUnsavedFinNo();
+  FUnv.clear();
+  FAlbum.clear();
   FFilling = true;
   auto filled = qScopeGuard([this] { FFilling = false; });
   const QString id = QString::number(WhoID);
@@ -484,6 +487,8 @@ bool TfrmChrgEditEntity::LoadPerson() {
     // Without the administrator's pattern: the name and the album.
     if (ident.trimmed().isEmpty()) ident = QStringLiteral("%1 %2, %3").arg(v(14), v(15), v(16));
     lPerson->SetCaption(ident);
+    FAlbum = v(16);
+    FUnv = v(17);
     frameVAcc->WhoID = id;
     frameVAcc->ReadFromTable();
     ogApplications->SQL_Table =
@@ -504,6 +509,7 @@ bool TfrmChrgEditEntity::LoadPerson() {
   }
   eFinNo->SetText(finNo);
   FGeneratedFinNo = finNo.isEmpty() ? QStringLiteral("-1") : finNo;
+  FSavedFinNo = finNo;
   ogDefaultDays->SetSQL_Filter(QStringLiteral("(WHO=%1 or WHO<=0)").arg(Who));
   ogDefaultDays->Refresh();
 
@@ -553,14 +559,21 @@ void TfrmChrgEditEntity::ShowDefaultDays() {
 bool TfrmChrgEditEntity::SaveDefaultDays() {
   TLigGrid* g = ogDefaultDays;
   for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) {
-    const QString type = EeCell(g, "CD", r);
+    // The type's code goes into the statements as a number only.
+    bool isCode = false;
+    const int code = EeCell(g, "CD", r).toInt(&isCode);
+    if (!isCode) {
+      MsgWarning(QStringLiteral("Nieprawidłowy kod typu opłaty: ") + EeCell(g, "CD", r));
+      return false;
+    }
+    const QString type = QString::number(code);
     QString day = EeCell(g, "DEFAULT_DAY", r);
     if (IsEmptyOrNULL(day) || day == QLatin1String("0")) day = QStringLiteral("1");
     const auto stored = FStoredDays.constFind(type);
     // A day back at 1 changes a stored row only; it makes none.
     if (day == QLatin1String("1") && (stored == FStoredDays.constEnd() || *stored == day)) continue;
     if (stored != FStoredDays.constEnd() && *stored == day) continue;
-    const QString where = QStringLiteral("CHRG_TYPE=%1 and WHO=%2 and WHO_ID=%3").arg(type).arg(Who).arg(WhoID);
+    const QString where = QStringLiteral("CHRG_TYPE=%1 and WHO=%2 and WHO_ID=%3").arg(code).arg(Who).arg(WhoID);
     const auto held =
         TOOL_SelectRows(QStringLiteral("ID02010008"), QStringLiteral("CHRG_TYPE"), QStringLiteral("C_MAIN"), where);
     if (!held) return false;
@@ -803,8 +816,13 @@ bool TfrmChrgEditEntity::ApplicationCellChange(const QString& AColName, int ARow
       v.PutDate(column, *day);
     }
   } else if (column == QLatin1String("AMOUNT_GRANTED")) {
-    const auto amount = TChargeAmount::Parse(CommaToDot(ANewText.trimmed()));
-    if (amount && *amount != TChargeAmount()) v.Put(column, amount->SQL4(), true);
+    const QString text = ANewText.trimmed();
+    const auto amount = text.isEmpty() ? std::optional<TChargeAmount>(TChargeAmount()) : TChargeAmount::Parse(CommaToDot(text));
+    if (!amount) {
+      MsgWarning(QStringLiteral("Nieprawidłowa kwota: ") + text);
+      return false;
+    }
+    if (*amount != TChargeAmount()) v.Put(column, amount->SQL4(), true);
     else v.PutNull(column);
   } else {
     return false;
@@ -859,14 +877,28 @@ bool TfrmChrgEditEntity::CountPoints() {
                             empty.join(bars), shown, results))
     return false;
   const QStringList values = results.split(bars);
+  // Every value is checked before one is written; an empty one is 0.
+  double typed[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const QString text = values.value(i).trimmed();
+    if (text.isEmpty()) continue;
+    bool ok = false;
+    typed[i] = CommaToDot(text).toDouble(&ok);
+    if (!ok) {
+      MsgWarning(QStringLiteral("Niepoprawna liczba: ") + text);
+      return false;
+    }
+  }
+  TChargeTransaction transaction;
+  if (!transaction.Begin()) {
+    MsgError(QStringLiteral("Błąd zakłądania transakcji SQL!"));
+    return false;
+  }
   double sum = 0;
   for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    const double p = CommaToDot(values.value(i).trimmed()).toDouble(&ok);
-    const double value = ok ? p : 0;
-    sum += value;
+    sum += typed[i];
     TUpdateInsertSQL s;
-    s.Put(QStringLiteral("POINTS"), value);
+    s.Put(QStringLiteral("POINTS"), typed[i]);
     bool written = false;
     if (ids[i].isEmpty()) {
       s.Put(QStringLiteral("POINTS_TYPE"), i + 1);
@@ -877,6 +909,7 @@ bool TfrmChrgEditEntity::CountPoints() {
     }
     if (!written) return false;
   }
+  if (!transaction.Commit()) return false;
   eStipPoints->SetText(QString::number(sum));
   return true;
 }
@@ -897,6 +930,15 @@ void TfrmChrgEditEntity::ReleaseFinNo() {
   FGeneratedFinNo = QStringLiteral("-1");
 }
 
+void TfrmChrgEditEntity::ReleaseUnsavedFinNo() {
+  if (FGeneratedFinNo != FSavedFinNo) ReleaseFinNo();
+}
+
+void TfrmChrgEditEntity::DoClose(TCloseAction& AAction) {
+  TLigForm::DoClose(AAction);
+  if (AAction != caNone) ReleaseUnsavedFinNo();
+}
+
 void TfrmChrgEditEntity::NewFinNo() {
   SetHourglass(this);
   auto cursor = qScopeGuard([this] { RestoreCursor(this); });
@@ -915,6 +957,11 @@ bool TfrmChrgEditEntity::ReserveFinNo() {
   const QString typed = eFinNo->Text().trimmed();
   if (FGeneratedFinNo != QLatin1String("-1") && FGeneratedFinNo != typed) ReleaseFinNo();
   if (typed.isEmpty() || typed == FGeneratedFinNo) return true;
+  // Held by another payer (a student by his university and album).
+  if (!TOOL_CheckFinNoUnique(QString::number(Who), QString::number(WhoID), typed, FAlbum, FUnv)) {
+    if (eFinNo->CanFocus()) SetActiveControl(eFinNo);
+    return false;
+  }
   TUpdateInsertSQL s;
   for (const char* c : {"ALBUM", "UNV", "FAC", "SSYS", "STYP", "BRANCH", "MJR"}) s.Put(QLatin1String(c), 0);
   s.Put(QStringLiteral("ENR_CAND_NO"), QStringLiteral("0"));
@@ -1022,6 +1069,7 @@ bool TfrmChrgEditEntity::Save() {
   }
   if (p.IsFieldSet(QStringLiteral("FINNO")) || student) {
     if (!p.Update(PersonTable(), QStringLiteral("ID = %1").arg(WhoID), tfWithFooter)) return false;
+    if (!finNo.isEmpty()) FSavedFinNo = finNo;
   }
   if (LigGrid) LigGrid->Refresh();
   if (!SaveDefaultDays()) return false;

@@ -88,7 +88,8 @@ public:
   QString ApplicationsFilter() const;
   void ApplyApplicationsFilter();
 
-  // "Oblicz" of the points: asks the four values and writes them.
+  // "Oblicz" of the points: asks the four values and writes them in one
+  // transaction; a value that is no number writes none (after the warning).
   bool CountPoints();
   // "Oblicz" of the income of the year.
   void CountIncome(bool ANextYear);
@@ -96,7 +97,10 @@ public:
   // "Nowy": the held number released, a free one suggested and held.
   void NewFinNo();
   void ReleaseFinNo();
-  // The typed number reserved when it is new; false when another
+  // The held number released unless it is the person's saved one (the
+  // window closed or another person read without saving).
+  void ReleaseUnsavedFinNo();
+  // The typed number reserved when it is new; false when another payer or
   // workstation holds it (after the warning).
   bool ReserveFinNo();
 
@@ -114,6 +118,9 @@ public:
   TLigGrid* LigGrid = nullptr;
   bool FModified = false;
   QString FGeneratedFinNo = QStringLiteral("-1");
+  // The person's finance number as stored, and a student's university and
+  // album (the finance number's owner among the students).
+  QString FSavedFinNo, FUnv, FAlbum;
   int FInitialHeight = 0;
   // The last active tab and focused control of any instance.
   static int LastTab;
@@ -158,6 +165,7 @@ public:
 
 protected:
   void DoShow() override;
+  void DoClose(TCloseAction& AAction) override;
 
 private:
   void BuildPayment();

@@ -4,11 +4,13 @@
 // applications added less those held (the STS05 type always), their cells
 // checked against the semester and the month, deleted by selection, the
 // points, the income through the family income window, the finance number
-// ("Nowy" twice, a number another workstation holds, the server's number
-// free among all payers), teachers and firms, and the window from the
-// charges list's payer navigator.
+// ("Nowy" twice, a number another workstation or another payer holds, an
+// unsaved "Nowy" let go on close, the server's number free among all
+// payers), values that are no numbers refused, teachers and firms, and the
+// window from the charges list's payer navigator.
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -217,6 +219,17 @@ TEST_P(ChargeEntityServerTest, DefaultDaysOfOneMakeNoRowAndOthersAreKept) {
   }
   EXPECT_EQ(TChargeAmount::Parse(Value("SELECT SUM_ALL FROM C_MAIN WHERE WHO = 1 AND WHO_ID = " + Student)),
             TChargeAmount());
+
+  // A type code that is no number goes into no statement: the save is refused.
+  const int row = RowOf(g, "CD", second);
+  g->SetCell("CD", row, QStringLiteral("%1 or 1=1").arg(second));
+  g->SetCell("DEFAULT_DAY", row, "20");
+  w->SetModified(true);
+  Msgs->Clear();
+  EXPECT_FALSE(w->Save());
+  EXPECT_EQ(Msgs->Of("warning").value(0), QStringLiteral("Nieprawidłowy kod typu opłaty: %1 or 1=1").arg(second));
+  EXPECT_EQ(mains(), "1");
+  EXPECT_TRUE(day(second).isEmpty());
 }
 
 TEST_P(ChargeEntityServerTest, DiscountsKeepTheirRangeAndAreOnlyFlaggedDeleted) {
@@ -317,6 +330,16 @@ TEST_P(ChargeEntityServerTest, ApplicationsAreAddedCheckedAndDeleted) {
     else
       EXPECT_EQ(stored.left(10), c.Stored);
   }
+  // An amount that is no number is refused and the stored one kept; an
+  // empty text clears it.
+  ASSERT_TRUE(w->ApplicationCellChange("AMOUNT_GRANTED", row, "120"));
+  Msgs->Clear();
+  EXPECT_FALSE(w->ApplicationCellChange("AMOUNT_GRANTED", row, "abc"));
+  EXPECT_EQ(Msgs->Of("warning").value(0), "Nieprawidłowa kwota: abc");
+  EXPECT_EQ(TChargeAmount::Parse(Value("SELECT AMOUNT_GRANTED FROM C_APPLICATION WHERE ID = " + later)),
+            TChargeAmount::Parse("120"));
+  EXPECT_TRUE(w->ApplicationCellChange("AMOUNT_GRANTED", row, " "));
+  EXPECT_TRUE(Value("SELECT AMOUNT_GRANTED FROM C_APPLICATION WHERE ID = " + later).isEmpty());
   // A second benefit in the same month asks; No refuses it.
   DirectOk("UPDATE C_APPLICATION SET PERIOD_TO = '2026-02-10' WHERE ID = " + earlier);
   for (bool yes : {false, true}) {
@@ -352,17 +375,24 @@ TEST_P(ChargeEntityServerTest, ApplicationsAreAddedCheckedAndDeleted) {
 
 TEST_P(ChargeEntityServerTest, PointsAndIncomesComeFromTheirWindows) {
   DirectOk("INSERT INTO C_STIP_POINTS (STUD_ID, POINTS_TYPE, POINTS) VALUES (" + Student + ", 1, 3)");
-  QString caption, offered;
+  QString caption, offered, typed = QStringLiteral("7||x||1||1");
   GetPluginParamValues = [&](const QString& ACaption, const QString&, const QString&, const QString& ADefaults,
                              const QString&, const QString&, const QString&, const QString&, QString&,
                              QString& AResults) {
     caption = ACaption;
     offered = ADefaults;
-    AResults = QStringLiteral("10||0||5,5||1");
+    AResults = typed;
     return true;
   };
   auto w = Window(1, Student);
-  ASSERT_TRUE(w->CountPoints());
+  // A value that is no number writes none of them.
+  EXPECT_FALSE(w->CountPoints());
+  EXPECT_EQ(Msgs->Of("warning").value(0), "Niepoprawna liczba: x");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM C_STIP_POINTS WHERE STUD_ID = " + Student), "1");
+  EXPECT_DOUBLE_EQ(Value("SELECT POINTS FROM C_STIP_POINTS WHERE POINTS_TYPE = 1 AND STUD_ID = " + Student).toDouble(), 3);
+  EXPECT_TRUE(w->eStipPoints->Text().isEmpty());
+  typed = QStringLiteral("10||||5,5||1");  // an empty value is 0
+  ASSERT_TRUE(w->CountPoints()) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(caption, "Podaj liczbę punktów:");
   EXPECT_EQ(offered, "3||0||0||0");
   EXPECT_EQ(w->eStipPoints->Text(), "16.5");
@@ -447,6 +477,66 @@ TEST_P(ChargeEntityServerTest, TheFinanceNumberIsHeldAndATakenOneSavesNothing) {
   DirectOk("DELETE FROM G_LOCKNO WHERE FINNO = '" + next + "'");
   DirectOk("UPDATE E_TEACHERS SET FINNO = " + (before.isEmpty() ? QStringLiteral("NULL") : "'" + before + "'") +
            " WHERE ID = " + teacher);
+}
+
+TEST_P(ChargeEntityServerTest, ANumberOfAnotherPayerIsRefusedAndAnUnsavedOneLetGo) {
+  const auto locks = [&](const QString& ANumber) {
+    return Value("SELECT COUNT(*) FROM G_LOCKNO WHERE FINNO = '" + ANumber + "'");
+  };
+  // Held by a teacher and by another student: refused, nothing reserved.
+  const QString other = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE ID > 100 AND ID <> " + Student);
+  struct TCase {
+    const char* Table;
+    QString ID;
+    const char* Warning;
+  } cases[] = {{"E_TEACHERS", Value("SELECT MIN(ID) FROM E_TEACHERS"), "Numer finansowy już jest zajęty przez pracownika:||<BB>"},
+               {"E_STUDENTS", other, "Numer finansowy już jest zajęty przez:||<BB>"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    ASSERT_FALSE(c.ID.isEmpty());
+    const QString table = QLatin1String(c.Table);
+    const QString before = Value(QStringLiteral("SELECT FINNO FROM %1 WHERE ID = %2").arg(table, c.ID));
+    const QString number = "94" + Student + c.ID;
+    DirectOk(QStringLiteral("UPDATE %1 SET FINNO = '%2' WHERE ID = %3").arg(table, number, c.ID));
+    auto restore = qScopeGuard([&] {
+      Direct(QStringLiteral("UPDATE %1 SET FINNO = %2 WHERE ID = %3")
+                 .arg(table, before.isEmpty() ? QStringLiteral("NULL") : "'" + before + "'", c.ID));
+    });
+    auto w = Window(1, Student);
+    w->eFinNo->SetText(number);
+    w->eIncome->SetText("10");
+    Msgs->Clear();
+    EXPECT_FALSE(w->Save());
+    const QString warning = Msgs->Of("warning").value(0);
+    EXPECT_TRUE(warning.startsWith(QString::fromUtf8(c.Warning))) << warning.toStdString();
+    EXPECT_TRUE(Row("FINNO").isEmpty());
+    EXPECT_TRUE(Row("INCOME").isEmpty());
+    EXPECT_EQ(locks(number), "0");
+  }
+
+  // "Nowy" without a save: the number is let go when the window closes.
+  {
+    auto w = Window(1, Student);
+    w->NewFinNo();
+    const QString suggested = w->eFinNo->Text();
+    ASSERT_FALSE(suggested.isEmpty());
+    EXPECT_EQ(locks(suggested), "1");
+    w->Close();
+    EXPECT_EQ(locks(suggested), "0");
+  }
+  // The saved number stays held; a later "Nowy" closed unsaved goes.
+  auto w = Window(1, Student);
+  const QString own = "93" + Student;
+  w->eFinNo->SetText(own);
+  ASSERT_TRUE(w->Save()) << Msgs->Boxes().join('\n').toStdString();
+  w->NewFinNo();
+  const QString suggested = w->eFinNo->Text();
+  ASSERT_FALSE(suggested.isEmpty());
+  ASSERT_NE(suggested, own);
+  w->Close();
+  EXPECT_EQ(locks(suggested), "0");
+  EXPECT_EQ(Row("FINNO"), own);
+  DirectOk("DELETE FROM G_LOCKNO WHERE FINNO = '" + own + "'");
 }
 
 TEST_P(ChargeEntityServerTest, TeachersAndFirmsKeepTheFinanceNumberOnly) {
