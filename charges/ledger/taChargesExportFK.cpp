@@ -142,13 +142,22 @@ std::optional<QList<TChargesErpRow>> ErpRows(const QString& AErrorID, const QStr
   return out;
 }
 
-bool WriteErpFile(const QString& AFileName, const QByteArray& AContent) {
+// The whole content or nothing (the file as it was); no message.
+bool WriteWholeFile(const QString& AFileName, const QByteArray& AContent) {
   QSaveFile f(AFileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(AContent) != AContent.size() || !f.commit()) {
+  return f.open(QIODevice::WriteOnly) && f.write(AContent) == AContent.size() && f.commit();
+}
+
+bool WriteErpFile(const QString& AFileName, const QByteArray& AContent) {
+  if (!WriteWholeFile(AFileName, AContent)) {
     MsgError(QStringLiteral("Nie można zapisać pliku <b>%1</b>.").arg(AFileName));
     return false;
   }
   return true;
+}
+
+QByteArray FKFileBytes(const QStringList& ALines) {
+  return EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250);
 }
 
 // The save dialog of the FK file; empty when cancelled or an existing file
@@ -191,7 +200,7 @@ int ChargesFKNextPackage() {
   return top + 1;
 }
 
-bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int& APackage) {
+bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int& APackage, const QString& AFileName) {
   ALines = QStringList{ChargesFKHeader};
   APackage = -1;
   TChargeTransaction transaction;
@@ -211,10 +220,22 @@ bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int
                 ALines) &&
       FKNewPart(QStringLiteral("ID00670017"), base + QStringLiteral(" AND DET.FK_EXPORTED = '%1'").arg(DBCharFalse()),
                 QStringLiteral("DET.AMOUNT_TOTAL"), QStringLiteral("FK_EXPORTED = '%1', FK_DATASET = %2"), package,
-                ALines) &&
-      transaction.Commit();
+                ALines);
   if (!ok) {
     transaction.RollBack();
+    ALines = QStringList{ChargesFKHeader};
+    MsgError(KFKFailed);
+    return false;
+  }
+  // The file before the flags: a package that cannot be saved stays unexported.
+  if (!AFileName.isEmpty() && !WriteWholeFile(AFileName, FKFileBytes(ALines))) {
+    transaction.RollBack();
+    ALines = QStringList{ChargesFKHeader};
+    MsgError(QStringLiteral("Nie można zapisać pliku <b>%1</b>.||Opłaty nie zostały oznaczone jako wyeksportowane.").arg(AFileName));
+    return false;
+  }
+  if (!transaction.Commit()) {
+    if (!AFileName.isEmpty()) QFile::remove(AFileName);
     ALines = QStringList{ChargesFKHeader};
     MsgError(KFKFailed);
     return false;
@@ -252,13 +273,7 @@ bool ChargesFKRepeatPackage(int APackage, QStringList& ALines) {
 }
 
 bool SaveChargesFKFile(const QString& AFileName, const QStringList& ALines) {
-  QSaveFile f(AFileName);
-  const QByteArray bytes = EncodeCodePage(ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    MsgError(QStringLiteral("Nie można zapisać pliku <b>%1</b>.").arg(AFileName));
-    return false;
-  }
-  return true;
+  return WriteErpFile(AFileName, FKFileBytes(ALines));
 }
 
 QByteArray ChargesErpDocument(const QList<TChargesErpRow>& ARows, const QString& ATransType, const QString& ANamespace) {
@@ -327,8 +342,8 @@ void TChargesGroupOperations::mniEksportFKClick() {
   if (file.isEmpty()) return;
   QStringList lines;
   int package = -1;
-  if (!ChargesFKNewPackage(GroupSelect(), lines, package)) return;
-  SaveChargesFKFile(file, lines);
+  if (!ChargesFKNewPackage(GroupSelect(), lines, package, file)) return;
+  MsgInfo(QStringLiteral("Wyeksportowano paczkę nr <b>%1</b> do pliku <b>%2</b>.").arg(package).arg(file));
 }
 
 void TChargesGroupOperations::mniEksportFKRepeatClick() {
@@ -363,5 +378,9 @@ void TChargesGroupOperations::mniAxaptaExportClick() {
     return;
   }
   QStringList written;
-  ChargesErpExport(parsed, QDir::currentPath(), written);
+  const bool ok = ChargesErpExport(parsed, QDir::currentPath(), written);
+  if (!written.isEmpty())
+    MsgInfo(QStringLiteral("Zapisano pliki eksportu:||") + written.join(QStringLiteral("||")));
+  else if (ok)
+    MsgInfo(QStringLiteral("Brak danych do eksportu za dzień %1.").arg(DateToStr(TDateTime::FromQDate(parsed))));
 }

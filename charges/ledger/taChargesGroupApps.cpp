@@ -63,7 +63,7 @@ void TChargesGroupOperations::SetGranted() {
   if (!p || !p->isOK()) return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupAppsPreparing1, ids)) return;
-  SetGrantedOf(ids, ApplicationChoice(*p));
+  ReportOperation(SetGrantedOf(ids, ApplicationChoice(*p)), QStringLiteral("Zmień pole 'Przyznano stypendium'"));
 }
 
 bool TChargesGroupOperations::SetGrantedOf(const QStringList& AIDs, const TChargesApplicationChoice& AParams) {
@@ -102,7 +102,7 @@ void TChargesGroupOperations::CopyApplications() {
   if (!p || !p->isOK()) return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupAppsPreparing3, ids)) return;
-  CopyApplicationsOf(ids, ApplicationChoice(*p));
+  ReportOperation(CopyApplicationsOf(ids, ApplicationChoice(*p)), QStringLiteral("Kopiuj wnioski do innego semestru"));
 }
 
 bool TChargesGroupOperations::CopyApplicationsOf(const QStringList& AIDs, const TChargesApplicationChoice& AParams) {
@@ -150,7 +150,7 @@ bool TChargesGroupOperations::CopyApplicationsOf(const QStringList& AIDs, const 
 void TChargesGroupOperations::ApplicationsFromCharges() {
   const int semester = ChooseSemesterKey(false);
   if (semester < 1) return;
-  ApplicationsFromChargesOf(semester);
+  ReportOperation(ApplicationsFromChargesOf(semester), QStringLiteral("Utwórz wnioski na podstawie istniejących opłat"));
 }
 
 bool TChargesGroupOperations::ApplicationsFromChargesOf(int ASemester) {

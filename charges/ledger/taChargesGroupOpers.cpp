@@ -261,16 +261,25 @@ bool TChargesGroupOperations::ClearStipPoints(const QString& AOperation) {
   QStringList ids;
   if (!SelectedStudentIDs(KGroupOpsPreparing1, ids)) return false;
   const auto refresh = qScopeGuard([this] { FForm->FrameEwdStudentsList->gStudents->Refresh(); });
-  if (!UPDATE(QStringLiteral("E_STUDENTS"), QStringLiteral("STIP_POINTS = NULL"), GroupOpsInIDs(QStringLiteral("ID"), ids), true)) {
-    MsgError(QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(AOperation));
-    return false;
-  }
+  // Both tables or neither.
+  TChargeTransaction transaction;
+  if (!transaction.Begin() ||
+      !UPDATE(QStringLiteral("E_STUDENTS"), QStringLiteral("STIP_POINTS = NULL"), GroupOpsInIDs(QStringLiteral("ID"), ids), true))
+    return ReportOperation(false, AOperation);
   if (!UPDATE(QStringLiteral("C_STIP_POINTS"), QStringLiteral("POINTS = 0"), GroupOpsInIDs(QStringLiteral("STUD_ID"), ids))) {
+    transaction.RollBack();
     MsgError(QStringLiteral("Nie powiodła się zmiana zawartości rekordu !"));
     return false;
   }
-  MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.").arg(AOperation));
-  return true;
+  return ReportOperation(transaction.Commit(), AOperation);
+}
+
+bool TChargesGroupOperations::ReportOperation(bool AOk, const QString& AOperation) {
+  if (AOk)
+    MsgInfo(QStringLiteral("Operacja [b]%1[/b] zakończona powodzeniem.").arg(AOperation));
+  else
+    MsgError(QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]%1[/b]").arg(AOperation));
+  return AOk;
 }
 
 void TChargesGroupOperations::CountInterests() {
@@ -386,7 +395,7 @@ void TChargesGroupOperations::DeleteApplications() {
   if (codes.isEmpty()) return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupOpsPreparing1, ids)) return;
-  DeleteApplicationsOf(ids, codes);
+  ReportOperation(DeleteApplicationsOf(ids, codes), QStringLiteral("Wyczyść pole 'Złożono wniosek'"));
 }
 
 bool TChargesGroupOperations::DeleteApplicationsOf(const QStringList& AIDs, const QString& ASemesters) {
@@ -404,20 +413,15 @@ void TChargesGroupOperations::ClearIncome(int AYear) {
     return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupOpsPreparing3, ids)) return;
-  ClearIncomeOf(ids, AYear);
+  ReportOperation(ClearIncomeOf(ids, AYear),
+                  AYear == 0 ? QStringLiteral("Wyczyść dochód z roku bieżącego") : QStringLiteral("Wyczyść dochód z roku przyszłego"));
   FForm->FrameEwdStudentsList->gStudents->Refresh();
 }
 
 bool TChargesGroupOperations::ClearIncomeOf(const QStringList& AIDs, int AYear) {
   const QString column = AYear == 0 ? QStringLiteral("INCOME") : QStringLiteral("INCOME2");
-  ProgressStart(QStringLiteral("Czyszczenie dochodu..."), false, AIDs.size());
-  const auto done = qScopeGuard([] { ProgressFinish(); });
-  bool ok = true;
-  for (const QString& id : AIDs) {
-    ok = UPDATE(QStringLiteral("E_STUDENTS"), column + QStringLiteral(" = 0"), QStringLiteral("ID = ") + id, true) && ok;
-    ProgressStep();
-  }
-  return ok;
+  if (AIDs.isEmpty()) return false;
+  return UPDATE(QStringLiteral("E_STUDENTS"), column + QStringLiteral(" = 0"), GroupOpsInIDs(QStringLiteral("ID"), AIDs), true);
 }
 
 void TChargesGroupOperations::ClearFamilyIncomes(int AYear) {
@@ -428,7 +432,9 @@ void TChargesGroupOperations::ClearFamilyIncomes(int AYear) {
     return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupOpsPreparing3, ids)) return;
-  ClearFamilyIncomesOf(ids, AYear);
+  ReportOperation(ClearFamilyIncomesOf(ids, AYear), AYear == 0
+                                                        ? QStringLiteral("Wyczyść dochody członków rodziny z roku bieżącego")
+                                                        : QStringLiteral("Wyczyść dochody członków rodziny z roku przyszłego"));
 }
 
 bool TChargesGroupOperations::ClearFamilyIncomesOf(const QStringList& AIDs, int AYear) {
@@ -447,7 +453,7 @@ void TChargesGroupOperations::MoveIncome() {
     return;
   QStringList ids;
   if (!SelectedStudentIDs(KGroupOpsPreparing3, ids)) return;
-  MoveIncomeOf(ids);
+  ReportOperation(MoveIncomeOf(ids), QStringLiteral("Przepisz dochód z roku przyszłego na obecny"));
   FForm->FrameEwdStudentsList->gStudents->Refresh();
 }
 
@@ -548,6 +554,12 @@ bool TChargesGroupOperations::ReturnOverpayment() {
   const auto student = TOOL_SelectRows(QStringLiteral("ID00310106"),
                                        QStringLiteral("UNV,FAC,MJR,SPC,SPZ,BRANCH,STYP,SSYS,YEARNO,SEMNO"),
                                        QStringLiteral("E_STUDENTS"), QStringLiteral("ID = ") + whoID);
+  // The refund carries the student's study data; without it nothing is added.
+  if (!student || student->empty()) {
+    transaction.RollBack();
+    MsgError(QStringLiteral("Błąd pobierania danych studenta!||Nie można przeprowadzić operacji zwrotu nadpłaty."));
+    return false;
+  }
   const QString today = GroupOpsSqlDay(QDate::currentDate());
   TUpdateInsertSQL& uis = SharedUIS();
   uis.Init();
@@ -556,7 +568,7 @@ bool TChargesGroupOperations::ReturnOverpayment() {
   uis.Put(QStringLiteral("WHO"), FForm->FWho);
   uis.Put(QStringLiteral("WHO_ID"), FForm->FWhoID);
   uis.Put(QStringLiteral("CHRG_TYPE"), type);
-  if (student && !student->empty()) {
+  {
     const QStringList& s = student->front();
     int i = 0;
     for (const char* c : {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "YEARNO", "SEMNO"}) {
@@ -594,8 +606,12 @@ bool TChargesGroupOperations::ReturnOverpayment() {
     return false;
   }
   FForm->RecalcAdvPanel();
-  MsgInfo(QStringLiteral("W <I>Liście opłat</I> dodano wypłatę na kwotę <B>") + ChargeMoneyText(refund) +
-          QStringLiteral("</B>."));
+  if (refund.IsZero())
+    MsgInfo(QStringLiteral("Nie wybrano żadnej kwoty do zwrotu.||W <I>Liście opłat</I> dodano wypłatę na kwotę <B>") +
+            ChargeMoneyText(refund) + QStringLiteral("</B>."));
+  else
+    MsgInfo(QStringLiteral("W <I>Liście opłat</I> dodano wypłatę na kwotę <B>") + ChargeMoneyText(refund) +
+            QStringLiteral("</B>."));
   return true;
 }
 

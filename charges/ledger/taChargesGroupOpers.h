@@ -60,8 +60,11 @@ QString ChargesFKLine(const QStringList& AValues);
 int ChargesFKNextPackage();
 // A new package of the students of the condition (on E_STUDENTS S): the
 // header, the corrections, the charges, each carried in the same
-// transaction as its flags. False (after the message) with nothing written.
-bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int& APackage);
+// transaction as its flags. With a file name the file is written before the
+// flags are committed; one that cannot be written leaves every flag as it
+// was. False (after the message) with nothing written.
+bool ChargesFKNewPackage(const QString& AStudentsWhere, QStringList& ALines, int& APackage,
+                         const QString& AFileName = QString());
 // A package written again (no flags): its corrections and its charges with
 // the amounts they were sent with. False (after the message) on a failed read.
 bool ChargesFKRepeatPackage(int APackage, QStringList& ALines);
@@ -99,6 +102,8 @@ public:
   void GroupRemoveCharges();
   // 3: STIP_POINTS emptied and the points of C_STIP_POINTS set to 0.
   bool ClearStipPoints(const QString& AOperation);
+  // The operation's outcome in a message box: success or a problem; AOk back.
+  static bool ReportOperation(bool AOk, const QString& AOperation);
   // 4, 5: the interest plugin over the selected payers.
   void CountInterests();
   void PrintArrears();

@@ -24,6 +24,7 @@
 #include "Components/grids/LigMemo.h"
 #include "Components/edits/LigLabel.h"
 #include "platform/ui/TreeView.h"
+#include "shell/tools/taStatistics.h"
 #include "shell/tools/taTools.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/monit/LigAdvPages.h"
@@ -239,6 +240,16 @@ TEST_P(ChargesGroupOpsServerTest, PointsAndIncomesOfTheSelectedStudents) {
   OnlyStudents(form, chosen);
   TChargesGroupOperations& ops = *form->GroupOperations;
 
+  // A failure at the second table: neither table changes.
+  for (const char* pattern : {"*UPDATE C_STIP_POINTS*", "*UPDATE c_stip_points*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(ops.ClearStipPoints(QStringLiteral("Grupowe usuwanie punktów stypendialnych")));
+  Server->Control("script-clear");
+  EXPECT_FALSE(Msgs->Of("error").isEmpty());
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM E_STUDENTS WHERE ID IN (12, 13) AND STIP_POINTS = 7.5")), 2);
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(POINTS) FROM C_STIP_POINTS WHERE STUD_ID IN (12, 13)")), 8.0);
+
   // The points: emptied in both tables, the third student untouched.
   Msgs->Clear();
   EXPECT_TRUE(ops.ClearStipPoints(QStringLiteral("Grupowe usuwanie punktów stypendialnych")));
@@ -254,6 +265,24 @@ TEST_P(ChargesGroupOpsServerTest, PointsAndIncomesOfTheSelectedStudents) {
   EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME) FROM E_STUDENTS WHERE ID IN (12, 13)")), 0.0);
   EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME2) FROM E_STUDENTS WHERE ID IN (12, 13)")), 3000.0);
   EXPECT_EQ(Number(QStringLiteral("SELECT INCOME FROM E_STUDENTS WHERE ID = 14")), 1200.0);
+  // From the menu: a refused update is reported and changes nothing; then
+  // the next year's income cleared and the success said.
+  for (const char* pattern : {"*INCOME2 = 0*", "*income2 = 0*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  ops.ClearIncome(1);
+  Server->Control("script-clear");
+  EXPECT_TRUE(Msgs->Of("error").contains(
+      QStringLiteral("Wystąpił problem podczas wykonywania operacji [b]Wyczyść dochód z roku przyszłego[/b]")))
+      << Msgs->Boxes().join(u'|').toStdString();
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME2) FROM E_STUDENTS WHERE ID IN (12, 13)")), 3000.0);
+  Msgs->Clear();
+  Msgs->Answers = {true};
+  ops.ClearIncome(1);
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Operacja [b]Wyczyść dochód z roku przyszłego[/b] zakończona powodzeniem."});
+  EXPECT_EQ(Number(QStringLiteral("SELECT SUM(INCOME2) FROM E_STUDENTS WHERE ID IN (12, 13)")), 0.0);
+  EXPECT_EQ(Number(QStringLiteral("SELECT INCOME2 FROM E_STUDENTS WHERE ID = 14")), 1500.0);
 
   // The next year's family incomes cleared: amounts 0, 12 months, this
   // year's rows as they were.
@@ -506,17 +535,26 @@ TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
   EXPECT_TRUE(form->btnReturn->Enabled()) << "a balance of 0 and money at disposal";
   TChargesGroupOperations& ops = *form->GroupOperations;
 
-  // A failure at the insert of the refund leaves every position as it was.
-  Msgs->Clear();
-  Msgs->Answers = {true, true};
-  for (const char* pattern : {"*INSERT INTO C_DETAILS*", "*INSERT INTO c_details*"})
-    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
-  EXPECT_FALSE(ops.ReturnOverpayment());
-  Server->Control("script-clear");
-  EXPECT_EQ(backs(), 0.0);
-  EXPECT_EQ(refunds(), "0/0");
-  EXPECT_TRUE(Msgs->Of("error").contains(QStringLiteral("Błąd dodawania zwrotu do listy opłat!")))
-      << Msgs->Boxes().join(u'|').toStdString();
+  // A failure at the insert of the refund, or a failed read of the
+  // student's study data, leaves every position as it was and adds nothing.
+  const struct {
+    const char* Upper;
+    const char* Lower;
+    const char* Error;
+  } failures[] = {{"*INSERT INTO C_DETAILS*", "*INSERT INTO c_details*", "Błąd dodawania zwrotu do listy opłat!"},
+                  {"*SSYS,YEARNO,SEMNO*", "*ssys,yearno,semno*",
+                   "Błąd pobierania danych studenta!||Nie można przeprowadzić operacji zwrotu nadpłaty."}};
+  for (const auto& f : failures) {
+    Msgs->Clear();
+    Msgs->Answers = {true, true};
+    for (const char* pattern : {f.Upper, f.Lower})
+      Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"), true);
+    EXPECT_FALSE(ops.ReturnOverpayment()) << f.Upper;
+    Server->Control("script-clear");
+    EXPECT_EQ(backs(), 0.0) << f.Upper;
+    EXPECT_EQ(refunds(), "0/0") << f.Upper;
+    EXPECT_TRUE(Msgs->Of("error").contains(QString::fromUtf8(f.Error))) << Msgs->Boxes().join(u'|').toStdString();
+  }
 
   // Every question declined: a refund of 0.
   Msgs->Clear();
@@ -524,6 +562,8 @@ TEST_P(ChargesGroupOpsServerTest, TheRefundOfAnOverpaymentIsOneTransaction) {
   EXPECT_TRUE(ops.ReturnOverpayment()) << Msgs->Boxes().join(u'|').toStdString();
   EXPECT_EQ(backs(), 0.0);
   EXPECT_EQ(refunds(), "1/0");
+  EXPECT_EQ(Msgs->Of("info"), QStringList{"Nie wybrano żadnej kwoty do zwrotu.||W <I>Liście opłat</I> dodano wypłatę na "
+                                          "kwotę <B>0,00 zł</B>."});
   const QStringList asked = Msgs->Of("question");
   ASSERT_EQ(asked.size(), 2);
   EXPECT_EQ(asked[0], "Wygenerować operację zwrotu nadpłaty <B>70,00 zł</B>?||Kwota znajdzie się z powrotem na <I>Liście opłat</I>.");
@@ -721,6 +761,16 @@ TEST_P(ChargesExportServerTest, FKPackagesCarryEachChargeAndCorrectionOnce) {
     Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("ERROR{#}B021:odmowa{#}"));
   EXPECT_FALSE(ChargesFKRepeatPackage(p1, lines));
   Server->Control("script-clear");
+  // A file that cannot be written: an error, no file and no flag.
+  const QString unwritable = QDir::temp().filePath(QStringLiteral("tarvo-fk-absent-%1/package.csv").arg(Postgres()));
+  Msgs->Clear();
+  EXPECT_FALSE(ChargesFKNewPackage(students, lines, failed, unwritable));
+  EXPECT_EQ(Flags(), before);
+  EXPECT_FALSE(QFileInfo::exists(unwritable));
+  EXPECT_EQ(lines, QStringList{ChargesFKHeader});
+  EXPECT_EQ(Msgs->Of("error"), QStringList{QStringLiteral("Nie można zapisać pliku <b>%1</b>.||Opłaty nie zostały "
+                                                          "oznaczone jako wyeksportowane.")
+                                               .arg(unwritable)});
 
   // The file in the accounting program's code page.
   const QString file = QDir::temp().filePath(QStringLiteral("tarvo-fk-%1.csv").arg(Postgres()));
@@ -734,6 +784,18 @@ TEST_P(ChargesExportServerTest, FKPackagesCarryEachChargeAndCorrectionOnce) {
   EXPECT_TRUE(bytes.contains("Data ko\xf1""cowa")) << "windows-1250";
   EXPECT_TRUE(bytes.contains("\xa3\xf3""d\x9f")) << "Łódź";
   EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+  // A new package with its file: the file holds the lines, the flags are set.
+  int p4 = -1;
+  ASSERT_TRUE(ChargesFKNewPackage(students, lines, p4, file)) << Msgs->Boxes().join(u'|').toStdString();
+  const auto removeFile = qScopeGuard([file] { QFile::remove(file); });
+  EXPECT_GT(p4, 0);
+  EXPECT_NE(Flags(), before);
+  ASSERT_EQ(lines.size(), 2);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray savedBytes = saved.readAll();
+  EXPECT_EQ(savedBytes, EncodeCodePage(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), TCodePage::Windows1250));
 }
 
 TEST_P(ChargesExportServerTest, TheNextPackageTakesNoCorrectionsAsZero) {
@@ -754,6 +816,24 @@ TEST_P(ChargesExportServerTest, TheERPFilesOfADay) {
   EXPECT_TRUE(ChargesErpExport(QDate(2031, 3, 14), dir, written));
   EXPECT_TRUE(written.isEmpty()) << "a day without rows writes nothing";
   EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+  // From the menu the files go to the current folder, and the user is told.
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  const QString home = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir));
+  const auto back = qScopeGuard([home] {
+    QDir::setCurrent(home);
+    GetPluginParamValues = nullptr;
+  });
+  GetPluginParamValues = [](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, const QString&, QString& AShown, QString& AResults) {
+    AShown = AResults = QStringLiteral("2031-03-14");
+    return true;
+  };
+  Msgs->Clear();
+  form->GroupOperations->mniAxaptaExportClick();
+  EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("info: Brak danych do eksportu za dzień %1.")
+                                           .arg(DateToStr(TDateTime::FromQDate(QDate(2031, 3, 14))))});
 
   for (const QString& who : {A, B}) {
     DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, FAC, BRANCH, SSYS, AMOUNT, AMOUNT_TOTAL, "
@@ -776,6 +856,10 @@ TEST_P(ChargesExportServerTest, TheERPFilesOfADay) {
                .arg(A, No()));
   ASSERT_TRUE(ChargesErpExport(QDate(2031, 3, 14), dir, written)) << Msgs->Boxes().join(u'|').toStdString();
   ASSERT_EQ(written.size(), 2);
+  Msgs->Clear();
+  form->GroupOperations->mniAxaptaExportClick();
+  const QString here = QDir::currentPath();
+  EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("info: Zapisano pliki eksportu:||%1/axapta1.xml||%1/axapta2.xml").arg(here)});
   QStringList all;
   for (const char* name : {"axapta1.xml", "axapta2.xml"}) {
     QFile f(QDir(dir).filePath(QLatin1String(name)));

@@ -213,8 +213,12 @@ TEST_F(ChargesListScreenTest, TheGroupMenuClearsTheIncomeOfTheSelectedStudent) {
   Settle();
   SaveScreen(QStringLiteral("charges-group-menu"));
   PopupMenu({QStringLiteral("Wnioski stypendialne"), QStringLiteral("Wyczyść dochód"), QStringLiteral("Z roku bieżącego")});
-  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  // The question answered; the outcome's box follows it at once.
+  TCustomForm* question = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
+  ASSERT_NE(question, nullptr);
+  Click(Gui([&] { return FindByCaption(question, QStringLiteral("Tak")); }));
   ASSERT_TRUE(WaitFor([&] { return Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 10").rfind("0", 0) == 0; }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
   EXPECT_EQ(Value("SELECT INCOME2 FROM E_STUDENTS WHERE ID = 10").substr(0, 2), "99");
   EXPECT_EQ(Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 11").substr(0, 4), "1234") << "not selected";
   Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
