@@ -507,7 +507,7 @@ bool PrintDzienniczekZaj(TfrmMonitDid& W) {
   } else {
     return false;
   }
-  if (!units || units->IsEmpty()) return false;
+  if (InfoIf(!units || units->IsEmpty(), QStringLiteral("Brak danych do wydruku."))) return false;
   if (subtype == u"7") StoreDestinationSets(*units);
   auto table = PrepareDzienniczekZaj(W, *units, sem);
   if (!table) return false;
