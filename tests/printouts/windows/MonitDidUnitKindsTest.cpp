@@ -3,6 +3,7 @@
 // entries and marks written for the test.
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -179,12 +180,23 @@ TEST_P(MonitDidUnitKindsTest, TheClassRegisterOfTheUnitList) {
   // Reversed degree order, with the teachers' units.
   // (The register's own SEM replaced the list's: the list sets it again.)
   UnitList(QStringLiteral("CODE LIKE 'DZ%'"));
+  ClearLog();
   ASSERT_TRUE(RunKind({QStringLiteral("TYPE=DZIENNICZEK_ZAJ"), QStringLiteral("TEACHER_FORMAT=$NAME"),
                        QStringLiteral("REVERSE_DEGREE_AND_ENG=") + True(),
                        QStringLiteral("SHOW_TEACHER_GROUPS=") + True()}))
       << Msgs->Boxes().join(u'\n').toStdString();
   EXPECT_EQ(Text("TEACHERS"), QStringLiteral("Alfa{@}Zajęciowy"));
   EXPECT_EQ(Text("TEACHERS_WITH_GROUPS"), QStringLiteral("Alfa - DZ2-001{@}Zajęciowy - DZ1-001, DZ2-001"));
+  // Both teacher texts of one print share one read of the degrees' and the
+  // engagements' order.
+  const QRegularExpression orderRead(QStringLiteral("CD\\s*,\\s*IDX\\s+FROM\\s+DIC_(DEGREE|TCHENG)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  QStringList orderReads, all;
+  for (const auto& l : Log()) {
+    if (l.Body.contains(orderRead)) orderReads << l.Body;
+    if (l.Body.contains(QLatin1String("DIC_"), Qt::CaseInsensitive)) all << l.Body;
+  }
+  EXPECT_EQ(orderReads.size(), 2) << all.join(u'\n').toStdString();
 
   // Only the unit without a destination: the marker row.
   UnitList(QStringLiteral("CODE = 'DZ1001'"));
