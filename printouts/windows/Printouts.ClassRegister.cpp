@@ -130,12 +130,14 @@ const QStringList kAdded = {"NAME_FORENAME", "FAC_YEAR", "TEACHER", "CLOSING", "
                             "ZAL", "ZAL_ID", "ZAL_MARKNO", "ZAL_PDATE", "EGZ", "EGZ_ID", "EGZ_MARKNO", "EGZ_PDATE",
                             "PDATE"};
 
-// The class's own columns of a register row.
-void FillUnitColumns(const TDbTable& T, QStringList& ARow, const TUnit& U, const QString& ATeachers,
-                     bool AOwnerWithFaculty) {
+// The class's own columns of a register row, by column index: worked out
+// once a class and put into each of its rows.
+using TUnitCells = std::vector<std::pair<int, QString>>;
+TUnitCells UnitColumns(const TDbTable& T, const TUnit& U, const QString& ATeachers, bool AOwnerWithFaculty) {
+  TUnitCells cells;
   const auto set = [&](const char* AName, const QString& AValue) {
     const int c = T.FieldIndexOf(QString::fromLatin1(AName));
-    if (c >= 0) ARow[c] = AValue;
+    if (c >= 0) cells.emplace_back(c, AValue);
   };
   set("TEACHER", ATeachers);
   set("CLOSING", QString::number(U.Closing));
@@ -152,6 +154,11 @@ void FillUnitColumns(const TDbTable& T, QStringList& ARow, const TUnit& U, const
     set((n + QStringLiteral("_DATE")).toLatin1().constData(), Stamp(value, "yyyy-mm-dd"));
     set((n + QStringLiteral("_TIME")).toLatin1().constData(), Stamp(value, "hh:nn"));
   }
+  return cells;
+}
+
+void PutCells(QStringList& ARow, const TUnitCells& ACells) {
+  for (const auto& [c, v] : ACells) ARow[c] = v;
 }
 
 QString TeacherFormat(const TfrmMonitDid& W) {
@@ -271,6 +278,13 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
     }
     std::map<int, std::vector<TMark>> marks;
     if (!marked.isEmpty() && !ReadMarks(marked, marks)) return nullptr;
+    const int cName = col("S.NAME"), cForename = col("S.FORENAME"), cUnv = col("C.UNV"), cFac = col("S.FAC"),
+              cYear = col("S.YEARNO"), cNameForename = col("NAME_FORENAME"), cFacYear = col("FAC_YEAR");
+    const char* const markColumns[] = {"ZAL", "ZAL_ID", "ZAL_MARKNO", "ZAL_PDATE", "EGZ",
+                                       "EGZ_ID", "EGZ_MARKNO", "EGZ_PDATE", "PDATE"};
+    int markCells[9];
+    for (int i = 0; i < 9; ++i) markCells[i] = col(markColumns[i]);
+    std::map<QString, TUnitCells> classCells;
     std::set<QString> withEntries;
     for (int r = 0; r < t->Count(); ++r) {
       QStringList& row = *t->GetRecord_SL(r);
@@ -282,11 +296,13 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
       }
       withEntries.insert(code);
       row[cSem] = semName;
-      const auto set = [&](const char* AName, const QString& AValue) { row[col(AName)] = AValue; };
-      set("NAME_FORENAME", row.value(col("S.NAME")).trimmed() + u' ' + row.value(col("S.FORENAME")).trimmed());
-      set("FAC_YEAR", FacultyShort(row.value(col("C.UNV")).trimmed().toInt(), row.value(col("S.FAC")).trimmed().toInt()) +
-                          QStringLiteral(" / ") + (IsNULL(row.value(col("S.YEARNO"))) ? QString() : row.value(col("S.YEARNO")).trimmed()));
-      FillUnitColumns(*t, row, u, OneLine(u.GetTeachersList(format, engagements)), true);
+      row[cNameForename] = row.value(cName).trimmed() + u' ' + row.value(cForename).trimmed();
+      row[cFacYear] = FacultyShort(row.value(cUnv).trimmed().toInt(), row.value(cFac).trimmed().toInt()) +
+                      QStringLiteral(" / ") + (IsNULL(row.value(cYear)) ? QString() : row.value(cYear).trimmed());
+      auto cells = classCells.find(code);
+      if (cells == classCells.end())
+        cells = classCells.emplace(code, UnitColumns(*t, u, OneLine(u.GetTeachersList(format, engagements)), true)).first;
+      PutCells(row, cells->second);
       QString zal, zalId, zalNo, zalDate, egz, egzId, egzNo, egzDate, dates;
       if (const auto it = marks.find(row.value(cId).trimmed().toInt()); it != marks.end())
         for (const TMark& m : it->second) {
@@ -297,10 +313,8 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
           (pass ? zalDate : egzDate) += u' ' + m.Date;
           dates += u' ' + m.Date;
         }
-      const std::pair<const char*, QString*> texts[] = {{"ZAL", &zal},         {"ZAL_ID", &zalId},   {"ZAL_MARKNO", &zalNo},
-                                                        {"ZAL_PDATE", &zalDate}, {"EGZ", &egz},        {"EGZ_ID", &egzId},
-                                                        {"EGZ_MARKNO", &egzNo},  {"EGZ_PDATE", &egzDate}, {"PDATE", &dates}};
-      for (const auto& [name, text] : texts) set(name, *text);
+      const QString* const texts[] = {&zal, &zalId, &zalNo, &zalDate, &egz, &egzId, &egzNo, &egzDate, &dates};
+      for (int i = 0; i < 9; ++i) row[markCells[i]] = *texts[i];
     }
     // A class without entries prints as one row of its own.
     for (int i = 0; i < AUnits.Count(); ++i) {
@@ -312,7 +326,7 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
       row[cSem] = semName;
       row[cUts] = u.Code.trimmed();
       row[col("C.OFR_CD")] = u.OfferCode;
-      FillUnitColumns(*t, row, u, OneLine(u.GetTeachersList(format, QString())), false);
+      PutCells(row, UnitColumns(*t, u, OneLine(u.GetTeachersList(format, QString())), false));
       // A closing separator: the reader drops one, which would take an
       // empty last column with it.
       t->AddRec(row.join(QStringLiteral("{#}")) + QStringLiteral("{#}"));
@@ -326,8 +340,21 @@ std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& W, const TUnitList
   }
 }
 
-QString GetTeachers(const TUnitList& AUnits, const QString& AFormat, bool AShowGroups, bool AReversedDegreeEng,
-                    const QString& AEngagements) {
+TTeacherOrder ReadTeacherOrder() {
+  const auto order = [](const char* ATable) {
+    std::map<int, int> out;
+    auto t = SELECTToTable(QStringLiteral("ID00260019"), QString::fromLatin1(ATable), QStringLiteral("CD|CD,IDX"),
+                           QString(), QStringLiteral("CD"));
+    if (t)
+      for (int r = 0; r < t->Count(); ++r)
+        out[t->GetRecord_SL(r)->value(0).trimmed().toInt()] = t->GetRecord_SL(r)->value(1).trimmed().toInt();
+    return out;
+  };
+  return {order("DIC_DEGREE"), order("DIC_TCHENG")};
+}
+
+QString GetTeachers(const TUnitList& AUnits, const TTeacherOrder& AOrder, const QString& AFormat, bool AShowGroups,
+                    bool AReversedDegreeEng, const QString& AEngagements) {
   std::map<QString, std::unique_ptr<TTeacher>> teachers;
   for (int i = 0; i < AUnits.Count(); ++i) {
     const TUnit& u = AUnits.Item(i);
@@ -338,20 +365,11 @@ QString GetTeachers(const TUnitList& AUnits, const QString& AFormat, bool AShowG
       held->Groups.insert(u.CodeFormatted(), QString());
     }
   }
-  // The order indexes of the degrees and engagements.
-  const auto order = [](const char* ATable) {
-    std::map<int, int> out;
-    auto t = SELECTToTable(QStringLiteral("ID00260019"), QString::fromLatin1(ATable), QStringLiteral("CD|CD,IDX"),
-                           QString(), QStringLiteral("CD"));
-    if (t)
-      for (int r = 0; r < t->Count(); ++r)
-        out[t->GetRecord_SL(r)->value(0).trimmed().toInt()] = t->GetRecord_SL(r)->value(1).trimmed().toInt();
-    return out;
-  };
   std::vector<const TTeacher*> sorted;
   for (const auto& [code, t] : teachers) sorted.push_back(t.get());
   if (!sorted.empty()) {
-    const std::map<int, int> degrees = order("DIC_DEGREE"), engagements = order("DIC_TCHENG");
+    const std::map<int, int>& degrees = AOrder.Degrees;
+    const std::map<int, int>& engagements = AOrder.Engagements;
     const auto idx = [](const std::map<int, int>& AOrder, int ACode) {
       const auto it = AOrder.find(ACode);
       return it == AOrder.end() ? 0 : it->second;
@@ -507,7 +525,7 @@ bool PrintDzienniczekZaj(TfrmMonitDid& W) {
   } else {
     return false;
   }
-  if (!units || units->IsEmpty()) return false;
+  if (InfoIf(!units || units->IsEmpty(), QStringLiteral("Brak danych do wydruku."))) return false;
   if (subtype == u"7") StoreDestinationSets(*units);
   auto table = PrepareDzienniczekZaj(W, *units, sem);
   if (!table) return false;
@@ -516,11 +534,13 @@ bool PrintDzienniczekZaj(TfrmMonitDid& W) {
     const QString format = W.ParamText(QStringLiteral("TEACHER_FORMAT"));
     const bool reversed = Char2Bool(W.ParamText(QStringLiteral("REVERSE_DEGREE_AND_ENG")));
     const QString engagements = W.ParamText(QStringLiteral("SHOW_ENGAGEMENT"));
+    const TTeacherOrder order = ReadTeacherOrder();
     TVariableCUBE& store = VariableCUBE();
-    store.AddVariableString(QStringLiteral("TEACHERS"), GetTeachers(*units, format, false, reversed, engagements), kGroup);
+    store.AddVariableString(QStringLiteral("TEACHERS"), GetTeachers(*units, order, format, false, reversed, engagements),
+                            kGroup);
     if (Char2Bool(W.ParamText(QStringLiteral("SHOW_TEACHER_GROUPS"))))
       store.AddVariableString(QStringLiteral("TEACHERS_WITH_GROUPS"),
-                              GetTeachers(*units, format, true, reversed, engagements), kGroup);
+                              GetTeachers(*units, order, format, true, reversed, engagements), kGroup);
     if (TDebug::Instance().Debug)
       TDebug::Instance().SaveToFile(store.SerializeToString(kGroup).split(u'\n'), QStringLiteral("var.csv"));
   }

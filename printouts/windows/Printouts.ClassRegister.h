@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 class TDbTable;
@@ -28,12 +29,19 @@ QString CourseText(const QString& AText);
 // when a read failed or an entry names a unit the list lacks.
 std::unique_ptr<TDbTable> PrepareDzienniczekZaj(TfrmMonitDid& AWindow, const TUnitList& AUnits, int ASemester);
 
+// The order indexes of the degrees and of the engagements by their codes,
+// read once a print.
+struct TTeacherOrder {
+  std::map<int, int> Degrees, Engagements;
+};
+TTeacherOrder ReadTeacherOrder();
+
 // The distinct teachers of the units ordered by the order of their degree
 // and engagement (descending with AReversedDegreeEng), then by surname and
 // forename, each in AFormat (with " - " and its units' codes when
 // AShowGroups), joined by "{@}".
-QString GetTeachers(const TUnitList& AUnits, const QString& AFormat, bool AShowGroups, bool AReversedDegreeEng,
-                    const QString& AEngagements);
+QString GetTeachers(const TUnitList& AUnits, const TTeacherOrder& AOrder, const QString& AFormat, bool AShowGroups,
+                    bool AReversedDegreeEng, const QString& AEngagements);
 
 // The lists DEST_GROUP_* and DEST_MAJOR_* of the group and major sets the
 // units name as their destination (the row "-2" when there is none).

@@ -70,6 +70,33 @@ QString Checked(const TfrmMonitDid& W, const char* AName) {
 
 }  // namespace
 
+std::optional<QStringList> QuotedLiterals(const QString& AList) {
+  QStringList items;
+  qsizetype i = 0;
+  const auto blanks = [&] {
+    while (i < AList.size() && AList[i].isSpace()) ++i;
+  };
+  for (;;) {
+    blanks();
+    if (i >= AList.size() || AList[i] != u'\'') return std::nullopt;
+    QString item;
+    for (++i;; ++i) {
+      if (i >= AList.size()) return std::nullopt;
+      if (AList[i] == u'\'') {
+        if (i + 1 < AList.size() && AList[i + 1] == u'\'') ++i;
+        else break;
+      }
+      item += AList[i];
+    }
+    items << item;
+    ++i;
+    blanks();
+    if (i >= AList.size()) return items;
+    if (AList[i] != u',') return std::nullopt;
+    ++i;
+  }
+}
+
 QString ReplaceCodeWord(const QString& ACondition, const QString& AColumn) {
   QString out;
   out.reserve(ACondition.size() + 16);
@@ -281,12 +308,21 @@ bool PrepareUczestnicyKursu(TfrmMonitDid&) {
 
 bool PrepareUczestnicyZajec(TfrmMonitDid&) {
   const int sem = StoreValue("SEM").trimmed().toInt();
-  QString codes = StoreValue("UTS_CODE").trimmed();
-  if (codes.isEmpty()) {
+  QString codes;
+  if (const QString given = StoreValue("UTS_CODE").trimmed(); !given.isEmpty()) {
+    // The template's list becomes a literal list of the condition: only
+    // quoted codes pass, and each is quoted again.
+    const std::optional<QStringList> items = QuotedLiterals(given);
+    if (ErrorIf(!items, QStringLiteral("Niepoprawna lista kodów zajęć: ") + given)) return false;
+    QStringList quoted;
+    for (const QString& c : *items) quoted << u'\'' + QString(c).replace(u'\'', QLatin1String("''")) + u'\'';
+    codes = quoted.join(u',');
+  } else {
     TUnitsParams p;
     p.RowsLimit = 0;
     auto units = TFunctions::GetUnits(p, QStringLiteral("Odczyt zajęć"), false);
-    if (units) codes = units->Fields(TUnitList::Code, QStringLiteral(","), QStringLiteral("'"));
+    if (InfoIf(!units || units->IsEmpty(), kNoRows)) return false;
+    codes = units->Fields(TUnitList::Code, QStringLiteral(","), QStringLiteral("'"));
   }
   if (codes.isEmpty()) codes = QStringLiteral("''");
   std::unique_ptr<TDbTable> t;
@@ -298,7 +334,7 @@ bool PrepareUczestnicyZajec(TfrmMonitDid&) {
                       QStringLiteral("D_COURSES C left join E_STUDENTS S on (S.UNV=C.UNV and S.ALBUM=C.ALBUM and "
                                      "S.DEGNO=C.DEGNO)"),
                       QStringLiteral("S.ID|S.ID,S.NAME,S.FORENAME,S.ALBUM,S.FAC,C.YEARNO"),
-                      QStringLiteral("C.SEM='%1' and C.UTS_CD in (%2) and C.DEL='%3'").arg(QString::number(sem), codes, DBCharFalse()),
+                      QStringLiteral("C.SEM=%1 and C.UTS_CD in (%2) and C.DEL='%3'").arg(QString::number(sem), codes, DBCharFalse()),
                       QStringLiteral("S.NAME,S.FORENAME,S.ID"), tmSimple, 0);
   }
   if (!t) return false;

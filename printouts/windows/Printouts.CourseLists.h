@@ -5,6 +5,8 @@
 // given classes.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class TfrmMonitDid;
 
@@ -16,5 +18,9 @@ bool PrepareUczestnicyZajec(TfrmMonitDid& AWindow);
 // Every word CODE of an SQL condition (any letter case) as AColumn; a
 // longer name holding it and the text of literals and quoted names stay.
 QString ReplaceCodeWord(const QString& ACondition, const QString& AColumn);
+
+// The items of a comma list of quoted literals ('A', 'B''s'); none when the
+// text holds anything else.
+std::optional<QStringList> QuotedLiterals(const QString& AList);
 
 void InstallCourseListKinds();

@@ -19,6 +19,7 @@
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/monit/LibProgressBar.h"
+#include "Components/monit/Monit.h"
 #include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/sql/Core.DB.h"
@@ -33,6 +34,7 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.ClassRegister.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "printouts/windows/taReportsMonitEnr.h"
 
 namespace {
 
@@ -239,14 +241,15 @@ bool PrepareOgPlanZaj(TfrmMonitDid& W, bool AFromList) {
              apx = !AFromList && IsChecked(W, "ocbOfrApx"), students = !AFromList && IsChecked(W, "ocbStudents");
   QString order = QStringLiteral("SEM,OFR_CD,FRM_CD,CODE,ID");
   if (AFromList) {
-    order = StoreValue("SORT").trimmed();
+    // The list's own order, if it is only a list of columns.
+    order = SafeOrderBy(StoreValue("SORT"), QString());
     if (!order.contains(QLatin1String("ID"), Qt::CaseInsensitive))
       order = order.isEmpty() ? QStringLiteral("ID") : order + QStringLiteral(",ID");
   }
   TUnitsParams p = UnitListParams("WHERE_NO_SEM");
   p.Order = order;
   auto units = TFunctions::GetUnits(p, QStringLiteral("Przygotowywanie danych."), false);
-  if (!units) return false;
+  if (InfoIf(!units || units->IsEmpty(), QStringLiteral("Brak danych do wydruku."))) return false;
   // The courses of the units with the texts asked for.
   QStringList codes;
   std::set<QString> seen;

@@ -3,6 +3,7 @@
 // entries and marks written for the test.
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
@@ -179,12 +180,23 @@ TEST_P(MonitDidUnitKindsTest, TheClassRegisterOfTheUnitList) {
   // Reversed degree order, with the teachers' units.
   // (The register's own SEM replaced the list's: the list sets it again.)
   UnitList(QStringLiteral("CODE LIKE 'DZ%'"));
+  ClearLog();
   ASSERT_TRUE(RunKind({QStringLiteral("TYPE=DZIENNICZEK_ZAJ"), QStringLiteral("TEACHER_FORMAT=$NAME"),
                        QStringLiteral("REVERSE_DEGREE_AND_ENG=") + True(),
                        QStringLiteral("SHOW_TEACHER_GROUPS=") + True()}))
       << Msgs->Boxes().join(u'\n').toStdString();
   EXPECT_EQ(Text("TEACHERS"), QStringLiteral("Alfa{@}Zajęciowy"));
   EXPECT_EQ(Text("TEACHERS_WITH_GROUPS"), QStringLiteral("Alfa - DZ2-001{@}Zajęciowy - DZ1-001, DZ2-001"));
+  // Both teacher texts of one print share one read of the degrees' and the
+  // engagements' order.
+  const QRegularExpression orderRead(QStringLiteral("CD\\s*,\\s*IDX\\s+FROM\\s+DIC_(DEGREE|TCHENG)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  QStringList orderReads, all;
+  for (const auto& l : Log()) {
+    if (l.Body.contains(orderRead)) orderReads << l.Body;
+    if (l.Body.contains(QLatin1String("DIC_"), Qt::CaseInsensitive)) all << l.Body;
+  }
+  EXPECT_EQ(orderReads.size(), 2) << all.join(u'\n').toStdString();
 
   // Only the unit without a destination: the marker row.
   UnitList(QStringLiteral("CODE = 'DZ1001'"));
@@ -194,9 +206,12 @@ TEST_P(MonitDidUnitKindsTest, TheClassRegisterOfTheUnitList) {
   // The default format: code, short degree, surname, forename.
   EXPECT_EQ(Lines("TEACHER").value(0), QStringLiteral("TDZ1 mgr Zajęciowy Jan"));
 
-  // No unit, or a subtype of neither list: nothing printed.
+  // No unit: the no-data message, nothing printed; a subtype of neither
+  // list: nothing.
   UnitList(QStringLiteral("CODE = 'NIEMA'"));
+  Msgs->Clear();
   EXPECT_FALSE(RunKind({QStringLiteral("TYPE=DZIENNICZEK_ZAJ")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
   VariableCUBE().AddVariableString(QStringLiteral("SUBTYPE"), QStringLiteral("8"));
   EXPECT_FALSE(RunKind({QStringLiteral("TYPE=DZIENNICZEK_ZAJ")}));
 }
@@ -232,6 +247,24 @@ TEST(CourseCondition, CodeBecomesTheQualifiedColumnAsAWholeWordOutsideLiterals) 
       {"", ""},
   };
   for (const TCase& c : cases) EXPECT_EQ(ReplaceCodeWord(QString::fromUtf8(c.In), QStringLiteral("O.CODE")), QString::fromUtf8(c.Out)) << c.In;
+}
+
+TEST(CourseCondition, OnlyAListOfQuotedLiteralsTakesApart) {
+  struct TCase {
+    const char* In;
+    std::optional<QStringList> Out;
+  } cases[] = {
+      {"'DZ1001'", QStringList{"DZ1001"}},
+      {" 'A' , 'B''s','' ", QStringList{"A", "B's", ""}},
+      {"'X') or 1=1 --", std::nullopt},
+      {"'X' or 1=1", std::nullopt},
+      {"X", std::nullopt},
+      {"'X", std::nullopt},
+      {"'X',", std::nullopt},
+      {"'X' 'Y'", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(QuotedLiterals(QString::fromUtf8(c.In)), c.Out) << c.In;
 }
 
 TEST_P(MonitDidUnitKindsTest, TheCourseListSumsTheFormsAndAddsTheFirstFrameRow) {
@@ -358,6 +391,22 @@ TEST_P(MonitDidUnitKindsTest, TheParticipantsOfCoursesAndOfClasses) {
   Msgs->Clear();
   EXPECT_FALSE(RunKind({QStringLiteral("TYPE=UCZESTNICY_ZAJEC")}));
   EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Nie znaleziono żadnych danych do wydruku!"});
+  // Two classes, a quote doubled inside a code: read as literals.
+  VariableCUBE().AddVariableString(QStringLiteral("UTS_CODE"), QStringLiteral(" 'DZ1001' , 'DZ''9' "));
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=UCZESTNICY_ZAJEC")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Lines("FORENAME"), (QStringList{"Anna", "Beata"}));
+  // A list that is not only quoted codes: refused before any read.
+  for (const char* hostile : {"'DZ2001') or 1=1 --", "'DZ2001' or C.SEM<>0", "DZ1001"}) {
+    VariableCUBE().AddVariableString(QStringLiteral("UTS_CODE"), QString::fromLatin1(hostile));
+    VariableCUBE().RemoveVariable(QStringLiteral("FORENAME"));
+    Msgs->Clear();
+    ClearLog();
+    EXPECT_FALSE(RunKind({QStringLiteral("TYPE=UCZESTNICY_ZAJEC")})) << hostile;
+    EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("error: Niepoprawna lista kodów zajęć: ") +
+                                         QString::fromLatin1(hostile)});
+    for (const auto& l : Log()) EXPECT_FALSE(l.Body.contains(QLatin1String("D_COURSES"), Qt::CaseInsensitive)) << hostile;
+    EXPECT_EQ(Text("FORENAME"), QStringLiteral("<none>")) << hostile;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidUnitKindsTest, ::testing::Bool(), LoggedInTest::Name);
@@ -489,6 +538,24 @@ TEST_P(MonitDidPlanTest, ThePlanPrintsTheClassesWithTheirCoursesAndParticipation
   EXPECT_EQ(Lines("CODE"), (QStringList{"PZ3001", "PZ2001", "PZ1001"}));
   EXPECT_EQ(Lines("STD_USE"), (QStringList{" ", " ", " "}));
   EXPECT_EQ(Text("CRS_STD"), QStringLiteral("0"));
+
+  // A list order that is more than columns: the units' own order, the
+  // text goes nowhere.
+  PlanVariables();
+  VariableCUBE().AddVariableString(QStringLiteral("SORT"), QStringLiteral("CODE DESC, (SELECT 1/0 FROM D_UNITS)"));
+  ClearLog();
+  ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OG_PLAN_ZAJ_PR")})) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Lines("CODE"), (QStringList{"PZ1001", "PZ2001", "PZ3001"}));
+  for (const auto& l : Log()) EXPECT_FALSE(l.Body.contains(QLatin1String("1/0"))) << l.Body.toStdString();
+
+  // No unit: the no-data message, no plan.
+  PlanVariables();
+  VariableCUBE().AddVariableString(QStringLiteral("WHERE_NO_SEM"), QStringLiteral("CODE = 'NIEMA'"));
+  VariableCUBE().RemoveVariable(QStringLiteral("CODE"));
+  Msgs->Clear();
+  EXPECT_FALSE(RunKind({QStringLiteral("TYPE=OG_PLAN_ZAJ_PR")}));
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
+  EXPECT_EQ(Text("CODE"), QStringLiteral("<none>"));
 }
 
 TEST_P(MonitDidPlanTest, TheHtmlExportWritesTheGoldenFile) {
