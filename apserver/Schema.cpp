@@ -585,5 +585,76 @@ long long ScaleCharges(TDbSession& ASession, long long AStudents, long long ACha
   return count();
 }
 
+long long ScaleTeachers(TDbSession& ASession, long long ATeachers) {
+  if (ATeachers < 1 || ATeachers > kMaxScaleTeachers)
+    throw std::runtime_error("teachers: the count must be from 1 to " + std::to_string(kMaxScaleTeachers));
+  const bool fb = ASession.Dialect() == TDialect::Firebird;
+  const auto count = [&](const std::string& ATableWhere) {
+    return std::stoll(ASession.Execute("SELECT COUNT(*) FROM " + ATableWhere).Rows.at(0).at(0).value());
+  };
+  const long long made = count("E_TEACHERS WHERE CODE BETWEEN 'BT0000' AND 'BT9999'");
+  if (made > 0)
+    throw std::runtime_error("teachers: the generated faculty is there already (" + std::to_string(made) +
+                             " teachers); it is made once a database");
+  // ACount rows, row K (0 .. ACount - 1) given by AValues of K: one
+  // statement (Firebird has no row generator: a loop inside the engine).
+  const auto series = [&](const std::string& AInsert, long long ACount,
+                          const std::function<std::string(const std::string&)>& AValues) {
+    const std::string n = std::to_string(ACount);
+    if (fb)
+      ASession.Execute("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + n + ") DO BEGIN " + AInsert +
+                       " VALUES (" + AValues(":K") + "); K = K + 1; END END");
+    else
+      ASession.Execute(AInsert + " SELECT " + AValues("K") + " FROM generate_series(0, " + n + " - 1) AS G(K)");
+  };
+  const auto code = [](const std::string& AIndex, const char* APrefix, int AWidth) {
+    std::string out = "'";
+    out.append(APrefix).append("' || LPAD(CAST(").append(AIndex).append(" AS VARCHAR(6)), ");
+    return out.append(std::to_string(AWidth)).append(", '0')");
+  };
+  const std::string all = std::to_string(ATeachers);
+  ASession.Begin();
+  try {
+    series("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DFAC, DUTY_CX, DUTY_COR, DUTY_LOW, DUTY, "
+           "OVERDUTY, REC_KIND)",
+           ATeachers, [&](const std::string& AK) {
+             return code(AK, "BT", 4) + ", 'Prowadzący' || CAST(" + AK + " AS VARCHAR(6)), 'Jan', 3, 2, 9, 1, 10, 0, 0, 0, 1";
+           });
+    for (const char* sem : {"20281", "20282"}) {
+      const std::string s = sem;
+      series("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS)", 2 * ATeachers,
+             [&](const std::string& AK) {
+               return code(AK, "BU", 5) + ", " + s + ", 'INF01', 1 + MOD(" + AK + ", 3), 1, 9, 0";
+             });
+      // The unit's own teacher, then the next one (the last teacher's
+      // second units go to the first).
+      series("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX)", 2 * ATeachers, [&](const std::string& AK) {
+        return code(AK, "BU", 5) + ", " + s + ", " + code(AK + " / 2", "BT", 4) + ", 30, 1 + MOD(" + AK + ", 2)";
+      });
+      series("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX)", 2 * ATeachers, [&](const std::string& AK) {
+        return code(AK, "BU", 5) + ", " + s + ", " + code("MOD(" + AK + " / 2 + 1, " + all + ")", "BT", 4) + ", 15, 1";
+      });
+      series("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD)", 2 * ATeachers,
+             [&](const std::string& AK) {
+               return s + ", " + code(AK, "BU", 5) + ", 1, 1, 1 + MOD(" + AK + ", 5), '10:00', '11:30', 'A1', '204'";
+             });
+    }
+    series("INSERT INTO D_DUTY_DIFF (SUBSTITUTION, CODE, DIFF_REASON, DIFF_FROM, DIFF_TO, HR, SEM, UTS_CD, DELETED)",
+           7 * ATeachers, [&](const std::string& AK) {
+             return "-1, " + code(AK + " / 7", "BT", 4) + ", CASE WHEN MOD(" + AK + ", 7) = 6 THEN -1 ELSE 1 + MOD(" + AK +
+                    ", 3) END, '2028-10-02 10:00:00', '2028-10-02 11:30:00', 2, 20281, " +
+                    code("2 * (" + AK + " / 7)", "BU", 5) + ", " + (fb ? "'N'" : "false");
+           });
+    ASession.Commit();
+  } catch (...) {
+    ASession.Rollback();
+    throw;
+  }
+  if (!fb)
+    for (const char* t : {"E_TEACHERS", "D_UNITS", "D_UTSTCH", "D_UTSDAY", "D_DUTY_DIFF"})
+      ASession.Execute(std::string("ANALYZE ") + t);
+  return count("E_TEACHERS WHERE CODE BETWEEN 'BT0000' AND 'BT9999'");
+}
+
 }  // namespace apserver
 

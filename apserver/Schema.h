@@ -58,5 +58,17 @@ long long ScaleRegistrations(TDbSession& ASession, long long ATotal);
 // a liability, with the C_MAIN rows of the ordinary ones (to be brought up
 // to date); an approved advance-payment position for every third student. The charges made for benchmarks there afterwards.
 long long ScaleCharges(TDbSession& ASession, long long AStudents, long long ACharges);
+// A generated faculty (faculty 9 of university 1) of ATeachers teachers
+// (1 .. kMaxScaleTeachers), for the duty calculator's benchmarks: teachers
+// BT0000.., and in each of the semesters 20281 and 20282 units BU00000..
+// (two a teacher: unit k is the main one of teacher k / 2 for 30 hours and
+// shared with the next teacher for 15), one weekly meeting a unit; in 20281
+// seven modifications a teacher (six absences of reasons 1-3 and one
+// substitution without its absence), each 2 hours on a unit of his. One
+// statement a table on either engine, all in one transaction. A faculty
+// made before is refused (the codes would clash), and so is a count out of
+// range. Returns the count of teachers made.
+constexpr long long kMaxScaleTeachers = 10000;
+long long ScaleTeachers(TDbSession& ASession, long long ATeachers);
 
 }  // namespace apserver

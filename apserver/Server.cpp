@@ -332,6 +332,16 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
       throw std::runtime_error("not a number: " + s);
     }
   };
+  // The argument as one whole number, or AMessage thrown.
+  auto wholeNumber = [&](const char* AMessage) {
+    try {
+      std::size_t used = 0;
+      const long long n = std::stoll(arg, &used);
+      if (arg.find_first_not_of(' ', used) == std::string::npos) return n;
+    } catch (...) {
+    }
+    throw std::runtime_error(AMessage);
+  };
   if (cmd == "ping") return "pong";
   if (cmd == "fbbreak") {
     const int n = arg.empty() ? 1 : number(arg);
@@ -406,26 +416,12 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
                                                                    : TStudentSpread::DuplicateHeavy));
   } else if (cmd == "candidates") {
     // "candidates N": benchmarks of the candidate lists only.
-    long long total = 0;
-    try {
-      std::size_t used = 0;
-      total = std::stoll(arg, &used);
-      if (arg.find_first_not_of(' ', used) != std::string::npos) throw std::invalid_argument(arg);
-    } catch (...) {
-      throw std::runtime_error("candidates needs the number of rows");
-    }
+    const long long total = wholeNumber("candidates needs the number of rows");
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleCandidates(*db, total));
   } else if (cmd == "registrations") {
     // "registrations N": benchmarks of the registrations list only.
-    long long total = 0;
-    try {
-      std::size_t used = 0;
-      total = std::stoll(arg, &used);
-      if (arg.find_first_not_of(' ', used) != std::string::npos) throw std::invalid_argument(arg);
-    } catch (...) {
-      throw std::runtime_error("registrations needs the number of rows");
-    }
+    const long long total = wholeNumber("registrations needs the number of rows");
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleRegistrations(*db, total));
   } else if (cmd == "charges") {
@@ -443,6 +439,11 @@ std::string TServer::ControlCommand(const std::string& ALine, bool& AOk) {
     if (!extra.empty()) throw std::runtime_error("charges: unexpected word " + extra);
     auto db = OpenSession(FState.Options().Db);
     return std::to_string(ScaleCharges(*db, students, charges));
+  } else if (cmd == "teachers") {
+    // "teachers N": the duty calculator's benchmarks only; once a database.
+    const long long total = wholeNumber("teachers needs the number of teachers");
+    auto db = OpenSession(FState.Options().Db);
+    return std::to_string(ScaleTeachers(*db, total));
   } else if (cmd == "login-wait") {
     // How long the next login attempt of the name waits, in milliseconds.
     return std::to_string(FState.LoginWait(arg));

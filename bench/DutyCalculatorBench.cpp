@@ -44,15 +44,6 @@ const QList<int> kSems = {20281, 20282};
 
 QString Code(long long AIndex) { return QStringLiteral("BT%1").arg(AIndex, 4, 10, QChar('0')); }
 
-// Rows 0 .. 9999 of both dialects, as one SELECT (digits joined).
-std::string Numbers(bool APostgres) {
-  const std::string one = APostgres ? "" : " FROM RDB$DATABASE";
-  std::string digits = "SELECT 0 AS I" + one;
-  for (int d = 1; d <= 9; ++d) digits += " UNION ALL SELECT " + std::to_string(d) + one;
-  return "SELECT A.I * 1000 + B.I * 100 + C.I * 10 + D.I AS N FROM (" + digits + ") A, (" + digits + ") B, (" +
-         digits + ") C, (" + digits + ") D";
-}
-
 class TWorld {
 public:
   ~TWorld() {
@@ -122,43 +113,13 @@ private:
       FProblem = e.what();
     }
   }
-  void Ok(const std::string& ASql) {
-    const std::string r = FServer->Sql(ASql);
-    if (r.rfind("OK", 0) != 0) throw std::runtime_error("the faculty could not be made: " + r + " in " + ASql);
-  }
-  // 2 x GTeachers teachers BT0000.., units BU00000.. (two a teacher a
-  // semester, taught by the teacher and the next one), modifications of the
-  // first semester (seven a teacher: six absences, one substitution).
+  // 2 x GTeachers teachers BT0000.. made by the stand-in ("teachers N":
+  // units BU00000.., two a teacher a semester, taught by the teacher and the
+  // next one; modifications of the first semester, seven a teacher: six
+  // absences, one substitution).
   void MakeFaculty() {
-    const std::string n = Numbers(FPostgres);
-    const std::string all = std::to_string(GTeachers * 2);
-    const std::string f = FPostgres ? "false" : "'N'";
-    const auto code = [](const std::string& AIndex, const char* APrefix, int AWidth) {
-      return "'" + std::string(APrefix) + "' || LPAD(CAST(" + AIndex + " AS VARCHAR(6)), " + std::to_string(AWidth) +
-             ", '0')";
-    };
-    Ok("INSERT INTO E_TEACHERS (CODE, NAME, FORENAME, DEGREE, ENG, DFAC, DUTY_CX, DUTY_COR, DUTY_LOW, DUTY, OVERDUTY, "
-       "REC_KIND) SELECT " + code("N", "BT", 4) + ", 'Prowadzący' || CAST(N AS VARCHAR(6)), 'Jan', 3, 2, 9, 1, 10, 0, "
-       "0, 0, 1 FROM (" + n + ") X WHERE N < " + all);
-    for (int sem : kSems) {
-      const std::string s = std::to_string(sem);
-      Ok("INSERT INTO D_UNITS (CODE, SEM, OFR_CD, FRM_CD, DUNV, DFAC, DINS) SELECT " + code("N", "BU", 5) + ", " + s +
-         ", 'INF01', 1 + MOD(N, 3), 1, 9, 0 FROM (" + n + ") X WHERE N < 2 * " + all);
-      Ok("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) SELECT " + code("N", "BU", 5) + ", " + s + ", " +
-         code("N / 2", "BT", 4) + ", 30, 1 + MOD(N, 2) FROM (" + n + ") X WHERE N < 2 * " + all);
-      Ok("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) SELECT " + code("N", "BU", 5) + ", " + s + ", " +
-         code("MOD(N / 2 + 1, " + all + ")", "BT", 4) + ", 15, 1 FROM (" + n + ") X WHERE N < 2 * " + all);
-      Ok("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, OBJ_CD, PLC_CD) SELECT " + s + ", " +
-         code("N", "BU", 5) + ", 1, 1, 1 + MOD(N, 5), '10:00', '11:30', 'A1', '204' FROM (" + n + ") X WHERE N < 2 * " +
-         all);
-    }
-    Ok("INSERT INTO D_DUTY_DIFF (SUBSTITUTION, CODE, DIFF_REASON, DIFF_FROM, DIFF_TO, HR, SEM, UTS_CD, DELETED) "
-       "SELECT -1, " + code("N / 7", "BT", 4) + ", CASE WHEN MOD(N, 7) = 6 THEN -1 ELSE 1 + MOD(N, 3) END, "
-       "'2028-10-02 10:00:00', '2028-10-02 11:30:00', 2, 20281, " + code("2 * (N / 7)", "BU", 5) + ", " + f +
-       " FROM (" + n + ") X WHERE N < 7 * " + all);
-    if (FPostgres)
-      for (const char* t : {"E_TEACHERS", "D_UNITS", "D_UTSTCH", "D_UTSDAY", "D_DUTY_DIFF"})
-        FServer->Sql(std::string("ANALYZE ") + t);
+    const std::string made = FServer->Control("teachers " + std::to_string(GTeachers * 2));
+    if (made != std::to_string(GTeachers * 2)) throw std::runtime_error("the faculty has " + made + " teachers");
   }
 
   void Activate() {

@@ -833,16 +833,62 @@ TEST_P(Protocol, TheControlChannelWantsItsTokenFirst) {
     a.sin_port = htons(static_cast<std::uint16_t>(S->ControlPort()));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const std::string line = first + "\nfbbreak 5\n";
+    const std::string line = first + "\nfbbreak 5\nteachers 2\n";
     ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     char buf[64] = {};
     ASSERT_GT(read(fd, buf, sizeof buf - 1), 0);
     EXPECT_EQ(std::string(buf), "ERR 13\nunauthorized\n") << first;
     close(fd);
   }
-  // Nothing was injected.
+  // Nothing was injected, nothing made.
   Login();
   EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+  EXPECT_EQ(Count("E_TEACHERS WHERE CODE BETWEEN 'BT0000' AND 'BT9999'"), 0);
+}
+
+TEST_P(Protocol, TheGeneratedFacultyIsMadeOnceWithItsUnitsMeetingsAndModifications) {
+  const std::string teachers = "E_TEACHERS WHERE CODE BETWEEN 'BT0000' AND 'BT9999'";
+  const std::string units = "D_UNITS WHERE CODE BETWEEN 'BU00000' AND 'BU99999'";
+  const std::string assigned = "D_UTSTCH WHERE UTS_CD BETWEEN 'BU00000' AND 'BU99999'";
+  const std::string meetings = "D_UTSDAY WHERE UTS_CD BETWEEN 'BU00000' AND 'BU99999'";
+  const std::string diffs = "D_DUTY_DIFF WHERE CODE BETWEEN 'BT0000' AND 'BT9999'";
+  for (const char* bad : {"teachers", "teachers 0", "teachers -3", "teachers x", "teachers 2.5", "teachers 3 4",
+                          "teachers 10001"})
+    EXPECT_THROW(S->Control(bad), std::exception) << bad;
+  EXPECT_EQ(Count(teachers), 0);
+
+  ASSERT_EQ(S->Control("teachers 3"), "3");
+  const auto expectMade = [&] {
+    EXPECT_EQ(Count(teachers + " AND DFAC = 9 AND REC_KIND = 1"), 3);
+    EXPECT_EQ(Count(units + " AND SEM IN (20281, 20282) AND DFAC = 9"), 12);  // two a teacher a semester
+    EXPECT_EQ(Count(assigned), 24);                                             // the own and the next teacher
+    EXPECT_EQ(Count(meetings), 12);
+    EXPECT_EQ(Count(diffs + " AND SEM = 20281"), 21);  // seven a teacher
+    EXPECT_EQ(Count(diffs + " AND DIFF_REASON = -1"), 3);
+  };
+  expectMade();
+  // Every teacher: in each semester his two units for 30 hours and his
+  // neighbour's two for 15 (the last one's go to the first).
+  const auto load = BodyRows(S->Sql("SELECT TCH_CD, SEM, COUNT(*), SUM(HR) FROM " + assigned +
+                                    " GROUP BY TCH_CD, SEM ORDER BY TCH_CD, SEM"));
+  ASSERT_EQ(load.size(), 6u);
+  for (const auto& r : load) {
+    EXPECT_EQ(r.at(2), "4") << r.at(0);
+    EXPECT_EQ(std::stod(r.at(3)), 90.0) << r.at(0);
+  }
+  const auto neighbour =
+      BodyRows(S->Sql("SELECT TCH_CD FROM D_UTSTCH WHERE SEM = 20281 AND UTS_CD = 'BU00005' AND HR = 15"));
+  ASSERT_EQ(neighbour.size(), 1u);
+  EXPECT_EQ(neighbour[0].at(0).substr(0, 6), "BT0000");
+  // The modifications lie on the teacher's own unit.
+  EXPECT_EQ(Count(diffs + " AND CODE = 'BT0002' AND UTS_CD = 'BU00004' AND HR = 2"), 7);
+
+  // A second faculty would take the same codes: refused, whatever its size.
+  for (const char* again : {"teachers 3", "teachers 5"}) EXPECT_THROW(S->Control(again), std::exception) << again;
+  expectMade();
+
+  for (const std::string& t : {diffs, meetings, assigned, units, teachers}) S->Sql("DELETE FROM " + t);
+  EXPECT_EQ(Count(teachers), 0);
 }
 
 TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {

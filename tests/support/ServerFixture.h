@@ -27,7 +27,9 @@
 // CODE<TAB>PATTERN<TAB>REPLY[<TAB>DELAY_MS[<TAB>once]]" (a scripted reply for
 // a command whose body matches the * ? pattern), "script-clear", "log-clear",
 // "timestamp N" (the configuration timestamp), "candidates N" (candidate rows
-// added up to N), "config NAME:value" (one item
+// added up to N), "teachers N" (a generated faculty of N teachers with their
+// units, meetings and modifications, once a database: see ScaleTeachers in
+// apserver/Schema.h), "config NAME:value" (one item
 // of the configuration text; an empty value removes it), "versions ITEM ..."
 // (the versions list, blank-separated; none: the file's list again),
 // "login-wait NAME" (how many milliseconds the next login attempt of the
