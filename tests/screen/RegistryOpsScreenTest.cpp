@@ -34,6 +34,7 @@
 #include "students/editwindow/taEwdStudentDiplomas.h"
 #include "shell/settings/taSettings.h"
 #include "Components/grids/LigStringGrid.h"
+#include "teachers/dissertations/taDissertationAE.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -186,9 +187,9 @@ TEST_F(RegistryOpsScreenTest, F2StudentDiplomasStartANewProcessOfTheChosenType) 
   Key(QStringLiteral("Return"));
   ASSERT_NE(Gui([&] { return d->ocbDissertations->SelectedKey(); }), "0");
   ASSERT_TRUE(Gui([&] { return d->btnDissertationExecute->Enabled(); }));
-  // Without the teachers' dissertation window a new process is left
-  // unfinished: it is stored and deleted again; an existing one of the
-  // current semester asks first whether to edit it.
+  // The new process opens in the teachers' dissertation window; closed
+  // without a save it is left unfinished: it is stored and deleted again. An
+  // existing one of the current semester asks first whether to edit it.
   const std::string sem = Gui([&] { return TASettings() ? TASettings()->CurSem.trimmed().toStdString() : std::string("0"); });
   const std::string type = Gui([&] { return d->ocbDissertations->SelectedKey().toStdString(); });
   const bool existing = Value("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = 1 AND SEM = " +
@@ -202,6 +203,15 @@ TEST_F(RegistryOpsScreenTest, F2StudentDiplomasStartANewProcessOfTheChosenType) 
     Click(yes);
     EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
   }
+  auto* details = dynamic_cast<TfrmDissertationAE*>(WaitForForm(QStringLiteral("TfrmDissertationAE"), 15000));
+  ASSERT_NE(details, nullptr);
+  SaveScreen(QStringLiteral("student-diplomas-details"));
+  Click(Gui([&] { return static_cast<TControl*>(details->btnClose); }));
+  // A question whether to store the changes, if any: not stored.
+  if (TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 2000)) {
+    if (TControl* no = Gui([&] { return FindByCaption(box, QStringLiteral("Nie")); })) Click(no);
+  }
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDissertationAE")));
   EXPECT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*) FROM E_DISSERTATION WHERE STUD_ID = 1") == before; }));
   SaveScreen(QStringLiteral("student-diplomas-executed"));
   Close(w);
