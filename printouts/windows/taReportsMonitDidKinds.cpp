@@ -20,6 +20,7 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
+#include "printouts/windows/Printouts.MarkStats.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
@@ -450,6 +451,7 @@ void InstallMonitDidWindow() {
   InstallRegistryPrintoutKinds();
   InstallTeacherPrintoutKinds();
   InstallMonitDidListKinds();
+  InstallStatPrintoutKinds();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;
