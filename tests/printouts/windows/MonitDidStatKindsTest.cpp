@@ -18,7 +18,7 @@
 #include "printouts/windows/taReportsMonitDid.h"
 #include "tests/printouts/windows/MonitDidRun.h"
 #include "tests/printouts/windows/PrintedLines.h"
-#include "tests/support/LoggedInFixture.h"
+#include "tests/security/DataRightsLoginFixture.h"
 
 namespace {
 
@@ -234,10 +234,11 @@ TEST(MarkStatsMerge, TheGroupingOfBothReads) {
 
 // ------------------------------------------------------------------ server
 
-class MonitDidStatKindsTest : public LoggedInTest {
+// With the data-rights filter installed as the program's start installs it.
+class MonitDidStatKindsTest : public DataRightsLoginTest {
 protected:
   void SetUp() override {
-    LoggedInTest::SetUp();
+    DataRightsLoginTest::SetUp();
     if (HasFatalFailure()) return;
     InstallMonitDidWindow();
   }
@@ -246,7 +247,7 @@ protected:
     for (const char* g : {"VARGRP_FRMHEADSLIST", "VARGRP_MARKSTAT"})
       VariableCUBE().RemoveVariablesInGroup(QString::fromLatin1(g));
     VariableCUBE().RemoveVariable(QStringLiteral("PRN_FRAME_WHERE"));
-    LoggedInTest::TearDown();
+    DataRightsLoginTest::TearDown();
   }
   QString False() const { return Postgres() ? QStringLiteral("false") : QStringLiteral("'N'"); }
   static bool RunKind(const QStringList& AParams) { return RunMonitDidKind(AParams); }
@@ -460,6 +461,49 @@ TEST_P(MonitDidStatKindsTest, MarkStatisticsOfTheGroupsChosen) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Column(*t, "FAC"), (QStringList{"2"}));
     EXPECT_EQ(Column(*t, "MARK_COUNT"), (QStringList{"1"}));
+  }
+}
+
+// A user who reads the students of faculty 1 only: the joined and grouped
+// reads run, and the dissertations of faculty 2's student do not count.
+TEST_P(MonitDidStatKindsTest, MarkStatisticsKeepToTheUsersDataRights) {
+  MakeMarks();
+  const auto cleanup = qScopeGuard([&] { DropMarks(); });
+  if (HasFatalFailure()) return;
+  // A course mark of faculty 1 beside those of faculties 2 and 3.
+  DirectOk(QStringLiteral("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, LAST_EGZ) "
+                          "VALUES ('MST05', %1, %2, 'MST', 1, 1, 990005, 1, 1, 1, %3)")
+               .arg(FSem, False(), FMark));
+  DirectOk(QStringLiteral("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, DEL) SELECT ID, 10, %1, %2 FROM D_COURSES WHERE "
+                          "UTS_CD = 'MST05'")
+               .arg(FMark, False()));
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  InstallDataRights();
+  {
+    // Without a right to the course entries none is read; the read of the
+    // dissertations takes the students' rights.
+    auto t = TMarkStats::GetContext(Params({"UNV", "FAC", "MJR"}));
+    ASSERT_NE(t, nullptr) << Msgs->Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(t->Count(), 0);
+  }
+  DirectOk("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, CHRG_TYPES) SELECT a.CD, t.CD, 1, 1, 1, '-1' "
+           "FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_FAC1_READ' AND a.KIND = 0 AND t.TABNAME = 'D_COURSES'");
+  const auto drop = qScopeGuard([&] {
+    Direct("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD = (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = 'R_FAC1_READ' AND "
+           "KIND = 0) AND TAB_CD = (SELECT CD FROM G_DB_TABLES WHERE TABNAME = 'D_COURSES')");
+  });
+  LoginAs("R_FAC1_READ");
+  if (HasFatalFailure()) return;
+  InstallDataRights();
+  for (bool separate : {false, true}) {
+    TMarkStatsParams p = Params({"UNV", "FAC", "MJR"});
+    p.separateDissMarks = separate;
+    auto t = TMarkStats::GetContext(p);
+    ASSERT_NE(t, nullptr) << Msgs->Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Column(*t, "FAC"), (QStringList{"1"}));
+    EXPECT_EQ(Column(*t, "MARK_COUNT"), (QStringList{"1"}));
+    EXPECT_EQ(Column(*t, "DISSERTATION"), (QStringList{"0"}));
   }
 }
 
