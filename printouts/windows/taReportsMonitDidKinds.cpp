@@ -21,6 +21,7 @@
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/Printouts.MarkStats.h"
+#include "printouts/windows/Printouts.TeachingOrder.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
@@ -452,6 +453,7 @@ void InstallMonitDidWindow() {
   InstallTeacherPrintoutKinds();
   InstallMonitDidListKinds();
   InstallStatPrintoutKinds();
+  InstallTeachingOrderKind();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

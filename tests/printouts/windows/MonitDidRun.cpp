@@ -3,6 +3,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "dictionaries/Gateway.Dictionary.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/windows/taReportsMonitDid.h"
 
@@ -20,3 +24,11 @@ void GrabPage(TControl* AControl, const QString& AName, bool APostgres) {
   if (const QByteArray dir = qgetenv("TARVO_GRAB_DIR"); !dir.isEmpty())
     shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(AName + (APostgres ? "-pg.png" : "-fb.png")));
 }
+
+void SetUpTeacherGateways() {
+  TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+}
+
+void RefreshDictionaries() { TPseudoDicLibrary::Instance().Refresh(); }
