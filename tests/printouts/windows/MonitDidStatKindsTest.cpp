@@ -15,7 +15,9 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.FrameDetails.h"
 #include "printouts/windows/Printouts.MarkStats.h"
+#include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
+#include "shell/tools/taReportWindows.h"
 #include "tests/printouts/windows/MonitDidRun.h"
 #include "tests/printouts/windows/PrintedLines.h"
 #include "tests/security/DataRightsLoginFixture.h"
@@ -599,6 +601,43 @@ TEST_P(MonitDidStatKindsTest, MarkStatisticsOfAFacultyWithDissertations) {
   EXPECT_FALSE(RunKind({QStringLiteral("TYPE=STATSTYKI_OCEN"), QStringLiteral("EXAMS_ID=10) or (1=1"),
                         QStringLiteral("PASSMARKS_ID=1")}));
   EXPECT_EQ(Msgs->Of("error").size(), 1);
+}
+
+// The demo templates print through the report window, their pages
+// answered with OK.
+TEST_P(MonitDidStatKindsTest, TheDemoTemplatesPrint) {
+  InstallReportsWindow();
+  const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+    if (!w) return;
+    if (auto* vector = dynamic_cast<TframeStudentVector*>(w->FindComponent(QStringLiteral("frameStudentVector"))))
+      vector->ocbSem->ChooseKeys(QStringLiteral("20251"));
+    w->aOKExecute();
+    if (w->ModalResult() != mrOk) w->SetModalResult(mrCancel);
+  });
+  const auto print = [&](const char* ACode) {
+    const QString content =
+        DirectValue(QStringLiteral("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = '%1'").arg(QString::fromLatin1(ACode)));
+    auto* w = Make<TfrmReports>(nullptr);
+    w->BeginReports(true);
+    VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
+    w->PrepareReport(content.split(u'\n'), QString::fromLatin1(ACode));
+    QStringList lines;
+    if (!w->PrintingCanceled) {
+      w->FinishReports(true);
+      lines = PrintedLines(w);
+    }
+    w->Free();
+    VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+    return lines.join(u'\n');
+  };
+  const QString frames = print("DID_RAM");
+  EXPECT_TRUE(frames.contains(QStringLiteral("RAM01 | MAT01 | ")) && frames.contains(QStringLiteral("RAM01 | JEZ | JEZ | ")))
+      << frames.toStdString() << Msgs->Boxes().join(u'\n').toStdString();
+  const QString marks = print("DID_STO2");
+  EXPECT_TRUE(marks.contains(QStringLiteral("Statystyka ocen: UNV,FAC,MJR (3)"))) << marks.toStdString();
+  EXPECT_TRUE(marks.contains(QStringLiteral("20251 | ")) && marks.contains(QStringLiteral(" | 1"))) << marks.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidStatKindsTest, ::testing::Bool(), LoggedInTest::Name);
