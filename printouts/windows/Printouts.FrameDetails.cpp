@@ -198,7 +198,7 @@ void PrepareFrameDetailsPage(TfrmMonitDid& W) {
   p->SetParent(&W);
   PlaceControl<TLigLabel>(&W, p, "lFrameBlockSems", 10, 22, 260, 16)
       ->SetCaption(QStringLiteral("Semestr obowiązywania kursów w bloku :"));
-  FillSemesterCombo(PlaceControl<TLigComboBox>(&W, p, "cbFrameBlockSems", 270, 18, 210, 22));
+  FillMonitSemesterCombo(PlaceControl<TLigComboBox>(&W, p, "cbFrameBlockSems", 270, 18, 210, 22));
   W.ShowPage(p);
 }
 

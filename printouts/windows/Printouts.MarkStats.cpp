@@ -301,7 +301,7 @@ struct TMarksStatCombos {
 
 }  // namespace
 
-void FillSemesterCombo(TLigComboBox* ACombo) {
+void FillMonitSemesterCombo(TLigComboBox* ACombo) {
   ACombo->SetDropDownCount(12);
   QStringList ids, names, shorts;
   DictionaryColumns(QStringLiteral("DIC_SEM"), ids, names, shorts);
@@ -326,7 +326,7 @@ void PrepareMarksStatsPage(TfrmMonitDid& W) {
         ->SetCaption(QString::fromUtf8(r.Caption));
     PlaceControl<TLigComboBox>(&W, p, r.Name, 150, r.Top, 330, 22)->NotNull = true;
   }
-  FillSemesterCombo(ComboOf(W, "cbSems"));
+  FillMonitSemesterCombo(ComboOf(W, "cbSems"));
   TLigComboBox *unv = ComboOf(W, "cbUnv"), *fac = ComboOf(W, "cbFac"), *mjr = ComboOf(W, "cbMjr");
   if (const auto majors = TPseudoDicLibrary::Instance().MajorsDictionary()) {
     TOOL_FillCombo(unv, majors->UnvIDs(WithoutZero, AllEntries, 0), majors->UnvNames(WithoutZero, AllEntries, 0), 0);

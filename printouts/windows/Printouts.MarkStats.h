@@ -49,7 +49,7 @@ public:
 class TfrmMonitDid;
 class TLigComboBox;
 // The semesters of DIC_SEM but the zero entry, the current one chosen.
-void FillSemesterCombo(TLigComboBox* ACombo);
+void FillMonitSemesterCombo(TLigComboBox* ACombo);
 void PrepareMarksStatsPage(TfrmMonitDid& AWindow);
 bool PrepareMarksStats(TfrmMonitDid& AWindow);
 void PrepareMarkStats2Page(TfrmMonitDid& AWindow);
