@@ -3,6 +3,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "dictionaries/DataModel.DicLibrary.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
@@ -31,4 +32,7 @@ void SetUpTeacherGateways() {
   TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
 }
 
-void RefreshDictionaries() { TPseudoDicLibrary::Instance().Refresh(); }
+void RefreshDictionaries() {
+  TPseudoDicLibrary::Instance().Refresh();
+  TDicLibrary::Instance().Clear();
+}

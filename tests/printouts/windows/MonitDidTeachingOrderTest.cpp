@@ -105,6 +105,7 @@ TEST_P(MonitDidTeachingOrderTest, TheClassesOfATeacherInTwoSemesters) {
     auto* d = dynamic_cast<TfrmDialogMultiType*>(&F);
     if (!d) return;
     heading = d->headerCaption->Caption();
+    GrabPage(d, QStringLiteral("monitdid-teaching-order-options"), Postgres());
     auto* sems = dynamic_cast<TLigFilter*>(d->pMain->FindComponent(QStringLiteral("SEMESTER")));
     auto* calc = dynamic_cast<TLigCheckBox*>(d->pMain->FindComponent(QStringLiteral("CALC_PENSUM")));
     ASSERT_TRUE(sems && calc);
