@@ -37,4 +37,6 @@ public:
   QString ExamsID, PassMarksID;
   int DissMarkType = -1, DissMarkno = -1;
   bool DissMarkConvert = false;
+  // Both mark kind lists are given.
+  bool IsComplete() const { return !ExamsID.trimmed().isEmpty() && !PassMarksID.trimmed().isEmpty(); }
 };

@@ -36,10 +36,11 @@ QString Cell(const TDbTable& ATable, const QString& AName) {
   return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed();
 }
 
-QString CellAt(const TDbTable& ATable, int ARow, const QString& AName) {
-  if (ATable.FieldIndexOf(AName) < 0) return QString();
-  const QString v = ATable.GetField(ARow, AName);
-  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed();
+// A cell by row and column index (-1: a column the read has not, empty).
+QString CellAt(const TDbTable& ATable, int ARow, int ACol) {
+  if (ACol < 0) return QString();
+  const QStringView v = ATable.GetCellView_SL(ARow, ACol);
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed().toString();
 }
 
 // The listed students read keyed by S.ID with the given columns; null after
@@ -96,27 +97,40 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
   auto students = ReadListedStudents(QString(), QStringLiteral("Wczytywanie danych studentów..."), 75);
   if (!students) return false;
   QStringList ids;
-  students->First();
-  for (int r = 0; r < students->Count(); ++r, students->NextRow()) ids << Cell(*students, QStringLiteral("ID"));
+  const int idCol = students->FieldIndexOf(QStringLiteral("ID"));
+  for (int r = 0; r < students->Count(); ++r) ids << CellAt(*students, r, idCol);
   // The practices of all the students in one read, the latest start first
-  // within each student.
-  QString in;
-  TOOL_MakeInCondition(QStringLiteral("P.STUD_ID"), ids, QString(), in);
-  auto practices = SELECTToTable(
-      QString(), QStringLiteral("E_PRACTICES P LEFT JOIN C_FIRMS F ON (F.ID=P.FIRM_ID)"),
-      QStringLiteral("P.ID, P.STUD_ID, P.KIND, P.DATE_FROM, P.DATE_TO, P.MARK, P.COMMENTS, F.NAME1, F.NAME2, F.ADDRES, "
-                     "F.BOSS_NAME, F.PHONES, P.CONTRACT_NO, P.CARER_NAME, P.SEMNO, P.ZALICZONO, P.ZREALIZOWANO"),
-      in, QStringLiteral("P.STUD_ID, P.DATE_FROM DESC, P.ID"), tmSimple, 2);
+  // within each student: joined to the list's own table under its own
+  // condition (the engine reads them as it read the students; an IN list of
+  // thousands of keys costs it several times more), by their keys when the
+  // table has no student alias to join to.
+  const QString fields = QStringLiteral(
+      "PRACT.ID, PRACT.STUD_ID, PRACT.KIND, PRACT.DATE_FROM, PRACT.DATE_TO, PRACT.MARK, PRACT.COMMENTS, PFIRM.NAME1, "
+      "PFIRM.NAME2, PFIRM.ADDRES, PFIRM.BOSS_NAME, PFIRM.PHONES, PRACT.CONTRACT_NO, PRACT.CARER_NAME, PRACT.SEMNO, "
+      "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
+  const QString practicesTable =
+      QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
+  const QString listed = PrintStoreText("PRN_STUDENTS_TABLE");
+  QString table = ReplaceStudentTable(listed, practicesTable + QStringLiteral(" JOIN E_STUDENTS S ON (S.ID=PRACT.STUD_ID)"));
+  QString where = PrintStoreText("PRN_STUDENTS_WHERE");
+  if (table == listed) {
+    table = practicesTable;
+    TOOL_MakeInCondition(QStringLiteral("PRACT.STUD_ID"), ids, QString(), where);
+  }
+  auto practices = SELECTToTable(QString(), table, fields, where,
+                                 QStringLiteral("PRACT.STUD_ID, PRACT.DATE_FROM DESC, PRACT.ID"), tmSimple, 2);
   if (!practices) return false;
   // Student ID -> row of the latest practice; a practice without a start
   // gives way to a dated one whichever way the engine sorts its nulls.
+  // The columns are looked up by name once: a lookup walks every column.
   QHash<QString, int> latest;
+  const int studCol = practices->FieldIndexOf(QStringLiteral("STUD_ID"));
+  const int fromCol = practices->FieldIndexOf(QStringLiteral("DATE_FROM"));
   for (int r = 0; r < practices->Count(); ++r) {
-    const QString id = CellAt(*practices, r, QStringLiteral("STUD_ID"));
+    const QString id = CellAt(*practices, r, studCol);
     const auto it = latest.find(id);
     if (it == latest.end()) latest.insert(id, r);
-    else if (CellAt(*practices, *it, QStringLiteral("DATE_FROM")).isEmpty() &&
-             !CellAt(*practices, r, QStringLiteral("DATE_FROM")).isEmpty())
+    else if (CellAt(*practices, *it, fromCol).isEmpty() && !CellAt(*practices, r, fromCol).isEmpty())
       *it = r;
   }
   struct TOut {
@@ -131,12 +145,14 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
       {"P_COMMENTS", "COMMENTS", false},  {"F_NAME1", "NAME1", false},       {"F_NAME2", "NAME2", false},
       {"F_ADDRESS", "ADDRES", false},     {"F_BOSS_NAME", "BOSS_NAME", false}, {"F_PHONES", "PHONES", false}};
   std::vector<QStringList> lines(std::size(outs));
+  std::vector<int> cols;
+  for (const TOut& o : outs) cols.push_back(practices->FieldIndexOf(QString::fromLatin1(o.Column)));
   for (const QString& id : ids) {
     const auto it = latest.constFind(id);
     for (size_t i = 0; i < std::size(outs); ++i) {
       QString v;
       if (it != latest.constEnd()) {
-        v = CellAt(*practices, *it, QString::fromLatin1(outs[i].Column));
+        v = CellAt(*practices, *it, cols[i]);
         if (outs[i].Date) v = DBDateStr(v);
       }
       lines[i] << v;

@@ -17,15 +17,13 @@
 
 namespace {
 
-// The first column of that name in read order: the operation's START_DATE
-// before the student's.
-QString Cell(const TDbTable& ATable, int ARow, const QString& AName) {
-  for (int c = 0; c < ATable.FieldCount(); ++c)
-    if (ATable.GetFieldName(c).section(u'.', -1).compare(AName, Qt::CaseInsensitive) == 0) {
-      const QString v = ATable.GetCellView_SL(ARow, c).toString().trimmed();
-      return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
-    }
-  return QString();
+// The value of the named column (upper case) at the row; a database null
+// and a missing column read as empty.
+QString Cell(const TDbTable& ATable, int ARow, const TRecordColumns& AColumns, const QString& AName) {
+  const int c = AColumns.IndexOf(AName);
+  if (c < 0) return QString();
+  const QString v = ATable.GetCellView_SL(ARow, c).toString().trimmed();
+  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v;
 }
 
 QString Breaks(QString AText) {
@@ -75,9 +73,16 @@ void TStudyCourseContext::LoadFromDissertation(const TDissertation& D) {
   DiplomaMark = D.DiplomaMark()->ValueForPrint();
 }
 
-void TStudyCourseContext::LoadFromRecord(const TDbTable& T, int R) {
+TRecordColumns::TRecordColumns(const TDbTable& ATable) {
+  for (int c = 0; c < ATable.FieldCount(); ++c) {
+    const QString name = ATable.GetFieldName(c).section(u'.', -1).toUpper();
+    if (!FIndex.contains(name)) FIndex.insert(name, c);
+  }
+}
+
+void TStudyCourseContext::LoadFromRecord(const TDbTable& T, int R, const TRecordColumns& AColumns) {
   TStudentBasicData& b = StudentData;
-  const auto text = [&](const char* AName) { return Cell(T, R, QString::fromLatin1(AName)); };
+  const auto text = [&](const char* AName) { return Cell(T, R, AColumns, QString::fromLatin1(AName)); };
   const auto number = [&](const char* AName, int ADefault) {
     bool ok = false;
     const int v = text(AName).toInt(&ok);
@@ -214,12 +219,14 @@ bool PrepareStudyCourse(TfrmMonitDid&) {
       order + QStringLiteral(", EV.ID"));
   if (!operations) return false;
   // The operation rows by student, in read order.
+  const TRecordColumns columns(*operations), studentColumns(*students);
   std::map<int, std::vector<int>> rowsOf;
-  for (int r = 0; r < operations->Count(); ++r) rowsOf[Cell(*operations, r, QStringLiteral("ID")).toInt()].push_back(r);
+  for (int r = 0; r < operations->Count(); ++r)
+    rowsOf[Cell(*operations, r, columns, QStringLiteral("ID")).toInt()].push_back(r);
   TStudyCourseContextList contexts;
   const auto gateway = TDissertationGatewayFactory::GetGateway();
   for (int s = 0; s < students->Count(); ++s) {
-    const int id = Cell(*students, s, QStringLiteral("ID")).toInt();
+    const int id = Cell(*students, s, studentColumns, QStringLiteral("ID")).toInt();
     if (gateway)
       for (const auto& d : gateway->GetDissertationListByStudent(id)) {
         if (!d || IsEmptyDissertation(d.get())) continue;
@@ -231,7 +238,7 @@ bool PrepareStudyCourse(TfrmMonitDid&) {
     if (it == rowsOf.end()) continue;
     for (const int r : it->second) {
       auto c = std::make_unique<TStudyCourseContext>();
-      c->LoadFromRecord(*operations, r);
+      c->LoadFromRecord(*operations, r, columns);
       contexts.Add(std::move(c));
     }
     rowsOf.erase(it);

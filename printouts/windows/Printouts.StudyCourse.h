@@ -2,6 +2,7 @@
 // The course of studies of the didactics printout window: per student the
 // latest of its diploma procedures and its registry operations 2, 3 and 4.
 
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
@@ -13,6 +14,20 @@
 class TDbTable;
 class TDissertation;
 class TfrmMonitDid;
+
+// The columns of a read by their names without alias, in upper case: the
+// first column of each name in read order (an operation's START_DATE before
+// its student's). Looking a name up among the columns once per read keeps
+// the rows' reads from walking every column for every value.
+class TRecordColumns {
+public:
+  explicit TRecordColumns(const TDbTable& ATable);
+  // AName in upper case; -1 when the read has no such column.
+  int IndexOf(const QString& AName) const { return FIndex.value(AName, -1); }
+
+private:
+  QHash<QString, int> FIndex;
+};
 
 // One printable course-of-studies entry of a student.
 class TStudyCourseContext {
@@ -29,7 +44,7 @@ public:
 
   void LoadFromDissertation(const TDissertation& ADissertation);
   // The table's current row of E_STUDY_COURSE EV and E_STUDENTS S.
-  void LoadFromRecord(const TDbTable& ATable, int ARow);
+  void LoadFromRecord(const TDbTable& ATable, int ARow, const TRecordColumns& AColumns);
   bool IsDissertation() const { return !Promoter.trimmed().isEmpty(); }
   // Student ID, operation and IsDissertation: "%d_%d_%d".
   QString Key() const;

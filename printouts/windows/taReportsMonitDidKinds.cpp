@@ -23,6 +23,8 @@
 #include "printouts/windows/Printouts.PlanOfClasses.h"
 #include "printouts/windows/Printouts.GUI.CourseOrderer.h"
 #include "printouts/windows/Printouts.ListKinds.h"
+#include "printouts/windows/Printouts.MarkStats.h"
+#include "printouts/windows/Printouts.TeachingOrder.h"
 #include "printouts/windows/Printouts.RegistryKinds.h"
 #include "printouts/windows/Printouts.StudentKinds.h"
 #include "printouts/windows/Printouts.StudentRegister.h"
@@ -456,6 +458,8 @@ void InstallMonitDidWindow() {
   InstallClassRegisterKinds();
   InstallCourseListKinds();
   InstallPlanOfClassesKinds();
+  InstallStatPrintoutKinds();
+  InstallTeachingOrderKind();
   RegisterMonitWindow(QStringLiteral("MONIT_DID"), [](TComponent* AOwner, const QStringList& AParams) {
     auto* w = Make<TfrmMonitDid>(AOwner);
     w->FMonitParams = AParams;

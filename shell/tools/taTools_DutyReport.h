@@ -19,3 +19,8 @@ using TDutyReportLists = std::vector<std::pair<QString, QStringList>>;
 using TDutyReportHook = std::function<std::optional<TDutyReportLists>(
     const QList<int>& ASemesters, const QStringList& ACodes, bool AAbsences, bool ASubstitutions, bool ARecount)>;
 inline TDutyReportHook DutyReportHook;
+
+// The teaching duty of one teacher in a semester as the calculator computes
+// it (the teaching-hours order's recount). Installed beside the report.
+using TDutySingleHook = std::function<float(int ASemester, const QString& ACode)>;
+inline TDutySingleHook DutySingleHook;

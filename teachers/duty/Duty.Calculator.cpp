@@ -365,6 +365,13 @@ void InstallDutyReportHook() {
     for (const QString& key : TDutyReport::Keys()) lists.emplace_back(key, report->Lines(key));
     return lists;
   };
+  DutySingleHook = [](int ASemester, const QString& ACode) {
+    TDutyCalculator calculator;
+    return calculator.CalculateDutySingle(ASemester, ACode);
+  };
 }
 
-void RemoveDutyReportHook() { DutyReportHook = nullptr; }
+void RemoveDutyReportHook() {
+  DutyReportHook = nullptr;
+  DutySingleHook = nullptr;
+}

@@ -4,8 +4,8 @@
 // window with "Wszystkie" of the course blocks unchecked and block FAK taken
 // from the block pick list that pops up inside it, "OK", and the preview
 // printed to a file through the virtual PDF printer: only the course of the
-// block is printed. The two-semester means the same road, their page
-// answered by mouse.
+// block is printed. The two-semester means and the frame details the same
+// road, their pages answered by mouse.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -200,6 +200,40 @@ TEST_F(DidPrintoutScreenTest, TheCourseListIsPrintedWithTheRemarksClickedOnItsPa
   EXPECT_TRUE(printed.contains(QStringLiteral("W:30h:4pk,"))) << printed.toStdString();
   EXPECT_TRUE(printed.contains(QStringLiteral("C:15h:2pk"))) << printed.toStdString();
 }
+// The frame details: the chooser's demo template, the page's semester taken
+// from its drop-down by mouse, "OK", and the preview printed to a file: the
+// frame's courses with their forms' hours and points, the block's line.
+TEST_F(DidPrintoutScreenTest, TheFrameDetailsArePrintedFromTheirPage) {
+  const QString pdf = PictureFolder() + QStringLiteral("/ramowka.pdf");
+  auto* chooser = ChooserWith(QStringLiteral("Wydruk dydaktyczny - szczegóły ramówki (demo)"), pdf);
+  ASSERT_NE(chooser, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+
+  auto* did = dynamic_cast<TfrmMonitDid*>(WaitForForm(QStringLiteral("TfrmMonitDid"), 15000));
+  ASSERT_NE(did, nullptr);
+  Settle(300);
+  auto* sem = Gui([&] { return dynamic_cast<TLigComboBox*>(did->FindComponent(QStringLiteral("cbFrameBlockSems"))); });
+  ASSERT_NE(sem, nullptr);
+  const TPoint drop = Gui([&] { return TPoint{sem->Width() - 8, sem->Height() / 2}; });
+  Click(sem, drop.X, drop.Y);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return sem->DroppedDown(); }); }, 3000));
+  Settle(200);
+  const TRect r = Gui([&] { return sem->ListBox()->ItemRect(0); });
+  const TPoint p = ScreenPoint(Gui([&]() -> TControl* { return sem->ListBox(); }), r.Left + 10, (r.Top + r.Bottom) / 2);
+  MoveTo(p.X, p.Y);
+  ClickAt(p.X, p.Y);
+  ASSERT_TRUE(WaitFor([&] { return !Gui([&] { return sem->DroppedDown(); }); }, 3000));
+  EXPECT_EQ(Gui([&] { return sem->ItemIndex(); }), 0);
+  SaveScreen(QStringLiteral("did-frame-details"));
+  Click(Gui([&] { return static_cast<TControl*>(did->btnOK); }));
+
+  const QString printed = PrintedPreview(pdf, QStringLiteral("did-frame-details-preview"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("Ramówka"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("RAM01 | MAT01 | | Analiza matematyczna | W 30,00/3,00 | C 30,00/2,00")))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("| Lektoraty języków obcych | W | C |"))) << printed.toStdString();
+}
+
 }  // namespace
 
 namespace {

@@ -192,12 +192,9 @@ TEST_P(MonitDidServerTest, TheReadersTakeTheTagsParameters) {
   EXPECT_EQ(w->ShowModal(), mrCancel);
   w->Free();
   EXPECT_EQ(Msgs->Boxes(), QStringList{"error: Nierozpoznany typ wydruku <b>protokol_zal</b>"});
-  // A kind a later issue builds is not recognised either.
-  Msgs->Clear();
-  w = Window({"TYPE=RAMOWKA"});
-  EXPECT_EQ(w->ShowModal(), mrCancel);
-  w->Free();
-  EXPECT_EQ(Msgs->Boxes(), QStringList{"error: Nierozpoznany typ wydruku <b>RAMOWKA</b>"});
+  // The frame details and the mark statistics have their kinds.
+  for (TMonitDidType t : {mdtFrameDetails, mdtMarksStats, mdtMarksStats2, mdtZlecenieGodz})
+    EXPECT_NE(MonitDidKind(t), nullptr) << MonitDidTypeName(t).toStdString();
 }
 
 // ------------------------------------------------------------ pass-record page

@@ -94,6 +94,24 @@ TEST_P(MonitDidStudentKindsTest, LatestPracticeKeepsTheListsAligned) {
   EXPECT_EQ(Msgs->Boxes(), QStringList{"info: Brak danych do wydruku."});
 }
 
+// The list's own table and condition hold for the practices read: a join of
+// its own under the aliases P and F, and a derived table the practices are
+// read for by the students' keys.
+TEST_P(MonitDidStudentKindsTest, LatestPracticeOverTheListsOwnTable) {
+  const QString condition = QStringLiteral("S.ID IN (1, 7) AND P.ID IS NOT NULL");
+  for (const QString& table :
+       {QStringLiteral("E_STUDENTS S LEFT JOIN C_FIRMS F ON (F.ID = -7) LEFT JOIN E_PRACTICES P ON (P.STUD_ID = S.ID "
+                       "AND P.KIND = 2)"),
+        QStringLiteral("(SELECT * FROM E_STUDENTS) S LEFT JOIN C_FIRMS F ON (F.ID = -7) LEFT JOIN E_PRACTICES P ON "
+                       "(P.STUD_ID = S.ID AND P.KIND = 2)")}) {
+    List(condition);
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_TABLE"), table);
+    ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OSTATNIA_PRAKTYKA")})) << table.toStdString();
+    EXPECT_EQ(Lines("P_DATE_FROM"), QStringList{"2021-09-01"}) << table.toStdString();
+    EXPECT_EQ(Lines("P_MARK"), QStringList{"7"}) << table.toStdString();
+  }
+}
+
 // The practices that begin in the period asked (both bounds on the start):
 // the firm's columns; no practice in the period stores nothing.
 TEST_P(MonitDidStudentKindsTest, PracticesInAPeriod) {
