@@ -1,3 +1,4 @@
 -- Course entry columns the mark statistics read: the profile of the study
--- vector and the code of the last pass mark (beside LAST_EGZ).
-ALTER TABLE D_COURSES ADD PROFILE INTEGER, ADD LAST_ZAL INTEGER;
+-- vector (the code of the last pass mark, LAST_ZAL, comes with the class
+-- registers' columns).
+ALTER TABLE D_COURSES ADD PROFILE INTEGER;

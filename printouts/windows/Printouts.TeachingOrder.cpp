@@ -2,13 +2,12 @@
 
 #include "printouts/windows/Printouts.TeachingOrder.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <map>
 
+#include "Components/controls/LigControls.h"
 #include "Components/monit/LibProgressBar.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
@@ -167,8 +166,8 @@ bool InitZlecenieGodz(TfrmMonitDid& W) {
     MsgError(QStringLiteral("Przeliczanie pensum jest niedostępne: nie załadowano modułu prowadzących."));
     return false;
   }
-  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+  SetHourglass(nullptr);
+  const auto restore = qScopeGuard([] { RestoreCursor(nullptr); });
 
   // The teachers of CODE.
   QStringList codes;
