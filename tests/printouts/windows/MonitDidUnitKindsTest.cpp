@@ -59,6 +59,15 @@ protected:
                           "DEST_GROUP_NAME", "DEST_MAJOR_ID", "DEST_MAJOR_CODE", "DEST_MAJOR_NAME",
                           "DID_OFFER_SELECTION_WHERE", "UTS_CODE"})
       VariableCUBE().RemoveVariable(QString::fromLatin1(v));
+    // The seeded semester goes again: the binary's other cases take the
+    // latest semester as one without entries.
+    for (const char* s : {"DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE SEM = 20371)",
+                          "DELETE FROM D_COURSES WHERE SEM = 20371", "DELETE FROM D_UTSTCH WHERE SEM = 20371",
+                          "DELETE FROM D_UTSDAY WHERE SEM = 20371", "DELETE FROM D_UNITS WHERE SEM = 20371",
+                          "DELETE FROM D_OFFER WHERE CODE IN ('PZO1', 'PZO2')",
+                          "DELETE FROM E_TEACHERS WHERE CODE IN ('TDZ1', 'TDZ2')",
+                          "DELETE FROM E_STUDENTS WHERE ALBUM IN (92001, 92002)", "DELETE FROM DIC_SEM WHERE CD = 20371"})
+      Direct(QString::fromUtf8(s));
     LoggedInTest::TearDown();
   }
   // Semester 20371: unit DZ1 (teacher Zajęciowy, mgr) with two students,
