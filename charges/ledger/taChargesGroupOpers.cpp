@@ -157,6 +157,12 @@ void TChargesGroupOperations::BuildMenu() {
       ->SetVisible(SchoolIsVariant8());
 }
 
+void TChargesGroupOperations::PayerKindChanged(int AWho) {
+  for (const char* name : {"acGroupAddChrg", "acGroupRemvChrg"})
+    if (auto* item = dynamic_cast<TMenuItem*>(FForm->FindComponent(QString::fromLatin1(name))))
+      item->SetEnabled(AWho == 1);
+}
+
 // ---------------------------------------------------------------- the selection
 
 bool TChargesGroupOperations::AnyStudentSelected() const {

@@ -88,6 +88,8 @@ public:
   // Fills the window's pmChrgOpers in the order of its items; the JXq and
   // Drovel items only for those schools.
   void BuildMenu();
+  // Group add and group removal are offered on the student list only.
+  void PayerKindChanged(int AWho);
 
   // The selected students' IDs (false, after the message, with none
   // selected or when the read failed).

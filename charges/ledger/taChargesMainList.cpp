@@ -986,6 +986,7 @@ void TfrmChargesMainList::SetPayerKind(int AIndex) {
   cbBalance->SetVisible(FAdvPaymentMode && FWho == 1);
   if (FWho == 1) PrepareStudentFilter();
   if (FWho == 2 || FWho == 3) PayerGrid()->Refresh();
+  if (GroupOperations) GroupOperations->PayerKindChanged(FWho);
   if (!FCreating) TOOL_ArrangeFilterPanel(pMainFilter, false);
   CurrentPayerChanged();
 }

@@ -193,6 +193,31 @@ TEST_P(ChargesGroupOpsServerTest, TheGroupMenuAndItsSchoolItemsAgainstTheGolden)
   CheckGolden(QStringLiteral("charges-group-menu.txt"), lines);
 }
 
+TEST_P(ChargesGroupOpsServerTest, GroupAddAndRemovalAreOfferedOnTheStudentListOnly) {
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  TMenuItem* add = FindItem(form->pmChrgOpers->Items(), QStringLiteral("acGroupAddChrg"));
+  TMenuItem* remove = FindItem(form->pmChrgOpers->Items(), QStringLiteral("acGroupRemvChrg"));
+  TMenuItem* points = FindItem(form->pmChrgOpers->Items(), QStringLiteral("acGroupClearStipPoints"));
+  ASSERT_TRUE(add && remove && points);
+  // Index of the payer kind list: students, teachers, firms, candidates.
+  for (const auto& [index, students] : {std::pair{1, false}, {2, false}, {3, false}, {0, true}}) {
+    SCOPED_TRACE(index);
+    form->cbChargesWHO->SetItemIndexCh(index);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(add->Enabled(), students);
+    EXPECT_EQ(remove->Enabled(), students);
+    EXPECT_TRUE(points->Enabled());
+  }
+  // A disabled item does nothing when clicked.
+  form->cbChargesWHO->SetItemIndexCh(3);
+  UiTest::ProcessEvents();
+  Msgs->Clear();
+  add->Click();
+  remove->Click();
+  EXPECT_TRUE(Msgs->Boxes().isEmpty());
+}
+
 TEST_P(ChargesGroupOpsServerTest, EverySelectionItemRefusesWithoutASelection) {
   TfrmChargesMainList* form = Open();
   ASSERT_NE(form, nullptr);
