@@ -217,6 +217,14 @@ void TfrmExportChrg::AfterConstruction() {
   btnHide = PlaceControl<TLigBitBtn>(this, pPreview, "btnHide", 690, 428, 100, 31);
   btnHide->SetCaption(QStringLiteral("Ukryj"));
   btnHide->OnClick = [this](TObject*) { pPreview->SetVisible(false); };
+  // The preview covers the whole window: the memo grows with it, the total
+  // and the buttons stay on its bottom edge.
+  mPreview->SetAnchors(akLeft | akTop | akRight | akBottom);
+  caption->SetAnchors(akLeft | akBottom);
+  lAmount->SetAnchors(akLeft | akBottom);
+  btnSave->SetAnchors(akRight | akBottom);
+  btnHide->SetAnchors(akRight | akBottom);
+  pPreview->SetAlign(alClient);
   pPreview->SetVisible(false);
 }
 
@@ -282,6 +290,7 @@ void TfrmExportChrg::acButtonRunExecute() {
     lAmount->SetCaption(ChargeMoneyText(FTotal));
     pPreview->SetVisible(true);
     pPreview->BringToFront();
+    SetBounds(30, 40, Screen->Width() - 60, Screen->Height() - 70);
   };
   ShowWaitWindow(QStringLiteral("Wczytywanie opłat..."));
   const auto rows = TOOL_SelectRows(
@@ -397,6 +406,7 @@ void TfrmExportChrg::SaveClick() {
   dialog.DefaultExt = QStringLiteral("imp");
   dialog.Filter = QStringLiteral("Pliki importu Videotel'a (*.imp)|*.IMP|Pliki tekstowe (*.txt)|*.TXT|Pliki importu "
                                  "Minibank (*.uni)|*.UNI|Wszystkie pliki (*.*)|*.*");
+  dialog.FilterIndex = int(Format()) + 1;
   if (dialog.Execute() && !dialog.FileName.isEmpty()) SaveAs(dialog.FileName);
 }
 

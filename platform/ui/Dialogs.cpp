@@ -139,6 +139,8 @@ bool TSaveDialog::Execute() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(DefaultExt);
   if (!Filter.isEmpty()) dialog.setNameFilter(QtFileFilter(Filter));
+  const QStringList filters = dialog.nameFilters();
+  if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters.at(FilterIndex - 1));
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
   if (GSaveDialogHook) {
     TSaveDialogHook hook = GSaveDialogHook;
@@ -152,6 +154,7 @@ bool TSaveDialog::Execute() {
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
   FileName = QDir::toNativeSeparators(chosen.first());
+  if (const int i = filters.indexOf(dialog.selectedNameFilter()); i >= 0) FilterIndex = i + 1;
   return true;
 }
 

@@ -37,6 +37,8 @@ public:
   QString Filter;
   QString Title;
   QString FileName;  // the start name, and the chosen one after Execute
+  // The filter shown first, counted from 1; after Execute the one chosen.
+  int FilterIndex = 1;
   // True when the user chose a file; FileName is then its full path.
   bool Execute();
 };

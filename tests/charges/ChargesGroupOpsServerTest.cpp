@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
@@ -39,6 +40,8 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "shell/main/taMain.h"
@@ -1063,6 +1066,30 @@ TEST_P(ChargesExportServerTest, TransferLinesOfEachFormat) {
   run(tfBuchalter, true, "Buchalter");
   CheckGolden(QStringLiteral("charges-transfers.txt"), all);
   SaveGrab(UiTest::Grab(w.get()), QStringLiteral("frmExportChrg-preview.png"));
+
+  // The preview fills the window, set by the screen's size; the save dialog
+  // opens on the filter of the chosen format.
+  Screen->SetMetrics(1280, 1024);
+  const auto unsetMetrics = qScopeGuard([] { Screen->SetMetrics(0, 0); });
+  QStringList shownFilters;
+  SetSaveDialogHook([&](QFileDialog& ADialog, TSaveDialog&) { shownFilters << ADialog.selectedNameFilter(); });
+  const auto unsetHook = qScopeGuard([] { SetSaveDialogHook({}); });
+  for (const int format : {int(tfVideotel), int(tfMinibank24), int(tfBuchalter)}) {
+    w->cbExpFormat->SetItemIndex(format);
+    w->acButtonRunExecute();
+    ASSERT_TRUE(w->FPreviewComplete);
+    EXPECT_EQ(w->Left(), 30);
+    EXPECT_EQ(w->Top(), 40);
+    EXPECT_EQ(w->Width(), 1220);
+    EXPECT_EQ(w->Height(), 954);
+    EXPECT_EQ(w->pPreview->Width(), w->ClientWidth());
+    EXPECT_EQ(w->pPreview->Height(), w->ClientHeight());
+    EXPECT_EQ(w->btnSave->Left() + w->btnSave->Width() + 120, w->pPreview->Width());
+    w->btnSave->Click();
+  }
+  EXPECT_EQ(shownFilters, (QStringList{QStringLiteral("Pliki importu Videotel'a (*.IMP)"),
+                                       QStringLiteral("Pliki importu Minibank (*.UNI)"),
+                                       QStringLiteral("Wszystkie pliki (*.*)")}));
 
   // A save in Latin2.
   const QString file = QDir::temp().filePath(QStringLiteral("tarvo-ror-%1.imp").arg(Postgres()));
