@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UiTest.h"
@@ -39,4 +40,22 @@ TEST(SaveDialog, CancelGivesFalse) {
   dialog.FileName = QStringLiteral("stara.txt");
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName, QStringLiteral("stara.txt"));
+}
+
+TEST(SaveDialog, OpensOnTheFilterOfItsIndex) {
+  struct TCase {
+    int Index;
+    const char* Shown;
+  } cases[] = {{1, "Pliki importu (*.IMP)"}, {3, "Wszystkie pliki (*.*)"}, {0, "Pliki importu (*.IMP)"}, {9, "Pliki importu (*.IMP)"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    QString shown;
+    SetSaveDialogHook([&](QFileDialog& ADialog, TSaveDialog&) { shown = ADialog.selectedNameFilter(); });
+    TSaveDialog dialog(nullptr);
+    dialog.Filter = QStringLiteral("Pliki importu (*.imp)|*.IMP|Pliki tekstowe (*.txt)|*.TXT|Wszystkie pliki (*.*)|*.*");
+    dialog.FilterIndex = c.Index;
+    EXPECT_FALSE(dialog.Execute());
+    SetSaveDialogHook({});
+    EXPECT_EQ(shown, QString::fromUtf8(c.Shown));
+  }
 }
