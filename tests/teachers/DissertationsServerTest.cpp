@@ -51,6 +51,7 @@
 #include "teachers/register/taPickListTeacher.h"
 #include "tests/dictionaries/TemplatePrinting.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -291,6 +292,32 @@ TEST_P(DissertationsServerTest, FieldsFollowTheConfigurationOfTheType) {
     EXPECT_TRUE(F.eName->Text().isEmpty()) << "nothing of the record shown";
   });
   EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Of("error").join("\n").toStdString();
+}
+
+// Every caption whole: the memos' captions beside them, a long date type's
+// name, the teachers' ones, and no value cut.
+TEST_P(DissertationsServerTest, EveryCaptionIsShownWhole) {
+  const QString longName = "Złożenie pracy dyplomowej w dziekanacie";
+  const QString oldName = DirectValue("SELECT NME FROM DIC_DISSERTATION_DATE_TYPE WHERE CD = 1");
+  DirectOk("UPDATE DIC_DISSERTATION_DATE_TYPE SET NME = '" + longName + "' WHERE CD = 1");
+  auto restore = qScopeGuard([&] {
+    DirectOk("UPDATE DIC_DISSERTATION_DATE_TYPE SET NME = '" + oldName + "' WHERE CD = 1");
+    TDicLibrary::Instance().Clear();
+  });
+  RunForm(Read(DissertationOf(108001)), wtEdit, [&](TfrmDissertationAE& F) {
+    ASSERT_NE(F.fieldForms.GetDateFieldByType(1), nullptr);
+    EXPECT_EQ(F.fieldForms.GetDateFieldByType(1)->DatePicker->Caption(), longName + " :");
+    for (TLigLabel* label : {F.lNotes, F.lDuplicates}) {
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(label->Visible());
+    }
+    EXPECT_EQ(F.lNotes->Caption(), "Uwagi:");
+    EXPECT_EQ(F.lDuplicates->Caption(), "Duplikaty:");
+    // At its own size (the test screen is narrower than the window).
+    F.SetBounds(0, 0, 940, 634);
+    EXPECT_EQ(LayoutCheck::ClippedTexts(&F), QStringList());
+    LayoutCheck::SavePicture(&F, Postgres() ? "frmDissertationAE-pg" : "frmDissertationAE-fb");
+  });
 }
 
 TEST_P(DissertationsServerTest, AddModeTakesTheDegreeOfFixedField9) {
