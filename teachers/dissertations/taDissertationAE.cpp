@@ -8,6 +8,7 @@
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -461,7 +462,10 @@ void TfrmDissertationAE::AddTeacherField(const TDissertationField& ADescriptor, 
   };
   f->BitBtn = PlaceControl<TLigBitBtn>(this, f->Panel, "BitBtn", f->Panel->Width() - 26, 1, 23, 23);
   f->BitBtn->SetName(f->Panel->Name() + QStringLiteral("_Data"));
-  f->BitBtn->SetCaption(QStringLiteral("D"));
+  // The teacher list's picture; its letter where the icon theme has none.
+  const TBitmap glyph = NamedGlyph(QStringLiteral("GLYPH_TEACHERS"), GlyphSizeFor(23, 23));
+  if (glyph.Empty()) f->BitBtn->SetCaption(QStringLiteral("D"));
+  else f->BitBtn->SetGlyph(glyph);
   f->BitBtn->SetHint(QStringLiteral("Dane prowadzącego"));
   f->BitBtn->OnClick = [this, f](TObject*) { EditTeacherDataClick(f); };
   fieldForms.Add(std::move(field));

@@ -313,6 +313,12 @@ TEST_P(DissertationsServerTest, EveryCaptionIsShownWhole) {
     }
     EXPECT_EQ(F.lNotes->Caption(), "Uwagi:");
     EXPECT_EQ(F.lDuplicates->Caption(), "Duplikaty:");
+    // The teacher data buttons show the teacher list's picture, no letter.
+    for (TFieldForm* t : TeacherFields(F, 1)) {
+      EXPECT_FALSE(t->BitBtn->Glyph().Empty());
+      EXPECT_EQ(t->BitBtn->Glyph().Height(), 16);
+      EXPECT_TRUE(t->BitBtn->Caption().isEmpty());
+    }
     // At its own size (the test screen is narrower than the window).
     F.SetBounds(0, 0, 940, 634);
     EXPECT_EQ(LayoutCheck::ClippedTexts(&F), QStringList());
