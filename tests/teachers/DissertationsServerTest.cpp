@@ -524,6 +524,52 @@ TEST_P(DissertationsServerTest, StoringAndCompletingWriteTheStudent) {
             today);
 }
 
+// At the school that completes on saving: a record saved with a diploma
+// number is completed after the question; without one it is only stored.
+TEST_P(DissertationsServerTest, SavingWithADiplomaNumberCompletesAtTheSchoolOfVariant7) {
+  const int adamska = DissertationOf(108001);
+  const int student = StudentID(108001);
+  const QString school = TASettings()->SchoolName;
+  auto restore = qScopeGuard([school] { TASettings()->SchoolName = school; });
+  TASettings()->SchoolName = "Uniwersytet Przyrodniczy w Harlesku";
+  struct TCase {
+    const char* What;
+    const char* Number;  // typed into "Nr dyplomu :"
+    bool Asked;
+    const char* RecKind;
+  } cases[] = {
+      {"no number: only stored", "", false, "1"},
+      {"a number: completed", "777", true, "101"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    Msgs->Answers = {true};  // "Nastąpi dyplomowanie studenta": yes
+    const int result = RunForm(Read(adamska), wtEdit, [&](TfrmDissertationAE& F) {
+      F.mNotes->SetText(QStringLiteral("Uwagi %1").arg(c.What));
+      F.mNotes->OnChange(F.mNotes);
+      TypeMark(F, 6, "4");
+      if (*c.Number) {
+        F.btnUnlockManualDiplomaNo->SetDown(false);
+        F.btnUnlockManualDiplomaNoClick();
+        F.eDiplomaNo->SetText(QString::fromUtf8(c.Number));
+        F.eDiplomaNo->OnChange(F.eDiplomaNo);
+      }
+      F.aSaveExecute();
+    });
+    EXPECT_EQ(result, mrOk);
+    for (const auto& call : Msgs->Calls)
+      if (call.Kind == "error" || call.Kind == "warning")
+        ADD_FAILURE() << call.Kind.toStdString() << ": " << call.Text.toStdString();
+    EXPECT_EQ(Msgs->Of("question").size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(Column(adamska, "NOTES"), QStringLiteral("Uwagi %1").arg(c.What));
+    EXPECT_EQ(Column(adamska, "DIPLOMA_NO").trimmed(), *c.Number ? QString::fromUtf8(c.Number) : "null");
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT REC_KIND FROM E_STUDENTS WHERE ID = %1").arg(student)), c.RecKind);
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_DISSERTATION_DATE WHERE DISSERTATION_ID = %1 AND "
+                                         "DATE_TYPE = 5").arg(adamska)), c.Asked ? "1" : "0");
+  }
+}
+
 TEST_P(DissertationsServerTest, AFailedStoreKeepsTheWindowOnTheRecord) {
   const int adamska = DissertationOf(108001);
   const QString pattern = "UPDATE E_DISSERTATION SET*nie zapisze*";
