@@ -48,6 +48,8 @@ const TGlyphIcon GlyphIcons[] = {
     {"btnCloseActiveWnd", "window-close"},
     {"btnTileHor", "view-split-top-bottom"},
     {"btnTileVert", "view-split-left-right"},
+    // The teacher list's picture, on the buttons that open a teacher's data.
+    {"GLYPH_TEACHERS", "im-user"},
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The program's named glyphs: the images of the navigator's buttons
 // ("NAV_FIRST" ...), the skin's OK and Cancel glyphs, the message box's
-// pictures and buttons and the main window's window buttons (by their
-// component names). One table names the icon of the icon theme each of them
+// pictures and buttons, the main window's window buttons (by their
+// component names) and the teacher list's picture. One table names the icon of the icon theme each of them
 // is drawn from.
 
 #include <QString>

@@ -2,11 +2,13 @@
 
 #include <QScopeGuard>
 #include <cmath>
+#include <map>
 
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -54,6 +56,10 @@ bool ReadNumber(const QString& AText, double& AValue) {
   AValue = QString(AText).trimmed().replace(u',', u'.').toDouble(&ok);
   return ok;
 }
+
+// The least room a field keeps for its value beside its caption: a date
+// with its drop-down arrow.
+constexpr int kFieldValueRoom = 110;
 
 int CurrentSemesterKey() { return TASettings() ? TASettings()->CurSem.trimmed().toInt() : -1; }
 
@@ -241,6 +247,7 @@ void TfrmDissertationAE::AfterConstruction() {
     ACombo = PlaceControl<TLigComboBox>(this, AParent, AName, 8, ATop, 280, 22);
     ACombo->SetCaption(QString::fromUtf8(ACaption));
     ACombo->SetCtX(100);
+    ACombo->SetWidth(290);
     ACombo->SetRequired(true);
     ACombo->OnChange = [this](TObject*) { ControlChanged(); };
   };
@@ -276,14 +283,18 @@ void TfrmDissertationAE::AfterConstruction() {
 
   gbOther = PlaceControl<TLigGroupBox>(this, this, "gbOther", 640, 70, 284, 104);
   gbOther->SetCaption(QStringLiteral("Inne"));
-  const auto memo = [this](TLigMemo*& AMemo, const char* AName, const char* ACaption, int ATop) {
-    AMemo = PlaceControl<TLigMemo>(this, gbOther, AName, 8, ATop, 268, 38);
+  // A memo paints no caption of its own: a label left of it, ending where
+  // the memo begins.
+  const auto memo = [this](TLigMemo*& AMemo, TLigLabel*& ALabel, const char* AName, const char* ACaption, int ATop) {
+    AMemo = PlaceControl<TLigMemo>(this, gbOther, AName, 76, ATop, 200, 38);
     AMemo->SetCaption(QString::fromUtf8(ACaption));
-    AMemo->SetCtX(70);
     AMemo->OnChange = [this](TObject*) { ControlChanged(); };
+    ALabel = PlaceControl<TLigLabel>(this, gbOther, (QByteArray("l") + (AName + 1)).constData(), 6, ATop + 2, 66, 16);
+    ALabel->SetAlignment(taRightJustify);
+    ALabel->SetCaption(AMemo->Caption());
   };
-  memo(mNotes, "mNotes", "Uwagi:", 18);
-  memo(mDuplicates, "mDuplicates", "Duplikaty:", 60);
+  memo(mNotes, lNotes, "mNotes", "Uwagi:", 18);
+  memo(mDuplicates, lDuplicates, "mDuplicates", "Duplikaty:", 60);
   // The columns' lengths: a longer text is never typed, so none is refused.
   mNotes->SetMaxLength(4000);
   mDuplicates->SetMaxLength(200);
@@ -449,9 +460,12 @@ void TfrmDissertationAE::AddTeacherField(const TDissertationField& ADescriptor, 
   f->PickFilter->OnChange = [this](TObject*) {
     if (!FLoading) SetModified(true);
   };
-  f->BitBtn = PlaceControl<TLigBitBtn>(this, f->Panel, "BitBtn", 5 + 470 + 4, 1, 23, 23);
+  f->BitBtn = PlaceControl<TLigBitBtn>(this, f->Panel, "BitBtn", f->Panel->Width() - 26, 1, 23, 23);
   f->BitBtn->SetName(f->Panel->Name() + QStringLiteral("_Data"));
-  f->BitBtn->SetCaption(QStringLiteral("D"));
+  // The teacher list's picture; its letter where the icon theme has none.
+  const TBitmap glyph = NamedGlyph(QStringLiteral("GLYPH_TEACHERS"), GlyphSizeFor(23, 23));
+  if (glyph.Empty()) f->BitBtn->SetCaption(QStringLiteral("D"));
+  else f->BitBtn->SetGlyph(glyph);
   f->BitBtn->SetHint(QStringLiteral("Dane prowadzącego"));
   f->BitBtn->OnClick = [this, f](TObject*) { EditTeacherDataClick(f); };
   fieldForms.Add(std::move(field));
@@ -509,6 +523,34 @@ void TfrmDissertationAE::AddMarkField(const TDissertationField& ADescriptor, boo
   fieldForms.Add(std::move(field));
 }
 
+// The captions of a group's fields share one column, as wide as the widest
+// of them (the dictionaries' names may be long), the rest of the field left
+// to the value.
+void TfrmDissertationAE::FitFieldCaptions() {
+  struct TPlaced {
+    TLigEdit* Edit;
+    int Left, Width;
+  };
+  std::map<TWinControl*, std::vector<TPlaced>> groups;
+  for (const auto& f : fieldForms.All()) {
+    if (!f->Panel) continue;
+    // A teacher's field ends at its data button, the others at the panel's
+    // right edge.
+    if (f->PickFilter) groups[f->Panel->Parent()].push_back({f->PickFilter, 5, f->BitBtn->Left() - 4 - 5});
+    if (f->DatePicker) groups[f->Panel->Parent()].push_back({f->DatePicker, 3, f->Panel->Width() - 15});
+    if (f->ComboBox) groups[f->Panel->Parent()].push_back({f->ComboBox, 3, f->Panel->Width() - 15});
+  }
+  for (const auto& [box, fields] : groups) {
+    int column = 150;
+    for (const TPlaced& p : fields) column = std::max(column, p.Edit->TrueCaptionWidth() + 8);
+    for (const TPlaced& p : fields) column = std::min(column, p.Width - kFieldValueRoom);
+    for (const TPlaced& p : fields) {
+      p.Edit->SetCtX(column);
+      p.Edit->SetBounds(p.Left, p.Edit->Top(), p.Width, p.Edit->Height());
+    }
+  }
+}
+
 bool TfrmDissertationAE::BuildFieldForms(int AType, TLockStatus AStatus) {
   fieldForms.Clear();
   FPanelTop[0] = FPanelTop[1] = FPanelTop[2] = 27;
@@ -527,6 +569,7 @@ bool TfrmDissertationAE::BuildFieldForms(int AType, TLockStatus AStatus) {
     if (d.FieldCountMax > 0 && !fieldForms.GetMarkFieldByType(d.FieldCD)) AddMarkField(d, d.FieldCountMin > 0);
   for (const TDissertationField& d : c.Dates)
     if (d.FieldCountMax > 0 && !fieldForms.GetDateFieldByType(d.FieldCD)) AddDateField(d, d.FieldCountMin > 0);
+  FitFieldCaptions();
   for (const auto& f : fieldForms.All())
     for (TControl* control : std::initializer_list<TControl*>{f->PickFilter, f->BitBtn, f->DatePicker, f->ComboBox})
       if (control) control->SetEnabled(FUnlocked);

@@ -160,7 +160,7 @@ public:
   TDissertationCache* DataChache = nullptr;
 
   TLigPanel *pHeader = nullptr, *pInfo = nullptr, *pLock = nullptr, *pBottom = nullptr;
-  TLigLabel *lStudent = nullptr, *lInfo = nullptr, *lLock = nullptr;
+  TLigLabel *lStudent = nullptr, *lInfo = nullptr, *lLock = nullptr, *lNotes = nullptr, *lDuplicates = nullptr;
   TLigBitBtn* btnCompleteAction = nullptr;
   TLigGroupBox *gbBasic = nullptr, *gbData = nullptr, *gbOther = nullptr, *gbTeachers = nullptr, *gbMarks = nullptr,
                *gbDates = nullptr;
@@ -176,6 +176,7 @@ public:
 
 private:
   void ResetFormControls();
+  void FitFieldCaptions();
   void AddFieldPanel(TFieldForm& AField, TLigGroupBox* ABox, const TDissertationField& ADescriptor, int ANumber);
   void AddTeacherField(const TDissertationField& ADescriptor, bool ARequired);
   void AddDateField(const TDissertationField& ADescriptor, bool ARequired);

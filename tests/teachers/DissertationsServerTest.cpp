@@ -51,6 +51,7 @@
 #include "teachers/register/taPickListTeacher.h"
 #include "tests/dictionaries/TemplatePrinting.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -293,6 +294,38 @@ TEST_P(DissertationsServerTest, FieldsFollowTheConfigurationOfTheType) {
   EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Of("error").join("\n").toStdString();
 }
 
+// Every caption whole: the memos' captions beside them, a long date type's
+// name, the teachers' ones, and no value cut.
+TEST_P(DissertationsServerTest, EveryCaptionIsShownWhole) {
+  const QString longName = "Złożenie pracy dyplomowej w dziekanacie";
+  const QString oldName = DirectValue("SELECT NME FROM DIC_DISSERTATION_DATE_TYPE WHERE CD = 1");
+  DirectOk("UPDATE DIC_DISSERTATION_DATE_TYPE SET NME = '" + longName + "' WHERE CD = 1");
+  auto restore = qScopeGuard([&] {
+    DirectOk("UPDATE DIC_DISSERTATION_DATE_TYPE SET NME = '" + oldName + "' WHERE CD = 1");
+    TDicLibrary::Instance().Clear();
+  });
+  RunForm(Read(DissertationOf(108001)), wtEdit, [&](TfrmDissertationAE& F) {
+    ASSERT_NE(F.fieldForms.GetDateFieldByType(1), nullptr);
+    EXPECT_EQ(F.fieldForms.GetDateFieldByType(1)->DatePicker->Caption(), longName + " :");
+    for (TLigLabel* label : {F.lNotes, F.lDuplicates}) {
+      ASSERT_NE(label, nullptr);
+      EXPECT_TRUE(label->Visible());
+    }
+    EXPECT_EQ(F.lNotes->Caption(), "Uwagi:");
+    EXPECT_EQ(F.lDuplicates->Caption(), "Duplikaty:");
+    // The teacher data buttons show the teacher list's picture, no letter.
+    for (TFieldForm* t : TeacherFields(F, 1)) {
+      EXPECT_FALSE(t->BitBtn->Glyph().Empty());
+      EXPECT_EQ(t->BitBtn->Glyph().Height(), 16);
+      EXPECT_TRUE(t->BitBtn->Caption().isEmpty());
+    }
+    // At its own size (the test screen is narrower than the window).
+    F.SetBounds(0, 0, 940, 634);
+    EXPECT_EQ(LayoutCheck::ClippedTexts(&F), QStringList());
+    LayoutCheck::SavePicture(&F, Postgres() ? "frmDissertationAE-pg" : "frmDissertationAE-fb");
+  });
+}
+
 TEST_P(DissertationsServerTest, AddModeTakesTheDegreeOfFixedField9) {
   const int adamska = DissertationOf(108001);
   DirectOk("UPDATE E_DISSERTATION_CONF SET MOD_VALUE = 3 WHERE DISSERTATION_TYPE = 2 AND FIELD_TYPE = 9");
@@ -489,6 +522,52 @@ TEST_P(DissertationsServerTest, StoringAndCompletingWriteTheStudent) {
   EXPECT_EQ(DirectValue(QStringLiteral("SELECT CAST(DATE_VALUE AS VARCHAR(10)) FROM E_DISSERTATION_DATE WHERE "
                                        "DISSERTATION_ID = %1 AND DATE_TYPE = 5").arg(adamska)),
             today);
+}
+
+// At the school that completes on saving: a record saved with a diploma
+// number is completed after the question; without one it is only stored.
+TEST_P(DissertationsServerTest, SavingWithADiplomaNumberCompletesAtTheSchoolOfVariant7) {
+  const int adamska = DissertationOf(108001);
+  const int student = StudentID(108001);
+  const QString school = TASettings()->SchoolName;
+  auto restore = qScopeGuard([school] { TASettings()->SchoolName = school; });
+  TASettings()->SchoolName = "Uniwersytet Przyrodniczy w Harlesku";
+  struct TCase {
+    const char* What;
+    const char* Number;  // typed into "Nr dyplomu :"
+    bool Asked;
+    const char* RecKind;
+  } cases[] = {
+      {"no number: only stored", "", false, "1"},
+      {"a number: completed", "777", true, "101"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Msgs->Clear();
+    Msgs->Answers = {true};  // "Nastąpi dyplomowanie studenta": yes
+    const int result = RunForm(Read(adamska), wtEdit, [&](TfrmDissertationAE& F) {
+      F.mNotes->SetText(QStringLiteral("Uwagi %1").arg(c.What));
+      F.mNotes->OnChange(F.mNotes);
+      TypeMark(F, 6, "4");
+      if (*c.Number) {
+        F.btnUnlockManualDiplomaNo->SetDown(false);
+        F.btnUnlockManualDiplomaNoClick();
+        F.eDiplomaNo->SetText(QString::fromUtf8(c.Number));
+        F.eDiplomaNo->OnChange(F.eDiplomaNo);
+      }
+      F.aSaveExecute();
+    });
+    EXPECT_EQ(result, mrOk);
+    for (const auto& call : Msgs->Calls)
+      if (call.Kind == "error" || call.Kind == "warning")
+        ADD_FAILURE() << call.Kind.toStdString() << ": " << call.Text.toStdString();
+    EXPECT_EQ(Msgs->Of("question").size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(Column(adamska, "NOTES"), QStringLiteral("Uwagi %1").arg(c.What));
+    EXPECT_EQ(Column(adamska, "DIPLOMA_NO").trimmed(), *c.Number ? QString::fromUtf8(c.Number) : "null");
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT REC_KIND FROM E_STUDENTS WHERE ID = %1").arg(student)), c.RecKind);
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_DISSERTATION_DATE WHERE DISSERTATION_ID = %1 AND "
+                                         "DATE_TYPE = 5").arg(adamska)), c.Asked ? "1" : "0");
+  }
 }
 
 TEST_P(DissertationsServerTest, AFailedStoreKeepsTheWindowOnTheRecord) {
