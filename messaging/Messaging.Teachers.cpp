@@ -416,6 +416,7 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("mniRenewPassClick")) TeachersRenewPasswords(AFrame);
     else if (AOperation == QLatin1String("mniUserPermClick")) TeachersPermissions(AFrame);
     else if (AOperation == QLatin1String("mniCountDutyAndOverdutyClick")) TeachersRecountDuty(AFrame);
+    else if (AOperation == QLatin1String("mniDutyCalculateClick")) TeachersDutyCalculate(AFrame->gTeachers);
     else if (AOperation == QLatin1String("mniChangeLimitsClick")) TeachersConsultationLimits(AFrame->gTeachers);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };

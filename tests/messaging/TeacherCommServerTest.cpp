@@ -24,6 +24,11 @@
 #include "security/User.Accounts.GUI.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "dictionaries/Gateway.Dictionary.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "Components/edits/LigBitBtn.h"
 #include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
@@ -427,6 +432,73 @@ TEST_P(TeacherCommServerTest, TheConsultationRequirementsAreInsertedOrUpdated) {
                   "LIMIT_MIN = 30 AND LIMIT_DATE IS NOT NULL"),
             2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = 88811"), 1) << "updated, not added";
+}
+
+TEST_P(TeacherCommServerTest, TheDutyCalculatorRunWritesTheLoadOfTheChosenSemesters) {
+  // The calculator reads through the gateways the login sets up (the
+  // fixture's set-up leaves out these areas).
+  TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  QStringList sems;
+  for (const auto& row : BodyRows(Direct("SELECT CD FROM DIC_SEM WHERE CD <> 0 ORDER BY CD").toStdString()))
+    sems << QString::fromStdString(row.at(0)).trimmed();
+  ASSERT_GE(sems.size(), 2);
+  for (const QString& sql :
+       {QStringLiteral("UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 1, DUTY_COR = 10, DUTY_LOW = 0, DUTY = 7, OVERDUTY = 7 "
+                       "WHERE ID = 88811"),
+        QStringLiteral("UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 0, DUTY = 7, OVERDUTY = 7 WHERE ID = 88812"),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMU', %1, 'KOM1', 30, 1)").arg(sems[0]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMV', %1, 'KOM1', 20, 2)").arg(sems[0]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMW', %1, 'KOM1', 100, 1)").arg(sems[1]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMU', %1, 'KOM2', 10, 1)").arg(sems[1])})
+    DirectOk(sql);
+  TFrameTeachersList* f = Shown();
+  QStringList chosen;
+  bool ok = true;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    EXPECT_EQ(F.ClassName(), "TfrmDialogDictFilter");
+    auto* filter = dynamic_cast<TLigFilter*>(F.FindComponent("lfDict"));
+    auto* button = dynamic_cast<TLigBitBtn*>(F.FindComponent("bbOK"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(button, nullptr);
+    for (const QString& code : chosen) {
+      const int i = filter->ShownItems().IndexOfID(code);
+      ASSERT_GE(i, 0) << code.toStdString();
+      filter->SetItemChecked(i, true);
+    }
+    if (ok)
+      button->Click();
+    else
+      F.SetModalResult(mrCancel);
+  });
+  const auto duty = [&](int AID) {
+    return DirectValue(QStringLiteral("SELECT CAST(DUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID)) + "/" +
+           DirectValue(QStringLiteral("SELECT CAST(OVERDUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID));
+  };
+  ok = false;
+  chosen = {sems[0]};
+  f->RunOperation("mniDutyCalculateClick");
+  EXPECT_EQ(duty(88811), "7/7") << "cancelled";
+  ok = true;
+  const struct {
+    QStringList Semesters;
+    const char *First, *Second;
+  } cases[] = {
+      // 30 x 1 + 20 x 1.5 against half of 240 x 1 - 10; the other teacher has no hours there and stays.
+      {{sems[0]}, "60/-55", "7/7"},
+      // Two semesters: 100 hours more, the whole norm; no overtime without an employment factor.
+      {{sems[0], sems[1]}, "160/-70", "10/0"},
+  };
+  for (const auto& c : cases) {
+    chosen = c.Semesters;
+    f->RunOperation("mniDutyCalculateClick");
+    EXPECT_EQ(duty(88811), c.First) << c.Semesters.join(',').toStdString();
+    EXPECT_EQ(duty(88812), c.Second) << c.Semesters.join(',').toStdString();
+    SettleGrid(f->gTeachers);
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Of("wait").contains("Pobieranie danych..."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
