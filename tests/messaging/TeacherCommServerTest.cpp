@@ -300,6 +300,32 @@ TEST_P(TeacherCommServerTest, AnInternalMessageGoesToTheChosenTeachers) {
   EXPECT_EQ(seen, (QStringList{"2 88811 Żak Ewa KOM1", "2 88812 Bez Ala KOM2"}));
 }
 
+TEST_P(TeacherCommServerTest, AnInternalMessageTakesAtMost300Teachers) {
+  auto drop = qScopeGuard([&] { DirectOk("DELETE FROM E_TEACHERS WHERE ID BETWEEN 88900 AND 89198"); });
+  for (int i = 0; i < 299; ++i)
+    DirectOk(QStringLiteral("INSERT INTO E_TEACHERS (ID, CODE, NAME, FORENAME, REC_KIND) VALUES (%1, 'KM%2', 'Nowak', "
+                            "'Jan', 1)")
+                 .arg(88900 + i)
+                 .arg(i, 3, 10, QLatin1Char('0')));
+  int opened = -1;
+  const auto saved = SendToListHook;
+  SendToListHook = [&](Messaging::TRecipientList& AList) { opened = AList.Count(); };
+  auto restore = qScopeGuard([&] { SendToListHook = saved; });
+  TFrameTeachersList* f = Shown();
+  f->gTeachers->SelectedRows->Delete(f->gTeachers->SelectedRows->IndexOf("KOM2"));
+  for (int i = 0; i < 299; ++i) f->gTeachers->SelectedRows->Add(QStringLiteral("KM%1").arg(i, 3, 10, QLatin1Char('0')));
+  f->RunOperation("acInternalMessage");
+  EXPECT_EQ(opened, 300);
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty());
+  opened = -1;
+  f->gTeachers->SelectedRows->Add("KOM2");
+  f->RunOperation("acInternalMessage");
+  EXPECT_EQ(opened, -1) << "no window";
+  EXPECT_EQ(Msgs->Of("warning"),
+            QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]300[/b].||Aby wysłać wiadomość do większej "
+                        "grupy utwórz ogłoszenie."});
+}
+
 TEST_P(TeacherCommServerTest, TheSimpleErpSynchronisationWaitsAndFails) {
   TFrameTeachersList* f = Shown();
   for (int run = 0; run < 5; ++run) {
