@@ -4,7 +4,10 @@
 // opened from the list's own operations.
 #include "tests/support/LoggedInFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "Components/edits/LigRadioButton.h"
 #include "Components/grids/LigGrid.h"
@@ -25,6 +28,7 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "dictionaries/Gateway.Dictionary.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
@@ -202,10 +206,35 @@ TEST_P(TeacherCommServerTest, ThePrintPublishesTheChosenTeachersAndDropsTheirGro
   EXPECT_EQ(seen.value("EMAIL"), "ewa.zak@uczelnia.example|---");
   for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE", "DUTY"})
     EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
-  // The mail manager's messages: the mail templates.
+  EXPECT_FALSE(QFile::exists("Teachers.csv")) << "written only while debugging";
+  // The mail manager's messages: the mail templates; while debugging the
+  // group is written out in the working folder.
+  QTemporaryDir folder;
+  const QString was = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TDebug::Instance().Debug = true;
+  auto back = qScopeGuard([&] {
+    TDebug::Instance().Debug = false;
+    QDir::setCurrent(was);
+  });
   kinds.clear();
   PrintTeachers(f, 1);
   EXPECT_EQ(kinds, QStringList{"4/21 mail"});
+  QFile dump(folder.filePath("Teachers.csv"));
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(dump.readAll());
+  EXPECT_TRUE(text.contains("ewa.zak@uczelnia.example")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("Żak")) << "UTF-8";
+  EXPECT_TRUE(text.contains("PRN_TEACHERS_TABLE"));
+  // A dump that cannot be written is an error box; the group goes all the same.
+  dump.close();
+  ASSERT_TRUE(QFile::remove(dump.fileName()));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Teachers.csv"));
+  Msgs->Calls.clear();
+  PrintTeachers(f, 1);
+  EXPECT_EQ(Msgs->Of("error").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
 }
 
 TEST_P(TeacherCommServerTest, TheCommunicationPanelOpensSmsMailAndGeneration) {
