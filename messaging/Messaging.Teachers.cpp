@@ -1,6 +1,7 @@
 #include "messaging/Messaging.Teachers.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <cmath>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "foundation/utils/DbConvert.h"
 #include "messaging/Emails.Generate.h"
 #include "messaging/Mail.Manager.h"
@@ -171,6 +173,19 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
   const QString group = QStringLiteral("VARGRP_DIDTEACHERS");
   TLigGrid* g = AFrame->gTeachers;
   TVariableCUBE& store = VariableCUBE();
+  // Whatever happens, the group and the single variables the templates set
+  // go; first, for diagnosis, the group is written out.
+  auto cleanup = qScopeGuard([&store, &group] {
+    if (TDebug::Instance().Debug) try {
+        TDebug::Instance().SaveToFile(store.SerializeToString(group).split(u'\n'), QStringLiteral("Teachers.csv"));
+      } catch (const Exception& e) {
+        MsgError(e.Message());
+      }
+    store.RemoveVariablesInGroup(group);
+    for (const char* name : {"NAME_FORENAME", "FAC_YEAR", "ALBUM", "UTS_CD", "OFR_CD", "SNAME", "SEM", "TEACHER",
+                             "TCH_CD", "TIME_PLC", "OWNER", "SUBTYPE"})
+      store.RemoveVariable(QString::fromLatin1(name));
+  });
   QString order = g->SQL_Order();
   order.remove(QStringLiteral("T."));
   store.AddVariableString(QStringLiteral("PRN_TEACHERS_TABLE"), g->SQL_Table, group);
@@ -203,10 +218,6 @@ void PrintTeachers(TFrameTeachersList* AFrame, int AMode) {
   } else if (rows) {
     MsgWarning(QStringLiteral("Brak danych do wydruku!"));
   }
-  store.RemoveVariablesInGroup(group);
-  for (const char* name : {"NAME_FORENAME", "FAC_YEAR", "ALBUM", "UTS_CD", "OFR_CD", "SNAME", "SEM", "TEACHER", "TCH_CD",
-                           "TIME_PLC", "OWNER", "SUBTYPE"})
-    store.RemoveVariable(QString::fromLatin1(name));
 }
 
 namespace {
@@ -416,6 +427,7 @@ void InstallTeacherMessaging() {
     else if (AOperation == QLatin1String("mniRenewPassClick")) TeachersRenewPasswords(AFrame);
     else if (AOperation == QLatin1String("mniUserPermClick")) TeachersPermissions(AFrame);
     else if (AOperation == QLatin1String("mniCountDutyAndOverdutyClick")) TeachersRecountDuty(AFrame);
+    else if (AOperation == QLatin1String("mniDutyCalculateClick")) TeachersDutyCalculate(AFrame->gTeachers);
     else if (AOperation == QLatin1String("mniChangeLimitsClick")) TeachersConsultationLimits(AFrame->gTeachers);
     else if (PreviousHook()) PreviousHook()(AFrame, AOperation);
   };

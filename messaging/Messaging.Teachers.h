@@ -41,6 +41,9 @@ void TeachersPermissions(TFrameTeachersList* AFrame);
 // The chosen teachers' load and overtime recounted over the chosen
 // semesters from their class assignments and registry events.
 void TeachersRecountDuty(TFrameTeachersList* AFrame);
+// The chosen teachers' load and overtime from the duty calculator over at
+// most two chosen semesters, written in one transaction.
+void TeachersDutyCalculate(TLigGrid* ATeachers);
 // The chosen teachers' consultation requirements of a semester, inserted or
 // updated in one transaction.
 void TeachersConsultationLimits(TLigGrid* ATeachers);

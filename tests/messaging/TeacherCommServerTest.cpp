@@ -4,7 +4,10 @@
 // opened from the list's own operations.
 #include "tests/support/LoggedInFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "Components/edits/LigRadioButton.h"
 #include "Components/grids/LigGrid.h"
@@ -24,6 +27,12 @@
 #include "security/User.Accounts.GUI.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigFilter.h"
+#include "foundation/tools/Tools.Debug.h"
+#include "dictionaries/Gateway.Dictionary.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
+#include "Components/edits/LigBitBtn.h"
 #include "teachers/register/taDidTeachersChangeData.h"
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
@@ -197,10 +206,35 @@ TEST_P(TeacherCommServerTest, ThePrintPublishesTheChosenTeachersAndDropsTheirGro
   EXPECT_EQ(seen.value("EMAIL"), "ewa.zak@uczelnia.example|---");
   for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE", "DUTY"})
     EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
-  // The mail manager's messages: the mail templates.
+  EXPECT_FALSE(QFile::exists("Teachers.csv")) << "written only while debugging";
+  // The mail manager's messages: the mail templates; while debugging the
+  // group is written out in the working folder.
+  QTemporaryDir folder;
+  const QString was = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  TDebug::Instance().Debug = true;
+  auto back = qScopeGuard([&] {
+    TDebug::Instance().Debug = false;
+    QDir::setCurrent(was);
+  });
   kinds.clear();
   PrintTeachers(f, 1);
   EXPECT_EQ(kinds, QStringList{"4/21 mail"});
+  QFile dump(folder.filePath("Teachers.csv"));
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(dump.readAll());
+  EXPECT_TRUE(text.contains("ewa.zak@uczelnia.example")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("Żak")) << "UTF-8";
+  EXPECT_TRUE(text.contains("PRN_TEACHERS_TABLE"));
+  // A dump that cannot be written is an error box; the group goes all the same.
+  dump.close();
+  ASSERT_TRUE(QFile::remove(dump.fileName()));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Teachers.csv"));
+  Msgs->Calls.clear();
+  PrintTeachers(f, 1);
+  EXPECT_EQ(Msgs->Of("error").size(), 1) << Msgs->Boxes().join('\n').toStdString();
+  for (const char* name : {"PRN_TEACHERS_TABLE", "SUBTYPE", "CODE"})
+    EXPECT_EQ(TVariableCUBE::Instance().FindVariable(name), nullptr) << name;
 }
 
 TEST_P(TeacherCommServerTest, TheCommunicationPanelOpensSmsMailAndGeneration) {
@@ -293,6 +327,32 @@ TEST_P(TeacherCommServerTest, AnInternalMessageGoesToTheChosenTeachers) {
   f->RunOperation("acInternalMessage");
   seen.sort();
   EXPECT_EQ(seen, (QStringList{"2 88811 Żak Ewa KOM1", "2 88812 Bez Ala KOM2"}));
+}
+
+TEST_P(TeacherCommServerTest, AnInternalMessageTakesAtMost300Teachers) {
+  auto drop = qScopeGuard([&] { DirectOk("DELETE FROM E_TEACHERS WHERE ID BETWEEN 88900 AND 89198"); });
+  for (int i = 0; i < 299; ++i)
+    DirectOk(QStringLiteral("INSERT INTO E_TEACHERS (ID, CODE, NAME, FORENAME, REC_KIND) VALUES (%1, 'KM%2', 'Nowak', "
+                            "'Jan', 1)")
+                 .arg(88900 + i)
+                 .arg(i, 3, 10, QLatin1Char('0')));
+  int opened = -1;
+  const auto saved = SendToListHook;
+  SendToListHook = [&](Messaging::TRecipientList& AList) { opened = AList.Count(); };
+  auto restore = qScopeGuard([&] { SendToListHook = saved; });
+  TFrameTeachersList* f = Shown();
+  f->gTeachers->SelectedRows->Delete(f->gTeachers->SelectedRows->IndexOf("KOM2"));
+  for (int i = 0; i < 299; ++i) f->gTeachers->SelectedRows->Add(QStringLiteral("KM%1").arg(i, 3, 10, QLatin1Char('0')));
+  f->RunOperation("acInternalMessage");
+  EXPECT_EQ(opened, 300);
+  EXPECT_TRUE(Msgs->Of("warning").isEmpty());
+  opened = -1;
+  f->gTeachers->SelectedRows->Add("KOM2");
+  f->RunOperation("acInternalMessage");
+  EXPECT_EQ(opened, -1) << "no window";
+  EXPECT_EQ(Msgs->Of("warning"),
+            QStringList{"Przkroczono maksymalną liczbę użytkowników: [b]300[/b].||Aby wysłać wiadomość do większej "
+                        "grupy utwórz ogłoszenie."});
 }
 
 TEST_P(TeacherCommServerTest, TheSimpleErpSynchronisationWaitsAndFails) {
@@ -427,6 +487,73 @@ TEST_P(TeacherCommServerTest, TheConsultationRequirementsAreInsertedOrUpdated) {
                   "LIMIT_MIN = 30 AND LIMIT_DATE IS NOT NULL"),
             2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM E_TCH_CONSULT_SETUP WHERE TEACHER_ID = 88811"), 1) << "updated, not added";
+}
+
+TEST_P(TeacherCommServerTest, TheDutyCalculatorRunWritesTheLoadOfTheChosenSemesters) {
+  // The calculator reads through the gateways the login sets up (the
+  // fixture's set-up leaves out these areas).
+  TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  QStringList sems;
+  for (const auto& row : BodyRows(Direct("SELECT CD FROM DIC_SEM WHERE CD <> 0 ORDER BY CD").toStdString()))
+    sems << QString::fromStdString(row.at(0)).trimmed();
+  ASSERT_GE(sems.size(), 2);
+  for (const QString& sql :
+       {QStringLiteral("UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 1, DUTY_COR = 10, DUTY_LOW = 0, DUTY = 7, OVERDUTY = 7 "
+                       "WHERE ID = 88811"),
+        QStringLiteral("UPDATE E_TEACHERS SET ENG = 2, DUTY_CX = 0, DUTY = 7, OVERDUTY = 7 WHERE ID = 88812"),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMU', %1, 'KOM1', 30, 1)").arg(sems[0]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMV', %1, 'KOM1', 20, 2)").arg(sems[0]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMW', %1, 'KOM1', 100, 1)").arg(sems[1]),
+        QStringLiteral("INSERT INTO D_UTSTCH (UTS_CD, SEM, TCH_CD, HR, CX) VALUES ('KOMU', %1, 'KOM2', 10, 1)").arg(sems[1])})
+    DirectOk(sql);
+  TFrameTeachersList* f = Shown();
+  QStringList chosen;
+  bool ok = true;
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    EXPECT_EQ(F.ClassName(), "TfrmDialogDictFilter");
+    auto* filter = dynamic_cast<TLigFilter*>(F.FindComponent("lfDict"));
+    auto* button = dynamic_cast<TLigBitBtn*>(F.FindComponent("bbOK"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(button, nullptr);
+    for (const QString& code : chosen) {
+      const int i = filter->ShownItems().IndexOfID(code);
+      ASSERT_GE(i, 0) << code.toStdString();
+      filter->SetItemChecked(i, true);
+    }
+    if (ok)
+      button->Click();
+    else
+      F.SetModalResult(mrCancel);
+  });
+  const auto duty = [&](int AID) {
+    return DirectValue(QStringLiteral("SELECT CAST(DUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID)) + "/" +
+           DirectValue(QStringLiteral("SELECT CAST(OVERDUTY AS INTEGER) FROM E_TEACHERS WHERE ID = %1").arg(AID));
+  };
+  ok = false;
+  chosen = {sems[0]};
+  f->RunOperation("mniDutyCalculateClick");
+  EXPECT_EQ(duty(88811), "7/7") << "cancelled";
+  ok = true;
+  const struct {
+    QStringList Semesters;
+    const char *First, *Second;
+  } cases[] = {
+      // 30 x 1 + 20 x 1.5 against half of 240 x 1 - 10; the other teacher has no hours there and stays.
+      {{sems[0]}, "60/-55", "7/7"},
+      // Two semesters: 100 hours more, the whole norm; no overtime without an employment factor.
+      {{sems[0], sems[1]}, "160/-70", "10/0"},
+  };
+  for (const auto& c : cases) {
+    chosen = c.Semesters;
+    f->RunOperation("mniDutyCalculateClick");
+    EXPECT_EQ(duty(88811), c.First) << c.Semesters.join(',').toStdString();
+    EXPECT_EQ(duty(88812), c.Second) << c.Semesters.join(',').toStdString();
+    SettleGrid(f->gTeachers);
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_TRUE(Msgs->Of("wait").contains("Pobieranie danych..."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeacherCommServerTest, ::testing::Bool(), LoggedInTest::Name);
