@@ -49,6 +49,7 @@
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
+#include "tests/support/LayoutCheck.h"
 
 using namespace Desktop;
 
@@ -268,6 +269,7 @@ TEST_F(ChargesListScreenTest, TheGroupMenuCopiesTheTickedBenefitOfTheSelectedStu
   Type(QStringLiteral("Stypendium za grudzień"));
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return copy->eDescr->Text(); }) == QStringLiteral("Stypendium za grudzień"); }));
   SaveScreen(QStringLiteral("charges-copy-benefits"));
+  EXPECT_EQ(Gui([&] { return LayoutCheck::ClippedTexts(copy); }).join(u'\n').toStdString(), "");
   Click(Gui([&] { return static_cast<TControl*>(copy->btnRun); }));
   ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
   // The copy's report chooser: nothing printed.
