@@ -58,6 +58,8 @@ void TfrmChrgGroupRemove::AfterConstruction() {
   eFinObjName = PlaceControl<TLigEdit>(this, this, "eFinObjName", 10, 34, 400, 22);
   eFinObjName->SetCaption(QStringLiteral("Usuń opłaty dla :"));
   eFinObjName->SetCtX(110);
+  // The caption's room taken to the left would reach past the window's edge.
+  eFinObjName->SetBounds(10, 34, 400, 22);
   eFinObjName->SetReadOnly(true);
   btnShowList = PlaceControl<TLigBitBtn>(this, this, "btnShowList", 420, 31, 90, 28);
   btnShowList->SetCaption(QStringLiteral("Lista..."));

@@ -98,6 +98,8 @@ void TfrmChrgBenefitsGroup::AfterConstruction() {
   eFinObjName = PlaceControl<TLigEdit>(this, this, "eFinObjName", 30, 8, 380, 22);
   eFinObjName->SetCaption(CountCaption());
   eFinObjName->SetCtX(150);
+  // The caption's room taken to the left would reach past the window's edge.
+  eFinObjName->SetBounds(10, 8, 400, 22);
   eFinObjName->SetReadOnly(true);
   btnShowList = PlaceControl<TLigBitBtn>(this, this, "btnShowList", 420, 5, 90, 28);
   btnShowList->SetCaption(QStringLiteral("Lista..."));
@@ -148,7 +150,22 @@ void TfrmChrgBenefitsGroup::AfterConstruction() {
     if (!pGroupList->Visible()) SetModalResult(TModalResult(-1));
   });
   BuildOptions();
+  FitOptions();
   FillTree();
+}
+
+// A caption grows its control to the left and a CtX to the right: the
+// options are brought back inside the panel, each reaching at most its
+// right edge (the content keeps its place after the caption).
+void TfrmChrgBenefitsGroup::FitOptions() {
+  constexpr int Margin = 4;
+  const int right = pOptions->ClientWidth() - Margin;
+  for (int i = 0; i < pOptions->ControlCount(); ++i) {
+    TControl* c = pOptions->Controls(i);
+    const int left = std::max(c->Left(), Margin);
+    if (left == c->Left() && c->Left() + c->Width() <= right) continue;
+    c->SetBounds(left, c->Top(), std::max(right - left, 0), c->Height());
+  }
 }
 
 void TfrmChrgBenefitsGroup::ShowGroupList(bool AShow) {
@@ -339,6 +356,8 @@ void TfrmChrgCopyBenefits::BuildOptions() {
   eInvoiceNo = PlaceControl<TLigEdit>(this, pOptions, "eInvoiceNo", 120, 22, 280, 22);
   eInvoiceNo->SetCaption(QStringLiteral("Nr dok. kasowego :"));
   eInvoiceNo->SetCtX(140);
+  // The caption's room taken to the left would cover the check box.
+  eInvoiceNo->SetBounds(120, 22, 280, 22);
   eInvoiceNo->SetMaxLength(20);
   date(dtDateTo, "dtDateTo", "Data płatności :", 48);
   date(dtDatePayment, "dtDatePayment", "Data realizacji :", 72);

@@ -72,6 +72,8 @@ protected:
   virtual QString CountCaption() const = 0;
   virtual void FillTree() = 0;
   virtual void BuildOptions() = 0;
+  // Every option inside the panel's client area.
+  void FitOptions();
   // The WHERE text of the main charges of the ticked types of the chosen
   // students (APayedTail after the persons' condition), within the date
   // range on ARangeField; empty (after the message) when no student is chosen.

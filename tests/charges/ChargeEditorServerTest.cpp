@@ -15,6 +15,7 @@
 #include "charges/ledger/taChargesDetailedList.h"
 #include "charges/ledger/taChargesGroupRemove.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "tests/support/LayoutCheck.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
@@ -582,6 +583,7 @@ TEST_P(ChargeEditorServerTest, GroupRemovalKeepsPaymentsAndPaidRowsUnderTheBlock
     Printed = {};
     auto w = GroupRemove({Students[0], Students[1]});
     Tick(w.get(), "10");
+    EXPECT_EQ(LayoutCheck::ClippedTexts(w.get()).join(u'\n').toStdString(), "");
     EXPECT_TRUE(w->btnRun->Enabled());
     Msgs->Answers = {true};
     w->acButtonRunExecute();
@@ -677,6 +679,7 @@ TEST_P(ChargeEditorServerTest, CopyingBenefitsTakesTheExtrasLevelByLevelWithoutA
     w->cbDefaultDay->SetChecked(true);
     w->eDescr->SetText("Stypendium za listopad");
     Grab(w, "frmChrgCopyBenefits.png");
+    EXPECT_EQ(LayoutCheck::ClippedTexts(w).join(u'\n').toStdString(), "");
     Msgs->Answers = {true};
     w->acButtonRunExecute();
     EXPECT_EQ(w->ModalResult(), mrOk);
@@ -764,6 +767,7 @@ TEST_P(ChargeEditorServerTest, MarkingPayoutSkipsChargesInTheStateAndRollsBackAF
       } else {
         w->dtPayment->SetDate(EncodeDate(2026, 11, 12));
         Grab(w, "frmChrgPayoutBenefits.png");
+        EXPECT_EQ(LayoutCheck::ClippedTexts(w).join(u'\n').toStdString(), "");
       }
       Msgs->Answers = {true};
       w->acButtonRunExecute();

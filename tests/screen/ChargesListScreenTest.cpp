@@ -15,7 +15,9 @@
 // puts the income per member into the field, and "Zapisz" stores it, read
 // back from the database.
 // The group button opens the menu of group operations: clearing this year's
-// income of the selected student asks first and is read back.
+// income of the selected student asks first and is read back; its
+// "Kopiowanie świadczeń" copies the student's benefit of the type ticked in
+// its window, the copy read back.
 // The list's print button offers the charges printouts: the synthetic
 // report chosen in the template chooser opens its parameter window, whose
 // OK prints the sums into the preview, printed to a PDF and read back.
@@ -23,6 +25,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -31,6 +34,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChrgBenefits.h"
 #include "charges/ledger/taChrgEditEntity.h"
 #include "charges/ledger/taChrgPaymentsDetails.h"
 #include "charges/plugins/taChrgCountIncome.h"
@@ -38,12 +42,14 @@
 #include "charges/reports/taMonitChrg.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigTree.h"
+#include "platform/ui/TreeView.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsChooseTemplate.h"
 #include "shell/tools/taReportWindows.h"
 #include "platform/ui/Forms.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "tests/screen/ScreenProgram.h"
+#include "tests/support/LayoutCheck.h"
 
 using namespace Desktop;
 
@@ -51,6 +57,22 @@ namespace {
 
 class ChargesListScreenTest : public ScreenTest {
 protected:
+  // "Lista opłat" opened, the student of ID 10 found and selected, and the
+  // group button's menu opened over him.
+  void OpenGroupMenuOfStudent10(TfrmChargesMainList*& AList) {
+    Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista opłat")});
+    AList = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Lista opłat")));
+    ASSERT_NE(AList, nullptr);
+    TfrmChargesMainList* list = AList;
+    TLigGrid* students = list->FrameEwdStudentsList->gStudents;
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return students->CachedRowsCurrent(); }) > 0; }));
+    FindAlbum(list, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 10")));
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
+    Gui([&] { students->AddSelectedRows(students->CurrentRow(), students->CurrentRow()); });
+    ASSERT_TRUE(Gui([&] { return students->IsAnyRowSelected(); }));
+    Click(Gui([&] { return static_cast<TControl*>(list->btnChrgOpers); }));
+    Settle();
+  }
   // The student of the album made current through the list's search bar.
   void FindAlbum(TfrmChargesMainList* AList, const QString& AAlbum) {
     TFrameEwdStudentsList* frame = AList->FrameEwdStudentsList;
@@ -200,17 +222,8 @@ TEST_F(ChargesListScreenTest, TheFinanceDataTakeTheIncomeCountedInItsWindow) {
 
 TEST_F(ChargesListScreenTest, TheGroupMenuClearsTheIncomeOfTheSelectedStudent) {
   Server().Sql("UPDATE E_STUDENTS SET INCOME = 1234, INCOME2 = 99 WHERE ID IN (10, 11)");
-  Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista opłat")});
-  auto* list = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Lista opłat")));
-  ASSERT_NE(list, nullptr);
-  TLigGrid* students = list->FrameEwdStudentsList->gStudents;
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return students->CachedRowsCurrent(); }) > 0; }));
-  FindAlbum(list, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 10")));
-  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
-  Gui([&] { students->AddSelectedRows(students->CurrentRow(), students->CurrentRow()); });
-  ASSERT_TRUE(Gui([&] { return students->IsAnyRowSelected(); }));
-  Click(Gui([&] { return static_cast<TControl*>(list->btnChrgOpers); }));
-  Settle();
+  TfrmChargesMainList* list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenGroupMenuOfStudent10(list));
   SaveScreen(QStringLiteral("charges-group-menu"));
   PopupMenu({QStringLiteral("Wnioski stypendialne"), QStringLiteral("Wyczyść dochód"), QStringLiteral("Z roku bieżącego")});
   // The question answered; the outcome's box follows it at once.
@@ -221,6 +234,53 @@ TEST_F(ChargesListScreenTest, TheGroupMenuClearsTheIncomeOfTheSelectedStudent) {
   ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
   EXPECT_EQ(Value("SELECT INCOME2 FROM E_STUDENTS WHERE ID = 10").substr(0, 2), "99");
   EXPECT_EQ(Value("SELECT INCOME FROM E_STUDENTS WHERE ID = 11").substr(0, 4), "1234") << "not selected";
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
+}
+
+TEST_F(ChargesListScreenTest, TheGroupMenuCopiesTheTickedBenefitOfTheSelectedStudent) {
+  const std::string no = Postgres() ? "f" : "N";
+  const std::string mine = " FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 10 AND CHRG_TYPE = 12";
+  const auto cleanUp = qScopeGuard([&] {
+    Server().Sql("DELETE" + mine);
+    Server().Sql("DELETE FROM C_MAIN WHERE WHO = 1 AND WHO_ID = 10 AND CHRG_TYPE = 12");
+  });
+  Server().Sql("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, UNV, FAC, MJR, SEMNO, SEM, AMOUNT, AMOUNT_TOTAL, "
+               "AMOUNT_PAYED, AMOUNT_UNPAID, PAYED, DELETED, STATE, DATE_TO, DESCR, CREATE_TIME) SELECT 1, ID, 12, UNV, "
+               "FAC, MJR, SEMNO, SEM, 450, 450, 0, 0, '" + no + "', '" + no + "', 1, '2026-11-20', "
+               "'Stypendium za listopad', '2026-11-01 10:00:00' FROM E_STUDENTS WHERE ID = 10");
+  TfrmChargesMainList* list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenGroupMenuOfStudent10(list));
+  PopupMenu({QStringLiteral("Kopiowanie świadczeń")});
+  auto* copy = dynamic_cast<TfrmChrgCopyBenefits*>(WaitForForm(QStringLiteral("TfrmChrgCopyBenefits")));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return copy->eFinObjName->Text(); }) == QStringLiteral("1 studenta"); }));
+  EXPECT_FALSE(Gui([&] { return copy->btnRun->Enabled(); })) << "no type ticked";
+  // The benefit's type ticked with a right click on its row.
+  const int row = Gui([&] { return int(copy->slChrgTypeCDs.indexOf(QStringLiteral("12"))); });
+  ASSERT_GE(row, 0);
+  const int height = Gui([&] { return copy->tvChargeTypes->ItemHeight(); });
+  const int x = 40, y = row * height + height / 2;
+  ASSERT_EQ(Gui([&] { return copy->tvChargeTypes->GetNodeAt(x, y); }),
+            Gui([&] { return copy->tvChargeTypes->Items()->Item(row); }));
+  Click(static_cast<TControl*>(copy->tvChargeTypes), x, y, 3);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return copy->btnRun->Enabled(); }); }));
+  Click(static_cast<TControl*>(copy->eDescr));
+  Type(QStringLiteral("Stypendium za grudzień"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return copy->eDescr->Text(); }) == QStringLiteral("Stypendium za grudzień"); }));
+  SaveScreen(QStringLiteral("charges-copy-benefits"));
+  EXPECT_EQ(Gui([&] { return LayoutCheck::ClippedTexts(copy); }).join(u'\n').toStdString(), "");
+  Click(Gui([&] { return static_cast<TControl*>(copy->btnRun); }));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("Tak")));
+  // The copy's report chooser: nothing printed.
+  if (auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000))) {
+    Click(Gui([&] { return static_cast<TControl*>(chooser->btnOK); }));
+    WaitForNoForm(QStringLiteral("TfrmReportsChooseTemplate"));
+  }
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmChrgCopyBenefits")));
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*)" + mine + " AND DESCR = 'Stypendium za grudzień'") == "1"; }));
+  EXPECT_EQ(Value("SELECT AMOUNT_TOTAL" + mine + " AND DESCR = 'Stypendium za grudzień'").substr(0, 3), "450");
+  EXPECT_EQ(Value("SELECT COUNT(*)" + mine + " AND DESCR = 'Stypendium za listopad'"), "1") << "the source stays";
   Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
 }
