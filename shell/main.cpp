@@ -6,6 +6,7 @@
 #include "security/DataShare.GUI.AE.h"
 #include "shell/main/taMain.h"
 #include "shell/startup/taProgram.h"
+#include "shell/tools/taTools.h"
 #include "charges/Charges.Units.h"
 #include "charges/plugins/taChrgInterestOnDay.h"
 #include "charges/plugins/taPluginRunner.h"
@@ -44,6 +45,8 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
     EditConfigDictionaryHook = [](const QString& AName, int ACurrentCD) {
       EditConfigurableDictionary(AName, ACurrentCD);
     };
+    // Semester names shown by the shared tools come from DIC_SEM.
+    InstallSemesterNames();
     // The student register's unit row.
     InstallStudentsUnitHooks();
     // The didactics' unit row.

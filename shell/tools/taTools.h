@@ -27,9 +27,11 @@ std::unique_ptr<TStringListEx> TOOL_ReadCommandLine(const QStringList& AArgument
 // (from YYYY-10-01), 2 summer (from YYYY+1-02-15).
 
 // The display name of a semester from the semester dictionary; false when
-// the dictionary has no entry for the code. Installed by the dictionaries.
+// the dictionary has no entry for the code. The program installs the
+// semester dictionary's names (InstallSemesterNames) before logging in.
 using TSemesterNameHook = std::function<bool(int ACode, QString& AName)>;
 void SetSemesterNameHook(TSemesterNameHook AHook);
+void InstallSemesterNames();
 
 QString TOOL_SemNameBySemCode(const QString& ASemCD);   // "2014/2015 zimowy", or empty
 QString TOOL_YearNameBySemCode(const QString& ASemCD);  // "2014/2015", or empty

@@ -325,6 +325,16 @@ TEST_P(DidacticServerTest, NewUnitCodeTypedUntilFreeOrCancelled) {
   SetSemesterNameHook(nullptr);
 }
 
+TEST_P(DidacticServerTest, SemesterNamesComeFromTheSemesterDictionaryOnceInstalled) {
+  InstallSemesterNames();
+  EXPECT_EQ(TOOL_GetSemesterName(20241), "2024/2025 zimowy");
+  EXPECT_EQ(TOOL_GetSemesterNameStr("20242"), "2024/2025 letni");
+  EXPECT_EQ(TOOL_GetSemesterName(20993), "???") << "a code the dictionary lacks";
+  EXPECT_EQ(TOOL_GetSemesterNameStr("zima"), "???") << "no number";
+  SetSemesterNameHook(nullptr);
+  EXPECT_EQ(TOOL_GetSemesterName(20241), "???");
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DidacticServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
