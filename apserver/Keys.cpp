@@ -87,8 +87,9 @@ const std::vector<TKeyTable>& KeyTables() {
       // and registry events, and sets the identification key IDKEY. A
       // delete takes those (but the class-term modifications) with the
       // consultations, their requirements and the teacher's portal
-      // permissions and functions; his theses, class-term modifications and
-      // bank accounts keep him.
+      // permissions and functions (administrative: the server's procedure
+      // deletes them after the teacher); his theses, class-term
+      // modifications and bank accounts keep him.
       {"E_TEACHERS",
        {"CODE"},
        {{"D_UTSTCH", {"TCH_CD"}, TOnDelete::Cascade},

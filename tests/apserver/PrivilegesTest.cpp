@@ -497,6 +497,46 @@ TEST_P(Privileges, AUsersReadsAreTheRecordsTheRightsWalkLetsHimRead) {
   }
 }
 
+// A record the rights hide reads as no record when a read left-joins its
+// table, whatever the joining table (of every governed table, with the
+// gate on and off): the joining rows stay, the hidden record's columns are
+// empty, a record the rights show is joined.
+TEST_P(Privileges, ALeftJoinedRecordOutsideTheRightsReadsAsNone) {
+  const auto& made = Accounts()[GetParam()];
+  struct {
+    const char* Login;
+    std::string Table, Column, Hidden, Seen;
+  } cases[] = {
+      {"P_ODCZYT", "E_STUDENTS", "ID", "UNV = 1 AND FAC = 2", "UNV = 1 AND FAC = 1"},
+      {"P_ODCZYT", "REG_CANDIDATE", "ID", "FAC = 2", ""},
+      {"P_OPLATY", "C_DETAILS", "ID", "CHRG_TYPE = 1", "CHRG_TYPE = 3"},
+      {"P_OPLATY", "C_MAIN", "WHO_ID", "CHRG_TYPE = 1", "CHRG_TYPE = 5"},
+  };
+  const std::string configs = Value("SELECT COUNT(*) FROM G_CONFIG");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Login) + " " + c.Table);
+    // The joining condition of the first record of a condition.
+    auto on = [&](const std::string& ACondition) {
+      if (c.Table != "C_MAIN") return "h.ID = " + Value("SELECT MIN(ID) FROM " + c.Table + " WHERE " + ACondition);
+      const auto key = BodyRows(S->Sql("SELECT WHO, WHO_ID, CHRG_TYPE FROM C_MAIN WHERE " + ACondition +
+                                       " ORDER BY WHO, WHO_ID, CHRG_TYPE"))
+                           .at(0);
+      return "h.WHO = " + key[0] + " AND h.WHO_ID = " + key[1] + " AND h.CHRG_TYPE = " + key[2];
+    };
+    auto read = [&](TRawLink& ALink, const std::string& AOn) {
+      return Q(ALink, "SELECT COUNT(h." + c.Column + "), COUNT(*) FROM G_CONFIG c LEFT JOIN " + c.Table + " h ON " + AOn);
+    };
+    const std::string hidden = on(c.Hidden);
+    for (const char* gate : {"on", "off"}) {
+      S->Control(std::string("gate ") + gate);
+      auto link = As(made.at(c.Login));
+      EXPECT_EQ(read(*link, hidden), "OK{#}0{#}" + configs + "{#}{|}NONEXT{#}") << gate;
+      if (!c.Seen.empty())
+        EXPECT_EQ(read(*link, on(c.Seen)), "OK{#}" + configs + "{#}" + configs + "{#}{|}NONEXT{#}") << gate;
+    }
+  }
+}
+
 // Within a template the most specific row that holds a record decides, as
 // in the client's walk: faculty 1 may be changed in full, its major 2 only
 // read, so no write reaches major 2 although the faculty's row allows it.
