@@ -102,6 +102,12 @@ protected:
   }
 
   QStringList PagesText() const { return PrintedPages(*Report); }
+  // The x of the first text written as that, -1 when none.
+  static int TextX(const QStringList& ALines, const QString& AText) {
+    for (const QString& l : ALines)
+      if (l.startsWith("TextOut ") && l.endsWith("text=\"" + AText + "\"")) return l.mid(8).section(',', 0, 0).toInt();
+    return -1;
+  }
   static int Count(const QStringList& ALines, const QString& AText) {
     int n = 0;
     for (const QString& l : ALines) n += l.contains(AText) ? 1 : 0;
@@ -193,6 +199,19 @@ TEST_P(PrintServerTest, TheCompactLayoutPrintsTheFirstNineOfTwelveBlocks) {
     }
   }
   EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+TEST_P(PrintServerTest, CompactTermsStandUnderTheirBlocksOfUnequalLengths) {
+  // The 15-minute block and the two gaps would shift a term of 13:15 by
+  // 12 mm to the left of its block's column under a single scale.
+  auto g = Engine(SixBlocks(), 2, {{"POPO", "C/101", 1, "13:15", "14:45"}, {"RANO", "C/102", 1, "08:00", "09:30"}});
+  g->DoPrint(Report, "Specjalność: ?", 21);
+  const QStringList ops = PagesText();
+  const int late = TextX(ops, "13:15  -  14:45"), early = TextX(ops, "08:00  -  09:30");
+  ASSERT_GT(late, 0);
+  ASSERT_GT(early, 0);
+  EXPECT_NEAR(TextX(ops, "POPO   "), late, 10);
+  EXPECT_NEAR(TextX(ops, "RANO   "), early, 10);
 }
 
 TEST_P(PrintServerTest, AGridEndingAtItsStartStopsWithTheScaleError) {

@@ -72,9 +72,12 @@ private:
   QString ColumnName(int AColumn) const;
   void PageHead();
   void PrintExtramuralHeader(int AFirstColumn);
-  // The gaps between the active day's blocks before a minute, and all of them.
-  int GapsBefore(int AMinute) const;
-  int Gaps() const { return GapsBefore(24 * 60); }
+  // The minutes between the active day's blocks.
+  int Gaps() const;
+  // Where a minute lies along the active day's blocks drawn APerBlock
+  // millimetres each (gaps taking no room): from the first block's start,
+  // in its block (ABlock, from 0) in proportion to that block's length.
+  double BlockPosition(int AMinute, double APerBlock, int& ABlock) const;
   // Scale of blocks APerBlock millimetres long, gaps taking no room.
   void BlockScale(double APerBlock);
   void CheckScale() const;
@@ -143,15 +146,27 @@ void TGPIPrint::PageHead() {
   R.SetCursorY(R.MM_ToPixelsV(5.5));
 }
 
-int TGPIPrint::GapsBefore(int AMinute) const {
+int TGPIPrint::Gaps() const {
   const QStringList& from = TG.ActiveFrom();
   const QStringList& to = TG.ActiveTo();
   int sum = 0;
   for (int i = 0; i + 1 < from.size(); ++i) {
     const int end = Minutes(to.value(i)), next = Minutes(from[i + 1]);
-    if (next > end && next <= AMinute) sum += next - end;
+    if (next > end) sum += next - end;
   }
   return sum;
+}
+
+double TGPIPrint::BlockPosition(int AMinute, double APerBlock, int& ABlock) const {
+  const QStringList& from = TG.ActiveFrom();
+  const QStringList& to = TG.ActiveTo();
+  ABlock = 0;
+  for (int i = 1; i < from.size(); ++i)
+    if (Minutes(from[i]) <= AMinute) ABlock = i;
+  if (from.isEmpty()) return 0;
+  const int begin = Minutes(from[ABlock]), length = Minutes(to.value(ABlock)) - begin;
+  const double inside = length > 0 ? double(AMinute - begin) / double(length) : 0;
+  return APerBlock * (ABlock + inside);
 }
 
 void TGPIPrint::CheckScale() const {
@@ -458,16 +473,16 @@ void TGPIPrint::PrintUDINormal(TUDI& AItem, double AX) {
 }
 
 void TGPIPrint::PrintUDICompact(TUDI& AItem, double) {
-  const int start = Minutes(AItem.UD->TMFROM);
-  const double x = 28 + double(start - GapsBefore(start) - TG.FMinHour) / Scale;
+  int block = 0;
+  const double x = 28 + BlockPosition(Minutes(AItem.UD->TMFROM), 28, block);
   // Terms after the last printed block have no column.
-  if (x >= 28.0 * (PageColumns + 1) - 0.001) return;
+  if (block >= PageColumns) return;
   PrintBox(AItem, x, GridTop, 28, 8, {Layout - 20, 0.5, false, 19, 10, 15, 9, 9});
 }
 
 void TGPIPrint::PrintUDIExtramural(TUDI& AItem, double AX) {
-  const int start = Minutes(AItem.UD->TMFROM);
-  const double y = GridTop + double(start - GapsBefore(start) - TG.FMinHour) / Scale;
+  int block = 0;
+  const double y = GridTop + BlockPosition(Minutes(AItem.UD->TMFROM), 7, block);
   PrintBox(AItem, AX, y, 37.5, 7, {Layout - 30, 1.5, true, 25, 16, 21, 16, 15});
 }
 
