@@ -201,6 +201,55 @@ TEST_P(PrintServerTest, TheCompactLayoutPrintsTheFirstNineOfTwelveBlocks) {
   EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
+TEST_P(PrintServerTest, TheHeadNamesTheViewAndTheTeachersViewPrintsTheirLabels) {
+  const struct {
+    TGPILayout View;
+    TGPITimeGridType Kind;
+    const char *Prefix, *Column;
+  } views[] = {{gplPlaces, tgtWeek, "Plan zajęć dla sal", "C/101"},
+               {gplDOW_UDATE, tgtWeek, "Tygodniowy plan zajęć", "poniedziałek"},
+               {gplDOW_UDATE, tgtConvent, "Plan zajęć zjazdów", "poniedziałek"},
+               {gplGroups, tgtWeek, "Plan zajęć dla grup", "INF1A"},
+               {gplTeachers, tgtWeek, "Plan zajęć dla prowadzących", "dr Jan Kowalski [JK]"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.Prefix);
+    auto g = Engine(SixBlocks(), 1, {});
+    g->FLayout = v.View;
+    g->TimeGrid->Kind = v.Kind;
+    g->SLGroups = {"INF1A"};
+    g->SLTeachers = {"JK"};
+    g->SLColNamesExt = {"dr Jan Kowalski [JK]"};
+    g->PrepareAxisX();
+    ASSERT_EQ(g->Columns(), 1);
+    g->DoPrint(Report, "H", 1);
+    const QStringList ops = PagesText();
+    EXPECT_EQ(Count(ops, QString("text=\"%1               H\"").arg(v.Prefix)), 1);
+    EXPECT_EQ(Count(ops, QString("text=\"%1\"").arg(v.Column)), 1);
+  }
+}
+
+TEST_P(PrintServerTest, CompactRowsGoOnToANewPageUnderTheTitleRow) {
+  auto g = Engine(SixBlocks(), 30, {{"OSTA", "C/130", 1, "08:00", "09:30"}});
+  g->DoPrint(Report, "Specjalność: ?", 21);
+  ASSERT_EQ(PrintedPageCount(*Report), 2);
+  const QStringList ops = PagesText();
+  const int second = int(ops.indexOf("page 2"));
+  const QStringList first = ops.mid(0, second), last = ops.mid(second);
+  EXPECT_EQ(Count(first, "text=\"Miejsce zaj.\""), 1);
+  EXPECT_EQ(Count(last, "text=\"Miejsce zaj.\""), 1);
+  EXPECT_EQ(Count(last, "text=\"08:00  -  09:30\""), 1);
+  EXPECT_EQ(Count(first, "text=\"C/101\""), 1);
+  EXPECT_EQ(Count(last, "text=\"C/130\""), 1);
+  EXPECT_EQ(Count(last, "text=\"OSTA   \""), 1);
+  // The row and its term stand on the same height.
+  int rowY = -1, termY = -1;
+  for (const QString& l : last) {
+    if (l.endsWith("text=\"C/130\"")) rowY = l.section(' ', 1, 1).section(',', 1, 1).toInt();
+    if (l.endsWith("text=\"OSTA   \"")) termY = l.section(' ', 1, 1).section(',', 1, 1).toInt();
+  }
+  EXPECT_NEAR(termY, rowY, 15);
+}
+
 TEST_P(PrintServerTest, CompactTermsStandUnderTheirBlocksOfUnequalLengths) {
   // The 15-minute block and the two gaps would shift a term of 13:15 by
   // 12 mm to the left of its block's column under a single scale.
@@ -256,6 +305,42 @@ TEST_P(PrintServerTest, TheExtramuralLayoutPrintsABandAMeetingDayAndRestoresTheD
   EXPECT_EQ(Count(ops, "Rectangle"), 2);
   EXPECT_EQ(Count(ops, "text=\"Plan zajęć dla sal               Zaoczne\""), PrintedPageCount(*Report));
   ExpectGolden("print-extramural");
+}
+
+TEST_P(PrintServerTest, TheExtramuralLayoutPutsEachGroupOfSevenColumnsOnItsOwnPages) {
+  const auto clean = [&] {
+    Direct("DELETE FROM D_UTSDAY WHERE UTS_CD='ZJ0001' AND IDX IN (8, 9)");
+    Direct("DELETE FROM G_TIMEGRID_SCHEMES WHERE NAME='Zjazdy - druk'");
+  };
+  clean();
+  const auto done = qScopeGuard(clean);
+  DirectOk("INSERT INTO G_TIMEGRID_SCHEMES (NAME, KIND, TMGRID_ID, DEF_STR) SELECT 'Zjazdy - druk', 'P', ID, "
+           "'C/101;C/102;C/103;C/104;C/105;C/106;C/107;C/108;C/109' FROM G_TIMEGRID WHERE NAME = 'Zjazdy zaoczne'");
+  for (const char* row : {"8, 5, 0, '08:00', '09:30', '2026-11-14', NULL, 'C', '109'",
+                          "9, 5, 0, '11:30', '13:00', '2026-10-03', NULL, 'C', '101'"})
+    DirectOk(QString("INSERT INTO D_UTSDAY (SEM, UTS_CD, IDX, PARITY, DOW, TMFROM, TMTO, UDATE, REM, OBJ_CD, PLC_CD) "
+                     "VALUES (20291, 'ZJ0001', %1)")
+                 .arg(row));
+  TGridHost h(true);
+  TGPIGrid& g = *h.Engine;
+  g.F15Sem = "20291";
+  g.SchemeComboChange(SchemeIdByName(g, "Zjazdy - druk"), false);
+  ASSERT_EQ(g.Columns(), 9);
+  g.TimeGrid->SetActiveDay("2026-10-17");
+  g.DoPrint(Report, "Zaoczne", 33);
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(g.TimeGrid->ActiveDay(), "2026-10-17");
+  // Columns 1-7 with the two days that have terms there; then 8-9 on a new
+  // page with the one day of theirs.
+  ASSERT_EQ(PrintedPageCount(*Report), 2);
+  const QStringList ops = PagesText();
+  const int second = int(ops.indexOf("page 2"));
+  const QStringList first = ops.mid(0, second), last = ops.mid(second);
+  for (const char* text : {"C/101", "C/107", "2026-10-03", "2026-10-17"}) EXPECT_EQ(Count(first, text), 1) << text;
+  for (const char* text : {"C/108", "2026-11-14"}) EXPECT_EQ(Count(first, text), 0) << text;
+  for (const char* text : {"C/108", "C/109", "2026-11-14"}) EXPECT_EQ(Count(last, text), 1) << text;
+  for (const char* text : {"C/107", "2026-10-17"}) EXPECT_EQ(Count(last, text), 0) << text;
+  EXPECT_EQ(Count(ops, "text=\"ZJ0-001  \""), 3);
 }
 
 class PrintWindowServerTest : public LoggedInTest {
