@@ -343,6 +343,37 @@ TEST_P(PrintServerTest, TheExtramuralLayoutPutsEachGroupOfSevenColumnsOnItsOwnPa
   EXPECT_EQ(Count(ops, "text=\"ZJ0-001  \""), 3);
 }
 
+TEST_P(PrintServerTest, TheExtramuralScaleErrorEndsThePrintoutAndRestoresTheDay) {
+  const auto clean = [&] {
+    Direct("DELETE FROM G_TIMEGRID_SCHEMES WHERE NAME='Zjazdy - zero'");
+    Direct("DELETE FROM G_TIMEGRID_DEF WHERE TMGRID_ID IN (SELECT ID FROM G_TIMEGRID WHERE NAME='Zjazdy - zero')");
+    Direct("DELETE FROM G_TIMEGRID WHERE NAME='Zjazdy - zero'");
+  };
+  clean();
+  const auto done = qScopeGuard(clean);
+  DirectOk("INSERT INTO G_TIMEGRID (NAME, KIND) VALUES ('Zjazdy - zero', 1)");
+  // The day of ZJ0001's meeting ends where it begins.
+  for (const char* row : {"'08:00', '09:30', '2026-10-03'", "'09:45', '09:45', '2026-10-17'"})
+    DirectOk(QString("INSERT INTO G_TIMEGRID_DEF (TMGRID_ID, DOW, TMFROM, TMTO, UDATE) SELECT ID, '0', %1 FROM "
+                     "G_TIMEGRID WHERE NAME = 'Zjazdy - zero'")
+                 .arg(row));
+  DirectOk("INSERT INTO G_TIMEGRID_SCHEMES (NAME, KIND, TMGRID_ID, DEF_STR) SELECT 'Zjazdy - zero', 'P', ID, "
+           "'C/101;C/102;C/103' FROM G_TIMEGRID WHERE NAME = 'Zjazdy - zero'");
+  TGridHost h(true);
+  TGPIGrid& g = *h.Engine;
+  g.F15Sem = "20291";
+  g.SchemeComboChange(SchemeIdByName(g, "Zjazdy - zero"), false);
+  ASSERT_EQ(g.TimeGrid->ActiveDay(), "2026-10-03");
+  Msgs->Clear();
+  g.DoPrint(Report, "Zaoczne", 31);
+  EXPECT_EQ(Msgs->Of("error"), QStringList({"Maksymalna godzina w siatce godzinowej jest MNIEJSZA od minimalnej!||Nie "
+                                            "można kontynuować wydruku."}));
+  EXPECT_EQ(g.TimeGrid->ActiveDay(), "2026-10-03");
+  EXPECT_FALSE(g.TimeGrid->DontDraw);
+  EXPECT_EQ(PrintedPageCount(*Report), 1);
+  EXPECT_TRUE(CanvasIdle(*Report));
+}
+
 class PrintWindowServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
