@@ -21,6 +21,7 @@
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "foundation/table/DbTable.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/windows/taReports.h"
 #include "shell/main/taMain.h"
@@ -418,6 +419,7 @@ TEST_P(PrintWindowServerTest, FromTheMainMenuTheOptionsThenThePreviewOfEachLayou
   QDir().mkpath(dir);
   const QString db = Postgres() ? "pg" : "fb";
 
+  Printer()->Orientation = poPortrait;
   // Cancel: no report window.
   int reports = 0;
   {
@@ -459,6 +461,7 @@ TEST_P(PrintWindowServerTest, FromTheMainMenuTheOptionsThenThePreviewOfEachLayou
         F.SetModalResult(mrOk);
       } else if (auto* rw = dynamic_cast<TfrmReports*>(&F)) {
         pages = PrintedPageCount(*rw->ppReport);
+        EXPECT_EQ(Printer()->Orientation, poLandscape);
         EXPECT_EQ(ShownPageNumber(*rw->ppReport), 1);
         UiTest::GrabToPng(rw, dir + QString("/planner-print-%1-%2.png").arg(l.Name, db));
         F.SetModalResult(mrCancel);
@@ -469,6 +472,8 @@ TEST_P(PrintWindowServerTest, FromTheMainMenuTheOptionsThenThePreviewOfEachLayou
     EXPECT_GE(pages, 1);
     EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
     EXPECT_TRUE(w->UnitInfo->Visible());
+    // The printouts that follow find the printer as it was.
+    EXPECT_EQ(Printer()->Orientation, poPortrait);
   }
   EXPECT_EQ(w->GPIGrid->TimeGrid->ActiveDay(), "1");
 }

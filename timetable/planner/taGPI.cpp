@@ -30,6 +30,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MakeAction.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/ScrollBox.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
@@ -731,6 +732,10 @@ void TfrmGPI::acPrintExecute() {
   QString header = QStringLiteral("Specjalność: ?");
   int layout = 1;
   if (!AskPrintOptions(header, layout)) return;
+  // The plan prints landscape; the printer goes back to what it was for the
+  // printouts that follow.
+  const TPrinterOrientation orientation = Printer()->Orientation;
+  const auto keep = qScopeGuard([orientation] { Printer()->Orientation = orientation; });
   try {
     std::unique_ptr<TfrmReports> reports(Make<TfrmReports>(this));
     GPIGrid->DoPrint(reports->ppReport, header, layout);
