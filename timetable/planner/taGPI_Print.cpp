@@ -44,8 +44,6 @@ QString Repeated(const char* AValue, int ACount) {
   return items.join(u',');
 }
 
-}  // namespace
-
 // The values shared by the print routines of one run.
 class TGPIPrint {
 public:
@@ -107,6 +105,8 @@ private:
   QString PrintName(const TGPIUnit& U) const { return TeacherNamesForPrint(U.TCHRS); }
   QString ParityLine(const TUDI& AItem, int ABlanks) const;
 };
+
+}  // namespace
 
 QString TGPIPrint::ColumnName(int AColumn) const {
   const QStringList& names = G.FLayout == gplTeachers ? G.SLColNamesExt : *G.SLColNames;
