@@ -236,11 +236,16 @@ TSession::TBody TSession::DeleteCascade(const std::string& ABody) {
     for (const TRow& row : rows)
       for (const TKeyHolder& h : table->Holders) {
         const std::string where = HolderWhere(h, table->Key, key, columns, row);
-        if (where.empty() || h.OnDelete != TOnDelete::Cascade || h.Named) continue;
+        if (where.empty() || h.OnDelete != TOnDelete::Cascade || h.Named || ForgottenByServer(h)) continue;
         VisitDependants(db, h, where, false);
         db.Execute("DELETE FROM " + std::string(h.Table) + " WHERE " + where);
       }
     const TResult r = db.Execute("DELETE FROM " + std::string(table->Table) + " WHERE " + keyWhere);
+    // The rows of administrative tables the user may not write go by the
+    // server's procedure, now that his own right has deleted the row.
+    if (r.Affected > 0)
+      for (const TRow& row : rows)
+        if (const auto call = ForgetCall(db.Dialect(), *table, columns, row)) db.Execute(*call);
     // What the rows named goes when no other row names it.
     for (const TRow& row : rows)
       for (const TKeyHolder& h : table->Holders) {

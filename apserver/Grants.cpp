@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apserver/Guard.h"
+#include "apserver/Keys.h"
 #include "apserver/ProcText.h"
 #include "apserver/Security.h"
 
@@ -747,6 +748,7 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
   ADb.Execute(SessionCodeFunction(prefix));
   ADb.Execute(RightsFunction(prefix));
   ADb.Execute(RightsWhyFunction(prefix));
+  MakeForgetProcedures(ADb, {admin, client});
   for (const std::string& role : {admin, client}) {
     ADb.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
     ADb.Execute("GRANT USAGE ON SCHEMA public TO " + role);
@@ -913,6 +915,7 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("GRANT USAGE ON EXCEPTION " + std::string(e) + " TO " + role);
     ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO " + role);
   }
+  MakeForgetProcedures(ADb, {admin, client});
   // Grants only add (REVOKE ALL ON ALL would want the security database,
   // which the embedded engine has not): the same grants are given each time.
   for (const std::string& g :

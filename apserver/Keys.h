@@ -4,8 +4,11 @@
 // hold that key. Each subsystem adds the lines of its own tables.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "apserver/Database.h"
 
 namespace apserver {
 
@@ -49,5 +52,25 @@ struct TKeyTable {
 
 // The line of a table (upper-case name); null for a table without one.
 const TKeyTable* KeyTableOf(const std::string& AUpperName);
+
+// ---- The rows of administrative tables that go with a deleted row ----
+// A user deletes a row by his own rights, on his own connection; the rows
+// of an administrative table that hold its key (a teacher's portal
+// permissions) he may not write. They go after the row, in the same
+// transaction, by a procedure of the server's (one a table with such
+// holders, "TARVO_FORGET_<table>"), which deletes a holder's rows only
+// while no row of the table carries the values they hold: called by
+// anybody else it deletes nothing of a row that is still there.
+// Whether "08" leaves a holder's rows to the procedure.
+bool ForgottenByServer(const TKeyHolder& AHolder);
+// Makes the procedures and lets the users' classes (AGrantees: the roles
+// as the dialect's GRANT names them) run them.
+void MakeForgetProcedures(TDbSession& AOwner, const std::vector<std::string>& AGrantees);
+// The statement that runs a table's procedure for the deleted row's values
+// (ARowColumns/ARow: the row's columns the holders hold); nullopt when the
+// table has no such holder or a value is not a whole number.
+std::optional<std::string> ForgetCall(TDialect ADialect, const TKeyTable& ATable,
+                                      const std::vector<const char*>& ARowColumns, const TRow& ARow);
+// ---- end of the administrative rows ----
 
 }  // namespace apserver

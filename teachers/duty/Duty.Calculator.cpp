@@ -4,6 +4,7 @@
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "shell/tools/taTools_DutyReport.h"
 
@@ -101,6 +102,17 @@ private:
   QHash<int, TTeacher::TCodeTexts> FDegrees, FEngagements;
 };
 
+// A gateway the login sets up; without it the calculation says so and
+// reads nothing.
+template <typename TFactory>
+auto GatewayOrError(const char* AWho, const char* AArea) {
+  auto gateway = TFactory::GetGateway();
+  if (!gateway)
+    MsgError(QStringLiteral("(TDutyCalculator.%1) Brama %2 nie została utworzona !")
+                 .arg(QLatin1String(AWho), QString::fromUtf8(AArea)));
+  return gateway;
+}
+
 // The teacher's lines of a report row.
 void WriteTeacher(TDutyReport& R, const TTeacher& t) {
   R.Lines("DUTY_TEACHER") << t.GetTeacherFormatted(QString(), nullptr, false);
@@ -114,8 +126,9 @@ void WriteTeacher(TDutyReport& R, const TTeacher& t) {
 }  // namespace
 
 TTeacherDutyMap TDutyCalculator::GetPlanHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
-  const auto gateway = TTeacherGatewayFactory::GetGateway();
+  const auto gateway = GatewayOrError<TTeacherGatewayFactory>("GetPlanHours", "prowadzących");
   TTeacherDutyMap result;
+  if (!gateway) return result;
   for (const QStringList& group : CodeGroups(ATeacherCodes)) {
     TTeacherDutyMap part = gateway->GetTeacherDuty(ASemesters, group);
     for (auto it = part.begin(); it != part.end(); ++it) result.insert(it.key(), it.value());
@@ -124,8 +137,9 @@ TTeacherDutyMap TDutyCalculator::GetPlanHours(const QList<int>& ASemesters, cons
 }
 
 TDutyDiffList TDutyCalculator::GetDutyDiff(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
-  const auto gateway = TDutyDiffGatewayFactory::GetGateway();
+  const auto gateway = GatewayOrError<TDutyDiffGatewayFactory>("GetDutyDiff", "modyfikacji terminów");
   TDutyDiffList result;
+  if (!gateway) return result;
   const QList<QStringList> groups = CodeGroups(ATeacherCodes);
   for (const QStringList& group : groups) {
     TDutyDiffList part = gateway->GetDutyDiffList(ASemesters, group);
@@ -137,8 +151,9 @@ TDutyDiffList TDutyCalculator::GetDutyDiff(const QList<int>& ASemesters, const Q
 }
 
 QMap<QString, float> TDutyCalculator::GetDutyDiffHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
-  const auto gateway = TDutyDiffGatewayFactory::GetGateway();
+  const auto gateway = GatewayOrError<TDutyDiffGatewayFactory>("GetDutyDiffHours", "modyfikacji terminów");
   QMap<QString, float> result;
+  if (!gateway) return result;
   for (const QStringList& group : CodeGroups(ATeacherCodes)) {
     const QMap<QString, float> part = gateway->GetDutyDiffHours(ASemesters, group);
     for (auto it = part.begin(); it != part.end(); ++it) result[it.key()] = result.value(it.key(), 0) + it.value();

@@ -390,6 +390,7 @@ TEST_P(Privileges, TheServerLimitsReadsAndWritesToTheTemplatesDataRights) {
       std::string("SELECT NAME FROM ") + (Fb() ? "\"E_STUDENTS\"" : "\"e_students\"") + " WHERE ID = " + hidden,
       "SELECT COUNT(*) FROM E_STUDENTS WHERE ID = " + hidden,
       "SELECT COUNT(*) FROM G_CONFIG c JOIN E_STUDENTS s ON s.ID = " + hidden,
+      "SELECT COUNT(s.ID) FROM G_CONFIG c LEFT JOIN E_STUDENTS s ON s.ID = " + hidden,
       "SELECT COUNT(*) FROM G_CONFIG WHERE EXISTS (SELECT 1 FROM E_STUDENTS WHERE ID = " + hidden + ")",
       "WITH x AS (SELECT ID FROM E_STUDENTS WHERE ID = " + hidden + ") SELECT COUNT(*) FROM x",
       "SELECT COUNT(*) FROM (SELECT ID FROM E_STUDENTS) x WHERE x.ID = " + hidden,
@@ -492,6 +493,46 @@ TEST_P(Privileges, AUsersReadsAreTheRecordsTheRightsWalkLetsHimRead) {
       const std::string key = joined(all[i], "{$}");
       const std::string judged = link->Request("68", c.Table + "{#}" + columns + "{#}" + key + "{#}1").Text();
       EXPECT_EQ(judged == "OK{#}1{#}", read.count(key) == 1) << key << " -> " << judged;
+    }
+  }
+}
+
+// A record the rights hide reads as no record when a read left-joins its
+// table, whatever the joining table (of every governed table, with the
+// gate on and off): the joining rows stay, the hidden record's columns are
+// empty, a record the rights show is joined.
+TEST_P(Privileges, ALeftJoinedRecordOutsideTheRightsReadsAsNone) {
+  const auto& made = Accounts()[GetParam()];
+  struct {
+    const char* Login;
+    std::string Table, Column, Hidden, Seen;
+  } cases[] = {
+      {"P_ODCZYT", "E_STUDENTS", "ID", "UNV = 1 AND FAC = 2", "UNV = 1 AND FAC = 1"},
+      {"P_ODCZYT", "REG_CANDIDATE", "ID", "FAC = 2", ""},
+      {"P_OPLATY", "C_DETAILS", "ID", "CHRG_TYPE = 1", "CHRG_TYPE = 3"},
+      {"P_OPLATY", "C_MAIN", "WHO_ID", "CHRG_TYPE = 1", "CHRG_TYPE = 5"},
+  };
+  const std::string configs = Value("SELECT COUNT(*) FROM G_CONFIG");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Login) + " " + c.Table);
+    // The joining condition of the first record of a condition.
+    auto on = [&](const std::string& ACondition) {
+      if (c.Table != "C_MAIN") return "h.ID = " + Value("SELECT MIN(ID) FROM " + c.Table + " WHERE " + ACondition);
+      const auto key = BodyRows(S->Sql("SELECT WHO, WHO_ID, CHRG_TYPE FROM C_MAIN WHERE " + ACondition +
+                                       " ORDER BY WHO, WHO_ID, CHRG_TYPE"))
+                           .at(0);
+      return "h.WHO = " + key[0] + " AND h.WHO_ID = " + key[1] + " AND h.CHRG_TYPE = " + key[2];
+    };
+    auto read = [&](TRawLink& ALink, const std::string& AOn) {
+      return Q(ALink, "SELECT COUNT(h." + c.Column + "), COUNT(*) FROM G_CONFIG c LEFT JOIN " + c.Table + " h ON " + AOn);
+    };
+    const std::string hidden = on(c.Hidden);
+    for (const char* gate : {"on", "off"}) {
+      S->Control(std::string("gate ") + gate);
+      auto link = As(made.at(c.Login));
+      EXPECT_EQ(read(*link, hidden), "OK{#}0{#}" + configs + "{#}{|}NONEXT{#}") << gate;
+      if (!c.Seen.empty())
+        EXPECT_EQ(read(*link, on(c.Seen)), "OK{#}" + configs + "{#}" + configs + "{#}{|}NONEXT{#}") << gate;
     }
   }
 }
@@ -770,6 +811,70 @@ TEST_P(Privileges, ATeachersKeyChangeMovesItsDependants) {
   S->Sql("DELETE FROM D_SUPTCH WHERE SUP_CODE IN ('KTB', 'KTC')");
   S->Sql("DELETE FROM E_TEACHERS_EWD_EVENTS WHERE TCH_CD = 'KTC'");
   S->Sql("DELETE FROM E_TEACHERS WHERE CODE IN ('KTB', 'KTC')");
+}
+
+// A teacher's deletion ("08") by a user who is no administrator takes the
+// teacher's portal permissions and functions with him, although the user
+// may not write those tables: the server deletes them once the user's own
+// delete of the teacher went through, and only his (a student's rows of
+// the same number stay). A teacher that something keeps loses nothing. The
+// user still writes no permission row himself, with the gate on or off,
+// nor reaches another teacher's through the server's procedure.
+TEST_P(Privileges, ATeachersDeletionByAUserTakesHisPortalPermissions) {
+  S->Sql("INSERT INTO E_TEACHERS (CODE, NAME, IDKEY) VALUES ('DTA', 'Usuwany', 'DTA')");
+  S->Sql("INSERT INTO E_TEACHERS (CODE, NAME, IDKEY) VALUES ('DTB', 'Zostaje', 'DTB')");
+  S->Sql("INSERT INTO E_TEACHERS (CODE, NAME, IDKEY) VALUES ('DTK', 'Z kontem', 'DTK')");
+  const std::string gone = Value("SELECT ID FROM E_TEACHERS WHERE CODE = 'DTA'");
+  const std::string stays = Value("SELECT ID FROM E_TEACHERS WHERE CODE = 'DTB'");
+  const std::string kept = Value("SELECT ID FROM E_TEACHERS WHERE CODE = 'DTK'");
+  int function = 9100;
+  for (const auto& [who, id] : {std::pair<std::string, std::string>{"2", gone}, {"2", stays}, {"2", kept}, {"1", gone}}) {
+    for (const char* permission : {"1", "2"})
+      S->Sql("INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (" + std::string(permission) + ", " + who +
+             ", " + id + ")");
+    S->Sql("INSERT INTO G_USERS_ASSIGNED_FUNCTION (ID, WHO, WHO_ID, FUNCTION_ID) VALUES (" + std::to_string(function++) +
+           ", " + who + ", " + id + ", 1)");
+  }
+  S->Sql("INSERT INTO C_USERSACC (WHO, WHO_ID) VALUES (2, " + kept + ")");
+  auto count = [&](const std::string& AWho, const std::string& AId) {
+    return Value("SELECT COUNT(*) FROM AUTH_USER_PERMS WHERE WHO = " + AWho + " AND WHO_ID = " + AId) + "/" +
+           Value("SELECT COUNT(*) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = " + AWho + " AND WHO_ID = " + AId);
+  };
+  const std::string perms = Rows("AUTH_USER_PERMS");
+  {
+    auto user = As(User);
+    // Refused by the bank account: nothing goes.
+    EXPECT_EQ(user->Request("08", "E_TEACHERS{#}DTK").Text(),
+              "ERROR{#}B009:Prowadzący ma konta bankowe - nie można go usunąć.{#}");
+    EXPECT_EQ(count("2", kept), "2/1");
+    for (const char* gate : {"on", "off"}) {
+      SCOPED_TRACE(gate);
+      S->Control(std::string("gate ") + gate);
+      for (const std::string& sql :
+           {"INSERT INTO AUTH_USER_PERMS (PERMISSION_ID, WHO, WHO_ID) VALUES (3, 2, " + stays + ")",
+            "UPDATE AUTH_USER_PERMS SET PERMISSION_ID = 4 WHERE WHO_ID = " + stays,
+            "DELETE FROM AUTH_USER_PERMS WHERE WHO_ID = " + stays,
+            "DELETE FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO_ID = " + stays})
+        NothingWritten(*user, sql, gate);
+      // The server's procedure, run (or refused) for a teacher who is there,
+      // deletes nothing.
+      Q(*user, Fb() ? "EXECUTE PROCEDURE TARVO_FORGET_E_TEACHERS(" + stays + ")"
+                    : "SELECT tarvo_forget_e_teachers(" + stays + ")");
+      EXPECT_EQ(Rows("AUTH_USER_PERMS"), perms);
+      EXPECT_EQ(count("2", stays), "2/1");
+    }
+    S->Control("gate on");
+    EXPECT_EQ(user->Request("08", "E_TEACHERS{#}DTA").Text(), "OK{#}1{#}");
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_TEACHERS WHERE CODE = 'DTA'"), "0");
+  EXPECT_EQ(count("2", gone), "0/0");
+  EXPECT_EQ(count("1", gone), "2/1");
+  EXPECT_EQ(count("2", stays), "2/1");
+  EXPECT_EQ(count("2", kept), "2/1");
+  S->Sql("DELETE FROM C_USERSACC WHERE WHO = 2 AND WHO_ID = " + kept);
+  S->Sql("DELETE FROM AUTH_USER_PERMS WHERE WHO_ID IN (" + gone + ", " + stays + ", " + kept + ")");
+  S->Sql("DELETE FROM G_USERS_ASSIGNED_FUNCTION WHERE ID >= 9100 AND ID < 9110");
+  S->Sql("DELETE FROM E_TEACHERS WHERE CODE IN ('DTB', 'DTK')");
 }
 
 // The second message table, with the gate on and off: a user reads the

@@ -463,6 +463,8 @@ TEST_F(DictionaryTest, TableCodesTranslatedThroughALoadedDictionary) {
 }
 
 TEST_F(DictionaryTest, GatewayFactoryAndRefusedTableNames) {
+  // Empty, whatever a logged-in test before it set up.
+  TDictionaryGatewayFactory::TearDown();
   TDictionaryGatewayFactory::SetUp("TDictionaryGateway2");
   EXPECT_EQ(TDictionaryGatewayFactory::GetGateway(), nullptr);
   // Without a gateway a load says so and gives the placeholder.

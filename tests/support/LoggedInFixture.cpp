@@ -3,8 +3,11 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/link/DbAP_Functions.h"
 #include "foundation/sql/DbSQL.h"
+#include "dictionaries/Gateway.Dictionary.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.D.GroupSet.Factory.h"
+#include "middletier/Gateway.E.Teacher.Factory.h"
 #include "middletier/Gateway.G.MarkConfig.Factory.h"
 #include "middletier/Gateway.G.Settings.Factory.h"
 #include "middletier/Gateway.G.User.Factory.h"
@@ -23,8 +26,8 @@ bool TLoggedInSession::DoLogin(const QString& ALogin, const QString& APassword) 
 
 const QStringList& GatewaySetUpOrder() {
   static const QStringList order = {
-      "TUnitsGateway",        "TGroupSetGateway",      "TSettingsGateway", "TMarkConfigGateway",
-      "TDissertationGateway", "TTeacherGateway",       "TLegitimationGateway", "TUnitDayGateway",
+      "TDictionaryGateway",   "TUnitsGateway",         "TGroupSetGateway", "TSettingsGateway",
+      "TMarkConfigGateway",   "TDissertationGateway",  "TTeacherGateway",  "TLegitimationGateway", "TUnitDayGateway",
       "TDutyDiffGateway",     "TUserFunctionsGateway", "TUserGateway",     "TDutyCloseGateway",
       "TStudentGateway",      "TExamGateway"};
   return order;
@@ -32,8 +35,9 @@ const QStringList& GatewaySetUpOrder() {
 
 void SetUpGatewayFactories() {
   const std::function<void(const QString&)> factories[] = {
-      TGroupSetGatewayFactory::SetUp,     TSettingsGatewayFactory::SetUp, TMarkConfigGatewayFactory::SetUp,
-      TLegitimationGatewayFactory::SetUp, TUserFunctionsGatewayFactory::SetUp, TUserGatewayFactory::SetUp};
+      TDictionaryGatewayFactory::SetUp,   TGroupSetGatewayFactory::SetUp,      TSettingsGatewayFactory::SetUp,
+      TMarkConfigGatewayFactory::SetUp,   TTeacherGatewayFactory::SetUp,       TLegitimationGatewayFactory::SetUp,
+      TDutyDiffGatewayFactory::SetUp,     TUserFunctionsGatewayFactory::SetUp, TUserGatewayFactory::SetUp};
   // Each name goes to every factory; only the factory of that class takes it.
   for (const QString& name : GatewaySetUpOrder())
     for (const auto& setUp : factories) setUp(name);

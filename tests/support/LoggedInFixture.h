@@ -33,8 +33,9 @@ public:
   bool DoLogin(const QString& ALogin, const QString& APassword) override;
 };
 
-// The gateway class names in the order the login window sets them up; the
-// names of areas not built yet are passed too and change nothing.
+// The gateway class names in the order the login window sets them up; a
+// name whose factory the fixture does not set up (its tests set it up
+// themselves) changes nothing.
 const QStringList& GatewaySetUpOrder();
 // Calls every factory's SetUp with the names of GatewaySetUpOrder, in order.
 void SetUpGatewayFactories();

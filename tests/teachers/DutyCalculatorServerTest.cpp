@@ -27,10 +27,9 @@ namespace {
 class DutyCalculatorTest : public LoggedInTest {
 protected:
   void SetUp() override {
+    // The fixture sets up the gateways the calculator reads through, as the
+    // login does.
     LoggedInTest::SetUp();
-    TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
-    TTeacherGatewayFactory::SetUp("TTeacherGateway");
-    TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
     Clean();
     const char* teachers[][7] = {{"DCA", "Adamski", "Adam", "1", "10", "0", "3"},
                                  {"DCB", "Bielska", "Beata", "0", "4", "2", "1"},
@@ -91,6 +90,27 @@ protected:
 };
 
 }  // namespace
+
+// Without the gateways the login sets up the calculation says which one is
+// missing and reads nothing; it does not crash.
+TEST_P(DutyCalculatorTest, WithoutItsGatewaysTheCalculatorSaysSoAndReadsNothing) {
+  ASSERT_NE(TTeacherGatewayFactory::GetGateway(), nullptr);
+  ASSERT_NE(TDutyDiffGatewayFactory::GetGateway(), nullptr);
+  TDutyCalculator calc;
+  EXPECT_FALSE(calc.CalculateDuty({20301}, {"DCA"}).empty());
+  TTeacherGatewayFactory::Finalize();
+  TDutyDiffGatewayFactory::Finalize();
+  Msgs->Clear();
+  EXPECT_TRUE(calc.CalculateDuty({20301}, {"DCA", "DCB"}).empty());
+  EXPECT_TRUE(calc.GetDutyDiff({20301}, {"DCA"}).empty());
+  const QString boxes = Msgs->Boxes().join('\n');
+  EXPECT_TRUE(boxes.contains("(TDutyCalculator.GetPlanHours) Brama prowadzących nie została utworzona !")) << boxes.toStdString();
+  EXPECT_TRUE(boxes.contains("(TDutyCalculator.GetDutyDiff) Brama modyfikacji terminów nie została utworzona !"))
+      << boxes.toStdString();
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  EXPECT_FALSE(calc.CalculateDuty({20301}, {"DCA"}).empty());
+}
 
 TEST_P(DutyCalculatorTest, LoadsAndOvertime) {
   TDutyCalculator calc;

@@ -1,6 +1,8 @@
 #include "timetable/planner/taGPI.h"
 
+#include <QScopeGuard>
 #include <QStringList>
+#include <memory>
 
 #include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigPanel.h"
@@ -24,14 +26,18 @@
 #include "foundation/sql/Core.DB.h"
 #include "foundation/utils/DbConvert.h"
 #include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MakeAction.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/ScrollBox.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
+#include "printouts/windows/taReports.h"
 #include "shell/tools/taTools.h"
 #include "timetable/planner/taGPI_Grid.h"
+#include "timetable/planner/taGPI_PrintOptions.h"
 #include "timetable/planner/taGPI_UnitInfo.h"
 
 namespace {
@@ -274,9 +280,7 @@ void TfrmGPI::BuildActions() {
   const char* pasteHint = "Wkleja ze schowka zapamiętany wcześniej termin we wskazane miejsce";
   action(EditPaste, "EditPaste", "Wklej nowe", pasteHint, "Ctrl+V", [this] { GPIGrid->DoPasteUnit(1); });
   action(EditPasteDay, "EditPasteDay", "Wklej termin", pasteHint, "Ctrl+T", [this] { GPIGrid->DoPasteUnit(2); });
-  action(acPrint, "acPrint", "Drukuj", "", "Ctrl+P", [] {
-    MsgInfo(QStringLiteral("Drukowanie planu nie jest jeszcze dostępne."));
-  });
+  action(acPrint, "acPrint", "Drukuj", "", "Ctrl+P", [this] { acPrintExecute(); });
   action(acFreePlace, "acFreePlace", "Wolne sale", "", "", [this] { GPIGrid->ShowFreePlaces(); });
   acRemvUnit->OnUpdate = [this](TObject*) { acRemvUnit->SetEnabled(GPIGrid && GPIGrid->SelectedCount() > 0); };
   EditCopy->OnUpdate = [this](TObject*) { EditCopy->SetEnabled(GPIGrid && !GPIGrid->SelectedUDIs.empty()); };
@@ -716,6 +720,32 @@ void TfrmGPI::EditCopyExecute() {
     const TGPIUnit& u = *GPIGrid->ClipboardUnit;
     UnitInfo->labCopiedUnitCode->SetCaption(u.FORM_CODE.trimmed() + QStringLiteral("  ") + u.OFR_CD.trimmed() +
                                             QStringLiteral(": ") + u.SHT_TITLE.trimmed());
+  }
+}
+
+void TfrmGPI::acPrintExecute() {
+  const bool infoShown = UnitInfo && UnitInfo->Visible();
+  if (UnitInfo) UnitInfo->Hide();
+  const auto restore = qScopeGuard([&] {
+    if (infoShown && UnitInfo) UnitInfo->Show();
+  });
+  QString header = QStringLiteral("Specjalność: ?");
+  int layout = 1;
+  if (!AskPrintOptions(header, layout)) return;
+  // The plan prints landscape; the printer goes back to what it was for the
+  // printouts that follow.
+  const TPrinterOrientation orientation = Printer()->Orientation;
+  const auto keep = qScopeGuard([orientation] { Printer()->Orientation = orientation; });
+  try {
+    std::unique_ptr<TfrmReports> reports(Make<TfrmReports>(this));
+    GPIGrid->DoPrint(reports->ppReport, header, layout);
+    reports->FinishReports(true);
+    // The preview opens on the first page.
+    reports->ShowPage(1);
+    reports->ShowModal();
+  } catch (const std::exception& e) {
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    MsgError(QStringLiteral("(TfrmGPI.acPrintExecute) ") + (ex ? ex->Message() : QString::fromUtf8(e.what())));
   }
 }
 

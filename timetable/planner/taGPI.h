@@ -56,6 +56,9 @@ public:
   void acToggleInfoFormExecute();
   void acResizeUDIModeExecute();
   void EditCopyExecute();
+  // The print options, then the plan drawn into the report window's preview;
+  // the info popup hidden meanwhile.
+  void acPrintExecute();
   // The popup shows the info of the unit chosen last while its button is down.
   bool InfoFormOn() const;
   bool FilterModified() const { return FFilterModified; }

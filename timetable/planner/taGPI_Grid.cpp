@@ -132,6 +132,13 @@ TGPIGrid::~TGPIGrid() {
 
 TColor TGPIGrid::BackColor() const { return PaintBox ? ColorToRGB(PaintBox->Color()) : ColorToRGB(clBtnFace); }
 
+QString TGPIGrid::SemesterName() const {
+  bool ok = false;
+  const int code = F15Sem.trimmed().toInt(&ok);
+  const auto dic = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"));
+  return ok && dic && dic->ContainsKey(code) ? dic->GetByID(code)->Name : QString();
+}
+
 // ------------------------------------------------------------------ columns
 
 void TGPIGrid::SetLayout(TGPILayout AValue) {

@@ -28,6 +28,7 @@ class TLigComboBox;
 class TAction;
 class TUnitList;
 class TCustomForm;
+class TLigReport;
 
 // What the editing operations install: committing a dragged term, the
 // served targets of a move, a copy and a free-room search, and the unit
@@ -131,6 +132,8 @@ public:
   std::map<int, QString> FParityShorts;
   bool FParityShortsRead = false;
   QString ParityShort(int AParity);
+  // The name of F15Sem in the semester dictionary.
+  QString SemesterName() const;
 
   // -------------------------------------------------------------- columns
   TGPILayout Layout() const { return FLayout; }
@@ -178,6 +181,12 @@ public:
   // invalidated and painted whole by its next paint event).
   TCanvas* LiveCanvas();
   TColor BackColor() const;
+
+  // ------------------------------------------------------------ printing
+  // (taGPI_Print) The plan onto the canvas as one landscape document, in the
+  // layout of its code: 1 normal, 21-23 compact, 31-33 compact for
+  // extramural studies (by the data printed in a term).
+  void DoPrint(TLigReport* AReport, const QString& AHeader, int ALayout);
 
   // ------------------------------------------------------------- pointer
   int YToMinutes(int AColumn, int Y, bool AWarn = true);

@@ -8,6 +8,8 @@
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigRadioButton.h"
 #include "foundation/text/LibStrings.h"
+#include "middletier/MiddleTier.Functions.h"
+#include "platform/core/DateTime.h"
 #include "platform/ui/Forms.h"
 
 TfrmGPI_PrintOptions::TfrmGPI_PrintOptions(TComponent* AOwner) : TLigForm(AOwner) {}
@@ -93,3 +95,5 @@ QString TeacherNamesForPrint(const QString& ATeachers) {
     if (c != u'(' && c != u')' && c != u'[' && c != u']' && !c.isDigit()) kept += c;
   return StrAsSurname(kept);
 }
+
+QString PlanPrintTime() { return FormatDateTime(QStringLiteral("yyyy mmm d  h:nn"), TFunctions::GetServerTime()); }

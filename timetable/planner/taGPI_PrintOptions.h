@@ -40,3 +40,7 @@ bool AskPrintOptions(QString& AHeader, int& ALayout);
 // A unit's teachers as the plan prints them: without titles, dots,
 // brackets and digits, in name capitalisation.
 QString TeacherNamesForPrint(const QString& ATeachers);
+
+// The server's current time as the plan's page head prints it
+// ("yyyy mmm d  h:nn", the Polish month names).
+QString PlanPrintTime();

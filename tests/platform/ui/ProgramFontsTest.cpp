@@ -26,6 +26,7 @@ TEST(ProgramFonts, TheWindowsFacesMapOntoThePinnedOnes) {
       {"Trebuchet MS", "Liberation Sans"},
       {"Verdana", "DejaVu Sans"},
       {"Arial", "Liberation Sans"},
+      {"Arial CE", "Liberation Sans"},  // the planner's printouts
       {"Times New Roman", "Liberation Serif"},
       {"Courier New", "Liberation Mono"},
       {"Courier", "Liberation Mono"},  // not Wine's bitmap Courier
