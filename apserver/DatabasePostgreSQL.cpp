@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "apserver/Database.h"
+#include "apserver/ProcText.h"
 
 namespace apserver {
 
@@ -20,12 +21,7 @@ struct TResultCloser {
 };
 using TPgResult = std::unique_ptr<PGresult, TResultCloser>;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Field(const PGresult* ARes, int ACode) {
+std::string ErrorField(const PGresult* ARes, int ACode) {
   const char* v = PQresultErrorField(ARes, ACode);
   return v ? v : "";
 }
@@ -47,7 +43,7 @@ std::string StartsWord(const std::string& ASql) {
   return Upper(ASql.substr(i, j - i));
 }
 
-std::string Quote(const std::string& AName) {
+std::string QuotedName(const std::string& AName) {
   std::string q = "\"";
   for (char c : AName) {
     q += c;
@@ -484,7 +480,7 @@ private:
   // ---- end of the settings the session keeps ----
 
   [[noreturn]] void Throw(const PGresult* ARes) {
-    std::string msg = ARes ? Field(ARes, PG_DIAG_MESSAGE_PRIMARY) : "";
+    std::string msg = ARes ? ErrorField(ARes, PG_DIAG_MESSAGE_PRIMARY) : "";
     if (msg.empty()) msg = PQerrorMessage(FConn);
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
@@ -499,11 +495,11 @@ private:
       FConn = nullptr;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
     }
-    const std::string state = ARes ? Field(ARes, PG_DIAG_SQLSTATE) : "";
-    if (state == "23505") throw EDbError(EDbError::TKind::Duplicate, msg, Upper(Field(ARes, PG_DIAG_CONSTRAINT_NAME)));
+    const std::string state = ARes ? ErrorField(ARes, PG_DIAG_SQLSTATE) : "";
+    if (state == "23505") throw EDbError(EDbError::TKind::Duplicate, msg, Upper(ErrorField(ARes, PG_DIAG_CONSTRAINT_NAME)));
     if (state == "22P02" || state == "22007" || state == "22008")
       throw EDbError(EDbError::TKind::Conversion, msg, QuotedValue(msg));
-    const std::string detail = ARes ? Field(ARes, PG_DIAG_MESSAGE_DETAIL) : "";
+    const std::string detail = ARes ? ErrorField(ARes, PG_DIAG_MESSAGE_DETAIL) : "";
     throw EDbError(EDbError::TKind::Other, detail.empty() ? msg : msg + "; " + detail);
   }
 
@@ -766,7 +762,7 @@ bool CreatePostgreSQL(const TDbConfig& AConfig) {
     PQfinish(c);
     return false;
   }
-  const std::string sql = "CREATE DATABASE " + Quote(AConfig.PgDatabase) + " ENCODING 'UTF8' TEMPLATE template0";
+  const std::string sql = "CREATE DATABASE " + QuotedName(AConfig.PgDatabase) + " ENCODING 'UTF8' TEMPLATE template0";
   TPgResult res(PQexec(c, sql.c_str()));
   if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) {
     const std::string msg = PQresultErrorMessage(res.get());
@@ -779,7 +775,7 @@ bool CreatePostgreSQL(const TDbConfig& AConfig) {
 
 void DropPostgreSQL(const TDbConfig& AConfig) {
   PGconn* c = Maintenance(AConfig);
-  const std::string sql = "DROP DATABASE IF EXISTS " + Quote(AConfig.PgDatabase) + " WITH (FORCE)";
+  const std::string sql = "DROP DATABASE IF EXISTS " + QuotedName(AConfig.PgDatabase) + " WITH (FORCE)";
   TPgResult res(PQexec(c, sql.c_str()));
   PQfinish(c);
 }

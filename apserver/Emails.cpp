@@ -61,13 +61,6 @@ std::string FirstLetter(const std::string& AText) {
   return AText.substr(0, std::min(n, AText.size()));
 }
 
-void ReplaceAll(std::string& AText, const std::string& AWhat, const std::string& AWith) {
-  for (std::size_t p = AText.find(AWhat); p != std::string::npos; p = AText.find(AWhat, p + AWith.size()))
-    AText.replace(p, AWhat.size(), AWith);
-}
-
-std::string Refuse(const std::string& AText) { return Err("B009:" + AText); }
-
 std::string CsvQuoted(const std::string& AText) {
   std::string q = "\"";
   for (char c : AText) q += c == '"' ? std::string("\"\"") : std::string(1, c);

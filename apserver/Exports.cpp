@@ -33,7 +33,7 @@ std::string Token() {
   return out;
 }
 
-bool Digits(const std::string& AText, std::size_t ALength) {
+bool DigitsOfLength(const std::string& AText, std::size_t ALength) {
   if (AText.size() != ALength) return false;
   for (char c : AText)
     if (c < '0' || c > '9') return false;
@@ -177,7 +177,7 @@ TSession::TBody TSession::PolonStudentExport(const std::string& ABody) {
       std::size_t end = list.find(',', start);
       if (end == std::string::npos) end = list.size();
       const std::string sem = Trim(list.substr(start, end - start));
-      if (!Digits(sem, 5)) return {Err("B009:Błędny semestr polecenia 45")};
+      if (!DigitsOfLength(sem, 5)) return {Err("B009:Błędny semestr polecenia 45")};
       sems.push_back(sem);
       start = end + 1;
     }
@@ -211,7 +211,7 @@ TSession::TBody TSession::PolonStudentExport(const std::string& ABody) {
     if (pesel.empty()) {
       report += ReportLine(id, "OSTRZEZENIE", "OS02", "Brak numeru PESEL");
       ++warnings;
-    } else if (!Digits(pesel, 11)) {
+    } else if (!DigitsOfLength(pesel, 11)) {
       report += ReportLine(id, "BLAD", "OS03", "Błędny numer PESEL: " + pesel);
       ++errors;
     }
@@ -234,7 +234,7 @@ TSession::TBody TSession::PolonStudentExport(const std::string& ABody) {
 TSession::TBody TSession::PolonRecruitExport(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const std::string sem = Trim(Field(f, 0)), version = Trim(Field(f, 1));
-  if (!Digits(sem, 5)) return {Err("B009:Błędny semestr polecenia 46")};
+  if (!DigitsOfLength(sem, 5)) return {Err("B009:Błędny semestr polecenia 46")};
   if (version != kPolonVersion) return {Err("B009:Nieobsługiwana wersja eksportu: " + version)};
   TResult r;
   if (auto refusal = UserRead("SELECT C.FAC, C.MJR, C.SEX, COUNT(*) FROM REG_CANDIDATE C WHERE C.ENR_SEM = " + sem +

@@ -136,22 +136,6 @@ std::string Quoted(const std::string& AName) {
   return q + "\"";
 }
 
-std::string Literal(const std::string& AText) {
-  std::string q = "'";
-  for (char c : AText) q += c == '\'' ? std::string("''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::vector<std::string> Column(TDbSession& ADb, const std::string& ASql, const std::vector<TParam>& AParams = {}) {
   std::vector<std::string> items;
   for (const TRow& r : ADb.Execute(Placeholders(ADb.Dialect(), ASql), AParams).Rows)
@@ -411,7 +395,7 @@ std::string RightsArguments(const std::string& AUpperTable, const std::string& A
     if (!v) missing += std::string(c) + ",";
     values += ", " + v.value_or(APg ? "NULL::integer" : "NULL");
   }
-  return Literal(AUpperTable) + ", " + AOp + ", " + Literal(missing) + values;
+  return Quote(AUpperTable) + ", " + AOp + ", " + Quote(missing) + values;
 }
 
 // The same for the columns of a record (ARecord: "OLD."/"NEW." or an empty
@@ -429,7 +413,7 @@ std::string RightsArguments(const std::string& AUpperTable, const std::string& A
 
 // PostgreSQL: the user code of the session: its login role is "<prefix>_u<code>".
 std::string SessionCodeFunction(const std::string& APrefix) {
-  const std::string head = Literal(APrefix + "_u");
+  const std::string head = Quote(APrefix + "_u");
   const std::string n = std::to_string(APrefix.size() + 2);
   return "CREATE OR REPLACE FUNCTION " + Quoted(APrefix + "_session_code") +
          "() RETURNS integer LANGUAGE sql STABLE AS $tarvo$ SELECT CASE WHEN left(session_user, " + n +
@@ -515,7 +499,7 @@ std::string Not(const std::string& A) {
 }
 
 // A record's field as the walk compares it (a null as 0).
-std::string Field(const std::string& AField) { return "COALESCE(p_" + Lower(AField) + ", 0)"; }
+std::string ParamOrZero(const std::string& AField) { return "COALESCE(p_" + Lower(AField) + ", 0)"; }
 
 // One field's test of a template row: whether it passes, and whether it
 // shows the record outside the row (a code the row names that the record
@@ -567,7 +551,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
       tests.push_back({kFalse, kFalse});
       continue;
     }
-    const std::string p = Field(f), n = std::to_string(r);
+    const std::string p = ParamOrZero(f), n = std::to_string(r);
     TTest t{kTrue, r > 0 ? p + " <> " + n : kFalse};
     if (r > 0) t.Ok = AInverted ? p + " <> " + n : p + " = " + n;
     else if (r == -2) t.Ok = AInverted ? kTrue : p + " < 0";
@@ -581,7 +565,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
         tests.push_back({kFalse, kFalse});
         continue;
       }
-      const std::string p = Field("SEMNO"), n = std::to_string(r);
+      const std::string p = ParamOrZero("SEMNO"), n = std::to_string(r);
       if (r > 0) tests.push_back({p + (low ? " >= " : " <= ") + n, kFalse});
       else if (r == -2 && !low) tests.push_back({p + " < 0", kFalse});
     }
@@ -599,8 +583,8 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
         std::string items = "'0'";
         std::size_t from = 0;
         for (std::size_t dot; (dot = ct.find('.', from)) != std::string::npos; from = dot + 1)
-          items += ", " + Literal(ct.substr(from, dot - from));
-        items += ", " + Literal(ct.substr(from));
+          items += ", " + Quote(ct.substr(from, dot - from));
+        items += ", " + Quote(ct.substr(from));
         tests.push_back({"COALESCE(p_chrg_type::text, 'null') IN (" + items + ")", kFalse});
       }
     }

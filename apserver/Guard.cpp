@@ -1,6 +1,7 @@
 #include "apserver/Guard.h"
 
 #include "apserver/Grants.h"
+#include "apserver/ProcText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,12 +18,6 @@ bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
 bool IdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$'; }
 bool Blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool HexDigit(unsigned char c) { return std::isxdigit(c) != 0; }
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 // A code point as UTF-8; false for what the database takes no character for.
 bool AppendUtf8(std::string& AOut, unsigned long ACode) {
@@ -321,7 +316,7 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
       std::size_t j = i;
       while (j < n && IdentPart(static_cast<unsigned char>(s[j]))) ++j;
       t.Kind = TSqlToken::TKind::Word;
-      t.Text = Upper(s.substr(i, j - i));
+      t.Text = Upper(std::string(s.substr(i, j - i)));
       t.End = i = j;
       out.push_back(std::move(t));
       continue;
@@ -356,7 +351,7 @@ std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string
                     static_cast<unsigned char>(s[j]) >= 0x80))
         return fail("liczba sklejona z nazwą");
       t.Kind = TSqlToken::TKind::Number;
-      t.Text = Upper(s.substr(i, j - i));
+      t.Text = Upper(std::string(s.substr(i, j - i)));
       t.End = i = j;
       out.push_back(std::move(t));
       continue;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "apserver/ProcText.h"
 #include "apserver/Wire.h"
 
 namespace apserver {
@@ -12,22 +13,6 @@ namespace {
 
 const std::array<const char*, 8> kColumns = {"tarvo_id", "rodzaj_obiektu", "poziom_bledu", "dopasowanie",
                                              "kod_bledu", "komunikat", "typ_akcji", "akcja"};
-
-std::vector<std::string> Split(const std::string& AText, char ASeparator) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = AText.find(ASeparator, start);
-    out.push_back(AText.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return out;
-    start = end + 1;
-  }
-}
-
-std::string Lower(std::string AText) {
-  for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return AText;
-}
 
 std::string Trimmed(const std::string& AText) {
   const std::size_t b = AText.find_first_not_of(" \t\r\"");
@@ -74,7 +59,7 @@ bool ValidUtf8(const std::string& AText) {
   return true;
 }
 
-bool Digits(const std::string& AText, std::size_t AMax) {
+bool DigitsUpTo(const std::string& AText, std::size_t AMax) {
   return !AText.empty() && AText.size() <= AMax &&
          std::all_of(AText.begin(), AText.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -112,11 +97,11 @@ std::string ConvertPolonReport(const std::string& AData, std::string& ACsv) {
     const std::vector<std::string> f = Split(line, '\t');
     if (f.size() != 8) return at + "oczekiwano 8 pól, jest " + std::to_string(f.size());
     if (f[0].empty()) return at + "brak rodzaju obiektu";
-    if (!Digits(f[1], 9)) return at + "błędny identyfikator obiektu";
+    if (!DigitsUpTo(f[1], 9)) return at + "błędny identyfikator obiektu";
     static const std::array<const char*, 4> kLevels = {"INFO", "OSTRZEZENIE", "BLAD", "DEBUG"};
     const auto level = std::find(kLevels.begin(), kLevels.end(), f[2]);
     if (level == kLevels.end()) return at + "błędny poziom błędu";
-    if (!Digits(f[3], 3) || std::stoi(f[3]) > 100) return at + "błędne dopasowanie";
+    if (!DigitsUpTo(f[3], 3) || std::stoi(f[3]) > 100) return at + "błędne dopasowanie";
     if (f[6] != "-" && f[6] != "PRZYPISZ") return at + "błędny rodzaj akcji";
     out += f[1];
     out += ';';

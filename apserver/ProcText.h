@@ -1,6 +1,8 @@
 #pragma once
-// Small text helpers of the numbered procedures: the fields of a request,
-// literals and whole numbers in them.
+// Small text helpers of the stand-in, the numbered procedures' first: the
+// fields of a request, literals and whole numbers in them. One copy each: the
+// sources are compiled in unity batches, where two file-local helpers of one
+// name would meet.
 
 #include <cctype>
 #include <charconv>
@@ -37,6 +39,29 @@ inline std::string Upper(std::string s) {
   return s;
 }
 
+inline std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The pieces of a text between separators (empty pieces kept: "a;;b" gives three).
+inline std::vector<std::string> Split(const std::string& AText, char ASeparator) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = AText.find(ASeparator, start);
+    out.push_back(AText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return out;
+    start = end + 1;
+  }
+}
+
+// Every AWhat in AText replaced by AWith (what AWith brings is not searched again).
+inline void ReplaceAll(std::string& AText, const std::string& AWhat, const std::string& AWith) {
+  for (std::size_t p = AText.find(AWhat); p != std::string::npos; p = AText.find(AWhat, p + AWith.size()))
+    AText.replace(p, AWhat.size(), AWith);
+}
+
 // The parts of a key joined by "{$}".
 inline std::vector<std::string> KeyParts(const std::string& AText) {
   std::vector<std::string> parts;
@@ -51,6 +76,8 @@ inline std::vector<std::string> KeyParts(const std::string& AText) {
 
 inline std::string Field(const std::vector<std::string>& F, std::size_t I) { return I < F.size() ? F[I] : std::string(); }
 
+inline std::string Num(long long v) { return std::to_string(v); }
+
 // A quoted SQL literal, its quotes doubled.
 inline std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -59,6 +86,9 @@ inline std::string Quote(const std::string& s) {
 }
 
 inline std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
+
+// A procedure's refusal in the client's words.
+inline std::string Refuse(const std::string& AText) { return Err("B009:" + AText); }
 
 inline bool IsTrue(const TValue& v) { return v && (*v == "T" || *v == "t"); }
 

@@ -16,8 +16,6 @@ namespace apserver {
 
 namespace {
 
-std::string Num(long long v) { return std::to_string(v); }
-
 // A value of a row as an SQL literal: NULL for none.
 std::string Lit(const TValue& v) { return v ? Quote(*v) : std::string("NULL"); }
 

@@ -12,24 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "apserver/ProcText.h"
 #include "apserver/Security.h"
 
 namespace apserver {
-
-namespace {
-
-std::string Trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-}
-
-}  // namespace
 
 std::vector<std::string> SchemaStatements(const std::string& AText, TDialect ADialect) {
   const bool fb = ADialect == TDialect::Firebird;

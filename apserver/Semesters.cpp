@@ -23,8 +23,6 @@ namespace apserver {
 
 namespace {
 
-std::string Num(long long v) { return std::to_string(v); }
-
 // The literals and conditions the procedures share, by the dialect.
 struct TSemSql {
   explicit TSemSql(bool APostgres) : Yes(APostgres ? "true" : "'T'"), No(APostgres ? "false" : "'N'") {}

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "apserver/PolonReport.h"
+#include "apserver/ProcText.h"
 #include "apserver/Security.h"
 #include "apserver/Clock.h"
 #include "apserver/Server.h"
@@ -15,14 +16,6 @@ namespace apserver {
 namespace {
 
 const std::set<std::string> kNeverSent = {"10", "13", "32", "36", "37", "38", "40", "48", "50", "56", "61"};
-
-std::string Err(const std::string& AText) { return "ERROR{#}" + AText + "{#}"; }
-std::string Refuse(const std::string& AText) { return Err("B009:" + AText); }
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool Truthy(const TValue& v) { return v && (*v == "T" || *v == "t"); }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "apserver/ProcText.h"
 #include "apserver/Security.h"
 #include "apserver/Server.h"
 
@@ -16,21 +17,6 @@ std::string ReadFile(const std::string& APath) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
-}
-
-std::vector<std::string> Split(const std::string& AText, char ASep) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : AText) {
-    if (c == ASep) {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  parts.push_back(cur);
-  return parts;
 }
 
 // A key pattern is either a key or a namespace ("zezure:dic_x:") followed by

@@ -17,6 +17,10 @@ int RunTarvo(int& argc, char** argv, const std::function<int(const std::function
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The entry's own tests (TARVO_TEST_SOURCES: the binary holds every
+  // screen test file); a listing needs neither the display nor the program.
+  TestEnv::SelectTestsOfSources();
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "screen tests need an X display: run them through tests/support/screen-session\n");
     return 1;
