@@ -36,6 +36,7 @@
 
 #include "platform/core/CodePages.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "tests/support/TestEnv.h"
 
 #include "Components/edits/LigCheckBox.h"
@@ -1141,6 +1142,61 @@ TEST_P(MonitChrgServerTest, EveryStudentWithAnAccountIsInTheTransferFile) {
   EXPECT_TRUE(Msgs->Boxes().filter(QStringLiteral("1500")).isEmpty());
   // The accounts in two lists of ids.
   EXPECT_EQ(Requests(QStringLiteral("C_USERSACC UA")), 2);
+}
+
+TEST_P(MonitChrgServerTest, TheChargesWindowsTransferExportWritesTheMultiCashFile) {
+  SeedScholarships();
+  AddBenefit(8, 36, 200, 1);
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
+                          "'12/10201026/00001234')"));
+  TSettings::Clear();
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9"));
+  ASSERT_NE(list, nullptr);
+  for (const char* name : {"acExportListaStypJXq", "acExportPrzelewyStypPKOBP", "acExportPrzelewyStypMultiCash"}) {
+    auto* item = dynamic_cast<TMenuItem*>(list->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_TRUE(item->Enabled()) << name;
+  }
+  TempDir dir;
+  const QString pli = dir.File("2015-03.PLI");
+  QString proposed;
+  SetSaveDialogHook([&](QFileDialog& ADialog, TSaveDialog& ASource) {
+    proposed = ASource.FileName;
+    ADialog.selectFile(pli);
+    static_cast<QDialog&>(ADialog).accept();
+  });
+  const auto unhook = qScopeGuard([] { SetSaveDialogHook({}); });
+  int shown = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmMonitChrg*>(&AForm);
+    if (!w) return;
+    ++shown;
+    EXPECT_EQ(w->Caption(), "Generuj przelewy świadczeń (MultiCash)");
+    EXPECT_EQ(w->MonitMode(), mcmOther);
+    EXPECT_TRUE(w->pTransferTitle->Visible());
+    w->eYear->SetText(QStringLiteral("2015"));
+    w->ocbMonth->SetItemIndexCh(2);
+    w->YearMonthChange();
+    w->CheckAll(w->tvChargeTypes, true);
+    ASSERT_TRUE(w->btnOK->Enabled());
+    w->acBtnOKExecute();
+    EXPECT_EQ(w->ModalResult(), mrOk) << Msgs->Boxes().join(u'\n').toStdString();
+  });
+  Msgs->Calls.clear();
+  auto* item = dynamic_cast<TMenuItem*>(list->FindComponent(QStringLiteral("acExportPrzelewyStypMultiCash")));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(proposed.endsWith(QStringLiteral("2015-03.PLI"))) << proposed.toStdString();
+  QFile f(pli);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << Msgs->Boxes().join(u'\n').toStdString();
+  const QByteArray bytes = f.readAll();
+  // Student 8: 200 to his account less the 10 % tax of his 1,200 and the 50 deducted.
+  EXPECT_TRUE(bytes.startsWith("110," + QDate::currentDate().toString("yyyyMMdd").toLatin1() + ",3000,10201026,0,"))
+      << bytes.toStdString();
+  EXPECT_EQ(bytes.count("\r\n"), 1);
+  EXPECT_TRUE(Msgs->Boxes().contains("info: Zakończono eksport przelewów dla studentów do pliku " + pli))
+      << Msgs->Boxes().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);
