@@ -972,6 +972,23 @@ TEST_P(MonitChrgServerTest, TheScholarshipListSumsTaxesAndDeductsPerStudent) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().startsWith("Brak konta bankowego dla studenta: Nr alb. 100008, "));
   EXPECT_EQ(Warnings().size(), 1);
+  // The other variants: the VQZ list reads the accounts and keeps everyone,
+  // the dormitory list puts the dormitory code where the others go, PKO BP
+  // lists the students with an account.
+  struct TVariant {
+    const char* format;
+    QStringList dump;
+  };
+  const TVariant variants[] = {
+      {"2", {"LS_ID=9|8", "AM_OTHERS=|", "AM_NETTO=0|400", "LS_BANK_NO=|" + bankNo}},
+      {"DS", {"LS_ID=9|8", "AM_OTHERS=|", "AM_NETTO=0|400", "LS_BANK_NO=|"}},
+      {"PKOBP", {"LS_ID=8", "AM_OTHERS=", "AM_NETTO=400", "LS_BANK_NO=" + bankNo}},
+  };
+  for (const TVariant& v : variants) {
+    Msgs->Calls.clear();
+    ASSERT_EQ(RunStip(v.format), 1) << v.format << Msgs->Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Dump({"LS_ID", "AM_OTHERS", "AM_NETTO", "LS_BANK_NO"}), v.dump) << v.format;
+  }
 
   // A year outside 1900..2050 is refused before anything is read.
   Msgs->Calls.clear();
