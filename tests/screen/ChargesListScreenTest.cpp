@@ -302,8 +302,12 @@ TEST_F(ChargesListScreenTest, TheGroupMenuCopiesTheTickedBenefitOfTheSelectedStu
 TEST_F(ChargesListScreenTest, TheGroupMenusMultiCashExportWritesTheMonthsTransfers) {
   Server().Sql("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
                "'12/10201026/00001234')");
+  // Student 10's account in the bank's "prefix/bank/number" form.
+  Server().Sql("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, 10, 1, "
+               "'61/10201026/0000712198128741')");
   const auto cleanUp = qScopeGuard([&] {
     Server().Sql("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'SCHOOL_BANKACC_NO'");
+    Server().Sql("DELETE FROM C_USERSACC WHERE NUMBER = '61/10201026/0000712198128741'");
     Gui([] { TSettings::Clear(); });
   });
   Gui([] { TSettings::Clear(); });
