@@ -15,6 +15,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/monit/LibProgressBar.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/ledger/taChargesGroupOpers.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
@@ -871,9 +872,15 @@ int ShowMonitChrg(TComponent* AOwner, TMonitChrgMode AMode, const QStringList& A
 }
 
 void InstallMonitChrgWindow() {
+  ChargesMonitExportHook = [](TComponent* AOwner, const QStringList& AParams) {
+    ShowMonitChrg(AOwner, mcmOther, AParams);
+  };
   MonitChrgWindowHook = [](TComponent* AOwner, int AMode, const QStringList& AParams) {
     return ShowMonitChrg(AOwner, AMode == 1 ? mcmOther : mcmPrint, AParams);
   };
 }
 
-void UninstallMonitChrgWindow() { MonitChrgWindowHook = nullptr; }
+void UninstallMonitChrgWindow() {
+  MonitChrgWindowHook = nullptr;
+  ChargesMonitExportHook = nullptr;
+}

@@ -136,6 +136,9 @@ public:
   bool InitVADReport2();
   bool InitOrphanCharges();
   bool InitBankrepList();
+  // The scholarship payout list: its printout variables, or its bank file
+  // in the export mode.
+  bool InitListaStypendialna();
   // The students of the charges window (false, after the warning, when it
   // is not open).
   bool SelectedStudents(TMonitChrgSelection& ASelection);

@@ -1065,6 +1065,9 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctVAD_Report2: return InitVADReport2();
     case mctOrphanCharges: return InitOrphanCharges();
     case mctBankrepList: return InitBankrepList();
+    case mctListaStypendialna:
+      return guarded("(TfrmMonitChrg.InitListaStypendialna) Błąd podczas przygotowywania danych do wydruku/eksportu!||",
+                     [this] { return InitListaStypendialna(); });
     default:
       MsgWarning(QStringLiteral("Ten rodzaj wydruku opłat nie jest jeszcze dostępny."));
       return false;

@@ -10,7 +10,9 @@
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/reports/taMonitChrg.h"
+#include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigGrid.h"
@@ -106,6 +108,7 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
       {"Ponaglenia (demo)", "frmMonitChrg-reminders", "100009 Mazur"},
       {"Saldo studentów (demo)", "frmMonitChrg-saldo", "100011 Kowalski"},
       {"Bilans opłat i wpłat (demo)", "frmMonitChrg-balance", "100012 Piotrowski"},
+      {"Lista stypendialna (demo)", "frmMonitChrg-scholarships", "100007 Jankowska"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.templ);
@@ -130,6 +133,11 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
         monit->dpSyntFrom->SetDate(EncodeDate(2026, 7, 1));
         monit->dpSyntTo->SetDate(EncodeDate(2027, 3, 31));
         monit->CheckAll(monit->tvPonagChrTyp, true);
+        if (monit->pYearMonth->Visible()) {
+          monit->eYear->SetText(QStringLiteral("2026"));
+          monit->ocbMonth->SetItemIndexCh(4);
+          monit->eNrListyStyp->SetText(QStringLiteral("01260501"));
+        }
         UiTest::ProcessEvents();
         Grab(AForm, QString::fromLatin1(c.png));
         if (monit->btnOK->Enabled()) monit->btnOK->Click();

@@ -7,6 +7,7 @@
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/reports/taMonitChrg.h"
+#include "charges/reports/taMonitChrgStip.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -31,6 +32,12 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QScopeGuard>
+#include <shapefil.h>
+
+#include "platform/core/CodePages.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "tests/support/TestEnv.h"
 
 #include "Components/edits/LigCheckBox.h"
 #include "foundation/text/LibStrings.h"
@@ -87,6 +94,77 @@ TEST(MonitChrgParamsTest, ScholarshipListNumberByBranchAndFaculty) {
         << c.branch << " " << c.fac << " " << c.force;
 }
 
+TEST(ScholarshipRulesTest, DeductionsComeOffThePersonalAccountFirst) {
+  const auto a = [](double AValue) { return TChargeAmount::FromUnits(qint64(std::llround(AValue * 10000))); };
+  struct TCase {
+    double brutto, tax, potr, ror, bank;
+    double rorAfter, bankAfter, netto;
+  };
+  const TCase cases[] = {
+      {1000, 100, 50, 600, 0, 450, 0, 400},     // D 150 from ROR; cash 1000 - 600 - 0
+      {1000, 100, 1200, 600, 0, 500, 0, 400},   // deductions over the gross amount: the tax only
+      {1000, 100, 700, 600, 300, 0, 100, 100},  // D 800: all of ROR, 200 of BANK
+      {500, 50, 450, 100, 100, 0, 0, 0},        // D 500: 300 left for the cash, NETTO 0 not negative
+  };
+  for (const TCase& c : cases) {
+    TScholarshipStudent s;
+    s.Brutto = a(c.brutto);
+    s.Tax = a(c.tax);
+    s.Potracenia = a(c.potr);
+    s.Ror = a(c.ror);
+    s.Bank = a(c.bank);
+    ScholarshipDeductions(s);
+    EXPECT_EQ(s.Ror, a(c.rorAfter)) << c.potr;
+    EXPECT_EQ(s.Bank, a(c.bankAfter)) << c.potr;
+    EXPECT_EQ(s.Netto, a(c.netto)) << c.potr;
+  }
+  // Grosze from the exact amount, the half grosz to even.
+  const std::pair<qint64, qint64> grosze[] = {{1505000, 15050}, {50, 0}, {150, 2}, {250, 2}, {251, 3},
+                                              {-150, -2},       {-50, 0}, {49, 0}};
+  for (const auto& [units, g] : grosze) EXPECT_EQ(TransferGrosze(TChargeAmount::FromUnits(units)), g) << units;
+  const QChar sep = FormatSettings().DecimalSeparator;
+  EXPECT_EQ(ScholarshipAmountText(a(150.5)), QStringLiteral("150") + sep + u'5');
+  EXPECT_EQ(ScholarshipAmountText(a(0)), "0");
+  EXPECT_EQ(ScholarshipAmountText(a(-12)), "-12");
+  EXPECT_EQ(ScholarshipAmountText(TChargeAmount::FromUnits(1)), QStringLiteral("0") + sep + QStringLiteral("0001"));
+}
+
+TEST(ScholarshipRulesTest, MultiCashLinesAndTheSchoolsAccount) {
+  TMultiCashSender sender;
+  QString warning;
+  EXPECT_FALSE(MultiCashSenderOf(QStringLiteral("  "), {}, {}, {}, {}, {}, sender, warning));
+  EXPECT_EQ(warning, "Export przelewów nie zostanie wykonany ponieważ nie zdefiniowano konta bankowego uczelni.");
+  EXPECT_FALSE(MultiCashSenderOf(QStringLiteral(" 12/1020/3456789 "), {}, {}, {}, {}, {}, sender, warning));
+  EXPECT_EQ(warning, "Export przelewów nie zostanie wykonany ponieważ zdefiniowano błędne konto bankowego uczelni.");
+  ASSERT_TRUE(MultiCashSenderOf(QStringLiteral("12/10201026/00001234"),
+                                QStringLiteral("Uczelnia Harleska imienia bardzo długiego patrona"),
+                                QStringLiteral("Harlesk"), QStringLiteral("123-45-67-890"), QStringLiteral("ul. Długa 1"),
+                                QStringLiteral("00-950"), sender, warning));
+  EXPECT_EQ(sender.BankNo, "10201026");
+  EXPECT_EQ(sender.Account, "121020102600001234");
+  EXPECT_EQ(sender.Block, "Uczelnia Harleska imienia bardzo dł|Harlesk ; NIP:123-45-67-890|ul. Długa 1|00-950 Harlesk");
+
+  TScholarshipStudent s;
+  s.Name = QStringLiteral("Żółkiewska");
+  s.Forename = QStringLiteral("Anna");
+  s.PaStreet = QStringLiteral("Różana 5");
+  s.PaZip = QStringLiteral("80-001");
+  s.PaPlace = QStringLiteral("Gdańsk");
+  s.AccPrefix = QStringLiteral("61");
+  s.BankNo = QStringLiteral("10201026");
+  s.AccNo = QStringLiteral("0000-1234-5678-9012");
+  const TChargeAmount amount = TChargeAmount::FromUnits(1505000);
+  const QString line = MultiCashLine(s, amount, QDate(2015, 3, 31), sender, QStringLiteral("Stypendium za marzec"));
+  EXPECT_EQ(line, "110,20150331,15050,10201026,0,\"121020102600001234\",\"61102010260000123456789012\","
+                  "\"Uczelnia Harleska imienia bardzo dł|Harlesk ; NIP:123-45-67-890|ul. Długa 1|00-950 Harlesk\","
+                  "\"Anna Żółkiewska||Różana 5|80-001 Gdańsk\",0,10201026,\"Stypendium za marzec|||\",\"\",\"\",\"51\"");
+  // A title with three bars stays as it is; one with a bar gets two more.
+  EXPECT_TRUE(MultiCashLine(s, amount, QDate(2015, 3, 31), sender, QStringLiteral("a|b|c|d"))
+                  .contains(QStringLiteral(",\"a|b|c|d\",")));
+  EXPECT_TRUE(MultiCashLine(s, amount, QDate(2015, 3, 31), sender, QStringLiteral("a|b"))
+                  .contains(QStringLiteral(",\"a|b||\",")));
+}
+
 class MonitChrgServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
@@ -105,6 +183,7 @@ protected:
     Main = nullptr;
     UnregisterMainWindowEntries();
     FinalizeChargesUnit();
+    if (StipSeeded) DropScholarships();
     VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_CHRG_LISTA_STYP"));
     TPseudoDicLibrary::Instance().Refresh();
     LoggedInTest::TearDown();
@@ -210,6 +289,83 @@ protected:
              EXPECT_TRUE(W.btnOK->Enabled());
              W.acBtnOKExecute();
            }).Result;
+  }
+  // The scholarship list's rows: benefit types 33 (paid to the bank, among
+  // the "others" and the social grants) and 36 (taxed 10 %), deduction 34
+  // (POTRACENIA). Student 8 is the worked example (gross 1000, tax 100,
+  // deductions 50, 600 to his account); student 9's deductions are over
+  // his gross amount. Only student 8 has an account.
+  void SeedScholarships() {
+    for (const auto& [cd, name, kind, tax] : {std::tuple{33, "Stypendium testowe B", 0, 0}, std::tuple{34, "Potrącenie testowe", 1, 0},
+                                              std::tuple{36, "Stypendium testowe A", 0, 10}})
+      DirectOk(QStringLiteral("INSERT INTO C_CHRG_TYPE_MAIN (CD, IDX, NME, INCOME, WHO, PAY_METH, BENEFIT_TYPE, BENEFIT_TAX, "
+                              "ARC) VALUES (%1, %1, '%2', %3, 1, 1, %4, %5, %6)")
+                   .arg(cd)
+                   .arg(QString::fromUtf8(name), Postgres() ? "FALSE" : "'N'")
+                   .arg(kind)
+                   .arg(tax)
+                   .arg(Postgres() ? "FALSE" : "'N'"));
+    StipSeeded = true;
+    for (const auto& [who, type, amount, method] :
+         {std::tuple{8, 36, 600, 5}, std::tuple{8, 36, 400, 3}, std::tuple{8, 34, 50, 3}, std::tuple{9, 36, 100, 5},
+          std::tuple{9, 33, 20, 6}, std::tuple{9, 34, 500, 3}})
+      AddBenefit(who, type, amount, method);
+    DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) SELECT 1, 8, MIN(CD), "
+                            "'61/10201026/0000123456789012' FROM DIC_BANKS"));
+    TPseudoDicLibrary::Instance().Refresh();
+  }
+  void AddBenefit(int AWho, int AType, int AAmount, int AMethod) {
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, AMOUNT_DEDUCTED, "
+                            "AMOUNT_UNPAID, AMOUNT_PAYED, PAYED, STATE, PAY_METH, DATE_TO, PERIOD_FROM, PERIOD_TO, DESCR, "
+                            "DELETED) VALUES (1, %1, %2, %3, %3, %4, 0, 0, %5, 1, %6, '2015-03-31', '2015-03-01', "
+                            "'2015-03-31', 'Lista stypendialna', %5)")
+                 .arg(AWho)
+                 .arg(AType)
+                 .arg(AAmount)
+                 .arg(AType == 34 ? AAmount : 0)
+                 .arg(Postgres() ? "FALSE" : "'N'")
+                 .arg(AMethod));
+  }
+  void DropScholarships() {
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE CHRG_TYPE IN (33, 34, 36)"));
+    DirectOk(QStringLiteral("DELETE FROM C_USERSACC WHERE NUMBER LIKE '61/10201026/%'"));
+    DirectOk(QStringLiteral("DELETE FROM C_CHRG_TYPE_MAIN WHERE CD IN (33, 34, 36)"));
+    DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'SCHOOL_BANKACC_NO'"));
+    TSettings::Clear();
+    TPseudoDicLibrary::Instance().Refresh();
+    StipSeeded = false;
+  }
+  bool StipSeeded = false;
+  QStringList StipParams(const char* AFormat) const {
+    return {QStringLiteral("TYPE=LISTA_STYPENDIALNA"), QStringLiteral("CHARGES=multi"), QStringLiteral("CHRG_SELECT=1"),
+            QStringLiteral("ALLOW_CHRG_TYPES=33;34;36"), QStringLiteral("EXPORT_FORMAT=") + QLatin1String(AFormat),
+            QStringLiteral("POTRACENIA=34"), QStringLiteral("PAY_METH_ROR=5"), QStringLiteral("PAY_METH_BANK=6"),
+            QStringLiteral("CHRG_OTHERS=33"), QStringLiteral("STYP_SOCJ=33"), QStringLiteral("PAY_METH_GR_1=6")};
+  }
+  // The list of March 2015 run from the window (in export mode the file is
+  // saved as AFile).
+  int RunStip(const char* AFormat, TMonitChrgMode AMode = mcmPrint, const QString& AFile = QString(),
+              std::function<void(TfrmMonitChrg&)> AInside = nullptr) {
+    if (!AFile.isEmpty())
+      SetSaveDialogHook([AFile](QFileDialog& ADialog, TSaveDialog&) {
+        ADialog.selectFile(AFile);
+        static_cast<QDialog&>(ADialog).accept();
+      });
+    const auto unhook = qScopeGuard([] { SetSaveDialogHook({}); });
+    return Show(
+               StipParams(AFormat),
+               [&](TfrmMonitChrg& W) {
+                 W.eYear->SetText(QStringLiteral("2015"));
+                 W.ocbMonth->SetItemIndexCh(2);
+                 W.YearMonthChange();
+                 W.eNrListyStyp->SetText(QStringLiteral("14150301"));
+                 if (AInside) AInside(W);
+                 W.acBtnOKUpdate();
+                 EXPECT_TRUE(W.btnOK->Enabled());
+                 W.acBtnOKExecute();
+               },
+               AMode)
+        .Result;
   }
   int Requests(const QString& APart) {
     int n = 0;
@@ -778,6 +934,286 @@ TEST_P(MonitChrgServerTest, TheRegistrationsBalanceNeedsTheirListOpen) {
                                  "CHARGEBACK_CHRG", "PER_DATE_FROM"});
   EXPECT_EQ(UiTest::CompareWithGolden(dump, Golden("registrations-balance")), QString());
   EXPECT_TRUE(dump[4].contains(QStringLiteral("Wpłata rekrutacyjna"))) << dump[4].toStdString();
+}
+
+TEST_P(MonitChrgServerTest, TheScholarshipListSumsTaxesAndDeductsPerStudent) {
+  SeedScholarships();
+  ASSERT_NE(OpenOn(QStringLiteral("8,9")), nullptr);
+  ASSERT_EQ(RunStip("1"), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  const QStringList dump = Dump({"LS_ID", "LS_PMGRUPA", "AM_OTHERS", "AM_BRUTTO", "AM_TAX", "AM_ROR", "AM_BANK",
+                                 "AM_STYP_SOC", "AM_NETTO", "LS_BANK_NO", "LS_ACC_PREF", "LS_ACC_NO", "CHRG_36_TOT",
+                                 "CHRG_34_DED", "CHRG_33_AM", "ROMAN_YEAR", "LS_YEAR"});
+  // Student 9 pays through the first group's method: he comes first.
+  const QString bankNo = DirectValue(QStringLiteral("SELECT NUMBER FROM DIC_BANKS WHERE CD = (SELECT MIN(CD) FROM DIC_BANKS)")).trimmed();
+  EXPECT_EQ(dump, (QStringList{"LS_ID=9|8", "LS_PMGRUPA=0|1", "AM_OTHERS=20|0", "AM_BRUTTO=120|1000", "AM_TAX=10|100",
+                               "AM_ROR=90|450", "AM_BANK=20|0", "AM_STYP_SOC=20|0", "AM_NETTO=0|400",
+                               "LS_BANK_NO=|", "LS_ACC_PREF=|", "LS_ACC_NO=|", "CHRG_36_TOT=100|1000",
+                               "CHRG_34_DED=500|50", "CHRG_33_AM=20|0", "ROMAN_YEAR=I|II|III|IV|V",
+                               "LS_YEAR: 2015"}));
+  // The year sums: the gross amount (entry 11) of all listed students.
+  EXPECT_EQ(Dump({"ALLSUM_13"}), QStringList{"ALLSUM_13: 1120"});
+
+  // The transfer lists leave out the student without an account and name him
+  // in the warnings log (in the current folder in print mode).
+  TempDir dir;
+  const QString kept = QDir::currentPath();
+  QDir::setCurrent(dir.Path());
+  const auto back = qScopeGuard([&] { QDir::setCurrent(kept); });
+  Msgs->Calls.clear();
+  ASSERT_EQ(RunStip("MULTICASH"), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Dump({"LS_ID", "AM_ROR", "LS_BANK_NO", "LS_ACC_PREF", "LS_ACC_NO", "LS2_BANKNO", "LS2_POS", "LS2_SUM",
+                  "LS3_ACCOUNT", "LS3_AMOUNT"}),
+            (QStringList{"LS_ID=8", "AM_ROR=450", "LS_BANK_NO=" + bankNo, "LS_ACC_PREF=61",
+                         "LS_ACC_NO=0000123456789012", "LS2_BANKNO=" + bankNo, "LS2_POS=1", "LS2_SUM=450",
+                         "LS3_ACCOUNT=61 " + bankNo + " 0000123456789012", "LS3_AMOUNT=450"}));
+  const QStringList logs = QDir(dir.Path()).entryList({QStringLiteral("Przelewy_*.LOG")});
+  ASSERT_EQ(logs.size(), 1);
+  QFile log(dir.File(logs[0]));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().startsWith("Brak konta bankowego dla studenta: Nr alb. 100008, "));
+  EXPECT_EQ(Warnings().size(), 1);
+  // The other variants: the VQZ list reads the accounts and keeps everyone,
+  // the dormitory list puts the dormitory code where the others go, PKO BP
+  // lists the students with an account.
+  struct TVariant {
+    const char* format;
+    QStringList dump;
+  };
+  const TVariant variants[] = {
+      {"2", {"LS_ID=9|8", "AM_OTHERS=|", "AM_NETTO=0|400", "LS_BANK_NO=|" + bankNo}},
+      {"DS", {"LS_ID=9|8", "AM_OTHERS=|", "AM_NETTO=0|400", "LS_BANK_NO=|"}},
+      {"PKOBP", {"LS_ID=8", "AM_OTHERS=", "AM_NETTO=400", "LS_BANK_NO=" + bankNo}},
+  };
+  for (const TVariant& v : variants) {
+    Msgs->Calls.clear();
+    ASSERT_EQ(RunStip(v.format), 1) << v.format << Msgs->Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Dump({"LS_ID", "AM_OTHERS", "AM_NETTO", "LS_BANK_NO"}), v.dump) << v.format;
+  }
+
+  // A year outside 1900..2050 is refused before anything is read.
+  Msgs->Calls.clear();
+  EXPECT_EQ(RunStip("1", mcmPrint, QString(), [](TfrmMonitChrg& W) {
+              W.eYear->SetText(QStringLiteral("1899"));
+              W.eNrListyStyp->SetText(QStringLiteral("14990301"));
+            }), 2);
+  EXPECT_EQ(Msgs->Boxes(), QStringList{"error: Podano zły rok!"});
+  // No charges in the month.
+  Msgs->Calls.clear();
+  EXPECT_EQ(RunStip("1", mcmPrint, QString(), [](TfrmMonitChrg& W) {
+              W.ocbMonth->SetItemIndexCh(4);
+              W.eNrListyStyp->SetText(QStringLiteral("14150501"));
+            }), 2);
+  EXPECT_EQ(Warnings(), QStringList{"Nie znaleziono żadnych opłat do wydrukowania."});
+}
+
+TEST_P(MonitChrgServerTest, TheScholarshipFilesReadBack) {
+  SeedScholarships();
+  // A surname longer than its field is cut to it.
+  const QString name9 = DirectValue(QStringLiteral("SELECT NAME FROM E_STUDENTS WHERE ID = 9"));
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET NAME = 'Świętochowska-Żółtowska' WHERE ID = 9"));
+  const auto restoreName = qScopeGuard([&] {
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET NAME = '%1' WHERE ID = 9").arg(name9.trimmed()));
+  });
+  ASSERT_NE(OpenOn(QStringLiteral("8,9")), nullptr);
+  TempDir dir;
+  const QChar sep = FormatSettings().DecimalSeparator;
+  const auto read = [](const QString& AFile, int AFields, int ARecordLength, int ARecords) {
+    DBFHandle h = DBFOpen(AFile.toLocal8Bit().constData(), "rb");
+    EXPECT_NE(h, nullptr) << AFile.toStdString();
+    if (!h) return h;
+    EXPECT_EQ(DBFGetFieldCount(h), AFields);
+    EXPECT_EQ(h->nRecordLength, ARecordLength);
+    EXPECT_EQ(QByteArray(DBFGetCodePage(h)), "LDID/100");
+    EXPECT_EQ(DBFGetRecordCount(h), ARecords);
+    return h;
+  };
+  const auto field = [](DBFHandle h, int ARecord, const char* AName) {
+    return QByteArray(DBFReadStringAttribute(h, ARecord, DBFGetFieldIndex(h, AName))).trimmed();
+  };
+
+  // The JXq list: one record a student, texts in code page 852.
+  const QString jxq = dir.File("14150301.DBF");
+  ASSERT_EQ(RunStip("1", mcmOther, jxq, [](TfrmMonitChrg& W) { W.eNrListyStyp->SetText(QStringLiteral("14150301")); }), 1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes().contains("info: Zakończono eksport listy stypendialnej JXq do pliku DBF."));
+  {
+    DBFHandle h = read(jxq, 43, 515, 2);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->nHeaderLength, 1409);
+    const auto close = qScopeGuard([h] { DBFClose(h); });
+    // Rows by name: student 8 is the one with the gross 1000.
+    const int r8 = field(h, 0, "BRUTTO") == "1000" ? 0 : 1;
+    const QByteArray s = QString(sep).toLatin1();
+    const std::pair<const char*, QByteArray> cells[] = {
+        {"NR_LISTY", "14150301"}, {"ROK", "2015"},  {"MIESIAC", "3"},    {"NR_ALB", "100007"}, {"BRUTTO", "1000"},
+        {"KWOTA14", "100"},       {"ROR", "450"},   {"BANK", "0"},       {"NETTO", "400"},     {"KWOTA18", "1000"},
+        {"KWOTA27", "50"},        {"KWOTA28", "50"}, {"KWOTA26", "0"},   {"KWOTA2", "0"}};
+    for (const auto& [f, v] : cells) EXPECT_EQ(field(h, r8, f), v) << f;
+    EXPECT_EQ(field(h, 1 - r8, "NAZWISKO"), EncodeCodePage(QStringLiteral("Świętochowska-Żółtow"), TCodePage::Cp852));
+    EXPECT_EQ(field(h, 1 - r8, "KWOTA2"), "20");
+    EXPECT_EQ(field(h, 1 - r8, "ROR"), "90");
+    Q_UNUSED(s);
+  }
+
+  // PKO BP: only the student with an account; the other in the log.
+  const QString pko = dir.File("W14F1503.DBF");
+  Msgs->Calls.clear();
+  ASSERT_EQ(RunStip("PKOBP", mcmOther, pko), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  {
+    DBFHandle h = read(pko, 18, 220, 1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->nHeaderLength, 609);
+    const auto close = qScopeGuard([h] { DBFClose(h); });
+    const std::pair<const char*, QByteArray> cells[] = {
+        {"ROK", "2015"}, {"MIESIAC", "3"}, {"NR_ALB", "100007"}, {"PREFIX", "61"}, {"KONTO", "0000123456789012"},
+        {"KWOTA", "400.00"}, {"DATA", QDate::currentDate().toString("yyyyMMdd").toLatin1()}};
+    for (const auto& [f, v] : cells) EXPECT_EQ(field(h, 0, f), v) << f;
+  }
+  EXPECT_TRUE(QFile::exists(dir.File("W14F1503.LOG")));
+  EXPECT_TRUE(Msgs->Boxes().contains("warning: Były ostrzeżenia w czasie eksportu przelewów.||Zostały one zapisane do "
+                                     "pliku " + dir.File("W14F1503.LOG")))
+      << Msgs->Boxes().join(u'\n').toStdString();
+
+  // MultiCash needs the school's account.
+  const QString pli = dir.File("2015-03.PLI");
+  Msgs->Calls.clear();
+  EXPECT_EQ(RunStip("MULTICASH", mcmOther, pli), 2);
+  EXPECT_EQ(Warnings(), QStringList{"Export przelewów nie zostanie wykonany ponieważ nie zdefiniowano konta bankowego uczelni."});
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
+                          "'12/10201026/00001234')"));
+  TSettings::Clear();
+  Msgs->Calls.clear();
+  ASSERT_EQ(RunStip("MULTICASH", mcmOther, pli, [](TfrmMonitChrg& W) {
+              W.eTransferTitle->SetText(QStringLiteral("Stypendium źródłowe"));
+              W.cbCharset->SetItemIndex(1);
+            }), 1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(Msgs->Boxes().contains("info: Zakończono eksport przelewów dla studentów do pliku " + pli));
+  QFile f(pli);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("110," + QDate::currentDate().toString("yyyyMMdd").toLatin1() + ",40000,10201026,0,"
+                               "\"121020102600001234\",\"61"))
+      << bytes.toStdString();
+  EXPECT_TRUE(bytes.endsWith(",\"\",\"\",\"51\"\r\n"));
+  EXPECT_EQ(bytes.count("\r\n"), 1);
+  EXPECT_TRUE(bytes.contains("\"Stypendium \xBCr\xF3" "d\xB3owe|||\"")) << bytes.toStdString();
+
+  // Nobody with an account: no file.
+  QFile::remove(pli);
+  ASSERT_NE(OpenOn(QStringLiteral("9")), nullptr);
+  Msgs->Calls.clear();
+  EXPECT_EQ(RunStip("MULTICASH", mcmOther, pli), 1);
+  EXPECT_TRUE(Msgs->Boxes().contains("info: Nie było żadnych przelewów, plik nie został stworzony."));
+  EXPECT_FALSE(QFile::exists(pli));
+
+  // A file that cannot be written is a failure, with no completion message.
+  ASSERT_NE(OpenOn(QStringLiteral("8")), nullptr);
+  Msgs->Calls.clear();
+  const QString blocked = dir.File("no-such-folder/2015-03.PLI");
+  EXPECT_EQ(RunStip("MULTICASH", mcmOther, blocked), 2);
+  EXPECT_TRUE(Msgs->Boxes().filter(QStringLiteral("Zakończono")).isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(Msgs->Boxes().filter(QStringLiteral("Błąd zapisu pliku: ") + blocked).size(), 1)
+      << Msgs->Boxes().join(u'\n').toStdString();
+}
+
+TEST_P(MonitChrgServerTest, EveryStudentWithAnAccountIsInTheTransferFile) {
+  SeedScholarships();
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
+                          "'12/10201026/00001234')"));
+  TSettings::Clear();
+  const auto removeStudents = qScopeGuard([this] {
+    DirectOk(QStringLiteral("DELETE FROM C_USERSACC WHERE WHO_ID BETWEEN 910001 AND 911600"));
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO_ID BETWEEN 910001 AND 911600"));
+    DirectOk(QStringLiteral("DELETE FROM E_STUDENTS WHERE ID BETWEEN 910001 AND 911600"));
+  });
+  // 1,600 numbers (Firebird's recursion stops at 1,024: 40 × 40).
+  const QString numbers = Postgres() ? QStringLiteral("generate_series(1, 1600) AS N(I)") : QStringLiteral("N A, N B");
+  const QString with = Postgres() ? QString()
+                                  : QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT "
+                                                   "I + 1 FROM N WHERE I < 40) ");
+  const QString i = Postgres() ? QStringLiteral("I") : QStringLiteral("((A.I - 1) * 40 + B.I)");
+  DirectOk(QStringLiteral("INSERT INTO E_STUDENTS (ID, UNV, ALBUM, NAME, FORENAME, REC_KIND) %1SELECT 910000 + %3, 1, "
+                          "910000 + %3, 'Stypendysta', 'Student', 1 FROM %2")
+               .arg(with, numbers, i));
+  DirectOk(QStringLiteral("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) %1SELECT 1, 910000 + %3, 1, "
+                          "'61/10201026/0000' || CAST(910000 + %3 AS VARCHAR(10)) FROM %2")
+               .arg(with, numbers, i));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, AMOUNT_DEDUCTED, "
+                          "AMOUNT_UNPAID, AMOUNT_PAYED, PAYED, STATE, PAY_METH, DATE_TO, PERIOD_FROM, PERIOD_TO, DESCR, "
+                          "DELETED) %1SELECT 1, 910000 + %4, 36, 150.5, 150.5, 0, 0, 0, %3, 1, 5, '2015-03-31', "
+                          "'2015-03-01', '2015-03-31', 'Lista stypendialna', %3 FROM %2")
+               .arg(with, numbers, Postgres() ? "FALSE" : "'N'", i));
+  ASSERT_NE(OpenOn(QStringLiteral("SELECT ID FROM E_STUDENTS WHERE ID BETWEEN 910001 AND 911600")), nullptr);
+  TempDir dir;
+  const QString pli = dir.File("2015-03.PLI");
+  ClearLog();
+  ASSERT_EQ(RunStip("MULTICASH", mcmOther, pli), 1) << Msgs->Boxes().join(u'\n').toStdString();
+  QFile f(pli);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  EXPECT_EQ(lines.size(), 1601);  // the last line's end
+  // 150.50 less the 10 % tax.
+  EXPECT_TRUE(lines[0].startsWith("110," + QDate::currentDate().toString("yyyyMMdd").toLatin1() + ",13545,"))
+      << lines[0].toStdString();
+  EXPECT_TRUE(Msgs->Boxes().filter(QStringLiteral("1500")).isEmpty());
+  // The accounts in two lists of ids.
+  EXPECT_EQ(Requests(QStringLiteral("C_USERSACC UA")), 2);
+}
+
+TEST_P(MonitChrgServerTest, TheChargesWindowsTransferExportWritesTheMultiCashFile) {
+  SeedScholarships();
+  AddBenefit(8, 36, 200, 1);
+  DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
+                          "'12/10201026/00001234')"));
+  TSettings::Clear();
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9"));
+  ASSERT_NE(list, nullptr);
+  for (const char* name : {"acExportListaStypJXq", "acExportPrzelewyStypPKOBP", "acExportPrzelewyStypMultiCash"}) {
+    auto* item = dynamic_cast<TMenuItem*>(list->FindComponent(QString::fromLatin1(name)));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_TRUE(item->Enabled()) << name;
+  }
+  TempDir dir;
+  const QString pli = dir.File("2015-03.PLI");
+  QString proposed;
+  SetSaveDialogHook([&](QFileDialog& ADialog, TSaveDialog& ASource) {
+    proposed = ASource.FileName;
+    ADialog.selectFile(pli);
+    static_cast<QDialog&>(ADialog).accept();
+  });
+  const auto unhook = qScopeGuard([] { SetSaveDialogHook({}); });
+  int shown = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmMonitChrg*>(&AForm);
+    if (!w) return;
+    ++shown;
+    EXPECT_EQ(w->Caption(), "Generuj przelewy świadczeń (MultiCash)");
+    EXPECT_EQ(w->MonitMode(), mcmOther);
+    EXPECT_TRUE(w->pTransferTitle->Visible());
+    w->eYear->SetText(QStringLiteral("2015"));
+    w->ocbMonth->SetItemIndexCh(2);
+    w->YearMonthChange();
+    w->CheckAll(w->tvChargeTypes, true);
+    ASSERT_TRUE(w->btnOK->Enabled());
+    w->acBtnOKExecute();
+    EXPECT_EQ(w->ModalResult(), mrOk) << Msgs->Boxes().join(u'\n').toStdString();
+  });
+  Msgs->Calls.clear();
+  auto* item = dynamic_cast<TMenuItem*>(list->FindComponent(QStringLiteral("acExportPrzelewyStypMultiCash")));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(proposed.endsWith(QStringLiteral("2015-03.PLI"))) << proposed.toStdString();
+  QFile f(pli);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << Msgs->Boxes().join(u'\n').toStdString();
+  const QByteArray bytes = f.readAll();
+  // Student 8: 200 to his account less the 10 % tax of his 1,200 and the 50 deducted.
+  EXPECT_TRUE(bytes.startsWith("110," + QDate::currentDate().toString("yyyyMMdd").toLatin1() + ",3000,10201026,0,"))
+      << bytes.toStdString();
+  EXPECT_EQ(bytes.count("\r\n"), 1);
+  EXPECT_TRUE(Msgs->Boxes().contains("info: Zakończono eksport przelewów dla studentów do pliku " + pli))
+      << Msgs->Boxes().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitChrgServerTest, ::testing::Bool(), LoggedInTest::Name);

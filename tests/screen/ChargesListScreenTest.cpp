@@ -21,6 +21,9 @@
 // The list's print button offers the charges printouts: the synthetic
 // report chosen in the template chooser opens its parameter window, whose
 // OK prints the sums into the preview, printed to a PDF and read back.
+// The group menu's MultiCash export opens the scholarship list's window in
+// its export mode: May 2026 typed, its OK asks for the file, whose transfer
+// line is read back.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -30,6 +33,7 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigRangeFilter.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -40,6 +44,7 @@
 #include "charges/plugins/taChrgCountIncome.h"
 #include "Components/edits/LigLabel.h"
 #include "charges/reports/taMonitChrg.h"
+#include "middletier/DataModel.G.Settings.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/grids/LigTree.h"
 #include "platform/ui/TreeView.h"
@@ -59,13 +64,22 @@ class ChargesListScreenTest : public ScreenTest {
 protected:
   // "Lista opłat" opened, the student of ID 10 found and selected, and the
   // group button's menu opened over him.
-  void OpenGroupMenuOfStudent10(TfrmChargesMainList*& AList) {
+  // AFromDay moves the start of the list's date filter first.
+  void OpenGroupMenuOfStudent10(TfrmChargesMainList*& AList, const QDate& AFromDay = QDate()) {
     Menu({QStringLiteral("Czesne i opłaty"), QStringLiteral("Lista opłat")});
     AList = dynamic_cast<TfrmChargesMainList*>(WaitForForm(QStringLiteral("Lista opłat")));
     ASSERT_NE(AList, nullptr);
     TfrmChargesMainList* list = AList;
     TLigGrid* students = list->FrameEwdStudentsList->gStudents;
     ASSERT_TRUE(WaitFor([&] { return Gui([&] { return students->CachedRowsCurrent(); }) > 0; }));
+    if (AFromDay.isValid()) {
+      Gui([&] {
+        list->orfDates->SetDateFrom(TDateTime::FromQDate(AFromDay));
+        list->ApplyMainFilter();
+      });
+      Settle(300);
+      ASSERT_TRUE(WaitFor([&] { return Gui([&] { return students->CachedRowsCurrent(); }) > 0; }));
+    }
     FindAlbum(list, QString::fromStdString(Value("SELECT ALBUM FROM E_STUDENTS WHERE ID = 10")));
     ASSERT_TRUE(WaitFor([&] { return Gui([&] { return list->FWhoID; }) == 10; }));
     Gui([&] { students->AddSelectedRows(students->CurrentRow(), students->CurrentRow()); });
@@ -281,6 +295,56 @@ TEST_F(ChargesListScreenTest, TheGroupMenuCopiesTheTickedBenefitOfTheSelectedStu
   ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*)" + mine + " AND DESCR = 'Stypendium za grudzień'") == "1"; }));
   EXPECT_EQ(Value("SELECT AMOUNT_TOTAL" + mine + " AND DESCR = 'Stypendium za grudzień'").substr(0, 3), "450");
   EXPECT_EQ(Value("SELECT COUNT(*)" + mine + " AND DESCR = 'Stypendium za listopad'"), "1") << "the source stays";
+  Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
+}
+
+TEST_F(ChargesListScreenTest, TheGroupMenusMultiCashExportWritesTheMonthsTransfers) {
+  Server().Sql("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'SCHOOL_BANKACC_NO', "
+               "'12/10201026/00001234')");
+  // Student 10's account in the bank's "prefix/bank/number" form.
+  Server().Sql("INSERT INTO C_USERSACC (WHO, WHO_ID, BANK_ID, NUMBER) VALUES (1, 10, 1, "
+               "'61/10201026/0000712198128741')");
+  const auto cleanUp = qScopeGuard([&] {
+    Server().Sql("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'SCHOOL_BANKACC_NO'");
+    Server().Sql("DELETE FROM C_USERSACC WHERE NUMBER = '61/10201026/0000712198128741'");
+    Gui([] { TSettings::Clear(); });
+  });
+  Gui([] { TSettings::Clear(); });
+  const QString pli = PictureFolder() + QStringLiteral("/2026-05.PLI");
+  QFile::remove(pli);
+  TfrmChargesMainList* list = nullptr;
+  // The list's dates filter the charges' due dates: May's scholarships in.
+  ASSERT_NO_FATAL_FAILURE(OpenGroupMenuOfStudent10(list, QDate(2026, 5, 1)));
+  PopupMenu({QStringLiteral("VQZ - export do pliku listy przelewow ROR (MultiCash)")});
+  auto* monit = dynamic_cast<TfrmMonitChrg*>(WaitForForm(QStringLiteral("TfrmMonitChrg"), 15000));
+  ASSERT_NE(monit, nullptr);
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return monit->Caption(); }), QStringLiteral("Generuj przelewy świadczeń (MultiCash)"));
+  // May 2026, the demo's scholarships: the year typed, the month chosen.
+  Click(static_cast<TControl*>(monit->eYear));
+  Key(QStringLiteral("End shift+Home BackSpace"));
+  Type(QStringLiteral("2026"));
+  Key(QStringLiteral("Tab"));
+  Gui([&] {
+    monit->ocbMonth->SetItemIndexCh(4);
+    monit->CheckAll(monit->tvChargeTypes, true);
+  });
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return monit->eTransferTitle->Text(); }).endsWith(QStringLiteral("2026")); }));
+  SaveScreen(QStringLiteral("charges-multicash-export"));
+  ASSERT_TRUE(Gui([&] { return monit->btnOK->Enabled(); }));
+  Click(Gui([&] { return static_cast<TControl*>(monit->btnOK); }));
+  ASSERT_TRUE(ChooseFile(pli));
+  ASSERT_TRUE(AnswerMessageBox(QStringLiteral("OK")));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonitChrg")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pli); }, 5000));
+  QFile f(pli);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  // Student 10's 600 less the 12 % tax and the 120 deducted for the dormitory.
+  EXPECT_TRUE(bytes.startsWith("110," + QDate::currentDate().toString("yyyyMMdd").toLatin1() + ",40800,10201026,0,"))
+      << bytes.toStdString();
+  EXPECT_EQ(bytes.count("\r\n"), 1) << bytes.toStdString();
   Click(Gui([&] { return static_cast<TControl*>(list->FrameEwdStudentsList->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("Lista opłat")));
 }
