@@ -4,6 +4,8 @@
 // recounted, the places, the class codes left in CODE).
 
 #include <QScopeGuard>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "Components/edits/LigCheckBox.h"
 #include "Components/filters/LigFilter.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.TeachingOrder.h"
+#include "printouts/windows/taReports.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_DutyReport.h"
 #include "tests/printouts/windows/MonitDidRun.h"
 #include "tests/printouts/windows/PrintedLines.h"
@@ -172,6 +176,59 @@ TEST_P(MonitDidTeachingOrderTest, TheClassesOfATeacherInTwoSemesters) {
                    .trimmed()};
   EXPECT_FALSE(run(tag));
   EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Nie ma żadnych zajęć do wydrukowania."});
+}
+
+// The demo template names T001 in a text variable, runs the kind and
+// prints his classes: the report window's print to a file gives a PDF with
+// their lines.
+TEST_P(MonitDidTeachingOrderTest, TheDemoTemplatePrintsTheClassesToAPdf) {
+  InstallReportsWindow();
+  const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
+  UiTest::ModalResponder responder([&](TCustomForm& F) {
+    auto* d = dynamic_cast<TfrmDialogMultiType*>(&F);
+    if (!d) return;
+    auto* sems = dynamic_cast<TLigFilter*>(d->pMain->FindComponent(QStringLiteral("SEMESTER")));
+    auto* calc = dynamic_cast<TLigCheckBox*>(d->pMain->FindComponent(QStringLiteral("CALC_PENSUM")));
+    ASSERT_TRUE(sems && calc);
+    TStringList keys;
+    keys.Add(QStringLiteral("20251"));
+    sems->SelectItemsByKeys(keys);
+    calc->SetChecked(false);
+    F.SetModalResult(mrOk);
+  });
+  const QString content = DirectValue("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = 'DID_ZLG'");
+  ASSERT_FALSE(content.trimmed().isEmpty());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("zlecenie.pdf"));
+  auto* w = Make<TfrmReports>(nullptr);
+  const auto free = qScopeGuard([&] {
+    w->Free();
+    VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+  });
+  w->BeginReports(true);
+  VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
+  w->PrepareReport(content.split(u'\n'), QStringLiteral("DID_ZLG"));
+  ASSERT_FALSE(w->PrintingCanceled) << Msgs->Boxes().join(u'\n').toStdString();
+  w->FinishReports(true);
+  {
+    UiTest::SaveDialogResponder save([&](const TSaveDialog&) { return pdf; });
+    w->btnPrintToFileClick();
+    EXPECT_EQ(save.Calls(), 1);
+  }
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Zlecenie godzin: "))) << printed.toStdString();
+  const QString hours = DirectValue("SELECT HR FROM D_UTSTCH WHERE TCH_CD = 'T001' AND UTS_CD = 'INF101' AND SEM = 20251")
+                            .trimmed();
+  // One line a class: the teacher, the semester, the class and its hours.
+  bool found = false;
+  for (const QString& line : printed.split(u'\n'))
+    found = found || (line.contains(QStringLiteral("T001 Kowalski")) && line.contains(QStringLiteral("| 20251 | INF101 ")) &&
+                      line.contains(QStringLiteral("| %1 h |").arg(hours)));
+  EXPECT_TRUE(found) << printed.toStdString();
+  EXPECT_EQ(Msgs->Of("error"), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeachingOrderTest, ::testing::Bool(), LoggedInTest::Name);
