@@ -20,6 +20,7 @@
 #include "shell/tools/taTools_DutyReport.h"
 #include "tests/printouts/windows/MonitDidRun.h"
 #include "tests/printouts/windows/PrintedLines.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 // Declared here as in the window's and the calculator's headers, which
@@ -30,6 +31,20 @@ void InstallDutyReportHook();
 void RemoveDutyReportHook();
 
 namespace {
+
+// The options dialog answered with 20251 and no recount.
+void AnswerOptionsWith20251(TCustomForm& F) {
+  auto* d = dynamic_cast<TfrmDialogMultiType*>(&F);
+  if (!d) return;
+  auto* sems = dynamic_cast<TLigFilter*>(d->pMain->FindComponent(QStringLiteral("SEMESTER")));
+  auto* calc = dynamic_cast<TLigCheckBox*>(d->pMain->FindComponent(QStringLiteral("CALC_PENSUM")));
+  ASSERT_TRUE(sems && calc);
+  TStringList keys;
+  keys.Add(QStringLiteral("20251"));
+  sems->SelectItemsByKeys(keys);
+  calc->SetChecked(false);
+  F.SetModalResult(mrOk);
+}
 
 TEST(TeachingOrderTexts, SemestersModesAndKeys) {
   const struct {
@@ -184,18 +199,7 @@ TEST_P(MonitDidTeachingOrderTest, TheClassesOfATeacherInTwoSemesters) {
 TEST_P(MonitDidTeachingOrderTest, TheDemoTemplatePrintsTheClassesToAPdf) {
   InstallReportsWindow();
   const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
-  UiTest::ModalResponder responder([&](TCustomForm& F) {
-    auto* d = dynamic_cast<TfrmDialogMultiType*>(&F);
-    if (!d) return;
-    auto* sems = dynamic_cast<TLigFilter*>(d->pMain->FindComponent(QStringLiteral("SEMESTER")));
-    auto* calc = dynamic_cast<TLigCheckBox*>(d->pMain->FindComponent(QStringLiteral("CALC_PENSUM")));
-    ASSERT_TRUE(sems && calc);
-    TStringList keys;
-    keys.Add(QStringLiteral("20251"));
-    sems->SelectItemsByKeys(keys);
-    calc->SetChecked(false);
-    F.SetModalResult(mrOk);
-  });
+  UiTest::ModalResponder responder([](TCustomForm& F) { AnswerOptionsWith20251(F); });
   const QString content = DirectValue("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = 'DID_ZLG'");
   ASSERT_FALSE(content.trimmed().isEmpty());
   QTemporaryDir dir;
@@ -232,5 +236,61 @@ TEST_P(MonitDidTeachingOrderTest, TheDemoTemplatePrintsTheClassesToAPdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeachingOrderTest, ::testing::Bool(), LoggedInTest::Name);
+
+// A user whose data rights let him read the teachers of faculty 1 only: the
+// classes come from the teachers' assignments whatever his rights, the
+// teachers' own rows through them. A class of a teacher he cannot read has
+// no row of the assignments read: the kind stops with the error and stores
+// nothing.
+class MonitDidTeachingOrderRightsTest : public DataRightsLoginTest {
+protected:
+  void SetUp() override {
+    DataRightsLoginTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetUpTeacherGateways();
+    InstallMonitDidWindow();
+    DirectOk("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, DUNV, DFAC, CHRG_TYPES) SELECT a.CD, t.CD, 1, 1, 1, "
+             "'-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights);
+    LoginAs("R_FAC1_READ");
+  }
+  void TearDown() override {
+    UninstallMonitDidWindow();
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_ZLEC_GODZ"));
+    VariableCUBE().RemoveVariable(QStringLiteral("CODE"));
+    if (Server)
+      Direct("DELETE FROM G_DB_ACCESS WHERE EXISTS (SELECT 1 FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights +
+             " AND a.CD = G_DB_ACCESS.VERACCTMPL_CD AND t.CD = G_DB_ACCESS.TAB_CD)");
+    DataRightsLoginTest::TearDown();
+  }
+  static inline const QString Rights = "a.SHT = 'R_FAC1_READ' AND a.KIND = 0 AND t.TABNAME = 'E_TEACHERS'";
+};
+
+TEST_P(MonitDidTeachingOrderRightsTest, AClassOfATeacherOutsideTheRightsStopsTheKind) {
+  UiTest::ModalResponder responder([](TCustomForm& F) { AnswerOptionsWith20251(F); });
+  const QStringList tag = {QStringLiteral("TYPE=ZLECENIE_GODZ")};
+  // T002 (faculty 2) shares INF101 of 20251 with T001.
+  TStringList codes;
+  codes.Add(QStringLiteral("T001"));
+  codes.Add(QStringLiteral("T002"));
+  VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), codes, QString(), false);
+  VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_ZLEC_GODZ"));
+  VariableCUBE().RemoveVariable(QStringLiteral("TCH_CD"));
+  Msgs->Clear();
+  EXPECT_FALSE(RunMonitDidKind(tag));
+  // (The user reads no major sets either, which the programmes' read may
+  // say first.)
+  EXPECT_TRUE(Msgs->Of("error").contains(
+      QStringLiteral("(TfrmMonitDid.InitZlecenieGodz) Nie odnaleziono danych prowadzącego o kodzie T002!")))
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("TCH_CD")), nullptr) << "nothing stored";
+  // His own teacher alone prints.
+  VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), QStringLiteral("T001"));
+  Msgs->Clear();
+  ASSERT_TRUE(RunMonitDidKind(tag)) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(StoreLines("TCH_CD").contains(QStringLiteral("T001")));
+  EXPECT_FALSE(StoreLines("TCH_CD").contains(QStringLiteral("T002")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeachingOrderRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
