@@ -51,8 +51,10 @@ void TfrmGenerateEmails::AfterConstruction() {
   lNote->SetCaption(QStringLiteral("stała część adresu po znaku @"));
   chbOverwrite = PlaceControl<TLigCheckBox>(this, this, "chbOverwrite", 170, 108, 300, 20);
   chbOverwrite->SetCaption(QStringLiteral("Nadpisuj istniejące adresy e-mail"));
+  // The panel's own caption would be drawn over the buttons: a label of its own.
   auto* pNumber = PlaceControl<TLigPanel>(this, this, "pNumber", 170, 132, 330, 30);
-  pNumber->SetCaption(QStringLiteral("Numer adresu:"));
+  auto* lNumber = PlaceControl<TLigLabel>(this, pNumber, "lNumber", 6, 7, 90, 18);
+  lNumber->SetCaption(QStringLiteral("Numer adresu:"));
   rbEmail1 = PlaceControl<TLigRadioButton>(this, pNumber, "rbEmail1", 100, 6, 100, 20);
   rbEmail1->SetCaption(QStringLiteral("e-mail 1"));
   rbEmail2 = PlaceControl<TLigRadioButton>(this, pNumber, "rbEmail2", 210, 6, 100, 20);

@@ -1,5 +1,6 @@
 #include "messaging/Mail.Manager.h"
 
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -95,20 +96,22 @@ void TfrmMailManager::AfterConstruction() {
   pHeader->SetAlign(alTop);
   auto* lHeader = PlaceControl<TLigLabel>(this, pHeader, "lHeader", 8, 4, 300, 20);
   lHeader->SetCaption(QStringLiteral("Zarządzanie wiadomościami e-mail"));
-  auto* gbAddress = PlaceControl<TLigPanel>(this, pHeader, "gbAddress", 8, 26, 400, 40);
+  // Captioned frames: a panel's caption is drawn across its middle, over
+  // the buttons inside.
+  auto* gbAddress = PlaceControl<TLigGroupBox>(this, pHeader, "gbAddress", 8, 24, 400, 44);
   gbAddress->SetCaption(QStringLiteral("Adres e-mail"));
-  rbPrimary = PlaceControl<TLigRadioButton>(this, gbAddress, "rbPrimary", 8, 14, 110, 20);
+  rbPrimary = PlaceControl<TLigRadioButton>(this, gbAddress, "rbPrimary", 8, 18, 110, 20);
   rbPrimary->SetCaption(QStringLiteral("Podstawowy"));
-  rbSecondary = PlaceControl<TLigRadioButton>(this, gbAddress, "rbSecondary", 128, 14, 110, 20);
+  rbSecondary = PlaceControl<TLigRadioButton>(this, gbAddress, "rbSecondary", 128, 18, 110, 20);
   rbSecondary->SetCaption(QStringLiteral("Dodatkowy"));
-  rbContact = PlaceControl<TLigRadioButton>(this, gbAddress, "rbContact", 248, 14, 140, 20);
+  rbContact = PlaceControl<TLigRadioButton>(this, gbAddress, "rbContact", 248, 18, 140, 20);
   rbContact->SetCaption(QStringLiteral("Korespondencyjny"));
   rbPrimary->OnClick = [this](TObject*) { SetAddressSource(esPrimary); };
   rbSecondary->OnClick = [this](TObject*) { SetAddressSource(esSecondary); };
   rbContact->OnClick = [this](TObject*) { SetAddressSource(esContact); };
-  auto* gbOptions = PlaceControl<TLigPanel>(this, pHeader, "gbOptions", 420, 26, 200, 40);
+  auto* gbOptions = PlaceControl<TLigGroupBox>(this, pHeader, "gbOptions", 420, 24, 200, 44);
   gbOptions->SetCaption(QStringLiteral("Opcje"));
-  chbInnerClient = PlaceControl<TLigCheckBox>(this, gbOptions, "chbInnerClient", 8, 14, 180, 20);
+  chbInnerClient = PlaceControl<TLigCheckBox>(this, gbOptions, "chbInnerClient", 8, 18, 180, 20);
   chbInnerClient->SetCaption(QStringLiteral("użyj poczty Tarvo"));
   btnLegend = PlaceControl<TLigBitBtn>(this, pHeader, "btnLegend", 630, 30, 120, 28);
   btnLegend->SetCaption(QStringLiteral("Status adresu"));
@@ -139,6 +142,7 @@ void TfrmMailManager::AfterConstruction() {
   gRecivers->SetSimpleMode(true);
   gRecivers->SetSelectingAllowed(false);
   gRecivers->SetLigNavigator(nav);
+  nav->SetLigGrid(gRecivers);
   gRecivers->SetGridColumns(QStringLiteral("NAME,EMAIL,VALIDITY"), QStringLiteral("ID,WHO,VALIDITY_MSG"),
                             QStringLiteral("Nazwa,E-mail,Status"));
   gRecivers->DefineKeyColumns(QStringLiteral("ID"));
@@ -164,6 +168,16 @@ void TfrmMailManager::AfterConstruction() {
   rbSecondary->SetVisible(variants && secondary);
   rbContact->SetVisible(variants && contact);
   rbPrimary->SetEnabled(variants && (secondary || contact));
+}
+
+// The window has no close button of its own: Escape closes it from any of
+// its controls.
+void TfrmMailManager::KeyMessage(TKeyMessage& M) {
+  if (M.Kind == TKeyMessage::KeyDown && M.Key == VK_ESCAPE && M.Shift == TShiftState()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  TLigForm::KeyMessage(M);
 }
 
 QString TfrmMailManager::AddressColumn() const {

@@ -43,6 +43,7 @@ public:
   ~TfrmMailManager() override;
   QString ClassName() const override { return QStringLiteral("TfrmMailManager"); }
   void AfterConstruction() override;
+  void KeyMessage(TKeyMessage& M) override;
 
   void FillGrid(const QString& AKeyField, const QString& ANameFields);
   void SetCustomer(IMessageHandling* ACustomer) { FCustomer = ACustomer; }

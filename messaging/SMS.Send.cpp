@@ -111,20 +111,31 @@ void TfrmSMSSend::AfterConstruction() {
   pLeft->SetAlign(alLeft);
   auto* pTop = PlaceControl<TLigPanel>(this, pLeft, "pTop", 0, 0, 600, 30);
   pTop->SetAlign(alTop);
-  nav = PlaceControl<TLigNav>(this, pTop, "nav", 0, 0, 240, 30);
+  // The navigator's buttons and its row counter.
+  nav = PlaceControl<TLigNav>(this, pTop, "nav", 0, 0, 264, 30);
   nav->SetAlign(alLeft);
   nav->SetVisibleButtons(NavBit(onbFirst) | NavBit(onbPrior) | NavBit(onbNext) | NavBit(onbLast) | NavBit(onbDelete));
   nav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
     if (AButton == onbDelete) DeleteSelected();
   };
-  cbConfig = PlaceControl<TLigComboBox>(this, pTop, "cbConfig", 250, 4, 160, 22);
+  // Neither field has a caption: their content takes the whole width.
+  cbConfig = PlaceControl<TLigComboBox>(this, pTop, "cbConfig", 270, 4, 160, 22);
+  cbConfig->SetEnableCaption(false);
+  cbConfig->SetCtX(0);
+  cbConfig->SetCtWidth(160);
+  cbConfig->SetWidth(160);
   cbConfig->OnChange = [this](TObject*) { ConfigChanged(); };
-  eSender = PlaceControl<TLigEdit>(this, pTop, "eSender", 420, 4, 170, 22);
+  eSender = PlaceControl<TLigEdit>(this, pTop, "eSender", 436, 4, 160, 22);
+  eSender->SetEnableCaption(false);
+  eSender->SetCtX(0);
+  eSender->SetCtWidth(160);
+  eSender->SetWidth(160);
   eSender->SetReadOnly(true);
   gRecivers = PlaceControl<TLigGrid>(this, pLeft, "gRecivers", 0, 30, 600, 486);
   gRecivers->SetAlign(alClient);
   gRecivers->SetSimpleMode(true);
   gRecivers->SetLigNavigator(nav);
+  nav->SetLigGrid(gRecivers);
 
   auto* pRight = PlaceControl<TLigPanel>(this, this, "pRight", 600, 44, 300, 516);
   pRight->SetAlign(alClient);
@@ -151,8 +162,11 @@ void TfrmSMSSend::AfterConstruction() {
   btnCancel->Cancel = true;
   btnCancel->ModalResult = mrCancel;
 
-  gRecivers->SetGridColumns(QStringLiteral("NAME,FORENAME,PHONE,STATUS"), QStringLiteral("KEY,VALID,STATUS_MSG"),
-                            QStringLiteral("Nazwisko,Imię,Nr telefonu,Status"));
+  // The disabled rows are told by a column of the grid's own: VALID is one,
+  // kept hidden.
+  gRecivers->SetGridColumns(QStringLiteral("NAME,FORENAME,PHONE,STATUS,VALID"), QStringLiteral("KEY,STATUS_MSG"),
+                            QStringLiteral("Nazwisko,Imię,Nr telefonu,Status,Poprawny"));
+  gRecivers->SetColBlockedVis(QStringLiteral("VALID"), true);
   gRecivers->DefineKeyColumns(QStringLiteral("KEY"));
   gRecivers->SetColWidth(QStringLiteral("NAME"), 190);
   gRecivers->SetColWidth(QStringLiteral("FORENAME"), 190);

@@ -1,5 +1,7 @@
 #include "printouts/engine/Variable.h"
 
+#include <QRegularExpression>
+
 #include "foundation/text/LibStrings.h"
 #include "printouts/engine/VariableOperations.h"
 
@@ -128,6 +130,13 @@ void TVariable::SetOrder(const QList<int>& AOrder) {
     reorder(*SL_CD);
     reorder(*SL_SHT);
   }
+}
+
+QStringList TVariable::Lines() const {
+  if (FKind == vtString) return FText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  QStringList out;
+  for (int i = 0; i < SL->Count(); ++i) out << (*SL)[i];
+  return out;
 }
 
 int TVariable::TextCount() const {

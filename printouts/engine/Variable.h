@@ -86,6 +86,9 @@ public:
 
   // The number of texts the variable holds (1 for a single text).
   int TextCount() const;
+  // The rows of a list (or dictionary) variable; the lines of a text one
+  // (a template's $CODE := "T001" is a text).
+  QStringList Lines() const;
 
   const std::unique_ptr<TStringList> SL;
   const std::unique_ptr<TStringList> SL_CD;

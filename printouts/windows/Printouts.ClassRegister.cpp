@@ -504,10 +504,7 @@ bool PrintDzienniczekZaj(TfrmMonitDid& W) {
     QStringList codes;
     // The teacher list's codes, one a line.
     QStringList lines;
-    if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE")); v && v->SL)
-      for (int i = 0; i < v->SL->Count(); ++i) lines << (*v->SL)[i];
-    else
-      lines = StoreValue("CODE").split(QRegularExpression(QStringLiteral("[\r\n]+")));
+    if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE"))) lines = v->Lines();
     for (const QString& c : lines)
       if (!c.trimmed().isEmpty()) codes << u'\'' + QString(c.trimmed()).replace(u'\'', QLatin1String("''")) + u'\'';
     if (codes.isEmpty()) return false;

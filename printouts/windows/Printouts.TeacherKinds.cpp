@@ -100,10 +100,7 @@ bool PrepareDutyReport(TfrmMonitDid& W) {
     return false;
   }
   QStringList codes;
-  if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE")); v && v->SL)
-    for (int i = 0; i < v->SL->Count(); ++i) codes << (*v->SL)[i];
-  else if (v)
-    codes = v->sValue().split(u'\n');
+  if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE"))) codes = v->Lines();
   if (!DutyReportHook) {
     MsgError(QStringLiteral("Raport pensum jest niedostępny: nie załadowano modułu prowadzących."));
     return false;

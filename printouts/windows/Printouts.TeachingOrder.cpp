@@ -171,10 +171,7 @@ bool InitZlecenieGodz(TfrmMonitDid& W) {
 
   // The teachers of CODE.
   QStringList codes;
-  if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE")); v && v->SL)
-    for (int i = 0; i < v->SL->Count(); ++i) codes << (*v->SL)[i].trimmed();
-  else if (v)
-    codes = v->sValue().split(u'\n');
+  if (const TVariable* v = VariableCUBE().FindVariable(QStringLiteral("CODE"))) codes = v->Lines();
   for (QString& c : codes) c = c.trimmed();
   codes.removeAll(QString());
   if (codes.isEmpty()) {

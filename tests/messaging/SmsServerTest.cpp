@@ -99,7 +99,11 @@ protected:
     u->Descriptor.Mobile = AMobile;
     return u;
   }
-  void Open(TGenericUserDict AUsers) { Form = Make<TfrmSMSSend>(nullptr, std::move(AUsers)); }
+  void Open(TGenericUserDict AUsers) {
+    Form = Make<TfrmSMSSend>(nullptr, std::move(AUsers));
+    // The grid's set-up names only columns it has.
+    EXPECT_EQ(Msgs->Of("error"), QStringList());
+  }
   int Row(const QString& AKey) {
     for (int i = 0; i < Form->gRecivers->CachedRowsCurrent(); ++i)
       if (Form->gRecivers->GetCell("KEY", Form->gRecivers->FixedRows() + i) == AKey)

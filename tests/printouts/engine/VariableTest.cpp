@@ -146,3 +146,16 @@ TEST(Variable, Serialize) {
   d->SetName("D");
   EXPECT_EQ(d->Serialize(), "D: (NME:n, CD:1, SHT:s) ");
 }
+
+// What readers of a variable's lines (the teacher codes of CODE) get: a list
+// its rows as they stand, a text its lines, a dictionary its names.
+TEST(Variable, LinesOfEveryKind) {
+  TVariable text;
+  text.SetsValue("T001");
+  EXPECT_EQ(text.Lines(), QStringList{"T001"});
+  text.SetsValue("T001\r\nT002\nT003\r");
+  EXPECT_EQ(text.Lines(), (QStringList{"T001", "T002", "T003", ""}));
+  EXPECT_EQ(List({" T001 ", ""})->Lines(), (QStringList{" T001 ", ""}));
+  EXPECT_EQ(List({})->Lines(), QStringList());
+  EXPECT_EQ(Dictionary({"Kowalski"}, {"1"}, {"K"})->Lines(), QStringList{"Kowalski"});
+}

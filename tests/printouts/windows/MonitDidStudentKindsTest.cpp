@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "foundation/link/DbAP_Functions.h"
+#include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigFilter.h"
@@ -24,6 +25,7 @@
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_DidPick.h"
+#include "shell/tools/taTools_DutyReport.h"
 #include "tests/printouts/windows/PrintedLines.h"
 #include "teachers/duty/Duty.Calculator.h"
 #include "tests/support/LoggedInFixture.h"
@@ -551,6 +553,93 @@ TEST_P(MonitDidDutyPageTest, DutyReportOfUpToTwoSemesters) {
   for (const QString& key : TDutyReport::Keys())
     if (const TVariable* v = VariableCUBE().FindVariable(key); v && v->SL && v->SL->Count() > 0) any = true;
   EXPECT_TRUE(any);
+}
+
+// The print publishes the report as the calculator gives it: the hook gets
+// the lines of CODE as they stand, the chosen semesters and the three check
+// boxes; each of the report's 27 lists becomes a list variable of
+// VARGRP_DIDTEACHERS with all its lines, and nothing else joins the group.
+TEST_P(MonitDidDutyPageTest, ThePrintPublishesTheReportsListsWhole) {
+  TDictionaryGatewayFactory::SetUp("TDictionaryGateway");
+  TTeacherGatewayFactory::SetUp("TTeacherGateway");
+  TDutyDiffGatewayFactory::SetUp("TDutyDiffGateway");
+  InstallDutyReportHook();
+  const auto removeHook = qScopeGuard([] { RemoveDutyReportHook(); });
+  struct TCall {
+    QList<int> Semesters;
+    QStringList Codes;
+    bool Absences = false, Substitutions = false, Recount = false;
+  };
+  std::vector<TCall> calls;
+  std::optional<TDutyReportLists> returned;
+  const TDutyReportHook calculator = DutyReportHook;
+  DutyReportHook = [&](const QList<int>& ASemesters, const QStringList& ACodes, bool AAbsences, bool ASubstitutions,
+                       bool ARecount) {
+    calls.push_back({ASemesters, ACodes, AAbsences, ASubstitutions, ARecount});
+    returned = calculator(ASemesters, ACodes, AAbsences, ASubstitutions, ARecount);
+    return returned;
+  };
+  const auto forget = qScopeGuard([] {
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_DIDTEACHERS"));
+    VariableCUBE().RemoveVariable(QStringLiteral("CODE"));
+  });
+  struct TCase {
+    bool Absences, Substitutions, Recount;
+  } cases[] = {{true, true, true}, {false, true, false}, {false, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Absences << c.Substitutions << c.Recount);
+    UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+      auto* w = dynamic_cast<TfrmMonitDid*>(&AForm);
+      if (!w) return;
+      auto* sems = dynamic_cast<TLigFilter*>(w->FindComponent(QStringLiteral("fSemesters")));
+      ASSERT_NE(sems, nullptr);
+      TStringList keys;
+      keys.Add(QStringLiteral("20251"));
+      sems->SelectItemsByKeys(keys);
+      for (const auto& [name, on] : {std::pair{"cbShowAbsences", c.Absences}, std::pair{"cbShowSubstitutions", c.Substitutions},
+                                     std::pair{"cbCalculateDuty", c.Recount}}) {
+        auto* box = dynamic_cast<TLigCheckBox*>(w->FindComponent(QString::fromLatin1(name)));
+        ASSERT_NE(box, nullptr) << name;
+        box->SetChecked(on);
+      }
+      w->aOKExecute();
+    });
+    calls.clear();
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_DIDTEACHERS"));
+    TStringList codes;
+    codes.Add(QStringLiteral("T001"));
+    codes.Add(QStringLiteral("T003"));
+    VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), codes, QString(), false);
+    const int before = VariableCUBE().VariableCount();
+    ASSERT_TRUE(RunKind({QStringLiteral("TYPE=PENSUM")})) << Msgs->Boxes().join(u'\n').toStdString();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Semesters, QList<int>{20251});
+    EXPECT_EQ(calls[0].Codes, (QStringList{"T001", "T003"}));
+    EXPECT_EQ(calls[0].Absences, c.Absences);
+    EXPECT_EQ(calls[0].Substitutions, c.Substitutions);
+    EXPECT_EQ(calls[0].Recount, c.Recount);
+    ASSERT_TRUE(returned.has_value());
+    ASSERT_EQ(int(returned->size()), 27);
+    EXPECT_EQ(VariableCUBE().VariableCount(), before + 27);
+    const int rows = int(returned->front().second.size());
+    EXPECT_GT(rows, 0);
+    for (const auto& [key, lines] : *returned) {
+      SCOPED_TRACE(key.toStdString());
+      EXPECT_TRUE(TDutyReport::Keys().contains(key));
+      EXPECT_EQ(int(lines.size()), rows) << "the lists run parallel";
+      const TVariable* v = VariableCUBE().FindVariable(key);
+      ASSERT_TRUE(v && v->SL);
+      EXPECT_EQ(v->GroupName(), QStringLiteral("VARGRP_DIDTEACHERS"));
+      QStringList stored;
+      for (int i = 0; i < v->SL->Count(); ++i) stored << (*v->SL)[i];
+      EXPECT_EQ(stored, lines);
+    }
+    // T001's absence of 20251 is a row of the report only when asked for.
+    const QStringList reasons = returned->at(size_t(TDutyReport::Keys().indexOf("DUTY_DIFF_REASON"))).second;
+    EXPECT_EQ(reasons.contains(QStringLiteral("1")), c.Absences) << reasons.join(u',').toStdString();
+    const QStringList teachers = returned->at(size_t(TDutyReport::Keys().indexOf("DUTY_TEACHER_CODE"))).second;
+    EXPECT_TRUE(teachers.contains(QStringLiteral("T001"))) << teachers.join(u',').toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidDutyPageTest, ::testing::Bool(), LoggedInTest::Name);

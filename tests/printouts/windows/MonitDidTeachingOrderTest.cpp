@@ -4,6 +4,8 @@
 // recounted, the places, the class codes left in CODE).
 
 #include <QScopeGuard>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "Components/edits/LigCheckBox.h"
 #include "Components/filters/LigFilter.h"
@@ -13,9 +15,12 @@
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "printouts/windows/Printouts.TeachingOrder.h"
+#include "printouts/windows/taReports.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/tools/taTools_DutyReport.h"
 #include "tests/printouts/windows/MonitDidRun.h"
 #include "tests/printouts/windows/PrintedLines.h"
+#include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
 // Declared here as in the window's and the calculator's headers, which
@@ -26,6 +31,20 @@ void InstallDutyReportHook();
 void RemoveDutyReportHook();
 
 namespace {
+
+// The options dialog answered with 20251 and no recount.
+void AnswerOptionsWith20251(TCustomForm& F) {
+  auto* d = dynamic_cast<TfrmDialogMultiType*>(&F);
+  if (!d) return;
+  auto* sems = dynamic_cast<TLigFilter*>(d->pMain->FindComponent(QStringLiteral("SEMESTER")));
+  auto* calc = dynamic_cast<TLigCheckBox*>(d->pMain->FindComponent(QStringLiteral("CALC_PENSUM")));
+  ASSERT_TRUE(sems && calc);
+  TStringList keys;
+  keys.Add(QStringLiteral("20251"));
+  sems->SelectItemsByKeys(keys);
+  calc->SetChecked(false);
+  F.SetModalResult(mrOk);
+}
 
 TEST(TeachingOrderTexts, SemestersModesAndKeys) {
   const struct {
@@ -174,6 +193,104 @@ TEST_P(MonitDidTeachingOrderTest, TheClassesOfATeacherInTwoSemesters) {
   EXPECT_EQ(Msgs->Boxes(), QStringList{"warning: Nie ma żadnych zajęć do wydrukowania."});
 }
 
+// The demo template names T001 in a text variable, runs the kind and
+// prints his classes: the report window's print to a file gives a PDF with
+// their lines.
+TEST_P(MonitDidTeachingOrderTest, TheDemoTemplatePrintsTheClassesToAPdf) {
+  InstallReportsWindow();
+  const auto restore = qScopeGuard([] { SetReportsWindowFactory(nullptr); });
+  UiTest::ModalResponder responder([](TCustomForm& F) { AnswerOptionsWith20251(F); });
+  const QString content = DirectValue("SELECT CONTENT FROM G_TEMPLATES WHERE CODE = 'DID_ZLG'");
+  ASSERT_FALSE(content.trimmed().isEmpty());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("zlecenie.pdf"));
+  auto* w = Make<TfrmReports>(nullptr);
+  const auto free = qScopeGuard([&] {
+    w->Free();
+    VariableCUBE().RemoveVariable(QStringLiteral("TEMPL_ID"));
+  });
+  w->BeginReports(true);
+  VariableCUBE().AddVariableString(QStringLiteral("TEMPL_ID"), QStringLiteral("0"));
+  w->PrepareReport(content.split(u'\n'), QStringLiteral("DID_ZLG"));
+  ASSERT_FALSE(w->PrintingCanceled) << Msgs->Boxes().join(u'\n').toStdString();
+  w->FinishReports(true);
+  {
+    UiTest::SaveDialogResponder save([&](const TSaveDialog&) { return pdf; });
+    w->btnPrintToFileClick();
+    EXPECT_EQ(save.Calls(), 1);
+  }
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Zlecenie godzin: "))) << printed.toStdString();
+  const QString hours = DirectValue("SELECT HR FROM D_UTSTCH WHERE TCH_CD = 'T001' AND UTS_CD = 'INF101' AND SEM = 20251")
+                            .trimmed();
+  // One line a class: the teacher, the semester, the class and its hours.
+  bool found = false;
+  for (const QString& line : printed.split(u'\n'))
+    found = found || (line.contains(QStringLiteral("T001 Kowalski")) && line.contains(QStringLiteral("| 20251 | INF101 ")) &&
+                      line.contains(QStringLiteral("| %1 h |").arg(hours)));
+  EXPECT_TRUE(found) << printed.toStdString();
+  EXPECT_EQ(Msgs->Of("error"), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeachingOrderTest, ::testing::Bool(), LoggedInTest::Name);
+
+// A user whose data rights let him read the teachers of faculty 1 only: the
+// classes come from the teachers' assignments whatever his rights, the
+// teachers' own rows through them. A class of a teacher he cannot read has
+// no row of the assignments read: the kind stops with the error and stores
+// nothing.
+class MonitDidTeachingOrderRightsTest : public DataRightsLoginTest {
+protected:
+  void SetUp() override {
+    DataRightsLoginTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetUpTeacherGateways();
+    InstallMonitDidWindow();
+    DirectOk("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, DUNV, DFAC, CHRG_TYPES) SELECT a.CD, t.CD, 1, 1, 1, "
+             "'-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights);
+    LoginAs("R_FAC1_READ");
+  }
+  void TearDown() override {
+    UninstallMonitDidWindow();
+    VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_ZLEC_GODZ"));
+    VariableCUBE().RemoveVariable(QStringLiteral("CODE"));
+    if (Server)
+      Direct("DELETE FROM G_DB_ACCESS WHERE EXISTS (SELECT 1 FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE " + Rights +
+             " AND a.CD = G_DB_ACCESS.VERACCTMPL_CD AND t.CD = G_DB_ACCESS.TAB_CD)");
+    DataRightsLoginTest::TearDown();
+  }
+  static inline const QString Rights = "a.SHT = 'R_FAC1_READ' AND a.KIND = 0 AND t.TABNAME = 'E_TEACHERS'";
+};
+
+TEST_P(MonitDidTeachingOrderRightsTest, AClassOfATeacherOutsideTheRightsStopsTheKind) {
+  UiTest::ModalResponder responder([](TCustomForm& F) { AnswerOptionsWith20251(F); });
+  const QStringList tag = {QStringLiteral("TYPE=ZLECENIE_GODZ")};
+  // T002 (faculty 2) shares INF101 of 20251 with T001.
+  TStringList codes;
+  codes.Add(QStringLiteral("T001"));
+  codes.Add(QStringLiteral("T002"));
+  VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), codes, QString(), false);
+  VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_ZLEC_GODZ"));
+  VariableCUBE().RemoveVariable(QStringLiteral("TCH_CD"));
+  Msgs->Clear();
+  EXPECT_FALSE(RunMonitDidKind(tag));
+  // (The user reads no major sets either, which the programmes' read may
+  // say first.)
+  EXPECT_TRUE(Msgs->Of("error").contains(
+      QStringLiteral("(TfrmMonitDid.InitZlecenieGodz) Nie odnaleziono danych prowadzącego o kodzie T002!")))
+      << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("TCH_CD")), nullptr) << "nothing stored";
+  // His own teacher alone prints.
+  VariableCUBE().AddVariableDBList(QStringLiteral("CODE"), QStringLiteral("T001"));
+  Msgs->Clear();
+  ASSERT_TRUE(RunMonitDidKind(tag)) << Msgs->Boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(StoreLines("TCH_CD").contains(QStringLiteral("T001")));
+  EXPECT_FALSE(StoreLines("TCH_CD").contains(QStringLiteral("T002")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, MonitDidTeachingOrderRightsTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace
