@@ -422,7 +422,9 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
       const auto known = VirtualNames().find(name);
       if (known == VirtualNames().end()) Refuse66("Nieznane pole wyliczane: " + name);
       std::optional<std::string> def;
-      if (v.contains("value") && v["value"].is_string()) def = v["value"].get<std::string>();
+      // An empty default is none: the value stays null.
+      if (v.contains("value") && v["value"].is_string() && !v["value"].get<std::string>().empty())
+        def = v["value"].get<std::string>();
       if (known->second == TVirtual::ToDispose) {
         const std::string text = v.value("definition", std::string());
         disposeByStatementDate = text.find("c_bankrep_main.repdate between") != std::string::npos;
