@@ -120,6 +120,10 @@ public:
   // The kind's data preparation: true on success.
   bool RunPreparation();
   bool InitChargesWithinPeriod();
+  // OPLATY_ZA_OKRES_2: the charges as they stood in the period; _3: the
+  // students' charges list with its totals.
+  bool InitChargesForPeriod();
+  bool InitChargesList();
   bool InitSyntheticReport();
   bool InitPonaglenia();
   bool InitBilans();

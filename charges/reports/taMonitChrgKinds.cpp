@@ -14,11 +14,14 @@
 #include "Components/monit/LibProgressBar.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/Printouts.ChargesList.h"
+#include "charges/reports/Printouts.ChargesListForPeriod.h"
 #include "charges/reports/taMonitChrg.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Classes.h"
@@ -1034,6 +1037,123 @@ bool TfrmMonitChrg::InitBankrepList() {
 
 // ------------------------------------------------------------ the kinds
 
+// ------------------------------------------------------------ OPLATY_ZA_OKRES_2 and _3
+
+namespace {
+
+// The students of the selection as a comma list of IDs.
+QString SelectionIDs(const TMonitChrgSelection& ASelection) {
+  std::unique_ptr<TDbTable> persons =
+      PersonsOfSelection(ASelection, QStringLiteral("ID00320021"), QStringLiteral("S.ID| S.NAME, S.FORENAME, S.ALBUM"));
+  QStringList ids;
+  for (int r = 0; persons && r < persons->Count(); ++r) {
+    const QString id = QString::number(persons->GetField(r, QStringLiteral("S.ID")).trimmed().toLongLong());
+    if (!ids.contains(id)) ids << id;
+  }
+  return ids.join(u',');
+}
+
+// Every list of the context as a list of the group; the debug dump of the rows.
+void PublishContext(const TChargesContext& AContext, const QString& ADumpName) {
+  QStringList dump{AContext.Names().join(u';')};
+  const QStringList* first = AContext.Names().isEmpty() ? nullptr : AContext.Find(AContext.Names().first());
+  for (int r = 0; first && r < first->size(); ++r) {
+    QStringList row;
+    for (const QString& n : AContext.Names()) row << AContext.Find(n)->value(r);
+    dump << row.join(u';');
+  }
+  TDebug::Instance().SaveToFile(dump, ADumpName);
+  for (const QString& n : AContext.Names()) PutList(n, *AContext.Find(n));
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::InitChargesForPeriod() {
+  auto params = std::make_unique<TChargesListForPeriodParams>();
+  TChargesListForPeriodParams& p = *params;
+  if (FfrmChargesMainList) {
+    p.SetFilters(FfrmChargesMainList->GetCurrentFilters());
+    p.SetOrder(FfrmChargesMainList->GetCurrentOrder());
+  } else {
+    // A selection given without the window: its students.
+    TMonitChrgSelection selection;
+    if (!SelectedStudents(selection)) return false;
+    const QString ids = SelectionIDs(selection);
+    if (ids.isEmpty()) return false;
+    TQueryFilterList filters;
+    filters.Add(QStringLiteral("e_students.id"), ids.split(u','));
+    p.SetFilters(std::move(filters));
+  }
+  p.ExtraOrder = FSort.trimmed();
+  p.FGetEwdEvents = FGetEwdEvents;
+  p.EwdEventType = FEwdEventType;
+  QList<int> types = GetCheckedChargeTypes();
+  if (FChrgType > 0 && !types.contains(FChrgType)) types << FChrgType;
+  p.SetChargeTypes(types);
+  p.ShowEmptyStudents = false;
+  p.DeletedChargeCheck = true;
+  p.UseSQLWhereCharges = false;
+  p.DateRange = {dpFrom->Date(), dpTo->Date()};
+  p.GetBankAccounts = FGetBankAccounts;
+  p.AdvancedPaymentsIgnore = Char2Bool(FADVPIgn.trimmed());
+  p.AdvancedPayments = Char2Bool(StoreValue(QStringLiteral("ADVP")).trimmed());
+  p.ChargeStatus = static_cast<TChargeStatus>(std::clamp(cbChrgStatus->ItemIndex(), 0, 6));
+  p.ChargeFilter = static_cast<TChargeDateFilter>(std::clamp(ocbFiltering->ItemIndex(), 0, 3));
+  p.SetBillType(FBillType.trimmed());
+  p.InterestsForToday = FGetInterestsFT;
+  p.GeStudentToDispose = FGetStuToDisp;
+  TChargesListForPeriod period(std::move(params));
+  const std::unique_ptr<TChargesContext> context = period.GetContext();
+  if (period.ContextCount() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  PublishContext(*context, QStringLiteral("charges2.csv"));
+  PutPeriodHeader();
+  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
+         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
+         QStringLiteral("CREATE_TIME")},
+        dbloCutTime);
+  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
+         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
+        dbloDotsToDecimSep);
+  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+  EmptyAs(QStringLiteral("BANKREP_BANK_ID"), QStringLiteral("0"));
+  for (const char* name : {"BANKREP_NO", "BANKREP_DATE", "BANKREP_FINACC_NAME", "BANKREP_FINACC"})
+    EmptyAs(QString::fromLatin1(name), kNullText);
+  for (const char* name : {"NUMBER", "ACC_NUMBER"})
+    if (const QStringList* numbers = context->Find(QString::fromLatin1(name))) {
+      QStringList spaced = *numbers;
+      for (QString& n : spaced) n.replace(u'/', u' ');
+      PutList(QString::fromLatin1(name), spaced);
+    }
+  return true;
+}
+
+bool TfrmMonitChrg::InitChargesList() {
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  TChargesListParams params;
+  params.WhoIDs = SelectionIDs(selection);
+  if (params.WhoIDs.isEmpty()) return false;
+  params.DateFrom = dpFrom->Date();
+  params.DateTo = dpTo->Date();
+  params.ChargeTypes = GetCheckedChargeTypes();
+  params.HistoryEnabled = FHistoryEnabled;
+  TChargesListPrintout printout;
+  const std::unique_ptr<TChargesContext> context = printout.GetContext(params);
+  const QStringList* students = context->Find(QStringLiteral("TOTAL_STUDENTS"));
+  if (!students || students->isEmpty()) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  PublishContext(*context, QStringLiteral("new_charges_list.csv"));
+  PutPeriodHeader();
+  return true;
+}
+
 bool TfrmMonitChrg::RunPreparation() {
   const auto guarded = [](const char* AText, auto APrepare) {
     try {
@@ -1053,6 +1173,12 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctChargesWithinPeriod:
       return guarded("(TfrmMonitChrg.InitChargesWithinPeriod) Błąd podczas przygotowywania danych do wydruku!||",
                      [this] { return InitChargesWithinPeriod(); });
+    case mctChargesForPeriod:
+      return guarded("(TfrmMonitChrg.InitChargesForPeriod) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitChargesForPeriod(); });
+    case mctChargesList:
+      return guarded("(TfrmMonitChrg.InitChargesList) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitChargesList(); });
     case mctBilans: return InitBilans();
     case mctBilansEnr: return InitBilansEnr();
     case mctSaldo: return InitSaldo();

@@ -31,6 +31,7 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QScopeGuard>
+#include <tuple>
 
 #include "Components/edits/LigCheckBox.h"
 #include "foundation/text/LibStrings.h"
@@ -567,6 +568,66 @@ TEST_P(MonitChrgServerTest, TheBalanceOfChargesAndPaymentsInGroupsOfAHundred) {
   ClearLog();
   ASSERT_EQ(Show({QStringLiteral("TYPE=BILANS")}).Result, 1);
   EXPECT_EQ(Requests(QStringLiteral("union all")), 3);
+}
+
+TEST_P(MonitChrgServerTest, TheChargesAsTheyStoodAndTheChargesListFillTheirLists) {
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9,10,11,12,13"));
+  ASSERT_NE(list, nullptr);
+  // The window's current student: its query description names him.
+  const QString student = list->FrameEwdStudentsList->gStudents->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  // A type of the window's tree.
+  const QString type = QStringLiteral("10");
+  const QString f = Postgres() ? QStringLiteral("f") : QStringLiteral("N");
+  const auto remove = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID IN (SELECT ID FROM C_DETAILS WHERE "
+                            "DESCR LIKE 'Okres 2030%')"));
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE DESCR LIKE 'Okres 2030%'"));
+  });
+  // Changed after January; and an advance payment's charge of January.
+  for (const auto& [descr, amount, advp, changed] :
+       {std::tuple<const char*, const char*, QString, const char*>{"Okres 2030 po zmianie", "80", f, "2030-02-10 08:00:00"},
+        {"Okres 2030 zaliczka", "30", True(), "2030-01-02 08:00:00"}})
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, DATE_TO, "
+                            "DESCR, ADVP, DELETED, CREATE_USER, CREATE_TIME, CHANGE_USER, CHANGE_TIME) VALUES (1, %1, %2, "
+                            "%3, %3, 0, '2030-01-20', '%4', '%5', '%6', 1, '2030-01-02 08:00:00', 1, '%7')")
+                 .arg(student, type, QLatin1String(amount), QString::fromUtf8(descr), advp, f, QLatin1String(changed)));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS_HISTORY (C_DETAILS_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, "
+                          "AMOUNT_PAYED, DATE_TO, DESCR, ADVP, DELETED, CREATE_USER, CREATE_TIME, CHANGE_USER, "
+                          "CHANGE_TIME) SELECT ID, WHO, WHO_ID, CHRG_TYPE, 50, 50, 0, DATE_TO, 'Okres 2030 przed zmianą', "
+                          "ADVP, DELETED, 1, CREATE_TIME, 1, CREATE_TIME FROM C_DETAILS WHERE DESCR = 'Okres 2030 po "
+                          "zmianie'"));
+  const auto january = [](TfrmMonitChrg& W) {
+    W.dpFrom->SetDate(EncodeDate(2030, 1, 1));
+    W.dpTo->SetDate(EncodeDate(2030, 1, 31));
+  };
+  const QStringList period{QStringLiteral("TYPE=OPLATY_ZA_OKRES_2"), QStringLiteral("CHARGES=multi"),
+                           QStringLiteral("CHRG_SELECT=1"), QStringLiteral("CHRG_TYPE=") + type};
+  ASSERT_EQ(Run(period, january), 1);
+  EXPECT_EQ(Dump({"DESCR", "AMOUNT_TOTAL", "BANKREP_NO", "SURCHARGE", "OPLATY_ZA_OKRES_DATA_DO"}),
+            (QStringList{"DESCR=Okres 2030 przed zmianą", "AMOUNT_TOTAL=50" + QString(FormatSettings().DecimalSeparator) +
+                                                             "0000",
+                         "BANKREP_NO=---", "SURCHARGE=0", "OPLATY_ZA_OKRES_DATA_DO: 2030-01-31"}));
+  // The list of the advance payment's charges as they stood at the end of January.
+  const QStringList charges{QStringLiteral("TYPE=OPLATY_ZA_OKRES_3"), QStringLiteral("CHARGES=multi"),
+                            QStringLiteral("CHRG_SELECT=1"), QStringLiteral("history_enabled=") + True()};
+  const auto januaryAllTypes = [&](TfrmMonitChrg& W) {
+    january(W);
+    W.CheckAll(W.tvChargeTypes, true);
+  };
+  ASSERT_EQ(Run(charges, januaryAllTypes), 1) << Msgs->Of(QStringLiteral("warning")).join(u'|').toStdString();
+  EXPECT_EQ(Dump({"STUD_ID", "AMOUNT", "TO_PAY", "TOTAL_AMOUNT", "TOTAL_STUDENTS"}),
+            (QStringList{"STUD_ID=" + student, "AMOUNT=30.0000", "TO_PAY=30.0000", "TOTAL_AMOUNT=30.0000",
+                         "TOTAL_STUDENTS=1"}));
+  // Nothing in 2031: the warning, and no printout.
+  Msgs->Calls.clear();
+  const auto next = [](TfrmMonitChrg& W) {
+    W.dpFrom->SetDate(EncodeDate(2031, 1, 1));
+    W.dpTo->SetDate(EncodeDate(2031, 1, 31));
+  };
+  EXPECT_NE(Run(period, next), 1);
+  EXPECT_NE(Run(charges, next), 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")),
+            (QStringList{"Nie znaleziono żadnych opłat do wydrukowania.", "Nie znaleziono żadnych opłat do wydrukowania."}));
 }
 
 TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
