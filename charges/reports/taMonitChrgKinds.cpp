@@ -85,6 +85,19 @@ void EmptyAs(const QString& AName, const QString& ANullText) {
 }
 
 // The students' table joined to their charges.
+// The dates of the charges lists as days, their amounts with the
+// decimal separator, a charge without surcharge 0.
+void FormatChargeLists() {
+  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
+         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
+         QStringLiteral("CREATE_TIME")},
+        dbloCutTime);
+  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
+         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
+        dbloDotsToDecimSep);
+  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+}
+
 QString JoinedToCharges(const QString& ATable) {
   if (ATable.contains(QLatin1String("C_DETAILS"), Qt::CaseInsensitive)) return ATable;
   return QStringLiteral("C_DETAILS DET LEFT JOIN ") + ATable + QStringLiteral(" on (S.ID=DET.WHO_ID) ");
@@ -325,14 +338,7 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
   PutList(QStringLiteral("INTEREST_FT"), interestFT);
   PutList(QStringLiteral("TO_DISP"), toDisp);
   PutPeriodHeader();
-  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
-         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
-         QStringLiteral("CREATE_TIME")},
-        dbloCutTime);
-  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
-         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
-        dbloDotsToDecimSep);
-  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+  FormatChargeLists();
   EmptyAs(QStringLiteral("BANKREP_NO"), kNullText);
   EmptyAs(QStringLiteral("BANKREP_DATE"), kNullText);
   if (FGetBankAccounts) {
@@ -1111,14 +1117,7 @@ bool TfrmMonitChrg::InitChargesForPeriod() {
   VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
   PublishContext(*context, QStringLiteral("charges2.csv"));
   PutPeriodHeader();
-  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
-         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
-         QStringLiteral("CREATE_TIME")},
-        dbloCutTime);
-  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
-         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
-        dbloDotsToDecimSep);
-  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+  FormatChargeLists();
   EmptyAs(QStringLiteral("BANKREP_BANK_ID"), QStringLiteral("0"));
   for (const char* name : {"BANKREP_NO", "BANKREP_DATE", "BANKREP_FINACC_NAME", "BANKREP_FINACC"})
     EmptyAs(QString::fromLatin1(name), kNullText);
