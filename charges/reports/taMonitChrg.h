@@ -138,6 +138,7 @@ public:
   // list's description; a missing variable warns and fails.
   bool InitVADReport1();
   bool InitVADReport2();
+  bool InitVADReport3();
   bool InitOrphanCharges();
   bool InitBankrepList();
   // The students of the charges window (false, after the warning, when it

@@ -1041,6 +1041,78 @@ bool TfrmMonitChrg::InitBankrepList() {
   return true;
 }
 
+// The positions of the statements the store's SQLWHERE chooses, students'
+// and online-registration candidates', with the account each paid to.
+bool TfrmMonitChrg::InitVADReport3() {
+  QString where;
+  if (!StoreVariable(QStringLiteral("SQLWHERE"), where)) return false;
+  std::unique_ptr<TDbTable> statements = Read(QStringLiteral("ID00320022"), QString(), QStringLiteral("C_BANKREP_MAIN REP"),
+                                              QStringLiteral("REP.ID|"), where, QStringLiteral("REP.ID"));
+  if (!statements) return false;
+  QStringList ids;
+  for (int r = 0; r < statements->Count(); ++r)
+    ids << QString::number(statements->GetField(r, QStringLiteral("REP.ID")).trimmed().toLongLong());
+  if (ids.isEmpty()) ids << QStringLiteral("-1");
+  const QString in = QStringLiteral("D.BANKREP_ID IN (%1)").arg(ids.join(u','));
+  // The album is a number, the candidate's registration number a text: both as texts.
+  const QString fields = QStringLiteral(
+      "S.ID, S.NAME, S.FORENAME, S.FORENAME2, S.FAC, S.MJR, cast(S.ALBUM as varchar(20)) as ALBUM, D.AMOUNT, "
+      "D.CHRG_TYPE, D.WHO, D.ID, cast('' as varchar(2)) as CK, cast('' as varchar(8)) as BANKNO, cast('' as "
+      "varchar(14)) as SCHOOLNO, cast('' as varchar(20)) as ACCNO, S.DORM_CD, D.POSDATE, D.DESCR, D.DONE, D.TO_ACC, "
+      "S.SSYS, brm.NUMBER");
+  const QString candidates = QStringLiteral(
+      " AND D.WHO = 1 UNION ALL SELECT PREF.ID, CAND.NAME, CAND.FORENAME, CAND.FORENAME2, M.FAC, M.MJR, "
+      "cast(CAND.REGNO as varchar(20)), D.AMOUNT, D.CHRG_TYPE, D.WHO, D.ID, PREF.CK, PREF.BANKNO, PREF.SCHOOLNO, "
+      "cast(PREF.ACCNO as varchar(20)), cast(0 as integer) as DORM_CD, D.POSDATE, D.DESCR, D.DONE, D.TO_ACC, S.SSYS, "
+      "brm.NUMBER FROM C_BANKREP_DET d left join C_BANKREP_MAIN brm on D.BANKREP_ID = brm.ID left join E_STUDENTS s "
+      "on d.who_id = s.id left join reg_preference pref on d.who_id = pref.id left join reg_Candidate cand on "
+      "pref.cand_regno = cand.regno left join reg_majors m on pref.mjr_id = m.id WHERE ");
+  bool ok = false;
+  std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
+      QStringLiteral("C_BANKREP_DET D left join C_BANKREP_MAIN brm on D.BANKREP_ID = brm.ID left join E_STUDENTS S on "
+                     "D.WHO_ID = S.ID"),
+      fields, in + candidates + in + QStringLiteral(" AND D.WHO = 4"), 0, 0, QStringLiteral("5,2,3,4,12"), QString(),
+      QString(), true, false, false, &ok);
+  if (!ok || !rows) return false;
+  const QStringList names{"ID", "NAME", "FORENAME", "FORENAME2", "FAC", "MJR", "ALBUM", "AMOUNT", "CHRG_TYPE", "WHO",
+                          "DID", "CK", "BANKNO", "SCHOOLNO", "ACCNO", "DORM_CD", "POSDATE", "DESCR", "DONE", "TOACC",
+                          "SSYS", "NUMBER"};
+  std::vector<QStringList> lists(names.size());
+  QStringList accounts;
+  QHash<QString, QString> virtualAccounts;
+  for (int r = 0; r < rows->Count(); ++r) {
+    for (size_t c = 0; c < lists.size(); ++c) lists[c] << NullAsText(rows->GetCellView_SL(r, int(c))).trimmed();
+    const auto cell = [&](int AColumn) { return lists[size_t(AColumn)].back(); };
+    if (cell(9) == QLatin1String("4")) {
+      accounts << cell(11) + u' ' + cell(12) + u' ' + cell(13) + cell(14);
+      continue;
+    }
+    const int type = cell(8).toInt();
+    const QString accType = type == 0 || type == 3 ? QStringLiteral("10") : type == 11 ? QStringLiteral("20") : QString::number(type);
+    const QString owner = QString::number(cell(0).toLongLong());
+    const QString key = owner + u'/' + accType;
+    if (!virtualAccounts.contains(key)) {
+      QString account;
+      if (QUICK_Select(QStringLiteral("CK, BANKNO, SCHOOLNO, FAC, ACCTYPE, STUDCODE"), QStringLiteral("C_VIRTUAL_ACC"),
+                       QStringLiteral("OWNER = %1 AND ACCTYPE = '%2'").arg(owner, accType)) &&
+          QUICK_RowCount > 0)
+        account = QUICK_AsString(1) + u' ' + QUICK_AsString(2) + u' ' + QUICK_AsString(3) + QUICK_AsString(4) +
+                  QUICK_AsString(5) + QUICK_AsString(6);
+      virtualAccounts.insert(key, account.trimmed());
+    }
+    accounts << virtualAccounts.value(key);
+  }
+  const QString group = QStringLiteral("AM_REPORT3");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  for (const char* name : {"NAME", "FORENAME", "FORENAME2", "FAC", "MJR", "ALBUM", "AMOUNT", "DORM_CD", "CHRG_TYPE",
+                           "POSDATE", "DESCR", "DONE", "TOACC", "SSYS", "NUMBER"})
+    PutList(QString::fromLatin1(name), lists[size_t(names.indexOf(QString::fromLatin1(name)))], group);
+  PutList(QStringLiteral("ACCOUNT"), accounts, group);
+  Alter({QStringLiteral("POSDATE")}, dbloCutTime);
+  Alter({QStringLiteral("AMOUNT")}, dbloDotsToDecimSep);
+  return true;
+}
+
 // ------------------------------------------------------------ the kinds
 
 // ------------------------------------------------------------ OPLATY_ZA_OKRES_2 and _3
@@ -1188,6 +1260,7 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctInvoicesList: return InitInvoicesList();
     case mctVAD_Report1: return InitVADReport1();
     case mctVAD_Report2: return InitVADReport2();
+    case mctVAD_Report3: return InitVADReport3();
     case mctOrphanCharges: return InitOrphanCharges();
     case mctBankrepList: return InitBankrepList();
     default:

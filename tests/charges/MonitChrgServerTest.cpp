@@ -791,6 +791,44 @@ TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuse
   ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT2")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
   EXPECT_EQ(UiTest::CompareWithGolden(Dump({"SUM", "FAC", "ACCS"}), Golden("statement-sums")), QString());
   EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("ACCS"))->SL->Count(), 20);
+  // The statement's positions with the accounts they were paid to: the
+  // student's virtual tuition account, the candidate's of his preference
+  // (his registration number a text where the students' albums are numbers).
+  {
+    const QString student =
+        DirectValue(QStringLiteral("SELECT WHO_ID FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 90").arg(rid)).trimmed();
+    const QString pref = DirectValue(QStringLiteral("SELECT MIN(ID) FROM REG_PREFERENCE")).trimmed();
+    const QString regno =
+        DirectValue(QStringLiteral("SELECT CAND_REGNO FROM REG_PREFERENCE WHERE ID = %1").arg(pref)).trimmed();
+    DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, CK, BANKNO, SCHOOLNO) VALUES "
+                            "(%1, '01', '10', '00000042', '12', '10203040', '1234')")
+                 .arg(student));
+    DirectOk(QStringLiteral("UPDATE REG_PREFERENCE SET CK = '34', BANKNO = '50607080', SCHOOLNO = '5678', ACCNO = "
+                            "'9901' WHERE ID = %1").arg(pref));
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                            "CHARGEBACK, USED, DONE) VALUES (%1, 91, '2026-12-02', 4, %2, 0, 85, 0, 0, %3)")
+                 .arg(rid, pref, Postgres() ? "FALSE" : "'N'"));
+    const auto removeAccounts = qScopeGuard([&] {
+      DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 91").arg(rid));
+      DirectOk(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE = '00000042'"));
+      DirectOk(QStringLiteral("UPDATE REG_PREFERENCE SET CK = NULL, BANKNO = NULL, SCHOOLNO = NULL, ACCNO = NULL WHERE "
+                              "ID = %1").arg(pref));
+    });
+    store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("REP.ID = ") + rid, group);
+    ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT3")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+    const TVariable* accounts = VariableCUBE().FindVariable(QStringLiteral("ACCOUNT"));
+    const TVariable* albums = VariableCUBE().FindVariable(QStringLiteral("ALBUM"));
+    const TVariable* amounts = VariableCUBE().FindVariable(QStringLiteral("AMOUNT"));
+    ASSERT_TRUE(accounts && albums && amounts);
+    QStringList rows;
+    for (int i = 0; i < accounts->SL->Count(); ++i)
+      rows << QString(albums->SL->Strings(i)) + u' ' + QString(amounts->SL->Strings(i)) + u' ' +
+                  QString(accounts->SL->Strings(i));
+    const QString album =
+        DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID = %1").arg(student)).trimmed();
+    EXPECT_TRUE(rows.contains(album + QStringLiteral(" 123,4500 12 10203040 1234011000000042"))) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(regno + QStringLiteral(" 85,0000 34 50607080 56789901"))) << rows.join(u'|').toStdString();
+  }
   // A statement without unidentified positions.
   store.AddVariableString(QStringLiteral("RID"), QStringLiteral("-7"), group);
   Msgs->Calls.clear();
