@@ -106,6 +106,7 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
       {"Ponaglenia (demo)", "frmMonitChrg-reminders", "100009 Mazur"},
       {"Saldo studentów (demo)", "frmMonitChrg-saldo", "100011 Kowalski"},
       {"Bilans opłat i wpłat (demo)", "frmMonitChrg-balance", "100012 Piotrowski"},
+      {"Opłaty w stanie z okresu (demo)", "frmMonitChrg-period2", "100007 Jankowska Małgorzata Legitymacja, semestr letni"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.templ);
