@@ -870,6 +870,25 @@ int ShowMonitChrg(TComponent* AOwner, TMonitChrgMode AMode, const QStringList& A
   return result;
 }
 
+bool TfrmMonitChrg::PrepareChargesListOf(TfrmChargesMainList* AWindow) {
+  FfrmChargesMainList = AWindow;
+  FMonitType = mctChargesList;
+  return InitChargesList();
+}
+
+bool MonitChrgDebugChargesList(TfrmChargesMainList* AWindow) {
+  auto* w = Make<TfrmMonitChrg>(AWindow);
+  bool result = false;
+  try {
+    result = w->PrepareChargesListOf(AWindow);
+  } catch (...) {
+    w->Free();
+    throw;
+  }
+  w->Free();
+  return result;
+}
+
 void InstallMonitChrgWindow() {
   MonitChrgWindowHook = [](TComponent* AOwner, int AMode, const QStringList& AParams) {
     return ShowMonitChrg(AOwner, AMode == 1 ? mcmOther : mcmPrint, AParams);

@@ -91,6 +91,10 @@ public:
   // cancelled, 0 for an unknown kind.
   int ShowModal() override;
 
+  // The charges window's debug call: the charges list of AWindow's
+  // students prepared at once, without parameters and without showing.
+  bool PrepareChargesListOf(TfrmChargesMainList* AWindow);
+
   TMonitChrgMode MonitMode() const { return FMonitMode; }
   void SetMonitMode(TMonitChrgMode AMode) { FMonitMode = AMode; }
   QStringList& MonitParams() { return FMonitParams; }
@@ -218,5 +222,8 @@ bool AskApplicationSemester(int& ASemester);
 // Opens the window for a printout (the report runner's MONIT_CHRG tag) or
 // for an export: the result of ShowModal.
 int ShowMonitChrg(TComponent* AOwner, TMonitChrgMode AMode, const QStringList& AParams);
+// The debug call of the charges window: a window owned by it prepares the
+// charges list of its students.
+bool MonitChrgDebugChargesList(TfrmChargesMainList* AWindow);
 void InstallMonitChrgWindow();
 void UninstallMonitChrgWindow();

@@ -31,6 +31,9 @@
 #include "tests/support/LoggedInFixture.h"
 
 #include <QScopeGuard>
+#include "foundation/tools/Tools.Debug.h"
+#include <QTemporaryDir>
+#include <QDir>
 #include <tuple>
 
 #include "Components/edits/LigCheckBox.h"
@@ -628,6 +631,31 @@ TEST_P(MonitChrgServerTest, TheChargesAsTheyStoodAndTheChargesListFillTheirLists
   EXPECT_NE(Run(charges, next), 1);
   EXPECT_EQ(Msgs->Of(QStringLiteral("warning")),
             (QStringList{"Nie znaleziono żadnych opłat do wydrukowania.", "Nie znaleziono żadnych opłat do wydrukowania."}));
+}
+
+TEST_P(MonitChrgServerTest, TheDebugButtonPreparesTheChargesListOfTheWindowThatMadeIt) {
+  TDebug::Instance().Debug = true;
+  const auto normal = qScopeGuard([] { TDebug::Instance().Debug = false; });
+  // The debug dumps go into the working folder.
+  QTemporaryDir dir;
+  const QString kept = QDir::currentPath();
+  ASSERT_TRUE(dir.isValid() && QDir::setCurrent(dir.path()));
+  const auto back = qScopeGuard([&] { QDir::setCurrent(kept); });
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9,10,11,12,13"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->btnDebug->Visible());
+  RememberedDates().From = EncodeDate(2030, 3, 1);
+  RememberedDates().To = EncodeDate(2030, 3, 31);
+  RememberedDates().Set = true;
+  ClearLog();
+  Msgs->Calls.clear();
+  list->btnDebug->Click();
+  // The charges and incomes read are those of the window's students, of the remembered period.
+  int reads = 0;
+  for (const auto& e : Log(QStringLiteral("02")))
+    if (e.Body.contains(QLatin1String("c_details.who_id in(")) && e.Body.contains(QLatin1String("'2030-03-31'"))) ++reads;
+  EXPECT_GE(reads, 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{"Nie znaleziono żadnych opłat do wydrukowania."});
 }
 
 TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
