@@ -1191,6 +1191,8 @@ bool TfrmMonitChrg::InitChargesForPeriod() {
   PutPeriodHeader();
   FormatChargeLists();
   EmptyAs(QStringLiteral("BANKREP_BANK_ID"), QStringLiteral("0"));
+  // Interest for today not computed: an empty line, the lists staying parallel.
+  EmptyAs(QStringLiteral("INTEREST_FT"), QString());
   for (const char* name : {"BANKREP_NO", "BANKREP_DATE", "BANKREP_FINACC_NAME", "BANKREP_FINACC"})
     EmptyAs(QString::fromLatin1(name), kNullText);
   for (const char* name : {"NUMBER", "ACC_NUMBER"})

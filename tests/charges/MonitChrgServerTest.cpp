@@ -606,10 +606,10 @@ TEST_P(MonitChrgServerTest, TheChargesAsTheyStoodAndTheChargesListFillTheirLists
   const QStringList period{QStringLiteral("TYPE=OPLATY_ZA_OKRES_2"), QStringLiteral("CHARGES=multi"),
                            QStringLiteral("CHRG_SELECT=1"), QStringLiteral("CHRG_TYPE=") + type};
   ASSERT_EQ(Run(period, january), 1);
-  EXPECT_EQ(Dump({"DESCR", "AMOUNT_TOTAL", "BANKREP_NO", "SURCHARGE", "OPLATY_ZA_OKRES_DATA_DO"}),
+  EXPECT_EQ(Dump({"DESCR", "AMOUNT_TOTAL", "BANKREP_NO", "SURCHARGE", "INTEREST_FT", "OPLATY_ZA_OKRES_DATA_DO"}),
             (QStringList{"DESCR=Okres 2030 przed zmianą", "AMOUNT_TOTAL=50" + QString(FormatSettings().DecimalSeparator) +
                                                              "0000",
-                         "BANKREP_NO=---", "SURCHARGE=0", "OPLATY_ZA_OKRES_DATA_DO: 2030-01-31"}));
+                         "BANKREP_NO=---", "SURCHARGE=0", "INTEREST_FT=", "OPLATY_ZA_OKRES_DATA_DO: 2030-01-31"}));
   // The list of the advance payment's charges as they stood at the end of January.
   const QStringList charges{QStringLiteral("TYPE=OPLATY_ZA_OKRES_3"), QStringLiteral("CHARGES=multi"),
                             QStringLiteral("CHRG_SELECT=1"), QStringLiteral("history_enabled=") + True()};
