@@ -749,6 +749,9 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
     return {TBodyBuilder().Field(text).Take()};
   } catch (const TRefused& e) {
     return {Err("B009:" + e.Why)};
+  } catch (const TJson::exception&) {
+    // A member of the wrong kind (a text for "distinct", a number for a name).
+    return {Err("B009:Niepoprawna postać opisu zapytania")};
   }
 }
 

@@ -258,6 +258,8 @@ TEST_P(ChargeHistoryRights, TheChargesOfAPeriodComeInTheirLastVersionWithinTheDa
       {"a text for a number", [](TJson& d) { d["filters"].push_back({{"c_details.who", "1 or 1=1"}}); }},
       {"a date that breaks out", [](TJson& d) { d["params"][1]["date_to"] = "2026-01-31' or '1'='1"; }},
       {"another user's rights", [](TJson& d) { d["params"].push_back({{"templ_cd", 1}}); }},
+      {"a member of the wrong kind", [](TJson& d) { d["distinct"] = "yes"; }},
+      {"a table's name of the wrong kind", [](TJson& d) { d["tables"][2]["kind"] = 1; }},
       {"not JSON", nullptr},
   };
   for (const auto& [what, change] : refused) {
