@@ -342,6 +342,8 @@ private:
   TBody EmitSignal(const std::string& ABody);
   // Charges.cpp
   TBody ChargeHistory(const std::string& ABody);
+  // ChargesForPeriod.cpp
+  TBody ChargesForPeriod(const std::string& ABody);
   TBody AddVirtualAccount(const std::string& ABody);
   // Runs a SELECT of a procedure through the statement gate on the
   // statement connection; the error reply when the gate refuses it.

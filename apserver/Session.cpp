@@ -496,6 +496,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   if (code == "60") return SendSms(body);
   if (code == "62") return SmsLimit(body);
   if (code == "63") return RefreshGenerator(body);
+  if (code == "66") return ChargesForPeriod(body);
   if (code == "67") return ChargeHistory(body);
   if (code == "31") return AddVirtualAccount(body);
   if (code == "68") return RightsProbe(body);

@@ -1,5 +1,8 @@
 #include "charges/ledger/taChargesMainList.h"
 
+#include "charges/reports/taMonitChrg.h"
+#include "foundation/tools/Tools.Debug.h"
+
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesGroupOpers.h"
 
@@ -193,6 +196,12 @@ void TfrmChargesMainList::AfterConstruction() {
   btnClose->SetCaption(QStringLiteral("Z&amknij"));
   btnClose->SetAnchors(akTop | akRight);
   btnClose->OnClick = [this](TObject*) { Close(); };
+  // In the debug mode: the charges list of the students, prepared at once.
+  btnDebug = PlaceControl<TLigBitBtn>(this, pButtons, "btnDebug", 780, 4, 100, 31);
+  btnDebug->SetCaption(QStringLiteral("Debug"));
+  btnDebug->SetAnchors(akTop | akRight);
+  btnDebug->SetVisible(TDebug::Instance().Debug);
+  btnDebug->OnClick = [this](TObject*) { MonitChrgDebugChargesList(this); };
   BuildMainFilter();
   BuildAdditionalFilters();
   pSide = PlaceControl<TLigPanel>(this, this, "pSide", 590, 60, 410, 600);

@@ -179,7 +179,7 @@ public:
   TLigBitBtn *btnExtraFilters = nullptr, *btnClearApplicationFilters = nullptr;
   TLigFilter *ofMainChrgTypes = nullptr, *ofBilans = nullptr, *ofChargeTypes = nullptr, *fSumChrg = nullptr;
   TLigBitBtn *btnApplyMainFilter = nullptr, *btnApplyFilter = nullptr, *btnLegend = nullptr,
-             *btnPayMethTable = nullptr, *btnClose = nullptr, *btnChrgOpers = nullptr, *btnToggleCharges = nullptr,
+             *btnPayMethTable = nullptr, *btnClose = nullptr, *btnDebug = nullptr, *btnChrgOpers = nullptr, *btnToggleCharges = nullptr,
              *btnStats = nullptr, *btnEmails = nullptr, *btnFastPrintouts = nullptr, *btnSMS = nullptr,
              *btnDetails = nullptr, *btnAddPayment = nullptr, *btnReturn = nullptr;
   TLigGrid *ogCharges = nullptr, *gTeachers = nullptr, *gFirms = nullptr;

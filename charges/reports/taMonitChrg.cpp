@@ -871,6 +871,25 @@ int ShowMonitChrg(TComponent* AOwner, TMonitChrgMode AMode, const QStringList& A
   return result;
 }
 
+bool TfrmMonitChrg::PrepareChargesListOf(TfrmChargesMainList* AWindow) {
+  FfrmChargesMainList = AWindow;
+  FMonitType = mctChargesList;
+  return InitChargesList();
+}
+
+bool MonitChrgDebugChargesList(TfrmChargesMainList* AWindow) {
+  auto* w = Make<TfrmMonitChrg>(AWindow);
+  bool result = false;
+  try {
+    result = w->PrepareChargesListOf(AWindow);
+  } catch (...) {
+    w->Free();
+    throw;
+  }
+  w->Free();
+  return result;
+}
+
 void InstallMonitChrgWindow() {
   ChargesMonitExportHook = [](TComponent* AOwner, const QStringList& AParams) {
     ShowMonitChrg(AOwner, mcmOther, AParams);

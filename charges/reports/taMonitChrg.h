@@ -91,6 +91,10 @@ public:
   // cancelled, 0 for an unknown kind.
   int ShowModal() override;
 
+  // The charges window's debug call: the charges list of AWindow's
+  // students prepared at once, without parameters and without showing.
+  bool PrepareChargesListOf(TfrmChargesMainList* AWindow);
+
   TMonitChrgMode MonitMode() const { return FMonitMode; }
   void SetMonitMode(TMonitChrgMode AMode) { FMonitMode = AMode; }
   QStringList& MonitParams() { return FMonitParams; }
@@ -120,6 +124,10 @@ public:
   // The kind's data preparation: true on success.
   bool RunPreparation();
   bool InitChargesWithinPeriod();
+  // OPLATY_ZA_OKRES_2: the charges as they stood in the period; _3: the
+  // students' charges list with its totals.
+  bool InitChargesForPeriod();
+  bool InitChargesList();
   bool InitSyntheticReport();
   bool InitPonaglenia();
   bool InitBilans();
@@ -134,6 +142,7 @@ public:
   // list's description; a missing variable warns and fails.
   bool InitVADReport1();
   bool InitVADReport2();
+  bool InitVADReport3();
   bool InitOrphanCharges();
   bool InitBankrepList();
   // The scholarship payout list: its printout variables, or its bank file
@@ -216,5 +225,8 @@ bool AskApplicationSemester(int& ASemester);
 // Opens the window for a printout (the report runner's MONIT_CHRG tag) or
 // for an export: the result of ShowModal.
 int ShowMonitChrg(TComponent* AOwner, TMonitChrgMode AMode, const QStringList& AParams);
+// The debug call of the charges window: a window owned by it prepares the
+// charges list of its students.
+bool MonitChrgDebugChargesList(TfrmChargesMainList* AWindow);
 void InstallMonitChrgWindow();
 void UninstallMonitChrgWindow();

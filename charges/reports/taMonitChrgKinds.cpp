@@ -14,11 +14,14 @@
 #include "Components/monit/LibProgressBar.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
+#include "charges/reports/Printouts.ChargesList.h"
+#include "charges/reports/Printouts.ChargesListForPeriod.h"
 #include "charges/reports/taMonitChrg.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbTable.h"
 #include "foundation/text/LibStrings.h"
+#include "foundation/tools/Tools.Debug.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
 #include "platform/core/Classes.h"
@@ -82,6 +85,19 @@ void EmptyAs(const QString& AName, const QString& ANullText) {
 }
 
 // The students' table joined to their charges.
+// The dates of the charges lists as days, their amounts with the
+// decimal separator, a charge without surcharge 0.
+void FormatChargeLists() {
+  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
+         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
+         QStringLiteral("CREATE_TIME")},
+        dbloCutTime);
+  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
+         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
+        dbloDotsToDecimSep);
+  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+}
+
 QString JoinedToCharges(const QString& ATable) {
   if (ATable.contains(QLatin1String("C_DETAILS"), Qt::CaseInsensitive)) return ATable;
   return QStringLiteral("C_DETAILS DET LEFT JOIN ") + ATable + QStringLiteral(" on (S.ID=DET.WHO_ID) ");
@@ -322,14 +338,7 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
   PutList(QStringLiteral("INTEREST_FT"), interestFT);
   PutList(QStringLiteral("TO_DISP"), toDisp);
   PutPeriodHeader();
-  Alter({QStringLiteral("BANKREP_DATE"), QStringLiteral("DATE_TO"), QStringLiteral("DATE_INTEREST"),
-         QStringLiteral("DATE_PAYMENT"), QStringLiteral("PERIOD_FROM"), QStringLiteral("PERIOD_TO"),
-         QStringLiteral("CREATE_TIME")},
-        dbloCutTime);
-  Alter({QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_UNPAID"),
-         QStringLiteral("AMOUNT_DEDUCTED"), QStringLiteral("AMOUNT_TOTAL"), QStringLiteral("SURCHARGE")},
-        dbloDotsToDecimSep);
-  EmptyAs(QStringLiteral("SURCHARGE"), QStringLiteral("0"));
+  FormatChargeLists();
   EmptyAs(QStringLiteral("BANKREP_NO"), kNullText);
   EmptyAs(QStringLiteral("BANKREP_DATE"), kNullText);
   if (FGetBankAccounts) {
@@ -1032,7 +1041,191 @@ bool TfrmMonitChrg::InitBankrepList() {
   return true;
 }
 
+// The positions of the statements the store's SQLWHERE chooses, students'
+// and online-registration candidates', with the account each paid to.
+bool TfrmMonitChrg::InitVADReport3() {
+  QString where;
+  if (!StoreVariable(QStringLiteral("SQLWHERE"), where)) return false;
+  std::unique_ptr<TDbTable> statements = Read(QStringLiteral("ID00320022"), QString(), QStringLiteral("C_BANKREP_MAIN REP"),
+                                              QStringLiteral("REP.ID|"), where, QStringLiteral("REP.ID"));
+  if (!statements) return false;
+  QStringList ids;
+  for (int r = 0; r < statements->Count(); ++r)
+    ids << QString::number(statements->GetField(r, QStringLiteral("REP.ID")).trimmed().toLongLong());
+  if (ids.isEmpty()) ids << QStringLiteral("-1");
+  const QString in = QStringLiteral("D.BANKREP_ID IN (%1)").arg(ids.join(u','));
+  // The album is a number, the candidate's registration number a text: both as texts.
+  const QString fields = QStringLiteral(
+      "S.ID, S.NAME, S.FORENAME, S.FORENAME2, S.FAC, S.MJR, cast(S.ALBUM as varchar(20)) as ALBUM, D.AMOUNT, "
+      "D.CHRG_TYPE, D.WHO, D.ID, cast('' as varchar(2)) as CK, cast('' as varchar(8)) as BANKNO, cast('' as "
+      "varchar(14)) as SCHOOLNO, cast('' as varchar(20)) as ACCNO, S.DORM_CD, D.POSDATE, D.DESCR, D.DONE, D.TO_ACC, "
+      "S.SSYS, brm.NUMBER");
+  const QString candidates = QStringLiteral(
+      " AND D.WHO = 1 UNION ALL SELECT PREF.ID, CAND.NAME, CAND.FORENAME, CAND.FORENAME2, M.FAC, M.MJR, "
+      "cast(CAND.REGNO as varchar(20)), D.AMOUNT, D.CHRG_TYPE, D.WHO, D.ID, PREF.CK, PREF.BANKNO, PREF.SCHOOLNO, "
+      "cast(PREF.ACCNO as varchar(20)), cast(0 as integer) as DORM_CD, D.POSDATE, D.DESCR, D.DONE, D.TO_ACC, S.SSYS, "
+      "brm.NUMBER FROM C_BANKREP_DET d left join C_BANKREP_MAIN brm on D.BANKREP_ID = brm.ID left join E_STUDENTS s "
+      "on d.who_id = s.id left join reg_preference pref on d.who_id = pref.id left join reg_Candidate cand on "
+      "pref.cand_regno = cand.regno left join reg_majors m on pref.mjr_id = m.id WHERE ");
+  bool ok = false;
+  std::unique_ptr<TDbTable> rows = QuickSELECTToTable(
+      QStringLiteral("C_BANKREP_DET D left join C_BANKREP_MAIN brm on D.BANKREP_ID = brm.ID left join E_STUDENTS S on "
+                     "D.WHO_ID = S.ID"),
+      fields, in + candidates + in + QStringLiteral(" AND D.WHO = 4"), 0, 0, QStringLiteral("5,2,3,4,12"), QString(),
+      QString(), true, false, false, &ok);
+  if (!ok || !rows) return false;
+  const QStringList names{"ID", "NAME", "FORENAME", "FORENAME2", "FAC", "MJR", "ALBUM", "AMOUNT", "CHRG_TYPE", "WHO",
+                          "DID", "CK", "BANKNO", "SCHOOLNO", "ACCNO", "DORM_CD", "POSDATE", "DESCR", "DONE", "TOACC",
+                          "SSYS", "NUMBER"};
+  std::vector<QStringList> lists(names.size());
+  QStringList accounts;
+  QHash<QString, QString> virtualAccounts;
+  for (int r = 0; r < rows->Count(); ++r) {
+    for (size_t c = 0; c < lists.size(); ++c) lists[c] << NullAsText(rows->GetCellView_SL(r, int(c))).trimmed();
+    const auto cell = [&](int AColumn) { return lists[size_t(AColumn)].back(); };
+    if (cell(9) == QLatin1String("4")) {
+      accounts << cell(11) + u' ' + cell(12) + u' ' + cell(13) + cell(14);
+      continue;
+    }
+    const int type = cell(8).toInt();
+    const QString accType = type == 0 || type == 3 ? QStringLiteral("10") : type == 11 ? QStringLiteral("20") : QString::number(type);
+    const QString owner = QString::number(cell(0).toLongLong());
+    const QString key = owner + u'/' + accType;
+    if (!virtualAccounts.contains(key)) {
+      QString account;
+      if (QUICK_Select(QStringLiteral("CK, BANKNO, SCHOOLNO, FAC, ACCTYPE, STUDCODE"), QStringLiteral("C_VIRTUAL_ACC"),
+                       QStringLiteral("OWNER = %1 AND ACCTYPE = '%2'").arg(owner, accType)) &&
+          QUICK_RowCount > 0)
+        account = QUICK_AsString(1) + u' ' + QUICK_AsString(2) + u' ' + QUICK_AsString(3) + QUICK_AsString(4) +
+                  QUICK_AsString(5) + QUICK_AsString(6);
+      virtualAccounts.insert(key, account.trimmed());
+    }
+    accounts << virtualAccounts.value(key);
+  }
+  const QString group = QStringLiteral("AM_REPORT3");
+  VariableCUBE().RemoveVariablesInGroup(group);
+  for (const char* name : {"NAME", "FORENAME", "FORENAME2", "FAC", "MJR", "ALBUM", "AMOUNT", "DORM_CD", "CHRG_TYPE",
+                           "POSDATE", "DESCR", "DONE", "TOACC", "SSYS", "NUMBER"})
+    PutList(QString::fromLatin1(name), lists[size_t(names.indexOf(QString::fromLatin1(name)))], group);
+  PutList(QStringLiteral("ACCOUNT"), accounts, group);
+  Alter({QStringLiteral("POSDATE")}, dbloCutTime);
+  Alter({QStringLiteral("AMOUNT")}, dbloDotsToDecimSep);
+  return true;
+}
+
 // ------------------------------------------------------------ the kinds
+
+// ------------------------------------------------------------ OPLATY_ZA_OKRES_2 and _3
+
+namespace {
+
+// The students of the selection as a comma list of IDs.
+QString SelectionIDs(const TMonitChrgSelection& ASelection) {
+  std::unique_ptr<TDbTable> persons =
+      PersonsOfSelection(ASelection, QStringLiteral("ID00320021"), QStringLiteral("S.ID| S.NAME, S.FORENAME, S.ALBUM"));
+  QStringList ids;
+  for (int r = 0; persons && r < persons->Count(); ++r) {
+    const QString id = QString::number(persons->GetField(r, QStringLiteral("S.ID")).trimmed().toLongLong());
+    if (!ids.contains(id)) ids << id;
+  }
+  return ids.join(u',');
+}
+
+// Every list of the context as a list of the group; the debug dump of the rows.
+void PublishContext(const TChargesContext& AContext, const QString& ADumpName) {
+  QStringList dump{AContext.Names().join(u';')};
+  const QStringList* first = AContext.Names().isEmpty() ? nullptr : AContext.Find(AContext.Names().first());
+  for (int r = 0; first && r < first->size(); ++r) {
+    QStringList row;
+    for (const QString& n : AContext.Names()) row << AContext.Find(n)->value(r);
+    dump << row.join(u';');
+  }
+  TDebug::Instance().SaveToFile(dump, ADumpName);
+  for (const QString& n : AContext.Names()) PutList(n, *AContext.Find(n));
+}
+
+}  // namespace
+
+bool TfrmMonitChrg::InitChargesForPeriod() {
+  auto params = std::make_unique<TChargesListForPeriodParams>();
+  TChargesListForPeriodParams& p = *params;
+  if (FfrmChargesMainList) {
+    p.SetFilters(FfrmChargesMainList->GetCurrentFilters());
+    p.SetOrder(FfrmChargesMainList->GetCurrentOrder());
+  } else {
+    // A selection given without the window: its students.
+    TMonitChrgSelection selection;
+    if (!SelectedStudents(selection)) return false;
+    const QString ids = SelectionIDs(selection);
+    if (ids.isEmpty()) return false;
+    TQueryFilterList filters;
+    filters.Add(QStringLiteral("e_students.id"), ids.split(u','));
+    p.SetFilters(std::move(filters));
+  }
+  p.ExtraOrder = FSort.trimmed();
+  p.FGetEwdEvents = FGetEwdEvents;
+  p.EwdEventType = FEwdEventType;
+  QList<int> types = GetCheckedChargeTypes();
+  if (FChrgType > 0 && !types.contains(FChrgType)) types << FChrgType;
+  p.SetChargeTypes(types);
+  p.ShowEmptyStudents = false;
+  p.DeletedChargeCheck = true;
+  p.UseSQLWhereCharges = false;
+  p.DateRange = {dpFrom->Date(), dpTo->Date()};
+  p.GetBankAccounts = FGetBankAccounts;
+  p.AdvancedPaymentsIgnore = Char2Bool(FADVPIgn.trimmed());
+  p.AdvancedPayments = Char2Bool(StoreValue(QStringLiteral("ADVP")).trimmed());
+  p.ChargeStatus = static_cast<TChargeStatus>(std::clamp(cbChrgStatus->ItemIndex(), 0, 6));
+  p.ChargeFilter = static_cast<TChargeDateFilter>(std::clamp(ocbFiltering->ItemIndex(), 0, 3));
+  p.SetBillType(FBillType.trimmed());
+  p.InterestsForToday = FGetInterestsFT;
+  p.GeStudentToDispose = FGetStuToDisp;
+  TChargesListForPeriod period(std::move(params));
+  const std::unique_ptr<TChargesContext> context = period.GetContext();
+  if (period.ContextCount() == 0) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  PublishContext(*context, QStringLiteral("charges2.csv"));
+  PutPeriodHeader();
+  FormatChargeLists();
+  EmptyAs(QStringLiteral("BANKREP_BANK_ID"), QStringLiteral("0"));
+  // Interest for today not computed: an empty line, the lists staying parallel.
+  EmptyAs(QStringLiteral("INTEREST_FT"), QString());
+  for (const char* name : {"BANKREP_NO", "BANKREP_DATE", "BANKREP_FINACC_NAME", "BANKREP_FINACC"})
+    EmptyAs(QString::fromLatin1(name), kNullText);
+  for (const char* name : {"NUMBER", "ACC_NUMBER"})
+    if (const QStringList* numbers = context->Find(QString::fromLatin1(name))) {
+      QStringList spaced = *numbers;
+      for (QString& n : spaced) n.replace(u'/', u' ');
+      PutList(QString::fromLatin1(name), spaced);
+    }
+  return true;
+}
+
+bool TfrmMonitChrg::InitChargesList() {
+  TMonitChrgSelection selection;
+  if (!SelectedStudents(selection)) return false;
+  TChargesListParams params;
+  params.WhoIDs = SelectionIDs(selection);
+  if (params.WhoIDs.isEmpty()) return false;
+  params.DateFrom = dpFrom->Date();
+  params.DateTo = dpTo->Date();
+  params.ChargeTypes = GetCheckedChargeTypes();
+  params.HistoryEnabled = FHistoryEnabled;
+  TChargesListPrintout printout;
+  const std::unique_ptr<TChargesContext> context = printout.GetContext(params);
+  const QStringList* students = context->Find(QStringLiteral("TOTAL_STUDENTS"));
+  if (!students || students->isEmpty()) {
+    MsgWarning(QStringLiteral("Nie znaleziono żadnych opłat do wydrukowania."));
+    return false;
+  }
+  VariableCUBE().RemoveVariablesInGroup(kMonitGroup);
+  PublishContext(*context, QStringLiteral("new_charges_list.csv"));
+  PutPeriodHeader();
+  return true;
+}
 
 bool TfrmMonitChrg::RunPreparation() {
   const auto guarded = [](const char* AText, auto APrepare) {
@@ -1053,6 +1246,12 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctChargesWithinPeriod:
       return guarded("(TfrmMonitChrg.InitChargesWithinPeriod) Błąd podczas przygotowywania danych do wydruku!||",
                      [this] { return InitChargesWithinPeriod(); });
+    case mctChargesForPeriod:
+      return guarded("(TfrmMonitChrg.InitChargesForPeriod) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitChargesForPeriod(); });
+    case mctChargesList:
+      return guarded("(TfrmMonitChrg.InitChargesList) Błąd podczas przygotowywania danych do wydruku!||",
+                     [this] { return InitChargesList(); });
     case mctBilans: return InitBilans();
     case mctBilansEnr: return InitBilansEnr();
     case mctSaldo: return InitSaldo();
@@ -1063,6 +1262,7 @@ bool TfrmMonitChrg::RunPreparation() {
     case mctInvoicesList: return InitInvoicesList();
     case mctVAD_Report1: return InitVADReport1();
     case mctVAD_Report2: return InitVADReport2();
+    case mctVAD_Report3: return InitVADReport3();
     case mctOrphanCharges: return InitOrphanCharges();
     case mctBankrepList: return InitBankrepList();
     case mctListaStypendialna:

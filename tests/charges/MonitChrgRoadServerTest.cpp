@@ -109,6 +109,7 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
       {"Saldo studentów (demo)", "frmMonitChrg-saldo", "100011 Kowalski"},
       {"Bilans opłat i wpłat (demo)", "frmMonitChrg-balance", "100012 Piotrowski"},
       {"Lista stypendialna (demo)", "frmMonitChrg-scholarships", "100007 Jankowska"},
+      {"Opłaty w stanie z okresu (demo)", "frmMonitChrg-period2", "100007 Jankowska Małgorzata Legitymacja, semestr letni"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.templ);

@@ -38,6 +38,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "tests/support/TestEnv.h"
+#include "foundation/tools/Tools.Debug.h"
+#include <QTemporaryDir>
+#include <QDir>
+#include <tuple>
 
 #include "Components/edits/LigCheckBox.h"
 #include "foundation/text/LibStrings.h"
@@ -725,6 +729,91 @@ TEST_P(MonitChrgServerTest, TheBalanceOfChargesAndPaymentsInGroupsOfAHundred) {
   EXPECT_EQ(Requests(QStringLiteral("union all")), 3);
 }
 
+TEST_P(MonitChrgServerTest, TheChargesAsTheyStoodAndTheChargesListFillTheirLists) {
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9,10,11,12,13"));
+  ASSERT_NE(list, nullptr);
+  // The window's current student: its query description names him.
+  const QString student = list->FrameEwdStudentsList->gStudents->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
+  // A type of the window's tree.
+  const QString type = QStringLiteral("10");
+  const QString f = Postgres() ? QStringLiteral("f") : QStringLiteral("N");
+  const auto remove = qScopeGuard([&] {
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID IN (SELECT ID FROM C_DETAILS WHERE "
+                            "DESCR LIKE 'Okres 2030%')"));
+    DirectOk(QStringLiteral("DELETE FROM C_DETAILS WHERE DESCR LIKE 'Okres 2030%'"));
+  });
+  // Changed after January; and an advance payment's charge of January.
+  for (const auto& [descr, amount, advp, changed] :
+       {std::tuple<const char*, const char*, QString, const char*>{"Okres 2030 po zmianie", "80", f, "2030-02-10 08:00:00"},
+        {"Okres 2030 zaliczka", "30", True(), "2030-01-02 08:00:00"}})
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, DATE_TO, "
+                            "DESCR, ADVP, DELETED, CREATE_USER, CREATE_TIME, CHANGE_USER, CHANGE_TIME) VALUES (1, %1, %2, "
+                            "%3, %3, 0, '2030-01-20', '%4', '%5', '%6', 1, '2030-01-02 08:00:00', 1, '%7')")
+                 .arg(student, type, QLatin1String(amount), QString::fromUtf8(descr), advp, f, QLatin1String(changed)));
+  DirectOk(QStringLiteral("INSERT INTO C_DETAILS_HISTORY (C_DETAILS_ID, WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, "
+                          "AMOUNT_PAYED, DATE_TO, DESCR, ADVP, DELETED, CREATE_USER, CREATE_TIME, CHANGE_USER, "
+                          "CHANGE_TIME) SELECT ID, WHO, WHO_ID, CHRG_TYPE, 50, 50, 0, DATE_TO, 'Okres 2030 przed zmianą', "
+                          "ADVP, DELETED, 1, CREATE_TIME, 1, CREATE_TIME FROM C_DETAILS WHERE DESCR = 'Okres 2030 po "
+                          "zmianie'"));
+  const auto january = [](TfrmMonitChrg& W) {
+    W.dpFrom->SetDate(EncodeDate(2030, 1, 1));
+    W.dpTo->SetDate(EncodeDate(2030, 1, 31));
+  };
+  const QStringList period{QStringLiteral("TYPE=OPLATY_ZA_OKRES_2"), QStringLiteral("CHARGES=multi"),
+                           QStringLiteral("CHRG_SELECT=1"), QStringLiteral("CHRG_TYPE=") + type};
+  ASSERT_EQ(Run(period, january), 1);
+  EXPECT_EQ(Dump({"DESCR", "AMOUNT_TOTAL", "BANKREP_NO", "SURCHARGE", "INTEREST_FT", "OPLATY_ZA_OKRES_DATA_DO"}),
+            (QStringList{"DESCR=Okres 2030 przed zmianą", "AMOUNT_TOTAL=50" + QString(FormatSettings().DecimalSeparator) +
+                                                             "0000",
+                         "BANKREP_NO=---", "SURCHARGE=0", "INTEREST_FT=", "OPLATY_ZA_OKRES_DATA_DO: 2030-01-31"}));
+  // The list of the advance payment's charges as they stood at the end of January.
+  const QStringList charges{QStringLiteral("TYPE=OPLATY_ZA_OKRES_3"), QStringLiteral("CHARGES=multi"),
+                            QStringLiteral("CHRG_SELECT=1"), QStringLiteral("history_enabled=") + True()};
+  const auto januaryAllTypes = [&](TfrmMonitChrg& W) {
+    january(W);
+    W.CheckAll(W.tvChargeTypes, true);
+  };
+  ASSERT_EQ(Run(charges, januaryAllTypes), 1) << Msgs->Of(QStringLiteral("warning")).join(u'|').toStdString();
+  EXPECT_EQ(Dump({"STUD_ID", "AMOUNT", "TO_PAY", "TOTAL_AMOUNT", "TOTAL_STUDENTS"}),
+            (QStringList{"STUD_ID=" + student, "AMOUNT=30.0000", "TO_PAY=30.0000", "TOTAL_AMOUNT=30.0000",
+                         "TOTAL_STUDENTS=1"}));
+  // Nothing in 2031: the warning, and no printout.
+  Msgs->Calls.clear();
+  const auto next = [](TfrmMonitChrg& W) {
+    W.dpFrom->SetDate(EncodeDate(2031, 1, 1));
+    W.dpTo->SetDate(EncodeDate(2031, 1, 31));
+  };
+  EXPECT_NE(Run(period, next), 1);
+  EXPECT_NE(Run(charges, next), 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")),
+            (QStringList{"Nie znaleziono żadnych opłat do wydrukowania.", "Nie znaleziono żadnych opłat do wydrukowania."}));
+}
+
+TEST_P(MonitChrgServerTest, TheDebugButtonPreparesTheChargesListOfTheWindowThatMadeIt) {
+  TDebug::Instance().Debug = true;
+  const auto normal = qScopeGuard([] { TDebug::Instance().Debug = false; });
+  // The debug dumps go into the working folder.
+  QTemporaryDir dir;
+  const QString kept = QDir::currentPath();
+  ASSERT_TRUE(dir.isValid() && QDir::setCurrent(dir.path()));
+  const auto back = qScopeGuard([&] { QDir::setCurrent(kept); });
+  TfrmChargesMainList* list = OpenOn(QStringLiteral("8,9,10,11,12,13"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->btnDebug->Visible());
+  RememberedDates().From = EncodeDate(2030, 3, 1);
+  RememberedDates().To = EncodeDate(2030, 3, 31);
+  RememberedDates().Set = true;
+  ClearLog();
+  Msgs->Calls.clear();
+  list->btnDebug->Click();
+  // The charges and incomes read are those of the window's students, of the remembered period.
+  int reads = 0;
+  for (const auto& e : Log(QStringLiteral("02")))
+    if (e.Body.contains(QLatin1String("c_details.who_id in(")) && e.Body.contains(QLatin1String("'2030-03-31'"))) ++reads;
+  EXPECT_GE(reads, 1);
+  EXPECT_EQ(Msgs->Of(QStringLiteral("warning")), QStringList{"Nie znaleziono żadnych opłat do wydrukowania."});
+}
+
 TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
   // Student 9's paid fee came with a statement.
   const QString charge = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = 9 AND DESCR = 'Legitymacja, semestr zimowy'"));
@@ -886,6 +975,44 @@ TEST_P(MonitChrgServerTest, TheStatementsPrintoutsReadTheStoresStatementOrRefuse
   ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT2")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
   EXPECT_EQ(UiTest::CompareWithGolden(Dump({"SUM", "FAC", "ACCS"}), Golden("statement-sums")), QString());
   EXPECT_EQ(VariableCUBE().FindVariable(QStringLiteral("ACCS"))->SL->Count(), 20);
+  // The statement's positions with the accounts they were paid to: the
+  // student's virtual tuition account, the candidate's of his preference
+  // (his registration number a text where the students' albums are numbers).
+  {
+    const QString student =
+        DirectValue(QStringLiteral("SELECT WHO_ID FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 90").arg(rid)).trimmed();
+    const QString pref = DirectValue(QStringLiteral("SELECT MIN(ID) FROM REG_PREFERENCE")).trimmed();
+    const QString regno =
+        DirectValue(QStringLiteral("SELECT CAND_REGNO FROM REG_PREFERENCE WHERE ID = %1").arg(pref)).trimmed();
+    DirectOk(QStringLiteral("INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, CK, BANKNO, SCHOOLNO) VALUES "
+                            "(%1, '01', '10', '00000042', '12', '10203040', '1234')")
+                 .arg(student));
+    DirectOk(QStringLiteral("UPDATE REG_PREFERENCE SET CK = '34', BANKNO = '50607080', SCHOOLNO = '5678', ACCNO = "
+                            "'9901' WHERE ID = %1").arg(pref));
+    DirectOk(QStringLiteral("INSERT INTO C_BANKREP_DET (BANKREP_ID, POSNO, POSDATE, WHO, WHO_ID, CHRG_TYPE, AMOUNT, "
+                            "CHARGEBACK, USED, DONE) VALUES (%1, 91, '2026-12-02', 4, %2, 0, 85, 0, 0, %3)")
+                 .arg(rid, pref, Postgres() ? "FALSE" : "'N'"));
+    const auto removeAccounts = qScopeGuard([&] {
+      DirectOk(QStringLiteral("DELETE FROM C_BANKREP_DET WHERE BANKREP_ID = %1 AND POSNO = 91").arg(rid));
+      DirectOk(QStringLiteral("DELETE FROM C_VIRTUAL_ACC WHERE STUDCODE = '00000042'"));
+      DirectOk(QStringLiteral("UPDATE REG_PREFERENCE SET CK = NULL, BANKNO = NULL, SCHOOLNO = NULL, ACCNO = NULL WHERE "
+                              "ID = %1").arg(pref));
+    });
+    store.AddVariableString(QStringLiteral("SQLWHERE"), QStringLiteral("REP.ID = ") + rid, group);
+    ASSERT_EQ(Show({QStringLiteral("TYPE=VAD_REPORT3")}).Result, 1) << Msgs->Boxes().join(u'\n').toStdString();
+    const TVariable* accounts = VariableCUBE().FindVariable(QStringLiteral("ACCOUNT"));
+    const TVariable* albums = VariableCUBE().FindVariable(QStringLiteral("ALBUM"));
+    const TVariable* amounts = VariableCUBE().FindVariable(QStringLiteral("AMOUNT"));
+    ASSERT_TRUE(accounts && albums && amounts);
+    QStringList rows;
+    for (int i = 0; i < accounts->SL->Count(); ++i)
+      rows << QString(albums->SL->Strings(i)) + u' ' + QString(amounts->SL->Strings(i)) + u' ' +
+                  QString(accounts->SL->Strings(i));
+    const QString album =
+        DirectValue(QStringLiteral("SELECT ALBUM FROM E_STUDENTS WHERE ID = %1").arg(student)).trimmed();
+    EXPECT_TRUE(rows.contains(album + QStringLiteral(" 123,4500 12 10203040 1234011000000042"))) << rows.join(u'|').toStdString();
+    EXPECT_TRUE(rows.contains(regno + QStringLiteral(" 85,0000 34 50607080 56789901"))) << rows.join(u'|').toStdString();
+  }
   // A statement without unidentified positions.
   store.AddVariableString(QStringLiteral("RID"), QStringLiteral("-7"), group);
   Msgs->Calls.clear();
