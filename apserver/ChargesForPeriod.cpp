@@ -41,7 +41,7 @@ struct TColumn {
   const char* Sql = nullptr;  // the server's name when it differs
 };
 
-struct TTable {
+struct TQueryTable {
   const char* Alias;  // as the description names it (its table's name unless given)
   const char* Name;   // the description's table name; nullptr for the history subquery
   const char* Join;   // the server's join, or nullptr for the main table
@@ -54,8 +54,8 @@ using K = TKind;
 const std::vector<TColumn> kStudyVector = {{"unv", K::Int}, {"fac", K::Int}, {"mjr", K::Int},
                                             {"spc", K::Int}, {"spz", K::Int}};
 
-const std::vector<TTable>& Tables() {
-  static const std::vector<TTable> kTables = {
+const std::vector<TQueryTable>& QueryTables() {
+  static const std::vector<TQueryTable> kTables = {
       {"c_details", "v_charges_history", nullptr, false,
        {{"id", K::Int, "C_DETAILS_ID"}, {"who", K::Int}, {"who_id", K::Int}, {"deleted", K::Bool}, {"advp", K::Bool},
         {"chrg_type", K::Int}, {"unv", K::Int}, {"fac", K::Int}, {"mjr", K::Int}, {"spc", K::Int}, {"spz", K::Int},
@@ -111,23 +111,23 @@ const std::vector<TTable>& Tables() {
 
 // A student's applications: filtered on, never joined (a student with an
 // application of the filter's kind).
-const TTable kApplications{"c_application", "c_application", nullptr, false,
+const TQueryTable kApplications{"c_application", "c_application", nullptr, false,
                            {{"chrg_type", K::Int}, {"app_date", K::Date}, {"sem", K::Int}, {"positive", K::Bool},
                             {"cycle", K::Int}}};
 
-const TTable* TableOf(const std::string& AAlias) {
-  for (const TTable& t : Tables())
+const TQueryTable* TableOf(const std::string& AAlias) {
+  for (const TQueryTable& t : QueryTables())
     if (AAlias == t.Alias) return &t;
   return nullptr;
 }
 
-const TColumn* ColumnOf(const TTable& ATable, const std::string& AName) {
+const TColumn* ColumnOf(const TQueryTable& ATable, const std::string& AName) {
   for (const TColumn& c : ATable.Columns)
     if (AName == c.Name) return &c;
   return nullptr;
 }
 
-std::string SqlName(const TTable& ATable, const TColumn& AColumn) {
+std::string SqlName(const TQueryTable& ATable, const TColumn& AColumn) {
   return Upper(ATable.Alias) + "." + (AColumn.Sql ? std::string(AColumn.Sql) : Upper(AColumn.Name));
 }
 
@@ -146,7 +146,7 @@ struct TRefused {
 
 [[noreturn]] void Refuse66(const std::string& AWhy) { throw TRefused{AWhy}; }
 
-bool IsDate(const std::string& AText) {
+bool IsQueryDate(const std::string& AText) {
   static const std::regex kDate(R"(\d{4}-\d{2}-\d{2})");
   if (!std::regex_match(AText, kDate)) return false;
   const std::chrono::year_month_day d{std::chrono::year(std::stoi(AText.substr(0, 4))),
@@ -207,7 +207,7 @@ std::string ValueText(const TJson& AValue, TKind AKind, TDialect ADialect, const
     case K::Time: {
       if (AValue.is_string()) {
         const std::string s = Trim(AValue.get<std::string>());
-        if (s.size() >= 10 && IsDate(s.substr(0, 10))) {
+        if (s.size() >= 10 && IsQueryDate(s.substr(0, 10))) {
           static const std::regex kTime(R"( \d{2}:\d{2}(:\d{2})?)");
           if (s.size() == 10) return s;
           if (std::regex_match(s.substr(10), kTime)) return AKind == K::Date ? s.substr(0, 10) : s;
@@ -360,7 +360,7 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
     };
 
     // ---- tables ----
-    std::vector<const TTable*> tables;
+    std::vector<const TQueryTable*> tables;
     const TJson& tableList = doc.value("tables", TJson::array());
     if (!tableList.is_array()) Refuse66("\"tables\" nie jest listą");
     for (const TJson& t : tableList) {
@@ -368,7 +368,7 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
         Refuse66("Niepoprawna pozycja listy \"tables\"");
       const std::string name = t["name"].get<std::string>();
       const std::string alias = t.contains("alias") && t["alias"].is_string() ? t["alias"].get<std::string>() : name;
-      const TTable* table = TableOf(alias);
+      const TQueryTable* table = TableOf(alias);
       // The history subquery is known by its alias; every other table by
       // its name and alias both.
       if (!table || (table->Name && name != table->Name)) Refuse66("Nieznana tabela: " + name);
@@ -382,11 +382,11 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
     if (tables.empty() || std::string(tables[0]->Alias) != "c_details")
       Refuse66("Opis zapytania nie zaczyna się od historii opłat");
     auto joined = [&](const std::string& AAlias) {
-      return std::any_of(tables.begin(), tables.end(), [&](const TTable* t) { return AAlias == t->Alias; });
+      return std::any_of(tables.begin(), tables.end(), [&](const TQueryTable* t) { return AAlias == t->Alias; });
     };
     auto column = [&](const std::string& ATable, const std::string& AName, const std::string& AWhat)
-        -> std::pair<const TTable*, const TColumn*> {
-      const TTable* table = ATable == kApplications.Alias ? &kApplications : TableOf(ATable);
+        -> std::pair<const TQueryTable*, const TColumn*> {
+      const TQueryTable* table = ATable == kApplications.Alias ? &kApplications : TableOf(ATable);
       if (!table || (table != &kApplications && !joined(ATable))) Refuse66("Nieznana tabela: " + ATable + " (" + AWhat + ")");
       const TColumn* c = ColumnOf(*table, AName);
       if (!c) Refuse66("Nieznana kolumna: " + ATable + "." + AName);
@@ -397,7 +397,7 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
     std::string from = "V_CHARGES_HISTORY C_DETAILS " + LastInPeriod("C_DETAILS");
     fromParams.push_back(TParam::Text(dateFrom));
     fromParams.push_back(TParam::Text(afterTo));
-    for (const TTable* t : tables) {
+    for (const TQueryTable* t : tables) {
       if (!t->Join || !t->Name) continue;
       from += std::string(t->Left ? " LEFT JOIN " : " JOIN ") + Upper(t->Name) + " " + Upper(t->Alias) + " ON (" +
               t->Join + ")";
