@@ -257,16 +257,17 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
   Grab(form, "frmChargesPayments.png");
 
-  // The balance over the card fee: 13 and both records of album 100114
-  // (115, 305) above 0, 12 below, 14 neither.
+  // The balance over the card fee: 13, both records of album 100114
+  // (115, 305) and 236 (album 100235: its liability paid, money left) above
+  // 0, 12 below, 14 neither.
   form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
   struct TCase {
     int Item;
     QStringList Ids;
     QString Shown;
   };
-  for (const TCase& c : {TCase{1, {"115", "13", "305"}, "13"}, TCase{3, {"12"}, "12"},
-                       TCase{2, {"115", "12", "13", "305"}, ""}}) {
+  for (const TCase& c : {TCase{1, {"115", "13", "236", "305"}, "13"}, TCase{3, {"12"}, "12"},
+                       TCase{2, {"115", "12", "13", "236", "305"}, ""}}) {
     form->cbBalance->SetItemIndex(c.Item);
     form->ApplyMainFilter();
     SettleGrid(form->FrameEwdStudentsList->gStudents);
@@ -312,7 +313,7 @@ TEST_P(ChargesMainListServerTest, TheBalanceFilterIsOneRead) {
   EXPECT_EQ(lists, 1);
   EXPECT_EQ(sums, QStringList());
   // The students themselves are read only when asked for.
-  EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "305"}));
+  EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "236", "305"}));
 }
 
 // Moving to a student whose C_MAIN rows are current reads those rows and
@@ -620,7 +621,7 @@ TEST_P(ChargesMainListServerTest, LiabilitiesKeepOneDispositionPerPositionAndThe
   // position has used.
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_PAYMENTS P JOIN C_DETAILS D ON D.ID = P.C_CHRG_ID JOIN C_BANKREP_DET B "
                         "ON B.ID = P.C_REPDET_ID WHERE P.AMOUNT = D.AMOUNT_PAYED AND P.AMOUNT = B.USED"),
-            "2");
+            "3");
   const QString pair = DirectValue("SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS") + u',' +
                        DirectValue("SELECT MIN(C_CHRG_ID) FROM C_PAYMENTS WHERE C_REPDET_ID = (SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS)");
   EXPECT_FALSE(Direct(QStringLiteral("INSERT INTO C_PAYMENTS (C_REPDET_ID, C_CHRG_ID, AMOUNT) VALUES (%1, 5)").arg(pair))
