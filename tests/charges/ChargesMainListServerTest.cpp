@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -19,6 +20,7 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/filters/LigPickFilter.h"
@@ -31,6 +33,7 @@
 #include "security/taDBAccess.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools_Charges.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "students/lists/taFrameEwdStudentsList.h"
@@ -193,6 +196,15 @@ TEST_P(ChargesMainListServerTest, TheListShowsWhatEachStudentOwesAndRecomputesOn
 TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
   TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
   ASSERT_NE(form, nullptr);
+  // Each payer list's navigator edits the finance data of its own kind.
+  QStringList edited;
+  const auto savedHook = EditChargeEntityHook;
+  EditChargeEntityHook = [&edited](const QString& AWho, const QString& AWhoID, TLigGrid*) {
+    edited << AWho + u'/' + AWhoID;
+    return false;
+  };
+  const auto restoreHook = qScopeGuard([savedHook] { EditChargeEntityHook = savedHook; });
+  int navigators = 0;
   struct TCase {
     int Index, Who;
     bool Dated;
@@ -227,7 +239,14 @@ TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
       SettleGrid(form->ogCharges);
       EXPECT_GE(form->ogCharges->CachedRowsCurrent(), 1) << c.Who;
     }
+    if (auto* nav = dynamic_cast<TLigNav*>(payers->LigNavigator()); nav && form->FWhoID >= 0) {
+      ++navigators;
+      edited.clear();
+      nav->ButtonClick(nav, onbEdit);
+      EXPECT_EQ(edited, QStringList{QStringLiteral("%1/%2").arg(c.Who).arg(form->FWhoID)});
+    }
   }
+  EXPECT_GE(navigators, 2) << "the firms' and the students' lists at least";
 }
 
 TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
