@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "Components/controls/LigPlace.h"
+#include "charges/ledger/Charge.Captioned.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -61,17 +62,19 @@ TframeBankAccount::~TframeBankAccount() = default;
 void TframeBankAccount::AfterConstruction() {
   TLigFrame::AfterConstruction();
   SetBounds(0, 0, 520, 150);
+  // Each field at its bounds with its caption's room (none for the
+  // uncaptioned ones), wide enough for the captions as the window's font
+  // draws them.
   const auto edit = [this](const char* AName, const char* ACaption, int ALeft, int ATop, int AWidth, int AMax,
                            int ACtX) {
-    auto* e = PlaceControl<TLigEdit>(this, this, AName, ALeft, ATop, AWidth, 22);
-    if (ACaption) e->SetCaption(QString::fromUtf8(ACaption));
+    auto* e = PlaceCaptioned<TLigEdit>(this, this, AName, ACaption ? QString::fromUtf8(ACaption) : QString(), ALeft,
+                                       ATop, AWidth, ACtX);
     e->SetMaxLength(AMax);
-    if (ACtX > 0) e->SetCtX(ACtX);
     return e;
   };
   eCRC = edit("eCRC", "Numer konta :", 4, 4, 134, 2, 100);
   eCRC->SetDataType(edtCardinal);
-  cbBankNumber = PlaceControl<TLigComboBox>(this, this, "cbBankNumber", 142, 4, 90, 22);
+  cbBankNumber = PlaceCaptioned<TLigComboBox>(this, this, "cbBankNumber", QString(), 142, 4, 90, 0);
   cbBankNumber->SetStyle(csDropDown);
   cbBankNumber->SetMaxLength(8);
   eNr1 = edit("eNr1", nullptr, 236, 4, 46, 4, 0);
@@ -94,10 +97,10 @@ void TframeBankAccount::AfterConstruction() {
     EnableOwner(true);
     Changed();
   };
-  oeOwnerData1 = edit("oeOwnerData1", "Dane własciciela konta :", 4, 78, 400, 35, 160);
-  oeOwnerData2 = edit("oeOwnerData2", nullptr, 164, 100, 240, 35, 0);
-  oeOwnerData3 = edit("oeOwnerData3", "Adres właściciela konta :", 4, 122, 400, 35, 160);
-  oeOwnerData4 = edit("oeOwnerData4", nullptr, 164, 144, 240, 35, 0);
+  oeOwnerData1 = edit("oeOwnerData1", "Dane własciciela konta :", 4, 78, 476, 35, 236);
+  oeOwnerData2 = edit("oeOwnerData2", nullptr, 240, 100, 240, 35, 0);
+  oeOwnerData3 = edit("oeOwnerData3", "Adres właściciela konta :", 4, 122, 476, 35, 236);
+  oeOwnerData4 = edit("oeOwnerData4", nullptr, 240, 144, 240, 35, 0);
   SetBounds(0, 0, 520, 172);
 
   for (TLigEdit* e : {eNr1, eNr2, eNr3, eNr4}) e->SetDataType(edtCardinal);

@@ -483,8 +483,8 @@ void TfrmChargesMainList::BuildPayers() {
   // The payer navigator's edit opens the payer's finance data, its print
   // the charges printout of the students; the rest stays the frame's.
   FrameEwdStudentsList->LigNav->OnButtonClick = [this](TObject* S, TLigNavBtn AButton) {
-    if (AButton == onbEdit && FWhoID >= 0)
-      TOOL_EditChargeEntity(QStringLiteral("1"), QString::number(FWhoID), ogCharges, FrameEwdStudentsList->gStudents);
+    if (AButton == onbEdit)
+      EditPayerEntity();
     else if (AButton == onbPrint)
       PrintStudents();
     else
@@ -548,6 +548,9 @@ void TfrmChargesMainList::BuildPayers() {
     APanel->SetVisible(false);
     if (AHook) AGrid = AHook(this, APanel);
     if (AGrid) {
+      // Its navigator's edit opens the payer's finance data, as the
+      // student list's does; the other buttons stay the list's own.
+      if (auto* nav = dynamic_cast<TLigNav*>(AGrid->LigNavigator())) EditEntityFromNavigator(nav);
       // The hook's list keeps its own row handler; the charges follow too.
       auto own = AGrid->OnCurrentRowChange;
       AGrid->OnCurrentRowChange = [this, own](TObject* ASender) {
@@ -583,6 +586,7 @@ void TfrmChargesMainList::BuildPayers() {
   FrameEnrCandidates->btnClose->OnClick = [this](TObject*) { Close(); };
   FrameEnrCandidates->LigNav->SetBlockVisButtons(NavBit(onbInsert) | NavBit(onbDelete) | NavBit(onbPost) |
                                                  NavBit(onbAbort));
+  EditEntityFromNavigator(FrameEnrCandidates->LigNav);
   FrameEnrCandidates->gCandidates->OnCurrentRowChange = [this](TObject*) {
     FrameEnrCandidates->ShowDetails();
     if (FWho == 6) CurrentPayerChanged();
@@ -965,6 +969,21 @@ void TfrmChargesMainList::ApplyMainFilter() {
 }
 
 // ---------------------------------------------------------------- payers
+
+void TfrmChargesMainList::EditPayerEntity() {
+  if (FWhoID < 0) return;
+  TOOL_EditChargeEntity(QString::number(FWho), QString::number(FWhoID), ogCharges, PayerGrid());
+}
+
+void TfrmChargesMainList::EditEntityFromNavigator(TLigNav* ANav) {
+  auto own = ANav->OnButtonClick;
+  ANav->OnButtonClick = [this, own](TObject* ASender, TLigNavBtn AButton) {
+    if (AButton == onbEdit)
+      EditPayerEntity();
+    else if (own)
+      own(ASender, AButton);
+  };
+}
 
 TLigGrid* TfrmChargesMainList::PayerGrid() const {
   switch (FWho) {

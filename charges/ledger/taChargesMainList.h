@@ -148,6 +148,10 @@ public:
   // "Zerowe"), read when first asked after the filter was built.
   const QStringList& BilanceIDs() const;
   TLigGrid* PayerGrid() const;
+  // The current payer's finance data, of the payer's own kind; a payer
+  // navigator's edit opens them.
+  void EditPayerEntity();
+  void EditEntityFromNavigator(TLigNav* ANav);
 
   // Fields of the window.
   int FWho = 1;

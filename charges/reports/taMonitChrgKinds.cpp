@@ -4,6 +4,7 @@
 // Each reads its rows, adds what it computes and puts the result into the
 // printout variable store for the template.
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include "Components/edits/LigCheckBox.h"
@@ -274,6 +275,8 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
   QStringList repNo, repFinAcc, repBankName, repBankShort, repDate, repNPos, repTotal, interest, interestFT, toDisp;
   QString lastStudent;
   TChargeAmount studentFree;
+  QHash<int, QStringList> statementDetails;
+  bool statementFailed = false;
   const QString today = SQLDateTime(Now());
   for (int r = 0; r < rows->Count(); ++r) {
     const QString student = rows->GetField(r, QStringLiteral("S.ID")).trimmed();
@@ -292,18 +295,28 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
       toDisp << DBAmountAsCurrencyStr(studentFree.SQL4(), 0);
     }
     const QString statement = rows->GetField(r, QStringLiteral("DET.BANKREP_ID")).trimmed();
-    QString number, account, total, positions, date, bankShort, bankName;
+    QStringList details(7);
     if (!statement.isEmpty() && !IsNULLStr(statement) && statement != QLatin1String("0")) {
-      if (!TOOL_GetReportDetails(statement.toInt(), number, account, total, positions, date, bankShort, bankName))
-        number = account = total = positions = date = bankShort = bankName = QStringLiteral(" ");
+      // Each statement is read once; a statement that cannot be told is
+      // said once a report, not once a charge paid through it.
+      auto known = statementDetails.find(statement.toInt());
+      if (known == statementDetails.end()) {
+        if (!TOOL_GetReportDetails(statement.toInt(), details[0], details[1], details[2], details[3], details[4],
+                                   details[5], details[6], statementFailed)) {
+          statementFailed = true;
+          details.fill(QStringLiteral(" "));
+        }
+        known = statementDetails.insert(statement.toInt(), details);
+      }
+      details = *known;
     }
-    repNo << number;
-    repFinAcc << account;
-    repBankName << bankName;
-    repBankShort << bankShort;
-    repDate << date;
-    repNPos << positions;
-    repTotal << total;
+    repNo << details[0];
+    repFinAcc << details[1];
+    repBankName << details[6];
+    repBankShort << details[5];
+    repDate << details[4];
+    repNPos << details[3];
+    repTotal << details[2];
     TChargeAmount interestSum;
     if (QUICK_Select(QStringLiteral("SUM(AMOUNT_TOTAL)"), QStringLiteral("C_DETAILS"),
                      QStringLiteral("DELETED = '%1' AND INTEREST_FROM_CHRG = %2").arg(f, charge)))

@@ -227,8 +227,12 @@ void TOOL_MakeContractNo(int ASSYS, int AMJR, const QString& APESEL, QString& AN
 }
 
 bool TOOL_GetReportDetails(int AStatementID, QString& ANumber, QString& AAccountName, QString& ATotal,
-                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName) {
+                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName,
+                           bool AQuiet) {
   if (AStatementID <= 0) return false;
+  const auto MsgError = [AQuiet](const QString& AText) {
+    if (!AQuiet) ::MsgError(AText);
+  };
   ANumber.clear();
   AAccountName.clear();
   ADate.clear();

@@ -89,9 +89,10 @@ inline std::function<std::shared_ptr<IBankReportPositions>()> BankReportGatewayH
 
 // The statement's header: number, financial account's name, total, number
 // of positions, date, and the bank's short and full name; false (after the
-// message) unless every one was found.
+// message, none when AQuiet) unless every one was found.
 bool TOOL_GetReportDetails(int AStatementID, QString& ANumber, QString& AAccountName, QString& ATotal,
-                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName);
+                           QString& APositions, QString& ADate, QString& ABankShort, QString& ABankName,
+                           bool AQuiet = false);
 void TOOL_EditBankReport(const QString& AKey, TLigGrid* AGrid, bool AAdvancePayments);
 // Cashes each position in a transaction of its own; a warning is shown and
 // the run goes on, an error rolls the position back and ends the run (false).

@@ -34,6 +34,7 @@
 #include "shell/tools/taTools.h"
 #include "shell/tools/taTools_Grid.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/LayoutCheck.h"
 #include "charges/bank/taStudentAccountFrames.h"
 #include "recruitment/candidate/taEnrCandidateAE.h"
 #include "recruitment/candidate/taEnrSurvey.h"
@@ -334,6 +335,13 @@ TEST_P(BankAccountsServerTest, FirmsAreDeletedSearchedPickedAndNumbered) {
   editor->eFinNo->SetText(QStringLiteral("1234567890123"));
   ASSERT_TRUE(editor->Save());
   EXPECT_EQ(DirectValue("SELECT FINNO FROM C_FIRMS WHERE NAME1 = 'Biuro Projektowe Cyrkiel'"), "1234567890123");
+  // The account frame, 530 pixels wide in the editor, shows its captions
+  // and fields whole.
+  std::unique_ptr<TfrmFirmsAE> owned(Make<TfrmFirmsAE>(nullptr, wtEdit));
+  owned->ReadFromTable(FirmID("Hurtownia Papieru"));
+  UiTest::ShowAndWait(owned.get());
+  EXPECT_EQ(LayoutCheck::ClippedTexts(owned->frameBankAccount).join(u'\n').toStdString(), "");
+  Grab(owned.get(), QStringLiteral("frmFirmsAE-account.png"));
   form->Close();
   UiTest::ProcessEvents();
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "charges/Charges.Units.h"
 #include "charges/ledger/taChargesMainList.h"
@@ -19,6 +20,7 @@
 #include "Components/filters/LigRangeFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/UniversalReader.h"
 #include "Components/filters/LigPickFilter.h"
@@ -31,6 +33,7 @@
 #include "security/taDBAccess.h"
 #include "shell/tools/taReportWindows.h"
 #include "shell/tools/taStatistics.h"
+#include "shell/tools/taTools_Charges.h"
 #include "shell/main/taMain.h"
 #include "shell/settings/taSettings.h"
 #include "students/lists/taFrameEwdStudentsList.h"
@@ -193,6 +196,15 @@ TEST_P(ChargesMainListServerTest, TheListShowsWhatEachStudentOwesAndRecomputesOn
 TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
   TfrmChargesMainList* form = Open("acChrgMainList", ChargesMainListFormKind);
   ASSERT_NE(form, nullptr);
+  // Each payer list's navigator edits the finance data of its own kind.
+  QStringList edited;
+  const auto savedHook = EditChargeEntityHook;
+  EditChargeEntityHook = [&edited](const QString& AWho, const QString& AWhoID, TLigGrid*) {
+    edited << AWho + u'/' + AWhoID;
+    return false;
+  };
+  const auto restoreHook = qScopeGuard([savedHook] { EditChargeEntityHook = savedHook; });
+  int navigators = 0;
   struct TCase {
     int Index, Who;
     bool Dated;
@@ -227,7 +239,14 @@ TEST_P(ChargesMainListServerTest, PayerKindsShowTheirListAndFilters) {
       SettleGrid(form->ogCharges);
       EXPECT_GE(form->ogCharges->CachedRowsCurrent(), 1) << c.Who;
     }
+    if (auto* nav = dynamic_cast<TLigNav*>(payers->LigNavigator()); nav && form->FWhoID >= 0) {
+      ++navigators;
+      edited.clear();
+      nav->ButtonClick(nav, onbEdit);
+      EXPECT_EQ(edited, QStringList{QStringLiteral("%1/%2").arg(c.Who).arg(form->FWhoID)});
+    }
   }
+  EXPECT_GE(navigators, 2) << "the firms' and the students' lists at least";
 }
 
 TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
@@ -257,16 +276,17 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
   EXPECT_EQ(form->lRazem0->Font().Color(), clWindowText);
   Grab(form, "frmChargesPayments.png");
 
-  // The balance over the card fee: 13 and both records of album 100114
-  // (115, 305) above 0, 12 below, 14 neither.
+  // The balance over the card fee: 13, both records of album 100114
+  // (115, 305) and 236 (album 100235: its liability paid, money left) above
+  // 0, 12 below, 14 neither.
   form->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
   struct TCase {
     int Item;
     QStringList Ids;
     QString Shown;
   };
-  for (const TCase& c : {TCase{1, {"115", "13", "305"}, "13"}, TCase{3, {"12"}, "12"},
-                       TCase{2, {"115", "12", "13", "305"}, ""}}) {
+  for (const TCase& c : {TCase{1, {"115", "13", "236", "305"}, "13"}, TCase{3, {"12"}, "12"},
+                       TCase{2, {"115", "12", "13", "236", "305"}, ""}}) {
     form->cbBalance->SetItemIndex(c.Item);
     form->ApplyMainFilter();
     SettleGrid(form->FrameEwdStudentsList->gStudents);
@@ -312,7 +332,7 @@ TEST_P(ChargesMainListServerTest, TheBalanceFilterIsOneRead) {
   EXPECT_EQ(lists, 1);
   EXPECT_EQ(sums, QStringList());
   // The students themselves are read only when asked for.
-  EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "305"}));
+  EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "236", "305"}));
 }
 
 // Moving to a student whose C_MAIN rows are current reads those rows and
@@ -620,7 +640,7 @@ TEST_P(ChargesMainListServerTest, LiabilitiesKeepOneDispositionPerPositionAndThe
   // position has used.
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM C_PAYMENTS P JOIN C_DETAILS D ON D.ID = P.C_CHRG_ID JOIN C_BANKREP_DET B "
                         "ON B.ID = P.C_REPDET_ID WHERE P.AMOUNT = D.AMOUNT_PAYED AND P.AMOUNT = B.USED"),
-            "2");
+            "3");
   const QString pair = DirectValue("SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS") + u',' +
                        DirectValue("SELECT MIN(C_CHRG_ID) FROM C_PAYMENTS WHERE C_REPDET_ID = (SELECT MIN(C_REPDET_ID) FROM C_PAYMENTS)");
   EXPECT_FALSE(Direct(QStringLiteral("INSERT INTO C_PAYMENTS (C_REPDET_ID, C_CHRG_ID, AMOUNT) VALUES (%1, 5)").arg(pair))

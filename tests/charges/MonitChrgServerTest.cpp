@@ -856,6 +856,30 @@ TEST_P(MonitChrgServerTest, ChargesWithinThePeriodByStatusWithTheirStatements) {
   run(params, 0, 1);
   VariableCUBE().RemoveVariablesInGroup(QStringLiteral("VARGRP_STUDENTS"));
   EXPECT_EQ(UiTest::CompareWithGolden(lines, Golden("period")), QString());
+  // Charges paid through a statement whose account names no bank: one
+  // message for the report, blank statement values on each row.
+  const QString bankless = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_BANKREP_MAIN WHERE NUMBER = 'WB/2026/11/01'"));
+  DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = %1 WHERE WHO = 1 AND WHO_ID IN (10, 11) AND CHRG_TYPE = 10")
+               .arg(bankless));
+  const auto unlink = qScopeGuard([&] {
+    DirectOk(QStringLiteral("UPDATE C_DETAILS SET BANKREP_ID = NULL WHERE BANKREP_ID = %1").arg(bankless));
+  });
+  Msgs->Calls.clear();
+  ASSERT_EQ(run(params, 0, 0), 1);
+  int told = 0;
+  for (const QString& box : Msgs->Boxes()) told += box.contains(QLatin1String("(TOOL_GetReportDetails)"));
+  EXPECT_EQ(told, 1) << Msgs->Boxes().join(u'|').toStdString();
+  const TStringList* numbers = VariableCUBE().FindVariable(QStringLiteral("BANKREP_NO"))->SL.get();
+  const TStringList* charges = VariableCUBE().FindVariable(QStringLiteral("DET_ID"))->SL.get();
+  const QString linked = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_DETAILS WHERE BANKREP_ID = %1").arg(bankless));
+  ASSERT_EQ(numbers->Count(), charges->Count());
+  int rowsOfIt = 0;
+  for (int i = 0; i < charges->Count(); ++i)
+    if (charges->Strings(i).trimmed() == linked) {
+      ++rowsOfIt;
+      EXPECT_NE(numbers->Strings(i).trimmed(), QStringLiteral("WB/2026/11/01"));
+    }
+  EXPECT_EQ(rowsOfIt, 1);
   // A hostile sort parameter orders nothing.
   Msgs->Calls.clear();
   EXPECT_EQ(Run({QStringLiteral("TYPE=OPLATY_ZA_OKRES"), QStringLiteral("sort=S.NAME; DELETE FROM C_DETAILS")}), 2);

@@ -732,7 +732,8 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   const QString fee = QStringLiteral("Opłata za legitymację"), interest = QStringLiteral("Odsetki od legitymacji"),
                 grant = QStringLiteral("Stypendium socjalne"), tuition = QStringLiteral("Czesne"),
                 handling = QStringLiteral("Opłata manipulacyjna"), rector = QStringLiteral("Stypendium rektora"),
-                dorm = QStringLiteral("Potrącenie za dom studencki");
+                dorm = QStringLiteral("Potrącenie za dom studencki"), hostel = QStringLiteral("Potrącenie za akademik"),
+                disability = QStringLiteral("Stypendium dla osób niepełnosprawnych");
   const QStringList limit = {"10", "12"}, feeOnly = {"10"}, none;
   struct TCase {
     const char* Name;
@@ -741,13 +742,14 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   };
   const QList<TCase> cases = {
       {"all of students", [&](QStringList& A) { TOOL_FillChargeTypesTree(tree, A, QStringLiteral("1")); },
-       {fee, interest, grant, tuition, handling, rector, dorm}, {"10", "11", "12", "13", "14", "15", "41"}},
+       {fee, interest, grant, tuition, handling, rector, dorm, hostel, disability},
+       {"10", "11", "12", "13", "14", "15", "41", "46", "47"}},
       {"income", [&](QStringList& A) { TOOL_FillIncomeChargeTypesTree(tree, A, QStringLiteral("1")); },
        {fee, interest, tuition, handling}, {"10", "11", "13", "14"}},
       {"cost", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, nullptr, A, QStringLiteral("1")); },
-       {grant, rector, dorm}, {"12", "15", "41"}},
+       {grant, rector, dorm, hostel, disability}, {"12", "15", "41", "46", "47"}},
       {"cost, empty limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &none, A, QStringLiteral("1")); },
-       {grant, rector, dorm}, {"12", "15", "41"}},
+       {grant, rector, dorm, hostel, disability}, {"12", "15", "41", "46", "47"}},
       {"cost in the limit", [&](QStringList& A) { TOOL_FillCostChargeTypesTree(tree, &limit, A, QStringLiteral("1")); },
        {grant}, {"12"}},
       {"cost outside the limit",
@@ -766,10 +768,10 @@ TEST_P(ChargesServerTest, ChargeTypesOfAPayerKindFillTreesAndCombos) {
   }
   TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
   TOOL_FillChargeTypesCombo(combo, QStringLiteral("1"));
-  EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant, tuition, handling, rector, dorm})
+  EXPECT_EQ(combo->Items().Text(), QStringList({fee, interest, grant, tuition, handling, rector, dorm, hostel, disability})
                                          .join(QStringLiteral("\r\n")) +
                                      QStringLiteral("\r\n"));
-  EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n41\r\n"));
+  EXPECT_EQ(combo->KeyItems().Text(), QStringLiteral("10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n41\r\n46\r\n47\r\n"));
   delete form;
   TDictionaryGatewayFactory::TearDown();
 }

@@ -46,7 +46,8 @@ TEST_P(VideotelServerTest, ACandidateRecordAndANoAnswerExportNothing) {
   Msgs->Answers = {false};
   ExportStudentsToVideotel();
   EXPECT_FALSE(QFile::exists(name));
-  DirectOk("UPDATE E_STUDENTS SET REC_KIND=103 WHERE ALBUM IN ('100010','100011','100012')");
+  // Every student with a personal account becomes a candidate's record.
+  DirectOk("UPDATE E_STUDENTS SET REC_KIND=103 WHERE ID IN (SELECT WHO_ID FROM C_USERSACC WHERE WHO = 1)");
   Msgs->Answers = {true};
   ExportStudentsToVideotel();
   EXPECT_FALSE(QFile::exists(name));
