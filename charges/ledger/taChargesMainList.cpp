@@ -944,11 +944,14 @@ void TfrmChargesMainList::PrepareStudentFilter() {
   // The frame joins the base condition into its own.
   g->SQL_BaseFilter = base;
   g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), ScholarshipChosen()));
-  // The balances join the charges before the students are looked up.
+  // The balances join the charges before the students are looked up; the
+  // payer's id as an expression makes the engine hash the charges of the
+  // types against the balances once (by the payer index it would look the
+  // charges up student by student).
   if (!balanceJoin.isEmpty()) {
     static const QString charges = QStringLiteral("C_DETAILS DET");
     if (g->SQL_Table.startsWith(charges, Qt::CaseInsensitive))
-      g->SQL_Table.insert(charges.size(), QStringLiteral(" JOIN (%1) BLJ ON (BLJ.WHO_ID = DET.WHO_ID)").arg(balanceJoin));
+      g->SQL_Table.insert(charges.size(), QStringLiteral(" JOIN (%1) BLJ ON (BLJ.WHO_ID = DET.WHO_ID + 0)").arg(balanceJoin));
     else
       g->SetSQL_Filter(AddWhereCondition(g->SQL_Filter, QStringLiteral("and ") + BalanceInCondition(balanceJoin)));
   }
