@@ -369,7 +369,14 @@ private:
   // fonts start over.
   mutable std::unordered_map<QString, TFontTexts> FWidthCache;
   mutable TFontTexts* FWidths = nullptr;
-  TKeptText& KeptText(const QString& AText) const;
+  // The kept entry of a text; AShape: with its glyphs shaped (a new entry
+  // then takes its width from the same shaping).
+  TKeptText& KeptText(const QString& AText, bool AShape) const;
+  void ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const;
+  // Whether P draws the text from kept glyphs.
+  bool DrawsKeptGlyphs(QPainter& P, const QString& AText) const;
+  // TextWidth without keeping glyphs (beginnings measured to cut a text).
+  int MeasuredWidth(const QString& AText) const;
   // Draws one line of text with its baseline starting at (X, ABaseline):
   // glyphs shaped once and kept where the painter is a plain raster one,
   // otherwise QPainter::drawText.
