@@ -845,18 +845,33 @@ const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
   return *kept->back();
 }
 
+// Counts the starts over of the kept texts' store: a canvas's map of its
+// font is gone when the store's generation is not the one it was found in.
+unsigned KeptTextsGeneration = 1;
+
 }  // namespace
 
+std::unordered_map<QString, TCanvas::TFontTexts>& TCanvas::KeptFontTexts() {
+  // Never freed: the kept glyph runs must not outlive Qt's fonts at exit.
+  static auto* const kept = new std::unordered_map<QString, TFontTexts>;
+  return *kept;
+}
+
 const QFontMetrics& TCanvas::Metrics() const {
-  if (!FMetrics || !FMetricsFont.SameShape(FFont)) {
+  if (!FMetrics || !FMetricsFont.SameShape(FFont) || FWidthsGeneration != KeptTextsGeneration) {
     const TFontShapeMetrics& m = ShapeMetrics(FFont);
     FQFont = m.QtFont;
     FMetrics = std::make_unique<QFontMetrics>(m.Metrics);
     FCellAscent = m.Cell.Ascent;
     FCellHeight = m.Cell.Height;
     FMetricsFont = FFont;
-    if (FWidthCache.size() >= 16 && !FWidthCache.count(m.Key)) FWidthCache.clear();
-    FWidths = &FWidthCache[m.Key];
+    auto& kept = KeptFontTexts();
+    if (kept.size() >= 64 && !kept.count(m.Key)) {
+      kept.clear();
+      ++KeptTextsGeneration;
+    }
+    FWidths = &kept[m.Key];
+    FWidthsGeneration = KeptTextsGeneration;
   }
   return *FMetrics;
 }

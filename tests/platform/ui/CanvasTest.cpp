@@ -265,6 +265,40 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
     }
 }
 
+// The texts are kept for all canvases; when other canvases' fonts make the
+// store start over, a canvas that kept its font measures and draws anew
+// from the new store.
+TEST(Canvas, TextsKeptForAllCanvasesSurviveTheStoreStartingOver) {
+  const QString text = QStringLiteral("Zażółć gęślą jaźń");
+  TBitmap b = White(200, 30);
+  TCanvas& c = b.Canvas();
+  c.Font().SetName(QStringLiteral("Tahoma"));
+  c.Font().SetHeight(-11);
+  c.Font().SetColor(clBlack);
+  c.Brush().SetStyle(bsClear);
+  const QFont qf = c.Font().ToQFont();
+  const int width = QFontMetrics(qf).horizontalAdvance(text);
+  c.TextOut(2, 2, text);
+  TBitmap first = White(200, 30);
+  first.Canvas().Font().Assign(c.Font());
+  first.Canvas().Brush().SetStyle(bsClear);
+  first.Canvas().TextOut(2, 2, text);
+  // Another canvas measures and draws in more fonts than the store keeps.
+  TBitmap other = White(200, 30);
+  for (int height = -8; height > -100; --height) {
+    other.Canvas().Font().SetHeight(height);
+    other.Canvas().TextOut(0, 0, text);
+  }
+  EXPECT_EQ(c.TextWidth(text), width);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 200, 30));
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(2, 2, text);
+  EXPECT_EQ(b.Image(), first.Image());
+  EXPECT_EQ(c.PenPos(), Point(2 + width, 2));
+}
+
 TEST(Canvas, RotatedTextRunsUpwardsFromItsOrigin) {
   TBitmap b = White(80, 120);
   TCanvas& c = b.Canvas();
