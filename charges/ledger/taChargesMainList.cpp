@@ -85,6 +85,9 @@ QString ChosenIDs(const TLigFilter* AFilter) {
   return ids.join(u',');
 }
 
+// The students of a grouped SELECT of balances.
+QString BalanceInCondition(const QString& AGrouped) { return QStringLiteral("S.ID IN (%1)").arg(AGrouped); }
+
 void DictionaryColumn(TLigGrid* AGrid, const QString& AColumn, const QString& AKeys, const QString& AShown,
                       const QString& APicks) {
   AGrid->SetColumnDataTypeDictionary(AColumn, Lines(AKeys).join(u'\n'), Lines(AShown).join(u'\n'),
@@ -866,7 +869,8 @@ void TfrmChargesMainList::MainFilterChanged() {
     if (g) g->SetDarkenGrid(FMainFilterModified);
 }
 
-QString TfrmChargesMainList::BalanceCondition() {
+QString TfrmChargesMainList::BalanceCondition(QString& AJoin) {
+  AJoin.clear();
   FBilanceIDs.clear();
   FBilanceTypes.clear();
   FBilanceIDsRead = true;
@@ -879,17 +883,28 @@ QString TfrmChargesMainList::BalanceCondition() {
   // by the server in the list's own read: "Zerowe" is everyone outside the
   // students above or below 0.
   static const int Sides[] = {0, 1, 0, -1};
-  // Firebird runs an IN over a grouped SELECT again for every row of the
-  // list's join: there each student's own balance is summed over his rows.
   const bool firebird = TDatabase::Driver().GetDBServerName() == QLatin1String("firebirdsql");
-  const QString balances =
-      firebird ? TOOL_BalanceOfStudentSQL(types, QStringLiteral("S.ID")) : TOOL_BalanceByStudentSQL(types, Sides[balance]);
-  if (balances.isEmpty()) return QStringLiteral("S.ID = -1");
+  const QString grouped = TOOL_BalanceByStudentSQL(types, Sides[balance]);
+  if (grouped.isEmpty()) return QStringLiteral("S.ID = -1");
   FBilanceTypes = types;
   FBilanceChoice = balance;
   FBilanceIDsRead = false;
-  if (firebird) return balances + QLatin1String(Signs[balance]);
-  return QStringLiteral("S.ID %1 (%2)").arg(balance == 2 ? QStringLiteral("NOT IN") : QStringLiteral("IN"), balances);
+  if (!firebird) return balance == 2 ? QStringLiteral("S.ID NOT IN (%1)").arg(grouped) : BalanceInCondition(grouped);
+  // Firebird runs an IN over a grouped SELECT again for every row of the
+  // list's join; joined to the charges it is summed once, and only the
+  // charges of its students are read. "Zerowe" keeps each student's own
+  // sums (an outer join would sum the whole group again for every row).
+  if (balance != 2) {
+    AJoin = grouped;
+    return QString();
+  }
+  return TOOL_BalanceOfStudentSQL(types, QStringLiteral("S.ID")) + QLatin1String(Signs[balance]);
+}
+
+QString TfrmChargesMainList::BalanceCondition() {
+  QString grouped;
+  const QString condition = BalanceCondition(grouped);
+  return grouped.isEmpty() ? condition : BalanceInCondition(grouped);
 }
 
 const QStringList& TfrmChargesMainList::BilanceIDs() const {
@@ -934,13 +949,25 @@ void TfrmChargesMainList::PrepareStudentFilter() {
     if (const QString types = ChosenIDs(ofMainChrgTypes); !types.isEmpty())
       base += QStringLiteral(" and DET.CHRG_TYPE in (%1)").arg(types);
   }
-  if (const QString balance = BalanceCondition(); !balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
+  QString balanceJoin;
+  if (const QString balance = BalanceCondition(balanceJoin); !balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
   if (!FApplicationFilters.isEmpty()) base += QStringLiteral(" and ") + FApplicationFilters;
   if (const QString additional = AdditionalFilter(); !additional.isEmpty()) base += QStringLiteral(" and ") + additional;
   ShowApplicationFiltersWarning();
   // The frame joins the base condition into its own.
   g->SQL_BaseFilter = base;
   g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), ScholarshipChosen()));
+  // The balances join the charges before the students are looked up; the
+  // payer's id as an expression makes the engine hash the charges of the
+  // types against the balances once (by the payer index it would look the
+  // charges up student by student).
+  if (!balanceJoin.isEmpty()) {
+    static const QString charges = QStringLiteral("C_DETAILS DET");
+    if (g->SQL_Table.startsWith(charges, Qt::CaseInsensitive))
+      g->SQL_Table.insert(charges.size(), QStringLiteral(" JOIN (%1) BLJ ON (BLJ.WHO_ID = DET.WHO_ID + 0)").arg(balanceJoin));
+    else
+      g->SetSQL_Filter(AddWhereCondition(g->SQL_Filter, QStringLiteral("and ") + BalanceInCondition(balanceJoin)));
+  }
 }
 
 void TfrmChargesMainList::ApplyMainFilter() {

@@ -100,7 +100,11 @@ public:
   // The student list's condition of the main bar; applies it.
   void PrepareStudentFilter();
   // The balance filter's condition on S.ID: with chosen types one grouped
-  // subquery of the students' balances; empty without a balance filter.
+  // subquery of the students' balances; empty without a balance filter, or
+  // when AJoin takes the grouped SELECT of the balances to join to the
+  // list's charges.
+  QString BalanceCondition(QString& AJoin);
+  // The same as one condition on S.ID, whatever the engine.
   QString BalanceCondition();
   void ApplyMainFilter();
   void acApplyFilterExecute();

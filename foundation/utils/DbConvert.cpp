@@ -121,7 +121,19 @@ QString SQLDateTime(TDateTime AValue) {
   return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.z"), AValue, SqlDateSettings());
 }
 
-QString SQLDate(TDateTime AValue) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue, SqlDateSettings()); }
+QString SQLDate(TDateTime AValue) {
+  // "yyyy-mm-dd" written directly (the general formatter parses its format
+  // for every value); years outside four digits go the general way.
+  int y = 0, m = 0, d = 0;
+  DecodeDate(AValue, y, m, d);
+  if (y < 0 || y > 9999) return FormatDateTime(QStringLiteral("yyyy-mm-dd"), AValue, SqlDateSettings());
+  const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),   u'-',
+                             char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                             u'-',                      char16_t(u'0' + d / 10),
+                             char16_t(u'0' + d % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
 
 QString SQLDateOr(const QString& ADefault, TDateTime AValue) { return AValue.IsNull() ? ADefault : SQLDate(AValue); }
 
@@ -246,7 +258,9 @@ QString AddWhereCondition(const QString& AWhere, const QString& ACondition) {
   return where + ACondition;
 }
 
-bool IsNULLStr(const QString& S) { return S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0; }
+bool IsNULLStr(const QString& S) {
+  return S.size() == 4 && S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
 
 bool IsNULLOrEmpty(const QString& S) { return S.isEmpty() || IsNULLStr(S); }
 

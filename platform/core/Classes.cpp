@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 // ------------------------------------------------------------------ TStrings
 
@@ -72,13 +73,17 @@ void TStrings::Assign(const TStrings& ASource) {
   if (&ASource == this) return;
   BeginUpdate();
   Clear();
+  AssignProperties(ASource);
+  AddStrings(ASource);
+  EndUpdate();
+}
+
+void TStrings::AssignProperties(const TStrings& ASource) {
   FNameValueSeparator = ASource.FNameValueSeparator;
   FDelimiter = ASource.FDelimiter;
   FQuoteChar = ASource.FQuoteChar;
   FStrictDelimiter = ASource.FStrictDelimiter;
   FLineBreak = ASource.FLineBreak;
-  AddStrings(ASource);
-  EndUpdate();
 }
 
 int TStrings::IndexOf(const QString& S) const {
@@ -454,7 +459,15 @@ void TStringList::Assign(const TStrings& ASource) {
   BeginUpdate();
   const bool keepSorted = FSorted;
   FSorted = false;  // the copied items arrive in the source's order
-  TStrings::Assign(ASource);
+  if (typeid(*this) == typeid(TStringList) && typeid(ASource) == typeid(TStringList)) {
+    // Two plain lists: the items copied whole, as adding them one by one
+    // would (no change event fires inside the update).
+    Clear();
+    AssignProperties(ASource);
+    FItems = static_cast<const TStringList&>(ASource).FItems;
+  } else {
+    TStrings::Assign(ASource);
+  }
   if (const auto* list = dynamic_cast<const TStringList*>(&ASource)) {
     FCaseSensitive = list->FCaseSensitive;
     FDuplicates = list->FDuplicates;

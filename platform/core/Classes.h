@@ -159,6 +159,9 @@ protected:
   // Called when updating starts (true) and ends (false).
   virtual void SetUpdateState(bool AUpdating) {}
   [[noreturn]] void IndexError(int AIndex) const;
+  // The separators, quote and line break of ASource (what Assign copies
+  // besides the items).
+  void AssignProperties(const TStrings& ASource);
   void CheckIndex(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) IndexError(AIndex);
   }

@@ -784,7 +784,7 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   const int totalH = lineH * int(lines.size());
   if (AFlags & DT_CALCRECT) {
     int w = 0;
-    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    for (const QString& l : lines) w = std::max(w, TextWidth(l));
     if (!(AFlags & DT_WORDBREAK) || w > R.Width()) R.Right = R.Left + w;
     R.Bottom = R.Top + totalH;
     return totalH;
@@ -804,14 +804,16 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   }
   for (QString line : lines) {
     if (AFlags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) line = fm.elidedText(line, Qt::ElideRight, R.Width());
-    const int w = fm.horizontalAdvance(line);
+    // The lines' widths and glyphs are kept as the canvas's other texts are:
+    // a label painted again shapes nothing.
+    const int w = TextWidth(line);
     int x = R.Left;
     if (AFlags & DT_CENTER)
       x = R.Left + (R.Width() - w) / 2;
     else if (AFlags & DT_RIGHT)
       x = R.Right - w;
     if (FBrush.Style() != bsClear) p->fillRect(QRect(x, y, w, lineH), ToQColor(FBrush.Color()));
-    p->drawText(x, y + ascent, line);
+    DrawTextLine(*p, x, y + ascent, line);
     y += lineH;
   }
   p->restore();
@@ -843,18 +845,33 @@ const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
   return *kept->back();
 }
 
+// Counts the starts over of the kept texts' store: a canvas's map of its
+// font is gone when the store's generation is not the one it was found in.
+unsigned KeptTextsGeneration = 1;
+
 }  // namespace
 
+std::unordered_map<QString, TCanvas::TFontTexts>& TCanvas::KeptFontTexts() {
+  // Never freed: the kept glyph runs must not outlive Qt's fonts at exit.
+  static auto* const kept = new std::unordered_map<QString, TFontTexts>;
+  return *kept;
+}
+
 const QFontMetrics& TCanvas::Metrics() const {
-  if (!FMetrics || !FMetricsFont.SameShape(FFont)) {
+  if (!FMetrics || !FMetricsFont.SameShape(FFont) || FWidthsGeneration != KeptTextsGeneration) {
     const TFontShapeMetrics& m = ShapeMetrics(FFont);
     FQFont = m.QtFont;
     FMetrics = std::make_unique<QFontMetrics>(m.Metrics);
     FCellAscent = m.Cell.Ascent;
     FCellHeight = m.Cell.Height;
     FMetricsFont = FFont;
-    if (FWidthCache.size() >= 16 && !FWidthCache.count(m.Key)) FWidthCache.clear();
-    FWidths = &FWidthCache[m.Key];
+    auto& kept = KeptFontTexts();
+    if (kept.size() >= 64 && !kept.count(m.Key)) {
+      kept.clear();
+      ++KeptTextsGeneration;
+    }
+    FWidths = &kept[m.Key];
+    FWidthsGeneration = KeptTextsGeneration;
   }
   return *FMetrics;
 }
@@ -891,61 +908,84 @@ bool KeepsGlyphs(const QString& AText) {
 
 }  // namespace
 
-TCanvas::TKeptText& TCanvas::KeptText(const QString& AText) const {
+// Draws kept glyphs: a plain raster painter, no decorations, left to right.
+bool TCanvas::DrawsKeptGlyphs(QPainter& P, const QString& AText) const {
+  const QFont& f = CurrentQFont();
+  return KeepsGlyphs(AText) && !f.underline() && !f.strikeOut() && !f.overline() && P.paintEngine() &&
+         P.paintEngine()->type() == QPaintEngine::Raster && P.transform().type() <= QTransform::TxTranslate &&
+         P.layoutDirection() != Qt::RightToLeft;
+}
+
+void TCanvas::ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const {
+  QTextLayout layout(AText, CurrentQFont());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  // The line's advance is the one QFontMetrics::horizontalAdvance sums from
+  // the same shaping.
+  if (AMeasure) AKept.Width = qRound(line.horizontalAdvance());
+  // From the layout's top left to the start of the baseline.
+  const QPointF shift(-line.x(), -line.y() - line.ascent());
+  AKept.Runs = layout.glyphRuns();
+  for (QGlyphRun& run : AKept.Runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& q : positions) q += shift;
+    run.setPositions(positions);
+    FWidths->Glyphs += positions.size();
+  }
+  AKept.Shaped = true;
+}
+
+TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   const QFontMetrics& fm = Metrics();
-  if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) return *it;
+  if (AShape && FWidths->Glyphs >= MostGlyphsKept) {
+    FWidths->Texts.clear();
+    FWidths->Glyphs = 0;
+  }
+  if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) {
+    if (AShape && !it->Shaped) ShapeKept(*it, AText, false);
+    return *it;
+  }
   if (FWidths->Texts.size() >= MostKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
   }
   TKeptText kept;
-  kept.Width = fm.horizontalAdvance(AText);
+  // A text to be drawn is shaped once, for its width and its glyphs.
+  if (AShape)
+    ShapeKept(kept, AText, true);
+  else
+    kept.Width = fm.horizontalAdvance(AText);
   return *FWidths->Texts.insert(AText, std::move(kept));
 }
 
 int TCanvas::TextWidth(const QString& AText) const {
   if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
-  return KeptText(AText).Width;
+  // Measured while painting on a raster device: the text is most likely
+  // drawn next, so its glyphs are kept with its width.
+  return KeptText(AText, FPainter && DrawsKeptGlyphs(*FPainter, AText)).Width;
+}
+
+int TCanvas::MeasuredWidth(const QString& AText) const {
+  if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
+  return KeptText(AText, false).Width;
 }
 
 void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const {
-  const QFont& f = CurrentQFont();
   // Kept glyphs are drawn through the raster engine's glyph cache at the
   // positions drawText gives them; anything else (printers, scaled or
   // rotated painters, decorated fonts, other scripts) is drawn as text.
-  if (!KeepsGlyphs(AText) || f.underline() || f.strikeOut() || f.overline() || !P.paintEngine() ||
-      P.paintEngine()->type() != QPaintEngine::Raster || P.transform().type() > QTransform::TxTranslate ||
-      P.layoutDirection() == Qt::RightToLeft) {
-    P.setFont(f);
+  if (!DrawsKeptGlyphs(P, AText)) {
+    P.setFont(CurrentQFont());
     P.drawText(X, ABaseline, AText);
     return;
   }
-  if (FWidths->Glyphs >= MostGlyphsKept) {
-    FWidths->Texts.clear();
-    FWidths->Glyphs = 0;
-  }
-  TKeptText& kept = KeptText(AText);
-  if (!kept.Shaped) {
-    QTextLayout layout(AText, f);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    // From the layout's top left to the start of the baseline.
-    const QPointF shift(-line.x(), -line.y() - line.ascent());
-    kept.Runs = layout.glyphRuns();
-    for (QGlyphRun& run : kept.Runs) {
-      QList<QPointF> positions = run.positions();
-      for (QPointF& q : positions) q += shift;
-      run.setPositions(positions);
-      FWidths->Glyphs += positions.size();
-    }
-    kept.Shaped = true;
-  }
+  const TKeptText& kept = KeptText(AText, true);
   const QPointF origin(X, ABaseline);
   for (const QGlyphRun& run : kept.Runs) P.drawGlyphRun(origin, run);
 }
@@ -954,7 +994,7 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   constexpr size_t MostFitsKept = 4;
   const bool keep = AText.size() <= LongestKept;
   if (keep)
-    for (const auto& [width, length] : KeptText(AText).Fits)
+    for (const auto& [width, length] : KeptText(AText, false).Fits)
       if (width == AMaxWidth) {
         if (AWidthsTaken) ++*AWidthsTaken;
         return length;
@@ -973,14 +1013,14 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   long long taken = 0;
   auto fits = [&](int ALength) {
     ++taken;
-    return TextWidth(AText.left(ALength)) <= AMaxWidth;
+    return MeasuredWidth(AText.left(ALength)) <= AMaxWidth;
   };
   while (len > 0 && !fits(len)) --len;
   while (len < AText.size() && fits(len + 1)) ++len;
   if (AWidthsTaken) *AWidthsTaken += taken + 1;  // the characters' advances count as one
   if (keep) {
     // Looked up again: measuring the beginnings may have started the map over.
-    std::vector<std::pair<int, int>>& fits = KeptText(AText).Fits;
+    std::vector<std::pair<int, int>>& fits = KeptText(AText, false).Fits;
     if (fits.size() >= MostFitsKept) fits.erase(fits.begin());
     fits.emplace_back(AMaxWidth, len);
   }

@@ -363,13 +363,22 @@ private:
     QHash<QString, TKeptText> Texts;
     qsizetype Glyphs = 0;  // in the texts' runs
   };
-  // The texts measured and drawn, per font (QFont::key()), so texts drawn
-  // again (a repaint, repeated values) are shaped once; FWidths is the map
-  // of the metrics' font. Bounded: a full map (texts or glyphs) or too many
-  // fonts start over.
-  mutable std::unordered_map<QString, TFontTexts> FWidthCache;
+  // The texts measured and drawn, per font (QFont::key()), kept for every
+  // canvas, so texts drawn again (a repaint, repeated values, a window
+  // opened again) are shaped once; FWidths is the map of the metrics' font,
+  // valid while the store's generation is FWidthsGeneration. Bounded: a full
+  // map (texts or glyphs) or too many fonts start over.
+  static std::unordered_map<QString, TFontTexts>& KeptFontTexts();
   mutable TFontTexts* FWidths = nullptr;
-  TKeptText& KeptText(const QString& AText) const;
+  mutable unsigned FWidthsGeneration = 0;
+  // The kept entry of a text; AShape: with its glyphs shaped (a new entry
+  // then takes its width from the same shaping).
+  TKeptText& KeptText(const QString& AText, bool AShape) const;
+  void ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const;
+  // Whether P draws the text from kept glyphs.
+  bool DrawsKeptGlyphs(QPainter& P, const QString& AText) const;
+  // TextWidth without keeping glyphs (beginnings measured to cut a text).
+  int MeasuredWidth(const QString& AText) const;
   // Draws one line of text with its baseline starting at (X, ABaseline):
   // glyphs shaped once and kept where the painter is a plain raster one,
   // otherwise QPainter::drawText.

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/link/DbAP.h"
@@ -36,12 +37,14 @@ QString Cell(const TDbTable& ATable, const QString& AName) {
   return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed();
 }
 
-// A cell by row and column index (-1: a column the read has not, empty).
-QString CellAt(const TDbTable& ATable, int ARow, int ACol) {
-  if (ACol < 0) return QString();
+// A cell by row and column index (-1: a column the read has not, empty),
+// in place and as a text of its own.
+QStringView CellViewAt(const TDbTable& ATable, int ARow, int ACol) {
+  if (ACol < 0) return QStringView();
   const QStringView v = ATable.GetCellView_SL(ARow, ACol);
-  return v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : v.trimmed().toString();
+  return v.size() == 4 && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QStringView() : v.trimmed();
 }
+QString CellAt(const TDbTable& ATable, int ARow, int ACol) { return CellViewAt(ATable, ARow, ACol).toString(); }
 
 // The listed students read keyed by S.ID with the given columns; null after
 // a failed read or, with the information shown, when the list is empty.
@@ -93,45 +96,124 @@ void StorePrintList(const QString& AName, const QStringList& ALines, const QStri
   VariableCUBE().AddVariableDBList(AName, list, AGroup, false);
 }
 
-bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
+namespace {
+
+const QString kPracticeFields = QStringLiteral(
+    "PRACT.ID, PRACT.STUD_ID, PRACT.KIND, PRACT.DATE_FROM, PRACT.DATE_TO, PRACT.MARK, PRACT.COMMENTS, PFIRM.NAME1, "
+    "PFIRM.NAME2, PFIRM.ADDRES, PFIRM.BOSS_NAME, PFIRM.PHONES, PRACT.CONTRACT_NO, PRACT.CARER_NAME, PRACT.SEMNO, "
+    "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
+const QString kPracticesTable = QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
+
+// Whether the practice of row ARow is later than that of row ABest, both of
+// one student read the latest start first: a practice without a start gives
+// way to a dated one whichever way the engine sorts its nulls.
+bool LaterPractice(const TDbTable& ATable, int AFromCol, int ABest, int ARow) {
+  return CellViewAt(ATable, ABest, AFromCol).isEmpty() && !CellViewAt(ATable, ARow, AFromCol).isEmpty();
+}
+
+// The listed students with their practices in one read, when the list's
+// table begins with the students (ARest: what follows them): each student's
+// practices joined to its rows (none: one row of empty practice columns), in
+// the list's order, the latest start first within a student. ALines gets for
+// each listed row the row of its latest practice (-1: none). A join of the
+// list's own that repeats a student gives its rows for each practice: the
+// student keeps its count of lines. One request in place of the students'
+// count and pages and then their practices.
+std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::vector<int>& ALines) {
+  const QString kept = DbTableLoaderCaption();
+  DbTableLoaderCaption() = QStringLiteral("Wczytywanie danych studentów...");
+  const QString table = QStringLiteral("E_STUDENTS S LEFT JOIN E_PRACTICES PRACT ON (PRACT.STUD_ID=S.ID) LEFT JOIN "
+                                       "C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)") +
+                        ARest;
+  QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
+  order += QStringLiteral(", PRACT.DATE_FROM DESC, PRACT.ID");
+  // The wait window with the caption; the rows come in pages of 1,000
+  // (every page is a request of its own).
+  auto rows = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + kPracticeFields,
+                            PrintStoreText("PRN_STUDENTS_WHERE"), order, tmSimple, 1, QString(), QString(), false,
+                            drmNormal, 1000);
+  DbTableLoaderCaption() = kept;
+  if (!rows) return nullptr;
+  const int studentCol = rows->FieldIndexOf(QStringLiteral("S.ID"));
+  const int practiceCol = rows->FieldIndexOf(QStringLiteral("PRACT.ID"));
+  const int fromCol = rows->FieldIndexOf(QStringLiteral("PRACT.DATE_FROM"));
+  const int n = rows->Count();
+  // The cells are compared in place (views of the read's rows).
+  const auto cell = [&](int ARow, int ACol) { return CellViewAt(*rows, ARow, ACol); };
+  QSet<QStringView> practices;
+  for (int first = 0; first < n;) {
+    const QStringView student = cell(first, studentCol);
+    int best = -1;
+    practices.clear();
+    int last = first;
+    for (; last < n && cell(last, studentCol) == student; ++last) {
+      const QStringView practice = cell(last, practiceCol);
+      if (practice.isEmpty()) continue;
+      practices.insert(practice);
+      if (best < 0 || LaterPractice(*rows, fromCol, best, last)) best = last;
+    }
+    const int repeats = std::max(1, (last - first) / std::max(1, int(practices.size())));
+    ALines.insert(ALines.end(), size_t(repeats), best);
+    first = last;
+  }
+  return rows;
+}
+
+// The students read alone, then their practices by their keys (a list's
+// table that does not begin with the students); ALines as above.
+std::unique_ptr<TDbTable> ReadPracticesOfStudents(const QString& AListed, std::vector<int>& ALines) {
   auto students = ReadListedStudents(QString(), QStringLiteral("Wczytywanie danych studentów..."), 75);
-  if (!students) return false;
+  if (!students) return nullptr;
   QStringList ids;
   const int idCol = students->FieldIndexOf(QStringLiteral("ID"));
   for (int r = 0; r < students->Count(); ++r) ids << CellAt(*students, r, idCol);
-  // The practices of all the students in one read, the latest start first
-  // within each student: joined to the list's own table under its own
-  // condition (the engine reads them as it read the students; an IN list of
-  // thousands of keys costs it several times more), by their keys when the
-  // table has no student alias to join to.
-  const QString fields = QStringLiteral(
-      "PRACT.ID, PRACT.STUD_ID, PRACT.KIND, PRACT.DATE_FROM, PRACT.DATE_TO, PRACT.MARK, PRACT.COMMENTS, PFIRM.NAME1, "
-      "PFIRM.NAME2, PFIRM.ADDRES, PFIRM.BOSS_NAME, PFIRM.PHONES, PRACT.CONTRACT_NO, PRACT.CARER_NAME, PRACT.SEMNO, "
-      "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
-  const QString practicesTable =
-      QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
-  const QString listed = PrintStoreText("PRN_STUDENTS_TABLE");
-  QString table = ReplaceStudentTable(listed, practicesTable + QStringLiteral(" JOIN E_STUDENTS S ON (S.ID=PRACT.STUD_ID)"));
+  // Joined to the list's own table under its own condition (the engine reads
+  // them as it read the students; an IN list of thousands of keys costs it
+  // several times more), by their keys when the table has no student alias
+  // to join to.
+  QString table =
+      ReplaceStudentTable(AListed, kPracticesTable + QStringLiteral(" JOIN E_STUDENTS S ON (S.ID=PRACT.STUD_ID)"));
   QString where = PrintStoreText("PRN_STUDENTS_WHERE");
-  if (table == listed) {
-    table = practicesTable;
+  if (table == AListed) {
+    table = kPracticesTable;
     TOOL_MakeInCondition(QStringLiteral("PRACT.STUD_ID"), ids, QString(), where);
   }
-  auto practices = SELECTToTable(QString(), table, fields, where,
+  auto practices = SELECTToTable(QString(), table, kPracticeFields, where,
                                  QStringLiteral("PRACT.STUD_ID, PRACT.DATE_FROM DESC, PRACT.ID"), tmSimple, 2);
-  if (!practices) return false;
-  // Student ID -> row of the latest practice; a practice without a start
-  // gives way to a dated one whichever way the engine sorts its nulls.
-  // The columns are looked up by name once: a lookup walks every column.
+  if (!practices) return nullptr;
+  // Student ID -> row of the latest practice.
   QHash<QString, int> latest;
-  const int studCol = practices->FieldIndexOf(QStringLiteral("STUD_ID"));
-  const int fromCol = practices->FieldIndexOf(QStringLiteral("DATE_FROM"));
+  const int studCol = practices->FieldIndexOf(QStringLiteral("PRACT.STUD_ID"));
+  const int fromCol = practices->FieldIndexOf(QStringLiteral("PRACT.DATE_FROM"));
   for (int r = 0; r < practices->Count(); ++r) {
     const QString id = CellAt(*practices, r, studCol);
     const auto it = latest.find(id);
     if (it == latest.end()) latest.insert(id, r);
-    else if (CellAt(*practices, *it, fromCol).isEmpty() && !CellAt(*practices, r, fromCol).isEmpty())
-      *it = r;
+    else if (LaterPractice(*practices, fromCol, *it, r)) *it = r;
+  }
+  for (const QString& id : ids) ALines.push_back(latest.value(id, -1));
+  return practices;
+}
+
+}  // namespace
+
+bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
+  // The students with their practices, the latest for each listed student.
+  const QString listed = PrintStoreText("PRN_STUDENTS_TABLE");
+  static const QRegularExpression studentsFirst(QStringLiteral("^E_STUDENTS\\s+S(?=\\s|$)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  std::vector<int> lines;
+  std::unique_ptr<TDbTable> practices;
+  if (const QRegularExpressionMatch m = studentsFirst.match(listed); m.hasMatch()) {
+    practices = ReadStudentsWithPractices(listed.mid(m.capturedLength()), lines);
+    if (!practices) return false;
+    if (lines.empty()) {
+      MsgInfo(QStringLiteral("Brak danych do wydruku."));
+      return false;
+    }
+  } else {
+    practices = ReadPracticesOfStudents(listed, lines);
+    if (!practices) return false;
   }
   struct TOut {
     const char* Name;
@@ -139,27 +221,30 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
     bool Date;
   };
   static const TOut outs[] = {
-      {"P_KIND", "KIND", false},          {"P_DATE_FROM", "DATE_FROM", true}, {"P_DATE_TO", "DATE_TO", true},
-      {"P_MARK", "MARK", false},          {"P_ZALICZONO", "ZALICZONO", false}, {"P_ZREALIZOWANO", "ZREALIZOWANO", false},
-      {"P_CONTRACTNO", "CONTRACT_NO", false}, {"P_CARER", "CARER_NAME", false}, {"P_SEMNO", "SEMNO", false},
-      {"P_COMMENTS", "COMMENTS", false},  {"F_NAME1", "NAME1", false},       {"F_NAME2", "NAME2", false},
-      {"F_ADDRESS", "ADDRES", false},     {"F_BOSS_NAME", "BOSS_NAME", false}, {"F_PHONES", "PHONES", false}};
-  std::vector<QStringList> lines(std::size(outs));
-  std::vector<int> cols;
-  for (const TOut& o : outs) cols.push_back(practices->FieldIndexOf(QString::fromLatin1(o.Column)));
-  for (const QString& id : ids) {
-    const auto it = latest.constFind(id);
-    for (size_t i = 0; i < std::size(outs); ++i) {
-      QString v;
-      if (it != latest.constEnd()) {
-        v = CellAt(*practices, *it, cols[i]);
-        if (outs[i].Date) v = DBDateStr(v);
-      }
-      lines[i] << v;
-    }
-  }
+      {"P_KIND", "PRACT.KIND", false},          {"P_DATE_FROM", "PRACT.DATE_FROM", true},
+      {"P_DATE_TO", "PRACT.DATE_TO", true},     {"P_MARK", "PRACT.MARK", false},
+      {"P_ZALICZONO", "PRACT.ZALICZONO", false}, {"P_ZREALIZOWANO", "PRACT.ZREALIZOWANO", false},
+      {"P_CONTRACTNO", "PRACT.CONTRACT_NO", false}, {"P_CARER", "PRACT.CARER_NAME", false},
+      {"P_SEMNO", "PRACT.SEMNO", false},        {"P_COMMENTS", "PRACT.COMMENTS", false},
+      {"F_NAME1", "PFIRM.NAME1", false},        {"F_NAME2", "PFIRM.NAME2", false},
+      {"F_ADDRESS", "PFIRM.ADDRES", false},     {"F_BOSS_NAME", "PFIRM.BOSS_NAME", false},
+      {"F_PHONES", "PFIRM.PHONES", false}};
   TVariableCUBE& store = VariableCUBE();
-  for (size_t i = 0; i < std::size(outs); ++i) StorePrintList(QString::fromLatin1(outs[i].Name), lines[i], QString());
+  for (const TOut& o : outs) {
+    // The columns are looked up by name once: a lookup walks every column.
+    const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
+    QStringList values;
+    values.reserve(qsizetype(lines.size()));
+    for (const int row : lines) {
+      QString v;
+      if (row >= 0) {
+        v = CellAt(*practices, row, col);
+        if (o.Date) v = DBDateStr(v);
+      }
+      values << v;
+    }
+    StorePrintList(QString::fromLatin1(o.Name), values, QString());
+  }
   store.AlterVariable(QStringLiteral("P_DATE_FROM"), dbloCutTimeSafe, QString());
   store.AlterVariable(QStringLiteral("P_DATE_TO"), dbloCutTimeSafe, QString());
   for (const char* n : {"F_NAME1", "F_NAME2", "F_ADDRESS", "F_BOSS_NAME", "F_PHONES"})

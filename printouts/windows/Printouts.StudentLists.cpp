@@ -177,7 +177,8 @@ void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString&
     TStringList lines;
     for (int r = 0; r < ATable.Count(); ++r) {
       const QString v = ATable.GetRecord_SL(r)->value(c);
-      lines.Add(v.compare(NullValueText, Qt::CaseInsensitive) == 0 ? ANullText : v);
+      const bool null = v.size() == NullValueText.size() && v.compare(NullValueText, Qt::CaseInsensitive) == 0;
+      lines.Add(null ? ANullText : v);
     }
     VariableCUBE().AddVariableDBList(name, lines, AGroup, false);
   }

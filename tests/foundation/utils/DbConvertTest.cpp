@@ -259,6 +259,12 @@ TEST(DbConvert, SQLDates) {
   EXPECT_EQ(SQLDateTime(t), "2024-02-29 07:05:03.40");
   EXPECT_EQ(SQLDateTime(EncodeDateTime(2024, 1, 2, 23, 59, 59, 0)), "2024-01-02 23:59:59.0");
   EXPECT_EQ(SQLDate(t), "2024-02-29");
+  // The date alone, written as the general format writes it: padded years,
+  // months and days, the day zero, a time of day left out.
+  for (const TDateTime d : {EncodeDate(1, 1, 1), EncodeDate(987, 12, 31), EncodeDate(9999, 12, 31), TDateTime(0),
+                            EncodeDate(2000, 10, 9), TDateTime(EncodeDate(2000, 10, 9).Value() + 0.75)})
+    EXPECT_EQ(SQLDate(d), FormatDateTime(QStringLiteral("yyyy-mm-dd"), d)) << d.Value();
+  EXPECT_EQ(SQLDate(EncodeDate(987, 3, 4)), "0987-03-04");
   EXPECT_EQ(SQLDateOr("NULL", 0), "NULL");
   EXPECT_EQ(SQLDateOr("NULL", t), "2024-02-29");
   // The process-wide settings do not change the SQL form.

@@ -190,9 +190,10 @@ TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
   EXPECT_EQ(o.Pixel(10, 19), clWhite);
 }
 
-// The canvas keeps the glyphs of the texts it draws and draws them again
-// without shaping; every text, kept or not, and the second drawing of it must
-// give exactly the pixels QPainter::drawText gives at the same baseline.
+// The canvas keeps the glyphs of the texts it measures while painting and
+// draws, and draws them again without shaping; every text, kept or not, and
+// the second drawing of it must give exactly the pixels QPainter::drawText
+// gives at the same baseline.
 TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
   struct TFontCase {
     const char* Name;
@@ -215,19 +216,28 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
   for (const TFontCase& fc : fonts)
     for (const QString& text : texts) {
       const QString what = QStringLiteral("%1 %2 [%3]").arg(QLatin1String(fc.Name)).arg(fc.Height).arg(text);
-      TBitmap b = White(200, 60);
+      TBitmap b = White(200, 80);
       TCanvas& c = b.Canvas();
       c.Font().SetName(QLatin1String(fc.Name));
       c.Font().SetHeight(fc.Height);
       c.Font().SetStyle(fc.Style);
       c.Font().SetColor(clNavy);
       c.Brush().SetStyle(bsClear);
-      // First drawing shapes the text, the second and third draw what was kept.
+      // Measured while the canvas paints, the text is shaped for its glyphs
+      // and its width at once: the width is the font metrics' own.
+      const QFont qf = c.Font().ToQFont();
+      c.SetPixel(0, 0, clWhite);
+      EXPECT_EQ(c.TextWidth(text), QFontMetrics(qf).horizontalAdvance(text)) << what.toStdString();
+      // The first drawing draws those glyphs, the second and third the same
+      // again.
       c.TextOut(3, 2, text);
       c.TextRect(Rect(10, 20, 120, 40), 12, 21, text);
       c.TextOut(150, 40, text);
+      EXPECT_EQ(c.TextWidth(text), QFontMetrics(qf).horizontalAdvance(text)) << what.toStdString();
+      // A label's drawing of one line draws the same.
+      TRect label = Rect(3, 60, 190, 78);
+      c.DrawText(text, label, DT_SINGLELINE | DT_NOPREFIX);
 
-      const QFont qf = c.Font().ToQFont();
       const int ascent = c.TextHeight(text) - QFontMetrics(qf).descent();
       QImage want(b.Image().size(), b.Image().format());
       want.fill(Qt::white);
@@ -241,6 +251,8 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
         p.drawText(12, 21 + ascent, text);
         p.restore();
         p.drawText(150, 40 + ascent, text);
+        p.setClipRect(QRect(3, 60, 187, 18));
+        p.drawText(3, 60 + ascent, text);
       }
       const QImage& got = b.Image();
       bool same = true;
@@ -251,6 +263,40 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
             same = false;
           }
     }
+}
+
+// The texts are kept for all canvases; when other canvases' fonts make the
+// store start over, a canvas that kept its font measures and draws anew
+// from the new store.
+TEST(Canvas, TextsKeptForAllCanvasesSurviveTheStoreStartingOver) {
+  const QString text = QStringLiteral("Zażółć gęślą jaźń");
+  TBitmap b = White(200, 30);
+  TCanvas& c = b.Canvas();
+  c.Font().SetName(QStringLiteral("Tahoma"));
+  c.Font().SetHeight(-11);
+  c.Font().SetColor(clBlack);
+  c.Brush().SetStyle(bsClear);
+  const QFont qf = c.Font().ToQFont();
+  const int width = QFontMetrics(qf).horizontalAdvance(text);
+  c.TextOut(2, 2, text);
+  TBitmap first = White(200, 30);
+  first.Canvas().Font().Assign(c.Font());
+  first.Canvas().Brush().SetStyle(bsClear);
+  first.Canvas().TextOut(2, 2, text);
+  // Another canvas measures and draws in more fonts than the store keeps.
+  TBitmap other = White(200, 30);
+  for (int height = -8; height > -100; --height) {
+    other.Canvas().Font().SetHeight(height);
+    other.Canvas().TextOut(0, 0, text);
+  }
+  EXPECT_EQ(c.TextWidth(text), width);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 200, 30));
+  c.Brush().SetStyle(bsClear);
+  c.TextOut(2, 2, text);
+  EXPECT_EQ(b.Image(), first.Image());
+  EXPECT_EQ(c.PenPos(), Point(2 + width, 2));
 }
 
 TEST(Canvas, RotatedTextRunsUpwardsFromItsOrigin) {

@@ -114,6 +114,24 @@ TEST_P(MonitDidStudentKindsTest, LatestPracticeOverTheListsOwnTable) {
   }
 }
 
+// A list whose own join repeats a student (one row for each of its three
+// summer practices) prints a line for each of its rows, each with the latest
+// practice, in the list's order; a student the join finds nothing for keeps
+// its empty line. The students first and a derived table read alike.
+TEST_P(MonitDidStudentKindsTest, LatestPracticeKeepsTheListsRowsAndOrder) {
+  for (const QString& students : {QStringLiteral("E_STUDENTS S"), QStringLiteral("(SELECT * FROM E_STUDENTS) S")}) {
+    List(QStringLiteral("S.ID IN (1, 7)"), QStringLiteral("S.ID DESC"));
+    VariableCUBE().AddVariableString(
+        QStringLiteral("PRN_STUDENTS_TABLE"),
+        students + QStringLiteral(" LEFT JOIN E_PRACTICES P ON (P.STUD_ID = S.ID AND P.KIND = 1)"));
+    ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OSTATNIA_PRAKTYKA")})) << students.toStdString();
+    EXPECT_EQ(Lines("P_MARK"), (QStringList{"7", "7", "7", ""})) << students.toStdString();
+    EXPECT_EQ(Lines("P_DATE_FROM"), (QStringList{"2021-09-01", "2021-09-01", "2021-09-01", ""}))
+        << students.toStdString();
+    EXPECT_EQ(Lines("P_ZREALIZOWANO"), (QStringList{"84", "84", "84", ""})) << students.toStdString();
+  }
+}
+
 // The practices that begin in the period asked (both bounds on the start):
 // the firm's columns; no practice in the period stores nothing.
 TEST_P(MonitDidStudentKindsTest, PracticesInAPeriod) {
