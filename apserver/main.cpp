@@ -58,8 +58,12 @@ void PrepareFirebirdRuntime(const std::string& ADatabase) {
     if (access(link.c_str(), F_OK) != 0) [[maybe_unused]] int r = symlink((system + "/" + item).c_str(), link.c_str());
   }
   std::ofstream conf(root + "/firebird.conf");
+  // Old record versions are collected by the attachment that meets them,
+  // not by a thread of the engine's own: an idle server writes nothing, so a
+  // copy of its file (the benchmarks' straight readers) is whole.
   conf << "# Embedded engine only: no network listener, no external authentication.\n"
-          "Providers = Engine12\nServerMode = Super\nRemoteServicePort = 0\nUdfAccess = None\n";
+          "Providers = Engine12\nServerMode = Super\nRemoteServicePort = 0\nUdfAccess = None\n"
+          "GCPolicy = cooperative\n";
   setenv("FIREBIRD", root.c_str(), 1);
   setenv("FIREBIRD_LOCK", lock.c_str(), 1);
   setenv("FIREBIRD_TMP", lock.c_str(), 1);
