@@ -944,6 +944,8 @@ TEST_P(MonitChrgServerTest, ApplicationsOfTheChosenSemesterPerBenefitType) {
   const QString type = DirectValue(QStringLiteral("SELECT MIN(CD) FROM C_CHRG_TYPE_MAIN WHERE INCOME = '%1' AND WHO = 1")
                                        .arg(Postgres() ? "f" : "N"));
   ASSERT_FALSE(type.isEmpty());
+  // The demo's own application of the semester makes way for this one.
+  DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = 20251"));
   DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE, APP_DATE, AMOUNT_GRANTED, "
                           "PERIOD_FROM, PERIOD_TO) VALUES (1, 12, %1, 20251, %2, '2025-10-03', 450, '2025-10-01', "
                           "'2026-02-28')")
