@@ -1,7 +1,7 @@
 #include "charges/reports/taMonitChrg.h"
 
-#include <QLocale>
 #include <QRegularExpression>
+#include <utility>
 
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
@@ -60,6 +60,15 @@ constexpr int kRegListFormKind = 12;
 // The heights of the main panel's parts.
 constexpr int kBaseHeight = 100, kTreeHeight = 165, kComboHeight = 35;
 constexpr int kRowHeight = 26;
+
+// A captioned control given its bounds again once its caption and widths are
+// set (a caption wider than its room moves the control left), the content
+// starting ACtX from its left edge.
+template <typename T>
+void Refit(T* AControl, int ALeft, int ATop, int AWidth, int ACtX) {
+  AControl->SetBounds(ALeft, ATop, AWidth, 22);
+  AControl->SetCtX(ACtX);
+}
 
 const QStringList& StatusItems() {
   static const QStringList items{QStringLiteral("Wszystkie (zapł. i niezapł.)"),
@@ -206,21 +215,112 @@ QString StripChargeTypeCondition(const QString& AWhere) {
   return w;
 }
 
+namespace {
+
+// The end of the string literal opening at APos ('' inside it is a quote).
+qsizetype LiteralEnd(const QString& AText, qsizetype APos) {
+  qsizetype j = APos + 1;
+  while (j < AText.size()) {
+    if (AText[j] == u'\'') {
+      if (j + 1 < AText.size() && AText[j + 1] == u'\'') {
+        j += 2;
+        continue;
+      }
+      return j + 1;
+    }
+    ++j;
+  }
+  return AText.size();
+}
+
+bool IsNameChar(QChar AChar) { return AChar.isLetterOrNumber() || AChar == u'_' || AChar == u'$'; }
+
+// The condition cut into the parts that are the selection's own (false) and
+// those left as they stand (true): subqueries in parentheses, literals other
+// than the flag values, and DELETED columns of tables other than DET.
+QList<std::pair<QString, bool>> OwnConditionParts(const QString& AWhere, const QString& AFalse, const QString& ATrue) {
+  QList<std::pair<QString, bool>> parts;
+  const QString flagF = u'\'' + AFalse + u'\'', flagT = u'\'' + ATrue + u'\'';
+  qsizetype own = 0, i = 0;
+  const qsizetype n = AWhere.size();
+  const auto keep = [&](qsizetype AFrom, qsizetype ATo) {
+    if (AFrom > own) parts.append({AWhere.mid(own, AFrom - own), false});
+    parts.append({AWhere.mid(AFrom, ATo - AFrom), true});
+    own = i = ATo;
+  };
+  while (i < n) {
+    const QChar c = AWhere[i];
+    if (c == u'\'') {
+      const qsizetype end = LiteralEnd(AWhere, i);
+      const QString literal = AWhere.mid(i, end - i);
+      if (literal == flagF || literal == flagT)
+        i = end;
+      else
+        keep(i, end);
+    } else if (c == u'(') {
+      qsizetype k = i + 1;
+      while (k < n && AWhere[k].isSpace()) ++k;
+      const bool subquery = AWhere.mid(k, 6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 &&
+                            (k + 6 >= n || !IsNameChar(AWhere[k + 6]));
+      if (!subquery) {
+        ++i;
+        continue;
+      }
+      qsizetype j = i + 1;
+      for (int depth = 1; j < n && depth > 0;) {
+        if (AWhere[j] == u'\'') {
+          j = LiteralEnd(AWhere, j);
+          continue;
+        }
+        if (AWhere[j] == u'(') ++depth;
+        if (AWhere[j] == u')') --depth;
+        ++j;
+      }
+      keep(i, j);
+    } else if ((c.isLetter() || c == u'_') && (i == 0 || !IsNameChar(AWhere[i - 1]))) {
+      qsizetype e = i;
+      while (e < n && IsNameChar(AWhere[e])) ++e;
+      if (e < n && AWhere[e] == u'.') {
+        qsizetype e2 = e + 1;
+        while (e2 < n && IsNameChar(AWhere[e2])) ++e2;
+        const bool otherTable = AWhere.mid(i, e - i).compare(QLatin1String("DET"), Qt::CaseInsensitive) != 0;
+        if (otherTable && AWhere.mid(e + 1, e2 - e - 1).compare(QLatin1String("DELETED"), Qt::CaseInsensitive) == 0) {
+          keep(i, e2);
+          continue;
+        }
+        i = e2;
+      } else {
+        i = e;
+      }
+    } else {
+      ++i;
+    }
+  }
+  if (own < n) parts.append({AWhere.mid(own), false});
+  return parts;
+}
+
+}  // namespace
+
 QString NeutraliseDeletedCondition(const QString& AWhere) {
   const QString f = DBCharFalse(), t = DBCharTrue();
-  QString w = AWhere;
-  w.replace(QRegularExpression(QStringLiteral("DET\\.DELETED"), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("DELETED"));
-  w.replace(QRegularExpression(QStringLiteral("DELETED = '") + QRegularExpression::escape(f) + u'\'',
-                               QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("(DELETED is NULL or DELETED = '%1' or DELETED = '%2')").arg(f, t));
-  w.replace(QRegularExpression(QStringLiteral("DELETED is NULL or \\("), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("("));
-  w.replace(QRegularExpression(QStringLiteral("DELETED is NULL or\\("), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("("));
-  w.replace(QRegularExpression(QStringLiteral("\\bDELETED\\b"), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("DET.DELETED"));
-  return w;
+  static const QRegularExpression detDeleted(QStringLiteral("DET\\.DELETED"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression orParen(QStringLiteral("DELETED is NULL or ?\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression bare(QStringLiteral("\\bDELETED\\b"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression notDeleted(QStringLiteral("DELETED = '") + QRegularExpression::escape(f) + u'\'',
+                                      QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  for (auto [part, kept] : OwnConditionParts(AWhere, f, t)) {
+    if (!kept) {
+      part.replace(detDeleted, QStringLiteral("DELETED"));
+      part.replace(notDeleted, QStringLiteral("(DELETED is NULL or DELETED = '%1' or DELETED = '%2')").arg(f, t));
+      part.replace(orParen, QStringLiteral("("));
+      part.replace(bare, QStringLiteral("DET.DELETED"));
+    }
+    out += part;
+  }
+  return out;
 }
 
 QString SelectionWhereText(const QString& ASelection, bool AKeepDeleted, bool AOuterJoin, bool AKeepTypeFilter) {
@@ -331,6 +431,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   eNrListyStyp->SetCtWidth(130);
   eNrListyStyp->SetDataType(edtCardinal);
   eNrListyStyp->SetMaxLength(8);
+  Refit(eNrListyStyp, 8, 2, 250, 120);
   part(pTitle, "pTitle", 2 * kRowHeight);
   eTitle = PlaceControl<TLigEdit>(this, pTitle, "eTitle", 8, 2, 350, 22);
   eTitle->SetCaption(QStringLiteral("Tytuł wydruku :"));
@@ -340,13 +441,13 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   eSubTitle->SetCaption(QStringLiteral("Nagłówek :"));
   eSubTitle->SetCtX(120);
   eSubTitle->SetCtWidth(230);
-  part(pListStypDescr, "pListStypDescr", 48);
+  part(pListStypDescr, "pListStypDescr", 3 * 17 + 2);
   const char* const notes[] = {"UWAGA: Opłaty będą filtrowane po datach na 2 sposoby: ",
                                "\"Data płatnośc\" jest filtrowana filtrem głównym a data  ",
                                "\"Za okres DO\" filtrowana poniższym filtrem"};
   for (int i = 0; i < 3; ++i) {
     auto* l = PlaceControl<TLigLabel>(this, pListStypDescr, QStringLiteral("lListStypDescr%1").arg(i + 1).toUtf8().constData(),
-                                      8, 2 + 15 * i, 360, 15);
+                                      8, 1 + 17 * i, 360, 17);
     l->SetCaption(QString::fromUtf8(notes[i]));
   }
   part(pYearMonth, "pYearMonth", 4 * kRowHeight);
@@ -363,7 +464,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   btnYearNext->SetCaption(QStringLiteral(">"));
   ocbMonth = PlaceControl<TLigComboBox>(this, pYearMonth, "ocbMonth", 244, 24, 125, 22);
   ocbMonth->SetCaption(QStringLiteral("Miesiąc :"));
-  ocbMonth->SetCtX(55);
+  Refit(ocbMonth, 244, 24, 125, 62);
   const char* const months[] = {"1 - styczeń",  "2 - luty",      "3 - marzec",   "4 - kwiecień",
                                 "5 - maj",      "6 - czerwiec",  "7 - lipiec",   "8 - sierpień",
                                 "9 - wrzesień", "10 - październik", "11 - listopad", "12 - grudzień"};
@@ -372,10 +473,10 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   rbtnLS_Period->SetCaption(QStringLiteral("Wydruk za podany okres:"));
   dpLS_DateFrom = PlaceControl<TLigDatePicker>(this, pYearMonth, "dpLS_DateFrom", 24, 76, 170, 22);
   dpLS_DateFrom->SetCaption(QStringLiteral("Data OD :"));
-  dpLS_DateFrom->SetCtX(65);
+  Refit(dpLS_DateFrom, 22, 76, 173, 65);
   dpLS_DateTo = PlaceControl<TLigDatePicker>(this, pYearMonth, "dpLS_DateTo", 198, 76, 170, 22);
   dpLS_DateTo->SetCaption(QStringLiteral("Data DO :"));
-  dpLS_DateTo->SetCtX(65);
+  Refit(dpLS_DateTo, 197, 76, 173, 65);
   rbtnLS_FullMonth->SetChecked(true);
   part(pDates, "pDates", kRowHeight);
   dpFrom = PlaceControl<TLigDatePicker>(this, pDates, "dpFrom", 8, 2, 175, 22);
@@ -437,6 +538,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   ocbSort->AddItem(QStringLiteral("Album, Nazwisko, Imię"),
                    QStringLiteral("S.ALBUM, S.NAME, S.FORENAME, S.YEARNO, S.ID, DET.CHRG_TYPE, DET.ID"));
   ocbSort->SetItemIndex(0);
+  Refit(ocbSort, 8, 2, 350, 120);
   part(pDSSort, "pDSSort", kRowHeight);
   cdDSSortByDormRoom = PlaceControl<TLigCheckBox>(this, pDSSort, "cdDSSortByDormRoom", 8, 3, 355, 20);
   cdDSSortByDormRoom->SetCaption(QStringLiteral("Sortuj wydruk po numerze pokoju w DS"));
@@ -451,6 +553,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   for (const char* s : {"Cudzoziemcy", "Sportowcy", "Asystenci / stażyści", "St. ze środków własnych"})
     ocbVQZ_Kind->AddItem(QString::fromUtf8(s), QString::number(ocbVQZ_Kind->Items().Count()));
   ocbVQZ_Kind->SetItemIndex(0);
+  Refit(ocbVQZ_Kind, 8, 2, 350, 120);
   FVQZTitles = {QStringLiteral("Ekwiwalent | Stypendium dla studentów cudzoziemców"),
                 QStringLiteral("Stypendium  | Stypendium z własnego funduszu stypendialnego VQZ we Harlesku za "
                                "osiągnięcia i wyniki sportowe"),
@@ -462,6 +565,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   eTransferTitle->SetCtX(120);
   eTransferTitle->SetCtWidth(230);
   eTransferTitle->SetText(QStringLiteral("Przelew za"));
+  Refit(eTransferTitle, 8, 2, 350, 120);
   cbCharset = PlaceControl<TLigComboBox>(this, pTransferTitle, "cbCharset", 8, 28, 250, 22);
   cbCharset->SetCaption(QStringLiteral("Kodowanie :"));
   cbCharset->SetCtX(120);
@@ -469,6 +573,7 @@ TfrmMonitChrg::TfrmMonitChrg(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {
   cbCharset->AddItem(QStringLiteral("WIN1250"), QStringLiteral("1250"));
   cbCharset->AddItem(QStringLiteral("Latin2"), QStringLiteral("28592"));
   cbCharset->SetItemIndex(0);
+  Refit(cbCharset, 8, 28, 250, 120);
 
   // "Syntetyczny": the synthetic report and the invoice register.
   pMainSynt = PlaceControl<TLigPanel>(this, this, "pMainSynt", 0, 0, 375, 370);
@@ -773,7 +878,7 @@ void TfrmMonitChrg::YearMonthChange() {
                                                 TSettings::IntDef(QStringLiteral("FORCE_DBF_FAC"), 0),
                                                 StoreText(QStringLiteral("LS_CURRENT_FAC")), year, month));
   if (pTransferTitle->Visible())
-    eTransferTitle->SetText(QStringLiteral("Przelew za ") + QLocale().standaloneMonthName(month, QLocale::LongFormat) +
+    eTransferTitle->SetText(QStringLiteral("Przelew za ") + FormatSettings().LongMonthNames[size_t(month - 1)] +
                             u' ' + QString::number(year));
 }
 

@@ -55,7 +55,9 @@ QString ScholarshipListNumber(const QString& ABranch, int AForceFac, const QStri
 // The selection's charge-type condition (a blank, "and", CHRG_TYPE IN with
 // or without an alias, up to its closing parenthesis) cut out, ignoring case.
 QString StripChargeTypeCondition(const QString& AWhere);
-// Every DELETED = false condition made to let deleted charges pass too.
+// The selection's own DELETED = false conditions (bare or of DET) made to let
+// deleted charges pass too; subqueries, literals and other tables' DELETED
+// columns are left as they stand.
 QString NeutraliseDeletedCondition(const QString& AWhere);
 // The condition of the students selection with the three switches (keep
 // the deleted filter, outer join, keep the charge-type filter).

@@ -5,7 +5,6 @@
 #include "charges/reports/taMonitChrgStip.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
@@ -587,7 +586,7 @@ bool TfrmMonitChrg::InitListaStypendialna() {
       first.Branch = r[0].value(1).trimmed();
     }
   }
-  const QLocale locale;
+  const auto& months = FormatSettings().LongMonthNames;
   store.AddVariableString(QStringLiteral("NR_LISTY_STYP"), eNrListyStyp->Text(), kStipGroup);
   QString branchName;
   if (QUICK_Select(QStringLiteral("NME"), QStringLiteral("DIC_BRANCH"),
@@ -596,11 +595,11 @@ bool TfrmMonitChrg::InitListaStypendialna() {
   store.AddVariableString(QStringLiteral("LS_BRANCH"), branchName, kStipGroup);
   store.AddVariableString(QStringLiteral("LS_YEAR"), QString::number(from.year()), kStipGroup);
   store.AddVariableString(QStringLiteral("LS_PERIOD_NAME"),
-                          fullMonth ? QStringLiteral("za miesiąc ") + locale.standaloneMonthName(month)
+                          fullMonth ? QStringLiteral("za miesiąc ") + months[size_t(month - 1)]
                                     : QStringLiteral("za okres od ") + DateToStr(TDateTime::FromQDate(from)) +
                                           QStringLiteral(" do ") + DateToStr(TDateTime::FromQDate(to)),
                           kStipGroup);
-  store.AddVariableString(QStringLiteral("LS_MONTH"), locale.standaloneMonthName(from.month()), kStipGroup);
+  store.AddVariableString(QStringLiteral("LS_MONTH"), months[size_t(from.month() - 1)], kStipGroup);
   if (pVQZ_Kind->Visible())
     store.AddVariableString(QStringLiteral("LS_VQZ_KIND"), QString::number(std::clamp(ocbVQZ_Kind->ItemIndex(), 0, 3) + 1),
                             kStipGroup);

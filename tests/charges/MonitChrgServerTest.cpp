@@ -28,9 +28,12 @@
 #include "shell/tools/taTools_MonitChrg.h"
 #include "recruitment/registrations/taRegList.h"
 #include "students/lists/taFrameEwdStudentsList.h"
+#include "tests/charges/ChargesListSteps.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/LoggedInFixture.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <shapefil.h>
 
@@ -528,6 +531,31 @@ TEST_P(MonitChrgServerTest, TheScholarshipListNumberFollowsTheMonthBranchAndSett
   });
 }
 
+// The transfer title names the month by its Polish name, whatever the
+// workstation's language; the scholarship layout shows its texts whole.
+TEST_P(MonitChrgServerTest, TheTransferTitleNamesTheMonthInPolishAndTheLayoutFits) {
+  const char* const names[] = {"styczeń", "luty",     "marzec",   "kwiecień", "maj",      "czerwiec",
+                               "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
+  const QLocale kept;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const auto back = qScopeGuard([&] { QLocale::setDefault(kept); });
+  for (const char* format : {"MULTICASH", "1"}) {
+    SCOPED_TRACE(format);
+    const bool transfer = QLatin1String(format) == QLatin1String("MULTICASH");
+    Show(StipParams(format), [&](TfrmMonitChrg& W) {
+      EXPECT_EQ(W.pTransferTitle->Visible(), transfer);
+      EXPECT_EQ(LayoutCheck::ClippedTexts(&W).join(u'\n').toStdString(), "");
+      if (!transfer) return;
+      W.eYear->SetText(QStringLiteral("2026"));
+      for (int m = 1; m <= 12; ++m) {
+        W.ocbMonth->SetItemIndexCh(m - 1);
+        EXPECT_EQ(W.eTransferTitle->Text(), QStringLiteral("Przelew za ") + QString::fromUtf8(names[m - 1]) +
+                                                 QStringLiteral(" 2026"));
+      }
+    }, transfer ? mcmOther : mcmPrint);
+  }
+}
+
 TEST_P(MonitChrgServerTest, AShortListNumberAsksAndNoKeepsTheWindowOpen) {
   Msgs->Answers = {false};
   bool stillOpen = false;
@@ -602,6 +630,56 @@ TEST_P(MonitChrgServerTest, TheChargesWindowsStudentsGiveTheConditionAndTeachers
   EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Wydruk jest przeznaczony dla opłat studenckich podczas gdy "
                                                    "aktualnie wybrano opłaty prowadzących lub firm.")});
   w->Free();
+}
+
+// The kinds that let deleted charges pass rewrite the selection's own
+// deleted condition only: the balance filter's subqueries and the charges
+// of other tables keep theirs.
+TEST_P(MonitChrgServerTest, TheBalanceFilterSurvivesTheKindsThatLetDeletedChargesPass) {
+  const QString f = DBCharFalse();
+  const QString kept = QStringLiteral("CD.DELETED = '%1'").arg(f);
+  // The condition's parts left as they stand, on their own.
+  for (const QString& c : {QStringLiteral("S.ID IN (SELECT CD.WHO_ID FROM C_DETAILS CD WHERE CD.DELETED = '%1')").arg(f),
+                           QStringLiteral("((SELECT COUNT(*) FROM C_DETAILS X WHERE DELETED = '%1') + (1)) = 0").arg(f),
+                           QStringLiteral("S.NAME = 'DELETED = ''%1'''").arg(f), kept})
+    EXPECT_EQ(NeutraliseDeletedCondition(c), c) << c.toStdString();
+  EXPECT_EQ(NeutraliseDeletedCondition(QStringLiteral("DELETED = '%1' and %2").arg(f, kept)),
+            QStringLiteral("(DET.DELETED is NULL or DET.DELETED = '%1' or DET.DELETED = '%2') and %3")
+                .arg(f, DBCharTrue(), kept));
+
+  TfrmChargesMainList* list = OpenChargesList(Main, "acChrgPayments", ChargesPaymentsFormKind);
+  ASSERT_NE(list, nullptr);
+  list->FApplicationFilters = QStringLiteral("S.ID in (12, 13, 14)");
+  list->ofMainChrgTypes->SelectKey(QStringLiteral("10"));
+  // "Dodatnie": student 13; "Zerowe": nobody of the three with charges of the type.
+  for (const int balance : {1, 2}) {
+    SCOPED_TRACE(balance);
+    list->cbBalance->SetItemIndex(balance);
+    list->ApplyMainFilter();
+    TLigGrid* g = list->FrameEwdStudentsList->gStudents;
+    SettleGrid(g);
+    QStringList shown;
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      shown << g->GetCell(QStringLiteral("ID"), r).trimmed();
+    EXPECT_EQ(shown, balance == 1 ? QStringList{"13"} : QStringList{});
+    for (const TMonitChrgType kind : {mctStudenciKonta, mctStudenciDochod}) {
+      Msgs->Calls.clear();
+      auto* w = Make<TfrmMonitChrg>(nullptr);
+      const auto free = qScopeGuard([w] { w->Free(); });
+      w->FfrmChargesMainList = list;
+      w->FMonitType = kind;
+      QString where, types, order;
+      ASSERT_TRUE(w->BuildSelectionWhere(w->tvChargeTypes, false, kind == mctStudenciDochod, true, where, types, order));
+      EXPECT_TRUE(where.contains(kept)) << where.toStdString();
+      EXPECT_FALSE(where.contains(QLatin1String("CD.(")) || where.contains(QLatin1String("CD.DET."))) << where.toStdString();
+      const bool found = w->InitStudentList();
+      for (const QString& b : Msgs->Boxes()) EXPECT_FALSE(b.startsWith(QLatin1String("error"))) << b.toStdString();
+      // The incomes list takes first-year students and those with incomes only.
+      if (kind == mctStudenciDochod) continue;
+      EXPECT_EQ(found, !shown.isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
+      if (found) EXPECT_EQ(Dump({"ID"}).value(0).section(u'=', 1).split(u'|', Qt::SkipEmptyParts), shown);
+    }
+  }
 }
 
 TEST_P(MonitChrgServerTest, SyntheticSumsByTheChosenSplitsAndWithoutAny) {
@@ -890,6 +968,8 @@ TEST_P(MonitChrgServerTest, ApplicationsOfTheChosenSemesterPerBenefitType) {
   const QString type = DirectValue(QStringLiteral("SELECT MIN(CD) FROM C_CHRG_TYPE_MAIN WHERE INCOME = '%1' AND WHO = 1")
                                        .arg(Postgres() ? "f" : "N"));
   ASSERT_FALSE(type.isEmpty());
+  // The demo's own application of the semester makes way for this one.
+  DirectOk(QStringLiteral("DELETE FROM C_APPLICATION WHERE WHO_ID = 12 AND SEM = 20251"));
   DirectOk(QStringLiteral("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, POSITIVE, APP_DATE, AMOUNT_GRANTED, "
                           "PERIOD_FROM, PERIOD_TO) VALUES (1, 12, %1, 20251, %2, '2025-10-03', 450, '2025-10-01', "
                           "'2026-02-28')")
@@ -1093,14 +1173,14 @@ TEST_P(MonitChrgServerTest, TheScholarshipListSumsTaxesAndDeductsPerStudent) {
   ASSERT_EQ(RunStip("1"), 1) << Msgs->Boxes().join(u'\n').toStdString();
   const QStringList dump = Dump({"LS_ID", "LS_PMGRUPA", "AM_OTHERS", "AM_BRUTTO", "AM_TAX", "AM_ROR", "AM_BANK",
                                  "AM_STYP_SOC", "AM_NETTO", "LS_BANK_NO", "LS_ACC_PREF", "LS_ACC_NO", "CHRG_36_TOT",
-                                 "CHRG_34_DED", "CHRG_33_AM", "ROMAN_YEAR", "LS_YEAR"});
+                                 "CHRG_34_DED", "CHRG_33_AM", "ROMAN_YEAR", "LS_YEAR", "LS_PERIOD_NAME", "LS_MONTH"});
   // Student 9 pays through the first group's method: he comes first.
   const QString bankNo = DirectValue(QStringLiteral("SELECT NUMBER FROM DIC_BANKS WHERE CD = (SELECT MIN(CD) FROM DIC_BANKS)")).trimmed();
   EXPECT_EQ(dump, (QStringList{"LS_ID=9|8", "LS_PMGRUPA=0|1", "AM_OTHERS=20|0", "AM_BRUTTO=120|1000", "AM_TAX=10|100",
                                "AM_ROR=90|450", "AM_BANK=20|0", "AM_STYP_SOC=20|0", "AM_NETTO=0|400",
                                "LS_BANK_NO=|", "LS_ACC_PREF=|", "LS_ACC_NO=|", "CHRG_36_TOT=100|1000",
                                "CHRG_34_DED=500|50", "CHRG_33_AM=20|0", "ROMAN_YEAR=I|II|III|IV|V",
-                               "LS_YEAR: 2015"}));
+                               "LS_YEAR: 2015", "LS_PERIOD_NAME: za miesiąc marzec", "LS_MONTH: marzec"}));
   // The year sums: the gross amount (entry 11) of all listed students.
   EXPECT_EQ(Dump({"ALLSUM_13"}), QStringList{"ALLSUM_13: 1120"});
 
