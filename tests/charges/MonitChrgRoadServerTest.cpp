@@ -110,6 +110,11 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
       {"Bilans opłat i wpłat (demo)", "frmMonitChrg-balance", "100012 Piotrowski"},
       {"Lista stypendialna (demo)", "frmMonitChrg-scholarships", "100007 Jankowska"},
       {"Opłaty w stanie z okresu (demo)", "frmMonitChrg-period2", "100007 Jankowska Małgorzata Legitymacja, semestr letni"},
+      {"Studenci z kontami bankowymi (demo)", "frmMonitChrg-STUDENCI_KONTA", "100011 Kowalski Piotr 27105014451000002276470461 ING Bank Śląski"},
+      {"Studenci bez kont bankowych (demo)", "frmMonitChrg-STUDENCI_BEZ_KONTA", "100008 Nowak Piotr"},
+      {"Dochody studentów (demo)", "frmMonitChrg-STUDENCI_DOCHOD", "100011 Kowalski Piotr Piotr Ojciec ojciec 36000,0000"},
+      {"Lista faktur (demo)", "frmMonitChrg-LISTA_FAKTUR", "FV/12/2026 2026-11-02 Piotr Kowalski 1000,0000"},
+      {"Wnioski studentów (demo)", "frmMonitChrg-WNIOSKI", "100011 Kowalski Piotr 2025-10-10 600.0000 2025-10-01 2026-02-19"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.templ);
@@ -147,6 +152,12 @@ TEST_P(MonitChrgRoadServerTest, EachDemoKindPrintsFromTheChargesList) {
         printed = PrintedLines(reports);
         Grab(AForm, QStringLiteral("frmReports-") + QString::fromLatin1(c.png));
         AForm.SetModalResult(mrCancel);
+      } else if (AForm.ClassName() == QLatin1String("TfrmDialogDictCombo")) {
+        // The applications' semester: the winter one of the demo's applications.
+        auto* semester = UiTest::Find<TLigComboBox>(&AForm, QStringLiteral("cbDict"));
+        ASSERT_NE(semester, nullptr);
+        semester->SelectItemByKey(20251);
+        AForm.SetModalResult(mrOk);
       } else {
         AForm.SetModalResult(mrCancel);
       }

@@ -509,11 +509,14 @@ TEST_P(MonitChrgServerTest, TheScholarshipListNumberFollowsTheMonthBranchAndSett
   store.AddVariableString(QStringLiteral("LS_CURRENT_BRANCH"), QStringLiteral("1"), group);
   store.AddVariableString(QStringLiteral("LS_CURRENT_FAC"), QStringLiteral("2"), group);
   EXPECT_EQ(numberOf(2015, 3), "02150301");
+  // The demo rows may hold the setting already: it is replaced, then put back.
+  DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'FORCE_DBF_FAC'"));
   DirectOk(QStringLiteral("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'FORCE_DBF_FAC', '9')"));
   TSettings::Clear();
   EXPECT_EQ(numberOf(2016, 11), "09161101");
-  DirectOk(QStringLiteral("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'FORCE_DBF_FAC'"));
+  DirectOk(QStringLiteral("UPDATE G_SETTINGS SET SETT_VALUE = '0' WHERE SETT_NAME = 'FORCE_DBF_FAC'"));
   TSettings::Clear();
+  EXPECT_EQ(numberOf(2016, 11), "02161101");
 
   // The arrows step the year; the period choice takes the "from" date's month.
   Show(params, [&](TfrmMonitChrg& W) {
