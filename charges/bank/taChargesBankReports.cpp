@@ -772,6 +772,10 @@ void TfrmChargesBankReports::PrintBankReport() {
   const QString vars = QStringLiteral("VARGRP_BANKREP");
   store.AddVariableString(QStringLiteral("SQLWHERE"), ogReports->SQL_SelectionWhere(), vars);
   store.AddVariableString(QStringLiteral("SQLTABLE"), ogReports->SQL_Table, vars);
+  store.AddVariableString(QStringLiteral("SQLORDER"), ogReports->SQL_Order(), vars);
+  store.AddVariableString(QStringLiteral("SQLFIELDS"), ogReports->SQL_Fields(), vars);
+  store.AddVariableString(QStringLiteral("BANKREP_FROM"), DateToStr(orfDates->DateFrom()), vars);
+  store.AddVariableString(QStringLiteral("BANKREP_TO"), DateToStr(orfDates->DateTo()), vars);
   store.AddVariableString(QStringLiteral("BANKREP_ALL_DATES"), orfDates->FullRange() ? DBCharTrue() : DBCharFalse(),
                           vars);
   const auto drop = qScopeGuard([&] {

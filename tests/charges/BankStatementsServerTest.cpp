@@ -18,6 +18,7 @@
 #include "charges/bank/taChrgOrphanChargeResolve.h"
 #include "charges/reports/taChargesGeneratePK.h"
 #include "charges/reports/taChargesPKList.h"
+#include "charges/reports/taMonitChrg.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/monit/LigAdvPages.h"
 #include "Components/edits/LigCheckBox.h"
@@ -917,6 +918,59 @@ TEST_P(BankStatementsServerTest, TheListRealisesFromTheMenu) {
   EXPECT_TRUE(list->ogReports->IsEditableRow(1));
   EXPECT_TRUE(list->ogReports->IsErasableRow(1));
   EXPECT_TRUE(list->ogReports->DisabledRowsFont().Style() & fsItalic);
+}
+
+// Printing from the statements list hands the list's read to the store, and
+// the statements list kind of the charges printouts reads it again from there.
+TEST_P(BankStatementsServerTest, ThePrintHandsTheListsReadToTheStatementsListKind) {
+  const QString number = QStringLiteral("DRUK/%1/%2").arg(Postgres() ? "P" : "F", Students[0]);
+  const QString s = Statement(false, number);
+  Position(s, 0, "80");
+  ASSERT_TRUE(RecalcBankReportTotals(s));
+  QMap<QString, QString> stored;
+  QStringList numbers;
+  bool read = false;
+  SetReportsChooserFactory([&](TComponent*, const QString&, const QString&, bool) {
+    for (const char* name : {"RID", "SQLWHERE", "SQLTABLE", "SQLORDER", "SQLFIELDS", "BANKREP_FROM", "BANKREP_TO",
+                             "BANKREP_ALL_DATES"})
+      if (TVariable* v = TVariableCUBE::Instance().FindVariable(QLatin1String(name)))
+        stored[QLatin1String(name)] = v->sValue();
+    auto* w = Make<TfrmMonitChrg>(nullptr);
+    w->FMonitType = mctBankrepList;
+    read = w->InitBankrepList();
+    if (TVariable* v = TVariableCUBE::Instance().FindVariable(QStringLiteral("NUMBER")))
+      numbers = v->SL->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    w->Free();
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser());
+  });
+  const auto hooks = qScopeGuard([&] { SetReportsChooserFactory(nullptr); });
+  TfrmChargesBankReports* list = nullptr;
+  const auto done = StatementsListFromTheMenu(list);
+  ASSERT_NE(list, nullptr);
+  list->orfNumbers->SetFullRange(false);
+  list->orfNumbers->SetStringFrom(number);
+  list->orfNumbers->SetStringTo(number);
+  list->orfDates->SetFullRange(false);
+  list->orfDates->SetDateFrom(EncodeDate(2015, 1, 1));
+  list->orfDates->SetDateTo(EncodeDate(2015, 12, 31));
+  list->ApplyFilter();
+  SettleGrid(list->ogReports);
+  ASSERT_EQ(list->ogReports->CachedRowsCurrent(), 1) << Msgs->Boxes().join('\n').toStdString();
+  list->ogReports->GoToDataRow(list->ogReports->FixedRows());
+  Msgs->Clear();
+  list->LigNavButtonClick(onbPrint);
+  EXPECT_EQ(stored.value("RID"), s);
+  EXPECT_EQ(stored.value("SQLTABLE"), list->ogReports->SQL_Table);
+  EXPECT_EQ(stored.value("SQLFIELDS"), list->ogReports->SQL_Fields());
+  EXPECT_EQ(stored.value("SQLORDER"), list->ogReports->SQL_Order());
+  EXPECT_FALSE(stored.value("SQLORDER").isEmpty());
+  EXPECT_EQ(stored.value("BANKREP_FROM"), DateToStr(EncodeDate(2015, 1, 1)));
+  EXPECT_EQ(stored.value("BANKREP_TO"), DateToStr(EncodeDate(2015, 12, 31)));
+  EXPECT_EQ(stored.value("BANKREP_ALL_DATES"), No());
+  EXPECT_TRUE(read) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(numbers, QStringList{number});
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(TVariableCUBE::Instance().FindVariable(QStringLiteral("SQLFIELDS")), nullptr) << "dropped after the print";
 }
 
 // The statement view from the main menu: the realised statement, its
