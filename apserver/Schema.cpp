@@ -313,7 +313,8 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
     ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_REGEXP, ZIP_MAX_LEN", {I(1), T("Polska"), T("PL"), T("^\\d{2}-\\d{3}$"), I(6)});
     ins.Row("DIC_COUNTRY", "IDX, NME, SHT, ZIP_MAX_LEN", {I(2), T("Niemcy"), T("DE"), I(5)});
 
-    for (int year = 2023; year <= 2026; ++year)
+    // Every academic year from 2023/2024 to 2029/2030, the timetable demo's.
+    for (int year = 2023; year <= 2029; ++year)
       for (int half = 1; half <= 2; ++half) {
         const int code = year * 10 + half;
         const std::string y = std::to_string(year) + "/" + std::to_string(year + 1);

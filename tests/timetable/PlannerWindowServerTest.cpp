@@ -47,8 +47,36 @@ protected:
     TASettings()->CurSem = "20251";
   }
   void TearDown() override {
+    CloseTheMainWindow();
     if (Form) Form->Free();
     LoggedInTest::TearDown();
+  }
+  // The planner opened as a user opens it: "Plan zajęć" of the main window's menu.
+  TfrmGPI* OpenFromTheMainMenu() {
+    InitializeTimetableUnit();
+    Main = Make<TfrmMain>(nullptr);
+    Application->SetMainForm(Main);
+    UiTest::ShowAndWait(Main);
+    Main->ActionUpdate();
+    TAction* action = Main->FindAction(QStringLiteral("acDid_GPI"));
+    if (!action) {
+      ADD_FAILURE() << "the main window has no planner action";
+      return nullptr;
+    }
+    action->Execute();
+    UiTest::ProcessEvents();
+    auto* w = dynamic_cast<TfrmGPI*>(TOOL_FindOpenFormByKind(GPIFormKind));
+    UiTest::ProcessEvents();
+    return w;
+  }
+  void CloseTheMainWindow() {
+    if (!Main) return;
+    Application->SetMainForm(nullptr);
+    Main->Free();
+    Main = nullptr;
+    Form = nullptr;  // freed with the main window
+    UnregisterMainWindowEntries();
+    FinalizeTimetableUnit();
   }
   TfrmGPI* Open() {
     Form = Make<TfrmGPI>(nullptr, fsNormal);
@@ -103,6 +131,7 @@ protected:
     W->acAddUnitExecute();
   }
   TfrmGPI* Form = nullptr;
+  TfrmMain* Main = nullptr;
 };
 
 TEST_P(PlannerWindowServerTest, ViewsAndTheirFilters) {
@@ -284,28 +313,14 @@ TEST_P(PlannerWindowServerTest, AddingInTwoBlocksAndAskingAboutARoomConflict) {
 TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndIsWritten) {
   TASettings()->CurSem = "20291";
   CleanOwnUnits();
-  InitializeTimetableUnit();
-  TfrmMain* main = Make<TfrmMain>(nullptr);
   const auto done = qScopeGuard([&] {
     UnitEditorHook() = nullptr;
     TfrmGPI::CheckConflictsRemembered = false;
-    Application->SetMainForm(nullptr);
-    main->Free();
-    Form = nullptr;  // freed with the main window
-    UnregisterMainWindowEntries();
-    FinalizeTimetableUnit();
+    CloseTheMainWindow();
     CleanOwnUnits();
   });
-  Application->SetMainForm(main);
-  UiTest::ShowAndWait(main);
-  main->ActionUpdate();
-  TAction* action = main->FindAction(QStringLiteral("acDid_GPI"));
-  ASSERT_NE(action, nullptr);
-  action->Execute();
-  UiTest::ProcessEvents();
-  auto* w = dynamic_cast<TfrmGPI*>(TOOL_FindOpenFormByKind(GPIFormKind));
+  TfrmGPI* w = OpenFromTheMainMenu();
   ASSERT_NE(w, nullptr) << Msgs->Boxes().join('\n').toStdString();
-  UiTest::ProcessEvents();
   TGPIGrid& g = *w->GPIGrid;
   ShowBuildingDOnWednesday(w);
   if (HasFatalFailure()) return;
@@ -350,6 +365,64 @@ TEST_P(PlannerWindowServerTest, FromTheMainMenuATermDraggedOntoAConflictAsksAndI
   const QString dir = TestEnv::BinaryDir() + "/tests/timetable";
   QDir().mkpath(dir);
   UiTest::GrabToPng(w, dir + QString("/planner-moved-onto-conflict-%1.png").arg(Postgres() ? "pg" : "fb"));
+}
+
+// The demo's units are of a semester other than the settings' current one:
+// opened from the menu, the planner shows the current semester with the first
+// room scheme and its first day and reads nothing until the filter is applied;
+// "2029/2030 zimowy" chosen in "SEMESTR:" and "Zastosuj" clicked, Monday's
+// terms of building C are drawn in their rooms and hours.
+TEST_P(PlannerWindowServerTest, FromTheMainMenuTheDemosSemesterChosenAndAppliedShowsMondaysTerms) {
+  TfrmGPI* w = OpenFromTheMainMenu();
+  ASSERT_NE(w, nullptr) << Msgs->Boxes().join('\n').toStdString();
+  TGPIGrid& g = *w->GPIGrid;
+  EXPECT_EQ(w->ocbSem->SelectedKey(), "20251");
+  ASSERT_GE(w->cbPlaces->ItemIndex(), 0);
+  EXPECT_EQ(w->cbPlaces->Items()[w->cbPlaces->ItemIndex()], "Budynek C");
+  EXPECT_EQ(g.TimeGrid->ActiveDay(), "1");
+  EXPECT_EQ(g.Columns(), 12);
+  // "SEMESTR:" is not under another filter: a control opening a row of the
+  // filter panel stands on that row.
+  TControl* sem = w->ocbSem;
+  for (int i = 0; i < w->pFilters->ControlCount(); ++i) {
+    TControl* c = w->pFilters->Controls(i);
+    if (c == sem) continue;
+    const bool apart = c->Left() >= sem->Left() + sem->Width() || c->Top() >= sem->Top() + sem->Height();
+    EXPECT_TRUE(apart) << c->Name().toStdString() << " covers the semester";
+  }
+  EXPECT_GT(w->ofMajors->Top(), sem->Top());
+  EXPECT_GT(w->ofGrpSet->Top(), w->ofMajors->Top());
+  EXPECT_TRUE(g.ListOfUDI.Items.empty()) << "nothing is read before the filter is applied";
+
+  const int demo = w->ocbSem->KeyItems().IndexOf("20291");
+  ASSERT_GE(demo, 0) << "the demo's semester is offered; keys: " << w->ocbSem->KeyItems().CommaText().toStdString();
+  EXPECT_EQ(w->ocbSem->Items()[demo], "2029/2030 zimowy");
+  w->ocbSem->SetItemIndexCh(demo);
+  EXPECT_TRUE(w->acAppFilter->Enabled()) << "a changed filter can be applied";
+  Msgs->Clear();
+  UiTest::MouseClick(w->btnApplyFilter, {20, 10});
+  UiTest::ProcessEvents();
+  EXPECT_EQ(g.F15Sem, "20291");
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  // What the user sees: a hit at a room's column and hour is that room's term.
+  const struct {
+    int Column;
+    const char* From;
+    const char* Code;
+  } seen[] = {{1, "08:00", "PN0001"}, {1, "13:15", "PN0005"}, {2, "08:00", "PN0007"}, {2, "11:15", "PN0009"}};
+  for (const auto& c : seen) {
+    QString from, to;
+    int column = 0, top = 0, bottom = 0;
+    TUDI* hit = g.HitTest(GPIColumnWidth * (c.Column - 1) + 20, g.TimeGrid->HourStr2Y(c.From, false) + 20, from, to,
+                          column, top, bottom);
+    ASSERT_NE(hit, nullptr) << c.Code;
+    EXPECT_EQ(hit->UD->GPIUnit->CODE.trimmed(), c.Code);
+    EXPECT_EQ(hit->UD->TMFROM.trimmed(), c.From) << c.Code;
+    EXPECT_EQ(hit->Column, c.Column) << c.Code;
+  }
+  const QString dir = TestEnv::BinaryDir() + "/tests/timetable";
+  QDir().mkpath(dir);
+  UiTest::GrabToPng(w, dir + QString("/planner-demo-monday-%1.png").arg(Postgres() ? "pg" : "fb"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PlannerWindowServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -188,29 +188,34 @@ void TfrmGPI::BuildLayout() {
 }
 
 void TfrmGPI::BuildFilters() {
+  // The place of the next control: on the row, or first on a new one. Taken
+  // before the control is made, so that a control opening a row stands on it.
   int left = 4, top = 4;
   const auto next = [&](int AWidth) {
     if (left + AWidth > 1270) {
       left = 4;
       top += 28;
     }
-    const int l = left;
+    const TPoint at{left, top};
     left += AWidth + 8;
-    return l;
+    return at;
   };
   const auto changed = [this](TObject*) { SetFilterModified(true); };
   const auto combo = [&](TLigComboBox*& ACombo, const char* AName, const char* ACaption, int AWidth) {
-    ACombo = PlaceControl<TLigComboBox>(this, pFilters, AName, next(AWidth), top, AWidth, 22);
+    const TPoint at = next(AWidth);
+    ACombo = PlaceControl<TLigComboBox>(this, pFilters, AName, at.X, at.Y, AWidth, 22);
     ACombo->SetCaption(QString::fromUtf8(ACaption));
     ACombo->OnChange = changed;
   };
   const auto filter = [&](TLigFilter*& AFilter, const char* AName, const char* ACaption) {
-    AFilter = PlaceControl<TLigFilter>(this, pFilters, AName, next(200), top, 200, 22);
+    const TPoint at = next(200);
+    AFilter = PlaceControl<TLigFilter>(this, pFilters, AName, at.X, at.Y, 200, 22);
     AFilter->SetCaption(QString::fromUtf8(ACaption));
     AFilter->OnChange = changed;
   };
   const auto pick = [&](TLigPickFilter*& AFilter, const char* AName, const char* ACaption, int APick) {
-    AFilter = PlaceControl<TLigPickFilter>(this, pFilters, AName, next(200), top, 200, 22);
+    const TPoint at = next(200);
+    AFilter = PlaceControl<TLigPickFilter>(this, pFilters, AName, at.X, at.Y, 200, 22);
     AFilter->SetCaption(QString::fromUtf8(ACaption));
     AFilter->SetCaptionAll(kAllPicks);
     AFilter->SetCharCase(ecUpperCase);
@@ -242,7 +247,8 @@ void TfrmGPI::BuildFilters() {
   pick(ofGrpSet, "ofGrpSet", "Zbior grup:", -1);
   pick(ofMjrSet, "ofMjrSet", "Zbior kierun.:", 2);
   pick(ofPlace, "ofPlace", "Sala:", 3);
-  ofDate = PlaceControl<TLigDatePicker>(this, pFilters, "ofDate", next(120), top, 120, 22);
+  const TPoint date = next(120);
+  ofDate = PlaceControl<TLigDatePicker>(this, pFilters, "ofDate", date.X, date.Y, 120, 22);
   ofDate->SetCaption(QStringLiteral("Data :"));
   combo(ofLock, "ofLock", "Blokada wpis.:", 120);
   for (const char* v : {"Wszystkie", "TAK", "NIE"}) ofLock->AddItem(QString::fromUtf8(v), QString::fromUtf8(v));
@@ -250,7 +256,8 @@ void TfrmGPI::BuildFilters() {
   pick(ofBlock, "ofBlock", "Blok kursów:", 4);
   pick(ofOffer, "ofOffer", "Kurs:", 5);
   pick(ofTeacher, "ofTeacher", "Prowadzący:", 6);
-  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", next(90), top - 1, 90, 24);
+  const TPoint apply = next(90);
+  btnApplyFilter = PlaceControl<TLigBitBtn>(this, pFilters, "btnApplyFilter", apply.X, apply.Y - 1, 90, 24);
   btnApplyFilter->SetCaption(QStringLiteral("Zastosuj"));
   btnApplyFilter->OnClick = [this](TObject*) { acAppFilterExecute(); };
   pFilters->SetHeight(top + 30);
