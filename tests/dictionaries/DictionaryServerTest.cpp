@@ -124,7 +124,8 @@ TEST_P(DictionaryServerTest, DemoRowsThroughTheLookups) {
   EXPECT_EQ(TPermissionDictionary::GetCastedDictionary("P")->GetModuleChoices().size(), 2u);
   auto semesters = TSemesterDictionary::GetCastedDictionary("DIC_SEM");
   EXPECT_EQ(semesters->GetEntryByDate(EncodeDate(2025, 2, 14))->ID, 20241);
-  EXPECT_EQ(semesters->GetNextEntryByID(20262)->ID, -1);
+  EXPECT_EQ(semesters->GetNextEntryByID(20262)->ID, 20271);
+  EXPECT_EQ(semesters->GetNextEntryByID(20292)->ID, -1);
   auto marks = TMarkDictionary::GetCastedDictionary("DIC_MARK");
   EXPECT_EQ(marks->GetByFloatShort(3.75f)->ID, 101);
   EXPECT_EQ(marks->GetByFloatShort(4.5f)->ID, 5);
