@@ -218,6 +218,9 @@ TEST_F(DidPrintoutScreenTest, TheFrameDetailsArePrintedFromTheirPage) {
   Click(sem, drop.X, drop.Y);
   ASSERT_TRUE(WaitFor([&] { return Gui([&] { return sem->DroppedDown(); }); }, 3000));
   Settle(200);
+  // The list opens on the current semester; Home brings the first one into view.
+  Key(QStringLiteral("Home"));
+  Settle(200);
   const TRect r = Gui([&] { return sem->ListBox()->ItemRect(0); });
   const TPoint p = ScreenPoint(Gui([&]() -> TControl* { return sem->ListBox(); }), r.Left + 10, (r.Top + r.Bottom) / 2);
   MoveTo(p.X, p.Y);
