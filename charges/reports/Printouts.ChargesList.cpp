@@ -217,6 +217,14 @@ std::unique_ptr<TChargesContext> TChargesListPrintout::GetContext(const TCharges
         "TOTAL_STUDENTS", "TOTAL_INCOME", "TOTAL_TOPAY", "TOTAL_PAID", "TOTAL_PAID_FOR_FUTURE", "TOTAL_UNPAID",
         "TOTAL_AMOUNT", "TOTAL_SURCHARGE"})
     c[QString::fromLatin1(name)];
+  // The seven sums of a student's or of all charges, one value a line.
+  const auto putTotals = [&c](const QString& APrefix, const TChargesSummary& ASums) {
+    for (const auto& [name, sum] :
+         {std::pair{"INCOME", &ASums.TotalIncome}, std::pair{"TOPAY", &ASums.TotalToPay}, std::pair{"PAID", &ASums.TotalPaid},
+          std::pair{"PAID_FOR_FUTURE", &ASums.TotalPaidForFuture}, std::pair{"UNPAID", &ASums.TotalUnpaid},
+          std::pair{"AMOUNT", &ASums.TotalAmount}, std::pair{"SURCHARGE", &ASums.TotalSurcharge}})
+      c[APrefix + QLatin1String(name)] << sum->SQL4();
+  };
   for (const auto& [id, records] : StudentChargesMap) {
     const TChargesSummary& s = summaries[id];
     for (const TStudentChargeRecord& r : records) {
@@ -236,21 +244,9 @@ std::unique_ptr<TChargesContext> TChargesListPrintout::GetContext(const TCharges
       c[QStringLiteral("DATE_PAYMENT")] << DateText(r.Date.Payment);
       c[QStringLiteral("REPNUM")] << r.Bankrep.Number;
       c[QStringLiteral("PAYED")] << Bool2Char(r.Paid);
-      c[QStringLiteral("TOTAL_STUDENT_INCOME")] << s.TotalIncome.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_TOPAY")] << s.TotalToPay.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_PAID")] << s.TotalPaid.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_PAID_FOR_FUTURE")] << s.TotalPaidForFuture.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_UNPAID")] << s.TotalUnpaid.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_AMOUNT")] << s.TotalAmount.SQL4();
-      c[QStringLiteral("TOTAL_STUDENT_SURCHARGE")] << s.TotalSurcharge.SQL4();
+      putTotals(QStringLiteral("TOTAL_STUDENT_"), s);
       c[QStringLiteral("TOTAL_STUDENTS")] << QStringLiteral("1");
-      c[QStringLiteral("TOTAL_INCOME")] << all.TotalIncome.SQL4();
-      c[QStringLiteral("TOTAL_TOPAY")] << all.TotalToPay.SQL4();
-      c[QStringLiteral("TOTAL_PAID")] << all.TotalPaid.SQL4();
-      c[QStringLiteral("TOTAL_PAID_FOR_FUTURE")] << all.TotalPaidForFuture.SQL4();
-      c[QStringLiteral("TOTAL_UNPAID")] << all.TotalUnpaid.SQL4();
-      c[QStringLiteral("TOTAL_AMOUNT")] << all.TotalAmount.SQL4();
-      c[QStringLiteral("TOTAL_SURCHARGE")] << all.TotalSurcharge.SQL4();
+      putTotals(QStringLiteral("TOTAL_"), all);
     }
   }
   return context;
