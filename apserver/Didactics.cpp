@@ -232,6 +232,12 @@ TSession::TBody TSession::DeleteCascade(const std::string& ABody) {
           return {Err("B009:" + (h.Refusal ? std::string(h.Refusal)
                                             : "Rekord " + Field(f, 1) + " tabeli " + table->Table +
                                                   " ma powiązane rekordy w tabeli " + h.Table))};
+        // Rows to go with it that the user's rights do not reach would
+        // stay behind, holding a key no row has: the delete is refused.
+        if (!FAdmin && h.OnDelete == TOnDelete::Cascade && !h.Named && !ForgottenByServer(h) &&
+            ClassOfTable(h.Table) == TTableClass::RightsGoverned && Count(db, h.Table, where) != Count(Db(), h.Table, where))
+          return {Err("B009:Rekord " + Field(f, 1) + " tabeli " + table->Table + " ma w tabeli " + h.Table +
+                      " powiązane rekordy, do których nie masz uprawnień - nie można go usunąć.")};
       }
     for (const TRow& row : rows)
       for (const TKeyHolder& h : table->Holders) {

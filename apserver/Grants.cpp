@@ -61,6 +61,21 @@ struct TTableEntry {
   TParty Sender{}, Recipient{};
   const char* CopyFlag = nullptr;
   int UserKind = 0;
+  // RightsGoverned, for a table that reaches its students (or their
+  // courses) only by a key: the record that governs each row, a row of
+  // another rights-governed table named by its column (Column = the
+  // governing table's TableColumn). A row is read when its governing record
+  // is, and written when the governing record may be edited, besides the
+  // table's own data rights; a row whose key is null, or (Kind) whose kind
+  // column holds another value, has no governing record.
+  struct TGovernor {
+    const char* Column = nullptr;
+    const char* Table = nullptr;
+    const char* TableColumn = nullptr;
+    const char* KindColumn = nullptr;
+    const char* KindValue = nullptr;
+  };
+  TGovernor Governor{};
 };
 
 const std::vector<TTableEntry>& Tables() {
@@ -84,6 +99,31 @@ const std::vector<TTableEntry>& Tables() {
       {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
       {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
       {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
+      // The students' semesters, courses, course of studies and groups, by
+      // their own study vectors.
+      {.Name = "D_STDSEM", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
+      {.Name = "D_COURSES", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
+      {.Name = "E_STUDY_COURSE", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
+      {.Name = "D_STDGRP", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
+      // What reaches a student or a course only by its key: governed by
+      // that record (its table comes before them here: the views over them
+      // read its view).
+      {.Name = "C_APPLICATION", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"WHO_ID", "E_STUDENTS", "ID", "WHO", "1"}},
+      {.Name = "D_CRSMRK", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"CRS_ID", "D_COURSES", "ID"}},
+      {.Name = "E_DISSERTATION", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
+      {.Name = "E_PRACTICES", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
+      {.Name = "E_STUDENT_INFO", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
+      {.Name = "C_INCOMES", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
+      {.Name = "C_STIP_POINTS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
+      {.Name = "E_ADDITIONAL_SSCHOOLS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
       // The SMS gateway's credential: the server sends, the client never reads it.
       {"SMS_CONFIG", TTableClass::Ordinary, {"PRODUCT_KEY"}},
@@ -453,6 +493,28 @@ std::string FirebirdRightsProcedure() {
 }
 // ---- end of the rights walk ----
 
+// The rows of a table governed by another record's (TTableEntry::Governor)
+// that a user reaches, as a condition over a record (ARecord: "NEW.",
+// "OLD." or the table's name and a dot): the governing record read from
+// AGoverning (a view or table the user's reads are limited on), and for a
+// write (AEditColumns: the governing table's columns, upper case) within
+// his rights to edit it. Empty for a table without a governor.
+std::string GovernedRows(const TTableEntry& AEntry, bool APg, const std::string& ARecord, const std::string& AGoverning,
+                         const std::optional<std::vector<std::string>>& AEditColumns, const std::string& APrefix) {
+  const TTableEntry::TGovernor& g = AEntry.Governor;
+  if (!g.Column) return {};
+  auto name = [&](const char* AName) { return APg ? Lower(AName) : std::string(AName); };
+  std::string free = ARecord + name(g.Column) + " IS NULL";
+  if (g.KindColumn) free += " OR " + ARecord + name(g.KindColumn) + " IS DISTINCT FROM " + g.KindValue;
+  std::string held = "SELECT 1 FROM " + AGoverning + " g WHERE g." + name(g.TableColumn) + " = " + ARecord + name(g.Column);
+  if (AEditColumns) {
+    const std::string args = RightsArguments(g.Table, "2", *AEditColumns, "g.", APg);
+    held += APg ? " AND " + Quoted(APrefix + "_rights") + "(" + args + ")"
+                : " AND (SELECT OK FROM TARVO_RIGHTS(" + args + ")) = 1";
+  }
+  return "(" + free + " OR EXISTS (" + held + "))";
+}
+
 // ---- A user's reads of the rights-governed tables (PostgreSQL) ----
 // The walk above decides one record by querying the template's rows; a
 // read would run it for every row it looks at. For reads the rows of the
@@ -686,6 +748,9 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
                  " $tarvo$");
   AOwner.Execute("REVOKE ALL ON FUNCTION " + function + "(" + params + ") FROM PUBLIC");
   AOwner.Execute("GRANT EXECUTE ON FUNCTION " + function + "(" + params + ") TO " + Quoted(ARole));
+  std::string governed;
+  if (const TTableEntry* g = EntryOf(AUpperTable); g && g->Governor.Column)
+    governed = " AND " + GovernedRows(*g, true, table + ".", Quoted(Lower(g->Governor.Table)), std::nullopt, "");
   const std::string policy = "tarvo_read_u" + code;
   if (AOwner.Execute("SELECT 1 FROM pg_policies WHERE schemaname = 'public' AND tablename = $1 AND policyname = $2",
                      {TParam::Text(table), TParam::Text(policy)})
@@ -695,7 +760,7 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
     AOwner.Execute("SET lock_timeout = '10s'");
     try {
       AOwner.Execute("CREATE POLICY " + policy + " ON " + Quoted(table) + " FOR SELECT TO " + Quoted(ARole) +
-                     " USING (" + function + "(" + args + "))");
+                     " USING (" + function + "(" + args + ")" + governed + ")");
     } catch (...) {
       AOwner.Execute("RESET lock_timeout");
       throw;
@@ -803,8 +868,20 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       Policy(ADb, table, "tarvo_add", "INSERT", client, "", own);
       Policy(ADb, table, "tarvo_delete", "DELETE", client, own, "");
     } else {
+      // A row reached through a governing record's key: that record may
+      // be edited, besides the row's own rights.
+      std::string governed;
+      if (e->Governor.Column) {
+        std::vector<std::string> governing;
+        for (const std::string& c : Column(ADb, "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
+                                                "to_regclass(?) AND attnum > 0 AND NOT attisdropped",
+                                           {TParam::Text(Lower(e->Governor.Table))}))
+          governing.push_back(c);
+        governed = " AND " + GovernedRows(*e, true, name + ".", Quoted(Lower(e->Governor.Table)), governing, prefix);
+      }
       auto rights = [&](int AOp) {
-        return Quoted(prefix + "_rights") + "(" + RightsArguments(upper, std::to_string(AOp), columns, "", true) + ")";
+        return Quoted(prefix + "_rights") + "(" + RightsArguments(upper, std::to_string(AOp), columns, "", true) + ")" +
+               governed;
       };
       // A user reads by a policy of his own role (WriteReadRights), made
       // when his statements' connection opens; without one he reads no
@@ -855,17 +932,30 @@ std::string CorrespondenceTrigger(const TTableEntry& AEntry, const std::vector<s
          "IF (DELETING AND (" + before.Delete + ") IS NOT TRUE) THEN EXCEPTION TARVO_OWN_ROWS; END END";
 }
 
-std::string FirebirdRightsTrigger(const std::string& ATable, const std::vector<std::string>& AColumns) {
+// The name of a table's rights trigger: Firebird's names have 31
+// characters at most, so a long table's is cut.
+std::string FirebirdRightsTriggerName(const std::string& ATable) { return ("TARVO_RIGHTS_" + ATable).substr(0, 31); }
+
+// AGoverning: the columns of the governing table of a table governed by
+// another record's (TTableEntry::Governor), whose rows the trigger holds
+// to the records the user may edit.
+std::string FirebirdRightsTrigger(const TTableEntry& AEntry, const std::vector<std::string>& AColumns,
+                                  const std::vector<std::string>& AGoverning) {
+  const std::string table = AEntry.Name;
   auto args = [&](const char* ARecord, const std::string& AOp) {
-    return RightsArguments(ATable, AOp, AColumns, std::string(ARecord) + ".", false);
+    return RightsArguments(table, AOp, AColumns, std::string(ARecord) + ".", false);
   };
-  return "CREATE OR ALTER TRIGGER TARVO_RIGHTS_" + ATable + " FOR " + ATable +
+  auto governed = [&](const char* ARecord) -> std::string {
+    if (!AEntry.Governor.Column) return {};
+    return " OR NOT " + GovernedRows(AEntry, false, std::string(ARecord) + ".", AEntry.Governor.Table, AGoverning, "");
+  };
+  return "CREATE OR ALTER TRIGGER " + FirebirdRightsTriggerName(table) + " FOR " + table +
          " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS BEGIN "
          "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
          "IF (UPDATING OR DELETING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("OLD", "IIF(UPDATING, 2, 4)") +
-         ")) IS DISTINCT FROM 1) THEN EXCEPTION TARVO_DATA_RIGHTS; "
+         ")) IS DISTINCT FROM 1" + governed("OLD") + ") THEN EXCEPTION TARVO_DATA_RIGHTS; "
          "IF (INSERTING OR UPDATING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("NEW", "IIF(INSERTING, 3, 2)") +
-         ")) IS DISTINCT FROM 1) THEN EXCEPTION TARVO_DATA_RIGHTS; END END";
+         ")) IS DISTINCT FROM 1" + governed("NEW") + ") THEN EXCEPTION TARVO_DATA_RIGHTS; END END";
 }
 
 void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
@@ -886,8 +976,11 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
   try {
     ADb.ExecuteDdl(FirebirdRightsProcedure());
   } catch (const EDbError&) {
-    for (const TTableEntry& e : Tables())
-      if (e.ThroughView && e.Class == TTableClass::RightsGoverned &&
+    // The views over a governing record's view go before it.
+    std::vector<const TTableEntry*> views;
+    for (const TTableEntry& e : Tables()) views.insert(views.begin(), &e);
+    for (const TTableEntry* v : views)
+      if (const TTableEntry& e = *v; e.ThroughView && e.Class == TTableClass::RightsGoverned &&
           !Column(ADb, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {TParam::Text(OwnRowsView(e.Name))})
                .empty())
         ADb.ExecuteDdl("DROP VIEW " + OwnRowsView(e.Name));
@@ -937,6 +1030,8 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     std::string select = "SELECT * FROM " + std::string(e.Name) + " WHERE ";
     if (e.Class == TTableClass::RightsGoverned) {
       select += "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
+      if (e.Governor.Column)
+        select += " AND " + GovernedRows(e, false, std::string(e.Name) + ".", OwnRowsView(e.Governor.Table), std::nullopt, "");
     } else if (e.Class == TTableClass::Correspondence) {
       select += CorrespondenceRows(e, false, "", [](const std::string& ACode) {
                   return "'TARVO_U' || " + ACode + " = CURRENT_USER";
@@ -955,6 +1050,7 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     if (source.empty() || Trim(source[0]) != select || columnsOf(view).size() != columns.size())
       ADb.ExecuteDdl("CREATE OR ALTER VIEW " + view + " AS " + select);
     if (e.Class == TTableClass::RightsGoverned) ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + view);
+    if (e.Governor.Column) ADb.ExecuteDdl("GRANT SELECT ON " + OwnRowsView(e.Governor.Table) + " TO VIEW " + view);
     revoke(e.Name, "SUD");
   }
   const TResult rels = ADb.Execute(
@@ -974,9 +1070,15 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     }
     if (e && e->ThroughView) {
       ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
+      const std::vector<std::string> governing =
+          e->Governor.Column ? columnsOf(e->Governor.Table) : std::vector<std::string>{};
       ADb.ExecuteDdl(cls == TTableClass::OwnRows          ? OwnRowsTrigger(*e)
                      : cls == TTableClass::Correspondence ? CorrespondenceTrigger(*e, columnsOf(name))
-                                                          : FirebirdRightsTrigger(upper, columnsOf(name)));
+                                                          : FirebirdRightsTrigger(*e, columnsOf(name), governing));
+      // The trigger reads the governing records, which the users' role
+      // reads only through their view.
+      if (e->Governor.Column)
+        ADb.ExecuteDdl("GRANT SELECT ON " + std::string(e->Governor.Table) + " TO TRIGGER " + FirebirdRightsTriggerName(upper));
       continue;
     }
     ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);

@@ -49,6 +49,13 @@
 // the record's fields from his template's rows when his statements'
 // connection opens (so a change of his template holds from his next login
 // on, as it does in the client's own cube), and on Firebird by the walk.
+// The rights-governed tables are those of the students (E_STUDENTS and
+// what carries their study vectors: semester headers, course entries,
+// course of studies, groups), charges and candidates; a table that reaches
+// a student or a course only by its key (applications, marks, theses,
+// practices, ...) is governed by that record besides its own rights: a
+// user reads its rows whose record he reads and writes those whose record
+// he may edit.
 // What a user's reads cannot show him (a key held by a record outside
 // them, why one record is refused) the server answers by exact keys
 // (Rights.cpp).

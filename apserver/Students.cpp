@@ -150,7 +150,10 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
     if (Count(db, "E_STUDENTS", key) != 1) return {Err("B009:Nie znaleziono studenta " + who)};
-    const bool missing = !headerWhere.empty() && Count(db, "D_STDSEM", headerWhere) == 0;
+    // A header is missing when no record has it (the server's own count);
+    // one the user's rights do not reach refuses the change below.
+    const bool missing = !headerWhere.empty() && Count(Db(), "D_STDSEM", headerWhere) == 0;
+    const bool hidden = !headerWhere.empty() && !missing && Count(db, "D_STDSEM", headerWhere) == 0;
     if (toHeader && missing && !generate)
       return {Err("B009:Student " + who + " nie ma nagłówka semestru " + field(fSemester))};
     // A raised semester number is checked as it will be, one above today's.
@@ -160,6 +163,9 @@ TSession::TBody TSession::StudentDataChange(const std::string& ABody) {
     }
     // The student's record decides, as it is and as it will be.
     if (auto refusal = CheckRecordRights("E_STUDENTS", key, vector)) return {*refusal};
+    if (toHeader && hidden)
+      return {Err("B009:Brak uprawnień do edycji rekordu tabeli D_STDSEM (nagłówek semestru " + field(fSemester) +
+                  " studenta " + who + ")")};
     long long students = 0, headers = 0, added = 0;
     // A missing header, when asked for, from the student's record as it was:
     // the change then goes into it as into any other header.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "apserver/Grants.h"
 #include "apserver/Security.h"
@@ -23,19 +24,30 @@ protected:
     auto& made = Accounts()[GetParam()];
     if (made.empty()) {
       // A template of its own: faculty 1 of university 1 in full, but its
-      // major 2 (a more specific row, read first) only read.
+      // major 2 (a more specific row, read first) only read; its students'
+      // semester headers alike.
       S->Sql("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (91, 'Wydzial 1, kierunek 2 do odczytu', "
              "'P_T_KIERUNEK', 0)");
       for (const char* row : {"4, 1, 1, -1", "1, 1, 1, 2"})
         S->Sql(std::string("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, MJR, CHRG_TYPES) SELECT a.CD, "
                            "t.CD, ") + row + ", '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'P_T_KIERUNEK' AND "
-                           "a.KIND = 0 AND t.TABNAME = 'E_STUDENTS'");
-      // Accounts of the demo data-rights templates, of that one, and two of
+                           "a.KIND = 0 AND t.TABNAME IN ('E_STUDENTS', 'D_STDSEM')");
+      // Faculty 1 of university 1 read, and in full, on the students and the
+      // tables of their own study vectors.
+      for (const auto& [idx, name, kind] : {std::tuple{"92", "P_T_WYDZIAL1", "1"}, {"93", "P_T_WYDZIAL1_ZAPIS", "4"}}) {
+        S->Sql(std::string("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (") + idx + ", '" + name + "', '" +
+               name + "', 0)");
+        S->Sql(std::string("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, UNV, FAC, CHRG_TYPES) SELECT a.CD, "
+                           "t.CD, ") + kind + ", 1, 1, '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = '" + name +
+               "' AND a.KIND = 0 AND t.TABNAME IN ('E_STUDENTS', 'D_STDSEM', 'D_COURSES', 'E_STUDY_COURSE', 'D_STDGRP')");
+      }
+      // Accounts of the demo data-rights templates, of those, and two of
       // full rights.
       const std::map<std::string, std::string> templates = {
           {"P_ZWYKLY", "PELNY"},           {"P_INNY", "PELNY"},          {"P_ADMIN", "PELNY"},
           {"P_BEZ_STUDENTOW", "R_NO_STUDENTS"}, {"P_ODCZYT", "R_FAC1_READ"}, {"P_KIERUNEK", "P_T_KIERUNEK"},
-          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"},  {"P_EDYCJA", "R_FAC1_EDIT_NOT_MJR3"}};
+          {"P_SEMESTR", "R_SEM_CURRENT"},  {"P_OPLATY", "R_CHRG_3_5"},  {"P_EDYCJA", "R_FAC1_EDIT_NOT_MJR3"},
+          {"P_WYDZIAL1", "P_T_WYDZIAL1"},  {"P_ZAPIS", "P_T_WYDZIAL1_ZAPIS"}};
       for (const auto& [login, templ] : templates) {
         const std::string password = apserver::RandomPassword(12);
         S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT '" + login + "', '" +
@@ -535,6 +547,156 @@ TEST_P(Privileges, ALeftJoinedRecordOutsideTheRightsReadsAsNone) {
         EXPECT_EQ(read(*link, on(c.Seen)), "OK{#}" + configs + "{#}" + configs + "{#}{|}NONEXT{#}") << gate;
     }
   }
+}
+
+// Beyond the students, charges and candidates, the server holds a user to
+// his rights on the tables of the students' own study vectors (semesters,
+// courses, course of studies, groups) and on those that reach a student or
+// a course only by its key (applications, marks, theses, practices, ...):
+// from a raw client, gate on and off, a faculty's reader reads exactly the
+// rows his template reaches (counted by the database itself), a reader of
+// the students alone none of the vector tables' and the keyed rows of his
+// students, and neither writes another faculty's rows; the faculty's writer
+// writes his own.
+TEST_P(Privileges, EveryGovernedTableKeepsAUserToTheRecordsHisRightsReach) {
+  const auto& made = Accounts()[GetParam()];
+  const std::string hidden = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 2");
+  const std::string seen = Value("SELECT MIN(ID) FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1");
+  // Rows of each kind for a student of either faculty.
+  for (const auto& [id, fac, album] : {std::tuple{hidden, "2", "990301"}, {seen, "1", "990302"}}) {
+    S->Sql(std::string("INSERT INTO D_COURSES (UNV, ALBUM, DEGNO, FAC, MJR, SEM, REM) VALUES (1, ") + album + ", 1, " +
+           fac + ", 1, 20251, 'PRAWA')");
+    S->Sql(std::string("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO) VALUES (1, ") + album + ", 1, 20251, " +
+           fac + ", 1, 1)");
+    S->Sql("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK) SELECT ID, 1, 3 FROM D_COURSES WHERE REM = 'PRAWA' AND FAC = " +
+           std::string(fac));
+    S->Sql("INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, NOTES) VALUES (1, " + id + ", 1, 20251, 'PRAWA')");
+    S->Sql("INSERT INTO E_DISSERTATION (STUD_ID, SEM, STUD_NAME) VALUES (" + id + ", 20251, 'PRAWA')");
+  }
+  const std::string hiddenCourse = Value("SELECT ID FROM D_COURSES WHERE REM = 'PRAWA' AND FAC = 2");
+  const std::string seenCourse = Value("SELECT ID FROM D_COURSES WHERE REM = 'PRAWA' AND FAC = 1");
+  const std::string students = "SELECT ID FROM E_STUDENTS WHERE UNV = 1 AND FAC = 1";
+  // Each table, the rows of it a faculty's reader reaches, and those a
+  // reader of the students alone reaches where they differ (none of the
+  // tables of their own vector, which his template does not name).
+  struct TTable {
+    std::string Name, Rows, NoVector;
+  };
+  const std::vector<TTable> tables = {
+      {"D_STDSEM", "UNV = 1 AND FAC = 1", "1 = 0"},
+      {"D_COURSES", "UNV = 1 AND FAC = 1", "1 = 0"},
+      {"E_STUDY_COURSE", "UNV = 1 AND FAC = 1", "1 = 0"},
+      {"D_STDGRP", "UNV = 1", "1 = 0"},
+      {"D_CRSMRK", "CRS_ID IN (SELECT ID FROM D_COURSES WHERE UNV = 1 AND FAC = 1)", "1 = 0"},
+      {"C_APPLICATION", "WHO <> 1 OR WHO_ID IN (" + students + ")", ""},
+      {"E_DISSERTATION", "STUD_ID IS NULL OR STUD_ID IN (" + students + ")", ""},
+      {"E_PRACTICES", "STUD_ID IN (" + students + ")", ""},
+      {"E_STUDENT_INFO", "STUD_ID IN (" + students + ")", ""},
+      {"C_INCOMES", "STUD_ID IN (" + students + ")", ""},
+      {"C_STIP_POINTS", "STUD_ID IN (" + students + ")", ""},
+      {"E_ADDITIONAL_SSCHOOLS", "STUDENT_ID IN (" + students + ")", ""},
+  };
+  for (const std::string name : {"D_STDSEM", "D_COURSES", "D_CRSMRK", "C_APPLICATION", "E_DISSERTATION"})
+    ASSERT_NE(Value("SELECT COUNT(*) FROM " + name),
+              Value("SELECT COUNT(*) FROM " + name + " WHERE " +
+                    std::find_if(tables.begin(), tables.end(), [&](const TTable& t) { return t.Name == name; })->Rows))
+        << name;
+  // Writes none of them may make: of the other faculty's records.
+  const std::vector<std::string> foreign = {
+      "UPDATE D_STDSEM SET SEMNO = SEMNO WHERE FAC = 2",
+      "DELETE FROM D_STDSEM WHERE FAC = 2",
+      "INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO) VALUES (1, 990303, 1, 20251, 2, 1, 1)",
+      "UPDATE D_COURSES SET REM = 'zmienione' WHERE FAC = 2",
+      "DELETE FROM D_COURSES WHERE FAC = 2",
+      "UPDATE D_CRSMRK SET MARK = 5 WHERE CRS_ID = " + hiddenCourse,
+      "DELETE FROM D_CRSMRK WHERE CRS_ID = " + hiddenCourse,
+      "INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK) VALUES (" + hiddenCourse + ", 2, 4)",
+      "UPDATE C_APPLICATION SET NOTES = 'zmienione' WHERE WHO_ID = " + hidden,
+      "DELETE FROM C_APPLICATION WHERE WHO_ID = " + hidden,
+      "INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM) VALUES (1, " + hidden + ", 1, 20251)",
+      "UPDATE C_APPLICATION SET WHO_ID = " + hidden + " WHERE NOTES = 'PRAWA' AND WHO_ID = " + seen,
+      "UPDATE E_DISSERTATION SET SEM = 20252 WHERE STUD_ID = " + hidden,
+      "DELETE FROM E_DISSERTATION WHERE STUD_ID = " + hidden,
+      "INSERT INTO E_DISSERTATION (STUD_ID, SEM) VALUES (" + hidden + ", 20251)",
+  };
+  // What only the writer may do: change his own faculty's records.
+  const std::vector<std::string> own = {
+      "UPDATE D_STDSEM SET SEMNO = SEMNO WHERE ALBUM = 990302",
+      "UPDATE D_CRSMRK SET MARK = MARK WHERE CRS_ID = " + seenCourse,
+      "UPDATE C_APPLICATION SET NOTES = NOTES WHERE NOTES = 'PRAWA' AND WHO_ID = " + seen,
+      "UPDATE E_DISSERTATION SET SEM = SEM WHERE STUD_NAME = 'PRAWA' AND STUD_ID = " + seen,
+  };
+  auto contents = [&] {
+    std::string out;
+    for (const TTable& t : tables) out += Rows(t.Name);
+    return out;
+  };
+  const std::string before = contents();
+  auto count = [&](TRawLink& ALink, const std::string& ATable) { return First(Q(ALink, "SELECT COUNT(*) FROM " + ATable)); };
+  for (const char* gate : {"on", "off"}) {
+    S->Control(std::string("gate ") + gate);
+    auto reader = As(made.at("P_WYDZIAL1"));
+    auto students = As(made.at("P_ODCZYT"));
+    for (const TTable& t : tables) {
+      EXPECT_EQ(count(*reader, t.Name), Value("SELECT COUNT(*) FROM " + t.Name + " WHERE " + t.Rows)) << gate << " " << t.Name;
+      EXPECT_EQ(count(*students, t.Name),
+                Value("SELECT COUNT(*) FROM " + t.Name + " WHERE " + (t.NoVector.empty() ? t.Rows : t.NoVector)))
+          << gate << " " << t.Name;
+    }
+    // A marks' read joined to the courses, as the client reads them.
+    EXPECT_EQ(First(Q(*reader, "SELECT COUNT(*) FROM D_CRSMRK m JOIN D_COURSES c ON c.ID = m.CRS_ID WHERE c.REM = 'PRAWA'")),
+              "1") << gate;
+    auto writer = As(made.at("P_ZAPIS"));
+    for (TRawLink* link : {reader.get(), writer.get()})
+      for (const std::string& sql : foreign) NothingWritten(*link, sql, gate);
+    for (const std::string& sql : own) NothingWritten(*reader, sql, gate);
+    EXPECT_EQ(contents(), before) << gate;
+    for (const std::string& sql : own) EXPECT_EQ(Q(*writer, sql), "OK{#}1{#}") << gate << ": " << sql;
+    // The writer adds and deletes his own.
+    for (const auto& [add, remove] : std::vector<std::pair<std::string, std::string>>{
+             {"INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO) VALUES (1, 990304, 1, 20251, 1, 1, 1)",
+              "DELETE FROM D_STDSEM WHERE ALBUM = 990304"},
+             {"INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK) VALUES (" + seenCourse + ", 2, 4)",
+              "DELETE FROM D_CRSMRK WHERE MARK_NO = 2 AND CRS_ID = " + seenCourse},
+             {"INSERT INTO C_APPLICATION (WHO, WHO_ID, CHRG_TYPE, SEM, NOTES) VALUES (1, " + seen + ", 1, 20251, 'DODANY')",
+              "DELETE FROM C_APPLICATION WHERE NOTES = 'DODANY'"},
+             {"INSERT INTO E_DISSERTATION (STUD_ID, SEM) VALUES (" + seen + ", 20262)",
+              "DELETE FROM E_DISSERTATION WHERE SEM = 20262 AND STUD_ID = " + seen}}) {
+      EXPECT_EQ(Q(*writer, add), "OK{#}1{#}") << gate << ": " << add;
+      EXPECT_EQ(Q(*writer, remove), "OK{#}1{#}") << gate << ": " << remove;
+    }
+    EXPECT_EQ(contents(), before) << gate;
+  }
+  // An administrator reads every row.
+  auto admin = As(Admin);
+  for (const TTable& t : tables) EXPECT_EQ(count(*admin, t.Name), Value("SELECT COUNT(*) FROM " + t.Name)) << t.Name;
+  S->Sql("DELETE FROM D_CRSMRK WHERE CRS_ID IN (SELECT ID FROM D_COURSES WHERE REM = 'PRAWA')");
+  S->Sql("DELETE FROM D_COURSES WHERE REM = 'PRAWA'");
+  S->Sql("DELETE FROM D_STDSEM WHERE ALBUM IN (990301, 990302)");
+  S->Sql("DELETE FROM C_APPLICATION WHERE NOTES = 'PRAWA'");
+  S->Sql("DELETE FROM E_DISSERTATION WHERE STUD_NAME = 'PRAWA'");
+}
+
+// A student's deletion ("08") takes his semester headers with him: a user
+// who may delete the student but not read his headers is refused, and
+// nothing goes (else the headers would stay behind, of no student); one
+// whose rights reach both deletes both.
+TEST_P(Privileges, AStudentsDeletionLeavesNoRowOutsideTheUsersRightsBehind) {
+  const auto& made = Accounts()[GetParam()];
+  S->Sql("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FAC, MJR, SEMNO) VALUES (1, 990401, 1, 'USUWANY', 1, 1, 1)");
+  S->Sql("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO) VALUES (1, 990401, 1, 20251, 1, 1, 1)");
+  const std::string rows = "SELECT COUNT(*) FROM E_STUDENTS WHERE ALBUM = 990401";
+  const std::string headers = "SELECT COUNT(*) FROM D_STDSEM WHERE ALBUM = 990401";
+  for (const char* gate : {"on", "off"}) {
+    S->Control(std::string("gate ") + gate);
+    auto students = As(made.at("P_SEMESTR"));
+    const std::string reply = students->Request("08", "E_STUDENTS{#}1{$}990401{$}1").Text();
+    EXPECT_TRUE(Refused(reply) && reply.find("D_STDSEM") != std::string::npos) << gate << ": " << reply;
+    EXPECT_EQ(Value(rows) + Value(headers), "11") << gate;
+  }
+  auto both = As(made.at("P_ZAPIS"));
+  EXPECT_EQ(both->Request("08", "E_STUDENTS{#}1{$}990401{$}1").Text(), "OK{#}1{#}");
+  EXPECT_EQ(Value(rows) + Value(headers), "00");
 }
 
 // Within a template the most specific row that holds a record decides, as
