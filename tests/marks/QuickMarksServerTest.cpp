@@ -745,8 +745,10 @@ TEST_P(QuickMarksServerTest, TheCourseOptionsCloseByTheFormsClosing) {
 }
 
 // A user whose data rights reach the course's entries of faculty 1 only
-// sees what the choice covers for him and what it holds besides.
-TEST_P(QuickMarksServerTest, TheCourseOptionsCountWhatTheUserMayNotSee) {
+// sees what the choice covers for him: the server reads him no other
+// entry, the count past the client's filter included, so the entries he
+// may not see are not told either.
+TEST_P(QuickMarksServerTest, TheCourseOptionsCountOnlyWhatTheUserMaySee) {
   const QString login = QStringLiteral("R_QME_FAC1_%1").arg(Postgres() ? 'P' : 'F');
   const QString sht = login + "_T";
   const auto cleanUp = [&] {
@@ -790,8 +792,7 @@ TEST_P(QuickMarksServerTest, TheCourseOptionsCountWhatTheUserMayNotSee) {
   const auto guard = qScopeGuard([f] { f->Free(); });
   f->ocbTchCD->SetItemIndexCh(f->ocbTchCD->KeyItems().IndexOf("T001"));
   EXPECT_EQ(f->Count, 2);
-  EXPECT_EQ(f->olCount->Caption(), "Obecnie wybrane opcje obejmują 2 rekordów (wpisów) do których masz uprawnienia oraz 1 "
-                                   "rekordów do których nie masz uprawnień.");
+  EXPECT_EQ(f->olCount->Caption(), "Obecnie wybrane opcje obejmują 2 rekordów (wpisów)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, QuickMarksServerTest, ::testing::Bool(), LoggedInTest::Name);
