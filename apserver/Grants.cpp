@@ -794,6 +794,8 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
   for (const char* f : {"pg_terminate_backend(integer, bigint)", "pg_cancel_backend(integer)",
                         "pg_stat_get_activity(integer)"})
     ADb.Execute(std::string("REVOKE EXECUTE ON FUNCTION ") + f + " FROM PUBLIC");
+  // The walk finds a table's entry by its name's upper-cased, trimmed text.
+  ADb.Execute("CREATE INDEX IF NOT EXISTS tarvo_ix_db_tables_name ON g_db_tables ((upper(trim(tabname))))");
   ADb.Execute(SessionCodeFunction(prefix));
   ADb.Execute(RightsFunction(prefix));
   ADb.Execute(RightsWhyFunction(prefix));
@@ -965,6 +967,12 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("CREATE ROLE " + role);
   ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_OWN_ROWS 'Brak uprawnień do zmiany wierszy innego użytkownika'");
   ADb.ExecuteDdl("CREATE OR ALTER EXCEPTION TARVO_DATA_RIGHTS 'Brak uprawnień do danych tego rekordu'");
+  // The walk finds a table's entry and template rows by its name as the
+  // dictionary's upper-cased, trimmed text, for every record it decides:
+  // an index of that text keeps it from reading the whole dictionary each
+  // time.
+  if (Column(ADb, "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'TARVO_IX_DB_TABLES_NAME'").empty())
+    ADb.ExecuteDdl("CREATE INDEX TARVO_IX_DB_TABLES_NAME ON G_DB_TABLES COMPUTED BY (UPPER(TRIM(TABNAME)))");
   // The triggers that ask the procedure go first: a procedure whose
   // parameters change cannot be altered while they use it. They are made
   // again below.
