@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,7 +51,39 @@ TContributorList Contributors(int ADstSize, int ASrcSize, float AScale, TFilterP
   return list;
 }
 
-std::uint8_t ToByte(float V) { return std::uint8_t(std::clamp(int(Round(V)), 0, 255)); }
+// The weights of an axis as Contributors gives them, kept for the last few
+// axes (a thread): pictures of one size (the photos of a register) scaled
+// to one size share them.
+std::shared_ptr<const TContributorList> KeptContributors(int ADstSize, int ASrcSize, float AScale,
+                                                         TFilterProc AFilter, float ASupport) {
+  struct TKept {
+    int Dst, Src;
+    float Scale, Support;
+    TFilterProc Filter;
+    std::shared_ptr<const TContributorList> List;
+  };
+  thread_local std::vector<TKept> kept;
+  for (const TKept& k : kept)
+    if (k.Dst == ADstSize && k.Src == ASrcSize && k.Scale == AScale && k.Support == ASupport && k.Filter == AFilter)
+      return k.List;
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  kept.push_back({ADstSize, ASrcSize, AScale, ASupport, AFilter,
+                  std::make_shared<const TContributorList>(Contributors(ADstSize, ASrcSize, AScale, AFilter, ASupport))});
+  return kept.back().List;
+}
+
+// A channel's sum as a byte: rounded half to even, as Round rounds, and
+// held to 0..255. Done here, not through Round, for it runs three times a
+// pixel of both passes; only a value that is no number goes to Round (which
+// raises for it).
+std::uint8_t ToByte(float V) {
+  if (V <= 0.0f) return 0;
+  if (V >= 255.0f) return 255;
+  if (V != V) return std::uint8_t(std::clamp(int(Round(V)), 0, 255));
+  const double d = V, f = std::floor(d), diff = d - f;
+  const int i = int(f);
+  return std::uint8_t(diff > 0.5 || (diff == 0.5 && (i & 1)) ? i + 1 : i);
+}
 
 float Scale(int ADst, int ASrc) {
   return ASrc == 1 ? float(ADst) / float(ASrc) : float(ADst - 1) / float(ASrc - 1);
@@ -131,42 +164,71 @@ void StretchBitmap(TBitmap& ASrc, TBitmap& ADst, TFilterProc AFilter, float ASup
   // A one-pixel destination from a larger source has no scale to divide by.
   if (xscale <= 0.0f || yscale <= 0.0f) throw Exception(QStringLiteral("Destination bitmap too small"));
 
-  const TContributorList horizontal = Contributors(dw, sw, xscale, AFilter, ASupport);
-  const TContributorList vertical = Contributors(dh, sh, yscale, AFilter, ASupport);
+  const auto horizontalKept = KeptContributors(dw, sw, xscale, AFilter, ASupport);
+  const auto verticalKept = KeptContributors(dh, sh, yscale, AFilter, ASupport);
+  const TContributorList& horizontal = *horizontalKept;
+  const TContributorList& vertical = *verticalKept;
 
-  // First pass: as high as the source, as wide as the destination.
-  std::vector<std::uint8_t> work(size_t(dw) * size_t(sh) * 3);
+  // First pass: as high as the source, as wide as the destination. Each
+  // source line is split into its channels once, and the intermediate
+  // image keeps each channel's rounded bytes as numbers in a plane of its
+  // own, so that the second pass runs along whole rows. The sums are those
+  // of the plain loops, in the same order.
+  const size_t plane = size_t(dw) * size_t(sh);
+  std::vector<float> work(plane * 3);
+  float* const workR = work.data();
+  float* const workG = workR + plane;
+  float* const workB = workG + plane;
+  std::vector<float> source(size_t(sw) * 3);
+  float* const srcR = source.data();
+  float* const srcG = srcR + sw;
+  float* const srcB = srcG + sw;
   for (int y = 0; y < sh; ++y) {
     const std::uint32_t* line = ASrc.ScanLine(y);
+    for (int x = 0; x < sw; ++x) {
+      const std::uint32_t p = line[x];
+      srcR[x] = float((p >> 16) & 0xFF);
+      srcG[x] = float((p >> 8) & 0xFF);
+      srcB[x] = float(p & 0xFF);
+    }
+    const size_t row = size_t(y) * size_t(dw);
     for (int x = 0; x < dw; ++x) {
       float r = 0, g = 0, b = 0;
       for (const TContributor& c : horizontal[size_t(x)]) {
-        const std::uint32_t p = line[c.Pixel];
-        r += float((p >> 16) & 0xFF) * c.Weight;
-        g += float((p >> 8) & 0xFF) * c.Weight;
-        b += float(p & 0xFF) * c.Weight;
+        r += srcR[c.Pixel] * c.Weight;
+        g += srcG[c.Pixel] * c.Weight;
+        b += srcB[c.Pixel] * c.Weight;
       }
-      std::uint8_t* out = &work[(size_t(y) * size_t(dw) + size_t(x)) * 3];
-      out[0] = ToByte(r);
-      out[1] = ToByte(g);
-      out[2] = ToByte(b);
+      workR[row + size_t(x)] = ToByte(r);
+      workG[row + size_t(x)] = ToByte(g);
+      workB[row + size_t(x)] = ToByte(b);
     }
   }
-  // Second pass: down the columns of the intermediate image.
-  // Built apart, then handed to the destination whole.
+  // Second pass: down the columns of the intermediate image, a row of sums
+  // at a time. Built apart, then handed to the destination whole.
   TBitmap dst(dw, dh);
+  std::vector<float> sums(size_t(dw) * 3);
+  float* const sumR = sums.data();
+  float* const sumG = sumR + dw;
+  float* const sumB = sumG + dw;
   for (int y = 0; y < dh; ++y) {
-    std::uint32_t* line = dst.ScanLine(y);
-    for (int x = 0; x < dw; ++x) {
-      float r = 0, g = 0, b = 0;
-      for (const TContributor& c : vertical[size_t(y)]) {
-        const std::uint8_t* in = &work[(size_t(c.Pixel) * size_t(dw) + size_t(x)) * 3];
-        r += float(in[0]) * c.Weight;
-        g += float(in[1]) * c.Weight;
-        b += float(in[2]) * c.Weight;
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (const TContributor& c : vertical[size_t(y)]) {
+      const size_t row = size_t(c.Pixel) * size_t(dw);
+      const float w = c.Weight;
+      const float* inR = workR + row;
+      const float* inG = workG + row;
+      const float* inB = workB + row;
+      for (int x = 0; x < dw; ++x) {
+        sumR[x] += inR[x] * w;
+        sumG[x] += inG[x] * w;
+        sumB[x] += inB[x] * w;
       }
-      line[x] = 0xFF000000u | std::uint32_t(ToByte(r)) << 16 | std::uint32_t(ToByte(g)) << 8 | ToByte(b);
     }
+    std::uint32_t* line = dst.ScanLine(y);
+    for (int x = 0; x < dw; ++x)
+      line[x] = 0xFF000000u | std::uint32_t(ToByte(sumR[x])) << 16 | std::uint32_t(ToByte(sumG[x])) << 8 |
+                ToByte(sumB[x]);
   }
   ADst.AssignPixels(dst, Rect(0, 0, dw, dh));
 }

@@ -3,6 +3,8 @@
 #include "foundation/sql/Core.DB.h"
 #include "foundation/text/LibStrings.h"
 
+#include <QHash>
+
 namespace {
 
 TSqlDialect CurrentDialect() {
@@ -128,21 +130,19 @@ void TQueryParams::UpdateAdditionalFields() {
 
 QString TQueryParams::AllFields() const { return TrimBlanksAndCommas(FFields + u',' + FAdditionalFields); }
 
-// A list's pages send the same fields again and again: the last list's
-// count is kept (for each thread that builds statements).
+// A list's pages send the same fields again and again, and a window reading
+// a record sends the same few lists on every record: the counts are kept
+// by list and dialect (for each thread that builds statements), a bounded
+// number of lists.
 int TQueryParams::FieldsCount() const {
-  thread_local struct {
-    QString Fields;
-    TSqlDialect Dialect;
-    int Count = -1;
-  } last;
+  thread_local QHash<QString, int> kept[2];
   const TSqlDialect dialect = CurrentDialect();
-  if (last.Count < 0 || last.Dialect != dialect || last.Fields != FFields) {
-    last.Count = int(SqlSplitTopLevel(FFields, dialect).size());
-    last.Fields = FFields;
-    last.Dialect = dialect;
-  }
-  return last.Count;
+  QHash<QString, int>& counts = kept[dialect == TSqlDialect::sdFirebird ? 0 : 1];
+  if (const auto it = counts.constFind(FFields); it != counts.cend()) return *it;
+  const int count = int(SqlSplitTopLevel(FFields, dialect).size());
+  if (counts.size() >= 256) counts.clear();
+  counts.insert(FFields, count);
+  return count;
 }
 
 bool TQueryParams::HasDistinct() {

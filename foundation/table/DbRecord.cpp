@@ -30,12 +30,40 @@ QString LoggedUserCode() {
   return code.isEmpty() ? QStringLiteral("0") : code;
 }
 
-QStringList SplitSQLFields(const QString& AText) {
+QStringList SplitSQLFieldsOnce(const QString& AText) {
   TStringListEx list;
   list.FillFromSQLFields(AText);
   QStringList r;
   r.reserve(list.Count());
   for (int i = 0; i < list.Count(); ++i) r << Trim(list.Get(i));
+  return r;
+}
+
+// What records made of one field list share: a window makes its records
+// anew from the same lists on every row it reads. Kept a thread, a bounded
+// number of lists.
+struct TFieldListShapes {
+  QHash<QString, QStringList> Split;
+  QHash<QString, QString> Names[2];  // by AFooterExists
+  QHash<QString, std::shared_ptr<QHash<QString, int>>> Answers;
+};
+TFieldListShapes& Shapes() {
+  thread_local TFieldListShapes shapes;
+  return shapes;
+}
+constexpr qsizetype kKeptFieldLists = 256;
+
+template <typename T>
+void KeepBounded(QHash<QString, T>& AHash, const QString& AKey, const T& AValue) {
+  if (AHash.size() >= kKeptFieldLists) AHash.clear();
+  AHash.insert(AKey, AValue);
+}
+
+QStringList SplitSQLFields(const QString& AText) {
+  auto& split = Shapes().Split;
+  if (const auto it = split.constFind(AText); it != split.cend()) return *it;
+  const QStringList r = SplitSQLFieldsOnce(AText);
+  KeepBounded(split, AText, r);
   return r;
 }
 
@@ -79,6 +107,45 @@ QString SqlLiteral(const QString& AValue) {
   QString v = AValue;
   v.replace(u'\'', QLatin1String("''"));
   return u'\'' + v + u'\'';
+}
+
+// A record's field names from the select list it is made of: each item's
+// alias, with the footer's fields added when the table has them.
+QString RecordFieldNamesOnce(const QString& AFields, bool AFooterExists) {
+  QStringList items;
+  for (const QString& item : SplitSQLFields(AFields)) items << ItemAlias(item);
+  QString names = items.join(u',');
+  while (!names.isEmpty() && (names.front() == u',' || names.front() == u' ')) names.remove(0, 1);
+  while (!names.isEmpty() && (names.back() == u',' || names.back() == u' ')) names.chop(1);
+  if (names.isEmpty()) return names;
+  if (AFooterExists) {
+    for (const QString& footer : {kCreateUser, kCreateTime, kChangeUser, kChangeTime}) {
+      const QString up = names.toUpper();
+      if (up == footer || up.contains(u',' + footer + u',') || up.startsWith(footer + u',') ||
+          up.endsWith(u',' + footer))
+        continue;
+      names += u',' + footer;
+    }
+  }
+  return names;
+}
+
+QString RecordFieldNames(const QString& AFields, bool AFooterExists) {
+  auto& kept = Shapes().Names[AFooterExists ? 1 : 0];
+  if (const auto it = kept.constFind(AFields); it != kept.cend()) return *it;
+  const QString names = RecordFieldNamesOnce(AFields, AFooterExists);
+  KeepBounded(kept, AFields, names);
+  return names;
+}
+
+// FieldByName's answers (as field numbers) shared by the records whose
+// fields are made of that list of names.
+std::shared_ptr<QHash<QString, int>> AnswersOfFieldList(const QString& AFieldNames) {
+  auto& kept = Shapes().Answers;
+  if (const auto it = kept.constFind(AFieldNames); it != kept.cend()) return *it;
+  auto answers = std::make_shared<QHash<QString, int>>();
+  KeepBounded(kept, AFieldNames, answers);
+  return answers;
 }
 
 }  // namespace
@@ -139,23 +206,10 @@ void TTADBField::CopyFrom(const TTADBField& ASource) {
 TDbRecord::TDbRecord(const QString& ATable, const QString& AFields, TAEWinType ASQLWriteType, bool AFooterExists,
                      const QString& AObligFields)
     : FTable(ATable), FFooterExists(AFooterExists), FSQLWriteType(ASQLWriteType) {
-  QStringList items;
-  for (const QString& item : SplitSQLFields(AFields)) items << ItemAlias(item);
-  QString names = items.join(u',');
-  while (!names.isEmpty() && (names.front() == u',' || names.front() == u' ')) names.remove(0, 1);
-  while (!names.isEmpty() && (names.back() == u',' || names.back() == u' ')) names.chop(1);
+  const QString names = RecordFieldNames(AFields, AFooterExists);
   if (names.isEmpty()) {
     Err(QStringLiteral("(TDbRecord.Create) Nazwy pól są puste !!!"));
     return;
-  }
-  if (AFooterExists) {
-    for (const QString& footer : {kCreateUser, kCreateTime, kChangeUser, kChangeTime}) {
-      const QString up = names.toUpper();
-      if (up == footer || up.contains(u',' + footer + u',') || up.startsWith(footer + u',') ||
-          up.endsWith(u',' + footer))
-        continue;
-      names += u',' + footer;
-    }
   }
   FFieldNames = names;
   ResetAll();
@@ -167,7 +221,18 @@ TDbRecord::TDbRecord(const TDbRecord& ASource, bool ACopyFields)
                 ASource.SQLObligFields()) {
   if (!ACopyFields) return;
   const int n = std::min(Count(), ASource.Count());
-  for (int i = 0; i < n; ++i) FFields[size_t(i)]->CopyFrom(*ASource.FFields[size_t(i)]);
+  bool renamed = false;
+  for (int i = 0; i < n; ++i) {
+    TTADBField& field = *FFields[size_t(i)];
+    const bool same = field.FieldName == ASource.FFields[size_t(i)]->FieldName;
+    field.CopyFrom(*ASource.FFields[size_t(i)]);
+    renamed = renamed || !same;
+  }
+  // A copied name (one with its " AS ") is no longer that of the list.
+  if (renamed) {
+    FShapeNames.reset();
+    FFieldsByName.clear();
+  }
 }
 
 TDbRecord::TDbRecord(TShapeTag, const TDbRecord& ASource)
@@ -199,6 +264,9 @@ void TDbRecord::BuildFields(const QStringList& ANames) {
 void TDbRecord::ResetAll() {
   FNameItems = FFieldNames.isEmpty() ? QStringList() : SplitSQLFields(FFieldNames);
   BuildFields(FNameItems);
+  // The fields are now those of the names alone: FieldByName answers as
+  // for every other record of them.
+  if (!FFields.empty()) FShapeNames = AnswersOfFieldList(FFieldNames);
 }
 
 bool TDbRecord::AddField(const QString& AName, const QString& AValue) {

@@ -200,8 +200,10 @@ private:
   mutable QHash<QString, TTADBField*> FFieldsByName;
   // The rows of a table share their shape, so they share FieldByName's
   // answers as field numbers (-1: none) by the name asked: a table's walk
-  // asks each row for the same names. Left (and this record's own answers
-  // used) as soon as this record's fields are made, added or removed.
+  // asks each row for the same names; so do the records made of one list of
+  // field names (DbRecord.cpp keeps the answers of each list). Left (and
+  // this record's own answers used) as soon as this record's fields are
+  // added or removed.
   mutable std::shared_ptr<QHash<QString, int>> FShapeNames;
 
   friend class TDbTable;

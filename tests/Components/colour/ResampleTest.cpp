@@ -105,4 +105,32 @@ TEST(Resample, EmptySourceAndOnePixelDestinationAreRefused) {
   EXPECT_EQ(big.Pixel(3, 3), clRed);
 }
 
+// Every filter shrinking and enlarging a varied picture gives the pixels it
+// always gave (a checksum of each result, taken from the first version of
+// the resampler), so that making it quicker changes no photo.
+TEST(Resample, ResultsKeepTheirPixels) {
+  struct {
+    int SW, SH, DW, DH;
+  } sizes[] = {{97, 131, 37, 50}, {240, 320, 90, 120}, {13, 9, 40, 31}, {50, 50, 49, 51}, {7, 5, 2, 2}};
+  const unsigned long long want[7][5] = {
+      {4484997403424035899ull, 2283001383984131074ull, 2186159715411596741ull, 12834995162723478590ull, 8988417107715577286ull},
+      {7108714643765371138ull, 3502442206999177996ull, 6164894169205778216ull, 9248768672147121760ull, 6897406530933214105ull},
+      {2259269810507419362ull, 17643844715724812855ull, 17547171590055388123ull, 8696509078911753853ull, 8560020151004587054ull},
+      {16371407091886748084ull, 10045982666864894304ull, 9746570252696228336ull, 5966198549477213716ull, 13116677880216500343ull},
+      {9160112682903299817ull, 9183367104923176509ull, 7936748806545265879ull, 371717164326465397ull, 15885150358685809906ull},
+      {11094691792567620318ull, 11278428982446699976ull, 10899316129507642616ull, 16293222242513918983ull, 896928977950483099ull},
+      {17793370475923271859ull, 7596904314293252848ull, 8490968690414273175ull, 10727204511344188778ull, 13376251978608910098ull}};
+  for (int f = 0; f < 7; ++f)
+    for (int s = 0; s < 5; ++s) {
+      TBitmap src = Pattern(sizes[s].SW, sizes[s].SH);
+      TBitmap dst(sizes[s].DW, sizes[s].DH);
+      StretchBitmap(src, dst, ResampleFilters[f].Filter, ResampleFilters[f].Support);
+      unsigned long long sum = 1469598103934665603ull;
+      for (int y = 0; y < sizes[s].DH; ++y)
+        for (int x = 0; x < sizes[s].DW; ++x) sum = (sum ^ (dst.Pixel(x, y) & 0xFFFFFF)) * 1099511628211ull;
+      EXPECT_EQ(sum, want[f][s]) << ResampleFilters[f].Name << " " << sizes[s].SW << "x" << sizes[s].SH << " -> "
+                                  << sizes[s].DW << "x" << sizes[s].DH;
+    }
+}
+
 }  // namespace

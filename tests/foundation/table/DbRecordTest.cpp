@@ -176,6 +176,37 @@ TEST_F(DbRecordTest, FieldsAddedAndRemoved) {
   EXPECT_EQ(Errors().size(), 1);
 }
 
+// Records made of one list answer by name alike, each with its own fields;
+// a record's added field is its own, and a copy's field named with its
+// " AS " is found by that name.
+TEST_F(DbRecordTest, RecordsOfOneListAnswerAlikeWithTheirOwnFields) {
+  const QString list = "S.NAME,ID,T.NME";
+  TDbRecord first("T", list, wtEdit, false, "ID");
+  first.FieldByName("NAME")->SetEachValue("Nowak");
+  EXPECT_EQ(first.FieldByName("SURNAME"), nullptr);
+  TDbRecord grown("T", list, wtEdit, false, "ID");
+  EXPECT_EQ(grown.GetValue("NAME"), "");
+  EXPECT_TRUE(grown.FieldByName("ID")->Oblig());
+  EXPECT_TRUE(grown.AddField("SURNAME", "s"));
+  EXPECT_EQ(grown.GetValue("SURNAME"), "s");
+  EXPECT_EQ(first.FieldByName("SURNAME"), nullptr);
+  TDbRecord later("T", list, wtEdit, false, "");
+  EXPECT_EQ(later.FieldByName("SURNAME"), nullptr);
+  EXPECT_EQ(later.FieldByName("s.name desc")->FieldName, "S.NAME");
+  EXPECT_EQ(later.FieldByName("NME"), later.FieldByNumber(2));
+  EXPECT_FALSE(later.FieldByName("ID")->Oblig());
+  EXPECT_EQ(first.GetValue("NAME"), "Nowak");
+
+  TDbRecord aliased("T", list, wtEdit, false, "");
+  EXPECT_TRUE(aliased.AddField("COALESCE(X,0) AS XS", "7"));
+  TDbRecord copy(aliased, true);
+  EXPECT_EQ(copy.FieldByNumber(3)->FieldName, "COALESCE(X,0) AS XS");
+  EXPECT_EQ(copy.GetValue("XS"), "7");
+  TDbRecord plain("T", "S.NAME,ID,T.NME,XS", wtEdit, false, "");
+  EXPECT_EQ(plain.FieldByName("XS"), plain.FieldByNumber(3));
+  EXPECT_EQ(Errors().size(), 0);
+}
+
 TEST_F(DbRecordTest, SnapshotKeepsValuesThatLookLikeItsSeparators) {
   auto r = ReadRecord("ID,A,B", {"1", "x\",\"y", "\"q\""});
   ASSERT_TRUE(r->StoreFields("A,B"));
