@@ -259,7 +259,7 @@ QString AddWhereCondition(const QString& AWhere, const QString& ACondition) {
 }
 
 bool IsNULLStr(const QString& S) {
-  return S.size() == 4 && S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+  return S.size() == 4 && (S[0] == u'N' || S[0] == u'n') && S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsNULLOrEmpty(const QString& S) { return S.isEmpty() || IsNULLStr(S); }
