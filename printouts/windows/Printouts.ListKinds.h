@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 class TfrmMonitDid;
 
@@ -38,6 +40,21 @@ using TCellText = std::function<QString(int ARow, int ACol, QStringView ACell)>;
 // lists of texts, an added column's as empty.
 void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
                          const QStringList& AAdded = {});
+// A column's cells as texts, a cell equal to the one above it sharing that
+// one's text (the lists of a column of few values cost a text each value).
+class TColumnTexts {
+public:
+  explicit TColumnTexts(int AColumns) : FLast(size_t(std::max(0, AColumns))) {}
+  QString Text(int ACol, QStringView ACell) {
+    if (ACol < 0 || ACol >= int(FLast.size())) return ACell.toString();
+    QString& last = FLast[size_t(ACol)];
+    if (QStringView(last) != ACell) last = ACell.toString();
+    return last;
+  }
+
+private:
+  std::vector<QString> FLast;
+};
 // Whether a value is the null text, in any case.
 bool IsNullText(QStringView AValue);
 // The same with the cells as read, a null value giving ANullText.

@@ -189,10 +189,11 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // Empty and null values print as "---".
   const QString dashes = QStringLiteral("---");
   const int classColumns = int(added.size()) - 3;
+  TColumnTexts texts(width);
   PublishTableColumns(
       *meetings, kGroup,
       [&](int ARow, int ACol, QStringView ACell) {
-        if (ACol < width) return ACell.isEmpty() || IsNullText(ACell) ? dashes : ACell.toString();
+        if (ACol < width) return ACell.isEmpty() || IsNullText(ACell) ? dashes : texts.Text(ACol, ACell);
         const TPlaced& p = placed[size_t(ARow)];
         const int i = ACol - width;
         const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start

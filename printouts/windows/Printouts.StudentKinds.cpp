@@ -19,6 +19,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taTools_DidPick.h"
@@ -43,7 +44,7 @@ QString Cell(const TDbTable& ATable, const QString& AName) {
 QStringView CellViewAt(const TDbTable& ATable, int ARow, int ACol) {
   if (ACol < 0) return QStringView();
   const QStringView v = ATable.GetCellView_SL(ARow, ACol);
-  return v.size() == 4 && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QStringView() : v.trimmed();
+  return IsNullText(v) ? QStringView() : v.trimmed();
 }
 QString CellAt(const TDbTable& ATable, int ARow, int ACol) { return CellViewAt(ATable, ARow, ACol).toString(); }
 

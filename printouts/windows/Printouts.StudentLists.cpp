@@ -119,13 +119,14 @@ void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const T
   const int unvLab = ATable.FieldIndexOf(QStringLiteral("UNV_REGLAB"));
   const int facLab = ATable.FieldIndexOf(QStringLiteral("FAC_REGLAB"));
   const QString dashes = QStringLiteral("---"), zero = QStringLiteral("0");
+  TColumnTexts texts(ATable.FieldCount());
   PublishTableColumns(
       ATable, AGroup,
       [&](int ARow, int ACol, QStringView ACell) {
         QString given;
         const bool own = AValue && AValue(ARow, ACol, given);
         const QStringView v = own ? QStringView(given) : ACell;
-        if (!v.isEmpty() && !IsNullText(v)) return own ? given : v.toString();
+        if (!v.isEmpty() && !IsNullText(v)) return own ? given : texts.Text(ACol, v);
         if (!AAlter) return dashes;
         return ACol == unvLab || ACol == facLab ? zero : QString();
       },
