@@ -13,13 +13,18 @@
 // same list, within 1.5. The room hour grid of 200 rooms with 2,000
 // meetings against its two reads and the "15" read of their classes sent
 // bare, within 1.5. At the end the program prints the ratios of the
-// medians (of 5 runs, --runs=N).
+// medians (of 5 runs, --runs=N). The student list has students of its own
+// count (--list-students=N; six times --students unless given, 3,000 at
+// the default), those past --students without courses.
 
 #include <benchmark/benchmark.h>
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +58,7 @@
 namespace {
 
 long long GStudents = 500;
+long long GListStudents = 0;  // 0: six times GStudents
 int GRuns = 5;
 bool GShow = false;
 
@@ -70,6 +76,7 @@ const int kRooms = 200, kMeetings = 2000;
 const QString kRoomsWhere = QStringLiteral("P.OBJ_CD='BG'");
 
 long long SuplementStudents() { return std::max(1LL, GStudents * 3 / 5); }
+long long ListStudents() { return GListStudents > 0 ? GListStudents : GStudents * 6; }
 
 QString StudentsWhere(long long ACount) {
   return QStringLiteral("S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM BETWEEN '%1' AND '%2'")
@@ -182,7 +189,7 @@ public:
         return n;
       }
       case cListaZGrida: {
-        List(GStudents);
+        List(ListStudents());
         TfrmMonitDid* w = Window({QStringLiteral("TYPE=LISTA_Z_GRIDA")}, mdtListaZGrida);
         const bool ok = PrepareListaZGrida(*w);
         w->Free();
@@ -230,7 +237,7 @@ public:
         // durations and latest semesters.
         auto students = SELECTToTable(QStringLiteral("ID00260010"), QStringLiteral("E_STUDENTS S"),
                                       QStringLiteral("S.ID|") + ListaZGridaFields(QStringLiteral("S.")),
-                                      StudentsWhere(GStudents), QStringLiteral("S.NAME,S.ID"), tmSimple, 0, QString(),
+                                      StudentsWhere(ListStudents()), QStringLiteral("S.NAME,S.ID"), tmSimple, 0, QString(),
                                       QString(), false, drmNormal, 75);
         return students ? students->Count() : 0;
       }
@@ -317,7 +324,8 @@ private:
        "PROFILE, SEMNO, SEM, STATUS, REC_KIND) SELECT S.UNV, " + std::to_string(kFirstAlbum) +
        " + X.N, S.DEGNO, 'Student' || CAST(X.N AS VARCHAR(6)), S.FORENAME, S.SEX, S.FAC, S.MJR, "
        "S.SPC, S.SPZ, S.BRANCH, S.STYP, S.SSYS, S.PROFILE, S.SEMNO, S.SEM, S.STATUS, 1 FROM E_STUDENTS S, (" + n +
-       ") X WHERE S.UNV = 1 AND S.ALBUM = '100006' AND S.DEGNO = 1 AND X.N < " + std::to_string(GStudents));
+       ") X WHERE S.UNV = 1 AND S.ALBUM = '100006' AND S.DEGNO = 1 AND X.N < " +
+       std::to_string(std::max(GStudents, ListStudents())));
     Ok("INSERT INTO D_COURSES (UTS_CD, SEM, DEL, OFR_CD, FRM_CD, UNV, ALBUM, DEGNO, FAC, MJR, BRANCH, SPC, SPZ, STYP, "
        "SSYS, TCH_CD, HR, CP, SEMNO, REGKIND, CLOSING, FAILED, UNPAID, OVERFRAME, INFRAME, SEMNO_LO, SEMNO_HI) SELECT "
        "'BD' || LPAD(CAST(X.N + 1 AS VARCHAR(2)), 2, '0') || '01', " + kSem.toStdString() + ", " + f +
@@ -642,6 +650,13 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<
 }  // namespace
 
 int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--list-students=", 16) == 0)
+      GListStudents = std::clamp(std::atoll(argv[i] + 16), 1LL, 9999LL);
+    else
+      argv[kept++] = argv[i];
+  argc = kept;
   ReadWindowBenchArgs(argc, argv, "--students=", 10LL, GStudents, GRuns, GShow);
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
@@ -651,7 +666,8 @@ int main(int argc, char** argv) {
     const int rc = RunWindowBenchmarks<TCase>(
         argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
         "The didactics printouts over the same reads done bare, the builders over a hand-written loop (" +
-            std::to_string(GStudents) + " students, " + std::to_string(kRooms) + " rooms with " +
+            std::to_string(GStudents) + " students, the list of " + std::to_string(ListStudents()) + ", " +
+            std::to_string(kRooms) + " rooms with " +
             std::to_string(kMeetings) + " meetings; goals <= 1.5 end to end, <= 2 the builders):");
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();

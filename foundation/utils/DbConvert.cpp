@@ -259,7 +259,10 @@ QString AddWhereCondition(const QString& AWhere, const QString& ACondition) {
 }
 
 bool IsNULLStr(const QString& S) {
-  return S.size() == 4 && S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+  // The server's own "null" compared whole first; other cases only when the
+  // first letter may be its.
+  return S.size() == 4 && (S[0] == u'N' || S[0] == u'n') &&
+         (QStringView(S) == u"null" || S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0);
 }
 
 bool IsNULLOrEmpty(const QString& S) { return S.isEmpty() || IsNULLStr(S); }

@@ -454,6 +454,18 @@ void TStringList::Move(int ACurIndex, int ANewIndex) {
   Changed();
 }
 
+void TStringList::AssignTexts(QStringList ATexts) {
+  BeginUpdate();
+  Clear();
+  AssignProperties(TStringList());
+  FItems.reserve(size_t(ATexts.size()));
+  for (QString& s : ATexts) FItems.push_back(TItem{std::move(s), nullptr});
+  FCaseSensitive = false;
+  FDuplicates = TDuplicates::dupIgnore;
+  FSorted = false;
+  EndUpdate();
+}
+
 void TStringList::Assign(const TStrings& ASource) {
   if (&ASource == this) return;
   BeginUpdate();

@@ -207,6 +207,9 @@ public:
   void Exchange(int AIndex1, int AIndex2) override;
   void Move(int ACurIndex, int ANewIndex) override;
   void Assign(const TStrings& ASource) override;
+  // The items become ATexts (no objects) in their order and the list a
+  // plain one again, as Assign from a new TStringList of them would.
+  void AssignTexts(QStringList ATexts);
 
   int IndexOf(const QString& S) const override;
   int CompareStrings(const QString& S1, const QString& S2) const override;

@@ -108,6 +108,16 @@ void TVariableCUBE::AddVariableDBList(const QString& AName, const TStrings& ALis
   v.SetsValue(QString());
 }
 
+void TVariableCUBE::AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup) {
+  TVariable& v = Prepare(AName, AGroup);
+  v.SetKind(vtStringList);
+  for (QString& s : ALines)
+    if (IsNULLStr(s)) s = QString();
+  v.SL->AssignTexts(std::move(ALines));
+  v.SetCursor(0);
+  v.SetsValue(QString());
+}
+
 void TVariableCUBE::AddVariableDBList(const QString& AName, const QString& AText, const QString& AGroup) {
   TStringList rows;
   rows.AddStrings(LinesOf(AText));

@@ -6,6 +6,11 @@
 // returns false (the printout is cancelled) when nothing was stored.
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 class TfrmMonitDid;
 
@@ -26,10 +31,34 @@ int RoomGridUnits(int AMinutes);
 int RoomGridPosition(int AMinutes);
 
 class TDbTable;
-// Every column of the table as a list variable of the group, one line a
-// row, named after the column without its alias ("X AS Y" as Y, a later
-// column of a name taken already left out); a null value gives ANullText.
-void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString& ANullText);
+// A cell's printed text: its row, its column and the cell as read.
+using TCellText = std::function<QString(int ARow, int ACol, QStringView ACell)>;
+// Every column of the table, then the columns named AAdded, as a list
+// variable of the group, one line a row, named after the column without its
+// alias ("X AS Y" as Y, a later column of a name taken already left out).
+// AText gives each line; the cells are read without making the table's rows
+// lists of texts, an added column's as empty.
+void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
+                         const QStringList& AAdded = {});
+// A column's cells as texts, a cell equal to the one above it sharing that
+// one's text (the lists of a column of few values cost a text each value).
+class TColumnTexts {
+public:
+  explicit TColumnTexts(int AColumns) : FLast(size_t(std::max(0, AColumns))) {}
+  QString Text(int ACol, QStringView ACell) {
+    if (ACol < 0 || ACol >= int(FLast.size())) return ACell.toString();
+    QString& last = FLast[size_t(ACol)];
+    if (QStringView(last) != ACell) last = ACell.toString();
+    return last;
+  }
+
+private:
+  std::vector<QString> FLast;
+};
+// Whether a value is the null text, in any case.
+bool IsNullText(QStringView AValue);
+// The same with the cells as read, a null value giving ANullText.
+void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const QString& ANullText);
 
 // Registers the kinds above with the window.
 void InstallMonitDidListKinds();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Components/controls/LigControls.h"
 #include "Components/monit/Monit.h"
@@ -76,15 +77,15 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   const int cId = meetings->FieldIndexOf(QStringLiteral("UD.ID")), cCode = meetings->FieldIndexOf(QStringLiteral("P.CODE")),
             cObj = meetings->FieldIndexOf(QStringLiteral("P.OBJ_CD")), cName = meetings->FieldIndexOf(QStringLiteral("P.NAME"));
   const int width = meetings->FieldCount();
+  // The meetings' rows stay as read (never lists of texts): the rooms
+  // without meetings are added after them and the class columns kept beside.
+  const auto cell = [&](int ARow, int ACol) { return meetings->GetCellView_SL(ARow, ACol).trimmed(); };
   // Rooms without meetings, after the rooms that have them.
   std::set<std::pair<QString, QString>> held;
-  for (int r = 0; r < meetings->Count(); ++r) {
-    const QStringList& row = *meetings->GetRecord_SL(r);
-    held.emplace(row.value(cObj).trimmed(), row.value(cCode).trimmed());
-  }
+  for (int r = 0; r < meetings->Count(); ++r) held.emplace(cell(r, cObj).toString(), cell(r, cCode).toString());
   for (int r = 0; r < places->Count(); ++r) {
-    const QStringList& place = *places->GetRecord_SL(r);
-    const QString code = place.value(0), obj = place.value(1), name = place.value(2);
+    const QString code = places->GetCellView_SL(r, 0).toString(), obj = places->GetCellView_SL(r, 1).toString(),
+                  name = places->GetCellView_SL(r, 2).toString();
     if (held.count({obj.trimmed(), code.trimmed()})) continue;
     // Its other columns are empty: they print as "---".
     QStringList row;
@@ -102,7 +103,7 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   QStringList codes;
   std::set<QString> seen;
   for (int r = 0; r < meetings->Count(); ++r) {
-    const QString code = meetings->GetRecord_SL(r)->value(cUts).trimmed();
+    const QString code = cell(r, cUts).toString();
     if (code.isEmpty() || code.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 || !seen.insert(code).second)
       continue;
     codes << Quoted(code);
@@ -122,15 +123,18 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
                              "NSTUD", "NMIN", "NMAX", "NASS", "MAXASS", "MJRSET_DEST", "MJRSET_REST", "GRPSET_DEST",
                              "GRPSET_REST", "UNV_LINE", "OFR_TITLE", "TCH_FULL_NAME", "UTSDAY", "UTSDAY_REM",
                              "FORM_UTS_CD", "TM_START_MIN", "TM_END_MIN", "TM_LENGTH"};
-  for (const QString& c : added) meetings->AddCol(c, NullValueText);
-  const int first = width;
   const int cParity = meetings->FieldIndexOf(QStringLiteral("UD.PARITY")),
             cFrom = meetings->FieldIndexOf(QStringLiteral("UD.TMFROM")), cTo = meetings->FieldIndexOf(QStringLiteral("UD.TMTO"));
-  // A class's own values, made once for all its meetings.
+  // A class's own values, made once for all its meetings; each meeting's
+  // class and its place on the grid (none: its added columns are empty).
   std::map<QString, QStringList> classValues;
+  struct TPlaced {
+    const QStringList* Class = nullptr;
+    QString Start, End, Length;
+  };
+  std::vector<TPlaced> placed(size_t(meetings->Count()));
   for (int r = 0; units && r < meetings->Count(); ++r) {
-    QStringList& row = *meetings->GetRecord_SL(r);
-    const QString code = row.value(cUts).trimmed();
+    const QString code = cell(r, cUts).toString();
     if (code.isEmpty()) continue;
     auto known = classValues.find(code);
     if (known == classValues.end()) {
@@ -165,8 +169,8 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
       known = classValues.emplace(code, values).first;
     }
     if (known->second.isEmpty()) continue;
-    const int from = TimeTextToMinutes(row.value(cFrom).trimmed()), to = TimeTextToMinutes(row.value(cTo).trimmed());
-    const int parity = row.value(cParity).trimmed().toInt();
+    const int from = TimeTextToMinutes(cell(r, cFrom).toString()), to = TimeTextToMinutes(cell(r, cTo).toString());
+    const int parity = cell(r, cParity).toInt();
     int length = 0, start = 0, end = 0;
     if (parity == 2) {
       length = RoomGridUnits((to - from) / 2);
@@ -177,18 +181,26 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
       start = RoomGridPosition(from);
       end = start + length;
     }
-    const QStringList values = known->second + QStringList{QString::number(start), QString::number(end),
-                                                           QString::number(length)};
-    for (int i = 0; i < values.size(); ++i) row[first + i] = values[i];
+    placed[size_t(r)] = {&known->second, QString::number(start), QString::number(end), QString::number(length)};
   }
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kGroup);
   store.AddVariableString(QStringLiteral("SEM"), QString::number(sem), kGroup);
-  // Empty values print as "---".
-  for (int r = 0; r < meetings->Count(); ++r)
-    for (QString& v : *meetings->GetRecord_SL(r))
-      if (v.isEmpty()) v = NullValueText;
-  PublishTableColumns(*meetings, kGroup, QStringLiteral("---"));
+  // Empty and null values print as "---".
+  const QString dashes = QStringLiteral("---");
+  const int classColumns = int(added.size()) - 3;
+  TColumnTexts texts(width);
+  PublishTableColumns(
+      *meetings, kGroup,
+      [&](int ARow, int ACol, QStringView ACell) {
+        if (ACol < width) return ACell.isEmpty() || IsNullText(ACell) ? dashes : texts.Text(ACol, ACell);
+        const TPlaced& p = placed[size_t(ARow)];
+        const int i = ACol - width;
+        const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start
+                                                                  : i == classColumns + 1 ? p.End : p.Length;
+        return v.isEmpty() || IsNullText(v) ? dashes : v;
+      },
+      added);
   store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }

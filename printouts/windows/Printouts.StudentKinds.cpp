@@ -2,6 +2,7 @@
 
 #include "printouts/windows/Printouts.StudentKinds.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include "middletier/MiddleTier.Functions.h"
 #include "platform/core/Messages.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "printouts/windows/Printouts.ListKinds.h"
 #include "printouts/windows/taReports.h"
 #include "printouts/windows/taReportsMonitDid.h"
 #include "shell/tools/taTools_DidPick.h"
@@ -42,7 +44,7 @@ QString Cell(const TDbTable& ATable, const QString& AName) {
 QStringView CellViewAt(const TDbTable& ATable, int ARow, int ACol) {
   if (ACol < 0) return QStringView();
   const QStringView v = ATable.GetCellView_SL(ARow, ACol);
-  return v.size() == 4 && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QStringView() : v.trimmed();
+  return IsNullText(v) ? QStringView() : v.trimmed();
 }
 QString CellAt(const TDbTable& ATable, int ARow, int ACol) { return CellViewAt(ATable, ARow, ACol).toString(); }
 
@@ -229,26 +231,32 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
       {"F_NAME1", "PFIRM.NAME1", false},        {"F_NAME2", "PFIRM.NAME2", false},
       {"F_ADDRESS", "PFIRM.ADDRES", false},     {"F_BOSS_NAME", "PFIRM.BOSS_NAME", false},
       {"F_PHONES", "PFIRM.PHONES", false}};
+  // One pass a list, each taken by the store whole. The dates are
+  // DBDateStr's (yyyy-mm-dd or empty) and the store empties the null text,
+  // so the passes cutting a time off the dates and emptying the firm's null
+  // texts would change nothing: they are not made.
   TVariableCUBE& store = VariableCUBE();
   for (const TOut& o : outs) {
     // The columns are looked up by name once: a lookup walks every column.
     const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
     QStringList values;
     values.reserve(qsizetype(lines.size()));
+    // Each distinct date text converted once.
+    QHash<QString, QString> dates;
     for (const int row : lines) {
       QString v;
       if (row >= 0) {
         v = CellAt(*practices, row, col);
-        if (o.Date) v = DBDateStr(v);
+        if (o.Date) {
+          auto known = dates.find(v);
+          if (known == dates.end()) known = dates.insert(v, DBDateStr(v));
+          v = *known;
+        }
       }
       values << v;
     }
-    StorePrintList(QString::fromLatin1(o.Name), values, QString());
+    store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString());
   }
-  store.AlterVariable(QStringLiteral("P_DATE_FROM"), dbloCutTimeSafe, QString());
-  store.AlterVariable(QStringLiteral("P_DATE_TO"), dbloCutTimeSafe, QString());
-  for (const char* n : {"F_NAME1", "F_NAME2", "F_ADDRESS", "F_BOSS_NAME", "F_PHONES"})
-    store.AlterVariable(QString::fromLatin1(n), dbloReplaceNullStr, QString());
   return true;
 }
 

@@ -107,25 +107,32 @@ std::unique_ptr<TDbTable> ReadStudents(const QString& ATable, const QString& AFi
   return t;
 }
 
-// The table's columns as list variables of the group; with the alterations
-// the register labels print "0" when empty, other empty values print empty
-// and the register times lose their milliseconds. The store empties a
-// "null" value as it takes it, so the labels get their "0" in the table.
-void Publish(TDbTable& ATable, const QString& AGroup, bool AAlter) {
-  TVariableCUBE& store = VariableCUBE();
+// The table's columns as list variables of the group (and AAdded after
+// them, the columns AValue alone gives). AValue, when given, may give a
+// cell its value (row, column, the value to set; false keeps the cell as
+// read). With the alterations an empty or null value prints empty, in the
+// register labels "0", and the register times lose their milliseconds;
+// without, both print "---".
+using TCellValue = std::function<bool(int ARow, int ACol, QString& AValue)>;
+void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const TCellValue& AValue = {},
+             const QStringList& AAdded = {}) {
   const int unvLab = ATable.FieldIndexOf(QStringLiteral("UNV_REGLAB"));
   const int facLab = ATable.FieldIndexOf(QStringLiteral("FAC_REGLAB"));
-  // Every empty value is the null text: a list never ends in an empty line,
-  // which its text would lose.
-  for (int r = 0; r < ATable.Count(); ++r) {
-    QStringList& row = *ATable.GetRecord_SL(r);
-    for (int c = 0; c < row.size(); ++c) {
-      if (row[c].isEmpty()) row[c] = NullValueText;
-      if (AAlter && (c == unvLab || c == facLab) && SameText(row[c], NullValueText)) row[c] = QStringLiteral("0");
-    }
-  }
-  PublishTableColumns(ATable, AGroup, AAlter ? NullValueText : QStringLiteral("---"));
+  const QString dashes = QStringLiteral("---"), zero = QStringLiteral("0");
+  TColumnTexts texts(ATable.FieldCount());
+  PublishTableColumns(
+      ATable, AGroup,
+      [&](int ARow, int ACol, QStringView ACell) {
+        QString given;
+        const bool own = AValue && AValue(ARow, ACol, given);
+        const QStringView v = own ? QStringView(given) : ACell;
+        if (!v.isEmpty() && !IsNullText(v)) return own ? given : texts.Text(ACol, v);
+        if (!AAlter) return dashes;
+        return ACol == unvLab || ACol == facLab ? zero : QString();
+      },
+      AAdded);
   if (!AAlter) return;
+  TVariableCUBE& store = VariableCUBE();
   store.AlterVariable(QStringLiteral("UNV_REGTS"), dbloCutMilisecSafe, QString());
   store.AlterVariable(QStringLiteral("FAC_REGTS"), dbloCutMilisecSafe, QString());
 }
@@ -163,10 +170,20 @@ std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
 
 }  // namespace
 
-void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString& ANullText) {
+bool IsNullText(QStringView AValue) {
+  // The null text as the server sends it, compared whole; any other case of
+  // it only when the first letter may be its.
+  if (AValue.size() != NullValueText.size()) return false;
+  if (AValue == NullValueText) return true;
+  return (AValue[0] == u'n' || AValue[0] == u'N') && AValue.compare(NullValueText, Qt::CaseInsensitive) == 0;
+}
+
+void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
+                         const QStringList& AAdded) {
   QSet<QString> published;
-  for (int c = 0; c < ATable.FieldCount(); ++c) {
-    QString name = ATable.GetFieldName(c).trimmed();
+  const int fields = ATable.FieldCount(), rows = ATable.Count();
+  for (int c = 0; c < fields + int(AAdded.size()); ++c) {
+    QString name = c < fields ? ATable.GetFieldName(c).trimmed() : AAdded[c - fields];
     if (const qsizetype as = name.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive); as >= 0)
       name = name.mid(as + 4).trimmed();
     else if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
@@ -174,14 +191,16 @@ void PublishTableColumns(TDbTable& ATable, const QString& AGroup, const QString&
     if (name.compare(QLatin1String("COUNT(*)"), Qt::CaseInsensitive) == 0) name = QStringLiteral("COUNT");
     if (name.isEmpty() || published.contains(name.toUpper())) continue;
     published.insert(name.toUpper());
-    TStringList lines;
-    for (int r = 0; r < ATable.Count(); ++r) {
-      const QString v = ATable.GetRecord_SL(r)->value(c);
-      const bool null = v.size() == NullValueText.size() && v.compare(NullValueText, Qt::CaseInsensitive) == 0;
-      lines.Add(null ? ANullText : v);
-    }
-    VariableCUBE().AddVariableDBList(name, lines, AGroup, false);
+    QStringList lines;
+    lines.reserve(rows);
+    for (int r = 0; r < rows; ++r) lines.append(AText(r, c, c < fields ? ATable.GetCellView_SL(r, c) : QStringView()));
+    VariableCUBE().AddVariableDBLines(name, std::move(lines), AGroup);
   }
+}
+
+void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const QString& ANullText) {
+  PublishTableColumns(ATable, AGroup,
+                      [&](int, int, QStringView ACell) { return IsNullText(ACell) ? ANullText : ACell.toString(); });
 }
 
 QString ListaZGridaFields(const QString& APrefix) {
@@ -191,14 +210,13 @@ QString ListaZGridaFields(const QString& APrefix) {
 
 bool PrepareListaZGrida(TfrmMonitDid&) {
   const TListQuery list;
-  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading);
+  // The table is published as read: its rows never become lists of texts;
+  // the year number and the three columns of each student come beside it.
+  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading, false);
   if (!t) return false;
-  t->AddCol(QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("0"));
-  t->AddCol(QStringLiteral("STUDY_DURATION_SEMS"), QStringLiteral("0"));
-  t->AddCol(QStringLiteral("MAX_STUDENT_SEM_CD"), QStringLiteral("0"));
-  const int years = t->FieldIndexOf(QStringLiteral("STUDY_DURATION_YEARS"));
-  const int sems = t->FieldIndexOf(QStringLiteral("STUDY_DURATION_SEMS"));
-  const int latest = t->FieldIndexOf(QStringLiteral("MAX_STUDENT_SEM_CD"));
+  const int rows = t->Count(), fields = t->FieldCount();
+  const int year = t->FieldIndexOf(QStringLiteral("YEARNO")), semno = t->FieldIndexOf(QStringLiteral("SEMNO"));
+  QStringList years(rows, QStringLiteral("0")), sems(rows, QStringLiteral("0")), latest(rows, QStringLiteral("0"));
   const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
   const std::map<QString, QString> latestSems = LatestSemesters(list);
   // The columns of the study vector, found once; the duration of each
@@ -207,10 +225,10 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   int at[11];
   for (int i = 0; i < 11; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
   std::map<std::vector<int>, std::pair<int, int>> durations;
-  for (int r = 0; r < t->Count(); ++r) {
-    QStringList& row = *t->GetRecord_SL(r);
+  for (int r = 0; r < rows; ++r) {
+    const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QStringView() : t->GetCellView_SL(r, at[AIndex]).trimmed(); };
     std::vector<int> key(9);
-    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : row.value(at[i]).trimmed().toInt();
+    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : cell(i).toInt();
     auto known = durations.find(key);
     if (known == durations.end()) {
       TStudyVector v;
@@ -228,18 +246,31 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
     }
     const auto [hi, lo] = known->second;
     if (hi == -1 || lo == -1) {
-      row[years] = row[sems] = QStringLiteral("BŁĄD");
+      years[r] = sems[r] = QStringLiteral("BŁĄD");
     } else {
       const int n = hi - lo + 1;
-      row[sems] = QString::number(n);
-      row[years] = FloatAsStr(n / 2.0, 1);
+      sems[r] = QString::number(n);
+      years[r] = FloatAsStr(n / 2.0, 1);
     }
-    const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QString() : row.value(at[AIndex]).trimmed(); };
-    if (const auto it = latestSems.find(cell(0) + u'/' + cell(9) + u'/' + cell(10)); it != latestSems.end())
-      row[latest] = it->second;
+    QString student = cell(0).toString();
+    student += u'/';
+    student += cell(9);
+    student += u'/';
+    student += cell(10);
+    if (const auto it = latestSems.find(student); it != latestSems.end()) latest[r] = it->second;
   }
+  const QStringList added = {QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("STUDY_DURATION_SEMS"),
+                             QStringLiteral("MAX_STUDENT_SEM_CD")};
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
-  Publish(*t, kGridGroup, true);
+  Publish(*t, kGridGroup, true, [&](int ARow, int ACol, QString& AValue) {
+    if (ACol == year && semno >= 0)
+      AValue = QString::number((t->GetCellView_SL(ARow, semno).trimmed().toInt() + 1) / 2);
+    else if (ACol >= fields)
+      AValue = (ACol == fields ? years : ACol == fields + 1 ? sems : latest)[ARow];
+    else
+      return false;
+    return true;
+  }, added);
   return true;
 }
 

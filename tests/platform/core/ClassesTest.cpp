@@ -328,6 +328,40 @@ TEST(StringList, AssignCopiesItemsAndSettings) {
   EXPECT_EQ(b.Count(), 3);
 }
 
+TEST(StringList, AssignTextsIsAssignFromANewListOfThem) {
+  // A sorted, case-sensitive list with objects and its own separators
+  // becomes what Assign from a new list of the texts makes of it.
+  const auto shaped = [](TStringList& L) {
+    L.SetOwnsObjects(false);
+    ListOf(L, {"b", "a"});
+    L.AddObject("c", IntToObject(7));
+    L.SetDelimiter(u';');
+    L.SetQuoteChar(u'\'');
+    L.SetNameValueSeparator(u':');
+    L.SetCaseSensitive(true);
+    L.SetSorted(true);
+  };
+  TStringList viaAssign, viaTexts, fresh;
+  shaped(viaAssign);
+  shaped(viaTexts);
+  const QStringList texts = {"z", "", "y", "z"};
+  ListOf(fresh, {"z", "", "y", "z"});
+  viaAssign.Assign(fresh);
+  viaTexts.AssignTexts(texts);
+  for (const TStringList* l : {&viaAssign, &viaTexts}) {
+    EXPECT_EQ(Items(*l), texts);
+    EXPECT_EQ(l->Objects(0), nullptr);
+    EXPECT_FALSE(l->Sorted());
+    EXPECT_FALSE(l->CaseSensitive());
+    EXPECT_EQ(l->Duplicates(), TDuplicates::dupIgnore);
+    EXPECT_EQ(l->Delimiter(), u',');
+    EXPECT_EQ(l->QuoteChar(), u'"');
+    EXPECT_EQ(l->NameValueSeparator(), u'=');
+  }
+  viaTexts.AssignTexts({});
+  EXPECT_EQ(viaTexts.Count(), 0);
+}
+
 TEST(StringList, FilesInTheAnsiCodePage) {
   TempDir dir;
   const QString file = dir.File("lista.txt");
