@@ -35,6 +35,7 @@ public:
 
 private:
   std::vector<std::pair<QString, QStringList>> FLists;
+  mutable std::size_t FNext = 0;  // the list after the last one asked for
 };
 
 using TTeacherList = std::vector<std::unique_ptr<TTeacher>>;
