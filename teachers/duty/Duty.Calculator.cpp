@@ -1,5 +1,6 @@
 #include "teachers/duty/Duty.Calculator.h"
 
+#include "foundation/sql/Core.DB.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -61,9 +62,19 @@ QString TDutyReport::RowText(int ARow) const {
 
 namespace {
 
+// Firebird tests an IN list item by item for every row it reads: a
+// request's cost grows with its rows times its codes, so there the codes go
+// in smaller groups (more requests, each of fewer rows and codes).
+constexpr int kFirebirdCodesPerRequest = 100;
+
+int CodesPerGroup() {
+  return TDatabase::Dialect() == TSqlDialect::sdFirebird ? kFirebirdCodesPerRequest : TDutyCalculator::CodesPerRequest;
+}
+
 // The codes, each once, in groups small enough for one IN list; one empty
 // group for no codes (the reads then take every teacher).
 QList<QStringList> CodeGroups(const QStringList& ACodes) {
+  const int perGroup = CodesPerGroup();
   QList<QStringList> groups;
   QSet<QString> seen;
   QStringList group;
@@ -71,7 +82,7 @@ QList<QStringList> CodeGroups(const QStringList& ACodes) {
     if (seen.contains(code.trimmed())) continue;
     seen.insert(code.trimmed());
     group << code;
-    if (group.size() == TDutyCalculator::CodesPerRequest) {
+    if (group.size() == perGroup) {
       groups << group;
       group.clear();
     }
