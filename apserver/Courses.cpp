@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <set>
 
 #include "apserver/Guard.h"
 #include "apserver/ProcText.h"
@@ -86,8 +87,9 @@ std::optional<std::string> QuotedList(const std::string& AText) {
 // offer blocks, a quoted list of groups of the unit's group set and a
 // condition on the columns of the unit's major set. Lists are rebuilt from
 // their items; conditions are pasted in and pass the statement gate with
-// the whole statement. Nothing when a field is malformed.
-std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool APostgres) {
+// the whole statement. Nothing when a field is malformed. On Firebird the
+// teachers' condition is a join (AJoin, after D_UNITS) instead.
+std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool APostgres, std::string& AJoin) {
   for (char c : Trim(Field(F, 3)))
     if (c < '0' || c > '6') return std::nullopt;
   const std::string destination = Trim(Field(F, 6));
@@ -101,12 +103,17 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool A
   } else if (!teacher.empty()) {
     const auto list = QuotedList(teacher);
     if (!list) return std::nullopt;
-    // On Firebird the teacher column is wrapped so that the optimiser finds
-    // each unit's assignments through the (SEM, UTS_CD) index alone, not by
-    // one index probe per listed code per unit; a CHAR compares blank-padded
-    // there either way, so the rows are the same.
-    w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND " +
-         (APostgres ? "UT.TCH_CD" : "UT.TCH_CD || ''") + " IN " + *list + ")";
+    // Firebird tests an IN list item by item: checked for each unit of the
+    // semester against every assignment of it, a faculty's list of codes
+    // took most of the request. There the units with one of the teachers
+    // come from the assignments once, each (semester, unit) a single row,
+    // so the join keeps the units the EXISTS kept, each once.
+    if (APostgres)
+      w += " AND EXISTS (SELECT 1 FROM D_UTSTCH UT WHERE UT" + ofUnit + "UT.UTS_CD = D_UNITS.CODE AND UT.TCH_CD IN " +
+           *list + ")";
+    else
+      AJoin = " JOIN (SELECT DISTINCT UT.SEM AS TU_SEM, UT.UTS_CD AS TU_CD FROM D_UTSTCH UT WHERE UT.TCH_CD IN " + *list +
+              ") TU ON TU.TU_SEM = D_UNITS.SEM AND TU.TU_CD = D_UNITS.CODE";
   }
   const std::string day = Trim(Field(F, 8));
   if (!day.empty())
@@ -131,24 +138,27 @@ std::optional<std::string> UnitFilters(const std::vector<std::string>& F, bool A
   return w;
 }
 
-// The rows of a table with SEM and UTS_CD (alias AAlias) that belong to the
-// units (semester, code) of APairs, as a condition the (SEM, UTS_CD) indexes
-// serve: the codes grouped by semester, "(SEM = s AND UTS_CD IN (...)) OR
-// ...", each IN list at most 1000 codes (Firebird takes no more than 1500).
-std::string UnitKeysCondition(const std::string& AAlias,
-                              const std::vector<std::pair<std::string, std::string>>& APairs) {
+// "AColumn IN (...)" over AItems (texts as they go into the statement), in
+// lists of at most 1000 (Firebird takes no more than 1500) joined by OR.
+std::string InLists(const std::string& AColumn, const std::vector<std::string>& AItems) {
   constexpr std::size_t kListMax = 1000;
-  std::map<std::string, std::vector<std::string>> bySemester;
-  for (const auto& [sem, code] : APairs) bySemester[sem].push_back(Quote(code));
   std::string w;
-  for (const auto& [sem, codes] : bySemester)
-    for (std::size_t i = 0; i < codes.size(); i += kListMax) {
-      std::string list;
-      for (std::size_t j = i; j < std::min(codes.size(), i + kListMax); ++j) list += (list.empty() ? "" : ",") + codes[j];
-      w += std::string(w.empty() ? "" : " OR ") + "(" + AAlias + ".SEM = " + sem + " AND " + AAlias + ".UTS_CD IN (" +
-           list + "))";
-    }
+  for (std::size_t i = 0; i < AItems.size(); i += kListMax) {
+    std::string list;
+    for (std::size_t j = i; j < std::min(AItems.size(), i + kListMax); ++j) list += (list.empty() ? "" : ",") + AItems[j];
+    w += std::string(w.empty() ? "" : " OR ") + AColumn + " IN (" + list + ")";
+  }
   return w.empty() ? "1 = 0" : "(" + w + ")";
+}
+
+// A join that keeps the rows of a table with SEM and UTS_CD (alias AAlias)
+// that belong to the units of the IDs AUnitIds (their semester and code,
+// each pair once). Both sides are then found by their indexes: a list of
+// unit codes is tested item by item on Firebird, for every row of the
+// semester.
+std::string UnitKeysJoin(const std::string& AAlias, const std::vector<std::string>& AUnitIds) {
+  return " JOIN (SELECT DISTINCT UK.SEM AS UK_SEM, UK.CODE AS UK_CD FROM D_UNITS UK WHERE " + InLists("UK.ID", AUnitIds) +
+         ") UK ON UK.UK_SEM = " + AAlias + ".SEM AND UK.UK_CD = " + AAlias + ".UTS_CD";
 }
 
 }  // namespace
@@ -278,15 +288,16 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string linked = " EXISTS (SELECT 1 FROM D_UTSSUB US WHERE US.SEM = D_UNITS.SEM AND US.MAIN_CODE = D_UNITS.CODE)";
   if (*mainUnits == 1) where += " AND" + linked;
   if (*mainUnits == 2) where += " AND NOT" + linked;
-  const auto filters = UnitFilters(f, pg);
+  std::string join;
+  const auto filters = UnitFilters(f, pg, join);
   if (!filters) return {Err("B009:Błędne warunki polecenia 15")};
   where += *filters;
 
   if (*limit == -1) {
     TResult r;
     const std::string sql =
-        "SELECT COUNT(*), COALESCE(SUM(NSTUD), 0), COALESCE(SUM(NASS), 0), COALESCE(SUM(NMAX), 0) FROM D_UNITS "
-        "WHERE " + where + Condition(Field(f, 4));
+        "SELECT COUNT(*), COALESCE(SUM(NSTUD), 0), COALESCE(SUM(NASS), 0), COALESCE(SUM(NMAX), 0) FROM D_UNITS" + join +
+        " WHERE " + where + Condition(Field(f, 4));
     if (auto refusal = GatedRead(sql, r)) return {*refusal};
     TBodyBuilder b;
     for (std::size_t i = 0; i < 4; ++i) b.Field(r.Rows.empty() ? "0" : Number(r.Rows[0][i]));
@@ -306,7 +317,7 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   const std::string sql =
       "SELECT ID, SEM, CODE, IS_VIRTUAL, DUNV, DFAC, DINS, OFR_CD, FRM_CD, CLOSING, KIND, LOCK, SEX, NSTUD, NMIN, "
       "NMAX, NASS, MAXASS, MJRSET_DEST, MJRSET_REST, GRPSET_DEST, GRPSET_REST, UNV_LINE, MARKS_FROM, MARKS_TO, "
-      "MARKS_END, HR, ECTS, " + autoEnroll + " FROM D_UNITS WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
+      "MARKS_END, HR, ECTS, " + autoEnroll + " FROM D_UNITS" + join + " WHERE " + where + " " + Trim(Field(f, 4)) + " " + order;
   const std::size_t rows = *limit > 0 ? static_cast<std::size_t>(*limit) : 0;
   // The page and one row more to tell whether another follows: the database
   // reads and sends only those, not the semester's every unit.
@@ -317,22 +328,21 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   if (more) units.Rows.resize(rows);
 
   // Titles, teachers and meetings of the units of this page.
-  std::string offers;
-  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> offers, unitIds;
+  std::set<std::string> offersSeen;
   for (const TRow& r : units.Rows) {
-    offers += (offers.empty() ? "" : ",") + Quote(Text(r[7]));
-    // SEM is a NOT NULL integer: its text is digits alone.
-    if (r[1]) pairs.emplace_back(*r[1], Text(r[2]));
+    if (offersSeen.insert(Text(r[7])).second) offers.push_back(Quote(Text(r[7])));
+    // ID is an integer key: its text is digits alone.
+    if (r[0]) unitIds.push_back(*r[0]);
   }
   std::map<std::string, std::pair<std::string, std::string>> titles;
   std::map<std::string, std::string> teachers, meetings;
   if (!units.Rows.empty()) {
-    TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE CODE IN (" + offers + ")");
+    TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers));
     for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
     TResult t = StatementDb().Execute(
         "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD WHERE " + UnitKeysCondition("S", pairs) +
-        " ORDER BY S.ID");
+        "D_UTSTCH S" + UnitKeysJoin("S", unitIds) + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD ORDER BY S.ID");
     for (TRow& r : t.Rows) {
       std::string& list = teachers[Text(r[0]) + "_" + Text(r[1])];
       r.erase(r.begin());
@@ -343,7 +353,7 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     }
     TResult d = StatementDb().Execute(
         "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-        "D_UTSDAY D WHERE " + UnitKeysCondition("D", pairs) + " ORDER BY D.ID");
+        "D_UTSDAY D" + UnitKeysJoin("D", unitIds) + " ORDER BY D.ID");
     for (TRow& r : d.Rows) {
       std::string& list = meetings[Text(r[0]) + "_" + Text(r[1])];
       r.erase(r.begin());

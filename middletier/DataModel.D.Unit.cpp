@@ -8,6 +8,8 @@
 #include "platform/core/Classes.h"
 #include "printouts/engine/VariableCUBE.h"
 
+#include <cstring>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -32,8 +34,29 @@ QString Joined(const QStringList& AItems) {
   return out;
 }
 
+// As QString::split with the separator, empty parts kept; the reply's
+// separators are a few Latin-1 characters, found by a plain scan (a plan
+// splits hundreds of thousands of items).
 QStringList Split(const QString& AText, const char* ASeparator) {
-  return AText.split(QString::fromLatin1(ASeparator));
+  const qsizetype m = qsizetype(std::strlen(ASeparator));
+  if (m == 0) return AText.split(QString());
+  QStringList out;
+  const QChar* d = AText.constData();
+  const qsizetype n = AText.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i + m <= n;) {
+    qsizetype k = 0;
+    while (k < m && d[i + k].unicode() == char16_t(uchar(ASeparator[k]))) ++k;
+    if (k < m) {
+      ++i;
+      continue;
+    }
+    out << AText.mid(start, i - start);
+    i += m;
+    start = i;
+  }
+  out << AText.mid(start);
+  return out;
 }
 
 QString Item(const QStringList& AItems, int AIndex) { return AIndex < AItems.size() ? AItems[AIndex] : QString(); }

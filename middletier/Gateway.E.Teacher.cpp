@@ -275,7 +275,11 @@ TTeacherDutyMap TTeacherGateway::GetTeacherDuty(const QList<int>& ASemesters, co
   for (int s : ASemesters) sems << QString::number(s);
   for (const QString& c : ATeacherCodes) codes << QuotedStr(c);
   QString where;
-  if (!sems.isEmpty()) where = QStringLiteral("UT.SEM in (%1)").arg(sems.join(','));
+  // The semester is compared as "+ 0" so that the database finds the rows
+  // by the teachers' codes (their index) and tests only those against the
+  // list; found by the semesters, every assignment of them was tested
+  // against the whole list (Firebird tests an IN list item by item).
+  if (!sems.isEmpty()) where = QStringLiteral("UT.SEM + 0 in (%1)").arg(sems.join(','));
   if (!codes.isEmpty()) where = AddWhereCondition(where, QStringLiteral("and UT.TCH_CD in (%1)").arg(codes.join(',')));
   TTeacherDutyMap result;
   auto table = SELECTToTable(

@@ -210,6 +210,7 @@ struct TCoursesParams {
 class TUnitsParams {
 public:
   int RowsLimit = -1;  // 0 or less: paged reading of all units
+  int PageRows = 250;  // the units of a request in the paged reading
   int Semester = -1;
   QString Where, Order, Destination, UnitTeacher, UnitDay, OfferBlock, Groups, MajorSet, FetchStrategy;
   int MainUnits = 0;

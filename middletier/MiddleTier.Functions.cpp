@@ -12,6 +12,7 @@
 #include "platform/ui/Timers.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -531,7 +532,7 @@ std::unique_ptr<TUnitList> TFunctions::GetUnits(TUnitsParams& P, const QString& 
   if (P.Order.isEmpty()) P.Order = QStringLiteral("SEM, CODE, ID");
   const QString order = QStringLiteral(" ORDER BY ") + P.Order;
   const bool paged = P.RowsLimit <= 0;
-  if (paged) P.RowsLimit = 250;
+  if (paged) P.RowsLimit = std::max(1, P.PageRows);
   // Pages follow each other only through an order by unit code or by offer.
   const bool keyed = order.contains(QLatin1String("CODE"), Qt::CaseInsensitive) ||
                      order.contains(QLatin1String("OFR_CD"), Qt::CaseInsensitive);

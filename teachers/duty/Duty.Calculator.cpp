@@ -1,5 +1,6 @@
 #include "teachers/duty/Duty.Calculator.h"
 
+#include "foundation/sql/Core.DB.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
 #include "middletier/MiddleTier.Functions.h"
@@ -11,7 +12,10 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <tuple>
 
 // ------------------------------------------------------------------ report
 
@@ -32,8 +36,15 @@ TDutyReport::TDutyReport() {
 }
 
 QStringList& TDutyReport::Lines(const QString& AKey) {
-  for (auto& [key, lines] : FLists)
-    if (key == AKey) return lines;
+  // A row is written key after key in the lists' order: the list after the
+  // last one asked for is tried first.
+  const std::size_t n = FLists.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto& [key, lines] = FLists[(FNext + i) % n];
+    if (key != AKey) continue;
+    FNext = (FNext + i + 1) % n;
+    return lines;
+  }
   throw EListError(QStringLiteral("The duty report has no list %1").arg(AKey));
 }
 
@@ -51,9 +62,19 @@ QString TDutyReport::RowText(int ARow) const {
 
 namespace {
 
+// Firebird tests an IN list item by item for every row it reads: a
+// request's cost grows with its rows times its codes, so there the codes go
+// in smaller groups (more requests, each of fewer rows and codes).
+constexpr int kFirebirdCodesPerRequest = 100;
+
+int CodesPerGroup() {
+  return TDatabase::Dialect() == TSqlDialect::sdFirebird ? kFirebirdCodesPerRequest : TDutyCalculator::CodesPerRequest;
+}
+
 // The codes, each once, in groups small enough for one IN list; one empty
 // group for no codes (the reads then take every teacher).
 QList<QStringList> CodeGroups(const QStringList& ACodes) {
+  const int perGroup = CodesPerGroup();
   QList<QStringList> groups;
   QSet<QString> seen;
   QStringList group;
@@ -61,7 +82,7 @@ QList<QStringList> CodeGroups(const QStringList& ACodes) {
     if (seen.contains(code.trimmed())) continue;
     seen.insert(code.trimmed());
     group << code;
-    if (group.size() == TDutyCalculator::CodesPerRequest) {
+    if (group.size() == perGroup) {
       groups << group;
       group.clear();
     }
@@ -70,7 +91,45 @@ QList<QStringList> CodeGroups(const QStringList& ACodes) {
   return groups;
 }
 
-QString Hours(double AValue) { return Format(QStringLiteral("%.*f"), {2, AValue}); }
+constexpr int kUnitsPerRequest = 5000;
+
+// While a report is written, each hours value and each teacher's display
+// text is made once (the same few values and teachers come on many rows).
+struct TReportTexts {
+  QHash<quint64, QString> Hours;  // by the value's bits: -0 and 0 print apart
+  std::map<std::tuple<QString, QString, QString, int, int>, QString> Teachers;
+};
+thread_local TReportTexts* GReportTexts = nullptr;
+
+class TReportTextsOnce {
+public:
+  TReportTextsOnce() : FOuter(GReportTexts) { GReportTexts = &FTexts; }
+  ~TReportTextsOnce() { GReportTexts = FOuter; }
+  TReportTextsOnce(const TReportTextsOnce&) = delete;
+  TReportTextsOnce& operator=(const TReportTextsOnce&) = delete;
+
+private:
+  TReportTexts* FOuter;
+  TReportTexts FTexts;
+};
+
+QString Hours(double AValue) {
+  if (!GReportTexts) return Format(QStringLiteral("%.*f"), {2, AValue});
+  quint64 bits = 0;
+  std::memcpy(&bits, &AValue, sizeof bits);
+  const auto it = GReportTexts->Hours.constFind(bits);
+  if (it != GReportTexts->Hours.constEnd()) return it.value();
+  return GReportTexts->Hours.insert(bits, Format(QStringLiteral("%.*f"), {2, AValue})).value();
+}
+
+// The display text of a report row's teacher, of what it is made of.
+QString ReportTeacherText(const TTeacher& t) {
+  if (!GReportTexts) return t.GetTeacherFormatted(QString(), nullptr, false);
+  auto key = std::make_tuple(t.Code, t.Name, t.Forename, t.Degree, t.Engagement);
+  const auto it = GReportTexts->Teachers.find(key);
+  if (it != GReportTexts->Teachers.end()) return it->second;
+  return GReportTexts->Teachers.emplace(std::move(key), t.GetTeacherFormatted(QString(), nullptr, false)).first->second;
+}
 
 // For its life the degree and engagement texts of the display texts are
 // read once a code (the readers may ask the server every time).
@@ -115,7 +174,7 @@ auto GatewayOrError(const char* AWho, const char* AArea) {
 
 // The teacher's lines of a report row.
 void WriteTeacher(TDutyReport& R, const TTeacher& t) {
-  R.Lines("DUTY_TEACHER") << t.GetTeacherFormatted(QString(), nullptr, false);
+  R.Lines("DUTY_TEACHER") << ReportTeacherText(t);
   R.Lines("DUTY_TEACHER_NAME") << t.Name;
   R.Lines("DUTY_TEACHER_FORENAME") << t.Forename;
   R.Lines("DUTY_TEACHER_CODE") << t.Code;
@@ -206,6 +265,9 @@ TUnitDayList TDutyCalculator::GetPlan(const QList<int>& ASemesters, const QStrin
       for (const QString& code : group) quoted << QuotedStr(code);
       TUnitsParams params;
       params.RowsLimit = 0;
+      // Every unit of the semester in one request: each request tests the
+      // teachers' list against the semester's assignments again.
+      params.PageRows = kUnitsPerRequest;
       params.Semester = sem;
       params.FetchStrategy = QStringLiteral("1");
       params.Destination = QStringLiteral("1");
@@ -307,6 +369,7 @@ std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& AS
   auto report = std::make_unique<TDutyReport>();
   TDutyReport& R = *report;
   const TCodeTextsOnce texts;
+  const TReportTextsOnce reportTexts;
   const TDutyDiffList diffs = GetDutyDiff(ASemesters, ATeacherCodes);
 
   // The differences per unit, teacher and semester, and each teacher's

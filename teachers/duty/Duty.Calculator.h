@@ -5,7 +5,9 @@
 // and the row lists of the teaching-duty printout. It only reads.
 //
 // The teacher codes go to the server in groups of at most CodesPerRequest
-// (the databases refuse longer IN lists); the groups' answers are merged.
+// (the databases refuse longer IN lists; on Firebird, where a long list
+// costs every row it tests, in groups of 100); the groups' answers are
+// merged.
 
 #include "middletier/Gateway.D.DutyDiff.h"
 #include "middletier/Gateway.D.UnitDay.h"
@@ -35,6 +37,7 @@ public:
 
 private:
   std::vector<std::pair<QString, QStringList>> FLists;
+  mutable std::size_t FNext = 0;  // the list after the last one asked for
 };
 
 using TTeacherList = std::vector<std::unique_ptr<TTeacher>>;
