@@ -122,7 +122,9 @@ public:
   // rows overlaps the database's work. Where the session has them (on
   // PostgreSQL), the rows of a statement in the row text form come the same
   // way, a batch at a time as they are put into the form. Empty: nobody
-  // looks.
+  // looks. A call with AFrom 0 after others begins the rows anew: a
+  // statement that failed after some of its rows had been shown is read
+  // again another way (a first page, then through its cursor).
   using TRowsRead = std::function<void(const std::vector<TRow>& ARows, std::size_t AFrom)>;
   void SetRowsRead(TRowsRead AOnRows) { FRowsRead = std::move(AOnRows); }
   // ---- end of the rows as a cursor reads them ----

@@ -536,9 +536,18 @@ private:
     if (!FConn) Connect();
     if (FSent) DropSent();
     const TParamArrays p(AParams);
-    const bool repeatable = AParams.empty() && !FBinaryResults && !FExplicit && IsQuery(ASql);
+    const bool query = IsQuery(ASql);
+    const bool repeatable = AParams.empty() && !FBinaryResults && !FExplicit && query;
+    // A query whose rows somebody looks at as they are read comes row by
+    // row (see Streamed).
+    const bool streamed = query && FRowText && FRowsRead && !p.Binary && !FBinaryResults;
     if (const std::string* name = repeatable ? FRepeated.Prepared(FConn, ASql) : nullptr) {
-      TPgResult res(PQexecPrepared(FConn, name->c_str(), 0, nullptr, nullptr, nullptr, 0));
+      TPgResult res;
+      if (streamed && PQsendQueryPrepared(FConn, name->c_str(), 0, nullptr, nullptr, nullptr, 0) == 1) {
+        if (std::optional<TResult> r = Streamed(ASql, AMaxRows, res)) return std::move(*r);
+      } else {
+        res.reset(PQexecPrepared(FConn, name->c_str(), 0, nullptr, nullptr, nullptr, 0));
+      }
       if (PQresultStatus(res.get()) == PGRES_TUPLES_OK || PQstatus(FConn) != CONNECTION_OK)
         return Finish(res.get(), ASql, AMaxRows, false);
       // A failure may be its plan's (a table of it changed its columns): the
@@ -549,10 +558,62 @@ private:
       if (PQtransactionStatus(FConn) != PQTRANS_IDLE) return Finish(res.get(), ASql, AMaxRows, false);
     }
     // Binary parameters come with binary results: the one column read is raw bytes.
-    TPgResult res(PQexecParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr, p.Values.data(),
-                               p.Lengths.data(), p.Formats.data(), p.Binary || FBinaryResults ? 1 : 0));
+    const int count = static_cast<int>(AParams.size());
+    TPgResult res;
+    if (streamed && PQsendQueryParams(FConn, ASql.c_str(), count, nullptr, p.Values.data(), p.Lengths.data(),
+                                      p.Formats.data(), 0) == 1) {
+      if (std::optional<TResult> r = Streamed(ASql, AMaxRows, res)) {
+        if (repeatable) FRepeated.Ran(ASql);
+        return std::move(*r);
+      }
+    } else {
+      res.reset(PQexecParams(FConn, ASql.c_str(), count, nullptr, p.Values.data(), p.Lengths.data(),
+                             p.Formats.data(), p.Binary || FBinaryResults ? 1 : 0));
+    }
     TResult r = Finish(res.get(), ASql, AMaxRows, p.Binary);
     if (repeatable) FRepeated.Ran(ASql);
+    return r;
+  }
+
+  // The answer of query ASql just sent, read row by row (libpq's single-row
+  // mode): each row is put into the row text form as it comes and the rows
+  // are shown a batch at a time, while the database still reads and sends
+  // the rest, where a result read whole is formed only once all of it has
+  // come. The rows and their batches are the same either way; rows past
+  // AMaxRows are read and let go. Nullopt when the statement failed before
+  // its first row, its failure then in AEnd (as a result read whole would
+  // be); a failure after rows had come is thrown.
+  std::optional<TResult> Streamed(const std::string& ASql, std::size_t AMaxRows, TPgResult& AEnd) {
+    PQsetSingleRowMode(FConn);
+    TResult r;
+    r.Kind = TResult::TKind::Rows;
+    if (AMaxRows) r.Rows.reserve(std::min<std::size_t>(AMaxRows, kBatchRows * 4));
+    std::size_t shown = 0, came = 0, size = 0;
+    while (PGresult* next = PQgetResult(FConn)) {
+      TPgResult res(next);
+      if (PQresultStatus(next) != PGRES_SINGLE_TUPLE) {
+        if (!AEnd) AEnd = std::move(res);
+        continue;
+      }
+      ++came;
+      if (AMaxRows && r.Rows.size() >= AMaxRows) continue;
+      r.Columns = static_cast<std::size_t>(PQnfields(next));
+      AppendRowText(r, next, 0, size);
+      if (r.Rows.size() - shown >= kBatchRows) {
+        FRowsRead(r.Rows, shown);
+        shown = r.Rows.size();
+      }
+    }
+    const auto st = PQresultStatus(AEnd.get());
+    if (st != PGRES_TUPLES_OK || (came == 0 && PQntuples(AEnd.get()) > 0)) {
+      // A failure, or a result that came whole after all.
+      if (came) Throw(AEnd.get());
+      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(AEnd.get(), ASql, AMaxRows, false);
+      return std::nullopt;
+    }
+    if (r.Rows.size() > shown) FRowsRead(r.Rows, shown);
+    if (r.Rows.empty()) r.Columns = static_cast<std::size_t>(PQnfields(AEnd.get()));
+    r.Affected = static_cast<long long>(r.Rows.size());
     return r;
   }
 
@@ -675,26 +736,8 @@ private:
     const int columns = static_cast<int>(AInto.Columns);
     AInto.Rows.reserve(AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom));
     if (AQuery && FRowText) {
-      const TRowText& form = *FRowText;
-      const int kept = form.Columns && form.Columns < AInto.Columns ? static_cast<int>(form.Columns) : columns;
       std::size_t size = 0;  // the last row's, room for the next
-      for (int i = AFrom; i < ATo; ++i) {
-        std::string text;
-        text.reserve(size + size / 4 + 16);
-        for (int c = 0; c < kept; ++c) {
-          // A null has length 0: only an empty value asks whether it is one.
-          const int length = PQgetlength(ARes, i, c);
-          if (length == 0 && PQgetisnull(ARes, i, c))
-            form.Null(text);
-          else
-            form.Value(text, std::string_view(PQgetvalue(ARes, i, c), static_cast<std::size_t>(length)));
-        }
-        form.End(text);
-        size = text.size();
-        TRow row;
-        row.emplace_back(std::move(text));
-        AInto.Rows.push_back(std::move(row));
-      }
+      for (int i = AFrom; i < ATo; ++i) AppendRowText(AInto, ARes, i, size);
       return;
     }
     for (int i = AFrom; i < ATo; ++i) {
@@ -708,6 +751,29 @@ private:
       }
       AInto.Rows.push_back(std::move(row));
     }
+  }
+
+  // Row ARow of ARes appended to AInto in the session's row text form, one
+  // value; ASize: the text's size of the row before, room for this one.
+  void AppendRowText(TResult& AInto, const PGresult* ARes, int ARow, std::size_t& ASize) const {
+    const TRowText& form = *FRowText;
+    const int kept = form.Columns && form.Columns < AInto.Columns ? static_cast<int>(form.Columns)
+                                                                   : static_cast<int>(AInto.Columns);
+    std::string text;
+    text.reserve(ASize + ASize / 4 + 16);
+    for (int c = 0; c < kept; ++c) {
+      // A null has length 0: only an empty value asks whether it is one.
+      const int length = PQgetlength(ARes, ARow, c);
+      if (length == 0 && PQgetisnull(ARes, ARow, c))
+        form.Null(text);
+      else
+        form.Value(text, std::string_view(PQgetvalue(ARes, ARow, c), static_cast<std::size_t>(length)));
+    }
+    form.End(text);
+    ASize = text.size();
+    TRow row;
+    row.emplace_back(std::move(text));
+    AInto.Rows.push_back(std::move(row));
   }
 
   std::string FConnInfo;

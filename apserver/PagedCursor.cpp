@@ -87,10 +87,17 @@ std::optional<TPaging> ParsePaging(TDialect ADialect, const std::string& ASql, s
   return p;
 }
 
+bool TPagedCursor::GoesOn(const TDbSession& ADb, const std::optional<TPaging>& APaging) const {
+  return FOpen && APaging && APaging->Base == FBase && APaging->Skip == FNextSkip && !Idle() && ADb.CursorOpen();
+}
+
+bool TPagedCursor::GoesOn(const TDbSession& ADb, const std::string& ASql, std::size_t ALimit) const {
+  return FOpen && ALimit && GoesOn(ADb, ParsePaging(ADb.Dialect(), ASql, ALimit));
+}
+
 TResult TPagedCursor::Read(TDbSession& ADb, const std::string& ASql, std::size_t ALimit) {
   const auto paging = ALimit ? ParsePaging(ADb.Dialect(), ASql, ALimit) : std::nullopt;
-  const bool next =
-      FOpen && paging && paging->Base == FBase && paging->Skip == FNextSkip && !Idle() && ADb.CursorOpen();
+  const bool next = GoesOn(ADb, paging);
   if (FOpen && !next) Close(&ADb);
   if (next) {
     FLastSource = TSource::Cursor;

@@ -50,6 +50,9 @@ public:
   // telling that more follow.
   TResult Read(TDbSession& ADb, const std::string& ASql, std::size_t ALimit);
   TSource LastSource() const { return FLastSource; }
+  // Whether a Read of ASql with ALimit reads on from the open cursor; when
+  // not, the Read closes it first.
+  bool GoesOn(const TDbSession& ADb, const std::string& ASql, std::size_t ALimit) const;
 
   bool Open() const { return FOpen; }
   // Closes the cursor (its transaction ends when it has one of its own).
@@ -60,6 +63,7 @@ public:
 private:
   std::chrono::milliseconds FIdle = kPagedReadIdle;
   TResult Page(TDbSession& ADb, std::size_t ALimit);
+  bool GoesOn(const TDbSession& ADb, const std::optional<TPaging>& APaging) const;
 
   bool FOpen = false;
   std::string FBase;

@@ -551,8 +551,18 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     // A read that goes on from an open cursor is not looked at.
     std::optional<TDeflater> stream;
     std::size_t streamed = 0;
+    // A cursor this request does not read on from is closed now, as its
+    // read would close it: the request's page comes from a new one.
+    FPaged.SetIdleTime(FState.PagedReadIdle());
+    if (FPaged.Open() && !FPaged.GoesOn(db, run, limit)) FPaged.Close(&db);
     if (ADeflated && limit && !FPaged.Open()) {
       db.SetRowsRead([&stream, &streamed, limit](const std::vector<TRow>& ARows, std::size_t AFrom) {
+        // Rows from the first again: a read that failed part way is read
+        // anew another way (a first page, then its cursor).
+        if (AFrom == 0 && streamed) {
+          stream.reset();
+          streamed = 0;
+        }
         if (!stream) {
           stream.emplace();
           stream->Feed("OK{#}");

@@ -7,6 +7,9 @@
 #include "foundation/link/DbAP_Const.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/CharScan.h"
+
+#include <utility>
+#include <vector>
 #include "platform/core/Messages.h"
 
 namespace {
@@ -352,29 +355,37 @@ namespace {
 
 // Walks the rows and fields of a reply by positions, without cutting the text:
 // AField(k, value) for every field, ARowDone() after every row. A field ends
-// at "{#}"; text after a row's last "{#}" is no field. A row with more than
-// AColumns fields stops the walk with the error of ACaller.
+// at "{#}"; text after a row's last "{#}" is no field, and a row without its
+// "{|}" (the text after the last one) none. A row with more than AColumns
+// fields stops the walk with the error of ACaller. One pass over the text,
+// from one "{" to the next: a row's fields are noted as they end and given
+// once the row's end is found.
 template <typename FField, typename FRow>
 void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
                   bool* AComplete = nullptr) {
-  qsizetype pos = 0;
-  for (;;) {
-    const qsizetype rowEnd = AReply.indexOf(KRow, pos);
-    if (rowEnd < 0) return;
-    int k = 0;
-    for (qsizetype f = pos;;) {
-      const qsizetype fieldEnd = AReply.indexOf(KField, f);
-      if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
-      if (k >= AColumns) {
-        MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
-        if (AComplete) *AComplete = false;
-        return;
+  const char16_t* text = reinterpret_cast<const char16_t*>(AReply.utf16());
+  const qsizetype n = AReply.size();
+  thread_local std::vector<std::pair<qsizetype, qsizetype>> fields;  // a row's fields: start, length
+  fields.clear();
+  qsizetype start = 0;
+  for (qsizetype at = FindChar16(text, 0, n, u'{'); at >= 0 && at + 2 < n; at = FindChar16(text, at + 1, n, u'{')) {
+    if (text[at + 2] != u'}' || (text[at + 1] != u'#' && text[at + 1] != u'|')) continue;
+    if (text[at + 1] == u'#') {
+      fields.emplace_back(start, at - start);
+    } else {
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (int(k) >= AColumns) {
+          MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+          if (AComplete) *AComplete = false;
+          return;
+        }
+        AField(int(k), QStringView(AReply).mid(fields[k].first, fields[k].second));
       }
-      AField(k++, QStringView(AReply).mid(f, fieldEnd - f));
-      f = fieldEnd + KField.size();
+      ARowDone();
+      fields.clear();
     }
-    ARowDone();
-    pos = rowEnd + KRow.size();
+    start = at + 3;
+    at += 2;
   }
 }
 

@@ -179,6 +179,25 @@ private:
     QStringList Values;
   };
   void BuildFields(const QStringList& ANames);
+
+  // A field made on its own is deleted; one of a record's block of fields
+  // (the rows of a table, made in one allocation for all their fields) is
+  // only destroyed, and the block goes with the record.
+  struct TFieldDelete {
+    bool InBlock = false;
+    TFieldDelete() = default;
+    explicit TFieldDelete(bool AInBlock) : InBlock(AInBlock) {}
+    TFieldDelete(std::default_delete<TTADBField>) {}
+    void operator()(TTADBField* AField) const {
+      if (InBlock)
+        AField->~TTADBField();
+      else
+        delete AField;
+    }
+  };
+  struct TBlockFree {
+    void operator()(void* ABlock) const { ::operator delete(ABlock); }
+  };
   // The field a name asks for, as FieldByName finds it.
   TTADBField* FindField(const QString& AName) const;
   // The values of one row as the server sends them, in field order.
@@ -192,7 +211,9 @@ private:
   QStringList FNameItems;  // FFieldNames split
   bool FFooterExists = false;
   TAEWinType FSQLWriteType = wtNone;
-  std::vector<std::unique_ptr<TTADBField>> FFields;
+  // Before the fields: it outlives them.
+  std::unique_ptr<void, TBlockFree> FFieldBlock;
+  std::vector<std::unique_ptr<TTADBField, TFieldDelete>> FFields;
   // FieldByName's answers by the name asked (none found too) and the
   // fields' names it matches (DbRecord.cpp): a window reads a record of two
   // hundred fields by name many times over. Emptied whenever the fields are

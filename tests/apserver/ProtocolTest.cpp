@@ -731,6 +731,19 @@ TEST_P(Protocol, APageCompressedAsItIsReadIsTheStreamOfItsBody) {
   }
   EXPECT_FALSE(Link->Request("02", sql(40, 0), "ID1", 40, true).Compressed);
 
+  // A page whose statement fails after thousands of its rows were read
+  // (and compressed) answers the failure alone; the link goes on.
+  const std::string last = BodyRows(Q("SELECT MAX(ID) FROM E_STUDENTS{#}1")).at(0).at(0);
+  const std::string zero = "1 / (ID - " + std::to_string(std::stoll(last) + 60 * 1000000) + ")";
+  const std::string all = std::to_string(total + 1);
+  const std::string failing = Fb() ? "SELECT FIRST " + all + " ID, " + zero + " FROM (" + many + ") t{#}2"
+                                   : "SELECT ID, " + zero + " FROM (" + many + ") t LIMIT " + all + "{#}2";
+  for (bool compressed : {false, true}) {
+    const auto failed = Link->Request("02", failing, "ID1", static_cast<long long>(total), compressed);
+    EXPECT_EQ(failed.Text().rfind("ERROR{#}", 0), 0u) << compressed << " " << failed.Text().substr(0, 200);
+    EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}") << compressed;
+  }
+
   // A long first page, a row changed by another session, the next page.
   // The change and the log reads between the pages take their time on a
   // loaded machine: the read waits long enough for them.

@@ -78,6 +78,36 @@ TEST(Replies, SplitQueryResultModes) {
   }
 }
 
+// Braces inside values, a value after a row's last field, a row without
+// its end, a row of no fields: both splitters walk the same fields.
+TEST(Replies, SplittersFindTheSeparatorsWhereverBracesStand) {
+  const struct {
+    const char* Reply;
+    const char* Column0;
+    const char* Column1;
+  } cases[] = {
+      {"{a{#}b}{#}{|}", "{a|old1|old2", "b}|old1|old2"},
+      {"x{#}y{|}z{#}{|}", "x|z|old2", "old0|old1|old2"},
+      {"1{#}{|}2{#}", "1|old1|old2", "old0|old1|old2"},
+      {"{#{#}}{#}{|}", "{#|old1|old2", "}|old1|old2"},
+      {"{|{|}5{#}{|}", "old0|5|old2", "old0|old1|old2"},
+      {"a{#}{|}{#", "a|old1|old2", "old0|old1|old2"},
+      {"a{#}{|}{", "a|old1|old2", "old0|old1|old2"},
+      {"{{#}}{|}{{|}", "{|old1|old2", "old0|old1|old2"},
+      {"", "old0|old1|old2", "old0|old1|old2"},
+  };
+  for (const auto& c : cases) {
+    const QString reply = QString::fromUtf8(c.Reply);
+    Lists plain(2, 3), quick(2, 3);
+    SplitQueryResult(QString(), reply, 0, plain.Ptrs);
+    QUICK_SplitQueryResult(QString(), reply, 0, quick.Ptrs);
+    for (const Lists* l : {&plain, &quick}) {
+      EXPECT_EQ(l->Column(0), QString::fromUtf8(c.Column0)) << c.Reply;
+      EXPECT_EQ(l->Column(1), QString::fromUtf8(c.Column1)) << c.Reply;
+    }
+  }
+}
+
 TEST(Replies, QuickSplitQueryResult) {
   {
     Lists l(2, 5);
