@@ -1,6 +1,9 @@
 #include "foundation/sql/DbSQL_Private.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <utility>
 
 #include "foundation/sql/Core.DB.h"
 #include "foundation/link/DbAP.h"
@@ -352,29 +355,39 @@ namespace {
 
 // Walks the rows and fields of a reply by positions, without cutting the text:
 // AField(k, value) for every field, ARowDone() after every row. A field ends
-// at "{#}"; text after a row's last "{#}" is no field. A row with more than
-// AColumns fields stops the walk with the error of ACaller.
+// at "{#}"; text after a row's last "{#}" is no field, and the fields after
+// the last "{|}" belong to no row. A row with more than AColumns fields stops
+// the walk with the error of ACaller, after its first AColumns fields. One
+// pass over the characters: a page of a list is tens of thousands of them.
 template <typename FField, typename FRow>
 void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
                   bool* AComplete = nullptr) {
-  qsizetype pos = 0;
-  for (;;) {
-    const qsizetype rowEnd = AReply.indexOf(KRow, pos);
-    if (rowEnd < 0) return;
-    int k = 0;
-    for (qsizetype f = pos;;) {
-      const qsizetype fieldEnd = AReply.indexOf(KField, f);
-      if (fieldEnd < 0 || fieldEnd >= rowEnd) break;
-      if (k >= AColumns) {
+  const QChar* const text = AReply.constData();
+  const qsizetype size = AReply.size();
+  // The fields of the row being read, as (start, length), handed on once
+  // its "{|}" is found.
+  QVarLengthArray<std::pair<qsizetype, qsizetype>, 128> fields;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i + 2 < size;) {
+    if (text[i] != u'{' || text[i + 2] != u'}' || (text[i + 1] != u'#' && text[i + 1] != u'|')) {
+      ++i;
+      continue;
+    }
+    if (text[i + 1] == u'#') {
+      fields.append({start, i - start});
+    } else {
+      const qsizetype n = std::min<qsizetype>(fields.size(), AColumns);
+      for (qsizetype k = 0; k < n; ++k) AField(int(k), QStringView(text + fields[k].first, fields[k].second));
+      if (fields.size() > AColumns) {
         MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
         if (AComplete) *AComplete = false;
         return;
       }
-      AField(k++, QStringView(AReply).mid(f, fieldEnd - f));
-      f = fieldEnd + KField.size();
+      fields.clear();
+      ARowDone();
     }
-    ARowDone();
-    pos = rowEnd + KRow.size();
+    i += 3;
+    start = i;
   }
 }
 
