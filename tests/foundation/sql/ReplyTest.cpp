@@ -128,4 +128,24 @@ TEST(Replies, QuickSplitQueryResult) {
   }
 }
 
+// Braces and marker-like text inside values, text after a row's last field,
+// and fields with no row end after them, through both splitters.
+TEST(Replies, SplittersReadTheMarkersOnly) {
+  const QString reply = QStringLiteral("{{#}a{|{#}}{#}tail{|}#}{#}b}{#}{{#}{|}x{#}y{#}");
+  {
+    Lists l(3, 0);
+    SplitQueryResult(QString(), reply, 2, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("{|#}"));
+    EXPECT_EQ(l.Column(1), QStringLiteral("a{||b}"));
+    EXPECT_EQ(l.Column(2), QStringLiteral("}|{"));
+  }
+  {
+    Lists l(3, 3);
+    QUICK_SplitQueryResult(QString(), reply, 0, l.Ptrs);
+    EXPECT_EQ(l.Column(0), QStringLiteral("{|#}|old2"));
+    EXPECT_EQ(l.Column(1), QStringLiteral("a{||b}|old2"));
+    EXPECT_EQ(l.Column(2), QStringLiteral("}|{|old2"));
+  }
+}
+
 }  // namespace
