@@ -8,8 +8,8 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/CharScan.h"
 
+#include <QVarLengthArray>
 #include <utility>
-#include <vector>
 #include "platform/core/Messages.h"
 
 namespace {
@@ -365,15 +365,16 @@ void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FFie
                   bool* AComplete = nullptr) {
   const char16_t* text = reinterpret_cast<const char16_t*>(AReply.utf16());
   const qsizetype n = AReply.size();
-  thread_local std::vector<std::pair<qsizetype, qsizetype>> fields;  // a row's fields: start, length
-  fields.clear();
+  // A row's fields (start, length); on the stack, so that a list's handler
+  // splitting another reply meanwhile has its own.
+  QVarLengthArray<std::pair<qsizetype, qsizetype>, 128> fields;
   qsizetype start = 0;
   for (qsizetype at = FindChar16(text, 0, n, u'{'); at >= 0 && at + 2 < n; at = FindChar16(text, at + 1, n, u'{')) {
     if (text[at + 2] != u'}' || (text[at + 1] != u'#' && text[at + 1] != u'|')) continue;
     if (text[at + 1] == u'#') {
-      fields.emplace_back(start, at - start);
+      fields.append({start, at - start});
     } else {
-      for (std::size_t k = 0; k < fields.size(); ++k) {
+      for (qsizetype k = 0; k < fields.size(); ++k) {
         if (int(k) >= AColumns) {
           MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
           if (AComplete) *AComplete = false;
