@@ -457,16 +457,29 @@ bool TLigGrid::DrawKeptTitle(int ADesc, const TRect& ARect, const TRect& AClip, 
                              AText};
   if (FKeptTitles.size() <= size_t(ADesc)) FKeptTitles.resize(size_t(ADesc) + 1);
   std::shared_ptr<TKeptTitle>& kept = FKeptTitles[size_t(ADesc)];
-  if (!kept || !(kept->Key == key) || !kept->Font.SameShape(c.Font()) || kept->Font.Color() != c.Font().Color()) {
-    auto image = std::make_shared<TKeptTitle>();
-    image->Key = key;
-    image->Font.Assign(c.Font());
-    image->Image = TBitmap(w, h + 1);
-    image->Image.SetPixelFormat(pf24bit);
-    TCanvas& ic = image->Image.Canvas();
-    ic.SetFont(c.Font());
-    DrawTitleCell(ic, ADesc, Rect(0, 0, w, h), Rect(key.ClipLeft, 0, key.ClipRight, h), AText, AWidth, key.TextY);
-    kept = std::move(image);
+  auto same = [&](const std::shared_ptr<TKeptTitle>& AKept) {
+    return AKept && AKept->Key == key && AKept->Font.SameShape(c.Font()) && AKept->Font.Color() == c.Font().Color();
+  };
+  if (!same(kept)) {
+    // The images of every grid's titles, the oldest given up first: a list
+    // opened again finds its titles drawn.
+    static std::vector<std::shared_ptr<TKeptTitle>> store;
+    const auto found = std::find_if(store.begin(), store.end(), same);
+    if (found != store.end()) {
+      kept = *found;
+    } else {
+      auto image = std::make_shared<TKeptTitle>();
+      image->Key = key;
+      image->Font.Assign(c.Font());
+      image->Image = TBitmap(w, h + 1);
+      image->Image.SetPixelFormat(pf24bit);
+      TCanvas& ic = image->Image.Canvas();
+      ic.SetFont(c.Font());
+      DrawTitleCell(ic, ADesc, Rect(0, 0, w, h), Rect(key.ClipLeft, 0, key.ClipRight, h), AText, AWidth, key.TextY);
+      if (store.size() >= 128) store.erase(store.begin());
+      store.push_back(image);
+      kept = std::move(image);
+    }
   }
   c.Draw(ARect.Left, ARect.Top, kept->Image);
   // The canvas as the drawn title leaves it.

@@ -280,7 +280,8 @@ TEST_F(LigGridPaintTest, KeptGradientsGiveThePixelsOfTheDrawnOnes) {
 // The title cells are drawn once and kept as images; while a paint is
 // recorded they are drawn afresh. Both give the same pixels: with sort
 // arrows, a title cut by the visible width and one under the fixed column
-// scrolled aside, and after each thing a title is drawn from changes.
+// scrolled aside, and after each thing a title is drawn from changes
+// (images are shared by all grids: one drawn before may come back).
 TEST_F(LigGridPaintTest, KeptTitlesGiveThePixelsOfTheDrawnOnes) {
   FillPeople(150, 160, 170);
   Show();
@@ -309,6 +310,8 @@ TEST_F(LigGridPaintTest, KeptTitlesGiveThePixelsOfTheDrawnOnes) {
   same("a title changed and cut with dots");
   Grid->SetColWidth("NAME", 90);
   same("a width changed");
+  Grid->SetColTitle("CITY", "Miasto");
+  same("a title changed back, its image drawn before");
   TFont font = Grid->FixedFont();
   font.SetSize(font.Size() + 3);
   font.SetStyle(font.Style() ^ fsBold);
