@@ -434,15 +434,14 @@ bool TLigGrid::DrawKeptTitle(int ADesc, const TRect& ARect, const TRect& AClip, 
   const TColumnDesc* desc = Desc(ADesc);
   const int w = ARect.Right - ARect.Left, h = ARect.Bottom - ARect.Top;
   // The sizes the gradient draws from a kept bitmap of its own (every pixel
-  // it sets inside its columns and rows) and no priority digit.
+  // it sets inside its columns and rows).
   if (!desc || ADesc < 0 || c.Recording() || w < 8 || w > 2000 || h < 4 || ARect.Left < -1000 ||
       ARect.Top < -1000 || ARect.Right > 3000 || ARect.Bottom > 2000 || c.Pen().Width() != 1 ||
-      c.Pen().Mode() != pmCopy || (desc->SortType > 0 && (desc->SortType + 1) / 2 > 1) ||
-      AClip.Top != ARect.Top || AClip.Bottom != ARect.Bottom)
+      c.Pen().Mode() != pmCopy || AClip.Top != ARect.Top || AClip.Bottom != ARect.Bottom)
     return false;
+  // The arrow drawn, if any: wholly inside the cell, without a priority digit.
   const int sortType = desc->SortType > 0 && (desc->SortType + 1) / 2 <= SortArrowPriorities ? desc->SortType : 0;
-  // An arrow wholly inside the cell.
-  if (sortType > 0 && (w < 15 || h < 12)) return false;
+  if (sortType > 0 && ((sortType + 1) / 2 > 1 || w < 15 || h < 12)) return false;
   // The text's clip (the cell less its left column, narrowed by the fixed
   // columns and the visible width) as it lies in the cell.
   const TKeptTitle::TKey key{w,

@@ -306,6 +306,13 @@ TEST_F(LigGridPaintTest, KeptTitlesGiveThePixelsOfTheDrawnOnes) {
   Grid->Desc(1)->SortType = 2;
   Grid->Invalidate();
   same("an arrow up and an arrow down");
+  Grid->Desc(2)->SortType = 3;
+  Grid->Invalidate();
+  same("a second sort column, its arrow not shown");
+  SortArrowPriorities = 2;
+  Grid->Invalidate();
+  same("a second sort column's arrow with its digit");
+  SortArrowPriorities = 1;
   Grid->SetColTitle("CITY", "Miejscowość zamieszkania stała");
   same("a title changed and cut with dots");
   Grid->SetColWidth("NAME", 90);
