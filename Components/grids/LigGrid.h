@@ -487,6 +487,8 @@ public:
   QString CellByPos(int ACol, int ARow) const;
   QString GetCellDisplayText(const QString& AColName, int ARow);
   QString CellDisplayText(int ADescIndex, int ARow);
+  // As CellDisplayText, for a caller that knows the grid is not going away.
+  QString ShownCellText(int ADescIndex, int ARow);
   void AddTranslatedString(const QString& CN, const QString& AKeyString, const QString& ATranslation);
   void DefineDefaultValue(const QString& CN, const QString& ADefaultValue);
   TColumnDesc* GetColDesc(const QString& AColName);
@@ -882,7 +884,16 @@ protected:
   void DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const TRect& ARect, const TRect& AClip,
                     const QString& AText, int AWidth, int ATextY);
   void FrameCurrentCell(int ACol, int ARow, const TRect& ARect);
-  void DrawSortArrow(int ADesc, const TRect& ARect);
+  void DrawSortArrow(TCanvas& ACanvas, int ADesc, const TRect& ARect);
+  // A title cell: the gradient, the shadowed text cut to AClip, the sort arrow.
+  void DrawTitleCell(TCanvas& ACanvas, int ADesc, const TRect& ARect, const TRect& AClip, const QString& AText,
+                     int AWidth, int ATextY);
+  // The title cells drawn once and kept as images, by column descriptor:
+  // every paint repeats them (see DrawCell).
+  struct TKeptTitle;
+  std::vector<std::shared_ptr<TKeptTitle>> FKeptTitles;
+  bool DrawKeptTitle(int ADesc, const TRect& ARect, const TRect& AClip, const QString& AText, int AWidth,
+                     int ATextY);
   void PaintGridLines();
   void PaintFreeArea(int ALastRow);
   void PaintMouseOperation();
@@ -892,6 +903,11 @@ protected:
   // Geometry.
   void ResizeArrays(int ANewColCount, int ANewRowCount);
   int ScrollableWidth() const;
+  // The cells' left and top edges while the grid paints (nothing changes
+  // them then): CellRect reads them instead of summing widths and heights.
+  void KeepPaintGeometry();
+  std::vector<int> FPaintColLefts, FPaintRowTops;
+  bool FPaintGeometry = false;
   int FixedRowsHeight() const;
 
   // Colours.

@@ -124,10 +124,14 @@ QString TLigGrid::GetCellDisplayText(const QString& AColName, int ARow) {
 }
 
 QString TLigGrid::CellDisplayText(int ADescIndex, int ARow) {
+  if (IsGridDestroying()) return QString();
+  return ShownCellText(ADescIndex, ARow);
+}
+
+QString TLigGrid::ShownCellText(int ADescIndex, int ARow) {
   const TColumnDesc* d = Desc(ADescIndex);
   if (!d || ARow < 0) return QString();
   try {
-    if (IsGridDestroying()) return QString();
     if (ARow == FFixedRows - 1) return Designing() ? d->ColName : GetColTitle(d->ColName);
     QString t = d->ColumnDataType == cdtMerged ? QString() : CellByDesc(ADescIndex, ARow);
     if (d->TranslateStrings == ctsBeforeDict) t = TranslateCellText(ADescIndex, t);
@@ -443,6 +447,11 @@ void TLigGrid::SetTopGridRow(int AValue) {
 // ---------------------------------------------------------------- rectangles and hit tests
 
 TRect TLigGrid::CellRect(int ACol, int ARow) const {
+  if (FPaintGeometry && ACol >= 0 && size_t(ACol) < FPaintColLefts.size() && ARow >= 0 &&
+      size_t(ARow) < FPaintRowTops.size()) {
+    const int left = FPaintColLefts[size_t(ACol)], top = FPaintRowTops[size_t(ARow)];
+    return Rect(left, top, left + ColWidthAt(ACol), top + RowHeightAt(ARow));
+  }
   const int border = iBorder();
   int left = border;
   if (ACol < FmInd) {
@@ -460,6 +469,34 @@ TRect TLigGrid::CellRect(int ACol, int ARow) const {
     for (int r = FTopGridRow; r < ARow; ++r) top += RowHeightAt(r);
   }
   return Rect(left, top, left + ColWidthAt(ACol), top + RowHeightAt(ARow));
+}
+
+void TLigGrid::KeepPaintGeometry() {
+  FPaintGeometry = false;
+  const int border = iBorder();
+  FPaintColLefts.assign(size_t(std::max(0, FColCount)), 0);
+  int left = border;
+  for (int c = 0; c < FColCount && c < FmInd; ++c) {
+    FPaintColLefts[size_t(c)] = left;
+    left += ColWidthAt(c);
+  }
+  left = border + (FIndicator ? ColWidthAt(0) : 0);
+  for (int c = FmInd; c < FColCount; ++c) {
+    FPaintColLefts[size_t(c)] = c >= FFixedCols ? left - PosHor() : left;
+    left += ColWidthAt(c);
+  }
+  FPaintRowTops.assign(size_t(std::max(0, FRowCount)), 0);
+  int top = border;
+  for (int r = 0; r < FRowCount && r < FFixedRows; ++r) {
+    FPaintRowTops[size_t(r)] = top;
+    top += RowHeightAt(r);
+  }
+  top = border + FixedRowsHeight();
+  for (int r = FFixedRows; r < FRowCount; ++r) {
+    FPaintRowTops[size_t(r)] = top;
+    if (r >= FTopGridRow) top += RowHeightAt(r);
+  }
+  FPaintGeometry = true;
 }
 
 TGridCoord TLigGrid::MouseCoord(int X, int Y) const {

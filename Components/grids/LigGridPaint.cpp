@@ -48,8 +48,11 @@ int DotsWidth(const TCanvas& ACanvas) {
 
 // Control characters other than CR and LF become blanks.
 QString PrintableText(QString AText) {
+  auto control = [](QChar ch) { return ch.unicode() < 32 && ch != QLatin1Char('\r') && ch != QLatin1Char('\n'); };
+  // Most texts have none: left shared, not copied.
+  if (std::none_of(AText.cbegin(), AText.cend(), control)) return AText;
   for (QChar& ch : AText)
-    if (ch.unicode() < 32 && ch != QLatin1Char('\r') && ch != QLatin1Char('\n')) ch = QLatin1Char(' ');
+    if (control(ch)) ch = QLatin1Char(' ');
   return AText;
 }
 
@@ -134,19 +137,28 @@ void TLigGrid::DoPaint() {
   }
   TCustomLigScrollBox::DoPaint();
   TCanvas& c = Canvas();
+  struct TGeometryScope {
+    TLigGrid* Grid;
+    ~TGeometryScope() { Grid->FPaintGeometry = false; }
+  } geometry{this};
   try {
+    KeepPaintGeometry();
     c.SetFont(Font());
     FFontHeight = c.TextHeight(QStringLiteral("S")) - 1;
     PaintGridLines();
     const int lastRow = LastVisibleGridRow();
     const int firstCol = FmInd;
+    // The scrollable columns from the first one wholly right of the visible
+    // width on draw nothing.
+    int colEnd = FColCount;
+    while (colEnd > std::max(firstCol, FFixedCols) && CellRect(colEnd - 1, 0).Left >= WidthReal()) --colEnd;
     for (int r = 0; r < FFixedRows && r < FRowCount; ++r)
-      for (int col = firstCol; col < FColCount; ++col) DrawCell(col, r);
+      for (int col = firstCol; col < colEnd; ++col) DrawCell(col, r);
     if (FIndicator) {
       for (int r = 0; r < FFixedRows && r < FRowCount; ++r) DrawCell(0, r);
       for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(0, r);
     }
-    for (int col = firstCol; col < FColCount; ++col)
+    for (int col = firstCol; col < colEnd; ++col)
       for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(col, r);
     PaintFreeArea(lastRow);
     PaintMouseOperation();
@@ -254,14 +266,12 @@ void TLigGrid::DrawCell(int ACol, int ARow) {
     const TColumnDesc* desc = Desc(d);
     if (!desc || !desc->Visible() || desc->BlockedVis) return;
     const int dataRow = FSpacerRowsEnabled ? DataRowNoAt(ARow) : ARow;
-    const QString text = PrintableText(title ? desc->Title : CellDisplayText(d, dataRow));
+    // DoPaint, the only caller, has found the grid alive.
+    const QString text = PrintableText(title ? desc->Title : ShownCellText(d, dataRow));
     const int width = ACol == FShowingColumn && FShowingColumnDestWidth > 0 ? FShowingColumnDestWidth
                                                                               : r.Right - r.Left;
     if (title) {
-      DrawGradientVerticalLimited(c, r, AdjustColor(FixedColor(), -60), AdjustColor(FixedColor(), 10));
-      const QString shown = FitCellText(c, WithoutTrailingBlanks(text), width);
-      if (!shown.isEmpty()) DrawShadowedText(c, clip, r.Left + TextOffsetX, shown, MakeColor(255, 255, 240), textY);
-      DrawSortArrow(d, r);
+      if (!DrawKeptTitle(d, r, clip, text, width, textY)) DrawTitleCell(c, d, r, clip, text, width, textY);
       return;
     }
     DrawDataCell(d, ACol, ARow, dataRow, r, clip, text, width, textY);
@@ -396,12 +406,97 @@ void TLigGrid::FrameCurrentCell(int ACol, int ARow, const TRect& ARect) {
   c.FrameRect(ARect);
 }
 
-void TLigGrid::DrawSortArrow(int ADesc, const TRect& ARect) {
+void TLigGrid::DrawTitleCell(TCanvas& ACanvas, int ADesc, const TRect& ARect, const TRect& AClip,
+                             const QString& AText, int AWidth, int ATextY) {
+  DrawGradientVerticalLimited(ACanvas, ARect, AdjustColor(FixedColor(), -60), AdjustColor(FixedColor(), 10));
+  const QString shown = FitCellText(ACanvas, WithoutTrailingBlanks(AText), AWidth);
+  if (!shown.isEmpty())
+    DrawShadowedText(ACanvas, AClip, ARect.Left + TextOffsetX, shown, MakeColor(255, 255, 240), ATextY);
+  DrawSortArrow(ACanvas, ADesc, ARect);
+}
+
+// A title cell's image: the cell's pixels and the one row below it that its
+// gradient sets, for as long as what they are drawn from stays the same.
+struct TLigGrid::TKeptTitle {
+  struct TKey {
+    int Width = 0, Height = 0, TextWidth = 0, TextY = 0, ClipLeft = 0, ClipRight = 0, SortType = 0;
+    TColor Fixed = 0, Arrow = 0;
+    QString Text;
+    bool operator==(const TKey&) const = default;
+  } Key;
+  TFont Font;
+  TBitmap Image;
+};
+
+bool TLigGrid::DrawKeptTitle(int ADesc, const TRect& ARect, const TRect& AClip, const QString& AText, int AWidth,
+                             int ATextY) {
+  TCanvas& c = Canvas();
+  const TColumnDesc* desc = Desc(ADesc);
+  const int w = ARect.Right - ARect.Left, h = ARect.Bottom - ARect.Top;
+  // The sizes the gradient draws from a kept bitmap of its own (every pixel
+  // it sets inside its columns and rows).
+  if (!desc || ADesc < 0 || c.Recording() || w < 8 || w > 2000 || h < 4 || ARect.Left < -1000 ||
+      ARect.Top < -1000 || ARect.Right > 3000 || ARect.Bottom > 2000 || c.Pen().Width() != 1 ||
+      c.Pen().Mode() != pmCopy || AClip.Top != ARect.Top || AClip.Bottom != ARect.Bottom)
+    return false;
+  // The arrow drawn, if any: wholly inside the cell, without a priority digit.
+  const int sortType = desc->SortType > 0 && (desc->SortType + 1) / 2 <= SortArrowPriorities ? desc->SortType : 0;
+  if (sortType > 0 && ((sortType + 1) / 2 > 1 || w < 15 || h < 12)) return false;
+  // The text's clip (the cell less its left column, narrowed by the fixed
+  // columns and the visible width) as it lies in the cell.
+  const TKeptTitle::TKey key{w,
+                             h,
+                             AWidth,
+                             ATextY - ARect.Top,
+                             AClip.Left - ARect.Left,
+                             AClip.Right - ARect.Left,
+                             sortType,
+                             FixedColor(),
+                             sortType > 0 ? SortArrowColor() : TColor(0),
+                             AText};
+  if (FKeptTitles.size() <= size_t(ADesc)) FKeptTitles.resize(size_t(ADesc) + 1);
+  std::shared_ptr<TKeptTitle>& kept = FKeptTitles[size_t(ADesc)];
+  auto same = [&](const std::shared_ptr<TKeptTitle>& AKept) {
+    return AKept && AKept->Key == key && AKept->Font.SameShape(c.Font()) && AKept->Font.Color() == c.Font().Color();
+  };
+  if (!same(kept)) {
+    // The images of every grid's titles, the oldest given up first: a list
+    // opened again finds its titles drawn.
+    static std::vector<std::shared_ptr<TKeptTitle>> store;
+    const auto found = std::find_if(store.begin(), store.end(), same);
+    if (found != store.end()) {
+      kept = *found;
+    } else {
+      auto image = std::make_shared<TKeptTitle>();
+      image->Key = key;
+      image->Font.Assign(c.Font());
+      image->Image = TBitmap(w, h + 1);
+      image->Image.SetPixelFormat(pf24bit);
+      TCanvas& ic = image->Image.Canvas();
+      ic.SetFont(c.Font());
+      DrawTitleCell(ic, ADesc, Rect(0, 0, w, h), Rect(key.ClipLeft, 0, key.ClipRight, h), AText, AWidth, key.TextY);
+      if (store.size() >= 128) store.erase(store.begin());
+      store.push_back(image);
+      kept = std::move(image);
+    }
+  }
+  c.Draw(ARect.Left, ARect.Top, kept->Image);
+  // The canvas as the drawn title leaves it.
+  c.MoveTo(ARect.Right, ARect.Bottom);
+  if (sortType > 0) {
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(key.Arrow);
+    c.Pen().SetColor(clBlack);
+  }
+  return true;
+}
+
+void TLigGrid::DrawSortArrow(TCanvas& ACanvas, int ADesc, const TRect& ARect) {
   const TColumnDesc* desc = Desc(ADesc);
   if (!desc || desc->SortType <= 0) return;
   const int priority = (desc->SortType + 1) / 2;
   if (priority > SortArrowPriorities) return;
-  TCanvas& c = Canvas();
+  TCanvas& c = ACanvas;
   const int left = ARect.Right - 15, top = ARect.Top + (ARect.Bottom - ARect.Top - 12) / 2;
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(SortArrowColor());

@@ -97,7 +97,8 @@ bool TLigGrid::RowIsSelected(int ARowOnGrid) {
   if (KeyColumns->Count() == 0 || IsSpacerRow(ARowOnGrid)) return false;
   const int dataRow = DataRowNoAt(ARowOnGrid);
   if (dataRow < 0) return false;
-  const bool found = KeyIndex(*SelectedRows, RowKey(dataRow)) >= 0;
+  // No row's key to look up in an empty selection (every paint asks for each row).
+  const bool found = SelectedRows->Count() > 0 && KeyIndex(*SelectedRows, RowKey(dataRow)) >= 0;
   return AllRowsSelected ? !found : found;
 }
 

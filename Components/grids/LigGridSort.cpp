@@ -521,12 +521,12 @@ int TSortSchemeList::Add(std::unique_ptr<TSortScheme> AItem) {
   QStringList order;
   QString asc = QStringLiteral("("), desc = QStringLiteral("("), search = QStringLiteral("(");
   bool first = true;
+  // The equalities on the columns before column k, grown by one a column.
+  QString prefix;
   for (int k = 0; k < s.Count(); ++k) {
     const TSortColumnInfo& ck = *s.FColumns[size_t(k)];
     order << ck.ColNameSQL + OrderSuffix(ck.ColNameSQL, ck.SortDir);
-    QString prefix;
-    for (int j = 0; j < k; ++j)
-      prefix += QStringLiteral("(%1='%%2:s') and ").arg(s.FColumns[size_t(j)]->ColNameSQL).arg(j);
+    if (k > 0) prefix += QStringLiteral("(%1='%%2:s') and ").arg(s.FColumns[size_t(k - 1)]->ColNameSQL).arg(k - 1);
     const bool d = IsDescending(ck.SortDir);
     const QString ph = QStringLiteral("'%%1:s')").arg(k);
     const QString sep = first ? QString() : QStringLiteral(" OR ");

@@ -48,6 +48,20 @@ protected:
     measure.SetFont(Grid->Font());
     return measure.TextWidth(AText);
   }
+  // Three rows of names, towns and amounts under their titles, the columns
+  // this wide.
+  void FillPeople(int ANameWidth, int ACityWidth, int AAmountWidth) {
+    Fill("NAME,CITY,AMOUNT", {{"NAME", {"Kowalska", "Nowak-Wiśniewski", "Żak"}},
+                              {"CITY", {"Łódź", "Gdańsk", "Kraków"}},
+                              {"AMOUNT", {"12,50", "1234,00", "7"}}});
+    Grid->SetCachedRowsCurrent(3);
+    Grid->SetColTitle("NAME", "Nazwisko");
+    Grid->SetColTitle("CITY", "Miasto");
+    Grid->SetColTitle("AMOUNT", "Kwota");
+    Grid->SetColWidth("NAME", ANameWidth);
+    Grid->SetColWidth("CITY", ACityWidth);
+    Grid->SetColWidth("AMOUNT", AAmountWidth);
+  }
   // The texts painted in data row 1 of the column at grid position APos.
   QStringList RowTexts(const std::vector<TCanvasOp>& AOps, int APos) {
     const TRect cell = Grid->CellRect(APos, 1);
@@ -263,20 +277,65 @@ TEST_F(LigGridPaintTest, KeptGradientsGiveThePixelsOfTheDrawnOnes) {
   }
 }
 
+// The title cells are drawn once and kept as images; while a paint is
+// recorded they are drawn afresh. Both give the same pixels: with sort
+// arrows, a title cut by the visible width and one under the fixed column
+// scrolled aside, and after each thing a title is drawn from changes
+// (images are shared by all grids: one drawn before may come back).
+TEST_F(LigGridPaintTest, KeptTitlesGiveThePixelsOfTheDrawnOnes) {
+  FillPeople(150, 160, 170);
+  Show();
+  auto same = [&](const char* AWhat) {
+    SCOPED_TRACE(AWhat);
+    const QImage kept = UiTest::Grab(Grid);
+    // Twice: the second paint draws from the images the first one kept.
+    const QImage again = UiTest::Grab(Grid);
+    QImage drawn;
+    {
+      UiTest::PaintRecorder recorder;
+      drawn = UiTest::Grab(Grid);
+    }
+    ASSERT_EQ(kept.size(), drawn.size());
+    for (const QImage* image : {&kept, &again})
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+          ASSERT_EQ(image->pixel(x, y), drawn.pixel(x, y)) << "first difference at " << x << "," << y;
+  };
+  same("three titles, the last cut by the visible width");
+  Grid->Desc(0)->SortType = 1;
+  Grid->Desc(1)->SortType = 2;
+  Grid->Invalidate();
+  same("an arrow up and an arrow down");
+  Grid->Desc(2)->SortType = 3;
+  Grid->Invalidate();
+  same("a second sort column, its arrow not shown");
+  SortArrowPriorities = 2;
+  Grid->Invalidate();
+  same("a second sort column's arrow with its digit");
+  SortArrowPriorities = 1;
+  Grid->SetColTitle("CITY", "Miejscowość zamieszkania stała");
+  same("a title changed and cut with dots");
+  Grid->SetColWidth("NAME", 90);
+  same("a width changed");
+  Grid->SetColTitle("CITY", "Miasto");
+  same("a title changed back, its image drawn before");
+  TFont font = Grid->FixedFont();
+  font.SetSize(font.Size() + 3);
+  font.SetStyle(font.Style() ^ fsBold);
+  Grid->SetFixedFont(font);
+  same("the titles' font changed");
+  Grid->SetFixedColor(MakeColor(90, 120, 160));
+  same("the titles' colour changed");
+  Grid->SetFixedCols(2);
+  Grid->SetPosHor(60);
+  same("scrolled aside under a fixed column");
+}
+
 TEST_F(LigGridPaintTest, SmallGridImage) {
   Form->SetBounds(0, 0, 260, 110);
   Grid->SetBounds(4, 4, 250, 100);
   Grid->SortSchemesEnabled = false;
-  Fill("NAME,CITY,AMOUNT", {{"NAME", {"Kowalska", "Nowak-Wiśniewski", "Żak"}},
-                            {"CITY", {"Łódź", "Gdańsk", "Kraków"}},
-                            {"AMOUNT", {"12,50", "1234,00", "7"}}});
-  Grid->SetCachedRowsCurrent(3);
-  Grid->SetColTitle("NAME", "Nazwisko");
-  Grid->SetColTitle("CITY", "Miasto");
-  Grid->SetColTitle("AMOUNT", "Kwota");
-  Grid->SetColWidth("NAME", 80);
-  Grid->SetColWidth("CITY", 70);
-  Grid->SetColWidth("AMOUNT", 70);
+  FillPeople(80, 70, 70);
   Grid->SetColumnJustification("AMOUNT", cjCurrency, 21);
   Grid->Desc(0)->SortType = 1;
   Show();
