@@ -1114,11 +1114,12 @@ bool TfrmChargesMainList::StudentChargesViewGranted() {
   const QStringList vector = cube.GetAccVectFields(QStringLiteral("E_STUDENTS")).split(u',', Qt::SkipEmptyParts);
   QStringList values;
   for (const QString& field : vector) {
-    if (field == QLatin1String("SEMACC") || g->DescIndexByColName(field) < 0) {
+    const int d = field == QLatin1String("SEMACC") ? -1 : g->DescIndexByColName(field);
+    if (d < 0) {
       values.clear();
       break;
     }
-    values << g->GetCurrentRowCell(field);
+    values << g->CellByDesc(d, g->CurrentRow());
   }
   if (vector.isEmpty() || values.size() != vector.size())
     return cube.OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
