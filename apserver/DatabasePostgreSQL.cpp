@@ -88,17 +88,20 @@ public:
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
     Simple("BEGIN");
     FExplicit = true;
+    FHeld = false;
   }
   void Commit() override {
     CloseCursor();
     if (!FExplicit) return;
     FExplicit = false;
+    FHeld = false;
     Simple("COMMIT");
   }
   void Rollback() override {
     CloseCursor();
     if (!FExplicit) return;
     FExplicit = false;
+    FHeld = false;
     Simple("ROLLBACK");
   }
   void ExecuteDdl(const std::string& ASql) override {
@@ -152,12 +155,16 @@ public:
     CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
     // (the client decides what to do with it), so it runs under a savepoint.
+    // The savepoint is let go with the next statement's, in the same round
+    // trip, or with the transaction's end.
     RestorePinned();
-    if (FExplicit) Simple("SAVEPOINT tarvo_stmt");
+    if (FExplicit) {
+      Simple(FHeld ? "RELEASE SAVEPOINT tarvo_stmt; SAVEPOINT tarvo_stmt" : "SAVEPOINT tarvo_stmt");
+      FHeld = true;
+    }
     try {
       TResult r = Run(ASql, AParams, AMaxRows);
       CheckPinned();
-      if (FExplicit) Simple("RELEASE SAVEPOINT tarvo_stmt");
       return r;
     } catch (const EDbError& e) {
       if (FExplicit && e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
@@ -484,6 +491,7 @@ private:
     if (msg.empty()) msg = PQerrorMessage(FConn);
     if (PQstatus(FConn) != CONNECTION_OK) {
       FExplicit = false;
+      FHeld = false;
       FCursor = TCursor::None;
       FPendingBase.clear();
       FPendingMove = 0;
@@ -781,6 +789,8 @@ private:
   std::map<std::string, std::string> FPrepared;  // statements sent ahead, by text: their prepared names
   TRepeatedQueries FRepeated;
   bool FExplicit = false;
+  // A statement's savepoint inside the transaction is not released yet.
+  bool FHeld = false;
   bool FBinaryResults = false;
   bool FSent = false;  // a statement sent ahead waits to be taken
   enum class TCursor { None, OwnTransaction, InTransaction } FCursor = TCursor::None;

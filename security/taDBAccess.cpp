@@ -327,6 +327,7 @@ void TDBAccessCUBE::UpdateLength() {
 }
 
 void TDBAccessCUBE::Clear() {
+  ++FGeneration;
   FRows.clear();
   FLoaded = false;
   UpdateLength();
@@ -411,6 +412,7 @@ void TDBAccessCUBE::BuildConditions() {
 }
 
 void TDBAccessCUBE::SetRows(const QList<TDBAccessRow>& ARows) {
+  ++FGeneration;
   FRows = ARows;
   BuildConditions();
 }
@@ -447,6 +449,7 @@ bool TDBAccessCUBE::Load() {
   auto tables = LoadTables();
   if (!tables) return false;
   TablesSlot() = std::move(tables);
+  ++FGeneration;
   FRows = rows;
   BuildConditions();
   FLoaded = true;

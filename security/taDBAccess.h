@@ -82,6 +82,9 @@ public:
   bool Load();
   // Whether a load has succeeded since the start (or since Clear).
   bool Loaded() const { return FLoaded; }
+  // Counts the times the rows were replaced (Load, SetRows, Clear): a
+  // judgement kept by a caller holds while it is the same.
+  quint64 Generation() const { return FGeneration; }
   // Forgets the rows (logout; tests).
   void Clear();
   // Takes the rows as they are (read elsewhere) and builds their conditions.
@@ -148,6 +151,7 @@ private:
   QList<TDBAccessRow> FRows;
   std::vector<std::unique_ptr<TDBTableColumnEx>> FColumnEx;
   bool FLoaded = false;
+  quint64 FGeneration = 0;
 };
 
 // The DB-tables dictionary the rights read table names and vectors from:

@@ -258,13 +258,8 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
   p.DocNo = r.value(7);
   p.Document = r.value(8);
   // 2. The report's texts.
-  TOOL_GetFinObjectFullName(QString::number(p.Who), QString::number(p.WhoID), QStringLiteral("$DEGREE $NAME $FORENAME"),
-                            p.WhoName);
-  TRows type;
-  if (TOOL_SelectRows(QStringLiteral("ID01430014"), QStringLiteral("NME"), QStringLiteral("C_CHRG_TYPE_MAIN"),
-                      QStringLiteral("CD=%1").arg(p.Type), QString(), type) &&
-      !type.isEmpty())
-    p.TypeName = type.front().value(0).trimmed();
+  p.WhoName = PayerName(p.Who, p.WhoID);
+  p.TypeName = ChargeTypeName(p.Type);
   p.AmountText = ChargeAmountCurrencyText(p.Amount);
   // 3. A candidate's payment goes to the recruitment fee.
   if (p.Who == 4) return TOOL_UpdateCandidatePayments(p.ID, p.WhoID, p.Date, p.Amount);
@@ -287,7 +282,7 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
       tr.RollBack();
       return true;
     }
-    QSet<int> types = {p.Type};
+    QSet<int> types = {p.Type}, refreshed;
     int chargeType = p.Type;
     TChargeAmount rest = p.Amount;
     const TChargeAmount tolerance = TChargeAmount::FromUnits(49);
@@ -330,6 +325,8 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
         const QString zero = ReAmountText(TChargeAmount());
         switch (TOOL_ExecChargeSQL(u.GetInsertSQL(KReDetails), who, whoID, QString::number(chargeType))) {
           case 0:
+            // The insert refreshed the type's summary rows already.
+            refreshed.insert(chargeType);
             AddToReportLists(p, 3, zero, zero, zero, ReDayText(p.Date), ReDayText(p.Date), ChargeAmountCurrencyText(rest));
             break;
           case 1:
@@ -448,7 +445,7 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
     }
     // 8. The payer's summary rows, then the position's transaction.
     for (const int t : types)
-      if (!TOOL_RefreshChargeAutoState(who, whoID, QString::number(t))) throw EShown();
+      if (!refreshed.contains(t) && !TOOL_RefreshChargeAutoState(who, whoID, QString::number(t))) throw EShown();
     if (!tr.Commit()) throw EShown();
     return true;
   } catch (const ERefused& e) {
@@ -468,6 +465,33 @@ bool TBankReportRealisation::RealisePosition(const QString& APositionID) {
 }
 
 // ------------------------------------------------------------------ report
+
+const QString& TBankReportRealisation::PayerName(int AWho, int AWhoID) {
+  const QString key = QString::number(AWho) + u'/' + QString::number(AWhoID);
+  auto it = FNames.find(key);
+  if (it == FNames.end()) {
+    QString name;
+    TOOL_GetFinObjectFullName(QString::number(AWho), QString::number(AWhoID), QStringLiteral("$DEGREE $NAME $FORENAME"),
+                              name);
+    it = FNames.insert(key, name);
+  }
+  return *it;
+}
+
+const QString& TBankReportRealisation::ChargeTypeName(int AType) {
+  const QString key = QStringLiteral("T") + QString::number(AType);
+  auto it = FNames.find(key);
+  if (it == FNames.end()) {
+    TRows type;
+    if (!TOOL_SelectRows(QStringLiteral("ID01430014"), QStringLiteral("NME"), QStringLiteral("C_CHRG_TYPE_MAIN"),
+                         QStringLiteral("CD=%1").arg(AType), QString(), type)) {
+      static const QString none;
+      return none;
+    }
+    it = FNames.insert(key, type.isEmpty() ? QString() : type.front().value(0).trimmed());
+  }
+  return *it;
+}
 
 void TBankReportRealisation::AddToReportLists(const TPosition& APos, int AStatus, const QString& AChAmount,
                                               const QString& AChTotal, const QString& AChDeducted,

@@ -10,6 +10,7 @@
 #include "platform/core/DateTime.h"
 #include "shell/tools/taTools_Charges.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -52,8 +53,16 @@ public:
   bool FindChargeToSettle(int AWho, int AWhoID, int AChargeType, const QString& ASignCondition,
                           TChargeToSettle& ACharge);
 
-  void CreateReportLists() { FLines.clear(); }
-  void FreeReportLists() { FLines.clear(); }
+  // A run begins and ends with the report lists; the names a run keeps go
+  // with them.
+  void CreateReportLists() {
+    FLines.clear();
+    FNames.clear();
+  }
+  void FreeReportLists() {
+    FLines.clear();
+    FNames.clear();
+  }
   const QList<TRealisationLine>& Lines() const { return FLines; }
   // The report as the printout's list variables, REALIZ_REP_NUMBER ...
   QMap<QString, QStringList> ReportLists() const;
@@ -72,5 +81,9 @@ private:
                         const QString& AChDeducted, const QString& ADateTo, const QString& ADateInterest,
                         const QString& ASurcharge);
   void DeleteFromReportLists(qsizetype AFrom);
+  // The report's name of a payer or charge type, read once a run.
+  const QString& PayerName(int AWho, int AWhoID);
+  const QString& ChargeTypeName(int AType);
   QList<TRealisationLine> FLines;
+  QHash<QString, QString> FNames;
 };

@@ -1114,21 +1114,33 @@ bool TfrmChargesMainList::StudentChargesViewGranted() {
   const QStringList vector = cube.GetAccVectFields(QStringLiteral("E_STUDENTS")).split(u',', Qt::SkipEmptyParts);
   QStringList values;
   for (const QString& field : vector) {
-    if (field == QLatin1String("SEMACC") || g->DescIndexByColName(field) < 0) {
+    const int d = field == QLatin1String("SEMACC") ? -1 : g->DescIndexByColName(field);
+    if (d < 0) {
       values.clear();
       break;
     }
-    values << g->GetCurrentRowCell(field);
+    values << g->CellByDesc(d, g->CurrentRow());
   }
   if (vector.isEmpty() || values.size() != vector.size())
     return cube.OperationGranted_ExV(TRecordOperationType::rotView, QStringLiteral("C_DETAILS"),
                                      QStringLiteral("E_STUDENTS"), QStringLiteral("ID=%1").arg(FWhoID), false,
                                      QStringLiteral("CHRG_TYPE,SEMACC"), QStringLiteral("0,0"));
+  // Moving between students of one vector asks the same question again.
+  if (FViewGrantedGeneration != cube.Generation() || FViewGrantedTemplate != cube.VerAccTmpl_CD() ||
+      FViewGranted.size() > 4096) {
+    FViewGranted.clear();
+    FViewGrantedGeneration = cube.Generation();
+    FViewGrantedTemplate = cube.VerAccTmpl_CD();
+  }
+  const QString key = values.join(QChar(0x1f));
+  if (const auto it = FViewGranted.constFind(key); it != FViewGranted.cend()) return *it;
   cube.FSL = vector;
   cube.FSL << QStringLiteral("CHRG_TYPE") << QStringLiteral("SEMACC");
   cube.FSL2 = values;
   cube.FSL2 << QStringLiteral("0") << QStringLiteral("0");
-  return cube.CheckAccRights(QStringLiteral("C_DETAILS"), 1, true) == TCheckAccessRights::carOK;
+  const bool granted = cube.CheckAccRights(QStringLiteral("C_DETAILS"), 1, true) == TCheckAccessRights::carOK;
+  if (!BypassDataRights()) FViewGranted.insert(key, granted);
+  return granted;
 }
 
 void TfrmChargesMainList::RecalcAdvPanel() {

@@ -8,6 +8,7 @@
 // group operations, the statistics) are hooks their own folders install;
 // until then their buttons stay disabled.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -226,6 +227,11 @@ private:
 
   bool FCreating = false;
   bool FDestroying = false;
+  // StudentChargesViewGranted's judgements by the student's vector, while
+  // the rights' rows and template stay those they were judged by.
+  QHash<QString, bool> FViewGranted;
+  quint64 FViewGrantedGeneration = 0;
+  QString FViewGrantedTemplate;
   // The layout's filters were loaded (an MDI child loads them as its
   // style is set, before its controls exist).
   bool FFiltersLoaded = false;

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringMatcher>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -518,8 +520,11 @@ struct TAPRequest {
       session.SetTimeStamp(AP::ServerTimeStamp);
     // The message polls (both message tables) are not the user's work: they
     // must not keep an idle workstation's clock fresh.
-    if (AParts.HasServerTime && HasBody && !Body.contains(QLatin1String("G_MESSAGES"), Qt::CaseInsensitive) &&
-        !Body.contains(QLatin1String("G_MESSAGE_STATUS"), Qt::CaseInsensitive)) {
+    // Both names begin alike: a body without that beginning is neither.
+    static const QStringMatcher messages(QStringLiteral("G_MESSAGE"), Qt::CaseInsensitive);
+    if (AParts.HasServerTime && HasBody &&
+        (messages.indexIn(Body) < 0 || (!Body.contains(QLatin1String("G_MESSAGES"), Qt::CaseInsensitive) &&
+                                        !Body.contains(QLatin1String("G_MESSAGE_STATUS"), Qt::CaseInsensitive)))) {
       const QString text = FromAnsi(AParts.ServerTime).trimmed();
       TDateTime when;
       AP::LastRequestTime = TryStrToDateTime(text, when) ? when : Date();
@@ -802,7 +807,10 @@ void AP::CutFirstField(QString& AText, QString& AField) {
     return;
   }
   const qsizetype f = AText.indexOf(KField);
-  const qsizetype r = AText.indexOf(KRow);
+  // Only a row's end before the field's matters: the search stops there
+  // (a search of the whole rest for every field of a long row adds up).
+  const qsizetype r = f < 0 ? AText.indexOf(KRow)
+                            : QStringView(AText).first(std::min(AText.size(), f + KRow.size() - 1)).indexOf(KRow);
   qsizetype at = f;
   if (at < 0 || (r >= 0 && r < at)) at = r;
   if (at < 0) {

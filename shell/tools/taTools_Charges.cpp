@@ -208,15 +208,6 @@ QString RangeCondition(TDateTime ADateTo, TDateTime ADateFrom) {
   return c;
 }
 
-void ResolveDates(const QString& AWho, const QString& AWhoID, const QString& AChrgType, TDateTime& ADateTo,
-                  TDateTime& ADateFrom) {
-  if (ADateTo.Value() >= 0 && ADateFrom.Value() >= 0) return;
-  TDateTime to, from;
-  TOOL_GetChargeAutoFilterDates(AWho, AWhoID, AChrgType, to, from);
-  if (ADateTo.Value() < 0) ADateTo = to;
-  if (ADateFrom.Value() < 0) ADateFrom = from;
-}
-
 // The amount to cover of a new charge: AMOUNT + AMOUNT_UNPAID - AMOUNT_DEDUCTED.
 TChargeAmount AmountToCover(const TDbRecord& ARecord) {
   return TChargeAmount::ParseE(FieldText(ARecord, QStringLiteral("AMOUNT")), QStringLiteral("AMOUNT")) +
@@ -539,11 +530,66 @@ void TOOL_GetInterestChargeType(QString& ACD) {
                                   "<b>odsetki/kary umowne</b>!||Proszę zawiadomić administratora o błędzie."));
 }
 
+namespace {
+
+// The open charges list's range; false when no list gives one.
+bool OpenListRange(TDateTime& ADateTo, TDateTime& ADateFrom) {
+  TCustomForm* list = TOOL_FindOpenFormByKind(ChargesListWindowKind);
+  return list && ChargesListDateRangeHook && ChargesListDateRangeHook(list, ADateFrom, ADateTo);
+}
+
+// The range a summary row stores (AUTOFILTER_D1 at AFrom, AUTOFILTER_D2
+// after it); this month's first and last day where there is no row or date.
+void StoredRange(const QStringList* ARow, qsizetype AFrom, TDateTime& ADateTo, TDateTime& ADateFrom) {
+  TDateTime first, last;
+  FirstAndLastOfMonth(first, last);
+  ADateFrom = ARow ? DBStrToDateDef(ARow->value(AFrom), first) : first;
+  ADateTo = ARow ? DBStrToDateDef(ARow->value(AFrom + 1), last) : last;
+}
+
+// A range's end as a literal; NULL for none.
+QString DateOrNull(TDateTime ADate) {
+  return ADate.Value() > 0 ? u'\'' + SQLDate(ADate) + u'\'' : QStringLiteral("NULL");
+}
+
+// The assignments of TOOL_UpdateChargeAutoState: the state and its range.
+QString AutoStateSet(const QString& AState, TDateTime ADateTo, TDateTime ADateFrom) {
+  return QStringLiteral("AUTOSTATE='%1', AUTOFILTER_D1=%2, AUTOFILTER_D2=%3, AUTODATE='NOW'")
+      .arg(AState, DateOrNull(ADateFrom), DateOrNull(ADateTo));
+}
+
+bool WriteAutoState(const QString& AWho, const QString& AWhoID, const QString& AChrgType, const QString& AState,
+                    TDateTime ADateTo, TDateTime ADateFrom) {
+  QString reply =
+      SQLUpdateAudit_NoRights(KMain, AutoStateSet(AState, ADateTo, ADateFrom),
+                              QStringLiteral("(WHO='%1') and (WHO_ID='%2') and (CHRG_TYPE='%3')").arg(AWho, AWhoID, AChrgType));
+  if (IsResultOK(reply)) return true;
+  MsgError(QStringLiteral("(TOOL_UpdateChargeAutoState) Błąd podczas aktualizowania statusu dla typu opłaty "
+                          "(CHRGID=%1/WHO=%2/WHO_ID=%3)")
+               .arg(AChrgType, AWho, AWhoID));
+  return false;
+}
+
+}  // namespace
+
+// The payer's summary row is read once (its stored range, default day and
+// presence); an existing row takes its sums and state in one update.
 bool TOOL_RefreshChargeAutoState(const QString& AWho, const QString& AWhoID, const QString& AChrgType,
                                  TDateTime ADateTo, TDateTime ADateFrom) {
   try {
     const QString who = IntE(AWho, "WHO"), whoID = IntE(AWhoID, "WHO_ID"), type = IntE(AChrgType, "CHRG_TYPE");
-    ResolveDates(who, whoID, type, ADateTo, ADateFrom);
+    const QString mainWhere = QStringLiteral("(CHRG_TYPE=%1) and (WHO=%2) and (WHO_ID=%3)").arg(type, who, whoID);
+    TRows main;
+    if (!TOOL_SelectRows(QStringLiteral("ID00290024"), QStringLiteral("DEFAULT_DAY, AUTOFILTER_D1, AUTOFILTER_D2"),
+                         KMain, mainWhere, QString(), main, true))
+      return false;
+    const QStringList* stored = main.isEmpty() ? nullptr : &main.front();
+    if (ADateTo.Value() < 0 || ADateFrom.Value() < 0) {
+      TDateTime to, from;
+      if (!OpenListRange(to, from)) StoredRange(stored, 1, to, from);
+      if (ADateTo.Value() < 0) ADateTo = to;
+      if (ADateFrom.Value() < 0) ADateFrom = from;
+    }
     TRows rows;
     const QString where = QStringLiteral("(ADVP = '") + False() + QStringLiteral("') AND (DELETED = '") + False() +
                           QStringLiteral("') AND (CHRG_TYPE='%1') and (WHO='%2') and (WHO_ID='%3') ")
@@ -560,9 +606,29 @@ bool TOOL_RefreshChargeAutoState(const QString& AWho, const QString& AWhoID, con
       if (*flag) paid += total + TChargeAmount::ParseE(row.value(2), QStringLiteral("SURCHARGE"));
       else unpaid += total;
     }
-    QString day = QStringLiteral("1");
-    TOOL_GetChargeDefaultDay(who, whoID, type, day);
-    return TOOL_SaveChargeMain(who, whoID, type, ADateTo, ADateFrom, day, unpaid, paid);
+    // The state, judged before the write, so that sums and state go in one.
+    QString state;
+    TOOL_CountChargeAutoState(who, whoID, type, state, ADateTo, ADateFrom);
+    QString day = stored ? stored->value(0).trimmed() : QString();
+    if (day.isEmpty()) day = QStringLiteral("1");
+    day = IntStrDef(day, QStringLiteral("1"));
+    TUpdateInsertSQL b;
+    if (!stored || stored->value(0).trimmed() != day) b.Put(QStringLiteral("DEFAULT_DAY"), day);
+    b.Put(QStringLiteral("WHO"), who);
+    b.Put(QStringLiteral("WHO_ID"), whoID);
+    b.Put(QStringLiteral("CHRG_TYPE"), type);
+    b.Put(QStringLiteral("SUM_PAYED"), paid.SQL2(), true);
+    b.Put(QStringLiteral("SUM_ALL"), (paid + unpaid).SQL2(), true);
+    if (!stored)
+      return b.Insert(KMain, tfWithFooter, false) && WriteAutoState(who, whoID, type, state, ADateTo, ADateFrom);
+    b.Put(QStringLiteral("AUTOSTATE"), state);
+    b.Put(QStringLiteral("AUTOFILTER_D1"), DateOrNull(ADateFrom), true);
+    b.Put(QStringLiteral("AUTOFILTER_D2"), DateOrNull(ADateTo), true);
+    b.Put(QStringLiteral("AUTODATE"), QStringLiteral("'NOW'"), true);
+    const int n = b.UpdateCount(KMain, mainWhere, tfWithFooter);
+    if (n < 0) return false;
+    // A row the data rights hid from the update still takes its state.
+    return n > 0 || WriteAutoState(who, whoID, type, state, ADateTo, ADateFrom);
   } catch (const std::exception& e) {
     MsgError(QStringLiteral("(TOOL_RefreshChargeAutoState) %1").arg(QString::fromUtf8(e.what())));
     return false;
@@ -571,13 +637,8 @@ bool TOOL_RefreshChargeAutoState(const QString& AWho, const QString& AWhoID, con
 
 bool TOOL_GetChargeAutoFilterDates(const QString& AWho, const QString& AWhoID, const QString& AChrgType,
                                    TDateTime& ADateTo, TDateTime& ADateFrom) {
-  TDateTime first, last;
-  FirstAndLastOfMonth(first, last);
-  if (TCustomForm* list = TOOL_FindOpenFormByKind(ChargesListWindowKind);
-      list && ChargesListDateRangeHook && ChargesListDateRangeHook(list, ADateFrom, ADateTo))
-    return false;
-  ADateFrom = first;
-  ADateTo = last;
+  if (OpenListRange(ADateTo, ADateFrom)) return false;
+  StoredRange(nullptr, 0, ADateTo, ADateFrom);
   TRows rows;
   try {
     if (!TOOL_SelectRows(QStringLiteral("ID00290023"), QStringLiteral("AUTOFILTER_D1, AUTOFILTER_D2"), KMain,
@@ -590,8 +651,7 @@ bool TOOL_GetChargeAutoFilterDates(const QString& AWho, const QString& AWhoID, c
     MsgError(QStringLiteral("(TOOL_GetChargeAutoFilterDates) %1").arg(e.Message()));
     return false;
   }
-  ADateFrom = DBStrToDateDef(rows[0].value(0), first);
-  ADateTo = DBStrToDateDef(rows[0].value(1), last);
+  StoredRange(&rows.front(), 0, ADateTo, ADateFrom);
   return true;
 }
 
@@ -679,23 +739,20 @@ void TOOL_CountChargeAutoState(const QString& AWho, const QString& AWhoID, const
 
 bool TOOL_UpdateChargeAutoState(const QString& AWho, const QString& AWhoID, const QString& AChrgType,
                                 TDateTime ADateTo, TDateTime ADateFrom) {
+  QString who, whoID, type;
   try {
-    const QString who = IntE(AWho, "WHO"), whoID = IntE(AWhoID, "WHO_ID"), type = IntE(AChrgType, "CHRG_TYPE");
-    QString state;
-    TOOL_CountChargeAutoState(who, whoID, type, state, ADateTo, ADateFrom);
-    const QString set = QStringLiteral("AUTOSTATE='%1', AUTOFILTER_D1=%2, AUTOFILTER_D2=%3, AUTODATE='NOW'")
-                            .arg(state,
-                                 ADateFrom.Value() > 0 ? u'\'' + SQLDate(ADateFrom) + u'\'' : QStringLiteral("NULL"),
-                                 ADateTo.Value() > 0 ? u'\'' + SQLDate(ADateTo) + u'\'' : QStringLiteral("NULL"));
-    QString reply = SQLUpdateAudit_NoRights(
-        KMain, set, QStringLiteral("(WHO='%1') and (WHO_ID='%2') and (CHRG_TYPE='%3')").arg(who, whoID, type));
-    if (IsResultOK(reply)) return true;
+    who = IntE(AWho, "WHO");
+    whoID = IntE(AWhoID, "WHO_ID");
+    type = IntE(AChrgType, "CHRG_TYPE");
   } catch (const std::exception&) {
+    MsgError(QStringLiteral("(TOOL_UpdateChargeAutoState) Błąd podczas aktualizowania statusu dla typu opłaty "
+                            "(CHRGID=%1/WHO=%2/WHO_ID=%3)")
+                 .arg(AChrgType, AWho, AWhoID));
+    return false;
   }
-  MsgError(QStringLiteral("(TOOL_UpdateChargeAutoState) Błąd podczas aktualizowania statusu dla typu opłaty "
-                          "(CHRGID=%1/WHO=%2/WHO_ID=%3)")
-               .arg(AChrgType, AWho, AWhoID));
-  return false;
+  QString state;
+  TOOL_CountChargeAutoState(who, whoID, type, state, ADateTo, ADateFrom);
+  return WriteAutoState(who, whoID, type, state, ADateTo, ADateFrom);
 }
 
 QStringList TOOL_StaleChargeAutoStates(const QList<QStringList>& ARows, TDateTime ADateTo, TDateTime ADateFrom) {
