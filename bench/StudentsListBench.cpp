@@ -250,26 +250,32 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
     AState.PauseTiming();
     if (ACase.Before || std::strcmp(ACase.Name, "Open") != 0) run.Open();
     if (ACase.Before) ACase.Before(run);
-    if (first) w.Server().Control("log-clear");
+    w.Server().Control("log-clear");
     AState.ResumeTiming();
     ACase.Timed(run, w);
     AState.PauseTiming();
     const bool shows = ACase.Shows(run, w);
-    if (first) {
+    {
+      // The bare side replays what the last run sent: the first after the
+      // log-in also reads the dictionaries, which later runs (and the timed
+      // ones but the first) take from the program's cache. The statements
+      // of the first run are kept for the dictionary check.
       std::vector<TBareSelect> selects;
       const auto log = w.Server().RequestLog();
-      QStringList& statements = w.Statements[ACase.Name];
-      statements.clear();
-      w.Runs[ACase.Name].clear();
-      int others = 0;
-      for (const auto& e : log)
-        if (e.Code == "02") {
-          statements << QString::fromStdString(e.Body);
-          w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
-        } else {
-          ++others;
-        }
-      w.Others[ACase.Name] = others;
+      if (first) {
+        QStringList& statements = w.Statements[ACase.Name];
+        statements.clear();
+        w.Runs[ACase.Name].clear();
+        int others = 0;
+        for (const auto& e : log)
+          if (e.Code == "02") {
+            statements << QString::fromStdString(e.Body);
+            w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+          } else {
+            ++others;
+          }
+        w.Others[ACase.Name] = others;
+      }
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
