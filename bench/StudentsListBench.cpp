@@ -262,20 +262,18 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       // of the first run are kept for the dictionary check.
       std::vector<TBareSelect> selects;
       const auto log = w.Server().RequestLog();
-      if (first) {
-        QStringList& statements = w.Statements[ACase.Name];
-        statements.clear();
-        w.Runs[ACase.Name].clear();
-        int others = 0;
-        for (const auto& e : log)
-          if (e.Code == "02") {
-            statements << QString::fromStdString(e.Body);
-            w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
-          } else {
-            ++others;
-          }
-        w.Others[ACase.Name] = others;
-      }
+      QStringList statements;
+      w.Runs[ACase.Name].clear();
+      int others = 0;
+      for (const auto& e : log)
+        if (e.Code == "02") {
+          statements << QString::fromStdString(e.Body);
+          w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+        } else {
+          ++others;
+        }
+      w.Others[ACase.Name] = others;
+      if (first) w.Statements[ACase.Name] = statements;
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
