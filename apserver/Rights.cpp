@@ -130,7 +130,9 @@ std::optional<std::string> TSession::CheckRecordRights(
 //    out (the person holds an album there);
 //  - "FINNO": finance number; university; album: a student record with the
 //    number, the student's own records (the same university and a non-zero
-//    album) left out when both are given.
+//    album) left out when both are given;
+//  - "SEMHEADER": university; album; faculty number; semester: a semester
+//    header of the student for the semester.
 TSession::TBody TSession::KeyTaken(const std::string& ABody) {
   const auto f = SplitFields(ABody);
   const std::string kind = Upper(Trim(Field(f, 0)));
@@ -194,6 +196,12 @@ TSession::TBody TSession::KeyTaken(const std::string& ABody) {
     number(2, "UNV", "UNV = ?");
     number(3, "ID", "ID <> ?", true);
     sql += " AND ALBUM <> 0";
+  } else if (kind == "SEMHEADER") {
+    sql = "SELECT COUNT(*) FROM D_STDSEM WHERE 1 = 1";
+    number(1, "UNV", "UNV = ?");
+    number(2, "ALBUM", "ALBUM = ?");
+    number(3, "DEGNO", "DEGNO = ?");
+    number(4, "SEM", "SEM = ?");
   } else if (kind == "FINNO") {
     number(1, "FINNO", "FINNO = ?");
     if (!Trim(Field(f, 2)).empty() && !Trim(Field(f, 3)).empty()) {

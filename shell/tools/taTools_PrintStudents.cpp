@@ -9,6 +9,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "printouts/engine/VariableCUBE.h"
+#include "security/taDBAccess.h"
 #include "shell/tools/taStudentFields.h"
 #include "shell/tools/taTools_Grid.h"
 
@@ -382,9 +383,15 @@ bool TOOL_AddSemesterHeader(const QString& AUnv, const QString& AAlbum, const QS
                             const QString& AProfile, const QString& ASSys, const QString& ASTyp,
                             const QString& ABranch, const QString& ASpz, const QString& ASpc, const QString& AMjr,
                             const QString& AFac) {
+  // A header the user's data rights keep from his reads is there all the
+  // same: the server counts every one. Only where it cannot answer (a key
+  // that is no number) does the user's own count decide.
+  const int held = SQLKeyTaken(QStringLiteral("SEMHEADER"),
+                               {AUnv.trimmed(), AAlbum.trimmed(), ADegno.trimmed(), ASem.trimmed()});
+  if (held == 1) return true;
   const QString key = QStringLiteral("UNV=%1 and ALBUM=%2 and DEGNO=%3 and SEM=%4")
                           .arg(QuotedStr(AUnv), QuotedStr(AAlbum), QuotedStr(ADegno), QuotedStr(ASem));
-  if (SQL::Count_Ign(QStringLiteral("*"), QStringLiteral("D_STDSEM"), key) > 0) return true;
+  if (held < 0 && SQL::Count_Ign(QStringLiteral("*"), QStringLiteral("D_STDSEM"), key) > 0) return true;
   TUpdateInsertSQL row;
   const QList<QPair<const char*, QString>> values{
       {"UNV", AUnv},         {"ALBUM", AAlbum},         {"DEGNO", ADegno},     {"SEM", ASem},

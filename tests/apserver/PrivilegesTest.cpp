@@ -894,6 +894,10 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
       {"PESELALBUM{#}95010100100{#}1{#}", "OK{#}1{#}"},
       {"PESELALBUM{#}95010100100{#}2{#}", "OK{#}0{#}"},
       {"PESELALBUM{#}04250812345{#}1{#}" + iga, "OK{#}1{#}"},
+      // A student's semester header: every part of its key.
+      {"SEMHEADER{#}1{#}100011{#}1{#}20251", "OK{#}1{#}"},
+      {"SEMHEADER{#} 1 {#}100011{#}1{#}20252", "OK{#}0{#}"},
+      {"SEMHEADER{#}1{#}100011{#}2{#}20251", "OK{#}0{#}"},
   };
   for (const auto& k : studentKeys) EXPECT_EQ(none->Request("69", k.Body).Text(), k.Answer) << k.Body;
   // Anything but whole numbers (a PESEL: 11 digits; an IDKEY: three runs
@@ -904,7 +908,8 @@ TEST_P(Privileges, TheServerJudgesOneRecordByItsKeyAndCountsKeysOverEveryRecord)
         "IDKEY{#}1-x-1", "IDKEY{#}1-66001", "IDKEY{#}1--66001-1", "IDKEY{#}1-66001-1' OR '1'='1", "IDKEY{#}",
         "IDKEY{#}1-66001-1{#}1 OR 1=1", "ALBUM{#}1{#}66001{#}1{#}x", "ALBUM{#}1{#}66001{#}y", "CANDALBUM{#}1{#}x",
         "CANDALBUM{#}{#}66101", "PESELALBUM{#}0425081234x{#}1", "PESELALBUM{#}04250812345{#}1 OR 1=1",
-        "PESELALBUM{#}04250812345{#}1{#}x", "NAME{#}Żurawska"})
+        "PESELALBUM{#}04250812345{#}1{#}x", "SEMHEADER{#}1{#}100011{#}1", "SEMHEADER{#}1{#}100011{#}{#}20251",
+        "SEMHEADER{#}1{#}100011{#}1{#}20251 OR 1=1", "NAME{#}Żurawska"})
     EXPECT_TRUE(Refused(none->Request("69", body).Text())) << body;
   DirectFinNo(fac2, finNo == "null" ? "NULL" : finNo);
   EXPECT_EQ(Rows("E_STUDENTS"), students);

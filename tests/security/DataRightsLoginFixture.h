@@ -21,7 +21,7 @@ protected:
     InstallDataRightsFilter();
   }
   void TearDown() override {
-    if (FHidden) DirectOk(QStringLiteral("DROP POLICY IF EXISTS tarvo_test_hidden ON E_STUDENTS"));
+    if (!FHidden.isEmpty()) DirectOk(QStringLiteral("DROP POLICY IF EXISTS tarvo_test_hidden ON ") + FHidden);
     RemoveDataRights();
     DataRightsSettings() = {};
     LoggedInTest::TearDown();
@@ -33,11 +33,16 @@ protected:
   // would read such a record (APatterns, globs of "02" bodies) answered as
   // if it were not there (AReplies).
   void HideStudentsFromUsers(const QString& ACondition, const QStringList& APatterns, const QStringList& AReplies) {
+    HideRowsFromUsers(QStringLiteral("E_STUDENTS"), ACondition, APatterns, AReplies);
+  }
+  // The same for the rows of another table (one table a test).
+  void HideRowsFromUsers(const QString& ATable, const QString& ACondition, const QStringList& APatterns,
+                         const QStringList& AReplies) {
     if (Postgres()) {
-      FHidden = true;
-      DirectOk(QStringLiteral("CREATE POLICY tarvo_test_hidden ON E_STUDENTS AS RESTRICTIVE FOR SELECT TO PUBLIC "
-                              "USING (NOT COALESCE((%1), FALSE))")
-                   .arg(ACondition));
+      FHidden = ATable;
+      DirectOk(QStringLiteral("CREATE POLICY tarvo_test_hidden ON %1 AS RESTRICTIVE FOR SELECT TO PUBLIC "
+                              "USING (NOT COALESCE((%2), FALSE))")
+                   .arg(ATable, ACondition));
       return;
     }
     for (int i = 0; i < APatterns.size(); ++i) Script(QStringLiteral("02"), APatterns[i], AReplies.value(i));
@@ -54,5 +59,5 @@ protected:
   }
 
 private:
-  bool FHidden = false;
+  QString FHidden;  // the table of the test's hiding policy
 };

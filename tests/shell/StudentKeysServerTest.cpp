@@ -4,11 +4,14 @@
 // PESEL), the import of a held album and the PESEL questions answered "Tak"
 // and "Nie".
 
+#include <QScopeGuard>
+
 #include "Components/monit/Monit.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/ui/UiTest.h"
 #include "shell/tools/taTools_Keys.h"
+#include "shell/tools/taTools_PrintStudents.h"
 #include "tests/security/DataRightsLoginFixture.h"
 #include "tests/support/LoggedInFixture.h"
 
@@ -378,6 +381,36 @@ TEST_P(StudentKeysRightsTest, HoldersTheUsersReadsDoNotReachAreFoundByTheServer)
   ClearLog();
   EXPECT_TRUE(TOOL_CheckCandidatePeselUnique("0425081234x", ""));
   EXPECT_EQ(Log("69").size(), 0);
+  EXPECT_EQ(Msgs->Boxes(), QStringList());
+}
+
+// A semester header the user's reads do not reach is there all the same:
+// adding the student's header for that semester again adds nothing.
+TEST_P(StudentKeysRightsTest, ASemesterHeaderTheUsersReadsDoNotReachIsNotAddedAgain) {
+  const QString grant = "INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES) SELECT a.CD, t.CD, 4, '-1' "
+                        "FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_ALL' AND a.KIND = 0 AND "
+                        "t.TABNAME = 'D_STDSEM'";
+  const auto cleanUp = qScopeGuard([&] {
+    Direct("DELETE FROM D_STDSEM WHERE SEM=20991");
+    Direct("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD = (SELECT CD FROM DIC_ACCTEMPL WHERE SHT = 'R_ALL' AND "
+           "KIND = 0) AND TAB_CD = (SELECT CD FROM G_DB_TABLES WHERE TABNAME = 'D_STDSEM')");
+  });
+  DirectOk(grant);
+  LoginAs("R_ALL");
+  if (HasFatalFailure()) return;
+  const QString count = "SELECT COUNT(*) FROM D_STDSEM WHERE UNV=1 AND ALBUM='100000' AND DEGNO=1 AND SEM=20991";
+  QString allowed;
+  TOOL_GetPrintoutAllowed(allowed);
+  const auto add = [&] {
+    return TOOL_AddSemesterHeaderInt(1, 100000, 1, 20991, allowed, false, 0, 1, 0, 3, 0, 1, 1, 0, 0, 0, 1, 1);
+  };
+  EXPECT_TRUE(add());
+  ASSERT_EQ(DirectValue(count), "1") << Msgs->Boxes().join('\n').toStdString();
+  HideRowsFromUsers("D_STDSEM", "SEM = 20991", {"*COUNT(*)*D_STDSEM*SEM='20991'*"}, {"OK{#}0{#}{|}NONEXT{#}"});
+  ClearLog();
+  EXPECT_TRUE(add());
+  EXPECT_EQ(DirectValue(count), "1") << "a second header of the semester";
+  EXPECT_EQ(Log("69").size(), 1);
   EXPECT_EQ(Msgs->Boxes(), QStringList());
 }
 
