@@ -286,17 +286,29 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
   const QList<QStringList> groups = CodeGroups(ATeacherCodes);
   const int semesterCount = int(ASemesters.size());
 
-  for (int sem : ASemesters) {
+  // The semesters' units in one request a group of codes: each request
+  // tests the teachers' list against the assignments again. A semester named
+  // twice is read (and listed) twice, as asked. The sort below leaves in
+  // read order only rows of one teacher and semester, whose order among
+  // themselves is the same however the semesters are read.
+  std::vector<std::pair<int, QString>> reads;  // semester (-1: any), condition
+  if (ASemesters.size() > 1 && QSet<int>(ASemesters.begin(), ASemesters.end()).size() == ASemesters.size()) {
+    QStringList sems;
+    for (int sem : ASemesters) sems << QString::number(sem);
+    reads.emplace_back(-1, QStringLiteral("SEM IN (%1)").arg(sems.join(u',')));
+  } else {
+    for (int sem : ASemesters) reads.emplace_back(sem, QString());
+  }
+  for (const auto& [sem, semesters] : reads) {
     QSet<QString> unitsSeen;  // a unit of teachers of several groups comes once
     for (const QStringList& group : groups) {
       QStringList quoted;
       for (const QString& code : group) quoted << QuotedStr(code);
       TUnitsParams params;
       params.RowsLimit = 0;
-      // Every unit of the semester in one request: each request tests the
-      // teachers' list against the semester's assignments again.
       params.PageRows = kUnitsPerRequest;
       params.Semester = sem;
+      params.Where = semesters;
       params.FetchStrategy = QStringLiteral("1");
       params.Destination = QStringLiteral("1");
       params.UnitTeacher = u'(' + quoted.join(u',') + u')';
