@@ -291,6 +291,9 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
   // twice is read (and listed) twice, as asked. The sort below leaves in
   // read order only rows of one teacher and semester, whose order among
   // themselves is the same however the semesters are read.
+  // A teacher's required duty (of his stored figures and engagement, the
+  // same on each of his rows), worked out once.
+  QHash<std::pair<QString, int>, float> requiredDuty;
   std::vector<std::pair<int, QString>> reads;  // semester (-1: any), condition
   if (ASemesters.size() > 1 && QSet<int>(ASemesters.begin(), ASemesters.end()).size() == ASemesters.size()) {
     QStringList sems;
@@ -339,7 +342,10 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
               const auto diff = diffs.find(code.trimmed());
               if (diff != diffs.end()) load = load + diff.value();
               teacher->Duty.Duty = load;
-              teacher->Duty.Overbase = double(load) - double(teacher->CalculateDuty()) * 0.5 * semesterCount;
+              const auto key = std::make_pair(code.trimmed(), teacher->Engagement);
+              auto base = requiredDuty.constFind(key);
+              if (base == requiredDuty.constEnd()) base = requiredDuty.insert(key, teacher->CalculateDuty());
+              teacher->Duty.Overbase = double(load) - double(base.value()) * 0.5 * semesterCount;
             } else {
               teacher->Duty.Duty = stored.Duty.Duty;
               teacher->Duty.Overbase = stored.Duty.Overbase;
