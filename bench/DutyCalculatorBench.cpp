@@ -5,8 +5,9 @@
 // teacher: GetDutyReport with absences, substitutions and calculation, and
 // CalculateDuty, for the first 300 teachers (--teachers=N) and for twice as
 // many, against the plain reads of the same rows in the same run (the
-// semesters' units with their teacher assignments, the D_DUTY_DIFF rows and
-// the E_TEACHERS rows). Goals: the report within 2 times and CalculateDuty
+// semesters' units with their offers' names and teacher assignments, the
+// D_DUTY_DIFF rows not flagged deleted and the E_TEACHERS rows, each in one
+// page). Goals: the report within 2 times and CalculateDuty
 // within 1.5 times of the reads, twice the teachers within 2.2 times of the
 // time. At the end the program prints the ratios of the medians (of 5 runs,
 // --runs=N).
@@ -68,31 +69,35 @@ public:
     }
     return long(calc.CalculateDuty(kSems, codes).size());
   }
-  // The same rows read plain: the units with their assignments, the
-  // modifications and the teachers.
+  // The same rows read plain: the units with their offers' names and their
+  // assignments, the modifications not flagged deleted and the teachers,
+  // each read in one page (as the calculator reads its rows).
   long Bare(TCase ACase) {
+    constexpr int kPage = 5000;
     const QString last = Code(Teachers(ACase) - 1);
     const QString teachers = QStringLiteral("BETWEEN 'BT0000' AND '%1'").arg(last);
     long n = 0;
     auto units = SELECTToTable(QStringLiteral("ID00260101"),
-                               QStringLiteral("D_UNITS U JOIN D_UTSTCH UT ON (UT.SEM = U.SEM AND UT.UTS_CD = U.CODE)"),
-                               QStringLiteral("U.ID|U.SEM, U.CODE, U.OFR_CD, U.FRM_CD, U.DUNV, U.DFAC, U.DINS, UT.TCH_CD, "
-                                              "UT.HR, UT.CX"),
+                               QStringLiteral("D_UNITS U JOIN D_UTSTCH UT ON (UT.SEM = U.SEM AND UT.UTS_CD = U.CODE) "
+                                              "LEFT JOIN D_OFFER O ON (O.CODE = U.OFR_CD)"),
+                               QStringLiteral("U.ID|U.SEM, U.CODE, U.OFR_CD, O.NAME, U.FRM_CD, U.DUNV, U.DFAC, U.DINS, "
+                                              "UT.TCH_CD, UT.HR, UT.CX"),
                                QStringLiteral("U.SEM IN (20281, 20282) AND UT.TCH_CD ") + teachers,
                                QStringLiteral("U.SEM, U.CODE, U.ID"), tmSimple, 0, QString(), QString(), false, drmNormal,
-                               250);
+                               kPage);
     n += units ? units->Count() : 0;
     auto diffs = SELECTToTable(QStringLiteral("ID00260102"), QStringLiteral("D_DUTY_DIFF DD"),
                                QStringLiteral("DD.ID|DD.CODE, DD.DIFF_REASON, DD.DIFF_FROM, DD.DIFF_TO, DD.HR, DD.SEM, "
                                               "DD.UTS_CD, DD.SUBSTITUTION"),
-                               QStringLiteral("DD.SEM IN (20281, 20282) AND DD.CODE ") + teachers, QStringLiteral("DD.ID"),
-                               tmSimple, 0, QString(), QString(), false, drmNormal, 250);
+                               QStringLiteral("DD.DELETED = '%1' AND DD.SEM IN (20281, 20282) AND DD.CODE ")
+                                       .arg(DBCharFalse()) + teachers,
+                               QStringLiteral("DD.ID"), tmSimple, 0, QString(), QString(), false, drmNormal, kPage);
     n += diffs ? diffs->Count() : 0;
     auto staff = SELECTToTable(QStringLiteral("ID00260103"), QStringLiteral("E_TEACHERS T"),
                                QStringLiteral("T.ID|T.CODE, T.NAME, T.FORENAME, T.DEGREE, T.ENG, T.DUTY_CX, T.DUTY_COR, "
                                               "T.DUTY_LOW, T.DUTY, T.OVERDUTY"),
                                QStringLiteral("T.CODE ") + teachers, QStringLiteral("T.CODE"), tmSimple, 0, QString(),
-                               QString(), false, drmNormal, 250);
+                               QString(), false, drmNormal, kPage);
     n += staff ? staff->Count() : 0;
     return n;
   }

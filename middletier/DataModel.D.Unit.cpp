@@ -8,6 +8,7 @@
 #include "platform/core/Classes.h"
 #include "printouts/engine/VariableCUBE.h"
 
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace {
@@ -34,37 +35,65 @@ QString Joined(const QStringList& AItems) {
   return out;
 }
 
-// As QString::split with the separator, empty parts kept; the reply's
-// separators are a few Latin-1 characters, found by a plain scan (a plan
-// splits hundreds of thousands of items).
-QStringList Split(const QString& AText, const char* ASeparator) {
+// The parts of a reply field between its separators (a few Latin-1
+// characters), empty parts kept, as views into the field: found by a plain
+// scan and made into texts only where a unit keeps them (a plan splits
+// hundreds of thousands of items).
+using TParts = QVarLengthArray<QStringView, 32>;
+
+TParts Split(QStringView AText, const char* ASeparator) {
   const qsizetype m = qsizetype(std::strlen(ASeparator));
-  if (m == 0) return AText.split(QString());
-  QStringList out;
-  const QChar* d = AText.constData();
+  TParts out;
+  const QChar* d = AText.data();
   const qsizetype n = AText.size();
   qsizetype start = 0;
-  for (qsizetype i = 0; i + m <= n;) {
+  for (qsizetype i = 0; m > 0 && i + m <= n;) {
     qsizetype k = 0;
     while (k < m && d[i + k].unicode() == char16_t(uchar(ASeparator[k]))) ++k;
     if (k < m) {
       ++i;
       continue;
     }
-    out << AText.mid(start, i - start);
+    out.append(AText.mid(start, i - start));
     i += m;
     start = i;
   }
-  out << AText.mid(start);
+  out.append(AText.mid(start));
   return out;
 }
 
-QString Item(const QStringList& AItems, int AIndex) { return AIndex < AItems.size() ? AItems[AIndex] : QString(); }
+QStringView Item(const TParts& AItems, int AIndex) { return AIndex < AItems.size() ? AItems[AIndex] : QStringView(); }
 
-int IntOf(const QString& AText) { return StrAsIntDef(AText.trimmed(), 0); }
+QString Text(QStringView AText) { return AText.toString(); }
+QString Trimmed(QStringView AText) { return AText.trimmed().toString(); }
 
-QTime TimeOf(const QString& AText) {
-  const QString text = AText.trimmed();
+// StrAsIntDef of the trimmed text; plain decimal numbers (nearly all of a
+// reply's) read without making a text.
+int IntOf(QStringView AText) {
+  const QStringView t = AText.trimmed();
+  const bool negative = !t.isEmpty() && t[0] == u'-';
+  const QStringView digits = negative ? t.mid(1) : t;
+  if (!digits.isEmpty() && digits.size() <= 9) {
+    int v = 0;
+    bool plain = true;
+    for (const QChar c : digits) {
+      if (c < u'0' || c > u'9') {
+        plain = false;
+        break;
+      }
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (plain) return negative ? -v : v;
+  }
+  return StrAsIntDef(t.toString(), 0);
+}
+
+double FloatOf(QStringView AText) { return StrAsFloatDef(Trimmed(AText), 0); }
+
+bool BoolOf(QStringView AText) { return Char2Bool(AText.toString()); }
+
+QTime TimeOf(QStringView AText) {
+  const QString text = Trimmed(AText);
   // The server's own forms, "HH:MM:SS" and "HH:MM", read directly: a plan
   // reads thousands of them.
   const auto two = [&text](int AAt) {
@@ -231,18 +260,18 @@ QString TUnit::Serialize(const QString& S) const {
 }
 
 std::unique_ptr<TUnit> TUnit::FromReplyRow(const QString& ARow) {
-  const QStringList f = Split(ARow, "{#}");
+  const TParts f = Split(ARow, "{#}");
   if (f.size() < 31) return nullptr;
   auto u = std::make_unique<TUnit>();
-  auto b = [&f](int i) { return Char2Bool(f[i]); };
+  auto b = [&f](int i) { return BoolOf(f[i]); };
   u->ID = IntOf(f[0]);
   u->Semester = IntOf(f[1]);
-  u->Code = f[2];
+  u->Code = Text(f[2]);
   u->VirtualUnit = b(3);
   u->DidUnitVector.SetUniversity(IntOf(f[4]));
   u->DidUnitVector.SetFaculty(IntOf(f[5]));
   u->DidUnitVector.SetInstitute(IntOf(f[6]));
-  u->OfferCode = f[7].trimmed();
+  u->OfferCode = Trimmed(f[7]);
   u->FormCode = IntOf(f[8]);
   u->Closing = IntOf(f[9]);
   u->Kind = IntOf(f[10]);
@@ -253,46 +282,46 @@ std::unique_ptr<TUnit> TUnit::FromReplyRow(const QString& ARow) {
   u->StudentsMax = IntOf(f[15]);
   u->FemaleCount = IntOf(f[16]);
   u->FemaleMax = IntOf(f[17]);
-  u->DestinationMajors = f[18].trimmed();
-  u->RestrictionMajors = f[19].trimmed();
-  u->DestinationGroups = f[20].trimmed();
-  u->RestrictionGroups = f[21].trimmed();
+  u->DestinationMajors = Trimmed(f[18]);
+  u->RestrictionMajors = Trimmed(f[19]);
+  u->DestinationGroups = Trimmed(f[20]);
+  u->RestrictionGroups = Trimmed(f[21]);
   u->UseDepartmentLine = b(22);
   TDateTime* dates[3] = {&u->MarksFrom, &u->MarksTo, &u->MarksEnd};
-  for (int i = 0; i < 3; ++i) *dates[i] = StrToDateTimeDef(f[23 + i].trimmed(), TDateTime(-1.0));
-  const QStringList title = Split(f[26], "{$}");
-  u->Name = Item(title, 0).trimmed();
-  u->NameShortcut = Item(title, 1).trimmed();
-  const QStringList figures = Split(f[27], "{!}");
-  u->Hours = StrAsFloatDef(Item(figures, 0).trimmed(), 0);
-  u->CreditPoints = StrAsFloatDef(Item(figures, 1).trimmed(), 0);
+  for (int i = 0; i < 3; ++i) *dates[i] = StrToDateTimeDef(Trimmed(f[23 + i]), TDateTime(-1.0));
+  const TParts title = Split(f[26], "{$}");
+  u->Name = Trimmed(Item(title, 0));
+  u->NameShortcut = Trimmed(Item(title, 1));
+  const TParts figures = Split(f[27], "{!}");
+  u->Hours = FloatOf(Item(figures, 0));
+  u->CreditPoints = FloatOf(Item(figures, 1));
   if (!f[28].isEmpty())
-    for (const QString& item : Split(f[28], "{$}")) {
-      const QStringList t = Split(item, "{!}");
+    for (const QStringView item : Split(f[28], "{$}")) {
+      const TParts t = Split(item, "{!}");
       auto teacher = std::make_unique<TTeacher>();
-      teacher->Name = Item(t, 0).trimmed();
-      teacher->Forename = Item(t, 1).trimmed();
+      teacher->Name = Trimmed(Item(t, 0));
+      teacher->Forename = Trimmed(Item(t, 1));
       teacher->Degree = IntOf(Item(t, 2));
-      teacher->Code = Item(t, 3).trimmed();
+      teacher->Code = Trimmed(Item(t, 3));
       teacher->Engagement = IntOf(Item(t, 4));
-      teacher->Main = Char2Bool(Item(t, 5));
-      teacher->Teaches = Char2Bool(Item(t, 6));
+      teacher->Main = BoolOf(Item(t, 5));
+      teacher->Teaches = BoolOf(Item(t, 6));
       const QString code = teacher->Code;
       u->AddTeacher(std::move(teacher));
-      u->Assignation[code] = {StrAsFloatDef(Item(t, 7).trimmed(), 0), StrAsFloatDef(Item(t, 8).trimmed(), 0)};
+      u->Assignation[code] = {FloatOf(Item(t, 7)), FloatOf(Item(t, 8))};
     }
   if (!f[29].isEmpty())
-    for (const QString& item : Split(f[29], "{$}")) {
-      const QStringList d = Split(item, "{!}");
+    for (const QStringView item : Split(f[29], "{$}")) {
+      const TParts d = Split(item, "{!}");
       TUnitDaySimple day;
-      day.Udate = Item(d, 0);
+      day.Udate = Text(Item(d, 0));
       day.DayOfWeek = IntOf(Item(d, 1));
       day.Parity = IntOf(Item(d, 2));
       day.TimeFrom = TimeOf(Item(d, 3));
       day.TimeTo = TimeOf(Item(d, 4));
-      day.ObjectID = Item(d, 5).trimmed();
-      day.PlaceID = Item(d, 6).trimmed();
-      day.Remarks = Item(d, 7).trimmed();
+      day.ObjectID = Trimmed(Item(d, 5));
+      day.PlaceID = Trimmed(Item(d, 6));
+      day.Remarks = Trimmed(Item(d, 7));
       u->UnitDays << day;
     }
   u->AutoEnroll = b(30);

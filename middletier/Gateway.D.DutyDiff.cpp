@@ -10,6 +10,8 @@
 #include "middletier/MiddleTier.Dates.h"
 #include "platform/core/SysUtils.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kDiffTable = QStringLiteral("D_DUTY_DIFF");
@@ -18,39 +20,98 @@ const QString kDiffFields = QStringLiteral(
     "T.NAME, T.FORENAME, T.ENG, T.DEGREE");
 const QString kDiffJoin = QStringLiteral("D_DUTY_DIFF DD LEFT JOIN E_TEACHERS T ON (DD.CODE=T.CODE)");
 
-std::unique_ptr<TDbTable> ReadDiffs(const QString& ATable, const QString& AFields, const QString& AWhere, int ALimit) {
+// A list's rows are read in pages of this many (each page is a request).
+constexpr int kListPageRows = 5000;
+
+std::unique_ptr<TDbTable> ReadDiffs(const QString& ATable, const QString& AFields, const QString& AWhere, int ALimit,
+                                    TTableMode AMode = tmFullTable) {
   auto table = std::make_unique<TDbTable>(ATable, AFields, QStringLiteral("DD.ID"), AWhere, QStringLiteral("DD.ID"));
+  if (AMode != tmFullTable) {
+    table->SetTableMode(AMode);
+    table->SetRowBuffer(kListPageRows);
+  }
   if (!table->ReadFromTable_Limit(ALimit, QString(), QString(), drmNormal, false)) table->ClearRows();
   return table;
 }
 
-std::unique_ptr<TDutyDiff> DiffFromRow(const TDbRecord& ARow) {
+// A row's cells by their names: of a record, or of a row of a tmSimple
+// table read in place (a list reads thousands of rows, each of which would
+// otherwise become a record of named fields). A null cell reads empty.
+class TRecordCells {
+public:
+  explicit TRecordCells(const TDbRecord& ARow) : FRow(ARow) {}
+  QString Value(const QString& AName) const { return FRow.GetValue(AName); }
+  bool Has(const QString& AName) const { return FRow.FieldByName(AName) != nullptr; }
+
+private:
+  const TDbRecord& FRow;
+};
+
+class TTableCells {
+public:
+  explicit TTableCells(const TDbTable& ATable) : FTable(ATable) {}
+  void SetRow(int ARow) { FRow = ARow; }
+  QString Value(const QString& AName) const {
+    const QString v = FTable.GetCellView_SL(FRow, Column(AName)).toString();
+    return TDbRecord::IsNullLiteral(v) ? QString() : v;
+  }
+  bool Has(const QString& AName) const { return Column(AName) >= 0; }
+
+private:
+  int Column(const QString& AName) const {
+    const auto it = FColumns.constFind(AName);
+    if (it != FColumns.constEnd()) return it.value();
+    return FColumns.insert(AName, FTable.FieldIndexOf(AName)).value();
+  }
+  const TDbTable& FTable;
+  int FRow = 0;
+  mutable QHash<QString, int> FColumns;
+};
+
+template <typename TCells>
+int IntCell(const TCells& ARow, const QString& AName) {
+  return StrAsIntDef(Trim(ARow.Value(AName)), 0);
+}
+
+template <typename TCells>
+std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow) {
   auto d = std::make_unique<TDutyDiff>();
-  d->ID = ARow.GetAsInteger(QStringLiteral("ID"));
-  const QString code = ARow.GetValue(QStringLiteral("CODE")).trimmed();
+  d->ID = IntCell(ARow, QStringLiteral("ID"));
+  const QString code = ARow.Value(QStringLiteral("CODE")).trimmed();
   if (!code.isEmpty()) {
     auto t = std::make_shared<TTeacher>();
     t->Code = code;
-    t->Name = ARow.GetValue(QStringLiteral("T.NAME"));
-    t->Forename = ARow.GetValue(QStringLiteral("T.FORENAME"));
-    t->Degree = ARow.GetAsInteger(QStringLiteral("T.DEGREE"));
-    t->Engagement = ARow.GetAsInteger(QStringLiteral("T.ENG"));
+    t->Name = ARow.Value(QStringLiteral("T.NAME"));
+    t->Forename = ARow.Value(QStringLiteral("T.FORENAME"));
+    t->Degree = IntCell(ARow, QStringLiteral("T.DEGREE"));
+    t->Engagement = IntCell(ARow, QStringLiteral("T.ENG"));
     d->Teacher = t;
   }
-  d->DiffReason = ARow.GetAsInteger(QStringLiteral("DIFF_REASON"));
-  d->Semester = ARow.GetAsInteger(QStringLiteral("SEM"));
-  d->DiffFrom = StrictDateTime(ARow.GetValue(QStringLiteral("DIFF_FROM")));
-  d->DiffTo = StrictDateTime(ARow.GetValue(QStringLiteral("DIFF_TO")));
-  d->Hours = float(StrAsFloatDef(ARow.GetValue(QStringLiteral("HR")).trimmed(), 0));
-  d->UnitCode = ARow.GetValue(QStringLiteral("UTS_CD"));
-  d->Deleted = Char2Bool(ARow.GetValue(QStringLiteral("DELETED")));
+  d->DiffReason = IntCell(ARow, QStringLiteral("DIFF_REASON"));
+  d->Semester = IntCell(ARow, QStringLiteral("SEM"));
+  d->DiffFrom = StrictDateTime(ARow.Value(QStringLiteral("DIFF_FROM")));
+  d->DiffTo = StrictDateTime(ARow.Value(QStringLiteral("DIFF_TO")));
+  d->Hours = float(StrAsFloatDef(ARow.Value(QStringLiteral("HR")).trimmed(), 0));
+  d->UnitCode = ARow.Value(QStringLiteral("UTS_CD"));
+  d->Deleted = Char2Bool(ARow.Value(QStringLiteral("DELETED")));
   d->Substitution = std::make_unique<TDutyDiff>();
-  if (ARow.FieldByName(QStringLiteral("FRM_CD"))) {
-    d->OfferForm = ARow.GetAsInteger(QStringLiteral("FRM_CD"));
-    d->OfferCode = ARow.GetValue(QStringLiteral("U.OFR_CD"));
-    d->OfferName = ARow.GetValue(QStringLiteral("O.NAME"));
+  if (ARow.Has(QStringLiteral("FRM_CD"))) {
+    d->OfferForm = IntCell(ARow, QStringLiteral("FRM_CD"));
+    d->OfferCode = ARow.Value(QStringLiteral("U.OFR_CD"));
+    d->OfferName = ARow.Value(QStringLiteral("O.NAME"));
   }
   return d;
+}
+
+std::unique_ptr<TDutyDiff> DiffFromRow(const TDbRecord& ARow) { return DiffFromRow(TRecordCells(ARow)); }
+
+// Adds a row's hours to its teacher's sum: substitutions add, absences take.
+template <typename TCells>
+void AddHours(QMap<QString, float>& AHours, const TCells& ARow) {
+  const QString code = ARow.Value(QStringLiteral("CODE")).trimmed();
+  const double hr = StrAsFloatDef(ARow.Value(QStringLiteral("HR")).trimmed(), 0);
+  const double sum = AHours.value(code, 0);
+  AHours[code] = float(IntCell(ARow, QStringLiteral("DIFF_REASON")) < 0 ? sum + hr : sum - hr);
 }
 
 // Rows not flagged deleted of the semesters and teachers (all when a list
@@ -139,25 +200,37 @@ std::unique_ptr<TDutyDiff> TDutyDiffGateway::GetDutyDiff(const TUnitDay& AUnitDa
 }
 
 TDutyDiffList TDutyDiffGateway::GetDutyDiffList(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  return GetDutyDiffListAndHours(ASemesters, ATeacherCodes, nullptr);
+}
+
+TDutyDiffList TDutyDiffGateway::GetDutyDiffListAndHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                                        QMap<QString, float>* AHours) {
   auto table = ReadDiffs(
       kDiffJoin + QStringLiteral(" LEFT JOIN D_UNITS U on (DD.UTS_CD = U.CODE and DD.SEM = U.SEM) "
                                  "LEFT JOIN D_OFFER O on (U.OFR_CD = O.CODE) "),
-      kDiffFields + QStringLiteral(", U.OFR_CD,  U.FRM_CD, O.NAME"), ListCondition(ASemesters, ATeacherCodes), -1);
+      kDiffFields + QStringLiteral(", U.OFR_CD,  U.FRM_CD, O.NAME"), ListCondition(ASemesters, ATeacherCodes), -1,
+      tmSimple);
   TDutyDiffList list;
-  for (TDbRecord* r : *table) list.push_back(DiffFromRow(*r));
+  TTableCells cells(*table);
+  for (int r = 0; r < table->Count(); ++r) {
+    cells.SetRow(r);
+    list.push_back(DiffFromRow(cells));
+    // A modification joined to two units (or offers) of one code comes on
+    // two rows in a row (the rows go by ID): its hours count once.
+    if (AHours && (list.size() < 2 || list[list.size() - 2]->ID != list.back()->ID)) AddHours(*AHours, cells);
+  }
   return list;
 }
 
 QMap<QString, float> TDutyDiffGateway::GetDutyDiffHours(const QList<int>& ASemesters,
                                                         const QStringList& ATeacherCodes) {
   auto table = ReadDiffs(kDiffJoin, QStringLiteral("DD.ID, DD.CODE, DD.DIFF_REASON, DD.HR"),
-                         ListCondition(ASemesters, ATeacherCodes), -1);
+                         ListCondition(ASemesters, ATeacherCodes), -1, tmSimple);
   QMap<QString, float> hours;
-  for (TDbRecord* r : *table) {
-    const QString code = r->GetValue(QStringLiteral("CODE")).trimmed();
-    const double hr = StrAsFloatDef(r->GetValue(QStringLiteral("HR")).trimmed(), 0);
-    const double sum = hours.value(code, 0);
-    hours[code] = float(r->GetAsInteger(QStringLiteral("DIFF_REASON")) < 0 ? sum + hr : sum - hr);
+  TTableCells cells(*table);
+  for (int r = 0; r < table->Count(); ++r) {
+    cells.SetRow(r);
+    AddHours(hours, cells);
   }
   return hours;
 }

@@ -33,6 +33,10 @@ public:
   virtual bool UpdateDutyDiff(TDutyDiff* ADutyDiff) = 0;
   // Teacher code -> substituted hours less absent hours.
   virtual QMap<QString, float> GetDutyDiffHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) = 0;
+  // GetDutyDiffList, and when AHours is given, GetDutyDiffHours added into
+  // it, of one read.
+  virtual TDutyDiffList GetDutyDiffListAndHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                                QMap<QString, float>* AHours) = 0;
 };
 
 class TDutyDiffGateway : public IDutyDiffGateway {
@@ -46,6 +50,8 @@ public:
   bool AddSubstitution(TDutyDiff* ADutyDiff) override;
   bool UpdateDutyDiff(TDutyDiff* ADutyDiff) override;
   QMap<QString, float> GetDutyDiffHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) override;
+  TDutyDiffList GetDutyDiffListAndHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                        QMap<QString, float>* AHours) override;
 };
 
 class IDutyCloseGateway {

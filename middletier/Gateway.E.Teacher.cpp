@@ -270,6 +270,10 @@ void TTeacherGateway::WriteGoverned(const TTeacherHistory& AHistory, const QStri
 
 // ---------------------------------------------------------------------- duty
 
+// The sums go in pages of this many teachers: each page is a request that
+// sums the assignments again, so a faculty's sums come in one.
+constexpr int kDutyPageRows = 5000;
+
 TTeacherDutyMap TTeacherGateway::GetTeacherDuty(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
   QStringList sems, codes;
   for (int s : ASemesters) sems << QString::number(s);
@@ -288,7 +292,8 @@ TTeacherDutyMap TTeacherGateway::GetTeacherDuty(const QList<int>& ASemesters, co
       QStringLiteral("T.ID|SUM(UT.HR*OB.CX) AS CALC_DUTY, UT.TCH_CD, T.ENG, T.DUTY_CX, T.DUTY_COR, T.DUTY_LOW, T.DUTY, "
                      "T.OVERDUTY"),
       where, QString(), tmFullTable, 0,
-      QStringLiteral(" T.ID, T.ENG, T.DUTY_CX, T.DUTY_COR, T.DUTY_LOW, UT.TCH_CD, T.DUTY, T.OVERDUTY"));
+      QStringLiteral(" T.ID, T.ENG, T.DUTY_CX, T.DUTY_COR, T.DUTY_LOW, UT.TCH_CD, T.DUTY, T.OVERDUTY"), QString(), false,
+      drmNormal, kDutyPageRows);
   if (!table) return result;
   for (TDbRecord* r : *table) {
     auto t = std::make_shared<TTeacher>();

@@ -35,7 +35,12 @@ TDutyReport::TDutyReport() {
   for (const QString& key : Keys()) FLists.emplace_back(key, QStringList());
 }
 
-QStringList& TDutyReport::Lines(const QString& AKey) {
+QStringList& TDutyReport::Lines(const QString& AKey) { return Find(AKey); }
+
+QStringList& TDutyReport::Lines(QLatin1StringView AKey) { return Find(AKey); }
+
+template <typename TKey>
+QStringList& TDutyReport::Find(const TKey& AKey) {
   // A row is written key after key in the lists' order: the list after the
   // last one asked for is tried first.
   const std::size_t n = FLists.size();
@@ -49,6 +54,10 @@ QStringList& TDutyReport::Lines(const QString& AKey) {
 }
 
 const QStringList& TDutyReport::Lines(const QString& AKey) const { return const_cast<TDutyReport*>(this)->Lines(AKey); }
+
+void TDutyReport::Reserve(int ARows) {
+  for (auto& [key, lines] : FLists) lines.reserve(ARows);
+}
 
 int TDutyReport::RowCount() const { return int(FLists.front().second.size()); }
 
@@ -182,6 +191,11 @@ void WriteTeacher(TDutyReport& R, const TTeacher& t) {
   R.Lines("DUTY_TEACHER_DEGREE") << QString::number(t.Degree);
 }
 
+// A group's modification hours into the sums of all groups.
+void AddDiffHours(QMap<QString, float>& ASums, const QMap<QString, float>& APart) {
+  for (auto it = APart.begin(); it != APart.end(); ++it) ASums[it.key()] = ASums.value(it.key(), 0) + it.value();
+}
+
 }  // namespace
 
 TTeacherDutyMap TDutyCalculator::GetPlanHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
@@ -196,13 +210,20 @@ TTeacherDutyMap TDutyCalculator::GetPlanHours(const QList<int>& ASemesters, cons
 }
 
 TDutyDiffList TDutyCalculator::GetDutyDiff(const QList<int>& ASemesters, const QStringList& ATeacherCodes) {
+  return GetDutyDiffAndHours(ASemesters, ATeacherCodes, nullptr);
+}
+
+TDutyDiffList TDutyCalculator::GetDutyDiffAndHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                                   QMap<QString, float>* AHours) {
   const auto gateway = GatewayOrError<TDutyDiffGatewayFactory>("GetDutyDiff", "modyfikacji terminów");
   TDutyDiffList result;
   if (!gateway) return result;
   const QList<QStringList> groups = CodeGroups(ATeacherCodes);
   for (const QStringList& group : groups) {
-    TDutyDiffList part = gateway->GetDutyDiffList(ASemesters, group);
+    QMap<QString, float> hours;
+    TDutyDiffList part = gateway->GetDutyDiffListAndHours(ASemesters, group, AHours ? &hours : nullptr);
     for (auto& d : part) result.push_back(std::move(d));
+    if (AHours) AddDiffHours(*AHours, hours);
   }
   if (groups.size() > 1)
     std::stable_sort(result.begin(), result.end(), [](const auto& A, const auto& B) { return A->ID < B->ID; });
@@ -213,10 +234,8 @@ QMap<QString, float> TDutyCalculator::GetDutyDiffHours(const QList<int>& ASemest
   const auto gateway = GatewayOrError<TDutyDiffGatewayFactory>("GetDutyDiffHours", "modyfikacji terminów");
   QMap<QString, float> result;
   if (!gateway) return result;
-  for (const QStringList& group : CodeGroups(ATeacherCodes)) {
-    const QMap<QString, float> part = gateway->GetDutyDiffHours(ASemesters, group);
-    for (auto it = part.begin(); it != part.end(); ++it) result[it.key()] = result.value(it.key(), 0) + it.value();
-  }
+  for (const QStringList& group : CodeGroups(ATeacherCodes))
+    AddDiffHours(result, gateway->GetDutyDiffHours(ASemesters, group));
   return result;
 }
 
@@ -248,27 +267,51 @@ float TDutyCalculator::CalculateDutySingle(int ASemester, const QString& ATeache
 
 TUnitDayList TDutyCalculator::GetPlan(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
                                       bool ACalculateDuty) {
+  // No teacher asked for: no plan, and nothing read.
+  if (!ACalculateDuty || ATeacherCodes.isEmpty()) return PlanOf(ASemesters, ATeacherCodes, nullptr);
+  const QMap<QString, float> diffs = GetDutyDiffHours(ASemesters, ATeacherCodes);
+  return PlanOf(ASemesters, ATeacherCodes, &diffs);
+}
+
+TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                     const QMap<QString, float>* ADiffHours) {
   TUnitDayList plan;
+  if (ATeacherCodes.isEmpty()) return plan;
   QSet<QString> asked;
   for (const QString& code : ATeacherCodes) asked.insert(code.trimmed());
-  if (asked.isEmpty()) return plan;
   const TTeacherDutyMap planned = GetPlanHours(ASemesters, ATeacherCodes);
-  QMap<QString, float> diffs;
-  if (ACalculateDuty) diffs = GetDutyDiffHours(ASemesters, ATeacherCodes);
+  const bool calculate = ADiffHours != nullptr;
+  const QMap<QString, float> noDiffs;
+  const QMap<QString, float>& diffs = ADiffHours ? *ADiffHours : noDiffs;
   const QList<QStringList> groups = CodeGroups(ATeacherCodes);
   const int semesterCount = int(ASemesters.size());
 
-  for (int sem : ASemesters) {
+  // The semesters' units in one request a group of codes: each request
+  // tests the teachers' list against the assignments again. A semester named
+  // twice is read (and listed) twice, as asked. The sort below leaves in
+  // read order only rows of one teacher and semester, whose order among
+  // themselves is the same however the semesters are read.
+  // A teacher's required duty (of his stored figures and engagement, the
+  // same on each of his rows), worked out once.
+  QHash<std::pair<QString, int>, float> requiredDuty;
+  std::vector<std::pair<int, QString>> reads;  // semester (-1: any), condition
+  if (ASemesters.size() > 1 && QSet<int>(ASemesters.begin(), ASemesters.end()).size() == ASemesters.size()) {
+    QStringList sems;
+    for (int sem : ASemesters) sems << QString::number(sem);
+    reads.emplace_back(-1, QStringLiteral("SEM IN (%1)").arg(sems.join(u',')));
+  } else {
+    for (int sem : ASemesters) reads.emplace_back(sem, QString());
+  }
+  for (const auto& [sem, semesters] : reads) {
     QSet<QString> unitsSeen;  // a unit of teachers of several groups comes once
     for (const QStringList& group : groups) {
       QStringList quoted;
       for (const QString& code : group) quoted << QuotedStr(code);
       TUnitsParams params;
       params.RowsLimit = 0;
-      // Every unit of the semester in one request: each request tests the
-      // teachers' list against the semester's assignments again.
       params.PageRows = kUnitsPerRequest;
       params.Semester = sem;
+      params.Where = semesters;
       params.FetchStrategy = QStringLiteral("1");
       params.Destination = QStringLiteral("1");
       params.UnitTeacher = u'(' + quoted.join(u',') + u')';
@@ -294,12 +337,15 @@ TUnitDayList TDutyCalculator::GetPlan(const QList<int>& ASemesters, const QStrin
             teacher->Duty.CX = stored.Duty.CX;
             teacher->Duty.Correction = stored.Duty.Correction;
             teacher->Duty.Lowering = stored.Duty.Lowering;
-            if (ACalculateDuty) {
+            if (calculate) {
               float load = known.value().second;
               const auto diff = diffs.find(code.trimmed());
               if (diff != diffs.end()) load = load + diff.value();
               teacher->Duty.Duty = load;
-              teacher->Duty.Overbase = double(load) - double(teacher->CalculateDuty()) * 0.5 * semesterCount;
+              const auto key = std::make_pair(code.trimmed(), teacher->Engagement);
+              auto base = requiredDuty.constFind(key);
+              if (base == requiredDuty.constEnd()) base = requiredDuty.insert(key, teacher->CalculateDuty());
+              teacher->Duty.Overbase = double(load) - double(base.value()) * 0.5 * semesterCount;
             } else {
               teacher->Duty.Duty = stored.Duty.Duty;
               teacher->Duty.Overbase = stored.Duty.Overbase;
@@ -364,13 +410,17 @@ void TDutyCalculator::AddSubstitutionForTeacher(TDutyReport& AReport, TTeacherDi
 std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& ASemesters,
                                                             const QStringList& ATeacherCodes, bool AAbsence,
                                                             bool ASubstitution, bool ACalculate) {
-  const TUnitDayList plan = GetPlan(ASemesters, ATeacherCodes, ACalculate);
+  if (ATeacherCodes.isEmpty()) return nullptr;  // no plan
+  // The modifications and, for the calculation, their hours, of one read.
+  QMap<QString, float> diffHours;
+  const TDutyDiffList diffs = GetDutyDiffAndHours(ASemesters, ATeacherCodes, ACalculate ? &diffHours : nullptr);
+  const TUnitDayList plan = PlanOf(ASemesters, ATeacherCodes, ACalculate ? &diffHours : nullptr);
   if (plan.empty()) return nullptr;
   auto report = std::make_unique<TDutyReport>();
   TDutyReport& R = *report;
+  R.Reserve(int(plan.size() + diffs.size()));
   const TCodeTextsOnce texts;
   const TReportTextsOnce reportTexts;
-  const TDutyDiffList diffs = GetDutyDiff(ASemesters, ATeacherCodes);
 
   // The differences per unit, teacher and semester, and each teacher's
   // modifications in list order.

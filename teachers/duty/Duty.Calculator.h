@@ -31,11 +31,18 @@ public:
   // The list of a key; raises EListError for a key the report does not have.
   const QStringList& Lines(const QString& AKey) const;
   QStringList& Lines(const QString& AKey);
+  // As Lines(QString), of a Latin-1 key, without making a text of it.
+  QStringList& Lines(QLatin1StringView AKey);
+  QStringList& Lines(const char* AKey) { return Lines(QLatin1StringView(AKey)); }
   int RowCount() const;
+  // Room for ARows rows in every list.
+  void Reserve(int ARows);
   // Row i as "KEY=value" pairs joined by "|" (for logs and tests).
   QString RowText(int ARow) const;
 
 private:
+  template <typename TKey>
+  QStringList& Find(const TKey& AKey);
   std::vector<std::pair<QString, QStringList>> FLists;
   mutable std::size_t FNext = 0;  // the list after the last one asked for
 };
@@ -67,6 +74,12 @@ public:
   QMap<QString, float> GetDutyDiffHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes);
 
 private:
+  // GetPlan with the modification hours to calculate by (none: the stored load).
+  TUnitDayList PlanOf(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                      const QMap<QString, float>* ADiffHours);
+  // GetDutyDiff, and when AHours is given, GetDutyDiffHours into it, of one read.
+  TDutyDiffList GetDutyDiffAndHours(const QList<int>& ASemesters, const QStringList& ATeacherCodes,
+                                    QMap<QString, float>* AHours);
   // The diffs of one teacher still to be written, in list order.
   using TTeacherDiffs = std::vector<const TDutyDiff*>;
   void AddAbsenceForTeacher(TDutyReport& AReport, TTeacherDiffs& ADiffs);

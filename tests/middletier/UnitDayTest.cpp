@@ -1,8 +1,11 @@
 // Unit days without a server: the room text, the teaching hours, the keys,
-// the filter's condition and the manager's keyed store.
+// the filter's condition, the manager's keyed store and the database's
+// date-time texts the modifications are read from.
 #include <gtest/gtest.h>
 
 #include "middletier/Gateway.D.UnitDay.h"
+#include "middletier/MiddleTier.Dates.h"
+#include "platform/core/SysUtils.h"
 #include "tests/foundation/sql/DriverScope.h"
 
 namespace {
@@ -158,4 +161,41 @@ TEST(UnitDayTest, TooWideFilters) {
     EXPECT_TRUE(m.GetDaysForRange(f).empty());
     EXPECT_EQ(m.Error, c.Error);
   }
+}
+
+// Every form the database writes reads as its day plus the milliseconds of
+// its time (a fraction rounded to the millisecond), the plain
+// "yyyy-mm-dd hh:nn:ss" read directly and the rest by the pattern alike;
+// a date or time out of range, or any other text, is refused.
+TEST(UnitDayTest, StrictDateTimeReadsTheDatabaseForms) {
+  const auto at = [](int AYear, int AMonth, int ADay, qint64 AMs) {
+    TDateTime date;
+    EXPECT_TRUE(TryEncodeDate(AYear, AMonth, ADay, date));
+    return date.Value() + double(AMs) / double(MSecsPerDay);
+  };
+  const qint64 t = (8 * 3600 + 30 * 60 + 15) * 1000LL;
+  const struct {
+    const char* Text;
+    double Expected;
+  } cases[] = {
+      {"2028-10-01 08:30:15", at(2028, 10, 1, t)},
+      {"  2028-10-01 08:30:15 ", at(2028, 10, 1, t)},
+      {"2028-10-01T08:30:15", at(2028, 10, 1, t)},
+      {"2028-10-01 08:30:15.1234", at(2028, 10, 1, t + 123)},
+      {"2028-10-01 08:30:15.0005", at(2028, 10, 1, t + 1)},
+      {"2028-10-01 08:30:15,5", at(2028, 10, 1, t + 500)},
+      {"2028-10-01 08:30:15.9996", at(2028, 10, 1, t + 1000)},
+      {"2028-02-29 23:59:59", at(2028, 2, 29, (23 * 3600 + 59 * 60 + 59) * 1000LL)},
+      {"2028-1-5 8:05", at(2028, 1, 5, (8 * 3600 + 5 * 60) * 1000LL)},
+      {"2028-10-01 08:30", at(2028, 10, 1, (8 * 3600 + 30 * 60) * 1000LL)},
+      {"2028-10-01", at(2028, 10, 1, 0)},
+      {"NULL", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(StrictDateTime(QString::fromLatin1(c.Text)).Value(), c.Expected) << c.Text;
+  for (const char* bad : {"2027-02-29 08:00:00", "2028-13-01 08:00:00", "2028-10-01 24:00:00", "2028-10-01 08:60:00",
+                          "2028-10-01 08:00:60", "2028-10-01 08:00:00.", "2028-10-01 08:00:0x", "2028-10-01 08:00:00.5x",
+                          "2028-10-01 08:00:00 x", "28-10-01 08:00:00", "yesterday"})
+    EXPECT_THROW(StrictDateTime(QString::fromLatin1(bad)), EConvertError) << bad;
 }
