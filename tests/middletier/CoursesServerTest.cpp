@@ -38,6 +38,12 @@ protected:
     DirectOk("DELETE FROM DIC_MARK_CONF WHERE COURSE_CLOSE = 2 AND MARK_NO = 10");
     DirectOk("DELETE FROM D_CRSMRK WHERE MARK = 207");
     DirectOk("DELETE FROM DIC_MARK WHERE CD = 207");
+    // The separator settings the tests clear are the demo's again (the
+    // global one and the administrators' own), as other tests read them.
+    DirectOk("DELETE FROM G_SETTINGS WHERE SETT_NAME = 'MULTIPLE_MARKS_SEPARATOR'");
+    DirectOk("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (0, 'MULTIPLE_MARKS_SEPARATOR', ',')");
+    DirectOk("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) SELECT CODE, 'MULTIPLE_MARKS_SEPARATOR', ';' "
+             "FROM G_USERS WHERE USRTYPE = 1");
     TPseudoDicLibrary::Instance().Refresh();
     TBaseStudentCourse::ResetSharedMarksConfig();
     TCourseDetailParams::Clear();
