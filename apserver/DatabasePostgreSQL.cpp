@@ -546,9 +546,11 @@ private:
     const TParamArrays p(AParams);
     const bool query = IsQuery(ASql);
     const bool repeatable = AParams.empty() && !FBinaryResults && !FExplicit && query;
-    // A query whose rows somebody looks at as they are read comes row by
-    // row (see Streamed).
-    const bool streamed = query && FRowText && FRowsRead && !p.Binary && !FBinaryResults;
+    // A long query whose rows somebody looks at as they are read comes row
+    // by row (see Streamed); a short one has no batch to show before its
+    // last, and comes whole.
+    const bool streamed = query && FRowText && FRowsRead && !p.Binary && !FBinaryResults &&
+                          (AMaxRows == 0 || AMaxRows > kBatchRows);
     if (const std::string* name = repeatable ? FRepeated.Prepared(FConn, ASql) : nullptr) {
       TPgResult res;
       if (streamed && PQsendQueryPrepared(FConn, name->c_str(), 0, nullptr, nullptr, nullptr, 0) == 1) {
@@ -742,7 +744,10 @@ private:
   void AppendRows(TResult& AInto, const PGresult* ARes, int AFrom, int ATo, bool AQuery) const {
     AInto.Columns = static_cast<std::size_t>(PQnfields(ARes));
     const int columns = static_cast<int>(AInto.Columns);
-    AInto.Rows.reserve(AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom));
+    // Room for the rows: a read of many batches grows its rows as a vector
+    // grows, not a batch at a time.
+    const std::size_t need = AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom);
+    if (need > AInto.Rows.capacity()) AInto.Rows.reserve(std::max(need, AInto.Rows.capacity() * 2));
     if (AQuery && FRowText) {
       std::size_t size = 0;  // the last row's, room for the next
       for (int i = AFrom; i < ATo; ++i) AppendRowText(AInto, ARes, i, size);

@@ -75,6 +75,9 @@ bool ReadAll(SSL* ASsl, char* ABuffer, std::size_t ASize) {
   return true;
 }
 
+// The records of a reply leave together (see Buffered).
+constexpr long kWriteBuffer = 128 * 1024;
+
 bool WriteAll(SSL* ASsl, const std::string& AData) {
   std::size_t done = 0;
   while (done < AData.size()) {
@@ -82,6 +85,25 @@ bool WriteAll(SSL* ASsl, const std::string& AData) {
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return BIO_flush(SSL_get_wbio(ASsl)) == 1;
+}
+
+// A connection whose TLS records are written through a buffer: a reply of
+// several records (one holds at most 16 KB) goes out in one write, where
+// each record would be a write of its own and a wake-up of the reader for
+// each. OpenSSL flushes the buffer itself after each flight of the
+// handshake and after an alert. False when the buffer cannot be made.
+bool Buffered(SSL* ASsl, int AFd) {
+  BIO* socket = BIO_new_socket(AFd, BIO_NOCLOSE);
+  BIO* buffer = BIO_new(BIO_f_buffer());
+  if (!socket || !buffer || BIO_set_write_buffer_size(buffer, kWriteBuffer) != 1 || !BIO_up_ref(socket)) {
+    BIO_free(socket);
+    BIO_free(buffer);
+    return false;
+  }
+  BIO_push(buffer, socket);
+  // The socket reads, and writes behind the buffer: one reference each.
+  SSL_set_bio(ASsl, socket, buffer);
   return true;
 }
 
@@ -226,7 +248,7 @@ void TServer::Run() {
 
 void TServer::Serve(int AFd, std::string APeer) {
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(FSsl));
-  SSL_set_fd(ssl, AFd);
+  if (!Buffered(ssl, AFd)) SSL_set_fd(ssl, AFd);
   SetReadTimeout(AFd, 10);
   const unsigned long long id = FNextSession++;
   bool reset = false;

@@ -606,7 +606,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     const bool more = limit && r.Rows.size() > limit;
     const std::size_t rows = more ? limit : r.Rows.size();
     constexpr std::string_view ok = "OK{#}", end = "NONEXT{#}";
-    std::size_t size = ok.size() + end.size();
+    std::size_t size = ok.size() + (more ? 0 : end.size());
     for (std::size_t i = 0; i < rows; ++i) size += r.Rows[i].empty() || !r.Rows[i][0] ? 0 : r.Rows[i][0]->size();
     // The stream holds the body only when it saw the page's own rows, from
     // its first: a page that went on from an open cursor began with a row

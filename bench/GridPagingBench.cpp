@@ -174,6 +174,12 @@ private:
       while (have < GStudents)
         have = std::stoll(FServer->Control("students " + std::to_string(std::min(GStudents, have + step)) +
                                            (GDupHeavy ? " dup-heavy" : "")));
+      // Fresh statistics and a visibility map for the added rows, as a
+      // database in use has them: else the cases that run first read a
+      // table that autovacuum may still be going through, beside the
+      // statistics of a smaller one.
+      if (APostgres && FServer->Sql("VACUUM ANALYZE E_STUDENTS").rfind("OK", 0) != 0)
+        throw std::runtime_error("the students could not be vacuumed");
       FForm = Make<TLigForm>(nullptr);
       FForm->SetName(QStringLiteral("frmBench"));
       FGrid = Make<TLigGrid>(FForm);
