@@ -43,6 +43,9 @@ std::unordered_map<const TControl*, TAskedUpdate> GAskedUpdates;
 // Asks AWidget to repaint ARect (AWhole: all of it) unless AControl has
 // asked for just that since the last paint began.
 void AskUpdate(const TControl* AControl, QWidget* AWidget, bool AWhole, const QRect& ARect = QRect()) {
+  // Qt drops an ask of a hidden widget, or one whose updates are off: shown
+  // or switched on again, it paints whole.
+  if (!AWidget->isVisible() || !AWidget->updatesEnabled()) return;
   const TAskedUpdate asked{AWidget, AWhole, ARect};
   auto [it, added] = GAskedUpdates.try_emplace(AControl, asked);
   if (!added) {
