@@ -7,8 +7,9 @@
 // group of 2% of the students (Group); and the student edit window opened
 // in edit mode on the list's first row (EditOpen) and ten "next" in it
 // (EditNext10). Each case against the same
-// statements, as the request log holds them, sent bare through SendSELECT
-// (Bare...). The goals: each case within 1.5 times its statements, the
+// statements, as the request log holds them, sent bare through SendSELECT,
+// and the same reads of other kinds (a photo's file, the server's time) sent
+// as they were (Bare...). The goals: each case within 1.5 times its statements, the
 // group list within 2 times, the last page within 2 times the first, and no
 // dictionary statement sent twice by the edit window's opening and its ten
 // "next" (the program counts them from the request log). At the
@@ -76,7 +77,10 @@ public:
   // their statements as logged.
   std::map<std::string, std::vector<TBareSelect>> Captured;
   std::map<std::string, QStringList> Statements;
-  // The requests of other kinds than "02" each case sent (not replayed).
+  // The reads of other kinds than "02" each case sent, replayed with its
+  // statements: a file ("34") and the server's time ("42").
+  std::map<std::string, std::vector<TServerFixture::TLogEntry>> OtherReads;
+  // The requests of other kinds each case sent that are not replayed.
   std::map<std::string, int> Others;
   // How the server ran each "02" SELECT: e(xecute), c(ursor) or - (no limit).
   std::map<std::string, std::string> Runs;
@@ -265,14 +269,18 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       QStringList statements;
       w.Runs[ACase.Name].clear();
       int others = 0;
+      std::vector<TServerFixture::TLogEntry> reads;
       for (const auto& e : log)
         if (e.Code == "02") {
           statements << QString::fromStdString(e.Body);
           w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+        } else if (e.Code == "34" || e.Code == "42") {
+          reads.push_back(e);
         } else {
           ++others;
         }
       w.Others[ACase.Name] = others;
+      w.OtherReads[ACase.Name] = reads;
       if (first) w.Statements[ACase.Name] = statements;
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
@@ -291,6 +299,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
   }
   AState.counters["requests"] = double(w.Captured[ACase.Name].size());
   AState.counters["others"] = double(w.Others[ACase.Name]);
+  AState.counters["reads"] = double(w.OtherReads[ACase.Name].size());
 }
 
 void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
@@ -322,7 +331,29 @@ void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
         again[i].Fields.compare(it->second[i].Fields, Qt::CaseInsensitive) != 0)
       ++differ;
   if (differ) std::printf("note: %s, %d of the replayed statements came out otherwise\n", ACase.Name, differ);
-  for (auto _ : AState) benchmark::DoNotOptimize(SendBare(it->second));
+  // The other reads as the program sends them: a file compressed, the time
+  // with its own request; the number of replies that were no "OK".
+  const std::vector<TServerFixture::TLogEntry>& reads = w.OtherReads[ACase.Name];
+  const auto sendReads = [&reads] {
+    int failed = 0;
+    for (const auto& e : reads) {
+      QString reply;
+      if (e.Code == "42")
+        AP::SQLSend(QString(), QStringLiteral("42"), nullptr, QString(), 75000, 1, true, reply);
+      else
+        reply = SendStatement(QStringLiteral("ID-BENCH"), QStringLiteral("34"),
+                              AP::MakeRequestStream(QString::fromStdString(e.Body)));
+      reply = reply.trimmed();
+      if (!AP::IsResultOK(reply)) ++failed;
+    }
+    return failed;
+  };
+  if (const int failed = sendReads())
+    std::printf("note: %s, %d of the replayed reads of other kinds failed\n", ACase.Name, failed);
+  for (auto _ : AState) {
+    benchmark::DoNotOptimize(SendBare(it->second));
+    benchmark::DoNotOptimize(sendReads());
+  }
 }
 
 }  // namespace

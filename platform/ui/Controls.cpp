@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
@@ -26,6 +27,36 @@ struct TPaintScope {
   TPaintScope() { ++GPaintDepth; }
   ~TPaintScope() { --GPaintDepth; }
 };
+
+// The area each control last asked its host widget to repaint, since a host
+// last began to paint. Qt merges every asked rectangle into the widget's
+// update region, at a cost that grows with the rectangles it holds; a
+// control that changes many times before the next paint asks once.
+struct TAskedUpdate {
+  const QWidget* Widget;
+  bool Whole;
+  QRect Rect;
+  bool operator==(const TAskedUpdate&) const = default;
+};
+std::unordered_map<const TControl*, TAskedUpdate> GAskedUpdates;
+
+// Asks AWidget to repaint ARect (AWhole: all of it) unless AControl has
+// asked for just that since the last paint began.
+void AskUpdate(const TControl* AControl, QWidget* AWidget, bool AWhole, const QRect& ARect = QRect()) {
+  // Qt drops an ask of a hidden widget, or one whose updates are off: shown
+  // or switched on again, it paints whole.
+  if (!AWidget->isVisible() || !AWidget->updatesEnabled()) return;
+  const TAskedUpdate asked{AWidget, AWhole, ARect};
+  auto [it, added] = GAskedUpdates.try_emplace(AControl, asked);
+  if (!added) {
+    if (it->second == asked) return;
+    it->second = asked;
+  }
+  if (AWhole)
+    AWidget->update();
+  else
+    AWidget->update(ARect);
+}
 
 TMouseButton ButtonFromQt(Qt::MouseButton B) {
   switch (B) {
@@ -180,6 +211,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FCanvas(std::make_u
 
 TControl::~TControl() {
   if (GCapture == this) GCapture = nullptr;
+  GAskedUpdates.erase(this);
   for (int i = 0; Screen && i < Screen->FormCount(); ++i) Screen->Forms(i)->ForgetControl(this);
   if (FAction) {
     FAction->UnregisterClient(this);
@@ -413,9 +445,9 @@ void TControl::Invalidate() {
   TWinControl* host = Host();
   if (!host || !host->Widget()) return;
   if (IsWindowed())
-    host->Widget()->update();
+    AskUpdate(this, host->Widget(), true);
   else if (FParent)
-    host->Widget()->update(QRect(FLeft, FTop, FWidth, FHeight));
+    AskUpdate(this, host->Widget(), false, QRect(FLeft, FTop, FWidth, FHeight));
 }
 
 void TControl::InvalidateRect(const TRect& R) {
@@ -878,7 +910,7 @@ void TWinControl::SetColor(TColor AValue) {
 }
 
 void TWinControl::Invalidate() {
-  if (FWidget) FWidget->update();
+  if (FWidget) AskUpdate(this, FWidget, true);
 }
 
 void TWinControl::Repaint() {
@@ -942,6 +974,9 @@ void THostWidget::ForgetControl(TControl* AControl) {
 }
 
 void THostWidget::paintEvent(QPaintEvent* e) {
+  // What was asked before is painted now or stays in Qt's update region:
+  // a change from here on asks again.
+  GAskedUpdates.clear();
   if (!FOwner) return;
   QPainter p(this);
   const QRect r = e->rect();

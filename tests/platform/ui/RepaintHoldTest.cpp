@@ -1,7 +1,7 @@
 // Holding a window's repaints on real offscreen windows: nothing painted
 // while held, one paint after the last hold of the window goes; another
 // window paints meanwhile; a modal loop begun while held paints the held
-// window too; a window freed while held.
+// window too; a window freed while held; repeated asks without a hold.
 #include <gtest/gtest.h>
 
 #include "platform/ui/ExtCtrls.h"
@@ -107,6 +107,32 @@ TEST(RepaintHold, AWindowFreedWhileHeld) {
   }
   Application->ProcessMessages();
   EXPECT_EQ(next.Paints, 1);
+}
+
+// Not held: a box asked to repaint many times before the window paints is
+// painted once; asked after that paint, or again where it was moved to, it
+// paints again.
+TEST(RepaintHold, RepeatedAsksBeforeAPaintPaintOnceAndLaterOnesAgain) {
+  THeldWindow w(QStringLiteral("frmAsked"));
+  for (int i = 0; i < 5; ++i) w.Box->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(w.Paints, 1);
+  w.Change();
+  EXPECT_EQ(w.Paints, 2);
+  w.Change();
+  EXPECT_EQ(w.Paints, 3);
+  w.Box->Invalidate();
+  w.Box->SetBounds(100, 10, 50, 40);
+  w.Box->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(w.Paints, 4);
+  w.Form->Invalidate();
+  w.Form->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(w.Paints, 5);
+  w.Form->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(w.Paints, 6);
 }
 
 }  // namespace
