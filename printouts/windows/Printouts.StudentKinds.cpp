@@ -106,29 +106,34 @@ const QString kPracticeFields = QStringLiteral(
     "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
 const QString kPracticesTable = QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
 
-// Whether the practice of row ARow is later than that of row ABest, both of
-// one student read the latest start first: a practice without a start gives
-// way to a dated one whichever way the engine sorts its nulls.
-bool LaterPractice(const TDbTable& ATable, int AFromCol, int ABest, int ARow) {
-  return CellViewAt(ATable, ABest, AFromCol).isEmpty() && !CellViewAt(ATable, ARow, AFromCol).isEmpty();
+// Whether the practice of row ARow is to be printed before that of row ABest,
+// both of one student, whatever order the rows came in: the latest start
+// wins, a dated practice over one without a start, and of two that start
+// alike the first added (the lower ID). Both engines send a date as
+// yyyy-mm-dd, so the texts compare as the dates do.
+bool LaterPractice(const TDbTable& ATable, int AFromCol, int AIdCol, int ABest, int ARow) {
+  const QStringView best = CellViewAt(ATable, ABest, AFromCol), row = CellViewAt(ATable, ARow, AFromCol);
+  if (best != row) return best.isEmpty() || (!row.isEmpty() && row.compare(best) > 0);
+  return CellViewAt(ATable, ARow, AIdCol).toLongLong() < CellViewAt(ATable, ABest, AIdCol).toLongLong();
 }
 
 // The listed students with their practices in one read, when the list's
 // table begins with the students (ARest: what follows them): each student's
 // practices joined to its rows (none: one row of empty practice columns), in
-// the list's order, the latest start first within a student. ALines gets for
-// each listed row the row of its latest practice (-1: none). A join of the
-// list's own that repeats a student gives its rows for each practice: the
-// student keeps its count of lines. One request in place of the students'
-// count and pages and then their practices.
+// the list's order, a student's practices in no order of their own: the
+// latest is picked among them, so the engine sorts only the students (and
+// may read them straight from an index). ALines gets for each listed row the
+// row of its latest practice (-1: none). A join of the list's own that
+// repeats a student gives its rows for each practice: the student keeps its
+// count of lines. One request in place of the students' count and pages and
+// then their practices.
 std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::vector<int>& ALines) {
   const QString kept = DbTableLoaderCaption();
   DbTableLoaderCaption() = QStringLiteral("Wczytywanie danych studentów...");
   const QString table = QStringLiteral("E_STUDENTS S LEFT JOIN E_PRACTICES PRACT ON (PRACT.STUD_ID=S.ID) LEFT JOIN "
                                        "C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)") +
                         ARest;
-  QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
-  order += QStringLiteral(", PRACT.DATE_FROM DESC, PRACT.ID");
+  const QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
   // The wait window with the caption; the rows come in pages of 1,000
   // (every page is a request of its own).
   auto rows = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + kPracticeFields,
@@ -152,7 +157,7 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
       const QStringView practice = cell(last, practiceCol);
       if (practice.isEmpty()) continue;
       practices.insert(practice);
-      if (best < 0 || LaterPractice(*rows, fromCol, best, last)) best = last;
+      if (best < 0 || LaterPractice(*rows, fromCol, practiceCol, best, last)) best = last;
     }
     const int repeats = std::max(1, (last - first) / std::max(1, int(practices.size())));
     ALines.insert(ALines.end(), size_t(repeats), best);
@@ -187,11 +192,12 @@ std::unique_ptr<TDbTable> ReadPracticesOfStudents(const QString& AListed, std::v
   QHash<QString, int> latest;
   const int studCol = practices->FieldIndexOf(QStringLiteral("PRACT.STUD_ID"));
   const int fromCol = practices->FieldIndexOf(QStringLiteral("PRACT.DATE_FROM"));
+  const int practiceCol = practices->FieldIndexOf(QStringLiteral("PRACT.ID"));
   for (int r = 0; r < practices->Count(); ++r) {
     const QString id = CellAt(*practices, r, studCol);
     const auto it = latest.find(id);
     if (it == latest.end()) latest.insert(id, r);
-    else if (LaterPractice(*practices, fromCol, *it, r)) *it = r;
+    else if (LaterPractice(*practices, fromCol, practiceCol, *it, r)) *it = r;
   }
   for (const QString& id : ids) ALines.push_back(latest.value(id, -1));
   return practices;
