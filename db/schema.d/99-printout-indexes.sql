@@ -9,3 +9,6 @@ CREATE INDEX IX_EDISSERTATION_STUD ON E_DISSERTATION (STUD_ID);
 -- list's order (name, then ID) straight from the index, each with its
 -- practices, with nothing left to sort.
 CREATE INDEX IX_ESTUDENTS_NAME_ID ON E_STUDENTS (NAME, ID, ALBUM, DEGNO, UNV);
+-- The classes of a room grid's meetings by their codes, whatever their
+-- semester (its progress counts them so).
+CREATE INDEX IX_DUNITS_CODE ON D_UNITS (CODE);

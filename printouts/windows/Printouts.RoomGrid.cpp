@@ -189,18 +189,18 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // Empty and null values print as "---".
   const QString dashes = QStringLiteral("---");
   const int classColumns = int(added.size()) - 3;
-  TColumnTexts texts(width);
-  PublishTableColumns(
+  PublishTableColumnLines(
       *meetings, kGroup,
-      [&](int ARow, int ACol, QStringView ACell) {
-        if (ACol < width) return ACell.isEmpty() || IsNullText(ACell) ? dashes : texts.Text(ACol, ACell);
-        const TPlaced& p = placed[size_t(ARow)];
+      [&](int ACol, QStringList& ALines) {
+        if (ACol < width) return AppendCellLines(*meetings, ACol, dashes, ALines);
         const int i = ACol - width;
-        const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start
-                                                                  : i == classColumns + 1 ? p.End : p.Length;
-        return v.isEmpty() || IsNullText(v) ? dashes : v;
+        for (const TPlaced& p : placed) {
+          const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start
+                                                                    : i == classColumns + 1 ? p.End : p.Length;
+          ALines.append(v.isEmpty() || IsNullText(v) ? dashes : v);
+        }
       },
-      added);
+      added, true);
   store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }
