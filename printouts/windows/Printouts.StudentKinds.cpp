@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/link/DbAP.h"
@@ -147,7 +149,8 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
   const int n = rows->Count();
   // The cells are compared in place (views of the read's rows).
   const auto cell = [&](int ARow, int ACol) { return CellViewAt(*rows, ARow, ACol); };
-  QSet<QStringView> practices;
+  // A student's distinct practices (few: a list kept, not a set).
+  std::vector<QStringView> practices;
   for (int first = 0; first < n;) {
     const QStringView student = cell(first, studentCol);
     int best = -1;
@@ -156,7 +159,7 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
     for (; last < n && cell(last, studentCol) == student; ++last) {
       const QStringView practice = cell(last, practiceCol);
       if (practice.isEmpty()) continue;
-      practices.insert(practice);
+      if (std::find(practices.begin(), practices.end(), practice) == practices.end()) practices.push_back(practice);
       if (best < 0 || LaterPractice(*rows, fromCol, practiceCol, best, last)) best = last;
     }
     const int repeats = std::max(1, (last - first) / std::max(1, int(practices.size())));
@@ -247,21 +250,27 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
     const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
     QStringList values;
     values.reserve(qsizetype(lines.size()));
-    // Each distinct date text converted once.
+    // A cell equal to the one of the line above shares its text; each
+    // distinct date text converted once. No value is the null text.
     QHash<QString, QString> dates;
+    QString cell, value;
     for (const int row : lines) {
-      QString v;
-      if (row >= 0) {
-        v = CellAt(*practices, row, col);
+      if (row < 0) {
+        values.append(QString());
+        continue;
+      }
+      if (const QStringView read = CellViewAt(*practices, row, col); read != QStringView(cell)) {
+        cell = read.toString();
+        value = cell;
         if (o.Date) {
-          auto known = dates.find(v);
-          if (known == dates.end()) known = dates.insert(v, DBDateStr(v));
-          v = *known;
+          auto known = dates.find(cell);
+          if (known == dates.end()) known = dates.insert(cell, DBDateStr(cell));
+          value = *known;
         }
       }
-      values << v;
+      values.append(value);
     }
-    store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString());
+    store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString(), true);
   }
   return true;
 }
