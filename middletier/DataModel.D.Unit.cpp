@@ -16,6 +16,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString B(bool AValue) { return AValue ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// A time of day as QTime writes it by "hh:mm" (an invalid one empty),
+// without going through the locale's formatter.
+QString HourMinute(const QTime& ATime) {
+  if (!ATime.isValid()) return QString();
+  const int h = ATime.hour(), m = ATime.minute();
+  const char16_t text[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                           char16_t(u'0' + m % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 5);
+}
+
 QString Short(const char* ADictionary, int ACode) {
   return TBaseStudentCourse::CodeTexts(QString::fromLatin1(ADictionary), ACode).Short;
 }
@@ -102,8 +112,7 @@ void TPlace::LoadFromRecord(const TDbRecord& R) {
 QString TUnitDaySimple::GetDisplayText() const {
   QString out = Parity == 5 ? Udate + QStringLiteral("  ")
                             : Short("DIC_DOW", DayOfWeek) + u' ' + Short("DIC_UTSPERIOD", Parity) + u' ';
-  return out + TimeFrom.toString(QStringLiteral("hh:mm")) + u'-' + TimeTo.toString(QStringLiteral("hh:mm")) + u' ' +
-         ObjectID + u'/' + PlaceID;
+  return out + HourMinute(TimeFrom) + u'-' + HourMinute(TimeTo) + u' ' + ObjectID + u'/' + PlaceID;
 }
 
 QString TUnitDaySimple::GetPlaceText() const {
