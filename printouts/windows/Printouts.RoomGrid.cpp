@@ -81,8 +81,12 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // without meetings are added after them and the class columns kept beside.
   const auto cell = [&](int ARow, int ACol) { return meetings->GetCellView_SL(ARow, ACol).trimmed(); };
   // Rooms without meetings, after the rooms that have them.
+  // The meetings come room by room (their order): a room is noted once at
+  // its first meeting.
   std::set<std::pair<QString, QString>> held;
-  for (int r = 0; r < meetings->Count(); ++r) held.emplace(cell(r, cObj).toString(), cell(r, cCode).toString());
+  for (int r = 0; r < meetings->Count(); ++r)
+    if (r == 0 || cell(r, cObj) != cell(r - 1, cObj) || cell(r, cCode) != cell(r - 1, cCode))
+      held.emplace(cell(r, cObj).toString(), cell(r, cCode).toString());
   for (int r = 0; r < places->Count(); ++r) {
     const QString code = places->GetCellView_SL(r, 0).toString(), obj = places->GetCellView_SL(r, 1).toString(),
                   name = places->GetCellView_SL(r, 2).toString();
