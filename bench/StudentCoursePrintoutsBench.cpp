@@ -114,14 +114,16 @@ public:
     if (!ok) throw std::runtime_error(std::string(kCaseNames[ACase]) + " was not built: " + Boxes());
     return Lines(ACase == cStudyCourse ? "OPERACJA" : "P_KIND");
   }
-  // The same reads done bare: the students' practices in one read; the
+  // The same reads done bare: the students' practices in one read, in pages
+  // of the printout's size (each page is a request of its own); the
   // course's student and operation reads, then each student's diploma
   // procedures and each procedure's teachers, marks and dates.
   long Bare(TCase ACase) {
     if (ACase == cOstatniaPraktyka) {
       auto practices = SELECTToTable(
           QString(), QStringLiteral("E_PRACTICES P JOIN E_STUDENTS S ON (S.ID=P.STUD_ID) LEFT JOIN C_FIRMS F ON (F.ID=P.FIRM_ID)"),
-          kPracticeFields, StudentsWhere(), QStringLiteral("P.STUD_ID, P.DATE_FROM DESC, P.ID"), tmSimple, 2);
+          kPracticeFields, StudentsWhere(), QStringLiteral("P.STUD_ID, P.DATE_FROM DESC, P.ID"), tmSimple, 2,
+          QString(), QString(), false, drmNormal, 1000);
       return practices ? practices->Count() : 0;
     }
     auto students = SELECTToTable(QString(), QStringLiteral("E_STUDENTS S"), QStringLiteral("S.ID|"), StudentsWhere(),

@@ -17,6 +17,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString B(bool AValue) { return AValue ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// A time of day appended as QTime writes it by "hh:mm" (an invalid one
+// as nothing), without going through the locale's formatter.
+void AppendHourMinute(QString& AText, const QTime& ATime) {
+  if (!ATime.isValid()) return;
+  const int h = ATime.hour(), m = ATime.minute();
+  const char16_t text[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                           char16_t(u'0' + m % 10)};
+  AText.append(reinterpret_cast<const QChar*>(text), 5);
+}
+
 QString Short(const char* ADictionary, int ACode) {
   return TBaseStudentCourse::CodeTexts(QString::fromLatin1(ADictionary), ACode).Short;
 }
@@ -129,10 +139,27 @@ void TPlace::LoadFromRecord(const TDbRecord& R) {
 }
 
 QString TUnitDaySimple::GetDisplayText() const {
-  QString out = Parity == 5 ? Udate + QStringLiteral("  ")
-                            : Short("DIC_DOW", DayOfWeek) + u' ' + Short("DIC_UTSPERIOD", Parity) + u' ';
-  return out + TimeFrom.toString(QStringLiteral("hh:mm")) + u'-' + TimeTo.toString(QStringLiteral("hh:mm")) + u' ' +
-         ObjectID + u'/' + PlaceID;
+  // One text grown in place (a meeting's line is written for every meeting
+  // of a printed list).
+  QString out;
+  out.reserve(40 + Udate.size() + ObjectID.size() + PlaceID.size());
+  if (Parity == 5) {
+    out += Udate;
+    out += QLatin1String("  ");
+  } else {
+    out += Short("DIC_DOW", DayOfWeek);
+    out += u' ';
+    out += Short("DIC_UTSPERIOD", Parity);
+    out += u' ';
+  }
+  AppendHourMinute(out, TimeFrom);
+  out += u'-';
+  AppendHourMinute(out, TimeTo);
+  out += u' ';
+  out += ObjectID;
+  out += u'/';
+  out += PlaceID;
+  return out;
 }
 
 QString TUnitDaySimple::GetPlaceText() const {

@@ -108,11 +108,13 @@ void TVariableCUBE::AddVariableDBList(const QString& AName, const TStrings& ALis
   v.SetsValue(QString());
 }
 
-void TVariableCUBE::AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup) {
+void TVariableCUBE::AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup,
+                                      bool ANullsEmptied) {
   TVariable& v = Prepare(AName, AGroup);
   v.SetKind(vtStringList);
-  for (QString& s : ALines)
-    if (IsNULLStr(s)) s = QString();
+  if (!ANullsEmptied)
+    for (QString& s : ALines)
+      if (IsNULLStr(s)) s = QString();
   v.SL->AssignTexts(std::move(ALines));
   v.SetCursor(0);
   v.SetsValue(QString());

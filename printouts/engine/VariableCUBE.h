@@ -44,8 +44,10 @@ public:
   void AddVariableString(const QString& AName, const QString& AText, const QString& AGroup = QString());
   // A copy of AList; with ADropFirst its row 0 (a header) is dropped.
   void AddVariableDBList(const QString& AName, const TStrings& AList, const QString& AGroup, bool ADropFirst);
-  // The lines taken whole, as the copy above makes them of a list of them.
-  void AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup);
+  // The lines taken whole, as the copy above makes them of a list of them
+  // (ANullsEmptied: no line is the null text, none need be looked at).
+  void AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup,
+                          bool ANullsEmptied = false);
   // The rows of AText cut at line breaks; an empty text gives one empty row.
   void AddVariableDBList(const QString& AName, const QString& AText, const QString& AGroup = QString());
   // Three "|"-separated texts of the same length; the empty row of code "0"

@@ -40,23 +40,25 @@ using TCellText = std::function<QString(int ARow, int ACol, QStringView ACell)>;
 // lists of texts, an added column's as empty.
 void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
                          const QStringList& AAdded = {});
-// A column's cells as texts, a cell equal to the one above it sharing that
-// one's text (the lists of a column of few values cost a text each value).
-class TColumnTexts {
-public:
-  explicit TColumnTexts(int AColumns) : FLast(size_t(std::max(0, AColumns))) {}
-  QString Text(int ACol, QStringView ACell) {
-    if (ACol < 0 || ACol >= int(FLast.size())) return ACell.toString();
-    QString& last = FLast[size_t(ACol)];
-    if (QStringView(last) != ACell) last = ACell.toString();
-    return last;
-  }
-
-private:
-  std::vector<QString> FLast;
-};
-// Whether a value is the null text, in any case.
-bool IsNullText(QStringView AValue);
+// A column's lines, one a row, appended to ALines (reserved for the rows).
+using TColumnLines = std::function<void(int ACol, QStringList& ALines)>;
+// The same a column at a time: ALines gives each published column's lines
+// whole (an added column's index counts on from the table's columns;
+// ANullsEmptied: it gives no line of the null text).
+void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, const TColumnLines& ALines,
+                             const QStringList& AAdded = {}, bool ANullsEmptied = false);
+// The cells of column ACol as lines: an empty or null cell as AEmpty, any
+// other as its text, a cell equal to the one above it sharing that one's.
+void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QStringList& ALines);
+// Whether a four-letter value is the null text, in any case.
+bool IsNullTextOfItsSize(QStringView AValue);
+// Whether a value is the null text ("null"), in any case; the server's own
+// and a value of another size are told without a call.
+inline bool IsNullText(QStringView AValue) {
+  if (AValue.size() != 4) return false;
+  if (AValue[0] == u'n' && AValue[1] == u'u' && AValue[2] == u'l' && AValue[3] == u'l') return true;
+  return (AValue[0] == u'n' || AValue[0] == u'N') && IsNullTextOfItsSize(AValue);
+}
 // The same with the cells as read, a null value giving ANullText.
 void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const QString& ANullText);
 

@@ -81,8 +81,12 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // without meetings are added after them and the class columns kept beside.
   const auto cell = [&](int ARow, int ACol) { return meetings->GetCellView_SL(ARow, ACol).trimmed(); };
   // Rooms without meetings, after the rooms that have them.
+  // The meetings come room by room (their order): a room is noted once at
+  // its first meeting.
   std::set<std::pair<QString, QString>> held;
-  for (int r = 0; r < meetings->Count(); ++r) held.emplace(cell(r, cObj).toString(), cell(r, cCode).toString());
+  for (int r = 0; r < meetings->Count(); ++r)
+    if (r == 0 || cell(r, cObj) != cell(r - 1, cObj) || cell(r, cCode) != cell(r - 1, cCode))
+      held.emplace(cell(r, cObj).toString(), cell(r, cCode).toString());
   for (int r = 0; r < places->Count(); ++r) {
     const QString code = places->GetCellView_SL(r, 0).toString(), obj = places->GetCellView_SL(r, 1).toString(),
                   name = places->GetCellView_SL(r, 2).toString();
@@ -189,18 +193,18 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // Empty and null values print as "---".
   const QString dashes = QStringLiteral("---");
   const int classColumns = int(added.size()) - 3;
-  TColumnTexts texts(width);
-  PublishTableColumns(
+  PublishTableColumnLines(
       *meetings, kGroup,
-      [&](int ARow, int ACol, QStringView ACell) {
-        if (ACol < width) return ACell.isEmpty() || IsNullText(ACell) ? dashes : texts.Text(ACol, ACell);
-        const TPlaced& p = placed[size_t(ARow)];
+      [&](int ACol, QStringList& ALines) {
+        if (ACol < width) return AppendCellLines(*meetings, ACol, dashes, ALines);
         const int i = ACol - width;
-        const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start
-                                                                  : i == classColumns + 1 ? p.End : p.Length;
-        return v.isEmpty() || IsNullText(v) ? dashes : v;
+        for (const TPlaced& p : placed) {
+          const QString v = !p.Class ? QString() : i < classColumns ? p.Class->value(i) : i == classColumns ? p.Start
+                                                                    : i == classColumns + 1 ? p.End : p.Length;
+          ALines.append(v.isEmpty() || IsNullText(v) ? dashes : v);
+        }
       },
-      added);
+      added, true);
   store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 #include "Components/monit/LibProgressBar.h"
 #include "foundation/link/DbAP.h"
@@ -106,29 +108,34 @@ const QString kPracticeFields = QStringLiteral(
     "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
 const QString kPracticesTable = QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
 
-// Whether the practice of row ARow is later than that of row ABest, both of
-// one student read the latest start first: a practice without a start gives
-// way to a dated one whichever way the engine sorts its nulls.
-bool LaterPractice(const TDbTable& ATable, int AFromCol, int ABest, int ARow) {
-  return CellViewAt(ATable, ABest, AFromCol).isEmpty() && !CellViewAt(ATable, ARow, AFromCol).isEmpty();
+// Whether the practice of row ARow is to be printed before that of row ABest,
+// both of one student, whatever order the rows came in: the latest start
+// wins, a dated practice over one without a start, and of two that start
+// alike the first added (the lower ID). Both engines send a date as
+// yyyy-mm-dd, so the texts compare as the dates do.
+bool LaterPractice(const TDbTable& ATable, int AFromCol, int AIdCol, int ABest, int ARow) {
+  const QStringView best = CellViewAt(ATable, ABest, AFromCol), row = CellViewAt(ATable, ARow, AFromCol);
+  if (best != row) return best.isEmpty() || (!row.isEmpty() && row.compare(best) > 0);
+  return CellViewAt(ATable, ARow, AIdCol).toLongLong() < CellViewAt(ATable, ABest, AIdCol).toLongLong();
 }
 
 // The listed students with their practices in one read, when the list's
 // table begins with the students (ARest: what follows them): each student's
 // practices joined to its rows (none: one row of empty practice columns), in
-// the list's order, the latest start first within a student. ALines gets for
-// each listed row the row of its latest practice (-1: none). A join of the
-// list's own that repeats a student gives its rows for each practice: the
-// student keeps its count of lines. One request in place of the students'
-// count and pages and then their practices.
+// the list's order, a student's practices in no order of their own: the
+// latest is picked among them, so the engine sorts only the students (and
+// may read them straight from an index). ALines gets for each listed row the
+// row of its latest practice (-1: none). A join of the list's own that
+// repeats a student gives its rows for each practice: the student keeps its
+// count of lines. One request in place of the students' count and pages and
+// then their practices.
 std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::vector<int>& ALines) {
   const QString kept = DbTableLoaderCaption();
   DbTableLoaderCaption() = QStringLiteral("Wczytywanie danych studentów...");
   const QString table = QStringLiteral("E_STUDENTS S LEFT JOIN E_PRACTICES PRACT ON (PRACT.STUD_ID=S.ID) LEFT JOIN "
                                        "C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)") +
                         ARest;
-  QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
-  order += QStringLiteral(", PRACT.DATE_FROM DESC, PRACT.ID");
+  const QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
   // The wait window with the caption; the rows come in pages of 1,000
   // (every page is a request of its own).
   auto rows = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + kPracticeFields,
@@ -142,7 +149,8 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
   const int n = rows->Count();
   // The cells are compared in place (views of the read's rows).
   const auto cell = [&](int ARow, int ACol) { return CellViewAt(*rows, ARow, ACol); };
-  QSet<QStringView> practices;
+  // A student's distinct practices (few: a list kept, not a set).
+  std::vector<QStringView> practices;
   for (int first = 0; first < n;) {
     const QStringView student = cell(first, studentCol);
     int best = -1;
@@ -151,8 +159,8 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
     for (; last < n && cell(last, studentCol) == student; ++last) {
       const QStringView practice = cell(last, practiceCol);
       if (practice.isEmpty()) continue;
-      practices.insert(practice);
-      if (best < 0 || LaterPractice(*rows, fromCol, best, last)) best = last;
+      if (std::find(practices.begin(), practices.end(), practice) == practices.end()) practices.push_back(practice);
+      if (best < 0 || LaterPractice(*rows, fromCol, practiceCol, best, last)) best = last;
     }
     const int repeats = std::max(1, (last - first) / std::max(1, int(practices.size())));
     ALines.insert(ALines.end(), size_t(repeats), best);
@@ -187,11 +195,12 @@ std::unique_ptr<TDbTable> ReadPracticesOfStudents(const QString& AListed, std::v
   QHash<QString, int> latest;
   const int studCol = practices->FieldIndexOf(QStringLiteral("PRACT.STUD_ID"));
   const int fromCol = practices->FieldIndexOf(QStringLiteral("PRACT.DATE_FROM"));
+  const int practiceCol = practices->FieldIndexOf(QStringLiteral("PRACT.ID"));
   for (int r = 0; r < practices->Count(); ++r) {
     const QString id = CellAt(*practices, r, studCol);
     const auto it = latest.find(id);
     if (it == latest.end()) latest.insert(id, r);
-    else if (LaterPractice(*practices, fromCol, *it, r)) *it = r;
+    else if (LaterPractice(*practices, fromCol, practiceCol, *it, r)) *it = r;
   }
   for (const QString& id : ids) ALines.push_back(latest.value(id, -1));
   return practices;
@@ -241,21 +250,27 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
     const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
     QStringList values;
     values.reserve(qsizetype(lines.size()));
-    // Each distinct date text converted once.
+    // A cell equal to the one of the line above shares its text; each
+    // distinct date text converted once. No value is the null text.
     QHash<QString, QString> dates;
+    QString cell, value;
     for (const int row : lines) {
-      QString v;
-      if (row >= 0) {
-        v = CellAt(*practices, row, col);
+      if (row < 0) {
+        values.append(QString());
+        continue;
+      }
+      if (const QStringView read = CellViewAt(*practices, row, col); read != QStringView(cell)) {
+        cell = read.toString();
+        value = cell;
         if (o.Date) {
-          auto known = dates.find(v);
-          if (known == dates.end()) known = dates.insert(v, DBDateStr(v));
-          v = *known;
+          auto known = dates.find(cell);
+          if (known == dates.end()) known = dates.insert(cell, DBDateStr(cell));
+          value = *known;
         }
       }
-      values << v;
+      values.append(value);
     }
-    store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString());
+    store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString(), true);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,18 @@ const QString kReading = QStringLiteral("Wczytywanie danych studentów");
 QString StoreValue(const char* AName) {
   const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
   return v ? v->sValue().trimmed() : QString();
+}
+
+// A cell's integer as QString::toInt reads it, the digits of a short one
+// read by hand.
+int CellInt(QStringView ACell) {
+  if (ACell.isEmpty() || ACell.size() > 9) return ACell.toInt();
+  int v = 0;
+  for (const QChar c : ACell) {
+    if (c < u'0' || c > u'9') return ACell.toInt();
+    v = v * 10 + (c.unicode() - u'0');
+  }
+  return v;
 }
 
 // The printing list's query as the list window stored it.
@@ -81,9 +94,9 @@ QString VectorColumns(const QString& APrefix, const QString& ALast) {
 }
 
 // The common reading steps: S.ID closes the order, an empty result is
-// reported, YEARNO follows the semester number.
+// reported. The rows stay as read (YearNumbers gives YEARNO its values).
 std::unique_ptr<TDbTable> ReadStudents(const QString& ATable, const QString& AFields, const QString& AWhere,
-                                       const QString& AOrder, const QString& ACaption, bool AYearNo = true) {
+                                       const QString& AOrder, const QString& ACaption) {
   std::unique_ptr<TDbTable> t;
   {
     const QString kept = DbTableLoaderCaption();
@@ -98,43 +111,58 @@ std::unique_ptr<TDbTable> ReadStudents(const QString& ATable, const QString& AFi
     MsgInfo(kNoData);
     return nullptr;
   }
-  const int year = t->FieldIndexOf(QStringLiteral("YEARNO")), semno = t->FieldIndexOf(QStringLiteral("SEMNO"));
-  if (AYearNo && year >= 0 && semno >= 0)
-    for (int r = 0; r < t->Count(); ++r) {
-      QStringList& row = *t->GetRecord_SL(r);
-      row[year] = QString::number((row[semno].trimmed().toInt() + 1) / 2);
-    }
   return t;
 }
 
 // The table's columns as list variables of the group (and AAdded after
-// them, the columns AValue alone gives). AValue, when given, may give a
-// cell its value (row, column, the value to set; false keeps the cell as
-// read). With the alterations an empty or null value prints empty, in the
-// register labels "0", and the register times lose their milliseconds;
-// without, both print "---".
-using TCellValue = std::function<bool(int ARow, int ACol, QString& AValue)>;
-void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const TCellValue& AValue = {},
+// them, the columns AGiven alone gives). AGiven, when given, may give a
+// column's lines whole (true; false publishes the column as read). With the
+// alterations an empty or null value prints empty, in the register labels
+// "0", and the register times lose their milliseconds; without, both print
+// "---".
+using TColumnValues = std::function<bool(int ACol, QStringList& ALines)>;
+void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const TColumnValues& AGiven = {},
              const QStringList& AAdded = {}) {
   const int unvLab = ATable.FieldIndexOf(QStringLiteral("UNV_REGLAB"));
   const int facLab = ATable.FieldIndexOf(QStringLiteral("FAC_REGLAB"));
   const QString dashes = QStringLiteral("---"), zero = QStringLiteral("0");
-  TColumnTexts texts(ATable.FieldCount());
-  PublishTableColumns(
+  const int fields = ATable.FieldCount();
+  PublishTableColumnLines(
       ATable, AGroup,
-      [&](int ARow, int ACol, QStringView ACell) {
-        QString given;
-        const bool own = AValue && AValue(ARow, ACol, given);
-        const QStringView v = own ? QStringView(given) : ACell;
-        if (!v.isEmpty() && !IsNullText(v)) return own ? given : texts.Text(ACol, v);
-        if (!AAlter) return dashes;
-        return ACol == unvLab || ACol == facLab ? zero : QString();
+      [&](int ACol, QStringList& ALines) {
+        const QString& empty = !AAlter ? dashes : ACol == unvLab || ACol == facLab ? zero : QString();
+        if (AGiven && AGiven(ACol, ALines)) {
+          for (QString& v : ALines)
+            if (v.isEmpty() || IsNullText(v)) v = empty;
+        } else if (ACol < fields) {
+          AppendCellLines(ATable, ACol, empty, ALines);
+        } else {
+          ALines.fill(empty, ATable.Count());
+        }
       },
-      AAdded);
+      AAdded, true);
   if (!AAlter) return;
   TVariableCUBE& store = VariableCUBE();
   store.AlterVariable(QStringLiteral("UNV_REGTS"), dbloCutMilisecSafe, QString());
   store.AlterVariable(QStringLiteral("FAC_REGTS"), dbloCutMilisecSafe, QString());
+}
+
+// YEARNO's lines: the year number follows the semester number, each
+// distinct one's text made once. A table without either column publishes
+// YEARNO as read.
+TColumnValues YearNumbers(const TDbTable& ATable) {
+  const int year = ATable.FieldIndexOf(QStringLiteral("YEARNO")), semno = ATable.FieldIndexOf(QStringLiteral("SEMNO"));
+  return [&ATable, year, semno](int ACol, QStringList& ALines) {
+    if (ACol != year || year < 0 || semno < 0) return false;
+    std::map<int, QString> texts;
+    for (int r = 0; r < ATable.Count(); ++r) {
+      const int y = (CellInt(ATable.GetCellView_SL(r, semno).trimmed()) + 1) / 2;
+      auto known = texts.find(y);
+      if (known == texts.end()) known = texts.emplace(y, QString::number(y)).first;
+      ALines.append(known->second);
+    }
+    return true;
+  };
 }
 
 void CopyList(const QString& AFrom, const QString& ATo) {
@@ -170,7 +198,7 @@ std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
 
 }  // namespace
 
-bool IsNullText(QStringView AValue) {
+bool IsNullTextOfItsSize(QStringView AValue) {
   // The null text as the server sends it, compared whole; any other case of
   // it only when the first letter may be its.
   if (AValue.size() != NullValueText.size()) return false;
@@ -178,8 +206,8 @@ bool IsNullText(QStringView AValue) {
   return (AValue[0] == u'n' || AValue[0] == u'N') && AValue.compare(NullValueText, Qt::CaseInsensitive) == 0;
 }
 
-void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
-                         const QStringList& AAdded) {
+void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, const TColumnLines& ALines,
+                             const QStringList& AAdded, bool ANullsEmptied) {
   QSet<QString> published;
   const int fields = ATable.FieldCount(), rows = ATable.Count();
   for (int c = 0; c < fields + int(AAdded.size()); ++c) {
@@ -193,8 +221,34 @@ void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TC
     published.insert(name.toUpper());
     QStringList lines;
     lines.reserve(rows);
-    for (int r = 0; r < rows; ++r) lines.append(AText(r, c, c < fields ? ATable.GetCellView_SL(r, c) : QStringView()));
-    VariableCUBE().AddVariableDBLines(name, std::move(lines), AGroup);
+    ALines(c, lines);
+    VariableCUBE().AddVariableDBLines(name, std::move(lines), AGroup, ANullsEmptied);
+  }
+}
+
+void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
+                         const QStringList& AAdded) {
+  const int fields = ATable.FieldCount(), rows = ATable.Count();
+  PublishTableColumnLines(
+      ATable, AGroup,
+      [&](int ACol, QStringList& ALines) {
+        for (int r = 0; r < rows; ++r)
+          ALines.append(AText(r, ACol, ACol < fields ? ATable.GetCellView_SL(r, ACol) : QStringView()));
+      },
+      AAdded);
+}
+
+void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QStringList& ALines) {
+  const int rows = ATable.Count();
+  QString last;
+  for (int r = 0; r < rows; ++r) {
+    const QStringView cell = ATable.GetCellView_SL(r, ACol);
+    if (cell.isEmpty() || IsNullText(cell)) {
+      ALines.append(AEmpty);
+      continue;
+    }
+    if (QStringView(last) != cell) last = cell.toString();
+    ALines.append(last);
   }
 }
 
@@ -212,10 +266,9 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   const TListQuery list;
   // The table is published as read: its rows never become lists of texts;
   // the year number and the three columns of each student come beside it.
-  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading, false);
+  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading);
   if (!t) return false;
   const int rows = t->Count(), fields = t->FieldCount();
-  const int year = t->FieldIndexOf(QStringLiteral("YEARNO")), semno = t->FieldIndexOf(QStringLiteral("SEMNO"));
   QStringList years(rows, QStringLiteral("0")), sems(rows, QStringLiteral("0")), latest(rows, QStringLiteral("0"));
   const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
   const std::map<QString, QString> latestSems = LatestSemesters(list);
@@ -224,11 +277,12 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE", "ALBUM", "DEGNO"};
   int at[11];
   for (int i = 0; i < 11; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
-  std::map<std::vector<int>, std::pair<int, int>> durations;
+  // A vector's texts of its study duration in years and in semesters.
+  std::map<std::array<int, 9>, std::pair<QString, QString>> durations;
   for (int r = 0; r < rows; ++r) {
     const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QStringView() : t->GetCellView_SL(r, at[AIndex]).trimmed(); };
-    std::vector<int> key(9);
-    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : cell(i).toInt();
+    std::array<int, 9> key;
+    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : CellInt(cell(i));
     auto known = durations.find(key);
     if (known == durations.end()) {
       TStudyVector v;
@@ -242,16 +296,14 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
       v.FStudyType = key[6];
       v.FStudySystem = key[7];
       v.FProfile = key[8];
-      known = durations.emplace(key, std::pair{defs ? defs->GetSemNoHi(v, false) : -1, defs ? defs->GetSemNoLo(v) : -1}).first;
+      const int hi = defs ? defs->GetSemNoHi(v, false) : -1, lo = defs ? defs->GetSemNoLo(v) : -1;
+      std::pair<QString, QString> texts{QStringLiteral("BŁĄD"), QStringLiteral("BŁĄD")};
+      if (hi != -1 && lo != -1) texts = {FloatAsStr((hi - lo + 1) / 2.0, 1), QString::number(hi - lo + 1)};
+      known = durations.emplace(key, std::move(texts)).first;
     }
-    const auto [hi, lo] = known->second;
-    if (hi == -1 || lo == -1) {
-      years[r] = sems[r] = QStringLiteral("BŁĄD");
-    } else {
-      const int n = hi - lo + 1;
-      sems[r] = QString::number(n);
-      years[r] = FloatAsStr(n / 2.0, 1);
-    }
+    years[r] = known->second.first;
+    sems[r] = known->second.second;
+    if (latestSems.empty()) continue;
     QString student = cell(0).toString();
     student += u'/';
     student += cell(9);
@@ -262,13 +314,10 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   const QStringList added = {QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("STUDY_DURATION_SEMS"),
                              QStringLiteral("MAX_STUDENT_SEM_CD")};
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
-  Publish(*t, kGridGroup, true, [&](int ARow, int ACol, QString& AValue) {
-    if (ACol == year && semno >= 0)
-      AValue = QString::number((t->GetCellView_SL(ARow, semno).trimmed().toInt() + 1) / 2);
-    else if (ACol >= fields)
-      AValue = (ACol == fields ? years : ACol == fields + 1 ? sems : latest)[ARow];
-    else
-      return false;
+  const TColumnValues yearNumbers = YearNumbers(*t);
+  Publish(*t, kGridGroup, true, [&](int ACol, QStringList& ALines) {
+    if (ACol < fields) return yearNumbers(ACol, ALines);
+    ALines = std::move(ACol == fields ? years : ACol == fields + 1 ? sems : latest);
     return true;
   }, added);
   return true;
@@ -296,7 +345,7 @@ bool PrepareListaSrednich(TfrmMonitDid&) {
   if (!t) return false;
   VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
   VariableCUBE().AddVariableString(QStringLiteral("SEM"), sem, kMeansGroup);
-  Publish(*t, kMeansGroup, true);
+  Publish(*t, kMeansGroup, true, YearNumbers(*t));
   return true;
 }
 
@@ -355,10 +404,10 @@ bool PrepareMultiSemMean(TfrmMonitDid& W) {
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kMeansGroup);
   store.AddVariableString(QStringLiteral("SEM1"), sem1, kMeansGroup);
-  Publish(*first, kMeansGroup, true);
+  Publish(*first, kMeansGroup, true, YearNumbers(*first));
   CopyList(mean1, QStringLiteral("MEAN_SEM1"));
   auto second = ReadStudents(list.Table + SemesterJoin(sem2.toInt()), QStringLiteral("S.ID, ") + mean2, list.Where,
-                             list.Order, kReading + QStringLiteral(" (semestr 2)"), false);
+                             list.Order, kReading + QStringLiteral(" (semestr 2)"));
   if (!second) return false;
   store.AddVariableString(QStringLiteral("SEM2"), sem2, kMeansGroup);
   Publish(*second, kMeansGroup, false);
@@ -384,7 +433,7 @@ bool PrepareSrednieZSemestrow(TfrmMonitDid&) {
   auto t = ReadStudents(table, fields, list.Where, AppendOrder(list.Order, QStringLiteral("SEM.SEM")), kReading);
   if (!t) return false;
   VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
-  Publish(*t, kMeansGroup, true);
+  Publish(*t, kMeansGroup, true, YearNumbers(*t));
   return true;
 }
 

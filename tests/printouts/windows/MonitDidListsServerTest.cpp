@@ -162,6 +162,8 @@ TEST_P(MonitDidListsServerTest, TheMeansOfOneSemesterAskForItOnlyWithoutTheLists
   EXPECT_EQ(Text("SEM"), QStringLiteral("20261"));
   EXPECT_EQ(Lines("FORENAME"), (QStringList{"Adam", "Bogdan"}));
   EXPECT_EQ(Lines("SEMNO"), (QStringList{"2", "2"}));
+  // The year number follows the semester record's semester number.
+  EXPECT_EQ(Lines("YEARNO"), (QStringList{"1", "1"}));
   EXPECT_EQ(Lines("MEAN2"), (QStringList{"3.25", "2"}));
   // Cancelled: nothing.
   Answer.clear();
@@ -226,6 +228,7 @@ TEST_P(MonitDidListsServerTest, TheMeansOfEverySemesterGiveARowASemesterRecord) 
   EXPECT_EQ(Lines("FORENAME"), (QStringList{"Adam", "Adam", "Bogdan"}));
   EXPECT_EQ(Lines("SEM"), (QStringList{"20261", "20262", "20261"}));
   EXPECT_EQ(Lines("MEAN1"), (QStringList{"4.5", "4.75", "3"}));
+  EXPECT_EQ(Lines("YEARNO"), (QStringList{"2", "2", "1"}));
 }
 
 // ------------------------------------------------------------ room grid

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <tuple>
 
 #include "foundation/link/DbAP_Functions.h"
 #include "Components/edits/LigCheckBox.h"
@@ -129,6 +130,30 @@ TEST_P(MonitDidStudentKindsTest, LatestPracticeKeepsTheListsRowsAndOrder) {
     EXPECT_EQ(Lines("P_DATE_FROM"), (QStringList{"2021-09-01", "2021-09-01", "2021-09-01", ""}))
         << students.toStdString();
     EXPECT_EQ(Lines("P_ZREALIZOWANO"), (QStringList{"84", "84", "84", ""})) << students.toStdString();
+  }
+}
+
+// Of a student's practices the latest start is printed, a dated one over one
+// without a start, of two that start alike the first added; without any
+// start the first added. The students first and a derived table alike.
+TEST_P(MonitDidStudentKindsTest, LatestPracticeIsTheLatestStartFirstAdded) {
+  const QString first = Id(100000), second = Id(100001);
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(second.isEmpty());
+  const auto cleanup = qScopeGuard([&] { DirectOk("DELETE FROM E_PRACTICES WHERE KIND = 9"); });
+  for (const auto& [student, start, mark] :
+       {std::tuple{first, "NULL", "n"}, {first, "'2022-03-01'", "a"}, {first, "'2023-05-01'", "b"},
+        {first, "'2023-05-01'", "c"}, {first, "'2021-01-01'", "d"}, {second, "NULL", "e"}, {second, "NULL", "f"}})
+    DirectOk(QStringLiteral("INSERT INTO E_PRACTICES (STUD_ID, KIND, DATE_FROM, MARK) VALUES (%1, 9, %2, '%3')")
+                 .arg(student, QString::fromLatin1(start), QString::fromLatin1(mark)));
+  for (const QString& students : {QStringLiteral("E_STUDENTS S"), QStringLiteral("(SELECT * FROM E_STUDENTS) S")}) {
+    List(QStringLiteral("S.ID IN (%1, %2)").arg(first, second));
+    VariableCUBE().AddVariableString(QStringLiteral("PRN_STUDENTS_TABLE"), students);
+    ASSERT_TRUE(RunKind({QStringLiteral("TYPE=OSTATNIA_PRAKTYKA")})) << students.toStdString();
+    const bool firstFirst = first.toInt() < second.toInt();
+    EXPECT_EQ(Lines("P_MARK"), firstFirst ? (QStringList{"b", "e"}) : (QStringList{"e", "b"})) << students.toStdString();
+    EXPECT_EQ(Lines("P_DATE_FROM"), firstFirst ? (QStringList{"2023-05-01", ""}) : (QStringList{"", "2023-05-01"}))
+        << students.toStdString();
   }
 }
 
