@@ -1252,8 +1252,9 @@ void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {
   } else if (!FSearching) {
     CurrentStudentAlbum.clear();
   }
-  if (pDetails->Visible()) FilterSemHeadersByStudent();
-  UpdateSemHeaderActions();
+  // The pane's filter brings the header actions up to date itself.
+  if (pDetails->Visible() && ogSemHeaders) FilterSemHeadersByStudent();
+  else UpdateSemHeaderActions();
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 
