@@ -79,8 +79,9 @@ public:
     Grid()->First();
     Settle();
   }
-  // One case through the window, settled.
-  void RunCase(TCase ACase) {
+  // One case through the window, settled (a function of its own, for
+  // profilers to find).
+  [[gnu::noinline]] void RunCase(TCase ACase) {
     if (Middle(ACase)) {
       TLigEdit* e = Frame()->eAlbum;
       e->SetText(FAlbum);

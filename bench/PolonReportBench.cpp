@@ -86,7 +86,8 @@ public:
     Grid()->First();
     Settle();
   }
-  void RunCase(TCase ACase) {
+  // Kept a function of its own, for profilers to find.
+  [[gnu::noinline]] void RunCase(TCase ACase) {
     if (ACase == cImport) {
       RunImport();
       return;

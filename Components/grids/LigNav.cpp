@@ -259,8 +259,11 @@ void TLigNav::SetRefreshable(bool AValue) {
 }
 
 void TLigNav::SetLastRowCount(int AValue) {
+  // The count shows in the information panel alone: the buttons beside it
+  // are not painted again for it (a refresh sets the count it had).
+  if (AValue == FLastRowCount) return;
   FLastRowCount = AValue;
-  Invalidate();
+  InvalidateInfoPanel();
 }
 
 void TLigNav::SetPanelsWidth(int AValue) {
@@ -360,10 +363,13 @@ void TLigNav::UpdateButtonsEnabled() {
   for (TLigNavBtn b : {onbCount, onbFilters, onbDetails, onbTool}) set(b, true);
   // A button whose state changed repaints itself; of the rest only the
   // record number in the info panel follows the grid.
-  if (!Loading()) {
-    const TRect info = InfoPanelRect();
-    if (!info.IsEmpty()) InvalidateRect(info);
-  }
+  InvalidateInfoPanel();
+}
+
+void TLigNav::InvalidateInfoPanel() {
+  if (Loading()) return;
+  const TRect info = InfoPanelRect();
+  if (!info.IsEmpty()) InvalidateRect(info);
 }
 
 // ---------------------------------------------------------------- clicks

@@ -127,6 +127,8 @@ protected:
   // Where the info panel is drawn; empty when hidden or without room.
   TRect InfoPanelRect() const;
   void PaintInfoPanel();
+  // Asks for the information panel alone to be painted again.
+  void InvalidateInfoPanel();
   int ButtonsAndPanelWidth() const;
   // The default action of a button on the grid; the box's text on failure.
   void RunDefaultAction(TLigNavBtn ANavBtn);

@@ -705,6 +705,10 @@ void TFrameDidStudentsList::AddSortSchemes() {
     bool Semester;  // under the alias A
     TTAColDataType Type;
     TColumnSortDir Direction = sdAsc;
+    // A NOT NULL column of the students' table (never NULL in the joined
+    // mode either: the join keeps every student): its start conditions
+    // need no NULL branch, so the database reads on from the key.
+    bool NotNull = false;
   };
   const auto add = [&](const char* AName, std::vector<TCol> AColumns) {
     QStringList columns, fields, nulls;
@@ -717,10 +721,14 @@ void TFrameDidStudentsList::AddSortSchemes() {
       types.push_back(c.Type);
       directions.push_back(c.Direction);
     }
-    s->AddScheme(QString::fromUtf8(AName), columns, fields, nulls, types, directions, true);
+    const int index = s->AddScheme(QString::fromUtf8(AName), columns, fields, nulls, types, directions, true);
+    if (TSortScheme* scheme = s->Items(index))
+      for (int i = 0; i < int(AColumns.size()) && i < scheme->Count(); ++i)
+        if (AColumns[size_t(i)].NotNull) scheme->GetColumnInfo(i)->NotNull = true;
   };
-  const TCol id{"ID", false, dtInteger}, name{"NAME", false, dtString}, forename{"FORENAME", false, dtString},
-      album{"ALBUM", false, dtInteger}, degno{"DEGNO", false, dtInteger}, unv{"UNV", false, dtInteger},
+  const TCol id{"ID", false, dtInteger, sdAsc, true}, name{"NAME", false, dtString},
+      forename{"FORENAME", false, dtString}, album{"ALBUM", false, dtInteger, sdAsc, true},
+      degno{"DEGNO", false, dtInteger, sdAsc, true}, unv{"UNV", false, dtInteger, sdAsc, true},
       semno{"SEMNO", true, dtInteger};
   add("Nr albumu", {album, unv, degno, id});
   add("Nazwisko", {name, forename, id});
@@ -1252,8 +1260,9 @@ void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {
   } else if (!FSearching) {
     CurrentStudentAlbum.clear();
   }
-  if (pDetails->Visible()) FilterSemHeadersByStudent();
-  UpdateSemHeaderActions();
+  // The pane's filter brings the header actions up to date itself.
+  if (pDetails->Visible() && ogSemHeaders) FilterSemHeadersByStudent();
+  else UpdateSemHeaderActions();
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 

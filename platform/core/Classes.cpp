@@ -506,7 +506,15 @@ bool TStringList::Find(const QString& S, int& AIndex) const {
 }
 
 int TStringList::IndexOf(const QString& S) const {
-  if (!FSorted) return TStrings::IndexOf(S);
+  if (!FSorted) {
+    // Under either comparison two texts of different lengths differ: those
+    // are passed by without comparing them letter by letter.
+    const qsizetype size = S.size();
+    const size_t n = FItems.size();
+    for (size_t i = 0; i < n; ++i)
+      if (FItems[i].S.size() == size && CompareStrings(FItems[i].S, S) == 0) return int(i);
+    return -1;
+  }
   int index = 0;
   return Find(S, index) ? index : -1;
 }

@@ -445,6 +445,39 @@ TEST_P(DidStudentsListServerTest, SchemesElevenOnPageOverEveryRowOnceInTheOneSem
   PageSchemes("20251", 10, 19);
 }
 
+// The album search reads on from the album in both modes: the students'
+// key columns hold no NULL (in the joined mode too), so the start condition
+// has no NULL branch and opens with the album's bound, which the database
+// finds by its index.
+TEST_P(DidStudentsListServerTest, TheAlbumSearchStartsAtTheAlbumInBothModes) {
+  TFrameDidStudentsList* f = ShownList();
+  TLigGrid* g = f->gStudents;
+  const QString album =
+      DirectValue("SELECT MAX(ALBUM) FROM E_STUDENTS WHERE UNV = 1 AND REC_KIND IN (1, 2, 101, 102)").trimmed();
+  ASSERT_FALSE(album.isEmpty());
+  f->ocbUnv->SelectItemByKey("1");
+  for (const char* mode : {"0", "20251"}) {
+    f->ocbSem->SelectItemByKey(mode);
+    Apply(f);
+    g->SetCurrentSortSchemeIndex(0);
+    SettleGrid(g);
+    ClearLog();
+    f->eAlbum->SetText(album);
+    QChar enter(13);
+    f->eAlbum->OnKeyPress(f->eAlbum, enter);
+    SettleGrid(g);
+    EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), album) << mode;
+    QStringList reads;
+    for (const auto& e : Log("02"))
+      if (e.Body.contains("S.ALBUM>", Qt::CaseInsensitive)) reads << e.Body;
+    ASSERT_FALSE(reads.isEmpty()) << mode;
+    for (const QString& r : reads) {
+      EXPECT_FALSE(r.contains("ALBUM is null", Qt::CaseInsensitive)) << mode << ": " << r.toStdString();
+      EXPECT_TRUE(r.contains("(S.ALBUM>='" + album + "')", Qt::CaseInsensitive)) << mode << ": " << r.toStdString();
+    }
+  }
+}
+
 TEST_P(DidStudentsListServerTest, AModeSwitchKeepsTheSortScheme) {
   TFrameDidStudentsList* f = ShownList();
   TLigGrid* g = f->gStudents;

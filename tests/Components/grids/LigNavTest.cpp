@@ -9,6 +9,7 @@
 #include "Components/edits/LibGlyphs.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
+#include "platform/ui/UiTest.h"
 #include "security/taUserFuncRights.h"
 #include "tests/Components/grids/LigGridFixture.h"
 #include "tests/support/Tooltip.h"
@@ -235,6 +236,37 @@ TEST_F(LigNavTest, TheGridHandsItsCountToTheBar) {
   EXPECT_EQ(Nav->LastRowCount(), 7);
   Grid->SetLastRecordCount(-1);
   EXPECT_EQ(Nav->InfoText(), "2 / ?  [0]");
+}
+
+// The record count shows in the information panel alone: a new count
+// repaints that panel, the count a refresh sets again repaints nothing of
+// the bar, and neither repaints the buttons beside it.
+TEST_F(LigNavTest, ACountRepaintsTheInformationPanelAlone) {
+  ThreeRows();
+  for (int i = 0; i < NavButtonCount; ++i) Nav->Button(TLigNavBtn(i))->SetName(NavButtonName(TLigNavBtn(i)));
+  Show();
+  UiTest::ProcessEvents();
+  const auto paintedBy = [](const TCanvasRecording& ARecording, const QString& APrefix) {
+    int n = 0;
+    for (const TCanvasOp& op : ARecording.Ops) n += op.Control.startsWith(APrefix);
+    return n;
+  };
+  {
+    UiTest::PaintRecorder recorder;
+    Grid->SetLastRecordCount(Nav->LastRowCount());
+    UiTest::ProcessEvents();
+    EXPECT_EQ(paintedBy(recorder, QStringLiteral("onb")), 0);
+  }
+  {
+    UiTest::PaintRecorder recorder;
+    Grid->SetLastRecordCount(7);
+    UiTest::ProcessEvents();
+    EXPECT_EQ(paintedBy(recorder, QStringLiteral("onb")), 0);
+    QStringList texts;
+    for (const TCanvasOp& op : recorder.OfKind(TCanvasOp::TextOut, QStringLiteral("navList"))) texts << op.Text;
+    EXPECT_TRUE(texts.contains(Nav->InfoText())) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(Nav->InfoText().contains(QStringLiteral(" / 7"))) << Nav->InfoText().toStdString();
+  }
 }
 
 TEST_F(LigNavTest, LayoutAndCaptions) {

@@ -37,6 +37,12 @@ TEST(StringList, SearchIgnoresCaseInPolish) {
   EXPECT_EQ(l.IndexOf("ŻÓŁW"), 0);
   EXPECT_EQ(l.IndexOf("ABC"), 1);
   EXPECT_EQ(l.IndexOf("zolw"), -1);
+  EXPECT_EQ(l.IndexOf("AB"), -1);
+  EXPECT_EQ(l.IndexOf("ABCD"), -1);
+  l.SetCaseSensitive(true);
+  EXPECT_EQ(l.IndexOf("abc"), 1);
+  EXPECT_EQ(l.IndexOf("ABC"), -1);
+  l.SetCaseSensitive(false);
   EXPECT_EQ(l.IndexOfName("łódź"), 2);
   EXPECT_EQ(l.IndexOfName("noname"), -1);
   EXPECT_EQ(l.Values("ŁóDź"), QStringLiteral("miasto"));
