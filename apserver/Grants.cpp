@@ -1304,7 +1304,13 @@ bool HasPasskey(std::string_view AUpperName) {
 }
 
 bool HasSecret(std::string_view AUpperName) {
-  const TTableEntry* e = EntryOf(AUpperName);
+  // The Firebird views of a table hold its columns: the shared one by the
+  // table's name, a user's own (IsUserView) by a name that does not tell
+  // the table, so any of them.
+  const std::string_view shared = "TARVO_V_";
+  if (IsUserView(std::string(AUpperName))) return true;
+  const TTableEntry* e =
+      EntryOf(AUpperName.substr(0, shared.size()) == shared ? AUpperName.substr(shared.size()) : AUpperName);
   return e && !e->Secret.empty();
 }
 

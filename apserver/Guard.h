@@ -69,7 +69,7 @@ bool IsQueueTable(std::string_view AUpperName);
 // Tables that keep a password key.
 bool HasPasskey(std::string_view AUpperName);
 // Tables with a column an ordinary user never reads (a password key, the
-// mail password).
+// mail password), and the Firebird views over them.
 bool HasSecret(std::string_view AUpperName);
 // The G_USERS columns a user may set on his own row.
 bool IsOwnUserColumn(std::string_view AUpperName);

@@ -627,6 +627,12 @@ TEST_P(Privileges, AUsersOwnViewsReadWhatTheRightsProcedureReads) {
   EXPECT_FALSE(Refused(Q(*As(made.at("P_WIDOK")), "SELECT COUNT(*) FROM " + view)));
   for (const char* other : {"P_ZWYKLY", "P_ODCZYT"})
     EXPECT_TRUE(Refused(Q(*As(made.at(other)), "SELECT COUNT(*) FROM " + view))) << other;
+  // Named by their own names, the views keep the students' and candidates'
+  // password keys as their tables do.
+  auto own = As(made.at("P_WIDOK"));
+  for (const std::string& sql : {"SELECT * FROM " + view, "SELECT v.* FROM " + view + " v",
+                                 std::string("SELECT * FROM TARVO_V_E_STUDENTS"), std::string("SELECT * FROM TARVO_V_REG_CANDIDATE")})
+    EXPECT_TRUE(Refused(Q(*own, sql))) << sql;
   restore();
   S->Sql("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 990501 AND 990507");
   S->Sql("DELETE FROM E_STUDENTS WHERE NAME = 'WIDOK'");
