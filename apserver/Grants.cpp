@@ -842,11 +842,19 @@ std::string UserViewName(long long ACode, const std::string& AText, int ASalt) {
 }
 
 // The user's views, made where they are not yet: the view of each
-// rights-governed table, by its upper-case name.
-std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, long long ACode) {
+// rights-governed table, by its upper-case name. They are made on a
+// connection of their own (AOwnerConfig), opened only when one is to be
+// made: a definition commits at once, and the session's own connection may
+// be inside a transaction.
+std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, const TDbConfig& AOwnerConfig, long long ACode) {
   using namespace readrights;
   const std::string user = "TARVO_U" + std::to_string(ACode);
   std::map<std::string, std::string> views;
+  std::unique_ptr<TDbSession> maker;
+  auto ddl = [&]() -> TDbSession& {
+    if (!maker) maker = OpenSession(AOwnerConfig);
+    return *maker;
+  };
   for (const TTableEntry& e : Tables()) {
     if (!e.ThroughView || e.Class != TTableClass::RightsGoverned) continue;
     const std::string table = e.Name;
@@ -886,8 +894,8 @@ std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, long lo
         "SELECT * FROM " + table + " WHERE " + Condition(t.Entry, t.Rows, carried, record) + governed;
     // A view of the name with other text or columns (a hash's collision,
     // or a table changed since) is left alone for another name.
-    auto made = [&](const std::string& AName) -> std::optional<bool> {
-      const TResult r = AOwner.Execute(
+    auto made = [&](TDbSession& ADb, const std::string& AName) -> std::optional<bool> {
+      const TResult r = ADb.Execute(
           "SELECT IIF(r.RDB$VIEW_SOURCE = " + Quote(select) +
               ", 1, 0), (SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME) "
               "FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?",
@@ -898,20 +906,20 @@ std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, long lo
     for (int salt = 0;; ++salt) {
       if (salt == 8) throw EDbError(EDbError::TKind::Other, "the data rights' view of " + table + " cannot be named");
       const std::string name = UserViewName(ACode, select + columns, salt);
-      std::optional<bool> fits = made(name);
+      std::optional<bool> fits = made(AOwner, name);
       if (!fits) {
         try {
-          AOwner.ExecuteDdl("CREATE VIEW " + name + " AS " + select);
+          ddl().ExecuteDdl("CREATE VIEW " + name + " AS " + select);
           fits = true;
         } catch (const EDbError&) {
           // Made meanwhile by another connection of the database's?
-          fits = made(name);
+          fits = made(ddl(), name);
           if (!fits) throw;
         }
         if (*fits) {
           // A user adds to the table itself; UPDATE OR INSERT names the view.
-          AOwner.ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO USER " + user);
-          if (e.Governor.Column) AOwner.ExecuteDdl("GRANT SELECT ON " + views.at(e.Governor.Table) + " TO VIEW " + name);
+          ddl().ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO USER " + user);
+          if (e.Governor.Column) ddl().ExecuteDdl("GRANT SELECT ON " + views.at(e.Governor.Table) + " TO VIEW " + name);
         }
       }
       if (*fits) {
@@ -1448,7 +1456,7 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
       AOwner.ExecuteDdl("GRANT " + c.Role + " TO USER " + c.User);
     if (!AAdmin) {
       const std::pair<std::string, long long> key{AOwnerConfig.FirebirdFile, ACode};
-      auto views = std::make_shared<const std::map<std::string, std::string>>(FirebirdReadViews(AOwner, ACode));
+      auto views = std::make_shared<const std::map<std::string, std::string>>(FirebirdReadViews(AOwner, AOwnerConfig, ACode));
       {
         std::lock_guard g(UserViews().Lock);
         UserViews().Current[key] = std::move(views);
