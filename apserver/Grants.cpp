@@ -524,9 +524,11 @@ std::string GovernedRows(const TTableEntry& AEntry, bool APg, const std::string&
 // user's template are put into one condition over the record's fields
 // instead, when his statements' connection is opened: the same walk with
 // the template's values known, a CASE of the rows in the walk's order, each
-// deciding when it holds the record. It is the body of a SQL function of
-// the user's own (a plain expression, which the planner inlines), asked by
-// a read policy of his own role; a new login writes the function again.
+// deciding when it holds the record. On PostgreSQL it is the body of a SQL
+// function of the user's own (a plain expression, which the planner
+// inlines), asked by a read policy of his own role; a new login writes the
+// function again. On Firebird it is the WHERE of the user's own views (see
+// FirebirdReadViews below).
 namespace readrights {
 
 const std::string kTrue = "TRUE", kFalse = "FALSE";
@@ -714,53 +716,61 @@ std::string Condition(const TEntry& AEntry, const std::vector<std::pair<long lon
   return cases.empty() ? otherwise : "CASE" + cases + " ELSE " + otherwise + " END";
 }
 
-// The table's entry of the DB-tables dictionary and the rows of the user's
+// A table's entry of the DB-tables dictionary and the rows of the user's
 // template for it, in the walk's order.
 struct TTemplate {
   TEntry Entry;
   std::vector<std::pair<long long, TRowValues>> Rows;
 };
 
-TTemplate ReadTemplate(TDbSession& AOwner, const std::string& AUpperTable, long long ACode) {
+// The same for several tables at once, by their upper-case names (a table
+// the dictionary does not know has an unknown entry and no rows).
+std::map<std::string, TTemplate> ReadTemplates(TDbSession& AOwner, const std::vector<std::string>& AUpperTables,
+                                               long long ACode) {
   const bool pg = AOwner.Dialect() == TDialect::PostgreSQL;
   const TWalkSyntax s{pg};
-  TTemplate t;
+  std::map<std::string, TTemplate> read;
+  std::string names;
+  for (const std::string& t : AUpperTables) {
+    read[t];
+    names += (names.empty() ? "" : ", ") + Quote(t);
+  }
+  if (names.empty()) return read;
   std::string flags;
   const std::vector<std::string> flagNames = {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"};
   for (const std::string& f : flagNames) flags += ", " + s.Flag(f);
-  const TResult e = AOwner.Execute(
-      Placeholders(AOwner.Dialect(), std::string("SELECT ") + (pg ? "" : "FIRST 1 ") +
-                                         "COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)" + flags +
-                                         " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) = ? ORDER BY t.CD" +
-                                         (pg ? " LIMIT 1" : "")),
-      {TParam::Text(AUpperTable)});
+  // A table's entry is its first by CD.
+  const TResult e = AOwner.Execute("SELECT UPPER(TRIM(t.TABNAME)), COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)" +
+                                   flags + " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) IN (" + names +
+                                   ") ORDER BY t.CD");
   auto number = [](const TValue& v) { return v ? Int(Trim(*v)).value_or(0) : 0LL; };
-  if (!e.Rows.empty()) {
-    const TRow& r = e.Rows[0];
+  for (const TRow& r : e.Rows) {
+    TTemplate& t = read[r.at(0).value_or("")];
+    if (t.Entry.Known) continue;
     t.Entry.Known = true;
-    t.Entry.Ewd = number(r.at(0));
-    t.Entry.Did = number(r.at(1));
-    for (std::size_t i = 0; i < flagNames.size(); ++i) t.Entry.Flags[flagNames[i]] = number(r.at(i + 2)) == 1;
+    t.Entry.Ewd = number(r.at(1));
+    t.Entry.Did = number(r.at(2));
+    for (std::size_t i = 0; i < flagNames.size(); ++i) t.Entry.Flags[flagNames[i]] = number(r.at(i + 3)) == 1;
   }
   const std::vector<std::string> numbers = {"KIND", "DUNV", "DFAC", "DINS", "UNV",      "FAC",      "MJR", "SPC",
                                             "SPZ",  "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "SEMACC"};
   std::string columns;
-  for (const std::string& f : numbers) columns += "a." + f + ", ";
+  for (const std::string& f : numbers) columns += ", a." + f;
   const TResult rows = AOwner.Execute(
       Placeholders(AOwner.Dialect(),
-                   "SELECT " + columns +
-                       "a.CHRG_TYPES FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
-                       "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = ? AND UPPER(TRIM(t.TABNAME)) = ? "
-                       "ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, a.DFAC DESC, "
+                   "SELECT UPPER(TRIM(t.TABNAME))" + columns +
+                       ", a.CHRG_TYPES FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
+                       "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = ? AND UPPER(TRIM(t.TABNAME)) IN (" + names +
+                       ") ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, a.DFAC DESC, "
                        "a.DINS DESC, a.ID"),
-      {TParam::Text(std::to_string(ACode)), TParam::Text(AUpperTable)});
+      {TParam::Text(std::to_string(ACode))});
   for (const TRow& r : rows.Rows) {
     TRowValues v;
-    for (std::size_t i = 1; i < numbers.size(); ++i) v.Codes[numbers[i]] = number(r.at(i));
-    v.ChargeTypes = r.at(numbers.size()).value_or("");
-    t.Rows.emplace_back(number(r.at(0)), std::move(v));
+    for (std::size_t i = 1; i < numbers.size(); ++i) v.Codes[numbers[i]] = number(r.at(i + 1));
+    v.ChargeTypes = r.at(numbers.size() + 1).value_or("");
+    read[r.at(0).value_or("")].Rows.emplace_back(number(r.at(1)), std::move(v));
   }
-  return t;
+  return read;
 }
 
 }  // namespace readrights
@@ -769,7 +779,7 @@ TTemplate ReadTemplate(TDbSession& AOwner, const std::string& AUpperTable, long 
 void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long long ACode, const std::string& ARole) {
   using namespace readrights;
   const std::vector<std::string> carried = RightsVectorColumns(AOwner, AUpperTable);
-  const TTemplate read = ReadTemplate(AOwner, AUpperTable, ACode);
+  const TTemplate read = ReadTemplates(AOwner, {AUpperTable}, ACode).at(AUpperTable);
   std::string params, args;
   for (const std::string& c : carried) {
     params += (params.empty() ? "p_" : ", p_") + Lower(c) + " integer";
@@ -855,25 +865,35 @@ std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, const T
     if (!maker) maker = OpenSession(AOwnerConfig);
     return *maker;
   };
+  std::vector<std::string> tables;
+  std::string names;
+  for (const TTableEntry& e : Tables())
+    if (e.ThroughView && e.Class == TTableClass::RightsGoverned) {
+      tables.push_back(e.Name);
+      names += (names.empty() ? "" : ", ") + Quote(e.Name);
+    }
+  // The tables' columns, and whether each is an integer as it stands (the
+  // walk takes its fields as integers), in their order.
+  std::map<std::string, std::map<std::string, bool>> integers;
+  std::map<std::string, std::string> columnLists;
+  for (const TRow& r : AOwner
+                           .Execute("SELECT TRIM(f.RDB$RELATION_NAME), TRIM(f.RDB$FIELD_NAME), IIF(d.RDB$FIELD_TYPE IN "
+                                    "(7, 8) AND COALESCE(d.RDB$FIELD_SCALE, 0) = 0, 1, 0) FROM RDB$RELATION_FIELDS f "
+                                    "JOIN RDB$FIELDS d ON d.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE WHERE "
+                                    "f.RDB$RELATION_NAME IN (" + names + ") ORDER BY f.RDB$RELATION_NAME, "
+                                    "f.RDB$FIELD_POSITION")
+                           .Rows) {
+    const std::string table = r.at(0).value_or(""), name = r.at(1).value_or("");
+    integers[table][name] = r.at(2).value_or("") == "1";
+    columnLists[table] += ',';
+    columnLists[table] += name;
+  }
+  const std::map<std::string, TTemplate> templates = ReadTemplates(AOwner, tables, ACode);
   for (const TTableEntry& e : Tables()) {
     if (!e.ThroughView || e.Class != TTableClass::RightsGoverned) continue;
     const std::string table = e.Name;
-    // The table's columns, and whether each is an integer as it stands
-    // (the walk takes its fields as integers).
-    std::map<std::string, bool> integer;
-    std::string columns;
-    for (const TRow& r : AOwner
-                             .Execute("SELECT TRIM(f.RDB$FIELD_NAME), IIF(d.RDB$FIELD_TYPE IN (7, 8) AND "
-                                      "COALESCE(d.RDB$FIELD_SCALE, 0) = 0, 1, 0) FROM RDB$RELATION_FIELDS f JOIN "
-                                      "RDB$FIELDS d ON d.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE WHERE "
-                                      "f.RDB$RELATION_NAME = ? ORDER BY f.RDB$FIELD_POSITION",
-                                      {TParam::Text(table)})
-                             .Rows) {
-      const std::string name = r.at(0).value_or("");
-      integer[name] = r.at(1).value_or("") == "1";
-      columns += ',';
-      columns += name;
-    }
+    const std::map<std::string, bool>& integer = integers[table];
+    const std::string& columns = columnLists[table];
     if (integer.empty()) continue;  // a table of a part not built
     std::string governed;
     if (e.Governor.Column) {
@@ -889,7 +909,7 @@ std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, const T
       return integer.at(AField) ? column : "CAST(" + column + " AS INTEGER)";
     };
     const TRecordSql record{value, [&](const std::string& AField) { return "CAST(" + value(AField) + " AS VARCHAR(12))"; }};
-    const TTemplate t = ReadTemplate(AOwner, table, ACode);
+    const TTemplate& t = templates.at(table);
     const std::string select =
         "SELECT * FROM " + table + " WHERE " + Condition(t.Entry, t.Rows, carried, record) + governed;
     // A view of the name with other text or columns (a hash's collision,
