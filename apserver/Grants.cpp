@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "apserver/Guard.h"
@@ -521,9 +524,11 @@ std::string GovernedRows(const TTableEntry& AEntry, bool APg, const std::string&
 // user's template are put into one condition over the record's fields
 // instead, when his statements' connection is opened: the same walk with
 // the template's values known, a CASE of the rows in the walk's order, each
-// deciding when it holds the record. It is the body of a SQL function of
-// the user's own (a plain expression, which the planner inlines), asked by
-// a read policy of his own role; a new login writes the function again.
+// deciding when it holds the record. On PostgreSQL it is the body of a SQL
+// function of the user's own (a plain expression, which the planner
+// inlines), asked by a read policy of his own role; a new login writes the
+// function again. On Firebird it is the WHERE of the user's own views (see
+// FirebirdReadViews below).
 namespace readrights {
 
 const std::string kTrue = "TRUE", kFalse = "FALSE";
@@ -560,8 +565,23 @@ std::string Not(const std::string& A) {
   return "NOT " + A;
 }
 
+// How a condition names the record's fields: on PostgreSQL the parameters
+// of the user's function, on Firebird the columns of the table his view
+// reads (Value: a field's integer value; Text: the same as a text, as the
+// walk casts it).
+struct TRecordSql {
+  std::function<std::string(const std::string&)> Value, Text;
+};
+
+TRecordSql PgParameters() {
+  auto value = [](const std::string& AField) { return "p_" + Lower(AField); };
+  return {value, [value](const std::string& AField) { return value(AField) + "::text"; }};
+}
+
 // A record's field as the walk compares it (a null as 0).
-std::string ParamOrZero(const std::string& AField) { return "COALESCE(p_" + Lower(AField) + ", 0)"; }
+std::string ValueOrZero(const TRecordSql& ASql, const std::string& AField) {
+  return "COALESCE(" + ASql.Value(AField) + ", 0)";
+}
 
 // One field's test of a template row: whether it passes, and whether it
 // shows the record outside the row (a code the row names that the record
@@ -593,7 +613,7 @@ struct TRowValues {
 
 // The tests of one row, in the walk's order.
 std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool AInverted,
-                            const std::vector<std::string>& ACarried) {
+                            const std::vector<std::string>& ACarried, const TRecordSql& ASql) {
   auto carries = [&](const std::string& f) { return std::find(ACarried.begin(), ACarried.end(), f) != ACarried.end(); };
   auto value = [&](const std::string& f) {
     const auto v = ARow.Codes.find(f);
@@ -613,7 +633,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
       tests.push_back({kFalse, kFalse});
       continue;
     }
-    const std::string p = ParamOrZero(f), n = std::to_string(r);
+    const std::string p = ValueOrZero(ASql, f), n = std::to_string(r);
     TTest t{kTrue, r > 0 ? p + " <> " + n : kFalse};
     if (r > 0) t.Ok = AInverted ? p + " <> " + n : p + " = " + n;
     else if (r == -2) t.Ok = AInverted ? kTrue : p + " < 0";
@@ -627,7 +647,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
         tests.push_back({kFalse, kFalse});
         continue;
       }
-      const std::string p = ParamOrZero("SEMNO"), n = std::to_string(r);
+      const std::string p = ValueOrZero(ASql, "SEMNO"), n = std::to_string(r);
       if (r > 0) tests.push_back({p + (low ? " >= " : " <= ") + n, kFalse});
       else if (r == -2 && !low) tests.push_back({p + " < 0", kFalse});
     }
@@ -647,7 +667,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
         for (std::size_t dot; (dot = ct.find('.', from)) != std::string::npos; from = dot + 1)
           items += ", " + Quote(ct.substr(from, dot - from));
         items += ", " + Quote(ct.substr(from));
-        tests.push_back({"COALESCE(p_chrg_type::text, 'null') IN (" + items + ")", kFalse});
+        tests.push_back({"COALESCE(" + ASql.Text("CHRG_TYPE") + ", 'null') IN (" + items + ")", kFalse});
       }
     }
   }
@@ -659,7 +679,7 @@ std::vector<TTest> RowTests(const TEntry& AEntry, const TRowValues& ARow, bool A
 // The condition for a read of the table by a user with these template rows
 // (in the walk's order).
 std::string Condition(const TEntry& AEntry, const std::vector<std::pair<long long, TRowValues>>& ARows,
-                      const std::vector<std::string>& ACarried) {
+                      const std::vector<std::string>& ACarried, const TRecordSql& ASql) {
   if (!AEntry.Known) return kTrue;
   std::string cases;
   bool plainSeen = false;
@@ -667,7 +687,7 @@ std::string Condition(const TEntry& AEntry, const std::vector<std::pair<long lon
   for (const auto& [kind, row] : ARows) {
     const long long k = kind % 6;
     const bool inverted = k == 0, allowed = k >= 1 && k <= 4;
-    const std::vector<TTest> tests = RowTests(AEntry, row, inverted, ACarried);
+    const std::vector<TTest> tests = RowTests(AEntry, row, inverted, ACarried, ASql);
     std::vector<std::string> oks, outside;
     for (const TTest& t : tests) {
       // A row with rights tests its fields only while none failed.
@@ -696,46 +716,70 @@ std::string Condition(const TEntry& AEntry, const std::vector<std::pair<long lon
   return cases.empty() ? otherwise : "CASE" + cases + " ELSE " + otherwise + " END";
 }
 
+// A table's entry of the DB-tables dictionary and the rows of the user's
+// template for it, in the walk's order.
+struct TTemplate {
+  TEntry Entry;
+  std::vector<std::pair<long long, TRowValues>> Rows;
+};
+
+// The same for several tables at once, by their upper-case names (a table
+// the dictionary does not know has an unknown entry and no rows).
+std::map<std::string, TTemplate> ReadTemplates(TDbSession& AOwner, const std::vector<std::string>& AUpperTables,
+                                               long long ACode) {
+  const bool pg = AOwner.Dialect() == TDialect::PostgreSQL;
+  const TWalkSyntax s{pg};
+  std::map<std::string, TTemplate> read;
+  std::string names;
+  for (const std::string& t : AUpperTables) {
+    read[t];
+    names += (names.empty() ? "" : ", ") + Quote(t);
+  }
+  if (names.empty()) return read;
+  std::string flags;
+  const std::vector<std::string> flagNames = {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"};
+  for (const std::string& f : flagNames) flags += ", " + s.Flag(f);
+  // A table's entry is its first by CD.
+  const TResult e = AOwner.Execute("SELECT UPPER(TRIM(t.TABNAME)), COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)" +
+                                   flags + " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) IN (" + names +
+                                   ") ORDER BY t.CD");
+  auto number = [](const TValue& v) { return v ? Int(Trim(*v)).value_or(0) : 0LL; };
+  for (const TRow& r : e.Rows) {
+    TTemplate& t = read[r.at(0).value_or("")];
+    if (t.Entry.Known) continue;
+    t.Entry.Known = true;
+    t.Entry.Ewd = number(r.at(1));
+    t.Entry.Did = number(r.at(2));
+    for (std::size_t i = 0; i < flagNames.size(); ++i) t.Entry.Flags[flagNames[i]] = number(r.at(i + 3)) == 1;
+  }
+  const std::vector<std::string> numbers = {"KIND", "DUNV", "DFAC", "DINS", "UNV",      "FAC",      "MJR", "SPC",
+                                            "SPZ",  "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "SEMACC"};
+  std::string columns;
+  for (const std::string& f : numbers) columns += ", a." + f;
+  const TResult rows = AOwner.Execute(
+      Placeholders(AOwner.Dialect(),
+                   "SELECT UPPER(TRIM(t.TABNAME))" + columns +
+                       ", a.CHRG_TYPES FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
+                       "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = ? AND UPPER(TRIM(t.TABNAME)) IN (" + names +
+                       ") ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, a.DFAC DESC, "
+                       "a.DINS DESC, a.ID"),
+      {TParam::Text(std::to_string(ACode))});
+  for (const TRow& r : rows.Rows) {
+    TRowValues v;
+    for (std::size_t i = 1; i < numbers.size(); ++i) v.Codes[numbers[i]] = number(r.at(i + 1));
+    v.ChargeTypes = r.at(numbers.size() + 1).value_or("");
+    read[r.at(0).value_or("")].Rows.emplace_back(number(r.at(1)), std::move(v));
+  }
+  return read;
+}
+
 }  // namespace readrights
 
 // The function and policy of one user's reads of one table.
 void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long long ACode, const std::string& ARole) {
   using namespace readrights;
   const std::vector<std::string> carried = RightsVectorColumns(AOwner, AUpperTable);
-  TEntry entry;
-  const TWalkSyntax s{true};
-  std::string flags;
-  const std::vector<std::string> flagNames = {"BRANCH", "STYP", "SSYS", "SEMNO", "SEMACC", "CHRG_TYPE"};
-  for (const std::string& f : flagNames) flags += ", " + s.Flag(f);
-  const TResult e = AOwner.Execute("SELECT COALESCE(t.TREE_EWD, 0), COALESCE(t.TREE_DID, 0)" + flags +
-                                       " FROM G_DB_TABLES t WHERE UPPER(TRIM(t.TABNAME)) = $1 ORDER BY t.CD LIMIT 1",
-                                   {TParam::Text(AUpperTable)});
-  auto number = [](const TValue& v) { return v ? Int(Trim(*v)).value_or(0) : 0LL; };
-  if (!e.Rows.empty()) {
-    const TRow& r = e.Rows[0];
-    entry.Known = true;
-    entry.Ewd = number(r.at(0));
-    entry.Did = number(r.at(1));
-    for (std::size_t i = 0; i < flagNames.size(); ++i) entry.Flags[flagNames[i]] = number(r.at(i + 2)) == 1;
-  }
-  const std::vector<std::string> numbers = {"KIND", "DUNV", "DFAC", "DINS", "UNV",      "FAC",      "MJR", "SPC",
-                                            "SPZ",  "BRANCH", "STYP", "SSYS", "SEMNO_LO", "SEMNO_HI", "SEMACC"};
-  std::string columns;
-  for (const std::string& f : numbers) columns += "a." + f + ", ";
-  const TResult rows = AOwner.Execute(
-      "SELECT " + columns +
-          "a.CHRG_TYPES FROM G_DB_ACCESS a JOIN G_DB_TABLES t ON t.CD = a.TAB_CD JOIN G_USERS u ON "
-          "u.VER_TEMPL_CD = a.VERACCTMPL_CD WHERE u.CODE = $1 AND UPPER(TRIM(t.TABNAME)) = $2 "
-          "ORDER BY a.UNV DESC, a.FAC DESC, a.MJR DESC, a.SPC DESC, a.SPZ DESC, a.DUNV DESC, a.DFAC DESC, a.DINS DESC, "
-          "a.ID",
-      {TParam::Text(std::to_string(ACode)), TParam::Text(AUpperTable)});
-  std::vector<std::pair<long long, TRowValues>> template_;
-  for (const TRow& r : rows.Rows) {
-    TRowValues v;
-    for (std::size_t i = 1; i < numbers.size(); ++i) v.Codes[numbers[i]] = number(r.at(i));
-    v.ChargeTypes = r.at(numbers.size()).value_or("");
-    template_.emplace_back(number(r.at(0)), std::move(v));
-  }
+  const TTemplate read = ReadTemplates(AOwner, {AUpperTable}, ACode).at(AUpperTable);
   std::string params, args;
   for (const std::string& c : carried) {
     params += (params.empty() ? "p_" : ", p_") + Lower(c) + " integer";
@@ -744,7 +788,7 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
   const std::string table = Lower(AUpperTable), code = std::to_string(ACode);
   const std::string function = Quoted("tarvo_read_" + table + "_u" + code);
   AOwner.Execute("CREATE OR REPLACE FUNCTION " + function + "(" + params +
-                 ") RETURNS boolean LANGUAGE sql STABLE AS $tarvo$ SELECT " + Condition(entry, template_, carried) +
+                 ") RETURNS boolean LANGUAGE sql STABLE AS $tarvo$ SELECT " + Condition(read.Entry, read.Rows, carried, PgParameters()) +
                  " $tarvo$");
   AOwner.Execute("REVOKE ALL ON FUNCTION " + function + "(" + params + ") FROM PUBLIC");
   AOwner.Execute("GRANT EXECUTE ON FUNCTION " + function + "(" + params + ") TO " + Quoted(ARole));
@@ -769,6 +813,180 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
   }
 }
 // ---- end of the user's reads ----
+
+// ---- A user's reads of the rights-governed tables (Firebird) ----
+// As on PostgreSQL, the template's rows become one condition over the
+// record's columns when the user's statements' connection opens: the WHERE
+// of a view of his own for each table (a governed table's also asks his
+// view of the governing table), which his statements name in place of the
+// table (RouteOwnRows). The shared views ask the walk for every row.
+// A view is never altered (Firebird refuses to alter a view that a prepared
+// statement of another attachment holds): its name carries a hash of its
+// text, so a changed template or table gets a new view at the user's next
+// connection, which all his sessions read through from then on, as all his
+// sessions read by the function a new PostgreSQL login writes. An
+// unchanged one finds its view made. Only the user himself is granted his
+// views. Views a template no longer asks for stay until the server next
+// prepares the database users (at its start: PrepareDbUsers), which drops
+// those no statement holds.
+const char* const kUserViewHead = "TARVO_P";
+
+bool IsUserView(const std::string& AName) {
+  const std::size_t n = std::char_traits<char>::length(kUserViewHead);
+  return AName.compare(0, n, kUserViewHead) == 0 && AName.size() > n &&
+         std::isdigit(static_cast<unsigned char>(AName[n]));
+}
+
+// "TARVO_P<code>_<hash>": at most 7 + 9 + 1 + 13 = 30 characters (Firebird
+// 3's names have 31).
+std::string UserViewName(long long ACode, const std::string& AText, int ASalt) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : AText + (ASalt ? "#" + std::to_string(ASalt) : std::string()))
+    hash = (hash ^ c) * 1099511628211ull;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[hash % 36]);
+    hash /= 36;
+  } while (hash);
+  return kUserViewHead + std::to_string(ACode) + "_" + digits;
+}
+
+// The user's views, made where they are not yet: the view of each
+// rights-governed table, by its upper-case name. They are made on a
+// connection of their own (AOwnerConfig), opened only when one is to be
+// made: a definition commits at once, and the session's own connection may
+// be inside a transaction.
+std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, const TDbConfig& AOwnerConfig, long long ACode) {
+  using namespace readrights;
+  const std::string user = "TARVO_U" + std::to_string(ACode);
+  std::map<std::string, std::string> views;
+  std::unique_ptr<TDbSession> maker;
+  auto ddl = [&]() -> TDbSession& {
+    if (!maker) maker = OpenSession(AOwnerConfig);
+    return *maker;
+  };
+  std::vector<std::string> tables;
+  std::string names;
+  for (const TTableEntry& e : Tables())
+    if (e.ThroughView && e.Class == TTableClass::RightsGoverned) {
+      tables.push_back(e.Name);
+      names += (names.empty() ? "" : ", ") + Quote(e.Name);
+    }
+  // The tables' columns, and whether each is an integer as it stands (the
+  // walk takes its fields as integers), in their order.
+  std::map<std::string, std::map<std::string, bool>> integers;
+  std::map<std::string, std::string> columnLists;
+  for (const TRow& r : AOwner
+                           .Execute("SELECT TRIM(f.RDB$RELATION_NAME), TRIM(f.RDB$FIELD_NAME), IIF(d.RDB$FIELD_TYPE IN "
+                                    "(7, 8) AND COALESCE(d.RDB$FIELD_SCALE, 0) = 0, 1, 0) FROM RDB$RELATION_FIELDS f "
+                                    "JOIN RDB$FIELDS d ON d.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE WHERE "
+                                    "f.RDB$RELATION_NAME IN (" + names + ") ORDER BY f.RDB$RELATION_NAME, "
+                                    "f.RDB$FIELD_POSITION")
+                           .Rows) {
+    const std::string table = r.at(0).value_or(""), name = r.at(1).value_or("");
+    integers[table][name] = r.at(2).value_or("") == "1";
+    columnLists[table] += ',';
+    columnLists[table] += name;
+  }
+  const std::map<std::string, TTemplate> templates = ReadTemplates(AOwner, tables, ACode);
+  for (const TTableEntry& e : Tables()) {
+    if (!e.ThroughView || e.Class != TTableClass::RightsGoverned) continue;
+    const std::string table = e.Name;
+    const std::map<std::string, bool>& integer = integers[table];
+    const std::string& columns = columnLists[table];
+    if (integer.empty()) continue;  // a table of a part not built
+    std::string governed;
+    if (e.Governor.Column) {
+      const auto g = views.find(e.Governor.Table);
+      if (g == views.end()) continue;  // read through the shared view
+      governed = " AND " + GovernedRows(e, false, table + ".", g->second, std::nullopt, "");
+    }
+    std::vector<std::string> carried;
+    for (const char* f : kRecordFields)
+      if (integer.count(f)) carried.push_back(f);
+    auto value = [&](const std::string& AField) {
+      const std::string column = table + "." + AField;
+      return integer.at(AField) ? column : "CAST(" + column + " AS INTEGER)";
+    };
+    const TRecordSql record{value, [&](const std::string& AField) { return "CAST(" + value(AField) + " AS VARCHAR(12))"; }};
+    const TTemplate& t = templates.at(table);
+    const std::string select =
+        "SELECT * FROM " + table + " WHERE " + Condition(t.Entry, t.Rows, carried, record) + governed;
+    // A view of the name with other text or columns (a hash's collision,
+    // or a table changed since) is left alone for another name.
+    auto made = [&](TDbSession& ADb, const std::string& AName) -> std::optional<bool> {
+      const TResult r = ADb.Execute(
+          "SELECT IIF(r.RDB$VIEW_SOURCE = " + Quote(select) +
+              ", 1, 0), (SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME) "
+              "FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?",
+          {TParam::Text(AName)});
+      if (r.Rows.empty()) return std::nullopt;
+      return r.Rows[0].at(0).value_or("") == "1" && Trim(r.Rows[0].at(1).value_or("")) == std::to_string(integer.size());
+    };
+    for (int salt = 0;; ++salt) {
+      if (salt == 8) throw EDbError(EDbError::TKind::Other, "the data rights' view of " + table + " cannot be named");
+      const std::string name = UserViewName(ACode, select + columns, salt);
+      std::optional<bool> fits = made(AOwner, name);
+      if (!fits) {
+        try {
+          ddl().ExecuteDdl("CREATE VIEW " + name + " AS " + select);
+          fits = true;
+        } catch (const EDbError&) {
+          // Made meanwhile by another connection of the database's?
+          fits = made(ddl(), name);
+          if (!fits) throw;
+        }
+        if (*fits) {
+          // A user adds to the table itself; UPDATE OR INSERT names the view.
+          ddl().ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + name + " TO USER " + user);
+          if (e.Governor.Column) ddl().ExecuteDdl("GRANT SELECT ON " + views.at(e.Governor.Table) + " TO VIEW " + name);
+        }
+      }
+      if (*fits) {
+        views[table] = name;
+        break;
+      }
+    }
+  }
+  return views;
+}
+
+// The views a user's statements name now, by user: a new connection of his
+// puts its views here for all his sessions (the database file, the code).
+struct TUserViews {
+  std::mutex Lock;
+  std::map<std::pair<std::string, long long>, std::shared_ptr<const std::map<std::string, std::string>>> Current;
+};
+TUserViews& UserViews() {
+  static TUserViews v;
+  return v;
+}
+// Drops the users' views no statement holds (a view another reads goes
+// after it; Firebird refuses to drop one in use).
+void SweepUserViews(TDbSession& AOwner, const std::string& AFile) {
+  {
+    std::lock_guard g(UserViews().Lock);
+    std::erase_if(UserViews().Current, [&](const auto& AEntry) { return AEntry.first.first == AFile; });
+  }
+  std::vector<std::string> left;
+  for (const std::string& v : Column(AOwner, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                             "RDB$RELATION_NAME STARTING WITH 'TARVO_P' AND RDB$VIEW_BLR IS NOT NULL"))
+    if (IsUserView(v)) left.push_back(v);
+  for (bool dropped = true; dropped && !left.empty();) {
+    dropped = false;
+    for (auto v = left.begin(); v != left.end();) {
+      try {
+        AOwner.ExecuteDdl("DROP VIEW " + *v);
+        v = left.erase(v);
+        dropped = true;
+      } catch (const EDbError&) {
+        ++v;
+      }
+    }
+  }
+}
+
+// ---- end of the user's reads (Firebird) ----
 
 // Makes a row policy anew.
 void Policy(TDbSession& ADb, const std::string& ATable, const std::string& AName, const std::string& AFor,
@@ -1067,7 +1285,7 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     const std::string name = r[0].value_or("");
     const std::string upper = Upper(name), table = Quoted(name);
     const TTableClass cls = ClassOfTable(upper);
-    if (cls == TTableClass::Queue) continue;
+    if (cls == TTableClass::Queue || IsUserView(upper)) continue;
     ADb.ExecuteDdl("GRANT SELECT, INSERT, UPDATE, DELETE ON " + table + " TO " + admin);
     const TTableEntry* e = EntryOf(upper);
     if (cls == TTableClass::AddOnly) {
@@ -1114,7 +1332,13 @@ bool HasPasskey(std::string_view AUpperName) {
 }
 
 bool HasSecret(std::string_view AUpperName) {
-  const TTableEntry* e = EntryOf(AUpperName);
+  // The Firebird views of a table hold its columns: the shared one by the
+  // table's name, a user's own (IsUserView) by a name that does not tell
+  // the table, so any of them.
+  const std::string_view shared = "TARVO_V_";
+  if (IsUserView(std::string(AUpperName))) return true;
+  const TTableEntry* e =
+      EntryOf(AUpperName.substr(0, shared.size()) == shared ? AUpperName.substr(shared.size()) : AUpperName);
   return e && !e->Secret.empty();
 }
 
@@ -1213,6 +1437,8 @@ TDbUsers PrepareDbUsers(const TDbConfig& AOwner) {
     // The classes are roles, which each user's own name is granted.
     users.Admin.Role = "TARVO_R_ADMIN";
     users.Client.Role = "TARVO_R_CLIENT";
+    // The users' views of an earlier run are made again as they log in.
+    SweepUserViews(*owner, AOwner.FirebirdFile);
   } else {
     users.Admin.User = RoleName(AOwner, "admin");
     users.Client.User = RoleName(AOwner, "client");
@@ -1248,7 +1474,23 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
       AOwner.ExecuteDdl("REVOKE " + other + " FROM USER " + c.User);
     if (Column(AOwner, member, {TParam::Text(c.User), TParam::Text(c.Role)}).at(0) == "0")
       AOwner.ExecuteDdl("GRANT " + c.Role + " TO USER " + c.User);
-    if (!AAdmin) c.Rewrite = [](const std::string& ASql) { return RouteOwnRows(TDialect::Firebird, ASql, false); };
+    if (!AAdmin) {
+      const std::pair<std::string, long long> key{AOwnerConfig.FirebirdFile, ACode};
+      auto views = std::make_shared<const std::map<std::string, std::string>>(FirebirdReadViews(AOwner, AOwnerConfig, ACode));
+      {
+        std::lock_guard g(UserViews().Lock);
+        UserViews().Current[key] = std::move(views);
+      }
+      c.Rewrite = [key](const std::string& ASql) {
+        std::shared_ptr<const std::map<std::string, std::string>> now;
+        {
+          std::lock_guard g(UserViews().Lock);
+          if (const auto v = UserViews().Current.find(key); v != UserViews().Current.end()) now = v->second;
+        }
+        // (Swept since: the shared views, until his next connection.)
+        return now ? RouteOwnRows(TDialect::Firebird, ASql, false, *now) : RouteOwnRows(TDialect::Firebird, ASql, false);
+      };
+    }
     return c;
   }
   TDbConfig c = AOwnerConfig;

@@ -743,7 +743,8 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
   return std::nullopt;
 }
 
-std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin) {
+std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin,
+                         const std::map<std::string, std::string>& AOwnViews) {
   if (AAdmin || ADialect != TDialect::Firebird) return ASql;
   const auto tokens = TokenizeSql(ADialect, ASql, nullptr);
   // What cannot be read goes as it came: the gate refuses it, and without
@@ -761,7 +762,9 @@ std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin
     std::size_t a = i + 1;
     if (a < t.size() && t[a].Is("AS")) ++a;
     const bool alias = a < t.size() && t[a].Name() && !(t[a].Kind == TSqlToken::TKind::Word && NoAlias(t[a]));
-    out += ASql.substr(from, t[i].Begin - from) + OwnRowsView(t[i].Text) + (alias ? "" : " " + written);
+    const auto own = AOwnViews.find(t[i].Text);
+    out += ASql.substr(from, t[i].Begin - from) + (own != AOwnViews.end() ? own->second : OwnRowsView(t[i].Text)) +
+           (alias ? "" : " " + written);
     from = t[i].End;
   }
   return from == 0 ? ASql : out + ASql.substr(from);

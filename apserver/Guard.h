@@ -24,6 +24,7 @@
 // database itself (see Grants.h); the gate stands in front of them.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,7 @@ bool IsQueueTable(std::string_view AUpperName);
 // Tables that keep a password key.
 bool HasPasskey(std::string_view AUpperName);
 // Tables with a column an ordinary user never reads (a password key, the
-// mail password).
+// mail password), and the Firebird views over them.
 bool HasSecret(std::string_view AUpperName);
 // The G_USERS columns a user may set on his own row.
 bool IsOwnUserColumn(std::string_view AUpperName);
@@ -79,7 +80,10 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
 // The statement as a user's session runs it: on Firebird the tables whose
 // rows a user reaches only through a view (Grants.h) are named by their view
 // wherever the statement reads, changes or deletes rows of them.
-std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin);
+// AOwnViews: a user's own views of tables (by upper-case name), named in
+// place of the shared view.
+std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin,
+                         const std::map<std::string, std::string>& AOwnViews = {});
 
 // "33", "34", "63": a table and a column named by the client. AWrite: the
 // column is written.

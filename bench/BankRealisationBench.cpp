@@ -2,7 +2,7 @@
 // (--positions=N, a tenth of them payers with ten positions each): 90 % pay
 // a charge whole, 7 % pay part of one (the charge split), 3 % pay more than
 // is due (an overpayment row), on Firebird and on PostgreSQL through the
-// stand-in server, logged in as the demo user, as the statements list runs
+// stand-in server, logged in as the demo user (--ordinary: an ordinary user of his rights, BenchLogin.h), as the statements list runs
 // it (the statement read, its positions listed, each realised). Against it:
 // the statements the run sent, as the server's request log holds them,
 // replayed straight on the same database in one transaction a position
@@ -303,6 +303,7 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadBenchLoginArgs(argc, argv);
   ReadWindowBenchArgs(argc, argv, "--positions=", 100LL, GPositions, GRuns, GShow);
   GPositions = GPositions / kPerPayer * kPerPayer;
   TestEnv::Prepare();

@@ -1,7 +1,7 @@
 // The charges window ("Lista opłat", "Zobowiązania studentów") over 30,000
 // students with 300,000 charges (--charges=N, a tenth of them students), on
 // Firebird and on PostgreSQL through the stand-in server, logged in as the
-// demo user: the first page of the student list filtered by a charge type
+// demo user (--ordinary: an ordinary user of his rights, BenchLogin.h): the first page of the student list filtered by a charge type
 // and a range of due dates (TypeDates), the liabilities' positive balance
 // over a chosen type applied to the first page (Balance), and moving to a
 // student whose C_MAIN rows are current (Move). The first and the last
@@ -214,6 +214,7 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadBenchLoginArgs(argc, argv);
   ReadWindowBenchArgs(argc, argv, "--charges=", 10000LL, GCharges, GRuns, GShow);
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {

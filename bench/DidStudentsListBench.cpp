@@ -1,7 +1,8 @@
 // The didactic student list ("Lista studentów", F2) over 100,000 students
 // (--students=N) with two semester headers each (20242 and 20251), on
 // Firebird and on PostgreSQL through the stand-in server, logged in as the
-// demo user: in the all-semesters mode and in the one-semester mode (20251),
+// demo user (--ordinary: an ordinary user of his rights, BenchLogin.h): in the
+// all-semesters mode and in the one-semester mode (20251),
 // the first page of 90 rows (the grid refreshed at the top) and a page in the
 // middle read by its key (the album search, Enter in "Album :"). Each against
 // the same SELECTs, as the window sent them, sent straight to the same
@@ -237,6 +238,7 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadBenchLoginArgs(argc, argv);
   ReadWindowBenchArgs(argc, argv, "--students=", 100LL, GStudents, GRuns, GShow);
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {

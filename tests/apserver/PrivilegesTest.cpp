@@ -509,6 +509,135 @@ TEST_P(Privileges, AUsersReadsAreTheRecordsTheRightsWalkLetsHimRead) {
   }
 }
 
+// On Firebird a user reads the governed tables through views of his own,
+// made when his statements' connection opens, whose condition is his
+// template put into SQL; the shared views ask the rights procedure for
+// every row. Under templates of every kind of row (no rows, rows of no
+// rights withholding, -2 codes, semester-number bounds, the semester
+// access, charge types of every form, branch and study kinds, didactic
+// levels, a row allowing no read before a wider one, fields the dictionary
+// names and the table lacks) both read the same rows of every governed
+// table, the edge records below among them. His views are his alone.
+TEST_P(Privileges, AUsersOwnViewsReadWhatTheRightsProcedureReads) {
+  if (GetParam() != TDialect::Firebird) GTEST_SKIP() << "the user's own views are Firebird's";
+  auto& made = Accounts()[GetParam()];
+  if (!made.count("P_WIDOK")) {
+    S->Sql("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (94, 'Widoki', 'P_T_WIDOK', 0)");
+    const std::string password = apserver::RandomPassword(12);
+    S->Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT 'P_WIDOK', '" +
+           apserver::MakePasswordKey(password) + "', 0, 'poczatek', CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = 'P_T_WIDOK'");
+    made["P_WIDOK"] = {"P_WIDOK", password, Value("SELECT CODE FROM G_USERS WHERE LOGIN = 'P_WIDOK'")};
+  }
+  // Records at the edges: no faculty, negative codes, semester numbers
+  // and kinds of every sort.
+  for (const char* row : {"1, 990501, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+                          "1, 990502, -1, -1, -3, 1, -1, 2, -1, 20251, 1, 1, 2",
+                          "1, 990503, 1, 2, 1, 1, 2, 1, 3, 20242, 1, 2, 3", "1, 990504, 1, 1, 2, 2, 1, 3, 5, 20251, 2, 1, 1",
+                          "1, 990505, 2, 1, 1, 1, 3, -2, 7, 20262, 1, 1, -1", "2, 990506, 1, 1, 1, 1, 1, 1, 1, 20251, 2, 2, 2",
+                          "1, 990507, 1, 3, -2, -2, 1, 1, 6, 20251, -1, -1, -1"}) {
+    S->Sql(std::string("INSERT INTO E_STUDENTS (UNV, ALBUM, FAC, MJR, SPC, SPZ, BRANCH, STYP, SEMNO, SEM, DUNV, DFAC, DINS, "
+                       "NAME) VALUES (") + row + ", 'WIDOK')");
+  }
+  S->Sql("INSERT INTO D_STDSEM (UNV, ALBUM, DEGNO, SEM, FAC, MJR, SEMNO, STYP, SSYS) SELECT UNV, ALBUM, 1, COALESCE(SEM, 20251), "
+         "FAC, MJR, SEMNO, STYP, BRANCH FROM E_STUDENTS WHERE NAME = 'WIDOK'");
+  // The dictionary's entries as they were, put back at the end.
+  const std::string tables = "'E_STUDENTS', 'D_STDSEM', 'C_DETAILS', 'C_MAIN', 'D_COURSES', 'E_STUDY_COURSE', 'D_STDGRP'";
+  const auto entries = BodyRows(S->Sql("SELECT CD, TREE_EWD, TREE_DID, BRANCH, STYP, SSYS, SEMNO, SEMACC, CHRG_TYPE FROM "
+                                       "G_DB_TABLES WHERE TABNAME IN (" + tables + ")"));
+  ASSERT_FALSE(entries.empty());
+  auto restore = [&] {
+    S->Sql("DELETE FROM G_DB_ACCESS WHERE VERACCTMPL_CD = (SELECT CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = 'P_T_WIDOK')");
+    for (const auto& e : entries) {
+      auto flag = [&](std::size_t i) { return e.at(i).empty() ? std::string("NULL") : "'" + e.at(i) + "'"; };
+      S->Sql("UPDATE G_DB_TABLES SET TREE_EWD = " + (e.at(1).empty() ? "NULL" : e.at(1)) + ", TREE_DID = " +
+             (e.at(2).empty() ? "NULL" : e.at(2)) + ", BRANCH = " + flag(3) + ", STYP = " + flag(4) + ", SSYS = " + flag(5) +
+             ", SEMNO = " + flag(6) + ", SEMACC = " + flag(7) + ", CHRG_TYPE = " + flag(8) + " WHERE CD = " + e.at(0));
+    }
+  };
+  struct TRow {
+    const char* Tables;  // empty: every table above
+    const char* Columns;
+    const char* Values;
+  };
+  struct TCase {
+    const char* Name;
+    const char* Entry;  // what the dictionary's entries of the tables say besides
+    std::vector<TRow> Rows;
+  };
+  const std::vector<TCase> cases = {
+      {"no rows", "", {}},
+      {"no rows, no tree level", "TREE_EWD = 0, TREE_DID = 0", {}},
+      {"one faculty", "", {{"", "KIND, UNV, FAC", "1, 1, 1"}}},
+      {"a major withheld", "", {{"", "KIND, UNV, FAC, MJR", "0, 1, 1, 2"}, {"", "KIND, UNV", "4, 1"}}},
+      {"withheld as kind 6, the rest of no right", "",
+       {{"", "KIND, UNV, FAC", "6, 1, 2"}, {"", "KIND, UNV", "5, 1"}, {"", "KIND", "1"}}},
+      {"-2 codes", "", {{"", "KIND, UNV, FAC, SPC", "1, 1, -2, -2"}, {"", "KIND, UNV, MJR", "0, 2, -2"}}},
+      {"a withheld -2 code", "", {{"", "KIND, UNV, SPZ", "0, 1, -2"}, {"", "KIND, UNV", "2, 1"}}},
+      {"semester numbers", "SEMNO = 'T'",
+       {{"", "KIND, UNV, FAC, SEMNO_LO, SEMNO_HI", "1, 1, 1, 2, 5"}, {"", "KIND, UNV, SEMNO_HI", "3, 1, -2"},
+        {"", "KIND, UNV, SEMNO_LO", "1, 2, -2"}}},
+      {"withheld semester numbers", "SEMNO = 'T'",
+       {{"", "KIND, UNV, SEMNO_LO, SEMNO_HI", "0, 1, 3, 6"}, {"", "KIND, UNV, SEMNO_LO", "1, 1, 0"}}},
+      {"the semester access", "SEMACC = 'T'", {{"", "KIND, UNV, SEMACC", "1, 1, 1"}, {"", "KIND, UNV, SEMACC", "4, 2, -2"}}},
+      {"charge types", "", {{"", "KIND, CHRG_TYPES", "1, '3.5'"}}},
+      {"charge types of every form", "",
+       {{"C_DETAILS", "KIND, UNV, CHRG_TYPES", "1, 1, ' 1.x.3 '"}, {"C_DETAILS", "KIND, CHRG_TYPES", "0, '5'"},
+        {"C_DETAILS", "KIND, CHRG_TYPES", "2, '-'"}, {"C_MAIN", "KIND, UNV, CHRG_TYPES", "1, 1, '-2'"},
+        {"C_MAIN", "KIND, CHRG_TYPES", "1, '0'"}, {"E_STUDENTS", "KIND, CHRG_TYPES", "1, ''"},
+        {"D_STDSEM", "KIND, CHRG_TYPES", "1, '+3'"}}},
+      {"a charge type the table lacks", "CHRG_TYPE = 'T'",
+       {{"", "KIND, UNV, CHRG_TYPES", "1, 1, '3'"}, {"", "KIND, UNV, CHRG_TYPES", "1, 2, '-'"}}},
+      {"branches and study kinds", "BRANCH = 'T', STYP = 'T', SSYS = 'T'",
+       {{"", "KIND, UNV, BRANCH", "0, 1, 2"}, {"", "KIND, UNV, STYP, SSYS", "1, 1, 1, -2"}, {"", "KIND, UNV", "1, 2"}}},
+      {"didactic levels", "TREE_DID = 3",
+       {{"", "KIND, DUNV, DFAC", "1, 1, 1"}, {"", "KIND, DUNV, DFAC, DINS", "0, 1, 2, 3"}, {"", "KIND, DUNV", "4, 1"}}},
+      {"specialities", "TREE_EWD = 5", {{"", "KIND, UNV, FAC, MJR, SPC, SPZ", "7, 1, 1, 1, 1, 2"}, {"", "KIND, UNV, SPC", "0, 1, 2"}}},
+  };
+  // The governed tables and their keys.
+  const std::vector<std::pair<std::string, std::string>> governed = {
+      {"E_STUDENTS", "ID"}, {"C_DETAILS", "ID"}, {"C_MAIN", "WHO, WHO_ID, CHRG_TYPE"}, {"REG_CANDIDATE", "ID"},
+      {"D_STDSEM", "ID"}, {"D_COURSES", "ID"}, {"E_STUDY_COURSE", "ID"}, {"D_STDGRP", "ID"},
+      {"C_APPLICATION", "ID"}, {"D_CRSMRK", "ID"}, {"E_DISSERTATION", "ID"}, {"E_PRACTICES", "ID"},
+      {"E_STUDENT_INFO", "ID"}, {"C_INCOMES", "ID"}, {"C_STIP_POINTS", "ID"}, {"E_ADDITIONAL_SSCHOOLS", "ID"}};
+  std::set<std::size_t> studentCounts;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    restore();
+    if (*c.Entry) S->Sql(std::string("UPDATE G_DB_TABLES SET ") + c.Entry + " WHERE TABNAME IN (" + tables + ")");
+    for (const TRow& r : c.Rows)
+      S->Sql(std::string("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, ") + r.Columns + ") SELECT a.CD, t.CD, " +
+             r.Values + " FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'P_T_WIDOK' AND a.KIND = 0 AND t.TABNAME IN (" +
+             (*r.Tables ? "'" + std::string(r.Tables) + "'" : tables) + ")");
+    auto link = As(made.at("P_WIDOK"));
+    for (const auto& [table, key] : governed) {
+      const std::string own = Q(*link, "SELECT " + key + " FROM " + table + " ORDER BY " + key);
+      const std::string walked = Q(*link, "SELECT " + key + " FROM TARVO_V_" + table + " ORDER BY " + key);
+      ASSERT_FALSE(Refused(own)) << own;
+      ASSERT_FALSE(Refused(walked)) << walked;
+      EXPECT_EQ(BodyRows(own), BodyRows(walked)) << table;
+      if (table == "E_STUDENTS") studentCounts.insert(BodyRows(own).size());
+    }
+  }
+  // The cases read different rows, not all or none alone.
+  EXPECT_GE(studentCounts.size(), 6u);
+  // The user's own views, read by no one else.
+  const std::string code = made.at("P_WIDOK").Code;
+  const std::string view = Value("SELECT FIRST 1 TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                 "STARTING WITH 'TARVO_P" + code + "_' ORDER BY 1");
+  EXPECT_FALSE(Refused(Q(*As(made.at("P_WIDOK")), "SELECT COUNT(*) FROM " + view)));
+  for (const char* other : {"P_ZWYKLY", "P_ODCZYT"})
+    EXPECT_TRUE(Refused(Q(*As(made.at(other)), "SELECT COUNT(*) FROM " + view))) << other;
+  // Named by their own names, the views keep the students' and candidates'
+  // password keys as their tables do.
+  auto own = As(made.at("P_WIDOK"));
+  for (const std::string& sql : {"SELECT * FROM " + view, "SELECT v.* FROM " + view + " v",
+                                 std::string("SELECT * FROM TARVO_V_E_STUDENTS"), std::string("SELECT * FROM TARVO_V_REG_CANDIDATE")})
+    EXPECT_TRUE(Refused(Q(*own, sql))) << sql;
+  restore();
+  S->Sql("DELETE FROM D_STDSEM WHERE ALBUM BETWEEN 990501 AND 990507");
+  S->Sql("DELETE FROM E_STUDENTS WHERE NAME = 'WIDOK'");
+}
+
 // A record the rights hide reads as no record when a read left-joins its
 // table, whatever the joining table (of every governed table, with the
 // gate on and off): the joining rows stay, the hidden record's columns are
