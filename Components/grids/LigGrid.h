@@ -923,8 +923,10 @@ protected:
   int ScrollableWidth() const;
   // The cells' left and top edges while the grid paints (nothing changes
   // them then): CellRect reads them instead of summing widths and heights.
+  // The column descriptor at each grid position too (as
+  // DescIndexByOrderOnGridQuiet finds it), for DescIndexByOrderOnGridQuiet.
   void KeepPaintGeometry();
-  std::vector<int> FPaintColLefts, FPaintRowTops;
+  std::vector<int> FPaintColLefts, FPaintRowTops, FPaintDescs;
   bool FPaintGeometry = false;
   int FixedRowsHeight() const;
 
