@@ -878,6 +878,24 @@ protected:
   // Painting.
   virtual void DoSelectCell(int ANewCol, int ANewDataRow);
   void DrawCell(int ACol, int ARow);
+  // Whether DrawCell draws anything of the cell at all, with its rectangle.
+  bool CellShown(int ACol, int ARow, TRect& ACell) const;
+  // The backgrounds of the data rows' cells, filled a row at a time before
+  // the cells are drawn: each row's runs of neighbouring cells of one
+  // colour that DrawDataCell would fill whole (all but the current row's),
+  // in the canvas's coordinates. DrawDataCell then only draws on them, and
+  // PaintGridLines leaves out the stretches of lines they cover.
+  struct TRowFills {
+    std::vector<std::pair<int, int>> Runs;  // left and right edges
+    std::vector<TColor> Colors;             // each run's colour
+  };
+  std::vector<TRowFills> FRowFills;  // by row from FTopGridRow, while painting
+  std::vector<signed char> FCellFilled;  // by row from FTopGridRow and column from FmInd
+  std::vector<TColor> FCellFill;
+  int FCellFillCols = 0;
+  void PlanRowFills(int ALastRow, int AColEnd);
+  void FillRows();
+  bool CellPrefilled(int ACol, int ARow, TColor& AColor) const;
   void DrawSpacerRow(int ARow, const TRect& ARect);
   void DrawIndicatorCell(int ARow, const TRect& ARect);
   void DrawCurrentRowBackground(const TRect& ARect, TColor ARowColor);
@@ -905,8 +923,10 @@ protected:
   int ScrollableWidth() const;
   // The cells' left and top edges while the grid paints (nothing changes
   // them then): CellRect reads them instead of summing widths and heights.
+  // The column descriptor at each grid position too (as
+  // DescIndexByOrderOnGridQuiet finds it), for DescIndexByOrderOnGridQuiet.
   void KeepPaintGeometry();
-  std::vector<int> FPaintColLefts, FPaintRowTops;
+  std::vector<int> FPaintColLefts, FPaintRowTops, FPaintDescs;
   bool FPaintGeometry = false;
   int FixedRowsHeight() const;
 

@@ -331,6 +331,7 @@ int TLigGrid::OrderOnGridByColName(const QString& AColName) {
 }
 
 int TLigGrid::DescIndexByOrderOnGridQuiet(int AGrOrd) const {
+  if (FPaintGeometry && AGrOrd >= 0 && size_t(AGrOrd) < FPaintDescs.size()) return FPaintDescs[size_t(AGrOrd)];
   for (int i = 0; i < FAColCount && i < DescCount(); ++i)
     if (FColumnsDesc[size_t(i)]->OrderOnGrid == AGrOrd) return i;
   return -1;

@@ -496,6 +496,12 @@ void TLigGrid::KeepPaintGeometry() {
     FPaintRowTops[size_t(r)] = top;
     if (r >= FTopGridRow) top += RowHeightAt(r);
   }
+  // The first descriptor at a position, as the search takes it.
+  FPaintDescs.assign(size_t(std::max(0, FColCount)), -1);
+  for (int i = std::min(FAColCount, DescCount()) - 1; i >= 0; --i) {
+    const int pos = FColumnsDesc[size_t(i)]->OrderOnGrid;
+    if (pos >= 0 && pos < FColCount) FPaintDescs[size_t(pos)] = i;
+  }
   FPaintGeometry = true;
 }
 

@@ -139,25 +139,31 @@ void TLigGrid::DoPaint() {
   TCanvas& c = Canvas();
   struct TGeometryScope {
     TLigGrid* Grid;
-    ~TGeometryScope() { Grid->FPaintGeometry = false; }
+    ~TGeometryScope() {
+      Grid->FPaintGeometry = false;
+      Grid->FRowFills.clear();
+      Grid->FCellFilled.clear();
+    }
   } geometry{this};
   try {
     KeepPaintGeometry();
     c.SetFont(Font());
     FFontHeight = c.TextHeight(QStringLiteral("S")) - 1;
-    PaintGridLines();
     const int lastRow = LastVisibleGridRow();
     const int firstCol = FmInd;
     // The scrollable columns from the first one wholly right of the visible
     // width on draw nothing.
     int colEnd = FColCount;
     while (colEnd > std::max(firstCol, FFixedCols) && CellRect(colEnd - 1, 0).Left >= WidthReal()) --colEnd;
+    PlanRowFills(lastRow, colEnd);
+    PaintGridLines();
     for (int r = 0; r < FFixedRows && r < FRowCount; ++r)
       for (int col = firstCol; col < colEnd; ++col) DrawCell(col, r);
     if (FIndicator) {
       for (int r = 0; r < FFixedRows && r < FRowCount; ++r) DrawCell(0, r);
       for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(0, r);
     }
+    FillRows();
     for (int col = firstCol; col < colEnd; ++col)
       for (int r = FTopGridRow; r <= lastRow; ++r) DrawCell(col, r);
     PaintFreeArea(lastRow);
@@ -210,42 +216,172 @@ void TLigGrid::PaintGridLines() {
   const int fixedRight = std::min(right, border + FFixedColsWidth);
   c.Pen().SetWidth(1);
   c.Pen().SetStyle(psSolid);
+  // The rows' fills (PlanRowFills) cover their stretches of the lines:
+  // only what they leave is drawn, as LineTo from the pen's place would
+  // draw it.
+  const auto fillsOf = [this](int ARow) -> const TRowFills* {
+    return ARow >= FTopGridRow && size_t(ARow - FTopGridRow) < FRowFills.size() ? &FRowFills[size_t(ARow - FTopGridRow)]
+                                                                                 : nullptr;
+  };
+  const auto lineTo = [&c](int AX, int AY, const std::vector<std::pair<int, int>>& ACovered) {
+    const TPoint from = c.PenPos();
+    const bool across = from.Y == AY;
+    const int start = across ? from.X : from.Y, end = across ? AX : AY;
+    // Only a line drawn forwards along a row or a column is cut.
+    if (ACovered.empty() || start >= end || (!across && from.X != AX)) {
+      c.LineTo(AX, AY);
+      return;
+    }
+    int at = start;
+    for (const auto& [a, b] : ACovered) {
+      if (b <= at) continue;
+      if (a >= end) break;
+      if (a > at) {
+        c.MoveTo(across ? at : AX, across ? AY : at);
+        c.LineTo(across ? a : AX, across ? AY : a);
+      }
+      at = std::max(at, b);
+    }
+    if (at < end) {
+      c.MoveTo(across ? at : AX, across ? AY : at);
+      c.LineTo(AX, AY);
+    }
+    c.MoveTo(AX, AY);
+  };
+  const std::vector<std::pair<int, int>> none;
   auto rowLine = [&](int ARow) {
     const int y = CtTop() + CellRect(0, ARow).Bottom - 1;
+    const TRowFills* fills = fillsOf(ARow);
+    const auto& covered = fills ? fills->Runs : none;
     c.Pen().SetColor(FixedLineColor());
     c.MoveTo(CtLeft() + border, y);
-    c.LineTo(CtLeft() + fixedRight, y);
+    lineTo(CtLeft() + fixedRight, y, covered);
     c.Pen().SetColor(FixedColor());
-    c.LineTo(CtLeft() + right, y);
+    lineTo(CtLeft() + right, y, covered);
   };
   for (int r = 0; r < FFixedRows && r < FRowCount; ++r) rowLine(r);
   for (int r = FTopGridRow; r <= lastRow; ++r) rowLine(r);
   const int titleBottom = CtTop() + border + FixedRowsHeight();
   const int gridBottom = lastRow >= FTopGridRow ? CtTop() + CellRect(0, lastRow).Bottom : titleBottom;
+  std::vector<std::pair<int, int>> covered;
   for (int col = 0; col < FColCount; ++col) {
     const TRect r = CellRect(col, 0);
     if (r.Right - r.Left < 1 || r.Right > WidthReal() || (col >= FFixedCols && r.Right <= border + FFixedColsWidth))
       continue;
     const int x = CtLeft() + r.Right - 1;
+    // The data rows whose fills take in the column's line.
+    covered.clear();
+    for (int row = FTopGridRow; row <= lastRow && !FRowFills.empty(); ++row) {
+      const TRowFills* fills = fillsOf(row);
+      if (!fills || std::none_of(fills->Runs.begin(), fills->Runs.end(),
+                                 [x](const auto& ARun) { return ARun.first <= x && x < ARun.second; }))
+        continue;
+      const TRect cell = CellRect(col, row);
+      const int top = CtTop() + cell.Top, bottom = CtTop() + cell.Bottom;
+      if (!covered.empty() && covered.back().second == top)
+        covered.back().second = bottom;
+      else
+        covered.emplace_back(top, bottom);
+    }
     c.Pen().SetColor(FixedLineColor());
     c.MoveTo(x, CtTop() + border);
     c.LineTo(x, titleBottom);
     c.Pen().SetColor(FixedColor());
-    c.LineTo(x, gridBottom);
+    lineTo(x, gridBottom, covered);
   }
+}
+
+// ---------------------------------------------------------------- row fills
+
+void TLigGrid::PlanRowFills(int ALastRow, int AColEnd) {
+  FRowFills.clear();
+  FCellFilled.clear();
+  TCanvas& c = Canvas();
+  // A recorded paint keeps every cell's own fill.
+  if (c.Recording() || ALastRow < FTopGridRow || AColEnd <= FmInd) return;
+  const int rows = ALastRow - FTopGridRow + 1;
+  FCellFillCols = AColEnd - FmInd;
+  // Only texts and pictures cut to their cells are drawn on the fills. A
+  // glyph of a yes/no column larger than its cell spills over its
+  // neighbours, which must then be filled after it, cell by cell.
+  const int glyphWidth = std::max(FGlyphYes.Width(), FGlyphNo.Width());
+  const int glyphHeight = std::max(FGlyphYes.Height(), FGlyphNo.Height());
+  for (int col = FmInd; col < AColEnd; ++col) {
+    const TColumnDesc* desc = Desc(DescIndexByOrderOnGridQuiet(col));
+    if (!desc || desc->ColumnDataType != cdtBoolean || desc->BoolDisplay != bdGlyphs) continue;
+    if (ColWidthAt(col) < glyphWidth) return;
+    for (int r = FTopGridRow; r <= ALastRow; ++r)
+      if (RowHeightAt(r) < glyphHeight) return;
+  }
+  FRowFills.assign(size_t(rows), {});
+  FCellFilled.assign(size_t(rows) * size_t(FCellFillCols), 0);
+  FCellFill.assign(FCellFilled.size(), 0);
+  const int border = iBorder();
+  for (int r = FTopGridRow; r <= ALastRow; ++r) {
+    if (r == FCurrentRowOnGrid && r < FFixedRows + FCachedRowsCurrent) continue;  // its gradient
+    if (IsSpacerRow(r)) continue;
+    TRowFills& fills = FRowFills[size_t(r - FTopGridRow)];
+    for (int col = FmInd; col < AColEnd; ++col) {
+      TRect cell;
+      if (!CellShown(col, r, cell)) continue;
+      // A scrollable cell partly under the fixed columns is filled over
+      // them after they are drawn.
+      if (col >= FFixedCols && cell.Left < border + FFixedColsWidth) continue;
+      const TColumnDesc* desc = Desc(DescIndexByOrderOnGridQuiet(col));
+      if (!desc || !desc->Visible() || desc->BlockedVis) continue;
+      const TColor color = DataCellColor(col, r);
+      const size_t at = size_t(r - FTopGridRow) * size_t(FCellFillCols) + size_t(col - FmInd);
+      FCellFilled[at] = 1;
+      FCellFill[at] = color;
+      const int left = CtLeft() + cell.Left, right = CtLeft() + cell.Right;
+      if (!fills.Runs.empty() && fills.Runs.back().second == left && fills.Colors.back() == color)
+        fills.Runs.back().second = right;
+      else {
+        fills.Runs.emplace_back(left, right);
+        fills.Colors.push_back(color);
+      }
+    }
+  }
+}
+
+void TLigGrid::FillRows() {
+  TCanvas& c = Canvas();
+  c.Brush().SetStyle(bsSolid);
+  for (size_t i = 0; i < FRowFills.size(); ++i) {
+    const TRowFills& fills = FRowFills[i];
+    if (fills.Runs.empty()) continue;
+    const TRect row = CellRect(FmInd, FTopGridRow + int(i));
+    for (size_t k = 0; k < fills.Runs.size(); ++k) {
+      c.Brush().SetColor(fills.Colors[k]);
+      c.FillRect(Rect(fills.Runs[k].first, CtTop() + row.Top, fills.Runs[k].second, CtTop() + row.Bottom));
+    }
+  }
+}
+
+bool TLigGrid::CellPrefilled(int ACol, int ARow, TColor& AColor) const {
+  if (FCellFilled.empty() || ARow < FTopGridRow || ACol < FmInd || ACol - FmInd >= FCellFillCols) return false;
+  const size_t at = size_t(ARow - FTopGridRow) * size_t(FCellFillCols) + size_t(ACol - FmInd);
+  if (at >= FCellFilled.size() || !FCellFilled[at]) return false;
+  AColor = FCellFill[at];
+  return true;
 }
 
 // ---------------------------------------------------------------- one cell
 
+bool TLigGrid::CellShown(int ACol, int ARow, TRect& ACell) const {
+  ACell = CellRect(ACol, ARow);
+  if (ACell.Right - ACell.Left < 2 || ACell.Left >= WidthReal() || ACell.Top >= HeightReal()) return false;
+  if (ACol >= FFixedCols && ACell.Right <= iBorder() + FFixedColsWidth) return false;
+  if (ARow >= FFixedRows && ARow < FTopGridRow) return false;
+  return !(FEditorVisible && ACol == FEditorCol && ARow == FEditorRow);
+}
+
 void TLigGrid::DrawCell(int ACol, int ARow) {
   try {
-    const TRect cell = CellRect(ACol, ARow);
+    TRect cell;
+    if (!CellShown(ACol, ARow, cell)) return;
     const int border = iBorder();
     const bool scrollable = ACol >= FFixedCols;
-    if (cell.Right - cell.Left < 2 || cell.Left >= WidthReal() || cell.Top >= HeightReal()) return;
-    if (scrollable && cell.Right <= border + FFixedColsWidth) return;
-    if (ARow >= FFixedRows && ARow < FTopGridRow) return;
-    if (FEditorVisible && ACol == FEditorCol && ARow == FEditorRow) return;
     TCanvas& c = Canvas();
     const TRect r = Rect(CtLeft() + cell.Left, CtTop() + cell.Top, CtLeft() + cell.Right, CtTop() + cell.Bottom);
     TRect clip = Rect(r.Left + 1, r.Top, std::min(r.Right, CtLeft() + WidthReal()), r.Bottom);
@@ -338,13 +474,17 @@ void TLigGrid::DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const T
   if (!Enabled()) c.Font().SetColor(BlendColors(c.Font().Color(), ColorBase()));
   const bool hasData = ARow < FFixedRows + FCachedRowsCurrent;
   const bool current = hasData && ARow == FCurrentRowOnGrid;
-  const TColor back = DataCellColor(ACol, ARow);
   c.Brush().SetStyle(bsSolid);
-  if (current) {
-    DrawCurrentRowBackground(ARect, back);
+  if (TColor filled; !current && CellPrefilled(ACol, ARow, filled)) {
+    c.Brush().SetColor(filled);
   } else {
-    c.Brush().SetColor(back);
-    c.FillRect(ARect);
+    const TColor back = DataCellColor(ACol, ARow);
+    if (current) {
+      DrawCurrentRowBackground(ARect, back);
+    } else {
+      c.Brush().SetColor(back);
+      c.FillRect(ARect);
+    }
   }
   c.Brush().SetStyle(bsClear);
   const bool bitmaps = desc->ColumnDataType == cdtBitmaps || desc->UseBitmaps;

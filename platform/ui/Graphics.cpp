@@ -663,6 +663,19 @@ void TCanvas::SetPixel(int X, int Y, TColor AColor) {
   p->fillRect(QRect(X, Y, 1, 1), ToQColor(AColor));
 }
 
+namespace {
+
+// The painter's pen for a text in AColor, QPen(AColor): made again only when
+// the colour changes, so that a painter that has it already keeps it as it
+// is (QPainter::setPen compares a shared pen at once).
+void SetTextPen(QPainter& P, const QColor& AColor) {
+  thread_local QPen pen(Qt::black);
+  if (pen.color() != AColor) pen = QPen(AColor);
+  P.setPen(pen);
+}
+
+}  // namespace
+
 void TCanvas::TextOut(int X, int Y, const QString& AText) { TextOut(X, Y, AText, TextWidth(AText)); }
 
 void TCanvas::TextOut(int X, int Y, const QString& AText, int AWidth) {
@@ -677,7 +690,7 @@ void TCanvas::TextOut(int X, int Y, const QString& AText, int AWidth) {
   p->translate(X, Y);
   if (FFont.Orientation() != 0) p->rotate(-FFont.Orientation() / 10.0);
   if (FBrush.Style() != bsClear) p->fillRect(QRect(0, 0, w, cm.Height), ToQColor(FBrush.Color()));
-  p->setPen(ToQColor(FFont.Color()));
+  SetTextPen(*p, ToQColor(FFont.Color()));
   DrawTextLine(*p, 0, cm.Ascent, AText);
   p->restore();
 }
@@ -700,7 +713,8 @@ bool HasCombiningMarks(const QString& AText) {
 }  // namespace
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
-  Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
+  // The point's list is made only for a recording.
+  if (FRecording) Record(TCanvasOp::TextRect, R, AText, 0, {{X, Y}});
   QPainter* p = Begin();
   if (!p) return;
   Metrics();
@@ -710,14 +724,14 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& AText) {
   if (FFont.Orientation() == 0 && X >= R.Left && Y >= R.Top && X + TextWidth(AText) + 2 <= R.Right &&
       Y + cm.Height <= R.Bottom && !HasCombiningMarks(AText)) {
     if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-    p->setPen(ToQColor(FFont.Color()));
+    SetTextPen(*p, ToQColor(FFont.Color()));
     DrawTextLine(*p, X, Y + cm.Ascent, AText);
     return;
   }
   p->save();
   p->setClipRect(ToQRect(R), Qt::IntersectClip);
   if (FBrush.Style() != bsClear) p->fillRect(ToQRect(R), ToQColor(FBrush.Color()));
-  p->setPen(ToQColor(FFont.Color()));
+  SetTextPen(*p, ToQColor(FFont.Color()));
   DrawTextLine(*p, X, Y + cm.Ascent, AText);
   p->restore();
 }
@@ -794,7 +808,7 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
   p->save();
   if (!(AFlags & DT_NOCLIP)) p->setClipRect(ToQRect(R), Qt::IntersectClip);
   p->setFont(f);
-  p->setPen(ToQColor(FFont.Color()));
+  SetTextPen(*p, ToQColor(FFont.Color()));
   int y = R.Top;
   if (single) {
     if (AFlags & DT_VCENTER)
@@ -803,7 +817,11 @@ int TCanvas::DrawText(const QString& AText, TRect& R, unsigned AFlags) {
       y = R.Bottom - lineH;
   }
   for (QString line : lines) {
-    if (AFlags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) line = fm.elidedText(line, Qt::ElideRight, R.Width());
+    // A line narrower than the rectangle by a pixel (its kept width is
+    // rounded) comes back from elidedText as it is.
+    if ((AFlags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
+        (TextWidth(line) + 1 > R.Width() || line.contains(QChar(0x9C))))
+      line = fm.elidedText(line, Qt::ElideRight, R.Width());
     // The lines' widths and glyphs are kept as the canvas's other texts are:
     // a label painted again shapes nothing.
     const int w = TextWidth(line);
@@ -848,6 +866,9 @@ const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
 // Counts the starts over of the kept texts' store: a canvas's map of its
 // font is gone when the store's generation is not the one it was found in.
 unsigned KeptTextsGeneration = 1;
+// Counts the changes of any font's map of kept texts that can move its
+// entries (an entry added, a map started over).
+unsigned long long KeptTextsChanges = 0;
 
 }  // namespace
 
@@ -869,6 +890,7 @@ const QFontMetrics& TCanvas::Metrics() const {
     if (kept.size() >= 64 && !kept.count(m.Key)) {
       kept.clear();
       ++KeptTextsGeneration;
+      ++KeptTextsChanges;
     }
     FWidths = &kept[m.Key];
     FWidthsGeneration = KeptTextsGeneration;
@@ -946,10 +968,35 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   if (AShape && FWidths->Glyphs >= MostGlyphsKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
+    ++KeptTextsChanges;
+  }
+  // The entry found last, for the same string (the one text, not an equal
+  // one): a cell's text is measured, fitted and drawn in turn, each time
+  // the same string. Held while no map has moved its entries; a string
+  // that does not own its characters is looked up every time.
+  static struct {
+    const TFontTexts* In = nullptr;
+    QString Text;
+    TKeptText* Kept = nullptr;
+    unsigned long long Changes = 0;
+  } last;
+  const auto found = [&](TKeptText& AKept) -> TKeptText& {
+    if (AText.data_ptr().isMutable()) {
+      last.In = FWidths;
+      last.Text = AText;
+      last.Kept = &AKept;
+      last.Changes = KeptTextsChanges;
+    }
+    return AKept;
+  };
+  if (last.Kept && last.Changes == KeptTextsChanges && last.In == FWidths && last.Text.constData() == AText.constData() &&
+      last.Text.size() == AText.size()) {
+    if (AShape && !last.Kept->Shaped) ShapeKept(*last.Kept, AText, false);
+    return *last.Kept;
   }
   if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) {
     if (AShape && !it->Shaped) ShapeKept(*it, AText, false);
-    return *it;
+    return found(*it);
   }
   if (FWidths->Texts.size() >= MostKept) {
     FWidths->Texts.clear();
@@ -961,7 +1008,8 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
     ShapeKept(kept, AText, true);
   else
     kept.Width = fm.horizontalAdvance(AText);
-  return *FWidths->Texts.insert(AText, std::move(kept));
+  ++KeptTextsChanges;
+  return found(*FWidths->Texts.insert(AText, std::move(kept)));
 }
 
 int TCanvas::TextWidth(const QString& AText) const {

@@ -331,6 +331,80 @@ TEST_F(LigGridPaintTest, KeptTitlesGiveThePixelsOfTheDrawnOnes) {
   same("scrolled aside under a fixed column");
 }
 
+// The data rows' backgrounds are filled a row at a time and the grid lines
+// they cover left out; a recorded paint fills every cell on its own and
+// draws every line. Both give the same pixels, with whatever interrupts a
+// row's run of one colour or is drawn beyond its cell.
+TEST_F(LigGridPaintTest, RowFillsGiveThePixelsOfTheCellsOwnFills) {
+  Fill("NAME,CITY,OK,AMOUNT,NOTE",
+       {{"NAME", {"Kowalska", "Nowak-Wiśniewski", "Żak", "Kot", "Lis"}},
+        {"CITY", {"Łódź", "Gdańsk", "Kraków", "Opole", "Ełk"}},
+        {"OK", {"T", "N", "T", "N", "T"}},
+        {"AMOUNT", {"12,50", "1234,00", "7", "0,10", "3"}},
+        {"NOTE", {"jeden", "dwa", "trzy", "cztery", "pięć"}}});
+  Grid->SetCachedRowsCurrent(5);
+  Grid->SetColumnJustification("AMOUNT", cjCurrency, 21);
+  Grid->SetColumnDataTypeBool("OK", bdGlyphs, etClickChangeBool, "T", "N");
+  for (TColor colour : {TColor(0x00C000), TColor(0x0000C0)}) {
+    TBitmap glyph(16, 16);
+    glyph.Canvas().Brush().SetColor(clWhite);
+    glyph.Canvas().FillRect(Rect(0, 0, 16, 16));
+    glyph.Canvas().Brush().SetColor(colour);
+    // Low in its square: what spills below is not drawn over by the glyph
+    // of the row below.
+    glyph.Canvas().FillRect(Rect(2, 9, 14, 15));
+    if (colour == 0x00C000)
+      Grid->SetGlyphYes(glyph);
+    else
+      Grid->SetGlyphNo(glyph);
+  }
+  Show();
+  Grid->SelectCell(2, 3);
+  const auto same = [&](const char* AWhat) {
+    SCOPED_TRACE(AWhat);
+    Grid->Invalidate();
+    const QImage filled = UiTest::Grab(Grid);
+    QImage drawn;
+    {
+      UiTest::PaintRecorder recorder;
+      drawn = UiTest::Grab(Grid);
+    }
+    ASSERT_EQ(filled.size(), drawn.size());
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        ASSERT_EQ(filled.pixel(x, y), drawn.pixel(x, y)) << "first difference at " << x << "," << y;
+  };
+  same("five rows and empty ones below, the current row's gradient");
+  Grid->FocusGrid();
+  same("focused");
+  Grid->HideColumn(Grid->DescIndexByColName("CITY"));
+  same("a hidden column");
+  Grid->GetColDesc("NAME")->MinWidth = 0;
+  Grid->SetColWidth("NAME", 1);
+  ASSERT_EQ(Grid->ColWidthAt(1), 1);
+  same("a column too narrow to draw");
+  Grid->SetColWidth("NAME", 90);
+  ASSERT_GT(Grid->GlyphYes().Width(), 8);
+  Grid->GetColDesc("OK")->MinWidth = 0;
+  Grid->SetColWidth("OK", 8);
+  same("yes/no glyphs wider than their column");
+  Grid->SetColWidth("OK", 40);
+  ASSERT_GT(Grid->GlyphYes().Height(), 9);
+  Grid->SetDefaultRowHeight(9);
+  ASSERT_EQ(Grid->RowHeightAt(2), 9);
+  same("yes/no glyphs taller than their rows");
+  Grid->SetDefaultRowHeight(18);
+  Grid->SetFixedCols(2);
+  Grid->SetPosHor(30);
+  same("scrolled aside under a fixed column, a cell half under it");
+  Grid->SetPosHor(0);
+  Grid->SetFixedCols(1);
+  Grid->SetColWidth("NOTE", 900);
+  same("the last column wider than the grid");
+  Grid->SetEnabled(false);
+  same("disabled");
+}
+
 TEST_F(LigGridPaintTest, SmallGridImage) {
   Form->SetBounds(0, 0, 260, 110);
   Grid->SetBounds(4, 4, 250, 100);
