@@ -79,13 +79,16 @@ public:
     FRealised = true;
     return engine.Lines().size();
   }
-  // The positions and the ledger as they were made.
+  // The positions and the ledger as they were made. The reset rewrites
+  // every charge of the payers: the old versions are cleared away here,
+  // outside the time (vacuumed on PostgreSQL, read through on Firebird,
+  // which collects them as it reads), not left to slow the next timed run,
+  // the more the more runs went before it.
   void Reset() {
     for (const std::string& sql : ResetStatements())
       if (FServer->Sql(sql).rfind("OK", 0) != 0) throw std::runtime_error("the reset failed: " + sql);
-    if (FPostgres)
-      for (const char* table : {"C_DETAILS", "C_BANKREP_DET", "C_DETAILS_HISTORY", "C_MAIN"})
-        FServer->Sql(std::string("ANALYZE ") + table);
+    for (const std::string& sql : CleanUpStatements())
+      if (FServer->Sql(sql).rfind("OK", 0) != 0) throw std::runtime_error("the clean-up failed: " + sql);
   }
   // How many positions are realised and how many charges are paid.
   std::string Done() const {
@@ -147,6 +150,7 @@ public:
     if (!FPostgres && FWriter) {
       std::vector<TStatement> reset;
       for (const std::string& sql : ResetStatements()) reset.push_back({sql, 0});
+      for (const std::string& sql : CleanUpStatements()) reset.push_back({sql, 0});
       FWriter->Run(reset);
     }
   }
@@ -164,6 +168,12 @@ private:
                 ", STATE = 1, DATE_PAYMENT = NULL, BANKREP_ID = NULL, BANKREP_POS_ID = NULL, BANKREP_DESCR = NULL "
                 "WHERE ID BETWEEN " + FFirstCharge + " AND " + FLastCharge,
             "UPDATE C_BANKREP_DET SET DONE = " + f + " WHERE BANKREP_ID = " + FStatement};
+  }
+  std::vector<std::string> CleanUpStatements() const {
+    std::vector<std::string> out;
+    for (const char* table : {"C_DETAILS", "C_BANKREP_DET", "C_DETAILS_HISTORY", "C_MAIN"})
+      out.push_back(FPostgres ? std::string("VACUUM ANALYZE ") + table : std::string("SELECT COUNT(*) FROM ") + table);
+    return out;
   }
   std::string True() const { return FPostgres ? "TRUE" : "'T'"; }
   std::string False() const { return FPostgres ? "FALSE" : "'N'"; }

@@ -1,9 +1,11 @@
 #include "charges/ledger/Charge.History.h"
 
+#include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
+#include "platform/sql/DB.h"
 #include "shell/tools/taTools_Charges.h"
 
 #include <QStringList>
@@ -100,28 +102,73 @@ int ReadIndex(const char* AName) {
 
 bool IsEmptyValue(const QString& AValue) { return AValue.trimmed().isEmpty() || IsNULL(AValue.trimmed()); }
 
-// One value of the version read, put with the kind of its column. An empty
+// An SQL string literal of the text, apostrophes doubled, as the insert
+// builder writes a value.
+void AppendLiteral(QString& AOut, const QString& AText) {
+  AOut += u'\'';
+  if (AText.contains(u'\'')) AOut += QString(AText).replace(u'\'', QLatin1String("''"));
+  else AOut += AText;
+  AOut += u'\'';
+}
+
+// One column of the history row: its name, its kind and the place in the
+// read row of the value it takes (for the author and time of the version,
+// the place of the change's value, taken when the row was ever changed).
+struct THistoryColumn {
+  QString Name;
+  TKind Kind;
+  int Read;
+  int ReadIfChanged = -1;
+};
+
+// The history row's columns in the order the insert names them.
+const std::vector<THistoryColumn>& HistoryRowColumns() {
+  static const std::vector<THistoryColumn> columns = [] {
+    std::vector<THistoryColumn> list;
+    const auto add = [&](const char* AName, TKind AKind, const char* ARead, const char* AReadIfChanged = nullptr) {
+      list.push_back({QLatin1String(AName), AKind, ReadIndex(ARead), AReadIfChanged ? ReadIndex(AReadIfChanged) : -1});
+    };
+    add("C_DETAILS_ID", TKind::Int, "ID");
+    for (const TColumn& c : KHead) add(c.Name, c.Kind, c.Name);
+    // The author and time of the version read: its change, or its creation
+    // when it was never changed.
+    add("CHANGE_USER", TKind::Int, "CREATE_USER_VAL", "CHANGE_USER_VAL");
+    add("CHANGE_TIME", TKind::Date, "CREATE_TIME_VAL", "CHANGE_TIME_VAL");
+    add("CREATE_USER", TKind::Int, "CREATE_USER_VAL");
+    add("CREATE_TIME", TKind::Date, "CREATE_TIME_VAL");
+    for (const TColumn& c : KTail) add(c.Name, c.Kind, c.Name);
+    return list;
+  }();
+  return columns;
+}
+
+// Appends the SQL of one value of the version read, by the kind of its
+// column; false for a null (the column is left out of the insert). An empty
 // date stays empty in the history (a null), not the zero date.
-void PutValue(TUpdateInsertSQL& ABuilder, const QString& AName, TKind AKind, const QString& AValue) {
-  switch (AKind) {
+bool AppendValue(QString& AOut, const THistoryColumn& AColumn, const QString& AValue, const QString& ATrue,
+                 const QString& AFalse) {
+  switch (AColumn.Kind) {
     case TKind::Int:
-      ABuilder.Put(AName, StrAsIntDef(AValue.trimmed(), 0));
-      break;
+      AOut += u'\'';
+      AOut += QString::number(StrAsIntDef(AValue.trimmed(), 0));
+      AOut += u'\'';
+      return true;
     case TKind::Flag:
-      ABuilder.Put(AName, Char2Bool(AValue.trimmed()));
-      break;
+      AppendLiteral(AOut, Char2Bool(AValue.trimmed()) ? ATrue : AFalse);
+      return true;
     case TKind::Amount:
-      ABuilder.Put(AName, TChargeAmount::ParseE(AValue, AName).SQL4(), true);
-      break;
+      AOut += TChargeAmount::ParseE(AValue, AColumn.Name).SQL4();
+      return true;
     case TKind::Date:
-      if (IsEmptyValue(AValue)) ABuilder.PutNull(AName);
-      else ABuilder.Put(AName, AValue.trimmed());
-      break;
+      if (IsEmptyValue(AValue)) return false;
+      AppendLiteral(AOut, AValue.trimmed());
+      return true;
     case TKind::Text:
-      if (IsNULL(AValue)) ABuilder.PutNull(AName);
-      else ABuilder.Put(AName, AValue);
-      break;
+      if (IsNULL(AValue)) return false;
+      AppendLiteral(AOut, AValue);
+      return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -168,30 +215,44 @@ bool TChargeHistory::SaveWhere(const QString& AWhere) {
     CutFirstFieldOnly(row, v);
     if (TDbRecord::IsNullLiteral(v)) v.clear();
   }
-  WriteHistoryRow([&](const char* AName) {
-    const int i = ReadIndex(AName);
-    return i < 0 ? QString() : values[size_t(i)];
-  });
+  WriteHistoryRow([&](int ARead) { return values[size_t(ARead)]; });
   return true;
 }
 
 void TChargeHistory::WriteHistoryRow(const TDbRecord& ARecord) {
-  WriteHistoryRow([&](const char* AName) { return ARecord.GetValue(QLatin1String(AName)); });
+  WriteHistoryRow([&](int ARead) { return ARecord.GetValue(QLatin1String(KRead[ARead])); });
 }
 
-void TChargeHistory::WriteHistoryRow(const std::function<QString(const char*)>& AValue) {
-  // A builder of its own: a caller may be filling the shared ones.
-  TUpdateInsertSQL b;
-  const auto& value = AValue;
-  PutValue(b, QStringLiteral("C_DETAILS_ID"), TKind::Int, value("ID"));
-  for (const TColumn& c : KHead) PutValue(b, QLatin1String(c.Name), c.Kind, value(c.Name));
-  // The author and time of the version read: its change, or its creation
-  // when it was never changed.
-  const bool changed = StrAsIntDef(value("CHANGE_USER_VAL").trimmed(), 0) != 0;
-  PutValue(b, QStringLiteral("CHANGE_USER"), TKind::Int, value(changed ? "CHANGE_USER_VAL" : "CREATE_USER_VAL"));
-  PutValue(b, QStringLiteral("CHANGE_TIME"), TKind::Date, value(changed ? "CHANGE_TIME_VAL" : "CREATE_TIME_VAL"));
-  PutValue(b, QStringLiteral("CREATE_USER"), TKind::Int, value("CREATE_USER_VAL"));
-  PutValue(b, QStringLiteral("CREATE_TIME"), TKind::Date, value("CREATE_TIME_VAL"));
-  for (const TColumn& c : KTail) PutValue(b, QLatin1String(c.Name), c.Kind, value(c.Name));
-  b.InsertE(KHistoryTable, tfNoFooter);
+void TChargeHistory::WriteHistoryRow(const std::function<QString(int)>& AValue) {
+  const auto value = [&](int ARead) { return ARead < 0 ? QString() : AValue(ARead); };
+  const bool changed = StrAsIntDef(value(ReadIndex("CHANGE_USER_VAL")).trimmed(), 0) != 0;
+  const QString yes = Bool2Char(true), no = Bool2Char(false);
+  // The statement is written here, not through the insert builder: its
+  // columns are known, distinct and upper case, and the builder's search of
+  // its columns by name cost more than the rest of a position's payment.
+  QString fields, values;
+  fields.reserve(1024);
+  values.reserve(1024);
+  for (const THistoryColumn& c : HistoryRowColumns()) {
+    const qsizetype mark = values.size();
+    if (!values.isEmpty()) values += QLatin1String(", ");
+    if (!AppendValue(values, c, value(changed && c.ReadIfChanged >= 0 ? c.ReadIfChanged : c.Read), yes, no)) {
+      values.truncate(mark);
+      continue;
+    }
+    if (!fields.isEmpty()) fields += QLatin1String(", ");
+    fields += c.Name;
+  }
+  const bool report = AP::ReportErrors;
+  AP::ReportErrors = true;
+  bool ok = false;
+  try {
+    QString reply = SQLInsert(QStringLiteral("ID00350053"), KHistoryTable, fields, values);
+    ok = IsResultOK(reply, true);
+  } catch (...) {
+    AP::ReportErrors = report;
+    throw;
+  }
+  AP::ReportErrors = report;
+  if (!ok) throw EDatabaseError(QStringLiteral("Database Error during TUpdateInsertSQL.InsertE"));
 }

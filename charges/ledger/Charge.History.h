@@ -35,6 +35,7 @@ private:
   TChargeHistory() = default;
   // Reads the row AWhere of C_DETAILS and keeps it as above.
   bool SaveWhere(const QString& AWhere);
-  // Inserts one history row of the values AValue gives by the names read.
-  void WriteHistoryRow(const std::function<QString(const char*)>& AValue);
+  // Inserts one history row of the values AValue gives by their places in
+  // the columns read (HistoryColumns()).
+  void WriteHistoryRow(const std::function<QString(int)>& AValue);
 };

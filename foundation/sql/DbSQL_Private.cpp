@@ -140,13 +140,17 @@ QString AuditUserLiteral() {
 
 QString AuditSetTail() { return QStringLiteral(",CHANGE_USER=") + AuditUserLiteral() + QStringLiteral(", CHANGE_TIME='NOW'"); }
 
+// Each item is a piece of the text: a text without the name has no item of
+// it, and is not split (an update's set list is split for every statement).
 bool ListNamesColumn(const QString& AList, const QString& AColumn) {
+  if (!AList.contains(AColumn, Qt::CaseInsensitive)) return false;
   for (const QString& item : SqlSplitTopLevel(AList, TDatabase::Dialect()))
     if (item.compare(AColumn, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
 bool SetAssignsColumn(const QString& ASet, const QString& AColumn) {
+  if (!ASet.contains(AColumn, Qt::CaseInsensitive)) return false;
   for (const QString& item : SqlSplitTopLevel(ASet, TDatabase::Dialect())) {
     const int eq = item.indexOf(u'=');
     if (eq > 0 && item.left(eq).trimmed().compare(AColumn, Qt::CaseInsensitive) == 0) return true;
