@@ -141,7 +141,9 @@ bool HasOwnBackground(const TControl* AControl, bool ADeep) {
 TColor GetBackgroundColorAt(const TControl* AControl, int X, int Y) { return BackgroundSamplerOf(AControl)(X, Y); }
 
 TBackgroundSampler BackgroundSamplerOf(const TControl* AControl) {
-  const auto plain = [](TColor AColor) { return [AColor](int, int) { return AColor; }; };
+  const auto plain = [](TColor AColor) {
+    return TBackgroundSampler{[AColor](int, int) { return AColor; }, TBackgroundAxis::None};
+  };
   if (!AControl) return plain(ColorToRGB(clBtnFace));
   const TWinControl* p = AControl->Parent();
   if (!HasOwnBackground(p, true)) return plain(GetParentColor(AControl));
@@ -154,34 +156,67 @@ TBackgroundSampler BackgroundSamplerOf(const TControl* AControl) {
   }
   auto* h = dynamic_cast<const ILigBackgroundHost*>(p);
   if (!h) return plain(GetParentColor(AControl));
-  if (auto* panel = dynamic_cast<const TCustomLigPanel*>(h))
-    return [s = PanelBackgroundSampler(panel), dx, dy](int X, int Y) { return s(X + dx, Y + dy); };
-  return [h, dx, dy](int X, int Y) { return h->BackgroundColorAt(X + dx, Y + dy); };
+  if (auto* panel = dynamic_cast<const TCustomLigPanel*>(h)) {
+    TBackgroundSampler s = PanelBackgroundSampler(panel);
+    const TBackgroundAxis axis = s.DependsOn;
+    return {[at = std::move(s.At), dx, dy](int X, int Y) { return at(X + dx, Y + dy); }, axis};
+  }
+  return {[h, dx, dy](int X, int Y) { return h->BackgroundColorAt(X + dx, Y + dy); }, TBackgroundAxis::Both};
 }
 
-void PaintBackgroundPoints(TCanvas& ACanvas, const TControl* AControl, const TRect& R) {
-  if (!AControl || R.Right <= R.Left || R.Bottom <= R.Top) return;
-  const TBackgroundSampler at = BackgroundSamplerOf(AControl);
-  const int left = AControl->Left(), top = AControl->Top();
+void PaintSampledPoints(TCanvas& ACanvas, const TBackgroundSampler& AAt, int ALeft, int ATop, const TRect& R) {
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   TBrush& brush = ACanvas.Brush();
   const TColor savedColor = brush.Color();
   const TBrushStyle savedStyle = brush.Style();
   brush.SetStyle(bsSolid);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    int x = R.Left;
-    TColor color = at(left + x, top + y);
-    while (x < R.Right) {
-      int end = x + 1;
-      TColor next = color;
-      while (end < R.Right && (next = at(left + end, top + y)) == color) ++end;
-      brush.SetColor(color);
-      ACanvas.FillRect(Rect(x, y, end, y + 1));
-      x = end;
-      color = next;
-    }
+  const auto fill = [&](TColor AColor, const TRect& ARect) {
+    brush.SetColor(AColor);
+    ACanvas.FillRect(ARect);
+  };
+  switch (AAt.DependsOn) {
+    case TBackgroundAxis::None: fill(AAt(ALeft + R.Left, ATop + R.Top), R); break;
+    case TBackgroundAxis::X:
+      // Columns of one colour side by side, each the full height.
+      for (int x = R.Left; x < R.Right;) {
+        const TColor color = AAt(ALeft + x, ATop + R.Top);
+        int end = x + 1;
+        while (end < R.Right && AAt(ALeft + end, ATop + R.Top) == color) ++end;
+        fill(color, Rect(x, R.Top, end, R.Bottom));
+        x = end;
+      }
+      break;
+    case TBackgroundAxis::Y:
+      for (int y = R.Top; y < R.Bottom;) {
+        const TColor color = AAt(ALeft + R.Left, ATop + y);
+        int end = y + 1;
+        while (end < R.Bottom && AAt(ALeft + R.Left, ATop + end) == color) ++end;
+        fill(color, Rect(R.Left, y, R.Right, end));
+        y = end;
+      }
+      break;
+    case TBackgroundAxis::Both:
+      for (int y = R.Top; y < R.Bottom; ++y) {
+        int x = R.Left;
+        TColor color = AAt(ALeft + x, ATop + y);
+        while (x < R.Right) {
+          int end = x + 1;
+          TColor next = color;
+          while (end < R.Right && (next = AAt(ALeft + end, ATop + y)) == color) ++end;
+          fill(color, Rect(x, y, end, y + 1));
+          x = end;
+          color = next;
+        }
+      }
+      break;
   }
   brush.SetColor(savedColor);
   brush.SetStyle(savedStyle);
+}
+
+void PaintBackgroundPoints(TCanvas& ACanvas, const TControl* AControl, const TRect& R) {
+  if (!AControl) return;
+  PaintSampledPoints(ACanvas, BackgroundSamplerOf(AControl), AControl->Left(), AControl->Top(), R);
 }
 
 TControl* FindChildControl(const TWinControl* ARoot, const QString& AName) {

@@ -288,27 +288,25 @@ TBackgroundSampler PanelBackgroundSampler(const TCustomLigPanel* APanel) {
   int dx = 0, dy = 0;
   const TControl* a = FindPaintedAncestor(APanel, dx, dy);
   auto* panel = dynamic_cast<const TCustomLigPanel*>(a);
-  if (!panel) {
-    const TColor plain = GetParentColor(APanel);
-    return [plain](int, int) { return plain; };
-  }
+  const auto plain = [](TColor AColor) {
+    return TBackgroundSampler{[AColor](int, int) { return AColor; }, TBackgroundAxis::None};
+  };
+  if (!panel) return plain(GetParentColor(APanel));
   TColor top, bottom;
   int h;
   if (panel->VerticalBackground(top, bottom, h)) {
     const int half = std::max(h / 2, 1);
     const TColor below = ColorToRGB(bottom);
-    return [=](int, int Y) {
-      const int y = Y + dy;
-      return y >= half ? below : Blend(y, top, bottom, half);
-    };
+    return {[=](int, int Y) {
+              const int y = Y + dy;
+              return y >= half ? below : Blend(y, top, bottom, half);
+            },
+            TBackgroundAxis::Y};
   }
-  if (panel->GradientKind() != gkHorizontal) {
-    const TColor plain = ColorToRGB(panel->GetColor());
-    return [plain](int, int) { return plain; };
-  }
+  if (panel->GradientKind() != gkHorizontal) return plain(ColorToRGB(panel->GetColor()));
   const int w = std::max(panel->Width() - panel->Margins().Left() - panel->Margins().Right(), 1);
   const TColor from = panel->GetGradientColor(), to = panel->GetColor();
-  return [=](int X, int) { return Blend(X + dx, from, to, w); };
+  return {[=](int X, int) { return Blend(X + dx, from, to, w); }, TBackgroundAxis::X};
 }
 
 void TCustomLigPanel::PaintMarginStrips(const TRect& ATop, const TRect& ABottom, const TRect& ALeft,

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Components/colour/LibColors.h"
+#include "Components/controls/LigBackground.h"
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "platform/core/Classes.h"
@@ -289,6 +290,73 @@ TEST_F(LibGeneralTest, InnerPanelsOfAGroupBox) {
   for (auto& [name, p] : panels)
     EXPECT_EQ(p->Paints > 0, name.startsWith(QStringLiteral("pPlain"))) << name.toStdString();
   InvalidateInnerPanels(nullptr);  // no box, nothing to do
+}
+
+// A background that changes along one axis only is painted in whole
+// strips; the points come out as the point-by-point painting gives them,
+// for the panels' own gradients and for stepped ones, under any clip.
+TEST_F(LibGeneralTest, StripPaintingMatchesPointByPoint) {
+  auto* box = Add<TLigGroupBox>(Form, Form, QStringLiteral("gbBack"));
+  box->SetBounds(5, 5, 420, 150);
+  box->SetSkinPaintMode(vadIndependent);
+  box->SetColor(RGB(250, 250, 250));
+  box->SetGradientColor(RGB(10, 40, 160));
+  auto* onBox = Add<TLigPanel>(Form, box, QStringLiteral("pOnBox"));
+  onBox->SetBounds(12, 20, 380, 110);
+  onBox->BevelOuter = bvNone;
+  onBox->BevelInner = bvNone;
+  auto* gradient = Add<TLigPanel>(Form, Form, QStringLiteral("pGradient"));
+  gradient->SetBounds(5, 170, 420, 120);
+  gradient->SetGradientKind(gkHorizontal);
+  gradient->SetSkinPaintMode(vadIndependent);
+  gradient->SetColor(RGB(240, 200, 20));
+  gradient->SetGradientColor(RGB(20, 120, 220));
+  const TBackgroundSampler vertical = PanelBackgroundSampler(onBox);
+  const TBackgroundSampler horizontal = PanelBackgroundSampler(gradient);
+  ASSERT_EQ(vertical.DependsOn, TBackgroundAxis::Y);
+  ASSERT_EQ(horizontal.DependsOn, TBackgroundAxis::X);
+  const TBackgroundSampler samplers[] = {
+      vertical,
+      horizontal,
+      {[](int X, int) { return RGB((X / 3) * 11 % 256, 40, 90); }, TBackgroundAxis::X},
+      {[](int, int Y) { return RGB(30, (Y / 4) * 13 % 256, 200); }, TBackgroundAxis::Y},
+      {[](int, int) { return RGB(1, 2, 3); }, TBackgroundAxis::None},
+  };
+  struct TCase {
+    TRect Area;
+    TPoint Origin;
+    TRect Clip;  // empty: none
+  };
+  const TCase cases[] = {
+      {Rect(0, 0, 60, 40), {0, 0}, {}},
+      {Rect(0, 0, 1, 1), {7, 9}, {}},
+      {Rect(3, 2, 97, 5), {30, 4}, {}},
+      {Rect(2, 0, 4, 80), {-5, 60}, {}},
+      {Rect(0, 0, 100, 80), {12, 20}, Rect(10, 15, 55, 33)},
+      {Rect(5, 5, 90, 70), {200, 100}, Rect(0, 40, 100, 41)},
+      {Rect(10, 10, 10, 50), {0, 0}, {}},  // empty
+  };
+  const auto paint = [](const TBackgroundSampler& AAt, const TCase& ACase) {
+    TBitmap bmp(100, 80);
+    bmp.Canvas().Brush().SetColor(RGB(255, 0, 255));
+    bmp.Canvas().FillRect(Rect(0, 0, 100, 80));
+    bmp.Canvas().Brush().SetColor(RGB(9, 9, 9));
+    if (ACase.Clip.Right > ACase.Clip.Left) bmp.Canvas().SetClipRect(ACase.Clip);
+    PaintSampledPoints(bmp.Canvas(), AAt, ACase.Origin.X, ACase.Origin.Y, ACase.Area);
+    EXPECT_EQ(bmp.Canvas().Brush().Color(), RGB(9, 9, 9));
+    return bmp.Image();
+  };
+  int i = 0;
+  for (const TBackgroundSampler& at : samplers) {
+    const TBackgroundSampler pointwise{at.At, TBackgroundAxis::Both};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "sampler " << i << " area " << c.Area.Left << "," << c.Area.Top << ","
+                                        << c.Area.Right << "," << c.Area.Bottom);
+      const QImage strips = paint(at, c), points = paint(pointwise, c);
+      EXPECT_TRUE(strips == points);
+    }
+    ++i;
+  }
 }
 
 // StreamToString: a buffer's data wherever it stands, other devices read
