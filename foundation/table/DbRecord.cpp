@@ -705,7 +705,17 @@ bool TDbRecord::CompareWithDB(const QString& AutoIDName) {
     SetAllValid();
     return true;
   }
-  QString reply = SendSELECT_Short(QStringLiteral("ID00280001"), 1, SQLFieldsNames(), FTable, FKey);
+  // The row compared is the edited one: where its key is held by more than
+  // one row (a data error, which a key change refuses), the first row the
+  // database gives could be another record's.
+  QString where = FKey;
+  if (!AutoIDName.isEmpty())
+    if (const TTADBField* id = FieldByName(AutoIDName)) {
+      bool whole = false;
+      const qlonglong value = Trim(id->StartValue).toLongLong(&whole);
+      if (whole) where = QStringLiteral("(%1) and %2=%3").arg(FKey, AutoIDName).arg(value);
+    }
+  QString reply = SendSELECT_Short(QStringLiteral("ID00280001"), 1, SQLFieldsNames(), FTable, where);
   if (!IsResultOK(reply)) return false;
   if (!AssignRowFromReply(reply, true)) {
     Err(QStringLiteral("<b>UWAGA:</b> Na innym stanowisku usunięto rekord, który teraz był edytowany.||||"

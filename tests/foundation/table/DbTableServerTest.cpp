@@ -495,6 +495,30 @@ TEST_P(DbRecordServerTest, ComparisonToleratesTheFormsOfOneValue) {
   ZeroTimeText = keptZero;
 }
 
+// A key two rows hold (a data error): the comparison reads the edited row
+// by its ID as well, whichever of the two the database gives first.
+TEST_P(DbRecordServerTest, TheComparisonReadsTheEditedRowOfAKeyTwoRowsHold) {
+  CreateTable("T_TWIN", "ID INTEGER NOT NULL PRIMARY KEY, CODE INTEGER, NAME VARCHAR(10)");
+  for (const char* row : {"(1, 7, 'other')", "(2, 7, 'edited')", "(3, 7, 'another')"})
+    ASSERT_TRUE(Direct(QString("INSERT INTO T_TWIN VALUES %1").arg(row)).startsWith("OK"));
+  for (const char* id : {"1", "2", "3"}) {
+    SCOPED_TRACE(id);
+    Msgs->Clear();
+    TDbRecord rec("T_TWIN", "ID,CODE,NAME", wtEdit, false, "");
+    ASSERT_TRUE(rec.ReadFromTable(QString("ID=%1").arg(id), ""));
+    rec.SetKey("CODE='7'");
+    rec.SetValue("NAME", "new");
+    EXPECT_TRUE(rec.ValidateData("ID")) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_EQ(Msgs->Boxes(), QStringList());
+  }
+  // Without the ID's name the key alone decides, as before.
+  TDbRecord rec("T_TWIN", "ID,CODE,NAME", wtEdit, false, "");
+  ASSERT_TRUE(rec.ReadFromTable("ID=2", ""));
+  rec.SetKey("CODE='7' and NAME='edited'");
+  rec.SetValue("NAME", "new");
+  EXPECT_TRUE(rec.ValidateData(QString()));
+}
+
 TEST_P(DbRecordServerTest, RightsBypassOnlyForTheIgnoringForm) {
   MakeAudited();
   AP::OnRequestFilter = [](const QString& AStatement) {
