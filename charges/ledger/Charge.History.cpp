@@ -1,11 +1,9 @@
 #include "charges/ledger/Charge.History.h"
 
-#include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/text/LibStrings.h"
-#include "platform/sql/DB.h"
 #include "shell/tools/taTools_Charges.h"
 
 #include <QStringList>
@@ -102,15 +100,6 @@ int ReadIndex(const char* AName) {
 
 bool IsEmptyValue(const QString& AValue) { return AValue.trimmed().isEmpty() || IsNULL(AValue.trimmed()); }
 
-// An SQL string literal of the text, apostrophes doubled, as the insert
-// builder writes a value.
-void AppendLiteral(QString& AOut, const QString& AText) {
-  AOut += u'\'';
-  if (AText.contains(u'\'')) AOut += QString(AText).replace(u'\'', QLatin1String("''"));
-  else AOut += AText;
-  AOut += u'\'';
-}
-
 // One column of the history row: its name, its kind and the place in the
 // read row of the value it takes (for the author and time of the version,
 // the place of the change's value, taken when the row was ever changed).
@@ -142,33 +131,29 @@ const std::vector<THistoryColumn>& HistoryRowColumns() {
   return columns;
 }
 
-// Appends the SQL of one value of the version read, by the kind of its
-// column; false for a null (the column is left out of the insert). An empty
+// One value of the version read, put with the kind of its column. An empty
 // date stays empty in the history (a null), not the zero date.
-bool AppendValue(QString& AOut, const THistoryColumn& AColumn, const QString& AValue, const QString& ATrue,
-                 const QString& AFalse) {
+void PutValue(TUpdateInsertSQL& ABuilder, const THistoryColumn& AColumn, const QString& AValue) {
+  const QString& name = AColumn.Name;
   switch (AColumn.Kind) {
     case TKind::Int:
-      AOut += u'\'';
-      AOut += QString::number(StrAsIntDef(AValue.trimmed(), 0));
-      AOut += u'\'';
-      return true;
+      ABuilder.Put(name, StrAsIntDef(AValue.trimmed(), 0));
+      break;
     case TKind::Flag:
-      AppendLiteral(AOut, Char2Bool(AValue.trimmed()) ? ATrue : AFalse);
-      return true;
+      ABuilder.Put(name, Char2Bool(AValue.trimmed()));
+      break;
     case TKind::Amount:
-      AOut += TChargeAmount::ParseE(AValue, AColumn.Name).SQL4();
-      return true;
+      ABuilder.Put(name, TChargeAmount::ParseE(AValue, name).SQL4(), true);
+      break;
     case TKind::Date:
-      if (IsEmptyValue(AValue)) return false;
-      AppendLiteral(AOut, AValue.trimmed());
-      return true;
+      if (IsEmptyValue(AValue)) ABuilder.PutNull(name);
+      else ABuilder.Put(name, AValue.trimmed());
+      break;
     case TKind::Text:
-      if (IsNULL(AValue)) return false;
-      AppendLiteral(AOut, AValue);
-      return true;
+      if (IsNULL(AValue)) ABuilder.PutNull(name);
+      else ABuilder.Put(name, AValue);
+      break;
   }
-  return false;
 }
 
 }  // namespace
@@ -226,33 +211,9 @@ void TChargeHistory::WriteHistoryRow(const TDbRecord& ARecord) {
 void TChargeHistory::WriteHistoryRow(const std::function<QString(int)>& AValue) {
   const auto value = [&](int ARead) { return ARead < 0 ? QString() : AValue(ARead); };
   const bool changed = StrAsIntDef(value(ReadIndex("CHANGE_USER_VAL")).trimmed(), 0) != 0;
-  const QString yes = Bool2Char(true), no = Bool2Char(false);
-  // The statement is written here, not through the insert builder: its
-  // columns are known, distinct and upper case, and the builder's search of
-  // its columns by name cost more than the rest of a position's payment.
-  QString fields, values;
-  fields.reserve(1024);
-  values.reserve(1024);
-  for (const THistoryColumn& c : HistoryRowColumns()) {
-    const qsizetype mark = values.size();
-    if (!values.isEmpty()) values += QLatin1String(", ");
-    if (!AppendValue(values, c, value(changed && c.ReadIfChanged >= 0 ? c.ReadIfChanged : c.Read), yes, no)) {
-      values.truncate(mark);
-      continue;
-    }
-    if (!fields.isEmpty()) fields += QLatin1String(", ");
-    fields += c.Name;
-  }
-  const bool report = AP::ReportErrors;
-  AP::ReportErrors = true;
-  bool ok = false;
-  try {
-    QString reply = SQLInsert(QStringLiteral("ID00350053"), KHistoryTable, fields, values);
-    ok = IsResultOK(reply, true);
-  } catch (...) {
-    AP::ReportErrors = report;
-    throw;
-  }
-  AP::ReportErrors = report;
-  if (!ok) throw EDatabaseError(QStringLiteral("Database Error during TUpdateInsertSQL.InsertE"));
+  // A builder of its own: a caller may be filling the shared ones.
+  TUpdateInsertSQL b;
+  for (const THistoryColumn& c : HistoryRowColumns())
+    PutValue(b, c, value(changed && c.ReadIfChanged >= 0 ? c.ReadIfChanged : c.Read));
+  b.InsertE(KHistoryTable, tfNoFooter);
 }

@@ -1,5 +1,7 @@
 #include "foundation/sql/DbSQL.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QThread>
 
@@ -117,15 +119,26 @@ const QString& QUICK_Row() { return GKeptRow; }
 
 void TUpdateInsertSQL::Init() { FColumns.clear(); }
 
+namespace {
+// A column's name as the builder keeps it: trimmed and upper case. Names
+// are mostly given so already, and then kept as they are.
+QString ColumnName(const QString& AFieldName) {
+  const bool plain = !AFieldName.isEmpty() && std::all_of(AFieldName.begin(), AFieldName.end(), [](QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+  });
+  return plain ? AFieldName : UpperCasePL(AFieldName.trimmed());
+}
+}  // namespace
+
 const TUpdateInsertSQL::TColumn* TUpdateInsertSQL::Find(const QString& AFieldName) const {
-  const QString name = UpperCasePL(AFieldName.trimmed());
+  const QString name = ColumnName(AFieldName);
   for (const TColumn& c : FColumns)
     if (c.Name == name) return &c;
   return nullptr;
 }
 
 void TUpdateInsertSQL::PutColumn(const QString& AFieldName, const QString& AValue, const QString& ASql, bool ANull) {
-  const QString name = UpperCasePL(AFieldName.trimmed());
+  const QString name = ColumnName(AFieldName);
   if (name.isEmpty()) throw EArgumentException(QStringLiteral("TUpdateInsertSQL.Put: pusta nazwa pola"));
   for (TColumn& c : FColumns)
     if (c.Name == name) {
