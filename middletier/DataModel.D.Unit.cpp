@@ -5,6 +5,7 @@
 #include "foundation/text/LibStrings.h"
 #include "middletier/DataModel.D.StudentCourse.h"
 #include "middletier/Gateway.D.Units.Factory.h"
+#include "middletier/MiddleTier.ReplyText.h"
 #include "platform/core/Classes.h"
 #include "printouts/engine/VariableCUBE.h"
 
@@ -52,23 +53,8 @@ QString Joined(const QStringList& AItems) {
 using TParts = QVarLengthArray<QStringView, 32>;
 
 TParts Split(QStringView AText, const char* ASeparator) {
-  const qsizetype m = qsizetype(std::strlen(ASeparator));
   TParts out;
-  const QChar* d = AText.data();
-  const qsizetype n = AText.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; m > 0 && i + m <= n;) {
-    qsizetype k = 0;
-    while (k < m && d[i + k].unicode() == char16_t(uchar(ASeparator[k]))) ++k;
-    if (k < m) {
-      ++i;
-      continue;
-    }
-    out.append(AText.mid(start, i - start));
-    i += m;
-    start = i;
-  }
-  out.append(AText.mid(start));
+  ForEachPart(AText, QLatin1StringView(ASeparator), [&out](QStringView APart) { out.append(APart); });
   return out;
 }
 
@@ -77,30 +63,24 @@ QStringView Item(const TParts& AItems, int AIndex) { return AIndex < AItems.size
 QString Text(QStringView AText) { return AText.toString(); }
 QString Trimmed(QStringView AText) { return AText.trimmed().toString(); }
 
-// StrAsIntDef of the trimmed text; plain decimal numbers (nearly all of a
-// reply's) read without making a text.
+// StrAsIntDef, StrAsFloatDef and Char2Bool of the trimmed text; plain
+// numbers and flags (nearly all of a reply's) read without making a text.
 int IntOf(QStringView AText) {
   const QStringView t = AText.trimmed();
-  const bool negative = !t.isEmpty() && t[0] == u'-';
-  const QStringView digits = negative ? t.mid(1) : t;
-  if (!digits.isEmpty() && digits.size() <= 9) {
-    int v = 0;
-    bool plain = true;
-    for (const QChar c : digits) {
-      if (c < u'0' || c > u'9') {
-        plain = false;
-        break;
-      }
-      v = v * 10 + (c.unicode() - u'0');
-    }
-    if (plain) return negative ? -v : v;
-  }
-  return StrAsIntDef(t.toString(), 0);
+  int v = 0;
+  return ReadPlainInt(t, v) ? v : StrAsIntDef(t.toString(), 0);
 }
 
-double FloatOf(QStringView AText) { return StrAsFloatDef(Trimmed(AText), 0); }
+double FloatOf(QStringView AText) {
+  const QStringView t = AText.trimmed();
+  double v = 0;
+  return ReadPlainFloat(t, v) ? v : StrAsFloatDef(t.toString(), 0);
+}
 
-bool BoolOf(QStringView AText) { return Char2Bool(AText.toString()); }
+bool BoolOf(QStringView AText) {
+  bool v = false;
+  return ReadPlainFlag(AText, v) ? v : Char2Bool(AText.toString());
+}
 
 QTime TimeOf(QStringView AText) {
   const QString text = Trimmed(AText);
@@ -286,7 +266,7 @@ QString TUnit::Serialize(const QString& S) const {
   return out;
 }
 
-std::unique_ptr<TUnit> TUnit::FromReplyRow(const QString& ARow) {
+std::unique_ptr<TUnit> TUnit::FromReplyRow(QStringView ARow) {
   const TParts f = Split(ARow, "{#}");
   if (f.size() < 31) return nullptr;
   auto u = std::make_unique<TUnit>();

@@ -107,7 +107,7 @@ public:
   QString Serialize(const QString& ASeparator) const;
 
   // A row of the unit-list procedure (31 fields); null when it is no row.
-  static std::unique_ptr<TUnit> FromReplyRow(const QString& ARow);
+  static std::unique_ptr<TUnit> FromReplyRow(QStringView ARow);
 
 private:
   std::vector<const TTeacher*> ShownTeachers() const;

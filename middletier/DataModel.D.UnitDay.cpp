@@ -2,6 +2,7 @@
 
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 
+
 TUnitDay::TUnitDay() : TimeFrom(Now()), TimeTo(TimeFrom), Date(TimeFrom) {}
 
 TUnitDay::TUnitDay(const TUnitDay& AUnitDay)
@@ -42,7 +43,20 @@ TDateTime TUnitDay::FullTimeFrom() const { return ComposeDateTime(DateOf(Date), 
 TDateTime TUnitDay::FullTimeTo() const { return ComposeDateTime(DateOf(Date), TimeOf(TimeTo)); }
 
 QString TUnitDay::BuildShortKey(const QString& AUnitCode, const QString& ATeacherCode, int ASemester) {
-  return AUnitCode.trimmed() + '_' + QString::number(ASemester) + '_' + ATeacherCode.trimmed();
+  // One text grown in place (a report makes one for every row).
+  const QStringView unit = QStringView(AUnitCode).trimmed(), teacher = QStringView(ATeacherCode).trimmed();
+  // The semester's digits written from the end of the buffer.
+  constexpr int kDigits = 12;
+  char16_t digits[kDigits];
+  int n = 0;
+  unsigned v = ASemester < 0 ? 0u - unsigned(ASemester) : unsigned(ASemester);
+  do digits[kDigits - 1 - n++] = char16_t(u'0' + v % 10);
+  while ((v /= 10) != 0);
+  if (ASemester < 0) digits[kDigits - 1 - n++] = u'-';
+  QString key;
+  key.reserve(unit.size() + teacher.size() + n + 2);
+  key.append(unit).append(u'_').append(QStringView(digits + kDigits - n, n)).append(u'_').append(teacher);
+  return key;
 }
 
 QString TUnitDay::BuildKey(const QString& AUnitCode, const QString& ATeacherCode, int ASemester, TDateTime ADate,

@@ -8,9 +8,11 @@
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.D.UnitDay.h"
 #include "middletier/MiddleTier.Dates.h"
+#include "middletier/MiddleTier.ReplyText.h"
 #include "platform/core/SysUtils.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
@@ -34,14 +36,24 @@ std::unique_ptr<TDbTable> ReadDiffs(const QString& ATable, const QString& AField
   return table;
 }
 
-// A row's cells by their names: of a record, or of a row of a tmSimple
-// table read in place (a list reads thousands of rows, each of which would
-// otherwise become a record of named fields). A null cell reads empty.
+// The cells a modification is read of.
+enum TDiffCell { dcID, dcCode, dcName, dcForename, dcDegree, dcEngagement, dcReason, dcSemester, dcFrom, dcTo, dcHours,
+                 dcUnit, dcDeleted, dcForm, dcOfferCode, dcOfferName, dcCount };
+const char* const kDiffCellNames[dcCount] = {"ID",  "CODE", "T.NAME", "T.FORENAME", "T.DEGREE", "T.ENG",
+                                             "DIFF_REASON", "SEM", "DIFF_FROM", "DIFF_TO", "HR", "UTS_CD",
+                                             "DELETED", "FRM_CD", "U.OFR_CD", "O.NAME"};
+
+// A row's cells: of a record, or of a row of a tmSimple table read in place
+// (a list reads thousands of rows, each of which would otherwise become a
+// record of named fields; its columns are found once, its plain numbers
+// read without a text). A null cell reads empty.
 class TRecordCells {
 public:
   explicit TRecordCells(const TDbRecord& ARow) : FRow(ARow) {}
-  QString Value(const QString& AName) const { return FRow.GetValue(AName); }
-  bool Has(const QString& AName) const { return FRow.FieldByName(AName) != nullptr; }
+  QString Value(TDiffCell ACell) const { return FRow.GetValue(QLatin1String(kDiffCellNames[ACell])); }
+  bool Has(TDiffCell ACell) const { return FRow.FieldByName(QLatin1String(kDiffCellNames[ACell])) != nullptr; }
+  int Int(TDiffCell ACell) const { return StrAsIntDef(Trim(Value(ACell)), 0); }
+  double Float(TDiffCell ACell) const { return StrAsFloatDef(Value(ACell).trimmed(), 0); }
 
 private:
   const TDbRecord& FRow;
@@ -49,69 +61,81 @@ private:
 
 class TTableCells {
 public:
-  explicit TTableCells(const TDbTable& ATable) : FTable(ATable) {}
-  void SetRow(int ARow) { FRow = ARow; }
-  QString Value(const QString& AName) const {
-    const QString v = FTable.GetCellView_SL(FRow, Column(AName)).toString();
-    return TDbRecord::IsNullLiteral(v) ? QString() : v;
+  explicit TTableCells(const TDbTable& ATable) : FCells(ATable) {
+    for (int c = 0; c < dcCount; ++c) FColumns[c] = FCells.Column(QLatin1String(kDiffCellNames[c]));
   }
-  bool Has(const QString& AName) const { return Column(AName) >= 0; }
+  void SetRow(int ARow) { FCells.SetRow(ARow); }
+  QString Value(TDiffCell ACell) const { return FCells.Value(FColumns[ACell]); }
+  bool Has(TDiffCell ACell) const { return FColumns[ACell] >= 0; }
+  int Int(TDiffCell ACell) const { return FCells.Int(FColumns[ACell]); }
+  double Float(TDiffCell ACell) const { return FCells.Float(FColumns[ACell]); }
 
 private:
-  int Column(const QString& AName) const {
-    const auto it = FColumns.constFind(AName);
-    if (it != FColumns.constEnd()) return it.value();
-    return FColumns.insert(AName, FTable.FieldIndexOf(AName)).value();
-  }
-  const TDbTable& FTable;
-  int FRow = 0;
-  mutable QHash<QString, int> FColumns;
+  TSimpleCells FCells;
+  int FColumns[dcCount];
 };
 
+// The modification of a row; AHours, when given, takes its hours as read
+// (before they are made single precision).
 template <typename TCells>
-int IntCell(const TCells& ARow, const QString& AName) {
-  return StrAsIntDef(Trim(ARow.Value(AName)), 0);
-}
-
-template <typename TCells>
-std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow) {
+std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow, double* AHours = nullptr) {
   auto d = std::make_unique<TDutyDiff>();
-  d->ID = IntCell(ARow, QStringLiteral("ID"));
-  const QString code = ARow.Value(QStringLiteral("CODE")).trimmed();
+  d->ID = ARow.Int(dcID);
+  const QString code = ARow.Value(dcCode).trimmed();
   if (!code.isEmpty()) {
     auto t = std::make_shared<TTeacher>();
     t->Code = code;
-    t->Name = ARow.Value(QStringLiteral("T.NAME"));
-    t->Forename = ARow.Value(QStringLiteral("T.FORENAME"));
-    t->Degree = IntCell(ARow, QStringLiteral("T.DEGREE"));
-    t->Engagement = IntCell(ARow, QStringLiteral("T.ENG"));
+    t->Name = ARow.Value(dcName);
+    t->Forename = ARow.Value(dcForename);
+    t->Degree = ARow.Int(dcDegree);
+    t->Engagement = ARow.Int(dcEngagement);
     d->Teacher = t;
   }
-  d->DiffReason = IntCell(ARow, QStringLiteral("DIFF_REASON"));
-  d->Semester = IntCell(ARow, QStringLiteral("SEM"));
-  d->DiffFrom = StrictDateTime(ARow.Value(QStringLiteral("DIFF_FROM")));
-  d->DiffTo = StrictDateTime(ARow.Value(QStringLiteral("DIFF_TO")));
-  d->Hours = float(StrAsFloatDef(ARow.Value(QStringLiteral("HR")).trimmed(), 0));
-  d->UnitCode = ARow.Value(QStringLiteral("UTS_CD"));
-  d->Deleted = Char2Bool(ARow.Value(QStringLiteral("DELETED")));
+  d->DiffReason = ARow.Int(dcReason);
+  d->Semester = ARow.Int(dcSemester);
+  d->DiffFrom = StrictDateTime(ARow.Value(dcFrom));
+  d->DiffTo = StrictDateTime(ARow.Value(dcTo));
+  const double hours = ARow.Float(dcHours);
+  if (AHours) *AHours = hours;
+  d->Hours = float(hours);
+  d->UnitCode = ARow.Value(dcUnit);
+  d->Deleted = Char2Bool(ARow.Value(dcDeleted));
   d->Substitution = std::make_unique<TDutyDiff>();
-  if (ARow.Has(QStringLiteral("FRM_CD"))) {
-    d->OfferForm = IntCell(ARow, QStringLiteral("FRM_CD"));
-    d->OfferCode = ARow.Value(QStringLiteral("U.OFR_CD"));
-    d->OfferName = ARow.Value(QStringLiteral("O.NAME"));
+  if (ARow.Has(dcForm)) {
+    d->OfferForm = ARow.Int(dcForm);
+    d->OfferCode = ARow.Value(dcOfferCode);
+    d->OfferName = ARow.Value(dcOfferName);
   }
   return d;
 }
 
 std::unique_ptr<TDutyDiff> DiffFromRow(const TDbRecord& ARow) { return DiffFromRow(TRecordCells(ARow)); }
 
-// Adds a row's hours to its teacher's sum: substitutions add, absences take.
+// The teachers' sums of modification hours: substitutions add, absences
+// take, each step in single precision, into AHours at the end.
+class THoursSums {
+public:
+  explicit THoursSums(QMap<QString, float>& AHours) : FHours(AHours) {}
+  ~THoursSums() {
+    for (auto it = FSums.cbegin(); it != FSums.cend(); ++it) FHours[it.key()] = it.value();
+  }
+  THoursSums(const THoursSums&) = delete;
+  THoursSums& operator=(const THoursSums&) = delete;
+  void Add(const QString& ACode, int AReason, double AHours) {
+    auto it = FSums.find(ACode);
+    if (it == FSums.end()) it = FSums.insert(ACode, FHours.value(ACode, 0));
+    const double sum = it.value();
+    it.value() = float(AReason < 0 ? sum + AHours : sum - AHours);
+  }
+
+private:
+  QMap<QString, float>& FHours;
+  QHash<QString, float> FSums;
+};
+
 template <typename TCells>
-void AddHours(QMap<QString, float>& AHours, const TCells& ARow) {
-  const QString code = ARow.Value(QStringLiteral("CODE")).trimmed();
-  const double hr = StrAsFloatDef(ARow.Value(QStringLiteral("HR")).trimmed(), 0);
-  const double sum = AHours.value(code, 0);
-  AHours[code] = float(IntCell(ARow, QStringLiteral("DIFF_REASON")) < 0 ? sum + hr : sum - hr);
+void AddHours(THoursSums& ASums, const TCells& ARow) {
+  ASums.Add(ARow.Value(dcCode).trimmed(), ARow.Int(dcReason), ARow.Float(dcHours));
 }
 
 // Rows not flagged deleted of the semesters and teachers (all when a list
@@ -212,12 +236,17 @@ TDutyDiffList TDutyDiffGateway::GetDutyDiffListAndHours(const QList<int>& ASemes
       tmSimple);
   TDutyDiffList list;
   TTableCells cells(*table);
+  std::optional<THoursSums> sums;
+  if (AHours) sums.emplace(*AHours);
   for (int r = 0; r < table->Count(); ++r) {
     cells.SetRow(r);
-    list.push_back(DiffFromRow(cells));
+    double hours = 0;
+    list.push_back(DiffFromRow(cells, &hours));
     // A modification joined to two units (or offers) of one code comes on
     // two rows in a row (the rows go by ID): its hours count once.
-    if (AHours && (list.size() < 2 || list[list.size() - 2]->ID != list.back()->ID)) AddHours(*AHours, cells);
+    const TDutyDiff& d = *list.back();
+    if (sums && (list.size() < 2 || list[list.size() - 2]->ID != d.ID))
+      sums->Add(IsNullTeacher(d.Teacher.get()) ? QString() : d.Teacher->Code, d.DiffReason, hours);
   }
   return list;
 }
@@ -227,10 +256,13 @@ QMap<QString, float> TDutyDiffGateway::GetDutyDiffHours(const QList<int>& ASemes
   auto table = ReadDiffs(kDiffJoin, QStringLiteral("DD.ID, DD.CODE, DD.DIFF_REASON, DD.HR"),
                          ListCondition(ASemesters, ATeacherCodes), -1, tmSimple);
   QMap<QString, float> hours;
-  TTableCells cells(*table);
-  for (int r = 0; r < table->Count(); ++r) {
-    cells.SetRow(r);
-    AddHours(hours, cells);
+  {
+    THoursSums sums(hours);
+    TTableCells cells(*table);
+    for (int r = 0; r < table->Count(); ++r) {
+      cells.SetRow(r);
+      AddHours(sums, cells);
+    }
   }
   return hours;
 }

@@ -6,6 +6,7 @@
 #include "foundation/text/LibStrings.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/MiddleTier.Dates.h"
+#include "middletier/MiddleTier.ReplyText.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -291,21 +292,29 @@ TTeacherDutyMap TTeacherGateway::GetTeacherDuty(const QList<int>& ASemesters, co
       QStringLiteral("D_UTSTCH UT LEFT JOIN E_TEACHERS T ON (T.CODE=UT.TCH_CD) LEFT JOIN DIC_OVERBASE OB on (OB.CD=UT.CX)"),
       QStringLiteral("T.ID|SUM(UT.HR*OB.CX) AS CALC_DUTY, UT.TCH_CD, T.ENG, T.DUTY_CX, T.DUTY_COR, T.DUTY_LOW, T.DUTY, "
                      "T.OVERDUTY"),
-      where, QString(), tmFullTable, 0,
+      where, QString(), tmSimple, 0,
       QStringLiteral(" T.ID, T.ENG, T.DUTY_CX, T.DUTY_COR, T.DUTY_LOW, UT.TCH_CD, T.DUTY, T.OVERDUTY"), QString(), false,
       drmNormal, kDutyPageRows);
   if (!table) return result;
-  for (TDbRecord* r : *table) {
+  // The rows read in place (a faculty's teachers), as their records read.
+  TSimpleCells cells(*table);
+  const int id = cells.Column(QStringLiteral("ID")), code = cells.Column(QStringLiteral("TCH_CD")),
+            eng = cells.Column(QStringLiteral("ENG")), cx = cells.Column(QStringLiteral("DUTY_CX")),
+            cor = cells.Column(QStringLiteral("DUTY_COR")), low = cells.Column(QStringLiteral("DUTY_LOW")),
+            duty = cells.Column(QStringLiteral("DUTY")), overduty = cells.Column(QStringLiteral("OVERDUTY")),
+            calc = cells.Column(QStringLiteral("CALC_DUTY"));
+  for (int r = 0; r < table->Count(); ++r) {
+    cells.SetRow(r);
     auto t = std::make_shared<TTeacher>();
-    t->ID = r->GetAsInteger(QStringLiteral("ID"));
-    t->Code = r->GetValue(QStringLiteral("TCH_CD")).trimmed();
-    t->Engagement = r->GetAsInteger(QStringLiteral("ENG"));
-    t->Duty.CX = StrAsFloatDef(r->GetValue(QStringLiteral("DUTY_CX")).trimmed(), 0);
-    t->Duty.Correction = r->GetAsInteger(QStringLiteral("DUTY_COR"));
-    t->Duty.Lowering = r->GetAsInteger(QStringLiteral("DUTY_LOW"));
-    t->Duty.Duty = StrAsFloatDef(r->GetValue(QStringLiteral("DUTY")).trimmed(), 0);
-    t->Duty.Overbase = StrAsFloatDef(r->GetValue(QStringLiteral("OVERDUTY")).trimmed(), 0);
-    const float hours = float(StrAsFloatDef(r->GetValue(QStringLiteral("CALC_DUTY")).trimmed(), 0));
+    t->ID = cells.Int(id);
+    t->Code = cells.Value(code).trimmed();
+    t->Engagement = cells.Int(eng);
+    t->Duty.CX = cells.Float(cx);
+    t->Duty.Correction = cells.Int(cor);
+    t->Duty.Lowering = cells.Int(low);
+    t->Duty.Duty = cells.Float(duty);
+    t->Duty.Overbase = cells.Float(overduty);
+    const float hours = float(cells.Float(calc));
     result.insert(t->Code, {t, hours});
   }
   return result;

@@ -8,6 +8,7 @@
 #include "foundation/utils/Core.Exceptions.h"
 #include "foundation/text/LibStrings.h"
 #include "middletier/DataModel.G.Settings.h"
+#include "middletier/MiddleTier.ReplyText.h"
 #include "Components/monit/LibProgressBar.h"
 #include "platform/ui/Timers.h"
 
@@ -546,8 +547,10 @@ std::unique_ptr<TUnitList> TFunctions::GetUnits(TUnitsParams& P, const QString& 
                 P.UnitTeacher, P.UnitDay, P.OfferBlock, P.Groups, P.MajorSet, P.MainUnits, P.MainUnitCode, rows, reply);
     if (!OkRest(reply, rest)) break;
     int read = 0;
-    const QStringList parts = rest.split(QStringLiteral("{|}"));
-    for (const QString& row : parts) {
+    // The rows as views into the reply (a plan reads thousands).
+    QList<QStringView> parts;
+    ForEachPart(rest, QLatin1StringView("{|}"), [&parts](QStringView ARow) { parts.append(ARow); });
+    for (const QStringView row : parts) {
       if (row.isEmpty() || row.startsWith(QLatin1String("NONEXT"))) continue;
       auto unit = TUnit::FromReplyRow(row);
       if (!unit) continue;

@@ -5,6 +5,8 @@
 #include "platform/core/CodePages.h"
 #include "platform/core/Messages.h"
 
+#include <algorithm>
+
 namespace APArgs {
 
 TWire W(const QString& AText) { return {AText, false}; }
@@ -134,6 +136,24 @@ void SQLGenerateEmails(const QString& APattern, const QString& AUpdateKey, const
   Send("12", {W(APattern), W(AUpdateKey), W(ASelect), W(AUpdate), W(ACount), W(AReportType)}, AResult, 375000);
 }
 
+namespace {
+
+// The number of (possibly overlapping) occurrences of AToken, as
+// QString::count counts them, found by a plain scan (a reply of thousands
+// of rows).
+qsizetype CountOf(const QString& AText, const QString& AToken) {
+  const qsizetype m = AToken.size(), n = AText.size();
+  if (m == 0) return AText.count(AToken);
+  const QChar* d = AText.constData();
+  const QChar* t = AToken.constData();
+  qsizetype count = 0;
+  for (qsizetype i = 0; i + m <= n; ++i)
+    if (d[i] == t[0] && std::equal(t + 1, t + m, d + i + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
 void SQLGetUnits(const QString& ARowLimit, const QString& ASemester, int AVirtualUnits,
                  const QString& AFetchStrategy, const QString& ACondition, const QString& AOrder,
                  const QString& ADestination, const QString& AUnitTeacher, const QString& AUnitDay,
@@ -144,7 +164,7 @@ void SQLGetUnits(const QString& ARowLimit, const QString& ASemester, int AVirtua
         W(ADestination), W(AUnitTeacher), W(AUnitDay), W(AOfferBlock), L(AGroups), L(AMajorSet), W(AMainUnits),
         W(AMainUnitCode)},
        AResult);
-  ARows = int(AResult.count(APTokens::Row));
+  ARows = int(CountOf(AResult, APTokens::Row));
 }
 
 QString SQLSuggestFinNo(const QString& AColumn, const QString& ATable, const QString& AMode, const QString& AUnv,

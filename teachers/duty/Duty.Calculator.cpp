@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
 // ------------------------------------------------------------------ report
@@ -31,7 +32,20 @@ const QStringList& TDutyReport::Keys() {
   return keys;
 }
 
+namespace {
+
+// The lists' places in Keys().
+enum TReportList {
+  rlUnitCode, rlOfferCode, rlDiffReason, rlOfferName, rlOfferForm, rlPlanHours, rlDiffHours, rlTeacher,
+  rlTeacherName, rlTeacherForename, rlTeacherCode, rlTeacherEngagement, rlTeacherDegree, rlDiffDate, rlDiffTimeFrom,
+  rlDiffTimeTo, rlTeacherEngagementDuty, rlTeacherDuty, rlTeacherCX, rlTeacherOverduty, rlTeacherLowering,
+  rlTeacherCorrection, rlNextTeacher, rlSemester, rlUnitUniversity, rlUnitFaculty, rlUnitInstitute, rlCount
+};
+
+}  // namespace
+
 TDutyReport::TDutyReport() {
+  Q_ASSERT(Keys().size() == rlCount && Keys()[rlTeacherCorrection] == QLatin1String("DUTY_TEACHER_COR"));
   for (const QString& key : Keys()) FLists.emplace_back(key, QStringList());
 }
 
@@ -102,11 +116,34 @@ QList<QStringList> CodeGroups(const QStringList& ACodes) {
 
 constexpr int kUnitsPerRequest = 5000;
 
-// While a report is written, each hours value and each teacher's display
-// text is made once (the same few values and teachers come on many rows).
+// The sign of QString::compare(A, B, Qt::CaseInsensitive), compared here
+// while both texts are ASCII (the codes nearly always are: a plan sorts
+// thousands of rows by three of them).
+int CompareNoCase(const QString& A, const QString& B) {
+  const qsizetype n = std::min(A.size(), B.size());
+  const char16_t* a = QStringView(A).utf16();
+  const char16_t* b = QStringView(B).utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= 0x80 || y >= 0x80) return QString::compare(A, B, Qt::CaseInsensitive);
+    if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+    if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+// While a report is written, the text of each hours value, number, date,
+// time of day and teacher is made once (the same few values, class times,
+// days and teachers come on many rows).
 struct TReportTexts {
   QHash<quint64, QString> Hours;  // by the value's bits: -0 and 0 print apart
-  std::map<std::tuple<QString, QString, QString, int, int>, QString> Teachers;
+  QHash<int, QString> Numbers;
+  QHash<quint64, QString> Dates, Times;  // by the value's bits
+  using TTeacherKey = std::tuple<QString, QString, QString, int, int>;
+  std::map<TTeacherKey, QString> Teachers;
+  // The last teacher's text (a teacher's rows follow each other).
+  std::optional<std::pair<TTeacherKey, QString>> LastTeacher;
 };
 thread_local TReportTexts* GReportTexts = nullptr;
 
@@ -131,13 +168,48 @@ QString Hours(double AValue) {
   return GReportTexts->Hours.insert(bits, Format(QStringLiteral("%.*f"), {2, AValue})).value();
 }
 
+// The text of AValue by AFormat, made once a value for the report.
+QString Once(QHash<quint64, QString> TReportTexts::*ATexts, TDateTime AValue, QString (*AFormat)(TDateTime)) {
+  if (!GReportTexts) return AFormat(AValue);
+  const double value = AValue.Value();
+  quint64 bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  QHash<quint64, QString>& texts = GReportTexts->*ATexts;
+  const auto it = texts.constFind(bits);
+  if (it != texts.constEnd()) return it.value();
+  return texts.insert(bits, AFormat(AValue)).value();
+}
+
+QString DiffDate(TDateTime AValue) {
+  return Once(&TReportTexts::Dates, AValue, [](TDateTime ADate) { return DateToStr(ADate); });
+}
+
+QString DiffTime(TDateTime AValue) {
+  return Once(&TReportTexts::Times, AValue, [](TDateTime ATime) { return TimeToStr(ATime).left(5); });
+}
+
+QString Number(int AValue) {
+  if (!GReportTexts) return QString::number(AValue);
+  const auto it = GReportTexts->Numbers.constFind(AValue);
+  if (it != GReportTexts->Numbers.constEnd()) return it.value();
+  return GReportTexts->Numbers.insert(AValue, QString::number(AValue)).value();
+}
+
 // The display text of a report row's teacher, of what it is made of.
 QString ReportTeacherText(const TTeacher& t) {
   if (!GReportTexts) return t.GetTeacherFormatted(QString(), nullptr, false);
+  auto& last = GReportTexts->LastTeacher;
+  if (last) {
+    const auto& [code, name, forename, degree, engagement] = last->first;
+    if (degree == t.Degree && engagement == t.Engagement && code == t.Code && name == t.Name && forename == t.Forename)
+      return last->second;
+  }
   auto key = std::make_tuple(t.Code, t.Name, t.Forename, t.Degree, t.Engagement);
-  const auto it = GReportTexts->Teachers.find(key);
-  if (it != GReportTexts->Teachers.end()) return it->second;
-  return GReportTexts->Teachers.emplace(std::move(key), t.GetTeacherFormatted(QString(), nullptr, false)).first->second;
+  auto it = GReportTexts->Teachers.find(key);
+  if (it == GReportTexts->Teachers.end())
+    it = GReportTexts->Teachers.emplace(key, t.GetTeacherFormatted(QString(), nullptr, false)).first;
+  last.emplace(std::move(key), it->second);
+  return it->second;
 }
 
 // For its life the degree and engagement texts of the display texts are
@@ -183,12 +255,12 @@ auto GatewayOrError(const char* AWho, const char* AArea) {
 
 // The teacher's lines of a report row.
 void WriteTeacher(TDutyReport& R, const TTeacher& t) {
-  R.Lines("DUTY_TEACHER") << ReportTeacherText(t);
-  R.Lines("DUTY_TEACHER_NAME") << t.Name;
-  R.Lines("DUTY_TEACHER_FORENAME") << t.Forename;
-  R.Lines("DUTY_TEACHER_CODE") << t.Code;
-  R.Lines("DUTY_TEACHER_ENG") << QString::number(t.Engagement);
-  R.Lines("DUTY_TEACHER_DEGREE") << QString::number(t.Degree);
+  R.At(rlTeacher) << ReportTeacherText(t);
+  R.At(rlTeacherName) << t.Name;
+  R.At(rlTeacherForename) << t.Forename;
+  R.At(rlTeacherCode) << t.Code;
+  R.At(rlTeacherEngagement) << Number(t.Engagement);
+  R.At(rlTeacherDegree) << Number(t.Degree);
 }
 
 // A group's modification hours into the sums of all groups.
@@ -358,7 +430,7 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
     }
   }
 
-  auto ci = [](const QString& A, const QString& B) { return QString::compare(A, B, Qt::CaseInsensitive); };
+  auto ci = [](const QString& A, const QString& B) { return CompareNoCase(A, B); };
   std::stable_sort(plan.begin(), plan.end(), [&](const auto& A, const auto& B) {
     if (int c = ci(A->Teacher->Code, B->Teacher->Code)) return c < 0;
     if (A->Semester != B->Semester) return A->Semester < B->Semester;
@@ -371,6 +443,7 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
 
 template <typename F>
 void TDutyCalculator::AddDiffRows(TDutyReport& R, TTeacherDiffs& ADiffs, F ATest) {
+  const QString zero = QStringLiteral("0");
   TTeacherDiffs rest;
   for (const TDutyDiff* d : ADiffs) {
     if (!ATest(d->DiffReason)) {
@@ -378,23 +451,20 @@ void TDutyCalculator::AddDiffRows(TDutyReport& R, TTeacherDiffs& ADiffs, F ATest
       continue;
     }
     const TTeacher& t = *d->Teacher;
-    R.Lines("DUTY_UTS_CD") << d->UnitCode;
-    R.Lines("DUTY_OFR_CD") << d->OfferCode.trimmed();
-    R.Lines("DUTY_DIFF_REASON") << QString::number(d->DiffReason);
-    R.Lines("DUTY_OFR_NAME") << d->OfferName;
-    R.Lines("DUTY_OFR_FRM") << QString::number(d->OfferForm);
-    R.Lines("DUTY_PLAN_HR") << QStringLiteral("0");
-    R.Lines("DUTY_DIFF_HR") << Hours(d->Hours);
+    R.At(rlUnitCode) << d->UnitCode;
+    R.At(rlOfferCode) << d->OfferCode.trimmed();
+    R.At(rlDiffReason) << Number(d->DiffReason);
+    R.At(rlOfferName) << d->OfferName;
+    R.At(rlOfferForm) << Number(d->OfferForm);
+    R.At(rlPlanHours) << zero;
+    R.At(rlDiffHours) << Hours(d->Hours);
     WriteTeacher(R, t);
-    R.Lines("DUTY_DIFF_DATE") << DateToStr(d->DiffDate());
-    R.Lines("DUTY_DIFF_TIME_FROM") << TimeToStr(d->DiffFrom).left(5);
-    R.Lines("DUTY_DIFF_TIME_TO") << TimeToStr(d->DiffTo).left(5);
-    for (const char* key : {"DUTY_TEACHER_ENG_DUTY", "DUTY_TEACHER_DUTY", "DUTY_TEACHER_CX", "DUTY_TEACHER_OVERDUTY",
-                            "DUTY_TEACHER_LOW", "DUTY_TEACHER_COR", "DUTY_NEXT_TEACHER"})
-      R.Lines(QLatin1String(key)) << QStringLiteral("0");
-    R.Lines("DUTY_SEM") << QString::number(d->Semester);
-    for (const char* key : {"DUTY_UTS_DUNV", "DUTY_UTS_DFAC", "DUTY_UTS_DINS"})
-      R.Lines(QLatin1String(key)) << QStringLiteral("0");
+    R.At(rlDiffDate) << DiffDate(d->DiffDate());
+    R.At(rlDiffTimeFrom) << DiffTime(d->DiffFrom);
+    R.At(rlDiffTimeTo) << DiffTime(d->DiffTo);
+    for (int list = rlTeacherEngagementDuty; list <= rlNextTeacher; ++list) R.At(list) << zero;
+    R.At(rlSemester) << Number(d->Semester);
+    for (int list = rlUnitUniversity; list <= rlUnitInstitute; ++list) R.At(list) << zero;
   }
   ADiffs = std::move(rest);
 }
@@ -442,42 +512,44 @@ std::unique_ptr<TDutyReport> TDutyCalculator::GetDutyReport(const QList<int>& AS
     if (ASubstitution) AddSubstitutionForTeacher(R, it.value());
   };
 
+  const QString zero = QStringLiteral("0"), one = QStringLiteral("1");
+  const QString noDate = QStringLiteral("0000-00-00"), noTime = QStringLiteral("00:00");
   const TTeacher* current = plan.front()->Teacher.get();
   for (const auto& row : plan) {
     const TTeacher& t = *row->Teacher;
-    QString next = QStringLiteral("0");
+    QString next = zero;
     if (t.Code != current->Code) {
       closeSection(*current);
       current = &t;
-      next = QStringLiteral("1");
+      next = one;
     }
     float diffHours = row->PlanHours;
     const auto known = shortKeyHours.find(row->ShortKey());
     if (known != shortKeyHours.end()) diffHours = diffHours + known.value();
     if (!baseDuty.contains(t.Engagement)) baseDuty.insert(t.Engagement, TTeacher::BaseDutyText(t.Engagement));
 
-    R.Lines("DUTY_UTS_CD") << row->UnitCode;
-    R.Lines("DUTY_OFR_CD") << row->OfferCode;
-    R.Lines("DUTY_DIFF_REASON") << QStringLiteral("0");
-    R.Lines("DUTY_OFR_NAME") << row->OfferName;
-    R.Lines("DUTY_OFR_FRM") << QString::number(row->CourseForm);
-    R.Lines("DUTY_PLAN_HR") << Hours(row->PlanHours);
-    R.Lines("DUTY_DIFF_HR") << Hours(diffHours);
+    R.At(rlUnitCode) << row->UnitCode;
+    R.At(rlOfferCode) << row->OfferCode;
+    R.At(rlDiffReason) << zero;
+    R.At(rlOfferName) << row->OfferName;
+    R.At(rlOfferForm) << Number(row->CourseForm);
+    R.At(rlPlanHours) << Hours(row->PlanHours);
+    R.At(rlDiffHours) << Hours(diffHours);
     WriteTeacher(R, t);
-    R.Lines("DUTY_DIFF_DATE") << QStringLiteral("0000-00-00");
-    R.Lines("DUTY_DIFF_TIME_FROM") << QStringLiteral("00:00");
-    R.Lines("DUTY_DIFF_TIME_TO") << QStringLiteral("00:00");
-    R.Lines("DUTY_TEACHER_ENG_DUTY") << baseDuty.value(t.Engagement);
-    R.Lines("DUTY_TEACHER_DUTY") << Hours(t.Duty.Duty);
-    R.Lines("DUTY_TEACHER_CX") << Hours(t.Duty.CX);
-    R.Lines("DUTY_TEACHER_OVERDUTY") << Hours(t.Duty.Overbase);
-    R.Lines("DUTY_TEACHER_LOW") << QString::number(t.Duty.Lowering);
-    R.Lines("DUTY_TEACHER_COR") << QString::number(t.Duty.Correction);
-    R.Lines("DUTY_NEXT_TEACHER") << next;
-    R.Lines("DUTY_SEM") << QString::number(row->Semester);
-    R.Lines("DUTY_UTS_DUNV") << QString::number(row->DidVector.FUniversity);
-    R.Lines("DUTY_UTS_DFAC") << QString::number(row->DidVector.FFaculty);
-    R.Lines("DUTY_UTS_DINS") << QString::number(row->DidVector.FInstitute);
+    R.At(rlDiffDate) << noDate;
+    R.At(rlDiffTimeFrom) << noTime;
+    R.At(rlDiffTimeTo) << noTime;
+    R.At(rlTeacherEngagementDuty) << baseDuty.value(t.Engagement);
+    R.At(rlTeacherDuty) << Hours(t.Duty.Duty);
+    R.At(rlTeacherCX) << Hours(t.Duty.CX);
+    R.At(rlTeacherOverduty) << Hours(t.Duty.Overbase);
+    R.At(rlTeacherLowering) << Number(t.Duty.Lowering);
+    R.At(rlTeacherCorrection) << Number(t.Duty.Correction);
+    R.At(rlNextTeacher) << next;
+    R.At(rlSemester) << Number(row->Semester);
+    R.At(rlUnitUniversity) << Number(row->DidVector.FUniversity);
+    R.At(rlUnitFaculty) << Number(row->DidVector.FFaculty);
+    R.At(rlUnitInstitute) << Number(row->DidVector.FInstitute);
   }
   closeSection(*current);
   return report;

@@ -34,6 +34,8 @@ public:
   // As Lines(QString), of a Latin-1 key, without making a text of it.
   QStringList& Lines(QLatin1StringView AKey);
   QStringList& Lines(const char* AKey) { return Lines(QLatin1StringView(AKey)); }
+  // The list of the key at AIndex of Keys().
+  QStringList& At(int AIndex) { return FLists[std::size_t(AIndex)].second; }
   int RowCount() const;
   // Room for ARows rows in every list.
   void Reserve(int ARows);

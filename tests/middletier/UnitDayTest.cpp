@@ -1,10 +1,16 @@
 // Unit days without a server: the room text, the teaching hours, the keys,
-// the filter's condition, the manager's keyed store and the database's
-// date-time texts the modifications are read from.
+// the filter's condition, the manager's keyed store, the database's
+// date-time texts the modifications are read from and the plain readers of
+// reply texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "foundation/sql/DbSQL.h"
+#include "foundation/text/LibStrings.h"
 #include "middletier/Gateway.D.UnitDay.h"
 #include "middletier/MiddleTier.Dates.h"
+#include "middletier/MiddleTier.ReplyText.h"
 #include "platform/core/SysUtils.h"
 #include "tests/foundation/sql/DriverScope.h"
 
@@ -62,6 +68,8 @@ TEST(UnitDayTest, KeysAndCopies) {
   auto d = Day(" INF101 ", "T12 ", EncodeDate(2024, 3, 5), EncodeTime(8, 15, 0, 0));
   EXPECT_EQ(d->Key(), "INF101_20231_T12_20240305_0815");
   EXPECT_EQ(d->ShortKey(), "INF101_20231_T12");
+  EXPECT_EQ(TUnitDay::BuildShortKey(QStringLiteral("U_1"), QStringLiteral(" T 2 "), -20231), "U_1_-20231_T 2");
+  EXPECT_EQ(TUnitDay::BuildShortKey(QString(), QString(), 0), "_0_");
   EXPECT_EQ(d->FullTimeFrom(), EncodeDateTime(2024, 3, 5, 8, 15, 0, 0));
   d->Remarks = "sala";
   auto diff = std::make_shared<TDutyDiff>();
@@ -198,4 +206,51 @@ TEST(UnitDayTest, StrictDateTimeReadsTheDatabaseForms) {
                           "2028-10-01 08:00:60", "2028-10-01 08:00:00.", "2028-10-01 08:00:0x", "2028-10-01 08:00:00.5x",
                           "2028-10-01 08:00:00 x", "28-10-01 08:00:00", "yesterday"})
     EXPECT_THROW(StrictDateTime(QString::fromLatin1(bad)), EConvertError) << bad;
+}
+
+// The plain readers of reply texts take only their plainest forms and give
+// there what the general readers give (numbers as StrAsIntDef and
+// StrAsFloatDef, flags as Char2Bool of either dialect); every other text is
+// left to the general reader. The parts of a text are those QString::split
+// gives.
+TEST(UnitDayTest, PlainReplyTextsReadAsTheGeneralReaders) {
+  for (const char* plain : {"0", "7", "-7", "007", "123456789", "-123456789"}) {
+    int v = -1;
+    EXPECT_TRUE(ReadPlainInt(QString::fromLatin1(plain), v)) << plain;
+    EXPECT_EQ(v, StrAsIntDef(QString::fromLatin1(plain), -1)) << plain;
+  }
+  for (const char* other : {"", "-", "+7", " 7", "7 ", "1234567890", "7a", "NULL", "1.5", "\xd9\xa3"}) {
+    int v = -1;
+    EXPECT_FALSE(ReadPlainInt(QString::fromUtf8(other), v)) << other;
+  }
+  for (const char* plain : {"30", "1.5", "1,5", "-0.25", ".5", "5.", "0.1", "-0", "123456789012345.678901234"}) {
+    double v = -1;
+    EXPECT_TRUE(ReadPlainFloat(QString::fromLatin1(plain), v)) << plain;
+    EXPECT_EQ(v, StrAsFloatDef(QString::fromLatin1(plain), -1)) << plain;
+    EXPECT_EQ(std::signbit(v), std::signbit(StrAsFloatDef(QString::fromLatin1(plain), -1))) << plain;
+  }
+  for (const char* other : {"", "-", ".", "1.2.3", "1.,2", " 1.5", "1.5 ", "+1", "1e3", "--1", "1-", "NULL",
+                            "1234567890123456789012345678901"}) {
+    double v = -1;
+    EXPECT_FALSE(ReadPlainFloat(QString::fromLatin1(other), v)) << other;
+  }
+  for (bool postgres : {false, true}) {
+    DriverScope driver(postgres);
+    for (const char* plain : {"t", "T", "f", "F", "N", "n", "1", "0", "x"}) {
+      bool v = false;
+      EXPECT_TRUE(ReadPlainFlag(QString::fromLatin1(plain), v)) << plain;
+      EXPECT_EQ(v, Char2Bool(QString::fromLatin1(plain))) << plain << postgres;
+    }
+    for (const char* other : {"", " ", "\"", "tt", " t", "true"}) {
+      bool v = false;
+      EXPECT_FALSE(ReadPlainFlag(QString::fromLatin1(other), v)) << other;
+    }
+  }
+  for (const char* text : {"", "a", "{|}", "a{|}b", "a{|}", "{|}{|}x", "a{|b", "a{{|}}{|}b", "{|}}{|", "ab{|}{|}"}) {
+    QStringList parts;
+    ForEachPart(QString::fromLatin1(text), QLatin1StringView("{|}"), [&parts](QStringView APart) {
+      parts << APart.toString();
+    });
+    EXPECT_EQ(parts, QString::fromLatin1(text).split(QStringLiteral("{|}"))) << text;
+  }
 }
