@@ -8,6 +8,8 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "apserver/Guard.h"
 #include "apserver/ProcText.h"
@@ -34,6 +36,23 @@ std::string FirstChar(const std::string& s) {
   std::size_t n = 1;
   while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
   return s.substr(0, n);
+}
+
+std::string_view View(const TValue& v) { return v ? std::string_view(*v) : std::string_view(); }
+
+// Number(v) appended.
+void AppendNumber(std::string& AOut, const TValue& v) {
+  if (!v) {
+    AOut += '0';
+    return;
+  }
+  std::string_view s = *v;
+  if (s.find('.') != std::string_view::npos && s.find_first_of("eE") == std::string_view::npos) {
+    while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+    if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  }
+  if (s.empty()) AOut += '0';
+  else AOut.append(s);
 }
 
 std::string Number(const TValue& v) {
@@ -151,14 +170,25 @@ std::string InLists(const std::string& AColumn, const std::vector<std::string>& 
   return w.empty() ? "1 = 0" : "(" + w + ")";
 }
 
-// A join that keeps the rows of a table with SEM and UTS_CD (alias AAlias)
-// that belong to the units of the IDs AUnitIds (their semester and code,
-// each pair once). Both sides are then found by their indexes: a list of
-// unit codes is tested item by item on Firebird, for every row of the
-// semester.
-std::string UnitKeysJoin(const std::string& AAlias, const std::vector<std::string>& AUnitIds) {
-  return " JOIN (SELECT DISTINCT UK.SEM AS UK_SEM, UK.CODE AS UK_CD FROM D_UNITS UK WHERE " + InLists("UK.ID", AUnitIds) +
-         ") UK ON UK.UK_SEM = " + AAlias + ".SEM AND UK.UK_CD = " + AAlias + ".UTS_CD";
+// The rows of a table with SEM and UTS_CD (alias AAlias) that belong to the
+// units of the IDs AUnitIds (their semester and code), each row once: the
+// text after "FROM <table> <alias>" up to its own joins (AJoin) and its
+// condition (AWhere, with its WHERE). On Firebird a join to the units'
+// distinct keys, so that both sides are found by their indexes (a list of
+// unit codes is tested item by item there, for every row of the semester).
+// On PostgreSQL a semi-join: planned over the join of the keys, whose row
+// count it underestimates many times over, the teachers' names were looked
+// up row by row by their index instead of being hashed once.
+struct TUnitKeys {
+  std::string Join, Where;
+};
+TUnitKeys UnitKeys(const std::string& AAlias, const std::vector<std::string>& AUnitIds, bool APostgres) {
+  if (APostgres)
+    return {"", " WHERE EXISTS (SELECT 1 FROM D_UNITS UK WHERE UK.SEM = " + AAlias + ".SEM AND UK.CODE = " + AAlias +
+                    ".UTS_CD AND " + InLists("UK.ID", AUnitIds) + ")"};
+  return {" JOIN (SELECT DISTINCT UK.SEM AS UK_SEM, UK.CODE AS UK_CD FROM D_UNITS UK WHERE " + InLists("UK.ID", AUnitIds) +
+              ") UK ON UK.UK_SEM = " + AAlias + ".SEM AND UK.UK_CD = " + AAlias + ".UTS_CD",
+          ""};
 }
 
 }  // namespace
@@ -335,52 +365,88 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     // ID is an integer key: its text is digits alone.
     if (r[0]) unitIds.push_back(*r[0]);
   }
+  // The lists by "SEM_CODE" of their unit; each written in place (a
+  // faculty's plan is thousands of rows).
   std::map<std::string, std::pair<std::string, std::string>> titles;
-  std::map<std::string, std::string> teachers, meetings;
+  std::unordered_map<std::string, std::string> teachers, meetings;
+  std::string key, number;
+  const auto unitKey = [&key](const TValue& ASem, const TValue& ACode) -> const std::string& {
+    key.assign(View(ASem)).append("_").append(View(ACode));
+    return key;
+  };
+  const std::string_view yes1 = pg ? "t" : "T", no1 = pg ? "f" : "N";
+  const auto flagOf = [&](const TValue& v) { return IsTrue(v) ? yes1 : no1; };
   if (!units.Rows.empty()) {
     TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers));
     for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
+    const TUnitKeys ofTeachers = UnitKeys("S", unitIds, pg), ofMeetings = UnitKeys("D", unitIds, pg);
     TResult t = StatementDb().Execute(
         "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S" + UnitKeysJoin("S", unitIds) + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD ORDER BY S.ID");
-    for (TRow& r : t.Rows) {
-      std::string& list = teachers[Text(r[0]) + "_" + Text(r[1])];
-      r.erase(r.begin());
-      list += (list.empty() ? "" : "{$}") + Text(r[1]) + "{!}" + Text(r[2]) + "{!}" + Number(r[3]) + "{!}" +
-              RightTrim(Text(r[4])) + "{!}" + Number(r[5]) + "{!}" + (IsTrue(r[6]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) +
-              "{!}" + (IsTrue(r[7]) ? (pg ? "t" : "T") : (pg ? "f" : "N")) + "{!}" + Number(r[8]) + "{!}" +
-              Number(r[9]);
+        "D_UTSTCH S" + ofTeachers.Join + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD" + ofTeachers.Where +
+        " ORDER BY S.ID");
+    teachers.reserve(units.Rows.size());
+    for (const TRow& r : t.Rows) {
+      std::string& list = teachers[unitKey(r[0], r[1])];
+      if (!list.empty()) list += "{$}";
+      list.append(View(r[2])).append("{!}").append(View(r[3])).append("{!}");
+      AppendNumber(list, r[4]);
+      std::string_view code = View(r[5]);
+      while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+      list.append("{!}").append(code).append("{!}");
+      AppendNumber(list, r[6]);
+      list.append("{!}").append(flagOf(r[7])).append("{!}").append(flagOf(r[8])).append("{!}");
+      AppendNumber(list, r[9]);
+      list.append("{!}");
+      AppendNumber(list, r[10]);
     }
     TResult d = StatementDb().Execute(
         "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-        "D_UTSDAY D" + UnitKeysJoin("D", unitIds) + " ORDER BY D.ID");
-    for (TRow& r : d.Rows) {
-      std::string& list = meetings[Text(r[0]) + "_" + Text(r[1])];
-      r.erase(r.begin());
-      list += (list.empty() ? "" : "{$}") + Text(r[1]).substr(0, 10) + "{!}" + Number(r[2]) + "{!}" +
-              Number(r[3]) + "{!}" + Text(r[4]) + "{!}" + Text(r[5]) + "{!}" + Text(r[6]) + "{!}" + Text(r[7]) +
-              "{!}" + Text(r[8]);
+        "D_UTSDAY D" + ofMeetings.Join + ofMeetings.Where + " ORDER BY D.ID");
+    meetings.reserve(units.Rows.size());
+    for (const TRow& r : d.Rows) {
+      std::string& list = meetings[unitKey(r[0], r[1])];
+      if (!list.empty()) list += "{$}";
+      list.append(View(r[2]).substr(0, 10)).append("{!}");
+      AppendNumber(list, r[3]);
+      list.append("{!}");
+      AppendNumber(list, r[4]);
+      for (std::size_t i = 5; i <= 9; ++i) list.append("{!}").append(View(r[i]));
     }
   }
 
   TBodyBuilder b;
+  const auto numberOf = [&number](const TValue& v) -> const std::string& {
+    number.clear();
+    AppendNumber(number, v);
+    return number;
+  };
+  const auto listOf = [](const std::unordered_map<std::string, std::string>& ALists, const std::string& AKey) {
+    const auto it = ALists.find(AKey);
+    return it == ALists.end() ? std::string_view() : std::string_view(it->second);
+  };
   for (const TRow& r : units.Rows) {
-    auto flag = [&](std::size_t i) { return IsTrue(r[i]) ? std::string(pg ? "t" : "T") : std::string(pg ? "f" : "N"); };
-    const std::string key = Text(r[1]) + "_" + Text(r[2]);
-    b.Field(Text(r[0])).Field(Text(r[1])).Field(Text(r[2])).Field(flag(3));
-    for (std::size_t i = 4; i <= 6; ++i) b.Field(Number(r[i]));
-    b.Field(Text(r[7]));
-    for (std::size_t i = 8; i <= 10; ++i) b.Field(Number(r[i]));
-    b.Field(flag(11));
-    for (std::size_t i = 12; i <= 17; ++i) b.Field(Number(r[i]));
-    for (std::size_t i = 18; i <= 21; ++i) b.Field(Text(r[i]));
-    b.Field(flag(22));
-    for (std::size_t i = 23; i <= 25; ++i) b.Field(Text(r[i]));
-    const auto& title = titles[Text(r[7])];
-    b.Field(title.first + "{$}" + title.second);
-    b.Field(Number(r[26]) + "{!}" + Number(r[27]));
-    const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : Text(r[28]) == "1";
-    b.Field(teachers[key]).Field(meetings[key]).Field(autoEnrolled ? (pg ? "t" : "T") : (pg ? "f" : "N"));
+    b.Field(View(r[0])).Field(View(r[1])).Field(View(r[2])).Field(flagOf(r[3]));
+    for (std::size_t i = 4; i <= 6; ++i) b.Field(numberOf(r[i]));
+    b.Field(View(r[7]));
+    for (std::size_t i = 8; i <= 10; ++i) b.Field(numberOf(r[i]));
+    b.Field(flagOf(r[11]));
+    for (std::size_t i = 12; i <= 17; ++i) b.Field(numberOf(r[i]));
+    for (std::size_t i = 18; i <= 21; ++i) b.Field(View(r[i]));
+    b.Field(flagOf(r[22]));
+    for (std::size_t i = 23; i <= 25; ++i) b.Field(View(r[i]));
+    const auto title = titles.find(Text(r[7]));
+    number.clear();
+    if (title != titles.end()) number.append(title->second.first).append("{$}").append(title->second.second);
+    else number = "{$}";
+    b.Field(number);
+    number.clear();
+    AppendNumber(number, r[26]);
+    number.append("{!}");
+    AppendNumber(number, r[27]);
+    b.Field(number);
+    const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : View(r[28]) == "1";
+    const std::string& unit = unitKey(r[1], r[2]);
+    b.Field(listOf(teachers, unit)).Field(listOf(meetings, unit)).Field(autoEnrolled ? yes1 : no1);
     b.EndRow();
   }
   if (!more) b.Field("NONEXT");
