@@ -6,8 +6,8 @@
 // CalculateDuty, for the first 300 teachers (--teachers=N) and for twice as
 // many, against the plain reads of the same rows in the same run (the
 // semesters' units with their offers' names and teacher assignments, the
-// D_DUTY_DIFF rows not flagged deleted and the E_TEACHERS rows, each in one
-// page). Goals: the report within 2 times and CalculateDuty
+// D_DUTY_DIFF rows not flagged deleted with their units' offers and the
+// E_TEACHERS rows, each in one page). Goals: the report within 2 times and CalculateDuty
 // within 1.5 times of the reads, twice the teachers within 2.2 times of the
 // time. At the end the program prints the ratios of the medians (of 5 runs,
 // --runs=N).
@@ -70,8 +70,10 @@ public:
     return long(calc.CalculateDuty(kSems, codes).size());
   }
   // The same rows read plain: the units with their offers' names and their
-  // assignments, the modifications not flagged deleted and the teachers,
-  // each read in one page (as the calculator reads its rows).
+  // assignments, the modifications not flagged deleted with their units'
+  // offers (the report prints a modification's offer code, form and name)
+  // and the teachers, each read in one page (as the calculator reads its
+  // rows).
   long Bare(TCase ACase) {
     constexpr int kPage = 5000;
     const QString last = Code(Teachers(ACase) - 1);
@@ -86,9 +88,11 @@ public:
                                QStringLiteral("U.SEM, U.CODE, U.ID"), tmSimple, 0, QString(), QString(), false, drmNormal,
                                kPage);
     n += units ? units->Count() : 0;
-    auto diffs = SELECTToTable(QStringLiteral("ID00260102"), QStringLiteral("D_DUTY_DIFF DD"),
+    auto diffs = SELECTToTable(QStringLiteral("ID00260102"),
+                               QStringLiteral("D_DUTY_DIFF DD LEFT JOIN D_UNITS U ON (U.CODE = DD.UTS_CD AND U.SEM = DD.SEM) "
+                                              "LEFT JOIN D_OFFER O ON (O.CODE = U.OFR_CD)"),
                                QStringLiteral("DD.ID|DD.CODE, DD.DIFF_REASON, DD.DIFF_FROM, DD.DIFF_TO, DD.HR, DD.SEM, "
-                                              "DD.UTS_CD, DD.SUBSTITUTION"),
+                                              "DD.UTS_CD, DD.SUBSTITUTION, U.OFR_CD, U.FRM_CD, O.NAME"),
                                QStringLiteral("DD.DELETED = '%1' AND DD.SEM IN (20281, 20282) AND DD.CODE ")
                                        .arg(DBCharFalse()) + teachers,
                                QStringLiteral("DD.ID"), tmSimple, 0, QString(), QString(), false, drmNormal, kPage);
