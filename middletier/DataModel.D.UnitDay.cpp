@@ -2,8 +2,9 @@
 
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 
+TUnitDay::TUnitDay() : TUnitDay(Now()) {}
 
-TUnitDay::TUnitDay() : TimeFrom(Now()), TimeTo(TimeFrom), Date(TimeFrom) {}
+TUnitDay::TUnitDay(TDateTime ANow) : TimeFrom(ANow), TimeTo(ANow), Date(ANow) {}
 
 TUnitDay::TUnitDay(const TUnitDay& AUnitDay)
     : ID(AUnitDay.ID),

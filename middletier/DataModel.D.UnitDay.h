@@ -9,6 +9,9 @@
 class TUnitDay {
 public:
   TUnitDay();
+  // As TUnitDay() at the moment ANow (a list of thousands takes the clock
+  // once).
+  explicit TUnitDay(TDateTime ANow);
   // A copy with its own teacher and duty difference copies (the shared null
   // ones stay shared); DidVector is not copied.
   TUnitDay(const TUnitDay& AUnitDay);

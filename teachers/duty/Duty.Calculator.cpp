@@ -366,6 +366,7 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
   // A teacher's required duty (of his stored figures and engagement, the
   // same on each of his rows), worked out once.
   QHash<std::pair<QString, int>, float> requiredDuty;
+  const TDateTime now = Now();  // the rows' times, as a new row has them
   std::vector<std::pair<int, QString>> reads;  // semester (-1: any), condition
   if (ASemesters.size() > 1 && QSet<int>(ASemesters.begin(), ASemesters.end()).size() == ASemesters.size()) {
     QStringList sems;
@@ -394,7 +395,7 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
         unitsSeen.insert(unit.SemCodeKey());
         for (const auto& [code, unitTeacher] : unit.Teachers) {
           if (!asked.contains(code.trimmed())) continue;
-          auto row = std::make_unique<TUnitDay>();
+          auto row = std::make_unique<TUnitDay>(now);
           row->Semester = unit.Semester;
           row->UnitCode = unit.Code;
           row->OfferName = unit.Name;
