@@ -369,9 +369,10 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   // faculty's plan is thousands of rows).
   std::map<std::string, std::pair<std::string, std::string>> titles;
   std::unordered_map<std::string, std::string> teachers, meetings;
+  constexpr std::string_view kItem = "{!}", kList = "{$}";
   std::string key, number;
   const auto unitKey = [&key](const TValue& ASem, const TValue& ACode) -> const std::string& {
-    key.assign(View(ASem)).append("_").append(View(ACode));
+    key.assign(View(ASem)).append(1, '_').append(View(ACode));
     return key;
   };
   const std::string_view yes1 = pg ? "t" : "T", no1 = pg ? "f" : "N";
@@ -387,16 +388,16 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     teachers.reserve(units.Rows.size());
     for (const TRow& r : t.Rows) {
       std::string& list = teachers[unitKey(r[0], r[1])];
-      if (!list.empty()) list += "{$}";
-      list.append(View(r[2])).append("{!}").append(View(r[3])).append("{!}");
+      if (!list.empty()) list += kList;
+      list.append(View(r[2])).append(kItem).append(View(r[3])).append(kItem);
       AppendNumber(list, r[4]);
       std::string_view code = View(r[5]);
       while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-      list.append("{!}").append(code).append("{!}");
+      list.append(kItem).append(code).append(kItem);
       AppendNumber(list, r[6]);
-      list.append("{!}").append(flagOf(r[7])).append("{!}").append(flagOf(r[8])).append("{!}");
+      list.append(kItem).append(flagOf(r[7])).append(kItem).append(flagOf(r[8])).append(kItem);
       AppendNumber(list, r[9]);
-      list.append("{!}");
+      list.append(kItem);
       AppendNumber(list, r[10]);
     }
     TResult d = StatementDb().Execute(
@@ -405,12 +406,12 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     meetings.reserve(units.Rows.size());
     for (const TRow& r : d.Rows) {
       std::string& list = meetings[unitKey(r[0], r[1])];
-      if (!list.empty()) list += "{$}";
-      list.append(View(r[2]).substr(0, 10)).append("{!}");
+      if (!list.empty()) list += kList;
+      list.append(View(r[2]).substr(0, 10)).append(kItem);
       AppendNumber(list, r[3]);
-      list.append("{!}");
+      list.append(kItem);
       AppendNumber(list, r[4]);
-      for (std::size_t i = 5; i <= 9; ++i) list.append("{!}").append(View(r[i]));
+      for (std::size_t i = 5; i <= 9; ++i) list.append(kItem).append(View(r[i]));
     }
   }
 
@@ -436,12 +437,12 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     for (std::size_t i = 23; i <= 25; ++i) b.Field(View(r[i]));
     const auto title = titles.find(Text(r[7]));
     number.clear();
-    if (title != titles.end()) number.append(title->second.first).append("{$}").append(title->second.second);
+    if (title != titles.end()) number.append(title->second.first).append(kList).append(title->second.second);
     else number = "{$}";
     b.Field(number);
     number.clear();
     AppendNumber(number, r[26]);
-    number.append("{!}");
+    number.append(kItem);
     AppendNumber(number, r[27]);
     b.Field(number);
     const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : View(r[28]) == "1";
