@@ -9,6 +9,7 @@
 #include "Components/grids/LigGridSortSchemes.h"
 #include "foundation/sql/Core.DB.h"
 #include "platform/core/Classes.h"
+#include "platform/sql/SqlTokenizer.h"
 
 namespace {
 
@@ -281,6 +282,84 @@ bool PlainIdentifier(const QString& AText) {
   return re.match(AText).hasMatch();
 }
 
+// One table of a grid's table text, by the name its columns take it under
+// (its alias, else its own name); NullExtended where an outer join gives
+// its columns NULL in rows that lack it.
+struct TTableRef {
+  QString Table, Name;
+  bool NullExtended = false;
+};
+
+// The tables of a table text: "T", "T A", "T AS A", a list of them, and
+// joins (inner, cross, left, right and full, OUTER or not) with their ON
+// conditions. Empty for any other text: a derived table, a quoted or
+// schema-qualified name, USING, NATURAL, or a word where a join should
+// start (the catalogue is asked nothing on a guess).
+std::vector<TTableRef> TableRefs(const QString& AText, TSqlDialect ADialect) {
+  QVector<TSqlToken> t;
+  try {
+    for (const TSqlToken& k : TSqlTokenizer::Tokenize(AText, ADialect))
+      if (k.Kind != TSqlTokenKind::tkComment) t << k;
+  } catch (const ESqlSplitError&) {
+    return {};
+  }
+  static const QStringList reserved = {"ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS",
+                                       "NATURAL", "OUTER", "USING", "WHERE", "AS"};
+  std::vector<TTableRef> refs;
+  int i = 0;
+  const int n = int(t.size());
+  auto word = [&](int k) { return k < n && t[k].Kind == TSqlTokenKind::tkWord && t[k].Depth == 0; };
+  // A table and its alias at t[i]; false where there is none.
+  auto take = [&](bool ANullExtended) {
+    if (!word(i) || reserved.contains(t[i].Upper) || !PlainIdentifier(t[i].Upper)) return false;
+    TTableRef r{AText.mid(t[i].Pos, t[i].Len), t[i].Upper, ANullExtended};
+    ++i;
+    if (i < n && t[i].IsSymbol(u'.')) return false;
+    if (word(i) && t[i].Upper == QLatin1String("AS")) ++i;
+    if (word(i) && !reserved.contains(t[i].Upper)) r.Name = t[i++].Upper;
+    else if (i > 0 && t[i - 1].IsWord("AS")) return false;
+    for (const TTableRef& o : refs)
+      if (o.Name == r.Name) return false;
+    refs.push_back(r);
+    return true;
+  };
+  if (!take(false)) return {};
+  while (i < n) {
+    if (t[i].IsSymbol(u',')) {
+      ++i;
+      if (!take(false)) return {};
+      continue;
+    }
+    QString kind = word(i) ? t[i].Upper : QString();
+    if (kind == QLatin1String("JOIN")) kind = QStringLiteral("INNER");
+    else if (kind == QLatin1String("INNER") || kind == QLatin1String("CROSS") || kind == QLatin1String("LEFT") ||
+             kind == QLatin1String("RIGHT") || kind == QLatin1String("FULL")) {
+      ++i;
+      if (kind != QLatin1String("INNER") && kind != QLatin1String("CROSS") && word(i) && t[i].IsWord("OUTER")) ++i;
+      if (!word(i) || !t[i].IsWord("JOIN")) return {};
+    } else {
+      return {};
+    }
+    ++i;
+    if (kind == QLatin1String("RIGHT") || kind == QLatin1String("FULL"))
+      for (TTableRef& r : refs) r.NullExtended = true;
+    if (!take(kind == QLatin1String("LEFT") || kind == QLatin1String("FULL"))) return {};
+    if (kind == QLatin1String("CROSS")) continue;
+    if (!word(i) || !t[i].IsWord("ON")) return {};
+    // The condition runs to the next join or list item.
+    for (++i; i < n; ++i) {
+      if (t[i].Depth > 0) continue;
+      if (t[i].IsSymbol(u',')) break;
+      if (word(i) && (t[i].Upper == QLatin1String("JOIN") || t[i].Upper == QLatin1String("INNER") ||
+                      t[i].Upper == QLatin1String("LEFT") || t[i].Upper == QLatin1String("RIGHT") ||
+                      t[i].Upper == QLatin1String("FULL") || t[i].Upper == QLatin1String("CROSS") ||
+                      t[i].Upper == QLatin1String("NATURAL")))
+        break;
+    }
+  }
+  return refs;
+}
+
 }  // namespace
 
 bool FindStartSides(const QString& ACondition, TStartSides& ASides) {
@@ -388,16 +467,25 @@ QString TSortScheme::AtOrAfterRow(int ARow) {
 void TSortScheme::LearnNotNullColumns() {
   if (FNotNullLearned || !FLigGrid) return;
   FNotNullLearned = true;
-  const QString table = FLigGrid->SQL_Table.trimmed();
-  if (!PlainIdentifier(table)) return;
+  const TSqlDialect dialect = TDatabase::GetInstance() ? TDatabase::Dialect() : TSqlDialect::sdFirebird;
+  const std::vector<TTableRef> tables = TableRefs(FLigGrid->SQL_Table, dialect);
   for (auto& c : FColumns) {
     if (c->NotNull) continue;
-    QString field = c->ColNameSQL.trimmed();
+    // A column of one of the tables, by its name there: bare where there is
+    // one table, else under the name the text gives that table.
+    QString field = c->ColNameSQL.trimmed(), owner;
     const int dot = field.indexOf(QLatin1Char('.'));
-    if (dot > 0) field = field.mid(dot + 1);
-    if (!PlainIdentifier(field)) continue;
+    if (dot > 0) {
+      owner = field.left(dot).toUpper();
+      field = field.mid(dot + 1);
+    }
+    if (!PlainIdentifier(field) || (!owner.isEmpty() && !PlainIdentifier(owner))) continue;
+    const TTableRef* table = nullptr;
+    for (const TTableRef& r : tables)
+      if (owner.isEmpty() ? tables.size() == 1 : r.Name == owner) table = &r;
+    if (!table || table->NullExtended) continue;
     TColumnFacts facts;
-    if (ReadColumnFacts(table, field, facts)) c->NotNull = facts.Required;
+    if (ReadColumnFacts(table->Table, field, facts)) c->NotNull = facts.Required;
   }
 }
 

@@ -86,8 +86,10 @@ public:
   // Whether NULLs come after the values of column AIndex in its ORDER BY
   // direction on the engine.
   bool NullsLast(int AIndex, TSqlDialect ADialect) const;
-  // Asks the catalogue once which plain columns of the grid's plain table
-  // are NOT NULL.
+  // Asks the catalogue once which plain columns of the grid's table text
+  // are NOT NULL: of its one table, or of the table a column names by its
+  // alias among joined ones, but never of a table an outer join may give
+  // NULLs (and nothing from a text of another shape).
   void LearnNotNullColumns();
 
 private:

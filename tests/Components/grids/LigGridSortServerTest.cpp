@@ -190,6 +190,50 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByAThenBOneWay) { CheckScheme(4); }
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenADescending) { CheckScheme(5); }
 
+// A scheme learns a column NOT NULL from the catalogue through an alias and
+// joins, from the table the column names, but never from a table an outer
+// join may give NULLs, nor from a text it cannot read for sure.
+TEST_P(LigGridSortServerTest, NotNullColumnsAreLearnedThroughAliasesAndJoinsThatKeepTheirRows) {
+  const struct {
+    const char* Table;
+    const char* Field;
+    bool NotNull;
+  } cases[] = {
+      {"T_SORTP", "ID", true},
+      {"T_SORTP", "A", false},
+      {"T_SORTP", "T_SORTP.ID", true},
+      {"T_SORTP P", "P.ID", true},
+      {"t_sortp as p", "p.ID", true},
+      {"T_SORTP P", "X.ID", false},
+      {"T_SORTP P, T_SORTP Q", "Q.ID", true},
+      {"T_SORTP P, T_SORTP Q", "ID", false},  // which table's is not known
+      {"T_SORTP P JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", true},
+      {"T_SORTP P CROSS JOIN T_SORTP Q", "Q.ID", true},
+      {"T_SORTP P LEFT JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", false},
+      {"T_SORTP P LEFT OUTER JOIN T_SORTP Q ON (Q.ID = P.ID AND Q.B > 0) INNER JOIN T_SORTP R ON R.ID = P.ID",
+       "R.ID", true},
+      {"T_SORTP P LEFT JOIN T_SORTP Q ON Q.ID = P.ID", "P.ID", true},
+      {"T_SORTP P RIGHT JOIN T_SORTP Q ON Q.ID = P.ID", "P.ID", false},
+      {"T_SORTP P RIGHT JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", true},
+      {"T_SORTP P FULL OUTER JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", false},
+      {"(SELECT * FROM T_SORTP) P", "P.ID", false},
+      {"T_SORTP P JOIN T_SORTP Q USING (ID)", "P.ID", false},
+      {"T_SORTP P, T_SORTP P", "P.ID", false},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Table) + " / " + c.Field);
+    Grid->SQL_Table = c.Table;
+    const int at = Grid->SortSchemeList()->AddScheme(QStringLiteral("L%1").arg(k++), {"ID"}, {c.Field}, {" "},
+                                                     {dtInteger}, {sdAsc}, true);
+    ASSERT_GE(at, 0);
+    TSortScheme* scheme = Grid->SortSchemeList()->Items(at);
+    scheme->LearnNotNullColumns();
+    EXPECT_EQ(scheme->GetColumnInfo(0)->NotNull, c.NotNull);
+  }
+  EXPECT_TRUE(Boxes.Calls().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), SortDialect);
 
 }  // namespace
