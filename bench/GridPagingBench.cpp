@@ -28,7 +28,9 @@
 // --pairs adds BM_Pair cases: the reader's page and the best form's same
 // page read by turns (2 x --runs reads of each), the order changed each
 // time, so that on a shared machine both medians see the same load; each
-// prints the two medians (reader_ms, best_ms) and their ratio.
+// prints the two medians (reader_ms, best_ms) and their ratio. And
+// BM_EndStart cases: the reader's page near the end and near the start so
+// read (end_ms, start_ms, ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -342,44 +344,56 @@ double Median(std::vector<double> AValues) {
   return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
-// The reader's page and the best form's same page read by turns, the order
-// changed every time, so that both sides of the ratio see the same load of
-// a shared machine: the medians of each side (ms) and their ratio.
-void BM_Pair(benchmark::State& AState, TCase ACase) {
-  TWorld& w = TWorld::Get(ACase.Postgres);
+// Two pages read by turns, the order changed every time, so that both
+// sides of the ratio see the same load of a shared machine: the medians of
+// each side (ms, counters AName + "_ms") and their ratio. BM_Pair: the
+// reader's page and the best form's same page; BM_EndStart: the reader's
+// page near the end and near the start of the list.
+void ReadByTurns(benchmark::State& AState, TCase A, TCase B, const std::string& AName, const std::string& BName) {
+  TWorld& w = TWorld::Get(A.Postgres);
   if (!w.Ready()) {
     AState.SkipWithError(w.Problem().c_str());
     return;
   }
-  std::function<QStringList()> reader, best;
+  std::function<QStringList()> a, b;
   try {
-    reader = PrepareRead(w, {ACase.Postgres, fReader, ACase.Place, ACase.Up});
-    best = PrepareRead(w, {ACase.Postgres, fBest, ACase.Place, ACase.Up});
+    a = PrepareRead(w, A);
+    b = PrepareRead(w, B);
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;
   }
-  std::vector<double> readerMs, bestMs;
+  std::vector<double> aMs, bMs;
   auto timed = [](const std::function<QStringList()>& ARead, std::vector<double>& AInto) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ARead());
     AInto.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   };
-  bool readerFirst = true;
+  bool aFirst = true;
   for (auto _ : AState) {
-    if (readerFirst) {
-      timed(reader, readerMs);
-      timed(best, bestMs);
+    if (aFirst) {
+      timed(a, aMs);
+      timed(b, bMs);
     } else {
-      timed(best, bestMs);
-      timed(reader, readerMs);
+      timed(b, bMs);
+      timed(a, aMs);
     }
-    readerFirst = !readerFirst;
+    aFirst = !aFirst;
   }
-  const double r = Median(readerMs), b = Median(bestMs);
-  AState.counters["reader_ms"] = r;
-  AState.counters["best_ms"] = b;
-  AState.counters["ratio"] = b > 0 ? r / b : 0;
+  const double ma = Median(aMs), mb = Median(bMs);
+  AState.counters[AName + "_ms"] = ma;
+  AState.counters[BName + "_ms"] = mb;
+  AState.counters["ratio"] = mb > 0 ? ma / mb : 0;
+}
+
+void BM_Pair(benchmark::State& AState, TCase ACase) {
+  ReadByTurns(AState, {ACase.Postgres, fReader, ACase.Place, ACase.Up}, {ACase.Postgres, fBest, ACase.Place, ACase.Up},
+              "reader", "best");
+}
+
+void BM_EndStart(benchmark::State& AState, TCase ACase) {
+  ReadByTurns(AState, {ACase.Postgres, fReader, "end", ACase.Up}, {ACase.Postgres, fReader, "start", ACase.Up}, "end",
+              "start");
 }
 
 // ---------------------------------------------------------------- the fill
@@ -531,6 +545,14 @@ void RegisterAll() {
               ->Unit(benchmark::kMillisecond)
               ->Iterations(2 * GRuns);
         }
+  if (GPairs)
+    for (bool pg : {false, true})
+      for (bool up : {false, true}) {
+        const std::string name = std::string("BM_EndStart/") + (pg ? "PostgreSQL" : "Firebird") + (up ? "/up" : "/down");
+        benchmark::RegisterBenchmark(name.c_str(), BM_EndStart, TCase{pg, fReader, "end", up})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2 * GRuns);
+      }
   for (auto* b : {benchmark::RegisterBenchmark("BM_GridFill", BM_GridFill),
                   benchmark::RegisterBenchmark("BM_PlainSplit", BM_PlainSplit)})
     b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
