@@ -250,7 +250,64 @@ public:
     CloseCursor();
     const bool own = !FExplicit;
     if (own) StartTransaction(FCursorTr, true);
-    isc_tr_handle& tr = own ? FCursorTr : FTr;
+    ExecuteCursor(ASql, own);
+  }
+
+  // Outside a transaction the first page runs as the statement it is, with
+  // its FIRST: planned for the page's rows, where a cursor over the statement
+  // without it is planned for all of them (for an ordered page from the
+  // middle of a list a sort of the whole range: 0.45 s against 3 ms among
+  // 100,000 students). Its snapshot transaction stays for the cursor over
+  // the rest, opened past the rows given when the next page is asked for.
+  std::optional<TResult> ReadFirstPage(const std::string& ASql, const std::string& ABase,
+                                       std::size_t AMaxRows) override {
+    if (FExplicit || ABase.rfind("SELECT ", 0) != 0) return std::nullopt;
+    CloseCursor();
+    StartTransaction(FCursorTr, true);
+    TResult r;
+    try {
+      r = Run(ASql, {}, AMaxRows, &FCursorTr);
+    } catch (...) {
+      ISC_STATUS_ARRAY st;
+      if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+      FCursorTr = 0;
+      throw;
+    }
+    FPendingBase = ABase;
+    FPendingSkip = r.Rows.size();
+    if (r.Kind != TResult::TKind::Rows || r.Rows.size() < AMaxRows) CloseCursor();
+    return r;
+  }
+
+  TResult FetchCursor(std::size_t ARows) override {
+    if (!FCursor && !FPendingBase.empty()) {
+      const std::string base = std::exchange(FPendingBase, std::string());
+      ExecuteCursor("SELECT SKIP " + std::to_string(FPendingSkip) + " " + base.substr(7), true);
+    }
+    return FetchOpenCursor(ARows);
+  }
+
+  void CloseCursor() override {
+    if (!FCursor && FPendingBase.empty()) return;
+    FCursor.reset();
+    FPendingBase.clear();
+    if (!FCursorTr) return;
+    ISC_STATUS_ARRAY st;
+    if (isc_commit_transaction(st, &FCursorTr)) {
+      ISC_STATUS_ARRAY st2;
+      if (FCursorTr) isc_rollback_transaction(st2, &FCursorTr);
+    }
+    FCursorTr = 0;
+  }
+
+  bool CursorOpen() const override { return FCursor != nullptr || !FPendingBase.empty(); }
+
+private:
+  // The cursor over ASql in the cursor's own transaction (AOwn) or the
+  // client's; a failure ends its own transaction.
+  void ExecuteCursor(const std::string& ASql, bool AOwn) {
+    isc_tr_handle& tr = AOwn ? FCursorTr : FTr;
+    const bool own = AOwn;
     auto c = std::make_unique<TPrepared>();
     try {
       Prepare(*c, tr, ASql);
@@ -268,7 +325,7 @@ public:
     FCursor = std::move(c);
   }
 
-  TResult FetchCursor(std::size_t ARows) override {
+  TResult FetchOpenCursor(std::size_t ARows) {
     if (!FCursor) throw EDbError(EDbError::TKind::Other, "no cursor is open");
     isc_tr_handle& tr = FCursorTr ? FCursorTr : FTr;
     TResult r;
@@ -289,21 +346,6 @@ public:
     return r;
   }
 
-  void CloseCursor() override {
-    if (!FCursor) return;
-    FCursor.reset();
-    if (!FCursorTr) return;
-    ISC_STATUS_ARRAY st;
-    if (isc_commit_transaction(st, &FCursorTr)) {
-      ISC_STATUS_ARRAY st2;
-      if (FCursorTr) isc_rollback_transaction(st2, &FCursorTr);
-    }
-    FCursorTr = 0;
-  }
-
-  bool CursorOpen() const override { return FCursor != nullptr; }
-
-private:
   void Attach() {
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
@@ -369,10 +411,13 @@ private:
     PrepareOutput(out.Ptr);
   }
 
-  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+  // In the session's transaction, or in ATr.
+  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows,
+              isc_tr_handle* ATr = nullptr) {
+    isc_tr_handle& tr = ATr ? *ATr : FTr;
     ISC_STATUS_ARRAY st;
     TPrepared prepared;
-    Prepare(prepared, FTr, ASql);
+    Prepare(prepared, tr, ASql);
     TStatement& stmt = prepared.Stmt;
     TSqlda& out = prepared.Out;
     const int type = prepared.Type;
@@ -393,24 +438,24 @@ private:
     r.Columns = static_cast<std::size_t>(out.Ptr->sqld);
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
       r.Kind = TResult::TKind::Rows;
-      if (isc_dsql_execute(st, &FTr, &stmt.H, 1, inDa)) Throw(st);
+      if (isc_dsql_execute(st, &tr, &stmt.H, 1, inDa)) Throw(st);
       while (AMaxRows == 0 || r.Rows.size() < AMaxRows) {
         const ISC_STATUS rc = isc_dsql_fetch(st, &stmt.H, 1, out.Ptr);
         if (rc == 100) break;
         if (rc) Throw(st);
-        r.Rows.push_back(ReadRow(out.Ptr, FTr, true));
+        r.Rows.push_back(ReadRow(out.Ptr, tr, true));
       }
       return r;
     }
     if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
       r.Kind = TResult::TKind::Returning;
-      if (isc_dsql_execute2(st, &FTr, &stmt.H, 1, inDa, out.Ptr)) Throw(st);
-      r.Rows.push_back(ReadRow(out.Ptr, FTr));
+      if (isc_dsql_execute2(st, &tr, &stmt.H, 1, inDa, out.Ptr)) Throw(st);
+      r.Rows.push_back(ReadRow(out.Ptr, tr));
       r.Affected = 1;
       return r;
     }
     r.Kind = TResult::TKind::Count;
-    if (isc_dsql_execute(st, &FTr, &stmt.H, 1, inDa)) Throw(st);
+    if (isc_dsql_execute(st, &tr, &stmt.H, 1, inDa)) Throw(st);
     r.Affected = RecordCount(stmt.H, type);
     return r;
   }
@@ -635,6 +680,10 @@ private:
   bool FExplicit = false;
   std::unique_ptr<TPrepared> FCursor;
   isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
+  // The paged read begun by its first page: the statement the cursor opens
+  // on at the next fetch, past the FPendingSkip rows given.
+  std::string FPendingBase;
+  std::size_t FPendingSkip = 0;
   std::string FScratch;  // the text of the value being read, when it is made
 };
 

@@ -24,11 +24,20 @@
 // statement, and on PostgreSQL the top line of its EXPLAIN ANALYZE: the
 // engine's own time for the page (the control channel answers a statement
 // that is no query with its first row only).
+//
+// --pairs adds BM_Pair cases: the reader's page and the best form's same
+// page read by turns (2 x --runs reads of each), the order changed each
+// time, so that on a shared machine both medians see the same load; each
+// prints the two medians (reader_ms, best_ms) and their ratio. And
+// BM_EndStart cases: the reader's page near the end and near the start so
+// read (end_ms, start_ms, ratio).
 
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +69,7 @@ bool GDupHeavy = false;
 // Timed runs of each page case (--runs=N): 50 for the figures, a few for a check.
 int GRuns = 50;
 bool GExplain = false;
+bool GPairs = false;
 const QString kFields = QStringLiteral("ID, NAME, FORENAME, ALBUM");
 const QString kOrder = QStringLiteral("NAME, FORENAME, ID");
 
@@ -259,6 +269,58 @@ long long PositionOf(const char* APlace) {
   return std::min(GStudents - 151, (long long)std::llround(GStudents * 0.999));
 }
 
+// The read of one case's page, checked against the reader's page and warm;
+// throws what keeps it from running.
+std::function<QStringList()> PrepareRead(TWorld& w, TCase ACase) {
+  std::function<QStringList()> read;
+  const bool last = !std::strcmp(ACase.Place, "last");
+  const long long pos = last ? GStudents - 150 : PositionOf(ACase.Place);
+  // The columns the table holds NOT NULL, as the grid learns them before
+  // its first start condition.
+  w.Scheme()->LearnNotNullColumns();
+  const TWorld::TRowValues v = w.RowAt(pos);
+  std::vector<TStartValue> values = {{QString(v.Name).replace(u'\'', QStringLiteral("''")), v.NameNull},
+                                     {QString(v.Forename).replace(u'\'', QStringLiteral("''")), false},
+                                     {v.Id, false}};
+  const QString universal =
+      last ? QString() : w.Scheme()->StartCondition(ACase.Up ? sdScrollUp : sdScrollDown, values, w.Dialect());
+  const QStringList reference = w.Read(universal, last || ACase.Up);
+  if (reference.size() != 150) throw std::runtime_error("the reader's page is not 150 rows");
+  switch (ACase.Form) {
+    case fReader: read = [&w, universal, last, ACase] { return w.Read(universal, last || ACase.Up); }; break;
+    case fBest: {
+      if (last) throw std::runtime_error("no best form of the last page");
+      // Where the NULL surnames lie: last on PostgreSQL, first on Firebird.
+      const long long nulls = w.NullCount();
+      const long long from = ACase.Up ? pos - 150 : pos + 1, to = from + 149;
+      const long long border = w.Postgres() ? GStudents - nulls : nulls;  // the first position of the second part
+      const bool crossing = from < border && to >= border;
+      const QString best = BestForm(w, v, ACase.Up, crossing);
+      read = [&w, best, ACase] { return w.Read(best, ACase.Up); };
+      break;
+    }
+    case fOffset: {
+      // The same rows by position, in the list's order.
+      const long long from = last ? GStudents - 150 : ACase.Up ? pos - 150 : pos + 1;
+      const QString order = kOrder + QStringLiteral(" OFFSET %1 ROWS").arg(from);
+      read = [&w, order] { return w.Read(QString(), false, order); };
+      break;
+    }
+  }
+  // Warm, and the same rows as the reader's (its backward page comes in
+  // the reverse order).
+  QStringList got = read();
+  if (ACase.Form == fOffset && (last || ACase.Up)) std::reverse(got.begin(), got.end());
+  if (got != reference) throw std::runtime_error("the page differs from the reader's");
+  for (int i = 0; i < 2; ++i) read();
+  static std::set<std::string> explained;
+  const std::string which = std::string(kFormNames[ACase.Form]) + ACase.Place + (ACase.Up ? "up" : "down");
+  if (GExplain && explained.insert(which).second)
+    std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down",
+                w.ExplainLast().c_str());
+  return read;
+}
+
 void BM_Page(benchmark::State& AState, TCase ACase) {
   TWorld& w = TWorld::Get(ACase.Postgres);
   if (!w.Ready()) {
@@ -267,54 +329,71 @@ void BM_Page(benchmark::State& AState, TCase ACase) {
   }
   std::function<QStringList()> read;
   try {
-    const bool last = !std::strcmp(ACase.Place, "last");
-    const long long pos = last ? GStudents - 150 : PositionOf(ACase.Place);
-    // The columns the table holds NOT NULL, as the grid learns them before
-    // its first start condition.
-    w.Scheme()->LearnNotNullColumns();
-    const TWorld::TRowValues v = w.RowAt(pos);
-    std::vector<TStartValue> values = {{QString(v.Name).replace(u'\'', QStringLiteral("''")), v.NameNull},
-                                       {QString(v.Forename).replace(u'\'', QStringLiteral("''")), false},
-                                       {v.Id, false}};
-    const QString universal =
-        last ? QString() : w.Scheme()->StartCondition(ACase.Up ? sdScrollUp : sdScrollDown, values, w.Dialect());
-    const QStringList reference = w.Read(universal, last || ACase.Up);
-    if (reference.size() != 150) throw std::runtime_error("the reader's page is not 150 rows");
-    switch (ACase.Form) {
-      case fReader: read = [&w, universal, last, ACase] { return w.Read(universal, last || ACase.Up); }; break;
-      case fBest: {
-        if (last) throw std::runtime_error("no best form of the last page");
-        // Where the NULL surnames lie: last on PostgreSQL, first on Firebird.
-        const long long nulls = w.NullCount();
-        const long long from = ACase.Up ? pos - 150 : pos + 1, to = from + 149;
-        const long long border = w.Postgres() ? GStudents - nulls : nulls;  // the first position of the second part
-        const bool crossing = from < border && to >= border;
-        const QString best = BestForm(w, v, ACase.Up, crossing);
-        read = [&w, best, ACase] { return w.Read(best, ACase.Up); };
-        break;
-      }
-      case fOffset: {
-        // The same rows by position, in the list's order.
-        const long long from = last ? GStudents - 150 : ACase.Up ? pos - 150 : pos + 1;
-        const QString order = kOrder + QStringLiteral(" OFFSET %1 ROWS").arg(from);
-        read = [&w, order] { return w.Read(QString(), false, order); };
-        break;
-      }
-    }
-    // Warm, and the same rows as the reader's (its backward page comes in
-    // the reverse order).
-    QStringList got = read();
-    if (ACase.Form == fOffset && (last || ACase.Up)) std::reverse(got.begin(), got.end());
-    if (got != reference) throw std::runtime_error("the page differs from the reader's");
-    for (int i = 0; i < 2; ++i) read();
-    static std::set<std::string> explained;
-    const std::string which = std::string(kFormNames[ACase.Form]) + ACase.Place + (ACase.Up ? "up" : "down");
-    if (GExplain && explained.insert(which).second) std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down", w.ExplainLast().c_str());
+    read = PrepareRead(w, ACase);
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;
   }
   for (auto _ : AState) benchmark::DoNotOptimize(read());
+}
+
+double Median(std::vector<double> AValues) {
+  if (AValues.empty()) return 0;
+  std::sort(AValues.begin(), AValues.end());
+  const size_t n = AValues.size();
+  return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
+// Two pages read by turns, the order changed every time, so that both
+// sides of the ratio see the same load of a shared machine: the medians of
+// each side (ms, counters AName + "_ms") and their ratio. BM_Pair: the
+// reader's page and the best form's same page; BM_EndStart: the reader's
+// page near the end and near the start of the list.
+void ReadByTurns(benchmark::State& AState, TCase A, TCase B, const std::string& AName, const std::string& BName) {
+  TWorld& w = TWorld::Get(A.Postgres);
+  if (!w.Ready()) {
+    AState.SkipWithError(w.Problem().c_str());
+    return;
+  }
+  std::function<QStringList()> a, b;
+  try {
+    a = PrepareRead(w, A);
+    b = PrepareRead(w, B);
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  std::vector<double> aMs, bMs;
+  auto timed = [](const std::function<QStringList()>& ARead, std::vector<double>& AInto) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ARead());
+    AInto.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  };
+  bool aFirst = true;
+  for (auto _ : AState) {
+    if (aFirst) {
+      timed(a, aMs);
+      timed(b, bMs);
+    } else {
+      timed(b, bMs);
+      timed(a, aMs);
+    }
+    aFirst = !aFirst;
+  }
+  const double ma = Median(aMs), mb = Median(bMs);
+  AState.counters[AName + "_ms"] = ma;
+  AState.counters[BName + "_ms"] = mb;
+  AState.counters["ratio"] = mb > 0 ? ma / mb : 0;
+}
+
+void BM_Pair(benchmark::State& AState, TCase ACase) {
+  ReadByTurns(AState, {ACase.Postgres, fReader, ACase.Place, ACase.Up}, {ACase.Postgres, fBest, ACase.Place, ACase.Up},
+              "reader", "best");
+}
+
+void BM_EndStart(benchmark::State& AState, TCase ACase) {
+  ReadByTurns(AState, {ACase.Postgres, fReader, "end", ACase.Up}, {ACase.Postgres, fReader, "start", ACase.Up}, "end",
+              "start");
 }
 
 // ---------------------------------------------------------------- the fill
@@ -455,6 +534,25 @@ void RegisterAll() {
               ->ComputeStatistics("p95", P95)
               ->ReportAggregatesOnly(true);
         }
+  // --pairs: the reader and the best form by turns, twice the runs.
+  if (GPairs)
+    for (bool pg : {false, true})
+      for (const char* place : {"start", "middle", "end"})
+        for (bool up : {false, true}) {
+          const std::string name = std::string("BM_Pair/") + (pg ? "PostgreSQL" : "Firebird") + "/" + place +
+                                   (up ? "/up" : "/down");
+          benchmark::RegisterBenchmark(name.c_str(), BM_Pair, TCase{pg, fReader, place, up})
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(2 * GRuns);
+        }
+  if (GPairs)
+    for (bool pg : {false, true})
+      for (bool up : {false, true}) {
+        const std::string name = std::string("BM_EndStart/") + (pg ? "PostgreSQL" : "Firebird") + (up ? "/up" : "/down");
+        benchmark::RegisterBenchmark(name.c_str(), BM_EndStart, TCase{pg, fReader, "end", up})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2 * GRuns);
+      }
   for (auto* b : {benchmark::RegisterBenchmark("BM_GridFill", BM_GridFill),
                   benchmark::RegisterBenchmark("BM_PlainSplit", BM_PlainSplit)})
     b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -471,6 +569,8 @@ int main(int argc, char** argv) {
       GDupHeavy = true;
     else if (std::strcmp(argv[i], "--explain") == 0)
       GExplain = true;
+    else if (std::strcmp(argv[i], "--pairs") == 0)
+      GPairs = true;
     else if (std::strncmp(argv[i], "--runs=", 7) == 0)
       GRuns = std::max(1, std::atoi(argv[i] + 7));
     else

@@ -9,6 +9,7 @@
 #include "Components/grids/LigGridSortSchemes.h"
 #include "foundation/sql/Core.DB.h"
 #include "platform/core/Classes.h"
+#include "platform/sql/SqlTokenizer.h"
 
 namespace {
 
@@ -94,41 +95,50 @@ QString WithLeadingBound(const QStringList& ADisjuncts, const QString& ABound) {
   return QStringLiteral("(") + ABound + QStringLiteral(" and ") + any + QStringLiteral(")");
 }
 
-// PostgreSQL's row comparison for the columns after the first, where the
-// first holds NULL in the row and its own branch drops out: every branch
-// then starts "c0 is null", and the rest is the lexicographic comparison
-// "(c1, c2, ...) op (v1, v2, ...)", which PostgreSQL walks in its index
-// from the row itself (the OR of branches it takes as a bitmap of all the
-// NULL rows, sorted afterwards). Only where that is exactly the branches:
-// two or more columns after the first, one direction, no Boolean (its
-// comparison stays a branch of its own), no NULL value, and no column whose
-// NULLs lie on the reading side (the comparison leaves out what the
-// branches would take).
-// Empty otherwise.
-// With ALeaveSecondsNulls the second column's NULL rows may lie on the
-// reading side: the comparison then leaves them out, for a side of their own.
-QString NullPrefixRowComparison(const TSortScheme& AScheme, TRelation ARel, bool AStrictButLast,
-                                const std::vector<TStartValue>& AValues, TSqlDialect ADialect,
-                                bool ALeaveSecondsNulls = false) {
+// PostgreSQL's lexicographic comparison "(cF, ..., cn) op (vF, ..., vn)" of
+// the columns from AFrom on, which PostgreSQL walks in its index from the
+// row itself (an OR of branches it takes as a filter over a range that
+// starts at the leading value, or as a bitmap sorted afterwards). It is
+// exactly the branches of those columns where there are two or more of
+// them, they go one direction, none is a Boolean (its comparison stays a
+// branch of its own) and no value is NULL, but for one thing: a row whose
+// leading columns equal the row's up to a NULL compares unknown and is left
+// out. That is right where the column's NULLs lie against the reading side;
+// where they lie on it, the comparison is exact only with those rows added:
+// AGaps, when given, gets each such run as a range of its own, "(cF = vF
+// and ... and ck is null)", one a nullable column; ALeaveNullsOf names one
+// column whose NULL rows the caller reads on its own. Empty otherwise.
+// AFrom 1 is for the rows of a NULL first column: every branch then starts
+// "c0 is null", and the rest is the comparison of the later columns.
+QString RowComparison(const TSortScheme& AScheme, int AFrom, TRelation ARel, bool AStrictButLast,
+                      const std::vector<TStartValue>& AValues, TSqlDialect ADialect, int ALeaveNullsOf = -1,
+                      QStringList* AGaps = nullptr) {
   const int n = AScheme.Count();
-  if (ADialect != TSqlDialect::sdPostgreSQL || n < 3) return QString();
+  if (ADialect != TSqlDialect::sdPostgreSQL || n - AFrom < 2) return QString();
   if (!AStrictButLast && ARel == rlAtOrAfter) return QString();
-  const bool desc = IsDescending(AScheme.GetColumnInfo(1)->SortDir);
-  QStringList columns, values;
-  for (int k = 1; k < n; ++k) {
+  const bool desc = IsDescending(AScheme.GetColumnInfo(AFrom)->SortDir);
+  QStringList columns, values, equal, gaps;
+  for (int k = AFrom; k < n; ++k) {
     const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
     if (ck.ColDataType == dtBoolean || IsDescending(ck.SortDir) != desc) return QString();
     if (AValues[size_t(k)].IsNull && !ck.NotNull) return QString();
     const TRelation rel = !AStrictButLast ? ARel : k == n - 1 ? rlAtOrAfter : rlAfter;
     const bool nullsOnOurSide = rel == rlBefore ? !AScheme.NullsLast(k, ADialect) : AScheme.NullsLast(k, ADialect);
-    if (!ck.NotNull && nullsOnOurSide && !(ALeaveSecondsNulls && k == 1)) return QString();
+    if (!ck.NotNull && nullsOnOurSide && k != ALeaveNullsOf) {
+      if (!AGaps) return QString();
+      gaps << QStringLiteral("(") + (equal + QStringList{QStringLiteral("(%1 is null)").arg(ck.ColNameSQL)})
+                                        .join(QStringLiteral(" and ")) +
+                  QStringLiteral(")");
+    }
     columns << ck.ColNameSQL;
     values << u'\'' + AValues[size_t(k)].Text + u'\'';
+    equal << Quoted(ck.ColNameSQL, QStringLiteral("="), AValues[size_t(k)].Text);
   }
   QString op;
   if (AStrictButLast) op = desc ? QStringLiteral("<=") : QStringLiteral(">=");
   else if (ARel == rlAfter) op = desc ? QStringLiteral("<") : QStringLiteral(">");
   else op = desc ? QStringLiteral(">") : QStringLiteral("<");
+  if (AGaps) *AGaps = gaps;
   const QString comma = QStringLiteral(", ");
   return QStringLiteral("((%1) %2 (%3))").arg(columns.join(comma), op, values.join(comma));
 }
@@ -205,7 +215,7 @@ QString BuildCondition(const TSortScheme& AScheme, TRelation ARel, bool AStrictB
   // The first column's NULL rows alone: their own branches, or the row's
   // value NULL with no rows beyond NULL in the first column.
   if ((ADropFirst || (AValues[0].IsNull && !c0.NotNull && c0Dropped)) && !AFirstNotNull) {
-    const QString row = NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect);
+    const QString row = RowComparison(AScheme, 1, ARel, AStrictButLast, AValues, ADialect);
     if (!row.isEmpty()) return QStringLiteral("(") + nullBound + QStringLiteral(" and ") + row + QStringLiteral(")");
   }
   if (ADropFirst) return WithLeadingBound(disjuncts, nullBound);
@@ -226,8 +236,21 @@ QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStr
                            const std::vector<TStartValue>& AValues, TSqlDialect ADialect) {
   const QString condition = BuildCondition(AScheme, ARel, AStrictButLast, AValues, ADialect, false, false);
   const TSortColumnInfo& c0 = *AScheme.GetColumnInfo(0);
-  if (c0.NotNull || c0.ColDataType == dtBoolean) return condition;
   const bool nullsOnOurSide = ARel == rlBefore ? !AScheme.NullsLast(0, ADialect) : AScheme.NullsLast(0, ADialect);
+  // From a row without NULLs PostgreSQL starts its index walk at the row
+  // for the row comparison, where the branches filter the whole run of the
+  // leading value: alone where it is exact, else as the near side, beside
+  // the first column's NULL rows and the later columns' NULL runs it leaves out.
+  QStringList gaps;
+  const QString row = RowComparison(AScheme, 0, ARel, AStrictButLast, AValues, ADialect, 0, &gaps);
+  if (!row.isEmpty()) {
+    const bool farNulls = !c0.NotNull && nullsOnOurSide;
+    if (!farNulls && gaps.isEmpty()) return row;
+    KeepStartSides(condition,
+                   {row, farNulls ? QStringLiteral("(%1 is null)").arg(c0.ColNameSQL) : QString(), farNulls, gaps});
+    return condition;
+  }
+  if (c0.NotNull || c0.ColDataType == dtBoolean) return condition;
   auto sides = [&](bool AFirstNotNull, bool ADropFirst) {
     return BuildCondition(AScheme, ARel, AStrictButLast, AValues, ADialect, AFirstNotNull, ADropFirst);
   };
@@ -236,14 +259,14 @@ QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStr
   } else if (AValues[0].IsNull && !nullsOnOurSide && AScheme.Count() > 1) {
     KeepStartSides(condition, {sides(false, true), QStringLiteral("(%1 is not null)").arg(c0.ColNameSQL)});
   } else if (AValues[0].IsNull && nullsOnOurSide && AScheme.Count() > 2 &&
-             NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect).isEmpty()) {
+             RowComparison(AScheme, 1, ARel, AStrictButLast, AValues, ADialect).isEmpty()) {
     // Inside the first column's NULL rows, reading towards the second
     // column's NULLs: the rows with a second value as one row comparison,
     // walked from the row, and those without it as the other side.
     const TSortColumnInfo& c1 = *AScheme.GetColumnInfo(1);
     const QString row = AValues[1].IsNull
                             ? QString()
-                            : NullPrefixRowComparison(AScheme, ARel, AStrictButLast, AValues, ADialect, true);
+                            : RowComparison(AScheme, 1, ARel, AStrictButLast, AValues, ADialect, 1);
     if (!row.isEmpty()) {
       const QString nulls = QStringLiteral("(%1 is null)").arg(c0.ColNameSQL);
       const QString near = QStringLiteral("(") + nulls + QStringLiteral(" and ") + row + QStringLiteral(")");
@@ -257,6 +280,84 @@ QString ConditionWithSides(const TSortScheme& AScheme, TRelation ARel, bool AStr
 bool PlainIdentifier(const QString& AText) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   return re.match(AText).hasMatch();
+}
+
+// One table of a grid's table text, by the name its columns take it under
+// (its alias, else its own name); NullExtended where an outer join gives
+// its columns NULL in rows that lack it.
+struct TTableRef {
+  QString Table, Name;
+  bool NullExtended = false;
+};
+
+// The tables of a table text: "T", "T A", "T AS A", a list of them, and
+// joins (inner, cross, left, right and full, OUTER or not) with their ON
+// conditions. Empty for any other text: a derived table, a quoted or
+// schema-qualified name, USING, NATURAL, or a word where a join should
+// start (the catalogue is asked nothing on a guess).
+std::vector<TTableRef> TableRefs(const QString& AText, TSqlDialect ADialect) {
+  QVector<TSqlToken> t;
+  try {
+    for (const TSqlToken& k : TSqlTokenizer::Tokenize(AText, ADialect))
+      if (k.Kind != TSqlTokenKind::tkComment) t << k;
+  } catch (const ESqlSplitError&) {
+    return {};
+  }
+  static const QStringList reserved = {"ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS",
+                                       "NATURAL", "OUTER", "USING", "WHERE", "AS"};
+  std::vector<TTableRef> refs;
+  int i = 0;
+  const int n = int(t.size());
+  auto word = [&](int k) { return k < n && t[k].Kind == TSqlTokenKind::tkWord && t[k].Depth == 0; };
+  // A table and its alias at t[i]; false where there is none.
+  auto take = [&](bool ANullExtended) {
+    if (!word(i) || reserved.contains(t[i].Upper) || !PlainIdentifier(t[i].Upper)) return false;
+    TTableRef r{AText.mid(t[i].Pos, t[i].Len), t[i].Upper, ANullExtended};
+    ++i;
+    if (i < n && t[i].IsSymbol(u'.')) return false;
+    if (word(i) && t[i].Upper == QLatin1String("AS")) ++i;
+    if (word(i) && !reserved.contains(t[i].Upper)) r.Name = t[i++].Upper;
+    else if (i > 0 && t[i - 1].IsWord("AS")) return false;
+    for (const TTableRef& o : refs)
+      if (o.Name == r.Name) return false;
+    refs.push_back(r);
+    return true;
+  };
+  if (!take(false)) return {};
+  while (i < n) {
+    if (t[i].IsSymbol(u',')) {
+      ++i;
+      if (!take(false)) return {};
+      continue;
+    }
+    QString kind = word(i) ? t[i].Upper : QString();
+    if (kind == QLatin1String("JOIN")) kind = QStringLiteral("INNER");
+    else if (kind == QLatin1String("INNER") || kind == QLatin1String("CROSS") || kind == QLatin1String("LEFT") ||
+             kind == QLatin1String("RIGHT") || kind == QLatin1String("FULL")) {
+      ++i;
+      if (kind != QLatin1String("INNER") && kind != QLatin1String("CROSS") && word(i) && t[i].IsWord("OUTER")) ++i;
+      if (!word(i) || !t[i].IsWord("JOIN")) return {};
+    } else {
+      return {};
+    }
+    ++i;
+    if (kind == QLatin1String("RIGHT") || kind == QLatin1String("FULL"))
+      for (TTableRef& r : refs) r.NullExtended = true;
+    if (!take(kind == QLatin1String("LEFT") || kind == QLatin1String("FULL"))) return {};
+    if (kind == QLatin1String("CROSS")) continue;
+    if (!word(i) || !t[i].IsWord("ON")) return {};
+    // The condition runs to the next join or list item.
+    for (++i; i < n; ++i) {
+      if (t[i].Depth > 0) continue;
+      if (t[i].IsSymbol(u',')) break;
+      if (word(i) && (t[i].Upper == QLatin1String("JOIN") || t[i].Upper == QLatin1String("INNER") ||
+                      t[i].Upper == QLatin1String("LEFT") || t[i].Upper == QLatin1String("RIGHT") ||
+                      t[i].Upper == QLatin1String("FULL") || t[i].Upper == QLatin1String("CROSS") ||
+                      t[i].Upper == QLatin1String("NATURAL")))
+        break;
+    }
+  }
+  return refs;
 }
 
 }  // namespace
@@ -366,16 +467,25 @@ QString TSortScheme::AtOrAfterRow(int ARow) {
 void TSortScheme::LearnNotNullColumns() {
   if (FNotNullLearned || !FLigGrid) return;
   FNotNullLearned = true;
-  const QString table = FLigGrid->SQL_Table.trimmed();
-  if (!PlainIdentifier(table)) return;
+  const TSqlDialect dialect = TDatabase::GetInstance() ? TDatabase::Dialect() : TSqlDialect::sdFirebird;
+  const std::vector<TTableRef> tables = TableRefs(FLigGrid->SQL_Table, dialect);
   for (auto& c : FColumns) {
     if (c->NotNull) continue;
-    QString field = c->ColNameSQL.trimmed();
+    // A column of one of the tables, by its name there: bare where there is
+    // one table, else under the name the text gives that table.
+    QString field = c->ColNameSQL.trimmed(), owner;
     const int dot = field.indexOf(QLatin1Char('.'));
-    if (dot > 0) field = field.mid(dot + 1);
-    if (!PlainIdentifier(field)) continue;
+    if (dot > 0) {
+      owner = field.left(dot).toUpper();
+      field = field.mid(dot + 1);
+    }
+    if (!PlainIdentifier(field) || (!owner.isEmpty() && !PlainIdentifier(owner))) continue;
+    const TTableRef* table = nullptr;
+    for (const TTableRef& r : tables)
+      if (owner.isEmpty() ? tables.size() == 1 : r.Name == owner) table = &r;
+    if (!table || table->NullExtended) continue;
     TColumnFacts facts;
-    if (ReadColumnFacts(table, field, facts)) c->NotNull = facts.Required;
+    if (ReadColumnFacts(table->Table, field, facts)) c->NotNull = facts.Required;
   }
 }
 

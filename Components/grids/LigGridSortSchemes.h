@@ -86,8 +86,10 @@ public:
   // Whether NULLs come after the values of column AIndex in its ORDER BY
   // direction on the engine.
   bool NullsLast(int AIndex, TSqlDialect ADialect) const;
-  // Asks the catalogue once which plain columns of the grid's plain table
-  // are NOT NULL.
+  // Asks the catalogue once which plain columns of the grid's table text
+  // are NOT NULL: of its one table, or of the table a column names by its
+  // alias among joined ones, but never of a table an outer join may give
+  // NULLs (and nothing from a text of another shape).
   void LearnNotNullColumns();
 
 private:
@@ -141,10 +143,17 @@ private:
 // or not NULL). They are disjoint, Near OR Far is the condition, and in
 // the reading order every Near row comes before every Far row, so a reader
 // may send each side as its own ordered, limited range.
+// On PostgreSQL the near side may be a row comparison, which leaves out the
+// runs where a later column holds NULL under the row's leading values:
+// those are Gaps, each a range of its own that lies among the Near rows in
+// the order, and Far may then be empty (no rows across a border). All
+// sides are disjoint, and Near, the Gaps and Far are the condition: a
+// reader sends each as its own ordered, limited range under one order.
 struct TStartSides {
   QString Near, Far;
   // Far is the NULL rows (else the rows holding a value).
   bool FarNull = false;
+  QStringList Gaps;
 };
 // The sides StartCondition kept for ACondition (its exact text); false
 // when it kept none.

@@ -123,7 +123,10 @@ QString SidesTable(const QString& AFields, const QString& ATable, const QString&
     if (firebird) return QStringLiteral("SELECT * FROM (SELECT FIRST ") + rows + from + QStringLiteral(") ") + alias;
     return QStringLiteral("(SELECT") + from + QStringLiteral(" LIMIT ") + rows + u')';
   };
-  return u'(' + side(sides.Near) + QStringLiteral(" UNION ALL ") + side(sides.Far) + QStringLiteral(") ") + alias;
+  QStringList members = {side(sides.Near)};
+  for (const QString& gap : sides.Gaps) members << side(gap);
+  if (!sides.Far.isEmpty()) members << side(sides.Far);
+  return u'(' + members.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ") + alias;
 }
 
 }  // namespace

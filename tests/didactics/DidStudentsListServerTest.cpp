@@ -447,8 +447,9 @@ TEST_P(DidStudentsListServerTest, SchemesElevenOnPageOverEveryRowOnceInTheOneSem
 
 // The album search reads on from the album in both modes: the students'
 // key columns hold no NULL (in the joined mode too), so the start condition
-// has no NULL branch and opens with the album's bound, which the database
-// finds by its index.
+// has no NULL branch and opens with the album's bound (on PostgreSQL the
+// scheme's columns compared as one row from the album on), which the
+// database finds by its index.
 TEST_P(DidStudentsListServerTest, TheAlbumSearchStartsAtTheAlbumInBothModes) {
   TFrameDidStudentsList* f = ShownList();
   TLigGrid* g = f->gStudents;
@@ -469,11 +470,13 @@ TEST_P(DidStudentsListServerTest, TheAlbumSearchStartsAtTheAlbumInBothModes) {
     EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), album) << mode;
     QStringList reads;
     for (const auto& e : Log("02"))
-      if (e.Body.contains("S.ALBUM>", Qt::CaseInsensitive)) reads << e.Body;
+      if (e.Body.contains(Postgres() ? "(S.ALBUM, " : "S.ALBUM>", Qt::CaseInsensitive)) reads << e.Body;
     ASSERT_FALSE(reads.isEmpty()) << mode;
+    const QString start = Postgres() ? "((S.ALBUM, S.UNV, S.DEGNO, S.ID) >= ('" + album + "', "
+                                     : "(S.ALBUM>='" + album + "')";
     for (const QString& r : reads) {
       EXPECT_FALSE(r.contains("ALBUM is null", Qt::CaseInsensitive)) << mode << ": " << r.toStdString();
-      EXPECT_TRUE(r.contains("(S.ALBUM>='" + album + "')", Qt::CaseInsensitive)) << mode << ": " << r.toStdString();
+      EXPECT_TRUE(r.contains(start, Qt::CaseInsensitive)) << mode << ": " << r.toStdString();
     }
   }
 }

@@ -93,12 +93,14 @@ protected:
 
 std::string SortDialect(const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "PostgreSQL" : "Firebird"; }
 
-// Every row's conditions under the scheme S of four, each a test of its own so
+// Every row's conditions under the scheme S of six, each a test of its own so
 // that the shards spread them.
 void LigGridSortServerTest::CheckScheme(size_t S) {
   const std::vector<std::vector<TColumnSortDir>> schemes = {
-      {sdAsc, sdDesc, sdAsc}, {sdDesc, sdAsc, sdDesc}, {sdDescNullLast, sdAsc, sdAsc}, {sdAsc, sdDescNullLast, sdDesc}};
-  const std::vector<QStringList> columns = {{"A", "B", "ID"}, {"B", "A", "ID"}, {"A", "B", "ID"}, {"B", "A", "ID"}};
+      {sdAsc, sdDesc, sdAsc},         {sdDesc, sdAsc, sdDesc},  {sdDescNullLast, sdAsc, sdAsc},
+      {sdAsc, sdDescNullLast, sdDesc}, {sdAsc, sdAsc, sdAsc},    {sdDesc, sdDesc, sdDesc}};
+  const std::vector<QStringList> columns = {{"A", "B", "ID"}, {"B", "A", "ID"}, {"A", "B", "ID"},
+                                            {"B", "A", "ID"}, {"A", "B", "ID"}, {"B", "A", "ID"}};
   ASSERT_LT(S, schemes.size());
   {
     const size_t s = S;
@@ -147,14 +149,23 @@ void LigGridSortServerTest::CheckScheme(size_t S) {
           if (!FindStartSides(condition, sides)) continue;
           ++split;
           if (d == 2) ++searchSplit;
-          const auto m = Measure({sides.Near, sides.Far, "(" + sides.Near + ") AND (" + sides.Far + ")"});
-          ASSERT_EQ(m.size(), 3u);
+          // On PostgreSQL the near run may be a row comparison and its gaps.
+          const QString nearRun = sides.Gaps.isEmpty()
+                                      ? sides.Near
+                                      : "(" + (QStringList{sides.Near} + sides.Gaps).join(" OR ") + ")";
+          const QString far = sides.Far.isEmpty() ? QStringLiteral("(1=0)") : sides.Far;
+          const auto m = Measure(QStringList{nearRun, far, "(" + nearRun + ") AND (" + far + ")", sides.Near} +
+                                 sides.Gaps);
+          ASSERT_EQ(m.size(), size_t(4 + sides.Gaps.size()));
+          qint64 apart = 0;
+          for (size_t g = 3; g < m.size(); ++g) apart += m[g].first;
+          EXPECT_EQ(apart, m[0].first) << "row " << p << " the near side and its gaps overlap";
           const auto& all = d == 0 ? after[size_t(k)] : d == 1 ? before[size_t(k)] : atOrAfter[size_t(k)];
           const qint64 n = m[0].first;
           const int start = d == 0 ? p + 1 : p;  // the first row read going down
           const qint64 nearSum = d == 1 ? prefix[size_t(p)] - prefix[size_t(p - n)]
                                         : prefix[size_t(start + n)] - prefix[size_t(start)];
-          EXPECT_EQ(m[0].second, nearSum) << "row " << p << " near side: " << sides.Near.toStdString();
+          EXPECT_EQ(m[0].second, nearSum) << "row " << p << " near side: " << nearRun.toStdString();
           EXPECT_EQ(m[0].first + m[1].first, all.first) << "row " << p << " far side: " << sides.Far.toStdString();
           EXPECT_EQ(m[0].second + m[1].second, all.second) << "row " << p;
           EXPECT_EQ(m[2].first, 0) << "row " << p;
@@ -176,6 +187,52 @@ TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBef
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenA) { CheckScheme(1); }
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByANullsLastThenB) { CheckScheme(2); }
 TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenANullsLast) { CheckScheme(3); }
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByAThenBOneWay) { CheckScheme(4); }
+TEST_P(LigGridSortServerTest, EveryRowsConditionsSelectExactlyTheRowsAfterAndBeforeItByBThenADescending) { CheckScheme(5); }
+
+// A scheme learns a column NOT NULL from the catalogue through an alias and
+// joins, from the table the column names, but never from a table an outer
+// join may give NULLs, nor from a text it cannot read for sure.
+TEST_P(LigGridSortServerTest, NotNullColumnsAreLearnedThroughAliasesAndJoinsThatKeepTheirRows) {
+  const struct {
+    const char* Table;
+    const char* Field;
+    bool NotNull;
+  } cases[] = {
+      {"T_SORTP", "ID", true},
+      {"T_SORTP", "A", false},
+      {"T_SORTP", "T_SORTP.ID", true},
+      {"T_SORTP P", "P.ID", true},
+      {"t_sortp as p", "p.ID", true},
+      {"T_SORTP P", "X.ID", false},
+      {"T_SORTP P, T_SORTP Q", "Q.ID", true},
+      {"T_SORTP P, T_SORTP Q", "ID", false},  // which table's is not known
+      {"T_SORTP P JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", true},
+      {"T_SORTP P CROSS JOIN T_SORTP Q", "Q.ID", true},
+      {"T_SORTP P LEFT JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", false},
+      {"T_SORTP P LEFT OUTER JOIN T_SORTP Q ON (Q.ID = P.ID AND Q.B > 0) INNER JOIN T_SORTP R ON R.ID = P.ID",
+       "R.ID", true},
+      {"T_SORTP P LEFT JOIN T_SORTP Q ON Q.ID = P.ID", "P.ID", true},
+      {"T_SORTP P RIGHT JOIN T_SORTP Q ON Q.ID = P.ID", "P.ID", false},
+      {"T_SORTP P RIGHT JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", true},
+      {"T_SORTP P FULL OUTER JOIN T_SORTP Q ON Q.ID = P.ID", "Q.ID", false},
+      {"(SELECT * FROM T_SORTP) P", "P.ID", false},
+      {"T_SORTP P JOIN T_SORTP Q USING (ID)", "P.ID", false},
+      {"T_SORTP P, T_SORTP P", "P.ID", false},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Table) + " / " + c.Field);
+    Grid->SQL_Table = c.Table;
+    const int at = Grid->SortSchemeList()->AddScheme(QStringLiteral("L%1").arg(k++), {"ID"}, {c.Field}, {" "},
+                                                     {dtInteger}, {sdAsc}, true);
+    ASSERT_GE(at, 0);
+    TSortScheme* scheme = Grid->SortSchemeList()->Items(at);
+    scheme->LearnNotNullColumns();
+    EXPECT_EQ(scheme->GetColumnInfo(0)->NotNull, c.NotNull);
+  }
+  EXPECT_TRUE(Boxes.Calls().empty());
+}
 
 INSTANTIATE_TEST_SUITE_P(Dialects, LigGridSortServerTest, ::testing::Values(false, true), SortDialect);
 

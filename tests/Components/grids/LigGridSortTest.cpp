@@ -157,7 +157,8 @@ TEST_F(LigGridSortTest, NullFormsOfEachEngine) {
   } cases[] = {
       // PostgreSQL ascending: NULLs last.
       {sdAsc, pg, sdScrollDown, {"a", "5"}, "(((A>'a' or A is null)) OR ((A='a') and (ID>'5')))"},
-      {sdAsc, pg, sdScrollUp, {"a", "5"}, "((A<='a') and (((A<'a')) OR ((A='a') and (ID<'5'))))"},
+      // Up from a value the NULLs lie behind: one row comparison.
+      {sdAsc, pg, sdScrollUp, {"a", "5"}, "((A, ID) < ('a', '5'))"},
       {sdAsc, pg, sdScrollDown, {"<null>", "5"}, "(((A is null) and (ID>'5')))"},
       {sdAsc, pg, sdScrollUp, {"<null>", "5"}, "(((A is not null)) OR ((A is null) and (ID<'5')))"},
       {sdAsc, pg, sdSearch, {"<null>", "5"}, "((A is null) and (((A is null)) OR ((A is null) and (ID>='5'))))"},
@@ -237,8 +238,7 @@ TEST_F(LigGridSortTest, PostgreSqlComparesTheNullRowsLaterColumnsAsARow) {
        "((A is null) and (((A is null) and (B is not null)) OR ((A is null) and (B is null) and (ID<'5'))))"},
       {{sdAsc, sdAsc, sdAsc}, true, dtBoolean, pg, aDown, {"<null>", "1", "5"},
        "((A is null) and (((A is null) and (B>'1')) OR ((A is null) and (B='1') and (ID>'5'))))", ""},
-      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"a", "b", "5"},
-       "((A<='a') and (((A<'a')) OR ((A='a') and (B<'b')) OR ((A='a') and (B='b') and (ID<'5'))))", ""},
+      {{sdAsc, sdAsc, sdAsc}, false, dtString, pg, aUp, {"a", "b", "5"}, "((A, B, ID) < ('a', 'b', '5'))", ""},
       {{sdAsc, sdAsc, sdAsc}, false, dtString, fb, aDown, {"<null>", "b", "5"},
        "(((A is not null)) OR ((A is null) and (B>'b')) OR ((A is null) and (B='b') and (ID>'5')))",
        "((A is null) and (((A is null) and (B>'b')) OR ((A is null) and (B='b') and (ID>'5'))))"},
@@ -257,6 +257,78 @@ TEST_F(LigGridSortTest, PostgreSqlComparesTheNullRowsLaterColumnsAsARow) {
     EXPECT_EQ(FindStartSides(condition, sides) ? sides.Near : QString(), c.Near);
     if (c.Near.startsWith("((A is null) and ((B, ID)") && c.Vals[0] == "<null>" && c.Ask != aUp)
       EXPECT_EQ(sides.Far, "((A is null) and (B is null))");
+  }
+}
+
+// From a row without NULLs PostgreSQL compares all the columns as one row
+// value: alone where the NULLs of every nullable column lie behind the
+// reading side, else as the near side, the runs of a later column's NULLs
+// under the row's leading values as gaps of their own, the first column's
+// NULLs as the far side. Firebird, mixed directions and Booleans keep the
+// branches.
+TEST_F(LigGridSortTest, PostgreSqlComparesARowWithoutNullsAsARow) {
+  const auto pg = TSqlDialect::sdPostgreSQL, fb = TSqlDialect::sdFirebird;
+  enum TAsk { aDown, aUp, aSearch };
+  struct Case {
+    Dirs Directions;
+    bool ANotNull, BNotNull;
+    TTAColDataType BType;
+    TSqlDialect Dialect;
+    TAsk Ask;
+    QString Condition;     // the whole condition
+    QString Near;          // its near side when it has sides ("" none)
+    QStringList Gaps;      // the near side's gaps
+    QString Far;           // the far side
+  } cases[] = {
+      // Ascending on PostgreSQL: NULLs last, on the side read down.
+      {{sdAsc, sdAsc, sdAsc}, false, false, dtString, pg, aDown,
+       "(((A>'a' or A is null)) OR ((A='a') and (B>'b' or B is null)) OR ((A='a') and (B='b') and (ID>'5')))",
+       "((A, B, ID) > ('a', 'b', '5'))", {"((A='a') and (B is null))"}, "(A is null)"},
+      {{sdAsc, sdAsc, sdAsc}, false, true, dtString, pg, aDown,
+       "(((A>'a' or A is null)) OR ((A='a') and (B>'b')) OR ((A='a') and (B='b') and (ID>'5')))",
+       "((A, B, ID) > ('a', 'b', '5'))", {}, "(A is null)"},
+      {{sdAsc, sdAsc, sdAsc}, true, false, dtString, pg, aDown,
+       "((A>='a') and (((A>'a')) OR ((A='a') and (B>'b' or B is null)) OR ((A='a') and (B='b') and (ID>'5'))))",
+       "((A, B, ID) > ('a', 'b', '5'))", {"((A='a') and (B is null))"}, ""},
+      {{sdAsc, sdAsc, sdAsc}, true, true, dtString, pg, aDown, "((A, B, ID) > ('a', 'b', '5'))", "", {}, ""},
+      {{sdAsc, sdAsc, sdAsc}, false, false, dtString, pg, aUp, "((A, B, ID) < ('a', 'b', '5'))", "", {}, ""},
+      // A search takes the equal row.
+      {{sdAsc, sdAsc, sdAsc}, false, false, dtString, pg, aSearch,
+       "(((A>'a' or A is null)) OR ((A='a') and (B>'b' or B is null)) OR ((A='a') and (B='b') and (ID>='5')))",
+       "((A, B, ID) >= ('a', 'b', '5'))", {"((A='a') and (B is null))"}, "(A is null)"},
+      // Descending on PostgreSQL: NULLs first, on the side read up.
+      {{sdDesc, sdDesc, sdDesc}, false, false, dtString, pg, aDown, "((A, B, ID) < ('a', 'b', '5'))", "", {}, ""},
+      {{sdDesc, sdDesc, sdDesc}, false, false, dtString, pg, aUp,
+       "(((A>'a' or A is null)) OR ((A='a') and (B>'b' or B is null)) OR ((A='a') and (B='b') and (ID>'5')))",
+       "((A, B, ID) > ('a', 'b', '5'))", {"((A='a') and (B is null))"}, "(A is null)"},
+      // Mixed directions, a Boolean, Firebird: the branches.
+      {{sdAsc, sdDesc, sdAsc}, true, true, dtString, pg, aDown,
+       "((A>='a') and (((A>'a')) OR ((A='a') and (B<'b')) OR ((A='a') and (B='b') and (ID>'5'))))", "", {}, ""},
+      {{sdAsc, sdAsc, sdAsc}, true, true, dtBoolean, pg, aDown,
+       "((A>='a') and (((A>'a')) OR ((A='a') and (B>'1')) OR ((A='a') and (B='1') and (ID>'5'))))", "", {}, ""},
+      {{sdAsc, sdAsc, sdAsc}, false, false, dtString, fb, aDown,
+       "((A>='a') and (((A>'a')) OR ((A='a') and (B>'b')) OR ((A='a') and (B='b') and (ID>'5'))))", "", {}, ""},
+      {{sdAsc, sdAsc, sdAsc}, false, false, dtString, fb, aUp,
+       "(((A<'a' or A is null)) OR ((A='a') and (B<'b' or B is null)) OR ((A='a') and (B='b') and (ID<'5')))",
+       "((A<='a') and (((A<'a')) OR ((B<'b' or B is null)) OR ((B='b') and (ID<'5'))))", {},
+       "(A is null)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Condition.toStdString());
+    TSortScheme* s = Add({"A", "B", "ID"}, c.Directions, {dtString, c.BType, dtInteger});
+    s->GetColumnInfo(0)->NotNull = c.ANotNull;
+    s->GetColumnInfo(1)->NotNull = c.BNotNull;
+    s->GetColumnInfo(2)->NotNull = true;
+    const std::vector<TStartValue> values = Values({"a", c.BType == dtBoolean ? "1" : "b", "5"});
+    const QString condition = c.Ask == aSearch ? s->AtOrAfterCondition(values, c.Dialect)
+                                               : s->StartCondition(c.Ask == aUp ? sdScrollUp : sdScrollDown,
+                                                                   values, c.Dialect);
+    EXPECT_EQ(condition, c.Condition);
+    TStartSides sides;
+    const bool split = FindStartSides(condition, sides);
+    EXPECT_EQ(split ? sides.Near : QString(), c.Near);
+    EXPECT_EQ(split ? sides.Gaps : QStringList(), c.Gaps);
+    EXPECT_EQ(split ? sides.Far : QString(), c.Far);
   }
 }
 
