@@ -159,6 +159,7 @@ public:
   ~TFirebirdSession() override {
     ISC_STATUS_ARRAY st;
     FCursor.reset();
+    FSentPrepared.reset();
     if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
     if (FTr) isc_rollback_transaction(st, &FTr);
     if (FDb) isc_detach_database(st, &FDb);
@@ -226,21 +227,32 @@ public:
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
-    CloseCursor();
-    const bool own = !FExplicit;
-    if (own) StartTransaction(FTr, false);
-    try {
-      TResult r = Run(ASql, AParams, AMaxRows);
-      if (own) Commit();
-      return r;
-    } catch (...) {
-      if (own) {
-        ISC_STATUS_ARRAY st;
-        if (FTr) isc_rollback_transaction(st, &FTr);
-        FTr = 0;
+    return Transacted([&] {
+      TPrepared prepared;
+      Prepare(prepared, FTr, ASql);
+      return Run(prepared, AParams, AMaxRows);
+    });
+  }
+
+  // The statement sent ahead is the same again and again (the account's
+  // check before every request): prepared once per attachment, kept until
+  // another takes its place, a run of it fails, or the attachment ends.
+  TResult TakeSent() override {
+    return Transacted([&] {
+      if (!FSentPrepared || FSentPreparedSql != FSentSql) {
+        FSentPrepared.reset();
+        auto prepared = std::make_unique<TPrepared>();
+        Prepare(*prepared, FTr, FSentSql);
+        FSentPrepared = std::move(prepared);
+        FSentPreparedSql = FSentSql;
       }
-      throw;
-    }
+      try {
+        return Run(*FSentPrepared, FSentParams, 0);
+      } catch (...) {
+        FSentPrepared.reset();
+        throw;
+      }
+    });
   }
 
   // Outside a transaction the cursor reads in a snapshot transaction of its
@@ -369,10 +381,30 @@ private:
     PrepareOutput(out.Ptr);
   }
 
-  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+  // AWork in the client's transaction, or in one of its own that commits.
+  template <typename F>
+  TResult Transacted(F AWork) {
+    CloseCursor();
+    const bool own = !FExplicit;
+    if (own) StartTransaction(FTr, false);
+    try {
+      TResult r = AWork();
+      if (own) Commit();
+      return r;
+    } catch (...) {
+      if (own) {
+        ISC_STATUS_ARRAY st;
+        if (FTr) isc_rollback_transaction(st, &FTr);
+        FTr = 0;
+      }
+      throw;
+    }
+  }
+
+  // Runs a prepared statement; a query's cursor is closed after its rows,
+  // so that the statement can run again.
+  TResult Run(TPrepared& prepared, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
     ISC_STATUS_ARRAY st;
-    TPrepared prepared;
-    Prepare(prepared, FTr, ASql);
     TStatement& stmt = prepared.Stmt;
     TSqlda& out = prepared.Out;
     const int type = prepared.Type;
@@ -400,6 +432,9 @@ private:
         if (rc) Throw(st);
         r.Rows.push_back(ReadRow(out.Ptr, FTr, true));
       }
+      // (A cursor the engine closed already at its end says so; it is closed either way.)
+      ISC_STATUS_ARRAY closed;
+      isc_dsql_free_statement(closed, &stmt.H, DSQL_close);
       return r;
     }
     if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
@@ -634,6 +669,8 @@ private:
   isc_tr_handle FTr = 0;
   bool FExplicit = false;
   std::unique_ptr<TPrepared> FCursor;
+  std::unique_ptr<TPrepared> FSentPrepared;  // the statement sent ahead, prepared
+  std::string FSentPreparedSql;
   isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
   std::string FScratch;  // the text of the value being read, when it is made
 };
