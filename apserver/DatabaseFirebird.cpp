@@ -171,7 +171,7 @@ public:
   void Begin() override {
     CloseCursor();
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
-    StartTransaction(FTr, false);
+    StartTransaction(FTr, TTransactionKind::Committed);
     FExplicit = true;
   }
   void Commit() override {
@@ -215,7 +215,7 @@ public:
   void ExecuteDdl(const std::string& ASql) override {
     CloseCursor();
     if (FExplicit) Rollback();
-    StartTransaction(FTr, false);
+    StartTransaction(FTr, TTransactionKind::Committed);
     ISC_STATUS_ARRAY st;
     if (isc_dsql_execute_immediate(st, &FDb, &FTr, 0, ASql.c_str(), 3, nullptr)) {
       ISC_STATUS_ARRAY st2;
@@ -227,7 +227,7 @@ public:
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
-    return Transacted([&] {
+    return Transacted(TTransactionKind::Committed, [&] {
       TPrepared prepared;
       Prepare(prepared, FTr, ASql);
       return Run(prepared, AParams, AMaxRows);
@@ -237,8 +237,10 @@ public:
   // The statement sent ahead is the same again and again (the account's
   // check before every request): prepared once per attachment, kept until
   // another takes its place, a run of it fails, or the attachment ends.
+  // Outside the client's transaction it is a query read in a read-only
+  // transaction, whose end writes nothing to the database.
   TResult TakeSent() override {
-    return Transacted([&] {
+    return Transacted(TTransactionKind::ReadOnly, [&] {
       if (!FSentPrepared || FSentPreparedSql != FSentSql) {
         FSentPrepared.reset();
         auto prepared = std::make_unique<TPrepared>();
@@ -261,7 +263,7 @@ public:
   void OpenCursor(const std::string& ASql) override {
     CloseCursor();
     const bool own = !FExplicit;
-    if (own) StartTransaction(FCursorTr, true);
+    if (own) StartTransaction(FCursorTr, TTransactionKind::Snapshot);
     isc_tr_handle& tr = own ? FCursorTr : FTr;
     auto c = std::make_unique<TPrepared>();
     try {
@@ -335,15 +337,23 @@ private:
     }
   }
 
-  // ASnapshot: one snapshot for the whole transaction (the paged cursor's);
-  // otherwise read committed, as every statement runs.
-  void StartTransaction(isc_tr_handle& ATr, bool ASnapshot) {
+  // Snapshot: one snapshot for the whole transaction (the paged cursor's);
+  // Committed: read committed, as every statement runs; ReadOnly: read
+  // committed, reading only.
+  enum class TTransactionKind { Committed, Snapshot, ReadOnly };
+  void StartTransaction(isc_tr_handle& ATr, TTransactionKind AKind) {
     static const char committed[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                      isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
     static const char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
                                     isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
-    const char* tpb = ASnapshot ? snapshot : committed;
-    const auto size = static_cast<unsigned short>(ASnapshot ? sizeof snapshot : sizeof committed);
+    static const char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    const char* tpb = AKind == TTransactionKind::Snapshot ? snapshot
+                      : AKind == TTransactionKind::ReadOnly ? readOnly
+                                                            : committed;
+    const auto size = static_cast<unsigned short>(AKind == TTransactionKind::Snapshot ? sizeof snapshot
+                                                  : AKind == TTransactionKind::ReadOnly ? sizeof readOnly
+                                                                                        : sizeof committed);
     ISC_STATUS_ARRAY st;
     if (isc_start_transaction(st, &ATr, 1, &FDb, size, tpb)) {
       ATr = 0;
@@ -383,10 +393,10 @@ private:
 
   // AWork in the client's transaction, or in one of its own that commits.
   template <typename F>
-  TResult Transacted(F AWork) {
+  TResult Transacted(TTransactionKind AKind, F AWork) {
     CloseCursor();
     const bool own = !FExplicit;
-    if (own) StartTransaction(FTr, false);
+    if (own) StartTransaction(FTr, AKind);
     try {
       TResult r = AWork();
       if (own) Commit();
