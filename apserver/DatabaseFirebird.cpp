@@ -159,6 +159,7 @@ public:
   ~TFirebirdSession() override {
     ISC_STATUS_ARRAY st;
     FCursor.reset();
+    FSentPrepared.reset();
     if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
     if (FTr) isc_rollback_transaction(st, &FTr);
     if (FDb) isc_detach_database(st, &FDb);
@@ -170,7 +171,7 @@ public:
   void Begin() override {
     CloseCursor();
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
-    StartTransaction(FTr, false);
+    StartTransaction(FTr, TTransactionKind::Committed);
     FExplicit = true;
   }
   void Commit() override {
@@ -214,7 +215,7 @@ public:
   void ExecuteDdl(const std::string& ASql) override {
     CloseCursor();
     if (FExplicit) Rollback();
-    StartTransaction(FTr, false);
+    StartTransaction(FTr, TTransactionKind::Committed);
     ISC_STATUS_ARRAY st;
     if (isc_dsql_execute_immediate(st, &FDb, &FTr, 0, ASql.c_str(), 3, nullptr)) {
       ISC_STATUS_ARRAY st2;
@@ -226,21 +227,34 @@ public:
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
-    CloseCursor();
-    const bool own = !FExplicit;
-    if (own) StartTransaction(FTr, false);
-    try {
-      TResult r = Run(ASql, AParams, AMaxRows);
-      if (own) Commit();
-      return r;
-    } catch (...) {
-      if (own) {
-        ISC_STATUS_ARRAY st;
-        if (FTr) isc_rollback_transaction(st, &FTr);
-        FTr = 0;
+    return Transacted(TTransactionKind::Committed, [&] {
+      TPrepared prepared;
+      Prepare(prepared, FTr, ASql);
+      return Run(prepared, AParams, AMaxRows);
+    });
+  }
+
+  // The statement sent ahead is the same again and again (the account's
+  // check before every request): prepared once per attachment, kept until
+  // another takes its place, a run of it fails, or the attachment ends.
+  // Outside the client's transaction it is a query read in a read-only
+  // transaction, whose end writes nothing to the database.
+  TResult TakeSent() override {
+    return Transacted(TTransactionKind::ReadOnly, [&] {
+      if (!FSentPrepared || FSentPreparedSql != FSentSql) {
+        FSentPrepared.reset();
+        auto prepared = std::make_unique<TPrepared>();
+        Prepare(*prepared, FTr, FSentSql);
+        FSentPrepared = std::move(prepared);
+        FSentPreparedSql = FSentSql;
       }
-      throw;
-    }
+      try {
+        return Run(*FSentPrepared, FSentParams, 0);
+      } catch (...) {
+        FSentPrepared.reset();
+        throw;
+      }
+    });
   }
 
   // Outside a transaction the cursor reads in a snapshot transaction of its
@@ -249,7 +263,7 @@ public:
   void OpenCursor(const std::string& ASql) override {
     CloseCursor();
     const bool own = !FExplicit;
-    if (own) StartTransaction(FCursorTr, true);
+    if (own) StartTransaction(FCursorTr, TTransactionKind::Snapshot);
     ExecuteCursor(ASql, own);
   }
 
@@ -263,10 +277,12 @@ public:
                                        std::size_t AMaxRows) override {
     if (FExplicit || ABase.rfind("SELECT ", 0) != 0) return std::nullopt;
     CloseCursor();
-    StartTransaction(FCursorTr, true);
+    StartTransaction(FCursorTr, TTransactionKind::Snapshot);
     TResult r;
     try {
-      r = Run(ASql, {}, AMaxRows, &FCursorTr);
+      TPrepared prepared;
+      Prepare(prepared, FCursorTr, ASql);
+      r = Run(prepared, {}, AMaxRows, &FCursorTr);
     } catch (...) {
       ISC_STATUS_ARRAY st;
       if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
@@ -365,15 +381,23 @@ private:
     }
   }
 
-  // ASnapshot: one snapshot for the whole transaction (the paged cursor's);
-  // otherwise read committed, as every statement runs.
-  void StartTransaction(isc_tr_handle& ATr, bool ASnapshot) {
+  // Snapshot: one snapshot for the whole transaction (the paged cursor's);
+  // Committed: read committed, as every statement runs; ReadOnly: read
+  // committed, reading only.
+  enum class TTransactionKind { Committed, Snapshot, ReadOnly };
+  void StartTransaction(isc_tr_handle& ATr, TTransactionKind AKind) {
     static const char committed[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                      isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
     static const char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
                                     isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
-    const char* tpb = ASnapshot ? snapshot : committed;
-    const auto size = static_cast<unsigned short>(ASnapshot ? sizeof snapshot : sizeof committed);
+    static const char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    const char* tpb = AKind == TTransactionKind::Snapshot ? snapshot
+                      : AKind == TTransactionKind::ReadOnly ? readOnly
+                                                            : committed;
+    const auto size = static_cast<unsigned short>(AKind == TTransactionKind::Snapshot ? sizeof snapshot
+                                                  : AKind == TTransactionKind::ReadOnly ? sizeof readOnly
+                                                                                        : sizeof committed);
     ISC_STATUS_ARRAY st;
     if (isc_start_transaction(st, &ATr, 1, &FDb, size, tpb)) {
       ATr = 0;
@@ -411,13 +435,33 @@ private:
     PrepareOutput(out.Ptr);
   }
 
+  // AWork in the client's transaction, or in one of its own that commits.
+  template <typename F>
+  TResult Transacted(TTransactionKind AKind, F AWork) {
+    CloseCursor();
+    const bool own = !FExplicit;
+    if (own) StartTransaction(FTr, AKind);
+    try {
+      TResult r = AWork();
+      if (own) Commit();
+      return r;
+    } catch (...) {
+      if (own) {
+        ISC_STATUS_ARRAY st;
+        if (FTr) isc_rollback_transaction(st, &FTr);
+        FTr = 0;
+      }
+      throw;
+    }
+  }
+
+  // Runs a prepared statement; a query's cursor is closed after its rows,
+  // so that the statement can run again.
   // In the session's transaction, or in ATr.
-  TResult Run(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows,
+  TResult Run(TPrepared& prepared, const std::vector<TParam>& AParams, std::size_t AMaxRows,
               isc_tr_handle* ATr = nullptr) {
     isc_tr_handle& tr = ATr ? *ATr : FTr;
     ISC_STATUS_ARRAY st;
-    TPrepared prepared;
-    Prepare(prepared, tr, ASql);
     TStatement& stmt = prepared.Stmt;
     TSqlda& out = prepared.Out;
     const int type = prepared.Type;
@@ -445,6 +489,9 @@ private:
         if (rc) Throw(st);
         r.Rows.push_back(ReadRow(out.Ptr, tr, true));
       }
+      // (A cursor the engine closed already at its end says so; it is closed either way.)
+      ISC_STATUS_ARRAY closed;
+      isc_dsql_free_statement(closed, &stmt.H, DSQL_close);
       return r;
     }
     if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
@@ -679,6 +726,8 @@ private:
   isc_tr_handle FTr = 0;
   bool FExplicit = false;
   std::unique_ptr<TPrepared> FCursor;
+  std::unique_ptr<TPrepared> FSentPrepared;  // the statement sent ahead, prepared
+  std::string FSentPreparedSql;
   isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
   // The paged read begun by its first page: the statement the cursor opens
   // on at the next fetch, past the FPendingSkip rows given.

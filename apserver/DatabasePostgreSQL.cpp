@@ -159,6 +159,7 @@ public:
     // trip, or with the transaction's end.
     RestorePinned();
     if (FExplicit) {
+      if (!Streams(ASql, TParamArrays(AParams), AMaxRows)) return UnderSavepoint(ASql, AParams, AMaxRows);
       Simple(FHeld ? "RELEASE SAVEPOINT tarvo_stmt; SAVEPOINT tarvo_stmt" : "SAVEPOINT tarvo_stmt");
       FHeld = true;
     }
@@ -546,11 +547,7 @@ private:
     const TParamArrays p(AParams);
     const bool query = IsQuery(ASql);
     const bool repeatable = AParams.empty() && !FBinaryResults && !FExplicit && query;
-    // A long query whose rows somebody looks at as they are read comes row
-    // by row (see Streamed); a short one has no batch to show before its
-    // last, and comes whole.
-    const bool streamed = query && FRowText && FRowsRead && !p.Binary && !FBinaryResults &&
-                          (AMaxRows == 0 || AMaxRows > kBatchRows);
+    const bool streamed = Streams(ASql, p, AMaxRows);
     if (const std::string* name = repeatable ? FRepeated.Prepared(FConn, ASql) : nullptr) {
       TPgResult res;
       if (streamed && PQsendQueryPrepared(FConn, name->c_str(), 0, nullptr, nullptr, nullptr, 0) == 1) {
@@ -583,6 +580,72 @@ private:
     TResult r = Finish(res.get(), ASql, AMaxRows, p.Binary);
     if (repeatable) FRepeated.Ran(ASql);
     return r;
+  }
+
+  // A long query whose rows somebody looks at as they are read comes row
+  // by row (see Streamed); a short one has no batch to show before its
+  // last, and comes whole.
+  bool Streams(const std::string& ASql, const TParamArrays& AParams, std::size_t AMaxRows) const {
+    return FRowText && FRowsRead && !AParams.Binary && !FBinaryResults && (AMaxRows == 0 || AMaxRows > kBatchRows) &&
+           IsQuery(ASql);
+  }
+
+  // A statement inside the transaction, with its savepoint and the release
+  // of the one before, in one round trip: the three go to the database as
+  // one pipeline, which stops at the first that fails. A failed statement
+  // is rolled back to its savepoint, and the transaction goes on; a failed
+  // savepoint fails the statement without one.
+  TResult UnderSavepoint(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    const TParamArrays p(AParams);
+    if (PQenterPipelineMode(FConn) != 1) Throw(nullptr);
+    static const char* const steps[] = {"RELEASE SAVEPOINT tarvo_stmt", "SAVEPOINT tarvo_stmt"};
+    int queued = 0;
+    bool sent = true;
+    for (int i = FHeld ? 0 : 1; i < 2 && sent; ++i) queued += sent = PQsendQueryParams(FConn, steps[i], 0, nullptr,
+                                                                                          nullptr, nullptr, nullptr, 0) == 1;
+    const int stepCount = queued;
+    if (sent)
+      queued += sent = PQsendQueryParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr,
+                                         p.Values.data(), p.Lengths.data(), p.Formats.data(),
+                                         p.Binary || FBinaryResults ? 1 : 0) == 1;
+    // What libpq says of a send that failed, before the results overwrite it.
+    const std::string refused = sent ? std::string() : PQerrorMessage(FConn);
+    std::vector<TPgResult> results;
+    if (PQpipelineSync(FConn) == 1) {
+      for (int i = 0; i < queued; ++i) {
+        results.emplace_back(PQgetResult(FConn));
+        while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+      }
+      TPgResult end(PQgetResult(FConn));
+    }
+    if (PQexitPipelineMode(FConn) != 1) {
+      // Answers the pipeline still owes: the connection is past use.
+      const std::string msg = PQerrorMessage(FConn);
+      PQfinish(FConn);
+      FConn = nullptr;
+      FExplicit = FHeld = false;
+      throw EDbError(EDbError::TKind::ConnectionLost, msg);
+    }
+    for (int i = 0; i < stepCount; ++i) {
+      const PGresult* step = i < static_cast<int>(results.size()) ? results[i].get() : nullptr;
+      if (PQresultStatus(step) != PGRES_COMMAND_OK) {
+        FHeld = false;
+        Throw(step);
+      }
+    }
+    FHeld = true;
+    try {
+      if (!sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, refused);
+      TResult r = Finish(results.size() > static_cast<std::size_t>(stepCount) ? results[stepCount].get() : nullptr,
+                         ASql, AMaxRows, p.Binary);
+      CheckPinned();
+      return r;
+    } catch (const EDbError& e) {
+      if (FExplicit && e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
+      throw;
+    }
   }
 
   // The answer of query ASql just sent, read row by row (libpq's single-row

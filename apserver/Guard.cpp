@@ -173,6 +173,9 @@ std::size_t PgOperatorLength(std::string_view s, std::size_t AAt) {
 std::optional<std::vector<TSqlToken>> TokenizeSql(TDialect ADialect, std::string_view s, std::string* AError) {
   const bool pg = ADialect == TDialect::PostgreSQL;
   std::vector<TSqlToken> out;
+  // Room for the tokens of a statement's usual density (one every few
+  // bytes), so that the vector is not grown and moved again and again.
+  out.reserve(s.size() / 5 + 8);
   // The U&'...' and U&"..." tokens, their bodies as written: decoded once
   // the optional UESCAPE after them is known.
   std::vector<std::pair<std::size_t, std::string>> unicode;

@@ -572,13 +572,21 @@ TEST_P(Protocol, DatabaseErrorsComeAsTheErrorRepliesTheClientDecodes) {
        "ERROR{#}B021:conversion error from string \"xyz\"{|}02{#}", "{#}{|}"},
       {"SELECT NOPE FROM E_STUDENTS{#}1", "ERROR{#}B021:", "{|}02{#}ID00000042{#}SELECT NOPE FROM E_STUDENTS{#}{|}"},
   };
-  for (const auto& c : cases) {
-    const std::string reply = Q(c.Sql, 0, "ID00000042");
-    EXPECT_EQ(reply.rfind(c.Start, 0), 0u) << reply;
-    EXPECT_NE(reply.find(c.Contains), std::string::npos) << reply;
+  // The same inside the client's transaction, where each statement goes
+  // with its own savepoint: the replies are the same, and the transaction
+  // goes on after each error.
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "outside a transaction");
+    if (inTransaction) ASSERT_EQ(Link->Request("03", "").Text(), "OK{#}");
+    for (const auto& c : cases) {
+      const std::string reply = Q(c.Sql, 0, "ID00000042");
+      EXPECT_EQ(reply.rfind(c.Start, 0), 0u) << reply;
+      EXPECT_NE(reply.find(c.Contains), std::string::npos) << reply;
+    }
+    // After the errors the session works as before.
+    EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
+    if (inTransaction) EXPECT_EQ(Link->Request("04", "").Text(), "OK{#}");
   }
-  // After the errors the session works as before.
-  EXPECT_EQ(Q(One()), "OK{#}1{#}{|}NONEXT{#}");
 }
 
 TEST_P(Protocol, TransactionsCommitRollBackAndSurviveAFailedStatement) {
