@@ -349,6 +349,11 @@ QStringList LeadingLines(const QString& AText) {
   return out;
 }
 
+// The reply's text of a null value, "null" exactly, compared in place.
+bool IsNullCell(QStringView AValue) {
+  return AValue.size() == 4 && AValue[0] == u'n' && AValue[1] == u'u' && AValue[2] == u'l' && AValue[3] == u'l';
+}
+
 const QString TooManyFields =
     QStringLiteral(" Błąd podczas rozdzielania kolumn||Przypuszczalnie liczba pól w wierszu tabeli jest większa od "
                    "liczby podanych kolumn!");
@@ -455,7 +460,9 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
       AReply, int(ALists.size()), "QUICK_SplitQueryResult",
       [&](int k, QStringView AValue) {
         const int at = AMode == 1 ? count - 1 - r : r;
-        if (at >= 0 && at < count) ALists[k]->Put(at, AValue == u"null" ? QString() : AValue.toString());
+        if (at < 0 || at >= count) return;
+        if (IsNullCell(AValue)) ALists[k]->Put(at, QString());
+        else ALists[k]->PutText(at, AValue);
       },
       [&] { ++r; });
 }

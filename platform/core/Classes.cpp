@@ -361,6 +361,21 @@ void TStringList::Put(int AIndex, const QString& S) {
   Changed();
 }
 
+void TStringList::PutText(int AIndex, QStringView AText) {
+  if (FSorted) throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
+  CheckIndex(AIndex);
+  Changing();
+  QString& item = FItems[size_t(AIndex)].S;
+  // A null or shared item, or an empty text, takes a string of its own as Put gives it.
+  if (!AText.isEmpty() && item.isDetached() && item.capacity() >= AText.size()) {
+    if (item.size() != AText.size()) item.resize(AText.size());
+    std::copy(AText.begin(), AText.end(), item.data());
+  } else {
+    item = AText.toString();
+  }
+  Changed();
+}
+
 TObject* TStringList::GetObject(int AIndex) const {
   CheckIndex(AIndex);
   return FItems[size_t(AIndex)].O;

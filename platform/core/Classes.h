@@ -45,6 +45,8 @@ public:
   virtual int Count() const = 0;
   virtual QString Get(int AIndex) const = 0;
   virtual void Put(int AIndex, const QString& S) = 0;
+  // Put of AText's copy; a list may copy it into the item's own buffer.
+  virtual void PutText(int AIndex, QStringView AText) { Put(AIndex, AText.toString()); }
   virtual TObject* GetObject(int AIndex) const = 0;
   virtual void PutObject(int AIndex, TObject* AObject) = 0;
   virtual void Insert(int AIndex, const QString& S) = 0;
@@ -192,6 +194,10 @@ public:
   QString Get(int AIndex) const override;
   // Raises EStringListError on a sorted list.
   void Put(int AIndex, const QString& S) override;
+  // Put, the text copied into the item's buffer where the item alone holds
+  // one large enough (a grid's column refilled page after page allocates
+  // nothing).
+  void PutText(int AIndex, QStringView AText) override;
   TObject* GetObject(int AIndex) const override;
   void PutObject(int AIndex, TObject* AObject) override;
   // Raises EStringListError on a sorted list.

@@ -328,9 +328,19 @@ TTLSSocket::TReceive TTLSSocket::ReceiveLengthPrefixed(QByteArray& AData, int AT
   }
   if (n > AMaxLength)
     return broken(QStringLiteral("Odpowiedź serwera za długa (%1 bajtów)").arg(n));
+  // Room for the whole envelope at once, not grown chunk by chunk.
+  FBuffer.reserve(body + qsizetype(n));
   while (FBuffer.size() - body < n) {
     const TReceive r = Fill(deadline);
     if (r != TReceive::Ok) return r;
+  }
+  if (FBuffer.size() == body + qsizetype(n)) {
+    // Nothing read past the envelope: its buffer becomes the body (the
+    // head dropped from the front, not copied).
+    AData = std::move(FBuffer);
+    FBuffer = QByteArray();
+    AData.remove(0, body);
+    return TReceive::Ok;
   }
   AData = FBuffer.mid(body, qsizetype(n));
   FBuffer.remove(0, body + qsizetype(n));

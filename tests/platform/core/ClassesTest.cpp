@@ -77,6 +77,35 @@ TEST(StringList, SettingValues) {
   EXPECT_EQ(l.Values("K"), QStringLiteral("v=w"));
 }
 
+// PutText gives what Put of the text's copy gives, in the item's own buffer
+// or not: a copy taken before keeps its value, every put is one change.
+TEST(StringList, PutTextIsPutOfTheTextsCopy) {
+  TStringList l;
+  ListOf(l, {"a long first value", "", "x"});
+  int changes = 0, changing = 0;
+  l.OnChange = [&](TObject*) { ++changes; };
+  l.OnChanging = [&](TObject*) { ++changing; };
+  const QString kept = l[0];  // shares the item's buffer
+  const QString text = QStringLiteral("[short]");
+  l.PutText(0, QStringView(text).mid(1, 5));
+  EXPECT_EQ(l[0], QStringLiteral("short"));
+  EXPECT_EQ(kept, QStringLiteral("a long first value"));
+  l.PutText(0, u"tiny");  // now the item's buffer alone
+  EXPECT_EQ(l[0], QStringLiteral("tiny"));
+  l.PutText(0, u"a value longer than any the item held before");
+  EXPECT_EQ(l[0], QStringLiteral("a value longer than any the item held before"));
+  l.PutText(1, u"");
+  EXPECT_TRUE(l[1].isEmpty());
+  EXPECT_FALSE(l[1].isNull());
+  l.PutText(2, QStringView());
+  EXPECT_TRUE(l[2].isEmpty());
+  EXPECT_EQ(changes, 5);
+  EXPECT_EQ(changing, 5);
+  EXPECT_THROW(l.PutText(3, u"out"), EStringListError);
+  l.SetSorted(true);
+  EXPECT_THROW(l.PutText(0, u"z"), EStringListError);
+}
+
 TEST(StringList, SortedAndDuplicates) {
   struct {
     TDuplicates Dup;
