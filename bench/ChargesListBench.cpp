@@ -87,11 +87,11 @@ public:
     if (ACase == cBalance) {
       s = {{BalanceQuery(), 0}};
     } else {
-      if (ACase == cMove) {
-        // Both students' rows brought up to date first.
-        RunCase(ACase);
-        RunCase(ACase);
-      }
+      // Run once before the log is read, so that it holds the case alone
+      // (not what the windows' opening left to do); for a move, both
+      // students' rows brought up to date first.
+      RunCase(ACase);
+      if (ACase == cMove) RunCase(ACase);
       FServer->Control("log-clear");
       RunCase(ACase);
       s = LoggedSelects(*FServer);
