@@ -138,8 +138,9 @@ private:
 };
 
 // The same statements through libpq; a row-limited one as that many rows of
-// a cursor. The rows read.
-inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
+// a cursor, or with APlain as the statement it is (it must carry its own
+// LIMIT), read whole. The rows read.
+inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements, bool APlain = false) {
   const auto exec = [&](const std::string& ASql, ExecStatusType AWant) {
     PGresult* r = PQexec(APg, ASql.c_str());
     const bool ok = PQresultStatus(r) == AWant;
@@ -151,7 +152,9 @@ inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
   };
   long rows = 0;
   for (const TStatement& s : AStatements)
-    if (s.Limit <= 0) {
+    if (s.Limit <= 0 || APlain) {
+      if (s.Limit > 0 && s.Sql.find(" LIMIT ") == std::string::npos)
+        throw std::runtime_error("a row-limited statement without its LIMIT sent whole: " + s.Sql);
       rows += exec(s.Sql, PGRES_TUPLES_OK);
     } else {
       exec("BEGIN", PGRES_COMMAND_OK);
@@ -218,14 +221,20 @@ public:
               .rfind("OK", 0) != 0)
         throw std::runtime_error("the libpq reader's row policy could not be made");
   }
+  // Row-limited statements that carry their own LIMIT sent on PostgreSQL
+  // as they stand, as the stand-in sends a read's first page (one statement
+  // planned for its limit), in place of a cursor over them (a transaction
+  // and three more messages, and a plan for the cursor's rows).
+  void SendFirstPagesPlain() { FPlain = true; }
   // The statements sent straight; the rows read.
   long Run(const std::vector<TStatement>& AStatements) {
-    return FPg ? RunPg(FPg->Pg(), AStatements) : FFb->Run(AStatements);
+    return FPg ? RunPg(FPg->Pg(), AStatements, FPlain) : FFb->Run(AStatements);
   }
 
 private:
   std::unique_ptr<TLibpqReader> FPg;
   std::unique_ptr<TFbReader> FFb;
+  bool FPlain = false;
 };
 
 // Statements that change rows, sent straight in one transaction as the
