@@ -39,6 +39,101 @@ struct TStatement {
   bool FromCursor = false;
 };
 
+// The paging words of a PostgreSQL SELECT as a client asks for a page
+// ("SELECT ... LIMIT n" or "... LIMIT n OFFSET m", at its end): the text
+// without them, n and m; nullopt for any other shape.
+struct TPaging {
+  std::string Base;
+  long Limit = 0, Skip = 0;
+};
+namespace bench_paging {
+inline bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool Same(std::string_view AWord, std::string_view AUpper) {
+  if (AWord.size() != AUpper.size()) return false;
+  for (std::size_t i = 0; i < AWord.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(AWord[i])) != AUpper[i]) return false;
+  return true;
+}
+inline std::optional<long> Number(std::string_view AWord) {
+  if (AWord.empty() || AWord.size() > 15) return std::nullopt;
+  long n = 0;
+  for (char c : AWord) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+// The first or the last blank-separated word of AText, taken off it.
+inline std::string_view First(std::string_view& AText) {
+  while (!AText.empty() && Space(AText.front())) AText.remove_prefix(1);
+  std::size_t at = 0;
+  while (at < AText.size() && !Space(AText[at])) ++at;
+  const std::string_view word = AText.substr(0, at);
+  AText.remove_prefix(at);
+  return word;
+}
+inline std::string_view Last(std::string_view& AText) {
+  while (!AText.empty() && Space(AText.back())) AText.remove_suffix(1);
+  std::size_t at = AText.size();
+  while (at > 0 && !Space(AText[at - 1])) --at;
+  const std::string_view word = AText.substr(at);
+  AText.remove_suffix(AText.size() - at);
+  return word;
+}
+inline std::string_view Trimmed(std::string_view AText) {
+  while (!AText.empty() && Space(AText.front())) AText.remove_prefix(1);
+  while (!AText.empty() && Space(AText.back())) AText.remove_suffix(1);
+  return AText;
+}
+}  // namespace bench_paging
+
+inline std::optional<TPaging> PgPaging(const std::string& ASql) {
+  using namespace bench_paging;
+  std::string_view rest = ASql;
+  if (!Same(First(rest), "SELECT")) return std::nullopt;
+  TPaging p;
+  std::string_view before = rest;
+  if (const auto skip = Number(Last(before)); skip && Same(Last(before), "OFFSET")) {
+    p.Skip = *skip;
+    rest = before;
+  }
+  const auto limit = Number(Last(rest));
+  if (!limit || !Same(Last(rest), "LIMIT") || Trimmed(rest).empty()) return std::nullopt;
+  p.Base = "SELECT " + std::string(Trimmed(rest));
+  p.Limit = *limit;
+  return p;
+}
+
+// The same of a Firebird SELECT ("SELECT FIRST n [SKIP m] ...").
+inline std::optional<TPaging> FbPaging(const std::string& ASql) {
+  using namespace bench_paging;
+  std::string_view rest = ASql;
+  if (!Same(First(rest), "SELECT") || !Same(First(rest), "FIRST")) return std::nullopt;
+  TPaging p;
+  const auto limit = Number(First(rest));
+  if (!limit) return std::nullopt;
+  std::string_view after = rest;
+  if (Same(First(after), "SKIP")) {
+    const auto skip = Number(First(after));
+    if (!skip) return std::nullopt;
+    p.Skip = *skip;
+    rest = after;
+  }
+  if (Trimmed(rest).empty()) return std::nullopt;
+  p.Base = "SELECT " + std::string(Trimmed(rest));
+  p.Limit = *limit;
+  return p;
+}
+
+// Whether AStatement is the page after ASkip rows of the read over ABase
+// with row limit ALimit, read on from it by the stand-in.
+template <class TParse>
+bool ReadsOn(const TStatement& AStatement, TParse AParse, const std::string& ABase, long ALimit, long ASkip) {
+  if (!AStatement.FromCursor || AStatement.Limit != ALimit) return false;
+  const auto paging = AParse(AStatement.Sql);
+  return paging && paging->Limit == ALimit + 1 && paging->Skip == ASkip && paging->Base == ABase;
+}
+
 // A Firebird client attachment to a database file, reading statements as a
 // client does: prepared, described, fetched into buffers.
 class TFbReader {
@@ -65,7 +160,9 @@ public:
   TFbReader& operator=(const TFbReader&) = delete;
 
   // Runs the statements in one read-committed transaction (AWrite: one that
-  // may change rows, as the server's own); the rows read.
+  // may change rows, as the server's own); each as it stands, a row-limited
+  // one read for that many rows, but for the pages the stand-in read on
+  // from an open read (see below). The rows read.
   long Run(const std::vector<TStatement>& AStatements, bool AWrite = false) {
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_nowait};
@@ -78,7 +175,24 @@ public:
     if (isc_start_transaction(st, &tr, 1, &FDb, tpbSize, tpb)) throw std::runtime_error("Firebird: " + Text(st));
     long rows = 0;
     try {
-      for (const TStatement& s : AStatements) rows += Read(tr, s);
+      for (std::size_t i = 0; i < AStatements.size(); ++i) {
+        const TStatement& s = AStatements[i];
+        const auto paging = s.Limit > 0 ? FbPaging(s.Sql) : std::nullopt;
+        if (!paging || paging->Limit != s.Limit + 1 || paging->Skip != 0 || i + 1 == AStatements.size() ||
+            !ReadsOn(AStatements[i + 1], FbPaging, paging->Base, s.Limit, s.Limit)) {
+          rows += Read(tr, s);
+          continue;
+        }
+        // A read the stand-in went on with page after page: one cursor over
+        // the statement without its paging, its first page's rows and then
+        // each later page's.
+        long fetched = s.Limit + 1;
+        for (long skip = s.Limit;
+             i + 1 < AStatements.size() && ReadsOn(AStatements[i + 1], FbPaging, paging->Base, s.Limit, skip);
+             skip += s.Limit, ++i)
+          fetched += s.Limit;
+        rows += Read(tr, {paging->Base, fetched});
+      }
     } catch (...) {
       isc_rollback_transaction(st, &tr);
       throw;
@@ -144,57 +258,6 @@ private:
   isc_db_handle FDb = 0;
 };
 
-// The paging words that end a PostgreSQL SELECT as a client asks for a page
-// ("SELECT ... LIMIT n" or "... LIMIT n OFFSET m"): the text before them, n
-// and m; nullopt for any other shape.
-struct TPgPaging {
-  std::string Base;
-  long Limit = 0, Skip = 0;
-};
-inline std::optional<TPgPaging> PgPaging(const std::string& ASql) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  const auto same = [](std::string_view AWord, std::string_view AUpper) {
-    if (AWord.size() != AUpper.size()) return false;
-    for (std::size_t i = 0; i < AWord.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(AWord[i])) != AUpper[i]) return false;
-    return true;
-  };
-  const auto number = [](std::string_view AWord) -> std::optional<long> {
-    if (AWord.empty() || AWord.size() > 15) return std::nullopt;
-    long n = 0;
-    for (char c : AWord) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    return n;
-  };
-  std::string_view rest = ASql;
-  const auto last = [&](std::string_view& AText) {
-    while (!AText.empty() && space(AText.back())) AText.remove_suffix(1);
-    std::size_t at = AText.size();
-    while (at > 0 && !space(AText[at - 1])) --at;
-    const std::string_view word = AText.substr(at);
-    AText.remove_suffix(AText.size() - at);
-    return word;
-  };
-  std::size_t start = 0;
-  while (start < rest.size() && space(rest[start])) ++start;
-  if (!same(rest.substr(start, 6), "SELECT") || rest.size() <= start + 6 || !space(rest[start + 6]))
-    return std::nullopt;
-  TPgPaging p;
-  std::string_view before = rest;
-  if (const auto skip = number(last(before)); skip && same(last(before), "OFFSET")) {
-    p.Skip = *skip;
-    rest = before;
-  }
-  const auto limit = number(last(rest));
-  if (!limit || !same(last(rest), "LIMIT")) return std::nullopt;
-  while (!rest.empty() && space(rest.back())) rest.remove_suffix(1);
-  p.Base = std::string(rest.substr(start));
-  p.Limit = *limit;
-  return p;
-}
-
 // The same statements through libpq, each as the stand-in's database gets
 // it for the rows the window was given, in as few round trips as that
 // takes. The rows read.
@@ -232,12 +295,8 @@ inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
   };
   static const std::string firstPage =
       "BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL max_parallel_workers_per_gather = 0; ";
-  // Whether AStatement is the page of the read over ABase after ASkip rows,
-  // read on from it.
   const auto goesOn = [](const TStatement& AStatement, const std::string& ABase, long ALimit, long ASkip) {
-    if (!AStatement.FromCursor || AStatement.Limit != ALimit) return false;
-    const auto paging = PgPaging(AStatement.Sql);
-    return paging && paging->Limit == ALimit + 1 && paging->Skip == ASkip && paging->Base == ABase;
+    return ReadsOn(AStatement, PgPaging, ABase, ALimit, ASkip);
   };
   long rows = 0;
   for (std::size_t i = 0; i < AStatements.size(); ++i) {
