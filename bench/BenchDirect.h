@@ -1,7 +1,8 @@
 #pragma once
 // What a window's benchmark compares itself with: the SELECTs the window
-// sent, as the stand-in server's request log holds them (a row limit read
-// as that many rows of an open cursor), sent straight to the same database:
+// sent, as the stand-in server's request log holds them, sent straight to
+// the same database as the stand-in's database gets them for the rows the
+// window was given (see RunPg):
 // through libpq on PostgreSQL, through the Firebird client on a copy of the
 // Firebird database file (the server's engine holds the file itself).
 
@@ -12,13 +13,16 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/ServerFixture.h"
@@ -30,7 +34,105 @@
 struct TStatement {
   std::string Sql;
   long Limit = 0;
+  // A row-limited page the stand-in read on from the read its page before
+  // opened, not a statement it ran.
+  bool FromCursor = false;
 };
+
+// The paging words of a PostgreSQL SELECT as a client asks for a page
+// ("SELECT ... LIMIT n" or "... LIMIT n OFFSET m", at its end): the text
+// without them, n and m; nullopt for any other shape.
+struct TPaging {
+  std::string Base;
+  long Limit = 0, Skip = 0;
+};
+namespace bench_paging {
+inline bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool Same(std::string_view AWord, std::string_view AUpper) {
+  if (AWord.size() != AUpper.size()) return false;
+  for (std::size_t i = 0; i < AWord.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(AWord[i])) != AUpper[i]) return false;
+  return true;
+}
+inline std::optional<long> Number(std::string_view AWord) {
+  if (AWord.empty() || AWord.size() > 15) return std::nullopt;
+  long n = 0;
+  for (char c : AWord) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+// The first or the last blank-separated word of AText, taken off it.
+inline std::string_view First(std::string_view& AText) {
+  while (!AText.empty() && Space(AText.front())) AText.remove_prefix(1);
+  std::size_t at = 0;
+  while (at < AText.size() && !Space(AText[at])) ++at;
+  const std::string_view word = AText.substr(0, at);
+  AText.remove_prefix(at);
+  return word;
+}
+inline std::string_view Last(std::string_view& AText) {
+  while (!AText.empty() && Space(AText.back())) AText.remove_suffix(1);
+  std::size_t at = AText.size();
+  while (at > 0 && !Space(AText[at - 1])) --at;
+  const std::string_view word = AText.substr(at);
+  AText.remove_suffix(AText.size() - at);
+  return word;
+}
+inline std::string_view Trimmed(std::string_view AText) {
+  while (!AText.empty() && Space(AText.front())) AText.remove_prefix(1);
+  while (!AText.empty() && Space(AText.back())) AText.remove_suffix(1);
+  return AText;
+}
+}  // namespace bench_paging
+
+inline std::optional<TPaging> PgPaging(const std::string& ASql) {
+  using namespace bench_paging;
+  std::string_view rest = ASql;
+  if (!Same(First(rest), "SELECT")) return std::nullopt;
+  TPaging p;
+  std::string_view before = rest;
+  if (const auto skip = Number(Last(before)); skip && Same(Last(before), "OFFSET")) {
+    p.Skip = *skip;
+    rest = before;
+  }
+  const auto limit = Number(Last(rest));
+  if (!limit || !Same(Last(rest), "LIMIT") || Trimmed(rest).empty()) return std::nullopt;
+  p.Base = "SELECT " + std::string(Trimmed(rest));
+  p.Limit = *limit;
+  return p;
+}
+
+// The same of a Firebird SELECT ("SELECT FIRST n [SKIP m] ...").
+inline std::optional<TPaging> FbPaging(const std::string& ASql) {
+  using namespace bench_paging;
+  std::string_view rest = ASql;
+  if (!Same(First(rest), "SELECT") || !Same(First(rest), "FIRST")) return std::nullopt;
+  TPaging p;
+  const auto limit = Number(First(rest));
+  if (!limit) return std::nullopt;
+  std::string_view after = rest;
+  if (Same(First(after), "SKIP")) {
+    const auto skip = Number(First(after));
+    if (!skip) return std::nullopt;
+    p.Skip = *skip;
+    rest = after;
+  }
+  if (Trimmed(rest).empty()) return std::nullopt;
+  p.Base = "SELECT " + std::string(Trimmed(rest));
+  p.Limit = *limit;
+  return p;
+}
+
+// Whether AStatement is the page after ASkip rows of the read over ABase
+// with row limit ALimit, read on from it by the stand-in.
+template <class TParse>
+bool ReadsOn(const TStatement& AStatement, TParse AParse, const std::string& ABase, long ALimit, long ASkip) {
+  if (!AStatement.FromCursor || AStatement.Limit != ALimit) return false;
+  const auto paging = AParse(AStatement.Sql);
+  return paging && paging->Limit == ALimit + 1 && paging->Skip == ASkip && paging->Base == ABase;
+}
 
 // A Firebird client attachment to a database file, reading statements as a
 // client does: prepared, described, fetched into buffers.
@@ -58,7 +160,9 @@ public:
   TFbReader& operator=(const TFbReader&) = delete;
 
   // Runs the statements in one read-committed transaction (AWrite: one that
-  // may change rows, as the server's own); the rows read.
+  // may change rows, as the server's own); each as it stands, a row-limited
+  // one read for that many rows, but for the pages the stand-in read on
+  // from an open read (see below). The rows read.
   long Run(const std::vector<TStatement>& AStatements, bool AWrite = false) {
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_nowait};
@@ -71,7 +175,24 @@ public:
     if (isc_start_transaction(st, &tr, 1, &FDb, tpbSize, tpb)) throw std::runtime_error("Firebird: " + Text(st));
     long rows = 0;
     try {
-      for (const TStatement& s : AStatements) rows += Read(tr, s);
+      for (std::size_t i = 0; i < AStatements.size(); ++i) {
+        const TStatement& s = AStatements[i];
+        const auto paging = s.Limit > 0 ? FbPaging(s.Sql) : std::nullopt;
+        if (!paging || paging->Limit != s.Limit + 1 || paging->Skip != 0 || i + 1 == AStatements.size() ||
+            !ReadsOn(AStatements[i + 1], FbPaging, paging->Base, s.Limit, s.Limit)) {
+          rows += Read(tr, s);
+          continue;
+        }
+        // A read the stand-in went on with page after page: one cursor over
+        // the statement without its paging, its first page's rows and then
+        // each later page's.
+        long fetched = s.Limit + 1;
+        for (long skip = s.Limit;
+             i + 1 < AStatements.size() && ReadsOn(AStatements[i + 1], FbPaging, paging->Base, s.Limit, skip);
+             skip += s.Limit, ++i)
+          fetched += s.Limit;
+        rows += Read(tr, {paging->Base, fetched});
+      }
     } catch (...) {
       isc_rollback_transaction(st, &tr);
       throw;
@@ -137,31 +258,78 @@ private:
   isc_db_handle FDb = 0;
 };
 
-// The same statements through libpq; a row-limited one as that many rows of
-// a cursor, or with APlain as the statement it is (it must carry its own
-// LIMIT), read whole. The rows read.
-inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements, bool APlain = false) {
-  const auto exec = [&](const std::string& ASql, ExecStatusType AWant) {
-    PGresult* r = PQexec(APg, ASql.c_str());
-    const bool ok = PQresultStatus(r) == AWant;
-    const long n = ok && AWant == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-    const std::string error = ok ? std::string() : PQresultErrorMessage(r);
-    PQclear(r);
-    if (!ok) throw std::runtime_error("libpq: " + error + " in " + ASql);
-    return n;
+// The same statements through libpq, each as the stand-in's database gets
+// it for the rows the window was given, in as few round trips as that
+// takes. The rows read.
+// - No row limit: the statement, read whole.
+// - A read's first page (row limit n, the text ending in "LIMIT n+1", the
+//   stand-in's paging): the statement as it stands, planned for its limit
+//   without parallel workers as the stand-in plans a first page; one round
+//   trip (the stand-in's transaction around it goes with it).
+// - Its later pages the stand-in read on from that read: a cursor over the
+//   statement without its paging, declared in the first page's transaction,
+//   moved past the rows the first page gave, then n rows a page.
+// - Another page with a skip (not read on): the statement as it stands.
+// - A row-limited statement with no LIMIT of its own at its end: with
+//   "LIMIT n+1", the rows the stand-in keeps of it (it reads them all).
+inline long RunPg(PGconn* APg, const std::vector<TStatement>& AStatements) {
+  // The rows of the last query of ASql (one or more statements, one round
+  // trip); a transaction left open by a failure is rolled back.
+  const auto exec = [&](const std::string& ASql) {
+    if (PQsendQuery(APg, ASql.c_str()) != 1) throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(APg));
+    long rows = 0;
+    std::string error;
+    while (PGresult* r = PQgetResult(APg)) {
+      const ExecStatusType st = PQresultStatus(r);
+      if (st == PGRES_TUPLES_OK)
+        rows = PQntuples(r);
+      else if (st != PGRES_COMMAND_OK && error.empty())
+        error = PQresultErrorMessage(r);
+      PQclear(r);
+    }
+    if (!error.empty()) {
+      if (PQtransactionStatus(APg) != PQTRANS_IDLE) PQclear(PQexec(APg, "ROLLBACK"));
+      throw std::runtime_error("libpq: " + error + " in " + ASql);
+    }
+    return rows;
+  };
+  static const std::string firstPage =
+      "BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL max_parallel_workers_per_gather = 0; ";
+  const auto goesOn = [](const TStatement& AStatement, const std::string& ABase, long ALimit, long ASkip) {
+    return ReadsOn(AStatement, PgPaging, ABase, ALimit, ASkip);
   };
   long rows = 0;
-  for (const TStatement& s : AStatements)
-    if (s.Limit <= 0 || APlain) {
-      if (s.Limit > 0 && s.Sql.find(" LIMIT ") == std::string::npos)
-        throw std::runtime_error("a row-limited statement without its LIMIT sent whole: " + s.Sql);
-      rows += exec(s.Sql, PGRES_TUPLES_OK);
-    } else {
-      exec("BEGIN", PGRES_COMMAND_OK);
-      exec("DECLARE BENCH_C NO SCROLL CURSOR FOR " + s.Sql, PGRES_COMMAND_OK);
-      rows += exec("FETCH " + std::to_string(s.Limit) + " FROM BENCH_C", PGRES_TUPLES_OK);
-      exec("COMMIT", PGRES_COMMAND_OK);
+  for (std::size_t i = 0; i < AStatements.size(); ++i) {
+    const TStatement& s = AStatements[i];
+    if (s.Limit <= 0) {
+      rows += exec(s.Sql);
+      continue;
     }
+    const auto paging = PgPaging(s.Sql);
+    if (!paging) {
+      rows += exec(s.Sql + "\nLIMIT " + std::to_string(s.Limit + 1));
+      continue;
+    }
+    if (paging->Limit != s.Limit + 1 || paging->Skip != 0) {
+      rows += exec(s.Sql);
+      continue;
+    }
+    if (i + 1 == AStatements.size() || !goesOn(AStatements[i + 1], paging->Base, s.Limit, s.Limit)) {
+      rows += exec(firstPage + s.Sql + "; COMMIT");
+      continue;
+    }
+    rows += exec(firstPage + s.Sql);
+    std::string declare = "DECLARE BENCH_C NO SCROLL CURSOR FOR " + paging->Base + "; MOVE FORWARD " +
+                          std::to_string(s.Limit + 1) + " IN BENCH_C; ";
+    for (long skip = s.Limit; i + 1 < AStatements.size() && goesOn(AStatements[i + 1], paging->Base, s.Limit, skip);
+         skip += s.Limit) {
+      ++i;
+      const bool end = i + 1 == AStatements.size() ||
+                       !goesOn(AStatements[i + 1], paging->Base, s.Limit, skip + s.Limit);
+      rows += exec(declare + "FETCH FORWARD " + std::to_string(s.Limit) + " FROM BENCH_C" + (end ? "; COMMIT" : ""));
+      declare.clear();
+    }
+  }
   return rows;
 }
 
@@ -183,7 +351,7 @@ inline std::vector<TStatement> LoggedSelects(TServerFixture& AServer) {
       limit = e.RowLimit.empty() ? 0 : std::stol(e.RowLimit);
     } catch (...) {
     }
-    out.push_back({sql, limit});
+    out.push_back({sql, limit, e.Run == "cursor"});
   }
   return out;
 }
@@ -220,21 +388,20 @@ public:
       if (AServer.Sql("CREATE POLICY " + role + "_all ON " + table + " FOR SELECT TO " + role + " USING (true)")
               .rfind("OK", 0) != 0)
         throw std::runtime_error("the libpq reader's row policy could not be made");
+    // Without JIT, as the stand-in's sessions.
+    PGresult* r = PQexec(FPg->Pg(), "SET jit = off");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) throw std::runtime_error("the libpq reader's settings could not be made");
   }
-  // Row-limited statements that carry their own LIMIT sent on PostgreSQL
-  // as they stand, as the stand-in sends a read's first page (one statement
-  // planned for its limit), in place of a cursor over them (a transaction
-  // and three more messages, and a plan for the cursor's rows).
-  void SendFirstPagesPlain() { FPlain = true; }
   // The statements sent straight; the rows read.
   long Run(const std::vector<TStatement>& AStatements) {
-    return FPg ? RunPg(FPg->Pg(), AStatements, FPlain) : FFb->Run(AStatements);
+    return FPg ? RunPg(FPg->Pg(), AStatements) : FFb->Run(AStatements);
   }
 
 private:
   std::unique_ptr<TLibpqReader> FPg;
   std::unique_ptr<TFbReader> FFb;
-  bool FPlain = false;
 };
 
 // Statements that change rows, sent straight in one transaction as the

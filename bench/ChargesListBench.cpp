@@ -4,7 +4,8 @@
 // demo user (--ordinary: an ordinary user of his rights, BenchLogin.h): the first page of the student list filtered by a charge type
 // and a range of due dates (TypeDates), the liabilities' positive balance
 // over a chosen type applied to the first page (Balance), and moving to a
-// student whose C_MAIN rows are current (Move). The first and the last
+// student whose C_MAIN rows are current (Move: the first and the second
+// student of the page in turn, two moves a run). The first and the last
 // against the same SELECTs as the window sent them (read from the server's
 // request log once), the balance against one grouped query of the same
 // balances, each sent straight: through libpq on PostgreSQL (past the row
@@ -67,10 +68,15 @@ public:
       case cTypeDates:
       case cBalance: w->ApplyMainFilter(); break;
       case cMove: {
+        // To the other of two students and back: each move's read is in
+        // the reference, as the moves alternate.
         TLigGrid* g = w->FrameEwdStudentsList->gStudents;
-        FMoveRow = FMoveRow == g->FixedRows() ? g->FixedRows() + 1 : g->FixedRows();
-        g->GoToDataRow(FMoveRow);
-        g->CurrentRowChange();
+        for (int i = 0; i < 2; ++i) {
+          FMoveRow = FMoveRow == g->FixedRows() ? g->FixedRows() + 1 : g->FixedRows();
+          g->GoToDataRow(FMoveRow);
+          g->CurrentRowChange();
+          Settle(w);
+        }
         break;
       }
     }
@@ -87,11 +93,10 @@ public:
     if (ACase == cBalance) {
       s = {{BalanceQuery(), 0}};
     } else {
-      if (ACase == cMove) {
-        // Both students' rows brought up to date first.
-        RunCase(ACase);
-        RunCase(ACase);
-      }
+      // Run once before the log is read, so that it holds the case alone
+      // (not what the windows' opening left to do); for the moves, both
+      // students' rows brought up to date.
+      RunCase(ACase);
       FServer->Control("log-clear");
       RunCase(ACase);
       s = LoggedSelects(*FServer);

@@ -6,8 +6,8 @@
 // the first page of 90 rows (the grid refreshed at the top) and a page in the
 // middle read by its key (the album search, Enter in "Album :"). Each against
 // the same SELECTs, as the window sent them, sent straight to the same
-// database: through libpq on PostgreSQL (each as the statement it is, with
-// its LIMIT, by a reader of every row), through the Firebird client on a
+// database: through libpq on PostgreSQL (each page as the statement it is,
+// with its LIMIT, by a reader of every row), through the Firebird client on a
 // copy of the Firebird database file. The goal: each case within 1.5 times
 // its SELECTs. At the end the program prints the ratios of the medians (of
 // 5 runs, --runs=N); --show prints each case's SELECTs once.
@@ -166,9 +166,6 @@ private:
       FDirect = std::make_unique<TDirectReader>(*FServer, APostgres, "bench_didlist_",
                                                 std::initializer_list<const char*>{"E_STUDENTS", "D_STDSEM"},
                                                 std::initializer_list<const char*>{"E_STUDENTS", "D_STDSEM"});
-      // Each page is a read's first (the stand-in sends it as the statement
-      // it is, with its LIMIT): sent straight alike.
-      FDirect->SendFirstPagesPlain();
     } catch (const std::exception& e) {
       FProblem = e.what();
     }

@@ -3,8 +3,8 @@
 // server: the first page (the grid refreshed), the page at the end (the
 // grid's Last), a surname search from the search bar (Ctrl+1, Enter) and the
 // navigator's count. Each against the same SELECTs, as the window sent them
-// (read from the server's request log once, a row limit read as that many
-// rows of an open cursor), sent straight to the same database: through libpq
+// (read from the server's request log once, each as the stand-in's database
+// gets it: BenchDirect.h), sent straight to the same database: through libpq
 // on PostgreSQL, through the Firebird client on a copy of the Firebird
 // database file (the server's engine holds the file itself). The goal: each
 // case within 1.5 times its SELECTs. At the end the program prints the

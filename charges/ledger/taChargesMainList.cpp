@@ -936,38 +936,100 @@ const QStringList& TfrmChargesMainList::BilanceIDs() const {
 void TfrmChargesMainList::PrepareStudentFilter() {
   TFrameEwdStudentsList* f = FrameEwdStudentsList;
   TLigGrid* g = f->gStudents;
-  QString base = QStringLiteral("(REC_KIND in (%1, %2))").arg(1).arg(101);
+  const QString kind = QStringLiteral("(REC_KIND in (%1, %2))").arg(1).arg(101);
   const bool plain = orfDates->FullRange() && ofMainChrgTypes->All() && ocbFilterPayed->ItemIndex() <= 0;
+  // The conditions on the student's charges (DET).
+  QString charges;
   if (!plain) {
-    base += QStringLiteral(" and DET.ADVP = '%1'").arg(FAdvPaymentMode ? DBCharTrue() : DBCharFalse());
-    base += QStringLiteral(" and DELETED = '%1'").arg(DBCharFalse());
-    base += QStringLiteral(" and DET.WHO = 1");
-    if (ocbFilterPayed->ItemIndex() > 0) base += QStringLiteral(" and DET.PAYED = %1").arg(ocbFilterPayed->SelectedKey());
+    charges = QStringLiteral("DET.ADVP = '%1'").arg(FAdvPaymentMode ? DBCharTrue() : DBCharFalse());
+    charges += QStringLiteral(" and DELETED = '%1'").arg(DBCharFalse());
+    charges += QStringLiteral(" and DET.WHO = 1");
+    if (ocbFilterPayed->ItemIndex() > 0) charges += QStringLiteral(" and DET.PAYED = %1").arg(ocbFilterPayed->SelectedKey());
     if (!orfDates->FullRange())
-      base += QStringLiteral(" and DET.DATE_TO >= '%1' and DET.DATE_TO <= '%2'")
-                  .arg(SqlDate(orfDates->DateFrom()), SqlDate(orfDates->DateTo()));
+      charges += QStringLiteral(" and DET.DATE_TO >= '%1' and DET.DATE_TO <= '%2'")
+                     .arg(SqlDate(orfDates->DateFrom()), SqlDate(orfDates->DateTo()));
     if (const QString types = ChosenIDs(ofMainChrgTypes); !types.isEmpty())
-      base += QStringLiteral(" and DET.CHRG_TYPE in (%1)").arg(types);
+      charges += QStringLiteral(" and DET.CHRG_TYPE in (%1)").arg(types);
   }
   QString balanceJoin;
-  if (const QString balance = BalanceCondition(balanceJoin); !balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
-  if (!FApplicationFilters.isEmpty()) base += QStringLiteral(" and ") + FApplicationFilters;
-  if (const QString additional = AdditionalFilter(); !additional.isEmpty()) base += QStringLiteral(" and ") + additional;
+  const QString balance = BalanceCondition(balanceJoin);
+  QString rest;
+  if (!FApplicationFilters.isEmpty()) rest += QStringLiteral(" and ") + FApplicationFilters;
+  if (const QString additional = AdditionalFilter(); !additional.isEmpty()) rest += QStringLiteral(" and ") + additional;
   ShowApplicationFiltersWarning();
-  // The frame joins the base condition into its own.
+  QString base = kind;
+  if (!charges.isEmpty()) base += QStringLiteral(" and ") + charges;
+  if (!balance.isEmpty()) base += QStringLiteral(" AND ") + balance;
+  base += rest;
+  // The frame's own conditions; the base condition is joined after them as
+  // the frame joins it.
+  g->SQL_BaseFilter.clear();
+  const QString own = f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), ScholarshipChosen());
   g->SQL_BaseFilter = base;
-  g->SetSQL_Filter(f->PrepareFilter(plain ? fmChargesAll : fmChargesFiltered, QString(), QString(), ScholarshipChosen()));
+  g->SetSQL_Filter(AddWhereCondition(own, QStringLiteral("and ") + base));
+  static const QString chargesJoin = QStringLiteral("C_DETAILS DET left join E_STUDENTS S on (DET.WHO_ID=S.ID)");
+  const bool byStudent = TDatabase::Driver().GetDBServerName() == QLatin1String("firebirdsql") &&
+                         !FBilanceTypes.isEmpty() && !charges.isEmpty() &&
+                         g->SQL_Table.trimmed().compare(chargesJoin, Qt::CaseInsensitive) == 0;
   // The balances join the charges before the students are looked up; the
   // payer's id as an expression makes the engine hash the charges of the
   // types against the balances once (by the payer index it would look the
   // charges up student by student).
   if (!balanceJoin.isEmpty()) {
-    static const QString charges = QStringLiteral("C_DETAILS DET");
-    if (g->SQL_Table.startsWith(charges, Qt::CaseInsensitive))
-      g->SQL_Table.insert(charges.size(), QStringLiteral(" JOIN (%1) BLJ ON (BLJ.WHO_ID = DET.WHO_ID + 0)").arg(balanceJoin));
+    static const QString details = QStringLiteral("C_DETAILS DET");
+    if (g->SQL_Table.startsWith(details, Qt::CaseInsensitive))
+      g->SQL_Table.insert(details.size(), QStringLiteral(" JOIN (%1) BLJ ON (BLJ.WHO_ID = DET.WHO_ID + 0)").arg(balanceJoin));
     else
       g->SetSQL_Filter(AddWhereCondition(g->SQL_Filter, QStringLiteral("and ") + BalanceInCondition(balanceJoin)));
   }
+  if (!byStudent) {
+    UseOwnStudentRead(false);
+    return;
+  }
+  // Firebird reads that list the same students faster student by student:
+  // walking the students in the list's order, each with a charge of the
+  // filter (EXISTS) and his own balance, it stops at the page's last row,
+  // where the join reads every charge of the types and the grouped
+  // balances, then sorts all of them. The list's table and filter stay as
+  // they are for everything else that reads by them (printouts, group
+  // operations).
+  static const char* const Signs[] = {"", " > 0", " = 0", " < 0"};
+  FStudentRead.Table = QStringLiteral("E_STUDENTS S");
+  FStudentRead.Filter =
+      AddWhereCondition(own, QStringLiteral("and ") + kind +
+                                 QStringLiteral(" and EXISTS (SELECT 1 FROM C_DETAILS DET WHERE DET.WHO_ID = S.ID and %1)")
+                                     .arg(charges) +
+                                 QStringLiteral(" AND ") + TOOL_BalanceOfStudentSQL(FBilanceTypes, QStringLiteral("S.ID")) +
+                                 QLatin1String(Signs[std::clamp(FBilanceChoice, 0, 3)]) + rest);
+  FStudentRead.ForTable = g->SQL_Table;
+  FStudentRead.ForFilter = g->SQL_Filter;
+  UseOwnStudentRead(true);
+}
+
+void TfrmChargesMainList::UseOwnStudentRead(bool AUse) {
+  TLigGrid* g = FrameEwdStudentsList->gStudents;
+  if (!AUse) {
+    if (FStudentRead.Installed) g->FUNCT_ReadCachedRows = FStudentRead.Previous;
+    FStudentRead = TStudentRead();
+    return;
+  }
+  if (FStudentRead.Installed) return;
+  FStudentRead.Previous = g->FUNCT_ReadCachedRows;
+  FStudentRead.Installed = true;
+  g->FUNCT_ReadCachedRows = [this, g](TLigGrid* AGrid, int& AReturned, bool& AEnd, int ALimit, TQueryOptions AOptions,
+                                      const QString& AStart) {
+    // Only the filter it was made for: any other goes the grid's own way.
+    if (!GlobalReadCachedRows || g->SQL_Table != FStudentRead.ForTable || g->SQL_Filter != FStudentRead.ForFilter) {
+      FStudentRead.Previous(AGrid, AReturned, AEnd, ALimit, AOptions, AStart);
+      return;
+    }
+    // One row a student: nothing to make distinct.
+    const TSQLDistinct distinct = g->SQL_Distinct;
+    g->SQL_Distinct = sdNever;
+    const auto restore = qScopeGuard([g, distinct] { g->SQL_Distinct = distinct; });
+    GlobalReadCachedRows(AGrid, AReturned, AEnd, ALimit, AOptions, g->SQL_Fields(), FStudentRead.Table,
+                         FStudentRead.Filter, AStart, g->SQL_Order(), g->SQL_GroupBy, g->SQL_Having);
+  };
 }
 
 void TfrmChargesMainList::ApplyMainFilter() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Components/controls/LigForm.h"
+#include "Components/grids/LigGrid.h"
 #include "foundation/tools/Tools.QueryJSON.h"
 #include "platform/core/DateTime.h"
 #include "shell/tools/taMessageHandling.h"
@@ -100,6 +101,8 @@ public:
   bool StudentChargesViewGranted();
   // The student list's condition of the main bar; applies it.
   void PrepareStudentFilter();
+  // The student list read through FStudentRead (AUse) or the grid's own way.
+  void UseOwnStudentRead(bool AUse);
   // The balance filter's condition on S.ID: with chosen types one grouped
   // subquery of the students' balances; empty without a balance filter, or
   // when AJoin takes the grouped SELECT of the balances to join to the
@@ -174,6 +177,14 @@ public:
   QString FBilanceTypes;
   int FBilanceChoice = 0;
   mutable bool FBilanceIDsRead = true;
+  // The student list's read of the same students by another table and
+  // filter, for the list's table and filter it was made for; Previous: the
+  // grid's own reader while this one is installed.
+  struct TStudentRead {
+    QString Table, Filter, ForTable, ForFilter;
+    TFUNCT_ReadCachedRows Previous;
+    bool Installed = false;
+  } FStudentRead;
 
   TLigPanel *pMainFilter = nullptr, *pPayers = nullptr, *pSide = nullptr, *pCharges = nullptr, *pFilters = nullptr,
             *pChargesNav = nullptr, *pLegend = nullptr, *pAdvPDetails = nullptr, *pButtons = nullptr,

@@ -293,7 +293,16 @@ TEST_P(ChargesMainListServerTest, LiabilitiesBalanceFilterAndPanel) {
     QStringList ids = form->BilanceIDs();
     ids.sort();
     EXPECT_EQ(ids, c.Ids) << c.Item;
-    EXPECT_EQ(Cells(form->FrameEwdStudentsList->gStudents, "ID").join(u','), c.Shown) << c.Item;
+    TLigGrid* g = form->FrameEwdStudentsList->gStudents;
+    EXPECT_EQ(Cells(g, "ID").join(u','), c.Shown) << c.Item;
+    // Firebird reads the page student by student; the list's own table and
+    // filter, which printouts and group operations read by, select the
+    // same students.
+    EXPECT_EQ(DirectValue(QStringLiteral("SELECT COUNT(DISTINCT S.ID) FROM %1 WHERE %2").arg(g->SQL_Table, g->SQL_Filter))
+                  .trimmed()
+                  .toInt(),
+              Cells(g, "ID").size())
+        << c.Item;
   }
   // "Zerowe" is everyone outside both lists, a student with neither money
   // nor liabilities too (the list itself shows students with charges).
@@ -331,6 +340,16 @@ TEST_P(ChargesMainListServerTest, TheBalanceFilterIsOneRead) {
   }
   EXPECT_EQ(lists, 1);
   EXPECT_EQ(sums, QStringList());
+  // On Firebird that read walks the students, while the list's table stays
+  // its join of the charges for everything else reading by it.
+  TLigGrid* g = form->FrameEwdStudentsList->gStudents;
+  EXPECT_TRUE(g->SQL_Table.startsWith(QLatin1String("C_DETAILS DET"), Qt::CaseInsensitive)) << g->SQL_Table.toStdString();
+  if (!Postgres()) {
+    int walked = 0;
+    for (const auto& e : Log(QStringLiteral("02")))
+      if (e.Body.toUpper().contains(QLatin1String("FROM E_STUDENTS S WHERE"))) ++walked;
+    EXPECT_EQ(walked, 1);
+  }
   // The students themselves are read only when asked for.
   EXPECT_EQ(form->BilanceIDs(), (QStringList{"13", "115", "236", "305"}));
 }
