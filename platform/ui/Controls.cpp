@@ -173,19 +173,12 @@ int CursorShape(TCursor C) {
 }
 
 TCustomForm* GetParentForm(const TControl* AControl) {
+  if (!AControl) return nullptr;
+  // The top of the parent chain, when it is a form: an embedded form belongs
+  // to the form around it.
   const TControl* c = AControl;
-  while (c) {
-    if (auto* f = dynamic_cast<const TCustomForm*>(c)) {
-      // An embedded form belongs to the form around it.
-      if (!c->Parent()) return const_cast<TCustomForm*>(f);
-    }
-    if (!c->Parent()) {
-      if (auto* f = dynamic_cast<const TCustomForm*>(c)) return const_cast<TCustomForm*>(f);
-      return nullptr;
-    }
-    c = c->Parent();
-  }
-  return nullptr;
+  while (c->Parent()) c = c->Parent();
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(c));
 }
 
 TWinControl* GetTopParent(const TControl* AControl) {

@@ -124,6 +124,11 @@ bool TOOL_LoadPhotoFromDB(TImage* AImage, const QString& ATable, const QString& 
   if (!AImage) return image.width() >= kMinDrawnSide && image.height() >= kMinDrawnSide;
   AImage->Stretch = false;
   if (image.width() < kMinDrawnSide || image.height() < kMinDrawnSide || w < 2 || h < 2) return false;
+  if (auto* photo = dynamic_cast<TStoredPhotoImage*>(AImage)) {
+    photo->SetPhotoLater(image, w, h);
+    photo->Invalidate();
+    return true;
+  }
   try {
     AImage->Picture().Assign(Scaled(image, w, h));
   } catch (const Exception& e) {
@@ -133,6 +138,41 @@ bool TOOL_LoadPhotoFromDB(TImage* AImage, const QString& ATable, const QString& 
   AImage->Picture().SetPixelFormat(pf24bit);
   AImage->Invalidate();
   return true;
+}
+
+TBitmap& TStoredPhotoImage::Picture() {
+  ScaleWaitingPhoto();
+  return TImage::Picture();
+}
+
+void TStoredPhotoImage::Paint() {
+  ScaleWaitingPhoto();
+  TImage::Paint();
+}
+
+void TStoredPhotoImage::SetPhotoLater(const QImage& AImage, int AWidth, int AHeight) {
+  FWaiting = AImage;
+  FWaitingWidth = AWidth;
+  FWaitingHeight = AHeight;
+}
+
+void TStoredPhotoImage::ScaleWaitingPhoto() {
+  if (FWaiting.isNull()) return;
+  const QImage image = std::move(FWaiting);
+  FWaiting = QImage();
+  // The image was asked to repaint when the photo came; the picture filled
+  // now (perhaps while painting) asks for nothing more.
+  TBitmap& picture = TImage::Picture();
+  const auto changed = std::move(picture.OnChange);
+  picture.OnChange = nullptr;
+  try {
+    // The loader's checks (both sides of at least kMinDrawnSide, a target
+    // of at least 2 x 2) leave the scaling nothing to refuse.
+    picture.Assign(Scaled(image, FWaitingWidth, FWaitingHeight));
+    picture.SetPixelFormat(pf24bit);
+  } catch (const Exception&) {
+  }
+  picture.OnChange = changed;
 }
 
 bool TOOL_LoadCheckedPhoto(TImage* AImage, const QString& AFileName, const QString& ATable, const QString& AFieldSize,

@@ -4,10 +4,9 @@
 // photo through PHOTO_ID). A stored photo shorter than 1000 bytes counts as
 // none. Pictures are 24-bit bitmaps scaled with the Lanczos-3 filter.
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
 #include <QString>
-
-class TImage;
 
 // The decoder's ceiling: a JPEG whose header promises more than this many
 // megabytes of pixels (4 bytes each) is refused before it is decoded.
@@ -25,8 +24,27 @@ void TOOL_PhotoDisplaySize(int AWidth, int AHeight, int AWantedWidth, int AWante
 void TOOL_PhotoResizeSize(int AWidth, int AHeight, int AWantedWidth, int AWantedHeight, int& ANewWidth,
                           int& ANewHeight);
 
-// Shows the photo of the row AKeyField = AKeyValue scaled into AImage; true
-// when a photo was shown.
+// An image showing a stored photo that is scaled to the size shown only when
+// it is first needed: painted, or its picture asked for through this class.
+// A photo on a page that is not shown is read, decoded and checked at once
+// (TOOL_LoadPhotoFromDB answers as for a plain image) but never scaled.
+class TStoredPhotoImage : public TImage {
+public:
+  using TImage::TImage;
+  // The picture, the waiting photo scaled into it first.
+  TBitmap& Picture();
+  void Paint() override;
+  // AImage (decoded and checked) to be shown at AWidth x AHeight.
+  void SetPhotoLater(const QImage& AImage, int AWidth, int AHeight);
+
+private:
+  void ScaleWaitingPhoto();
+  QImage FWaiting;
+  int FWaitingWidth = 0, FWaitingHeight = 0;
+};
+
+// Shows the photo of the row AKeyField = AKeyValue scaled into AImage (into
+// a TStoredPhotoImage when first needed); true when a photo was shown.
 bool TOOL_LoadPhotoFromDB(TImage* AImage, const QString& ATable, const QString& AFieldSize, const QString& AFieldBlob,
                           const QString& AKeyValue, int AWantedWidth, int AWantedHeight,
                           const QString& AKeyField = QStringLiteral("ID"));

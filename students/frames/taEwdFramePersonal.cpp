@@ -199,9 +199,9 @@ void TframeStudentPersonal::AfterConstruction() {
   chbTown->SetEnabled(false);
   cbZamiejscowy = check(this, "cbZamiejscowy", "Zamiejscowy", 620, 182, 100);
 
-  // The photo.
+  // The photo, scaled to its place when it is first painted.
   lPhoto = PlaceControl<TLigLabel>(this, this, "lPhoto", 740, 4, 230, 17);
-  imgPhoto = PlaceControl<TImage>(this, this, "imgPhoto", 740, 24, 150, 180);
+  imgPhoto = PlaceControl<TStoredPhotoImage>(this, this, "imgPhoto", 740, 24, 150, 180);
   imgPhoto->SetVisible(false);
   shpPhotoStatus = PlaceControl<TShape>(this, this, "shpPhotoStatus", 880, 194, 10, 10);
   shpPhotoStatus->SetVisible(false);

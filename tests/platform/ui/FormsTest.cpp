@@ -55,6 +55,33 @@ TKeyBox* AddBox(TForm* F, TWinControl* AParent, const QString& AName, int ATabOr
   return b;
 }
 
+// A control's form is the top of its parent chain when that is a form: a
+// form embedded in another belongs to the outer one.
+TEST(Forms, TheParentFormIsTheTopOfTheParentChain) {
+  TForm* outer = NewForm(QStringLiteral("outer"));
+  auto* panel = Make<TPanel>(outer);
+  panel->SetParent(outer);
+  TForm* inner = NewForm(QStringLiteral("inner"));
+  inner->SetParent(panel);
+  auto* box = AddBox(inner, inner, QStringLiteral("box"), 0);
+  auto* loosePanel = Make<TPanel>(nullptr);
+  auto* looseBox = Make<TKeyBox>(nullptr);
+  looseBox->SetParent(loosePanel);
+  EXPECT_EQ(GetParentForm(box), outer);
+  EXPECT_EQ(GetParentForm(inner), outer);
+  EXPECT_EQ(GetParentForm(panel), outer);
+  EXPECT_EQ(GetParentForm(outer), outer);
+  EXPECT_EQ(GetParentForm(looseBox), nullptr);
+  EXPECT_EQ(GetParentForm(loosePanel), nullptr);
+  EXPECT_EQ(GetParentForm(nullptr), nullptr);
+  inner->SetParent(nullptr);
+  EXPECT_EQ(GetParentForm(box), inner);
+  looseBox->Free();
+  loosePanel->Free();
+  inner->Free();
+  outer->Free();
+}
+
 TEST(Keys, QtKeyEventsArriveWithTheOriginalCodesAtTheActiveGraphicControl) {
   TForm* form = NewForm(QStringLiteral("frmKeys"));
   TKeyBox* box = AddBox(form, form, QStringLiteral("box"), 0);
