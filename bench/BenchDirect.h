@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -369,12 +370,13 @@ inline std::unique_ptr<TFbReader> FirebirdCopyReader(TServerFixture& AServer, co
 
 // The engine's straight reader of a server's database: on PostgreSQL a
 // libpq role of this run (ARolePrefix) allowed to read ATables, which reads
-// every row of E_STUDENTS past its row policies; on Firebird a copy of the
+// every row of each of them past its row policies; on Firebird a copy of the
 // file. Made after the rows are in place.
 class TDirectReader {
 public:
-  // APolicyTables: the tables under row policies the reader reads past
-  // (every row of each).
+  // APolicyTables: tables under row policies the reader reads past besides
+  // those of ATables whose row security is on (a table read through a view
+  // of ATables).
   TDirectReader(TServerFixture& AServer, bool APostgres, const std::string& ARolePrefix,
                 std::initializer_list<const char*> ATables,
                 std::initializer_list<const char*> APolicyTables = {"E_STUDENTS"}) {
@@ -384,7 +386,25 @@ public:
     }
     FPg = std::make_unique<TLibpqReader>(AServer, ARolePrefix, ATables);
     const std::string role = FPg->Role();
-    for (const char* table : APolicyTables)
+    // A table whose rows the policies hide from this role would be read
+    // as (nearly) empty, cheaper than what the window is given.
+    const auto upper = [](std::string AName) {
+      for (char& c : AName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return AName;
+    };
+    std::set<std::string> policed;
+    for (const char* table : APolicyTables) policed.insert(upper(table));
+    for (const char* table : ATables) {
+      const std::string sql = "SELECT 1 FROM pg_class WHERE relkind = 'r' AND relrowsecurity AND relname = lower('" +
+                              std::string(table) + "')";
+      PGresult* r = PQexec(FPg->Pg(), sql.c_str());
+      const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+      const bool on = ok && PQntuples(r) > 0;
+      PQclear(r);
+      if (!ok) throw std::runtime_error(std::string("the row security of ") + table + " could not be read");
+      if (on) policed.insert(upper(table));
+    }
+    for (const std::string& table : policed)
       if (AServer.Sql("CREATE POLICY " + role + "_all ON " + table + " FOR SELECT TO " + role + " USING (true)")
               .rfind("OK", 0) != 0)
         throw std::runtime_error("the libpq reader's row policy could not be made");
