@@ -44,8 +44,11 @@ QString Quoted(const QString& AExpr, const QString& AOp, const QString& AValue) 
   return QStringLiteral("(%1%2'%3')").arg(AExpr, AOp, AValue);
 }
 
+// A NULL start value is taken as NULL even in a column that holds none (a
+// start row that is no row of the table, e.g. the empty current row of a
+// grid without rows): it is never compared as an empty text.
 TComparison Equality(const QString& AExpr, const TStartValue& AValue, bool ANotNull) {
-  if (AValue.IsNull && !ANotNull) return {TComparison::ckText, QStringLiteral("(%1 is null)").arg(AExpr)};
+  if (AValue.IsNull) return {TComparison::ckText, QStringLiteral("(%1 is null)").arg(AExpr)};
   return {TComparison::ckText, Quoted(AExpr, QStringLiteral("="), AValue.Text)};
 }
 
@@ -58,7 +61,7 @@ TComparison Ordering(const QString& AExpr, TRelation ARel, bool ADesc, const TSt
     case rlBefore: op = ADesc ? QStringLiteral(">") : QStringLiteral("<"); break;
     case rlAtOrAfter: op = ADesc ? QStringLiteral("<=") : QStringLiteral(">="); break;
   }
-  if (ANotNull) return {TComparison::ckText, Quoted(AExpr, op, AValue.Text)};
+  if (ANotNull && !AValue.IsNull) return {TComparison::ckText, Quoted(AExpr, op, AValue.Text)};
   // Where the NULL rows lie as seen from this comparison.
   const bool nullsOnOurSide = ARel == rlBefore ? !ANullsLast : ANullsLast;
   if (!AValue.IsNull) {
@@ -81,7 +84,7 @@ TComparison Ordering(const QString& AExpr, TRelation ARel, bool ADesc, const TSt
 QString LeadingBound(const QString& AExpr, TRelation ARel, bool ADesc, const TStartValue& AValue, bool ANotNull,
                      bool ANullsLast) {
   const bool nullsOnOurSide = !ANotNull && (ARel == rlBefore ? !ANullsLast : ANullsLast);
-  if (AValue.IsNull && !ANotNull) return nullsOnOurSide ? QStringLiteral("(%1 is null)").arg(AExpr) : QString();
+  if (AValue.IsNull) return nullsOnOurSide ? QStringLiteral("(%1 is null)").arg(AExpr) : QString();
   if (nullsOnOurSide) return QString();
   const bool upward = ARel == rlBefore ? !ADesc : ADesc;
   return Quoted(AExpr, upward ? QStringLiteral("<=") : QStringLiteral(">="), AValue.Text);
@@ -121,7 +124,7 @@ QString RowComparison(const TSortScheme& AScheme, int AFrom, TRelation ARel, boo
   for (int k = AFrom; k < n; ++k) {
     const TSortColumnInfo& ck = *AScheme.GetColumnInfo(k);
     if (ck.ColDataType == dtBoolean || IsDescending(ck.SortDir) != desc) return QString();
-    if (AValues[size_t(k)].IsNull && !ck.NotNull) return QString();
+    if (AValues[size_t(k)].IsNull) return QString();
     const TRelation rel = !AStrictButLast ? ARel : k == n - 1 ? rlAtOrAfter : rlAfter;
     const bool nullsOnOurSide = rel == rlBefore ? !AScheme.NullsLast(k, ADialect) : AScheme.NullsLast(k, ADialect);
     if (!ck.NotNull && nullsOnOurSide && k != ALeaveNullsOf) {

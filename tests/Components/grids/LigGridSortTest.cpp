@@ -2,6 +2,7 @@
 // conditions filled from rows and from values on both engines' NULL
 // orders, the grid's current scheme, and sorting on column titles.
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <vector>
 
@@ -192,6 +193,32 @@ TEST_F(LigGridSortTest, NullFormsOfEachEngine) {
     const TSortScheme* scheme = Grid->SortSchemeList()->Items(Grid->SortSchemeList()->Count() - 1);
     EXPECT_EQ(scheme->StartCondition(c.Direction, Values(c.Vals), c.Dialect), c.Expected);
   }
+}
+
+// A start row that is no row of the table (the empty current row of a grid
+// without rows) holds NULL even in columns that hold none: it is taken as
+// NULL, never compared as an empty text (which an integer column refuses).
+TEST_F(LigGridSortTest, ANullStartValueOfANotNullColumnIsNoEmptyText) {
+  for (const TSqlDialect dialect : {TSqlDialect::sdPostgreSQL, TSqlDialect::sdFirebird})
+    for (const TColumnSortDir dir : {sdAsc, sdDesc})
+      for (const TScrollDirection direction : {sdScrollDown, sdScrollUp, sdSearch, sdStrickSearch})
+        for (const QStringList& vals : {QStringList{"<null>"}, QStringList{"<null>", "<null>"}}) {
+          auto s = std::make_unique<TSortScheme>(Grid, "NN", false, true);
+          for (int i = 0; i < vals.size(); ++i) {
+            auto c = std::make_unique<TSortColumnInfo>();
+            c->ColName = c->ColNameSQL = i == 0 ? QStringLiteral("UP.ID") : QStringLiteral("UP.NO");
+            c->SortDir = dir;
+            c->ColDataType = dtInteger;
+            c->NotNull = true;
+            s->AddColumn(std::move(c));
+          }
+          Grid->SortSchemeList()->Add(std::move(s));
+          const TSortScheme* scheme = Grid->SortSchemeList()->Items(Grid->SortSchemeList()->Count() - 1);
+          const QString condition = scheme->StartCondition(direction, Values(vals), dialect);
+          SCOPED_TRACE(condition.toStdString());
+          EXPECT_FALSE(condition.contains(QStringLiteral("''")));
+          EXPECT_FALSE(condition.contains(QRegularExpression(QStringLiteral("[<>=]\\s*\\("))));
+        }
 }
 
 // On PostgreSQL the rows of a NULL first column compare the later columns
