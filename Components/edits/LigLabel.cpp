@@ -40,6 +40,16 @@ void TLigLabel::DoCreate() {
 int TLigLabel::CaptionWidth() const { return GetTextWidth(Font(), FCaption); }
 
 void TLigLabel::SetCaption(const QString& AValue) {
+  // The caption it has, shown as it was within the same bounds, paints
+  // nothing new: a list's details panel sets every label each row.
+  const bool sameCaption = AValue == FCaption;
+  const QString oldText = Text();
+  const TRect oldBounds = BoundsRect();
+  ApplyCaption(AValue);
+  if (!sameCaption || Text() != oldText || BoundsRect() != oldBounds) Invalidate();
+}
+
+void TLigLabel::ApplyCaption(const QString& AValue) {
   FCaption = AValue;
   FHintOn = false;
   const int oldWidth = Width(), oldHeight = Height();
@@ -54,6 +64,10 @@ void TLigLabel::SetCaption(const QString& AValue) {
   }
   TLigControl::SetText(shown);
   LabelAutoSize(oldWidth, oldHeight);
+}
+
+void TLigLabel::RecaptionAndRepaint() {
+  ApplyCaption(FCaption);
   Invalidate();
 }
 
@@ -84,7 +98,7 @@ void TLigLabel::SetAlignment(TAlignment AValue) {
 
 void TLigLabel::SetAutoSize(bool AValue) {
   FAutoSize = AValue;
-  SetCaption(FCaption);
+  RecaptionAndRepaint();
 }
 
 void TLigLabel::SetLayout(TTextLayout AValue) {
@@ -99,12 +113,12 @@ void TLigLabel::SetTransparent(bool AValue) {
 
 void TLigLabel::SetWordWrap(bool AValue) {
   FWordWrap = AValue;
-  SetCaption(FCaption);
+  RecaptionAndRepaint();
 }
 
 void TLigLabel::FontChanged() {
   TLigControl::FontChanged();
-  if (!Creating()) SetCaption(FCaption);
+  if (!Creating()) RecaptionAndRepaint();
 }
 
 void TLigLabel::DoFirstPaint() {

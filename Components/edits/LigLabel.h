@@ -37,6 +37,11 @@ protected:
   void DoFirstPaint() override;
   void FontChanged() override;
   void LabelAutoSize(int AOldWidth, int AOldHeight);
+  // The caption cut to its place and the label sized to it, unpainted.
+  void ApplyCaption(const QString& AValue);
+  // The caption applied again and the label repainted (a property of its
+  // painting changed).
+  void RecaptionAndRepaint();
 
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;

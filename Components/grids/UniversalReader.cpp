@@ -168,7 +168,7 @@ void UNIVERSAL_FillCachedRows(TLigGrid* AGrid, TQueryOptions AQueryOptions) {
       std::vector<TStringList> scratch(size_t(lists.size()));
       QVector<TStrings*> parts;
       for (TStringList& s : scratch) {
-        for (int r = 0; r <= c; ++r) s.Add(QString());
+        s.AssignTexts(QStringList(c + 1));
         parts << &s;
       }
       QUICK_SplitQueryResult(QStringLiteral("\n"), AGrid->FReadData_RESULT, 0, parts);

@@ -154,8 +154,11 @@ void TFont::SetOrientation(int AValue) {
 bool TFont::operator==(const TFont& A) const { return FColor == A.FColor && SameShape(A); }
 
 bool TFont::SameShape(const TFont& A) const {
-  return FName == A.FName && FHeight == A.FHeight && FPixelsPerInch == A.FPixelsPerInch && FStyle == A.FStyle &&
-         FCharset == A.FCharset && FPitch == A.FPitch && FOrientation == A.FOrientation;
+  // The numbers first; a name copied from the other font shares its
+  // characters and needs no comparing.
+  return FHeight == A.FHeight && FPixelsPerInch == A.FPixelsPerInch && FStyle == A.FStyle && FCharset == A.FCharset &&
+         FPitch == A.FPitch && FOrientation == A.FOrientation &&
+         ((FName.constData() == A.FName.constData() && FName.size() == A.FName.size()) || FName == A.FName);
 }
 
 QFont TFont::ToQFont() const {
@@ -940,6 +943,9 @@ bool TCanvas::DrawsKeptGlyphs(QPainter& P, const QString& AText) const {
 
 void TCanvas::ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const {
   QTextLayout layout(AText, CurrentQFont());
+  // The glyphs the line was laid out with are kept for glyphRuns: without
+  // the cache endLayout drops them and glyphRuns shapes the text again.
+  layout.setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setTextDirection(Qt::LeftToRight);

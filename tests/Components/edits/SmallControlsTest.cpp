@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 
 #include "Components/colour/LibColors.h"
 #include "Components/edits/LigCheckBox.h"
@@ -261,6 +262,53 @@ TEST_F(SmallControlsTest, LabelCutsWhatDoesNotFitAndShowsItAsTheHint) {
   UiTest::Grab(Form);
   label->SetCaption(QStringLiteral("Rok akademicki"));
   EXPECT_EQ(label->Width(), GetTextWidth(label->Font(), QStringLiteral("Rok akademicki")) + 1);
+}
+
+// A label that counts its paints.
+class TCountedLabel : public TLigLabel {
+public:
+  using TLigLabel::TLigLabel;
+  int Paints = 0;
+
+protected:
+  void DoPaint() override {
+    ++Paints;
+    TLigLabel::DoPaint();
+  }
+};
+
+TEST_F(SmallControlsTest, ALabelRepaintsForWhatChangesItsLookAndNotForItsOwnCaptionAgain) {
+  auto* label = AddControl<TCountedLabel>(Form, Form, QStringLiteral("lblCounted"), 10, 10, 100, 20);
+  label->SetCaption(QStringLiteral("- - -"));
+  Show();
+  Application->ProcessMessages();
+  const auto paintsAfter = [&](const std::function<void()>& AChange) {
+    const int before = label->Paints;
+    AChange();
+    Application->ProcessMessages();
+    return label->Paints - before;
+  };
+  // The same caption, as a details panel sets it for every row: nothing new.
+  EXPECT_EQ(paintsAfter([&] { label->SetCaption(QStringLiteral("- - -")); }), 0);
+  EXPECT_EQ(label->Text(), QStringLiteral("- - -"));
+  // Another caption, word wrap, a font's colour, auto size: each paints
+  // again.
+  EXPECT_EQ(paintsAfter([&] { label->SetCaption(QStringLiteral("jan.kowalski@example.com")); }), 1);
+  // The same caption is still cut anew for the label's place.
+  const QString longText = QStringLiteral("Wydział Matematyki, Informatyki i Ekonometrii Uniwersytetu");
+  label->SetLeft(Form->Width() - 200);
+  label->SetCaption(longText);
+  const QString cut = label->Text();
+  ASSERT_TRUE(cut.endsWith(QStringLiteral("...")));
+  label->SetLeft(label->Left() + 40);
+  label->SetCaption(longText);
+  EXPECT_LT(label->Text().size(), cut.size());
+  Application->ProcessMessages();
+  EXPECT_EQ(paintsAfter([&] { label->SetWordWrap(true); }), 1);
+  EXPECT_EQ(paintsAfter([&] { label->SetWordWrap(false); }), 1);
+  EXPECT_EQ(paintsAfter([&] { label->Font().SetColor(clRed); }), 1);
+  EXPECT_EQ(paintsAfter([&] { label->SetAutoSize(false); }), 1);
+  EXPECT_EQ(paintsAfter([&] { label->SetCaption(longText); }), 0);
 }
 
 TEST_F(SmallControlsTest, DataInfoShowsDescriptionValueAndTheNullText) {
