@@ -40,6 +40,8 @@ std::unique_ptr<TDbTable> ReadWithCaption(const QString& ATable, const QString& 
 
 // Several lines of one value as one line of the parallel lists.
 QString OneLine(const QString& AText) {
+  // A text of one line (most are) is its own line.
+  if (!AText.contains(QLatin1String("\r\n"))) return AText;
   QStringList items = AText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   return items.join(QStringLiteral("{@}"));
 }
@@ -70,7 +72,7 @@ private:
 // The text of a grid position, each distinct number written once.
 class TNumberTexts {
 public:
-  const QString& operator()(int AValue) {
+  QString operator()(int AValue) {
     auto it = FTexts.constFind(AValue);
     if (it == FTexts.constEnd()) it = FTexts.insert(AValue, QString::number(AValue));
     return *it;

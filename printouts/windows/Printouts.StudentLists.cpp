@@ -286,16 +286,30 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   for (QString& l : latest) l = l.trimmed();
   // The columns of the study vector, found once; the duration of each
   // distinct vector looked up once.
-  const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE", "ALBUM", "DEGNO"};
-  int at[11];
-  for (int i = 0; i < 11; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
+  const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE"};
+  int at[9];
+  for (int i = 0; i < 9; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
   // A vector's texts of its study duration in years and in semesters.
   std::map<std::array<int, 9>, std::pair<QString, QString>> durations;
+  // A row whose vector cells read as those of the row above has its vector.
+  std::array<QStringView, 9> above;
+  auto known = durations.end();
   for (int r = 0; r < rows; ++r) {
-    const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QStringView() : t->GetCellView_SL(r, at[AIndex]).trimmed(); };
+    std::array<QStringView, 9> raw;
+    bool same = known != durations.end();
+    for (int i = 0; i < 9; ++i) {
+      raw[size_t(i)] = at[i] < 0 ? QStringView() : t->GetCellView_SL(r, at[i]);
+      same = same && SameText(raw[size_t(i)], above[size_t(i)]);
+    }
+    above = raw;
+    if (same) {
+      years[r] = known->second.first;
+      sems[r] = known->second.second;
+      continue;
+    }
     std::array<int, 9> key;
-    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : CellInt(cell(i));
-    auto known = durations.find(key);
+    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : CellInt(raw[size_t(i)].trimmed());
+    known = durations.find(key);
     if (known == durations.end()) {
       TStudyVector v;
       v.Clear();
