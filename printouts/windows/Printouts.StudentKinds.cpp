@@ -164,7 +164,7 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
     int best = -1;
     practices.clear();
     int last = first;
-    for (; last < n && (raw(last, studentCol) == studentRaw || cell(last, studentCol) == student); ++last) {
+    for (; last < n && (SameCellText(raw(last, studentCol), studentRaw) || cell(last, studentCol) == student); ++last) {
       const QStringView practice = cell(last, practiceCol);
       if (practice.isEmpty()) continue;
       if (std::find(practices.begin(), practices.end(), practice) == practices.end()) practices.push_back(practice);
@@ -256,8 +256,9 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
   for (const TOut& o : outs) {
     // The columns are looked up by name once: a lookup walks every column.
     const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
-    QStringList values;
-    values.reserve(qsizetype(lines.size()));
+    // The values are written in place, a line without a practice empty.
+    QStringList values(qsizetype(lines.size()));
+    QString* out = values.data();
     // A cell equal to the one of the line above shares its text; each
     // distinct date text converted once. No value is the null text.
     // A cell read as the one of the line above (its raw text) takes that
@@ -268,11 +269,11 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
     bool aboveRead = false;
     for (const int row : lines) {
       if (row < 0) {
-        values.append(QString());
+        ++out;
         continue;
       }
       const QStringView raw = col < 0 ? QStringView() : practices->GetCellView_SL(row, col);
-      if (!aboveRead || raw.size() != above.size() || raw != above) {
+      if (!aboveRead || !SameCellText(raw, above)) {
         above = raw;
         aboveRead = true;
         if (const QStringView read = IsNullText(raw) ? QStringView() : raw.trimmed(); read != QStringView(cell)) {
@@ -285,7 +286,7 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
           }
         }
       }
-      values.append(value);
+      *out++ = value;
     }
     store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString(), true);
   }

@@ -222,16 +222,6 @@ void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TC
       AAdded);
 }
 
-// Whether two cells hold one text, compared in place (most are short).
-static bool SameText(QStringView A, QStringView B) {
-  const qsizetype n = A.size();
-  if (n != B.size()) return false;
-  const char16_t *a = A.utf16(), *b = B.utf16();
-  for (qsizetype i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QStringList& ALines) {
   const int rows = ATable.Count();
   if (rows <= 0) return;
@@ -245,7 +235,7 @@ void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QS
   const QString* line = nullptr;
   for (int r = 0; r < rows; ++r) {
     const QStringView cell = ATable.GetCellView_SL(r, ACol);
-    if (!line || !SameText(cell, above)) {
+    if (!line || !SameCellText(cell, above)) {
       above = cell;
       if (cell.isEmpty() || IsNullText(cell)) {
         line = &AEmpty;
@@ -299,7 +289,7 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
     bool same = known != durations.end();
     for (int i = 0; i < 9; ++i) {
       raw[size_t(i)] = at[i] < 0 ? QStringView() : t->GetCellView_SL(r, at[i]);
-      same = same && SameText(raw[size_t(i)], above[size_t(i)]);
+      same = same && SameCellText(raw[size_t(i)], above[size_t(i)]);
     }
     above = raw;
     if (same) {
