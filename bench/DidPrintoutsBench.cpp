@@ -15,7 +15,8 @@
 // bare, within 1.5. At the end the program prints the ratios of the
 // medians (of 5 runs, --runs=N). The student list has students of its own
 // count (--list-students=N; six times --students unless given, 3,000 at
-// the default), those past --students without courses.
+// the default), those past --students without courses and each with the
+// semester records of two earlier semesters (the latest of which it prints).
 
 #include <benchmark/benchmark.h>
 
