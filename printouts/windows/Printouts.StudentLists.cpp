@@ -245,7 +245,8 @@ void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QS
         continue;
       }
     }
-    out[r] = *line;
+    // A copy moved into the null line: no call (copy-assigning is one).
+    out[r] = QString(*line);
   }
 }
 
