@@ -15,7 +15,8 @@
 // bare, within 1.5. At the end the program prints the ratios of the
 // medians (of 5 runs, --runs=N). The student list has students of its own
 // count (--list-students=N; six times --students unless given, 3,000 at
-// the default), those past --students without courses.
+// the default), those past --students without courses and each with the
+// semester records of two earlier semesters (the latest of which it prints).
 
 #include <benchmark/benchmark.h>
 
@@ -337,6 +338,14 @@ private:
        "END, 4, CASE WHEN C.CLOSING = 2 THEN 2 ELSE 1 END, CAST('2024-02-01' AS DATE) FROM D_COURSES C WHERE C.UNV = 1 "
        "AND C.DEGNO = 1 AND C.ALBUM BETWEEN '" + std::to_string(kFirstAlbum) + "' AND '" +
        std::to_string(kFirstAlbum + GStudents - 1) + "'");
+    // The students of the list alone (past the register's) each with the
+    // semester records of two earlier semesters, whose latest the list
+    // prints (the others have none of their own: one in six, as new ones).
+    if (ListStudents() > GStudents)
+      Ok("INSERT INTO D_STDSEM (ALBUM, UNV, DEGNO, FAC, MJR, SPC, SPZ, SSYS, STYP, SEMNO, SEM) SELECT S.ALBUM, S.UNV, "
+         "S.DEGNO, S.FAC, S.MJR, S.SPC, S.SPZ, S.SSYS, S.STYP, X.N + 1, 20231 + X.N FROM E_STUDENTS S, (" + n +
+         ") X WHERE S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM BETWEEN '" + std::to_string(kFirstAlbum + GStudents) +
+         "' AND '" + std::to_string(kFirstAlbum + ListStudents() - 1) + "' AND X.N < 2");
     // The rooms, their classes and meetings.
     const std::string room = "'R' || LPAD(CAST(MOD(N, " + std::to_string(kRooms) + ") AS VARCHAR(3)), 3, '0')";
     const std::string unit = "'BGU' || LPAD(CAST(N / 4 AS VARCHAR(3)), 3, '0')";
@@ -350,7 +359,8 @@ private:
        "WHEN 0 THEN '08:00' ELSE '09:45' END, CASE MOD(N / 1000, 2) WHEN 0 THEN '09:30' ELSE '11:15' END, 'BG', " +
        room + " FROM (" + n + ") X WHERE N < " + std::to_string(kMeetings));
     if (FPostgres)
-      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER", "D_PLACES", "D_UNITS", "D_UTSDAY"})
+      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER", "D_PLACES", "D_UNITS", "D_UTSDAY",
+                            "D_STDSEM"})
         FServer->Sql(std::string("ANALYZE ") + t);
   }
 
@@ -388,6 +398,10 @@ private:
       if (lines != SuplementStudents() * kCourses)
         throw std::runtime_error("the supplement printed " + std::to_string(lines) + " course lines");
       if (RunCase(cRegister) != GStudents) throw std::runtime_error("the register printed no line a student");
+      // The list's last student (a list one alone) prints his latest semester.
+      if (RunCase(cListaZGrida) != ListStudents()) throw std::runtime_error("the list printed no line a student");
+      if (ListStudents() > GStudents && LastLine("MAX_STUDENT_SEM_CD") != QStringLiteral("20232"))
+        throw std::runtime_error("the list printed no latest semester");
       LoadForBuilders();
     } catch (const std::exception& e) {
       Active() = nullptr;
@@ -411,6 +425,10 @@ private:
   static long Lines(const char* AName) {
     const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
     return v && v->SL ? long(v->SL->Count()) : 0;
+  }
+  static QString LastLine(const char* AName) {
+    const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
+    return v && v->SL && v->SL->Count() > 0 ? v->SL->Get(v->SL->Count() - 1).trimmed() : QString();
   }
   std::string Boxes() const { return FMessages->Boxes().join(u'\n').toStdString(); }
 

@@ -186,9 +186,18 @@ const TTeacher* TUnit::Teacher(const QString& ACode) const {
 QString TUnit::FormatCode(const QString& ACode) { return ACode.left(3).trimmed() + u'-' + ACode.mid(3, 6).trimmed(); }
 
 QString TUnit::GetUnitDaysList() const {
+  // Texts none of which is empty or begins or ends with a line break (as
+  // the terms' texts are) join as Joined joins them, in one piece.
   QStringList items;
-  for (const TUnitDaySimple& d : UnitDays) items << d.GetDisplayText();
-  return Joined(items);
+  items.reserve(qsizetype(UnitDays.size()));
+  bool plain = true;
+  const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+  for (const TUnitDaySimple& d : UnitDays) {
+    items << d.GetDisplayText();
+    const QString& t = items.last();
+    plain = plain && !t.isEmpty() && !isBreak(t.front()) && !isBreak(t.back());
+  }
+  return plain ? items.join(kCrLf) : Joined(items);
 }
 
 QString TUnit::GetUnitPlacesList() const {

@@ -262,9 +262,15 @@ void DrawGradientHorizontal(TCanvas& C, const TRect& R, TColor ALeft, TColor ARi
   if (w + 1 > MaxRun) return;
   TBrushKeeper keep(C);
   C.Brush().SetStyle(bsSolid);
-  for (int k = 0; k <= w; ++k) {
-    C.Brush().SetColor(Step(ALeft, ARight, k, w + 1));
-    C.FillRect(Rect(R.Left + k, R.Top, R.Left + k + 1, R.Bottom));
+  // Neighbouring columns of one colour are filled as one rectangle (a fill
+  // costs about as much for one column as for many).
+  for (int k = 0; k <= w;) {
+    const TColor c = Step(ALeft, ARight, k, w + 1);
+    int end = k + 1;
+    while (end <= w && Step(ALeft, ARight, end, w + 1) == c) ++end;
+    C.Brush().SetColor(c);
+    C.FillRect(Rect(R.Left + k, R.Top, R.Left + end, R.Bottom));
+    k = end;
   }
 }
 

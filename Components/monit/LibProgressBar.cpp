@@ -218,9 +218,14 @@ void TfrmProgresBar::SetPosition(double AValue) {
   const auto show = [](TLabel* ALabel, const QString& AText) {
     if (ALabel->Caption() != AText) ALabel->SetCaption(AText);
   };
-  const QString elapsed = FormatDuration(int(std::trunc(ms / 1000)));
-  show(labElapsed, elapsed);
-  show(labElapsed2, elapsed);
+  // The elapsed time reads in whole seconds: its text is made again only
+  // when the second changes (a run of quick steps made it at every one).
+  if (const int second = int(std::trunc(ms / 1000)); second != FShownSecond) {
+    FShownSecond = second;
+    const QString elapsed = FormatDuration(second);
+    show(labElapsed, elapsed);
+    show(labElapsed2, elapsed);
+  }
   if (estimated) {
     QString left;
     if (!haveRemaining)

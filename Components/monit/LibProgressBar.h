@@ -77,6 +77,7 @@ private:
   double FPosition = 0;
   int FPaintedFilled = -1, FPaintedWidth = -1;  // what the bar last showed
   double FPaintedAt = -1e9;                      // when it was last drawn for a step (ms from the start)
+  int FShownSecond = -1;                         // the elapsed second the labels show
   TPBKind FKind = kProgresWnd;
   bool FAbortable = false;
 };

@@ -578,11 +578,6 @@ QStringList* TDbTable::GetRecord_SL(int AIndex) const {
   return FRecordsSL.List(AIndex);
 }
 
-QStringView TDbTable::GetCellView_SL(int ARow, int ACol) const {
-  if (FTableMode != tmSimple || ARow < 0 || ARow >= FRecordsSL.Size()) return QStringView();
-  return FRecordsSL.CellView(ARow, ACol);
-}
-
 TDbRecord* TDbTable::GetRecordByKey(const QString& AKey) const {
   if (FTableMode != tmFullTable) {
     Err(QStringLiteral("Nie można wywoływać RecordByNumber dla trybu innego od tmFullTable."));

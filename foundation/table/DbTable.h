@@ -157,7 +157,10 @@ public:
   // keeps) a list of texts for each row it is asked for, this makes nothing.
   // Empty out of the table, past the row's last cell or in another mode.
   // Valid while the row stays unchanged and the table keeps its rows.
-  QStringView GetCellView_SL(int ARow, int ACol) const;
+  QStringView GetCellView_SL(int ARow, int ACol) const {
+    if (FTableMode != tmSimple || ARow < 0 || ARow >= FRecordsSL.Size()) return QStringView();
+    return FRecordsSL.CellView(ARow, ACol);
+  }
   // ---
   TDbRecord* GetRecordByKey(const QString& AKey) const;
   QString GetValueByKey(const QString& AKey, const QString& AFieldName) const;

@@ -7,11 +7,6 @@ void TSimpleRows::Clear() {
   FRowStart = 0;
 }
 
-QStringView TSimpleRows::View(const TRow& ARow, int ACol) const {
-  const TCell& c = FCells[ARow.First + std::uint32_t(ACol)];
-  return QStringView(FPages[ARow.Page]).mid(c.Start, c.Length);
-}
-
 QStringList* TSimpleRows::List(int ARow) const {
   const TRow& row = FRows[size_t(ARow)];
   if (!row.List) {
@@ -33,13 +28,6 @@ QString TSimpleRows::Cell(int ARow, int ACol) const {
   if (row.List) return row.List->value(ACol);
   if (ACol < 0 || ACol >= int(row.Count)) return QString();
   return View(row, ACol).toString();
-}
-
-QStringView TSimpleRows::CellView(int ARow, int ACol) const {
-  const TRow& row = FRows[size_t(ARow)];
-  if (row.List) return ACol >= 0 && ACol < row.List->size() ? QStringView(row.List->at(ACol)) : QStringView();
-  if (ACol < 0 || ACol >= int(row.Count)) return QStringView();
-  return View(row, ACol);
 }
 
 void TSimpleRows::Insert(int AAt, QStringList AValues) {

@@ -27,7 +27,12 @@ public:
   // One cell as a view, without making the row's list or a text: into the
   // page text, or into the row's list once there is one. Empty past the
   // row's last cell. Valid while the row stays unchanged and the rows kept.
-  QStringView CellView(int ARow, int ACol) const;
+  QStringView CellView(int ARow, int ACol) const {
+    const TRow& row = FRows[size_t(ARow)];
+    if (row.List) return ACol >= 0 && ACol < row.List->size() ? QStringView(row.List->at(ACol)) : QStringView();
+    if (ACol < 0 || ACol >= int(row.Count)) return QStringView();
+    return View(row, ACol);
+  }
 
   void Append(QStringList AValues) { Insert(Size(), std::move(AValues)); }
   void Insert(int AAt, QStringList AValues);
@@ -51,7 +56,11 @@ private:
     std::uint32_t Page = 0, First = 0, Count = 0;
     mutable std::unique_ptr<QStringList> List;  // once made, the row's truth
   };
-  QStringView View(const TRow& ARow, int ACol) const;
+  QStringView View(const TRow& ARow, int ACol) const {
+    const TCell& c = FCells[ARow.First + std::uint32_t(ACol)];
+    const QString& page = FPages[ARow.Page];
+    return QStringView(page.constData() + c.Start, qsizetype(c.Length));
+  }
 
   std::vector<QString> FPages;
   std::vector<TCell> FCells;

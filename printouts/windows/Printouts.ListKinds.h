@@ -59,6 +59,16 @@ inline bool IsNullText(QStringView AValue) {
   if (AValue[0] == u'n' && AValue[1] == u'u' && AValue[2] == u'l' && AValue[3] == u'l') return true;
   return (AValue[0] == u'n' || AValue[0] == u'N') && IsNullTextOfItsSize(AValue);
 }
+// Whether two cells hold one text, compared in place without a call (most
+// cells are short).
+inline bool SameCellText(QStringView A, QStringView B) {
+  const qsizetype n = A.size();
+  if (n != B.size()) return false;
+  const char16_t *a = A.utf16(), *b = B.utf16();
+  for (qsizetype i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 // The same with the cells as read, a null value giving ANullText.
 void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const QString& ANullText);
 

@@ -2,7 +2,9 @@
 // list in one semester, with its class's data and its start, end and length
 // on the grid's time axis; rooms without meetings print as one empty row.
 
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 #include <map>
 #include <set>
@@ -38,11 +40,47 @@ std::unique_ptr<TDbTable> ReadWithCaption(const QString& ATable, const QString& 
 
 // Several lines of one value as one line of the parallel lists.
 QString OneLine(const QString& AText) {
+  // A text of one line (most are) is its own line.
+  if (!AText.contains(QLatin1String("\r\n"))) return AText;
   QStringList items = AText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   return items.join(QStringLiteral("{@}"));
 }
 
 QString Quoted(QString AText) { return u'\'' + AText.replace(u'\'', QLatin1String("''")) + u'\''; }
+
+// The minutes of a meeting's time text, each distinct text converted once
+// (a room's meetings mostly share their times).
+class TMinutesOf {
+public:
+  int operator()(QStringView AText) {
+    if (FKnown && AText == FLast) return FLastMinutes;
+    auto it = FMinutes.constFind(AText.toString());
+    if (it == FMinutes.constEnd()) it = FMinutes.insert(AText.toString(), TimeTextToMinutes(AText.toString()));
+    FKnown = true;
+    FLast = AText;
+    FLastMinutes = *it;
+    return FLastMinutes;
+  }
+
+private:
+  QHash<QString, int> FMinutes;
+  QStringView FLast;
+  int FLastMinutes = 0;
+  bool FKnown = false;
+};
+
+// The text of a grid position, each distinct number written once.
+class TNumberTexts {
+public:
+  QString operator()(int AValue) {
+    auto it = FTexts.constFind(AValue);
+    if (it == FTexts.constEnd()) it = FTexts.insert(AValue, QString::number(AValue));
+    return *it;
+  }
+
+private:
+  QHash<int, QString> FTexts;
+};
 
 }  // namespace
 
@@ -105,11 +143,13 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
   // The classes of the meetings, read at once.
   const int cUts = meetings->FieldIndexOf(QStringLiteral("UD.UTS_CD"));
   QStringList codes;
-  std::set<QString> seen;
+  QSet<QString> seen;
   for (int r = 0; r < meetings->Count(); ++r) {
-    const QString code = cell(r, cUts).toString();
-    if (code.isEmpty() || code.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 || !seen.insert(code).second)
-      continue;
+    const QStringView view = cell(r, cUts);
+    if (view.isEmpty() || view.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) continue;
+    const QString code = view.toString();
+    if (seen.contains(code)) continue;
+    seen.insert(code);
     codes << Quoted(code);
   }
   std::unique_ptr<TUnitList> units;
@@ -137,6 +177,8 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
     QString Start, End, Length;
   };
   std::vector<TPlaced> placed(size_t(meetings->Count()));
+  TMinutesOf fromMinutes, toMinutes;
+  TNumberTexts number;
   for (int r = 0; units && r < meetings->Count(); ++r) {
     const QString code = cell(r, cUts).toString();
     if (code.isEmpty()) continue;
@@ -168,12 +210,13 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
                   u.NameShortcut,
                   OneLine(u.GetTeachersList(QStringLiteral("$DEGREE $FORENAME $NAME"), QString())),
                   OneLine(u.GetUnitDaysList()),
-                  OneLine(u.GetUnitRemarks()),
+                  // The remark's "{$}" marks print as spaces.
+                  OneLine(u.GetUnitRemarks()).replace(QLatin1String("{$}"), QLatin1String(" ")),
                   u.CodeFormatted()};
       known = classValues.emplace(code, values).first;
     }
     if (known->second.isEmpty()) continue;
-    const int from = TimeTextToMinutes(cell(r, cFrom).toString()), to = TimeTextToMinutes(cell(r, cTo).toString());
+    const int from = fromMinutes(cell(r, cFrom)), to = toMinutes(cell(r, cTo));
     const int parity = cell(r, cParity).toInt();
     int length = 0, start = 0, end = 0;
     if (parity == 2) {
@@ -185,7 +228,7 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
       start = RoomGridPosition(from);
       end = start + length;
     }
-    placed[size_t(r)] = {&known->second, QString::number(start), QString::number(end), QString::number(length)};
+    placed[size_t(r)] = {&known->second, number(start), number(end), number(length)};
   }
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kGroup);
@@ -205,6 +248,5 @@ bool PrepareSiatkaGodzPlc(TfrmMonitDid&) {
         }
       },
       added, true);
-  store.ReplaceStrForVariable(QStringLiteral("UTSDAY_REM"), QStringLiteral("{$}"), QStringLiteral(" "));
   return true;
 }

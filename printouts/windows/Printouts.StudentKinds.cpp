@@ -106,6 +106,12 @@ const QString kPracticeFields = QStringLiteral(
     "PRACT.ID, PRACT.STUD_ID, PRACT.KIND, PRACT.DATE_FROM, PRACT.DATE_TO, PRACT.MARK, PRACT.COMMENTS, PFIRM.NAME1, "
     "PFIRM.NAME2, PFIRM.ADDRES, PFIRM.BOSS_NAME, PFIRM.PHONES, PRACT.CONTRACT_NO, PRACT.CARER_NAME, PRACT.SEMNO, "
     "PRACT.ZALICZONO, PRACT.ZREALIZOWANO");
+// The same joined to their students, whose ID (S.ID) the practice's
+// student column would only repeat.
+const QString kJoinedPracticeFields = QStringLiteral(
+    "PRACT.ID, PRACT.KIND, PRACT.DATE_FROM, PRACT.DATE_TO, PRACT.MARK, PRACT.COMMENTS, PFIRM.NAME1, PFIRM.NAME2, "
+    "PFIRM.ADDRES, PFIRM.BOSS_NAME, PFIRM.PHONES, PRACT.CONTRACT_NO, PRACT.CARER_NAME, PRACT.SEMNO, PRACT.ZALICZONO, "
+    "PRACT.ZREALIZOWANO");
 const QString kPracticesTable = QStringLiteral("E_PRACTICES PRACT LEFT JOIN C_FIRMS PFIRM ON (PFIRM.ID=PRACT.FIRM_ID)");
 
 // Whether the practice of row ARow is to be printed before that of row ABest,
@@ -138,7 +144,7 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
   const QString order = OrderWithStudentKey(PrintStoreText("PRN_STUDENTS_ORDER"));
   // The wait window with the caption; the rows come in pages of 1,000
   // (every page is a request of its own).
-  auto rows = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + kPracticeFields,
+  auto rows = SELECTToTable(QString(), table, QStringLiteral("S.ID|") + kJoinedPracticeFields,
                             PrintStoreText("PRN_STUDENTS_WHERE"), order, tmSimple, 1, QString(), QString(), false,
                             drmNormal, 1000);
   DbTableLoaderCaption() = kept;
@@ -147,16 +153,18 @@ std::unique_ptr<TDbTable> ReadStudentsWithPractices(const QString& ARest, std::v
   const int practiceCol = rows->FieldIndexOf(QStringLiteral("PRACT.ID"));
   const int fromCol = rows->FieldIndexOf(QStringLiteral("PRACT.DATE_FROM"));
   const int n = rows->Count();
-  // The cells are compared in place (views of the read's rows).
+  // The cells are compared in place (views of the read's rows); a row of
+  // the student of the row before it is known by its raw ID.
   const auto cell = [&](int ARow, int ACol) { return CellViewAt(*rows, ARow, ACol); };
+  const auto raw = [&](int ARow, int ACol) { return studentCol < 0 ? QStringView() : rows->GetCellView_SL(ARow, ACol); };
   // A student's distinct practices (few: a list kept, not a set).
   std::vector<QStringView> practices;
   for (int first = 0; first < n;) {
-    const QStringView student = cell(first, studentCol);
+    const QStringView student = cell(first, studentCol), studentRaw = raw(first, studentCol);
     int best = -1;
     practices.clear();
     int last = first;
-    for (; last < n && cell(last, studentCol) == student; ++last) {
+    for (; last < n && (SameCellText(raw(last, studentCol), studentRaw) || cell(last, studentCol) == student); ++last) {
       const QStringView practice = cell(last, practiceCol);
       if (practice.isEmpty()) continue;
       if (std::find(practices.begin(), practices.end(), practice) == practices.end()) practices.push_back(practice);
@@ -248,27 +256,37 @@ bool PrepareOstatniaPraktyka(TfrmMonitDid&) {
   for (const TOut& o : outs) {
     // The columns are looked up by name once: a lookup walks every column.
     const int col = practices->FieldIndexOf(QString::fromLatin1(o.Column));
-    QStringList values;
-    values.reserve(qsizetype(lines.size()));
+    // The values are written in place, a line without a practice empty.
+    QStringList values(qsizetype(lines.size()));
+    QString* out = values.data();
     // A cell equal to the one of the line above shares its text; each
     // distinct date text converted once. No value is the null text.
+    // A cell read as the one of the line above (its raw text) takes that
+    // line's value without being trimmed or compared again.
     QHash<QString, QString> dates;
     QString cell, value;
+    QStringView above;
+    bool aboveRead = false;
     for (const int row : lines) {
       if (row < 0) {
-        values.append(QString());
+        ++out;
         continue;
       }
-      if (const QStringView read = CellViewAt(*practices, row, col); read != QStringView(cell)) {
-        cell = read.toString();
-        value = cell;
-        if (o.Date) {
-          auto known = dates.find(cell);
-          if (known == dates.end()) known = dates.insert(cell, DBDateStr(cell));
-          value = *known;
+      const QStringView raw = col < 0 ? QStringView() : practices->GetCellView_SL(row, col);
+      if (!aboveRead || !SameCellText(raw, above)) {
+        above = raw;
+        aboveRead = true;
+        if (const QStringView read = IsNullText(raw) ? QStringView() : raw.trimmed(); read != QStringView(cell)) {
+          cell = read.toString();
+          value = cell;
+          if (o.Date) {
+            auto known = dates.find(cell);
+            if (known == dates.end()) known = dates.insert(cell, DBDateStr(cell));
+            value = *known;
+          }
         }
       }
-      values.append(value);
+      *out++ = value;
     }
     store.AddVariableDBLines(QString::fromLatin1(o.Name), std::move(values), QString(), true);
   }

@@ -173,28 +173,12 @@ void CopyList(const QString& AFrom, const QString& ATo) {
   store.AddVariableDBList(ATo, lines, QString(), false);
 }
 
-QString Cell(const TDbTable& T, int ARow, const char* AName) {
-  const int c = T.FieldIndexOf(QString::fromLatin1(AName));
-  return c < 0 ? QString() : T.GetRecord_SL(ARow)->value(c).trimmed();
-}
-
-QString StudentKey(const TDbTable& T, int ARow) {
-  return Cell(T, ARow, "UNV") + u'/' + Cell(T, ARow, "ALBUM") + u'/' + Cell(T, ARow, "DEGNO");
-}
-
-// The latest semester of every listed student, read in one request over
-// the list's own query.
-std::map<QString, QString> LatestSemesters(const TListQuery& AList) {
-  std::map<QString, QString> out;
-  auto t = SELECTToTable(QStringLiteral("ID00260011"),
-                         AList.Table + QStringLiteral(" JOIN D_STDSEM MXS on (S.UNV=MXS.UNV and S.ALBUM=MXS.ALBUM "
-                                                      "and S.DEGNO=MXS.DEGNO)"),
-                         QStringLiteral("S.UNV|S.UNV,S.ALBUM,S.DEGNO,MAX(MXS.SEM) AS MAX_SEM"), AList.Where,
-                         QStringLiteral("S.UNV,S.ALBUM,S.DEGNO"), tmSimple, 0, QStringLiteral("S.UNV,S.ALBUM,S.DEGNO"));
-  if (!t) return out;
-  for (int r = 0; r < t->Count(); ++r) out[StudentKey(*t, r)] = Cell(*t, r, "MAX_SEM");
-  return out;
-}
+// The latest semester of a listed student (S), read with him: the last of
+// his semester records, none when he has none. One subquery a row in the
+// list's own read: no request of its own, no rows to match to the list's.
+const QString kLatestSemester = QStringLiteral(
+    "(SELECT MAX(MXS.SEM) FROM D_STDSEM MXS WHERE MXS.UNV=S.UNV and MXS.ALBUM=S.ALBUM and MXS.DEGNO=S.DEGNO) AS "
+    "MAX_STUDENT_SEM_CD");
 
 }  // namespace
 
@@ -240,15 +224,29 @@ void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TC
 
 void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QStringList& ALines) {
   const int rows = ATable.Count();
-  QString last;
+  if (rows <= 0) return;
+  // The lines are written in place. A cell read as the one above it (as
+  // most cells of a list's column are) takes that one's line without a look
+  // at its text; any other becomes AEmpty or its own text.
+  const qsizetype at = ALines.size();
+  ALines.resize(at + rows);
+  QString* out = ALines.data() + at;
+  QStringView above;
+  const QString* line = nullptr;
   for (int r = 0; r < rows; ++r) {
     const QStringView cell = ATable.GetCellView_SL(r, ACol);
-    if (cell.isEmpty() || IsNullText(cell)) {
-      ALines.append(AEmpty);
-      continue;
+    if (!line || !SameCellText(cell, above)) {
+      above = cell;
+      if (cell.isEmpty() || IsNullText(cell)) {
+        line = &AEmpty;
+      } else {
+        out[r] = cell.toString();
+        line = &out[r];
+        continue;
+      }
     }
-    if (QStringView(last) != cell) last = cell.toString();
-    ALines.append(last);
+    // A copy moved into the null line: no call (copy-assigning is one).
+    out[r] = QString(*line);
   }
 }
 
@@ -265,25 +263,44 @@ QString ListaZGridaFields(const QString& APrefix) {
 bool PrepareListaZGrida(TfrmMonitDid&) {
   const TListQuery list;
   // The table is published as read: its rows never become lists of texts;
-  // the year number and the three columns of each student come beside it.
-  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix), list.Where, list.Order, kReading);
+  // the year number and the study durations of each student come beside it,
+  // his latest semester ("0": none) from its own column.
+  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix) + u',' + kLatestSemester, list.Where, list.Order,
+                        kReading);
   if (!t) return false;
   const int rows = t->Count(), fields = t->FieldCount();
-  QStringList years(rows, QStringLiteral("0")), sems(rows, QStringLiteral("0")), latest(rows, QStringLiteral("0"));
+  QStringList years(rows, QStringLiteral("0")), sems(rows, QStringLiteral("0")), latest;
   const TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
-  const std::map<QString, QString> latestSems = LatestSemesters(list);
+  const int latestAt = fields - 1;
+  latest.reserve(rows);
+  AppendCellLines(*t, latestAt, QStringLiteral("0"), latest);
+  for (QString& l : latest) l = l.trimmed();
   // The columns of the study vector, found once; the duration of each
   // distinct vector looked up once.
-  const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE", "ALBUM", "DEGNO"};
-  int at[11];
-  for (int i = 0; i < 11; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
+  const char* const vector[] = {"UNV", "FAC", "MJR", "SPC", "SPZ", "BRANCH", "STYP", "SSYS", "PROFILE"};
+  int at[9];
+  for (int i = 0; i < 9; ++i) at[i] = t->FieldIndexOf(QString::fromLatin1(vector[i]));
   // A vector's texts of its study duration in years and in semesters.
   std::map<std::array<int, 9>, std::pair<QString, QString>> durations;
+  // A row whose vector cells read as those of the row above has its vector.
+  std::array<QStringView, 9> above;
+  auto known = durations.end();
   for (int r = 0; r < rows; ++r) {
-    const auto cell = [&](int AIndex) { return at[AIndex] < 0 ? QStringView() : t->GetCellView_SL(r, at[AIndex]).trimmed(); };
+    std::array<QStringView, 9> raw;
+    bool same = known != durations.end();
+    for (int i = 0; i < 9; ++i) {
+      raw[size_t(i)] = at[i] < 0 ? QStringView() : t->GetCellView_SL(r, at[i]);
+      same = same && SameCellText(raw[size_t(i)], above[size_t(i)]);
+    }
+    above = raw;
+    if (same) {
+      years[r] = known->second.first;
+      sems[r] = known->second.second;
+      continue;
+    }
     std::array<int, 9> key;
-    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : CellInt(cell(i));
-    auto known = durations.find(key);
+    for (int i = 0; i < 9; ++i) key[size_t(i)] = at[i] < 0 ? 0 : CellInt(raw[size_t(i)].trimmed());
+    known = durations.find(key);
     if (known == durations.end()) {
       TStudyVector v;
       v.Clear();
@@ -303,21 +320,13 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
     }
     years[r] = known->second.first;
     sems[r] = known->second.second;
-    if (latestSems.empty()) continue;
-    QString student = cell(0).toString();
-    student += u'/';
-    student += cell(9);
-    student += u'/';
-    student += cell(10);
-    if (const auto it = latestSems.find(student); it != latestSems.end()) latest[r] = it->second;
   }
-  const QStringList added = {QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("STUDY_DURATION_SEMS"),
-                             QStringLiteral("MAX_STUDENT_SEM_CD")};
+  const QStringList added = {QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("STUDY_DURATION_SEMS")};
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
   const TColumnValues yearNumbers = YearNumbers(*t);
   Publish(*t, kGridGroup, true, [&](int ACol, QStringList& ALines) {
-    if (ACol < fields) return yearNumbers(ACol, ALines);
-    ALines = std::move(ACol == fields ? years : ACol == fields + 1 ? sems : latest);
+    if (ACol < fields && ACol != latestAt) return yearNumbers(ACol, ALines);
+    ALines = std::move(ACol == latestAt ? latest : ACol == fields ? years : sems);
     return true;
   }, added);
   return true;

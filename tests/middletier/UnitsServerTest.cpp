@@ -163,6 +163,34 @@ TEST_P(UnitsTest, ReadsThatMustEnd) {
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
 }
 
+// The terms' lines join with line breaks; a text with line breaks of its
+// own at an end joins as the delimited append always joined it (the break
+// it ends with goes, one it starts with stays after the first).
+TEST(UnitDaysList, TermsJoinAsDelimitedTexts) {
+  const auto day = [](const char* APlace) {
+    TUnitDaySimple d;
+    d.Parity = 5;
+    d.Udate = QStringLiteral("2026-03-05");
+    d.TimeFrom = QTime(10, 0);
+    d.TimeTo = QTime(11, 30);
+    d.ObjectID = QStringLiteral("B4");
+    d.PlaceID = QString::fromUtf8(APlace);
+    return d;
+  };
+  struct TCase {
+    std::vector<const char*> Places;
+    const char* Text;
+  };
+  for (const TCase& c : {TCase{{}, ""}, TCase{{"204"}, "2026-03-05  10:00-11:30 B4/204"},
+                          TCase{{"204", "205"}, "2026-03-05  10:00-11:30 B4/204\r\n2026-03-05  10:00-11:30 B4/205"},
+                          TCase{{"204\r\n", "205"}, "2026-03-05  10:00-11:30 B4/204\r\n2026-03-05  10:00-11:30 B4/205"},
+                          TCase{{"204", "205\r\n"}, "2026-03-05  10:00-11:30 B4/204\r\n2026-03-05  10:00-11:30 B4/205"}}) {
+    TUnit u;
+    for (const char* place : c.Places) u.UnitDays.append(day(place));
+    EXPECT_EQ(u.GetUnitDaysList(), QString::fromUtf8(c.Text)) << c.Places.size();
+  }
+}
+
 TEST_P(UnitsTest, Statistics) {
   TUnitsParams p;
   p.Semester = 20252;
