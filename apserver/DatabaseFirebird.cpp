@@ -249,7 +249,12 @@ public:
         FSentPreparedSql = FSentSql;
       }
       try {
-        return Run(*FSentPrepared, FSentParams, 0);
+        TResult r = Run(*FSentPrepared, FSentParams, 0);
+        // Its cursor closed, so that it can run again (a cursor the engine
+        // closed already at its end says so; it is closed either way).
+        ISC_STATUS_ARRAY closed;
+        isc_dsql_free_statement(closed, &FSentPrepared->Stmt.H, DSQL_close);
+        return r;
       } catch (...) {
         FSentPrepared.reset();
         throw;
@@ -489,9 +494,6 @@ private:
         if (rc) Throw(st);
         r.Rows.push_back(ReadRow(out.Ptr, tr, true));
       }
-      // (A cursor the engine closed already at its end says so; it is closed either way.)
-      ISC_STATUS_ARRAY closed;
-      isc_dsql_free_statement(closed, &stmt.H, DSQL_close);
       return r;
     }
     if (type == isc_info_sql_stmt_exec_procedure && out.Ptr->sqld > 0) {
