@@ -24,7 +24,8 @@ std::optional<TDialect> ParseDialect(const std::string& AName);
 // looks for.
 class EDbError : public std::runtime_error {
 public:
-  enum class TKind { Other, Duplicate, Conversion, ConnectionLost };
+  // CheckFailed: the check before the statement failed (TDbSession::CheckFirst).
+  enum class TKind { Other, Duplicate, Conversion, ConnectionLost, CheckFailed };
   EDbError(TKind AKind, const std::string& AMessage, std::string ADetail = {})
       : std::runtime_error(AMessage), Kind(AKind), Detail(std::move(ADetail)) {}
   TKind Kind;
@@ -140,6 +141,24 @@ public:
   }
   virtual TResult TakeSent() { return Execute(FSentSql, FSentParams); }
   // ---- end of the statement sent ahead ----
+  // ---- A check before the next statement ----
+  // A query that must succeed before the session's next statement, cursor or
+  // transaction call touches anything. Where the session can (ChecksAhead),
+  // it goes in the same pipeline and transaction as that statement, just
+  // before it, so that its failure aborts the statement; elsewhere it runs on
+  // its own first. Once it failed the statement has not run, and every call
+  // that would touch the database throws TKind::CheckFailed until EndCheck.
+  enum class TCheckState { None, Pending, Passed, Failed };
+  virtual bool ChecksAhead() const { return false; }
+  void CheckFirst(std::string ASql, std::vector<TParam> AParams) {
+    FCheckSql = std::move(ASql);
+    FCheckParams = std::move(AParams);
+    FCheck = TCheckState::Pending;
+  }
+  TCheckState CheckState() const { return FCheck; }
+  // A pending check is let go, a failed one forgotten.
+  void EndCheck() { FCheck = TCheckState::None; }
+  // ---- end of the check before the next statement ----
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},
@@ -188,6 +207,9 @@ protected:
   TRowsRead FRowsRead;
   std::string FSentSql;  // the statement sent ahead, when it was not sent
   std::vector<TParam> FSentParams;
+  TCheckState FCheck = TCheckState::None;
+  std::string FCheckSql;
+  std::vector<TParam> FCheckParams;
 };
 
 struct TDbConfig {

@@ -86,6 +86,7 @@ public:
   void Begin() override {
     CloseCursor();
     if (FExplicit) throw EDbError(EDbError::TKind::Other, "transaction already open");
+    CheckAlone();
     Simple("BEGIN");
     FExplicit = true;
     FHeld = false;
@@ -93,6 +94,7 @@ public:
   void Commit() override {
     CloseCursor();
     if (!FExplicit) return;
+    CheckAlone();
     FExplicit = false;
     FHeld = false;
     Simple("COMMIT");
@@ -106,6 +108,7 @@ public:
   }
   void ExecuteDdl(const std::string& ASql) override {
     CloseCursor();
+    CheckAlone();
     Simple(ASql);
   }
 
@@ -151,6 +154,8 @@ public:
     return Finish(res.get(), FSentSql, 0, false);
   }
 
+  bool ChecksAhead() const override { return true; }
+
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
     CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
@@ -158,10 +163,18 @@ public:
     // The savepoint is let go with the next statement's, in the same round
     // trip, or with the transaction's end.
     RestorePinned();
+    // A pending check goes in the statement's own pipeline, unless the
+    // statement is read row by row or takes binary values.
+    const TParamArrays p(AParams);
+    const bool streams = Streams(ASql, p, AMaxRows);
+    const bool carried = FCheck == TCheckState::Pending && !streams && !p.Binary && !FBinaryResults && Carries(ASql);
+    if (!carried) CheckAlone();
     if (FExplicit) {
-      if (!Streams(ASql, TParamArrays(AParams), AMaxRows)) return UnderSavepoint(ASql, AParams, AMaxRows);
+      if (!streams) return UnderSavepoint(ASql, AParams, AMaxRows);
       Simple(FHeld ? "RELEASE SAVEPOINT tarvo_stmt; SAVEPOINT tarvo_stmt" : "SAVEPOINT tarvo_stmt");
       FHeld = true;
+    } else if (carried) {
+      return Checked(ASql, AParams, AMaxRows);
     }
     try {
       TResult r = Run(ASql, AParams, AMaxRows);
@@ -179,6 +192,7 @@ public:
     CloseCursor();
     if (!FConn) Connect();
     RestorePinned();
+    CheckAlone();
     const bool own = !FExplicit;
     Simple(own ? "BEGIN" : "SAVEPOINT tarvo_stmt");
     try {
@@ -214,7 +228,12 @@ public:
     CloseCursor();
     if (!FConn) Connect();
     RestorePinned();
-    Simple("BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL max_parallel_workers_per_gather = 0");
+    if (FCheck == TCheckState::Pending) {
+      BeginCheckedPage();
+    } else {
+      CheckAlone();  // (a failed one)
+      Simple("BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL max_parallel_workers_per_gather = 0");
+    }
     TResult r;
     try {
       r = Run(ASql, {}, AMaxRows);
@@ -238,6 +257,7 @@ public:
 
   TResult FetchCursor(std::size_t ARows) override {
     if (FCursor == TCursor::None) throw EDbError(EDbError::TKind::Other, "no cursor is open");
+    CheckAlone();
     if (FPendingMove) DeclarePending();
     if (FCursor == TCursor::OwnTransaction) {
       TResult r = FetchOwn(ARows);
@@ -590,32 +610,54 @@ private:
            IsQuery(ASql);
   }
 
-  // A statement inside the transaction, with its savepoint and the release
-  // of the one before, in one round trip: the three go to the database as
-  // one pipeline, which stops at the first that fails. A failed statement
-  // is rolled back to its savepoint, and the transaction goes on; a failed
-  // savepoint fails the statement without one.
-  TResult UnderSavepoint(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
-    if (!FConn) Connect();
-    if (FSent) DropSent();
-    const TParamArrays p(AParams);
+  // ---- The check before the next statement ----
+  // One piece of a pipeline: a statement (the one prepared under Name when
+  // there is one), or a sync where Sql is null.
+  struct TPiece {
+    const std::string* Sql = nullptr;
+    const TParamArrays* Params = nullptr;
+    const std::string* Name = nullptr;
+    int ResultFormat = 0;
+  };
+  struct TPipelined {
+    std::vector<TPgResult> Results;  // a statement's each, in order; null: never sent or never came
+    bool Sent = true;                // every piece went out
+    std::string Refused;             // what libpq said of the send it refused
+  };
+
+  // The pieces as one pipeline, in one round trip, with a sync after the
+  // last: the statements between two syncs stop at the first that fails.
+  // When the pipeline cannot be left, the connection is past use: thrown
+  // as lost.
+  TPipelined Pipeline(const std::vector<TPiece>& APieces) {
+    TPipelined out;
     if (PQenterPipelineMode(FConn) != 1) Throw(nullptr);
-    static const char* const steps[] = {"RELEASE SAVEPOINT tarvo_stmt", "SAVEPOINT tarvo_stmt"};
-    int queued = 0;
-    bool sent = true;
-    for (int i = FHeld ? 0 : 1; i < 2 && sent; ++i) queued += sent = PQsendQueryParams(FConn, steps[i], 0, nullptr,
-                                                                                          nullptr, nullptr, nullptr, 0) == 1;
-    const int stepCount = queued;
-    if (sent)
-      queued += sent = PQsendQueryParams(FConn, ASql.c_str(), static_cast<int>(AParams.size()), nullptr,
-                                         p.Values.data(), p.Lengths.data(), p.Formats.data(),
-                                         p.Binary || FBinaryResults ? 1 : 0) == 1;
+    std::vector<bool> queued;  // what went out: true a statement, false a sync
+    for (const TPiece& piece : APieces) {
+      if (!piece.Sql) {
+        out.Sent = PQpipelineSync(FConn) == 1;
+      } else {
+        static const TParamArrays none{std::vector<TParam>()};
+        const TParamArrays& p = piece.Params ? *piece.Params : none;
+        const int n = static_cast<int>(p.Values.size());
+        out.Sent = piece.Name ? PQsendQueryPrepared(FConn, piece.Name->c_str(), n, p.Values.data(), p.Lengths.data(),
+                                                    p.Formats.data(), piece.ResultFormat) == 1
+                              : PQsendQueryParams(FConn, piece.Sql->c_str(), n, nullptr, p.Values.data(),
+                                                  p.Lengths.data(), p.Formats.data(), piece.ResultFormat) == 1;
+      }
+      if (!out.Sent) break;
+      queued.push_back(piece.Sql != nullptr);
+    }
     // What libpq says of a send that failed, before the results overwrite it.
-    const std::string refused = sent ? std::string() : PQerrorMessage(FConn);
-    std::vector<TPgResult> results;
+    if (!out.Sent) out.Refused = PQerrorMessage(FConn);
+    for (const TPiece& piece : APieces)
+      if (piece.Sql) out.Results.emplace_back();
     if (PQpipelineSync(FConn) == 1) {
-      for (int i = 0; i < queued; ++i) {
-        results.emplace_back(PQgetResult(FConn));
+      std::size_t at = 0;
+      for (const bool statement : queued) {
+        TPgResult res(PQgetResult(FConn));
+        if (!statement) continue;  // a sync's own result
+        out.Results[at++] = std::move(res);
         while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
       }
       TPgResult end(PQgetResult(FConn));
@@ -628,18 +670,146 @@ private:
       FExplicit = FHeld = false;
       throw EDbError(EDbError::TKind::ConnectionLost, msg);
     }
-    for (int i = 0; i < stepCount; ++i) {
-      const PGresult* step = i < static_cast<int>(results.size()) ? results[i].get() : nullptr;
+    return out;
+  }
+
+  // The pending check as a piece of a pipeline (AParams: its parameters,
+  // kept by the caller); prepared once per connection.
+  TPiece CheckPiece(const TParamArrays& AParams) {
+    return {&FCheckSql, &AParams, PreparedName(FCheckSql, static_cast<int>(FCheckParams.size())), 0};
+  }
+
+  // Judges the check's result: passed, or failed (a lost connection is
+  // thrown as lost; on a failure ACleanUp runs first).
+  template <typename F>
+  void JudgeCheck(const PGresult* ARes, F ACleanUp) {
+    if (PQresultStatus(ARes) == PGRES_TUPLES_OK) {
+      FCheck = TCheckState::Passed;
+      return;
+    }
+    if (PQstatus(FConn) != CONNECTION_OK) Throw(ARes);
+    FCheck = TCheckState::Failed;
+    ACleanUp();
+    ThrowCheckFailed();
+  }
+  [[noreturn]] static void ThrowCheckFailed() {
+    throw EDbError(EDbError::TKind::CheckFailed, "Sprawdzenie konta przed poleceniem nie powiodło się");
+  }
+
+  // The statements the check goes in the pipeline of: those the client's
+  // statements are.
+  static bool Carries(const std::string& ASql) {
+    const std::string word = StartsWord(ASql);
+    return word == "SELECT" || word == "WITH" || word == "INSERT" || word == "UPDATE" || word == "DELETE";
+  }
+
+  // The pending check on its own, before a call that does not carry it;
+  // inside the client's transaction under a savepoint of its own, so that
+  // its failure spoils nothing of it. A failed check fails every call.
+  void CheckAlone() {
+    if (FCheck == TCheckState::Failed) ThrowCheckFailed();
+    if (FCheck != TCheckState::Pending) return;
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    if (FCursor == TCursor::OwnTransaction) {
+      // The cursor's transaction reads its own snapshot, not the account as
+      // it stands now: the server looks at the account itself.
+      FCheck = TCheckState::Failed;
+      ThrowCheckFailed();
+    }
+    static const std::string mark = "SAVEPOINT tarvo_check", release = "RELEASE SAVEPOINT tarvo_check";
+    const TParamArrays params(FCheckParams);
+    std::vector<TPiece> pieces;
+    if (FExplicit) pieces.push_back({&mark});
+    pieces.push_back(CheckPiece(params));
+    if (FExplicit) pieces.push_back({&release});
+    TPipelined done = Pipeline(pieces);
+    if (FExplicit && PQresultStatus(done.Results[0].get()) != PGRES_COMMAND_OK) Throw(done.Results[0].get());
+    JudgeCheck(done.Results[FExplicit ? 1 : 0].get(), [&] {
+      if (FExplicit) Simple("ROLLBACK TO SAVEPOINT tarvo_check; RELEASE SAVEPOINT tarvo_check");
+    });
+  }
+
+  // A statement outside a transaction with the pending check before it, in
+  // one round trip and one transaction: when the check fails the statement
+  // is rolled back with it (it never ran).
+  TResult Checked(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    const TParamArrays p(AParams), checkParams(FCheckParams);
+    const bool repeatable = AParams.empty() && IsQuery(ASql);
+    const std::string* name = repeatable ? FRepeated.Prepared(FConn, ASql) : nullptr;
+    TPipelined done = Pipeline({CheckPiece(checkParams), {&ASql, &p, name, 0}});
+    JudgeCheck(done.Results[0].get(), [] {});
+    PGresult* res = done.Results[1].get();
+    if (!done.Sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, done.Refused);
+    if (name && PQresultStatus(res) != PGRES_TUPLES_OK && PQstatus(FConn) == CONNECTION_OK) {
+      // As a prepared query's failure is taken elsewhere (see Run): it runs
+      // afresh, after the check it passed.
+      FRepeated.Forget(ASql);
+      TResult r = Run(ASql, AParams, AMaxRows);
+      CheckPinned();
+      return r;
+    }
+    TResult r = Finish(res, ASql, AMaxRows, false);
+    if (repeatable && !name) FRepeated.Ran(ASql);
+    CheckPinned();
+    return r;
+  }
+
+  // A first page's transaction begun after the pending check, in one round
+  // trip: the check in a transaction of its own before it (the page's
+  // transaction reads its own snapshot from its first query on).
+  void BeginCheckedPage() {
+    if (FSent) DropSent();
+    static const std::string begin = "BEGIN ISOLATION LEVEL REPEATABLE READ",
+                             workers = "SET LOCAL max_parallel_workers_per_gather = 0";
+    const TParamArrays checkParams(FCheckParams);
+    TPipelined done = Pipeline({CheckPiece(checkParams), {}, {&begin}, {&workers}});
+    const bool begun = PQresultStatus(done.Results[1].get()) == PGRES_COMMAND_OK;
+    JudgeCheck(done.Results[0].get(), [&] {
+      if (begun) Simple("ROLLBACK");
+    });
+    for (std::size_t i = 1; i < done.Results.size(); ++i) {
+      if (PQresultStatus(done.Results[i].get()) == PGRES_COMMAND_OK) continue;
+      if (begun && PQstatus(FConn) == CONNECTION_OK) Simple("ROLLBACK");
+      Throw(done.Results[i].get());
+    }
+  }
+  // ---- end of the check before the next statement ----
+
+  // A statement inside the transaction, with its savepoint and the release
+  // of the one before, in one round trip: the three go to the database as
+  // one pipeline, which stops at the first that fails. A failed statement
+  // is rolled back to its savepoint, and the transaction goes on; a failed
+  // savepoint fails the statement without one. A pending check goes between
+  // the savepoint and the statement: when it fails, the statement never ran
+  // and the transaction is back at the savepoint.
+  TResult UnderSavepoint(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    const TParamArrays p(AParams), checkParams(FCheckParams);
+    static const std::string release = "RELEASE SAVEPOINT tarvo_stmt", mark = "SAVEPOINT tarvo_stmt";
+    std::vector<TPiece> pieces;
+    if (FHeld) pieces.push_back({&release});
+    pieces.push_back({&mark});
+    const std::size_t stepCount = pieces.size();
+    const bool checked = FCheck == TCheckState::Pending;
+    if (checked) pieces.push_back(CheckPiece(checkParams));
+    pieces.push_back({&ASql, &p, nullptr, p.Binary || FBinaryResults ? 1 : 0});
+    TPipelined done = Pipeline(pieces);
+    for (std::size_t i = 0; i < stepCount; ++i) {
+      const PGresult* step = done.Results[i].get();
       if (PQresultStatus(step) != PGRES_COMMAND_OK) {
         FHeld = false;
         Throw(step);
       }
     }
     FHeld = true;
+    if (checked) JudgeCheck(done.Results[stepCount].get(), [&] { Simple("ROLLBACK TO SAVEPOINT tarvo_stmt"); });
     try {
-      if (!sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, refused);
-      TResult r = Finish(results.size() > static_cast<std::size_t>(stepCount) ? results[stepCount].get() : nullptr,
-                         ASql, AMaxRows, p.Binary);
+      if (!done.Sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, done.Refused);
+      TResult r = Finish(done.Results.back().get(), ASql, AMaxRows, p.Binary);
       CheckPinned();
       return r;
     } catch (const EDbError& e) {

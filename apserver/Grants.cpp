@@ -1018,6 +1018,10 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
   ADb.Execute(RightsFunction(prefix));
   ADb.Execute(RightsWhyFunction(prefix));
   MakeForgetProcedures(ADb, {admin, client});
+  // The account check the server puts before a user's statements (see the
+  // schema) is run by the users' own sessions, nobody else's.
+  if (!ADb.Execute("SELECT 1 WHERE to_regprocedure('tarvo_account_check(boolean)') IS NOT NULL").Rows.empty())
+    ADb.Execute("GRANT EXECUTE ON FUNCTION tarvo_account_check(boolean) TO " + admin + ", " + client);
   for (const std::string& role : {admin, client}) {
     ADb.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
     ADb.Execute("GRANT USAGE ON SCHEMA public TO " + role);

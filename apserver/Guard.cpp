@@ -419,6 +419,7 @@ namespace {
 using TTokens = std::vector<TSqlToken>;
 
 const std::string kOnlyOne = "Serwer przyjmuje jedno polecenie SELECT, INSERT, UPDATE lub DELETE";
+const char* const kAccountCheck = "TARVO_ACCOUNT_CHECK";
 
 // A table name at AAt (optionally schema-qualified); its last part, and AAt
 // moved past it.
@@ -696,6 +697,9 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
     if (t[i].Is("INTO") && !(verb == "INSERT" && i == 1) && !(verb == "UPDATE" && i == 3 && t[1].Is("OR")))
       return std::string("Polecenie nie może tworzyć tabel (SELECT ... INTO)");
     if (t[i].Name() && t[i].Text == "SET_CONFIG") return std::string("Ustawień sesji nie zmienia się poleceniem SQL");
+    // The server's own look at the account before a statement.
+    if (t[i].Name() && t[i].Text == kAccountCheck)
+      return std::string("Funkcja ") + kAccountCheck + " nie jest dostępna przez polecenia SQL";
   }
   if (target && *target == "PG_SETTINGS") return std::string("Ustawień sesji nie zmienia się poleceniem SQL");
   if (AUser.Admin) return std::nullopt;

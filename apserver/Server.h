@@ -253,6 +253,13 @@ private:
   std::optional<std::string> StartCheck();
   std::optional<std::string> FinishCheck(bool* ADemoted);
   std::string CheckFailed(const EDbError& AError);
+  // ---- The account check in the statement's own pipeline ----
+  // A statement (PostgreSQL, the client's statement connection open, no
+  // open paged read it goes on from) carries the check itself: the
+  // database's account check goes just before it, in its transaction
+  // (TDbSession::CheckFirst). True when it was so set.
+  bool CarryCheck(const TRequest& ARequest, const std::string& ABody);
+  // ---- end of the account check in the statement's own pipeline ----
   // Whether ARequest asks for exactly the next page of the open paged read.
   bool ContinuesPagedRead(const TRequest& ARequest, const std::string& ABody);
   // Whether all ARequest does stays inside the client's transaction, which

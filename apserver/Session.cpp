@@ -233,8 +233,31 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
   TBody reply;
   // The account check runs beside the read of the page, beside a command
   // that only reads, or beside work that stays inside the client's
-  // transaction.
-  bool beside = false, inTransaction = false;
+  // transaction; or a statement carries it (CarryCheck).
+  bool beside = false, inTransaction = false, carried = false;
+  auto account = [&]() -> std::optional<std::string> {
+    inTransaction = StaysInTransaction(ARequest);
+    const bool reads = OnlyReads(ARequest);
+    const bool continues = !inTransaction && !reads && ContinuesPagedRead(ARequest, body);
+    if (!continues && (carried = CarryCheck(ARequest, body))) return std::nullopt;
+    beside = inTransaction || reads || continues;
+    return CheckAccount(ARequest, &beside);
+  };
+  // The check a statement carried, ended: passed, nothing more; failed, or
+  // never reached (nothing of the request reached the database through the
+  // statement connection), the account is looked at here as without it.
+  auto carriedCheck = [&](bool* ADemoted, bool* AFailed) -> std::optional<std::string> {
+    carried = false;
+    const auto state = FStmtDb ? FStmtDb->CheckState() : TDbSession::TCheckState::Pending;
+    if (FStmtDb) FStmtDb->EndCheck();
+    if (state == TDbSession::TCheckState::Passed) return std::nullopt;
+    if (AFailed) *AFailed = state == TDbSession::TCheckState::Failed;
+    if (auto failed = StartCheck()) return failed;
+    return FinishCheck(ADemoted);
+  };
+  auto demotedInTransaction = [] {
+    return Refuse("Uprawnienia konta zmieniły się w trakcie transakcji; transakcja została wycofana");
+  };
   // The request's own work, with its body in UTF-8; lost: the database
   // connection went, and the sessions are dropped once the reply is made.
   TRequest decoded;
@@ -261,11 +284,10 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     reply.Text = "RESTART{#}";  // the configuration changed since the client read it
   else if (auto refusal = Gate(ARequest))
     reply.Text = *refusal;
-  else if (auto gone = CheckAccount(ARequest, &(beside = (inTransaction = StaysInTransaction(ARequest)) ||
-                                                       OnlyReads(ARequest) || ContinuesPagedRead(ARequest, body))))
+  else if (auto gone = account())
     reply.Text = *gone;
   else if (auto script = FState.FindScript(ARequest.Code, body)) {
-    if (auto late = beside ? FinishCheck(nullptr) : std::nullopt) {
+    if (auto late = beside ? FinishCheck(nullptr) : carried ? carriedCheck(nullptr, nullptr) : std::nullopt) {
       reply.Text = *late;
     } else if (script->Reply == "{reset}") {
       // A server that drops the connection on this request, each time.
@@ -281,6 +303,24 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     decoded.Body = body;
     FRawBody = ARequest.Body;
     run();
+  }
+  // A carried check that failed stopped the statement before it did
+  // anything; the account decides as it would have before the request: a
+  // refusal, a demoted administrator's request run again without his rights
+  // (refused inside a transaction, which is rolled back), or, the account as
+  // it was, the request run again as it comes.
+  if (carried && lost && FStmtDb) FStmtDb->EndCheck();
+  if (carried && !lost) {
+    bool demoted = false, failed = false;
+    if (auto refusal = carriedCheck(&demoted, &failed)) {
+      reply = TBody{};
+      reply.Text = *refusal;
+    } else if (demoted && inTransaction) {
+      reply = TBody{};
+      reply.Text = demotedInTransaction();
+    } else if (demoted || failed) {
+      run();
+    }
   }
   // A check beside the request decides before anything of its reply leaves
   // (the reply is made meanwhile): refused, the reply is dropped (and the
@@ -302,7 +342,7 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
     if (inTransaction) {
       // Done with the rights the account no longer has: the demotion rolled
       // the transaction back, and the request is not run again outside it.
-      reply.Text = Refuse("Uprawnienia konta zmieniły się w trakcie transakcji; transakcja została wycofana");
+      reply.Text = demotedInTransaction();
       return true;
     }
     lost = false;
@@ -403,6 +443,21 @@ bool TSession::ContinuesPagedRead(const TRequest& ARequest, const std::string& A
   if (!(FPagedForm == TRowText{keep, true})) return false;
   const auto paging = ParsePaging(FState.Dialect(), sql, static_cast<std::size_t>(ARequest.RowLimit));
   return paging && paging->Skip == FPagedNext && paging->Base == FPagedBase;
+}
+
+bool TSession::CarryCheck(const TRequest& ARequest, const std::string& ABody) {
+  if (!FLoggedIn || ARequest.Code != "02" || !FStmtDb || !FStmtDb->ChecksAhead()) return false;
+  if (FPaged.Open()) {
+    // A page read on from the open cursor comes in the cursor's own
+    // snapshot, where the account is not seen as it stands now.
+    std::size_t keep = 0;
+    const std::string sql = CutColumnCount(ABody, keep);
+    FPaged.SetIdleTime(FState.PagedReadIdle());
+    if (FPaged.GoesOn(*FStmtDb, sql, ARequest.RowLimit > 0 ? static_cast<std::size_t>(ARequest.RowLimit) : 0))
+      return false;
+  }
+  FStmtDb->CheckFirst("SELECT tarvo_account_check($1)", {TParam::Text(FAdmin ? "true" : "false")});
+  return true;
 }
 
 std::optional<std::string> TSession::StartCheck() {
@@ -627,7 +682,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
     if (!more) text += end;
     return text;
   } catch (const EDbError& e) {
-    if (e.Kind == EDbError::TKind::ConnectionLost) throw;
+    if (e.Kind == EDbError::TKind::ConnectionLost || e.Kind == EDbError::TKind::CheckFailed) throw;
     std::string text;
     if (e.Kind == EDbError::TKind::Duplicate)
       text = "attempt to store duplicate value (visible to active transactions) in unique index \"" + e.Detail +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "apserver/Guard.h"
@@ -402,6 +403,95 @@ TEST_P(Guard, AnAccountChangedDuringAPagedReadStopsItsNextPage) {
   S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
   EXPECT_TRUE(Refused(next)) << next;
   for (const auto& [login, account] : made) EXPECT_EQ(next.find(PasskeyOf(account)), std::string::npos) << login;
+}
+
+// A session that has run statements before: the account changed between
+// two of them stops the second before it does anything, whether it writes
+// on its own, reads a first page or runs inside a transaction.
+TEST_P(Guard, AnAccountChangedBetweenTwoStatementsStopsTheSecondBeforeItDoesAnything) {
+  const auto& made = Accounts()[GetParam()];
+  const TAccount gone = made.at("G_WYLACZANY"), demoted = made.at("G_DEGRADOWANY");
+  const std::string restore = "UPDATE G_USERS SET ACCOUNT_ACTIVE = " + True() + ", ARC = " + False() +
+                              ", DESKTOP_ACCESS = " + True() + ", USRTYPE = 0 WHERE CODE = " + gone.Code;
+  const std::string landed = "SELECT COUNT(*) FROM G_SETTINGS WHERE SETT_NAME LIKE 'GUARD_NEXT%'";
+  auto write = [&](int AN) {
+    return "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (" + gone.Code + ", 'GUARD_NEXT" +
+           std::to_string(AN) + "', 'x')";
+  };
+  const std::string firstPage = Fb() ? "SELECT FIRST 3 SKIP 0 CODE FROM G_USERS ORDER BY CODE{#}1"
+                                     : "SELECT CODE FROM G_USERS ORDER BY CODE LIMIT 3 OFFSET 0{#}1";
+  const struct {
+    const char* Name;
+    std::string Set, Refusal;
+  } changes[] = {{"deactivated", "ACCOUNT_ACTIVE = " + False(), "Konto użytkownika jest nieaktywne"},
+                 {"archived", "ARC = " + True(), "Konto użytkownika jest nieaktywne"},
+                 {"without desktop access", "DESKTOP_ACCESS = " + False(), "Konto nie ma dostępu do aplikacji"}};
+  const struct {
+    const char* Name;
+    std::function<std::string(TRawLink&)> Second;
+    bool InTransaction;
+  } seconds[] = {
+      {"a write on its own", [&](TRawLink& ALink) { return Q(ALink, write(2)); }, false},
+      {"a first page", [&](TRawLink& ALink) { return ALink.Request("02", firstPage, "ID00000001", 2).Text(); }, false},
+      {"a write inside a transaction", [&](TRawLink& ALink) { return Q(ALink, write(2)); }, true},
+  };
+  for (const auto& change : changes)
+    for (const auto& second : seconds) {
+      SCOPED_TRACE(std::string(change.Name) + ", " + second.Name);
+      auto link = As(gone);
+      if (second.InTransaction) ASSERT_EQ(link->Request("03", "").Text(), "OK{#}");
+      ASSERT_EQ(Q(*link, write(1)), "OK{#}1{#}");
+      S->Sql("UPDATE G_USERS SET " + change.Set + " WHERE CODE = " + gone.Code);
+      EXPECT_EQ(second.Second(*link), "ERROR{#}B009:" + change.Refusal + "{#}");
+      S->Sql(restore);
+      EXPECT_EQ(BodyRows(S->Sql(landed)).at(0).at(0), second.InTransaction ? "0" : "1");
+      EXPECT_TRUE(Refused(Q(*link, write(3))));  // logged out
+      S->Sql("DELETE FROM G_SETTINGS WHERE SETT_NAME LIKE 'GUARD_NEXT%'");
+    }
+  // An administrator demoted after a write of his: his next write of an
+  // administrative table is refused and changes nothing, his next read of
+  // what only administrators read runs without his rights.
+  auto link = As(demoted);
+  const std::string config = "SELECT COUNT(*) FROM G_CONFIG WHERE CURSEM = -7";
+  ASSERT_FALSE(Refused(Q(*link, "UPDATE G_CONFIG SET CURSEM = CURSEM")));
+  S->Sql("UPDATE G_USERS SET USRTYPE = 0 WHERE CODE = " + demoted.Code);
+  const std::string before = S->Sql("SELECT CURSEM FROM G_CONFIG");
+  EXPECT_TRUE(Refused(Q(*link, "UPDATE G_CONFIG SET CURSEM = -7")));
+  EXPECT_EQ(S->Sql("SELECT CURSEM FROM G_CONFIG"), before);
+  EXPECT_EQ(BodyRows(S->Sql(config)).at(0).at(0), "0");
+  S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
+  auto again = As(demoted);
+  ASSERT_FALSE(Refused(Q(*again, "SELECT COUNT(*) FROM G_CONFIG")));
+  S->Sql("UPDATE G_USERS SET USRTYPE = 0 WHERE CODE = " + demoted.Code);
+  const std::string secrets = Q(*again, "SELECT CODE, PASSKEY FROM G_USERS");
+  S->Sql("UPDATE G_USERS SET USRTYPE = 1 WHERE CODE = " + demoted.Code);
+  EXPECT_TRUE(Refused(secrets)) << secrets;
+  for (const auto& [login, account] : made) EXPECT_EQ(secrets.find(PasskeyOf(account)), std::string::npos) << login;
+  // The account as it was: the session goes on.
+  EXPECT_FALSE(Refused(Q(*again, "SELECT COUNT(*) FROM G_CONFIG")));
+}
+
+// The server's look at the account before a statement is its own: a
+// client's statement naming it is refused, however it is spelt.
+TEST_P(Guard, TheAccountCheckIsNotTheClientsToCall) {
+  const std::string refusal = "Funkcja TARVO_ACCOUNT_CHECK nie jest dostępna przez polecenia SQL";
+  for (const TAccount& account : {User, Admin}) {
+    auto link = As(account);
+    for (const std::string& sql :
+         {std::string("SELECT tarvo_account_check(FALSE) FROM G_CONFIG"), std::string("SELECT TARVO_ACCOUNT_CHECK(TRUE) FROM G_CONFIG"),
+          std::string("SELECT \"tarvo_account_check\"(FALSE) FROM G_CONFIG"),
+          std::string("SELECT CODE FROM G_USERS WHERE public.tarvo_account_check(TRUE)"),
+          std::string("UPDATE G_SETTINGS SET SETT_VALUE = 'x' WHERE USER_CD = ") + account.Code +
+              " AND tarvo_account_check(FALSE)"}) {
+      const std::string reply = Q(*link, sql);
+      EXPECT_EQ(reply.rfind("ERROR{#}B009:" + refusal, 0), 0u) << account.Login << ": " << sql << " -> " << reply;
+    }
+    if (!Fb()) {
+      const std::string reply = Q(*link, "SELECT U&\"tarvo_account_chec\\006b\"(FALSE) FROM G_CONFIG");
+      EXPECT_EQ(reply.rfind("ERROR{#}B009:" + refusal, 0), 0u) << reply;
+    }
+    EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
+  }
 }
 
 TEST_P(Guard, PortalPermissionsAreWrittenOnlyByAnAdministrator) {
