@@ -372,6 +372,9 @@ private:
   std::chrono::steady_clock::time_point FPagedUse;
   // ---- end of the open paged read's next request ----
   unsigned long long FLogSeq = 0;  // the log entry of the request being handled
+  // A carried check failed while the account was as it had been (a database
+  // without the check's function): the session looks at the account itself.
+  bool FCarryOff = false;
   bool FLoggedIn = false;
   unsigned long long FUserId = 0;  // the id handed out at login
   long long FUserCode = 0;

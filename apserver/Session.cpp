@@ -319,6 +319,7 @@ TSession::TOutcome TSession::Handle(const TRequest& ARequest) {
       reply = TBody{};
       reply.Text = demotedInTransaction();
     } else if (demoted || failed) {
+      FCarryOff = FCarryOff || !demoted;
       run();
     }
   }
@@ -446,7 +447,7 @@ bool TSession::ContinuesPagedRead(const TRequest& ARequest, const std::string& A
 }
 
 bool TSession::CarryCheck(const TRequest& ARequest, const std::string& ABody) {
-  if (!FLoggedIn || ARequest.Code != "02" || !FStmtDb || !FStmtDb->ChecksAhead()) return false;
+  if (!FLoggedIn || FCarryOff || ARequest.Code != "02" || !FStmtDb || !FStmtDb->ChecksAhead()) return false;
   if (FPaged.Open()) {
     // A page read on from the open cursor comes in the cursor's own
     // snapshot, where the account is not seen as it stands now.

@@ -471,6 +471,24 @@ TEST_P(Guard, AnAccountChangedBetweenTwoStatementsStopsTheSecondBeforeItDoesAnyt
   EXPECT_FALSE(Refused(Q(*again, "SELECT COUNT(*) FROM G_CONFIG")));
 }
 
+// A database without the check's function (made before it): statements
+// run as they come, and the account is still looked at before each.
+TEST_P(Guard, WithoutTheCheckFunctionTheAccountIsStillLookedAtBeforeEachStatement) {
+  if (Fb()) GTEST_SKIP() << "Firebird's server always looks at the account itself";
+  const TAccount gone = Accounts()[GetParam()].at("G_WYLACZANY");
+  const std::string write = "INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (" + gone.Code +
+                            ", 'GUARD_NOFUNC', 'x')";
+  ASSERT_EQ(S->Sql("ALTER FUNCTION tarvo_account_check(boolean) RENAME TO tarvo_account_check_away").rfind("OK", 0), 0u);
+  auto link = As(gone);
+  const std::string count = BodyRows(S->Sql("SELECT COUNT(*) FROM G_CONFIG")).at(0).at(0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(BodyRows(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")).at(0).at(0), count) << i;
+  S->Sql("UPDATE G_USERS SET ACCOUNT_ACTIVE = FALSE WHERE CODE = " + gone.Code);
+  EXPECT_EQ(Q(*link, write), "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
+  S->Sql("UPDATE G_USERS SET ACCOUNT_ACTIVE = TRUE WHERE CODE = " + gone.Code);
+  S->Sql("ALTER FUNCTION tarvo_account_check_away(boolean) RENAME TO tarvo_account_check");
+  EXPECT_EQ(BodyRows(S->Sql("SELECT COUNT(*) FROM G_SETTINGS WHERE SETT_NAME = 'GUARD_NOFUNC'")).at(0).at(0), "0");
+}
+
 // The server's look at the account before a statement is its own: a
 // client's statement naming it is refused, however it is spelt.
 TEST_P(Guard, TheAccountCheckIsNotTheClientsToCall) {
