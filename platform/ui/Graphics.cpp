@@ -875,6 +875,8 @@ unsigned KeptTextsGeneration = 1;
 // Counts the changes of any font's map of kept texts that can move its
 // entries (an entry added, a map started over).
 unsigned long long KeptTextsChanges = 0;
+// The pixels of the kept texts' images, of all fonts.
+qsizetype KeptImagePixels = 0;
 
 }  // namespace
 
@@ -896,6 +898,7 @@ const QFontMetrics& TCanvas::Metrics() const {
     auto& kept = KeptFontTexts();
     if (kept.size() >= 64 && !kept.count(m.Key)) {
       kept.clear();
+      KeptImagePixels = 0;
       ++KeptTextsGeneration;
       ++KeptTextsChanges;
     }
@@ -978,6 +981,7 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   if (AShape && FWidths->Glyphs >= MostGlyphsKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
+    KeptImagePixels -= FWidths->ImagePixels;
     FWidths->ImagePixels = 0;
     ++KeptTextsChanges;
   }
@@ -1012,6 +1016,7 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   if (FWidths->Texts.size() >= MostKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
+    KeptImagePixels -= FWidths->ImagePixels;
     FWidths->ImagePixels = 0;
   }
   TKeptText kept;
@@ -1054,7 +1059,7 @@ void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& ATe
 
 namespace {
 
-constexpr qsizetype MostImagePixelsKept = 512 * 1024;  // a font's texts' images
+constexpr qsizetype MostImagePixelsKept = 1024 * 1024;  // the texts' images, of all fonts
 constexpr int ImageMargin = 4;
 
 // Whether the painter draws a solid pen's glyphs as whole pixels of the
@@ -1092,7 +1097,7 @@ bool TCanvas::DrawKeptImage(QPainter& P, int X, int ABaseline, TKeptText& AKept)
     const QRect area = bounds.toAlignedRect().adjusted(-ImageMargin, -ImageMargin, ImageMargin, ImageMargin);
     const qsizetype pixels = qsizetype(area.width()) * area.height();
     if (area.isEmpty() || area.width() > 4000 || area.height() > 400 ||
-        (AKept.Image.isNull() && FWidths->ImagePixels + pixels > MostImagePixelsKept)) {
+        (AKept.Image.isNull() && KeptImagePixels + pixels > MostImagePixelsKept)) {
       AKept.NoImage = area.isEmpty() || area.width() > 4000 || area.height() > 400;
       return false;
     }
@@ -1126,7 +1131,10 @@ bool TCanvas::DrawKeptImage(QPainter& P, int X, int ABaseline, TKeptText& AKept)
         bottom = y;
       }
     }
-    if (!AKept.Image.isNull()) FWidths->ImagePixels -= qsizetype(AKept.Image.width()) * AKept.Image.height();
+    if (!AKept.Image.isNull()) {
+      FWidths->ImagePixels -= qsizetype(AKept.Image.width()) * AKept.Image.height();
+      KeptImagePixels -= qsizetype(AKept.Image.width()) * AKept.Image.height();
+    }
     AKept.Image = QImage();
     if (AKept.NoImage) return false;
     // Only the pixels drawn are kept (blanks draw none: an empty image).
@@ -1134,6 +1142,7 @@ bool TCanvas::DrawKeptImage(QPainter& P, int X, int ABaseline, TKeptText& AKept)
                             : image.copy(QRect(left, top, right - left + 1, bottom - top + 1));
     AKept.ImageBlank = right < 0;
     FWidths->ImagePixels += qsizetype(AKept.Image.width()) * AKept.Image.height();
+    KeptImagePixels += qsizetype(AKept.Image.width()) * AKept.Image.height();
     AKept.ImageColor = color;
     AKept.ImageAt = area.topLeft() + QPoint(right < 0 ? 0 : left, right < 0 ? 0 : top);
   }
