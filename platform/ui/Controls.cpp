@@ -28,6 +28,12 @@ struct TPaintScope {
   ~TPaintScope() { --GPaintDepth; }
 };
 
+// The region a host widget's paint event paints, while its window paints:
+// Qt clips the painting to it, so a graphic child wholly outside it (inside
+// the region's bounding rectangle only) would draw nothing that shows.
+const TWinControl* GRegionWindow = nullptr;
+const QRegion* GPaintRegion = nullptr;
+
 // The area each control last asked its host widget to repaint, since a host
 // last began to paint. Qt merges every asked rectangle into the widget's
 // update region, at a cost that grows with the rectangles it holds; a
@@ -932,12 +938,15 @@ void TWinControl::PaintWindow(QPainter& P, const TRect& AUpdate) {
     c.SetRecording(nullptr);
     c.UnbindPainter();
   }
+  // A recorded paint keeps every child's drawing.
+  const QRegion* region = GRegionWindow == this && !GPaintRecording ? GPaintRegion : nullptr;
   for (size_t i = 0; i < FControls.size(); ++i) {
     TControl* child = FControls[i];
     if (child->IsWindowed() || !child->Visible()) continue;
     const TRect b = child->BoundsRect();
     const TRect shown = IntersectRect(b, AUpdate);
     if (shown.IsEmpty()) continue;
+    if (region && !region->intersects(QRect(shown.Left, shown.Top, shown.Width(), shown.Height()))) continue;
     TCanvas& c = child->Canvas();
     c.Font().Assign(child->Font());
     c.Brush().SetColor(child->Color());
@@ -973,6 +982,16 @@ void THostWidget::paintEvent(QPaintEvent* e) {
   if (!FOwner) return;
   QPainter p(this);
   const QRect r = e->rect();
+  struct TRegionScope {
+    const TWinControl* Window = GRegionWindow;
+    const QRegion* Region = GPaintRegion;
+    ~TRegionScope() {
+      GRegionWindow = Window;
+      GPaintRegion = Region;
+    }
+  } keep;
+  GRegionWindow = FOwner;
+  GPaintRegion = &e->region();
   FOwner->PaintWindow(p, Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
 }
 

@@ -853,6 +853,8 @@ struct TFontShapeMetrics {
   QFontMetrics Metrics;
   TCellMetrics Cell;
   QString Key;
+  // No line drawn with the text (underline, strike-out, overline).
+  bool Plain;
 };
 
 const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
@@ -862,7 +864,8 @@ const TFontShapeMetrics& ShapeMetrics(const TFont& AFont) {
     if (k->Font.SameShape(AFont)) return *k;
   if (kept->size() >= 64) kept->clear();
   const QFont f = AFont.ToQFont();
-  kept->push_back(std::make_unique<TFontShapeMetrics>(TFontShapeMetrics{AFont, f, QFontMetrics(f), CellMetrics(f), f.key()}));
+  kept->push_back(std::make_unique<TFontShapeMetrics>(TFontShapeMetrics{
+      AFont, f, QFontMetrics(f), CellMetrics(f), f.key(), !f.underline() && !f.strikeOut() && !f.overline()}));
   return *kept->back();
 }
 
@@ -872,6 +875,8 @@ unsigned KeptTextsGeneration = 1;
 // Counts the changes of any font's map of kept texts that can move its
 // entries (an entry added, a map started over).
 unsigned long long KeptTextsChanges = 0;
+// The pixels of the kept texts' images, of all fonts.
+qsizetype KeptImagePixels = 0;
 
 }  // namespace
 
@@ -888,10 +893,12 @@ const QFontMetrics& TCanvas::Metrics() const {
     FMetrics = std::make_unique<QFontMetrics>(m.Metrics);
     FCellAscent = m.Cell.Ascent;
     FCellHeight = m.Cell.Height;
+    FPlainFont = m.Plain;
     FMetricsFont = FFont;
     auto& kept = KeptFontTexts();
     if (kept.size() >= 64 && !kept.count(m.Key)) {
       kept.clear();
+      KeptImagePixels = 0;
       ++KeptTextsGeneration;
       ++KeptTextsChanges;
     }
@@ -933,12 +940,12 @@ bool KeepsGlyphs(const QString& AText) {
 
 }  // namespace
 
-// Draws kept glyphs: a plain raster painter, no decorations, left to right.
-bool TCanvas::DrawsKeptGlyphs(QPainter& P, const QString& AText) const {
-  const QFont& f = CurrentQFont();
-  return KeepsGlyphs(AText) && !f.underline() && !f.strikeOut() && !f.overline() && P.paintEngine() &&
-         P.paintEngine()->type() == QPaintEngine::Raster && P.transform().type() <= QTransform::TxTranslate &&
-         P.layoutDirection() != Qt::RightToLeft;
+// Draws kept glyphs (of the texts that keep them): a plain raster painter,
+// no decorations, left to right.
+bool TCanvas::DrawsKeptGlyphs(QPainter& P) const {
+  Metrics();
+  return FPlainFont && P.paintEngine() && P.paintEngine()->type() == QPaintEngine::Raster &&
+         P.transform().type() <= QTransform::TxTranslate && P.layoutDirection() != Qt::RightToLeft;
 }
 
 void TCanvas::ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const {
@@ -974,6 +981,8 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   if (AShape && FWidths->Glyphs >= MostGlyphsKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
+    KeptImagePixels -= FWidths->ImagePixels;
+    FWidths->ImagePixels = 0;
     ++KeptTextsChanges;
   }
   // The entry found last, for the same string (the one text, not an equal
@@ -997,20 +1006,23 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   };
   if (last.Kept && last.Changes == KeptTextsChanges && last.In == FWidths && last.Text.constData() == AText.constData() &&
       last.Text.size() == AText.size()) {
-    if (AShape && !last.Kept->Shaped) ShapeKept(*last.Kept, AText, false);
+    if (AShape && last.Kept->Keeps && !last.Kept->Shaped) ShapeKept(*last.Kept, AText, false);
     return *last.Kept;
   }
   if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) {
-    if (AShape && !it->Shaped) ShapeKept(*it, AText, false);
+    if (AShape && it->Keeps && !it->Shaped) ShapeKept(*it, AText, false);
     return found(*it);
   }
   if (FWidths->Texts.size() >= MostKept) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
+    KeptImagePixels -= FWidths->ImagePixels;
+    FWidths->ImagePixels = 0;
   }
   TKeptText kept;
+  kept.Keeps = KeepsGlyphs(AText);
   // A text to be drawn is shaped once, for its width and its glyphs.
-  if (AShape)
+  if (AShape && kept.Keeps)
     ShapeKept(kept, AText, true);
   else
     kept.Width = fm.horizontalAdvance(AText);
@@ -1022,7 +1034,7 @@ int TCanvas::TextWidth(const QString& AText) const {
   if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
   // Measured while painting on a raster device: the text is most likely
   // drawn next, so its glyphs are kept with its width.
-  return KeptText(AText, FPainter && DrawsKeptGlyphs(*FPainter, AText)).Width;
+  return KeptText(AText, FPainter && DrawsKeptGlyphs(*FPainter)).Width;
 }
 
 int TCanvas::MeasuredWidth(const QString& AText) const {
@@ -1034,14 +1046,108 @@ void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& ATe
   // Kept glyphs are drawn through the raster engine's glyph cache at the
   // positions drawText gives them; anything else (printers, scaled or
   // rotated painters, decorated fonts, other scripts) is drawn as text.
-  if (!DrawsKeptGlyphs(P, AText)) {
+  TKeptText* kept = AText.size() <= LongestKept && DrawsKeptGlyphs(P) ? &KeptText(AText, true) : nullptr;
+  if (!kept || !kept->Keeps) {
     P.setFont(CurrentQFont());
     P.drawText(X, ABaseline, AText);
     return;
   }
-  const TKeptText& kept = KeptText(AText, true);
+  if (DrawKeptImage(P, X, ABaseline, *kept)) return;
   const QPointF origin(X, ABaseline);
-  for (const QGlyphRun& run : kept.Runs) P.drawGlyphRun(origin, run);
+  for (const QGlyphRun& run : kept->Runs) P.drawGlyphRun(origin, run);
+}
+
+namespace {
+
+constexpr qsizetype MostImagePixelsKept = 1024 * 1024;  // the texts' images, of all fonts
+constexpr int ImageMargin = 4;
+
+// Whether the painter draws a solid pen's glyphs as whole pixels of the
+// pen's colour at whole device pixels, unscaled: a kept image of them then
+// gives the same pixels, drawn over what is there.
+bool DrawsGlyphsAsImage(QPainter& P) {
+  const QPen& pen = P.pen();
+  if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.opacity() != 1.0 ||
+      P.testRenderHint(QPainter::TextAntialiasing) || pen.style() != Qt::SolidLine || pen.color().alpha() != 255 ||
+      pen.brush().style() != Qt::SolidPattern)
+    return false;
+  const QTransform t = P.deviceTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == qFloor(t.dx()) && t.dy() == qFloor(t.dy()) && P.device() &&
+         P.device()->depth() >= 24;
+}
+
+}  // namespace
+
+bool TCanvas::DrawKeptImage(QPainter& P, int X, int ABaseline, TKeptText& AKept) const {
+  if (AKept.NoImage || AKept.Runs.isEmpty()) return false;
+  if (AKept.Drawn < 2) ++AKept.Drawn;
+  if (AKept.Drawn < 2 || !DrawsGlyphsAsImage(P)) return false;
+  const QRgb color = P.pen().color().rgba();
+  if (AKept.Image.isNull() || AKept.ImageColor != color) {
+    // The glyphs' bounds, with a margin that stays clear where they are
+    // all inside it.
+    QRectF bounds;
+    for (const QGlyphRun& run : AKept.Runs) {
+      const QRawFont font = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        bounds |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    const QRect area = bounds.toAlignedRect().adjusted(-ImageMargin, -ImageMargin, ImageMargin, ImageMargin);
+    const qsizetype pixels = qsizetype(area.width()) * area.height();
+    if (area.isEmpty() || area.width() > 4000 || area.height() > 400 ||
+        (AKept.Image.isNull() && KeptImagePixels + pixels > MostImagePixelsKept)) {
+      AKept.NoImage = area.isEmpty() || area.width() > 4000 || area.height() > 400;
+      return false;
+    }
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter ip(&image);
+      ip.setRenderHint(QPainter::Antialiasing, false);
+      ip.setRenderHint(QPainter::TextAntialiasing, false);
+      ip.setPen(P.pen());
+      const QPointF origin(-area.left(), -area.top());
+      for (const QGlyphRun& run : AKept.Runs) ip.drawGlyphRun(origin, run);
+    }
+    // Only pixels wholly of the pen or wholly clear, none in the margin's
+    // outer half: else the glyphs are drawn as they are.
+    const int w = image.width(), h = image.height(), edge = ImageMargin / 2;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h && !AKept.NoImage; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      const bool outerLine = y < edge || y >= h - edge;
+      for (int x = 0; x < w; ++x) {
+        const QRgb px = line[x];
+        if (px == 0) continue;
+        if (px != color || outerLine || x < edge || x >= w - edge) {
+          AKept.NoImage = true;
+          break;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    if (!AKept.Image.isNull()) {
+      FWidths->ImagePixels -= qsizetype(AKept.Image.width()) * AKept.Image.height();
+      KeptImagePixels -= qsizetype(AKept.Image.width()) * AKept.Image.height();
+    }
+    AKept.Image = QImage();
+    if (AKept.NoImage) return false;
+    // Only the pixels drawn are kept (blanks draw none: an empty image).
+    AKept.Image = right < 0 ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
+                            : image.copy(QRect(left, top, right - left + 1, bottom - top + 1));
+    AKept.ImageBlank = right < 0;
+    FWidths->ImagePixels += qsizetype(AKept.Image.width()) * AKept.Image.height();
+    KeptImagePixels += qsizetype(AKept.Image.width()) * AKept.Image.height();
+    AKept.ImageColor = color;
+    AKept.ImageAt = area.topLeft() + QPoint(right < 0 ? 0 : left, right < 0 ? 0 : top);
+  }
+  if (!AKept.ImageBlank) P.drawImage(QPoint(X + AKept.ImageAt.x(), ABaseline + AKept.ImageAt.y()), AKept.Image);
+  return true;
 }
 
 int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidthsTaken) const {

@@ -349,19 +349,31 @@ private:
   mutable TFont FMetricsFont;
   mutable QFont FQFont;
   mutable int FCellAscent = 0, FCellHeight = 0;
+  mutable bool FPlainFont = true;
   // What is kept of a text in one font: its width, once it has been drawn
   // its glyphs as shaped, placed from the start of its baseline, and the
   // lengths of it that fit the widths it was cut to.
   struct TKeptText {
     int Width = 0;
+    // Whether the text's glyphs can be kept and drawn again (KeepsGlyphs).
+    bool Keeps = false;
     bool Shaped = false;
     QList<QGlyphRun> Runs;
     // The fitting lengths found for the last widths asked (width, length).
     std::vector<std::pair<int, int>> Fits;
+    // A text drawn again: its pixels in one colour, opaque or clear, placed
+    // from the start of its baseline (made at its second drawing).
+    int Drawn = 0;
+    bool NoImage = false;  // its glyphs drew pixels that are neither
+    bool ImageBlank = false;  // its glyphs drew no pixel
+    QRgb ImageColor = 0;
+    QPoint ImageAt;
+    QImage Image;
   };
   struct TFontTexts {
     QHash<QString, TKeptText> Texts;
     qsizetype Glyphs = 0;  // in the texts' runs
+    qsizetype ImagePixels = 0;  // in the texts' images
   };
   // The texts measured and drawn, per font (QFont::key()), kept for every
   // canvas, so texts drawn again (a repaint, repeated values, a window
@@ -375,14 +387,17 @@ private:
   // then takes its width from the same shaping).
   TKeptText& KeptText(const QString& AText, bool AShape) const;
   void ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const;
-  // Whether P draws the text from kept glyphs.
-  bool DrawsKeptGlyphs(QPainter& P, const QString& AText) const;
+  // Whether P draws the texts that keep their glyphs from kept glyphs.
+  bool DrawsKeptGlyphs(QPainter& P) const;
   // TextWidth without keeping glyphs (beginnings measured to cut a text).
   int MeasuredWidth(const QString& AText) const;
   // Draws one line of text with its baseline starting at (X, ABaseline):
   // glyphs shaped once and kept where the painter is a plain raster one,
   // otherwise QPainter::drawText.
   void DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const;
+  // Draws a kept text drawn before from its image, made now if need be;
+  // false where its glyphs are to be drawn.
+  bool DrawKeptImage(QPainter& P, int X, int ABaseline, TKeptText& AKept) const;
   TPen FPen;
   TBrush FBrush;
   TPoint FPenPos;

@@ -191,9 +191,10 @@ TEST(Canvas, TextOutPlacesTheTopOfTheTextAtYAndMovesThePen) {
 }
 
 // The canvas keeps the glyphs of the texts it measures while painting and
-// draws, and draws them again without shaping; every text, kept or not, and
-// the second drawing of it must give exactly the pixels QPainter::drawText
-// gives at the same baseline.
+// draws, and draws them again without shaping, from the second drawing on
+// as an image of them; every text, kept or not, and every later drawing of
+// it (clipped, in another colour, over other text) must give exactly the
+// pixels QPainter::drawText gives at the same baseline.
 TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
   struct TFontCase {
     const char* Name;
@@ -237,6 +238,10 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
       // A label's drawing of one line draws the same.
       TRect label = Rect(3, 60, 190, 78);
       c.DrawText(text, label, DT_SINGLELINE | DT_NOPREFIX);
+      // Drawn again in another colour, over what is drawn there.
+      c.Font().SetColor(clMaroon);
+      c.TextOut(20, 8, text);
+      c.TextOut(24, 46, text);
 
       const int ascent = c.TextHeight(text) - QFontMetrics(qf).descent();
       QImage want(b.Image().size(), b.Image().format());
@@ -251,8 +256,13 @@ TEST(Canvas, KeptGlyphsDrawTheSamePixelsAsDrawText) {
         p.drawText(12, 21 + ascent, text);
         p.restore();
         p.drawText(150, 40 + ascent, text);
+        p.save();
         p.setClipRect(QRect(3, 60, 187, 18));
         p.drawText(3, 60 + ascent, text);
+        p.restore();
+        p.setPen(ToQColor(clMaroon));
+        p.drawText(20, 8 + ascent, text);
+        p.drawText(24, 46 + ascent, text);
       }
       const QImage& got = b.Image();
       bool same = true;

@@ -18,7 +18,9 @@ public:
   TColor Fill = clRed;
   TRect FillArea;  // empty: the whole control
   QStringList* Log = nullptr;
+  int Paints = 0;
   void Paint() override {
+    ++Paints;
     Canvas().Brush().SetColor(Fill);
     Canvas().FillRect(FillArea.IsEmpty() ? ClientRect() : FillArea);
   }
@@ -413,6 +415,32 @@ TEST(Controls, RepaintPaintsAtOnceOutsidePaintingAndIsOnlyAskedForInsideIt) {
   c->RepaintInside = false;
   UiTest::ProcessEvents();  // the repaint asked for inside runs now
   EXPECT_GE(c->Paints, before + 3);
+  form->Free();
+}
+
+// Two children far apart asked to repaint: Qt paints the window's region of
+// the two, and a child between them (inside the region's bounding
+// rectangle only) is left as it is drawn, not painted again.
+TEST(Controls, AChildOutsideThePaintedRegionIsNotPaintedAgain) {
+  TForm* form = NewForm(120, 60);
+  TBox* boxes[3];
+  const TColor fills[3] = {clRed, clBlue, clGreen};
+  for (int i = 0; i < 3; ++i) {
+    boxes[i] = Make<TBox>(form);
+    boxes[i]->SetParent(form);
+    boxes[i]->SetBounds(i * 40, 10, 20, 20);
+    boxes[i]->Fill = fills[i];
+  }
+  UiTest::ShowAndWait(form);
+  const int before[3] = {boxes[0]->Paints, boxes[1]->Paints, boxes[2]->Paints};
+  boxes[0]->Invalidate();
+  boxes[2]->Invalidate();
+  UiTest::ProcessEvents();
+  EXPECT_EQ(boxes[0]->Paints, before[0] + 1);
+  EXPECT_EQ(boxes[1]->Paints, before[1]);
+  EXPECT_EQ(boxes[2]->Paints, before[2] + 1);
+  const QImage img = UiTest::Grab(form);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(UiTest::PixelAt(img, i * 40 + 10, 20), fills[i]) << i;
   form->Free();
 }
 
