@@ -93,6 +93,10 @@ TEST(Replies, SplittersFindTheSeparatorsWhereverBracesStand) {
       {"{|{|}5{#}{|}", "old0|5|old2", "old0|old1|old2"},
       {"a{#}{|}{#", "a|old1|old2", "old0|old1|old2"},
       {"a{#}{|}{", "a|old1|old2", "old0|old1|old2"},
+      // A row of more fields than lists: its first fields taken, the walk
+      // stopped there; a last row without its end is never read at all.
+      {"1{#}a{#}{|}2{#}b{#}c{#}{|}3{#}d{#}{|}", "1|2|old2", "a|b|old2"},
+      {"1{#}a{#}{|}2{#}b{#}c{#}d{#}", "1|old1|old2", "a|old1|old2"},
       {"{{#}}{|}{{|}", "{|old1|old2", "old0|old1|old2"},
       {"", "old0|old1|old2", "old0|old1|old2"},
   };
