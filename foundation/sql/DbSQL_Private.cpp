@@ -8,6 +8,8 @@
 #include "foundation/sql/DbSQL.h"
 #include "foundation/text/CharScan.h"
 
+#include <QVarLengthArray>
+#include <typeinfo>
 #include <utility>
 #include "platform/core/Messages.h"
 
@@ -460,13 +462,20 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
       for (TStrings* list : ALists) list->Put(i, lines[i]);
     r = int(lines.size());
   }
+  // A null onto a null item of a plain unsorted string list nobody watches
+  // changes nothing anyone can see: such an item is left as it is.
+  QVarLengthArray<bool, 256> unwatched(ALists.size());
+  for (qsizetype k = 0; k < ALists.size(); ++k) {
+    const auto* list = typeid(*ALists[k]) == typeid(TStringList) ? static_cast<const TStringList*>(ALists[k]) : nullptr;
+    unwatched[k] = list && !list->Sorted() && !list->OnChange && !list->OnChanging;
+  }
   ForEachField(
       AReply, int(ALists.size()), "QUICK_SplitQueryResult",
       [&](int k, QStringView AValue) {
         const int at = AMode == 1 ? count - 1 - r : r;
         if (at < 0 || at >= count) return;
-        if (IsNullCell(AValue)) ALists[k]->Put(at, QString());
-        else ALists[k]->PutText(at, AValue);
+        if (!IsNullCell(AValue)) ALists[k]->PutText(at, AValue);
+        else if (!unwatched[k] || !ALists[k]->Get(at).isNull()) ALists[k]->Put(at, QString());
       },
       [&] { ++r; });
 }

@@ -132,6 +132,28 @@ TEST(Replies, QuickSplitQueryResult) {
   }
 }
 
+// A null cell empties its item; a list that is watched hears of every cell
+// as before, one that is not keeps an item that was null already as it is.
+TEST(Replies, QuickSplitNullCellsEmptyTheirItems) {
+  const QString reply = QStringLiteral("null{#}{|}null{#}{|}b{#}{|}");
+  TStringList plain, watched;
+  for (TStringList* l : {&plain, &watched}) {
+    l->Add(QString());
+    l->Add(QStringLiteral("x"));
+    l->Add(QString());
+  }
+  int changes = 0;
+  watched.OnChange = [&](TObject*) { ++changes; };
+  QUICK_SplitQueryResult(QString(), reply, 0, {&plain});
+  QUICK_SplitQueryResult(QString(), reply, 0, {&watched});
+  for (const TStringList* l : {&plain, &watched}) {
+    EXPECT_TRUE((*l)[0].isNull());
+    EXPECT_TRUE((*l)[1].isNull());
+    EXPECT_EQ((*l)[2], QStringLiteral("b"));
+  }
+  EXPECT_EQ(changes, 3);
+}
+
 // Braces and marker-like text inside values, text after a row's last field,
 // and fields with no row end after them, through both splitters.
 TEST(Replies, SplittersReadTheMarkersOnly) {
